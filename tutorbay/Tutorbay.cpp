@@ -1,0 +1,1 @@
+// The instructor station library. Its exported functions build on the SDK library.
