@@ -1,13 +1,65 @@
-# Folder conventions: every .cpp of a folder that is not a *_test.cpp belongs to the SDK
-# objects; the *_test.cpp files of a folder make one GoogleTest program.
+# Folder conventions. Each folder of the SDK is one OBJECT library (every .cpp that is not a
+# *_test.cpp), compiled once: the shared QuillmarLib takes all of them, and the test program of
+# a folder links the objects of that folder and of the folders below it, so tests reach
+# internal classes and a folder's tests build without the layers above it. The *_test.cpp
+# files of a folder make one GoogleTest program.
 
-# qm_sdk_sources(DIR): adds DIR's sources (relative to the calling folder) to QmSdkObjects.
-function(qm_sdk_sources dir)
+set_property(GLOBAL PROPERTY QM_SDK_PARTS "")
+
+# qm_sdk_part(NAME DIR [DEPS...]): the library NAME from DIR's sources, linking DEPS.
+function(qm_sdk_part name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
-  if(srcs)
-    target_sources(QmSdkObjects PRIVATE ${srcs})
+  if(NOT srcs)
+    # A folder whose subsystem has no code yet still takes part in the link.
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
+  add_library(${name} OBJECT ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${name} PUBLIC QM_BUILDING_SDK)
+  target_link_libraries(${name} PUBLIC qm::deps)
+  set_property(TARGET ${name} PROPERTY QM_DEPS ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY QM_SDK_PARTS ${name})
+endfunction()
+
+# qm_sdk_depend(NAME DEPS...): NAME also calls into DEPS (a lower layer calling the class of an
+# upper one through its header).
+function(qm_sdk_depend name)
+  set_property(TARGET ${name} APPEND PROPERTY QM_DEPS ${ARGN})
+endfunction()
+
+# qm_part_closure(OUT NAMES...): NAMES with every part they depend on, each once.
+function(qm_part_closure out)
+  set(todo ${ARGN})
+  set(done "")
+  while(todo)
+    list(POP_FRONT todo item)
+    if(item IN_LIST done)
+      continue()
+    endif()
+    list(APPEND done ${item})
+    if(TARGET ${item})
+      get_property(deps TARGET ${item} PROPERTY QM_DEPS)
+      list(APPEND todo ${deps})
+    endif()
+  endwhile()
+  set(${out} ${done} PARENT_SCOPE)
+endfunction()
+
+# qm_link_parts(TARGET NAMES...): links the objects of NAMES and of everything below them.
+function(qm_link_parts target)
+  qm_part_closure(parts ${ARGN})
+  foreach(part ${parts})
+    if(TARGET ${part})
+      get_target_property(type ${part} TYPE)
+      if(type STREQUAL "OBJECT_LIBRARY")
+        target_sources(${target} PRIVATE $<TARGET_OBJECTS:${part}>)
+        target_link_libraries(${target} PRIVATE ${part})
+        continue()
+      endif()
+    endif()
+    target_link_libraries(${target} PRIVATE ${part})
+  endforeach()
 endfunction()
 
 # qm_test_program(NAME DIR [LIBS...]): one test program from DIR's *_test.cpp files.
@@ -20,8 +72,8 @@ function(qm_test_program name dir)
     return()
   endif()
   add_executable(${name} ${tests})
-  target_link_libraries(${name} PRIVATE QmSdkObjects ${ARGN} GTest::gtest GTest::gmock
-                                        GTest::gtest_main)
+  qm_link_parts(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     QM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QM_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     QM_BINARY_DIR="${CMAKE_BINARY_DIR}")
