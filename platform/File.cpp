@@ -1,0 +1,397 @@
+#include "platform/File.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+namespace qm {
+namespace fs = std::filesystem;
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "UTF-16LE text is written as it lies in memory");
+
+constexpr std::size_t kWriteBuffer = 64 * 1024;
+
+bool IsSeparator(char16_t ch) {
+  return ch == u'\\' || ch == u'/';
+}
+
+std::string SystemError(const std::string &what, const fs::path &path) {
+  return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+CString NameOf(const fs::path &path) {
+  return FromUtf8(path.filename().string());
+}
+
+// Wildcard match of whole UTF-16 texts, both already folded to one case.
+bool MatchesPattern(std::u16string_view name, std::u16string_view pattern) {
+  std::size_t n = 0;
+  std::size_t p = 0;
+  std::size_t starAt = std::u16string_view::npos;
+  std::size_t resumeAt = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+      ++n;
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == u'*') {
+      starAt = p++;
+      resumeAt = n;
+    } else if (starAt != std::u16string_view::npos) {
+      p = starAt + 1;
+      n = ++resumeAt;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == u'*') {
+    ++p;
+  }
+  return p == pattern.size();
+}
+
+// The entry of folder whose name equals name but for case; empty when there is none.
+fs::path FindNoCase(const fs::path &folder, const fs::path &name) {
+  const CString wanted = NameOf(name);
+  std::error_code ec;
+  std::vector<fs::path> matches;
+  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    if (NameOf(it->path()).CompareNoCase(wanted) == 0) {
+      matches.push_back(it->path().filename());
+    }
+  }
+  if (matches.empty()) {
+    return {};
+  }
+  return *std::min_element(matches.begin(), matches.end());
+}
+
+std::FILE *OpenStream(const CString &path, const char *mode, std::string &error) {
+  const fs::path native = NativePath(path);
+  std::FILE *file = native.empty() ? nullptr : std::fopen(native.c_str(), mode);
+  if (!file) {
+    error = native.empty() ? std::string("empty file path") : SystemError("cannot open", native);
+  }
+  return file;
+}
+
+} // namespace
+
+bool Writer::WriteText(std::u16string_view text) {
+  return WriteBytes(text.data(), text.size() * sizeof(char16_t));
+}
+
+bool Writer::WriteText(const char16_t *text) {
+  return WriteText(text ? std::u16string_view(text) : std::u16string_view());
+}
+
+FileWriter::~FileWriter() {
+  if (m_file) {
+    std::fclose(m_file);
+  }
+}
+
+bool FileWriter::Open(const CString &path) {
+  Close();
+  std::string error;
+  m_file = OpenStream(path, "wb", error);
+  m_failed = m_file == nullptr;
+  SetError(error);
+  if (m_file) {
+    std::setvbuf(m_file, nullptr, _IOFBF, kWriteBuffer);
+  }
+  return m_file != nullptr;
+}
+
+bool FileWriter::WriteBytes(const void *data, std::size_t size) {
+  if (!m_file) {
+    SetError("file not open");
+    return false;
+  }
+  if (m_failed) {
+    return false;
+  }
+  if (size > 0 && std::fwrite(data, 1, size, m_file) != size) {
+    m_failed = true;
+    SetError(std::string("write failed: ") + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+bool FileWriter::Close() {
+  if (!m_file) {
+    return !m_failed;
+  }
+  const bool closed = std::fclose(m_file) == 0;
+  m_file = nullptr;
+  if (!closed && !m_failed) {
+    m_failed = true;
+    SetError(std::string("close failed: ") + std::strerror(errno));
+  }
+  return !m_failed;
+}
+
+bool MemoryWriter::WriteBytes(const void *data, std::size_t size) {
+  if (m_closed) {
+    SetError("writer closed");
+    return false;
+  }
+  const auto *bytes = static_cast<const std::uint8_t *>(data);
+  m_bytes.insert(m_bytes.end(), bytes, bytes + size);
+  return true;
+}
+
+bool MemoryWriter::Close() {
+  m_closed = true;
+  return true;
+}
+
+BinaryFile::~BinaryFile() {
+  if (m_file) {
+    std::fclose(m_file);
+  }
+}
+
+bool BinaryFile::Open(const CString &path, Mode mode) {
+  Close();
+  const char *modes[] = {"rb", "wb", "r+b", "ab"};
+  m_file = OpenStream(path, modes[static_cast<int>(mode)], m_error);
+  if (m_file) {
+    m_error.clear();
+  }
+  return m_file != nullptr;
+}
+
+std::size_t BinaryFile::Read(void *data, std::size_t size) {
+  if (!m_file) {
+    m_error = "file not open";
+    return 0;
+  }
+  const std::size_t count = std::fread(data, 1, size, m_file);
+  if (count < size && std::ferror(m_file)) {
+    m_error = std::string("read failed: ") + std::strerror(errno);
+  }
+  return count;
+}
+
+std::size_t BinaryFile::Write(const void *data, std::size_t size) {
+  if (!m_file) {
+    m_error = "file not open";
+    return 0;
+  }
+  const std::size_t count = std::fwrite(data, 1, size, m_file);
+  if (count < size) {
+    m_error = std::string("write failed: ") + std::strerror(errno);
+  }
+  return count;
+}
+
+bool BinaryFile::Seek(std::int64_t offset, Origin origin) {
+  if (!m_file) {
+    m_error = "file not open";
+    return false;
+  }
+  const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (fseeko(m_file, static_cast<off_t>(offset), whence[static_cast<int>(origin)]) != 0) {
+    m_error = std::string("seek failed: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+std::int64_t BinaryFile::Tell() const {
+  return m_file ? ftello(m_file) : -1;
+}
+
+std::int64_t BinaryFile::Size() const {
+  if (!m_file) {
+    return -1;
+  }
+  // Written bytes may still sit in the stream's buffer.
+  std::fflush(m_file);
+  struct stat info {};
+  return fstat(fileno(m_file), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
+}
+
+bool BinaryFile::Close() {
+  if (!m_file) {
+    return true;
+  }
+  const bool closed = std::fclose(m_file) == 0;
+  m_file = nullptr;
+  if (!closed) {
+    m_error = std::string("close failed: ") + std::strerror(errno);
+  }
+  return closed;
+}
+
+PathParts SplitPath(const CString &path) {
+  const std::u16string_view text = path.View();
+  PathParts parts;
+  std::size_t start = 0;
+  if (text.size() >= 2 && text[1] == u':') {
+    parts.drive = CString(text.substr(0, 2));
+    start = 2;
+  }
+  std::size_t nameStart = start;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    if (IsSeparator(text[i])) {
+      nameStart = i + 1;
+    }
+  }
+  parts.folder = CString(text.substr(start, nameStart - start));
+  const std::u16string_view last = text.substr(nameStart);
+  const std::size_t dot = last.rfind(u'.');
+  if (dot == std::u16string_view::npos) {
+    parts.name = CString(last);
+  } else {
+    parts.name = CString(last.substr(0, dot));
+    parts.extension = CString(last.substr(dot));
+  }
+  return parts;
+}
+
+fs::path NativePath(const CString &path) {
+  std::string text = ToUtf8(path);
+  std::replace(text.begin(), text.end(), '\\', '/');
+  const fs::path asked(text);
+  std::error_code ec;
+  if (asked.empty() || fs::exists(fs::symlink_status(asked, ec))) {
+    return asked;
+  }
+  fs::path result = asked.root_path();
+  bool searching = true;
+  for (const fs::path &component : asked.relative_path()) {
+    if (searching && !component.empty() && component != "." && component != ".." &&
+        !fs::exists(fs::symlink_status(result / component, ec))) {
+      const fs::path match = FindNoCase(result, component);
+      if (!match.empty()) {
+        result /= match;
+        continue;
+      }
+      searching = false;
+    }
+    result /= component;
+  }
+  return result;
+}
+
+bool PathExists(const CString &path) {
+  std::error_code ec;
+  const fs::path native = NativePath(path);
+  return !native.empty() && fs::exists(native, ec);
+}
+
+bool FileExists(const CString &path) {
+  std::error_code ec;
+  const fs::path native = NativePath(path);
+  return !native.empty() && fs::is_regular_file(native, ec);
+}
+
+bool FolderExists(const CString &path) {
+  std::error_code ec;
+  const fs::path native = NativePath(path);
+  return !native.empty() && fs::is_directory(native, ec);
+}
+
+bool MakeFolder(const CString &path) {
+  std::error_code ec;
+  const fs::path native = NativePath(path);
+  if (native.empty()) {
+    return false;
+  }
+  fs::create_directory(native, ec);
+  return fs::is_directory(native, ec);
+}
+
+bool MakeFolderPath(const CString &path) {
+  std::error_code ec;
+  const fs::path native = NativePath(path);
+  if (native.empty()) {
+    return false;
+  }
+  fs::create_directories(native, ec);
+  return fs::is_directory(native, ec);
+}
+
+std::vector<CString> FindFiles(const CString &pattern) {
+  const fs::path native = NativePath(pattern);
+  CString wanted = NameOf(native);
+  wanted.MakeLower();
+  std::vector<CString> names;
+  std::error_code ec;
+  const fs::path folder = native.parent_path().empty() ? fs::path(".") : native.parent_path();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) {
+      continue;
+    }
+    const CString name = NameOf(it->path());
+    CString folded = name;
+    folded.MakeLower();
+    if (MatchesPattern(folded.View(), wanted.View())) {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int DeleteMatchingFiles(const CString &pattern) {
+  const fs::path folder = NativePath(pattern).parent_path();
+  int deleted = 0;
+  for (const CString &name : FindFiles(pattern)) {
+    std::error_code ec;
+    if (fs::remove(folder / ToUtf8(name), ec)) {
+      ++deleted;
+    }
+  }
+  return deleted;
+}
+
+namespace {
+
+// Without the trailing separator a link to a folder is removed, not the folder it names.
+fs::path TreeRoot(const CString &folder) {
+  fs::path native = NativePath(folder).lexically_normal();
+  if (!native.has_filename()) {
+    native = native.parent_path();
+  }
+  return native;
+}
+
+bool IsDeletable(const fs::path &native) {
+  return !native.empty() && native.is_absolute() && !native.relative_path().empty();
+}
+
+} // namespace
+
+bool IsDeletableTreeRoot(const CString &folder) { return IsDeletable(TreeRoot(folder)); }
+
+bool DeleteFolderTree(const CString &folder) {
+  const fs::path native = TreeRoot(folder);
+  if (!IsDeletable(native)) {
+    return false;
+  }
+  std::error_code ec;
+  fs::remove_all(native, ec);
+  return !ec;
+}
+
+CString ExecutableFolder() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) {
+    return CString();
+  }
+  return FromUtf8((exe.parent_path() / "").string());
+}
+
+} // namespace qm

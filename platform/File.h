@@ -1,0 +1,143 @@
+#pragma once
+// Files and folders. Paths inside the system keep their Windows form (backslashes, folder
+// paths ending with a separator); NativePath turns one into a path of this system where it
+// touches the disk, accepting both separators and matching each missing component without
+// regard to case, so projects made on Windows open here.
+#include "platform/String.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+// A sink of bytes and UTF-16LE text. Once a write fails every later one fails too, and
+// LastError() says why.
+class Writer {
+public:
+  virtual ~Writer() = default;
+
+  virtual bool WriteBytes(const void *data, std::size_t size) = 0;
+  // Writes the text's UTF-16 units little-endian, without a terminator.
+  bool WriteText(std::u16string_view text);
+  bool WriteText(const CString &text) { return WriteText(text.View()); }
+  bool WriteText(const char16_t *text);
+  // Finishes the output. False when it, or any write before it, failed.
+  virtual bool Close() = 0;
+  const std::string &LastError() const { return m_error; }
+
+protected:
+  void SetError(std::string why) { m_error = std::move(why); }
+
+private:
+  std::string m_error;
+};
+
+// Writes to a file through a buffer; the file is created or emptied by Open.
+class FileWriter : public Writer {
+public:
+  FileWriter() = default;
+  FileWriter(const FileWriter &) = delete;
+  FileWriter &operator=(const FileWriter &) = delete;
+  ~FileWriter() override;
+
+  bool Open(const CString &path);
+  bool IsOpen() const { return m_file != nullptr; }
+  bool WriteBytes(const void *data, std::size_t size) override;
+  bool Close() override;
+
+private:
+  std::FILE *m_file = nullptr;
+  bool m_failed = false;
+};
+
+// Collects the output in memory.
+class MemoryWriter : public Writer {
+public:
+  bool WriteBytes(const void *data, std::size_t size) override;
+  bool Close() override;
+  const std::vector<std::uint8_t> &Bytes() const { return m_bytes; }
+
+private:
+  std::vector<std::uint8_t> m_bytes;
+  bool m_closed = false;
+};
+
+// A file read and written at byte positions, as a C stream in binary mode.
+class BinaryFile {
+public:
+  enum class Mode {
+    Read,      // existing file, reading
+    Write,     // created or emptied, writing
+    ReadWrite, // existing file, reading and writing
+    Append,    // created when missing, every write at the end
+  };
+  enum class Origin { Begin, Current, End };
+
+  BinaryFile() = default;
+  BinaryFile(const BinaryFile &) = delete;
+  BinaryFile &operator=(const BinaryFile &) = delete;
+  ~BinaryFile();
+
+  bool Open(const CString &path, Mode mode);
+  bool IsOpen() const { return m_file != nullptr; }
+  // Return the number of bytes transferred (short at the end of the file or on an error).
+  std::size_t Read(void *data, std::size_t size);
+  std::size_t Write(const void *data, std::size_t size);
+  bool Seek(std::int64_t offset, Origin origin = Origin::Begin);
+  // The current position, or -1 when not open.
+  std::int64_t Tell() const;
+  // The file's length in bytes, or -1 when not open.
+  std::int64_t Size() const;
+  bool Close();
+  const std::string &LastError() const { return m_error; }
+
+private:
+  std::FILE *m_file = nullptr;
+  std::string m_error;
+};
+
+// The parts of a path as the C runtime's _wsplitpath gives them: drive ("C:" or empty),
+// folder (up to and with the last separator), name, and extension (from the last '.' of the
+// last component, with the dot).
+struct PathParts {
+  CString drive;
+  CString folder;
+  CString name;
+  CString extension;
+};
+
+PathParts SplitPath(const CString &path);
+
+// The native form of a system path (see the file comment). Components that exist under the
+// asked name are kept; a missing one takes the first entry of its folder that differs only in
+// case; after the first component found neither way the rest is kept as written.
+std::filesystem::path NativePath(const CString &path);
+
+bool PathExists(const CString &path); // a file or a folder
+bool FileExists(const CString &path);
+bool FolderExists(const CString &path);
+
+// Create one folder (its parent must exist) / every folder along the path. True when the
+// folder exists afterwards.
+bool MakeFolder(const CString &path);
+bool MakeFolderPath(const CString &path);
+
+// The names of the files (not folders) whose names match the wildcard pattern of the path's
+// last component ('*' any run, '?' one character, case ignored), in name order.
+std::vector<CString> FindFiles(const CString &pattern);
+// Deletes the files FindFiles(pattern) names; returns how many were deleted.
+int DeleteMatchingFiles(const CString &pattern);
+// Deletes a folder with everything in it. Refuses (false) what IsDeletableTreeRoot refuses;
+// false also when something could not be deleted.
+bool DeleteFolderTree(const CString &folder);
+// Whether DeleteFolderTree may act on the path: not empty, absolute, and not the root folder.
+bool IsDeletableTreeRoot(const CString &folder);
+
+// The folder of the running program, ending with a separator.
+CString ExecutableFolder();
+
+} // namespace qm

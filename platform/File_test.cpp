@@ -1,0 +1,308 @@
+#include "platform/File.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class FileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_root = fs::temp_directory_path() /
+             ("qm-file-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device()()));
+    fs::create_directories(m_root);
+  }
+  void TearDown() override { fs::remove_all(m_root); }
+
+  // The system form of a path under the test folder, written with backslashes.
+  CString SystemPath(const std::string &relative) const {
+    std::string text = relative;
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return FromUtf8(m_root.string() + "\\" + text);
+  }
+  void Touch(const std::string &relative, const std::string &content = "x") const {
+    fs::create_directories((m_root / relative).parent_path());
+    std::ofstream(m_root / relative, std::ios::binary) << content;
+  }
+  std::string ReadAll(const fs::path &path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path m_root;
+};
+
+TEST(SplitPath, SplitsLikeTheCRuntime) {
+  const struct {
+    const char16_t *path;
+    const char16_t *drive;
+    const char16_t *folder;
+    const char16_t *name;
+    const char16_t *extension;
+  } cases[] = {
+      {u"C:\\Projects\\Plant\\Page1.svg", u"C:", u"\\Projects\\Plant\\", u"Page1", u".svg"},
+      {u"/home/user/page.tar.gz", u"", u"/home/user/", u"page.tar", u".gz"},
+      {u"d:/mixed\\seps/file.txt", u"d:", u"/mixed\\seps/", u"file", u".txt"},
+      {u"C:relative.txt", u"C:", u"", u"relative", u".txt"},
+      {u"D:", u"D:", u"", u"", u""},
+      {u"\\\\server\\share\\a.b", u"", u"\\\\server\\share\\", u"a", u".b"},
+      {u"name", u"", u"", u"name", u""},
+      {u"folder.d\\Makefile", u"", u"folder.d\\", u"Makefile", u""},
+      {u"folder\\", u"", u"folder\\", u"", u""},
+      {u".bashrc", u"", u"", u"", u".bashrc"},
+      {u"dir/.hidden.cfg", u"", u"dir/", u".hidden", u".cfg"},
+      {u"trailing.", u"", u"", u"trailing", u"."},
+      {u"페이지\\화면.svg", u"", u"페이지\\", u"화면", u".svg"},
+      {u"", u"", u"", u"", u""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(ToUtf8(c.path));
+    const PathParts parts = SplitPath(c.path);
+    EXPECT_EQ(ToUtf8(parts.drive), ToUtf8(c.drive));
+    EXPECT_EQ(ToUtf8(parts.folder), ToUtf8(c.folder));
+    EXPECT_EQ(ToUtf8(parts.name), ToUtf8(c.name));
+    EXPECT_EQ(ToUtf8(parts.extension), ToUtf8(c.extension));
+  }
+}
+
+TEST_F(FileTest, NativePathFallsBackToCaseInsensitiveMatch) {
+  Touch("Projects/Plant/Page1.SVG");
+  EXPECT_EQ(NativePath(SystemPath("projects/PLANT/page1.svg")),
+            m_root / "Projects/Plant/Page1.SVG");
+  EXPECT_TRUE(FileExists(SystemPath("projects/plant/page1.svg")));
+  EXPECT_TRUE(FolderExists(SystemPath("PROJECTS/plant/")));
+
+  // A missing name keeps the folders found so far and the rest as written.
+  EXPECT_EQ(NativePath(SystemPath("projects/New/x.svg")), m_root / "Projects/New/x.svg");
+  EXPECT_FALSE(PathExists(SystemPath("projects/New/x.svg")));
+
+  // The exact name wins over one that differs in case.
+  Touch("Projects/Plant/page1.svg");
+  EXPECT_EQ(NativePath(SystemPath("Projects/Plant/page1.svg")),
+            m_root / "Projects/Plant/page1.svg");
+
+  EXPECT_EQ(NativePath(u"a\\b/c"), fs::path("a/b/c"));
+  EXPECT_TRUE(NativePath(u"").empty());
+  EXPECT_FALSE(PathExists(u""));
+}
+
+TEST_F(FileTest, ExistsTellsFilesFromFolders) {
+  Touch("Pages/one.svg");
+  EXPECT_TRUE(FileExists(SystemPath("Pages/one.svg")));
+  EXPECT_FALSE(FolderExists(SystemPath("Pages/one.svg")));
+  EXPECT_TRUE(FolderExists(SystemPath("Pages")));
+  EXPECT_FALSE(FileExists(SystemPath("Pages")));
+  EXPECT_TRUE(PathExists(SystemPath("Pages")));
+  EXPECT_TRUE(PathExists(SystemPath("Pages/one.svg")));
+  EXPECT_FALSE(PathExists(SystemPath("Pages/two.svg")));
+}
+
+TEST_F(FileTest, MakesOneFolderOrAWholePath) {
+  EXPECT_FALSE(MakeFolder(SystemPath("a/b")));
+  EXPECT_FALSE(fs::exists(m_root / "a"));
+  EXPECT_TRUE(MakeFolder(SystemPath("a")));
+  EXPECT_TRUE(MakeFolder(SystemPath("A\\")));
+  EXPECT_TRUE(MakeFolderPath(SystemPath("A/b/c/")));
+  EXPECT_TRUE(fs::is_directory(m_root / "a/b/c"));
+  EXPECT_TRUE(MakeFolderPath(SystemPath("a/b/c")));
+
+  Touch("file");
+  EXPECT_FALSE(MakeFolder(SystemPath("file")));
+  EXPECT_FALSE(MakeFolderPath(SystemPath("file/sub")));
+  EXPECT_FALSE(MakeFolder(u""));
+  EXPECT_FALSE(MakeFolderPath(u""));
+}
+
+TEST_F(FileTest, FindsAndDeletesFilesByPattern) {
+  for (const char *name : {"a.svg", "B.SVG", "c.dat", "ab.svg.bak"}) {
+    Touch(std::string("Pages/") + name);
+  }
+  fs::create_directories(m_root / "Pages/d.svg");
+
+  const struct {
+    const char *pattern;
+    std::vector<CString> names;
+  } cases[] = {
+      {"pages/*.svg", {u"B.SVG", u"a.svg"}},
+      {"Pages/?.svg", {u"B.SVG", u"a.svg"}},
+      {"Pages/a*", {u"a.svg", u"ab.svg.bak"}},
+      {"Pages/*", {u"B.SVG", u"a.svg", u"ab.svg.bak", u"c.dat"}},
+      {"Pages/*.s?g*", {u"B.SVG", u"a.svg", u"ab.svg.bak"}},
+      {"Pages/c.dat", {u"c.dat"}},
+      {"Pages/*.x3d", {}},
+      {"Missing/*", {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(FindFiles(SystemPath(c.pattern)), c.names);
+  }
+
+  EXPECT_EQ(DeleteMatchingFiles(SystemPath("Pages/*.SVG")), 2);
+  EXPECT_EQ(FindFiles(SystemPath("Pages/*")), (std::vector<CString>{u"ab.svg.bak", u"c.dat"}));
+  EXPECT_TRUE(fs::is_directory(m_root / "Pages/d.svg"));
+  EXPECT_EQ(DeleteMatchingFiles(SystemPath("Pages/*.svg")), 0);
+}
+
+TEST_F(FileTest, DeleteFolderTreeRefusesDangerousRoots) {
+  // The root folder itself is only ever checked, never handed to the deletion.
+  for (const char16_t *root : {u"/", u"\\", u"/tmp/..", u"//"}) {
+    SCOPED_TRACE(ToUtf8(root));
+    EXPECT_FALSE(IsDeletableTreeRoot(root));
+  }
+  EXPECT_TRUE(IsDeletableTreeRoot(u"/tmp/some/folder\\"));
+  Touch("relative/dir/keep.txt");
+  const fs::path previous = fs::current_path();
+  fs::current_path(m_root);
+  for (const char16_t *root : {u"", u"relative/dir", u"relative\\dir"}) {
+    SCOPED_TRACE(ToUtf8(root));
+    EXPECT_FALSE(IsDeletableTreeRoot(root));
+    EXPECT_FALSE(DeleteFolderTree(root));
+  }
+  fs::current_path(previous);
+  EXPECT_TRUE(fs::exists(m_root / "relative/dir/keep.txt"));
+
+  Touch("Tree/a/b/c.txt");
+  Touch("Tree/d.txt");
+  EXPECT_TRUE(DeleteFolderTree(SystemPath("tree\\")));
+  EXPECT_FALSE(fs::exists(m_root / "Tree"));
+  EXPECT_TRUE(fs::exists(m_root / "relative"));
+}
+
+TEST_F(FileTest, DeleteFolderTreeRemovesALinkNotItsTarget) {
+  Touch("Target/keep.txt");
+  fs::create_directory_symlink(m_root / "Target", m_root / "Link");
+  EXPECT_TRUE(DeleteFolderTree(SystemPath("Link/")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(m_root / "Link")));
+  EXPECT_TRUE(fs::exists(m_root / "Target/keep.txt"));
+}
+
+// Writes the pieces a page save writes: a byte order mark, markup, numbers and raw bytes.
+void WritePage(Writer &writer) {
+  ASSERT_TRUE(writer.WriteText(u"\xFEFF"));
+  ASSERT_TRUE(writer.WriteText(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n"));
+  CString element;
+  element.Format(u"<g id=\"%s\" x=\"%d\"/>", u"ID_1r31eq", 42);
+  ASSERT_TRUE(writer.WriteText(element));
+  ASSERT_TRUE(writer.WriteText(std::u16string_view(u"화면 𝄞")));
+  const char raw[] = {'\x01', '\x00', '\xff'};
+  ASSERT_TRUE(writer.WriteBytes(raw, sizeof(raw)));
+  ASSERT_TRUE(writer.WriteText(static_cast<const char16_t *>(nullptr)));
+  ASSERT_TRUE(writer.WriteText(u""));
+}
+
+TEST_F(FileTest, MemoryAndFileWritersProduceTheSameBytes) {
+  MemoryWriter memory;
+  WritePage(memory);
+  EXPECT_TRUE(memory.Close());
+
+  FileWriter file;
+  ASSERT_TRUE(file.Open(SystemPath("Page1.svg"))) << file.LastError();
+  WritePage(file);
+  EXPECT_TRUE(file.Close()) << file.LastError();
+
+  const std::string onDisk = ReadAll(m_root / "Page1.svg");
+  EXPECT_EQ(onDisk, std::string(memory.Bytes().begin(), memory.Bytes().end()));
+  // UTF-16LE: the byte order mark, then '<' as 3C 00; '화' (U+D654) as 54 D6.
+  ASSERT_GE(onDisk.size(), 4u);
+  EXPECT_EQ(onDisk.substr(0, 4), std::string("\xFF\xFE<\0", 4));
+  EXPECT_NE(onDisk.find(std::string("\x54\xD6", 2)), std::string::npos);
+  EXPECT_EQ(onDisk.substr(onDisk.size() - 3), std::string("\x01\x00\xff", 3));
+}
+
+TEST_F(FileTest, WritersReportFailures) {
+  FileWriter file;
+  EXPECT_FALSE(file.WriteText(u"x"));
+  EXPECT_FALSE(file.LastError().empty());
+  EXPECT_FALSE(file.Open(SystemPath("Missing/Page1.svg")));
+  EXPECT_NE(file.LastError().find("Page1.svg"), std::string::npos) << file.LastError();
+  EXPECT_FALSE(file.Close());
+  EXPECT_FALSE(file.Open(u""));
+
+  // A full disk shows when the buffer goes out at the latest.
+  if (fs::exists("/dev/full")) {
+    FileWriter full;
+    ASSERT_TRUE(full.Open(u"/dev/full"));
+    const std::u16string text(100000, u'x');
+    const bool wrote = full.WriteText(text);
+    EXPECT_FALSE(wrote && full.Close());
+    EXPECT_FALSE(full.LastError().empty());
+  }
+
+  MemoryWriter memory;
+  EXPECT_TRUE(memory.WriteText(u"ab"));
+  EXPECT_TRUE(memory.Close());
+  EXPECT_FALSE(memory.WriteText(u"c"));
+  EXPECT_FALSE(memory.LastError().empty());
+  EXPECT_EQ(memory.Bytes().size(), 4u);
+}
+
+TEST_F(FileTest, BinaryFileReadsAndWritesAtPositions) {
+  const CString path = SystemPath("Page1.dat");
+  BinaryFile side;
+  ASSERT_TRUE(side.Open(path, BinaryFile::Mode::Write)) << side.LastError();
+  EXPECT_EQ(side.Write("0123456789", 10), 10u);
+  EXPECT_EQ(side.Tell(), 10);
+  EXPECT_EQ(side.Size(), 10);
+  EXPECT_TRUE(side.Close());
+
+  ASSERT_TRUE(side.Open(path, BinaryFile::Mode::Append));
+  ASSERT_TRUE(side.Seek(0));
+  EXPECT_EQ(side.Write("ab", 2), 2u);
+  EXPECT_EQ(side.Size(), 12);
+  EXPECT_TRUE(side.Close());
+
+  ASSERT_TRUE(side.Open(path, BinaryFile::Mode::ReadWrite));
+  ASSERT_TRUE(side.Seek(-2, BinaryFile::Origin::End));
+  EXPECT_EQ(side.Write("AB", 2), 2u);
+  ASSERT_TRUE(side.Seek(3));
+  ASSERT_TRUE(side.Seek(2, BinaryFile::Origin::Current));
+  char block[4] = {};
+  EXPECT_EQ(side.Read(block, 4), 4u);
+  EXPECT_EQ(std::string(block, 4), "5678");
+  EXPECT_TRUE(side.Close());
+  EXPECT_EQ(ReadAll(m_root / "Page1.dat"), "0123456789AB");
+
+  ASSERT_TRUE(side.Open(SystemPath("page1.DAT"), BinaryFile::Mode::Read));
+  ASSERT_TRUE(side.Seek(10));
+  EXPECT_EQ(side.Read(block, 4), 2u);
+  EXPECT_EQ(std::string(block, 2), "AB");
+  EXPECT_EQ(side.Write("x", 1), 0u);
+  EXPECT_TRUE(side.Close());
+}
+
+TEST_F(FileTest, BinaryFileReportsFailures) {
+  BinaryFile side;
+  EXPECT_FALSE(side.Open(SystemPath("missing.dat"), BinaryFile::Mode::Read));
+  EXPECT_NE(side.LastError().find("missing.dat"), std::string::npos) << side.LastError();
+  EXPECT_FALSE(side.Open(SystemPath("missing.dat"), BinaryFile::Mode::ReadWrite));
+  EXPECT_FALSE(side.IsOpen());
+  char byte = 0;
+  EXPECT_EQ(side.Read(&byte, 1), 0u);
+  EXPECT_EQ(side.Write(&byte, 1), 0u);
+  EXPECT_FALSE(side.Seek(0));
+  EXPECT_EQ(side.Tell(), -1);
+  EXPECT_EQ(side.Size(), -1);
+
+  ASSERT_TRUE(side.Open(SystemPath("new.dat"), BinaryFile::Mode::Write));
+  EXPECT_FALSE(side.Seek(-1));
+  EXPECT_FALSE(side.LastError().empty());
+}
+
+TEST(ExecutableFolder, IsTheTestProgramsFolder) {
+  const CString folder = ExecutableFolder();
+  ASSERT_FALSE(folder.IsEmpty());
+  EXPECT_EQ(folder[folder.GetLength() - 1], u'/');
+  EXPECT_EQ(NativePath(folder), fs::path(QM_BINARY_DIR) / "platform" / "");
+}
+
+} // namespace
+} // namespace qm

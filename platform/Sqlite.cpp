@@ -1,0 +1,322 @@
+#include "platform/Sqlite.h"
+
+#include "platform/File.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace qm {
+
+namespace {
+
+[[noreturn]] void ThrowFrom(sqlite3 *db, int rc) {
+  const char *message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  throw SqliteException(rc, message != nullptr ? message : "");
+}
+
+[[noreturn]] void ThrowMisuse(const char *message) {
+  throw SqliteException(SQLITE_MISUSE, message);
+}
+
+CString ColumnTextOf(sqlite3_stmt *stmt, int column) {
+  const void *text = sqlite3_column_text16(stmt, column);
+  if (text == nullptr)
+    return CString();
+  const int bytes = sqlite3_column_bytes16(stmt, column);
+  return CString(static_cast<const char16_t *>(text), bytes / 2);
+}
+
+} // namespace
+
+SqliteException::SqliteException(int code, const std::string &message)
+    : std::runtime_error(message), m_code(code) {}
+
+CString SqliteException::Message() const {
+  return FromUtf8(what());
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)), m_stmt(std::exchange(other.m_stmt, nullptr)) {}
+
+SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept {
+  if (this != &other) {
+    sqlite3_finalize(m_stmt);
+    m_db = std::exchange(other.m_db, nullptr);
+    m_stmt = std::exchange(other.m_stmt, nullptr);
+  }
+  return *this;
+}
+
+SqliteStatement::~SqliteStatement() {
+  sqlite3_finalize(m_stmt);
+}
+
+void SqliteStatement::CheckBind(int rc) const {
+  if (rc != SQLITE_OK)
+    ThrowFrom(m_db, rc);
+}
+
+void SqliteStatement::CheckColumn(int column) const {
+  if (m_stmt == nullptr)
+    ThrowMisuse("statement is not prepared");
+  if (column < 0 || column >= sqlite3_column_count(m_stmt))
+    throw SqliteException(SQLITE_RANGE, "column index out of range");
+}
+
+void SqliteStatement::Bind(int index, int value) {
+  CheckBind(sqlite3_bind_int(m_stmt, index, value));
+}
+
+void SqliteStatement::Bind(int index, std::int64_t value) {
+  CheckBind(sqlite3_bind_int64(m_stmt, index, value));
+}
+
+void SqliteStatement::Bind(int index, double value) {
+  CheckBind(sqlite3_bind_double(m_stmt, index, value));
+}
+
+void SqliteStatement::Bind(int index, const CString &value) {
+  CheckBind(sqlite3_bind_text16(m_stmt, index, value.GetString(), value.GetLength() * 2,
+                                SQLITE_TRANSIENT));
+}
+
+void SqliteStatement::Bind(int index, std::string_view utf8) {
+  CheckBind(
+      sqlite3_bind_text64(m_stmt, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+void SqliteStatement::BindBlob(int index, const void *data, std::size_t size) {
+  // A null pointer would bind NULL; an empty blob stays an empty blob.
+  static const char empty = 0;
+  CheckBind(
+      sqlite3_bind_blob64(m_stmt, index, data != nullptr ? data : &empty, size, SQLITE_TRANSIENT));
+}
+
+void SqliteStatement::BindNull(int index) {
+  CheckBind(sqlite3_bind_null(m_stmt, index));
+}
+
+int SqliteStatement::ParameterIndex(const char *name) const {
+  const int index = sqlite3_bind_parameter_index(m_stmt, name);
+  if (index == 0)
+    throw SqliteException(SQLITE_RANGE, std::string("no such parameter: ") + name);
+  return index;
+}
+
+bool SqliteStatement::Step() {
+  if (m_stmt == nullptr)
+    ThrowMisuse("statement is not prepared");
+  const int rc = sqlite3_step(m_stmt);
+  if (rc == SQLITE_ROW)
+    return true;
+  if (rc == SQLITE_DONE)
+    return false;
+  // The step's error is also kept by the statement until reset; report it, then reset so the
+  // statement can be run again.
+  const std::string message = sqlite3_errmsg(m_db);
+  const int code = sqlite3_extended_errcode(m_db);
+  sqlite3_reset(m_stmt);
+  throw SqliteException(code, message);
+}
+
+int SqliteStatement::Execute() {
+  while (Step()) {
+  }
+  return sqlite3_changes(m_db);
+}
+
+void SqliteStatement::Reset() {
+  if (m_stmt != nullptr)
+    sqlite3_reset(m_stmt);
+}
+
+void SqliteStatement::ClearBindings() {
+  if (m_stmt != nullptr)
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int SqliteStatement::ColumnCount() const {
+  return m_stmt != nullptr ? sqlite3_column_count(m_stmt) : 0;
+}
+
+CString SqliteStatement::ColumnName(int column) const {
+  CheckColumn(column);
+  return CString(static_cast<const char16_t *>(sqlite3_column_name16(m_stmt, column)));
+}
+
+int SqliteStatement::ColumnIndex(const CString &name) const {
+  const int count = ColumnCount();
+  for (int column = 0; column < count; ++column) {
+    if (name == static_cast<const char16_t *>(sqlite3_column_name16(m_stmt, column)))
+      return column;
+  }
+  throw SqliteException(SQLITE_RANGE, "no such column: " + ToUtf8(name));
+}
+
+int SqliteStatement::ColumnType(int column) const {
+  CheckColumn(column);
+  return sqlite3_column_type(m_stmt, column);
+}
+
+bool SqliteStatement::IsNull(int column) const {
+  return ColumnType(column) == SQLITE_NULL;
+}
+
+int SqliteStatement::GetInt(int column) const {
+  CheckColumn(column);
+  return sqlite3_column_int(m_stmt, column);
+}
+
+std::int64_t SqliteStatement::GetInt64(int column) const {
+  CheckColumn(column);
+  return sqlite3_column_int64(m_stmt, column);
+}
+
+double SqliteStatement::GetDouble(int column) const {
+  CheckColumn(column);
+  return sqlite3_column_double(m_stmt, column);
+}
+
+CString SqliteStatement::GetText(int column) const {
+  CheckColumn(column);
+  return ColumnTextOf(m_stmt, column);
+}
+
+std::vector<std::uint8_t> SqliteStatement::GetBlob(int column) const {
+  CheckColumn(column);
+  const auto *data = static_cast<const std::uint8_t *>(sqlite3_column_blob(m_stmt, column));
+  const int size = sqlite3_column_bytes(m_stmt, column);
+  if (data == nullptr)
+    return {};
+  return std::vector<std::uint8_t>(data, data + size);
+}
+
+const CString &SqliteTable::ColumnName(int column) const {
+  if (column < 0 || column >= ColumnCount())
+    throw SqliteException(SQLITE_RANGE, "column index out of range");
+  return m_columns[column];
+}
+
+int SqliteTable::ColumnIndex(const CString &name) const {
+  for (int column = 0; column < ColumnCount(); ++column) {
+    if (m_columns[column] == name)
+      return column;
+  }
+  return -1;
+}
+
+const std::optional<CString> &SqliteTable::Cell(int row, int column) const {
+  if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount())
+    throw SqliteException(SQLITE_RANGE, "cell out of range");
+  return m_rows[row][column];
+}
+
+bool SqliteTable::IsNull(int row, int column) const {
+  return !Cell(row, column).has_value();
+}
+
+CString SqliteTable::GetText(int row, int column) const {
+  const std::optional<CString> &cell = Cell(row, column);
+  return cell ? *cell : CString();
+}
+
+CString SqliteTable::GetText(int row, const CString &column) const {
+  const int index = ColumnIndex(column);
+  if (index < 0)
+    throw SqliteException(SQLITE_RANGE, "no such column: " + ToUtf8(column));
+  return GetText(row, index);
+}
+
+SqliteDatabase::~SqliteDatabase() {
+  Close();
+}
+
+void SqliteDatabase::Open(const CString &path) {
+  Close();
+  sqlite3 *db = nullptr;
+  const std::string file = NativePath(path).string();
+  const int rc =
+      sqlite3_open_v2(file.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    throw SqliteException(rc, message);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  m_db = db;
+}
+
+void SqliteDatabase::Close() {
+  if (m_db != nullptr) {
+    // Statements still alive keep the connection until they are finalised.
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+  }
+}
+
+sqlite3 *SqliteDatabase::Handle() const {
+  if (m_db == nullptr)
+    ThrowMisuse("database is not open");
+  return m_db;
+}
+
+int SqliteDatabase::Exec(const CString &sql) {
+  sqlite3 *db = Handle();
+  const std::string text = ToUtf8(sql);
+  char *error = nullptr;
+  const int rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    const std::string message = error != nullptr ? error : sqlite3_errmsg(db);
+    sqlite3_free(error);
+    throw SqliteException(sqlite3_extended_errcode(db), message);
+  }
+  return sqlite3_changes(db);
+}
+
+SqliteStatement SqliteDatabase::Prepare(const CString &sql) {
+  sqlite3 *db = Handle();
+  sqlite3_stmt *stmt = nullptr;
+  const int rc = sqlite3_prepare16_v2(db, sql.GetString(), sql.GetLength() * 2, &stmt, nullptr);
+  if (rc != SQLITE_OK)
+    ThrowFrom(db, rc);
+  if (stmt == nullptr)
+    throw SqliteException(SQLITE_MISUSE, "empty statement");
+  return SqliteStatement(db, stmt);
+}
+
+SqliteTable SqliteDatabase::GetTable(const CString &sql) {
+  SqliteStatement statement = Prepare(sql);
+  return GetTable(statement);
+}
+
+SqliteTable SqliteDatabase::GetTable(SqliteStatement &statement) {
+  SqliteTable table;
+  const int count = statement.ColumnCount();
+  for (int column = 0; column < count; ++column)
+    table.m_columns.push_back(statement.ColumnName(column));
+  while (statement.Step()) {
+    std::vector<std::optional<CString>> row;
+    row.reserve(count);
+    for (int column = 0; column < count; ++column) {
+      if (sqlite3_column_type(statement.m_stmt, column) == SQLITE_NULL)
+        row.emplace_back();
+      else
+        row.emplace_back(ColumnTextOf(statement.m_stmt, column));
+    }
+    table.m_rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+std::int64_t SqliteDatabase::LastInsertRowId() const {
+  return sqlite3_last_insert_rowid(Handle());
+}
+
+int SqliteDatabase::Changes() const {
+  return sqlite3_changes(Handle());
+}
+
+} // namespace qm

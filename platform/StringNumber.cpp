@@ -1,0 +1,154 @@
+#include "platform/StringNumber.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <string>
+
+namespace qm {
+
+namespace {
+
+locale_t CLocale() {
+  static const locale_t loc = newlocale(LC_ALL_MASK, "C", nullptr);
+  return loc;
+}
+
+bool IsSpace(char16_t c) {
+  return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool MayBeInNumber(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+         c == u'.' || c == u'+' || c == u'-' || c == u'_' || c == u'(' || c == u')';
+}
+
+// The run of characters after the white space that a C number parser could look at, as ASCII.
+struct Narrow {
+  const char16_t *start; // first character after the white space
+  std::string text;
+};
+
+Narrow NarrowNumber(const char16_t *s) {
+  Narrow n{s, {}};
+  while (IsSpace(*n.start))
+    ++n.start;
+  for (const char16_t *p = n.start; MayBeInNumber(*p); ++p)
+    n.text.push_back(static_cast<char>(*p));
+  return n;
+}
+
+void SetEnd(const char16_t **end, const char16_t *s, const Narrow &n, const char *narrowEnd) {
+  if (!end)
+    return;
+  const std::ptrdiff_t used = narrowEnd - n.text.c_str();
+  *end = used > 0 ? n.start + used : s;
+}
+
+bool ValidBase(int base) {
+  return base == 0 || (base >= 2 && base <= 36);
+}
+
+CString Ascii(const char *s, std::size_t n) {
+  CString out;
+  char16_t *buf = out.GetBufferSetLength(static_cast<int>(n));
+  std::copy(s, s + n, buf);
+  return out;
+}
+
+} // namespace
+
+double ReadDouble(const char16_t *s, const char16_t **end) {
+  if (!s) {
+    if (end)
+      *end = s;
+    return 0.0;
+  }
+  const Narrow n = NarrowNumber(s);
+  char *narrowEnd = nullptr;
+  const double value = strtod_l(n.text.c_str(), &narrowEnd, CLocale());
+  SetEnd(end, s, n, narrowEnd);
+  return value;
+}
+
+std::int64_t ReadInt64(const char16_t *s, const char16_t **end, int base) {
+  if (!s || !ValidBase(base)) {
+    if (end)
+      *end = s;
+    return 0;
+  }
+  const Narrow n = NarrowNumber(s);
+  char *narrowEnd = nullptr;
+  const long long value = strtoll_l(n.text.c_str(), &narrowEnd, base, CLocale());
+  SetEnd(end, s, n, narrowEnd);
+  return value;
+}
+
+std::uint64_t ReadUInt64(const char16_t *s, const char16_t **end, int base) {
+  if (!s || !ValidBase(base)) {
+    if (end)
+      *end = s;
+    return 0;
+  }
+  const Narrow n = NarrowNumber(s);
+  char *narrowEnd = nullptr;
+  const unsigned long long value = strtoull_l(n.text.c_str(), &narrowEnd, base, CLocale());
+  SetEnd(end, s, n, narrowEnd);
+  return value;
+}
+
+std::int32_t ReadLong(const char16_t *s, const char16_t **end, int base) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(ReadInt64(s, end, base), INT32_MIN, INT32_MAX));
+}
+
+std::uint32_t ReadULong(const char16_t *s, const char16_t **end, int base) {
+  if (!s || !ValidBase(base)) {
+    if (end)
+      *end = s;
+    return 0;
+  }
+  // The magnitude is read after the sign, which then applies modulo 2^32.
+  const Narrow n = NarrowNumber(s);
+  const bool negative = !n.text.empty() && n.text[0] == '-';
+  const char *digits = n.text.c_str() + (negative ? 1 : 0);
+  const char *narrowEnd = n.text.c_str();
+  std::uint64_t magnitude = 0;
+  if (*digits != '+' && *digits != '-') {
+    char *digitsEnd = nullptr;
+    magnitude = strtoull_l(digits, &digitsEnd, base, CLocale());
+    if (digitsEnd != digits)
+      narrowEnd = digitsEnd;
+  }
+  SetEnd(end, s, n, narrowEnd);
+  if (magnitude > UINT32_MAX)
+    return UINT32_MAX;
+  const auto value = static_cast<std::uint32_t>(magnitude);
+  return negative ? 0u - value : value;
+}
+
+int ReadInt(const char16_t *s) {
+  return ReadLong(s, nullptr, 10);
+}
+
+double ReadFloat(const char16_t *s) {
+  return ReadDouble(s, nullptr);
+}
+
+CString DoubleToText(double value, int precision) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general,
+                               std::clamp(precision, 0, 64));
+  return Ascii(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+CString DoubleToShortestText(double value) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return Ascii(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+} // namespace qm

@@ -1,0 +1,64 @@
+#pragma once
+// Events, the recursive lock and thread start-up with priority and processor affinity.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace qm {
+
+// A time-out that never passes.
+inline constexpr std::uint32_t INFINITE = 0xFFFFFFFF;
+
+enum class WaitResult { Signalled, TimedOut };
+
+// A signal that threads wait for. A manual-reset event stays set until Reset and releases every
+// waiter; an auto-reset event releases exactly one waiter per Set and then clears itself.
+class Event {
+public:
+  explicit Event(bool manualReset, bool initiallySet = false);
+  Event(const Event &) = delete;
+  Event &operator=(const Event &) = delete;
+
+  void Set();
+  void Reset();
+  // Waits until the event is set or the time-out (milliseconds, or INFINITE) passes. An
+  // auto-reset event is cleared by the wait it releases.
+  WaitResult Wait(std::uint32_t milliseconds = INFINITE);
+  bool IsManualReset() const { return m_manualReset; }
+
+private:
+  const bool m_manualReset;
+  bool m_set;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+};
+
+// The lock of sections that one thread may enter again while it holds them.
+using RecursiveLock = std::recursive_mutex;
+using ScopedLock = std::lock_guard<RecursiveLock>;
+
+// Thread priorities, named and ordered as the task records name them.
+enum class ThreadPriority {
+  Lowest = -2,
+  BelowNormal = -1,
+  Normal = 0,
+  AboveNormal = 1,
+  Highest = 2,
+  TimeCritical = 15,
+};
+
+// Starts body on a new thread and applies the priority and the processor (see
+// SetThreadAffinity) as far as the system allows.
+std::thread StartThread(std::function<void()> body,
+                        ThreadPriority priority = ThreadPriority::Normal, int processor = -1);
+
+// Best effort: where the system refuses (no real-time rights), the thread keeps its priority.
+void SetThreadPriority(std::thread &thread, ThreadPriority priority);
+// Pins the thread to one processor when processor lies in 0..ProcessorCount()-1; any other
+// value leaves the affinity alone, as does a system that refuses.
+void SetThreadAffinity(std::thread &thread, int processor);
+int ProcessorCount();
+
+} // namespace qm

@@ -1,0 +1,172 @@
+#include "platform/Sync.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
+#include <vector>
+
+namespace qm {
+namespace {
+
+// Spins (yielding) until the condition holds; the test's own time-out catches a hang.
+template <typename Condition> void AwaitCondition(Condition condition) {
+  while (!condition()) {
+    std::this_thread::yield();
+  }
+}
+
+TEST(Event, ManualResetStaysSetUntilReset) {
+  Event event(true);
+  EXPECT_TRUE(event.IsManualReset());
+  EXPECT_EQ(event.Wait(0), WaitResult::TimedOut);
+  event.Set();
+  EXPECT_EQ(event.Wait(0), WaitResult::Signalled);
+  EXPECT_EQ(event.Wait(INFINITE), WaitResult::Signalled);
+  event.Reset();
+  EXPECT_EQ(event.Wait(0), WaitResult::TimedOut);
+  EXPECT_EQ(Event(true, true).Wait(0), WaitResult::Signalled);
+}
+
+TEST(Event, ManualResetReleasesEveryWaiter) {
+  Event event(true);
+  std::atomic<int> released{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 3; ++i) {
+    waiters.emplace_back([&] {
+      if (event.Wait(INFINITE) == WaitResult::Signalled) {
+        ++released;
+      }
+    });
+  }
+  event.Set();
+  for (std::thread &waiter : waiters) {
+    waiter.join();
+  }
+  EXPECT_EQ(released.load(), 3);
+  EXPECT_EQ(event.Wait(0), WaitResult::Signalled);
+}
+
+TEST(Event, AutoResetReleasesExactlyOneWaiterPerSet) {
+  Event event(false);
+  std::atomic<int> waiting{0};
+  std::atomic<int> released{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 3; ++i) {
+    waiters.emplace_back([&] {
+      ++waiting;
+      if (event.Wait(INFINITE) == WaitResult::Signalled) {
+        ++released;
+      }
+    });
+  }
+  AwaitCondition([&] { return waiting.load() == 3; });
+  for (int round = 1; round <= 3; ++round) {
+    event.Set();
+    AwaitCondition([&] { return released.load() >= round; });
+    // The released waiter consumed the signal: nothing is left for anyone else.
+    EXPECT_EQ(event.Wait(0), WaitResult::TimedOut);
+    EXPECT_EQ(released.load(), round);
+  }
+  for (std::thread &waiter : waiters) {
+    waiter.join();
+  }
+}
+
+TEST(Event, AutoResetKeepsASignalUntilOneWaitTakesIt) {
+  Event event(false);
+  event.Set();
+  event.Set();
+  EXPECT_EQ(event.Wait(0), WaitResult::Signalled);
+  EXPECT_EQ(event.Wait(0), WaitResult::TimedOut);
+  event.Set();
+  event.Reset();
+  EXPECT_EQ(event.Wait(0), WaitResult::TimedOut);
+}
+
+TEST(Event, WaitTimesOutWhenNeverSet) {
+  Event manual(true);
+  Event automatic(false);
+  EXPECT_EQ(manual.Wait(20), WaitResult::TimedOut);
+  EXPECT_EQ(automatic.Wait(20), WaitResult::TimedOut);
+}
+
+TEST(RecursiveLock, OwnerReentersOthersWait) {
+  RecursiveLock lock;
+  ScopedLock outer(lock);
+  {
+    ScopedLock inner(lock);
+    bool otherGotIt = true;
+    std::thread other([&] {
+      otherGotIt = lock.try_lock();
+      if (otherGotIt) {
+        lock.unlock();
+      }
+    });
+    other.join();
+    EXPECT_FALSE(otherGotIt);
+  }
+}
+
+cpu_set_t AffinityOf(pthread_t thread) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  pthread_getaffinity_np(thread, sizeof(set), &set);
+  return set;
+}
+
+// Starts a thread with the given settings and returns the affinity it ends up with, read once
+// the settings have been applied.
+cpu_set_t StartedThreadAffinity(ThreadPriority priority, int processor, bool &ran) {
+  Event applied(true);
+  cpu_set_t seen;
+  std::thread thread = StartThread(
+      [&] {
+        applied.Wait(INFINITE);
+        seen = AffinityOf(pthread_self());
+        ran = true;
+      },
+      priority, processor);
+  applied.Set();
+  thread.join();
+  return seen;
+}
+
+TEST(StartThread, AppliesAffinityWhenTheProcessorExists) {
+  const cpu_set_t process = AffinityOf(pthread_self());
+  ASSERT_GT(ProcessorCount(), 0);
+
+  bool ran = false;
+  cpu_set_t pinned = StartedThreadAffinity(ThreadPriority::TimeCritical, 0, ran);
+  EXPECT_TRUE(ran);
+  if (CPU_ISSET(0, &process)) {
+    EXPECT_EQ(CPU_COUNT(&pinned), 1);
+    EXPECT_TRUE(CPU_ISSET(0, &pinned));
+  }
+
+  const struct {
+    ThreadPriority priority;
+    int processor;
+  } unchanged[] = {{ThreadPriority::Normal, -1},
+                   {ThreadPriority::Highest, ProcessorCount()},
+                   {ThreadPriority::Lowest, -7}};
+  for (const auto &c : unchanged) {
+    SCOPED_TRACE(c.processor);
+    ran = false;
+    cpu_set_t seen = StartedThreadAffinity(c.priority, c.processor, ran);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(CPU_EQUAL(&seen, &process));
+  }
+}
+
+TEST(StartThread, SettingsOnAnEmptyThreadObjectAreIgnored) {
+  std::thread none;
+  SetThreadPriority(none, ThreadPriority::TimeCritical);
+  SetThreadAffinity(none, 0);
+  EXPECT_FALSE(none.joinable());
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,15 @@
+#pragma once
+// UTF-8 <-> UTF-16. A surrogate pair becomes one 4-byte UTF-8 sequence; a lone surrogate and
+// every invalid UTF-8 sequence (overlong, surrogate code point, beyond U+10FFFF, truncated)
+// become U+FFFD.
+#include "platform/Export.h"
+
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+QM_EXPORT std::string Utf16ToUtf8(std::u16string_view text);
+QM_EXPORT std::u16string Utf8ToUtf16(std::string_view text);
+
+} // namespace qm

@@ -1,0 +1,53 @@
+#include "platform/Utf.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Utf, SurrogatePairBecomesOneFourByteSequence) {
+  const std::u16string text = u"A\u00E9\u20AC\U0001F600\U0010FFFF";
+  const std::string utf8 = qm::Utf16ToUtf8(text);
+  EXPECT_EQ(utf8, "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF");
+  EXPECT_EQ(qm::Utf8ToUtf16(utf8), text);
+}
+
+TEST(Utf, LoneSurrogatesBecomeReplacementCharacters) {
+  struct Case {
+    std::u16string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {std::u16string{u'a', char16_t(0xD83D), u'b'}, "a\xEF\xBF\xBD"
+                                                     "b"},
+      {std::u16string{char16_t(0xDE00), u'x'}, "\xEF\xBF\xBDx"},
+      {std::u16string{char16_t(0xD83D)}, "\xEF\xBF\xBD"},
+      {std::u16string{char16_t(0xDE00), char16_t(0xD83D)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(qm::Utf16ToUtf8(c.input), c.expected);
+}
+
+TEST(Utf, InvalidUtf8BecomesReplacementCharacters) {
+  struct Case {
+    std::string input;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                     // overlong '/'
+      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},           // overlong three bytes
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},           // encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // beyond U+10FFFF
+      {"a\xE2\x82", u"a\uFFFD"},                         // truncated at the end
+      {"\xE2\x82"
+       "b",
+       u"\uFFFD"
+       "b"},                 // truncated before ASCII
+      {"\x80x", u"\uFFFDx"}, // stray continuation byte
+      {"\xFF", u"\uFFFD"},
+      {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(qm::Utf8ToUtf16(c.input), c.expected);
+}
+
+} // namespace

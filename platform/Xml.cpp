@@ -1,0 +1,108 @@
+#include "platform/Xml.h"
+
+#include "platform/File.h"
+#include "platform/Utf.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+// The data as pugixml parses it: UTF-8, so that the parser's offset indexes into it.
+std::optional<std::string> ParsedForm(const void *data, std::size_t size,
+                                      pugi::xml_encoding encoding) {
+  const auto *bytes = static_cast<const unsigned char *>(data);
+  switch (encoding) {
+  case pugi::encoding_utf8:
+    return std::string(reinterpret_cast<const char *>(bytes), size);
+  case pugi::encoding_utf16_le:
+  case pugi::encoding_utf16_be:
+  case pugi::encoding_utf16: {
+    const bool big = encoding == pugi::encoding_utf16_be;
+    std::u16string units(size / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      const unsigned lo = bytes[2 * i + (big ? 1 : 0)];
+      const unsigned hi = bytes[2 * i + (big ? 0 : 1)];
+      units[i] = static_cast<char16_t>(lo | (hi << 8));
+    }
+    return Utf16ToUtf8(units);
+  }
+  default:
+    return std::nullopt;
+  }
+}
+
+// Line and column (1-based, in characters) of a byte offset into UTF-8 text.
+void PlaceOf(const std::string &text, std::ptrdiff_t offset, int &line, int &column) {
+  const std::size_t end =
+      std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)), text.size());
+  line = 1;
+  column = 1;
+  for (std::size_t i = 0; i < end; ++i) {
+    const unsigned char ch = static_cast<unsigned char>(text[i]);
+    if (ch == '\n') {
+      ++line;
+      column = 1;
+    } else if ((ch & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+}
+
+} // namespace
+
+CString XmlParseError::Describe() const {
+  CString text = reason;
+  if (line > 0)
+    text.AppendFormat(u" (line %d, column %d)", line, column);
+  return text;
+}
+
+XmlLoadStatus XmlDocument::LoadFile(const CString &path) {
+  m_dom.reset();
+  m_error = XmlParseError();
+  BinaryFile file;
+  if (!FileExists(path) || !file.Open(path, BinaryFile::Mode::Read)) {
+    m_error.reason = u"Cannot open the file.";
+    return XmlLoadStatus::ReadError;
+  }
+  const std::int64_t size = file.Size();
+  std::vector<char> data(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
+  if (size < 0 || file.Read(data.data(), data.size()) != data.size()) {
+    m_error.reason = u"Cannot read the file.";
+    return XmlLoadStatus::ReadError;
+  }
+  return LoadBytes(data.data(), data.size());
+}
+
+XmlLoadStatus XmlDocument::LoadText(const CString &text) {
+  m_error = XmlParseError();
+  const std::size_t size = static_cast<std::size_t>(text.GetLength()) * sizeof(char16_t);
+  return Finish(
+      m_dom.load_buffer(text.GetString(), size, pugi::parse_default, pugi::encoding_utf16),
+      text.GetString(), size);
+}
+
+XmlLoadStatus XmlDocument::LoadBytes(const void *data, std::size_t size) {
+  m_error = XmlParseError();
+  return Finish(m_dom.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto), data,
+                size);
+}
+
+XmlLoadStatus XmlDocument::Finish(const pugi::xml_parse_result &result, const void *data,
+                                  std::size_t size) {
+  if (result)
+    return XmlLoadStatus::Ok;
+  m_error.reason = FromUtf8(result.description());
+  if (const std::optional<std::string> parsed = ParsedForm(data, size, result.encoding))
+    PlaceOf(*parsed, result.offset, m_error.line, m_error.column);
+  m_dom.reset();
+  return XmlLoadStatus::ParseError;
+}
+
+} // namespace qm

@@ -1,0 +1,479 @@
+#include "platform/gfx/RenderTarget.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/gfx/GradientMesh.h"
+#include "platform/gfx/StrokeStyle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qm::gfx {
+
+namespace {
+
+constexpr std::uint32_t kMaxSide = 32767;
+
+bool ValidSize(SizeU s) {
+  return s.width > 0 && s.height > 0 && s.width <= kMaxSide && s.height <= kMaxSide;
+}
+
+cairo_surface_t *NewSurface(SizeU s) {
+  cairo_surface_t *surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(s.width), int(s.height));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  return surface;
+}
+
+bool Finite(float v) {
+  return std::isfinite(v);
+}
+
+// Rectangle paths with a huge extent break cairo's fixed-point arithmetic: bounds beyond
+// this are treated as unbounded.
+constexpr float kHugeExtent = 1e7f;
+
+bool IsUnbounded(const RectF &r) {
+  return r.left <= -kHugeExtent && r.top <= -kHugeExtent && r.right >= kHugeExtent &&
+         r.bottom >= kHugeExtent;
+}
+
+} // namespace
+
+RenderTarget::~RenderTarget() {
+  for (Pushed &p : m_pushed)
+    if (p.clip)
+      cairo_path_destroy(p.clip);
+  if (m_cr)
+    cairo_destroy(m_cr);
+  cairo_surface_destroy(m_surface);
+}
+
+void RenderTarget::ReplaceSurface(cairo_surface_t *surface) {
+  cairo_surface_destroy(m_surface);
+  m_surface = surface;
+}
+
+SizeU RenderTarget::GetPixelSize() const {
+  return {std::uint32_t(cairo_image_surface_get_width(m_surface)),
+          std::uint32_t(cairo_image_surface_get_height(m_surface))};
+}
+
+SizeF RenderTarget::GetSize() const {
+  const SizeU s = GetPixelSize();
+  return {float(s.width), float(s.height)};
+}
+
+void RenderTarget::BeginDraw() {
+  if (m_cr) {
+    Fail(Result::WrongState);
+    return;
+  }
+  m_cr = cairo_create(m_surface);
+  m_error = Result::Ok;
+  SetTransform(m_transform);
+}
+
+Result RenderTarget::EndDraw() {
+  if (!m_cr)
+    return Result::WrongState;
+  if (!m_pushed.empty()) {
+    Fail(Result::WrongState);
+    for (Pushed &p : m_pushed)
+      if (p.clip)
+        cairo_path_destroy(p.clip);
+    m_pushed.clear();
+  }
+  if (cairo_status(m_cr) != CAIRO_STATUS_SUCCESS)
+    Fail(Result::Failed);
+  cairo_destroy(m_cr);
+  m_cr = nullptr;
+  cairo_surface_flush(m_surface);
+  if (m_deviceLost)
+    return Result::RecreateTarget;
+  if (m_error == Result::Ok)
+    OnFrameEnded();
+  return m_error;
+}
+
+void RenderTarget::Fail(Result r) {
+  if (m_error == Result::Ok)
+    m_error = r;
+}
+
+bool RenderTarget::Ready() {
+  return m_cr && !m_singular && cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+}
+
+void RenderTarget::SetTransform(const Matrix3x2 &m) {
+  m_transform = m;
+  // Everything drawn through a singular matrix collapses to nothing: cairo refuses it.
+  m_singular = !m.IsInvertible();
+  if (m_cr && !m_singular) {
+    const cairo_matrix_t c = ToCairo(m);
+    cairo_set_matrix(m_cr, &c);
+  }
+}
+
+Result RenderTarget::CreateSolidColorBrush(const ColorF &color, float opacity,
+                                           std::unique_ptr<SolidColorBrush> &out) const {
+  out = std::make_unique<SolidColorBrush>(color, opacity);
+  return Result::Ok;
+}
+
+Result
+RenderTarget::CreateGradientStopCollection(const GradientStop *stops, int count,
+                                           std::unique_ptr<GradientStopCollection> &out) const {
+  return GradientStopCollection::Create(stops, count, out);
+}
+
+Result RenderTarget::CreateLinearGradientBrush(Point2F start, Point2F end,
+                                               const GradientStopCollection &stops,
+                                               std::unique_ptr<LinearGradientBrush> &out) const {
+  out.reset();
+  if (!Finite(start.x) || !Finite(start.y) || !Finite(end.x) || !Finite(end.y))
+    return Result::InvalidArg;
+  out = std::make_unique<LinearGradientBrush>(start, end, stops.Stops());
+  return Result::Ok;
+}
+
+Result RenderTarget::CreateRadialGradientBrush(Point2F centre, Point2F originOffset, float radiusX,
+                                               float radiusY, const GradientStopCollection &stops,
+                                               std::unique_ptr<RadialGradientBrush> &out) const {
+  out.reset();
+  if (!Finite(centre.x) || !Finite(centre.y) || !Finite(originOffset.x) ||
+      !Finite(originOffset.y) || !Finite(radiusX) || !Finite(radiusY))
+    return Result::InvalidArg;
+  out =
+      std::make_unique<RadialGradientBrush>(centre, originOffset, radiusX, radiusY, stops.Stops());
+  return Result::Ok;
+}
+
+Result RenderTarget::CreateBitmapBrush(const Bitmap &bitmap, BitmapInterpolation interpolation,
+                                       std::unique_ptr<BitmapBrush> &out) const {
+  out = std::make_unique<BitmapBrush>(bitmap, interpolation);
+  return Result::Ok;
+}
+
+Result RenderTarget::CreateCompatibleRenderTarget(SizeF size,
+                                                  std::unique_ptr<ImageRenderTarget> &out) const {
+  out.reset();
+  if (!(size.width > 0) || !(size.height > 0) || !(size.width <= kMaxSide) ||
+      !(size.height <= kMaxSide))
+    return Result::InvalidArg;
+  return ImageRenderTarget::Create(
+      {std::uint32_t(std::ceil(size.width)), std::uint32_t(std::ceil(size.height))}, out);
+}
+
+Result RenderTarget::CreateGradientMesh(const GradientMeshPatch *patches, int count,
+                                        std::unique_ptr<GradientMesh> &out) const {
+  return GradientMesh::Create(patches, count, out);
+}
+
+void RenderTarget::Clear(const ColorF &color) {
+  if (!m_cr || cairo_status(m_cr) != CAIRO_STATUS_SUCCESS)
+    return;
+  cairo_save(m_cr);
+  cairo_identity_matrix(m_cr);
+  cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(m_cr, color.r, color.g, color.b, color.a);
+  cairo_paint(m_cr);
+  cairo_restore(m_cr);
+}
+
+void RenderTarget::Fill(const Geometry &g, const Brush &brush) {
+  if (!Ready())
+    return;
+  cairo_new_path(m_cr);
+  if (const Result r = g.AppendPath(m_cr, true); r != Result::Ok) {
+    cairo_new_path(m_cr);
+    return Fail(r);
+  }
+  cairo_set_fill_rule(m_cr, g.GetFillMode() == FillMode::Winding ? CAIRO_FILL_RULE_WINDING
+                                                                 : CAIRO_FILL_RULE_EVEN_ODD);
+  brush.Apply(m_cr);
+  cairo_fill(m_cr);
+}
+
+void RenderTarget::Stroke(const Geometry &g, const Brush &brush, float width,
+                          const StrokeStyle *style) {
+  if (!Ready())
+    return;
+  if (!Finite(width) || width < 0)
+    return Fail(Result::InvalidArg);
+  cairo_new_path(m_cr);
+  if (const Result r = g.AppendPath(m_cr, false); r != Result::Ok) {
+    cairo_new_path(m_cr);
+    return Fail(r);
+  }
+  if (style)
+    style->Apply(m_cr, width);
+  else
+    ApplyDefaultStroke(m_cr, width);
+  brush.Apply(m_cr);
+  cairo_stroke(m_cr);
+}
+
+void RenderTarget::DrawLine(Point2F p0, Point2F p1, const Brush &brush, float width,
+                            const StrokeStyle *style) {
+  if (!Ready())
+    return;
+  if (!Finite(width) || width < 0)
+    return Fail(Result::InvalidArg);
+  cairo_new_path(m_cr);
+  cairo_move_to(m_cr, p0.x, p0.y);
+  cairo_line_to(m_cr, p1.x, p1.y);
+  if (style)
+    style->Apply(m_cr, width);
+  else
+    ApplyDefaultStroke(m_cr, width);
+  brush.Apply(m_cr);
+  cairo_stroke(m_cr);
+}
+
+void RenderTarget::DrawRectangle(const RectF &rect, const Brush &brush, float width,
+                                 const StrokeStyle *style) {
+  Stroke(RectangleGeometry(rect), brush, width, style);
+}
+
+void RenderTarget::FillRectangle(const RectF &rect, const Brush &brush) {
+  Fill(RectangleGeometry(rect), brush);
+}
+
+void RenderTarget::DrawRoundedRectangle(const RoundedRect &rr, const Brush &brush, float width,
+                                        const StrokeStyle *style) {
+  Stroke(RoundedRectangleGeometry(rr), brush, width, style);
+}
+
+void RenderTarget::FillRoundedRectangle(const RoundedRect &rr, const Brush &brush) {
+  Fill(RoundedRectangleGeometry(rr), brush);
+}
+
+void RenderTarget::DrawEllipse(const EllipseF &e, const Brush &brush, float width,
+                               const StrokeStyle *style) {
+  Stroke(EllipseGeometry(e), brush, width, style);
+}
+
+void RenderTarget::FillEllipse(const EllipseF &e, const Brush &brush) {
+  Fill(EllipseGeometry(e), brush);
+}
+
+void RenderTarget::DrawGeometry(const Geometry &g, const Brush &brush, float width,
+                                const StrokeStyle *style) {
+  Stroke(g, brush, width, style);
+}
+
+void RenderTarget::FillGeometry(const Geometry &g, const Brush &brush) {
+  Fill(g, brush);
+}
+
+void RenderTarget::DrawBitmap(const Bitmap &bitmap, const RectF *dest, float opacity,
+                              BitmapInterpolation interpolation, const RectF *source) {
+  if (!Ready())
+    return;
+  const SizeF size = bitmap.GetSize();
+  const RectF d = dest ? *dest : RectF{0, 0, size.width, size.height};
+  const RectF s = source ? *source : RectF{0, 0, size.width, size.height};
+  const double dw = d.right - d.left, dh = d.bottom - d.top;
+  const double sw = s.right - s.left, sh = s.bottom - s.top;
+  if (!std::isfinite(dw * dh * sw * sh) || !Finite(opacity))
+    return Fail(Result::InvalidArg);
+  if (dw == 0 || dh == 0 || sw == 0 || sh == 0)
+    return;
+  cairo_save(m_cr);
+  cairo_new_path(m_cr);
+  cairo_rectangle(m_cr, d.left, d.top, dw, dh);
+  cairo_clip(m_cr);
+  cairo_translate(m_cr, d.left, d.top);
+  cairo_scale(m_cr, dw / sw, dh / sh);
+  cairo_translate(m_cr, -s.left, -s.top);
+  cairo_set_source_surface(m_cr, bitmap.Surface(), 0, 0);
+  cairo_pattern_t *p = cairo_get_source(m_cr);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(p, interpolation == BitmapInterpolation::Linear ? CAIRO_FILTER_BILINEAR
+                                                                           : CAIRO_FILTER_NEAREST);
+  cairo_paint_with_alpha(m_cr, std::clamp(opacity, 0.0f, 1.0f));
+  cairo_restore(m_cr);
+}
+
+void RenderTarget::DrawTextLayout(Point2F origin, const TextLayout &layout, const Brush &brush) {
+  if (!Ready())
+    return;
+  if (!Finite(origin.x) || !Finite(origin.y))
+    return Fail(Result::InvalidArg);
+  brush.Apply(m_cr);
+  layout.Draw(m_cr, origin, m_textAntialias);
+}
+
+void RenderTarget::DrawGradientMesh(const GradientMesh &mesh) {
+  if (!Ready())
+    return;
+  cairo_set_source(m_cr, mesh.Pattern());
+  cairo_paint(m_cr);
+}
+
+void RenderTarget::PushLayer(const LayerParameters &params) {
+  if (!Ready())
+    return;
+  Pushed entry{true, nullptr, CAIRO_FILL_RULE_WINDING, std::clamp(params.opacity, 0.0f, 1.0f)};
+  if (!Finite(params.opacity))
+    return Fail(Result::InvalidArg);
+  // The clip is kept in device space so later transform changes do not move it.
+  cairo_new_path(m_cr);
+  bool clipped = false;
+  if (params.geometricMask) {
+    if (!params.maskTransform.IsInvertible())
+      return Fail(Result::InvalidArg);
+    cairo_save(m_cr);
+    ApplyMatrix(m_cr, params.maskTransform);
+    const Result r = params.geometricMask->AppendPath(m_cr, true);
+    cairo_restore(m_cr);
+    if (r != Result::Ok) {
+      cairo_new_path(m_cr);
+      return Fail(r);
+    }
+    entry.rule = params.geometricMask->GetFillMode() == FillMode::Winding
+                     ? CAIRO_FILL_RULE_WINDING
+                     : CAIRO_FILL_RULE_EVEN_ODD;
+    clipped = true;
+  }
+  cairo_push_group(m_cr);
+  if (clipped) {
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    entry.clip = cairo_copy_path(m_cr);
+    cairo_restore(m_cr);
+  }
+  cairo_new_path(m_cr);
+  if (!IsUnbounded(params.contentBounds)) {
+    const RectF &b = params.contentBounds;
+    cairo_rectangle(m_cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
+    cairo_clip(m_cr);
+  }
+  m_pushed.push_back(entry);
+}
+
+void RenderTarget::PopLayer() {
+  Pop(true);
+}
+
+void RenderTarget::PushAxisAlignedClip(const RectF &rect) {
+  if (!Ready())
+    return;
+  const Point2F c[4] = {m_transform.TransformPoint({rect.left, rect.top}),
+                        m_transform.TransformPoint({rect.right, rect.top}),
+                        m_transform.TransformPoint({rect.right, rect.bottom}),
+                        m_transform.TransformPoint({rect.left, rect.bottom})};
+  float l = c[0].x, t = c[0].y, r = c[0].x, b = c[0].y;
+  for (const Point2F &p : c) {
+    l = std::min(l, p.x);
+    t = std::min(t, p.y);
+    r = std::max(r, p.x);
+    b = std::max(b, p.y);
+  }
+  if (!Finite(l) || !Finite(t) || !Finite(r) || !Finite(b))
+    return Fail(Result::InvalidArg);
+  cairo_save(m_cr);
+  cairo_identity_matrix(m_cr);
+  cairo_new_path(m_cr);
+  cairo_rectangle(m_cr, std::floor(l), std::floor(t), std::ceil(r) - std::floor(l),
+                  std::ceil(b) - std::floor(t));
+  cairo_clip(m_cr);
+  SetTransform(m_transform);
+  m_pushed.push_back({false, nullptr, CAIRO_FILL_RULE_WINDING, 1});
+}
+
+void RenderTarget::PopAxisAlignedClip() {
+  Pop(false);
+}
+
+void RenderTarget::Pop(bool layer) {
+  if (!m_cr)
+    return;
+  if (m_pushed.empty() || m_pushed.back().layer != layer)
+    return Fail(Result::WrongState);
+  const Pushed entry = m_pushed.back();
+  m_pushed.pop_back();
+  if (!layer) {
+    cairo_restore(m_cr);
+  } else {
+    cairo_pop_group_to_source(m_cr);
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    if (entry.clip) {
+      cairo_new_path(m_cr);
+      cairo_append_path(m_cr, entry.clip);
+      cairo_set_fill_rule(m_cr, entry.rule);
+      cairo_clip(m_cr);
+      cairo_path_destroy(entry.clip);
+    }
+    cairo_paint_with_alpha(m_cr, entry.opacity);
+    cairo_restore(m_cr);
+  }
+  SetTransform(m_transform);
+}
+
+Result ImageRenderTarget::Create(SizeU size, std::unique_ptr<ImageRenderTarget> &out) {
+  out.reset();
+  if (!ValidSize(size))
+    return Result::InvalidArg;
+  cairo_surface_t *s = NewSurface(size);
+  if (!s)
+    return Result::Failed;
+  out.reset(new ImageRenderTarget(s));
+  return Result::Ok;
+}
+
+Result ImageRenderTarget::GetBitmap(std::unique_ptr<Bitmap> &out) const {
+  return Bitmap::FromSurface(m_surface, out);
+}
+
+Result WindowRenderTarget::Create(SizeU size, std::unique_ptr<WindowRenderTarget> &out) {
+  out.reset();
+  if (!ValidSize(size))
+    return Result::InvalidArg;
+  cairo_surface_t *s = NewSurface(size);
+  if (!s)
+    return Result::Failed;
+  out.reset(new WindowRenderTarget(s));
+  return Result::Ok;
+}
+
+Result WindowRenderTarget::Resize(SizeU size) {
+  if (!ValidSize(size))
+    return Result::InvalidArg;
+  if (IsDrawing())
+    return Result::WrongState;
+  cairo_surface_t *s = NewSurface(size);
+  if (!s)
+    return Result::Failed;
+  ReplaceSurface(s);
+  return Result::Ok;
+}
+
+void WindowRenderTarget::OnFrameEnded() {
+  const SizeU size = GetPixelSize();
+  const auto stride = std::uint32_t(cairo_image_surface_get_stride(m_surface));
+  const unsigned char *data = cairo_image_surface_get_data(m_surface);
+  std::lock_guard lock(m_frameLock);
+  m_frame.assign(data, data + std::size_t(stride) * size.height);
+  m_frameSize = size;
+  m_frameStride = stride;
+}
+
+Result WindowRenderTarget::CopyFrame(std::vector<std::uint8_t> &pixels, SizeU &size,
+                                     std::uint32_t &stride) const {
+  std::lock_guard lock(m_frameLock);
+  if (m_frame.empty())
+    return Result::WrongState;
+  pixels = m_frame;
+  size = m_frameSize;
+  stride = m_frameStride;
+  return Result::Ok;
+}
+
+} // namespace qm::gfx

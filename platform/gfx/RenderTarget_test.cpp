@@ -1,0 +1,270 @@
+#include "platform/gfx/RenderTarget.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Factory.h"
+#include "platform/gfx/GradientMesh.h"
+
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace qm::gfx {
+namespace {
+
+struct Argb {
+  int a, r, g, b;
+};
+
+Argb PixelAt(const ImageRenderTarget &target, int x, int y) {
+  std::unique_ptr<Bitmap> bitmap;
+  EXPECT_EQ(target.GetBitmap(bitmap), Result::Ok);
+  BitmapLock lock(*bitmap);
+  const auto px = *reinterpret_cast<const std::uint32_t *>(lock.Data() + y * lock.Stride() + x * 4);
+  return {int(px >> 24), int((px >> 16) & 0xff), int((px >> 8) & 0xff), int(px & 0xff)};
+}
+
+class Drawing : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(factory.CreateImageRenderTarget({100, 100}, target), Result::Ok);
+  }
+  void Begin() {
+    target->BeginDraw();
+    target->Clear({1, 1, 1, 1});
+  }
+  Factory factory;
+  std::unique_ptr<ImageRenderTarget> target;
+  SolidColorBrush red{{1, 0, 0, 1}};
+};
+
+TEST_F(Drawing, LayerMaskClipsAFill) {
+  std::shared_ptr<EllipseGeometry> mask;
+  ASSERT_EQ(factory.CreateEllipseGeometry({{50, 50}, 20, 20}, mask), Result::Ok);
+  Begin();
+  target->SetTransform(Matrix3x2::Translation(10, 0));
+  LayerParameters layer;
+  layer.geometricMask = mask.get();
+  target->PushLayer(layer);
+  target->SetTransform(Matrix3x2{}); // later transforms do not move the mask
+  target->FillRectangle({0, 0, 100, 100}, red);
+  target->PopLayer();
+  ASSERT_EQ(target->EndDraw(), Result::Ok);
+  struct Case {
+    int x, y;
+    bool red;
+  } cases[] = {{60, 50, true},  {60, 35, true},  {45, 50, true},
+               {35, 50, false}, {60, 75, false}, {5, 5, false}};
+  for (const Case &c : cases)
+    EXPECT_EQ(PixelAt(*target, c.x, c.y).g < 50, c.red) << c.x << "," << c.y;
+}
+
+TEST_F(Drawing, LayerOpacityAndAxisAlignedClip) {
+  Begin();
+  LayerParameters half;
+  half.opacity = 0.5f;
+  target->PushLayer(half);
+  target->FillRectangle({0, 0, 50, 100}, red);
+  target->PopLayer();
+  target->SetTransform(Matrix3x2::Rotation(45, {75, 50}));
+  target->PushAxisAlignedClip({65, 40, 85, 60}); // rotated: the box grows to about 28 wide
+  target->SetTransform(Matrix3x2{});
+  target->FillRectangle({50, 0, 100, 100}, red);
+  target->PopAxisAlignedClip();
+  ASSERT_EQ(target->EndDraw(), Result::Ok);
+  const Argb halfRed = PixelAt(*target, 25, 50);
+  EXPECT_NEAR(halfRed.g, 128, 3);
+  EXPECT_EQ(halfRed.r, 255);
+  EXPECT_LT(PixelAt(*target, 75, 50).g, 10);
+  EXPECT_LT(PixelAt(*target, 87, 50).g, 10); // inside the grown box
+  EXPECT_EQ(PixelAt(*target, 92, 50).g, 255);
+  EXPECT_EQ(PixelAt(*target, 75, 30).g, 255);
+}
+
+TEST_F(Drawing, GradientsGiveTheirColoursAtSamplePoints) {
+  const GradientStop stops[] = {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}};
+  std::unique_ptr<GradientStopCollection> collection;
+  ASSERT_EQ(target->CreateGradientStopCollection(stops, 2, collection), Result::Ok);
+  std::unique_ptr<LinearGradientBrush> linear;
+  ASSERT_EQ(target->CreateLinearGradientBrush({0, 0}, {100, 0}, *collection, linear), Result::Ok);
+  Begin();
+  target->FillRectangle({0, 0, 100, 50}, *linear);
+  ASSERT_EQ(target->EndDraw(), Result::Ok);
+  struct Sample {
+    int x;
+    int r, b;
+  } samples[] = {{0, 255, 0}, {50, 128, 128}, {99, 0, 255}};
+  for (const Sample &s : samples) {
+    const Argb p = PixelAt(*target, s.x, 25);
+    EXPECT_NEAR(p.r, s.r, 4) << s.x;
+    EXPECT_NEAR(p.b, s.b, 4) << s.x;
+  }
+
+  std::unique_ptr<RadialGradientBrush> radial;
+  ASSERT_EQ(target->CreateRadialGradientBrush({50, 50}, {0, 0}, 40, 20, *collection, radial),
+            Result::Ok);
+  struct RadialCase {
+    const char *name;
+    Point2F offset;
+    int x, y;
+    int r, b;
+  } cases[] = {
+      {"centre", {0, 0}, 50, 50, 255, 0},
+      {"half way along x", {0, 0}, 70, 50, 128, 128},
+      {"half way along the short y radius", {0, 0}, 50, 60, 128, 128},
+      {"outside is clamped", {0, 0}, 95, 50, 0, 255},
+      {"moved origin halves toward the near edge", {20, 0}, 80, 50, 128, 128},
+      {"moved origin, far side", {20, 0}, 40, 50, 128, 128},
+  };
+  for (const RadialCase &c : cases) {
+    radial->SetGradientOriginOffset(c.offset);
+    Begin();
+    target->FillRectangle({0, 0, 100, 100}, *radial);
+    ASSERT_EQ(target->EndDraw(), Result::Ok);
+    const Argb p = PixelAt(*target, c.x, c.y);
+    EXPECT_NEAR(p.r, c.r, 8) << c.name;
+    EXPECT_NEAR(p.b, c.b, 8) << c.name;
+  }
+  radial->SetGradientOriginOffset({0, 0});
+  radial->SetRadiusX(20);
+  radial->SetCenter({20, 20});
+  Begin();
+  target->FillRectangle({0, 0, 100, 100}, *radial);
+  ASSERT_EQ(target->EndDraw(), Result::Ok);
+  EXPECT_GT(PixelAt(*target, 20, 20).r, 245);
+  EXPECT_GT(PixelAt(*target, 60, 60).b, 245);
+}
+
+TEST_F(Drawing, BitmapBrushRepeatsAndBitmapsStretch) {
+  std::unique_ptr<ImageRenderTarget> tile;
+  ASSERT_EQ(target->CreateCompatibleRenderTarget({10, 10}, tile), Result::Ok);
+  tile->BeginDraw();
+  tile->Clear({0, 0, 0, 0});
+  tile->FillRectangle({0, 0, 5, 10}, red);
+  ASSERT_EQ(tile->EndDraw(), Result::Ok);
+  std::unique_ptr<Bitmap> bitmap;
+  ASSERT_EQ(tile->GetBitmap(bitmap), Result::Ok);
+  std::unique_ptr<BitmapBrush> brush;
+  ASSERT_EQ(target->CreateBitmapBrush(*bitmap, BitmapInterpolation::NearestNeighbor, brush),
+            Result::Ok);
+  Begin();
+  target->FillRectangle({0, 0, 100, 100}, *brush);
+  ASSERT_EQ(target->EndDraw(), Result::Ok);
+  for (int x : {2, 12, 72})
+    EXPECT_LT(PixelAt(*target, x, 55).g, 10) << x;
+  for (int x : {7, 17, 97})
+    EXPECT_EQ(PixelAt(*target, x, 55).g, 255) << x;
+
+  Begin();
+  const RectF dest{0, 0, 100, 50};
+  const RectF source{0, 0, 5, 10}; // the red half, stretched over the whole width
+  target->DrawBitmap(*bitmap, &dest, 1, BitmapInterpolation::NearestNeighbor, &source);
+  const RectF halfDest{0, 60, 100, 100};
+  target->DrawBitmap(*bitmap, &halfDest, 0.5f, BitmapInterpolation::Linear);
+  ASSERT_EQ(target->EndDraw(), Result::Ok);
+  EXPECT_LT(PixelAt(*target, 90, 25).g, 10);
+  EXPECT_EQ(PixelAt(*target, 50, 55).g, 255);
+  EXPECT_NEAR(PixelAt(*target, 20, 80).g, 128, 3);
+  EXPECT_EQ(PixelAt(*target, 80, 80).g, 255);
+}
+
+TEST_F(Drawing, GradientMeshShadesBetweenCornerColours) {
+  GradientMeshPatch p;
+  Point2F *pts = &p.point00;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      pts[r * 4 + c] = {10 + c * 80 / 3.0f, 10 + r * 80 / 3.0f};
+  p.color00 = {1, 0, 0, 1};
+  p.color03 = {0, 1, 0, 1};
+  p.color30 = {0, 0, 1, 1};
+  p.color33 = {0, 0, 0, 1};
+  std::unique_ptr<GradientMesh> mesh;
+  ASSERT_EQ(target->CreateGradientMesh(&p, 1, mesh), Result::Ok);
+  Begin();
+  target->DrawGradientMesh(*mesh);
+  ASSERT_EQ(target->EndDraw(), Result::Ok);
+  const Argb tl = PixelAt(*target, 11, 11), tr = PixelAt(*target, 88, 11),
+             bl = PixelAt(*target, 11, 88);
+  EXPECT_GT(tl.r, 230);
+  EXPECT_GT(tr.g, 230);
+  EXPECT_GT(bl.b, 230);
+  const Argb mid = PixelAt(*target, 50, 50);
+  EXPECT_NEAR(mid.r, 64, 8);
+  EXPECT_NEAR(mid.g, 64, 8);
+  EXPECT_NEAR(mid.b, 64, 8);
+  EXPECT_EQ(PixelAt(*target, 95, 95).g, 255); // outside the patch
+  EXPECT_EQ(target->CreateGradientMesh(nullptr, 0, mesh), Result::InvalidArg);
+}
+
+TEST_F(Drawing, EndDrawReportsErrorsAndDeviceLoss) {
+  EXPECT_EQ(target->EndDraw(), Result::WrongState);
+  Begin();
+  target->PushAxisAlignedClip({0, 0, 10, 10});
+  EXPECT_EQ(target->EndDraw(), Result::WrongState);
+  Begin();
+  target->PopLayer();
+  EXPECT_EQ(target->EndDraw(), Result::WrongState);
+  Begin();
+  target->PushAxisAlignedClip({0, 0, 10, 10});
+  target->PopLayer(); // a clip is on top
+  target->PopAxisAlignedClip();
+  EXPECT_EQ(target->EndDraw(), Result::WrongState);
+
+  // A singular transform draws nothing and is no error.
+  Begin();
+  target->SetTransform(Matrix3x2::Scale(0, 0));
+  target->FillRectangle({0, 0, 100, 100}, red);
+  EXPECT_EQ(target->EndDraw(), Result::Ok);
+  EXPECT_EQ(PixelAt(*target, 50, 50).g, 255);
+  target->SetTransform(Matrix3x2{});
+
+  target->MarkDeviceLost();
+  Begin();
+  EXPECT_EQ(target->EndDraw(), Result::RecreateTarget);
+
+  std::unique_ptr<ImageRenderTarget> none;
+  EXPECT_EQ(factory.CreateImageRenderTarget({0, 10}, none), Result::InvalidArg);
+  EXPECT_EQ(factory.CreateImageRenderTarget({10, 40000}, none), Result::InvalidArg);
+  EXPECT_EQ(target->CreateCompatibleRenderTarget({-1, 10}, none), Result::InvalidArg);
+}
+
+TEST(WindowRenderTarget, PublishesFinishedFramesAndResizes) {
+  Factory factory;
+  std::unique_ptr<WindowRenderTarget> window;
+  ASSERT_EQ(factory.CreateWindowRenderTarget({40, 30}, window), Result::Ok);
+  std::vector<std::uint8_t> pixels;
+  SizeU size;
+  std::uint32_t stride = 0;
+  EXPECT_EQ(window->CopyFrame(pixels, size, stride), Result::WrongState);
+  SolidColorBrush blue{{0, 0, 1, 1}};
+  window->BeginDraw();
+  window->Clear({0, 0, 0, 1});
+  window->FillRectangle({0, 0, 20, 30}, blue);
+  EXPECT_EQ(window->Resize({10, 10}), Result::WrongState);
+  ASSERT_EQ(window->EndDraw(), Result::Ok);
+  ASSERT_EQ(window->CopyFrame(pixels, size, stride), Result::Ok);
+  EXPECT_EQ(size.width, 40u);
+  EXPECT_EQ(size.height, 30u);
+  const auto at = [&](int x, int y) {
+    std::uint32_t v;
+    std::memcpy(&v, pixels.data() + y * stride + x * 4, 4);
+    return v;
+  };
+  EXPECT_EQ(at(5, 5), 0xff0000ffu);
+  EXPECT_EQ(at(35, 5), 0xff000000u);
+
+  // A frame that fails is not published.
+  window->BeginDraw();
+  window->Clear({1, 1, 1, 1});
+  window->PopLayer();
+  EXPECT_EQ(window->EndDraw(), Result::WrongState);
+  ASSERT_EQ(window->CopyFrame(pixels, size, stride), Result::Ok);
+  EXPECT_EQ(at(35, 5), 0xff000000u);
+
+  ASSERT_EQ(window->Resize({64, 48}), Result::Ok);
+  EXPECT_EQ(window->GetPixelSize().width, 64u);
+  EXPECT_EQ(window->GetSize().height, 48.0f);
+  EXPECT_EQ(window->Resize({0, 48}), Result::InvalidArg);
+}
+
+} // namespace
+} // namespace qm::gfx
