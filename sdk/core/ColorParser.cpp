@@ -1,0 +1,142 @@
+#include "sdk/core/ColorParser.h"
+
+#include "platform/StringNumber.h"
+#include "sdk/core/NamedColors.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+constexpr const char16_t *kColorSeparators = u", ()";
+
+// Two hexadecimal digits, read as the C library reads base 16: leading digits of either case,
+// reading stops at the first other character, and no digit gives 0.
+unsigned char ReadHexPair(const CString &pair) {
+  return static_cast<unsigned char>(qm::ReadLong(pair, nullptr, 16) & 0xFF);
+}
+
+// Reads count further tokens; false when one is missing.
+bool ReadTokens(const CString &text, int &pos, CString *tokens, int count) {
+  for (int i = 0; i < count; ++i) {
+    tokens[i] = text.Tokenize(kColorSeparators, pos);
+    if (pos < 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The low eight bits of a number truncated toward zero; numbers beyond the 32-bit range and NaN
+// give 0 instead of an undefined conversion.
+unsigned char TruncatedLowByte(double value) {
+  const double truncated = std::trunc(value);
+  if (!(std::fabs(truncated) < 2147483648.0)) {
+    return 0;
+  }
+  return static_cast<unsigned char>(static_cast<std::int32_t>(truncated) & 0xFF);
+}
+
+// A channel value already scaled to 0..255, truncated; values outside are held to the range.
+unsigned char ChannelByte(float scaled) {
+  if (!(scaled > 0.0f)) {
+    return 0;
+  }
+  return scaled >= 255.0f ? 255 : static_cast<unsigned char>(scaled);
+}
+
+unsigned char LowByte(const CString &token) {
+  return static_cast<unsigned char>(qm::ReadLong(token) & 0xFF);
+}
+
+} // namespace
+
+int ParseColorValue(const CString &text, unsigned char *color) {
+  assert(color != nullptr);
+  int pos = 0;
+  const CString first = text.Tokenize(kColorSeparators, pos);
+  const bool rgb = first == u"RGB" || first == u"rgb";
+  const bool rgba = first == u"RGBA" || first == u"rgba";
+  if (rgb || rgba) {
+    CString tokens[4];
+    if (!ReadTokens(text, pos, tokens, rgba ? 4 : 3)) {
+      return -1;
+    }
+    color[0] = LowByte(tokens[0]);
+    color[1] = LowByte(tokens[1]);
+    color[2] = LowByte(tokens[2]);
+    if (rgb) {
+      return 3;
+    }
+    color[3] = TruncatedLowByte(qm::ReadDouble(tokens[3]) * 255);
+    return 4;
+  }
+  if (first.Find(u'#') >= 0) {
+    CString digits = text;
+    digits.Remove(u'#');
+    color[0] = ReadHexPair(digits.Mid(0, 2));
+    color[1] = ReadHexPair(digits.Mid(2, 2));
+    color[2] = ReadHexPair(digits.Right(2));
+    return 3;
+  }
+  LookupNamedColor(text, color);
+  return 3;
+}
+
+void LookupNamedColor(const CString &name, unsigned char *color) {
+  CString key = name;
+  key.MakeLower();
+  key.Replace(u"gray", u"grey");
+  const std::span<const NamedColor> table = NamedColorTable();
+  const auto found = std::lower_bound(table.begin(), table.end(), key.View(),
+                                      [](const NamedColor &entry, std::u16string_view k) {
+                                        return std::u16string_view(entry.name) < k;
+                                      });
+  if (found != table.end() && std::u16string_view(found->name) == key.View()) {
+    color[0] = found->red;
+    color[1] = found->green;
+    color[2] = found->blue;
+  } else {
+    color[0] = color[1] = color[2] = 0;
+  }
+}
+
+unsigned char *HslToRgb(unsigned char *color, const HslColor &hsl) {
+  if (hsl.saturation == 0.0f) {
+    const unsigned char grey = ChannelByte(hsl.lightness * 255.0f / 100.0f);
+    color[0] = color[1] = color[2] = grey;
+  } else {
+    const float s = hsl.saturation / 100.0f;
+    const float l = hsl.lightness / 100.0f;
+    const float h = static_cast<float>(hsl.hue) / 360.0f;
+    const float q = l < 0.5f ? l * (1.0f + s) : l + s - l * s;
+    const float p = 2.0f * l - q;
+    color[0] = ChannelByte(HueToRgbChannel(p, q, h + 1.0f / 3.0f) * 255.0f);
+    color[1] = ChannelByte(HueToRgbChannel(p, q, h) * 255.0f);
+    color[2] = ChannelByte(HueToRgbChannel(p, q, h - 1.0f / 3.0f) * 255.0f);
+  }
+  color[3] = hsl.alpha;
+  return color;
+}
+
+float HueToRgbChannel(float p, float q, float t) {
+  if (t < 0.0f) {
+    t += 1.0f;
+  }
+  if (t > 1.0f) {
+    t -= 1.0f;
+  }
+  if (6.0f * t < 1.0f) {
+    return p + (q - p) * 6.0f * t;
+  }
+  if (2.0f * t < 1.0f) {
+    return q;
+  }
+  if (3.0f * t < 2.0f) {
+    return p + (q - p) * (2.0f / 3.0f - t) * 6.0f;
+  }
+  return p;
+}

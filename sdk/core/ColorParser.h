@@ -1,0 +1,30 @@
+#pragma once
+// Colour texts of pages and styles turned into bytes: functional rgb and rgba texts, "#"
+// hexadecimal texts and colour names; and the HSL model of the colour ramps of contour charts.
+// Colour bytes are four unsigned bytes: red, green, blue, alpha. Stateless.
+#include "platform/Export.h"
+#include "platform/String.h"
+
+#include <cstdint>
+
+struct HslColor {
+  std::int32_t hue; // degrees, 0 to 360
+  float saturation; // percent, 0 to 100
+  float lightness;  // percent, 0 to 100
+  unsigned char alpha;
+};
+
+// Reads a colour text into color. Returns 3 for rgb, hexadecimal and named colours (red,
+// green and blue written), 4 for rgba (all four written) and -1, writing nothing, when a
+// functional text has too few components. Unknown names give black and 3.
+QM_EXPORT int ParseColorValue(const CString &text, unsigned char *color);
+
+// Writes the red, green and blue bytes of a colour name (lower-cased, "gray" read as "grey",
+// not trimmed); a name not in the table gives black.
+QM_EXPORT void LookupNamedColor(const CString &name, unsigned char *color);
+
+// Converts an HSL colour into the four bytes of color and returns color.
+QM_EXPORT unsigned char *HslToRgb(unsigned char *color, const HslColor &hsl);
+
+// One channel of the HSL model, between 0 and 1, for the hue fraction t.
+QM_EXPORT float HueToRgbChannel(float p, float q, float t);

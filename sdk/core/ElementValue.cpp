@@ -1,0 +1,290 @@
+#include "sdk/core/ElementValue.h"
+
+#include "platform/StringNumber.h"
+#include "platform/Utf.h"
+#include "sdk/core/DataType.h"
+#include "sdk/core/Dimension.h"
+#include "sdk/core/TypedMemory.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+template <typename T> T Load(const unsigned char *at) {
+  T value;
+  std::memcpy(&value, at, sizeof(T));
+  return value;
+}
+
+template <typename T> void Store(unsigned char *at, T value) {
+  std::memcpy(at, &value, sizeof(T));
+}
+
+const unsigned char *Bytes(const void *p) {
+  return static_cast<const unsigned char *>(p);
+}
+
+CString Formatted(const char16_t *pattern, const qm::FormatArg &arg) {
+  CString text;
+  qm::AppendFormatArgs(text, pattern, &arg, 1);
+  return text;
+}
+
+// "%c" of a character code; a zero character ends the text, as in a C buffer.
+CString CharText(char16_t c) {
+  return c == 0 ? CString() : CString(c);
+}
+
+CString BoolText(const unsigned char *at) {
+  return CString(Load<std::uint8_t>(at) == 1 ? u"TRUE" : u"FALSE");
+}
+
+CString FormatAt(const unsigned char *at, int code, bool memberRules);
+
+// A pointer element: followed to its target code; void* gives the address as a number.
+CString FormatPointer(const unsigned char *at, int code, bool memberRules) {
+  const std::int64_t address = Load<std::int64_t>(at);
+  if (code == DEF_VOID_PTR)
+    return Formatted(u"%lld", address);
+  const void *target = Load<const void *>(at);
+  return target ? FormatAt(Bytes(target), PointerTargetDataType(code), memberRules) : CString();
+}
+
+// The text of the value of code at at. memberRules selects the member view, which shows
+// unsigned short as unsigned, reads unsigned wchar_t as one byte and follows pointers.
+CString FormatAt(const unsigned char *at, int code, bool memberRules) {
+  switch (code) {
+  case DEF_INT:
+  case DEF_CONST_INT:
+  case DEF_UNSIGNED_INT:
+  case DEF_LONG:
+  case DEF_CONST_LONG:
+  case DEF_UNSIGNED_LONG:
+    return Formatted(u"%d", Load<std::int32_t>(at));
+  case DEF_FLOAT:
+  case DEF_CONST_FLOAT:
+    return Formatted(u"%g", static_cast<double>(Load<float>(at)));
+  case DEF_DOUBLE:
+  case DEF_CONST_DOUBLE:
+    return Formatted(u"%g", Load<double>(at));
+  case DEF_BOOL:
+    return BoolText(at);
+  case DEF_STRING:
+    return GetStringSlot(at);
+  case DEF_CHAR:
+  case DEF_CONST_CHAR:
+  case DEF_UNSIGNED_CHAR:
+    return CharText(static_cast<char16_t>(Load<std::int8_t>(at)));
+  case DEF_UNSIGNED_WCHAR_T:
+    if (memberRules)
+      return CharText(static_cast<char16_t>(Load<std::int8_t>(at)));
+    return CharText(Load<char16_t>(at));
+  case DEF_WCHAR_T:
+  case DEF_CONST_WCHAR_T:
+    return CharText(Load<char16_t>(at));
+  case DEF_SHORT:
+  case DEF_CONST_SHORT:
+    return Formatted(u"%d", Load<std::int16_t>(at));
+  case DEF_UNSIGNED_SHORT:
+    if (memberRules)
+      return Formatted(u"%d", Load<std::uint16_t>(at));
+    return Formatted(u"%d", Load<std::int16_t>(at));
+  case DEF_LONG_LONG:
+  case DEF_CONST_LONG_LONG:
+  case DEF_UNSIGNED_LONG_LONG:
+    return Formatted(u"%lld", Load<std::int64_t>(at));
+  default:
+    if (memberRules && IsPointerDataType(code))
+      return FormatPointer(at, code, memberRules);
+    return CString();
+  }
+}
+
+// Stores text into a char or wchar_t array element by element, from index on.
+template <typename Unit>
+void StoreCharacters(unsigned char *base, int index, int count, const Unit *units, int length) {
+  for (int i = index; i < count; ++i)
+    Store<Unit>(base + std::int64_t(i) * sizeof(Unit), Unit(0));
+  const int room = count - index - 1;
+  const int n = length < room ? length : room;
+  for (int i = 0; i < n; ++i)
+    Store<Unit>(base + std::int64_t(index + i) * sizeof(Unit), units[i]);
+}
+
+// Bytes of utf8 that fit in room without cutting a multi-byte sequence.
+int WholeSequences(const std::string &utf8, int room) {
+  int n = static_cast<int>(utf8.size()) < room ? static_cast<int>(utf8.size()) : room;
+  while (n > 0 && n < static_cast<int>(utf8.size()) &&
+         (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+    --n;
+  return n;
+}
+
+} // namespace
+
+CString FormatElementValue(const void *base, int code, int index) {
+  const int size = GetDataTypeSize(code);
+  if (!base || size <= 0 || IsPointerDataType(code))
+    return CString();
+  return FormatAt(Bytes(base) + std::int64_t(index) * size, code, false);
+}
+
+bool ParseElementValue(void *base, int code, const CString &text, int index,
+                       const std::vector<int> &dims) {
+  const int size = GetDataTypeSize(code);
+  const int count = MultiplyDimensions(dims);
+  if (!base || size <= 0 || IsPointerDataType(code) || index < 0 || index >= count)
+    return false;
+  unsigned char *bytes = static_cast<unsigned char *>(base);
+  unsigned char *at = bytes + std::int64_t(index) * size;
+  switch (code) {
+  case DEF_INT:
+  case DEF_CONST_INT:
+  case DEF_UNSIGNED_INT:
+  case DEF_LONG:
+  case DEF_CONST_LONG:
+  case DEF_UNSIGNED_LONG:
+    Store<std::int32_t>(at, qm::ReadLong(text));
+    break;
+  case DEF_SHORT:
+  case DEF_CONST_SHORT:
+  case DEF_UNSIGNED_SHORT:
+    Store<std::uint16_t>(at, static_cast<std::uint16_t>(qm::ReadLong(text)));
+    break;
+  case DEF_LONG_LONG:
+  case DEF_CONST_LONG_LONG:
+  case DEF_UNSIGNED_LONG_LONG:
+    Store<std::int64_t>(at, qm::ReadInt64(text));
+    break;
+  case DEF_FLOAT:
+  case DEF_CONST_FLOAT:
+    Store<float>(at, static_cast<float>(qm::ReadDouble(text)));
+    break;
+  case DEF_DOUBLE:
+  case DEF_CONST_DOUBLE:
+    Store<double>(at, qm::ReadDouble(text));
+    break;
+  case DEF_BOOL:
+    Store<std::uint8_t>(at, text == u"1" || text == u"TRUE" || text == u"true" ? 1 : 0);
+    break;
+  case DEF_STRING:
+    SetStringSlot(at, text);
+    break;
+  case DEF_CHAR:
+  case DEF_CONST_CHAR:
+  case DEF_UNSIGNED_CHAR: {
+    const std::string utf8 = qm::Utf16ToUtf8(text.View());
+    if (text.GetLength() == 1)
+      Store<char>(at, utf8[0]);
+    else if (text.GetLength() > 1)
+      StoreCharacters<char>(bytes, index, count, utf8.data(),
+                            WholeSequences(utf8, count - index - 1));
+    break;
+  }
+  case DEF_WCHAR_T:
+  case DEF_CONST_WCHAR_T:
+  case DEF_UNSIGNED_WCHAR_T:
+    if (text.GetLength() == 1)
+      Store<char16_t>(at, text[0]);
+    else if (text.GetLength() > 1)
+      StoreCharacters<char16_t>(bytes, index, count, text.GetString(), text.GetLength());
+    break;
+  default:
+    return false;
+  }
+  return true;
+}
+
+CString FormatValueAtOffset(const void *base, int offset, int code) {
+  if (!base)
+    return CString();
+  return FormatAt(Bytes(base) + offset, code, true);
+}
+
+CString FormatValueWithPattern(const void *address, int code, const CString &pattern,
+                               CString *reason) {
+  if (!address)
+    return CString();
+  const unsigned char *at = Bytes(address);
+  CString text;
+  auto apply = [&](const qm::FormatArg &value) {
+    if (!qm::FormatChecked(text, pattern, value, reason))
+      text.Empty();
+    return text;
+  };
+  switch (code) {
+  case DEF_INT:
+  case DEF_CONST_INT:
+  case DEF_UNSIGNED_INT:
+  case DEF_LONG:
+  case DEF_CONST_LONG:
+  case DEF_UNSIGNED_LONG:
+    return apply(Load<std::int32_t>(at));
+  case DEF_FLOAT:
+  case DEF_CONST_FLOAT:
+    return apply(static_cast<double>(Load<float>(at)));
+  case DEF_DOUBLE:
+  case DEF_CONST_DOUBLE:
+    return apply(Load<double>(at));
+  case DEF_BOOL: {
+    const std::uint8_t b = Load<std::uint8_t>(at);
+    if (b > 1)
+      return CString();
+    const CString value(b == 1 ? u"TRUE" : u"FALSE");
+    return apply(value);
+  }
+  case DEF_LONG_LONG:
+  case DEF_CONST_LONG_LONG:
+  case DEF_UNSIGNED_LONG_LONG:
+    return apply(Load<std::int64_t>(at));
+  case DEF_STRING: {
+    const CString value = GetStringSlot(at);
+    return apply(value);
+  }
+  case DEF_CHAR:
+  case DEF_CONST_CHAR:
+  case DEF_UNSIGNED_CHAR:
+  case DEF_UNSIGNED_WCHAR_T:
+    return apply(Load<std::int8_t>(at));
+  case DEF_WCHAR_T:
+  case DEF_CONST_WCHAR_T:
+  case DEF_UNSIGNED_SHORT:
+    return apply(Load<std::uint16_t>(at));
+  case DEF_SHORT:
+  case DEF_CONST_SHORT:
+    return apply(Load<std::int16_t>(at));
+  case DEF_VOID_PTR:
+    return Formatted(u"%lld", Load<std::int64_t>(at));
+  default:
+    if (IsPointerDataType(code)) {
+      const void *target = Load<const void *>(at);
+      return target ? FormatValueWithPattern(target, PointerTargetDataType(code), pattern, reason)
+                    : CString();
+    }
+    return CString();
+  }
+}
+
+CString CharArrayToText(const void *base, int offset, int code, int count) {
+  if (!base || count <= 0)
+    return CString();
+  const unsigned char *at = Bytes(base) + offset;
+  if (code >= DEF_CHAR && code <= DEF_UNSIGNED_CHAR) {
+    const void *end = std::memchr(at, 0, static_cast<size_t>(count));
+    const size_t length = end ? static_cast<const unsigned char *>(end) - at : count;
+    return qm::FromUtf8(std::string_view(reinterpret_cast<const char *>(at), length));
+  }
+  if (code >= DEF_WCHAR_T && code <= DEF_UNSIGNED_WCHAR_T) {
+    CString text;
+    for (int i = 0; i < count; ++i) {
+      const char16_t unit = Load<char16_t>(at + std::int64_t(i) * 2);
+      if (unit == 0)
+        break;
+      text += unit;
+    }
+    return text;
+  }
+  return CString();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Conversions between one typed element in value memory and its text. Addresses may be
+// unaligned (packed structures): every element is read and written by copying its bytes.
+#include "platform/String.h"
+
+#include <vector>
+
+// Text of element index of an array of code at base: "%d", "%g", "TRUE"/"FALSE", the string,
+// "%c" for characters, "%ld", "%lld"; empty for structures, pointers, unknown codes or a null
+// base. The index is trusted: the caller checks it against the element count.
+CString FormatElementValue(const void *base, int code, int index);
+// Stores the text into element index of the array of code at base whose dimension sizes are
+// dims (empty for a scalar). Numbers are read as the C library reads them, bools are true only
+// for "1", "TRUE" and "true", character arrays take longer texts from the index on and keep
+// their last element 0. False, with nothing stored, for codes that hold no text (5 to 7,
+// pointers, unknown), a null base or an index outside the array.
+bool ParseElementValue(void *base, int code, const CString &text, int index,
+                       const std::vector<int> &dims);
+// Text of the value of code at base + offset, as shown for structure members; pointer codes
+// (28 to 34) are followed to their target (empty when null), void* gives the address itself.
+CString FormatValueAtOffset(const void *base, int offset, int code);
+// The value of code at address formatted with a pattern from a page or a user ("%5.2f",
+// "Temp %d C"). The pattern must hold exactly one conversion that fits the value (integers and
+// characters: d i u x X o c; reals: f F e E g G a A; bool and string texts: s); otherwise the
+// result is empty and reason, when given, says why. A bool byte other than 0 or 1 gives an
+// empty text; void* ignores the pattern; pointer codes format their target.
+CString FormatValueWithPattern(const void *address, int code, const CString &pattern,
+                               CString *reason = nullptr);
+// The characters of a char (8 to 10, UTF-8) or wchar_t (11 to 13) array at base + offset up to
+// the first zero, reading at most count elements; empty for other codes or a null base.
+CString CharArrayToText(const void *base, int offset, int code, int count);

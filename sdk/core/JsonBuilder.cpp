@@ -1,0 +1,92 @@
+#include "sdk/core/JsonBuilder.h"
+
+namespace {
+
+// The text as the contents of a JSON string (RFC 8259): quote, backslash and control
+// characters escaped, everything else as it is.
+CString Escape(const CString &text) {
+  CString out;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t c = text[i];
+    switch (c) {
+    case u'"':
+      out += u"\\\"";
+      break;
+    case u'\\':
+      out += u"\\\\";
+      break;
+    case u'\b':
+      out += u"\\b";
+      break;
+    case u'\f':
+      out += u"\\f";
+      break;
+    case u'\n':
+      out += u"\\n";
+      break;
+    case u'\r':
+      out += u"\\r";
+      break;
+    case u'\t':
+      out += u"\\t";
+      break;
+    default:
+      if (c < 0x20)
+        out.AppendFormat(u"\\u%04x", static_cast<unsigned>(c));
+      else
+        out += c;
+    }
+  }
+  return out;
+}
+
+// Text between the quotes number 2k+1 and 2k+2 (counted from 1) of piece, the first quote
+// sought from the second character on; what a missing quote cuts short stays empty or short.
+CString QuotedString(const CString &piece, int k) {
+  int quotes[8];
+  int found = 0;
+  int from = 1;
+  for (; found < 2 * k + 2; ++found) {
+    const int at = piece.Find(u'"', from);
+    if (at < 0)
+      break;
+    quotes[found] = at;
+    from = at + 1;
+  }
+  if (found <= 2 * k)
+    return CString();
+  const int start = quotes[2 * k] + 1;
+  const int end = found > 2 * k + 1 ? quotes[2 * k + 1] : piece.GetLength();
+  return piece.Mid(start, end - start);
+}
+
+} // namespace
+
+void CJsonBuilder::AddValue(const CString &name, const CString &value) {
+  m_members.AppendFormat(m_members.IsEmpty() ? u" \"%s\":\"%s\" " : u", \"%s\":\"%s\" ",
+                         Escape(name), Escape(value));
+}
+
+void CJsonBuilder::AddArray(const CString &name, const CString &elements) {
+  m_members.AppendFormat(m_members.IsEmpty() ? u" \"%s\":[%s] " : u", \"%s\":[%s] ", Escape(name),
+                         elements);
+}
+
+CString CJsonBuilder::GetJson() const {
+  return u"{ " + m_members + u" }";
+}
+
+bool CJsonBuilder::Parse(const CString &text) {
+  m_pairs.clear();
+  int start = 0;
+  while (start < text.GetLength()) {
+    int end = text.Find(u'}', start);
+    if (end < 0)
+      end = text.GetLength();
+    const CString piece = text.Mid(start, end - start);
+    if (!piece.IsEmpty())
+      m_pairs.push_back({QuotedString(piece, 1), QuotedString(piece, 3)});
+    start = end + 1;
+  }
+  return true;
+}

@@ -1,0 +1,92 @@
+#include "sdk/core/TransformParser.h"
+
+#include "platform/StringNumber.h"
+#include "platform/Ui.h"
+
+namespace {
+
+enum class Keyword { None, Translate, Rotate, Scale };
+
+Keyword ToKeyword(const CString &token) {
+  if (token == u"translate") {
+    return Keyword::Translate;
+  }
+  if (token == u"rotate") {
+    return Keyword::Rotate;
+  }
+  if (token == u"scale") {
+    return Keyword::Scale;
+  }
+  return Keyword::None;
+}
+
+template <typename T, typename Read>
+void ParseVector(const CString &text, T *values, int count, Read read) {
+  int pos = 0;
+  for (int i = 0; i < count; ++i) {
+    const CString token = text.Tokenize(u", ", pos);
+    if (pos < 0) {
+      qm::MessageBox(u"error : missed vector data.", CString(),
+                     qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+      return;
+    }
+    values[i] = read(token);
+  }
+}
+
+float ReadFloat(const CString &token) {
+  return static_cast<float>(qm::ReadDouble(token));
+}
+int ReadInt(const CString &token) {
+  return qm::ReadLong(token);
+}
+
+} // namespace
+
+void ParseTransformAttribute(const CString &text, float &translateX, float &translateY,
+                             float &rotate, float &scaleX, float &scaleY) {
+  translateX = 0.0f;
+  translateY = 0.0f;
+  rotate = 0.0f;
+  scaleX = 1.0f;
+  scaleY = 1.0f;
+  Keyword current = Keyword::None;
+  bool first = false;
+  int pos = 0;
+  for (CString token = text.Tokenize(u", ()", pos); pos >= 0; token = text.Tokenize(u", ()", pos)) {
+    const Keyword keyword = ToKeyword(token);
+    if (keyword != Keyword::None) {
+      current = keyword;
+      first = true;
+      continue;
+    }
+    const float number = static_cast<float>(qm::ReadDouble(token));
+    switch (current) {
+    case Keyword::Translate:
+      (first ? translateX : translateY) = number;
+      break;
+    case Keyword::Scale:
+      (first ? scaleX : scaleY) = number;
+      break;
+    case Keyword::Rotate:
+      rotate = number;
+      break;
+    case Keyword::None:
+      break;
+    }
+    first = false;
+  }
+}
+
+void ParseVec2f(const CString &text, float *values) {
+  ParseVector(text, values, 2, ReadFloat);
+}
+void ParseVec3f(const CString &text, float *values) {
+  ParseVector(text, values, 3, ReadFloat);
+}
+void ParseVec4f(const CString &text, float *values) {
+  ParseVector(text, values, 4, ReadFloat);
+}
+void ParseVec2i(const CString &text, int *values) {
+  ParseVector(text, values, 2, ReadInt);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Readers of attribute texts that carry several numbers: the transform of 2D shapes (held as
+// translation, rotation and scale) and the vector attributes of 3D nodes and charts.
+#include "platform/String.h"
+
+// Sets the outputs to 0, 0, 0, 1, 1, then reads the numbers after "translate", "rotate" and
+// "scale" (exact keywords). Translate and scale take x from their first number and y from every
+// later one; rotate keeps its last number. Values are not composed: the keywords may stand in
+// any order and a repeated keyword replaces its numbers. Never fails.
+void ParseTransformAttribute(const CString &text, float &translateX, float &translateY,
+                             float &rotate, float &scaleX, float &scaleY);
+
+// Read 2, 3 or 4 numbers separated by ',' and blanks into values, each stored as soon as it is
+// read. A missing number shows the message box "error : missed vector data." once and stops:
+// the values before the gap are written, the rest keep what they held.
+void ParseVec2f(const CString &text, float *values);
+void ParseVec3f(const CString &text, float *values);
+void ParseVec4f(const CString &text, float *values);
+void ParseVec2i(const CString &text, int *values);

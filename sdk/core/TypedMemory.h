@@ -1,0 +1,31 @@
+#pragma once
+// Value memory of typed variables: one block of elements of one data type, or of packed
+// structure values. A string element (code 4) is a CString constructed in its 8-byte slot, so
+// blocks are made, copied and released only through these functions. Slots inside packed
+// structures may be unaligned; they are reached by copying their bytes, never by a pointer.
+#include "platform/String.h"
+
+#include <cstdint>
+
+struct StructItem;
+
+// Largest value block, in bytes.
+inline constexpr std::int64_t kMaxValueBytes = std::int64_t(1) << 30;
+
+// The string slot at slot: construct it empty, destroy it, read it, write it.
+void ConstructStringSlot(void *slot);
+void DestroyStringSlot(void *slot);
+CString GetStringSlot(const void *slot);
+void SetStringSlot(void *slot, const CString &text);
+
+// Bytes of count elements of code (item gives the size of a structure, code 5); -1 when the
+// element has no size, count is below 1 or the block would pass kMaxValueBytes.
+std::int64_t ValueMemorySize(int code, const StructItem *item, int count);
+// A new zeroed block of count elements with every string slot constructed (string members of
+// structures included); null when ValueMemorySize refuses or memory is exhausted.
+void *AllocateValueMemory(int code, const StructItem *item, int count);
+// Destroys the string slots of a block made by AllocateValueMemory and frees it; null is ignored.
+void FreeValueMemory(void *memory, int code, const StructItem *item, int count);
+// Copies count elements from src to dest (both made for the same code, item and count): string
+// slots are assigned, every other byte is copied as it is.
+void CopyValueMemory(void *dest, const void *src, int code, const StructItem *item, int count);

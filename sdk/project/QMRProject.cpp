@@ -1,0 +1,51 @@
+#include "sdk/project/QMRProject.h"
+
+#include "sdk/core/CacheDB.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<CQMRProject *> g_activeProject{nullptr};
+
+} // namespace
+
+CQMRProject::CQMRProject() : m_cacheDB(std::make_unique<CCacheDB>(this)) {}
+
+CQMRProject::~CQMRProject() {
+  CQMRProject *self = this;
+  g_activeProject.compare_exchange_strong(self, nullptr);
+}
+
+void CQMRProject::ReportMessage(const CString &message, const CString &object) {
+  std::lock_guard lock(m_mutex);
+  if (m_reports.size() == kReportsKept)
+    m_reports.pop_front();
+  m_reports.push_back({message, object});
+}
+
+std::vector<CQMRProject::Report> CQMRProject::GetReports() const {
+  std::lock_guard lock(m_mutex);
+  return {m_reports.begin(), m_reports.end()};
+}
+
+CString CQMRProject::GetProjectPath() const {
+  std::lock_guard lock(m_mutex);
+  return m_projectPath;
+}
+
+void CQMRProject::SetProjectPath(const CString &folder) {
+  CString path = folder;
+  if (!path.IsEmpty() && path[path.GetLength() - 1] != u'\\' && path[path.GetLength() - 1] != u'/')
+    path += u'\\';
+  std::lock_guard lock(m_mutex);
+  m_projectPath = path;
+}
+
+CQMRProject *GetActiveProject() {
+  return g_activeProject.load();
+}
+
+void SetActiveProject(CQMRProject *project) {
+  g_activeProject.store(project);
+}

@@ -1,0 +1,97 @@
+#include "sdk/project/QMRProject.h"
+
+#include "sdk/core/CacheDB.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(QMRProjectTest, RecordsReportsFromAnyThread) {
+  CQMRProject project;
+  project.ReportMessage(u"error : first", u"#ID_1");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&project] {
+      for (int i = 0; i < 100; ++i)
+        project.ReportMessage(u"info : worker", CString());
+    });
+  }
+  for (std::thread &thread : threads)
+    thread.join();
+  const auto reports = project.GetReports();
+  ASSERT_EQ(reports.size(), 401u);
+  EXPECT_EQ(reports[0].message, u"error : first");
+  EXPECT_EQ(reports[0].object, u"#ID_1");
+  EXPECT_EQ(reports[400].message, u"info : worker");
+}
+
+TEST(QMRProjectTest, KeepsOnlyTheNewestReports) {
+  CQMRProject project;
+  for (std::size_t i = 0; i < CQMRProject::kReportsKept + 5; ++i) {
+    CString text;
+    text.Format(u"%d", static_cast<int>(i));
+    project.ReportMessage(text, CString());
+  }
+  const auto reports = project.GetReports();
+  ASSERT_EQ(reports.size(), CQMRProject::kReportsKept);
+  EXPECT_EQ(reports.front().message, u"5");
+}
+
+TEST(QMRProjectTest, ProjectPathEndsWithSeparator) {
+  struct Case {
+    const char16_t *given;
+    const char16_t *kept;
+  };
+  const Case cases[] = {
+      {u"C:\\Projects\\Plant\\", u"C:\\Projects\\Plant\\"},
+      {u"C:\\Projects\\Plant", u"C:\\Projects\\Plant\\"},
+      {u"/home/op/plant/", u"/home/op/plant/"},
+      {u"", u""},
+  };
+  CQMRProject project;
+  EXPECT_EQ(project.GetProjectPath(), u"");
+  for (const Case &c : cases) {
+    project.SetProjectPath(c.given);
+    EXPECT_EQ(project.GetProjectPath(), c.kept);
+  }
+}
+
+TEST(QMRProjectTest, ActiveProjectIsClearedWhenDestroyed) {
+  auto project = std::make_unique<CQMRProject>();
+  CQMRProject other;
+  SetActiveProject(project.get());
+  EXPECT_EQ(GetActiveProject(), project.get());
+  project.reset();
+  EXPECT_EQ(GetActiveProject(), nullptr);
+  SetActiveProject(&other);
+  { CQMRProject unrelated; }
+  EXPECT_EQ(GetActiveProject(), &other);
+  SetActiveProject(nullptr);
+}
+
+TEST(QMRProjectTest, OwnsItsDownloadCache) {
+  const fs::path folder = fs::temp_directory_path() / "qm_project_cache";
+  fs::remove_all(folder);
+  {
+    CQMRProject project;
+    EXPECT_FALSE(project.GetCacheDB().IsOpened());
+    project.SetProjectPath(qm::FromUtf8(folder.string()));
+    CString cache;
+    cache.Format(u"%scache\\", project.GetProjectPath());
+    project.GetCacheDB().Open(cache);
+    EXPECT_TRUE(project.GetCacheDB().IsOpened());
+    EXPECT_TRUE(fs::exists(folder / "cache" / "cache.db"));
+  }
+  EXPECT_FALSE(fs::exists(folder / "cache"));
+  EXPECT_TRUE(fs::exists(folder));
+  fs::remove_all(folder);
+}
+
+} // namespace

@@ -1,0 +1,7 @@
+#include "sdk/svg/StructItem.h"
+
+#include "sdk/core/Dimension.h"
+
+int StructMemberItem::GetElementCount() const {
+  return MultiplyDimensions(dimensions);
+}

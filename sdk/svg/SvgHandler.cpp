@@ -1,0 +1,430 @@
+#include "sdk/svg/SvgHandler.h"
+
+#include "platform/File.h"
+#include "platform/Ui.h"
+#include "sdk/core/ObjectId.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeClipPath.h"
+#include "sdk/svg/SvgNodeDefs.h"
+#include "sdk/svg/SvgNodeDesc.h"
+#include "sdk/svg/SvgNodeScript.h"
+#include "sdk/svg/SvgNodeSharpText.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+void ShowError(const char16_t *text) {
+  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
+
+bool HasId(CSvgNodeBase *node, std::u16string_view id) {
+  return std::u16string_view(node->Get_id()) == id;
+}
+
+struct ElementType {
+  std::u16string_view name;
+  int code;
+};
+
+// Element names of a page file and their type codes.
+constexpr ElementType kElementTypes[] = {
+    {u"pg-resource", DEF_NODE_PG_RESOURCE},
+    {u"pg-logic", DEF_NODE_PG_LOGIC},
+    {u"pg-hmi", DEF_NODE_PG_HMI},
+    {u"style", DEF_NODE_STYLE},
+    {u"#text", DEF_NODE_SHARP_TEXT},
+    {u"#cdata-section", DEF_NODE_CDATA},
+    {u"defs", DEF_NODE_DEFS},
+    {u"symbol", DEF_NODE_SYMBOL},
+    {u"desc", DEF_NODE_DESC},
+    {u"g", DEF_NODE_G},
+    {u"line", DEF_NODE_LINE},
+    {u"polyline", DEF_NODE_POLYLINE},
+    {u"polygon", DEF_NODE_POLYGON},
+    {u"circle", DEF_NODE_CIRCLE},
+    {u"ellipse", DEF_NODE_ELLIPSE},
+    {u"rect", DEF_NODE_RECT},
+    {u"text", DEF_NODE_TEXT},
+    {u"image", DEF_NODE_IMAGE},
+    {u"pg-editbox", DEF_NODE_PG_EDITBOX},
+    {u"use", DEF_NODE_USE},
+    {u"pg-trend", DEF_NODE_PG_TREND},
+    {u"pg-trend-contour", DEF_NODE_PG_CONTOUR},
+    {u"pg-trendseries", DEF_NODE_PG_TRENDSERIES},
+    {u"pg-trendtitle", DEF_NODE_PG_TRENDTITLE},
+    {u"pg-trendlegend", DEF_NODE_PG_TRENDLEGEND},
+    {u"pg-trendxaxis", DEF_NODE_PG_TRENDXAXIS},
+    {u"pg-trendyaxis", DEF_NODE_PG_TRENDYAXIS},
+    {u"pg-trendgraph", DEF_NODE_PG_TRENDGRAPH},
+    {u"pg-pin", DEF_NODE_PG_PIN},
+    {u"pg-link", DEF_NODE_PG_LINK},
+    {u"path", DEF_NODE_PATH},
+    {u"script", DEF_NODE_SCRIPT},
+    {u"pg-set-attribute", DEF_NODE_PG_SET_ATTRIBUTE},
+    {u"pg-attribute", DEF_NODE_PG_ATTRIBUTE},
+    {u"pg-struct", DEF_NODE_PG_STRUCT},
+    {u"clipPath", DEF_NODE_CLIPPATH},
+    {u"linearGradient", DEF_NODE_LINEAR_GRADIENT},
+    {u"radialGradient", DEF_NODE_RADIAL_GRADIENT},
+    {u"stop", DEF_NODE_STOP},
+    {u"pg-set-pin", DEF_NODE_PG_SET_PIN},
+};
+
+// The node class of a type code; null for the codes whose class this library does not hold.
+std::unique_ptr<CSvgNodeBase> MakeNode(int code) {
+  switch (code) {
+  case DEF_NODE_SHARP_TEXT:
+    return std::make_unique<CSvgNodeSharpText>();
+  case DEF_NODE_DEFS:
+    return std::make_unique<CSvgNodeDefs>();
+  case DEF_NODE_DESC:
+    return std::make_unique<CSvgNodeDesc>();
+  case DEF_NODE_SCRIPT:
+    return std::make_unique<CSvgNodeScript>();
+  case DEF_NODE_CLIPPATH:
+    return std::make_unique<CSvgNodeClipPath>();
+  case DEF_NODE_SVG:
+  case DEF_NODE_PG_RESOURCE:
+  case DEF_NODE_PG_LOGIC:
+  case DEF_NODE_PG_HMI:
+  case DEF_NODE_STYLE:
+  case DEF_NODE_CDATA:
+  case DEF_NODE_SYMBOL:
+  case DEF_NODE_G:
+  case DEF_NODE_LINE:
+  case DEF_NODE_POLYLINE:
+  case DEF_NODE_POLYGON:
+  case DEF_NODE_CIRCLE:
+  case DEF_NODE_ELLIPSE:
+  case DEF_NODE_RECT:
+  case DEF_NODE_POLYRECT:
+  case DEF_NODE_TEXT:
+  case DEF_NODE_IMAGE:
+  case DEF_NODE_PG_EDITBOX:
+  case DEF_NODE_USE:
+  case DEF_NODE_PG_TREND:
+  case DEF_NODE_PG_CONTOUR:
+  case DEF_NODE_PG_CONTOUR2:
+  case DEF_NODE_PG_TRENDSERIES:
+  case DEF_NODE_PG_TRENDTITLE:
+  case DEF_NODE_PG_TRENDLEGEND:
+  case DEF_NODE_PG_TRENDXAXIS:
+  case DEF_NODE_PG_TRENDYAXIS:
+  case DEF_NODE_PG_TRENDGRAPH:
+  case DEF_NODE_PG_PIN:
+  case DEF_NODE_PG_LINK:
+  case DEF_NODE_PATH:
+  case DEF_NODE_STYLE_ITEM:
+  case DEF_NODE_PG_SET_ATTRIBUTE:
+  case DEF_NODE_PG_ATTRIBUTE:
+  case DEF_NODE_PG_STRUCT:
+  case DEF_NODE_LINEAR_GRADIENT:
+  case DEF_NODE_RADIAL_GRADIENT:
+  case DEF_NODE_STOP:
+  case DEF_NODE_PG_SET_PIN:
+    return nullptr;
+  default:
+    return std::make_unique<CSvgNodeBase>();
+  }
+}
+
+} // namespace
+
+CSvgHandler::CSvgHandler() = default;
+
+CSvgHandler::~CSvgHandler() {
+  DestorySvgHandler();
+}
+
+void CSvgHandler::DestorySvgHandler() {
+  if (m_szSvgFileName[0] != u'\0') {
+    const CString autosave = CString(m_szSvgFileName) + u"~";
+    if (qm::FileExists(autosave)) {
+      std::error_code ignored;
+      std::filesystem::remove(qm::NativePath(autosave), ignored);
+    }
+  }
+  if (m_pRootObject != nullptr) {
+    DeleteObjectOnlyChild(m_pRootObject);
+    DeleteObject(m_pRootObject);
+    m_pRootObject = nullptr;
+  }
+}
+
+int CSvgHandler::GetSvgObjectType(const CString &name) const {
+  for (const ElementType &type : kElementTypes)
+    if (type.name == name.View())
+      return type.code;
+  return DEF_NODE_UNKNOWN;
+}
+
+CSvgNodeBase *CSvgHandler::CreateSvgObjectType(int code, CSvgNodeBase *source) {
+  std::unique_ptr<CSvgNodeBase> node = MakeNode(code);
+  if (!node)
+    return nullptr;
+  node->Set_id(MakeUniqueObjectId());
+  // A plain base node stands for every code without a class of its own and keeps code 0.
+  if (node->Get_pg_type() != DEF_NODE_UNKNOWN)
+    node->Set_pg_type(code);
+  if (source != nullptr)
+    node->Clone(source);
+  node->SetSvgHandler(this);
+  return node.release();
+}
+
+void CSvgHandler::SetSvgFileName(const char16_t *path) {
+  const std::u16string_view text = path ? std::u16string_view(path) : std::u16string_view();
+  const size_t n = std::min(text.size(), std::size(m_szSvgFileName) - 1);
+  std::copy_n(text.data(), n, m_szSvgFileName);
+  m_szSvgFileName[n] = u'\0';
+}
+
+bool CSvgHandler::InsertObjectTail(CSvgNodeBase *parent, CSvgNodeBase *node) {
+  if (parent == nullptr || node == nullptr)
+    return false;
+  CSvgNodeBase *last = GetChildTailNode(parent);
+  node->SetParent(parent);
+  node->SetNextSibling(nullptr);
+  node->SetPrevSibling(last);
+  if (last != nullptr)
+    last->SetNextSibling(node);
+  else
+    parent->SetFirstChild(node);
+  return true;
+}
+
+bool CSvgHandler::InsertobjectHead(CSvgNodeBase *parent, CSvgNodeBase *node) {
+  if (parent == nullptr || node == nullptr)
+    return false;
+  CSvgNodeBase *first = parent->GetFirstChild();
+  node->SetParent(parent);
+  node->SetPrevSibling(nullptr);
+  node->SetNextSibling(first);
+  if (first != nullptr)
+    first->SetPrevSibling(node);
+  parent->SetFirstChild(node);
+  return true;
+}
+
+bool CSvgHandler::InsertObjectNext(CSvgNodeBase *parent, CSvgNodeBase *sibling,
+                                   CSvgNodeBase *node) {
+  if (parent == nullptr || node == nullptr)
+    return false;
+  if (sibling == nullptr)
+    return InsertObjectTail(parent, node);
+  CSvgNodeBase *next = sibling->GetNextSibling();
+  node->SetParent(parent);
+  node->SetPrevSibling(sibling);
+  node->SetNextSibling(next);
+  sibling->SetNextSibling(node);
+  if (next != nullptr)
+    next->SetPrevSibling(node);
+  return true;
+}
+
+bool CSvgHandler::InsertObjectPrev(CSvgNodeBase *parent, CSvgNodeBase *sibling,
+                                   CSvgNodeBase *node) {
+  if (parent == nullptr || node == nullptr)
+    return false;
+  if (sibling == nullptr)
+    return InsertObjectTail(parent, node);
+  CSvgNodeBase *prev = sibling->GetPrevSibling();
+  node->SetParent(parent);
+  node->SetPrevSibling(prev);
+  node->SetNextSibling(sibling);
+  sibling->SetPrevSibling(node);
+  if (prev != nullptr)
+    prev->SetNextSibling(node);
+  else
+    parent->SetFirstChild(node);
+  return true;
+}
+
+CSvgNodeBase *CSvgHandler::GetChildHeadNode(CSvgNodeBase *node) const {
+  return node != nullptr ? node->GetFirstChild() : nullptr;
+}
+
+CSvgNodeBase *CSvgHandler::GetChildTailNode(CSvgNodeBase *node) const {
+  CSvgNodeBase *child = GetChildHeadNode(node);
+  while (child != nullptr && child->GetNextSibling() != nullptr)
+    child = child->GetNextSibling();
+  return child;
+}
+
+CSvgNodeBase *CSvgHandler::GetDefsNode(CSvgNodeBase *node) const {
+  if (node == nullptr)
+    return nullptr;
+  if (node->Get_pg_type() == DEF_NODE_DEFS)
+    return node;
+  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+    if (CSvgNodeBase *found = GetDefsNode(child))
+      return found;
+  return nullptr;
+}
+
+bool CSvgHandler::JumpLinkObject(CSvgNodeBase *newParent, CSvgNodeBase *sibling,
+                                 CSvgNodeBase *oldParent, CSvgNodeBase *node) {
+  if (newParent == nullptr || oldParent == nullptr || node == nullptr) {
+    ShowError(u"error : Jump Link object.");
+    return false;
+  }
+  CSvgNodeBase *next = node->GetNextSibling();
+  if (oldParent->GetFirstChild() == node) {
+    oldParent->SetFirstChild(next);
+    if (next != nullptr)
+      next->SetPrevSibling(nullptr);
+  } else {
+    CSvgNodeBase *prev = node->GetPrevSibling();
+    if (prev == nullptr) {
+      ShowError(u"error : Jump Link Object.");
+      return false;
+    }
+    prev->SetNextSibling(next);
+    if (next != nullptr)
+      next->SetPrevSibling(prev);
+  }
+  node->SetPrevSibling(nullptr);
+  node->SetNextSibling(nullptr);
+  node->SetParent(nullptr);
+  if (sibling != nullptr)
+    return InsertObjectNext(newParent, sibling, node);
+  return InsertObjectTail(newParent, node);
+}
+
+void CSvgHandler::DeleteObject(CSvgNodeBase *node) {
+  if (node == nullptr)
+    return;
+  delete node;
+  SetModify(true);
+}
+
+void CSvgHandler::DeleteObjectOnlyChild(CSvgNodeBase *node) {
+  if (node == nullptr)
+    return;
+  CSvgNodeBase *child = node->GetFirstChild();
+  node->SetFirstChild(nullptr);
+  while (child != nullptr) {
+    CSvgNodeBase *next = child->GetNextSibling();
+    DeleteObjectOnlyChild(child);
+    DeleteObject(child);
+    child = next;
+  }
+}
+
+bool CSvgHandler::DeleteObjectWithChild(CSvgNodeBase *node) {
+  if (node == nullptr)
+    return false;
+  CSvgNodeBase *parent = node->GetParent();
+  if (parent != nullptr) {
+    if (parent->GetFirstChild() == nullptr) {
+      ShowError(u"DeleteObjectWithChild - 자식객체를 찾지 못하였습니다.");
+      return false;
+    }
+    CSvgNodeBase *child = parent->GetFirstChild();
+    while (child != nullptr && child != node)
+      child = child->GetNextSibling();
+    if (child == nullptr)
+      return false;
+  }
+  SetModifyMemory(true);
+  DeleteObjectOnlyChild(node);
+  if (parent == nullptr) {
+    if (node == m_pRootObject)
+      m_pRootObject = nullptr;
+    DeleteObject(node);
+    return false;
+  }
+  CSvgNodeBase *prev = node->GetPrevSibling();
+  CSvgNodeBase *next = node->GetNextSibling();
+  if (prev != nullptr)
+    prev->SetNextSibling(next);
+  else
+    parent->SetFirstChild(next);
+  if (next != nullptr)
+    next->SetPrevSibling(prev);
+  DeleteObject(node);
+  return true;
+}
+
+void CSvgHandler::DeleteAllObject() {
+  if (m_pRootObject != nullptr)
+    DeleteObjectOnlyChild(m_pRootObject);
+  SetModify(true);
+}
+
+void CSvgHandler::DeleteBufferObject(CSvgNodeBase *node) {
+  if (node == nullptr)
+    return;
+  delete node;
+  SetModify(true);
+}
+
+void CSvgHandler::MemoryBufferClear(CSvgNodeBase *node) {
+  if (node == nullptr)
+    return;
+  CSvgNodeBase *child = node->GetFirstChild();
+  node->SetFirstChild(nullptr);
+  while (child != nullptr) {
+    CSvgNodeBase *next = child->GetNextSibling();
+    MemoryBufferClear(child);
+    DeleteBufferObject(child);
+    child = next;
+  }
+}
+
+bool CSvgHandler::DeleteBufferObjectWithChild(CSvgNodeBase *node) {
+  MemoryBufferClear(node);
+  DeleteBufferObject(node);
+  SetModify(true);
+  return true;
+}
+
+CSvgNodeBase *CSvgHandler::GetObjectById(CSvgNodeBase *parent, const char16_t *id, int code) const {
+  if (parent == nullptr || id == nullptr)
+    return nullptr;
+  for (CSvgNodeBase *child = parent->GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (HasId(child, id) && (code == 0 || child->Get_pg_type() == code))
+      return child;
+    if (CSvgNodeBase *found = GetObjectById(child, id, code))
+      return found;
+  }
+  return nullptr;
+}
+
+CSvgNodeBase *CSvgHandler::GetObjectByFullId(CSvgNodeBase *parent, const char16_t *id,
+                                             int code) const {
+  if (parent == nullptr || parent->GetFirstChild() == nullptr || id == nullptr)
+    return nullptr;
+  const std::u16string_view text(id);
+  const size_t dot = text.find(u'.');
+  const bool split = dot != std::u16string_view::npos && dot >= 1;
+  const std::u16string_view head = split ? text.substr(0, dot) : text;
+  for (CSvgNodeBase *child = parent->GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (!HasId(child, head))
+      continue;
+    if (!split)
+      return child;
+    CSvgNodeBase *scope = child->Get_pg_type() == DEF_NODE_USE ? child->GetFirstChild() : child;
+    const CString rest(text.substr(dot + 1));
+    return GetObjectByFullId(scope, rest, code);
+  }
+  return nullptr;
+}
+
+CSvgNodeBase *CSvgHandler::GetObjectBySystemID(CSvgNodeBase *node, int systemId) const {
+  if (node == nullptr)
+    return nullptr;
+  if (node->GetSystemID() == systemId)
+    return node;
+  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+    if (CSvgNodeBase *found = GetObjectBySystemID(child, systemId))
+      return found;
+  return nullptr;
+}

@@ -1,0 +1,486 @@
+#include "sdk/svg/SvgHandler.h"
+
+#include "platform/File.h"
+#include "platform/Ui.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeDesc.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Counts its destructions, so a test sees which nodes a deletion freed.
+class CountedNode : public CSvgNodeBase {
+public:
+  explicit CountedNode(int *deaths, const char16_t *id = u"") : m_deaths(deaths) { Set_id(id); }
+  ~CountedNode() override { ++*m_deaths; }
+
+private:
+  int *m_deaths;
+};
+
+// Gives the tests a root without reading a page file.
+class RootedHandler : public CSvgHandler {
+public:
+  void SetRoot(CSvgNodeBase *root) { m_pRootObject = root; }
+  using CSvgHandler::GetSvgObjectType;
+};
+
+std::vector<CSvgNodeBase *> Children(CSvgNodeBase *parent) {
+  std::vector<CSvgNodeBase *> list;
+  for (CSvgNodeBase *c = parent->GetFirstChild(); c; c = c->GetNextSibling())
+    list.push_back(c);
+  return list;
+}
+
+// Checks the link invariants of parent's child list against the expected order.
+void ExpectChildren(CSvgNodeBase *parent, const std::vector<CSvgNodeBase *> &expected) {
+  EXPECT_EQ(Children(parent), expected);
+  CSvgNodeBase *prev = nullptr;
+  for (CSvgNodeBase *c = parent->GetFirstChild(); c; c = c->GetNextSibling()) {
+    EXPECT_EQ(c->GetParent(), parent);
+    EXPECT_EQ(c->GetPrevSibling(), prev);
+    prev = c;
+  }
+}
+
+TEST(SvgHandlerFactory, EveryTypeCode) {
+  // Codes whose class exists, with the element name its constructor gives.
+  const std::map<int, std::u16string> built = {{DEF_NODE_SHARP_TEXT, u"#text"},
+                                               {DEF_NODE_DEFS, u"defs"},
+                                               {DEF_NODE_DESC, u"desc"},
+                                               {DEF_NODE_SCRIPT, u"script"},
+                                               {DEF_NODE_CLIPPATH, u"clip-path"}};
+  // Codes made as a plain base node, which keeps code 0.
+  const std::set<int> plain = {-1, DEF_NODE_UNKNOWN, DEF_NODE_GBASE, 14, DEF_NODE_PG_WINDOW, 48};
+  CSvgHandler handler;
+  for (int code = -1; code <= 48; ++code) {
+    SCOPED_TRACE(code);
+    std::unique_ptr<CSvgNodeBase> node(handler.CreateSvgObjectType(code, nullptr));
+    if (built.count(code)) {
+      ASSERT_NE(node, nullptr);
+      EXPECT_EQ(node->Get_pg_type(), code);
+      EXPECT_EQ(std::u16string(node->Get_pg_nodename()), built.at(code));
+    } else if (plain.count(code)) {
+      ASSERT_NE(node, nullptr);
+      EXPECT_EQ(typeid(*node), typeid(CSvgNodeBase));
+      EXPECT_EQ(node->Get_pg_type(), 0);
+      EXPECT_EQ(std::u16string(node->Get_pg_nodename()), u"none");
+    } else {
+      EXPECT_EQ(node, nullptr);
+      continue;
+    }
+    EXPECT_EQ(std::u16string(node->Get_id()).rfind(u"ID_", 0), 0u);
+    EXPECT_EQ(node->GetSvgHandler(), &handler);
+    EXPECT_EQ(node->GetParent(), nullptr);
+    EXPECT_EQ(node->GetNextSibling(), nullptr);
+  }
+}
+
+TEST(SvgHandlerTypeTable, ElementNamesMapToCodes) {
+  const std::pair<const char16_t *, int> cases[] = {
+      {u"pg-resource", 2},
+      {u"pg-logic", 3},
+      {u"pg-hmi", 4},
+      {u"style", 5},
+      {u"#text", 6},
+      {u"#cdata-section", 7},
+      {u"defs", 8},
+      {u"symbol", 9},
+      {u"desc", 10},
+      {u"g", 12},
+      {u"line", 13},
+      {u"polyline", 15},
+      {u"polygon", 16},
+      {u"circle", 17},
+      {u"ellipse", 18},
+      {u"rect", 19},
+      {u"text", 21},
+      {u"image", 22},
+      {u"pg-editbox", 23},
+      {u"use", 24},
+      {u"pg-trend", 25},
+      {u"pg-trend-contour", 26},
+      {u"pg-trendseries", 28},
+      {u"pg-trendtitle", 29},
+      {u"pg-trendlegend", 30},
+      {u"pg-trendxaxis", 31},
+      {u"pg-trendyaxis", 32},
+      {u"pg-trendgraph", 33},
+      {u"pg-pin", 34},
+      {u"pg-link", 35},
+      {u"path", 36},
+      {u"script", 37},
+      {u"pg-set-attribute", 39},
+      {u"pg-attribute", 40},
+      {u"pg-struct", 41},
+      {u"clipPath", 43},
+      {u"linearGradient", 44},
+      {u"radialGradient", 45},
+      {u"stop", 46},
+      {u"pg-set-pin", 47},
+      // Never made by name, other letter case, and names outside the table.
+      {u"svg", 0},
+      {u"style_item", 0},
+      {u"clip-path", 0},
+      {u"Rect", 0},
+      {u"#comment", 0},
+      {u"", 0},
+      {u"none", 0},
+  };
+  RootedHandler handler;
+  for (const auto &[name, code] : cases)
+    EXPECT_EQ(handler.GetSvgObjectType(name), code) << qm::ToUtf8(name);
+}
+
+TEST(SvgHandlerFactory, SourceIsClonedOverTheNewId) {
+  CSvgHandler handler;
+  CSvgNodeDesc source;
+  source.Set_id(u"d1");
+  source.Set_text(u"about");
+  std::unique_ptr<CSvgNodeBase> copy(handler.CreateSvgObjectType(DEF_NODE_DESC, &source));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(std::u16string(copy->Get_id()), u"d1");
+  EXPECT_EQ(std::u16string(static_cast<CSvgNodeDesc *>(copy.get())->Get_text()), u"about");
+  EXPECT_NE(copy->GetSystemID(), source.GetSystemID());
+  EXPECT_EQ(copy->GetSvgHandler(), &handler);
+
+  // A source of another class gives only its base part.
+  CSvgNodeBase plain;
+  plain.Set_id(u"p");
+  std::unique_ptr<CSvgNodeBase> mixed(handler.CreateSvgObjectType(DEF_NODE_DESC, &plain));
+  EXPECT_EQ(std::u16string(mixed->Get_id()), u"p");
+  EXPECT_EQ(std::u16string(static_cast<CSvgNodeDesc *>(mixed.get())->Get_text()), u"");
+}
+
+TEST(SvgHandlerTree, InsertOperations) {
+  CSvgHandler handler;
+  CSvgNodeBase parent, a, b, c, d, e;
+  EXPECT_FALSE(handler.InsertObjectTail(nullptr, &a));
+  EXPECT_FALSE(handler.InsertobjectHead(nullptr, &a));
+  EXPECT_FALSE(handler.InsertObjectNext(nullptr, nullptr, &a));
+  EXPECT_FALSE(handler.InsertObjectPrev(nullptr, nullptr, &a));
+  EXPECT_TRUE(handler.InsertObjectTail(&parent, &b));
+  EXPECT_TRUE(handler.InsertobjectHead(&parent, &a));
+  EXPECT_TRUE(handler.InsertObjectNext(&parent, nullptr, &d));
+  EXPECT_TRUE(handler.InsertObjectNext(&parent, &b, &c));
+  EXPECT_TRUE(handler.InsertObjectPrev(&parent, &a, &e));
+  ExpectChildren(&parent, {&e, &a, &b, &c, &d});
+  EXPECT_EQ(d.GetNextSibling(), nullptr);
+  EXPECT_EQ(handler.GetChildHeadNode(&parent), &e);
+  EXPECT_EQ(handler.GetChildTailNode(&parent), &d);
+  EXPECT_EQ(handler.GetChildTailNode(&a), nullptr);
+  EXPECT_EQ(handler.GetChildTailNode(nullptr), nullptr);
+  EXPECT_EQ(handler.GetChildHeadNode(nullptr), nullptr);
+}
+
+TEST(SvgHandlerTree, DefsNodeIsFoundDepthFirstFromTheNodeItself) {
+  CSvgHandler handler;
+  CSvgNodeBase root, group, shape;
+  std::unique_ptr<CSvgNodeBase> defs(handler.CreateSvgObjectType(DEF_NODE_DEFS, nullptr));
+  handler.InsertObjectTail(&root, &shape);
+  handler.InsertObjectTail(&root, &group);
+  handler.InsertObjectTail(&group, defs.get());
+  EXPECT_EQ(handler.GetDefsNode(&root), defs.get());
+  EXPECT_EQ(handler.GetDefsNode(defs.get()), defs.get());
+  EXPECT_EQ(handler.GetDefsNode(&shape), nullptr);
+  EXPECT_EQ(handler.GetDefsNode(nullptr), nullptr);
+}
+
+TEST(SvgHandlerTree, JumpLinkObjectMovesNodes) {
+  qm::ScriptedAnswerer answers;
+  CSvgHandler handler;
+  CSvgNodeBase from, to, a, b, c, x;
+  for (CSvgNodeBase *n : {&a, &b, &c})
+    handler.InsertObjectTail(&from, n);
+  handler.InsertObjectTail(&to, &x);
+
+  EXPECT_TRUE(handler.JumpLinkObject(&to, nullptr, &from, &a));
+  ExpectChildren(&from, {&b, &c});
+  ExpectChildren(&to, {&x, &a});
+  EXPECT_TRUE(handler.JumpLinkObject(&to, &x, &from, &c));
+  ExpectChildren(&from, {&b});
+  ExpectChildren(&to, {&x, &c, &a});
+  EXPECT_TRUE(answers.Messages().empty());
+
+  EXPECT_FALSE(handler.JumpLinkObject(nullptr, nullptr, &from, &b));
+  CSvgNodeBase loose;
+  EXPECT_FALSE(handler.JumpLinkObject(&to, nullptr, &from, &loose));
+  const auto messages = answers.Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text, u"error : Jump Link object.");
+  EXPECT_EQ(messages[1].text, u"error : Jump Link Object.");
+  ExpectChildren(&from, {&b});
+}
+
+TEST(SvgHandlerDelete, WithChildDeletesSubtreeAndUnlinks) {
+  int deaths = 0;
+  CSvgHandler handler;
+  CSvgNodeBase parent;
+  auto *a = new CountedNode(&deaths);
+  auto *b = new CountedNode(&deaths);
+  auto *c = new CountedNode(&deaths);
+  auto *grandchild = new CountedNode(&deaths);
+  for (CSvgNodeBase *n : {a, b, c})
+    handler.InsertObjectTail(&parent, n);
+  handler.InsertObjectTail(b, grandchild);
+
+  EXPECT_TRUE(handler.DeleteObjectWithChild(b));
+  EXPECT_EQ(deaths, 2);
+  ExpectChildren(&parent, {a, c});
+  EXPECT_TRUE(handler.GetModify());
+  EXPECT_TRUE(handler.GetModifyMemory());
+  EXPECT_TRUE(handler.DeleteObjectWithChild(a));
+  EXPECT_TRUE(handler.DeleteObjectWithChild(c));
+  EXPECT_EQ(parent.GetFirstChild(), nullptr);
+  EXPECT_EQ(deaths, 4);
+  EXPECT_FALSE(handler.DeleteObjectWithChild(nullptr));
+}
+
+TEST(SvgHandlerDelete, NodeMissingFromItsParentsListChangesNothing) {
+  qm::ScriptedAnswerer answers;
+  int deaths = 0;
+  CSvgHandler handler;
+  CSvgNodeBase parent, listed;
+  handler.InsertObjectTail(&parent, &listed);
+  CountedNode stray(&deaths);
+  auto *child = new CountedNode(&deaths);
+  handler.InsertObjectTail(&stray, child);
+  stray.SetParent(&parent);
+
+  EXPECT_FALSE(handler.DeleteObjectWithChild(&stray));
+  EXPECT_EQ(deaths, 0);
+  EXPECT_EQ(stray.GetFirstChild(), child);
+  EXPECT_FALSE(handler.GetModify());
+  EXPECT_FALSE(handler.GetModifyMemory());
+  EXPECT_TRUE(answers.Messages().empty());
+
+  CSvgNodeBase empty;
+  stray.SetParent(&empty);
+  EXPECT_FALSE(handler.DeleteObjectWithChild(&stray));
+  EXPECT_EQ(stray.GetFirstChild(), child);
+  ASSERT_EQ(answers.Messages().size(), 1u);
+  EXPECT_EQ(answers.Messages()[0].text, u"DeleteObjectWithChild - 자식객체를 찾지 못하였습니다.");
+  stray.SetParent(nullptr);
+  handler.DeleteObjectOnlyChild(&stray);
+  EXPECT_EQ(deaths, 1);
+}
+
+TEST(SvgHandlerDelete, DeletingTheRootClearsIt) {
+  int deaths = 0;
+  RootedHandler handler;
+  auto *root = new CountedNode(&deaths);
+  handler.InsertObjectTail(root, new CountedNode(&deaths));
+  handler.SetRoot(root);
+  EXPECT_FALSE(handler.DeleteObjectWithChild(root));
+  EXPECT_EQ(deaths, 2);
+  EXPECT_EQ(handler.GetRootObject(), nullptr);
+}
+
+TEST(SvgHandlerDelete, AllObjectKeepsTheRootAndDestroyFreesTheTree) {
+  int deaths = 0;
+  RootedHandler handler;
+  auto *root = new CountedNode(&deaths);
+  handler.SetRoot(root);
+  for (int i = 0; i < 3; ++i)
+    handler.InsertObjectTail(root, new CountedNode(&deaths));
+  handler.InsertObjectTail(root->GetFirstChild(), new CountedNode(&deaths));
+  handler.DeleteAllObject();
+  EXPECT_EQ(deaths, 4);
+  EXPECT_EQ(handler.GetRootObject(), root);
+  EXPECT_EQ(root->GetFirstChild(), nullptr);
+  handler.InsertObjectTail(root, new CountedNode(&deaths));
+  handler.DestorySvgHandler();
+  EXPECT_EQ(deaths, 6);
+  EXPECT_EQ(handler.GetRootObject(), nullptr);
+}
+
+TEST(SvgHandlerDelete, DestroyRemovesTheAutosaveCopy) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("svg-handler-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path page = folder / "page.svg";
+  const std::filesystem::path autosave = folder / "page.svg~";
+  std::ofstream(page) << "page";
+  std::ofstream(autosave) << "copy";
+  {
+    CSvgHandler handler;
+    handler.SetSvgFileName(qm::FromUtf8(page.string()));
+    EXPECT_EQ(qm::ToUtf8(handler.GetSvgFileName()), page.string());
+  }
+  EXPECT_TRUE(std::filesystem::exists(page));
+  EXPECT_FALSE(std::filesystem::exists(autosave));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(SvgHandlerDelete, BufferObjects) {
+  int deaths = 0;
+  CSvgHandler handler;
+  auto *top = new CountedNode(&deaths);
+  auto *child = new CountedNode(&deaths);
+  handler.InsertObjectTail(top, child);
+  handler.InsertObjectTail(child, new CountedNode(&deaths));
+  handler.MemoryBufferClear(top);
+  EXPECT_EQ(deaths, 2);
+  EXPECT_EQ(top->GetFirstChild(), nullptr);
+  handler.InsertObjectTail(top, new CountedNode(&deaths));
+  EXPECT_TRUE(handler.DeleteBufferObjectWithChild(top));
+  EXPECT_EQ(deaths, 4);
+  EXPECT_TRUE(handler.DeleteBufferObjectWithChild(nullptr));
+  handler.DeleteBufferObject(new CountedNode(&deaths));
+  EXPECT_EQ(deaths, 5);
+  EXPECT_TRUE(handler.GetModify());
+}
+
+TEST(SvgHandlerTree, RandomInsertMoveAndDeleteKeepLinksConsistent) {
+  int deaths = 0;
+  RootedHandler handler;
+  auto *root = new CountedNode(&deaths);
+  handler.SetRoot(root);
+  std::mt19937 rng(20261215);
+  // The model: every live node with its expected children in order.
+  std::map<CSvgNodeBase *, std::vector<CSvgNodeBase *>> model{{root, {}}};
+  std::map<CSvgNodeBase *, CSvgNodeBase *> parentOf;
+  int created = 1;
+  auto pick = [&](auto &container) {
+    auto it = container.begin();
+    std::advance(it, std::uniform_int_distribution<size_t>(0, container.size() - 1)(rng));
+    return it->first;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+    if (op < 7 || model.size() < 3) {
+      CSvgNodeBase *parent = pick(model);
+      auto &kids = model[parent];
+      auto *node = new CountedNode(&deaths);
+      ++created;
+      const size_t at = std::uniform_int_distribution<size_t>(0, kids.size())(rng);
+      CSvgNodeBase *sibling = at < kids.size() ? kids[at] : nullptr;
+      switch (op % 4) {
+      case 0:
+        handler.InsertObjectTail(parent, node);
+        kids.push_back(node);
+        break;
+      case 1:
+        handler.InsertobjectHead(parent, node);
+        kids.insert(kids.begin(), node);
+        break;
+      case 2:
+        handler.InsertObjectNext(parent, sibling, node);
+        kids.insert(sibling ? kids.begin() + at + 1 : kids.end(), node);
+        break;
+      default:
+        handler.InsertObjectPrev(parent, sibling, node);
+        kids.insert(sibling ? kids.begin() + at : kids.end(), node);
+        break;
+      }
+      model[node];
+      parentOf[node] = parent;
+    } else if (op == 9) {
+      CSvgNodeBase *node = pick(parentOf);
+      std::set<CSvgNodeBase *> subtree{node};
+      std::vector<CSvgNodeBase *> walk{node};
+      for (size_t i = 0; i < walk.size(); ++i)
+        for (CSvgNodeBase *k : model[walk[i]])
+          if (subtree.insert(k).second)
+            walk.push_back(k);
+      CSvgNodeBase *target = pick(model);
+      if (subtree.count(target))
+        continue;
+      CSvgNodeBase *oldParent = parentOf[node];
+      auto &from = model[oldParent];
+      from.erase(std::find(from.begin(), from.end(), node));
+      auto &to = model[target];
+      const size_t at = std::uniform_int_distribution<size_t>(0, to.size())(rng);
+      CSvgNodeBase *sibling = at < to.size() ? to[at] : nullptr;
+      ASSERT_TRUE(handler.JumpLinkObject(target, sibling, oldParent, node));
+      to.insert(sibling ? to.begin() + at + 1 : to.end(), node);
+      parentOf[node] = target;
+    } else {
+      CSvgNodeBase *node = pick(parentOf);
+      std::vector<CSvgNodeBase *> doomed{node};
+      for (size_t i = 0; i < doomed.size(); ++i)
+        for (CSvgNodeBase *k : model[doomed[i]])
+          doomed.push_back(k);
+      auto &siblings = model[parentOf[node]];
+      siblings.erase(std::find(siblings.begin(), siblings.end(), node));
+      ASSERT_TRUE(handler.DeleteObjectWithChild(node));
+      for (CSvgNodeBase *d : doomed) {
+        model.erase(d);
+        parentOf.erase(d);
+      }
+    }
+    if (step % 100 == 0)
+      for (auto &[parent, kids] : model)
+        ExpectChildren(parent, kids);
+  }
+  for (auto &[parent, kids] : model)
+    ExpectChildren(parent, kids);
+  EXPECT_EQ(deaths, created - static_cast<int>(model.size()));
+}
+
+class SvgHandlerLookup : public ::testing::Test {
+protected:
+  // root: a(g) { b, c(use) { symbol { b } } }, b
+  void SetUp() override {
+    for (auto [node, id] :
+         {std::pair{&a, u"a"}, {&b, u"b"}, {&c, u"c"}, {&sym, u"sym"}, {&inner, u"b"}, {&b2, u"b"}})
+      node->Set_id(id);
+    a.Set_pg_type(DEF_NODE_G);
+    c.Set_pg_type(DEF_NODE_USE);
+    sym.Set_pg_type(DEF_NODE_SYMBOL);
+    b2.Set_pg_type(DEF_NODE_RECT);
+    handler.InsertObjectTail(&root, &a);
+    handler.InsertObjectTail(&a, &b);
+    handler.InsertObjectTail(&a, &c);
+    handler.InsertObjectTail(&c, &sym);
+    handler.InsertObjectTail(&sym, &inner);
+    handler.InsertObjectTail(&root, &b2);
+    root.Set_id(u"root");
+  }
+  CSvgHandler handler;
+  CSvgNodeBase root, a, b, c, sym, inner, b2;
+};
+
+TEST_F(SvgHandlerLookup, ById) {
+  EXPECT_EQ(handler.GetObjectById(&root, u"b", 0), &b);
+  EXPECT_EQ(handler.GetObjectById(&root, u"b", DEF_NODE_RECT), &b2);
+  EXPECT_EQ(handler.GetObjectById(&root, u"root", 0), nullptr);
+  EXPECT_EQ(handler.GetObjectById(&root, u"B", 0), nullptr);
+  EXPECT_EQ(handler.GetObjectById(&root, u"sym", 0), &sym);
+  EXPECT_EQ(handler.GetObjectById(nullptr, u"b", 0), nullptr);
+}
+
+TEST_F(SvgHandlerLookup, ByFullId) {
+  EXPECT_EQ(handler.GetObjectByFullId(&root, u"a", 0), &a);
+  EXPECT_EQ(handler.GetObjectByFullId(&root, u"a.b", 0), &b);
+  EXPECT_EQ(handler.GetObjectByFullId(&root, u"a.c.b", 0), &inner);
+  EXPECT_EQ(handler.GetObjectByFullId(&root, u"a.sym", 0), nullptr);
+  EXPECT_EQ(handler.GetObjectByFullId(&root, u"a.x", 0), nullptr);
+  EXPECT_EQ(handler.GetObjectByFullId(&root, u"b", 0), &b2);
+  EXPECT_EQ(handler.GetObjectByFullId(&root, u".a", 0), nullptr);
+  EXPECT_EQ(handler.GetObjectByFullId(&b, u"x", 0), nullptr);
+  EXPECT_EQ(handler.GetObjectByFullId(nullptr, u"a", 0), nullptr);
+}
+
+TEST_F(SvgHandlerLookup, BySystemId) {
+  EXPECT_EQ(handler.GetObjectBySystemID(&root, root.GetSystemID()), &root);
+  EXPECT_EQ(handler.GetObjectBySystemID(&root, inner.GetSystemID()), &inner);
+  EXPECT_EQ(handler.GetObjectBySystemID(&a, b2.GetSystemID()), nullptr);
+  EXPECT_EQ(handler.GetObjectBySystemID(nullptr, 1), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "sdk/svg/SvgNodeBase.h"
+
+#include "sdk/core/VariableStruct.h"
+
+#include <atomic>
+#include <string_view>
+
+namespace {
+
+// Serial numbers of node objects, shared by every page of the process.
+std::atomic<int> g_nodeCounter{0};
+
+bool IsName(const char16_t *name, std::u16string_view known) {
+  return name != nullptr && std::u16string_view(name) == known;
+}
+
+} // namespace
+
+CSvgNodeBase::CSvgNodeBase()
+    : m_nSystemID(g_nodeCounter.fetch_add(1) + 1), m_strNodeName(u"none") {}
+
+CSvgNodeBase::~CSvgNodeBase() = default;
+
+void CSvgNodeBase::Clone(CSvgNodeBase *source) {
+  if (source == nullptr)
+    return;
+  m_nPgType = source->m_nPgType;
+  m_strNodeName = source->m_strNodeName;
+  m_strId = source->m_strId;
+  m_strClass = source->m_strClass;
+  const CString type = source->m_strType;
+  Set_type(type);
+}
+
+void CSvgNodeBase::Set_type(const char16_t *text) {
+  m_strType = text;
+}
+
+bool CSvgNodeBase::GetAttribute(const char16_t *name, VariableStruct *var) {
+  if (var == nullptr)
+    return false;
+  if (IsName(name, u"type")) {
+    DescribeText(var, &m_strType);
+    return true;
+  }
+  if (IsName(name, u"id")) {
+    DescribeText(var, &m_strId);
+    return true;
+  }
+  if (IsName(name, u"pg-type")) {
+    var->type = 0;
+    var->pValue = &m_nPgType;
+    CString text;
+    text.Format(u"%d", m_nPgType);
+    var->SetValueText(text);
+    return true;
+  }
+  var->type = -1;
+  var->pValue = nullptr;
+  return false;
+}
+
+bool CSvgNodeBase::SetAttribute(const char16_t *name, const char16_t *value) {
+  const CString text(value);
+  if (IsName(name, u"id")) {
+    m_strId = text;
+    return true;
+  }
+  if (IsName(name, u"type")) {
+    Set_type(text);
+    return true;
+  }
+  if (IsName(name, u"class")) {
+    if (text.IsEmpty() || text == u"none")
+      m_strClass.Empty();
+    else
+      m_strClass = text;
+    return true;
+  }
+  return false;
+}
+
+void CSvgNodeBase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
+  if (!m_strId.IsEmpty())
+    WriteAttribute(file, prefix, u"id", m_strId);
+  if (!m_strClass.IsEmpty())
+    WriteAttribute(file, prefix, u"class", m_strClass);
+  if (!m_strType.IsEmpty())
+    WriteAttribute(file, prefix, u"type", m_strType);
+}
+
+CString CSvgNodeBase::EscapeXml(const CString &value) {
+  CString text = value;
+  text.Replace(u"&", u"&amp;");
+  text.Replace(u"<", u"&lt;");
+  text.Replace(u">", u"&gt;");
+  text.Replace(u"\"", u"&quot;");
+  return text;
+}
+
+void CSvgNodeBase::WriteAttribute(qm::Writer *file, const char16_t *prefix, const char16_t *name,
+                                  const CString &value) {
+  CString piece(prefix);
+  piece += u' ';
+  piece += name;
+  piece += u"=\"";
+  piece += EscapeXml(value);
+  piece += u'"';
+  WriteText(file, piece);
+}
+
+void CSvgNodeBase::WriteText(qm::Writer *file, const CString &text) {
+  if (file != nullptr)
+    file->WriteText(text);
+}
+
+void CSvgNodeBase::DescribeText(VariableStruct *var, CString *text) {
+  var->type = 4;
+  var->pValue = text;
+  var->SetValueText(*text);
+}
+
+char16_t *CSvgNodeBase::OwnBuffer(CString &text) {
+  // The length stays as it is, so no release is needed.
+  return text.GetBuffer();
+}

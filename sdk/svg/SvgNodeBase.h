@@ -1,0 +1,85 @@
+#pragma once
+// Base of every element node of a page: tree links, owning page document, serial number, type
+// code, element name and the "id", "class" and "type" attributes, with the six virtual
+// operations through which any node is read, written, copied and saved.
+#include "platform/Export.h"
+#include "platform/File.h"
+#include "platform/String.h"
+
+class CSvgHandler;
+struct VariableStruct;
+
+class QM_EXPORT CSvgNodeBase {
+public:
+  CSvgNodeBase();
+  CSvgNodeBase(const CSvgNodeBase &) = default;
+  CSvgNodeBase &operator=(const CSvgNodeBase &) = default;
+  virtual ~CSvgNodeBase();
+
+  // Copies the source's element data (type code, element name, id, class, type text) into
+  // this node; serial number, index, links and handler stay.
+  virtual void Clone(CSvgNodeBase *source);
+  // Null gives the empty text.
+  virtual void Set_type(const char16_t *text);
+  // Fills type, pValue and value of var; false (type -1, pValue null) for an unknown name.
+  virtual bool GetAttribute(const char16_t *name, VariableStruct *var);
+  // False for a name this class does not know, so a derived class goes on with its own.
+  virtual bool SetAttribute(const char16_t *name, const char16_t *value);
+  // Writes the attribute pieces (prefix, blank, name, quoted escaped value) to the file.
+  virtual void SaveAttribute(qm::Writer *file, const char16_t *prefix);
+
+  void SetSvgHandler(CSvgHandler *handler) { m_pSvgHandler = handler; }
+  CSvgHandler *GetSvgHandler() const { return m_pSvgHandler; }
+
+  int GetSystemID() const { return m_nSystemID; }
+  void SetSystemID(int id) { m_nSystemID = id; }
+  int GetIndex() const { return m_nIndex; }
+  void SetIndex(int index) { m_nIndex = index; }
+  int Get_pg_type() const { return m_nPgType; }
+  void Set_pg_type(int type) { m_nPgType = type; }
+
+  // Text getters hand out the node's own unshared buffer; valid until the text is next set.
+  char16_t *Get_pg_nodename() { return OwnBuffer(m_strNodeName); }
+  void Set_pg_nodename(const char16_t *text) { m_strNodeName = text; }
+  char16_t *Get_id() { return OwnBuffer(m_strId); }
+  void Set_id(const char16_t *text) { m_strId = text; }
+  char16_t *Get_class() { return OwnBuffer(m_strClass); }
+  void Set_class(const char16_t *text) { m_strClass = text; }
+  char16_t *Get_type() { return OwnBuffer(m_strType); }
+
+  CSvgNodeBase *GetParent() const { return m_pParent; }
+  void SetParent(CSvgNodeBase *node) { m_pParent = node; }
+  CSvgNodeBase *GetFirstChild() const { return m_pFirstChild; }
+  void SetFirstChild(CSvgNodeBase *node) { m_pFirstChild = node; }
+  CSvgNodeBase *GetNextSibling() const { return m_pNextSibling; }
+  void SetNextSibling(CSvgNodeBase *node) { m_pNextSibling = node; }
+  CSvgNodeBase *GetPrevSibling() const { return m_pPrevSibling; }
+  void SetPrevSibling(CSvgNodeBase *node) { m_pPrevSibling = node; }
+
+protected:
+  // The value with "&", "<", ">" and the double quote replaced by their entities.
+  static CString EscapeXml(const CString &value);
+  // Writes prefix, a blank, name, "=" and the escaped value in double quotes.
+  static void WriteAttribute(qm::Writer *file, const char16_t *prefix, const char16_t *name,
+                             const CString &value);
+  // Writes the text as UTF-16 code units without terminator.
+  static void WriteText(qm::Writer *file, const CString &text);
+  // Fills var for a text attribute held by this node: string type, the text object's address.
+  static void DescribeText(VariableStruct *var, CString *text);
+
+private:
+  static char16_t *OwnBuffer(CString &text);
+
+  int m_nSystemID;
+  int m_nIndex = 0;
+  int m_nPgType = 0;
+  CString m_strNodeName;
+  CString m_strId;
+  CString m_strClass;
+  CString m_strType;
+  CSvgNodeBase *m_pParent = nullptr;
+  CSvgNodeBase *m_pFirstChild = nullptr;
+  CSvgNodeBase *m_pNextSibling = nullptr;
+  CSvgNodeBase *m_pPrevSibling = nullptr;
+  CSvgHandler *m_pSvgHandler = nullptr;
+};

@@ -1,0 +1,10 @@
+#include "sdk/svg/SvgNodeDefs.h"
+
+#include "sdk/svg/SvgNodeType.h"
+
+CSvgNodeDefs::CSvgNodeDefs() {
+  Set_pg_type(DEF_NODE_DEFS);
+  Set_pg_nodename(u"defs");
+}
+
+CSvgNodeDefs::~CSvgNodeDefs() = default;

@@ -1,0 +1,40 @@
+#include "sdk/svg/SvgNodeDesc.h"
+
+#include "sdk/svg/SvgNodeType.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+CSvgNodeDesc::CSvgNodeDesc() {
+  Set_pg_type(DEF_NODE_DESC);
+  Set_pg_nodename(u"desc");
+}
+
+CSvgNodeDesc::~CSvgNodeDesc() = default;
+
+void CSvgNodeDesc::Clone(CSvgNodeBase *source) {
+  CSvgNodeBase::Clone(source);
+  if (auto *desc = dynamic_cast<CSvgNodeDesc *>(source))
+    std::copy(std::begin(desc->m_text), std::end(desc->m_text), std::begin(m_text));
+}
+
+bool CSvgNodeDesc::SetAttribute(const char16_t *name, const char16_t *value) {
+  if (name == nullptr || std::u16string_view(name) != u"text")
+    return false;
+  Set_text(value);
+  return true;
+}
+
+void CSvgNodeDesc::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
+  CSvgNodeBase::SaveAttribute(file, prefix);
+  if (m_text[0] != u'\0')
+    WriteAttribute(file, prefix, u"text", CString(m_text));
+}
+
+void CSvgNodeDesc::Set_text(const char16_t *text) {
+  const std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
+  const size_t n = std::min(view.size(), std::size(m_text) - 1);
+  std::copy_n(view.data(), n, m_text);
+  m_text[n] = u'\0';
+}

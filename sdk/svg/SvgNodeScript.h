@@ -1,0 +1,12 @@
+#pragma once
+// The "script" element of a page or symbol. Its language is the type text; the code itself is
+// the text of its character-data child.
+#include "sdk/svg/SvgNodeBase.h"
+
+class QM_EXPORT CSvgNodeScript : public CSvgNodeBase {
+public:
+  CSvgNodeScript();
+  CSvgNodeScript(const CSvgNodeScript &) = default;
+  CSvgNodeScript &operator=(const CSvgNodeScript &) = default;
+  ~CSvgNodeScript() override;
+};

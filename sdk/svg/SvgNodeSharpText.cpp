@@ -1,0 +1,31 @@
+#include "sdk/svg/SvgNodeSharpText.h"
+
+#include "sdk/svg/SvgNodeType.h"
+
+CSvgNodeSharpText::CSvgNodeSharpText() {
+  Set_pg_type(DEF_NODE_SHARP_TEXT);
+  Set_pg_nodename(u"#text");
+}
+
+CSvgNodeSharpText::~CSvgNodeSharpText() = default;
+
+void CSvgNodeSharpText::Clone(CSvgNodeBase *source) {
+  CSvgNodeBase::Clone(source);
+  if (auto *text = dynamic_cast<CSvgNodeSharpText *>(source))
+    m_strText = text->m_strText;
+}
+
+void CSvgNodeSharpText::SaveAttribute(qm::Writer *file, const char16_t *) {
+  if (GetParent() == nullptr || GetParent()->Get_pg_type() == DEF_NODE_STYLE)
+    return;
+  CString text = m_strText;
+  text.Replace(u"&", u"&amp;");
+  text.Replace(u"<", u"&lt;");
+  text.Replace(u">", u"&gt;");
+  WriteText(file, u"\n" + text);
+}
+
+char16_t *CSvgNodeSharpText::Get_text() {
+  // The length stays as it is, so no release is needed.
+  return m_strText.GetBuffer();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The text content of an element ("#text"), written back as escaped text without a tag.
+#include "sdk/svg/SvgNodeBase.h"
+
+class QM_EXPORT CSvgNodeSharpText : public CSvgNodeBase {
+public:
+  CSvgNodeSharpText();
+  CSvgNodeSharpText(const CSvgNodeSharpText &) = default;
+  CSvgNodeSharpText &operator=(const CSvgNodeSharpText &) = default;
+  ~CSvgNodeSharpText() override;
+
+  void Clone(CSvgNodeBase *source) override;
+  // A line break and the text with "&", "<" and ">" escaped; nothing without a parent or under
+  // a style node, whose rules write the style text themselves.
+  void SaveAttribute(qm::Writer *file, const char16_t *prefix) override;
+
+  char16_t *Get_text();
+  void Set_text(const CString &text) { m_strText = text; }
+
+private:
+  CString m_strText;
+};
