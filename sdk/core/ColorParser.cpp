@@ -122,6 +122,35 @@ unsigned char *HslToRgb(unsigned char *color, const HslColor &hsl) {
   return color;
 }
 
+HslColor RgbToHsl(const unsigned char *color) {
+  const float r = color[0] / 255.0f;
+  const float g = color[1] / 255.0f;
+  const float b = color[2] / 255.0f;
+  const float max = std::max({r, g, b});
+  const float min = std::min({r, g, b});
+  const float l = (max + min) / 2.0f;
+  HslColor hsl{0, 0.0f, l * 100.0f, color[3]};
+  if (max == min) {
+    return hsl;
+  }
+  const float delta = max - min;
+  const float s = l <= 0.5f ? delta / (max + min) : delta / (2.0f - max - min);
+  float h;
+  if (r == max) {
+    h = (g - b) / 6.0f / delta;
+  } else if (g == max) {
+    h = (b - r) / 6.0f / delta + 1.0f / 3.0f;
+  } else {
+    h = (r - g) / 6.0f / delta + 2.0f / 3.0f;
+  }
+  if (h < 0.0f) {
+    h += 1.0f;
+  }
+  hsl.hue = static_cast<std::int32_t>(h * 360.0f);
+  hsl.saturation = s * 100.0f;
+  return hsl;
+}
+
 float HueToRgbChannel(float p, float q, float t) {
   if (t < 0.0f) {
     t += 1.0f;

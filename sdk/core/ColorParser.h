@@ -26,5 +26,9 @@ QM_EXPORT void LookupNamedColor(const CString &name, unsigned char *color);
 // Converts an HSL colour into the four bytes of color and returns color.
 QM_EXPORT unsigned char *HslToRgb(unsigned char *color, const HslColor &hsl);
 
+// Converts the four bytes of color (red, green, blue, alpha) into HSL: hue in whole degrees,
+// saturation and lightness in percent; alpha is copied.
+QM_EXPORT HslColor RgbToHsl(const unsigned char *color);
+
 // One channel of the HSL model, between 0 and 1, for the hue fraction t.
 QM_EXPORT float HueToRgbChannel(float p, float q, float t);

@@ -172,6 +172,33 @@ INSTANTIATE_TEST_SUITE_P(Model, HslToRgbTest,
                                            HslCase{{0, 0, -20, 1}, {0, 0, 0, 1}},
                                            HslCase{{0, 100, 150, 1}, {255, 255, 255, 1}}));
 
+struct RgbToHslCase {
+  Bytes bytes;
+  int hue;
+  float saturation;
+  float lightness;
+};
+
+TEST(RgbToHslTest, ConvertsByTheMaximumChannel) {
+  const RgbToHslCase cases[] = {
+      {{128, 128, 128, 7}, 0, 0.0f, 50.196f},    // grey: no hue, no saturation
+      {{255, 0, 0, 1}, 0, 100.0f, 50.0f},        // red is the maximum
+      {{0, 255, 0, 1}, 120, 100.0f, 50.0f},      // green
+      {{0, 0, 255, 1}, 240, 100.0f, 50.0f},      // blue
+      {{255, 0, 128, 1}, 329, 100.0f, 50.0f},    // negative fraction wraps by one turn
+      {{159, 223, 223, 1}, 180, 50.0f, 74.902f}, // lightness above 0.5: the second form
+      {{200, 100, 50, 1}, 20, 60.0f, 49.020f},   // lightness below 0.5: the first form
+  };
+  for (const RgbToHslCase &c : cases) {
+    const HslColor hsl = RgbToHsl(c.bytes.data());
+    EXPECT_EQ(hsl.hue, c.hue) << int(c.bytes[0]) << "," << int(c.bytes[1]) << ","
+                              << int(c.bytes[2]);
+    EXPECT_NEAR(hsl.saturation, c.saturation, 0.01f);
+    EXPECT_NEAR(hsl.lightness, c.lightness, 0.01f);
+    EXPECT_EQ(hsl.alpha, c.bytes[3]);
+  }
+}
+
 TEST(HueToRgbChannelTest, FollowsTheFourRanges) {
   EXPECT_FLOAT_EQ(HueToRgbChannel(0.2f, 0.8f, 0.1f), 0.2f + 0.6f * 6 * 0.1f);
   EXPECT_FLOAT_EQ(HueToRgbChannel(0.2f, 0.8f, 0.3f), 0.8f);
