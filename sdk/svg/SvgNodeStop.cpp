@@ -1,0 +1,145 @@
+#include "sdk/svg/SvgNodeStop.h"
+
+#include "platform/StringNumber.h"
+#include "sdk/core/ColorParser.h"
+#include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// Parses text into the three bytes; a text the colour parser rejects leaves them.
+void ReadColor(const CString &text, unsigned char *bytes) {
+  // The parser writes a fourth byte for rgba texts.
+  unsigned char parsed[4] = {bytes[0], bytes[1], bytes[2], 255};
+  if (ParseColorValue(text, parsed) >= 0)
+    std::copy_n(parsed, 3, bytes);
+}
+
+void DescribeFloat(VariableStruct *var, float *value) {
+  var->type = 1;
+  var->pValue = value;
+  CString text;
+  text.Format(u"%f", *value);
+  var->SetValueText(text);
+}
+
+} // namespace
+
+CSvgNodeStop::CSvgNodeStop()
+    : m_strStopColor(u"rgb(128,128,128)"), m_strStopColorParsed(u"rgb(128,128,128)") {
+  Set_pg_type(DEF_NODE_STOP);
+  Set_pg_nodename(u"stop");
+}
+
+CSvgNodeStop::~CSvgNodeStop() = default;
+
+void CSvgNodeStop::Clone(CSvgNodeBase *source) {
+  CSvgNodeBase::Clone(source);
+  auto *stop = dynamic_cast<CSvgNodeStop *>(source);
+  if (stop == nullptr)
+    return;
+  Set_pg_type(stop->Get_pg_type());
+  m_fOffset = stop->m_fOffset;
+  m_fStopOpacity = stop->m_fStopOpacity;
+  const CString style = stop->Get_style();
+  Set_style(style);
+}
+
+bool CSvgNodeStop::GetAttribute(const char16_t *name, VariableStruct *var) {
+  if (CSvgNodeBase::GetAttribute(name, var))
+    return true;
+  if (var == nullptr || name == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  if (key == u"offset") {
+    DescribeFloat(var, &m_fOffset);
+  } else if (key == u"style") {
+    DescribeText(var, &m_strStyle);
+  } else if (key == u"stop_color") {
+    DescribeText(var, &m_strStopColor);
+  } else if (key == u"stop_opacity") {
+    DescribeFloat(var, &m_fStopOpacity);
+  } else {
+    var->type = -1;
+    var->pValue = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool CSvgNodeStop::SetAttribute(const char16_t *name, const char16_t *value) {
+  if (CSvgNodeBase::SetAttribute(name, value))
+    return true;
+  if (name == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  const CString text(value);
+  if (key == u"offset") {
+    m_fOffset = static_cast<float>(qm::ReadFloat(text));
+  } else if (key == u"style") {
+    Set_style(text);
+  } else if (key == u"stop-color") {
+    m_strStopColor = text;
+    m_strStopColorParsed = text;
+    ReadColor(text, m_fill);
+    Get_style();
+  } else if (key == u"stop-opacity") {
+    m_fStopOpacity = static_cast<float>(qm::ReadFloat(text));
+    Get_style();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CSvgNodeStop::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
+  CString line;
+  line.Format(u"%s<%s offset=\"%4.2f\" style=\"%s\"/>", CString(prefix), Get_pg_nodename(),
+              m_fOffset, EscapeXml(CString(Get_style())));
+  WriteText(file, line);
+}
+
+unsigned char *CSvgNodeStop::Get_fill() {
+  if (m_strStopColor != m_strStopColorParsed) {
+    m_strStopColorParsed = m_strStopColor;
+    ReadColor(m_strStopColorParsed, m_fill);
+  }
+  return m_fill;
+}
+
+void CSvgNodeStop::Set_fill(unsigned char r, unsigned char g, unsigned char b) {
+  m_fill[0] = r;
+  m_fill[1] = g;
+  m_fill[2] = b;
+}
+
+char16_t *CSvgNodeStop::Get_style() {
+  // The colour is refreshed first, so a stop-color text written through its address reaches
+  // the saved style.
+  const unsigned char *fill = Get_fill();
+  m_strStyle.Format(u"stop-color:rgb(%d,%d,%d);stop-opacity:%4.2f", fill[0], fill[1], fill[2],
+                    m_fStopOpacity);
+  // The length stays as it is, so no release is needed.
+  return m_strStyle.GetBuffer();
+}
+
+void CSvgNodeStop::Set_style(const char16_t *text) {
+  // Copied first: the text may be this stop's own style buffer.
+  const CString style(text);
+  m_strStyle = style;
+  int pos = 0;
+  for (CString piece = style.Tokenize(u";", pos); pos >= 0; piece = style.Tokenize(u";", pos)) {
+    const int colon = piece.Find(u':');
+    CString name = colon < 0 ? CString() : piece.Left(colon);
+    CString value = colon < 0 ? piece : piece.Mid(colon + 1);
+    name.Trim();
+    value.Trim();
+    if (name == u"stop-color")
+      ReadColor(value, m_fill);
+    else if (name == u"stop-opacity")
+      m_fStopOpacity = static_cast<float>(qm::ReadFloat(value));
+  }
+}
