@@ -7,8 +7,14 @@
 #include "sdk/svg/SvgNodeClipPath.h"
 #include "sdk/svg/SvgNodeDefs.h"
 #include "sdk/svg/SvgNodeDesc.h"
+#include "sdk/svg/SvgNodeG.h"
+#include "sdk/svg/SvgNodeGradient.h"
+#include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeScript.h"
 #include "sdk/svg/SvgNodeSharpText.h"
+#include "sdk/svg/SvgNodeStop.h"
+#include "sdk/svg/SvgNodeStyle.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
@@ -22,6 +28,13 @@ namespace {
 
 void ShowError(const char16_t *text) {
   qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
+
+// The root as a page root, or null when the root is missing or of another kind.
+CSvgNodeSvg *AsPageRoot(CSvgNodeBase *root) {
+  if (root == nullptr || root->Get_pg_type() != DEF_NODE_SVG)
+    return nullptr;
+  return dynamic_cast<CSvgNodeSvg *>(root);
 }
 
 bool HasId(CSvgNodeBase *node, std::u16string_view id) {
@@ -90,14 +103,29 @@ std::unique_ptr<CSvgNodeBase> MakeNode(int code) {
     return std::make_unique<CSvgNodeScript>();
   case DEF_NODE_CLIPPATH:
     return std::make_unique<CSvgNodeClipPath>();
+  case DEF_NODE_STYLE_ITEM:
+    return std::make_unique<CSvgNodeResource>();
+  case DEF_NODE_LINEAR_GRADIENT:
+    return std::make_unique<CSvgNodeGradient>();
+  case DEF_NODE_RADIAL_GRADIENT: {
+    // One class serves both kinds; the element name follows the kind.
+    auto gradient = std::make_unique<CSvgNodeGradient>();
+    gradient->Set_pg_nodename(u"radialGradient");
+    return gradient;
+  }
+  case DEF_NODE_STOP:
+    return std::make_unique<CSvgNodeStop>();
   case DEF_NODE_SVG:
+    return std::make_unique<CSvgNodeSvg>();
+  case DEF_NODE_STYLE:
+    return std::make_unique<CSvgNodeStyle>();
+  case DEF_NODE_G:
+    return std::make_unique<CSvgNodeG>();
   case DEF_NODE_PG_RESOURCE:
   case DEF_NODE_PG_LOGIC:
   case DEF_NODE_PG_HMI:
-  case DEF_NODE_STYLE:
   case DEF_NODE_CDATA:
   case DEF_NODE_SYMBOL:
-  case DEF_NODE_G:
   case DEF_NODE_LINE:
   case DEF_NODE_POLYLINE:
   case DEF_NODE_POLYGON:
@@ -121,13 +149,9 @@ std::unique_ptr<CSvgNodeBase> MakeNode(int code) {
   case DEF_NODE_PG_PIN:
   case DEF_NODE_PG_LINK:
   case DEF_NODE_PATH:
-  case DEF_NODE_STYLE_ITEM:
   case DEF_NODE_PG_SET_ATTRIBUTE:
   case DEF_NODE_PG_ATTRIBUTE:
   case DEF_NODE_PG_STRUCT:
-  case DEF_NODE_LINEAR_GRADIENT:
-  case DEF_NODE_RADIAL_GRADIENT:
-  case DEF_NODE_STOP:
   case DEF_NODE_PG_SET_PIN:
     return nullptr;
   default:
@@ -427,4 +451,24 @@ CSvgNodeBase *CSvgHandler::GetObjectBySystemID(CSvgNodeBase *node, int systemId)
     if (CSvgNodeBase *found = GetObjectBySystemID(child, systemId))
       return found;
   return nullptr;
+}
+
+float CSvgHandler::GetSvgWidth() const {
+  const CSvgNodeSvg *root = AsPageRoot(m_pRootObject);
+  return root != nullptr ? root->Get_width() : 0;
+}
+
+float CSvgHandler::GetSvgHeight() const {
+  const CSvgNodeSvg *root = AsPageRoot(m_pRootObject);
+  return root != nullptr ? root->Get_height() : 0;
+}
+
+void CSvgHandler::SetSvgWidth(float width) {
+  if (CSvgNodeSvg *root = AsPageRoot(m_pRootObject))
+    root->Set_width(width, true);
+}
+
+void CSvgHandler::SetSvgHeight(float height) {
+  if (CSvgNodeSvg *root = AsPageRoot(m_pRootObject))
+    root->Set_height(height, true);
 }

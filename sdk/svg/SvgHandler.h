@@ -25,6 +25,12 @@ public:
   CQMRProject *GetProjectClass() const { return m_pProject; }
   void SetProjectClass(CQMRProject *project) { m_pProject = project; }
   CSvgNodeBase *GetRootObject() const { return m_pRootObject; }
+  // The root's page size; 0 without a root of type 1.
+  float GetSvgWidth() const;
+  float GetSvgHeight() const;
+  // Stores the size and marks it present, so it is saved; nothing without a root of type 1.
+  void SetSvgWidth(float width);
+  void SetSvgHeight(float height);
   // The page file's path; at most 259 characters are kept.
   const char16_t *GetSvgFileName() const { return m_szSvgFileName; }
   void SetSvgFileName(const char16_t *path);

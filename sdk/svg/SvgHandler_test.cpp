@@ -4,6 +4,7 @@
 #include "platform/Ui.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeDesc.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,14 @@ TEST(SvgHandlerFactory, EveryTypeCode) {
                                                {DEF_NODE_DEFS, u"defs"},
                                                {DEF_NODE_DESC, u"desc"},
                                                {DEF_NODE_SCRIPT, u"script"},
-                                               {DEF_NODE_CLIPPATH, u"clip-path"}};
+                                               {DEF_NODE_CLIPPATH, u"clip-path"},
+                                               {DEF_NODE_STYLE_ITEM, u"style_item"},
+                                               {DEF_NODE_LINEAR_GRADIENT, u"linearGradient"},
+                                               {DEF_NODE_RADIAL_GRADIENT, u"radialGradient"},
+                                               {DEF_NODE_STOP, u"stop"},
+                                               {DEF_NODE_SVG, u"svg"},
+                                               {DEF_NODE_STYLE, u"style"},
+                                               {DEF_NODE_G, u"g"}};
   // Codes made as a plain base node, which keeps code 0.
   const std::set<int> plain = {-1, DEF_NODE_UNKNOWN, DEF_NODE_GBASE, 14, DEF_NODE_PG_WINDOW, 48};
   CSvgHandler handler;
@@ -481,6 +489,30 @@ TEST_F(SvgHandlerLookup, BySystemId) {
   EXPECT_EQ(handler.GetObjectBySystemID(&root, inner.GetSystemID()), &inner);
   EXPECT_EQ(handler.GetObjectBySystemID(&a, b2.GetSystemID()), nullptr);
   EXPECT_EQ(handler.GetObjectBySystemID(nullptr, 1), nullptr);
+}
+
+TEST(SvgHandlerPageSize, ReadsAndWritesTheRootOnly) {
+  RootedHandler handler;
+  handler.SetSvgWidth(800);
+  EXPECT_EQ(handler.GetSvgWidth(), 0);
+  EXPECT_EQ(handler.GetSvgHeight(), 0);
+
+  handler.SetRoot(handler.CreateSvgObjectType(DEF_NODE_G, nullptr));
+  handler.SetSvgWidth(800);
+  EXPECT_EQ(handler.GetSvgWidth(), 0);
+  handler.DestorySvgHandler();
+
+  auto *root = static_cast<CSvgNodeSvg *>(handler.CreateSvgObjectType(DEF_NODE_SVG, nullptr));
+  handler.SetRoot(root);
+  root->SetAttribute(u"height", u"600");
+  EXPECT_FLOAT_EQ(handler.GetSvgHeight(), 600);
+  EXPECT_FALSE(root->Get_b_width());
+  handler.SetSvgWidth(1024.5f);
+  handler.SetSvgHeight(480);
+  EXPECT_FLOAT_EQ(handler.GetSvgWidth(), 1024.5f);
+  EXPECT_FLOAT_EQ(root->Get_width(), 1024.5f);
+  EXPECT_TRUE(root->Get_b_width());
+  EXPECT_FLOAT_EQ(handler.GetSvgHeight(), 480);
 }
 
 } // namespace

@@ -1,0 +1,466 @@
+#include "sdk/svg/SvgNodeGbase.h"
+
+#include "platform/StringNumber.h"
+#include "platform/Ui.h"
+#include "sdk/core/AttributeEnums.h"
+#include "sdk/core/ColorParser.h"
+#include "sdk/core/TransformParser.h"
+#include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgNodeGradient.h"
+#include "sdk/svg/SvgNodeResource.h"
+#include "sdk/svg/SvgNodeStop.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// Attribute names of the event handlers, in the order of their text arrays.
+constexpr std::u16string_view kEventNames[CSvgNodeGbase::kEventCount] = {
+    u"onclick",     u"onmouseover", u"onmouseout",  u"onmousedown", u"onmouseup",
+    u"onmousemove", u"onfocusin",   u"onfocusout",  u"onactivate",  u"onload",
+    u"ontaskview",  u"ontask",      u"onmousewheel"};
+
+bool IsTrueText(const CString &text) {
+  return text == u"true" || text == u"TRUE" || text == u"1";
+}
+
+float ReadNumber(const CString &text) {
+  return static_cast<float>(qm::ReadFloat(text));
+}
+
+CString RgbText(const unsigned char *color) {
+  CString text;
+  text.Format(u"rgb(%d,%d,%d)", color[0], color[1], color[2]);
+  return text;
+}
+
+CString NumberText(const char16_t *format, float value) {
+  CString text;
+  text.Format(format, value);
+  return text;
+}
+
+// A copy of the gradient with copies of its stops, kept apart from any tree; ids are kept,
+// serial numbers are new.
+CSvgNodeGradient *CopyGradient(CSvgNodeGradient *source) {
+  auto *copy = new CSvgNodeGradient;
+  copy->Clone(source);
+  copy->SetSvgHandler(source->GetSvgHandler());
+  CSvgNodeBase *last = nullptr;
+  for (CSvgNodeBase *child = source->GetFirstChild(); child; child = child->GetNextSibling()) {
+    auto *stop = dynamic_cast<CSvgNodeStop *>(child);
+    if (stop == nullptr)
+      continue;
+    auto *stopCopy = new CSvgNodeStop;
+    stopCopy->Clone(stop);
+    stopCopy->SetSvgHandler(stop->GetSvgHandler());
+    stopCopy->SetParent(copy);
+    stopCopy->SetPrevSibling(last);
+    if (last != nullptr)
+      last->SetNextSibling(stopCopy);
+    else
+      copy->SetFirstChild(stopCopy);
+    last = stopCopy;
+  }
+  return copy;
+}
+
+void ShowError(const char16_t *text) {
+  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
+
+} // namespace
+
+CSvgNodeGbase::CSvgNodeGbase() {
+  Set_pg_type(DEF_NODE_GBASE);
+  Set_pg_nodename(u"GBASE");
+}
+
+CSvgNodeGbase::~CSvgNodeGbase() {
+  delete m_pLocalStyle;
+  delete m_pGradient;
+}
+
+void CSvgNodeGbase::Clone(CSvgNodeBase *source) {
+  CSvgNodeBase::Clone(source);
+  auto *other = dynamic_cast<CSvgNodeGbase *>(source);
+  if (other == nullptr)
+    return;
+  SetGradientNode(other->m_pGradient != nullptr ? CopyGradient(other->m_pGradient) : nullptr);
+  m_bVisibility = other->m_bVisibility;
+  std::copy_n(other->Get_stroke(), 3, m_stroke);
+  WriteStrokeText();
+  m_fStrokeOpacity = other->m_fStrokeOpacity;
+  m_fStrokeWidth = other->m_fStrokeWidth;
+  m_fXTranslate = other->m_fXTranslate;
+  m_fYTranslate = other->m_fYTranslate;
+  m_fRotation = other->m_fRotation;
+  m_fXScale = other->m_fXScale;
+  m_fYScale = other->m_fYScale;
+  m_fXCenter = other->m_fXCenter;
+  m_fYCenter = other->m_fYCenter;
+  m_nLineCap = other->Get_stroke_linecap();
+  m_nLineJoin = other->Get_stroke_linejoin();
+  m_strDashArray = other->m_strDashArray;
+  m_fXPosScale = other->m_fXPosScale;
+  m_fYPosScale = other->m_fYPosScale;
+  m_bPresentVisibility = other->m_bPresentVisibility;
+  m_bPresentStroke = other->m_bPresentStroke;
+  m_bPresentStrokeOpacity = other->m_bPresentStrokeOpacity;
+  m_bPresentStrokeWidth = other->m_bPresentStrokeWidth;
+  m_bPresentXTranslate = other->m_bPresentXTranslate;
+  m_bPresentYTranslate = other->m_bPresentYTranslate;
+  m_bPresentRotation = other->m_bPresentRotation;
+  m_bPresentXScale = other->m_bPresentXScale;
+  m_bPresentYScale = other->m_bPresentYScale;
+  m_bPresentXCenter = other->m_bPresentXCenter;
+  m_bPresentYCenter = other->m_bPresentYCenter;
+  m_bPresentLineCap = other->m_bPresentLineCap;
+  m_bPresentLineJoin = other->m_bPresentLineJoin;
+  m_bPresentDashArray = other->m_bPresentDashArray;
+  for (int kind = 0; kind < kEventCount; ++kind)
+    std::copy(std::begin(other->m_szEvent[kind]), std::end(other->m_szEvent[kind]),
+              std::begin(m_szEvent[kind]));
+  m_bFlipVertical = other->m_bFlipVertical;
+  m_bFlipHorizontal = other->m_bFlipHorizontal;
+}
+
+bool CSvgNodeGbase::GetAttribute(const char16_t *name, VariableStruct *var) {
+  if (CSvgNodeBase::GetAttribute(name, var))
+    return true;
+  if (var == nullptr || name == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  struct FloatField {
+    std::u16string_view name;
+    float *value;
+  };
+  const FloatField floats[] = {
+      {u"translate_x", &m_fXTranslate},
+      {u"translate_y", &m_fYTranslate},
+      {u"rotate", &m_fRotation},
+      {u"scale_x", &m_fXScale},
+      {u"scale_y", &m_fYScale},
+      {u"center_x", &m_fXCenter},
+      {u"center_y", &m_fYCenter},
+      {u"stroke_width", &m_fStrokeWidth},
+      {u"stroke_opacity", &m_fStrokeOpacity},
+      {u"pg_xpos_scale", &m_fXPosScale},
+      {u"pg_ypos_scale", &m_fYPosScale},
+  };
+  if (key == u"visibility") {
+    var->type = 3;
+    var->pValue = &m_bVisibility;
+    var->SetValueText(m_bVisibility ? u"true" : u"false");
+    return true;
+  }
+  for (const FloatField &field : floats) {
+    if (key == field.name) {
+      DescribeFloat(var, field.value);
+      return true;
+    }
+  }
+  if (key == u"stroke") {
+    DescribeText(var, &m_strStroke);
+    return true;
+  }
+  if (key == u"stroke_linecap") {
+    DescribeText(var, &m_strLineCap);
+    return true;
+  }
+  if (key == u"stroke_linejoin") {
+    DescribeText(var, &m_strLineJoin);
+    return true;
+  }
+  if (key == u"stroke_dasharray") {
+    DescribeText(var, &m_strDashArray);
+    return true;
+  }
+  const std::size_t dot = key.find(u'.');
+  if (dot != std::u16string_view::npos && dot >= 1 && key.substr(0, dot) == u"gradient" &&
+      m_pGradient != nullptr)
+    return m_pGradient->GetAttribute(CString(key.substr(dot + 1)), var);
+  var->type = -1;
+  var->pValue = nullptr;
+  return false;
+}
+
+bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
+  if (CSvgNodeBase::SetAttribute(name, value)) {
+    if (m_pGradient != nullptr && std::u16string_view(name) == u"id") {
+      CString id;
+      id.Format(u"%s_GRAD", Get_id());
+      m_pGradient->Set_id(id);
+    }
+    return true;
+  }
+  if (name == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  const CString text(value);
+  if (key == u"visibility") {
+    if (text == u"visible")
+      m_bVisibility = true;
+    else if (text == u"hidden" || text == u"collapse")
+      m_bVisibility = false;
+    return true;
+  }
+  if (key == u"stroke") {
+    unsigned char color[4] = {0, 0, 0, 255};
+    const int parts = ParseColorValue(text, color);
+    if (parts == 3 || parts == 4) {
+      Set_stroke(color[0], color[1], color[2], true);
+      if (parts == 4)
+        Set_stroke_opacity(color[3] / 255.0f, true);
+    }
+    return true;
+  }
+  if (key == u"stroke-width") {
+    Set_stroke_width(ReadNumber(text), true);
+    return true;
+  }
+  if (key == u"stroke-opacity") {
+    Set_stroke_opacity(ReadNumber(text), true);
+    return true;
+  }
+  if (key == u"transform") {
+    ParseTransformAttribute(text, m_fXTranslate, m_fYTranslate, m_fRotation, m_fXScale, m_fYScale);
+    m_bPresentXTranslate = m_bPresentYTranslate = m_bPresentRotation = true;
+    m_bPresentXScale = m_bPresentYScale = true;
+    return true;
+  }
+  struct FloatName {
+    std::u16string_view name;
+    float *value;
+    bool *present;
+    bool flag;
+  };
+  const FloatName floats[] = {
+      {u"translate-x", &m_fXTranslate, &m_bPresentXTranslate, false},
+      {u"translate-y", &m_fYTranslate, &m_bPresentYTranslate, false},
+      {u"rotate", &m_fRotation, &m_bPresentRotation, false},
+      {u"scale-x", &m_fXScale, &m_bPresentXScale, false},
+      {u"scale-y", &m_fYScale, &m_bPresentYScale, false},
+      {u"pg-xcenter", &m_fXCenter, &m_bPresentXCenter, true},
+      {u"center-x", &m_fXCenter, &m_bPresentXCenter, true},
+      {u"pg-ycenter", &m_fYCenter, &m_bPresentYCenter, true},
+      {u"center-y", &m_fYCenter, &m_bPresentYCenter, true},
+  };
+  for (const FloatName &field : floats) {
+    if (key == field.name) {
+      *field.value = ReadNumber(text);
+      *field.present = field.flag;
+      return true;
+    }
+  }
+  if (key == u"stroke-dasharray") {
+    Set_stroke_dasharray(text, true);
+    return true;
+  }
+  if (key == u"stroke-linecap") {
+    if (const auto flag = MatchLineCap(text))
+      Set_stroke_linecap(*flag, true);
+    return true;
+  }
+  if (key == u"stroke-linejoin") {
+    if (const auto flag = MatchLineJoin(text))
+      Set_stroke_linejoin(*flag, true);
+    return true;
+  }
+  for (int kind = 0; kind < kEventCount; ++kind) {
+    if (key == kEventNames[kind]) {
+      SetEventText(kind, text);
+      return true;
+    }
+  }
+  if (key == u"style") {
+    ShowError(u"error: Gbase::SetAttribute... style");
+    return true;
+  }
+  if (key == u"clip-path") {
+    ShowError(u"error: Gbase::SetAttribute... clip-path");
+    return true;
+  }
+  if (key == u"pg-xpos-scale") {
+    m_fXPosScale = ReadNumber(text);
+    return true;
+  }
+  if (key == u"pg-ypos-scale") {
+    m_fYPosScale = ReadNumber(text);
+    return true;
+  }
+  if (key == u"lock") {
+    m_bLock = IsTrueText(text);
+    return true;
+  }
+  if (key == u"gradient") {
+    if (!IsTrueText(text))
+      SetGradientNode(nullptr);
+    return true;
+  }
+  if (key.starts_with(u"gradient")) {
+    if (m_pGradient != nullptr)
+      m_pGradient->SetAttribute(CString(key.substr(std::min<std::size_t>(key.size(), 9))), value);
+    return true;
+  }
+  if (key == u"pg-flip-vertical") {
+    m_bFlipVertical = IsTrueText(text);
+    return true;
+  }
+  if (key == u"pg-flip-horizontal") {
+    m_bFlipHorizontal = IsTrueText(text);
+    return true;
+  }
+  return false;
+}
+
+void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
+  CSvgNodeBase::SaveAttribute(file, prefix);
+  if (!m_bVisibility)
+    WriteAttribute(file, prefix, u"visibility", u"hidden");
+  WriteAttribute(file, prefix, u"stroke", RgbText(Get_stroke()));
+  WriteAttribute(file, prefix, u"stroke-opacity", NumberText(u"%g", m_fStrokeOpacity));
+  WriteAttribute(file, prefix, u"stroke-width", NumberText(u"%g", m_fStrokeWidth));
+  CString transform;
+  transform.Format(u"translate(%g,%g) rotate(%g) scale(%g, %g)", m_fXTranslate, m_fYTranslate,
+                   m_fRotation, m_fXScale, m_fYScale);
+  WriteAttribute(file, prefix, u"transform", transform);
+  WriteAttribute(file, prefix, u"pg-xcenter", NumberText(u"%g", m_fXCenter));
+  WriteAttribute(file, prefix, u"pg-ycenter", NumberText(u"%g", m_fYCenter));
+  if (m_bPresentLineCap) {
+    const int cap = Get_stroke_linecap();
+    WriteAttribute(file, prefix, u"stroke-linecap",
+                   cap == kLineCapRound    ? u"round"
+                   : cap == kLineCapSquare ? u"square"
+                                           : u"butt");
+  }
+  if (m_bPresentLineJoin) {
+    const int join = Get_stroke_linejoin();
+    WriteAttribute(file, prefix, u"stroke-linejoin",
+                   join == kLineJoinRound   ? u"round"
+                   : join == kLineJoinBevel ? u"bevel"
+                                            : u"miter");
+  }
+  if (m_bPresentDashArray)
+    WriteAttribute(file, prefix, u"stroke-dasharray", m_strDashArray);
+  for (int kind = 0; kind < kEventCount; ++kind)
+    if (m_szEvent[kind][0] != u'\0')
+      WriteAttribute(file, prefix, kEventNames[kind].data(), CString(m_szEvent[kind]));
+  if (m_pLocalStyle != nullptr) {
+    const CString style = GetStyleValue(true);
+    if (!style.IsEmpty())
+      WriteAttribute(file, prefix, u"style", style);
+  }
+  if (!m_strClipPath.IsEmpty())
+    WriteAttribute(file, prefix, u"clip-path", m_strClipPath);
+  if (m_fXPosScale != 1)
+    WriteAttribute(file, prefix, u"pg-xpos-scale", NumberText(u"%g", m_fXPosScale));
+  if (m_fYPosScale != 1)
+    WriteAttribute(file, prefix, u"pg-ypos-scale", NumberText(u"%g", m_fYPosScale));
+  if (m_bFlipVertical)
+    WriteAttribute(file, prefix, u"pg-flip-vertical", u"true");
+  if (m_bFlipHorizontal)
+    WriteAttribute(file, prefix, u"pg-flip-horizontal", u"true");
+}
+
+void CSvgNodeGbase::SetEventScript(const char16_t *functionName, const char16_t *scriptText) {
+  if (functionName == nullptr || functionName[0] != u'_')
+    return;
+  const std::u16string_view event = std::u16string_view(functionName).substr(1);
+  if (event == kEventNames[kOnTask] || event == kEventNames[kOnTaskView])
+    return;
+  for (int kind = 0; kind < kEventCount; ++kind) {
+    if (event != kEventNames[kind])
+      continue;
+    CString text;
+    if (scriptText != nullptr && scriptText[0] != u'\0')
+      text.Format(u"%s()", functionName);
+    SetEventText(kind, text);
+    return;
+  }
+}
+
+void CSvgNodeGbase::SetGradientNode(CSvgNodeGradient *gradient) {
+  if (gradient != m_pGradient) {
+    delete m_pGradient;
+    m_pGradient = gradient;
+  }
+  if (m_pGradient != nullptr)
+    m_pGradient->SetGraphicNode(this);
+}
+
+int CSvgNodeGbase::GetGradientType() const {
+  return m_pGradient != nullptr ? m_pGradient->Get_pg_type() : 0;
+}
+
+void CSvgNodeGbase::Set_pg_local_style(CSvgNodeResource *resource) {
+  if (resource == m_pLocalStyle)
+    return;
+  delete m_pLocalStyle;
+  m_pLocalStyle = resource;
+}
+
+CString CSvgNodeGbase::GetStyleValue(bool inlineForm) {
+  return m_pLocalStyle != nullptr ? CString(m_pLocalStyle->GetStyleValue(inlineForm)) : CString();
+}
+
+unsigned char *CSvgNodeGbase::Get_stroke() {
+  if (m_strStroke != m_strStrokeParsed) {
+    m_strStrokeParsed = m_strStroke;
+    unsigned char color[4] = {m_stroke[0], m_stroke[1], m_stroke[2], 255};
+    if (ParseColorValue(m_strStrokeParsed, color) != -1)
+      std::copy_n(color, 3, m_stroke);
+  }
+  return m_stroke;
+}
+
+void CSvgNodeGbase::Set_stroke(unsigned char red, unsigned char green, unsigned char blue,
+                               bool present) {
+  m_stroke[0] = red;
+  m_stroke[1] = green;
+  m_stroke[2] = blue;
+  m_bPresentStroke = present;
+  WriteStrokeText();
+}
+
+int CSvgNodeGbase::Get_stroke_linecap() {
+  if (m_strLineCap != m_strLineCapParsed) {
+    m_strLineCapParsed = m_strLineCap;
+    m_nLineCap = ParseLineCap(m_strLineCapParsed);
+  }
+  return m_nLineCap;
+}
+
+int CSvgNodeGbase::Get_stroke_linejoin() {
+  if (m_strLineJoin != m_strLineJoinParsed) {
+    m_strLineJoinParsed = m_strLineJoin;
+    m_nLineJoin = ParseLineJoin(m_strLineJoinParsed);
+  }
+  return m_nLineJoin;
+}
+
+void CSvgNodeGbase::Set_stroke_dasharray(const char16_t *text, bool present) {
+  m_strDashArray = text;
+  m_bPresentDashArray = present;
+}
+
+void CSvgNodeGbase::CopyText(char16_t *dest, std::size_t capacity, const char16_t *text) {
+  const std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
+  const std::size_t n = std::min(view.size(), capacity - 1);
+  std::copy_n(view.data(), n, dest);
+  dest[n] = u'\0';
+}
+
+void CSvgNodeGbase::DescribeFloat(VariableStruct *var, float *value) {
+  var->type = 1;
+  var->pValue = value;
+  CString text;
+  text.Format(u"%f", *value);
+  var->SetValueText(text);
+}
+
+void CSvgNodeGbase::WriteStrokeText() {
+  m_strStroke = RgbText(m_stroke);
+}

@@ -1,0 +1,10 @@
+#include "sdk/svg/SvgNodeStyle.h"
+
+#include "sdk/svg/SvgNodeType.h"
+
+CSvgNodeStyle::CSvgNodeStyle() {
+  Set_pg_type(DEF_NODE_STYLE);
+  Set_pg_nodename(u"style");
+}
+
+CSvgNodeStyle::~CSvgNodeStyle() = default;

@@ -1,0 +1,129 @@
+#include "sdk/svg/SvgNodeSvg.h"
+
+#include "platform/StringNumber.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+namespace {
+
+template <std::size_t N> void CopyArray(char16_t (&dest)[N], const char16_t (&source)[N]) {
+  std::copy(std::begin(source), std::end(source), std::begin(dest));
+}
+
+} // namespace
+
+CSvgNodeSvg::CSvgNodeSvg() {
+  Set_pg_type(DEF_NODE_SVG);
+  Set_pg_nodename(u"svg");
+}
+
+CSvgNodeSvg::~CSvgNodeSvg() = default;
+
+void CSvgNodeSvg::Clone(CSvgNodeBase *source) {
+  CSvgNodeGbase::Clone(source);
+  auto *other = dynamic_cast<CSvgNodeSvg *>(source);
+  if (other == nullptr)
+    return;
+  CopyArray(m_szClassName, other->m_szClassName);
+  CopyArray(m_szName, other->m_szName);
+  CopyArray(m_szLibraryName, other->m_szLibraryName);
+  CopyArray(m_szPath, other->m_szPath);
+  CopyArray(m_szCreateTime, other->m_szCreateTime);
+  m_fWidth = other->m_fWidth;
+  m_fHeight = other->m_fHeight;
+  m_bPresentWidth = other->m_bPresentWidth;
+  m_bPresentHeight = other->m_bPresentHeight;
+}
+
+bool CSvgNodeSvg::SetAttribute(const char16_t *name, const char16_t *value) {
+  if (CSvgNodeGbase::SetAttribute(name, value))
+    return true;
+  if (name == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  if (key == u"pg-classname")
+    Set_pg_classname(value);
+  else if (key == u"pg-name")
+    Set_pg_name(value);
+  else if (key == u"pg-create-time")
+    Set_pg_create_time(value);
+  else if (key == u"pg-libraryname")
+    Set_pg_libraryname(value);
+  else if (key == u"pg-path")
+    Set_pg_path(value);
+  else if (key == u"width")
+    Set_width(static_cast<float>(qm::ReadFloat(CString(value))), true);
+  else if (key == u"height")
+    Set_height(static_cast<float>(qm::ReadFloat(CString(value))), true);
+  else
+    return false;
+  return true;
+}
+
+void CSvgNodeSvg::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
+  CSvgNodeGbase::SaveAttribute(file, prefix);
+  const CString lead(prefix);
+  // This build's host carries no version resource, so the version text is empty.
+  WriteText(file, lead + u"\n\tquillmar-version=\"\"\n");
+  WriteText(file, lead + u"\txmlns=\"http://www.w3.org/2000/svg\"\n");
+  WriteText(file, lead + u"\txmlns:xlink=\"http://www.w3.org/1999/xlink\"\n");
+  const struct {
+    const char16_t *name;
+    const char16_t *text;
+  } texts[] = {{u"pg-classname", m_szClassName},
+               {u"pg-name", m_szName},
+               {u"pg-libraryname", m_szLibraryName},
+               {u"pg-create-time", m_szCreateTime}};
+  for (const auto &item : texts) {
+    if (item.text[0] == u'\0')
+      continue;
+    CString line;
+    line.Format(u"%s\t%s=\"%s\"\n", lead, item.name, EscapeXml(CString(item.text)));
+    WriteText(file, line);
+  }
+  const struct {
+    const char16_t *name;
+    float value;
+    bool present;
+  } sizes[] = {{u"width", m_fWidth, m_bPresentWidth}, {u"height", m_fHeight, m_bPresentHeight}};
+  for (const auto &item : sizes) {
+    if (!item.present)
+      continue;
+    CString line;
+    line.Format(u"%s\t%s=\"%4.0f\"\n", lead, item.name, item.value);
+    WriteText(file, line);
+  }
+}
+
+void CSvgNodeSvg::Set_pg_classname(const char16_t *text) {
+  CopyText(m_szClassName, std::size(m_szClassName), text);
+}
+
+void CSvgNodeSvg::Set_pg_name(const char16_t *text) {
+  CopyText(m_szName, std::size(m_szName), text);
+}
+
+void CSvgNodeSvg::Set_pg_libraryname(const char16_t *text) {
+  CopyText(m_szLibraryName, std::size(m_szLibraryName), text);
+}
+
+void CSvgNodeSvg::Set_pg_path(const char16_t *text) {
+  CopyText(m_szPath, std::size(m_szPath), text);
+}
+
+void CSvgNodeSvg::Set_pg_create_time(const char16_t *text) {
+  CopyText(m_szCreateTime, std::size(m_szCreateTime), text);
+}
+
+void CSvgNodeSvg::Set_width(float width, bool present) {
+  m_fWidth = width;
+  m_bPresentWidth = present;
+}
+
+void CSvgNodeSvg::Set_height(float height, bool present) {
+  m_fHeight = height;
+  m_bPresentHeight = present;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The root element ("svg") of a page: the page's identity texts (class, name, library, path,
+// creation time) and its size, beside the graphic attributes. Its own attributes are saved one
+// per line after the graphic ones.
+#include "sdk/svg/SvgNodeGbase.h"
+
+class CSvgNodeSvg : public CSvgNodeGbase {
+public:
+  CSvgNodeSvg();
+  ~CSvgNodeSvg() override;
+
+  void Clone(CSvgNodeBase *source) override;
+  bool SetAttribute(const char16_t *name, const char16_t *value) override;
+  // The graphic attributes, then the version and namespace lines and the given identity and
+  // size lines, each indented by one tab; the path is kept in memory only.
+  void SaveAttribute(qm::Writer *file, const char16_t *prefix) override;
+
+  // Text getters give the address of the fixed array; setters cut at the array's capacity
+  // (63 or 1023 characters) and take null as the empty text.
+  char16_t *Get_pg_classname() { return m_szClassName; }
+  void Set_pg_classname(const char16_t *text);
+  char16_t *Get_pg_name() { return m_szName; }
+  void Set_pg_name(const char16_t *text);
+  char16_t *Get_pg_libraryname() { return m_szLibraryName; }
+  void Set_pg_libraryname(const char16_t *text);
+  char16_t *Get_pg_path() { return m_szPath; }
+  void Set_pg_path(const char16_t *text);
+  char16_t *Get_pg_create_time() { return m_szCreateTime; }
+  void Set_pg_create_time(const char16_t *text);
+
+  float Get_width() const { return m_fWidth; }
+  void Set_width(float width, bool present);
+  bool Get_b_width() const { return m_bPresentWidth; }
+  float Get_height() const { return m_fHeight; }
+  void Set_height(float height, bool present);
+  bool Get_b_height() const { return m_bPresentHeight; }
+
+private:
+  char16_t m_szClassName[64] = {};
+  char16_t m_szName[64] = {};
+  char16_t m_szLibraryName[1024] = {};
+  char16_t m_szPath[1024] = {};
+  char16_t m_szCreateTime[64] = {};
+  float m_fWidth = 0;
+  float m_fHeight = 0;
+  bool m_bPresentWidth = false;
+  bool m_bPresentHeight = false;
+};

@@ -1,0 +1,184 @@
+#include "sdk/svg/SvgText.h"
+
+#include "platform/StringNumber.h"
+#include "sdk/core/ColorParser.h"
+#include "sdk/core/VariableStruct.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+struct Keyword {
+  std::u16string_view word;
+  int code;
+};
+
+constexpr Keyword kFontStyles[] = {{u"normal", 0}, {u"italic", 1}, {u"oblique", 2}};
+constexpr Keyword kHorizontalAligns[] = {{u"left", 0}, {u"center", 1}, {u"right", 2}};
+constexpr Keyword kVerticalAligns[] = {{u"top", 3}, {u"middle", 4}, {u"bottom", 5}};
+
+// Stores the code of the word when it is in the table; leaves the field otherwise.
+template <std::size_t N>
+void MatchKeyword(const Keyword (&table)[N], const CString &word, int &field) {
+  for (const Keyword &keyword : table)
+    if (keyword.word == word.View())
+      field = keyword.code;
+}
+
+// The keyword of a code, or the table's fallback word for any other code.
+template <std::size_t N>
+const char16_t *KeywordOf(const Keyword (&table)[N], int code, const char16_t *fallback) {
+  for (const Keyword &keyword : table)
+    if (keyword.code == code)
+      return keyword.word.data();
+  return fallback;
+}
+
+CString EscapeAttribute(const CString &value) {
+  CString text = value;
+  text.Replace(u"&", u"&amp;");
+  text.Replace(u"<", u"&lt;");
+  text.Replace(u">", u"&gt;");
+  text.Replace(u"\"", u"&quot;");
+  text.Replace(u"\n", u"&#10;");
+  return text;
+}
+
+void Write(qm::Writer *file, const char16_t *prefix, const char16_t *name, const CString &value) {
+  if (file == nullptr)
+    return;
+  CString piece;
+  piece.Format(u"%s %s=\"%s\"", prefix ? prefix : u"", name, EscapeAttribute(value));
+  file->WriteText(piece);
+}
+
+void DescribeText(VariableStruct *var, CString *text) {
+  var->type = 4;
+  var->pValue = text;
+  var->SetValueText(*text);
+}
+
+void DescribeNumber(VariableStruct *var, float *value) {
+  var->type = 1;
+  var->pValue = value;
+  CString text;
+  text.Format(u"%f", *value);
+  var->SetValueText(text);
+}
+
+void DescribeCode(VariableStruct *var, int *value) {
+  var->type = 0;
+  var->pValue = value;
+  CString text;
+  text.Format(u"%d", *value);
+  var->SetValueText(text);
+}
+
+} // namespace
+
+CSvgText::CSvgText() : m_strFontFamily(u"Arial") {}
+
+CSvgText::~CSvgText() = default;
+
+bool CSvgText::SetTextAttribute(const char16_t *name, const char16_t *value) {
+  if (!m_bUseText || name == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  const CString text(value);
+  if (key == u"font-family")
+    m_strFontFamily = text;
+  else if (key == u"font-weight")
+    m_strFontWeight = text;
+  else if (key == u"text")
+    m_strText = text;
+  else if (key == u"font-size")
+    m_fFontSize = static_cast<float>(qm::ReadFloat(text));
+  else if (key == u"text-opacity")
+    m_fTextOpacity = static_cast<float>(qm::ReadFloat(text));
+  else if (key == u"font-style")
+    MatchKeyword(kFontStyles, text, m_nFontStyle);
+  else if (key == u"horizontal-align")
+    MatchKeyword(kHorizontalAligns, text, m_nHorizontalAlign);
+  else if (key == u"vertical-align")
+    MatchKeyword(kVerticalAligns, text, m_nVerticalAlign);
+  else if (key == u"text-color") {
+    unsigned char color[4] = {m_textColor[0], m_textColor[1], m_textColor[2], 255};
+    if (ParseColorValue(text, color) != -1)
+      Set_text_color(color[0], color[1], color[2]);
+  } else
+    return false;
+  return true;
+}
+
+bool CSvgText::GetTextAttribute(const char16_t *name, VariableStruct *var) {
+  if (!m_bUseText || name == nullptr || var == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  if (key == u"font_family")
+    DescribeText(var, &m_strFontFamily);
+  else if (key == u"font_weight")
+    DescribeText(var, &m_strFontWeight);
+  else if (key == u"text" || key == u"textContent")
+    DescribeText(var, &m_strText);
+  else if (key == u"text_color")
+    DescribeText(var, &m_strColor);
+  else if (key == u"font_size")
+    DescribeNumber(var, &m_fFontSize);
+  else if (key == u"text_opacity")
+    DescribeNumber(var, &m_fTextOpacity);
+  else if (key == u"font_style")
+    DescribeCode(var, &m_nFontStyle);
+  else if (key == u"horizontal_align")
+    DescribeCode(var, &m_nHorizontalAlign);
+  else if (key == u"vertical_align")
+    DescribeCode(var, &m_nVerticalAlign);
+  else
+    return false;
+  return true;
+}
+
+void CSvgText::SaveTextAttribute(qm::Writer *file, const char16_t *prefix) {
+  if (!m_bUseText)
+    return;
+  Write(file, prefix, u"use-text", u"true");
+  Write(file, prefix, u"text", m_strText);
+  Write(file, prefix, u"font-family", m_strFontFamily);
+  CString number;
+  number.Format(u"%4.1f", m_fFontSize);
+  Write(file, prefix, u"font-size", number);
+  if (!m_strFontWeight.IsEmpty())
+    Write(file, prefix, u"font-weight", m_strFontWeight);
+  Write(file, prefix, u"font-style",
+        m_nFontStyle == 1   ? u"italic"
+        : m_nFontStyle == 2 ? u"oblique"
+                            : u"normal");
+  const unsigned char *color = Get_text_color();
+  CString rgb;
+  rgb.Format(u"rgb(%d,%d,%d)", color[0], color[1], color[2]);
+  Write(file, prefix, u"text-color", rgb);
+  number.Format(u"%4.2f", m_fTextOpacity);
+  Write(file, prefix, u"text-opacity", number);
+  if (m_nHorizontalAlign != 0)
+    Write(file, prefix, u"horizontal-align",
+          KeywordOf(kHorizontalAligns, m_nHorizontalAlign, u"left"));
+  if (m_nVerticalAlign != 3)
+    Write(file, prefix, u"vertical-align", KeywordOf(kVerticalAligns, m_nVerticalAlign, u"top"));
+}
+
+unsigned char *CSvgText::Get_text_color() {
+  if (m_strColor != m_strColorSeen) {
+    m_strColorSeen = m_strColor;
+    unsigned char color[4] = {m_textColor[0], m_textColor[1], m_textColor[2], 255};
+    if (ParseColorValue(m_strColorSeen, color) != -1)
+      std::copy_n(color, 3, m_textColor);
+  }
+  return m_textColor;
+}
+
+void CSvgText::Set_text_color(unsigned char red, unsigned char green, unsigned char blue) {
+  m_textColor[0] = red;
+  m_textColor[1] = green;
+  m_textColor[2] = blue;
+  m_strColor.Format(u"rgb(%d,%d,%d)", red, green, blue);
+}
