@@ -3,6 +3,7 @@
 // library's lower layers reach through the active project.
 #include "platform/String.h"
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -41,11 +42,16 @@ public:
   // The project's download cache, closed until a project is loaded.
   CCacheDB &GetCacheDB() { return *m_cacheDB; }
 
+  // Whether the project has unsaved changes; pages set it on every edit, from any thread.
+  bool GetModifyProject() const { return m_bModify.load(); }
+  void SetModifyProject(bool modify) { m_bModify.store(modify); }
+
 private:
   mutable std::mutex m_mutex;
   std::deque<Report> m_reports;
   CString m_projectPath;
   std::unique_ptr<CCacheDB> m_cacheDB;
+  std::atomic<bool> m_bModify{false};
 };
 
 // The project the library works for; null when none. Set by whoever creates the project.

@@ -3,23 +3,31 @@
 #include "platform/File.h"
 #include "platform/Ui.h"
 #include "sdk/core/ObjectId.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeClipPath.h"
 #include "sdk/svg/SvgNodeDefs.h"
 #include "sdk/svg/SvgNodeDesc.h"
+#include "sdk/svg/SvgNodeEllipse.h"
 #include "sdk/svg/SvgNodeG.h"
 #include "sdk/svg/SvgNodeGradient.h"
+#include "sdk/svg/SvgNodePath.h"
+#include "sdk/svg/SvgNodePgEditBox.h"
+#include "sdk/svg/SvgNodeLine.h"
+#include "sdk/svg/SvgNodePoly.h"
+#include "sdk/svg/SvgNodeRect.h"
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeScript.h"
 #include "sdk/svg/SvgNodeSharpText.h"
 #include "sdk/svg/SvgNodeStop.h"
 #include "sdk/svg/SvgNodeStyle.h"
 #include "sdk/svg/SvgNodeSvg.h"
+#include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -39,6 +47,14 @@ CSvgNodeSvg *AsPageRoot(CSvgNodeBase *root) {
 
 bool HasId(CSvgNodeBase *node, std::u16string_view id) {
   return std::u16string_view(node->Get_id()) == id;
+}
+
+// Copies as much of the text as the array holds before its terminator; null gives the empty text.
+template <size_t N> void CopyBounded(char16_t (&target)[N], const char16_t *text) {
+  const std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
+  const size_t n = std::min(view.size(), N - 1);
+  std::copy_n(view.data(), n, target);
+  target[n] = u'\0';
 }
 
 struct ElementType {
@@ -95,6 +111,10 @@ std::unique_ptr<CSvgNodeBase> MakeNode(int code) {
   switch (code) {
   case DEF_NODE_SHARP_TEXT:
     return std::make_unique<CSvgNodeSharpText>();
+  case DEF_NODE_CDATA:
+    return std::make_unique<CSvgNodeCdata>();
+  case DEF_NODE_PG_EDITBOX:
+    return std::make_unique<CSvgNodePgEditBox>();
   case DEF_NODE_DEFS:
     return std::make_unique<CSvgNodeDefs>();
   case DEF_NODE_DESC:
@@ -121,21 +141,39 @@ std::unique_ptr<CSvgNodeBase> MakeNode(int code) {
     return std::make_unique<CSvgNodeStyle>();
   case DEF_NODE_G:
     return std::make_unique<CSvgNodeG>();
+  case DEF_NODE_TEXT:
+    return std::make_unique<CSvgNodeText>();
+  case DEF_NODE_PATH:
+    return std::make_unique<CSvgNodePath>();
+  case DEF_NODE_LINE:
+    return std::make_unique<CSvgNodeLine>();
+  case DEF_NODE_POLYLINE:
+    return std::make_unique<CSvgNodePoly>();
+  case DEF_NODE_POLYGON: {
+    auto polygon = std::make_unique<CSvgNodePoly>();
+    polygon->Set_pg_nodename(u"polygon");
+    return polygon;
+  }
+  case DEF_NODE_CIRCLE: {
+    auto circle = std::make_unique<CSvgNodeEllipse>();
+    circle->Set_pg_nodename(u"circle");
+    return circle;
+  }
+  case DEF_NODE_ELLIPSE:
+    return std::make_unique<CSvgNodeEllipse>();
+  case DEF_NODE_RECT:
+    return std::make_unique<CSvgNodeRect>();
+  case DEF_NODE_POLYRECT: {
+    // A rectangle with free corners is saved as, and read back as, a polygon.
+    auto rect = std::make_unique<CSvgNodeRect>();
+    rect->Set_pg_nodename(u"polygon");
+    return rect;
+  }
   case DEF_NODE_PG_RESOURCE:
   case DEF_NODE_PG_LOGIC:
   case DEF_NODE_PG_HMI:
-  case DEF_NODE_CDATA:
   case DEF_NODE_SYMBOL:
-  case DEF_NODE_LINE:
-  case DEF_NODE_POLYLINE:
-  case DEF_NODE_POLYGON:
-  case DEF_NODE_CIRCLE:
-  case DEF_NODE_ELLIPSE:
-  case DEF_NODE_RECT:
-  case DEF_NODE_POLYRECT:
-  case DEF_NODE_TEXT:
   case DEF_NODE_IMAGE:
-  case DEF_NODE_PG_EDITBOX:
   case DEF_NODE_USE:
   case DEF_NODE_PG_TREND:
   case DEF_NODE_PG_CONTOUR:
@@ -148,7 +186,6 @@ std::unique_ptr<CSvgNodeBase> MakeNode(int code) {
   case DEF_NODE_PG_TRENDGRAPH:
   case DEF_NODE_PG_PIN:
   case DEF_NODE_PG_LINK:
-  case DEF_NODE_PATH:
   case DEF_NODE_PG_SET_ATTRIBUTE:
   case DEF_NODE_PG_ATTRIBUTE:
   case DEF_NODE_PG_STRUCT:
@@ -204,10 +241,34 @@ CSvgNodeBase *CSvgHandler::CreateSvgObjectType(int code, CSvgNodeBase *source) {
 }
 
 void CSvgHandler::SetSvgFileName(const char16_t *path) {
-  const std::u16string_view text = path ? std::u16string_view(path) : std::u16string_view();
-  const size_t n = std::min(text.size(), std::size(m_szSvgFileName) - 1);
-  std::copy_n(text.data(), n, m_szSvgFileName);
-  m_szSvgFileName[n] = u'\0';
+  CopyBounded(m_szSvgFileName, path);
+}
+
+void CSvgHandler::SetPageName(const char16_t *name) {
+  CopyBounded(m_szPageName, name);
+}
+
+void CSvgHandler::SetRelativeFileName(const char16_t *name) {
+  CopyBounded(m_szRelativeFileName, name);
+}
+
+void CSvgHandler::SetInternetAddress(const char16_t *address) {
+  CopyBounded(m_szInternetAddress, address);
+}
+
+void CSvgHandler::SetExternalTaskName(const char16_t *name) {
+  m_strExternalTaskName = name ? name : u"";
+}
+
+void CSvgHandler::SetExternalTaskLibraryName(const char16_t *name) {
+  CopyBounded(m_szExternalTaskLibraryName, name);
+  m_bExternalTaskLibrary = true;
+}
+
+void CSvgHandler::SetModify(bool modify) {
+  m_bModify = modify;
+  if (modify && m_pProject != nullptr)
+    m_pProject->SetModifyProject(true);
 }
 
 bool CSvgHandler::InsertObjectTail(CSvgNodeBase *parent, CSvgNodeBase *node) {

@@ -6,6 +6,9 @@
 
 class CSvgNodeBase;
 class CQMRProject;
+namespace qm {
+class BinaryFile;
+}
 
 class QM_EXPORT CSvgHandler {
 public:
@@ -34,9 +37,46 @@ public:
   // The page file's path; at most 259 characters are kept.
   const char16_t *GetSvgFileName() const { return m_szSvgFileName; }
   void SetSvgFileName(const char16_t *path);
+  // The file title, the key of the page's scripts; at most 63 characters are kept.
+  const char16_t *GetPageName() const { return m_szPageName; }
+  void SetPageName(const char16_t *name);
+  // The file name relative to the project folder; at most 259 characters are kept.
+  const char16_t *GetRelativeFileName() const { return m_szRelativeFileName; }
+  void SetRelativeFileName(const char16_t *name);
+  // The base address put before image references that do not begin with "http"; at most 259
+  // characters are kept.
+  const char16_t *GetInternetAddress() const { return m_szInternetAddress; }
+  void SetInternetAddress(const char16_t *address);
+  // The page-file kind: 0 picture page, 1 HMI symbol library, 2 logic symbol library, 3 style
+  // resource, 4 global definitions.
+  int GetSvgFileType() const { return m_nSvgFileType; }
+  // True only while the node tree is being built from the file.
+  bool GetLoadingStatus() const { return m_bLoadingStatus; }
+  // The page's side file while it is being read or written; null at all other times. Borrowed.
+  qm::BinaryFile *GetArrayFileHandle() const { return m_pArrayFile; }
+  void SetArrayFileHandle(qm::BinaryFile *file) { m_pArrayFile = file; }
+
+  // Kept for the host; the page itself never sets it.
+  void *GetScriptAsynchro() const { return m_pScriptAsynchro; }
+  bool GetScriptStatus() const { return m_bScriptStatus; }
+  void SetScriptStatus(bool status) { m_bScriptStatus = status; }
+  // Receives the reports of script registration; null means no reports.
+  using ScriptMessageCallBack = void (*)(const char16_t *message);
+  void SetScriptMessageCallBack(ScriptMessageCallBack callback) { m_pScriptMessage = callback; }
+
+  bool GetExternalSvgflag() const { return m_bExternalSvg; }
+  void SetExternalSvgflag(bool external) { m_bExternalSvg = external; }
+  // A writable buffer of the name, valid until the name is next set. Null sets the empty name.
+  char16_t *GetExternalTaskName() { return m_strExternalTaskName.GetBuffer(); }
+  void SetExternalTaskName(const char16_t *name);
+  // Setting the name (at most 63 characters are kept) also marks the page as having one.
+  const char16_t *GetExternalTaskLibraryName() const { return m_szExternalTaskLibraryName; }
+  void SetExternalTaskLibraryName(const char16_t *name);
+  bool IsExternalTaskLibrary() const { return m_bExternalTaskLibrary; }
 
   bool GetModify() const { return m_bModify; }
-  void SetModify(bool modify) { m_bModify = modify; }
+  // True also marks the project modified; false leaves the project's mark as it is.
+  void SetModify(bool modify);
   bool GetModifyMemory() const { return m_bModifyMemory; }
   void SetModifyMemory(bool modify) { m_bModifyMemory = modify; }
 
@@ -89,4 +129,17 @@ protected:
   bool m_bModify = false;
   bool m_bModifyMemory = false;
   char16_t m_szSvgFileName[260] = {};
+  char16_t m_szPageName[64] = {};
+  char16_t m_szRelativeFileName[260] = {};
+  char16_t m_szInternetAddress[260] = {};
+  int m_nSvgFileType = 0;
+  bool m_bLoadingStatus = false;
+  qm::BinaryFile *m_pArrayFile = nullptr;
+  void *m_pScriptAsynchro = nullptr;
+  bool m_bScriptStatus = false;
+  ScriptMessageCallBack m_pScriptMessage = nullptr;
+  bool m_bExternalSvg = false;
+  CString m_strExternalTaskName;
+  char16_t m_szExternalTaskLibraryName[64] = {};
+  bool m_bExternalTaskLibrary = false;
 };

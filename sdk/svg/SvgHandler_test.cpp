@@ -2,6 +2,7 @@
 
 #include "platform/File.h"
 #include "platform/Ui.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeDesc.h"
 #include "sdk/svg/SvgNodeSvg.h"
@@ -61,6 +62,8 @@ void ExpectChildren(CSvgNodeBase *parent, const std::vector<CSvgNodeBase *> &exp
 TEST(SvgHandlerFactory, EveryTypeCode) {
   // Codes whose class exists, with the element name its constructor gives.
   const std::map<int, std::u16string> built = {{DEF_NODE_SHARP_TEXT, u"#text"},
+                                               {DEF_NODE_CDATA, u"#cdata-section"},
+                                               {DEF_NODE_PG_EDITBOX, u"pg-editbox"},
                                                {DEF_NODE_DEFS, u"defs"},
                                                {DEF_NODE_DESC, u"desc"},
                                                {DEF_NODE_SCRIPT, u"script"},
@@ -71,7 +74,16 @@ TEST(SvgHandlerFactory, EveryTypeCode) {
                                                {DEF_NODE_STOP, u"stop"},
                                                {DEF_NODE_SVG, u"svg"},
                                                {DEF_NODE_STYLE, u"style"},
-                                               {DEF_NODE_G, u"g"}};
+                                               {DEF_NODE_G, u"g"},
+                                               {DEF_NODE_TEXT, u"text"},
+                                               {DEF_NODE_PATH, u"path"},
+                                               {DEF_NODE_LINE, u"line"},
+                                               {DEF_NODE_POLYLINE, u"polyline"},
+                                               {DEF_NODE_POLYGON, u"polygon"},
+                                               {DEF_NODE_CIRCLE, u"circle"},
+                                               {DEF_NODE_ELLIPSE, u"ellipse"},
+                                               {DEF_NODE_RECT, u"rect"},
+                                               {DEF_NODE_POLYRECT, u"polygon"}};
   // Codes made as a plain base node, which keeps code 0.
   const std::set<int> plain = {-1, DEF_NODE_UNKNOWN, DEF_NODE_GBASE, 14, DEF_NODE_PG_WINDOW, 48};
   CSvgHandler handler;
@@ -513,6 +525,102 @@ TEST(SvgHandlerPageSize, ReadsAndWritesTheRootOnly) {
   EXPECT_FLOAT_EQ(root->Get_width(), 1024.5f);
   EXPECT_TRUE(root->Get_b_width());
   EXPECT_FLOAT_EQ(handler.GetSvgHeight(), 480);
+}
+
+TEST(SvgHandlerModify, PageEditsMarkTheProjectWhichOnlyTheProjectClears) {
+  CSvgHandler alone;
+  alone.SetModify(true);
+  EXPECT_TRUE(alone.GetModify());
+
+  CQMRProject project;
+  RootedHandler handler;
+  handler.SetProjectClass(&project);
+  handler.SetModify(false);
+  EXPECT_FALSE(project.GetModifyProject());
+  handler.SetModify(true);
+  EXPECT_TRUE(project.GetModifyProject());
+  handler.SetModify(false);
+  EXPECT_FALSE(handler.GetModify());
+  EXPECT_TRUE(project.GetModifyProject());
+
+  // A deletion marks both, like any edit.
+  project.SetModifyProject(false);
+  auto *root = handler.CreateSvgObjectType(DEF_NODE_SVG, nullptr);
+  handler.SetRoot(root);
+  handler.InsertObjectTail(root, handler.CreateSvgObjectType(DEF_NODE_G, nullptr));
+  handler.DeleteAllObject();
+  EXPECT_TRUE(handler.GetModify());
+  EXPECT_TRUE(project.GetModifyProject());
+}
+
+TEST(SvgHandlerFields, NewHandlerIsEmpty) {
+  CSvgHandler handler;
+  EXPECT_EQ(handler.GetRootObject(), nullptr);
+  EXPECT_EQ(handler.GetProjectClass(), nullptr);
+  EXPECT_EQ(std::u16string(handler.GetPageName()), u"");
+  EXPECT_EQ(std::u16string(handler.GetRelativeFileName()), u"");
+  EXPECT_EQ(std::u16string(handler.GetInternetAddress()), u"");
+  EXPECT_EQ(std::u16string(handler.GetExternalTaskName()), u"");
+  EXPECT_EQ(std::u16string(handler.GetExternalTaskLibraryName()), u"");
+  EXPECT_EQ(handler.GetSvgFileType(), 0);
+  EXPECT_FALSE(handler.GetLoadingStatus());
+  EXPECT_EQ(handler.GetArrayFileHandle(), nullptr);
+  EXPECT_EQ(handler.GetScriptAsynchro(), nullptr);
+  EXPECT_FALSE(handler.GetScriptStatus());
+  EXPECT_FALSE(handler.GetExternalSvgflag());
+  EXPECT_FALSE(handler.IsExternalTaskLibrary());
+  EXPECT_FALSE(handler.GetModify());
+  EXPECT_FALSE(handler.GetModifyMemory());
+}
+
+TEST(SvgHandlerFields, FixedTextsKeepWhatFitsBeforeTheTerminator) {
+  struct Case {
+    const char *name;
+    void (CSvgHandler::*set)(const char16_t *);
+    const char16_t *(CSvgHandler::*get)() const;
+    size_t capacity;
+  };
+  const Case cases[] = {
+      {"svg file name", &CSvgHandler::SetSvgFileName, &CSvgHandler::GetSvgFileName, 259},
+      {"page name", &CSvgHandler::SetPageName, &CSvgHandler::GetPageName, 63},
+      {"relative file name", &CSvgHandler::SetRelativeFileName, &CSvgHandler::GetRelativeFileName,
+       259},
+      {"internet address", &CSvgHandler::SetInternetAddress, &CSvgHandler::GetInternetAddress, 259},
+      {"task library name", &CSvgHandler::SetExternalTaskLibraryName,
+       &CSvgHandler::GetExternalTaskLibraryName, 63},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    CSvgHandler handler;
+    const std::u16string fits(c.capacity, u'\uD55C');
+    (handler.*c.set)(fits.c_str());
+    EXPECT_EQ(std::u16string((handler.*c.get)()), fits);
+    (handler.*c.set)((fits + u"xyz").c_str());
+    EXPECT_EQ(std::u16string((handler.*c.get)()), fits);
+    (handler.*c.set)(u"picture\\main");
+    EXPECT_EQ(std::u16string((handler.*c.get)()), u"picture\\main");
+    (handler.*c.set)(nullptr);
+    EXPECT_EQ(std::u16string((handler.*c.get)()), u"");
+  }
+}
+
+TEST(SvgHandlerFields, ExternalTaskAndScriptFlags) {
+  CSvgHandler handler;
+  handler.SetExternalTaskLibraryName(u"");
+  EXPECT_TRUE(handler.IsExternalTaskLibrary());
+
+  handler.SetExternalTaskName(u"Pump");
+  char16_t *buffer = handler.GetExternalTaskName();
+  buffer[0] = u'L';
+  EXPECT_EQ(std::u16string(handler.GetExternalTaskName()), u"Lump");
+  handler.SetExternalTaskName(nullptr);
+  EXPECT_EQ(std::u16string(handler.GetExternalTaskName()), u"");
+
+  handler.SetExternalSvgflag(true);
+  handler.SetScriptStatus(true);
+  EXPECT_TRUE(handler.GetExternalSvgflag());
+  EXPECT_TRUE(handler.GetScriptStatus());
+  EXPECT_FALSE(handler.GetModify());
 }
 
 } // namespace

@@ -1,0 +1,80 @@
+#include "sdk/svg/SvgNodeCdata.h"
+
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeType.h"
+
+CSvgNodeCdata::CSvgNodeCdata() {
+  Set_pg_type(DEF_NODE_CDATA);
+  Set_pg_nodename(u"#cdata-section");
+}
+
+CSvgNodeCdata::~CSvgNodeCdata() = default;
+
+void CSvgNodeCdata::Clone(CSvgNodeBase *source) {
+  CSvgNodeBase::Clone(source);
+  if (auto *cdata = dynamic_cast<CSvgNodeCdata *>(source))
+    m_scriptText = cdata->m_scriptText;
+}
+
+void CSvgNodeCdata::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
+  // A "]]>" inside the script would end the section early; it is split across two sections.
+  CString script(GetScriptText());
+  script.Replace(u"]]>", u"]]]]><![CDATA[>");
+  CString piece(prefix);
+  piece += u"\n<![CDATA[";
+  piece += script;
+  piece += u"]]>";
+  WriteText(file, piece);
+}
+
+void CSvgNodeCdata::SetScriptText(CString scriptType, CString scriptText) {
+  CQMRProject *project = GetSvgHandler() != nullptr ? GetSvgHandler()->GetProjectClass() : nullptr;
+  if (scriptType == u"text/lua") {
+    m_functionList.ParseLuaScript(scriptText, project);
+  } else if (scriptType == u"text/javascript") {
+    m_functionList.ParseJavaScript(scriptText, project);
+  } else if (CQMRProject *active = GetActiveProject()) {
+    active->ReportMessage(u"Unknown Script Type", CString());
+  }
+}
+
+const char16_t *CSvgNodeCdata::GetScriptText() {
+  m_scriptText = m_functionList.GetScriptText();
+  return m_scriptText->GetString();
+}
+
+void CSvgNodeCdata::Set_text(const char16_t *text) {
+  m_scriptText = CString(text);
+}
+
+const char16_t *CSvgNodeCdata::Get_text() const {
+  return m_scriptText ? m_scriptText->GetString() : nullptr;
+}
+
+const char16_t *CSvgNodeCdata::GetFunctionScript(const char16_t *name) const {
+  return m_functionList.GetFunctionScript(name);
+}
+
+bool CSvgNodeCdata::SetFunctionScript(const char16_t *name, const CString &text) {
+  if (!m_functionList.SetFunctionScript(name, text))
+    return false;
+  GetScriptText();
+  return true;
+}
+
+bool CSvgNodeCdata::IsExistFunction(const char16_t *name) const {
+  return m_functionList.IsExistFunction(name);
+}
+
+CScriptFunctionList::FunctionList *CSvgNodeCdata::GetSystemFunctionList() {
+  return m_functionList.GetSystemFunctionList();
+}
+
+CScriptFunctionList::FunctionList *CSvgNodeCdata::GetUserFunctionList() {
+  return m_functionList.GetUserFunctionList();
+}
+
+CString CSvgNodeCdata::ExtractFunctionScript(CString text) {
+  const int brace = text.Find(u'{');
+  return brace < 0 ? text : text.Mid(brace);
+}

@@ -1,0 +1,469 @@
+#include "sdk/svg/SvgNodePgEditBox.h"
+
+#include "platform/StringNumber.h"
+#include "sdk/core/ColorParser.h"
+#include "sdk/core/ObjectId.h"
+#include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgNodeSharpText.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+CString RgbText(const unsigned char *color) {
+  CString text;
+  text.Format(u"rgb(%d,%d,%d)", color[0], color[1], color[2]);
+  return text;
+}
+
+CString NumberText(const char16_t *format, float value) {
+  CString text;
+  text.Format(format, value);
+  return text;
+}
+
+void DescribeBool(VariableStruct *var, bool *value) {
+  var->type = 3;
+  var->pValue = value;
+  var->SetValueText(*value ? u"true" : u"false");
+}
+
+void DescribeInt(VariableStruct *var, int *value) {
+  var->type = 0;
+  var->pValue = value;
+  CString text;
+  text.Format(u"%d", *value);
+  var->SetValueText(text);
+}
+
+// Re-reads the colour bytes when the text was changed since it was last parsed; a text the
+// parser rejects keeps the bytes.
+unsigned char *ReparseColor(unsigned char *bytes, const CString &text, CString &parsed) {
+  if (text != parsed) {
+    parsed = text;
+    unsigned char color[4] = {bytes[0], bytes[1], bytes[2], 255};
+    if (ParseColorValue(parsed, color) != -1)
+      std::copy_n(color, 3, bytes);
+  }
+  return bytes;
+}
+
+// The colour of a page text; a text the parser rejects keeps the current bytes.
+void ReadColor(const CString &text, const unsigned char *current, unsigned char *color) {
+  std::copy_n(current, 3, color);
+  color[3] = 255;
+  ParseColorValue(text, color);
+}
+
+CSvgNodeSharpText *AsSharpText(CSvgNodeBase *node) {
+  return node != nullptr && node->Get_pg_type() == DEF_NODE_SHARP_TEXT
+             ? dynamic_cast<CSvgNodeSharpText *>(node)
+             : nullptr;
+}
+
+CSvgNodeSharpText *FirstTextChild(CSvgNodeBase *parent) {
+  for (CSvgNodeBase *child = parent->GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (CSvgNodeSharpText *text = AsSharpText(child))
+      return text;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+CSvgNodePgEditBox::CSvgNodePgEditBox() : m_strFontFamily(u"Arial") {
+  Set_pg_type(DEF_NODE_PG_EDITBOX);
+  Set_pg_nodename(u"pg-editbox");
+  Set_stroke(50, 50, 50, false);
+  Set_stroke_width(2, false);
+}
+
+CSvgNodePgEditBox::~CSvgNodePgEditBox() = default;
+
+void CSvgNodePgEditBox::Clone(CSvgNodeBase *source) {
+  CSvgNodeGbase::Clone(source);
+  auto *other = dynamic_cast<CSvgNodePgEditBox *>(source);
+  if (other == nullptr)
+    return;
+  m_fX = other->m_fX;
+  m_fY = other->m_fY;
+  m_fRx = other->m_fRx;
+  m_fRy = other->m_fRy;
+  m_fWidth = other->m_fWidth;
+  m_fHeight = other->m_fHeight;
+  const unsigned char *fill = other->Get_fill();
+  Set_fill(fill[0], fill[1], fill[2]);
+  const unsigned char *textColor = other->Get_text_color();
+  Set_text_color(textColor[0], textColor[1], textColor[2]);
+  m_fFillOpacity = other->m_fFillOpacity;
+  m_strFontFamily = other->m_strFontFamily;
+  Set_font_size(other->m_fFontSize);
+  m_strFontWeight = other->m_strFontWeight;
+  m_nFontStyle = other->m_nFontStyle;
+  m_bDisabled = other->m_bDisabled;
+  m_bMultiline = other->m_bMultiline;
+  Set_password(other->m_bPassword);
+  m_bReadOnly = other->m_bReadOnly;
+  m_bWantReturn = other->m_bWantReturn;
+  m_nHorizontalAlign = other->m_nHorizontalAlign;
+  m_nVerticalAlign = other->m_nVerticalAlign;
+  m_bBorder = other->m_bBorder;
+  m_bNumber = other->m_bNumber;
+  m_bLowercase = other->m_bLowercase;
+  m_bUppercase = other->m_bUppercase;
+  m_bStaticEdge = other->m_bStaticEdge;
+  m_bAutoScroll = other->m_bAutoScroll;
+  m_bHorizontalScroll = other->m_bHorizontalScroll;
+  m_bVerticalScroll = other->m_bVerticalScroll;
+}
+
+bool CSvgNodePgEditBox::GetAttribute(const char16_t *name, VariableStruct *var) {
+  if (CSvgNodeGbase::GetAttribute(name, var))
+    return true;
+  if (var == nullptr || name == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  struct FloatField {
+    std::u16string_view name;
+    float *value;
+  };
+  const FloatField floats[] = {
+      {u"x", &m_fX},
+      {u"y", &m_fY},
+      {u"width", &m_fWidth},
+      {u"height", &m_fHeight},
+      {u"rx", &m_fRx},
+      {u"ry", &m_fRy},
+      {u"font_size", &m_fFontSize},
+      {u"fill_opacity", &m_fFillOpacity},
+  };
+  for (const FloatField &field : floats) {
+    if (key == field.name) {
+      DescribeFloat(var, field.value);
+      return true;
+    }
+  }
+  struct IntField {
+    std::u16string_view name;
+    int *value;
+  };
+  const IntField ints[] = {{u"font_style", &m_nFontStyle},
+                           {u"horizontal_align", &m_nHorizontalAlign},
+                           {u"vertical_align", &m_nVerticalAlign}};
+  for (const IntField &field : ints) {
+    if (key == field.name) {
+      DescribeInt(var, field.value);
+      return true;
+    }
+  }
+  struct BoolField {
+    std::u16string_view name;
+    bool *value;
+  };
+  const BoolField flags[] = {
+      {u"disabled", &m_bDisabled},
+      {u"multiline", &m_bMultiline},
+      {u"password", &m_bPassword},
+      {u"read_only", &m_bReadOnly},
+      {u"want_return", &m_bWantReturn},
+      {u"border", &m_bBorder},
+      {u"number", &m_bNumber},
+      {u"lowercase", &m_bLowercase},
+      {u"uppercase", &m_bUppercase},
+      {u"static_edge", &m_bStaticEdge},
+      {u"auto_scroll", &m_bAutoScroll},
+      {u"horizontal_scroll", &m_bHorizontalScroll},
+      {u"vertical_scroll", &m_bVerticalScroll},
+  };
+  for (const BoolField &field : flags) {
+    if (key == field.name) {
+      DescribeBool(var, field.value);
+      return true;
+    }
+  }
+  struct TextField {
+    std::u16string_view name;
+    CString *value;
+  };
+  const TextField texts[] = {{u"font_family", &m_strFontFamily},
+                             {u"font_weight", &m_strFontWeight},
+                             {u"fill", &m_strFill},
+                             {u"text_color", &m_strTextColor}};
+  for (const TextField &field : texts) {
+    if (key == field.name) {
+      DescribeText(var, field.value);
+      return true;
+    }
+  }
+  if (key == u"text" || key == u"textContent") {
+    var->type = 4;
+    if (m_bPassword) {
+      // The address lets the box's scripts check the text; the value text stays empty.
+      var->pValue = &m_strPasswordText;
+      var->SetValueText(u"");
+      return true;
+    }
+    CSvgNodeSharpText *child = FirstTextChild(this);
+    if (child == nullptr)
+      child = AsSharpText(CreateTextChild(true));
+    var->pValue = nullptr;
+    var->SetValueText(child->Get_text());
+    return true;
+  }
+  var->type = -1;
+  var->pValue = nullptr;
+  return false;
+}
+
+bool CSvgNodePgEditBox::SetAttribute(const char16_t *name, const char16_t *value) {
+  if (CSvgNodeGbase::SetAttribute(name, value))
+    return true;
+  if (name == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  const CString text(value);
+  struct FloatField {
+    std::u16string_view name;
+    float *value;
+  };
+  const FloatField floats[] = {{u"x", &m_fX},
+                               {u"y", &m_fY},
+                               {u"width", &m_fWidth},
+                               {u"height", &m_fHeight},
+                               {u"rx", &m_fRx},
+                               {u"ry", &m_fRy},
+                               {u"fill-opacity", &m_fFillOpacity}};
+  for (const FloatField &field : floats) {
+    if (key == field.name) {
+      *field.value = static_cast<float>(qm::ReadFloat(text));
+      return true;
+    }
+  }
+  if (key == u"font-size") {
+    Set_font_size(static_cast<float>(qm::ReadFloat(text)));
+    return true;
+  }
+  if (key == u"fill" || key == u"text-color") {
+    const bool fill = key == u"fill";
+    unsigned char color[4];
+    ReadColor(text, fill ? m_fill : m_textColor, color);
+    if (fill)
+      Set_fill(color[0], color[1], color[2]);
+    else
+      Set_text_color(color[0], color[1], color[2]);
+    return true;
+  }
+  if (key == u"font-family") {
+    m_strFontFamily = text;
+    return true;
+  }
+  if (key == u"font-weight") {
+    m_strFontWeight = text;
+    return true;
+  }
+  if (key == u"font-style") {
+    if (text == u"normal")
+      m_nFontStyle = 0;
+    else if (text == u"italic")
+      m_nFontStyle = 1;
+    else if (text == u"oblique")
+      m_nFontStyle = 2;
+    return true;
+  }
+  if (key == u"text") {
+    Set_text(text);
+    return true;
+  }
+  CString lowered = text;
+  lowered.MakeLower();
+  const bool isTrue = lowered == u"true";
+  if (key == u"password") {
+    Set_password(isTrue);
+    return true;
+  }
+  struct BoolField {
+    std::u16string_view name;
+    bool *value;
+  };
+  const BoolField flags[] = {
+      {u"disabled", &m_bDisabled},
+      {u"multiline", &m_bMultiline},
+      {u"read-only", &m_bReadOnly},
+      {u"want-return", &m_bWantReturn},
+      {u"border", &m_bBorder},
+      {u"number", &m_bNumber},
+      {u"lowercase", &m_bLowercase},
+      {u"uppercase", &m_bUppercase},
+      {u"static-edge", &m_bStaticEdge},
+      {u"auto-scroll", &m_bAutoScroll},
+      {u"horizontal-scroll", &m_bHorizontalScroll},
+      {u"vertical-scroll", &m_bVerticalScroll},
+  };
+  for (const BoolField &field : flags) {
+    if (key == field.name) {
+      *field.value = isTrue;
+      return true;
+    }
+  }
+  if (key == u"horizontal-align" || key == u"text-align") {
+    if (lowered == u"left")
+      m_nHorizontalAlign = 0;
+    else if (lowered == u"center")
+      m_nHorizontalAlign = 1;
+    else if (lowered == u"right")
+      m_nHorizontalAlign = 2;
+    return true;
+  }
+  if (key == u"vertical-align") {
+    if (lowered == u"top")
+      m_nVerticalAlign = 3;
+    else if (lowered == u"middle")
+      m_nVerticalAlign = 4;
+    else if (lowered == u"bottom")
+      m_nVerticalAlign = 5;
+    return true;
+  }
+  return false;
+}
+
+void CSvgNodePgEditBox::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
+  CSvgNodeGbase::SaveAttribute(file, prefix);
+  WriteAttribute(file, prefix, u"x", NumberText(u"%4.2f", m_fX));
+  WriteAttribute(file, prefix, u"y", NumberText(u"%4.2f", m_fY));
+  WriteAttribute(file, prefix, u"width", NumberText(u"%4.2f", m_fWidth));
+  WriteAttribute(file, prefix, u"height", NumberText(u"%4.2f", m_fHeight));
+  if (m_fRx > 0)
+    WriteAttribute(file, prefix, u"rx", NumberText(u"%4.2f", m_fRx));
+  if (m_fRy > 0)
+    WriteAttribute(file, prefix, u"ry", NumberText(u"%4.2f", m_fRy));
+  WriteAttribute(file, prefix, u"fill", RgbText(Get_fill()));
+  WriteAttribute(file, prefix, u"fill-opacity", NumberText(u"%4.2f", m_fFillOpacity));
+  WriteAttribute(file, prefix, u"font-family", m_strFontFamily);
+  WriteAttribute(file, prefix, u"font-size", NumberText(u"%4.1f", m_fFontSize));
+  if (!m_strFontWeight.IsEmpty())
+    WriteAttribute(file, prefix, u"font-weight", m_strFontWeight);
+  WriteAttribute(file, prefix, u"font-style",
+                 m_nFontStyle == 1   ? u"italic"
+                 : m_nFontStyle == 2 ? u"oblique"
+                                     : u"normal");
+  WriteAttribute(file, prefix, u"text-color", RgbText(Get_text_color()));
+  const std::pair<const char16_t *, bool> leading[] = {{u"disabled", m_bDisabled},
+                                                       {u"multiline", m_bMultiline},
+                                                       {u"password", m_bPassword},
+                                                       {u"read-only", m_bReadOnly},
+                                                       {u"want-return", m_bWantReturn}};
+  for (const auto &[attribute, set] : leading) {
+    if (set)
+      WriteAttribute(file, prefix, attribute, u"true");
+  }
+  if (m_nHorizontalAlign != 0)
+    WriteAttribute(file, prefix, u"horizontal-align",
+                   m_nHorizontalAlign == 1   ? u"center"
+                   : m_nHorizontalAlign == 2 ? u"right"
+                                             : u"left");
+  if (m_nVerticalAlign != 3)
+    WriteAttribute(file, prefix, u"vertical-align",
+                   m_nVerticalAlign == 4   ? u"middle"
+                   : m_nVerticalAlign == 5 ? u"bottom"
+                                           : u"top");
+  // The border is on by default, so only a box without one needs it written.
+  if (!m_bBorder)
+    WriteAttribute(file, prefix, u"border", u"false");
+  const std::pair<const char16_t *, bool> trailing[] = {{u"number", m_bNumber},
+                                                        {u"lowercase", m_bLowercase},
+                                                        {u"uppercase", m_bUppercase},
+                                                        {u"static-edge", m_bStaticEdge},
+                                                        {u"auto-scroll", m_bAutoScroll},
+                                                        {u"horizontal-scroll", m_bHorizontalScroll},
+                                                        {u"vertical-scroll", m_bVerticalScroll}};
+  for (const auto &[attribute, set] : trailing) {
+    if (set)
+      WriteAttribute(file, prefix, attribute, u"true");
+  }
+}
+
+void CSvgNodePgEditBox::Set_text(const char16_t *text) {
+  if (m_bPassword) {
+    m_strPasswordText = text;
+    return;
+  }
+  if (GetFirstChild() == nullptr) {
+    AsSharpText(CreateTextChild(false))->Set_text(CString(text));
+    return;
+  }
+  SetChildTexts(CString(text));
+}
+
+CString CSvgNodePgEditBox::Get_text() {
+  if (m_bPassword)
+    return m_strPasswordText;
+  CSvgNodeSharpText *child = FirstTextChild(this);
+  return child != nullptr ? CString(child->Get_text()) : CString();
+}
+
+void CSvgNodePgEditBox::Set_password(bool flag) {
+  if (flag == m_bPassword)
+    return;
+  if (flag) {
+    m_strPasswordText = Get_text();
+    SetChildTexts(CString());
+    m_bPassword = true;
+    return;
+  }
+  m_bPassword = false;
+  const CString text = m_strPasswordText;
+  m_strPasswordText.Empty();
+  if (!text.IsEmpty())
+    Set_text(text);
+}
+
+unsigned char *CSvgNodePgEditBox::Get_fill() {
+  return ReparseColor(m_fill, m_strFill, m_strFillParsed);
+}
+
+void CSvgNodePgEditBox::Set_fill(unsigned char red, unsigned char green, unsigned char blue) {
+  m_fill[0] = red;
+  m_fill[1] = green;
+  m_fill[2] = blue;
+  m_strFill = RgbText(m_fill);
+}
+
+unsigned char *CSvgNodePgEditBox::Get_text_color() {
+  return ReparseColor(m_textColor, m_strTextColor, m_strTextColorParsed);
+}
+
+void CSvgNodePgEditBox::Set_text_color(unsigned char red, unsigned char green, unsigned char blue) {
+  m_textColor[0] = red;
+  m_textColor[1] = green;
+  m_textColor[2] = blue;
+  m_strTextColor = RgbText(m_textColor);
+}
+
+CSvgNodeBase *CSvgNodePgEditBox::CreateTextChild(bool asLast) {
+  auto *child = new CSvgNodeSharpText;
+  child->Set_id(MakeUniqueObjectId());
+  child->SetSvgHandler(GetSvgHandler());
+  child->SetParent(this);
+  CSvgNodeBase *last = GetFirstChild();
+  while (asLast && last != nullptr && last->GetNextSibling() != nullptr)
+    last = last->GetNextSibling();
+  if (asLast && last != nullptr) {
+    last->SetNextSibling(child);
+    child->SetPrevSibling(last);
+  } else {
+    child->SetNextSibling(GetFirstChild());
+    if (GetFirstChild() != nullptr)
+      GetFirstChild()->SetPrevSibling(child);
+    SetFirstChild(child);
+  }
+  return child;
+}
+
+void CSvgNodePgEditBox::SetChildTexts(const CString &text) {
+  for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (CSvgNodeSharpText *sharp = AsSharpText(child))
+      sharp->Set_text(text);
+  }
+}

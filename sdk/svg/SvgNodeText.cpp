@@ -1,0 +1,484 @@
+#include "sdk/svg/SvgNodeText.h"
+
+#include "platform/StringNumber.h"
+#include "platform/Ui.h"
+#include "sdk/core/AttributeEnums.h"
+#include "sdk/core/ColorParser.h"
+#include "sdk/core/ObjectId.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeSharpText.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+constexpr int kDecorationValueLimit = 64;
+
+float ReadNumber(const CString &text) {
+  return static_cast<float>(qm::ReadFloat(text));
+}
+
+// The number truncated toward zero, held to the int range (non-numbers give 0).
+int TruncateToInt(double value) {
+  if (!std::isfinite(value))
+    return 0;
+  return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+CString NumberText(const char16_t *format, float value) {
+  CString text;
+  text.Format(format, value);
+  return text;
+}
+
+CString IntText(int value) {
+  CString text;
+  text.Format(u"%d", value);
+  return text;
+}
+
+void Report(const CString &message, const CString &object) {
+  if (CQMRProject *project = GetActiveProject())
+    project->ReportMessage(message, object);
+}
+
+void ShowFormatError(const char16_t *text) {
+  qm::MessageBox(text, CString(),
+                 qm::MB_OK | qm::MB_ICONERROR | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
+
+bool IsOneOf(char16_t ch, std::u16string_view letters) {
+  return letters.find(ch) != std::u16string_view::npos;
+}
+
+void DescribeString(VariableStruct *var, CString *text, bool tooLong) {
+  var->type = 4;
+  var->pValue = text;
+  var->SetValueText(tooLong ? u"Value Data Too Long" : text->GetString());
+}
+
+} // namespace
+
+CSvgNodeText::CSvgNodeText() : m_strFontFamily(u"Arial"), m_strTextDecoration(u"none") {
+  Set_pg_type(DEF_NODE_TEXT);
+  Set_pg_nodename(u"text");
+  Set_stroke(0, 0, 0, false);
+}
+
+CSvgNodeText::~CSvgNodeText() = default;
+
+void CSvgNodeText::Clone(CSvgNodeBase *source) {
+  CSvgNodeGbase::Clone(source);
+  auto *other = dynamic_cast<CSvgNodeText *>(source);
+  if (other == nullptr)
+    return;
+  Set_x(other->m_fX, false);
+  Set_y(other->m_fY, false);
+  Set_dx(other->m_fDx, false);
+  Set_dy(other->m_fDy, false);
+  Set_font_family(other->m_strFontFamily, false);
+  Set_font_size(other->m_fFontSize, false);
+  Set_font_weight(other->m_strFontWeight, false);
+  Set_font_style(other->Get_font_style(), false);
+  Set_text_anchor(other->Get_text_anchor(), false);
+  Set_baseline_shift(other->m_nBaselineShift, false);
+  m_fBaselineHeight = other->m_fBaselineHeight;
+  const unsigned char *fill = other->Get_fill();
+  Set_fill(fill[0], fill[1], fill[2], false);
+  Set_fill_opacity(other->m_fFillOpacity, false);
+  m_strTextDecoration = other->m_strTextDecoration;
+  Set_interface(other->m_bInterface);
+  m_strVariable = other->m_strVariable;
+  m_strVariableFormat = other->m_strVariableFormat;
+}
+
+bool CSvgNodeText::GetAttribute(const char16_t *name, VariableStruct *var) {
+  if (CSvgNodeGbase::GetAttribute(name, var))
+    return true;
+  if (name == nullptr || var == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  struct FloatField {
+    std::u16string_view name;
+    float *value;
+  };
+  const FloatField floats[] = {{u"x", &m_fX},
+                               {u"y", &m_fY},
+                               {u"dx", &m_fDx},
+                               {u"dy", &m_fDy},
+                               {u"fill_opacity", &m_fFillOpacity},
+                               {u"font_size", &m_fFontSize}};
+  for (const FloatField &field : floats) {
+    if (key == field.name) {
+      DescribeFloat(var, field.value);
+      return true;
+    }
+  }
+  if (key == u"text" || key == u"textContent") {
+    CSvgNodeSharpText *child = FirstTextChild();
+    if (child == nullptr)
+      child = AddTextChild(false);
+    // The "#text" node keeps its content to itself, so only the text is handed out.
+    var->type = 4;
+    var->pValue = nullptr;
+    var->SetValueText(child->Get_text());
+    return true;
+  }
+  struct TextField {
+    std::u16string_view name;
+    CString *text;
+  };
+  const TextField texts[] = {{u"fill", &m_strFill},
+                             {u"font_family", &m_strFontFamily},
+                             {u"font_weight", &m_strFontWeight},
+                             {u"font_style", &m_strFontStyle},
+                             {u"text_anchor", &m_strTextAnchor},
+                             {u"variable", &m_strVariable},
+                             {u"variable_format", &m_strVariableFormat}};
+  for (const TextField &field : texts) {
+    if (key == field.name) {
+      DescribeString(var, field.text, false);
+      return true;
+    }
+  }
+  if (key == u"text-decoration") {
+    DescribeString(var, &m_strTextDecoration,
+                   m_strTextDecoration.GetLength() > kDecorationValueLimit);
+    return true;
+  }
+  if (key == u"interface") {
+    var->type = 3;
+    var->pValue = &m_bInterface;
+    var->SetValueText(m_bInterface ? u"true" : u"false");
+    return true;
+  }
+  var->type = -1;
+  var->pValue = nullptr;
+  return false;
+}
+
+bool CSvgNodeText::SetAttribute(const char16_t *name, const char16_t *value) {
+  if (CSvgNodeGbase::SetAttribute(name, value))
+    return true;
+  if (name == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  const CString text(value);
+  if (key == u"text")
+    Set_text(text, true);
+  else if (key == u"x")
+    Set_x(ReadNumber(text), true);
+  else if (key == u"y")
+    Set_y(ReadNumber(text), true);
+  else if (key == u"dx")
+    Set_dx(ReadNumber(text), true);
+  else if (key == u"dy")
+    Set_dy(ReadNumber(text), true);
+  else if (key == u"font-family")
+    Set_font_family(text, true);
+  else if (key == u"font-weight")
+    Set_font_weight(text, true);
+  else if (key == u"font-size")
+    Set_font_size(ReadNumber(text), true);
+  else if (key == u"text-anchor") {
+    if (const auto anchor = MatchTextAnchor(text))
+      Set_text_anchor(*anchor, true);
+  } else if (key == u"baseline-shift") {
+    CString number = text;
+    number.Remove(u'%');
+    Set_baseline_shift(TruncateToInt(qm::ReadFloat(number)), true);
+  } else if (key == u"font-style") {
+    if (const auto style = MatchFontStyle(text))
+      Set_font_style(*style, true);
+  } else if (key == u"fill") {
+    unsigned char color[4] = {m_fill[0], m_fill[1], m_fill[2], 255};
+    if (ParseColorValue(text, color) != -1)
+      Set_fill(color[0], color[1], color[2], true);
+  } else if (key == u"fill-opacity")
+    Set_fill_opacity(ReadNumber(text), true);
+  else if (key == u"text-decoration")
+    m_strTextDecoration = text;
+  else if (key == u"interface") {
+    CString lower = text;
+    if (lower.MakeLower() == u"true")
+      m_bInterface = true;
+    else
+      Set_interface(false);
+  } else if (key == u"variable")
+    m_strVariable = text;
+  else if (key == u"variable-format")
+    m_strVariableFormat = text;
+  else
+    return false;
+  return true;
+}
+
+void CSvgNodeText::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
+  CSvgNodeGbase::SaveAttribute(file, prefix);
+  WriteAttribute(file, prefix, u"x", NumberText(u"%4.2f", m_fX));
+  WriteAttribute(file, prefix, u"y", NumberText(u"%4.2f", m_fY));
+  WriteAttribute(file, prefix, u"dx", NumberText(u"%4.2f", m_fDx));
+  WriteAttribute(file, prefix, u"dy", NumberText(u"%4.2f", m_fDy));
+  WriteAttribute(file, prefix, u"font-family", m_strFontFamily);
+  WriteAttribute(file, prefix, u"font-size", NumberText(u"%4.1f", m_fFontSize));
+  WriteAttribute(file, prefix, u"font-weight", m_strFontWeight);
+  const int style = Get_font_style();
+  WriteAttribute(file, prefix, u"font-style",
+                 style == 1   ? u"italic"
+                 : style == 2 ? u"oblique"
+                              : u"normal");
+  const int anchor = Get_text_anchor();
+  WriteAttribute(file, prefix, u"text-anchor",
+                 anchor == 1   ? u"middle"
+                 : anchor == 2 ? u"end"
+                               : u"start");
+  WriteAttribute(file, prefix, u"baseline-shift", IntText(m_nBaselineShift));
+  WriteAttribute(file, prefix, u"baseline-height", NumberText(u"%f", m_fBaselineHeight));
+  const unsigned char *fill = Get_fill();
+  CString rgb;
+  rgb.Format(u"rgb(%d,%d,%d)", fill[0], fill[1], fill[2]);
+  WriteAttribute(file, prefix, u"fill", rgb);
+  WriteAttribute(file, prefix, u"fill-opacity", NumberText(u"%4.2f", m_fFillOpacity));
+  WriteAttribute(file, prefix, u"pg-line-count", IntText(m_nLineCount));
+  WriteAttribute(file, prefix, u"pg-oneline-height", NumberText(u"%f", m_fOnelineHeight));
+  WriteAttribute(file, prefix, u"text-decoration", m_strTextDecoration);
+  if (m_bInterface) {
+    WriteAttribute(file, prefix, u"interface", u"true");
+    WriteAttribute(file, prefix, u"variable", m_strVariable);
+    WriteAttribute(file, prefix, u"variable-format", m_strVariableFormat);
+  }
+}
+
+void CSvgNodeText::UpdateInterface() {
+  if (m_strVariable.IsEmpty())
+    return;
+  if (m_strVariable[0] != u'#') {
+    CString message;
+    message.Format(u"error : %s - Interface first char must # character.", m_strVariable);
+    Report(message, Get_id());
+    return;
+  }
+  const CString path = m_strVariable.Mid(1).Left(static_cast<int>(std::size(m_variable.name)) - 1);
+  if (GetSvgHandler() != nullptr)
+    m_variable.SetNameText(path);
+  if (m_variable.pValue == nullptr) {
+    CString message;
+    message.Format(u"error : %s - Could not find variable.", path);
+    Report(message, Get_id());
+    return;
+  }
+  if (!m_strVariableFormat.IsEmpty())
+    CheckVariableFormat();
+}
+
+void CSvgNodeText::Set_text(const char16_t *text, bool) {
+  if (GetFirstChild() == nullptr) {
+    AddTextChild(true)->Set_text(text);
+    return;
+  }
+  for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling())
+    if (child->Get_pg_type() == DEF_NODE_SHARP_TEXT)
+      if (auto *content = dynamic_cast<CSvgNodeSharpText *>(child))
+        content->Set_text(text);
+}
+
+CString CSvgNodeText::Get_text() const {
+  CSvgNodeSharpText *child = FirstTextChild();
+  return child != nullptr ? CString(child->Get_text()) : CString();
+}
+
+int CSvgNodeText::Get_font_style() {
+  if (m_strFontStyle != m_strFontStyleSeen) {
+    m_strFontStyleSeen = m_strFontStyle;
+    m_nFontStyle = ParseFontStyle(m_strFontStyleSeen);
+  }
+  return m_nFontStyle;
+}
+
+int CSvgNodeText::Get_text_anchor() {
+  if (m_strTextAnchor != m_strTextAnchorSeen) {
+    m_strTextAnchorSeen = m_strTextAnchor;
+    m_nTextAnchor = ParseTextAnchor(m_strTextAnchorSeen);
+  }
+  return m_nTextAnchor;
+}
+
+unsigned char *CSvgNodeText::Get_fill() {
+  if (m_strFill != m_strFillSeen) {
+    m_strFillSeen = m_strFill;
+    unsigned char color[4] = {m_fill[0], m_fill[1], m_fill[2], 255};
+    if (ParseColorValue(m_strFillSeen, color) != -1)
+      std::copy_n(color, 3, m_fill);
+  }
+  return m_fill;
+}
+
+void CSvgNodeText::Set_fill(unsigned char red, unsigned char green, unsigned char blue,
+                            bool present) {
+  m_fill[0] = red;
+  m_fill[1] = green;
+  m_fill[2] = blue;
+  m_bPresentFill = present;
+  WriteFillText();
+}
+
+void CSvgNodeText::Set_interface(bool on) {
+  m_bInterface = on;
+  if (on)
+    return;
+  m_strVariable.Empty();
+  m_strVariableFormat.Empty();
+  m_variable = VariableStruct();
+}
+
+CSvgNodeSharpText *CSvgNodeText::FirstTextChild() const {
+  for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling())
+    if (child->Get_pg_type() == DEF_NODE_SHARP_TEXT)
+      if (auto *content = dynamic_cast<CSvgNodeSharpText *>(child))
+        return content;
+  return nullptr;
+}
+
+CSvgNodeSharpText *CSvgNodeText::AddTextChild(bool first) {
+  auto *child = new CSvgNodeSharpText;
+  child->Set_id(MakeUniqueObjectId());
+  child->SetSvgHandler(GetSvgHandler());
+  if (CSvgHandler *handler = GetSvgHandler()) {
+    if (first)
+      handler->InsertobjectHead(this, child);
+    else
+      handler->InsertObjectTail(this, child);
+    return child;
+  }
+  // Outside a page the links are set here; first and last are the same for a childless node
+  // and a first child otherwise goes in front.
+  CSvgNodeBase *last = GetFirstChild();
+  if (first || last == nullptr) {
+    child->SetNextSibling(GetFirstChild());
+    if (GetFirstChild() != nullptr)
+      GetFirstChild()->SetPrevSibling(child);
+    SetFirstChild(child);
+  } else {
+    while (last->GetNextSibling() != nullptr)
+      last = last->GetNextSibling();
+    last->SetNextSibling(child);
+    child->SetPrevSibling(last);
+  }
+  child->SetParent(this);
+  return child;
+}
+
+// One pass over the pattern (see the header): digits and one "." may stand between "%" and
+// the conversion letter, the letter must suit the bound type, and only one conversion is
+// allowed besides "%%". Each correction is made in place and shown to the user.
+void CSvgNodeText::CheckVariableFormat() {
+  const int type = m_variable.type;
+  CString pattern = m_strVariableFormat;
+  m_bFormatValidation = true;
+  bool inside = false;
+  int start = 0;
+  int taken = 0;
+  int dots = 0;
+  auto correct = [this](const char16_t *message) {
+    m_bFormatValidation = false;
+    if (message != nullptr)
+      ShowFormatError(message);
+  };
+  int i = 0;
+  while (i < pattern.GetLength()) {
+    const char16_t ch = pattern[i];
+    if (!inside) {
+      if (ch == u'%') {
+        inside = true;
+        start = i;
+        dots = 0;
+      }
+      ++i;
+      continue;
+    }
+    if (taken > 0) {
+      if (ch != u'%') {
+        pattern.SetAt(i, u'%');
+        correct(u"error : variable-format have 2 or more output format.");
+      }
+      inside = false;
+      ++i;
+      continue;
+    }
+    if (IsOneOf(ch, u"EGXcdefginopsux")) {
+      switch (type) {
+      case -1:
+        qm::MessageBox(u"알수없는 인자의 업데이트 인터페이스 함수 호출입니다.", CString(),
+                       qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+        m_bFormatValidation = false;
+        m_strVariableFormat = pattern;
+        return;
+      case 0:
+        if (!IsOneOf(ch, u"EGXdegiopux")) {
+          pattern.SetAt(i, u'd');
+          correct(u"error : It does not match the variable format. automatic change output type");
+        }
+        break;
+      case 1:
+      case 2:
+        if (IsOneOf(ch, u"diu")) {
+          Report(u"warning : Data loss can occur when automatic transfer from float, double to "
+                 u"int.",
+                 Get_id());
+        } else if (!IsOneOf(ch, u"EGXefgopx")) {
+          pattern.SetAt(i, u'f');
+          correct(u"error : It does not match the variable format.");
+        }
+        break;
+      case 3:
+      case 4:
+        if (ch == u's') {
+          if (i - start > 1) {
+            pattern.Delete(start + 1, i - start - 1);
+            i = start + 1;
+            correct(nullptr);
+          }
+        } else {
+          pattern.SetAt(i, u's');
+          correct(u"error : It does not match the variable format.");
+        }
+        break;
+      default:
+        ++i;
+        continue;
+      }
+      taken = 1;
+      inside = false;
+      ++i;
+      continue;
+    }
+    if ((ch >= u'0' && ch <= u'9') || (ch == u'.' && dots == 0)) {
+      if (ch == u'.')
+        ++dots;
+      ++i;
+      continue;
+    }
+    pattern.Delete(i);
+    correct(ch == u'.' ? u"error : only input a comma between the percent sign and the output "
+                         u"format."
+                       : u"error : only input number and comma between the percent sign and "
+                         u"the output format.");
+  }
+  if (taken == 0 && inside) {
+    const char16_t *whole = type == 0                ? u"%d"
+                            : type == 1 || type == 2 ? u"%f"
+                            : type == 3 || type == 4 ? u"%s"
+                                                     : nullptr;
+    if (whole != nullptr && pattern.Replace(u"%", whole) > 0)
+      m_bFormatValidation = false;
+  }
+  m_strVariableFormat = pattern;
+}
+
+void CSvgNodeText::WriteFillText() {
+  m_strFill.Format(u"rgb(%d,%d,%d)", m_fill[0], m_fill[1], m_fill[2]);
+}
