@@ -428,11 +428,6 @@ void DeclarationReader::ReadLine(const CString &line) {
       GiveUp();
       return;
     }
-    if (m_done && i + 1 != m_tokens.size()) {
-      // The declaration closed before the end of its text: its braces were not read right.
-      GiveUp();
-      return;
-    }
   }
   if (!m_done)
     GiveUp();
@@ -490,8 +485,12 @@ bool DeclarationReader::ReadToken(std::size_t index) {
   if (t == u"}" || t == u")" || declarationEnd) {
     if (--m_depth < 0)
       return false;
-    if (m_depth == 0)
+    if (m_depth == 0) {
+      // A declaration that closes before the end of its text was not read right.
+      if (index + 1 != m_tokens.size())
+        return false;
       Close();
+    }
   } else if (t == u"{" || t == u"(") {
     ++m_depth;
   } else if (m_depth > 2 && IsAnnotation(m_keyword) && m_keyword != u"_desc") {
@@ -575,7 +574,7 @@ void DeclarationReader::ReadMember(std::size_t index) {
 }
 
 void DeclarationReader::ReadConstructor(const CString &text) {
-  for (CString statement : Split(text, u",;{")) {
+  for (const CString &statement : Split(text, u",;{")) {
     const std::vector<CString> parts = Split(Trimmed(statement), u" :={()}");
     if (parts.size() < 2)
       continue;
@@ -632,7 +631,7 @@ void DeclarationReader::GiveUp() {
     m_struct.reset();
   } else {
     const int brace = m_line.Find(u'{');
-    name = Trimmed(brace < 0 ? m_line : m_line.Left(brace));
+    name = Trimmed(brace < 0 ? m_line.Mid(6) : m_line.Mid(6, brace - 6));
   }
   CString message;
   message.Format(u"error : The structure declaration form is not supported; it is skipped.(%s)",

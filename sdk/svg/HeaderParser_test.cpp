@@ -255,6 +255,16 @@ TEST_F(HeaderParserTest, BasesGiveTheirMembersFirst) {
   EXPECT_EQ(pair.size, 6 + 6 + 8);
 }
 
+TEST_F(HeaderParserTest, ADeclarationThatClosesEarlyIsNotRegistered) {
+  parser.ParseStructs(u"struct Q { int a ; _desc ( \"x ) ) y\" ) int b ; } ;\r\n"
+                      u"struct R { int r ; } ;",
+                      registry, u"task\\q\\q.h", {});
+  EXPECT_EQ(registry.FindStructItem(u"Q"), nullptr);
+  EXPECT_TRUE(Reported(
+      project, u"error : The structure declaration form is not supported; it is skipped.(Q)"));
+  EXPECT_EQ(Get(u"task\\q\\q.h", u"R").size, 4);
+}
+
 TEST_F(HeaderParserTest, UnreadableHeadersAreReported) {
   EXPECT_FALSE(Load(u"task\\none\\none.h"));
   EXPECT_TRUE(Reported(project, u"error : " + ProjectFolder() +

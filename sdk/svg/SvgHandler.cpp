@@ -12,6 +12,7 @@
 #include "sdk/svg/SvgNodeEllipse.h"
 #include "sdk/svg/SvgNodeG.h"
 #include "sdk/svg/SvgNodeGradient.h"
+#include "sdk/svg/SvgNodeImage.h"
 #include "sdk/svg/SvgNodePath.h"
 #include "sdk/svg/SvgNodePgEditBox.h"
 #include "sdk/svg/SvgNodeLine.h"
@@ -115,6 +116,8 @@ std::unique_ptr<CSvgNodeBase> MakeNode(int code) {
     return std::make_unique<CSvgNodeCdata>();
   case DEF_NODE_PG_EDITBOX:
     return std::make_unique<CSvgNodePgEditBox>();
+  case DEF_NODE_IMAGE:
+    return std::make_unique<CSvgNodeImage>();
   case DEF_NODE_DEFS:
     return std::make_unique<CSvgNodeDefs>();
   case DEF_NODE_DESC:
@@ -173,7 +176,6 @@ std::unique_ptr<CSvgNodeBase> MakeNode(int code) {
   case DEF_NODE_PG_LOGIC:
   case DEF_NODE_PG_HMI:
   case DEF_NODE_SYMBOL:
-  case DEF_NODE_IMAGE:
   case DEF_NODE_USE:
   case DEF_NODE_PG_TREND:
   case DEF_NODE_PG_CONTOUR:

@@ -64,6 +64,7 @@ TEST(SvgHandlerFactory, EveryTypeCode) {
   const std::map<int, std::u16string> built = {{DEF_NODE_SHARP_TEXT, u"#text"},
                                                {DEF_NODE_CDATA, u"#cdata-section"},
                                                {DEF_NODE_PG_EDITBOX, u"pg-editbox"},
+                                               {DEF_NODE_IMAGE, u"image"},
                                                {DEF_NODE_DEFS, u"defs"},
                                                {DEF_NODE_DESC, u"desc"},
                                                {DEF_NODE_SCRIPT, u"script"},

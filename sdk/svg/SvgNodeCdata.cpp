@@ -1,7 +1,19 @@
 #include "sdk/svg/SvgNodeCdata.h"
 
+#include "platform/Ui.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"
+
+namespace {
+
+// A "]]>" inside the text would end the section early; it is split across two sections.
+CString CdataText(const char16_t *text) {
+  CString safe(text);
+  safe.Replace(u"]]>", u"]]]]><![CDATA[>");
+  return safe;
+}
+
+} // namespace
 
 CSvgNodeCdata::CSvgNodeCdata() {
   Set_pg_type(DEF_NODE_CDATA);
@@ -17,14 +29,36 @@ void CSvgNodeCdata::Clone(CSvgNodeBase *source) {
 }
 
 void CSvgNodeCdata::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
-  // A "]]>" inside the script would end the section early; it is split across two sections.
-  CString script(GetScriptText());
-  script.Replace(u"]]>", u"]]]]><![CDATA[>");
   CString piece(prefix);
   piece += u"\n<![CDATA[";
-  piece += script;
+  piece += CdataText(GetScriptText());
   piece += u"]]>";
   WriteText(file, piece);
+}
+
+bool CSvgNodeCdata::SaveAttributeWeb(qm::Writer *file, const char16_t *) {
+  if (GetSvgHandler() == nullptr) {
+    qm::MessageBox(u"핸들러 정보가 없습니다.", CString(), qm::MB_OK);
+    return false;
+  }
+  if (GetParent() == nullptr || CString(GetParent()->Get_type()) == u"text/lua")
+    return false;
+  WriteText(file, u"<![CDATA[\n");
+  static constexpr const char16_t *kWebEvents[] = {
+      u"_onclick",    u"_onmouseover", u"_onmouseout",   u"_onmousedown",
+      u"_onmouseup",  u"_onmousemove", u"_onmousewheel", u"_onfocusin",
+      u"_onfocusout", u"_onactivate",  u"_onload"};
+  for (const char16_t *name : kWebEvents) {
+    if (const char16_t *text = GetFunctionScript(name))
+      WriteText(file, CdataText(text));
+  }
+  for (const ScriptFunction &function : *GetUserFunctionList())
+    WriteText(file, CdataText(function.text));
+  const char16_t *taskView = GetFunctionScript(u"_ontaskview");
+  if (taskView != nullptr)
+    WriteText(file, CdataText(taskView));
+  WriteText(file, u"\n]]>");
+  return taskView != nullptr;
 }
 
 void CSvgNodeCdata::SetScriptText(CString scriptType, CString scriptText) {

@@ -17,6 +17,10 @@ public:
   void Clone(CSvgNodeBase *source) override;
   // The whole element: prefix, a line break and the rebuilt script in one CDATA section.
   void SaveAttribute(qm::Writer *file, const char16_t *prefix) override;
+  // Writes a JavaScript script for the page's web export: event handlers in a fixed order,
+  // the other functions, then "_ontaskview". True when the script has "_ontaskview"; false,
+  // writing nothing, for a Lua script or a node of no page. Functions are written as they are.
+  bool SaveAttributeWeb(qm::Writer *file, const char16_t *unused);
 
   // Splits the text into the function list by the script type ("text/lua" or
   // "text/javascript"); the stored script text is left as it is.

@@ -1,8 +1,10 @@
 #include "sdk/svg/SvgNodeCdata.h"
 
+#include "platform/Ui.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeScript.h"
 #include "sdk/svg/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +110,64 @@ TEST(SvgNodeCdata, SavesTheRebuiltScriptAndKeepsTheSectionWellFormed) {
   EXPECT_EQ(SavedText(node, u"\t"),
             u"\t\n<![CDATA[\nfunction f(){ var s = \"a]]]]><![CDATA[>b\" + t[u[0]]; }]]>");
   EXPECT_EQ(Text(node.Get_text()), u"\nfunction f(){ var s = \"a]]>b\" + t[u[0]]; }");
+}
+
+struct WebExport {
+  bool result;
+  std::u16string text;
+};
+
+WebExport SaveWeb(CSvgNodeCdata &node) {
+  qm::MemoryWriter out;
+  const bool result = node.SaveAttributeWeb(&out, u"");
+  std::u16string text;
+  const auto &bytes = out.Bytes();
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+  return {result, text};
+}
+
+TEST(SvgNodeCdata, WebExportOrdersFunctionsAndTellsOfTaskView) {
+  CSvgHandler page;
+  CSvgNodeScript script;
+  script.Set_type(u"text/javascript");
+  CSvgNodeCdata node;
+  node.SetSvgHandler(&page);
+  node.SetParent(&script);
+  node.SetScriptText(u"text/javascript", u"function _onclick(){ a(); }");
+  WebExport web = SaveWeb(node);
+  EXPECT_FALSE(web.result);
+  EXPECT_EQ(web.text, u"<![CDATA[\nfunction _onclick(){ a(); }\n]]>");
+
+  node.SetScriptText(u"text/javascript",
+                     u"function _ontaskview(){ t(); }\nfunction f(){ g(); }\n"
+                     u"function _ontask(){ never(); }\nfunction _onload(){ l(); }\n"
+                     u"function _onclick(){ s = \"]]>\"; }");
+  web = SaveWeb(node);
+  EXPECT_TRUE(web.result);
+  EXPECT_EQ(web.text, u"<![CDATA[\n\nfunction _onclick(){ s = \"]]]]><![CDATA[>\"; }"
+                      u"\nfunction _onload(){ l(); }\nfunction f(){ g(); }"
+                      u"function _ontaskview(){ t(); }\n]]>");
+}
+
+TEST(SvgNodeCdata, WebExportSkipsLuaAndNodesOfNoPage) {
+  CSvgHandler page;
+  CSvgNodeScript script;
+  CSvgNodeCdata node;
+  node.SetParent(&script);
+  node.SetScriptText(u"text/lua", u"function _ontaskview() end");
+  {
+    qm::ScriptedAnswerer answers;
+    const WebExport web = SaveWeb(node);
+    EXPECT_FALSE(web.result);
+    EXPECT_EQ(web.text, u"");
+    ASSERT_EQ(answers.Messages().size(), 1u);
+    EXPECT_EQ(std::u16string(answers.Messages()[0].text.View()), u"핸들러 정보가 없습니다.");
+  }
+  node.SetSvgHandler(&page);
+  const WebExport web = SaveWeb(node);
+  EXPECT_FALSE(web.result);
+  EXPECT_EQ(web.text, u"");
 }
 
 TEST(SvgNodeCdata, ExtractFunctionScript) {

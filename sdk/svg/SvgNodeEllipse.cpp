@@ -48,8 +48,8 @@ CSvgNodeGradient *FindGradientBefore(CSvgNodeBase *shape, const CString &id) {
 
 // A copy of the gradient and its stops made by the page's factory, linked into no tree.
 CSvgNodeGradient *CopyGradient(CSvgHandler &handler, CSvgNodeGradient *source) {
-  auto *copy = static_cast<CSvgNodeGradient *>(
-      handler.CreateSvgObjectType(source->Get_pg_type(), source));
+  auto *copy =
+      static_cast<CSvgNodeGradient *>(handler.CreateSvgObjectType(source->Get_pg_type(), source));
   for (CSvgNodeBase *child = source->GetFirstChild(); child; child = child->GetNextSibling())
     if (child->Get_pg_type() == DEF_NODE_STOP)
       handler.InsertObjectTail(copy, handler.CreateSvgObjectType(DEF_NODE_STOP, child));

@@ -18,8 +18,7 @@ namespace {
 const std::u16string kGraphicPieces =
     u" stroke=\"rgb(0,119,189)\" stroke-opacity=\"1\" stroke-width=\"2\""
     u" transform=\"translate(0,0) rotate(0) scale(1, 1)\" pg-xcenter=\"0\" pg-ycenter=\"0\"";
-const std::u16string kZeroGeometry =
-    u" cx=\"0.00\" cy=\"0.00\" rx=\"0.00\" ry=\"0.00\" r=\"0.00\"";
+const std::u16string kZeroGeometry = u" cx=\"0.00\" cy=\"0.00\" rx=\"0.00\" ry=\"0.00\" r=\"0.00\"";
 const std::u16string kDefaultFill = u" fill=\"rgb(0,174,238)\" fill-opacity=\"1.00\"";
 
 // What the ellipse writes after the graphic base.
@@ -85,8 +84,7 @@ TEST(SvgNodeEllipse, SetAttributeTable) {
        kZeroGeometry + kDefaultFill},
       {u"fill", u"url(#g1)", [](CSvgNodeEllipse &n) { EXPECT_FALSE(n.IsGradientFill()); },
        kZeroGeometry + kDefaultFill},
-      {u"fill-opacity", u"0.25",
-       [](CSvgNodeEllipse &n) { EXPECT_TRUE(n.Get_b_fill_opacity()); },
+      {u"fill-opacity", u"0.25", [](CSvgNodeEllipse &n) { EXPECT_TRUE(n.Get_b_fill_opacity()); },
        kZeroGeometry + u" fill=\"rgb(0,174,238)\" fill-opacity=\"0.25\""},
       {u"pattern-brush", u"back-slash",
        [](CSvgNodeEllipse &n) { EXPECT_EQ(n.Get_pattern_brush(), 6); },
@@ -233,8 +231,8 @@ protected:
       m_handler.InsertObjectTail(m_gradient, stop);
     }
     m_handler.InsertObjectTail(m_parent, m_gradient);
-    m_shape = static_cast<CSvgNodeEllipse *>(
-        m_handler.CreateSvgObjectType(DEF_NODE_ELLIPSE, nullptr));
+    m_shape =
+        static_cast<CSvgNodeEllipse *>(m_handler.CreateSvgObjectType(DEF_NODE_ELLIPSE, nullptr));
     m_shape->Set_id(u"e1");
     m_handler.InsertObjectTail(m_parent, m_shape);
   }

@@ -90,8 +90,9 @@ struct SetCase {
 
 TEST_F(SvgNodePgEditBox, SetAttributeTable) {
   using B = CSvgNodePgEditBox;
-  const std::u16string tail = u" fill=\"rgb(200,200,200)\" fill-opacity=\"1.00\" font-family=\"Arial\""
-                              u" font-size=\"20.0\" font-style=\"normal\" text-color=\"rgb(0,0,0)\"";
+  const std::u16string tail =
+      u" fill=\"rgb(200,200,200)\" fill-opacity=\"1.00\" font-family=\"Arial\""
+      u" font-size=\"20.0\" font-style=\"normal\" text-color=\"rgb(0,0,0)\"";
   const std::u16string zero = u" x=\"0.00\" y=\"0.00\" width=\"0.00\" height=\"0.00\"";
   const SetCase cases[] = {
       {u"x", u"12.5px", [](B &b) { return b.Get_x() == 12.5f; },
@@ -118,8 +119,7 @@ TEST_F(SvgNodePgEditBox, SetAttributeTable) {
       {u"font-size", u"abc", [](B &b) { return b.Get_font_size() == 10; },
        zero + u" fill=\"rgb(200,200,200)\" fill-opacity=\"1.00\" font-family=\"Arial\""
               u" font-size=\"10.0\" font-style=\"normal\" text-color=\"rgb(0,0,0)\""},
-      {u"font-weight", u"bold",
-       [](B &b) { return std::u16string(b.Get_font_weight()) == u"bold"; },
+      {u"font-weight", u"bold", [](B &b) { return std::u16string(b.Get_font_weight()) == u"bold"; },
        zero + u" fill=\"rgb(200,200,200)\" fill-opacity=\"1.00\" font-family=\"Arial\""
               u" font-size=\"20.0\" font-weight=\"bold\" font-style=\"normal\""
               u" text-color=\"rgb(0,0,0)\""},
@@ -196,14 +196,14 @@ TEST_F(SvgNodePgEditBox, GetAttributeCodesAndWritableAddresses) {
     std::u16string value;
   };
   const Case cases[] = {
-      {u"x", 1, u"0.000000"},           {u"rx", 1, u"0.000000"},
-      {u"font_size", 1, u"20.000000"},  {u"fill_opacity", 1, u"1.000000"},
-      {u"font_style", 0, u"0"},         {u"horizontal_align", 0, u"0"},
-      {u"vertical_align", 0, u"3"},     {u"border", 3, u"true"},
-      {u"disabled", 3, u"false"},       {u"vertical_scroll", 3, u"false"},
-      {u"read_only", 3, u"false"},      {u"font_family", 4, u"Arial"},
-      {u"font_weight", 4, u""},         {u"fill", 4, u""},
-      {u"text_color", 4, u""},          {u"stroke_width", 1, u"2.000000"},
+      {u"x", 1, u"0.000000"},          {u"rx", 1, u"0.000000"},
+      {u"font_size", 1, u"20.000000"}, {u"fill_opacity", 1, u"1.000000"},
+      {u"font_style", 0, u"0"},        {u"horizontal_align", 0, u"0"},
+      {u"vertical_align", 0, u"3"},    {u"border", 3, u"true"},
+      {u"disabled", 3, u"false"},      {u"vertical_scroll", 3, u"false"},
+      {u"read_only", 3, u"false"},     {u"font_family", 4, u"Arial"},
+      {u"font_weight", 4, u""},        {u"fill", 4, u""},
+      {u"text_color", 4, u""},         {u"stroke_width", 1, u"2.000000"},
   };
   for (const auto &c : cases) {
     VariableStruct var;

@@ -65,10 +65,13 @@ bool CSvgNodeRect::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (name == nullptr || var == nullptr)
     return false;
   const std::u16string_view key(name);
-  const std::pair<std::u16string_view, float *> numbers[] = {
-      {u"x", &m_fX},       {u"y", &m_fY},   {u"width", &m_fWidth},
-      {u"height", &m_fHeight}, {u"rx", &m_fRx}, {u"ry", &m_fRy},
-      {u"fill_opacity", &m_fFillOpacity}};
+  const std::pair<std::u16string_view, float *> numbers[] = {{u"x", &m_fX},
+                                                             {u"y", &m_fY},
+                                                             {u"width", &m_fWidth},
+                                                             {u"height", &m_fHeight},
+                                                             {u"rx", &m_fRx},
+                                                             {u"ry", &m_fRy},
+                                                             {u"fill_opacity", &m_fFillOpacity}};
   for (const auto &[number, field] : numbers) {
     if (key == number) {
       DescribeFloat(var, field);

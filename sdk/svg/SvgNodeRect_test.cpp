@@ -3,7 +3,6 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
-#include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -68,7 +67,8 @@ TEST(SvgNodeRect, SetAttributeTable) {
        kZeroBox + kDefaultFill},
       {u"fill", u"url(#g1)", [](CSvgNodeRect &n) { EXPECT_FALSE(n.IsGradientFill()); },
        kZeroBox + kDefaultFill},
-      {u"fill-opacity", u"0.3", [](CSvgNodeRect &n) { EXPECT_FLOAT_EQ(n.Get_fill_opacity(), 0.3f); },
+      {u"fill-opacity", u"0.3",
+       [](CSvgNodeRect &n) { EXPECT_FLOAT_EQ(n.Get_fill_opacity(), 0.3f); },
        kZeroBox + u" fill=\"rgb(0,174,238)\" fill-opacity=\"0.3\""},
       {u"pattern-brush", u"cross", [](CSvgNodeRect &n) { EXPECT_EQ(n.Get_pattern_brush(), 4); },
        kZeroBox + kDefaultFill + u" pattern-brush=\"cross\""},

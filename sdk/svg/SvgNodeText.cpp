@@ -372,7 +372,7 @@ CSvgNodeSharpText *CSvgNodeText::AddTextChild(bool first) {
   return child;
 }
 
-// One pass over the pattern (see the header): digits and one "." may stand between "%" and
+// One pass over the pattern: digits and one "." may stand between "%" and
 // the conversion letter, the letter must suit the bound type, and only one conversion is
 // allowed besides "%%". Each correction is made in place and shown to the user.
 void CSvgNodeText::CheckVariableFormat() {

@@ -245,6 +245,14 @@ TEST_F(TextNodeInPage, TextContentLivesInSharpTextChildren) {
   EXPECT_EQ(std::u16string(second->Get_text()), u"both");
 }
 
+TEST_F(TextNodeInPage, BindingInAPageNamesTheDescriptorAfterThePath) {
+  const std::u16string path(70, u'p');
+  node.Set_variable((u"#" + path).c_str());
+  node.UpdateInterface();
+  EXPECT_EQ(std::u16string(node.Get_variable_struct()->name), path.substr(0, 63));
+  EXPECT_EQ(node.Get_variable_struct()->pValue, nullptr);
+}
+
 TEST(SvgNodeText, SetTextOnChildlessNodeAddsFirstChild) {
   CSvgNodeText node;
   node.Set_text(u"solo", true);
