@@ -5,6 +5,7 @@
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgExtShapeType.h"
+#include "sdk/svg/SvgFillGradient.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -95,9 +96,11 @@ bool CSvgNodePath::SetAttribute(const char16_t *name, const char16_t *value) {
   const std::u16string_view key(name);
   const CString text(value);
   if (key == u"fill") {
-    // A gradient reference never changes the fill colour; the gradient is the page's business.
-    if (text.View().starts_with(u"url"))
+    // A gradient reference never changes the fill colour, only the path's gradient.
+    if (text.View().starts_with(u"url")) {
+      ApplyFillGradientUrl(*this, text);
       return true;
+    }
     unsigned char color[4] = {m_fill[0], m_fill[1], m_fill[2], 255};
     const int parts = ParseColorValue(text, color);
     if (parts == 3 || parts == 4)

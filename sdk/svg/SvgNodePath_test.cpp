@@ -2,8 +2,11 @@
 
 #include "platform/String.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeTestSupport.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +253,57 @@ TEST(SvgNodePath, GradientFillIsSavedAsReferenceAndCloned) {
   ASSERT_NE(clone.GetGradientNode(), nullptr);
   EXPECT_NE(clone.GetGradientNode(), gradient);
   EXPECT_EQ(SavedText(clone), PathPieces(u"", u"url(#g1)"));
+}
+
+// A page with a radial gradient "g1" in front of the path under test.
+class PathOnPage : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetActiveProject(&m_project);
+    m_parent = m_handler.CreateSvgObjectType(DEF_NODE_G, nullptr);
+    m_gradient = m_handler.CreateSvgObjectType(DEF_NODE_RADIAL_GRADIENT, nullptr);
+    m_gradient->Set_id(u"g1");
+    m_handler.InsertObjectTail(m_parent, m_gradient);
+    m_path = static_cast<CSvgNodePath *>(m_handler.CreateSvgObjectType(DEF_NODE_PATH, nullptr));
+    m_path->Set_id(u"p1");
+    m_handler.InsertObjectTail(m_parent, m_path);
+  }
+  void TearDown() override {
+    m_handler.DeleteObjectOnlyChild(m_parent);
+    m_handler.DeleteObject(m_parent);
+    SetActiveProject(nullptr);
+  }
+
+  CQMRProject m_project;
+  CSvgHandler m_handler;
+  CSvgNodeBase *m_parent = nullptr;
+  CSvgNodeBase *m_gradient = nullptr;
+  CSvgNodePath *m_path = nullptr;
+};
+
+TEST_F(PathOnPage, UrlFillTakesACopyOfThePageGradient) {
+  m_path->SetAttribute(u"fill", u"rgb(5,6,7)");
+  EXPECT_TRUE(m_path->SetAttribute(u"fill", u"url(#g1)"));
+  CSvgNodeGradient *copy = m_path->GetGradientNode();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, m_gradient);
+  EXPECT_EQ(copy->Get_pg_type(), DEF_NODE_RADIAL_GRADIENT);
+  EXPECT_EQ(copy->GetParent(), nullptr);
+  EXPECT_EQ(m_path->Get_fill()[0], 5);
+  EXPECT_NE(SavedText(*m_path).find(u" fill=\"url(#g1)\""), std::u16string::npos);
+  EXPECT_TRUE(m_project.GetReports().empty());
+}
+
+TEST_F(PathOnPage, MissingGradientIsReportedAndDropsTheOldOne) {
+  ASSERT_TRUE(m_path->SetAttribute(u"fill", u"url(#g1)"));
+  ASSERT_NE(m_path->GetGradientNode(), nullptr);
+  EXPECT_TRUE(m_path->SetAttribute(u"fill", u"url(#nothere)"));
+  EXPECT_EQ(m_path->GetGradientNode(), nullptr);
+  const auto reports = m_project.GetReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message, u"error : Could not find Gradient Node.(nothere)");
+  EXPECT_EQ(reports[0].object, u"#p1");
+  EXPECT_NE(SavedText(*m_path).find(u" fill=\"rgb(0,174,238)\""), std::u16string::npos);
 }
 
 } // namespace

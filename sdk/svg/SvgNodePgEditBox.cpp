@@ -208,8 +208,7 @@ bool CSvgNodePgEditBox::GetAttribute(const char16_t *name, VariableStruct *var) 
     CSvgNodeSharpText *child = FirstTextChild(this);
     if (child == nullptr)
       child = AsSharpText(CreateTextChild(true));
-    var->pValue = nullptr;
-    var->SetValueText(child->Get_text());
+    DescribeText(var, child->GetTextObject());
     return true;
   }
   var->type = -1;

@@ -347,4 +347,31 @@ TEST_F(SvgNodePgEditBox, CloneCopiesSettingsNotTheText) {
   EXPECT_EQ(SavedText(box), SavedText(other));
 }
 
+TEST_F(SvgNodePgEditBox, TextDescriptorWritesThroughToTheTextChild) {
+  VariableStruct var;
+  ASSERT_TRUE(box.GetAttribute(u"text", &var));
+  EXPECT_EQ(var.type, 4);
+  ASSERT_NE(var.pValue, nullptr);
+  auto *child = dynamic_cast<CSvgNodeSharpText *>(box.GetFirstChild());
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(var.pValue, child->GetTextObject());
+  *static_cast<CString *>(var.pValue) = u"typed";
+  EXPECT_EQ(std::u16string(box.Get_text().View()), u"typed");
+  VariableStruct again;
+  ASSERT_TRUE(box.GetAttribute(u"textContent", &again));
+  EXPECT_EQ(again.pValue, var.pValue);
+  EXPECT_EQ(Value(again), u"typed");
+  EXPECT_EQ(SavedText(*child), u"\ntyped");
+
+  // Once the box hides its text, the child's address no longer reaches it.
+  box.Set_password(true);
+  VariableStruct hidden;
+  ASSERT_TRUE(box.GetAttribute(u"text", &hidden));
+  EXPECT_NE(hidden.pValue, var.pValue);
+  EXPECT_EQ(Value(hidden), u"");
+  EXPECT_EQ(SavedText(*child).find(u"typed"), std::u16string::npos);
+  EXPECT_EQ(std::u16string(box.Get_text().View()), u"typed");
+  EXPECT_EQ(Children().size(), 1u);
+}
+
 } // namespace

@@ -4,7 +4,7 @@
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SvgNodeEllipse.h"
+#include "sdk/svg/SvgFillGradient.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeType.h"
 

@@ -15,6 +15,8 @@ public:
   void SaveAttribute(qm::Writer *file, const char16_t *prefix) override;
 
   char16_t *Get_text();
+  // The stored text itself, for hosts that write it in place through an attribute descriptor.
+  CString *GetTextObject() { return &m_strText; }
   void Set_text(const CString &text) { m_strText = text; }
 
 private:

@@ -46,4 +46,18 @@ TEST(SvgNodeSharpText, CloneCopiesTheText) {
   EXPECT_EQ(std::u16string(source.Get_text()), u"value");
 }
 
+TEST(SvgNodeSharpText, TextObjectIsTheStoredText) {
+  CSvgNodeBase group;
+  CSvgNodeSharpText node;
+  node.SetParent(&group);
+  node.Set_text(u"old");
+  CString *text = node.GetTextObject();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::u16string(text->View()), u"old");
+  *text = u"a longer <new> text";
+  EXPECT_EQ(std::u16string(node.Get_text()), u"a longer <new> text");
+  EXPECT_EQ(SavedText(node), u"\na longer &lt;new&gt; text");
+  EXPECT_EQ(node.GetTextObject(), text);
+}
+
 } // namespace

@@ -122,10 +122,7 @@ bool CSvgNodeText::GetAttribute(const char16_t *name, VariableStruct *var) {
     CSvgNodeSharpText *child = FirstTextChild();
     if (child == nullptr)
       child = AddTextChild(false);
-    // The "#text" node keeps its content to itself, so only the text is handed out.
-    var->type = 4;
-    var->pValue = nullptr;
-    var->SetValueText(child->Get_text());
+    DescribeString(var, child->GetTextObject(), false);
     return true;
   }
   struct TextField {

@@ -463,4 +463,26 @@ TEST_F(VariableFormat, BindingNeedsHashAndValue) {
   EXPECT_EQ(std::u16string(node.Get_variable_format()), u"");
 }
 
+TEST_F(TextNodeInPage, TextDescriptorWritesThroughToTheTextChild) {
+  node.Set_text(u"before", false);
+  for (const char16_t *name : {u"text", u"textContent"}) {
+    SCOPED_TRACE(qm::ToUtf8(CString(name)));
+    VariableStruct var;
+    ASSERT_TRUE(node.GetAttribute(name, &var));
+    EXPECT_EQ(var.type, 4);
+    ASSERT_NE(var.pValue, nullptr);
+    EXPECT_EQ(std::u16string(static_cast<CString *>(var.pValue)->View()), node.Get_text().View());
+    *static_cast<CString *>(var.pValue) = CString(u"typed ") + name;
+    const std::u16string expected = std::u16string(u"typed ") + name;
+    EXPECT_EQ(std::u16string(node.Get_text().View()), expected);
+    VariableStruct again;
+    ASSERT_TRUE(node.GetAttribute(u"text", &again));
+    EXPECT_EQ(again.pValue, var.pValue);
+    EXPECT_EQ(std::u16string(again.value), expected);
+    ASSERT_NE(node.GetFirstChild(), nullptr);
+    EXPECT_EQ(SavedText(*node.GetFirstChild()), u"\n" + expected);
+  }
+  EXPECT_EQ(node.GetFirstChild()->GetNextSibling(), nullptr);
+}
+
 } // namespace
