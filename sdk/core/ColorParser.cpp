@@ -122,6 +122,12 @@ unsigned char *HslToRgb(unsigned char *color, const HslColor &hsl) {
   return color;
 }
 
+CString ColorToRgbText(const unsigned char *color) {
+  CString text;
+  text.Format(u"rgb(%d,%d,%d)", color[0], color[1], color[2]);
+  return text;
+}
+
 HslColor RgbToHsl(const unsigned char *color) {
   const float r = color[0] / 255.0f;
   const float g = color[1] / 255.0f;

@@ -19,6 +19,9 @@ struct HslColor {
 // functional text has too few components. Unknown names give black and 3.
 QM_EXPORT int ParseColorValue(const CString &text, unsigned char *color);
 
+// The text every colour setter stores: "rgb(r,g,b)" of the first three bytes of color.
+QM_EXPORT CString ColorToRgbText(const unsigned char *color);
+
 // Writes the red, green and blue bytes of a colour name (lower-cased, "gray" read as "grey",
 // not trimmed); a name not in the table gives black.
 QM_EXPORT void LookupNamedColor(const CString &name, unsigned char *color);

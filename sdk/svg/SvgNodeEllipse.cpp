@@ -19,12 +19,6 @@ CString Formatted(const char16_t *format, float value) {
   return text;
 }
 
-CString RgbText(const unsigned char *color) {
-  CString text;
-  text.Format(u"rgb(%d,%d,%d)", color[0], color[1], color[2]);
-  return text;
-}
-
 } // namespace
 
 CSvgNodeEllipse::CSvgNodeEllipse() : m_strFill(u"rgb(0,174,238)"), m_strFillParsed(m_strFill) {
@@ -91,11 +85,7 @@ bool CSvgNodeEllipse::GetAttribute(const char16_t *name, VariableStruct *var) {
     return true;
   }
   if (key == u"pattern_brush") {
-    var->type = 0;
-    var->pValue = &m_nPatternBrush;
-    CString text;
-    text.Format(u"%d", m_nPatternBrush);
-    var->SetValueText(text);
+    DescribeInt(var, &m_nPatternBrush);
     return true;
   }
   if (GetTextAttribute(name, var))
@@ -165,7 +155,7 @@ void CSvgNodeEllipse::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
     url.Format(u"url(#%s)", gradient->Get_id());
     WriteAttribute(file, prefix, u"fill", url);
   } else {
-    WriteAttribute(file, prefix, u"fill", RgbText(Get_fill()));
+    WriteAttribute(file, prefix, u"fill", ColorToRgbText(Get_fill()));
   }
   WriteAttribute(file, prefix, u"fill-opacity", Formatted(u"%4.2f", m_fFillOpacity));
   if (m_nPatternBrush != 0)
@@ -189,5 +179,5 @@ void CSvgNodeEllipse::Set_fill(unsigned char red, unsigned char green, unsigned 
   m_fill[1] = green;
   m_fill[2] = blue;
   m_bPresentFill = present;
-  m_strFill = RgbText(m_fill);
+  m_strFill = ColorToRgbText(m_fill);
 }

@@ -30,12 +30,6 @@ float ReadNumber(const CString &text) {
   return static_cast<float>(qm::ReadFloat(text));
 }
 
-CString RgbText(const unsigned char *color) {
-  CString text;
-  text.Format(u"rgb(%d,%d,%d)", color[0], color[1], color[2]);
-  return text;
-}
-
 CString NumberText(const char16_t *format, float value) {
   CString text;
   text.Format(format, value);
@@ -320,7 +314,7 @@ void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   CSvgNodeBase::SaveAttribute(file, prefix);
   if (!m_bVisibility)
     WriteAttribute(file, prefix, u"visibility", u"hidden");
-  WriteAttribute(file, prefix, u"stroke", RgbText(Get_stroke()));
+  WriteAttribute(file, prefix, u"stroke", ColorToRgbText(Get_stroke()));
   WriteAttribute(file, prefix, u"stroke-opacity", NumberText(u"%g", m_fStrokeOpacity));
   WriteAttribute(file, prefix, u"stroke-width", NumberText(u"%g", m_fStrokeWidth));
   CString transform;
@@ -461,6 +455,14 @@ void CSvgNodeGbase::DescribeFloat(VariableStruct *var, float *value) {
   var->SetValueText(text);
 }
 
+void CSvgNodeGbase::DescribeInt(VariableStruct *var, int *value) {
+  var->type = 0;
+  var->pValue = value;
+  CString text;
+  text.Format(u"%d", *value);
+  var->SetValueText(text);
+}
+
 void CSvgNodeGbase::WriteStrokeText() {
-  m_strStroke = RgbText(m_stroke);
+  m_strStroke = ColorToRgbText(m_stroke);
 }

@@ -14,12 +14,6 @@
 
 namespace {
 
-CString RgbText(const unsigned char *color) {
-  CString text;
-  text.Format(u"rgb(%d,%d,%d)", color[0], color[1], color[2]);
-  return text;
-}
-
 } // namespace
 
 CSvgNodePath::CSvgNodePath() {
@@ -70,11 +64,7 @@ bool CSvgNodePath::GetAttribute(const char16_t *name, VariableStruct *var) {
     return true;
   }
   if (key == u"pattern_brush") {
-    var->type = 0;
-    var->pValue = &m_nPatternBrush;
-    CString text;
-    text.Format(u"%d", m_nPatternBrush);
-    var->SetValueText(text);
+    DescribeInt(var, &m_nPatternBrush);
     return true;
   }
   if (key == u"d") {
@@ -138,7 +128,7 @@ void CSvgNodePath::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   if (CSvgNodeGradient *gradient = GetGradientNode())
     fill.Format(u"url(#%s)", gradient->Get_id());
   else
-    fill = RgbText(Get_fill());
+    fill = ColorToRgbText(Get_fill());
   WriteAttribute(file, prefix, u"fill", fill);
   if (m_bPresentFillOpacity) {
     CString opacity;
@@ -191,5 +181,5 @@ void CSvgNodePath::SetParsingExtType(CString text) {
 }
 
 void CSvgNodePath::WriteFillText() {
-  m_strFill = RgbText(m_fill);
+  m_strFill = ColorToRgbText(m_fill);
 }

@@ -12,12 +12,6 @@
 
 namespace {
 
-CString RgbText(const unsigned char *color) {
-  CString text;
-  text.Format(u"rgb(%d,%d,%d)", color[0], color[1], color[2]);
-  return text;
-}
-
 CString NumberText(const char16_t *format, float value) {
   CString text;
   text.Format(format, value);
@@ -28,14 +22,6 @@ void DescribeBool(VariableStruct *var, bool *value) {
   var->type = 3;
   var->pValue = value;
   var->SetValueText(*value ? u"true" : u"false");
-}
-
-void DescribeInt(VariableStruct *var, int *value) {
-  var->type = 0;
-  var->pValue = value;
-  CString text;
-  text.Format(u"%d", *value);
-  var->SetValueText(text);
 }
 
 // Re-reads the colour bytes when the text was changed since it was last parsed; a text the
@@ -337,7 +323,7 @@ void CSvgNodePgEditBox::SaveAttribute(qm::Writer *file, const char16_t *prefix) 
     WriteAttribute(file, prefix, u"rx", NumberText(u"%4.2f", m_fRx));
   if (m_fRy > 0)
     WriteAttribute(file, prefix, u"ry", NumberText(u"%4.2f", m_fRy));
-  WriteAttribute(file, prefix, u"fill", RgbText(Get_fill()));
+  WriteAttribute(file, prefix, u"fill", ColorToRgbText(Get_fill()));
   WriteAttribute(file, prefix, u"fill-opacity", NumberText(u"%4.2f", m_fFillOpacity));
   WriteAttribute(file, prefix, u"font-family", m_strFontFamily);
   WriteAttribute(file, prefix, u"font-size", NumberText(u"%4.1f", m_fFontSize));
@@ -347,7 +333,7 @@ void CSvgNodePgEditBox::SaveAttribute(qm::Writer *file, const char16_t *prefix) 
                  m_nFontStyle == 1   ? u"italic"
                  : m_nFontStyle == 2 ? u"oblique"
                                      : u"normal");
-  WriteAttribute(file, prefix, u"text-color", RgbText(Get_text_color()));
+  WriteAttribute(file, prefix, u"text-color", ColorToRgbText(Get_text_color()));
   const std::pair<const char16_t *, bool> leading[] = {{u"disabled", m_bDisabled},
                                                        {u"multiline", m_bMultiline},
                                                        {u"password", m_bPassword},
@@ -426,7 +412,7 @@ void CSvgNodePgEditBox::Set_fill(unsigned char red, unsigned char green, unsigne
   m_fill[0] = red;
   m_fill[1] = green;
   m_fill[2] = blue;
-  m_strFill = RgbText(m_fill);
+  m_strFill = ColorToRgbText(m_fill);
 }
 
 unsigned char *CSvgNodePgEditBox::Get_text_color() {
@@ -437,7 +423,7 @@ void CSvgNodePgEditBox::Set_text_color(unsigned char red, unsigned char green, u
   m_textColor[0] = red;
   m_textColor[1] = green;
   m_textColor[2] = blue;
-  m_strTextColor = RgbText(m_textColor);
+  m_strTextColor = ColorToRgbText(m_textColor);
 }
 
 CSvgNodeBase *CSvgNodePgEditBox::CreateTextChild(bool asLast) {

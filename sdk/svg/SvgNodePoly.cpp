@@ -13,12 +13,6 @@
 
 namespace {
 
-CString RgbText(const unsigned char *color) {
-  CString text;
-  text.Format(u"rgb(%d,%d,%d)", color[0], color[1], color[2]);
-  return text;
-}
-
 } // namespace
 
 CSvgNodePoly::CSvgNodePoly() : m_strFill(u"rgb(0,174,238)"), m_strFillParsed(m_strFill) {
@@ -63,11 +57,7 @@ bool CSvgNodePoly::GetAttribute(const char16_t *name, VariableStruct *var) {
     return true;
   }
   if (key == u"pattern_brush") {
-    var->type = 0;
-    var->pValue = &m_nPatternBrush;
-    CString text;
-    text.Format(u"%d", m_nPatternBrush);
-    var->SetValueText(text);
+    DescribeInt(var, &m_nPatternBrush);
     return true;
   }
   if (key == u"points") {
@@ -129,7 +119,7 @@ void CSvgNodePoly::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
       url.Format(u"url(#%s)", gradient->Get_id());
       WriteAttribute(file, prefix, u"fill", url);
     } else {
-      WriteAttribute(file, prefix, u"fill", RgbText(Get_fill()));
+      WriteAttribute(file, prefix, u"fill", ColorToRgbText(Get_fill()));
     }
     if (m_bPresentFillOpacity) {
       CString opacity;
@@ -162,5 +152,5 @@ void CSvgNodePoly::Set_fill(unsigned char red, unsigned char green, unsigned cha
   m_fill[1] = green;
   m_fill[2] = blue;
   m_bPresentFill = present;
-  m_strFill = RgbText(m_fill);
+  m_strFill = ColorToRgbText(m_fill);
 }

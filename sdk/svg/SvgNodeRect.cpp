@@ -19,12 +19,6 @@ CString Formatted(const char16_t *format, float value) {
   return text;
 }
 
-CString RgbText(const unsigned char *color) {
-  CString text;
-  text.Format(u"rgb(%d,%d,%d)", color[0], color[1], color[2]);
-  return text;
-}
-
 } // namespace
 
 CSvgNodeRect::CSvgNodeRect() : m_strFill(u"rgb(0,174,238)"), m_strFillParsed(m_strFill) {
@@ -83,11 +77,7 @@ bool CSvgNodeRect::GetAttribute(const char16_t *name, VariableStruct *var) {
     return true;
   }
   if (key == u"pattern_brush") {
-    var->type = 0;
-    var->pValue = &m_nPatternBrush;
-    CString text;
-    text.Format(u"%d", m_nPatternBrush);
-    var->SetValueText(text);
+    DescribeInt(var, &m_nPatternBrush);
     return true;
   }
   if (GetTextAttribute(name, var))
@@ -161,7 +151,7 @@ void CSvgNodeRect::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
     url.Format(u"url(#%s)", gradient->Get_id());
     WriteAttribute(file, prefix, u"fill", url);
   } else {
-    WriteAttribute(file, prefix, u"fill", RgbText(Get_fill()));
+    WriteAttribute(file, prefix, u"fill", ColorToRgbText(Get_fill()));
   }
   WriteAttribute(file, prefix, u"fill-opacity", Formatted(u"%g", m_fFillOpacity));
   if (m_nPatternBrush != 0)
@@ -198,7 +188,7 @@ void CSvgNodeRect::Set_fill(unsigned char red, unsigned char green, unsigned cha
   m_fill[0] = red;
   m_fill[1] = green;
   m_fill[2] = blue;
-  m_strFill = RgbText(m_fill);
+  m_strFill = ColorToRgbText(m_fill);
 }
 
 CString CSvgNodeRect::CornerText() const {
