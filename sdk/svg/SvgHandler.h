@@ -8,6 +8,10 @@ class CSvgNodeBase;
 class CQMRProject;
 namespace qm {
 class BinaryFile;
+class Writer;
+}
+namespace pugi {
+class xml_node;
 }
 
 class QM_EXPORT CSvgHandler {
@@ -120,10 +124,26 @@ public:
   // node itself when its serial number matches, else the first match below it in pre-order.
   CSvgNodeBase *GetObjectBySystemID(CSvgNodeBase *node, int systemId) const;
 
+  // Writes the page to path (empty: the page's own file) and its side file. Both are written
+  // under temporary names and put in place only when both are complete, so a failure leaves
+  // the previous files as they were; false, reported to the project, on failure or without a
+  // root.
+  bool SaveSvgFile(const char16_t *path);
+  // Reads the page file and its side file into a new tree; false when the file is missing or
+  // not well-formed.
+  bool LoadSvgFile(const char16_t *path, int fileType);
+
 protected:
   // The type code of an element name read from a page file: exact, case-sensitive; 0 for any
   // name not in the table ("svg" included, since the root is never made by name).
   int GetSvgObjectType(const CString &name) const;
+  // One element's opening (gradient, tag, attributes); true for a use node.
+  bool SvgAttributeSave(qm::Writer *file, CSvgNodeBase *node, int depth);
+  // One element with its subtree; false for a null or skipped node.
+  bool SvgItemSave(qm::Writer *file, CSvgNodeBase *node, int depth);
+  void SvgAttributeClose(qm::Writer *file, CSvgNodeBase *node, int depth, bool content);
+  // Builds node from the DOM node and its subtree; false only when the DOM node has no kind.
+  bool MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node);
   CQMRProject *m_pProject = nullptr;
   CSvgNodeBase *m_pRootObject = nullptr;
   bool m_bModify = false;

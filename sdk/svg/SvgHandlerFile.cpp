@@ -1,0 +1,342 @@
+#include "sdk/svg/SvgHandler.h"
+
+#include "platform/File.h"
+#include "platform/Ui.h"
+#include "platform/Utf.h"
+#include "platform/Xml.h"
+#include "sdk/core/StyleParser.h"
+#include "sdk/core/XmlDomLoader.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeGradient.h"
+#include "sdk/svg/SvgNodeResource.h"
+#include "sdk/svg/SvgNodeSharpText.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr unsigned char kByteOrderMark[] = {0xFF, 0xFE};
+constexpr char16_t kDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+// Appended to a file's name while it is being written, before it is put in place.
+constexpr char16_t kPartialSuffix[] = u".saving";
+
+// Nodes that write only their content, without a tag, and add no level of indentation.
+bool IsContentOnly(int code) {
+  return code == DEF_NODE_SHARP_TEXT || code == DEF_NODE_CDATA || code == DEF_NODE_STYLE_ITEM;
+}
+
+// Nodes the page file leaves out with their subtrees: symbol instances (rebuilt from the defs
+// on reading), gradients (written by their graphic node), pin values (written by their use)
+// and the content of page variables.
+bool IsSkippedOnSave(CSvgNodeBase *node) {
+  const int code = node->Get_pg_type();
+  CSvgNodeBase *parent = node->GetParent();
+  if (code == DEF_NODE_SYMBOL && (parent == nullptr || parent->Get_pg_type() != DEF_NODE_DEFS))
+    return true;
+  if (code == DEF_NODE_LINEAR_GRADIENT || code == DEF_NODE_RADIAL_GRADIENT ||
+      code == DEF_NODE_PG_SET_PIN)
+    return true;
+  return parent != nullptr && parent->Get_pg_type() == DEF_NODE_PG_ATTRIBUTE;
+}
+
+// A line feed followed by one tab per level.
+CString LineIndent(int depth) {
+  CString text(u"\n");
+  for (int i = 0; i < depth; ++i)
+    text += u'\t';
+  return text;
+}
+
+// The side file of a page path: the same folder and file title with the extension ".dat".
+CString SideFilePath(const CString &path) {
+  const qm::PathParts parts = qm::SplitPath(path);
+  return parts.drive + parts.folder + parts.name + u".dat";
+}
+
+// Removes a file; anything else under that name is left alone.
+void RemoveFile(const CString &path) {
+  const std::filesystem::path native = qm::NativePath(path);
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(native, ignored))
+    std::filesystem::remove(native, ignored);
+}
+
+bool RenameFile(const CString &from, const CString &to, std::string &error) {
+  std::error_code code;
+  std::filesystem::rename(qm::NativePath(from), qm::NativePath(to), code);
+  if (code)
+    error = code.message();
+  return !code;
+}
+
+} // namespace
+
+bool CSvgHandler::SaveSvgFile(const char16_t *path) {
+  CString target = path != nullptr ? CString(path) : CString();
+  if (target.IsEmpty()) {
+    target = m_szSvgFileName;
+    const CString folder = m_pProject != nullptr ? m_pProject->GetProjectPath() : CString();
+    if (target.Left(folder.GetLength()).CompareNoCase(folder) != 0)
+      target = folder + target;
+  }
+  m_pArrayFile = nullptr;
+  if (m_pRootObject == nullptr)
+    return false;
+
+  const qm::PathParts parts = qm::SplitPath(target);
+  if (!(parts.drive + parts.folder).IsEmpty())
+    qm::MakeFolder(parts.drive + parts.folder);
+
+  const CString sidePath = SideFilePath(target);
+  const CString sidePartial = sidePath + kPartialSuffix;
+  const CString pagePartial = target + kPartialSuffix;
+  std::string error;
+
+  qm::BinaryFile side;
+  if (side.Open(sidePartial, qm::BinaryFile::Mode::Write))
+    m_pArrayFile = &side;
+
+  qm::FileWriter page;
+  bool written = page.Open(pagePartial);
+  if (written) {
+    page.WriteBytes(kByteOrderMark, sizeof kByteOrderMark);
+    page.WriteText(kDeclaration);
+    SvgAttributeSave(&page, m_pRootObject, 0);
+    SvgItemSave(&page, m_pRootObject, 0);
+    written = page.Close();
+  }
+  if (!written)
+    error = page.LastError();
+
+  m_pArrayFile = nullptr;
+  const bool hasSideData = side.IsOpen() && side.Size() > 0;
+  if (side.IsOpen() && !side.Close() && hasSideData && written) {
+    written = false;
+    error = side.LastError();
+  }
+  if (written && hasSideData)
+    written = RenameFile(sidePartial, sidePath, error);
+  if (written)
+    written = RenameFile(pagePartial, target, error);
+  RemoveFile(pagePartial);
+  RemoveFile(sidePartial);
+
+  if (!written) {
+    if (m_pProject != nullptr) {
+      CString message;
+      message.Format(u"error : could not save page file (%s) : %s", target,
+                     CString(qm::Utf8ToUtf16(error)));
+      m_pProject->ReportMessage(message, CString());
+    }
+    return false;
+  }
+  // The page refers to no side data now, so an older side file must not stay beside it.
+  if (!hasSideData)
+    RemoveFile(sidePath);
+  SetModify(false);
+  SetSvgFileName(target);
+  return true;
+}
+
+bool CSvgHandler::SvgAttributeSave(qm::Writer *file, CSvgNodeBase *node, int depth) {
+  const int code = node->Get_pg_type();
+  // The root's own gradient would stand before the document element, so it is not written.
+  if (node != m_pRootObject)
+    if (auto *graphic = dynamic_cast<CSvgNodeGbase *>(node))
+      if (CSvgNodeGradient *gradient = graphic->GetGradientNode())
+        gradient->SaveAttribute(file, LineIndent(depth));
+  if (!IsContentOnly(code)) {
+    file->WriteText(LineIndent(depth));
+    file->WriteText(u"<");
+    file->WriteText(node->Get_pg_nodename());
+  }
+  node->SaveAttribute(file, u"");
+  if (!IsContentOnly(code))
+    file->WriteText(u">");
+  return code == DEF_NODE_USE;
+}
+
+bool CSvgHandler::SvgItemSave(qm::Writer *file, CSvgNodeBase *node, int depth) {
+  if (node == nullptr || IsSkippedOnSave(node))
+    return false;
+  bool content = false;
+  if (node != m_pRootObject)
+    content = SvgAttributeSave(file, node, depth);
+  const int childDepth = IsContentOnly(node->Get_pg_type()) ? depth : depth + 1;
+  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+    if (SvgItemSave(file, child, childDepth))
+      content = true;
+  SvgAttributeClose(file, node, depth, content);
+  return true;
+}
+
+void CSvgHandler::SvgAttributeClose(qm::Writer *file, CSvgNodeBase *node, int depth, bool content) {
+  if (IsContentOnly(node->Get_pg_type()))
+    return;
+  if (content)
+    file->WriteText(LineIndent(depth));
+  file->WriteText(u"</");
+  file->WriteText(node->Get_pg_nodename());
+  file->WriteText(u">");
+}
+
+namespace {
+
+// An attribute read from a page file. The root keeps the id it was created with; an inline
+// style becomes the graphic node's own style item; the rest goes to the node itself.
+void ApplyLoadedAttribute(CSvgHandler &handler, CSvgNodeBase *node, const CString &name,
+                          const CString &value) {
+  if (name == u"id" && node->GetParent() == nullptr)
+    return;
+  auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
+  if (graphic != nullptr && name == u"style") {
+    CStyleParser parser;
+    CSvgNodeResource *style = parser.ParseInlineStyle(value);
+    if (style == nullptr) {
+      if (!value.IsEmpty()) {
+        CString message;
+        message.Format(u"%s : 로컬 스타일 정보를 로드하지 못하였습니다.", value);
+        qm::MessageBox(message, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+      } else {
+        graphic->Set_pg_local_style(nullptr);
+      }
+      return;
+    }
+    auto *item =
+        static_cast<CSvgNodeResource *>(handler.CreateSvgObjectType(DEF_NODE_STYLE_ITEM, style));
+    CString itemName;
+    itemName.Format(u"%s.%s", item->Get_res_class(), item->Get_res_name());
+    item->Set_pg_nodename(itemName);
+    graphic->Set_pg_local_style(item);
+    return;
+  }
+  node->SetAttribute(name, value);
+}
+
+// Text or character data read from a page file, already free of entities. The text of a
+// style element becomes its style items; character data is taken only under a script.
+void ApplyLoadedText(CSvgHandler &handler, CSvgNodeBase *node, const CString &text) {
+  CSvgNodeBase *parent = node->GetParent();
+  if (node->Get_pg_type() == DEF_NODE_SHARP_TEXT) {
+    static_cast<CSvgNodeSharpText *>(node)->Set_text(text);
+    if (parent != nullptr && parent->Get_pg_type() == DEF_NODE_STYLE) {
+      CStyleParser parser;
+      for (const auto &rule : parser.ParseStyleSheet(text).GetRuleList())
+        handler.InsertObjectTail(node,
+                                 handler.CreateSvgObjectType(DEF_NODE_STYLE_ITEM, rule.get()));
+    }
+    return;
+  }
+  if (node->Get_pg_type() != DEF_NODE_CDATA || parent == nullptr ||
+      parent->Get_pg_type() != DEF_NODE_SCRIPT)
+    return;
+  auto *cdata = static_cast<CSvgNodeCdata *>(node);
+  cdata->Set_text(text);
+  cdata->SetScriptText(CString(parent->Get_type()), text);
+}
+
+// The text of a text or character-data node without the line breaks and indentation around
+// it, which the page writer adds itself; so a page read and written again stays the same.
+CString LoadedText(const char *value) {
+  const std::u16string text = qm::Utf8ToUtf16(value);
+  const size_t first = text.find_first_not_of(u" \t\r\n");
+  if (first == std::u16string::npos)
+    return CString();
+  const size_t last = text.find_last_not_of(u" \t\r\n");
+  return CString(std::u16string_view(text).substr(first, last - first + 1));
+}
+
+} // namespace
+
+bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
+  m_nSvgFileType = fileType;
+  if (m_pRootObject != nullptr) {
+    DeleteObjectOnlyChild(m_pRootObject);
+    DeleteObject(m_pRootObject);
+    m_pRootObject = nullptr;
+  }
+  const CString source = path != nullptr ? CString(path) : CString();
+  if (source.IsEmpty() || !qm::FileExists(source))
+    return false;
+  SetPageName(qm::SplitPath(source).name);
+
+  // The side file stays open while the tree is built, for nodes that read value blocks.
+  qm::BinaryFile side;
+  const CString sidePath = SideFilePath(source);
+  if (qm::FileExists(sidePath) && side.Open(sidePath, qm::BinaryFile::Mode::Read))
+    m_pArrayFile = &side;
+
+  CXmlDomLoader loader;
+  qm::XmlDocument *document = loader.Load(source);
+  if (document == nullptr) {
+    m_pArrayFile = nullptr;
+    return false;
+  }
+  m_pRootObject = CreateSvgObjectType(DEF_NODE_SVG, nullptr);
+  m_bLoadingStatus = true;
+  const bool built = MakeDataStruct(document->Root(), m_pRootObject);
+  m_bLoadingStatus = false;
+  m_pArrayFile = nullptr;
+  if (!built)
+    return false;
+
+  SetModify(false);
+  if (m_pProject != nullptr) {
+    CString message;
+    message.Format(u"info - svg file loaded. (%s)", m_szPageName);
+    m_pProject->ReportMessage(message, CString());
+  }
+  SetSvgFileName(source);
+  return true;
+}
+
+bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) {
+  switch (dom.type()) {
+  case pugi::node_element:
+    node->Set_pg_nodename(CString(qm::Utf8ToUtf16(dom.name())));
+    break;
+  case pugi::node_pcdata:
+  case pugi::node_cdata:
+    ApplyLoadedText(*this, node, LoadedText(dom.value()));
+    return true;
+  default:
+    return false;
+  }
+  for (const pugi::xml_attribute &attribute : dom.attributes())
+    ApplyLoadedAttribute(*this, node, CString(qm::Utf8ToUtf16(attribute.name())),
+                         CString(qm::Utf8ToUtf16(attribute.value())));
+  if (node->Get_pg_type() == DEF_NODE_STOP)
+    if (auto *gradient = dynamic_cast<CSvgNodeGradient *>(node->GetParent()))
+      gradient->AddGradientStopCount();
+  for (const pugi::xml_node &child : dom.children()) {
+    // Comments and processing instructions carry nothing of the page.
+    if (child.type() != pugi::node_element && child.type() != pugi::node_pcdata &&
+        child.type() != pugi::node_cdata)
+      continue;
+    // Character data belongs only to scripts; elsewhere it is dropped with its node.
+    if (child.type() == pugi::node_cdata && node->Get_pg_type() != DEF_NODE_SCRIPT) {
+      qm::MessageBox(u"CDATA SECTION에 스크립트 인자가 아닌 다른인자가 들어왔습니다.", CString(),
+                     qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+      continue;
+    }
+    CString name;
+    if (child.type() == pugi::node_element)
+      name = CString(qm::Utf8ToUtf16(child.name()));
+    else
+      name = child.type() == pugi::node_pcdata ? u"#text" : u"#cdata-section";
+    CSvgNodeBase *created = CreateSvgObjectType(GetSvgObjectType(name), nullptr);
+    if (created == nullptr)
+      continue;
+    InsertObjectTail(node, created);
+    MakeDataStruct(child, created);
+  }
+  return true;
+}

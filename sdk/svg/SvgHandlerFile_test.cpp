@@ -1,0 +1,334 @@
+#include "sdk/svg/SvgHandler.h"
+
+#include "platform/File.h"
+#include "platform/String.h"
+#include "platform/Ui.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/svg/SvgNodeGradient.h"
+#include "sdk/svg/SvgNodeSharpText.h"
+#include "sdk/svg/SvgNodeTestSupport.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RootedHandler : public CSvgHandler {
+public:
+  void SetRoot(CSvgNodeBase *root) { m_pRootObject = root; }
+};
+
+class TempFolder {
+public:
+  TempFolder()
+      : m_path(fs::temp_directory_path() /
+               ("svg-file-" + std::to_string(::getpid()) + "-" + std::to_string(s_serial++))) {
+    fs::create_directories(m_path);
+  }
+  ~TempFolder() { fs::remove_all(m_path); }
+  fs::path File(const char *name) const { return m_path / name; }
+  CString Path(const char *name) const { return qm::FromUtf8(File(name).string()); }
+
+private:
+  static inline int s_serial = 0;
+  fs::path m_path;
+};
+
+std::vector<unsigned char> ReadBytes(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The page file bytes of a text: byte order mark, then UTF-16 little-endian units.
+std::vector<unsigned char> PageBytes(const std::u16string &text) {
+  std::vector<unsigned char> bytes = {0xFF, 0xFE};
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<unsigned char>(unit & 0xFF));
+    bytes.push_back(static_cast<unsigned char>(unit >> 8));
+  }
+  return bytes;
+}
+
+std::u16string TextOf(const std::vector<unsigned char> &bytes) {
+  std::u16string text;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+    text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+  return text;
+}
+
+const std::u16string kDeclaration = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+
+CSvgNodeBase *Add(RootedHandler &handler, CSvgNodeBase *parent, int code, const char16_t *id) {
+  CSvgNodeBase *node = handler.CreateSvgObjectType(code, nullptr);
+  node->Set_id(id);
+  handler.InsertObjectTail(parent, node);
+  return node;
+}
+
+} // namespace
+
+TEST(SvgHandlerFileSave, RootOnlyPageBytes) {
+  TempFolder folder;
+  RootedHandler handler;
+  CSvgNodeBase *root = handler.CreateSvgObjectType(DEF_NODE_SVG, nullptr);
+  handler.SetRoot(root);
+  ASSERT_TRUE(handler.SaveSvgFile(folder.Path("page.svg")));
+  const std::u16string expected = kDeclaration + u"\n<svg" + SavedText(*root) + u"></svg>";
+  EXPECT_EQ(ReadBytes(folder.File("page.svg")), PageBytes(expected));
+  EXPECT_FALSE(fs::exists(folder.File("page.dat")));
+  EXPECT_FALSE(fs::exists(folder.File("page.svg.saving")));
+}
+
+TEST(SvgHandlerFileSave, GroupWithTwoRectsBytes) {
+  TempFolder folder;
+  RootedHandler handler;
+  CSvgNodeBase *root = handler.CreateSvgObjectType(DEF_NODE_SVG, nullptr);
+  handler.SetRoot(root);
+  CSvgNodeBase *group = Add(handler, root, DEF_NODE_G, u"g1");
+  CSvgNodeBase *first = Add(handler, group, DEF_NODE_RECT, u"r1");
+  CSvgNodeBase *second = Add(handler, group, DEF_NODE_RECT, u"r2");
+  // Nodes the page file leaves out.
+  Add(handler, group, DEF_NODE_LINEAR_GRADIENT, u"grad");
+  handler.SetModify(true);
+  ASSERT_TRUE(handler.SaveSvgFile(folder.Path("page.svg")));
+  const std::u16string expected = kDeclaration + u"\n<svg" + SavedText(*root) + u">" + u"\n\t<g" +
+                                  SavedText(*group) + u">" + u"\n\t\t<rect" + SavedText(*first) +
+                                  u"></rect>" + u"\n\t\t<rect" + SavedText(*second) + u"></rect>" +
+                                  u"\n\t</g>" + u"\n</svg>";
+  EXPECT_EQ(TextOf(ReadBytes(folder.File("page.svg"))), expected);
+  EXPECT_EQ(ReadBytes(folder.File("page.svg")), PageBytes(expected));
+  EXPECT_FALSE(handler.GetModify());
+  EXPECT_EQ(qm::ToUtf8(handler.GetSvgFileName()), folder.File("page.svg").string());
+}
+
+TEST(SvgHandlerFileSave, EmptyPathSavesUnderTheProjectFolder) {
+  TempFolder folder;
+  CQMRProject project;
+  project.SetProjectPath(folder.Path(""));
+  RootedHandler handler;
+  handler.SetProjectClass(&project);
+  handler.SetRoot(handler.CreateSvgObjectType(DEF_NODE_SVG, nullptr));
+  handler.SetSvgFileName(u"relative.svg");
+  ASSERT_TRUE(handler.SaveSvgFile(u""));
+  EXPECT_TRUE(fs::exists(folder.File("relative.svg")));
+  // A name already inside the project folder is taken as it is.
+  ASSERT_TRUE(handler.SaveSvgFile(u""));
+  EXPECT_EQ(qm::ToUtf8(handler.GetSvgFileName()), folder.File("relative.svg").string());
+}
+
+TEST(SvgHandlerFileSave, WithoutRootNothingIsWritten) {
+  TempFolder folder;
+  CSvgHandler handler;
+  EXPECT_FALSE(handler.SaveSvgFile(folder.Path("page.svg")));
+  EXPECT_FALSE(fs::exists(folder.File("page.svg")));
+}
+
+TEST(SvgHandlerFileSave, FailedSaveLeavesThePreviousFiles) {
+  TempFolder folder;
+  std::ofstream(folder.File("page.svg"), std::ios::binary) << "old page";
+  std::ofstream(folder.File("page.dat"), std::ios::binary) << "old side";
+  // A folder in the way of the temporary page file makes its creation fail, whoever runs.
+  fs::create_directories(folder.File("page.svg.saving"));
+  CQMRProject project;
+  RootedHandler handler;
+  handler.SetProjectClass(&project);
+  handler.SetRoot(handler.CreateSvgObjectType(DEF_NODE_SVG, nullptr));
+  handler.SetSvgFileName(u"before.svg");
+  handler.SetModify(true);
+
+  EXPECT_FALSE(handler.SaveSvgFile(folder.Path("page.svg")));
+  const std::vector<unsigned char> oldPage = {'o', 'l', 'd', ' ', 'p', 'a', 'g', 'e'};
+  const std::vector<unsigned char> oldSide = {'o', 'l', 'd', ' ', 's', 'i', 'd', 'e'};
+  EXPECT_EQ(ReadBytes(folder.File("page.svg")), oldPage);
+  EXPECT_EQ(ReadBytes(folder.File("page.dat")), oldSide);
+  EXPECT_FALSE(fs::exists(folder.File("page.dat.saving")));
+  EXPECT_TRUE(handler.GetModify());
+  EXPECT_EQ(qm::ToUtf8(handler.GetSvgFileName()), "before.svg");
+  const auto reports = project.GetReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message.Left(8), CString(u"error : "));
+
+  // Once the way is clear the save goes through; without side data the old side file goes.
+  EXPECT_TRUE(fs::is_directory(folder.File("page.svg.saving")));
+  fs::remove(folder.File("page.svg.saving"));
+  EXPECT_TRUE(handler.SaveSvgFile(folder.Path("page.svg")));
+  EXPECT_NE(ReadBytes(folder.File("page.svg")), oldPage);
+  EXPECT_FALSE(fs::exists(folder.File("page.dat")));
+}
+
+TEST(SvgHandlerFileSave, UnwritableFolderFails) {
+  RootedHandler handler;
+  handler.SetRoot(handler.CreateSvgObjectType(DEF_NODE_SVG, nullptr));
+  EXPECT_FALSE(handler.SaveSvgFile(u"/proc/no-such-folder/page.svg"));
+}
+
+namespace {
+
+// Element names, type codes, saved attribute texts and depths of a tree in pre-order.
+struct NodeRecord {
+  int code;
+  std::string name;
+  std::u16string saved;
+  int depth;
+  bool operator==(const NodeRecord &) const = default;
+};
+
+void Walk(CSvgNodeBase *node, int depth, std::vector<NodeRecord> &out) {
+  out.push_back({node->Get_pg_type(), qm::ToUtf8(node->Get_pg_nodename()),
+                 depth == 0 ? std::u16string() : SavedText(*node), depth});
+  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+    Walk(child, depth + 1, out);
+}
+
+std::vector<NodeRecord> Records(CSvgHandler &handler) {
+  std::vector<NodeRecord> records;
+  Walk(handler.GetRootObject(), 0, records);
+  return records;
+}
+
+CString FixturePage(const char *name) {
+  return qm::FromUtf8(std::string(QM_FIXTURES_DIR) + "/pages/" + name);
+}
+
+} // namespace
+
+TEST(SvgHandlerFileLoad, LoadSaveLoadKeepsThePage) {
+  TempFolder folder;
+  CQMRProject project;
+  CSvgHandler first;
+  first.SetProjectClass(&project);
+  ASSERT_TRUE(first.LoadSvgFile(FixturePage("roundtrip.svg"), 0));
+  EXPECT_FALSE(first.GetModify());
+  EXPECT_EQ(qm::ToUtf8(first.GetPageName()), "roundtrip");
+  EXPECT_EQ(qm::ToUtf8(first.GetSvgFileName()), qm::ToUtf8(FixturePage("roundtrip.svg")));
+  ASSERT_FALSE(project.GetReports().empty());
+  EXPECT_EQ(project.GetReports().back().message, CString(u"info - svg file loaded. (roundtrip)"));
+
+  const std::vector<NodeRecord> loaded = Records(first);
+  std::vector<int> codes;
+  for (const NodeRecord &record : loaded)
+    codes.push_back(record.code);
+  // svg: style(#text(style item)), g(rect, rect), path, text(#text), script(cdata).
+  const std::vector<int> expectedCodes = {DEF_NODE_SVG,        DEF_NODE_STYLE,  DEF_NODE_SHARP_TEXT,
+                                          DEF_NODE_STYLE_ITEM, DEF_NODE_G,      DEF_NODE_RECT,
+                                          DEF_NODE_RECT,       DEF_NODE_PATH,   DEF_NODE_TEXT,
+                                          DEF_NODE_SHARP_TEXT, DEF_NODE_SCRIPT, DEF_NODE_CDATA};
+  EXPECT_EQ(codes, expectedCodes);
+  // The root keeps the id it was made with, not the file's.
+  EXPECT_NE(qm::ToUtf8(first.GetRootObject()->Get_id()), "page");
+
+  EXPECT_EQ(first.GetSvgWidth(), 800.0f);
+  EXPECT_EQ(first.GetSvgHeight(), 600.0f);
+
+  ASSERT_TRUE(first.SaveSvgFile(folder.Path("saved.svg")));
+  CSvgHandler second;
+  ASSERT_TRUE(second.LoadSvgFile(folder.Path("saved.svg"), 0));
+  EXPECT_EQ(second.GetSvgWidth(), 800.0f);
+  EXPECT_EQ(second.GetSvgHeight(), 600.0f);
+  std::vector<NodeRecord> reloaded = Records(second);
+  ASSERT_EQ(reloaded.size(), loaded.size());
+  for (size_t i = 1; i < loaded.size(); ++i)
+    EXPECT_EQ(reloaded[i], loaded[i]) << "node " << i << " " << loaded[i].name;
+
+  // Saving the reloaded page writes the same file again.
+  ASSERT_TRUE(second.SaveSvgFile(folder.Path("again.svg")));
+  const std::u16string saved = TextOf(ReadBytes(folder.File("saved.svg")));
+  const std::u16string again = TextOf(ReadBytes(folder.File("again.svg")));
+  EXPECT_EQ(again.substr(again.find(u"\n\t<")), saved.substr(saved.find(u"\n\t<")));
+  EXPECT_EQ(saved.find(u"comment"), std::u16string::npos);
+  EXPECT_EQ(saved.find(u"<none"), std::u16string::npos);
+}
+
+TEST(SvgHandlerFileLoad, EntitiesAreDecodedOnceAndWrittenBack) {
+  TempFolder folder;
+  CSvgHandler handler;
+  ASSERT_TRUE(handler.LoadSvgFile(FixturePage("roundtrip.svg"), 0));
+  CSvgNodeBase *text = handler.GetObjectById(handler.GetRootObject(), u"t1", DEF_NODE_TEXT);
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(text->GetFirstChild(), nullptr);
+  auto *content = static_cast<CSvgNodeSharpText *>(text->GetFirstChild());
+  EXPECT_EQ(qm::ToUtf8(content->Get_text()), "a < b & c");
+  ASSERT_TRUE(handler.SaveSvgFile(folder.Path("saved.svg")));
+  const std::u16string saved = TextOf(ReadBytes(folder.File("saved.svg")));
+  EXPECT_NE(saved.find(u"a &lt; b &amp; c"), std::u16string::npos);
+}
+
+TEST(SvgHandlerFileLoad, ScriptTextReachesTheCdataNode) {
+  CSvgHandler handler;
+  ASSERT_TRUE(handler.LoadSvgFile(FixturePage("roundtrip.svg"), 0));
+  CSvgNodeBase *script = nullptr;
+  for (CSvgNodeBase *c = handler.GetRootObject()->GetFirstChild(); c; c = c->GetNextSibling())
+    if (c->Get_pg_type() == DEF_NODE_SCRIPT)
+      script = c;
+  ASSERT_NE(script, nullptr);
+  auto *cdata = static_cast<CSvgNodeCdata *>(script->GetFirstChild());
+  ASSERT_NE(cdata, nullptr);
+  EXPECT_TRUE(cdata->IsExistFunction(u"onclick"));
+}
+
+TEST(SvgHandlerFileLoad, MissingOrBrokenFilesAreNotRead) {
+  TempFolder folder;
+  qm::ScriptedAnswerer answerer;
+  CSvgHandler handler;
+  EXPECT_FALSE(handler.LoadSvgFile(folder.Path("missing.svg"), 0));
+  std::ofstream(folder.File("broken.svg")) << "<svg><g></svg>";
+  EXPECT_FALSE(handler.LoadSvgFile(folder.Path("broken.svg"), 0));
+  EXPECT_EQ(handler.GetRootObject(), nullptr);
+}
+
+TEST(SvgHandlerFileLoad, CdataOutsideAScriptIsDropped) {
+  TempFolder folder;
+  qm::ScriptedAnswerer answerer;
+  std::ofstream(folder.File("page.svg")) << "<svg><g id=\"g1\"><![CDATA[x = 1]]></g></svg>";
+  CSvgHandler handler;
+  ASSERT_TRUE(handler.LoadSvgFile(folder.Path("page.svg"), 0));
+  ASSERT_EQ(answerer.Messages().size(), 1u);
+  ASSERT_TRUE(handler.SaveSvgFile(folder.Path("saved.svg")));
+  const std::u16string saved = TextOf(ReadBytes(folder.File("saved.svg")));
+  EXPECT_NE(saved.find(u"\n\t<g id=\"g1\""), std::u16string::npos);
+  EXPECT_NE(saved.find(u"></g>"), std::u16string::npos);
+  EXPECT_EQ(saved.find(u"CDATA"), std::u16string::npos);
+}
+
+TEST(SvgHandlerFileLoad, ElementNamesChooseTheNodeClass) {
+  TempFolder folder;
+  std::ofstream(folder.File("page.svg"))
+      << "<svg><circle id=\"c1\"/><Circle id=\"c2\"/><linearGradient id=\"lg\">"
+         "<stop offset=\"0\"/><stop offset=\"1\"/></linearGradient></svg>";
+  CSvgHandler handler;
+  ASSERT_TRUE(handler.LoadSvgFile(folder.Path("page.svg"), 0));
+  const struct {
+    const char16_t *id;
+    int code;
+    const char *name;
+  } cases[] = {{u"c1", DEF_NODE_CIRCLE, "circle"},
+               {u"c2", DEF_NODE_UNKNOWN, "Circle"},
+               {u"lg", DEF_NODE_LINEAR_GRADIENT, "linearGradient"}};
+  for (const auto &c : cases) {
+    CSvgNodeBase *node = handler.GetObjectById(handler.GetRootObject(), c.id, 0);
+    ASSERT_NE(node, nullptr) << c.name;
+    EXPECT_EQ(node->Get_pg_type(), c.code) << c.name;
+    EXPECT_EQ(qm::ToUtf8(node->Get_pg_nodename()), c.name);
+  }
+  auto *gradient = static_cast<CSvgNodeGradient *>(
+      handler.GetObjectById(handler.GetRootObject(), u"lg", DEF_NODE_LINEAR_GRADIENT));
+  EXPECT_EQ(gradient->GetGradientStopCount(), 2);
+
+  // An unknown element is written back under its own name; a tree gradient is not written.
+  ASSERT_TRUE(handler.SaveSvgFile(folder.Path("saved.svg")));
+  const std::u16string saved = TextOf(ReadBytes(folder.File("saved.svg")));
+  EXPECT_NE(saved.find(u"\n\t<Circle id=\"c2\"></Circle>"), std::u16string::npos);
+  EXPECT_EQ(saved.find(u"linearGradient"), std::u16string::npos);
+}
