@@ -46,12 +46,18 @@ public:
   bool GetModifyProject() const { return m_bModify.load(); }
   void SetModifyProject(bool modify) { m_bModify.store(modify); }
 
+  // Set while an autosave runs and while the project is restored from its autosave copies:
+  // pages are then written to, and read preferably from, their file names followed by "~".
+  bool GetAutoSave() const { return m_bAutoSave.load(); }
+  void SetAutoSave(bool autosave) { m_bAutoSave.store(autosave); }
+
 private:
   mutable std::mutex m_mutex;
   std::deque<Report> m_reports;
   CString m_projectPath;
   std::unique_ptr<CCacheDB> m_cacheDB;
   std::atomic<bool> m_bModify{false};
+  std::atomic<bool> m_bAutoSave{false};
 };
 
 // The project the library works for; null when none. Set by whoever creates the project.

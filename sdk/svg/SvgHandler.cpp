@@ -208,10 +208,14 @@ CSvgHandler::~CSvgHandler() {
 
 void CSvgHandler::DestorySvgHandler() {
   if (m_szSvgFileName[0] != u'\0') {
-    const CString autosave = CString(m_szSvgFileName) + u"~";
-    if (qm::FileExists(autosave)) {
-      std::error_code ignored;
-      std::filesystem::remove(qm::NativePath(autosave), ignored);
+    // The autosave copy of the page and of its side file.
+    const qm::PathParts parts = qm::SplitPath(m_szSvgFileName);
+    for (const CString &autosave : {CString(m_szSvgFileName) + u"~",
+                                    parts.drive + parts.folder + parts.name + u".dat~"}) {
+      if (qm::FileExists(autosave)) {
+        std::error_code ignored;
+        std::filesystem::remove(qm::NativePath(autosave), ignored);
+      }
     }
   }
   if (m_pRootObject != nullptr) {

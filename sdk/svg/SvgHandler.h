@@ -9,7 +9,7 @@ class CQMRProject;
 namespace qm {
 class BinaryFile;
 class Writer;
-}
+} // namespace qm
 namespace pugi {
 class xml_node;
 }
@@ -127,10 +127,12 @@ public:
   // Writes the page to path (empty: the page's own file) and its side file. Both are written
   // under temporary names and put in place only when both are complete, so a failure leaves
   // the previous files as they were; false, reported to the project, on failure or without a
-  // root.
+  // root. While the project's autosave flag is set, the page goes to its path followed by "~"
+  // and its side data to the side file's name followed by "~", leaving the saved files alone.
   bool SaveSvgFile(const char16_t *path);
   // Reads the page file and its side file into a new tree; false when the file is missing or
-  // not well-formed.
+  // not well-formed. While the project's autosave flag is set, an existing "~" copy is read
+  // instead, with the side data written with it, and the page is left modified.
   bool LoadSvgFile(const char16_t *path, int fileType);
 
 protected:

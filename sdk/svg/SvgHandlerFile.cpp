@@ -27,6 +27,8 @@ constexpr unsigned char kByteOrderMark[] = {0xFF, 0xFE};
 constexpr char16_t kDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
 // Appended to a file's name while it is being written, before it is put in place.
 constexpr char16_t kPartialSuffix[] = u".saving";
+// Appended to the names of a page's autosave copy and of its side file.
+constexpr char16_t kAutosaveSuffix[] = u"~";
 
 // Nodes that write only their content, without a tag, and add no level of indentation.
 bool IsContentOnly(int code) {
@@ -95,9 +97,14 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
   if (!(parts.drive + parts.folder).IsEmpty())
     qm::MakeFolder(parts.drive + parts.folder);
 
-  const CString sidePath = SideFilePath(target);
+  // An autosave copy keeps its side data apart, so the saved page keeps the side data it
+  // refers to.
+  const bool autosave = m_pProject != nullptr && m_pProject->GetAutoSave();
+  const CString suffix = autosave ? CString(kAutosaveSuffix) : CString();
+  const CString output = target + suffix;
+  const CString sidePath = SideFilePath(target) + suffix;
   const CString sidePartial = sidePath + kPartialSuffix;
-  const CString pagePartial = target + kPartialSuffix;
+  const CString pagePartial = output + kPartialSuffix;
   std::string error;
 
   qm::BinaryFile side;
@@ -125,14 +132,14 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
   if (written && hasSideData)
     written = RenameFile(sidePartial, sidePath, error);
   if (written)
-    written = RenameFile(pagePartial, target, error);
+    written = RenameFile(pagePartial, output, error);
   RemoveFile(pagePartial);
   RemoveFile(sidePartial);
 
   if (!written) {
     if (m_pProject != nullptr) {
       CString message;
-      message.Format(u"error : could not save page file (%s) : %s", target,
+      message.Format(u"error : could not save page file (%s) : %s", output,
                      CString(qm::Utf8ToUtf16(error)));
       m_pProject->ReportMessage(message, CString());
     }
@@ -268,14 +275,17 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
     return false;
   SetPageName(qm::SplitPath(source).name);
 
+  const bool fromCopy = m_pProject != nullptr && m_pProject->GetAutoSave() &&
+                        qm::FileExists(source + kAutosaveSuffix);
+  const CString suffix = fromCopy ? CString(kAutosaveSuffix) : CString();
   // The side file stays open while the tree is built, for nodes that read value blocks.
   qm::BinaryFile side;
-  const CString sidePath = SideFilePath(source);
+  const CString sidePath = SideFilePath(source) + suffix;
   if (qm::FileExists(sidePath) && side.Open(sidePath, qm::BinaryFile::Mode::Read))
     m_pArrayFile = &side;
 
   CXmlDomLoader loader;
-  qm::XmlDocument *document = loader.Load(source);
+  qm::XmlDocument *document = loader.Load(source + suffix);
   if (document == nullptr) {
     m_pArrayFile = nullptr;
     return false;
@@ -288,7 +298,8 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
   if (!built)
     return false;
 
-  SetModify(false);
+  // A page read from its autosave copy holds changes its saved file has not.
+  SetModify(fromCopy);
   if (m_pProject != nullptr) {
     CString message;
     message.Format(u"info - svg file loaded. (%s)", m_szPageName);

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -331,4 +332,144 @@ TEST(SvgHandlerFileLoad, ElementNamesChooseTheNodeClass) {
   const std::u16string saved = TextOf(ReadBytes(folder.File("saved.svg")));
   EXPECT_NE(saved.find(u"\n\t<Circle id=\"c2\"></Circle>"), std::u16string::npos);
   EXPECT_EQ(saved.find(u"linearGradient"), std::u16string::npos);
+}
+
+namespace {
+
+// A node that writes fixed side data while the page is saved, as large pin values do.
+class SideDataNode : public CSvgNodeBase {
+public:
+  explicit SideDataNode(std::string bytes) : m_bytes(std::move(bytes)) {
+    Set_pg_type(DEF_NODE_DESC);
+    Set_pg_nodename(u"desc");
+    Set_id(qm::FromUtf8(m_bytes));
+  }
+  void SaveAttribute(qm::Writer *file, const char16_t *prefix) override {
+    CSvgNodeBase::SaveAttribute(file, prefix);
+    if (qm::BinaryFile *side = GetSvgHandler()->GetArrayFileHandle())
+      side->Write(m_bytes.data(), m_bytes.size());
+  }
+
+private:
+  std::string m_bytes;
+};
+
+// A page whose side data is the given text (none when empty).
+class AutosaveFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_handler.SetProjectClass(&m_project);
+    m_handler.SetRoot(m_handler.CreateSvgObjectType(DEF_NODE_SVG, nullptr));
+  }
+  void SetSideData(const std::string &bytes) {
+    if (m_side != nullptr)
+      m_handler.DeleteObjectWithChild(m_side);
+    m_side = nullptr;
+    if (bytes.empty())
+      return;
+    m_side = new SideDataNode(bytes);
+    m_side->SetSvgHandler(&m_handler);
+    m_handler.InsertObjectTail(m_handler.GetRootObject(), m_side);
+  }
+  bool Save(bool autosave) {
+    m_project.SetAutoSave(autosave);
+    const bool saved = m_handler.SaveSvgFile(m_folder.Path("page.svg"));
+    m_project.SetAutoSave(false);
+    return saved;
+  }
+  static std::vector<unsigned char> Bytes(const std::string &text) {
+    return {text.begin(), text.end()};
+  }
+
+  TempFolder m_folder;
+  CQMRProject m_project;
+  RootedHandler m_handler;
+  CSvgNodeBase *m_side = nullptr;
+};
+
+} // namespace
+
+TEST_F(AutosaveFixture, AutosaveLeavesTheSavedFilesAlone) {
+  // Side data in the saved page and in the copy, or in only one of them.
+  const struct {
+    const char *saved;
+    const char *copy;
+  } cases[] = {{"saved side", "copy side"}, {"saved side", ""}, {"", "copy side"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.saved) + " / " + c.copy);
+    SetSideData(c.saved);
+    ASSERT_TRUE(Save(false));
+    const std::vector<unsigned char> page = ReadBytes(m_folder.File("page.svg"));
+    const bool savedSide = fs::exists(m_folder.File("page.dat"));
+    EXPECT_EQ(savedSide, *c.saved != '\0');
+    const std::vector<unsigned char> side = ReadBytes(m_folder.File("page.dat"));
+
+    SetSideData(c.copy);
+    m_handler.SetModify(true);
+    ASSERT_TRUE(Save(true));
+    EXPECT_EQ(ReadBytes(m_folder.File("page.svg")), page);
+    EXPECT_EQ(fs::exists(m_folder.File("page.dat")), savedSide);
+    EXPECT_EQ(ReadBytes(m_folder.File("page.dat")), side);
+    EXPECT_NE(ReadBytes(m_folder.File("page.svg~")), page);
+    EXPECT_EQ(fs::exists(m_folder.File("page.dat~")), *c.copy != '\0');
+    if (*c.copy != '\0') {
+      EXPECT_EQ(ReadBytes(m_folder.File("page.dat~")), Bytes(c.copy));
+    }
+    EXPECT_FALSE(fs::exists(m_folder.File("page.svg~.saving")));
+    EXPECT_FALSE(fs::exists(m_folder.File("page.dat~.saving")));
+    EXPECT_FALSE(m_handler.GetModify());
+    EXPECT_EQ(qm::ToUtf8(m_handler.GetSvgFileName()), m_folder.File("page.svg").string());
+  }
+}
+
+TEST_F(AutosaveFixture, LaterSaveIsUnaffected) {
+  SetSideData("first");
+  ASSERT_TRUE(Save(false));
+  SetSideData("copy");
+  ASSERT_TRUE(Save(true));
+  const std::vector<unsigned char> copy = ReadBytes(m_folder.File("page.svg~"));
+
+  SetSideData("second");
+  ASSERT_TRUE(Save(false));
+  EXPECT_EQ(ReadBytes(m_folder.File("page.dat")), Bytes("second"));
+  EXPECT_EQ(ReadBytes(m_folder.File("page.svg~")), copy);
+  EXPECT_EQ(ReadBytes(m_folder.File("page.dat~")), Bytes("copy"));
+  const std::u16string text = TextOf(ReadBytes(m_folder.File("page.svg")));
+  EXPECT_NE(text.find(u"<desc"), std::u16string::npos);
+}
+
+TEST_F(AutosaveFixture, FailedAutosaveLeavesThePreviousCopy) {
+  SetSideData("copy");
+  ASSERT_TRUE(Save(true));
+  const std::vector<unsigned char> copy = ReadBytes(m_folder.File("page.svg~"));
+  fs::create_directories(m_folder.File("page.svg~.saving"));
+  SetSideData("newer");
+  m_handler.SetModify(true);
+
+  EXPECT_FALSE(Save(true));
+  EXPECT_EQ(ReadBytes(m_folder.File("page.svg~")), copy);
+  EXPECT_EQ(ReadBytes(m_folder.File("page.dat~")), Bytes("copy"));
+  EXPECT_FALSE(fs::exists(m_folder.File("page.dat~.saving")));
+  EXPECT_TRUE(m_handler.GetModify());
+}
+
+TEST_F(AutosaveFixture, ReadingPrefersTheCopyOnlyDuringAutosave) {
+  ASSERT_TRUE(Save(false));
+  SetSideData("copy");
+  ASSERT_TRUE(Save(true));
+
+  // Each reader removes the copy when it is destroyed, so the copy is read first.
+  for (const bool autosave : {true, false}) {
+    SCOPED_TRACE(autosave);
+    CQMRProject project;
+    project.SetAutoSave(autosave);
+    CSvgHandler reader;
+    reader.SetProjectClass(&project);
+    ASSERT_TRUE(reader.LoadSvgFile(m_folder.Path("page.svg"), 0));
+    const bool hasDesc = reader.GetRootObject()->GetFirstChild() != nullptr;
+    EXPECT_EQ(hasDesc, autosave);
+    EXPECT_EQ(reader.GetModify(), autosave);
+    EXPECT_EQ(project.GetModifyProject(), autosave);
+    EXPECT_EQ(qm::ToUtf8(reader.GetSvgFileName()), m_folder.File("page.svg").string());
+  }
 }

@@ -335,15 +335,21 @@ TEST(SvgHandlerDelete, DestroyRemovesTheAutosaveCopy) {
   std::filesystem::create_directories(folder);
   const std::filesystem::path page = folder / "page.svg";
   const std::filesystem::path autosave = folder / "page.svg~";
+  const std::filesystem::path side = folder / "page.dat";
+  const std::filesystem::path sideAutosave = folder / "page.dat~";
   std::ofstream(page) << "page";
   std::ofstream(autosave) << "copy";
+  std::ofstream(side) << "side";
+  std::ofstream(sideAutosave) << "side copy";
   {
     CSvgHandler handler;
     handler.SetSvgFileName(qm::FromUtf8(page.string()));
     EXPECT_EQ(qm::ToUtf8(handler.GetSvgFileName()), page.string());
   }
   EXPECT_TRUE(std::filesystem::exists(page));
+  EXPECT_TRUE(std::filesystem::exists(side));
   EXPECT_FALSE(std::filesystem::exists(autosave));
+  EXPECT_FALSE(std::filesystem::exists(sideAutosave));
   std::filesystem::remove_all(folder);
 }
 

@@ -1,0 +1,153 @@
+// Reading and writing a page file of 10 000 nodes (groups of a rectangle, an ellipse, a path and
+// a text), each beside its floor: the bare XML parse of the same file, and a plain write of the
+// same bytes.
+#include "platform/File.h"
+#include "platform/String.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeSharpText.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kNodes = 10000;
+// g { rect, ellipse, path, text { #text } }
+constexpr int kUnitNodes = 6;
+constexpr int kUnits = (kNodes - 1) / kUnitNodes;
+// Filled up with rectangles under the root.
+constexpr int kTailNodes = kNodes - 1 - kUnits * kUnitNodes;
+
+// Gives the page a root without a page file.
+class BenchPage : public CSvgHandler {
+public:
+  void SetRoot(CSvgNodeBase *root) { m_pRootObject = root; }
+};
+
+CSvgNodeBase *Add(BenchPage &page, CSvgNodeBase *parent, int code) {
+  CSvgNodeBase *node = page.CreateSvgObjectType(code, nullptr);
+  page.InsertObjectTail(parent, node);
+  return node;
+}
+
+CString Number(int value) {
+  CString text;
+  text.Format(u"%d", value);
+  return text;
+}
+
+void AddRect(BenchPage &page, CSvgNodeBase *parent, int n) {
+  CSvgNodeBase *rect = Add(page, parent, DEF_NODE_RECT);
+  rect->SetAttribute(u"x", Number(n % 1900));
+  rect->SetAttribute(u"y", Number(n % 1000));
+  rect->SetAttribute(u"width", u"40");
+  rect->SetAttribute(u"height", u"20");
+}
+
+void BuildPage(BenchPage &page) {
+  CSvgNodeBase *root = page.CreateSvgObjectType(DEF_NODE_SVG, nullptr);
+  page.SetRoot(root);
+  root->SetAttribute(u"width", u"1920");
+  root->SetAttribute(u"height", u"1080");
+  for (int unit = 0; unit < kUnits; ++unit) {
+    CSvgNodeBase *group = Add(page, root, DEF_NODE_G);
+    group->SetAttribute(u"stroke", u"rgb(10,20,30)");
+    AddRect(page, group, unit);
+    CSvgNodeBase *ellipse = Add(page, group, DEF_NODE_ELLIPSE);
+    ellipse->SetAttribute(u"cx", Number(unit % 1900));
+    ellipse->SetAttribute(u"cy", Number(unit % 1000));
+    ellipse->SetAttribute(u"rx", u"12");
+    ellipse->SetAttribute(u"ry", u"8");
+    CSvgNodeBase *path = Add(page, group, DEF_NODE_PATH);
+    path->SetAttribute(u"d", u"M 0 0 L 10 0 L 10 10 Z");
+    CSvgNodeBase *text = Add(page, group, DEF_NODE_TEXT);
+    text->SetAttribute(u"x", Number(unit % 1900));
+    text->SetAttribute(u"y", Number(unit % 1000));
+    CString label;
+    label.Format(u"Pump %d & valve <%d>", unit, unit + 1);
+    static_cast<CSvgNodeSharpText *>(Add(page, text, DEF_NODE_SHARP_TEXT))->Set_text(label);
+  }
+  for (int t = 0; t < kTailNodes; ++t)
+    AddRect(page, root, t);
+}
+
+// The page built once and its file saved into a folder of its own, removed at exit.
+struct Fixture {
+  Fixture() : folder(fs::temp_directory_path() / ("pagefile-bench-" + std::to_string(::getpid()))) {
+    fs::create_directories(folder);
+    BuildPage(page);
+    page.SaveSvgFile(Path("page.svg"));
+    std::ifstream in(folder / "page.svg", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ~Fixture() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+  CString Path(const char *name) const { return qm::FromUtf8((folder / name).string()); }
+
+  fs::path folder;
+  BenchPage page;
+  std::vector<char> bytes;
+};
+
+Fixture &Shared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void BM_PageFileLoad(benchmark::State &state) {
+  const CString path = Shared().Path("page.svg");
+  for (auto _ : state) {
+    CSvgHandler handler;
+    benchmark::DoNotOptimize(handler.LoadSvgFile(path, 0));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Shared().bytes.size()));
+}
+BENCHMARK(BM_PageFileLoad)->Unit(benchmark::kMillisecond);
+
+void BM_PageFileLoadPeerPugiParse(benchmark::State &state) {
+  const std::string path = (Shared().folder / "page.svg").string();
+  for (auto _ : state) {
+    pugi::xml_document document;
+    benchmark::DoNotOptimize(document.load_file(path.c_str()));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Shared().bytes.size()));
+}
+BENCHMARK(BM_PageFileLoadPeerPugiParse)->Unit(benchmark::kMillisecond);
+
+void BM_PageFileSave(benchmark::State &state) {
+  Fixture &fixture = Shared();
+  const CString path = fixture.Path("saved.svg");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(fixture.page.SaveSvgFile(path));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fixture.bytes.size()));
+}
+BENCHMARK(BM_PageFileSave)->Unit(benchmark::kMillisecond);
+
+void BM_PageFileSavePeerRawWrite(benchmark::State &state) {
+  const Fixture &fixture = Shared();
+  const fs::path path = fixture.folder / "raw.svg";
+  for (auto _ : state) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(fixture.bytes.data(), static_cast<std::streamsize>(fixture.bytes.size()));
+    out.close();
+    benchmark::DoNotOptimize(out.good());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fixture.bytes.size()));
+}
+BENCHMARK(BM_PageFileSavePeerRawWrite)->Unit(benchmark::kMillisecond);
+
+} // namespace
