@@ -1,5 +1,7 @@
 #include "sdk/core/VariableStruct.h"
 
+#include "platform/String.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -45,4 +47,32 @@ bool VariableStruct::SetDimensionText(const char16_t *text) {
   }
   CopyTruncated(dimension, std::size(dimension), view);
   return true;
+}
+
+void DescribeValue(VariableStruct *var, int *value) {
+  var->type = 0;
+  var->pValue = value;
+  CString text;
+  text.Format(u"%d", *value);
+  var->SetValueText(text);
+}
+
+void DescribeValue(VariableStruct *var, float *value) {
+  var->type = 1;
+  var->pValue = value;
+  CString text;
+  text.Format(u"%f", *value);
+  var->SetValueText(text);
+}
+
+void DescribeValue(VariableStruct *var, bool *value) {
+  var->type = 3;
+  var->pValue = value;
+  var->SetValueText(*value ? u"true" : u"false");
+}
+
+void DescribeValue(VariableStruct *var, CString *text) {
+  var->type = 4;
+  var->pValue = text;
+  var->SetValueText(*text);
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class CString;
 struct StructItem;
 struct StructMemberItem;
 
@@ -41,3 +42,10 @@ static_assert(offsetof(VariableStruct, pStructItem) == 6296);
 static_assert(offsetof(VariableStruct, pMemberItem) == 6304);
 static_assert(offsetof(VariableStruct, size) == 6312);
 static_assert(sizeof(VariableStruct) == 6320);
+
+// Point var at a value its owner holds (writes through pValue reach the owner) and give its
+// text: int "%d" (type 0), float "%f" (type 1), bool "true"/"false" (type 3), string (type 4).
+void DescribeValue(VariableStruct *var, int *value);
+void DescribeValue(VariableStruct *var, float *value);
+void DescribeValue(VariableStruct *var, bool *value);
+void DescribeValue(VariableStruct *var, CString *text);

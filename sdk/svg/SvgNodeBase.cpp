@@ -40,19 +40,15 @@ bool CSvgNodeBase::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (var == nullptr)
     return false;
   if (IsName(name, u"type")) {
-    DescribeText(var, &m_strType);
+    DescribeValue(var, &m_strType);
     return true;
   }
   if (IsName(name, u"id")) {
-    DescribeText(var, &m_strId);
+    DescribeValue(var, &m_strId);
     return true;
   }
   if (IsName(name, u"pg-type")) {
-    var->type = 0;
-    var->pValue = &m_nPgType;
-    CString text;
-    text.Format(u"%d", m_nPgType);
-    var->SetValueText(text);
+    DescribeValue(var, &m_nPgType);
     return true;
   }
   var->type = -1;
@@ -112,12 +108,6 @@ void CSvgNodeBase::WriteAttribute(qm::Writer *file, const char16_t *prefix, cons
 void CSvgNodeBase::WriteText(qm::Writer *file, const CString &text) {
   if (file != nullptr)
     file->WriteText(text);
-}
-
-void CSvgNodeBase::DescribeText(VariableStruct *var, CString *text) {
-  var->type = 4;
-  var->pValue = text;
-  var->SetValueText(*text);
 }
 
 char16_t *CSvgNodeBase::OwnBuffer(CString &text) {

@@ -64,8 +64,6 @@ protected:
                              const CString &value);
   // Writes the text as UTF-16 code units without terminator.
   static void WriteText(qm::Writer *file, const CString &text);
-  // Fills var for a text attribute held by this node: string type, the text object's address.
-  static void DescribeText(VariableStruct *var, CString *text);
 
 private:
   static char16_t *OwnBuffer(CString &text);

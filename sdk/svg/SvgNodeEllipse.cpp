@@ -76,16 +76,16 @@ bool CSvgNodeEllipse::GetAttribute(const char16_t *name, VariableStruct *var) {
                   {u"fill_opacity", &m_fFillOpacity, true}};
   for (const auto &entry : geometry) {
     if (entry.answered && key == entry.name) {
-      DescribeFloat(var, entry.field);
+      DescribeValue(var, entry.field);
       return true;
     }
   }
   if (key == u"fill") {
-    DescribeText(var, &m_strFill);
+    DescribeValue(var, &m_strFill);
     return true;
   }
   if (key == u"pattern_brush") {
-    DescribeInt(var, &m_nPatternBrush);
+    DescribeValue(var, &m_nPatternBrush);
     return true;
   }
   if (GetTextAttribute(name, var))

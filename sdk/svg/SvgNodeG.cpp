@@ -45,7 +45,7 @@ bool CSvgNodeG::GetAttribute(const char16_t *name, VariableStruct *var) {
                                     : nullptr;
   if (value == nullptr)
     return false;
-  DescribeFloat(var, value);
+  DescribeValue(var, value);
   return true;
 }
 

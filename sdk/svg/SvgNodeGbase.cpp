@@ -145,31 +145,29 @@ bool CSvgNodeGbase::GetAttribute(const char16_t *name, VariableStruct *var) {
       {u"pg_ypos_scale", &m_fYPosScale},
   };
   if (key == u"visibility") {
-    var->type = 3;
-    var->pValue = &m_bVisibility;
-    var->SetValueText(m_bVisibility ? u"true" : u"false");
+    DescribeValue(var, &m_bVisibility);
     return true;
   }
   for (const FloatField &field : floats) {
     if (key == field.name) {
-      DescribeFloat(var, field.value);
+      DescribeValue(var, field.value);
       return true;
     }
   }
   if (key == u"stroke") {
-    DescribeText(var, &m_strStroke);
+    DescribeValue(var, &m_strStroke);
     return true;
   }
   if (key == u"stroke_linecap") {
-    DescribeText(var, &m_strLineCap);
+    DescribeValue(var, &m_strLineCap);
     return true;
   }
   if (key == u"stroke_linejoin") {
-    DescribeText(var, &m_strLineJoin);
+    DescribeValue(var, &m_strLineJoin);
     return true;
   }
   if (key == u"stroke_dasharray") {
-    DescribeText(var, &m_strDashArray);
+    DescribeValue(var, &m_strDashArray);
     return true;
   }
   const std::size_t dot = key.find(u'.');
@@ -445,22 +443,6 @@ void CSvgNodeGbase::CopyText(char16_t *dest, std::size_t capacity, const char16_
   const std::size_t n = std::min(view.size(), capacity - 1);
   std::copy_n(view.data(), n, dest);
   dest[n] = u'\0';
-}
-
-void CSvgNodeGbase::DescribeFloat(VariableStruct *var, float *value) {
-  var->type = 1;
-  var->pValue = value;
-  CString text;
-  text.Format(u"%f", *value);
-  var->SetValueText(text);
-}
-
-void CSvgNodeGbase::DescribeInt(VariableStruct *var, int *value) {
-  var->type = 0;
-  var->pValue = value;
-  CString text;
-  text.Format(u"%d", *value);
-  var->SetValueText(text);
 }
 
 void CSvgNodeGbase::WriteStrokeText() {

@@ -185,10 +185,6 @@ public:
 protected:
   // Copies at most capacity - 1 units of text (null gives the empty text) and terminates.
   static void CopyText(char16_t *dest, std::size_t capacity, const char16_t *text);
-  // Fills var for a float held by this node: type 1, its address, "%f".
-  static void DescribeFloat(VariableStruct *var, float *value);
-  // Fills var for an int held by this node: type 0, its address, "%d".
-  static void DescribeInt(VariableStruct *var, int *value);
 
 private:
   template <typename T> static void Store(T &field, bool &flag, T value, bool present) {

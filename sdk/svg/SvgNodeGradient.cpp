@@ -102,11 +102,7 @@ bool CSvgNodeGradient::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (var == nullptr || name == nullptr)
     return false;
   if (float *field = CoordinateField(name)) {
-    var->type = 1;
-    var->pValue = field;
-    CString text;
-    text.Format(u"%f", *field);
-    var->SetValueText(text);
+    DescribeValue(var, field);
     return true;
   }
   int number = 0;

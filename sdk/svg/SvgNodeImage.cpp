@@ -77,12 +77,12 @@ bool CSvgNodeImage::GetAttribute(const char16_t *name, VariableStruct *var) {
       {u"x", &m_fX}, {u"y", &m_fY}, {u"width", &m_fWidth}, {u"height", &m_fHeight}};
   for (const auto &[field, value] : floats) {
     if (key == field) {
-      DescribeFloat(var, value);
+      DescribeValue(var, value);
       return true;
     }
   }
   if (key == u"href") {
-    DescribeText(var, &m_strHref);
+    DescribeValue(var, &m_strHref);
     return true;
   }
   var->type = -1;

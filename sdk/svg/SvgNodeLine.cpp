@@ -178,7 +178,7 @@ bool CSvgNodeLine::GetAttribute(const char16_t *name, VariableStruct *var) {
       {u"x1", &m_fX1}, {u"y1", &m_fY1}, {u"x2", &m_fX2}, {u"y2", &m_fY2}};
   for (const auto &[coordinate, field] : coordinates) {
     if (key == coordinate) {
-      DescribeFloat(var, field);
+      DescribeValue(var, field);
       return true;
     }
   }

@@ -18,12 +18,6 @@ CString NumberText(const char16_t *format, float value) {
   return text;
 }
 
-void DescribeBool(VariableStruct *var, bool *value) {
-  var->type = 3;
-  var->pValue = value;
-  var->SetValueText(*value ? u"true" : u"false");
-}
-
 // Re-reads the colour bytes when the text was changed since it was last parsed; a text the
 // parser rejects keeps the bytes.
 unsigned char *ReparseColor(unsigned char *bytes, const CString &text, CString &parsed) {
@@ -127,7 +121,7 @@ bool CSvgNodePgEditBox::GetAttribute(const char16_t *name, VariableStruct *var) 
   };
   for (const FloatField &field : floats) {
     if (key == field.name) {
-      DescribeFloat(var, field.value);
+      DescribeValue(var, field.value);
       return true;
     }
   }
@@ -140,7 +134,7 @@ bool CSvgNodePgEditBox::GetAttribute(const char16_t *name, VariableStruct *var) 
                            {u"vertical_align", &m_nVerticalAlign}};
   for (const IntField &field : ints) {
     if (key == field.name) {
-      DescribeInt(var, field.value);
+      DescribeValue(var, field.value);
       return true;
     }
   }
@@ -165,7 +159,7 @@ bool CSvgNodePgEditBox::GetAttribute(const char16_t *name, VariableStruct *var) 
   };
   for (const BoolField &field : flags) {
     if (key == field.name) {
-      DescribeBool(var, field.value);
+      DescribeValue(var, field.value);
       return true;
     }
   }
@@ -179,7 +173,7 @@ bool CSvgNodePgEditBox::GetAttribute(const char16_t *name, VariableStruct *var) 
                              {u"text_color", &m_strTextColor}};
   for (const TextField &field : texts) {
     if (key == field.name) {
-      DescribeText(var, field.value);
+      DescribeValue(var, field.value);
       return true;
     }
   }
@@ -194,7 +188,7 @@ bool CSvgNodePgEditBox::GetAttribute(const char16_t *name, VariableStruct *var) 
     CSvgNodeSharpText *child = FirstTextChild(this);
     if (child == nullptr)
       child = AsSharpText(CreateTextChild(true));
-    DescribeText(var, child->GetTextObject());
+    DescribeValue(var, child->GetTextObject());
     return true;
   }
   var->type = -1;

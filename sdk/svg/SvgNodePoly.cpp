@@ -49,19 +49,19 @@ bool CSvgNodePoly::GetAttribute(const char16_t *name, VariableStruct *var) {
     return false;
   const std::u16string_view key(name);
   if (key == u"fill") {
-    DescribeText(var, &m_strFill);
+    DescribeValue(var, &m_strFill);
     return true;
   }
   if (key == u"fill_opacity") {
-    DescribeFloat(var, &m_fFillOpacity);
+    DescribeValue(var, &m_fFillOpacity);
     return true;
   }
   if (key == u"pattern_brush") {
-    DescribeInt(var, &m_nPatternBrush);
+    DescribeValue(var, &m_nPatternBrush);
     return true;
   }
   if (key == u"points") {
-    DescribeText(var, &m_strPoints);
+    DescribeValue(var, &m_strPoints);
     return true;
   }
   if (m_arrows.GetAttribute(key, var) || GetTextAttribute(name, var))

@@ -68,16 +68,16 @@ bool CSvgNodeRect::GetAttribute(const char16_t *name, VariableStruct *var) {
                                                              {u"fill_opacity", &m_fFillOpacity}};
   for (const auto &[number, field] : numbers) {
     if (key == number) {
-      DescribeFloat(var, field);
+      DescribeValue(var, field);
       return true;
     }
   }
   if (key == u"fill") {
-    DescribeText(var, &m_strFill);
+    DescribeValue(var, &m_strFill);
     return true;
   }
   if (key == u"pattern_brush") {
-    DescribeInt(var, &m_nPatternBrush);
+    DescribeValue(var, &m_nPatternBrush);
     return true;
   }
   if (GetTextAttribute(name, var))

@@ -18,14 +18,6 @@ void ReadColor(const CString &text, unsigned char *bytes) {
     std::copy_n(parsed, 3, bytes);
 }
 
-void DescribeFloat(VariableStruct *var, float *value) {
-  var->type = 1;
-  var->pValue = value;
-  CString text;
-  text.Format(u"%f", *value);
-  var->SetValueText(text);
-}
-
 } // namespace
 
 CSvgNodeStop::CSvgNodeStop()
@@ -55,13 +47,13 @@ bool CSvgNodeStop::GetAttribute(const char16_t *name, VariableStruct *var) {
     return false;
   const std::u16string_view key(name);
   if (key == u"offset") {
-    DescribeFloat(var, &m_fOffset);
+    DescribeValue(var, &m_fOffset);
   } else if (key == u"style") {
-    DescribeText(var, &m_strStyle);
+    DescribeValue(var, &m_strStyle);
   } else if (key == u"stop_color") {
-    DescribeText(var, &m_strStopColor);
+    DescribeValue(var, &m_strStopColor);
   } else if (key == u"stop_opacity") {
-    DescribeFloat(var, &m_fStopOpacity);
+    DescribeValue(var, &m_fStopOpacity);
   } else {
     var->type = -1;
     var->pValue = nullptr;

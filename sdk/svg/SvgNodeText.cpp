@@ -114,7 +114,7 @@ bool CSvgNodeText::GetAttribute(const char16_t *name, VariableStruct *var) {
                                {u"font_size", &m_fFontSize}};
   for (const FloatField &field : floats) {
     if (key == field.name) {
-      DescribeFloat(var, field.value);
+      DescribeValue(var, field.value);
       return true;
     }
   }
@@ -148,9 +148,7 @@ bool CSvgNodeText::GetAttribute(const char16_t *name, VariableStruct *var) {
     return true;
   }
   if (key == u"interface") {
-    var->type = 3;
-    var->pValue = &m_bInterface;
-    var->SetValueText(m_bInterface ? u"true" : u"false");
+    DescribeValue(var, &m_bInterface);
     return true;
   }
   var->type = -1;

@@ -53,28 +53,6 @@ void Write(qm::Writer *file, const char16_t *prefix, const char16_t *name, const
   file->WriteText(piece);
 }
 
-void DescribeText(VariableStruct *var, CString *text) {
-  var->type = 4;
-  var->pValue = text;
-  var->SetValueText(*text);
-}
-
-void DescribeNumber(VariableStruct *var, float *value) {
-  var->type = 1;
-  var->pValue = value;
-  CString text;
-  text.Format(u"%f", *value);
-  var->SetValueText(text);
-}
-
-void DescribeCode(VariableStruct *var, int *value) {
-  var->type = 0;
-  var->pValue = value;
-  CString text;
-  text.Format(u"%d", *value);
-  var->SetValueText(text);
-}
-
 } // namespace
 
 CSvgText::CSvgText() : m_strFontFamily(u"Arial") {}
@@ -116,23 +94,23 @@ bool CSvgText::GetTextAttribute(const char16_t *name, VariableStruct *var) {
     return false;
   const std::u16string_view key(name);
   if (key == u"font_family")
-    DescribeText(var, &m_strFontFamily);
+    DescribeValue(var, &m_strFontFamily);
   else if (key == u"font_weight")
-    DescribeText(var, &m_strFontWeight);
+    DescribeValue(var, &m_strFontWeight);
   else if (key == u"text" || key == u"textContent")
-    DescribeText(var, &m_strText);
+    DescribeValue(var, &m_strText);
   else if (key == u"text_color")
-    DescribeText(var, &m_strColor);
+    DescribeValue(var, &m_strColor);
   else if (key == u"font_size")
-    DescribeNumber(var, &m_fFontSize);
+    DescribeValue(var, &m_fFontSize);
   else if (key == u"text_opacity")
-    DescribeNumber(var, &m_fTextOpacity);
+    DescribeValue(var, &m_fTextOpacity);
   else if (key == u"font_style")
-    DescribeCode(var, &m_nFontStyle);
+    DescribeValue(var, &m_nFontStyle);
   else if (key == u"horizontal_align")
-    DescribeCode(var, &m_nHorizontalAlign);
+    DescribeValue(var, &m_nHorizontalAlign);
   else if (key == u"vertical_align")
-    DescribeCode(var, &m_nVerticalAlign);
+    DescribeValue(var, &m_nVerticalAlign);
   else
     return false;
   return true;
