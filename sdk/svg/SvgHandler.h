@@ -135,6 +135,19 @@ public:
   // instead, with the side data written with it, and the page is left modified.
   bool LoadSvgFile(const char16_t *path, int fileType);
 
+  // ---- Name maps and values by name.
+
+  // ---- Variable resolution, page and global variables, global and pin lookups.
+
+  // ---- Struct definitions in pages.
+
+  // ---- Element factories, styles and gradients, editing operations.
+
+  // ---- Page events, script registration and calls, search, reload.
+
+  // ---- Web export and picture values.
+
+
 protected:
   // The type code of an element name read from a page file: exact, case-sensitive; 0 for any
   // name not in the table ("svg" included, since the root is never made by name).
@@ -164,4 +177,14 @@ protected:
   CString m_strExternalTaskName;
   char16_t m_szExternalTaskLibraryName[64] = {};
   bool m_bExternalTaskLibrary = false;
+
+  // ---- State of the name maps.
+
+  // ---- State of variable resolution and struct definitions.
+
+  // ---- State of editing (clipboard, selection).
+
+  // ---- State of page events and scripts.
+
+  // ---- State of web export and picture values.
 };
