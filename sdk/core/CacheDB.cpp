@@ -122,6 +122,15 @@ bool CCacheDB::ExecuteSql(const CString &sql) {
   return true;
 }
 
+bool CCacheDB::ExecuteSql(const CString &sql,
+                          const std::function<void(qm::SqliteStatement &)> &bind) {
+  std::lock_guard lock(m_mutex);
+  qm::SqliteStatement statement = m_db.Prepare(sql);
+  bind(statement);
+  statement.Step();
+  return true;
+}
+
 bool CCacheDB::IsTableExist(const CString &table) {
   std::lock_guard lock(m_mutex);
   qm::SqliteStatement query =

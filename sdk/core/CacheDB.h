@@ -6,6 +6,7 @@
 #include "platform/Sqlite.h"
 #include "platform/String.h"
 
+#include <functional>
 #include <mutex>
 
 class CQMRProject;
@@ -36,6 +37,8 @@ public:
   bool DeleteCacheEntry(const CString &source);
   // Runs the first step of the caller's statement, discarding any row it gives.
   bool ExecuteSql(const CString &sql);
+  // The same for a statement with parameters, to which bind gives their values.
+  bool ExecuteSql(const CString &sql, const std::function<void(qm::SqliteStatement &)> &bind);
   bool IsTableExist(const CString &table);
 
 private:

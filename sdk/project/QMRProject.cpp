@@ -1,6 +1,11 @@
 #include "sdk/project/QMRProject.h"
 
+#include "platform/Time.h"
 #include "sdk/core/CacheDB.h"
+#include "sdk/project/TaskManager.h"
+#include "sdk/script/ScriptParsing.h"
+#include "sdk/script/ScriptParsingJS.h"
+#include "sdk/svg/StructRegistry.h"
 
 #include <atomic>
 
@@ -10,7 +15,13 @@ std::atomic<CQMRProject *> g_activeProject{nullptr};
 
 } // namespace
 
-CQMRProject::CQMRProject() : m_cacheDB(std::make_unique<CCacheDB>(this)) {}
+CQMRProject::CQMRProject()
+    : m_structRegistry(std::make_unique<CStructRegistry>(this)),
+      m_cacheDB(std::make_unique<CCacheDB>(this)),
+      m_eventScript(std::make_unique<CScriptParsing>(this)),
+      m_taskScript(std::make_unique<CScriptParsing>(this)),
+      m_javaScript(std::make_unique<CScriptParsingJS>(this)),
+      m_taskManager(std::make_unique<CTaskManager>(this)) {}
 
 CQMRProject::~CQMRProject() {
   CQMRProject *self = this;
@@ -40,6 +51,15 @@ void CQMRProject::SetProjectPath(const CString &folder) {
     path += u'\\';
   std::lock_guard lock(m_mutex);
   m_projectPath = path;
+}
+
+std::uint64_t CQMRProject::GetCurrentTime() {
+  constexpr auto kUnitsPerMs = static_cast<std::uint64_t>(qm::kFileTimeUnitsPerMillisecond);
+  const std::uint64_t now = m_nTimeMode.load() == 1
+                                ? static_cast<std::uint64_t>(qm::FileTimeNow())
+                                : m_nProjectTimeCounter.load() * kUnitsPerMs;
+  m_nLastProjectTime.store(now);
+  return now;
 }
 
 CQMRProject *GetActiveProject() {

@@ -4,7 +4,6 @@
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
-#include "sdk/svg/SvgNodeType.h"
 
 namespace {
 
@@ -17,27 +16,6 @@ CString GradientId(const CString &value) {
   return id;
 }
 
-// The first gradient with that exact id among the shape's preceding siblings.
-CSvgNodeGradient *FindGradientBefore(CSvgNodeBase *shape, const CString &id) {
-  for (CSvgNodeBase *node = shape->GetPrevSibling(); node; node = node->GetPrevSibling()) {
-    const int type = node->Get_pg_type();
-    if ((type == DEF_NODE_LINEAR_GRADIENT || type == DEF_NODE_RADIAL_GRADIENT) &&
-        id == node->Get_id())
-      return dynamic_cast<CSvgNodeGradient *>(node);
-  }
-  return nullptr;
-}
-
-// A copy of the gradient and its stops made by the page's factory, linked into no tree.
-CSvgNodeGradient *CopyGradient(CSvgHandler &handler, CSvgNodeGradient *source) {
-  auto *copy =
-      static_cast<CSvgNodeGradient *>(handler.CreateSvgObjectType(source->Get_pg_type(), source));
-  for (CSvgNodeBase *child = source->GetFirstChild(); child; child = child->GetNextSibling())
-    if (child->Get_pg_type() == DEF_NODE_STOP)
-      handler.InsertObjectTail(copy, handler.CreateSvgObjectType(DEF_NODE_STOP, child));
-  return copy;
-}
-
 } // namespace
 
 void ApplyFillGradientUrl(CSvgNodeGbase &shape, const CString &value) {
@@ -45,8 +23,9 @@ void ApplyFillGradientUrl(CSvgNodeGbase &shape, const CString &value) {
   if (handler == nullptr)
     return;
   const CString id = GradientId(value);
-  if (CSvgNodeGradient *gradient = FindGradientBefore(&shape, id)) {
-    shape.SetGradientNode(CopyGradient(*handler, gradient));
+  if (CSvgNodeGradient *gradient = handler->GetGradientNode(&shape, id)) {
+    shape.SetGradientNode(static_cast<CSvgNodeGradient *>(
+        handler->CopyGroupObject(gradient, nullptr, false, true, false)));
     return;
   }
   if (CQMRProject *project = GetActiveProject()) {

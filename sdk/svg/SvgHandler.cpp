@@ -15,6 +15,11 @@
 #include "sdk/svg/SvgNodeImage.h"
 #include "sdk/svg/SvgNodePath.h"
 #include "sdk/svg/SvgNodePgEditBox.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgHmi.h"
+#include "sdk/svg/SvgNodePgLink.h"
+#include "sdk/svg/SvgNodePgPin.h"
+#include "sdk/svg/SvgNodePgStruct.h"
 #include "sdk/svg/SvgNodeLine.h"
 #include "sdk/svg/SvgNodePoly.h"
 #include "sdk/svg/SvgNodeRect.h"
@@ -24,6 +29,16 @@
 #include "sdk/svg/SvgNodeStop.h"
 #include "sdk/svg/SvgNodeStyle.h"
 #include "sdk/svg/SvgNodeSvg.h"
+#include "sdk/svg/SvgNodeSymbol.h"
+#include "sdk/svg/SvgNodeUse.h"
+#include "sdk/svg/SvgNodePgSetAttribute.h"
+#include "sdk/svg/SvgNodePgSetPin.h"
+#include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodePgTrendSeries.h"
+#include "sdk/svg/SvgNodePgTrendAxis.h"
+#include "sdk/svg/SvgNodePgTrendContour.h"
+#include "sdk/svg/SvgNodePgTrendGraph.h"
+#include "sdk/svg/SvgNodePgTrendTitle.h"
 #include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -172,29 +187,65 @@ std::unique_ptr<CSvgNodeBase> MakeNode(int code) {
     rect->Set_pg_nodename(u"polygon");
     return rect;
   }
-  case DEF_NODE_PG_RESOURCE:
-  case DEF_NODE_PG_LOGIC:
-  case DEF_NODE_PG_HMI:
   case DEF_NODE_SYMBOL:
+    return std::make_unique<CSvgNodeSymbol>();
   case DEF_NODE_USE:
+    return std::make_unique<CSvgNodeUse>();
+  case DEF_NODE_PG_SET_ATTRIBUTE:
+    return std::make_unique<CSvgNodePgSetAttribute>();
+  case DEF_NODE_PG_SET_PIN:
+    return std::make_unique<CSvgNodePgSetPin>();
   case DEF_NODE_PG_TREND:
+    return std::make_unique<CSvgNodePgTrend>();
+  case DEF_NODE_PG_TRENDSERIES:
+    return std::make_unique<CSvgNodePgTrendSeries>();
   case DEF_NODE_PG_CONTOUR:
   case DEF_NODE_PG_CONTOUR2:
-  case DEF_NODE_PG_TRENDSERIES:
+    return std::make_unique<CSvgNodePgTrendContour>();
   case DEF_NODE_PG_TRENDTITLE:
+    return std::make_unique<CSvgNodePgTrendTitle>();
   case DEF_NODE_PG_TRENDLEGEND:
+    return std::make_unique<CSvgNodePgTrendLegend>();
   case DEF_NODE_PG_TRENDXAXIS:
+    return std::make_unique<CSvgNodePgTrendXaxis>();
   case DEF_NODE_PG_TRENDYAXIS:
+    return std::make_unique<CSvgNodePgTrendYaxis>();
   case DEF_NODE_PG_TRENDGRAPH:
+    return std::make_unique<CSvgNodePgTrendGraph>();
+  case DEF_NODE_PG_RESOURCE:
+    return std::make_unique<CSvgNodePgResource>();
+  case DEF_NODE_PG_LOGIC:
+    return std::make_unique<CSvgNodePgLogic>();
+  case DEF_NODE_PG_HMI:
+    return std::make_unique<CSvgNodePgHmi>();
   case DEF_NODE_PG_PIN:
+    return std::make_unique<CSvgNodePgPin>();
   case DEF_NODE_PG_LINK:
-  case DEF_NODE_PG_SET_ATTRIBUTE:
+    return std::make_unique<CSvgNodePgLink>();
   case DEF_NODE_PG_ATTRIBUTE:
+    return std::make_unique<CSvgNodePgAttribute>();
   case DEF_NODE_PG_STRUCT:
-  case DEF_NODE_PG_SET_PIN:
-    return nullptr;
+    return std::make_unique<CSvgNodePgStruct>();
   default:
     return std::make_unique<CSvgNodeBase>();
+  }
+}
+
+// The fixed id of a trend part code; null for every other code.
+const char16_t *TrendPartId(int code) {
+  switch (code) {
+  case DEF_NODE_PG_TRENDTITLE:
+    return u"title";
+  case DEF_NODE_PG_TRENDLEGEND:
+    return u"legend";
+  case DEF_NODE_PG_TRENDXAXIS:
+    return u"xaxis";
+  case DEF_NODE_PG_TRENDYAXIS:
+    return u"yaxis";
+  case DEF_NODE_PG_TRENDGRAPH:
+    return u"graph";
+  default:
+    return nullptr;
   }
 }
 
@@ -218,11 +269,20 @@ void CSvgHandler::DestorySvgHandler() {
       }
     }
   }
+  // The page's task nodes leave the task manager and its scripts the engines before the tree
+  // they point into is deleted.
+  if (m_nSvgFileType == 0)
+    DeleteAllTaskObject(m_pRootObject);
+  RemovePictureValueList();
+  RemoveCopyObject();
+  DeleteAllScript();
   if (m_pRootObject != nullptr) {
     DeleteObjectOnlyChild(m_pRootObject);
     DeleteObject(m_pRootObject);
     m_pRootObject = nullptr;
   }
+  m_mapObjectList.clear();
+  m_mapVariableList.clear();
 }
 
 int CSvgHandler::GetSvgObjectType(const CString &name) const {
@@ -236,7 +296,11 @@ CSvgNodeBase *CSvgHandler::CreateSvgObjectType(int code, CSvgNodeBase *source) {
   std::unique_ptr<CSvgNodeBase> node = MakeNode(code);
   if (!node)
     return nullptr;
-  node->Set_id(MakeUniqueObjectId());
+  // The parts of a trend chart have fixed ids, by which the chart addresses them.
+  if (const char16_t *fixed = TrendPartId(code))
+    node->Set_id(fixed);
+  else
+    node->Set_id(MakeUniqueObjectId());
   // A plain base node stands for every code without a class of its own and keeps code 0.
   if (node->Get_pg_type() != DEF_NODE_UNKNOWN)
     node->Set_pg_type(code);
@@ -366,23 +430,10 @@ bool CSvgHandler::JumpLinkObject(CSvgNodeBase *newParent, CSvgNodeBase *sibling,
     ShowError(u"error : Jump Link object.");
     return false;
   }
-  CSvgNodeBase *next = node->GetNextSibling();
-  if (oldParent->GetFirstChild() == node) {
-    oldParent->SetFirstChild(next);
-    if (next != nullptr)
-      next->SetPrevSibling(nullptr);
-  } else {
-    CSvgNodeBase *prev = node->GetPrevSibling();
-    if (prev == nullptr) {
-      ShowError(u"error : Jump Link Object.");
-      return false;
-    }
-    prev->SetNextSibling(next);
-    if (next != nullptr)
-      next->SetPrevSibling(prev);
+  if (!UnlinkObject(oldParent, node)) {
+    ShowError(u"error : Jump Link Object.");
+    return false;
   }
-  node->SetPrevSibling(nullptr);
-  node->SetNextSibling(nullptr);
   node->SetParent(nullptr);
   if (sibling != nullptr)
     return InsertObjectNext(newParent, sibling, node);
@@ -392,6 +443,7 @@ bool CSvgHandler::JumpLinkObject(CSvgNodeBase *newParent, CSvgNodeBase *sibling,
 void CSvgHandler::DeleteObject(CSvgNodeBase *node) {
   if (node == nullptr)
     return;
+  ForgetMappedNode(node);
   delete node;
   SetModify(true);
 }
@@ -425,6 +477,7 @@ bool CSvgHandler::DeleteObjectWithChild(CSvgNodeBase *node) {
       return false;
   }
   SetModifyMemory(true);
+  DelMapList(node);
   DeleteObjectOnlyChild(node);
   if (parent == nullptr) {
     if (node == m_pRootObject)
@@ -445,8 +498,12 @@ bool CSvgHandler::DeleteObjectWithChild(CSvgNodeBase *node) {
 }
 
 void CSvgHandler::DeleteAllObject() {
-  if (m_pRootObject != nullptr)
+  if (m_pRootObject != nullptr) {
+    for (CSvgNodeBase *child = m_pRootObject->GetFirstChild(); child;
+         child = child->GetNextSibling())
+      DelMapList(child);
     DeleteObjectOnlyChild(m_pRootObject);
+  }
   SetModify(true);
 }
 

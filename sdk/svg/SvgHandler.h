@@ -3,9 +3,44 @@
 // the node factory and the page's modified flags.
 #include "platform/Export.h"
 #include "platform/String.h"
+#include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgNodeMap.h"
+
+#include <memory>
+#include <list>
+#include <vector>
 
 class CSvgNodeBase;
+class CSvgCopyBuffer;
+class CSvgNodePgTrend;
+class CSvgNodePgTrendContour;
+class CSvgNodePgTrendSeries;
+class CSvgNodeEllipse;
+class CSvgNodeGradient;
+class CSvgNodeImage;
+class CSvgNodeLine;
+class CSvgNodePath;
+class CSvgNodePgEditBox;
+class CSvgNodePoly;
+class CSvgNodeRect;
+class CSvgNodeText;
 class CQMRProject;
+class CSvgNodeCdata;
+class CSvgNodeScript;
+struct ScriptFunction;
+class CSvgNodePgAttribute;
+class CSvgNodePgSetAttribute;
+class CSvgNodeSymbol;
+class CDataGlobalHandler;
+class CDataHmiHandler;
+class CDataLogicHandler;
+class CSvgNodePgLink;
+class CSvgNodePgPin;
+class CSvgNodeUse;
+class CDataPageHandler;
+struct StructMemberDeclaration;
+struct StructMemberItem;
+struct VariableStruct;
 namespace qm {
 class BinaryFile;
 class Writer;
@@ -136,16 +171,402 @@ public:
   bool LoadSvgFile(const char16_t *path, int fileType);
 
   // ---- Name maps and values by name.
+  // The page's own maps: object id to node, variable name to variable node.
+  CSvgNodeMap *GetObjectMapList() { return &m_mapObjectList; }
+  CSvgNodeMap *GetVariableMapList() { return &m_mapVariableList; }
+  // The root for a null node; else the nearest root (1) or symbol (9) above the node (the node
+  // itself is not tested); null when there is none.
+  CSvgNodeBase *GetMapObjectNode(CSvgNodeBase *node) const;
+  // Enters (takes out) a node and its subtree into (from) the maps of their map owners.
+  void AddMapList(CSvgNodeBase *node);
+  void DelMapList(CSvgNodeBase *node);
+  // False for the node types that never enter an object map.
+  bool IsPossibleObjectToMap(CSvgNodeBase *node) const;
+  // One entry of the page's own maps; a key already present is reported and left alone.
+  void AddObjectToMapList(const char16_t *id, CSvgNodeBase *node);
+  bool DelObjectFromMapList(const char16_t *id);
+  CSvgNodeBase *GetObjectFromMapList(const char16_t *id) const;
+  void AddVariableToMapList(const char16_t *name, CSvgNodeBase *node);
+  bool DelVariableFromMapList(const char16_t *name, CSvgNodeBase *node);
+  CSvgNodeBase *GetVariableFromMapList(const char16_t *name) const;
+  // Stores a value text into the variable a path names; reported when the path is not found.
+  void SetVariableValue(const char16_t *path, const char16_t *value);
+  // Stores a value text into a page variable or pin found by name: 1 stored, 14 not found or
+  // refused (structure or pointer target, read-only variable); failures are reported.
+  int SetVariableValueByMap(const char16_t *name, const char16_t *value);
+  // Sets the initial-value text of a page variable or pin: 1 set, 0 not.
+  int SetVariableDefaultValueByMap(const char16_t *name, const char16_t *initial);
+  // The first element of a page variable or pin as text, with its data-type code: 1 found,
+  // 14 not found (text and type untouched).
+  int GetVariableValueByMap(const char16_t *name, CString *text, int *type);
 
   // ---- Variable resolution, page and global variables, global and pin lookups.
+  // The project's global definitions and picture pages, asked for names this page does not
+  // hold; borrowed, null on the global definition pages themselves.
+  void SetGlobalClass(CDataGlobalHandler *global) { m_pGlobalClass = global; }
+  void SetPageClass(CDataPageHandler *page) { m_pPageClass = page; }
+  // Resolves a variable path seen from node (null: from the root) into var, whose value
+  // address is set on success; the second argument is not used. global lets names the page
+  // does not hold go on to the global variables and the task objects.
+  void GetVariablePointer(CSvgNodeBase *node, CString unused, CString path, VariableStruct *var,
+                          bool global);
+  // Resolves a path inside a use, pin, link or page variable node; other nodes leave var alone.
+  void GetVariablePointerByNode(CSvgNodeBase *node, CString path, VariableStruct *var);
+  // Resolves a name seen from a script as GetVariablePointer does and returns the dotted object
+  // name of the node that holds it; empty when the holder has no name here or nothing is found.
+  CString GetVariablePath(CSvgNodeCdata *cdata, CString unused, CString name, VariableStruct *var);
+  // The variable node of a name, or of "use id.name" inside a symbol instance; null when none.
+  CSvgNodeBase *GetPageVariableNode(const char16_t *name);
+  // The first symbol child of node; null when none.
+  CSvgNodeSymbol *GetSymbolObjectInChild(CSvgNodeBase *node);
+
+  // Page variables of a node. The message boxes and results are those of the variable editor.
+  bool AddPgAttribute(CSvgNodeBase *node, const char16_t *name, const char16_t *type,
+                      const char16_t *initial, const char16_t *description);
+  bool ModifyPgAttribute(CSvgNodeBase *node, const char16_t *oldName, const char16_t *newName,
+                         const char16_t *type, const char16_t *initial);
+  bool DeletePgAttribute(CSvgNodeBase *node, const char16_t *name);
+  CSvgNodePgAttribute *GetPgAttribute(CSvgNodeBase *node, const char16_t *name);
+  bool SetValuePgAttribute(CSvgNodeBase *node, const char16_t *path, const char16_t *value);
+  // Global variables of this page: the pg-attribute children of the root. The list is the
+  // page's own, rebuilt at every call; it borrows its nodes.
+  const std::vector<CSvgNodeBase *> *GetGlobalVariableList();
+  bool AddGlobalVariable(const char16_t *type, const char16_t *name, const char16_t *initial,
+                         const char16_t *description);
+  bool DeleteGlobalVariable(const char16_t *name);
+  bool ModifyGlobalVariable(const char16_t *name, const char16_t *type, const char16_t *newName,
+                            const char16_t *description);
+  // Stores a value text into a global variable, one of its elements or members; false when
+  // nothing was stored.
+  bool SetGlobalValue(const char16_t *path, const char16_t *value);
+  bool SetGlobalInitialValue(const char16_t *name, const char16_t *initial);
+
+  // A global variable by name: this page's own, then (unless thisPageOnly) each global page's.
+  CSvgNodePgAttribute *GetGlobalPgAttribute(const char16_t *name, bool thisPageOnly);
+  // A pin below node by the dotted path of use ids and the pin name (prefix: the path so far).
+  bool GetSubPinPointer(CSvgNodeBase *node, const char16_t *path, const char16_t *prefix,
+                        VariableStruct *var);
+  // A pin of a symbol instance on any loaded picture page; false without a page class.
+  bool GetSymbolPinPointer(CSvgNodeBase *node, CString useId, CString pinName,
+                           VariableStruct *var);
+  // A pin of a symbol instance below node, found by use id and pin name.
+  bool GetSymbolLocalPinPointer(CSvgNodeBase *node, CString useId, CString pinName,
+                                VariableStruct *var);
 
   // ---- Struct definitions in pages.
+  // Registers the struct type a pg-struct node defines with the project; other nodes are
+  // ignored. A wrong member is reported and nothing is registered.
+  void AddDefineStruct(CSvgNodeBase *node);
+  // Adds a global struct to this page's defs and registers it. False, with nothing left in the
+  // page or the registry, when a member is wrong or the name is taken.
+  bool AddGlobalStruct(const CString &name, const std::vector<StructMemberDeclaration *> &members);
+  // Replaces the definition of a struct of this page. False, with the struct left as it was in
+  // the page and the registry, when it is not found or the new definition is refused.
+  bool ModifyGlobalStruct(const CString &oldName, const CString &newName,
+                          const std::vector<StructMemberDeclaration *> &members);
+  // Removes a struct of this page; false when the page does not define it.
+  bool DeleteGlobalStruct(const CString &name);
+  // Unbinds the page's variables (and those of its symbol instances) from a struct type that
+  // is gone; each is reported.
+  void NotifyDeleteStruct(const CString &name);
+  // The first direct child of node that is a pg-struct of exactly that name; null when none.
+  CSvgNodeBase *GetDefsPgStructNode(CSvgNodeBase *node, const CString &name);
+  CSvgNodeBase *GetPgStructNodeInDefs(CSvgNodeBase *node, const CString &name);
+  // Empties list, then appends every direct child of node with exactly that element name.
+  void GetSubNodeListByNodeName(CSvgNodeBase *node, const CString &nodeName,
+                                std::vector<CSvgNodeBase *> &list);
+
+  // ---- Symbols and uses, pins, links and glue.
+  // The project's symbol libraries, asked for symbols the page's defs do not hold; borrowed,
+  // null means the page does not look there.
+  void SetLogicClass(CDataLogicHandler *logic) { m_pLogicClass = logic; }
+  CDataLogicHandler *GetLogicClass() const { return m_pLogicClass; }
+  void SetHmiClass(CDataHmiHandler *hmi) { m_pHmiClass = hmi; }
+  CDataHmiHandler *GetHmiClass() const { return m_pHmiClass; }
+  // The first symbol with that id in node's subtree, node first; null when none.
+  CSvgNodeSymbol *GetDefsSymbolNode(CSvgNodeBase *node, const CString &name);
+  // Finds the symbol the use's href names (page defs, then the library of the use's kind) and
+  // gives the use its own copy of it as its only child; false when none is found.
+  bool CreateDynamicSymbol(CSvgNodeUse *use, bool addArguments, bool keepInstances);
+  // Appends a set-attribute child for every page variable of symbol the use has none for.
+  void UpdatePgSetAttributeForUse(CSvgNodeUse *use, CSvgNodeSymbol *symbol);
+  // The binding pass after a load or a paste: uses take their saved values or interfaces and
+  // their glue, pins and links bind, set-attribute nodes connect and set-pin values apply.
+  bool InitSvgObject(CSvgNodeBase *node, CSvgNodeBase *owner);
+  // The pin of that name (a subscript ignored) below node, not inside nested uses; null if none.
+  CSvgNodePgPin *GetPinObjectByName(CSvgNodeBase *node, const CString &name);
+  // Binds both ends of the link within scope (null: the root); always true.
+  bool UpdateLinkPointer(CSvgNodePgLink *link, CSvgNodeBase *scope);
+  // Glues the use to the use or link its to-id names within scope (null: the root); true.
+  bool UpdateUsePointer(CSvgNodeUse *use, CSvgNodeBase *scope);
 
   // ---- Element factories, styles and gradients, editing operations.
+  using NodeList = std::vector<CSvgNodeBase *>;
+
+  // Element factories. parent null means the root object; a null or empty id gets a new one; a
+  // null colour keeps the class default; a zero translation or rotation stays unmarked. The
+  // node is appended as parent's last child and its id registered in the map of the parent
+  // (a symbol's own map, else the page's). Null, with nothing made, when there is no parent.
+  // The results are borrowed from the page tree.
+  CSvgNodeLine *CreateLine(CSvgNodeBase *parent, const char16_t *id, float x1, float y1, float x2,
+                           float y2, float xTranslate, float yTranslate, float rotation,
+                           const unsigned char *stroke, float strokeOpacity, int cap, int join,
+                           const char16_t *dashArray);
+  // Null points give null.
+  CSvgNodePoly *CreatePolyline(CSvgNodeBase *parent, const char16_t *id, const char16_t *points,
+                               float xTranslate, float yTranslate, float rotation,
+                               const unsigned char *stroke, float strokeOpacity, int cap, int join,
+                               const char16_t *dashArray);
+  CSvgNodePoly *CreatePolygon(CSvgNodeBase *parent, const char16_t *id, const char16_t *points,
+                              float xTranslate, float yTranslate, float rotation,
+                              const unsigned char *fill, float fillOpacity,
+                              const unsigned char *stroke, float strokeOpacity, int cap, int join,
+                              const char16_t *dashArray);
+  CSvgNodeEllipse *CreateCircle(CSvgNodeBase *parent, const char16_t *id, float r, float cx,
+                                float cy, float xTranslate, float yTranslate, float rotation,
+                                const unsigned char *fill, float fillOpacity,
+                                const unsigned char *stroke, float strokeOpacity, int cap,
+                                int join, const char16_t *dashArray);
+  CSvgNodeEllipse *CreateEllipse(CSvgNodeBase *parent, const char16_t *id, float rx, float ry,
+                                 float cx, float cy, float xTranslate, float yTranslate,
+                                 float rotation, const unsigned char *fill, float fillOpacity,
+                                 const unsigned char *stroke, float strokeOpacity, int cap,
+                                 int join, const char16_t *dashArray);
+  CSvgNodeRect *CreateRect(CSvgNodeBase *parent, const char16_t *id, float x, float y, float width,
+                           float height, float xTranslate, float yTranslate, float rotation,
+                           const unsigned char *fill, float fillOpacity,
+                           const unsigned char *stroke, float strokeOpacity, int cap, int join,
+                           const char16_t *dashArray);
+  // The content goes to a "#text" first child; a font size of 0 or less becomes 10.
+  CSvgNodeText *CreateText(CSvgNodeBase *parent, const char16_t *id, float x, float y, float dx,
+                           float dy, const char16_t *content, float xTranslate, float yTranslate,
+                           float rotation, const char16_t *fontFamily, float fontSize,
+                           const char16_t *fontWeight, int fontStyle, int textAnchor,
+                           int baselineShift, const unsigned char *fill, float fillOpacity,
+                           const unsigned char *stroke, float strokeOpacity, int cap, int join,
+                           const char16_t *dashArray);
+  CSvgNodeImage *CreateImage(CSvgNodeBase *parent, const char16_t *id, float x, float y,
+                             float width, float height, const char16_t *href, float xTranslate,
+                             float yTranslate, float rotation, const unsigned char *stroke,
+                             float strokeOpacity, int cap, int join, const char16_t *dashArray);
+  // code selects the node class; only 36 (path) is defined, any other code gives null.
+  CSvgNodePath *CreatePath(CSvgNodeBase *parent, const char16_t *id, const char16_t *d, int code,
+                           float xTranslate, float yTranslate, float rotation,
+                           const unsigned char *fill, float fillOpacity,
+                           const unsigned char *stroke, float strokeOpacity, int cap, int join,
+                           const char16_t *dashArray);
+  // An edit box with an empty "#text" first child.
+  CSvgNodePgEditBox *CreateEditbox(CSvgNodeBase *parent, const char16_t *id, float x, float y,
+                                   float width, float height, float xTranslate, float yTranslate);
+  // A trend chart with its five parts (title, legend, x axis, y axis, plot area); cap and join
+  // are not used.
+  CSvgNodePgTrend *CreateTrend(CSvgNodeBase *parent, const char16_t *id, float x, float y,
+                               float width, float height, float xTranslate, float yTranslate,
+                               float rotation, const unsigned char *fill, float fillOpacity,
+                               const unsigned char *stroke, float strokeOpacity, int cap, int join,
+                               const char16_t *dashArray);
+  // A contour chart; the fill arguments are not used.
+  CSvgNodePgTrendContour *CreateTrendContour(CSvgNodeBase *parent, const char16_t *id, float x,
+                                             float y, float width, float height,
+                                             float xTranslate, float yTranslate, float rotation,
+                                             const unsigned char *fill, float fillOpacity,
+                                             const unsigned char *stroke, float strokeOpacity,
+                                             int cap, int join, const char16_t *dashArray);
+  // A use placing the symbol href names ("#" is put before a name without one) with its own
+  // instance, registered and with its scripts live. A symbol that is not found is told in a
+  // message box; the use is still made. Null for a null href or without parent.
+  CSvgNodeUse *CreateUse(CSvgNodeBase *parent, const char16_t *id, float x, float y,
+                         const char16_t *href, const char16_t *typeText, float xTranslate,
+                         float yTranslate, float rotation);
+  // A pin with its graphic, a circle at (cx, cy); the answer is the pin. The two floats after
+  // cy and the paint arguments are not used.
+  CSvgNodeBase *CreatePinAndGraphic(CSvgNodeBase *parent, float cx, float cy, float, float,
+                                    float xTranslate, float yTranslate, float rotation,
+                                    const unsigned char *fill, float fillOpacity,
+                                    const unsigned char *stroke, float strokeOpacity, int cap,
+                                    int join, const char16_t *dashArray);
+  // A link line (a polyline whose first child is the link) from fromObject or fromPin, with
+  // the structure of the link class found in the logic libraries (none for an empty class).
+  // Null, reported, when the class is not defined; null for null points, or without pin and
+  // from object.
+  CSvgNodePoly *CreateLinkAndLine(CSvgNodeBase *parent, const char16_t *points, float xTranslate,
+                                  float yTranslate, float rotation, CSvgNodeBase *fromObject,
+                                  CSvgNodePgPin *fromPin, const char16_t *libraryName,
+                                  const char16_t *linkClass);
+  // Binds the free end of a link line to toObject (and toPin); false for another node.
+  bool UpdateLinkAndLine(CSvgNodeBase *line, CSvgNodeBase *toObject, CSvgNodePgPin *toPin);
+  // A new series of the trend with a colour by its place; null for a null trend.
+  CSvgNodePgTrendSeries *AddTrendSeries(CSvgNodePgTrend *trend, const char16_t *seriesId);
+  // Deletes the trend's first series of that id; false when there is none.
+  bool DeleteTrendSeries(CSvgNodePgTrend *trend, const char16_t *seriesId);
+
+  // Style sheet and local styles. CreateStyle adds a class ("class.name" or "name") to the
+  // page's style sheet, making the sheet when there is none; its answer is always false.
+  bool CreateStyle(const char16_t *styleName);
+  // Gives a graphic node the inline style of the declarations, or removes it for an empty
+  // text; false, with nothing changed, for another node or an invalid style text.
+  bool SetObjectResource(CSvgNodeBase *node, const char16_t *declarations);
+  // A linear (44) or radial (45) gradient with two stops from colour1 (offset 0) to colour2
+  // (offset 100), appended to parent (null: the root). Null, reported, for another code or an
+  // empty id; null without parent.
+  CSvgNodeGradient *CreateGradient(CSvgNodeBase *parent, int code, const char16_t *id,
+                                   const char16_t *colour1, const char16_t *colour2);
+  // The same gradient linked into no tree; the caller owns it.
+  CSvgNodeGradient *CreateGradient(int code, const char16_t *id, const char16_t *colour1,
+                                   const char16_t *colour2);
+  // The nearest preceding sibling of node that is a gradient with exactly that id; null when
+  // none.
+  CSvgNodeGradient *GetGradientNode(CSvgNodeBase *node, const char16_t *id);
+
+  // Editing. Lists hold borrowed nodes of this page unless said otherwise.
+  // Appends the input nodes to output in document order; a node listed twice is taken once,
+  // with the message "Group Index Error".
+  void SortingList(NodeList *output, const NodeList &input);
+  // Fills the copy buffer with deep copies of the selection (a pin's graphic stands for its
+  // pin; a link line only with both its ends) and returns it. The buffer keeps its copies
+  // alive for every holder, also after this page empties its own reference or closes.
+  std::shared_ptr<const CSvgCopyBuffer> SetCopyObject(const NodeList &selection);
+  std::shared_ptr<const CSvgCopyBuffer> GetCopyObjectList() const { return m_pCopyBuffer; }
+  // Lets go of the page's copy buffer; holders of it keep their copies.
+  void RemoveCopyObject();
+  // Pastes fresh copies of the buffer's nodes as the last children of parent (null: the
+  // root), each moved by offset, with new ids; the result lists the pasted nodes.
+  NodeList SetPasteObject(CSvgNodeBase *parent, const CSvgCopyBuffer &buffer, float offset);
+  // The first node of the list, or of a listed node's subtree, with that id and, unless code
+  // is 0, that type code; null when none.
+  CSvgNodeBase *GetObjectFromListById(const char16_t *id, const NodeList *list, int code) const;
+  // A deep copy of source with its subtree, ids kept, linked after anchor (as its first child
+  // with asChild); no anchor leaves it detached and owned by the caller. Null for a null
+  // source. keepNested keeps the copied symbol instances of uses.
+  CSvgNodeBase *CopyGroupObject(CSvgNodeBase *source, CSvgNodeBase *anchor, bool asChild,
+                                bool keepNested, bool keepSystemIds);
+  // Gives target and its subtree the attributes of source's subtree, node by node; a
+  // difference in shape is reported and ends the walk. Always false.
+  bool CloneObjectWithChild(CSvgNodeBase *target, CSvgNodeBase *source);
+  // Moves the selection into a new group appended to the parent of its first node; null,
+  // with nothing changed, when a logic component is selected.
+  CSvgNodeBase *SetGroupEvent(const NodeList &selection);
+  // Dissolves the one selected group: its children take its place, keep where they are on
+  // the screen, and are appended to released. Any other selection does nothing.
+  void SetUnGroupEvent(const NodeList &selection, NodeList *released);
+  // Deletes each listed node with its subtree.
+  void DeleteObjectEvent(const NodeList &list);
+  // Z-order moves of a list in document order.
+  void SetObjectBringtofront(const NodeList &list);
+  void SetObjectBringforward(const NodeList &list);
+  void SetObjectBringtoback(const NodeList &list);
+  void SetObjectSendbackward(const NodeList &list);
+  // Moves node right after sibling (first among its siblings when sibling is null), or right
+  // before it; false for a node without parent or a broken sibling list.
+  bool MoveObjectByNext(CSvgNodeBase *node, CSvgNodeBase *sibling);
+  bool MoveObjectByPrev(CSvgNodeBase *node, CSvgNodeBase *sibling);
+  // Deletes by id: "*tail" every node whose id ends with tail, "head*" every node whose id
+  // begins with head, else the first node with exactly that id. False when nothing matched
+  // an exact name.
+  bool DeleteObjectByName(const char16_t *name);
+  void DeleteObjectByAsterisk(CSvgNodeBase *node, CString text, bool matchAtEnd);
+  // Deletes every use below node that places the symbol (with or without the leading "#").
+  void DeleteObjectByHref(CSvgNodeBase *node, const char16_t *href);
+  // "id.attribute" and a value: the attribute of the first object with that id; false when
+  // the address has no attribute part or no object has the id.
+  bool SetObjectAttribute(const char16_t *address, const char16_t *value);
+  // Gives a pasted subtree new ids (and its pins new variable names) so that it does not
+  // clash with what it was copied from; a logic name already taken keeps the old id, reported.
+  void RenameObjectWidthChild(CSvgNodeBase *node);
 
   // ---- Page events, script registration and calls, search, reload.
+  // A node's script is the first script node among its first child and that child's siblings
+  // (the children of the symbol when the first child is one); its CDATA node is the script's
+  // first child when that is a CDATA node.
+  CSvgNodeScript *GetScriptObjectInChild(CSvgNodeBase *node) const;
+  CSvgNodeCdata *GetCDataNode(CSvgNodeBase *node) const;
+  // The event (user) functions of the node's CDATA node; null without one, with a message box
+  // when the script's first child is another node.
+  std::list<ScriptFunction> *GetSystemFunctionList(CSvgNodeBase *node) const;
+  std::list<ScriptFunction> *GetUserFunctionList(CSvgNodeBase *node) const;
+  // True when the node's event functions hold exactly that name.
+  bool IsExistFunction(CSvgNodeBase *node, const char16_t *name) const;
+  // The node's dotted name towards the script engines: the ids of the graphic nodes above the
+  // script's owner up to the root ("static" for an empty id), the instance symbols skipped.
+  CString GetObjectName(CSvgNodeBase *node) const;
+  // Posts the handler of the mouse or focus event code (0 click ... 7 focus out, 11 wheel) of
+  // the node's script; other codes do nothing.
+  void MouseEvent(CSvgNodeBase *node, int code);
+  // MouseEvent on the node and each of its ancestors, innermost first, passing over use nodes
+  // and hidden nodes. The walk stops above the first unknown element; firstLevel lets the
+  // first step up pass one.
+  void OnMouseEvent(CSvgNodeBase *node, int code, bool firstLevel);
+  // The task events of the subtree below node: mode 0 posts "_ontaskview", mode 1 runs
+  // "_ontask" at once and also updates links and trends; every mode refreshes changed images
+  // and copies set-attribute values. A leading defs of a picture page is not walked.
+  void ExecScriptEvent(CSvgNodeBase *node, int mode);
+  void ExecLogicEvent();
+  // Registers the scripts below node, binds its set-attribute nodes and posts each "_onload";
+  // always true.
+  bool OnLoadEvent(CSvgNodeBase *node, CString text);
+  // Posts the "_onload" of every script below node; always true.
+  bool OnLoadExecute(CSvgNodeBase *node);
+  // Runs one function of the node's script once: "_ontask" at once, any other posted.
+  void SetExecuteScript(CSvgNodeBase *node, const char16_t *function);
+
+  // Compiles every function of the CDATA node under the page, the object name and the
+  // function's name, reporting each to the script message callback.
+  void RegisterScriptByName(CSvgNodeCdata *cdata, const CString &object);
+  void RegisterScriptWithChild(CSvgNodeBase *node);
+  void RemoveScriptWithChild(CSvgNodeBase *node);
+  // Removes every function of the page from all engines.
+  void DeleteAllScript();
+  // Lists the dotted names of every function of the CDATA node with the engines.
+  void AddFunctionListByName(CSvgNodeCdata *cdata, const CString &object);
+  void AddFunctionListWithChild(CSvgNodeBase *node);
+  void ScripterCallMessage(const char16_t *text);
+
+  // The text of the node's named function, owned by its list; null when none (with a message
+  // box when the node has no proper script).
+  const char16_t *GetEventScript(CSvgNodeBase *node, const char16_t *name);
+  // Writes one function (trimmed; an empty text removes it) into the script of the node (the
+  // root when null), creating the script and CDATA nodes when missing, and compiles it. The
+  // type text becomes the language of the whole script.
+  bool SetEventScript(CSvgNodeBase *node, const char16_t *name, const char16_t *text,
+                      const char16_t *type);
+  // Removes one function from the engines and from the node's lists; the page is modified.
+  bool DeleteEventScript(CSvgNodeBase *node, const char16_t *name, const char16_t *text);
+
+  // Posts a call given as "[object id.]function(arguments)"; false for a malformed text or an
+  // unknown object. The argument text is handed on apart from the names.
+  bool ExecuteFunction(const char16_t *text);
+  // Posts "function(arguments)" of the node's script; false for a malformed text.
+  bool ExecuteFunction(CSvgNodeBase *node, const char16_t *text);
+  // Hands a logic use (not "hmi"), a link or a trend chart to the project's task manager under
+  // its task name, or takes it back.
+  void AddTaskObject(CSvgNodeBase *node);
+  void DeleteTaskObject(CSvgNodeBase *node);
+  // Takes back the task nodes among the direct children of parent.
+  void DeleteAllTaskObject(CSvgNodeBase *parent);
+  // Receives each search hit: the node, the svg file type, the relative file name and the id
+  // of the symbol holding the hit in a symbol library (empty elsewhere).
+  using FindObjectCallBackFn = void (*)(void *node, int fileType, const char16_t *file,
+                                        const char16_t *path);
+  void SetFindObjectCallBack(FindObjectCallBackFn callback, const char16_t *text,
+                             bool ignoreCase, bool wholeText);
+  void FindObjectCallBack(FindObjectCallBackFn callback, CSvgNodeBase *node,
+                          const char16_t *text, bool ignoreCase, bool wholeText, CString path);
+  // Empties the history of every flowing trend chart below node.
+  void ResetTrend(CSvgNodeBase *node);
+  // Drops the document and reads it again from its file, registering its scripts.
+  void ReloadPicture();
 
   // ---- Web export and picture values.
+  // Writes the browser copy of the page to the project's "web" folder under the file title of
+  // path; false without a root or when the file cannot be written.
+  bool ExportWebStyleSvg(const char16_t *path);
+  // Rebuilds the list of values offered to browsers from the page's maps.
+  void UpdatePictureValueList();
+  void RemovePictureValueList();
+  // The current values of the list as JSON objects separated by ",", without brackets.
+  CString GetPictureValue();
+  // The records of the list, in list order.
+  std::vector<const VariableStruct *> GetPictureValueList() const;
 
 
 protected:
@@ -179,12 +600,82 @@ protected:
   bool m_bExternalTaskLibrary = false;
 
   // ---- State of the name maps.
+  CSvgNodeMap m_mapObjectList;
+  CSvgNodeMap m_mapVariableList;
+  // Drops every entry of the page's maps and picture values that refers to node, which is
+  // about to be destroyed.
+  void ForgetMappedNode(CSvgNodeBase *node);
+  // The first element of a value as the value operations show it: "%d", "%f", the string,
+  // trueText when a bool's byte is 1 and falseText otherwise; empty for a null address and
+  // for codes without a text.
+  static CString FirstElementText(const void *address, int code, const char16_t *trueText,
+                                  const char16_t *falseText);
 
   // ---- State of variable resolution and struct definitions.
+  // Binds the "#" references of a set-attribute node; false when one does not resolve.
+  bool SetVariablePointerForPgSetAttribute(CSvgNodePgSetAttribute *node);
+  // The symbol variable a set-attribute node targets.
+  CSvgNodePgAttribute *GetChildAttributeBySetAttribute(CSvgNodePgSetAttribute *node);
+  // A pg-attribute child of node named name followed by its dimension text ('#' dropped).
+  CSvgNodePgAttribute *GetPgAttributeObjectInChild(CSvgNodeBase *node, const char16_t *name);
+  // A global variable, or a member of a global structure, by a dotted path.
+  CSvgNodePgAttribute *GetGlobalVariable(const char16_t *path, bool thisPageOnly);
+  bool GetGlobalVariablePointer(CString path, VariableStruct *var);
+  // A pg-attribute below node by its dotted path (prefix: the path so far).
+  CSvgNodePgAttribute *GetLocalVariable(CSvgNodeBase *node, const char16_t *path,
+                                        const char16_t *prefix);
+  bool GetLocalVariablePointer(CSvgNodeBase *node, CString path, VariableStruct *var);
+  bool GetPinVariablePointer(CSvgNodeCdata *cdata, CString path, VariableStruct *var);
+  CDataGlobalHandler *m_pGlobalClass = nullptr;
+  CDataPageHandler *m_pPageClass = nullptr;
+  std::vector<CSvgNodeBase *> m_globalVariableList;
+
+  // ---- State of symbols and uses.
+  CDataLogicHandler *m_pLogicClass = nullptr;
+  CDataHmiHandler *m_pHmiClass = nullptr;
+  // The reader's step for a symbol or a use once its attributes are in and before its
+  // children are read: a symbol makes its value, a use gets its instance.
+  void PrepareSymbolOnLoad(CSvgNodeBase *node);
 
   // ---- State of editing (clipboard, selection).
+  std::shared_ptr<CSvgCopyBuffer> m_pCopyBuffer;
+  // Appends a factory's node to parent and registers its id in the parent's map (a symbol's
+  // own, else the page's); without parent the node and its subtree are destroyed and the
+  // answer is null.
+  CSvgNodeBase *AttachCreatedElement(CSvgNodeBase *parent, CSvgNodeBase *node);
+  // Takes node out of parent's child list, clearing its sibling links (its parent pointer
+  // stays); false, with nothing changed, when the list does not lead to it.
+  bool UnlinkObject(CSvgNodeBase *parent, CSvgNodeBase *node);
+  // The same within the node's own parent; a broken list is told in a message box.
+  bool UnlinkFromParent(CSvgNodeBase *node);
+  // One z-order step of each run of the list, towards the front or the back.
+  void MoveRunsOneStep(const NodeList &list, bool forward);
 
   // ---- State of page events and scripts.
+  // Compiles one function of the CDATA node, reporting success or failure; always true.
+  bool RegisterScript(CSvgNodeCdata *cdata, const CString &name, const CString &text);
+  // Removes one function from the engine its registration chose; always true.
+  bool DeleteScript(CSvgNodeCdata *cdata, const CString &name, const CString &unused);
+  // Lists and registers (removes) the scripts of each node's subtree, in list order.
+  void RegisterScriptByList(const std::vector<CSvgNodeBase *> &nodes);
+  void RemoveScriptByList(const std::vector<CSvgNodeBase *> &nodes);
+  // The CDATA node whose function lists a node shows; null, with a message box when the
+  // script's first child is another node.
+  CSvgNodeCdata *FunctionListOwner(CSvgNodeBase *node) const;
+  // The first child that the event walks visit: a leading defs of a picture page is passed.
+  CSvgNodeBase *FirstEventChild(CSvgNodeBase *node) const;
+  // The page name the scripts are registered under: empty for global definitions.
+  CString GetScriptPageKey() const;
 
   // ---- State of web export and picture values.
+  // One offered value and the node whose memory it reads.
+  struct PictureValue {
+    std::unique_ptr<VariableStruct> var;
+    CSvgNodeBase *source = nullptr;
+  };
+  std::vector<PictureValue> m_listPictureValue;
+  CString m_strWebTaskViewScript;
+  bool WebAttributeSave(qm::Writer *file, CSvgNodeBase *node, int depth);
+  bool WebItemSave(qm::Writer *file, CSvgNodeBase *node, int depth);
+  void WebAttributeClose(qm::Writer *file, CSvgNodeBase *node, int depth, bool content);
 };

@@ -11,9 +11,13 @@
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgLink.h"
+#include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeSharpText.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
 
 #include <pugixml.hpp>
 
@@ -168,6 +172,8 @@ bool CSvgHandler::SvgAttributeSave(qm::Writer *file, CSvgNodeBase *node, int dep
   node->SaveAttribute(file, u"");
   if (!IsContentOnly(code))
     file->WriteText(u">");
+  if (code == DEF_NODE_USE)
+    static_cast<CSvgNodeUse *>(node)->SaveSetPins(file, LineIndent(depth + 1));
   return code == DEF_NODE_USE;
 }
 
@@ -203,26 +209,13 @@ void ApplyLoadedAttribute(CSvgHandler &handler, CSvgNodeBase *node, const CStrin
                           const CString &value) {
   if (name == u"id" && node->GetParent() == nullptr)
     return;
-  auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
-  if (graphic != nullptr && name == u"style") {
-    CStyleParser parser;
-    CSvgNodeResource *style = parser.ParseInlineStyle(value);
-    if (style == nullptr) {
-      if (!value.IsEmpty()) {
-        CString message;
-        message.Format(u"%s : 로컬 스타일 정보를 로드하지 못하였습니다.", value);
-        qm::MessageBox(message, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-      } else {
-        graphic->Set_pg_local_style(nullptr);
-      }
-      return;
+  if (name == u"style" && dynamic_cast<CSvgNodeGbase *>(node) != nullptr) {
+    // An empty style removes the node's own; a text that is no style keeps it and is told.
+    if (!handler.SetObjectResource(node, value)) {
+      CString message;
+      message.Format(u"%s : 로컬 스타일 정보를 로드하지 못하였습니다.", value);
+      qm::MessageBox(message, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
     }
-    auto *item =
-        static_cast<CSvgNodeResource *>(handler.CreateSvgObjectType(DEF_NODE_STYLE_ITEM, style));
-    CString itemName;
-    itemName.Format(u"%s.%s", item->Get_res_class(), item->Get_res_name());
-    item->Set_pg_nodename(itemName);
-    graphic->Set_pg_local_style(item);
     return;
   }
   node->SetAttribute(name, value);
@@ -324,9 +317,26 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
   for (const pugi::xml_attribute &attribute : dom.attributes())
     ApplyLoadedAttribute(*this, node, CString(qm::Utf8ToUtf16(attribute.name())),
                          CString(qm::Utf8ToUtf16(attribute.value())));
+  PrepareSymbolOnLoad(node);
+  // Ids and variable names enter the maps as the nodes are read; a use only once its
+  // instance is made, a symbol and a gradient stop never.
+  const int mapCode = node->Get_pg_type();
+  CSvgNodeBase *instance = node->GetFirstChild();
+  if (mapCode != DEF_NODE_SYMBOL && mapCode != DEF_NODE_STOP &&
+      (mapCode != DEF_NODE_USE ||
+       (instance != nullptr && instance->Get_pg_type() == DEF_NODE_SYMBOL)))
+    AddMapList(node);
   if (node->Get_pg_type() == DEF_NODE_STOP)
     if (auto *gradient = dynamic_cast<CSvgNodeGradient *>(node->GetParent()))
       gradient->AddGradientStopCount();
+  // Value nodes make their memory once all their attributes are in.
+  if (auto *pin = dynamic_cast<CSvgNodePgPin *>(node))
+    pin->CreateVariable();
+  else if (auto *variable = dynamic_cast<CSvgNodePgAttribute *>(node))
+    variable->CreateVariable();
+  else if (auto *link = dynamic_cast<CSvgNodePgLink *>(node))
+    if (m_nSvgFileType == 0 && CString(link->Get_type()) != u"hmi")
+      link->UpdateQmrObjectIdAndType(CString(link->Get_id()));
   for (const pugi::xml_node &child : dom.children()) {
     // Comments and processing instructions carry nothing of the page.
     if (child.type() != pugi::node_element && child.type() != pugi::node_pcdata &&
@@ -348,6 +358,8 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
       continue;
     InsertObjectTail(node, created);
     MakeDataStruct(child, created);
+    if (created->Get_pg_type() == DEF_NODE_PG_STRUCT && node->Get_pg_type() == DEF_NODE_DEFS)
+      AddDefineStruct(created);
   }
   return true;
 }

@@ -84,7 +84,33 @@ TEST(SvgHandlerFactory, EveryTypeCode) {
                                                {DEF_NODE_CIRCLE, u"circle"},
                                                {DEF_NODE_ELLIPSE, u"ellipse"},
                                                {DEF_NODE_RECT, u"rect"},
-                                               {DEF_NODE_POLYRECT, u"polygon"}};
+                                               {DEF_NODE_POLYRECT, u"polygon"},
+                                               {DEF_NODE_PG_TREND, u"pg-trend"},
+                                               {DEF_NODE_PG_TRENDSERIES, u"pg-trendseries"},
+                                               {DEF_NODE_PG_CONTOUR, u"pg-trend-contour"},
+                                               {DEF_NODE_PG_CONTOUR2, u"pg-trend-contour"},
+                                               {DEF_NODE_PG_TRENDTITLE, u"pg-trendtitle"},
+                                               {DEF_NODE_PG_TRENDLEGEND, u"pg-trendlegend"},
+                                               {DEF_NODE_PG_TRENDXAXIS, u"pg-trendxaxis"},
+                                               {DEF_NODE_PG_TRENDYAXIS, u"pg-trendyaxis"},
+                                               {DEF_NODE_PG_TRENDGRAPH, u"pg-trendgraph"},
+                                               {DEF_NODE_PG_RESOURCE, u"pg-resource"},
+                                               {DEF_NODE_PG_LOGIC, u"pg-logic"},
+                                               {DEF_NODE_PG_HMI, u"pg-hmi"},
+                                               {DEF_NODE_PG_PIN, u"pg-pin"},
+                                               {DEF_NODE_PG_LINK, u"pg-link"},
+                                               {DEF_NODE_PG_ATTRIBUTE, u"pg-attribute"},
+                                               {DEF_NODE_PG_STRUCT, u"pg-struct"},
+                                               {DEF_NODE_SYMBOL, u"symbol"},
+                                               {DEF_NODE_USE, u"use"},
+                                               {DEF_NODE_PG_SET_ATTRIBUTE, u"pg-set-attribute"},
+                                               {DEF_NODE_PG_SET_PIN, u"pg-set-pin"}};
+  // The trend parts have fixed ids; every other node gets a new one.
+  const std::map<int, std::u16string> fixedIds = {{DEF_NODE_PG_TRENDTITLE, u"title"},
+                                                  {DEF_NODE_PG_TRENDLEGEND, u"legend"},
+                                                  {DEF_NODE_PG_TRENDXAXIS, u"xaxis"},
+                                                  {DEF_NODE_PG_TRENDYAXIS, u"yaxis"},
+                                                  {DEF_NODE_PG_TRENDGRAPH, u"graph"}};
   // Codes made as a plain base node, which keeps code 0.
   const std::set<int> plain = {-1, DEF_NODE_UNKNOWN, DEF_NODE_GBASE, 14, DEF_NODE_PG_WINDOW, 48};
   CSvgHandler handler;
@@ -104,7 +130,10 @@ TEST(SvgHandlerFactory, EveryTypeCode) {
       EXPECT_EQ(node, nullptr);
       continue;
     }
-    EXPECT_EQ(std::u16string(node->Get_id()).rfind(u"ID_", 0), 0u);
+    if (fixedIds.count(code))
+      EXPECT_EQ(std::u16string(node->Get_id()), fixedIds.at(code));
+    else
+      EXPECT_EQ(std::u16string(node->Get_id()).rfind(u"ID_", 0), 0u);
     EXPECT_EQ(node->GetSvgHandler(), &handler);
     EXPECT_EQ(node->GetParent(), nullptr);
     EXPECT_EQ(node->GetNextSibling(), nullptr);

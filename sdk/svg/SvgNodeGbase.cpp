@@ -6,6 +6,7 @@
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeStop.h"
@@ -288,8 +289,17 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
     return true;
   }
   if (key == u"gradient") {
-    if (!IsTrueText(text))
+    if (!IsTrueText(text)) {
       SetGradientNode(nullptr);
+    } else if (m_pGradient == nullptr) {
+      // Switched on, the node fills with a gradient of its own from yellow to red.
+      if (CSvgHandler *handler = GetSvgHandler()) {
+        CString id;
+        id.Format(u"%s_GRAD", Get_id());
+        SetGradientNode(handler->CreateGradient(DEF_NODE_LINEAR_GRADIENT, id, u"rgb(255,255,0)",
+                                                u"rgb(255,0,0)"));
+      }
+    }
     return true;
   }
   if (key.starts_with(u"gradient")) {

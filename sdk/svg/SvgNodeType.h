@@ -49,3 +49,10 @@ constexpr int DEF_NODE_LINEAR_GRADIENT = 44;
 constexpr int DEF_NODE_RADIAL_GRADIENT = 45;
 constexpr int DEF_NODE_STOP = 46;
 constexpr int DEF_NODE_PG_SET_PIN = 47;
+
+// The graphic types of a page (root, symbol, graphic base, group, the shapes, text, image,
+// edit box, use, the trend and contour family, path): the nodes with the graphic base's
+// stroke, transform, style and events.
+constexpr bool IsGraphicNodeCode(int code) {
+  return code >= 0 && code < 64 && ((0x13ffffba02ULL >> code) & 1U) != 0;
+}

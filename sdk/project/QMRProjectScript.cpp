@@ -1,0 +1,138 @@
+// The project's script entry points: the pages reach the three script engines through these.
+#include "sdk/project/QMRProject.h"
+
+#include "sdk/script/ScriptParsing.h"
+#include "sdk/script/ScriptParsingJS.h"
+#include "sdk/svg/SvgNodeCdata.h"
+
+namespace {
+
+constexpr int kRequestLuaCall = 87;
+constexpr int kRequestJavaScriptCall = 88;
+
+enum class Language { None, Lua, JavaScript };
+
+Language LanguageOf(CSvgNodeCdata *cdata) {
+  if (cdata == nullptr || cdata->GetParent() == nullptr)
+    return Language::None;
+  return CString(cdata->GetParent()->Get_type()) == u"text/javascript" ? Language::JavaScript
+                                                                       : Language::Lua;
+}
+
+// The engine of the CDATA node's language: the JavaScript engine or the given Lua engine;
+// null for a node without language.
+ScriptEngineFront *EngineOf(CSvgNodeCdata *cdata, CScriptParsing &lua, CScriptParsingJS &js) {
+  switch (LanguageOf(cdata)) {
+  case Language::Lua:
+    return &lua;
+  case Language::JavaScript:
+    return &js;
+  case Language::None:
+    break;
+  }
+  return nullptr;
+}
+
+// Removes from the engine of the node's language; from both for a node without language.
+void RemoveFrom(CSvgNodeCdata *cdata, CScriptParsing &lua, CScriptParsingJS &js,
+                const CString &page, const CString &object, const CString &function) {
+  const Language language = LanguageOf(cdata);
+  if (language != Language::JavaScript)
+    lua.RemoveScript(page, object, function);
+  if (language != Language::Lua)
+    js.RemoveScript(page, object, function);
+}
+
+} // namespace
+
+void CQMRProject::SetScriptEngines(std::unique_ptr<CScriptParsing> event,
+                                   std::unique_ptr<CScriptParsing> task,
+                                   std::unique_ptr<CScriptParsingJS> javaScript) {
+  if (event)
+    m_eventScript = std::move(event);
+  if (task)
+    m_taskScript = std::move(task);
+  if (javaScript)
+    m_javaScript = std::move(javaScript);
+}
+
+bool CQMRProject::RegisterTaskScript(CSvgNodeCdata *cdata, const CString &page,
+                                     const CString &object, const CString &function,
+                                     const CString &text) {
+  ScriptEngineFront *engine = EngineOf(cdata, *m_taskScript, *m_javaScript);
+  if (engine == nullptr)
+    return false;
+  cdata->SetScriptname(object);
+  return engine->RegisterScript(cdata, page, object, function, text);
+}
+
+bool CQMRProject::RegisterEventScript(CSvgNodeCdata *cdata, const CString &page,
+                                      const CString &object, const CString &function,
+                                      const CString &text) {
+  ScriptEngineFront *engine = EngineOf(cdata, *m_eventScript, *m_javaScript);
+  if (engine == nullptr)
+    return false;
+  cdata->SetScriptname(object);
+  return engine->RegisterScript(cdata, page, object, function, text);
+}
+
+void CQMRProject::RemoveTaskScript(CSvgNodeCdata *cdata, const CString &page,
+                                   const CString &object) {
+  RemoveFrom(cdata, *m_taskScript, *m_javaScript, page, object, CString());
+}
+
+void CQMRProject::RemoveEventScript(CSvgNodeCdata *cdata, const CString &page,
+                                    const CString &object, const CString &function) {
+  RemoveFrom(cdata, *m_eventScript, *m_javaScript, page, object, function);
+}
+
+void CQMRProject::AddTaskFunctionList(CSvgNodeCdata *cdata, const CString &page,
+                                      const CString &object, const CString &function) {
+  if (ScriptEngineFront *engine = EngineOf(cdata, *m_taskScript, *m_javaScript))
+    engine->UpdateFunctionList(page, object, function, true);
+}
+
+void CQMRProject::AddEventFunctionList(CSvgNodeCdata *cdata, const CString &page,
+                                       const CString &object, const CString &function) {
+  if (ScriptEngineFront *engine = EngineOf(cdata, *m_eventScript, *m_javaScript))
+    engine->UpdateFunctionList(page, object, function, true);
+}
+
+CString CQMRProject::ExecuteScriptEvent(CSvgNodeCdata *cdata, const CString &page,
+                                        const CString &object, const CString &function) {
+  ScriptEngineFront *engine = EngineOf(cdata, *m_taskScript, *m_javaScript);
+  return engine != nullptr ? engine->ExecuteFunction(page, object, function, CString()) : CString();
+}
+
+CString CQMRProject::ExecuteScriptFunctionAsync(CSvgNodeCdata *cdata, const CString &page,
+                                                const CString &object, const CString &function,
+                                                const CString &arguments) {
+  if (cdata == nullptr) {
+    CString message;
+    message.Format(u"error : pagename=%s, scriptname=%s, funcname=%s Could not find cdata object.",
+                   page.GetString(), object.GetString(), function.GetString());
+    ReportMessage(message, u"#" + object);
+    return CString();
+  }
+  const Language language = LanguageOf(cdata);
+  if (language == Language::None)
+    return CString();
+  const int request = language == Language::JavaScript ? kRequestJavaScriptCall : kRequestLuaCall;
+  std::lock_guard lock(m_scriptCallMutex);
+  m_scriptCalls.push_back({request, page, object, function, arguments});
+  return CString();
+}
+
+void CQMRProject::ExecutePostedScriptCalls() {
+  std::deque<PostedScriptCall> calls;
+  {
+    std::lock_guard lock(m_scriptCallMutex);
+    calls.swap(m_scriptCalls);
+  }
+  for (const PostedScriptCall &call : calls) {
+    if (call.request == kRequestJavaScriptCall)
+      m_javaScript->ExecuteFunction(call.page, call.object, call.function, call.arguments);
+    else
+      m_eventScript->ExecuteFunction(call.page, call.object, call.function, call.arguments);
+  }
+}

@@ -1,0 +1,105 @@
+#include "sdk/project/QMRProject.h"
+
+#include "sdk/svg/ScriptTestSupport.h"
+#include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/svg/SvgNodeScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProjectScriptTest : public ::testing::Test {
+protected:
+  ProjectScriptTest() {
+    InstallRecordingEngines(project, log);
+    lua.SetParent(&luaScript);
+    luaScript.Set_type(u"text/lua");
+    js.SetParent(&jsScript);
+    jsScript.Set_type(u"text/javascript");
+  }
+  std::vector<EngineCall> Take() {
+    std::vector<EngineCall> calls = log.calls;
+    log.calls.clear();
+    return calls;
+  }
+
+  CQMRProject project;
+  EngineLog log;
+  CSvgNodeScript luaScript, jsScript;
+  CSvgNodeCdata lua, js, orphan;
+};
+
+TEST_F(ProjectScriptTest, RegistrationFollowsTheLanguageAndRecordsTheObjectName) {
+  EXPECT_TRUE(project.RegisterTaskScript(&lua, u"p", u"o1", u"_ontask", u"t"));
+  EXPECT_TRUE(project.RegisterEventScript(&lua, u"p", u"o2", u"f", u"t"));
+  EXPECT_TRUE(project.RegisterTaskScript(&js, u"p", u"o3", u"_ontask", u"t"));
+  EXPECT_TRUE(project.RegisterEventScript(&js, u"p", u"o4", u"f", u"t"));
+  EXPECT_FALSE(project.RegisterEventScript(&orphan, u"p", u"o5", u"f", u"t"));
+  EXPECT_EQ(Take(), (std::vector<EngineCall>{{"task", "register", "p", "o1", "_ontask", "t"},
+                                             {"event", "register", "p", "o2", "f", "t"},
+                                             {"js", "register", "p", "o3", "_ontask", "t"},
+                                             {"js", "register", "p", "o4", "f", "t"}}));
+  EXPECT_EQ(qm::ToUtf8(lua.GetScriptname()), "o2");
+  EXPECT_EQ(qm::ToUtf8(js.GetScriptname()), "o4");
+  EXPECT_TRUE(orphan.GetScriptname().IsEmpty());
+}
+
+TEST_F(ProjectScriptTest, RemovalWithoutNodeReachesBothEngines) {
+  project.RemoveTaskScript(&lua, u"p", u"o");
+  project.RemoveEventScript(&js, u"p", u"o", u"f");
+  project.RemoveTaskScript(nullptr, u"p", u"o");
+  project.RemoveEventScript(nullptr, u"p", u"o", u"f");
+  EXPECT_EQ(Take(), (std::vector<EngineCall>{{"task", "remove", "p", "o", "", ""},
+                                             {"js", "remove", "p", "o", "f", ""},
+                                             {"task", "remove", "p", "o", "", ""},
+                                             {"js", "remove", "p", "o", "", ""},
+                                             {"event", "remove", "p", "o", "f", ""},
+                                             {"js", "remove", "p", "o", "f", ""}}));
+}
+
+TEST_F(ProjectScriptTest, ListsGoToTheChosenEngine) {
+  project.AddTaskFunctionList(&lua, u"p", u"o", u"_ontask");
+  project.AddEventFunctionList(&lua, u"p", u"o", u"f");
+  project.AddEventFunctionList(&js, u"p", u"o", u"g");
+  project.AddEventFunctionList(&orphan, u"p", u"o", u"h");
+  EXPECT_EQ(Take(), (std::vector<EngineCall>{{"task", "list", "p", "o", "_ontask", "add"},
+                                             {"event", "list", "p", "o", "f", "add"},
+                                             {"js", "list", "p", "o", "g", "add"}}));
+}
+
+TEST_F(ProjectScriptTest, DirectRunsAtOncePostedRunsLaterInOrder) {
+  project.ExecuteScriptEvent(&lua, u"p", u"o", u"_ontask");
+  project.ExecuteScriptEvent(&js, u"p", u"o", u"_ontask");
+  EXPECT_TRUE(project.ExecuteScriptEvent(&orphan, u"p", u"o", u"_ontask").IsEmpty());
+  EXPECT_EQ(Take(), (std::vector<EngineCall>{{"task", "execute", "p", "o", "_ontask", ""},
+                                             {"js", "execute", "p", "o", "_ontask", ""}}));
+  project.ExecuteScriptFunctionAsync(&lua, u"p", u"o", u"f", u"1");
+  project.ExecuteScriptFunctionAsync(&js, u"p", u"o", u"g", u"'a'");
+  project.ExecuteScriptFunctionAsync(&orphan, u"p", u"o", u"h", u"");
+  EXPECT_TRUE(Take().empty());
+  project.ExecutePostedScriptCalls();
+  EXPECT_EQ(Take(), (std::vector<EngineCall>{{"event", "execute", "p", "o", "f", "1"},
+                                             {"js", "execute", "p", "o", "g", "'a'"}}));
+  project.ExecutePostedScriptCalls();
+  EXPECT_TRUE(Take().empty());
+  EXPECT_TRUE(project.GetReports().size() >= 2); // the engines report that none is loaded
+}
+
+TEST_F(ProjectScriptTest, PostingWithoutCdataIsReported) {
+  project.ExecuteScriptFunctionAsync(nullptr, u"p", u"u1", u"f", u"");
+  project.ExecutePostedScriptCalls();
+  EXPECT_TRUE(Take().empty());
+  const auto reports = project.GetReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(qm::ToUtf8(reports[0].message),
+            "error : pagename=p, scriptname=u1, funcname=f Could not find cdata object.");
+  EXPECT_EQ(qm::ToUtf8(reports[0].object), "#u1");
+}
+
+TEST_F(ProjectScriptTest, RuntimeModeIsOffUntilSet) {
+  EXPECT_FALSE(project.GetRuntimeMode());
+  project.SetRuntimeMode(true);
+  EXPECT_TRUE(project.GetRuntimeMode());
+}
+
+} // namespace

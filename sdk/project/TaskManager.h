@@ -1,0 +1,57 @@
+#pragma once
+// The project's task manager: its tasks and the page nodes that take part in them. The pages
+// hand their logic symbol instances, links and trend charts to it as they map them; the task
+// threads that run these nodes come with the task runtime.
+#include "platform/String.h"
+
+#include <map>
+
+class CQMRProject;
+class CSvgNodeBase;
+
+class CTaskManager {
+public:
+  // One task: its id in lower case, its module and its cycle, with the time step derived from
+  // the cycle, and the page nodes and links it runs, by id.
+  struct TaskRecord {
+    CString id;
+    CString module;
+    int cycle = 0;
+    double dt = 0.0;
+    int active = 0;
+    int cpu = 0;
+    CString priority;
+    std::map<CString, CSvgNodeBase *> nodes;
+    std::map<CString, CSvgNodeBase *> links;
+  };
+
+  explicit CTaskManager(CQMRProject *project);
+  CTaskManager(const CTaskManager &) = delete;
+  CTaskManager &operator=(const CTaskManager &) = delete;
+
+  // Adds a task under its id in lower case; the cycle is the leading whole number of its text.
+  // False, with a message box, when the id is already registered.
+  bool AddTask(const CString &id, const CString &module, const CString &cycle, int cpu,
+               const CString &priority);
+  // The task of exactly that (lower-case) id; null when none.
+  TaskRecord *GetTask(const CString &id);
+
+  // Puts a use, link or trend chart under its id into the task object map and into the node
+  // or link map of the named task (trend charts into the update node map). Every refusal is
+  // reported to the project; false then.
+  bool AddTaskObject(const CString &taskId, CSvgNodeBase *node);
+  // Takes the node out of the maps it was put into; false, reported, when it was not there.
+  bool DeleteTaskObject(const CString &taskId, CSvgNodeBase *node);
+  // The task object registered under that id; null when none.
+  CSvgNodeBase *FindTaskObject(const CString &id) const;
+  // The trend charts refreshed with the tasks, by id.
+  const std::map<CString, CSvgNodeBase *> &GetUpdateNodeMap() const { return m_updateNodes; }
+
+private:
+  void Report(const CString &message, const CString &object) const;
+
+  CQMRProject *m_pProject;
+  std::map<CString, TaskRecord> m_tasks;
+  std::map<CString, CSvgNodeBase *> m_taskObjects;
+  std::map<CString, CSvgNodeBase *> m_updateNodes;
+};

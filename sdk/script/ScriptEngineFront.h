@@ -1,0 +1,61 @@
+#pragma once
+// What the Lua and JavaScript engines of the project share towards the pages: page functions
+// are compiled under their page, object and function names, listed by dotted name for call
+// resolution and completion, removed by page, object or function, and called with literal
+// argument values.
+#include "platform/String.h"
+#include "sdk/script/ScriptArguments.h"
+#include "sdk/script/ScriptFunctionRegistry.h"
+
+#include <set>
+#include <vector>
+
+class CQMRProject;
+class CSvgNodeCdata;
+
+class ScriptEngineFront {
+public:
+  ScriptEngineFront(const ScriptEngineFront &) = delete;
+  ScriptEngineFront &operator=(const ScriptEngineFront &) = delete;
+  virtual ~ScriptEngineFront();
+
+  // Compiles one function under the three names, replacing one of the same names; false when
+  // the function name or the text is empty. The node is the CDATA node the text comes from.
+  virtual bool RegisterScript(CSvgNodeCdata *cdata, const CString &page, const CString &object,
+                              const CString &function, const CString &text);
+  // Removes one function, every function of the object (empty function name) or of the page
+  // (empty object and function names), with their listed names.
+  virtual void RemoveScript(const CString &page, const CString &object, const CString &function);
+  // Calls a compiled function with the argument text read as literal values and returns its
+  // result as text. An unknown function, an argument text that is not a list of values or a
+  // missing engine is reported to the project and gives the empty text.
+  virtual CString ExecuteFunction(const CString &page, const CString &object,
+                                  const CString &function, const CString &arguments);
+  // Lists (add true) or unlists the function's dotted names.
+  virtual void UpdateFunctionList(const CString &page, const CString &object,
+                                  const CString &function, bool add);
+
+  // The dotted names listed for call resolution and completion.
+  std::set<CString> GetFunctionNames() const { return m_registry.GetFunctionNames(); }
+  // The text of a registered function; null when none.
+  const CString *GetFunctionText(const CString &page, const CString &object,
+                                 const CString &function) const;
+
+protected:
+  // javaScript selects the literal forms of the arguments and the language named in reports.
+  ScriptEngineFront(CQMRProject *project, bool javaScript);
+  // The engine's call of a compiled function; the values come from the argument text. Without
+  // a loaded engine this reports that none is loaded and gives the empty text.
+  virtual CString CallFunction(const CString &page, const CString &object, const CString &function,
+                               const std::vector<ScriptValue> &values);
+  CQMRProject *GetProject() const { return m_pProject; }
+
+private:
+  // Reports that a call could not be made, naming the language before the reason.
+  void ReportCall(const char16_t *reason, const CString &page, const CString &object,
+                  const CString &function) const;
+
+  CQMRProject *m_pProject;
+  bool m_bJavaScript;
+  ScriptFunctionRegistry m_registry;
+};

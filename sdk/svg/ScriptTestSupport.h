@@ -1,0 +1,88 @@
+#pragma once
+// Test helper: engines that record what the page document hands them (which engine, the
+// operation, page, object, function and the text or arguments) before doing their own work,
+// installed in a project in place of its three engines.
+#include "platform/String.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/script/ScriptParsing.h"
+#include "sdk/script/ScriptParsingJS.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+struct EngineCall {
+  std::string engine; // "event", "task" or "js"
+  std::string op;     // "register", "remove", "execute" or "list"
+  std::string page;
+  std::string object;
+  std::string function;
+  std::string text; // function text or argument text
+  bool operator==(const EngineCall &) const = default;
+};
+
+inline std::ostream &operator<<(std::ostream &out, const EngineCall &call) {
+  return out << '{' << call.engine << ' ' << call.op << " page=" << call.page
+             << " object=" << call.object << " function=" << call.function << " text=" << call.text
+             << '}';
+}
+
+struct EngineLog {
+  std::vector<EngineCall> calls;
+  // Functions whose registration the engines refuse, as if they did not compile.
+  std::set<std::string> failing;
+
+  std::vector<EngineCall> Only(const std::string &op) const {
+    std::vector<EngineCall> out;
+    for (const EngineCall &call : calls)
+      if (call.op == op)
+        out.push_back(call);
+    return out;
+  }
+};
+
+template <typename Engine> class RecordingEngine : public Engine {
+public:
+  RecordingEngine(CQMRProject *project, std::string name, EngineLog *log)
+      : Engine(project), m_name(std::move(name)), m_log(log) {}
+
+  bool RegisterScript(CSvgNodeCdata *cdata, const CString &page, const CString &object,
+                      const CString &function, const CString &text) override {
+    Record("register", page, object, function, text);
+    if (m_log->failing.count(qm::ToUtf8(function)) != 0)
+      return false;
+    return Engine::RegisterScript(cdata, page, object, function, text);
+  }
+  void RemoveScript(const CString &page, const CString &object, const CString &function) override {
+    Record("remove", page, object, function, CString());
+    Engine::RemoveScript(page, object, function);
+  }
+  CString ExecuteFunction(const CString &page, const CString &object, const CString &function,
+                          const CString &arguments) override {
+    Record("execute", page, object, function, arguments);
+    return Engine::ExecuteFunction(page, object, function, arguments);
+  }
+  void UpdateFunctionList(const CString &page, const CString &object, const CString &function,
+                          bool add) override {
+    Record("list", page, object, function, add ? u"add" : u"remove");
+    Engine::UpdateFunctionList(page, object, function, add);
+  }
+
+private:
+  void Record(const char *op, const CString &page, const CString &object, const CString &function,
+              const CString &text) {
+    m_log->calls.push_back(
+        {m_name, op, qm::ToUtf8(page), qm::ToUtf8(object), qm::ToUtf8(function), qm::ToUtf8(text)});
+  }
+
+  std::string m_name;
+  EngineLog *m_log;
+};
+
+inline void InstallRecordingEngines(CQMRProject &project, EngineLog &log) {
+  project.SetScriptEngines(
+      std::make_unique<RecordingEngine<CScriptParsing>>(&project, "event", &log),
+      std::make_unique<RecordingEngine<CScriptParsing>>(&project, "task", &log),
+      std::make_unique<RecordingEngine<CScriptParsingJS>>(&project, "js", &log));
+}

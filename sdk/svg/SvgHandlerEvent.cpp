@@ -1,0 +1,260 @@
+// Page events: finding a node's script, naming it towards the script engines, and firing its
+// mouse, focus, load and task handlers.
+#include "sdk/svg/SvgHandler.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeImage.h"
+#include "sdk/svg/SvgNodePgLink.h"
+#include "sdk/svg/SvgNodePgSetAttribute.h"
+#include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodeScript.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+constexpr char16_t kOnTask[] = u"_ontask";
+constexpr char16_t kOnTaskView[] = u"_ontaskview";
+constexpr char16_t kOnLoad[] = u"_onload";
+
+void ShowMessage(const char16_t *text) {
+  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
+
+// The handler function of a mouse or focus event code; null for the codes that fire nothing.
+const char16_t *MouseEventFunction(int code) {
+  static constexpr const char16_t *kFunctions[] = {
+      u"_onclick",   u"_onmouseover", u"_onmouseout", u"_onmousedown",
+      u"_onmouseup", u"_onmousemove", u"_onfocusin",  u"_onfocusout"};
+  if (code >= 0 && code < static_cast<int>(std::size(kFunctions)))
+    return kFunctions[code];
+  return code == 11 ? u"_onmousewheel" : nullptr;
+}
+
+bool IsVisible(CSvgNodeBase *node) {
+  const auto *graphic = dynamic_cast<const CSvgNodeGbase *>(node);
+  return graphic == nullptr || graphic->Get_visibility();
+}
+
+} // namespace
+
+CSvgNodeScript *CSvgHandler::GetScriptObjectInChild(CSvgNodeBase *node) const {
+  if (node == nullptr)
+    return nullptr;
+  CSvgNodeBase *child = node->GetFirstChild();
+  if (child != nullptr && child->Get_pg_type() == DEF_NODE_SYMBOL)
+    child = child->GetFirstChild();
+  for (; child != nullptr; child = child->GetNextSibling())
+    if (child->Get_pg_type() == DEF_NODE_SCRIPT)
+      return dynamic_cast<CSvgNodeScript *>(child);
+  return nullptr;
+}
+
+CSvgNodeCdata *CSvgHandler::GetCDataNode(CSvgNodeBase *node) const {
+  CSvgNodeScript *script = GetScriptObjectInChild(node);
+  if (script == nullptr)
+    return nullptr;
+  CSvgNodeBase *first = script->GetFirstChild();
+  if (first == nullptr || first->Get_pg_type() != DEF_NODE_CDATA)
+    return nullptr;
+  return dynamic_cast<CSvgNodeCdata *>(first);
+}
+
+std::list<ScriptFunction> *CSvgHandler::GetSystemFunctionList(CSvgNodeBase *node) const {
+  CSvgNodeCdata *cdata = FunctionListOwner(node);
+  return cdata != nullptr ? cdata->GetSystemFunctionList() : nullptr;
+}
+
+std::list<ScriptFunction> *CSvgHandler::GetUserFunctionList(CSvgNodeBase *node) const {
+  CSvgNodeCdata *cdata = FunctionListOwner(node);
+  return cdata != nullptr ? cdata->GetUserFunctionList() : nullptr;
+}
+
+CSvgNodeCdata *CSvgHandler::FunctionListOwner(CSvgNodeBase *node) const {
+  CSvgNodeScript *script = GetScriptObjectInChild(node);
+  if (script == nullptr || script->GetFirstChild() == nullptr)
+    return nullptr;
+  CSvgNodeCdata *cdata = GetCDataNode(node);
+  if (cdata == nullptr)
+    ShowMessage(u"UserFunc - Script 하위에 CDATA_SECTION 노드가 아닙니다.");
+  return cdata;
+}
+
+bool CSvgHandler::IsExistFunction(CSvgNodeBase *node, const char16_t *name) const {
+  const std::list<ScriptFunction> *functions = GetSystemFunctionList(node);
+  if (functions == nullptr || name == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  return std::any_of(functions->begin(), functions->end(),
+                     [&](const ScriptFunction &function) { return key == function.name; });
+}
+
+CString CSvgHandler::GetObjectName(CSvgNodeBase *node) const {
+  CString name;
+  bool first = true;
+  for (CSvgNodeBase *current = node; current != nullptr && current != m_pRootObject;
+       current = current->GetParent()) {
+    const int type = current->Get_pg_type();
+    if (!IsGraphicNodeCode(type))
+      continue;
+    CSvgNodeBase *parent = current->GetParent();
+    if (first) {
+      first = false;
+      if (type == DEF_NODE_G) {
+        name = current->Get_id();
+        continue;
+      }
+      if (type == DEF_NODE_SYMBOL && parent != nullptr && parent->Get_pg_type() == DEF_NODE_DEFS) {
+        name = current->Get_id();
+        break;
+      }
+    }
+    const bool instanceSymbol =
+        type == DEF_NODE_SYMBOL && parent != nullptr && parent->Get_pg_type() == DEF_NODE_USE;
+    if (parent == nullptr || type == DEF_NODE_G || instanceSymbol)
+      continue;
+    CString part = current->Get_id();
+    if (part.IsEmpty())
+      part = u"static";
+    name = name.IsEmpty() ? part : part + u"." + name;
+  }
+  return name;
+}
+
+void CSvgHandler::MouseEvent(CSvgNodeBase *node, int code) {
+  CSvgNodeCdata *cdata = GetCDataNode(node);
+  const char16_t *function = MouseEventFunction(code);
+  if (cdata == nullptr || function == nullptr || !IsExistFunction(node, function))
+    return;
+  const CString object = GetObjectName(node);
+  if (m_pProject == nullptr) {
+    ShowMessage(u"Could not get project handle. Script Event");
+    return;
+  }
+  m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, object, function, CString());
+}
+
+void CSvgHandler::OnMouseEvent(CSvgNodeBase *node, int code, bool firstLevel) {
+  for (CSvgNodeBase *current = node; current != nullptr;) {
+    const int type = current->Get_pg_type();
+    if (IsGraphicNodeCode(type) && type != DEF_NODE_USE && IsVisible(current))
+      MouseEvent(current, code);
+    CSvgNodeBase *parent = current->GetParent();
+    if (parent == nullptr || (!firstLevel && parent->Get_pg_type() == DEF_NODE_UNKNOWN))
+      break;
+    firstLevel = false;
+    current = parent;
+  }
+}
+
+CSvgNodeBase *CSvgHandler::FirstEventChild(CSvgNodeBase *node) const {
+  CSvgNodeBase *child = node->GetFirstChild();
+  // The symbols kept in a picture page's defs are templates, not placed objects.
+  if (m_nSvgFileType == 0 && child != nullptr && child->Get_pg_type() == DEF_NODE_DEFS)
+    child = child->GetNextSibling();
+  return child;
+}
+
+void CSvgHandler::ExecScriptEvent(CSvgNodeBase *node, int mode) {
+  if (node == nullptr)
+    return;
+  for (CSvgNodeBase *child = FirstEventChild(node); child != nullptr;
+       child = child->GetNextSibling()) {
+    switch (child->Get_pg_type()) {
+    case DEF_NODE_CDATA: {
+      auto *cdata = static_cast<CSvgNodeCdata *>(child);
+      const bool task = mode == 1 && cdata->IsExistFunction(kOnTask);
+      const bool view = mode == 0 && cdata->IsExistFunction(kOnTaskView);
+      if (!task && !view)
+        break;
+      if (m_pProject == nullptr)
+        ShowMessage(u"Could not get project handle. Task Script");
+      else if (task)
+        m_pProject->ExecuteScriptEvent(cdata, m_szPageName, cdata->GetScriptname(), kOnTask);
+      else
+        m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, cdata->GetScriptname(),
+                                               kOnTaskView, CString());
+      break;
+    }
+    case DEF_NODE_IMAGE:
+      if (auto *image = dynamic_cast<CSvgNodeImage *>(child)) {
+        // Set_href loads only a source that differs from the one it last applied.
+        const CString source(image->Get_href());
+        image->Set_href(source);
+      }
+      break;
+    case DEF_NODE_PG_SET_ATTRIBUTE:
+      if (auto *setAttribute = dynamic_cast<CSvgNodePgSetAttribute *>(child))
+        setAttribute->UpdateInterface();
+      break;
+    case DEF_NODE_PG_LINK:
+      if (auto *link = dynamic_cast<CSvgNodePgLink *>(child); link != nullptr && mode == 1)
+        link->UpdateInterface();
+      break;
+    case DEF_NODE_PG_TREND:
+      if (auto *trend = dynamic_cast<CSvgNodePgTrend *>(child); trend != nullptr && mode == 1)
+        trend->UpdateInterface();
+      break;
+    default:
+      break;
+    }
+    ExecScriptEvent(child, mode);
+  }
+}
+
+void CSvgHandler::ExecLogicEvent() {
+  ExecScriptEvent(m_pRootObject, 1);
+}
+
+bool CSvgHandler::OnLoadEvent(CSvgNodeBase *node, CString text) {
+  if (node == nullptr)
+    return true;
+  for (CSvgNodeBase *child = FirstEventChild(node); child != nullptr;
+       child = child->GetNextSibling()) {
+    const int type = child->Get_pg_type();
+    if (type == DEF_NODE_CDATA) {
+      auto *cdata = static_cast<CSvgNodeCdata *>(child);
+      const CString object = GetObjectName(cdata);
+      RegisterScriptByName(cdata, object);
+      if (m_pProject != nullptr && cdata->IsExistFunction(kOnLoad))
+        m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, object, kOnLoad, CString());
+    } else if (type == DEF_NODE_PG_SET_ATTRIBUTE) {
+      if (auto *setAttribute = dynamic_cast<CSvgNodePgSetAttribute *>(child))
+        SetVariablePointerForPgSetAttribute(setAttribute);
+    }
+    OnLoadEvent(child, text);
+  }
+  return true;
+}
+
+bool CSvgHandler::OnLoadExecute(CSvgNodeBase *node) {
+  if (node == nullptr)
+    return true;
+  for (CSvgNodeBase *child = node->GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling()) {
+    if (child->Get_pg_type() == DEF_NODE_CDATA && m_pProject != nullptr) {
+      auto *cdata = static_cast<CSvgNodeCdata *>(child);
+      if (cdata->IsExistFunction(kOnLoad))
+        m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, GetObjectName(cdata), kOnLoad,
+                                               CString());
+    }
+    OnLoadExecute(child);
+  }
+  return true;
+}
+
+void CSvgHandler::SetExecuteScript(CSvgNodeBase *node, const char16_t *function) {
+  CSvgNodeCdata *cdata = GetCDataNode(node);
+  if (m_pProject == nullptr || cdata == nullptr || function == nullptr)
+    return;
+  const CString object = GetObjectName(node);
+  if (std::u16string_view(function) == kOnTask)
+    m_pProject->ExecuteScriptEvent(cdata, m_szPageName, object, function);
+  else
+    m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, object, function, CString());
+}

@@ -1,0 +1,530 @@
+// Script registration with the project's engines, editing of a node's event functions, script
+// calls from outside, task objects, the text search, trend reset and page reload.
+#include "sdk/svg/SvgHandler.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/TaskManager.h"
+#include "sdk/script/ScriptParsing.h"
+#include "sdk/script/ScriptParsingJS.h"
+#include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgSetAttribute.h"
+#include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodeResource.h"
+#include "sdk/svg/SvgNodeScript.h"
+#include "sdk/svg/SvgNodeSharpText.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr char16_t kOnTask[] = u"_ontask";
+constexpr char16_t kJavaScriptType[] = u"text/javascript";
+constexpr char16_t kNotCdata[] = u"Script 하위에 CDATA_SECTION 노드가 아닙니다.";
+
+void ShowMessage(const char16_t *text) {
+  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
+
+bool IsJavaScript(CSvgNodeCdata *cdata) {
+  CSvgNodeBase *script = cdata->GetParent();
+  return script != nullptr && std::u16string_view(script->Get_type()) == kJavaScriptType;
+}
+
+CString CompileReport(const char16_t *format, const char16_t *page, const CString &object,
+                      const CString &function) {
+  CString report;
+  report.Format(format, page, object.GetString(), function.GetString());
+  return report;
+}
+
+// The task a node takes part in: a use under its type text unless it is an HMI instance, a
+// link under its type text, a trend chart under "logic_svg"; false for every other node.
+bool TaskNameOf(CSvgNodeBase *node, CString &task) {
+  switch (node->Get_pg_type()) {
+  case DEF_NODE_USE:
+    task = node->Get_type();
+    return task != u"hmi";
+  case DEF_NODE_PG_LINK:
+    task = node->Get_type();
+    return true;
+  case DEF_NODE_PG_TREND:
+    task = u"logic_svg";
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Lower-cases A to Z only, as the search compares.
+CString SearchForm(CString text, bool ignoreCase) {
+  if (ignoreCase) {
+    char16_t *chars = text.GetBuffer();
+    for (int i = 0; i < text.GetLength(); ++i)
+      if (chars[i] >= u'A' && chars[i] <= u'Z')
+        chars[i] = static_cast<char16_t>(chars[i] - u'A' + u'a');
+    text.ReleaseBuffer(text.GetLength());
+  }
+  return text;
+}
+
+// The text a search reads from a node besides its id; empty for nodes that carry none.
+CString SearchValueOf(CSvgNodeBase *node) {
+  switch (node->Get_pg_type()) {
+  case DEF_NODE_TEXT: {
+    CSvgNodeBase *first = node->GetFirstChild();
+    auto *text = first != nullptr && first->Get_pg_type() == DEF_NODE_SHARP_TEXT
+                     ? dynamic_cast<CSvgNodeSharpText *>(first)
+                     : nullptr;
+    return text != nullptr ? CString(text->Get_text()) : CString();
+  }
+  case DEF_NODE_PG_STRUCT:
+    return node->Get_type();
+  case DEF_NODE_PG_ATTRIBUTE:
+    if (auto *attribute = dynamic_cast<CSvgNodePgAttribute *>(node))
+      return attribute->Get_variable();
+    return CString();
+  case DEF_NODE_PG_SET_ATTRIBUTE:
+    if (auto *setAttribute = dynamic_cast<CSvgNodePgSetAttribute *>(node))
+      return setAttribute->Get_value();
+    return CString();
+  default:
+    return CString();
+  }
+}
+
+// The first style item among the children of the style node's first child; null when none.
+CSvgNodeResource *FirstStyleItem(CSvgNodeBase *style) {
+  CSvgNodeBase *first = style->GetFirstChild();
+  for (CSvgNodeBase *child = first != nullptr ? first->GetFirstChild() : nullptr; child != nullptr;
+       child = child->GetNextSibling())
+    if (child->Get_pg_type() == DEF_NODE_STYLE_ITEM)
+      return dynamic_cast<CSvgNodeResource *>(child);
+  return nullptr;
+}
+
+struct Search {
+  CSvgHandler::FindObjectCallBackFn callback;
+  CString text;
+  bool ignoreCase;
+  bool wholeText;
+  int fileType;
+  const char16_t *file;
+
+  bool Matches(const CString &candidate) const {
+    const CString form = SearchForm(candidate, ignoreCase);
+    return wholeText ? form == text : form.Find(text) >= 0;
+  }
+  void Report(void *hit, const CString &path) const { callback(hit, fileType, file, path); }
+  // The id always, the value text only when there is one; each hit reported on its own.
+  void MatchNode(CSvgNodeBase *node, CSvgNodeBase *reported, const CString &path) const {
+    if (Matches(node->Get_id()))
+      Report(reported, path);
+    const CString value = SearchValueOf(node);
+    if (!value.IsEmpty() && Matches(value))
+      Report(reported, path);
+  }
+};
+
+} // namespace
+
+CString CSvgHandler::GetScriptPageKey() const {
+  return m_nSvgFileType == 4 ? CString() : CString(m_szPageName);
+}
+
+void CSvgHandler::RegisterScriptByName(CSvgNodeCdata *cdata, const CString &object) {
+  if (cdata == nullptr)
+    return;
+  const CString page = GetScriptPageKey();
+  const bool library = m_nSvgFileType == 1 || m_nSvgFileType == 2;
+  for (auto *functions : {cdata->GetSystemFunctionList(), cdata->GetUserFunctionList()}) {
+    const bool events = functions == cdata->GetSystemFunctionList();
+    for (const ScriptFunction &function : *functions) {
+      if (library && m_pProject != nullptr && m_pProject->GetRuntimeMode())
+        return;
+      const CString name(function.name);
+      bool compiled = false;
+      if (m_pProject == nullptr)
+        ShowMessage(u"Could not get project handle. Register Script");
+      else if (events && name == kOnTask)
+        compiled = m_pProject->RegisterTaskScript(cdata, page, object, name, function.text);
+      else
+        compiled = m_pProject->RegisterEventScript(cdata, page, object, name, function.text);
+      if (m_pScriptMessage != nullptr)
+        m_pScriptMessage(
+            compiled ? CompileReport(u"Compile OK : Page Name:%s, Object Name:%s, Function Name:%s",
+                                     m_szPageName, object, name)
+                           .GetString()
+                     : u"");
+    }
+  }
+}
+
+bool CSvgHandler::RegisterScript(CSvgNodeCdata *cdata, const CString &name, const CString &text) {
+  const CString page = GetScriptPageKey();
+  const CString object = GetObjectName(cdata);
+  if ((m_nSvgFileType == 1 || m_nSvgFileType == 2) && m_pProject != nullptr &&
+      m_pProject->GetRuntimeMode())
+    return true;
+  bool compiled = false;
+  if (m_pProject == nullptr)
+    ShowMessage(u"Could not get project handle. Register Script");
+  else if (name == kOnTask)
+    compiled = m_pProject->RegisterTaskScript(cdata, page, object, name, text);
+  else
+    compiled = m_pProject->RegisterEventScript(cdata, page, object, name, text);
+  if (m_pScriptMessage != nullptr)
+    m_pScriptMessage(CompileReport(
+        compiled ? u"Compile OK : Page Name:%s, Object Name:%s, Function Name:%s"
+                 : u"Compile Failure : Page Name:%s, Object Name:%s, Function Name:%s",
+        m_szPageName, object, name));
+  return true;
+}
+
+bool CSvgHandler::DeleteScript(CSvgNodeCdata *cdata, const CString &name, const CString &) {
+  const CString object = GetObjectName(cdata);
+  if (m_pProject == nullptr) {
+    ShowMessage(u"Could not get project handle. Delete Script");
+    return true;
+  }
+  // Under the same page key as the registration, or a global definitions page would never
+  // take its functions back.
+  if (!IsJavaScript(cdata) && name == kOnTask)
+    m_pProject->RemoveTaskScript(cdata, GetScriptPageKey(), object);
+  else
+    m_pProject->RemoveEventScript(cdata, GetScriptPageKey(), object, name);
+  return true;
+}
+
+void CSvgHandler::RegisterScriptWithChild(CSvgNodeBase *node) {
+  if (node == nullptr)
+    return;
+  if (CSvgNodeCdata *cdata = GetCDataNode(node))
+    RegisterScriptByName(cdata, GetObjectName(cdata));
+  for (CSvgNodeBase *child = node->GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling())
+    RegisterScriptWithChild(child);
+}
+
+void CSvgHandler::RemoveScriptWithChild(CSvgNodeBase *node) {
+  if (node == nullptr)
+    return;
+  if (CSvgNodeCdata *cdata = GetCDataNode(node)) {
+    const CString object = GetObjectName(cdata);
+    if (m_pProject == nullptr) {
+      ShowMessage(u"Could not get project handle. Delete Script");
+    } else {
+      m_pProject->RemoveTaskScript(cdata, GetScriptPageKey(), object);
+      m_pProject->RemoveEventScript(cdata, GetScriptPageKey(), object, CString());
+    }
+  }
+  for (CSvgNodeBase *child = node->GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling())
+    RemoveScriptWithChild(child);
+}
+
+void CSvgHandler::RegisterScriptByList(const std::vector<CSvgNodeBase *> &nodes) {
+  for (CSvgNodeBase *node : nodes) {
+    AddFunctionListWithChild(node);
+    RegisterScriptWithChild(node);
+  }
+}
+
+void CSvgHandler::RemoveScriptByList(const std::vector<CSvgNodeBase *> &nodes) {
+  for (CSvgNodeBase *node : nodes)
+    RemoveScriptWithChild(node);
+}
+
+void CSvgHandler::DeleteAllScript() {
+  if (m_pProject == nullptr)
+    return;
+  const CString page = GetScriptPageKey();
+  if (page.IsEmpty()) {
+    // Every global definitions page registers under the empty page name: take back only
+    // this page's objects, not those of the other global pages.
+    RemoveScriptWithChild(m_pRootObject);
+    return;
+  }
+  m_pProject->GetScriptParsingJS().RemoveScript(page, CString(), CString());
+  m_pProject->GetTaskScriptParsing().RemoveScript(page, CString(), CString());
+  m_pProject->GetScriptParsingJS().RemoveScript(page, CString(), CString());
+  m_pProject->GetEventScriptParsing().RemoveScript(page, CString(), CString());
+}
+
+void CSvgHandler::AddFunctionListByName(CSvgNodeCdata *cdata, const CString &object) {
+  if (cdata == nullptr)
+    return;
+  const CString page = GetScriptPageKey();
+  for (auto *functions : {cdata->GetSystemFunctionList(), cdata->GetUserFunctionList()}) {
+    const bool events = functions == cdata->GetSystemFunctionList();
+    for (const ScriptFunction &function : *functions) {
+      const CString name(function.name);
+      if (m_pProject == nullptr)
+        ShowMessage(u"Could not get project handle. Add function");
+      else if (events && name == kOnTask)
+        m_pProject->AddTaskFunctionList(cdata, page, object, name);
+      else
+        m_pProject->AddEventFunctionList(cdata, page, object, name);
+    }
+  }
+}
+
+void CSvgHandler::AddFunctionListWithChild(CSvgNodeBase *node) {
+  if (node == nullptr)
+    return;
+  if (CSvgNodeCdata *cdata = GetCDataNode(node))
+    AddFunctionListByName(cdata, GetObjectName(cdata));
+  for (CSvgNodeBase *child = node->GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling())
+    AddFunctionListWithChild(child);
+}
+
+void CSvgHandler::ScripterCallMessage(const char16_t *text) {
+  if (m_pScriptMessage != nullptr)
+    m_pScriptMessage(text);
+}
+
+const char16_t *CSvgHandler::GetEventScript(CSvgNodeBase *node, const char16_t *name) {
+  if (node == nullptr)
+    return nullptr;
+  CSvgNodeScript *script = GetScriptObjectInChild(node);
+  if (script == nullptr) {
+    ShowMessage(u"SysFunc - Script 노드를 찾지 못하였습니다.");
+    return nullptr;
+  }
+  if (script->GetFirstChild() == nullptr) {
+    ShowMessage(u"SysFunc - Script 하위에 CDATA_SECTION 노드가 없습니다.");
+    return nullptr;
+  }
+  CSvgNodeCdata *cdata = GetCDataNode(node);
+  if (cdata == nullptr) {
+    ShowMessage(u"SysFunc - Script 하위에 CDATA_SECTION 노드가 아닙니다.");
+    return nullptr;
+  }
+  return cdata->GetFunctionScript(name);
+}
+
+bool CSvgHandler::SetEventScript(CSvgNodeBase *node, const char16_t *name, const char16_t *text,
+                                 const char16_t *type) {
+  CSvgNodeBase *target = node != nullptr ? node : m_pRootObject;
+  if (target == nullptr)
+    return false;
+  CString script(text);
+  script.Trim();
+  if (IsGraphicNodeCode(target->Get_pg_type()))
+    if (auto *graphic = dynamic_cast<CSvgNodeGbase *>(target))
+      graphic->SetEventScript(name, script);
+  CSvgNodeBase *scriptNode = GetScriptObjectInChild(target);
+  CSvgNodeCdata *cdata = nullptr;
+  if (scriptNode == nullptr) {
+    scriptNode = CreateSvgObjectType(DEF_NODE_SCRIPT, nullptr);
+    InsertobjectHead(target, scriptNode);
+    scriptNode->Set_type(type);
+  } else {
+    scriptNode->Set_type(type);
+    CSvgNodeBase *first = scriptNode->GetFirstChild();
+    if (first != nullptr && first->Get_pg_type() != DEF_NODE_CDATA) {
+      ShowMessage(kNotCdata);
+      return false;
+    }
+    cdata = dynamic_cast<CSvgNodeCdata *>(first);
+  }
+  if (cdata == nullptr) {
+    cdata = static_cast<CSvgNodeCdata *>(CreateSvgObjectType(DEF_NODE_CDATA, nullptr));
+    InsertobjectHead(scriptNode, cdata);
+  }
+  const CString function(name);
+  if (!cdata->SetFunctionScript(function, script))
+    return false;
+  AddFunctionListByName(cdata, GetObjectName(cdata));
+  // A removed function is taken out of its engine too, so it can no longer be called.
+  if (script.IsEmpty())
+    DeleteScript(cdata, function, script);
+  else
+    RegisterScript(cdata, function, script);
+  SetModify(true);
+  return true;
+}
+
+bool CSvgHandler::DeleteEventScript(CSvgNodeBase *node, const char16_t *name,
+                                    const char16_t *text) {
+  if (node == nullptr)
+    return false;
+  if (IsGraphicNodeCode(node->Get_pg_type()))
+    if (auto *graphic = dynamic_cast<CSvgNodeGbase *>(node))
+      graphic->SetEventScript(name, text);
+  CSvgNodeScript *script = GetScriptObjectInChild(node);
+  if (script == nullptr || script->GetFirstChild() == nullptr)
+    return false;
+  CSvgNodeCdata *cdata = GetCDataNode(node);
+  if (cdata == nullptr) {
+    ShowMessage(kNotCdata);
+    return false;
+  }
+  const CString function(name);
+  DeleteScript(cdata, function, text);
+  if (!cdata->SetFunctionScript(function, text))
+    return false;
+  SetModify(true);
+  return true;
+}
+
+bool CSvgHandler::ExecuteFunction(CSvgNodeBase *node, const char16_t *text) {
+  CString call(text);
+  call.Trim();
+  const int open = call.Find(u'(');
+  if (call.IsEmpty() || open <= 0 || call[call.GetLength() - 1] != u')')
+    return false;
+  const CString function = call.Left(open);
+  const CString arguments = call.Mid(open + 1, call.GetLength() - open - 2);
+  const CString object =
+      node != nullptr && node->Get_pg_type() == DEF_NODE_SVG ? CString() : GetObjectName(node);
+  CSvgNodeCdata *cdata = GetCDataNode(node);
+  if (m_pProject == nullptr) {
+    ShowMessage(u"Could not get project handle. Execute Function");
+    return true;
+  }
+  m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, object, function, arguments);
+  return true;
+}
+
+bool CSvgHandler::ExecuteFunction(const char16_t *text) {
+  const CString call(text);
+  const int open = call.Find(u'(');
+  if (call.IsEmpty() || open < 0)
+    return false;
+  const int dot = call.Left(open).ReverseFind(u'.');
+  if (dot < 0) {
+    ExecuteFunction(m_pRootObject, call);
+    return true;
+  }
+  CSvgNodeBase *node = GetObjectByFullId(m_pRootObject, call.Left(dot), 0);
+  if (node == nullptr)
+    return false;
+  ExecuteFunction(node, call.Mid(dot + 1));
+  return true;
+}
+
+void CSvgHandler::AddTaskObject(CSvgNodeBase *node) {
+  CString task;
+  if (node != nullptr && m_pProject != nullptr && TaskNameOf(node, task))
+    m_pProject->GetTaskManager().AddTaskObject(task, node);
+}
+
+void CSvgHandler::DeleteTaskObject(CSvgNodeBase *node) {
+  CString task;
+  if (node != nullptr && m_pProject != nullptr && TaskNameOf(node, task))
+    m_pProject->GetTaskManager().DeleteTaskObject(task, node);
+}
+
+void CSvgHandler::DeleteAllTaskObject(CSvgNodeBase *parent) {
+  if (parent == nullptr || m_pProject == nullptr)
+    return;
+  for (CSvgNodeBase *child = parent->GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling()) {
+    CSvgNodeBase *member = child;
+    // A link is the pg-link first child of its polyline.
+    if (child->Get_pg_type() == DEF_NODE_POLYLINE && child->GetFirstChild() != nullptr &&
+        child->GetFirstChild()->Get_pg_type() == DEF_NODE_PG_LINK)
+      member = child->GetFirstChild();
+    CString task;
+    if (member->Get_pg_type() != DEF_NODE_POLYLINE && TaskNameOf(member, task))
+      m_pProject->GetTaskManager().DeleteTaskObject(task, member);
+  }
+}
+
+void CSvgHandler::SetFindObjectCallBack(FindObjectCallBackFn callback, const char16_t *text,
+                                        bool ignoreCase, bool wholeText) {
+  if (callback != nullptr && m_pRootObject != nullptr)
+    FindObjectCallBack(callback, m_pRootObject, text, ignoreCase, wholeText, CString());
+}
+
+void CSvgHandler::FindObjectCallBack(FindObjectCallBackFn callback, CSvgNodeBase *node,
+                                     const char16_t *text, bool ignoreCase, bool wholeText,
+                                     CString path) {
+  if (node == nullptr || callback == nullptr)
+    return;
+  const Search search{callback,       SearchForm(CString(text), ignoreCase),
+                      ignoreCase,     wholeText,
+                      m_nSvgFileType, m_szRelativeFileName};
+  const int type = node->Get_pg_type();
+  bool descend = true;
+  switch (m_nSvgFileType) {
+  case 0:
+    descend = IsGraphicNodeCode(type) && type != DEF_NODE_USE;
+    if (!IsGraphicNodeCode(type))
+      break;
+    search.MatchNode(node, node, path);
+    if (type == DEF_NODE_USE) {
+      // The arguments of a use are found through the use itself.
+      for (CSvgNodeBase *child = node->GetFirstChild(); child != nullptr;
+           child = child->GetNextSibling()) {
+        const CString value =
+            child->Get_pg_type() == DEF_NODE_PG_SET_ATTRIBUTE ? SearchValueOf(child) : CString();
+        if (!value.IsEmpty() && search.Matches(value))
+          search.Report(node, path);
+      }
+    }
+    break;
+  case 1:
+  case 2:
+    descend = IsGraphicNodeCode(type) || type == DEF_NODE_DEFS;
+    if (!descend)
+      break;
+    if (type == DEF_NODE_SYMBOL)
+      path = node->Get_id();
+    search.MatchNode(node, node, path);
+    break;
+  case 3:
+    if (type == DEF_NODE_STYLE) {
+      if (CSvgNodeResource *item = FirstStyleItem(node)) {
+        CString name;
+        name.Format(u"%s.%s", item->Get_res_class(), item->Get_res_name());
+        if (search.Matches(name))
+          search.Report(item, path);
+        descend = false;
+      }
+      break;
+    }
+    search.MatchNode(node, node, path);
+    break;
+  case 4:
+    search.MatchNode(node, node, path);
+    descend = type != DEF_NODE_PG_STRUCT;
+    break;
+  default:
+    break;
+  }
+  if (!descend)
+    return;
+  for (CSvgNodeBase *child = node->GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling())
+    FindObjectCallBack(callback, child, text, ignoreCase, wholeText, path);
+}
+
+void CSvgHandler::ResetTrend(CSvgNodeBase *node) {
+  if (node == nullptr)
+    return;
+  for (CSvgNodeBase *child = FirstEventChild(node); child != nullptr;
+       child = child->GetNextSibling()) {
+    if (child->Get_pg_type() == DEF_NODE_PG_TREND)
+      if (auto *trend = dynamic_cast<CSvgNodePgTrend *>(child); trend && trend->Get_trend_flow())
+        trend->Trendseries_reset();
+    ResetTrend(child);
+  }
+}
+
+void CSvgHandler::ReloadPicture() {
+  const CString path(m_szSvgFileName);
+  const int fileType = m_nSvgFileType;
+  DestorySvgHandler();
+  LoadSvgFile(path, fileType);
+  if (m_pRootObject == nullptr)
+    return;
+  InitSvgObject(m_pRootObject, m_pRootObject);
+  OnLoadEvent(m_pRootObject, CString());
+  UpdatePictureValueList();
+}

@@ -1,0 +1,164 @@
+#include "sdk/svg/SvgHandler.h"
+
+#include "sdk/core/StyleParser.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeGradient.h"
+#include "sdk/svg/SvgNodeResource.h"
+#include "sdk/svg/SvgNodeStop.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <memory>
+
+namespace {
+
+// The page's style sheet: the root when it is one, else the first style node below it in
+// document order.
+CSvgNodeBase *FindStyleNode(CSvgNodeBase *node) {
+  if (node == nullptr || node->Get_pg_type() == DEF_NODE_STYLE)
+    return node;
+  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+    if (CSvgNodeBase *found = FindStyleNode(child))
+      return found;
+  return nullptr;
+}
+
+void Report(CQMRProject *project, const char16_t *message) {
+  if (project != nullptr)
+    project->ReportMessage(message, CString());
+}
+
+} // namespace
+
+bool CSvgHandler::CreateStyle(const char16_t *styleName) {
+  CString name(styleName);
+  // "class.name" or a name alone; leading dots are skipped and a third part is dropped.
+  name.TrimLeft(u'.');
+  CString classPart;
+  CString namePart = name;
+  const int dot = name.Find(u'.');
+  if (dot >= 0) {
+    CString second = name.Mid(dot + 1);
+    const int end = second.Find(u'.');
+    if (end >= 0)
+      second = second.Left(end);
+    if (!second.IsEmpty()) {
+      classPart = name.Left(dot);
+      namePart = second;
+    } else {
+      namePart = name.Left(dot);
+    }
+  }
+
+  CSvgNodeBase *style = m_pRootObject != nullptr && m_pRootObject->Get_pg_type() == DEF_NODE_STYLE
+                            ? m_pRootObject
+                            : FindStyleNode(m_pRootObject);
+  CSvgNodeBase *sheet = nullptr;
+  if (style == nullptr) {
+    if (m_pRootObject == nullptr) {
+      SetModify(true);
+      return false;
+    }
+    style = CreateSvgObjectType(DEF_NODE_STYLE, nullptr);
+    InsertobjectHead(m_pRootObject, style);
+    sheet = CreateSvgObjectType(DEF_NODE_SHARP_TEXT, nullptr);
+    InsertobjectHead(style, sheet);
+  } else {
+    sheet = style->GetFirstChild();
+  }
+  if (sheet == nullptr)
+    return false;
+  auto *item = static_cast<CSvgNodeResource *>(CreateSvgObjectType(DEF_NODE_STYLE_ITEM, nullptr));
+  item->Set_res_class(classPart);
+  item->Set_res_name(namePart);
+  InsertObjectTail(sheet, item);
+  SetModify(true);
+  return false;
+}
+
+bool CSvgHandler::SetObjectResource(CSvgNodeBase *node, const char16_t *declarations) {
+  if (node == nullptr || !IsGraphicNodeCode(node->Get_pg_type()))
+    return false;
+  auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
+  if (graphic == nullptr)
+    return false;
+  const CString text(declarations);
+  if (text.IsEmpty()) {
+    graphic->Set_pg_local_style(nullptr);
+    SetModify(true);
+    return true;
+  }
+  CStyleParser parser;
+  CSvgNodeResource *parsed = parser.ParseInlineStyle(text);
+  if (parsed == nullptr)
+    return false;
+  auto *item = static_cast<CSvgNodeResource *>(CreateSvgObjectType(DEF_NODE_STYLE_ITEM, parsed));
+  CString itemName;
+  itemName.Format(u"%s.%s", item->Get_res_class(), item->Get_res_name());
+  item->Set_pg_nodename(itemName);
+  graphic->Set_pg_local_style(item);
+  SetModify(true);
+  return true;
+}
+
+CSvgNodeGradient *CSvgHandler::CreateGradient(int code, const char16_t *id, const char16_t *colour1,
+                                              const char16_t *colour2) {
+  if (code != DEF_NODE_LINEAR_GRADIENT && code != DEF_NODE_RADIAL_GRADIENT) {
+    Report(m_pProject, u"error : CreateGradient type is unknown type.");
+    return nullptr;
+  }
+  std::unique_ptr<CSvgNodeBase> made(CreateSvgObjectType(code, nullptr));
+  auto *gradient = dynamic_cast<CSvgNodeGradient *>(made.get());
+  if (gradient == nullptr)
+    return nullptr;
+  gradient->Set_id(id != nullptr ? id : u"");
+  SetModify(true);
+  if (id == nullptr || id[0] == u'\0') {
+    Report(m_pProject, u"error : CreateGradient id is empty.");
+    return nullptr;
+  }
+  made.release();
+  struct StopSpec {
+    float offset;
+    const char16_t *colour;
+  };
+  for (const StopSpec &spec : {StopSpec{0, colour1}, StopSpec{100, colour2}}) {
+    auto *stop = static_cast<CSvgNodeStop *>(CreateSvgObjectType(DEF_NODE_STOP, nullptr));
+    stop->Set_offset(spec.offset);
+    CString style;
+    style.Format(u"stop-color:%s;stop-opacity:1", spec.colour != nullptr ? spec.colour : u"");
+    stop->Set_style(style);
+    InsertObjectTail(gradient, stop);
+  }
+  gradient->SetGradientStopCount(2);
+  return gradient;
+}
+
+CSvgNodeGradient *CSvgHandler::CreateGradient(CSvgNodeBase *parent, int code, const char16_t *id,
+                                              const char16_t *colour1, const char16_t *colour2) {
+  CSvgNodeGradient *gradient = CreateGradient(code, id, colour1, colour2);
+  if (gradient == nullptr)
+    return nullptr;
+  if (parent == nullptr)
+    parent = m_pRootObject;
+  if (parent == nullptr) {
+    DeleteBufferObjectWithChild(gradient);
+    return nullptr;
+  }
+  InsertObjectTail(parent, gradient);
+  return gradient;
+}
+
+CSvgNodeGradient *CSvgHandler::GetGradientNode(CSvgNodeBase *node, const char16_t *id) {
+  if (node == nullptr || id == nullptr)
+    return nullptr;
+  const CString key(id);
+  for (CSvgNodeBase *sibling = node->GetPrevSibling(); sibling;
+       sibling = sibling->GetPrevSibling()) {
+    const int code = sibling->Get_pg_type();
+    if ((code == DEF_NODE_LINEAR_GRADIENT || code == DEF_NODE_RADIAL_GRADIENT) &&
+        key == sibling->Get_id())
+      return dynamic_cast<CSvgNodeGradient *>(sibling);
+  }
+  return nullptr;
+}

@@ -1,0 +1,378 @@
+#include "sdk/svg/SvgHandler.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/DataHmiHandler.h"
+#include "sdk/project/DataLogicHandler.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgLink.h"
+#include "sdk/svg/SvgNodePgPin.h"
+#include "sdk/svg/SvgNodePgSetAttribute.h"
+#include "sdk/svg/SvgNodePgSetPin.h"
+#include "sdk/svg/SvgNodePgTrendSeries.h"
+#include "sdk/svg/SvgNodeSymbol.h"
+#include "sdk/svg/SvgNodeText.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
+
+namespace {
+
+void ShowError(const CString &text) {
+  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
+
+CSvgNodeSymbol *AsSymbol(CSvgNodeBase *node) {
+  if (node == nullptr || node->Get_pg_type() != DEF_NODE_SYMBOL)
+    return nullptr;
+  return static_cast<CSvgNodeSymbol *>(node);
+}
+
+CString HashId(const CString &id) {
+  return u"#" + id;
+}
+
+} // namespace
+
+CSvgNodeSymbol *CSvgHandler::GetDefsSymbolNode(CSvgNodeBase *node, const CString &name) {
+  if (node == nullptr)
+    return nullptr;
+  if (node->Get_pg_type() == DEF_NODE_SYMBOL && name == node->Get_id())
+    return static_cast<CSvgNodeSymbol *>(node);
+  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+    if (CSvgNodeSymbol *found = GetDefsSymbolNode(child, name))
+      return found;
+  return nullptr;
+}
+
+bool CSvgHandler::CreateDynamicSymbol(CSvgNodeUse *use, bool addArguments, bool keepInstances) {
+  if (use == nullptr)
+    return false;
+  CString name = use->Get_href().Left(63);
+  if (name.Left(1) == u"#")
+    name = name.Mid(1);
+  CSvgNodeSymbol *symbol = nullptr;
+  if (CSvgNodeBase *defs = GetDefsNode(m_pRootObject))
+    for (CSvgNodeBase *child = defs->GetFirstChild(); child && !symbol;
+         child = child->GetNextSibling())
+      symbol = GetDefsSymbolNode(child, name);
+  const CString kind(use->Get_type());
+  if (symbol == nullptr) {
+    if (kind == u"hmi") {
+      if (m_pHmiClass == nullptr)
+        return false;
+      symbol = AsSymbol(m_pHmiClass->FindSymbolNode(name));
+    } else {
+      if (m_pLogicClass == nullptr)
+        return false;
+      symbol = AsSymbol(m_pLogicClass->FindSymbolNode(name, kind));
+    }
+  }
+  if (symbol == nullptr) {
+    if (m_pProject != nullptr) {
+      CString message;
+      message.Format(u"error : page(%s), object(%s), href(%s) -- Use href link could not found "
+                     u"symbol.",
+                     CString(m_szPageName), CString(use->Get_id()), use->Get_href());
+      m_pProject->ReportMessage(message, kind == u"hmi" ? CString(use->Get_id()) : CString());
+    }
+    return false;
+  }
+  use->SetTargetSymbol(symbol);
+  CSvgNodeBase *copy = CopyGroupObject(symbol, nullptr, false, keepInstances, false);
+  if (copy == nullptr) {
+    ShowError(u"Could not create copy object.");
+    return false;
+  }
+  InsertObjectTail(use, copy);
+  if (addArguments)
+    UpdatePgSetAttributeForUse(use, symbol);
+  return true;
+}
+
+void CSvgHandler::UpdatePgSetAttributeForUse(CSvgNodeUse *use, CSvgNodeSymbol *symbol) {
+  if (use == nullptr || symbol == nullptr)
+    return;
+  for (CSvgNodeBase *child = symbol->GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->Get_pg_type() != DEF_NODE_PG_ATTRIBUTE)
+      continue;
+    auto *attribute = static_cast<CSvgNodePgAttribute *>(child);
+    const CString variable(attribute->Get_variable());
+    bool present = false;
+    for (CSvgNodeBase *node = use->GetFirstChild(); node && !present; node = node->GetNextSibling())
+      present = node->Get_pg_type() == DEF_NODE_PG_SET_ATTRIBUTE &&
+                static_cast<CSvgNodePgSetAttribute *>(node)->Get_variable() == variable;
+    if (present)
+      continue;
+    auto *argument = static_cast<CSvgNodePgSetAttribute *>(
+        CreateSvgObjectType(DEF_NODE_PG_SET_ATTRIBUTE, nullptr));
+    argument->Set_variable(u"#" + variable + attribute->GetArrayDimension());
+    InsertObjectTail(use, argument);
+  }
+}
+
+bool CSvgHandler::InitSvgObject(CSvgNodeBase *node, CSvgNodeBase *owner) {
+  if (node == nullptr)
+    return true;
+  CSvgNodeBase *child = node->GetFirstChild();
+  // A picture page binds only what it places; its library content stays as it was defined.
+  if (m_nSvgFileType == 0 && child != nullptr && child->Get_pg_type() == DEF_NODE_DEFS)
+    child = child->GetNextSibling();
+  while (child != nullptr) {
+    CSvgNodeBase *next = child->GetNextSibling();
+    bool removed = false;
+    switch (child->Get_pg_type()) {
+    case DEF_NODE_TEXT:
+      static_cast<CSvgNodeText *>(child)->UpdateInterface();
+      break;
+    case DEF_NODE_USE: {
+      auto *use = static_cast<CSvgNodeUse *>(child);
+      UpdateUsePointer(use, node->GetParent());
+      CSvgNodeSymbol *symbol = use->GetSymbolChild();
+      if (use->Get_interface()) {
+        const CString id = use->Get_interface_id();
+        if (id.Left(1) != u"#") {
+          if (m_pProject != nullptr)
+            m_pProject->ReportMessage(u"Interface first char must # character.", CString());
+        } else {
+          if (symbol != nullptr && !symbol->GetInterface())
+            symbol->UpdateInterface(true);
+          use->SetInterfaceId(id.Mid(1));
+        }
+      } else if (symbol != nullptr) {
+        symbol->SetStructInitialValue(use->Get_value());
+      }
+      break;
+    }
+    case DEF_NODE_PG_TRENDSERIES: {
+      auto *series = static_cast<CSvgNodePgTrendSeries *>(child);
+      series->Set_variable(CString(series->Get_variable()), series->Get_b_variable());
+      break;
+    }
+    case DEF_NODE_PG_PIN:
+      static_cast<CSvgNodePgPin *>(child)->UpdatePinInterfaceVariable();
+      break;
+    case DEF_NODE_PG_LINK: {
+      auto *link = static_cast<CSvgNodePgLink *>(child);
+      UpdateLinkPointer(link, node->GetParent());
+      link->SetStructInitialValue();
+      break;
+    }
+    case DEF_NODE_PG_SET_ATTRIBUTE: {
+      auto *argument = static_cast<CSvgNodePgSetAttribute *>(child);
+      CSvgNodeSymbol *symbol = GetSymbolObjectInChild(child->GetParent());
+      CSvgNodePgAttribute *attribute =
+          symbol != nullptr ? GetPgAttributeObjectInChild(symbol, argument->Get_variable())
+                            : nullptr;
+      if (attribute == nullptr) {
+        if (m_pProject != nullptr) {
+          CString message;
+          message.Format(u"pg-set-attribute - %s : The removal is performed because there is no "
+                         u"associated Attribute.",
+                         argument->Get_variable());
+          m_pProject->ReportMessage(message, CString());
+        }
+        DeleteObjectWithChild(child);
+        removed = true;
+        break;
+      }
+      argument->SetConnectChildAttribute(attribute);
+      argument->SetVariableType(attribute->GetVariableType());
+      if (attribute->GetVariableType() == -1)
+        ShowError(u"PgSetAttribute Node received unknown type of argument");
+      else if (SetVariablePointerForPgSetAttribute(argument))
+        argument->UpdateInterface();
+      else
+        ShowError(u"SetAttribute - Could not retrieve object pointer information.");
+      break;
+    }
+    case DEF_NODE_PG_SET_PIN:
+      static_cast<CSvgNodePgSetPin *>(child)->UpdateSetPinValue();
+      break;
+    default:
+      break;
+    }
+    if (!removed)
+      InitSvgObject(child, child->Get_pg_type() == DEF_NODE_SYMBOL ? child : owner);
+    child = next;
+  }
+  return true;
+}
+
+CSvgNodePgPin *CSvgHandler::GetPinObjectByName(CSvgNodeBase *node, const CString &name) {
+  if (node == nullptr || name.IsEmpty())
+    return nullptr;
+  CString wanted = name;
+  const int bracket = wanted.Find(u'[');
+  if (bracket > 0)
+    wanted = wanted.Left(bracket);
+  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+    const int code = child->Get_pg_type();
+    if (code == DEF_NODE_PG_PIN) {
+      auto *pin = static_cast<CSvgNodePgPin *>(child);
+      if (wanted == pin->Get_variable())
+        return pin;
+      continue;
+    }
+    if (code == DEF_NODE_USE)
+      continue;
+    if (CSvgNodePgPin *found = GetPinObjectByName(child, wanted))
+      return found;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// One end of a link as the binding sees it.
+struct LinkEnd {
+  bool from;
+  CString id;
+  CString param;
+};
+
+// The first node with that id among scope's children and their subtrees, in document order.
+CSvgNodeBase *FindInScope(CSvgHandler &page, CSvgNodeBase *scope, const CString &id) {
+  if (scope == nullptr)
+    return nullptr;
+  for (CSvgNodeBase *child = scope->GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (id == child->Get_id())
+      return child;
+    if (CSvgNodeBase *found = page.GetObjectById(child, id, 0))
+      return found;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+bool CSvgHandler::UpdateLinkPointer(CSvgNodePgLink *link, CSvgNodeBase *scope) {
+  if (link == nullptr)
+    return true;
+  if (scope == nullptr)
+    scope = m_pRootObject;
+  const CString linkId(link->Get_id());
+  for (const LinkEnd &end : {LinkEnd{true, link->Get_from_id(), link->Get_param_from()},
+                             LinkEnd{false, link->Get_to_id(), link->Get_param_to()}}) {
+    auto report = [&](const char16_t *pattern, bool withParam) {
+      if (m_pProject == nullptr)
+        return;
+      CString message;
+      if (withParam)
+        message.Format(pattern, linkId, end.id, end.param);
+      else
+        message.Format(pattern, linkId, end.id);
+      m_pProject->ReportMessage(message, HashId(end.id));
+    };
+    auto setObject = [&](CSvgNodeBase *object) {
+      end.from ? link->SetFromObject(object) : link->SetToObject(object);
+    };
+    auto setMember = [&](void *value) {
+      end.from ? link->SetFromQmrObject(value) : link->SetToQmrObject(value);
+    };
+    auto bindPath = [&]() { return end.from ? link->UpdateLinkFrom() : link->UpdateLinkTo(); };
+    const char16_t *missingObject =
+        end.from ? u"error Link (%s) - Could not found link From object(%s.%s)."
+                 : u"error Link (%s) - Could not found link To object(%s.%s).";
+    CSvgNodeBase *object = FindInScope(*this, scope, end.id);
+    if (object == nullptr) {
+      report(end.from ? u"error Link (%s) - Could not found link From Symbol(%s)."
+                      : u"error Link (%s) - Could not found link To Symbol(%s).",
+             false);
+    } else if (object->Get_pg_type() == DEF_NODE_USE) {
+      auto *use = static_cast<CSvgNodeUse *>(object);
+      setObject(use->GetTargetSymbol() != nullptr ? use : nullptr);
+      if (end.param.IsEmpty()) {
+        use->AddLinkObject(link);
+        setMember(use->GetSymbolStructValue());
+      } else if (CSvgNodePgPin *pin = GetPinObjectByName(use, end.param)) {
+        end.from ? link->SetFromPin(pin) : link->SetToPin(pin);
+        pin->AddLinkObject(link);
+        // The instance lists the link too, so deleting the instance clears the link's end.
+        use->AddLinkObject(link);
+        setMember(use->GetSymbolStructValue());
+        end.from ? link->SetFromQmrParam(pin->GetValuePointer(), pin->GetVariableType())
+                 : link->SetToQmrParam(pin->GetValuePointer(), pin->GetVariableType());
+      } else if (bindPath()) {
+        use->AddLinkObject(link);
+      } else {
+        report(missingObject, true);
+      }
+    } else if (object->Get_pg_type() == DEF_NODE_PG_LINK) {
+      auto *other = static_cast<CSvgNodePgLink *>(object);
+      setObject(other);
+      if (end.param.IsEmpty()) {
+        other->AddLinkObject(link);
+        setMember(other->GetStructPointer());
+      } else if (bindPath()) {
+        other->AddLinkObject(link);
+      } else {
+        report(missingObject, true);
+      }
+    } else {
+      report(missingObject, true);
+    }
+    bindPath();
+  }
+  return true;
+}
+
+bool CSvgHandler::UpdateUsePointer(CSvgNodeUse *use, CSvgNodeBase *scope) {
+  if (use == nullptr)
+    return true;
+  const CString toId = use->GetToId();
+  if (toId.IsEmpty())
+    return true;
+  CSvgNodeBase *target = FindInScope(*this, scope != nullptr ? scope : m_pRootObject, toId);
+  CSvgNodeSymbol *symbol = use->GetSymbolChild();
+  CString message;
+  if (target == nullptr) {
+    message.Format(u"error : Could not find glue object(%s) from object(%s).",
+                   CString(use->Get_id()), use->GetFromId());
+  } else if (target->Get_pg_type() == DEF_NODE_USE) {
+    auto *glued = static_cast<CSvgNodeUse *>(target);
+    if (symbol != nullptr)
+      symbol->SetToQmrObject(glued->GetSymbolStructValue());
+    use->SetToUse(glued);
+    glued->AddGlueObject(use);
+    return true;
+  } else if (target->Get_pg_type() == DEF_NODE_PG_LINK) {
+    auto *link = static_cast<CSvgNodePgLink *>(target);
+    if (symbol != nullptr)
+      symbol->SetToQmrObject(link->GetStructPointer());
+    use->SetToLink(link);
+    link->AddGlueObject(use);
+    return true;
+  } else {
+    message.Format(u"error : A glue use object(%s) can only associate a use object with a link "
+                   u"object.(%s)",
+                   CString(use->Get_id()), toId);
+  }
+  if (m_pProject != nullptr)
+    m_pProject->ReportMessage(message, HashId(toId));
+  return true;
+}
+
+void CSvgHandler::PrepareSymbolOnLoad(CSvgNodeBase *node) {
+  if (node->Get_pg_type() == DEF_NODE_SYMBOL) {
+    static_cast<CSvgNodeSymbol *>(node)->CreateStruct();
+    return;
+  }
+  if (node->Get_pg_type() != DEF_NODE_USE)
+    return;
+  auto *use = static_cast<CSvgNodeUse *>(node);
+  if (!CreateDynamicSymbol(use, false, true)) {
+    if (m_pProject != nullptr) {
+      CString message;
+      message.Format(u"error Symbol (%s) - Could not found symbol in Use object (href - %s).",
+                     CString(use->Get_id()), use->Get_href());
+      m_pProject->ReportMessage(message, CString(use->Get_id()));
+    }
+    return;
+  }
+  if (CSvgNodeSymbol *symbol = use->GetSymbolChild()) {
+    symbol->CreateStruct();
+    if (m_nSvgFileType == 0 && CString(use->Get_type()) != u"hmi")
+      use->UpdateQmrObjectIdAndType();
+  }
+}

@@ -1,0 +1,288 @@
+#include "sdk/svg/SvgHandler.h"
+
+#include "platform/File.h"
+#include "platform/Utf.h"
+#include "sdk/core/DataType.h"
+#include "sdk/core/JsonBuilder.h"
+#include "sdk/project/DataGlobalHandler.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeGradient.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgPin.h"
+#include "sdk/svg/SvgNodePgTrendSeries.h"
+#include "sdk/svg/SvgNodeSymbol.h"
+#include "sdk/svg/SvgNodeType.h"
+
+namespace {
+
+struct CurrentValue {
+  int type = -1;
+  const void *address = nullptr;
+};
+
+// The value memory and code the source node holds now: a variable or pin may have made its
+// memory again since the list was built.
+CurrentValue ValueOfSource(CSvgNodeBase *source) {
+  switch (source->Get_pg_type()) {
+  case DEF_NODE_PG_ATTRIBUTE: {
+    auto *variable = static_cast<CSvgNodePgAttribute *>(source);
+    return {variable->GetVariableType(), variable->GetValuePointer()};
+  }
+  case DEF_NODE_PG_PIN: {
+    auto *pin = static_cast<CSvgNodePgPin *>(source);
+    return {pin->GetVariableType(), pin->GetValuePointer()};
+  }
+  case DEF_NODE_PG_TRENDSERIES: {
+    const VariableStruct *bound = static_cast<CSvgNodePgTrendSeries *>(source)->GetVariableStruct();
+    return {bound->type, bound->pValue};
+  }
+  default:
+    return {};
+  }
+}
+
+} // namespace
+
+void CSvgHandler::RemovePictureValueList() {
+  m_listPictureValue.clear();
+}
+
+std::vector<const VariableStruct *> CSvgHandler::GetPictureValueList() const {
+  std::vector<const VariableStruct *> list;
+  list.reserve(m_listPictureValue.size());
+  for (const PictureValue &value : m_listPictureValue)
+    list.push_back(value.var.get());
+  return list;
+}
+
+void CSvgHandler::UpdatePictureValueList() {
+  RemovePictureValueList();
+  auto add = [this](CSvgNodeBase *source, const CString &name) -> VariableStruct & {
+    PictureValue value{std::make_unique<VariableStruct>(), source};
+    value.var->SetNameText(name);
+    const CurrentValue current = ValueOfSource(source);
+    value.var->type = current.type;
+    value.var->pValue = const_cast<void *>(current.address);
+    m_listPictureValue.push_back(std::move(value));
+    return *m_listPictureValue.back().var;
+  };
+  for (const auto &[key, node] : m_mapVariableList) {
+    if (key.IsEmpty() || node->Get_pg_type() != DEF_NODE_PG_ATTRIBUTE)
+      continue;
+    auto *variable = static_cast<CSvgNodePgAttribute *>(node);
+    if (variable->GetVariableType() == DEF_STRUCT)
+      continue;
+    const CString dimension = variable->GetArrayDimension();
+    VariableStruct &var = add(node, CString(variable->Get_variable()) + dimension);
+    var.count = variable->GetArraySize();
+    var.SetDimensionText(dimension);
+  }
+  for (const auto &[key, node] : m_mapObjectList) {
+    if (node->Get_pg_type() != DEF_NODE_USE || CString(node->Get_type()) != u"logic_svg")
+      continue;
+    CSvgNodeBase *first = node->GetFirstChild();
+    if (first == nullptr || first->Get_pg_type() != DEF_NODE_SYMBOL)
+      continue;
+    for (const auto &[name, pinNode] : *static_cast<CSvgNodeSymbol *>(first)->GetVariableMapList()) {
+      if (name.IsEmpty() || pinNode->Get_pg_type() != DEF_NODE_PG_PIN)
+        continue;
+      auto *pin = static_cast<CSvgNodePgPin *>(pinNode);
+      if (pin->GetVariableType() == DEF_STRUCT)
+        continue;
+      add(pinNode, CString(node->Get_id()) + u"." + pin->Get_variable());
+    }
+  }
+  for (const auto &[key, node] : m_mapObjectList) {
+    if (node->Get_pg_type() != DEF_NODE_PG_TREND)
+      continue;
+    for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+      if (child->Get_pg_type() != DEF_NODE_PG_TRENDSERIES)
+        continue;
+      auto *series = static_cast<CSvgNodePgTrendSeries *>(child);
+      CString name(series->Get_variable());
+      name.TrimLeft(u'@');
+      add(child, name);
+    }
+  }
+}
+
+CString CSvgHandler::GetPictureValue() {
+  CString result;
+  for (const PictureValue &value : m_listPictureValue) {
+    // Read through the source, never through an address that may have gone stale.
+    const CurrentValue current = ValueOfSource(value.source);
+    CJsonBuilder builder;
+    builder.AddValue(u"VARIABLE", value.var->name);
+    builder.AddValue(u"VALUE", FirstElementText(current.address, current.type, u"TRUE", u"FALSE"));
+    if (!result.IsEmpty())
+      result += u",";
+    result += builder.GetJson();
+  }
+  return result;
+}
+
+namespace {
+
+constexpr unsigned char kWebByteOrderMark[] = {0xFF, 0xFE};
+constexpr char16_t kWebDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+
+// Nodes written without a tag of their own, adding no level of indentation.
+bool IsTaglessOnWeb(int code) {
+  return code == DEF_NODE_SHARP_TEXT || code == DEF_NODE_CDATA || code == DEF_NODE_SYMBOL ||
+         code == DEF_NODE_STYLE_ITEM;
+}
+
+// Gradients are written by their graphic node, pin values not at all.
+bool IsSkippedOnWeb(int code) {
+  return code == DEF_NODE_LINEAR_GRADIENT || code == DEF_NODE_RADIAL_GRADIENT ||
+         code == DEF_NODE_PG_SET_PIN;
+}
+
+CString WebIndent(int depth) {
+  CString text(u"\n");
+  for (int i = 0; i < depth; ++i)
+    text += u'\t';
+  return text;
+}
+
+// The node base's attribute escaping, for the text the export writes around a node.
+struct XmlText : CSvgNodeBase {
+  using CSvgNodeBase::EscapeXml;
+};
+
+// A file title that names a file inside the web folder and nothing else.
+bool IsPlainFileTitle(const CString &title) {
+  if (title == u"." || title == u"..")
+    return false;
+  for (int i = 0; i < title.GetLength(); ++i)
+    if (title[i] == u'\\' || title[i] == u'/' || title[i] == u':' || title[i] == u'\0')
+      return false;
+  return true;
+}
+
+} // namespace
+
+bool CSvgHandler::ExportWebStyleSvg(const char16_t *path) {
+  m_strWebTaskViewScript.Empty();
+  if (m_pRootObject == nullptr)
+    return false;
+  CQMRProject *project = GetActiveProject() != nullptr ? GetActiveProject() : m_pProject;
+  if (project == nullptr)
+    return false;
+  // Only a plain file title may name the output, so the copy never lands outside the folder.
+  const CString title = qm::SplitPath(CString(path)).name;
+  if (project->GetProjectPath().IsEmpty() || !IsPlainFileTitle(title)) {
+    CString message;
+    message.Format(u"error : could not export web page (%s)", CString(path));
+    project->ReportMessage(message, CString());
+    return false;
+  }
+  const CString folder = project->GetProjectPath() + u"web\\";
+  qm::MakeFolder(folder);
+  CString output;
+  output.Format(u"%sweb\\%s.svg", project->GetProjectPath(), title);
+
+  qm::FileWriter file;
+  bool written = file.Open(output);
+  if (written) {
+    file.WriteBytes(kWebByteOrderMark, sizeof kWebByteOrderMark);
+    file.WriteText(kWebDeclaration);
+    WebAttributeSave(&file, m_pRootObject, 0);
+    WebItemSave(&file, m_pRootObject, 0);
+    written = file.Close();
+  }
+  if (!written) {
+    CString message;
+    message.Format(u"error : could not write web page (%s) : %s", output,
+                   CString(qm::Utf8ToUtf16(file.LastError())));
+    project->ReportMessage(message, CString());
+    return false;
+  }
+  SetModify(false);
+  UpdatePictureValueList();
+  return true;
+}
+
+bool CSvgHandler::WebAttributeSave(qm::Writer *file, CSvgNodeBase *node, int depth) {
+  const int code = node->Get_pg_type();
+  if (node != m_pRootObject)
+    if (auto *graphic = dynamic_cast<CSvgNodeGbase *>(node))
+      if (CSvgNodeGradient *gradient = graphic->GetGradientNode())
+        gradient->SaveAttribute(file, WebIndent(depth));
+  const bool tagged = !IsTaglessOnWeb(code);
+  if (tagged) {
+    file->WriteText(WebIndent(depth));
+    file->WriteText(u"<");
+    file->WriteText(node->Get_pg_nodename());
+    file->WriteText(u" ");
+  }
+  if (code == DEF_NODE_PG_TRENDSERIES) {
+    static_cast<CSvgNodePgTrendSeries *>(node)->SaveAttributeWeb(file, u"");
+  } else if (code == DEF_NODE_CDATA) {
+    auto *cdata = static_cast<CSvgNodeCdata *>(node);
+    if (cdata->SaveAttributeWeb(file, u"")) {
+      CString name = GetObjectName(cdata);
+      if (name.IsEmpty()) {
+        CSvgNodeBase *script = cdata->GetParent();
+        CSvgNodeBase *holder = script != nullptr ? script->GetParent() : nullptr;
+        name = holder != nullptr ? CString(holder->Get_id()) : CString();
+      }
+      m_strWebTaskViewScript.AppendFormat(u"%s._ontaskview();", name);
+    }
+  } else {
+    node->SaveAttribute(file, u"");
+  }
+  if (tagged)
+    file->WriteText(u">");
+  return false;
+}
+
+bool CSvgHandler::WebItemSave(qm::Writer *file, CSvgNodeBase *node, int depth) {
+  if (node == nullptr || IsSkippedOnWeb(node->Get_pg_type()))
+    return false;
+  if (node != m_pRootObject)
+    WebAttributeSave(file, node, depth);
+  const int childDepth = IsTaglessOnWeb(node->Get_pg_type()) ? depth : depth + 1;
+  bool content = false;
+  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+    if (WebItemSave(file, child, childDepth))
+      content = true;
+  WebAttributeClose(file, node, depth, content);
+  return true;
+}
+
+void CSvgHandler::WebAttributeClose(qm::Writer *file, CSvgNodeBase *node, int depth,
+                                    bool content) {
+  if (IsTaglessOnWeb(node->Get_pg_type()))
+    return;
+  if (node == m_pRootObject) {
+    file->WriteText(u"\n<script id=\"ID_TASKVIEW\" type=\"text/javascript\">\nfunction "
+                    u"main_taskview()\n{\n");
+    CString statements = m_strWebTaskViewScript;
+    int position = 0;
+    for (CString piece = statements.Tokenize(u";", position); position >= 0;
+         piece = statements.Tokenize(u";", position)) {
+      file->WriteText(u"\t");
+      file->WriteText(piece);
+      file->WriteText(u";\n");
+    }
+    file->WriteText(u"\tDraw_All(window[root_obj_id]);\n}\n</script>\n");
+    if (m_pGlobalClass != nullptr)
+      for (const auto &record : m_pGlobalClass->GetFileList())
+        for (CSvgNodeBase *variable : *record->svgHandler.GetGlobalVariableList()) {
+          file->WriteText(u"<pg-attribute\n\tid=\"");
+          file->WriteText(XmlText::EscapeXml(variable->Get_id()));
+          file->WriteText(u"\"\n");
+          variable->SaveAttribute(file, u"");
+          file->WriteText(u">\n</pg-attribute>\n");
+        }
+  }
+  if (content)
+    file->WriteText(WebIndent(depth));
+  file->WriteText(u"</");
+  file->WriteText(node->Get_pg_nodename());
+  file->WriteText(u">");
+}

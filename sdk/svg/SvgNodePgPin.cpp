@@ -1,0 +1,825 @@
+#include "sdk/svg/SvgNodePgPin.h"
+
+#include "sdk/core/ColorParser.h"
+#include "sdk/core/DataType.h"
+#include "sdk/core/Dimension.h"
+#include "sdk/core/ElementValue.h"
+#include "sdk/core/StructValue.h"
+#include "sdk/core/TypedMemory.h"
+#include "sdk/core/VariableStruct.h"
+#include "sdk/db/SlaveDeviceStruct.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/StructItem.h"
+#include "sdk/svg/StructRegistry.h"
+#include "sdk/svg/StructValueText.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgLink.h"
+#include "sdk/svg/SvgNodeSymbol.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/ValueNodeSupport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr char16_t kNoStructDefinition[] =
+    u"error : There is no definition of the structure in the structure Attribute node. - %s";
+constexpr char16_t kAutoOnly[] = u"error : SetReShapeValue function. this function only auto flag true";
+
+// The running number behind the default names STATIC_1, STATIC_2, ...
+int g_nPinCounter = 0;
+
+bool Is(const char16_t *name, std::u16string_view known) {
+  return std::u16string_view(name) == known;
+}
+
+template <size_t N> void CopyFixed(char16_t (&target)[N], const char16_t *text) {
+  const std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
+  const size_t n = std::min(view.size(), N - 1);
+  std::copy_n(view.data(), n, target);
+  target[n] = u'\0';
+}
+
+// Codes whose value memory a pin makes: the table's sized types, strings and structures.
+bool IsCreatableCode(int code) {
+  return code >= DEF_INT && code <= 26 && code != 6 && code != 7;
+}
+
+// Copies one instance of item from memory a task module or host handed in: a string slot of
+// the source is read as a pointer to NUL-terminated UTF-16 (which a text object's slot also
+// is) and assigned, every other byte is copied.
+void CopyForeignInstance(unsigned char *dest, const unsigned char *source, const StructItem &item,
+                         std::int64_t start, int depth) {
+  if (depth > 32)
+    return;
+  std::int64_t offset = start;
+  for (const StructMemberItem &member : item.members) {
+    const int elements = MultiplyDimensions(member.dimensions);
+    if (member.type == DEF_STRUCT && member.nestedType != nullptr) {
+      for (int k = 0; k < elements; ++k)
+        CopyForeignInstance(dest, source, *member.nestedType,
+                            offset + std::int64_t(k) * member.elementSize, depth + 1);
+    } else if (member.type == DEF_STRING && member.elementSize == sizeof(CString)) {
+      for (int k = 0; k < elements; ++k) {
+        const std::int64_t at = offset + std::int64_t(k) * member.elementSize;
+        const char16_t *text = nullptr;
+        std::memcpy(&text, source + at, sizeof(text));
+        SetStringSlot(dest + at, CString(text));
+      }
+    } else if (member.size > 0) {
+      std::memcpy(dest + offset, source + offset, static_cast<size_t>(member.size));
+    }
+    offset += member.size;
+  }
+}
+
+// The bytes of one element of a type name: the registry's size for a structure; 0 when the
+// name names nothing.
+int TypeElementSize(const CString &typeName, StructItem **item) {
+  *item = nullptr;
+  if (DataTypeNameToCode(typeName) == DEF_STRUCT) {
+    *item = FindProjectStruct(typeName);
+    return *item != nullptr ? (*item)->size : 0;
+  }
+  return std::max(GetDataTypeSize(DataTypeNameToCode(typeName)), 0);
+}
+
+} // namespace
+
+CSvgNodePgPin::CSvgNodePgPin() {
+  Set_pg_type(DEF_NODE_PG_PIN);
+  Set_pg_nodename(u"pg-pin");
+  m_strVariable.Format(u"STATIC_%d", ++g_nPinCounter);
+  CopyFixed(m_szPinType, u"input");
+}
+
+CSvgNodePgPin::~CSvgNodePgPin() {
+  for (CSvgNodePgLink *link : m_linkList) {
+    bool matched = false;
+    if (link->GetFromPin() == this) {
+      link->SetFromPin(nullptr);
+      link->SetFromObject(nullptr);
+      matched = true;
+    }
+    if (link->GetToPin() == this) {
+      link->SetToPin(nullptr);
+      link->SetToObject(nullptr);
+      matched = true;
+    }
+    if (!matched)
+      ShowValueNodeError(u"Missed Link pointer(pin).");
+  }
+  m_linkList.clear();
+  if (!m_bInterface)
+    FreeOwnMemory();
+}
+
+void CSvgNodePgPin::Set_type(const char16_t *text) {
+  CSvgNodeBase::Set_type(text);
+  m_nVariableType = DataTypeNameToCode(CString(text));
+}
+
+void CSvgNodePgPin::Set_desc(const char16_t *text) {
+  CopyFixed(m_szDesc, text);
+}
+
+void CSvgNodePgPin::Set_pin_type(const char16_t *text) {
+  CopyFixed(m_szPinType, text);
+}
+
+void CSvgNodePgPin::Set_color(unsigned char red, unsigned char green, unsigned char blue) {
+  m_color[0] = red;
+  m_color[1] = green;
+  m_color[2] = blue;
+}
+
+void CSvgNodePgPin::SetArrayDimension(const char16_t *text) {
+  m_strArrayDimension = text;
+  m_vDims.clear();
+  ParseArrayDimensions(m_strArrayDimension, m_vDims);
+}
+
+void CSvgNodePgPin::Set_variable(const char16_t *text) {
+  const CString value(text);
+  m_vDims.clear();
+  const int bracket = value.Find(u'[');
+  if (bracket > 0) {
+    m_strVariable = value.Left(bracket);
+    m_strArrayDimension = value.Mid(bracket);
+    m_nArraySize = CountArrayElements(m_strArrayDimension);
+    ParseArrayDimensions(m_strArrayDimension, m_vDims);
+  } else {
+    m_strVariable = value;
+    m_strArrayDimension.Empty();
+    m_nArraySize = 1;
+  }
+  CSvgHandler *handler = GetSvgHandler();
+  if (handler != nullptr && m_strVariable.GetAt(0) == u'#') {
+    m_bInterface = true;
+    // While a page is read, the page binds its reference pins once everything is there.
+    if (!handler->GetLoadingStatus())
+      UpdatePinInterfaceVariable();
+  }
+}
+
+bool CSvgNodePgPin::SetAttribute(const char16_t *name, const char16_t *value) {
+  if (CSvgNodeBase::SetAttribute(name, value))
+    return true;
+  if (name == nullptr)
+    return false;
+  const CString text(value);
+  if (Is(name, u"variable") || Is(name, u"name")) {
+    Set_variable(text);
+  } else if (Is(name, u"desc")) {
+    Set_desc(text);
+  } else if (Is(name, u"pin-type")) {
+    Set_pin_type(text);
+  } else if (Is(name, u"initial") || Is(name, u"default-value")) {
+    m_strInitial = text;
+  } else if (Is(name, u"readonly")) {
+    m_bReadonly = text == u"1" || text == u"true";
+  } else if (Is(name, u"visibility")) {
+    if (text == u"visible")
+      m_bVisibility = true;
+    else if (text == u"hidden")
+      m_bVisibility = false;
+  } else if (Is(name, u"color")) {
+    unsigned char color[4] = {m_color[0], m_color[1], m_color[2], 255};
+    if (ParseColorValue(text, color) > 0)
+      Set_color(color[0], color[1], color[2]);
+  } else if (Is(name, u"min")) {
+    m_strMin = text;
+  } else if (Is(name, u"max")) {
+    m_strMax = text;
+  } else if (Is(name, u"unit")) {
+    m_strUnit = text;
+  } else if (Is(name, u"var-type")) {
+    Set_type(text);
+  } else if (Is(name, u"auto")) {
+    m_bAuto = text == u"true" || text == u"TRUE" || text == u"1";
+  } else if (Is(name, u"auto-interface")) {
+    m_strAutoInterface = text;
+  } else if (Is(name, u"auto-datatype")) {
+    m_strAutoDatatype = text;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int CSvgNodePgPin::ElementSize() const {
+  return GetDataTypeSize(m_nVariableType);
+}
+
+bool CSvgNodePgPin::IsElementInside(int index) const {
+  const int size = ElementSize();
+  const int count = m_nArraySize < 1 ? 1 : m_nArraySize;
+  return m_pValue != nullptr && size > 0 && index >= 0 && index < count &&
+         std::int64_t(index + 1) * size <= m_nAllocSize;
+}
+
+int CSvgNodePgPin::PathElementIndex(const CString &path) const {
+  const CString subscripts = PathSubscripts(path);
+  if (subscripts.IsEmpty())
+    return 0;
+  return CheckedElementIndex(m_vDims, subscripts, m_nArraySize < 1 ? 1 : m_nArraySize);
+}
+
+void CSvgNodePgPin::FreeOwnMemory() {
+  // Structure blocks are freed with the definition they were made with while it is still set.
+  FreeValueMemory(m_pValue, m_nAllocType, m_pStructItem, m_nAllocCount);
+  m_pValue = nullptr;
+  m_nAllocCount = 0;
+  m_nAllocType = -1;
+}
+
+void CSvgNodePgPin::CreateVariable() {
+  DeleteVariable();
+  if (m_bInterface)
+    return;
+  const int count = m_nArraySize < 1 ? 1 : m_nArraySize;
+  const int code = m_nVariableType;
+  if (code == DEF_STRUCT) {
+    StructItem *item = FindProjectStruct(CString(Get_type()));
+    if (item == nullptr) {
+      CString message;
+      message.Format(u"error : No structure information declared. (%s)", Get_type());
+      ReportValueNode(message);
+      return;
+    }
+    m_pStructItem = item;
+    m_pValue = AllocateValueMemory(DEF_STRUCT, item, count);
+    if (m_pValue == nullptr)
+      return;
+    m_nAllocType = DEF_STRUCT;
+    m_nAllocCount = count;
+    m_nAllocSize = item->size * count;
+    for (int i = 0; i < count; ++i)
+      ApplyStructInitialValues(m_pValue, item, i * item->size, m_nAllocSize);
+    // The saved value of the structure, so that a page read back holds what it was saved with.
+    if (!m_strInitial.IsEmpty())
+      SetInitialValue(CString(m_strInitial));
+    return;
+  }
+  if (code == 6 || code == 7 || code > 26) {
+    ShowValueNodeError(
+        u"CSvgNodePgPin::CreateVariable() : Request to create variable of unknown parameter");
+    return;
+  }
+  if (IsCreatableCode(code)) {
+    m_pValue = AllocateValueMemory(code, nullptr, count);
+    if (m_pValue != nullptr) {
+      m_nAllocType = code;
+      m_nAllocCount = count;
+      m_nAllocSize = static_cast<int>(ValueMemorySize(code, nullptr, count));
+    }
+  }
+  SetInitialValue(CString(m_strInitial));
+}
+
+void CSvgNodePgPin::DeleteVariable() {
+  if (m_bInterface) {
+    m_pValue = nullptr;
+    m_nAllocSize = 0;
+    return;
+  }
+  if (m_pValue != nullptr) {
+    if (m_nVariableType == -1) {
+      ShowValueNodeError(u"Unknown variable type delete requested.");
+      return;
+    }
+    FreeOwnMemory();
+  }
+  m_pStructItem = nullptr;
+  m_nAllocSize = 0;
+}
+
+void CSvgNodePgPin::SetInitialValue(const CString &given) {
+  // The text may be this node's own initial text, which changes below.
+  const CString text = given;
+  m_strInitial = StripValueBraces(text);
+  if (m_strInitial.IsEmpty())
+    return;
+  const int code = m_nVariableType;
+  if (code == DEF_STRUCT) {
+    const std::vector<CString> fields = SplitValueFields(m_strInitial, u",;", true);
+    if (m_pStructItem == nullptr) {
+      CString message;
+      message.Format(kNoStructDefinition, m_strVariable);
+      ShowValueNodeError(message);
+      return;
+    }
+    int next = 0;
+    const int count = m_nArraySize < 2 ? 1 : m_nArraySize;
+    for (int i = 0; i < count; ++i)
+      SetStructInitial(m_pStructItem, i * m_pStructItem->size, fields, &next);
+    return;
+  }
+  if (code == -1) {
+    CString message;
+    message.Format(
+        u"error : The SetInitialValue function found type information of an unknown variable.(%s %s)",
+        Get_type(), m_strVariable);
+    ReportValueNode(message);
+    return;
+  }
+  if (m_nArraySize < 2) {
+    if (code == DEF_STRING)
+      m_strInitial = text;
+    SetValue(m_strInitial, 0);
+    return;
+  }
+  const std::vector<CString> fields = SplitValueFields(m_strInitial, u",", false);
+  for (int i = 0; i < m_nArraySize && i < static_cast<int>(fields.size()); ++i)
+    SetValue(code == DEF_STRING ? UnquoteValueField(fields[i]) : fields[i], i);
+}
+
+void CSvgNodePgPin::CopyWholeValue(const void *memory, int count, int size) {
+  if (m_nVariableType == DEF_STRING) {
+    const auto *texts = static_cast<const char16_t *const *>(memory);
+    for (int i = 0; i < count; ++i)
+      SetStringSlot(static_cast<unsigned char *>(m_pValue) + std::int64_t(i) * sizeof(CString),
+                    CString(texts[i]));
+  } else if (m_nVariableType == DEF_STRUCT && m_pStructItem != nullptr) {
+    for (int i = 0; i < count; ++i)
+      CopyForeignInstance(static_cast<unsigned char *>(m_pValue),
+                          static_cast<const unsigned char *>(memory), *m_pStructItem,
+                          std::int64_t(i) * m_pStructItem->size, 0);
+  } else {
+    std::memcpy(m_pValue, memory, static_cast<size_t>(count) * static_cast<size_t>(size));
+  }
+}
+
+void CSvgNodePgPin::SetInitialValue(const void *memory, const CString &typeName, int count) {
+  if (typeName != CString(Get_type()) || m_pValue == nullptr) {
+    ReportValueNode(
+        u"error : The type of pin variable is different from the type of data to be initialized.");
+    return;
+  }
+  StructItem *item = nullptr;
+  const int size = TypeElementSize(typeName, &item);
+  CString message;
+  if (size == 0) {
+    message.Format(u"error : Pin memory size is zero. (%s)", typeName);
+    ReportValueNode(message);
+    return;
+  }
+  if (memory == nullptr || std::int64_t(count) * size != m_nAllocSize) {
+    message.Format(u"error : The memory size of the pin is different. (%s)", typeName);
+    ReportValueNode(message);
+    return;
+  }
+  CopyWholeValue(memory, count, size);
+}
+
+void CSvgNodePgPin::SetStructInitial(StructItem *item, int start, const std::vector<CString> &fields,
+                                     int *next) {
+  SetStructValueFields(m_pValue, m_nAllocSize, item, start, fields, next);
+}
+
+CString CSvgNodePgPin::GetStructInitial(StructItem *item, int start) {
+  return GetStructValueText(m_pValue, m_nAllocSize, item, start);
+}
+
+CString CSvgNodePgPin::GetStructInitialValue() {
+  CString message;
+  if (m_nVariableType != DEF_STRUCT) {
+    message.Format(u"error : Initial value of structure When requested, the function was called "
+                   u"on a single variable, not a structure. - %s",
+                   m_strVariable);
+    ShowValueNodeError(message);
+    return u"{}";
+  }
+  if (m_pStructItem == nullptr) {
+    message.Format(kNoStructDefinition, m_strVariable);
+    ShowValueNodeError(message);
+    return CString();
+  }
+  if (m_nArraySize < 2)
+    return GetStructInitial(m_pStructItem, 0);
+  CString text;
+  for (int i = 0; i < m_nArraySize; ++i) {
+    if (i > 0)
+      text += u',';
+    text += GetStructInitial(m_pStructItem, i * m_pStructItem->size);
+  }
+  return text;
+}
+
+const char16_t *CSvgNodePgPin::GetValue(int index) {
+  if (m_pValue == nullptr || m_nVariableType == -1)
+    return m_strValue;
+  m_strValue = IsElementInside(index) ? FormatElementValue(m_pValue, m_nVariableType, index)
+                                      : CString();
+  return m_strValue;
+}
+
+void CSvgNodePgPin::SetValue(const char16_t *text, int index) {
+  if (m_nVariableType == -1 || !IsElementInside(index))
+    return;
+  // A pin shaped by count alone (a task module's reshape) has no dimension sizes.
+  const std::vector<int> dims =
+      m_vDims.empty() && m_nArraySize > 1 ? std::vector<int>{m_nArraySize} : m_vDims;
+  ParseElementValue(m_pValue, m_nVariableType, CString(text), index, dims);
+}
+
+CString CSvgNodePgPin::GetValues() {
+  CString text;
+  for (int i = 0; i < m_nArraySize; ++i) {
+    if (i > 0)
+      text += u',';
+    text += GetValue(i);
+  }
+  return text.TrimLeft(u',');
+}
+
+void CSvgNodePgPin::SetValueToString(const CString &text, int index) {
+  if (m_nVariableType == DEF_STRING && IsElementInside(index))
+    SetStringSlot(static_cast<unsigned char *>(m_pValue) + std::int64_t(index) * sizeof(CString),
+                  text);
+}
+
+void CSvgNodePgPin::SetValueByMemcpy(const void *memory, int byteCount) {
+  if (byteCount != m_nAllocSize) {
+    ReportValueNode(u"error : Value memory size is different.");
+    return;
+  }
+  if (m_pValue == nullptr || m_nVariableType == -1) {
+    ReportValueNode(u"error : data type information.");
+    return;
+  }
+  if (memory == nullptr)
+    return;
+  const int size = m_nVariableType == DEF_STRUCT && m_pStructItem != nullptr
+                       ? m_pStructItem->size
+                       : ElementSize();
+  if (size > 0)
+    CopyWholeValue(memory, byteCount / size, size);
+}
+
+bool CSvgNodePgPin::SetValueByName(const CString &path, const CString &value, bool report) {
+  if (m_nVariableType == DEF_STRUCT) {
+    if (m_pStructItem == nullptr) {
+      CString message;
+      message.Format(u"error : No structure information is assigned.(%s %s)", Get_type(),
+                     m_strVariable);
+      ReportValueNode(message);
+      return false;
+    }
+    return SetStructMemberByName(m_pStructItem, path, value, m_strVariable, m_vDims, m_pValue,
+                                 m_nAllocSize, report);
+  }
+  const int index = PathElementIndex(path);
+  if (index < 0 || !IsElementInside(index))
+    return false;
+  SetValue(value, index);
+  return true;
+}
+
+bool CSvgNodePgPin::GetVariablePointer(const CString &path, VariableStruct *var) {
+  if (var == nullptr)
+    return false;
+  if (m_nVariableType == DEF_STRUCT) {
+    if (m_pStructItem == nullptr)
+      return false;
+    return GetArrayMemberPointer(m_pStructItem, path, m_vDims, m_pValue, m_nAllocSize, *var);
+  }
+  if (!PathSubscripts(path).IsEmpty()) {
+    const int index = PathElementIndex(path);
+    if (m_pValue == nullptr || index < 0 || !IsElementInside(index))
+      return false;
+    var->type = m_nVariableType;
+    var->pValue = static_cast<unsigned char *>(m_pValue) + std::int64_t(index) * ElementSize();
+    var->count = 1;
+    // One element lies behind the address, not the whole block.
+    var->size = ElementSize();
+  } else {
+    var->type = m_nVariableType;
+    var->pValue = m_pValue;
+    var->count = m_nArraySize < 1 ? 1 : m_nArraySize;
+    var->size = m_nAllocSize;
+  }
+  var->SetDimensionText(m_strArrayDimension);
+  return true;
+}
+
+bool CSvgNodePgPin::GetStructPointerAndType(const CString &path, VariableStruct *var) {
+  if (var == nullptr || GetFirstChild() == nullptr)
+    return false;
+  CSvgNodeBase *current = this;
+  CSvgNodePgAttribute *matched = nullptr;
+  int pos = 0;
+  path.Tokenize(u".", pos);
+  for (CString piece = path.Tokenize(u".", pos); pos >= 0; piece = path.Tokenize(u".", pos)) {
+    CSvgNodeBase *declaration = current->GetFirstChild();
+    if (declaration == nullptr || declaration->Get_pg_type() != DEF_NODE_PG_STRUCT)
+      return false;
+    for (CSvgNodeBase *child = declaration->GetFirstChild(); child;
+         child = child->GetNextSibling()) {
+      if (child->Get_pg_type() != DEF_NODE_PG_ATTRIBUTE)
+        return false;
+      auto *member = static_cast<CSvgNodePgAttribute *>(child);
+      if (piece == CString(member->Get_variable())) {
+        current = member;
+        matched = member;
+        break;
+      }
+    }
+  }
+  if (matched != nullptr && matched->GetVariableType() != DEF_STRUCT) {
+    var->pValue = matched->GetValuePointer();
+    var->type = matched->GetVariableType();
+    return true;
+  }
+  CString message;
+  message.Format(u"error : %s : Global Variable need append parameter.", path);
+  ShowValueNodeError(message);
+  return false;
+}
+
+CString CSvgNodePgPin::GetValueByOffset(int offset, int code) {
+  if (m_pValue == nullptr || offset < 0 || offset >= m_nAllocSize)
+    return CString();
+  return FormatValueAtOffset(m_pValue, offset, code);
+}
+
+CString CSvgNodePgPin::GetValueByOffsetFromChar(int offset, int code) {
+  if (m_pValue == nullptr || offset < 0 || offset >= m_nAllocSize)
+    return CString();
+  const int size = GetDataTypeSize(code);
+  return CharArrayToText(m_pValue, offset, code, size > 0 ? (m_nAllocSize - offset) / size : 0);
+}
+
+void CSvgNodePgPin::SetInterface(int code, void *memory, int size, SlaveDeviceStruct *device) {
+  DeleteVariable();
+  m_bInterface = true;
+  m_nVariableType = code;
+  m_pValue = memory;
+  m_nAllocSize = size;
+  m_pSlaveDevice = device;
+  m_strSlaveDeviceKey = device != nullptr ? device->key : CString();
+  CSvgNodeBase::Set_type(DataTypeCodeToName(code));
+}
+
+CString CSvgNodePgPin::ReferenceReportId() const {
+  CSvgNodeBase *symbol = GetParent();
+  CSvgNodeBase *owner = symbol != nullptr ? symbol->GetParent() : nullptr;
+  if (owner == nullptr)
+    return CString();
+  return CString(owner->Get_pg_type() == DEF_NODE_USE ? owner->Get_id() : symbol->Get_id());
+}
+
+void CSvgNodePgPin::UpdatePinInterfaceVariable() {
+  CSvgNodeBase *parent = GetParent();
+  if (!m_bInterface || parent == nullptr || parent->Get_pg_type() != DEF_NODE_SYMBOL)
+    return;
+  const CString id = ReferenceReportId();
+  CString message;
+  if (m_strVariable.GetAt(0) != u'#') {
+    message.Format(u"error : The reference variable must contain a # in the first character.(%s, %s)",
+                   m_strVariable, id);
+    ReportValueNode(message, id);
+    return;
+  }
+  VariableStruct found;
+  auto *symbol = static_cast<CSvgNodeSymbol *>(parent);
+  if (!symbol->GetVariablePointer(m_strVariable.Mid(1), &found) || found.pValue == nullptr) {
+    message.Format(u"error : The pin reference variable(%s) was not found in the symbol node(%s).",
+                   m_strVariable, id);
+    ReportValueNode(message, id);
+    return;
+  }
+  // The pin claims what the reference holds: its elements' bytes, never more than the block
+  // behind the address.
+  int element = GetDataTypeSize(found.type);
+  if (found.type == DEF_STRUCT)
+    element = found.pStructItem != nullptr ? found.pStructItem->size : found.size;
+  std::int64_t claim = element > 0 ? std::int64_t(element) * std::max(found.count, 1) : found.size;
+  if (found.size > 0)
+    claim = std::min<std::int64_t>(claim, found.size);
+  SetInterface(found.type, found.pValue, static_cast<int>(claim), nullptr);
+}
+
+void CSvgNodePgPin::SetReShapeValue(const CString &typeName, const CString &dimension,
+                                    const CString &initial) {
+  if (typeName == CString(Get_type()) && CountArrayElements(dimension) == m_nArraySize &&
+      dimension == m_strArrayDimension) {
+    SetInitialValue(initial);
+    return;
+  }
+  if (!m_bAuto) {
+    ReportValueNode(kAutoOnly);
+    return;
+  }
+  DeleteVariable();
+  Set_type(typeName);
+  SetArrayDimension(dimension);
+  m_nArraySize = CountArrayElements(dimension);
+  m_strInitial = initial;
+  CreateVariable();
+}
+
+void CSvgNodePgPin::SetReShapeValue(const void *memory, const CString &typeName, int count,
+                                    const CString &dimension) {
+  if (!m_bAuto) {
+    ReportValueNode(kAutoOnly);
+    return;
+  }
+  const bool sameType = typeName == CString(Get_type());
+  const bool scalarPair = (count == 0 && m_nArraySize == 1) || (count == 1 && m_nArraySize == 0);
+  if (!(sameType && (count == m_nArraySize || scalarPair))) {
+    DeleteVariable();
+    m_nArraySize = count;
+    Set_type(typeName);
+    CreateVariable();
+    ReportValueNode(u"warning : Pin array memory size changed.");
+  }
+  SetArrayDimension(dimension);
+  StructItem *item = nullptr;
+  const int size = TypeElementSize(typeName, &item);
+  CString message;
+  if (size == 0) {
+    message.Format(DataTypeNameToCode(typeName) == DEF_STRUCT
+                       ? u"error : No structure information declared. (%s)"
+                       : u"error : Pin memory size is zero. (%s)",
+                   typeName);
+    ReportValueNode(message);
+    return;
+  }
+  // A task module gives a single value a count of 0.
+  const int elements = count < 1 ? 1 : count;
+  if (memory == nullptr || m_pValue == nullptr || std::int64_t(elements) * size != m_nAllocSize) {
+    message.Format(u"error : The memory size of the pin is different. (%s)", typeName);
+    ReportValueNode(message);
+    return;
+  }
+  CopyWholeValue(memory, elements, size);
+}
+
+bool CSvgNodePgPin::AddLinkObject(CSvgNodePgLink *link) {
+  if (std::find(m_linkList.begin(), m_linkList.end(), link) != m_linkList.end())
+    return false;
+  m_linkList.push_back(link);
+  return true;
+}
+
+bool CSvgNodePgPin::DeleteLinkObject(CSvgNodePgLink *link) {
+  const auto found = std::find(m_linkList.begin(), m_linkList.end(), link);
+  if (found == m_linkList.end())
+    return false;
+  m_linkList.erase(found);
+  return true;
+}
+
+bool CSvgNodePgPin::ModifyLinkObject(CSvgNodePgLink *link, const CString &, const CString &) {
+  return std::find(m_linkList.begin(), m_linkList.end(), link) != m_linkList.end();
+}
+
+CSvgNodePgLink *CSvgNodePgPin::GetLinkObjectByFromIdnVar(const CString &fromId,
+                                                         const CString &variable) {
+  for (CSvgNodePgLink *link : m_linkList) {
+    CSvgNodeBase *source = link->GetFromObject();
+    CSvgNodePgPin *pin = link->GetFromPin();
+    if (source != nullptr && pin != nullptr && fromId == CString(source->Get_id()) &&
+        variable == CString(pin->Get_variable()))
+      return link;
+  }
+  return nullptr;
+}
+
+CString CSvgNodePgPin::GetHiddenInterfaceVariable() {
+  CString text;
+  for (CSvgNodePgLink *link : m_linkList) {
+    if (!link->Get_hidden())
+      continue;
+    text += u"#";
+    text += link->Get_from_id();
+    text += u".";
+    text += link->Get_param_from();
+    text += u";";
+  }
+  m_strHiddenInterface = text.Trim(u';');
+  return m_strHiddenInterface;
+}
+
+bool CSvgNodePgPin::IsHiddenInterfaceVariable() {
+  return !GetHiddenInterfaceVariable().IsEmpty();
+}
+
+bool CSvgNodePgPin::RemoveHiddenTransfer() {
+  // Deleting a link takes it out of this list, so the hidden ones are gathered first.
+  std::vector<CSvgNodePgLink *> hidden;
+  for (CSvgNodePgLink *link : m_linkList)
+    if (link->Get_hidden())
+      hidden.push_back(link);
+  for (CSvgNodePgLink *link : hidden) {
+    CSvgHandler *handler = link->GetSvgHandler() != nullptr ? link->GetSvgHandler() : GetSvgHandler();
+    if (handler == nullptr)
+      continue;
+    CSvgNodeBase *line = link->GetParent();
+    handler->DeleteObjectWithChild(line != nullptr ? line : link);
+  }
+  m_strHiddenInterface.Empty();
+  return true;
+}
+
+CString CSvgNodePgPin::GetUseId() {
+  CSvgNodeBase *parent = GetParent();
+  CSvgNodeBase *grand = parent != nullptr ? parent->GetParent() : nullptr;
+  if (grand != nullptr && grand->Get_pg_type() == DEF_NODE_USE)
+    return CString(grand->Get_id());
+  return CString();
+}
+
+void CSvgNodePgPin::Clone(CSvgNodeBase *node) {
+  CSvgNodeBase::Clone(node);
+  auto *source = dynamic_cast<CSvgNodePgPin *>(node);
+  if (source == nullptr)
+    return;
+  // Own memory goes before the shape and the interface flag of the source are taken.
+  DeleteVariable();
+  Set_variable(source->m_strVariable);
+  Set_desc(source->m_szDesc);
+  Set_pin_type(source->m_szPinType);
+  m_strInitial = source->m_strInitial;
+  m_bReadonly = source->m_bReadonly;
+  m_bVisibility = source->m_bVisibility;
+  Set_color(source->m_color[0], source->m_color[1], source->m_color[2]);
+  m_strMin = source->m_strMin;
+  m_strMax = source->m_strMax;
+  m_strUnit = source->m_strUnit;
+  m_bAuto = source->m_bAuto;
+  m_strAutoInterface = source->m_strAutoInterface;
+  m_strAutoDatatype = source->m_strAutoDatatype;
+  m_nArraySize = source->m_nArraySize;
+  SetArrayDimension(source->m_strArrayDimension);
+  m_pStructItem = source->m_pStructItem;
+  CSvgNodeBase::Set_type(source->Get_type());
+  m_nVariableType = source->m_nVariableType;
+  m_bInterface = source->m_bInterface;
+  m_pSlaveDevice = source->m_pSlaveDevice;
+  m_strSlaveDeviceKey = source->m_strSlaveDeviceKey;
+  CreateVariable();
+  if (m_bInterface) {
+    UpdatePinInterfaceVariable();
+    return;
+  }
+  if (m_nVariableType != DEF_STRUCT)
+    return;
+  if (m_nAllocSize > 0 && m_pValue != nullptr && source->m_pValue != nullptr &&
+      source->m_nAllocSize == m_nAllocSize && m_pStructItem != nullptr) {
+    for (int i = 0; i < m_nAllocCount; ++i)
+      CopyStructMemory(m_pValue, source->m_pValue, m_pStructItem, i * m_pStructItem->size);
+    return;
+  }
+  CString message;
+  message.Format(
+      u"error : Variable node in Clone function Memory size information is different. (%s)",
+      m_strVariable);
+  ReportValueNode(message);
+}
+
+void CSvgNodePgPin::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
+  WriteAttribute(file, prefix, u"type", CString(Get_type()));
+  WriteAttribute(file, prefix, u"variable", m_strVariable + m_strArrayDimension);
+  if (m_bReadonly)
+    WriteAttribute(file, prefix, u"readonly", u"true");
+  if (!m_bVisibility)
+    WriteAttribute(file, prefix, u"visibility", u"false");
+  if (m_color[0] != 0 || m_color[1] != 0 || m_color[2] != 0)
+    WriteAttribute(file, prefix, u"color", ColorToRgbText(m_color));
+  if (!m_strMin.IsEmpty())
+    WriteAttribute(file, prefix, u"min", m_strMin);
+  if (!m_strMax.IsEmpty())
+    WriteAttribute(file, prefix, u"max", m_strMax);
+  if (!m_strUnit.IsEmpty())
+    WriteAttribute(file, prefix, u"unit", m_strUnit);
+  if (m_szDesc[0] != u'\0')
+    WriteAttribute(file, prefix, u"desc", CString(m_szDesc));
+  WriteAttribute(file, prefix, u"pin-type", CString(m_szPinType));
+  if (!m_bInterface) {
+    if (m_nVariableType == DEF_STRUCT) {
+      m_strInitial = GetStructInitialValue();
+    } else if (m_nArraySize < 2) {
+      m_strInitial = GetValue(0);
+    } else {
+      CString joined;
+      for (int i = 0; i < m_nArraySize; ++i) {
+        const CString element(GetValue(i));
+        joined += u',';
+        joined += m_nVariableType == DEF_STRING ? QuoteValueFieldIfNeeded(element) : element;
+      }
+      joined.Trim(u',');
+      m_strInitial = u"{" + joined + u"}";
+    }
+    WriteAttribute(file, prefix, u"initial", m_strInitial);
+  }
+  if (m_bAuto) {
+    WriteAttribute(file, prefix, u"auto", u"true");
+    WriteAttribute(file, prefix, u"auto-interface", m_strAutoInterface);
+    WriteAttribute(file, prefix, u"auto-datatype", m_strAutoDatatype);
+  }
+}

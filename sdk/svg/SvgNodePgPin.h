@@ -1,0 +1,177 @@
+#pragma once
+// A typed connection point of a logic or HMI symbol ("pg-pin"): a named variable with a data
+// type, optional dimensions and value memory. The pin owns its memory, or, as an interface pin,
+// works on memory of a symbol variable ("#" name), of another instance's pin, of a device tag
+// or of a task module, which it never allocates or frees.
+#include "sdk/svg/SvgNodeBase.h"
+
+#include <vector>
+
+class CSvgNodePgLink;
+struct StructItem;
+struct SlaveDeviceStruct;
+
+class QM_EXPORT CSvgNodePgPin : public CSvgNodeBase {
+public:
+  CSvgNodePgPin();
+  // The pin owns its value memory and is listed by its links, so it is never copied by value.
+  CSvgNodePgPin(const CSvgNodePgPin &) = delete;
+  CSvgNodePgPin &operator=(const CSvgNodePgPin &) = delete;
+  // Unbinds every link that names this pin, then frees its own memory.
+  ~CSvgNodePgPin() override;
+
+  void Clone(CSvgNodeBase *source) override;
+  // Stores the type text and the data-type code it names (5 for a structure name).
+  void Set_type(const char16_t *text) override;
+  bool SetAttribute(const char16_t *name, const char16_t *value) override;
+  // Writes type, variable, the display properties, pin-type, the current value as "initial"
+  // (own memory only; it also becomes the initial text) and the auto attributes.
+  void SaveAttribute(qm::Writer *file, const char16_t *prefix) override;
+
+  // A name with an optional dimension text; a "#" name makes the pin an interface pin.
+  void Set_variable(const char16_t *text);
+  char16_t *Get_variable() { return m_strVariable.GetBuffer(); }
+  char16_t *Get_desc() { return m_szDesc; }
+  // Fixed fields of 63 characters: longer texts are cut.
+  void Set_desc(const char16_t *text);
+  char16_t *Get_pin_type() { return m_szPinType; }
+  void Set_pin_type(const char16_t *text);
+  // Stored only; SetInitialValue applies an initial text.
+  char16_t *Get_initial() { return m_strInitial.GetBuffer(); }
+  void Set_initial(const char16_t *text) { m_strInitial = text; }
+  bool Get_readonly() const { return m_bReadonly; }
+  void Set_readonly(bool flag) { m_bReadonly = flag; }
+  bool Get_visibility() const { return m_bVisibility; }
+  void Set_visibility(bool flag) { m_bVisibility = flag; }
+  unsigned char *Get_color() { return m_color; }
+  void Set_color(unsigned char red, unsigned char green, unsigned char blue);
+  char16_t *Get_min() { return m_strMin.GetBuffer(); }
+  void Set_min(const char16_t *text) { m_strMin = text; }
+  char16_t *Get_max() { return m_strMax.GetBuffer(); }
+  void Set_max(const char16_t *text) { m_strMax = text; }
+  char16_t *Get_unit() { return m_strUnit.GetBuffer(); }
+  void Set_unit(const char16_t *text) { m_strUnit = text; }
+  bool Get_auto() const { return m_bAuto; }
+  void Set_auto(bool flag) { m_bAuto = flag; }
+  char16_t *Get_auto_interface() { return m_strAutoInterface.GetBuffer(); }
+  void Set_auto_interface(const char16_t *text) { m_strAutoInterface = text; }
+  char16_t *Get_auto_datatype() { return m_strAutoDatatype.GetBuffer(); }
+  void Set_auto_datatype(const char16_t *text) { m_strAutoDatatype = text; }
+  bool GetInterface() const { return m_bInterface; }
+
+  void *GetValuePointer() const { return m_pValue; }
+  int GetVariableType() const { return m_nVariableType; }
+  int GetArraySize() const { return m_nArraySize; }
+  // Stores the count only; nothing is reallocated.
+  void SetArraySize(int count) { m_nArraySize = count; }
+  int GetAllocSize() const { return m_nAllocSize; }
+  void SetAllocSize(int size) { m_nAllocSize = size; }
+  CString GetArrayDimension() const { return m_strArrayDimension; }
+  // Sets the dimension text and parses its sizes.
+  void SetArrayDimension(const char16_t *text);
+  std::vector<int> GetDimsVector() const { return m_vDims; }
+  StructItem *GetStructItem() const { return m_pStructItem; }
+  void SetStructItem(StructItem *item) { m_pStructItem = item; }
+  // The links whose source or target pin is this pin; not owned.
+  std::vector<CSvgNodePgLink *> *GetLinkList() { return &m_linkList; }
+  SlaveDeviceStruct *GetSlaveDevice() const { return m_pSlaveDevice; }
+  CString GetSlaveDeviceKey() const { return m_strSlaveDeviceKey; }
+
+  // Own memory for the type and shape, with the initial text applied; nothing for an
+  // interface pin.
+  void CreateVariable();
+  // Frees own memory; an interface pin only forgets its pointer.
+  void DeleteVariable();
+
+  // Applies an initial text ("{1,2}", a structure's fields, a whole text for one element).
+  void SetInitialValue(const CString &text);
+  // Copies a whole value in: count elements of the type (an array of text pointers for
+  // strings). Refused, with a report, when type or size differ.
+  void SetInitialValue(const void *memory, const CString &typeName, int count);
+  // The structure walk writing fields[*next...] into the instance of item at start.
+  void SetStructInitial(StructItem *item, int start, const std::vector<CString> &fields, int *next);
+  // The structure values as one text (no braces); "{}" for a pin that is not a structure.
+  CString GetStructInitialValue();
+  CString GetStructInitial(StructItem *item, int start);
+
+  // Text of element index, kept in the pin until the next call; the previous text without
+  // memory or type, an empty text for an index outside the elements.
+  const char16_t *GetValue(int index);
+  // Stores the text into element index; nothing for an index outside the elements.
+  void SetValue(const char16_t *text, int index);
+  CString GetValues();
+  void SetValueToString(const CString &text, int index);
+  // Copies exactly the allocation size in; reported when the count differs.
+  void SetValueByMemcpy(const void *memory, int byteCount);
+  bool SetValueByName(const CString &path, const CString &value, bool report);
+  // Fills type, pValue, count, dimension and size for the path; false when it names nothing.
+  bool GetVariablePointer(const CString &path, VariableStruct *var);
+  // A member of a structure declared as a tree of page variables under this node.
+  bool GetStructPointerAndType(const CString &path, VariableStruct *var);
+  CString GetValueByOffset(int offset, int code);
+  CString GetValueByOffsetFromChar(int offset, int code);
+
+  // Works on borrowed memory from now on (never freed here).
+  void SetInterface(int code, void *memory, int size, SlaveDeviceStruct *device);
+  // Binds a "#" pin to the symbol variable it names.
+  void UpdatePinInterfaceVariable();
+
+  // Changes the shape of an auto pin and applies the initial text.
+  void SetReShapeValue(const CString &typeName, const CString &dimension, const CString &initial);
+  // Changes the shape of an auto pin and copies count elements in.
+  void SetReShapeValue(const void *memory, const CString &typeName, int count,
+                       const CString &dimension);
+
+  bool AddLinkObject(CSvgNodePgLink *link);
+  bool DeleteLinkObject(CSvgNodePgLink *link);
+  // True when the link is listed; the texts are not used.
+  bool ModifyLinkObject(CSvgNodePgLink *link, const CString &from, const CString &to);
+  CSvgNodePgLink *GetLinkObjectByFromIdnVar(const CString &fromId, const CString &variable);
+
+  // "#id.param;..." of the hidden links that carry object variables into this pin.
+  CString GetHiddenInterfaceVariable();
+  bool IsHiddenInterfaceVariable();
+  // Deletes every hidden link with the connection line that holds it.
+  bool RemoveHiddenTransfer();
+  // The id of the use node two levels up; empty when there is none.
+  CString GetUseId();
+
+private:
+  int ElementSize() const;
+  bool IsElementInside(int index) const;
+  int PathElementIndex(const CString &path) const;
+  // The id reports of an unbound reference name: the use's id, else the symbol's.
+  CString ReferenceReportId() const;
+  void FreeOwnMemory();
+  void CopyWholeValue(const void *memory, int count, int size);
+
+  CString m_strVariable;
+  char16_t m_szDesc[64] = {};
+  char16_t m_szPinType[64] = {};
+  CString m_strInitial;
+  bool m_bReadonly = false;
+  bool m_bVisibility = true;
+  unsigned char m_color[3] = {0, 0, 0};
+  CString m_strMin;
+  CString m_strMax;
+  CString m_strUnit;
+  bool m_bAuto = false;
+  CString m_strAutoInterface;
+  CString m_strAutoDatatype;
+  bool m_bInterface = false;
+  int m_nVariableType = 0;
+  void *m_pValue = nullptr;
+  CString m_strValue;
+  StructItem *m_pStructItem = nullptr;
+  CString m_strArrayDimension;
+  std::vector<int> m_vDims;
+  int m_nArraySize = 1;
+  int m_nAllocSize = 0;
+  std::vector<CSvgNodePgLink *> m_linkList;
+  SlaveDeviceStruct *m_pSlaveDevice = nullptr;
+  CString m_strSlaveDeviceKey;
+  CString m_strHiddenInterface;
+  // The element count and type own memory was made for, so it is freed by the same rules.
+  int m_nAllocCount = 0;
+  int m_nAllocType = -1;
+};

@@ -1,0 +1,241 @@
+#include "sdk/svg/SvgNodePgSetAttribute.h"
+
+#include "sdk/core/Dimension.h"
+#include "sdk/core/ElementValue.h"
+#include "sdk/core/TextConvert.h"
+#include "sdk/core/TypedMemory.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/ValueNodeSupport.h"
+
+#include <string_view>
+
+namespace {
+
+// Each element carries a full descriptor, so a text naming a huge shape is refused rather
+// than allocated.
+constexpr int kMaxElements = 16384;
+
+// Faults of a run-time pass, one bit each.
+enum Fault : unsigned {
+  kMissingElement = 1u << 0,
+  kUnknownAttributeType = 1u << 1,
+  kUnknownVariableType = 1u << 2,
+  kUnresolvedReference = 1u << 3,
+};
+
+bool IsReference(const CString &value) {
+  return value.Left(1) == u"#";
+}
+
+} // namespace
+
+CSvgNodePgSetAttribute::CSvgNodePgSetAttribute() {
+  Set_pg_type(DEF_NODE_PG_SET_ATTRIBUTE);
+  Set_pg_nodename(u"pg-set-attribute");
+}
+
+CSvgNodePgSetAttribute::~CSvgNodePgSetAttribute() {
+  RemoveDataList();
+}
+
+void CSvgNodePgSetAttribute::Clone(CSvgNodeBase *source) {
+  CSvgNodeBase::Clone(source);
+  auto *other = dynamic_cast<CSvgNodePgSetAttribute *>(source);
+  if (other == nullptr)
+    return;
+  Set_variable(other->Get_variable());
+  Set_value(other->Get_value());
+}
+
+bool CSvgNodePgSetAttribute::GetAttribute(const char16_t *name, VariableStruct *var) {
+  if (CSvgNodeBase::GetAttribute(name, var))
+    return true;
+  if (name == nullptr || var == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  if (key == u"variable") {
+    DescribeValue(var, &m_strVariable);
+    return true;
+  }
+  if (key == u"value") {
+    DescribeValue(var, &m_strValue);
+    return true;
+  }
+  var->type = -1;
+  var->pValue = nullptr;
+  return false;
+}
+
+bool CSvgNodePgSetAttribute::SetAttribute(const char16_t *name, const char16_t *value) {
+  if (CSvgNodeBase::SetAttribute(name, value))
+    return true;
+  if (name == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  if (key == u"variable") {
+    Set_variable(value);
+    return true;
+  }
+  if (key == u"value") {
+    Set_value(value);
+    return true;
+  }
+  return false;
+}
+
+void CSvgNodePgSetAttribute::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
+  CString values;
+  for (const auto &element : m_dataList)
+    values += element->value + u",";
+  values.TrimRight(u',');
+  // Escaped like every attribute value, so a quote or "<" in a constant keeps the file valid.
+  WriteAttribute(file, prefix, u"variable", m_strVariable);
+  WriteAttribute(file, prefix, u"value", values);
+}
+
+void CSvgNodePgSetAttribute::Set_variable(const char16_t *text) {
+  m_strVariable = text != nullptr ? text : u"";
+  UpdateDataList(m_strVariable, m_strValue);
+}
+
+void CSvgNodePgSetAttribute::Set_value(const char16_t *text) {
+  m_strValue = text != nullptr ? text : u"";
+  UpdateDataList(m_strVariable, m_strValue);
+}
+
+const CString &CSvgNodePgSetAttribute::Get_value() {
+  if (m_dataList.size() == 1) {
+    m_strValue = m_dataList.front()->value;
+  } else {
+    CString joined;
+    for (const auto &element : m_dataList)
+      joined += u"," + element->value;
+    joined.TrimLeft(u',');
+    m_strValue = joined;
+  }
+  return m_strValue;
+}
+
+CString CSvgNodePgSetAttribute::Get_valueByIndex(int index) const {
+  const InterfaceVariable *element = GetInterfaceStruct(index);
+  return element != nullptr ? element->value : CString();
+}
+
+bool CSvgNodePgSetAttribute::Set_valueByIndex(int index, const CString &text) {
+  InterfaceVariable *element = GetInterfaceStruct(index);
+  if (element == nullptr)
+    return false;
+  element->value = text;
+  return true;
+}
+
+InterfaceVariable *CSvgNodePgSetAttribute::GetInterfaceStruct(int index) const {
+  if (index < 0 || index >= int(m_dataList.size()))
+    return nullptr;
+  return m_dataList[size_t(index)].get();
+}
+
+void CSvgNodePgSetAttribute::RemoveDataList() {
+  m_dataList.clear();
+}
+
+void CSvgNodePgSetAttribute::UpdateDataList(CString variable, CString value) {
+  RemoveDataList();
+  CString base = variable;
+  int count = 1;
+  const int bracket = variable.Find(u'[');
+  if (bracket > 0) {
+    base = variable.Left(bracket);
+    count = CountArrayElements(variable.Mid(bracket));
+  }
+  if (count > kMaxElements) {
+    CString message;
+    message.Format(u"error : pg-set-attribute %s has more than %d elements.", variable,
+                   kMaxElements);
+    ReportValueNode(message);
+    count = 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    auto element = std::make_unique<InterfaceVariable>();
+    element->name.Format(u"%s[%d]", base, i);
+    m_dataList.push_back(std::move(element));
+  }
+  m_nArraySize = count;
+  if (m_dataList.empty())
+    return;
+  int position = 0;
+  size_t k = 0;
+  for (CString token = value.Tokenize(u",", position); !token.IsEmpty() && k < m_dataList.size();
+       token = value.Tokenize(u",", position))
+    m_dataList[k++]->value = token.Trim();
+}
+
+void CSvgNodePgSetAttribute::UpdateInterface() {
+  unsigned faults = 0;
+  CString unresolved;
+  CSvgNodePgAttribute *attribute = m_pConnectAttribute;
+  for (int i = 0; i < m_nArraySize; ++i) {
+    InterfaceVariable *element = GetInterfaceStruct(i);
+    if (element == nullptr) {
+      faults |= kMissingElement;
+      continue;
+    }
+    if (attribute == nullptr)
+      continue;
+    const void *address = element->variable.pValue;
+    if (address == nullptr) {
+      // A reference the page could not resolve is not a constant: "#name" stays out of the
+      // variable instead of being read as a number.
+      if (IsReference(element->value)) {
+        faults |= kUnresolvedReference;
+        if (unresolved.IsEmpty())
+          unresolved = element->value.Mid(1);
+        continue;
+      }
+      if (attribute->GetVariableType() == -1)
+        faults |= kUnknownAttributeType;
+      if (!element->value.IsEmpty())
+        attribute->SetValue(element->value, i);
+      continue;
+    }
+    if (m_nVariableType == -1) {
+      faults |= kUnknownVariableType;
+      continue;
+    }
+    const int code = element->variable.type;
+    if (code == attribute->GetVariableType()) {
+      if (code == 4) {
+        if (attribute->GetValuePointer() != nullptr)
+          attribute->SetValueToString(GetStringSlot(address), i);
+      } else {
+        attribute->SetValueByMemcpy(address, i);
+      }
+    } else {
+      attribute->SetValue(FormatElementValue(address, code, 0), i);
+    }
+  }
+
+  // Only faults that were not there in the previous pass are reported, and never with a
+  // window that would hold the pass up.
+  const unsigned fresh = faults & ~m_nReportedFaults;
+  m_nReportedFaults = faults;
+  CString message;
+  if (fresh & kMissingElement) {
+    message.Format(u"error : Interface info struct error. (%s)", m_strVariable);
+    ReportValueNode(message);
+  }
+  if (fresh & kUnknownAttributeType) {
+    message.Format(u"error : Unknown variable type in set interface. (%s)", m_strVariable);
+    ReportValueNode(message);
+  }
+  if (fresh & kUnknownVariableType)
+    ReportValueNode(u"error : Unknown variable type in set interface.");
+  if (fresh & kUnresolvedReference) {
+    message.Format(u"error : %s - Could not find set attribute interface variable", unresolved);
+    CString object;
+    if (GetParent() != nullptr)
+      object.Format(u"#%s", CString(GetParent()->Get_id()));
+    ReportValueNode(message, object);
+  }
+}

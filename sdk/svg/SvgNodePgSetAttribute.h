@@ -1,0 +1,70 @@
+#pragma once
+// The "pg-set-attribute" element: binds one page variable of a symbol instance to a list of
+// per-element values, each a constant or "#" and the name of a variable the page resolves. At
+// every run-time pass the node copies its values into that variable.
+#include "platform/String.h"
+#include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgNodeBase.h"
+
+#include <memory>
+#include <vector>
+
+class CSvgNodePgAttribute;
+
+// One element of a set-attribute node.
+struct InterfaceVariable {
+  CString name;            // base name of the variable text and "[%d]" of the flat element index
+  CString value;           // trimmed constant, or "#" and a variable name
+  VariableStruct variable; // the referenced variable; pValue null for a constant
+};
+
+class QM_EXPORT CSvgNodePgSetAttribute : public CSvgNodeBase {
+public:
+  CSvgNodePgSetAttribute();
+  CSvgNodePgSetAttribute(const CSvgNodePgSetAttribute &) = delete;
+  CSvgNodePgSetAttribute &operator=(const CSvgNodePgSetAttribute &) = delete;
+  ~CSvgNodePgSetAttribute() override;
+
+  // The texts only; the bindings are made again by the page.
+  void Clone(CSvgNodeBase *source) override;
+  // "variable" and "value" as strings after the base's names.
+  bool GetAttribute(const char16_t *name, VariableStruct *var) override;
+  bool SetAttribute(const char16_t *name, const char16_t *value) override;
+  // The variable text and the element values joined, unescaped, without id, class or type.
+  void SaveAttribute(qm::Writer *file, const char16_t *prefix) override;
+
+  // Store the text (null: empty) and rebuild the element list.
+  void Set_variable(const char16_t *text);
+  void Set_value(const char16_t *text);
+  const CString &Get_variable() const { return m_strVariable; }
+  // The element values joined with ",", kept as the value text.
+  const CString &Get_value();
+  // Element i's value text; empty without element i.
+  CString Get_valueByIndex(int index) const;
+  // False without element i; the element is not resolved again.
+  bool Set_valueByIndex(int index, const CString &text);
+  InterfaceVariable *GetInterfaceStruct(int index) const;
+
+  // Rebuilds one element per element of the variable text's shape and hands out the values.
+  void UpdateDataList(CString variable, CString value);
+  void RemoveDataList();
+  int GetArraySize() const { return m_nArraySize; }
+  int GetVariableType() const { return m_nVariableType; }
+  void SetVariableType(int type) { m_nVariableType = type; }
+  CSvgNodePgAttribute *GetConnectChildAttribute() const { return m_pConnectAttribute; }
+  void SetConnectChildAttribute(CSvgNodePgAttribute *attribute) { m_pConnectAttribute = attribute; }
+
+  // Copies every element into the connected variable. A fault that persists from pass to pass
+  // is reported once, when it appears, and again only after it went away and came back.
+  void UpdateInterface();
+
+private:
+  CString m_strVariable;
+  CString m_strValue;
+  std::vector<std::unique_ptr<InterfaceVariable>> m_dataList;
+  int m_nArraySize = 1;
+  int m_nVariableType = -1;
+  CSvgNodePgAttribute *m_pConnectAttribute = nullptr;
+  // Faults of the last pass (one bit per kind), so a lasting fault is reported once.
+  unsigned m_nReportedFaults = 0;
+};

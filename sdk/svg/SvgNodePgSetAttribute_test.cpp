@@ -1,0 +1,241 @@
+#include "sdk/svg/SvgNodePgSetAttribute.h"
+
+#include "platform/StringNumber.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodeTestSupport.h"
+#include "sdk/svg/SvgNodeUse.h"
+#include "sdk/svg/ValueNodeTestSupport.h"
+
+#include "platform/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::u16string>;
+
+Texts Names(const CSvgNodePgSetAttribute &node) {
+  Texts names;
+  for (int i = 0; InterfaceVariable *element = node.GetInterfaceStruct(i); ++i)
+    names.emplace_back(element->name.View());
+  return names;
+}
+
+Texts Values(const CSvgNodePgSetAttribute &node) {
+  Texts values;
+  for (int i = 0; InterfaceVariable *element = node.GetInterfaceStruct(i); ++i)
+    values.emplace_back(element->value.View());
+  return values;
+}
+
+TEST(PgSetAttributeElements, OneElementPerElementOfTheShape) {
+  const struct {
+    const char16_t *variable;
+    Texts names;
+  } cases[] = {
+      {u"#m[2][3]", {u"#m[0]", u"#m[1]", u"#m[2]", u"#m[3]", u"#m[4]", u"#m[5]"}},
+      {u"speed", {u"speed[0]"}},
+      {u"[2]", {u"[2][0]"}},
+      {u"#v[0]", {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(qm::Utf16ToUtf8(c.variable));
+    CSvgNodePgSetAttribute node;
+    node.Set_variable(c.variable);
+    EXPECT_EQ(Names(node), c.names);
+    EXPECT_EQ(node.GetArraySize(), int(c.names.size()));
+  }
+}
+
+TEST(PgSetAttributeElements, ConstantsAreCutAtCommas) {
+  const struct {
+    const char16_t *variable;
+    const char16_t *value;
+    Texts values;
+    const char16_t *joined;
+    const char16_t *saved;
+  } cases[] = {
+      {u"#a[3]", u"1,,3", {u"1", u"3", u""}, u"1,3,", u"1,3"},
+      {u"#a[3]", u"1, ,3", {u"1", u"", u"3"}, u"1,,3", u"1,,3"},
+      {u"#a[2]", u"1,2,3,4", {u"1", u"2"}, u"1,2", u"1,2"},
+      {u"#a[2]", u", 2", {u"2", u""}, u"2,", u"2"},
+      {u"#a", u" 7 ", {u"7"}, u"7", u"7"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(qm::Utf16ToUtf8(c.value));
+    CSvgNodePgSetAttribute node;
+    ASSERT_TRUE(node.SetAttribute(u"variable", c.variable));
+    ASSERT_TRUE(node.SetAttribute(u"value", c.value));
+    EXPECT_EQ(Values(node), c.values);
+    EXPECT_EQ(node.Get_value(), c.joined);
+    EXPECT_EQ(SavedText(node),
+              u" variable=\"" + std::u16string(c.variable) + u"\" value=\"" + c.saved + u"\"");
+  }
+}
+
+TEST(PgSetAttributeElements, JoiningDropsLeadingAndSavingTrailingCommas) {
+  CSvgNodePgSetAttribute node;
+  node.Set_variable(u"#a[3]");
+  node.Set_valueByIndex(0, u"1");
+  node.Set_valueByIndex(2, u"3");
+  EXPECT_EQ(node.Get_value(), u"1,,3");
+  EXPECT_EQ(SavedText(node), u" variable=\"#a[3]\" value=\"1,,3\"");
+  // Setting the joined text again drops the empty element.
+  node.Set_value(node.Get_value());
+  EXPECT_EQ(Values(node), (Texts{u"1", u"3", u""}));
+  node.Set_valueByIndex(0, u"");
+  node.Set_valueByIndex(1, u"2");
+  EXPECT_EQ(node.Get_value(), u"2,");
+  EXPECT_EQ(SavedText(node), u" variable=\"#a[3]\" value=\",2\"");
+  EXPECT_FALSE(node.Set_valueByIndex(3, u"x"));
+  EXPECT_EQ(node.Get_valueByIndex(3), u"");
+}
+
+TEST(PgSetAttributeElements, SavedTextsAreEscaped) {
+  CSvgNodePgSetAttribute node;
+  node.Set_variable(u"#label");
+  node.Set_value(u"say \"hi\" <b>");
+  EXPECT_EQ(SavedText(node), u" variable=\"#label\" value=\"say &quot;hi&quot; &lt;b&gt;\"");
+}
+
+TEST(PgSetAttributeElements, CloneTakesTheTextsNotTheBindings) {
+  CSvgNodePgSetAttribute source;
+  source.Set_variable(u"#a[2]");
+  source.Set_value(u"4,5");
+  CSvgNodePgAttribute attribute;
+  source.SetConnectChildAttribute(&attribute);
+  source.SetVariableType(0);
+  CSvgNodePgSetAttribute copy;
+  copy.Clone(&source);
+  EXPECT_EQ(copy.Get_variable(), u"#a[2]");
+  EXPECT_EQ(Values(copy), (Texts{u"4", u"5"}));
+  EXPECT_EQ(copy.GetConnectChildAttribute(), nullptr);
+  EXPECT_EQ(copy.GetVariableType(), -1);
+  VariableStruct var;
+  EXPECT_TRUE(copy.GetAttribute(u"value", &var));
+  EXPECT_EQ(var.type, 4);
+  EXPECT_EQ(std::u16string(var.value), u"4,5");
+}
+
+class PgSetAttributePass : public ValueNodeTest {
+protected:
+  // An int page variable of three elements as the target.
+  void SetUp() override {
+    ValueNodeTest::SetUp();
+    target.Set_type(u"int");
+    target.Set_variable(u"level[3]");
+    target.CreateVariable();
+  }
+  int Element(int i) { return qm::ReadInt(target.GetValue(i)); }
+  void Bind(CSvgNodePgSetAttribute &node) {
+    node.SetConnectChildAttribute(&target);
+    node.SetVariableType(target.GetVariableType());
+  }
+  CSvgNodePgAttribute target;
+};
+
+TEST_F(PgSetAttributePass, CopiesConstantsAndReferencesEveryPass) {
+  CSvgNodePgSetAttribute node;
+  node.Set_variable(u"#level[3]");
+  node.Set_value(u"1,#src,#ratio");
+  Bind(node);
+  int source = 41;
+  float ratio = 2.75f;
+  node.GetInterfaceStruct(1)->variable.type = DEF_INT;
+  node.GetInterfaceStruct(1)->variable.pValue = &source;
+  node.GetInterfaceStruct(2)->variable.type = DEF_FLOAT;
+  node.GetInterfaceStruct(2)->variable.pValue = &ratio;
+  node.UpdateInterface();
+  EXPECT_EQ(Element(0), 1);
+  EXPECT_EQ(Element(1), 41);
+  // A float goes through its text into the int element.
+  EXPECT_EQ(Element(2), 2);
+  source = 42;
+  node.UpdateInterface();
+  EXPECT_EQ(Element(1), 42);
+  EXPECT_EQ(ShownCount(), 0u);
+}
+
+TEST_F(PgSetAttributePass, StringReferencesAreAssigned) {
+  CSvgNodePgAttribute texts;
+  texts.Set_type(u"string");
+  texts.Set_variable(u"names[2]");
+  texts.CreateVariable();
+  CSvgNodePgSetAttribute node;
+  node.Set_variable(u"#names[2]");
+  node.Set_value(u"#who,fixed");
+  node.SetConnectChildAttribute(&texts);
+  node.SetVariableType(DEF_STRING);
+  CString who(u"Kim");
+  node.GetInterfaceStruct(0)->variable.type = DEF_STRING;
+  node.GetInterfaceStruct(0)->variable.pValue = &who;
+  node.UpdateInterface();
+  EXPECT_EQ(CString(texts.GetValue(0)), u"Kim");
+  EXPECT_EQ(CString(texts.GetValue(1)), u"fixed");
+}
+
+TEST_F(PgSetAttributePass, LastingFaultsAreReportedOnceAndNeverShownInABox) {
+  const CString missing(u"error : Interface info struct error. ()");
+  CSvgNodePgSetAttribute empty;
+  for (int pass = 0; pass < 3; ++pass)
+    empty.UpdateInterface();
+  EXPECT_EQ(ReportCount(missing), 1);
+
+  // A reference the page could not resolve is left out of the variable, reported once while
+  // it stays unresolved and again when it comes back after being resolved.
+  CSvgNodeUse use;
+  use.Set_id(u"U1");
+  CSvgNodePgSetAttribute node;
+  node.SetParent(&use);
+  node.Set_variable(u"#level[3]");
+  node.Set_value(u"5,#nowhere,6");
+  Bind(node);
+  target.SetValue(u"9", 1);
+  const CString unresolved(u"error : nowhere - Could not find set attribute interface variable");
+  for (int pass = 0; pass < 3; ++pass)
+    node.UpdateInterface();
+  EXPECT_EQ(ReportCount(unresolved), 1);
+  EXPECT_EQ(project.GetReports().back().object, u"#U1");
+  EXPECT_EQ(Element(0), 5);
+  EXPECT_EQ(Element(1), 9);
+  EXPECT_EQ(Element(2), 6);
+  int value = 3;
+  node.GetInterfaceStruct(1)->variable.type = DEF_INT;
+  node.GetInterfaceStruct(1)->variable.pValue = &value;
+  node.UpdateInterface();
+  EXPECT_EQ(Element(1), 3);
+  node.GetInterfaceStruct(1)->variable.pValue = nullptr;
+  node.UpdateInterface();
+  node.UpdateInterface();
+  EXPECT_EQ(ReportCount(unresolved), 2);
+
+  // A reference with no known variable type: reported, not shown, element skipped.
+  node.SetVariableType(-1);
+  node.GetInterfaceStruct(1)->variable.pValue = &value;
+  value = 8;
+  for (int pass = 0; pass < 3; ++pass)
+    node.UpdateInterface();
+  EXPECT_EQ(ReportCount(u"error : Unknown variable type in set interface."), 1);
+  EXPECT_EQ(Element(1), 3);
+  EXPECT_EQ(ShownCount(), 0u);
+  node.SetParent(nullptr);
+}
+
+TEST_F(PgSetAttributePass, NoElementsAndNoAttributeDoNothing) {
+  CSvgNodePgSetAttribute none;
+  none.Set_variable(u"#level[0]");
+  none.Set_value(u"1");
+  Bind(none);
+  none.UpdateInterface();
+  CSvgNodePgSetAttribute unbound;
+  unbound.Set_variable(u"#level[3]");
+  unbound.Set_value(u"7,7,7");
+  unbound.UpdateInterface();
+  EXPECT_EQ(Element(0), 0);
+  EXPECT_TRUE(project.GetReports().empty());
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#pragma once
+// Test helper: a page of a project built node by node, with the page variables, pins, symbol
+// instances and struct types the variable tests need, and its internal lookups reachable.
+#include "platform/String.h"
+#include "platform/Ui.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/StructRegistry.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgPin.h"
+#include "sdk/svg/SvgNodeSymbol.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+class TestPage : public CSvgHandler {
+public:
+  // The nodes find struct types through the active project, so the page's project becomes it.
+  TestPage(CQMRProject *project, int fileType, const char16_t *relativeName) {
+    SetActiveProject(project);
+    SetProjectClass(project);
+    SetRelativeFileName(relativeName);
+    m_nSvgFileType = fileType;
+    m_pRootObject = CreateSvgObjectType(DEF_NODE_SVG, nullptr);
+  }
+
+  using CSvgHandler::GetChildAttributeBySetAttribute;
+  using CSvgHandler::GetGlobalVariable;
+  using CSvgHandler::GetGlobalVariablePointer;
+  using CSvgHandler::GetLocalVariable;
+  using CSvgHandler::GetLocalVariablePointer;
+  using CSvgHandler::GetPgAttributeObjectInChild;
+  using CSvgHandler::GetPinVariablePointer;
+  using CSvgHandler::SetVariablePointerForPgSetAttribute;
+
+  // A node of the code with the id, appended to parent (the root when null); not yet mapped.
+  CSvgNodeBase *Add(CSvgNodeBase *parent, int code, const char16_t *id) {
+    CSvgNodeBase *node = CreateSvgObjectType(code, nullptr);
+    node->Set_id(id);
+    InsertObjectTail(parent != nullptr ? parent : m_pRootObject, node);
+    return node;
+  }
+  // A page variable with its memory, appended to parent (the root when null); not yet mapped.
+  CSvgNodePgAttribute *Variable(CSvgNodeBase *parent, const char16_t *type, const char16_t *name,
+                                const char16_t *initial = u"") {
+    auto *variable = static_cast<CSvgNodePgAttribute *>(Add(parent, DEF_NODE_PG_ATTRIBUTE, u""));
+    variable->Set_type(type);
+    variable->Set_variable(name);
+    variable->Set_initial(initial);
+    variable->CreateVariable();
+    return variable;
+  }
+  CSvgNodePgPin *Pin(CSvgNodeBase *parent, const char16_t *type, const char16_t *name) {
+    auto *pin = static_cast<CSvgNodePgPin *>(Add(parent, DEF_NODE_PG_PIN, u""));
+    pin->Set_type(type);
+    pin->Set_variable(name);
+    pin->CreateVariable();
+    return pin;
+  }
+  // A use with its symbol instance as first child; not yet mapped.
+  CSvgNodeUse *Use(CSvgNodeBase *parent, const char16_t *id) {
+    auto *use = static_cast<CSvgNodeUse *>(Add(parent, DEF_NODE_USE, id));
+    Add(use, DEF_NODE_SYMBOL, u"sym");
+    return use;
+  }
+  static CSvgNodeSymbol *Instance(CSvgNodeUse *use) {
+    return static_cast<CSvgNodeSymbol *>(use->GetFirstChild());
+  }
+  // Enters every child of the root with its subtree into the maps.
+  void MapAll() {
+    for (CSvgNodeBase *child = m_pRootObject->GetFirstChild(); child;
+         child = child->GetNextSibling())
+      AddMapList(child);
+  }
+};
+
+// The texts of the message boxes shown so far.
+inline std::vector<CString> BoxTexts(const qm::ScriptedAnswerer &answers) {
+  std::vector<CString> texts;
+  for (const auto &message : answers.Messages())
+    texts.push_back(message.text);
+  return texts;
+}
+
+// The messages the project was given so far.
+inline std::vector<CString> ReportTexts(const CQMRProject &project) {
+  std::vector<CString> texts;
+  for (const auto &report : project.GetReports())
+    texts.push_back(report.message);
+  return texts;
+}
+
+inline std::string Narrow(const CString &text) {
+  std::string out;
+  for (char16_t c : text.View())
+    out.push_back(c < 128 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+// Reads an empty page of the kind into page, so that it has a root.
+inline bool LoadEmptyPage(CSvgHandler &page, int kind) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("vars_empty_" + std::to_string(getpid()) + ".svg");
+  std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg>\n</svg>\n";
+  const bool loaded = page.LoadSvgFile(CString(std::u16string(file.u16string()).c_str()), kind);
+  page.SetSvgFileName(u"");
+  std::filesystem::remove(file);
+  return loaded;
+}
