@@ -42,15 +42,18 @@ bool CStructRegistry::AddStruct(StructItem item) {
   return true;
 }
 
-bool CStructRegistry::RemoveStruct(const CString &name) {
+bool CStructRegistry::RemoveStruct(const CString &name, const CString &file) {
   qm::ScopedLock lock(m_lock);
+  CString fileKey = file;
+  fileKey.MakeLower();
   bool removed = false;
   for (FileEntry &entry : m_files) {
-    if (entry.key.IsEmpty())
+    if (entry.key.IsEmpty() || (!fileKey.IsEmpty() && entry.key != fileKey))
       continue;
     const auto found = std::find_if(entry.structs.begin(), entry.structs.end(),
                                     [&name](const auto &item) { return item->name == name; });
     if (found != entry.structs.end()) {
+      m_removed.push_back(std::move(*found));
       entry.structs.erase(found);
       removed = true;
       break;
@@ -146,6 +149,7 @@ void CStructRegistry::RemoveAll() {
   m_structList.clear();
   m_headerFileList.clear();
   m_files.clear();
+  m_removed.clear();
 }
 
 CStructRegistry::FileEntry *CStructRegistry::FindFile(const CString &lowerKey) {

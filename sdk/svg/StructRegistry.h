@@ -28,9 +28,12 @@ public:
   // Registers a copy of item under its lower-cased file key. False, with a report and nothing
   // changed, when that key already holds a struct of the same name.
   bool AddStruct(StructItem item);
-  // Removes the first struct of that name and clears the nested type of every member that
-  // names it (each referencing struct is reported). False, with a report, when none exists.
-  bool RemoveStruct(const CString &name);
+  // Removes the first struct of that name (under file only, when file is not empty) and
+  // clears the nested type of every member that names it (each referencing struct is
+  // reported). False, with a report, when none exists. The removed type stays in memory until
+  // RemoveAll: values laid out by it (pins, links, page variables) still walk it when they are
+  // freed.
+  bool RemoveStruct(const CString &name, const CString &file = CString());
   // The first struct of that name (exact case) under a non-empty key, or null.
   StructItem *FindStructItem(const CString &name);
   // The struct of that name under the key (any case), or null.
@@ -46,7 +49,8 @@ public:
   int GetTypeSize(const CString &typeName);
   // Size of the first registered struct of that name (as FindStructItem), 0 when none.
   int GetStructSize(const CString &name);
-  // Deletes every registered struct and empties the result lists.
+  // Deletes every registered and every removed struct and empties the result lists; no value
+  // laid out by one of them may outlive this.
   void RemoveAll();
 
   qm::RecursiveLock &GetLock() { return m_lock; }
@@ -63,6 +67,7 @@ private:
   CQMRProject *m_pProject;
   qm::RecursiveLock m_lock;
   std::vector<FileEntry> m_files;
+  std::vector<std::unique_ptr<StructItem>> m_removed;
   std::vector<StructItem *> m_structList;
   std::vector<HeaderFile> m_headerFileList;
 };

@@ -156,6 +156,26 @@ TEST_F(StructRegistryTest, RemovingAStructClearsTheLinksOfItsUsers) {
             u"error : The name of the structure you want to remove was not found..(Motor)");
 }
 
+TEST_F(StructRegistryTest, RemovalWithinOneFileKeepsTheOtherFilesTypeAndTheRemovedMemory) {
+  ASSERT_TRUE(registry.AddStruct(
+      Struct(u"Valve", u"task\\pump\\pump.h", {Member(DEF_INT, u"int", u"open")})));
+  ASSERT_TRUE(registry.AddStruct(Struct(u"Valve", u"Global.svg",
+                                        {Member(DEF_FLOAT, u"float", u"a"),
+                                         Member(DEF_FLOAT, u"float", u"b")})));
+  StructItem *pageValve = registry.GetStructItemByFile(u"global.svg", u"Valve");
+  ASSERT_NE(pageValve, nullptr);
+
+  EXPECT_FALSE(registry.RemoveStruct(u"Valve", u"other.svg"));
+  EXPECT_TRUE(registry.RemoveStruct(u"Valve", u"GLOBAL.svg"));
+  EXPECT_EQ(registry.GetStructItemByFile(u"global.svg", u"Valve"), nullptr);
+  const StructItem *headerValve = registry.FindStructItem(u"Valve");
+  ASSERT_NE(headerValve, nullptr) << "the task header's type of the same name stays";
+  EXPECT_EQ(headerValve->size, 4);
+  // Values laid out by the removed type may still walk it until everything is released.
+  EXPECT_EQ(pageValve->size, 8);
+  EXPECT_EQ(pageValve->members[1].name, u"b");
+}
+
 TEST_F(StructRegistryTest, RemoveAllEmptiesEverything) {
   ASSERT_TRUE(registry.AddStruct(Struct(u"Pump", u"task\\pump\\pump.h", {})));
   ASSERT_EQ(registry.GetStructListByFile(u"task\\pump\\pump.h").size(), 1u);

@@ -58,8 +58,8 @@ void AppendInstanceText(CString &text, const unsigned char *base, int allocation
       CString value = FormatValueAtOffset(base, static_cast<int>(offset), member.type);
       AppendField(text, member.type == DEF_STRING ? QuoteValueFieldIfNeeded(value) : value);
     } else if (IsCharArrayCode(member.type)) {
-      AppendField(text, QuoteValueField(CharArrayToText(base, static_cast<int>(offset),
-                                                         member.type, elements)));
+      AppendField(text, QuoteValueField(CharArrayToText(base, static_cast<int>(offset), member.type,
+                                                        elements)));
     } else {
       CString joined;
       for (int k = 0; k < elements; ++k) {
@@ -98,8 +98,7 @@ void SetInstanceFields(unsigned char *base, int allocationSize, const StructItem
         const int count = member.dimensions.empty() ? 1 : elements;
         for (int k = 0; k < count; ++k)
           SetInstanceFields(base, allocationSize, *member.nestedType,
-                            offset + std::int64_t(k) * member.elementSize, fields, next,
-                            depth + 1);
+                            offset + std::int64_t(k) * member.elementSize, fields, next, depth + 1);
       }
     } else if (member.dimensions.empty()) {
       const CString *field = TakeField(fields, next);
@@ -209,8 +208,8 @@ CString GetStructValueText(const void *base, int allocationSize, const StructIte
                            int start) {
   CString text;
   if (base != nullptr && item != nullptr)
-    AppendInstanceText(text, static_cast<const unsigned char *>(base), allocationSize, *item,
-                       start, 0);
+    AppendInstanceText(text, static_cast<const unsigned char *>(base), allocationSize, *item, start,
+                       0);
   return text;
 }
 

@@ -28,8 +28,7 @@ CString QuoteValueFieldIfNeeded(const CString &text);
 // The members of the instance of item at start, in declaration order, joined by ",": nested
 // structures flattened, char and wchar_t arrays as one quoted text, string array elements
 // quoted. Only members that lie inside the block of allocationSize bytes are read.
-CString GetStructValueText(const void *base, int allocationSize, const StructItem *item,
-                           int start);
+CString GetStructValueText(const void *base, int allocationSize, const StructItem *item, int start);
 // Writes fields[*next ...] into the members of the instance of item at start, in the order of
 // GetStructValueText; *next advances by the fields used. Members outside the block of
 // allocationSize bytes are not written.

@@ -59,15 +59,15 @@ class StructValueTextWalk : public ValueNodeTest {};
 TEST_F(StructValueTextWalk, TextsWithSeparatorsSurviveARoundTrip) {
   StructItem *inner = Declare(u"Inner", {ValueMember(DEF_INT, u"int", u"k")});
   StructItem *item = Declare(
-      u"Mixed", {ValueMember(DEF_INT, u"int", u"a"), ValueMember(DEF_WCHAR_T, u"wchar_t", u"w", u"[12]"),
-                 ValueMember(DEF_STRING, u"string", u"s"),
-                 ValueMember(DEF_STRING, u"string", u"list", u"[2]"),
-                 ValueMember(DEF_STRUCT, u"Inner", u"in", u"[2]", u"", inner),
-                 ValueMember(DEF_VOID_PTR, u"void", u"*param"),
-                 ValueMember(DEF_DOUBLE, u"double", u"d")});
+      u"Mixed",
+      {ValueMember(DEF_INT, u"int", u"a"), ValueMember(DEF_WCHAR_T, u"wchar_t", u"w", u"[12]"),
+       ValueMember(DEF_STRING, u"string", u"s"),
+       ValueMember(DEF_STRING, u"string", u"list", u"[2]"),
+       ValueMember(DEF_STRUCT, u"Inner", u"in", u"[2]", u"", inner),
+       ValueMember(DEF_VOID_PTR, u"void", u"*param"), ValueMember(DEF_DOUBLE, u"double", u"d")});
   void *value = AllocateValueMemory(DEF_STRUCT, item, 1);
-  std::vector<CString> fields = SplitValueFields(
-      u"7,\"a,b;c\",\"x, y\",\"p;q\",\"\",3,4,ignored,2.5", u",;", true);
+  std::vector<CString> fields =
+      SplitValueFields(u"7,\"a,b;c\",\"x, y\",\"p;q\",\"\",3,4,ignored,2.5", u",;", true);
   int next = 0;
   SetStructValueFields(value, item->size, item, 0, fields, &next);
   EXPECT_EQ(next, 9);
@@ -84,8 +84,8 @@ TEST_F(StructValueTextWalk, TextsWithSeparatorsSurviveARoundTrip) {
 }
 
 TEST_F(StructValueTextWalk, MembersOutsideTheBlockAreLeftAlone) {
-  StructItem *item = Declare(u"Two", {ValueMember(DEF_INT, u"int", u"a"),
-                                      ValueMember(DEF_INT, u"int", u"b")});
+  StructItem *item =
+      Declare(u"Two", {ValueMember(DEF_INT, u"int", u"a"), ValueMember(DEF_INT, u"int", u"b")});
   int block[2] = {0, 99};
   std::vector<CString> fields = {u"1", u"2"};
   int next = 0;

@@ -3,14 +3,17 @@
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodePgLink.h"
+#include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 
 namespace {
 
 // Drops what ties a copy to the page it was taken from: its page document and the borrowed
-// pointers into that page's tree. The texts naming those targets stay for re-binding.
+// pointers into that page's tree. The texts naming those targets stay for re-binding. A
+// symbol of a library page stays the target of a use: libraries live as long as the project.
 void DetachFromPage(CSvgNodeBase *node) {
+  CSvgHandler *page = node->GetSvgHandler();
   node->SetSvgHandler(nullptr);
   if (auto *graphic = dynamic_cast<CSvgNodeGbase *>(node))
     if (CSvgNodeGradient *gradient = graphic->GetGradientNode())
@@ -21,7 +24,9 @@ void DetachFromPage(CSvgNodeBase *node) {
     use->GetToId(); // keeps the glue target's id as the to-id text
     use->SetToUse(nullptr);
     use->SetToLink(nullptr);
-    use->SetTargetSymbol(nullptr);
+    CSvgNodeSymbol *target = use->GetTargetSymbol();
+    if (target != nullptr && (page == nullptr || target->GetSvgHandler() == page))
+      use->SetTargetSymbol(nullptr);
     break;
   }
   case DEF_NODE_PG_LINK: {

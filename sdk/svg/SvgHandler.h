@@ -565,8 +565,6 @@ public:
   void RemovePictureValueList();
   // The current values of the list as JSON objects separated by ",", without brackets.
   CString GetPictureValue();
-  // The records of the list, in list order.
-  std::vector<const VariableStruct *> GetPictureValueList() const;
 
 
 protected:
@@ -650,6 +648,11 @@ protected:
   bool UnlinkFromParent(CSvgNodeBase *node);
   // One z-order step of each run of the list, towards the front or the back.
   void MoveRunsOneStep(const NodeList &list, bool forward);
+  // Pasted uses whose symbol target was left with their source page take the symbol of that
+  // name from this page's defs.
+  void FindPastedTargetSymbols(CSvgNodeBase *node);
+  // Moves node right after (or before) sibling, or first among its siblings without one.
+  bool MoveObjectBeside(CSvgNodeBase *node, CSvgNodeBase *sibling, bool after);
 
   // ---- State of page events and scripts.
   // Compiles one function of the CDATA node, reporting success or failure; always true.

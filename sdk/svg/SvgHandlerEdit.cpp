@@ -165,8 +165,12 @@ CSvgNodeBase *CSvgHandler::CopyGroupObject(CSvgNodeBase *source, CSvgNodeBase *a
     else
       InsertObjectNext(anchor->GetParent(), anchor, copy);
   }
-  CSvgNodeBase *last = nullptr;
+  // A use given a fresh instance does not take the source's instance as well.
+  const bool freshInstance = copy->Get_pg_type() == DEF_NODE_USE && !keepNested;
+  CSvgNodeBase *last = freshInstance ? copy->GetFirstChild() : nullptr;
   for (CSvgNodeBase *child = source->GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (freshInstance && child->Get_pg_type() == DEF_NODE_SYMBOL)
+      continue;
     CSvgNodeBase *childCopy = last == nullptr
                                   ? CopyGroupObject(child, copy, true, keepNested, keepSystemIds)
                                   : CopyGroupObject(child, last, false, keepNested, keepSystemIds);
@@ -218,6 +222,26 @@ void CSvgHandler::RemoveCopyObject() {
   m_pCopyBuffer.reset();
 }
 
+void CSvgHandler::FindPastedTargetSymbols(CSvgNodeBase *node) {
+  if (node->Get_pg_type() == DEF_NODE_USE) {
+    auto *use = static_cast<CSvgNodeUse *>(node);
+    if (use->GetTargetSymbol() != nullptr)
+      return;
+    CString name = use->Get_href();
+    if (name.Left(1) == u"#")
+      name = name.Mid(1);
+    if (CSvgNodeBase *defs = GetDefsNode(m_pRootObject))
+      for (CSvgNodeBase *child = defs->GetFirstChild(); child; child = child->GetNextSibling())
+        if (CSvgNodeSymbol *symbol = GetDefsSymbolNode(child, name)) {
+          use->SetTargetSymbol(symbol);
+          return;
+        }
+    return;
+  }
+  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+    FindPastedTargetSymbols(child);
+}
+
 CSvgHandler::NodeList CSvgHandler::SetPasteObject(CSvgNodeBase *parent,
                                                   const CSvgCopyBuffer &buffer, float offset) {
   NodeList pasted;
@@ -239,6 +263,7 @@ CSvgHandler::NodeList CSvgHandler::SetPasteObject(CSvgNodeBase *parent,
       }
   }
   for (CSvgNodeBase *copy : pasted) {
+    FindPastedTargetSymbols(copy);
     RenameObjectWidthChild(copy);
     InsertObjectTail(parent, copy);
     AddMapList(copy);
@@ -478,29 +503,25 @@ void CSvgHandler::MoveRunsOneStep(const NodeList &list, bool forward) {
 }
 
 bool CSvgHandler::MoveObjectByNext(CSvgNodeBase *node, CSvgNodeBase *sibling) {
-  if (node == nullptr || node->GetParent() == nullptr)
-    return false;
-  CSvgNodeBase *parent = node->GetParent();
-  if (!UnlinkFromParent(node))
-    return false;
-  if (sibling != nullptr)
-    InsertObjectNext(parent, sibling, node);
-  else
-    InsertobjectHead(parent, node);
-  SetModify(true);
-  return true;
+  return MoveObjectBeside(node, sibling, true);
 }
 
 bool CSvgHandler::MoveObjectByPrev(CSvgNodeBase *node, CSvgNodeBase *sibling) {
+  return MoveObjectBeside(node, sibling, false);
+}
+
+bool CSvgHandler::MoveObjectBeside(CSvgNodeBase *node, CSvgNodeBase *sibling, bool after) {
   if (node == nullptr || node->GetParent() == nullptr)
     return false;
   CSvgNodeBase *parent = node->GetParent();
   if (!UnlinkFromParent(node))
     return false;
-  if (sibling != nullptr)
-    InsertObjectPrev(parent, sibling, node);
-  else
+  if (sibling == nullptr)
     InsertobjectHead(parent, node);
+  else if (after)
+    InsertObjectNext(parent, sibling, node);
+  else
+    InsertObjectPrev(parent, sibling, node);
   SetModify(true);
   return true;
 }

@@ -485,8 +485,11 @@ TEST_F(CopyPasteTest, LinkLinesNeedBothEndsAndPinGraphicsStandForTheirPins) {
   CSvgNodeUse *b = page.Use(nullptr, u"ub");
   CSvgNodeBase *line = page.Add(nullptr, DEF_NODE_POLYLINE, u"line");
   auto *link = static_cast<CSvgNodePgLink *>(page.Add(line, DEF_NODE_PG_LINK, u"link"));
+  // Bound as the link factories bind: each end's instance knows the link.
   link->SetFromObject(a);
   link->SetToObject(b);
+  a->AddLinkObject(link);
+  b->AddLinkObject(link);
   CSvgNodePgPin *pin = page.Pin(nullptr, u"int", u"p");
   CSvgNodeBase *pinGraphic = page.Add(pin, DEF_NODE_CIRCLE, u"pg");
   page.MapAll();
@@ -507,6 +510,24 @@ TEST_F(CopyPasteTest, LinkLinesNeedBothEndsAndPinGraphicsStandForTheirPins) {
   EXPECT_EQ(moved->Get_pg_xtranslate(), 15);
   EXPECT_NE(CString(pastedPin->Get_variable()), u"p");
   EXPECT_EQ(CString(pastedPin->Get_variable()).Left(2), u"p_");
+}
+
+TEST_F(CopyPasteTest, PastedUsesFindTheirSymbolInThePage) {
+  CSvgNodeBase *defs = page.Add(nullptr, DEF_NODE_DEFS, u"");
+  auto *symbol = static_cast<CSvgNodeSymbol *>(page.Add(defs, DEF_NODE_SYMBOL, u"Valve"));
+  CSvgNodeUse *use = page.CreateUse(nullptr, u"v1", 0, 0, u"Valve", u"hmi", 0, 0, 0);
+  ASSERT_NE(use, nullptr);
+  ASSERT_EQ(use->GetTargetSymbol(), symbol);
+  const auto buffer = page.SetCopyObject({use});
+  // The copy keeps no pointer into the page it came from.
+  EXPECT_EQ(static_cast<CSvgNodeUse *>(buffer->GetNodes()[0])->GetTargetSymbol(), nullptr);
+  const NodeList pasted = page.SetPasteObject(nullptr, *buffer, 15);
+  ASSERT_EQ(pasted.size(), 1u);
+  auto *copy = static_cast<CSvgNodeUse *>(pasted[0]);
+  EXPECT_EQ(copy->GetTargetSymbol(), symbol);
+  ASSERT_NE(copy->GetSymbolChild(), nullptr);
+  EXPECT_EQ(copy->GetSymbolChild()->GetNextSibling(), nullptr);
+  EXPECT_NE(CString(copy->Get_id()), u"v1");
 }
 
 // Every edit of the page's structure marks the page and the project modified.

@@ -26,8 +26,7 @@ constexpr std::uint64_t kUnmappedTypes =
     (1ULL << DEF_NODE_PG_TRENDXAXIS) | (1ULL << DEF_NODE_PG_TRENDYAXIS) |
     (1ULL << DEF_NODE_PG_TRENDGRAPH) | (1ULL << DEF_NODE_PG_PIN) | (1ULL << DEF_NODE_PG_LINK) |
     (1ULL << DEF_NODE_SCRIPT) | (1ULL << DEF_NODE_PG_SET_ATTRIBUTE) |
-    (1ULL << DEF_NODE_PG_ATTRIBUTE) | (1ULL << DEF_NODE_PG_STRUCT) |
-    (1ULL << DEF_NODE_PG_SET_PIN);
+    (1ULL << DEF_NODE_PG_ATTRIBUTE) | (1ULL << DEF_NODE_PG_STRUCT) | (1ULL << DEF_NODE_PG_SET_PIN);
 
 bool IsMapOwner(const CSvgNodeBase *node) {
   return node->Get_pg_type() == DEF_NODE_SVG || node->Get_pg_type() == DEF_NODE_SYMBOL;
@@ -131,8 +130,7 @@ void ForEachMapped(const CSvgHandler &handler, CSvgNodeBase *node, const Visit &
   if (node == nullptr)
     return;
   if (CSvgNodeBase *owner = MapOwnerOf(handler, node))
-    visit(owner->Get_pg_type() == DEF_NODE_SYMBOL ? static_cast<CSvgNodeSymbol *>(owner)
-                                                    : nullptr,
+    visit(owner->Get_pg_type() == DEF_NODE_SYMBOL ? static_cast<CSvgNodeSymbol *>(owner) : nullptr,
           node);
   if (node->Get_pg_type() == DEF_NODE_PG_TREND)
     return;
@@ -294,6 +292,15 @@ void CSvgHandler::ForgetMappedNode(CSvgNodeBase *node) {
   if ((mapped || mappedVariable) && m_nSvgFileType == 0 && m_pProject != nullptr &&
       m_pProject->GetTaskManager().FindTaskObject(node->Get_id()) == node)
     DeleteTaskObject(node);
+  // The symbol that maps the node outlives its content (a symbol's children are deleted
+  // before it), so its maps are reached through the parents that still stand.
+  if (CSvgNodeBase *owner = MapOwnerOf(*this, node);
+      owner != nullptr && owner->Get_pg_type() == DEF_NODE_SYMBOL) {
+    auto *symbol = static_cast<CSvgNodeSymbol *>(owner);
+    EraseIfHeld(*symbol->GetObjectMapList(), node->Get_id(), node);
+    if (IsVariableNode(node))
+      EraseIfHeld(*symbol->GetVariableMapList(), VariableMapKey(node), node);
+  }
   std::erase_if(m_listPictureValue,
                 [node](const PictureValue &value) { return value.source == node; });
 }

@@ -5,6 +5,8 @@
 #include "sdk/core/DataType.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
+#include "sdk/svg/StructItem.h"
+#include "sdk/svg/StructRegistry.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeSymbol.h"
@@ -44,9 +46,8 @@ bool Reported(const CQMRProject &project, const char16_t *text) {
 class LoadedPage {
 public:
   LoadedPage(CQMRProject &project, const char *text, int kind = 0)
-      : m_file(fs::temp_directory_path() /
-               ("map-page-" + std::to_string(::getpid()) + "-" + std::to_string(s_serial++) +
-                ".svg")) {
+      : m_file(fs::temp_directory_path() / ("map-page-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(s_serial++) + ".svg")) {
     SetActiveProject(&project);
     page.SetProjectClass(&project);
     Write(text);
@@ -124,7 +125,8 @@ TEST_F(MapLoadTest, SymbolContentGoesToTheSymbolsMaps) {
   EXPECT_EQ(Keys(*instance->GetObjectMapList()), (std::set<std::string>{"body"}));
   EXPECT_EQ(page.GetVariableFromMapList(u"in"), nullptr);
   // The defs symbol keeps its own pin too, apart from the instance's.
-  auto *defsSymbol = static_cast<CSvgNodeSymbol *>(page.GetDefsNode(page.GetRootObject())->GetFirstChild());
+  auto *defsSymbol =
+      static_cast<CSvgNodeSymbol *>(page.GetDefsNode(page.GetRootObject())->GetFirstChild());
   EXPECT_NE(defsSymbol->GetVariableFromMapList(u"in"), instance->GetVariableFromMapList(u"in"));
 }
 
@@ -145,6 +147,18 @@ TEST_F(MapLoadTest, TaskNodesOfAPicturePageFollowTheMaps) {
   EXPECT_EQ(project.GetTaskManager().FindTaskObject(u"u1"), use);
   EXPECT_TRUE(file.page.DeleteObjectWithChild(use));
   EXPECT_EQ(project.GetTaskManager().FindTaskObject(u"u1"), nullptr);
+}
+
+TEST_F(MapLoadTest, ClosingAPageTakesNestedTaskNodesBack) {
+  project.GetTaskManager().AddTask(u"logic_svg", u"logic.so", u"10", -1, u"");
+  {
+    LoadedPage file(project, R"(<?xml version="1.0" encoding="UTF-8"?>
+<svg><defs><symbol id="sym"></symbol></defs>
+<g id="outer"><use id="inner" xlink:href="#sym" type="logic_svg"></use></g></svg>)");
+    ASSERT_TRUE(file.loaded);
+    ASSERT_NE(project.GetTaskManager().FindTaskObject(u"inner"), nullptr);
+  }
+  EXPECT_EQ(project.GetTaskManager().FindTaskObject(u"inner"), nullptr);
 }
 
 // A page built node by node, with the maps filled by AddMapList.
@@ -203,6 +217,8 @@ TEST_F(MapEditTest, NodesDeletedWithoutTheirMapsAreForgotten) {
   EXPECT_EQ(page.GetObjectFromMapList(u"b"), nullptr);
   EXPECT_EQ(page.GetVariableFromMapList(u"level"), nullptr);
   EXPECT_EQ(page.GetObjectFromMapList(u"g1"), group);
+  page.DeleteObjectOnlyChild(TestPage::Instance(use));
+  EXPECT_EQ(TestPage::Instance(use)->GetVariableFromMapList(u"in"), nullptr);
   page.DeleteAllObject();
   EXPECT_TRUE(page.GetObjectMapList()->empty());
   EXPECT_TRUE(page.GetVariableMapList()->empty());
@@ -283,12 +299,10 @@ TEST_F(ValueByNameTest, StoresEachKindByItsOwnRules) {
     const char16_t *shown;
   };
   const Case cases[] = {
-      {u" i ", u" -42x", u"-42"},   {u"i", u"abc", u"0"},
-      {u"f", u"0.5", u"0.500000"},  {u"d", u" 1.5", u"1.500000"},
-      {u"b", u"TRUE", u"1"},        {u"b", u" 1", u"0"},
-      {u"b", u"true", u"1"},        {u"b", u"yes", u"0"},
-      {u"s", u" \"hi\" ", u"hi"},   {u"s", u"\"a\"b\"", u"a\"b"},
-      {u"arr", u"9", u"9"},
+      {u" i ", u" -42x", u"-42"},   {u"i", u"abc", u"0"},  {u"f", u"0.5", u"0.500000"},
+      {u"d", u" 1.5", u"1.500000"}, {u"b", u"TRUE", u"1"}, {u"b", u" 1", u"0"},
+      {u"b", u"true", u"1"},        {u"b", u"yes", u"0"},  {u"s", u" \"hi\" ", u"hi"},
+      {u"s", u"\"a\"b\"", u"a\"b"}, {u"arr", u"9", u"9"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(page.SetVariableValueByMap(c.name, c.value), 1) << Narrow(c.name);
@@ -347,6 +361,33 @@ TEST_F(ValueByNameTest, StructureTargetsAreNotStored) {
   ASSERT_EQ(record->GetVariableType(), DEF_STRUCT);
   EXPECT_EQ(page.SetVariableValueByMap(u"rec", u"1"), 14);
   EXPECT_EQ(page.SetVariableDefaultValueByMap(u"rec", u"{1}"), 0);
+}
+
+TEST_F(ValueByNameTest, StructurePinsAreFoundButNotStored) {
+  StructItem item;
+  item.name = u"Pair";
+  item.file = u"task\\pair\\pair.h";
+  item.size = 8;
+  for (const char16_t *name : {u"a", u"b"}) {
+    StructMemberItem member;
+    member.type = DEF_INT;
+    member.typeName = u"int";
+    member.size = member.elementSize = 4;
+    member.name = name;
+    item.members.push_back(member);
+  }
+  ASSERT_TRUE(project.GetStructRegistry().AddStruct(item));
+  CSvgNodePgPin *pair = page.Pin(TestPage::Instance(use), u"Pair", u"pair");
+  page.AddMapList(pair);
+  ASSERT_NE(pair->GetValuePointer(), nullptr);
+  EXPECT_EQ(page.SetVariableValueByMap(u"u1.pair", u"{1,2}"), 0);
+  EXPECT_TRUE(Reported(project, u"error : SetVariableValueByMap - Could not set a value of this "
+                                u"data type (u1.pair={1,2})"));
+  CString text = u"kept";
+  int type = -1;
+  EXPECT_EQ(page.GetVariableValueByMap(u"u1.pair", &text, &type), 1);
+  EXPECT_EQ(type, DEF_STRUCT);
+  EXPECT_EQ(text, CString());
 }
 
 TEST_F(ValueByNameTest, DefaultValuesSetTheInitialText) {

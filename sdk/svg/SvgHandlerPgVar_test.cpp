@@ -23,6 +23,17 @@ std::vector<CSvgNodeBase *> Children(CSvgNodeBase *parent) {
   return list;
 }
 
+// A value stored through a path into a variable of a type, and the element's text afterwards
+// (null: checked by the test itself).
+struct ValueCase {
+  const char16_t *type;
+  const char16_t *name;
+  const char16_t *path;
+  const char16_t *value;
+  const char16_t *text;
+  int index;
+};
+
 // Registers the struct Pump { float speed; int count[2]; } (12 bytes) under file.
 void RegisterPump(CQMRProject &project, const char16_t *file) {
   StructItem pump;
@@ -153,22 +164,14 @@ TEST_F(PageVariableTest, DeleteAndGetByBaseName) {
 }
 
 TEST_F(PageVariableTest, SetValuePerTypeAndRefusals) {
-  struct Case {
-    const char16_t *type;
-    const char16_t *name;
-    const char16_t *path;
-    const char16_t *value;
-    const char16_t *text; // element text afterwards
-    int index;
-  };
-  const Case cases[] = {
+  const ValueCase cases[] = {
       {u"int", u"i", u"i", u"42", u"42", 0},
       {u"float", u"f[2]", u"f[1]", u"0.5", nullptr, 1},
       {u"double", u"d", u"d", u"2.25", nullptr, 0},
       {u"bool", u"b", u"b", u"true", u"TRUE", 0},
       {u"string", u"s[2]", u"s[1]", u"hello", u"hello", 1},
   };
-  for (const Case &c : cases) {
+  for (const ValueCase &c : cases) {
     SCOPED_TRACE(Narrow(c.name));
     CSvgNodePgAttribute *variable = page.Variable(shape, c.type, c.name);
     page.SetModify(false);
@@ -249,22 +252,14 @@ TEST_F(GlobalVariableTest, AddModifyDeleteAndList) {
 
 TEST_F(GlobalVariableTest, SetValuesPerTypeElementsAndMembers) {
   CSvgHandler &page = First();
-  struct Case {
-    const char16_t *type;
-    const char16_t *name;
-    const char16_t *path;
-    const char16_t *value;
-    const char16_t *text; // the element's text afterwards
-    int index;
-  };
-  const Case cases[] = {
+  const ValueCase cases[] = {
       {u"int", u"arr[3]", u"arr[2]", u"17", u"17", 2},
       {u"float", u"f", u"f", u"0.25", nullptr, 0},
       {u"double", u"d[2]", u"d[1]", u"-1.5", nullptr, 1},
       {u"bool", u"b", u"b", u"1", u"TRUE", 0},
       {u"string", u"name", u"name", u"pump A", u"pump A", 0},
   };
-  for (const Case &c : cases) {
+  for (const ValueCase &c : cases) {
     SCOPED_TRACE(Narrow(c.name));
     ASSERT_TRUE(page.AddGlobalVariable(c.type, c.name, u"", u""));
     ASSERT_TRUE(page.SetGlobalValue(c.path, c.value));

@@ -63,16 +63,17 @@ StructMemberItem MemberFromAttribute(CSvgNodePgAttribute &attribute, CStructRegi
 // A new member node of a global struct made from the host's record, linked into no tree.
 std::unique_ptr<CSvgNodePgAttribute> MakeMemberNode(CSvgHandler &page,
                                                     const StructMemberDeclaration &record) {
-  std::unique_ptr<CSvgNodeBase> node(page.CreateSvgObjectType(DEF_NODE_PG_ATTRIBUTE, nullptr));
-  auto *attribute = dynamic_cast<CSvgNodePgAttribute *>(node.get());
-  if (attribute == nullptr)
+  CSvgNodeBase *node = page.CreateSvgObjectType(DEF_NODE_PG_ATTRIBUTE, nullptr);
+  std::unique_ptr<CSvgNodePgAttribute> attribute(dynamic_cast<CSvgNodePgAttribute *>(node));
+  if (attribute == nullptr) {
+    delete node;
     return nullptr;
-  node.release();
+  }
   attribute->Set_type(BoundedText(record.typeName, 64));
   attribute->Set_variable(BoundedText(record.name, 64));
   attribute->Set_initial(BoundedText(record.initial, 2048));
   attribute->Set_desc(BoundedText(record.desc, 2048));
-  return std::unique_ptr<CSvgNodePgAttribute>(attribute);
+  return attribute;
 }
 
 // Builds the struct and its member nodes from the host's records without touching the page:
@@ -99,7 +100,6 @@ BuildGlobalStruct(CSvgHandler &page, CQMRProject &project, const CString &name,
     const int bracket = declared.Find(u'[');
     member.name = bracket > 0 ? declared.Left(bracket) : declared;
     member.dimensionText = bracket > 0 ? declared.Mid(bracket) : CString();
-    member.dimensions.clear();
     std::vector<int> dimensions;
     const bool shaped = ParseArrayDimensions(member.dimensionText, dimensions) > 0;
     member.dimensions.assign(dimensions.begin(), dimensions.end());
@@ -107,7 +107,8 @@ BuildGlobalStruct(CSvgHandler &page, CQMRProject &project, const CString &name,
     member.initial = BoundedText(record->initial, 2048);
     member.desc = BoundedText(record->desc, 2048);
     SizeMember(member, registry);
-    if (!shaped || member.size == 0 || member.name.IsEmpty()) {
+    if (!shaped || member.size == 0 || member.name.IsEmpty() ||
+        std::int64_t(item.size) + member.size > kMaxValueBytes) {
       CString message;
       message.Format(u"error : The type information of the variable is not found or the size "
                      u"of the variable is zero (%s %s)",
@@ -158,7 +159,7 @@ void CSvgHandler::AddDefineStruct(CSvgNodeBase *node) {
       return;
     }
     StructMemberItem member = MemberFromAttribute(*attribute, registry);
-    if (member.size == 0) {
+    if (member.size == 0 || std::int64_t(item.size) + member.size > kMaxValueBytes) {
       message.Format(u"error : The type information of the variable is not found or the size "
                      u"of the variable is zero (%s %s)",
                      member.typeName, member.name);
@@ -218,7 +219,7 @@ bool CSvgHandler::ModifyGlobalStruct(const CString &oldName, const CString &newN
     return false;
   structNode->Set_type(newName);
   DeleteObjectOnlyChild(structNode);
-  registry.RemoveStruct(oldName);
+  registry.RemoveStruct(oldName, m_szRelativeFileName);
   NotifyDeleteStruct(oldName);
   AttachMembers(*this, structNode, nodes);
   return registry.AddStruct(std::move(*item));
@@ -233,7 +234,7 @@ bool CSvgHandler::DeleteGlobalStruct(const CString &name) {
   if (m_pProject != nullptr) {
     CStructRegistry &registry = m_pProject->GetStructRegistry();
     qm::ScopedLock lock(registry.GetLock());
-    registry.RemoveStruct(name);
+    registry.RemoveStruct(name, m_szRelativeFileName);
   }
   NotifyDeleteStruct(name);
   return true;

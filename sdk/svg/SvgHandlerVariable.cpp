@@ -20,6 +20,7 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -257,7 +258,9 @@ void CSvgHandler::GetVariablePointer(CSvgNodeBase *node, CString, CString path, 
     return;
   // A global variable or a task object of the same name replaces an object found above; when
   // neither answers, that object stays the result.
-  const VariableStruct found = *var;
+  std::optional<VariableStruct> object;
+  if (var->pValue != nullptr)
+    object = *var;
   if (m_pGlobalClass != nullptr) {
     CSvgNodeBase *variable = m_pGlobalClass->GetGlobalVariableNode(path);
     if (variable != nullptr && variable->Get_pg_type() == DEF_NODE_PG_ATTRIBUTE &&
@@ -266,7 +269,8 @@ void CSvgHandler::GetVariablePointer(CSvgNodeBase *node, CString, CString path, 
   }
   if (m_pProject != nullptr && ResolveTaskObjectPath(m_pProject->GetTaskManager(), path, var))
     return;
-  *var = found;
+  if (object)
+    *var = *object;
 }
 
 void CSvgHandler::GetVariablePointerByNode(CSvgNodeBase *node, CString path, VariableStruct *var) {

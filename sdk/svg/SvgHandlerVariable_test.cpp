@@ -93,6 +93,7 @@ TEST_F(VariablePathTest, PathTable) {
       {u"r1.x", true, attribute.type, attribute.pValue},
       {u"u1.in", false, 2, pin->GetValuePointer()},
       {u"u1", false, DEF_NODE_USE, use},
+      {u"u1", true, DEF_NODE_USE, use},
       {u"in", false, 1, pageIn->GetValuePointer()},
       {u".x", false, 0, dotX->GetValuePointer()},
       {u"g", false, -1, nullptr},

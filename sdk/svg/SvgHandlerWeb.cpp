@@ -16,6 +16,10 @@
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 namespace {
 
 struct CurrentValue {
@@ -50,14 +54,6 @@ void CSvgHandler::RemovePictureValueList() {
   m_listPictureValue.clear();
 }
 
-std::vector<const VariableStruct *> CSvgHandler::GetPictureValueList() const {
-  std::vector<const VariableStruct *> list;
-  list.reserve(m_listPictureValue.size());
-  for (const PictureValue &value : m_listPictureValue)
-    list.push_back(value.var.get());
-  return list;
-}
-
 void CSvgHandler::UpdatePictureValueList() {
   RemovePictureValueList();
   auto add = [this](CSvgNodeBase *source, const CString &name) -> VariableStruct & {
@@ -86,7 +82,8 @@ void CSvgHandler::UpdatePictureValueList() {
     CSvgNodeBase *first = node->GetFirstChild();
     if (first == nullptr || first->Get_pg_type() != DEF_NODE_SYMBOL)
       continue;
-    for (const auto &[name, pinNode] : *static_cast<CSvgNodeSymbol *>(first)->GetVariableMapList()) {
+    for (const auto &[name, pinNode] :
+         *static_cast<CSvgNodeSymbol *>(first)->GetVariableMapList()) {
       if (name.IsEmpty() || pinNode->Get_pg_type() != DEF_NODE_PG_PIN)
         continue;
       auto *pin = static_cast<CSvgNodePgPin *>(pinNode);
@@ -185,8 +182,12 @@ bool CSvgHandler::ExportWebStyleSvg(const char16_t *path) {
   CString output;
   output.Format(u"%sweb\\%s.svg", project->GetProjectPath(), title);
 
+  // The web server reads the folder while pages are exported: the copy is written under
+  // another name and put in place whole.
+  const CString partial = output + u".saving";
   qm::FileWriter file;
-  bool written = file.Open(output);
+  bool written = file.Open(partial);
+  std::string error;
   if (written) {
     file.WriteBytes(kWebByteOrderMark, sizeof kWebByteOrderMark);
     file.WriteText(kWebDeclaration);
@@ -195,9 +196,19 @@ bool CSvgHandler::ExportWebStyleSvg(const char16_t *path) {
     written = file.Close();
   }
   if (!written) {
+    error = file.LastError();
+  } else {
+    std::error_code code;
+    std::filesystem::rename(qm::NativePath(partial), qm::NativePath(output), code);
+    written = !code;
+    error = code.message();
+  }
+  if (!written) {
+    std::error_code ignored;
+    std::filesystem::remove(qm::NativePath(partial), ignored);
     CString message;
     message.Format(u"error : could not write web page (%s) : %s", output,
-                   CString(qm::Utf8ToUtf16(file.LastError())));
+                   CString(qm::Utf8ToUtf16(error)));
     project->ReportMessage(message, CString());
     return false;
   }
@@ -254,8 +265,7 @@ bool CSvgHandler::WebItemSave(qm::Writer *file, CSvgNodeBase *node, int depth) {
   return true;
 }
 
-void CSvgHandler::WebAttributeClose(qm::Writer *file, CSvgNodeBase *node, int depth,
-                                    bool content) {
+void CSvgHandler::WebAttributeClose(qm::Writer *file, CSvgNodeBase *node, int depth, bool content) {
   if (IsTaglessOnWeb(node->Get_pg_type()))
     return;
   if (node == m_pRootObject) {

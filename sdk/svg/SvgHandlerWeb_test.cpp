@@ -36,14 +36,15 @@ namespace fs = std::filesystem;
 
 // The picture-value text as the web server sends it: the objects inside a JSON array.
 Json::Value ParseValues(const CString &text) {
-  const std::string json = "[" + qm::Utf16ToUtf8(std::u16string(text.View())) + "]";
+  std::string json = "[";
+  json += qm::Utf16ToUtf8(text.View());
+  json += ']';
   Json::CharReaderBuilder builder;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  EXPECT_TRUE(reader->parse(json.data(), json.data() + json.size(), &root, &errors))
-      << json << "\n"
-      << errors;
+  EXPECT_TRUE(reader->parse(json.data(), json.data() + json.size(), &root, &errors)) << json << "\n"
+                                                                                     << errors;
   return root;
 }
 
@@ -55,11 +56,23 @@ std::map<std::string, std::string> ValuesByName(const CString &text) {
   return values;
 }
 
+// A page whose picture value records can be read back.
+class PicturePage : public TestPage {
+public:
+  using TestPage::TestPage;
+  std::vector<const VariableStruct *> GetPictureValueList() const {
+    std::vector<const VariableStruct *> list;
+    for (const PictureValue &value : m_listPictureValue)
+      list.push_back(value.var.get());
+    return list;
+  }
+};
+
 class PictureValueTest : public ::testing::Test {
 protected:
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page{&project, 0, u"picture\\main.svg"};
+  PicturePage page{&project, 0, u"picture\\main.svg"};
 
   template <typename T> void Store(CSvgNodePgAttribute *variable, T value) {
     std::memcpy(variable->GetValuePointer(), &value, sizeof value);
@@ -86,7 +99,8 @@ TEST_F(PictureValueTest, ObjectTextHasTheBuildersLayout) {
   Store(page.Variable(nullptr, u"float", u"half"), 0.5f);
   page.MapAll();
   page.UpdatePictureValueList();
-  EXPECT_EQ(page.GetPictureValue(), CString(u"{  \"VARIABLE\":\"half\" , \"VALUE\":\"0.500000\"  }"));
+  EXPECT_EQ(page.GetPictureValue(),
+            CString(u"{  \"VARIABLE\":\"half\" , \"VALUE\":\"0.500000\"  }"));
 }
 
 TEST_F(PictureValueTest, ValueTextsByType) {
@@ -131,14 +145,16 @@ TEST_F(PictureValueTest, LogicInstancePinsAndTrendSeries) {
   page.Variable(nullptr, u"NoSuchStruct", u"record");
 
   CSvgNodeBase *trend = page.Add(nullptr, DEF_NODE_PG_TREND, u"t1");
-  auto *bound = static_cast<CSvgNodePgTrendSeries *>(page.Add(trend, DEF_NODE_PG_TRENDSERIES, u"s1"));
+  auto *bound =
+      static_cast<CSvgNodePgTrendSeries *>(page.Add(trend, DEF_NODE_PG_TRENDSERIES, u"s1"));
   double sample = 4.5;
   VariableStruct tag;
   tag.SetNameText(u"@@dev.temp");
   tag.type = DEF_DOUBLE;
   tag.pValue = &sample;
   bound->SetVariableStruct(tag);
-  auto *unbound = static_cast<CSvgNodePgTrendSeries *>(page.Add(trend, DEF_NODE_PG_TRENDSERIES, u"s2"));
+  auto *unbound =
+      static_cast<CSvgNodePgTrendSeries *>(page.Add(trend, DEF_NODE_PG_TRENDSERIES, u"s2"));
   unbound->Set_variable(u"@missing", true);
   page.MapAll();
   const int seven = 7;
@@ -174,8 +190,8 @@ TEST_F(PictureValueTest, DeletedOrRemadeMemoryIsNeverRead) {
 class WebExportTest : public ::testing::Test {
 protected:
   WebExportTest()
-      : folder(fs::temp_directory_path() / ("web-export-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(s_serial++))) {
+      : folder(fs::temp_directory_path() /
+               ("web-export-" + std::to_string(::getpid()) + "-" + std::to_string(s_serial++))) {
     fs::create_directories(folder);
     project.SetProjectPath(qm::FromUtf8(folder.string()));
     SetActiveProject(&project);
@@ -247,6 +263,18 @@ TEST_F(WebExportTest, PageWithoutScriptsOrGlobals) {
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
   EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<svg ", 0), 0u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "web"), fs::directory_iterator()), 1);
+}
+
+TEST_F(WebExportTest, AFileThatCannotBeWrittenIsReported) {
+  ASSERT_TRUE(LoadEmptyPage(page, 0));
+  std::ofstream(folder / "web") << "not a folder";
+  page.SetModify(true);
+  EXPECT_FALSE(page.ExportWebStyleSvg(u"blocked.svg"));
+  EXPECT_TRUE(page.GetModify());
+  const std::vector<CString> reports = ReportTexts(project);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back().Find(u"error : could not write web page"), 0);
 }
 
 TEST_F(WebExportTest, RefusesWhatWouldLeaveTheWebFolder) {

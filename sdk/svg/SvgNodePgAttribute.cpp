@@ -1,6 +1,5 @@
 #include "sdk/svg/SvgNodePgAttribute.h"
 
-#include "sdk/core/ColorParser.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/ElementValue.h"
@@ -16,13 +15,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr char16_t kNoStructDefinition[] =
-    u"error : There is no definition of the structure in the structure Attribute node. - %s";
-
-bool Is(const char16_t *name, std::u16string_view known) {
-  return std::u16string_view(name) == known;
-}
 
 bool IsCharacterArrayCode(int code) {
   return code >= DEF_CHAR && code <= DEF_UNSIGNED_WCHAR_T;
@@ -50,25 +42,14 @@ void CSvgNodePgAttribute::Set_type(const char16_t *text) {
 }
 
 void CSvgNodePgAttribute::Set_color(unsigned char red, unsigned char green, unsigned char blue) {
-  m_color[0] = red;
-  m_color[1] = green;
-  m_color[2] = blue;
+  m_display.color[0] = red;
+  m_display.color[1] = green;
+  m_display.color[2] = blue;
 }
 
 void CSvgNodePgAttribute::Set_variable(const char16_t *text) {
-  const CString value(text);
-  m_vDims.clear();
-  const int bracket = value.Find(u'[');
-  if (bracket > 0) {
-    m_strVariable = value.Left(bracket);
-    m_strArrayDimension = value.Mid(bracket);
-    m_nArraySize = CountArrayElements(m_strArrayDimension);
-    ParseArrayDimensions(m_strArrayDimension, m_vDims);
-  } else {
-    m_strVariable = value;
-    m_strArrayDimension.Empty();
-    m_nArraySize = 0;
-  }
+  const int count = SplitVariableText(CString(text), m_strVariable, m_strArrayDimension, m_vDims);
+  m_nArraySize = count < 0 ? 0 : count;
 }
 
 void CSvgNodePgAttribute::SetArrayDimension(const char16_t *text) {
@@ -83,30 +64,15 @@ bool CSvgNodePgAttribute::SetAttribute(const char16_t *name, const char16_t *val
   if (name == nullptr)
     return false;
   const CString text(value);
-  if (Is(name, u"variable")) {
+  if (m_display.SetAttribute(name, text))
+    return true;
+  if (IsAttributeName(name, u"variable")) {
     CString trimmed = text;
     Set_variable(trimmed.Trim());
-  } else if (Is(name, u"desc")) {
+  } else if (IsAttributeName(name, u"desc")) {
     m_strDesc = text;
-  } else if (Is(name, u"initial")) {
+  } else if (IsAttributeName(name, u"initial")) {
     m_strInitial = text;
-  } else if (Is(name, u"min")) {
-    m_strMin = text;
-  } else if (Is(name, u"max")) {
-    m_strMax = text;
-  } else if (Is(name, u"unit")) {
-    m_strUnit = text;
-  } else if (Is(name, u"readonly")) {
-    m_bReadonly = text == u"1" || text == u"true";
-  } else if (Is(name, u"visibility")) {
-    if (text == u"visible")
-      m_bVisibility = true;
-    else if (text == u"hidden")
-      m_bVisibility = false;
-  } else if (Is(name, u"color")) {
-    unsigned char color[4] = {m_color[0], m_color[1], m_color[2], 255};
-    if (ParseColorValue(text, color) > 0)
-      Set_color(color[0], color[1], color[2]);
   } else {
     return false;
   }
@@ -119,11 +85,11 @@ bool CSvgNodePgAttribute::GetAttribute(const char16_t *name, VariableStruct *var
   if (name == nullptr || var == nullptr)
     return false;
   CString *text = nullptr;
-  if (Is(name, u"variable"))
+  if (IsAttributeName(name, u"variable"))
     text = &m_strVariable;
-  else if (Is(name, u"desc"))
+  else if (IsAttributeName(name, u"desc"))
     text = &m_strDesc;
-  else if (Is(name, u"initial"))
+  else if (IsAttributeName(name, u"initial"))
     text = &m_strInitial;
   if (text != nullptr) {
     var->type = DEF_STRING;
@@ -131,36 +97,17 @@ bool CSvgNodePgAttribute::GetAttribute(const char16_t *name, VariableStruct *var
     var->SetValueText(*text);
     return true;
   }
-  if (Is(name, u"value")) {
+  if (IsAttributeName(name, u"value")) {
     var->type = m_nVariableType;
     var->pValue = m_pValue;
     var->count = m_nArraySize;
     var->SetDimensionText(m_strArrayDimension);
-    var->SetValueText(IsElementInside(0) ? FormatElementValue(m_pValue, m_nVariableType, 0)
-                                         : CString());
+    var->SetValueText(Block().ElementText(0));
     return true;
   }
   var->type = -1;
   var->pValue = nullptr;
   return false;
-}
-
-int CSvgNodePgAttribute::ElementSize() const {
-  return GetDataTypeSize(m_nVariableType);
-}
-
-bool CSvgNodePgAttribute::IsElementInside(int index) const {
-  const int size = ElementSize();
-  const int count = m_nArraySize < 1 ? 1 : m_nArraySize;
-  return m_pValue != nullptr && size > 0 && index >= 0 && index < count &&
-         std::int64_t(index + 1) * size <= m_nAllocSize;
-}
-
-int CSvgNodePgAttribute::PathElementIndex(const CString &path) const {
-  const CString subscripts = PathSubscripts(path);
-  if (subscripts.IsEmpty())
-    return 0;
-  return CheckedElementIndex(m_vDims, subscripts, m_nArraySize < 1 ? 1 : m_nArraySize);
 }
 
 void CSvgNodePgAttribute::FreeValue() {
@@ -179,9 +126,7 @@ void CSvgNodePgAttribute::CreateVariable() {
   if (code == DEF_STRUCT) {
     StructItem *item = FindProjectStruct(CString(Get_type()));
     if (item == nullptr) {
-      CString message;
-      message.Format(u"error : No structure information declared. (%s)", Get_type());
-      ReportValueNode(message);
+      ReportUndeclaredStruct(CString(Get_type()));
       m_nAllocSize = 0;
       return;
     }
@@ -229,25 +174,16 @@ void CSvgNodePgAttribute::DeleteVariable() {
 const char16_t *CSvgNodePgAttribute::GetValue(int index) {
   if (m_pValue == nullptr || m_nVariableType == -1)
     return m_strValue;
-  m_strValue = IsElementInside(index) ? FormatElementValue(m_pValue, m_nVariableType, index)
-                                      : CString();
+  m_strValue = Block().ElementText(index);
   return m_strValue;
 }
 
 void CSvgNodePgAttribute::SetValue(const char16_t *text, int index) {
-  if (m_nVariableType != -1 && IsElementInside(index))
-    ParseElementValue(m_pValue, m_nVariableType, CString(text), index, m_vDims);
+  Block().SetElement(CString(text), index);
 }
 
 CString CSvgNodePgAttribute::GetValues() {
-  if (m_nArraySize == 0)
-    return CString(GetValue(0));
-  CString text;
-  for (int i = 0; i < m_nArraySize; ++i) {
-    text += u',';
-    text += GetValue(i);
-  }
-  return text.TrimLeft(u',');
+  return Block().JoinedText();
 }
 
 bool CSvgNodePgAttribute::SetValueByName(const CString &path, const CString &value, bool report) {
@@ -263,60 +199,24 @@ bool CSvgNodePgAttribute::SetValueByName(const CString &path, const CString &val
     return SetStructMemberByName(m_pStructItem, full, value, m_strVariable, m_vDims, m_pValue,
                                  m_nAllocSize, report);
   }
-  const int index = PathElementIndex(path);
-  if (index < 0 || !IsElementInside(index))
-    return false;
-  SetValue(value, index);
-  return true;
+  return Block().SetByPath(path, value);
 }
 
 bool CSvgNodePgAttribute::GetVariablePointer(const CString &path, VariableStruct *var) {
-  if (var == nullptr)
-    return false;
-  if (m_nVariableType == DEF_STRUCT) {
-    if (m_pStructItem == nullptr)
-      return false;
-    return GetArrayMemberPointer(m_pStructItem, path, m_vDims, m_pValue, m_nAllocSize, *var);
-  }
-  if (!PathSubscripts(path).IsEmpty()) {
-    const int index = PathElementIndex(path);
-    if (m_pValue == nullptr || index < 0 || !IsElementInside(index))
-      return false;
-    var->type = m_nVariableType;
-    var->pValue = static_cast<unsigned char *>(m_pValue) + std::int64_t(index) * ElementSize();
-    var->count = 1;
-    // One element lies behind the address, not the whole block.
-    var->size = ElementSize();
-  } else {
-    var->type = m_nVariableType;
-    var->pValue = m_pValue;
-    var->count = m_nArraySize < 2 ? 1 : m_nArraySize;
-    var->size = m_nAllocSize;
-  }
-  var->SetDimensionText(m_strArrayDimension);
-  return true;
+  return Block().Describe(m_pStructItem, path, m_strArrayDimension, var);
 }
 
 void CSvgNodePgAttribute::SetValueByMemcpy(const void *source, int index) {
-  const int size = ElementSize();
-  if (m_pValue == nullptr || m_nVariableType == -1 || size <= 0) {
+  const ValueBlock block = Block();
+  if (m_pValue == nullptr || m_nVariableType == -1 || block.ElementSize() <= 0) {
     ReportValueNode(u"error : data type information.");
     return;
   }
-  if (source == nullptr || !IsElementInside(index))
-    return;
-  void *target = static_cast<unsigned char *>(m_pValue) + std::int64_t(index) * size;
-  // A string slot holds a counted text object: it is assigned, never copied as bytes.
-  if (m_nVariableType == DEF_STRING)
-    SetStringSlot(target, GetStringSlot(source));
-  else
-    std::memcpy(target, source, static_cast<size_t>(size));
+  block.CopyElement(source, index);
 }
 
 void CSvgNodePgAttribute::SetValueToString(const CString &text, int index) {
-  if (m_nVariableType == DEF_STRING && IsElementInside(index))
-    SetStringSlot(static_cast<unsigned char *>(m_pValue) + std::int64_t(index) * sizeof(CString),
-                  text);
+  Block().SetString(text, index);
 }
 
 void CSvgNodePgAttribute::SetInitialValue(const CString &given) {
@@ -329,36 +229,21 @@ void CSvgNodePgAttribute::SetInitialValue(const CString &given) {
       return;
     const std::vector<CString> fields = SplitValueFields(m_strInitial, u",;", true);
     if (m_pStructItem == nullptr) {
-      CString message;
-      message.Format(kNoStructDefinition, m_strVariable);
-      ShowValueNodeError(message);
+      ShowNoStructDefinition(m_strVariable);
       return;
     }
-    int next = 0;
-    if (m_nArraySize < 2) {
-      SetStructInitial(m_pStructItem, 0, fields, &next);
-    } else {
-      for (int i = 0; i < m_nArraySize; ++i)
-        SetStructInitial(m_pStructItem, i * m_pStructItem->size, fields, &next);
-    }
+    Block().ApplyStructFields(m_pStructItem, fields);
     return;
   }
   if (code == -1) {
-    CString message;
-    message.Format(
-        u"error : The SetInitialValue function found type information of an unknown variable.(%s %s)",
-        Get_type(), m_strVariable);
-    ReportValueNode(message);
+    ReportUnknownInitialType(Get_type(), m_strVariable);
     return;
   }
   m_strInitial = StripValueBraces(text);
   if (m_strInitial.IsEmpty())
     return;
-  if (m_nArraySize > 1) {
-    const std::vector<CString> fields = SplitValueFields(m_strInitial, u",", false);
-    for (int j = 0; j < m_nArraySize && j < static_cast<int>(fields.size()); ++j)
-      SetValue(code == DEF_STRING ? UnquoteValueField(fields[j]) : fields[j], j);
-  }
+  if (m_nArraySize > 1)
+    Block().ApplyArrayFields(m_strInitial);
   if (code == DEF_STRING)
     m_strInitial = text;
   if (m_nArraySize < 2 || IsCharacterArrayCode(code))
@@ -376,43 +261,24 @@ CString CSvgNodePgAttribute::GetStructInitial(StructItem *item, int start) {
 
 CString CSvgNodePgAttribute::GetStructInitialValue() {
   if (m_nVariableType != DEF_STRUCT) {
-    CString message;
-    message.Format(u"error : Initial value of structure When requested, the function was called "
-                   u"on a single variable, not a structure. - %s",
-                   m_strVariable);
-    ShowValueNodeError(message);
+    ShowNotAStructure(m_strVariable);
     return u"{}";
   }
   if (m_pStructItem == nullptr) {
     if (m_nArraySize < 2) {
-      CString message;
-      message.Format(kNoStructDefinition, m_strVariable);
-      ShowValueNodeError(message);
+      ShowNoStructDefinition(m_strVariable);
     }
     return CString();
   }
-  if (m_nArraySize < 2)
-    return GetStructInitial(m_pStructItem, 0);
-  CString text;
-  for (int i = 0; i < m_nArraySize; ++i) {
-    if (i > 0)
-      text += u',';
-    text += GetStructInitial(m_pStructItem, i * m_pStructItem->size);
-  }
-  return text;
+  return Block().StructText(m_pStructItem);
 }
 
 CString CSvgNodePgAttribute::GetValueByOffset(int offset, int code) {
-  if (m_pValue == nullptr || offset < 0 || offset >= m_nAllocSize)
-    return CString();
-  return FormatValueAtOffset(m_pValue, offset, code);
+  return Block().ValueAtOffset(offset, code);
 }
 
 CString CSvgNodePgAttribute::GetValueByOffsetFromChar(int offset, int code) {
-  if (m_pValue == nullptr || offset < 0 || offset >= m_nAllocSize)
-    return CString();
-  const int size = GetDataTypeSize(code);
-  return CharArrayToText(m_pValue, offset, code, size > 0 ? (m_nAllocSize - offset) / size : 0);
+  return Block().CharsAtOffset(offset, code);
 }
 
 void CSvgNodePgAttribute::Clone(CSvgNodeBase *node) {
@@ -423,12 +289,7 @@ void CSvgNodePgAttribute::Clone(CSvgNodeBase *node) {
   Set_variable(source->m_strVariable);
   m_strDesc = source->m_strDesc;
   m_strInitial = source->m_strInitial;
-  m_bReadonly = source->m_bReadonly;
-  m_bVisibility = source->m_bVisibility;
-  Set_color(source->m_color[0], source->m_color[1], source->m_color[2]);
-  m_strMin = source->m_strMin;
-  m_strMax = source->m_strMax;
-  m_strUnit = source->m_strUnit;
+  m_display = source->m_display;
   m_nArraySize = source->m_nArraySize;
   SetArrayDimension(source->m_strArrayDimension);
   Set_type(source->Get_type());
@@ -440,11 +301,7 @@ void CSvgNodePgAttribute::Clone(CSvgNodeBase *node) {
     for (int i = 0; i < m_nAllocCount; ++i)
       CopyStructMemory(m_pValue, source->m_pValue, m_pStructItem, i * m_pStructItem->size);
   } else {
-    CString message;
-    message.Format(u"error : Variable node in Clone function Memory size information is "
-                   u"different. (%s)",
-                   source->m_strVariable);
-    ReportValueNode(message);
+    ReportCloneSizeMismatch(source->m_strVariable);
   }
 }
 
@@ -452,18 +309,8 @@ void CSvgNodePgAttribute::SaveAttribute(qm::Writer *file, const char16_t *prefix
   if (Get_type()[0] != u'\0')
     WriteAttribute(file, prefix, u"type", CString(Get_type()));
   WriteAttribute(file, prefix, u"variable", m_strVariable + m_strArrayDimension);
-  if (m_bReadonly)
-    WriteAttribute(file, prefix, u"readonly", u"true");
-  if (!m_bVisibility)
-    WriteAttribute(file, prefix, u"visibility", u"false");
-  if (m_color[0] != 0 || m_color[1] != 0 || m_color[2] != 0)
-    WriteAttribute(file, prefix, u"color", ColorToRgbText(m_color));
-  if (!m_strMin.IsEmpty())
-    WriteAttribute(file, prefix, u"min", m_strMin);
-  if (!m_strMax.IsEmpty())
-    WriteAttribute(file, prefix, u"max", m_strMax);
-  if (!m_strUnit.IsEmpty())
-    WriteAttribute(file, prefix, u"unit", m_strUnit);
+  for (const auto &[name, text] : m_display.SavedAttributes())
+    WriteAttribute(file, prefix, name, text);
   CString initial;
   bool writeInitial = true;
   if (m_nVariableType == DEF_STRUCT) {
@@ -474,14 +321,7 @@ void CSvgNodePgAttribute::SaveAttribute(qm::Writer *file, const char16_t *prefix
   } else if (m_nArraySize < 2) {
     initial = GetValue(0);
   } else {
-    CString joined;
-    for (int i = 0; i < m_nArraySize; ++i) {
-      const CString element(GetValue(i));
-      joined += u',';
-      joined += m_nVariableType == DEF_STRING ? QuoteValueFieldIfNeeded(element) : element;
-    }
-    joined.Trim(u',');
-    initial = u"{" + joined + u"}";
+    initial = Block().ArrayText();
   }
   if (writeInitial) {
     WriteAttribute(file, prefix, u"initial", initial);

@@ -3,6 +3,7 @@
 // with dimensions, data type, initial value and display properties, and the value memory the
 // node owns. Scripts, pins, links and hosts reach the value through the descriptors it fills.
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/ValueNodeSupport.h"
 
 #include <vector>
 
@@ -34,18 +35,18 @@ public:
   // The initial text is stored only; SetInitialValue applies one.
   char16_t *Get_initial() { return m_strInitial.GetBuffer(); }
   void Set_initial(const char16_t *text) { m_strInitial = text; }
-  bool Get_readonly() const { return m_bReadonly; }
-  void Set_readonly(bool flag) { m_bReadonly = flag; }
-  bool Get_visibility() const { return m_bVisibility; }
-  void Set_visibility(bool flag) { m_bVisibility = flag; }
-  unsigned char *Get_color() { return m_color; }
+  bool Get_readonly() const { return m_display.readonly; }
+  void Set_readonly(bool flag) { m_display.readonly = flag; }
+  bool Get_visibility() const { return m_display.visibility; }
+  void Set_visibility(bool flag) { m_display.visibility = flag; }
+  unsigned char *Get_color() { return m_display.color; }
   void Set_color(unsigned char red, unsigned char green, unsigned char blue);
-  char16_t *Get_min() { return m_strMin.GetBuffer(); }
-  void Set_min(const char16_t *text) { m_strMin = text; }
-  char16_t *Get_max() { return m_strMax.GetBuffer(); }
-  void Set_max(const char16_t *text) { m_strMax = text; }
-  char16_t *Get_unit() { return m_strUnit.GetBuffer(); }
-  void Set_unit(const char16_t *text) { m_strUnit = text; }
+  char16_t *Get_min() { return m_display.min.GetBuffer(); }
+  void Set_min(const char16_t *text) { m_display.min = text; }
+  char16_t *Get_max() { return m_display.max.GetBuffer(); }
+  void Set_max(const char16_t *text) { m_display.max = text; }
+  char16_t *Get_unit() { return m_display.unit.GetBuffer(); }
+  void Set_unit(const char16_t *text) { m_display.unit = text; }
 
   int GetVariableType() const { return m_nVariableType; }
   void *GetValuePointer() const { return m_pValue; }
@@ -94,23 +95,16 @@ public:
   CString GetValueByOffsetFromChar(int offset, int code);
 
 private:
-  // Element size of the variable's code; 0 for codes without elements.
-  int ElementSize() const;
-  // True when element index lies inside the value memory.
-  bool IsElementInside(int index) const;
-  // Flat index of the subscripts in path; -1 when they lie outside the elements.
-  int PathElementIndex(const CString &path) const;
+  // The value memory for the element operations.
+  ValueBlock Block() const {
+    return {m_pValue, m_nVariableType, m_nArraySize < 1 ? 1 : m_nArraySize, m_nAllocSize, m_vDims};
+  }
   void FreeValue();
 
   CString m_strVariable;
   CString m_strDesc;
   CString m_strInitial;
-  bool m_bReadonly = false;
-  bool m_bVisibility = true;
-  unsigned char m_color[3] = {0, 0, 0};
-  CString m_strMin;
-  CString m_strMax;
-  CString m_strUnit;
+  ValueDisplay m_display;
   int m_nVariableType = -1;
   void *m_pValue = nullptr;
   CString m_strValue;

@@ -1,8 +1,8 @@
 #include "sdk/svg/SvgNodePgAttribute.h"
 
 #include "sdk/core/TypedMemory.h"
-#include "sdk/svg/SvgHandler.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgStruct.h"
 #include "sdk/svg/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -108,7 +108,8 @@ TEST_F(PgAttribute, AStringArrayElementWithACommaSurvivesASaveAndLoad) {
   node->SetValue(u"", 1);
   node->SetValue(u"c", 2);
   const std::u16string saved = SavedText(*node);
-  EXPECT_EQ(saved, u" type=\"string\" variable=\"s[3]\" initial=\"{&quot;a,b&quot;,&quot;&quot;,c}\"");
+  EXPECT_EQ(saved,
+            u" type=\"string\" variable=\"s[3]\" initial=\"{&quot;a,b&quot;,&quot;&quot;,c}\"");
   auto copy = Make(u"string", u"s[3]", node->Get_initial());
   EXPECT_EQ(Value(*copy, 0), u"a,b");
   EXPECT_EQ(Value(*copy, 1), u"");
@@ -117,7 +118,8 @@ TEST_F(PgAttribute, AStringArrayElementWithACommaSurvivesASaveAndLoad) {
 
 TEST_F(PgAttribute, IndexesOutsideTheElementsAreRefused) {
   auto scalar = Make(u"int", u"x", u"1");
-  EXPECT_TRUE(scalar->SetValueByName(u"x[5]", u"9", false)) << "a subscript on a scalar is element 0";
+  EXPECT_TRUE(scalar->SetValueByName(u"x[5]", u"9", false))
+      << "a subscript on a scalar is element 0";
   EXPECT_EQ(Value(*scalar, 0), u"9");
 
   auto array = Make(u"int", u"x[3]", u"{1,2,3}");
@@ -292,7 +294,8 @@ protected:
   };
   void SetUp() override {
     PgAttributeStruct::SetUp();
-    folder = std::filesystem::temp_directory_path() / ("attribute-page-" + std::to_string(::getpid()));
+    folder =
+        std::filesystem::temp_directory_path() / ("attribute-page-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
   }
   void TearDown() override {
@@ -353,7 +356,8 @@ TEST_F(PgAttributePage, ValuesSurviveASaveAndALoad) {
   EXPECT_EQ(Value(*Find(root, u"on"), 0), u"TRUE");
   EXPECT_EQ(Find(root, u"motor")->GetStructInitialValue(), u"8,2.5,\"m;1\",note")
       << "a structure variable reads back its saved value";
-  CSvgNodeBase *declaration = Find(root, u"member") == nullptr ? root->GetFirstChild() : nullptr;
+  EXPECT_EQ(Find(root, u"member"), nullptr) << "a member stays inside its declaration";
+  CSvgNodeBase *declaration = nullptr;
   for (CSvgNodeBase *child = root->GetFirstChild(); child; child = child->GetNextSibling())
     if (child->Get_pg_type() == DEF_NODE_PG_STRUCT)
       declaration = child;

@@ -1,27 +1,16 @@
 #include "sdk/svg/SvgNodePgHmi.h"
 
 #include "sdk/svg/SvgNodeType.h"
-
-#include <algorithm>
-#include <string_view>
+#include "sdk/svg/ValueNodeSupport.h"
 
 namespace {
-
-constexpr size_t kHrefLength = 1024;
-
-void CopyReference(char16_t *target, const char16_t *text) {
-  const std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
-  const size_t n = std::min(view.size(), kHrefLength - 1);
-  std::copy_n(view.data(), n, target);
-  target[n] = u'\0';
-}
 
 // The reference nodes take "xlink:href" after the base's names.
 template <typename Node>
 bool SetReferenceAttribute(Node &node, const char16_t *name, const char16_t *value) {
   if (node.CSvgNodeBase::SetAttribute(name, value))
     return true;
-  if (name == nullptr || std::u16string_view(name) != u"xlink:href")
+  if (!IsAttributeName(name, u"xlink:href"))
     return false;
   node.Set_xlink_href(value);
   return true;
@@ -42,7 +31,9 @@ template <typename Node> void CloneReference(Node &node, CSvgNodeBase *source) {
     Set_pg_nodename(element);                                                                      \
   }                                                                                                \
   Class::~Class() = default;                                                                       \
-  void Class::Clone(CSvgNodeBase *source) { CloneReference(*this, source); }                       \
+  void Class::Clone(CSvgNodeBase *source) {                                                        \
+    CloneReference(*this, source);                                                                 \
+  }                                                                                                \
   bool Class::SetAttribute(const char16_t *name, const char16_t *value) {                          \
     return SetReferenceAttribute(*this, name, value);                                              \
   }                                                                                                \
@@ -51,7 +42,9 @@ template <typename Node> void CloneReference(Node &node, CSvgNodeBase *source) {
     if (m_szHref[0] != u'\0')                                                                      \
       WriteAttribute(file, prefix, u"xlink:href", CString(m_szHref));                              \
   }                                                                                                \
-  void Class::Set_xlink_href(const char16_t *text) { CopyReference(m_szHref, text); }
+  void Class::Set_xlink_href(const char16_t *text) {                                               \
+    CopyFixedText(m_szHref, text);                                                                 \
+  }
 
 QM_REFERENCE_NODE(CSvgNodePgHmi, DEF_NODE_PG_HMI, u"pg-hmi")
 QM_REFERENCE_NODE(CSvgNodePgLogic, DEF_NODE_PG_LOGIC, u"pg-logic")

@@ -22,23 +22,9 @@
 
 namespace {
 
-constexpr char16_t kNoStructDefinition[] =
-    u"error : There is no definition of the structure in the structure Attribute node. - %s";
-
-bool Is(const char16_t *name, std::u16string_view known) {
-  return std::u16string_view(name) == known;
-}
-
-template <size_t N> void CopyFixed(char16_t (&target)[N], const char16_t *text) {
-  const std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
-  const size_t n = std::min(view.size(), N - 1);
-  std::copy_n(view.data(), n, target);
-  target[n] = u'\0';
-}
-
 CSvgNodeUse *AsUse(CSvgNodeBase *node) {
   return node != nullptr && node->Get_pg_type() == DEF_NODE_USE ? dynamic_cast<CSvgNodeUse *>(node)
-                                                                 : nullptr;
+                                                                : nullptr;
 }
 
 CSvgNodePgLink *AsLink(CSvgNodeBase *node) {
@@ -121,32 +107,32 @@ CSvgNodePgLink::~CSvgNodePgLink() {
 
 char16_t *CSvgNodePgLink::Get_from_id() {
   if (m_pFromObject != nullptr)
-    CopyFixed(m_szFromId, m_pFromObject->Get_id());
+    CopyFixedText(m_szFromId, m_pFromObject->Get_id());
   return m_szFromId;
 }
 
 void CSvgNodePgLink::Set_from_id(const char16_t *text) {
-  CopyFixed(m_szFromId, text);
+  CopyFixedText(m_szFromId, text);
 }
 
 char16_t *CSvgNodePgLink::Get_to_id() {
   if (m_pToObject != nullptr)
-    CopyFixed(m_szToId, m_pToObject->Get_id());
+    CopyFixedText(m_szToId, m_pToObject->Get_id());
   return m_szToId;
 }
 
 void CSvgNodePgLink::Set_to_id(const char16_t *text) {
-  CopyFixed(m_szToId, text);
+  CopyFixedText(m_szToId, text);
 }
 
 void CSvgNodePgLink::Set_param_from(const char16_t *text) {
-  CopyFixed(m_szParamFrom, text);
+  CopyFixedText(m_szParamFrom, text);
   UnbindFrom();
 }
 
 void CSvgNodePgLink::Set_param_to(const char16_t *text) {
   RestoreReferenceTarget();
-  CopyFixed(m_szParamTo, text);
+  CopyFixedText(m_szParamTo, text);
   UnbindTo();
 }
 
@@ -207,27 +193,27 @@ bool CSvgNodePgLink::SetAttribute(const char16_t *name, const char16_t *value) {
   if (name == nullptr)
     return false;
   const CString text(value);
-  if (Is(name, u"from-id"))
+  if (IsAttributeName(name, u"from-id"))
     Set_from_id(text);
-  else if (Is(name, u"param-from"))
+  else if (IsAttributeName(name, u"param-from"))
     Set_param_from(text);
-  else if (Is(name, u"to-id"))
+  else if (IsAttributeName(name, u"to-id"))
     Set_to_id(text);
-  else if (Is(name, u"param-to"))
+  else if (IsAttributeName(name, u"param-to"))
     Set_param_to(text);
-  else if (Is(name, u"hidden"))
+  else if (IsAttributeName(name, u"hidden"))
     m_bHidden = text == u"true";
-  else if (Is(name, u"struct"))
+  else if (IsAttributeName(name, u"struct"))
     Set_struct(text);
-  else if (Is(name, u"value"))
+  else if (IsAttributeName(name, u"value"))
     m_strValue = text;
-  else if (Is(name, u"from-posx"))
+  else if (IsAttributeName(name, u"from-posx"))
     m_fFromPosX = static_cast<float>(qm::ReadDouble(text));
-  else if (Is(name, u"from-posy"))
+  else if (IsAttributeName(name, u"from-posy"))
     m_fFromPosY = static_cast<float>(qm::ReadDouble(text));
-  else if (Is(name, u"to-posx"))
+  else if (IsAttributeName(name, u"to-posx"))
     m_fToPosX = static_cast<float>(qm::ReadDouble(text));
-  else if (Is(name, u"to-posy"))
+  else if (IsAttributeName(name, u"to-posy"))
     m_fToPosY = static_cast<float>(qm::ReadDouble(text));
   else
     return false;
@@ -244,9 +230,7 @@ void CSvgNodePgLink::Set_struct(const CString &name) {
 void CSvgNodePgLink::CreateStruct(const CString &name) {
   StructItem *item = FindProjectStruct(name);
   if (item == nullptr) {
-    CString message;
-    message.Format(u"error : No structure information declared. (%s)", name);
-    ReportValueNode(message);
+    ReportUndeclaredStruct(name);
     return;
   }
   m_pStructValue = static_cast<unsigned char *>(AllocateValueMemory(DEF_STRUCT, item, 1));
@@ -296,8 +280,7 @@ bool CSvgNodePgLink::UpdateQmrObjectIdAndType(const CString &id) {
       const int count = member.size / 2;
       unsigned char *at = m_pStructValue + offset;
       std::memset(at, 0, static_cast<size_t>(count) * 2);
-      std::memcpy(at, text.GetString(),
-                  static_cast<size_t>(std::min(count, text.GetLength())) * 2);
+      std::memcpy(at, text.GetString(), static_cast<size_t>(std::min(count, text.GetLength())) * 2);
     }
     offset += member.size;
   }
@@ -404,9 +387,7 @@ void CSvgNodePgLink::SetStructInitial(StructItem *item, int start,
 
 CString CSvgNodePgLink::GetStructInitialValue() {
   if (m_pStructItem == nullptr) {
-    CString message;
-    message.Format(kNoStructDefinition, m_strStruct);
-    ShowValueNodeError(message);
+    ShowNoStructDefinition(m_strStruct);
     return u"{}";
   }
   return u"{" + GetStructInitial(m_pStructItem, 0) + u"}";
@@ -418,9 +399,7 @@ void CSvgNodePgLink::SetStructInitialValue() {
     return;
   const std::vector<CString> fields = SplitValueFields(m_strValue, u",;", true);
   if (m_pStructItem == nullptr) {
-    CString message;
-    message.Format(kNoStructDefinition, m_strStruct);
-    ShowValueNodeError(message);
+    ShowNoStructDefinition(m_strStruct);
     return;
   }
   int next = 0;
@@ -549,12 +528,13 @@ bool CSvgNodePgLink::UpdateInterface() {
       }
     }
   } else if (m_nFromType == DEF_STRING || m_nFromType == DEF_STRUCT) {
-    message.Format(m_nFromType == DEF_STRING
-                       ? u"error : %s %s.%s -> %s %s.%s Types of different string can not assign values."
-                       : u"error : %s %s.%s -> %s %s.%s Types of different structures can not assign "
-                         u"values.",
-                   DataTypeCodeToName(m_nFromType), Get_from_id(), m_szParamFrom,
-                   DataTypeCodeToName(m_nToType), Get_to_id(), m_szParamTo);
+    message.Format(
+        m_nFromType == DEF_STRING
+            ? u"error : %s %s.%s -> %s %s.%s Types of different string can not assign values."
+            : u"error : %s %s.%s -> %s %s.%s Types of different structures can not assign "
+              u"values.",
+        DataTypeCodeToName(m_nFromType), Get_from_id(), m_szParamFrom,
+        DataTypeCodeToName(m_nToType), Get_to_id(), m_szParamTo);
     Report(m_nFromType == DEF_STRING ? Failure::StringType : Failure::StructType, message);
     return false;
   } else if (m_nFromCount == m_nToCount && m_nFromType != -1 && m_nToType != -1) {
@@ -607,9 +587,9 @@ void CSvgNodePgLink::Clone(CSvgNodeBase *node) {
   if (source == nullptr)
     return;
   Set_from_id(source->Get_from_id());
-  CopyFixed(m_szParamFrom, source->m_szParamFrom);
+  CopyFixedText(m_szParamFrom, source->m_szParamFrom);
   Set_to_id(source->Get_to_id());
-  CopyFixed(m_szParamTo, source->m_szParamTo);
+  CopyFixedText(m_szParamTo, source->m_szParamTo);
   m_bHidden = source->m_bHidden;
   m_strValue = source->m_strValue;
   m_fFromPosX = source->m_fFromPosX;

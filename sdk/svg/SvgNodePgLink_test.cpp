@@ -42,7 +42,9 @@ protected:
     to->AddLinkObject(link.get());
     return link;
   }
-  static std::u16string Values(CSvgNodePgPin &pin) { return std::u16string(pin.GetValues().View()); }
+  static std::u16string Values(CSvgNodePgPin &pin) {
+    return std::u16string(pin.GetValues().View());
+  }
 };
 
 TEST_F(PgLink, CopiesEqualTypesAndConvertsOthersThroughText) {
@@ -118,7 +120,8 @@ TEST_F(PgLink, StringsAndStructuresDoNotMixWithOtherTypes) {
   const size_t reports = project.GetReports().size();
   EXPECT_TRUE(strings->UpdateInterface());
   EXPECT_EQ(Values(*three), u"x,y,z");
-  EXPECT_EQ(project.GetReports().size(), reports) << "different string counts copy nothing, quietly";
+  EXPECT_EQ(project.GetReports().size(), reports)
+      << "different string counts copy nothing, quietly";
 }
 
 TEST_F(PgLink, AnUnboundEndLeavesTheLinkIdle) {
@@ -196,13 +199,15 @@ protected:
                                  ValueMember(DEF_INT_PTR, u"int", u"*p", u"", u"value")});
     param = Declare(u"Param", {ValueMember(DEF_INT, u"int", u"type"),
                                ValueMember(DEF_VOID_PTR, u"void", u"*param")});
-    transfer = Declare(u"Transfer", {ValueMember(DEF_WCHAR_T, u"wchar_t", u"id", u"[4]"),
-                                     ValueMember(DEF_WCHAR_T, u"wchar_t", u"type", u"[12]"),
-                                     ValueMember(DEF_VOID_PTR, u"void", u"*from"),
-                                     ValueMember(DEF_VOID_PTR, u"void", u"*to"),
-                                     ValueMember(DEF_STRUCT, u"Param", u"param_from", u"", u"", param),
-                                     ValueMember(DEF_STRUCT, u"Param", u"param_to", u"", u"", param)});
-    pair = Declare(u"Pair", {ValueMember(DEF_INT, u"int", u"a"), ValueMember(DEF_INT, u"int", u"b")});
+    transfer =
+        Declare(u"Transfer", {ValueMember(DEF_WCHAR_T, u"wchar_t", u"id", u"[4]"),
+                              ValueMember(DEF_WCHAR_T, u"wchar_t", u"type", u"[12]"),
+                              ValueMember(DEF_VOID_PTR, u"void", u"*from"),
+                              ValueMember(DEF_VOID_PTR, u"void", u"*to"),
+                              ValueMember(DEF_STRUCT, u"Param", u"param_from", u"", u"", param),
+                              ValueMember(DEF_STRUCT, u"Param", u"param_to", u"", u"", param)});
+    pair =
+        Declare(u"Pair", {ValueMember(DEF_INT, u"int", u"a"), ValueMember(DEF_INT, u"int", u"b")});
   }
   static int *PointerAt(void *value, int offset) {
     int *pointer = nullptr;

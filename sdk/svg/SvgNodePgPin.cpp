@@ -1,6 +1,5 @@
 #include "sdk/svg/SvgNodePgPin.h"
 
-#include "sdk/core/ColorParser.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/ElementValue.h"
@@ -25,23 +24,11 @@
 
 namespace {
 
-constexpr char16_t kNoStructDefinition[] =
-    u"error : There is no definition of the structure in the structure Attribute node. - %s";
-constexpr char16_t kAutoOnly[] = u"error : SetReShapeValue function. this function only auto flag true";
+constexpr char16_t kAutoOnly[] =
+    u"error : SetReShapeValue function. this function only auto flag true";
 
 // The running number behind the default names STATIC_1, STATIC_2, ...
 int g_nPinCounter = 0;
-
-bool Is(const char16_t *name, std::u16string_view known) {
-  return std::u16string_view(name) == known;
-}
-
-template <size_t N> void CopyFixed(char16_t (&target)[N], const char16_t *text) {
-  const std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
-  const size_t n = std::min(view.size(), N - 1);
-  std::copy_n(view.data(), n, target);
-  target[n] = u'\0';
-}
 
 // Codes whose value memory a pin makes: the table's sized types, strings and structures.
 bool IsCreatableCode(int code) {
@@ -93,7 +80,7 @@ CSvgNodePgPin::CSvgNodePgPin() {
   Set_pg_type(DEF_NODE_PG_PIN);
   Set_pg_nodename(u"pg-pin");
   m_strVariable.Format(u"STATIC_%d", ++g_nPinCounter);
-  CopyFixed(m_szPinType, u"input");
+  CopyFixedText(m_szPinType, u"input");
 }
 
 CSvgNodePgPin::~CSvgNodePgPin() {
@@ -123,17 +110,17 @@ void CSvgNodePgPin::Set_type(const char16_t *text) {
 }
 
 void CSvgNodePgPin::Set_desc(const char16_t *text) {
-  CopyFixed(m_szDesc, text);
+  CopyFixedText(m_szDesc, text);
 }
 
 void CSvgNodePgPin::Set_pin_type(const char16_t *text) {
-  CopyFixed(m_szPinType, text);
+  CopyFixedText(m_szPinType, text);
 }
 
 void CSvgNodePgPin::Set_color(unsigned char red, unsigned char green, unsigned char blue) {
-  m_color[0] = red;
-  m_color[1] = green;
-  m_color[2] = blue;
+  m_display.color[0] = red;
+  m_display.color[1] = green;
+  m_display.color[2] = blue;
 }
 
 void CSvgNodePgPin::SetArrayDimension(const char16_t *text) {
@@ -143,19 +130,8 @@ void CSvgNodePgPin::SetArrayDimension(const char16_t *text) {
 }
 
 void CSvgNodePgPin::Set_variable(const char16_t *text) {
-  const CString value(text);
-  m_vDims.clear();
-  const int bracket = value.Find(u'[');
-  if (bracket > 0) {
-    m_strVariable = value.Left(bracket);
-    m_strArrayDimension = value.Mid(bracket);
-    m_nArraySize = CountArrayElements(m_strArrayDimension);
-    ParseArrayDimensions(m_strArrayDimension, m_vDims);
-  } else {
-    m_strVariable = value;
-    m_strArrayDimension.Empty();
-    m_nArraySize = 1;
-  }
+  const int count = SplitVariableText(CString(text), m_strVariable, m_strArrayDimension, m_vDims);
+  m_nArraySize = count < 0 ? 1 : count;
   CSvgHandler *handler = GetSvgHandler();
   if (handler != nullptr && m_strVariable.GetAt(0) == u'#') {
     m_bInterface = true;
@@ -171,61 +147,28 @@ bool CSvgNodePgPin::SetAttribute(const char16_t *name, const char16_t *value) {
   if (name == nullptr)
     return false;
   const CString text(value);
-  if (Is(name, u"variable") || Is(name, u"name")) {
+  if (m_display.SetAttribute(name, text))
+    return true;
+  if (IsAttributeName(name, u"variable") || IsAttributeName(name, u"name")) {
     Set_variable(text);
-  } else if (Is(name, u"desc")) {
+  } else if (IsAttributeName(name, u"desc")) {
     Set_desc(text);
-  } else if (Is(name, u"pin-type")) {
+  } else if (IsAttributeName(name, u"pin-type")) {
     Set_pin_type(text);
-  } else if (Is(name, u"initial") || Is(name, u"default-value")) {
+  } else if (IsAttributeName(name, u"initial") || IsAttributeName(name, u"default-value")) {
     m_strInitial = text;
-  } else if (Is(name, u"readonly")) {
-    m_bReadonly = text == u"1" || text == u"true";
-  } else if (Is(name, u"visibility")) {
-    if (text == u"visible")
-      m_bVisibility = true;
-    else if (text == u"hidden")
-      m_bVisibility = false;
-  } else if (Is(name, u"color")) {
-    unsigned char color[4] = {m_color[0], m_color[1], m_color[2], 255};
-    if (ParseColorValue(text, color) > 0)
-      Set_color(color[0], color[1], color[2]);
-  } else if (Is(name, u"min")) {
-    m_strMin = text;
-  } else if (Is(name, u"max")) {
-    m_strMax = text;
-  } else if (Is(name, u"unit")) {
-    m_strUnit = text;
-  } else if (Is(name, u"var-type")) {
+  } else if (IsAttributeName(name, u"var-type")) {
     Set_type(text);
-  } else if (Is(name, u"auto")) {
+  } else if (IsAttributeName(name, u"auto")) {
     m_bAuto = text == u"true" || text == u"TRUE" || text == u"1";
-  } else if (Is(name, u"auto-interface")) {
+  } else if (IsAttributeName(name, u"auto-interface")) {
     m_strAutoInterface = text;
-  } else if (Is(name, u"auto-datatype")) {
+  } else if (IsAttributeName(name, u"auto-datatype")) {
     m_strAutoDatatype = text;
   } else {
     return false;
   }
   return true;
-}
-
-int CSvgNodePgPin::ElementSize() const {
-  return GetDataTypeSize(m_nVariableType);
-}
-
-bool CSvgNodePgPin::IsElementInside(int index) const {
-  const int size = ElementSize();
-  const int count = m_nArraySize < 1 ? 1 : m_nArraySize;
-  return m_pValue != nullptr && size > 0 && index >= 0 && index < count &&
-         std::int64_t(index + 1) * size <= m_nAllocSize;
-}
-
-int CSvgNodePgPin::PathElementIndex(const CString &path) const {
-  const CString subscripts = PathSubscripts(path);
-  if (subscripts.IsEmpty())
-    return 0;
-  return CheckedElementIndex(m_vDims, subscripts, m_nArraySize < 1 ? 1 : m_nArraySize);
 }
 
 void CSvgNodePgPin::FreeOwnMemory() {
@@ -245,9 +188,7 @@ void CSvgNodePgPin::CreateVariable() {
   if (code == DEF_STRUCT) {
     StructItem *item = FindProjectStruct(CString(Get_type()));
     if (item == nullptr) {
-      CString message;
-      message.Format(u"error : No structure information declared. (%s)", Get_type());
-      ReportValueNode(message);
+      ReportUndeclaredStruct(CString(Get_type()));
       return;
     }
     m_pStructItem = item;
@@ -307,23 +248,14 @@ void CSvgNodePgPin::SetInitialValue(const CString &given) {
   if (code == DEF_STRUCT) {
     const std::vector<CString> fields = SplitValueFields(m_strInitial, u",;", true);
     if (m_pStructItem == nullptr) {
-      CString message;
-      message.Format(kNoStructDefinition, m_strVariable);
-      ShowValueNodeError(message);
+      ShowNoStructDefinition(m_strVariable);
       return;
     }
-    int next = 0;
-    const int count = m_nArraySize < 2 ? 1 : m_nArraySize;
-    for (int i = 0; i < count; ++i)
-      SetStructInitial(m_pStructItem, i * m_pStructItem->size, fields, &next);
+    Block().ApplyStructFields(m_pStructItem, fields);
     return;
   }
   if (code == -1) {
-    CString message;
-    message.Format(
-        u"error : The SetInitialValue function found type information of an unknown variable.(%s %s)",
-        Get_type(), m_strVariable);
-    ReportValueNode(message);
+    ReportUnknownInitialType(Get_type(), m_strVariable);
     return;
   }
   if (m_nArraySize < 2) {
@@ -332,9 +264,7 @@ void CSvgNodePgPin::SetInitialValue(const CString &given) {
     SetValue(m_strInitial, 0);
     return;
   }
-  const std::vector<CString> fields = SplitValueFields(m_strInitial, u",", false);
-  for (int i = 0; i < m_nArraySize && i < static_cast<int>(fields.size()); ++i)
-    SetValue(code == DEF_STRING ? UnquoteValueField(fields[i]) : fields[i], i);
+  Block().ApplyArrayFields(m_strInitial);
 }
 
 void CSvgNodePgPin::CopyWholeValue(const void *memory, int count, int size) {
@@ -375,8 +305,8 @@ void CSvgNodePgPin::SetInitialValue(const void *memory, const CString &typeName,
   CopyWholeValue(memory, count, size);
 }
 
-void CSvgNodePgPin::SetStructInitial(StructItem *item, int start, const std::vector<CString> &fields,
-                                     int *next) {
+void CSvgNodePgPin::SetStructInitial(StructItem *item, int start,
+                                     const std::vector<CString> &fields, int *next) {
   SetStructValueFields(m_pValue, m_nAllocSize, item, start, fields, next);
 }
 
@@ -385,61 +315,34 @@ CString CSvgNodePgPin::GetStructInitial(StructItem *item, int start) {
 }
 
 CString CSvgNodePgPin::GetStructInitialValue() {
-  CString message;
   if (m_nVariableType != DEF_STRUCT) {
-    message.Format(u"error : Initial value of structure When requested, the function was called "
-                   u"on a single variable, not a structure. - %s",
-                   m_strVariable);
-    ShowValueNodeError(message);
+    ShowNotAStructure(m_strVariable);
     return u"{}";
   }
   if (m_pStructItem == nullptr) {
-    message.Format(kNoStructDefinition, m_strVariable);
-    ShowValueNodeError(message);
+    ShowNoStructDefinition(m_strVariable);
     return CString();
   }
-  if (m_nArraySize < 2)
-    return GetStructInitial(m_pStructItem, 0);
-  CString text;
-  for (int i = 0; i < m_nArraySize; ++i) {
-    if (i > 0)
-      text += u',';
-    text += GetStructInitial(m_pStructItem, i * m_pStructItem->size);
-  }
-  return text;
+  return Block().StructText(m_pStructItem);
 }
 
 const char16_t *CSvgNodePgPin::GetValue(int index) {
   if (m_pValue == nullptr || m_nVariableType == -1)
     return m_strValue;
-  m_strValue = IsElementInside(index) ? FormatElementValue(m_pValue, m_nVariableType, index)
-                                      : CString();
+  m_strValue = Block().ElementText(index);
   return m_strValue;
 }
 
 void CSvgNodePgPin::SetValue(const char16_t *text, int index) {
-  if (m_nVariableType == -1 || !IsElementInside(index))
-    return;
-  // A pin shaped by count alone (a task module's reshape) has no dimension sizes.
-  const std::vector<int> dims =
-      m_vDims.empty() && m_nArraySize > 1 ? std::vector<int>{m_nArraySize} : m_vDims;
-  ParseElementValue(m_pValue, m_nVariableType, CString(text), index, dims);
+  Block().SetElement(CString(text), index);
 }
 
 CString CSvgNodePgPin::GetValues() {
-  CString text;
-  for (int i = 0; i < m_nArraySize; ++i) {
-    if (i > 0)
-      text += u',';
-    text += GetValue(i);
-  }
-  return text.TrimLeft(u',');
+  return Block().JoinedText();
 }
 
 void CSvgNodePgPin::SetValueToString(const CString &text, int index) {
-  if (m_nVariableType == DEF_STRING && IsElementInside(index))
-    SetStringSlot(static_cast<unsigned char *>(m_pValue) + std::int64_t(index) * sizeof(CString),
-                  text);
+  Block().SetString(text, index);
 }
 
 void CSvgNodePgPin::SetValueByMemcpy(const void *memory, int byteCount) {
@@ -455,7 +358,7 @@ void CSvgNodePgPin::SetValueByMemcpy(const void *memory, int byteCount) {
     return;
   const int size = m_nVariableType == DEF_STRUCT && m_pStructItem != nullptr
                        ? m_pStructItem->size
-                       : ElementSize();
+                       : Block().ElementSize();
   if (size > 0)
     CopyWholeValue(memory, byteCount / size, size);
 }
@@ -472,38 +375,11 @@ bool CSvgNodePgPin::SetValueByName(const CString &path, const CString &value, bo
     return SetStructMemberByName(m_pStructItem, path, value, m_strVariable, m_vDims, m_pValue,
                                  m_nAllocSize, report);
   }
-  const int index = PathElementIndex(path);
-  if (index < 0 || !IsElementInside(index))
-    return false;
-  SetValue(value, index);
-  return true;
+  return Block().SetByPath(path, value);
 }
 
 bool CSvgNodePgPin::GetVariablePointer(const CString &path, VariableStruct *var) {
-  if (var == nullptr)
-    return false;
-  if (m_nVariableType == DEF_STRUCT) {
-    if (m_pStructItem == nullptr)
-      return false;
-    return GetArrayMemberPointer(m_pStructItem, path, m_vDims, m_pValue, m_nAllocSize, *var);
-  }
-  if (!PathSubscripts(path).IsEmpty()) {
-    const int index = PathElementIndex(path);
-    if (m_pValue == nullptr || index < 0 || !IsElementInside(index))
-      return false;
-    var->type = m_nVariableType;
-    var->pValue = static_cast<unsigned char *>(m_pValue) + std::int64_t(index) * ElementSize();
-    var->count = 1;
-    // One element lies behind the address, not the whole block.
-    var->size = ElementSize();
-  } else {
-    var->type = m_nVariableType;
-    var->pValue = m_pValue;
-    var->count = m_nArraySize < 1 ? 1 : m_nArraySize;
-    var->size = m_nAllocSize;
-  }
-  var->SetDimensionText(m_strArrayDimension);
-  return true;
+  return Block().Describe(m_pStructItem, path, m_strArrayDimension, var);
 }
 
 bool CSvgNodePgPin::GetStructPointerAndType(const CString &path, VariableStruct *var) {
@@ -541,16 +417,11 @@ bool CSvgNodePgPin::GetStructPointerAndType(const CString &path, VariableStruct 
 }
 
 CString CSvgNodePgPin::GetValueByOffset(int offset, int code) {
-  if (m_pValue == nullptr || offset < 0 || offset >= m_nAllocSize)
-    return CString();
-  return FormatValueAtOffset(m_pValue, offset, code);
+  return Block().ValueAtOffset(offset, code);
 }
 
 CString CSvgNodePgPin::GetValueByOffsetFromChar(int offset, int code) {
-  if (m_pValue == nullptr || offset < 0 || offset >= m_nAllocSize)
-    return CString();
-  const int size = GetDataTypeSize(code);
-  return CharArrayToText(m_pValue, offset, code, size > 0 ? (m_nAllocSize - offset) / size : 0);
+  return Block().CharsAtOffset(offset, code);
 }
 
 void CSvgNodePgPin::SetInterface(int code, void *memory, int size, SlaveDeviceStruct *device) {
@@ -579,8 +450,9 @@ void CSvgNodePgPin::UpdatePinInterfaceVariable() {
   const CString id = ReferenceReportId();
   CString message;
   if (m_strVariable.GetAt(0) != u'#') {
-    message.Format(u"error : The reference variable must contain a # in the first character.(%s, %s)",
-                   m_strVariable, id);
+    message.Format(
+        u"error : The reference variable must contain a # in the first character.(%s, %s)",
+        m_strVariable, id);
     ReportValueNode(message, id);
     return;
   }
@@ -716,7 +588,8 @@ bool CSvgNodePgPin::RemoveHiddenTransfer() {
     if (link->Get_hidden())
       hidden.push_back(link);
   for (CSvgNodePgLink *link : hidden) {
-    CSvgHandler *handler = link->GetSvgHandler() != nullptr ? link->GetSvgHandler() : GetSvgHandler();
+    CSvgHandler *handler =
+        link->GetSvgHandler() != nullptr ? link->GetSvgHandler() : GetSvgHandler();
     if (handler == nullptr)
       continue;
     CSvgNodeBase *line = link->GetParent();
@@ -745,12 +618,7 @@ void CSvgNodePgPin::Clone(CSvgNodeBase *node) {
   Set_desc(source->m_szDesc);
   Set_pin_type(source->m_szPinType);
   m_strInitial = source->m_strInitial;
-  m_bReadonly = source->m_bReadonly;
-  m_bVisibility = source->m_bVisibility;
-  Set_color(source->m_color[0], source->m_color[1], source->m_color[2]);
-  m_strMin = source->m_strMin;
-  m_strMax = source->m_strMax;
-  m_strUnit = source->m_strUnit;
+  m_display = source->m_display;
   m_bAuto = source->m_bAuto;
   m_strAutoInterface = source->m_strAutoInterface;
   m_strAutoDatatype = source->m_strAutoDatatype;
@@ -775,28 +643,14 @@ void CSvgNodePgPin::Clone(CSvgNodeBase *node) {
       CopyStructMemory(m_pValue, source->m_pValue, m_pStructItem, i * m_pStructItem->size);
     return;
   }
-  CString message;
-  message.Format(
-      u"error : Variable node in Clone function Memory size information is different. (%s)",
-      m_strVariable);
-  ReportValueNode(message);
+  ReportCloneSizeMismatch(m_strVariable);
 }
 
 void CSvgNodePgPin::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   WriteAttribute(file, prefix, u"type", CString(Get_type()));
   WriteAttribute(file, prefix, u"variable", m_strVariable + m_strArrayDimension);
-  if (m_bReadonly)
-    WriteAttribute(file, prefix, u"readonly", u"true");
-  if (!m_bVisibility)
-    WriteAttribute(file, prefix, u"visibility", u"false");
-  if (m_color[0] != 0 || m_color[1] != 0 || m_color[2] != 0)
-    WriteAttribute(file, prefix, u"color", ColorToRgbText(m_color));
-  if (!m_strMin.IsEmpty())
-    WriteAttribute(file, prefix, u"min", m_strMin);
-  if (!m_strMax.IsEmpty())
-    WriteAttribute(file, prefix, u"max", m_strMax);
-  if (!m_strUnit.IsEmpty())
-    WriteAttribute(file, prefix, u"unit", m_strUnit);
+  for (const auto &[name, text] : m_display.SavedAttributes())
+    WriteAttribute(file, prefix, name, text);
   if (m_szDesc[0] != u'\0')
     WriteAttribute(file, prefix, u"desc", CString(m_szDesc));
   WriteAttribute(file, prefix, u"pin-type", CString(m_szPinType));
@@ -806,14 +660,7 @@ void CSvgNodePgPin::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
     } else if (m_nArraySize < 2) {
       m_strInitial = GetValue(0);
     } else {
-      CString joined;
-      for (int i = 0; i < m_nArraySize; ++i) {
-        const CString element(GetValue(i));
-        joined += u',';
-        joined += m_nVariableType == DEF_STRING ? QuoteValueFieldIfNeeded(element) : element;
-      }
-      joined.Trim(u',');
-      m_strInitial = u"{" + joined + u"}";
+      m_strInitial = Block().ArrayText();
     }
     WriteAttribute(file, prefix, u"initial", m_strInitial);
   }

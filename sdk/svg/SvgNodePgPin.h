@@ -4,6 +4,7 @@
 // works on memory of a symbol variable ("#" name), of another instance's pin, of a device tag
 // or of a task module, which it never allocates or frees.
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/ValueNodeSupport.h"
 
 #include <vector>
 
@@ -39,18 +40,18 @@ public:
   // Stored only; SetInitialValue applies an initial text.
   char16_t *Get_initial() { return m_strInitial.GetBuffer(); }
   void Set_initial(const char16_t *text) { m_strInitial = text; }
-  bool Get_readonly() const { return m_bReadonly; }
-  void Set_readonly(bool flag) { m_bReadonly = flag; }
-  bool Get_visibility() const { return m_bVisibility; }
-  void Set_visibility(bool flag) { m_bVisibility = flag; }
-  unsigned char *Get_color() { return m_color; }
+  bool Get_readonly() const { return m_display.readonly; }
+  void Set_readonly(bool flag) { m_display.readonly = flag; }
+  bool Get_visibility() const { return m_display.visibility; }
+  void Set_visibility(bool flag) { m_display.visibility = flag; }
+  unsigned char *Get_color() { return m_display.color; }
   void Set_color(unsigned char red, unsigned char green, unsigned char blue);
-  char16_t *Get_min() { return m_strMin.GetBuffer(); }
-  void Set_min(const char16_t *text) { m_strMin = text; }
-  char16_t *Get_max() { return m_strMax.GetBuffer(); }
-  void Set_max(const char16_t *text) { m_strMax = text; }
-  char16_t *Get_unit() { return m_strUnit.GetBuffer(); }
-  void Set_unit(const char16_t *text) { m_strUnit = text; }
+  char16_t *Get_min() { return m_display.min.GetBuffer(); }
+  void Set_min(const char16_t *text) { m_display.min = text; }
+  char16_t *Get_max() { return m_display.max.GetBuffer(); }
+  void Set_max(const char16_t *text) { m_display.max = text; }
+  char16_t *Get_unit() { return m_display.unit.GetBuffer(); }
+  void Set_unit(const char16_t *text) { m_display.unit = text; }
   bool Get_auto() const { return m_bAuto; }
   void Set_auto(bool flag) { m_bAuto = flag; }
   char16_t *Get_auto_interface() { return m_strAutoInterface.GetBuffer(); }
@@ -137,9 +138,10 @@ public:
   CString GetUseId();
 
 private:
-  int ElementSize() const;
-  bool IsElementInside(int index) const;
-  int PathElementIndex(const CString &path) const;
+  // The value memory for the element operations.
+  ValueBlock Block() const {
+    return {m_pValue, m_nVariableType, m_nArraySize < 1 ? 1 : m_nArraySize, m_nAllocSize, m_vDims};
+  }
   // The id reports of an unbound reference name: the use's id, else the symbol's.
   CString ReferenceReportId() const;
   void FreeOwnMemory();
@@ -149,12 +151,7 @@ private:
   char16_t m_szDesc[64] = {};
   char16_t m_szPinType[64] = {};
   CString m_strInitial;
-  bool m_bReadonly = false;
-  bool m_bVisibility = true;
-  unsigned char m_color[3] = {0, 0, 0};
-  CString m_strMin;
-  CString m_strMax;
-  CString m_strUnit;
+  ValueDisplay m_display;
   bool m_bAuto = false;
   CString m_strAutoInterface;
   CString m_strAutoDatatype;

@@ -123,7 +123,8 @@ TEST_F(PgPin, AttributesAndSaving) {
   EXPECT_EQ(std::u16string(pin.Get_initial()), u"a&b");
 
   auto ints = Make(u"int", u"v[3]", u"{1,2,3}");
-  EXPECT_EQ(SavedText(*ints), u" type=\"int\" variable=\"v[3]\" pin-type=\"input\" initial=\"{1,2,3}\"");
+  EXPECT_EQ(SavedText(*ints),
+            u" type=\"int\" variable=\"v[3]\" pin-type=\"input\" initial=\"{1,2,3}\"");
 }
 
 TEST_F(PgPin, BorrowedMemoryIsNeverFreedHere) {
@@ -190,9 +191,9 @@ TEST_F(PgPin, ReshapeOnlyForAutoPins) {
   EXPECT_TRUE(Reported(u"warning : Pin array memory size changed."));
   EXPECT_EQ(pin->GetAllocSize(), 16);
   EXPECT_EQ(pin->GetValues(), u"1,2,3,4");
-  const float single = 9;
-  pin->SetReShapeValue(&single, u"float", 4, u"[4]");
-  EXPECT_EQ(Value(*pin, 0), u"9");
+  const float again[4] = {9, 8, 7, 6};
+  pin->SetReShapeValue(again, u"float", 4, u"[4]");
+  EXPECT_EQ(pin->GetValues(), u"9,8,7,6") << "the same shape copies without reallocating";
 
   auto scalar = Make(u"int", u"x", nullptr);
   scalar->Set_auto(true);
@@ -436,8 +437,8 @@ TEST_F(PgPinPage, GoldenInlineStringPin) {
 }
 
 TEST_F(PgPinPage, SideFileThresholdsAndPositions) {
-  StructItem *pair = Declare(u"Pair", {ValueMember(DEF_INT, u"int", u"a"),
-                                       ValueMember(DEF_DOUBLE, u"double", u"b")});
+  StructItem *pair = Declare(
+      u"Pair", {ValueMember(DEF_INT, u"int", u"a"), ValueMember(DEF_DOUBLE, u"double", u"b")});
   const struct {
     const char16_t *type;
     const char16_t *variable;
@@ -458,7 +459,8 @@ TEST_F(PgPinPage, SideFileThresholdsAndPositions) {
   size_t position = 0;
   for (const auto &p : pins) {
     SCOPED_TRACE(std::u16string(p.variable).size());
-    const std::u16string variable = u"<pg-set-pin variable=\"#" + std::u16string(p.variable) + u"\"";
+    const std::u16string variable =
+        u"<pg-set-pin variable=\"#" + std::u16string(p.variable) + u"\"";
     const size_t at = text.find(variable);
     ASSERT_NE(at, std::u16string::npos);
     const std::u16string line = text.substr(at, text.find(u"/>", at) - at);

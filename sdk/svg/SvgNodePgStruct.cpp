@@ -1,10 +1,7 @@
 #include "sdk/svg/SvgNodePgStruct.h"
 
 #include "sdk/svg/SvgNodeType.h"
-
-#include <algorithm>
-#include <iterator>
-#include <string_view>
+#include "sdk/svg/ValueNodeSupport.h"
 
 CSvgNodePgStruct::CSvgNodePgStruct() {
   Set_pg_type(DEF_NODE_PG_STRUCT);
@@ -22,7 +19,7 @@ void CSvgNodePgStruct::Clone(CSvgNodeBase *source) {
 bool CSvgNodePgStruct::SetAttribute(const char16_t *name, const char16_t *value) {
   if (CSvgNodeBase::SetAttribute(name, value))
     return true;
-  if (name == nullptr || std::u16string_view(name) != u"desc")
+  if (!IsAttributeName(name, u"desc"))
     return false;
   Set_desc(value);
   return true;
@@ -36,8 +33,5 @@ void CSvgNodePgStruct::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
 }
 
 void CSvgNodePgStruct::Set_desc(const char16_t *text) {
-  const std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
-  const size_t n = std::min(view.size(), std::size(m_szDesc) - 1);
-  std::copy_n(view.data(), n, m_szDesc);
-  m_szDesc[n] = u'\0';
+  CopyFixedText(m_szDesc, text);
 }
