@@ -36,6 +36,12 @@ void AppendField(CString &text, const CString &field) {
   text += field;
 }
 
+// An untyped pointer has no value text: its address changes on every run and would only leak
+// into saved files. The reader skips such fields.
+CString ElementText(const unsigned char *base, int offset, int code) {
+  return code == DEF_VOID_PTR ? CString(u"0") : FormatValueAtOffset(base, offset, code);
+}
+
 void AppendInstanceText(CString &text, const unsigned char *base, int allocationSize,
                         const StructItem &item, std::int64_t start, int depth) {
   if (depth > kMaxDepth)
@@ -55,7 +61,7 @@ void AppendInstanceText(CString &text, const unsigned char *base, int allocation
                              offset + std::int64_t(k) * member.elementSize, depth + 1);
       }
     } else if (member.dimensions.empty()) {
-      CString value = FormatValueAtOffset(base, static_cast<int>(offset), member.type);
+      CString value = ElementText(base, static_cast<int>(offset), member.type);
       AppendField(text, member.type == DEF_STRING ? QuoteValueFieldIfNeeded(value) : value);
     } else if (IsCharArrayCode(member.type)) {
       AppendField(text, QuoteValueField(CharArrayToText(base, static_cast<int>(offset), member.type,
@@ -64,7 +70,7 @@ void AppendInstanceText(CString &text, const unsigned char *base, int allocation
       CString joined;
       for (int k = 0; k < elements; ++k) {
         const int at = static_cast<int>(offset + std::int64_t(k) * member.elementSize);
-        CString value = FormatValueAtOffset(base, at, member.type);
+        CString value = ElementText(base, at, member.type);
         if (member.type == DEF_STRING)
           value = QuoteValueField(value);
         if (k > 0)

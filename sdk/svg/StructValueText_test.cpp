@@ -73,6 +73,10 @@ TEST_F(StructValueTextWalk, TextsWithSeparatorsSurviveARoundTrip) {
   EXPECT_EQ(next, 9);
   const CString text = GetStructValueText(value, item->size, item, 0);
   EXPECT_EQ(std::u16string(text.View()), u"7,\"a,b;c\",\"x, y\",\"p;q\",\"\",3,4,0,2.5");
+  // A live address in the untyped pointer never reaches the text.
+  void *address = &next;
+  std::memcpy(static_cast<unsigned char *>(value) + 60, &address, sizeof address);
+  EXPECT_EQ(GetStructValueText(value, item->size, item, 0), text);
 
   void *copy = AllocateValueMemory(DEF_STRUCT, item, 1);
   fields = SplitValueFields(text, u",;", true);

@@ -477,6 +477,7 @@ bool CSvgHandler::DeleteObjectWithChild(CSvgNodeBase *node) {
       return false;
   }
   SetModifyMemory(true);
+  ReleaseReferencesInto(node);
   DelMapList(node);
   DeleteObjectOnlyChild(node);
   if (parent == nullptr) {

@@ -11,6 +11,9 @@
 #include <vector>
 
 class CSvgNodeBase;
+class CSvgNodeClipPath;
+class CSvgNodeResource;
+class CSvgNodeStyle;
 class CSvgCopyBuffer;
 class CSvgNodePgTrend;
 class CSvgNodePgTrendContour;
@@ -169,6 +172,31 @@ public:
   // not well-formed. While the project's autosave flag is set, an existing "~" copy is read
   // instead, with the side data written with it, and the page is left modified.
   bool LoadSvgFile(const char16_t *path, int fileType);
+  // An empty page of the kind in memory (1920 by 1080, the editor's default local style, a
+  // defs node for the symbol libraries), marked modified; nothing is written to disk.
+  bool NewSvgFile(const char16_t *path, int fileType);
+  // Applies one attribute to node: the entry of page reading and of the editor. Ids re-enter
+  // the maps, pins and page variables re-make their values when their shape or type changes,
+  // classes, inline styles and clip paths are resolved on the page; anything else goes to the
+  // node. Marks the page modified. updateScripts re-registers the scripts that name the node.
+  bool UpdateAttribute(CSvgNodeBase *node, const CString &name, const CString &value,
+                       bool recordUndo, bool updateScripts);
+  // Text of a #text node (a style element's text also becomes its style items) or the script
+  // of a character-data node under a script; any other text is dropped.
+  void UpdateAttributeText(CSvgNodeBase *node, const CString &text, bool recordUndo);
+  // True when the node filled var with a value address for the attribute name.
+  bool GetAttribute(CSvgNodeBase *node, const CString &name, VariableStruct *var);
+  // Binds what was read (InitSvgObject from the root), runs the load events and rebuilds the
+  // picture values.
+  bool InitSvgFile();
+  // The first style node in pre-order from node itself; null when none.
+  CSvgNodeStyle *GetStyleNode(CSvgNodeBase *node) const;
+  // The style item of the page's style element whose "class.name" is className; null when
+  // none.
+  CSvgNodeResource *GetExternalClass(const CString &className) const;
+  // The first clipPath in pre-order from node itself that text names as "url(#id)".
+  CSvgNodeClipPath *GetClipPathNode(CSvgNodeBase *node, const CString &text) const;
+  CSvgNodeClipPath *GetExternalClipPath(const CString &text) const;
 
   // ---- Name maps and values by name.
   // The page's own maps: object id to node, variable name to variable node.
@@ -275,6 +303,38 @@ public:
   // Empties list, then appends every direct child of node with exactly that element name.
   void GetSubNodeListByNodeName(CSvgNodeBase *node, const CString &nodeName,
                                 std::vector<CSvgNodeBase *> &list);
+
+  // ---- Use interfaces, symbol attributes and hidden transfer.
+  // Interface mode of a use from "true" (any case) or any other text. False for another node.
+  bool SetUseInterface(CSvgNodeBase *node, const char16_t *text);
+  // Binds an interface use to "#" + device key or task object name; false, with the old id
+  // kept, when the text lacks "#", the use is not an interface or the binding fails.
+  bool SetUseInterfaceObject(CSvgNodeBase *node, const char16_t *text);
+  // The argument of one parameter ("#name", an optional subscript picks one element); false
+  // when the parameter is gone (its stale argument is deleted) or the value could not be
+  // applied. A null use gives true.
+  bool SetUseInterface(CSvgNodeUse *use, const char16_t *name, const char16_t *value);
+  // The same by "use id.name"; false without "." or without such a use.
+  bool SetUseInterface(const char16_t *usePath, const char16_t *value);
+  // Re-applies a stored argument value of "use id.#name"; false when none matches or it fails.
+  bool SetUseInitialInterface(const char16_t *usePath, const char16_t *value);
+  // A structure member, else a pin, else a parameter of the use's instance.
+  bool SetUseValue(CSvgNodeUse *use, const char16_t *name, const char16_t *value);
+  // A pin of the instance (never an auto pin) or a member of its structure value; the page
+  // is marked modified when stored.
+  bool SetUsePinValue(CSvgNodeBase *node, const char16_t *name, const char16_t *value);
+  bool SetUseStructValue(CSvgNodeUse *use, const char16_t *name, const char16_t *value);
+  // The pin (parameter) of the instance of node (a symbol or a use) under the base of name;
+  // null when none.
+  CSvgNodePgPin *GetSymbolPinAttribute(CSvgNodeBase *node, const char16_t *name);
+  CSvgNodePgAttribute *GetSymbolAttribute(CSvgNodeBase *node, const char16_t *name);
+  // The value of a parameter of the instance or of a member along "name.member...".
+  bool SetSymbolAttribute(CSvgNodeUse *use, const char16_t *name, const char16_t *value);
+  bool SetSymbolAttribute(const char16_t *usePath, const char16_t *value);
+  // Feeds the pin from the pins a list of "#use id.pin" entries names through hidden links,
+  // replacing the links the pin was fed by before; blank text removes them. Bad entries are
+  // reported and skipped; false only when node is not a pin.
+  bool SetHiddenTransfer(CSvgNodeBase *node, const char16_t *list);
 
   // ---- Symbols and uses, pins, links and glue.
   // The project's symbol libraries, asked for symbols the page's defs do not hold; borrowed,
@@ -566,6 +626,24 @@ public:
   // The current values of the list as JSON objects separated by ",", without brackets.
   CString GetPictureValue();
 
+  // ---- Delete notifications.
+  // Walks node's subtree (uses not entered, a picture page's leading defs passed) and clears
+  // the argument values that name the object id, recompiling the scripts that mention it.
+  void NotifyDeleteObject(CSvgNodeBase *node, CString id);
+  // The same for a deleted slave device: interface ids, argument values, pins bound to the
+  // device (which then point at no memory) and scripts that mention the key.
+  void NotifyDeleteSlaveDevice(CSvgNodeBase *node, const CString &key);
+  // The key an argument value names: leading "#" and trailing ";" dropped, then cut before a
+  // "." that is not the first character.
+  static CString GetReferenceKey(const CString &value);
+  // Clears every pointer this page's nodes hold into node's subtree, which is about to be
+  // deleted or to change its value memory: uses' target symbols, the bindings of set-attribute,
+  // trend series and text nodes, interface pins and link ends reading that memory, and the
+  // picture values. Returns the nodes outside the subtree whose binding was cleared.
+  std::vector<CSvgNodeBase *> ReleaseReferencesInto(CSvgNodeBase *node);
+  // Binds such nodes again by their variable texts, once the change is done.
+  void RebindReferences(const std::vector<CSvgNodeBase *> &nodes);
+
 
 protected:
   // The type code of an element name read from a page file: exact, case-sensitive; 0 for any
@@ -634,6 +712,16 @@ protected:
   // The reader's step for a symbol or a use once its attributes are in and before its
   // children are read: a symbol makes its value, a use gets its instance.
   void PrepareSymbolOnLoad(CSvgNodeBase *node);
+
+  // ---- State of use interfaces and hidden transfer.
+  // Binds an argument to its parameter and writes its values into it; false, told in a message
+  // box or reported, when the type is unknown, a reference does not resolve or the element
+  // has no pair.
+  bool ApplyUseArgument(CSvgNodeUse *use, CSvgNodePgSetAttribute *argument,
+                        CSvgNodePgAttribute *parameter, int element);
+  // The use "use id.rest" names among the root's children and their subtrees, and the rest;
+  // null without "." or such a use.
+  CSvgNodeUse *FindUseByPath(const CString &path, CString *rest) const;
 
   // ---- State of editing (clipboard, selection).
   std::shared_ptr<CSvgCopyBuffer> m_pCopyBuffer;

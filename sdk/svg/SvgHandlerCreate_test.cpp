@@ -303,8 +303,9 @@ TEST_F(FactoryTest, TrendHasItsFivePartsAndSeriesColours) {
     EXPECT_EQ(series.back()->GetParent(), trend);
     EXPECT_TRUE(series.back()->Get_b_stroke());
     EXPECT_EQ(page.GetObjectFromMapList(id), nullptr);
-    if (i < 10)
+    if (i < 10) {
       EXPECT_EQ(Bytes(series.back()->Get_stroke()), expected[i]) << i;
+    }
   }
   EXPECT_EQ(page.AddTrendSeries(nullptr, u"x"), nullptr);
 

@@ -526,23 +526,6 @@ bool CSvgHandler::MoveObjectBeside(CSvgNodeBase *node, CSvgNodeBase *sibling, bo
   return true;
 }
 
-namespace {
-
-// The first node with exactly that id among the root's children and their subtrees.
-CSvgNodeBase *FindAddressedObject(const CSvgHandler &page, CSvgNodeBase *root, const CString &id) {
-  if (root == nullptr)
-    return nullptr;
-  for (CSvgNodeBase *child = root->GetFirstChild(); child; child = child->GetNextSibling()) {
-    if (id == child->Get_id())
-      return child;
-    if (CSvgNodeBase *found = page.GetObjectById(child, id, 0))
-      return found;
-  }
-  return nullptr;
-}
-
-} // namespace
-
 bool CSvgHandler::DeleteObjectByName(const char16_t *name) {
   const CString text(name);
   if (text.IsEmpty() || m_pRootObject == nullptr)
@@ -560,7 +543,7 @@ bool CSvgHandler::DeleteObjectByName(const char16_t *name) {
     DeleteObjectByAsterisk(m_pRootObject, text.Left(cut), false);
     return true;
   }
-  CSvgNodeBase *found = FindAddressedObject(*this, m_pRootObject, text);
+  CSvgNodeBase *found = GetObjectById(m_pRootObject, text, 0);
   return found != nullptr && DeleteObjectWithChild(found);
 }
 
@@ -601,7 +584,7 @@ bool CSvgHandler::SetObjectAttribute(const char16_t *address, const char16_t *va
   const int dot = text.Find(u'.');
   if (dot < 1)
     return false;
-  CSvgNodeBase *node = FindAddressedObject(*this, m_pRootObject, text.Left(dot));
+  CSvgNodeBase *node = GetObjectById(m_pRootObject, text.Left(dot), 0);
   if (node == nullptr)
     return false;
   const CString name = text.Mid(dot + 1);

@@ -512,6 +512,17 @@ TEST_F(CopyPasteTest, LinkLinesNeedBothEndsAndPinGraphicsStandForTheirPins) {
   EXPECT_EQ(CString(pastedPin->Get_variable()).Left(2), u"p_");
 }
 
+TEST_F(CopyPasteTest, FindingByIdInAList) {
+  const NodeList list = {group, rect};
+  EXPECT_EQ(page.GetObjectFromListById(u"r1", &list, 0), group->GetFirstChild());
+  EXPECT_EQ(page.GetObjectFromListById(u"r1", &list, DEF_NODE_RECT), group->GetFirstChild());
+  EXPECT_EQ(page.GetObjectFromListById(u"r1", &list, DEF_NODE_LINE), nullptr);
+  EXPECT_EQ(page.GetObjectFromListById(u"r2", &list, 0), rect);
+  EXPECT_EQ(page.GetObjectFromListById(u"g", &list, DEF_NODE_G), group);
+  EXPECT_EQ(page.GetObjectFromListById(u"R2", &list, 0), nullptr);
+  EXPECT_EQ(page.GetObjectFromListById(u"r2", nullptr, 0), nullptr);
+}
+
 TEST_F(CopyPasteTest, PastedUsesFindTheirSymbolInThePage) {
   CSvgNodeBase *defs = page.Add(nullptr, DEF_NODE_DEFS, u"");
   auto *symbol = static_cast<CSvgNodeSymbol *>(page.Add(defs, DEF_NODE_SYMBOL, u"Valve"));

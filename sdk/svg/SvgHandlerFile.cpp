@@ -203,46 +203,6 @@ void CSvgHandler::SvgAttributeClose(qm::Writer *file, CSvgNodeBase *node, int de
 
 namespace {
 
-// An attribute read from a page file. The root keeps the id it was created with; an inline
-// style becomes the graphic node's own style item; the rest goes to the node itself.
-void ApplyLoadedAttribute(CSvgHandler &handler, CSvgNodeBase *node, const CString &name,
-                          const CString &value) {
-  if (name == u"id" && node->GetParent() == nullptr)
-    return;
-  if (name == u"style" && dynamic_cast<CSvgNodeGbase *>(node) != nullptr) {
-    // An empty style removes the node's own; a text that is no style keeps it and is told.
-    if (!handler.SetObjectResource(node, value)) {
-      CString message;
-      message.Format(u"%s : 로컬 스타일 정보를 로드하지 못하였습니다.", value);
-      qm::MessageBox(message, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-    }
-    return;
-  }
-  node->SetAttribute(name, value);
-}
-
-// Text or character data read from a page file, already free of entities. The text of a
-// style element becomes its style items; character data is taken only under a script.
-void ApplyLoadedText(CSvgHandler &handler, CSvgNodeBase *node, const CString &text) {
-  CSvgNodeBase *parent = node->GetParent();
-  if (node->Get_pg_type() == DEF_NODE_SHARP_TEXT) {
-    static_cast<CSvgNodeSharpText *>(node)->Set_text(text);
-    if (parent != nullptr && parent->Get_pg_type() == DEF_NODE_STYLE) {
-      CStyleParser parser;
-      for (const auto &rule : parser.ParseStyleSheet(text).GetRuleList())
-        handler.InsertObjectTail(node,
-                                 handler.CreateSvgObjectType(DEF_NODE_STYLE_ITEM, rule.get()));
-    }
-    return;
-  }
-  if (node->Get_pg_type() != DEF_NODE_CDATA || parent == nullptr ||
-      parent->Get_pg_type() != DEF_NODE_SCRIPT)
-    return;
-  auto *cdata = static_cast<CSvgNodeCdata *>(node);
-  cdata->Set_text(text);
-  cdata->SetScriptText(CString(parent->Get_type()), text);
-}
-
 // The text of a text or character-data node without the line breaks and indentation around
 // it, which the page writer adds itself; so a page read and written again stays the same.
 CString LoadedText(const char *value) {
@@ -309,14 +269,14 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
     break;
   case pugi::node_pcdata:
   case pugi::node_cdata:
-    ApplyLoadedText(*this, node, LoadedText(dom.value()));
+    UpdateAttributeText(node, LoadedText(dom.value()), false);
     return true;
   default:
     return false;
   }
   for (const pugi::xml_attribute &attribute : dom.attributes())
-    ApplyLoadedAttribute(*this, node, CString(qm::Utf8ToUtf16(attribute.name())),
-                         CString(qm::Utf8ToUtf16(attribute.value())));
+    UpdateAttribute(node, CString(qm::Utf8ToUtf16(attribute.name())),
+                    CString(qm::Utf8ToUtf16(attribute.value())), false, false);
   PrepareSymbolOnLoad(node);
   // Ids and variable names enter the maps as the nodes are read; a use only once its
   // instance is made, a symbol and a gradient stop never.

@@ -138,6 +138,14 @@ void ForEachMapped(const CSvgHandler &handler, CSvgNodeBase *node, const Visit &
     ForEachMapped(handler, child, visit);
 }
 
+void ReportNotVariableNode(CQMRProject *project, const char16_t *function, const CString &key) {
+  CString message;
+  message.Format(u"error : The %s function has entered a node other than the variable node "
+                 u"input.(%s)",
+                 CString(function), key);
+  Report(project, message, CString());
+}
+
 CString Reference(const char16_t *id) {
   return CString(u"#") + id;
 }
@@ -195,14 +203,11 @@ CSvgNodeBase *CSvgHandler::GetObjectFromMapList(const char16_t *id) const {
 
 void CSvgHandler::AddVariableToMapList(const char16_t *name, CSvgNodeBase *node) {
   const CString key(name);
-  CString message;
   if (node == nullptr || !IsVariableNode(node)) {
-    message.Format(u"error : The AddVariableToMapList function has entered a node other than the "
-                   u"variable node input.(%s)",
-                   key);
-    Report(m_pProject, message, CString());
+    ReportNotVariableNode(m_pProject, u"AddVariableToMapList", key);
     return;
   }
+  CString message;
   if (!m_mapVariableList.emplace(key, node).second) {
     message.Format(u"error : Exist Map Varialbe Id : %s", key);
     Report(m_pProject, message, CString());
@@ -214,14 +219,11 @@ void CSvgHandler::AddVariableToMapList(const char16_t *name, CSvgNodeBase *node)
 
 bool CSvgHandler::DelVariableFromMapList(const char16_t *name, CSvgNodeBase *node) {
   const CString key(name);
-  CString message;
   if (node == nullptr || !IsVariableNode(node)) {
-    message.Format(u"error : The DelVariableFromMapList function has entered a node other than "
-                   u"the variable node input.(%s)",
-                   key);
-    Report(m_pProject, message, CString());
+    ReportNotVariableNode(m_pProject, u"DelVariableFromMapList", key);
     return false;
   }
+  CString message;
   const auto found = m_mapVariableList.find(key);
   if (found == m_mapVariableList.end()) {
     message.Format(u"error : Not Del Variable : %s", key);

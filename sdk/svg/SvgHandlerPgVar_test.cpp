@@ -177,8 +177,9 @@ TEST_F(PageVariableTest, SetValuePerTypeAndRefusals) {
     page.SetModify(false);
     ASSERT_TRUE(page.SetValuePgAttribute(shape, c.path, c.value));
     EXPECT_TRUE(page.GetModify());
-    if (c.text != nullptr)
+    if (c.text != nullptr) {
       EXPECT_EQ(CString(variable->GetValue(c.index)), c.text);
+    }
   }
   float f = 0;
   std::memcpy(&f, static_cast<char *>(page.GetPgAttribute(shape, u"f")->GetValuePointer()) + 4,
@@ -265,8 +266,9 @@ TEST_F(GlobalVariableTest, SetValuesPerTypeElementsAndMembers) {
     ASSERT_TRUE(page.SetGlobalValue(c.path, c.value));
     auto *variable = static_cast<CSvgNodePgAttribute *>(
         page.GetVariableFromMapList(GetVariableBaseName(c.name)));
-    if (c.text != nullptr)
+    if (c.text != nullptr) {
       EXPECT_EQ(CString(variable->GetValue(c.index)), c.text);
+    }
   }
   float f = 0;
   std::memcpy(
@@ -380,8 +382,9 @@ TEST_F(PinLookupTest, SubPinsThroughNestedUses) {
     VariableStruct var;
     const bool found = page.GetSubPinPointer(page.GetRootObject(), k.path, u"", &var);
     EXPECT_EQ(found, k.pin != nullptr);
-    if (k.pin != nullptr)
+    if (k.pin != nullptr) {
       EXPECT_EQ(var.pValue, const_cast<CSvgNodePgPin *>(k.pin)->GetValuePointer());
+    }
   }
   VariableStruct fromScript;
   ASSERT_TRUE(page.GetPinVariablePointer(cdata, u"c", &fromScript));

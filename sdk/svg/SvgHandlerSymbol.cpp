@@ -231,19 +231,6 @@ struct LinkEnd {
   CString param;
 };
 
-// The first node with that id among scope's children and their subtrees, in document order.
-CSvgNodeBase *FindInScope(CSvgHandler &page, CSvgNodeBase *scope, const CString &id) {
-  if (scope == nullptr)
-    return nullptr;
-  for (CSvgNodeBase *child = scope->GetFirstChild(); child; child = child->GetNextSibling()) {
-    if (id == child->Get_id())
-      return child;
-    if (CSvgNodeBase *found = page.GetObjectById(child, id, 0))
-      return found;
-  }
-  return nullptr;
-}
-
 } // namespace
 
 bool CSvgHandler::UpdateLinkPointer(CSvgNodePgLink *link, CSvgNodeBase *scope) {
@@ -274,7 +261,7 @@ bool CSvgHandler::UpdateLinkPointer(CSvgNodePgLink *link, CSvgNodeBase *scope) {
     const char16_t *missingObject =
         end.from ? u"error Link (%s) - Could not found link From object(%s.%s)."
                  : u"error Link (%s) - Could not found link To object(%s.%s).";
-    CSvgNodeBase *object = FindInScope(*this, scope, end.id);
+    CSvgNodeBase *object = GetObjectById(scope, end.id, 0);
     if (object == nullptr) {
       report(end.from ? u"error Link (%s) - Could not found link From Symbol(%s)."
                       : u"error Link (%s) - Could not found link To Symbol(%s).",
@@ -323,7 +310,7 @@ bool CSvgHandler::UpdateUsePointer(CSvgNodeUse *use, CSvgNodeBase *scope) {
   const CString toId = use->GetToId();
   if (toId.IsEmpty())
     return true;
-  CSvgNodeBase *target = FindInScope(*this, scope != nullptr ? scope : m_pRootObject, toId);
+  CSvgNodeBase *target = GetObjectById(scope != nullptr ? scope : m_pRootObject, toId, 0);
   CSvgNodeSymbol *symbol = use->GetSymbolChild();
   CString message;
   if (target == nullptr) {

@@ -9,6 +9,7 @@
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodePgSetAttribute.h"
+#include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
@@ -18,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -340,3 +342,61 @@ TEST_F(SymbolPages, LibraryLookupFollowsTheUseKind) {
 }
 
 } // namespace
+
+TEST_F(SymbolPages, PageWithUsesLinkTrendGroupAndScriptReadsBackTheSame) {
+  auto page = LoadPicture(Fixture("full_page.svg"));
+  const unsigned char fill[3] = {255, 255, 255};
+  const unsigned char stroke[3] = {0, 0, 0};
+  CSvgNodePgTrend *trend = page->CreateTrend(page->GetRootObject(), u"trend1", 400, 300, 320, 200,
+                                             0, 0, 0, fill, 1, stroke, 1, 0, 0, u"");
+  ASSERT_NE(trend, nullptr);
+  ASSERT_NE(page->AddTrendSeries(trend, u"series1"), nullptr);
+  ASSERT_TRUE(page->SaveSvgFile(TempPath("saved.svg")));
+
+  // The first save writes the stored values of every pin; from then on the page is stable.
+  auto again = LoadPicture(TempPath("saved.svg"));
+  // The same kinds of nodes in the same order, below the root.
+  auto codes = [](CSvgHandler &handler) {
+    std::vector<std::pair<int, std::string>> list;
+    std::vector<CSvgNodeBase *> stack{handler.GetRootObject()};
+    while (!stack.empty()) {
+      CSvgNodeBase *node = stack.back();
+      stack.pop_back();
+      // Nodes whose id is not written get a new one at every read.
+      const int code = node->Get_pg_type();
+      const bool fresh = code == DEF_NODE_PG_SET_PIN || code == DEF_NODE_PG_SET_ATTRIBUTE ||
+                         code == DEF_NODE_CDATA;
+      list.emplace_back(code, fresh ? std::string() : qm::Utf16ToUtf8(node->Get_id()));
+      std::vector<CSvgNodeBase *> children;
+      for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+        children.push_back(child);
+      stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    list.erase(list.begin());
+    return list;
+  };
+  ASSERT_TRUE(again->SaveSvgFile(TempPath("again.svg")));
+  auto third = LoadPicture(TempPath("again.svg"));
+  const auto first = codes(*again);
+  const auto last = codes(*third);
+  ASSERT_EQ(last.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i)
+    EXPECT_EQ(last[i], first[i]) << "node " << i;
+  for (int code : {DEF_NODE_USE, DEF_NODE_PG_LINK, DEF_NODE_PG_TREND, DEF_NODE_PG_TRENDSERIES,
+                   DEF_NODE_G, DEF_NODE_SCRIPT, DEF_NODE_CDATA})
+    EXPECT_NE(std::find_if(first.begin(), first.end(),
+                           [code](const auto &entry) { return entry.first == code; }),
+              first.end())
+        << "code " << code;
+  EXPECT_EQ(Link(*third)->GetToPin(), Pin(*third, u"T2", u"in"));
+  EXPECT_EQ(Pin(*third, u"T1", u"label")->GetValues(), Pin(*page, u"T1", u"label")->GetValues());
+
+  auto withoutRootId = [](std::u16string text) {
+    const size_t id = text.find(u" id=\"");
+    return text.erase(id, text.find(u'"', id + 5) - id);
+  };
+  ASSERT_TRUE(third->SaveSvgFile(TempPath("third.svg")));
+  EXPECT_EQ(withoutRootId(PageText(TempFile("third.svg"))),
+            withoutRootId(PageText(TempFile("again.svg"))));
+  EXPECT_EQ(ReadBytes(TempFile("third.dat")), ReadBytes(TempFile("again.dat")));
+}

@@ -158,8 +158,9 @@ TEST_F(VariablePathTest, TaskObjectsAnswerForTheirPins) {
   CTaskManager &tasks = project.GetTaskManager();
   // A picture page may have registered its use already when it mapped it.
   const bool added = tasks.FindTaskObject(u"u1") == nullptr;
-  if (added)
+  if (added) {
     ASSERT_TRUE(tasks.AddTaskObject(u"t1", use));
+  }
   // A second page without that use reaches the pin through the task object.
   TestPage other(&project, 0, u"picture\\other.svg");
   other.GetVariablePointer(nullptr, CString(), u"u1.in", &var, true);

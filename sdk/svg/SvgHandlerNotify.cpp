@@ -1,0 +1,375 @@
+// Delete notifications: when an object, a slave device or a variable goes away, the texts and
+// pointers that other nodes of the page hold to it are cleared, so that nothing names or reads
+// what is gone.
+#include "sdk/svg/SvgHandler.h"
+
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/StructItem.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgLink.h"
+#include "sdk/svg/SvgNodePgPin.h"
+#include "sdk/svg/SvgNodePgSetAttribute.h"
+#include "sdk/svg/SvgNodePgTrendSeries.h"
+#include "sdk/svg/SvgNodeSymbol.h"
+#include "sdk/svg/SvgNodeText.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+void Report(CQMRProject *project, const CString &message) {
+  if (project != nullptr)
+    project->ReportMessage(message, CString());
+}
+
+// The value memory of a pin or variable that it owns, as a byte range; empty otherwise.
+struct ByteRange {
+  const unsigned char *begin = nullptr;
+  const unsigned char *end = nullptr;
+};
+
+ByteRange RangeOf(const void *memory, int size) {
+  if (memory == nullptr || size <= 0)
+    return {};
+  const auto *begin = static_cast<const unsigned char *>(memory);
+  return {begin, begin + size};
+}
+
+// What a subtree that is about to go holds: its nodes and the value memory they own.
+struct GoneSubtree {
+  std::unordered_set<const CSvgNodeBase *> nodes;
+  std::vector<ByteRange> memory;
+  bool hasSymbol = false;
+
+  bool Holds(const CSvgNodeBase *node) const { return node != nullptr && nodes.count(node) != 0; }
+  bool HoldsMemory(const void *address) const {
+    const auto *byte = static_cast<const unsigned char *>(address);
+    return address != nullptr && std::any_of(memory.begin(), memory.end(), [&](const ByteRange &r) {
+             return byte >= r.begin && byte < r.end;
+           });
+  }
+  // Nothing else on the page can point into a subtree without symbols or value memory.
+  bool CanBeReferenced() const { return hasSymbol || !memory.empty(); }
+};
+
+void CollectSubtree(CSvgNodeBase *node, GoneSubtree &gone) {
+  gone.nodes.insert(node);
+  ByteRange range;
+  switch (node->Get_pg_type()) {
+  case DEF_NODE_PG_ATTRIBUTE: {
+    auto *attribute = static_cast<CSvgNodePgAttribute *>(node);
+    range = RangeOf(attribute->GetValuePointer(), attribute->GetAllocSize());
+    break;
+  }
+  case DEF_NODE_PG_PIN: {
+    auto *pin = static_cast<CSvgNodePgPin *>(node);
+    if (!pin->GetInterface())
+      range = RangeOf(pin->GetValuePointer(), pin->GetAllocSize());
+    break;
+  }
+  case DEF_NODE_SYMBOL: {
+    auto *symbol = static_cast<CSvgNodeSymbol *>(node);
+    gone.hasSymbol = true;
+    if (symbol->GetStructItem() != nullptr)
+      range = RangeOf(symbol->GetStructPointer(), symbol->GetStructItem()->size);
+    break;
+  }
+  default:
+    break;
+  }
+  if (range.begin != nullptr)
+    gone.memory.push_back(range);
+  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+    CollectSubtree(child, gone);
+}
+
+// A pin working on memory it does not own stops pointing at it, and so do the link ends that
+// copied its address.
+void ReleasePinMemory(CSvgNodePgPin *pin) {
+  pin->SetInterface(pin->GetVariableType(), nullptr, 0, nullptr);
+  for (CSvgNodePgLink *link : *pin->GetLinkList()) {
+    if (link->GetFromPin() == pin)
+      link->SetFromPin(pin);
+    if (link->GetToPin() == pin)
+      link->SetToPin(pin);
+  }
+}
+
+// Clears what one node holds of the gone subtree; true when it lost a value binding that its
+// variable text can make again.
+bool ReleaseNode(CSvgNodeBase *node, const GoneSubtree &gone) {
+  switch (node->Get_pg_type()) {
+  case DEF_NODE_USE: {
+    auto *use = static_cast<CSvgNodeUse *>(node);
+    if (gone.Holds(use->GetTargetSymbol()))
+      use->SetTargetSymbol(nullptr);
+    return false;
+  }
+  case DEF_NODE_PG_SET_ATTRIBUTE: {
+    auto *set = static_cast<CSvgNodePgSetAttribute *>(node);
+    bool released = false;
+    if (gone.Holds(set->GetConnectChildAttribute())) {
+      set->SetConnectChildAttribute(nullptr);
+      released = true;
+    }
+    for (int i = 0; InterfaceVariable *pair = set->GetInterfaceStruct(i); ++i)
+      if (gone.HoldsMemory(pair->variable.pValue)) {
+        pair->variable = VariableStruct();
+        released = true;
+      }
+    return released;
+  }
+  case DEF_NODE_PG_TRENDSERIES: {
+    VariableStruct *var = static_cast<CSvgNodePgTrendSeries *>(node)->GetVariableStruct();
+    if (!gone.HoldsMemory(var->pValue))
+      return false;
+    var->pValue = nullptr;
+    var->type = -1;
+    return true;
+  }
+  case DEF_NODE_TEXT: {
+    auto *text = dynamic_cast<CSvgNodeText *>(node);
+    if (text == nullptr || !gone.HoldsMemory(text->Get_variable_struct()->pValue))
+      return false;
+    text->Get_variable_struct()->pValue = nullptr;
+    text->Get_variable_struct()->type = -1;
+    return true;
+  }
+  case DEF_NODE_PG_PIN: {
+    auto *pin = static_cast<CSvgNodePgPin *>(node);
+    if (pin->GetInterface() && gone.HoldsMemory(pin->GetValuePointer()))
+      ReleasePinMemory(pin);
+    return false;
+  }
+  case DEF_NODE_PG_LINK: {
+    auto *link = static_cast<CSvgNodePgLink *>(node);
+    // An end without its address binds again by itself at the next transfer; the address
+    // handed to task modules through the link's value goes with it.
+    if (gone.HoldsMemory(link->GetFromAddress())) {
+      link->SetFromPin(link->GetFromPin());
+      link->SetFromQmrParam(nullptr, link->GetFromType());
+    }
+    if (gone.HoldsMemory(link->GetToAddress())) {
+      link->SetToPin(link->GetToPin());
+      link->SetToQmrParam(nullptr, link->GetToType());
+    }
+    return false;
+  }
+  default:
+    return false;
+  }
+}
+
+void ReleaseTree(CSvgNodeBase *node, const GoneSubtree &gone, std::vector<CSvgNodeBase *> &out) {
+  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (gone.Holds(child))
+      continue;
+    if (ReleaseNode(child, gone))
+      out.push_back(child);
+    ReleaseTree(child, gone, out);
+  }
+}
+
+// The name under which clearing reaches the whole argument. A name with the argument's own
+// dimensions would address one element past its end, so an array argument is emptied element
+// by element and applied through its first element.
+CString ClearingName(CSvgNodePgSetAttribute *set) {
+  const CString variable = set->Get_variable();
+  if (set->GetArraySize() < 2)
+    return variable;
+  for (int i = 0; i < set->GetArraySize(); ++i)
+    set->Set_valueByIndex(i, CString());
+  const std::u16string_view text = variable.View();
+  const size_t bracket = text.find(u'[');
+  CString name(text.data(),
+               static_cast<int>(bracket == std::u16string_view::npos ? text.size() : bracket));
+  for (char16_t c : text.substr(bracket == std::u16string_view::npos ? text.size() : bracket))
+    if (c == u'[')
+      name += u"[0]";
+  return name;
+}
+
+// The argument values of the use that name key are cleared through the page, each reported
+// with the format's texts (key, use id, variable).
+void ClearArgumentsNaming(CSvgHandler &page, CSvgNodeUse *use, const CString &key,
+                          const char16_t *format) {
+  for (CSvgNodeBase *child = use->GetFirstChild(); child != nullptr;) {
+    // Clearing may remove the set-attribute when the symbol no longer has the parameter.
+    CSvgNodeBase *next = child->GetNextSibling();
+    if (child->Get_pg_type() == DEF_NODE_PG_SET_ATTRIBUTE) {
+      auto *set = static_cast<CSvgNodePgSetAttribute *>(child);
+      if (CSvgHandler::GetReferenceKey(set->Get_value()) == key) {
+        const CString variable = set->Get_variable();
+        page.SetUseInterface(use, ClearingName(set), u"");
+        CString message;
+        message.Format(format, key, CString(use->Get_id()), variable);
+        Report(page.GetProjectClass(), message);
+      }
+    }
+    child = next;
+  }
+}
+
+// A script whose text mentions key anywhere is compiled again under its object name.
+void RecompileScriptNaming(CSvgHandler &page, CSvgNodeCdata *cdata, const CString &key,
+                           const char16_t *format) {
+  const std::u16string_view text(cdata->GetScriptText());
+  if (text.find(key.View()) == std::u16string_view::npos)
+    return;
+  const CString object = page.GetObjectName(cdata);
+  page.RegisterScriptByName(cdata, object);
+  CString message;
+  message.Format(format, key, object);
+  Report(page.GetProjectClass(), message);
+}
+
+CString WithoutLeadingHashes(const CString &text) {
+  const std::u16string_view view = text.View();
+  const size_t first = view.find_first_not_of(u'#');
+  return first == std::u16string_view::npos ? CString() : text.Mid(static_cast<int>(first));
+}
+
+// The pins of the use's instance that work on the device's memory let go of it.
+void ReleaseDevicePins(CSvgNodeUse *use, const CString &key) {
+  CSvgNodeSymbol *symbol = use->GetSymbolChild();
+  if (symbol == nullptr)
+    return;
+  for (CSvgNodeBase *child = symbol->GetFirstChild(); child; child = child->GetNextSibling())
+    if (child->Get_pg_type() == DEF_NODE_PG_PIN) {
+      auto *pin = static_cast<CSvgNodePgPin *>(child);
+      if (pin->GetInterface() && pin->GetSlaveDeviceKey() == key)
+        ReleasePinMemory(pin);
+    }
+}
+
+constexpr const char16_t *kObjectArgument =
+    u"warning : Object deleted or modified id (%s), So use object(%s) SetAttribute varialbe(%s) "
+    u"object interface property set to null.";
+constexpr const char16_t *kObjectScript =
+    u"warning : Object  deleted (%s), Relative object(%s) recompiled.";
+constexpr const char16_t *kDeviceInterface =
+    u"warning : Device key deleted (%s), So use(%s) object interface id set to null.";
+constexpr const char16_t *kDeviceArgument =
+    u"warning : Device key deleted (%s), So use object(%s) SetAttribute varialbe(%s) object "
+    u"interface property set to null.";
+constexpr const char16_t *kDevicePin =
+    u"warning : Device key deleted (%s), So pin(%s) object interface property set to null.";
+constexpr const char16_t *kDeviceScript =
+    u"warning : Device key deleted (%s), Relative object(%s) recompiled.";
+
+} // namespace
+
+CString CSvgHandler::GetReferenceKey(const CString &value) {
+  const CString trimmed = WithoutLeadingHashes(value);
+  std::u16string_view text = trimmed.View();
+  const size_t last = text.find_last_not_of(u';');
+  text = last == std::u16string_view::npos ? std::u16string_view() : text.substr(0, last + 1);
+  const size_t dot = text.find(u'.');
+  if (dot != std::u16string_view::npos && dot > 0)
+    text = text.substr(0, dot);
+  return CString(text.data(), static_cast<int>(text.size()));
+}
+
+void CSvgHandler::NotifyDeleteObject(CSvgNodeBase *node, CString id) {
+  // An empty id names nothing; matching it would clear every empty argument value.
+  if (node == nullptr || id.IsEmpty())
+    return;
+  for (CSvgNodeBase *child = FirstEventChild(node); child; child = child->GetNextSibling()) {
+    const int type = child->Get_pg_type();
+    if (type == DEF_NODE_USE) {
+      ClearArgumentsNaming(*this, static_cast<CSvgNodeUse *>(child), id, kObjectArgument);
+      continue;
+    }
+    if (type == DEF_NODE_CDATA)
+      RecompileScriptNaming(*this, static_cast<CSvgNodeCdata *>(child), id, kObjectScript);
+    NotifyDeleteObject(child, id);
+  }
+}
+
+void CSvgHandler::NotifyDeleteSlaveDevice(CSvgNodeBase *node, const CString &key) {
+  if (node == nullptr || key.IsEmpty())
+    return;
+  for (CSvgNodeBase *child = FirstEventChild(node); child; child = child->GetNextSibling()) {
+    switch (child->Get_pg_type()) {
+    case DEF_NODE_USE: {
+      auto *use = static_cast<CSvgNodeUse *>(child);
+      if (use->Get_interface() && WithoutLeadingHashes(use->Get_interface_id()) == key) {
+        use->SetAttribute(u"interface-id", u"");
+        ReleaseDevicePins(use, key);
+        CString message;
+        message.Format(kDeviceInterface, key, CString(use->Get_id()));
+        Report(m_pProject, message);
+      }
+      ClearArgumentsNaming(*this, use, key, kDeviceArgument);
+      continue;
+    }
+    case DEF_NODE_PG_PIN: {
+      auto *pin = static_cast<CSvgNodePgPin *>(child);
+      if (pin->GetSlaveDeviceKey() == key) {
+        CString message;
+        message.Format(kDevicePin, key, CString(pin->Get_variable()));
+        Report(m_pProject, message);
+        ReleasePinMemory(pin);
+      }
+      break;
+    }
+    case DEF_NODE_CDATA:
+      RecompileScriptNaming(*this, static_cast<CSvgNodeCdata *>(child), key, kDeviceScript);
+      break;
+    default:
+      break;
+    }
+    NotifyDeleteSlaveDevice(child, key);
+  }
+}
+
+std::vector<CSvgNodeBase *> CSvgHandler::ReleaseReferencesInto(CSvgNodeBase *node) {
+  std::vector<CSvgNodeBase *> released;
+  if (node == nullptr || m_pRootObject == nullptr)
+    return released;
+  GoneSubtree gone;
+  CollectSubtree(node, gone);
+  if (!gone.CanBeReferenced())
+    return released;
+  if (!gone.Holds(m_pRootObject))
+    ReleaseTree(m_pRootObject, gone, released);
+  std::erase_if(m_listPictureValue, [&](const PictureValue &value) {
+    return value.var != nullptr && gone.HoldsMemory(value.var->pValue);
+  });
+  return released;
+}
+
+void CSvgHandler::RebindReferences(const std::vector<CSvgNodeBase *> &nodes) {
+  for (CSvgNodeBase *node : nodes) {
+    switch (node->Get_pg_type()) {
+    case DEF_NODE_PG_SET_ATTRIBUTE: {
+      auto *set = static_cast<CSvgNodePgSetAttribute *>(node);
+      CSvgNodePgAttribute *attribute = GetChildAttributeBySetAttribute(set);
+      set->SetConnectChildAttribute(attribute);
+      if (attribute != nullptr)
+        set->SetVariableType(attribute->GetVariableType());
+      SetVariablePointerForPgSetAttribute(set);
+      break;
+    }
+    case DEF_NODE_PG_TRENDSERIES: {
+      auto *series = static_cast<CSvgNodePgTrendSeries *>(node);
+      const CString variable(series->Get_variable());
+      series->Set_variable(variable, series->Get_b_variable());
+      break;
+    }
+    case DEF_NODE_TEXT:
+      if (auto *text = dynamic_cast<CSvgNodeText *>(node))
+        text->UpdateInterface();
+      break;
+    default:
+      break;
+    }
+  }
+}
