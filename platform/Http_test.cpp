@@ -1,6 +1,7 @@
 #include "platform/Http.h"
 
 #include "platform/File.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -168,9 +169,8 @@ TEST(HttpsTest, HttpsStaysHttps) {
 }
 
 TEST_F(HttpTest, DownloadToFileWritesBodyAndRemovesFailures) {
-  const fs::path dir = fs::temp_directory_path() / "qm_http_download";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const qm::test::TempFolder folder("qm_http_download");
+  const fs::path &dir = folder.Path();
   const CString good = qm::FromUtf8((dir / "good.png").string());
   const CString cut = qm::FromUtf8((dir / "cut.png").string());
 
@@ -181,7 +181,6 @@ TEST_F(HttpTest, DownloadToFileWritesBodyAndRemovesFailures) {
 
   EXPECT_EQ(qm::HttpDownloadToFile(Get("/cut"), cut).status, HttpStatus::Incomplete);
   EXPECT_FALSE(fs::exists(dir / "cut.png"));
-  fs::remove_all(dir);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "sdk/core/HttpHandler.h"
 
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -60,13 +61,8 @@ class HttpHandlerDownloadTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(m_server.Start());
-    m_dir = fs::temp_directory_path() / "qm_http_handler";
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
     m_handler.SetServerAddress(qm::FromUtf8(m_server.Url("")));
   }
-  void TearDown() override { fs::remove_all(m_dir); }
-
   static TestHttpReply Route(const TestHttpRequest &request) {
     TestHttpReply reply;
     if (request.path == "/png") {
@@ -92,7 +88,8 @@ protected:
   }
 
   TestHttpServer m_server{Route};
-  fs::path m_dir;
+  qm::test::TempFolder m_folder{"qm_http_handler"};
+  const fs::path &m_dir = m_folder.Path();
   CHttpHandler m_handler;
 };
 
@@ -148,8 +145,8 @@ TEST(HttpHandlerHttpsTest, HttpsIsNotDowngraded) {
   CHttpHandler handler;
   handler.SetServerAddress(
       qm::FromUtf8("https://127.0.0.1:" + std::to_string(listener.LocalPort())));
-  const fs::path target = fs::temp_directory_path() / "qm_http_handler_tls.png";
-  fs::remove(target);
+  const qm::test::TempFolder folder("qm_http_handler_tls");
+  const fs::path target = folder.Path() / "a.png";
   EXPECT_FALSE(handler.DownloadFile(u"/a.png", qm::FromUtf8(target.string())));
   peer.join();
   EXPECT_EQ(handler.GetLastResult().status, qm::HttpStatus::TlsFailed);

@@ -2,6 +2,7 @@
 
 #include "platform/Ui.h"
 #include "platform/Utf.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,6 @@ namespace {
 
 class XmlDomLoaderTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() / "qm_xml_loader";
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-
   CString Write(const char *name, const std::string &bytes) {
     std::ofstream(m_dir / name, std::ios::binary) << bytes;
     return qm::FromUtf8((m_dir / name).string());
@@ -35,7 +29,8 @@ protected:
     return bytes;
   }
 
-  fs::path m_dir;
+  qm::test::TempFolder m_folder{"qm_xml_loader"};
+  const fs::path &m_dir = m_folder.Path();
   qm::ScriptedAnswerer m_answers;
 };
 
