@@ -5,25 +5,28 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace {
 
-constexpr std::u16string_view kFormats[] = {u"text",
-                                            u"number",
-                                            u"yyyy-mm-dd",
-                                            u"yyyy-mm",
-                                            u"yyyy",
-                                            u"yy-mm-dd",
-                                            u"yy-mm",
-                                            u"yy",
-                                            u"hh:mm:ss.ms",
-                                            u"hh:mm:ss",
-                                            u"yyyy-mm-dd hh:mm:ss.ms",
-                                            u"yyyy-mm-dd hh:mm:ss",
-                                            u"yy-mm-dd hh:mm:ss.ms",
-                                            u"yy-mm-dd hh:mm:ss",
-                                            u"engineering unit"};
+// The keywords in code order, from code 1.
+constexpr const char16_t *kFormats[] = {u"text",
+                                        u"number",
+                                        u"yyyy-mm-dd",
+                                        u"yyyy-mm",
+                                        u"yyyy",
+                                        u"yy-mm-dd",
+                                        u"yy-mm",
+                                        u"yy",
+                                        u"hh:mm:ss.ms",
+                                        u"hh:mm:ss",
+                                        u"yyyy-mm-dd hh:mm:ss.ms",
+                                        u"yyyy-mm-dd hh:mm:ss",
+                                        u"yy-mm-dd hh:mm:ss.ms",
+                                        u"yy-mm-dd hh:mm:ss",
+                                        u"engineering unit"};
+constexpr int kFormatCount = static_cast<int>(std::size(kFormats));
 
 constexpr int kSignificantDigits = 20;
 
@@ -83,12 +86,16 @@ CString DateTimeText(double value) {
 } // namespace
 
 int ParseLabelFormat(const CString &text) {
-  for (int i = 0; i < static_cast<int>(std::size(kFormats)); ++i) {
-    if (kFormats[i] == text.View()) {
+  for (int i = 0; i < kFormatCount; ++i) {
+    if (text.View() == kFormats[i]) {
       return i + 1;
     }
   }
   return 2;
+}
+
+const char16_t *LabelFormatWord(int code) {
+  return code >= 1 && code <= kFormatCount ? kFormats[code - 1] : nullptr;
 }
 
 CString FormatLabelValue(int code, double value, int decimals) {

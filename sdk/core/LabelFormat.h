@@ -8,6 +8,8 @@
 // "yy-mm-dd hh:mm:ss.ms" 13, "yy-mm-dd hh:mm:ss" 14, "engineering unit" 15; exact comparison,
 // any other text 2.
 int ParseLabelFormat(const CString &text);
+// The keyword of a label format code 1 to 15; null for any other code.
+const char16_t *LabelFormatWord(int code);
 
 // The label of value by format code: 1 up to 20 significant digits, 2 the given count of
 // decimals, 3 to 14 parts of the date-time text of the value taken as a file time, 15 "%0.2e";

@@ -40,6 +40,18 @@ TEST(LabelFormatTest, EveryKeywordGivesItsCode) {
   EXPECT_EQ(ParseLabelFormat(u"date"), 2);
 }
 
+TEST(LabelFormatTest, EveryCodeGivesTheKeywordThatParsesBackToIt) {
+  for (int code = 1; code <= 15; ++code) {
+    const char16_t *word = LabelFormatWord(code);
+    ASSERT_NE(word, nullptr) << code;
+    EXPECT_EQ(ParseLabelFormat(word), code) << Narrow(word);
+  }
+  EXPECT_EQ(Narrow(LabelFormatWord(1)), "text");
+  EXPECT_EQ(Narrow(LabelFormatWord(15)), "engineering unit");
+  for (int code : {-1, 0, 16})
+    EXPECT_EQ(LabelFormatWord(code), nullptr) << code;
+}
+
 struct LabelCase {
   int code;
   double value;

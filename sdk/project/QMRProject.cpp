@@ -6,7 +6,9 @@
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
 #include "sdk/svg/StructRegistry.h"
+#include "sdk/svg/SvgHandler.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -26,6 +28,31 @@ CQMRProject::CQMRProject()
 CQMRProject::~CQMRProject() {
   CQMRProject *self = this;
   g_activeProject.compare_exchange_strong(self, nullptr);
+  std::vector<CSvgHandler *> pages;
+  {
+    std::lock_guard lock(m_pageMutex);
+    pages.swap(m_pages);
+  }
+  for (CSvgHandler *page : pages)
+    page->SetProjectClass(nullptr);
+}
+
+void CQMRProject::RegisterPage(CSvgHandler *page) {
+  std::lock_guard lock(m_pageMutex);
+  if (page != nullptr && std::find(m_pages.begin(), m_pages.end(), page) == m_pages.end())
+    m_pages.push_back(page);
+}
+
+void CQMRProject::UnregisterPage(CSvgHandler *page) {
+  std::lock_guard lock(m_pageMutex);
+  std::erase(m_pages, page);
+}
+
+void CQMRProject::ForEachPage(const std::function<void(CSvgHandler &)> &visit) {
+  std::lock_guard lock(m_pageMutex);
+  // By index: a visit may close a page of this thread, which shortens the list.
+  for (std::size_t i = 0; i < m_pages.size(); ++i)
+    visit(*m_pages[i]);
 }
 
 void CQMRProject::ReportMessage(const CString &message, const CString &object) {

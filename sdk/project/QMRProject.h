@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -15,6 +16,7 @@ class CCacheDB;
 class CStructRegistry;
 class CScriptParsing;
 class CScriptParsingJS;
+class CSvgHandler;
 class CSvgNodeCdata;
 class CTaskManager;
 
@@ -32,6 +34,7 @@ public:
   CQMRProject();
   CQMRProject(const CQMRProject &) = delete;
   CQMRProject &operator=(const CQMRProject &) = delete;
+  // Pages still open lose their project pointer rather than keep a dangling one.
   ~CQMRProject();
 
   // Hands a message and the text naming the object concerned (an id, "#" and an id, or empty)
@@ -121,6 +124,15 @@ public:
   bool GetAutoSave() const { return m_bAutoSave.load(); }
   void SetAutoSave(bool autosave) { m_bAutoSave.store(autosave); }
 
+  // The page documents open in the project: a page enters when it is given the project and
+  // leaves when it is destroyed or given another project. Safe on any thread; registering a
+  // page twice keeps one entry.
+  void RegisterPage(CSvgHandler *page);
+  void UnregisterPage(CSvgHandler *page);
+  // Calls visit with each open page, holding the registry's lock, so that no page is
+  // destroyed while it is visited; visit may delete nodes (which visits again) on this thread.
+  void ForEachPage(const std::function<void(CSvgHandler &)> &visit);
+
 private:
   mutable std::mutex m_mutex;
   std::deque<Report> m_reports;
@@ -147,6 +159,9 @@ private:
   std::atomic<std::uint64_t> m_nLastProjectTime{0};
   std::mutex m_scriptCallMutex;
   std::deque<PostedScriptCall> m_scriptCalls;
+  // Recursive: a visited page that deletes nodes releases references on every page again.
+  std::recursive_mutex m_pageMutex;
+  std::vector<CSvgHandler *> m_pages;
 };
 
 // The project the library works for; null when none. Set by whoever creates the project.

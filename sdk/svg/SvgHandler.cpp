@@ -2,6 +2,7 @@
 
 #include "platform/File.h"
 #include "platform/Ui.h"
+#include "sdk/core/FixedText.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -63,14 +64,6 @@ CSvgNodeSvg *AsPageRoot(CSvgNodeBase *root) {
 
 bool HasId(CSvgNodeBase *node, std::u16string_view id) {
   return std::u16string_view(node->Get_id()) == id;
-}
-
-// Copies as much of the text as the array holds before its terminator; null gives the empty text.
-template <size_t N> void CopyBounded(char16_t (&target)[N], const char16_t *text) {
-  const std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
-  const size_t n = std::min(view.size(), N - 1);
-  std::copy_n(view.data(), n, target);
-  target[n] = u'\0';
 }
 
 struct ElementType {
@@ -254,6 +247,9 @@ const char16_t *TrendPartId(int code) {
 CSvgHandler::CSvgHandler() = default;
 
 CSvgHandler::~CSvgHandler() {
+  // Out of the project's list first, so no other page's release visits a page being torn down.
+  if (m_pProject != nullptr)
+    m_pProject->UnregisterPage(this);
   DestorySvgHandler();
 }
 
@@ -274,13 +270,10 @@ void CSvgHandler::DestorySvgHandler() {
   if (m_nSvgFileType == 0)
     DeleteAllTaskObject(m_pRootObject);
   RemovePictureValueList();
+  RemoveSymbolList();
   RemoveCopyObject();
   DeleteAllScript();
-  if (m_pRootObject != nullptr) {
-    DeleteObjectOnlyChild(m_pRootObject);
-    DeleteObject(m_pRootObject);
-    m_pRootObject = nullptr;
-  }
+  DeleteRootObject();
   m_mapObjectList.clear();
   m_mapVariableList.clear();
 }
@@ -311,19 +304,19 @@ CSvgNodeBase *CSvgHandler::CreateSvgObjectType(int code, CSvgNodeBase *source) {
 }
 
 void CSvgHandler::SetSvgFileName(const char16_t *path) {
-  CopyBounded(m_szSvgFileName, path);
+  CopyFixedText(m_szSvgFileName, path);
 }
 
 void CSvgHandler::SetPageName(const char16_t *name) {
-  CopyBounded(m_szPageName, name);
+  CopyFixedText(m_szPageName, name);
 }
 
 void CSvgHandler::SetRelativeFileName(const char16_t *name) {
-  CopyBounded(m_szRelativeFileName, name);
+  CopyFixedText(m_szRelativeFileName, name);
 }
 
 void CSvgHandler::SetInternetAddress(const char16_t *address) {
-  CopyBounded(m_szInternetAddress, address);
+  CopyFixedText(m_szInternetAddress, address);
 }
 
 void CSvgHandler::SetExternalTaskName(const char16_t *name) {
@@ -331,7 +324,7 @@ void CSvgHandler::SetExternalTaskName(const char16_t *name) {
 }
 
 void CSvgHandler::SetExternalTaskLibraryName(const char16_t *name) {
-  CopyBounded(m_szExternalTaskLibraryName, name);
+  CopyFixedText(m_szExternalTaskLibraryName, name);
   m_bExternalTaskLibrary = true;
 }
 
@@ -477,7 +470,7 @@ bool CSvgHandler::DeleteObjectWithChild(CSvgNodeBase *node) {
       return false;
   }
   SetModifyMemory(true);
-  ReleaseReferencesInto(node);
+  ReleaseProjectReferencesInto(node);
   DelMapList(node);
   DeleteObjectOnlyChild(node);
   if (parent == nullptr) {
@@ -498,8 +491,20 @@ bool CSvgHandler::DeleteObjectWithChild(CSvgNodeBase *node) {
   return true;
 }
 
+void CSvgHandler::DeleteRootObject() {
+  if (m_pRootObject == nullptr)
+    return;
+  // Other pages may still bind this page's variables, symbols and values.
+  ReleaseProjectReferencesInto(m_pRootObject);
+  DeleteObjectOnlyChild(m_pRootObject);
+  DeleteObject(m_pRootObject);
+  m_pRootObject = nullptr;
+}
+
 void CSvgHandler::DeleteAllObject() {
   if (m_pRootObject != nullptr) {
+    // The root's whole content goes: one release for every other page.
+    ReleaseProjectReferencesInto(m_pRootObject);
     for (CSvgNodeBase *child = m_pRootObject->GetFirstChild(); child;
          child = child->GetNextSibling())
       DelMapList(child);

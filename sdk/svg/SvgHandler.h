@@ -3,11 +3,13 @@
 // the node factory and the page's modified flags.
 #include "platform/Export.h"
 #include "platform/String.h"
+#include "sdk/core/NameValueItem.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgNodeMap.h"
 
 #include <memory>
 #include <list>
+#include <utility>
 #include <vector>
 
 class CSvgNodeBase;
@@ -68,7 +70,8 @@ public:
   CSvgNodeBase *CreateSvgObjectType(int code, CSvgNodeBase *source);
 
   CQMRProject *GetProjectClass() const { return m_pProject; }
-  void SetProjectClass(CQMRProject *project) { m_pProject = project; }
+  // The page enters the project's list of open pages (and leaves the previous project's).
+  void SetProjectClass(CQMRProject *project);
   CSvgNodeBase *GetRootObject() const { return m_pRootObject; }
   // The root's page size; 0 without a root of type 1.
   float GetSvgWidth() const;
@@ -337,6 +340,56 @@ public:
   bool SetHiddenTransfer(CSvgNodeBase *node, const char16_t *list);
 
   // ---- Symbols and uses, pins, links and glue.
+  // Symbols of the page defs: the first defs node in document order from the root.
+  using SymbolList = std::vector<NameValueItem>;
+  // The symbol of that name in the page defs; null when none or without defs.
+  CSvgNodeSymbol *GetDefsSymbolNodeBySymbolName(const CString &name);
+  // The nearest symbol (defs) among node and its ancestors; null when none.
+  CSvgNodeBase *IsSymbolInObject(CSvgNodeBase *node) const;
+  CSvgNodeBase *IsDefsInObject(CSvgNodeBase *node) const;
+  // The last node of the sibling chain that starts at node.
+  CSvgNodeBase *GetNextSiblingTail(CSvgNodeBase *node) const;
+  // The id of the nearest symbol among node and its ancestors; empty when there is none.
+  CString GetSymbolNameFromChild(CSvgNodeBase *node) const;
+  // The first pin among node's direct children; null when none.
+  CSvgNodePgPin *GetPinObjectFromChild(CSvgNodeBase *node) const;
+  // A new symbol of kind "node" ("link") at the end of the page defs. False, with nothing
+  // made, when the name is taken or the page has no defs; a symbol library gets a defs first.
+  bool CreateSymbolNodeInDefs(const CString &name);
+  bool CreateSymbolLinkInDefs(const CString &name);
+  // As CreateSymbolNodeInDefs; a defs made here has no id and no handler.
+  bool CreateSymbolInDefs(const CString &name);
+  // Deletes the symbol from the page defs; false, told in a message box, when it is missing.
+  // Uses placing it keep their instances.
+  bool DeleteSymbolInDefs(const CString &name);
+  // The kind text of the defs child symbol of that name; null when none. Owned by the symbol.
+  const char16_t *GetSymbolType(const CString &name);
+  // The records of the symbols among the defs' children, rebuilt at every call; the list is
+  // the page's own and borrows its nodes.
+  const SymbolList *GetSymbolList();
+  void RemoveSymbolList();
+  // The size of a symbol of the page defs; 0, told in a message box, when it is missing.
+  float GetSymbolWidth(const CString &name);
+  float GetSymbolHeight(const CString &name);
+  void SetSymbolSize(const CString &name, float width, float height);
+  // True when a direct child of node that is a use has that id; IsExistObjectName asks the same
+  // of any direct child, passing over a picture page's leading defs.
+  bool IsExistSymbolName(CSvgNodeBase *node, const CString &name) const;
+  bool IsExistObjectName(CSvgNodeBase *node, const CString &name) const;
+  // A copy of the symbol named "name_copyN" (N counts the duplicates of the process), placed
+  // right after it, mapped and with its scripts live; null when the symbol is missing.
+  CSvgNodeSymbol *DuplicateSymbol(const CString &name);
+  // Points the use at the symbol its href names without making an instance; false when none.
+  bool SetTargetSymbolForUse(CSvgNodeUse *use);
+  // Rebuilds every use of the symbol name below node from the symbol as it is now, keeping the
+  // uses' attributes and argument values. A symbol that cannot be found ends the walk of that
+  // child list, told in a message box.
+  void SetModifySymbolAccept(CSvgNodeSymbol *symbol, CSvgNodeBase *node, const CString &name);
+  // Every use of the page whose href is exactly oldHref gets newHref.
+  void SetModifyUseHref(const CString &oldHref, const CString &newHref);
+  // The use's (link's) id; a link's structure value takes the new id and type. False for null.
+  bool ChangeSymbolId(CSvgNodeUse *use, const CString &id);
+  bool ChangeLinkId(CSvgNodePgLink *link, const CString &oldId, const CString &newId);
   // The project's symbol libraries, asked for symbols the page's defs do not hold; borrowed,
   // null means the page does not look there.
   void SetLogicClass(CDataLogicHandler *logic) { m_pLogicClass = logic; }
@@ -359,6 +412,22 @@ public:
   bool UpdateLinkPointer(CSvgNodePgLink *link, CSvgNodeBase *scope);
   // Glues the use to the use or link its to-id names within scope (null: the root); true.
   bool UpdateUsePointer(CSvgNodeUse *use, CSvgNodeBase *scope);
+  // Binds every link below node (a picture page's leading defs passed) within the parent of
+  // the node that holds it.
+  void SetUpdateLinkPointer(CSvgNodeBase *node);
+  // Binds the link of a link line (other nodes: false, nothing changed) to the ends its ids
+  // name among the inserted nodes of list, or within the line's parent without a list. A
+  // missing end is cleared and reported. Always false.
+  bool UpdateLinkObject(CSvgNodeBase *node, const std::vector<CSvgNodeBase *> *list);
+  // Glues a use again to the use or link its to-id names within its parent.
+  void UpdateGlueObject(CSvgNodeBase *node);
+  // An inserted use's glue (target among list, or within its parent), interface source and
+  // interface pins; other nodes are passed over.
+  void UpdateSymbolAndPinObject(CSvgNodeBase *node, const std::vector<CSvgNodeBase *> *list);
+  // Binds every series of a trend chart to its variable again; false for another node.
+  bool UpdateTrendObject(CSvgNodeBase *node);
+  // The three updates above for node and every node below it.
+  void UpdateInsertObject(CSvgNodeBase *node, const std::vector<CSvgNodeBase *> *list);
 
   // ---- Element factories, styles and gradients, editing operations.
   using NodeList = std::vector<CSvgNodeBase *>;
@@ -643,6 +712,13 @@ public:
   std::vector<CSvgNodeBase *> ReleaseReferencesInto(CSvgNodeBase *node);
   // Binds such nodes again by their variable texts, once the change is done.
   void RebindReferences(const std::vector<CSvgNodeBase *> &nodes);
+  // Per page, the nodes whose binding a release across the project cleared.
+  using ReleasedReferences = std::vector<std::pair<CSvgHandler *, std::vector<CSvgNodeBase *>>>;
+  // ReleaseReferencesInto on this page and on every other open page of the project, which
+  // bind the global variables, library symbols and interface values of this one.
+  ReleasedReferences ReleaseProjectReferencesInto(CSvgNodeBase *node);
+  // RebindReferences on each page of the list that is still open.
+  void RebindProjectReferences(const ReleasedReferences &released);
 
 
 protected:
@@ -656,6 +732,8 @@ protected:
   void SvgAttributeClose(qm::Writer *file, CSvgNodeBase *node, int depth, bool content);
   // Builds node from the DOM node and its subtree; false only when the DOM node has no kind.
   bool MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node);
+  // Deletes the whole tree, root included; other pages first let go of what they bind in it.
+  void DeleteRootObject();
   CQMRProject *m_pProject = nullptr;
   CSvgNodeBase *m_pRootObject = nullptr;
   bool m_bModify = false;
@@ -707,6 +785,7 @@ protected:
   std::vector<CSvgNodeBase *> m_globalVariableList;
 
   // ---- State of symbols and uses.
+  SymbolList m_listSymbol;
   CDataLogicHandler *m_pLogicClass = nullptr;
   CDataHmiHandler *m_pHmiClass = nullptr;
   // The reader's step for a symbol or a use once its attributes are in and before its
@@ -729,6 +808,14 @@ protected:
   // own, else the page's); without parent the node and its subtree are destroyed and the
   // answer is null.
   CSvgNodeBase *AttachCreatedElement(CSvgNodeBase *parent, CSvgNodeBase *node);
+  // Placement and pen of a shape a factory makes.
+  struct CreatedShapeStyle;
+  // The shape factories' sequence: a node of the code with its id under parent (the root when
+  // null), its own values set by shape (false drops it), then placement and pen, attached by
+  // AttachCreatedElement; null when the node is not made or is dropped.
+  template <typename T, typename Shape>
+  T *CreateStyledShape(CSvgNodeBase *parent, int code, const char16_t *id,
+                       const CreatedShapeStyle &style, Shape shape);
   // Takes node out of parent's child list, clearing its sibling links (its parent pointer
   // stays); false, with nothing changed, when the list does not lead to it.
   bool UnlinkObject(CSvgNodeBase *parent, CSvgNodeBase *node);

@@ -13,6 +13,7 @@
 #include "sdk/svg/SvgNodeClipPath.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeSharpText.h"
@@ -45,11 +46,7 @@ int VariableElementCount(const CString &variable) {
 
 bool CSvgHandler::NewSvgFile(const char16_t *path, int fileType) {
   // A handler that already holds a page lets it go first rather than losing it unreleased.
-  if (m_pRootObject != nullptr) {
-    DeleteObjectOnlyChild(m_pRootObject);
-    DeleteObject(m_pRootObject);
-    m_pRootObject = nullptr;
-  }
+  DeleteRootObject();
   SetModify(true);
   m_nSvgFileType = fileType;
   const CString source = path != nullptr ? CString(path) : CString();
@@ -95,9 +92,13 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
     if (m_bLoadingStatus) {
       node->SetAttribute(u"id", value);
     } else {
+      const CString oldId(node->Get_id());
       DelMapList(node);
       node->SetAttribute(u"id", value);
       AddMapList(node);
+      // A link's structure value carries its id and type, which follow the new id.
+      if (code == DEF_NODE_PG_LINK)
+        ChangeLinkId(static_cast<CSvgNodePgLink *>(node), oldId, value);
     }
     if (updateScripts && owner != nullptr) {
       AddFunctionListWithChild(owner);

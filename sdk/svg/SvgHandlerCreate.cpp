@@ -77,6 +77,30 @@ template <typename T> void FillElement(T &node, const unsigned char *fill, float
 
 } // namespace
 
+struct CSvgHandler::CreatedShapeStyle {
+  float xTranslate;
+  float yTranslate;
+  float rotation;
+  const unsigned char *stroke;
+  float strokeOpacity;
+  int cap;
+  int join;
+  const char16_t *dashArray;
+};
+
+template <typename T, typename Shape>
+T *CSvgHandler::CreateStyledShape(CSvgNodeBase *parent, int code, const char16_t *id,
+                                  const CreatedShapeStyle &style, Shape shape) {
+  if (parent == nullptr)
+    parent = m_pRootObject;
+  auto node = MakeElement<T>(*this, code, id);
+  if (!node || !shape(*node))
+    return nullptr;
+  PlaceElement(*node, style.xTranslate, style.yTranslate, style.rotation);
+  PenElement(*node, style.stroke, style.strokeOpacity, style.cap, style.join, style.dashArray);
+  return static_cast<T *>(AttachCreatedElement(parent, node.release()));
+}
+
 CSvgNodeBase *CSvgHandler::AttachCreatedElement(CSvgNodeBase *parent, CSvgNodeBase *node) {
   if (parent == nullptr) {
     DeleteBufferObjectWithChild(node);
@@ -97,18 +121,16 @@ CSvgNodeLine *CSvgHandler::CreateLine(CSvgNodeBase *parent, const char16_t *id, 
                                       float rotation, const unsigned char *stroke,
                                       float strokeOpacity, int cap, int join,
                                       const char16_t *dashArray) {
-  if (parent == nullptr)
-    parent = m_pRootObject;
-  auto line = MakeElement<CSvgNodeLine>(*this, DEF_NODE_LINE, id);
-  if (!line)
-    return nullptr;
-  line->Set_x1(x1, true);
-  line->Set_y1(y1, true);
-  line->Set_x2(x2, true);
-  line->Set_y2(y2, true);
-  PlaceElement(*line, xTranslate, yTranslate, rotation);
-  PenElement(*line, stroke, strokeOpacity, cap, join, dashArray);
-  return static_cast<CSvgNodeLine *>(AttachCreatedElement(parent, line.release()));
+  return CreateStyledShape<CSvgNodeLine>(
+      parent, DEF_NODE_LINE, id,
+      {xTranslate, yTranslate, rotation, stroke, strokeOpacity, cap, join, dashArray},
+      [&](CSvgNodeLine &line) {
+        line.Set_x1(x1, true);
+        line.Set_y1(y1, true);
+        line.Set_x2(x2, true);
+        line.Set_y2(y2, true);
+        return true;
+      });
 }
 
 CSvgNodePoly *CSvgHandler::CreatePolyline(CSvgNodeBase *parent, const char16_t *id,
@@ -116,15 +138,15 @@ CSvgNodePoly *CSvgHandler::CreatePolyline(CSvgNodeBase *parent, const char16_t *
                                           float yTranslate, float rotation,
                                           const unsigned char *stroke, float strokeOpacity, int cap,
                                           int join, const char16_t *dashArray) {
-  if (parent == nullptr)
-    parent = m_pRootObject;
-  auto poly = MakeElement<CSvgNodePoly>(*this, DEF_NODE_POLYLINE, id);
-  if (!poly || points == nullptr)
-    return nullptr;
-  poly->Set_points(points, true);
-  PlaceElement(*poly, xTranslate, yTranslate, rotation);
-  PenElement(*poly, stroke, strokeOpacity, cap, join, dashArray);
-  return static_cast<CSvgNodePoly *>(AttachCreatedElement(parent, poly.release()));
+  return CreateStyledShape<CSvgNodePoly>(
+      parent, DEF_NODE_POLYLINE, id,
+      {xTranslate, yTranslate, rotation, stroke, strokeOpacity, cap, join, dashArray},
+      [&](CSvgNodePoly &poly) {
+        if (points == nullptr)
+          return false;
+        poly.Set_points(points, true);
+        return true;
+      });
 }
 
 CSvgNodePoly *CSvgHandler::CreatePolygon(CSvgNodeBase *parent, const char16_t *id,
@@ -133,16 +155,16 @@ CSvgNodePoly *CSvgHandler::CreatePolygon(CSvgNodeBase *parent, const char16_t *i
                                          float fillOpacity, const unsigned char *stroke,
                                          float strokeOpacity, int cap, int join,
                                          const char16_t *dashArray) {
-  if (parent == nullptr)
-    parent = m_pRootObject;
-  auto poly = MakeElement<CSvgNodePoly>(*this, DEF_NODE_POLYGON, id);
-  if (!poly || points == nullptr)
-    return nullptr;
-  poly->Set_points(points, true);
-  PlaceElement(*poly, xTranslate, yTranslate, rotation);
-  FillElement(*poly, fill, fillOpacity);
-  PenElement(*poly, stroke, strokeOpacity, cap, join, dashArray);
-  return static_cast<CSvgNodePoly *>(AttachCreatedElement(parent, poly.release()));
+  return CreateStyledShape<CSvgNodePoly>(
+      parent, DEF_NODE_POLYGON, id,
+      {xTranslate, yTranslate, rotation, stroke, strokeOpacity, cap, join, dashArray},
+      [&](CSvgNodePoly &poly) {
+        if (points == nullptr)
+          return false;
+        poly.Set_points(points, true);
+        FillElement(poly, fill, fillOpacity);
+        return true;
+      });
 }
 
 CSvgNodeEllipse *CSvgHandler::CreateCircle(CSvgNodeBase *parent, const char16_t *id, float r,
@@ -151,18 +173,16 @@ CSvgNodeEllipse *CSvgHandler::CreateCircle(CSvgNodeBase *parent, const char16_t 
                                            float fillOpacity, const unsigned char *stroke,
                                            float strokeOpacity, int cap, int join,
                                            const char16_t *dashArray) {
-  if (parent == nullptr)
-    parent = m_pRootObject;
-  auto circle = MakeElement<CSvgNodeEllipse>(*this, DEF_NODE_CIRCLE, id);
-  if (!circle)
-    return nullptr;
-  circle->Set_r(r, true);
-  circle->Set_cx(cx, true);
-  circle->Set_cy(cy, true);
-  PlaceElement(*circle, xTranslate, yTranslate, rotation);
-  FillElement(*circle, fill, fillOpacity);
-  PenElement(*circle, stroke, strokeOpacity, cap, join, dashArray);
-  return static_cast<CSvgNodeEllipse *>(AttachCreatedElement(parent, circle.release()));
+  return CreateStyledShape<CSvgNodeEllipse>(
+      parent, DEF_NODE_CIRCLE, id,
+      {xTranslate, yTranslate, rotation, stroke, strokeOpacity, cap, join, dashArray},
+      [&](CSvgNodeEllipse &circle) {
+        circle.Set_r(r, true);
+        circle.Set_cx(cx, true);
+        circle.Set_cy(cy, true);
+        FillElement(circle, fill, fillOpacity);
+        return true;
+      });
 }
 
 CSvgNodeEllipse *CSvgHandler::CreateEllipse(CSvgNodeBase *parent, const char16_t *id, float rx,
@@ -171,19 +191,17 @@ CSvgNodeEllipse *CSvgHandler::CreateEllipse(CSvgNodeBase *parent, const char16_t
                                             const unsigned char *fill, float fillOpacity,
                                             const unsigned char *stroke, float strokeOpacity,
                                             int cap, int join, const char16_t *dashArray) {
-  if (parent == nullptr)
-    parent = m_pRootObject;
-  auto ellipse = MakeElement<CSvgNodeEllipse>(*this, DEF_NODE_ELLIPSE, id);
-  if (!ellipse)
-    return nullptr;
-  ellipse->Set_rx(rx, true);
-  ellipse->Set_ry(ry, true);
-  ellipse->Set_cx(cx, true);
-  ellipse->Set_cy(cy, true);
-  PlaceElement(*ellipse, xTranslate, yTranslate, rotation);
-  FillElement(*ellipse, fill, fillOpacity);
-  PenElement(*ellipse, stroke, strokeOpacity, cap, join, dashArray);
-  return static_cast<CSvgNodeEllipse *>(AttachCreatedElement(parent, ellipse.release()));
+  return CreateStyledShape<CSvgNodeEllipse>(
+      parent, DEF_NODE_ELLIPSE, id,
+      {xTranslate, yTranslate, rotation, stroke, strokeOpacity, cap, join, dashArray},
+      [&](CSvgNodeEllipse &ellipse) {
+        ellipse.Set_rx(rx, true);
+        ellipse.Set_ry(ry, true);
+        ellipse.Set_cx(cx, true);
+        ellipse.Set_cy(cy, true);
+        FillElement(ellipse, fill, fillOpacity);
+        return true;
+      });
 }
 
 CSvgNodeRect *CSvgHandler::CreateRect(CSvgNodeBase *parent, const char16_t *id, float x, float y,
@@ -191,22 +209,20 @@ CSvgNodeRect *CSvgHandler::CreateRect(CSvgNodeBase *parent, const char16_t *id, 
                                       float rotation, const unsigned char *fill, float fillOpacity,
                                       const unsigned char *stroke, float strokeOpacity, int cap,
                                       int join, const char16_t *dashArray) {
-  if (parent == nullptr)
-    parent = m_pRootObject;
-  auto rect = MakeElement<CSvgNodeRect>(*this, DEF_NODE_RECT, id);
-  if (!rect)
-    return nullptr;
-  // The rectangle keeps no present marks for its box and fill.
-  rect->Set_x(x);
-  rect->Set_y(y);
-  rect->Set_width(width);
-  rect->Set_height(height);
-  PlaceElement(*rect, xTranslate, yTranslate, rotation);
-  if (fill != nullptr)
-    rect->Set_fill(fill[0], fill[1], fill[2]);
-  rect->Set_fill_opacity(fillOpacity);
-  PenElement(*rect, stroke, strokeOpacity, cap, join, dashArray);
-  return static_cast<CSvgNodeRect *>(AttachCreatedElement(parent, rect.release()));
+  return CreateStyledShape<CSvgNodeRect>(
+      parent, DEF_NODE_RECT, id,
+      {xTranslate, yTranslate, rotation, stroke, strokeOpacity, cap, join, dashArray},
+      [&](CSvgNodeRect &rect) {
+        // The rectangle keeps no present marks for its box and fill.
+        rect.Set_x(x);
+        rect.Set_y(y);
+        rect.Set_width(width);
+        rect.Set_height(height);
+        if (fill != nullptr)
+          rect.Set_fill(fill[0], fill[1], fill[2]);
+        rect.Set_fill_opacity(fillOpacity);
+        return true;
+      });
 }
 
 CSvgNodeText *CSvgHandler::CreateText(CSvgNodeBase *parent, const char16_t *id, float x, float y,
@@ -217,32 +233,32 @@ CSvgNodeText *CSvgHandler::CreateText(CSvgNodeBase *parent, const char16_t *id, 
                                       float fillOpacity, const unsigned char *stroke,
                                       float strokeOpacity, int cap, int join,
                                       const char16_t *dashArray) {
-  if (parent == nullptr)
-    parent = m_pRootObject;
   // The content child keeps the id the node factory gave it and enters no map.
   std::unique_ptr<CSvgNodeBase> madeContent(CreateSvgObjectType(DEF_NODE_SHARP_TEXT, nullptr));
   auto *contentNode = dynamic_cast<CSvgNodeSharpText *>(madeContent.get());
-  auto text = MakeElement<CSvgNodeText>(*this, DEF_NODE_TEXT, id);
-  if (!text || contentNode == nullptr)
-    return nullptr;
-  contentNode->Set_text(content != nullptr ? CString(content) : CString());
-  InsertobjectHead(text.get(), madeContent.release());
-  text->Set_x(x, true);
-  text->Set_y(y, true);
-  text->Set_dx(dx, true);
-  text->Set_dy(dy, true);
-  PlaceElement(*text, xTranslate, yTranslate, rotation);
-  if (fontFamily != nullptr)
-    text->Set_font_family(fontFamily, true);
-  text->Set_font_size(fontSize <= 0 ? 10 : fontSize, true);
-  if (fontWeight != nullptr)
-    text->Set_font_weight(fontWeight, true);
-  text->Set_font_style(fontStyle, true);
-  text->Set_text_anchor(textAnchor, true);
-  text->Set_baseline_shift(baselineShift, false);
-  FillElement(*text, fill, fillOpacity);
-  PenElement(*text, stroke, strokeOpacity, cap, join, dashArray);
-  return static_cast<CSvgNodeText *>(AttachCreatedElement(parent, text.release()));
+  return CreateStyledShape<CSvgNodeText>(
+      parent, DEF_NODE_TEXT, id,
+      {xTranslate, yTranslate, rotation, stroke, strokeOpacity, cap, join, dashArray},
+      [&](CSvgNodeText &text) {
+        if (contentNode == nullptr)
+          return false;
+        contentNode->Set_text(content != nullptr ? CString(content) : CString());
+        InsertobjectHead(&text, madeContent.release());
+        text.Set_x(x, true);
+        text.Set_y(y, true);
+        text.Set_dx(dx, true);
+        text.Set_dy(dy, true);
+        if (fontFamily != nullptr)
+          text.Set_font_family(fontFamily, true);
+        text.Set_font_size(fontSize <= 0 ? 10 : fontSize, true);
+        if (fontWeight != nullptr)
+          text.Set_font_weight(fontWeight, true);
+        text.Set_font_style(fontStyle, true);
+        text.Set_text_anchor(textAnchor, true);
+        text.Set_baseline_shift(baselineShift, false);
+        FillElement(text, fill, fillOpacity);
+        return true;
+      });
 }
 
 CSvgNodeImage *CSvgHandler::CreateImage(CSvgNodeBase *parent, const char16_t *id, float x, float y,
@@ -250,21 +266,20 @@ CSvgNodeImage *CSvgHandler::CreateImage(CSvgNodeBase *parent, const char16_t *id
                                         float xTranslate, float yTranslate, float rotation,
                                         const unsigned char *stroke, float strokeOpacity, int cap,
                                         int join, const char16_t *dashArray) {
-  if (parent == nullptr)
-    parent = m_pRootObject;
-  auto image = MakeElement<CSvgNodeImage>(*this, DEF_NODE_IMAGE, id);
-  if (!image)
-    return nullptr;
-  image->Set_x(x, true);
-  image->Set_y(y, true);
-  image->Set_width(width, true);
-  image->Set_height(height, true);
   // Nothing is loaded or downloaded for an image that stays out of the page.
-  if (parent != nullptr)
-    image->Set_href(href != nullptr ? href : u"");
-  PlaceElement(*image, xTranslate, yTranslate, rotation);
-  PenElement(*image, stroke, strokeOpacity, cap, join, dashArray);
-  return static_cast<CSvgNodeImage *>(AttachCreatedElement(parent, image.release()));
+  const bool placed = parent != nullptr || m_pRootObject != nullptr;
+  return CreateStyledShape<CSvgNodeImage>(
+      parent, DEF_NODE_IMAGE, id,
+      {xTranslate, yTranslate, rotation, stroke, strokeOpacity, cap, join, dashArray},
+      [&](CSvgNodeImage &image) {
+        image.Set_x(x, true);
+        image.Set_y(y, true);
+        image.Set_width(width, true);
+        image.Set_height(height, true);
+        if (placed)
+          image.Set_href(href != nullptr ? href : u"");
+        return true;
+      });
 }
 
 CSvgNodePath *CSvgHandler::CreatePath(CSvgNodeBase *parent, const char16_t *id, const char16_t *d,
@@ -274,16 +289,14 @@ CSvgNodePath *CSvgHandler::CreatePath(CSvgNodeBase *parent, const char16_t *id, 
                                       int join, const char16_t *dashArray) {
   if (code != DEF_NODE_PATH)
     return nullptr;
-  if (parent == nullptr)
-    parent = m_pRootObject;
-  auto path = MakeElement<CSvgNodePath>(*this, code, id);
-  if (!path)
-    return nullptr;
-  path->Set_d(d != nullptr ? d : u"", true);
-  PlaceElement(*path, xTranslate, yTranslate, rotation);
-  FillElement(*path, fill, fillOpacity);
-  PenElement(*path, stroke, strokeOpacity, cap, join, dashArray);
-  return static_cast<CSvgNodePath *>(AttachCreatedElement(parent, path.release()));
+  return CreateStyledShape<CSvgNodePath>(
+      parent, code, id,
+      {xTranslate, yTranslate, rotation, stroke, strokeOpacity, cap, join, dashArray},
+      [&](CSvgNodePath &path) {
+        path.Set_d(d != nullptr ? d : u"", true);
+        FillElement(path, fill, fillOpacity);
+        return true;
+      });
 }
 
 CSvgNodePgEditBox *CSvgHandler::CreateEditbox(CSvgNodeBase *parent, const char16_t *id, float x,
@@ -349,20 +362,18 @@ CSvgNodePgTrendContour *CSvgHandler::CreateTrendContour(CSvgNodeBase *parent, co
                                                         float, const unsigned char *stroke,
                                                         float strokeOpacity, int cap, int join,
                                                         const char16_t *dashArray) {
-  if (parent == nullptr)
-    parent = m_pRootObject;
-  auto contour = MakeElement<CSvgNodePgTrendContour>(*this, DEF_NODE_PG_CONTOUR, id);
-  if (!contour)
-    return nullptr;
-  contour->Set_x(x);
-  contour->Set_y(y);
-  contour->Set_width(width);
-  contour->Set_height(height);
-  // Every system this library runs on draws true contours.
-  contour->Set_DrawType(u"contour");
-  PlaceElement(*contour, xTranslate, yTranslate, rotation);
-  PenElement(*contour, stroke, strokeOpacity, cap, join, dashArray);
-  return static_cast<CSvgNodePgTrendContour *>(AttachCreatedElement(parent, contour.release()));
+  return CreateStyledShape<CSvgNodePgTrendContour>(
+      parent, DEF_NODE_PG_CONTOUR, id,
+      {xTranslate, yTranslate, rotation, stroke, strokeOpacity, cap, join, dashArray},
+      [&](CSvgNodePgTrendContour &contour) {
+        contour.Set_x(x);
+        contour.Set_y(y);
+        contour.Set_width(width);
+        contour.Set_height(height);
+        // Every system this library runs on draws true contours.
+        contour.Set_DrawType(u"contour");
+        return true;
+      });
 }
 
 CSvgNodeUse *CSvgHandler::CreateUse(CSvgNodeBase *parent, const char16_t *id, float x, float y,

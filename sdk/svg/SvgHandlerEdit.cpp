@@ -10,6 +10,7 @@
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
+#include "sdk/svg/SvgNodePgSetAttribute.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeTransform.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -225,19 +226,15 @@ void CSvgHandler::RemoveCopyObject() {
 void CSvgHandler::FindPastedTargetSymbols(CSvgNodeBase *node) {
   if (node->Get_pg_type() == DEF_NODE_USE) {
     auto *use = static_cast<CSvgNodeUse *>(node);
-    if (use->GetTargetSymbol() != nullptr)
-      return;
-    CString name = use->Get_href();
-    if (name.Left(1) == u"#")
-      name = name.Mid(1);
-    if (CSvgNodeBase *defs = GetDefsNode(m_pRootObject))
-      for (CSvgNodeBase *child = defs->GetFirstChild(); child; child = child->GetNextSibling())
-        if (CSvgNodeSymbol *symbol = GetDefsSymbolNode(child, name)) {
-          use->SetTargetSymbol(symbol);
-          return;
-        }
-    return;
+    if (use->GetTargetSymbol() == nullptr) {
+      CString name = use->Get_href();
+      if (name.Left(1) == u"#")
+        name = name.Mid(1);
+      if (CSvgNodeSymbol *symbol = GetDefsSymbolNodeBySymbolName(name))
+        use->SetTargetSymbol(symbol);
+    }
   }
+  // Uses nested in a pasted instance lost their page's symbols with the copy too.
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
     FindPastedTargetSymbols(child);
 }
@@ -262,19 +259,39 @@ CSvgHandler::NodeList CSvgHandler::SetPasteObject(CSvgNodeBase *parent,
         graphic->Set_pg_ytranslate(graphic->Get_pg_ytranslate() + offset, true);
       }
   }
+  // Uses take their symbols first: a link or glue end binds only to a use with its symbol.
+  // The copies stand in the page while they bind, since variables are looked up from there.
   for (CSvgNodeBase *copy : pasted) {
     FindPastedTargetSymbols(copy);
-    RenameObjectWidthChild(copy);
     InsertObjectTail(parent, copy);
+  }
+  // References among the pasted nodes go to the pasted counterparts, not to the originals.
+  for (CSvgNodeBase *copy : pasted)
+    UpdateInsertObject(copy, &pasted);
+  for (CSvgNodeBase *copy : pasted) {
+    RenameObjectWidthChild(copy);
     AddMapList(copy);
     AddFunctionListWithChild(copy);
     RegisterScriptWithChild(copy);
   }
   for (CSvgNodeBase *copy : pasted) {
-    if (copy->Get_pg_type() == DEF_NODE_USE)
-      static_cast<CSvgNodeUse *>(copy)->UpdateQmrObjectIdAndType();
-    else if (CSvgNodePgLink *link = LineLink(copy))
+    if (copy->Get_pg_type() == DEF_NODE_USE) {
+      auto *use = static_cast<CSvgNodeUse *>(copy);
+      use->UpdateQmrObjectIdAndType();
+      // Arguments bind again from where the use now stands; a stale one deletes itself.
+      for (CSvgNodeBase *child = use->GetFirstChild(); child != nullptr;) {
+        CSvgNodeBase *next = child->GetNextSibling();
+        if (child->Get_pg_type() == DEF_NODE_PG_SET_ATTRIBUTE) {
+          auto *argument = static_cast<CSvgNodePgSetAttribute *>(child);
+          const CString variable = argument->Get_variable();
+          const CString value = argument->Get_value();
+          SetUseInterface(use, variable, value);
+        }
+        child = next;
+      }
+    } else if (CSvgNodePgLink *link = LineLink(copy)) {
       link->UpdateQmrObjectIdAndType(CString(link->Get_id()));
+    }
   }
   if (!pasted.empty())
     SetModify(true);
@@ -610,14 +627,6 @@ int NewSerialNumber() {
   return fresh.GetSystemID();
 }
 
-// True when a direct child of node has that id.
-bool HasChildWithId(CSvgNodeBase *node, const CString &id) {
-  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
-    if (id == child->Get_id())
-      return true;
-  return false;
-}
-
 } // namespace
 
 void CSvgHandler::RenameObjectWidthChild(CSvgNodeBase *node) {
@@ -629,7 +638,7 @@ void CSvgHandler::RenameObjectWidthChild(CSvgNodeBase *node) {
   // objects of the project on a picture page.
   const auto logicNameTaken = [&](CSvgNodeBase *owner, const CString &name) {
     if (m_nSvgFileType != 0)
-      return HasChildWithId(owner, name);
+      return IsExistObjectName(owner, name);
     return m_pProject != nullptr && m_pProject->GetTaskManager().FindTaskObject(name) != nullptr;
   };
   const auto reportTaken = [&](const CString &name) {
@@ -658,26 +667,24 @@ void CSvgHandler::RenameObjectWidthChild(CSvgNodeBase *node) {
       reportTaken(lineId);
       return;
     }
-    link->Set_id(lineId);
-    link->UpdateQmrObjectIdAndType(lineId);
+    ChangeLinkId(link, CString(link->Get_id()), lineId);
     return;
   }
   case DEF_NODE_USE:
     if (std::u16string_view(node->Get_type()) == u"hmi") {
-      CSvgNodeBase *parent = node->GetParent();
-      if (parent != nullptr && HasChildWithId(parent, id) && m_pProject != nullptr) {
+      if (IsExistSymbolName(node->GetParent(), id) && m_pProject != nullptr) {
         CString message;
         message.Format(u"warning : Existed Symbol Name(HMI). %s", id);
         m_pProject->ReportMessage(message, CString());
       }
-      node->Set_id(id);
+      ChangeSymbolId(static_cast<CSvgNodeUse *>(node), id);
       return;
     }
     if (logicNameTaken(node, id)) {
       reportTaken(id);
       return;
     }
-    node->Set_id(id);
+    ChangeSymbolId(static_cast<CSvgNodeUse *>(node), id);
     return;
   case DEF_NODE_PG_PIN: {
     auto *pin = static_cast<CSvgNodePgPin *>(node);

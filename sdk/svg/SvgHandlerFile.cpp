@@ -218,11 +218,7 @@ CString LoadedText(const char *value) {
 
 bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
   m_nSvgFileType = fileType;
-  if (m_pRootObject != nullptr) {
-    DeleteObjectOnlyChild(m_pRootObject);
-    DeleteObject(m_pRootObject);
-    m_pRootObject = nullptr;
-  }
+  DeleteRootObject();
   const CString source = path != nullptr ? CString(path) : CString();
   if (source.IsEmpty() || !qm::FileExists(source))
     return false;

@@ -1,6 +1,6 @@
 // Delete notifications: when an object, a slave device or a variable goes away, the texts and
-// pointers that other nodes of the page hold to it are cleared, so that nothing names or reads
-// what is gone.
+// pointers that other nodes of the page, and of the other open pages of the project, hold to
+// it are cleared, so that nothing names or reads what is gone.
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/project/QMRProject.h"
@@ -18,6 +18,7 @@
 #include "sdk/svg/SvgNodeUse.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -42,7 +43,8 @@ ByteRange RangeOf(const void *memory, int size) {
   return {begin, begin + size};
 }
 
-// What a subtree that is about to go holds: its nodes and the value memory they own.
+// What a subtree that is about to go holds: its nodes and the value memory they own, the
+// ranges sorted by address (they never overlap) once collected.
 struct GoneSubtree {
   std::unordered_set<const CSvgNodeBase *> nodes;
   std::vector<ByteRange> memory;
@@ -50,16 +52,19 @@ struct GoneSubtree {
 
   bool Holds(const CSvgNodeBase *node) const { return node != nullptr && nodes.count(node) != 0; }
   bool HoldsMemory(const void *address) const {
+    if (address == nullptr)
+      return false;
     const auto *byte = static_cast<const unsigned char *>(address);
-    return address != nullptr && std::any_of(memory.begin(), memory.end(), [&](const ByteRange &r) {
-             return byte >= r.begin && byte < r.end;
-           });
+    const auto after = std::upper_bound(
+        memory.begin(), memory.end(), byte,
+        [](const unsigned char *at, const ByteRange &range) { return at < range.begin; });
+    return after != memory.begin() && byte < std::prev(after)->end;
   }
-  // Nothing else on the page can point into a subtree without symbols or value memory.
+  // Nothing anywhere can point into a subtree without symbols or value memory.
   bool CanBeReferenced() const { return hasSymbol || !memory.empty(); }
 };
 
-void CollectSubtree(CSvgNodeBase *node, GoneSubtree &gone) {
+void CollectNodes(CSvgNodeBase *node, GoneSubtree &gone) {
   gone.nodes.insert(node);
   ByteRange range;
   switch (node->Get_pg_type()) {
@@ -77,7 +82,8 @@ void CollectSubtree(CSvgNodeBase *node, GoneSubtree &gone) {
   case DEF_NODE_SYMBOL: {
     auto *symbol = static_cast<CSvgNodeSymbol *>(node);
     gone.hasSymbol = true;
-    if (symbol->GetStructItem() != nullptr)
+    // An interface instance borrows its value from another instance, which stays.
+    if (symbol->GetStructItem() != nullptr && !symbol->GetInterface())
       range = RangeOf(symbol->GetStructPointer(), symbol->GetStructItem()->size);
     break;
   }
@@ -87,7 +93,15 @@ void CollectSubtree(CSvgNodeBase *node, GoneSubtree &gone) {
   if (range.begin != nullptr)
     gone.memory.push_back(range);
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
-    CollectSubtree(child, gone);
+    CollectNodes(child, gone);
+}
+
+GoneSubtree CollectSubtree(CSvgNodeBase *node) {
+  GoneSubtree gone;
+  CollectNodes(node, gone);
+  std::sort(gone.memory.begin(), gone.memory.end(),
+            [](const ByteRange &a, const ByteRange &b) { return a.begin < b.begin; });
+  return gone;
 }
 
 // A pin working on memory it does not own stops pointing at it, and so do the link ends that
@@ -148,6 +162,13 @@ bool ReleaseNode(CSvgNodeBase *node, const GoneSubtree &gone) {
       ReleasePinMemory(pin);
     return false;
   }
+  case DEF_NODE_SYMBOL: {
+    // An interface instance whose source instance goes keeps interface mode without a value.
+    auto *symbol = static_cast<CSvgNodeSymbol *>(node);
+    if (symbol->GetInterface() && gone.HoldsMemory(symbol->GetStructPointer()))
+      symbol->UpdateInterface(true);
+    return false;
+  }
   case DEF_NODE_PG_LINK: {
     auto *link = static_cast<CSvgNodePgLink *>(node);
     // An end without its address binds again by itself at the next transfer; the address
@@ -175,6 +196,20 @@ void ReleaseTree(CSvgNodeBase *node, const GoneSubtree &gone, std::vector<CSvgNo
       out.push_back(child);
     ReleaseTree(child, gone, out);
   }
+}
+
+// Clears what the page under root and its picture values hold of the gone subtree; the nodes
+// whose binding went are appended to out. The values are the page's picture value list.
+template <typename PictureValues>
+void ReleasePage(CSvgNodeBase *root, PictureValues &values, const GoneSubtree &gone,
+                 std::vector<CSvgNodeBase *> &out) {
+  if (root == nullptr)
+    return;
+  if (!gone.Holds(root))
+    ReleaseTree(root, gone, out);
+  std::erase_if(values, [&](const auto &value) {
+    return value.var != nullptr && gone.HoldsMemory(value.var->pValue);
+  });
 }
 
 // The name under which clearing reaches the whole argument. A name with the argument's own
@@ -330,20 +365,64 @@ void CSvgHandler::NotifyDeleteSlaveDevice(CSvgNodeBase *node, const CString &key
   }
 }
 
+void CSvgHandler::SetProjectClass(CQMRProject *project) {
+  if (project == m_pProject)
+    return;
+  if (m_pProject != nullptr)
+    m_pProject->UnregisterPage(this);
+  m_pProject = project;
+  if (m_pProject != nullptr)
+    m_pProject->RegisterPage(this);
+}
+
 std::vector<CSvgNodeBase *> CSvgHandler::ReleaseReferencesInto(CSvgNodeBase *node) {
   std::vector<CSvgNodeBase *> released;
   if (node == nullptr || m_pRootObject == nullptr)
     return released;
-  GoneSubtree gone;
-  CollectSubtree(node, gone);
+  const GoneSubtree gone = CollectSubtree(node);
+  if (gone.CanBeReferenced())
+    ReleasePage(m_pRootObject, m_listPictureValue, gone, released);
+  return released;
+}
+
+CSvgHandler::ReleasedReferences CSvgHandler::ReleaseProjectReferencesInto(CSvgNodeBase *node) {
+  ReleasedReferences released;
+  if (node == nullptr)
+    return released;
+  // Collected once for every page: a whole page going is a large subtree.
+  const GoneSubtree gone = CollectSubtree(node);
   if (!gone.CanBeReferenced())
     return released;
-  if (!gone.Holds(m_pRootObject))
-    ReleaseTree(m_pRootObject, gone, released);
-  std::erase_if(m_listPictureValue, [&](const PictureValue &value) {
-    return value.var != nullptr && gone.HoldsMemory(value.var->pValue);
-  });
+  auto release = [&](CSvgHandler &page) {
+    std::vector<CSvgNodeBase *> nodes;
+    ReleasePage(page.m_pRootObject, page.m_listPictureValue, gone, nodes);
+    if (!nodes.empty())
+      released.emplace_back(&page, std::move(nodes));
+  };
+  release(*this);
+  if (m_pProject != nullptr)
+    m_pProject->ForEachPage([&](CSvgHandler &page) {
+      if (&page != this)
+        release(page);
+    });
   return released;
+}
+
+void CSvgHandler::RebindProjectReferences(const ReleasedReferences &released) {
+  if (released.empty())
+    return;
+  auto rebind = [&](CSvgHandler &page) {
+    for (const auto &[held, nodes] : released)
+      if (held == &page)
+        page.RebindReferences(nodes);
+  };
+  rebind(*this);
+  // A page closed since the release is no longer listed, and its nodes are not touched.
+  if (m_pProject != nullptr)
+    m_pProject->ForEachPage([&](CSvgHandler &page) {
+      if (&page != this)
+        rebind(page);
+    });
 }
 
 void CSvgHandler::RebindReferences(const std::vector<CSvgNodeBase *> &nodes) {

@@ -197,14 +197,14 @@ bool CSvgHandler::ModifyPgAttribute(CSvgNodeBase *node, const char16_t *oldName,
     return false;
   }
   SetModify(true);
-  const std::vector<CSvgNodeBase *> bound = ReleaseReferencesInto(attribute);
+  const ReleasedReferences bound = ReleaseProjectReferencesInto(attribute);
   DelMapList(attribute);
   attribute->Set_variable(newName);
   attribute->Set_type(type);
   attribute->Set_initial(initial);
   attribute->CreateVariable();
   AddMapList(attribute);
-  RebindReferences(bound);
+  RebindProjectReferences(bound);
   return true;
 }
 
@@ -275,7 +275,7 @@ bool CSvgHandler::ModifyGlobalVariable(const char16_t *name, const char16_t *typ
   CSvgNodePgAttribute *attribute = AsAttribute(GetVariableFromMapList(GetVariableBaseName(name)));
   if (attribute == nullptr)
     return false;
-  const std::vector<CSvgNodeBase *> bound = ReleaseReferencesInto(attribute);
+  const ReleasedReferences bound = ReleaseProjectReferencesInto(attribute);
   DelMapList(attribute);
   attribute->Set_variable(newName);
   attribute->Set_type(type);
@@ -283,7 +283,7 @@ bool CSvgHandler::ModifyGlobalVariable(const char16_t *name, const char16_t *typ
   attribute->Set_initial(u"");
   attribute->CreateVariable();
   AddMapList(attribute);
-  RebindReferences(bound);
+  RebindProjectReferences(bound);
   return true;
 }
 

@@ -209,20 +209,29 @@ bool CSvgHandler::ModifyGlobalStruct(const CString &oldName, const CString &newN
   if (structNode == nullptr)
     return false;
   CStructRegistry &registry = m_pProject->GetStructRegistry();
-  qm::ScopedLock lock(registry.GetLock());
-  // The new definition is checked in full before the old one is touched, so a refused
-  // modification leaves the struct in force in the page and the registry.
-  std::vector<std::unique_ptr<CSvgNodePgAttribute>> nodes;
-  std::optional<StructItem> item =
-      BuildGlobalStruct(*this, *m_pProject, newName, oldName, members, nodes);
-  if (!item)
-    return false;
-  structNode->Set_type(newName);
-  DeleteObjectOnlyChild(structNode);
-  registry.RemoveStruct(oldName, m_szRelativeFileName);
-  NotifyDeleteStruct(oldName);
-  AttachMembers(*this, structNode, nodes);
-  return registry.AddStruct(std::move(*item));
+  // The nodes of every page that read the old member nodes let go of them, and bind again once
+  // the change is done (to the same ones when it is refused). Outside the registry's lock: the
+  // pages are visited under the project's page lock, and binding takes the registry's.
+  const ReleasedReferences bound = ReleaseProjectReferencesInto(structNode);
+  bool added = false;
+  {
+    qm::ScopedLock lock(registry.GetLock());
+    // The new definition is checked in full before the old one is touched, so a refused
+    // modification leaves the struct in force in the page and the registry.
+    std::vector<std::unique_ptr<CSvgNodePgAttribute>> nodes;
+    std::optional<StructItem> item =
+        BuildGlobalStruct(*this, *m_pProject, newName, oldName, members, nodes);
+    if (item) {
+      structNode->Set_type(newName);
+      DeleteObjectOnlyChild(structNode);
+      registry.RemoveStruct(oldName, m_szRelativeFileName);
+      NotifyDeleteStruct(oldName);
+      AttachMembers(*this, structNode, nodes);
+      added = registry.AddStruct(std::move(*item));
+    }
+  }
+  RebindProjectReferences(bound);
+  return added;
 }
 
 bool CSvgHandler::DeleteGlobalStruct(const CString &name) {

@@ -1,5 +1,6 @@
 #include "sdk/svg/SvgNodeDesc.h"
 
+#include "sdk/core/FixedText.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
@@ -33,8 +34,5 @@ void CSvgNodeDesc::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
 }
 
 void CSvgNodeDesc::Set_text(const char16_t *text) {
-  const std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
-  const size_t n = std::min(view.size(), std::size(m_text) - 1);
-  std::copy_n(view.data(), n, m_text);
-  m_text[n] = u'\0';
+  CopyFixedText(m_text, text);
 }

@@ -1,14 +1,9 @@
 #include "sdk/svg/SvgNodeEllipse.h"
 
 #include "platform/StringNumber.h"
-#include "sdk/core/AttributeEnums.h"
-#include "sdk/core/ColorParser.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SvgFillGradient.h"
-#include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeType.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -21,7 +16,7 @@ CString Formatted(const char16_t *format, float value) {
 
 } // namespace
 
-CSvgNodeEllipse::CSvgNodeEllipse() : m_strFill(u"rgb(0,174,238)"), m_strFillParsed(m_strFill) {
+CSvgNodeEllipse::CSvgNodeEllipse() {
   Set_pg_nodename(u"ellipse");
   Set_pg_type(DEF_NODE_ELLIPSE);
   Set_stroke_width(2, false);
@@ -39,16 +34,12 @@ void CSvgNodeEllipse::Clone(CSvgNodeBase *source) {
   m_fRx = other->m_fRx;
   m_fRy = other->m_fRy;
   m_fR = other->m_fR;
-  m_nPatternBrush = other->m_nPatternBrush;
-  const unsigned char *fill = other->Get_fill();
-  Set_fill(fill[0], fill[1], fill[2], other->m_bPresentFill);
-  m_fFillOpacity = other->m_fFillOpacity;
+  CopyFill(*other);
   m_bPresentCx = other->m_bPresentCx;
   m_bPresentCy = other->m_bPresentCy;
   m_bPresentRx = other->m_bPresentRx;
   m_bPresentRy = other->m_bPresentRy;
   m_bPresentR = other->m_bPresentR;
-  m_bPresentFillOpacity = other->m_bPresentFillOpacity;
   if (other->Get_use_text()) {
     static_cast<CSvgText &>(*this) = *other;
     const unsigned char *color = other->Get_text_color();
@@ -72,23 +63,14 @@ bool CSvgNodeEllipse::GetAttribute(const char16_t *name, VariableStruct *var) {
                   {u"cy", &m_fCy, circle || ellipse},
                   {u"rx", &m_fRx, ellipse},
                   {u"ry", &m_fRy, ellipse},
-                  {u"r", &m_fR, circle},
-                  {u"fill_opacity", &m_fFillOpacity, true}};
+                  {u"r", &m_fR, circle}};
   for (const auto &entry : geometry) {
     if (entry.answered && key == entry.name) {
       DescribeValue(var, entry.field);
       return true;
     }
   }
-  if (key == u"fill") {
-    DescribeValue(var, &m_strFill);
-    return true;
-  }
-  if (key == u"pattern_brush") {
-    DescribeValue(var, &m_nPatternBrush);
-    return true;
-  }
-  if (GetTextAttribute(name, var))
+  if (DescribeFill(key, var) || GetTextAttribute(name, var))
     return true;
   var->type = -1;
   var->pValue = nullptr;
@@ -117,25 +99,8 @@ bool CSvgNodeEllipse::SetAttribute(const char16_t *name, const char16_t *value) 
       return true;
     }
   }
-  if (key == u"fill") {
-    if (text.Left(3) == u"url") {
-      ApplyFillGradientUrl(*this, text);
-      return true;
-    }
-    unsigned char color[4] = {m_fill[0], m_fill[1], m_fill[2], 255};
-    const int parts = ParseColorValue(text, color);
-    if (parts == 3 || parts == 4)
-      Set_fill(color[0], color[1], color[2], true);
+  if (ReadFill(*this, key, text, false))
     return true;
-  }
-  if (key == u"pattern-brush") {
-    m_nPatternBrush = ParsePatternBrushType(text);
-    return true;
-  }
-  if (key == u"fill-opacity") {
-    Set_fill_opacity(static_cast<float>(qm::ReadFloat(text)), true);
-    return true;
-  }
   if (key == u"use-text") {
     Set_use_text(text.MakeLower() == u"true");
     return true;
@@ -150,34 +115,7 @@ void CSvgNodeEllipse::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   WriteAttribute(file, prefix, u"rx", Formatted(u"%4.2f", m_fRx));
   WriteAttribute(file, prefix, u"ry", Formatted(u"%4.2f", m_fRy));
   WriteAttribute(file, prefix, u"r", Formatted(u"%4.2f", m_fR));
-  if (CSvgNodeGradient *gradient = GetGradientNode()) {
-    CString url;
-    url.Format(u"url(#%s)", gradient->Get_id());
-    WriteAttribute(file, prefix, u"fill", url);
-  } else {
-    WriteAttribute(file, prefix, u"fill", ColorToRgbText(Get_fill()));
-  }
-  WriteAttribute(file, prefix, u"fill-opacity", Formatted(u"%4.2f", m_fFillOpacity));
-  if (m_nPatternBrush != 0)
-    WriteAttribute(file, prefix, u"pattern-brush", PatternBrushTypeToString(m_nPatternBrush));
+  for (const auto &[fillKey, fillText] : SavedFill(*this, u"%4.2f", true))
+    WriteAttribute(file, prefix, fillKey, fillText);
   SaveTextAttribute(file, prefix);
-}
-
-unsigned char *CSvgNodeEllipse::Get_fill() {
-  if (m_strFill != m_strFillParsed) {
-    m_strFillParsed = m_strFill;
-    unsigned char color[4] = {m_fill[0], m_fill[1], m_fill[2], 255};
-    if (ParseColorValue(m_strFillParsed, color) != -1)
-      std::copy_n(color, 3, m_fill);
-  }
-  return m_fill;
-}
-
-void CSvgNodeEllipse::Set_fill(unsigned char red, unsigned char green, unsigned char blue,
-                               bool present) {
-  m_fill[0] = red;
-  m_fill[1] = green;
-  m_fill[2] = blue;
-  m_bPresentFill = present;
-  m_strFill = ColorToRgbText(m_fill);
 }

@@ -2,9 +2,10 @@
 // The "ellipse" and "circle" elements (one class, the element name and type code tell them
 // apart), with a fill colour or gradient and an optional inner text.
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgShapeFill.h"
 #include "sdk/svg/SvgText.h"
 
-class QM_EXPORT CSvgNodeEllipse : public CSvgNodeGbase, public CSvgText {
+class QM_EXPORT CSvgNodeEllipse : public CSvgNodeGbase, public CSvgText, public CSvgShapeFill {
 public:
   CSvgNodeEllipse();
   ~CSvgNodeEllipse() override;
@@ -33,18 +34,6 @@ public:
   void Set_r(float value, bool present) { Store(m_fR, m_bPresentR, value, present); }
   bool Get_b_r() const { return m_bPresentR; }
 
-  // The fill bytes, first re-read from the fill text when that text was changed in place.
-  unsigned char *Get_fill();
-  void Set_fill(unsigned char red, unsigned char green, unsigned char blue, bool present);
-  bool Get_b_fill() const { return m_bPresentFill; }
-  float Get_fill_opacity() const { return m_fFillOpacity; }
-  void Set_fill_opacity(float value, bool present) {
-    Store(m_fFillOpacity, m_bPresentFillOpacity, value, present);
-  }
-  bool Get_b_fill_opacity() const { return m_bPresentFillOpacity; }
-  int Get_pattern_brush() const { return m_nPatternBrush; }
-  void Set_pattern_brush(int code) { m_nPatternBrush = code; }
-
 private:
   template <typename T> static void Store(T &field, bool &flag, T value, bool present) {
     field = value;
@@ -56,16 +45,9 @@ private:
   float m_fRx = 0;
   float m_fRy = 0;
   float m_fR = 0;
-  unsigned char m_fill[3] = {0, 174, 238};
-  float m_fFillOpacity = 1;
-  int m_nPatternBrush = 0;
   bool m_bPresentCx = false;
   bool m_bPresentCy = false;
   bool m_bPresentRx = false;
   bool m_bPresentRy = false;
   bool m_bPresentR = false;
-  bool m_bPresentFill = false;
-  bool m_bPresentFillOpacity = false;
-  CString m_strFill;
-  CString m_strFillParsed;
 };

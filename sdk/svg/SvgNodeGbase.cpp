@@ -4,6 +4,7 @@
 #include "platform/Ui.h"
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/core/ColorParser.h"
+#include "sdk/core/FixedText.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgHandler.h"
@@ -85,8 +86,8 @@ void CSvgNodeGbase::Clone(CSvgNodeBase *source) {
     return;
   SetGradientNode(other->m_pGradient != nullptr ? CopyGradient(other->m_pGradient) : nullptr);
   m_bVisibility = other->m_bVisibility;
-  std::copy_n(other->Get_stroke(), 3, m_stroke);
-  WriteStrokeText();
+  const unsigned char *stroke = other->Get_stroke();
+  m_strokeColor.Set(stroke[0], stroke[1], stroke[2]);
   m_fStrokeOpacity = other->m_fStrokeOpacity;
   m_fStrokeWidth = other->m_fStrokeWidth;
   m_fXTranslate = other->m_fXTranslate;
@@ -156,7 +157,7 @@ bool CSvgNodeGbase::GetAttribute(const char16_t *name, VariableStruct *var) {
     }
   }
   if (key == u"stroke") {
-    DescribeValue(var, &m_strStroke);
+    DescribeValue(var, &m_strokeColor.text);
     return true;
   }
   if (key == u"stroke_linecap") {
@@ -409,22 +410,13 @@ CString CSvgNodeGbase::GetStyleValue(bool inlineForm) {
 }
 
 unsigned char *CSvgNodeGbase::Get_stroke() {
-  if (m_strStroke != m_strStrokeParsed) {
-    m_strStrokeParsed = m_strStroke;
-    unsigned char color[4] = {m_stroke[0], m_stroke[1], m_stroke[2], 255};
-    if (ParseColorValue(m_strStrokeParsed, color) != -1)
-      std::copy_n(color, 3, m_stroke);
-  }
-  return m_stroke;
+  return m_strokeColor.Get();
 }
 
 void CSvgNodeGbase::Set_stroke(unsigned char red, unsigned char green, unsigned char blue,
                                bool present) {
-  m_stroke[0] = red;
-  m_stroke[1] = green;
-  m_stroke[2] = blue;
+  m_strokeColor.Set(red, green, blue);
   m_bPresentStroke = present;
-  WriteStrokeText();
 }
 
 int CSvgNodeGbase::Get_stroke_linecap() {
@@ -449,12 +441,5 @@ void CSvgNodeGbase::Set_stroke_dasharray(const char16_t *text, bool present) {
 }
 
 void CSvgNodeGbase::CopyText(char16_t *dest, std::size_t capacity, const char16_t *text) {
-  const std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
-  const std::size_t n = std::min(view.size(), capacity - 1);
-  std::copy_n(view.data(), n, dest);
-  dest[n] = u'\0';
-}
-
-void CSvgNodeGbase::WriteStrokeText() {
-  m_strStroke = ColorToRgbText(m_stroke);
+  CopyFixedText(dest, capacity, text);
 }

@@ -2,6 +2,7 @@
 // Base of every drawn node: stroke, visibility, the transform as separate values, position
 // scales, flips, lock, the thirteen event handler attributes, clip path, style resources and
 // the fill gradient, which the node owns together with its local style resource.
+#include "sdk/svg/SvgColorText.h"
 #include "sdk/svg/SvgNodeBase.h"
 
 #include <cstddef>
@@ -194,10 +195,10 @@ private:
   void SetEventText(int kind, const char16_t *text) {
     CopyText(m_szEvent[kind], kEventTextSize, text);
   }
-  void WriteStrokeText();
 
   bool m_bVisibility = true;
-  unsigned char m_stroke[3] = {0, 119, 189};
+  // The stroke text stays empty until a colour is set.
+  SvgColorText m_strokeColor{0, 119, 189};
   float m_fStrokeOpacity = 1;
   float m_fStrokeWidth = 1;
   float m_fXTranslate = 0;
@@ -235,8 +236,6 @@ private:
   CSvgNodeClipPath *m_pClipPath = nullptr;
   CString m_strClipPath;
   bool m_bNodePinGraphic = false;
-  CString m_strStroke;
-  CString m_strStrokeParsed;
   CString m_strLineCap;
   CString m_strLineCapParsed;
   CString m_strLineJoin;

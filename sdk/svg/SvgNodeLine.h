@@ -1,6 +1,7 @@
 #pragma once
 // The "line" element: one segment from (x1, y1) to (x2, y2) with an optional arrow head at
-// each end. The arrow attributes are shared with the polyline through CSvgArrowEnds.
+// each end. The arrow attributes are shared with the polyline through CSvgArrowEnds and
+// CSvgArrowAttributes.
 #include "sdk/svg/SvgNodeGbase.h"
 
 #include <array>
@@ -49,30 +50,10 @@ public:
   End end;
 };
 
-class QM_EXPORT CSvgNodeLine : public CSvgNodeGbase {
+// The arrow accessors that the line and the polyline offer alike, over the arrow ends they
+// hold.
+class QM_EXPORT CSvgArrowAttributes {
 public:
-  CSvgNodeLine();
-  ~CSvgNodeLine() override;
-
-  // Coordinates and arrow values from the source; every present flag of this node cleared.
-  void Clone(CSvgNodeBase *source) override;
-  bool GetAttribute(const char16_t *name, VariableStruct *var) override;
-  bool SetAttribute(const char16_t *name, const char16_t *value) override;
-  void SaveAttribute(qm::Writer *file, const char16_t *prefix) override;
-
-  float Get_x1() const { return m_fX1; }
-  void Set_x1(float value, bool present) { Store(m_fX1, m_bPresentX1, value, present); }
-  bool Get_b_x1() const { return m_bPresentX1; }
-  float Get_y1() const { return m_fY1; }
-  void Set_y1(float value, bool present) { Store(m_fY1, m_bPresentY1, value, present); }
-  bool Get_b_y1() const { return m_bPresentY1; }
-  float Get_x2() const { return m_fX2; }
-  void Set_x2(float value, bool present) { Store(m_fX2, m_bPresentX2, value, present); }
-  bool Get_b_x2() const { return m_bPresentX2; }
-  float Get_y2() const { return m_fY2; }
-  void Set_y2(float value, bool present) { Store(m_fY2, m_bPresentY2, value, present); }
-  bool Get_b_y2() const { return m_bPresentY2; }
-
   int Get_pg_begin_arrow_type() { return CSvgArrowEnds::TypeCode(m_arrows.begin); }
   void Set_pg_begin_arrow_type(int code, bool present) {
     Store(m_arrows.begin.type, m_arrows.begin.presentType, code, present);
@@ -115,6 +96,40 @@ public:
   }
   bool Get_b_pg_end_arrow_span() const { return m_arrows.end.presentSpan; }
 
+protected:
+  CSvgArrowEnds m_arrows;
+
+private:
+  template <typename T> static void Store(T &field, bool &flag, T value, bool present) {
+    field = value;
+    flag = present;
+  }
+};
+
+class QM_EXPORT CSvgNodeLine : public CSvgNodeGbase, public CSvgArrowAttributes {
+public:
+  CSvgNodeLine();
+  ~CSvgNodeLine() override;
+
+  // Coordinates and arrow values from the source; every present flag of this node cleared.
+  void Clone(CSvgNodeBase *source) override;
+  bool GetAttribute(const char16_t *name, VariableStruct *var) override;
+  bool SetAttribute(const char16_t *name, const char16_t *value) override;
+  void SaveAttribute(qm::Writer *file, const char16_t *prefix) override;
+
+  float Get_x1() const { return m_fX1; }
+  void Set_x1(float value, bool present) { Store(m_fX1, m_bPresentX1, value, present); }
+  bool Get_b_x1() const { return m_bPresentX1; }
+  float Get_y1() const { return m_fY1; }
+  void Set_y1(float value, bool present) { Store(m_fY1, m_bPresentY1, value, present); }
+  bool Get_b_y1() const { return m_bPresentY1; }
+  float Get_x2() const { return m_fX2; }
+  void Set_x2(float value, bool present) { Store(m_fX2, m_bPresentX2, value, present); }
+  bool Get_b_x2() const { return m_bPresentX2; }
+  float Get_y2() const { return m_fY2; }
+  void Set_y2(float value, bool present) { Store(m_fY2, m_bPresentY2, value, present); }
+  bool Get_b_y2() const { return m_bPresentY2; }
+
 private:
   template <typename T> static void Store(T &field, bool &flag, T value, bool present) {
     field = value;
@@ -125,7 +140,6 @@ private:
   float m_fY1 = 0;
   float m_fX2 = 0;
   float m_fY2 = 0;
-  CSvgArrowEnds m_arrows;
   bool m_bPresentX1 = false;
   bool m_bPresentY1 = false;
   bool m_bPresentX2 = false;

@@ -3,11 +3,12 @@
 // A path may also carry a preset shape kind, held both as a code (0 for a plain path, 100 to
 // 208) and as its name text; the two are not always in step, and each is saved as it is.
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgShapeFill.h"
 #include "sdk/svg/SvgText.h"
 
 #include <cstddef>
 
-class QM_EXPORT CSvgNodePath : public CSvgNodeGbase, public CSvgText {
+class QM_EXPORT CSvgNodePath : public CSvgNodeGbase, public CSvgText, public CSvgShapeFill {
 public:
   static constexpr std::size_t kExtTypeTextSize = 64;
 
@@ -31,18 +32,6 @@ public:
     m_bPresentD = present;
   }
   bool Get_b_d() const { return m_bPresentD; }
-  // The fill bytes, first re-read from the fill text when that text was changed in place.
-  unsigned char *Get_fill();
-  void Set_fill(unsigned char red, unsigned char green, unsigned char blue, bool present);
-  bool Get_b_fill() const { return m_bPresentFill; }
-  float Get_fill_opacity() const { return m_fFillOpacity; }
-  void Set_fill_opacity(float opacity, bool present) {
-    m_fFillOpacity = opacity;
-    m_bPresentFillOpacity = present;
-  }
-  bool Get_b_fill_opacity() const { return m_bPresentFillOpacity; }
-  int Get_pattern_brush() const { return m_nPatternBrush; }
-  void Set_pattern_brush(int code) { m_nPatternBrush = code; }
 
   int GetExtType() const { return m_nExtType; }
   // Stores the code; a preset code (100 to 208) also writes its name into the shape type text,
@@ -56,17 +45,8 @@ public:
   void SetParsingExtType(CString text);
 
 private:
-  void WriteFillText();
-
   char16_t m_szExtType[kExtTypeTextSize] = {};
   int m_nExtType = 0;
-  unsigned char m_fill[3] = {0, 174, 238};
-  float m_fFillOpacity = 1;
   CString m_strD;
-  int m_nPatternBrush = 0;
-  bool m_bPresentFill = false;
-  bool m_bPresentFillOpacity = false;
   bool m_bPresentD = false;
-  CString m_strFill;
-  CString m_strFillParsed;
 };

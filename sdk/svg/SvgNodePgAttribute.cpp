@@ -1,8 +1,6 @@
 #include "sdk/svg/SvgNodePgAttribute.h"
 
 #include "sdk/core/DataType.h"
-#include "sdk/core/Dimension.h"
-#include "sdk/core/ElementValue.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
@@ -10,9 +8,6 @@
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/ValueNodeSupport.h"
-
-#include <cstring>
-#include <string_view>
 
 namespace {
 
@@ -27,7 +22,7 @@ bool IsCreatableCode(int code) {
 
 } // namespace
 
-CSvgNodePgAttribute::CSvgNodePgAttribute() : m_strInitial(u"0") {
+CSvgNodePgAttribute::CSvgNodePgAttribute() : CValueNodeData(-1, 0), m_strInitial(u"0") {
   Set_pg_type(DEF_NODE_PG_ATTRIBUTE);
   Set_pg_nodename(u"pg-attribute");
 }
@@ -41,21 +36,9 @@ void CSvgNodePgAttribute::Set_type(const char16_t *text) {
   m_nVariableType = DataTypeNameToCode(CString(text));
 }
 
-void CSvgNodePgAttribute::Set_color(unsigned char red, unsigned char green, unsigned char blue) {
-  m_display.color[0] = red;
-  m_display.color[1] = green;
-  m_display.color[2] = blue;
-}
-
 void CSvgNodePgAttribute::Set_variable(const char16_t *text) {
   const int count = SplitVariableText(CString(text), m_strVariable, m_strArrayDimension, m_vDims);
   m_nArraySize = count < 0 ? 0 : count;
-}
-
-void CSvgNodePgAttribute::SetArrayDimension(const char16_t *text) {
-  m_strArrayDimension = text;
-  m_vDims.clear();
-  ParseArrayDimensions(m_strArrayDimension, m_vDims);
 }
 
 bool CSvgNodePgAttribute::SetAttribute(const char16_t *name, const char16_t *value) {
@@ -108,13 +91,6 @@ bool CSvgNodePgAttribute::GetAttribute(const char16_t *name, VariableStruct *var
   var->type = -1;
   var->pValue = nullptr;
   return false;
-}
-
-void CSvgNodePgAttribute::FreeValue() {
-  FreeValueMemory(m_pValue, m_nAllocType, m_pStructItem, m_nAllocCount);
-  m_pValue = nullptr;
-  m_nAllocCount = 0;
-  m_nAllocType = -1;
 }
 
 void CSvgNodePgAttribute::CreateVariable() {
@@ -171,39 +147,12 @@ void CSvgNodePgAttribute::DeleteVariable() {
   m_nAllocSize = 0;
 }
 
-const char16_t *CSvgNodePgAttribute::GetValue(int index) {
-  if (m_pValue == nullptr || m_nVariableType == -1)
-    return m_strValue;
-  m_strValue = Block().ElementText(index);
-  return m_strValue;
-}
-
-void CSvgNodePgAttribute::SetValue(const char16_t *text, int index) {
-  Block().SetElement(CString(text), index);
-}
-
-CString CSvgNodePgAttribute::GetValues() {
-  return Block().JoinedText();
-}
-
 bool CSvgNodePgAttribute::SetValueByName(const CString &path, const CString &value, bool report) {
   if (m_nVariableType == DEF_STRUCT) {
-    if (m_pStructItem == nullptr) {
-      CString message;
-      message.Format(u"error : No structure information is assigned.(%s %s)", Get_type(),
-                     m_strVariable);
-      ReportValueNode(message);
-      return false;
-    }
     const CString full = m_nArraySize <= 1 ? m_strVariable + u"." + path : path;
-    return SetStructMemberByName(m_pStructItem, full, value, m_strVariable, m_vDims, m_pValue,
-                                 m_nAllocSize, report);
+    return Block().SetStructMember(m_pStructItem, Get_type(), m_strVariable, full, value, report);
   }
   return Block().SetByPath(path, value);
-}
-
-bool CSvgNodePgAttribute::GetVariablePointer(const CString &path, VariableStruct *var) {
-  return Block().Describe(m_pStructItem, path, m_strArrayDimension, var);
 }
 
 void CSvgNodePgAttribute::SetValueByMemcpy(const void *source, int index) {
@@ -213,10 +162,6 @@ void CSvgNodePgAttribute::SetValueByMemcpy(const void *source, int index) {
     return;
   }
   block.CopyElement(source, index);
-}
-
-void CSvgNodePgAttribute::SetValueToString(const CString &text, int index) {
-  Block().SetString(text, index);
 }
 
 void CSvgNodePgAttribute::SetInitialValue(const CString &given) {
@@ -250,35 +195,9 @@ void CSvgNodePgAttribute::SetInitialValue(const CString &given) {
     SetValue(m_strInitial, 0);
 }
 
-void CSvgNodePgAttribute::SetStructInitial(StructItem *item, int start,
-                                           const std::vector<CString> &fields, int *next) {
-  SetStructValueFields(m_pValue, m_nAllocSize, item, start, fields, next);
-}
-
-CString CSvgNodePgAttribute::GetStructInitial(StructItem *item, int start) {
-  return GetStructValueText(m_pValue, m_nAllocSize, item, start);
-}
-
 CString CSvgNodePgAttribute::GetStructInitialValue() {
-  if (m_nVariableType != DEF_STRUCT) {
-    ShowNotAStructure(m_strVariable);
-    return u"{}";
-  }
-  if (m_pStructItem == nullptr) {
-    if (m_nArraySize < 2) {
-      ShowNoStructDefinition(m_strVariable);
-    }
-    return CString();
-  }
-  return Block().StructText(m_pStructItem);
-}
-
-CString CSvgNodePgAttribute::GetValueByOffset(int offset, int code) {
-  return Block().ValueAtOffset(offset, code);
-}
-
-CString CSvgNodePgAttribute::GetValueByOffsetFromChar(int offset, int code) {
-  return Block().CharsAtOffset(offset, code);
+  // An array of structures without its definition gives its empty text silently.
+  return Block().StructInitialText(m_pStructItem, m_strVariable, m_nArraySize < 2);
 }
 
 void CSvgNodePgAttribute::Clone(CSvgNodeBase *node) {

@@ -18,18 +18,6 @@ CString NumberText(const char16_t *format, float value) {
   return text;
 }
 
-// Re-reads the colour bytes when the text was changed since it was last parsed; a text the
-// parser rejects keeps the bytes.
-unsigned char *ReparseColor(unsigned char *bytes, const CString &text, CString &parsed) {
-  if (text != parsed) {
-    parsed = text;
-    unsigned char color[4] = {bytes[0], bytes[1], bytes[2], 255};
-    if (ParseColorValue(parsed, color) != -1)
-      std::copy_n(color, 3, bytes);
-  }
-  return bytes;
-}
-
 // The colour of a page text; a text the parser rejects keeps the current bytes.
 void ReadColor(const CString &text, const unsigned char *current, unsigned char *color) {
   std::copy_n(current, 3, color);
@@ -169,8 +157,8 @@ bool CSvgNodePgEditBox::GetAttribute(const char16_t *name, VariableStruct *var) 
   };
   const TextField texts[] = {{u"font_family", &m_strFontFamily},
                              {u"font_weight", &m_strFontWeight},
-                             {u"fill", &m_strFill},
-                             {u"text_color", &m_strTextColor}};
+                             {u"fill", &m_fillColor.text},
+                             {u"text_color", &m_textColor.text}};
   for (const TextField &field : texts) {
     if (key == field.name) {
       DescribeValue(var, field.value);
@@ -227,7 +215,7 @@ bool CSvgNodePgEditBox::SetAttribute(const char16_t *name, const char16_t *value
   if (key == u"fill" || key == u"text-color") {
     const bool fill = key == u"fill";
     unsigned char color[4];
-    ReadColor(text, fill ? m_fill : m_textColor, color);
+    ReadColor(text, fill ? m_fillColor.rgb : m_textColor.rgb, color);
     if (fill)
       Set_fill(color[0], color[1], color[2]);
     else
@@ -399,25 +387,19 @@ void CSvgNodePgEditBox::Set_password(bool flag) {
 }
 
 unsigned char *CSvgNodePgEditBox::Get_fill() {
-  return ReparseColor(m_fill, m_strFill, m_strFillParsed);
+  return m_fillColor.Get();
 }
 
 void CSvgNodePgEditBox::Set_fill(unsigned char red, unsigned char green, unsigned char blue) {
-  m_fill[0] = red;
-  m_fill[1] = green;
-  m_fill[2] = blue;
-  m_strFill = ColorToRgbText(m_fill);
+  m_fillColor.Set(red, green, blue);
 }
 
 unsigned char *CSvgNodePgEditBox::Get_text_color() {
-  return ReparseColor(m_textColor, m_strTextColor, m_strTextColorParsed);
+  return m_textColor.Get();
 }
 
 void CSvgNodePgEditBox::Set_text_color(unsigned char red, unsigned char green, unsigned char blue) {
-  m_textColor[0] = red;
-  m_textColor[1] = green;
-  m_textColor[2] = blue;
-  m_strTextColor = ColorToRgbText(m_textColor);
+  m_textColor.Set(red, green, blue);
 }
 
 CSvgNodeBase *CSvgNodePgEditBox::CreateTextChild(bool asLast) {

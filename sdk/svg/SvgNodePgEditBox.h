@@ -2,6 +2,7 @@
 // A rectangular text-entry box ("pg-editbox"): geometry, fill, font, text colour, alignment
 // and the flags of the edit control. Its text is held by a "#text" child, except in a password
 // box, which keeps the text to itself so that it never reaches a page file or a descriptor.
+#include "sdk/svg/SvgColorText.h"
 #include "sdk/svg/SvgNodeGbase.h"
 
 class QM_EXPORT CSvgNodePgEditBox : public CSvgNodeGbase {
@@ -96,13 +97,13 @@ private:
   float m_fHeight = 0;
   float m_fRx = 0;
   float m_fRy = 0;
-  unsigned char m_fill[3] = {200, 200, 200};
+  SvgColorText m_fillColor{200, 200, 200};
   float m_fFillOpacity = 1;
   CString m_strFontFamily;
   float m_fFontSize = 20;
   CString m_strFontWeight;
   int m_nFontStyle = 0;
-  unsigned char m_textColor[3] = {0, 0, 0};
+  SvgColorText m_textColor;
   bool m_bDisabled = false;
   bool m_bMultiline = false;
   bool m_bPassword = false;
@@ -118,10 +119,6 @@ private:
   bool m_bAutoScroll = false;
   bool m_bHorizontalScroll = false;
   bool m_bVerticalScroll = false;
-  CString m_strTextColor;
-  CString m_strTextColorParsed;
-  CString m_strFill;
-  CString m_strFillParsed;
   // The text of a password box, never written to a file or a descriptor's value text.
   CString m_strPasswordText;
 };

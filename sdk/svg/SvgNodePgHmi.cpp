@@ -1,5 +1,6 @@
 #include "sdk/svg/SvgNodePgHmi.h"
 
+#include "sdk/core/FixedText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/ValueNodeSupport.h"
 

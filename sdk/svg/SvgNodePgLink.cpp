@@ -3,6 +3,7 @@
 #include "platform/StringNumber.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/ElementValue.h"
+#include "sdk/core/FixedText.h"
 #include "sdk/core/JsonBuilder.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/core/TypedMemory.h"

@@ -2,7 +2,7 @@
 
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
-#include "sdk/core/ElementValue.h"
+#include "sdk/core/FixedText.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 namespace {
 
@@ -76,7 +75,7 @@ int TypeElementSize(const CString &typeName, StructItem **item) {
 
 } // namespace
 
-CSvgNodePgPin::CSvgNodePgPin() {
+CSvgNodePgPin::CSvgNodePgPin() : CValueNodeData(0, 1) {
   Set_pg_type(DEF_NODE_PG_PIN);
   Set_pg_nodename(u"pg-pin");
   m_strVariable.Format(u"STATIC_%d", ++g_nPinCounter);
@@ -101,7 +100,7 @@ CSvgNodePgPin::~CSvgNodePgPin() {
   }
   m_linkList.clear();
   if (!m_bInterface)
-    FreeOwnMemory();
+    FreeValue();
 }
 
 void CSvgNodePgPin::Set_type(const char16_t *text) {
@@ -115,18 +114,6 @@ void CSvgNodePgPin::Set_desc(const char16_t *text) {
 
 void CSvgNodePgPin::Set_pin_type(const char16_t *text) {
   CopyFixedText(m_szPinType, text);
-}
-
-void CSvgNodePgPin::Set_color(unsigned char red, unsigned char green, unsigned char blue) {
-  m_display.color[0] = red;
-  m_display.color[1] = green;
-  m_display.color[2] = blue;
-}
-
-void CSvgNodePgPin::SetArrayDimension(const char16_t *text) {
-  m_strArrayDimension = text;
-  m_vDims.clear();
-  ParseArrayDimensions(m_strArrayDimension, m_vDims);
 }
 
 void CSvgNodePgPin::Set_variable(const char16_t *text) {
@@ -169,14 +156,6 @@ bool CSvgNodePgPin::SetAttribute(const char16_t *name, const char16_t *value) {
     return false;
   }
   return true;
-}
-
-void CSvgNodePgPin::FreeOwnMemory() {
-  // Structure blocks are freed with the definition they were made with while it is still set.
-  FreeValueMemory(m_pValue, m_nAllocType, m_pStructItem, m_nAllocCount);
-  m_pValue = nullptr;
-  m_nAllocCount = 0;
-  m_nAllocType = -1;
 }
 
 void CSvgNodePgPin::CreateVariable() {
@@ -232,7 +211,7 @@ void CSvgNodePgPin::DeleteVariable() {
       ShowValueNodeError(u"Unknown variable type delete requested.");
       return;
     }
-    FreeOwnMemory();
+    FreeValue();
   }
   m_pStructItem = nullptr;
   m_nAllocSize = 0;
@@ -305,44 +284,8 @@ void CSvgNodePgPin::SetInitialValue(const void *memory, const CString &typeName,
   CopyWholeValue(memory, count, size);
 }
 
-void CSvgNodePgPin::SetStructInitial(StructItem *item, int start,
-                                     const std::vector<CString> &fields, int *next) {
-  SetStructValueFields(m_pValue, m_nAllocSize, item, start, fields, next);
-}
-
-CString CSvgNodePgPin::GetStructInitial(StructItem *item, int start) {
-  return GetStructValueText(m_pValue, m_nAllocSize, item, start);
-}
-
 CString CSvgNodePgPin::GetStructInitialValue() {
-  if (m_nVariableType != DEF_STRUCT) {
-    ShowNotAStructure(m_strVariable);
-    return u"{}";
-  }
-  if (m_pStructItem == nullptr) {
-    ShowNoStructDefinition(m_strVariable);
-    return CString();
-  }
-  return Block().StructText(m_pStructItem);
-}
-
-const char16_t *CSvgNodePgPin::GetValue(int index) {
-  if (m_pValue == nullptr || m_nVariableType == -1)
-    return m_strValue;
-  m_strValue = Block().ElementText(index);
-  return m_strValue;
-}
-
-void CSvgNodePgPin::SetValue(const char16_t *text, int index) {
-  Block().SetElement(CString(text), index);
-}
-
-CString CSvgNodePgPin::GetValues() {
-  return Block().JoinedText();
-}
-
-void CSvgNodePgPin::SetValueToString(const CString &text, int index) {
-  Block().SetString(text, index);
+  return Block().StructInitialText(m_pStructItem, m_strVariable, true);
 }
 
 void CSvgNodePgPin::SetValueByMemcpy(const void *memory, int byteCount) {
@@ -364,22 +307,9 @@ void CSvgNodePgPin::SetValueByMemcpy(const void *memory, int byteCount) {
 }
 
 bool CSvgNodePgPin::SetValueByName(const CString &path, const CString &value, bool report) {
-  if (m_nVariableType == DEF_STRUCT) {
-    if (m_pStructItem == nullptr) {
-      CString message;
-      message.Format(u"error : No structure information is assigned.(%s %s)", Get_type(),
-                     m_strVariable);
-      ReportValueNode(message);
-      return false;
-    }
-    return SetStructMemberByName(m_pStructItem, path, value, m_strVariable, m_vDims, m_pValue,
-                                 m_nAllocSize, report);
-  }
+  if (m_nVariableType == DEF_STRUCT)
+    return Block().SetStructMember(m_pStructItem, Get_type(), m_strVariable, path, value, report);
   return Block().SetByPath(path, value);
-}
-
-bool CSvgNodePgPin::GetVariablePointer(const CString &path, VariableStruct *var) {
-  return Block().Describe(m_pStructItem, path, m_strArrayDimension, var);
 }
 
 bool CSvgNodePgPin::GetStructPointerAndType(const CString &path, VariableStruct *var) {
@@ -414,14 +344,6 @@ bool CSvgNodePgPin::GetStructPointerAndType(const CString &path, VariableStruct 
   message.Format(u"error : %s : Global Variable need append parameter.", path);
   ShowValueNodeError(message);
   return false;
-}
-
-CString CSvgNodePgPin::GetValueByOffset(int offset, int code) {
-  return Block().ValueAtOffset(offset, code);
-}
-
-CString CSvgNodePgPin::GetValueByOffsetFromChar(int offset, int code) {
-  return Block().CharsAtOffset(offset, code);
 }
 
 void CSvgNodePgPin::SetInterface(int code, void *memory, int size, SlaveDeviceStruct *device) {

@@ -12,7 +12,7 @@ class CSvgNodePgLink;
 struct StructItem;
 struct SlaveDeviceStruct;
 
-class QM_EXPORT CSvgNodePgPin : public CSvgNodeBase {
+class QM_EXPORT CSvgNodePgPin : public CSvgNodeBase, public CValueNodeData {
 public:
   CSvgNodePgPin();
   // The pin owns its value memory and is listed by its links, so it is never copied by value.
@@ -40,18 +40,6 @@ public:
   // Stored only; SetInitialValue applies an initial text.
   char16_t *Get_initial() { return m_strInitial.GetBuffer(); }
   void Set_initial(const char16_t *text) { m_strInitial = text; }
-  bool Get_readonly() const { return m_display.readonly; }
-  void Set_readonly(bool flag) { m_display.readonly = flag; }
-  bool Get_visibility() const { return m_display.visibility; }
-  void Set_visibility(bool flag) { m_display.visibility = flag; }
-  unsigned char *Get_color() { return m_display.color; }
-  void Set_color(unsigned char red, unsigned char green, unsigned char blue);
-  char16_t *Get_min() { return m_display.min.GetBuffer(); }
-  void Set_min(const char16_t *text) { m_display.min = text; }
-  char16_t *Get_max() { return m_display.max.GetBuffer(); }
-  void Set_max(const char16_t *text) { m_display.max = text; }
-  char16_t *Get_unit() { return m_display.unit.GetBuffer(); }
-  void Set_unit(const char16_t *text) { m_display.unit = text; }
   bool Get_auto() const { return m_bAuto; }
   void Set_auto(bool flag) { m_bAuto = flag; }
   char16_t *Get_auto_interface() { return m_strAutoInterface.GetBuffer(); }
@@ -60,19 +48,6 @@ public:
   void Set_auto_datatype(const char16_t *text) { m_strAutoDatatype = text; }
   bool GetInterface() const { return m_bInterface; }
 
-  void *GetValuePointer() const { return m_pValue; }
-  int GetVariableType() const { return m_nVariableType; }
-  int GetArraySize() const { return m_nArraySize; }
-  // Stores the count only; nothing is reallocated.
-  void SetArraySize(int count) { m_nArraySize = count; }
-  int GetAllocSize() const { return m_nAllocSize; }
-  void SetAllocSize(int size) { m_nAllocSize = size; }
-  CString GetArrayDimension() const { return m_strArrayDimension; }
-  // Sets the dimension text and parses its sizes.
-  void SetArrayDimension(const char16_t *text);
-  std::vector<int> GetDimsVector() const { return m_vDims; }
-  StructItem *GetStructItem() const { return m_pStructItem; }
-  void SetStructItem(StructItem *item) { m_pStructItem = item; }
   // The links whose source or target pin is this pin; not owned.
   std::vector<CSvgNodePgLink *> *GetLinkList() { return &m_linkList; }
   SlaveDeviceStruct *GetSlaveDevice() const { return m_pSlaveDevice; }
@@ -89,28 +64,14 @@ public:
   // Copies a whole value in: count elements of the type (an array of text pointers for
   // strings). Refused, with a report, when type or size differ.
   void SetInitialValue(const void *memory, const CString &typeName, int count);
-  // The structure walk writing fields[*next...] into the instance of item at start.
-  void SetStructInitial(StructItem *item, int start, const std::vector<CString> &fields, int *next);
   // The structure values as one text (no braces); "{}" for a pin that is not a structure.
   CString GetStructInitialValue();
-  CString GetStructInitial(StructItem *item, int start);
 
-  // Text of element index, kept in the pin until the next call; the previous text without
-  // memory or type, an empty text for an index outside the elements.
-  const char16_t *GetValue(int index);
-  // Stores the text into element index; nothing for an index outside the elements.
-  void SetValue(const char16_t *text, int index);
-  CString GetValues();
-  void SetValueToString(const CString &text, int index);
   // Copies exactly the allocation size in; reported when the count differs.
   void SetValueByMemcpy(const void *memory, int byteCount);
   bool SetValueByName(const CString &path, const CString &value, bool report);
-  // Fills type, pValue, count, dimension and size for the path; false when it names nothing.
-  bool GetVariablePointer(const CString &path, VariableStruct *var);
   // A member of a structure declared as a tree of page variables under this node.
   bool GetStructPointerAndType(const CString &path, VariableStruct *var);
-  CString GetValueByOffset(int offset, int code);
-  CString GetValueByOffsetFromChar(int offset, int code);
 
   // Works on borrowed memory from now on (never freed here).
   void SetInterface(int code, void *memory, int size, SlaveDeviceStruct *device);
@@ -138,37 +99,20 @@ public:
   CString GetUseId();
 
 private:
-  // The value memory for the element operations.
-  ValueBlock Block() const {
-    return {m_pValue, m_nVariableType, m_nArraySize < 1 ? 1 : m_nArraySize, m_nAllocSize, m_vDims};
-  }
   // The id reports of an unbound reference name: the use's id, else the symbol's.
   CString ReferenceReportId() const;
-  void FreeOwnMemory();
   void CopyWholeValue(const void *memory, int count, int size);
 
   CString m_strVariable;
   char16_t m_szDesc[64] = {};
   char16_t m_szPinType[64] = {};
   CString m_strInitial;
-  ValueDisplay m_display;
   bool m_bAuto = false;
   CString m_strAutoInterface;
   CString m_strAutoDatatype;
   bool m_bInterface = false;
-  int m_nVariableType = 0;
-  void *m_pValue = nullptr;
-  CString m_strValue;
-  StructItem *m_pStructItem = nullptr;
-  CString m_strArrayDimension;
-  std::vector<int> m_vDims;
-  int m_nArraySize = 1;
-  int m_nAllocSize = 0;
   std::vector<CSvgNodePgLink *> m_linkList;
   SlaveDeviceStruct *m_pSlaveDevice = nullptr;
   CString m_strSlaveDeviceKey;
   CString m_strHiddenInterface;
-  // The element count and type own memory was made for, so it is freed by the same rules.
-  int m_nAllocCount = 0;
-  int m_nAllocType = -1;
 };

@@ -105,15 +105,15 @@ void CSvgNodePgSetAttribute::Set_value(const char16_t *text) {
 }
 
 const CString &CSvgNodePgSetAttribute::Get_value() {
-  if (m_dataList.size() == 1) {
-    m_strValue = m_dataList.front()->value;
-  } else {
-    CString joined;
-    for (const auto &element : m_dataList)
-      joined += u"," + element->value;
-    joined.TrimLeft(u',');
-    m_strValue = joined;
+  // Leading empty elements keep their commas: the text is read back field by field, so
+  // dropping them would move every later value to a lower element.
+  CString joined;
+  for (const auto &element : m_dataList) {
+    if (&element != &m_dataList.front())
+      joined += u',';
+    joined += element->value;
   }
+  m_strValue = joined;
   return m_strValue;
 }
 
@@ -164,11 +164,17 @@ void CSvgNodePgSetAttribute::UpdateDataList(CString variable, CString value) {
   m_nArraySize = count;
   if (m_dataList.empty())
     return;
-  int position = 0;
-  size_t k = 0;
-  for (CString token = value.Tokenize(u",", position); !token.IsEmpty() && k < m_dataList.size();
-       token = value.Tokenize(u",", position))
-    m_dataList[k++]->value = token.Trim();
+  // Field k of the text, trimmed, is element k's value; an empty field leaves its element
+  // empty rather than handing its place to the next value (",,,9" sets the fourth element).
+  int start = 0;
+  for (const auto &element : m_dataList) {
+    const int comma = value.Find(u',', start);
+    CString field = comma < 0 ? value.Mid(start) : value.Mid(start, comma - start);
+    element->value = field.Trim();
+    if (comma < 0)
+      break;
+    start = comma + 1;
+  }
 }
 
 void CSvgNodePgSetAttribute::UpdateInterface() {

@@ -37,7 +37,7 @@ public:
   void Set_variable(const char16_t *text);
   void Set_value(const char16_t *text);
   const CString &Get_variable() const { return m_strVariable; }
-  // The element values joined with ",", kept as the value text.
+  // The element values joined with ",", empty ones included, kept as the value text.
   const CString &Get_value();
   // Element i's value text; empty without element i.
   CString Get_valueByIndex(int index) const;
@@ -45,7 +45,8 @@ public:
   bool Set_valueByIndex(int index, const CString &text);
   InterfaceVariable *GetInterfaceStruct(int index) const;
 
-  // Rebuilds one element per element of the variable text's shape and hands out the values.
+  // Rebuilds one element per element of the variable text's shape and hands out the values:
+  // field k of the value text (cut at every ",") to element k.
   void UpdateDataList(CString variable, CString value);
   void RemoveDataList();
   int GetArraySize() const { return m_nArraySize; }

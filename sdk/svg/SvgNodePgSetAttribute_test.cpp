@@ -1,8 +1,12 @@
 #include "sdk/svg/SvgNodePgSetAttribute.h"
 
 #include "platform/StringNumber.h"
+#include "sdk/project/DataHmiHandler.h"
+#include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeTestSupport.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 #include "sdk/svg/ValueNodeTestSupport.h"
 
@@ -10,6 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,7 +59,7 @@ TEST(PgSetAttributeElements, OneElementPerElementOfTheShape) {
   }
 }
 
-TEST(PgSetAttributeElements, ConstantsAreCutAtCommas) {
+TEST(PgSetAttributeElements, ConstantsAreCutAtEveryComma) {
   const struct {
     const char16_t *variable;
     const char16_t *value;
@@ -58,10 +67,13 @@ TEST(PgSetAttributeElements, ConstantsAreCutAtCommas) {
     const char16_t *joined;
     const char16_t *saved;
   } cases[] = {
-      {u"#a[3]", u"1,,3", {u"1", u"3", u""}, u"1,3,", u"1,3"},
+      {u"#a[3]", u"1,,3", {u"1", u"", u"3"}, u"1,,3", u"1,,3"},
       {u"#a[3]", u"1, ,3", {u"1", u"", u"3"}, u"1,,3", u"1,,3"},
       {u"#a[2]", u"1,2,3,4", {u"1", u"2"}, u"1,2", u"1,2"},
-      {u"#a[2]", u", 2", {u"2", u""}, u"2,", u"2"},
+      {u"#a[2]", u", 2", {u"", u"2"}, u",2", u",2"},
+      {u"#a[4]", u",,,9", {u"", u"", u"", u"9"}, u",,,9", u",,,9"},
+      {u"#a[3]", u"1", {u"1", u"", u""}, u"1,,", u"1"},
+      {u"#a[2]", u"", {u"", u""}, u",", u""},
       {u"#a", u" 7 ", {u"7"}, u"7", u"7"},
   };
   for (const auto &c : cases) {
@@ -76,19 +88,20 @@ TEST(PgSetAttributeElements, ConstantsAreCutAtCommas) {
   }
 }
 
-TEST(PgSetAttributeElements, JoiningDropsLeadingAndSavingTrailingCommas) {
+TEST(PgSetAttributeElements, JoiningKeepsEmptyElementsAndSavingDropsTrailingCommas) {
   CSvgNodePgSetAttribute node;
   node.Set_variable(u"#a[3]");
   node.Set_valueByIndex(0, u"1");
   node.Set_valueByIndex(2, u"3");
   EXPECT_EQ(node.Get_value(), u"1,,3");
   EXPECT_EQ(SavedText(node), u" variable=\"#a[3]\" value=\"1,,3\"");
-  // Setting the joined text again drops the empty element.
+  // Setting the joined text again keeps every value in its element.
   node.Set_value(node.Get_value());
-  EXPECT_EQ(Values(node), (Texts{u"1", u"3", u""}));
+  EXPECT_EQ(Values(node), (Texts{u"1", u"", u"3"}));
   node.Set_valueByIndex(0, u"");
   node.Set_valueByIndex(1, u"2");
-  EXPECT_EQ(node.Get_value(), u"2,");
+  node.Set_valueByIndex(2, u"");
+  EXPECT_EQ(node.Get_value(), u",2,");
   EXPECT_EQ(SavedText(node), u" variable=\"#a[3]\" value=\",2\"");
   EXPECT_FALSE(node.Set_valueByIndex(3, u"x"));
   EXPECT_EQ(node.Get_valueByIndex(3), u"");
@@ -222,6 +235,86 @@ TEST_F(PgSetAttributePass, LastingFaultsAreReportedOnceAndNeverShownInABox) {
   EXPECT_EQ(Element(1), 3);
   EXPECT_EQ(ShownCount(), 0u);
   node.SetParent(nullptr);
+}
+
+// An instance of a symbol with a four-element page variable, read from a page file and saved
+// again: an argument whose first elements are empty keeps every value in its element.
+class PgSetAttributePage : public ValueNodeTest {
+protected:
+  void SetUp() override {
+    ValueNodeTest::SetUp();
+    m_folder = std::filesystem::temp_directory_path() /
+               ("set-attribute-page-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(m_folder);
+    std::ofstream(m_folder / "gauges.svg") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<svg id="library">
+	<defs>
+		<symbol id="Gauge" type="node">
+			<pg-attribute type="int" variable="arg[4]" initial="{0,0,0,0}"></pg-attribute>
+		</symbol>
+	</defs>
+</svg>
+)";
+    hmi.AddHmiFile(u"xlink:href", u"library\\hmi\\gauges.svg");
+    CSvgHandler *library = hmi.GetHmiClass(u"library\\hmi\\gauges.svg");
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(library->LoadSvgFile(Path("gauges.svg"), 1));
+    library->InitSvgObject(library->GetRootObject(), library->GetRootObject());
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(m_folder);
+    ValueNodeTest::TearDown();
+  }
+
+  CString Path(const char *name) const { return qm::FromUtf8((m_folder / name).string()); }
+  std::unique_ptr<CSvgHandler> Load(const CString &path) {
+    auto page = std::make_unique<CSvgHandler>();
+    page->SetProjectClass(&project);
+    page->SetHmiClass(&hmi);
+    EXPECT_TRUE(page->LoadSvgFile(path, 0));
+    page->InitSvgObject(page->GetRootObject(), page->GetRootObject());
+    return page;
+  }
+  // The instance's own copy of the page variable and its argument node.
+  static CSvgNodePgAttribute *Argument(CSvgHandler &page, CSvgNodePgSetAttribute **node) {
+    auto *use =
+        static_cast<CSvgNodeUse *>(page.GetObjectById(page.GetRootObject(), u"G1", DEF_NODE_USE));
+    if (use == nullptr || use->GetSymbolChild() == nullptr)
+      return nullptr;
+    *node = nullptr;
+    for (CSvgNodeBase *child = use->GetFirstChild(); child; child = child->GetNextSibling())
+      if (child->Get_pg_type() == DEF_NODE_PG_SET_ATTRIBUTE)
+        *node = static_cast<CSvgNodePgSetAttribute *>(child);
+    return static_cast<CSvgNodePgAttribute *>(
+        use->GetSymbolChild()->GetVariableFromMapList(u"arg"));
+  }
+
+  CDataHmiHandler hmi{&project};
+  std::filesystem::path m_folder;
+};
+
+TEST_F(PgSetAttributePage, LeadingEmptyElementsSurviveSaveAndLoad) {
+  std::ofstream(m_folder / "picture.svg") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<svg id="picture">
+	<use id="G1" type="hmi" xlink:href="#Gauge">
+		<pg-set-attribute variable="#arg[4]" value=",,,9"/>
+	</use>
+</svg>
+)";
+  CString path = Path("picture.svg");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto page = Load(path);
+    CSvgNodePgSetAttribute *node = nullptr;
+    CSvgNodePgAttribute *argument = Argument(*page, &node);
+    ASSERT_NE(argument, nullptr);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(qm::Utf16ToUtf8(node->Get_valueByIndex(3).View()), "9");
+    EXPECT_EQ(qm::Utf16ToUtf8(node->Get_value().View()), ",,,9");
+    EXPECT_EQ(qm::Utf16ToUtf8(argument->GetValues().View()), "0,0,0,9");
+    path = Path("saved.svg");
+    ASSERT_TRUE(page->SaveSvgFile(path));
+  }
 }
 
 TEST_F(PgSetAttributePass, NoElementsAndNoAttributeDoNothing) {

@@ -1,5 +1,6 @@
 #include "sdk/svg/SvgNodePgStruct.h"
 
+#include "sdk/core/FixedText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/ValueNodeSupport.h"
 

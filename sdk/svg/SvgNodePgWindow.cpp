@@ -1,43 +1,31 @@
 #include "sdk/svg/SvgNodePgWindow.h"
 
 #include "platform/StringNumber.h"
+#include "sdk/core/FixedText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/TrendAttribute.h"
 
-#include <algorithm>
 #include <string_view>
-
-namespace {
-
-// Copies what fits before the terminator (null gives the empty text).
-template <size_t N> void CopyFixed(char16_t (&target)[N], const char16_t *text) {
-  const std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
-  const size_t n = std::min(view.size(), N - 1);
-  std::copy_n(view.data(), n, target);
-  target[n] = u'\0';
-}
-
-} // namespace
 
 CSvgNodePgWindow::CSvgNodePgWindow() {
   Set_pg_type(DEF_NODE_PG_WINDOW);
   Set_pg_nodename(u"use");
-  CopyFixed(m_szBorder, u"Dialog Frame");
-  CopyFixed(m_szStyle, u"child");
+  CopyFixedText(m_szBorder, u"Dialog Frame");
+  CopyFixedText(m_szStyle, u"child");
 }
 
 CSvgNodePgWindow::~CSvgNodePgWindow() = default;
 
 void CSvgNodePgWindow::Set_xlink_href(const char16_t *text) {
-  CopyFixed(m_szHref, text);
+  CopyFixedText(m_szHref, text);
 }
 
 void CSvgNodePgWindow::Set_border(const char16_t *text) {
-  CopyFixed(m_szBorder, text);
+  CopyFixedText(m_szBorder, text);
 }
 
 void CSvgNodePgWindow::Set_style(const char16_t *text) {
-  CopyFixed(m_szStyle, text);
+  CopyFixedText(m_szStyle, text);
 }
 
 void CSvgNodePgWindow::Clone(CSvgNodeBase *source) {

@@ -1,11 +1,8 @@
 #include "sdk/svg/SvgNodeRect.h"
 
 #include "platform/StringNumber.h"
-#include "sdk/core/AttributeEnums.h"
-#include "sdk/core/ColorParser.h"
+#include "sdk/core/FixedText.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SvgFillGradient.h"
-#include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
@@ -21,7 +18,7 @@ CString Formatted(const char16_t *format, float value) {
 
 } // namespace
 
-CSvgNodeRect::CSvgNodeRect() : m_strFill(u"rgb(0,174,238)"), m_strFillParsed(m_strFill) {
+CSvgNodeRect::CSvgNodeRect() {
   Set_pg_nodename(u"rect");
   Set_pg_type(DEF_NODE_RECT);
   Set_stroke_width(2, false);
@@ -41,10 +38,7 @@ void CSvgNodeRect::Clone(CSvgNodeBase *source) {
   m_fRy = other->m_fRy;
   m_fWidth = other->m_fWidth;
   m_fHeight = other->m_fHeight;
-  m_nPatternBrush = other->m_nPatternBrush;
-  const unsigned char *fill = other->Get_fill();
-  Set_fill(fill[0], fill[1], fill[2]);
-  m_fFillOpacity = other->m_fFillOpacity;
+  CopyFill(*other);
   std::copy(std::begin(other->m_corners), std::end(other->m_corners), std::begin(m_corners));
   if (other->Get_use_text()) {
     static_cast<CSvgText &>(*this) = *other;
@@ -59,28 +53,16 @@ bool CSvgNodeRect::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (name == nullptr || var == nullptr)
     return false;
   const std::u16string_view key(name);
-  const std::pair<std::u16string_view, float *> numbers[] = {{u"x", &m_fX},
-                                                             {u"y", &m_fY},
-                                                             {u"width", &m_fWidth},
-                                                             {u"height", &m_fHeight},
-                                                             {u"rx", &m_fRx},
-                                                             {u"ry", &m_fRy},
-                                                             {u"fill_opacity", &m_fFillOpacity}};
+  const std::pair<std::u16string_view, float *> numbers[] = {
+      {u"x", &m_fX},           {u"y", &m_fY},   {u"width", &m_fWidth},
+      {u"height", &m_fHeight}, {u"rx", &m_fRx}, {u"ry", &m_fRy}};
   for (const auto &[number, field] : numbers) {
     if (key == number) {
       DescribeValue(var, field);
       return true;
     }
   }
-  if (key == u"fill") {
-    DescribeValue(var, &m_strFill);
-    return true;
-  }
-  if (key == u"pattern_brush") {
-    DescribeValue(var, &m_nPatternBrush);
-    return true;
-  }
-  if (GetTextAttribute(name, var))
+  if (DescribeFill(key, var) || GetTextAttribute(name, var))
     return true;
   var->type = -1;
   var->pValue = nullptr;
@@ -103,28 +85,9 @@ bool CSvgNodeRect::SetAttribute(const char16_t *name, const char16_t *value) {
       return true;
     }
   }
-  if (key == u"fill") {
-    if (text.Left(3) == u"url") {
-      ApplyFillGradientUrl(*this, text);
-      return true;
-    }
-    unsigned char color[4] = {m_fill[0], m_fill[1], m_fill[2], 255};
-    const int parts = ParseColorValue(text, color);
-    if (parts == 3 || parts == 4)
-      Set_fill(color[0], color[1], color[2]);
-    // The alpha byte of an rgba text becomes the 0..1 opacity used everywhere else.
-    if (parts == 4)
-      m_fFillOpacity = color[3] / 255.0f;
+  // The alpha byte of an rgba text becomes the 0..1 opacity used everywhere else.
+  if (ReadFill(*this, key, text, true))
     return true;
-  }
-  if (key == u"pattern-brush") {
-    m_nPatternBrush = ParsePatternBrushType(text);
-    return true;
-  }
-  if (key == u"fill-opacity") {
-    m_fFillOpacity = static_cast<float>(qm::ReadFloat(text));
-    return true;
-  }
   if (key == u"use-text") {
     Set_use_text(text.MakeLower() == u"true");
     return true;
@@ -146,16 +109,8 @@ void CSvgNodeRect::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   } else {
     return;
   }
-  if (CSvgNodeGradient *gradient = GetGradientNode()) {
-    CString url;
-    url.Format(u"url(#%s)", gradient->Get_id());
-    WriteAttribute(file, prefix, u"fill", url);
-  } else {
-    WriteAttribute(file, prefix, u"fill", ColorToRgbText(Get_fill()));
-  }
-  WriteAttribute(file, prefix, u"fill-opacity", Formatted(u"%g", m_fFillOpacity));
-  if (m_nPatternBrush != 0)
-    WriteAttribute(file, prefix, u"pattern-brush", PatternBrushTypeToString(m_nPatternBrush));
+  for (const auto &[key, text] : SavedFill(*this, u"%g", true))
+    WriteAttribute(file, prefix, key, text);
   SaveTextAttribute(file, prefix);
 }
 
@@ -167,28 +122,8 @@ void CSvgNodeRect::Set_points(PointF p1, PointF p2, PointF p3, PointF p4) {
 }
 
 const char16_t *CSvgNodeRect::Get_points_string() {
-  const CString text = CornerText();
-  const std::size_t n = std::min<std::size_t>(text.GetLength(), kPointsTextSize - 1);
-  std::copy_n(text.GetString(), n, m_szPoints);
-  m_szPoints[n] = u'\0';
+  CopyFixedText(m_szPoints, CornerText());
   return m_szPoints;
-}
-
-unsigned char *CSvgNodeRect::Get_fill() {
-  if (m_strFill != m_strFillParsed) {
-    m_strFillParsed = m_strFill;
-    unsigned char color[4] = {m_fill[0], m_fill[1], m_fill[2], 255};
-    if (ParseColorValue(m_strFillParsed, color) != -1)
-      std::copy_n(color, 3, m_fill);
-  }
-  return m_fill;
-}
-
-void CSvgNodeRect::Set_fill(unsigned char red, unsigned char green, unsigned char blue) {
-  m_fill[0] = red;
-  m_fill[1] = green;
-  m_fill[2] = blue;
-  m_strFill = ColorToRgbText(m_fill);
 }
 
 CString CSvgNodeRect::CornerText() const {

@@ -3,11 +3,12 @@
 // four corner points and is saved under the element name "polygon".
 #include "sdk/core/Geometry.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgShapeFill.h"
 #include "sdk/svg/SvgText.h"
 
 #include <cstddef>
 
-class QM_EXPORT CSvgNodeRect : public CSvgNodeGbase, public CSvgText {
+class QM_EXPORT CSvgNodeRect : public CSvgNodeGbase, public CSvgText, private CSvgShapeFill {
 public:
   static constexpr std::size_t kPointsTextSize = 2048;
 
@@ -42,13 +43,15 @@ public:
   // the next call.
   const char16_t *Get_points_string();
 
-  // The fill bytes, first re-read from the fill text when that text was changed in place.
-  unsigned char *Get_fill();
-  void Set_fill(unsigned char red, unsigned char green, unsigned char blue);
-  float Get_fill_opacity() const { return m_fFillOpacity; }
-  void Set_fill_opacity(float value) { m_fFillOpacity = value; }
-  int Get_pattern_brush() const { return m_nPatternBrush; }
-  void Set_pattern_brush(int code) { m_nPatternBrush = code; }
+  // The rectangle's fill keeps no present marks.
+  using CSvgShapeFill::Get_fill;
+  void Set_fill(unsigned char red, unsigned char green, unsigned char blue) {
+    CSvgShapeFill::Set_fill(red, green, blue, false);
+  }
+  using CSvgShapeFill::Get_fill_opacity;
+  void Set_fill_opacity(float value) { CSvgShapeFill::Set_fill_opacity(value, false); }
+  using CSvgShapeFill::Get_pattern_brush;
+  using CSvgShapeFill::Set_pattern_brush;
 
 private:
   CString CornerText() const;
@@ -61,9 +64,4 @@ private:
   float m_fRy = 0;
   PointF m_corners[4] = {};
   char16_t m_szPoints[kPointsTextSize] = {};
-  unsigned char m_fill[3] = {0, 174, 238};
-  float m_fFillOpacity = 1;
-  int m_nPatternBrush = 0;
-  CString m_strFill;
-  CString m_strFillParsed;
 };

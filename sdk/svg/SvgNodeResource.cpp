@@ -3,6 +3,7 @@
 #include "platform/StringNumber.h"
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/core/ColorParser.h"
+#include "sdk/core/FixedText.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
@@ -12,17 +13,10 @@
 
 namespace {
 
-template <size_t N> void CopyFixed(char16_t (&target)[N], const char16_t *text) {
-  const std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
-  const size_t n = std::min(view.size(), N - 1);
-  std::copy_n(view.data(), n, target);
-  target[n] = u'\0';
-}
-
 template <size_t N> void WriteColorText(char16_t (&target)[N], const unsigned char *bytes) {
   CString text;
   text.Format(u"rgb(%d,%d,%d)", bytes[0], bytes[1], bytes[2]);
-  CopyFixed(target, text);
+  CopyFixedText(target, text);
 }
 
 // Parses text into the three bytes; false, leaving them, when the colour parser rejects it.
@@ -92,26 +86,26 @@ void CSvgNodeResource::Clone(CSvgNodeBase *source) {
   auto *res = dynamic_cast<CSvgNodeResource *>(source);
   if (res == nullptr)
     return;
-  CopyFixed(m_szResClass, res->m_szResClass);
-  CopyFixed(m_szResName, res->m_szResName);
+  CopyFixedText(m_szResClass, res->m_szResClass);
+  CopyFixedText(m_szResName, res->m_szResName);
   m_bVisibility = res->m_bVisibility;
   std::copy_n(res->Get_fill(), 3, m_fill);
   m_fFillOpacity = res->m_fFillOpacity;
   std::copy_n(res->Get_stroke(), 3, m_stroke);
   m_fStrokeOpacity = res->m_fStrokeOpacity;
-  CopyFixed(m_szFontFamily, res->m_szFontFamily);
+  CopyFixedText(m_szFontFamily, res->m_szFontFamily);
   m_fFontSize = res->m_fFontSize;
   m_nTextAnchor = res->m_nTextAnchor;
   m_nBaselineShift = res->m_nBaselineShift;
   m_nFontStyle = res->m_nFontStyle;
-  CopyFixed(m_szFontWeight, res->m_szFontWeight);
-  CopyFixed(m_szAlignmentBaseline, res->m_szAlignmentBaseline);
+  CopyFixedText(m_szFontWeight, res->m_szFontWeight);
+  CopyFixedText(m_szAlignmentBaseline, res->m_szAlignmentBaseline);
   std::copy_n(res->Get_color(), 3, m_color);
   std::copy_n(res->m_background, 3, m_background);
   m_fStrokeWidth = res->m_fStrokeWidth;
   m_nStrokeLinecap = res->m_nStrokeLinecap;
   m_nStrokeLinejoin = res->m_nStrokeLinejoin;
-  CopyFixed(m_szStrokeDasharray, res->m_szStrokeDasharray);
+  CopyFixedText(m_szStrokeDasharray, res->m_szStrokeDasharray);
   m_bVisibilityPresent = res->m_bVisibilityPresent;
   m_bFillPresent = res->m_bFillPresent;
   m_bFillOpacityPresent = res->m_bFillOpacityPresent;
@@ -132,9 +126,9 @@ void CSvgNodeResource::Clone(CSvgNodeBase *source) {
   m_bBackgroundColorPresent = res->m_bBackgroundColorPresent;
   // This node's own colour texts stay, but count as parsed, so they do not overwrite the
   // cloned bytes at the next read.
-  CopyFixed(m_szFillParsed, m_szFillText);
-  CopyFixed(m_szStrokeParsed, m_szStrokeText);
-  CopyFixed(m_szColorParsed, m_szColorText);
+  CopyFixedText(m_szFillParsed, m_szFillText);
+  CopyFixedText(m_szStrokeParsed, m_szStrokeText);
+  CopyFixedText(m_szColorParsed, m_szColorText);
 }
 
 bool CSvgNodeResource::SetAttribute(const char16_t *name, const char16_t *value) {
@@ -273,16 +267,16 @@ const char16_t *CSvgNodeResource::GetStyleValue(bool inlineForm) {
   }
   if (!inlineForm)
     text += u" }";
-  CopyFixed(m_szStyle, text);
+  CopyFixedText(m_szStyle, text);
   return m_szStyle;
 }
 
 void CSvgNodeResource::Set_res_class(const char16_t *text) {
-  CopyFixed(m_szResClass, text);
+  CopyFixedText(m_szResClass, text);
 }
 
 void CSvgNodeResource::Set_res_name(const char16_t *text) {
-  CopyFixed(m_szResName, text);
+  CopyFixedText(m_szResName, text);
 }
 
 void CSvgNodeResource::Set_visibility(bool visible, bool present) {
@@ -325,7 +319,7 @@ void CSvgNodeResource::Set_stroke_opacity(float value, bool present) {
 }
 
 void CSvgNodeResource::Set_font_family(const char16_t *text, bool present) {
-  CopyFixed(m_szFontFamily, text);
+  CopyFixedText(m_szFontFamily, text);
   m_bFontFamilyPresent = present;
 }
 
@@ -350,12 +344,12 @@ void CSvgNodeResource::Set_font_style(int value, bool present) {
 }
 
 void CSvgNodeResource::Set_font_weight(const char16_t *text, bool present) {
-  CopyFixed(m_szFontWeight, text);
+  CopyFixedText(m_szFontWeight, text);
   m_bFontWeightPresent = present;
 }
 
 void CSvgNodeResource::Set_alignment_baseline(const char16_t *text, bool present) {
-  CopyFixed(m_szAlignmentBaseline, text);
+  CopyFixedText(m_szAlignmentBaseline, text);
   m_bAlignmentBaselinePresent = present;
 }
 
@@ -395,6 +389,6 @@ void CSvgNodeResource::Set_stroke_linejoin(int value, bool present) {
 }
 
 void CSvgNodeResource::Set_stroke_dasharray(const char16_t *text, bool present) {
-  CopyFixed(m_szStrokeDasharray, text);
+  CopyFixedText(m_szStrokeDasharray, text);
   m_bStrokeDasharrayPresent = present;
 }

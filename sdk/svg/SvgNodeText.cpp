@@ -3,7 +3,6 @@
 #include "platform/StringNumber.h"
 #include "platform/Ui.h"
 #include "sdk/core/AttributeEnums.h"
-#include "sdk/core/ColorParser.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
@@ -129,7 +128,7 @@ bool CSvgNodeText::GetAttribute(const char16_t *name, VariableStruct *var) {
     std::u16string_view name;
     CString *text;
   };
-  const TextField texts[] = {{u"fill", &m_strFill},
+  const TextField texts[] = {{u"fill", &m_fillColor.text},
                              {u"font_family", &m_strFontFamily},
                              {u"font_weight", &m_strFontWeight},
                              {u"font_style", &m_strFontStyle},
@@ -190,9 +189,8 @@ bool CSvgNodeText::SetAttribute(const char16_t *name, const char16_t *value) {
     if (const auto style = MatchFontStyle(text))
       Set_font_style(*style, true);
   } else if (key == u"fill") {
-    unsigned char color[4] = {m_fill[0], m_fill[1], m_fill[2], 255};
-    if (ParseColorValue(text, color) != -1)
-      Set_fill(color[0], color[1], color[2], true);
+    if (m_fillColor.Read(text))
+      m_bPresentFill = true;
   } else if (key == u"fill-opacity")
     Set_fill_opacity(ReadNumber(text), true);
   else if (key == u"text-decoration")
@@ -303,22 +301,13 @@ int CSvgNodeText::Get_text_anchor() {
 }
 
 unsigned char *CSvgNodeText::Get_fill() {
-  if (m_strFill != m_strFillSeen) {
-    m_strFillSeen = m_strFill;
-    unsigned char color[4] = {m_fill[0], m_fill[1], m_fill[2], 255};
-    if (ParseColorValue(m_strFillSeen, color) != -1)
-      std::copy_n(color, 3, m_fill);
-  }
-  return m_fill;
+  return m_fillColor.Get();
 }
 
 void CSvgNodeText::Set_fill(unsigned char red, unsigned char green, unsigned char blue,
                             bool present) {
-  m_fill[0] = red;
-  m_fill[1] = green;
-  m_fill[2] = blue;
+  m_fillColor.Set(red, green, blue);
   m_bPresentFill = present;
-  WriteFillText();
 }
 
 void CSvgNodeText::Set_interface(bool on) {
@@ -472,8 +461,4 @@ void CSvgNodeText::CheckVariableFormat() {
       m_bFormatValidation = false;
   }
   m_strVariableFormat = pattern;
-}
-
-void CSvgNodeText::WriteFillText() {
-  m_strFill.Format(u"rgb(%d,%d,%d)", m_fill[0], m_fill[1], m_fill[2]);
 }

@@ -3,6 +3,7 @@
 // characters live in its "#text" children. In interface mode it shows a project variable
 // instead, bound through its own descriptor and formatted with its variable-format pattern.
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgColorText.h"
 #include "sdk/svg/SvgNodeGbase.h"
 
 class CSvgNodeSharpText;
@@ -122,7 +123,6 @@ private:
   // A new "#text" node with a new id, linked first or last among the children.
   CSvgNodeSharpText *AddTextChild(bool first);
   void CheckVariableFormat();
-  void WriteFillText();
 
   float m_fX = 0;
   float m_fY = 0;
@@ -135,7 +135,7 @@ private:
   int m_nFontStyle = 0;
   int m_nTextAnchor = 0;
   int m_nBaselineShift = 0;
-  unsigned char m_fill[3] = {0, 0, 0};
+  SvgColorText m_fillColor;
   float m_fFillOpacity = 1;
   CString m_strTextDecoration;
   bool m_bInterface = false;
@@ -158,8 +158,6 @@ private:
   bool m_bPresentFillOpacity = false;
   int m_nLineCount = 1;
   float m_fOnelineHeight = 0;
-  CString m_strFill;
-  CString m_strFillSeen;
   CString m_strFontStyle;
   CString m_strFontStyleSeen;
   CString m_strTextAnchor;

@@ -4,33 +4,7 @@
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/VariableStruct.h"
 
-#include <algorithm>
 #include <type_traits>
-
-unsigned char *TrendColor::Get() {
-  if (text != parsed) {
-    parsed = text;
-    unsigned char color[4] = {rgb[0], rgb[1], rgb[2], 255};
-    if (ParseColorValue(parsed, color) != -1)
-      std::copy_n(color, 3, rgb);
-  }
-  return rgb;
-}
-
-void TrendColor::Set(unsigned char red, unsigned char green, unsigned char blue) {
-  rgb[0] = red;
-  rgb[1] = green;
-  rgb[2] = blue;
-  text = ColorToRgbText(rgb);
-}
-
-bool TrendColor::Read(const CString &value) {
-  unsigned char color[4] = {rgb[0], rgb[1], rgb[2], 255};
-  if (ParseColorValue(value, color) == -1)
-    return false;
-  Set(color[0], color[1], color[2]);
-  return true;
-}
 
 bool TrendCodeText::Changed() {
   if (text == parsed)
@@ -136,25 +110,6 @@ CString TrendNumberText(const char16_t *format, int value) {
 
 CString TrendColorText(TrendColor &color) {
   return ColorToRgbText(color.Get());
-}
-
-const char16_t *LabelFormatWord(int code) {
-  static constexpr const char16_t *kWords[] = {u"text",
-                                               u"number",
-                                               u"yyyy-mm-dd",
-                                               u"yyyy-mm",
-                                               u"yyyy",
-                                               u"yy-mm-dd",
-                                               u"yy-mm",
-                                               u"yy",
-                                               u"hh:mm:ss.ms",
-                                               u"hh:mm:ss",
-                                               u"yyyy-mm-dd hh:mm:ss.ms",
-                                               u"yyyy-mm-dd hh:mm:ss",
-                                               u"yy-mm-dd hh:mm:ss.ms",
-                                               u"yy-mm-dd hh:mm:ss",
-                                               u"engineering unit"};
-  return code >= 1 && code <= 15 ? kWords[code - 1] : nullptr;
 }
 
 const char16_t *TrendFontStyleWord(int code) {

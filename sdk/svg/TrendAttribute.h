@@ -4,6 +4,7 @@
 // follows at the next read), the table through which the simple attributes are read, described
 // and named, and the number texts of their saved forms.
 #include "platform/String.h"
+#include "sdk/svg/SvgColorText.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -21,22 +22,8 @@ inline constexpr int kTrendPositionRightTop = 9;
 inline constexpr int kTrendPositionDefault = 10;
 inline constexpr int kTrendPositionCustom = 6785;
 
-// A colour attribute: the bytes R, G, B, the text "rgb(r,g,b)" that GetAttribute hands out by
-// address, and the text as it was last parsed.
-struct TrendColor {
-  unsigned char rgb[3] = {0, 0, 0};
-  CString text;
-  CString parsed;
-
-  // The bytes, first re-read from the text when it changed since the last read; a text the
-  // colour parser rejects keeps the bytes.
-  unsigned char *Get();
-  // Stores the bytes and writes their text.
-  void Set(unsigned char red, unsigned char green, unsigned char blue);
-  // Stores a colour read from a page text; false, with nothing changed, when the colour parser
-  // rejects it.
-  bool Read(const CString &value);
-};
+// A colour attribute of the chart family, held like every node colour.
+using TrendColor = SvgColorText;
 
 // The text of an enumeration that a holder of the text's address may rewrite, and the text as
 // it was last mapped to its code.
@@ -87,9 +74,6 @@ template <typename T> void StoreTrendValue(T &field, bool &flag, T value, bool p
   field = value;
   flag = present;
 }
-
-// The word of a label format code 1 to 15 ("text" ... "engineering unit"); null for any other.
-const char16_t *LabelFormatWord(int code);
 
 // The saved word of a font style code: "italic" 1, "oblique" 2, "normal" for any other.
 const char16_t *TrendFontStyleWord(int code);

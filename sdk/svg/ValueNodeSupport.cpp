@@ -212,7 +212,7 @@ CString ValueBlock::StructText(const StructItem *item) const {
   for (int i = 0; i < count; ++i) {
     if (i > 0)
       text += u',';
-    text += GetStructValueText(memory, allocSize, item, i * item->size);
+    text += StructInstanceText(item, i * item->size);
   }
   return text;
 }
@@ -222,7 +222,95 @@ void ValueBlock::ApplyStructFields(const StructItem *item,
   int next = 0;
   if (item != nullptr)
     for (int i = 0; i < count; ++i)
-      SetStructValueFields(memory, allocSize, item, i * item->size, fields, &next);
+      SetStructInstance(item, i * item->size, fields, &next);
+}
+
+CString ValueBlock::StructInstanceText(const StructItem *item, int start) const {
+  return GetStructValueText(memory, allocSize, item, start);
+}
+
+void ValueBlock::SetStructInstance(const StructItem *item, int start,
+                                   const std::vector<CString> &fields, int *next) const {
+  SetStructValueFields(memory, allocSize, item, start, fields, next);
+}
+
+CString ValueBlock::StructInitialText(const StructItem *item, const CString &name,
+                                      bool showMissing) const {
+  if (code != DEF_STRUCT) {
+    ShowNotAStructure(name);
+    return u"{}";
+  }
+  if (item == nullptr) {
+    if (showMissing)
+      ShowNoStructDefinition(name);
+    return CString();
+  }
+  return StructText(item);
+}
+
+bool ValueBlock::SetStructMember(const StructItem *item, const CString &typeName,
+                                 const CString &name, const CString &path, const CString &value,
+                                 bool report) const {
+  if (item == nullptr) {
+    CString message;
+    message.Format(u"error : No structure information is assigned.(%s %s)", typeName, name);
+    ReportValueNode(message);
+    return false;
+  }
+  return SetStructMemberByName(item, path, value, name, dims, memory, allocSize, report);
+}
+
+void CValueNodeData::SetArrayDimension(const char16_t *text) {
+  m_strArrayDimension = text;
+  m_vDims.clear();
+  ParseArrayDimensions(m_strArrayDimension, m_vDims);
+}
+
+const char16_t *CValueNodeData::GetValue(int index) {
+  if (m_pValue == nullptr || m_nVariableType == -1)
+    return m_strValue;
+  m_strValue = Block().ElementText(index);
+  return m_strValue;
+}
+
+void CValueNodeData::SetValue(const char16_t *text, int index) {
+  Block().SetElement(CString(text), index);
+}
+
+CString CValueNodeData::GetValues() {
+  return Block().JoinedText();
+}
+
+void CValueNodeData::SetValueToString(const CString &text, int index) {
+  Block().SetString(text, index);
+}
+
+bool CValueNodeData::GetVariablePointer(const CString &path, VariableStruct *var) {
+  return Block().Describe(m_pStructItem, path, m_strArrayDimension, var);
+}
+
+void CValueNodeData::SetStructInitial(StructItem *item, int start,
+                                      const std::vector<CString> &fields, int *next) {
+  Block().SetStructInstance(item, start, fields, next);
+}
+
+CString CValueNodeData::GetStructInitial(StructItem *item, int start) {
+  return Block().StructInstanceText(item, start);
+}
+
+CString CValueNodeData::GetValueByOffset(int offset, int code) {
+  return Block().ValueAtOffset(offset, code);
+}
+
+CString CValueNodeData::GetValueByOffsetFromChar(int offset, int code) {
+  return Block().CharsAtOffset(offset, code);
+}
+
+void CValueNodeData::FreeValue() {
+  FreeValueMemory(m_pValue, m_nAllocType, m_pStructItem, m_nAllocCount);
+  m_pValue = nullptr;
+  m_nAllocCount = 0;
+  m_nAllocType = -1;
 }
 
 bool ValueDisplay::SetAttribute(const char16_t *name, const CString &text) {

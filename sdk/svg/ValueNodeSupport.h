@@ -1,26 +1,17 @@
 #pragma once
 // What the nodes that own typed values (page variables, pins, links) share: the project's
-// report and message box, the registry lookup of a structure type and element indexes taken
-// from subscript texts.
+// report and message box, the registry lookup of a structure type, element indexes taken
+// from subscript texts, the element operations on value memory and the value and display
+// members of page variables and pins.
+#include "platform/Export.h"
 #include "platform/String.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 struct StructItem;
 struct VariableStruct;
-
-// Copies as much of the text as the fixed field holds before its terminator; null gives the
-// empty text.
-template <size_t N> void CopyFixedText(char16_t (&field)[N], const char16_t *text) {
-  const std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
-  const size_t n = std::min(view.size(), N - 1);
-  std::copy_n(view.data(), n, field);
-  field[n] = u'\0';
-}
 
 // Exact, case-sensitive comparison of an attribute name.
 inline bool IsAttributeName(const char16_t *name, std::u16string_view known) {
@@ -90,6 +81,18 @@ struct ValueBlock {
   // The structure values of item in the block joined by ","; each value from the fields.
   CString StructText(const StructItem *item) const;
   void ApplyStructFields(const StructItem *item, const std::vector<CString> &fields) const;
+  // One instance of item at byte start: its text, and the walk writing fields[*next...] into it.
+  CString StructInstanceText(const StructItem *item, int start) const;
+  void SetStructInstance(const StructItem *item, int start, const std::vector<CString> &fields,
+                         int *next) const;
+  // The structure values as one text (no braces) for the node variable name: "{}", after a
+  // message box, when the block is not a structure; empty when item is null (with the message
+  // box of a missing definition when showMissing).
+  CString StructInitialText(const StructItem *item, const CString &name, bool showMissing) const;
+  // The structure member that path names takes the value (see SetStructMemberByName); false,
+  // reported with the type name, when item is null.
+  bool SetStructMember(const StructItem *item, const CString &typeName, const CString &name,
+                       const CString &path, const CString &value, bool report) const;
 };
 
 // The display properties that page variables and pins carry alike.
@@ -106,6 +109,88 @@ struct ValueDisplay {
   // The attributes a page file keeps, in their order: the flags when they differ from the
   // default, the colour when not black, the texts when not empty.
   std::vector<std::pair<const char16_t *, CString>> SavedAttributes() const;
+};
+
+// The typed value and the display properties that page variables and pins carry alike, with
+// the accessors and element operations they offer alike on them.
+class QM_EXPORT CValueNodeData {
+public:
+  int GetVariableType() const { return m_nVariableType; }
+  void *GetValuePointer() const { return m_pValue; }
+  StructItem *GetStructItem() const { return m_pStructItem; }
+  void SetStructItem(StructItem *item) { m_pStructItem = item; }
+  CString GetArrayDimension() const { return m_strArrayDimension; }
+  // Sets the dimension text and parses its sizes; the array size stays.
+  void SetArrayDimension(const char16_t *text);
+  std::vector<int> GetDimsVector() const { return m_vDims; }
+  int GetArraySize() const { return m_nArraySize; }
+  // Stores the count only; nothing is reallocated.
+  void SetArraySize(int count) { m_nArraySize = count; }
+  int GetAllocSize() const { return m_nAllocSize; }
+  void SetAllocSize(int size) { m_nAllocSize = size; }
+
+  // Text of element index, kept in the node until the next call; the previous text when there
+  // is no memory or type, an empty text for an index outside the elements.
+  const char16_t *GetValue(int index);
+  // Stores the text into element index; nothing for an index outside the elements.
+  void SetValue(const char16_t *text, int index);
+  // All element texts joined by ",", leading commas removed.
+  CString GetValues();
+  // For a string value: element index takes the text.
+  void SetValueToString(const CString &text, int index);
+  // Fills type, pValue, count, dimension and size for the path; false when it names nothing.
+  bool GetVariablePointer(const CString &path, VariableStruct *var);
+  // The structure walk writing fields[*next...] into the instance of item at start.
+  void SetStructInitial(StructItem *item, int start, const std::vector<CString> &fields, int *next);
+  CString GetStructInitial(StructItem *item, int start);
+  // One value at a byte offset of the value memory; empty without memory.
+  CString GetValueByOffset(int offset, int code);
+  CString GetValueByOffsetFromChar(int offset, int code);
+
+  bool Get_readonly() const { return m_display.readonly; }
+  void Set_readonly(bool flag) { m_display.readonly = flag; }
+  bool Get_visibility() const { return m_display.visibility; }
+  void Set_visibility(bool flag) { m_display.visibility = flag; }
+  unsigned char *Get_color() { return m_display.color; }
+  void Set_color(unsigned char red, unsigned char green, unsigned char blue) {
+    m_display.color[0] = red;
+    m_display.color[1] = green;
+    m_display.color[2] = blue;
+  }
+  char16_t *Get_min() { return m_display.min.GetBuffer(); }
+  void Set_min(const char16_t *text) { m_display.min = text; }
+  char16_t *Get_max() { return m_display.max.GetBuffer(); }
+  void Set_max(const char16_t *text) { m_display.max = text; }
+  char16_t *Get_unit() { return m_display.unit.GetBuffer(); }
+  void Set_unit(const char16_t *text) { m_display.unit = text; }
+
+protected:
+  CValueNodeData(int variableType, int arraySize)
+      : m_nVariableType(variableType), m_nArraySize(arraySize) {}
+  CValueNodeData(const CValueNodeData &) = delete;
+  CValueNodeData &operator=(const CValueNodeData &) = delete;
+  ~CValueNodeData() = default;
+
+  // The value memory for the element operations.
+  ValueBlock Block() const {
+    return {m_pValue, m_nVariableType, m_nArraySize < 1 ? 1 : m_nArraySize, m_nAllocSize, m_vDims};
+  }
+  // Frees memory the node made by the rules of the type that made it (structure blocks with the
+  // definition they were made with, while it is still set).
+  void FreeValue();
+
+  ValueDisplay m_display;
+  int m_nVariableType;
+  void *m_pValue = nullptr;
+  CString m_strValue;
+  StructItem *m_pStructItem = nullptr;
+  CString m_strArrayDimension;
+  std::vector<int> m_vDims;
+  int m_nArraySize;
+  int m_nAllocSize = 0;
+  // The element count and type the memory was made for, so it is freed by the same rules.
+  int m_nAllocCount = 0;
+  int m_nAllocType = -1;
 };
 
 // Splits a variable text into its name and dimension text (from a "[" at a position above 0)

@@ -1,0 +1,78 @@
+#include "sdk/svg/SvgShapeFill.h"
+
+#include "platform/StringNumber.h"
+#include "sdk/core/AttributeEnums.h"
+#include "sdk/core/ColorParser.h"
+#include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgFillGradient.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeGradient.h"
+
+CSvgShapeFill::CSvgShapeFill() {
+  m_fillColor.Set(0, 174, 238);
+  m_fillColor.parsed = m_fillColor.text;
+}
+
+void CSvgShapeFill::CopyFill(CSvgShapeFill &source) {
+  const unsigned char *fill = source.Get_fill();
+  Set_fill(fill[0], fill[1], fill[2], source.m_bPresentFill);
+  Set_fill_opacity(source.m_fFillOpacity, source.m_bPresentFillOpacity);
+  m_nPatternBrush = source.m_nPatternBrush;
+}
+
+bool CSvgShapeFill::DescribeFill(std::u16string_view name, VariableStruct *var) {
+  if (name == u"fill")
+    DescribeValue(var, &m_fillColor.text);
+  else if (name == u"fill_opacity")
+    DescribeValue(var, &m_fFillOpacity);
+  else if (name == u"pattern_brush")
+    DescribeValue(var, &m_nPatternBrush);
+  else
+    return false;
+  return true;
+}
+
+bool CSvgShapeFill::ReadFill(CSvgNodeGbase &shape, std::u16string_view name, const CString &text,
+                             bool alphaSetsOpacity) {
+  if (name == u"fill") {
+    // A gradient reference never changes the fill colour, only the shape's gradient.
+    if (text.View().starts_with(u"url")) {
+      ApplyFillGradientUrl(shape, text);
+      return true;
+    }
+    const unsigned char *rgb = m_fillColor.rgb;
+    unsigned char color[4] = {rgb[0], rgb[1], rgb[2], 255};
+    const int parts = ParseColorValue(text, color);
+    if (parts == 3 || parts == 4)
+      Set_fill(color[0], color[1], color[2], true);
+    if (parts == 4 && alphaSetsOpacity)
+      m_fFillOpacity = color[3] / 255.0f;
+  } else if (name == u"pattern-brush") {
+    m_nPatternBrush = ParsePatternBrushType(text);
+  } else if (name == u"fill-opacity") {
+    Set_fill_opacity(static_cast<float>(qm::ReadFloat(text)), true);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::pair<const char16_t *, CString>>
+CSvgShapeFill::SavedFill(const CSvgNodeGbase &shape, const char16_t *opacityFormat,
+                         bool opacityAlways) {
+  std::vector<std::pair<const char16_t *, CString>> pieces;
+  CString fill;
+  if (CSvgNodeGradient *gradient = shape.GetGradientNode())
+    fill.Format(u"url(#%s)", gradient->Get_id());
+  else
+    fill = ColorToRgbText(Get_fill());
+  pieces.emplace_back(u"fill", fill);
+  if (opacityAlways || m_bPresentFillOpacity) {
+    CString opacity;
+    opacity.Format(opacityFormat, m_fFillOpacity);
+    pieces.emplace_back(u"fill-opacity", opacity);
+  }
+  if (m_nPatternBrush != 0)
+    pieces.emplace_back(u"pattern-brush", PatternBrushTypeToString(m_nPatternBrush));
+  return pieces;
+}
