@@ -2,7 +2,7 @@
 // What the page-file handlers of the symbol libraries share about their file records: adding
 // a listed file and finding a record's page by file name.
 #include "platform/String.h"
-#include "sdk/project/FixedText.h"
+#include "sdk/core/FixedText.h"
 #include "sdk/svg/SvgHandler.h"
 
 #include <memory>

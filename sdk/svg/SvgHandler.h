@@ -702,8 +702,8 @@ public:
   // The same for a deleted slave device: interface ids, argument values, pins bound to the
   // device (which then point at no memory) and scripts that mention the key.
   void NotifyDeleteSlaveDevice(CSvgNodeBase *node, const CString &key);
-  // The key an argument value names: leading "#" and trailing ";" dropped, then cut before a
-  // "." that is not the first character.
+  // The key an argument value names: leading "," (empty array elements), then leading "#" and
+  // trailing ";" dropped, then cut before a "." that is not the first character.
   static CString GetReferenceKey(const CString &value);
   // Clears every pointer this page's nodes hold into node's subtree, which is about to be
   // deleted or to change its value memory: uses' target symbols, the bindings of set-attribute,

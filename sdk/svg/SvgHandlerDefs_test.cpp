@@ -2,8 +2,6 @@
 
 #include "platform/StringNumber.h"
 #include "platform/Utf.h"
-#include "sdk/project/DataHmiHandler.h"
-#include "sdk/project/DataLogicHandler.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
@@ -11,11 +9,9 @@
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
-#include "sdk/svg/ValueNodeTestSupport.h"
+#include "sdk/svg/SymbolLibraryTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,10 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-CString Fixture(const char *name) {
-  return qm::FromUtf8(std::string(QM_FIXTURES_DIR) + "/pages/" + name);
-}
 
 std::u16string WideMember(const void *value, int offset, int count) {
   std::u16string text(static_cast<const char16_t *>(
@@ -59,47 +51,17 @@ long long NumberAfter(const CString &text, const char16_t *marker) {
 
 // A project with the logic library (Tank) and the HMI library (Lamp) of the fixtures, and
 // pages read from texts against them.
-class DefsPages : public ValueNodeTest {
+class DefsPages : public SymbolLibraryTest {
 protected:
-  void SetUp() override {
-    ValueNodeTest::SetUp();
-    Declare(u"Cell", {ValueMember(DEF_INT, u"int", u"k", u"", u"3")});
-    Declare(u"TankData", {ValueMember(DEF_WCHAR_T, u"wchar_t", u"id", u"[16]"),
-                          ValueMember(DEF_WCHAR_T, u"wchar_t", u"type", u"[16]"),
-                          ValueMember(DEF_INT, u"int", u"level", u"", u"7"),
-                          ValueMember(DEF_FLOAT, u"float", u"rate")});
-    logic.AddLogicFile(u"xlink:href", u"library\\logic\\symbols_logic.svg");
-    logicPage = logic.GetLogicClass(u"library\\logic\\symbols_logic.svg");
-    ASSERT_TRUE(logicPage->LoadSvgFile(Fixture("symbols_logic.svg"), 2));
-    logicPage->InitSvgObject(logicPage->GetRootObject(), logicPage->GetRootObject());
-    hmi.AddHmiFile(u"xlink:href", u"library\\hmi\\symbols_hmi.svg");
-    hmiPage = hmi.GetHmiClass(u"library\\hmi\\symbols_hmi.svg");
-    ASSERT_TRUE(hmiPage->LoadSvgFile(Fixture("symbols_hmi.svg"), 1));
-    hmiPage->InitSvgObject(hmiPage->GetRootObject(), hmiPage->GetRootObject());
-    m_folder = fs::temp_directory_path() /
-               ("defs-pages-" + std::to_string(::getpid()) + "-" + std::to_string(s_serial++));
-    fs::create_directories(m_folder);
-  }
-  void TearDown() override {
-    fs::remove_all(m_folder);
-    ValueNodeTest::TearDown();
-  }
-
   // A page of the kind read from the body text (inside <svg>); withLibraries lets it look
   // into the project's libraries.
   std::unique_ptr<CSvgHandler> Page(const std::string &body, int kind = 0,
                                     bool withLibraries = true) {
-    const fs::path file = m_folder / ("page" + std::to_string(m_pages++) + ".svg");
-    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg id=\"page\">\n"
-                        << body << "</svg>\n";
-    auto page = std::make_unique<CSvgHandler>();
-    page->SetProjectClass(&project);
-    if (withLibraries) {
-      page->SetLogicClass(&logic);
-      page->SetHmiClass(&hmi);
-    }
-    EXPECT_TRUE(page->LoadSvgFile(qm::FromUtf8(file.string()), kind));
-    page->InitSvgObject(page->GetRootObject(), page->GetRootObject());
+    const std::string name = "page" + std::to_string(m_pages++) + ".svg";
+    std::ofstream(TempFile(name.c_str()))
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg id=\"page\">\n"
+        << body << "</svg>\n";
+    auto page = ReadPage(TempPath(name.c_str()), kind, withLibraries);
     page->SetModify(false);
     project.SetModifyProject(false);
     return page;
@@ -124,15 +86,8 @@ protected:
     return parameter != nullptr ? Narrow(parameter->GetValues()) : "<none>";
   }
 
-  CDataLogicHandler logic{&project};
-  CDataHmiHandler hmi{&project};
-  CSvgHandler *logicPage = nullptr;
-  CSvgHandler *hmiPage = nullptr;
-
 private:
-  static inline int s_serial = 0;
   int m_pages = 0;
-  fs::path m_folder;
 };
 
 constexpr const char *kValveDefs = R"(<defs>

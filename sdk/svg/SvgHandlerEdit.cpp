@@ -47,16 +47,6 @@ bool IsUseOfLogic(CSvgNodeBase *node) {
   return node->Get_pg_type() == DEF_NODE_USE && std::u16string_view(node->Get_type()) != u"hmi";
 }
 
-// The link of a link line: a polyline whose first child is a pg-link; null for other nodes.
-CSvgNodePgLink *LineLink(CSvgNodeBase *node) {
-  if (node == nullptr || node->Get_pg_type() != DEF_NODE_POLYLINE)
-    return nullptr;
-  CSvgNodeBase *child = node->GetFirstChild();
-  if (child == nullptr || child->Get_pg_type() != DEF_NODE_PG_LINK)
-    return nullptr;
-  return static_cast<CSvgNodePgLink *>(child);
-}
-
 bool Contains(const CSvgHandler::NodeList &list, const CSvgNodeBase *node) {
   return std::find(list.begin(), list.end(), node) != list.end();
 }
@@ -190,7 +180,7 @@ std::shared_ptr<const CSvgCopyBuffer> CSvgHandler::SetCopyObject(const NodeList 
       continue;
     if (node->GetParent() != nullptr && node->GetParent()->Get_pg_type() == DEF_NODE_PG_PIN)
       node = node->GetParent();
-    if (CSvgNodePgLink *link = LineLink(node))
+    if (CSvgNodePgLink *link = GetLineLink(node))
       if (!Contains(selection, link->GetFromObject()) || !Contains(selection, link->GetToObject()))
         continue;
     if (CSvgNodeBase *copy = CopyGroupObject(node, nullptr, false, true, false))
@@ -289,7 +279,7 @@ CSvgHandler::NodeList CSvgHandler::SetPasteObject(CSvgNodeBase *parent,
         }
         child = next;
       }
-    } else if (CSvgNodePgLink *link = LineLink(copy)) {
+    } else if (CSvgNodePgLink *link = GetLineLink(copy)) {
       link->UpdateQmrObjectIdAndType(CString(link->Get_id()));
     }
   }
@@ -659,7 +649,7 @@ void CSvgHandler::RenameObjectWidthChild(CSvgNodeBase *node) {
       return;
     const CString lineId = MakeUniqueObjectId();
     node->SetAttribute(u"id", lineId);
-    CSvgNodePgLink *link = LineLink(node);
+    CSvgNodePgLink *link = GetLineLink(node);
     if (link == nullptr)
       return;
     link->SetSystemID(NewSerialNumber());

@@ -22,16 +22,6 @@ CString HashId(const CString &id) {
   return u"#" + id;
 }
 
-// The link of a link line: a polyline whose first child is a pg-link; null for other nodes.
-CSvgNodePgLink *LineLink(CSvgNodeBase *node) {
-  if (node == nullptr || node->Get_pg_type() != DEF_NODE_POLYLINE)
-    return nullptr;
-  CSvgNodeBase *child = node->GetFirstChild();
-  if (child == nullptr || child->Get_pg_type() != DEF_NODE_PG_LINK)
-    return nullptr;
-  return static_cast<CSvgNodePgLink *>(child);
-}
-
 // The node an end id or a glue id of node names: among the pasted nodes of list when one is
 // given, else in the subtree of scope (null: node's parent, or the root without one).
 CSvgNodeBase *FindLinkedObject(const CSvgHandler &page, CSvgNodeBase *node, const CString &id,
@@ -259,7 +249,7 @@ void CSvgHandler::SetUpdateLinkPointer(CSvgNodeBase *node) {
 }
 
 bool CSvgHandler::UpdateLinkObject(CSvgNodeBase *node, const NodeList *list) {
-  CSvgNodePgLink *link = LineLink(node);
+  CSvgNodePgLink *link = GetLineLink(node);
   if (link == nullptr)
     return false;
   const LinkEnd ends[] = {{link, true}, {link, false}};

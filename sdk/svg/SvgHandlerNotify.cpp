@@ -302,7 +302,11 @@ constexpr const char16_t *kDeviceScript =
 } // namespace
 
 CString CSvgHandler::GetReferenceKey(const CString &value) {
-  const CString trimmed = WithoutLeadingHashes(value);
+  // An array value keeps its leading empty elements; the key is that of the first element
+  // given, as when values were joined without them.
+  const std::u16string_view given = value.View();
+  const size_t start = std::min(given.find_first_not_of(u','), given.size());
+  const CString trimmed = WithoutLeadingHashes(value.Mid(static_cast<int>(start)));
   std::u16string_view text = trimmed.View();
   const size_t last = text.find_last_not_of(u';');
   text = last == std::u16string_view::npos ? std::u16string_view() : text.substr(0, last + 1);

@@ -34,13 +34,7 @@ protected:
 
   // A use whose instance has the int parameter "speed" and one argument with the value.
   CSvgNodeUse *UseWithArgument(CSvgNodeBase *parent, const char16_t *id, const char16_t *value) {
-    CSvgNodeUse *use = page.Use(parent, id);
-    page.Variable(TestPage::Instance(use), u"int", u"speed");
-    auto *argument =
-        static_cast<CSvgNodePgSetAttribute *>(page.Add(use, DEF_NODE_PG_SET_ATTRIBUTE, u""));
-    argument->Set_variable(u"#speed");
-    argument->Set_value(value);
-    return use;
+    return static_cast<CSvgNodeUse *>(page.UseWithSpeedArgument(parent, id, value)->GetParent());
   }
   static CSvgNodePgSetAttribute *Argument(CSvgNodeUse *use) {
     for (CSvgNodeBase *child = use->GetFirstChild(); child; child = child->GetNextSibling())
@@ -86,6 +80,8 @@ TEST(SvgHandlerNotifyKey, ReferenceKeyRules) {
       {u"", u""},
       {u"12", u"12"},
       {u"#obj[2].x", u"obj[2]"},
+      {u",,#obj.x", u"obj"},
+      {u",", u""},
   };
   for (const Case &c : cases)
     EXPECT_EQ(Narrow(CSvgHandler::GetReferenceKey(c.value)), Narrow(c.key))

@@ -41,18 +41,6 @@ StructMemberDeclaration Member(const char16_t *type, const char16_t *name) {
   return member;
 }
 
-// A use of the picture page whose instance has the int parameter "speed", with one argument
-// that names value.
-CSvgNodePgSetAttribute *UseArgument(TestPage &page, const char16_t *id, const char16_t *value) {
-  CSvgNodeUse *use = page.Use(nullptr, id);
-  page.Variable(TestPage::Instance(use), u"int", u"speed");
-  auto *argument =
-      static_cast<CSvgNodePgSetAttribute *>(page.Add(use, DEF_NODE_PG_SET_ATTRIBUTE, u""));
-  argument->Set_variable(u"#speed");
-  argument->Set_value(value);
-  return argument;
-}
-
 TEST(PageRegistry, PagesEnterAndLeaveTheirProject) {
   CQMRProject first;
   CQMRProject second;
@@ -103,7 +91,7 @@ protected:
 };
 
 TEST_P(GlobalBindingTest, PicturePageBindingsAreClearedOrRebound) {
-  CSvgNodePgSetAttribute *argument = UseArgument(page, u"u", u"#gspeed");
+  CSvgNodePgSetAttribute *argument = page.UseWithSpeedArgument(nullptr, u"u", u"#gspeed");
   auto *series =
       static_cast<CSvgNodePgTrendSeries *>(page.Add(nullptr, DEF_NODE_PG_TRENDSERIES, u"s"));
   auto *text = static_cast<CSvgNodeText *>(page.Add(nullptr, DEF_NODE_TEXT, u"t"));
@@ -243,7 +231,7 @@ TEST_F(StructRetypeTest, RetypedStructLeavesPinsLinksAndArgumentsSound) {
   link->SetToPin(in);
   out->AddLinkObject(link);
   in->AddLinkObject(link);
-  CSvgNodePgSetAttribute *argument = UseArgument(page, u"u", u"#speed");
+  CSvgNodePgSetAttribute *argument = page.UseWithSpeedArgument(nullptr, u"u", u"#speed");
   page.MapAll();
   ASSERT_TRUE(link->UpdateLinkFrom());
   ASSERT_TRUE(page.SetVariablePointerForPgSetAttribute(argument));
@@ -265,7 +253,7 @@ TEST_F(StructRetypeTest, RetypedStructLeavesPinsLinksAndArgumentsSound) {
 }
 
 TEST_F(StructRetypeTest, RefusedRetypeLeavesArgumentsOnTheMembersInForce) {
-  CSvgNodePgSetAttribute *argument = UseArgument(page, u"u", u"#speed");
+  CSvgNodePgSetAttribute *argument = page.UseWithSpeedArgument(nullptr, u"u", u"#speed");
   page.MapAll();
   ASSERT_TRUE(page.SetVariablePointerForPgSetAttribute(argument));
   void *member = argument->GetInterfaceStruct(0)->variable.pValue;
@@ -278,7 +266,7 @@ TEST_F(StructRetypeTest, RefusedRetypeLeavesArgumentsOnTheMembersInForce) {
 }
 
 TEST_F(StructRetypeTest, DeletedStructMemberNodesLeaveNoArgumentBound) {
-  CSvgNodePgSetAttribute *argument = UseArgument(page, u"u", u"#speed");
+  CSvgNodePgSetAttribute *argument = page.UseWithSpeedArgument(nullptr, u"u", u"#speed");
   page.MapAll();
   ASSERT_TRUE(page.SetVariablePointerForPgSetAttribute(argument));
   ASSERT_NE(argument->GetInterfaceStruct(0)->variable.pValue, nullptr);

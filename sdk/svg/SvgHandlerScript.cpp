@@ -10,6 +10,7 @@
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgSetAttribute.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodeResource.h"
@@ -425,11 +426,10 @@ void CSvgHandler::DeleteAllTaskObject(CSvgNodeBase *parent) {
     return;
   for (CSvgNodeBase *child = parent->GetFirstChild(); child != nullptr;
        child = child->GetNextSibling()) {
-    CSvgNodeBase *member = child;
     // A link is the pg-link first child of its polyline.
-    if (child->Get_pg_type() == DEF_NODE_POLYLINE && child->GetFirstChild() != nullptr &&
-        child->GetFirstChild()->Get_pg_type() == DEF_NODE_PG_LINK)
-      member = child->GetFirstChild();
+    CSvgNodeBase *member = child;
+    if (CSvgNodePgLink *link = GetLineLink(child))
+      member = link;
     CString task;
     if (member->Get_pg_type() != DEF_NODE_POLYLINE && TaskNameOf(member, task))
       m_pProject->GetTaskManager().DeleteTaskObject(task, member);

@@ -3,8 +3,6 @@
 #include "platform/File.h"
 #include "platform/StringNumber.h"
 #include "platform/Utf.h"
-#include "sdk/project/DataHmiHandler.h"
-#include "sdk/project/DataLogicHandler.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
@@ -13,11 +11,9 @@
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
-#include "sdk/svg/ValueNodeTestSupport.h"
+#include "sdk/svg/SymbolLibraryTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -45,10 +41,6 @@ std::u16string PageText(const fs::path &path) {
   return text;
 }
 
-CString Fixture(const char *name) {
-  return qm::FromUtf8(std::string(QM_FIXTURES_DIR) + "/pages/" + name);
-}
-
 std::u16string WideMember(const void *value, int offset, int count) {
   std::u16string text(static_cast<const char16_t *>(
                           static_cast<const void *>(static_cast<const char *>(value) + offset)),
@@ -57,43 +49,15 @@ std::u16string WideMember(const void *value, int offset, int count) {
 }
 
 // The symbol libraries of a project and the picture pages read against them.
-class SymbolPages : public ValueNodeTest {
+class SymbolPages : public SymbolLibraryTest {
 protected:
   void SetUp() override {
-    ValueNodeTest::SetUp();
-    Declare(u"Cell", {ValueMember(DEF_INT, u"int", u"k", u"", u"3")});
-    Declare(u"TankData", {ValueMember(DEF_WCHAR_T, u"wchar_t", u"id", u"[16]"),
-                          ValueMember(DEF_WCHAR_T, u"wchar_t", u"type", u"[16]"),
-                          ValueMember(DEF_INT, u"int", u"level", u"", u"7"),
-                          ValueMember(DEF_FLOAT, u"float", u"rate")});
-    logic.AddLogicFile(u"xlink:href", u"library\\logic\\symbols_logic.svg");
-    CSvgHandler *library = logic.GetLogicClass(u"library\\logic\\symbols_logic.svg");
-    ASSERT_TRUE(library->LoadSvgFile(Fixture("symbols_logic.svg"), 2));
-    library->InitSvgObject(library->GetRootObject(), library->GetRootObject());
-    hmi.AddHmiFile(u"xlink:href", u"library\\hmi\\symbols_hmi.svg");
-    CSvgHandler *lamps = hmi.GetHmiClass(u"LIBRARY\\HMI\\symbols_hmi.svg");
-    ASSERT_TRUE(lamps->LoadSvgFile(Fixture("symbols_hmi.svg"), 1));
-    lamps->InitSvgObject(lamps->GetRootObject(), lamps->GetRootObject());
-    m_folder = fs::temp_directory_path() /
-               ("symbol-pages-" + std::to_string(::getpid()) + "-" + std::to_string(s_serial++));
-    fs::create_directories(m_folder);
-  }
-  void TearDown() override {
-    fs::remove_all(m_folder);
-    ValueNodeTest::TearDown();
+    SymbolLibraryTest::SetUp();
+    // Library files are found whatever the letter case of their name.
+    EXPECT_EQ(hmi.GetHmiClass(u"LIBRARY\\HMI\\symbols_hmi.svg"), hmiPage);
   }
 
-  std::unique_ptr<CSvgHandler> LoadPicture(const CString &path) {
-    auto page = std::make_unique<CSvgHandler>();
-    page->SetProjectClass(&project);
-    page->SetLogicClass(&logic);
-    page->SetHmiClass(&hmi);
-    EXPECT_TRUE(page->LoadSvgFile(path, 0));
-    page->InitSvgObject(page->GetRootObject(), page->GetRootObject());
-    return page;
-  }
-  CString TempPath(const char *name) const { return qm::FromUtf8((m_folder / name).string()); }
-  fs::path TempFile(const char *name) const { return m_folder / name; }
+  std::unique_ptr<CSvgHandler> LoadPicture(const CString &path) { return ReadPage(path); }
 
   static CSvgNodeUse *Use(CSvgHandler &page, const char16_t *id) {
     return static_cast<CSvgNodeUse *>(page.GetObjectById(page.GetRootObject(), id, DEF_NODE_USE));
@@ -105,17 +69,10 @@ protected:
     return static_cast<CSvgNodePgLink *>(
         page.GetObjectById(page.GetRootObject(), u"link1", DEF_NODE_PG_LINK));
   }
-
-  CDataLogicHandler logic{&project};
-  CDataHmiHandler hmi{&project};
-
-private:
-  static inline int s_serial = 0;
-  fs::path m_folder;
 };
 
 TEST_F(SymbolPages, InstancesAreCopiedFromTheLibrariesAndTakeTheirSavedValues) {
-  auto page = LoadPicture(Fixture("symbols_page.svg"));
+  auto page = LoadPicture(PageFixture("symbols_page.svg"));
   CSvgNodeUse *t1 = Use(*page, u"T1");
   ASSERT_NE(t1, nullptr);
   CSvgNodeSymbol *definition = t1->GetTargetSymbol();
@@ -175,7 +132,7 @@ TEST_F(SymbolPages, InstancesAreCopiedFromTheLibrariesAndTakeTheirSavedValues) {
 }
 
 TEST_F(SymbolPages, RoundTripKeepsPinValuesInlineAndInTheSideFile) {
-  auto page = LoadPicture(Fixture("symbols_page.svg"));
+  auto page = LoadPicture(PageFixture("symbols_page.svg"));
   for (const char16_t *id : {u"T1", u"T2"}) {
     CSvgNodePgPin *samples = Pin(*page, id, u"samples");
     for (int i = 0; i < 101; ++i) {
@@ -344,7 +301,7 @@ TEST_F(SymbolPages, LibraryLookupFollowsTheUseKind) {
 } // namespace
 
 TEST_F(SymbolPages, PageWithUsesLinkTrendGroupAndScriptReadsBackTheSame) {
-  auto page = LoadPicture(Fixture("full_page.svg"));
+  auto page = LoadPicture(PageFixture("full_page.svg"));
   const unsigned char fill[3] = {255, 255, 255};
   const unsigned char stroke[3] = {0, 0, 0};
   CSvgNodePgTrend *trend = page->CreateTrend(page->GetRootObject(), u"trend1", 400, 300, 320, 200,

@@ -6,16 +6,6 @@
 
 #include <string_view>
 
-namespace {
-
-CString Formatted(const char16_t *format, float value) {
-  CString text;
-  text.Format(format, value);
-  return text;
-}
-
-} // namespace
-
 CSvgNodeEllipse::CSvgNodeEllipse() {
   Set_pg_nodename(u"ellipse");
   Set_pg_type(DEF_NODE_ELLIPSE);
@@ -110,11 +100,11 @@ bool CSvgNodeEllipse::SetAttribute(const char16_t *name, const char16_t *value) 
 
 void CSvgNodeEllipse::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   CSvgNodeGbase::SaveAttribute(file, prefix);
-  WriteAttribute(file, prefix, u"cx", Formatted(u"%4.2f", m_fCx));
-  WriteAttribute(file, prefix, u"cy", Formatted(u"%4.2f", m_fCy));
-  WriteAttribute(file, prefix, u"rx", Formatted(u"%4.2f", m_fRx));
-  WriteAttribute(file, prefix, u"ry", Formatted(u"%4.2f", m_fRy));
-  WriteAttribute(file, prefix, u"r", Formatted(u"%4.2f", m_fR));
+  WriteAttribute(file, prefix, u"cx", NumberText(u"%4.2f", m_fCx));
+  WriteAttribute(file, prefix, u"cy", NumberText(u"%4.2f", m_fCy));
+  WriteAttribute(file, prefix, u"rx", NumberText(u"%4.2f", m_fRx));
+  WriteAttribute(file, prefix, u"ry", NumberText(u"%4.2f", m_fRy));
+  WriteAttribute(file, prefix, u"r", NumberText(u"%4.2f", m_fR));
   for (const auto &[fillKey, fillText] : SavedFill(*this, u"%4.2f", true))
     WriteAttribute(file, prefix, fillKey, fillText);
   SaveTextAttribute(file, prefix);

@@ -32,12 +32,6 @@ float ReadNumber(const CString &text) {
   return static_cast<float>(qm::ReadFloat(text));
 }
 
-CString NumberText(const char16_t *format, float value) {
-  CString text;
-  text.Format(format, value);
-  return text;
-}
-
 // A copy of the gradient with copies of its stops, kept apart from any tree; ids are kept,
 // serial numbers are new.
 CSvgNodeGradient *CopyGradient(CSvgNodeGradient *source) {
@@ -438,6 +432,12 @@ int CSvgNodeGbase::Get_stroke_linejoin() {
 void CSvgNodeGbase::Set_stroke_dasharray(const char16_t *text, bool present) {
   m_strDashArray = text;
   m_bPresentDashArray = present;
+}
+
+CString CSvgNodeGbase::NumberText(const char16_t *format, float value) {
+  CString text;
+  text.Format(format, value);
+  return text;
 }
 
 void CSvgNodeGbase::CopyText(char16_t *dest, std::size_t capacity, const char16_t *text) {

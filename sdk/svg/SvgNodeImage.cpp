@@ -17,12 +17,6 @@
 
 namespace {
 
-CString NumberText(float value) {
-  CString text;
-  text.Format(u"%4.2f", value);
-  return text;
-}
-
 // A cache file name of today's date and a new identifier, without extension.
 CString NewCacheName() {
   const qm::SystemTime now = qm::CurrentLocalTime();
@@ -116,10 +110,10 @@ bool CSvgNodeImage::SetAttribute(const char16_t *name, const char16_t *value) {
 
 void CSvgNodeImage::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   CSvgNodeGbase::SaveAttribute(file, prefix);
-  WriteAttribute(file, prefix, u"x", NumberText(m_fX));
-  WriteAttribute(file, prefix, u"y", NumberText(m_fY));
-  WriteAttribute(file, prefix, u"width", NumberText(m_fWidth));
-  WriteAttribute(file, prefix, u"height", NumberText(m_fHeight));
+  WriteAttribute(file, prefix, u"x", NumberText(u"%4.2f", m_fX));
+  WriteAttribute(file, prefix, u"y", NumberText(u"%4.2f", m_fY));
+  WriteAttribute(file, prefix, u"width", NumberText(u"%4.2f", m_fWidth));
+  WriteAttribute(file, prefix, u"height", NumberText(u"%4.2f", m_fHeight));
   if (!m_strHref.IsEmpty())
     WriteAttribute(file, prefix, u"xlink:href", m_strHref);
 }

@@ -2,7 +2,6 @@
 
 #include "sdk/core/DataType.h"
 #include "sdk/core/StructValue.h"
-#include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/StructItem.h"
 #include "sdk/svg/StructValueText.h"
@@ -100,23 +99,9 @@ void CSvgNodePgAttribute::CreateVariable() {
   const int count = m_nArraySize < 1 ? 1 : m_nArraySize;
   const int code = m_nVariableType;
   if (code == DEF_STRUCT) {
-    StructItem *item = FindProjectStruct(CString(Get_type()));
-    if (item == nullptr) {
-      ReportUndeclaredStruct(CString(Get_type()));
-      m_nAllocSize = 0;
-      return;
-    }
-    m_pStructItem = item;
-    m_pValue = AllocateValueMemory(DEF_STRUCT, item, count);
-    if (m_pValue == nullptr)
-      return;
-    m_nAllocType = DEF_STRUCT;
-    m_nAllocCount = count;
-    m_nAllocSize = item->size * count;
-    for (int i = 0; i < count; ++i)
-      ApplyStructInitialValues(m_pValue, item, i * item->size, m_nAllocSize);
     // The saved value of the structure, so that a page read back holds what it was saved with.
-    if (!m_strInitial.IsEmpty() && m_strInitial != u"0")
+    if (CreateStructValue(CString(Get_type()), count) && !m_strInitial.IsEmpty() &&
+        m_strInitial != u"0")
       SetInitialValue(CString(m_strInitial));
     return;
   }
@@ -124,12 +109,7 @@ void CSvgNodePgAttribute::CreateVariable() {
     ShowValueNodeError(u"CSvgNodePgAttribute::CreateVariable() : Request to create variable of "
                        u"unknown parameter");
   } else {
-    m_pValue = AllocateValueMemory(code, nullptr, count);
-    if (m_pValue != nullptr) {
-      m_nAllocType = code;
-      m_nAllocCount = count;
-      m_nAllocSize = static_cast<int>(ValueMemorySize(code, nullptr, count));
-    }
+    AllocateValue(code, nullptr, count);
   }
   SetInitialValue(m_strInitial);
 }

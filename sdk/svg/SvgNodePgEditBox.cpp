@@ -12,12 +12,6 @@
 
 namespace {
 
-CString NumberText(const char16_t *format, float value) {
-  CString text;
-  text.Format(format, value);
-  return text;
-}
-
 // The colour of a page text; a text the parser rejects keeps the current bytes.
 void ReadColor(const CString &text, const unsigned char *current, unsigned char *color) {
   std::copy_n(current, 3, color);

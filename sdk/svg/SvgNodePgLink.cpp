@@ -666,3 +666,12 @@ void CSvgNodePgLink::WebAttributeSave(qm::Writer *file, const char16_t *prefix) 
   if (m_bHidden)
     WriteAttribute(file, prefix, u"hidden", u"true");
 }
+
+CSvgNodePgLink *GetLineLink(CSvgNodeBase *node) {
+  if (node == nullptr || node->Get_pg_type() != DEF_NODE_POLYLINE)
+    return nullptr;
+  CSvgNodeBase *child = node->GetFirstChild();
+  if (child == nullptr || child->Get_pg_type() != DEF_NODE_PG_LINK)
+    return nullptr;
+  return static_cast<CSvgNodePgLink *>(child);
+}

@@ -176,3 +176,6 @@ private:
   bool m_bReference = false;
   Failure m_lastFailure = Failure::None;
 };
+
+// The link of a link line: a polyline whose first child is a pg-link; null for any other node.
+CSvgNodePgLink *GetLineLink(CSvgNodeBase *node);

@@ -7,9 +7,7 @@
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/db/SlaveDeviceStruct.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/svg/StructItem.h"
-#include "sdk/svg/StructRegistry.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
@@ -165,22 +163,8 @@ void CSvgNodePgPin::CreateVariable() {
   const int count = m_nArraySize < 1 ? 1 : m_nArraySize;
   const int code = m_nVariableType;
   if (code == DEF_STRUCT) {
-    StructItem *item = FindProjectStruct(CString(Get_type()));
-    if (item == nullptr) {
-      ReportUndeclaredStruct(CString(Get_type()));
-      return;
-    }
-    m_pStructItem = item;
-    m_pValue = AllocateValueMemory(DEF_STRUCT, item, count);
-    if (m_pValue == nullptr)
-      return;
-    m_nAllocType = DEF_STRUCT;
-    m_nAllocCount = count;
-    m_nAllocSize = item->size * count;
-    for (int i = 0; i < count; ++i)
-      ApplyStructInitialValues(m_pValue, item, i * item->size, m_nAllocSize);
     // The saved value of the structure, so that a page read back holds what it was saved with.
-    if (!m_strInitial.IsEmpty())
+    if (CreateStructValue(CString(Get_type()), count) && !m_strInitial.IsEmpty())
       SetInitialValue(CString(m_strInitial));
     return;
   }
@@ -189,14 +173,8 @@ void CSvgNodePgPin::CreateVariable() {
         u"CSvgNodePgPin::CreateVariable() : Request to create variable of unknown parameter");
     return;
   }
-  if (IsCreatableCode(code)) {
-    m_pValue = AllocateValueMemory(code, nullptr, count);
-    if (m_pValue != nullptr) {
-      m_nAllocType = code;
-      m_nAllocCount = count;
-      m_nAllocSize = static_cast<int>(ValueMemorySize(code, nullptr, count));
-    }
-  }
+  if (IsCreatableCode(code))
+    AllocateValue(code, nullptr, count);
   SetInitialValue(CString(m_strInitial));
 }
 

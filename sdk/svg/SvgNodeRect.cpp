@@ -8,16 +8,6 @@
 #include <algorithm>
 #include <string_view>
 
-namespace {
-
-CString Formatted(const char16_t *format, float value) {
-  CString text;
-  text.Format(format, value);
-  return text;
-}
-
-} // namespace
-
 CSvgNodeRect::CSvgNodeRect() {
   Set_pg_nodename(u"rect");
   Set_pg_type(DEF_NODE_RECT);
@@ -98,12 +88,12 @@ bool CSvgNodeRect::SetAttribute(const char16_t *name, const char16_t *value) {
 void CSvgNodeRect::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   CSvgNodeGbase::SaveAttribute(file, prefix);
   if (Get_pg_type() == DEF_NODE_RECT) {
-    WriteAttribute(file, prefix, u"x", Formatted(u"%g", m_fX));
-    WriteAttribute(file, prefix, u"y", Formatted(u"%g", m_fY));
-    WriteAttribute(file, prefix, u"width", Formatted(u"%g", m_fWidth));
-    WriteAttribute(file, prefix, u"height", Formatted(u"%g", m_fHeight));
-    WriteAttribute(file, prefix, u"rx", Formatted(u"%g", m_fRx));
-    WriteAttribute(file, prefix, u"ry", Formatted(u"%g", m_fRy));
+    WriteAttribute(file, prefix, u"x", NumberText(u"%g", m_fX));
+    WriteAttribute(file, prefix, u"y", NumberText(u"%g", m_fY));
+    WriteAttribute(file, prefix, u"width", NumberText(u"%g", m_fWidth));
+    WriteAttribute(file, prefix, u"height", NumberText(u"%g", m_fHeight));
+    WriteAttribute(file, prefix, u"rx", NumberText(u"%g", m_fRx));
+    WriteAttribute(file, prefix, u"ry", NumberText(u"%g", m_fRy));
   } else if (Get_pg_type() == DEF_NODE_POLYRECT) {
     WriteAttribute(file, prefix, u"points", CornerText());
   } else {

@@ -28,12 +28,6 @@ int TruncateToInt(double value) {
   return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
-CString NumberText(const char16_t *format, float value) {
-  CString text;
-  text.Format(format, value);
-  return text;
-}
-
 CString IntText(int value) {
   CString text;
   text.Format(u"%d", value);

@@ -9,6 +9,7 @@
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgPin.h"
+#include "sdk/svg/SvgNodePgSetAttribute.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
@@ -71,6 +72,17 @@ public:
   }
   static CSvgNodeSymbol *Instance(CSvgNodeUse *use) {
     return static_cast<CSvgNodeSymbol *>(use->GetFirstChild());
+  }
+  // A use whose instance has the int parameter "speed", with one argument of that value.
+  CSvgNodePgSetAttribute *UseWithSpeedArgument(CSvgNodeBase *parent, const char16_t *id,
+                                               const char16_t *value) {
+    CSvgNodeUse *use = Use(parent, id);
+    Variable(Instance(use), u"int", u"speed");
+    auto *argument =
+        static_cast<CSvgNodePgSetAttribute *>(Add(use, DEF_NODE_PG_SET_ATTRIBUTE, u""));
+    argument->Set_variable(u"#speed");
+    argument->Set_value(value);
+    return argument;
   }
   // Enters every child of the root with its subtree into the maps.
   void MapAll() {

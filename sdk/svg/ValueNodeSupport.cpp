@@ -306,6 +306,30 @@ CString CValueNodeData::GetValueByOffsetFromChar(int offset, int code) {
   return Block().CharsAtOffset(offset, code);
 }
 
+bool CValueNodeData::AllocateValue(int code, StructItem *item, int count) {
+  m_pValue = AllocateValueMemory(code, item, count);
+  if (m_pValue == nullptr)
+    return false;
+  m_nAllocType = code;
+  m_nAllocCount = count;
+  m_nAllocSize = static_cast<int>(ValueMemorySize(code, item, count));
+  return true;
+}
+
+bool CValueNodeData::CreateStructValue(const CString &typeName, int count) {
+  StructItem *item = FindProjectStruct(typeName);
+  if (item == nullptr) {
+    ReportUndeclaredStruct(typeName);
+    return false;
+  }
+  m_pStructItem = item;
+  if (!AllocateValue(DEF_STRUCT, item, count))
+    return false;
+  for (int i = 0; i < count; ++i)
+    ApplyStructInitialValues(m_pValue, item, i * item->size, m_nAllocSize);
+  return true;
+}
+
 void CValueNodeData::FreeValue() {
   FreeValueMemory(m_pValue, m_nAllocType, m_pStructItem, m_nAllocCount);
   m_pValue = nullptr;

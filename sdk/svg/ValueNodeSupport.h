@@ -171,6 +171,12 @@ protected:
   CValueNodeData &operator=(const CValueNodeData &) = delete;
   ~CValueNodeData() = default;
 
+  // Memory for count values of the code (item for structures), recorded with what it was made
+  // for; false, with no memory, when the shape is refused.
+  bool AllocateValue(int code, StructItem *item, int count);
+  // Memory for count instances of the structure type name, each with its declared initial
+  // values; false without it (reported when the registry has no such type).
+  bool CreateStructValue(const CString &typeName, int count);
   // The value memory for the element operations.
   ValueBlock Block() const {
     return {m_pValue, m_nVariableType, m_nArraySize < 1 ? 1 : m_nArraySize, m_nAllocSize, m_vDims};
