@@ -80,11 +80,9 @@ bool CSvgText::SetTextAttribute(const char16_t *name, const char16_t *value) {
     MatchKeyword(kHorizontalAligns, text, m_nHorizontalAlign);
   else if (key == u"vertical-align")
     MatchKeyword(kVerticalAligns, text, m_nVerticalAlign);
-  else if (key == u"text-color") {
-    unsigned char color[4] = {m_textColor[0], m_textColor[1], m_textColor[2], 255};
-    if (ParseColorValue(text, color) != -1)
-      Set_text_color(color[0], color[1], color[2]);
-  } else
+  else if (key == u"text-color")
+    m_textColor.Read(text);
+  else
     return false;
   return true;
 }
@@ -100,7 +98,7 @@ bool CSvgText::GetTextAttribute(const char16_t *name, VariableStruct *var) {
   else if (key == u"text" || key == u"textContent")
     DescribeValue(var, &m_strText);
   else if (key == u"text_color")
-    DescribeValue(var, &m_strColor);
+    DescribeValue(var, &m_textColor.text);
   else if (key == u"font_size")
     DescribeValue(var, &m_fFontSize);
   else if (key == u"text_opacity")
@@ -131,10 +129,7 @@ void CSvgText::SaveTextAttribute(qm::Writer *file, const char16_t *prefix) {
         m_nFontStyle == 1   ? u"italic"
         : m_nFontStyle == 2 ? u"oblique"
                             : u"normal");
-  const unsigned char *color = Get_text_color();
-  CString rgb;
-  rgb.Format(u"rgb(%d,%d,%d)", color[0], color[1], color[2]);
-  Write(file, prefix, u"text-color", rgb);
+  Write(file, prefix, u"text-color", ColorToRgbText(Get_text_color()));
   number.Format(u"%4.2f", m_fTextOpacity);
   Write(file, prefix, u"text-opacity", number);
   if (m_nHorizontalAlign != 0)
@@ -145,18 +140,9 @@ void CSvgText::SaveTextAttribute(qm::Writer *file, const char16_t *prefix) {
 }
 
 unsigned char *CSvgText::Get_text_color() {
-  if (m_strColor != m_strColorSeen) {
-    m_strColorSeen = m_strColor;
-    unsigned char color[4] = {m_textColor[0], m_textColor[1], m_textColor[2], 255};
-    if (ParseColorValue(m_strColorSeen, color) != -1)
-      std::copy_n(color, 3, m_textColor);
-  }
-  return m_textColor;
+  return m_textColor.Get();
 }
 
 void CSvgText::Set_text_color(unsigned char red, unsigned char green, unsigned char blue) {
-  m_textColor[0] = red;
-  m_textColor[1] = green;
-  m_textColor[2] = blue;
-  m_strColor.Format(u"rgb(%d,%d,%d)", red, green, blue);
+  m_textColor.Set(red, green, blue);
 }

@@ -5,6 +5,7 @@
 #include "platform/Export.h"
 #include "platform/File.h"
 #include "platform/String.h"
+#include "sdk/svg/SvgColorText.h"
 
 struct VariableStruct;
 
@@ -54,10 +55,8 @@ private:
   CString m_strFontWeight;
   int m_nFontStyle = 0;
   CString m_strText;
-  unsigned char m_textColor[3] = {0, 0, 0};
+  SvgColorText m_textColor;
   float m_fTextOpacity = 1;
   int m_nHorizontalAlign = 1;
   int m_nVerticalAlign = 4;
-  CString m_strColor;
-  CString m_strColorSeen;
 };
