@@ -103,8 +103,8 @@ TEST_P(GlobalBindingTest, PicturePageBindingsAreClearedOrRebound) {
   ASSERT_EQ(argument->GetInterfaceStruct(0)->variable.pValue, old);
   ASSERT_EQ(series->GetVariableStruct()->pValue, old);
   text->Set_variable(u"#gspeed");
-  text->Get_variable_struct()->type = DEF_INT;
-  text->Get_variable_struct()->pValue = old;
+  text->UpdateInterface();
+  ASSERT_EQ(text->Get_variable_struct()->pValue, old);
 
   void *now = nullptr;
   switch (GetParam()) {
@@ -126,9 +126,7 @@ TEST_P(GlobalBindingTest, PicturePageBindingsAreClearedOrRebound) {
   if (now != nullptr) {
     EXPECT_EQ(series->GetVariableStruct()->type, DEF_DOUBLE);
   }
-  // A text binds its value only when its variable text is applied; it never keeps the old one.
-  const void *shown = text->Get_variable_struct()->pValue;
-  EXPECT_TRUE(shown == nullptr || shown == now);
+  EXPECT_EQ(text->Get_variable_struct()->pValue, now);
   // The run-time passes read only what is there (the sanitizer build checks this).
   argument->UpdateInterface();
   series->UpdateInterface(1.0);

@@ -250,8 +250,12 @@ void CSvgNodeText::UpdateInterface() {
     return;
   }
   const CString path = m_strVariable.Mid(1).Left(static_cast<int>(std::size(m_variable.name)) - 1);
-  if (GetSvgHandler() != nullptr)
+  if (CSvgHandler *handler = GetSvgHandler()) {
     m_variable.SetNameText(path);
+    // A failed lookup leaves the address alone, so an earlier binding must not survive it.
+    m_variable.pValue = nullptr;
+    handler->GetVariablePointer(this, CString(), path, &m_variable, true);
+  }
   if (m_variable.pValue == nullptr) {
     CString message;
     message.Format(u"error : %s - Could not find variable.", path);
