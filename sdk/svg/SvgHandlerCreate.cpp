@@ -400,9 +400,7 @@ CSvgNodeUse *CSvgHandler::CreateUse(CSvgNodeBase *parent, const char16_t *id, fl
   CSvgNodeSymbol *symbol = placed->GetSymbolChild();
   if (m_nSvgFileType == 0 && std::u16string_view(placed->Get_type()) != u"hmi" &&
       symbol != nullptr && symbol->GetStructItem() != nullptr) {
-    for (CSvgNodeBase *child = symbol->GetFirstChild(); child; child = child->GetNextSibling())
-      if (child->Get_pg_type() == DEF_NODE_PG_PIN)
-        static_cast<CSvgNodePgPin *>(child)->UpdatePinInterfaceVariable();
+    symbol->UpdatePinInterfaceVariable();
     placed->UpdateQmrObjectIdAndType();
   }
   AddMapList(placed);

@@ -328,15 +328,9 @@ void CSvgHandler::UpdateSymbolAndPinObject(CSvgNodeBase *node, const NodeList *l
     else
       Report(m_pProject, u"Interface first char must # character.", CString());
   }
-  CSvgNodeSymbol *symbol = use->GetSymbolChild();
-  if (symbol == nullptr)
-    return;
-  for (CSvgNodeBase *child = symbol->GetFirstChild(); child; child = child->GetNextSibling())
-    if (child->Get_pg_type() == DEF_NODE_PG_PIN) {
-      auto *pin = static_cast<CSvgNodePgPin *>(child);
-      if (pin->GetInterface())
-        pin->UpdatePinInterfaceVariable();
-    }
+  // Each pin binds only when it is an interface pin.
+  if (CSvgNodeSymbol *symbol = use->GetSymbolChild())
+    symbol->UpdatePinInterfaceVariable();
 }
 
 bool CSvgHandler::UpdateTrendObject(CSvgNodeBase *node) {
