@@ -212,7 +212,8 @@ public:
   void UpdateInterface(double time);
   // The sample list, borrowed by the renderer; only the drawing thread reads it.
   std::vector<POINTD> *Get_vdData() { return &m_samples; }
-  int Get_DataCount() const { return static_cast<int>(m_samples.size()); }
+  // Under the series lock: a reset may empty the list from another thread.
+  int Get_DataCount() const;
   // The number of runtime samples not yet moved into the sample list.
   int GetPendingCount();
 
@@ -317,7 +318,7 @@ private:
   bool m_bSeriesDataSaveType = false;
 
   // Guards the pending list; sampling and resets take it.
-  std::mutex m_lock;
+  mutable std::mutex m_lock;
   std::vector<POINTD> m_samples;
   std::vector<POINTD> m_pending;
   CString m_strParsedData;

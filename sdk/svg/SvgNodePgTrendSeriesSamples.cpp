@@ -217,6 +217,11 @@ void CSvgNodePgTrendSeries::SeriesDataMaintain() {
     KeepNewest(m_samples, m_nSeriesMaxSize);
 }
 
+int CSvgNodePgTrendSeries::Get_DataCount() const {
+  std::lock_guard lock(m_lock);
+  return static_cast<int>(m_samples.size());
+}
+
 int CSvgNodePgTrendSeries::GetPendingCount() {
   std::lock_guard lock(m_lock);
   return static_cast<int>(m_pending.size());
