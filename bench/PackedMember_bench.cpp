@@ -5,7 +5,7 @@
 #include "sdk/core/StructValue.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/StructItem.h"
+#include "sdk/core/StructItem.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,6 @@
 #include "sdk/core/CacheDB.h"
 
 #include "platform/File.h"
-#include "sdk/project/QMRProject.h"
 
 #include <filesystem>
 
@@ -71,9 +70,9 @@ bool CCacheDB::MayDelete(const CString &folder) const {
   const fs::path parent = native.parent_path();
   if (parent.relative_path().empty())
     return false;
-  if (m_project == nullptr)
+  if (!m_projectFolder)
     return true;
-  const CString projectPath = m_project->GetProjectPath();
+  const CString projectPath = m_projectFolder();
   return !projectPath.IsEmpty() && IsInside(native, FolderOf(projectPath));
 }
 

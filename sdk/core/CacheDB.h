@@ -8,13 +8,17 @@
 
 #include <functional>
 #include <mutex>
-
-class CQMRProject;
+#include <utility>
 
 class CCacheDB {
 public:
-  // A cache of a project may only delete a folder inside that project's folder.
-  explicit CCacheDB(const CQMRProject *project = nullptr) : m_project(project) {}
+  // The folder of the project that owns the cache, asked when the cache is closed (the project
+  // may move after the cache is made).
+  using ProjectFolder = std::function<CString()>;
+
+  // A cache of a project may only delete a folder inside the folder projectFolder gives (none
+  // while it gives an empty path); a cache without one may delete any folder named "cache".
+  explicit CCacheDB(ProjectFolder projectFolder = {}) : m_projectFolder(std::move(projectFolder)) {}
   CCacheDB(const CCacheDB &) = delete;
   CCacheDB &operator=(const CCacheDB &) = delete;
   ~CCacheDB();
@@ -44,7 +48,7 @@ public:
 private:
   bool MayDelete(const CString &folder) const;
 
-  const CQMRProject *m_project;
+  ProjectFolder m_projectFolder;
   mutable std::mutex m_mutex;
   CString m_folder;
   bool m_opened = false;

@@ -6,7 +6,7 @@
 #include "sdk/core/ElementValue.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/StructItem.h"
+#include "sdk/core/StructItem.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
-#include "sdk/svg/StructItem.h"
+#include "sdk/core/StructItem.h"
 
 #include <cstdlib>
 #include <cstring>

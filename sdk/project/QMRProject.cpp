@@ -19,7 +19,7 @@ std::atomic<CQMRProject *> g_activeProject{nullptr};
 
 CQMRProject::CQMRProject()
     : m_structRegistry(std::make_unique<CStructRegistry>(this)),
-      m_cacheDB(std::make_unique<CCacheDB>(this)),
+      m_cacheDB(std::make_unique<CCacheDB>([this] { return GetProjectPath(); })),
       m_eventScript(std::make_unique<CScriptParsing>(this)),
       m_taskScript(std::make_unique<CScriptParsing>(this)),
       m_javaScript(std::make_unique<CScriptParsingJS>(this)),

@@ -9,7 +9,7 @@
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/svg/StructItem.h"
+#include "sdk/core/StructItem.h"
 #include "sdk/svg/StructRegistry.h"
 
 #include <algorithm>

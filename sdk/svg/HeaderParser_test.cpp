@@ -3,7 +3,7 @@
 #include "platform/Ui.h"
 #include "sdk/core/DataType.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/svg/StructItem.h"
+#include "sdk/core/StructItem.h"
 #include "sdk/svg/StructRegistry.h"
 
 #include <gtest/gtest.h>

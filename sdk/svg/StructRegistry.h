@@ -6,7 +6,7 @@
 // walks a returned list or keeps a returned pointer holds GetLock() until it is done.
 #include "platform/String.h"
 #include "platform/Sync.h"
-#include "sdk/svg/StructItem.h"
+#include "sdk/core/StructItem.h"
 
 #include <memory>
 #include <utility>

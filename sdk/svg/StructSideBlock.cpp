@@ -2,7 +2,7 @@
 
 #include "platform/String.h"
 #include "sdk/core/DataType.h"
-#include "sdk/svg/StructItem.h"
+#include "sdk/core/StructItem.h"
 
 #include <algorithm>
 #include <cstring>

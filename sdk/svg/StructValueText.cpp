@@ -4,7 +4,7 @@
 #include "sdk/core/Dimension.h"
 #include "sdk/core/ElementValue.h"
 #include "sdk/core/StructValue.h"
-#include "sdk/svg/StructItem.h"
+#include "sdk/core/StructItem.h"
 
 #include <cstdint>
 #include <string_view>

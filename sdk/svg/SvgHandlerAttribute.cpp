@@ -6,7 +6,7 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "sdk/core/Dimension.h"
-#include "sdk/core/StyleParser.h"
+#include "sdk/svg/StyleParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeCdata.h"

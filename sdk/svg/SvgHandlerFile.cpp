@@ -4,7 +4,7 @@
 #include "platform/Ui.h"
 #include "platform/Utf.h"
 #include "platform/Xml.h"
-#include "sdk/core/StyleParser.h"
+#include "sdk/svg/StyleParser.h"
 #include "sdk/core/XmlDomLoader.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"

@@ -5,7 +5,7 @@
 #include "sdk/core/DataType.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
-#include "sdk/svg/StructItem.h"
+#include "sdk/core/StructItem.h"
 #include "sdk/svg/StructRegistry.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgPin.h"

@@ -4,7 +4,7 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/project/QMRProject.h"
-#include "sdk/svg/StructItem.h"
+#include "sdk/core/StructItem.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodePgAttribute.h"

@@ -3,7 +3,7 @@
 #include "platform/String.h"
 #include "platform/Ui.h"
 #include "sdk/core/DataType.h"
-#include "sdk/db/SlaveDeviceStruct.h"
+#include "sdk/core/SlaveDeviceStruct.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/ScriptTestSupport.h"
 #include "sdk/svg/StructMemberDeclaration.h"

@@ -1,6 +1,6 @@
 #include "sdk/svg/SvgHandler.h"
 
-#include "sdk/core/StyleParser.h"
+#include "sdk/svg/StyleParser.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"

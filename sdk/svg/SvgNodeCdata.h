@@ -1,7 +1,7 @@
 #pragma once
 // The character-data section of a "script" element: the script's program text, held as its
 // functions (event handlers apart from other functions) and rebuilt from them when saved.
-#include "sdk/script/ScriptFunctionList.h"
+#include "sdk/svg/ScriptFunctionList.h"
 #include "sdk/svg/SvgNodeBase.h"
 
 #include <optional>

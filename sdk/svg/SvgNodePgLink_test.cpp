@@ -2,7 +2,7 @@
 
 #include "sdk/core/JsonBuilder.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/db/SlaveDeviceStruct.h"
+#include "sdk/core/SlaveDeviceStruct.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"

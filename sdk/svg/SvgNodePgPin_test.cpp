@@ -4,7 +4,7 @@
 #include "platform/Utf.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/db/SlaveDeviceStruct.h"
+#include "sdk/core/SlaveDeviceStruct.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgLink.h"

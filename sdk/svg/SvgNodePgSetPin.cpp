@@ -6,7 +6,7 @@
 #include "sdk/core/Dimension.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/TypedMemory.h"
-#include "sdk/svg/StructItem.h"
+#include "sdk/core/StructItem.h"
 #include "sdk/svg/StructSideBlock.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgPin.h"

@@ -9,7 +9,7 @@
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/svg/StructItem.h"
+#include "sdk/core/StructItem.h"
 #include "sdk/svg/StructRegistry.h"
 #include "sdk/svg/StructValueText.h"
 

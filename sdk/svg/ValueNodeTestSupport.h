@@ -5,7 +5,7 @@
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/svg/StructItem.h"
+#include "sdk/core/StructItem.h"
 #include "sdk/svg/StructRegistry.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "sdk/core/StyleParser.h"
+#include "sdk/svg/StyleParser.h"
 
 #include "sdk/svg/SvgNodeResource.h"
 

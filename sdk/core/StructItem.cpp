@@ -1,4 +1,4 @@
-#include "sdk/svg/StructItem.h"
+#include "sdk/core/StructItem.h"
 
 #include "sdk/core/Dimension.h"
 

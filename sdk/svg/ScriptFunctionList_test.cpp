@@ -1,4 +1,4 @@
-#include "sdk/script/ScriptFunctionList.h"
+#include "sdk/svg/ScriptFunctionList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sdk/core/TagValueText.h"
+#include "sdk/db/TagValueText.h"
 
 #include "sdk/core/DataType.h"
 #include "sdk/core/TypedMemory.h"

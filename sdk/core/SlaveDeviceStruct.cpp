@@ -1,4 +1,4 @@
-#include "sdk/db/SlaveDeviceStruct.h"
+#include "sdk/core/SlaveDeviceStruct.h"
 
 #include <chrono>
 #include <mutex>
