@@ -22,10 +22,17 @@ function(qm_sdk_part name dir)
   set_property(GLOBAL APPEND PROPERTY QM_SDK_PARTS ${name})
 endfunction()
 
-# qm_sdk_depend(NAME DEPS...): NAME also calls into DEPS (a lower layer calling the class of an
-# upper one through its header).
+# qm_sdk_depend(NAME DEPS...): NAME also calls into DEPS, each below it (a second line where the
+# reason for one dependency needs saying).
 function(qm_sdk_depend name)
   set_property(TARGET ${name} APPEND PROPERTY QM_DEPS ${ARGN})
+endfunction()
+
+# qm_sdk_loop(NAME DEP): NAME also calls DEP although DEP lists NAME: the one kind of loop
+# allowed, each named with its reason. Programs link both; the include check lets NAME's files
+# include DEP's own headers but nothing DEP reaches beyond NAME's own list.
+function(qm_sdk_loop name dep)
+  set_property(TARGET ${name} APPEND PROPERTY QM_DEPS ${dep})
 endfunction()
 
 # qm_part_closure(OUT NAMES...): NAMES with every part they depend on, each once.

@@ -1,7 +1,5 @@
 #include "sdk/core/CacheDB.h"
 
-#include "sdk/project/QMRProject.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -123,19 +121,20 @@ TEST_F(CacheDBTest, DestructorClosesAndDeletes) {
 }
 
 TEST_F(CacheDBTest, CloseDeletesOnlyACacheFolderInsideTheProject) {
-  CQMRProject project;
-  project.SetProjectPath(SystemFolder(m_root / "projA"));
+  CString projectFolder = SystemFolder(m_root / "projA");
+  const CCacheDB::ProjectFolder owner = [&projectFolder] { return projectFolder; };
   struct Case {
     const char *name;
-    const CQMRProject *owner;
+    CCacheDB::ProjectFolder owner;
     fs::path folder;
     bool deleted;
   };
   const Case cases[] = {
-      {"cache of the owning project", &project, m_root / "projA" / "cache", true},
-      {"cache of another project", &project, m_root / "projB" / "cache", false},
-      {"folder not named cache", &project, m_root / "projA" / "images", false},
-      {"project folder itself", &project, m_root / "projA", false},
+      {"cache of the owning project", owner, m_root / "projA" / "cache", true},
+      {"cache of another project", owner, m_root / "projB" / "cache", false},
+      {"folder not named cache", owner, m_root / "projA" / "images", false},
+      {"project folder itself", owner, m_root / "projA", false},
+      {"owner without a folder yet", [] { return CString(); }, m_root / "projD" / "cache", false},
       {"cache without owner", nullptr, m_root / "projC" / "cache", true},
       {"other folder without owner", nullptr, m_root / "projC" / "pictures", false},
   };
@@ -148,6 +147,16 @@ TEST_F(CacheDBTest, CloseDeletesOnlyACacheFolderInsideTheProject) {
     cache.Close();
     EXPECT_EQ(!fs::exists(c.folder), c.deleted);
   }
+}
+
+TEST_F(CacheDBTest, OwnerIsAskedForItsFolderWhenTheCacheCloses) {
+  CString projectFolder = SystemFolder(m_root / "old");
+  CCacheDB cache([&projectFolder] { return projectFolder; });
+  const fs::path folder = m_root / "moved" / "cache";
+  cache.Open(SystemFolder(folder));
+  projectFolder = SystemFolder(m_root / "moved");
+  cache.Close();
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST_F(CacheDBTest, RelativeFolderIsNeverDeleted) {

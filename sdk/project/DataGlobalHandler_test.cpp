@@ -1,7 +1,7 @@
 #include "sdk/project/DataGlobalHandler.h"
 
 #include "sdk/project/QMRProject.h"
-#include "sdk/svg/SvgPageTestSupport.h"
+#include "tests/support/SvgPageTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -97,6 +97,9 @@ public:
   // JavaScript engine); a null node removes from both.
   void RemoveEventScript(CSvgNodeCdata *cdata, const CString &page, const CString &object,
                          const CString &function);
+  // Every function of the page from every engine: JavaScript, task Lua, JavaScript again, then
+  // event Lua.
+  void RemovePageScripts(const CString &page);
   void AddTaskFunctionList(CSvgNodeCdata *cdata, const CString &page, const CString &object,
                            const CString &function);
   void AddEventFunctionList(CSvgNodeCdata *cdata, const CString &page, const CString &object,

@@ -86,6 +86,13 @@ void CQMRProject::RemoveEventScript(CSvgNodeCdata *cdata, const CString &page,
   RemoveFrom(cdata, *m_eventScript, *m_javaScript, page, object, function);
 }
 
+void CQMRProject::RemovePageScripts(const CString &page) {
+  m_javaScript->RemoveScript(page, CString(), CString());
+  m_taskScript->RemoveScript(page, CString(), CString());
+  m_javaScript->RemoveScript(page, CString(), CString());
+  m_eventScript->RemoveScript(page, CString(), CString());
+}
+
 void CQMRProject::AddTaskFunctionList(CSvgNodeCdata *cdata, const CString &page,
                                       const CString &object, const CString &function) {
   if (ScriptEngineFront *engine = EngineOf(cdata, *m_taskScript, *m_javaScript))

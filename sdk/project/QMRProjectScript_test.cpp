@@ -1,6 +1,6 @@
 #include "sdk/project/QMRProject.h"
 
-#include "sdk/svg/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeScript.h"
 

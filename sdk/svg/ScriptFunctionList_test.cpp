@@ -1,5 +1,7 @@
 #include "sdk/svg/ScriptFunctionList.h"
 
+#include "sdk/project/QMRProject.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "sdk/svg/StructValueText.h"
 
 #include "sdk/core/TypedMemory.h"
-#include "sdk/svg/ValueNodeTestSupport.h"
+#include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

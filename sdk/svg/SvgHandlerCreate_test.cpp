@@ -15,7 +15,7 @@
 #include "sdk/svg/SvgNodeRect.h"
 #include "sdk/svg/SvgNodeSharpText.h"
 #include "sdk/svg/SvgNodeText.h"
-#include "sdk/svg/SvgPageTestSupport.h"
+#include "tests/support/SvgPageTestSupport.h"
 
 #include <gtest/gtest.h>
 

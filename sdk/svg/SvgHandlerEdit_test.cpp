@@ -5,7 +5,7 @@
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodeRect.h"
 #include "sdk/svg/SvgNodeTransform.h"
-#include "sdk/svg/SvgPageTestSupport.h"
+#include "tests/support/SvgPageTestSupport.h"
 
 #include <gtest/gtest.h>
 

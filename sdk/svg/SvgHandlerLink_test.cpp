@@ -5,8 +5,8 @@
 #include "sdk/svg/SvgNodePgSetAttribute.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
-#include "sdk/svg/SvgPageTestSupport.h"
-#include "sdk/svg/ValueNodeTestSupport.h"
+#include "tests/support/SvgPageTestSupport.h"
+#include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

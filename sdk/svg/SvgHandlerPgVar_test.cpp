@@ -6,7 +6,7 @@
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeCdata.h"
-#include "sdk/svg/SvgPageTestSupport.h"
+#include "tests/support/SvgPageTestSupport.h"
 
 #include <gtest/gtest.h>
 

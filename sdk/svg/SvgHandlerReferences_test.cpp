@@ -18,7 +18,7 @@
 #include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
-#include "sdk/svg/SvgPageTestSupport.h"
+#include "tests/support/SvgPageTestSupport.h"
 
 #include <gtest/gtest.h>
 

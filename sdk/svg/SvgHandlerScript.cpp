@@ -5,8 +5,6 @@
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
-#include "sdk/script/ScriptParsing.h"
-#include "sdk/script/ScriptParsingJS.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
@@ -249,10 +247,7 @@ void CSvgHandler::DeleteAllScript() {
     RemoveScriptWithChild(m_pRootObject);
     return;
   }
-  m_pProject->GetScriptParsingJS().RemoveScript(page, CString(), CString());
-  m_pProject->GetTaskScriptParsing().RemoveScript(page, CString(), CString());
-  m_pProject->GetScriptParsingJS().RemoveScript(page, CString(), CString());
-  m_pProject->GetEventScriptParsing().RemoveScript(page, CString(), CString());
+  m_pProject->RemovePageScripts(page);
 }
 
 void CSvgHandler::AddFunctionListByName(CSvgNodeCdata *cdata, const CString &object) {

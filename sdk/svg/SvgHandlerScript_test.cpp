@@ -1,4 +1,4 @@
-#include "sdk/svg/ScriptPageTestSupport.h"
+#include "tests/support/ScriptPageTestSupport.h"
 
 #include "sdk/project/TaskManager.h"
 #include "sdk/svg/SvgNodeGbase.h"

@@ -6,7 +6,7 @@
 #include "sdk/svg/StructRegistry.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodeType.h"
-#include "sdk/svg/SvgPageTestSupport.h"
+#include "tests/support/SvgPageTestSupport.h"
 
 #include <gtest/gtest.h>
 

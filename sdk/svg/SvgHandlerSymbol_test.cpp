@@ -11,7 +11,7 @@
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
-#include "sdk/svg/SymbolLibraryTestSupport.h"
+#include "tests/support/SymbolLibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 

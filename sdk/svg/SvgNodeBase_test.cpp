@@ -2,7 +2,7 @@
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgHandler.h"
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "sdk/svg/SvgNodeCdata.h"
 
 #include "platform/Ui.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"
 

@@ -5,7 +5,7 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeScript.h"
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "sdk/svg/SvgNodeDefs.h"
 
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "sdk/svg/SvgNodeDesc.h"
 
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeStop.h"
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeStop.h"
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgStruct.h"
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
-#include "sdk/svg/ValueNodeTestSupport.h"
+#include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgNodeSharpText.h"
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <gtest/gtest.h>

@@ -10,9 +10,9 @@
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgStruct.h"
 #include "sdk/svg/SvgNodeSymbol.h"
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
-#include "sdk/svg/ValueNodeTestSupport.h"
+#include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

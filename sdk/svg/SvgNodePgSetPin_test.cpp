@@ -8,7 +8,7 @@
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
-#include "sdk/svg/ValueNodeTestSupport.h"
+#include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "platform/Ui.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
-#include "sdk/svg/TrendTestSupport.h"
+#include "tests/support/TrendTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "sdk/svg/SvgNodePgTrendGraph.h"
 
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
-#include "sdk/svg/TrendTestSupport.h"
+#include "tests/support/TrendTestSupport.h"
 
 #include <gtest/gtest.h>
 

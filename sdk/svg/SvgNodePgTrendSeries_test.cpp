@@ -7,10 +7,10 @@
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgTrend.h"
-#include "sdk/svg/SvgNodePgTrendTestSupport.h"
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodePgTrendTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
-#include "sdk/svg/TrendTestSupport.h"
+#include "tests/support/TrendTestSupport.h"
 
 #include <gtest/gtest.h>
 

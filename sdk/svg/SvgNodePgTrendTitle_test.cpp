@@ -4,9 +4,9 @@
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendAxis.h"
 #include "sdk/svg/SvgNodePgTrendGraph.h"
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
-#include "sdk/svg/TrendTestSupport.h"
+#include "tests/support/TrendTestSupport.h"
 
 #include <gtest/gtest.h>
 

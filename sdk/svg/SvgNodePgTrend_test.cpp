@@ -5,8 +5,8 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
-#include "sdk/svg/SvgNodePgTrendTestSupport.h"
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodePgTrendTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <gtest/gtest.h>

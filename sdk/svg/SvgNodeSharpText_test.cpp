@@ -1,6 +1,6 @@
 #include "sdk/svg/SvgNodeSharpText.h"
 
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <gtest/gtest.h>

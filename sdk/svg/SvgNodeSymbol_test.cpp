@@ -5,10 +5,10 @@
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
-#include "sdk/svg/SvgNodeTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
-#include "sdk/svg/ValueNodeTestSupport.h"
+#include "tests/support/ValueNodeTestSupport.h"
 
 #include "platform/Utf.h"
 

@@ -6,8 +6,8 @@
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeSymbol.h"
-#include "sdk/svg/SvgNodeTestSupport.h"
-#include "sdk/svg/ValueNodeTestSupport.h"
+#include "tests/support/SvgNodeTestSupport.h"
+#include "tests/support/ValueNodeTestSupport.h"
 
 #include "platform/Utf.h"
 

@@ -7,7 +7,7 @@
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/svg/SvgHandler.h"
-#include "sdk/svg/ValueNodeTestSupport.h"
+#include "tests/support/ValueNodeTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
