@@ -4,11 +4,13 @@
 #include "sdk/core/Dimension.h"
 #include "sdk/core/StructItem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,23 +30,21 @@ private:
 
 using SlotVisitor = std::function<void(std::int64_t offset)>;
 
-// Calls visit with the offset of every string slot of one instance of item at start that lies
-// wholly inside [start, start + item->size).
-void VisitStructSlots(const StructItem *item, std::int64_t start, int depth,
+// Visits the string slots of one value of item at start that lie wholly before end.
+void VisitStructSlots(const StructItem *item, std::int64_t start, std::int64_t end, int depth,
                       const SlotVisitor &visit) {
-  if (!item || depth > kMaxStructDepth)
+  if (item == nullptr || depth > kMaxStructDepth)
     return;
-  const std::int64_t end = start + item->size;
+  end = std::min(end, start + item->size);
   std::int64_t offset = start;
   for (const StructMemberItem &member : item->members) {
     const int elements = member.GetElementCount();
     for (int k = 0; k < elements && member.elementSize > 0; ++k) {
       const std::int64_t at = offset + std::int64_t(k) * member.elementSize;
       if (at + member.elementSize > end)
-        break;
-      if (member.type == DEF_STRUCT && member.nestedType &&
-          member.nestedType->size <= member.elementSize)
-        VisitStructSlots(member.nestedType, at, depth + 1, visit);
+        return;
+      if (member.type == DEF_STRUCT && member.nestedType != nullptr)
+        VisitStructSlots(member.nestedType, at, at + member.elementSize, depth + 1, visit);
       else if (member.type == DEF_STRING && member.elementSize == sizeof(CString))
         visit(at);
     }
@@ -52,17 +52,18 @@ void VisitStructSlots(const StructItem *item, std::int64_t start, int depth,
   }
 }
 
-void VisitSlots(int code, const StructItem *item, int count, const SlotVisitor &visit) {
+} // namespace
+
+void VisitStringSlots(int code, const StructItem *item, int count, std::int64_t limit,
+                      const SlotVisitor &visit) {
   if (code == DEF_STRING) {
-    for (int i = 0; i < count; ++i)
-      visit(std::int64_t(i) * sizeof(CString));
-  } else if (code == DEF_STRUCT && item) {
-    for (int i = 0; i < count; ++i)
-      VisitStructSlots(item, std::int64_t(i) * item->size, 0, visit);
+    for (std::int64_t i = 0; i < count && (i + 1) * std::int64_t(sizeof(CString)) <= limit; ++i)
+      visit(i * std::int64_t(sizeof(CString)));
+  } else if (code == DEF_STRUCT && item != nullptr && item->size > 0) {
+    for (std::int64_t i = 0; i < count && i * item->size < limit; ++i)
+      VisitStructSlots(item, i * item->size, limit, 0, visit);
   }
 }
-
-} // namespace
 
 void ConstructStringSlot(void *slot) {
   alignas(CString) unsigned char bytes[sizeof(CString)];
@@ -103,7 +104,8 @@ void *AllocateValueMemory(int code, const StructItem *item, int count) {
   auto *memory = static_cast<unsigned char *>(std::calloc(static_cast<size_t>(bytes), 1));
   if (!memory)
     return nullptr;
-  VisitSlots(code, item, count, [memory](std::int64_t at) { ConstructStringSlot(memory + at); });
+  VisitStringSlots(code, item, count, bytes,
+                   [memory](std::int64_t at) { ConstructStringSlot(memory + at); });
   return memory;
 }
 
@@ -111,7 +113,8 @@ void FreeValueMemory(void *memory, int code, const StructItem *item, int count) 
   if (!memory)
     return;
   auto *bytes = static_cast<unsigned char *>(memory);
-  VisitSlots(code, item, count, [bytes](std::int64_t at) { DestroyStringSlot(bytes + at); });
+  VisitStringSlots(code, item, count, ValueMemorySize(code, item, count),
+                   [bytes](std::int64_t at) { DestroyStringSlot(bytes + at); });
   std::free(memory);
 }
 
@@ -123,7 +126,7 @@ void CopyValueMemory(void *dest, const void *src, int code, const StructItem *it
   const auto *from = static_cast<const unsigned char *>(src);
   // Keep the destination's slots aside, copy the bytes, then put the slots back and assign.
   std::vector<std::int64_t> slots;
-  VisitSlots(code, item, count, [&slots](std::int64_t at) { slots.push_back(at); });
+  VisitStringSlots(code, item, count, size, [&slots](std::int64_t at) { slots.push_back(at); });
   std::vector<unsigned char> saved(slots.size() * sizeof(CString));
   for (size_t i = 0; i < slots.size(); ++i)
     std::memcpy(&saved[i * sizeof(CString)], to + slots[i], sizeof(CString));

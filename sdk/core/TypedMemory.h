@@ -6,6 +6,7 @@
 #include "platform/String.h"
 
 #include <cstdint>
+#include <functional>
 
 struct StructItem;
 
@@ -17,6 +18,15 @@ void ConstructStringSlot(void *slot);
 void DestroyStringSlot(void *slot);
 CString GetStringSlot(const void *slot);
 void SetStringSlot(void *slot, const CString &text);
+
+// Calls visit with the byte offset of every string slot of count elements of code (item gives
+// the structure of code 5) that lies wholly inside the first limit bytes, in increasing order:
+// string members (8-byte slots) of the structure, of its arrays and of structures nested in it.
+// Each value is cut at its type's size and each nested value at its member's element size, so
+// no slot is visited twice; a member that passes the end stops the walk of that value, and
+// nesting deeper than a type can hold (a type that contains itself) is not followed.
+void VisitStringSlots(int code, const StructItem *item, int count, std::int64_t limit,
+                      const std::function<void(std::int64_t offset)> &visit);
 
 // Bytes of count elements of code (item gives the size of a structure, code 5); -1 when the
 // element has no size, count is below 1 or the block would pass kMaxValueBytes.
