@@ -12,8 +12,8 @@
 
 class CCacheDB {
 public:
-  // The folder of the project that owns the cache, asked when the cache is closed (the project
-  // may move after the cache is made).
+  // The folder of the project that owns the cache, asked each time the cache is opened (the
+  // project gets its folder after it has made its cache).
   using ProjectFolder = std::function<CString()>;
 
   // A cache of a project may only delete a folder inside the folder projectFolder gives (none

@@ -149,12 +149,13 @@ TEST_F(CacheDBTest, CloseDeletesOnlyACacheFolderInsideTheProject) {
   }
 }
 
-TEST_F(CacheDBTest, OwnerIsAskedForItsFolderWhenTheCacheCloses) {
-  CString projectFolder = SystemFolder(m_root / "old");
+TEST_F(CacheDBTest, OwnerIsAskedForItsFolderWhenTheCacheOpens) {
+  CString projectFolder;
   CCacheDB cache([&projectFolder] { return projectFolder; });
+  projectFolder = SystemFolder(m_root / "moved");
   const fs::path folder = m_root / "moved" / "cache";
   cache.Open(SystemFolder(folder));
-  projectFolder = SystemFolder(m_root / "moved");
+  projectFolder.Empty();
   cache.Close();
   EXPECT_FALSE(fs::exists(folder));
 }
