@@ -2,10 +2,10 @@
 // at a known offset with memcpy.
 #include "sdk/core/DataType.h"
 #include "sdk/core/ElementValue.h"
+#include "sdk/core/StructItem.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/core/StructItem.h"
 
 #include <benchmark/benchmark.h>
 

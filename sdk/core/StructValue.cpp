@@ -4,9 +4,9 @@
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/ElementValue.h"
+#include "sdk/core/StructItem.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/core/StructItem.h"
 
 #include <cstdint>
 #include <cstring>

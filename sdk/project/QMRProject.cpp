@@ -82,9 +82,8 @@ void CQMRProject::SetProjectPath(const CString &folder) {
 
 std::uint64_t CQMRProject::GetCurrentTime() {
   constexpr auto kUnitsPerMs = static_cast<std::uint64_t>(qm::kFileTimeUnitsPerMillisecond);
-  const std::uint64_t now = m_nTimeMode.load() == 1
-                                ? static_cast<std::uint64_t>(qm::FileTimeNow())
-                                : m_nProjectTimeCounter.load() * kUnitsPerMs;
+  const std::uint64_t now = m_nTimeMode.load() == 1 ? static_cast<std::uint64_t>(qm::FileTimeNow())
+                                                    : m_nProjectTimeCounter.load() * kUnitsPerMs;
   m_nLastProjectTime.store(now);
   return now;
 }

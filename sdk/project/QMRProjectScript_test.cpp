@@ -1,8 +1,8 @@
 #include "sdk/project/QMRProject.h"
 
-#include "tests/support/ScriptTestSupport.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeScript.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
+#include "sdk/core/StructItem.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/core/StructItem.h"
 #include "sdk/svg/StructRegistry.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "platform/Ui.h"
 #include "sdk/core/DataType.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/core/StructItem.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/StructRegistry.h"
 
 #include <gtest/gtest.h>

@@ -149,7 +149,7 @@ CString CScriptFunctionList::GetScriptText() const {
 }
 
 CScriptFunctionList::Scan CScriptFunctionList::NextToken(const CString &script, int &pos,
-                                                                bool javaScript, Token &token) {
+                                                         bool javaScript, Token &token) {
   const std::u16string_view text = script.View();
   const auto at = [&](std::u16string_view mark) { return text.substr(pos).starts_with(mark); };
   const auto skipPast = [&](std::u16string_view mark) {

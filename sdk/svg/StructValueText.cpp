@@ -3,8 +3,8 @@
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/ElementValue.h"
-#include "sdk/core/StructValue.h"
 #include "sdk/core/StructItem.h"
+#include "sdk/core/StructValue.h"
 
 #include <cstdint>
 #include <string_view>

@@ -6,9 +6,9 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "sdk/core/Dimension.h"
-#include "sdk/svg/StyleParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/StyleParser.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeClipPath.h"
 #include "sdk/svg/SvgNodeGbase.h"
@@ -55,8 +55,8 @@ bool CSvgHandler::NewSvgFile(const char16_t *path, int fileType) {
   auto *root = static_cast<CSvgNodeSvg *>(m_pRootObject);
   if (const auto now = qm::FileTimeToSystemTime(qm::FileTimeNow())) {
     CString created;
-    created.Format(u"%d-%d-%d %d:%d:%d.%d", now->year, now->month, now->day, now->hour,
-                   now->minute, now->second, now->milliseconds);
+    created.Format(u"%d-%d-%d %d:%d:%d.%d", now->year, now->month, now->day, now->hour, now->minute,
+                   now->second, now->milliseconds);
     root->Set_pg_create_time(created);
   }
   root->Set_width(1920, true);
@@ -83,10 +83,10 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
     // The root keeps the id it was made with.
     if (parent == nullptr)
       return true;
-    CSvgNodeBase *owner = parent->Get_pg_type() == DEF_NODE_SVG ||
-                                  parent->Get_pg_type() == DEF_NODE_SYMBOL
-                              ? parent
-                              : GetMapObjectNode(node);
+    CSvgNodeBase *owner =
+        parent->Get_pg_type() == DEF_NODE_SVG || parent->Get_pg_type() == DEF_NODE_SYMBOL
+            ? parent
+            : GetMapObjectNode(node);
     if (updateScripts && owner != nullptr)
       RemoveScriptWithChild(owner);
     if (m_bLoadingStatus) {

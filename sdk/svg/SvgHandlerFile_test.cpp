@@ -8,8 +8,8 @@
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeSharpText.h"
-#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "tests/support/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // it are cleared, so that nothing names or reads what is gone.
 #include "sdk/svg/SvgHandler.h"
 
-#include "sdk/project/QMRProject.h"
 #include "sdk/core/StructItem.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodePgAttribute.h"

@@ -5,7 +5,6 @@
 #include "sdk/core/DataType.h"
 #include "sdk/core/SlaveDeviceStruct.h"
 #include "sdk/project/QMRProject.h"
-#include "tests/support/ScriptTestSupport.h"
 #include "sdk/svg/StructMemberDeclaration.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
@@ -17,6 +16,7 @@
 #include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tests/support/SvgPageTestSupport.h"
 
 #include <gtest/gtest.h>

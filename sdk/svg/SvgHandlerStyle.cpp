@@ -1,7 +1,7 @@
 #include "sdk/svg/SvgHandler.h"
 
-#include "sdk/svg/StyleParser.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/StyleParser.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeResource.h"

@@ -5,8 +5,8 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeGradient.h"
-#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "tests/support/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "sdk/svg/SvgNodePgAttribute.h"
 
 #include "sdk/core/DataType.h"
+#include "sdk/core/StructItem.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/core/StructItem.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/ValueNodeSupport.h"

@@ -4,8 +4,8 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgStruct.h"
-#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>

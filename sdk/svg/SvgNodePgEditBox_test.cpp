@@ -2,8 +2,8 @@
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgNodeSharpText.h"
-#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "tests/support/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

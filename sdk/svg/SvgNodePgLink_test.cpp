@@ -1,11 +1,11 @@
 #include "sdk/svg/SvgNodePgLink.h"
 
 #include "sdk/core/JsonBuilder.h"
-#include "sdk/core/VariableStruct.h"
 #include "sdk/core/SlaveDeviceStruct.h"
+#include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgNodePgPin.h"
-#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>

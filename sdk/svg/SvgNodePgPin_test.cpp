@@ -2,16 +2,16 @@
 
 #include "platform/StringNumber.h"
 #include "platform/Utf.h"
+#include "sdk/core/SlaveDeviceStruct.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/core/SlaveDeviceStruct.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgStruct.h"
 #include "sdk/svg/SvgNodeSymbol.h"
-#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>

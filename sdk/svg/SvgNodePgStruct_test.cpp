@@ -1,7 +1,7 @@
 #include "sdk/svg/SvgNodePgStruct.h"
 
-#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "tests/support/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "sdk/svg/SvgNodePgTrendAxis.h"
 
 #include "sdk/core/VariableStruct.h"
-#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "tests/support/TrendTestSupport.h"
 
 #include <gtest/gtest.h>

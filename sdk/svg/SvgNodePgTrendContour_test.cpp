@@ -3,8 +3,8 @@
 #include "platform/Ui.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
-#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "tests/support/TrendTestSupport.h"
 
 #include <gtest/gtest.h>

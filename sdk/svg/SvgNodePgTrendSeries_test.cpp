@@ -7,9 +7,9 @@
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "tests/support/SvgNodePgTrendTestSupport.h"
 #include "tests/support/SvgNodeTestSupport.h"
-#include "sdk/svg/SvgNodeType.h"
 #include "tests/support/TrendTestSupport.h"
 
 #include <gtest/gtest.h>

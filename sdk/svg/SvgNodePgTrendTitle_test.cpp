@@ -4,8 +4,8 @@
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendAxis.h"
 #include "sdk/svg/SvgNodePgTrendGraph.h"
-#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "tests/support/TrendTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "tests/support/SvgNodePgTrendTestSupport.h"
 #include "tests/support/SvgNodeTestSupport.h"
-#include "sdk/svg/SvgNodeType.h"
 
 #include <gtest/gtest.h>
 

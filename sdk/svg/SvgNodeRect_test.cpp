@@ -3,8 +3,8 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
-#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "tests/support/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
-#include "tests/support/SvgNodeTestSupport.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "tests/support/ValueNodeTestSupport.h"
 
 #include "platform/Utf.h"

@@ -5,11 +5,11 @@
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/ElementValue.h"
+#include "sdk/core/StructItem.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/core/StructItem.h"
 #include "sdk/svg/StructRegistry.h"
 #include "sdk/svg/StructValueText.h"
 

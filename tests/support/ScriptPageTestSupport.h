@@ -3,11 +3,11 @@
 // file gives them, on a project whose engines record what the page hands them.
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
-#include "tests/support/ScriptTestSupport.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/svg/SvgHandler.h"
-#include "tests/support/ValueNodeTestSupport.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "platform/Ui.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/core/StructItem.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/StructRegistry.h"
 
 #include <gtest/gtest.h>
