@@ -1,12 +1,11 @@
 #include "platform/File.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/TempFolder.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
-#include <random>
 
 namespace qm {
 namespace {
@@ -16,13 +15,6 @@ namespace fs = std::filesystem;
 // A fresh folder per test, removed afterwards.
 class FileTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    m_root = fs::temp_directory_path() /
-             ("qm-file-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device()()));
-    fs::create_directories(m_root);
-  }
-  void TearDown() override { fs::remove_all(m_root); }
-
   // The system form of a path under the test folder, written with backslashes.
   CString SystemPath(const std::string &relative) const {
     std::string text = relative;
@@ -38,7 +30,8 @@ protected:
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path m_root;
+  qm::test::TempFolder m_folder{"qm-file"};
+  const fs::path m_root = m_folder.Path();
 };
 
 TEST(SplitPath, SplitsLikeTheCRuntime) {

@@ -1,5 +1,7 @@
 #include "platform/Sqlite.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -17,20 +19,11 @@ namespace {
 
 class SqliteTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("qm_sqlite_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-    m_db.Open(qm::FromUtf8((m_dir / "test.db").string()));
-  }
-  void TearDown() override {
-    m_db.Close();
-    fs::remove_all(m_dir);
-  }
+  void SetUp() override { m_db.Open(qm::FromUtf8((m_dir / "test.db").string())); }
+  void TearDown() override { m_db.Close(); }
 
-  fs::path m_dir;
+  qm::test::TempFolder m_folder{"qm_sqlite"};
+  const fs::path m_dir = m_folder.Path();
   SqliteDatabase m_db;
 };
 
@@ -194,8 +187,8 @@ TEST(SqliteDatabaseTest, ClosedDatabaseAndBadPathThrow) {
   } catch (const SqliteException &e) {
     EXPECT_EQ(e.Code(), SQLITE_MISUSE);
   }
-  const fs::path dir = fs::temp_directory_path() / "qm_sqlite_missing_dir" / "sub";
-  fs::remove_all(dir.parent_path());
+  const qm::test::TempFolder folder("qm_sqlite_missing_dir");
+  const fs::path dir = folder.Path() / "missing" / "sub";
   try {
     db.Open(qm::FromUtf8((dir / "x.db").string()));
     ADD_FAILURE() << "no exception";

@@ -1,5 +1,7 @@
 #include "platform/gfx/Bitmap.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,13 +28,6 @@ int Channel(std::uint32_t px, int shift) {
 
 class Bitmaps : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("qm_gfx_bitmap_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   // A 4x2 picture: left half red, right half blue, written by gdk-pixbuf's own saver.
   std::string WriteFixture(const char *type) {
     GdkPixbuf *p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 4, 2);
@@ -50,7 +45,8 @@ protected:
     g_object_unref(p);
     return path;
   }
-  fs::path dir;
+  qm::test::TempFolder folder{"qm_gfx_bitmap"};
+  const fs::path dir = folder.Path();
 };
 
 // The classic one-pixel GIF: a two-colour palette (red, black), the pixel red.

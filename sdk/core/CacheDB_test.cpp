@@ -1,5 +1,7 @@
 #include "sdk/core/CacheDB.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,16 +22,8 @@ CString SystemFolder(const fs::path &path) {
 
 class CacheDBTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    m_root = fs::temp_directory_path() /
-             ("qm_cache_" +
-              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(m_root);
-    fs::create_directories(m_root);
-  }
-  void TearDown() override { fs::remove_all(m_root); }
-
-  fs::path m_root;
+  qm::test::TempFolder m_folder{"qm_cache"};
+  const fs::path m_root = m_folder.Path();
 };
 
 TEST_F(CacheDBTest, EmptyFolderLeavesCacheClosed) {

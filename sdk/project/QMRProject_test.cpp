@@ -1,5 +1,7 @@
 #include "sdk/project/QMRProject.h"
 
+#include "tests/support/TempFolder.h"
+
 #include "sdk/core/CacheDB.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +79,9 @@ TEST(QMRProjectTest, ActiveProjectIsClearedWhenDestroyed) {
 }
 
 TEST(QMRProjectTest, OwnsItsDownloadCache) {
-  const fs::path folder = fs::temp_directory_path() / "qm_project_cache";
-  fs::remove_all(folder);
+  const qm::test::TempFolder temp("qm_project_cache");
+  const fs::path folder = temp.Path() / "project";
+  const fs::path other = temp.Path() / "other" / "cache";
   {
     CQMRProject project;
     EXPECT_FALSE(project.GetCacheDB().IsOpened());
@@ -91,7 +94,13 @@ TEST(QMRProjectTest, OwnsItsDownloadCache) {
   }
   EXPECT_FALSE(fs::exists(folder / "cache"));
   EXPECT_TRUE(fs::exists(folder));
-  fs::remove_all(folder);
+  // A cache folder outside the project's folder is not the project's to delete.
+  {
+    CQMRProject project;
+    project.SetProjectPath(qm::FromUtf8(folder.string()));
+    project.GetCacheDB().Open(qm::FromUtf8(other.string()) + u"/");
+  }
+  EXPECT_TRUE(fs::exists(other / "cache.db"));
 }
 
 } // namespace

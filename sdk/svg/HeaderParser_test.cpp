@@ -1,5 +1,7 @@
 #include "sdk/svg/HeaderParser.h"
 
+#include "tests/support/TempFolder.h"
+
 #include "platform/Ui.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/StructItem.h"
@@ -271,14 +273,14 @@ TEST_F(HeaderParserTest, UnreadableHeadersAreReported) {
                                     u"task\\none\\none.h - Parsing is unfinished. check your "
                                     u"hearder file."));
 
-  const fs::path big = fs::temp_directory_path() / "qm_header_parser_big.h";
+  const qm::test::TempFolder folder("qm_header_parser");
+  const fs::path big = folder.Path() / "big.h";
   { std::ofstream(big) << "struct Big { int a; };"; }
   fs::resize_file(big, CHeaderParser::kMaxHeaderBytes + 1);
   const CString bigPath = qm::FromUtf8(big.string());
   EXPECT_FALSE(parser.LoadHeaderFile(bigPath, u"task\\big\\big.h", registry));
   EXPECT_TRUE(Reported(project, u"error : " + bigPath + u" - The header file is too large."));
   EXPECT_EQ(registry.FindStructItem(u"Big"), nullptr);
-  fs::remove(big);
 }
 
 TEST(HeaderParserNoProject, AsksWithAMessageBox) {

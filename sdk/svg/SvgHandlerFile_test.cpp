@@ -1,5 +1,7 @@
 #include "sdk/svg/SvgHandler.h"
 
+#include "tests/support/TempFolder.h"
+
 #include "platform/File.h"
 #include "platform/String.h"
 #include "platform/Ui.h"
@@ -12,8 +14,6 @@
 #include "tests/support/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,20 +31,12 @@ public:
   void SetRoot(CSvgNodeBase *root) { m_pRootObject = root; }
 };
 
-class TempFolder {
+// A test's own folder, naming its files in both forms.
+class PageFolder : public qm::test::TempFolder {
 public:
-  TempFolder()
-      : m_path(fs::temp_directory_path() /
-               ("svg-file-" + std::to_string(::getpid()) + "-" + std::to_string(s_serial++))) {
-    fs::create_directories(m_path);
-  }
-  ~TempFolder() { fs::remove_all(m_path); }
-  fs::path File(const char *name) const { return m_path / name; }
+  PageFolder() : TempFolder("svg-file") {}
+  fs::path File(const char *name) const { return TempFolder::Path() / name; }
   CString Path(const char *name) const { return qm::FromUtf8(File(name).string()); }
-
-private:
-  static inline int s_serial = 0;
-  fs::path m_path;
 };
 
 std::vector<unsigned char> ReadBytes(const fs::path &path) {
@@ -81,7 +73,7 @@ CSvgNodeBase *Add(RootedHandler &handler, CSvgNodeBase *parent, int code, const 
 } // namespace
 
 TEST(SvgHandlerFileSave, RootOnlyPageBytes) {
-  TempFolder folder;
+  PageFolder folder;
   RootedHandler handler;
   CSvgNodeBase *root = handler.CreateSvgObjectType(DEF_NODE_SVG, nullptr);
   handler.SetRoot(root);
@@ -93,7 +85,7 @@ TEST(SvgHandlerFileSave, RootOnlyPageBytes) {
 }
 
 TEST(SvgHandlerFileSave, GroupWithTwoRectsBytes) {
-  TempFolder folder;
+  PageFolder folder;
   RootedHandler handler;
   CSvgNodeBase *root = handler.CreateSvgObjectType(DEF_NODE_SVG, nullptr);
   handler.SetRoot(root);
@@ -115,7 +107,7 @@ TEST(SvgHandlerFileSave, GroupWithTwoRectsBytes) {
 }
 
 TEST(SvgHandlerFileSave, EmptyPathSavesUnderTheProjectFolder) {
-  TempFolder folder;
+  PageFolder folder;
   CQMRProject project;
   project.SetProjectPath(folder.Path(""));
   RootedHandler handler;
@@ -130,14 +122,14 @@ TEST(SvgHandlerFileSave, EmptyPathSavesUnderTheProjectFolder) {
 }
 
 TEST(SvgHandlerFileSave, WithoutRootNothingIsWritten) {
-  TempFolder folder;
+  PageFolder folder;
   CSvgHandler handler;
   EXPECT_FALSE(handler.SaveSvgFile(folder.Path("page.svg")));
   EXPECT_FALSE(fs::exists(folder.File("page.svg")));
 }
 
 TEST(SvgHandlerFileSave, FailedSaveLeavesThePreviousFiles) {
-  TempFolder folder;
+  PageFolder folder;
   std::ofstream(folder.File("page.svg"), std::ios::binary) << "old page";
   std::ofstream(folder.File("page.dat"), std::ios::binary) << "old side";
   // A folder in the way of the temporary page file makes its creation fail, whoever runs.
@@ -206,7 +198,7 @@ CString FixturePage(const char *name) {
 } // namespace
 
 TEST(SvgHandlerFileLoad, LoadSaveLoadKeepsThePage) {
-  TempFolder folder;
+  PageFolder folder;
   CQMRProject project;
   CSvgHandler first;
   first.SetProjectClass(&project);
@@ -253,7 +245,7 @@ TEST(SvgHandlerFileLoad, LoadSaveLoadKeepsThePage) {
 }
 
 TEST(SvgHandlerFileLoad, EntitiesAreDecodedOnceAndWrittenBack) {
-  TempFolder folder;
+  PageFolder folder;
   CSvgHandler handler;
   ASSERT_TRUE(handler.LoadSvgFile(FixturePage("roundtrip.svg"), 0));
   CSvgNodeBase *text = handler.GetObjectById(handler.GetRootObject(), u"t1", DEF_NODE_TEXT);
@@ -280,7 +272,7 @@ TEST(SvgHandlerFileLoad, ScriptTextReachesTheCdataNode) {
 }
 
 TEST(SvgHandlerFileLoad, MissingOrBrokenFilesAreNotRead) {
-  TempFolder folder;
+  PageFolder folder;
   qm::ScriptedAnswerer answerer;
   CSvgHandler handler;
   EXPECT_FALSE(handler.LoadSvgFile(folder.Path("missing.svg"), 0));
@@ -290,7 +282,7 @@ TEST(SvgHandlerFileLoad, MissingOrBrokenFilesAreNotRead) {
 }
 
 TEST(SvgHandlerFileLoad, CdataOutsideAScriptIsDropped) {
-  TempFolder folder;
+  PageFolder folder;
   qm::ScriptedAnswerer answerer;
   std::ofstream(folder.File("page.svg")) << "<svg><g id=\"g1\"><![CDATA[x = 1]]></g></svg>";
   CSvgHandler handler;
@@ -304,7 +296,7 @@ TEST(SvgHandlerFileLoad, CdataOutsideAScriptIsDropped) {
 }
 
 TEST(SvgHandlerFileLoad, ElementNamesChooseTheNodeClass) {
-  TempFolder folder;
+  PageFolder folder;
   std::ofstream(folder.File("page.svg"))
       << "<svg><circle id=\"c1\"/><Circle id=\"c2\"/><linearGradient id=\"lg\">"
          "<stop offset=\"0\"/><stop offset=\"1\"/></linearGradient></svg>";
@@ -381,7 +373,7 @@ protected:
     return {text.begin(), text.end()};
   }
 
-  TempFolder m_folder;
+  PageFolder m_folder;
   CQMRProject m_project;
   RootedHandler m_handler;
   CSvgNodeBase *m_side = nullptr;

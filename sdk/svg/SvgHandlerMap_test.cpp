@@ -1,5 +1,7 @@
 #include "sdk/svg/SvgHandler.h"
 
+#include "tests/support/TempFolder.h"
+
 #include "platform/String.h"
 #include "platform/Ui.h"
 #include "sdk/core/DataType.h"
@@ -15,8 +17,6 @@
 #include "tests/support/SvgPageTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -46,17 +46,13 @@ bool Reported(const CQMRProject &project, const char16_t *text) {
 class LoadedPage {
 public:
   LoadedPage(CQMRProject &project, const char *text, int kind = 0)
-      : m_file(fs::temp_directory_path() / ("map-page-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(s_serial++) + ".svg")) {
+      : m_file(m_folder.Path() / "page.svg") {
     SetActiveProject(&project);
     page.SetProjectClass(&project);
     Write(text);
     loaded = page.LoadSvgFile(Path(), kind);
   }
-  ~LoadedPage() {
-    page.DestorySvgHandler();
-    fs::remove(m_file);
-  }
+  ~LoadedPage() { page.DestorySvgHandler(); }
   void Write(const char *text) { std::ofstream(m_file) << text; }
   CString Path() const { return CString(std::u16string(m_file.u16string()).c_str()); }
 
@@ -64,7 +60,7 @@ public:
   bool loaded = false;
 
 private:
-  static inline int s_serial = 0;
+  qm::test::TempFolder m_folder{"map-page"};
   fs::path m_file;
 };
 

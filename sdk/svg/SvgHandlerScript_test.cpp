@@ -1,5 +1,7 @@
 #include "tests/support/ScriptPageTestSupport.h"
 
+#include "tests/support/TempFolder.h"
+
 #include "sdk/project/TaskManager.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgSetAttribute.h"
@@ -12,7 +14,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -558,10 +559,8 @@ TEST_F(SearchTest, GlobalDefinitionsStopBelowStructs) {
 }
 
 TEST_F(ScriptRegistrationTest, ReloadPictureReadsTheFileAgainAndRegistersItsScripts) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("reload_" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path file = folder / "p1.svg";
+  const qm::test::TempFolder folder("reload");
+  const std::filesystem::path file = folder.Path() / "p1.svg";
   const auto write = [&](const char *id) {
     std::ofstream out(file);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg width=\"10\" height=\"10\"><rect id=\""
@@ -583,7 +582,6 @@ TEST_F(ScriptRegistrationTest, ReloadPictureReadsTheFileAgainAndRegistersItsScri
   page.ReloadPicture();
   EXPECT_EQ(page.GetRootObject(), nullptr);
   EXPECT_TRUE(Registered().empty());
-  std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "sdk/svg/SvgHandler.h"
 
+#include "tests/support/TempFolder.h"
+
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/StructMemberDeclaration.h"
@@ -14,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -254,10 +255,8 @@ TEST(StructDefinitionTest, DefinitionInDefsRegistersUnderThePageKey) {
 TEST(StructDefinitionTest, PageLoadRegistersOnlyDefinitionsInDefs) {
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("vars_struct_" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path file = folder / "page.svg";
+  const qm::test::TempFolder folder("vars_struct");
+  const std::filesystem::path file = folder.Path() / "page.svg";
   std::ofstream(file) << R"(<?xml version="1.0" encoding="UTF-8"?>
 <svg>
   <defs>
@@ -283,7 +282,6 @@ TEST(StructDefinitionTest, PageLoadRegistersOnlyDefinitionsInDefs) {
   ASSERT_NE(pump, nullptr);
   EXPECT_EQ(pump->size, 20);
   EXPECT_EQ(project.GetStructRegistry().FindStructItem(u"Loose"), nullptr);
-  std::filesystem::remove_all(folder);
 }
 
 TEST(StructDefinitionTest, SubNodeListHoldsDirectChildrenOfThatName) {

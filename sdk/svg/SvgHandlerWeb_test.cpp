@@ -1,5 +1,7 @@
 #include "sdk/svg/SvgHandler.h"
 
+#include "tests/support/TempFolder.h"
+
 #include "platform/File.h"
 #include "platform/String.h"
 #include "platform/Ui.h"
@@ -16,8 +18,6 @@
 
 #include <gtest/gtest.h>
 #include <json/json.h>
-
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -189,10 +189,7 @@ TEST_F(PictureValueTest, DeletedOrRemadeMemoryIsNeverRead) {
 // A project folder of its own, with the page's web copy below it.
 class WebExportTest : public ::testing::Test {
 protected:
-  WebExportTest()
-      : folder(fs::temp_directory_path() /
-               ("web-export-" + std::to_string(::getpid()) + "-" + std::to_string(s_serial++))) {
-    fs::create_directories(folder);
+  WebExportTest() {
     project.SetProjectPath(qm::FromUtf8(folder.string()));
     SetActiveProject(&project);
     page.SetProjectClass(&project);
@@ -200,7 +197,6 @@ protected:
   ~WebExportTest() override {
     page.DestorySvgHandler();
     SetActiveProject(nullptr);
-    fs::remove_all(folder);
   }
 
   static std::string ReadUtf16(const fs::path &path) {
@@ -222,10 +218,10 @@ protected:
     return qm::FromUtf8(std::string(QM_FIXTURES_DIR) + "/pages/" + name);
   }
 
-  static inline int s_serial = 0;
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  fs::path folder;
+  qm::test::TempFolder temp{"web-export"};
+  const fs::path folder = temp.Path();
   CSvgHandler page;
 };
 

@@ -1,5 +1,7 @@
 #include "sdk/svg/SvgHandler.h"
 
+#include "tests/support/TempFolder.h"
+
 #include "platform/File.h"
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
@@ -9,8 +11,6 @@
 #include "sdk/svg/SvgNodeType.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -359,13 +359,11 @@ TEST(SvgHandlerDelete, AllObjectKeepsTheRootAndDestroyFreesTheTree) {
 }
 
 TEST(SvgHandlerDelete, DestroyRemovesTheAutosaveCopy) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("svg-handler-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path page = folder / "page.svg";
-  const std::filesystem::path autosave = folder / "page.svg~";
-  const std::filesystem::path side = folder / "page.dat";
-  const std::filesystem::path sideAutosave = folder / "page.dat~";
+  const qm::test::TempFolder folder("svg-handler");
+  const std::filesystem::path page = folder.Path() / "page.svg";
+  const std::filesystem::path autosave = folder.Path() / "page.svg~";
+  const std::filesystem::path side = folder.Path() / "page.dat";
+  const std::filesystem::path sideAutosave = folder.Path() / "page.dat~";
   std::ofstream(page) << "page";
   std::ofstream(autosave) << "copy";
   std::ofstream(side) << "side";
@@ -379,7 +377,6 @@ TEST(SvgHandlerDelete, DestroyRemovesTheAutosaveCopy) {
   EXPECT_TRUE(std::filesystem::exists(side));
   EXPECT_FALSE(std::filesystem::exists(autosave));
   EXPECT_FALSE(std::filesystem::exists(sideAutosave));
-  std::filesystem::remove_all(folder);
 }
 
 TEST(SvgHandlerDelete, BufferObjects) {

@@ -1,5 +1,7 @@
 #include "sdk/svg/SvgNodeImage.h"
 
+#include "tests/support/TempFolder.h"
+
 #include "sdk/core/CacheDB.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
@@ -125,10 +127,6 @@ TEST(SvgNodeImage, GetAttributeCodesAndWritableAddresses) {
 class SvgNodeImageDownload : public ::testing::Test {
 protected:
   void SetUp() override {
-    m_root = fs::temp_directory_path() /
-             ("qm_image_" +
-              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(m_root);
     fs::create_directories(m_root / "project");
     m_project = std::make_unique<CQMRProject>();
     m_project->SetProjectPath(SystemFolder(m_root / "project"));
@@ -141,7 +139,6 @@ protected:
     SetActiveProject(nullptr);
     m_server.Stop();
     m_project.reset();
-    fs::remove_all(m_root);
   }
 
   std::unique_ptr<CSvgNodeImage> NewImage() {
@@ -163,7 +160,8 @@ protected:
       reply.status = 404;
     return reply;
   }};
-  fs::path m_root;
+  qm::test::TempFolder m_folder{"qm_image"};
+  const fs::path m_root = m_folder.Path();
   std::unique_ptr<CQMRProject> m_project;
   CSvgHandler m_page;
 };

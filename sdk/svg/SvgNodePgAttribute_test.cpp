@@ -1,5 +1,7 @@
 #include "sdk/svg/SvgNodePgAttribute.h"
 
+#include "tests/support/TempFolder.h"
+
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgHandler.h"
@@ -9,8 +11,6 @@
 #include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -292,16 +292,6 @@ protected:
   public:
     void SetRoot(CSvgNodeBase *root) { m_pRootObject = root; }
   };
-  void SetUp() override {
-    PgAttributeStruct::SetUp();
-    folder =
-        std::filesystem::temp_directory_path() / ("attribute-page-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(folder);
-    PgAttributeStruct::TearDown();
-  }
   CSvgNodePgAttribute *Add(Page &page, CSvgNodeBase *parent, const char16_t *type,
                            const char16_t *variable) {
     auto *node = static_cast<CSvgNodePgAttribute *>(
@@ -319,7 +309,8 @@ protected:
           return node;
     return nullptr;
   }
-  std::filesystem::path folder;
+  qm::test::TempFolder temp{"attribute-page"};
+  const std::filesystem::path folder = temp.Path();
 };
 
 TEST_F(PgAttributePage, ValuesSurviveASaveAndALoad) {

@@ -1,5 +1,7 @@
 #include "sdk/svg/SvgNodePgPin.h"
 
+#include "tests/support/TempFolder.h"
+
 #include "platform/StringNumber.h"
 #include "platform/Utf.h"
 #include "sdk/core/SlaveDeviceStruct.h"
@@ -15,8 +17,6 @@
 #include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -354,10 +354,6 @@ protected:
 
   void SetUp() override {
     PgPin::SetUp();
-    folder = std::filesystem::temp_directory_path() /
-             ("pin-page-" + std::to_string(::getpid()) + "-" +
-              testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
     CSvgNodeBase *root = page.CreateSvgObjectType(DEF_NODE_SVG, nullptr);
     root->Set_id(u"page");
     page.SetRoot(root);
@@ -368,10 +364,7 @@ protected:
     symbol = page.CreateSvgObjectType(DEF_NODE_SYMBOL, nullptr);
     page.InsertObjectTail(use, symbol);
   }
-  void TearDown() override {
-    std::filesystem::remove_all(folder);
-    PgPin::TearDown();
-  }
+  void TearDown() override { PgPin::TearDown(); }
   CSvgNodePgPin *AddPin(const char16_t *type, const char16_t *variable) {
     auto *pin = static_cast<CSvgNodePgPin *>(page.CreateSvgObjectType(DEF_NODE_PG_PIN, nullptr));
     pin->Set_type(type);
@@ -401,7 +394,8 @@ protected:
     return text;
   }
 
-  std::filesystem::path folder;
+  qm::test::TempFolder temp{"pin-page"};
+  const std::filesystem::path folder = temp.Path();
   Page page;
   CSvgNodeBase *symbol = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "sdk/svg/SvgNodePgSetAttribute.h"
 
+#include "tests/support/TempFolder.h"
+
 #include "platform/StringNumber.h"
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/svg/SvgHandler.h"
@@ -13,8 +15,6 @@
 #include "platform/Utf.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -243,9 +243,6 @@ class PgSetAttributePage : public ValueNodeTest {
 protected:
   void SetUp() override {
     ValueNodeTest::SetUp();
-    m_folder = std::filesystem::temp_directory_path() /
-               ("set-attribute-page-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_folder);
     std::ofstream(m_folder / "gauges.svg") << R"(<?xml version="1.0" encoding="UTF-8"?>
 <svg id="library">
 	<defs>
@@ -261,11 +258,6 @@ protected:
     ASSERT_TRUE(library->LoadSvgFile(Path("gauges.svg"), 1));
     library->InitSvgObject(library->GetRootObject(), library->GetRootObject());
   }
-  void TearDown() override {
-    std::filesystem::remove_all(m_folder);
-    ValueNodeTest::TearDown();
-  }
-
   CString Path(const char *name) const { return qm::FromUtf8((m_folder / name).string()); }
   std::unique_ptr<CSvgHandler> Load(const CString &path) {
     auto page = std::make_unique<CSvgHandler>();
@@ -290,7 +282,8 @@ protected:
   }
 
   CDataHmiHandler hmi{&project};
-  std::filesystem::path m_folder;
+  qm::test::TempFolder m_temp{"set-attribute-page"};
+  const std::filesystem::path m_folder = m_temp.Path();
 };
 
 TEST_F(PgSetAttributePage, LeadingEmptyElementsSurviveSaveAndLoad) {

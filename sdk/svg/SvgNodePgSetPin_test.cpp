@@ -1,5 +1,7 @@
 #include "sdk/svg/SvgNodePgSetPin.h"
 
+#include "tests/support/TempFolder.h"
+
 #include "platform/File.h"
 #include "platform/StringNumber.h"
 #include "sdk/core/TypedMemory.h"
@@ -11,8 +13,6 @@
 #include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -29,10 +29,7 @@ namespace fs = std::filesystem;
 // an instance with one pin under which set-pin nodes are applied.
 class SetPinNode : public ValueNodeTest {
 protected:
-  SetPinNode()
-      : m_folder(fs::temp_directory_path() /
-                 ("set-pin-" + std::to_string(::getpid()) + "-" + std::to_string(s_serial++))) {
-    fs::create_directories(m_folder);
+  SetPinNode() {
     page.SetPageName(u"unit");
     use.Set_id(u"U1");
     symbol.SetParent(&use);
@@ -46,7 +43,6 @@ protected:
       symbol.SetFirstChild(nullptr);
     }
     use.SetFirstChild(nullptr);
-    fs::remove_all(m_folder);
   }
   void OpenSide(const std::vector<unsigned char> &bytes) {
     const fs::path path = m_folder / "unit.dat";
@@ -83,8 +79,8 @@ protected:
   std::unique_ptr<CSvgNodePgPin> pin;
 
 private:
-  static inline int s_serial = 0;
-  fs::path m_folder;
+  qm::test::TempFolder m_temp{"set-pin"};
+  const fs::path m_folder = m_temp.Path();
 };
 
 std::vector<unsigned char> IntBytes(std::initializer_list<int> values, size_t lead = 0) {

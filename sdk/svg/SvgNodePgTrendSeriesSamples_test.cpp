@@ -1,4 +1,5 @@
 #include "platform/Sqlite.h"
+
 #include "platform/Ui.h"
 #include "platform/Utf.h"
 #include "sdk/core/CacheDB.h"
@@ -6,10 +7,9 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -344,10 +344,6 @@ TEST_F(SeriesSamples, SamplingDrawingAndResettingOnThreeThreads) {
 class SeriesTables : public ::testing::Test {
 protected:
   void SetUp() override {
-    m_root = fs::temp_directory_path() /
-             ("qm_trend_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_root);
     CString folder = qm::FromUtf8((m_root / "cache").string());
     project.GetCacheDB().Open(folder + u"/");
     ASSERT_TRUE(project.GetCacheDB().IsOpened());
@@ -356,10 +352,7 @@ protected:
     series.SetAttribute(u"font-size", u"15"); // makes the system id
     table = series.Get_sysID();
   }
-  void TearDown() override {
-    project.GetCacheDB().Close();
-    fs::remove_all(m_root);
-  }
+  void TearDown() override { project.GetCacheDB().Close(); }
 
   // The rows of the series' table as (ID, x, y), read through a second connection.
   std::vector<std::tuple<int, double, double>> Rows() {
@@ -372,7 +365,8 @@ protected:
     return rows;
   }
 
-  fs::path m_root;
+  qm::test::TempFolder m_folder{"qm_trend"};
+  const fs::path m_root = m_folder.Path();
   CQMRProject project;
   CSvgHandler page;
   CSvgNodePgTrendSeries series;

@@ -1,5 +1,7 @@
 #include "sdk/svg/SvgNodeUse.h"
 
+#include "tests/support/TempFolder.h"
+
 #include "platform/File.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgHandler.h"
@@ -12,8 +14,6 @@
 #include "platform/Utf.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -87,12 +87,6 @@ public:
 
 class UseNode : public ValueNodeTest {
 protected:
-  UseNode()
-      : m_folder(fs::temp_directory_path() /
-                 ("use-node-" + std::to_string(::getpid()) + "-" + std::to_string(s_serial++))) {
-    fs::create_directories(m_folder);
-  }
-  ~UseNode() override { fs::remove_all(m_folder); }
   CString SidePath() const { return qm::FromUtf8((m_folder / "page.dat").string()); }
   std::vector<unsigned char> SideBytes() const {
     std::ifstream in(m_folder / "page.dat", std::ios::binary);
@@ -100,8 +94,8 @@ protected:
   }
 
 private:
-  static inline int s_serial = 0;
-  fs::path m_folder;
+  qm::test::TempFolder m_temp{"use-node"};
+  const fs::path m_folder = m_temp.Path();
 };
 
 TEST_F(UseNode, SavesPlacementInterfaceAndEscapedValue) {

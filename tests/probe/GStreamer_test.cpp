@@ -1,8 +1,9 @@
 // GStreamer: pipelines brought to PLAYING with fakesink, as there is no sound device here.
 #include <gst/gst.h>
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -80,8 +81,8 @@ TEST_F(GStreamerProbe, PlaysATestToneIntoFakesink) {
 }
 
 TEST_F(GStreamerProbe, PlaybinPlaysAFileIntoFakesink) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("qm_probe_tone_" + std::to_string(::getpid()) + ".ogg");
+  const qm::test::TempFolder folder("qm_probe_tone");
+  const std::filesystem::path file = folder.Path() / "tone.ogg";
   {
     const Element writer = Launch("audiotestsrc num-buffers=20 ! audioconvert ! vorbisenc ! "
                                   "oggmux ! filesink location=\"" +
@@ -107,7 +108,6 @@ TEST_F(GStreamerProbe, PlaybinPlaysAFileIntoFakesink) {
   EXPECT_TRUE(gst_element_query_duration(playbin.get(), GST_FORMAT_TIME, &duration));
   EXPECT_GT(duration, 0);
   EXPECT_TRUE(WaitForEnd(playbin.get(), 10 * GST_SECOND));
-  std::filesystem::remove(file);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // pugixml: a UTF-16LE file with a byte-order mark and Korean text.
 #include <pugixml.hpp>
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,15 +24,12 @@ std::string Utf16LeWithBom(const std::u16string &text) {
 class PugixmlProbe : public ::testing::Test {
 protected:
   void SetUp() override {
-    file = std::filesystem::temp_directory_path() /
-           ("qm_probe_utf16_" + std::to_string(::getpid()) + ".xml");
     const std::string bytes = Utf16LeWithBom(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n"
                                              u"<page title=\"설비 화면\" width=\"800\">\r\n"
                                              u"  <node name=\"온도\">현재 값 &amp; 단위</node>\r\n"
                                              u"</page>\r\n");
     std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
   }
-  void TearDown() override { std::filesystem::remove(file); }
 
   static void ExpectPage(const pugi::xml_document &doc) {
     const pugi::xml_node page = doc.child("page");
@@ -43,7 +41,8 @@ protected:
     EXPECT_STREQ(node.child_value(), "현재 값 & 단위");
   }
 
-  std::filesystem::path file;
+  qm::test::TempFolder folder{"qm_probe_utf16"};
+  const std::filesystem::path file = folder.Path() / "page.xml";
 };
 
 TEST_F(PugixmlProbe, ReadsUtf16LeFileWithBom) {

@@ -1,8 +1,9 @@
 // SQLite 3: a database file in a temporary folder, bound values written and read back.
 #include <sqlite3.h>
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -12,20 +13,13 @@ namespace {
 
 class SqliteProbe : public ::testing::Test {
 protected:
-  void SetUp() override {
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::filesystem::temp_directory_path() /
-             (std::string("qm_probe_sqlite_") + info->name() + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-  }
   void TearDown() override {
     if (db)
       sqlite3_close(db);
-    std::filesystem::remove_all(folder);
   }
 
-  std::filesystem::path folder;
+  qm::test::TempFolder temp{"qm_probe_sqlite"};
+  const std::filesystem::path folder = temp.Path();
   sqlite3 *db = nullptr;
 };
 

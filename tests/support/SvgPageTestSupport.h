@@ -13,11 +13,11 @@
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 class TestPage : public CSvgHandler {
@@ -117,11 +117,10 @@ inline std::string Narrow(const CString &text) {
 
 // Reads an empty page of the kind into page, so that it has a root.
 inline bool LoadEmptyPage(CSvgHandler &page, int kind) {
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("vars_empty_" + std::to_string(getpid()) + ".svg");
+  const qm::test::TempFolder folder("vars_empty");
+  const std::filesystem::path file = folder.Path() / "page.svg";
   std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg>\n</svg>\n";
   const bool loaded = page.LoadSvgFile(CString(std::u16string(file.u16string()).c_str()), kind);
   page.SetSvgFileName(u"");
-  std::filesystem::remove(file);
   return loaded;
 }

@@ -4,8 +4,7 @@
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"
-
-#include <unistd.h>
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <string>
@@ -19,16 +18,11 @@ public:
 // and loads the file into loaded; returns the loaded root's first child, or null.
 inline CSvgNodeBase *ReloadThroughPage(TrendTestPage &page, CSvgNodeBase *node,
                                        CSvgHandler &loaded) {
-  static int serial = 0;
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      ("trend-page-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-  std::filesystem::create_directories(folder);
-  const CString path = qm::FromUtf8((folder / "page.svg").string());
+  const qm::test::TempFolder folder("trend-page");
+  const CString path = qm::FromUtf8((folder.Path() / "page.svg").string());
   page.InsertObjectTail(page.GetRootObject(), node);
   CSvgNodeBase *child = nullptr;
   if (page.SaveSvgFile(path) && loaded.LoadSvgFile(path, 0) && loaded.GetRootObject() != nullptr)
     child = loaded.GetRootObject()->GetFirstChild();
-  std::filesystem::remove_all(folder);
   return child;
 }
