@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgCopyBuffer.h"
+#include "sdk/svg/SvgNodeCast.h"
 
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
@@ -20,7 +21,7 @@ void DetachFromPage(CSvgNodeBase *node) {
       DetachFromPage(gradient);
   switch (node->Get_pg_type()) {
   case DEF_NODE_USE: {
-    auto *use = static_cast<CSvgNodeUse *>(node);
+    auto *use = NodeAs<CSvgNodeUse>(node);
     use->GetToId(); // keeps the glue target's id as the to-id text
     use->SetToUse(nullptr);
     use->SetToLink(nullptr);
@@ -30,7 +31,7 @@ void DetachFromPage(CSvgNodeBase *node) {
     break;
   }
   case DEF_NODE_PG_LINK: {
-    auto *link = static_cast<CSvgNodePgLink *>(node);
+    auto *link = NodeAs<CSvgNodePgLink>(node);
     link->SetFromQmrObject(nullptr);
     link->SetToQmrObject(nullptr);
     break;

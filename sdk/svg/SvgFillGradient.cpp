@@ -2,6 +2,7 @@
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
 
@@ -24,8 +25,8 @@ void ApplyFillGradientUrl(CSvgNodeGbase &shape, const CString &value) {
     return;
   const CString id = GradientId(value);
   if (CSvgNodeGradient *gradient = handler->GetGradientNode(&shape, id)) {
-    shape.SetGradientNode(static_cast<CSvgNodeGradient *>(
-        handler->CopyGroupObject(gradient, nullptr, false, true, false)));
+    shape.SetGradientNode(
+        NodeAs<CSvgNodeGradient>(handler->CopyGroupObject(gradient, nullptr, false, true, false)));
     return;
   }
   if (CQMRProject *project = GetActiveProject()) {

@@ -6,6 +6,7 @@
 #include "sdk/core/ObjectId.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeClipPath.h"
 #include "sdk/svg/SvgNodeDefs.h"
@@ -14,14 +15,22 @@
 #include "sdk/svg/SvgNodeG.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeImage.h"
+#include "sdk/svg/SvgNodeLine.h"
 #include "sdk/svg/SvgNodePath.h"
-#include "sdk/svg/SvgNodePgEditBox.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgEditBox.h"
 #include "sdk/svg/SvgNodePgHmi.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
+#include "sdk/svg/SvgNodePgSetAttribute.h"
+#include "sdk/svg/SvgNodePgSetPin.h"
 #include "sdk/svg/SvgNodePgStruct.h"
-#include "sdk/svg/SvgNodeLine.h"
+#include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodePgTrendAxis.h"
+#include "sdk/svg/SvgNodePgTrendContour.h"
+#include "sdk/svg/SvgNodePgTrendGraph.h"
+#include "sdk/svg/SvgNodePgTrendSeries.h"
+#include "sdk/svg/SvgNodePgTrendTitle.h"
 #include "sdk/svg/SvgNodePoly.h"
 #include "sdk/svg/SvgNodeRect.h"
 #include "sdk/svg/SvgNodeResource.h"
@@ -31,17 +40,9 @@
 #include "sdk/svg/SvgNodeStyle.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeSymbol.h"
-#include "sdk/svg/SvgNodeUse.h"
-#include "sdk/svg/SvgNodePgSetAttribute.h"
-#include "sdk/svg/SvgNodePgSetPin.h"
-#include "sdk/svg/SvgNodePgTrend.h"
-#include "sdk/svg/SvgNodePgTrendSeries.h"
-#include "sdk/svg/SvgNodePgTrendAxis.h"
-#include "sdk/svg/SvgNodePgTrendContour.h"
-#include "sdk/svg/SvgNodePgTrendGraph.h"
-#include "sdk/svg/SvgNodePgTrendTitle.h"
 #include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -53,13 +54,6 @@ namespace {
 
 void ShowError(const char16_t *text) {
   qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-}
-
-// The root as a page root, or null when the root is missing or of another kind.
-CSvgNodeSvg *AsPageRoot(CSvgNodeBase *root) {
-  if (root == nullptr || root->Get_pg_type() != DEF_NODE_SVG)
-    return nullptr;
-  return dynamic_cast<CSvgNodeSvg *>(root);
 }
 
 bool HasId(CSvgNodeBase *node, std::u16string_view id) {
@@ -257,8 +251,8 @@ void CSvgHandler::DestorySvgHandler() {
   if (m_szSvgFileName[0] != u'\0') {
     // The autosave copy of the page and of its side file.
     const qm::PathParts parts = qm::SplitPath(m_szSvgFileName);
-    for (const CString &autosave : {CString(m_szSvgFileName) + u"~",
-                                    parts.drive + parts.folder + parts.name + u".dat~"}) {
+    for (const CString &autosave :
+         {CString(m_szSvgFileName) + u"~", parts.drive + parts.folder + parts.name + u".dat~"}) {
       if (qm::FileExists(autosave)) {
         std::error_code ignored;
         std::filesystem::remove(qm::NativePath(autosave), ignored);
@@ -584,21 +578,21 @@ CSvgNodeBase *CSvgHandler::GetObjectBySystemID(CSvgNodeBase *node, int systemId)
 }
 
 float CSvgHandler::GetSvgWidth() const {
-  const CSvgNodeSvg *root = AsPageRoot(m_pRootObject);
+  const CSvgNodeSvg *root = NodeCast<CSvgNodeSvg>(m_pRootObject);
   return root != nullptr ? root->Get_width() : 0;
 }
 
 float CSvgHandler::GetSvgHeight() const {
-  const CSvgNodeSvg *root = AsPageRoot(m_pRootObject);
+  const CSvgNodeSvg *root = NodeCast<CSvgNodeSvg>(m_pRootObject);
   return root != nullptr ? root->Get_height() : 0;
 }
 
 void CSvgHandler::SetSvgWidth(float width) {
-  if (CSvgNodeSvg *root = AsPageRoot(m_pRootObject))
+  if (CSvgNodeSvg *root = NodeCast<CSvgNodeSvg>(m_pRootObject))
     root->Set_width(width, true);
 }
 
 void CSvgHandler::SetSvgHeight(float height) {
-  if (CSvgNodeSvg *root = AsPageRoot(m_pRootObject))
+  if (CSvgNodeSvg *root = NodeCast<CSvgNodeSvg>(m_pRootObject))
     root->Set_height(height, true);
 }

@@ -9,6 +9,7 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/StyleParser.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeClipPath.h"
 #include "sdk/svg/SvgNodeGbase.h"
@@ -52,7 +53,7 @@ bool CSvgHandler::NewSvgFile(const char16_t *path, int fileType) {
   const CString source = path != nullptr ? CString(path) : CString();
   SetPageName(qm::SplitPath(source).name);
   m_pRootObject = CreateSvgObjectType(DEF_NODE_SVG, nullptr);
-  auto *root = static_cast<CSvgNodeSvg *>(m_pRootObject);
+  auto *root = NodeAs<CSvgNodeSvg>(m_pRootObject);
   if (const auto now = qm::FileTimeToSystemTime(qm::FileTimeNow())) {
     CString created;
     created.Format(u"%d-%d-%d %d:%d:%d.%d", now->year, now->month, now->day, now->hour, now->minute,
@@ -98,7 +99,7 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
       AddMapList(node);
       // A link's structure value carries its id and type, which follow the new id.
       if (code == DEF_NODE_PG_LINK)
-        ChangeLinkId(static_cast<CSvgNodePgLink *>(node), oldId, value);
+        ChangeLinkId(NodeAs<CSvgNodePgLink>(node), oldId, value);
     }
     if (updateScripts && owner != nullptr) {
       AddFunctionListWithChild(owner);
@@ -107,7 +108,7 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
     if (code == DEF_NODE_USE) {
       CSvgNodeBase *instance = node->GetFirstChild();
       if (instance != nullptr && instance->Get_pg_type() == DEF_NODE_SYMBOL)
-        static_cast<CSvgNodeUse *>(node)->UpdateQmrObjectIdAndType();
+        NodeAs<CSvgNodeUse>(node)->UpdateQmrObjectIdAndType();
     }
     return true;
   }
@@ -123,7 +124,7 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
   };
 
   if (code == DEF_NODE_PG_PIN && name == u"variable") {
-    auto *pin = static_cast<CSvgNodePgPin *>(node);
+    auto *pin = NodeAs<CSvgNodePgPin>(node);
     if (m_bLoadingStatus)
       return pin->SetAttribute(name, value);
     const int oldCount = pin->GetArraySize();
@@ -147,14 +148,14 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
       return node->SetAttribute(name, value);
     bool result = false;
     if (code == DEF_NODE_PG_PIN) {
-      auto *pin = static_cast<CSvgNodePgPin *>(node);
+      auto *pin = NodeAs<CSvgNodePgPin>(node);
       pin->DeleteVariable();
       result = pin->SetAttribute(name, value);
       pin->CreateVariable();
       if (updateScripts && parent != nullptr)
         registerAround(pin);
     } else {
-      auto *variable = static_cast<CSvgNodePgAttribute *>(node);
+      auto *variable = NodeAs<CSvgNodePgAttribute>(node);
       variable->DeleteVariable();
       result = variable->SetAttribute(name, value);
       variable->CreateVariable();
@@ -171,7 +172,7 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
   }
   if (code == DEF_NODE_TEXT && (name == u"variable" || name == u"variable-format")) {
     const bool result = node->SetAttribute(name, value);
-    static_cast<CSvgNodeText *>(node)->UpdateInterface();
+    NodeAs<CSvgNodeText>(node)->UpdateInterface();
     return result;
   }
   if (IsGraphicNodeCode(code)) {
@@ -221,7 +222,7 @@ void CSvgHandler::UpdateAttributeText(CSvgNodeBase *node, const CString &text, b
   if (node->Get_pg_type() == DEF_NODE_SHARP_TEXT) {
     // The text arrives free of entities (the XML reader decodes them, and the writer escapes
     // them again), so it is not decoded a second time.
-    static_cast<CSvgNodeSharpText *>(node)->Set_text(text);
+    NodeAs<CSvgNodeSharpText>(node)->Set_text(text);
     if (parent != nullptr && parent->Get_pg_type() == DEF_NODE_STYLE) {
       CStyleParser parser;
       for (const auto &rule : parser.ParseStyleSheet(text).GetRuleList())
@@ -235,7 +236,7 @@ void CSvgHandler::UpdateAttributeText(CSvgNodeBase *node, const CString &text, b
     ShowTopmost(u"CDATA SECTION에 스크립트 인자가 아닌 다른인자가 들어왔습니다.");
     return;
   }
-  auto *cdata = static_cast<CSvgNodeCdata *>(node);
+  auto *cdata = NodeAs<CSvgNodeCdata>(node);
   cdata->Set_text(text);
   cdata->SetScriptText(CString(parent->Get_type()), text);
 }
@@ -259,7 +260,7 @@ CSvgNodeStyle *CSvgHandler::GetStyleNode(CSvgNodeBase *node) const {
   if (node == nullptr)
     return nullptr;
   if (node->Get_pg_type() == DEF_NODE_STYLE)
-    return static_cast<CSvgNodeStyle *>(node);
+    return NodeAs<CSvgNodeStyle>(node);
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
     if (CSvgNodeStyle *style = GetStyleNode(child))
       return style;
@@ -276,7 +277,7 @@ CSvgNodeResource *CSvgHandler::GetExternalClass(const CString &className) const 
   for (CSvgNodeBase *item = text->GetFirstChild(); item; item = item->GetNextSibling()) {
     if (item->Get_pg_type() != DEF_NODE_STYLE_ITEM)
       continue;
-    auto *resource = static_cast<CSvgNodeResource *>(item);
+    auto *resource = NodeAs<CSvgNodeResource>(item);
     CString key;
     key.Format(u"%s.%s", resource->Get_res_class(), resource->Get_res_name());
     if (key == className)
@@ -292,7 +293,7 @@ CSvgNodeClipPath *CSvgHandler::GetClipPathNode(CSvgNodeBase *node, const CString
     CString reference;
     reference.Format(u"url(#%s)", node->Get_id());
     if (reference == text)
-      return static_cast<CSvgNodeClipPath *>(node);
+      return NodeAs<CSvgNodeClipPath>(node);
   }
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
     if (CSvgNodeClipPath *clipPath = GetClipPathNode(child, text))

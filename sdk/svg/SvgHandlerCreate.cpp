@@ -4,6 +4,7 @@
 #include "sdk/core/ObjectId.h"
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeEllipse.h"
 #include "sdk/svg/SvgNodeImage.h"
 #include "sdk/svg/SvgNodeLine.h"
@@ -314,7 +315,7 @@ CSvgNodePgEditBox *CSvgHandler::CreateEditbox(CSvgNodeBase *parent, const char16
   box->Set_width(width);
   box->Set_height(height);
   PlaceElement(*box, xTranslate, yTranslate, 0);
-  return static_cast<CSvgNodePgEditBox *>(AttachCreatedElement(parent, box.release()));
+  return NodeAs<CSvgNodePgEditBox>(AttachCreatedElement(parent, box.release()));
 }
 
 CSvgNodePgTrend *CSvgHandler::CreateTrend(CSvgNodeBase *parent, const char16_t *id, float x,
@@ -347,12 +348,12 @@ CSvgNodePgTrend *CSvgHandler::CreateTrend(CSvgNodeBase *parent, const char16_t *
       InsertObjectTail(trend.get(), part);
   if (CSvgNodeBase *first = trend->GetFirstChild())
     if (first->Get_pg_type() == DEF_NODE_PG_TRENDTITLE) {
-      auto *title = static_cast<CSvgNodePgTrendTitle *>(first);
+      auto *title = NodeAs<CSvgNodePgTrendTitle>(first);
       title->Set_stroke_opacity(0, true);
       title->Set_x(static_cast<float>(trend->Get_x() + trend->Get_width() / 2), false);
       title->Set_y(10, false);
     }
-  return static_cast<CSvgNodePgTrend *>(AttachCreatedElement(parent, trend.release()));
+  return NodeAs<CSvgNodePgTrend>(AttachCreatedElement(parent, trend.release()));
 }
 
 CSvgNodePgTrendContour *CSvgHandler::CreateTrendContour(CSvgNodeBase *parent, const char16_t *id,
@@ -466,7 +467,7 @@ CSvgNodePoly *CSvgHandler::CreateLinkAndLine(CSvgNodeBase *parent, const char16_
     CSvgNodeBase *found =
         m_pLogicClass != nullptr ? m_pLogicClass->FindSymbolNode(className, library) : nullptr;
     auto *symbol = found != nullptr && found->Get_pg_type() == DEF_NODE_SYMBOL
-                       ? static_cast<CSvgNodeSymbol *>(found)
+                       ? NodeAs<CSvgNodeSymbol>(found)
                        : nullptr;
     if (symbol == nullptr) {
       if (m_pProject != nullptr) {
@@ -488,18 +489,18 @@ CSvgNodePoly *CSvgHandler::CreateLinkAndLine(CSvgNodeBase *parent, const char16_
     link->SetFromPin(fromPin);
     fromPin->AddLinkObject(link);
     if (fromObject != nullptr && fromObject->Get_pg_type() == DEF_NODE_USE)
-      link->SetFromQmrObject(static_cast<CSvgNodeUse *>(fromObject)->GetSymbolStructValue());
+      link->SetFromQmrObject(NodeAs<CSvgNodeUse>(fromObject)->GetSymbolStructValue());
     link->SetFromQmrParam(fromPin->GetValuePointer(), fromPin->GetVariableType());
   } else {
     link->Set_from_id(fromObject->Get_id());
     if (fromObject->Get_pg_type() == DEF_NODE_USE) {
-      auto *use = static_cast<CSvgNodeUse *>(fromObject);
+      auto *use = NodeAs<CSvgNodeUse>(fromObject);
       if (use->GetSymbolChild() != nullptr) {
         use->AddLinkObject(link);
         link->SetFromQmrObject(use->GetSymbolStructValue());
       }
     } else if (fromObject->Get_pg_type() == DEF_NODE_PG_LINK) {
-      auto *fromLink = static_cast<CSvgNodePgLink *>(fromObject);
+      auto *fromLink = NodeAs<CSvgNodePgLink>(fromObject);
       fromLink->AddLinkObject(link);
       link->SetFromQmrObject(fromLink->GetStructPointer());
     }
@@ -524,21 +525,21 @@ bool CSvgHandler::UpdateLinkAndLine(CSvgNodeBase *line, CSvgNodeBase *toObject,
   CSvgNodeBase *first = line->GetFirstChild();
   if (first == nullptr || first->Get_pg_type() != DEF_NODE_PG_LINK)
     return false;
-  auto *link = static_cast<CSvgNodePgLink *>(first);
+  auto *link = NodeAs<CSvgNodePgLink>(first);
   if (toPin == nullptr && toObject != nullptr) {
     link->SetToObject(toObject);
     link->Set_to_id(toObject->Get_id());
     if (toObject->Get_pg_type() == DEF_NODE_USE) {
-      auto *use = static_cast<CSvgNodeUse *>(toObject);
+      auto *use = NodeAs<CSvgNodeUse>(toObject);
       use->AddLinkObject(link);
       link->SetToQmrObject(use->GetSymbolStructValue());
     } else if (toObject->Get_pg_type() == DEF_NODE_PG_LINK) {
-      auto *target = static_cast<CSvgNodePgLink *>(toObject);
+      auto *target = NodeAs<CSvgNodePgLink>(toObject);
       target->AddLinkObject(link);
       link->SetToQmrObject(target->GetStructPointer());
     }
   } else if (toPin != nullptr && toObject != nullptr && toObject->Get_pg_type() == DEF_NODE_USE) {
-    auto *use = static_cast<CSvgNodeUse *>(toObject);
+    auto *use = NodeAs<CSvgNodeUse>(toObject);
     link->SetToObject(toObject);
     link->Set_to_id(toObject->Get_id());
     link->Set_param_to(toPin->Get_variable());

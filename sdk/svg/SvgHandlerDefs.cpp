@@ -4,6 +4,7 @@
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeDefs.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
@@ -43,12 +44,6 @@ CSvgNodeBase *NearestOfType(CSvgNodeBase *node, int code) {
   return nullptr;
 }
 
-CSvgNodeSymbol *AsSymbol(CSvgNodeBase *node) {
-  return node != nullptr && node->Get_pg_type() == DEF_NODE_SYMBOL
-             ? static_cast<CSvgNodeSymbol *>(node)
-             : nullptr;
-}
-
 // The symbol name a use's href gives: at most 63 characters, one leading "#" dropped.
 CString SymbolNameOfUse(CSvgNodeUse *use) {
   CString name = use->Get_href().Left(63);
@@ -86,7 +81,7 @@ CSvgNodePgPin *CSvgHandler::GetPinObjectFromChild(CSvgNodeBase *node) const {
     return nullptr;
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
     if (child->Get_pg_type() == DEF_NODE_PG_PIN)
-      return static_cast<CSvgNodePgPin *>(child);
+      return NodeAs<CSvgNodePgPin>(child);
   return nullptr;
 }
 
@@ -121,7 +116,7 @@ bool CreateSymbolIn(CSvgHandler &page, CSvgNodeBase *root, const CString &name,
 bool RenameHrefs(CSvgNodeBase *node, const CString &oldHref, const CString &newHref) {
   bool changed = false;
   if (node->Get_pg_type() == DEF_NODE_USE) {
-    auto *use = static_cast<CSvgNodeUse *>(node);
+    auto *use = NodeAs<CSvgNodeUse>(node);
     if (use->Get_href() == oldHref) {
       use->Set_href(newHref);
       changed = true;
@@ -224,7 +219,8 @@ CSvgNodeSymbol *CSvgHandler::DuplicateSymbol(const CString &name) {
   if (source == nullptr)
     return nullptr;
   SetModify(true);
-  CSvgNodeSymbol *copy = AsSymbol(CopyGroupObject(source, nullptr, false, true, false));
+  CSvgNodeSymbol *copy =
+      NodeCast<CSvgNodeSymbol>(CopyGroupObject(source, nullptr, false, true, false));
   if (copy == nullptr)
     return nullptr;
   CString id;
@@ -245,9 +241,9 @@ bool CSvgHandler::SetTargetSymbolForUse(CSvgNodeUse *use) {
   if (symbol == nullptr) {
     const CString kind(use->Get_type());
     if (kind == u"logic_svg" && m_pLogicClass != nullptr)
-      symbol = AsSymbol(m_pLogicClass->FindSymbolNode(name, CString()));
+      symbol = NodeCast<CSvgNodeSymbol>(m_pLogicClass->FindSymbolNode(name, CString()));
     else if (kind == u"hmi" && m_pHmiClass != nullptr)
-      symbol = AsSymbol(m_pHmiClass->FindSymbolNode(name));
+      symbol = NodeCast<CSvgNodeSymbol>(m_pHmiClass->FindSymbolNode(name));
   }
   if (symbol == nullptr)
     return false;
@@ -262,14 +258,13 @@ void CSvgHandler::SetModifySymbolAccept(CSvgNodeSymbol *symbol, CSvgNodeBase *no
   const CString href = u"#" + name;
   CSvgNodeBase *child = FirstEventChild(node);
   while (child != nullptr) {
-    if (child->Get_pg_type() != DEF_NODE_USE ||
-        static_cast<CSvgNodeUse *>(child)->Get_href() != href) {
+    if (child->Get_pg_type() != DEF_NODE_USE || NodeAs<CSvgNodeUse>(child)->Get_href() != href) {
       SetModifySymbolAccept(symbol, child, name);
       child = child->GetNextSibling();
       continue;
     }
-    auto *old = static_cast<CSvgNodeUse *>(child);
-    auto *fresh = static_cast<CSvgNodeUse *>(CreateSvgObjectType(DEF_NODE_USE, old));
+    auto *old = NodeAs<CSvgNodeUse>(child);
+    auto *fresh = NodeAs<CSvgNodeUse>(CreateSvgObjectType(DEF_NODE_USE, old));
     if (!CreateDynamicSymbol(fresh, true, true)) {
       CString message;
       message.Format(u"error : Use 노드에서 사용된 Symbol (%s)을 찾지 못하였습니다.",
@@ -282,7 +277,7 @@ void CSvgHandler::SetModifySymbolAccept(CSvgNodeSymbol *symbol, CSvgNodeBase *no
     std::vector<std::pair<CString, CString>> arguments;
     for (CSvgNodeBase *item = old->GetFirstChild(); item; item = item->GetNextSibling())
       if (item->Get_pg_type() == DEF_NODE_PG_SET_ATTRIBUTE) {
-        auto *argument = static_cast<CSvgNodePgSetAttribute *>(item);
+        auto *argument = NodeAs<CSvgNodePgSetAttribute>(item);
         arguments.emplace_back(argument->Get_variable(), argument->Get_value());
       }
     // The old use leaves first so that the new one takes over its names in the maps, and

@@ -5,6 +5,7 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/svg/SvgCopyBuffer.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
@@ -136,14 +137,14 @@ CSvgNodeBase *CSvgHandler::CopyGroupObject(CSvgNodeBase *source, CSvgNodeBase *a
   if (copy->Get_pg_type() == DEF_NODE_CDATA) {
     CSvgNodeBase *script = source->GetParent();
     if (script != nullptr && script->Get_pg_type() == DEF_NODE_SCRIPT) {
-      auto *cdata = static_cast<CSvgNodeCdata *>(copy);
+      auto *cdata = NodeAs<CSvgNodeCdata>(copy);
       cdata->SetScriptText(CString(script->Get_type()), CString(cdata->Get_text()));
     } else {
       ShowMessage(u"The CDATA SECTION contains arguments other than script arguments.");
     }
   }
   if (copy->Get_pg_type() == DEF_NODE_USE && !keepNested) {
-    auto *use = static_cast<CSvgNodeUse *>(copy);
+    auto *use = NodeAs<CSvgNodeUse>(copy);
     if (!CreateDynamicSymbol(use, false, false)) {
       CString message;
       message.Format(u"The Symbol (%s) was not found.", use->Get_href());
@@ -190,7 +191,7 @@ std::shared_ptr<const CSvgCopyBuffer> CSvgHandler::SetCopyObject(const NodeList 
   for (CSvgNodeBase *copy : copies) {
     if (!IsUseOfLogic(copy))
       continue;
-    auto *use = static_cast<CSvgNodeUse *>(copy);
+    auto *use = NodeAs<CSvgNodeUse>(copy);
     const CString toId = use->GetToId();
     if (toId.IsEmpty())
       continue;
@@ -215,7 +216,7 @@ void CSvgHandler::RemoveCopyObject() {
 
 void CSvgHandler::FindPastedTargetSymbols(CSvgNodeBase *node) {
   if (node->Get_pg_type() == DEF_NODE_USE) {
-    auto *use = static_cast<CSvgNodeUse *>(node);
+    auto *use = NodeAs<CSvgNodeUse>(node);
     if (use->GetTargetSymbol() == nullptr) {
       CString name = use->Get_href();
       if (name.Left(1) == u"#")
@@ -266,13 +267,13 @@ CSvgHandler::NodeList CSvgHandler::SetPasteObject(CSvgNodeBase *parent,
   }
   for (CSvgNodeBase *copy : pasted) {
     if (copy->Get_pg_type() == DEF_NODE_USE) {
-      auto *use = static_cast<CSvgNodeUse *>(copy);
+      auto *use = NodeAs<CSvgNodeUse>(copy);
       use->UpdateQmrObjectIdAndType();
       // Arguments bind again from where the use now stands; a stale one deletes itself.
       for (CSvgNodeBase *child = use->GetFirstChild(); child != nullptr;) {
         CSvgNodeBase *next = child->GetNextSibling();
         if (child->Get_pg_type() == DEF_NODE_PG_SET_ATTRIBUTE) {
-          auto *argument = static_cast<CSvgNodePgSetAttribute *>(child);
+          auto *argument = NodeAs<CSvgNodePgSetAttribute>(child);
           const CString variable = argument->Get_variable();
           const CString value = argument->Get_value();
           SetUseInterface(use, variable, value);
@@ -358,7 +359,7 @@ CSvgNodeBase *CSvgHandler::SetGroupEvent(const NodeList &selection) {
                             ? parent
                             : GetMapObjectNode(parent);
   if (owner != nullptr && owner->Get_pg_type() == DEF_NODE_SYMBOL)
-    static_cast<CSvgNodeSymbol *>(owner)->AddObjectToMapList(CString(group->Get_id()), group);
+    NodeAs<CSvgNodeSymbol>(owner)->AddObjectToMapList(CString(group->Get_id()), group);
   else
     AddObjectToMapList(group->Get_id(), group);
   return group;
@@ -577,8 +578,7 @@ void CSvgHandler::DeleteObjectByHref(CSvgNodeBase *node, const char16_t *href) {
   CSvgNodeBase *child = FirstWalkedChild(node);
   while (child != nullptr) {
     CSvgNodeBase *next = child->GetNextSibling();
-    if (child->Get_pg_type() == DEF_NODE_USE &&
-        static_cast<CSvgNodeUse *>(child)->Get_href() == key)
+    if (child->Get_pg_type() == DEF_NODE_USE && NodeAs<CSvgNodeUse>(child)->Get_href() == key)
       DeleteObjectWithChild(child);
     else
       DeleteObjectByHref(child, href);
@@ -667,17 +667,17 @@ void CSvgHandler::RenameObjectWidthChild(CSvgNodeBase *node) {
         message.Format(u"warning : Existed Symbol Name(HMI). %s", id);
         m_pProject->ReportMessage(message, CString());
       }
-      ChangeSymbolId(static_cast<CSvgNodeUse *>(node), id);
+      ChangeSymbolId(NodeAs<CSvgNodeUse>(node), id);
       return;
     }
     if (logicNameTaken(node, id)) {
       reportTaken(id);
       return;
     }
-    ChangeSymbolId(static_cast<CSvgNodeUse *>(node), id);
+    ChangeSymbolId(NodeAs<CSvgNodeUse>(node), id);
     return;
   case DEF_NODE_PG_PIN: {
-    auto *pin = static_cast<CSvgNodePgPin *>(node);
+    auto *pin = NodeAs<CSvgNodePgPin>(node);
     const unsigned count = ++g_pinRenameCounter;
     CString variable;
     variable.Format(u"%s_%u", pin->Get_variable(), count);

@@ -4,6 +4,7 @@
 
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeImage.h"
@@ -167,7 +168,7 @@ void CSvgHandler::ExecScriptEvent(CSvgNodeBase *node, int mode) {
        child = child->GetNextSibling()) {
     switch (child->Get_pg_type()) {
     case DEF_NODE_CDATA: {
-      auto *cdata = static_cast<CSvgNodeCdata *>(child);
+      auto *cdata = NodeAs<CSvgNodeCdata>(child);
       const bool task = mode == 1 && cdata->IsExistFunction(kOnTask);
       const bool view = mode == 0 && cdata->IsExistFunction(kOnTaskView);
       if (!task && !view)
@@ -218,7 +219,7 @@ bool CSvgHandler::OnLoadEvent(CSvgNodeBase *node, CString text) {
        child = child->GetNextSibling()) {
     const int type = child->Get_pg_type();
     if (type == DEF_NODE_CDATA) {
-      auto *cdata = static_cast<CSvgNodeCdata *>(child);
+      auto *cdata = NodeAs<CSvgNodeCdata>(child);
       const CString object = GetObjectName(cdata);
       RegisterScriptByName(cdata, object);
       if (m_pProject != nullptr && cdata->IsExistFunction(kOnLoad))
@@ -238,7 +239,7 @@ bool CSvgHandler::OnLoadExecute(CSvgNodeBase *node) {
   for (CSvgNodeBase *child = node->GetFirstChild(); child != nullptr;
        child = child->GetNextSibling()) {
     if (child->Get_pg_type() == DEF_NODE_CDATA && m_pProject != nullptr) {
-      auto *cdata = static_cast<CSvgNodeCdata *>(child);
+      auto *cdata = NodeAs<CSvgNodeCdata>(child);
       if (cdata->IsExistFunction(kOnLoad))
         m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, GetObjectName(cdata), kOnLoad,
                                                CString());

@@ -8,6 +8,7 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/StyleParser.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
@@ -173,7 +174,7 @@ bool CSvgHandler::SvgAttributeSave(qm::Writer *file, CSvgNodeBase *node, int dep
   if (!IsContentOnly(code))
     file->WriteText(u">");
   if (code == DEF_NODE_USE)
-    static_cast<CSvgNodeUse *>(node)->SaveSetPins(file, LineIndent(depth + 1));
+    NodeAs<CSvgNodeUse>(node)->SaveSetPins(file, LineIndent(depth + 1));
   return code == DEF_NODE_USE;
 }
 

@@ -6,6 +6,7 @@
 #include "sdk/core/TextConvert.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodePgSetAttribute.h"
@@ -21,17 +22,6 @@ void ShowError(const CString &text) {
 
 void ShowPlain(const CString &text) {
   qm::MessageBox(text, CString(), qm::MB_OK);
-}
-
-CSvgNodeUse *AsUse(CSvgNodeBase *node) {
-  return node != nullptr && node->Get_pg_type() == DEF_NODE_USE ? static_cast<CSvgNodeUse *>(node)
-                                                                : nullptr;
-}
-
-CSvgNodeSymbol *AsSymbol(CSvgNodeBase *node) {
-  return node != nullptr && node->Get_pg_type() == DEF_NODE_SYMBOL
-             ? static_cast<CSvgNodeSymbol *>(node)
-             : nullptr;
 }
 
 // The text before the first "[" (when that is not the first character) and the rest.
@@ -57,7 +47,7 @@ CSvgNodePgAttribute *ParameterByName(CSvgNodeBase *instance, const CString &name
   for (CSvgNodeBase *child = instance->GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->Get_pg_type() != DEF_NODE_PG_ATTRIBUTE)
       continue;
-    auto *parameter = static_cast<CSvgNodePgAttribute *>(child);
+    auto *parameter = NodeAs<CSvgNodePgAttribute>(child);
     if (name == parameter->Get_variable())
       return parameter;
   }
@@ -66,9 +56,9 @@ CSvgNodePgAttribute *ParameterByName(CSvgNodeBase *instance, const CString &name
 
 // The instance of node: node itself when it is a symbol, else its first child when that is.
 CSvgNodeSymbol *InstanceOf(CSvgNodeBase *node) {
-  if (CSvgNodeSymbol *symbol = AsSymbol(node))
+  if (CSvgNodeSymbol *symbol = NodeCast<CSvgNodeSymbol>(node))
     return symbol;
-  return node != nullptr ? AsSymbol(node->GetFirstChild()) : nullptr;
+  return node != nullptr ? NodeCast<CSvgNodeSymbol>(node->GetFirstChild()) : nullptr;
 }
 
 // The node of the code the instance of node maps under the base of name; null when none.
@@ -109,7 +99,7 @@ CSvgNodePgAttribute *StructMember(CSvgNodePgAttribute *parameter, const CString 
       *broken = true;
       return nullptr;
     }
-    auto *member = static_cast<CSvgNodePgAttribute *>(child);
+    auto *member = NodeAs<CSvgNodePgAttribute>(child);
     if (name == member->Get_variable())
       return member;
   }
@@ -119,7 +109,7 @@ CSvgNodePgAttribute *StructMember(CSvgNodePgAttribute *parameter, const CString 
 } // namespace
 
 bool CSvgHandler::SetUseInterface(CSvgNodeBase *node, const char16_t *text) {
-  CSvgNodeUse *use = AsUse(node);
+  CSvgNodeUse *use = NodeCast<CSvgNodeUse>(node);
   if (use == nullptr)
     return false;
   RemoveScriptWithChild(use);
@@ -142,7 +132,7 @@ bool CSvgHandler::SetUseInterface(CSvgNodeBase *node, const char16_t *text) {
 }
 
 bool CSvgHandler::SetUseInterfaceObject(CSvgNodeBase *node, const char16_t *text) {
-  CSvgNodeUse *use = AsUse(node);
+  CSvgNodeUse *use = NodeCast<CSvgNodeUse>(node);
   if (use == nullptr)
     return false;
   const CString id = text != nullptr ? text : u"";
@@ -218,7 +208,7 @@ bool CSvgHandler::SetUseInterface(CSvgNodeUse *use, const char16_t *name, const 
   for (CSvgNodeBase *child = use->GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->Get_pg_type() != DEF_NODE_PG_SET_ATTRIBUTE)
       continue;
-    auto *argument = static_cast<CSvgNodePgSetAttribute *>(child);
+    auto *argument = NodeAs<CSvgNodePgSetAttribute>(child);
     const SplitName stored = SplitSubscript(argument->Get_variable());
     // Names reach this with and without their "#"; both mean the same argument.
     if (WithoutHash(stored.base) != WithoutHash(wanted.base))
@@ -244,8 +234,8 @@ bool CSvgHandler::SetUseInterface(CSvgNodeUse *use, const char16_t *name, const 
     reportStale(u"#" + base);
     return false;
   }
-  auto *argument = static_cast<CSvgNodePgSetAttribute *>(
-      CreateSvgObjectType(DEF_NODE_PG_SET_ATTRIBUTE, nullptr));
+  auto *argument =
+      NodeAs<CSvgNodePgSetAttribute>(CreateSvgObjectType(DEF_NODE_PG_SET_ATTRIBUTE, nullptr));
   InsertObjectTail(use, argument);
   argument->Set_variable(u"#" + base + parameter->GetArrayDimension());
   const int element =
@@ -265,8 +255,8 @@ CSvgNodeUse *CSvgHandler::FindUseByPath(const CString &path, CString *rest) cons
   for (CSvgNodeBase *child = m_pRootObject->GetFirstChild(); child;
        child = child->GetNextSibling()) {
     if (child->Get_pg_type() == DEF_NODE_USE && id == child->Get_id())
-      return static_cast<CSvgNodeUse *>(child);
-    if (CSvgNodeUse *use = AsUse(GetObjectById(child, id, DEF_NODE_USE)))
+      return NodeAs<CSvgNodeUse>(child);
+    if (CSvgNodeUse *use = NodeCast<CSvgNodeUse>(GetObjectById(child, id, DEF_NODE_USE)))
       return use;
   }
   return nullptr;
@@ -295,7 +285,7 @@ bool CSvgHandler::SetUseInitialInterface(const char16_t *usePath, const char16_t
   for (CSvgNodeBase *child = use->GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->Get_pg_type() != DEF_NODE_PG_SET_ATTRIBUTE)
       continue;
-    auto *argument = static_cast<CSvgNodePgSetAttribute *>(child);
+    auto *argument = NodeAs<CSvgNodePgSetAttribute>(child);
     if (useId + u"." + SplitSubscript(argument->Get_variable()).base != wanted)
       continue;
     argument->Set_value(value != nullptr ? value : u"");
@@ -331,11 +321,11 @@ bool CSvgHandler::SetUseInitialInterface(const char16_t *usePath, const char16_t
 }
 
 CSvgNodePgPin *CSvgHandler::GetSymbolPinAttribute(CSvgNodeBase *node, const char16_t *name) {
-  return static_cast<CSvgNodePgPin *>(InstanceVariable(node, name, DEF_NODE_PG_PIN));
+  return NodeAs<CSvgNodePgPin>(InstanceVariable(node, name, DEF_NODE_PG_PIN));
 }
 
 CSvgNodePgAttribute *CSvgHandler::GetSymbolAttribute(CSvgNodeBase *node, const char16_t *name) {
-  return static_cast<CSvgNodePgAttribute *>(InstanceVariable(node, name, DEF_NODE_PG_ATTRIBUTE));
+  return NodeAs<CSvgNodePgAttribute>(InstanceVariable(node, name, DEF_NODE_PG_ATTRIBUTE));
 }
 
 bool CSvgHandler::SetUsePinValue(CSvgNodeBase *node, const char16_t *name, const char16_t *value) {

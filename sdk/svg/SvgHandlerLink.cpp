@@ -2,6 +2,7 @@
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
@@ -77,10 +78,10 @@ void DetachEnd(const LinkEnd &end) {
   CSvgNodeBase *object = end.Object();
   if (object != nullptr && object != end.OtherObject()) {
     if (object->Get_pg_type() == DEF_NODE_USE) {
-      if (CSvgNodeSymbol *symbol = static_cast<CSvgNodeUse *>(object)->GetSymbolChild())
+      if (CSvgNodeSymbol *symbol = NodeAs<CSvgNodeUse>(object)->GetSymbolChild())
         symbol->DeleteLinkObject(end.link);
     } else if (object->Get_pg_type() == DEF_NODE_PG_LINK) {
-      static_cast<CSvgNodePgLink *>(object)->DeleteLinkObject(end.link);
+      NodeAs<CSvgNodePgLink>(object)->DeleteLinkObject(end.link);
     }
   }
   end.SetPin(nullptr);
@@ -99,7 +100,7 @@ EndBinding BindEnd(CSvgHandler &page, const LinkEnd &end, CSvgNodeBase *object,
     return EndBinding::OtherKind;
   DetachEnd(end);
   if (code == DEF_NODE_PG_LINK) {
-    auto *other = static_cast<CSvgNodePgLink *>(object);
+    auto *other = NodeAs<CSvgNodePgLink>(object);
     end.SetObject(other);
     if (param.IsEmpty()) {
       other->AddLinkObject(end.link);
@@ -111,7 +112,7 @@ EndBinding BindEnd(CSvgHandler &page, const LinkEnd &end, CSvgNodeBase *object,
     other->AddLinkObject(end.link);
     return EndBinding::Bound;
   }
-  auto *use = static_cast<CSvgNodeUse *>(object);
+  auto *use = NodeAs<CSvgNodeUse>(object);
   const bool named = use->GetTargetSymbol() != nullptr;
   end.SetObject(named ? use : nullptr);
   // Only an end that names the use may stand in its instance's list.
@@ -149,7 +150,7 @@ void ReportParamNotFound(CQMRProject *project, const LinkEnd &end, const CString
 bool GlueTo(CSvgNodeUse *use, CSvgNodeBase *target) {
   CSvgNodeSymbol *symbol = use->GetSymbolChild();
   if (target->Get_pg_type() == DEF_NODE_USE) {
-    auto *glued = static_cast<CSvgNodeUse *>(target);
+    auto *glued = NodeAs<CSvgNodeUse>(target);
     if (symbol != nullptr)
       symbol->SetToQmrObject(glued->GetSymbolStructValue());
     use->SetToUse(glued);
@@ -157,7 +158,7 @@ bool GlueTo(CSvgNodeUse *use, CSvgNodeBase *target) {
     return true;
   }
   if (target->Get_pg_type() == DEF_NODE_PG_LINK) {
-    auto *link = static_cast<CSvgNodePgLink *>(target);
+    auto *link = NodeAs<CSvgNodePgLink>(target);
     if (symbol != nullptr)
       symbol->SetToQmrObject(link->GetStructPointer());
     use->SetToLink(link);
@@ -197,7 +198,7 @@ CSvgNodePgPin *CSvgHandler::GetPinObjectByName(CSvgNodeBase *node, const CString
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
     const int code = child->Get_pg_type();
     if (code == DEF_NODE_PG_PIN) {
-      auto *pin = static_cast<CSvgNodePgPin *>(child);
+      auto *pin = NodeAs<CSvgNodePgPin>(child);
       if (wanted == pin->Get_variable())
         return pin;
       continue;
@@ -243,7 +244,7 @@ void CSvgHandler::SetUpdateLinkPointer(CSvgNodeBase *node) {
     child = child->GetNextSibling();
   for (; child != nullptr; child = child->GetNextSibling()) {
     if (child->Get_pg_type() == DEF_NODE_PG_LINK)
-      UpdateLinkPointer(static_cast<CSvgNodePgLink *>(child), node->GetParent());
+      UpdateLinkPointer(NodeAs<CSvgNodePgLink>(child), node->GetParent());
     SetUpdateLinkPointer(child);
   }
 }
@@ -313,13 +314,13 @@ bool CSvgHandler::UpdateUsePointer(CSvgNodeUse *use, CSvgNodeBase *scope) {
 
 void CSvgHandler::UpdateGlueObject(CSvgNodeBase *node) {
   if (node != nullptr && node->Get_pg_type() == DEF_NODE_USE)
-    GlueInserted(*this, static_cast<CSvgNodeUse *>(node), nullptr);
+    GlueInserted(*this, NodeAs<CSvgNodeUse>(node), nullptr);
 }
 
 void CSvgHandler::UpdateSymbolAndPinObject(CSvgNodeBase *node, const NodeList *list) {
   if (node == nullptr || node->Get_pg_type() != DEF_NODE_USE)
     return;
-  auto *use = static_cast<CSvgNodeUse *>(node);
+  auto *use = NodeAs<CSvgNodeUse>(node);
   GlueInserted(*this, use, list);
   if (use->Get_interface()) {
     const CString id = use->Get_interface_id();
@@ -338,7 +339,7 @@ bool CSvgHandler::UpdateTrendObject(CSvgNodeBase *node) {
     return false;
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
     if (child->Get_pg_type() == DEF_NODE_PG_TRENDSERIES) {
-      auto *series = static_cast<CSvgNodePgTrendSeries *>(child);
+      auto *series = NodeAs<CSvgNodePgTrendSeries>(child);
       series->Set_variable(CString(series->Get_variable()), series->Get_b_variable());
     }
   return true;

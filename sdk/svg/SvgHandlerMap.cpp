@@ -6,6 +6,7 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeSymbol.h"
@@ -50,9 +51,9 @@ bool IsVariableNode(const CSvgNodeBase *node) {
 CString VariableMapKey(CSvgNodeBase *node) {
   switch (node->Get_pg_type()) {
   case DEF_NODE_PG_ATTRIBUTE:
-    return static_cast<CSvgNodePgAttribute *>(node)->Get_variable();
+    return NodeAs<CSvgNodePgAttribute>(node)->Get_variable();
   case DEF_NODE_PG_PIN:
-    return static_cast<CSvgNodePgPin *>(node)->Get_variable();
+    return NodeAs<CSvgNodePgPin>(node)->Get_variable();
   default:
     return node->Get_id();
   }
@@ -106,13 +107,13 @@ NamedValue FindNamedValue(CSvgHandler &handler, const CString &name) {
   if (node == nullptr)
     return found;
   if (node->Get_pg_type() == DEF_NODE_PG_ATTRIBUTE) {
-    auto *variable = static_cast<CSvgNodePgAttribute *>(node);
+    auto *variable = NodeAs<CSvgNodePgAttribute>(node);
     if (variable->GetVariableType() == DEF_STRUCT)
       return found;
     found = {node, variable->GetValuePointer(), variable->GetVariableType(),
              variable->Get_readonly()};
   } else if (node->Get_pg_type() == DEF_NODE_PG_PIN) {
-    auto *pin = static_cast<CSvgNodePgPin *>(node);
+    auto *pin = NodeAs<CSvgNodePgPin>(node);
     found = {node, pin->GetValuePointer(), pin->GetVariableType(), pin->Get_readonly()};
   }
   return found;
@@ -130,8 +131,7 @@ void ForEachMapped(const CSvgHandler &handler, CSvgNodeBase *node, const Visit &
   if (node == nullptr)
     return;
   if (CSvgNodeBase *owner = MapOwnerOf(handler, node))
-    visit(owner->Get_pg_type() == DEF_NODE_SYMBOL ? static_cast<CSvgNodeSymbol *>(owner) : nullptr,
-          node);
+    visit(owner->Get_pg_type() == DEF_NODE_SYMBOL ? NodeAs<CSvgNodeSymbol>(owner) : nullptr, node);
   if (node->Get_pg_type() == DEF_NODE_PG_TREND)
     return;
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
@@ -298,7 +298,7 @@ void CSvgHandler::ForgetMappedNode(CSvgNodeBase *node) {
   // before it), so its maps are reached through the parents that still stand.
   if (CSvgNodeBase *owner = MapOwnerOf(*this, node);
       owner != nullptr && owner->Get_pg_type() == DEF_NODE_SYMBOL) {
-    auto *symbol = static_cast<CSvgNodeSymbol *>(owner);
+    auto *symbol = NodeAs<CSvgNodeSymbol>(owner);
     EraseIfHeld(*symbol->GetObjectMapList(), node->Get_id(), node);
     if (IsVariableNode(node))
       EraseIfHeld(*symbol->GetVariableMapList(), VariableMapKey(node), node);
@@ -391,14 +391,14 @@ int CSvgHandler::SetVariableDefaultValueByMap(const char16_t *name, const char16
   if (node == nullptr)
     return 0;
   if (node->Get_pg_type() == DEF_NODE_PG_ATTRIBUTE) {
-    auto *variable = static_cast<CSvgNodePgAttribute *>(node);
+    auto *variable = NodeAs<CSvgNodePgAttribute>(node);
     if (variable->GetVariableType() == DEF_STRUCT)
       return 0;
     variable->SetInitialValue(CString(initial));
     return 1;
   }
   if (node->Get_pg_type() == DEF_NODE_PG_PIN) {
-    static_cast<CSvgNodePgPin *>(node)->Set_initial(initial);
+    NodeAs<CSvgNodePgPin>(node)->Set_initial(initial);
     return 1;
   }
   return 0;

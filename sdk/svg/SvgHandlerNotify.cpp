@@ -6,6 +6,7 @@
 #include "sdk/core/StructItem.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgLink.h"
@@ -69,18 +70,18 @@ void CollectNodes(CSvgNodeBase *node, GoneSubtree &gone) {
   ByteRange range;
   switch (node->Get_pg_type()) {
   case DEF_NODE_PG_ATTRIBUTE: {
-    auto *attribute = static_cast<CSvgNodePgAttribute *>(node);
+    auto *attribute = NodeAs<CSvgNodePgAttribute>(node);
     range = RangeOf(attribute->GetValuePointer(), attribute->GetAllocSize());
     break;
   }
   case DEF_NODE_PG_PIN: {
-    auto *pin = static_cast<CSvgNodePgPin *>(node);
+    auto *pin = NodeAs<CSvgNodePgPin>(node);
     if (!pin->GetInterface())
       range = RangeOf(pin->GetValuePointer(), pin->GetAllocSize());
     break;
   }
   case DEF_NODE_SYMBOL: {
-    auto *symbol = static_cast<CSvgNodeSymbol *>(node);
+    auto *symbol = NodeAs<CSvgNodeSymbol>(node);
     gone.hasSymbol = true;
     // An interface instance borrows its value from another instance, which stays.
     if (symbol->GetStructItem() != nullptr && !symbol->GetInterface())
@@ -121,13 +122,13 @@ void ReleasePinMemory(CSvgNodePgPin *pin) {
 bool ReleaseNode(CSvgNodeBase *node, const GoneSubtree &gone) {
   switch (node->Get_pg_type()) {
   case DEF_NODE_USE: {
-    auto *use = static_cast<CSvgNodeUse *>(node);
+    auto *use = NodeAs<CSvgNodeUse>(node);
     if (gone.Holds(use->GetTargetSymbol()))
       use->SetTargetSymbol(nullptr);
     return false;
   }
   case DEF_NODE_PG_SET_ATTRIBUTE: {
-    auto *set = static_cast<CSvgNodePgSetAttribute *>(node);
+    auto *set = NodeAs<CSvgNodePgSetAttribute>(node);
     bool released = false;
     if (gone.Holds(set->GetConnectChildAttribute())) {
       set->SetConnectChildAttribute(nullptr);
@@ -141,7 +142,7 @@ bool ReleaseNode(CSvgNodeBase *node, const GoneSubtree &gone) {
     return released;
   }
   case DEF_NODE_PG_TRENDSERIES: {
-    VariableStruct *var = static_cast<CSvgNodePgTrendSeries *>(node)->GetVariableStruct();
+    VariableStruct *var = NodeAs<CSvgNodePgTrendSeries>(node)->GetVariableStruct();
     if (!gone.HoldsMemory(var->pValue))
       return false;
     var->pValue = nullptr;
@@ -157,20 +158,20 @@ bool ReleaseNode(CSvgNodeBase *node, const GoneSubtree &gone) {
     return true;
   }
   case DEF_NODE_PG_PIN: {
-    auto *pin = static_cast<CSvgNodePgPin *>(node);
+    auto *pin = NodeAs<CSvgNodePgPin>(node);
     if (pin->GetInterface() && gone.HoldsMemory(pin->GetValuePointer()))
       ReleasePinMemory(pin);
     return false;
   }
   case DEF_NODE_SYMBOL: {
     // An interface instance whose source instance goes keeps interface mode without a value.
-    auto *symbol = static_cast<CSvgNodeSymbol *>(node);
+    auto *symbol = NodeAs<CSvgNodeSymbol>(node);
     if (symbol->GetInterface() && gone.HoldsMemory(symbol->GetStructPointer()))
       symbol->UpdateInterface(true);
     return false;
   }
   case DEF_NODE_PG_LINK: {
-    auto *link = static_cast<CSvgNodePgLink *>(node);
+    auto *link = NodeAs<CSvgNodePgLink>(node);
     // An end without its address binds again by itself at the next transfer; the address
     // handed to task modules through the link's value goes with it.
     if (gone.HoldsMemory(link->GetFromAddress())) {
@@ -239,7 +240,7 @@ void ClearArgumentsNaming(CSvgHandler &page, CSvgNodeUse *use, const CString &ke
     // Clearing may remove the set-attribute when the symbol no longer has the parameter.
     CSvgNodeBase *next = child->GetNextSibling();
     if (child->Get_pg_type() == DEF_NODE_PG_SET_ATTRIBUTE) {
-      auto *set = static_cast<CSvgNodePgSetAttribute *>(child);
+      auto *set = NodeAs<CSvgNodePgSetAttribute>(child);
       if (CSvgHandler::GetReferenceKey(set->Get_value()) == key) {
         const CString variable = set->Get_variable();
         page.SetUseInterface(use, ClearingName(set), u"");
@@ -278,7 +279,7 @@ void ReleaseDevicePins(CSvgNodeUse *use, const CString &key) {
     return;
   for (CSvgNodeBase *child = symbol->GetFirstChild(); child; child = child->GetNextSibling())
     if (child->Get_pg_type() == DEF_NODE_PG_PIN) {
-      auto *pin = static_cast<CSvgNodePgPin *>(child);
+      auto *pin = NodeAs<CSvgNodePgPin>(child);
       if (pin->GetInterface() && pin->GetSlaveDeviceKey() == key)
         ReleasePinMemory(pin);
     }
@@ -323,11 +324,11 @@ void CSvgHandler::NotifyDeleteObject(CSvgNodeBase *node, CString id) {
   for (CSvgNodeBase *child = FirstEventChild(node); child; child = child->GetNextSibling()) {
     const int type = child->Get_pg_type();
     if (type == DEF_NODE_USE) {
-      ClearArgumentsNaming(*this, static_cast<CSvgNodeUse *>(child), id, kObjectArgument);
+      ClearArgumentsNaming(*this, NodeAs<CSvgNodeUse>(child), id, kObjectArgument);
       continue;
     }
     if (type == DEF_NODE_CDATA)
-      RecompileScriptNaming(*this, static_cast<CSvgNodeCdata *>(child), id, kObjectScript);
+      RecompileScriptNaming(*this, NodeAs<CSvgNodeCdata>(child), id, kObjectScript);
     NotifyDeleteObject(child, id);
   }
 }
@@ -338,7 +339,7 @@ void CSvgHandler::NotifyDeleteSlaveDevice(CSvgNodeBase *node, const CString &key
   for (CSvgNodeBase *child = FirstEventChild(node); child; child = child->GetNextSibling()) {
     switch (child->Get_pg_type()) {
     case DEF_NODE_USE: {
-      auto *use = static_cast<CSvgNodeUse *>(child);
+      auto *use = NodeAs<CSvgNodeUse>(child);
       if (use->Get_interface() && WithoutLeadingHashes(use->Get_interface_id()) == key) {
         use->SetAttribute(u"interface-id", u"");
         ReleaseDevicePins(use, key);
@@ -350,7 +351,7 @@ void CSvgHandler::NotifyDeleteSlaveDevice(CSvgNodeBase *node, const CString &key
       continue;
     }
     case DEF_NODE_PG_PIN: {
-      auto *pin = static_cast<CSvgNodePgPin *>(child);
+      auto *pin = NodeAs<CSvgNodePgPin>(child);
       if (pin->GetSlaveDeviceKey() == key) {
         CString message;
         message.Format(kDevicePin, key, CString(pin->Get_variable()));
@@ -360,7 +361,7 @@ void CSvgHandler::NotifyDeleteSlaveDevice(CSvgNodeBase *node, const CString &key
       break;
     }
     case DEF_NODE_CDATA:
-      RecompileScriptNaming(*this, static_cast<CSvgNodeCdata *>(child), key, kDeviceScript);
+      RecompileScriptNaming(*this, NodeAs<CSvgNodeCdata>(child), key, kDeviceScript);
       break;
     default:
       break;
@@ -433,7 +434,7 @@ void CSvgHandler::RebindReferences(const std::vector<CSvgNodeBase *> &nodes) {
   for (CSvgNodeBase *node : nodes) {
     switch (node->Get_pg_type()) {
     case DEF_NODE_PG_SET_ATTRIBUTE: {
-      auto *set = static_cast<CSvgNodePgSetAttribute *>(node);
+      auto *set = NodeAs<CSvgNodePgSetAttribute>(node);
       CSvgNodePgAttribute *attribute = GetChildAttributeBySetAttribute(set);
       set->SetConnectChildAttribute(attribute);
       if (attribute != nullptr)
@@ -442,7 +443,7 @@ void CSvgHandler::RebindReferences(const std::vector<CSvgNodeBase *> &nodes) {
       break;
     }
     case DEF_NODE_PG_TRENDSERIES: {
-      auto *series = static_cast<CSvgNodePgTrendSeries *>(node);
+      auto *series = NodeAs<CSvgNodePgTrendSeries>(node);
       const CString variable(series->Get_variable());
       series->Set_variable(variable, series->Get_b_variable());
       break;

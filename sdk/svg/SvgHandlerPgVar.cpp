@@ -11,6 +11,7 @@
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgPin.h"
@@ -31,17 +32,11 @@ CString CutBefore(const CString &text, char16_t ch) {
   return at > 0 ? text.Left(at) : text;
 }
 
-CSvgNodePgAttribute *AsAttribute(CSvgNodeBase *node) {
-  if (node == nullptr || node->Get_pg_type() != DEF_NODE_PG_ATTRIBUTE)
-    return nullptr;
-  return dynamic_cast<CSvgNodePgAttribute *>(node);
-}
-
 // A new variable node with its memory, linked into no tree; null when the factory makes none.
 CSvgNodePgAttribute *MakeVariable(CSvgHandler &page, const char16_t *type, const char16_t *name,
                                   const char16_t *initial, const char16_t *description) {
   CSvgNodePgAttribute *attribute =
-      AsAttribute(page.CreateSvgObjectType(DEF_NODE_PG_ATTRIBUTE, nullptr));
+      NodeCast<CSvgNodePgAttribute>(page.CreateSvgObjectType(DEF_NODE_PG_ATTRIBUTE, nullptr));
   if (attribute == nullptr)
     return nullptr;
   attribute->Set_type(type);
@@ -55,7 +50,7 @@ CSvgNodePgAttribute *MakeVariable(CSvgHandler &page, const char16_t *type, const
 // The first pg-attribute child of node whose variable name is exactly name.
 CSvgNodePgAttribute *AttributeChild(CSvgNodeBase *node, const CString &name) {
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
-    if (CSvgNodePgAttribute *attribute = AsAttribute(child))
+    if (CSvgNodePgAttribute *attribute = NodeCast<CSvgNodePgAttribute>(child))
       if (name == attribute->Get_variable())
         return attribute;
   return nullptr;
@@ -85,7 +80,7 @@ Walk FindLocalVariable(CSvgNodeBase *node, const CString &path, const CString &p
                        CSvgNodePgAttribute **result) {
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
     CString candidate;
-    if (CSvgNodePgAttribute *attribute = AsAttribute(child)) {
+    if (CSvgNodePgAttribute *attribute = NodeCast<CSvgNodePgAttribute>(child)) {
       candidate = JoinPath(prefix, attribute->Get_variable());
       if (candidate == path) {
         *result = attribute;
@@ -149,7 +144,7 @@ bool CSvgHandler::AddPgAttribute(CSvgNodeBase *node, const char16_t *name, const
   const bool isStruct = DataTypeNameToCode(type) == DEF_STRUCT;
   if (CSvgNodeBase *entry = GetVariableFromMapList(base)) {
     CString message;
-    CSvgNodePgAttribute *existing = AsAttribute(entry);
+    CSvgNodePgAttribute *existing = NodeCast<CSvgNodePgAttribute>(entry);
     if (!isStruct) {
       message.Format(u"error : The same variable name exists.(%s)", fullName);
     } else if (existing == nullptr) {
@@ -265,14 +260,16 @@ bool CSvgHandler::AddGlobalVariable(const char16_t *type, const char16_t *name,
 
 bool CSvgHandler::DeleteGlobalVariable(const char16_t *name) {
   SetModify(true);
-  CSvgNodePgAttribute *attribute = AsAttribute(GetVariableFromMapList(GetVariableBaseName(name)));
+  CSvgNodePgAttribute *attribute =
+      NodeCast<CSvgNodePgAttribute>(GetVariableFromMapList(GetVariableBaseName(name)));
   return attribute != nullptr && DeleteObjectWithChild(attribute);
 }
 
 bool CSvgHandler::ModifyGlobalVariable(const char16_t *name, const char16_t *type,
                                        const char16_t *newName, const char16_t *description) {
   SetModify(true);
-  CSvgNodePgAttribute *attribute = AsAttribute(GetVariableFromMapList(GetVariableBaseName(name)));
+  CSvgNodePgAttribute *attribute =
+      NodeCast<CSvgNodePgAttribute>(GetVariableFromMapList(GetVariableBaseName(name)));
   if (attribute == nullptr)
     return false;
   const ReleasedReferences bound = ReleaseProjectReferencesInto(attribute);
@@ -293,7 +290,7 @@ bool CSvgHandler::SetGlobalValue(const char16_t *path, const char16_t *value) {
   const CString head = dot > 0 ? text.Left(dot) : text;
   const CString member = dot > 0 ? text.Mid(dot + 1) : text;
   const CString key = CutBefore(head, u'[');
-  CSvgNodePgAttribute *attribute = AsAttribute(GetVariableFromMapList(key));
+  CSvgNodePgAttribute *attribute = NodeCast<CSvgNodePgAttribute>(GetVariableFromMapList(key));
   if (attribute == nullptr)
     return false;
   const bool indexed = head != key;
@@ -302,7 +299,7 @@ bool CSvgHandler::SetGlobalValue(const char16_t *path, const char16_t *value) {
 
 bool CSvgHandler::SetGlobalInitialValue(const char16_t *name, const char16_t *initial) {
   CSvgNodePgAttribute *attribute =
-      AsAttribute(GetVariableFromMapList(CutBefore(CString(name), u'[')));
+      NodeCast<CSvgNodePgAttribute>(GetVariableFromMapList(CutBefore(CString(name), u'[')));
   if (attribute == nullptr)
     return false;
   attribute->SetInitialValue(CString(initial));
@@ -341,7 +338,7 @@ CSvgNodePgAttribute *CSvgHandler::GetGlobalVariable(const char16_t *path, bool t
         definition->Get_pg_type() != DEF_NODE_PG_STRUCT)
       return nullptr;
     for (CSvgNodeBase *child = definition->GetFirstChild(); child; child = child->GetNextSibling())
-      if (AsAttribute(child) == nullptr)
+      if (NodeCast<CSvgNodePgAttribute>(child) == nullptr)
         return nullptr;
     if (CSvgNodePgAttribute *next = AttributeChild(definition, pieces[i])) {
       current = next;

@@ -5,6 +5,7 @@
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
@@ -329,7 +330,7 @@ bool CSvgHandler::SetEventScript(CSvgNodeBase *node, const char16_t *name, const
     cdata = dynamic_cast<CSvgNodeCdata *>(first);
   }
   if (cdata == nullptr) {
-    cdata = static_cast<CSvgNodeCdata *>(CreateSvgObjectType(DEF_NODE_CDATA, nullptr));
+    cdata = NodeAs<CSvgNodeCdata>(CreateSvgObjectType(DEF_NODE_CDATA, nullptr));
     InsertobjectHead(scriptNode, cdata);
   }
   const CString function(name);

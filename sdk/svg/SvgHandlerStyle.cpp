@@ -2,6 +2,7 @@
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/StyleParser.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeResource.h"
@@ -68,7 +69,7 @@ bool CSvgHandler::CreateStyle(const char16_t *styleName) {
   }
   if (sheet == nullptr)
     return false;
-  auto *item = static_cast<CSvgNodeResource *>(CreateSvgObjectType(DEF_NODE_STYLE_ITEM, nullptr));
+  auto *item = NodeAs<CSvgNodeResource>(CreateSvgObjectType(DEF_NODE_STYLE_ITEM, nullptr));
   item->Set_res_class(classPart);
   item->Set_res_name(namePart);
   InsertObjectTail(sheet, item);
@@ -92,7 +93,7 @@ bool CSvgHandler::SetObjectResource(CSvgNodeBase *node, const char16_t *declarat
   CSvgNodeResource *parsed = parser.ParseInlineStyle(text);
   if (parsed == nullptr)
     return false;
-  auto *item = static_cast<CSvgNodeResource *>(CreateSvgObjectType(DEF_NODE_STYLE_ITEM, parsed));
+  auto *item = NodeAs<CSvgNodeResource>(CreateSvgObjectType(DEF_NODE_STYLE_ITEM, parsed));
   CString itemName;
   itemName.Format(u"%s.%s", item->Get_res_class(), item->Get_res_name());
   item->Set_pg_nodename(itemName);
@@ -123,7 +124,7 @@ CSvgNodeGradient *CSvgHandler::CreateGradient(int code, const char16_t *id, cons
     const char16_t *colour;
   };
   for (const StopSpec &spec : {StopSpec{0, colour1}, StopSpec{100, colour2}}) {
-    auto *stop = static_cast<CSvgNodeStop *>(CreateSvgObjectType(DEF_NODE_STOP, nullptr));
+    auto *stop = NodeAs<CSvgNodeStop>(CreateSvgObjectType(DEF_NODE_STOP, nullptr));
     stop->Set_offset(spec.offset);
     CString style;
     style.Format(u"stop-color:%s;stop-opacity:1", spec.colour != nullptr ? spec.colour : u"");

@@ -5,6 +5,7 @@
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
@@ -22,19 +23,13 @@ void ShowError(const CString &text) {
   qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
 }
 
-CSvgNodeSymbol *AsSymbol(CSvgNodeBase *node) {
-  if (node == nullptr || node->Get_pg_type() != DEF_NODE_SYMBOL)
-    return nullptr;
-  return static_cast<CSvgNodeSymbol *>(node);
-}
-
 } // namespace
 
 CSvgNodeSymbol *CSvgHandler::GetDefsSymbolNode(CSvgNodeBase *node, const CString &name) {
   if (node == nullptr)
     return nullptr;
   if (node->Get_pg_type() == DEF_NODE_SYMBOL && name == node->Get_id())
-    return static_cast<CSvgNodeSymbol *>(node);
+    return NodeAs<CSvgNodeSymbol>(node);
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
     if (CSvgNodeSymbol *found = GetDefsSymbolNode(child, name))
       return found;
@@ -57,11 +52,11 @@ bool CSvgHandler::CreateDynamicSymbol(CSvgNodeUse *use, bool addArguments, bool 
     if (kind == u"hmi") {
       if (m_pHmiClass == nullptr)
         return false;
-      symbol = AsSymbol(m_pHmiClass->FindSymbolNode(name));
+      symbol = NodeCast<CSvgNodeSymbol>(m_pHmiClass->FindSymbolNode(name));
     } else {
       if (m_pLogicClass == nullptr)
         return false;
-      symbol = AsSymbol(m_pLogicClass->FindSymbolNode(name, kind));
+      symbol = NodeCast<CSvgNodeSymbol>(m_pLogicClass->FindSymbolNode(name, kind));
     }
   }
   if (symbol == nullptr) {
@@ -92,16 +87,16 @@ void CSvgHandler::UpdatePgSetAttributeForUse(CSvgNodeUse *use, CSvgNodeSymbol *s
   for (CSvgNodeBase *child = symbol->GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->Get_pg_type() != DEF_NODE_PG_ATTRIBUTE)
       continue;
-    auto *attribute = static_cast<CSvgNodePgAttribute *>(child);
+    auto *attribute = NodeAs<CSvgNodePgAttribute>(child);
     const CString variable(attribute->Get_variable());
     bool present = false;
     for (CSvgNodeBase *node = use->GetFirstChild(); node && !present; node = node->GetNextSibling())
       present = node->Get_pg_type() == DEF_NODE_PG_SET_ATTRIBUTE &&
-                static_cast<CSvgNodePgSetAttribute *>(node)->Get_variable() == variable;
+                NodeAs<CSvgNodePgSetAttribute>(node)->Get_variable() == variable;
     if (present)
       continue;
-    auto *argument = static_cast<CSvgNodePgSetAttribute *>(
-        CreateSvgObjectType(DEF_NODE_PG_SET_ATTRIBUTE, nullptr));
+    auto *argument =
+        NodeAs<CSvgNodePgSetAttribute>(CreateSvgObjectType(DEF_NODE_PG_SET_ATTRIBUTE, nullptr));
     argument->Set_variable(u"#" + variable + attribute->GetArrayDimension());
     InsertObjectTail(use, argument);
   }
@@ -119,10 +114,10 @@ bool CSvgHandler::InitSvgObject(CSvgNodeBase *node, CSvgNodeBase *owner) {
     bool removed = false;
     switch (child->Get_pg_type()) {
     case DEF_NODE_TEXT:
-      static_cast<CSvgNodeText *>(child)->UpdateInterface();
+      NodeAs<CSvgNodeText>(child)->UpdateInterface();
       break;
     case DEF_NODE_USE: {
-      auto *use = static_cast<CSvgNodeUse *>(child);
+      auto *use = NodeAs<CSvgNodeUse>(child);
       UpdateUsePointer(use, node->GetParent());
       CSvgNodeSymbol *symbol = use->GetSymbolChild();
       if (use->Get_interface()) {
@@ -141,21 +136,21 @@ bool CSvgHandler::InitSvgObject(CSvgNodeBase *node, CSvgNodeBase *owner) {
       break;
     }
     case DEF_NODE_PG_TRENDSERIES: {
-      auto *series = static_cast<CSvgNodePgTrendSeries *>(child);
+      auto *series = NodeAs<CSvgNodePgTrendSeries>(child);
       series->Set_variable(CString(series->Get_variable()), series->Get_b_variable());
       break;
     }
     case DEF_NODE_PG_PIN:
-      static_cast<CSvgNodePgPin *>(child)->UpdatePinInterfaceVariable();
+      NodeAs<CSvgNodePgPin>(child)->UpdatePinInterfaceVariable();
       break;
     case DEF_NODE_PG_LINK: {
-      auto *link = static_cast<CSvgNodePgLink *>(child);
+      auto *link = NodeAs<CSvgNodePgLink>(child);
       UpdateLinkPointer(link, node->GetParent());
       link->SetStructInitialValue();
       break;
     }
     case DEF_NODE_PG_SET_ATTRIBUTE: {
-      auto *argument = static_cast<CSvgNodePgSetAttribute *>(child);
+      auto *argument = NodeAs<CSvgNodePgSetAttribute>(child);
       CSvgNodeSymbol *symbol = GetSymbolObjectInChild(child->GetParent());
       CSvgNodePgAttribute *attribute =
           symbol != nullptr ? GetPgAttributeObjectInChild(symbol, argument->Get_variable())
@@ -183,7 +178,7 @@ bool CSvgHandler::InitSvgObject(CSvgNodeBase *node, CSvgNodeBase *owner) {
       break;
     }
     case DEF_NODE_PG_SET_PIN:
-      static_cast<CSvgNodePgSetPin *>(child)->UpdateSetPinValue();
+      NodeAs<CSvgNodePgSetPin>(child)->UpdateSetPinValue();
       break;
     default:
       break;
@@ -197,12 +192,12 @@ bool CSvgHandler::InitSvgObject(CSvgNodeBase *node, CSvgNodeBase *owner) {
 
 void CSvgHandler::PrepareSymbolOnLoad(CSvgNodeBase *node) {
   if (node->Get_pg_type() == DEF_NODE_SYMBOL) {
-    static_cast<CSvgNodeSymbol *>(node)->CreateStruct();
+    NodeAs<CSvgNodeSymbol>(node)->CreateStruct();
     return;
   }
   if (node->Get_pg_type() != DEF_NODE_USE)
     return;
-  auto *use = static_cast<CSvgNodeUse *>(node);
+  auto *use = NodeAs<CSvgNodeUse>(node);
   if (!CreateDynamicSymbol(use, false, true)) {
     if (m_pProject != nullptr) {
       CString message;

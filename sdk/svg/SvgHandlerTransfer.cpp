@@ -2,6 +2,7 @@
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodePoly.h"
@@ -47,7 +48,7 @@ void MarkHidden(CSvgNodePoly *line, CSvgNodePgLink *link, const CString &paramFr
 bool CSvgHandler::SetHiddenTransfer(CSvgNodeBase *node, const char16_t *list) {
   if (node == nullptr || node->Get_pg_type() != DEF_NODE_PG_PIN)
     return false;
-  auto *pin = static_cast<CSvgNodePgPin *>(node);
+  auto *pin = NodeAs<CSvgNodePgPin>(node);
   CString text = list != nullptr ? list : u"";
   text.Trim();
   RemoveHiddenLinksTo(*this, pin);
@@ -107,7 +108,7 @@ bool CSvgHandler::SetHiddenTransfer(CSvgNodeBase *node, const char16_t *list) {
     if (line == nullptr)
       continue;
     UpdateLinkAndLine(line, targetUse, pin);
-    MarkHidden(line, static_cast<CSvgNodePgLink *>(line->GetFirstChild()), pinName);
+    MarkHidden(line, NodeAs<CSvgNodePgLink>(line->GetFirstChild()), pinName);
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
@@ -32,15 +33,15 @@ struct CurrentValue {
 CurrentValue ValueOfSource(CSvgNodeBase *source) {
   switch (source->Get_pg_type()) {
   case DEF_NODE_PG_ATTRIBUTE: {
-    auto *variable = static_cast<CSvgNodePgAttribute *>(source);
+    auto *variable = NodeAs<CSvgNodePgAttribute>(source);
     return {variable->GetVariableType(), variable->GetValuePointer()};
   }
   case DEF_NODE_PG_PIN: {
-    auto *pin = static_cast<CSvgNodePgPin *>(source);
+    auto *pin = NodeAs<CSvgNodePgPin>(source);
     return {pin->GetVariableType(), pin->GetValuePointer()};
   }
   case DEF_NODE_PG_TRENDSERIES: {
-    const VariableStruct *bound = static_cast<CSvgNodePgTrendSeries *>(source)->GetVariableStruct();
+    const VariableStruct *bound = NodeAs<CSvgNodePgTrendSeries>(source)->GetVariableStruct();
     return {bound->type, bound->pValue};
   }
   default:
@@ -68,7 +69,7 @@ void CSvgHandler::UpdatePictureValueList() {
   for (const auto &[key, node] : m_mapVariableList) {
     if (key.IsEmpty() || node->Get_pg_type() != DEF_NODE_PG_ATTRIBUTE)
       continue;
-    auto *variable = static_cast<CSvgNodePgAttribute *>(node);
+    auto *variable = NodeAs<CSvgNodePgAttribute>(node);
     if (variable->GetVariableType() == DEF_STRUCT)
       continue;
     const CString dimension = variable->GetArrayDimension();
@@ -82,11 +83,10 @@ void CSvgHandler::UpdatePictureValueList() {
     CSvgNodeBase *first = node->GetFirstChild();
     if (first == nullptr || first->Get_pg_type() != DEF_NODE_SYMBOL)
       continue;
-    for (const auto &[name, pinNode] :
-         *static_cast<CSvgNodeSymbol *>(first)->GetVariableMapList()) {
+    for (const auto &[name, pinNode] : *NodeAs<CSvgNodeSymbol>(first)->GetVariableMapList()) {
       if (name.IsEmpty() || pinNode->Get_pg_type() != DEF_NODE_PG_PIN)
         continue;
-      auto *pin = static_cast<CSvgNodePgPin *>(pinNode);
+      auto *pin = NodeAs<CSvgNodePgPin>(pinNode);
       if (pin->GetVariableType() == DEF_STRUCT)
         continue;
       add(pinNode, CString(node->Get_id()) + u"." + pin->Get_variable());
@@ -98,7 +98,7 @@ void CSvgHandler::UpdatePictureValueList() {
     for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
       if (child->Get_pg_type() != DEF_NODE_PG_TRENDSERIES)
         continue;
-      auto *series = static_cast<CSvgNodePgTrendSeries *>(child);
+      auto *series = NodeAs<CSvgNodePgTrendSeries>(child);
       CString name(series->Get_variable());
       name.TrimLeft(u'@');
       add(child, name);
@@ -231,9 +231,9 @@ bool CSvgHandler::WebAttributeSave(qm::Writer *file, CSvgNodeBase *node, int dep
     file->WriteText(u" ");
   }
   if (code == DEF_NODE_PG_TRENDSERIES) {
-    static_cast<CSvgNodePgTrendSeries *>(node)->SaveAttributeWeb(file, u"");
+    NodeAs<CSvgNodePgTrendSeries>(node)->SaveAttributeWeb(file, u"");
   } else if (code == DEF_NODE_CDATA) {
-    auto *cdata = static_cast<CSvgNodeCdata *>(node);
+    auto *cdata = NodeAs<CSvgNodeCdata>(node);
     if (cdata->SaveAttributeWeb(file, u"")) {
       CString name = GetObjectName(cdata);
       if (name.IsEmpty()) {

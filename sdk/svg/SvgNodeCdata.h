@@ -3,11 +3,13 @@
 // functions (event handlers apart from other functions) and rebuilt from them when saved.
 #include "sdk/svg/ScriptFunctionList.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <optional>
 
 class QM_EXPORT CSvgNodeCdata : public CSvgNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_CDATA; }
   CSvgNodeCdata();
   CSvgNodeCdata(const CSvgNodeCdata &) = default;
   CSvgNodeCdata &operator=(const CSvgNodeCdata &) = default;

@@ -1,9 +1,11 @@
 #pragma once
 // A description element ("desc") holding one text.
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 class QM_EXPORT CSvgNodeDesc : public CSvgNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_DESC; }
   CSvgNodeDesc();
   CSvgNodeDesc(const CSvgNodeDesc &) = default;
   CSvgNodeDesc &operator=(const CSvgNodeDesc &) = default;

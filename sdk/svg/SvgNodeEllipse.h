@@ -2,11 +2,15 @@
 // The "ellipse" and "circle" elements (one class, the element name and type code tell them
 // apart), with a fill colour or gradient and an optional inner text.
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgShapeFill.h"
 #include "sdk/svg/SvgText.h"
 
 class QM_EXPORT CSvgNodeEllipse : public CSvgNodeGbase, public CSvgText, public CSvgShapeFill {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return code == DEF_NODE_CIRCLE || code == DEF_NODE_ELLIPSE;
+  }
   CSvgNodeEllipse();
   ~CSvgNodeEllipse() override;
 

@@ -2,9 +2,11 @@
 // A group ("g"): a graphic node whose children are drawn and moved together, with an optional
 // box and a function label. Its values are reached through the attribute operations only.
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 class QM_EXPORT CSvgNodeG : public CSvgNodeGbase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_G; }
   CSvgNodeG();
   ~CSvgNodeG() override;
 

@@ -4,6 +4,7 @@
 // the fill gradient, which the node owns together with its local style resource.
 #include "sdk/svg/SvgColorText.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <cstddef>
 
@@ -13,6 +14,7 @@ class CSvgNodeClipPath;
 
 class QM_EXPORT CSvgNodeGbase : public CSvgNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return IsGraphicNodeCode(code); }
   // The event handler attributes, in the order of their text arrays.
   enum EventKind {
     kOnClick,

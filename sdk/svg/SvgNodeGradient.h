@@ -3,12 +3,16 @@
 // the stops, edits their number and reaches each of them by a "stopN." attribute prefix.
 // Coordinates are percent of the filled shape's box.
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 class CSvgNodeGbase;
 class CSvgNodeStop;
 
 class QM_EXPORT CSvgNodeGradient : public CSvgNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return code == DEF_NODE_LINEAR_GRADIENT || code == DEF_NODE_RADIAL_GRADIENT;
+  }
   CSvgNodeGradient();
   // Member by member: a copy shares the source's stop children; use Clone instead.
   CSvgNodeGradient(const CSvgNodeGradient &) = default;

@@ -3,6 +3,7 @@
 // file of the project is fetched on a thread of the node into the project's download cache,
 // and the node then names the cached file to its render object.
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <mutex>
 #include <thread>
@@ -11,6 +12,7 @@ class CQMRProject;
 
 class QM_EXPORT CSvgNodeImage : public CSvgNodeGbase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_IMAGE; }
   CSvgNodeImage();
   // Waits for a running download first.
   ~CSvgNodeImage() override;

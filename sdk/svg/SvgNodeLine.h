@@ -3,6 +3,7 @@
 // each end. The arrow attributes are shared with the polyline through CSvgArrowEnds and
 // CSvgArrowAttributes.
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <array>
 #include <string_view>
@@ -108,6 +109,7 @@ private:
 
 class QM_EXPORT CSvgNodeLine : public CSvgNodeGbase, public CSvgArrowAttributes {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_LINE; }
   CSvgNodeLine();
   ~CSvgNodeLine() override;
 

@@ -3,6 +3,7 @@
 // A path may also carry a preset shape kind, held both as a code (0 for a plain path, 100 to
 // 208) and as its name text; the two are not always in step, and each is saved as it is.
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgShapeFill.h"
 #include "sdk/svg/SvgText.h"
 
@@ -10,6 +11,7 @@
 
 class QM_EXPORT CSvgNodePath : public CSvgNodeGbase, public CSvgText, public CSvgShapeFill {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PATH; }
   static constexpr std::size_t kExtTypeTextSize = 64;
 
   CSvgNodePath();

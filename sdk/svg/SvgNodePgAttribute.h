@@ -3,6 +3,7 @@
 // with dimensions, data type, initial value and display properties, and the value memory the
 // node owns. Scripts, pins, links and hosts reach the value through the descriptors it fills.
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/ValueNodeSupport.h"
 
 #include <vector>
@@ -11,6 +12,7 @@ struct StructItem;
 
 class QM_EXPORT CSvgNodePgAttribute : public CSvgNodeBase, public CValueNodeData {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_ATTRIBUTE; }
   CSvgNodePgAttribute();
   // The node owns its value memory, so it is never copied by value; copies go through Clone.
   CSvgNodePgAttribute(const CSvgNodePgAttribute &) = delete;

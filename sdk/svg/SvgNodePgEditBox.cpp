@@ -4,6 +4,7 @@
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeSharpText.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -19,15 +20,9 @@ void ReadColor(const CString &text, const unsigned char *current, unsigned char 
   ParseColorValue(text, color);
 }
 
-CSvgNodeSharpText *AsSharpText(CSvgNodeBase *node) {
-  return node != nullptr && node->Get_pg_type() == DEF_NODE_SHARP_TEXT
-             ? dynamic_cast<CSvgNodeSharpText *>(node)
-             : nullptr;
-}
-
 CSvgNodeSharpText *FirstTextChild(CSvgNodeBase *parent) {
   for (CSvgNodeBase *child = parent->GetFirstChild(); child; child = child->GetNextSibling()) {
-    if (CSvgNodeSharpText *text = AsSharpText(child))
+    if (CSvgNodeSharpText *text = NodeCast<CSvgNodeSharpText>(child))
       return text;
   }
   return nullptr;
@@ -169,7 +164,7 @@ bool CSvgNodePgEditBox::GetAttribute(const char16_t *name, VariableStruct *var) 
     }
     CSvgNodeSharpText *child = FirstTextChild(this);
     if (child == nullptr)
-      child = AsSharpText(CreateTextChild(true));
+      child = NodeCast<CSvgNodeSharpText>(CreateTextChild(true));
     DescribeValue(var, child->GetTextObject());
     return true;
   }
@@ -351,7 +346,7 @@ void CSvgNodePgEditBox::Set_text(const char16_t *text) {
     return;
   }
   if (GetFirstChild() == nullptr) {
-    AsSharpText(CreateTextChild(false))->Set_text(CString(text));
+    NodeCast<CSvgNodeSharpText>(CreateTextChild(false))->Set_text(CString(text));
     return;
   }
   SetChildTexts(CString(text));
@@ -418,7 +413,7 @@ CSvgNodeBase *CSvgNodePgEditBox::CreateTextChild(bool asLast) {
 
 void CSvgNodePgEditBox::SetChildTexts(const CString &text) {
   for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling()) {
-    if (CSvgNodeSharpText *sharp = AsSharpText(child))
+    if (CSvgNodeSharpText *sharp = NodeCast<CSvgNodeSharpText>(child))
       sharp->Set_text(text);
   }
 }

@@ -4,9 +4,11 @@
 // box, which keeps the text to itself so that it never reaches a page file or a descriptor.
 #include "sdk/svg/SvgColorText.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 class QM_EXPORT CSvgNodePgEditBox : public CSvgNodeGbase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_EDITBOX; }
   CSvgNodePgEditBox();
   ~CSvgNodePgEditBox() override;
 

@@ -2,9 +2,11 @@
 // References by file name that stand in a page or project file: a style resource file
 // ("pg-resource"), an HMI symbol library ("pg-hmi") and a logic symbol library ("pg-logic").
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 class QM_EXPORT CSvgNodePgHmi : public CSvgNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_HMI; }
   CSvgNodePgHmi();
   CSvgNodePgHmi(const CSvgNodePgHmi &) = default;
   CSvgNodePgHmi &operator=(const CSvgNodePgHmi &) = default;
@@ -26,6 +28,7 @@ private:
 
 class QM_EXPORT CSvgNodePgLogic : public CSvgNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_LOGIC; }
   CSvgNodePgLogic();
   CSvgNodePgLogic(const CSvgNodePgLogic &) = default;
   CSvgNodePgLogic &operator=(const CSvgNodePgLogic &) = default;
@@ -44,6 +47,7 @@ private:
 
 class QM_EXPORT CSvgNodePgResource : public CSvgNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_RESOURCE; }
   CSvgNodePgResource();
   CSvgNodePgResource(const CSvgNodePgResource &) = default;
   CSvgNodePgResource &operator=(const CSvgNodePgResource &) = default;

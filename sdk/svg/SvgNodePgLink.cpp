@@ -11,6 +11,7 @@
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/StructValueText.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -22,17 +23,6 @@
 #include <string_view>
 
 namespace {
-
-CSvgNodeUse *AsUse(CSvgNodeBase *node) {
-  return node != nullptr && node->Get_pg_type() == DEF_NODE_USE ? dynamic_cast<CSvgNodeUse *>(node)
-                                                                : nullptr;
-}
-
-CSvgNodePgLink *AsLink(CSvgNodeBase *node) {
-  return node != nullptr && node->Get_pg_type() == DEF_NODE_PG_LINK
-             ? dynamic_cast<CSvgNodePgLink *>(node)
-             : nullptr;
-}
 
 template <typename T> bool AddUnique(std::vector<T *> &list, T *item) {
   if (std::find(list.begin(), list.end(), item) != list.end())
@@ -71,10 +61,10 @@ CSvgNodePgLink::~CSvgNodePgLink() {
   if (m_pToPin != nullptr)
     m_pToPin->DeleteLinkObject(this);
   for (CSvgNodeBase *end : {m_pFromObject, m_pToObject}) {
-    if (CSvgNodeUse *use = AsUse(end)) {
+    if (CSvgNodeUse *use = NodeCast<CSvgNodeUse>(end)) {
       if (CSvgNodeSymbol *symbol = use->GetSymbolChild())
         symbol->DeleteLinkObject(this);
-    } else if (CSvgNodePgLink *link = AsLink(end)) {
+    } else if (CSvgNodePgLink *link = NodeCast<CSvgNodePgLink>(end)) {
       link->DeleteLinkObject(this);
     }
   }
@@ -175,12 +165,12 @@ void CSvgNodePgLink::UnbindTo() {
 void CSvgNodePgLink::RestoreReferenceTarget() {
   if (!m_bReference)
     return;
-  if (CSvgNodeUse *use = AsUse(m_pToObject)) {
+  if (CSvgNodeUse *use = NodeCast<CSvgNodeUse>(m_pToObject)) {
     CSvgNodeSymbol *symbol = use->GetSymbolChild();
     if (symbol != nullptr && symbol->GetStructItem() != nullptr)
       BindPointerMemberByPath(symbol->GetStructPointer(), CString(m_szParamTo),
                               symbol->GetStructItem(), 0);
-  } else if (CSvgNodePgLink *link = AsLink(m_pToObject)) {
+  } else if (CSvgNodePgLink *link = NodeCast<CSvgNodePgLink>(m_pToObject)) {
     if (link->m_pStructItem != nullptr)
       BindPointerMemberByPath(link->m_pStructValue, CString(m_szParamTo), link->m_pStructItem, 0);
   }
@@ -408,9 +398,9 @@ void CSvgNodePgLink::SetStructInitialValue() {
 }
 
 void *CSvgNodePgLink::EndStructValue(CSvgNodeBase *node) {
-  if (CSvgNodeUse *use = AsUse(node))
+  if (CSvgNodeUse *use = NodeCast<CSvgNodeUse>(node))
     return use->GetSymbolChild() != nullptr ? use->GetSymbolStructValue() : nullptr;
-  if (CSvgNodePgLink *link = AsLink(node))
+  if (CSvgNodePgLink *link = NodeCast<CSvgNodePgLink>(node))
     return link->GetStructPointer();
   return nullptr;
 }
@@ -428,9 +418,9 @@ bool CSvgNodePgLink::ResolveEnd(CSvgNodeBase *node, CSvgNodePgPin *pin, const ch
   if (node == nullptr)
     return false;
   VariableStruct descriptor;
-  if (CSvgNodeUse *use = AsUse(node))
+  if (CSvgNodeUse *use = NodeCast<CSvgNodeUse>(node))
     use->GetVariablePointer(CString(param), &descriptor);
-  else if (CSvgNodePgLink *link = AsLink(node))
+  else if (CSvgNodePgLink *link = NodeCast<CSvgNodePgLink>(node))
     link->GetVariablePointer(CString(param), &descriptor);
   if (descriptor.pValue == nullptr)
     return false;
@@ -673,5 +663,5 @@ CSvgNodePgLink *GetLineLink(CSvgNodeBase *node) {
   CSvgNodeBase *child = node->GetFirstChild();
   if (child == nullptr || child->Get_pg_type() != DEF_NODE_PG_LINK)
     return nullptr;
-  return static_cast<CSvgNodePgLink *>(child);
+  return NodeAs<CSvgNodePgLink>(child);
 }

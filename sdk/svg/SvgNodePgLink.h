@@ -5,6 +5,7 @@
 // link onto a pointer member points that member at the source instead; a link with a
 // structure type carries a transfer structure whose members point at both ends.
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <vector>
 
@@ -15,6 +16,7 @@ struct StructMemberItem;
 
 class QM_EXPORT CSvgNodePgLink : public CSvgNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_LINK; }
   CSvgNodePgLink();
   // The link owns its structure value and is listed by its ends, so it is never copied by
   // value.

@@ -10,6 +10,7 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodeSymbol.h"
@@ -305,7 +306,7 @@ bool CSvgNodePgPin::GetStructPointerAndType(const CString &path, VariableStruct 
          child = child->GetNextSibling()) {
       if (child->Get_pg_type() != DEF_NODE_PG_ATTRIBUTE)
         return false;
-      auto *member = static_cast<CSvgNodePgAttribute *>(child);
+      auto *member = NodeAs<CSvgNodePgAttribute>(child);
       if (piece == CString(member->Get_variable())) {
         current = member;
         matched = member;
@@ -357,7 +358,7 @@ void CSvgNodePgPin::UpdatePinInterfaceVariable() {
     return;
   }
   VariableStruct found;
-  auto *symbol = static_cast<CSvgNodeSymbol *>(parent);
+  auto *symbol = NodeAs<CSvgNodeSymbol>(parent);
   if (!symbol->GetVariablePointer(m_strVariable.Mid(1), &found) || found.pValue == nullptr) {
     message.Format(u"error : The pin reference variable(%s) was not found in the symbol node(%s).",
                    m_strVariable, id);

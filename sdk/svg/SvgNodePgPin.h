@@ -4,6 +4,7 @@
 // works on memory of a symbol variable ("#" name), of another instance's pin, of a device tag
 // or of a task module, which it never allocates or frees.
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/ValueNodeSupport.h"
 
 #include <vector>
@@ -14,6 +15,7 @@ struct SlaveDeviceStruct;
 
 class QM_EXPORT CSvgNodePgPin : public CSvgNodeBase, public CValueNodeData {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_PIN; }
   CSvgNodePgPin();
   // The pin owns its value memory and is listed by its links, so it is never copied by value.
   CSvgNodePgPin(const CSvgNodePgPin &) = delete;

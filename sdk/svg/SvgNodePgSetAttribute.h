@@ -5,6 +5,7 @@
 #include "platform/String.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@ struct InterfaceVariable {
 
 class QM_EXPORT CSvgNodePgSetAttribute : public CSvgNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_SET_ATTRIBUTE; }
   CSvgNodePgSetAttribute();
   CSvgNodePgSetAttribute(const CSvgNodePgSetAttribute &) = delete;
   CSvgNodePgSetAttribute &operator=(const CSvgNodePgSetAttribute &) = delete;

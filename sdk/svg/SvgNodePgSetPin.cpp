@@ -9,6 +9,7 @@
 #include "sdk/core/TypedMemory.h"
 #include "sdk/svg/StructSideBlock.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -140,8 +141,8 @@ bool CSvgNodePgSetPin::UpdateSetPinValue() {
   CSvgNodeBase *first = parent->GetFirstChild();
   if (first == nullptr || first->Get_pg_type() != DEF_NODE_SYMBOL)
     return false;
-  CSvgNodeBase *node = static_cast<CSvgNodeSymbol *>(first)->GetVariableFromMapList(
-      GetVariableBaseName(m_strVariable));
+  CSvgNodeBase *node =
+      NodeAs<CSvgNodeSymbol>(first)->GetVariableFromMapList(GetVariableBaseName(m_strVariable));
   CString message;
   if (node == nullptr) {
     message.Format(u"error : Failed to initialize the variable.(%s)", m_strValue);
@@ -155,7 +156,7 @@ bool CSvgNodePgSetPin::UpdateSetPinValue() {
     ReportValueNode(message);
     return false;
   }
-  auto *pin = static_cast<CSvgNodePgPin *>(node);
+  auto *pin = NodeAs<CSvgNodePgPin>(node);
   const bool reshape = pin->Get_auto() && m_strAuto == u"true";
   const CString type(Get_type());
   if (m_strSaveType != u"binary") {

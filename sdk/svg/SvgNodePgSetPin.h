@@ -4,6 +4,7 @@
 // loading; saving writes fresh lines from the pins instead.
 #include "platform/String.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <memory>
 
@@ -11,6 +12,7 @@ struct StructItem;
 
 class QM_EXPORT CSvgNodePgSetPin : public CSvgNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_SET_PIN; }
   CSvgNodePgSetPin();
   // A copy shares the block; it is released once, with the last holder or when applied.
   CSvgNodePgSetPin(const CSvgNodePgSetPin &) = default;

@@ -2,9 +2,11 @@
 // The declaration of a structure type on a page ("pg-struct"): its type text is the
 // structure's name and its child page variables are the members, which it does not interpret.
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 class QM_EXPORT CSvgNodePgStruct : public CSvgNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_STRUCT; }
   CSvgNodePgStruct();
   CSvgNodePgStruct(const CSvgNodePgStruct &) = default;
   CSvgNodePgStruct &operator=(const CSvgNodePgStruct &) = default;

@@ -4,6 +4,7 @@
 #include "platform/Ui.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -28,12 +29,6 @@ bool OfferToChildren(CSvgNodeBase *parent, std::u16string_view name, Offer &&off
     if (std::u16string_view(child->Get_id()) == id && offer(child, attribute))
       return true;
   return false;
-}
-
-CSvgNodePgTrendSeries *AsSeries(CSvgNodeBase *node) {
-  return node->Get_pg_type() == DEF_NODE_PG_TRENDSERIES
-             ? dynamic_cast<CSvgNodePgTrendSeries *>(node)
-             : nullptr;
 }
 
 void ShowRangeError(const char16_t *text) {
@@ -416,25 +411,25 @@ void CSvgNodePgTrend::UpdateInterface() {
   if (m_nStartTrend == 0)
     m_nStartTrend = now;
   for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling())
-    if (CSvgNodePgTrendSeries *series = AsSeries(child))
+    if (CSvgNodePgTrendSeries *series = NodeCast<CSvgNodePgTrendSeries>(child))
       series->UpdateInterface(time);
 }
 
 void CSvgNodePgTrend::ShowAllSeriesYaxis() {
   for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling())
-    if (CSvgNodePgTrendSeries *series = AsSeries(child))
+    if (CSvgNodePgTrendSeries *series = NodeCast<CSvgNodePgTrendSeries>(child))
       series->Set_series_scale(true, false);
 }
 
 void CSvgNodePgTrend::HideAllSeriesYaxis() {
   for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling())
-    if (CSvgNodePgTrendSeries *series = AsSeries(child))
+    if (CSvgNodePgTrendSeries *series = NodeCast<CSvgNodePgTrendSeries>(child))
       series->Set_series_scale(false, false);
 }
 
 void CSvgNodePgTrend::SelectedSeriesYaxis() {
   for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling()) {
-    CSvgNodePgTrendSeries *series = AsSeries(child);
+    CSvgNodePgTrendSeries *series = NodeCast<CSvgNodePgTrendSeries>(child);
     if (series == nullptr || !series->Get_series_scale())
       continue;
     m_seriesYaxisMax.push_back(series->Get_yaxis_max());
@@ -447,6 +442,6 @@ void CSvgNodePgTrend::Trendseries_reset() {
   m_nStartTrend = 0;
   m_nLastUpdate = 0;
   for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling())
-    if (CSvgNodePgTrendSeries *series = AsSeries(child))
+    if (CSvgNodePgTrendSeries *series = NodeCast<CSvgNodePgTrendSeries>(child))
       series->Trendseries_reset();
 }

@@ -4,6 +4,7 @@
 // direct children, found by their type codes; while the tasks run, each update moves the x
 // view to the last duration seconds and lets every series take a sample.
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/TrendAttribute.h"
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 class QM_EXPORT CSvgNodePgTrend : public CSvgNodeGbase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_TREND; }
   CSvgNodePgTrend();
   ~CSvgNodePgTrend() override;
 

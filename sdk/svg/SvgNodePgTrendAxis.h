@@ -4,12 +4,16 @@
 // decimals, unit and font, and a background. Both have the same members; they differ in the
 // words of their positions and label formats. The renderer writes back the largest label size.
 #include "sdk/svg/SvgNodePgTrendPart.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <optional>
 
 // The members both axes share; the words of positions and label formats come from each axis.
 class QM_EXPORT CSvgNodePgTrendAxis : public CSvgNodePgTrendPart {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return code == DEF_NODE_PG_TRENDXAXIS || code == DEF_NODE_PG_TRENDYAXIS;
+  }
   ~CSvgNodePgTrendAxis() override;
 
   void Clone(CSvgNodeBase *source) override;
@@ -121,6 +125,7 @@ private:
 // The horizontal axis: at the top (3) or bottom (5), labels mostly in date and time forms.
 class QM_EXPORT CSvgNodePgTrendXaxis : public CSvgNodePgTrendAxis {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_TRENDXAXIS; }
   CSvgNodePgTrendXaxis();
   // "text" for 1, the date and time words for 3 to 14, "number" for every other code.
   const char16_t *Get_label_format_text() override;
@@ -135,6 +140,7 @@ private:
 // The vertical axis: at the left (0) or right (2), labels as numbers or engineering units.
 class QM_EXPORT CSvgNodePgTrendYaxis : public CSvgNodePgTrendAxis {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_TRENDYAXIS; }
   CSvgNodePgTrendYaxis();
   // "number" for 2, "engineering unit" for 15, "" for every other code.
   const char16_t *Get_label_format_text() override;

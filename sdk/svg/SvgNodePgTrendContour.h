@@ -5,6 +5,7 @@
 // the page file, from attribute writes, by flat index and through the addresses GetAttribute
 // hands out, which scripts and links write in place.
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/TrendAttribute.h"
 
 #include <memory>
@@ -12,6 +13,9 @@
 
 class QM_EXPORT CSvgNodePgTrendContour : public CSvgNodeGbase {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return code == DEF_NODE_PG_CONTOUR || code == DEF_NODE_PG_CONTOUR2;
+  }
   // The most labels per cell, and the most cells a grid may have.
   static constexpr int kMaxLabelNum = 4;
   static constexpr int kMaxCells = 1 << 20;

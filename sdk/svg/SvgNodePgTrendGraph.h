@@ -3,10 +3,12 @@
 // background and the grid with its divisions. The trend renderer lays the rectangle out and
 // writes it back; the position flags mark values the user fixed, so the renderer keeps them.
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/TrendAttribute.h"
 
 class QM_EXPORT CSvgNodePgTrendGraph : public CSvgNodeGbase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_TRENDGRAPH; }
   CSvgNodePgTrendGraph();
   ~CSvgNodePgTrendGraph() override;
 

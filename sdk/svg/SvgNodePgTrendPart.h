@@ -2,6 +2,7 @@
 // What the text parts of a trend chart share: the title, legend and axes all have a background
 // fill and a label font; the title and legend also have a box and four outer gaps.
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/TrendAttribute.h"
 
 #include <optional>
@@ -18,6 +19,9 @@ struct TrendGap {
 // Fill and font of a title, legend or axis: white, transparent, black "arial" "normal" text.
 class QM_EXPORT CSvgNodePgTrendPart : public CSvgNodeGbase {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return code >= DEF_NODE_PG_TRENDTITLE && code <= DEF_NODE_PG_TRENDYAXIS;
+  }
   ~CSvgNodePgTrendPart() override;
 
   // Where the part stands (the codes kTrendPosition...); first re-read from the position text
@@ -108,6 +112,9 @@ private:
 // with one present flag.
 class QM_EXPORT CSvgNodePgTrendBox : public CSvgNodePgTrendPart {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return code == DEF_NODE_PG_TRENDTITLE || code == DEF_NODE_PG_TRENDLEGEND;
+  }
   ~CSvgNodePgTrendBox() override;
 
   float Get_x() const { return m_fX; }

@@ -5,6 +5,7 @@
 #include "sdk/core/LabelFormat.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -282,7 +283,7 @@ void CSvgNodePgTrendSeries::Clone(CSvgNodeBase *source) {
     return;
   Set_variable(other->m_strVariable, other->m_bVariable);
   CSvgNodeBase *chart = other->GetParent();
-  if (IsTrendChart(chart) && !static_cast<CSvgNodePgTrend *>(chart)->Get_trend_flow())
+  if (IsTrendChart(chart) && !NodeAs<CSvgNodePgTrend>(chart)->Get_trend_flow())
     Set_Data(other->m_strData, other->m_bData);
   Set_type(other->Get_type(), other->m_bType);
   const unsigned char *fill = other->Get_fill();
@@ -368,7 +369,7 @@ void CSvgNodePgTrendSeries::ApplyScatter() {
     return;
   Set_symbol_type(kSymbolCircle, true);
   if (IsTrendChart(chart))
-    static_cast<CSvgNodePgTrend *>(chart)->Set_trend_flow(false, true);
+    NodeAs<CSvgNodePgTrend>(chart)->Set_trend_flow(false, true);
 }
 
 void CSvgNodePgTrendSeries::Set_type(int code, bool present) {

@@ -7,6 +7,7 @@
 // project's cache database.
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/TrendAttribute.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@ static_assert(sizeof(POINTD) == 32);
 
 class QM_EXPORT CSvgNodePgTrendSeries : public CSvgNodeGbase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_TRENDSERIES; }
   CSvgNodePgTrendSeries();
   ~CSvgNodePgTrendSeries() override;
 

@@ -4,9 +4,11 @@
 // value. Both hold where the text goes, its gaps, font and background; the trend renderer writes
 // the boxes and text measurements back at each layout.
 #include "sdk/svg/SvgNodePgTrendPart.h"
+#include "sdk/svg/SvgNodeType.h"
 
 class QM_EXPORT CSvgNodePgTrendTitle : public CSvgNodePgTrendBox {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_TRENDTITLE; }
   CSvgNodePgTrendTitle();
   ~CSvgNodePgTrendTitle() override;
 
@@ -45,6 +47,7 @@ private:
 
 class QM_EXPORT CSvgNodePgTrendLegend : public CSvgNodePgTrendBox {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_TRENDLEGEND; }
   CSvgNodePgTrendLegend();
   ~CSvgNodePgTrendLegend() override;
 

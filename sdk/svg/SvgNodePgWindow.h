@@ -3,11 +3,13 @@
 // the runtime window, a 3D view or a window of its own. The project keeps these nodes in its
 // window list, outside any page tree; views that show them borrow them.
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <cstddef>
 
 class QM_EXPORT CSvgNodePgWindow : public CSvgNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_WINDOW; }
   static constexpr std::size_t kHrefSize = 1024;
   static constexpr std::size_t kBorderSize = 64;
   static constexpr std::size_t kStyleSize = 64;

@@ -4,6 +4,7 @@
 // hold every attribute; the type decides what is saved.
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeLine.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgShapeFill.h"
 #include "sdk/svg/SvgText.h"
 
@@ -12,6 +13,9 @@ class QM_EXPORT CSvgNodePoly : public CSvgNodeGbase,
                                public CSvgShapeFill,
                                public CSvgArrowAttributes {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return code == DEF_NODE_POLYLINE || code == DEF_NODE_POLYGON;
+  }
   CSvgNodePoly();
   ~CSvgNodePoly() override;
 

@@ -3,6 +3,7 @@
 // four corner points and is saved under the element name "polygon".
 #include "sdk/core/Geometry.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgShapeFill.h"
 #include "sdk/svg/SvgText.h"
 
@@ -10,6 +11,9 @@
 
 class QM_EXPORT CSvgNodeRect : public CSvgNodeGbase, public CSvgText, private CSvgShapeFill {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return code == DEF_NODE_RECT || code == DEF_NODE_POLYRECT;
+  }
   static constexpr std::size_t kPointsTextSize = 2048;
 
   CSvgNodeRect();

@@ -3,9 +3,11 @@
 // It is either a rule of a page's style sheet, named by class part and name, or the local
 // (inline) style of one graphic node, and writes itself back as style text in either form.
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 class QM_EXPORT CSvgNodeResource : public CSvgNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_STYLE_ITEM; }
   CSvgNodeResource();
   CSvgNodeResource(const CSvgNodeResource &) = default;
   CSvgNodeResource &operator=(const CSvgNodeResource &) = default;

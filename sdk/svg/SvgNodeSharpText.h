@@ -1,9 +1,11 @@
 #pragma once
 // The text content of an element ("#text"), written back as escaped text without a tag.
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 class QM_EXPORT CSvgNodeSharpText : public CSvgNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_SHARP_TEXT; }
   CSvgNodeSharpText();
   CSvgNodeSharpText(const CSvgNodeSharpText &) = default;
   CSvgNodeSharpText &operator=(const CSvgNodeSharpText &) = default;

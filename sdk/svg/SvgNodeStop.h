@@ -2,11 +2,13 @@
 // A colour stop of a gradient ("stop"): offset in percent along the gradient, colour and
 // opacity, written back as one "stop" element with a style text.
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 class CSvgNodeGbase;
 
 class QM_EXPORT CSvgNodeStop : public CSvgNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_STOP; }
   CSvgNodeStop();
   CSvgNodeStop(const CSvgNodeStop &) = default;
   CSvgNodeStop &operator=(const CSvgNodeStop &) = default;

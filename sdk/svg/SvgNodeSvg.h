@@ -3,9 +3,11 @@
 // creation time) and its size, beside the graphic attributes. Its own attributes are saved one
 // per line after the graphic ones.
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 class CSvgNodeSvg : public CSvgNodeGbase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_SVG; }
   CSvgNodeSvg();
   ~CSvgNodeSvg() override;
 

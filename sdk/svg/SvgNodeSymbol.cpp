@@ -12,6 +12,7 @@
 #include "sdk/project/TaskManager.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
@@ -81,7 +82,7 @@ CSvgNodeSymbol::~CSvgNodeSymbol() {
   }
   m_linkList.clear();
   if (parent != nullptr && parent->Get_pg_type() == DEF_NODE_USE) {
-    auto *use = static_cast<CSvgNodeUse *>(parent);
+    auto *use = NodeAs<CSvgNodeUse>(parent);
     if (CSvgNodeUse *target = use->GetToUse())
       if (CSvgNodeSymbol *symbol = target->GetSymbolChild())
         symbol->DeleteGlueObject(use);
@@ -327,9 +328,9 @@ bool CSvgNodeSymbol::GetVariablePointer(const CString &path, VariableStruct *var
   if (node == nullptr)
     return false;
   if (node->Get_pg_type() == DEF_NODE_PG_PIN)
-    static_cast<CSvgNodePgPin *>(node)->GetVariablePointer(path, var);
+    NodeAs<CSvgNodePgPin>(node)->GetVariablePointer(path, var);
   else if (node->Get_pg_type() == DEF_NODE_PG_ATTRIBUTE)
-    static_cast<CSvgNodePgAttribute *>(node)->GetVariablePointer(path, var);
+    NodeAs<CSvgNodePgAttribute>(node)->GetVariablePointer(path, var);
   return var->pValue != nullptr;
 }
 
@@ -343,7 +344,7 @@ CSvgNodeBase *CSvgNodeSymbol::GetPageVariableNode(const CString &path) {
   CSvgNodeBase *child = use->GetFirstChild();
   if (child == nullptr || child->Get_pg_type() != DEF_NODE_SYMBOL)
     return nullptr;
-  return static_cast<CSvgNodeSymbol *>(child)->GetPageVariableNode(path.Mid(dot + 1));
+  return NodeAs<CSvgNodeSymbol>(child)->GetPageVariableNode(path.Mid(dot + 1));
 }
 
 CString CSvgNodeSymbol::ReportObject(const CString &fallback) {
@@ -516,7 +517,7 @@ void CSvgNodeSymbol::NotifyDeleteStruct(const CString &name) {
   for (const auto &[key, node] : m_mapVariable) {
     if (node->Get_pg_type() != DEF_NODE_PG_ATTRIBUTE || name != node->Get_type())
       continue;
-    auto *variable = static_cast<CSvgNodePgAttribute *>(node);
+    auto *variable = NodeAs<CSvgNodePgAttribute>(node);
     variable->SetStructItem(nullptr);
     CString message;
     message.Format(u"warning : Referenced variable found. (%s-%s %s).", file,
@@ -558,7 +559,7 @@ bool CSvgNodeSymbol::UpdateInterfaceObject(const CString &id) {
   CSvgNodeBase *child = source->GetFirstChild();
   if (child == nullptr || child->Get_pg_type() != DEF_NODE_SYMBOL)
     return false;
-  auto *symbol = static_cast<CSvgNodeSymbol *>(child);
+  auto *symbol = NodeAs<CSvgNodeSymbol>(child);
   if (CString(Get_id()) != symbol->Get_id()) {
     CString message;
     message.Format(u"error : %s, %s - Different types of interfaces.", CString(Get_id()),
@@ -584,9 +585,9 @@ bool CSvgNodeSymbol::UpdateInterfaceSubObject(CSvgNodeBase *node, CSvgNodeBase *
       return false;
     }
     if (mine->Get_pg_type() == DEF_NODE_PG_PIN) {
-      auto *from = static_cast<CSvgNodePgPin *>(theirs);
-      static_cast<CSvgNodePgPin *>(mine)->SetInterface(
-          from->GetVariableType(), from->GetValuePointer(), from->GetAllocSize(), nullptr);
+      auto *from = NodeAs<CSvgNodePgPin>(theirs);
+      NodeAs<CSvgNodePgPin>(mine)->SetInterface(from->GetVariableType(), from->GetValuePointer(),
+                                                from->GetAllocSize(), nullptr);
     }
   }
   return true;
@@ -602,7 +603,7 @@ bool CSvgNodeSymbol::UpdateInterfaceDevice(CSvgNodeBase *node, const CString &de
       Report(Formatted(u"error : %s - Symbol node tree is different.", CString(Get_id())));
       return false;
     }
-    auto *pin = static_cast<CSvgNodePgPin *>(child);
+    auto *pin = NodeAs<CSvgNodePgPin>(child);
     const CString tag = u"@" + device + u"." + CString(pin->Get_variable());
     VariableStruct var;
     if (page != nullptr)
@@ -622,5 +623,5 @@ bool CSvgNodeSymbol::UpdateInterfaceDevice(CSvgNodeBase *node, const CString &de
 void CSvgNodeSymbol::UpdatePinInterfaceVariable() {
   for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling())
     if (child->Get_pg_type() == DEF_NODE_PG_PIN)
-      static_cast<CSvgNodePgPin *>(child)->UpdatePinInterfaceVariable();
+      NodeAs<CSvgNodePgPin>(child)->UpdatePinInterfaceVariable();
 }

@@ -7,6 +7,7 @@
 #include "platform/String.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeMap.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <vector>
 
@@ -17,6 +18,7 @@ struct StructItem;
 
 class QM_EXPORT CSvgNodeSymbol : public CSvgNodeGbase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_SYMBOL; }
   using LinkList = std::vector<CSvgNodePgLink *>;
   using GlueList = std::vector<CSvgNodeUse *>;
 

@@ -5,11 +5,13 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgColorText.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 class CSvgNodeSharpText;
 
 class QM_EXPORT CSvgNodeText : public CSvgNodeGbase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_TEXT; }
   CSvgNodeText();
   // The graphic base owns its gradient and local style, so texts are copied through Clone.
   CSvgNodeText(const CSvgNodeText &) = delete;

@@ -7,6 +7,7 @@
 #include "sdk/svg/StructSideBlock.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeSymbol.h"
@@ -118,7 +119,7 @@ CSvgNodeSymbol *CSvgNodeUse::GetSymbolChild() const {
   CSvgNodeBase *child = GetFirstChild();
   if (child == nullptr || child->Get_pg_type() != DEF_NODE_SYMBOL)
     return nullptr;
-  return static_cast<CSvgNodeSymbol *>(child);
+  return NodeAs<CSvgNodeSymbol>(child);
 }
 
 void CSvgNodeUse::Clone(CSvgNodeBase *source) {
@@ -241,7 +242,7 @@ void CSvgNodeUse::SaveSetPins(qm::Writer *file, const char16_t *indent) {
   for (CSvgNodeBase *child = symbol->GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->Get_pg_type() != DEF_NODE_PG_PIN)
       continue;
-    auto *pin = static_cast<CSvgNodePgPin *>(child);
+    auto *pin = NodeAs<CSvgNodePgPin>(child);
     const CString shape = pin->GetArrayDimension();
     const CString variable = u"#" + CString(pin->Get_variable()) + shape;
     const CString autoPiece = pin->Get_auto() ? CString(u" auto=\"true\"") : CString();

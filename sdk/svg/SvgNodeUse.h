@@ -5,12 +5,14 @@
 // as "pg-set-pin" lines (large ones as blocks of the page's side file) when the page is saved.
 #include "platform/String.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 class CSvgNodePgLink;
 class CSvgNodeSymbol;
 
 class QM_EXPORT CSvgNodeUse : public CSvgNodeGbase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_USE; }
   // Characters the interface id keeps.
   static constexpr int kInterfaceIdLength = 63;
 
