@@ -7,42 +7,9 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
-#include "sdk/svg/SvgNodeCdata.h"
-#include "sdk/svg/SvgNodeClipPath.h"
-#include "sdk/svg/SvgNodeDefs.h"
-#include "sdk/svg/SvgNodeDesc.h"
-#include "sdk/svg/SvgNodeEllipse.h"
-#include "sdk/svg/SvgNodeG.h"
-#include "sdk/svg/SvgNodeGradient.h"
-#include "sdk/svg/SvgNodeImage.h"
-#include "sdk/svg/SvgNodeLine.h"
-#include "sdk/svg/SvgNodePath.h"
-#include "sdk/svg/SvgNodePgAttribute.h"
-#include "sdk/svg/SvgNodePgEditBox.h"
-#include "sdk/svg/SvgNodePgHmi.h"
-#include "sdk/svg/SvgNodePgLink.h"
-#include "sdk/svg/SvgNodePgPin.h"
-#include "sdk/svg/SvgNodePgSetAttribute.h"
-#include "sdk/svg/SvgNodePgSetPin.h"
-#include "sdk/svg/SvgNodePgStruct.h"
-#include "sdk/svg/SvgNodePgTrend.h"
-#include "sdk/svg/SvgNodePgTrendAxis.h"
-#include "sdk/svg/SvgNodePgTrendContour.h"
-#include "sdk/svg/SvgNodePgTrendGraph.h"
-#include "sdk/svg/SvgNodePgTrendSeries.h"
-#include "sdk/svg/SvgNodePgTrendTitle.h"
-#include "sdk/svg/SvgNodePoly.h"
-#include "sdk/svg/SvgNodeRect.h"
-#include "sdk/svg/SvgNodeResource.h"
-#include "sdk/svg/SvgNodeScript.h"
-#include "sdk/svg/SvgNodeSharpText.h"
-#include "sdk/svg/SvgNodeStop.h"
-#include "sdk/svg/SvgNodeStyle.h"
+#include "sdk/svg/SvgNodeKind.h"
 #include "sdk/svg/SvgNodeSvg.h"
-#include "sdk/svg/SvgNodeSymbol.h"
-#include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeType.h"
-#include "sdk/svg/SvgNodeUse.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -58,164 +25,6 @@ void ShowError(const char16_t *text) {
 
 bool HasId(CSvgNodeBase *node, std::u16string_view id) {
   return std::u16string_view(node->Get_id()) == id;
-}
-
-struct ElementType {
-  std::u16string_view name;
-  int code;
-};
-
-// Element names of a page file and their type codes.
-constexpr ElementType kElementTypes[] = {
-    {u"pg-resource", DEF_NODE_PG_RESOURCE},
-    {u"pg-logic", DEF_NODE_PG_LOGIC},
-    {u"pg-hmi", DEF_NODE_PG_HMI},
-    {u"style", DEF_NODE_STYLE},
-    {u"#text", DEF_NODE_SHARP_TEXT},
-    {u"#cdata-section", DEF_NODE_CDATA},
-    {u"defs", DEF_NODE_DEFS},
-    {u"symbol", DEF_NODE_SYMBOL},
-    {u"desc", DEF_NODE_DESC},
-    {u"g", DEF_NODE_G},
-    {u"line", DEF_NODE_LINE},
-    {u"polyline", DEF_NODE_POLYLINE},
-    {u"polygon", DEF_NODE_POLYGON},
-    {u"circle", DEF_NODE_CIRCLE},
-    {u"ellipse", DEF_NODE_ELLIPSE},
-    {u"rect", DEF_NODE_RECT},
-    {u"text", DEF_NODE_TEXT},
-    {u"image", DEF_NODE_IMAGE},
-    {u"pg-editbox", DEF_NODE_PG_EDITBOX},
-    {u"use", DEF_NODE_USE},
-    {u"pg-trend", DEF_NODE_PG_TREND},
-    {u"pg-trend-contour", DEF_NODE_PG_CONTOUR},
-    {u"pg-trendseries", DEF_NODE_PG_TRENDSERIES},
-    {u"pg-trendtitle", DEF_NODE_PG_TRENDTITLE},
-    {u"pg-trendlegend", DEF_NODE_PG_TRENDLEGEND},
-    {u"pg-trendxaxis", DEF_NODE_PG_TRENDXAXIS},
-    {u"pg-trendyaxis", DEF_NODE_PG_TRENDYAXIS},
-    {u"pg-trendgraph", DEF_NODE_PG_TRENDGRAPH},
-    {u"pg-pin", DEF_NODE_PG_PIN},
-    {u"pg-link", DEF_NODE_PG_LINK},
-    {u"path", DEF_NODE_PATH},
-    {u"script", DEF_NODE_SCRIPT},
-    {u"pg-set-attribute", DEF_NODE_PG_SET_ATTRIBUTE},
-    {u"pg-attribute", DEF_NODE_PG_ATTRIBUTE},
-    {u"pg-struct", DEF_NODE_PG_STRUCT},
-    {u"clipPath", DEF_NODE_CLIPPATH},
-    {u"linearGradient", DEF_NODE_LINEAR_GRADIENT},
-    {u"radialGradient", DEF_NODE_RADIAL_GRADIENT},
-    {u"stop", DEF_NODE_STOP},
-    {u"pg-set-pin", DEF_NODE_PG_SET_PIN},
-};
-
-// The node class of a type code; null for the codes whose class this library does not hold.
-std::unique_ptr<CSvgNodeBase> MakeNode(int code) {
-  switch (code) {
-  case DEF_NODE_SHARP_TEXT:
-    return std::make_unique<CSvgNodeSharpText>();
-  case DEF_NODE_CDATA:
-    return std::make_unique<CSvgNodeCdata>();
-  case DEF_NODE_PG_EDITBOX:
-    return std::make_unique<CSvgNodePgEditBox>();
-  case DEF_NODE_IMAGE:
-    return std::make_unique<CSvgNodeImage>();
-  case DEF_NODE_DEFS:
-    return std::make_unique<CSvgNodeDefs>();
-  case DEF_NODE_DESC:
-    return std::make_unique<CSvgNodeDesc>();
-  case DEF_NODE_SCRIPT:
-    return std::make_unique<CSvgNodeScript>();
-  case DEF_NODE_CLIPPATH:
-    return std::make_unique<CSvgNodeClipPath>();
-  case DEF_NODE_STYLE_ITEM:
-    return std::make_unique<CSvgNodeResource>();
-  case DEF_NODE_LINEAR_GRADIENT:
-    return std::make_unique<CSvgNodeGradient>();
-  case DEF_NODE_RADIAL_GRADIENT: {
-    // One class serves both kinds; the element name follows the kind.
-    auto gradient = std::make_unique<CSvgNodeGradient>();
-    gradient->Set_pg_nodename(u"radialGradient");
-    return gradient;
-  }
-  case DEF_NODE_STOP:
-    return std::make_unique<CSvgNodeStop>();
-  case DEF_NODE_SVG:
-    return std::make_unique<CSvgNodeSvg>();
-  case DEF_NODE_STYLE:
-    return std::make_unique<CSvgNodeStyle>();
-  case DEF_NODE_G:
-    return std::make_unique<CSvgNodeG>();
-  case DEF_NODE_TEXT:
-    return std::make_unique<CSvgNodeText>();
-  case DEF_NODE_PATH:
-    return std::make_unique<CSvgNodePath>();
-  case DEF_NODE_LINE:
-    return std::make_unique<CSvgNodeLine>();
-  case DEF_NODE_POLYLINE:
-    return std::make_unique<CSvgNodePoly>();
-  case DEF_NODE_POLYGON: {
-    auto polygon = std::make_unique<CSvgNodePoly>();
-    polygon->Set_pg_nodename(u"polygon");
-    return polygon;
-  }
-  case DEF_NODE_CIRCLE: {
-    auto circle = std::make_unique<CSvgNodeEllipse>();
-    circle->Set_pg_nodename(u"circle");
-    return circle;
-  }
-  case DEF_NODE_ELLIPSE:
-    return std::make_unique<CSvgNodeEllipse>();
-  case DEF_NODE_RECT:
-    return std::make_unique<CSvgNodeRect>();
-  case DEF_NODE_POLYRECT: {
-    // A rectangle with free corners is saved as, and read back as, a polygon.
-    auto rect = std::make_unique<CSvgNodeRect>();
-    rect->Set_pg_nodename(u"polygon");
-    return rect;
-  }
-  case DEF_NODE_SYMBOL:
-    return std::make_unique<CSvgNodeSymbol>();
-  case DEF_NODE_USE:
-    return std::make_unique<CSvgNodeUse>();
-  case DEF_NODE_PG_SET_ATTRIBUTE:
-    return std::make_unique<CSvgNodePgSetAttribute>();
-  case DEF_NODE_PG_SET_PIN:
-    return std::make_unique<CSvgNodePgSetPin>();
-  case DEF_NODE_PG_TREND:
-    return std::make_unique<CSvgNodePgTrend>();
-  case DEF_NODE_PG_TRENDSERIES:
-    return std::make_unique<CSvgNodePgTrendSeries>();
-  case DEF_NODE_PG_CONTOUR:
-  case DEF_NODE_PG_CONTOUR2:
-    return std::make_unique<CSvgNodePgTrendContour>();
-  case DEF_NODE_PG_TRENDTITLE:
-    return std::make_unique<CSvgNodePgTrendTitle>();
-  case DEF_NODE_PG_TRENDLEGEND:
-    return std::make_unique<CSvgNodePgTrendLegend>();
-  case DEF_NODE_PG_TRENDXAXIS:
-    return std::make_unique<CSvgNodePgTrendXaxis>();
-  case DEF_NODE_PG_TRENDYAXIS:
-    return std::make_unique<CSvgNodePgTrendYaxis>();
-  case DEF_NODE_PG_TRENDGRAPH:
-    return std::make_unique<CSvgNodePgTrendGraph>();
-  case DEF_NODE_PG_RESOURCE:
-    return std::make_unique<CSvgNodePgResource>();
-  case DEF_NODE_PG_LOGIC:
-    return std::make_unique<CSvgNodePgLogic>();
-  case DEF_NODE_PG_HMI:
-    return std::make_unique<CSvgNodePgHmi>();
-  case DEF_NODE_PG_PIN:
-    return std::make_unique<CSvgNodePgPin>();
-  case DEF_NODE_PG_LINK:
-    return std::make_unique<CSvgNodePgLink>();
-  case DEF_NODE_PG_ATTRIBUTE:
-    return std::make_unique<CSvgNodePgAttribute>();
-  case DEF_NODE_PG_STRUCT:
-    return std::make_unique<CSvgNodePgStruct>();
-  default:
-    return std::make_unique<CSvgNodeBase>();
-  }
 }
 
 // The fixed id of a trend part code; null for every other code.
@@ -273,24 +82,16 @@ void CSvgHandler::DestorySvgHandler() {
 }
 
 int CSvgHandler::GetSvgObjectType(const CString &name) const {
-  for (const ElementType &type : kElementTypes)
-    if (type.name == name.View())
-      return type.code;
-  return DEF_NODE_UNKNOWN;
+  return NodeCodeOfElement(name.View());
 }
 
 CSvgNodeBase *CSvgHandler::CreateSvgObjectType(int code, CSvgNodeBase *source) {
-  std::unique_ptr<CSvgNodeBase> node = MakeNode(code);
-  if (!node)
-    return nullptr;
+  std::unique_ptr<CSvgNodeBase> node = MakeNodeOfCode(code);
   // The parts of a trend chart have fixed ids, by which the chart addresses them.
   if (const char16_t *fixed = TrendPartId(code))
     node->Set_id(fixed);
   else
     node->Set_id(MakeUniqueObjectId());
-  // A plain base node stands for every code without a class of its own and keeps code 0.
-  if (node->Get_pg_type() != DEF_NODE_UNKNOWN)
-    node->Set_pg_type(code);
   if (source != nullptr)
     node->Clone(source);
   node->SetSvgHandler(this);

@@ -38,7 +38,7 @@ template <typename T>
 std::unique_ptr<T> MakeElement(CSvgHandler &page, int code, const char16_t *id) {
   std::unique_ptr<CSvgNodeBase> made(page.CreateSvgObjectType(code, nullptr));
   page.SetModify(true);
-  auto *node = dynamic_cast<T *>(made.get());
+  auto *node = NodeCast<T>(made.get());
   if (node == nullptr)
     return nullptr;
   made.release();

@@ -14,7 +14,7 @@ class CSvgNodeClipPath;
 
 class QM_EXPORT CSvgNodeGbase : public CSvgNodeBase {
 public:
-  static constexpr bool IsNodeCode(int code) { return IsGraphicNodeCode(code); }
+  static bool IsNodeCode(int code) { return IsGraphicNodeCode(code); }
   // The event handler attributes, in the order of their text arrays.
   enum EventKind {
     kOnClick,

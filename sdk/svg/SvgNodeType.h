@@ -52,7 +52,5 @@ constexpr int DEF_NODE_PG_SET_PIN = 47;
 
 // The graphic types of a page (root, symbol, graphic base, group, the shapes, text, image,
 // edit box, use, the trend and contour family, path): the nodes with the graphic base's
-// stroke, transform, style and events.
-constexpr bool IsGraphicNodeCode(int code) {
-  return code >= 0 && code < 64 && ((0x13ffffba02ULL >> code) & 1U) != 0;
-}
+// stroke, transform, style and events. Read from the node-kind table (SvgNodeKind.h).
+bool IsGraphicNodeCode(int code);
