@@ -1,20 +1,13 @@
 #include "sdk/svg/ScriptFunctionList.h"
 
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgEvent.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string_view>
 
 bool IsEventFunctionName(const char16_t *name) {
-  static constexpr std::u16string_view kEvents[] = {
-      u"_onclick",     u"_onmouseover", u"_onmouseout",  u"_onmousedown", u"_onmouseup",
-      u"_onmousemove", u"_onfocusin",   u"_onfocusout",  u"_onactivate",  u"_onload",
-      u"_ontaskview",  u"_ontask",      u"_onmousewheel"};
-  if (name == nullptr)
-    return false;
-  const std::u16string_view text(name);
-  return std::find(std::begin(kEvents), std::end(kEvents), text) != std::end(kEvents);
+  return EventOfFunction(name).has_value();
 }
 
 void CScriptFunctionList::RemoveAll() {

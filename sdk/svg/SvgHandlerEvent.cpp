@@ -4,6 +4,7 @@
 
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeGbase.h"
@@ -19,22 +20,18 @@
 
 namespace {
 
-constexpr char16_t kOnTask[] = u"_ontask";
-constexpr char16_t kOnTaskView[] = u"_ontaskview";
-constexpr char16_t kOnLoad[] = u"_onload";
-
 void ShowMessage(const char16_t *text) {
   qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
 }
 
 // The handler function of a mouse or focus event code; null for the codes that fire nothing.
 const char16_t *MouseEventFunction(int code) {
-  static constexpr const char16_t *kFunctions[] = {
-      u"_onclick",   u"_onmouseover", u"_onmouseout", u"_onmousedown",
-      u"_onmouseup", u"_onmousemove", u"_onfocusin",  u"_onfocusout"};
-  if (code >= 0 && code < static_cast<int>(std::size(kFunctions)))
-    return kFunctions[code];
-  return code == 11 ? u"_onmousewheel" : nullptr;
+  static constexpr SvgEventKind kMouseEvents[] = {kOnClick,     kOnMouseOver, kOnMouseOut,
+                                                  kOnMouseDown, kOnMouseUp,   kOnMouseMove,
+                                                  kOnFocusIn,   kOnFocusOut};
+  if (code >= 0 && code < static_cast<int>(std::size(kMouseEvents)))
+    return EventFunction(kMouseEvents[code]);
+  return code == 11 ? EventFunction(kOnMouseWheel) : nullptr;
 }
 
 bool IsVisible(CSvgNodeBase *node) {
@@ -169,17 +166,18 @@ void CSvgHandler::ExecScriptEvent(CSvgNodeBase *node, int mode) {
     switch (child->Get_pg_type()) {
     case DEF_NODE_CDATA: {
       auto *cdata = NodeAs<CSvgNodeCdata>(child);
-      const bool task = mode == 1 && cdata->IsExistFunction(kOnTask);
-      const bool view = mode == 0 && cdata->IsExistFunction(kOnTaskView);
+      const bool task = mode == 1 && cdata->IsExistFunction(EventFunction(kOnTask));
+      const bool view = mode == 0 && cdata->IsExistFunction(EventFunction(kOnTaskView));
       if (!task && !view)
         break;
       if (m_pProject == nullptr)
         ShowMessage(u"Could not get project handle. Task Script");
       else if (task)
-        m_pProject->ExecuteScriptEvent(cdata, m_szPageName, cdata->GetScriptname(), kOnTask);
+        m_pProject->ExecuteScriptEvent(cdata, m_szPageName, cdata->GetScriptname(),
+                                       EventFunction(kOnTask));
       else
         m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, cdata->GetScriptname(),
-                                               kOnTaskView, CString());
+                                               EventFunction(kOnTaskView), CString());
       break;
     }
     case DEF_NODE_IMAGE:
@@ -222,8 +220,9 @@ bool CSvgHandler::OnLoadEvent(CSvgNodeBase *node, CString text) {
       auto *cdata = NodeAs<CSvgNodeCdata>(child);
       const CString object = GetObjectName(cdata);
       RegisterScriptByName(cdata, object);
-      if (m_pProject != nullptr && cdata->IsExistFunction(kOnLoad))
-        m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, object, kOnLoad, CString());
+      if (m_pProject != nullptr && cdata->IsExistFunction(EventFunction(kOnLoad)))
+        m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, object, EventFunction(kOnLoad),
+                                               CString());
     } else if (type == DEF_NODE_PG_SET_ATTRIBUTE) {
       if (auto *setAttribute = dynamic_cast<CSvgNodePgSetAttribute *>(child))
         SetVariablePointerForPgSetAttribute(setAttribute);
@@ -240,9 +239,9 @@ bool CSvgHandler::OnLoadExecute(CSvgNodeBase *node) {
        child = child->GetNextSibling()) {
     if (child->Get_pg_type() == DEF_NODE_CDATA && m_pProject != nullptr) {
       auto *cdata = NodeAs<CSvgNodeCdata>(child);
-      if (cdata->IsExistFunction(kOnLoad))
-        m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, GetObjectName(cdata), kOnLoad,
-                                               CString());
+      if (cdata->IsExistFunction(EventFunction(kOnLoad)))
+        m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, GetObjectName(cdata),
+                                               EventFunction(kOnLoad), CString());
     }
     OnLoadExecute(child);
   }
@@ -254,7 +253,7 @@ void CSvgHandler::SetExecuteScript(CSvgNodeBase *node, const char16_t *function)
   if (m_pProject == nullptr || cdata == nullptr || function == nullptr)
     return;
   const CString object = GetObjectName(node);
-  if (std::u16string_view(function) == kOnTask)
+  if (std::u16string_view(function) == EventFunction(kOnTask))
     m_pProject->ExecuteScriptEvent(cdata, m_szPageName, object, function);
   else
     m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, object, function, CString());

@@ -5,6 +5,7 @@
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
+#include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeGbase.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr char16_t kOnTask[] = u"_ontask";
 constexpr char16_t kJavaScriptType[] = u"text/javascript";
 constexpr char16_t kNotCdata[] = u"Script 하위에 CDATA_SECTION 노드가 아닙니다.";
 
@@ -149,7 +149,7 @@ void CSvgHandler::RegisterScriptByName(CSvgNodeCdata *cdata, const CString &obje
       bool compiled = false;
       if (m_pProject == nullptr)
         ShowMessage(u"Could not get project handle. Register Script");
-      else if (events && name == kOnTask)
+      else if (events && name == EventFunction(kOnTask))
         compiled = m_pProject->RegisterTaskScript(cdata, page, object, name, function.text);
       else
         compiled = m_pProject->RegisterEventScript(cdata, page, object, name, function.text);
@@ -172,7 +172,7 @@ bool CSvgHandler::RegisterScript(CSvgNodeCdata *cdata, const CString &name, cons
   bool compiled = false;
   if (m_pProject == nullptr)
     ShowMessage(u"Could not get project handle. Register Script");
-  else if (name == kOnTask)
+  else if (name == EventFunction(kOnTask))
     compiled = m_pProject->RegisterTaskScript(cdata, page, object, name, text);
   else
     compiled = m_pProject->RegisterEventScript(cdata, page, object, name, text);
@@ -192,7 +192,7 @@ bool CSvgHandler::DeleteScript(CSvgNodeCdata *cdata, const CString &name, const 
   }
   // Under the same page key as the registration, or a global definitions page would never
   // take its functions back.
-  if (!IsJavaScript(cdata) && name == kOnTask)
+  if (!IsJavaScript(cdata) && name == EventFunction(kOnTask))
     m_pProject->RemoveTaskScript(cdata, GetScriptPageKey(), object);
   else
     m_pProject->RemoveEventScript(cdata, GetScriptPageKey(), object, name);
@@ -261,7 +261,7 @@ void CSvgHandler::AddFunctionListByName(CSvgNodeCdata *cdata, const CString &obj
       const CString name(function.name);
       if (m_pProject == nullptr)
         ShowMessage(u"Could not get project handle. Add function");
-      else if (events && name == kOnTask)
+      else if (events && name == EventFunction(kOnTask))
         m_pProject->AddTaskFunctionList(cdata, page, object, name);
       else
         m_pProject->AddEventFunctionList(cdata, page, object, name);

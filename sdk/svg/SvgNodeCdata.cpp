@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/svg/SvgEvent.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
@@ -45,17 +46,17 @@ bool CSvgNodeCdata::SaveAttributeWeb(qm::Writer *file, const char16_t *) {
   if (GetParent() == nullptr || CString(GetParent()->Get_type()) == u"text/lua")
     return false;
   WriteText(file, u"<![CDATA[\n");
-  static constexpr const char16_t *kWebEvents[] = {
-      u"_onclick",    u"_onmouseover", u"_onmouseout",   u"_onmousedown",
-      u"_onmouseup",  u"_onmousemove", u"_onmousewheel", u"_onfocusin",
-      u"_onfocusout", u"_onactivate",  u"_onload"};
-  for (const char16_t *name : kWebEvents) {
-    if (const char16_t *text = GetFunctionScript(name))
+  // The web page's handlers in the order it expects; the task view follows the user functions.
+  static constexpr SvgEventKind kWebEvents[] = {
+      kOnClick,      kOnMouseOver, kOnMouseOut, kOnMouseDown, kOnMouseUp, kOnMouseMove,
+      kOnMouseWheel, kOnFocusIn,   kOnFocusOut, kOnActivate,  kOnLoad};
+  for (SvgEventKind kind : kWebEvents) {
+    if (const char16_t *text = GetFunctionScript(EventFunction(kind)))
       WriteText(file, CdataText(text));
   }
   for (const ScriptFunction &function : *GetUserFunctionList())
     WriteText(file, CdataText(function.text));
-  const char16_t *taskView = GetFunctionScript(u"_ontaskview");
+  const char16_t *taskView = GetFunctionScript(EventFunction(kOnTaskView));
   if (taskView != nullptr)
     WriteText(file, CdataText(taskView));
   WriteText(file, u"\n]]>");

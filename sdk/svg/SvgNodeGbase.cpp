@@ -7,6 +7,7 @@
 #include "sdk/core/FixedText.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeResource.h"
@@ -17,12 +18,6 @@
 #include <string_view>
 
 namespace {
-
-// Attribute names of the event handlers, in the order of their text arrays.
-constexpr std::u16string_view kEventNames[CSvgNodeGbase::kEventCount] = {
-    u"onclick",     u"onmouseover", u"onmouseout",  u"onmousedown", u"onmouseup",
-    u"onmousemove", u"onfocusin",   u"onfocusout",  u"onactivate",  u"onload",
-    u"ontaskview",  u"ontask",      u"onmousewheel"};
 
 bool IsTrueText(const CString &text) {
   return text == u"true" || text == u"TRUE" || text == u"1";
@@ -257,11 +252,9 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
       Set_stroke_linejoin(*flag, true);
     return true;
   }
-  for (int kind = 0; kind < kEventCount; ++kind) {
-    if (key == kEventNames[kind]) {
-      SetEventText(kind, text);
-      return true;
-    }
+  if (const auto event = EventOfAttribute(key)) {
+    SetEventText(*event, text);
+    return true;
   }
   if (key == u"style") {
     ShowError(u"error: Gbase::SetAttribute... style");
@@ -344,7 +337,8 @@ void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
     WriteAttribute(file, prefix, u"stroke-dasharray", m_strDashArray);
   for (int kind = 0; kind < kEventCount; ++kind)
     if (m_szEvent[kind][0] != u'\0')
-      WriteAttribute(file, prefix, kEventNames[kind].data(), CString(m_szEvent[kind]));
+      WriteAttribute(file, prefix, EventAttribute(SvgEventKind(kind)).data(),
+                     CString(m_szEvent[kind]));
   if (m_pLocalStyle != nullptr) {
     const CString style = GetStyleValue(true);
     if (!style.IsEmpty())
@@ -363,20 +357,13 @@ void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
 }
 
 void CSvgNodeGbase::SetEventScript(const char16_t *functionName, const char16_t *scriptText) {
-  if (functionName == nullptr || functionName[0] != u'_')
+  const auto event = EventOfFunction(functionName);
+  if (!event || *event == kOnTask || *event == kOnTaskView)
     return;
-  const std::u16string_view event = std::u16string_view(functionName).substr(1);
-  if (event == kEventNames[kOnTask] || event == kEventNames[kOnTaskView])
-    return;
-  for (int kind = 0; kind < kEventCount; ++kind) {
-    if (event != kEventNames[kind])
-      continue;
-    CString text;
-    if (scriptText != nullptr && scriptText[0] != u'\0')
-      text.Format(u"%s()", functionName);
-    SetEventText(kind, text);
-    return;
-  }
+  CString text;
+  if (scriptText != nullptr && scriptText[0] != u'\0')
+    text.Format(u"%s()", functionName);
+  SetEventText(*event, text);
 }
 
 void CSvgNodeGbase::SetGradientNode(CSvgNodeGradient *gradient) {

@@ -3,6 +3,7 @@
 // scales, flips, lock, the thirteen event handler attributes, clip path, style resources and
 // the fill gradient, which the node owns together with its local style resource.
 #include "sdk/svg/SvgColorText.h"
+#include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -15,23 +16,6 @@ class CSvgNodeClipPath;
 class QM_EXPORT CSvgNodeGbase : public CSvgNodeBase {
 public:
   static bool IsNodeCode(int code) { return IsGraphicNodeCode(code); }
-  // The event handler attributes, in the order of their text arrays.
-  enum EventKind {
-    kOnClick,
-    kOnMouseOver,
-    kOnMouseOut,
-    kOnMouseDown,
-    kOnMouseUp,
-    kOnMouseMove,
-    kOnFocusIn,
-    kOnFocusOut,
-    kOnActivate,
-    kOnLoad,
-    kOnTaskView,
-    kOnTask,
-    kOnMouseWheel,
-    kEventCount
-  };
   static constexpr std::size_t kEventTextSize = 1024;
 
   CSvgNodeGbase();
