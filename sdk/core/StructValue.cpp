@@ -1,9 +1,10 @@
 #include "sdk/core/StructValue.h"
-
 #include "platform/Ui.h"
+
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/ElementValue.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
@@ -16,11 +17,6 @@ namespace {
 
 // Nesting deeper than this is taken for a type that contains itself.
 constexpr int kMaxStructDepth = 32;
-
-void ShowError(const CString &text) {
-  qm::MessageBox(text, CString(),
-                 qm::MB_OK | qm::MB_ICONERROR | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-}
 
 unsigned char *Bytes(void *p) {
   return static_cast<unsigned char *>(p);
@@ -119,7 +115,7 @@ void ApplyInstance(unsigned char *base, const StructItem &item, std::int64_t sta
           CString text;
           text.Format(u"error : Memory allocation size over the set value offset. (%s)",
                       member.name);
-          ShowError(text);
+          ShowNotice(text, qm::MB_ICONERROR);
           return;
         }
         const CString initial =
@@ -291,7 +287,7 @@ bool SetMemberInitialValue(void *base, int offset, const StructMemberItem &membe
       CString message;
       message.Format(u"error : Set initial value error(%s). void pointer variable need StructItem.",
                      member.name);
-      ShowError(message);
+      ShowNotice(message, qm::MB_ICONERROR);
     }
     return true;
   }
@@ -324,7 +320,7 @@ bool SetStructMemberByName(const StructItem *item, const CString &path, const CS
     if (report) {
       CString text;
       text.Format(u"error : Failed to assign variable value. (%s = %s)", path, value);
-      ShowError(text);
+      ShowNotice(text, qm::MB_ICONERROR);
     }
     return false;
   };
@@ -338,7 +334,7 @@ bool SetStructMemberByName(const StructItem *item, const CString &path, const CS
         text.Format(u"error : The name of the configuration variable is different from the "
                     u"variable name in the Attribute node.(%s, %s)",
                     variableName, path);
-        ShowError(text);
+        ShowNotice(text, qm::MB_ICONERROR);
       }
       return false;
     }

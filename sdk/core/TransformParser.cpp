@@ -1,7 +1,7 @@
 #include "sdk/core/TransformParser.h"
 
 #include "platform/StringNumber.h"
-#include "platform/Ui.h"
+#include "sdk/core/Notice.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ void ParseVector(const CString &text, T *values, int count, Read read) {
   for (int i = 0; i < count; ++i) {
     const CString token = text.Tokenize(u", ", pos);
     if (pos < 0) {
-      qm::MessageBox(u"error : missed vector data.", CString(),
-                     qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+      ShowNotice(u"error : missed vector data.");
       return;
     }
     values[i] = read(token);

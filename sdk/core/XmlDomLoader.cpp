@@ -1,6 +1,6 @@
 #include "sdk/core/XmlDomLoader.h"
 
-#include "platform/Ui.h"
+#include "sdk/core/Notice.h"
 
 qm::XmlDocument *CXmlDomLoader::Load(const CString &path) {
   Close();
@@ -17,7 +17,7 @@ qm::XmlDocument *CXmlDomLoader::Load(const CString &path) {
   m_parseError = std::make_unique<qm::XmlParseError>(document->GetError());
   CString text;
   text.Format(u"Failed to load DOM from xml. %s\n", m_parseError->Describe());
-  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+  ShowNotice(text);
   return nullptr;
 }
 

@@ -1,15 +1,13 @@
 #include "sdk/db/DBDataStruct.h"
 
 #include "platform/StringNumber.h"
-#include "platform/Ui.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/TypedMemory.h"
 
 #include <cassert>
 #include <cstring>
 
 namespace {
-
-constexpr unsigned kNoticeFlags = qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND;
 
 int BlockElements(const DBDataStruct &record) {
   return record.count < 2 ? 1 : record.count;
@@ -80,7 +78,7 @@ void Create(DBDataStruct *record, void *DBDataStruct::*block, const char16_t *un
   if (record->type == DEF_STRUCT)
     return;
   if (!IsValueType(record->type)) {
-    qm::MessageBox(unknownType, CString(), kNoticeFlags);
+    ShowNotice(unknownType);
     return;
   }
   // A count beyond the size limit of value memory leaves the tag without a value.
@@ -100,11 +98,11 @@ void SetInitial(DBDataStruct *record, void *DBDataStruct::*block, const char16_t
     return;
   void *memory = record->*block;
   if (!memory) {
-    qm::MessageBox(notAllocated, CString(), kNoticeFlags);
+    ShowNotice(notAllocated);
     return;
   }
   if (!IsValueType(record->type)) {
-    qm::MessageBox(unknownType, CString(), kNoticeFlags);
+    ShowNotice(unknownType);
     return;
   }
   if (record->count < 2)

@@ -2,10 +2,10 @@
 
 #include "platform/File.h"
 #include "platform/StringNumber.h"
-#include "platform/Ui.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/TypedMemory.h"
@@ -652,8 +652,7 @@ CHeaderParser::CHeaderParser(CQMRProject *project) : m_pProject(project) {}
 bool CHeaderParser::LoadHeaderFile(const CString &path, const CString &key,
                                    CStructRegistry &registry) {
   if (!m_pProject) {
-    qm::MessageBox(u"error : Project handle is null.", CString(),
-                   qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+    ShowNotice(u"error : Project handle is null.");
     return false;
   }
   CString message;

@@ -1,8 +1,8 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include "platform/File.h"
-#include "platform/Ui.h"
 #include "sdk/core/FixedText.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -18,10 +18,6 @@
 #include <system_error>
 
 namespace {
-
-void ShowError(const char16_t *text) {
-  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-}
 
 bool HasId(CSvgNodeBase *node, std::u16string_view id) {
   return std::u16string_view(node->Get_id()) == id;
@@ -215,11 +211,11 @@ CSvgNodeBase *CSvgHandler::GetDefsNode(CSvgNodeBase *node) const {
 bool CSvgHandler::JumpLinkObject(CSvgNodeBase *newParent, CSvgNodeBase *sibling,
                                  CSvgNodeBase *oldParent, CSvgNodeBase *node) {
   if (newParent == nullptr || oldParent == nullptr || node == nullptr) {
-    ShowError(u"error : Jump Link object.");
+    ShowNotice(u"error : Jump Link object.");
     return false;
   }
   if (!UnlinkObject(oldParent, node)) {
-    ShowError(u"error : Jump Link Object.");
+    ShowNotice(u"error : Jump Link Object.");
     return false;
   }
   node->SetParent(nullptr);
@@ -255,7 +251,7 @@ bool CSvgHandler::DeleteObjectWithChild(CSvgNodeBase *node) {
   CSvgNodeBase *parent = node->GetParent();
   if (parent != nullptr) {
     if (parent->GetFirstChild() == nullptr) {
-      ShowError(u"DeleteObjectWithChild - 자식객체를 찾지 못하였습니다.");
+      ShowNotice(u"DeleteObjectWithChild - 자식객체를 찾지 못하였습니다.");
       return false;
     }
     CSvgNodeBase *child = parent->GetFirstChild();

@@ -4,8 +4,8 @@
 
 #include "platform/File.h"
 #include "platform/Time.h"
-#include "platform/Ui.h"
 #include "sdk/core/Dimension.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/StyleParser.h"
@@ -29,10 +29,6 @@ namespace {
 
 constexpr char16_t kNewPageStyle[] =
     u"stroke:rgb(127,127,127);stroke-opacity:1.00;stroke-width:2.00;stroke-dasharray:1,1,1";
-
-void ShowTopmost(const CString &text) {
-  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-}
 
 // Element count of a variable text's dimension part; a plain name (or one that begins with
 // its dimensions) counts one element.
@@ -194,7 +190,7 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
       if (!value.IsEmpty()) {
         CString message;
         message.Format(u"%s : 로컬 스타일 정보를 로드하지 못하였습니다.", value);
-        ShowTopmost(message);
+        ShowNotice(message);
       }
       return false;
     }
@@ -233,7 +229,7 @@ void CSvgHandler::UpdateAttributeText(CSvgNodeBase *node, const CString &text, b
   if (node->Get_pg_type() != DEF_NODE_CDATA)
     return;
   if (parent == nullptr || parent->Get_pg_type() != DEF_NODE_SCRIPT) {
-    ShowTopmost(u"CDATA SECTION에 스크립트 인자가 아닌 다른인자가 들어왔습니다.");
+    ShowNotice(u"CDATA SECTION에 스크립트 인자가 아닌 다른인자가 들어왔습니다.");
     return;
   }
   auto *cdata = NodeAs<CSvgNodeCdata>(node);

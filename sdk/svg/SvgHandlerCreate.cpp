@@ -1,6 +1,6 @@
 #include "sdk/svg/SvgHandler.h"
 
-#include "platform/Ui.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/project/QMRProject.h"
@@ -396,7 +396,7 @@ CSvgNodeUse *CSvgHandler::CreateUse(CSvgNodeBase *parent, const char16_t *id, fl
   if (!CreateDynamicSymbol(placed, true, true)) {
     CString message;
     message.Format(u"The Symbol (%s) not found.", placed->Get_href());
-    qm::MessageBox(message, CString(), qm::MB_OK | qm::MB_TOPMOST);
+    ShowNotice(message);
   }
   CSvgNodeSymbol *symbol = placed->GetSymbolChild();
   if (m_nSvgFileType == 0 && std::u16string_view(placed->Get_type()) != u"hmi" &&

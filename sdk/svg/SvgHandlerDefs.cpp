@@ -1,6 +1,6 @@
 #include "sdk/svg/SvgHandler.h"
 
-#include "platform/Ui.h"
+#include "sdk/core/Notice.h"
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -21,10 +21,6 @@ namespace {
 // Symbol copies of the process are numbered on from here; the first duplicate gets 0.
 unsigned g_duplicateCounter = 0;
 
-void ShowError(const CString &text) {
-  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-}
-
 // The symbol of the page defs whose size is asked for or set; null, told in a message box,
 // when it is missing.
 CSvgNodeSymbol *SizedSymbol(CSvgHandler &page, const CString &name) {
@@ -32,7 +28,7 @@ CSvgNodeSymbol *SizedSymbol(CSvgHandler &page, const CString &name) {
   if (symbol == nullptr) {
     CString message;
     message.Format(u"%s - symbol could not found.", name);
-    ShowError(message);
+    ShowNotice(message);
   }
   return symbol;
 }
@@ -146,7 +142,7 @@ bool CSvgHandler::DeleteSymbolInDefs(const CString &name) {
   if (symbol == nullptr) {
     CString message;
     message.Format(u"%s 심볼이 존재하지 않습니다.", name);
-    ShowError(message);
+    ShowNotice(message);
     return false;
   }
   // The list handed out before must not keep pointing at the deleted node.
@@ -271,7 +267,7 @@ void CSvgHandler::SetModifySymbolAccept(CSvgNodeSymbol *symbol, CSvgNodeBase *no
                      fresh->Get_href());
       // Never in the tree or a map, so nothing but the node itself goes.
       DeleteBufferObjectWithChild(fresh);
-      ShowError(message);
+      ShowNotice(message);
       return;
     }
     std::vector<std::pair<CString, CString>> arguments;

@@ -1,6 +1,6 @@
 #include "sdk/svg/SvgHandler.h"
 
-#include "platform/Ui.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
@@ -21,10 +21,6 @@
 #include <string_view>
 
 namespace {
-
-void ShowMessage(const CString &text) {
-  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-}
 
 // Numbers node and its subtree in pre-order from index on; the next free index.
 int RenumberFrom(CSvgNodeBase *node, int index) {
@@ -90,7 +86,7 @@ bool CSvgHandler::UnlinkObject(CSvgNodeBase *parent, CSvgNodeBase *node) {
 bool CSvgHandler::UnlinkFromParent(CSvgNodeBase *node) {
   if (UnlinkObject(node->GetParent(), node))
     return true;
-  ShowMessage(u"잘못된 노드의 경로입니다.");
+  ShowNotice(u"잘못된 노드의 경로입니다.");
   return false;
 }
 
@@ -111,7 +107,7 @@ void CSvgHandler::SortingList(NodeList *output, const NodeList &input) {
         break;
     }
     if (twice) {
-      ShowMessage(u"Group Index Error");
+      ShowNotice(u"Group Index Error");
       continue;
     }
     output->insert(place, node);
@@ -140,7 +136,7 @@ CSvgNodeBase *CSvgHandler::CopyGroupObject(CSvgNodeBase *source, CSvgNodeBase *a
       auto *cdata = NodeAs<CSvgNodeCdata>(copy);
       cdata->SetScriptText(CString(script->Get_type()), CString(cdata->Get_text()));
     } else {
-      ShowMessage(u"The CDATA SECTION contains arguments other than script arguments.");
+      ShowNotice(u"The CDATA SECTION contains arguments other than script arguments.");
     }
   }
   if (copy->Get_pg_type() == DEF_NODE_USE && !keepNested) {
@@ -148,7 +144,7 @@ CSvgNodeBase *CSvgHandler::CopyGroupObject(CSvgNodeBase *source, CSvgNodeBase *a
     if (!CreateDynamicSymbol(use, false, false)) {
       CString message;
       message.Format(u"The Symbol (%s) was not found.", use->Get_href());
-      ShowMessage(message);
+      ShowNotice(message);
     }
   }
   if (anchor != nullptr) {
@@ -331,7 +327,7 @@ CSvgNodeBase *CSvgHandler::SetGroupEvent(const NodeList &selection) {
   NodeList sorted;
   SortingList(&sorted, selection);
   if (std::any_of(sorted.begin(), sorted.end(), IsUseOfLogic)) {
-    ShowMessage(u"Info : Logic Component could not grouping! Logic Component are included.");
+    ShowNotice(u"Info : Logic Component could not grouping! Logic Component are included.");
     return nullptr;
   }
   if (sorted.empty())
@@ -339,7 +335,7 @@ CSvgNodeBase *CSvgHandler::SetGroupEvent(const NodeList &selection) {
   CSvgNodeBase *parent = sorted.front()->GetParent();
   if (parent == nullptr) {
     // The page's root cannot go into a group of its own.
-    ShowMessage(u"자식노드가 없는 그룹 이벤트 입니다.");
+    ShowNotice(u"자식노드가 없는 그룹 이벤트 입니다.");
     return nullptr;
   }
   CSvgNodeBase *group = CreateSvgObjectType(DEF_NODE_G, nullptr);
@@ -349,7 +345,7 @@ CSvgNodeBase *CSvgHandler::SetGroupEvent(const NodeList &selection) {
     if (from == nullptr)
       continue;
     if (from->GetFirstChild() == node && node->GetNextSibling() == nullptr)
-      ShowMessage(u"앞단의 노드가 없고, 뒷단의 노드도 없는 경우입니다. ");
+      ShowNotice(u"앞단의 노드가 없고, 뒷단의 노드도 없는 경우입니다. ");
     if (UnlinkFromParent(node))
       InsertObjectTail(group, node);
   }
@@ -377,7 +373,7 @@ void CSvgHandler::SetUnGroupEvent(const NodeList &selection, NodeList *released)
     }
   CSvgNodeBase *parent = group->GetParent();
   if (parent == nullptr) {
-    ShowMessage(u"부모가 없는 그룹입니다.");
+    ShowNotice(u"부모가 없는 그룹입니다.");
     return;
   }
   auto *groupGraphic = dynamic_cast<CSvgNodeGbase *>(group);
@@ -495,7 +491,7 @@ void CSvgHandler::MoveRunsOneStep(const NodeList &list, bool forward) {
     }
     CSvgNodeBase *parent = run.first->GetParent();
     if (parent == nullptr) {
-      ShowMessage(u"부모가 없는 노드입니다.");
+      ShowNotice(u"부모가 없는 노드입니다.");
       continue;
     }
     // A longer run moves as a block: the neighbour beyond it goes to its other side.

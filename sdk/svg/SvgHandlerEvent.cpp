@@ -2,7 +2,7 @@
 // mouse, focus, load and task handlers.
 #include "sdk/svg/SvgHandler.h"
 
-#include "platform/Ui.h"
+#include "sdk/core/Notice.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -19,10 +19,6 @@
 #include <string_view>
 
 namespace {
-
-void ShowMessage(const char16_t *text) {
-  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-}
 
 // The handler function of a mouse or focus event code; null for the codes that fire nothing.
 const char16_t *MouseEventFunction(int code) {
@@ -79,7 +75,7 @@ CSvgNodeCdata *CSvgHandler::FunctionListOwner(CSvgNodeBase *node) const {
     return nullptr;
   CSvgNodeCdata *cdata = GetCDataNode(node);
   if (cdata == nullptr)
-    ShowMessage(u"UserFunc - Script 하위에 CDATA_SECTION 노드가 아닙니다.");
+    ShowNotice(u"UserFunc - Script 하위에 CDATA_SECTION 노드가 아닙니다.");
   return cdata;
 }
 
@@ -131,7 +127,7 @@ void CSvgHandler::MouseEvent(CSvgNodeBase *node, int code) {
     return;
   const CString object = GetObjectName(node);
   if (m_pProject == nullptr) {
-    ShowMessage(u"Could not get project handle. Script Event");
+    ShowNotice(u"Could not get project handle. Script Event");
     return;
   }
   m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, object, function, CString());
@@ -171,7 +167,7 @@ void CSvgHandler::ExecScriptEvent(CSvgNodeBase *node, int mode) {
       if (!task && !view)
         break;
       if (m_pProject == nullptr)
-        ShowMessage(u"Could not get project handle. Task Script");
+        ShowNotice(u"Could not get project handle. Task Script");
       else if (task)
         m_pProject->ExecuteScriptEvent(cdata, m_szPageName, cdata->GetScriptname(),
                                        EventFunction(kOnTask));

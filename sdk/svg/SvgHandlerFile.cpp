@@ -1,9 +1,9 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include "platform/File.h"
-#include "platform/Ui.h"
 #include "platform/Utf.h"
 #include "platform/Xml.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/XmlDomLoader.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/StyleParser.h"
@@ -301,8 +301,7 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
       continue;
     // Character data belongs only to scripts; elsewhere it is dropped with its node.
     if (child.type() == pugi::node_cdata && node->Get_pg_type() != DEF_NODE_SCRIPT) {
-      qm::MessageBox(u"CDATA SECTION에 스크립트 인자가 아닌 다른인자가 들어왔습니다.", CString(),
-                     qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+      ShowNotice(u"CDATA SECTION에 스크립트 인자가 아닌 다른인자가 들어왔습니다.");
       continue;
     }
     CString name;

@@ -3,6 +3,7 @@
 #include "platform/Ui.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -15,10 +16,6 @@
 #include "sdk/svg/SvgNodeUse.h"
 
 namespace {
-
-void ShowError(const CString &text) {
-  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-}
 
 void ShowPlain(const CString &text) {
   qm::MessageBox(text, CString(), qm::MB_OK);
@@ -162,13 +159,13 @@ bool CSvgHandler::ApplyUseArgument(CSvgNodeUse *use, CSvgNodePgSetAttribute *arg
   argument->SetVariableType(parameter->GetVariableType());
   if (parameter->GetVariableType() == -1) {
     const CString message = u"error : PgSetAttribute received unknown type of argument";
-    ShowError(message);
+    ShowNotice(message);
     if (m_pProject != nullptr)
       m_pProject->ReportMessage(message, CString());
     return false;
   }
   if (!SetVariablePointerForPgSetAttribute(argument)) {
-    ShowError(u"Could not retrieve the object's pointer information.");
+    ShowNotice(u"Could not retrieve the object's pointer information.");
     return false;
   }
   bool applied = true;

@@ -5,6 +5,7 @@
 
 #include "platform/Ui.h"
 #include "sdk/core/DataType.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/DataGlobalHandler.h"
@@ -21,10 +22,6 @@
 #include <vector>
 
 namespace {
-
-void ShowTopmost(const CString &text) {
-  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-}
 
 // The text before the first ch, when ch is not the first character; else the whole text.
 CString CutBefore(const CString &text, char16_t ch) {
@@ -88,7 +85,7 @@ Walk FindLocalVariable(CSvgNodeBase *node, const CString &path, const CString &p
       }
     } else if (child->Get_pg_type() == DEF_NODE_PG_STRUCT) {
       if (child->GetFirstChild() == nullptr) {
-        ShowTopmost(u"구조체 하위에 Attribute 정보가 없습니다.");
+        ShowNotice(u"구조체 하위에 Attribute 정보가 없습니다.");
         return Walk::Stop;
       }
       candidate = prefix;
@@ -183,12 +180,12 @@ bool CSvgHandler::ModifyPgAttribute(CSvgNodeBase *node, const char16_t *oldName,
   if (oldBase != newBase && AttributeChild(node, newBase) != nullptr) {
     CString message;
     message.Format(u"%s의 동일한 변수이름이 있습니다.", newBase);
-    ShowTopmost(message);
+    ShowNotice(message);
     return false;
   }
   CSvgNodePgAttribute *attribute = AttributeChild(node, oldBase);
   if (attribute == nullptr) {
-    ShowTopmost(u"Could not find source variable object.");
+    ShowNotice(u"Could not find source variable object.");
     return false;
   }
   SetModify(true);
@@ -210,7 +207,7 @@ bool CSvgHandler::DeletePgAttribute(CSvgNodeBase *node, const char16_t *name) {
   if (attribute == nullptr) {
     CString message;
     message.Format(u"Failed to remove removal request variable (%s)", CString(name));
-    ShowTopmost(message);
+    ShowNotice(message);
     return false;
   }
   return DeleteObjectWithChild(attribute);
@@ -227,7 +224,7 @@ bool CSvgHandler::SetValuePgAttribute(CSvgNodeBase *node, const char16_t *path,
   const CString text(path);
   CSvgNodePgAttribute *attribute = AttributeChild(node, GetVariableBaseName(text));
   if (attribute == nullptr) {
-    ShowTopmost(u"error. Could not find variable object.");
+    ShowNotice(u"error. Could not find variable object.");
     return false;
   }
   // As for global values: a structure of one element takes the member path below its name.

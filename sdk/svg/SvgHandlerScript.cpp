@@ -2,7 +2,7 @@
 // calls from outside, task objects, the text search, trend reset and page reload.
 #include "sdk/svg/SvgHandler.h"
 
-#include "platform/Ui.h"
+#include "sdk/core/Notice.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/svg/SvgEvent.h"
@@ -24,10 +24,6 @@ namespace {
 
 constexpr char16_t kJavaScriptType[] = u"text/javascript";
 constexpr char16_t kNotCdata[] = u"Script 하위에 CDATA_SECTION 노드가 아닙니다.";
-
-void ShowMessage(const char16_t *text) {
-  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-}
 
 bool IsJavaScript(CSvgNodeCdata *cdata) {
   CSvgNodeBase *script = cdata->GetParent();
@@ -148,7 +144,7 @@ void CSvgHandler::RegisterScriptByName(CSvgNodeCdata *cdata, const CString &obje
       const CString name(function.name);
       bool compiled = false;
       if (m_pProject == nullptr)
-        ShowMessage(u"Could not get project handle. Register Script");
+        ShowNotice(u"Could not get project handle. Register Script");
       else if (events && name == EventFunction(kOnTask))
         compiled = m_pProject->RegisterTaskScript(cdata, page, object, name, function.text);
       else
@@ -171,7 +167,7 @@ bool CSvgHandler::RegisterScript(CSvgNodeCdata *cdata, const CString &name, cons
     return true;
   bool compiled = false;
   if (m_pProject == nullptr)
-    ShowMessage(u"Could not get project handle. Register Script");
+    ShowNotice(u"Could not get project handle. Register Script");
   else if (name == EventFunction(kOnTask))
     compiled = m_pProject->RegisterTaskScript(cdata, page, object, name, text);
   else
@@ -187,7 +183,7 @@ bool CSvgHandler::RegisterScript(CSvgNodeCdata *cdata, const CString &name, cons
 bool CSvgHandler::DeleteScript(CSvgNodeCdata *cdata, const CString &name, const CString &) {
   const CString object = GetObjectName(cdata);
   if (m_pProject == nullptr) {
-    ShowMessage(u"Could not get project handle. Delete Script");
+    ShowNotice(u"Could not get project handle. Delete Script");
     return true;
   }
   // Under the same page key as the registration, or a global definitions page would never
@@ -215,7 +211,7 @@ void CSvgHandler::RemoveScriptWithChild(CSvgNodeBase *node) {
   if (CSvgNodeCdata *cdata = GetCDataNode(node)) {
     const CString object = GetObjectName(cdata);
     if (m_pProject == nullptr) {
-      ShowMessage(u"Could not get project handle. Delete Script");
+      ShowNotice(u"Could not get project handle. Delete Script");
     } else {
       m_pProject->RemoveTaskScript(cdata, GetScriptPageKey(), object);
       m_pProject->RemoveEventScript(cdata, GetScriptPageKey(), object, CString());
@@ -260,7 +256,7 @@ void CSvgHandler::AddFunctionListByName(CSvgNodeCdata *cdata, const CString &obj
     for (const ScriptFunction &function : *functions) {
       const CString name(function.name);
       if (m_pProject == nullptr)
-        ShowMessage(u"Could not get project handle. Add function");
+        ShowNotice(u"Could not get project handle. Add function");
       else if (events && name == EventFunction(kOnTask))
         m_pProject->AddTaskFunctionList(cdata, page, object, name);
       else
@@ -289,16 +285,16 @@ const char16_t *CSvgHandler::GetEventScript(CSvgNodeBase *node, const char16_t *
     return nullptr;
   CSvgNodeScript *script = GetScriptObjectInChild(node);
   if (script == nullptr) {
-    ShowMessage(u"SysFunc - Script 노드를 찾지 못하였습니다.");
+    ShowNotice(u"SysFunc - Script 노드를 찾지 못하였습니다.");
     return nullptr;
   }
   if (script->GetFirstChild() == nullptr) {
-    ShowMessage(u"SysFunc - Script 하위에 CDATA_SECTION 노드가 없습니다.");
+    ShowNotice(u"SysFunc - Script 하위에 CDATA_SECTION 노드가 없습니다.");
     return nullptr;
   }
   CSvgNodeCdata *cdata = GetCDataNode(node);
   if (cdata == nullptr) {
-    ShowMessage(u"SysFunc - Script 하위에 CDATA_SECTION 노드가 아닙니다.");
+    ShowNotice(u"SysFunc - Script 하위에 CDATA_SECTION 노드가 아닙니다.");
     return nullptr;
   }
   return cdata->GetFunctionScript(name);
@@ -324,7 +320,7 @@ bool CSvgHandler::SetEventScript(CSvgNodeBase *node, const char16_t *name, const
     scriptNode->Set_type(type);
     CSvgNodeBase *first = scriptNode->GetFirstChild();
     if (first != nullptr && first->Get_pg_type() != DEF_NODE_CDATA) {
-      ShowMessage(kNotCdata);
+      ShowNotice(kNotCdata);
       return false;
     }
     cdata = dynamic_cast<CSvgNodeCdata *>(first);
@@ -358,7 +354,7 @@ bool CSvgHandler::DeleteEventScript(CSvgNodeBase *node, const char16_t *name,
     return false;
   CSvgNodeCdata *cdata = GetCDataNode(node);
   if (cdata == nullptr) {
-    ShowMessage(kNotCdata);
+    ShowNotice(kNotCdata);
     return false;
   }
   const CString function(name);
@@ -381,7 +377,7 @@ bool CSvgHandler::ExecuteFunction(CSvgNodeBase *node, const char16_t *text) {
       node != nullptr && node->Get_pg_type() == DEF_NODE_SVG ? CString() : GetObjectName(node);
   CSvgNodeCdata *cdata = GetCDataNode(node);
   if (m_pProject == nullptr) {
-    ShowMessage(u"Could not get project handle. Execute Function");
+    ShowNotice(u"Could not get project handle. Execute Function");
     return true;
   }
   m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, object, function, arguments);

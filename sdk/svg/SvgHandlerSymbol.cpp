@@ -1,6 +1,6 @@
 #include "sdk/svg/SvgHandler.h"
 
-#include "platform/Ui.h"
+#include "sdk/core/Notice.h"
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/project/QMRProject.h"
@@ -17,13 +17,7 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 
-namespace {
-
-void ShowError(const CString &text) {
-  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-}
-
-} // namespace
+namespace {} // namespace
 
 CSvgNodeSymbol *CSvgHandler::GetDefsSymbolNode(CSvgNodeBase *node, const CString &name) {
   if (node == nullptr)
@@ -72,7 +66,7 @@ bool CSvgHandler::CreateDynamicSymbol(CSvgNodeUse *use, bool addArguments, bool 
   use->SetTargetSymbol(symbol);
   CSvgNodeBase *copy = CopyGroupObject(symbol, nullptr, false, keepInstances, false);
   if (copy == nullptr) {
-    ShowError(u"Could not create copy object.");
+    ShowNotice(u"Could not create copy object.");
     return false;
   }
   InsertObjectTail(use, copy);
@@ -170,11 +164,11 @@ bool CSvgHandler::InitSvgObject(CSvgNodeBase *node, CSvgNodeBase *owner) {
       argument->SetConnectChildAttribute(attribute);
       argument->SetVariableType(attribute->GetVariableType());
       if (attribute->GetVariableType() == -1)
-        ShowError(u"PgSetAttribute Node received unknown type of argument");
+        ShowNotice(u"PgSetAttribute Node received unknown type of argument");
       else if (SetVariablePointerForPgSetAttribute(argument))
         argument->UpdateInterface();
       else
-        ShowError(u"SetAttribute - Could not retrieve object pointer information.");
+        ShowNotice(u"SetAttribute - Could not retrieve object pointer information.");
       break;
     }
     case DEF_NODE_PG_SET_PIN:

@@ -3,7 +3,7 @@
 // into a descriptor whose address later reads and writes go through.
 #include "sdk/svg/SvgHandler.h"
 
-#include "platform/Ui.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/DataGlobalHandler.h"
@@ -355,7 +355,7 @@ bool CSvgHandler::SetVariablePointerForPgSetAttribute(CSvgNodePgSetAttribute *no
       continue;
     CString message;
     message.Format(u"error : %s - Could not find set attribute interface variable", name);
-    qm::MessageBox(message, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+    ShowNotice(message);
     if (m_pProject != nullptr)
       m_pProject->ReportMessage(message, parent != nullptr ? CString(parent->Get_id()) : CString());
     bound = false;

@@ -1,10 +1,10 @@
 #include "sdk/svg/SvgNodeGbase.h"
 
 #include "platform/StringNumber.h"
-#include "platform/Ui.h"
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/FixedText.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgEvent.h"
@@ -50,10 +50,6 @@ CSvgNodeGradient *CopyGradient(CSvgNodeGradient *source) {
     last = stopCopy;
   }
   return copy;
-}
-
-void ShowError(const char16_t *text) {
-  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
 }
 
 } // namespace
@@ -257,11 +253,11 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
     return true;
   }
   if (key == u"style") {
-    ShowError(u"error: Gbase::SetAttribute... style");
+    ShowNotice(u"error: Gbase::SetAttribute... style");
     return true;
   }
   if (key == u"clip-path") {
-    ShowError(u"error: Gbase::SetAttribute... clip-path");
+    ShowNotice(u"error: Gbase::SetAttribute... clip-path");
     return true;
   }
   if (key == u"pg-xpos-scale") {

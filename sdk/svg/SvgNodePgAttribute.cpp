@@ -1,6 +1,7 @@
 #include "sdk/svg/SvgNodePgAttribute.h"
 
 #include "sdk/core/DataType.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/core/VariableStruct.h"
@@ -106,8 +107,8 @@ void CSvgNodePgAttribute::CreateVariable() {
     return;
   }
   if (!IsCreatableCode(code)) {
-    ShowValueNodeError(u"CSvgNodePgAttribute::CreateVariable() : Request to create variable of "
-                       u"unknown parameter");
+    ShowNotice(u"CSvgNodePgAttribute::CreateVariable() : Request to create variable of "
+               u"unknown parameter");
   } else {
     AllocateValue(code, nullptr, count);
   }
@@ -117,7 +118,7 @@ void CSvgNodePgAttribute::CreateVariable() {
 void CSvgNodePgAttribute::DeleteVariable() {
   if (m_pValue != nullptr) {
     if (m_nVariableType == -1) {
-      ShowValueNodeError(u"Unknown variable type delete requested.");
+      ShowNotice(u"Unknown variable type delete requested.");
       return;
     }
     FreeValue();

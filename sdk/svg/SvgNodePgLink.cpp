@@ -5,6 +5,7 @@
 #include "sdk/core/ElementValue.h"
 #include "sdk/core/FixedText.h"
 #include "sdk/core/JsonBuilder.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/SlaveDeviceStruct.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/StructValue.h"
@@ -85,7 +86,7 @@ CSvgNodePgLink::~CSvgNodePgLink() {
       matched = true;
     }
     if (!matched)
-      ShowValueNodeError(u"Missed Link pointer(symbol).");
+      ShowNotice(u"Missed Link pointer(symbol).");
   }
   for (CSvgNodeUse *use : m_glueList) {
     use->SetToLink(nullptr);

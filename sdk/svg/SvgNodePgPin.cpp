@@ -3,6 +3,7 @@
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/FixedText.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/SlaveDeviceStruct.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/StructValue.h"
@@ -95,7 +96,7 @@ CSvgNodePgPin::~CSvgNodePgPin() {
       matched = true;
     }
     if (!matched)
-      ShowValueNodeError(u"Missed Link pointer(pin).");
+      ShowNotice(u"Missed Link pointer(pin).");
   }
   m_linkList.clear();
   if (!m_bInterface)
@@ -170,7 +171,7 @@ void CSvgNodePgPin::CreateVariable() {
     return;
   }
   if (code == 6 || code == 7 || code > 26) {
-    ShowValueNodeError(
+    ShowNotice(
         u"CSvgNodePgPin::CreateVariable() : Request to create variable of unknown parameter");
     return;
   }
@@ -187,7 +188,7 @@ void CSvgNodePgPin::DeleteVariable() {
   }
   if (m_pValue != nullptr) {
     if (m_nVariableType == -1) {
-      ShowValueNodeError(u"Unknown variable type delete requested.");
+      ShowNotice(u"Unknown variable type delete requested.");
       return;
     }
     FreeValue();
@@ -321,7 +322,7 @@ bool CSvgNodePgPin::GetStructPointerAndType(const CString &path, VariableStruct 
   }
   CString message;
   message.Format(u"error : %s : Global Variable need append parameter.", path);
-  ShowValueNodeError(message);
+  ShowNotice(message);
   return false;
 }
 

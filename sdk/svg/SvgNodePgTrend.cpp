@@ -1,7 +1,7 @@
 #include "sdk/svg/SvgNodePgTrend.h"
 
 #include "platform/StringNumber.h"
-#include "platform/Ui.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -29,10 +29,6 @@ bool OfferToChildren(CSvgNodeBase *parent, std::u16string_view name, Offer &&off
     if (std::u16string_view(child->Get_id()) == id && offer(child, attribute))
       return true;
   return false;
-}
-
-void ShowRangeError(const char16_t *text) {
-  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
 }
 
 double ReadNumber(const char16_t *value) {
@@ -371,14 +367,14 @@ void CSvgNodePgTrend::Set_yview_max(double value, bool present) {
   if (value > m_dYviewMin)
     StoreTrendValue(m_dYviewMax, m_bYviewMax, value, present);
   else if (value < m_dYviewMin)
-    ShowRangeError(u"Y축 최대값이 Y축 최소값보다 작습니다.");
+    ShowNotice(u"Y축 최대값이 Y축 최소값보다 작습니다.");
 }
 
 void CSvgNodePgTrend::Set_yview_min(double value, bool present) {
   if (value < m_dYviewMax)
     StoreTrendValue(m_dYviewMin, m_bYviewMin, value, present);
   else if (value > m_dYviewMax)
-    ShowRangeError(u"Y축 최소값이 Y축 최대값보다 큽니다.");
+    ShowNotice(u"Y축 최소값이 Y축 최대값보다 큽니다.");
 }
 
 int CSvgNodePgTrend::GetSeriesCount() const {

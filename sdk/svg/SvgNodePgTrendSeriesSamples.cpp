@@ -2,9 +2,9 @@
 // lists, runtime sampling of the bound variable and the series' cache-database table.
 #include "platform/Sqlite.h"
 #include "platform/StringNumber.h"
-#include "platform/Ui.h"
 #include "sdk/core/CacheDB.h"
 #include "sdk/core/DataType.h"
+#include "sdk/core/Notice.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
@@ -266,8 +266,7 @@ void CSvgNodePgTrendSeries::UpdateInterface(double time) {
   } else if (IsTextType(code)) {
     Report(u"error : trend series variable, String data is not support trend interface.");
   } else if (code == -1) {
-    qm::MessageBox(u"알수없는 인자의 업데이트 인터페이스 함수 호출입니다.", CString(),
-                   qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+    ShowNotice(u"알수없는 인자의 업데이트 인터페이스 함수 호출입니다.");
   }
 }
 

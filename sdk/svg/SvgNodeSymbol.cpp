@@ -3,6 +3,7 @@
 #include "platform/StringNumber.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/ElementValue.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/core/TextConvert.h"
@@ -78,7 +79,7 @@ CSvgNodeSymbol::~CSvgNodeSymbol() {
       link->SetToPin(nullptr);
     }
     if (!from && !to)
-      ShowValueNodeError(u"Missed Link pointer(symbol).");
+      ShowNotice(u"Missed Link pointer(symbol).");
   }
   m_linkList.clear();
   if (parent != nullptr && parent->Get_pg_type() == DEF_NODE_USE) {
@@ -470,7 +471,7 @@ constexpr char16_t kNoDefinition[] =
 
 CString CSvgNodeSymbol::GetStructInitialValue() {
   if (m_pStructItem == nullptr) {
-    ShowValueNodeError(Formatted(kNoDefinition, m_strStruct));
+    ShowNotice(Formatted(kNoDefinition, m_strStruct));
     return u"{}";
   }
   return u"{" + GetStructInitial(m_pStructItem, 0) + u"}";
@@ -487,7 +488,7 @@ void CSvgNodeSymbol::SetStructInitialValue(const CString &text) {
   if (pieces.empty())
     return;
   if (m_pStructItem == nullptr) {
-    ShowValueNodeError(Formatted(kNoDefinition, m_strStruct));
+    ShowNotice(Formatted(kNoDefinition, m_strStruct));
     return;
   }
   int index = 0;

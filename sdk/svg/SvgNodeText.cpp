@@ -3,6 +3,7 @@
 #include "platform/StringNumber.h"
 #include "platform/Ui.h"
 #include "sdk/core/AttributeEnums.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
@@ -37,11 +38,6 @@ CString IntText(int value) {
 void Report(const CString &message, const CString &object) {
   if (CQMRProject *project = GetActiveProject())
     project->ReportMessage(message, object);
-}
-
-void ShowFormatError(const char16_t *text) {
-  qm::MessageBox(text, CString(),
-                 qm::MB_OK | qm::MB_ICONERROR | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
 }
 
 bool IsOneOf(char16_t ch, std::u16string_view letters) {
@@ -368,7 +364,7 @@ void CSvgNodeText::CheckVariableFormat() {
   auto correct = [this](const char16_t *message) {
     m_bFormatValidation = false;
     if (message != nullptr)
-      ShowFormatError(message);
+      ShowNotice(message, qm::MB_ICONERROR);
   };
   int i = 0;
   while (i < pattern.GetLength()) {
@@ -394,8 +390,7 @@ void CSvgNodeText::CheckVariableFormat() {
     if (IsOneOf(ch, u"EGXcdefginopsux")) {
       switch (type) {
       case -1:
-        qm::MessageBox(u"알수없는 인자의 업데이트 인터페이스 함수 호출입니다.", CString(),
-                       qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+        ShowNotice(u"알수없는 인자의 업데이트 인터페이스 함수 호출입니다.");
         m_bFormatValidation = false;
         m_strVariableFormat = pattern;
         return;

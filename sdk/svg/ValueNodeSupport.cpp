@@ -1,10 +1,10 @@
 #include "sdk/svg/ValueNodeSupport.h"
 
-#include "platform/Ui.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/ElementValue.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/core/TypedMemory.h"
@@ -23,16 +23,12 @@ void ReportValueNode(const CString &message, const CString &object) {
     project->ReportMessage(message, object);
 }
 
-void ShowValueNodeError(const CString &message) {
-  qm::MessageBox(message, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-}
-
 void ShowNoStructDefinition(const CString &name) {
   CString message;
   message.Format(
       u"error : There is no definition of the structure in the structure Attribute node. - %s",
       name);
-  ShowValueNodeError(message);
+  ShowNotice(message);
 }
 
 void ShowNotAStructure(const CString &name) {
@@ -40,7 +36,7 @@ void ShowNotAStructure(const CString &name) {
   message.Format(u"error : Initial value of structure When requested, the function was called on "
                  u"a single variable, not a structure. - %s",
                  name);
-  ShowValueNodeError(message);
+  ShowNotice(message);
 }
 
 void ReportUndeclaredStruct(const CString &name) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the nodes that own typed values (page variables, pins, links) share: the project's
-// report and message box, the registry lookup of a structure type, element indexes taken
+// report, the registry lookup of a structure type, element indexes taken
 // from subscript texts, the element operations on value memory and the value and display
 // members of page variables and pins.
 #include "platform/Export.h"
@@ -20,8 +20,6 @@ inline bool IsAttributeName(const char16_t *name, std::u16string_view known) {
 
 // Passes the texts to the active project's report; nothing without a project.
 void ReportValueNode(const CString &message, const CString &object = CString());
-// A modal message box that stays on top.
-void ShowValueNodeError(const CString &message);
 // The messages that value nodes give alike, each with the name it concerns: the message box
 // of a structure value without definition and of a structure request on a plain variable; the
 // reports of an undeclared structure type, of an unknown data type for an initial text and of
