@@ -1,6 +1,7 @@
 #include "sdk/svg/SvgFillGradient.h"
 
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGbase.h"
@@ -29,12 +30,10 @@ void ApplyFillGradientUrl(CSvgNodeGbase &shape, const CString &value) {
         NodeAs<CSvgNodeGradient>(handler->CopyGroupObject(gradient, nullptr, false, true, false)));
     return;
   }
-  if (CQMRProject *project = GetActiveProject()) {
-    CString message;
-    message.Format(u"error : Could not find Gradient Node.(%s)", id.GetString());
-    CString object;
-    object.Format(u"#%s", shape.Get_id());
-    project->ReportMessage(message, object);
-  }
+  CString message;
+  message.Format(u"error : Could not find Gradient Node.(%s)", id.GetString());
+  CString object;
+  object.Format(u"#%s", shape.Get_id());
+  ReportToProject(handler, message, object);
   shape.SetGradientNode(nullptr);
 }

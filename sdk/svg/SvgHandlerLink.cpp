@@ -1,6 +1,7 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgLink.h"
@@ -13,11 +14,6 @@
 namespace {
 
 using NodeList = std::vector<CSvgNodeBase *>;
-
-void Report(CQMRProject *project, const CString &message, const CString &reference) {
-  if (project != nullptr)
-    project->ReportMessage(message, reference);
-}
 
 CString HashId(const CString &id) {
   return u"#" + id;
@@ -138,11 +134,11 @@ EndBinding BindEnd(CSvgHandler &page, const LinkEnd &end, CSvgNodeBase *object,
   return EndBinding::Bound;
 }
 
-void ReportParamNotFound(CQMRProject *project, const LinkEnd &end, const CString &linkId,
+void ReportParamNotFound(const CSvgHandler *page, const LinkEnd &end, const CString &linkId,
                          const CString &id, const CString &param) {
   CString message;
   message.Format(end.MissingObjectPattern(), linkId, id, param);
-  Report(project, message, HashId(id));
+  ReportToProject(page, message, HashId(id));
 }
 
 // Glues use to target, a use or a link: the instance's "*to" member, the use's join and the
@@ -168,12 +164,12 @@ bool GlueTo(CSvgNodeUse *use, CSvgNodeBase *target) {
   return false;
 }
 
-void ReportGlueKind(CQMRProject *project, CSvgNodeUse *use, const CString &targetId) {
+void ReportGlueKind(const CSvgHandler *page, CSvgNodeUse *use, const CString &targetId) {
   CString message;
   message.Format(u"error : A glue use object(%s) can only associate a use object with a link "
                  u"object.(%s)",
                  CString(use->Get_id()), targetId);
-  Report(project, message, HashId(targetId));
+  ReportToProject(page, message, HashId(targetId));
 }
 
 // Glues an inserted or restored use to its to-id's target among list, or within the use's
@@ -183,7 +179,7 @@ void GlueInserted(CSvgHandler &page, CSvgNodeUse *use, const NodeList *list) {
   const CString toId = use->GetToId();
   CSvgNodeBase *target = FindLinkedObject(page, use, toId, nullptr, list);
   if (target != nullptr && !GlueTo(use, target))
-    ReportGlueKind(page.GetProjectClass(), use, toId);
+    ReportGlueKind(&page, use, toId);
 }
 
 } // namespace
@@ -227,9 +223,9 @@ bool CSvgHandler::UpdateLinkPointer(CSvgNodePgLink *link, CSvgNodeBase *scope) {
       message.Format(from ? u"error Link (%s) - Could not found link From Symbol(%s)."
                           : u"error Link (%s) - Could not found link To Symbol(%s).",
                      linkId, id);
-      Report(m_pProject, message, HashId(id));
+      ReportToProject(this, message, HashId(id));
     } else if (BindEnd(*this, end, object, param) != EndBinding::Bound) {
-      ReportParamNotFound(m_pProject, end, linkId, id, param);
+      ReportParamNotFound(this, end, linkId, id, param);
     }
     end.Bind();
   }
@@ -281,13 +277,13 @@ bool CSvgHandler::UpdateLinkObject(CSvgNodeBase *node, const NodeList *list) {
     CString message;
     message.Format(u"error : There is no input(%s) or output(%s) node for the link.",
                    CString(link->Get_from_id()), CString(link->Get_to_id()));
-    Report(m_pProject, message, CString(link->Get_id()));
+    ReportToProject(this, message, CString(link->Get_id()));
     return false;
   }
   const CString linkId(link->Get_id());
   for (int i = 0; i < 2; ++i)
     if (BindEnd(*this, ends[i], objects[i], params[i]) == EndBinding::ParamNotFound)
-      ReportParamNotFound(m_pProject, ends[i], linkId, ids[i], params[i]);
+      ReportParamNotFound(this, ends[i], linkId, ids[i], params[i]);
   link->UpdateLinkFrom();
   link->UpdateLinkTo();
   return false;
@@ -305,9 +301,9 @@ bool CSvgHandler::UpdateUsePointer(CSvgNodeUse *use, CSvgNodeBase *scope) {
     CString message;
     message.Format(u"error : Could not find glue object(%s) from object(%s).",
                    CString(use->Get_id()), use->GetFromId());
-    Report(m_pProject, message, HashId(toId));
+    ReportToProject(this, message, HashId(toId));
   } else if (!GlueTo(use, target)) {
-    ReportGlueKind(m_pProject, use, toId);
+    ReportGlueKind(this, use, toId);
   }
   return true;
 }
@@ -327,7 +323,7 @@ void CSvgHandler::UpdateSymbolAndPinObject(CSvgNodeBase *node, const NodeList *l
     if (id.Left(1) == u"#")
       use->SetInterfaceId(id);
     else
-      Report(m_pProject, u"Interface first char must # character.", CString());
+      ReportToProject(this, u"Interface first char must # character.", CString());
   }
   // Each pin binds only when it is an interface pin.
   if (CSvgNodeSymbol *symbol = use->GetSymbolChild())

@@ -5,6 +5,7 @@
 #include "sdk/core/ElementValue.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
@@ -57,14 +58,6 @@ CString VariableMapKey(CSvgNodeBase *node) {
   default:
     return node->Get_id();
   }
-}
-
-// Reports to the page's project, or to the active one for a page not bound to a project.
-void Report(CQMRProject *project, const CString &message, const CString &reference) {
-  if (project == nullptr)
-    project = GetActiveProject();
-  if (project != nullptr)
-    project->ReportMessage(message, reference);
 }
 
 // The node's map owner: its parent when that is a root or a symbol, else the nearest one
@@ -138,12 +131,12 @@ void ForEachMapped(const CSvgHandler &handler, CSvgNodeBase *node, const Visit &
     ForEachMapped(handler, child, visit);
 }
 
-void ReportNotVariableNode(CQMRProject *project, const char16_t *function, const CString &key) {
+void ReportNotVariableNode(const CSvgHandler *page, const char16_t *function, const CString &key) {
   CString message;
   message.Format(u"error : The %s function has entered a node other than the variable node "
                  u"input.(%s)",
                  CString(function), key);
-  Report(project, message, CString());
+  ReportToProject(page, message, CString());
 }
 
 CString Reference(const char16_t *id) {
@@ -173,7 +166,7 @@ void CSvgHandler::AddObjectToMapList(const char16_t *id, CSvgNodeBase *node) {
   if (!m_mapObjectList.emplace(key, node).second) {
     CString message;
     message.Format(u"error : Exist Object Id ; %s", key);
-    Report(m_pProject, message, Reference(key));
+    ReportToProject(this, message, Reference(key));
     return;
   }
   if (m_nSvgFileType == 0)
@@ -186,7 +179,7 @@ bool CSvgHandler::DelObjectFromMapList(const char16_t *id) {
   if (found == m_mapObjectList.end()) {
     CString message;
     message.Format(u"error : Not Del Variable : %s", key);
-    Report(m_pProject, message, Reference(key));
+    ReportToProject(this, message, Reference(key));
     return false;
   }
   CSvgNodeBase *node = found->second;
@@ -204,13 +197,13 @@ CSvgNodeBase *CSvgHandler::GetObjectFromMapList(const char16_t *id) const {
 void CSvgHandler::AddVariableToMapList(const char16_t *name, CSvgNodeBase *node) {
   const CString key(name);
   if (node == nullptr || !IsVariableNode(node)) {
-    ReportNotVariableNode(m_pProject, u"AddVariableToMapList", key);
+    ReportNotVariableNode(this, u"AddVariableToMapList", key);
     return;
   }
   CString message;
   if (!m_mapVariableList.emplace(key, node).second) {
     message.Format(u"error : Exist Map Varialbe Id : %s", key);
-    Report(m_pProject, message, CString());
+    ReportToProject(this, message, CString());
     return;
   }
   if (m_nSvgFileType == 0 && node->Get_pg_type() == DEF_NODE_PG_LINK)
@@ -220,14 +213,14 @@ void CSvgHandler::AddVariableToMapList(const char16_t *name, CSvgNodeBase *node)
 bool CSvgHandler::DelVariableFromMapList(const char16_t *name, CSvgNodeBase *node) {
   const CString key(name);
   if (node == nullptr || !IsVariableNode(node)) {
-    ReportNotVariableNode(m_pProject, u"DelVariableFromMapList", key);
+    ReportNotVariableNode(this, u"DelVariableFromMapList", key);
     return false;
   }
   CString message;
   const auto found = m_mapVariableList.find(key);
   if (found == m_mapVariableList.end()) {
     message.Format(u"error : Not Del Variable : %s", key);
-    Report(m_pProject, message, CString());
+    ReportToProject(this, message, CString());
     return false;
   }
   CSvgNodeBase *held = found->second;
@@ -315,7 +308,7 @@ void CSvgHandler::SetVariableValue(const char16_t *path, const char16_t *value) 
   if (var.pValue == nullptr) {
     CString message;
     message.Format(u"error : ExecuteString - Could not find variable (%s=%s)", target, text);
-    Report(m_pProject, message, CString());
+    ReportToProject(this, message, CString());
     return;
   }
   // The element count bounds a character array that takes the whole text.
@@ -334,7 +327,7 @@ int CSvgHandler::SetVariableValueByMap(const char16_t *name, const char16_t *val
   if (target.memory == nullptr) {
     message.Format(u"error : SetVariableValueByMap - Could not find variable (%s=%s)", rawName,
                    rawValue);
-    Report(m_pProject, message, CString());
+    ReportToProject(this, message, CString());
     return 14;
   }
   // A caller outside the page must not change what the page shows as read-only, and a value
@@ -342,7 +335,7 @@ int CSvgHandler::SetVariableValueByMap(const char16_t *name, const char16_t *val
   if (target.readonly) {
     message.Format(u"error : SetVariableValueByMap - Read-only variable (%s=%s)", rawName,
                    rawValue);
-    Report(m_pProject, message, CString());
+    ReportToProject(this, message, CString());
     return 0;
   }
   switch (target.code) {
@@ -374,7 +367,7 @@ int CSvgHandler::SetVariableValueByMap(const char16_t *name, const char16_t *val
     message.Format(u"error : SetVariableValueByMap - Could not set a value of this data type "
                    u"(%s=%s)",
                    rawName, rawValue);
-    Report(m_pProject, message, CString());
+    ReportToProject(this, message, CString());
     return 0;
   }
 }
@@ -412,7 +405,7 @@ int CSvgHandler::GetVariableValueByMap(const char16_t *name, CString *text, int 
   if (target.memory == nullptr) {
     CString message;
     message.Format(u"error : GetVariableValueByMap - Could not find variable (%s)", rawName);
-    Report(m_pProject, message, CString());
+    ReportToProject(this, message, CString());
     return 14;
   }
   const CString result = FirstElementText(target.memory, target.code, u"1", u"0");

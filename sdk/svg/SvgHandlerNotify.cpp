@@ -5,6 +5,7 @@
 
 #include "sdk/core/StructItem.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
@@ -25,11 +26,6 @@
 #include <utility>
 
 namespace {
-
-void Report(CQMRProject *project, const CString &message) {
-  if (project != nullptr)
-    project->ReportMessage(message, CString());
-}
 
 // The value memory of a pin or variable that it owns, as a byte range; empty otherwise.
 struct ByteRange {
@@ -246,7 +242,7 @@ void ClearArgumentsNaming(CSvgHandler &page, CSvgNodeUse *use, const CString &ke
         page.SetUseInterface(use, ClearingName(set), u"");
         CString message;
         message.Format(format, key, CString(use->Get_id()), variable);
-        Report(page.GetProjectClass(), message);
+        ReportToProject(&page, message);
       }
     }
     child = next;
@@ -263,7 +259,7 @@ void RecompileScriptNaming(CSvgHandler &page, CSvgNodeCdata *cdata, const CStrin
   page.RegisterScriptByName(cdata, object);
   CString message;
   message.Format(format, key, object);
-  Report(page.GetProjectClass(), message);
+  ReportToProject(&page, message);
 }
 
 CString WithoutLeadingHashes(const CString &text) {
@@ -345,7 +341,7 @@ void CSvgHandler::NotifyDeleteSlaveDevice(CSvgNodeBase *node, const CString &key
         ReleaseDevicePins(use, key);
         CString message;
         message.Format(kDeviceInterface, key, CString(use->Get_id()));
-        Report(m_pProject, message);
+        ReportToProject(this, message);
       }
       ClearArgumentsNaming(*this, use, key, kDeviceArgument);
       continue;
@@ -355,7 +351,7 @@ void CSvgHandler::NotifyDeleteSlaveDevice(CSvgNodeBase *node, const CString &key
       if (pin->GetSlaveDeviceKey() == key) {
         CString message;
         message.Format(kDevicePin, key, CString(pin->Get_variable()));
-        Report(m_pProject, message);
+        ReportToProject(this, message);
         ReleasePinMemory(pin);
       }
       break;

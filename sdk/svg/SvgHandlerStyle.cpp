@@ -1,6 +1,7 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StyleParser.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGbase.h"
@@ -22,11 +23,6 @@ CSvgNodeBase *FindStyleNode(CSvgNodeBase *node) {
     if (CSvgNodeBase *found = FindStyleNode(child))
       return found;
   return nullptr;
-}
-
-void Report(CQMRProject *project, const char16_t *message) {
-  if (project != nullptr)
-    project->ReportMessage(message, CString());
 }
 
 } // namespace
@@ -105,7 +101,7 @@ bool CSvgHandler::SetObjectResource(CSvgNodeBase *node, const char16_t *declarat
 CSvgNodeGradient *CSvgHandler::CreateGradient(int code, const char16_t *id, const char16_t *colour1,
                                               const char16_t *colour2) {
   if (code != DEF_NODE_LINEAR_GRADIENT && code != DEF_NODE_RADIAL_GRADIENT) {
-    Report(m_pProject, u"error : CreateGradient type is unknown type.");
+    ReportToProject(this, u"error : CreateGradient type is unknown type.");
     return nullptr;
   }
   std::unique_ptr<CSvgNodeBase> made(CreateSvgObjectType(code, nullptr));
@@ -115,7 +111,7 @@ CSvgNodeGradient *CSvgHandler::CreateGradient(int code, const char16_t *id, cons
   gradient->Set_id(id != nullptr ? id : u"");
   SetModify(true);
   if (id == nullptr || id[0] == u'\0') {
-    Report(m_pProject, u"error : CreateGradient id is empty.");
+    ReportToProject(this, u"error : CreateGradient id is empty.");
     return nullptr;
   }
   made.release();

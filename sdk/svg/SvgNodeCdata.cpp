@@ -3,6 +3,7 @@
 
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -69,8 +70,8 @@ void CSvgNodeCdata::SetScriptText(CString scriptType, CString scriptText) {
     m_functionList.ParseLuaScript(scriptText, project);
   } else if (scriptType == u"text/javascript") {
     m_functionList.ParseJavaScript(scriptText, project);
-  } else if (CQMRProject *active = GetActiveProject()) {
-    active->ReportMessage(u"Unknown Script Type", CString());
+  } else {
+    ReportToProject(GetSvgHandler(), u"Unknown Script Type");
   }
 }
 

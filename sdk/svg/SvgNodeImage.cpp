@@ -10,6 +10,7 @@
 #include "sdk/core/ObjectId.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -26,14 +27,11 @@ CString NewCacheName() {
 }
 
 void Report(const CString &message, const CString &source, const CString &id) {
-  CQMRProject *project = GetActiveProject();
-  if (project == nullptr)
-    return;
   CString text;
   text.Format(message, source);
   CString object;
   object.Format(u"#%s", id);
-  project->ReportMessage(text, object);
+  ReportToProject(nullptr, text, object);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "sdk/core/StructItem.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/ValueNodeSupport.h"
@@ -139,7 +140,7 @@ bool CSvgNodePgAttribute::SetValueByName(const CString &path, const CString &val
 void CSvgNodePgAttribute::SetValueByMemcpy(const void *source, int index) {
   const ValueBlock block = Block();
   if (m_pValue == nullptr || m_nVariableType == -1 || block.ElementSize() <= 0) {
-    ReportValueNode(u"error : data type information.");
+    ReportToProject(GetSvgHandler(), u"error : data type information.");
     return;
   }
   block.CopyElement(source, index);

@@ -11,6 +11,7 @@
 #include "sdk/core/StructValue.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgPin.h"
@@ -331,7 +332,7 @@ bool CSvgNodePgLink::SetValueByName(const CString &path, const CString &value) {
   if (m_pStructItem == nullptr) {
     CString message;
     message.Format(u"error : No structure information is assigned.(%s)", Get_type());
-    ReportValueNode(message);
+    ReportToProject(GetSvgHandler(), message);
     return false;
   }
   return SetStructMemberByName(m_pStructItem, path, value, CString(), {}, m_pStructValue,
@@ -480,7 +481,7 @@ void CSvgNodePgLink::Report(Failure failure, const CString &message) {
   if (m_lastFailure == failure)
     return;
   m_lastFailure = failure;
-  ReportValueNode(message, CString(Get_id()));
+  ReportToProject(GetSvgHandler(), message, CString(Get_id()));
 }
 
 bool CSvgNodePgLink::UpdateInterface() {
@@ -616,7 +617,7 @@ void CSvgNodePgLink::Clone(CSvgNodeBase *node) {
       message.Format(
           u"error : Link node in Clone function Memory size information is different. (%s)",
           source->m_strStruct);
-      ReportValueNode(message);
+      ReportToProject(GetSvgHandler(), message);
     }
   }
   UpdateLinkFrom();

@@ -9,6 +9,7 @@
 #include "sdk/core/StructValue.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -244,7 +245,8 @@ void CSvgNodePgPin::CopyWholeValue(const void *memory, int count, int size) {
 
 void CSvgNodePgPin::SetInitialValue(const void *memory, const CString &typeName, int count) {
   if (typeName != CString(Get_type()) || m_pValue == nullptr) {
-    ReportValueNode(
+    ReportToProject(
+        GetSvgHandler(),
         u"error : The type of pin variable is different from the type of data to be initialized.");
     return;
   }
@@ -253,12 +255,12 @@ void CSvgNodePgPin::SetInitialValue(const void *memory, const CString &typeName,
   CString message;
   if (size == 0) {
     message.Format(u"error : Pin memory size is zero. (%s)", typeName);
-    ReportValueNode(message);
+    ReportToProject(GetSvgHandler(), message);
     return;
   }
   if (memory == nullptr || std::int64_t(count) * size != m_nAllocSize) {
     message.Format(u"error : The memory size of the pin is different. (%s)", typeName);
-    ReportValueNode(message);
+    ReportToProject(GetSvgHandler(), message);
     return;
   }
   CopyWholeValue(memory, count, size);
@@ -270,11 +272,11 @@ CString CSvgNodePgPin::GetStructInitialValue() {
 
 void CSvgNodePgPin::SetValueByMemcpy(const void *memory, int byteCount) {
   if (byteCount != m_nAllocSize) {
-    ReportValueNode(u"error : Value memory size is different.");
+    ReportToProject(GetSvgHandler(), u"error : Value memory size is different.");
     return;
   }
   if (m_pValue == nullptr || m_nVariableType == -1) {
-    ReportValueNode(u"error : data type information.");
+    ReportToProject(GetSvgHandler(), u"error : data type information.");
     return;
   }
   if (memory == nullptr)
@@ -355,7 +357,7 @@ void CSvgNodePgPin::UpdatePinInterfaceVariable() {
     message.Format(
         u"error : The reference variable must contain a # in the first character.(%s, %s)",
         m_strVariable, id);
-    ReportValueNode(message, id);
+    ReportToProject(GetSvgHandler(), message, id);
     return;
   }
   VariableStruct found;
@@ -363,7 +365,7 @@ void CSvgNodePgPin::UpdatePinInterfaceVariable() {
   if (!symbol->GetVariablePointer(m_strVariable.Mid(1), &found) || found.pValue == nullptr) {
     message.Format(u"error : The pin reference variable(%s) was not found in the symbol node(%s).",
                    m_strVariable, id);
-    ReportValueNode(message, id);
+    ReportToProject(GetSvgHandler(), message, id);
     return;
   }
   // The pin claims what the reference holds: its elements' bytes, never more than the block
@@ -385,7 +387,7 @@ void CSvgNodePgPin::SetReShapeValue(const CString &typeName, const CString &dime
     return;
   }
   if (!m_bAuto) {
-    ReportValueNode(kAutoOnly);
+    ReportToProject(GetSvgHandler(), kAutoOnly);
     return;
   }
   DeleteVariable();
@@ -399,7 +401,7 @@ void CSvgNodePgPin::SetReShapeValue(const CString &typeName, const CString &dime
 void CSvgNodePgPin::SetReShapeValue(const void *memory, const CString &typeName, int count,
                                     const CString &dimension) {
   if (!m_bAuto) {
-    ReportValueNode(kAutoOnly);
+    ReportToProject(GetSvgHandler(), kAutoOnly);
     return;
   }
   const bool sameType = typeName == CString(Get_type());
@@ -409,7 +411,7 @@ void CSvgNodePgPin::SetReShapeValue(const void *memory, const CString &typeName,
     m_nArraySize = count;
     Set_type(typeName);
     CreateVariable();
-    ReportValueNode(u"warning : Pin array memory size changed.");
+    ReportToProject(GetSvgHandler(), u"warning : Pin array memory size changed.");
   }
   SetArrayDimension(dimension);
   StructItem *item = nullptr;
@@ -420,14 +422,14 @@ void CSvgNodePgPin::SetReShapeValue(const void *memory, const CString &typeName,
                        ? u"error : No structure information declared. (%s)"
                        : u"error : Pin memory size is zero. (%s)",
                    typeName);
-    ReportValueNode(message);
+    ReportToProject(GetSvgHandler(), message);
     return;
   }
   // A task module gives a single value a count of 0.
   const int elements = count < 1 ? 1 : count;
   if (memory == nullptr || m_pValue == nullptr || std::int64_t(elements) * size != m_nAllocSize) {
     message.Format(u"error : The memory size of the pin is different. (%s)", typeName);
-    ReportValueNode(message);
+    ReportToProject(GetSvgHandler(), message);
     return;
   }
   CopyWholeValue(memory, elements, size);

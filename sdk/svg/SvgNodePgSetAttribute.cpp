@@ -4,6 +4,7 @@
 #include "sdk/core/ElementValue.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/TypedMemory.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/ValueNodeSupport.h"
@@ -153,7 +154,7 @@ void CSvgNodePgSetAttribute::UpdateDataList(CString variable, CString value) {
     CString message;
     message.Format(u"error : pg-set-attribute %s has more than %d elements.", variable,
                    kMaxElements);
-    ReportValueNode(message);
+    ReportToProject(GetSvgHandler(), message);
     count = 0;
   }
   for (int i = 0; i < count; ++i) {
@@ -229,19 +230,19 @@ void CSvgNodePgSetAttribute::UpdateInterface() {
   CString message;
   if (fresh & kMissingElement) {
     message.Format(u"error : Interface info struct error. (%s)", m_strVariable);
-    ReportValueNode(message);
+    ReportToProject(GetSvgHandler(), message);
   }
   if (fresh & kUnknownAttributeType) {
     message.Format(u"error : Unknown variable type in set interface. (%s)", m_strVariable);
-    ReportValueNode(message);
+    ReportToProject(GetSvgHandler(), message);
   }
   if (fresh & kUnknownVariableType)
-    ReportValueNode(u"error : Unknown variable type in set interface.");
+    ReportToProject(GetSvgHandler(), u"error : Unknown variable type in set interface.");
   if (fresh & kUnresolvedReference) {
     message.Format(u"error : %s - Could not find set attribute interface variable", unresolved);
     CString object;
     if (GetParent() != nullptr)
       object.Format(u"#%s", CString(GetParent()->Get_id()));
-    ReportValueNode(message, object);
+    ReportToProject(GetSvgHandler(), message, object);
   }
 }

@@ -7,6 +7,7 @@
 #include "sdk/core/StructItem.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/TypedMemory.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StructSideBlock.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -86,7 +87,7 @@ void CSvgNodePgSetPin::Set_binary_pos(const char16_t *text) {
   if (side == nullptr || !side->IsOpen()) {
     CString message;
     message.Format(u"error : %s.svg Could not open binary datafile.", CString(page->GetPageName()));
-    ReportValueNode(message);
+    ReportToProject(GetSvgHandler(), message);
     return;
   }
   if (position < 0)
@@ -101,7 +102,7 @@ void CSvgNodePgSetPin::Set_binary_pos(const char16_t *text) {
     if (item == nullptr) {
       CString message;
       message.Format(u"error : No structure information declared. (%s)", type);
-      ReportValueNode(message);
+      ReportToProject(GetSvgHandler(), message);
       return;
     }
     code = DEF_STRUCT;
@@ -114,7 +115,7 @@ void CSvgNodePgSetPin::Set_binary_pos(const char16_t *text) {
     CString message;
     message.Format(u"error : %s.svg binary data out of range. (%s)", CString(page->GetPageName()),
                    m_strVariable);
-    ReportValueNode(message);
+    ReportToProject(GetSvgHandler(), message);
     return;
   }
   std::vector<unsigned char> data(static_cast<size_t>(bytes));
@@ -146,14 +147,14 @@ bool CSvgNodePgSetPin::UpdateSetPinValue() {
   CString message;
   if (node == nullptr) {
     message.Format(u"error : Failed to initialize the variable.(%s)", m_strValue);
-    ReportValueNode(message);
+    ReportToProject(GetSvgHandler(), message);
     return false;
   }
   if (node->Get_pg_type() != DEF_NODE_PG_PIN) {
     message.Format(
         u"error : The pin node initialization function does not have a pin node input..(%s)",
         m_strValue);
-    ReportValueNode(message);
+    ReportToProject(GetSvgHandler(), message);
     return false;
   }
   auto *pin = NodeAs<CSvgNodePgPin>(node);

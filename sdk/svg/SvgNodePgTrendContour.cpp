@@ -7,6 +7,7 @@
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -70,14 +71,6 @@ CSvgNodePgTrendContour::CSvgNodePgTrendContour()
 
 CSvgNodePgTrendContour::~CSvgNodePgTrendContour() = default;
 
-void CSvgNodePgTrendContour::Report(const CString &message, const CString &object) {
-  CQMRProject *project = GetSvgHandler() != nullptr ? GetSvgHandler()->GetProjectClass() : nullptr;
-  if (project == nullptr)
-    project = GetActiveProject();
-  if (project != nullptr)
-    project->ReportMessage(message, object);
-}
-
 // ---- Grid and labels
 
 void CSvgNodePgTrendContour::RebuildData() {
@@ -107,7 +100,7 @@ void CSvgNodePgTrendContour::Set_subdivision(int x, int y) {
     CString message;
     message.Format(u"error : subdivision (%d,%d) over the size of a contour grid (%d cells)", x, y,
                    kMaxCells);
-    Report(message);
+    ReportToProject(GetSvgHandler(), message);
     m_subdivision[0] = m_nGridX;
     m_subdivision[1] = m_nGridY;
     return;
@@ -128,7 +121,7 @@ void CSvgNodePgTrendContour::ReportRebuilt() {
   message.Format(u"warning : contour grid rebuilt as (%d,%d,%d); bound values must be bound "
                  u"again",
                  m_nGridX, m_nGridY, m_nLabelsPerCell);
-  Report(message, CString(Get_id()));
+  ReportToProject(GetSvgHandler(), message, CString(Get_id()));
 }
 
 int *CSvgNodePgTrendContour::Get_subdivision() {
@@ -178,7 +171,7 @@ void CSvgNodePgTrendContour::Set_data(const CString &text) {
     if (index >= cells) {
       CString message;
       message.Format(u"error : data index(%d) over the range (%d,%d)", index, m_nGridX, m_nGridY);
-      Report(message);
+      ReportToProject(GetSvgHandler(), message);
       continue;
     }
     m_pData[index] = qm::ReadDouble(pieces[index]);
@@ -210,7 +203,7 @@ void CSvgNodePgTrendContour::Set_label(const CString &text) {
     if (index >= count) {
       CString message;
       message.Format(u"error : label index(%d) over the range (%d,%d)", index, m_nGridX, m_nGridY);
-      Report(message);
+      ReportToProject(GetSvgHandler(), message);
       continue;
     }
     CString piece = pieces[index];
@@ -240,7 +233,7 @@ bool CSvgNodePgTrendContour::SetValue(double value, int index) {
     m_pData[index] = value;
     return false;
   }
-  Report(u"error : SetValue over index(CSvgNodePgTrendContour)");
+  ReportToProject(GetSvgHandler(), u"error : SetValue over index(CSvgNodePgTrendContour)");
   return false;
 }
 
@@ -277,7 +270,7 @@ void CSvgNodePgTrendContour::SetCell(const CString &subscripts, const char16_t *
   if (index < 0 || index >= CellCount()) {
     CString message;
     message.Format(u"error : data index(%d) over the range (%d,%d)", index, m_nGridX, m_nGridY);
-    Report(message);
+    ReportToProject(GetSvgHandler(), message);
     return;
   }
   m_pData[index] = qm::ReadDouble(Text(value));
@@ -290,7 +283,7 @@ void CSvgNodePgTrendContour::SetLabelCell(const CString &subscripts, const char1
   if (index < 0 || index >= LabelCount()) {
     CString message;
     message.Format(u"error : label index(%d) over the range (%d,%d)", index, m_nGridX, m_nGridY);
-    Report(message);
+    ReportToProject(GetSvgHandler(), message);
     return;
   }
   m_pLabels[index] = Text(value);

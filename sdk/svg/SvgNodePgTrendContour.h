@@ -157,8 +157,6 @@ private:
   void SyncGrid();
   void RebuildData();
   void RebuildLabels();
-  // Reports a problem with the grid through the page's project (the active one without a page).
-  void Report(const CString &message, const CString &object = CString());
   // Reports that arrays whose addresses were handed out have been replaced.
   void ReportRebuilt();
   // Stores one cell or label addressed by "[i][j]" or "[i][j][k]" after the attribute name.

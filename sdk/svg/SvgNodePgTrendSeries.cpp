@@ -4,6 +4,7 @@
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/core/LabelFormat.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgTrend.h"
@@ -77,15 +78,6 @@ CSvgNodePgTrendSeries::CSvgNodePgTrendSeries()
 }
 
 CSvgNodePgTrendSeries::~CSvgNodePgTrendSeries() = default;
-
-void CSvgNodePgTrendSeries::Report(const CString &message) const {
-  CSvgHandler *page = GetSvgHandler();
-  CQMRProject *project = page != nullptr ? page->GetProjectClass() : nullptr;
-  if (project == nullptr)
-    project = GetActiveProject();
-  if (project != nullptr)
-    project->ReportMessage(message, CString());
-}
 
 template <typename Visit> bool CSvgNodePgTrendSeries::VisitFields(Visit &&visit) {
   // Rows without a read name are read by SetAttribute itself (setters with side effects);
@@ -353,7 +345,7 @@ void CSvgNodePgTrendSeries::BindVariable(const CString &baseName) {
   if (m_variable.pValue == nullptr && !page->GetLoadingStatus()) {
     CString message;
     message.Format(u"error : Could not find series variable (%s)", m_strVariable);
-    Report(message);
+    ReportToProject(GetSvgHandler(), message);
   }
 }
 

@@ -245,8 +245,6 @@ private:
   void ApplyScatter();
   void ParseData();
   void ApplyElevation();
-  // Hands a message to the project of the page (or the active project) with no object text.
-  void Report(const CString &message) const;
 
   CString m_strVariable;
   CString m_strVariableIndex;

@@ -6,6 +6,7 @@
 #include "sdk/core/DataType.h"
 #include "sdk/core/Notice.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
 
@@ -124,7 +125,7 @@ void CSvgNodePgTrendSeries::ParseData() {
       CString message;
       message.Format(u"Trend Series(%s) data Wrong Format.(Position : %d)", Get_id(),
                      static_cast<int>(i));
-      Report(message);
+      ReportToProject(GetSvgHandler(), message);
       break;
     }
     if (space)
@@ -161,7 +162,7 @@ void CSvgNodePgTrendSeries::ApplyElevation() {
     if (index >= m_samples.size()) {
       CString message;
       message.Format(u"error : Trend elevation value over size. (%s)", Get_id());
-      Report(message);
+      ReportToProject(GetSvgHandler(), message);
       return;
     }
     POINTD &sample = m_samples[index];
@@ -264,7 +265,8 @@ void CSvgNodePgTrendSeries::UpdateInterface(double time) {
   if (ReadNumber(address, code, value)) {
     FlowSeriesAddData(time, value);
   } else if (IsTextType(code)) {
-    Report(u"error : trend series variable, String data is not support trend interface.");
+    ReportToProject(GetSvgHandler(),
+                    u"error : trend series variable, String data is not support trend interface.");
   } else if (code == -1) {
     ShowNotice(u"알수없는 인자의 업데이트 인터페이스 함수 호출입니다.");
   }

@@ -11,6 +11,7 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -25,10 +26,6 @@
 #include <cstring>
 
 namespace {
-
-void Report(const CString &message, const CString &object = CString()) {
-  ReportValueNode(message, object);
-}
 
 bool IsWideCharCode(int code) {
   return code >= DEF_WCHAR_T && code <= DEF_UNSIGNED_WCHAR_T;
@@ -142,9 +139,10 @@ void CSvgNodeSymbol::Clone(CSvgNodeBase *source) {
     return;
   }
   if (!m_bInterface)
-    Report(Formatted(u"error : Variable node in Clone function Memory size information is "
-                     u"different. (%s)",
-                     other->m_strStruct));
+    ReportToProject(GetSvgHandler(),
+                    Formatted(u"error : Variable node in Clone function Memory size information is "
+                              u"different. (%s)",
+                              other->m_strStruct));
 }
 
 bool CSvgNodeSymbol::GetAttribute(const char16_t *name, VariableStruct *var) {
@@ -221,7 +219,8 @@ void CSvgNodeSymbol::CreateStruct() {
     return;
   StructItem *item = FindProjectStruct(m_strStruct);
   if (item == nullptr) {
-    Report(Formatted(u"error : No structure information declared. (%s)", m_strStruct));
+    ReportToProject(GetSvgHandler(),
+                    Formatted(u"error : No structure information declared. (%s)", m_strStruct));
     return;
   }
   m_pStructItem = item;
@@ -231,7 +230,9 @@ void CSvgNodeSymbol::CreateStruct() {
   m_pStructValue = AllocateValueMemory(DEF_STRUCT, item, 1);
   if (m_pStructValue == nullptr) {
     m_pStructItem = nullptr;
-    Report(Formatted(u"error : Could not allocate the structure value. (%s)", m_strStruct));
+    ReportToProject(
+        GetSvgHandler(),
+        Formatted(u"error : Could not allocate the structure value. (%s)", m_strStruct));
     return;
   }
   ApplyStructInitialValues(m_pStructValue, item, 0, item->size);
@@ -359,7 +360,8 @@ CString CSvgNodeSymbol::ReportObject(const CString &fallback) {
 
 bool CSvgNodeSymbol::AddObjectToMapList(const CString &id, CSvgNodeBase *node) {
   if (m_mapObject.count(id) != 0) {
-    Report(Formatted(u"error : (Symbol) Exist Object Id ; %s", id), ReportObject(id));
+    ReportToProject(GetSvgHandler(), Formatted(u"error : (Symbol) Exist Object Id ; %s", id),
+                    ReportObject(id));
     return false;
   }
   m_mapObject.emplace(id, node);
@@ -368,7 +370,7 @@ bool CSvgNodeSymbol::AddObjectToMapList(const CString &id, CSvgNodeBase *node) {
 
 bool CSvgNodeSymbol::DelObjectFromMapList(const CString &id) {
   if (m_mapObject.erase(id) == 0) {
-    Report(Formatted(u"error : (Symbol) Not Del Variable : %s", id));
+    ReportToProject(GetSvgHandler(), Formatted(u"error : (Symbol) Not Del Variable : %s", id));
     return false;
   }
   return true;
@@ -381,14 +383,17 @@ CSvgNodeBase *CSvgNodeSymbol::GetObjectFromMapList(const CString &id) const {
 
 bool CSvgNodeSymbol::AddVariableToMapList(const CString &name, CSvgNodeBase *node) {
   if (node == nullptr || !IsVariableKind(node->Get_pg_type())) {
-    Report(Formatted(u"error : (Symbol)The AddVariableToMapList function has entered a node "
-                     u"other than the variable node input.(%s)",
-                     name));
+    ReportToProject(
+        GetSvgHandler(),
+        Formatted(u"error : (Symbol)The AddVariableToMapList function has entered a node "
+                  u"other than the variable node input.(%s)",
+                  name));
     return false;
   }
   if (m_mapVariable.count(name) != 0) {
-    Report(Formatted(u"error : (Symbol) Exist Map Varialbe Id : %s", name),
-           ReportObject(CString(Get_id())));
+    ReportToProject(GetSvgHandler(),
+                    Formatted(u"error : (Symbol) Exist Map Varialbe Id : %s", name),
+                    ReportObject(CString(Get_id())));
     return false;
   }
   m_mapVariable.emplace(name, node);
@@ -397,14 +402,16 @@ bool CSvgNodeSymbol::AddVariableToMapList(const CString &name, CSvgNodeBase *nod
 
 bool CSvgNodeSymbol::DelVariableFromMapList(const CString &name, CSvgNodeBase *node) {
   if (node == nullptr || !IsVariableKind(node->Get_pg_type())) {
-    Report(Formatted(u"error : (Symbol) The DelVariableFromMapList function has entered a node "
-                     u"other than the variable node input.(%s)",
-                     name));
+    ReportToProject(
+        GetSvgHandler(),
+        Formatted(u"error : (Symbol) The DelVariableFromMapList function has entered a node "
+                  u"other than the variable node input.(%s)",
+                  name));
     return false;
   }
   if (m_mapVariable.erase(name) == 0) {
-    Report(Formatted(u"error : (Symbol) Not Del Variable : %s", name),
-           ReportObject(CString(Get_id())));
+    ReportToProject(GetSvgHandler(), Formatted(u"error : (Symbol) Not Del Variable : %s", name),
+                    ReportObject(CString(Get_id())));
     return false;
   }
   return true;
@@ -504,7 +511,8 @@ void CSvgNodeSymbol::SetStructInitial(const StructItem *item, int offset,
 
 bool CSvgNodeSymbol::SetValueByName(const CString &path, const CString &value, bool report) {
   if (m_pStructItem == nullptr) {
-    Report(Formatted(u"error : No structure information is assigned.(%s)", CString(Get_type())));
+    ReportToProject(GetSvgHandler(), Formatted(u"error : No structure information is assigned.(%s)",
+                                               CString(Get_type())));
     return false;
   }
   return SetStructMemberByName(m_pStructItem, path, value, CString(), {}, m_pStructValue,
@@ -523,7 +531,7 @@ void CSvgNodeSymbol::NotifyDeleteStruct(const CString &name) {
     CString message;
     message.Format(u"warning : Referenced variable found. (%s-%s %s).", file,
                    CString(variable->Get_variable()), name);
-    Report(message, object);
+    ReportToProject(GetSvgHandler(), message, object);
   }
 }
 
@@ -544,7 +552,7 @@ void CSvgNodeSymbol::UpdateInterface(bool on) {
 
 bool CSvgNodeSymbol::UpdateInterfaceObject(const CString &id) {
   if (!m_bInterface) {
-    Report(u"error : Interfaces variable is false.");
+    ReportToProject(GetSvgHandler(), u"error : Interfaces variable is false.");
     return false;
   }
   CString key = id;
@@ -554,7 +562,8 @@ bool CSvgNodeSymbol::UpdateInterfaceObject(const CString &id) {
   CSvgNodeBase *source =
       project != nullptr ? project->GetTaskManager().FindTaskObject(key) : nullptr;
   if (source == nullptr) {
-    Report(Formatted(u"error : %s - The interface source object does not exist.", key));
+    ReportToProject(GetSvgHandler(),
+                    Formatted(u"error : %s - The interface source object does not exist.", key));
     return false;
   }
   CSvgNodeBase *child = source->GetFirstChild();
@@ -565,7 +574,7 @@ bool CSvgNodeSymbol::UpdateInterfaceObject(const CString &id) {
     CString message;
     message.Format(u"error : %s, %s - Different types of interfaces.", CString(Get_id()),
                    CString(symbol->Get_id()));
-    Report(message);
+    ReportToProject(GetSvgHandler(), message);
     return false;
   }
   m_pStructValue = symbol->GetStructPointer();
@@ -582,7 +591,8 @@ bool CSvgNodeSymbol::UpdateInterfaceSubObject(CSvgNodeBase *node, CSvgNodeBase *
   for (; mine != nullptr && theirs != nullptr;
        mine = mine->GetNextSibling(), theirs = theirs->GetNextSibling()) {
     if (mine->Get_pg_type() != theirs->Get_pg_type()) {
-      Report(Formatted(u"error : %s - Symbol node tree is different.", CString(Get_id())));
+      ReportToProject(GetSvgHandler(),
+                      Formatted(u"error : %s - Symbol node tree is different.", CString(Get_id())));
       return false;
     }
     if (mine->Get_pg_type() == DEF_NODE_PG_PIN) {
@@ -601,7 +611,8 @@ bool CSvgNodeSymbol::UpdateInterfaceDevice(CSvgNodeBase *node, const CString &de
   CSvgHandler *page = GetSvgHandler();
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->Get_pg_type() != DEF_NODE_PG_PIN) {
-      Report(Formatted(u"error : %s - Symbol node tree is different.", CString(Get_id())));
+      ReportToProject(GetSvgHandler(),
+                      Formatted(u"error : %s - Symbol node tree is different.", CString(Get_id())));
       return false;
     }
     auto *pin = NodeAs<CSvgNodePgPin>(child);
@@ -613,7 +624,7 @@ bool CSvgNodeSymbol::UpdateInterfaceDevice(CSvgNodeBase *node, const CString &de
       CString message;
       message.Format(u"error : %s - Interface device variable not find(%s).", CString(Get_id()),
                      tag);
-      Report(message);
+      ReportToProject(GetSvgHandler(), message);
       continue;
     }
     pin->SetInterface(var.type, var.pValue, var.size, record);

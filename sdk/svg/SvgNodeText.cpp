@@ -6,6 +6,7 @@
 #include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeSharpText.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -33,11 +34,6 @@ CString IntText(int value) {
   CString text;
   text.Format(u"%d", value);
   return text;
-}
-
-void Report(const CString &message, const CString &object) {
-  if (CQMRProject *project = GetActiveProject())
-    project->ReportMessage(message, object);
 }
 
 bool IsOneOf(char16_t ch, std::u16string_view letters) {
@@ -242,7 +238,7 @@ void CSvgNodeText::UpdateInterface() {
   if (m_strVariable[0] != u'#') {
     CString message;
     message.Format(u"error : %s - Interface first char must # character.", m_strVariable);
-    Report(message, Get_id());
+    ReportToProject(GetSvgHandler(), message, Get_id());
     return;
   }
   const CString path = m_strVariable.Mid(1).Left(static_cast<int>(std::size(m_variable.name)) - 1);
@@ -255,7 +251,7 @@ void CSvgNodeText::UpdateInterface() {
   if (m_variable.pValue == nullptr) {
     CString message;
     message.Format(u"error : %s - Could not find variable.", path);
-    Report(message, Get_id());
+    ReportToProject(GetSvgHandler(), message, Get_id());
     return;
   }
   if (!m_strVariableFormat.IsEmpty())
@@ -403,9 +399,11 @@ void CSvgNodeText::CheckVariableFormat() {
       case 1:
       case 2:
         if (IsOneOf(ch, u"diu")) {
-          Report(u"warning : Data loss can occur when automatic transfer from float, double to "
-                 u"int.",
-                 Get_id());
+          ReportToProject(
+              GetSvgHandler(),
+              u"warning : Data loss can occur when automatic transfer from float, double to "
+              u"int.",
+              Get_id());
         } else if (!IsOneOf(ch, u"EGXefgopx")) {
           pattern.SetAt(i, u'f');
           correct(u"error : It does not match the variable format.");

@@ -4,6 +4,7 @@
 #include "platform/StringNumber.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StructSideBlock.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgHandler.h"
@@ -267,14 +268,14 @@ void CSvgNodeUse::SetInterfaceId(const CString &id) {
   if (!m_bInterface) {
     CString message;
     message.Format(u"error : %s - It is not an interface object.", CString(Get_id()));
-    ReportValueNode(message);
+    ReportToProject(GetSvgHandler(), message);
     return;
   }
   // An id the field cannot hold whole would name another object once cut.
   if (id.GetLength() > kInterfaceIdLength) {
     CString message;
     message.Format(u"error : %s - Interface id is too long. (%s)", CString(Get_id()), id);
-    ReportValueNode(message);
+    ReportToProject(GetSvgHandler(), message);
     return;
   }
   CSvgNodeSymbol *symbol = GetSymbolChild();
@@ -300,7 +301,7 @@ void *CSvgNodeUse::GetSymbolStructValue() {
   if (symbol == nullptr) {
     CString message;
     message.Format(u"error : %s - Memory error in symbol structure", CString(Get_id()));
-    ReportValueNode(message);
+    ReportToProject(GetSvgHandler(), message);
     return nullptr;
   }
   return symbol->GetStructPointer();

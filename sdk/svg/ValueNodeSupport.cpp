@@ -10,6 +10,7 @@
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StructRegistry.h"
 #include "sdk/svg/StructValueText.h"
 
@@ -17,11 +18,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-
-void ReportValueNode(const CString &message, const CString &object) {
-  if (CQMRProject *project = GetActiveProject())
-    project->ReportMessage(message, object);
-}
 
 void ShowNoStructDefinition(const CString &name) {
   CString message;
@@ -42,7 +38,7 @@ void ShowNotAStructure(const CString &name) {
 void ReportUndeclaredStruct(const CString &name) {
   CString message;
   message.Format(u"error : No structure information declared. (%s)", name);
-  ReportValueNode(message);
+  ReportToProject(nullptr, message);
 }
 
 void ReportUnknownInitialType(const CString &type, const CString &name) {
@@ -50,14 +46,14 @@ void ReportUnknownInitialType(const CString &type, const CString &name) {
   message.Format(u"error : The SetInitialValue function found type information of an unknown "
                  u"variable.(%s %s)",
                  type, name);
-  ReportValueNode(message);
+  ReportToProject(nullptr, message);
 }
 
 void ReportCloneSizeMismatch(const CString &name) {
   CString message;
   message.Format(
       u"error : Variable node in Clone function Memory size information is different. (%s)", name);
-  ReportValueNode(message);
+  ReportToProject(nullptr, message);
 }
 
 StructItem *FindProjectStruct(const CString &name) {
@@ -250,7 +246,7 @@ bool ValueBlock::SetStructMember(const StructItem *item, const CString &typeName
   if (item == nullptr) {
     CString message;
     message.Format(u"error : No structure information is assigned.(%s %s)", typeName, name);
-    ReportValueNode(message);
+    ReportToProject(nullptr, message);
     return false;
   }
   return SetStructMemberByName(item, path, value, name, dims, memory, allocSize, report);

@@ -18,8 +18,6 @@ inline bool IsAttributeName(const char16_t *name, std::u16string_view known) {
   return name != nullptr && std::u16string_view(name) == known;
 }
 
-// Passes the texts to the active project's report; nothing without a project.
-void ReportValueNode(const CString &message, const CString &object = CString());
 // The messages that value nodes give alike, each with the name it concerns: the message box
 // of a structure value without definition and of a structure request on a plain variable; the
 // reports of an undeclared structure type, of an unknown data type for an initial text and of
