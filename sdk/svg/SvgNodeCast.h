@@ -20,10 +20,11 @@ template <typename T> const T *NodeCast(const CSvgNodeBase *node) {
   return NodeCast<T>(const_cast<CSvgNodeBase *>(node));
 }
 
-// The node as a T, for a node the caller knows to be one: asserts its code is one of T's.
+// The node as a T, for a node the caller knows to be one: asserts its code is one of T's. A
+// null node gives null.
 template <typename T> T *NodeAs(CSvgNodeBase *node) {
   T *cast = NodeCast<T>(node);
-  assert(cast != nullptr);
+  assert(node == nullptr || cast != nullptr);
   return cast;
 }
 

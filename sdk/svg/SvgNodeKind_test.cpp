@@ -135,8 +135,9 @@ TEST(SvgNodeKind, ElementNamesReadAsTheirKindAndNameTheMadeNode) {
     EXPECT_TRUE(seen.insert(kind.element).second) << "element read as two kinds";
     EXPECT_EQ(NodeCodeOfElement(kind.element), kind.code);
     // A clip path keeps an element name of its own.
-    if (kind.code != DEF_NODE_CLIPPATH)
+    if (kind.code != DEF_NODE_CLIPPATH) {
       EXPECT_EQ(std::u16string_view(MakeNodeOfCode(kind.code)->Get_pg_nodename()), kind.element);
+    }
   }
   EXPECT_EQ(codes, DEF_NODE_PG_SET_PIN - 1); // every code from 1 on but the unused 14
   // A rectangle with free corners is saved as a polygon, which reads back as a polygon.
@@ -160,6 +161,9 @@ TEST(SvgNodeCast, RefusesNullPlainAndOtherCodes) {
   EXPECT_EQ(NodeCast<CSvgNodeSymbol>(&use), nullptr);
   const CSvgNodeBase *constant = &use;
   EXPECT_EQ(NodeCast<CSvgNodeUse>(constant), &use);
+  // The checked cast passes a null node through and stops on a node of another code.
+  EXPECT_EQ(NodeAs<CSvgNodeUse>(static_cast<CSvgNodeBase *>(nullptr)), nullptr);
+  EXPECT_DEBUG_DEATH((void)NodeAs<CSvgNodeSymbol>(&use), "");
 }
 
 } // namespace

@@ -12,10 +12,6 @@
 
 namespace {
 
-bool IsCharacterArrayCode(int code) {
-  return code >= DEF_CHAR && code <= DEF_UNSIGNED_WCHAR_T;
-}
-
 // Codes whose value memory the node can make: the table's sized types, strings, structures.
 bool IsCreatableCode(int code) {
   return code >= DEF_INT && code <= 26 && code != 6 && code != 7;
@@ -146,35 +142,8 @@ void CSvgNodePgAttribute::SetValueByMemcpy(const void *source, int index) {
   block.CopyElement(source, index);
 }
 
-void CSvgNodePgAttribute::SetInitialValue(const CString &given) {
-  // The text may be this node's own initial text, which changes below.
-  const CString text = given;
-  const int code = m_nVariableType;
-  if (code == DEF_STRUCT) {
-    m_strInitial = StripValueBraces(text);
-    if (m_strInitial.IsEmpty())
-      return;
-    const std::vector<CString> fields = SplitValueFields(m_strInitial, u",;", true);
-    if (m_pStructItem == nullptr) {
-      ShowNoStructDefinition(m_strVariable);
-      return;
-    }
-    Block().ApplyStructFields(m_pStructItem, fields);
-    return;
-  }
-  if (code == -1) {
-    ReportUnknownInitialType(Get_type(), m_strVariable);
-    return;
-  }
-  m_strInitial = StripValueBraces(text);
-  if (m_strInitial.IsEmpty())
-    return;
-  if (m_nArraySize > 1)
-    Block().ApplyArrayFields(m_strInitial);
-  if (code == DEF_STRING)
-    m_strInitial = text;
-  if (m_nArraySize < 2 || IsCharacterArrayCode(code))
-    SetValue(m_strInitial, 0);
+void CSvgNodePgAttribute::SetInitialValue(const CString &text) {
+  m_strInitial = ApplyInitialText(text, CString(Get_type()), m_strVariable);
 }
 
 CString CSvgNodePgAttribute::GetStructInitialValue() {

@@ -198,33 +198,8 @@ void CSvgNodePgPin::DeleteVariable() {
   m_nAllocSize = 0;
 }
 
-void CSvgNodePgPin::SetInitialValue(const CString &given) {
-  // The text may be this node's own initial text, which changes below.
-  const CString text = given;
-  m_strInitial = StripValueBraces(text);
-  if (m_strInitial.IsEmpty())
-    return;
-  const int code = m_nVariableType;
-  if (code == DEF_STRUCT) {
-    const std::vector<CString> fields = SplitValueFields(m_strInitial, u",;", true);
-    if (m_pStructItem == nullptr) {
-      ShowNoStructDefinition(m_strVariable);
-      return;
-    }
-    Block().ApplyStructFields(m_pStructItem, fields);
-    return;
-  }
-  if (code == -1) {
-    ReportUnknownInitialType(Get_type(), m_strVariable);
-    return;
-  }
-  if (m_nArraySize < 2) {
-    if (code == DEF_STRING)
-      m_strInitial = text;
-    SetValue(m_strInitial, 0);
-    return;
-  }
-  Block().ApplyArrayFields(m_strInitial);
+void CSvgNodePgPin::SetInitialValue(const CString &text) {
+  m_strInitial = ApplyInitialText(text, CString(Get_type()), m_strVariable);
 }
 
 void CSvgNodePgPin::CopyWholeValue(const void *memory, int count, int size) {

@@ -269,6 +269,32 @@ void CValueNodeData::SetValue(const char16_t *text, int index) {
   Block().SetElement(CString(text), index);
 }
 
+CString CValueNodeData::ApplyInitialText(const CString &text, const CString &typeName,
+                                         const CString &name) {
+  const CString stripped = StripValueBraces(text);
+  if (stripped.IsEmpty())
+    return stripped;
+  const int code = m_nVariableType;
+  if (code == DEF_STRUCT) {
+    if (m_pStructItem == nullptr)
+      ShowNoStructDefinition(name);
+    else
+      Block().ApplyStructFields(m_pStructItem, SplitValueFields(stripped, u",;", true));
+    return stripped;
+  }
+  if (code == -1) {
+    ReportUnknownInitialType(typeName, name);
+    return stripped;
+  }
+  if (m_nArraySize >= 2) {
+    Block().ApplyArrayFields(stripped);
+    return stripped;
+  }
+  const CString kept = code == DEF_STRING ? text : stripped;
+  SetValue(kept, 0);
+  return kept;
+}
+
 CString CValueNodeData::GetValues() {
   return Block().JoinedText();
 }

@@ -173,6 +173,11 @@ protected:
   // Memory for count instances of the structure type name, each with its declared initial
   // values; false without it (reported when the registry has no such type).
   bool CreateStructValue(const CString &typeName, int count);
+  // Applies an initial text (in braces or not) to the value memory: a structure takes its
+  // fields, an array its comma-separated elements, a scalar the whole text. Returns the text
+  // the node keeps: the text without braces, a string scalar's text as given. A structure
+  // without definition and an unknown type take nothing and are told under name.
+  CString ApplyInitialText(const CString &text, const CString &typeName, const CString &name);
   // The value memory for the element operations.
   ValueBlock Block() const {
     return {m_pValue, m_nVariableType, m_nArraySize < 1 ? 1 : m_nArraySize, m_nAllocSize, m_vDims};

@@ -1,0 +1,64 @@
+#include "sdk/svg/ValueNodeSupport.h"
+
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgPin.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Page variables and pins read their initial text through one parser, so each case holds for
+// both.
+template <typename Node> class InitialText : public ::testing::Test {
+protected:
+  InitialText() { SetActiveProject(&project); }
+  ~InitialText() override { SetActiveProject(nullptr); }
+
+  std::unique_ptr<Node> Make(const char16_t *type, const char16_t *variable,
+                             const char16_t *initial) {
+    auto node = std::make_unique<Node>();
+    node->SetAttribute(u"type", type);
+    node->SetAttribute(u"variable", variable);
+    node->SetAttribute(u"initial", initial);
+    node->CreateVariable();
+    return node;
+  }
+
+  CQMRProject project;
+};
+
+using ValueNodes = ::testing::Types<CSvgNodePgAttribute, CSvgNodePgPin>;
+TYPED_TEST_SUITE(InitialText, ValueNodes);
+
+TYPED_TEST(InitialText, BracesAreOptionalAndArraysTakeTheirFieldsInOrder) {
+  struct Case {
+    const char16_t *type;
+    const char16_t *variable;
+    const char16_t *initial;
+    const char16_t *values;
+    const char16_t *kept;
+  };
+  const Case cases[] = {
+      {u"int", u"n", u"{5}", u"5", u"5"},
+      {u"int", u"n", u"7", u"7", u"7"},
+      {u"int", u"a[3]", u"{1,2,3}", u"1,2,3", u"1,2,3"},
+      {u"int", u"a[3]", u"{4}", u"4,0,0", u"4"},
+      {u"int", u"a[3]", u"{1,2,3,4}", u"1,2,3", u"1,2,3,4"},
+      {u"int", u"a[2]", u"{}", u"0,0", u""},
+      {u"string", u"s[2]", u"{x,y}", u"x,y", u"x,y"},
+      // A string scalar keeps its whole text, braces included.
+      {u"string", u"s", u"{abc}", u"{abc}", u"{abc}"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(&c - cases);
+    auto node = this->Make(c.type, c.variable, c.initial);
+    EXPECT_EQ(node->GetValues(), CString(c.values));
+    EXPECT_EQ(CString(node->Get_initial()), CString(c.kept));
+  }
+  EXPECT_TRUE(this->project.GetReports().empty());
+}
+
+} // namespace
