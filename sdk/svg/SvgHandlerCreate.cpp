@@ -109,7 +109,7 @@ CSvgNodeBase *CSvgHandler::AttachCreatedElement(CSvgNodeBase *parent, CSvgNodeBa
   }
   InsertObjectTail(parent, node);
   if (parent->Get_pg_type() == DEF_NODE_SYMBOL)
-    if (auto *symbol = dynamic_cast<CSvgNodeSymbol *>(parent)) {
+    if (auto *symbol = NodeCast<CSvgNodeSymbol>(parent)) {
       symbol->AddObjectToMapList(CString(node->Get_id()), node);
       return node;
     }

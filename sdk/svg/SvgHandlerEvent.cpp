@@ -45,7 +45,7 @@ CSvgNodeScript *CSvgHandler::GetScriptObjectInChild(CSvgNodeBase *node) const {
     child = child->GetFirstChild();
   for (; child != nullptr; child = child->GetNextSibling())
     if (child->Get_pg_type() == DEF_NODE_SCRIPT)
-      return dynamic_cast<CSvgNodeScript *>(child);
+      return NodeCast<CSvgNodeScript>(child);
   return nullptr;
 }
 
@@ -177,22 +177,22 @@ void CSvgHandler::ExecScriptEvent(CSvgNodeBase *node, int mode) {
       break;
     }
     case DEF_NODE_IMAGE:
-      if (auto *image = dynamic_cast<CSvgNodeImage *>(child)) {
+      if (auto *image = NodeCast<CSvgNodeImage>(child)) {
         // Set_href loads only a source that differs from the one it last applied.
         const CString source(image->Get_href());
         image->Set_href(source);
       }
       break;
     case DEF_NODE_PG_SET_ATTRIBUTE:
-      if (auto *setAttribute = dynamic_cast<CSvgNodePgSetAttribute *>(child))
+      if (auto *setAttribute = NodeCast<CSvgNodePgSetAttribute>(child))
         setAttribute->UpdateInterface();
       break;
     case DEF_NODE_PG_LINK:
-      if (auto *link = dynamic_cast<CSvgNodePgLink *>(child); link != nullptr && mode == 1)
+      if (auto *link = NodeCast<CSvgNodePgLink>(child); link != nullptr && mode == 1)
         link->UpdateInterface();
       break;
     case DEF_NODE_PG_TREND:
-      if (auto *trend = dynamic_cast<CSvgNodePgTrend *>(child); trend != nullptr && mode == 1)
+      if (auto *trend = NodeCast<CSvgNodePgTrend>(child); trend != nullptr && mode == 1)
         trend->UpdateInterface();
       break;
     default:
@@ -220,7 +220,7 @@ bool CSvgHandler::OnLoadEvent(CSvgNodeBase *node, CString text) {
         m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, object, EventFunction(kOnLoad),
                                                CString());
     } else if (type == DEF_NODE_PG_SET_ATTRIBUTE) {
-      if (auto *setAttribute = dynamic_cast<CSvgNodePgSetAttribute *>(child))
+      if (auto *setAttribute = NodeCast<CSvgNodePgSetAttribute>(child))
         SetVariablePointerForPgSetAttribute(setAttribute);
     }
     OnLoadEvent(child, text);

@@ -146,7 +146,7 @@ bool ReleaseNode(CSvgNodeBase *node, const GoneSubtree &gone) {
     return true;
   }
   case DEF_NODE_TEXT: {
-    auto *text = dynamic_cast<CSvgNodeText *>(node);
+    auto *text = NodeCast<CSvgNodeText>(node);
     if (text == nullptr || !gone.HoldsMemory(text->Get_variable_struct()->pValue))
       return false;
     text->Get_variable_struct()->pValue = nullptr;
@@ -445,7 +445,7 @@ void CSvgHandler::RebindReferences(const std::vector<CSvgNodeBase *> &nodes) {
       break;
     }
     case DEF_NODE_TEXT:
-      if (auto *text = dynamic_cast<CSvgNodeText *>(node))
+      if (auto *text = NodeCast<CSvgNodeText>(node))
         text->UpdateInterface();
       break;
     default:

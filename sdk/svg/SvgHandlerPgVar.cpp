@@ -393,7 +393,7 @@ bool CSvgHandler::GetSubPinPointer(CSvgNodeBase *node, const char16_t *path, con
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
     CString candidate = start;
     if (child->Get_pg_type() == DEF_NODE_PG_PIN) {
-      auto *pin = dynamic_cast<CSvgNodePgPin *>(child);
+      auto *pin = NodeCast<CSvgNodePgPin>(child);
       if (pin == nullptr)
         continue;
       candidate = JoinPath(start, pin->Get_variable());

@@ -73,18 +73,18 @@ CString SearchValueOf(CSvgNodeBase *node) {
   case DEF_NODE_TEXT: {
     CSvgNodeBase *first = node->GetFirstChild();
     auto *text = first != nullptr && first->Get_pg_type() == DEF_NODE_SHARP_TEXT
-                     ? dynamic_cast<CSvgNodeSharpText *>(first)
+                     ? NodeCast<CSvgNodeSharpText>(first)
                      : nullptr;
     return text != nullptr ? CString(text->Get_text()) : CString();
   }
   case DEF_NODE_PG_STRUCT:
     return node->Get_type();
   case DEF_NODE_PG_ATTRIBUTE:
-    if (auto *attribute = dynamic_cast<CSvgNodePgAttribute *>(node))
+    if (auto *attribute = NodeCast<CSvgNodePgAttribute>(node))
       return attribute->Get_variable();
     return CString();
   case DEF_NODE_PG_SET_ATTRIBUTE:
-    if (auto *setAttribute = dynamic_cast<CSvgNodePgSetAttribute *>(node))
+    if (auto *setAttribute = NodeCast<CSvgNodePgSetAttribute>(node))
       return setAttribute->Get_value();
     return CString();
   default:
@@ -98,7 +98,7 @@ CSvgNodeResource *FirstStyleItem(CSvgNodeBase *style) {
   for (CSvgNodeBase *child = first != nullptr ? first->GetFirstChild() : nullptr; child != nullptr;
        child = child->GetNextSibling())
     if (child->Get_pg_type() == DEF_NODE_STYLE_ITEM)
-      return dynamic_cast<CSvgNodeResource *>(child);
+      return NodeCast<CSvgNodeResource>(child);
   return nullptr;
 }
 
@@ -503,7 +503,7 @@ void CSvgHandler::ResetTrend(CSvgNodeBase *node) {
   for (CSvgNodeBase *child = FirstEventChild(node); child != nullptr;
        child = child->GetNextSibling()) {
     if (child->Get_pg_type() == DEF_NODE_PG_TREND)
-      if (auto *trend = dynamic_cast<CSvgNodePgTrend *>(child); trend && trend->Get_trend_flow())
+      if (auto *trend = NodeCast<CSvgNodePgTrend>(child); trend && trend->Get_trend_flow())
         trend->Trendseries_reset();
     ResetTrend(child);
   }

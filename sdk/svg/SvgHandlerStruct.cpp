@@ -9,6 +9,7 @@
 #include "sdk/svg/StructMemberDeclaration.h"
 #include "sdk/svg/StructRegistry.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -268,7 +269,7 @@ void CSvgHandler::NotifyDeleteStruct(const CString &name) {
       continue;
     CSvgNodeBase *instance = node->GetFirstChild();
     if (instance != nullptr && instance->Get_pg_type() == DEF_NODE_SYMBOL)
-      if (auto *symbol = dynamic_cast<CSvgNodeSymbol *>(instance))
+      if (auto *symbol = NodeCast<CSvgNodeSymbol>(instance))
         symbol->NotifyDeleteStruct(name);
   }
 }

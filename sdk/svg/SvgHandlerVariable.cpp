@@ -11,6 +11,7 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgLink.h"
@@ -52,19 +53,19 @@ bool ResolveInVariableNode(CSvgNodeBase *entry, const CString &whole, const CStr
   bool found = false;
   switch (entry->Get_pg_type()) {
   case DEF_NODE_USE:
-    if (auto *use = dynamic_cast<CSvgNodeUse *>(entry))
+    if (auto *use = NodeCast<CSvgNodeUse>(entry))
       found = use->GetVariablePointer(below, var);
     break;
   case DEF_NODE_PG_PIN:
-    if (auto *pin = dynamic_cast<CSvgNodePgPin *>(entry))
+    if (auto *pin = NodeCast<CSvgNodePgPin>(entry))
       found = pin->GetVariablePointer(whole, var);
     break;
   case DEF_NODE_PG_LINK:
-    if (auto *link = dynamic_cast<CSvgNodePgLink *>(entry))
+    if (auto *link = NodeCast<CSvgNodePgLink>(entry))
       found = link->GetVariablePointer(below, var);
     break;
   case DEF_NODE_PG_ATTRIBUTE:
-    if (auto *attribute = dynamic_cast<CSvgNodePgAttribute *>(entry))
+    if (auto *attribute = NodeCast<CSvgNodePgAttribute>(entry))
       found = attribute->GetVariablePointer(whole, var);
     break;
   default:
@@ -91,7 +92,7 @@ bool ResolveTaskObjectPath(CTaskManager &tasks, const CString &path, VariableStr
 bool DescribeVariableNode(CSvgNodeBase *node, VariableStruct *var) {
   switch (node->Get_pg_type()) {
   case DEF_NODE_PG_PIN: {
-    auto *pin = dynamic_cast<CSvgNodePgPin *>(node);
+    auto *pin = NodeCast<CSvgNodePgPin>(node);
     if (pin == nullptr)
       return false;
     var->type = pin->GetVariableType();
@@ -99,7 +100,7 @@ bool DescribeVariableNode(CSvgNodeBase *node, VariableStruct *var) {
     return true;
   }
   case DEF_NODE_PG_ATTRIBUTE: {
-    auto *attribute = dynamic_cast<CSvgNodePgAttribute *>(node);
+    auto *attribute = NodeCast<CSvgNodePgAttribute>(node);
     if (attribute == nullptr)
       return false;
     var->type = attribute->GetVariableType();
@@ -127,7 +128,7 @@ CSvgNodeSymbol *FirstSymbolChild(CSvgNodeBase *node) {
     return nullptr;
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
     if (child->Get_pg_type() == DEF_NODE_SYMBOL)
-      return dynamic_cast<CSvgNodeSymbol *>(child);
+      return NodeCast<CSvgNodeSymbol>(child);
   return nullptr;
 }
 
@@ -153,7 +154,7 @@ public:
       owner = parent == nullptr ? nullptr : ownsMaps ? parent : page.GetMapObjectNode(parent);
     }
     if (owner != nullptr && owner->Get_pg_type() == DEF_NODE_SYMBOL) {
-      m_symbol = dynamic_cast<CSvgNodeSymbol *>(owner);
+      m_symbol = NodeCast<CSvgNodeSymbol>(owner);
       m_valid = m_symbol != nullptr;
     } else {
       m_valid = owner != nullptr;

@@ -4,6 +4,7 @@
 #include "sdk/core/ObjectId.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeStop.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -186,7 +187,7 @@ void CSvgNodeGradient::SetGraphicNode(CSvgNodeGbase *node) {
   m_pGraphicNode = node;
   for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling())
     if (child->Get_pg_type() == DEF_NODE_STOP)
-      if (auto *stop = dynamic_cast<CSvgNodeStop *>(child))
+      if (auto *stop = NodeCast<CSvgNodeStop>(child))
         stop->SetGraphicNode(node);
 }
 

@@ -8,6 +8,7 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeSharpText.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -265,7 +266,7 @@ void CSvgNodeText::Set_text(const char16_t *text, bool) {
   }
   for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling())
     if (child->Get_pg_type() == DEF_NODE_SHARP_TEXT)
-      if (auto *content = dynamic_cast<CSvgNodeSharpText *>(child))
+      if (auto *content = NodeCast<CSvgNodeSharpText>(child))
         content->Set_text(text);
 }
 
@@ -312,7 +313,7 @@ void CSvgNodeText::Set_interface(bool on) {
 CSvgNodeSharpText *CSvgNodeText::FirstTextChild() const {
   for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling())
     if (child->Get_pg_type() == DEF_NODE_SHARP_TEXT)
-      if (auto *content = dynamic_cast<CSvgNodeSharpText *>(child))
+      if (auto *content = NodeCast<CSvgNodeSharpText>(child))
         return content;
   return nullptr;
 }
