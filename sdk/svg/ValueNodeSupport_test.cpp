@@ -61,4 +61,12 @@ TYPED_TEST(InitialText, BracesAreOptionalAndArraysTakeTheirFieldsInOrder) {
   EXPECT_TRUE(this->project.GetReports().empty());
 }
 
+TYPED_TEST(InitialText, ACharacterArrayReadsBackTheTextItWasSavedWith) {
+  // A character array is saved element by element, "{h,i,!}"; read back it holds its text.
+  auto typed = this->Make(u"char", u"c[8]", u"hi!");
+  auto saved = this->Make(u"char", u"c[8]", u"{h,i,!}");
+  EXPECT_EQ(saved->GetValues(), typed->GetValues());
+  EXPECT_EQ(this->Make(u"char", u"c[8]", typed->GetValues())->GetValues(), typed->GetValues());
+}
+
 } // namespace
