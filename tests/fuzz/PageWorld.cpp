@@ -1,12 +1,14 @@
 #include "tests/fuzz/PageWorld.h"
 
 #include "sdk/svg/HeaderParser.h"
+#include "sdk/svg/StructItem.h"
 #include "sdk/svg/StructRegistry.h"
 #include "tests/fuzz/FuzzInput.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace qm::fuzz {
 
@@ -26,14 +28,31 @@ void LoadLibrary(CSvgHandler *page, const char *fixture, int kind) {
   page->InitSvgObject(page->GetRootObject(), page->GetRootObject());
 }
 
+// The struct types of symbols.h, read once: reading them for every input would take most of
+// the harnesses' time.
+const std::vector<StructItem> &SymbolTypes() {
+  static const std::vector<StructItem> types = [] {
+    CQMRProject project;
+    CHeaderParser parser(&project);
+    const CString key = u"task\\fuzz\\symbols.h";
+    if (!parser.LoadHeaderFile(qm::FromUtf8(kFuzzSupport + "symbols.h"), key,
+                               project.GetStructRegistry()))
+      SetUpFailed("symbols.h");
+    std::vector<StructItem> items;
+    for (const StructItem *item : project.GetStructRegistry().GetStructListByFile(key))
+      items.push_back(*item);
+    return items;
+  }();
+  return types;
+}
+
 } // namespace
 
 PageWorld::PageWorld() {
   SetActiveProject(&m_project);
-  CHeaderParser parser(&m_project);
-  if (!parser.LoadHeaderFile(qm::FromUtf8(kFuzzSupport + "symbols.h"), u"task\\fuzz\\symbols.h",
-                             m_project.GetStructRegistry()))
-    SetUpFailed("symbols.h");
+  for (const StructItem &item : SymbolTypes())
+    if (!m_project.GetStructRegistry().AddStruct(item))
+      SetUpFailed("the struct types");
   m_logic.AddLogicFile(u"xlink:href", u"library\\logic\\symbols_logic.svg");
   LoadLibrary(m_logic.GetLogicClass(u"library\\logic\\symbols_logic.svg"), "symbols_logic.svg", 2);
   m_hmi.AddHmiFile(u"xlink:href", u"library\\hmi\\symbols_hmi.svg");
