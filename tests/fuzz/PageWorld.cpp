@@ -1,7 +1,6 @@
 #include "tests/fuzz/PageWorld.h"
 
 #include "sdk/svg/HeaderParser.h"
-#include "sdk/svg/StructItem.h"
 #include "sdk/svg/StructRegistry.h"
 #include "tests/fuzz/FuzzInput.h"
 
