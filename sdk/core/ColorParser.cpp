@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -48,6 +50,11 @@ unsigned char ChannelByte(float scaled) {
   return scaled >= 255.0f ? 255 : static_cast<unsigned char>(scaled);
 }
 
+bool IsHexDigits(const CString &text) {
+  return std::all_of(text.View().begin(), text.View().end(),
+                     [](char16_t c) { return c < 0x80 && std::isxdigit(static_cast<int>(c)); });
+}
+
 unsigned char LowByte(const CString &token) {
   return static_cast<unsigned char>(qm::ReadLong(token) & 0xFF);
 }
@@ -77,6 +84,10 @@ int ParseColorValue(const CString &text, unsigned char *color) {
   if (first.Find(u'#') >= 0) {
     CString digits = text;
     digits.Remove(u'#');
+    // The three-digit form stands for each digit doubled (#f80 is #ff8800).
+    if (digits.GetLength() == 3 && IsHexDigits(digits))
+      digits =
+          CString(std::u16string{digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]});
     color[0] = ReadHexPair(digits.Mid(0, 2));
     color[1] = ReadHexPair(digits.Mid(2, 2));
     color[2] = ReadHexPair(digits.Right(2));
@@ -84,6 +95,10 @@ int ParseColorValue(const CString &text, unsigned char *color) {
   }
   LookupNamedColor(text, color);
   return 3;
+}
+
+bool IsNoPaintText(const CString &text) {
+  return text == u"none" || text == u"transparent";
 }
 
 void LookupNamedColor(const CString &name, unsigned char *color) {

@@ -19,6 +19,10 @@ struct HslColor {
 // functional text has too few components. Unknown names give black and 3.
 QM_EXPORT int ParseColorValue(const CString &text, unsigned char *color);
 
+// True for the paint texts that draw nothing, "none" and "transparent": a fill or stroke given
+// one keeps the colour ParseColorValue reads from it (black) with an opacity of 0.
+QM_EXPORT bool IsNoPaintText(const CString &text);
+
 // The text every colour setter stores: "rgb(r,g,b)" of the first three bytes of color.
 QM_EXPORT CString ColorToRgbText(const unsigned char *color);
 

@@ -63,8 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Hexadecimal: pairs by position, either case.
         ColorCase{u"#FF8000", 3, {255, 128, 0, 9}}, ColorCase{u"#ff8000", 3, {255, 128, 0, 9}},
         ColorCase{u"#0a0B0c", 3, {10, 11, 12, 9}},
-        // Three digits: red from the first two, green from the third alone, blue the last two.
-        ColorCase{u"#abc", 3, {0xab, 0x0c, 0xbc, 9}},
+        // Three digits: each digit doubled.
+        ColorCase{u"#abc", 3, {0xaa, 0xbb, 0xcc, 9}}, ColorCase{u"#fff", 3, {255, 255, 255, 9}},
+        ColorCase{u"#f80", 3, {255, 136, 0, 9}}, ColorCase{u"#F80", 3, {255, 136, 0, 9}},
+        ColorCase{u"#000", 3, {0, 0, 0, 9}},
+        // Three characters that are not all hexadecimal digits keep the pairs by position.
+        ColorCase{u"#1g2", 3, {1, 2, 0, 9}},
         // A non-hexadecimal character ends its pair's number.
         ColorCase{u"#zz1g00", 3, {0, 1, 0, 9}}, ColorCase{u"#", 3, {0, 0, 0, 9}},
         // Names.
@@ -75,6 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Unknown, empty, untrimmed and "none" give black and 3.
         ColorCase{u"nosuchcolour", 3, {0, 0, 0, 9}}, ColorCase{u"", 3, {0, 0, 0, 9}},
         ColorCase{u"none", 3, {0, 0, 0, 9}}, ColorCase{u" red", 3, {0, 0, 0, 9}}));
+
+TEST(IsNoPaintTextTest, NamesTheTwoPaintsThatDrawNothing) {
+  EXPECT_TRUE(IsNoPaintText(u"none"));
+  EXPECT_TRUE(IsNoPaintText(u"transparent"));
+  for (const char16_t *text : {u"", u"None", u" none", u"black", u"rgb(0,0,0)", u"#000"})
+    EXPECT_FALSE(IsNoPaintText(text));
+}
 
 struct NamedRow {
   const char16_t *name;

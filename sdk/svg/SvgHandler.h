@@ -732,6 +732,16 @@ protected:
   void SvgAttributeClose(qm::Writer *file, CSvgNodeBase *node, int depth, bool content);
   // Builds node from the DOM node and its subtree; false only when the DOM node has no kind.
   bool MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node);
+  // True when the document of dom was not written by this system (its root carries no
+  // "quillmar-version").
+  static bool IsForeignDocument(const pugi::xml_node &dom);
+  // After the attributes of an element of such a document: the initial and inherited paints
+  // and stroke width it does not give, opacity 0 for paints that draw nothing, its transform
+  // list, and for the root the sizes the viewBox decides. Transforms the node cannot hold are
+  // noted for ReportInexactTransforms.
+  void ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *node);
+  // One report naming every node whose transform was kept only as the nearest.
+  void ReportInexactTransforms();
   // Deletes the whole tree, root included; other pages first let go of what they bind in it.
   void DeleteRootObject();
   CQMRProject *m_pProject = nullptr;
@@ -744,6 +754,8 @@ protected:
   char16_t m_szInternetAddress[260] = {};
   int m_nSvgFileType = 0;
   bool m_bLoadingStatus = false;
+  // Ids of the nodes read so far whose transform the page model could not hold exactly.
+  std::vector<CString> m_inexactTransformIds;
   qm::BinaryFile *m_pArrayFile = nullptr;
   void *m_pScriptAsynchro = nullptr;
   bool m_bScriptStatus = false;

@@ -77,9 +77,13 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
   CSvgNodeBase *parent = node->GetParent();
 
   if (name == u"id") {
-    // The root keeps the id it was made with.
-    if (parent == nullptr)
+    // A page's root takes its id from the file it is read from, so that the id scripts and the
+    // web export name stays; otherwise it keeps the id it was made with.
+    if (parent == nullptr) {
+      if (m_bLoadingStatus && node == m_pRootObject)
+        node->SetAttribute(u"id", value);
       return true;
+    }
     CSvgNodeBase *owner =
         parent->Get_pg_type() == DEF_NODE_SVG || parent->Get_pg_type() == DEF_NODE_SYMBOL
             ? parent

@@ -241,12 +241,15 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
     return false;
   }
   m_pRootObject = CreateSvgObjectType(DEF_NODE_SVG, nullptr);
+  m_inexactTransformIds.clear();
   m_bLoadingStatus = true;
   const bool built = MakeDataStruct(document->Root(), m_pRootObject);
   m_bLoadingStatus = false;
   m_pArrayFile = nullptr;
   if (!built)
     return false;
+  ReportInexactTransforms();
+  m_inexactTransformIds.clear();
 
   // A page read from its autosave copy holds changes its saved file has not.
   SetModify(fromCopy);
@@ -274,6 +277,8 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
   for (const pugi::xml_attribute &attribute : dom.attributes())
     UpdateAttribute(node, CString(qm::Utf8ToUtf16(attribute.name())),
                     CString(qm::Utf8ToUtf16(attribute.value())), false, false);
+  if (IsForeignDocument(dom))
+    ApplyForeignValues(dom, node);
   PrepareSymbolOnLoad(node);
   // Ids and variable names enter the maps as the nodes are read; a use only once its
   // instance is made, a symbol and a gradient stop never.

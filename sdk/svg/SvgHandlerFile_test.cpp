@@ -179,8 +179,8 @@ struct NodeRecord {
 };
 
 void Walk(CSvgNodeBase *node, int depth, std::vector<NodeRecord> &out) {
-  out.push_back({node->Get_pg_type(), qm::ToUtf8(node->Get_pg_nodename()),
-                 depth == 0 ? std::u16string() : SavedText(*node), depth});
+  out.push_back(
+      {node->Get_pg_type(), qm::ToUtf8(node->Get_pg_nodename()), SavedText(*node), depth});
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
     Walk(child, depth + 1, out);
 }
@@ -219,8 +219,8 @@ TEST(SvgHandlerFileLoad, LoadSaveLoadKeepsThePage) {
                                           DEF_NODE_RECT,       DEF_NODE_PATH,   DEF_NODE_TEXT,
                                           DEF_NODE_SHARP_TEXT, DEF_NODE_SCRIPT, DEF_NODE_CDATA};
   EXPECT_EQ(codes, expectedCodes);
-  // The root keeps the id it was made with, not the file's.
-  EXPECT_NE(qm::ToUtf8(first.GetRootObject()->Get_id()), "page");
+  // The root takes the file's id, so that every load of the page gives it the same one.
+  EXPECT_EQ(qm::ToUtf8(first.GetRootObject()->Get_id()), "page");
 
   EXPECT_EQ(first.GetSvgWidth(), 800.0f);
   EXPECT_EQ(first.GetSvgHeight(), 600.0f);
@@ -232,14 +232,14 @@ TEST(SvgHandlerFileLoad, LoadSaveLoadKeepsThePage) {
   EXPECT_EQ(second.GetSvgHeight(), 600.0f);
   std::vector<NodeRecord> reloaded = Records(second);
   ASSERT_EQ(reloaded.size(), loaded.size());
-  for (size_t i = 1; i < loaded.size(); ++i)
+  for (size_t i = 0; i < loaded.size(); ++i)
     EXPECT_EQ(reloaded[i], loaded[i]) << "node " << i << " " << loaded[i].name;
 
-  // Saving the reloaded page writes the same file again.
+  // Saving the reloaded page writes the same file again, byte for byte, root included.
   ASSERT_TRUE(second.SaveSvgFile(folder.Path("again.svg")));
+  EXPECT_EQ(ReadBytes(folder.File("again.svg")), ReadBytes(folder.File("saved.svg")));
   const std::u16string saved = TextOf(ReadBytes(folder.File("saved.svg")));
-  const std::u16string again = TextOf(ReadBytes(folder.File("again.svg")));
-  EXPECT_EQ(again.substr(again.find(u"\n\t<")), saved.substr(saved.find(u"\n\t<")));
+  EXPECT_NE(saved.find(u"<svg id=\"page\""), std::u16string::npos);
   EXPECT_EQ(saved.find(u"comment"), std::u16string::npos);
   EXPECT_EQ(saved.find(u"<none"), std::u16string::npos);
 }

@@ -68,12 +68,15 @@ TEST(SvgNodeEllipse, SetAttributeTable) {
          EXPECT_EQ(n.Get_fill()[0], 255);
        },
        kZeroGeometry + u" fill=\"rgb(255,0,0)\" fill-opacity=\"1.00\""},
+      // A paint that draws nothing: black with no opacity.
       {u"fill", u"none",
        [](CSvgNodeEllipse &n) {
          EXPECT_TRUE(n.Get_b_fill());
          EXPECT_EQ(n.Get_fill()[2], 0);
+         EXPECT_EQ(n.Get_fill_opacity(), 0.0f);
+         EXPECT_TRUE(n.Get_b_fill_opacity());
        },
-       kZeroGeometry + u" fill=\"rgb(0,0,0)\" fill-opacity=\"1.00\""},
+       kZeroGeometry + u" fill=\"rgb(0,0,0)\" fill-opacity=\"0.00\""},
       {u"fill", u"rgba(10,20,30,0.5)",
        [](CSvgNodeEllipse &n) {
          EXPECT_FLOAT_EQ(n.Get_fill_opacity(), 1);

@@ -194,6 +194,8 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
       if (parts == 4)
         Set_stroke_opacity(color[3] / 255.0f, true);
     }
+    if (IsNoPaintText(text))
+      Set_stroke_opacity(0, true);
     return true;
   }
   if (key == u"stroke-width") {

@@ -96,12 +96,14 @@ TEST(SvgNodePoly, SetAttributeTable) {
       {u"points", u"0,0 10,\"5\"",
        [](CSvgNodePoly &n) { EXPECT_EQ(std::u16string(n.Get_points()), u"0,0 10,\"5\""); },
        u" points=\"0,0 10,&quot;5&quot;\"" + kDefaultFill},
+      // A paint that draws nothing: black with no opacity, which is then saved.
       {u"fill", u"none",
        [](CSvgNodePoly &n) {
          EXPECT_TRUE(n.Get_b_fill());
          EXPECT_EQ(n.Get_fill()[1], 0);
+         EXPECT_EQ(n.Get_fill_opacity(), 0.0f);
        },
-       u" points=\"\" fill=\"rgb(0,0,0)\""},
+       u" points=\"\" fill=\"rgb(0,0,0)\" fill-opacity=\"0.00\""},
       {u"fill", u"rgba(10,20,30,0.5)",
        [](CSvgNodePoly &n) {
          EXPECT_FLOAT_EQ(n.Get_fill_opacity(), 1);

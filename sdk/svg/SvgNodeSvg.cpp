@@ -5,12 +5,36 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace {
 
 template <std::size_t N> void CopyArray(char16_t (&dest)[N], const char16_t (&source)[N]) {
   std::copy(std::begin(source), std::end(source), std::begin(dest));
+}
+
+// A page size in CSS pixels: a number with no unit or one of px, pt, pc, mm, cm and in (96
+// pixels to the inch); an unknown unit leaves the number as it stands. Nothing for a
+// percentage, which only the reader of the whole root can resolve.
+std::optional<float> ReadPageLength(const CString &text) {
+  const char16_t *start = text;
+  const char16_t *end = start;
+  const double number = qm::ReadDouble(start, &end);
+  std::u16string_view unit(end);
+  while (!unit.empty() && (unit.back() == u' ' || unit.back() == u'\t'))
+    unit.remove_suffix(1);
+  if (unit == u"%")
+    return std::nullopt;
+  const struct {
+    std::u16string_view name;
+    double pixels;
+  } units[] = {{u"px", 1.0},         {u"pt", 96.0 / 72.0}, {u"pc", 16.0},
+               {u"mm", 96.0 / 25.4}, {u"cm", 96.0 / 2.54}, {u"in", 96.0}};
+  for (const auto &known : units)
+    if (unit == known.name)
+      return static_cast<float>(number * known.pixels);
+  return static_cast<float>(number);
 }
 
 } // namespace
@@ -54,11 +78,10 @@ bool CSvgNodeSvg::SetAttribute(const char16_t *name, const char16_t *value) {
     Set_pg_libraryname(value);
   else if (key == u"pg-path")
     Set_pg_path(value);
-  else if (key == u"width")
-    Set_width(static_cast<float>(qm::ReadFloat(CString(value))), true);
-  else if (key == u"height")
-    Set_height(static_cast<float>(qm::ReadFloat(CString(value))), true);
-  else
+  else if (key == u"width" || key == u"height") {
+    if (const std::optional<float> length = ReadPageLength(CString(value)))
+      key == u"width" ? Set_width(*length, true) : Set_height(*length, true);
+  } else
     return false;
   return true;
 }

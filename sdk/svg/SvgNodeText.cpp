@@ -3,6 +3,7 @@
 #include "platform/StringNumber.h"
 #include "platform/Ui.h"
 #include "sdk/core/AttributeEnums.h"
+#include "sdk/core/ColorParser.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/project/QMRProject.h"
@@ -178,6 +179,8 @@ bool CSvgNodeText::SetAttribute(const char16_t *name, const char16_t *value) {
   } else if (key == u"fill") {
     if (m_fillColor.Read(text))
       m_bPresentFill = true;
+    if (IsNoPaintText(text))
+      Set_fill_opacity(0, true);
   } else if (key == u"fill-opacity")
     Set_fill_opacity(ReadNumber(text), true);
   else if (key == u"text-decoration")

@@ -2,9 +2,26 @@
 // The transform a graphic node is drawn with, made of its separate values (translation,
 // rotation and scale about its rotation centre), and the folding of a parent's transform into
 // a child's when the parent goes away.
+#include "platform/String.h"
 #include "platform/gfx/Matrix.h"
 
+#include <optional>
+
 class CSvgNodeGbase;
+
+// An SVG transform list (matrix, translate, scale, rotate with or without its centre, skewX,
+// skewY, separated by blanks or commas) composed as SVG applies it, the rightmost function
+// first. Nothing for a text that is not such a list; an empty text is the identity.
+std::optional<qm::gfx::Matrix3x2> ParseSvgTransformList(const CString &text);
+
+// True for the transform text pages write themselves, translate with two numbers, rotate with
+// one and scale with two in this order: those values are the node's fields as they stand.
+bool IsPageTransformText(const CString &text);
+
+// Gives node the translation, rotation and scale (about its rotation centre, which stays) that
+// draw it with matrix, marked present. False when the fields cannot hold the matrix (it
+// shears); the nearest rotation and scale are then kept.
+bool SetNodeTransform(CSvgNodeGbase &node, const qm::gfx::Matrix3x2 &matrix);
 
 // Scale about the rotation centre, then rotation about it, then translation; a point maps to
 // p x M (row vectors), so the child's transform times its parent's places the child on screen.

@@ -47,6 +47,8 @@ bool CSvgShapeFill::ReadFill(CSvgNodeGbase &shape, std::u16string_view name, con
       Set_fill(color[0], color[1], color[2], true);
     if (parts == 4 && alphaSetsOpacity)
       m_fFillOpacity = color[3] / 255.0f;
+    if (IsNoPaintText(text))
+      Set_fill_opacity(0, true);
   } else if (name == u"pattern-brush") {
     m_nPatternBrush = ParsePatternBrushType(text);
   } else if (name == u"fill-opacity") {
