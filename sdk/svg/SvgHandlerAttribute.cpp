@@ -77,10 +77,10 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
   CSvgNodeBase *parent = node->GetParent();
 
   if (name == u"id") {
-    // A page's root takes its id from the file it is read from, so that the id scripts and the
-    // web export name stays; otherwise it keeps the id it was made with.
+    // A page's root takes a non-empty id from the file it is read from, so that the id scripts
+    // and the web export name stays; otherwise it keeps the id it was made with.
     if (parent == nullptr) {
-      if (m_bLoadingStatus && node == m_pRootObject)
+      if (m_bLoadingStatus && node == m_pRootObject && !value.IsEmpty())
         node->SetAttribute(u"id", value);
       return true;
     }

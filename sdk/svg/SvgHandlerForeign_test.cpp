@@ -23,6 +23,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -189,6 +190,9 @@ TEST(SvgHandlerForeign, PaintsTakeSvgInitialAndInheritedValues) {
         ExpectPaint(label.Get_fill(), 0, 0, 0);
         EXPECT_EQ(label.Get_fill_opacity(), 1.0f);
         EXPECT_EQ(label.Get_stroke_opacity(), 0.0f);
+        auto &ghost = Node<CSvgNodeText>(page, u"ghost");
+        EXPECT_EQ(ghost.Get_fill_opacity(), 0.0f);
+        EXPECT_EQ(ghost.Get_stroke_opacity(), 1.0f);
 
         // What the group gives passes down to children that do not give their own.
         auto &inherits = Node<CSvgNodeRect>(page, u"inherits");
@@ -243,6 +247,31 @@ TEST(SvgHandlerForeign, RootSizesAreReadInCssPixels) {
       first = false;
       EXPECT_NEAR(page.GetSvgWidth(), width, 1e-3);
       EXPECT_NEAR(page.GetSvgHeight(), height, 1e-3);
+    });
+  }
+}
+
+TEST(SvgHandlerForeign, RootIdStaysAcrossLoads) {
+  // A root without an id (or with an empty one) takes a new one once; the saved page keeps it.
+  for (const char *root : {R"(<svg id="ID_x">)", "<svg>", R"(<svg id="">)",
+                           R"(<svg id="ID_x" quillmar-version="">)"}) {
+    SCOPED_TRACE(root);
+    qm::test::TempFolder folder("qm_svg_foreign_id");
+    const fs::path drawing = folder.Path() / "drawing.svg";
+    std::ofstream(drawing) << root << "<g id=\"g\"/></svg>";
+    const bool named = std::string_view(root).find("ID_x") != std::string_view::npos;
+    std::string firstId;
+    CheckRoundTrip(PathText(drawing), [&](CSvgHandler &page) {
+      const std::string id = qm::ToUtf8(page.GetRootObject()->Get_id());
+      EXPECT_FALSE(id.empty());
+      if (named) {
+        EXPECT_EQ(id, "ID_x");
+      }
+      if (firstId.empty()) {
+        firstId = id;
+      } else {
+        EXPECT_EQ(id, firstId) << "the id the saved page carries";
+      }
     });
   }
 }
