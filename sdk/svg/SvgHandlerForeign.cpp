@@ -6,7 +6,8 @@
 #include "platform/Utf.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/StyleDeclarations.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/ProjectReport.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeTransform.h"
@@ -117,7 +118,7 @@ bool CSvgHandler::IsForeignDocument(const pugi::xml_node &dom) {
 }
 
 void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *node) {
-  auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
+  auto *graphic = NodeCast<CSvgNodeGbase>(node);
   if (graphic == nullptr)
     return;
   for (const auto &paint : kPaints) {
@@ -141,7 +142,7 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
   }
 
   if (node == m_pRootObject) {
-    auto *root = static_cast<CSvgNodeSvg *>(node);
+    auto *root = NodeAs<CSvgNodeSvg>(node);
     // A size left out or given in percent is a share of the viewBox.
     if (const auto viewBox = ViewBoxSize(dom)) {
       const auto percent = [&](const char *name) -> std::optional<double> {
@@ -161,12 +162,12 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
 }
 
 void CSvgHandler::ReportInexactTransforms() {
-  if (m_inexactTransformIds.empty() || m_pProject == nullptr)
+  if (m_inexactTransformIds.empty())
     return;
   CString ids;
   for (const CString &id : m_inexactTransformIds)
     ids += (ids.IsEmpty() ? CString() : CString(u", ")) + id;
   CString message;
   message.Format(u"warning : transform kept as the nearest translate, rotate and scale (%s)", ids);
-  m_pProject->ReportMessage(message, CString());
+  ReportToProject(this, message);
 }

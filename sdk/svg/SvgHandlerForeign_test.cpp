@@ -4,6 +4,7 @@
 #include "platform/Utf.h"
 #include "platform/gfx/Matrix.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeEllipse.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePath.h"
@@ -45,7 +46,7 @@ std::vector<char> ReadBytes(const fs::path &path) {
 }
 
 template <typename T> T &Node(CSvgHandler &page, const char16_t *id) {
-  auto *node = dynamic_cast<T *>(page.GetObjectById(page.GetRootObject(), id, 0));
+  auto *node = NodeCast<T>(page.GetObjectById(page.GetRootObject(), id, 0));
   if (node == nullptr)
     throw std::runtime_error("no node " + qm::ToUtf8(id) + " of the expected class");
   return *node;
