@@ -1,6 +1,7 @@
 // Reading and writing a page file of 10 000 nodes (groups of a rectangle, an ellipse, a path and
 // a text), each beside its floor: the bare XML parse of the same file, and a plain write of the
-// same bytes.
+// same bytes. Each of the two runs its floor too and reports the ratio.
+#include "bench/AnchorRatio.h"
 #include "platform/File.h"
 #include "platform/String.h"
 #include "sdk/svg/SvgHandler.h"
@@ -108,11 +109,45 @@ Fixture &Shared() {
   return fixture;
 }
 
+int CountNodes(CSvgNodeBase *node) {
+  int n = 1;
+  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+    n += CountNodes(child);
+  return n;
+}
+
+void PugiParse(const std::string &path) {
+  pugi::xml_document document;
+  benchmark::DoNotOptimize(document.load_file(path.c_str()));
+}
+
+void RawWrite(const Fixture &fixture) {
+  std::ofstream out(fixture.folder / "raw.svg", std::ios::binary | std::ios::trunc);
+  out.write(fixture.bytes.data(), static_cast<std::streamsize>(fixture.bytes.size()));
+  out.close();
+  benchmark::DoNotOptimize(out.good());
+}
+
+// The load against the bare parse of the same file (goal: at most 2x), with the heap bytes the
+// loaded page holds per node (goal: at most 4 KB).
 void BM_PageFileLoad(benchmark::State &state) {
   const CString path = Shared().Path("page.svg");
-  for (auto _ : state) {
+  const std::string native = (Shared().folder / "page.svg").string();
+  RunAgainstAnchor(
+      state, "x_pugixml_parse",
+      [&] {
+        CSvgHandler handler;
+        benchmark::DoNotOptimize(handler.LoadSvgFile(path, 0));
+      },
+      [&] { PugiParse(native); });
+  const std::size_t before = HeapBytesInUse();
+  {
     CSvgHandler handler;
-    benchmark::DoNotOptimize(handler.LoadSvgFile(path, 0));
+    handler.LoadSvgFile(path, 0);
+    const int nodes = CountNodes(handler.GetRootObject());
+    state.counters["nodes"] = nodes;
+    state.counters["bytes_per_node"] =
+        static_cast<double>(HeapBytesInUse() - before) / static_cast<double>(nodes);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Shared().bytes.size()));
 }
@@ -120,32 +155,27 @@ BENCHMARK(BM_PageFileLoad)->Unit(benchmark::kMillisecond);
 
 void BM_PageFileLoadPeerPugiParse(benchmark::State &state) {
   const std::string path = (Shared().folder / "page.svg").string();
-  for (auto _ : state) {
-    pugi::xml_document document;
-    benchmark::DoNotOptimize(document.load_file(path.c_str()));
-  }
+  for (auto _ : state)
+    PugiParse(path);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Shared().bytes.size()));
 }
 BENCHMARK(BM_PageFileLoadPeerPugiParse)->Unit(benchmark::kMillisecond);
 
+// The save against a raw write of the same bytes (goal: at most 1.5x).
 void BM_PageFileSave(benchmark::State &state) {
   Fixture &fixture = Shared();
   const CString path = fixture.Path("saved.svg");
-  for (auto _ : state)
-    benchmark::DoNotOptimize(fixture.page.SaveSvgFile(path));
+  RunAgainstAnchor(
+      state, "x_raw_write", [&] { benchmark::DoNotOptimize(fixture.page.SaveSvgFile(path)); },
+      [&] { RawWrite(fixture); });
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fixture.bytes.size()));
 }
 BENCHMARK(BM_PageFileSave)->Unit(benchmark::kMillisecond);
 
 void BM_PageFileSavePeerRawWrite(benchmark::State &state) {
   const Fixture &fixture = Shared();
-  const fs::path path = fixture.folder / "raw.svg";
-  for (auto _ : state) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(fixture.bytes.data(), static_cast<std::streamsize>(fixture.bytes.size()));
-    out.close();
-    benchmark::DoNotOptimize(out.good());
-  }
+  for (auto _ : state)
+    RawWrite(fixture);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fixture.bytes.size()));
 }
 BENCHMARK(BM_PageFileSavePeerRawWrite)->Unit(benchmark::kMillisecond);

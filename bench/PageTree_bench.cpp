@@ -1,6 +1,8 @@
 // A page of 10 000 nodes built through the page document's factory and link operations and
 // saved node by node as the page writer does, against a tree of plain structs that holds the
 // same element names and attribute texts and writes the same UTF-16 text into a u16string.
+// The page's benchmarks run the plain structs' work too and report the ratio.
+#include "bench/AnchorRatio.h"
 #include "platform/File.h"
 #include "platform/String.h"
 #include "sdk/svg/SvgHandler.h"
@@ -12,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -212,15 +216,35 @@ void SavePlain(std::u16string &out, const PlainNode &node, int depth) {
   out += u'>';
 }
 
+// Milliseconds of building one plain tree from the blueprint: the middle of several builds.
+double PlainBuildMilliseconds() {
+  const PlainNode &blueprint = Blueprint();
+  std::vector<double> times;
+  for (int i = 0; i < 15; ++i) {
+    auto root = std::make_unique<PlainNode>();
+    times.push_back(MedianMilliseconds(1, [&] { BuildPlain(blueprint, *root); }));
+  }
+  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  return times[times.size() / 2];
+}
+
+// Building the page against building the plain structs (goal: at most 10x); destroying
+// either is not timed.
 void BM_PageTreeBuild_Handler(benchmark::State &state) {
+  double total = 0;
   for (auto _ : state) {
     BenchPage page;
-    BuildPage(page);
+    total += MedianMilliseconds(1, [&] { BuildPage(page); });
     benchmark::DoNotOptimize(page.GetRootObject());
     state.PauseTiming();
     page.DestorySvgHandler();
     state.ResumeTiming();
   }
+  const double ours = total / static_cast<double>(state.iterations());
+  const double floor = PlainBuildMilliseconds();
+  state.counters["ms"] = ours;
+  state.counters["anchor_ms"] = floor;
+  state.counters["x_plain_structs"] = ours / floor;
   state.SetItemsProcessed(state.iterations() * kNodes);
 }
 BENCHMARK(BM_PageTreeBuild_Handler)->Unit(benchmark::kMillisecond);
@@ -246,12 +270,19 @@ void BM_PageTreeSave_Handler(benchmark::State &state) {
     return;
   }
   size_t bytes = 0;
-  for (auto _ : state) {
-    qm::MemoryWriter file;
-    SaveNode(file, root, 0);
-    bytes = file.Bytes().size();
-    benchmark::DoNotOptimize(file.Bytes().data());
-  }
+  RunAgainstAnchor(
+      state, "x_plain_structs",
+      [&] {
+        qm::MemoryWriter file;
+        SaveNode(file, root, 0);
+        bytes = file.Bytes().size();
+        benchmark::DoNotOptimize(file.Bytes().data());
+      },
+      [&] {
+        std::u16string out;
+        SavePlain(out, Blueprint(), 0);
+        benchmark::DoNotOptimize(out.data());
+      });
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
   state.counters["units"] = static_cast<double>(bytes / 2);
 }

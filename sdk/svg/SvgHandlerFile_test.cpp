@@ -8,6 +8,8 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/svg/SvgNodeDesc.h"
+#include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeSharpText.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -464,4 +466,44 @@ TEST_F(AutosaveFixture, ReadingPrefersTheCopyOnlyDuringAutosave) {
     EXPECT_EQ(project.GetModifyProject(), autosave);
     EXPECT_EQ(qm::ToUtf8(reader.GetSvgFileName()), m_folder.File("page.svg").string());
   }
+}
+
+TEST(SvgHandlerFileFields, TextsWrittenThroughHandedOutAddressesAreSaved) {
+  PageFolder folder;
+  const CString path = folder.Path("fields.svg");
+  RootedHandler page;
+  CSvgNodeBase *root = page.CreateSvgObjectType(DEF_NODE_SVG, nullptr);
+  page.SetRoot(root);
+  auto *group = static_cast<CSvgNodeGbase *>(Add(page, root, DEF_NODE_G, u"pump"));
+  auto *desc = static_cast<CSvgNodeDesc *>(Add(page, group, DEF_NODE_DESC, u"note"));
+  Add(page, group, DEF_NODE_RECT, u"body");
+
+  char16_t *onclick = group->Get_onclick();
+  char16_t *text = desc->Get_text();
+  std::u16string(u"start(\"a<b\")").copy(onclick, CSvgNodeGbase::kEventTextSize - 1);
+  std::u16string(u"Pump & motor").copy(text, 2047);
+  // Setters, attribute writes and clones keep the addresses handed out.
+  group->Set_onmouseover(u"hover()");
+  group->SetAttribute(u"onclick", u"first()");
+  EXPECT_EQ(group->Get_onclick(), onclick);
+  std::u16string(u"start(\"a<b\")").copy(onclick, CSvgNodeGbase::kEventTextSize - 1);
+  onclick[12] = u'\0';
+  CSvgNodeDesc copy;
+  copy.Clone(desc);
+  EXPECT_EQ(desc->Get_text(), text);
+  EXPECT_NE(copy.Get_text(), text);
+
+  ASSERT_TRUE(page.SaveSvgFile(path));
+  CSvgHandler loaded;
+  ASSERT_TRUE(loaded.LoadSvgFile(path, 0));
+  auto *savedGroup = dynamic_cast<CSvgNodeGbase *>(
+      loaded.GetObjectById(loaded.GetRootObject(), u"pump", DEF_NODE_G));
+  ASSERT_NE(savedGroup, nullptr);
+  // A description reads no id, so it is found by its place.
+  auto *savedDesc = dynamic_cast<CSvgNodeDesc *>(savedGroup->GetFirstChild());
+  ASSERT_NE(savedDesc, nullptr);
+  EXPECT_EQ(std::u16string(savedGroup->GetEventText(kOnClick)), u"start(\"a<b\")");
+  EXPECT_EQ(std::u16string(savedGroup->GetEventText(kOnMouseOver)), u"hover()");
+  EXPECT_EQ(std::u16string(savedGroup->GetEventText(kOnLoad)), u"");
+  EXPECT_EQ(std::u16string(savedDesc->GetText()), u"Pump & motor");
 }

@@ -138,16 +138,17 @@ bool ReleaseNode(CSvgNodeBase *node, const GoneSubtree &gone) {
     return released;
   }
   case DEF_NODE_PG_TRENDSERIES: {
-    VariableStruct *var = NodeAs<CSvgNodePgTrendSeries>(node)->GetVariableStruct();
-    if (!gone.HoldsMemory(var->pValue))
+    auto *series = NodeAs<CSvgNodePgTrendSeries>(node);
+    if (!gone.HoldsMemory(series->GetBoundVariable().pValue))
       return false;
+    VariableStruct *var = series->GetVariableStruct();
     var->pValue = nullptr;
     var->type = -1;
     return true;
   }
   case DEF_NODE_TEXT: {
     auto *text = NodeCast<CSvgNodeText>(node);
-    if (text == nullptr || !gone.HoldsMemory(text->Get_variable_struct()->pValue))
+    if (text == nullptr || !gone.HoldsMemory(text->GetBoundVariable().pValue))
       return false;
     text->Get_variable_struct()->pValue = nullptr;
     text->Get_variable_struct()->type = -1;

@@ -41,8 +41,8 @@ CurrentValue ValueOfSource(CSvgNodeBase *source) {
     return {pin->GetVariableType(), pin->GetValuePointer()};
   }
   case DEF_NODE_PG_TRENDSERIES: {
-    const VariableStruct *bound = NodeAs<CSvgNodePgTrendSeries>(source)->GetVariableStruct();
-    return {bound->type, bound->pValue};
+    const VariableStruct &bound = NodeAs<CSvgNodePgTrendSeries>(source)->GetBoundVariable();
+    return {bound.type, bound.pValue};
   }
   default:
     return {};

@@ -3,8 +3,6 @@
 #include "sdk/core/FixedText.h"
 #include "sdk/svg/SvgNodeType.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string_view>
 
 CSvgNodeDesc::CSvgNodeDesc() {
@@ -17,7 +15,7 @@ CSvgNodeDesc::~CSvgNodeDesc() = default;
 void CSvgNodeDesc::Clone(CSvgNodeBase *source) {
   CSvgNodeBase::Clone(source);
   if (auto *desc = dynamic_cast<CSvgNodeDesc *>(source))
-    std::copy(std::begin(desc->m_text), std::end(desc->m_text), std::begin(m_text));
+    m_text = desc->m_text;
 }
 
 bool CSvgNodeDesc::SetAttribute(const char16_t *name, const char16_t *value) {
@@ -29,10 +27,10 @@ bool CSvgNodeDesc::SetAttribute(const char16_t *name, const char16_t *value) {
 
 void CSvgNodeDesc::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   CSvgNodeBase::SaveAttribute(file, prefix);
-  if (m_text[0] != u'\0')
-    WriteAttribute(file, prefix, u"text", CString(m_text));
+  if (!m_text.IsEmpty())
+    WriteAttribute(file, prefix, u"text", m_text.Text());
 }
 
 void CSvgNodeDesc::Set_text(const char16_t *text) {
-  CopyFixedText(m_text, text);
+  m_text.Set(text);
 }

@@ -102,8 +102,7 @@ void CSvgNodeGbase::Clone(CSvgNodeBase *source) {
   m_bPresentLineJoin = other->m_bPresentLineJoin;
   m_bPresentDashArray = other->m_bPresentDashArray;
   for (int kind = 0; kind < kEventCount; ++kind)
-    std::copy(std::begin(other->m_szEvent[kind]), std::end(other->m_szEvent[kind]),
-              std::begin(m_szEvent[kind]));
+    m_szEvent[kind].Set(other->m_szEvent[kind].Text());
   m_bFlipVertical = other->m_bFlipVertical;
   m_bFlipHorizontal = other->m_bFlipHorizontal;
 }
@@ -334,9 +333,9 @@ void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   if (m_bPresentDashArray)
     WriteAttribute(file, prefix, u"stroke-dasharray", m_strDashArray);
   for (int kind = 0; kind < kEventCount; ++kind)
-    if (m_szEvent[kind][0] != u'\0')
+    if (!m_szEvent[kind].IsEmpty())
       WriteAttribute(file, prefix, EventAttribute(SvgEventKind(kind)).data(),
-                     CString(m_szEvent[kind]));
+                     m_szEvent[kind].Text());
   if (m_pLocalStyle != nullptr) {
     const CString style = GetStyleValue(true);
     if (!style.IsEmpty())

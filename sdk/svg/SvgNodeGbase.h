@@ -2,6 +2,7 @@
 // Base of every drawn node: stroke, visibility, the transform as separate values, position
 // scales, flips, lock, the thirteen event handler attributes, clip path, style resources and
 // the fill gradient, which the node owns together with its local style resource.
+#include "sdk/core/FixedText.h"
 #include "sdk/svg/SvgColorText.h"
 #include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -119,33 +120,33 @@ public:
   void SetLock(bool lock) { m_bLock = lock; }
   void SetNodePinGraphic(bool graphic) { m_bNodePinGraphic = graphic; }
 
-  // Event handler texts: the getters give the address of the 1024-unit array; the setters
-  // copy at most 1023 units (null gives the empty text).
-  char16_t *Get_onclick() { return m_szEvent[kOnClick]; }
+  // Event handler texts: the getters give the address of the 1024-unit field (taking its
+  // storage); the setters copy at most 1023 units (null gives the empty text).
+  char16_t *Get_onclick() { return m_szEvent[kOnClick].Data(); }
   void Set_onclick(const char16_t *text) { SetEventText(kOnClick, text); }
-  char16_t *Get_onmouseover() { return m_szEvent[kOnMouseOver]; }
+  char16_t *Get_onmouseover() { return m_szEvent[kOnMouseOver].Data(); }
   void Set_onmouseover(const char16_t *text) { SetEventText(kOnMouseOver, text); }
-  char16_t *Get_onmouseout() { return m_szEvent[kOnMouseOut]; }
+  char16_t *Get_onmouseout() { return m_szEvent[kOnMouseOut].Data(); }
   void Set_onmouseout(const char16_t *text) { SetEventText(kOnMouseOut, text); }
-  char16_t *Get_onmousedown() { return m_szEvent[kOnMouseDown]; }
+  char16_t *Get_onmousedown() { return m_szEvent[kOnMouseDown].Data(); }
   void Set_onmousedown(const char16_t *text) { SetEventText(kOnMouseDown, text); }
-  char16_t *Get_onmouseup() { return m_szEvent[kOnMouseUp]; }
+  char16_t *Get_onmouseup() { return m_szEvent[kOnMouseUp].Data(); }
   void Set_onmouseup(const char16_t *text) { SetEventText(kOnMouseUp, text); }
-  char16_t *Get_onmousemove() { return m_szEvent[kOnMouseMove]; }
+  char16_t *Get_onmousemove() { return m_szEvent[kOnMouseMove].Data(); }
   void Set_onmousemove(const char16_t *text) { SetEventText(kOnMouseMove, text); }
-  char16_t *Get_onfocusin() { return m_szEvent[kOnFocusIn]; }
+  char16_t *Get_onfocusin() { return m_szEvent[kOnFocusIn].Data(); }
   void Set_onfocusin(const char16_t *text) { SetEventText(kOnFocusIn, text); }
-  char16_t *Get_onfocusout() { return m_szEvent[kOnFocusOut]; }
+  char16_t *Get_onfocusout() { return m_szEvent[kOnFocusOut].Data(); }
   void Set_onfocusout(const char16_t *text) { SetEventText(kOnFocusOut, text); }
-  char16_t *Get_onactivate() { return m_szEvent[kOnActivate]; }
+  char16_t *Get_onactivate() { return m_szEvent[kOnActivate].Data(); }
   void Set_onactivate(const char16_t *text) { SetEventText(kOnActivate, text); }
-  char16_t *Get_onload() { return m_szEvent[kOnLoad]; }
+  char16_t *Get_onload() { return m_szEvent[kOnLoad].Data(); }
   void Set_onload(const char16_t *text) { SetEventText(kOnLoad, text); }
-  char16_t *Get_ontaskview() { return m_szEvent[kOnTaskView]; }
+  char16_t *Get_ontaskview() { return m_szEvent[kOnTaskView].Data(); }
   void Set_ontaskview(const char16_t *text) { SetEventText(kOnTaskView, text); }
-  char16_t *Get_ontask() { return m_szEvent[kOnTask]; }
+  char16_t *Get_ontask() { return m_szEvent[kOnTask].Data(); }
   void Set_ontask(const char16_t *text) { SetEventText(kOnTask, text); }
-  char16_t *Get_onmousewheel() { return m_szEvent[kOnMouseWheel]; }
+  char16_t *Get_onmousewheel() { return m_szEvent[kOnMouseWheel].Data(); }
   void Set_onmousewheel(const char16_t *text) { SetEventText(kOnMouseWheel, text); }
 
   CSvgNodeResource *Get_pg_local_style() const { return m_pLocalStyle; }
@@ -160,6 +161,9 @@ public:
   char16_t *Get_clip_path() { return m_strClipPath.GetBuffer(); }
   // The present argument is not used: the clip path is written whenever its text is set.
   void Set_clip_path(const char16_t *text, bool) { m_strClipPath = text; }
+
+  // The reading form of an event handler text: empty when unset, without taking storage.
+  const char16_t *GetEventText(SvgEventKind kind) const { return m_szEvent[kind].Text(); }
 
   CSvgNodeGradient *GetGradientNode() const { return m_pGradient; }
   // Adopts the gradient (null allowed), destroying the one held before unless it is the same,
@@ -180,9 +184,7 @@ private:
     field = value;
     flag = present;
   }
-  void SetEventText(int kind, const char16_t *text) {
-    CopyText(m_szEvent[kind], kEventTextSize, text);
-  }
+  void SetEventText(int kind, const char16_t *text) { m_szEvent[kind].Set(text); }
 
   bool m_bVisibility = true;
   // The stroke text stays empty until a colour is set.
@@ -218,7 +220,7 @@ private:
   float m_fXPosScale = 1;
   float m_fYPosScale = 1;
   bool m_bLock = false;
-  char16_t m_szEvent[kEventCount][kEventTextSize] = {};
+  FixedText<kEventTextSize> m_szEvent[kEventCount];
   CSvgNodeResource *m_pLocalStyle = nullptr;
   CSvgNodeResource *m_pExternalClass = nullptr;
   CSvgNodeClipPath *m_pClipPath = nullptr;

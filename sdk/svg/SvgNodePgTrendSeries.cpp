@@ -336,13 +336,14 @@ void CSvgNodePgTrendSeries::Set_variable(const char16_t *text, bool present) {
 void CSvgNodePgTrendSeries::BindVariable(const CString &baseName) {
   CSvgHandler *page = GetSvgHandler();
   // A fresh descriptor, so a failed lookup never leaves the address of an earlier variable.
-  m_variable = VariableStruct();
+  VariableStruct *variable = m_variable.Get();
+  *variable = VariableStruct();
   // A name the descriptor cannot hold whole would be cut into the name of another variable.
-  if (baseName.GetLength() < static_cast<int>(std::size(m_variable.name))) {
-    m_variable.SetNameText(baseName);
-    page->GetVariablePointer(this, CString(), baseName, &m_variable, true);
+  if (baseName.GetLength() < static_cast<int>(std::size(variable->name))) {
+    variable->SetNameText(baseName);
+    page->GetVariablePointer(this, CString(), baseName, variable, true);
   }
-  if (m_variable.pValue == nullptr && !page->GetLoadingStatus()) {
+  if (variable->pValue == nullptr && !page->GetLoadingStatus()) {
     CString message;
     message.Format(u"error : Could not find series variable (%s)", m_strVariable);
     ReportToProject(GetSvgHandler(), message);
@@ -350,9 +351,9 @@ void CSvgNodePgTrendSeries::BindVariable(const CString &baseName) {
 }
 
 void CSvgNodePgTrendSeries::SetVariableStruct(VariableStruct variable) {
-  m_variable = variable;
-  m_strVariable = m_variable.name;
-  m_strVariableIndex = m_variable.dimension;
+  m_variable.Assign(variable);
+  m_strVariable = variable.name;
+  m_strVariableIndex = variable.dimension;
 }
 
 void CSvgNodePgTrendSeries::ApplyScatter() {

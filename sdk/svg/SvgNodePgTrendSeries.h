@@ -5,6 +5,7 @@
 // side moves them into the sample list before it draws. Both lists keep the newest 90 % when
 // they outgrow series-max-size. The series can mirror its samples into a table of the
 // project's cache database.
+#include "sdk/core/LazyRecord.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -47,7 +48,9 @@ public:
   bool Get_b_variable() const { return m_bVariable; }
   // The bracketed index that followed the variable's name ("[2]"); empty without one.
   const CString &GetVariableIndex() const { return m_strVariableIndex; }
-  VariableStruct *GetVariableStruct() { return &m_variable; }
+  VariableStruct *GetVariableStruct() { return m_variable.Get(); }
+  // The reading form: an unbound descriptor while none was created.
+  const VariableStruct &GetBoundVariable() const { return m_variable.Read(); }
   // Takes the descriptor as it is (no lookup); the variable text becomes its name and the
   // index part its dimension text.
   void SetVariableStruct(VariableStruct variable);
@@ -248,7 +251,7 @@ private:
 
   CString m_strVariable;
   CString m_strVariableIndex;
-  VariableStruct m_variable;
+  LazyRecord<VariableStruct> m_variable;
   CString m_strSysID;
   unsigned int m_nSeriesMaxSize = 5000;
   int m_nType = 1;

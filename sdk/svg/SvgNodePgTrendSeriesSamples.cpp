@@ -247,10 +247,11 @@ void CSvgNodePgTrendSeries::DataClear() {
 }
 
 void CSvgNodePgTrendSeries::UpdateInterface(double time) {
-  const void *address = m_variable.pValue;
+  const VariableStruct &variable = m_variable.Read();
+  const void *address = variable.pValue;
   if (address == nullptr)
     return;
-  int code = m_variable.type;
+  int code = variable.type;
   if (IsPointerDataType(code) && code != DEF_VOID_PTR) {
     // The value the stored pointer points at; a null pointer reads as 0.
     void *target;

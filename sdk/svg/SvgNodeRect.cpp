@@ -112,8 +112,8 @@ void CSvgNodeRect::Set_points(PointF p1, PointF p2, PointF p3, PointF p4) {
 }
 
 const char16_t *CSvgNodeRect::Get_points_string() {
-  CopyFixedText(m_szPoints, CornerText());
-  return m_szPoints;
+  m_szPoints.Set(CornerText());
+  return m_szPoints.Text();
 }
 
 CString CSvgNodeRect::CornerText() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The "rect" element (type 19) and the rectangle with free corners (type 20), which keeps its
 // four corner points and is saved under the element name "polygon".
+#include "sdk/core/FixedText.h"
 #include "sdk/core/Geometry.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -67,5 +68,5 @@ private:
   float m_fRx = 0;
   float m_fRy = 0;
   PointF m_corners[4] = {};
-  char16_t m_szPoints[kPointsTextSize] = {};
+  FixedText<kPointsTextSize> m_szPoints;
 };

@@ -245,14 +245,15 @@ void CSvgNodeText::UpdateInterface() {
     ReportToProject(GetSvgHandler(), message, Get_id());
     return;
   }
-  const CString path = m_strVariable.Mid(1).Left(static_cast<int>(std::size(m_variable.name)) - 1);
+  VariableStruct *variable = m_variable.Get();
+  const CString path = m_strVariable.Mid(1).Left(static_cast<int>(std::size(variable->name)) - 1);
   if (CSvgHandler *handler = GetSvgHandler()) {
-    m_variable.SetNameText(path);
+    variable->SetNameText(path);
     // A failed lookup leaves the address alone, so an earlier binding must not survive it.
-    m_variable.pValue = nullptr;
-    handler->GetVariablePointer(this, CString(), path, &m_variable, true);
+    variable->pValue = nullptr;
+    handler->GetVariablePointer(this, CString(), path, variable, true);
   }
-  if (m_variable.pValue == nullptr) {
+  if (variable->pValue == nullptr) {
     CString message;
     message.Format(u"error : %s - Could not find variable.", path);
     ReportToProject(GetSvgHandler(), message, Get_id());
@@ -310,7 +311,7 @@ void CSvgNodeText::Set_interface(bool on) {
     return;
   m_strVariable.Empty();
   m_strVariableFormat.Empty();
-  m_variable = VariableStruct();
+  m_variable.Reset();
 }
 
 CSvgNodeSharpText *CSvgNodeText::FirstTextChild() const {
@@ -354,7 +355,7 @@ CSvgNodeSharpText *CSvgNodeText::AddTextChild(bool first) {
 // the conversion letter, the letter must suit the bound type, and only one conversion is
 // allowed besides "%%". Each correction is made in place and shown to the user.
 void CSvgNodeText::CheckVariableFormat() {
-  const int type = m_variable.type;
+  const int type = m_variable.Read().type;
   CString pattern = m_strVariableFormat;
   m_bFormatValidation = true;
   bool inside = false;

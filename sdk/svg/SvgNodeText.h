@@ -2,6 +2,7 @@
 // The "text" element: a positioned text with font, anchor, fill and decoration, whose
 // characters live in its "#text" children. In interface mode it shows a project variable
 // instead, bound through its own descriptor and formatted with its variable-format pattern.
+#include "sdk/core/LazyRecord.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgColorText.h"
 #include "sdk/svg/SvgNodeGbase.h"
@@ -109,7 +110,10 @@ public:
   int Get_format_num() const { return m_nFormatNum; }
   // True after a format check that needed no correction.
   bool Get_format_vaildation() const { return m_bFormatValidation; }
-  VariableStruct *Get_variable_struct() { return &m_variable; }
+  // The descriptor, created on first use; the same address for the node's life.
+  VariableStruct *Get_variable_struct() { return m_variable.Get(); }
+  // The reading form: an unbound descriptor while none was created.
+  const VariableStruct &GetBoundVariable() const { return m_variable.Read(); }
 
   int Get_pg_textLineCount() const { return m_nLineCount; }
   void Set_pg_textLineCount(int count) { m_nLineCount = count; }
@@ -145,7 +149,7 @@ private:
   CString m_strVariableFormat;
   int m_nFormatNum = 0;
   bool m_bFormatValidation = false;
-  VariableStruct m_variable;
+  LazyRecord<VariableStruct> m_variable;
   bool m_bPresentX = false;
   bool m_bPresentY = false;
   bool m_bPresentDx = false;
