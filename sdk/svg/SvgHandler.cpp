@@ -128,14 +128,7 @@ void CSvgHandler::SetModify(bool modify) {
 bool CSvgHandler::InsertObjectTail(CSvgNodeBase *parent, CSvgNodeBase *node) {
   if (parent == nullptr || node == nullptr)
     return false;
-  CSvgNodeBase *last = GetChildTailNode(parent);
-  node->SetParent(parent);
-  node->SetNextSibling(nullptr);
-  node->SetPrevSibling(last);
-  if (last != nullptr)
-    last->SetNextSibling(node);
-  else
-    parent->SetFirstChild(node);
+  parent->AppendChild(node);
   return true;
 }
 
@@ -191,10 +184,7 @@ CSvgNodeBase *CSvgHandler::GetChildHeadNode(CSvgNodeBase *node) const {
 }
 
 CSvgNodeBase *CSvgHandler::GetChildTailNode(CSvgNodeBase *node) const {
-  CSvgNodeBase *child = GetChildHeadNode(node);
-  while (child != nullptr && child->GetNextSibling() != nullptr)
-    child = child->GetNextSibling();
-  return child;
+  return node != nullptr ? node->GetLastChild() : nullptr;
 }
 
 CSvgNodeBase *CSvgHandler::GetDefsNode(CSvgNodeBase *node) const {

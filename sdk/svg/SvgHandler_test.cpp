@@ -237,6 +237,45 @@ TEST(SvgHandlerTree, InsertOperations) {
   EXPECT_EQ(handler.GetChildHeadNode(nullptr), nullptr);
 }
 
+TEST(SvgHandlerTree, TailAppendFollowsLinkEditsMadeOutsideTheHandler) {
+  CSvgHandler handler;
+  CSvgNodeBase parent, a, b, c, d, e, f, g;
+  for (CSvgNodeBase *node : {&a, &b, &c})
+    handler.InsertObjectTail(&parent, node);
+  // The last child cut off by hand.
+  b.SetNextSibling(nullptr);
+  c.SetPrevSibling(nullptr);
+  c.SetParent(nullptr);
+  handler.InsertObjectTail(&parent, &d);
+  ExpectChildren(&parent, {&a, &b, &d});
+  // A child linked after the last by hand, its parent set last.
+  d.SetNextSibling(&e);
+  e.SetPrevSibling(&d);
+  e.SetParent(&parent);
+  handler.InsertObjectTail(&parent, &f);
+  ExpectChildren(&parent, {&a, &b, &d, &e, &f});
+  EXPECT_EQ(handler.GetChildTailNode(&parent), &f);
+  // The children dropped by hand.
+  parent.SetFirstChild(nullptr);
+  EXPECT_EQ(handler.GetChildTailNode(&parent), nullptr);
+  handler.InsertObjectTail(&parent, &g);
+  ExpectChildren(&parent, {&g});
+  EXPECT_EQ(g.GetPrevSibling(), nullptr);
+}
+
+TEST(SvgHandlerTree, WideParentKeepsTheOrderOfAppends) {
+  CSvgHandler handler;
+  CSvgNodeBase parent;
+  std::vector<CSvgNodeBase> children(20000);
+  for (CSvgNodeBase &child : children)
+    handler.InsertObjectTail(&parent, &child);
+  std::vector<CSvgNodeBase *> expected;
+  for (CSvgNodeBase &child : children)
+    expected.push_back(&child);
+  ExpectChildren(&parent, expected);
+  EXPECT_EQ(handler.GetChildTailNode(&parent), &children.back());
+}
+
 TEST(SvgHandlerTree, DefsNodeIsFoundDepthFirstFromTheNodeItself) {
   CSvgHandler handler;
   CSvgNodeBase root, group, shape;

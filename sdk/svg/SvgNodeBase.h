@@ -50,11 +50,24 @@ public:
   CSvgNodeBase *GetParent() const { return m_pParent; }
   void SetParent(CSvgNodeBase *node) { m_pParent = node; }
   CSvgNodeBase *GetFirstChild() const { return m_pFirstChild; }
-  void SetFirstChild(CSvgNodeBase *node) { m_pFirstChild = node; }
+  // A raw link edit here or on a child's next link leaves the last child to be found again.
+  void SetFirstChild(CSvgNodeBase *node) {
+    m_pFirstChild = node;
+    m_pLastChild = nullptr;
+  }
   CSvgNodeBase *GetNextSibling() const { return m_pNextSibling; }
-  void SetNextSibling(CSvgNodeBase *node) { m_pNextSibling = node; }
+  void SetNextSibling(CSvgNodeBase *node) {
+    m_pNextSibling = node;
+    if (m_pParent != nullptr)
+      m_pParent->m_pLastChild = nullptr;
+  }
   CSvgNodeBase *GetPrevSibling() const { return m_pPrevSibling; }
   void SetPrevSibling(CSvgNodeBase *node) { m_pPrevSibling = node; }
+  // The last of the children, null without any: in constant time while the children were
+  // linked through AppendChild, by one walk after other link edits.
+  CSvgNodeBase *GetLastChild();
+  // Links the node after the last child.
+  void AppendChild(CSvgNodeBase *node);
 
 protected:
   // The value with "&", "<", ">" and the double quote replaced by their entities.
@@ -79,5 +92,7 @@ private:
   CSvgNodeBase *m_pFirstChild = nullptr;
   CSvgNodeBase *m_pNextSibling = nullptr;
   CSvgNodeBase *m_pPrevSibling = nullptr;
+  // The last child as last found or appended; null when unknown.
+  CSvgNodeBase *m_pLastChild = nullptr;
   CSvgHandler *m_pSvgHandler = nullptr;
 };

@@ -33,7 +33,6 @@ CSvgNodeGradient *CopyGradient(CSvgNodeGradient *source) {
   auto *copy = new CSvgNodeGradient;
   copy->Clone(source);
   copy->SetSvgHandler(source->GetSvgHandler());
-  CSvgNodeBase *last = nullptr;
   for (CSvgNodeBase *child = source->GetFirstChild(); child; child = child->GetNextSibling()) {
     auto *stop = dynamic_cast<CSvgNodeStop *>(child);
     if (stop == nullptr)
@@ -41,13 +40,7 @@ CSvgNodeGradient *CopyGradient(CSvgNodeGradient *source) {
     auto *stopCopy = new CSvgNodeStop;
     stopCopy->Clone(stop);
     stopCopy->SetSvgHandler(stop->GetSvgHandler());
-    stopCopy->SetParent(copy);
-    stopCopy->SetPrevSibling(last);
-    if (last != nullptr)
-      last->SetNextSibling(stopCopy);
-    else
-      copy->SetFirstChild(stopCopy);
-    last = stopCopy;
+    copy->AppendChild(stopCopy);
   }
   return copy;
 }

@@ -33,19 +33,6 @@ void DeleteSiblingsFrom(CSvgNodeBase *node) {
   }
 }
 
-void AppendChild(CSvgNodeBase *parent, CSvgNodeBase *node) {
-  CSvgNodeBase *last = parent->GetFirstChild();
-  while (last != nullptr && last->GetNextSibling() != nullptr)
-    last = last->GetNextSibling();
-  node->SetParent(parent);
-  node->SetPrevSibling(last);
-  node->SetNextSibling(nullptr);
-  if (last != nullptr)
-    last->SetNextSibling(node);
-  else
-    parent->SetFirstChild(node);
-}
-
 // The number and the stop attribute name of a "stopN.name" attribute name; false when the name
 // does not begin with "stop" or has no '.' after its first character.
 bool SplitStopName(std::u16string_view name, int &number, CString &attribute) {
@@ -230,7 +217,7 @@ void CSvgNodeGradient::ChangeStopCount(int count) {
       if (CSvgHandler *handler = GetSvgHandler())
         handler->InsertObjectTail(this, stop);
       else
-        AppendChild(this, stop);
+        AppendChild(stop);
       offset += step + n;
     }
   }

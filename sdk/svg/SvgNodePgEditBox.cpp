@@ -395,19 +395,15 @@ CSvgNodeBase *CSvgNodePgEditBox::CreateTextChild(bool asLast) {
   auto *child = new CSvgNodeSharpText;
   child->Set_id(MakeUniqueObjectId());
   child->SetSvgHandler(GetSvgHandler());
-  child->SetParent(this);
-  CSvgNodeBase *last = GetFirstChild();
-  while (asLast && last != nullptr && last->GetNextSibling() != nullptr)
-    last = last->GetNextSibling();
-  if (asLast && last != nullptr) {
-    last->SetNextSibling(child);
-    child->SetPrevSibling(last);
-  } else {
-    child->SetNextSibling(GetFirstChild());
-    if (GetFirstChild() != nullptr)
-      GetFirstChild()->SetPrevSibling(child);
-    SetFirstChild(child);
+  if (asLast) {
+    AppendChild(child);
+    return child;
   }
+  child->SetParent(this);
+  child->SetNextSibling(GetFirstChild());
+  if (GetFirstChild() != nullptr)
+    GetFirstChild()->SetPrevSibling(child);
+  SetFirstChild(child);
   return child;
 }
 

@@ -335,18 +335,14 @@ CSvgNodeSharpText *CSvgNodeText::AddTextChild(bool first) {
   }
   // Outside a page the links are set here; first and last are the same for a childless node
   // and a first child otherwise goes in front.
-  CSvgNodeBase *last = GetFirstChild();
-  if (first || last == nullptr) {
-    child->SetNextSibling(GetFirstChild());
-    if (GetFirstChild() != nullptr)
-      GetFirstChild()->SetPrevSibling(child);
-    SetFirstChild(child);
-  } else {
-    while (last->GetNextSibling() != nullptr)
-      last = last->GetNextSibling();
-    last->SetNextSibling(child);
-    child->SetPrevSibling(last);
+  if (!first) {
+    AppendChild(child);
+    return child;
   }
+  child->SetNextSibling(GetFirstChild());
+  if (GetFirstChild() != nullptr)
+    GetFirstChild()->SetPrevSibling(child);
+  SetFirstChild(child);
   child->SetParent(this);
   return child;
 }
