@@ -129,6 +129,7 @@ bool CSvgHandler::InsertObjectTail(CSvgNodeBase *parent, CSvgNodeBase *node) {
   if (parent == nullptr || node == nullptr)
     return false;
   parent->AppendChild(node);
+  NoteSheetLink(node);
   return true;
 }
 
@@ -142,6 +143,7 @@ bool CSvgHandler::InsertobjectHead(CSvgNodeBase *parent, CSvgNodeBase *node) {
   if (first != nullptr)
     first->SetPrevSibling(node);
   parent->SetFirstChild(node);
+  NoteSheetLink(node);
   return true;
 }
 
@@ -158,6 +160,7 @@ bool CSvgHandler::InsertObjectNext(CSvgNodeBase *parent, CSvgNodeBase *sibling,
   sibling->SetNextSibling(node);
   if (next != nullptr)
     next->SetPrevSibling(node);
+  NoteSheetLink(node);
   return true;
 }
 
@@ -176,6 +179,7 @@ bool CSvgHandler::InsertObjectPrev(CSvgNodeBase *parent, CSvgNodeBase *sibling,
     prev->SetNextSibling(node);
   else
     parent->SetFirstChild(node);
+  NoteSheetLink(node);
   return true;
 }
 
@@ -214,9 +218,21 @@ bool CSvgHandler::JumpLinkObject(CSvgNodeBase *newParent, CSvgNodeBase *sibling,
   return InsertObjectTail(newParent, node);
 }
 
+void CSvgHandler::NoteSheetLink(CSvgNodeBase *node) {
+  const int code = node->Get_pg_type();
+  CSvgNodeBase *parent = node->GetParent();
+  if (code == DEF_NODE_STYLE || code == DEF_NODE_STYLE_ITEM ||
+      (code == DEF_NODE_SHARP_TEXT && parent != nullptr && parent->Get_pg_type() == DEF_NODE_STYLE))
+    NoteStyleSheetChanged();
+}
+
 void CSvgHandler::DeleteObject(CSvgNodeBase *node) {
   if (node == nullptr)
     return;
+  // Its parent may be gone already, so any text node counts.
+  const int code = node->Get_pg_type();
+  if (code == DEF_NODE_STYLE || code == DEF_NODE_STYLE_ITEM || code == DEF_NODE_SHARP_TEXT)
+    NoteStyleSheetChanged();
   ForgetMappedNode(node);
   delete node;
   SetModify(true);

@@ -7,8 +7,9 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgNodeMap.h"
 
-#include <memory>
 #include <list>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -194,9 +195,14 @@ public:
   bool InitSvgFile();
   // The first style node in pre-order from node itself; null when none.
   CSvgNodeStyle *GetStyleNode(CSvgNodeBase *node) const;
-  // The style item of the page's style element whose "class.name" is className; null when
-  // none.
+  // The style item of the page's style element whose "class.name" is className (the first
+  // of them); null when none. Looked up in a map of the sheet's rules, built on the first
+  // look-up after the sheet changed.
   CSvgNodeResource *GetExternalClass(const CString &className) const;
+  // Tells the page that a rule of its style sheet was added, removed or renamed.
+  void NoteStyleSheetChanged() { m_bExternalClassStale = true; }
+  // The same when the node linked, unlinked or deleted is a style sheet, its text or a rule.
+  void NoteSheetLink(CSvgNodeBase *node);
   // The first clipPath in pre-order from node itself that text names as "url(#id)".
   CSvgNodeClipPath *GetClipPathNode(CSvgNodeBase *node, const CString &text) const;
   CSvgNodeClipPath *GetExternalClipPath(const CString &text) const;
@@ -278,8 +284,7 @@ public:
   bool GetSubPinPointer(CSvgNodeBase *node, const char16_t *path, const char16_t *prefix,
                         VariableStruct *var);
   // A pin of a symbol instance on any loaded picture page; false without a page class.
-  bool GetSymbolPinPointer(CSvgNodeBase *node, CString useId, CString pinName,
-                           VariableStruct *var);
+  bool GetSymbolPinPointer(CSvgNodeBase *node, CString useId, CString pinName, VariableStruct *var);
   // A pin of a symbol instance below node, found by use id and pin name.
   bool GetSymbolLocalPinPointer(CSvgNodeBase *node, CString useId, CString pinName,
                                 VariableStruct *var);
@@ -454,8 +459,8 @@ public:
   CSvgNodeEllipse *CreateCircle(CSvgNodeBase *parent, const char16_t *id, float r, float cx,
                                 float cy, float xTranslate, float yTranslate, float rotation,
                                 const unsigned char *fill, float fillOpacity,
-                                const unsigned char *stroke, float strokeOpacity, int cap,
-                                int join, const char16_t *dashArray);
+                                const unsigned char *stroke, float strokeOpacity, int cap, int join,
+                                const char16_t *dashArray);
   CSvgNodeEllipse *CreateEllipse(CSvgNodeBase *parent, const char16_t *id, float rx, float ry,
                                  float cx, float cy, float xTranslate, float yTranslate,
                                  float rotation, const unsigned char *fill, float fillOpacity,
@@ -496,8 +501,8 @@ public:
                                const char16_t *dashArray);
   // A contour chart; the fill arguments are not used.
   CSvgNodePgTrendContour *CreateTrendContour(CSvgNodeBase *parent, const char16_t *id, float x,
-                                             float y, float width, float height,
-                                             float xTranslate, float yTranslate, float rotation,
+                                             float y, float width, float height, float xTranslate,
+                                             float yTranslate, float rotation,
                                              const unsigned char *fill, float fillOpacity,
                                              const unsigned char *stroke, float strokeOpacity,
                                              int cap, int join, const char16_t *dashArray);
@@ -676,10 +681,10 @@ public:
   // of the symbol holding the hit in a symbol library (empty elsewhere).
   using FindObjectCallBackFn = void (*)(void *node, int fileType, const char16_t *file,
                                         const char16_t *path);
-  void SetFindObjectCallBack(FindObjectCallBackFn callback, const char16_t *text,
-                             bool ignoreCase, bool wholeText);
-  void FindObjectCallBack(FindObjectCallBackFn callback, CSvgNodeBase *node,
-                          const char16_t *text, bool ignoreCase, bool wholeText, CString path);
+  void SetFindObjectCallBack(FindObjectCallBackFn callback, const char16_t *text, bool ignoreCase,
+                             bool wholeText);
+  void FindObjectCallBack(FindObjectCallBackFn callback, CSvgNodeBase *node, const char16_t *text,
+                          bool ignoreCase, bool wholeText, CString path);
   // Empties the history of every flowing trend chart below node.
   void ResetTrend(CSvgNodeBase *node);
   // Drops the document and reads it again from its file, registering its scripts.
@@ -719,7 +724,6 @@ public:
   ReleasedReferences ReleaseProjectReferencesInto(CSvgNodeBase *node);
   // RebindReferences on each page of the list that is still open.
   void RebindProjectReferences(const ReleasedReferences &released);
-
 
 protected:
   // The type code of an element name read from a page file: exact, case-sensitive; 0 for any
@@ -768,6 +772,9 @@ protected:
   // ---- State of the name maps.
   CSvgNodeMap m_mapObjectList;
   CSvgNodeMap m_mapVariableList;
+  // The style sheet's rules by "class.name"; rebuilt when stale.
+  mutable std::unordered_map<CString, CSvgNodeResource *> m_mapExternalClass;
+  mutable bool m_bExternalClassStale = true;
   // Drops every entry of the page's maps and picture values that refers to node, which is
   // about to be destroyed.
   void ForgetMappedNode(CSvgNodeBase *node);

@@ -267,21 +267,43 @@ CSvgNodeStyle *CSvgHandler::GetStyleNode(CSvgNodeBase *node) const {
   return nullptr;
 }
 
+namespace {
+
+// True when the rule still answers to the key: its class part, ".", its name.
+bool RuleHasKey(const CSvgNodeResource &rule, std::u16string_view key) {
+  const std::u16string_view part = rule.GetResClass();
+  const std::u16string_view name = rule.GetResName();
+  return key.size() == part.size() + 1 + name.size() && key.starts_with(part) &&
+         key[part.size()] == u'.' && key.ends_with(name);
+}
+
+} // namespace
+
 CSvgNodeResource *CSvgHandler::GetExternalClass(const CString &className) const {
-  CSvgNodeStyle *style = GetStyleNode(m_pRootObject);
-  if (style == nullptr)
-    return nullptr;
-  CSvgNodeBase *text = style->GetFirstChild();
-  if (text == nullptr)
-    return nullptr;
-  for (CSvgNodeBase *item = text->GetFirstChild(); item; item = item->GetNextSibling()) {
-    if (item->Get_pg_type() != DEF_NODE_STYLE_ITEM)
-      continue;
-    auto *resource = NodeAs<CSvgNodeResource>(item);
-    CString key;
-    key.Format(u"%s.%s", resource->Get_res_class(), resource->Get_res_name());
-    if (key == className)
-      return resource;
+  for (int round = 0; round < 2; ++round) {
+    if (m_bExternalClassStale) {
+      m_mapExternalClass.clear();
+      CSvgNodeStyle *style = GetStyleNode(m_pRootObject);
+      CSvgNodeBase *text = style != nullptr ? style->GetFirstChild() : nullptr;
+      for (CSvgNodeBase *item = text != nullptr ? text->GetFirstChild() : nullptr; item;
+           item = item->GetNextSibling()) {
+        if (item->Get_pg_type() != DEF_NODE_STYLE_ITEM)
+          continue;
+        auto *rule = NodeAs<CSvgNodeResource>(item);
+        std::u16string key(rule->GetResClass());
+        key += u'.';
+        key += rule->GetResName();
+        m_mapExternalClass.try_emplace(CString(key), rule);
+      }
+      m_bExternalClassStale = false;
+    }
+    const auto found = m_mapExternalClass.find(className);
+    if (found == m_mapExternalClass.end())
+      return nullptr;
+    // A rule renamed where the page did not see it is found again by a new map.
+    if (RuleHasKey(*found->second, className.View()))
+      return found->second;
+    m_bExternalClassStale = true;
   }
   return nullptr;
 }

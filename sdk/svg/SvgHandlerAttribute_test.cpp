@@ -66,6 +66,37 @@ TEST_F(AttributeTest, NewPagesTakeTheirKindSizeStyleAndDefs) {
   }
 }
 
+TEST_F(AttributeTest, ClassLookUpFollowsEditsOfTheStyleSheet) {
+  page.NewSvgFile(u"page.svg", 0);
+  CSvgNodeBase *root = page.GetRootObject();
+  CSvgNodeBase *style = Add(root, DEF_NODE_STYLE, nullptr);
+  CSvgNodeBase *text = Add(style, DEF_NODE_SHARP_TEXT, nullptr);
+  page.UpdateAttributeText(text, u"rect.a { stroke:rgb(1,2,3); } rect.a { stroke:rgb(4,5,6); }",
+                           false);
+  CSvgNodeResource *first = page.GetExternalClass(u"rect.a");
+  ASSERT_NE(first, nullptr);
+  // The first of two rules with one key answers.
+  EXPECT_EQ(first, text->GetFirstChild());
+  EXPECT_EQ(page.GetExternalClass(u"rect.b"), nullptr);
+
+  // Added by the page, renamed by setters and through the handed-out address, deleted.
+  page.CreateStyle(u"rect.b");
+  auto *added = page.GetExternalClass(u"rect.b");
+  ASSERT_NE(added, nullptr);
+  added->Set_res_name(u"c");
+  EXPECT_EQ(page.GetExternalClass(u"rect.b"), nullptr);
+  EXPECT_EQ(page.GetExternalClass(u"rect.c"), added);
+  std::u16string(u"d").copy(added->Get_res_name(), 1);
+  EXPECT_EQ(page.GetExternalClass(u"rect.c"), nullptr);
+  EXPECT_EQ(page.GetExternalClass(u"rect.d"), added);
+  CSvgNodeBase *second = first->GetNextSibling();
+  EXPECT_TRUE(page.DeleteObjectWithChild(first));
+  EXPECT_EQ(page.GetExternalClass(u"rect.a"), second);
+  EXPECT_TRUE(page.DeleteObjectWithChild(style));
+  EXPECT_EQ(page.GetExternalClass(u"rect.a"), nullptr);
+  EXPECT_EQ(page.GetExternalClass(u"rect.d"), nullptr);
+}
+
 TEST_F(AttributeTest, ClassesStylesAndClipPathsResolveOnThePage) {
   page.NewSvgFile(u"page.svg", 0);
   CSvgNodeBase *root = page.GetRootObject();

@@ -80,6 +80,7 @@ bool CSvgHandler::UnlinkObject(CSvgNodeBase *parent, CSvgNodeBase *node) {
   }
   node->SetPrevSibling(nullptr);
   node->SetNextSibling(nullptr);
+  NoteSheetLink(node);
   return true;
 }
 

@@ -474,7 +474,7 @@ void CSvgHandler::FindObjectCallBack(FindObjectCallBackFn callback, CSvgNodeBase
     if (type == DEF_NODE_STYLE) {
       if (CSvgNodeResource *item = FirstStyleItem(node)) {
         CString name;
-        name.Format(u"%s.%s", item->Get_res_class(), item->Get_res_name());
+        name.Format(u"%s.%s", item->GetResClass(), item->GetResName());
         if (search.Matches(name))
           search.Report(item, path);
         descend = false;

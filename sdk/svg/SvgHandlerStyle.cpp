@@ -91,7 +91,7 @@ bool CSvgHandler::SetObjectResource(CSvgNodeBase *node, const char16_t *declarat
     return false;
   auto *item = NodeAs<CSvgNodeResource>(CreateSvgObjectType(DEF_NODE_STYLE_ITEM, parsed));
   CString itemName;
-  itemName.Format(u"%s.%s", item->Get_res_class(), item->Get_res_name());
+  itemName.Format(u"%s.%s", item->GetResClass(), item->GetResName());
   item->Set_pg_nodename(itemName);
   graphic->Set_pg_local_style(item);
   SetModify(true);

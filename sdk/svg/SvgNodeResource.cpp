@@ -4,6 +4,7 @@
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/FixedText.h"
+#include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
@@ -86,8 +87,8 @@ void CSvgNodeResource::Clone(CSvgNodeBase *source) {
   auto *res = dynamic_cast<CSvgNodeResource *>(source);
   if (res == nullptr)
     return;
-  CopyFixedText(m_szResClass, res->m_szResClass);
-  CopyFixedText(m_szResName, res->m_szResName);
+  Set_res_class(res->m_szResClass);
+  Set_res_name(res->m_szResName);
   m_bVisibility = res->m_bVisibility;
   std::copy_n(res->Get_fill(), 3, m_fill);
   m_fFillOpacity = res->m_fFillOpacity;
@@ -271,11 +272,30 @@ const char16_t *CSvgNodeResource::GetStyleValue(bool inlineForm) {
   return m_szStyle;
 }
 
+char16_t *CSvgNodeResource::Get_res_class() {
+  NoteRename();
+  return m_szResClass;
+}
+
+char16_t *CSvgNodeResource::Get_res_name() {
+  NoteRename();
+  return m_szResName;
+}
+
+void CSvgNodeResource::NoteRename() {
+  // A rule of a sheet sits under the sheet's text node; a local style sits under no node.
+  CSvgNodeBase *text = GetParent();
+  if (GetSvgHandler() != nullptr && text != nullptr && text->Get_pg_type() == DEF_NODE_SHARP_TEXT)
+    GetSvgHandler()->NoteStyleSheetChanged();
+}
+
 void CSvgNodeResource::Set_res_class(const char16_t *text) {
+  NoteRename();
   CopyFixedText(m_szResClass, text);
 }
 
 void CSvgNodeResource::Set_res_name(const char16_t *text) {
+  NoteRename();
   CopyFixedText(m_szResName, text);
 }
 

@@ -27,10 +27,14 @@ public:
   const char16_t *GetStyleValue(bool inlineForm);
 
   // Fixed texts hold at most 63 characters; longer texts are cut, null gives the empty text.
-  char16_t *Get_res_class() { return m_szResClass; }
+  // The addresses are for writing: a rule of a page's style sheet may be renamed through them.
+  char16_t *Get_res_class();
   void Set_res_class(const char16_t *text);
-  char16_t *Get_res_name() { return m_szResName; }
+  char16_t *Get_res_name();
   void Set_res_name(const char16_t *text);
+  // The reading forms.
+  const char16_t *GetResClass() const { return m_szResClass; }
+  const char16_t *GetResName() const { return m_szResName; }
 
   bool Get_visibility() const { return m_bVisibility; }
   bool Get_b_visibility() const { return m_bVisibilityPresent; }
@@ -99,6 +103,9 @@ public:
   void Set_stroke_dasharray(const char16_t *text, bool present);
 
 private:
+  // Tells the page when this is a rule of its style sheet, whose name may change.
+  void NoteRename();
+
   char16_t m_szStyle[2048] = {};
   char16_t m_szResClass[64] = {};
   char16_t m_szResName[64] = {};
