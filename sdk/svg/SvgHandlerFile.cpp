@@ -22,9 +22,12 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -62,11 +65,46 @@ CString LineIndent(int depth) {
   return text;
 }
 
+// The same, written without making the text.
+void WriteLineIndent(qm::Writer *file, int depth) {
+  constexpr std::u16string_view kTabs = u"\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+  constexpr int kTabCount = static_cast<int>(kTabs.size()) - 1;
+  file->WriteText(kTabs.substr(0, 1 + static_cast<std::size_t>(std::min(depth, kTabCount))));
+  for (int left = depth - kTabCount; left > 0; left -= kTabCount)
+    file->WriteText(kTabs.substr(1, static_cast<std::size_t>(std::min(left, kTabCount))));
+}
+
 // The side file of a page path: the same folder and file title with the extension ".dat".
 CString SideFilePath(const CString &path) {
   const qm::PathParts parts = qm::SplitPath(path);
   return parts.drive + parts.folder + parts.name + u".dat";
 }
+
+// Gathers the many small pieces of a page into blocks for the file, so a piece costs one copy
+// and the file one write per block. Closing writes what is left; the file stays open.
+class BlockWriter final : public qm::Writer {
+public:
+  explicit BlockWriter(qm::Writer &file) : m_file(file) { m_block.reserve(kBlockSize); }
+  bool WriteBytes(const void *data, std::size_t size) override {
+    if (m_block.size() + size > kBlockSize && !Close())
+      return false;
+    if (size > kBlockSize)
+      return m_file.WriteBytes(data, size);
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    m_block.insert(m_block.end(), bytes, bytes + size);
+    return true;
+  }
+  bool Close() override {
+    const bool written = m_block.empty() || m_file.WriteBytes(m_block.data(), m_block.size());
+    m_block.clear();
+    return written;
+  }
+
+private:
+  static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+  qm::Writer &m_file;
+  std::vector<std::uint8_t> m_block;
+};
 
 // Removes a file; anything else under that name is left alone.
 void RemoveFile(const CString &path) {
@@ -119,10 +157,12 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
   qm::FileWriter page;
   bool written = page.Open(pagePartial);
   if (written) {
-    page.WriteBytes(kByteOrderMark, sizeof kByteOrderMark);
-    page.WriteText(kDeclaration);
-    SvgAttributeSave(&page, m_pRootObject, 0);
-    SvgItemSave(&page, m_pRootObject, 0);
+    BlockWriter blocks(page);
+    blocks.WriteBytes(kByteOrderMark, sizeof kByteOrderMark);
+    blocks.WriteText(kDeclaration);
+    SvgAttributeSave(&blocks, m_pRootObject, 0);
+    SvgItemSave(&blocks, m_pRootObject, 0);
+    blocks.Close();
     written = page.Close();
   }
   if (!written)
@@ -166,7 +206,7 @@ bool CSvgHandler::SvgAttributeSave(qm::Writer *file, CSvgNodeBase *node, int dep
       if (CSvgNodeGradient *gradient = graphic->GetGradientNode())
         gradient->SaveAttribute(file, LineIndent(depth));
   if (!IsContentOnly(code)) {
-    file->WriteText(LineIndent(depth));
+    WriteLineIndent(file, depth);
     file->WriteText(u"<");
     file->WriteText(node->Get_pg_nodename());
   }
@@ -196,7 +236,7 @@ void CSvgHandler::SvgAttributeClose(qm::Writer *file, CSvgNodeBase *node, int de
   if (IsContentOnly(node->Get_pg_type()))
     return;
   if (content)
-    file->WriteText(LineIndent(depth));
+    WriteLineIndent(file, depth);
   file->WriteText(u"</");
   file->WriteText(node->Get_pg_nodename());
   file->WriteText(u">");

@@ -10,6 +10,37 @@ namespace {
 // Serial numbers of node objects, shared by every page of the process.
 std::atomic<int> g_nodeCounter{0};
 
+// The one encoding of text for XML: "&", "<", ">" and the double quote become entities. The
+// text goes to emit in runs, each entity in its place.
+template <typename Emit> void EncodeXml(std::u16string_view value, Emit &&emit) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    std::u16string_view entity;
+    switch (value[i]) {
+    case u'&':
+      entity = u"&amp;";
+      break;
+    case u'<':
+      entity = u"&lt;";
+      break;
+    case u'>':
+      entity = u"&gt;";
+      break;
+    case u'"':
+      entity = u"&quot;";
+      break;
+    default:
+      continue;
+    }
+    if (i > start)
+      emit(value.substr(start, i - start));
+    emit(entity);
+    start = i + 1;
+  }
+  if (start < value.size())
+    emit(value.substr(start));
+}
+
 bool IsName(const char16_t *name, std::u16string_view known) {
   return name != nullptr && std::u16string_view(name) == known;
 }
@@ -86,23 +117,21 @@ void CSvgNodeBase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
 }
 
 CString CSvgNodeBase::EscapeXml(const CString &value) {
-  CString text = value;
-  text.Replace(u"&", u"&amp;");
-  text.Replace(u"<", u"&lt;");
-  text.Replace(u">", u"&gt;");
-  text.Replace(u"\"", u"&quot;");
-  return text;
+  std::u16string text;
+  EncodeXml(value.View(), [&text](std::u16string_view piece) { text += piece; });
+  return CString(text);
 }
 
 void CSvgNodeBase::WriteAttribute(qm::Writer *file, const char16_t *prefix, const char16_t *name,
-                                  const CString &value) {
-  CString piece(prefix);
-  piece += u' ';
-  piece += name;
-  piece += u"=\"";
-  piece += EscapeXml(value);
-  piece += u'"';
-  WriteText(file, piece);
+                                  std::u16string_view value) {
+  if (file == nullptr)
+    return;
+  file->WriteText(prefix);
+  file->WriteText(u" ");
+  file->WriteText(name);
+  file->WriteText(u"=\"");
+  EncodeXml(value, [file](std::u16string_view piece) { file->WriteText(piece); });
+  file->WriteText(u"\"");
 }
 
 void CSvgNodeBase::WriteText(qm::Writer *file, const CString &text) {

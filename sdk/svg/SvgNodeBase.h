@@ -6,6 +6,8 @@
 #include "platform/File.h"
 #include "platform/String.h"
 
+#include <string_view>
+
 class CSvgHandler;
 struct VariableStruct;
 
@@ -72,9 +74,18 @@ public:
 protected:
   // The value with "&", "<", ">" and the double quote replaced by their entities.
   static CString EscapeXml(const CString &value);
-  // Writes prefix, a blank, name, "=" and the escaped value in double quotes.
+  // Writes prefix, a blank, name, "=" and the escaped value in double quotes, piece by piece
+  // into the file.
   static void WriteAttribute(qm::Writer *file, const char16_t *prefix, const char16_t *name,
-                             const CString &value);
+                             std::u16string_view value);
+  static void WriteAttribute(qm::Writer *file, const char16_t *prefix, const char16_t *name,
+                             const CString &value) {
+    WriteAttribute(file, prefix, name, value.View());
+  }
+  static void WriteAttribute(qm::Writer *file, const char16_t *prefix, const char16_t *name,
+                             const char16_t *value) {
+    WriteAttribute(file, prefix, name, value ? std::u16string_view(value) : std::u16string_view());
+  }
   // Writes the text as UTF-16 code units without terminator.
   static void WriteText(qm::Writer *file, const CString &text);
 

@@ -15,6 +15,9 @@
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -303,9 +306,17 @@ void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   WriteAttribute(file, prefix, u"stroke", ColorToRgbText(Get_stroke()));
   WriteAttribute(file, prefix, u"stroke-opacity", NumberText(u"%g", m_fStrokeOpacity));
   WriteAttribute(file, prefix, u"stroke-width", NumberText(u"%g", m_fStrokeWidth));
-  CString transform;
-  transform.Format(u"translate(%g,%g) rotate(%g) scale(%g, %g)", m_fXTranslate, m_fYTranslate,
-                   m_fRotation, m_fXScale, m_fYScale);
+  std::u16string transform = u"translate(";
+  transform += NumberText(u"%g", m_fXTranslate);
+  transform += u',';
+  transform += NumberText(u"%g", m_fYTranslate);
+  transform += u") rotate(";
+  transform += NumberText(u"%g", m_fRotation);
+  transform += u") scale(";
+  transform += NumberText(u"%g", m_fXScale);
+  transform += u", ";
+  transform += NumberText(u"%g", m_fYScale);
+  transform += u')';
   WriteAttribute(file, prefix, u"transform", transform);
   WriteAttribute(file, prefix, u"pg-xcenter", NumberText(u"%g", m_fXCenter));
   WriteAttribute(file, prefix, u"pg-ycenter", NumberText(u"%g", m_fYCenter));
@@ -411,9 +422,40 @@ void CSvgNodeGbase::Set_stroke_dasharray(const char16_t *text, bool present) {
   m_bPresentDashArray = present;
 }
 
-CString CSvgNodeGbase::NumberText(const char16_t *format, float value) {
-  CString text;
-  text.Format(format, value);
+std::u16string CSvgNodeGbase::NumberText(const char16_t *format, float value) {
+  // The patterns nodes save with ("%g", "%f", "%4.2f") are written by to_chars, which gives
+  // what printf gives; any other pattern and the non-finite values go through Format.
+  const std::u16string_view pattern(format != nullptr ? format : u"");
+  std::size_t at = 1;
+  auto number = [&]() {
+    int n = 0;
+    while (at < pattern.size() && pattern[at] >= u'0' && pattern[at] <= u'9' && n < 100)
+      n = n * 10 + (pattern[at++] - u'0');
+    return n;
+  };
+  int width = 0;
+  int precision = 6;
+  bool shaped = pattern.size() >= 2 && pattern[0] == u'%' && std::isfinite(value);
+  if (shaped) {
+    width = number();
+    if (at < pattern.size() && pattern[at] == u'.') {
+      ++at;
+      precision = number();
+    }
+    shaped = at + 1 == pattern.size() && (pattern[at] == u'f' || pattern[at] == u'g');
+  }
+  if (!shaped) {
+    CString text;
+    text.Format(format, value);
+    return std::u16string(text.View());
+  }
+  char digits[160];
+  const std::to_chars_result end = std::to_chars(
+      digits, digits + sizeof digits, static_cast<double>(value),
+      pattern[at] == u'f' ? std::chars_format::fixed : std::chars_format::general, precision);
+  const int length = static_cast<int>(end.ptr - digits);
+  std::u16string text(static_cast<std::size_t>(std::max(width - length, 0)), u' ');
+  text.append(digits, end.ptr);
   return text;
 }
 

@@ -9,6 +9,7 @@
 #include "sdk/svg/SvgNodeType.h"
 
 #include <cstddef>
+#include <string>
 
 class CSvgNodeGradient;
 class CSvgNodeResource;
@@ -176,8 +177,9 @@ public:
 protected:
   // Copies at most capacity - 1 units of text (null gives the empty text) and terminates.
   static void CopyText(char16_t *dest, std::size_t capacity, const char16_t *text);
-  // The value formatted with a number pattern ("%4.2f", "%g") for a saved attribute.
-  static CString NumberText(const char16_t *format, float value);
+  // The value formatted with a number pattern ("%4.2f", "%g") for a saved attribute; short
+  // texts take no allocation.
+  static std::u16string NumberText(const char16_t *format, float value);
 
 private:
   template <typename T> static void Store(T &field, bool &flag, T value, bool present) {
