@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -138,9 +139,15 @@ unsigned char *HslToRgb(unsigned char *color, const HslColor &hsl) {
 }
 
 CString ColorToRgbText(const unsigned char *color) {
-  CString text;
-  text.Format(u"rgb(%d,%d,%d)", color[0], color[1], color[2]);
-  return text;
+  // Written for every drawn node a page saves, so without the general formatter.
+  std::u16string text = u"rgb(";
+  for (int i = 0; i < 3; ++i) {
+    char digits[4];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, int{color[i]});
+    text.append(digits, end.ptr);
+    text += i < 2 ? u',' : u')';
+  }
+  return CString(text);
 }
 
 HslColor RgbToHsl(const unsigned char *color) {

@@ -24,7 +24,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -84,26 +86,28 @@ CString SideFilePath(const CString &path) {
 // and the file one write per block. Closing writes what is left; the file stays open.
 class BlockWriter final : public qm::Writer {
 public:
-  explicit BlockWriter(qm::Writer &file) : m_file(file) { m_block.reserve(kBlockSize); }
+  explicit BlockWriter(qm::Writer &file)
+      : m_file(file), m_block(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize)) {}
   bool WriteBytes(const void *data, std::size_t size) override {
-    if (m_block.size() + size > kBlockSize && !Close())
+    if (m_used + size > kBlockSize && !Close())
       return false;
     if (size > kBlockSize)
       return m_file.WriteBytes(data, size);
-    const auto *bytes = static_cast<const std::uint8_t *>(data);
-    m_block.insert(m_block.end(), bytes, bytes + size);
+    std::memcpy(m_block.get() + m_used, data, size);
+    m_used += size;
     return true;
   }
   bool Close() override {
-    const bool written = m_block.empty() || m_file.WriteBytes(m_block.data(), m_block.size());
-    m_block.clear();
+    const bool written = m_used == 0 || m_file.WriteBytes(m_block.get(), m_used);
+    m_used = 0;
     return written;
   }
 
 private:
   static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
   qm::Writer &m_file;
-  std::vector<std::uint8_t> m_block;
+  std::unique_ptr<std::uint8_t[]> m_block;
+  std::size_t m_used = 0;
 };
 
 // Removes a file; anything else under that name is left alone.
