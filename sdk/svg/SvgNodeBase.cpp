@@ -88,16 +88,18 @@ bool CSvgNodeBase::GetAttribute(const char16_t *name, VariableStruct *var) {
 }
 
 bool CSvgNodeBase::SetAttribute(const char16_t *name, const char16_t *value) {
-  const CString text(value);
+  // Every attribute of every node passes here first, so the value is copied only when taken.
   if (IsName(name, u"id")) {
-    m_strId = text;
+    m_strId = value;
     return true;
   }
   if (IsName(name, u"type")) {
-    Set_type(text);
+    // A copy, as the value may be the node's own type text.
+    Set_type(CString(value));
     return true;
   }
   if (IsName(name, u"class")) {
+    const CString text(value);
     if (text.IsEmpty() || text == u"none")
       m_strClass.Empty();
     else
