@@ -1,11 +1,14 @@
 #include "platform/File.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace qm {
 namespace fs = std::filesystem;
@@ -81,7 +84,47 @@ std::FILE *OpenStream(const CString &path, const char *mode, std::string &error)
   return file;
 }
 
+FileSyscalls g_syscalls = {
+    [](const char *path, int flags) { return ::open(path, flags | O_CLOEXEC); },
+    ::fsync,
+    ::close,
+    ::rename,
+};
+
+// Flushes the data of the file or folder at path to the disk.
+bool SyncPath(const fs::path &path, int flags, std::string &error) {
+  const int fd = g_syscalls.open(path.c_str(), flags);
+  if (fd < 0) {
+    error = SystemError("cannot open", path);
+    return false;
+  }
+  const bool synced = g_syscalls.fsync(fd) == 0;
+  if (!synced)
+    error = SystemError("cannot flush", path);
+  g_syscalls.close(fd);
+  return synced;
+}
+
 } // namespace
+
+FileSyscalls SetFileSyscalls(const FileSyscalls &calls) {
+  return std::exchange(g_syscalls, calls);
+}
+
+bool ReplaceFile(const CString &partial, const CString &target, std::string &error) {
+  const fs::path from = NativePath(partial);
+  const fs::path to = NativePath(target);
+  if (!SyncPath(from, O_RDONLY, error))
+    return false;
+  if (g_syscalls.rename(from.c_str(), to.c_str()) != 0) {
+    error = SystemError("cannot rename to", to);
+    return false;
+  }
+  fs::path folder = to.parent_path();
+  if (folder.empty())
+    folder = ".";
+  return SyncPath(folder, O_RDONLY | O_DIRECTORY, error);
+}
 
 bool Writer::WriteText(std::u16string_view text) {
   return WriteBytes(text.data(), text.size() * sizeof(char16_t));
@@ -373,7 +416,9 @@ bool IsDeletable(const fs::path &native) {
 
 } // namespace
 
-bool IsDeletableTreeRoot(const CString &folder) { return IsDeletable(TreeRoot(folder)); }
+bool IsDeletableTreeRoot(const CString &folder) {
+  return IsDeletable(TreeRoot(folder));
+}
 
 bool DeleteFolderTree(const CString &folder) {
   const fs::path native = TreeRoot(folder);

@@ -137,6 +137,23 @@ bool DeleteFolderTree(const CString &folder);
 // Whether DeleteFolderTree may act on the path: not empty, absolute, and not the root folder.
 bool IsDeletableTreeRoot(const CString &folder);
 
+// Puts the complete file at partial in place of target: flushes its data to the disk, renames
+// it over target, then flushes the folder, so that after a crash or a power cut target holds
+// either its old or its new content whole. False, with the reason in error, when a step
+// fails; partial is then left for the caller to remove. A failure to flush the folder comes
+// after the rename: target holds the new content, not yet known to be on the disk.
+bool ReplaceFile(const CString &partial, const CString &target, std::string &error);
+
+// The system calls ReplaceFile makes, so that a test can watch their order or make one fail.
+struct FileSyscalls {
+  int (*open)(const char *path, int flags);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*rename)(const char *from, const char *to);
+};
+// Puts calls in place of the system's and returns the ones in place before.
+FileSyscalls SetFileSyscalls(const FileSyscalls &calls);
+
 // The folder of the running program, ending with a separator.
 CString ExecutableFolder();
 

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace qm {
 namespace {
@@ -288,6 +293,80 @@ TEST_F(FileTest, BinaryFileReportsFailures) {
   ASSERT_TRUE(side.Open(SystemPath("new.dat"), BinaryFile::Mode::Write));
   EXPECT_FALSE(side.Seek(-1));
   EXPECT_FALSE(side.LastError().empty());
+}
+
+// Records each system call ReplaceFile makes, as "open name", "fsync name", "close name" and
+// "rename from to", and fails the calls named in failing.
+class SyscallRecorder {
+public:
+  SyscallRecorder() : m_previous(SetFileSyscalls({Open, Fsync, Close, Rename})) { s_self = this; }
+  ~SyscallRecorder() {
+    SetFileSyscalls(m_previous);
+    s_self = nullptr;
+  }
+  std::vector<std::string> calls;
+  std::string failing;
+
+private:
+  static int Open(const char *path, int flags) {
+    const int fd = ::open(path, flags);
+    s_self->m_names[fd] = fs::path(path).filename().string();
+    return s_self->Record("open " + s_self->m_names[fd]) ? fd : (::close(fd), -1);
+  }
+  static int Fsync(int fd) { return s_self->Record("fsync " + s_self->m_names[fd]) ? 0 : -1; }
+  static int Close(int fd) {
+    s_self->Record("close " + s_self->m_names[fd]);
+    return ::close(fd);
+  }
+  static int Rename(const char *from, const char *to) {
+    if (!s_self->Record("rename " + fs::path(from).filename().string() + " " +
+                        fs::path(to).filename().string()))
+      return -1;
+    return ::rename(from, to);
+  }
+  bool Record(const std::string &call) {
+    calls.push_back(call);
+    if (call != failing)
+      return true;
+    errno = EIO;
+    return false;
+  }
+
+  static inline SyscallRecorder *s_self = nullptr;
+  FileSyscalls m_previous;
+  std::map<int, std::string> m_names;
+};
+
+TEST_F(FileTest, ReplaceFileSyncsTheFileThenRenamesThenSyncsTheFolder) {
+  Touch("page.svg", "old");
+  Touch("page.svg.saving", "new");
+  const std::string folder = m_root.filename().string();
+  std::string error;
+  {
+    SyscallRecorder recorder;
+    ASSERT_TRUE(ReplaceFile(SystemPath("page.svg.saving"), SystemPath("page.svg"), error)) << error;
+    const std::vector<std::string> expected = {
+        "open page.svg.saving",  "fsync page.svg.saving",
+        "close page.svg.saving", "rename page.svg.saving page.svg",
+        "open " + folder,        "fsync " + folder,
+        "close " + folder};
+    EXPECT_EQ(recorder.calls, expected);
+  }
+  EXPECT_EQ(ReadAll(m_root / "page.svg"), "new");
+  EXPECT_FALSE(fs::exists(m_root / "page.svg.saving"));
+
+  // A failed flush stops before the rename: the old file stays.
+  for (const char *failing : {"fsync page.dat.saving", "rename page.dat.saving page.dat"}) {
+    SCOPED_TRACE(failing);
+    Touch("page.dat", "old");
+    Touch("page.dat.saving", "new");
+    SyscallRecorder recorder;
+    recorder.failing = failing;
+    EXPECT_FALSE(ReplaceFile(SystemPath("page.dat.saving"), SystemPath("page.dat"), error));
+    EXPECT_NE(error.find("page.dat"), std::string::npos) << error;
+    EXPECT_EQ(ReadAll(m_root / "page.dat"), "old");
+    EXPECT_TRUE(fs::exists(m_root / "page.dat.saving"));
+  }
 }
 
 TEST(ExecutableFolder, IsTheTestProgramsFolder) {

@@ -1,9 +1,10 @@
 #pragma once
 // HTTP and HTTPS requests over libcurl: GET or POST, the reply into memory or into a file,
 // with connect and total time-outs, a cap on the reply's size, and the reply's status code and
-// content type. Redirects are followed (HTTP and HTTPS only); certificates are checked by the
-// system's rules; proxies come from the environment. A reply that ends before the length it
-// announced, or that passes the cap, is a failure. Safe to use from several threads at once.
+// content type. Redirects are followed (HTTP and HTTPS only; from an https URL to https only);
+// certificates are checked by the system's rules; proxies come from the environment. A reply
+// that ends before the length it announced, or that passes the cap, is a failure. Safe to use
+// from several threads at once.
 #include "platform/String.h"
 
 #include <cstdint>

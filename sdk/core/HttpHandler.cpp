@@ -50,6 +50,11 @@ bool CHttpHandler::DownloadFile(const CString &object, const CString &target) {
   m_lastResult = qm::HttpFetch(request);
   if (!m_lastResult.Ok())
     return false;
+  // An error or redirect reply may carry any body, even picture bytes: only a success counts.
+  if (m_lastResult.statusCode < 200 || m_lastResult.statusCode > 299) {
+    m_lastResult.error.Format(u"reply status %d", m_lastResult.statusCode);
+    return false;
+  }
   const std::string &body = m_lastResult.body;
   if (body.empty()) {
     m_lastResult.error = u"empty reply";

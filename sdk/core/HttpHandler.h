@@ -1,7 +1,8 @@
 #pragma once
 // The download client of a page's image elements: given a server address once, it fetches one
 // object of that server into a local file. Replies that look like text (an error page) are
-// refused, and so are empty and cut-off replies, so a failed download never leaves a file.
+// refused, and so are replies other than 2xx and empty and cut-off replies, so a failed
+// download never leaves a file.
 #include "platform/Http.h"
 #include "platform/String.h"
 
@@ -18,7 +19,7 @@ public:
   // "https://name" or a bare "name[:port]"; https stays https.
   void SetServerAddress(const CString &address);
   // Downloads the object path of the server into the target file. True only when a complete,
-  // non-empty reply whose first byte is not printable ASCII (33 to 127) was written whole.
+  // non-empty 2xx reply whose first byte is not printable ASCII (33 to 127) was written whole.
   bool DownloadFile(const CString &object, const CString &target);
 
   const CString &GetServerName() const { return m_serverName; }

@@ -80,6 +80,14 @@ protected:
     } else if (request.path == "/cut") {
       reply.body = kPng;
       reply.contentLength = 5000;
+    } else if (request.path == "/missing" || request.path == "/broken" ||
+               request.path == "/moved" || request.path == "/partial") {
+      // Replies other than 2xx, each carrying picture bytes.
+      reply.status = request.path == "/missing"  ? 404
+                     : request.path == "/broken" ? 500
+                     : request.path == "/moved"  ? 302
+                                                 : 206;
+      reply.body = kPng;
     } else if (request.path == "/slow") {
       reply.body = kPng;
       reply.delay = std::chrono::milliseconds(3000);
@@ -103,7 +111,9 @@ TEST_F(HttpHandlerDownloadTest, DownloadsOnlyCompleteBinaryReplies) {
       {"/png", true, kPng},      {"/large", true, kPng + std::string(100000, '\x07')},
       {"/html", false, ""},      {"/del", false, ""},
       {"/blank", true, " data"}, {"/empty", false, ""},
-      {"/cut", false, ""},
+      {"/cut", false, ""},       {"/missing", false, ""},
+      {"/broken", false, ""},    {"/moved", false, ""},
+      {"/partial", true, kPng},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.object);

@@ -4,6 +4,7 @@
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/ElementValue.h"
+#include "sdk/core/NestingLimit.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/TypedMemory.h"
@@ -14,9 +15,6 @@
 #include <optional>
 
 namespace {
-
-// Nesting deeper than this is taken for a type that contains itself.
-constexpr int kMaxStructDepth = 32;
 
 unsigned char *Bytes(void *p) {
   return static_cast<unsigned char *>(p);
@@ -97,7 +95,7 @@ bool IsInside(std::int64_t offset, std::int64_t length, int allocationSize) {
 
 void ApplyInstance(unsigned char *base, const StructItem &item, std::int64_t start,
                    int allocationSize, int depth) {
-  if (depth > kMaxStructDepth)
+  if (depth > kMaxNestingDepth)
     return;
   std::int64_t offset = start;
   for (const StructMemberItem &member : item.members) {
@@ -130,7 +128,7 @@ void ApplyInstance(unsigned char *base, const StructItem &item, std::int64_t sta
 
 void CopyInstance(unsigned char *dest, const unsigned char *source, const StructItem &item,
                   std::int64_t start, int depth) {
-  if (depth > kMaxStructDepth)
+  if (depth > kMaxNestingDepth)
     return;
   std::int64_t offset = start;
   for (const StructMemberItem &member : item.members) {
@@ -156,7 +154,7 @@ void CopyInstance(unsigned char *dest, const unsigned char *source, const Struct
 
 void BindInstance(unsigned char *base, const CString &path, const StructItem &item,
                   std::int64_t start, int depth) {
-  if (depth > kMaxStructDepth)
+  if (depth > kMaxNestingDepth)
     return;
   const int dot = path.Find(u'.');
   const CString head = dot >= 0 ? path.Left(dot) : path;

@@ -2,6 +2,7 @@
 
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
+#include "sdk/core/NestingLimit.h"
 #include "sdk/core/StructItem.h"
 
 #include <algorithm>
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Nesting deeper than this is taken for a type that contains itself.
-constexpr int kMaxStructDepth = 32;
 
 // A CString held in aligned storage while the bytes of an unaligned slot pass through it.
 class SlotImage {
@@ -33,7 +31,7 @@ using SlotVisitor = std::function<void(std::int64_t offset)>;
 // Visits the string slots of one value of item at start that lie wholly before end.
 void VisitStructSlots(const StructItem *item, std::int64_t start, std::int64_t end, int depth,
                       const SlotVisitor &visit) {
-  if (item == nullptr || depth > kMaxStructDepth)
+  if (item == nullptr || depth > kMaxNestingDepth)
     return;
   end = std::min(end, start + item->size);
   std::int64_t offset = start;

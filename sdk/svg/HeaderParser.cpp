@@ -5,6 +5,7 @@
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
+#include "sdk/core/NestingLimit.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/TextConvert.h"
@@ -297,15 +298,14 @@ std::vector<StructMemberItem> ParseMemberDeclaration(CStructRegistry &registry,
 }
 
 // Sets the field of the element that target ("a[2]") names in the comma-separated initial
-// text of an array member, making one empty field per element first. Subscripts outside the
-// dimensions change nothing.
+// text of an array member. The text holds fields only up to the last element given, so an
+// array of millions of elements with one initial value keeps one short text. Subscripts
+// outside the dimensions change nothing.
 void SetElementInitial(CString &initial, const std::vector<int> &dimensions, const CString &value,
                        const CString &target) {
   const int count = MultiplyDimensions(dimensions);
   if (dimensions.empty() || count < 1)
     return;
-  if (initial.IsEmpty())
-    initial = CString(u',', count - 1);
   const int open = target.Find(u'[');
   const int close = target.ReverseFind(u']');
   std::vector<int> indices;
@@ -318,12 +318,14 @@ void SetElementInitial(CString &initial, const std::vector<int> &dimensions, con
       return;
   int field = SubscriptVectorToFlatIndex(dimensions, indices);
   int start = 0;
-  while (field > 0) {
-    start = initial.Find(u',', start);
-    if (start < 0)
-      return;
-    ++start;
-    --field;
+  for (; field > 0; --field) {
+    const int comma = initial.Find(u',', start);
+    if (comma < 0) {
+      initial += CString(u',', field);
+      start = initial.GetLength();
+      break;
+    }
+    start = comma + 1;
   }
   int end = initial.Find(u',', start);
   if (end < 0)
@@ -687,16 +689,18 @@ bool CHeaderParser::ParseHeaderFile(const CString &path, CStructRegistry &regist
   std::filesystem::path identity = std::filesystem::weakly_canonical(qm::NativePath(path), error);
   if (error)
     identity = qm::NativePath(path);
-  if (std::find(m_openFiles.begin(), m_openFiles.end(), identity) != m_openFiles.end())
+  if (m_includeDepth == 0)
+    m_parsedFiles.clear();
+  if (!m_parsedFiles.insert(identity).second)
     return true;
-  m_openFiles.push_back(identity);
 
   CString text = StripComments(AnsiToWide(bytes.c_str()));
+  ++m_includeDepth;
   ProcessIncludes(text, registry, path, key);
+  --m_includeDepth;
   DefineTable defines;
   ProcessDefines(text, defines);
   ParseStructs(ExtractStructText(text), registry, key, defines);
-  m_openFiles.pop_back();
   return true;
 }
 
@@ -740,6 +744,14 @@ void CHeaderParser::IncludeHeader(const CString &name, CStructRegistry &registry
     CString message;
     message.Format(u"error : %s - The included file must be inside the folder of the "
                    u"header.(%s)",
+                   path, name);
+    Report(message);
+    return;
+  }
+  if (m_includeDepth >= kMaxNestingDepth) {
+    CString message;
+    message.Format(u"error : %s - The headers are included too deeply; the include is "
+                   u"skipped.(%s)",
                    path, name);
     Report(message);
     return;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -29,7 +30,8 @@ public:
   // Parses the header at path into registry under key and reports the outcome. False when
   // there is no project (message box) or the header cannot be read.
   bool LoadHeaderFile(const CString &path, const CString &key, CStructRegistry &registry);
-  // Parses one header, its includes first. False only when the file cannot be read.
+  // Parses one header, its includes first; a header parsed already during this load adds
+  // nothing. False only when the file cannot be read.
   bool ParseHeaderFile(const CString &path, CStructRegistry &registry, const CString &key);
   // Parses declaration text (one declaration per line, punctuation set off by blanks) and
   // registers each struct under key. Declarations it does not take are reported and skipped.
@@ -45,6 +47,9 @@ private:
   void Report(const CString &message);
 
   CQMRProject *m_pProject;
-  // The headers being parsed, outermost first, so that an include cycle stops at once.
-  std::vector<std::filesystem::path> m_openFiles;
+  // The headers read during the current load: a header included again, or through a cycle,
+  // adds nothing, so each is parsed once however often it is included.
+  std::set<std::filesystem::path> m_parsedFiles;
+  // How many headers are open, the outermost included.
+  int m_includeDepth = 0;
 };

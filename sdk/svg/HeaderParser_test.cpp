@@ -7,6 +7,7 @@
 #include "sdk/core/StructItem.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/StructRegistry.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -196,13 +197,13 @@ TEST_F(HeaderParserTest, IncludesStayInTheHeadersFolder) {
   ASSERT_EQ(top.members.size(), 2u);
   EXPECT_EQ(top.members[0].nestedType, registry.FindStructItem(u"Shared"));
 
-  // The second include of shared.h meets the registered struct; the cycle through loop.h
-  // stops at once, so Top and Loop are registered once.
+  // The second include of shared.h adds nothing; the cycle through loop.h stops at once, so
+  // Top and Loop are registered once.
   const std::vector<CString> messages = Messages(project);
   EXPECT_EQ(std::count(messages.begin(), messages.end(),
                        CString(u"error : The same structure name exists.(Shared)")),
-            1);
-  EXPECT_EQ(messages.size(), 4u) << "missing.h is skipped without a message";
+            0);
+  EXPECT_EQ(messages.size(), 3u) << "missing.h is skipped without a message";
   EXPECT_EQ(registry.GetHeaderFileListByPath(u"task\\inc").size(), 3u);
 }
 
@@ -281,6 +282,76 @@ TEST_F(HeaderParserTest, UnreadableHeadersAreReported) {
   EXPECT_FALSE(parser.LoadHeaderFile(bigPath, u"task\\big\\big.h", registry));
   EXPECT_TRUE(Reported(project, u"error : " + bigPath + u" - The header file is too large."));
   EXPECT_EQ(registry.FindStructItem(u"Big"), nullptr);
+}
+
+// Headers written into a folder of their own, loaded as the task loader loads them.
+class GeneratedHeaderTest : public HeaderParserTest {
+protected:
+  void Write(const std::string &name, const std::string &text) {
+    std::ofstream(folder.Path() / name) << text;
+  }
+  bool LoadGenerated(const std::string &name) {
+    const CString key = u"task\\gen\\" + qm::FromUtf8(name);
+    return parser.LoadHeaderFile(qm::FromUtf8((folder.Path() / name).string()), key, registry);
+  }
+
+  qm::test::TempFolder folder{"qm_header_parser"};
+};
+
+// Each header includes the next one twice: parsed again at every level, the chain would take
+// 2^kHeaders parses.
+TEST_F(GeneratedHeaderTest, EachHeaderIsParsedOncePerLoad) {
+  constexpr int kHeaders = 24;
+  for (int i = 0; i < kHeaders; ++i) {
+    std::string text;
+    if (i + 1 < kHeaders) {
+      const std::string next = "h" + std::to_string(i + 1) + ".h";
+      text = "#include \"" + next + "\"\n#include \"" + next + "\"\n";
+    }
+    text += "struct S" + std::to_string(i) + " { int v; };\n";
+    Write("h" + std::to_string(i) + ".h", text);
+  }
+  ASSERT_TRUE(LoadGenerated("h0.h"));
+  for (int i = 0; i < kHeaders; ++i)
+    EXPECT_NE(registry.FindStructItem(qm::FromUtf8("S" + std::to_string(i))), nullptr) << i;
+  const std::vector<CString> messages = Messages(project);
+  EXPECT_EQ(std::count(messages.begin(), messages.end(),
+                       CString(u"error : The same structure name exists.(S1)")),
+            0)
+      << "the second include of a header adds nothing";
+  // A second load reads the headers again.
+  registry.RemoveAll();
+  ASSERT_TRUE(LoadGenerated("h0.h"));
+  EXPECT_NE(registry.FindStructItem(u"S5"), nullptr);
+}
+
+TEST_F(GeneratedHeaderTest, IncludeDepthIsBounded) {
+  constexpr int kHeaders = 200;
+  for (int i = 0; i < kHeaders; ++i) {
+    std::string text;
+    if (i + 1 < kHeaders)
+      text = "#include \"c" + std::to_string(i + 1) + ".h\"\n";
+    text += "struct C" + std::to_string(i) + " { int v; };\n";
+    Write("c" + std::to_string(i) + ".h", text);
+  }
+  ASSERT_TRUE(LoadGenerated("c0.h"));
+  EXPECT_NE(registry.FindStructItem(u"C0"), nullptr);
+  EXPECT_EQ(registry.FindStructItem(u"C199"), nullptr);
+  bool reported = false;
+  for (const CString &message : Messages(project))
+    reported = reported || message.Find(u"The headers are included too deeply") >= 0;
+  EXPECT_TRUE(reported);
+}
+
+// One initial value of a large array is one field, not one comma per element.
+TEST_F(GeneratedHeaderTest, ArrayInitialValuesKeepOnlyTheValuesGiven) {
+  Write("big.h", "struct Big { char a[10000000]; char b[2][5000000];\n"
+                 "Big() { a[0] = 1; b[0][2] = 2; } };\n");
+  ASSERT_TRUE(LoadGenerated("big.h"));
+  const StructItem &big = Get(u"task\\gen\\big.h", u"Big");
+  ASSERT_EQ(big.members.size(), 2u);
+  EXPECT_EQ(big.members[0].initial, u"1");
+  EXPECT_EQ(big.members[1].initial, u",,2");
 }
 
 TEST(HeaderParserNoProject, AsksWithAMessageBox) {

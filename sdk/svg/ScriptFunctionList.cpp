@@ -134,7 +134,10 @@ CString CScriptFunctionList::GetScriptText() const {
   CString text;
   for (const FunctionList *list : {&m_systemFunctions, &m_userFunctions}) {
     for (const ScriptFunction &function : *list) {
-      text += u'\n';
+      // A record read back from a saved script begins with the line break written before
+      // it; adding another would grow the script by a line at every save.
+      if (function.text.IsEmpty() || (function.text[0] != u'\n' && function.text[0] != u'\r'))
+        text += u'\n';
       text += function.text;
     }
   }

@@ -37,7 +37,8 @@ public:
   // name belongs to. False only when an empty text names no function.
   bool SetFunctionScript(const char16_t *name, const CString &text);
   bool IsExistFunction(const char16_t *name) const;
-  // Every function text, event handlers first, each preceded by a line break.
+  // Every function text, event handlers first, each on a line of its own: preceded by a line
+  // break unless it begins with one.
   CString GetScriptText() const;
 
   FunctionList *GetSystemFunctionList() { return &m_systemFunctions; }

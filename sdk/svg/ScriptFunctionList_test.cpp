@@ -54,9 +54,14 @@ TEST(ScriptFunctionList, SplitsLuaFunctionsIntoEventAndUserLists) {
             u"\n-- function commented(x) end\n--[[ function blocked() end ]]\n"
             u"function _onclick(evt)\n  helper(1)\nend");
   EXPECT_TRUE(Messages(project).empty());
+  // _onclick begins with its own line break; a second one would grow the script at every
+  // save and read.
   EXPECT_EQ(std::u16string(list.GetScriptText().View()),
-            u"\n" + Text(list.GetFunctionScript(u"_onclick")) + u"\n" +
+            Text(list.GetFunctionScript(u"_onclick")) + u"\n" +
                 Text(list.GetFunctionScript(u"helper")));
+  CScriptFunctionList again;
+  again.ParseLuaScript(list.GetScriptText(), &project);
+  EXPECT_EQ(again.GetScriptText(), list.GetScriptText());
 }
 
 TEST(ScriptFunctionList, SplitsJavaScriptFunctionsByBraces) {

@@ -3,6 +3,7 @@
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/ElementValue.h"
+#include "sdk/core/NestingLimit.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/StructValue.h"
 
@@ -10,9 +11,6 @@
 #include <string_view>
 
 namespace {
-
-// Nesting deeper than this is a cycle in the definitions, not a real structure.
-constexpr int kMaxDepth = 32;
 
 bool IsBlank(char16_t ch) {
   return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n';
@@ -44,7 +42,7 @@ CString ElementText(const unsigned char *base, int offset, int code) {
 
 void AppendInstanceText(CString &text, const unsigned char *base, int allocationSize,
                         const StructItem &item, std::int64_t start, int depth) {
-  if (depth > kMaxDepth)
+  if (depth > kMaxNestingDepth)
     return;
   std::int64_t offset = start;
   for (const StructMemberItem &member : item.members) {
@@ -93,7 +91,7 @@ const CString *TakeField(const std::vector<CString> &fields, int *next) {
 void SetInstanceFields(unsigned char *base, int allocationSize, const StructItem &item,
                        std::int64_t start, const std::vector<CString> &fields, int *next,
                        int depth) {
-  if (depth > kMaxDepth)
+  if (depth > kMaxNestingDepth)
     return;
   std::int64_t offset = start;
   for (const StructMemberItem &member : item.members) {

@@ -12,7 +12,6 @@
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -53,17 +52,7 @@ CSvgHandler::~CSvgHandler() {
 }
 
 void CSvgHandler::DestorySvgHandler() {
-  if (m_szSvgFileName[0] != u'\0') {
-    // The autosave copy of the page and of its side file.
-    const qm::PathParts parts = qm::SplitPath(m_szSvgFileName);
-    for (const CString &autosave :
-         {CString(m_szSvgFileName) + u"~", parts.drive + parts.folder + parts.name + u".dat~"}) {
-      if (qm::FileExists(autosave)) {
-        std::error_code ignored;
-        std::filesystem::remove(qm::NativePath(autosave), ignored);
-      }
-    }
-  }
+  RemoveAutosaveCopy();
   // The page's task nodes leave the task manager and its scripts the engines before the tree
   // they point into is deleted.
   if (m_nSvgFileType == 0)
@@ -95,7 +84,7 @@ CSvgNodeBase *CSvgHandler::CreateSvgObjectType(int code, CSvgNodeBase *source) {
 }
 
 void CSvgHandler::SetSvgFileName(const char16_t *path) {
-  CopyFixedText(m_szSvgFileName, path);
+  m_strSvgFileName = path != nullptr ? CString(path) : CString();
 }
 
 void CSvgHandler::SetPageName(const char16_t *name) {

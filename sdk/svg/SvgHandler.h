@@ -80,8 +80,8 @@ public:
   // Stores the size and marks it present, so it is saved; nothing without a root of type 1.
   void SetSvgWidth(float width);
   void SetSvgHeight(float height);
-  // The page file's path; at most 259 characters are kept.
-  const char16_t *GetSvgFileName() const { return m_szSvgFileName; }
+  // The page file's path, whole.
+  const char16_t *GetSvgFileName() const { return m_strSvgFileName.GetString(); }
   void SetSvgFileName(const char16_t *path);
   // The file title, the key of the page's scripts; at most 63 characters are kept.
   const char16_t *GetPageName() const { return m_szPageName; }
@@ -746,13 +746,16 @@ protected:
   void ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *node);
   // One report naming every node whose transform was kept only as the nearest.
   void ReportInexactTransforms();
+  // Removes the autosave copy of the page file and its side files.
+  void RemoveAutosaveCopy();
   // Deletes the whole tree, root included; other pages first let go of what they bind in it.
   void DeleteRootObject();
   CQMRProject *m_pProject = nullptr;
   CSvgNodeBase *m_pRootObject = nullptr;
   bool m_bModify = false;
   bool m_bModifyMemory = false;
-  char16_t m_szSvgFileName[260] = {};
+  // The whole path, however long: a path cut to a field would save the page elsewhere.
+  CString m_strSvgFileName;
   char16_t m_szPageName[64] = {};
   char16_t m_szRelativeFileName[260] = {};
   char16_t m_szInternetAddress[260] = {};

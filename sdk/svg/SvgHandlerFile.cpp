@@ -3,6 +3,7 @@
 #include "platform/File.h"
 #include "platform/Utf.h"
 #include "platform/Xml.h"
+#include "sdk/core/NestingLimit.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/XmlDomLoader.h"
 #include "sdk/project/QMRProject.h"
@@ -24,10 +25,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -76,39 +78,46 @@ void WriteLineIndent(qm::Writer *file, int depth) {
     file->WriteText(kTabs.substr(1, static_cast<std::size_t>(std::min(left, kTabCount))));
 }
 
-// The side file of a page path: the same folder and file title with the extension ".dat".
+// The root attribute that names the side file a page belongs to. Pages written before it
+// existed lack it; their side file is SideFilePath of the page.
+constexpr char16_t kSideFileAttribute[] = u"pg-side-file";
+constexpr char kSideFileAttributeName[] = "pg-side-file";
+// Between a page's title and the digest of its side data in the side file's name.
+constexpr char16_t kSideFileInfix[] = u".side-";
+
+// The old-style side file of a page path: the same folder and file title, extension ".dat".
 CString SideFilePath(const CString &path) {
   const qm::PathParts parts = qm::SplitPath(path);
   return parts.drive + parts.folder + parts.name + u".dat";
 }
 
-// Gathers the many small pieces of a page into blocks for the file, so a piece costs one copy
-// and the file one write per block. Closing writes what is left; the file stays open.
-class BlockWriter final : public qm::Writer {
-public:
-  explicit BlockWriter(qm::Writer &file)
-      : m_file(file), m_block(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize)) {}
-  bool WriteBytes(const void *data, std::size_t size) override {
-    if (m_used + size > kBlockSize && !Close())
-      return false;
-    if (size > kBlockSize)
-      return m_file.WriteBytes(data, size);
-    std::memcpy(m_block.get() + m_used, data, size);
-    m_used += size;
-    return true;
-  }
-  bool Close() override {
-    const bool written = m_used == 0 || m_file.WriteBytes(m_block.get(), m_used);
-    m_used = 0;
-    return written;
-  }
+CString FolderOfPath(const CString &path) {
+  const qm::PathParts parts = qm::SplitPath(path);
+  return parts.drive + parts.folder;
+}
 
-private:
-  static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
-  qm::Writer &m_file;
-  std::unique_ptr<std::uint8_t[]> m_block;
-  std::size_t m_used = 0;
-};
+// The name of a side file of the page path whose content is bytes: named after its content, a
+// new side file never overwrites the one the page on disk still refers to, and the same data
+// saved again gets the same name, so the page's bytes stay the same.
+CString SideFileName(const CString &path, std::string_view bytes, const CString &suffix) {
+  char digest[17];
+  std::snprintf(digest, sizeof digest, "%016llx",
+                static_cast<unsigned long long>(std::hash<std::string_view>{}(bytes)));
+  return qm::SplitPath(path).name + kSideFileInfix + qm::FromUtf8(digest) + u".dat" + suffix;
+}
+
+// The side file the page at path refers to in root: the named file in the page's folder, or
+// the old-style one when the page names none. A name that is not a plain file name is not
+// followed out of the folder.
+CString ReferencedSideFile(const pugi::xml_node &root, const CString &path, const CString &suffix) {
+  const pugi::xml_attribute named = root.attribute(kSideFileAttributeName);
+  if (named.empty())
+    return SideFilePath(path) + suffix;
+  const CString name = qm::FromUtf8(named.value());
+  if (name.IsEmpty() || name == u"." || name == u".." || name.FindOneOf(u"\\/:") >= 0)
+    return CString();
+  return FolderOfPath(path) + name;
+}
 
 // Removes a file; anything else under that name is left alone.
 void RemoveFile(const CString &path) {
@@ -118,12 +127,31 @@ void RemoveFile(const CString &path) {
     std::filesystem::remove(native, ignored);
 }
 
-bool RenameFile(const CString &from, const CString &to, std::string &error) {
-  std::error_code code;
-  std::filesystem::rename(qm::NativePath(from), qm::NativePath(to), code);
-  if (code)
-    error = code.message();
-  return !code;
+// Removes the side files of the page path (old-style and content-named, with suffix) other
+// than keep: those of earlier saves and of saves that did not finish.
+void RemoveOtherSideFiles(const CString &path, const CString &suffix, const CString &keep) {
+  const CString folder = FolderOfPath(path);
+  const CString oldStyle = SideFilePath(path) + suffix;
+  if (oldStyle.CompareNoCase(keep) != 0)
+    RemoveFile(oldStyle);
+  const CString pattern = folder + qm::SplitPath(path).name + kSideFileInfix + u"*.dat" + suffix;
+  for (const CString &name : qm::FindFiles(pattern))
+    if ((folder + name).CompareNoCase(keep) != 0)
+      RemoveFile(folder + name);
+}
+
+std::string ReadWholeFile(const CString &path) {
+  qm::BinaryFile file;
+  if (!file.Open(path, qm::BinaryFile::Mode::Read))
+    return std::string();
+  std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(file.Size(), 0)), '\0');
+  bytes.resize(file.Read(bytes.data(), bytes.size()));
+  return bytes;
+}
+
+void AppendText(std::vector<std::uint8_t> &bytes, std::u16string_view text) {
+  const auto *data = reinterpret_cast<const std::uint8_t *>(text.data());
+  bytes.insert(bytes.end(), data, data + text.size() * sizeof(char16_t));
 }
 
 } // namespace
@@ -131,7 +159,7 @@ bool RenameFile(const CString &from, const CString &to, std::string &error) {
 bool CSvgHandler::SaveSvgFile(const char16_t *path) {
   CString target = path != nullptr ? CString(path) : CString();
   if (target.IsEmpty()) {
-    target = m_szSvgFileName;
+    target = m_strSvgFileName;
     const CString folder = m_pProject != nullptr ? m_pProject->GetProjectPath() : CString();
     if (target.Left(folder.GetLength()).CompareNoCase(folder) != 0)
       target = folder + target;
@@ -140,48 +168,68 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
   if (m_pRootObject == nullptr)
     return false;
 
-  const qm::PathParts parts = qm::SplitPath(target);
-  if (!(parts.drive + parts.folder).IsEmpty())
-    qm::MakeFolder(parts.drive + parts.folder);
+  const CString folder = FolderOfPath(target);
+  if (!folder.IsEmpty())
+    qm::MakeFolder(folder);
 
   // An autosave copy keeps its side data apart, so the saved page keeps the side data it
   // refers to.
   const bool autosave = m_pProject != nullptr && m_pProject->GetAutoSave();
   const CString suffix = autosave ? CString(kAutosaveSuffix) : CString();
   const CString output = target + suffix;
-  const CString sidePath = SideFilePath(target) + suffix;
-  const CString sidePartial = sidePath + kPartialSuffix;
+  const CString sidePartial = SideFilePath(target) + suffix + kPartialSuffix;
   const CString pagePartial = output + kPartialSuffix;
   std::string error;
+  CString sidePath;
 
+  // The page is written last and refers to its side file by name; the side file it replaces
+  // is removed only once the new page is in place. So the page on disk and its side data
+  // always belong together, whenever a save stops.
   qm::BinaryFile side;
-  if (side.Open(sidePartial, qm::BinaryFile::Mode::Write))
-    m_pArrayFile = &side;
-
-  qm::FileWriter page;
-  bool written = page.Open(pagePartial);
-  if (written) {
-    BlockWriter blocks(page);
-    blocks.WriteBytes(kByteOrderMark, sizeof kByteOrderMark);
-    blocks.WriteText(kDeclaration);
-    SvgAttributeSave(&blocks, m_pRootObject, 0);
-    SvgItemSave(&blocks, m_pRootObject, 0);
-    blocks.Close();
-    written = page.Close();
-  }
+  bool written = side.Open(sidePartial, qm::BinaryFile::Mode::Write);
   if (!written)
-    error = page.LastError();
-
-  m_pArrayFile = nullptr;
-  const bool hasSideData = side.IsOpen() && side.Size() > 0;
-  if (side.IsOpen() && !side.Close() && hasSideData && written) {
-    written = false;
     error = side.LastError();
+  qm::MemoryWriter head;
+  qm::MemoryWriter body;
+  if (written) {
+    m_pArrayFile = &side;
+    SvgAttributeSave(&head, m_pRootObject, 0);
+    SvgItemSave(&body, m_pRootObject, 0);
+    m_pArrayFile = nullptr;
+    const bool hasSideData = side.Size() > 0;
+    written = side.Close();
+    if (!written)
+      error = side.LastError();
+    if (written && hasSideData) {
+      sidePath = folder + SideFileName(target, ReadWholeFile(sidePartial), suffix);
+      written = qm::ReplaceFile(sidePartial, sidePath, error);
+    }
   }
-  if (written && hasSideData)
-    written = RenameFile(sidePartial, sidePath, error);
+  if (written) {
+    // The root's opening tag ends with '>', after a line feed when the root writes each
+    // attribute on a line of its own: the side file's name goes before it, in the same form.
+    std::vector<std::uint8_t> opening = head.Bytes();
+    if (!sidePath.IsEmpty()) {
+      const qm::PathParts side = qm::SplitPath(sidePath);
+      const bool lines = opening.size() >= 2 * sizeof(char16_t) &&
+                         opening[opening.size() - 2 * sizeof(char16_t)] == u'\n';
+      const CString attribute = CString(lines ? u"\t" : u" ") + kSideFileAttribute + u"=\"" +
+                                CSvgNodeBase::EscapeXml(side.name + side.extension) + u"\"" +
+                                (lines ? u"\n" : u"");
+      std::vector<std::uint8_t> inserted;
+      AppendText(inserted, attribute.View());
+      opening.insert(opening.end() - sizeof(char16_t), inserted.begin(), inserted.end());
+    }
+    qm::FileWriter page;
+    written = page.Open(pagePartial) && page.WriteBytes(kByteOrderMark, sizeof kByteOrderMark) &&
+              page.WriteText(kDeclaration) && page.WriteBytes(opening.data(), opening.size()) &&
+              page.WriteBytes(body.Bytes().data(), body.Bytes().size());
+    written = page.Close() && written;
+    if (!written)
+      error = page.LastError();
+  }
   if (written)
-    written = RenameFile(pagePartial, output, error);
+    written = qm::ReplaceFile(pagePartial, output, error);
   RemoveFile(pagePartial);
   RemoveFile(sidePartial);
 
@@ -194,12 +242,17 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
     }
     return false;
   }
-  // The page refers to no side data now, so an older side file must not stay beside it.
-  if (!hasSideData)
-    RemoveFile(sidePath);
+  RemoveOtherSideFiles(target, suffix, sidePath);
   SetModify(false);
   SetSvgFileName(target);
   return true;
+}
+
+void CSvgHandler::RemoveAutosaveCopy() {
+  if (m_strSvgFileName.IsEmpty())
+    return;
+  RemoveFile(m_strSvgFileName + kAutosaveSuffix);
+  RemoveOtherSideFiles(m_strSvgFileName, kAutosaveSuffix, CString());
 }
 
 bool CSvgHandler::SvgAttributeSave(qm::Writer *file, CSvgNodeBase *node, int depth) {
@@ -261,6 +314,32 @@ CString LoadedText(const char *value) {
 
 } // namespace
 
+namespace {
+
+// Whether the element tree below root nests deeper than the page reader follows. Walked
+// without recursion, since the tree is outside input.
+bool NestsTooDeeply(const pugi::xml_node &root) {
+  int depth = 0;
+  for (pugi::xml_node node = root; node;) {
+    if (node.first_child()) {
+      node = node.first_child();
+      if (++depth > kMaxElementDepth)
+        return true;
+      continue;
+    }
+    while (node && node != root && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+    }
+    if (!node || node == root)
+      break;
+    node = node.next_sibling();
+  }
+  return false;
+}
+
+} // namespace
+
 bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
   m_nSvgFileType = fileType;
   DeleteRootObject();
@@ -272,18 +351,27 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
   const bool fromCopy = m_pProject != nullptr && m_pProject->GetAutoSave() &&
                         qm::FileExists(source + kAutosaveSuffix);
   const CString suffix = fromCopy ? CString(kAutosaveSuffix) : CString();
-  // The side file stays open while the tree is built, for nodes that read value blocks.
-  qm::BinaryFile side;
-  const CString sidePath = SideFilePath(source) + suffix;
-  if (qm::FileExists(sidePath) && side.Open(sidePath, qm::BinaryFile::Mode::Read))
-    m_pArrayFile = &side;
-
   CXmlDomLoader loader;
   qm::XmlDocument *document = loader.Load(source + suffix);
-  if (document == nullptr) {
-    m_pArrayFile = nullptr;
+  if (document == nullptr)
+    return false;
+  if (NestsTooDeeply(document->Root())) {
+    if (m_pProject != nullptr) {
+      CString message;
+      message.Format(u"error : %s - The page nests its elements more than %d levels deep; it "
+                     u"is not read.",
+                     source + suffix, kMaxElementDepth);
+      m_pProject->ReportMessage(message, CString());
+    }
     return false;
   }
+  // The side file stays open while the tree is built, for nodes that read value blocks.
+  qm::BinaryFile side;
+  const CString sidePath = ReferencedSideFile(document->Root(), source, suffix);
+  if (!sidePath.IsEmpty() && qm::FileExists(sidePath) &&
+      side.Open(sidePath, qm::BinaryFile::Mode::Read))
+    m_pArrayFile = &side;
+
   m_pRootObject = CreateSvgObjectType(DEF_NODE_SVG, nullptr);
   m_inexactTransformIds.clear();
   m_bLoadingStatus = true;
@@ -318,9 +406,13 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
   default:
     return false;
   }
-  for (const pugi::xml_attribute &attribute : dom.attributes())
+  for (const pugi::xml_attribute &attribute : dom.attributes()) {
+    // The page's own reference to its side file was followed before the tree was built.
+    if (node == m_pRootObject && std::string_view(attribute.name()) == kSideFileAttributeName)
+      continue;
     UpdateAttribute(node, CString(qm::Utf8ToUtf16(attribute.name())),
                     CString(qm::Utf8ToUtf16(attribute.value())), false, false);
+  }
   if (IsForeignDocument(dom))
     ApplyForeignValues(dom, node);
   PrepareSymbolOnLoad(node);

@@ -5,6 +5,8 @@
 #include "platform/File.h"
 #include "platform/String.h"
 #include "platform/Ui.h"
+#include "platform/Utf.h"
+#include "sdk/core/NestingLimit.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCdata.h"
@@ -13,10 +15,12 @@
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeSharpText.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "tests/support/PageFile.h"
 #include "tests/support/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -394,20 +398,23 @@ TEST_F(AutosaveFixture, AutosaveLeavesTheSavedFilesAlone) {
     SetSideData(c.saved);
     ASSERT_TRUE(Save(false));
     const std::vector<unsigned char> page = ReadBytes(m_folder.File("page.svg"));
-    const bool savedSide = fs::exists(m_folder.File("page.dat"));
+    const fs::path savedSidePath = qm::test::SideFileOf(m_folder.File("page.svg"));
+    const bool savedSide = fs::exists(savedSidePath);
     EXPECT_EQ(savedSide, *c.saved != '\0');
-    const std::vector<unsigned char> side = ReadBytes(m_folder.File("page.dat"));
+    const std::vector<unsigned char> side = ReadBytes(savedSidePath);
 
     SetSideData(c.copy);
     m_handler.SetModify(true);
     ASSERT_TRUE(Save(true));
     EXPECT_EQ(ReadBytes(m_folder.File("page.svg")), page);
-    EXPECT_EQ(fs::exists(m_folder.File("page.dat")), savedSide);
-    EXPECT_EQ(ReadBytes(m_folder.File("page.dat")), side);
+    EXPECT_EQ(fs::exists(savedSidePath), savedSide);
+    EXPECT_EQ(ReadBytes(savedSidePath), side);
     EXPECT_NE(ReadBytes(m_folder.File("page.svg~")), page);
-    EXPECT_EQ(fs::exists(m_folder.File("page.dat~")), *c.copy != '\0');
+    const fs::path copySide = qm::test::SideFileOf(m_folder.File("page.svg~"));
+    EXPECT_EQ(fs::exists(copySide), *c.copy != '\0');
     if (*c.copy != '\0') {
-      EXPECT_EQ(ReadBytes(m_folder.File("page.dat~")), Bytes(c.copy));
+      EXPECT_EQ(ReadBytes(copySide), Bytes(c.copy));
+      EXPECT_EQ(copySide.string().back(), '~');
     }
     EXPECT_FALSE(fs::exists(m_folder.File("page.svg~.saving")));
     EXPECT_FALSE(fs::exists(m_folder.File("page.dat~.saving")));
@@ -425,9 +432,9 @@ TEST_F(AutosaveFixture, LaterSaveIsUnaffected) {
 
   SetSideData("second");
   ASSERT_TRUE(Save(false));
-  EXPECT_EQ(ReadBytes(m_folder.File("page.dat")), Bytes("second"));
+  EXPECT_EQ(ReadBytes(qm::test::SideFileOf(m_folder.File("page.svg"))), Bytes("second"));
   EXPECT_EQ(ReadBytes(m_folder.File("page.svg~")), copy);
-  EXPECT_EQ(ReadBytes(m_folder.File("page.dat~")), Bytes("copy"));
+  EXPECT_EQ(ReadBytes(qm::test::SideFileOf(m_folder.File("page.svg~"))), Bytes("copy"));
   const std::u16string text = TextOf(ReadBytes(m_folder.File("page.svg")));
   EXPECT_NE(text.find(u"<desc"), std::u16string::npos);
 }
@@ -442,7 +449,7 @@ TEST_F(AutosaveFixture, FailedAutosaveLeavesThePreviousCopy) {
 
   EXPECT_FALSE(Save(true));
   EXPECT_EQ(ReadBytes(m_folder.File("page.svg~")), copy);
-  EXPECT_EQ(ReadBytes(m_folder.File("page.dat~")), Bytes("copy"));
+  EXPECT_EQ(ReadBytes(qm::test::SideFileOf(m_folder.File("page.svg~"))), Bytes("copy"));
   EXPECT_FALSE(fs::exists(m_folder.File("page.dat~.saving")));
   EXPECT_TRUE(m_handler.GetModify());
 }
@@ -506,4 +513,213 @@ TEST(SvgHandlerFileFields, TextsWrittenThroughHandedOutAddressesAreSaved) {
   EXPECT_EQ(std::u16string(savedGroup->GetEventText(kOnMouseOver)), u"hover()");
   EXPECT_EQ(std::u16string(savedGroup->GetEventText(kOnLoad)), u"");
   EXPECT_EQ(std::u16string(savedDesc->GetText()), u"Pump & motor");
+}
+
+TEST_F(AutosaveFixture, ASideFileThatCannotBeCreatedFailsTheSave) {
+  SetSideData("old side");
+  ASSERT_TRUE(Save(false));
+  const std::vector<unsigned char> page = ReadBytes(m_folder.File("page.svg"));
+  const fs::path side = qm::test::SideFileOf(m_folder.File("page.svg"));
+  ASSERT_EQ(ReadBytes(side), Bytes("old side"));
+  // A folder in the way of the temporary side file makes its creation fail, whoever runs.
+  fs::create_directories(m_folder.File("page.dat.saving"));
+  SetSideData("new side");
+  m_handler.SetModify(true);
+
+  EXPECT_FALSE(Save(false));
+  EXPECT_EQ(ReadBytes(m_folder.File("page.svg")), page);
+  EXPECT_EQ(ReadBytes(side), Bytes("old side"));
+  EXPECT_FALSE(fs::exists(m_folder.File("page.svg.saving")));
+  EXPECT_TRUE(m_handler.GetModify());
+  ASSERT_FALSE(m_project.GetReports().empty());
+  EXPECT_EQ(m_project.GetReports().back().message.Left(8), CString(u"error : "));
+}
+
+namespace {
+
+// Makes every rename onto a file of the given name fail while it lives, as a crash between
+// putting the side file and the page in place would leave them.
+class FailingRename {
+public:
+  explicit FailingRename(std::string name) {
+    s_name = std::move(name);
+    s_previous = qm::SetFileSyscalls(qm::FileSyscalls{});
+    qm::FileSyscalls calls = s_previous;
+    calls.rename = Rename;
+    qm::SetFileSyscalls(calls);
+  }
+  ~FailingRename() { qm::SetFileSyscalls(s_previous); }
+
+private:
+  static int Rename(const char *from, const char *to) {
+    if (fs::path(to).filename() == s_name) {
+      errno = EIO;
+      return -1;
+    }
+    return s_previous.rename(from, to);
+  }
+  static inline std::string s_name;
+  static inline qm::FileSyscalls s_previous;
+};
+
+} // namespace
+
+TEST_F(AutosaveFixture, PageAndSideFileAlwaysBelongTogether) {
+  SetSideData("first");
+  ASSERT_TRUE(Save(false));
+  const std::vector<unsigned char> firstPage = ReadBytes(m_folder.File("page.svg"));
+  const fs::path firstSide = qm::test::SideFileOf(m_folder.File("page.svg"));
+  ASSERT_EQ(ReadBytes(firstSide), Bytes("first"));
+
+  // The new side file is in place when the page's rename fails: the old page still names the
+  // old side file, which is untouched.
+  SetSideData("second");
+  m_handler.SetModify(true);
+  {
+    FailingRename failing("page.svg");
+    EXPECT_FALSE(Save(false));
+  }
+  EXPECT_EQ(ReadBytes(m_folder.File("page.svg")), firstPage);
+  EXPECT_EQ(qm::test::SideFileOf(m_folder.File("page.svg")), firstSide);
+  EXPECT_EQ(ReadBytes(firstSide), Bytes("first"));
+  EXPECT_TRUE(m_handler.GetModify());
+
+  // The next save puts the new pair in place and removes what the earlier ones left.
+  ASSERT_TRUE(Save(false));
+  const fs::path secondSide = qm::test::SideFileOf(m_folder.File("page.svg"));
+  EXPECT_NE(secondSide, firstSide);
+  EXPECT_EQ(ReadBytes(secondSide), Bytes("second"));
+  EXPECT_FALSE(fs::exists(firstSide));
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.File("")), fs::directory_iterator()), 2);
+
+  // The same page saved again is the same two files.
+  const std::vector<unsigned char> secondPage = ReadBytes(m_folder.File("page.svg"));
+  m_handler.SetModify(true);
+  ASSERT_TRUE(Save(false));
+  EXPECT_EQ(ReadBytes(m_folder.File("page.svg")), secondPage);
+  EXPECT_EQ(qm::test::SideFileOf(m_folder.File("page.svg")), secondSide);
+  EXPECT_EQ(ReadBytes(secondSide), Bytes("second"));
+}
+
+namespace {
+
+// A page file of n groups nested in one another.
+void WriteNestedGroups(const fs::path &path, int n) {
+  std::string text = "<svg id=\"page\" width=\"10\" height=\"10\">";
+  for (int i = 0; i < n; ++i)
+    text += "<g>";
+  for (int i = 0; i < n; ++i)
+    text += "</g>";
+  text += "</svg>";
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+} // namespace
+
+// The reader, the writer and the deletion recurse once per level: a page nested deeper than
+// they follow is refused whole, with a report, instead of exhausting the stack.
+TEST(SvgHandlerFileLoad, PagesNestedTooDeeplyAreRefused) {
+  PageFolder folder;
+  CQMRProject project;
+  {
+    CSvgHandler handler;
+    handler.SetProjectClass(&project);
+    WriteNestedGroups(folder.File("deepest.svg"), kMaxElementDepth);
+    ASSERT_TRUE(handler.LoadSvgFile(folder.Path("deepest.svg"), 0));
+    CSvgNodeBase *node = handler.GetRootObject();
+    int depth = 0;
+    for (; node->GetFirstChild() != nullptr; node = node->GetFirstChild())
+      ++depth;
+    EXPECT_EQ(depth, kMaxElementDepth);
+    EXPECT_TRUE(handler.SaveSvgFile(folder.Path("saved.svg")));
+    EXPECT_TRUE(handler.DeleteObjectWithChild(handler.GetRootObject()->GetFirstChild()));
+  }
+  for (const int levels : {kMaxElementDepth + 1, 40000}) {
+    SCOPED_TRACE(levels);
+    CSvgHandler handler;
+    handler.SetProjectClass(&project);
+    WriteNestedGroups(folder.File("deep.svg"), levels);
+    EXPECT_FALSE(handler.LoadSvgFile(folder.Path("deep.svg"), 0));
+    EXPECT_EQ(handler.GetRootObject(), nullptr);
+    CString report;
+    report.Format(u"error : %s - The page nests its elements more than %d levels deep; it is "
+                  u"not read.",
+                  folder.Path("deep.svg"), kMaxElementDepth);
+    ASSERT_FALSE(project.GetReports().empty());
+    EXPECT_EQ(project.GetReports().back().message, report);
+  }
+}
+
+TEST(SvgHandlerFileLoad, AttributeTextsKeepLineBreaksTabsAndControlCharacters) {
+  PageFolder folder;
+  std::ofstream(folder.File("page.svg"))
+      << "<svg id=\"page\"><desc id=\"d1\" text=\"a&#10;b&#13;c&#9;d&#1;e&#13;&#10;f\"></desc>"
+         "</svg>";
+  const std::u16string expected = u"a\nb\rc\td\x01"
+                                  u"e\r\nf";
+  CSvgHandler first;
+  ASSERT_TRUE(first.LoadSvgFile(folder.Path("page.svg"), 0));
+  auto *desc = static_cast<CSvgNodeDesc *>(first.GetRootObject()->GetFirstChild());
+  ASSERT_NE(desc, nullptr);
+  ASSERT_EQ(std::u16string(desc->Get_text()), expected);
+  ASSERT_TRUE(first.SaveSvgFile(folder.Path("saved.svg")));
+  const std::u16string saved = TextOf(ReadBytes(folder.File("saved.svg")));
+  EXPECT_NE(saved.find(u" text=\"a&#10;b&#13;c&#9;d&#1;e&#13;&#10;f\""), std::u16string::npos);
+
+  CSvgHandler second;
+  ASSERT_TRUE(second.LoadSvgFile(folder.Path("saved.svg"), 0));
+  desc = static_cast<CSvgNodeDesc *>(second.GetRootObject()->GetFirstChild());
+  ASSERT_NE(desc, nullptr);
+  EXPECT_EQ(std::u16string(desc->Get_text()), expected);
+}
+
+// Reading and saving again changes nothing: neither the script text between its functions nor
+// the ids of descriptions.
+TEST(SvgHandlerFileLoad, APageSavedAgainIsTheSameFile) {
+  PageFolder folder;
+  std::ofstream(folder.File("page0.svg"))
+      << "<svg id=\"page\" width=\"100\" height=\"100\">\n"
+         "\t<desc id=\"note\" text=\"x\"></desc>\n"
+         "\t<g id=\"g1\">\n"
+         "\t\t<script type=\"text/lua\"><![CDATA[\nfunction onclick()\n  x = 1\nend\n\n"
+         "function helper()\n  y = 2\nend\n\nfunction onload()\n  z = 3\nend\n]]></script>\n"
+         "\t</g>\n"
+         "</svg>";
+  std::vector<std::u16string> saves;
+  for (int i = 0; i < 3; ++i) {
+    CSvgHandler handler;
+    ASSERT_TRUE(handler.LoadSvgFile(folder.Path(("page" + std::to_string(i) + ".svg").c_str()), 0));
+    const std::string next = "page" + std::to_string(i + 1) + ".svg";
+    ASSERT_TRUE(handler.SaveSvgFile(folder.Path(next.c_str())));
+    // The same page saved twice is the same bytes.
+    const std::vector<unsigned char> bytes = ReadBytes(folder.File(next.c_str()));
+    ASSERT_TRUE(handler.SaveSvgFile(folder.Path(next.c_str())));
+    EXPECT_EQ(ReadBytes(folder.File(next.c_str())), bytes);
+    saves.push_back(TextOf(bytes));
+  }
+  EXPECT_NE(saves[0].find(u"<desc id=\"note\""), std::u16string::npos) << qm::Utf16ToUtf8(saves[0]);
+  EXPECT_EQ(saves[1], saves[0]);
+  EXPECT_EQ(saves[2], saves[0]);
+}
+
+// The page's file name is the handler's own record, held whole: a page read from a long path
+// is saved back to that path.
+TEST(SvgHandlerFileSave, LongPathsAreKeptWhole) {
+  PageFolder folder;
+  const fs::path deep = folder.File("") / std::string(120, 'a') / std::string(120, 'b');
+  fs::create_directories(deep);
+  const fs::path file = deep / "page.svg";
+  ASSERT_GT(file.string().size(), 260u);
+  std::ofstream(file) << "<svg id=\"page\"><g id=\"g1\"></g></svg>";
+  const CString path = qm::FromUtf8(file.string());
+
+  CSvgHandler handler;
+  ASSERT_TRUE(handler.LoadSvgFile(path, 0));
+  EXPECT_EQ(CString(handler.GetSvgFileName()), path);
+  ASSERT_TRUE(handler.SaveSvgFile(nullptr));
+  EXPECT_EQ(TextOf(ReadBytes(file)).rfind(kDeclaration, 0), 0u) << "written back in place";
+  std::size_t files = 0;
+  for (const auto &entry : fs::recursive_directory_iterator(folder.File("")))
+    files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1u);
 }

@@ -88,13 +88,20 @@ enum class EndBinding { Bound, ParamNotFound, OtherKind };
 
 // Binds an end to object, a use or another link: the end node, the pin or variable path the
 // parameter names (an empty one joins the whole object) and the structure members. A node of
-// another kind changes nothing.
+// another kind changes nothing. An end is bound wholly or not at all: one whose parameter names
+// nothing keeps no pointer to the object, whose lists do not hold the link.
 EndBinding BindEnd(CSvgHandler &page, const LinkEnd &end, CSvgNodeBase *object,
                    const CString &param) {
   const int code = object->Get_pg_type();
   if (code != DEF_NODE_USE && code != DEF_NODE_PG_LINK)
     return EndBinding::OtherKind;
   DetachEnd(end);
+  // The variable path is resolved through the end object, so it is set first.
+  auto unbound = [&end] {
+    end.SetObject(nullptr);
+    end.SetMember(nullptr);
+    return EndBinding::ParamNotFound;
+  };
   if (code == DEF_NODE_PG_LINK) {
     auto *other = NodeAs<CSvgNodePgLink>(object);
     end.SetObject(other);
@@ -104,7 +111,7 @@ EndBinding BindEnd(CSvgHandler &page, const LinkEnd &end, CSvgNodeBase *object,
       return EndBinding::Bound;
     }
     if (!end.Bind())
-      return EndBinding::ParamNotFound;
+      return unbound();
     other->AddLinkObject(end.link);
     return EndBinding::Bound;
   }
@@ -129,7 +136,7 @@ EndBinding BindEnd(CSvgHandler &page, const LinkEnd &end, CSvgNodeBase *object,
     return EndBinding::Bound;
   }
   if (!end.Bind())
-    return EndBinding::ParamNotFound;
+    return unbound();
   listInInstance();
   return EndBinding::Bound;
 }

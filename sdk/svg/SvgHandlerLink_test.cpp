@@ -113,11 +113,40 @@ TEST_F(LinkTest, PinsAreFoundByExactNameOutsideNestedUses) {
       EXPECT_EQ(link->GetFromPin(), nullptr);
       EXPECT_TRUE(Reported(report));
     }
-    EXPECT_EQ(link->GetFromObject(), t1);
+    EXPECT_EQ(link->GetFromObject(), c.pin != nullptr ? t1 : nullptr);
     EXPECT_EQ(CString(link->GetToPin()->Get_variable()), u"in");
     page.DeleteObjectWithChild(link->GetParent());
   }
   EXPECT_EQ(ShownCount(), 0u);
+}
+
+// An end whose parameter names nothing in its use (a renamed pin) is not bound at all: the
+// link must keep no pointer to a use whose lists do not hold it, or deleting the use first
+// leaves the link reading freed memory.
+TEST_F(LinkTest, AnEndWhoseParameterNamesNothingIsNotBound) {
+  for (const bool useFirst : {true, false}) {
+    SCOPED_TRACE(useFirst ? "use deleted first" : "link deleted first");
+    CSvgNodeUse *a = Place(nullptr, u"A");
+    CSvgNodeUse *b = Place(nullptr, u"B");
+    CSvgNodePgLink *link = Line(nullptr, u"link1", u"A", u"renamed", u"B", u"in");
+    page.MapAll();
+    page.UpdateLinkPointer(link, nullptr);
+    EXPECT_EQ(link->GetFromObject(), nullptr);
+    EXPECT_EQ(link->GetFromPin(), nullptr);
+    EXPECT_EQ(link->GetToObject(), b);
+    EXPECT_TRUE(Reported(u"error Link (link1) - Could not found link From object(A.renamed)."));
+    // The same through the paste path.
+    page.UpdateLinkObject(link->GetParent(), nullptr);
+    EXPECT_EQ(link->GetFromObject(), nullptr);
+    if (useFirst) {
+      page.DeleteObjectWithChild(a);
+      page.DeleteObjectWithChild(link->GetParent());
+    } else {
+      page.DeleteObjectWithChild(link->GetParent());
+      page.DeleteObjectWithChild(a);
+    }
+    page.DeleteObjectWithChild(b);
+  }
 }
 
 TEST_F(LinkTest, EndsInsideGroupsAndMissingOrForeignEnds) {

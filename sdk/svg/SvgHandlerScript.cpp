@@ -510,7 +510,7 @@ void CSvgHandler::ResetTrend(CSvgNodeBase *node) {
 }
 
 void CSvgHandler::ReloadPicture() {
-  const CString path(m_szSvgFileName);
+  const CString path(m_strSvgFileName);
   const int fileType = m_nSvgFileType;
   DestorySvgHandler();
   LoadSvgFile(path, fileType);

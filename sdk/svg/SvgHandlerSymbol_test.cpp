@@ -11,6 +11,7 @@
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
+#include "tests/support/PageFile.h"
 #include "tests/support/SymbolLibraryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +148,9 @@ TEST_F(SymbolPages, RoundTripKeepsPinValuesInlineAndInTheSideFile) {
   ASSERT_TRUE(page->SaveSvgFile(TempPath("saved.svg")));
 
   // Per instance: samples (101 ints) and then cells (11 values of 4 bytes) in the side file.
-  const std::vector<unsigned char> side = ReadBytes(TempFile("saved.dat"));
+  const fs::path sideFile = qm::test::SideFileOf(TempFile("saved.svg"));
+  ASSERT_FALSE(sideFile.empty());
+  const std::vector<unsigned char> side = ReadBytes(sideFile);
   ASSERT_EQ(side.size(), 2u * (404u + 44u));
   const std::u16string text = PageText(TempFile("saved.svg"));
   for (const char16_t *line :
@@ -192,8 +195,49 @@ TEST_F(SymbolPages, RoundTripKeepsPinValuesInlineAndInTheSideFile) {
     const size_t id = text.find(u" id=\"");
     return text.erase(id, text.find(u'"', id + 5) - id);
   };
-  EXPECT_EQ(withoutRootId(PageText(TempFile("again.svg"))), withoutRootId(text));
-  EXPECT_EQ(ReadBytes(TempFile("again.dat")), side);
+  // The side file is named after the page and its content.
+  const fs::path againSide = qm::test::SideFileOf(TempFile("again.svg"));
+  ASSERT_FALSE(againSide.empty());
+  std::u16string expected = withoutRootId(text);
+  const std::u16string savedName = u"\"saved.side-";
+  expected.replace(expected.find(savedName), savedName.size(), u"\"again.side-");
+  EXPECT_EQ(withoutRootId(PageText(TempFile("again.svg"))), expected);
+  EXPECT_EQ(ReadBytes(againSide), side);
+  EXPECT_EQ(againSide.filename().string().substr(5), sideFile.filename().string().substr(5));
+}
+
+// A page written before pages named their side file has none in its root: its side file is
+// the one of its own title.
+TEST_F(SymbolPages, PagesWithoutASideFileNameReadTheOldSideFile) {
+  auto page = LoadPicture(PageFixture("symbols_page.svg"));
+  for (int i = 0; i < 101; ++i) {
+    CString text;
+    text.Format(u"%d", i * 7);
+    Pin(*page, u"T1", u"samples")->SetValue(text, i);
+  }
+  ASSERT_TRUE(page->SaveSvgFile(TempPath("new.svg")));
+  const fs::path sideFile = qm::test::SideFileOf(TempFile("new.svg"));
+  ASSERT_FALSE(sideFile.empty());
+
+  std::u16string text = PageText(TempFile("new.svg"));
+  const size_t at = text.find(u"\tpg-side-file=\"");
+  ASSERT_NE(at, std::u16string::npos);
+  text.erase(at, text.find(u'\n', at) + 1 - at);
+  {
+    std::ofstream old(TempFile("old.svg"), std::ios::binary);
+    old.write("\xFF\xFE", 2);
+    old.write(reinterpret_cast<const char *>(text.data()),
+              std::streamsize(text.size() * sizeof(char16_t)));
+  }
+  fs::copy_file(sideFile, TempFile("old.dat"));
+  auto old = LoadPicture(TempPath("old.svg"));
+  EXPECT_EQ(Pin(*old, u"T1", u"samples")->GetValues(), Pin(*page, u"T1", u"samples")->GetValues());
+  EXPECT_EQ(CString(Pin(*old, u"T1", u"samples")->GetValue(100)), u"700");
+
+  // Saved again, it names a side file of its own and the old one goes.
+  ASSERT_TRUE(old->SaveSvgFile(TempPath("old.svg")));
+  EXPECT_FALSE(fs::exists(TempFile("old.dat")));
+  EXPECT_EQ(ReadBytes(qm::test::SideFileOf(TempFile("old.svg"))), ReadBytes(sideFile));
 }
 
 TEST_F(SymbolPages, PageDefsComeFirstAndGlueJoinsUsesAndLinks) {
@@ -352,8 +396,11 @@ TEST_F(SymbolPages, PageWithUsesLinkTrendGroupAndScriptReadsBackTheSame) {
     const size_t id = text.find(u" id=\"");
     return text.erase(id, text.find(u'"', id + 5) - id);
   };
-  ASSERT_TRUE(third->SaveSvgFile(TempPath("third.svg")));
-  EXPECT_EQ(withoutRootId(PageText(TempFile("third.svg"))),
+  // Under the same name, so that the side files the pages name are named alike.
+  ASSERT_TRUE(third->SaveSvgFile(TempPath("third/again.svg")));
+  EXPECT_EQ(withoutRootId(PageText(TempFile("third/again.svg"))),
             withoutRootId(PageText(TempFile("again.svg"))));
-  EXPECT_EQ(ReadBytes(TempFile("third.dat")), ReadBytes(TempFile("again.dat")));
+  const fs::path side = qm::test::SideFileOf(TempFile("again.svg"));
+  ASSERT_FALSE(side.empty());
+  EXPECT_EQ(ReadBytes(qm::test::SideFileOf(TempFile("third/again.svg"))), ReadBytes(side));
 }

@@ -150,6 +150,39 @@ struct XmlText : CSvgNodeBase {
   using CSvgNodeBase::EscapeXml;
 };
 
+bool IsScriptIdentifier(const CString &name) {
+  if (name.IsEmpty() || (name[0] >= u'0' && name[0] <= u'9'))
+    return false;
+  for (const char16_t c : name.View())
+    if (!(c == u'_' || c == u'$' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') ||
+          (c >= u'A' && c <= u'Z')))
+      return false;
+  return true;
+}
+
+// The page object of that id in the task-view script: the id itself when it is a plain
+// script identifier, else a look-up in the window by a string in which every character that
+// could end the string, the statement or the element is escaped, so no id breaks the file or
+// runs as code.
+CString ScriptObjectReference(const CString &id) {
+  if (IsScriptIdentifier(id))
+    return id;
+  CString text(u"window[\"");
+  for (const char16_t c : id.View()) {
+    const bool plain = c == u'_' || c == u'-' || c == u'.' || (c >= u'0' && c <= u'9') ||
+                       (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    if (plain) {
+      text.AppendChar(c);
+    } else {
+      CString escape;
+      escape.Format(u"\\u%04X", unsigned(c));
+      text += escape;
+    }
+  }
+  text += u"\"]";
+  return text;
+}
+
 // A file title that names a file inside the web folder and nothing else.
 bool IsPlainFileTitle(const CString &title) {
   if (title == u"." || title == u"..")
@@ -241,7 +274,7 @@ bool CSvgHandler::WebAttributeSave(qm::Writer *file, CSvgNodeBase *node, int dep
         CSvgNodeBase *holder = script != nullptr ? script->GetParent() : nullptr;
         name = holder != nullptr ? CString(holder->Get_id()) : CString();
       }
-      m_strWebTaskViewScript.AppendFormat(u"%s._ontaskview();", name);
+      m_strWebTaskViewScript.AppendFormat(u"%s._ontaskview();", ScriptObjectReference(name));
     }
   } else {
     node->SaveAttribute(file, u"");

@@ -273,6 +273,42 @@ TEST_F(WebExportTest, AFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(reports.back().Find(u"error : could not write web page"), 0);
 }
 
+// The id of a script's holder goes into the task-view script element: no id may end the
+// statement, the string or the element, nor break the file.
+TEST_F(WebExportTest, IdsAreEscapedInTheTaskViewScript) {
+  struct Case {
+    const char *id;        // as written in the page file
+    const char *reference; // as the task-view script names the object
+  };
+  const Case cases[] = {
+      {"plain_1", "plain_1"},
+      {"a;alert(1)//", "window[\"a\\u003Balert\\u00281\\u0029\\u002F\\u002F\"]"},
+      {"x&lt;/script&gt;&lt;svg", "window[\"x\\u003C\\u002Fscript\\u003E\\u003Csvg\"]"},
+      {"q&quot;]+\\", "window[\"q\\u0022\\u005D\\u002B\\u005C\"]"},
+      {"9lives", "window[\"9lives\"]"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    const fs::path source = folder / "hostile.svg";
+    std::ofstream(source) << "<svg id=\"page\" width=\"10\" height=\"10\"><g id=\"" << c.id
+                          << "\"><script type=\"text/javascript\"><![CDATA[\nfunction "
+                             "_ontaskview()\n{\n\tdraw();\n}\n]]></script></g></svg>";
+    CSvgHandler hostile;
+    hostile.SetProjectClass(&project);
+    ASSERT_TRUE(hostile.LoadSvgFile(qm::FromUtf8(source.string()), 0));
+    ASSERT_TRUE(hostile.ExportWebStyleSvg(u"hostile.svg"));
+    const std::string text = ReadUtf16(folder / "web" / "hostile.svg");
+    const size_t script = text.find("<script id=\"ID_TASKVIEW\"");
+    ASSERT_NE(script, std::string::npos);
+    const std::string taskView = text.substr(script, text.find("</script>", script) - script);
+    EXPECT_NE(taskView.find("\t" + std::string(c.reference) + "._ontaskview();\n\tDraw_All"),
+              std::string::npos)
+        << taskView;
+    EXPECT_EQ(taskView.find_first_of("<&", 1), std::string::npos) << taskView;
+    hostile.DestorySvgHandler();
+  }
+}
+
 TEST_F(WebExportTest, RefusesWhatWouldLeaveTheWebFolder) {
   ASSERT_TRUE(LoadEmptyPage(page, 0));
   for (const char16_t *path : {u"..", u"pages\\..", u"ab:c.svg"}) {

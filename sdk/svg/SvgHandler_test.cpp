@@ -653,7 +653,6 @@ TEST(SvgHandlerFields, FixedTextsKeepWhatFitsBeforeTheTerminator) {
     size_t capacity;
   };
   const Case cases[] = {
-      {"svg file name", &CSvgHandler::SetSvgFileName, &CSvgHandler::GetSvgFileName, 259},
       {"page name", &CSvgHandler::SetPageName, &CSvgHandler::GetPageName, 63},
       {"relative file name", &CSvgHandler::SetRelativeFileName, &CSvgHandler::GetRelativeFileName,
        259},
@@ -674,6 +673,17 @@ TEST(SvgHandlerFields, FixedTextsKeepWhatFitsBeforeTheTerminator) {
     (handler.*c.set)(nullptr);
     EXPECT_EQ(std::u16string((handler.*c.get)()), u"");
   }
+}
+
+// The page's file name is the handler's own record, not a field of the page: a path cut to
+// a width would save the page elsewhere, so it is held whole.
+TEST(SvgHandlerFields, TheSvgFileNameIsHeldWhole) {
+  CSvgHandler handler;
+  const std::u16string path = u"/" + std::u16string(600, u'\uD55C') + u"/page.svg";
+  handler.SetSvgFileName(path.c_str());
+  EXPECT_EQ(std::u16string(handler.GetSvgFileName()), path);
+  handler.SetSvgFileName(nullptr);
+  EXPECT_EQ(std::u16string(handler.GetSvgFileName()), u"");
 }
 
 TEST(SvgHandlerFields, ExternalTaskAndScriptFlags) {

@@ -10,9 +10,10 @@ namespace {
 // Serial numbers of node objects, shared by every page of the process.
 std::atomic<int> g_nodeCounter{0};
 
-// The one encoding of text for XML: "&", "<", ">" and the double quote become entities. The
-// text goes to emit in runs, each entity in its place.
+// The one encoding of text for XML: "&", "<", ">" and the double quote become entities, control
+// characters character references. The text goes to emit in runs, each entity in its place.
 template <typename Emit> void EncodeXml(std::u16string_view value, Emit &&emit) {
+  char16_t reference[6]; // "&#127;" at the longest
   std::size_t start = 0;
   for (std::size_t i = 0; i < value.size(); ++i) {
     std::u16string_view entity;
@@ -29,8 +30,23 @@ template <typename Emit> void EncodeXml(std::u16string_view value, Emit &&emit) 
     case u'"':
       entity = u"&quot;";
       break;
-    default:
-      continue;
+    default: {
+      // A reader folds raw line breaks and tabs in attributes into blanks, so every control
+      // character goes out as a character reference.
+      const char16_t c = value[i];
+      if (c >= 0x20 && c != 0x7F)
+        continue;
+      std::size_t n = 0;
+      reference[n++] = u'&';
+      reference[n++] = u'#';
+      if (c >= 100)
+        reference[n++] = static_cast<char16_t>(u'0' + c / 100);
+      if (c >= 10)
+        reference[n++] = static_cast<char16_t>(u'0' + c / 10 % 10);
+      reference[n++] = static_cast<char16_t>(u'0' + c % 10);
+      reference[n++] = u';';
+      entity = std::u16string_view(reference, n);
+    }
     }
     if (i > start)
       emit(value.substr(start, i - start));

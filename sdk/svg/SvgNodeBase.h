@@ -71,9 +71,12 @@ public:
   // Links the node after the last child.
   void AppendChild(CSvgNodeBase *node);
 
-protected:
-  // The value with "&", "<", ">" and the double quote replaced by their entities.
+  // The value with "&", "<", ">" and the double quote replaced by their entities, and line
+  // feeds, carriage returns, tabs and the other control characters by character references,
+  // so that an attribute reads back as it was written.
   static CString EscapeXml(const CString &value);
+
+protected:
   // Writes prefix, a blank, name, "=" and the escaped value in double quotes, piece by piece
   // into the file.
   static void WriteAttribute(qm::Writer *file, const char16_t *prefix, const char16_t *name,

@@ -19,7 +19,12 @@ void CSvgNodeDesc::Clone(CSvgNodeBase *source) {
 }
 
 bool CSvgNodeDesc::SetAttribute(const char16_t *name, const char16_t *value) {
-  if (name == nullptr || std::u16string_view(name) != u"text")
+  if (name == nullptr)
+    return false;
+  // The id read back is the id saved, so a page read and saved again stays the same.
+  if (std::u16string_view(name) == u"id")
+    return CSvgNodeBase::SetAttribute(name, value);
+  if (std::u16string_view(name) != u"text")
     return false;
   Set_text(value);
   return true;

@@ -13,7 +13,7 @@ public:
   ~CSvgNodeDesc() override;
 
   void Clone(CSvgNodeBase *source) override;
-  // Knows only "text"; "id", "class" and "type" are refused too.
+  // Knows "text" and the base's "id"; "class" and "type" are refused.
   bool SetAttribute(const char16_t *name, const char16_t *value) override;
   void SaveAttribute(qm::Writer *file, const char16_t *prefix) override;
 

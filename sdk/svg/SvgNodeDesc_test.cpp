@@ -15,7 +15,7 @@ TEST(SvgNodeDesc, FreshNode) {
   EXPECT_EQ(SavedText(node), u"");
 }
 
-TEST(SvgNodeDesc, KnowsOnlyText) {
+TEST(SvgNodeDesc, KnowsOnlyTextAndItsId) {
   struct Case {
     const char16_t *name;
     const char16_t *value;
@@ -26,7 +26,7 @@ TEST(SvgNodeDesc, KnowsOnlyText) {
       {u"text", u"Pump <A> & \"B\"", true, u"Pump <A> & \"B\"",
        u" text=\"Pump &lt;A&gt; &amp; &quot;B&quot;\""},
       {u"text", nullptr, true, u"", u""},
-      {u"id", u"d1", false, u"", u""},
+      {u"id", u"d1", true, u"", u" id=\"d1\""},
       {u"class", u"a.b", false, u"", u""},
       {u"type", u"t", false, u"", u""},
       {u"Text", u"x", false, u"", u""},
@@ -35,7 +35,7 @@ TEST(SvgNodeDesc, KnowsOnlyText) {
     CSvgNodeDesc node;
     EXPECT_EQ(node.SetAttribute(c.name, c.value), c.accepted);
     EXPECT_EQ(std::u16string(node.Get_text()), c.text);
-    EXPECT_EQ(std::u16string(node.Get_id()), u"");
+    EXPECT_EQ(std::u16string(node.Get_id()), std::u16string_view(c.name) == u"id" ? c.value : u"");
     EXPECT_EQ(SavedText(node), c.saved);
   }
 }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -98,35 +99,68 @@ CSvgNodePgLink::~CSvgNodePgLink() {
   DeleteStruct();
 }
 
+namespace {
+
+// Whether text fits an end field of capacity units with its terminator. A cut id or
+// parameter would name another object, or none, once saved: a text too long is reported and
+// refused.
+bool FitsEndField(const char16_t *text, std::size_t capacity, const CString &linkId,
+                  const char16_t *field) {
+  const std::size_t length = text != nullptr ? std::u16string_view(text).size() : 0;
+  if (length < capacity)
+    return true;
+  CString message;
+  message.Format(u"error : Link (%s) - The %s is longer than %d characters; it is refused.(%s)",
+                 linkId, CString(field), int(capacity - 1), CString(text));
+  ReportValueNode(message, linkId);
+  return false;
+}
+
+} // namespace
+
 char16_t *CSvgNodePgLink::Get_from_id() {
-  if (m_pFromObject != nullptr)
+  if (m_pFromObject != nullptr &&
+      std::u16string_view(m_pFromObject->Get_id()).size() < std::size(m_szFromId))
     CopyFixedText(m_szFromId, m_pFromObject->Get_id());
   return m_szFromId;
 }
 
-void CSvgNodePgLink::Set_from_id(const char16_t *text) {
+bool CSvgNodePgLink::Set_from_id(const char16_t *text) {
+  if (!FitsEndField(text, std::size(m_szFromId), CString(Get_id()), u"from-id"))
+    return false;
   CopyFixedText(m_szFromId, text);
+  return true;
 }
 
 char16_t *CSvgNodePgLink::Get_to_id() {
-  if (m_pToObject != nullptr)
+  if (m_pToObject != nullptr &&
+      std::u16string_view(m_pToObject->Get_id()).size() < std::size(m_szToId))
     CopyFixedText(m_szToId, m_pToObject->Get_id());
   return m_szToId;
 }
 
-void CSvgNodePgLink::Set_to_id(const char16_t *text) {
+bool CSvgNodePgLink::Set_to_id(const char16_t *text) {
+  if (!FitsEndField(text, std::size(m_szToId), CString(Get_id()), u"to-id"))
+    return false;
   CopyFixedText(m_szToId, text);
+  return true;
 }
 
-void CSvgNodePgLink::Set_param_from(const char16_t *text) {
+bool CSvgNodePgLink::Set_param_from(const char16_t *text) {
+  if (!FitsEndField(text, std::size(m_szParamFrom), CString(Get_id()), u"param-from"))
+    return false;
   CopyFixedText(m_szParamFrom, text);
   UnbindFrom();
+  return true;
 }
 
-void CSvgNodePgLink::Set_param_to(const char16_t *text) {
+bool CSvgNodePgLink::Set_param_to(const char16_t *text) {
+  if (!FitsEndField(text, std::size(m_szParamTo), CString(Get_id()), u"param-to"))
+    return false;
   RestoreReferenceTarget();
   CopyFixedText(m_szParamTo, text);
   UnbindTo();
+  return true;
 }
 
 void CSvgNodePgLink::SetFromObject(CSvgNodeBase *node) {

@@ -32,17 +32,17 @@ public:
   // The attributes of the web export: base, ends, parameters and hidden.
   void WebAttributeSave(qm::Writer *file, const char16_t *prefix);
 
-  // The id getters first refresh the text from the bound node's id. Fixed fields of 63
-  // characters: longer texts are cut.
+  // The id getters first refresh the text from the bound node's id when it fits. Fixed
+  // fields of 63 characters: a longer text is reported and refused (false), never cut.
   char16_t *Get_from_id();
-  void Set_from_id(const char16_t *text);
+  bool Set_from_id(const char16_t *text);
   char16_t *Get_to_id();
-  void Set_to_id(const char16_t *text);
+  bool Set_to_id(const char16_t *text);
   // Setting a parameter unbinds that end.
   char16_t *Get_param_from() { return m_szParamFrom; }
-  void Set_param_from(const char16_t *text);
+  bool Set_param_from(const char16_t *text);
   char16_t *Get_param_to() { return m_szParamTo; }
-  void Set_param_to(const char16_t *text);
+  bool Set_param_to(const char16_t *text);
   float Get_from_posx() const { return m_fFromPosX; }
   void Set_from_posx(float value) { m_fFromPosX = value; }
   float Get_from_posy() const { return m_fFromPosY; }

@@ -185,10 +185,37 @@ TEST_F(PgLink, AttributesAndSaving) {
   link.SetFromObject(&node);
   EXPECT_EQ(std::u16string(link.Get_from_id()), u"u9") << "refreshed from the bound node";
   link.SetFromObject(nullptr);
+}
 
-  const std::u16string longId(80, u'x');
-  link.Set_to_id(longId.c_str());
-  EXPECT_EQ(std::u16string(link.Get_to_id()).size(), 63u);
+// An end id or parameter cut to its field would name another object once saved: a text that
+// does not fit is refused and reported where it enters, and the field keeps what it held.
+TEST_F(PgLink, EndTextsTooLongForTheirFieldsAreRefused) {
+  CSvgNodePgLink link;
+  link.SetAttribute(u"id", u"L");
+  for (const char16_t *field : {u"from-id", u"param-from", u"to-id", u"param-to"}) {
+    SCOPED_TRACE(qm::ToUtf8(field));
+    EXPECT_TRUE(link.SetAttribute(field, u"kept"));
+    const CString fits(u'f', 63);
+    EXPECT_TRUE(link.SetAttribute(field, fits));
+    const CString tooLong = fits + u"g";
+    link.SetAttribute(field, tooLong);
+    CString report;
+    report.Format(u"error : Link (L) - The %s is longer than 63 characters; it is refused.(%s)",
+                  CString(field), tooLong);
+    EXPECT_TRUE(Reported(report));
+    EXPECT_NE(SavedText(link).find(u"=\"" + std::u16string(fits.View()) + u"\""),
+              std::u16string::npos);
+    EXPECT_EQ(SavedText(link).find(tooLong.View()), std::u16string::npos);
+  }
+  EXPECT_FALSE(link.Set_to_id(CString(u'x', 80)));
+  EXPECT_EQ(std::u16string(link.Get_to_id()), std::u16string(63, u'f'));
+
+  // A bound node whose id does not fit leaves the id as it was.
+  CSvgNodePgLink node;
+  node.Set_id(CString(u'n', 64));
+  link.SetToObject(&node);
+  EXPECT_EQ(std::u16string(link.Get_to_id()), std::u16string(63, u'f'));
+  link.SetToObject(nullptr);
 }
 
 class PgLinkStruct : public PgLink {

@@ -13,6 +13,7 @@
 #include "sdk/svg/SvgNodePgStruct.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "tests/support/PageFile.h"
 #include "tests/support/SvgNodeTestSupport.h"
 #include "tests/support/ValueNodeTestSupport.h"
 
@@ -378,7 +379,7 @@ protected:
     const std::filesystem::path path = folder / "pins.svg";
     ASSERT_TRUE(page.SaveSvgFile(qm::FromUtf8(path.string())));
     pageBytes = ReadBytes(path);
-    sideBytes = ReadBytes(folder / "pins.dat");
+    sideBytes = ReadBytes(qm::test::SideFileOf(path));
   }
   static std::vector<unsigned char> ReadBytes(const std::filesystem::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -406,7 +407,9 @@ TEST_F(PgPinPage, GoldenInlineIntPin) {
   Save(pageBytes, sideBytes);
   EXPECT_EQ(pageBytes, Golden("pin_inline_int.svg"));
   EXPECT_TRUE(sideBytes.empty()) << "a page without large pins keeps no side file";
-  EXPECT_FALSE(std::filesystem::exists(folder / "pins.dat"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(PgPinPage, GoldenBinaryIntPin) {
