@@ -228,14 +228,10 @@ bool CSvgHandler::ExportWebStyleSvg(const char16_t *path) {
     WebItemSave(&file, m_pRootObject, 0);
     written = file.Close();
   }
-  if (!written) {
+  if (!written)
     error = file.LastError();
-  } else {
-    std::error_code code;
-    std::filesystem::rename(qm::NativePath(partial), qm::NativePath(output), code);
-    written = !code;
-    error = code.message();
-  }
+  else
+    written = qm::ReplaceFile(partial, output, error);
   if (!written) {
     std::error_code ignored;
     std::filesystem::remove(qm::NativePath(partial), ignored);
