@@ -210,12 +210,12 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
     // attribute on a line of its own: the side file's name goes before it, in the same form.
     std::vector<std::uint8_t> opening = head.Bytes();
     if (!sidePath.IsEmpty()) {
-      const qm::PathParts side = qm::SplitPath(sidePath);
+      const qm::PathParts sideName = qm::SplitPath(sidePath);
       const bool lines = opening.size() >= 2 * sizeof(char16_t) &&
                          opening[opening.size() - 2 * sizeof(char16_t)] == u'\n';
       const CString attribute = CString(lines ? u"\t" : u" ") + kSideFileAttribute + u"=\"" +
-                                CSvgNodeBase::EscapeXml(side.name + side.extension) + u"\"" +
-                                (lines ? u"\n" : u"");
+                                CSvgNodeBase::EscapeXml(sideName.name + sideName.extension) +
+                                u"\"" + (lines ? u"\n" : u"");
       std::vector<std::uint8_t> inserted;
       AppendText(inserted, attribute.View());
       opening.insert(opening.end() - sizeof(char16_t), inserted.begin(), inserted.end());
