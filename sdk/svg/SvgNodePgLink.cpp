@@ -104,15 +104,15 @@ namespace {
 // Whether text fits an end field of capacity units with its terminator. A cut id or
 // parameter would name another object, or none, once saved: a text too long is reported and
 // refused.
-bool FitsEndField(const char16_t *text, std::size_t capacity, const CString &linkId,
-                  const char16_t *field) {
+bool FitsEndField(const CSvgHandler *page, const char16_t *text, std::size_t capacity,
+                  const CString &linkId, const char16_t *field) {
   const std::size_t length = text != nullptr ? std::u16string_view(text).size() : 0;
   if (length < capacity)
     return true;
   CString message;
   message.Format(u"error : Link (%s) - The %s is longer than %d characters; it is refused.(%s)",
                  linkId, CString(field), int(capacity - 1), CString(text));
-  ReportValueNode(message, linkId);
+  ReportToProject(page, message, linkId);
   return false;
 }
 
@@ -126,7 +126,7 @@ char16_t *CSvgNodePgLink::Get_from_id() {
 }
 
 bool CSvgNodePgLink::Set_from_id(const char16_t *text) {
-  if (!FitsEndField(text, std::size(m_szFromId), CString(Get_id()), u"from-id"))
+  if (!FitsEndField(GetSvgHandler(), text, std::size(m_szFromId), CString(Get_id()), u"from-id"))
     return false;
   CopyFixedText(m_szFromId, text);
   return true;
@@ -140,14 +140,15 @@ char16_t *CSvgNodePgLink::Get_to_id() {
 }
 
 bool CSvgNodePgLink::Set_to_id(const char16_t *text) {
-  if (!FitsEndField(text, std::size(m_szToId), CString(Get_id()), u"to-id"))
+  if (!FitsEndField(GetSvgHandler(), text, std::size(m_szToId), CString(Get_id()), u"to-id"))
     return false;
   CopyFixedText(m_szToId, text);
   return true;
 }
 
 bool CSvgNodePgLink::Set_param_from(const char16_t *text) {
-  if (!FitsEndField(text, std::size(m_szParamFrom), CString(Get_id()), u"param-from"))
+  if (!FitsEndField(GetSvgHandler(), text, std::size(m_szParamFrom), CString(Get_id()),
+                    u"param-from"))
     return false;
   CopyFixedText(m_szParamFrom, text);
   UnbindFrom();
@@ -155,7 +156,7 @@ bool CSvgNodePgLink::Set_param_from(const char16_t *text) {
 }
 
 bool CSvgNodePgLink::Set_param_to(const char16_t *text) {
-  if (!FitsEndField(text, std::size(m_szParamTo), CString(Get_id()), u"param-to"))
+  if (!FitsEndField(GetSvgHandler(), text, std::size(m_szParamTo), CString(Get_id()), u"param-to"))
     return false;
   RestoreReferenceTarget();
   CopyFixedText(m_szParamTo, text);
