@@ -19,13 +19,16 @@ namespace {
   throw SqliteException(SQLITE_MISUSE, message);
 }
 
+// Read as UTF-8 and decoded here: SQLite's own conversion to UTF-16 passes some invalid bytes
+// through as characters, ours makes each invalid sequence U+FFFD.
 CString ColumnTextOf(sqlite3_stmt *stmt, int column) {
-  const void *text = sqlite3_column_text16(stmt, column);
+  const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
   if (text == nullptr)
     return CString();
-  const int bytes = sqlite3_column_bytes16(stmt, column);
-  return CString(static_cast<const char16_t *>(text), bytes / 2);
+  const int bytes = sqlite3_column_bytes(stmt, column);
+  return FromUtf8(std::string_view(text, static_cast<std::size_t>(bytes)));
 }
+
 
 } // namespace
 
@@ -77,8 +80,7 @@ void SqliteStatement::Bind(int index, double value) {
 }
 
 void SqliteStatement::Bind(int index, const CString &value) {
-  CheckBind(sqlite3_bind_text16(m_stmt, index, value.GetString(), value.GetLength() * 2,
-                                SQLITE_TRANSIENT));
+  Bind(index, std::string_view(ToUtf8(value)));
 }
 
 void SqliteStatement::Bind(int index, std::string_view utf8) {
@@ -279,7 +281,9 @@ int SqliteDatabase::Exec(const CString &sql) {
 SqliteStatement SqliteDatabase::Prepare(const CString &sql) {
   sqlite3 *db = Handle();
   sqlite3_stmt *stmt = nullptr;
-  const int rc = sqlite3_prepare16_v2(db, sql.GetString(), sql.GetLength() * 2, &stmt, nullptr);
+  const std::string text = ToUtf8(sql);
+  const int rc =
+      sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()) + 1, &stmt, nullptr);
   if (rc != SQLITE_OK)
     ThrowFrom(db, rc);
   if (stmt == nullptr)
@@ -317,6 +321,34 @@ std::int64_t SqliteDatabase::LastInsertRowId() const {
 
 int SqliteDatabase::Changes() const {
   return sqlite3_changes(Handle());
+}
+
+CString QuoteIdentifier(const CString &name) {
+  if (name.View().find(u'\0') != std::u16string_view::npos)
+    ThrowMisuse("an identifier cannot hold a NUL character");
+  CString quoted = name;
+  quoted.Replace(u"\"", u"\"\"");
+  return u'"' + quoted + u'"';
+}
+
+SqliteSavepoint::SqliteSavepoint(SqliteDatabase &db) : m_db(db) {
+  m_db.Exec(u"SAVEPOINT qm_savepoint");
+}
+
+SqliteSavepoint::~SqliteSavepoint() {
+  if (m_released)
+    return;
+  try {
+    m_db.Exec(u"ROLLBACK TO qm_savepoint; RELEASE qm_savepoint");
+  } catch (const SqliteException &) {
+    // A destructor cannot report; SQLite has already rolled the transaction back when it
+    // refuses the rollback (an I/O error or a closed connection).
+  }
+}
+
+void SqliteSavepoint::Release() {
+  m_db.Exec(u"RELEASE qm_savepoint");
+  m_released = true;
 }
 
 } // namespace qm

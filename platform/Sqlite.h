@@ -1,7 +1,9 @@
 #pragma once
 // A thin class layer over SQLite 3: a database connection, prepared statements with bound
-// parameters and column access, a result table held in memory, and an exception carrying
-// SQLite's result code and message. Every failure SQLite reports is thrown as SqliteException.
+// parameters and column access, a result table held in memory, a savepoint guard, quoted
+// identifiers and an exception carrying SQLite's result code and message. Every failure SQLite
+// reports is thrown as SqliteException. Text goes to SQLite as UTF-8 and comes back from UTF-8;
+// invalid bytes stored by other programs read as U+FFFD.
 #include "platform/String.h"
 
 #include <cstddef>
@@ -141,6 +143,29 @@ private:
   sqlite3 *Handle() const;
 
   sqlite3 *m_db = nullptr;
+};
+
+// The name as an SQL identifier: in double quotes, each quote doubled, so that any text names
+// exactly itself. Throws SqliteException (SQLITE_MISUSE) for a name holding a NUL character,
+// which SQLite would cut short.
+CString QuoteIdentifier(const CString &name);
+
+// A savepoint for the guard's lifetime: the statements run meanwhile take effect together when
+// Release is called, and are rolled back when the guard goes without it (an exception left the
+// scope). Savepoints nest.
+class SqliteSavepoint {
+public:
+  explicit SqliteSavepoint(SqliteDatabase &db);
+  SqliteSavepoint(const SqliteSavepoint &) = delete;
+  SqliteSavepoint &operator=(const SqliteSavepoint &) = delete;
+  ~SqliteSavepoint();
+
+  // Keeps the work of the savepoint; throws when SQLite cannot.
+  void Release();
+
+private:
+  SqliteDatabase &m_db;
+  bool m_released = false;
 };
 
 } // namespace qm

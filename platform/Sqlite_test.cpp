@@ -178,6 +178,85 @@ TEST_F(SqliteTest, StatementRunsAgainAfterFailedStep) {
   EXPECT_EQ(insert.Execute(), 1);
 }
 
+TEST_F(SqliteTest, TextIsUtf8BothWays) {
+  m_db.Exec(u"CREATE TABLE t (n int, a text)");
+  // Bytes another program stored: a stray continuation byte, a truncated sequence and an
+  // overlong form each read as one replacement character.
+  m_db.Exec(u"INSERT INTO t VALUES (1, CAST(X'41BF42' AS TEXT)), (2, CAST(X'41E0A0' AS TEXT)),"
+            u" (3, CAST(X'C0AF' AS TEXT)), (4, CAST(X'EAB080' AS TEXT))");
+  SqliteTable table = m_db.GetTable(u"SELECT a FROM t ORDER BY n");
+  ASSERT_EQ(table.RowCount(), 4);
+  EXPECT_EQ(table.GetText(0, 0), u"A\uFFFDB");
+  EXPECT_EQ(table.GetText(1, 0), u"A\uFFFD");
+  EXPECT_EQ(table.GetText(2, 0).Left(1), u"\uFFFD");
+  EXPECT_EQ(table.GetText(3, 0), u"가");
+  SqliteStatement select = m_db.Prepare(u"SELECT a FROM t WHERE n = 1");
+  ASSERT_TRUE(select.Step());
+  EXPECT_EQ(select.GetText(0), u"A\uFFFDB");
+
+  // What is bound is stored as UTF-8: a lone surrogate becomes U+FFFD, text the SQL names.
+  SqliteStatement insert = m_db.Prepare(u"INSERT INTO t VALUES (5, ?)");
+  const char16_t lone[] = {u'x', 0xD800, u'y', 0};
+  insert.Bind(1, CString(lone));
+  insert.Execute();
+  SqliteTable bytes = m_db.GetTable(u"SELECT hex(a) FROM t WHERE n = 5 AND a = 'x\uFFFDy'");
+  ASSERT_EQ(bytes.RowCount(), 1);
+  EXPECT_EQ(bytes.GetText(0, 0), u"78EFBFBD79");
+}
+
+TEST_F(SqliteTest, QuotedIdentifiersNameExactlyThemselves) {
+  const CString names[] = {u"plain", u"two words", u"quote\"inside", u"select", u"x\"); DROP TABLE t; --",
+                           u"[bracket]", u"가나"};
+  for (const CString &name : names) {
+    SCOPED_TRACE(qm::ToUtf8(name));
+    const CString quoted = qm::QuoteIdentifier(name);
+    m_db.Exec(u"CREATE TABLE " + quoted + u" (" + quoted + u" text)");
+    SqliteStatement select =
+        m_db.Prepare(u"SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?");
+    select.Bind(1, name);
+    EXPECT_TRUE(select.Step());
+    SqliteStatement columns = m_db.Prepare(u"SELECT " + quoted + u" FROM " + quoted);
+    EXPECT_EQ(columns.ColumnName(0), name);
+  }
+  EXPECT_EQ(m_db.GetTable(u"SELECT count(*) FROM sqlite_master").GetText(0, 0), u"7");
+  EXPECT_EQ(qm::QuoteIdentifier(u"a\"b"), u"\"a\"\"b\"");
+  const char16_t withNul[] = {u'a', 0, u'b'};
+  EXPECT_THROW(qm::QuoteIdentifier(CString(withNul, 3)), SqliteException);
+}
+
+TEST_F(SqliteTest, SavepointKeepsOrRollsBackTogether) {
+  m_db.Exec(u"CREATE TABLE t (k text primary key)");
+  auto count = [&] { return m_db.GetTable(u"SELECT count(*) FROM t").GetText(0, 0); };
+  {
+    qm::SqliteSavepoint savepoint(m_db);
+    m_db.Exec(u"INSERT INTO t VALUES ('a')");
+    m_db.Exec(u"INSERT INTO t VALUES ('b')");
+    savepoint.Release();
+  }
+  EXPECT_EQ(count(), u"2");
+  try {
+    qm::SqliteSavepoint savepoint(m_db);
+    m_db.Exec(u"INSERT INTO t VALUES ('c')");
+    m_db.Exec(u"INSERT INTO t VALUES ('a')"); // fails: the key exists
+    savepoint.Release();
+    ADD_FAILURE() << "no exception";
+  } catch (const SqliteException &) {
+  }
+  EXPECT_EQ(count(), u"2");
+  {
+    qm::SqliteSavepoint outer(m_db);
+    m_db.Exec(u"INSERT INTO t VALUES ('d')");
+    {
+      qm::SqliteSavepoint inner(m_db);
+      m_db.Exec(u"INSERT INTO t VALUES ('e')");
+    }
+    outer.Release();
+  }
+  EXPECT_EQ(m_db.GetTable(u"SELECT group_concat(k, '') FROM t").GetText(0, 0), u"abd");
+  // Nothing is left open: a new transaction can begin.
+  m_db.Exec(u"BEGIN; COMMIT");
+}
+
 TEST(SqliteDatabaseTest, ClosedDatabaseAndBadPathThrow) {
   SqliteDatabase db;
   EXPECT_FALSE(db.IsOpen());

@@ -2,9 +2,29 @@
 
 namespace {
 
-// The text as the contents of a JSON string (RFC 8259): quote, backslash and control
-// characters escaped, everything else as it is.
-CString Escape(const CString &text) {
+// Text between the quotes number 2k+1 and 2k+2 (counted from 1) of piece, the first quote
+// sought from the second character on; what a missing quote cuts short stays empty or short.
+CString QuotedString(const CString &piece, int k) {
+  int quotes[8];
+  int found = 0;
+  int from = 1;
+  for (; found < 2 * k + 2; ++found) {
+    const int at = piece.Find(u'"', from);
+    if (at < 0)
+      break;
+    quotes[found] = at;
+    from = at + 1;
+  }
+  if (found <= 2 * k)
+    return CString();
+  const int start = quotes[2 * k] + 1;
+  const int end = found > 2 * k + 1 ? quotes[2 * k + 1] : piece.GetLength();
+  return piece.Mid(start, end - start);
+}
+
+} // namespace
+
+CString CJsonBuilder::Escape(const CString &text) {
   CString out;
   for (int i = 0; i < text.GetLength(); ++i) {
     const char16_t c = text[i];
@@ -39,28 +59,6 @@ CString Escape(const CString &text) {
   }
   return out;
 }
-
-// Text between the quotes number 2k+1 and 2k+2 (counted from 1) of piece, the first quote
-// sought from the second character on; what a missing quote cuts short stays empty or short.
-CString QuotedString(const CString &piece, int k) {
-  int quotes[8];
-  int found = 0;
-  int from = 1;
-  for (; found < 2 * k + 2; ++found) {
-    const int at = piece.Find(u'"', from);
-    if (at < 0)
-      break;
-    quotes[found] = at;
-    from = at + 1;
-  }
-  if (found <= 2 * k)
-    return CString();
-  const int start = quotes[2 * k] + 1;
-  const int end = found > 2 * k + 1 ? quotes[2 * k + 1] : piece.GetLength();
-  return piece.Mid(start, end - start);
-}
-
-} // namespace
 
 void CJsonBuilder::AddValue(const CString &name, const CString &value) {
   m_members.AppendFormat(m_members.IsEmpty() ? u" \"%s\":\"%s\" " : u", \"%s\":\"%s\" ",

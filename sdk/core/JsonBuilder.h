@@ -14,6 +14,10 @@ public:
 
   CJsonBuilder() = default;
 
+  // The text as the contents of a JSON string (RFC 8259): quote, backslash and control
+  // characters escaped, everything else as it is.
+  static CString Escape(const CString &text);
+
   // Appends a string member; name and value are escaped as JSON strings.
   void AddValue(const CString &name, const CString &value);
   // Appends an array member; the elements text is written between the brackets unchanged.

@@ -60,6 +60,24 @@ TEST(JsonBuilder, EscapedTextsParseBackUnchanged) {
   }
 }
 
+TEST(JsonBuilder, EscapeWritesStringContentsForOtherWriters) {
+  const struct {
+    CString text;
+    CString escaped;
+  } cases[] = {
+      {u"", u""},
+      {u"a\"b", u"a\\\"b"},
+      {u"c:\\x", u"c:\\\\x"},
+      {u"\t\n\x1f", u"\\t\\n\\u001f"},
+      {u"가 /", u"가 /"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(CJsonBuilder::Escape(c.text), c.escaped) << CStringToStdString(c.text);
+    const Json::Value root = ParseWithJsoncpp(u"[\"" + CJsonBuilder::Escape(c.text) + u"\"]");
+    EXPECT_EQ(root[0].asString(), CStringToStdString(c.text));
+  }
+}
+
 TEST(JsonBuilder, ParseTakesSecondAndFourthStringsPerObject) {
   CJsonBuilder json;
   EXPECT_TRUE(
