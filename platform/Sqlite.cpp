@@ -331,6 +331,19 @@ CString QuoteIdentifier(const CString &name) {
   return u'"' + quoted + u'"';
 }
 
+bool SameIdentifier(const CString &a, const CString &b) {
+  if (a.GetLength() != b.GetLength())
+    return false;
+  auto fold = [](char16_t c) {
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+  };
+  for (int i = 0; i < a.GetLength(); ++i) {
+    if (fold(a[i]) != fold(b[i]))
+      return false;
+  }
+  return true;
+}
+
 SqliteSavepoint::SqliteSavepoint(SqliteDatabase &db) : m_db(db) {
   m_db.Exec(u"SAVEPOINT qm_savepoint");
 }

@@ -149,6 +149,9 @@ private:
 // exactly itself. Throws SqliteException (SQLITE_MISUSE) for a name holding a NUL character,
 // which SQLite would cut short.
 CString QuoteIdentifier(const CString &name);
+// Whether SQLite takes the two names for one table or column: equal but for the letter case of
+// ASCII letters.
+bool SameIdentifier(const CString &a, const CString &b);
 
 // A savepoint for the guard's lifetime: the statements run meanwhile take effect together when
 // Release is called, and are rolled back when the guard goes without it (an exception left the

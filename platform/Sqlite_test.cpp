@@ -220,6 +220,13 @@ TEST_F(SqliteTest, QuotedIdentifiersNameExactlyThemselves) {
   }
   EXPECT_EQ(m_db.GetTable(u"SELECT count(*) FROM sqlite_master").GetText(0, 0), u"7");
   EXPECT_EQ(qm::QuoteIdentifier(u"a\"b"), u"\"a\"\"b\"");
+  // SQLite folds ASCII letters only: the table made as "plain" answers to "PLAIN", "가나" to
+  // nothing but itself, and SameIdentifier agrees.
+  EXPECT_THROW(m_db.Exec(u"CREATE TABLE \"PLAIN\" (x)"), SqliteException);
+  m_db.Exec(u"CREATE TABLE \"Ä\" (x); CREATE TABLE \"ä\" (x); DROP TABLE \"Ä\"; DROP TABLE \"ä\"");
+  EXPECT_TRUE(qm::SameIdentifier(u"History_P_x", u"HISTORY_p_X"));
+  EXPECT_FALSE(qm::SameIdentifier(u"Ä", u"ä"));
+  EXPECT_FALSE(qm::SameIdentifier(u"ab", u"abc"));
   const char16_t withNul[] = {u'a', 0, u'b'};
   EXPECT_THROW(qm::QuoteIdentifier(CString(withNul, 3)), SqliteException);
 }

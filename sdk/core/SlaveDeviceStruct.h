@@ -1,6 +1,7 @@
 #pragma once
-// A slave device of the project's database manager, as the page nodes see it: its key, the
-// time of its last contact and the ring of pending event texts handed to it by links.
+// A slave device of the project's database manager: its row of the device list (key, name,
+// owning user, description), the time of its last contact and the ring of pending event texts
+// handed to it by links.
 #include "platform/String.h"
 
 #include <cstdint>
@@ -9,6 +10,9 @@ struct SlaveDeviceStruct {
   static constexpr int kEventSlots = 5;
 
   CString key;
+  CString name;
+  CString owner; // the user id that registered the device
+  CString description;
   std::int64_t lastContact = 0; // seconds since the epoch
   CString events[kEventSlots];
   int nextEvent = 0;

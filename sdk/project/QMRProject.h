@@ -2,6 +2,7 @@
 // The project object: the message report, the project folder and the download cache that the
 // library's lower layers reach through the active project.
 #include "platform/String.h"
+#include "sdk/db/DBProjectServices.h"
 
 #include <atomic>
 #include <cstddef>
@@ -20,7 +21,7 @@ class CSvgHandler;
 class CSvgNodeCdata;
 class CTaskManager;
 
-class CQMRProject {
+class CQMRProject : public CDBProjectServices {
 public:
   // A message as it was reported.
   struct Report {
@@ -35,11 +36,11 @@ public:
   CQMRProject(const CQMRProject &) = delete;
   CQMRProject &operator=(const CQMRProject &) = delete;
   // Pages still open lose their project pointer rather than keep a dangling one.
-  ~CQMRProject();
+  ~CQMRProject() override;
 
   // Hands a message and the text naming the object concerned (an id, "#" and an id, or empty)
   // to the host. Safe on any thread.
-  void ReportMessage(const CString &message, const CString &object);
+  void ReportMessage(const CString &message, const CString &object) override;
   // The reports made so far, oldest first.
   std::vector<Report> GetReports() const;
 
@@ -71,7 +72,7 @@ public:
   // The project time in 100 ns units: in system-time mode (time mode 1) the UTC system time as
   // a FILETIME count, else the elapsed run time in milliseconds times 10000. The value is kept
   // as the last project time. Safe on any thread.
-  std::uint64_t GetCurrentTime();
+  std::uint64_t GetCurrentTime() override;
   // 1 system time, 0 elapsed run time (the mode after construction).
   int GetTimeMode() const { return m_nTimeMode.load(); }
   void SetTimeMode(int mode) { m_nTimeMode.store(mode); }
