@@ -29,7 +29,6 @@ CString ColumnTextOf(sqlite3_stmt *stmt, int column) {
   return FromUtf8(std::string_view(text, static_cast<std::size_t>(bytes)));
 }
 
-
 } // namespace
 
 SqliteException::SqliteException(int code, const std::string &message)

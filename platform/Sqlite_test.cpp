@@ -205,8 +205,9 @@ TEST_F(SqliteTest, TextIsUtf8BothWays) {
 }
 
 TEST_F(SqliteTest, QuotedIdentifiersNameExactlyThemselves) {
-  const CString names[] = {u"plain", u"two words", u"quote\"inside", u"select", u"x\"); DROP TABLE t; --",
-                           u"[bracket]", u"가나"};
+  const CString names[] = {
+      u"plain",     u"two words", u"quote\"inside", u"select", u"x\"); DROP TABLE t; --",
+      u"[bracket]", u"가나"};
   for (const CString &name : names) {
     SCOPED_TRACE(qm::ToUtf8(name));
     const CString quoted = qm::QuoteIdentifier(name);

@@ -124,9 +124,16 @@ std::optional<CString> CDBConnector::FindTable(const CString &name) {
   return select.GetText(0);
 }
 
+std::int64_t CDBConnector::Count(const CString &sql, std::initializer_list<CString> values) {
+  qm::SqliteStatement count = m_db.Prepare(sql);
+  int index = 1;
+  for (const CString &value : values)
+    count.Bind(index++, value);
+  return count.Step() ? count.GetInt64(0) : 0;
+}
+
 std::vector<CString> CDBConnector::TableColumns(const CString &table) {
-  qm::SqliteStatement select =
-      m_db.Prepare(u"SELECT name FROM pragma_table_info(?) ORDER BY cid;");
+  qm::SqliteStatement select = m_db.Prepare(u"SELECT name FROM pragma_table_info(?) ORDER BY cid;");
   select.Bind(1, table);
   std::vector<CString> columns;
   while (select.Step())

@@ -15,6 +15,7 @@
 #include "sdk/db/SlaveDeviceStruct.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -198,6 +199,9 @@ private:
   // The stored spelling of a table, looked up ignoring letter case; nullopt when missing.
   std::optional<CString> FindTable(const CString &name);
   std::vector<CString> TableColumns(const CString &table);
+  // The number a count query gives with its parameters bound in order; the statement is done
+  // before it returns, so that tables may be dropped next.
+  std::int64_t Count(const CString &sql, std::initializer_list<CString> values);
   // Every DATA_TABLE row of the tag id.
   qm::SqliteTable TagRows(const CString &tagId);
   void CreateHistoryTable(const CString &table, int count);

@@ -28,8 +28,8 @@ CString LargeArrayRefusal(const CString &tagId) {
 
 CString TakenTableRefusal(const CString &tagId, const CString &owner) {
   CString message;
-  message.Format(u"error : history of %s is not recorded : its table %s is the table of %s.",
-                 tagId, HistoryTableName(tagId), owner);
+  message.Format(u"error : history of %s is not recorded : its table %s is the table of %s.", tagId,
+                 HistoryTableName(tagId), owner);
   return message;
 }
 
@@ -81,16 +81,12 @@ void CDBConnector::CreateHistoryTable(const CString &table, int count) {
             qm::QuoteIdentifier(table) + u" (TIME);");
 }
 
-std::optional<CString> CDBConnector::HistoryTableOwner(const CString &table,
-                                                       const CString &tagId) {
-  qm::SqliteStatement own =
-      m_db.Prepare(u"SELECT min(rowid) FROM DATA_TABLE WHERE TAGID = ?;");
-  own.Bind(1, tagId);
-  own.Step();
-  const bool hasRow = !own.IsNull(0);
-  const std::int64_t ownRow = hasRow ? own.GetInt64(0) : 0;
-  qm::SqliteStatement select = m_db.Prepare(
-      u"SELECT rowid, TAGID FROM DATA_TABLE WHERE HISTORY = 'true' ORDER BY rowid;");
+std::optional<CString> CDBConnector::HistoryTableOwner(const CString &table, const CString &tagId) {
+  const bool hasRow = Count(u"SELECT count(*) FROM DATA_TABLE WHERE TAGID = ?;", {tagId}) > 0;
+  const std::int64_t ownRow =
+      Count(u"SELECT ifnull(min(rowid), 0) FROM DATA_TABLE WHERE TAGID = ?;", {tagId});
+  qm::SqliteStatement select =
+      m_db.Prepare(u"SELECT rowid, TAGID FROM DATA_TABLE WHERE HISTORY = 'true' ORDER BY rowid;");
   while (select.Step()) {
     if (hasRow && select.GetInt64(0) >= ownRow)
       break;
@@ -220,8 +216,8 @@ void CDBConnector::InsertHistoryArray(const CString &table, std::uint64_t time,
       columns += u", " + HistoryColumn(count, i);
       places += u", ?";
     }
-    qm::SqliteStatement insert = m_db.Prepare(u"INSERT INTO " + qm::QuoteIdentifier(table) +
-                                              u" (" + columns + u") VALUES (" + places + u");");
+    qm::SqliteStatement insert = m_db.Prepare(u"INSERT INTO " + qm::QuoteIdentifier(table) + u" (" +
+                                              columns + u") VALUES (" + places + u");");
     insert.Bind(1, FormatDBTime(time));
     for (int i = 0; i < count; ++i)
       insert.Bind(i + 2, FormatTagValueElement(record, i));
@@ -251,13 +247,9 @@ CString CDBConnector::ReadHistoryRange(const CString &table, const CString &colu
     }
     if (!storedColumn)
       return CString();
-    qm::SqliteStatement count =
-        m_db.Prepare(u"SELECT count(*) FROM " + qm::QuoteIdentifier(*stored) +
-                     u" WHERE TIME BETWEEN ?1 AND ?2;");
-    count.Bind(1, from);
-    count.Bind(2, to);
-    count.Step();
-    const std::int64_t rows = count.GetInt64(0);
+    const std::int64_t rows = Count(u"SELECT count(*) FROM " + qm::QuoteIdentifier(*stored) +
+                                        u" WHERE TIME BETWEEN ?1 AND ?2;",
+                                    {from, to});
     const std::int64_t stride = rows > 2000 ? rows / 1000 : 1;
     qm::SqliteStatement select = m_db.Prepare(HistoryRangeStatement(*stored, *storedColumn));
     select.Bind(1, from);

@@ -105,10 +105,7 @@ int CDBConnector::AddTagRow(const CString &sysId, const CString &pageName, const
   return Guarded<int>(DB_SYSTEM_ERROR, [&] {
     const SplitVariable split = Split(variable);
     const CString tagId = TagId(sysId, split.name);
-    qm::SqliteStatement count = m_db.Prepare(u"SELECT count(*) FROM DATA_TABLE WHERE TAGID = ?;");
-    count.Bind(1, tagId);
-    count.Step();
-    if (count.GetInt64(0) > 0)
+    if (Count(u"SELECT count(*) FROM DATA_TABLE WHERE TAGID = ?;", {tagId}) > 0)
       return DB_EXIST_TAG;
     qm::SqliteSavepoint savepoint(m_db);
     qm::SqliteStatement insert =

@@ -29,9 +29,9 @@ std::optional<CString> HashPassword(const CString &userId, const CString &passwo
     return std::nullopt;
   std::string input = HashInput(userId, password);
   char hash[crypto_pwhash_STRBYTES];
-  const int rc = crypto_pwhash_str(hash, input.data(), input.size(),
-                                   crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                   crypto_pwhash_MEMLIMIT_INTERACTIVE);
+  const int rc =
+      crypto_pwhash_str(hash, input.data(), input.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE);
   sodium_memzero(input.data(), input.size());
   if (rc != 0)
     return std::nullopt;
@@ -79,18 +79,15 @@ int CDBConnector::AddUser(const CString &userId, const CString &name, const CStr
   if (m_kind != kSqlite)
     return DB_SYSTEM_ERROR;
   return Guarded<int>(DB_SYSTEM_ERROR, [&] {
-    qm::SqliteStatement count = m_db.Prepare(u"SELECT count(*) FROM USER_INFO WHERE USERID = ?;");
-    count.Bind(1, userId);
-    count.Step();
-    if (count.GetInt64(0) > 0)
+    if (Count(u"SELECT count(*) FROM USER_INFO WHERE USERID = ?;", {userId}) > 0)
       return DB_EXIST_USER;
     const std::optional<CString> hash = HashPassword(userId, password);
     if (!hash) {
       Report(u"error : the password of a new user could not be protected.");
       return DB_SYSTEM_ERROR;
     }
-    qm::SqliteStatement insert = m_db.Prepare(
-        u"INSERT INTO USER_INFO (USERID, NAME, PASSWORD, ADMIN) VALUES (?, ?, ?, ?);");
+    qm::SqliteStatement insert =
+        m_db.Prepare(u"INSERT INTO USER_INFO (USERID, NAME, PASSWORD, ADMIN) VALUES (?, ?, ?, ?);");
     insert.Bind(1, userId);
     insert.Bind(2, name);
     insert.Bind(3, *hash);
@@ -174,11 +171,7 @@ int CDBConnector::AddSlaveDevice(const CString &owner, const CString &name, cons
   if (m_kind != kSqlite)
     return DB_SYSTEM_ERROR;
   return Guarded<int>(DB_SYSTEM_ERROR, [&] {
-    qm::SqliteStatement count =
-        m_db.Prepare(u"SELECT count(*) FROM SLAVE_DEVICE_LIST WHERE DEVICE_KEY = ?;");
-    count.Bind(1, key);
-    count.Step();
-    if (count.GetInt64(0) > 0)
+    if (Count(u"SELECT count(*) FROM SLAVE_DEVICE_LIST WHERE DEVICE_KEY = ?;", {key}) > 0)
       return DB_EXIST_DEVICE_KEY;
     qm::SqliteStatement insert =
         m_db.Prepare(u"INSERT INTO SLAVE_DEVICE_LIST (DEVICE_NAME, DEVICE_KEY, OWNER, DESCRIPTION) "

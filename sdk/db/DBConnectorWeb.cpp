@@ -221,17 +221,13 @@ int CDBConnector::SetFavorite(const CString &userId, const CString &item, const 
   if (userId.IsEmpty())
     return 0;
   return Guarded(0, [&] {
-    qm::SqliteStatement count =
-        m_db.Prepare(u"SELECT count(*) FROM FAVORITES WHERE NAME = ? AND USERID = ?;");
-    count.Bind(1, item);
-    count.Bind(2, userId);
-    count.Step();
+    const bool stored =
+        Count(u"SELECT count(*) FROM FAVORITES WHERE NAME = ? AND USERID = ?;", {item, userId}) > 0;
     qm::SqliteStatement store =
-        m_db.Prepare(count.GetInt64(0) == 0
-                         ? u"INSERT INTO FAVORITES (TYPE, CHART_TYPE, NAME, USERID) "
-                           u"VALUES (?, ?, ?, ?);"
-                         : u"UPDATE FAVORITES SET TYPE = ?, CHART_TYPE = ? "
-                           u"WHERE NAME = ? AND USERID = ?;");
+        m_db.Prepare(!stored ? u"INSERT INTO FAVORITES (TYPE, CHART_TYPE, NAME, USERID) "
+                               u"VALUES (?, ?, ?, ?);"
+                             : u"UPDATE FAVORITES SET TYPE = ?, CHART_TYPE = ? "
+                               u"WHERE NAME = ? AND USERID = ?;");
     store.Bind(1, type);
     store.Bind(2, chartType);
     store.Bind(3, item);

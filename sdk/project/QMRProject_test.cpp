@@ -1,8 +1,10 @@
 #include "sdk/project/QMRProject.h"
 
-#include "tests/support/TempFolder.h"
-
+#include "platform/Sqlite.h"
+#include "platform/Time.h"
 #include "sdk/core/CacheDB.h"
+#include "sdk/db/DBConnector.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,36 @@ TEST(QMRProjectTest, OwnsItsDownloadCache) {
     project.GetCacheDB().Open(qm::FromUtf8(other.string()) + u"/");
   }
   EXPECT_TRUE(fs::exists(other / "cache.db"));
+}
+
+// The project is what its database reports to and takes its time from: log lines carry the
+// project time of either time mode, and database errors reach the project's reports.
+TEST(QMRProjectTest, ServesItsDatabaseReportsAndTime) {
+  qm::ManualClock clock(qm::SystemTimeToFileTime({2026, 12, 2, 15, 8, 0, 0, 250}).value());
+  qm::test::TempFolder folder("qm_project_db");
+  const CString path = qm::FromUtf8((folder.Path() / "data_table.db").string());
+  CQMRProject project;
+  CDBConnector connector(project);
+  ASSERT_TRUE(connector.Open(path));
+  project.SetTimeMode(1);
+  connector.AddLog(u"system time");
+  project.SetTimeMode(0);
+  project.SetProjectTimeCounter(5250);
+  connector.AddLog(u"run time");
+  qm::SqliteDatabase peer;
+  peer.Open(path);
+  const qm::SqliteTable log =
+      peer.GetTable(u"SELECT TIME, MESSAGE FROM LOG_HISTORY ORDER BY rowid");
+  ASSERT_EQ(log.RowCount(), 2);
+  EXPECT_EQ(log.GetText(0, 0), u"2026-12-15 08:00:00.250");
+  EXPECT_EQ(log.GetText(1, 0), u"1601-01-01 00:00:05.250");
+  EXPECT_EQ(log.GetText(1, 1), u"run time");
+  EXPECT_TRUE(project.GetReports().empty());
+  peer.Exec(u"DROP TABLE LOG_HISTORY");
+  connector.AddLog(u"lost");
+  const std::vector<CQMRProject::Report> reports = project.GetReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message, u"error : no such table: LOG_HISTORY");
 }
 
 } // namespace
