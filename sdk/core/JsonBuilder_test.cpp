@@ -1,23 +1,13 @@
 #include "sdk/core/JsonBuilder.h"
 
 #include "sdk/core/TextConvert.h"
+#include "tests/support/JsonTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <json/json.h>
-
-#include <memory>
 
 namespace {
 
-Json::Value ParseWithJsoncpp(const CString &text) {
-  const std::string utf8 = CStringToStdString(text);
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  EXPECT_TRUE(reader->parse(utf8.data(), utf8.data() + utf8.size(), &root, &errors)) << errors;
-  return root;
-}
+using qm::test::ParseJson;
 
 TEST(JsonBuilder, WritesTheMemberLayout) {
   CJsonBuilder empty;
@@ -30,7 +20,7 @@ TEST(JsonBuilder, WritesTheMemberLayout) {
   arrays.AddArray(u"list", u"");
   arrays.AddArray(u"rows", u"{\"k\":\"v\"},\"x\"");
   EXPECT_EQ(arrays.GetJson(), u"{  \"list\":[] , \"rows\":[{\"k\":\"v\"},\"x\"]  }");
-  const Json::Value root = ParseWithJsoncpp(arrays.GetJson());
+  const Json::Value root = ParseJson(arrays.GetJson());
   EXPECT_TRUE(root["list"].isArray());
   EXPECT_EQ(root["list"].size(), 0u);
   EXPECT_EQ(root["rows"][0]["k"].asString(), "v");
@@ -51,7 +41,7 @@ TEST(JsonBuilder, EscapedTextsParseBackUnchanged) {
   int i = 0;
   for (const CString &text : texts)
     json.AddValue(CString(u"k\"") + CString(char16_t(u'0' + i++)), text);
-  const Json::Value root = ParseWithJsoncpp(json.GetJson());
+  const Json::Value root = ParseJson(json.GetJson());
   ASSERT_TRUE(root.isObject());
   i = 0;
   for (const CString &text : texts) {
@@ -73,7 +63,7 @@ TEST(JsonBuilder, EscapeWritesStringContentsForOtherWriters) {
   };
   for (const auto &c : cases) {
     EXPECT_EQ(CJsonBuilder::Escape(c.text), c.escaped) << CStringToStdString(c.text);
-    const Json::Value root = ParseWithJsoncpp(u"[\"" + CJsonBuilder::Escape(c.text) + u"\"]");
+    const Json::Value root = ParseJson(u"[\"" + CJsonBuilder::Escape(c.text) + u"\"]");
     EXPECT_EQ(root[0].asString(), CStringToStdString(c.text));
   }
 }

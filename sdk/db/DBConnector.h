@@ -15,6 +15,7 @@
 #include "sdk/db/SlaveDeviceStruct.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -211,9 +212,12 @@ private:
   std::optional<CString> HistoryTableOwner(const CString &table, const CString &tagId);
   // Whether a tag of that id and element count may record; reports the refusal.
   bool MayRecord(const CString &tagId, int count);
+  // HISTORY "false" in the tag's row.
+  void StoreHistoryOff(const CString &tagId);
   void WriteLog(const CString &line);
-  // Every USER_INFO row of the user id.
-  qm::SqliteTable UserRows(const CString &userId);
+  // Runs body with the user's USER_INFO row under the lock on the SQLite store: 2 without a
+  // row, 5 with more than one, else body's result.
+  int WithUserRow(const CString &userId, const std::function<int(const qm::SqliteTable &)> &body);
   int LookUpLevel(const CString &userId);
   std::optional<CString> ResolveWebTable(const CString &name);
   std::vector<CString> WebColumns(const CString &table);

@@ -97,6 +97,13 @@ std::optional<CString> CDBConnector::HistoryTableOwner(const CString &table, con
   return std::nullopt;
 }
 
+void CDBConnector::StoreHistoryOff(const CString &tagId) {
+  qm::SqliteStatement update =
+      m_db.Prepare(u"UPDATE DATA_TABLE SET HISTORY = 'false' WHERE TAGID = ?;");
+  update.Bind(1, tagId);
+  update.Execute();
+}
+
 bool CDBConnector::MayRecord(const CString &tagId, int count) {
   if (count > kMaxHistoryArrayElements) {
     Report(LargeArrayRefusal(tagId));
@@ -163,10 +170,7 @@ void CDBConnector::RebuildHistoryTables(DBDataMap &tags) {
       }
       Report(refusal);
       record->history = u"false";
-      qm::SqliteStatement update =
-          m_db.Prepare(u"UPDATE DATA_TABLE SET HISTORY = 'false' WHERE TAGID = ?;");
-      update.Bind(1, record->tagId);
-      update.Execute();
+      StoreHistoryOff(record->tagId);
     }
     for (auto &[key, record] : tags) {
       if (key.IsEmpty() || !record)

@@ -3,9 +3,9 @@
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/TypedMemory.h"
 #include "tests/support/DBTestSupport.h"
+#include "tests/support/JsonTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <json/json.h>
 
 #include <cmath>
 #include <cstring>
@@ -15,13 +15,7 @@
 namespace {
 
 Json::Value ParseRows(const CString &objects) {
-  const std::string text = CStringToStdString(u"[" + objects + u"]");
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors)) << errors;
-  return root;
+  return qm::test::ParseJson(u"[" + objects + u"]");
 }
 
 class DBConnectorHistoryTest : public ::testing::Test, protected qm::test::DBConnectorTestBase {

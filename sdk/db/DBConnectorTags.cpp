@@ -122,10 +122,7 @@ int CDBConnector::AddTagRow(const CString &sysId, const CString &pageName, const
         DropTable(table);
         CreateHistoryTable(table, split.count);
       } else {
-        qm::SqliteStatement update =
-            m_db.Prepare(u"UPDATE DATA_TABLE SET HISTORY = 'false' WHERE TAGID = ?;");
-        update.Bind(1, tagId);
-        update.Execute();
+        StoreHistoryOff(tagId);
       }
     }
     savepoint.Release();
@@ -193,10 +190,7 @@ int CDBConnector::ModifyTagRow(const CString &formerTagId, const CString &sysId,
     update.Execute();
     if (history == u"true") {
       if (!MayRecord(tagId, split.count)) {
-        qm::SqliteStatement refuse =
-            m_db.Prepare(u"UPDATE DATA_TABLE SET HISTORY = 'false' WHERE TAGID = ?;");
-        refuse.Bind(1, tagId);
-        refuse.Execute();
+        StoreHistoryOff(tagId);
       } else if (!keepsHistory || !FindTable(table)) {
         DropTable(table);
         CreateHistoryTable(table, split.count);

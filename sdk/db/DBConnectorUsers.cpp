@@ -4,6 +4,7 @@
 
 #include <sodium.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -67,10 +68,21 @@ void CDBConnector::WriteLog(const CString &line) {
   insert.Execute();
 }
 
-qm::SqliteTable CDBConnector::UserRows(const CString &userId) {
-  qm::SqliteStatement select = m_db.Prepare(u"SELECT * FROM USER_INFO WHERE USERID = ?;");
-  select.Bind(1, userId);
-  return m_db.GetTable(select);
+int CDBConnector::WithUserRow(const CString &userId,
+                              const std::function<int(const qm::SqliteTable &)> &body) {
+  std::lock_guard lock(m_mutex);
+  if (m_kind != kSqlite)
+    return DB_SYSTEM_ERROR;
+  return Guarded<int>(DB_SYSTEM_ERROR, [&]() -> int {
+    qm::SqliteStatement select = m_db.Prepare(u"SELECT * FROM USER_INFO WHERE USERID = ?;");
+    select.Bind(1, userId);
+    const qm::SqliteTable rows = m_db.GetTable(select);
+    if (rows.RowCount() == 0)
+      return DB_USER_NOT_FOUND;
+    if (rows.RowCount() > 1)
+      return DB_SYSTEM_ERROR;
+    return body(rows);
+  });
 }
 
 int CDBConnector::AddUser(const CString &userId, const CString &name, const CString &password,
@@ -98,15 +110,7 @@ int CDBConnector::AddUser(const CString &userId, const CString &name, const CStr
 }
 
 int CDBConnector::DeleteUser(const CString &userId, const CString &password, bool force) {
-  std::lock_guard lock(m_mutex);
-  if (m_kind != kSqlite)
-    return DB_SYSTEM_ERROR;
-  return Guarded<int>(DB_SYSTEM_ERROR, [&] {
-    const qm::SqliteTable rows = UserRows(userId);
-    if (rows.RowCount() == 0)
-      return DB_USER_NOT_FOUND;
-    if (rows.RowCount() > 1)
-      return DB_SYSTEM_ERROR;
+  return WithUserRow(userId, [&](const qm::SqliteTable &rows) {
     if (!force && !VerifyPassword(rows.GetText(0, u"PASSWORD"), userId, password))
       return DB_WRONG_PASSWORD;
     qm::SqliteSavepoint savepoint(m_db);
@@ -120,15 +124,7 @@ int CDBConnector::DeleteUser(const CString &userId, const CString &password, boo
 }
 
 int CDBConnector::LoginUser(const CString &userId, const CString &password, UserLoginInfo &info) {
-  std::lock_guard lock(m_mutex);
-  if (m_kind != kSqlite)
-    return DB_SYSTEM_ERROR;
-  return Guarded<int>(DB_SYSTEM_ERROR, [&] {
-    const qm::SqliteTable rows = UserRows(userId);
-    if (rows.RowCount() == 0)
-      return DB_USER_NOT_FOUND;
-    if (rows.RowCount() > 1)
-      return DB_SYSTEM_ERROR;
+  return WithUserRow(userId, [&](const qm::SqliteTable &rows) {
     if (!VerifyPassword(rows.GetText(0, u"PASSWORD"), userId, password))
       return DB_WRONG_PASSWORD;
     WriteLog(FormatLine(u"LOGIN : USER(%s)", userId));
@@ -139,15 +135,7 @@ int CDBConnector::LoginUser(const CString &userId, const CString &password, User
 }
 
 int CDBConnector::LogoutUser(const CString &userId) {
-  std::lock_guard lock(m_mutex);
-  if (m_kind != kSqlite)
-    return DB_SYSTEM_ERROR;
-  return Guarded<int>(DB_SYSTEM_ERROR, [&] {
-    const qm::SqliteTable rows = UserRows(userId);
-    if (rows.RowCount() == 0)
-      return DB_USER_NOT_FOUND;
-    if (rows.RowCount() > 1)
-      return DB_SYSTEM_ERROR;
+  return WithUserRow(userId, [&](const qm::SqliteTable &) {
     WriteLog(FormatLine(u"LOGOUT : USER(%s)", userId));
     return DB_DONE;
   });

@@ -2,22 +2,16 @@
 
 #include "sdk/core/TextConvert.h"
 #include "tests/support/DBTestSupport.h"
+#include "tests/support/JsonTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <json/json.h>
 
 #include <memory>
 
 namespace {
 
-Json::Value ParseRow(const CString &row) {
-  const std::string text = CStringToStdString(u"[" + row + u"]");
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors)) << errors;
-  return root;
+Json::Value ParseRow(const CString &objects) {
+  return qm::test::ParseJson(u"[" + objects + u"]");
 }
 
 class DBConnectorWebTest : public ::testing::Test, protected qm::test::DBConnectorTestBase {
