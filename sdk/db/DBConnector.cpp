@@ -78,7 +78,6 @@ bool CDBConnector::Open(const CString &path) {
 
 bool CDBConnector::CreateTables(const CString &path) {
   std::lock_guard lock(m_mutex);
-  m_path = path;
   return Guarded(false, [&] {
     const bool exists = qm::FileExists(path);
     m_db.Open(path);

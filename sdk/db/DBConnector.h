@@ -194,6 +194,9 @@ private:
   // Runs body (the caller holds the lock); a database error is reported and gives failure.
   template <typename Result, typename Body> Result Guarded(Result failure, Body &&body);
   template <typename Body> void Guarded(Body &&body);
+  // Runs an operation that answers a result code: under the lock, 5 for the kinds other than
+  // SQLite and for a database error.
+  template <typename Body> int RunCoded(Body &&body);
   void ReportError(const qm::SqliteException &error);
   void Report(const CString &message);
 
@@ -231,7 +234,6 @@ private:
   bool m_opened = false;
   CString m_lastUserId;
   int m_userLevel = 3;
-  CString m_path;
 };
 
 template <typename Result, typename Body>
@@ -242,6 +244,13 @@ Result CDBConnector::Guarded(Result failure, Body &&body) {
     ReportError(error);
     return failure;
   }
+}
+
+template <typename Body> int CDBConnector::RunCoded(Body &&body) {
+  std::lock_guard lock(m_mutex);
+  if (m_kind != kSqlite)
+    return DB_SYSTEM_ERROR;
+  return Guarded<int>(DB_SYSTEM_ERROR, [&]() -> int { return body(); });
 }
 
 template <typename Body> void CDBConnector::Guarded(Body &&body) {

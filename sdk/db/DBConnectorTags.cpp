@@ -99,10 +99,7 @@ void CDBConnector::LoadDataTable(DBDataMap &tags) {
 int CDBConnector::AddTagRow(const CString &sysId, const CString &pageName, const CString &type,
                             const CString &variable, const CString &value, const CString &mode,
                             const CString &history, const CString &description) {
-  std::lock_guard lock(m_mutex);
-  if (m_kind != kSqlite)
-    return DB_SYSTEM_ERROR;
-  return Guarded<int>(DB_SYSTEM_ERROR, [&] {
+  return RunCoded([&] {
     const SplitVariable split = Split(variable);
     const CString tagId = TagId(sysId, split.name);
     if (Count(u"SELECT count(*) FROM DATA_TABLE WHERE TAGID = ?;", {tagId}) > 0)
@@ -131,10 +128,7 @@ int CDBConnector::AddTagRow(const CString &sysId, const CString &pageName, const
 }
 
 int CDBConnector::DeleteTagRow(const CString &sysId, const CString &variable) {
-  std::lock_guard lock(m_mutex);
-  if (m_kind != kSqlite)
-    return DB_SYSTEM_ERROR;
-  return Guarded<int>(DB_SYSTEM_ERROR, [&] {
+  return RunCoded([&] {
     const CString tagId = TagId(sysId, Split(variable).name);
     const qm::SqliteTable rows = TagRows(tagId);
     if (rows.RowCount() == 0)
@@ -160,10 +154,7 @@ int CDBConnector::ModifyTagRow(const CString &formerTagId, const CString &sysId,
                                const CString &pageName, const CString &type,
                                const CString &variable, const CString &value, const CString &mode,
                                const CString &history, const CString &description) {
-  std::lock_guard lock(m_mutex);
-  if (m_kind != kSqlite)
-    return DB_SYSTEM_ERROR;
-  return Guarded<int>(DB_SYSTEM_ERROR, [&] {
+  return RunCoded([&] {
     const CString former = WholeTagId(formerTagId);
     const qm::SqliteTable rows = TagRows(former);
     if (rows.RowCount() != 1)

@@ -70,10 +70,7 @@ void CDBConnector::WriteLog(const CString &line) {
 
 int CDBConnector::WithUserRow(const CString &userId,
                               const std::function<int(const qm::SqliteTable &)> &body) {
-  std::lock_guard lock(m_mutex);
-  if (m_kind != kSqlite)
-    return DB_SYSTEM_ERROR;
-  return Guarded<int>(DB_SYSTEM_ERROR, [&]() -> int {
+  return RunCoded([&]() -> int {
     qm::SqliteStatement select = m_db.Prepare(u"SELECT * FROM USER_INFO WHERE USERID = ?;");
     select.Bind(1, userId);
     const qm::SqliteTable rows = m_db.GetTable(select);
@@ -87,10 +84,7 @@ int CDBConnector::WithUserRow(const CString &userId,
 
 int CDBConnector::AddUser(const CString &userId, const CString &name, const CString &password,
                           const CString &level) {
-  std::lock_guard lock(m_mutex);
-  if (m_kind != kSqlite)
-    return DB_SYSTEM_ERROR;
-  return Guarded<int>(DB_SYSTEM_ERROR, [&] {
+  return RunCoded([&] {
     if (Count(u"SELECT count(*) FROM USER_INFO WHERE USERID = ?;", {userId}) > 0)
       return DB_EXIST_USER;
     const std::optional<CString> hash = HashPassword(userId, password);
@@ -155,10 +149,7 @@ void CDBConnector::GetUserList(std::vector<UserLoginInfo> &users) {
 
 int CDBConnector::AddSlaveDevice(const CString &owner, const CString &name, const CString &key,
                                  const CString &description) {
-  std::lock_guard lock(m_mutex);
-  if (m_kind != kSqlite)
-    return DB_SYSTEM_ERROR;
-  return Guarded<int>(DB_SYSTEM_ERROR, [&] {
+  return RunCoded([&] {
     if (Count(u"SELECT count(*) FROM SLAVE_DEVICE_LIST WHERE DEVICE_KEY = ?;", {key}) > 0)
       return DB_EXIST_DEVICE_KEY;
     qm::SqliteStatement insert =
@@ -174,10 +165,7 @@ int CDBConnector::AddSlaveDevice(const CString &owner, const CString &name, cons
 }
 
 int CDBConnector::DeleteSlaveDevice(const CString &owner, const CString &key) {
-  std::lock_guard lock(m_mutex);
-  if (m_kind != kSqlite)
-    return DB_SYSTEM_ERROR;
-  return Guarded<int>(DB_SYSTEM_ERROR, [&] {
+  return RunCoded([&] {
     qm::SqliteStatement select =
         m_db.Prepare(u"SELECT OWNER FROM SLAVE_DEVICE_LIST WHERE DEVICE_KEY = ?;");
     select.Bind(1, key);
