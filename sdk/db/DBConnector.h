@@ -11,8 +11,8 @@
 // the log in DBConnectorUsers.cpp; web table queries and favourites in DBConnectorWeb.cpp.
 #include "platform/Sqlite.h"
 #include "platform/String.h"
+#include "sdk/core/SlaveDeviceStruct.h"
 #include "sdk/db/DBDataStruct.h"
-#include "sdk/db/SlaveDeviceStruct.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 // History tables: one per recording tag, with TIME and one value column per element.
 #include "sdk/core/JsonBuilder.h"
-#include "sdk/core/TagValueText.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/db/DBConnector.h"
+#include "sdk/db/TagValueText.h"
 
 #include <cmath>
 #include <cstring>
