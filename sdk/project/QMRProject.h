@@ -1,6 +1,7 @@
 #pragma once
 // The project object: the message report, the project folder and the download cache that the
-// library's lower layers reach through the active project.
+// library's lower layers reach through the active project. The project database reaches the
+// report and the project clock through CDBProjectServices, which the project implements.
 #include "platform/String.h"
 #include "sdk/db/DBProjectServices.h"
 
