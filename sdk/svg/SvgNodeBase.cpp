@@ -1,6 +1,7 @@
 #include "sdk/svg/SvgNodeBase.h"
 
 #include "sdk/core/VariableStruct.h"
+#include "sdk/core/XmlEscape.h"
 
 #include <atomic>
 #include <string_view>
@@ -9,53 +10,6 @@ namespace {
 
 // Serial numbers of node objects, shared by every page of the process.
 std::atomic<int> g_nodeCounter{0};
-
-// The one encoding of text for XML: "&", "<", ">" and the double quote become entities, control
-// characters character references. The text goes to emit in runs, each entity in its place.
-template <typename Emit> void EncodeXml(std::u16string_view value, Emit &&emit) {
-  char16_t reference[6]; // "&#127;" at the longest
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    std::u16string_view entity;
-    switch (value[i]) {
-    case u'&':
-      entity = u"&amp;";
-      break;
-    case u'<':
-      entity = u"&lt;";
-      break;
-    case u'>':
-      entity = u"&gt;";
-      break;
-    case u'"':
-      entity = u"&quot;";
-      break;
-    default: {
-      // A reader folds raw line breaks and tabs in attributes into blanks, so every control
-      // character goes out as a character reference.
-      const char16_t c = value[i];
-      if (c >= 0x20 && c != 0x7F)
-        continue;
-      std::size_t n = 0;
-      reference[n++] = u'&';
-      reference[n++] = u'#';
-      if (c >= 100)
-        reference[n++] = static_cast<char16_t>(u'0' + c / 100);
-      if (c >= 10)
-        reference[n++] = static_cast<char16_t>(u'0' + c / 10 % 10);
-      reference[n++] = static_cast<char16_t>(u'0' + c % 10);
-      reference[n++] = u';';
-      entity = std::u16string_view(reference, n);
-    }
-    }
-    if (i > start)
-      emit(value.substr(start, i - start));
-    emit(entity);
-    start = i + 1;
-  }
-  if (start < value.size())
-    emit(value.substr(start));
-}
 
 bool IsName(const char16_t *name, std::u16string_view known) {
   return name != nullptr && std::u16string_view(name) == known;
@@ -135,9 +89,7 @@ void CSvgNodeBase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
 }
 
 CString CSvgNodeBase::EscapeXml(const CString &value) {
-  std::u16string text;
-  EncodeXml(value.View(), [&text](std::u16string_view piece) { text += piece; });
-  return CString(text);
+  return EscapeXmlAttribute(value);
 }
 
 void CSvgNodeBase::WriteAttribute(qm::Writer *file, const char16_t *prefix, const char16_t *name,
@@ -148,7 +100,7 @@ void CSvgNodeBase::WriteAttribute(qm::Writer *file, const char16_t *prefix, cons
   file->WriteText(u" ");
   file->WriteText(name);
   file->WriteText(u"=\"");
-  EncodeXml(value, [file](std::u16string_view piece) { file->WriteText(piece); });
+  EncodeXml(value, true, [file](std::u16string_view piece) { file->WriteText(piece); });
   file->WriteText(u"\"");
 }
 

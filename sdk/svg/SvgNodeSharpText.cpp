@@ -1,5 +1,6 @@
 #include "sdk/svg/SvgNodeSharpText.h"
 
+#include "sdk/core/XmlEscape.h"
 #include "sdk/svg/SvgNodeType.h"
 
 CSvgNodeSharpText::CSvgNodeSharpText() {
@@ -18,11 +19,7 @@ void CSvgNodeSharpText::Clone(CSvgNodeBase *source) {
 void CSvgNodeSharpText::SaveAttribute(qm::Writer *file, const char16_t *) {
   if (GetParent() == nullptr || GetParent()->Get_pg_type() == DEF_NODE_STYLE)
     return;
-  CString text = m_strText;
-  text.Replace(u"&", u"&amp;");
-  text.Replace(u"<", u"&lt;");
-  text.Replace(u">", u"&gt;");
-  WriteText(file, u"\n" + text);
+  WriteText(file, u"\n" + EscapeXmlText(m_strText));
 }
 
 char16_t *CSvgNodeSharpText::Get_text() {

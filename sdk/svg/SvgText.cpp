@@ -3,6 +3,7 @@
 #include "platform/StringNumber.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/core/XmlEscape.h"
 
 #include <algorithm>
 #include <string_view>
@@ -36,10 +37,9 @@ const char16_t *KeywordOf(const Keyword (&table)[N], int code, const char16_t *f
 }
 
 CString EscapeAttribute(const CString &value) {
-  CString text = value;
-  text.Replace(u"&", u"&amp;");
-  text.Replace(u"<", u"&lt;");
-  text.Replace(u">", u"&gt;");
+  // Of the control characters only the line feed becomes a reference here, as page files
+  // have always had it.
+  CString text = EscapeXmlText(value);
   text.Replace(u"\"", u"&quot;");
   text.Replace(u"\n", u"&#10;");
   return text;

@@ -1,0 +1,140 @@
+#include "sdk/x3d/X3DAttribute.h"
+
+#include "platform/StringNumber.h"
+#include "sdk/core/Dimension.h"
+#include "sdk/core/TypedMemory.h"
+#include "sdk/core/VariableStruct.h"
+#include "sdk/core/XmlEscape.h"
+
+#include <climits>
+#include <cmath>
+
+float ReadX3DNumber(const char16_t *text) {
+  return static_cast<float>(qm::ReadDouble(text != nullptr ? text : u""));
+}
+
+int ReadX3DInteger(const char16_t *text) {
+  return qm::ReadLong(text != nullptr ? text : u"");
+}
+
+bool ReadX3DBoolean(const char16_t *text) {
+  CString lower(text);
+  lower.MakeLower();
+  return lower == u"true";
+}
+
+void ReadX3DVisibility(const char16_t *text, bool &flag) {
+  const CString word(text);
+  if (word == u"visible")
+    flag = true;
+  else if (word == u"hidden")
+    flag = false;
+}
+
+int TruncateX3DCount(double value) {
+  if (std::isnan(value))
+    return 0;
+  if (value >= static_cast<double>(INT_MAX))
+    return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN))
+    return INT_MIN;
+  return static_cast<int>(value);
+}
+
+CString X3DNumberText(float value) {
+  CString text;
+  text.Format(u"%f", value);
+  return text;
+}
+
+CString X3DVectorText(const float *values, int count) {
+  CString text;
+  for (int i = 0; i < count; ++i)
+    text.AppendFormat(i == 0 ? u"%f" : u",%f", values[i]);
+  return text;
+}
+
+const char16_t *X3DBooleanText(bool value) {
+  return value ? u"true" : u"false";
+}
+
+const char16_t *X3DVisibilityText(bool value) {
+  return value ? u"visible" : u"hidden";
+}
+
+bool X3DVectorDiffers(const float *values, const float *defaults, int count) {
+  for (int i = 0; i < count; ++i)
+    if (values[i] != defaults[i])
+      return true;
+  return false;
+}
+
+void DescribeX3DVector(VariableStruct *var, float *values, int count) {
+  var->type = 1;
+  var->pValue = values;
+  var->SetValueText(X3DVectorText(values, count));
+}
+
+bool RefuseX3DAttribute(VariableStruct *var) {
+  if (var != nullptr) {
+    var->type = -1;
+    var->pValue = nullptr;
+  }
+  return false;
+}
+
+bool DescribeX3DGrid(VariableStruct *var, const char16_t *name, void *memory, int type,
+                     std::size_t elementSize, const std::vector<int> &sizes) {
+  CString dimensions;
+  std::int64_t count = 1;
+  for (int size : sizes) {
+    dimensions.AppendFormat(u"[%d]", size);
+    count *= size > 0 ? size : 0;
+  }
+  const CString key(name);
+  const int bracket = key.GetLength() > 1 ? key.Find(u'[', 1) : -1;
+  var->type = type;
+  var->pValue = nullptr;
+  var->count = 0;
+  var->SetDimensionText(dimensions);
+  if (bracket < 0) {
+    if (memory == nullptr)
+      return true;
+    var->pValue = memory;
+    var->count = static_cast<std::int32_t>(count);
+    return true;
+  }
+  const CString subscripts = key.Mid(bracket);
+  std::vector<int> indices;
+  ParseArrayIndices(subscripts, indices);
+  if (memory == nullptr)
+    return RefuseX3DAttribute(var);
+  if (indices.size() == sizes.size()) {
+    for (std::size_t k = 0; k < sizes.size(); ++k)
+      if (indices[k] >= sizes[k])
+        return RefuseX3DAttribute(var);
+  }
+  const int offset = SubscriptsToFlatIndex(dimensions, subscripts);
+  var->pValue = static_cast<char *>(memory) + static_cast<std::size_t>(offset) * elementSize;
+  var->count = 1;
+  return true;
+}
+
+std::size_t X3DGridCount(double count, std::size_t elementSize) {
+  if (!(count >= 1.0) || count * static_cast<double>(elementSize) > kMaxValueBytes)
+    return 0;
+  return static_cast<std::size_t>(count);
+}
+
+void WriteX3DAttribute(qm::Writer *file, const char16_t *indent, const char16_t *name,
+                       const CString &value) {
+  if (file == nullptr)
+    return;
+  CString line(indent);
+  line += u'\t';
+  line += name;
+  line += u"=\"";
+  line += EscapeXmlAttribute(value);
+  line += u"\"\n";
+  file->WriteText(line);
+}

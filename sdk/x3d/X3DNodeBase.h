@@ -1,0 +1,76 @@
+#pragma once
+// Base of every node of a 3D page: serial number, type id, element name, the "id" and
+// "metadata" attributes, tree links, owning document and inline owner, with the five virtual
+// operations through which any node is read, written, copied and saved.
+#include "platform/Export.h"
+#include "platform/File.h"
+#include "platform/String.h"
+
+class CX3DHandler;
+struct VariableStruct;
+
+class QM_EXPORT CX3DNodeBase {
+public:
+  // Longest element name and metadata text; longer texts are cut.
+  static constexpr int kMaxShortText = 63;
+
+  CX3DNodeBase();
+  // Copies every field as it is, serial number and links included.
+  CX3DNodeBase(const CX3DNodeBase &) = default;
+  CX3DNodeBase &operator=(const CX3DNodeBase &) = default;
+  virtual ~CX3DNodeBase();
+
+  // Copies type id, element name, id, metadata and the serial number from the source; never
+  // links, handler, inline owner or index. Derived classes copy their own attributes from a
+  // source of their class.
+  virtual void Clone(CX3DNodeBase *source);
+  // Fills type, pValue and value of var; false (type -1, pValue null) for an unknown name.
+  virtual bool GetAttribute(const char16_t *name, VariableStruct *var);
+  // False for a name this class does not know, so a derived class goes on with its own.
+  virtual bool SetAttribute(const char16_t *name, const char16_t *value);
+  // Writes one line per saved attribute: indent, tab, name="escaped value", line feed.
+  virtual void SaveAttribute(qm::Writer *file, const char16_t *indent);
+
+  double GetSystemID() const { return m_dSystemID; }
+  void SetSystemID(double id) { m_dSystemID = id; }
+  int GetIndex() const { return m_nIndex; }
+  void SetIndex(int index) { m_nIndex = index; }
+  int Get_pg_type() const { return m_nPgType; }
+  void Set_pg_type(int type) { m_nPgType = type; }
+  const char16_t *Get_pg_nodename() const { return m_strNodeName; }
+  // Keeps at most kMaxShortText characters.
+  void Set_pg_nodename(const char16_t *text);
+  const char16_t *Get_id() const { return m_strId; }
+  void Set_id(const char16_t *text) { m_strId = text; }
+  const char16_t *Get_metadata() const { return m_strMetadata; }
+  // Keeps at most kMaxShortText characters.
+  void Set_metadata(const char16_t *text);
+
+  CX3DNodeBase *GetParent() const { return m_pParent; }
+  void SetParent(CX3DNodeBase *node) { m_pParent = node; }
+  CX3DNodeBase *GetFirstChild() const { return m_pFirstChild; }
+  void SetFirstChild(CX3DNodeBase *node) { m_pFirstChild = node; }
+  CX3DNodeBase *GetNextSibling() const { return m_pNextSibling; }
+  void SetNextSibling(CX3DNodeBase *node) { m_pNextSibling = node; }
+  CX3DNodeBase *GetPrevSibling() const { return m_pPrevSibling; }
+  void SetPrevSibling(CX3DNodeBase *node) { m_pPrevSibling = node; }
+  CX3DHandler *GetX3DHandler() const { return m_pHandler; }
+  void SetX3DHandler(CX3DHandler *handler) { m_pHandler = handler; }
+  // The Inline node whose file this node was read from; null for the page's own nodes.
+  CX3DNodeBase *GetInline() const { return m_pInline; }
+  void SetInline(CX3DNodeBase *node) { m_pInline = node; }
+
+private:
+  double m_dSystemID;
+  int m_nIndex = 0;
+  int m_nPgType = 0;
+  CString m_strNodeName;
+  CString m_strId;
+  CString m_strMetadata;
+  CX3DNodeBase *m_pParent = nullptr;
+  CX3DNodeBase *m_pFirstChild = nullptr;
+  CX3DNodeBase *m_pNextSibling = nullptr;
+  CX3DNodeBase *m_pPrevSibling = nullptr;
+  CX3DHandler *m_pHandler = nullptr;
+  CX3DNodeBase *m_pInline = nullptr;
+};
