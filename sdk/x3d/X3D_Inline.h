@@ -1,0 +1,26 @@
+#pragma once
+// A group that shows the content of another 3D file ("Inline"), named by url: a full path when
+// it has a drive part, else a path relative to the project folder. The content is read by the
+// page's document; only the url is saved.
+#include "sdk/x3d/X3D_X3DGroupingNode.h"
+
+class QM_EXPORT CX3D_Inline : public CX3D_X3DGroupingNode {
+public:
+  CX3D_Inline();
+  CX3D_Inline(const CX3D_Inline &) = default;
+  CX3D_Inline &operator=(const CX3D_Inline &) = default;
+  ~CX3D_Inline() override;
+
+  void Clone(CX3DNodeBase *source) override;
+  // "url" as text.
+  bool GetAttribute(const char16_t *name, VariableStruct *var) override;
+  bool SetAttribute(const char16_t *name, const char16_t *value) override;
+  // url always, also when empty.
+  void SaveAttribute(qm::Writer *file, const char16_t *indent) override;
+
+  const char16_t *Get_url() const { return m_strUrl; }
+  void Set_url(const char16_t *text) { m_strUrl = text; }
+
+private:
+  CString m_strUrl;
+};

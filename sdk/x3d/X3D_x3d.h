@@ -1,0 +1,11 @@
+#pragma once
+// The root of a 3D page ("x3d"); its operations are those of the node base.
+#include "sdk/x3d/X3DNodeBase.h"
+
+class QM_EXPORT CX3D_x3d : public CX3DNodeBase {
+public:
+  CX3D_x3d();
+  CX3D_x3d(const CX3D_x3d &) = default;
+  CX3D_x3d &operator=(const CX3D_x3d &) = default;
+  ~CX3D_x3d() override;
+};
