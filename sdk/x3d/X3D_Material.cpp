@@ -1,0 +1,154 @@
+#include "sdk/x3d/X3D_Material.h"
+
+#include "sdk/core/ColorParser.h"
+#include "sdk/core/TransformParser.h"
+#include "sdk/core/VariableStruct.h"
+#include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeType.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// The floats of a colour text; a text the colour parser cannot read whole leaves them.
+void ReadColourText(const CString &text, float *floats) {
+  unsigned char bytes[4] = {0, 0, 0, 255};
+  if (ParseColorValue(text, bytes) < 0)
+    return;
+  for (int i = 0; i < 3; ++i)
+    floats[i] = bytes[i] / 255.0f;
+}
+
+} // namespace
+
+CX3D_X3DMaterialNode::Colour::Colour(float r, float g, float b) : floats{r, g, b} {
+  RewriteText();
+  textRead = text;
+}
+
+float *CX3D_X3DMaterialNode::Colour::Get() {
+  if (text != textRead) {
+    textRead = text;
+    ReadColourText(textRead, floats);
+  }
+  return floats;
+}
+
+void CX3D_X3DMaterialNode::Colour::SetFloats(float r, float g, float b) {
+  floats[0] = r;
+  floats[1] = g;
+  floats[2] = b;
+}
+
+void CX3D_X3DMaterialNode::Colour::SetValue(const CString &value) {
+  CString trimmed = value;
+  trimmed.Trim(u' ');
+  const int blank = trimmed.Find(u' ');
+  const int comma = trimmed.Find(u',');
+  const bool function = trimmed.Find(u"rgb(") == 0;
+  if (blank > 0 || (comma > 0 && !function))
+    ParseVec3f(trimmed, floats);
+  else
+    ReadColourText(trimmed, floats);
+  // The text read last stays, so the next getter re-derives the floats from the new text.
+  RewriteText();
+}
+
+void CX3D_X3DMaterialNode::Colour::RewriteText() {
+  text.Format(u"rgb(%d,%d,%d)", TruncateX3DCount(floats[0] * 255.0f),
+              TruncateX3DCount(floats[1] * 255.0f), TruncateX3DCount(floats[2] * 255.0f));
+}
+
+CX3D_X3DMaterialNode::CX3D_X3DMaterialNode() {
+  Set_pg_type(DEF_X3D_MATERIAL_NODE);
+  Set_pg_nodename(u"X3DMaterialNode");
+}
+
+CX3D_X3DMaterialNode::~CX3D_X3DMaterialNode() = default;
+
+CX3D_X3DMaterialNode::Colour *CX3D_X3DMaterialNode::ColourOf(const char16_t *name) {
+  const std::u16string_view key(name);
+  if (key == u"diffuseColor")
+    return &m_diffuse;
+  if (key == u"emissiveColor")
+    return &m_emissive;
+  if (key == u"specularColor")
+    return &m_specular;
+  return nullptr;
+}
+
+void CX3D_X3DMaterialNode::Clone(CX3DNodeBase *source) {
+  CX3D_X3DAppearanceChildNode::Clone(source);
+  auto *material = dynamic_cast<CX3D_X3DMaterialNode *>(source);
+  if (material == nullptr || material == this)
+    return;
+  m_fAmbientIntensity = material->m_fAmbientIntensity;
+  m_fShininess = material->m_fShininess;
+  m_fTransparency = material->m_fTransparency;
+  for (auto [target, from] :
+       {std::pair{&m_diffuse, &material->m_diffuse}, std::pair{&m_emissive, &material->m_emissive},
+        std::pair{&m_specular, &material->m_specular}}) {
+    std::copy_n(from->Get(), 3, target->floats);
+    target->text = from->text;
+    target->textRead = from->textRead;
+  }
+}
+
+bool CX3D_X3DMaterialNode::GetAttribute(const char16_t *name, VariableStruct *var) {
+  if (CX3D_X3DAppearanceChildNode::GetAttribute(name, var))
+    return true;
+  if (var == nullptr || name == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  if (key == u"ambientIntensity")
+    DescribeValue(var, &m_fAmbientIntensity);
+  else if (key == u"shininess")
+    DescribeValue(var, &m_fShininess);
+  else if (key == u"transparency")
+    DescribeValue(var, &m_fTransparency);
+  else if (Colour *colour = ColourOf(name))
+    DescribeValue(var, &colour->text);
+  else
+    return RefuseX3DAttribute(var);
+  return true;
+}
+
+bool CX3D_X3DMaterialNode::SetAttribute(const char16_t *name, const char16_t *value) {
+  if (CX3D_X3DAppearanceChildNode::SetAttribute(name, value))
+    return true;
+  if (name == nullptr)
+    return false;
+  CString lower(value);
+  lower.MakeLower();
+  const std::u16string_view key(name);
+  if (key == u"ambientIntensity")
+    m_fAmbientIntensity = ReadX3DNumber(lower);
+  else if (key == u"shininess")
+    m_fShininess = ReadX3DNumber(lower);
+  else if (key == u"transparency")
+    m_fTransparency = ReadX3DNumber(lower);
+  else if (Colour *colour = ColourOf(name))
+    colour->SetValue(lower);
+  else
+    return false;
+  return true;
+}
+
+void CX3D_X3DMaterialNode::SaveAttribute(qm::Writer *file, const char16_t *indent) {
+  CX3D_X3DAppearanceChildNode::SaveAttribute(file, indent);
+  WriteX3DAttribute(file, indent, u"ambientIntensity", X3DNumberText(m_fAmbientIntensity));
+  WriteX3DAttribute(file, indent, u"shininess", X3DNumberText(m_fShininess));
+  if (m_fTransparency != 1.0f)
+    WriteX3DAttribute(file, indent, u"transparency", X3DNumberText(m_fTransparency));
+  WriteX3DAttribute(file, indent, u"diffuseColor", X3DVectorText(Get_diffuseColor(), 3));
+  WriteX3DAttribute(file, indent, u"emissiveColor", X3DVectorText(Get_emissiveColor(), 3));
+  WriteX3DAttribute(file, indent, u"specularColor", X3DVectorText(Get_specularColor(), 3));
+}
+
+CX3D_Material::CX3D_Material() {
+  Set_pg_type(DEF_X3D_MATERIAL);
+  Set_pg_nodename(u"Material");
+}
+
+CX3D_Material::~CX3D_Material() = default;
