@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cmath>
+#include <string_view>
 
 float ReadX3DNumber(const char16_t *text) {
   return static_cast<float>(qm::ReadDouble(text != nullptr ? text : u""));
@@ -124,6 +125,54 @@ std::size_t X3DGridCount(double count, std::size_t elementSize) {
   if (!(count >= 1.0) || count * static_cast<double>(elementSize) > kMaxValueBytes)
     return 0;
   return static_cast<std::size_t>(count);
+}
+
+namespace {
+
+const X3DField *FindField(const X3DField *fields, std::size_t count, const char16_t *name) {
+  if (name == nullptr)
+    return nullptr;
+  const std::u16string_view key(name);
+  for (std::size_t i = 0; i < count; ++i)
+    if (key == fields[i].name)
+      return &fields[i];
+  return nullptr;
+}
+
+} // namespace
+
+bool DescribeX3DField(const X3DField *fields, std::size_t count, const char16_t *name,
+                      VariableStruct *var) {
+  const X3DField *field = FindField(fields, count, name);
+  if (field == nullptr || var == nullptr)
+    return false;
+  if (field->flag != nullptr)
+    DescribeValue(var, field->flag);
+  else
+    DescribeValue(var, field->number);
+  return true;
+}
+
+bool SetX3DField(const X3DField *fields, std::size_t count, const char16_t *name,
+                 const char16_t *value) {
+  const X3DField *field = FindField(fields, count, name);
+  if (field == nullptr)
+    return false;
+  if (field->flag != nullptr)
+    *field->flag = ReadX3DBoolean(value);
+  else
+    *field->number = ReadX3DNumber(value);
+  return true;
+}
+
+void SaveX3DFields(const X3DField *fields, std::size_t count, qm::Writer *file,
+                   const char16_t *indent) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const X3DField &field = fields[i];
+    WriteX3DAttribute(file, indent, field.name,
+                      field.flag != nullptr ? CString(X3DBooleanText(*field.flag))
+                                            : X3DNumberText(*field.number));
+  }
 }
 
 void WriteX3DAttribute(qm::Writer *file, const char16_t *indent, const char16_t *name,

@@ -1,0 +1,55 @@
+#include "sdk/x3d/X3D_Cylinder.h"
+
+#include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeType.h"
+
+CX3D_Cylinder::CX3D_Cylinder() {
+  Set_pg_type(DEF_X3D_CYLINDER);
+  Set_pg_nodename(u"Cylinder");
+}
+
+CX3D_Cylinder::~CX3D_Cylinder() = default;
+
+std::array<X3DField, 6> CX3D_Cylinder::Fields() {
+  return {{
+      X3DField{u"bottom", &m_bBottom, nullptr},
+      X3DField{u"height", nullptr, &m_fHeight},
+      X3DField{u"radius", nullptr, &m_fRadius},
+      X3DField{u"side", &m_bSide, nullptr},
+      X3DField{u"subdivision", nullptr, &m_fSubdivision},
+      X3DField{u"top", &m_bTop, nullptr},
+  }};
+}
+
+void CX3D_Cylinder::Clone(CX3DNodeBase *source) {
+  CX3D_X3DSpatialGeometryNode::Clone(source);
+  const auto *other = dynamic_cast<const CX3D_Cylinder *>(source);
+  if (other == nullptr || other == this)
+    return;
+  m_bBottom = other->m_bBottom;
+  m_fHeight = other->m_fHeight;
+  m_fRadius = other->m_fRadius;
+  m_bSide = other->m_bSide;
+  m_fSubdivision = other->m_fSubdivision;
+  m_bTop = other->m_bTop;
+}
+
+bool CX3D_Cylinder::GetAttribute(const char16_t *name, VariableStruct *var) {
+  if (CX3D_X3DSpatialGeometryNode::GetAttribute(name, var))
+    return true;
+  const auto fields = Fields();
+  return DescribeX3DField(fields.data(), fields.size(), name, var) || RefuseX3DAttribute(var);
+}
+
+bool CX3D_Cylinder::SetAttribute(const char16_t *name, const char16_t *value) {
+  if (CX3D_X3DSpatialGeometryNode::SetAttribute(name, value))
+    return true;
+  const auto fields = Fields();
+  return SetX3DField(fields.data(), fields.size(), name, value);
+}
+
+void CX3D_Cylinder::SaveAttribute(qm::Writer *file, const char16_t *indent) {
+  CX3D_X3DSpatialGeometryNode::SaveAttribute(file, indent);
+  const auto fields = Fields();
+  SaveX3DFields(fields.data(), fields.size(), file, indent);
+}
