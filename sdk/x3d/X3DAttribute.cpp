@@ -158,7 +158,9 @@ bool SetX3DField(const X3DField *fields, std::size_t count, const char16_t *name
   const X3DField *field = FindField(fields, count, name);
   if (field == nullptr)
     return false;
-  if (field->flag != nullptr)
+  if (field->flag != nullptr && field->visibility)
+    ReadX3DVisibility(value, *field->flag);
+  else if (field->flag != nullptr)
     *field->flag = ReadX3DBoolean(value);
   else
     *field->number = ReadX3DNumber(value);
@@ -169,9 +171,21 @@ void SaveX3DFields(const X3DField *fields, std::size_t count, qm::Writer *file,
                    const char16_t *indent) {
   for (std::size_t i = 0; i < count; ++i) {
     const X3DField &field = fields[i];
-    WriteX3DAttribute(file, indent, field.name,
-                      field.flag != nullptr ? CString(X3DBooleanText(*field.flag))
-                                            : X3DNumberText(*field.number));
+    if (field.flag == nullptr)
+      WriteX3DAttribute(file, indent, field.name, X3DNumberText(*field.number));
+    else
+      WriteX3DAttribute(file, indent, field.name,
+                        field.visibility ? X3DVisibilityText(*field.flag)
+                                         : X3DBooleanText(*field.flag));
+  }
+}
+
+void CopyX3DFields(const X3DField *target, const X3DField *source, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (target[i].flag != nullptr)
+      *target[i].flag = *source[i].flag;
+    else
+      *target[i].number = *source[i].number;
   }
 }
 

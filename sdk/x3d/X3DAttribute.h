@@ -44,12 +44,14 @@ bool DescribeX3DGrid(VariableStruct *var, const char16_t *name, void *memory, in
 // below 1 or the grid would pass the bound of value memory.
 std::size_t X3DGridCount(double count, std::size_t elementSize);
 
-// A plain attribute held in one member: a boolean (set as a boolean value) or a number, answered
-// by address and always saved, in table order.
+// A plain attribute held in one member: a flag or a number, answered by address and always
+// saved, in table order. A flag is set and saved as a boolean value, or, for a visibility
+// flag, as "visible" or "hidden".
 struct X3DField {
   const char16_t *name;
   bool *flag;
   float *number;
+  bool visibility = false;
 };
 // The answer, the set and the save of a table of plain attributes; the first two answer false
 // for a name the table does not hold.
@@ -59,6 +61,8 @@ bool SetX3DField(const X3DField *fields, std::size_t count, const char16_t *name
                  const char16_t *value);
 void SaveX3DFields(const X3DField *fields, std::size_t count, qm::Writer *file,
                    const char16_t *indent);
+// Copies each member of source into the member of the same row of target (tables of one class).
+void CopyX3DFields(const X3DField *target, const X3DField *source, std::size_t count);
 
 // Writes indent, a tab, name, "=", the XML-escaped value in double quotes and a line feed.
 void WriteX3DAttribute(qm::Writer *file, const char16_t *indent, const char16_t *name,

@@ -23,15 +23,9 @@ std::array<X3DField, 6> CX3D_Cone::Fields() {
 
 void CX3D_Cone::Clone(CX3DNodeBase *source) {
   CX3D_X3DSpatialGeometryNode::Clone(source);
-  const auto *other = dynamic_cast<const CX3D_Cone *>(source);
-  if (other == nullptr || other == this)
-    return;
-  m_bBottom = other->m_bBottom;
-  m_fBottomRadius = other->m_fBottomRadius;
-  m_fHeight = other->m_fHeight;
-  m_fSubdivision = other->m_fSubdivision;
-  m_bTop = other->m_bTop;
-  m_fTopRadius = other->m_fTopRadius;
+  auto *other = dynamic_cast<CX3D_Cone *>(source);
+  if (other != nullptr && other != this)
+    CopyX3DFields(Fields().data(), other->Fields().data(), Fields().size());
 }
 
 bool CX3D_Cone::GetAttribute(const char16_t *name, VariableStruct *var) {

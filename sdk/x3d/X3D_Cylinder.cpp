@@ -23,15 +23,9 @@ std::array<X3DField, 6> CX3D_Cylinder::Fields() {
 
 void CX3D_Cylinder::Clone(CX3DNodeBase *source) {
   CX3D_X3DSpatialGeometryNode::Clone(source);
-  const auto *other = dynamic_cast<const CX3D_Cylinder *>(source);
-  if (other == nullptr || other == this)
-    return;
-  m_bBottom = other->m_bBottom;
-  m_fHeight = other->m_fHeight;
-  m_fRadius = other->m_fRadius;
-  m_bSide = other->m_bSide;
-  m_fSubdivision = other->m_fSubdivision;
-  m_bTop = other->m_bTop;
+  auto *other = dynamic_cast<CX3D_Cylinder *>(source);
+  if (other != nullptr && other != this)
+    CopyX3DFields(Fields().data(), other->Fields().data(), Fields().size());
 }
 
 bool CX3D_Cylinder::GetAttribute(const char16_t *name, VariableStruct *var) {

@@ -54,13 +54,21 @@ template <typename Node> struct X3DAttributeRow {
   bool cloned;
 };
 
-// Runs every row on a fresh node. Message boxes are answered and dropped.
+// Runs every row on a fresh node; beforeNode, when given, runs before each node is made (to seed
+// what a constructor draws). Message boxes are answered and dropped.
 template <typename Node>
-void CheckX3DAttributeTable(const std::vector<X3DAttributeRow<Node>> &rows) {
+void CheckX3DAttributeTable(const std::vector<X3DAttributeRow<Node>> &rows,
+                            const std::function<void()> &beforeNode = {}) {
+  const auto prepare = [&beforeNode] {
+    if (beforeNode)
+      beforeNode();
+  };
   for (const X3DAttributeRow<Node> &row : rows) {
     SCOPED_TRACE(Narrow(row.name) + "=" + Narrow(row.value));
     qm::ScriptedAnswerer answerer;
+    prepare();
     Node fresh;
+    prepare();
     Node node;
     const std::u16string freshSaved = SavedX3DText(fresh);
     EXPECT_TRUE(node.SetAttribute(row.name, row.value));
@@ -80,6 +88,7 @@ void CheckX3DAttributeTable(const std::vector<X3DAttributeRow<Node>> &rows) {
       EXPECT_NE(saved.find(u"\t" + std::u16string(row.saved) + u"\n"), std::u16string::npos)
           << Narrow(saved.c_str());
     }
+    prepare();
     Node clone;
     clone.Clone(&node);
     const X3DAnswer cloned = AskX3D(clone, ask);

@@ -1,0 +1,106 @@
+#include "sdk/x3d/X3D_ScatterChart.h"
+
+#include "sdk/core/TransformParser.h"
+#include "sdk/core/VariableStruct.h"
+#include "sdk/x3d/X3DNodeType.h"
+
+#include <string_view>
+
+CX3D_ScatterChart::CX3D_ScatterChart() {
+  Set_pg_type(DEF_X3D_SCATTER_CHART);
+  Set_pg_nodename(u"ScatterChart");
+}
+
+CX3D_ScatterChart::~CX3D_ScatterChart() = default;
+
+void CX3D_ScatterChart::Set_size(float x, float y) {
+  m_size[0] = x;
+  m_size[1] = y;
+}
+
+std::array<X3DField, 11> CX3D_ScatterChart::Fields() {
+  return {{
+      {u"height", nullptr, &m_fHeight},
+      {u"grid_visible", &m_bGridVisible, nullptr, true},
+      {u"outline_visible", &m_bOutlineVisible, nullptr, true},
+      {u"xyaxis_visible", &m_bXyaxisVisible, nullptr, true},
+      {u"zaxis_visible", &m_bZaxisVisible, nullptr, true},
+      {u"axis_x_min", nullptr, &m_fAxisXMin},
+      {u"axis_x_max", nullptr, &m_fAxisXMax},
+      {u"axis_y_min", nullptr, &m_fAxisYMin},
+      {u"axis_y_max", nullptr, &m_fAxisYMax},
+      {u"axis_z_min", nullptr, &m_fAxisZMin},
+      {u"axis_z_max", nullptr, &m_fAxisZMax},
+  }};
+}
+
+float *CX3D_ScatterChart::SizeComponent(const char16_t *name) {
+  const std::u16string_view key(name);
+  if (key == u"size_x")
+    return &m_size[0];
+  if (key == u"size_y")
+    return &m_size[1];
+  return nullptr;
+}
+
+void CX3D_ScatterChart::Clone(CX3DNodeBase *source) {
+  CX3D_X3DComposedGeometryNode::Clone(source);
+  auto *chart = dynamic_cast<CX3D_ScatterChart *>(source);
+  if (chart == nullptr || chart == this)
+    return;
+  Set_size(chart->m_size[0], chart->m_size[1]);
+  CopyX3DFields(Fields().data(), chart->Fields().data(), Fields().size());
+}
+
+bool CX3D_ScatterChart::GetAttribute(const char16_t *name, VariableStruct *var) {
+  if (CX3D_X3DComposedGeometryNode::GetAttribute(name, var))
+    return true;
+  if (var == nullptr || name == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  if (key == u"size") {
+    DescribeX3DVector(var, m_size, 2);
+    return true;
+  }
+  if (float *component = SizeComponent(name)) {
+    DescribeValue(var, component);
+    return true;
+  }
+  const auto fields = Fields();
+  if (DescribeX3DField(fields.data(), fields.size(), name, var))
+    return true;
+  const std::size_t dot = key.find(u'.');
+  if (dot == std::u16string_view::npos || dot == 0)
+    return RefuseX3DAttribute(var);
+  const CString id(key.substr(0, dot));
+  const CString member(key.substr(dot + 1));
+  for (CX3DNodeBase *child = GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+    if (child->Get_pg_type() == DEF_X3D_SERIES && id == child->Get_id() &&
+        child->GetAttribute(member, var))
+      return true;
+  return RefuseX3DAttribute(var);
+}
+
+bool CX3D_ScatterChart::SetAttribute(const char16_t *name, const char16_t *value) {
+  if (CX3D_X3DComposedGeometryNode::SetAttribute(name, value))
+    return true;
+  if (name == nullptr)
+    return false;
+  if (std::u16string_view(name) == u"size") {
+    ParseVec2f(value, m_size);
+    return true;
+  }
+  if (float *component = SizeComponent(name)) {
+    *component = ReadX3DNumber(value);
+    return true;
+  }
+  const auto fields = Fields();
+  return SetX3DField(fields.data(), fields.size(), name, value);
+}
+
+void CX3D_ScatterChart::SaveAttribute(qm::Writer *file, const char16_t *indent) {
+  CX3D_X3DComposedGeometryNode::SaveAttribute(file, indent);
+  WriteX3DAttribute(file, indent, u"size", X3DVectorText(m_size, 2));
+  const auto fields = Fields();
+  SaveX3DFields(fields.data(), fields.size(), file, indent);
+}
