@@ -6,6 +6,7 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/core/XmlEscape.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string_view>
@@ -84,38 +85,40 @@ bool RefuseX3DAttribute(VariableStruct *var) {
   return false;
 }
 
-bool DescribeX3DGrid(VariableStruct *var, const char16_t *name, void *memory, int type,
-                     std::size_t elementSize, const std::vector<int> &sizes) {
+bool DescribeX3DGrid(VariableStruct *var, const char16_t *name, void *memory, std::size_t elements,
+                     int type, std::size_t elementSize, const std::vector<int> &sizes) {
   CString dimensions;
   std::int64_t count = 1;
   for (int size : sizes) {
     dimensions.AppendFormat(u"[%d]", size);
     count *= size > 0 ? size : 0;
   }
-  const CString key(name);
-  const int bracket = key.GetLength() > 1 ? key.Find(u'[', 1) : -1;
+  if (memory == nullptr)
+    elements = 0;
   var->type = type;
   var->pValue = nullptr;
   var->count = 0;
   var->SetDimensionText(dimensions);
+  const CString key(name);
+  const int bracket = key.GetLength() > 1 ? key.Find(u'[', 1) : -1;
   if (bracket < 0) {
-    if (memory == nullptr)
+    if (elements == 0)
       return true;
     var->pValue = memory;
-    var->count = static_cast<std::int32_t>(count);
+    var->count = static_cast<std::int32_t>(std::min<std::int64_t>(count, elements));
     return true;
   }
   const CString subscripts = key.Mid(bracket);
   std::vector<int> indices;
   ParseArrayIndices(subscripts, indices);
-  if (memory == nullptr)
-    return RefuseX3DAttribute(var);
   if (indices.size() == sizes.size()) {
     for (std::size_t k = 0; k < sizes.size(); ++k)
       if (indices[k] >= sizes[k])
         return RefuseX3DAttribute(var);
   }
   const int offset = SubscriptsToFlatIndex(dimensions, subscripts);
+  if (offset < 0 || static_cast<std::size_t>(offset) >= elements)
+    return RefuseX3DAttribute(var);
   var->pValue = static_cast<char *>(memory) + static_cast<std::size_t>(offset) * elementSize;
   var->count = 1;
   return true;

@@ -33,13 +33,14 @@ bool X3DVectorDiffers(const float *values, const float *defaults, int count);
 void DescribeX3DVector(VariableStruct *var, float *values, int count);
 // Leaves var with type -1 and no address, and answers false: the unknown-name answer.
 bool RefuseX3DAttribute(VariableStruct *var);
-// Answers one name of a grid of elements of type code (2 double, 3 bool) laid out row-major
-// in sizes: the whole grid without subscripts, one element for name's subscripts ("[i][j]"
-// from the first "[" after the name's first character). A subscript at or beyond its size, or
-// no grid (memory null), answers false with no address; a negative subscript or a wrong
-// number of them addresses the first element.
-bool DescribeX3DGrid(VariableStruct *var, const char16_t *name, void *memory, int type,
-                     std::size_t elementSize, const std::vector<int> &sizes);
+// Answers one name of a grid of elements (elements of elementSize bytes at memory) of type
+// code (2 double, 3 bool) laid out row-major in sizes, with the dimension text of the sizes:
+// the whole grid without subscripts, one element for name's subscripts ("[i][j]" from the
+// first "[" after the name's first character). A subscript at or beyond its size, or no grid
+// (memory null), answers false with no address; a negative subscript or a wrong number of them
+// addresses the first element. The value text is left alone.
+bool DescribeX3DGrid(VariableStruct *var, const char16_t *name, void *memory, std::size_t elements,
+                     int type, std::size_t elementSize, const std::vector<int> &sizes);
 // Elements for a grid of the given element count and size: the count itself, or 0 when it is
 // below 1 or the grid would pass the bound of value memory.
 std::size_t X3DGridCount(double count, std::size_t elementSize);
