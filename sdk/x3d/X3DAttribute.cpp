@@ -1,6 +1,7 @@
 #include "sdk/x3d/X3DAttribute.h"
 
 #include "platform/StringNumber.h"
+#include "sdk/core/ColorParser.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
@@ -31,6 +32,15 @@ void ReadX3DVisibility(const char16_t *text, bool &flag) {
     flag = true;
   else if (word == u"hidden")
     flag = false;
+}
+
+bool ReadX3DColorBytes(const CString &text, unsigned char *rgb) {
+  // Room for the alpha byte that an "rgba(" text also writes.
+  unsigned char bytes[4] = {rgb[0], rgb[1], rgb[2], 255};
+  if (ParseColorValue(text, bytes) < 0)
+    return false;
+  std::copy_n(bytes, 3, rgb);
+  return true;
 }
 
 int TruncateX3DCount(double value) {

@@ -18,6 +18,9 @@ int ReadX3DInteger(const char16_t *text);
 bool ReadX3DBoolean(const char16_t *text);
 // "visible" sets the flag, "hidden" clears it; any other text leaves it.
 void ReadX3DVisibility(const char16_t *text, bool &flag);
+// Reads a colour text into the red, green and blue bytes; false, with the bytes kept, when the
+// colour parser refuses it.
+bool ReadX3DColorBytes(const CString &text, unsigned char *rgb);
 // The value truncated toward zero and held to the int range (NaN gives 0).
 int TruncateX3DCount(double value);
 

@@ -1,6 +1,5 @@
 #include "sdk/x3d/X3D_Material.h"
 
-#include "sdk/core/ColorParser.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
@@ -13,8 +12,8 @@ namespace {
 
 // The floats of a colour text; a text the colour parser cannot read whole leaves them.
 void ReadColourText(const CString &text, float *floats) {
-  unsigned char bytes[4] = {0, 0, 0, 255};
-  if (ParseColorValue(text, bytes) < 0)
+  unsigned char bytes[3] = {0, 0, 0};
+  if (!ReadX3DColorBytes(text, bytes))
     return;
   for (int i = 0; i < 3; ++i)
     floats[i] = bytes[i] / 255.0f;

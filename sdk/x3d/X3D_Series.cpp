@@ -6,7 +6,6 @@
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeType.h"
 
-#include <algorithm>
 #include <mutex>
 #include <random>
 #include <string_view>
@@ -143,10 +142,7 @@ void CX3D_Series::Set_symbol_color(unsigned char r, unsigned char g, unsigned ch
 unsigned char *CX3D_Series::Get_symbol_color() {
   if (m_strSymbolColor != m_strSymbolColorParsed) {
     m_strSymbolColorParsed = m_strSymbolColor;
-    // Room for the alpha byte an "rgba(" text also writes.
-    unsigned char bytes[4] = {m_symbolColor[0], m_symbolColor[1], m_symbolColor[2], 255};
-    if (ParseColorValue(m_strSymbolColorParsed, bytes) >= 0)
-      std::copy_n(bytes, 3, m_symbolColor);
+    ReadX3DColorBytes(m_strSymbolColorParsed, m_symbolColor);
   }
   return m_symbolColor;
 }
@@ -221,9 +217,9 @@ bool CX3D_Series::SetAttribute(const char16_t *name, const char16_t *value) {
   } else if (key == u"symbol") {
     m_strSymbol = value;
   } else if (key == u"symbol-color") {
-    // Room for the alpha byte of "rgba(" texts; a text the parser refuses keeps the colour.
-    unsigned char bytes[4] = {m_symbolColor[0], m_symbolColor[1], m_symbolColor[2], 255};
-    if (ParseColorValue(CString(value), bytes) >= 0)
+    // A text the parser refuses keeps the colour.
+    unsigned char bytes[3] = {m_symbolColor[0], m_symbolColor[1], m_symbolColor[2]};
+    if (ReadX3DColorBytes(CString(value), bytes))
       Set_symbol_color(bytes[0], bytes[1], bytes[2]);
   } else if (key == u"symbol-opacity") {
     m_fSymbolOpacity = ReadX3DNumber(value);
