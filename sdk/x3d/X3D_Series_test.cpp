@@ -120,6 +120,13 @@ TEST(X3DSeries, DataByFormat) {
     EXPECT_EQ(series.GetDataVector().size(), c.samples);
     EXPECT_EQ(AskX3D(series, u"data").text, c.text);
   }
+  // Samples read under one format and rebuilt under an unknown one take the "xyzw" form.
+  CX3D_Series renamed;
+  renamed.Set_data(u"(1,2,3,4)");
+  renamed.Set_data_format(u"abc");
+  EXPECT_EQ(AskX3D(renamed, u"data").text, u"(1,2,3,4)");
+  EXPECT_EQ(AskX3D(renamed, u"data_format").text, u"xyzw");
+
   CX3D_Series labelled;
   labelled.Set_data_format(u"xyzl");
   labelled.Set_data(u"(1,2,3,pump)");
