@@ -98,7 +98,8 @@ bool RefuseX3DAttribute(VariableStruct *var) {
 bool DescribeX3DGrid(VariableStruct *var, const char16_t *name, void *memory, std::size_t elements,
                      int type, std::size_t elementSize, const std::vector<int> &sizes) {
   CString dimensions;
-  std::int64_t count = 1;
+  // In floating point: the counts of a refused grid may multiply past any integer.
+  double count = 1.0;
   for (int size : sizes) {
     dimensions.AppendFormat(u"[%d]", size);
     count *= size > 0 ? size : 0;
@@ -115,7 +116,7 @@ bool DescribeX3DGrid(VariableStruct *var, const char16_t *name, void *memory, st
     if (elements == 0)
       return true;
     var->pValue = memory;
-    var->count = static_cast<std::int32_t>(std::min<std::int64_t>(count, elements));
+    var->count = static_cast<std::int32_t>(std::min(count, static_cast<double>(elements)));
     return true;
   }
   const CString subscripts = key.Mid(bracket);

@@ -12,8 +12,8 @@
 namespace {
 
 struct Range {
-  int first;
-  int last;
+  long long first;
+  long long last;
 };
 
 // The cells one token of a hidden-points group names on an axis of count points: "lo:hi", the
@@ -26,13 +26,13 @@ Range ReadRange(const CString &token, char16_t axis, int count) {
     const CString hi = pos >= 0 ? token.Tokenize(u":", pos) : CString();
     range = {ReadX3DInteger(lo), ReadX3DInteger(hi)};
   } else if (token.Find(axis) >= 0) {
-    range = {0, count - 1};
+    range = {0, static_cast<long long>(count) - 1};
   } else {
     const int index = ReadX3DInteger(token);
     range = {index, index};
   }
-  range.first = std::max(range.first, 0);
-  range.last = std::min(range.last, count - 2);
+  range.first = std::max(range.first, 0LL);
+  range.last = std::min(range.last, static_cast<long long>(count) - 2);
   return range;
 }
 
@@ -115,10 +115,10 @@ void CX3D_Contour::Set_HiddenPointToBool() {
         return;
       ranges[axis] = ReadRange(token, axes[axis], counts[axis]);
     }
-    for (int i = ranges[0].first; i <= ranges[0].last; ++i)
-      for (int j = ranges[1].first; j <= ranges[1].last; ++j)
-        for (int k = ranges[2].first; k <= ranges[2].last; ++k)
-          m_hidden[(static_cast<std::size_t>(i) * counts[1] + j) * counts[2] + k] = true;
+    for (long long i = ranges[0].first; i <= ranges[0].last; ++i)
+      for (long long j = ranges[1].first; j <= ranges[1].last; ++j)
+        for (long long k = ranges[2].first; k <= ranges[2].last; ++k)
+          m_hidden[static_cast<std::size_t>((i * counts[1] + j) * counts[2] + k)] = true;
   }
 }
 

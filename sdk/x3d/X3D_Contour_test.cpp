@@ -135,8 +135,8 @@ TEST(X3DContour, SubdivisionShowsAllCellsUntilASingleCountChanges) {
 
 TEST(X3DContour, OddSubdivisionsMakeNoGridAndNeverFail) {
   qm::ScriptedAnswerer answerer;
-  for (const char16_t *counts :
-       {u"-4,3,2", u"4,0,2", u"0.9,5,5", u"2000,2000,2000", u"1e30,1,1", u"nan,2,2", u"4,3"}) {
+  for (const char16_t *counts : {u"-4,3,2", u"4,0,2", u"0.9,5,5", u"2000,2000,2000", u"1e30,1,1",
+                                 u"1e30,1e30,1e30", u"nan,2,2", u"4,3"}) {
     SCOPED_TRACE(Narrow(counts));
     CX3D_Contour contour;
     contour.Set_hiddenPoint(u"x,y,z");
