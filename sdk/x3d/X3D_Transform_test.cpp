@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 namespace {
 
 using Row = X3DAttributeRow<CX3D_Transform>;
@@ -71,6 +73,22 @@ TEST(X3DTransform, ComponentAnswersAddressTheirComponent) {
     EXPECT_FALSE(transform.GetAttribute(name, &var));
     EXPECT_FALSE(transform.SetAttribute(name, u"1"));
   }
+}
+
+class X3DTransformLocale : public ::testing::Test {
+protected:
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_F(X3DTransformLocale, NumbersAreReadAndWrittenWithPointsWhateverTheProcessLocale) {
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  CX3D_Transform transform;
+  ASSERT_TRUE(transform.SetAttribute(u"translation", u"1.5 0.25 -2"));
+  EXPECT_FLOAT_EQ(transform.Get_translation()[1], 0.25f);
+  EXPECT_EQ(AskX3D(transform, u"translation_x").text, u"1.500000");
+  EXPECT_NE(SavedX3DText(transform).find(u"\ttranslation=\"1.500000,0.250000,-2.000000\"\n"),
+            std::u16string::npos);
 }
 
 } // namespace
