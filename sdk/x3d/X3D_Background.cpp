@@ -1,6 +1,6 @@
 #include "sdk/x3d/X3D_Background.h"
 
-#include "platform/Ui.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
@@ -62,8 +62,7 @@ bool CX3D_X3DBindableNode::SetAttribute(const char16_t *name, const char16_t *va
   } else if (key == u"description") {
     const CString text(value);
     if (text.GetLength() > kMaxDescription)
-      qm::MessageBox(u"x3d bindablenode description too long.", CString(),
-                     qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+      ShowNotice(u"x3d bindablenode description too long.");
     else
       m_strDescription = text;
   } else {
