@@ -207,11 +207,10 @@ void WriteX3DAttribute(qm::Writer *file, const char16_t *indent, const char16_t 
                        const CString &value) {
   if (file == nullptr)
     return;
-  CString line(indent);
-  line += u'\t';
-  line += name;
-  line += u"=\"";
-  line += EscapeXmlAttribute(value);
-  line += u"\"\n";
-  file->WriteText(line);
+  file->WriteText(indent);
+  file->WriteText(u"\t");
+  file->WriteText(name);
+  file->WriteText(u"=\"");
+  EncodeXml(value.View(), true, [file](std::u16string_view piece) { file->WriteText(piece); });
+  file->WriteText(u"\"\n");
 }
