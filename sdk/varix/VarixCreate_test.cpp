@@ -83,7 +83,8 @@ TEST_F(VarixCreateTest, LiteralTable) {
       {u"{#grid[:][3]}", 0, {3, 1}, {3, 7, 11}},
       // Without a colon a reference is one element: [][3] does not match [3][4] and reads 0.
       {u"{#grid[][3]}", 0, {1}, {0}},
-      {u"{#flags[:]}", 3, {2}, {1, 0}},
+      // The letter f of the name makes the value float.
+      {u"{#flags[:]}", 1, {2}, {1, 0}},
   };
   for (const Case &c : cases) {
     const auto v = New(c.literal);
@@ -116,18 +117,19 @@ TEST_F(VarixCreateTest, MalformedLiteralsAreRefused) {
       {u"{{1,2}", {dimension}},
       {u"{{{1}", {dimension}},
       {u"{{1},{2},3}", {dimension}},
-      {u"{#nothing}", {u"error : Varix create fail. Could not find variable. - nothing", dimension}},
+      {u"{#nothing}",
+       {u"error : Varix create fail. Could not find variable. - nothing", dimension}},
       {u"{#name}", {u"error : Varix create fail. Not support date type", dimension}},
-      {u"{#curve[1:]}", {u"error : Varix create fail. User array format missed. - curve[1:]",
-                         dimension}},
-      {u"{#curve[5:12]}", {u"error : Varix create fail. User array format missed. - curve[5:12]",
-                           dimension}},
-      {u"{#curve[3:1]}", {u"error : Varix create fail. User array format missed. - curve[3:1]",
-                          dimension}},
-      {u"{#grid[0:1]}", {u"error : Varix create fail. User array format missed. - grid[0:1]",
-                         dimension}},
-      {u"{#grid[2][9]}", {u"error : Varix create fail. User array format missed. - grid[2][9]",
-                          dimension}},
+      {u"{#curve[1:]}",
+       {u"error : Varix create fail. User array format missed. - curve[1:]", dimension}},
+      {u"{#curve[5:12]}",
+       {u"error : Varix create fail. User array format missed. - curve[5:12]", dimension}},
+      {u"{#curve[3:1]}",
+       {u"error : Varix create fail. User array format missed. - curve[3:1]", dimension}},
+      {u"{#grid[0:1]}",
+       {u"error : Varix create fail. User array format missed. - grid[0:1]", dimension}},
+      {u"{#grid[2][9]}",
+       {u"error : Varix create fail. User array format missed. - grid[2][9]", dimension}},
       {u"{#curve[0:2], 1}",
        {u"error : Varix create fail. It does not allow a mixture of vector and scalar. - "
         u"{#curve[0:2], 1}",
