@@ -1,0 +1,185 @@
+// Array library kernels beside plain loops over the same numbers, run in this program: the
+// matrix product against a plain triple loop (n = 50, 100, 300), Sum and Mean of 10^6 doubles
+// against a plain accumulation loop, and the determinant against the plain recursive cofactor
+// expansion (n = 6 to 10), then alone up to the largest accepted order, with Inverse up to its
+// limit. Each kernel run carries its ratio to its peer as the counter "ratio".
+#include "sdk/varix/VarixMatrix.h"
+#include "sdk/varix/VarixReduce.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<Varix> Filled(std::vector<int> shape, double scale) {
+  auto v = std::make_unique<Varix>();
+  v->Create(2, std::move(shape));
+  auto *data = static_cast<double *>(v->GetData());
+  for (int i = 0; i < v->GetCount(); ++i)
+    data[i] = std::sin(i * scale) + 0.01 * (i % 7);
+  return v;
+}
+
+template <typename F> double NanosecondsPerCall(F call) {
+  int rounds = 1;
+  while (true) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < rounds; ++r)
+      call();
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - start;
+    if (elapsed.count() > 2e8 || rounds >= (1 << 20))
+      return elapsed.count() / rounds;
+    rounds *= 2;
+  }
+}
+
+template <typename Kernel, typename Peer>
+void RunAgainst(benchmark::State &state, Kernel kernel, Peer peer) {
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state)
+    kernel();
+  const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+  state.counters["ratio"] = elapsed.count() / double(state.iterations()) / NanosecondsPerCall(peer);
+}
+
+double PlainProduct(const double *a, const double *b, double *out, int n) {
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      double sum = 0.0;
+      for (int k = 0; k < n; ++k)
+        sum = sum + a[i * n + k] * b[k * n + j];
+      out[i * n + j] = sum;
+    }
+  return out[0];
+}
+
+void BM_MatMul(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto a = Filled({n, n}, 0.37);
+  const auto b = Filled({n, n}, 0.11);
+  std::vector<double> out(std::size_t(n) * n);
+  RunAgainst(
+      state, [&] { benchmark::DoNotOptimize(MatrixProduct(*a, *b)); },
+      [&] {
+        benchmark::DoNotOptimize(PlainProduct(static_cast<const double *>(a->GetData()),
+                                              static_cast<const double *>(b->GetData()), out.data(),
+                                              n));
+      });
+}
+BENCHMARK(BM_MatMul)->Arg(50)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// The peer alone: the plain triple loop.
+void BM_MatMulPlainLoop(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto a = Filled({n, n}, 0.37);
+  const auto b = Filled({n, n}, 0.11);
+  std::vector<double> out(std::size_t(n) * n);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(PlainProduct(static_cast<const double *>(a->GetData()),
+                                          static_cast<const double *>(b->GetData()), out.data(),
+                                          n));
+}
+BENCHMARK(BM_MatMulPlainLoop)->Arg(50)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+double PlainSum(const double *data, int count) {
+  double sum = 0.0;
+  for (int i = 0; i < count; ++i)
+    sum = sum + data[i];
+  return sum;
+}
+
+void RunReduction(benchmark::State &state, VarixReduction op) {
+  constexpr int kCount = 1000000;
+  const auto a = Filled({kCount}, 0.001);
+  const auto *data = static_cast<const double *>(a->GetData());
+  RunAgainst(
+      state, [&] { benchmark::DoNotOptimize(VarixReduce(*a, op, nullptr)); },
+      [&] {
+        const double sum = PlainSum(data, kCount);
+        benchmark::DoNotOptimize(op == VarixReduction::Mean ? sum / kCount : sum);
+      });
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void BM_Sum(benchmark::State &state) {
+  RunReduction(state, VarixReduction::Sum);
+}
+BENCHMARK(BM_Sum)->Unit(benchmark::kMicrosecond);
+
+void BM_Mean(benchmark::State &state) {
+  RunReduction(state, VarixReduction::Mean);
+}
+BENCHMARK(BM_Mean)->Unit(benchmark::kMicrosecond);
+
+// The peer alone: the plain accumulation loop.
+void BM_SumPlainLoop(benchmark::State &state) {
+  constexpr int kCount = 1000000;
+  const auto a = Filled({kCount}, 0.001);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(PlainSum(static_cast<const double *>(a->GetData()), kCount));
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_SumPlainLoop)->Unit(benchmark::kMicrosecond);
+
+// The cofactor expansion as first written: every minor copied and expanded again (n! terms).
+double RecursiveExpansion(const std::vector<double> &a, int n) {
+  if (n == 1)
+    return a[0];
+  double sum = 0.0;
+  std::vector<double> minor(std::size_t(n - 1) * (n - 1));
+  for (int c = 0; c < n; ++c) {
+    std::size_t at = 0;
+    for (int i = 1; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        if (j != c)
+          minor[at++] = a[std::size_t(i) * n + j];
+    sum += RecursiveExpansion(minor, n - 1) * a[c] * std::pow(-1.0, c);
+  }
+  return sum;
+}
+
+void BM_Det(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto m = Filled({n, n}, 0.7);
+  const auto *data = static_cast<const double *>(m->GetData());
+  const std::vector<double> values(data, data + std::size_t(n) * n);
+  RunAgainst(
+      state, [&] { benchmark::DoNotOptimize(LaplaceDeterminant(*m)); },
+      [&] { benchmark::DoNotOptimize(RecursiveExpansion(values, n)); });
+}
+BENCHMARK(BM_Det)->DenseRange(6, 10)->Unit(benchmark::kMicrosecond);
+
+// The peer alone: the recursive expansion.
+void BM_DetRecursiveExpansion(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto m = Filled({n, n}, 0.7);
+  const auto *data = static_cast<const double *>(m->GetData());
+  const std::vector<double> values(data, data + std::size_t(n) * n);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(RecursiveExpansion(values, n));
+}
+BENCHMARK(BM_DetRecursiveExpansion)->DenseRange(6, 10)->Unit(benchmark::kMicrosecond);
+
+// Beyond the orders the recursive expansion can reach: what sets the accepted limits.
+void BM_DetLarge(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto m = Filled({n, n}, 0.7);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(LaplaceDeterminant(*m));
+}
+BENCHMARK(BM_DetLarge)->DenseRange(12, kMaxDeterminantOrder, 4)->Unit(benchmark::kMillisecond);
+
+void BM_Inverse(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto m = Filled({n, n}, 0.7);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(VarixInverse(*m));
+}
+BENCHMARK(BM_Inverse)->DenseRange(8, kMaxInverseOrder, 4)->Unit(benchmark::kMillisecond);
+
+} // namespace
