@@ -72,14 +72,6 @@ void Varix::CopyContent(const Varix &source) {
   }
 }
 
-void Varix::Release() {
-  m_data.reset();
-  m_shape.clear();
-  m_columnLabels.clear();
-  m_rowLabels.clear();
-  m_name.Empty();
-}
-
 bool Varix::Create(int type, std::vector<int> shape) {
   assert(!m_data);
   std::int64_t count = 1;

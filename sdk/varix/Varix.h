@@ -61,8 +61,6 @@ public:
   int GetCount() const { return m_count; }
   const void *GetData() const { return m_data.get(); }
   void *GetData() { return m_data.get(); }
-  // Frees the buffer, shape, labels and name, as the destructor does.
-  void Release();
 
 private:
   std::int32_t m_id = kVarixIdMark;
