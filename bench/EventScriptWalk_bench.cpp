@@ -75,7 +75,7 @@ void BM_EventScriptWalk(benchmark::State &state) {
   for (auto _ : state) {
     fixture.page->ExecScriptEvent(fixture.page->GetRootObject(), mode);
     // The worker's share of view mode: the posted calls of the pass.
-    fixture.project.ExecutePostedScriptCalls();
+    fixture.project.ExecutePendingRequests();
   }
   state.SetItemsProcessed(state.iterations() * 10000);
 }

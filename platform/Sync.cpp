@@ -41,6 +41,32 @@ WaitResult Event::Wait(std::uint32_t milliseconds) {
   return WaitResult::Signalled;
 }
 
+WaitResult Event::WaitOrWake(std::uint32_t milliseconds, bool &woken) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  const auto ready = [this] { return m_set || m_woken; };
+  if (milliseconds == INFINITE) {
+    m_changed.wait(lock, ready);
+  } else {
+    m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
+  }
+  if (m_set) {
+    if (!m_manualReset) {
+      m_set = false;
+    }
+    woken = false;
+    return WaitResult::Signalled;
+  }
+  woken = m_woken;
+  m_woken = false;
+  return WaitResult::TimedOut;
+}
+
+void Event::Wake() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_woken = true;
+  m_changed.notify_all();
+}
+
 std::thread StartThread(std::function<void()> body, ThreadPriority priority, int processor) {
   std::thread thread(std::move(body));
   SetThreadPriority(thread, priority);

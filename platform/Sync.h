@@ -26,11 +26,18 @@ public:
   // Waits until the event is set or the time-out (milliseconds, or INFINITE) passes. An
   // auto-reset event is cleared by the wait it releases.
   WaitResult Wait(std::uint32_t milliseconds = INFINITE);
+  // As Wait, but also returns early, with woken set and the result TimedOut, once Wake is
+  // called; a Wake that came before the wait ends it at once. A pumping wait uses it to run
+  // queued calls without polling.
+  WaitResult WaitOrWake(std::uint32_t milliseconds, bool &woken);
+  // Ends one WaitOrWake (the present one or the next) without setting the event.
+  void Wake();
   bool IsManualReset() const { return m_manualReset; }
 
 private:
   const bool m_manualReset;
   bool m_set;
+  bool m_woken = false;
   std::mutex m_mutex;
   std::condition_variable m_changed;
 };

@@ -30,6 +30,22 @@ TEST(Event, ManualResetStaysSetUntilReset) {
   EXPECT_EQ(Event(true, true).Wait(0), WaitResult::Signalled);
 }
 
+TEST(Event, WakeEndsOneWaitWithoutSettingTheEvent) {
+  Event event(false);
+  bool woken = true;
+  EXPECT_EQ(event.WaitOrWake(0, woken), WaitResult::TimedOut);
+  EXPECT_FALSE(woken);
+  event.Wake();
+  EXPECT_EQ(event.WaitOrWake(INFINITE, woken), WaitResult::TimedOut);
+  EXPECT_TRUE(woken);
+  EXPECT_EQ(event.Wait(0), WaitResult::TimedOut);
+  std::thread setter([&] { event.Set(); });
+  EXPECT_EQ(event.WaitOrWake(INFINITE, woken), WaitResult::Signalled);
+  EXPECT_FALSE(woken);
+  setter.join();
+  EXPECT_EQ(event.Wait(0), WaitResult::TimedOut) << "an auto-reset event is cleared by the wait";
+}
+
 TEST(Event, ManualResetReleasesEveryWaiter) {
   Event event(true);
   std::atomic<int> released{0};

@@ -3,19 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 
 namespace qm {
 namespace {
 
-// How often a pumping wait looks at its event; queued calls wake it at once.
-constexpr auto kPumpSlice = std::chrono::milliseconds(2);
-
 struct UiState {
   std::mutex mutex;
-  std::condition_variable queued;
   std::deque<std::function<void()>> calls;
+  // The events that pumping waits of the UI thread wait on now (nested waits stack up); a
+  // queued call wakes them.
+  std::vector<Event *> pumping;
   std::atomic<std::thread::id> uiThread{};
   std::atomic<UiHost *> host{nullptr};
   std::atomic<ScriptedAnswerer *> answerer{nullptr};
@@ -32,8 +30,11 @@ void Enqueue(std::function<void()> call) {
   {
     std::lock_guard<std::mutex> lock(state.mutex);
     state.calls.push_back(std::move(call));
+    // Under the lock: a pumping wait leaves the list under it before its event may die.
+    for (Event *event : state.pumping) {
+      event->Wake();
+    }
   }
-  state.queued.notify_all();
   // The event loop drains the queue when the UI thread is idle; a pumping wait drains it too.
   if (UiHost *host = state.host.load()) {
     host->PostToUiThread([] { RunPendingUiCalls(); });
@@ -178,23 +179,38 @@ WaitResult PumpingWait(Event &event, std::uint32_t milliseconds) {
     return event.Wait(milliseconds);
   }
   UiState &state = State();
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.pumping.push_back(&event);
+  }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  WaitResult result = WaitResult::TimedOut;
   for (;;) {
+    // Calls queued after this run wake the wait below, so none waits for the event.
     RunPendingUiCalls();
-    if (event.Wait(0) == WaitResult::Signalled) {
-      return WaitResult::Signalled;
-    }
-    auto slice = kPumpSlice;
+    std::uint32_t slice = INFINITE;
     if (milliseconds != INFINITE) {
       const auto now = std::chrono::steady_clock::now();
       if (now >= deadline) {
-        return WaitResult::TimedOut;
+        break;
       }
-      slice = std::min(slice, std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
+      slice = static_cast<std::uint32_t>(
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
     }
-    std::unique_lock<std::mutex> lock(state.mutex);
-    state.queued.wait_for(lock, slice, [&] { return !state.calls.empty(); });
+    bool woken = false;
+    if (event.WaitOrWake(slice, woken) == WaitResult::Signalled) {
+      result = WaitResult::Signalled;
+      break;
+    }
+    if (!woken) {
+      break;
+    }
   }
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.pumping.erase(std::find(state.pumping.begin(), state.pumping.end(), &event));
+  }
+  return result;
 }
 
 } // namespace qm

@@ -1,7 +1,7 @@
 #include "sdk/project/DataPageHandler.h"
 
-#include "sdk/core/VariableStruct.h"
 #include "sdk/core/FixedText.h"
+#include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgHandler.h"
 
 namespace {

@@ -2,6 +2,11 @@
 
 #include "platform/Time.h"
 #include "sdk/core/CacheDB.h"
+#include "sdk/project/DataGlobalHandler.h"
+#include "sdk/project/DataHmiHandler.h"
+#include "sdk/project/DataLogicHandler.h"
+#include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRView.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
@@ -15,19 +20,54 @@ namespace {
 
 std::atomic<CQMRProject *> g_activeProject{nullptr};
 
+// The longest the worker waits for a post before it looks at the tick and the autosave.
+constexpr std::uint32_t kWorkerWait = 10;
+
 } // namespace
 
-CQMRProject::CQMRProject()
+CQMRProject::CQMRProject(void *hostWindow, bool startWorker)
     : m_structRegistry(std::make_unique<CStructRegistry>(this)),
       m_cacheDB(std::make_unique<CCacheDB>([this] { return GetProjectPath(); })),
       m_eventScript(std::make_unique<CScriptParsing>(this)),
       m_taskScript(std::make_unique<CScriptParsing>(this)),
       m_javaScript(std::make_unique<CScriptParsingJS>(this)),
-      m_taskManager(std::make_unique<CTaskManager>(this)) {}
+      m_taskManager(std::make_unique<CTaskManager>(this)), m_pHostWindow(hostWindow),
+      m_nLastTick(qm::MonotonicMilliseconds()), m_nLastAutoSave(m_nLastTick),
+      m_pageHandler(std::make_unique<CDataPageHandler>(this)),
+      m_logicHandler(std::make_unique<CDataLogicHandler>(this)),
+      m_hmiHandler(std::make_unique<CDataHmiHandler>(this)),
+      m_globalHandler(std::make_unique<CDataGlobalHandler>(this)),
+      m_externalPageHandler(std::make_unique<CDataPageHandler>(this)) {
+  if (startWorker) {
+    m_bRunning.store(true);
+    m_worker = qm::StartThread(
+        [this] {
+          while (m_bRunning.load())
+            RunWorkerPass(kWorkerWait);
+        },
+        qm::ThreadPriority::TimeCritical);
+  }
+}
 
 CQMRProject::~CQMRProject() {
   CQMRProject *self = this;
   g_activeProject.compare_exchange_strong(self, nullptr);
+  if (m_worker.joinable()) {
+    m_bRunning.store(false);
+    m_wakeEvent.Set();
+    m_worker.join();
+  }
+  ClearRequests();
+  m_pRuntimeView.reset();
+  m_externalPageHandler.reset();
+  m_globalHandler.reset();
+  m_hmiHandler.reset();
+  m_logicHandler.reset();
+  m_pageHandler.reset();
+  {
+    std::lock_guard lock(m_viewMutex);
+    m_views.clear();
+  }
   std::vector<CSvgHandler *> pages;
   {
     std::lock_guard lock(m_pageMutex);

@@ -1,10 +1,14 @@
 #pragma once
-// The project object: the message report, the project folder and the download cache that the
+// The project object: its worker thread and request queue, its views, its page-file handlers,
+// the message report, the project folder, the project time and the download cache that the
 // library's lower layers reach through the active project. The project database reaches the
 // report and the project clock through CDBProjectServices, which the project implements.
 #include "platform/String.h"
+#include "platform/Sync.h"
 #include "sdk/db/DBProjectServices.h"
+#include "sdk/project/ProjectRequest.h"
 
+#include <any>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +16,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class CCacheDB;
+class CDataGlobalHandler;
+class CDataHmiHandler;
+class CDataLogicHandler;
+class CDataPageHandler;
+class CQMRView;
+class IRuntimView;
 class CStructRegistry;
 class CScriptParsing;
 class CScriptParsingJS;
@@ -33,11 +44,112 @@ public:
   // The most recent reports kept for reading back; older ones are dropped.
   static constexpr std::size_t kReportsKept = 10000;
 
-  CQMRProject();
+  // At most this many requests wait in the queue; a post beyond is refused.
+  static constexpr std::size_t kMaxQueuedRequests = 65536;
+  // How long the posters of the few requests that may stall wait before they give up.
+  static constexpr std::uint32_t kRequestWaitLimit = 10000;
+  // The autosave runs when more than this many milliseconds passed since the last one.
+  static constexpr std::int64_t kAutoSavePeriod = 180000;
+
+  // The host's frame window is opaque here. With startWorker the worker thread runs from the
+  // end of the constructor; without it (widget mode, and tests) requests wait for
+  // ExecutePendingRequests.
+  explicit CQMRProject(void *hostWindow = nullptr, bool startWorker = false);
   CQMRProject(const CQMRProject &) = delete;
   CQMRProject &operator=(const CQMRProject &) = delete;
-  // Pages still open lose their project pointer rather than keep a dangling one.
+  // Stops and joins the worker (it finishes its pass), drops the requests still queued, and
+  // leaves pages still open without a project rather than with a dangling one.
   ~CQMRProject() override;
+
+  void *GetHostWindow() const { return m_pHostWindow; }
+  bool HasWorker() const { return m_worker.joinable(); }
+  bool IsWorkerThread() const;
+
+  // Queues a request for the worker, copying the arguments that its code copies, and wakes
+  // the worker; never waits for it. False when the queue is full: the request is refused
+  // (its completion says so, its copies and owned template are freed) and reported.
+  bool PostRequest(int code, const void *first, const void *second, const void *third,
+                   const void *target, void *result = nullptr,
+                   std::shared_ptr<RequestCompletion> completion = nullptr);
+  // Posts a request and waits for it at most timeout milliseconds; the UI thread answers the
+  // worker's message boxes meanwhile. On the worker the request runs at once; without a
+  // worker the caller executes the queue up to its own request. A poster that times out
+  // gets TimedOut and leaves the request to run later.
+  struct RequestOutcome {
+    RequestState state;
+    std::any result;
+  };
+  RequestOutcome SendRequest(int code, const void *first, const void *second, const void *third,
+                             const void *target, std::uint32_t timeout = qm::INFINITE,
+                             void *result = nullptr);
+  // A rendezvous: parks the worker (after emptying the queue for codes 29 and 68) while part
+  // runs on the calling thread, then releases it. Without a worker, or on the worker, the
+  // caller executes the queue first and runs part itself. False, and part is not run, when
+  // the request was dropped or refused.
+  bool Rendezvous(int code, const std::function<void()> &part);
+  // The next request to execute, merging runs of redraws, resizes and wheel turns at the
+  // head of the queue; null when the queue is empty.
+  std::unique_ptr<ProjectRequest> PopRequest();
+  // Carries out one request, completes its poster and frees it.
+  void ExecuteRequest(std::unique_ptr<ProjectRequest> request);
+  // Frees every queued request unexecuted; their posters learn that they were dropped.
+  void ClearRequests();
+  // Executes queued requests on the caller until the queue is empty; the number executed.
+  // For a project without a worker.
+  int ExecutePendingRequests();
+  std::size_t GetQueuedRequestCount() const;
+
+  // What one pass of the worker loop did.
+  struct WorkerPass {
+    int executed = 0;
+    bool ticked = false;
+    bool autosaved = false;
+  };
+  // One pass of the worker loop: waits at most wait milliseconds for a post, executes the
+  // queue, then runs the runtime tick and the autosave when they are due. The worker thread
+  // runs it in a loop; tests run it on their own thread.
+  WorkerPass RunWorkerPass(std::uint32_t wait);
+  // Runtime ticks and autosaves that the worker passes have run.
+  std::uint64_t GetTickCount() const { return m_nTickCount.load(); }
+  std::uint64_t GetAutoSaveCount() const { return m_nAutoSaveCount.load(); }
+
+  // The runtime flag: while set the worker runs the runtime tick every update period.
+  bool GetRuntimeFlag() const { return m_bRuntime.load(); }
+  void SetRuntimeFlag(bool on);
+  // The update period in milliseconds; a pass runs the tick when more time than this passed
+  // since the last tick (a negative period ticks in every pass).
+  int GetUpdatePeriod() const { return m_nUpdatePeriod.load(); }
+  void SetUpdatePeriod(int milliseconds) { m_nUpdatePeriod.store(milliseconds); }
+  // The autosave flag: while set the worker autosaves after each autosave period.
+  bool GetAutoSaveMode() const { return m_bAutoSaveMode.load(); }
+  void SetAutoSaveMode(bool on) { m_bAutoSaveMode.store(on); }
+  // The project's side of a task operation mode change: modes 0 to 2 stop the runtime tick,
+  // mode 3 starts it; a negative or higher mode leaves it.
+  void SetTaskOperationMode(int mode, int stepCount, bool wait);
+
+  // Makes a view of the given type on a window of the host and appends it to the view list;
+  // its window comes from the registered factory. Called while the worker is parked.
+  CQMRView *CreateView(void *window, int type = 0);
+  // Takes the view out of the list (clearing the active view when it is this one) and
+  // destroys it, listed or not. Null does nothing.
+  void RemoveView(CQMRView *view);
+  std::vector<CQMRView *> GetViews() const;
+  CQMRView *GetActiveView() const { return m_pActiveView.load(); }
+  void SetActiveView(CQMRView *view) { m_pActiveView.store(view); }
+  // The runtime pop-up window, made by the view layer; the project owns it.
+  void SetRuntimeView(std::unique_ptr<IRuntimView> view);
+  IRuntimView *GetRuntimeView() const;
+  // Every view and every child view of the runtime window lets go of the page; called before
+  // a page is destroyed.
+  void DetachPageFromViews(CSvgHandler *page);
+
+  // The page-file handlers: the project's pages, style resources, logic and HMI libraries,
+  // global definitions, and the pages that belong to no project file.
+  CDataPageHandler &GetPageHandler() { return *m_pageHandler; }
+  CDataLogicHandler &GetLogicHandler() { return *m_logicHandler; }
+  CDataHmiHandler &GetHmiHandler() { return *m_hmiHandler; }
+  CDataGlobalHandler &GetGlobalHandler() { return *m_globalHandler; }
+  CDataPageHandler &GetExternalPageHandler() { return *m_externalPageHandler; }
 
   // Hands a message and the text naming the object concerned (an id, "#" and an id, or empty)
   // to the host. Safe on any thread.
@@ -116,9 +228,6 @@ public:
   CString ExecuteScriptFunctionAsync(CSvgNodeCdata *cdata, const CString &page,
                                      const CString &object, const CString &function,
                                      const CString &arguments);
-  // Runs the posted script calls in posting order, discarding their results; calls posted
-  // meanwhile wait for the next run. The project worker calls it in its loop.
-  void ExecutePostedScriptCalls();
 
   // Whether the project has unsaved changes; pages set it on every edit, from any thread.
   bool GetModifyProject() const { return m_bModify.load(); }
@@ -147,13 +256,6 @@ private:
   std::atomic<bool> m_bModify{false};
   std::atomic<bool> m_bAutoSave{false};
 
-  struct PostedScriptCall {
-    int request;
-    CString page;
-    CString object;
-    CString function;
-    CString arguments;
-  };
   std::unique_ptr<CScriptParsing> m_eventScript;
   std::unique_ptr<CScriptParsing> m_taskScript;
   std::unique_ptr<CScriptParsingJS> m_javaScript;
@@ -162,11 +264,38 @@ private:
   std::atomic<int> m_nTimeMode{0};
   std::atomic<std::uint64_t> m_nProjectTimeCounter{0};
   std::atomic<std::uint64_t> m_nLastProjectTime{0};
-  std::mutex m_scriptCallMutex;
-  std::deque<PostedScriptCall> m_scriptCalls;
   // Recursive: a visited page that deletes nodes releases references on every page again.
   std::recursive_mutex m_pageMutex;
   std::vector<CSvgHandler *> m_pages;
+
+  void *m_pHostWindow;
+  mutable std::mutex m_requestMutex;
+  std::deque<std::unique_ptr<ProjectRequest>> m_requests;
+  qm::Event m_wakeEvent{true};
+  std::atomic<bool> m_bRunning{false};
+  std::atomic<bool> m_bRuntime{false};
+  std::atomic<bool> m_bAutoSaveMode{false};
+  std::atomic<int> m_nUpdatePeriod{33};
+  // The monotonic milliseconds of the last tick and the last autosave (at first, of the
+  // construction); worker only.
+  std::int64_t m_nLastTick;
+  std::int64_t m_nLastAutoSave;
+  std::atomic<std::uint64_t> m_nTickCount{0};
+  std::atomic<std::uint64_t> m_nAutoSaveCount{0};
+
+  mutable std::mutex m_viewMutex;
+  std::vector<std::unique_ptr<CQMRView>> m_views;
+  std::atomic<CQMRView *> m_pActiveView{nullptr};
+  std::unique_ptr<IRuntimView> m_pRuntimeView;
+
+  std::unique_ptr<CDataPageHandler> m_pageHandler;
+  std::unique_ptr<CDataLogicHandler> m_logicHandler;
+  std::unique_ptr<CDataHmiHandler> m_hmiHandler;
+  std::unique_ptr<CDataGlobalHandler> m_globalHandler;
+  std::unique_ptr<CDataPageHandler> m_externalPageHandler;
+
+  // Started last in the constructor, joined first in the destructor.
+  std::thread m_worker;
 };
 
 // The project the library works for; null when none. Set by whoever creates the project.

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int kRequestLuaCall = 87;
-constexpr int kRequestJavaScriptCall = 88;
-
 enum class Language { None, Lua, JavaScript };
 
 Language LanguageOf(CSvgNodeCdata *cdata) {
@@ -125,21 +122,7 @@ CString CQMRProject::ExecuteScriptFunctionAsync(CSvgNodeCdata *cdata, const CStr
   if (language == Language::None)
     return CString();
   const int request = language == Language::JavaScript ? kRequestJavaScriptCall : kRequestLuaCall;
-  std::lock_guard lock(m_scriptCallMutex);
-  m_scriptCalls.push_back({request, page, object, function, arguments});
+  PostRequest(request, page.GetString(), object.GetString(), function.GetString(),
+              arguments.GetString());
   return CString();
-}
-
-void CQMRProject::ExecutePostedScriptCalls() {
-  std::deque<PostedScriptCall> calls;
-  {
-    std::lock_guard lock(m_scriptCallMutex);
-    calls.swap(m_scriptCalls);
-  }
-  for (const PostedScriptCall &call : calls) {
-    if (call.request == kRequestJavaScriptCall)
-      m_javaScript->ExecuteFunction(call.page, call.object, call.function, call.arguments);
-    else
-      m_eventScript->ExecuteFunction(call.page, call.object, call.function, call.arguments);
-  }
 }

@@ -77,17 +77,17 @@ TEST_F(ProjectScriptTest, DirectRunsAtOncePostedRunsLaterInOrder) {
   project.ExecuteScriptFunctionAsync(&js, u"p", u"o", u"g", u"'a'");
   project.ExecuteScriptFunctionAsync(&orphan, u"p", u"o", u"h", u"");
   EXPECT_TRUE(Take().empty());
-  project.ExecutePostedScriptCalls();
+  project.ExecutePendingRequests();
   EXPECT_EQ(Take(), (std::vector<EngineCall>{{"event", "execute", "p", "o", "f", "1"},
                                              {"js", "execute", "p", "o", "g", "'a'"}}));
-  project.ExecutePostedScriptCalls();
+  project.ExecutePendingRequests();
   EXPECT_TRUE(Take().empty());
   EXPECT_TRUE(project.GetReports().size() >= 2); // the engines report that none is loaded
 }
 
 TEST_F(ProjectScriptTest, PostingWithoutCdataIsReported) {
   project.ExecuteScriptFunctionAsync(nullptr, u"p", u"u1", u"f", u"");
-  project.ExecutePostedScriptCalls();
+  project.ExecutePendingRequests();
   EXPECT_TRUE(Take().empty());
   const auto reports = project.GetReports();
   ASSERT_EQ(reports.size(), 1u);

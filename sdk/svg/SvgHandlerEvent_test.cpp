@@ -22,7 +22,7 @@ protected:
   std::vector<EngineCall> Fire(CSvgNodeBase *node, int code) {
     page.MouseEvent(node, code);
     page.OnMouseEvent(node->GetParent(), code, false);
-    project.ExecutePostedScriptCalls();
+    project.ExecutePendingRequests();
     return Take("execute");
   }
 
@@ -61,7 +61,7 @@ TEST_F(PageEventTest, UseNodesGetNoBubbledEventButTheirInstanceDoes) {
   EXPECT_EQ(Fire(rect, 0),
             (std::vector<EngineCall>{Posted("u1.static", "_onclick"), Posted("u1", "_onclick")}));
   page.OnMouseEvent(use, 0, false);
-  project.ExecutePostedScriptCalls();
+  project.ExecutePendingRequests();
   EXPECT_TRUE(Take("execute").empty());
 }
 
@@ -77,12 +77,12 @@ TEST_F(PageEventTest, OnlyMappedCodesFire) {
       {6, "_onfocusin"},   {7, "_onfocusout"},  {11, "_onmousewheel"}};
   for (const auto &[code, function] : mapped) {
     page.MouseEvent(r1, code);
-    project.ExecutePostedScriptCalls();
+    project.ExecutePendingRequests();
     EXPECT_EQ(Take("execute"), (std::vector<EngineCall>{Posted("r1", function)})) << code;
   }
   for (int code : {-1, 8, 9, 10, 12, 100}) {
     page.MouseEvent(r1, code);
-    project.ExecutePostedScriptCalls();
+    project.ExecutePendingRequests();
     EXPECT_TRUE(Take("execute").empty()) << code;
   }
 }
@@ -94,14 +94,14 @@ TEST_F(PageEventTest, UnknownParentStopsBubblingUnlessFirstLevelLetsItPass) {
   page.AddScript(r1, kClick);
   page.OnMouseEvent(inner, 0, false);
   page.OnMouseEvent(innermost, 0, true);
-  project.ExecutePostedScriptCalls();
+  project.ExecutePendingRequests();
   EXPECT_TRUE(Take("execute").empty());
   page.OnMouseEvent(inner, 0, true);
-  project.ExecutePostedScriptCalls();
+  project.ExecutePendingRequests();
   EXPECT_EQ(Take("execute"), (std::vector<EngineCall>{Posted("r1", "_onclick")}));
   // Only a parent of unknown kind stops the walk, not the node it starts at.
   page.OnMouseEvent(unknown, 0, false);
-  project.ExecutePostedScriptCalls();
+  project.ExecutePendingRequests();
   EXPECT_EQ(Take("execute"), (std::vector<EngineCall>{Posted("r1", "_onclick")}));
 }
 
@@ -209,7 +209,7 @@ protected:
 TEST_F(TaskWalkTest, ViewModePostsOnTaskViewAndLeavesTrendsAlone) {
   page.ExecScriptEvent(root, 0);
   EXPECT_TRUE(Take("execute").empty()); // posted, not yet run
-  project.ExecutePostedScriptCalls();
+  project.ExecutePendingRequests();
   EXPECT_EQ(Take("execute"), (std::vector<EngineCall>{Posted("r1", "_ontaskview")}));
   EXPECT_EQ(trend->Get_Runtrend(), 0);
 }
@@ -218,7 +218,7 @@ TEST_F(TaskWalkTest, TaskModeRunsOnTaskAtOnceAndUpdatesTrends) {
   page.ExecLogicEvent();
   EXPECT_EQ(Take("execute"), (std::vector<EngineCall>{Posted("r1", "_ontask", "", "task"),
                                                       Posted("g2", "_ontask", "", "js")}));
-  project.ExecutePostedScriptCalls();
+  project.ExecutePendingRequests();
   EXPECT_TRUE(Take("execute").empty());
   EXPECT_NE(trend->Get_Runtrend(), 0);
 }
@@ -240,7 +240,7 @@ TEST_F(TaskWalkTest, LeadingDefsIsWalkedInLibrariesAndWhenNotFirst) {
 
 TEST_F(TaskWalkTest, OtherModesRunNoScript) {
   page.ExecScriptEvent(root, 2);
-  project.ExecutePostedScriptCalls();
+  project.ExecutePendingRequests();
   EXPECT_TRUE(Take("execute").empty());
   EXPECT_EQ(trend->Get_Runtrend(), 0);
 }
@@ -280,10 +280,10 @@ TEST_F(TaskWalkTest, LoadRegistersEveryScriptAndPostsOnLoad) {
                 {"event", "register", "page1", "r1", "_ontaskview", " function _ontaskview() end"},
                 {"event", "register", "page1", "r2", "_onload", "function _onload() end"},
                 {"event", "register", "page1", "r2", "helper", " function helper() end"}}));
-  project.ExecutePostedScriptCalls();
+  project.ExecutePendingRequests();
   EXPECT_EQ(Take("execute"), (std::vector<EngineCall>{Posted("r2", "_onload")}));
   page.OnLoadExecute(g1);
-  project.ExecutePostedScriptCalls();
+  project.ExecutePendingRequests();
   EXPECT_EQ(Take("execute"), (std::vector<EngineCall>{Posted("r2", "_onload")}));
   EXPECT_TRUE(Take("register").empty());
 }
@@ -293,7 +293,7 @@ TEST_F(TaskWalkTest, SetExecuteScriptRunsOnTaskAtOnceAndPostsTheRest) {
   EXPECT_EQ(Take("execute"), (std::vector<EngineCall>{Posted("r1", "_ontask", "", "task")}));
   page.SetExecuteScript(r1, u"_ontaskview");
   EXPECT_TRUE(Take("execute").empty());
-  project.ExecutePostedScriptCalls();
+  project.ExecutePendingRequests();
   EXPECT_EQ(Take("execute"), (std::vector<EngineCall>{Posted("r1", "_ontaskview")}));
 }
 

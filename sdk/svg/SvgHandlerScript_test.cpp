@@ -331,7 +331,7 @@ protected:
   }
   // The calls the posted requests made.
   std::vector<EngineCall> Run() {
-    project.ExecutePostedScriptCalls();
+    project.ExecutePendingRequests();
     return Take("execute");
   }
 
@@ -358,7 +358,7 @@ TEST_F(ScriptCallTest, MalformedTextsAreRefused) {
 
 TEST_F(ScriptCallTest, NodeFormTrimsOnlyTheWholeText) {
   EXPECT_TRUE(page.ExecuteFunction(r1, u"  blink ( 3, (4) )  "));
-  project.ExecutePostedScriptCalls();
+  project.ExecutePendingRequests();
   const std::vector<EngineCall> calls = log.Only("execute");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].function, "blink ");
@@ -575,7 +575,7 @@ TEST_F(ScriptRegistrationTest, ReloadPictureReadsTheFileAgainAndRegistersItsScri
   ASSERT_NE(page.GetRootObject(), nullptr);
   EXPECT_NE(page.GetObjectById(page.GetRootObject(), u"second", 0), nullptr);
   EXPECT_EQ(Registered(), (std::vector<std::string>{"event p1|second|_onload"}));
-  project.ExecutePostedScriptCalls();
+  project.ExecutePendingRequests();
   EXPECT_EQ(Take("execute").size(), 1u);
   // A file that no longer loads leaves an empty document.
   std::filesystem::remove(file);

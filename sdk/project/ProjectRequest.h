@@ -1,0 +1,102 @@
+#pragma once
+// A request that a thread hands to the project worker: its code and argument slots, the copies
+// of the caller's arguments that the queue owns, and the completion record that the poster and
+// the request share.
+#include "platform/String.h"
+#include "platform/Sync.h"
+
+#include <any>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+// Request codes that the project posts and executes itself.
+inline constexpr int kRequestLuaCall = 87;
+inline constexpr int kRequestJavaScriptCall = 88;
+// Nothing: the poster learns that every earlier request has been executed.
+inline constexpr int kRequestBarrier = 121;
+inline constexpr int kRequestTaskOperationMode = 122;
+
+// What became of a request, as its poster learns it.
+enum class RequestState {
+  Pending,  // queued or executing
+  Done,     // executed
+  Dropped,  // freed unexecuted: the queue was cleared or the project destroyed
+  Refused,  // never queued: the queue was full
+  Unknown,  // executed without effect: the code has no operation
+  TimedOut, // the poster stopped waiting; the request may still run later
+};
+
+// Shared by a poster and its request, so that whichever lets go last frees it: a poster that
+// stops waiting leaves the worker a valid place to write its result. The first completion
+// counts; later ones are ignored.
+class RequestCompletion {
+public:
+  // Stores the state and the result, then sets the event.
+  void Complete(RequestState state, std::any result = {});
+  RequestState GetState() const;
+  std::any GetResult() const;
+  // Set on completion. For a rendezvous it is the start event: the worker is parked.
+  qm::Event &GetEvent() { return m_event; }
+  // Rendezvous only: set by the poster once its part is done, which releases the worker.
+  qm::Event &GetFinishEvent() { return m_finish; }
+
+private:
+  mutable std::mutex m_mutex;
+  RequestState m_state = RequestState::Pending;
+  std::any m_result;
+  qm::Event m_event{true};
+  qm::Event m_finish{true};
+};
+
+// How an argument slot is kept: the caller's pointer, or a copy of what it points to.
+enum class RequestCopy : std::uint8_t { None, Text, Value4, Value2, Value1, Value8 };
+
+// The copies that posting makes, per slot, for a request code.
+struct RequestCopies {
+  RequestCopy first = RequestCopy::None;
+  RequestCopy second = RequestCopy::None;
+  RequestCopy third = RequestCopy::None;
+  RequestCopy target = RequestCopy::None;
+};
+RequestCopies GetRequestCopies(int code);
+
+// The rendezvous codes: the worker parks while the poster does its part.
+bool IsRendezvousRequest(int code);
+
+// One posted request. Slots that the code copies point into the record's own copies, so the
+// caller may change or free its arguments once posting returns. Destroying the record frees
+// the copies and what the code owns (the template node of code 22), and completes a pending
+// poster as dropped.
+class ProjectRequest {
+public:
+  ProjectRequest(int code, const void *first, const void *second, const void *third,
+                 const void *target, void *result, std::shared_ptr<RequestCompletion> completion);
+  ProjectRequest(const ProjectRequest &) = delete;
+  ProjectRequest &operator=(const ProjectRequest &) = delete;
+  ~ProjectRequest();
+
+  int nCode;
+  void *pTarget;
+  void *pFirst;
+  void *pSecond;
+  void *pThird;
+  // Where an indirect result goes: the poster's pointer to its own record (codes whose
+  // posters wait without limit).
+  void *pResult;
+  // Null for a poster that does not wait.
+  std::shared_ptr<RequestCompletion> completion;
+
+  // Completes the poster, when there is one.
+  void Complete(RequestState state, std::any result = {});
+
+private:
+  struct Copy {
+    CString text;
+    alignas(8) unsigned char value[8] = {};
+  };
+  void *Keep(Copy &copy, RequestCopy kind, const void *argument);
+
+  std::array<Copy, 4> m_copies;
+};

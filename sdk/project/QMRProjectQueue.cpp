@@ -1,0 +1,284 @@
+// The project's request queue, its executor frame, its rendezvous and the worker loop.
+#include "sdk/project/QMRProject.h"
+
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "sdk/project/QMRView.h"
+#include "sdk/project/ViewWindows.h"
+#include "sdk/script/ScriptParsing.h"
+#include "sdk/script/ScriptParsingJS.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Runs of these codes at the head of the queue merge when their targets agree (window
+// resizes and redraws)...
+bool MergesForOneTarget(int code) {
+  return code == 7 || code == 27 || code == 202 || code == 203;
+}
+// ... and of this one whatever the target (mouse-wheel turns).
+constexpr int kMergesForAnyTarget = 40;
+
+// Codes whose rendezvous first empties the queue: closing the project and destroying the
+// runtime view.
+bool ClearsBeforeRendezvous(int code) {
+  return code == 29 || code == 68;
+}
+
+const char16_t *TextOf(const void *slot) {
+  return slot != nullptr ? static_cast<const char16_t *>(slot) : u"";
+}
+
+template <typename T> T ValueOf(const void *slot) {
+  T value{};
+  if (slot != nullptr)
+    std::memcpy(&value, slot, sizeof value);
+  return value;
+}
+
+} // namespace
+
+bool CQMRProject::IsWorkerThread() const {
+  return m_worker.joinable() && m_worker.get_id() == std::this_thread::get_id();
+}
+
+bool CQMRProject::PostRequest(int code, const void *first, const void *second, const void *third,
+                              const void *target, void *result,
+                              std::shared_ptr<RequestCompletion> completion) {
+  auto request = std::make_unique<ProjectRequest>(code, first, second, third, target, result,
+                                                  std::move(completion));
+  {
+    std::lock_guard lock(m_requestMutex);
+    if (m_requests.size() < kMaxQueuedRequests) {
+      m_requests.push_back(std::move(request));
+      request = nullptr;
+    }
+  }
+  if (request != nullptr) {
+    request->Complete(RequestState::Refused);
+    CString message;
+    message.Format(u"error : request %d refused, the request queue holds %d requests.", code,
+                   static_cast<int>(kMaxQueuedRequests));
+    ReportMessage(message, CString());
+    return false;
+  }
+  m_wakeEvent.Set();
+  return true;
+}
+
+std::unique_ptr<ProjectRequest> CQMRProject::PopRequest() {
+  std::lock_guard lock(m_requestMutex);
+  if (m_requests.empty())
+    return nullptr;
+  while (m_requests.size() > 1) {
+    const ProjectRequest &head = *m_requests[0];
+    const ProjectRequest &next = *m_requests[1];
+    const bool merges = head.nCode == next.nCode &&
+                        (head.nCode == kMergesForAnyTarget ||
+                         (MergesForOneTarget(head.nCode) && head.pTarget == next.pTarget));
+    if (!merges)
+      break;
+    // Freed unexecuted; posters of these codes never wait.
+    m_requests.pop_front();
+  }
+  std::unique_ptr<ProjectRequest> request = std::move(m_requests.front());
+  m_requests.pop_front();
+  return request;
+}
+
+void CQMRProject::ClearRequests() {
+  std::deque<std::unique_ptr<ProjectRequest>> dropped;
+  {
+    std::lock_guard lock(m_requestMutex);
+    dropped.swap(m_requests);
+  }
+  // Freed outside the lock: a released poster may post again at once.
+  dropped.clear();
+}
+
+std::size_t CQMRProject::GetQueuedRequestCount() const {
+  std::lock_guard lock(m_requestMutex);
+  return m_requests.size();
+}
+
+void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
+  if (request == nullptr)
+    return;
+  ProjectRequest &r = *request;
+  switch (r.nCode) {
+  case kRequestLuaCall:
+    m_eventScript->ExecuteFunction(TextOf(r.pFirst), TextOf(r.pSecond), TextOf(r.pThird),
+                                   TextOf(r.pTarget));
+    r.Complete(RequestState::Done);
+    break;
+  case kRequestJavaScriptCall:
+    m_javaScript->ExecuteFunction(TextOf(r.pFirst), TextOf(r.pSecond), TextOf(r.pThird),
+                                  TextOf(r.pTarget));
+    r.Complete(RequestState::Done);
+    break;
+  case kRequestBarrier:
+    r.Complete(RequestState::Done);
+    break;
+  case kRequestTaskOperationMode:
+    SetTaskOperationMode(ValueOf<std::int32_t>(r.pFirst), ValueOf<std::int32_t>(r.pSecond),
+                         ValueOf<bool>(r.pThird));
+    r.Complete(RequestState::Done);
+    break;
+  default:
+    if (IsRendezvousRequest(r.nCode)) {
+      if (ClearsBeforeRendezvous(r.nCode))
+        ClearRequests();
+      if (r.completion) {
+        std::shared_ptr<RequestCompletion> rendezvous = r.completion;
+        rendezvous->Complete(RequestState::Done);
+        rendezvous->GetFinishEvent().Wait();
+      }
+    } else {
+      r.Complete(RequestState::Unknown);
+    }
+    break;
+  }
+}
+
+int CQMRProject::ExecutePendingRequests() {
+  int executed = 0;
+  while (std::unique_ptr<ProjectRequest> request = PopRequest()) {
+    ExecuteRequest(std::move(request));
+    ++executed;
+  }
+  return executed;
+}
+
+CQMRProject::RequestOutcome CQMRProject::SendRequest(int code, const void *first,
+                                                     const void *second, const void *third,
+                                                     const void *target, std::uint32_t timeout,
+                                                     void *result) {
+  auto completion = std::make_shared<RequestCompletion>();
+  if (IsWorkerThread()) {
+    ExecuteRequest(
+        std::make_unique<ProjectRequest>(code, first, second, third, target, result, completion));
+  } else if (!PostRequest(code, first, second, third, target, result, completion)) {
+    return {RequestState::Refused, {}};
+  } else if (!HasWorker()) {
+    // Up to its own request; when another thread took it meanwhile, wait for that one.
+    while (completion->GetState() == RequestState::Pending) {
+      if (std::unique_ptr<ProjectRequest> request = PopRequest())
+        ExecuteRequest(std::move(request));
+      else if (qm::PumpingWait(completion->GetEvent(), timeout) == qm::WaitResult::TimedOut)
+        return {RequestState::TimedOut, {}};
+    }
+  } else if (qm::PumpingWait(completion->GetEvent(), timeout) == qm::WaitResult::TimedOut) {
+    return {RequestState::TimedOut, {}};
+  }
+  return {completion->GetState(), completion->GetResult()};
+}
+
+bool CQMRProject::Rendezvous(int code, const std::function<void()> &part) {
+  if (!HasWorker() || IsWorkerThread()) {
+    // Nothing to park: what the worker would have executed before runs here first.
+    if (ClearsBeforeRendezvous(code))
+      ClearRequests();
+    else if (!IsWorkerThread())
+      ExecutePendingRequests();
+    part();
+    return true;
+  }
+  auto completion = std::make_shared<RequestCompletion>();
+  if (!PostRequest(code, nullptr, nullptr, nullptr, nullptr, nullptr, completion))
+    return false;
+  qm::PumpingWait(completion->GetEvent());
+  if (completion->GetState() != RequestState::Done)
+    return false;
+  part();
+  completion->GetFinishEvent().Set();
+  return true;
+}
+
+CQMRProject::WorkerPass CQMRProject::RunWorkerPass(std::uint32_t wait) {
+  WorkerPass pass;
+  m_wakeEvent.Wait(wait);
+  // Reset before draining: a post that arrives meanwhile is drained now or wakes the next pass.
+  m_wakeEvent.Reset();
+  pass.executed = ExecutePendingRequests();
+  // Measured from the last tick and the last autosave, so short passes add up.
+  const std::int64_t now = qm::MonotonicMilliseconds();
+  if (m_bRuntime.load() && now - m_nLastTick > static_cast<std::int64_t>(m_nUpdatePeriod.load())) {
+    m_nLastTick = now;
+    m_nTickCount.fetch_add(1);
+    pass.ticked = true;
+  }
+  if (m_bAutoSaveMode.load() && now - m_nLastAutoSave > kAutoSavePeriod) {
+    m_nLastAutoSave = now;
+    m_nAutoSaveCount.fetch_add(1);
+    pass.autosaved = true;
+  }
+  return pass;
+}
+
+void CQMRProject::SetRuntimeFlag(bool on) {
+  if (m_bRuntime.exchange(on) != on)
+    m_wakeEvent.Set();
+}
+
+// The task manager's own transitions, which take the step count and the wait flag, come with
+// the task runtime; until then the mode decides the runtime tick alone.
+void CQMRProject::SetTaskOperationMode(int mode, int /*stepCount*/, bool /*wait*/) {
+  if (mode >= 0 && mode <= 3)
+    SetRuntimeFlag(mode == 3);
+}
+
+CQMRView *CQMRProject::CreateView(void *window, int type) {
+  auto view = std::make_unique<CQMRView>(window, type);
+  view->Attach(this);
+  std::lock_guard lock(m_viewMutex);
+  m_views.push_back(std::move(view));
+  return m_views.back().get();
+}
+
+void CQMRProject::RemoveView(CQMRView *view) {
+  if (view == nullptr)
+    return;
+  CQMRView *active = view;
+  m_pActiveView.compare_exchange_strong(active, nullptr);
+  std::unique_ptr<CQMRView> owned;
+  {
+    std::lock_guard lock(m_viewMutex);
+    const auto found = std::find_if(m_views.begin(), m_views.end(),
+                                    [view](const auto &listed) { return listed.get() == view; });
+    if (found != m_views.end()) {
+      owned = std::move(*found);
+      m_views.erase(found);
+    } else {
+      owned.reset(view);
+    }
+  }
+}
+
+std::vector<CQMRView *> CQMRProject::GetViews() const {
+  std::lock_guard lock(m_viewMutex);
+  std::vector<CQMRView *> views;
+  for (const auto &view : m_views)
+    views.push_back(view.get());
+  return views;
+}
+
+void CQMRProject::SetRuntimeView(std::unique_ptr<IRuntimView> view) {
+  std::lock_guard lock(m_viewMutex);
+  m_pRuntimeView = std::move(view);
+}
+
+IRuntimView *CQMRProject::GetRuntimeView() const {
+  std::lock_guard lock(m_viewMutex);
+  return m_pRuntimeView.get();
+}
+
+void CQMRProject::DetachPageFromViews(CSvgHandler *page) {
+  std::lock_guard lock(m_viewMutex);
+  for (const auto &view : m_views)
+    if (IDrawScrollView *window = view->GetDrawScrollView())
+      window->DetachPage(page);
+  if (m_pRuntimeView)
+    m_pRuntimeView->DetachPage(page);
+}

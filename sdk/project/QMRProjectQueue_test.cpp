@@ -1,0 +1,376 @@
+#include "sdk/project/QMRProject.h"
+
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "sdk/project/QMRView.h"
+#include "sdk/script/ScriptParsing.h"
+#include "sdk/script/ScriptParsingJS.h"
+#include "sdk/svg/SvgHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using qm::WaitResult;
+
+const std::int32_t kRuntimeMode = 3;
+const std::int32_t kEditMode = 0;
+const std::int32_t kNoSteps = 0;
+const bool kNoWait = false;
+
+// Holds the worker parked in a rendezvous until released, so that later posts stay queued.
+class ParkedWorker {
+public:
+  explicit ParkedWorker(CQMRProject &project)
+      : m_thread([this, &project] {
+          project.Rendezvous(41, [this] {
+            m_parked.Set();
+            m_release.Wait();
+          });
+        }) {
+    m_parked.Wait();
+  }
+  ~ParkedWorker() { Release(); }
+  void Release() {
+    m_release.Set();
+    if (m_thread.joinable())
+      m_thread.join();
+  }
+
+private:
+  qm::Event m_parked{true};
+  qm::Event m_release{true};
+  std::thread m_thread;
+};
+
+TEST(ProjectWorker, ATimedOutPosterLeavesItsRequestToRunLater) {
+  CQMRProject project(nullptr, true);
+  ParkedWorker parked(project);
+  std::thread poster([&] {
+    // Arguments on the poster's stack, gone before the request runs.
+    const std::int32_t mode = kRuntimeMode, steps = kNoSteps;
+    const bool wait = kNoWait;
+    EXPECT_EQ(project.SendRequest(122, &mode, &steps, &wait, nullptr, 20).state,
+              RequestState::TimedOut);
+  });
+  poster.join();
+  EXPECT_FALSE(project.GetRuntimeFlag());
+  parked.Release();
+  EXPECT_EQ(project.SendRequest(121, nullptr, nullptr, nullptr, nullptr).state, RequestState::Done);
+  EXPECT_TRUE(project.GetRuntimeFlag()) << "the abandoned request ran after the barrier's posting";
+}
+
+TEST(ProjectWorker, ClearingTheQueueReleasesWaitersAndDroppedRendezvousSkipTheirPart) {
+  CQMRProject project(nullptr, true);
+  ParkedWorker parked(project);
+  RequestState waited = RequestState::Pending;
+  bool rendezvous = true;
+  std::atomic<bool> partRan{false};
+  std::thread waiter(
+      [&] { waited = project.SendRequest(121, nullptr, nullptr, nullptr, nullptr).state; });
+  std::thread meeter([&] { rendezvous = project.Rendezvous(42, [&] { partRan = true; }); });
+  while (project.GetQueuedRequestCount() < 2)
+    std::this_thread::yield();
+  project.ClearRequests();
+  waiter.join();
+  meeter.join();
+  EXPECT_EQ(waited, RequestState::Dropped);
+  EXPECT_FALSE(rendezvous);
+  EXPECT_FALSE(partRan);
+}
+
+TEST(ProjectWorker, TeardownReleasesWaitersOfRequestsNobodyRan) {
+  auto project = std::make_unique<CQMRProject>();
+  auto completion = std::make_shared<RequestCompletion>();
+  project->PostRequest(121, nullptr, nullptr, nullptr, nullptr, nullptr, completion);
+  WaitResult waited = WaitResult::TimedOut;
+  std::thread waiter([&] { waited = completion->GetEvent().Wait(); });
+  project.reset();
+  waiter.join();
+  EXPECT_EQ(waited, WaitResult::Signalled);
+  EXPECT_EQ(completion->GetState(), RequestState::Dropped);
+}
+
+TEST(ProjectWorker, TeardownWithAWorkerExecutesWhatItsLastPassTakes) {
+  std::atomic<int> ran{0};
+  class CountingEngine : public CScriptParsing {
+  public:
+    CountingEngine(CQMRProject *project, std::atomic<int> &ran)
+        : CScriptParsing(project), m_ran(ran) {}
+    CString ExecuteFunction(const CString &, const CString &, const CString &,
+                            const CString &) override {
+      ++m_ran;
+      return CString();
+    }
+
+  private:
+    std::atomic<int> &m_ran;
+  };
+  {
+    CQMRProject project(nullptr, true);
+    project.SetScriptEngines(std::make_unique<CountingEngine>(&project, ran), nullptr, nullptr);
+    for (int i = 0; i < 100; ++i)
+      project.PostRequest(87, u"p", u"o", u"f", u"");
+  }
+  EXPECT_GT(ran.load(), 0);
+  EXPECT_LE(ran.load(), 100);
+}
+
+TEST(ProjectWorker, RendezvousOnTwoThreadsParkTheWorkerOneAtATime) {
+  CQMRProject project(nullptr, true);
+  std::atomic<int> inside{0};
+  std::atomic<bool> overlapped{false};
+  std::atomic<bool> barrierDuringPart{false};
+  auto meet = [&] {
+    for (int i = 0; i < 50; ++i) {
+      const bool met = project.Rendezvous(41, [&] {
+        if (++inside != 1)
+          overlapped = true;
+        // Posted while the worker is parked: it cannot have run when the part ends.
+        auto completion = std::make_shared<RequestCompletion>();
+        project.PostRequest(121, nullptr, nullptr, nullptr, nullptr, nullptr, completion);
+        CQMRView *view = project.CreateView(nullptr);
+        project.RemoveView(view);
+        if (completion->GetState() != RequestState::Pending)
+          barrierDuringPart = true;
+        --inside;
+      });
+      EXPECT_TRUE(met);
+    }
+  };
+  std::thread first(meet);
+  std::thread second(meet);
+  first.join();
+  second.join();
+  EXPECT_FALSE(overlapped);
+  EXPECT_FALSE(barrierDuringPart);
+  EXPECT_TRUE(project.GetViews().empty());
+}
+
+// A GUI host whose message boxes answer No on the UI thread and record where they ran.
+class NoHost : public qm::UiHost {
+public:
+  int ShowMessageBox(const CString &text, const CString &, unsigned) override {
+    texts.push_back(text);
+    onUiThread = qm::IsUiThread();
+    return qm::IDNO;
+  }
+  void PostToUiThread(std::function<void()>) override {}
+
+  std::vector<CString> texts;
+  bool onUiThread = false;
+};
+
+TEST(ProjectWorker, TheUiThreadAnswersTheWorkersQuestionWhileItWaits) {
+  class AskingEngine : public CScriptParsing {
+  public:
+    using CScriptParsing::CScriptParsing;
+    CString ExecuteFunction(const CString &, const CString &, const CString &,
+                            const CString &) override {
+      answer = qm::MessageBox(u"Overwrite?", CString(), qm::MB_YESNO | qm::MB_ICONQUESTION);
+      return CString();
+    }
+    std::atomic<int> answer{0};
+  };
+  NoHost host;
+  qm::InitialiseUi(&host);
+  {
+    CQMRProject project(nullptr, true);
+    auto engine = std::make_unique<AskingEngine>(&project);
+    AskingEngine *asking = engine.get();
+    project.SetScriptEngines(std::move(engine), nullptr, nullptr);
+    const char16_t *none = u"";
+    EXPECT_EQ(project.SendRequest(87, u"p", u"o", u"f", none).state, RequestState::Done);
+    EXPECT_EQ(asking->answer.load(), qm::IDNO);
+  }
+  qm::SetUiHost(nullptr);
+  qm::SetUiThread(std::thread::id());
+  ASSERT_EQ(host.texts.size(), 1u);
+  EXPECT_EQ(qm::ToUtf8(host.texts[0]), "Overwrite?");
+  EXPECT_TRUE(host.onUiThread);
+}
+
+TEST(ProjectWorker, WithoutAWorkerASynchronousPostDrainsUpToItself) {
+  CQMRProject project;
+  EXPECT_FALSE(project.HasWorker());
+  const std::int32_t mode = kRuntimeMode, steps = kNoSteps;
+  const bool wait = kNoWait;
+  project.PostRequest(122, &mode, &steps, &wait, nullptr);
+  EXPECT_EQ(project.SendRequest(121, nullptr, nullptr, nullptr, nullptr).state, RequestState::Done);
+  EXPECT_TRUE(project.GetRuntimeFlag());
+  EXPECT_EQ(project.SendRequest(3000, nullptr, nullptr, nullptr, nullptr).state,
+            RequestState::Unknown);
+  bool partRan = false;
+  project.PostRequest(122, &kEditMode, &steps, &wait, nullptr);
+  EXPECT_TRUE(project.Rendezvous(41, [&] { partRan = !project.GetRuntimeFlag(); }));
+  EXPECT_TRUE(partRan) << "the queue ran before the part";
+}
+
+TEST(ProjectWorker, ASynchronousPostOnTheWorkerRunsInline) {
+  CQMRProject project(nullptr, true);
+  std::atomic<int> inline_{0};
+  class PostingEngine : public CScriptParsing {
+  public:
+    PostingEngine(CQMRProject *project, std::atomic<int> &result)
+        : CScriptParsing(project), m_project(project), m_result(result) {}
+    CString ExecuteFunction(const CString &, const CString &, const CString &,
+                            const CString &) override {
+      m_result = static_cast<int>(
+          m_project->SendRequest(121, nullptr, nullptr, nullptr, nullptr, 0).state);
+      return CString();
+    }
+
+  private:
+    CQMRProject *m_project;
+    std::atomic<int> &m_result;
+  };
+  project.SetScriptEngines(std::make_unique<PostingEngine>(&project, inline_), nullptr, nullptr);
+  EXPECT_EQ(project.SendRequest(87, u"p", u"o", u"f", u"").state, RequestState::Done);
+  EXPECT_EQ(inline_.load(), static_cast<int>(RequestState::Done));
+}
+
+// Worker passes run on the test's thread against a clock that moves only when told.
+class WorkerCadence : public ::testing::Test {
+protected:
+  // Advances the clock, runs one pass and says whether it ticked and autosaved.
+  std::pair<bool, bool> Pass(std::int64_t milliseconds) {
+    clock.AdvanceMilliseconds(milliseconds);
+    const CQMRProject::WorkerPass pass = project.RunWorkerPass(0);
+    return {pass.ticked, pass.autosaved};
+  }
+
+  qm::ManualClock clock{0};
+  CQMRProject project;
+};
+
+TEST_F(WorkerCadence, TheTickFollowsTheUpdatePeriod) {
+  struct Case {
+    int period;
+    std::vector<std::pair<std::int64_t, bool>> passes; // advance, ticked
+  };
+  const Case cases[] = {
+      {33, {{33, false}, {1, true}, {20, false}, {13, false}, {1, true}}},
+      {33, {{10, false}, {10, false}, {10, false}, {4, true}}},
+      {0, {{0, false}, {1, true}, {0, false}, {5, true}}},
+      {-1, {{0, true}, {0, true}, {7, true}}},
+  };
+  for (const Case &c : cases) {
+    project.SetRuntimeFlag(false);
+    project.SetUpdatePeriod(c.period);
+    Pass(1000);
+    project.SetRuntimeFlag(true);
+    Pass(0);
+    for (std::size_t i = 0; i < c.passes.size(); ++i)
+      EXPECT_EQ(Pass(c.passes[i].first).first, c.passes[i].second)
+          << "period " << c.period << ", pass " << i;
+  }
+}
+
+TEST_F(WorkerCadence, TheRuntimeTurnedOnAfterLongIdleTicksInTheNextPass) {
+  EXPECT_FALSE(Pass(100000).first);
+  const std::int32_t mode = kRuntimeMode, steps = kNoSteps;
+  const bool wait = kNoWait;
+  project.PostRequest(122, &mode, &steps, &wait, nullptr);
+  EXPECT_TRUE(Pass(0).first);
+  EXPECT_FALSE(Pass(0).first);
+  EXPECT_EQ(project.GetTickCount(), 1u);
+  project.PostRequest(122, &kEditMode, &steps, &wait, nullptr);
+  EXPECT_FALSE(Pass(1000).first);
+}
+
+TEST_F(WorkerCadence, AutosaveRunsAfterMoreThan180000Milliseconds) {
+  EXPECT_FALSE(Pass(200000).second) << "autosave is off";
+  project.SetAutoSaveMode(true);
+  EXPECT_TRUE(Pass(0).second) << "on after a long time without one: at once";
+  EXPECT_FALSE(Pass(180000).second);
+  EXPECT_TRUE(Pass(1).second);
+  EXPECT_FALSE(Pass(1000).second);
+  EXPECT_EQ(project.GetAutoSaveCount(), 2u);
+}
+
+// A window factory whose windows record what the project asks of them.
+class FakeWindows : public IViewWindowFactory {
+public:
+  struct Window : IDrawScrollView, IDirect2DHandler {
+    explicit Window(FakeWindows &owner) : owner(owner) {}
+    ~Window() override { ++owner.destroyed; }
+    void SetProject(CQMRProject *p) override { project = p; }
+    IDirect2DHandler *CreateRenderEngine() override {
+      engine = true;
+      return this;
+    }
+    void DetachPage(CSvgHandler *page) override { owner.detached.push_back(page); }
+    FakeWindows &owner;
+    CQMRProject *project = nullptr;
+    bool engine = false;
+  };
+  struct Window3D : IDraw3DView, IOpenGLHandler {
+    void SetProject(CQMRProject *p) override { project = p; }
+    IOpenGLHandler *CreateRenderer() override { return this; }
+    CQMRProject *project = nullptr;
+  };
+  struct Runtime : IRuntimView {
+    explicit Runtime(FakeWindows &owner) : owner(owner) {}
+    void DetachPage(CSvgHandler *page) override { owner.runtimeDetached.push_back(page); }
+    FakeWindows &owner;
+  };
+
+  FakeWindows() : m_previous(SetViewWindowFactory(this)) {}
+  ~FakeWindows() override { SetViewWindowFactory(m_previous); }
+  std::unique_ptr<IDrawScrollView> CreateDrawScrollView(void *) override {
+    return std::make_unique<Window>(*this);
+  }
+  std::unique_ptr<IDraw3DView> CreateDraw3DView(void *) override {
+    return std::make_unique<Window3D>();
+  }
+
+  int destroyed = 0;
+  std::vector<CSvgHandler *> detached;
+  std::vector<CSvgHandler *> runtimeDetached;
+
+private:
+  IViewWindowFactory *m_previous;
+};
+
+TEST(ProjectViews, ViewsAreMadeOnTheFactorysWindowsAndRemoved) {
+  FakeWindows windows;
+  CQMRProject project;
+  CQMRView *first = project.CreateView(nullptr);
+  CQMRView *second = project.CreateView(nullptr, 1);
+  EXPECT_EQ(project.GetViews(), (std::vector<CQMRView *>{first, second}));
+  auto *window = dynamic_cast<FakeWindows::Window *>(first->GetDrawScrollView());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->project, &project);
+  EXPECT_TRUE(window->engine);
+  EXPECT_EQ(first->GetProject(), &project);
+  EXPECT_EQ(first->GetViewType(), 0);
+  EXPECT_EQ(second->GetViewType(), 1);
+  EXPECT_EQ(second->GetDrawScrollView(), nullptr);
+  EXPECT_EQ(dynamic_cast<FakeWindows::Window3D *>(second->GetDraw3DView())->project, &project);
+
+  project.SetActiveView(first);
+  project.RemoveView(first);
+  EXPECT_EQ(project.GetActiveView(), nullptr);
+  EXPECT_EQ(windows.destroyed, 1);
+  EXPECT_EQ(project.GetViews(), (std::vector<CQMRView *>{second}));
+  project.RemoveView(nullptr);
+  project.RemoveView(new CQMRView(nullptr, 0));
+  EXPECT_EQ(windows.destroyed, 2) << "an unlisted view is destroyed too";
+}
+
+TEST(ProjectViews, APageLeavesEveryViewAndTheRuntimeWindow) {
+  FakeWindows windows;
+  CQMRProject project;
+  project.CreateView(nullptr);
+  project.CreateView(nullptr);
+  project.SetRuntimeView(std::make_unique<FakeWindows::Runtime>(windows));
+  CSvgHandler page;
+  project.DetachPageFromViews(&page);
+  EXPECT_EQ(windows.detached, (std::vector<CSvgHandler *>{&page, &page}));
+  EXPECT_EQ(windows.runtimeDetached, (std::vector<CSvgHandler *>{&page}));
+}
+
+} // namespace

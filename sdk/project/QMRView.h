@@ -1,0 +1,40 @@
+#pragma once
+// One view of a project: a 2D page window or a 3D window on a window of the host, with its id
+// and, for a runtime window, its window node and pop-up dialog.
+#include "sdk/project/ViewWindows.h"
+
+#include <memory>
+
+class CQMRProject;
+class CSvgNodePgWindow;
+
+class CQMRView {
+public:
+  // Type 0 is a 2D page view, 1 a 3D view. The window is made by the registered factory.
+  CQMRView(void *window, int type);
+  CQMRView(const CQMRView &) = delete;
+  CQMRView &operator=(const CQMRView &) = delete;
+  ~CQMRView();
+
+  // Gives the view and its window the project and lets the window make its renderer.
+  void Attach(CQMRProject *project);
+
+  IDrawScrollView *GetDrawScrollView() const { return m_pDrawScrollView.get(); }
+  IDraw3DView *GetDraw3DView() const { return m_pDraw3DView.get(); }
+  CQMRProject *GetProject() const { return m_pProject; }
+  char16_t *GetViewId() { return m_szViewId; }
+  int GetViewType() const { return m_nViewType; }
+  void SetWindowNode(CSvgNodePgWindow *node) { m_pWindowNode = node; }
+  CSvgNodePgWindow *GetWindowNode() const { return m_pWindowNode; }
+  void SetPopupDialog(void *dialog) { m_pPopupDialog = dialog; }
+  void *GetPopupDialog() const { return m_pPopupDialog; }
+
+private:
+  std::unique_ptr<IDrawScrollView> m_pDrawScrollView;
+  std::unique_ptr<IDraw3DView> m_pDraw3DView;
+  char16_t m_szViewId[64] = {};
+  CQMRProject *m_pProject = nullptr;
+  CSvgNodePgWindow *m_pWindowNode = nullptr;
+  void *m_pPopupDialog = nullptr;
+  int m_nViewType;
+};
