@@ -1,24 +1,85 @@
 #include "sdk/project/DataGlobalHandler.h"
 
 #include "sdk/core/TextConvert.h"
-#include "sdk/project/PageFileRecords.h"
 
-CDataGlobalHandler::CDataGlobalHandler(CQMRProject *project) : m_pProject(project) {}
+namespace {
+
+const FileKindRules kGlobalFiles{4, false, true, u"global", u"Global"};
+
+// Global pages get no class pointers.
+void NoWiring(SvgFileStruct &, bool) {}
+
+} // namespace
+
+CDataGlobalHandler::CDataGlobalHandler(CQMRProject *project) : m_files(project, kGlobalFiles) {}
 
 CDataGlobalHandler::~CDataGlobalHandler() = default;
 
 void CDataGlobalHandler::AddGlobalFile(const char16_t *attribute, const char16_t *fileName) {
-  AppendFileRecord(m_files, m_pProject, attribute, fileName);
+  m_files.Add(attribute, fileName);
+}
+
+bool CDataGlobalHandler::LoadAllGlobalFiles() {
+  return m_files.LoadAll(NoWiring, nullptr);
+}
+
+CSvgHandler *CDataGlobalHandler::LoadGlobalFile(const char16_t *fileName) {
+  return m_files.Load(fileName, NoWiring);
+}
+
+CSvgHandler *CDataGlobalHandler::NewGlobalFile(const char16_t *fileName) {
+  return m_files.New(fileName, NoWiring, false);
+}
+
+bool CDataGlobalHandler::SaveAsGlobalFile(const char16_t *newName, const char16_t *oldName) {
+  return m_files.SaveAs(newName, oldName);
+}
+
+bool CDataGlobalHandler::DeleteGlobalFile(const char16_t *fileName) {
+  return m_files.Delete(fileName);
 }
 
 CSvgHandler *CDataGlobalHandler::GetGlobalClass(const char16_t *fileName) {
-  return FindFileRecordPage(m_files, fileName);
+  return m_files.Get(fileName);
+}
+
+const std::vector<CSvgNodeBase *> *
+CDataGlobalHandler::GetGlobalVariableList(const char16_t *fileName) {
+  qm::ScopedLock lock(m_files.GetLock());
+  CSvgHandler *page = m_files.Get(fileName, true);
+  return page != nullptr ? page->GetGlobalVariableList() : nullptr;
+}
+
+bool CDataGlobalHandler::AddGlobalVariable(const char16_t *fileName, const char16_t *type,
+                                           const char16_t *name, const char16_t *initial,
+                                           const char16_t *description) {
+  qm::ScopedLock lock(m_files.GetLock());
+  CSvgHandler *page = m_files.Get(fileName, true);
+  return page != nullptr && page->AddGlobalVariable(type, name, initial, description);
+}
+
+bool CDataGlobalHandler::ModifyGlobalVariable(const char16_t *fileName, const char16_t *oldName,
+                                              const char16_t *type, const char16_t *newName,
+                                              const char16_t *description) {
+  qm::ScopedLock lock(m_files.GetLock());
+  CSvgHandler *page = m_files.Get(fileName, true);
+  return page != nullptr && page->ModifyGlobalVariable(oldName, type, newName, description);
+}
+
+bool CDataGlobalHandler::ModifyGlobalStruct(const char16_t *fileName, const CString &oldName,
+                                            const CString &newName,
+                                            const std::vector<StructMemberDeclaration *> &members) {
+  qm::ScopedLock lock(m_files.GetLock());
+  CSvgHandler *page = m_files.Get(fileName, true);
+  return page != nullptr && page->ModifyGlobalStruct(oldName, newName, members);
 }
 
 CSvgNodeBase *CDataGlobalHandler::GetGlobalVariableNode(const char16_t *path) {
   const CString base = GetVariableBaseName(path);
-  for (const auto &record : m_files)
-    if (CSvgNodeBase *node = record->svgHandler.GetVariableFromMapList(base))
-      return node;
-  return nullptr;
+  CSvgNodeBase *node = nullptr;
+  m_files.FindIf([&](SvgFileStruct &record) {
+    node = record.svgHandler.GetVariableFromMapList(base);
+    return node != nullptr;
+  });
+  return node;
 }

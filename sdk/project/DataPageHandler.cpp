@@ -1,15 +1,25 @@
 #include "sdk/project/DataPageHandler.h"
 
+#include "platform/File.h"
 #include "sdk/core/FixedText.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SvgHandler.h"
+#include "sdk/project/PageFileRecords.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodePgLink.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <algorithm>
 
 namespace {
 
-CString Key(const char16_t *fileName) {
-  CString key = fileName;
-  key.MakeLower();
-  return key;
+constexpr int kSvgPage = 0;
+constexpr int kX3dPage = 1;
+
+void ReportMissingX3d(CQMRProject *project, const CString &name) {
+  CString message;
+  message.Format(u"error : 3D pages cannot be opened in this build: %s", name.GetString());
+  ReportToProject(project, message);
 }
 
 } // namespace
@@ -18,54 +28,425 @@ PageFileStruct::PageFileStruct() = default;
 
 PageFileStruct::~PageFileStruct() = default;
 
-CDataPageHandler::CDataPageHandler(CQMRProject *project) : m_pProject(project) {}
+CDataPageHandler::CDataPageHandler(CQMRProject *project)
+    : m_pProject(project), m_pPageClass(this) {}
 
-CDataPageHandler::~CDataPageHandler() = default;
+CDataPageHandler::~CDataPageHandler() {
+  RemoveAllPages();
+}
+
+void CDataPageHandler::SetFolder(const CString &folder) {
+  qm::ScopedLock lock(m_lock);
+  m_folder = folder;
+}
+
+CString CDataPageHandler::GetFolder() const {
+  qm::ScopedLock lock(m_lock);
+  return m_folder;
+}
+
+void CDataPageHandler::Wire(CSvgHandler &page, const char16_t *fileName) {
+  page.SetProjectClass(m_pProject);
+  page.SetRelativeFileName(fileName);
+  page.SetResourceClass(m_pResourceClass);
+  page.SetLogicClass(m_pLogicClass);
+  page.SetHmiClass(m_pHmiClass);
+  page.SetGlobalClass(m_pGlobalClass);
+  page.SetPageClass(m_pPageClass);
+}
+
+std::unique_ptr<PageFileStruct> CDataPageHandler::MakeSvgRecord(const char16_t *fileName) {
+  auto record = std::make_unique<PageFileStruct>();
+  CopyFixedText(record->szAttributeName, u"xlink:href");
+  CopyFixedText(record->szFileName, fileName);
+  record->nKind = kSvgPage;
+  record->pSvgHandler = std::make_unique<CSvgHandler>();
+  Wire(*record->pSvgHandler, record->szFileName);
+  return record;
+}
+
+CSvgHandler *CDataPageHandler::Append(std::unique_ptr<PageFileStruct> record) {
+  qm::ScopedLock lock(m_lock);
+  m_nameMap[FileNameKey(record->szFileName)] = record.get();
+  m_pages.push_back(std::move(record));
+  return m_pages.back()->pSvgHandler.get();
+}
+
+std::unique_ptr<PageFileStruct> CDataPageHandler::Remove(PageFileStruct *record) {
+  qm::ScopedLock lock(m_lock);
+  const auto found = std::find_if(m_pages.begin(), m_pages.end(),
+                                  [record](const auto &listed) { return listed.get() == record; });
+  if (found == m_pages.end())
+    return nullptr;
+  std::unique_ptr<PageFileStruct> removed = std::move(*found);
+  m_pages.erase(found);
+  Unmap(record);
+  return removed;
+}
+
+void CDataPageHandler::Unmap(PageFileStruct *record) {
+  const CString key = FileNameKey(record->szFileName);
+  const auto entry = m_nameMap.find(key);
+  if (entry == m_nameMap.end() || entry->second != record)
+    return;
+  m_nameMap.erase(entry);
+  for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it)
+    if (it->get() != record && FileNameKey((*it)->szFileName) == key) {
+      m_nameMap[key] = it->get();
+      return;
+    }
+}
+
+void CDataPageHandler::Rename(PageFileStruct *record, const CString &fileName) {
+  qm::ScopedLock lock(m_lock);
+  Unmap(record);
+  CopyFixedText(record->szFileName, fileName);
+  m_nameMap[FileNameKey(record->szFileName)] = record;
+}
+
+PageFileStruct *CDataPageHandler::FindInList(const char16_t *fileName) const {
+  const CString key = FileNameKey(fileName);
+  qm::ScopedLock lock(m_lock);
+  for (const auto &record : m_pages)
+    if (FileNameKey(record->szFileName) == key)
+      return record.get();
+  return nullptr;
+}
+
+PageFileStruct *CDataPageHandler::FindInMap(const char16_t *fileName) const {
+  qm::ScopedLock lock(m_lock);
+  const auto found = m_nameMap.find(FileNameKey(fileName));
+  return found != m_nameMap.end() ? found->second : nullptr;
+}
+
+void CDataPageHandler::Destroy(std::vector<std::unique_ptr<PageFileStruct>> records) {
+  for (auto &record : records) {
+    if (record == nullptr)
+      continue;
+    if (record->pSvgHandler != nullptr && m_pProject != nullptr)
+      m_pProject->DetachPageFromViews(record->pSvgHandler.get());
+    record.reset();
+  }
+}
+
+template <typename Visit> void CDataPageHandler::ForEachSvgPage(Visit visit) {
+  qm::ScopedLock lock(m_lock);
+  for (const auto &[key, record] : m_nameMap) {
+    if (key.IsEmpty() || record->nKind != kSvgPage || record->pSvgHandler == nullptr)
+      continue;
+    if (visit(*record->pSvgHandler))
+      return;
+  }
+}
 
 void CDataPageHandler::AddPageFile(const char16_t *attribute, const char16_t *fileName) {
+  if (!CheckRecordFileName(m_pProject, fileName))
+    return;
+  const CString extension = FileNameKey(GetPathExtension(fileName));
   auto record = std::make_unique<PageFileStruct>();
+  if (extension == u".svg") {
+    record->nKind = kSvgPage;
+    record->pSvgHandler = std::make_unique<CSvgHandler>();
+  } else if (extension == u".x3d") {
+    record->nKind = kX3dPage;
+  } else {
+    ShowTopmostBox(u"Unknown file type.");
+    return;
+  }
   CopyFixedText(record->szAttributeName, attribute);
   CopyFixedText(record->szFileName, fileName);
-  record->pSvgHandler = std::make_unique<CSvgHandler>();
-  CSvgHandler &page = *record->pSvgHandler;
-  page.SetProjectClass(m_pProject);
-  page.SetRelativeFileName(record->szFileName);
-  page.SetGlobalClass(m_pGlobalClass);
-  page.SetPageClass(this);
+  // Wired at once, so that a registered page reaches the others before the load wires it again.
+  if (record->pSvgHandler != nullptr)
+    Wire(*record->pSvgHandler, record->szFileName);
+  Append(std::move(record));
+}
+
+bool CDataPageHandler::LoadAllPages() {
+  std::vector<CString> failed;
+  {
+    qm::ScopedLock lock(m_lock);
+    for (const auto &record : m_pages) {
+      const CString path = ResolveRecordPath(m_folder, record->szFileName);
+      if (record->nKind == kX3dPage) {
+        record->bLoadState = false;
+        ReportMissingX3d(m_pProject, path);
+        continue;
+      }
+      CSvgHandler &page = *record->pSvgHandler;
+      Wire(page, record->szFileName);
+      if (page.LoadSvgFile(path, kSvgPage)) {
+        page.InitSvgFile();
+      } else {
+        record->bLoadState = false;
+        failed.push_back(path);
+      }
+    }
+  }
+  for (const CString &path : failed) {
+    CString box;
+    box.Format(u"Could not open Picture File(%s)", path.GetString());
+    ShowTopmostBox(box);
+  }
+  return true;
+}
+
+CSvgHandler *CDataPageHandler::LoadSvgPageFile(const char16_t *fileName) {
+  if (!CheckRecordFileName(m_pProject, fileName))
+    return nullptr;
+  if (FindInList(fileName) != nullptr) {
+    CString message;
+    message.Format(u"info - %s - Page file already exist. Do not load page.", fileName);
+    ReportToProject(m_pProject, message);
+    return nullptr;
+  }
+  std::unique_ptr<PageFileStruct> record = MakeSvgRecord(fileName);
+  if (!record->pSvgHandler->LoadSvgFile(ResolveRecordPath(GetFolder(), fileName), kSvgPage))
+    return nullptr;
+  record->pSvgHandler->InitSvgFile();
+  return Append(std::move(record));
+}
+
+CSvgHandler *CDataPageHandler::NewPageFile(const char16_t *fileName) {
+  if (!CheckRecordFileName(m_pProject, fileName))
+    return nullptr;
+  std::unique_ptr<PageFileStruct> record = MakeSvgRecord(fileName);
+  if (!record->pSvgHandler->NewSvgFile(fileName, kSvgPage))
+    return nullptr;
+  return Append(std::move(record));
+}
+
+bool CDataPageHandler::SaveAsPageFile(const char16_t *newName, const char16_t *oldName) {
+  const CString folder = GetFolder();
+  const CString target = ResolveRecordPath(folder, newName);
+  CString relative = newName;
+  if (!folder.IsEmpty() && FileNameKey(relative.Left(folder.GetLength())) == FileNameKey(folder))
+    relative = relative.Mid(folder.GetLength());
+  relative.TrimLeft(u'\\');
+  if (!CheckRecordFileName(m_pProject, relative))
+    return false;
+  CSvgHandler *page = nullptr;
+  {
+    qm::ScopedLock lock(m_lock);
+    PageFileStruct *record = FindInMap(oldName);
+    if (record == nullptr)
+      return false;
+    if (record->nKind == kX3dPage) {
+      ReportMissingX3d(m_pProject, target);
+      return false;
+    }
+    Rename(record, relative);
+    page = record->pSvgHandler.get();
+  }
+  page->ExportWebStyleSvg(target);
+  return page->SaveSvgFile(target);
+}
+
+bool CDataPageHandler::ExportWebStyleSvg(const char16_t *path, const char16_t *pageFileName) {
+  const CString target = ResolveRecordPath(GetFolder(), path);
   qm::ScopedLock lock(m_lock);
-  m_nameMap[Key(record->szFileName)] = record.get();
-  m_pages.push_back(std::move(record));
+  PageFileStruct *record = FindInMap(pageFileName);
+  if (record == nullptr || record->nKind != kSvgPage)
+    return false;
+  return record->pSvgHandler->ExportWebStyleSvg(target);
+}
+
+bool CDataPageHandler::DeletePageFile(const char16_t *fileName) {
+  std::vector<std::unique_ptr<PageFileStruct>> removed;
+  {
+    qm::ScopedLock lock(m_lock);
+    PageFileStruct *record = FindInList(fileName);
+    if (record == nullptr)
+      return false;
+    removed.push_back(Remove(record));
+  }
+  CString message;
+  message.Format(u"info : delete event - %s", fileName);
+  ReportToProject(m_pProject, message);
+  if (removed.front()->nKind == kX3dPage)
+    ShowTopmostBox(u"error : svg handle delete error.");
+  Destroy(std::move(removed));
+  return true;
+}
+
+bool CDataPageHandler::DeleteX3dPageFile(const char16_t *fileName) {
+  std::vector<std::unique_ptr<PageFileStruct>> removed;
+  {
+    qm::ScopedLock lock(m_lock);
+    PageFileStruct *record = FindInList(fileName);
+    if (record == nullptr)
+      return false;
+    removed.push_back(Remove(record));
+  }
+  CString message;
+  message.Format(u"info : delete event - %s", fileName);
+  ReportToProject(m_pProject, message);
+  if (removed.front()->nKind == kSvgPage)
+    ShowTopmostBox(u"error : x3d handle delete error.");
+  Destroy(std::move(removed));
+  return true;
+}
+
+bool CDataPageHandler::DestroyWidget(CSvgHandler *page) {
+  std::vector<std::unique_ptr<PageFileStruct>> removed;
+  {
+    qm::ScopedLock lock(m_lock);
+    const auto found = std::find_if(m_pages.begin(), m_pages.end(), [page](const auto &record) {
+      return record->pSvgHandler.get() == page;
+    });
+    if (page == nullptr || found == m_pages.end())
+      return false;
+    removed.push_back(Remove(found->get()));
+  }
+  Destroy(std::move(removed));
+  return true;
+}
+
+bool CDataPageHandler::SetPageProperty(CSvgHandler *page, const CString &property,
+                                       const CString &value) {
+  if (property != u"filename" || !CheckRecordFileName(m_pProject, value))
+    return false;
+  {
+    qm::ScopedLock lock(m_lock);
+    const auto found = std::find_if(m_pages.begin(), m_pages.end(), [page](const auto &record) {
+      return record->pSvgHandler.get() == page;
+    });
+    if (page == nullptr || found == m_pages.end())
+      return false;
+    Rename(found->get(), value);
+  }
+  const CString folder = m_pProject != nullptr ? m_pProject->GetProjectPath() : CString();
+  const CString path = folder + value;
+  page->DeleteAllScript();
+  page->SetPageName(qm::SplitPath(path).name);
+  page->SetSvgFileName(path);
+  page->OnLoadEvent(page->GetRootObject(), u"");
+  return true;
+}
+
+void CDataPageHandler::RemoveAllPages() {
+  std::vector<std::unique_ptr<PageFileStruct>> removed;
+  {
+    qm::ScopedLock lock(m_lock);
+    removed.swap(m_pages);
+    m_nameMap.clear();
+  }
+  Destroy(std::move(removed));
 }
 
 CSvgHandler *CDataPageHandler::GetPageClass(const char16_t *fileName) {
   qm::ScopedLock lock(m_lock);
-  const auto found = m_nameMap.find(Key(fileName));
-  if (found == m_nameMap.end() || found->second->nKind != 0)
-    return nullptr;
-  return found->second->pSvgHandler.get();
+  PageFileStruct *record = FindInMap(fileName);
+  return record != nullptr && record->nKind == kSvgPage ? record->pSvgHandler.get() : nullptr;
 }
 
-CSvgNodeBase *CDataPageHandler::GetPageVariableNode(const char16_t *name) {
+void *CDataPageHandler::GetPageHandler(const char16_t *fileName) {
+  qm::ScopedLock lock(m_lock);
+  PageFileStruct *record = FindInMap(fileName);
+  return record != nullptr ? record->pSvgHandler.get() : nullptr;
+}
+
+bool CDataPageHandler::GetModifyPage(const char16_t *fileName) {
+  qm::ScopedLock lock(m_lock);
+  PageFileStruct *record = FindInMap(fileName);
+  return record != nullptr && record->pSvgHandler != nullptr && record->pSvgHandler->GetModify();
+}
+
+PageFileStruct *CDataPageHandler::FindPageByName(const CString &pageName) {
+  const CString wanted = FileNameKey(pageName);
   qm::ScopedLock lock(m_lock);
   for (const auto &[key, record] : m_nameMap) {
-    if (key.IsEmpty() || record->pSvgHandler == nullptr)
-      continue;
-    if (CSvgNodeBase *node = record->pSvgHandler->GetPageVariableNode(name))
-      return node;
+    CString name = FileNameKey(record->szFileName);
+    if (name.Left(8) == u"picture\\")
+      name = name.Mid(8);
+    for (const char16_t *extension : {u".x3d", u".svg"})
+      if (name.GetLength() >= 4 && name.Right(4) == extension)
+        name = name.Left(name.GetLength() - 4);
+    if (name == wanted)
+      return record;
   }
   return nullptr;
 }
 
+std::size_t CDataPageHandler::GetPageCount() const {
+  qm::ScopedLock lock(m_lock);
+  return m_pages.size();
+}
+
+CSvgNodeBase *CDataPageHandler::GetPageVariableNode(const char16_t *name) {
+  CSvgNodeBase *node = nullptr;
+  ForEachSvgPage([&](CSvgHandler &page) {
+    node = page.GetPageVariableNode(name);
+    return node != nullptr;
+  });
+  return node;
+}
+
 bool CDataPageHandler::GetSymbolPinPointer(const CString &useId, const CString &pinName,
                                            VariableStruct *var) {
-  qm::ScopedLock lock(m_lock);
-  for (const auto &[key, record] : m_nameMap) {
-    CSvgHandler *page = record->pSvgHandler.get();
-    if (key.IsEmpty() || page == nullptr || page->GetRootObject() == nullptr)
-      continue;
-    page->GetSymbolLocalPinPointer(page->GetRootObject(), useId, pinName, var);
-    if (var->pValue != nullptr)
-      return true;
-  }
-  return false;
+  bool found = false;
+  ForEachSvgPage([&](CSvgHandler &page) {
+    if (page.GetRootObject() == nullptr)
+      return false;
+    page.GetSymbolLocalPinPointer(page.GetRootObject(), useId, pinName, var);
+    found = var->pValue != nullptr;
+    return found;
+  });
+  return found;
+}
+
+void CDataPageHandler::SetModifySymbolAccept(CSvgNodeSymbol *symbol, const CString &name) {
+  ForEachSvgPage([&](CSvgHandler &page) {
+    CSvgNodeBase *root = page.GetRootObject();
+    page.SetModifySymbolAccept(symbol, root, name);
+    CSvgNodeBase *child = root != nullptr ? root->GetFirstChild() : nullptr;
+    if (child != nullptr && page.GetSvgFileType() == kSvgPage &&
+        child->Get_pg_type() == DEF_NODE_DEFS)
+      child = child->GetNextSibling();
+    for (; child != nullptr; child = child->GetNextSibling()) {
+      if (child->Get_pg_type() == DEF_NODE_PG_LINK)
+        page.UpdateLinkPointer(static_cast<CSvgNodePgLink *>(child), nullptr);
+      page.SetUpdateLinkPointer(child);
+    }
+    return false;
+  });
+}
+
+void CDataPageHandler::NotifyDeleteSlaveDevice(const CString &key) {
+  ForEachSvgPage([&](CSvgHandler &page) {
+    page.NotifyDeleteSlaveDevice(page.GetRootObject(), key);
+    return false;
+  });
+}
+
+void CDataPageHandler::NotifyDeleteObject(const CString &id) {
+  ForEachSvgPage([&](CSvgHandler &page) {
+    page.NotifyDeleteObject(page.GetRootObject(), id);
+    return false;
+  });
+}
+
+void CDataPageHandler::NotifyDeleteStruct(const CString &name) {
+  ForEachSvgPage([&](CSvgHandler &page) {
+    page.NotifyDeleteStruct(name);
+    return false;
+  });
+}
+
+void CDataPageHandler::ResetTrend() {
+  ForEachSvgPage([](CSvgHandler &page) {
+    page.ResetTrend(page.GetRootObject());
+    return false;
+  });
+}
+
+void CDataPageHandler::SetVariableValueByMap(const char16_t *name, const char16_t *value) {
+  ForEachSvgPage([&](CSvgHandler &page) { return page.SetVariableValueByMap(name, value) == 1; });
+}
+
+void CDataPageHandler::OnLoadEventAll(bool force) {
+  ForEachSvgPage([&](CSvgHandler &page) {
+    if (force || page.GetModifyMemory())
+      page.OnLoadEvent(page.GetRootObject(), u"");
+    return false;
+  });
 }

@@ -1,22 +1,30 @@
 #pragma once
-// The project's picture pages, each with its page document, kept in a list in the order they
-// were added and in a name map under the lower-cased file name; both change together under the
-// handler's lock. Walks over all pages answer names that the asking page does not hold.
+// The project's picture pages (and, in a second instance, the pages that belong to no project
+// file: external pages, widgets and dialog pages), each record owning its page document, kept
+// in a list in the order they were added and in a name map under the lower-cased file name.
+// Both change together under the handler's recursive lock, which the walks over all pages and
+// the look-ups take too; documents leave the lists under the lock and are destroyed after it.
+// 3D (".x3d") pages are registered and written back, but open nowhere yet: loading one fails
+// and says so.
 #include "platform/String.h"
 #include "platform/Sync.h"
+#include "sdk/svg/SvgHandler.h"
 
 #include <map>
 #include <memory>
 #include <vector>
 
 class CDataGlobalHandler;
+class CDataHmiHandler;
+class CDataLogicHandler;
+class CDataResourceHandler;
 class CQMRProject;
-class CSvgHandler;
 class CSvgNodeBase;
+class CSvgNodeSymbol;
 struct VariableStruct;
 
 // One picture page: the project-file attribute it was listed under, its file name as listed,
-// its kind (0 SVG page) and its document.
+// its kind (0 SVG page, 1 X3D page), its SVG document and whether it could be read.
 struct PageFileStruct {
   PageFileStruct();
   ~PageFileStruct();
@@ -35,24 +43,107 @@ public:
   CDataPageHandler &operator=(const CDataPageHandler &) = delete;
   ~CDataPageHandler();
 
-  // The global definitions that the pages reach; borrowed, null until a project is loaded.
+  // The handlers that pages are wired to before they are read or created; borrowed, null
+  // until a project is loaded. The page-handler pointer is this handler until then.
+  void SetResourceClass(CDataResourceHandler *resource) { m_pResourceClass = resource; }
+  void SetLogicClass(CDataLogicHandler *logic) { m_pLogicClass = logic; }
+  void SetHmiClass(CDataHmiHandler *hmi) { m_pHmiClass = hmi; }
   void SetGlobalClass(CDataGlobalHandler *global) { m_pGlobalClass = global; }
+  void SetPageClass(CDataPageHandler *page) { m_pPageClass = page; }
+  // The project folder relative names are read from; empty for the external pages.
+  void SetFolder(const CString &folder);
+  CString GetFolder() const;
+  // The lock of the list and map, which the project's list-based handlers share.
+  qm::RecursiveLock &GetLock() const { return m_lock; }
 
-  // Registers a listed page without reading it: a record with a new document that knows the
-  // project, its relative file name, the global definitions and this handler.
+  // Registers a listed page without reading it: ".svg" (any letter case) an SVG page, ".x3d" a
+  // 3D page; any other extension shows "Unknown file type." and registers nothing. A name too
+  // long for the record is refused and reported.
   void AddPageFile(const char16_t *attribute, const char16_t *fileName);
-  // The document of the page of that file name (letter case ignored); null when none.
+  // Reads every registered page; one that cannot be read stays registered with its load state
+  // false and a box naming its path. Always true.
+  bool LoadAllPages();
+  // Loads one more SVG page; null when its name is present already (reported, letter case
+  // ignored), too long (reported) or it cannot be read.
+  CSvgHandler *LoadSvgPageFile(const char16_t *fileName);
+  // An empty SVG page in memory; a second page of one name takes over the name map's key.
+  CSvgHandler *NewPageFile(const char16_t *fileName);
+  // The page of the old name takes the new name, made relative to the folder when it lies in
+  // it (letter case kept), and is exported for the web and saved at the new path.
+  bool SaveAsPageFile(const char16_t *newName, const char16_t *oldName);
+  // The web export of an SVG page to path (relative to the folder without a drive).
+  bool ExportWebStyleSvg(const char16_t *path, const char16_t *pageFileName);
+  // Remove the first page of that name (letter case ignored), reported; the document is
+  // first let go by every view. Deleting a page of the other kind shows an error box.
+  bool DeletePageFile(const char16_t *fileName);
+  bool DeleteX3dPageFile(const char16_t *fileName);
+  // Removes and destroys the widget page of that document; false when none.
+  bool DestroyWidget(CSvgHandler *page);
+  // Renames the page of that document ("filename" only): its scripts leave the engines, it
+  // takes the new page name and path and runs its load events again.
+  bool SetPageProperty(CSvgHandler *page, const CString &property, const CString &value);
+  // Destroys every page.
+  void RemoveAllPages();
+
+  // The SVG page of that file name (letter case ignored); null when none or a 3D page.
   CSvgHandler *GetPageClass(const char16_t *fileName);
-  // The first page, in name order, that holds a variable node of that name (or "use id.name").
+  // The page's document whatever its kind; null when absent (3D pages have none yet).
+  void *GetPageHandler(const char16_t *fileName);
+  bool GetModifyPage(const char16_t *fileName);
+  // The page whose file name, without a leading "picture\" and a trailing ".x3d" or ".svg",
+  // is the page name (letter case ignored), in name order; null when none.
+  PageFileStruct *FindPageByName(const CString &pageName);
+  // The records in list order; read them under GetLock while other threads may change them.
+  const std::vector<std::unique_ptr<PageFileStruct>> &GetPageList() const { return m_pages; }
+  std::size_t GetPageCount() const;
+
+  // Walks over the SVG pages in name order.
+  // The first page that holds a variable node of that name (or "use id.name").
   CSvgNodeBase *GetPageVariableNode(const char16_t *name);
-  // Asks each page, in name order, for the pin of a symbol instance below its root; true as
-  // soon as one has set the descriptor's address.
+  // Asks each page for the pin of a symbol instance below its root; true as soon as one has
+  // set the descriptor's address.
   bool GetSymbolPinPointer(const CString &useId, const CString &pinName, VariableStruct *var);
+  // Carries a changed library symbol into every page and binds its links again.
+  void SetModifySymbolAccept(CSvgNodeSymbol *symbol, const CString &name);
+  void NotifyDeleteSlaveDevice(const CString &key);
+  void NotifyDeleteObject(const CString &id);
+  void NotifyDeleteStruct(const CString &name);
+  void ResetTrend();
+  // Until a page stores the value (answers 1).
+  void SetVariableValueByMap(const char16_t *name, const char16_t *value);
+  // The load events of every page when forced, else of the pages whose memory changed.
+  void OnLoadEventAll(bool force);
+
+  // Set through a page's page-handler pointer when it deletes objects with their children.
+  bool GetModifyMemory() const { return m_bModifyMemory.load(); }
+  void SetModifyMemory(bool modified) { m_bModifyMemory.store(modified); }
 
 private:
+  void Wire(CSvgHandler &page, const char16_t *fileName);
+  std::unique_ptr<PageFileStruct> MakeSvgRecord(const char16_t *fileName);
+  CSvgHandler *Append(std::unique_ptr<PageFileStruct> record);
+  // Takes the record out of list and map (the map then names the newest other record of its
+  // key); the caller destroys it outside the lock.
+  std::unique_ptr<PageFileStruct> Remove(PageFileStruct *record);
+  // Takes the record's key out of the map (naming the newest other record of that key).
+  void Unmap(PageFileStruct *record);
+  // Gives the record another file name and moves it to that key; it keeps its list place.
+  void Rename(PageFileStruct *record, const CString &fileName);
+  PageFileStruct *FindInList(const char16_t *fileName) const;
+  PageFileStruct *FindInMap(const char16_t *fileName) const;
+  // Destroys removed records after every view has let go of their pages.
+  void Destroy(std::vector<std::unique_ptr<PageFileStruct>> records);
+  template <typename Visit> void ForEachSvgPage(Visit visit);
+
   CQMRProject *m_pProject;
+  CDataResourceHandler *m_pResourceClass = nullptr;
+  CDataLogicHandler *m_pLogicClass = nullptr;
+  CDataHmiHandler *m_pHmiClass = nullptr;
   CDataGlobalHandler *m_pGlobalClass = nullptr;
+  CDataPageHandler *m_pPageClass;
+  CString m_folder;
   std::vector<std::unique_ptr<PageFileStruct>> m_pages;
   std::map<CString, PageFileStruct *> m_nameMap;
-  qm::RecursiveLock m_lock;
+  mutable qm::RecursiveLock m_lock;
+  std::atomic<bool> m_bModifyMemory{false};
 };

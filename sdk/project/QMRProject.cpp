@@ -6,6 +6,7 @@
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/project/DataPageHandler.h"
+#include "sdk/project/DataResourceHandler.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/script/ScriptParsing.h"
@@ -34,6 +35,7 @@ CQMRProject::CQMRProject(void *hostWindow, bool startWorker)
       m_taskManager(std::make_unique<CTaskManager>(this)), m_pHostWindow(hostWindow),
       m_nLastTick(qm::MonotonicMilliseconds()), m_nLastAutoSave(m_nLastTick),
       m_pageHandler(std::make_unique<CDataPageHandler>(this)),
+      m_resourceHandler(std::make_unique<CDataResourceHandler>(this)),
       m_logicHandler(std::make_unique<CDataLogicHandler>(this)),
       m_hmiHandler(std::make_unique<CDataHmiHandler>(this)),
       m_globalHandler(std::make_unique<CDataGlobalHandler>(this)),
@@ -63,6 +65,7 @@ CQMRProject::~CQMRProject() {
   m_globalHandler.reset();
   m_hmiHandler.reset();
   m_logicHandler.reset();
+  m_resourceHandler.reset();
   m_pageHandler.reset();
   {
     std::lock_guard lock(m_viewMutex);

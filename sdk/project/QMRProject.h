@@ -24,6 +24,7 @@ class CDataGlobalHandler;
 class CDataHmiHandler;
 class CDataLogicHandler;
 class CDataPageHandler;
+class CDataResourceHandler;
 class CQMRView;
 class IRuntimView;
 class CStructRegistry;
@@ -146,6 +147,7 @@ public:
   // The page-file handlers: the project's pages, style resources, logic and HMI libraries,
   // global definitions, and the pages that belong to no project file.
   CDataPageHandler &GetPageHandler() { return *m_pageHandler; }
+  CDataResourceHandler &GetResourceHandler() { return *m_resourceHandler; }
   CDataLogicHandler &GetLogicHandler() { return *m_logicHandler; }
   CDataHmiHandler &GetHmiHandler() { return *m_hmiHandler; }
   CDataGlobalHandler &GetGlobalHandler() { return *m_globalHandler; }
@@ -289,6 +291,7 @@ private:
   std::unique_ptr<IRuntimView> m_pRuntimeView;
 
   std::unique_ptr<CDataPageHandler> m_pageHandler;
+  std::unique_ptr<CDataResourceHandler> m_resourceHandler;
   std::unique_ptr<CDataLogicHandler> m_logicHandler;
   std::unique_ptr<CDataHmiHandler> m_hmiHandler;
   std::unique_ptr<CDataGlobalHandler> m_globalHandler;

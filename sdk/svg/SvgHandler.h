@@ -44,6 +44,7 @@ class CSvgNodePgLink;
 class CSvgNodePgPin;
 class CSvgNodeUse;
 class CDataPageHandler;
+class CDataResourceHandler;
 struct StructMemberDeclaration;
 struct StructMemberItem;
 struct VariableStruct;
@@ -195,10 +196,13 @@ public:
   bool InitSvgFile();
   // The first style node in pre-order from node itself; null when none.
   CSvgNodeStyle *GetStyleNode(CSvgNodeBase *node) const;
-  // The style item of the page's style element whose "class.name" is className (the first
-  // of them); null when none. Looked up in a map of the sheet's rules, built on the first
-  // look-up after the sheet changed.
+  // The style item whose "class.name" is className: the page's own (the first of them), else
+  // the first style resource of the project that defines it; null when none.
   CSvgNodeResource *GetExternalClass(const CString &className) const;
+  // The project's style resources, asked for classes the page does not define; borrowed,
+  // null means the page does not look there.
+  void SetResourceClass(CDataResourceHandler *resource) { m_pResourceClass = resource; }
+  CDataResourceHandler *GetResourceClass() const { return m_pResourceClass; }
   // Tells the page that a rule of its style sheet was added, removed or renamed.
   void NoteStyleSheetChanged() { m_bExternalClassStale = true; }
   // The same when the node linked, unlinked or deleted is a style sheet, its text or a rule.
@@ -726,6 +730,9 @@ public:
   void RebindProjectReferences(const ReleasedReferences &released);
 
 protected:
+  // The style item of that class name in the page's own style sheet, looked up in a map of
+  // the sheet's rules built on the first look-up after the sheet changed; null when none.
+  CSvgNodeResource *GetOwnClass(const CString &className) const;
   // The type code of an element name read from a page file: exact, case-sensitive; 0 for any
   // name not in the table ("svg" included, since the root is never made by name).
   int GetSvgObjectType(const CString &name) const;
@@ -810,6 +817,7 @@ protected:
   SymbolList m_listSymbol;
   CDataLogicHandler *m_pLogicClass = nullptr;
   CDataHmiHandler *m_pHmiClass = nullptr;
+  CDataResourceHandler *m_pResourceClass = nullptr;
   // The reader's step for a symbol or a use once its attributes are in and before its
   // children are read: a symbol makes its value, a use gets its instance.
   void PrepareSymbolOnLoad(CSvgNodeBase *node);

@@ -7,6 +7,7 @@
 #include "sdk/core/Dimension.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/project/DataResourceHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/StyleParser.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -280,6 +281,12 @@ bool RuleHasKey(const CSvgNodeResource &rule, std::u16string_view key) {
 } // namespace
 
 CSvgNodeResource *CSvgHandler::GetExternalClass(const CString &className) const {
+  if (CSvgNodeResource *own = GetOwnClass(className))
+    return own;
+  return m_pResourceClass != nullptr ? m_pResourceClass->FindExternalClass(className) : nullptr;
+}
+
+CSvgNodeResource *CSvgHandler::GetOwnClass(const CString &className) const {
   for (int round = 0; round < 2; ++round) {
     if (m_bExternalClassStale) {
       m_mapExternalClass.clear();

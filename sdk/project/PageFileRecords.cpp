@@ -1,0 +1,45 @@
+#include "sdk/project/PageFileRecords.h"
+
+#include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRProject.h"
+
+CString FileNameKey(const CString &name) {
+  CString key = name;
+  const int length = key.GetLength();
+  char16_t *text = key.GetBuffer(length);
+  for (int i = 0; i < length; ++i)
+    if (text[i] >= u'A' && text[i] <= u'Z')
+      text[i] = static_cast<char16_t>(text[i] - u'A' + u'a');
+  key.ReleaseBuffer(length);
+  return key;
+}
+
+CString ResolveRecordPath(const CString &folder, const CString &name) {
+  if (PathHasDrive(name) || (!name.IsEmpty() && (name[0] == u'/' || name[0] == u'\\')))
+    return name;
+  return folder + name;
+}
+
+bool CheckRecordFileName(CQMRProject *project, const char16_t *name) {
+  const CString text = name;
+  if (text.GetLength() <= kMaxRecordFileName)
+    return true;
+  CString message;
+  message.Format(u"error : file name longer than %d characters refused: %s", kMaxRecordFileName,
+                 text.GetString());
+  ReportToProject(project, message);
+  return false;
+}
+
+qm::RecursiveLock *GetFileListLock(CQMRProject *project, qm::RecursiveLock &own) {
+  return project != nullptr ? &project->GetPageHandler().GetLock() : &own;
+}
+
+void ReportToProject(CQMRProject *project, const CString &message) {
+  if (project != nullptr)
+    project->ReportMessage(message, CString());
+}
+
+void ShowTopmostBox(const CString &text) {
+  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
