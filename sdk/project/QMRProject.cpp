@@ -1,6 +1,7 @@
 #include "sdk/project/QMRProject.h"
 
 #include "platform/Time.h"
+#include "platform/Ui.h"
 #include "sdk/core/CacheDB.h"
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/project/DataHmiHandler.h"
@@ -129,6 +130,32 @@ std::uint64_t CQMRProject::GetCurrentTime() {
                                                     : m_nProjectTimeCounter.load() * kUnitsPerMs;
   m_nLastProjectTime.store(now);
   return now;
+}
+
+CString CQMRProject::FormatCurrentTime() const {
+  const auto time = qm::FileTimeToSystemTime(static_cast<qm::FileTime>(m_nLastProjectTime.load()));
+  const qm::SystemTime fields = time.value_or(qm::SystemTime{});
+  CString text;
+  text.Format(u"%04d-%02d-%02d %02d:%02d:%02d.%03d", fields.year, fields.month, fields.day,
+              fields.hour, fields.minute, fields.second, fields.milliseconds);
+  return text;
+}
+
+bool CQMRProject::ConfirmTimeMode(const CString &value) {
+  const int mode = value == u"System Time" ? 1 : 0;
+  if (mode == m_nTimeMode.load())
+    return true;
+  if (qm::MessageBox(u"시간 설정 모드가 변경되었습니다. 히스토리 데이터와 차트의 데이터가 모두 "
+                     u"초기화 됩니다.",
+                     CString(), qm::MB_YESNO | qm::MB_ICONQUESTION) != qm::IDYES)
+    return false;
+  m_nTimeMode.store(mode);
+  if (mode == 0)
+    m_nProjectTimeCounter.store(0);
+  // The recorded history is cleared by the project database once it is part of the project.
+  m_pageHandler->ResetTrend();
+  m_externalPageHandler->ResetTrend();
+  return true;
 }
 
 CQMRProject *GetActiveProject() {

@@ -188,6 +188,12 @@ public:
   // a FILETIME count, else the elapsed run time in milliseconds times 10000. The value is kept
   // as the last project time. Safe on any thread.
   std::uint64_t GetCurrentTime() override;
+  // The last project time as "yyyy-mm-dd hh:mm:ss.mmm" in UTC, without taking a new one.
+  CString FormatCurrentTime() const;
+  // Asks whether to change the time mode ("System Time" exactly selects system time) when it
+  // differs; on Yes it switches (elapsed time starts again at zero) and clears the trends of
+  // every page of both page handlers. False when the user declined; true otherwise.
+  bool ConfirmTimeMode(const CString &value);
   // 1 system time, 0 elapsed run time (the mode after construction).
   int GetTimeMode() const { return m_nTimeMode.load(); }
   void SetTimeMode(int mode) { m_nTimeMode.store(mode); }
