@@ -6,6 +6,7 @@
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
 #include "sdk/svg/SvgHandler.h"
+#include "tests/support/ViewWindowsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -290,50 +291,6 @@ TEST_F(WorkerCadence, AutosaveRunsAfterMoreThan180000Milliseconds) {
   EXPECT_FALSE(Pass(1000).second);
   EXPECT_EQ(project.GetAutoSaveCount(), 2u);
 }
-
-// A window factory whose windows record what the project asks of them.
-class FakeWindows : public IViewWindowFactory {
-public:
-  struct Window : IDrawScrollView, IDirect2DHandler {
-    explicit Window(FakeWindows &owner) : owner(owner) {}
-    ~Window() override { ++owner.destroyed; }
-    void SetProject(CQMRProject *p) override { project = p; }
-    IDirect2DHandler *CreateRenderEngine() override {
-      engine = true;
-      return this;
-    }
-    void DetachPage(CSvgHandler *page) override { owner.detached.push_back(page); }
-    FakeWindows &owner;
-    CQMRProject *project = nullptr;
-    bool engine = false;
-  };
-  struct Window3D : IDraw3DView, IOpenGLHandler {
-    void SetProject(CQMRProject *p) override { project = p; }
-    IOpenGLHandler *CreateRenderer() override { return this; }
-    CQMRProject *project = nullptr;
-  };
-  struct Runtime : IRuntimView {
-    explicit Runtime(FakeWindows &owner) : owner(owner) {}
-    void DetachPage(CSvgHandler *page) override { owner.runtimeDetached.push_back(page); }
-    FakeWindows &owner;
-  };
-
-  FakeWindows() : m_previous(SetViewWindowFactory(this)) {}
-  ~FakeWindows() override { SetViewWindowFactory(m_previous); }
-  std::unique_ptr<IDrawScrollView> CreateDrawScrollView(void *) override {
-    return std::make_unique<Window>(*this);
-  }
-  std::unique_ptr<IDraw3DView> CreateDraw3DView(void *) override {
-    return std::make_unique<Window3D>();
-  }
-
-  int destroyed = 0;
-  std::vector<CSvgHandler *> detached;
-  std::vector<CSvgHandler *> runtimeDetached;
-
-private:
-  IViewWindowFactory *m_previous;
-};
 
 TEST(ProjectViews, ViewsAreMadeOnTheFactorysWindowsAndRemoved) {
   FakeWindows windows;
