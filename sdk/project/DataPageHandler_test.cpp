@@ -1,11 +1,19 @@
 #include "sdk/project/DataPageHandler.h"
 
+#include "platform/Ui.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/DataGlobalHandler.h"
+#include "sdk/project/DataHmiHandler.h"
+#include "sdk/project/DataResourceHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "tests/support/SvgPageTestSupport.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ViewWindowsTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -53,6 +61,187 @@ TEST(DataPageHandlerTest, WalksAnswerFromTheFirstPageThatHoldsTheName) {
   EXPECT_EQ(var.pValue, pin->GetValuePointer());
   VariableStruct missing;
   EXPECT_FALSE(pages.GetSymbolPinPointer(u"u1", u"in", &missing));
+}
+
+class PageHandler : public ::testing::Test {
+protected:
+  PageHandler() {
+    folderText = qm::FromUtf8(folder.Path().string() + "/");
+    project.SetProjectPath(folderText);
+    pages.SetFolder(folderText);
+  }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> texts;
+    for (const auto &message : answers.Messages())
+      texts.push_back(qm::ToUtf8(message.text));
+    return texts;
+  }
+  std::string LastReport() const {
+    const std::vector<CQMRProject::Report> reports = project.GetReports();
+    return reports.empty() ? std::string() : qm::ToUtf8(reports.back().message);
+  }
+
+  qm::ScriptedAnswerer answers;
+  qm::test::TempFolder folder{"page-handler"};
+  CString folderText;
+  CQMRProject project;
+  CDataPageHandler &pages = project.GetPageHandler();
+};
+
+TEST_F(PageHandler, RegistrationTellsPagesByTheirExtension) {
+  pages.AddPageFile(u"xlink:href", u"picture\\A.SVG");
+  pages.AddPageFile(u"xlink:href", u"picture\\B.X3D");
+  pages.AddPageFile(u"xlink:href", u"picture\\C.png");
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Unknown file type."}));
+  ASSERT_EQ(pages.GetPageCount(), 2u);
+  EXPECT_EQ(pages.GetPageList()[0]->nKind, 0);
+  EXPECT_EQ(pages.GetPageList()[1]->nKind, 1);
+  EXPECT_NE(pages.GetPageClass(u"picture\\a.svg"), nullptr);
+  EXPECT_EQ(pages.GetPageClass(u"picture\\b.x3d"), nullptr);
+  EXPECT_EQ(pages.FindPageByName(u"b"), pages.GetPageList()[1].get());
+  EXPECT_EQ(pages.FindPageByName(u"A"), pages.GetPageList()[0].get());
+  EXPECT_EQ(pages.FindPageByName(u"picture"), nullptr);
+
+  // Neither page exists on disk; the 3D page cannot be opened in any case.
+  EXPECT_TRUE(pages.LoadAllPages());
+  EXPECT_EQ(pages.GetPageCount(), 2u) << "pages that fail to load stay registered";
+  EXPECT_FALSE(pages.GetPageList()[0]->bLoadState);
+  EXPECT_FALSE(pages.GetPageList()[1]->bLoadState);
+  EXPECT_EQ(Boxes().back(),
+            "Could not open Picture File(" + qm::ToUtf8(folderText) + "picture\\A.SVG)");
+  EXPECT_EQ(LastReport(), "error : 3D pages cannot be opened in this build: " +
+                              qm::ToUtf8(folderText) + "picture\\B.X3D");
+}
+
+TEST_F(PageHandler, ListAndMapChangeTogether) {
+  CSvgHandler *first = pages.NewPageFile(u"picture\\p.svg");
+  CSvgHandler *second = pages.NewPageFile(u"PICTURE\\P.svg");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(pages.GetPageCount(), 2u);
+  EXPECT_EQ(pages.GetPageClass(u"picture\\p.svg"), second) << "the newer page takes the key";
+  EXPECT_TRUE(pages.DestroyWidget(second));
+  EXPECT_EQ(pages.GetPageClass(u"picture\\p.svg"), first) << "the key names the other again";
+  EXPECT_FALSE(pages.DestroyWidget(second));
+  EXPECT_TRUE(pages.DeletePageFile(u"Picture\\P.SVG"));
+  EXPECT_EQ(LastReport(), "info : delete event - Picture\\P.SVG");
+  EXPECT_EQ(pages.GetPageClass(u"picture\\p.svg"), nullptr);
+  EXPECT_FALSE(pages.DeletePageFile(u"picture\\p.svg"));
+  EXPECT_EQ(pages.GetPageCount(), 0u);
+}
+
+TEST_F(PageHandler, LoadingAPresentPageIsRefused) {
+  CSvgHandler *page = pages.NewPageFile(u"picture\\p.svg");
+  ASSERT_TRUE(pages.SaveAsPageFile(u"picture\\p.svg", u"picture\\p.svg"));
+  EXPECT_EQ(pages.LoadSvgPageFile(u"PICTURE\\p.svg"), nullptr);
+  EXPECT_EQ(LastReport(), "info - PICTURE\\p.svg - Page file already exist. Do not load page.");
+  ASSERT_TRUE(pages.DeletePageFile(u"picture\\p.svg"));
+  page = pages.LoadSvgPageFile(u"picture\\p.svg");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(pages.GetPageClass(u"PICTURE\\P.SVG"), page);
+  EXPECT_EQ(pages.LoadSvgPageFile(u"picture\\none.svg"), nullptr);
+  EXPECT_EQ(pages.GetPageCount(), 1u);
+}
+
+TEST_F(PageHandler, SaveAsKeepsTheLetterCaseAndTheListPlace) {
+  pages.NewPageFile(u"picture\\first.svg");
+  CSvgHandler *page = pages.NewPageFile(u"picture\\old.svg");
+  pages.NewPageFile(u"picture\\last.svg");
+  const CString absolute = folderText + u"picture\\New Page.svg";
+  ASSERT_TRUE(pages.SaveAsPageFile(absolute, u"PICTURE\\OLD.svg"));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "picture" / "New Page.svg"));
+  EXPECT_EQ(CString(pages.GetPageList()[1]->szFileName), u"picture\\New Page.svg");
+  EXPECT_EQ(pages.GetPageClass(u"picture\\new page.svg"), page);
+  EXPECT_EQ(pages.GetPageClass(u"picture\\old.svg"), nullptr);
+  EXPECT_FALSE(pages.SaveAsPageFile(u"picture\\x.svg", u"picture\\old.svg"));
+}
+
+TEST_F(PageHandler, DeletedPagesLeaveEveryViewFirst) {
+  FakeWindows windows;
+  project.CreateView(nullptr);
+  project.CreateView(nullptr);
+  project.SetRuntimeView(std::make_unique<FakeWindows::Runtime>(windows));
+  CSvgHandler *deleted = pages.NewPageFile(u"picture\\a.svg");
+  CSvgHandler *widget = project.GetExternalPageHandler().NewPageFile(u"Widget_1");
+  pages.AddPageFile(u"xlink:href", u"picture\\b.svg");
+  CSvgHandler *wrongKind = pages.GetPageClass(u"picture\\b.svg");
+  pages.AddPageFile(u"xlink:href", u"picture\\c.x3d");
+  EXPECT_TRUE(pages.DeletePageFile(u"picture\\a.svg"));
+  EXPECT_TRUE(project.GetExternalPageHandler().DestroyWidget(widget));
+  EXPECT_TRUE(pages.DeleteX3dPageFile(u"picture\\b.svg"));
+  EXPECT_TRUE(pages.DeletePageFile(u"picture\\c.x3d"));
+  const std::vector<CSvgHandler *> detached{deleted, deleted, widget, widget, wrongKind, wrongKind};
+  EXPECT_EQ(windows.detached, detached);
+  EXPECT_EQ(windows.runtimeDetached, (std::vector<CSvgHandler *>{deleted, widget, wrongKind}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"error : x3d handle delete error.",
+                                               "error : svg handle delete error."}));
+  EXPECT_EQ(pages.GetPageCount(), 0u);
+}
+
+TEST_F(PageHandler, RenamingAPageGivesItItsNewName) {
+  CSvgHandler *page = pages.NewPageFile(u"picture\\a.svg");
+  EXPECT_FALSE(pages.SetPageProperty(page, u"name", u"picture\\b.svg"));
+  EXPECT_FALSE(pages.SetPageProperty(nullptr, u"filename", u"picture\\b.svg"));
+  ASSERT_TRUE(pages.SetPageProperty(page, u"filename", u"picture\\Renamed.svg"));
+  EXPECT_EQ(pages.GetPageClass(u"picture\\renamed.svg"), page);
+  EXPECT_EQ(pages.GetPageClass(u"picture\\a.svg"), nullptr);
+  EXPECT_EQ(CString(page->GetPageName()), u"Renamed");
+}
+
+TEST_F(PageHandler, ResourcesAnswerForClassesAPageDoesNotDefine) {
+  CDataResourceHandler &resources = project.GetResourceHandler();
+  CSvgHandler *first = resources.NewResourceFile(u"style\\a.qmrr");
+  CSvgHandler *second = resources.NewResourceFile(u"style\\b.qmrr");
+  second->CreateStyle(u"line.red");
+  first->CreateStyle(u"line.red");
+  ASSERT_NE(second->GetExternalClass(u"line.red"), nullptr);
+  pages.SetResourceClass(&resources);
+  CSvgHandler *page = pages.NewPageFile(u"picture\\p.svg");
+  CSvgNodeResource *found = page->GetExternalClass(u"line.red");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found, first->GetExternalClass(u"line.red")) << "the first resource listed answers";
+  EXPECT_EQ(page->GetExternalClass(u"line.blue"), nullptr);
+}
+
+// Pages come and go on one thread while another walks them and looks them up.
+TEST(PageHandlerThreads, ExternalPagesAddedAndDeletedWhileOthersWalk) {
+  qm::ScriptedAnswerer answers;
+  CQMRProject project(nullptr, true);
+  CDataPageHandler &external = project.GetExternalPageHandler();
+  std::atomic<bool> done{false};
+  std::thread churn([&] {
+    for (int i = 0; i < 200; ++i) {
+      CString name;
+      name.Format(u"Widget_%d", i % 5);
+      CSvgHandler *page = external.NewPageFile(name);
+      if (i % 2 == 0)
+        external.DestroyWidget(page);
+      else
+        external.DeletePageFile(name);
+    }
+    done = true;
+  });
+  std::thread library([&] {
+    while (!done) {
+      CSvgHandler *page = project.GetHmiHandler().NewHmiFile(u"library\\hmi\\h.svg");
+      EXPECT_NE(page, nullptr);
+      project.GetHmiHandler().DeleteHmiFile(u"library\\hmi\\h.svg");
+    }
+  });
+  int walks = 0;
+  while (!done) {
+    external.ResetTrend();
+    external.GetPageVariableNode(u"x");
+    external.FindPageByName(u"Widget_1");
+    external.GetPageClass(u"widget_2");
+    project.GetHmiHandler().FindSymbolNode(u"Lamp");
+    project.SendRequest(121, nullptr, nullptr, nullptr, nullptr);
+    ++walks;
+  }
+  churn.join();
+  library.join();
+  EXPECT_GT(walks, 0);
+  EXPECT_EQ(external.GetPageCount(), 0u);
 }
 
 } // namespace
