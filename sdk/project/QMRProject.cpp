@@ -40,11 +40,12 @@ CQMRProject::CQMRProject(void *hostWindow, bool startWorker)
       m_logicHandler(std::make_unique<CDataLogicHandler>(this)),
       m_hmiHandler(std::make_unique<CDataHmiHandler>(this)),
       m_globalHandler(std::make_unique<CDataGlobalHandler>(this)),
-      m_externalPageHandler(std::make_unique<CDataPageHandler>(this)) {
+      m_externalPageHandler(std::make_unique<CDataPageHandler>(this)), m_bHasWorker(startWorker) {
   if (startWorker) {
     m_bRunning.store(true);
     m_worker = qm::StartThread(
         [this] {
+          m_workerId.store(std::this_thread::get_id());
           while (m_bRunning.load())
             RunWorkerPass(kWorkerWait);
         },

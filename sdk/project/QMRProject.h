@@ -63,7 +63,7 @@ public:
   ~CQMRProject() override;
 
   void *GetHostWindow() const { return m_pHostWindow; }
-  bool HasWorker() const { return m_worker.joinable(); }
+  bool HasWorker() const { return m_bHasWorker; }
   bool IsWorkerThread() const;
 
   // Queues a request for the worker, copying the arguments that its code copies, and wakes
@@ -303,7 +303,10 @@ private:
   std::unique_ptr<CDataGlobalHandler> m_globalHandler;
   std::unique_ptr<CDataPageHandler> m_externalPageHandler;
 
-  // Started last in the constructor, joined first in the destructor.
+  // Started last in the constructor, joined first in the destructor; the worker records its
+  // own id, so that no thread reads the handle while the constructor stores it.
+  const bool m_bHasWorker;
+  std::atomic<std::thread::id> m_workerId{};
   std::thread m_worker;
 };
 

@@ -41,7 +41,7 @@ template <typename T> T ValueOf(const void *slot) {
 } // namespace
 
 bool CQMRProject::IsWorkerThread() const {
-  return m_worker.joinable() && m_worker.get_id() == std::this_thread::get_id();
+  return m_bHasWorker && m_workerId.load() == std::this_thread::get_id();
 }
 
 bool CQMRProject::PostRequest(int code, const void *first, const void *second, const void *third,
