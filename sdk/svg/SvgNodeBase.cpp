@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/core/XmlEscape.h"
@@ -40,18 +41,10 @@ void CSvgNodeBase::Set_type(const char16_t *text) {
 bool CSvgNodeBase::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (var == nullptr)
     return false;
-  if (IsName(name, u"type")) {
-    DescribeValue(var, &m_strType);
+  if (name != nullptr &&
+      DescribeField({{u"type", &m_strType}, {u"id", &m_strId}, {u"pg-type", &m_nPgType}}, name,
+                    var))
     return true;
-  }
-  if (IsName(name, u"id")) {
-    DescribeValue(var, &m_strId);
-    return true;
-  }
-  if (IsName(name, u"pg-type")) {
-    DescribeValue(var, &m_nPgType);
-    return true;
-  }
   var->type = -1;
   var->pValue = nullptr;
   return false;

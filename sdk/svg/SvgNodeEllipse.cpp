@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgNodeEllipse.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/VariableStruct.h"
@@ -45,21 +46,13 @@ bool CSvgNodeEllipse::GetAttribute(const char16_t *name, VariableStruct *var) {
   const std::u16string_view key(name);
   const bool circle = Get_pg_type() == DEF_NODE_CIRCLE;
   const bool ellipse = Get_pg_type() == DEF_NODE_ELLIPSE;
-  const struct {
-    std::u16string_view name;
-    float *field;
-    bool answered;
-  } geometry[] = {{u"cx", &m_fCx, circle || ellipse},
-                  {u"cy", &m_fCy, circle || ellipse},
-                  {u"rx", &m_fRx, ellipse},
-                  {u"ry", &m_fRy, ellipse},
-                  {u"r", &m_fR, circle}};
-  for (const auto &entry : geometry) {
-    if (entry.answered && key == entry.name) {
-      DescribeValue(var, entry.field);
-      return true;
-    }
-  }
+  if (DescribeField({{u"cx", &m_fCx, circle || ellipse},
+                     {u"cy", &m_fCy, circle || ellipse},
+                     {u"rx", &m_fRx, ellipse},
+                     {u"ry", &m_fRy, ellipse},
+                     {u"r", &m_fR, circle}},
+                    key, var))
+    return true;
   if (DescribeFill(key, var) || GetTextAttribute(name, var))
     return true;
   var->type = -1;

@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgNodeG.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/VariableStruct.h"
@@ -38,15 +39,8 @@ bool CSvgNodeG::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (var == nullptr || name == nullptr)
     return false;
   const std::u16string_view key(name);
-  float *value = key == u"x"        ? &m_fX
-                 : key == u"y"      ? &m_fY
-                 : key == u"width"  ? &m_fWidth
-                 : key == u"height" ? &m_fHeight
-                                    : nullptr;
-  if (value == nullptr)
-    return false;
-  DescribeValue(var, value);
-  return true;
+  return DescribeField(
+      {{u"x", &m_fX}, {u"y", &m_fY}, {u"width", &m_fWidth}, {u"height", &m_fHeight}}, key, var);
 }
 
 bool CSvgNodeG::SetAttribute(const char16_t *name, const char16_t *value) {

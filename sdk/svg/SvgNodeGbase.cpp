@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/AttributeEnums.h"
@@ -109,49 +110,24 @@ bool CSvgNodeGbase::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (var == nullptr || name == nullptr)
     return false;
   const std::u16string_view key(name);
-  struct FloatField {
-    std::u16string_view name;
-    float *value;
-  };
-  const FloatField floats[] = {
-      {u"translate_x", &m_fXTranslate},
-      {u"translate_y", &m_fYTranslate},
-      {u"rotate", &m_fRotation},
-      {u"scale_x", &m_fXScale},
-      {u"scale_y", &m_fYScale},
-      {u"center_x", &m_fXCenter},
-      {u"center_y", &m_fYCenter},
-      {u"stroke_width", &m_fStrokeWidth},
-      {u"stroke_opacity", &m_fStrokeOpacity},
-      {u"pg_xpos_scale", &m_fXPosScale},
-      {u"pg_ypos_scale", &m_fYPosScale},
-  };
-  if (key == u"visibility") {
-    DescribeValue(var, &m_bVisibility);
+  if (DescribeField({{u"visibility", &m_bVisibility},
+                     {u"translate_x", &m_fXTranslate},
+                     {u"translate_y", &m_fYTranslate},
+                     {u"rotate", &m_fRotation},
+                     {u"scale_x", &m_fXScale},
+                     {u"scale_y", &m_fYScale},
+                     {u"center_x", &m_fXCenter},
+                     {u"center_y", &m_fYCenter},
+                     {u"stroke_width", &m_fStrokeWidth},
+                     {u"stroke_opacity", &m_fStrokeOpacity},
+                     {u"pg_xpos_scale", &m_fXPosScale},
+                     {u"pg_ypos_scale", &m_fYPosScale},
+                     {u"stroke", &m_strokeColor},
+                     {u"stroke_linecap", &m_strLineCap},
+                     {u"stroke_linejoin", &m_strLineJoin},
+                     {u"stroke_dasharray", &m_strDashArray}},
+                    key, var))
     return true;
-  }
-  for (const FloatField &field : floats) {
-    if (key == field.name) {
-      DescribeValue(var, field.value);
-      return true;
-    }
-  }
-  if (key == u"stroke") {
-    DescribeValue(var, &m_strokeColor.text);
-    return true;
-  }
-  if (key == u"stroke_linecap") {
-    DescribeValue(var, &m_strLineCap);
-    return true;
-  }
-  if (key == u"stroke_linejoin") {
-    DescribeValue(var, &m_strLineJoin);
-    return true;
-  }
-  if (key == u"stroke_dasharray") {
-    DescribeValue(var, &m_strDashArray);
-    return true;
-  }
   const std::size_t dot = key.find(u'.');
   if (dot != std::u16string_view::npos && dot >= 1 && key.substr(0, dot) == u"gradient" &&
       m_pGradient != nullptr)

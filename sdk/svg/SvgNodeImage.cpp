@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgNodeImage.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/File.h"
 #include "platform/Sqlite.h"
@@ -65,18 +66,13 @@ bool CSvgNodeImage::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (var == nullptr || name == nullptr)
     return false;
   const std::u16string_view key(name);
-  const std::pair<std::u16string_view, float *> floats[] = {
-      {u"x", &m_fX}, {u"y", &m_fY}, {u"width", &m_fWidth}, {u"height", &m_fHeight}};
-  for (const auto &[field, value] : floats) {
-    if (key == field) {
-      DescribeValue(var, value);
-      return true;
-    }
-  }
-  if (key == u"href") {
-    DescribeValue(var, &m_strHref);
+  if (DescribeField({{u"x", &m_fX},
+                     {u"y", &m_fY},
+                     {u"width", &m_fWidth},
+                     {u"height", &m_fHeight},
+                     {u"href", &m_strHref}},
+                    key, var))
     return true;
-  }
   var->type = -1;
   var->pValue = nullptr;
   return false;

@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgNodeLine.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/AttributeEnums.h"
@@ -174,15 +175,9 @@ bool CSvgNodeLine::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (name == nullptr || var == nullptr)
     return false;
   const std::u16string_view key(name);
-  const std::pair<std::u16string_view, float *> coordinates[] = {
-      {u"x1", &m_fX1}, {u"y1", &m_fY1}, {u"x2", &m_fX2}, {u"y2", &m_fY2}};
-  for (const auto &[coordinate, field] : coordinates) {
-    if (key == coordinate) {
-      DescribeValue(var, field);
-      return true;
-    }
-  }
-  if (m_arrows.GetAttribute(key, var))
+  if (DescribeField({{u"x1", &m_fX1}, {u"y1", &m_fY1}, {u"x2", &m_fX2}, {u"y2", &m_fY2}}, key,
+                    var) ||
+      m_arrows.GetAttribute(key, var))
     return true;
   var->type = -1;
   var->pValue = nullptr;

@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgNodePgEditBox.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/ColorParser.h"
@@ -82,78 +83,36 @@ bool CSvgNodePgEditBox::GetAttribute(const char16_t *name, VariableStruct *var) 
   if (var == nullptr || name == nullptr)
     return false;
   const std::u16string_view key(name);
-  struct FloatField {
-    std::u16string_view name;
-    float *value;
-  };
-  const FloatField floats[] = {
-      {u"x", &m_fX},
-      {u"y", &m_fY},
-      {u"width", &m_fWidth},
-      {u"height", &m_fHeight},
-      {u"rx", &m_fRx},
-      {u"ry", &m_fRy},
-      {u"font_size", &m_fFontSize},
-      {u"fill_opacity", &m_fFillOpacity},
-  };
-  for (const FloatField &field : floats) {
-    if (key == field.name) {
-      DescribeValue(var, field.value);
-      return true;
-    }
-  }
-  struct IntField {
-    std::u16string_view name;
-    int *value;
-  };
-  const IntField ints[] = {{u"font_style", &m_nFontStyle},
-                           {u"horizontal_align", &m_nHorizontalAlign},
-                           {u"vertical_align", &m_nVerticalAlign}};
-  for (const IntField &field : ints) {
-    if (key == field.name) {
-      DescribeValue(var, field.value);
-      return true;
-    }
-  }
-  struct BoolField {
-    std::u16string_view name;
-    bool *value;
-  };
-  const BoolField flags[] = {
-      {u"disabled", &m_bDisabled},
-      {u"multiline", &m_bMultiline},
-      {u"password", &m_bPassword},
-      {u"read_only", &m_bReadOnly},
-      {u"want_return", &m_bWantReturn},
-      {u"border", &m_bBorder},
-      {u"number", &m_bNumber},
-      {u"lowercase", &m_bLowercase},
-      {u"uppercase", &m_bUppercase},
-      {u"static_edge", &m_bStaticEdge},
-      {u"auto_scroll", &m_bAutoScroll},
-      {u"horizontal_scroll", &m_bHorizontalScroll},
-      {u"vertical_scroll", &m_bVerticalScroll},
-  };
-  for (const BoolField &field : flags) {
-    if (key == field.name) {
-      DescribeValue(var, field.value);
-      return true;
-    }
-  }
-  struct TextField {
-    std::u16string_view name;
-    CString *value;
-  };
-  const TextField texts[] = {{u"font_family", &m_strFontFamily},
-                             {u"font_weight", &m_strFontWeight},
-                             {u"fill", &m_fillColor.text},
-                             {u"text_color", &m_textColor.text}};
-  for (const TextField &field : texts) {
-    if (key == field.name) {
-      DescribeValue(var, field.value);
-      return true;
-    }
-  }
+  if (DescribeField({{u"x", &m_fX},
+                     {u"y", &m_fY},
+                     {u"width", &m_fWidth},
+                     {u"height", &m_fHeight},
+                     {u"rx", &m_fRx},
+                     {u"ry", &m_fRy},
+                     {u"font_size", &m_fFontSize},
+                     {u"fill_opacity", &m_fFillOpacity},
+                     {u"font_style", &m_nFontStyle},
+                     {u"horizontal_align", &m_nHorizontalAlign},
+                     {u"vertical_align", &m_nVerticalAlign},
+                     {u"disabled", &m_bDisabled},
+                     {u"multiline", &m_bMultiline},
+                     {u"password", &m_bPassword},
+                     {u"read_only", &m_bReadOnly},
+                     {u"want_return", &m_bWantReturn},
+                     {u"border", &m_bBorder},
+                     {u"number", &m_bNumber},
+                     {u"lowercase", &m_bLowercase},
+                     {u"uppercase", &m_bUppercase},
+                     {u"static_edge", &m_bStaticEdge},
+                     {u"auto_scroll", &m_bAutoScroll},
+                     {u"horizontal_scroll", &m_bHorizontalScroll},
+                     {u"vertical_scroll", &m_bVerticalScroll},
+                     {u"font_family", &m_strFontFamily},
+                     {u"font_weight", &m_strFontWeight},
+                     {u"fill", &m_fillColor},
+                     {u"text_color", &m_textColor}},
+                    key, var))
+    return true;
   if (key == u"text" || key == u"textContent") {
     var->type = 4;
     if (m_bPassword) {

@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgNodePgSetAttribute.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include "sdk/core/Dimension.h"
 #include "sdk/core/ElementValue.h"
@@ -55,14 +56,8 @@ bool CSvgNodePgSetAttribute::GetAttribute(const char16_t *name, VariableStruct *
   if (name == nullptr || var == nullptr)
     return false;
   const std::u16string_view key(name);
-  if (key == u"variable") {
-    DescribeValue(var, &m_strVariable);
+  if (DescribeField({{u"variable", &m_strVariable}, {u"value", &m_strValue}}, key, var))
     return true;
-  }
-  if (key == u"value") {
-    DescribeValue(var, &m_strValue);
-    return true;
-  }
   var->type = -1;
   var->pValue = nullptr;
   return false;

@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgNodeRect.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/FixedText.h"
@@ -43,16 +44,14 @@ bool CSvgNodeRect::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (name == nullptr || var == nullptr)
     return false;
   const std::u16string_view key(name);
-  const std::pair<std::u16string_view, float *> numbers[] = {
-      {u"x", &m_fX},           {u"y", &m_fY},   {u"width", &m_fWidth},
-      {u"height", &m_fHeight}, {u"rx", &m_fRx}, {u"ry", &m_fRy}};
-  for (const auto &[number, field] : numbers) {
-    if (key == number) {
-      DescribeValue(var, field);
-      return true;
-    }
-  }
-  if (DescribeFill(key, var) || GetTextAttribute(name, var))
+  if (DescribeField({{u"x", &m_fX},
+                     {u"y", &m_fY},
+                     {u"width", &m_fWidth},
+                     {u"height", &m_fHeight},
+                     {u"rx", &m_fRx},
+                     {u"ry", &m_fRy}},
+                    key, var) ||
+      DescribeFill(key, var) || GetTextAttribute(name, var))
     return true;
   var->type = -1;
   var->pValue = nullptr;

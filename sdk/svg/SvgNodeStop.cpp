@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgNodeStop.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/ColorParser.h"
@@ -46,20 +47,15 @@ bool CSvgNodeStop::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (var == nullptr || name == nullptr)
     return false;
   const std::u16string_view key(name);
-  if (key == u"offset") {
-    DescribeValue(var, &m_fOffset);
-  } else if (key == u"style") {
-    DescribeValue(var, &m_strStyle);
-  } else if (key == u"stop_color") {
-    DescribeValue(var, &m_strStopColor);
-  } else if (key == u"stop_opacity") {
-    DescribeValue(var, &m_fStopOpacity);
-  } else {
-    var->type = -1;
-    var->pValue = nullptr;
-    return false;
-  }
-  return true;
+  if (DescribeField({{u"offset", &m_fOffset},
+                     {u"style", &m_strStyle},
+                     {u"stop_color", &m_strStopColor},
+                     {u"stop_opacity", &m_fStopOpacity}},
+                    key, var))
+    return true;
+  var->type = -1;
+  var->pValue = nullptr;
+  return false;
 }
 
 bool CSvgNodeStop::SetAttribute(const char16_t *name, const char16_t *value) {

@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgNodeSymbol.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/DataType.h"
@@ -151,18 +152,11 @@ bool CSvgNodeSymbol::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (name == nullptr || var == nullptr)
     return false;
   const std::u16string_view key(name);
-  if (key == u"width") {
-    DescribeValue(var, &m_fWidth);
+  if (DescribeField({{u"width", &m_fWidth},
+                     {u"height", &m_fHeight},
+                     {u"device_connection", &m_bDeviceConnection}},
+                    key, var))
     return true;
-  }
-  if (key == u"height") {
-    DescribeValue(var, &m_fHeight);
-    return true;
-  }
-  if (key == u"device_connection") {
-    DescribeValue(var, &m_bDeviceConnection);
-    return true;
-  }
   var->type = -1;
   var->pValue = nullptr;
   return false;

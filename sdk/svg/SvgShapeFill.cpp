@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgShapeFill.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/AttributeEnums.h"
@@ -21,15 +22,10 @@ void CSvgShapeFill::CopyFill(CSvgShapeFill &source) {
 }
 
 bool CSvgShapeFill::DescribeFill(std::u16string_view name, VariableStruct *var) {
-  if (name == u"fill")
-    DescribeValue(var, &m_fillColor.text);
-  else if (name == u"fill_opacity")
-    DescribeValue(var, &m_fFillOpacity);
-  else if (name == u"pattern_brush")
-    DescribeValue(var, &m_nPatternBrush);
-  else
-    return false;
-  return true;
+  return DescribeField({{u"fill", &m_fillColor},
+                        {u"fill_opacity", &m_fFillOpacity},
+                        {u"pattern_brush", &m_nPatternBrush}},
+                       name, var);
 }
 
 bool CSvgShapeFill::ReadFill(CSvgNodeGbase &shape, std::u16string_view name, const CString &text,

@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgText.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/ColorParser.h"
@@ -90,28 +91,17 @@ bool CSvgText::SetTextAttribute(const char16_t *name, const char16_t *value) {
 bool CSvgText::GetTextAttribute(const char16_t *name, VariableStruct *var) {
   if (!m_bUseText || name == nullptr || var == nullptr)
     return false;
-  const std::u16string_view key(name);
-  if (key == u"font_family")
-    DescribeValue(var, &m_strFontFamily);
-  else if (key == u"font_weight")
-    DescribeValue(var, &m_strFontWeight);
-  else if (key == u"text" || key == u"textContent")
-    DescribeValue(var, &m_strText);
-  else if (key == u"text_color")
-    DescribeValue(var, &m_textColor.text);
-  else if (key == u"font_size")
-    DescribeValue(var, &m_fFontSize);
-  else if (key == u"text_opacity")
-    DescribeValue(var, &m_fTextOpacity);
-  else if (key == u"font_style")
-    DescribeValue(var, &m_nFontStyle);
-  else if (key == u"horizontal_align")
-    DescribeValue(var, &m_nHorizontalAlign);
-  else if (key == u"vertical_align")
-    DescribeValue(var, &m_nVerticalAlign);
-  else
-    return false;
-  return true;
+  return DescribeField({{u"font_family", &m_strFontFamily},
+                        {u"font_weight", &m_strFontWeight},
+                        {u"text", &m_strText},
+                        {u"textContent", &m_strText},
+                        {u"text_color", &m_textColor},
+                        {u"font_size", &m_fFontSize},
+                        {u"text_opacity", &m_fTextOpacity},
+                        {u"font_style", &m_nFontStyle},
+                        {u"horizontal_align", &m_nHorizontalAlign},
+                        {u"vertical_align", &m_nVerticalAlign}},
+                       name, var);
 }
 
 void CSvgText::SaveTextAttribute(qm::Writer *file, const char16_t *prefix) {

@@ -79,21 +79,8 @@ bool DescribeTrendField(std::initializer_list<TrendField> fields, std::u16string
   const TrendField *field = FindField(fields, name, true);
   if (field == nullptr || var == nullptr)
     return false;
-  std::visit(
-      [var](auto *member) {
-        if constexpr (std::is_same_v<decltype(member), TrendColor *>)
-          DescribeValue(var, &member->text);
-        else
-          DescribeValue(var, member);
-      },
-      field->value);
+  DescribeMember(var, field->value);
   return true;
-}
-
-void DescribeValue(VariableStruct *var, double *value) {
-  var->type = 2;
-  var->pValue = value;
-  var->SetValueText(TrendNumberText(u"%f", *value));
 }
 
 CString TrendNumberText(const char16_t *format, double value) {

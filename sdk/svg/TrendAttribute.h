@@ -5,6 +5,7 @@
 // and named, and the number texts of their saved forms.
 #include "platform/String.h"
 #include "sdk/svg/SvgColorText.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -42,7 +43,7 @@ struct TrendCodeText {
 struct TrendField {
   const char16_t *attribute;
   const char16_t *key;
-  std::variant<float *, double *, int *, bool *, CString *, TrendColor *> value;
+  SvgFieldMember value;
   bool *present = nullptr;
   const char16_t *trueWord = u"on";
   const char16_t *falseWord = u"off";
@@ -59,9 +60,6 @@ bool SetTrendField(std::initializer_list<TrendField> fields, std::u16string_view
 // that key.
 bool DescribeTrendField(std::initializer_list<TrendField> fields, std::u16string_view name,
                         VariableStruct *var);
-
-// Points var at a double its owner holds: type 2, value text "%f".
-void DescribeValue(VariableStruct *var, double *value);
 
 // The value formatted with a number pattern ("%f", "%4.1f", "%d").
 CString TrendNumberText(const char16_t *format, double value);
