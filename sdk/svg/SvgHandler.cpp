@@ -1,3 +1,5 @@
+// The page's identity and its project, the node factory, tree links and deletion, node lookups
+// by id, and the page size.
 #include "sdk/svg/SvgHandler.h"
 
 #include "platform/File.h"
@@ -207,14 +209,6 @@ bool CSvgHandler::JumpLinkObject(CSvgNodeBase *newParent, CSvgNodeBase *sibling,
   return InsertObjectTail(newParent, node);
 }
 
-void CSvgHandler::NoteSheetLink(CSvgNodeBase *node) {
-  const int code = node->Get_pg_type();
-  CSvgNodeBase *parent = node->GetParent();
-  if (code == DEF_NODE_STYLE || code == DEF_NODE_STYLE_ITEM ||
-      (code == DEF_NODE_SHARP_TEXT && parent != nullptr && parent->Get_pg_type() == DEF_NODE_STYLE))
-    NoteStyleSheetChanged();
-}
-
 void CSvgHandler::DeleteObject(CSvgNodeBase *node) {
   if (node == nullptr)
     return;
@@ -387,4 +381,14 @@ void CSvgHandler::SetSvgWidth(float width) {
 void CSvgHandler::SetSvgHeight(float height) {
   if (CSvgNodeSvg *root = NodeCast<CSvgNodeSvg>(m_pRootObject))
     root->Set_height(height, true);
+}
+
+void CSvgHandler::SetProjectClass(CQMRProject *project) {
+  if (project == m_pProject)
+    return;
+  if (m_pProject != nullptr)
+    m_pProject->UnregisterPage(this);
+  m_pProject = project;
+  if (m_pProject != nullptr)
+    m_pProject->RegisterPage(this);
 }

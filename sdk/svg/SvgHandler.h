@@ -1,6 +1,28 @@
 #pragma once
 // The document of one SVG page: its node tree with the link, deletion and lookup operations,
 // the node factory and the page's modified flags.
+//
+// The members are defined by section, one file each:
+//   SvgHandler.cpp           identity and project, factory, tree links, deletion, id lookups, size
+//   SvgHandlerFile.cpp       new page, reading (with the binding pass after it), saving, reloading
+//   SvgHandlerForeign.cpp    drawings made by other tools
+//   SvgHandlerAttribute.cpp  attribute and text updates of nodes, the attribute lookup
+//   SvgHandlerStyle.cpp      style sheet and class lookup, clip paths, styles, gradients
+//   SvgHandlerMap.cpp        value maps of nodes and variables
+//   SvgHandlerVariable.cpp   variable paths resolved into descriptors
+//   SvgHandlerPgVar.cpp      page and global variables, pins and members looked up directly
+//   SvgHandlerStruct.cpp     struct types of pages and the project
+//   SvgHandlerInterface.cpp  what a use hands its symbol instance, symbol attributes
+//   SvgHandlerTransfer.cpp   hidden transfers into pins
+//   SvgHandlerDefs.cpp       symbols in the defs
+//   SvgHandlerSymbol.cpp     symbol instances of uses, the binding pass
+//   SvgHandlerLink.cpp       pointers between nodes (links, pins, uses, glue, trends)
+//   SvgHandlerCreate.cpp     nodes the editor creates
+//   SvgHandlerEdit.cpp       tree edits: copy and paste, grouping, order, deletion, renaming
+//   SvgHandlerEvent.cpp      page events and the scripts they run
+//   SvgHandlerScript.cpp     script registration, event functions, task objects, text search
+//   SvgHandlerNotify.cpp     notices of deleted objects, devices and variables; project rebinding
+//   SvgHandlerWeb.cpp        web export and the values offered to browsers
 #include "platform/Export.h"
 #include "platform/String.h"
 #include "sdk/core/NameValueItem.h"

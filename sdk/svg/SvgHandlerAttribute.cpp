@@ -1,35 +1,26 @@
-// New pages, attribute and text updates of nodes (the entry of both page reading and editing),
-// the binding pass after reading, and the lookups that attribute handling needs.
+// Attribute and text updates of nodes (the entry of both page reading and editing) and the
+// attribute lookup of a node.
 #include "sdk/svg/SvgHandler.h"
 
-#include "platform/File.h"
-#include "platform/Time.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/project/DataResourceHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/StyleParser.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
-#include "sdk/svg/SvgNodeClipPath.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeSharpText.h"
-#include "sdk/svg/SvgNodeStyle.h"
-#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 
 namespace {
-
-constexpr char16_t kNewPageStyle[] =
-    u"stroke:rgb(127,127,127);stroke-opacity:1.00;stroke-width:2.00;stroke-dasharray:1,1,1";
 
 // Element count of a variable text's dimension part; a plain name (or one that begins with
 // its dimensions) counts one element.
@@ -41,30 +32,6 @@ int VariableElementCount(const CString &variable) {
 }
 
 } // namespace
-
-bool CSvgHandler::NewSvgFile(const char16_t *path, int fileType) {
-  // A handler that already holds a page lets it go first rather than losing it unreleased.
-  DeleteRootObject();
-  SetModify(true);
-  m_nSvgFileType = fileType;
-  const CString source = path != nullptr ? CString(path) : CString();
-  SetPageName(qm::SplitPath(source).name);
-  m_pRootObject = CreateSvgObjectType(DEF_NODE_SVG, nullptr);
-  auto *root = NodeAs<CSvgNodeSvg>(m_pRootObject);
-  if (const auto now = qm::FileTimeToSystemTime(qm::FileTimeNow())) {
-    CString created;
-    created.Format(u"%d-%d-%d %d:%d:%d.%d", now->year, now->month, now->day, now->hour, now->minute,
-                   now->second, now->milliseconds);
-    root->Set_pg_create_time(created);
-  }
-  root->Set_width(1920, true);
-  root->Set_height(1080, true);
-  UpdateAttribute(root, u"style", kNewPageStyle, false, false);
-  if (fileType == 1 || fileType == 2)
-    InsertobjectHead(root, CreateSvgObjectType(DEF_NODE_DEFS, nullptr));
-  SetSvgFileName(source);
-  return true;
-}
 
 bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const CString &value,
                                   bool recordUndo, bool updateScripts) {
@@ -246,90 +213,4 @@ bool CSvgHandler::GetAttribute(CSvgNodeBase *node, const CString &name, Variable
   if (node == nullptr || var == nullptr)
     return false;
   return node->GetAttribute(name, var) && var->pValue != nullptr;
-}
-
-bool CSvgHandler::InitSvgFile() {
-  if (m_pRootObject == nullptr)
-    return true;
-  InitSvgObject(m_pRootObject, m_pRootObject);
-  OnLoadEvent(m_pRootObject, u"");
-  UpdatePictureValueList();
-  return true;
-}
-
-CSvgNodeStyle *CSvgHandler::GetStyleNode(CSvgNodeBase *node) const {
-  if (node == nullptr)
-    return nullptr;
-  if (node->Get_pg_type() == DEF_NODE_STYLE)
-    return NodeAs<CSvgNodeStyle>(node);
-  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
-    if (CSvgNodeStyle *style = GetStyleNode(child))
-      return style;
-  return nullptr;
-}
-
-namespace {
-
-// True when the rule still answers to the key: its class part, ".", its name.
-bool RuleHasKey(const CSvgNodeResource &rule, std::u16string_view key) {
-  const std::u16string_view part = rule.GetResClass();
-  const std::u16string_view name = rule.GetResName();
-  return key.size() == part.size() + 1 + name.size() && key.starts_with(part) &&
-         key[part.size()] == u'.' && key.ends_with(name);
-}
-
-} // namespace
-
-CSvgNodeResource *CSvgHandler::GetExternalClass(const CString &className) const {
-  if (CSvgNodeResource *own = GetOwnClass(className))
-    return own;
-  return m_pResourceClass != nullptr ? m_pResourceClass->FindExternalClass(className) : nullptr;
-}
-
-CSvgNodeResource *CSvgHandler::GetOwnClass(const CString &className) const {
-  for (int round = 0; round < 2; ++round) {
-    if (m_bExternalClassStale) {
-      m_mapExternalClass.clear();
-      CSvgNodeStyle *style = GetStyleNode(m_pRootObject);
-      CSvgNodeBase *text = style != nullptr ? style->GetFirstChild() : nullptr;
-      for (CSvgNodeBase *item = text != nullptr ? text->GetFirstChild() : nullptr; item;
-           item = item->GetNextSibling()) {
-        if (item->Get_pg_type() != DEF_NODE_STYLE_ITEM)
-          continue;
-        auto *rule = NodeAs<CSvgNodeResource>(item);
-        std::u16string key(rule->GetResClass());
-        key += u'.';
-        key += rule->GetResName();
-        m_mapExternalClass.try_emplace(CString(key), rule);
-      }
-      m_bExternalClassStale = false;
-    }
-    const auto found = m_mapExternalClass.find(className);
-    if (found == m_mapExternalClass.end())
-      return nullptr;
-    // A rule renamed where the page did not see it is found again by a new map.
-    if (RuleHasKey(*found->second, className.View()))
-      return found->second;
-    m_bExternalClassStale = true;
-  }
-  return nullptr;
-}
-
-CSvgNodeClipPath *CSvgHandler::GetClipPathNode(CSvgNodeBase *node, const CString &text) const {
-  if (node == nullptr)
-    return nullptr;
-  if (node->Get_pg_type() == DEF_NODE_CLIPPATH) {
-    CString reference;
-    reference.Format(u"url(#%s)", node->Get_id());
-    if (reference == text)
-      return NodeAs<CSvgNodeClipPath>(node);
-  }
-  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
-    if (CSvgNodeClipPath *clipPath = GetClipPathNode(child, text))
-      return clipPath;
-  return nullptr;
-}
-
-CSvgNodeClipPath *CSvgHandler::GetExternalClipPath(const CString &text) const {
-  return GetClipPathNode(m_pRootObject, text);
 }

@@ -1,3 +1,5 @@
+// Nodes the editor creates: shapes, texts, images, edit boxes, trends and their series, uses,
+// pins and links, each styled and attached to the page.
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Notice.h"

@@ -1,3 +1,5 @@
+// Symbols in the page's defs: lookup by name, creation, deletion, listing, sizes, duplication,
+// renaming, and the uses and links that name them.
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Notice.h"

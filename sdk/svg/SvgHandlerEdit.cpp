@@ -1,3 +1,5 @@
+// Tree edits: unlinking, copy and paste, grouping, stacking order, deletion by name, pattern or
+// reference, and renaming with the children.
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Notice.h"

@@ -1,6 +1,9 @@
+// Page files: a new page, reading a file and its side file into the tree and the binding pass
+// after it, saving, and reloading.
 #include "sdk/svg/SvgHandler.h"
 
 #include "platform/File.h"
+#include "platform/Time.h"
 #include "platform/Utf.h"
 #include "platform/Xml.h"
 #include "sdk/core/NestingLimit.h"
@@ -18,6 +21,7 @@
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeSharpText.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 
@@ -34,6 +38,10 @@
 #include <vector>
 
 namespace {
+
+// The stroke a new page's root starts with.
+constexpr char16_t kNewPageStyle[] =
+    u"stroke:rgb(127,127,127);stroke-opacity:1.00;stroke-width:2.00;stroke-dasharray:1,1,1";
 
 constexpr unsigned char kByteOrderMark[] = {0xFF, 0xFE};
 constexpr char16_t kDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
@@ -459,4 +467,45 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
       AddDefineStruct(created);
   }
   return true;
+}
+
+bool CSvgHandler::NewSvgFile(const char16_t *path, int fileType) {
+  // A handler that already holds a page lets it go first rather than losing it unreleased.
+  DeleteRootObject();
+  SetModify(true);
+  m_nSvgFileType = fileType;
+  const CString source = path != nullptr ? CString(path) : CString();
+  SetPageName(qm::SplitPath(source).name);
+  m_pRootObject = CreateSvgObjectType(DEF_NODE_SVG, nullptr);
+  auto *root = NodeAs<CSvgNodeSvg>(m_pRootObject);
+  if (const auto now = qm::FileTimeToSystemTime(qm::FileTimeNow())) {
+    CString created;
+    created.Format(u"%d-%d-%d %d:%d:%d.%d", now->year, now->month, now->day, now->hour, now->minute,
+                   now->second, now->milliseconds);
+    root->Set_pg_create_time(created);
+  }
+  root->Set_width(1920, true);
+  root->Set_height(1080, true);
+  UpdateAttribute(root, u"style", kNewPageStyle, false, false);
+  if (fileType == 1 || fileType == 2)
+    InsertobjectHead(root, CreateSvgObjectType(DEF_NODE_DEFS, nullptr));
+  SetSvgFileName(source);
+  return true;
+}
+
+bool CSvgHandler::InitSvgFile() {
+  if (m_pRootObject == nullptr)
+    return true;
+  InitSvgObject(m_pRootObject, m_pRootObject);
+  OnLoadEvent(m_pRootObject, u"");
+  UpdatePictureValueList();
+  return true;
+}
+
+void CSvgHandler::ReloadPicture() {
+  const CString path(m_strSvgFileName);
+  const int fileType = m_nSvgFileType;
+  DestorySvgHandler();
+  LoadSvgFile(path, fileType);
+  InitSvgFile();
 }

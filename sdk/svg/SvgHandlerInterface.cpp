@@ -1,3 +1,5 @@
+// Symbol interfaces: the arguments, pins and structure values a use hands its symbol instance,
+// and a symbol's attributes read and set from outside.
 #include "sdk/svg/SvgHandler.h"
 
 #include "platform/Ui.h"

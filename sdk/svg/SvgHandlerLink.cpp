@@ -1,3 +1,5 @@
+// Pointers between nodes bound after reading or editing: links to their pins, uses to their
+// symbols, glued objects, trends, and the nodes a paste inserts.
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/project/QMRProject.h"

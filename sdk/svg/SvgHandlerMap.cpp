@@ -1,3 +1,5 @@
+// The page's value maps: the nodes and variables registered for value updates, and the reads
+// and writes of values through them.
 #include "sdk/svg/SvgHandler.h"
 
 #include "platform/StringNumber.h"

@@ -367,16 +367,6 @@ void CSvgHandler::NotifyDeleteSlaveDevice(CSvgNodeBase *node, const CString &key
   }
 }
 
-void CSvgHandler::SetProjectClass(CQMRProject *project) {
-  if (project == m_pProject)
-    return;
-  if (m_pProject != nullptr)
-    m_pProject->UnregisterPage(this);
-  m_pProject = project;
-  if (m_pProject != nullptr)
-    m_pProject->RegisterPage(this);
-}
-
 std::vector<CSvgNodeBase *> CSvgHandler::ReleaseReferencesInto(CSvgNodeBase *node) {
   std::vector<CSvgNodeBase *> released;
   if (node == nullptr || m_pRootObject == nullptr)

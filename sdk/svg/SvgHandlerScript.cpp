@@ -1,5 +1,5 @@
 // Script registration with the project's engines, editing of a node's event functions, script
-// calls from outside, task objects, the text search, trend reset and page reload.
+// calls from outside, task objects, the text search, and the trend reset.
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Notice.h"
@@ -507,16 +507,4 @@ void CSvgHandler::ResetTrend(CSvgNodeBase *node) {
         trend->Trendseries_reset();
     ResetTrend(child);
   }
-}
-
-void CSvgHandler::ReloadPicture() {
-  const CString path(m_strSvgFileName);
-  const int fileType = m_nSvgFileType;
-  DestorySvgHandler();
-  LoadSvgFile(path, fileType);
-  if (m_pRootObject == nullptr)
-    return;
-  InitSvgObject(m_pRootObject, m_pRootObject);
-  OnLoadEvent(m_pRootObject, CString());
-  UpdatePictureValueList();
 }

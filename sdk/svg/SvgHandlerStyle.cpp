@@ -1,16 +1,23 @@
+// Style resources: the page's style sheet and its class lookup, clip paths, created styles and
+// resources, and gradients.
 #include "sdk/svg/SvgHandler.h"
 
+#include "sdk/project/DataResourceHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StyleParser.h"
 #include "sdk/svg/SvgNodeCast.h"
+#include "sdk/svg/SvgNodeClipPath.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeStop.h"
+#include "sdk/svg/SvgNodeStyle.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -158,4 +165,89 @@ CSvgNodeGradient *CSvgHandler::GetGradientNode(CSvgNodeBase *node, const char16_
       return dynamic_cast<CSvgNodeGradient *>(sibling);
   }
   return nullptr;
+}
+
+CSvgNodeStyle *CSvgHandler::GetStyleNode(CSvgNodeBase *node) const {
+  if (node == nullptr)
+    return nullptr;
+  if (node->Get_pg_type() == DEF_NODE_STYLE)
+    return NodeAs<CSvgNodeStyle>(node);
+  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+    if (CSvgNodeStyle *style = GetStyleNode(child))
+      return style;
+  return nullptr;
+}
+
+namespace {
+
+// True when the rule still answers to the key: its class part, ".", its name.
+bool RuleHasKey(const CSvgNodeResource &rule, std::u16string_view key) {
+  const std::u16string_view part = rule.GetResClass();
+  const std::u16string_view name = rule.GetResName();
+  return key.size() == part.size() + 1 + name.size() && key.starts_with(part) &&
+         key[part.size()] == u'.' && key.ends_with(name);
+}
+
+} // namespace
+
+CSvgNodeResource *CSvgHandler::GetExternalClass(const CString &className) const {
+  if (CSvgNodeResource *own = GetOwnClass(className))
+    return own;
+  return m_pResourceClass != nullptr ? m_pResourceClass->FindExternalClass(className) : nullptr;
+}
+
+CSvgNodeResource *CSvgHandler::GetOwnClass(const CString &className) const {
+  for (int round = 0; round < 2; ++round) {
+    if (m_bExternalClassStale) {
+      m_mapExternalClass.clear();
+      CSvgNodeStyle *style = GetStyleNode(m_pRootObject);
+      CSvgNodeBase *text = style != nullptr ? style->GetFirstChild() : nullptr;
+      for (CSvgNodeBase *item = text != nullptr ? text->GetFirstChild() : nullptr; item;
+           item = item->GetNextSibling()) {
+        if (item->Get_pg_type() != DEF_NODE_STYLE_ITEM)
+          continue;
+        auto *rule = NodeAs<CSvgNodeResource>(item);
+        std::u16string key(rule->GetResClass());
+        key += u'.';
+        key += rule->GetResName();
+        m_mapExternalClass.try_emplace(CString(key), rule);
+      }
+      m_bExternalClassStale = false;
+    }
+    const auto found = m_mapExternalClass.find(className);
+    if (found == m_mapExternalClass.end())
+      return nullptr;
+    // A rule renamed where the page did not see it is found again by a new map.
+    if (RuleHasKey(*found->second, className.View()))
+      return found->second;
+    m_bExternalClassStale = true;
+  }
+  return nullptr;
+}
+
+CSvgNodeClipPath *CSvgHandler::GetClipPathNode(CSvgNodeBase *node, const CString &text) const {
+  if (node == nullptr)
+    return nullptr;
+  if (node->Get_pg_type() == DEF_NODE_CLIPPATH) {
+    CString reference;
+    reference.Format(u"url(#%s)", node->Get_id());
+    if (reference == text)
+      return NodeAs<CSvgNodeClipPath>(node);
+  }
+  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+    if (CSvgNodeClipPath *clipPath = GetClipPathNode(child, text))
+      return clipPath;
+  return nullptr;
+}
+
+CSvgNodeClipPath *CSvgHandler::GetExternalClipPath(const CString &text) const {
+  return GetClipPathNode(m_pRootObject, text);
+}
+
+void CSvgHandler::NoteSheetLink(CSvgNodeBase *node) {
+  const int code = node->Get_pg_type();
+  CSvgNodeBase *parent = node->GetParent();
+  if (code == DEF_NODE_STYLE || code == DEF_NODE_STYLE_ITEM ||
+      (code == DEF_NODE_SHARP_TEXT && parent != nullptr && parent->Get_pg_type() == DEF_NODE_STYLE))
+    NoteStyleSheetChanged();
 }

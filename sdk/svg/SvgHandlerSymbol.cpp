@@ -1,3 +1,5 @@
+// Symbol instances: the dynamic symbol a use builds from its defs symbol, the set-attribute
+// nodes of uses, and the binding pass after a load or a paste.
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Notice.h"

@@ -1,3 +1,4 @@
+// Hidden transfers: the hidden links through which a pin is fed from the pins a list names.
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/project/QMRProject.h"

@@ -1,3 +1,4 @@
+// Web export of the page, and the list of values offered to browsers.
 #include "sdk/svg/SvgHandler.h"
 
 #include "platform/File.h"
