@@ -31,6 +31,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -810,6 +811,16 @@ protected:
   // Drops every entry of the page's maps and picture values that refers to node, which is
   // about to be destroyed.
   void ForgetMappedNode(CSvgNodeBase *node);
+  // The sections of UpdateAttribute: the id, with the maps, scripts and link or use texts that
+  // follow it; the attributes that reshape a value node or its interface; and the class, style
+  // and clip-path of a graphic node. The last two answer nothing for an attribute not theirs.
+  bool UpdateNodeId(CSvgNodeBase *node, const CString &value, bool updateScripts);
+  std::optional<bool> UpdateValueAttribute(CSvgNodeBase *node, const CString &name,
+                                           const CString &value, bool updateScripts);
+  std::optional<bool> UpdateGraphicAttribute(CSvgNodeBase *node, const CString &name,
+                                             const CString &value);
+  // Scripts that name a value node's memory compile again against the new memory.
+  void RegisterScriptsAround(CSvgNodeBase *valueNode);
   // The first element of a value as the value operations show it: "%d", "%f", the string,
   // trueText when a bool's byte is 1 and falseText otherwise; empty for a null address and
   // for codes without a text.

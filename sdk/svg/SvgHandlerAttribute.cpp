@@ -20,6 +20,8 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 
+#include <optional>
+
 namespace {
 
 // Element count of a variable text's dimension part; a plain name (or one that begins with
@@ -41,56 +43,69 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
   // project's stays as it was.
   if (!m_bLoadingStatus)
     SetModify(true);
-  const int code = node->Get_pg_type();
-  CSvgNodeBase *parent = node->GetParent();
+  if (name == u"id")
+    return UpdateNodeId(node, value, updateScripts);
+  if (const std::optional<bool> done = UpdateValueAttribute(node, name, value, updateScripts))
+    return *done;
+  if (const std::optional<bool> done = UpdateGraphicAttribute(node, name, value))
+    return *done;
+  // Edits are not recorded for undo: the page keeps no undo history of its own.
+  (void)recordUndo;
+  return node->SetAttribute(name, value);
+}
 
-  if (name == u"id") {
-    // A page's root takes a non-empty id from the file it is read from, so that the id scripts
-    // and the web export name stays; otherwise it keeps the id it was made with.
-    if (parent == nullptr) {
-      if (m_bLoadingStatus && node == m_pRootObject && !value.IsEmpty())
-        node->SetAttribute(u"id", value);
-      return true;
-    }
-    CSvgNodeBase *owner =
-        parent->Get_pg_type() == DEF_NODE_SVG || parent->Get_pg_type() == DEF_NODE_SYMBOL
-            ? parent
-            : GetMapObjectNode(node);
-    if (updateScripts && owner != nullptr)
-      RemoveScriptWithChild(owner);
-    if (m_bLoadingStatus) {
+bool CSvgHandler::UpdateNodeId(CSvgNodeBase *node, const CString &value, bool updateScripts) {
+  CSvgNodeBase *parent = node->GetParent();
+  // A page's root takes a non-empty id from the file it is read from, so that the id scripts
+  // and the web export name stays; otherwise it keeps the id it was made with.
+  if (parent == nullptr) {
+    if (m_bLoadingStatus && node == m_pRootObject && !value.IsEmpty())
       node->SetAttribute(u"id", value);
-    } else {
-      const CString oldId(node->Get_id());
-      DelMapList(node);
-      node->SetAttribute(u"id", value);
-      AddMapList(node);
-      // A link's structure value carries its id and type, which follow the new id.
-      if (code == DEF_NODE_PG_LINK)
-        ChangeLinkId(NodeAs<CSvgNodePgLink>(node), oldId, value);
-    }
-    if (updateScripts && owner != nullptr) {
-      AddFunctionListWithChild(owner);
-      RegisterScriptWithChild(owner);
-    }
-    if (code == DEF_NODE_USE) {
-      CSvgNodeBase *instance = node->GetFirstChild();
-      if (instance != nullptr && instance->Get_pg_type() == DEF_NODE_SYMBOL)
-        NodeAs<CSvgNodeUse>(node)->UpdateQmrObjectIdAndType();
-    }
     return true;
   }
+  const int code = node->Get_pg_type();
+  CSvgNodeBase *owner =
+      parent->Get_pg_type() == DEF_NODE_SVG || parent->Get_pg_type() == DEF_NODE_SYMBOL
+          ? parent
+          : GetMapObjectNode(node);
+  if (updateScripts && owner != nullptr)
+    RemoveScriptWithChild(owner);
+  if (m_bLoadingStatus) {
+    node->SetAttribute(u"id", value);
+  } else {
+    const CString oldId(node->Get_id());
+    DelMapList(node);
+    node->SetAttribute(u"id", value);
+    AddMapList(node);
+    // A link's structure value carries its id and type, which follow the new id.
+    if (code == DEF_NODE_PG_LINK)
+      ChangeLinkId(NodeAs<CSvgNodePgLink>(node), oldId, value);
+  }
+  if (updateScripts && owner != nullptr) {
+    AddFunctionListWithChild(owner);
+    RegisterScriptWithChild(owner);
+  }
+  if (code == DEF_NODE_USE) {
+    CSvgNodeBase *instance = node->GetFirstChild();
+    if (instance != nullptr && instance->Get_pg_type() == DEF_NODE_SYMBOL)
+      NodeAs<CSvgNodeUse>(node)->UpdateQmrObjectIdAndType();
+  }
+  return true;
+}
 
-  // Scripts that name a value node's memory compile again against the new memory.
-  auto registerAround = [&](CSvgNodeBase *valueNode) {
-    CSvgNodeBase *scope = valueNode->GetParent();
-    if (scope == nullptr)
-      return;
-    if (m_nSvgFileType == 0 && scope->GetParent() != nullptr)
-      scope = scope->GetParent();
-    RegisterScriptWithChild(scope);
-  };
+void CSvgHandler::RegisterScriptsAround(CSvgNodeBase *valueNode) {
+  CSvgNodeBase *scope = valueNode->GetParent();
+  if (scope == nullptr)
+    return;
+  if (m_nSvgFileType == 0 && scope->GetParent() != nullptr)
+    scope = scope->GetParent();
+  RegisterScriptWithChild(scope);
+}
 
+std::optional<bool> CSvgHandler::UpdateValueAttribute(CSvgNodeBase *node, const CString &name,
+                                                      const CString &value, bool updateScripts) {
+  const int code = node->Get_pg_type();
+  CSvgNodeBase *parent = node->GetParent();
   if (code == DEF_NODE_PG_PIN && name == u"variable") {
     auto *pin = NodeAs<CSvgNodePgPin>(node);
     if (m_bLoadingStatus)
@@ -107,7 +122,7 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
     AddMapList(pin);
     if (reshaped && !pin->GetInterface()) {
       pin->CreateVariable();
-      registerAround(pin);
+      RegisterScriptsAround(pin);
     }
     return true;
   }
@@ -121,7 +136,7 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
       result = pin->SetAttribute(name, value);
       pin->CreateVariable();
       if (updateScripts && parent != nullptr)
-        registerAround(pin);
+        RegisterScriptsAround(pin);
     } else {
       auto *variable = NodeAs<CSvgNodePgAttribute>(node);
       variable->DeleteVariable();
@@ -143,43 +158,48 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
     NodeAs<CSvgNodeText>(node)->UpdateInterface();
     return result;
   }
-  if (IsGraphicNodeCode(code)) {
-    auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
-    if (graphic != nullptr && name == u"class") {
-      if (!value.IsEmpty() && value != u"none") {
-        graphic->Set_class(value);
-        graphic->Set_pg_external_class(GetExternalClass(value));
-      } else {
-        graphic->Set_class(u"");
-        graphic->Set_pg_external_class(nullptr);
-      }
-      return true;
+  return std::nullopt;
+}
+
+std::optional<bool> CSvgHandler::UpdateGraphicAttribute(CSvgNodeBase *node, const CString &name,
+                                                        const CString &value) {
+  if (!IsGraphicNodeCode(node->Get_pg_type()))
+    return std::nullopt;
+  auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
+  if (graphic == nullptr)
+    return std::nullopt;
+  if (name == u"class") {
+    if (!value.IsEmpty() && value != u"none") {
+      graphic->Set_class(value);
+      graphic->Set_pg_external_class(GetExternalClass(value));
+    } else {
+      graphic->Set_class(u"");
+      graphic->Set_pg_external_class(nullptr);
     }
-    if (graphic != nullptr && name == u"style") {
-      // An empty style removes the node's own; a text that is no style keeps it and is told.
-      if (SetObjectResource(node, value))
-        return true;
-      if (!value.IsEmpty()) {
-        CString message;
-        message.Format(u"%s : 로컬 스타일 정보를 로드하지 못하였습니다.", value);
-        ShowNotice(message);
-      }
-      return false;
-    }
-    if (graphic != nullptr && name == u"clip-path") {
-      graphic->Set_clip_path(value, true);
-      graphic->Set_pg_clip_path(GetClipPathNode(m_pRootObject, value));
-      if (graphic->Get_pg_clip_path() == nullptr && m_pProject != nullptr) {
-        CString message;
-        message.Format(u"waring : could not find clip-path %s\n", value);
-        m_pProject->ReportMessage(message, CString());
-      }
-      return true;
-    }
+    return true;
   }
-  // Edits are not recorded for undo: the page keeps no undo history of its own.
-  (void)recordUndo;
-  return node->SetAttribute(name, value);
+  if (name == u"style") {
+    // An empty style removes the node's own; a text that is no style keeps it and is told.
+    if (SetObjectResource(node, value))
+      return true;
+    if (!value.IsEmpty()) {
+      CString message;
+      message.Format(u"%s : 로컬 스타일 정보를 로드하지 못하였습니다.", value);
+      ShowNotice(message);
+    }
+    return false;
+  }
+  if (name == u"clip-path") {
+    graphic->Set_clip_path(value, true);
+    graphic->Set_pg_clip_path(GetClipPathNode(m_pRootObject, value));
+    if (graphic->Get_pg_clip_path() == nullptr && m_pProject != nullptr) {
+      CString message;
+      message.Format(u"waring : could not find clip-path %s\n", value);
+      m_pProject->ReportMessage(message, CString());
+    }
+    return true;
+  }
+  return std::nullopt;
 }
 
 void CSvgHandler::UpdateAttributeText(CSvgNodeBase *node, const CString &text, bool recordUndo) {

@@ -150,6 +150,9 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
     return false;
   const std::u16string_view key(name);
   const CString text(value);
+  if (SetStrokeAttribute(key, text) || SetPlacementAttribute(key, text) ||
+      SetGradientAttribute(key, text))
+    return true;
   if (key == u"visibility") {
     if (text == u"visible")
       m_bVisibility = true;
@@ -157,6 +160,27 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
       m_bVisibility = false;
     return true;
   }
+  if (const auto event = EventOfAttribute(key)) {
+    SetEventText(*event, text);
+    return true;
+  }
+  // The page sets these through the handler, which resolves the style and the clip path.
+  if (key == u"style") {
+    ShowNotice(u"error: Gbase::SetAttribute... style");
+    return true;
+  }
+  if (key == u"clip-path") {
+    ShowNotice(u"error: Gbase::SetAttribute... clip-path");
+    return true;
+  }
+  if (key == u"lock") {
+    m_bLock = IsTrueText(text);
+    return true;
+  }
+  return false;
+}
+
+bool CSvgNodeGbase::SetStrokeAttribute(std::u16string_view key, const CString &text) {
   if (key == u"stroke") {
     unsigned char color[4] = {0, 0, 0, 255};
     const int parts = ParseColorValue(text, color);
@@ -167,16 +191,25 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
     }
     if (IsNoPaintText(text))
       Set_stroke_opacity(0, true);
-    return true;
-  }
-  if (key == u"stroke-width") {
+  } else if (key == u"stroke-width") {
     Set_stroke_width(ReadNumber(text), true);
-    return true;
-  }
-  if (key == u"stroke-opacity") {
+  } else if (key == u"stroke-opacity") {
     Set_stroke_opacity(ReadNumber(text), true);
-    return true;
+  } else if (key == u"stroke-dasharray") {
+    Set_stroke_dasharray(text, true);
+  } else if (key == u"stroke-linecap") {
+    if (const auto flag = MatchLineCap(text))
+      Set_stroke_linecap(*flag, true);
+  } else if (key == u"stroke-linejoin") {
+    if (const auto flag = MatchLineJoin(text))
+      Set_stroke_linejoin(*flag, true);
+  } else {
+    return false;
   }
+  return true;
+}
+
+bool CSvgNodeGbase::SetPlacementAttribute(std::u16string_view key, const CString &text) {
   if (key == u"transform") {
     ParseTransformAttribute(text, m_fXTranslate, m_fYTranslate, m_fRotation, m_fXScale, m_fYScale);
     m_bPresentXTranslate = m_bPresentYTranslate = m_bPresentRotation = true;
@@ -207,44 +240,20 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
       return true;
     }
   }
-  if (key == u"stroke-dasharray") {
-    Set_stroke_dasharray(text, true);
-    return true;
-  }
-  if (key == u"stroke-linecap") {
-    if (const auto flag = MatchLineCap(text))
-      Set_stroke_linecap(*flag, true);
-    return true;
-  }
-  if (key == u"stroke-linejoin") {
-    if (const auto flag = MatchLineJoin(text))
-      Set_stroke_linejoin(*flag, true);
-    return true;
-  }
-  if (const auto event = EventOfAttribute(key)) {
-    SetEventText(*event, text);
-    return true;
-  }
-  if (key == u"style") {
-    ShowNotice(u"error: Gbase::SetAttribute... style");
-    return true;
-  }
-  if (key == u"clip-path") {
-    ShowNotice(u"error: Gbase::SetAttribute... clip-path");
-    return true;
-  }
-  if (key == u"pg-xpos-scale") {
+  if (key == u"pg-xpos-scale")
     m_fXPosScale = ReadNumber(text);
-    return true;
-  }
-  if (key == u"pg-ypos-scale") {
+  else if (key == u"pg-ypos-scale")
     m_fYPosScale = ReadNumber(text);
-    return true;
-  }
-  if (key == u"lock") {
-    m_bLock = IsTrueText(text);
-    return true;
-  }
+  else if (key == u"pg-flip-vertical")
+    m_bFlipVertical = IsTrueText(text);
+  else if (key == u"pg-flip-horizontal")
+    m_bFlipHorizontal = IsTrueText(text);
+  else
+    return false;
+  return true;
+}
+
+bool CSvgNodeGbase::SetGradientAttribute(std::u16string_view key, const CString &text) {
   if (key == u"gradient") {
     if (!IsTrueText(text)) {
       SetGradientNode(nullptr);
@@ -259,20 +268,12 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
     }
     return true;
   }
-  if (key.starts_with(u"gradient")) {
-    if (m_pGradient != nullptr)
-      m_pGradient->SetAttribute(CString(key.substr(std::min<std::size_t>(key.size(), 9))), value);
-    return true;
-  }
-  if (key == u"pg-flip-vertical") {
-    m_bFlipVertical = IsTrueText(text);
-    return true;
-  }
-  if (key == u"pg-flip-horizontal") {
-    m_bFlipHorizontal = IsTrueText(text);
-    return true;
-  }
-  return false;
+  if (!key.starts_with(u"gradient"))
+    return false;
+  // "gradient.offset" and its like go to the node's own gradient, the separator dropped.
+  if (m_pGradient != nullptr)
+    m_pGradient->SetAttribute(CString(key.substr(std::min<std::size_t>(key.size(), 9))), text);
+  return true;
 }
 
 void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {

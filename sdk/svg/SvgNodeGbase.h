@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class CSvgNodeGradient;
 class CSvgNodeResource;
@@ -187,6 +188,11 @@ private:
     flag = present;
   }
   void SetEventText(int kind, const char16_t *text) { m_szEvent[kind].Set(text); }
+  // The sections of SetAttribute: the stroke, the placement (transform, centre, position scale,
+  // flips) and the node's own gradient; each false for an attribute not its own.
+  bool SetStrokeAttribute(std::u16string_view key, const CString &text);
+  bool SetPlacementAttribute(std::u16string_view key, const CString &text);
+  bool SetGradientAttribute(std::u16string_view key, const CString &text);
 
   bool m_bVisibility = true;
   // The stroke text stays empty until a colour is set.
