@@ -1,8 +1,8 @@
 #include "sdk/svg/SvgNodeBase.h"
-#include "sdk/svg/SvgFieldTable.h"
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/core/XmlEscape.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include <atomic>
 #include <string_view>

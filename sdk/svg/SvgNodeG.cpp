@@ -1,8 +1,8 @@
 #include "sdk/svg/SvgNodeG.h"
-#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
 #include "sdk/svg/SvgNodeGbase.h"
-#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/AttributeEnums.h"
@@ -9,6 +8,7 @@
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgEvent.h"
+#include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeResource.h"
@@ -56,17 +56,15 @@ CSvgNodeGbase::CSvgNodeGbase() {
   Set_pg_nodename(u"GBASE");
 }
 
-CSvgNodeGbase::~CSvgNodeGbase() {
-  delete m_pLocalStyle;
-  delete m_pGradient;
-}
+// Out of line, where the owned gradient and style are complete types.
+CSvgNodeGbase::~CSvgNodeGbase() = default;
 
 void CSvgNodeGbase::Clone(CSvgNodeBase *source) {
   CSvgNodeBase::Clone(source);
   auto *other = dynamic_cast<CSvgNodeGbase *>(source);
   if (other == nullptr)
     return;
-  SetGradientNode(other->m_pGradient != nullptr ? CopyGradient(other->m_pGradient) : nullptr);
+  SetGradientNode(other->m_pGradient != nullptr ? CopyGradient(other->m_pGradient.get()) : nullptr);
   m_bVisibility = other->m_bVisibility;
   const unsigned char *stroke = other->Get_stroke();
   m_strokeColor.Set(stroke[0], stroke[1], stroke[2]);
@@ -345,10 +343,8 @@ void CSvgNodeGbase::SetEventScript(const char16_t *functionName, const char16_t 
 }
 
 void CSvgNodeGbase::SetGradientNode(CSvgNodeGradient *gradient) {
-  if (gradient != m_pGradient) {
-    delete m_pGradient;
-    m_pGradient = gradient;
-  }
+  if (gradient != m_pGradient.get())
+    m_pGradient.reset(gradient);
   if (m_pGradient != nullptr)
     m_pGradient->SetGraphicNode(this);
 }
@@ -358,10 +354,8 @@ int CSvgNodeGbase::GetGradientType() const {
 }
 
 void CSvgNodeGbase::Set_pg_local_style(CSvgNodeResource *resource) {
-  if (resource == m_pLocalStyle)
-    return;
-  delete m_pLocalStyle;
-  m_pLocalStyle = resource;
+  if (resource != m_pLocalStyle.get())
+    m_pLocalStyle.reset(resource);
 }
 
 CString CSvgNodeGbase::GetStyleValue(bool inlineForm) {

@@ -9,6 +9,7 @@
 #include "sdk/svg/SvgNodeType.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -151,7 +152,7 @@ public:
   char16_t *Get_onmousewheel() { return m_szEvent[kOnMouseWheel].Data(); }
   void Set_onmousewheel(const char16_t *text) { SetEventText(kOnMouseWheel, text); }
 
-  CSvgNodeResource *Get_pg_local_style() const { return m_pLocalStyle; }
+  CSvgNodeResource *Get_pg_local_style() const { return m_pLocalStyle.get(); }
   // Adopts the resource and destroys the one held before (unless it is the same).
   void Set_pg_local_style(CSvgNodeResource *resource);
   // The local style's text in inline or rule form; empty without a local style.
@@ -167,7 +168,7 @@ public:
   // The reading form of an event handler text: empty when unset, without taking storage.
   const char16_t *GetEventText(SvgEventKind kind) const { return m_szEvent[kind].Text(); }
 
-  CSvgNodeGradient *GetGradientNode() const { return m_pGradient; }
+  CSvgNodeGradient *GetGradientNode() const { return m_pGradient.get(); }
   // Adopts the gradient (null allowed), destroying the one held before unless it is the same,
   // and makes this node the graphic node of the gradient and its stops.
   void SetGradientNode(CSvgNodeGradient *gradient);
@@ -229,7 +230,7 @@ private:
   float m_fYPosScale = 1;
   bool m_bLock = false;
   FixedText<kEventTextSize> m_szEvent[kEventCount];
-  CSvgNodeResource *m_pLocalStyle = nullptr;
+  std::unique_ptr<CSvgNodeResource> m_pLocalStyle;
   CSvgNodeResource *m_pExternalClass = nullptr;
   CSvgNodeClipPath *m_pClipPath = nullptr;
   CString m_strClipPath;
@@ -238,5 +239,5 @@ private:
   CString m_strLineCapParsed;
   CString m_strLineJoin;
   CString m_strLineJoinParsed;
-  CSvgNodeGradient *m_pGradient = nullptr;
+  std::unique_ptr<CSvgNodeGradient> m_pGradient;
 };

@@ -1,5 +1,4 @@
 #include "sdk/svg/SvgNodeImage.h"
-#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/File.h"
 #include "platform/Sqlite.h"
@@ -12,6 +11,7 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/ProjectReport.h"
+#include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"
 

@@ -1,9 +1,9 @@
 #include "sdk/svg/SvgNodeLine.h"
-#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgNodeType.h"
 
 namespace {

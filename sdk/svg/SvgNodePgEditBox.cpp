@@ -1,10 +1,10 @@
 #include "sdk/svg/SvgNodePgEditBox.h"
-#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeSharpText.h"
 #include "sdk/svg/SvgNodeType.h"

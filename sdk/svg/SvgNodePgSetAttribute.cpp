@@ -1,11 +1,11 @@
 #include "sdk/svg/SvgNodePgSetAttribute.h"
-#include "sdk/svg/SvgFieldTable.h"
 
 #include "sdk/core/Dimension.h"
 #include "sdk/core/ElementValue.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/svg/ProjectReport.h"
+#include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/ValueNodeSupport.h"

@@ -1,9 +1,9 @@
 #include "sdk/svg/SvgNodeRect.h"
-#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/FixedText.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>

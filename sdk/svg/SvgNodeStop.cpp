@@ -1,9 +1,9 @@
 #include "sdk/svg/SvgNodeStop.h"
-#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
 #include "sdk/svg/SvgNodeSymbol.h"
-#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/DataType.h"
@@ -14,6 +13,7 @@
 #include "sdk/project/TaskManager.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StructValueText.h"
+#include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgAttribute.h"

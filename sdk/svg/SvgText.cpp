@@ -1,10 +1,10 @@
 #include "sdk/svg/SvgText.h"
-#include "sdk/svg/SvgFieldTable.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/core/XmlEscape.h"
+#include "sdk/svg/SvgFieldTable.h"
 
 #include <algorithm>
 #include <string_view>
