@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kMaxFlatIndexEntries = 20;
-
 // A token of a dimension or subscript text, trimmed and read as a whole number.
 int ReadWholeNumber(const CString &token) {
   CString text = token;

@@ -3,11 +3,14 @@
 // "[a:b][]", with row-major element order (the last subscript varies fastest).
 #include "platform/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 // The most elements one array value may have; larger shapes are refused as malformed.
 inline constexpr std::int64_t kMaxArrayElements = std::int64_t(1) << 26;
+// SubscriptsToFlatIndex reads at most this many sizes and subscripts.
+inline constexpr std::size_t kMaxFlatIndexEntries = 20;
 
 // Appends the sizes of a dimension text to sizes and returns their product; -1 as soon as a
 // size is below 1 or the product passes kMaxArrayElements (sizes read before stay appended).

@@ -65,7 +65,8 @@ void Dimensions(const CString &text) {
   SubscriptVectorToFlatIndex(sizes, indices);
   std::vector<int> first, last;
   ParseArraySlice(subscripts, first, last);
-  if (count < 1 || sizes.empty())
+  // A flat index of more dimensions than it reads is 0 by rule, not a round trip.
+  if (count < 1 || sizes.empty() || sizes.size() > kMaxFlatIndexEntries)
     return;
   for (const int offset : {0, count / 2, count - 1}) {
     const CString written = FlatIndexToSubscripts(sizes, offset);
