@@ -1,5 +1,6 @@
 #include "sdk/project/DataHmiHandler.h"
 
+#include "sdk/core/Notice.h"
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/project/DataResourceHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -38,7 +39,7 @@ CSvgNodeBase *FindLibrarySymbol(CSvgHandler &page, const CString &id) {
 void ShowLibraryMissing(const char16_t *text, const CString &arg) {
   CString message;
   message.Format(text, arg.GetString());
-  ShowTopmostBox(message);
+  ShowNotice(message);
 }
 
 CDataHmiHandler::CDataHmiHandler(CQMRProject *project) : m_files(project, kHmiFiles) {}

@@ -2,6 +2,7 @@
 
 #include "platform/File.h"
 #include "sdk/core/FixedText.h"
+#include "sdk/core/Notice.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/PageFileRecords.h"
 #include "sdk/project/QMRProject.h"
@@ -150,7 +151,7 @@ void CDataPageHandler::AddPageFile(const char16_t *attribute, const char16_t *fi
   } else if (extension == u".x3d") {
     record->nKind = kX3dPage;
   } else {
-    ShowTopmostBox(u"Unknown file type.");
+    ShowNotice(u"Unknown file type.");
     return;
   }
   CopyFixedText(record->szAttributeName, attribute);
@@ -185,7 +186,7 @@ bool CDataPageHandler::LoadAllPages() {
   for (const CString &path : failed) {
     CString box;
     box.Format(u"Could not open Picture File(%s)", path.GetString());
-    ShowTopmostBox(box);
+    ShowNotice(box);
   }
   return true;
 }
@@ -251,24 +252,15 @@ bool CDataPageHandler::ExportWebStyleSvg(const char16_t *path, const char16_t *p
 }
 
 bool CDataPageHandler::DeletePageFile(const char16_t *fileName) {
-  std::vector<std::unique_ptr<PageFileStruct>> removed;
-  {
-    qm::ScopedLock lock(m_lock);
-    PageFileStruct *record = FindInList(fileName);
-    if (record == nullptr)
-      return false;
-    removed.push_back(Remove(record));
-  }
-  CString message;
-  message.Format(u"info : delete event - %s", fileName);
-  ReportToProject(m_pProject, message);
-  if (removed.front()->nKind == kX3dPage)
-    ShowTopmostBox(u"error : svg handle delete error.");
-  Destroy(std::move(removed));
-  return true;
+  return DeleteRecord(fileName, kX3dPage, u"error : svg handle delete error.");
 }
 
 bool CDataPageHandler::DeleteX3dPageFile(const char16_t *fileName) {
+  return DeleteRecord(fileName, kSvgPage, u"error : x3d handle delete error.");
+}
+
+bool CDataPageHandler::DeleteRecord(const char16_t *fileName, int otherKind,
+                                    const char16_t *otherKindBox) {
   std::vector<std::unique_ptr<PageFileStruct>> removed;
   {
     qm::ScopedLock lock(m_lock);
@@ -280,8 +272,8 @@ bool CDataPageHandler::DeleteX3dPageFile(const char16_t *fileName) {
   CString message;
   message.Format(u"info : delete event - %s", fileName);
   ReportToProject(m_pProject, message);
-  if (removed.front()->nKind == kSvgPage)
-    ShowTopmostBox(u"error : x3d handle delete error.");
+  if (removed.front()->nKind == otherKind)
+    ShowNotice(otherKindBox);
   Destroy(std::move(removed));
   return true;
 }

@@ -133,6 +133,9 @@ private:
   PageFileStruct *FindInMap(const char16_t *fileName) const;
   // Destroys removed records after every view has let go of their pages.
   void Destroy(std::vector<std::unique_ptr<PageFileStruct>> records);
+  // Removes the file's record and reports it; a record of the other kind still goes, with the
+  // box. False when no record has that name.
+  bool DeleteRecord(const char16_t *fileName, int otherKind, const char16_t *otherKindBox);
   template <typename Visit> void ForEachSvgPage(Visit visit);
 
   CQMRProject *m_pProject;

@@ -39,7 +39,3 @@ void ReportToProject(CQMRProject *project, const CString &message) {
   if (project != nullptr)
     project->ReportMessage(message, CString());
 }
-
-void ShowTopmostBox(const CString &text) {
-  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-}

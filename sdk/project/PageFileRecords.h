@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "sdk/core/FilePath.h"
 #include "sdk/core/FixedText.h"
+#include "sdk/core/Notice.h"
 #include "sdk/svg/SvgHandler.h"
 
 #include <algorithm>
@@ -33,8 +34,6 @@ bool CheckRecordFileName(CQMRProject *project, const char16_t *name);
 qm::RecursiveLock *GetFileListLock(CQMRProject *project, qm::RecursiveLock &own);
 // Reports through the project when there is one.
 void ReportToProject(CQMRProject *project, const CString &message);
-// An OK message box, topmost and brought to the foreground.
-void ShowTopmostBox(const CString &text);
 
 // How one kind of file is kept.
 struct FileKindRules {
@@ -107,7 +106,7 @@ public:
       box.Format(u"Could not open %s File(%s)", m_rules.openName, path.GetString());
       report.Format(u"error : Could not open %s File(%s), Removed from project file.",
                     m_rules.openName, path.GetString());
-      ShowTopmostBox(box);
+      ShowNotice(box);
       ReportToProject(m_pProject, report);
     }
     return true;

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -110,14 +112,24 @@ TEST(ProjectWorker, TeardownWithAWorkerExecutesWhatItsLastPassTakes) {
   private:
     std::atomic<int> &m_ran;
   };
+  std::vector<std::shared_ptr<RequestCompletion>> completions;
   {
     CQMRProject project(nullptr, true);
     project.SetScriptEngines(std::make_unique<CountingEngine>(&project, ran), nullptr, nullptr);
-    for (int i = 0; i < 100; ++i)
-      project.PostRequest(87, u"p", u"o", u"f", u"");
+    for (int i = 0; i < 100; ++i) {
+      completions.push_back(std::make_shared<RequestCompletion>());
+      project.PostRequest(87, u"p", u"o", u"f", u"", nullptr, completions.back());
+    }
   }
-  EXPECT_GT(ran.load(), 0);
-  EXPECT_LE(ran.load(), 100);
+  // Whether the worker's last pass took any of them depends on timing; every request either
+  // ran or was dropped, and the count of those that ran is what the engine saw.
+  int done = 0;
+  for (const auto &completion : completions) {
+    const RequestState state = completion->GetState();
+    EXPECT_TRUE(state == RequestState::Done || state == RequestState::Dropped);
+    done += state == RequestState::Done ? 1 : 0;
+  }
+  EXPECT_EQ(ran.load(), done);
 }
 
 TEST(ProjectWorker, RendezvousOnTwoThreadsParkTheWorkerOneAtATime) {
