@@ -294,6 +294,11 @@ bool CSvgHandler::SvgItemSave(qm::Writer *file, CSvgNodeBase *node, int depth) {
     if (SvgItemSave(file, child, childDepth))
       content = true;
   SvgAttributeClose(file, node, depth, content);
+  // A style sheet's text writes only its rules: without any it adds nothing to its element, as
+  // the element then reads back without a text.
+  if (node->Get_pg_type() == DEF_NODE_SHARP_TEXT && node->GetParent() != nullptr &&
+      node->GetParent()->Get_pg_type() == DEF_NODE_STYLE)
+    return content;
   return true;
 }
 
