@@ -146,11 +146,6 @@ CString WebIndent(int depth) {
   return text;
 }
 
-// The node base's attribute escaping, for the text the export writes around a node.
-struct XmlText : CSvgNodeBase {
-  using CSvgNodeBase::EscapeXml;
-};
-
 bool IsScriptIdentifier(const CString &name) {
   if (name.IsEmpty() || (name[0] >= u'0' && name[0] <= u'9'))
     return false;
@@ -314,7 +309,7 @@ void CSvgHandler::WebAttributeClose(qm::Writer *file, CSvgNodeBase *node, int de
       for (const auto &record : m_pGlobalClass->GetFileList())
         for (CSvgNodeBase *variable : *record->svgHandler.GetGlobalVariableList()) {
           file->WriteText(u"<pg-attribute\n\tid=\"");
-          file->WriteText(XmlText::EscapeXml(variable->Get_id()));
+          file->WriteText(CSvgNodeBase::EscapeXml(variable->Get_id()));
           file->WriteText(u"\"\n");
           variable->SaveAttribute(file, u"");
           file->WriteText(u">\n</pg-attribute>\n");
