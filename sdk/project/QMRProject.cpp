@@ -100,6 +100,10 @@ void CQMRProject::ForEachPage(const std::function<void(CSvgHandler &)> &visit) {
     visit(*m_pages[i]);
 }
 
+void CQMRProject::GetTagVariablePointer(const CString &, VariableStruct *) {
+  // No tag map is open before the project database starts: no tag name resolves.
+}
+
 void CQMRProject::ReportMessage(const CString &message, const CString &object) {
   std::lock_guard lock(m_mutex);
   if (m_reports.size() == kReportsKept)

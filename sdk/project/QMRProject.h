@@ -33,6 +33,7 @@ class CScriptParsingJS;
 class CSvgHandler;
 class CSvgNodeCdata;
 class CTaskManager;
+struct VariableStruct;
 
 class CQMRProject : public CDBProjectServices {
 public:
@@ -254,6 +255,11 @@ public:
   // Calls visit with each open page, holding the registry's lock, so that no page is
   // destroyed while it is visited; visit may delete nodes (which visits again) on this thread.
   void ForEachPage(const std::function<void(CSvgHandler &)> &visit);
+
+  // Device tags ("@name", the leading "@" optional) live in the project database's tag map;
+  // 2D and 3D pages and both script engines resolve them here. var is left as it is when no
+  // tag of that name exists.
+  void GetTagVariablePointer(const CString &name, VariableStruct *var);
 
 private:
   mutable std::mutex m_mutex;

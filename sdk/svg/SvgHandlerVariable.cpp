@@ -201,9 +201,12 @@ void CSvgHandler::GetVariablePointer(CSvgNodeBase *node, CString, CString path, 
                                      bool global) {
   if (var == nullptr)
     return;
-  // Device variables live in the project database's tag map; the page never answers them.
-  if (path.GetLength() > 0 && path[0] == u'@')
+  // Device variables live in the project database's tag map.
+  if (path.GetLength() > 0 && path[0] == u'@') {
+    if (m_pProject != nullptr)
+      m_pProject->GetTagVariablePointer(path, var);
     return;
+  }
   if (path.Left(3) == u"dt.") {
     CTaskManager::TaskRecord *task =
         m_pProject != nullptr ? m_pProject->GetTaskManager().GetTask(path.Mid(3)) : nullptr;
