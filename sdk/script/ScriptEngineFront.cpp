@@ -7,7 +7,7 @@ ScriptEngineFront::ScriptEngineFront(CQMRProject *project, bool javaScript)
 
 ScriptEngineFront::~ScriptEngineFront() = default;
 
-bool ScriptEngineFront::RegisterScript(CSvgNodeCdata *, const CString &page, const CString &object,
+bool ScriptEngineFront::RegisterScript(ScriptTextNode, const CString &page, const CString &object,
                                        const CString &function, const CString &text) {
   if (function.IsEmpty() || text.IsEmpty())
     return false;

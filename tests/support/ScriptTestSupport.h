@@ -47,12 +47,12 @@ public:
   RecordingEngine(CQMRProject *project, std::string name, EngineLog *log)
       : Engine(project), m_name(std::move(name)), m_log(log) {}
 
-  bool RegisterScript(CSvgNodeCdata *cdata, const CString &page, const CString &object,
+  bool RegisterScript(ScriptTextNode node, const CString &page, const CString &object,
                       const CString &function, const CString &text) override {
     Record("register", page, object, function, text);
     if (m_log->failing.count(qm::ToUtf8(function)) != 0)
       return false;
-    return Engine::RegisterScript(cdata, page, object, function, text);
+    return Engine::RegisterScript(node, page, object, function, text);
   }
   void RemoveScript(const CString &page, const CString &object, const CString &function) override {
     Record("remove", page, object, function, CString());
