@@ -11,6 +11,7 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/TrendAttribute.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <utility>
@@ -172,8 +173,11 @@ public:
   double Get_histogram_interval() const { return m_dHistogramInterval; }
   void Set_histogram_interval(double value) { m_dHistogramInterval = value; }
 
-  double Get_current_value() const { return m_dCurrentValue; }
-  void Set_current_value(double value) { m_dCurrentValue = value; }
+  // Producers write the current value on their own threads while the legend reads it.
+  double Get_current_value() const { return m_dCurrentValue.load(std::memory_order_relaxed); }
+  void Set_current_value(double value) {
+    m_dCurrentValue.store(value, std::memory_order_relaxed);
+  }
   double Get_bar_value() const { return m_dBarValue; }
   void Set_bar_value(double value) { m_dBarValue = value; }
   int Get_flow_data_sampling() const { return m_nFlowDataSampling; }
@@ -290,7 +294,7 @@ private:
   CString m_strVolumeType;
   CString m_strElevationData;
   double m_dHistogramInterval = 1;
-  double m_dCurrentValue = 0;
+  std::atomic<double> m_dCurrentValue = 0;
   double m_dBarValue = 0;
   int m_nFlowDataSampling = 0;
   int m_nSeriesDataSaveType = 0;

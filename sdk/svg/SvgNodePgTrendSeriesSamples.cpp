@@ -198,8 +198,8 @@ void CSvgNodePgTrendSeries::Set_series_max_size(unsigned int size, bool present)
 }
 
 bool CSvgNodePgTrendSeries::FlowSeriesAddData(double x, double y) {
-  m_dCurrentValue = y;
   std::lock_guard lock(m_lock);
+  Set_current_value(y);
   m_pending.push_back({x, y, 0, 0});
   if (m_pending.size() >= m_nSeriesMaxSize)
     KeepNewest(m_pending, m_nSeriesMaxSize);

@@ -327,17 +327,21 @@ TEST_F(SeriesSamples, SamplingDrawingAndResettingOnThreeThreads) {
     while (!stop)
       series.Trendseries_reset();
   });
-  // This thread draws.
+  // This thread draws, and reads the current value as the legend does.
   int drawn = 0;
+  double current = 0;
   while (!stop) {
     series.UpdateBufferData();
     drawn = std::max(drawn, series.Get_DataCount());
+    current = std::max(current, series.Get_current_value());
   }
   sampler.join();
   resetter.join();
   series.UpdateBufferData();
   EXPECT_LE(series.Get_DataCount(), 50);
   EXPECT_LE(drawn, 50);
+  EXPECT_LE(current, 1.0);
+  EXPECT_EQ(series.Get_current_value(), 1.0);
 }
 
 // A series on a page of a project whose cache database is a real SQLite file.
