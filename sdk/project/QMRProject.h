@@ -261,9 +261,28 @@ public:
   // tag of that name exists.
   void GetTagVariablePointer(const CString &name, VariableStruct *var);
 
+  // The drawing tool the host selected (-1 none) with its item and source texts; the host's
+  // callback hears every reset of the tool. Safe on any thread.
+  using SelectToolCallBack = void (*)(int tool);
+  int GetSelectTool() const { return m_nSelectTool.load(); }
+  void SetSelectTool(int tool, const CString &item, const CString &source);
+  CString GetSelectToolItem() const;
+  CString GetSelectToolSource() const;
+  void SetCallBackSelectToolBar(SelectToolCallBack callback) { m_pSelectToolCallBack = callback; }
+  // Tool -1, told to the host's callback.
+  void ResetSelectTool();
+  // The last wheel turn of an operation-mode page view, read by scripts.
+  float GetMouseWheelDelta() const { return m_fMouseWheelDelta.load(); }
+  void SetMouseWheelDelta(float delta) { m_fMouseWheelDelta.store(delta); }
+
 private:
   mutable std::mutex m_mutex;
   std::deque<Report> m_reports;
+  std::atomic<int> m_nSelectTool{-1};
+  CString m_strSelectToolItem;
+  CString m_strSelectToolSource;
+  std::atomic<SelectToolCallBack> m_pSelectToolCallBack{nullptr};
+  std::atomic<float> m_fMouseWheelDelta{0};
   CString m_projectPath;
   std::unique_ptr<CStructRegistry> m_structRegistry;
   std::unique_ptr<CCacheDB> m_cacheDB;

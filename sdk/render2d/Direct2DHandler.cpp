@@ -1,0 +1,441 @@
+#include "sdk/render2d/Direct2DHandler.h"
+
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "sdk/core/Geometry.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
+#include "sdk/svg/SvgNodeClipPath.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeResource.h"
+#include "sdk/svg/SvgNodeSvg.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int ResultCode(gfx::Result r) {
+  switch (r) {
+  case gfx::Result::Ok:
+    return 0;
+  case gfx::Result::RecreateTarget:
+    return kRecreateTargetResult;
+  case gfx::Result::InvalidArg:
+    return int(0x80070057u); // E_INVALIDARG
+  default:
+    return int(0x80004005u); // E_FAIL
+  }
+}
+
+} // namespace
+
+CDirect2DHandler::CDirect2DHandler(std::uint32_t width, std::uint32_t height)
+    : m_nClientWidth(width), m_nClientHeight(height) {
+  m_nBlinkStart = m_nBlinkNow = qm::MonotonicTicks();
+  Initialize();
+}
+
+CDirect2DHandler::~CDirect2DHandler() {
+  m_selection.clear();
+  SetRenderObjectReset();
+  ReleaseDeviceResources();
+}
+
+void CDirect2DHandler::Initialize() {
+  m_pFactory = std::make_unique<gfx::Factory>();
+  m_pWriteFactory = std::make_unique<gfx::TextFactory>();
+  m_nLastResult = 0;
+  m_fZoomX = m_fZoomY = 1.0f;
+  m_fPanX = m_fPanY = 0.0f;
+  m_fHandleSize = 5.0f;
+}
+
+void CDirect2DHandler::ReleaseDeviceResources() {
+  m_pTrackerBrush = nullptr;
+  m_pPageFillBrush = nullptr;
+  m_pBandBrush = nullptr;
+  m_pPageBorderBrush = nullptr;
+  m_pPageBorderStyle = nullptr;
+  m_pHiddenBrush = nullptr;
+  m_pHiddenBitmap = nullptr;
+  m_pLightBrush = nullptr;
+  m_pRenderTarget = nullptr;
+}
+
+void CDirect2DHandler::Resize(std::uint32_t width, std::uint32_t height) {
+  m_nClientWidth = width;
+  m_nClientHeight = height;
+  if (m_pRenderTarget == nullptr || width == 0 || height == 0)
+    return;
+  const float factor = float(m_dDpiFactor);
+  const auto pixelWidth = std::uint32_t(factor * float(width));
+  const auto pixelHeight = std::uint32_t(factor * float(height));
+  if (m_pRenderTarget->Resize({pixelWidth, pixelHeight}) != gfx::Result::Ok && m_pProject) {
+    CString message;
+    message.Format(u"error : %d %d resize error", int(pixelWidth), int(pixelHeight));
+    m_pProject->ReportMessage(message, CString());
+  }
+  if (!m_bComponentMode || !m_bComponentEdit || m_mapRenderObjects.empty())
+    return;
+  const gfx::RectF box = GetDrawingBounds();
+  const float w = box.right - box.left;
+  const float h = box.bottom - box.top;
+  float margin, scale;
+  if (w >= h) {
+    margin = 0.4f * w;
+    scale = float(pixelWidth) / (margin + w);
+  } else {
+    margin = 0.4f * h;
+    scale = float(pixelHeight) / (margin + h);
+  }
+  if (!std::isfinite(scale) || scale <= 0)
+    return; // an empty component leaves the view as it was
+  const float half = margin * 0.5f;
+  m_fZoomX = m_fZoomY = scale;
+  m_fPanX = -(box.left - half) * scale;
+  m_fPanY = -(box.top - half) * scale;
+}
+
+void CDirect2DHandler::SetSvgHandler(CSvgHandler *handler) {
+  m_nHoverState = -1;
+  m_pHoveredNode = nullptr;
+  m_pHoveredInstance = nullptr;
+  m_bHoverThroughInstance = false;
+  SetRenderObjectReset();
+  m_pSvgHandler = handler;
+  if (handler == nullptr && m_pProject != nullptr)
+    m_pProject->ReportMessage(u"warning : Svg Handler is NULL Pointer.", CString());
+}
+
+int CDirect2DHandler::CreateDeviceResources() {
+  if (m_pRenderTarget != nullptr)
+    return 0;
+  gfx::Result r = m_pFactory->CreateWindowRenderTarget(
+      {std::max<std::uint32_t>(1, m_nClientWidth), std::max<std::uint32_t>(1, m_nClientHeight)},
+      m_pRenderTarget);
+  if (r != gfx::Result::Ok)
+    return ResultCode(r);
+  m_pRenderTarget->CreateSolidColorBrush({0.5f, 0.5f, 0.5f, 0.8f}, 1, m_pTrackerBrush);
+  m_pRenderTarget->CreateSolidColorBrush({0.26f, 0.45f, 0.85f, 0.2f}, 1, m_pBandBrush);
+  r = m_pRenderTarget->CreateSolidColorBrush({0.7f, 0.7f, 0.7f, 0.9f}, 1, m_pLightBrush);
+  CreateHiddenBrush();
+  return ResultCode(r);
+}
+
+void CDirect2DHandler::CreateHiddenBrush() {
+  m_pHiddenBrush = nullptr;
+  m_pHiddenBitmap = nullptr;
+  if (m_pRenderTarget == nullptr)
+    return;
+  constexpr std::uint32_t kSide = 40;
+  std::vector<std::uint8_t> pixels(kSide * kSide * 4);
+  for (std::uint32_t y = 0; y < kSide; ++y)
+    for (std::uint32_t x = 0; x < kSide; ++x) {
+      const std::uint8_t grey = ((x / 20) % 2 == (y / 20) % 2) ? 145 : 175;
+      std::uint8_t *p = &pixels[(y * kSide + x) * 4];
+      p[0] = p[1] = p[2] = grey;
+      p[3] = 200;
+    }
+  if (gfx::Bitmap::CreateFromPixels(kSide, kSide, pixels.data(), kSide * 4, m_pHiddenBitmap) !=
+      gfx::Result::Ok)
+    return;
+  m_pRenderTarget->CreateBitmapBrush(*m_pHiddenBitmap, gfx::BitmapInterpolation::Linear,
+                                     m_pHiddenBrush);
+}
+
+int CDirect2DHandler::Render() {
+  if (m_pSvgHandler == nullptr)
+    return 1;
+  const std::int64_t frequency = qm::MonotonicFrequency();
+  if (m_nBlinkElapsed > 500) {
+    m_bBlink = !m_bBlink;
+    m_nBlinkElapsed = 0;
+    m_nBlinkStart = qm::MonotonicTicks();
+  } else {
+    m_nBlinkNow = qm::MonotonicTicks();
+    m_nBlinkElapsed = (m_nBlinkNow - m_nBlinkStart) / std::max<std::int64_t>(1, frequency / 1000);
+  }
+  m_bRendering = true;
+  m_nLastResult = CreateDeviceResources();
+  if (m_nLastResult >= 0 && m_pRenderTarget != nullptr) {
+    gfx::RenderTarget &rt = *m_pRenderTarget;
+    const gfx::SizeF size = rt.GetSize();
+    rt.BeginDraw();
+    rt.SetTextAntialiasMode(gfx::TextAntialiasMode::Grayscale);
+    rt.SetTransform(gfx::Matrix3x2());
+    rt.Clear({m_fBackground[0], m_fBackground[1], m_fBackground[2], 1});
+    m_viewTransform = {m_fZoomX, 0, 0, m_fZoomY, m_fPanX, m_fPanY};
+    rt.SetTransform(m_viewTransform);
+    if (m_bComponentEdit && !m_bComponentMode && m_pTrackerBrush != nullptr) {
+      rt.DrawLine({(-size.width - m_fPanX) / m_fZoomX, 0}, {(size.width - m_fPanX) / m_fZoomX, 0},
+                  *m_pTrackerBrush, 1 / m_fZoomX);
+      rt.DrawLine({0, (-size.height - m_fPanY) / m_fZoomY},
+                  {0, (size.height - m_fPanY) / m_fZoomY}, *m_pTrackerBrush, 1 / m_fZoomY);
+    }
+    if (m_pComponentRoot != nullptr) {
+      RenderTree(m_viewTransform, m_pComponentRoot, nullptr, nullptr, &rt);
+    } else if (CSvgNodeBase *root = m_pSvgHandler->GetRootObject()) {
+      DrawPageBackground(root, &rt);
+      RenderTree(m_viewTransform, root, nullptr, nullptr, &rt);
+    }
+    rt.SetTransform(gfx::Matrix3x2());
+    m_nLastResult = ResultCode(rt.EndDraw());
+  }
+  if (m_nLastResult == kRecreateTargetResult) {
+    m_nLastResult = 0;
+    m_pShownGroup = nullptr;
+    m_pInnerGroup = nullptr;
+    ReleaseRenderObjects();
+    ReleaseDeviceResources();
+    CreateDeviceResources();
+  }
+  m_bRendering = false;
+  return m_nLastResult;
+}
+
+void CDirect2DHandler::RenderTree(const gfx::Matrix3x2 &parentTransform, CSvgNodeBase *node,
+                                  CSvgNodeBase *top, CSvgNodeBase *container,
+                                  gfx::RenderTarget *onTarget) {
+  if (node == nullptr)
+    return;
+  const int type = node->Get_pg_type();
+  const bool drawable = IsGraphicNodeType(type);
+  if (top == nullptr && drawable && type != DEF_NODE_SYMBOL)
+    top = node;
+  gfx::Matrix3x2 childTransform = parentTransform;
+  if (drawable) {
+    if (FindRenderObject(node) != nullptr) {
+      childTransform = RenderNode(parentTransform, node, top, container, onTarget);
+    } else {
+      const bool made = CreateRenderObject(node);
+      // The children of a clip path give its geometry without being drawn.
+      if (auto *g = NodeCast<CSvgNodeGbase>(node))
+        if (CSvgNodeClipPath *clip = g->Get_pg_clip_path())
+          for (CSvgNodeBase *c = clip->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
+            if (IsGraphicNodeType(c->Get_pg_type()) && FindRenderObject(c) == nullptr)
+              CreateRenderObject(c);
+      if (made)
+        childTransform = RenderNode(parentTransform, node, top, container, onTarget);
+    }
+  }
+  CSvgNodeBase *childContainer = container;
+  if (drawable && (container == nullptr || container->Get_pg_type() != DEF_NODE_USE))
+    childContainer = node;
+  CSvgNodeBase *child = node->GetFirstChild();
+  if (child != nullptr &&
+      (child->Get_pg_type() == DEF_NODE_DEFS || child->Get_pg_type() == DEF_NODE_CLIPPATH))
+    child = child->GetNextSibling();
+  for (; child != nullptr; child = child->GetNextSibling()) {
+    auto *use = child->Get_pg_type() == DEF_NODE_USE ? NodeCast<CSvgNodeUse>(child) : nullptr;
+    if (use != nullptr) {
+      if (m_pScaledInstance != nullptr) {
+        if (std::find(m_instanceStack.begin(), m_instanceStack.end(), m_pScaledInstance) ==
+            m_instanceStack.end())
+          m_instanceStack.push_back(m_pScaledInstance);
+        m_pScaledInstance = child;
+      } else if (use->Get_pg_xpos_scale() != 1 || use->Get_pg_ypos_scale() != 1 ||
+                 use->Get_interface()) {
+        m_pScaledInstance = child;
+      }
+    }
+    RenderTree(childTransform, child, top, childContainer, onTarget);
+    if (use != nullptr && m_pScaledInstance == child) {
+      if (use->Get_pg_xpos_scale() != 1 || use->Get_pg_ypos_scale() != 1)
+        UpdateInstanceMirror();
+      if (use->Get_interface())
+        DrawInstanceBounds(child);
+      if (m_instanceStack.empty()) {
+        m_pScaledInstance = nullptr;
+      } else {
+        m_pScaledInstance = m_instanceStack.back();
+        m_instanceStack.pop_back();
+      }
+    }
+  }
+}
+
+namespace {
+
+struct KindRule {
+  int type;
+  int kind;   // required render-object kind; -1 for 26/27, which accept either
+  const char16_t *name;
+  bool withKind; // the mismatch text carries the object's kind
+};
+
+constexpr KindRule kKindRules[] = {
+    {DEF_NODE_G, 0, u"DEF_NODE_G", false},
+    {DEF_NODE_LINE, 13, u"DEF_NODE_LINE", false},
+    {DEF_NODE_POLYLINE, 16, u"DEF_NODE_POLYLINE", false},
+    {DEF_NODE_POLYGON, 16, u"DEF_NODE_POLYGON", false},
+    {DEF_NODE_CIRCLE, 18, u"DEF_NODE_CIRCLE", false},
+    {DEF_NODE_ELLIPSE, 18, u"DEF_NODE_ELLIPSE", false},
+    {DEF_NODE_RECT, 19, u"DEF_NODE_RECT", true},
+    {DEF_NODE_POLYRECT, 19, u"DEF_NODE_POLYRECT", false},
+    {DEF_NODE_TEXT, 21, u"DEF_NODE_TEXT", true},
+    {DEF_NODE_PG_EDITBOX, 21, u"DEF_NODE_TEXT", true},
+    {DEF_NODE_IMAGE, 22, u"DEF_NODE_IMAGE", true},
+    {DEF_NODE_PG_TREND, 25, u"DEF_NODE_PG_TREND", false},
+    {DEF_NODE_PG_CONTOUR, -1, u"DEF_NODE_PG_CONTOUR", true},
+    {DEF_NODE_PG_CONTOUR2, -1, u"DEF_NODE_PG_CONTOUR", true},
+    {DEF_NODE_PATH, 36, u"DEF_NODE_PATH", false},
+};
+
+const KindRule *RuleOf(int type) {
+  for (const KindRule &rule : kKindRules)
+    if (rule.type == type)
+      return &rule;
+  return nullptr;
+}
+
+void ShowEngineMessage(const CString &text) {
+  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
+
+} // namespace
+
+gfx::Matrix3x2 CDirect2DHandler::RenderNode(const gfx::Matrix3x2 &parentTransform,
+                                            CSvgNodeBase *node, CSvgNodeBase *top,
+                                            CSvgNodeBase *container,
+                                            gfx::RenderTarget *onTarget) {
+  const int type = node->Get_pg_type();
+  if (type < DEF_NODE_G || type > DEF_NODE_PATH)
+    return parentTransform;
+  CQmrObject *object = FindRenderObject(node);
+  if (type != DEF_NODE_USE) {
+    const KindRule *rule = RuleOf(type);
+    if (rule == nullptr)
+      return parentTransform;
+    if (object == nullptr) {
+      ShowEngineMessage(CString(u"error : ") + CString(rule->name) +
+                        CString(u" Could not find Render Object."));
+      return parentTransform;
+    }
+    const bool matches = rule->kind >= 0 ? object->kind == rule->kind
+                                         : (object->kind == DEF_NODE_PG_CONTOUR ||
+                                            object->kind == DEF_NODE_PG_CONTOUR2);
+    if (!matches) {
+      CString text;
+      if (rule->withKind)
+        text.Format(u"%d - error : %s CQMRObject and Node Object type is not equal.", object->kind,
+                    rule->name);
+      else
+        text.Format(u"error : %s CQMRObject and Node Object type is not equal.", rule->name);
+      ShowEngineMessage(text);
+      SyncRenderObjects();
+      return parentTransform;
+    }
+  } else if (object == nullptr) {
+    return parentTransform;
+  }
+  object->target = onTarget;
+  object->topNode = top;
+  object->containerNode = container;
+  if (type == DEF_NODE_USE)
+    DrawGlueLines(node, parentTransform);
+  object->Draw(parentTransform);
+  return object->renderTransform;
+}
+
+void CDirect2DHandler::DrawPageBackground(CSvgNodeBase *root, gfx::RenderTarget *onTarget) {
+  m_pPageFillBrush = nullptr;
+  m_pPageBorderBrush = nullptr;
+  m_pPageBorderStyle = nullptr;
+  gfx::ColorF fill{1, 1, 1, 1};
+  gfx::ColorF stroke{0, 0, 0, 1};
+  float width = 0;
+  auto *g = NodeCast<CSvgNodeGbase>(root);
+  if (CSvgNodeResource *style = g != nullptr ? g->Get_pg_local_style() : nullptr) {
+    const unsigned char *f = style->Get_fill();
+    const unsigned char *s = style->Get_stroke();
+    fill = {f[0] / 255.0f, f[1] / 255.0f, f[2] / 255.0f, 1};
+    stroke = {s[0] / 255.0f, s[1] / 255.0f, s[2] / 255.0f, 1};
+    width = style->Get_stroke_width();
+    const std::vector<float> dashes = ReadDashArray(style->Get_stroke_dasharray());
+    if (!dashes.empty()) {
+      gfx::StrokeStyleProperties props;
+      const int cap = style->Get_stroke_linecap();
+      const int join = style->Get_stroke_linejoin();
+      props.startCap = props.endCap = gfx::CapStyle::Flat;
+      props.dashCap = cap == 0     ? gfx::CapStyle::Round
+                      : cap == 256 ? gfx::CapStyle::Square
+                                   : gfx::CapStyle::Flat;
+      props.lineJoin = join == 0      ? gfx::LineJoin::Round
+                       : join == 4096 ? gfx::LineJoin::Bevel
+                                      : gfx::LineJoin::Miter;
+      props.miterLimit = 10;
+      props.dashStyle = gfx::DashStyle::Custom;
+      // Negative values have no stroke style: the border is drawn solid.
+      m_pFactory->CreateStrokeStyle(props, dashes.data(), int(dashes.size()), m_pPageBorderStyle);
+    }
+  }
+  onTarget->SetTransform(m_viewTransform);
+  onTarget->CreateSolidColorBrush(fill, 1, m_pPageFillBrush);
+  onTarget->CreateSolidColorBrush(stroke, 1, m_pPageBorderBrush);
+  const gfx::RectF page{0, 0, m_pSvgHandler->GetSvgWidth(), m_pSvgHandler->GetSvgHeight()};
+  if (m_pPageFillBrush != nullptr)
+    onTarget->FillRectangle(page, *m_pPageFillBrush);
+  if (m_pPageBorderBrush != nullptr && width > 0)
+    onTarget->DrawRectangle(page, *m_pPageBorderBrush, width, m_pPageBorderStyle.get());
+}
+
+void CDirect2DHandler::DrawGlueLines(CSvgNodeBase *instance,
+                                     const gfx::Matrix3x2 &parentTransform) {
+  auto *use = NodeCast<CSvgNodeUse>(instance);
+  if (use == nullptr || m_pSvgHandler == nullptr || m_pRenderTarget == nullptr)
+    return;
+  const CString &targetId = use->Get_interface_id();
+  CSvgNodeBase *glued = targetId.GetLength() > 0
+                            ? m_pSvgHandler->GetObjectById(m_pSvgHandler->GetRootObject(),
+                                                           targetId.GetString(), 0)
+                            : nullptr;
+  if (glued == nullptr)
+    return;
+  const gfx::RectF from = GetNodeBounds(instance);
+  const gfx::RectF to = GetNodeBounds(glued);
+  const auto empty = [](const gfx::RectF &r) {
+    return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+  };
+  if (empty(from) || empty(to))
+    return;
+  gfx::Matrix3x2 inverse = parentTransform;
+  if (!inverse.Invert())
+    return;
+  std::unique_ptr<gfx::SolidColorBrush> brush;
+  m_pRenderTarget->CreateSolidColorBrush({0.7f, 0.5f, 0.4f, 0.7f}, 1, brush);
+  gfx::StrokeStyleProperties props;
+  props.lineJoin = gfx::LineJoin::Round;
+  props.dashStyle = gfx::DashStyle::Custom;
+  const float dashes[] = {1, 1};
+  std::unique_ptr<gfx::StrokeStyle> style;
+  m_pFactory->CreateStrokeStyle(props, dashes, 2, style);
+  if (brush == nullptr)
+    return;
+  const gfx::Point2F a = inverse.TransformPoint({(from.left + from.right) / 2,
+                                                 (from.top + from.bottom) / 2});
+  const gfx::Point2F b = inverse.TransformPoint({(to.left + to.right) / 2, (to.top + to.bottom) / 2});
+  m_pRenderTarget->SetTransform(parentTransform);
+  m_pRenderTarget->DrawLine(a, b, *brush, 1.0f, style.get());
+}
+
+void CDirect2DHandler::ReleaseRenderObjects() {
+  SetRenderObjectReset();
+}
+
+CString CDirect2DHandler::GetSelectToolItem() const {
+  return m_pProject != nullptr ? m_pProject->GetSelectToolItem() : CString();
+}
+
+CString CDirect2DHandler::GetSelectToolSource() const {
+  return m_pProject != nullptr ? m_pProject->GetSelectToolSource() : CString();
+}
+
+void CDirect2DHandler::ResetTool() {
+  if (m_pProject != nullptr)
+    m_pProject->ResetSelectTool();
+}

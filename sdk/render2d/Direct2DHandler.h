@@ -1,0 +1,191 @@
+#pragma once
+// The render engine of one 2D page view: draws a page (or one symbol of it) frame by frame
+// into an off-screen window target that the view blits, through one render object per
+// drawable node, made lazily and kept between frames. It runs on the caller's thread (the
+// project worker, or the window in widget mode) and takes no lock; the few direct setters
+// write single fields.
+#include "platform/String.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Brush.h"
+#include "platform/gfx/Factory.h"
+#include "platform/gfx/Matrix.h"
+#include "platform/gfx/RenderTarget.h"
+#include "platform/gfx/StrokeStyle.h"
+#include "platform/gfx/TextFactory.h"
+#include "sdk/project/ViewWindows.h"
+#include "sdk/render2d/QmrObject.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CQMRProject;
+class CSvgHandler;
+class CSvgNodeBase;
+
+// EndDraw's result when the device was lost (D2DERR_RECREATE_TARGET); the frame handles it
+// (the target and every render object are made again) and then answers 0.
+inline constexpr int kRecreateTargetResult = int(0x8899000Cu);
+
+class CDirect2DHandler : public IDirect2DHandler {
+public:
+  // An engine for a view of the client size, in view pixels.
+  CDirect2DHandler(std::uint32_t width, std::uint32_t height);
+  ~CDirect2DHandler() override;
+  CDirect2DHandler(const CDirect2DHandler &) = delete;
+  CDirect2DHandler &operator=(const CDirect2DHandler &) = delete;
+
+  void Initialize();
+  // New client size; scaled by the view's DPI factor. Nothing without a target or for a zero
+  // side. In component mode with a component shown, fits it with a 40 % margin.
+  void Resize(std::uint32_t width, std::uint32_t height);
+  // Screen resolution / 96, set by the view (1 by default).
+  void SetDpiFactor(double factor) { m_dDpiFactor = factor; }
+  void SetProject(CQMRProject *project) { m_pProject = project; }
+  CQMRProject *GetProject() const { return m_pProject; }
+  // Attaches a page (null: nothing to draw, with a warning); the render objects go.
+  void SetSvgHandler(CSvgHandler *handler);
+  CSvgHandler *GetSvgHandler() const { return m_pSvgHandler; }
+
+  // One frame: 1 without a page, 0 on success (also after a lost device, which makes the
+  // target and the render objects again), negative on failure.
+  int Render();
+  int CreateDeviceResources();
+  void RenderTree(const gfx::Matrix3x2 &parentTransform, CSvgNodeBase *node, CSvgNodeBase *top,
+                  CSvgNodeBase *container, gfx::RenderTarget *onTarget);
+  bool CreateRenderObject(CSvgNodeBase *node);
+  gfx::Matrix3x2 RenderNode(const gfx::Matrix3x2 &parentTransform, CSvgNodeBase *node,
+                            CSvgNodeBase *top, CSvgNodeBase *container,
+                            gfx::RenderTarget *onTarget);
+  void DrawPageBackground(CSvgNodeBase *root, gfx::RenderTarget *onTarget);
+  void DrawGlueLines(CSvgNodeBase *instance, const gfx::Matrix3x2 &parentTransform);
+  void ReleaseRenderObjects();
+  CString GetSelectToolItem() const;
+  CString GetSelectToolSource() const;
+  void ResetTool();
+
+  // The render-object map.
+  // The node's render object; null for none (a message box for a node kind that has none).
+  CQmrObject *GetRenderObj(CSvgNodeBase *node);
+  // The same lookup without the message, for callers that may ask about any node.
+  CQmrObject *FindRenderObject(CSvgNodeBase *node) const;
+  void AddRenderObject(CSvgNodeBase *node, std::unique_ptr<CQmrObject> object);
+  void SetRenderObjectReset();
+  void SyncRenderObjects();
+  std::size_t GetRenderObjectCount() const { return m_mapRenderObjects.size(); }
+  void CollectGroupNodes(CSvgNodeBase *owner, CSvgNodeBase *node);
+  gfx::RectF GetNodeBounds(CSvgNodeBase *node);
+  gfx::RectF GetDrawingBounds() const;
+  // Shows one symbol of the page's defs alone; false (the page shown again) when none.
+  bool SetDrawComponent(const CString &symbolName);
+  void UpdateInstanceMirror();
+  void DrawInstanceBounds(CSvgNodeBase *instance);
+  void CreateHiddenBrush();
+
+  // View transform, zoom and pan.
+  int OnMouseWheel(std::int16_t delta, int x, int y);
+  void BeginPan(int x, int y);
+  void EndPan() { m_bPanActive = false; }
+  // The pointer moved: pans while the middle button is down.
+  void OnMouseMove(int x, int y);
+  // Both zooms; a zoom of 0, below 0 or not finite is refused and reported (false).
+  bool SetZoomScale(float zoom);
+  gfx::Point2F ViewToPage(gfx::Point2F viewPoint) const;
+  gfx::Point2F ViewToLocal(gfx::Point2F viewPoint, const CQmrObject &object) const;
+
+  // Direct setters of the view facade and the C API.
+  void SetEditOperationMode(bool editing) { m_bEditOperationMode = editing; }
+  bool GetEditOperationMode() const { return m_bEditOperationMode; }
+  void SetComponentMode(bool on) { m_bComponentMode = on; }
+  bool GetComponentMode() const { return m_bComponentMode; }
+  void SetPinPlacement(bool on) { m_bPinPlacement = on; }
+  bool GetPinPlacement() const { return m_bPinPlacement; }
+  void SetRuntimePanWheel(bool on) { m_bRuntimePanWheel = on; }
+  bool GetRuntimePanWheel() const { return m_bRuntimePanWheel; }
+
+  // What the render objects read.
+  const gfx::Factory &GetFactory() const { return *m_pFactory; }
+  const gfx::TextFactory &GetWriteFactory() const { return *m_pWriteFactory; }
+  // The current target (null before the first frame).
+  gfx::RenderTarget *GetRenderTarget() const { return m_pRenderTarget.get(); }
+  gfx::WindowRenderTarget *GetWindowRenderTarget() const { return m_pRenderTarget.get(); }
+  // The hidden-object brush of the current target.
+  const gfx::Brush *GetHiddenBrush() const { return m_pHiddenBrush.get(); }
+  float GetZoomX() const { return m_fZoomX; }
+  float GetZoomY() const { return m_fZoomY; }
+  float GetPanX() const { return m_fPanX; }
+  float GetPanY() const { return m_fPanY; }
+  void SetPan(float x, float y) {
+    m_fPanX = x;
+    m_fPanY = y;
+  }
+  const gfx::Matrix3x2 &GetViewTransform() const { return m_viewTransform; }
+  int GetHitHandle() const { return m_nHitHandle; }
+  CSvgNodeBase *GetHandleNode() const { return m_pHandleNode; }
+  bool GetBlinkFlag() const { return m_bBlink; }
+  int GetLastResult() const { return m_nLastResult; }
+  float GetHandleSize() const { return m_fHandleSize; }
+  bool IsComponentEdit() const { return m_bComponentEdit; }
+  CSvgNodeBase *GetComponentRoot() const { return m_pComponentRoot; }
+
+private:
+  void ReleaseDeviceResources();
+
+  // Blink clock.
+  std::int64_t m_nBlinkStart = 0;
+  std::int64_t m_nBlinkNow = 0;
+  std::int64_t m_nBlinkElapsed = 0;
+  bool m_bBlink = false;
+  // Owners.
+  CQMRProject *m_pProject = nullptr;
+  bool m_bRuntimePanWheel = false;
+  float m_fBackground[3] = {0.25f, 0.25f, 0.25f};
+  bool m_bRendering = false;
+  std::uint32_t m_nClientWidth;
+  std::uint32_t m_nClientHeight;
+  double m_dDpiFactor = 1.0;
+  int m_nLastResult = 0;
+  std::unique_ptr<gfx::Factory> m_pFactory;
+  std::unique_ptr<gfx::TextFactory> m_pWriteFactory;
+  std::unique_ptr<gfx::WindowRenderTarget> m_pRenderTarget;
+  CSvgHandler *m_pSvgHandler = nullptr;
+  gfx::Matrix3x2 m_viewTransform;
+  float m_fZoomX = 1.0f;
+  float m_fZoomY = 1.0f;
+  float m_fPanX = 0.0f;
+  float m_fPanY = 0.0f;
+  bool m_bLeftDrag = false;
+  bool m_bPanActive = false;
+  gfx::Point2F m_lastPoint;
+  std::unique_ptr<gfx::SolidColorBrush> m_pTrackerBrush;
+  std::unique_ptr<gfx::SolidColorBrush> m_pPageFillBrush;
+  std::unique_ptr<gfx::SolidColorBrush> m_pBandBrush;
+  std::unique_ptr<gfx::SolidColorBrush> m_pPageBorderBrush;
+  std::unique_ptr<gfx::StrokeStyle> m_pPageBorderStyle;
+  std::unique_ptr<gfx::BitmapBrush> m_pHiddenBrush;
+  std::unique_ptr<gfx::Bitmap> m_pHiddenBitmap;
+  std::unique_ptr<gfx::SolidColorBrush> m_pLightBrush;
+  float m_fHandleSize = 10.0f;
+  bool m_bEditOperationMode = true;
+  std::vector<CSvgNodeBase *> m_selection;
+  CSvgNodeBase *m_pShownGroup = nullptr;
+  CSvgNodeBase *m_pInnerGroup = nullptr;
+  CSvgNodeBase *m_pHandleNode = nullptr;
+  int m_nHitHandle = -1;
+  int m_nRememberedTool = -1;
+  CSvgNodeBase *m_pComponentRoot = nullptr;
+  std::map<CSvgNodeBase *, std::unique_ptr<CQmrObject>> m_mapRenderObjects;
+  bool m_bComponentEdit = false;
+  bool m_bComponentMode = false;
+  bool m_bPinPlacement = false;
+  CSvgNodeBase *m_pScaledInstance = nullptr;
+  std::vector<CSvgNodeBase *> m_instanceStack;
+  CSvgNodeBase *m_pPointEditPolyline = nullptr;
+  bool m_bTextEditing = false;
+  CSvgNodeBase *m_pEditedText = nullptr;
+  int m_nHoverState = -1;
+  CSvgNodeBase *m_pHoveredNode = nullptr;
+  CSvgNodeBase *m_pHoveredInstance = nullptr;
+  bool m_bHoverThroughInstance = false;
+};

@@ -1,0 +1,37 @@
+// The render-object factory: one render object per drawable node, by the node's type code.
+#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
+
+namespace {
+
+// Null for a node kind without a render object (yet): such a node stays undrawn, its
+// children are still drawn.
+std::unique_ptr<CQmrObject> MakeRenderObject(CSvgNodeBase *node, CDirect2DHandler *engine) {
+  switch (node->Get_pg_type()) {
+  case DEF_NODE_G:
+    return std::make_unique<CQmrObject>(node, engine);
+  case DEF_NODE_USE: {
+    const auto *use = NodeCast<CSvgNodeUse>(node);
+    if (use != nullptr && use->GetSymbolChild() != nullptr)
+      return std::make_unique<CQmrObject>(node, engine);
+    return nullptr;
+  }
+  default:
+    return nullptr;
+  }
+}
+
+} // namespace
+
+bool CDirect2DHandler::CreateRenderObject(CSvgNodeBase *node) {
+  if (node == nullptr)
+    return false;
+  std::unique_ptr<CQmrObject> object = MakeRenderObject(node, this);
+  if (object == nullptr || !object->SyncFromNode())
+    return false;
+  AddRenderObject(node, std::move(object));
+  return true;
+}

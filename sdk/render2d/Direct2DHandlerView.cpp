@@ -1,0 +1,68 @@
+// The view transform of the engine: wheel zoom about the pointer, middle-button pan, the
+// zoom setter, and pointer positions taken back into page and object space.
+#include "platform/StringNumber.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/render2d/Direct2DHandler.h"
+
+#include <cmath>
+
+int CDirect2DHandler::OnMouseWheel(std::int16_t delta, int x, int y) {
+  if (m_pSvgHandler == nullptr)
+    return 0;
+  if (!m_bEditOperationMode) {
+    if (m_pProject != nullptr)
+      m_pProject->SetMouseWheelDelta(float(delta));
+    if (!m_bRuntimePanWheel)
+      return 1;
+  }
+  const float c = float(x);
+  const float d = float(y);
+  const float oldX = m_fZoomX;
+  const float oldY = m_fZoomY;
+  const float factor = delta <= 0 ? 0.9f : 1.1f;
+  const float zoom = oldX * factor;
+  if (!(oldX > 0) || !(oldY > 0) || !std::isfinite(zoom) || !(zoom > 0))
+    return 1; // no pan formula divides by a zero zoom
+  m_fZoomX = m_fZoomY = zoom;
+  m_fPanX = (m_fPanX - c) / oldX * zoom + c;
+  m_fPanY = (m_fPanY - d) / oldY * zoom + d;
+  return 1;
+}
+
+void CDirect2DHandler::BeginPan(int x, int y) {
+  m_lastPoint = {float(x), float(y)};
+  if (m_bEditOperationMode || m_bRuntimePanWheel)
+    m_bPanActive = true;
+  m_bLeftDrag = false;
+}
+
+void CDirect2DHandler::OnMouseMove(int x, int y) {
+  if (!m_bPanActive || m_bLeftDrag)
+    return;
+  m_fPanX += float(x) - m_lastPoint.x;
+  m_fPanY += float(y) - m_lastPoint.y;
+  m_lastPoint = {float(x), float(y)};
+  Render();
+}
+
+bool CDirect2DHandler::SetZoomScale(float zoom) {
+  if (!std::isfinite(zoom) || zoom <= 0) {
+    if (m_pProject != nullptr)
+      m_pProject->ReportMessage(CString(u"error : zoom scale ") + qm::DoubleToText(zoom) +
+                                    CString(u" refused; it must be a finite number above 0."),
+                                CString());
+    return false;
+  }
+  m_fZoomX = m_fZoomY = zoom;
+  return true;
+}
+
+gfx::Point2F CDirect2DHandler::ViewToPage(gfx::Point2F viewPoint) const {
+  gfx::Matrix3x2 inverse = m_viewTransform;
+  return inverse.Invert() ? inverse.TransformPoint(viewPoint) : gfx::Point2F{0, 0};
+}
+
+gfx::Point2F CDirect2DHandler::ViewToLocal(gfx::Point2F viewPoint, const CQmrObject &object) const {
+  gfx::Matrix3x2 inverse = object.renderTransform;
+  return inverse.Invert() ? inverse.TransformPoint(viewPoint) : gfx::Point2F{0, 0};
+}
