@@ -1,0 +1,322 @@
+#include "sdk/render2d/PathRewrite.h"
+
+#include "sdk/core/Geometry.h"
+
+#include <cmath>
+#include <numbers>
+
+using qm::gfx::ArcSize;
+using qm::gfx::Point2F;
+using qm::gfx::SweepDirection;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+char16_t Upper(char16_t c) {
+  return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+}
+
+int KindOfLetter(char16_t upper) {
+  switch (upper) {
+  case u'M':
+    return kPathMove;
+  case u'L':
+    return kPathLine;
+  case u'H':
+    return kPathHorizontal;
+  case u'V':
+    return kPathVertical;
+  case u'C':
+    return kPathCubic;
+  case u'S':
+    return kPathSmoothCubic;
+  case u'Q':
+    return kPathQuadratic;
+  case u'T':
+    return kPathSmoothQuadratic;
+  case u'A':
+    return kPathArc;
+  default:
+    return 0;
+  }
+}
+
+// Direction of a vector in [0, 2pi); a vertical one is pi/2 downwards (y >= 0), 3pi/2 upwards.
+double Direction(double ux, double uy) {
+  if (ux == 0)
+    return uy >= 0 ? kPi / 2 : 3 * kPi / 2;
+  double a = std::atan(uy / ux);
+  if (ux < 0)
+    a += kPi;
+  else if (uy < 0)
+    a += 2 * kPi;
+  return a;
+}
+
+Point2F Sub(Point2F a, Point2F b) {
+  return {a.x - b.x, a.y - b.y};
+}
+
+float SquaredLength(Point2F v) {
+  return v.x * v.x + v.y * v.y;
+}
+
+// Appends "x,y" with two decimals; false when a number is not finite.
+bool AppendPoint(CString &text, Point2F p) {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y))
+    return false;
+  text.AppendFormat(u"%0.2f,%0.2f", double(p.x), double(p.y));
+  return true;
+}
+
+bool AppendNumber(CString &text, float v) {
+  if (!std::isfinite(v))
+    return false;
+  text.AppendFormat(u"%0.2f", double(v));
+  return true;
+}
+
+} // namespace
+
+void ScalePathSegments(std::vector<PathSegment> &saved, std::vector<PathSegment> &live,
+                       const PathScaling &scaling) {
+  if (saved.empty())
+    return;
+  if (live.size() != saved.size())
+    live = saved;
+  const auto map = [&scaling](Point2F p) { return scaling.point ? scaling.point(p) : p; };
+  Point2F current{};
+  Point2F control{};
+  int previous = 0;
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    const PathSegment &from = saved[i];
+    PathSegment to = from;
+    to.start = current;
+    switch (from.kind) {
+    case kPathMove:
+    case kPathLine:
+      to.end = map(from.end);
+      current = to.end;
+      break;
+    case kPathHorizontal:
+      to.end = {map(from.end).x, current.y};
+      if (scaling.ancestorSpace)
+        to.kind = kPathLine;
+      current.x = to.end.x;
+      break;
+    case kPathVertical:
+      to.end = {current.x, map(from.end).y};
+      if (scaling.ancestorSpace)
+        to.kind = kPathLine;
+      current.y = to.end.y;
+      break;
+    case kPathCubic:
+      to.cubic = {map(from.cubic.point1), map(from.cubic.point2), map(from.cubic.point3)};
+      control = to.cubic.point2;
+      current = to.cubic.point3;
+      break;
+    case kPathSmoothCubic: {
+      const bool reflect = previous == kPathCubic || previous == kPathSmoothCubic;
+      to.cubic.point1 =
+          reflect ? Point2F{2 * current.x - control.x, 2 * current.y - control.y} : current;
+      to.cubic.point2 = map(from.cubic.point2);
+      to.cubic.point3 = map(from.cubic.point3);
+      control = to.cubic.point2;
+      current = to.cubic.point3;
+      break;
+    }
+    case kPathQuadratic:
+    case kPathSmoothQuadratic:
+      to.quad = {map(from.quad.point1), map(from.quad.point2)};
+      current = to.quad.point2;
+      break;
+    case kPathArc:
+      to.arc.point = map(from.arc.point);
+      to.arc.size = {from.arc.size.width * scaling.radii.x, from.arc.size.height * scaling.radii.y};
+      if (scaling.arcCentre)
+        to.arcCentre = scaling.arcCentre(saved[i], live[i]);
+      current = to.arc.point;
+      break;
+    default:
+      break;
+    }
+    previous = from.kind;
+    live[i] = to;
+  }
+}
+
+bool UpdateArrowHead(std::vector<PathSegment> &segments, Point2F mid, Point2F centre,
+                     bool computeCentre, ArrowHeadState &arrow) {
+  if (segments.size() < 5 || !ComputeArrowBasePoint(segments, mid, computeCentre, centre, arrow))
+    return false;
+  const Point2F e = segments[1].arc.point;
+  const Point2F t = arrow.base;
+  const double lambda = Direction(double(e.x) - t.x, double(e.y) - t.y);
+  const double h = std::tan(arrow.angle / 2 * 0.017453292) * arrow.length;
+  const Point2F b1{float(t.x - h * std::cos(lambda - kPi / 2)),
+                   float(t.y - h * std::sin(lambda - kPi / 2))};
+  segments[2].end = e;
+  segments[3].end = b1;
+  segments[4].end = {2 * t.x - b1.x, 2 * t.y - b1.y};
+  return true;
+}
+
+void ScaleArrowSegments(const std::vector<PathSegment> &saved, std::vector<PathSegment> &live,
+                        const PathPointMap &point, ArrowHeadState &arrow) {
+  if (saved.empty())
+    return;
+  if (live.size() != saved.size())
+    live = saved;
+  const auto map = [&point](Point2F p) { return point ? point(p) : p; };
+  Point2F last{};
+  Point2F mid{};
+  Point2F centre{};
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    PathSegment &to = live[i];
+    to.start = last;
+    if (saved[i].kind == kPathMove) {
+      to.end = map(saved[i].end);
+      last = to.end;
+    } else if (saved[i].kind == kPathArc) {
+      const PathSegment &from = saved[i];
+      const Point2F s0 = to.start;
+      const Point2F e = map(from.arc.point);
+      const Point2F moved = map(from.arcMidPoint);
+      const Point2F h{(s0.x + e.x) / 2, (s0.y + e.y) / 2};
+      const double s = std::sqrt(double(SquaredLength(Sub(moved, h))));
+      double theta = Direction(double(e.x) - s0.x, double(e.y) - s0.y);
+      to.arc.point = e;
+      if (from.arc.size.width != 0) {
+        theta += from.arc.sweepDirection == SweepDirection::Clockwise ? 3 * kPi / 2 : kPi / 2;
+        mid = {float(h.x + s * std::cos(theta)), float(h.y + s * std::sin(theta))};
+        PointF z{to.arcCentre.x, to.arcCentre.y};
+        const float r = CircleFromThreePoints({s0.x, s0.y}, {mid.x, mid.y}, {e.x, e.y}, z);
+        to.arc.arcSize =
+            SquaredLength(Sub(mid, e)) + SquaredLength(Sub(mid, s0)) > SquaredLength(Sub(e, s0))
+                ? ArcSize::Large
+                : ArcSize::Small;
+        centre = {z.x, z.y};
+        to.arcCentre = centre;
+        to.arcMidPoint = mid;
+        to.arc.size = {r, r};
+      } else {
+        mid = h;
+        centre = {};
+      }
+      last = e;
+    }
+  }
+  UpdateArrowHead(live, mid, centre, false, arrow);
+}
+
+CString RewritePathText(std::vector<PathCommand> &commands,
+                        const std::vector<PathSegment> &segments, const PathPointMap &mapBack,
+                        const CString &tail) {
+  const auto back = [&mapBack](Point2F p) { return mapBack ? mapBack(p) : p; };
+  Point2F current{};
+  Point2F figureStart{};
+  std::size_t i = 0;
+  for (PathCommand &command : commands) {
+    const char16_t upper = Upper(command.letter);
+    const bool relative = command.letter != upper;
+    if (upper == u'Z') {
+      current = figureStart;
+      continue;
+    }
+    if (i >= segments.size())
+      break;
+    const PathSegment &record = segments[i];
+    const bool converted = (upper == u'H' || upper == u'V') && record.kind == kPathLine;
+    if (KindOfLetter(upper) != record.kind && !converted)
+      continue;
+    ++i;
+    const Point2F origin = relative ? current : Point2F{};
+    const auto rel = [&origin, &back](Point2F p) {
+      const Point2F q = back(p);
+      return Point2F{q.x - origin.x, q.y - origin.y};
+    };
+    CString text;
+    bool ok = true;
+    Point2F end = back(SegmentEndPoint(record));
+    switch (record.kind) {
+    case kPathMove:
+    case kPathLine:
+      ok = AppendPoint(text, rel(record.end));
+      break;
+    case kPathHorizontal:
+      ok = AppendNumber(text, rel(record.end).x);
+      break;
+    case kPathVertical:
+      ok = AppendNumber(text, rel(record.end).y);
+      break;
+    case kPathCubic:
+      ok = AppendPoint(text, rel(record.cubic.point1));
+      text += u' ';
+      ok = AppendPoint(text, rel(record.cubic.point2)) && ok;
+      text += u' ';
+      ok = AppendPoint(text, rel(record.cubic.point3)) && ok;
+      text += u' ';
+      break;
+    case kPathSmoothCubic:
+      ok = AppendPoint(text, rel(record.cubic.point2));
+      text += u' ';
+      ok = AppendPoint(text, rel(record.cubic.point3)) && ok;
+      text += u' ';
+      break;
+    case kPathQuadratic:
+      ok = AppendPoint(text, rel(record.quad.point1));
+      text += u' ';
+      ok = AppendPoint(text, rel(record.quad.point2)) && ok;
+      break;
+    case kPathSmoothQuadratic:
+      ok = AppendPoint(text, rel(record.quad.point2));
+      break;
+    case kPathArc: {
+      const Point2F radii = back({record.arc.size.width, record.arc.size.height});
+      ok = AppendPoint(text, radii);
+      text += u' ';
+      // A whole rotation is written as an integer, any other with two decimals.
+      const float rotation = record.arc.rotationAngle;
+      if (!std::isfinite(rotation))
+        ok = false;
+      else if (rotation == std::trunc(rotation) && std::fabs(rotation) < 2e9f)
+        text.AppendFormat(u"%d", int(rotation));
+      else
+        text.AppendFormat(u"%0.2f", double(rotation));
+      text.AppendFormat(u" %d,%d ", record.arc.arcSize == ArcSize::Large ? 1 : 0,
+                        record.arc.sweepDirection == SweepDirection::Clockwise ? 1 : 0);
+      ok = AppendPoint(text, rel(record.arc.point)) && ok;
+      break;
+    }
+    default:
+      ok = false;
+      break;
+    }
+    if (ok) {
+      command.text = text;
+      if (converted)
+        command.letter = relative ? u'l' : u'L';
+    }
+    if (record.kind == kPathHorizontal)
+      end = {end.x, current.y};
+    else if (record.kind == kPathVertical)
+      end = {current.x, end.y};
+    current = end;
+    if (record.kind == kPathMove)
+      figureStart = current;
+  }
+  CString out;
+  for (const PathCommand &command : commands) {
+    if (!out.IsEmpty())
+      out += u' ';
+    out += command.letter;
+    out += command.text;
+  }
+  if (!tail.IsEmpty()) {
+    if (!out.IsEmpty())
+      out += u' ';
+    out += tail;
+  }
+  return out;
+}
