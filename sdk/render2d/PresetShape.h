@@ -1,0 +1,17 @@
+#pragma once
+// Path data of the preset shapes: each kind's template, drawn in the unit square, scaled into
+// the box that the user drags out, and the kinds whose figures are drawn one by one.
+#include "platform/String.h"
+#include "sdk/core/Geometry.h"
+
+// The "d" text of preset `kind` fitted into the box from `first` (template point (0, 0)) to
+// `second` (template point (1, 1)); a second corner left of or above the first mirrors the
+// shape. The empty text for the arc, chord and pie (206 to 208) and for any other number
+// outside 100 to 205.
+CString BuildPresetShapePathData(int kind, PointF first, PointF second);
+
+// The template text of `kind` in the unit square, the empty text for a kind without one.
+CString PresetShapeTemplate(int kind);
+
+// True for the preset kinds whose figures are filled and stroked one by one.
+bool IsMultiPartPresetShape(int kind);
