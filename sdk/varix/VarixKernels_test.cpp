@@ -1,13 +1,13 @@
 #include "sdk/varix/VarixKernels.h"
 
+#include "sdk/varix/VarixReferenceTables_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,25 +59,8 @@ const std::map<std::string, std::function<double(double, double, double)>> &Kern
   return kernels;
 }
 
-std::vector<std::vector<std::string>> ReadCsv(const std::string &name) {
-  std::ifstream in(std::string(QM_FIXTURES_DIR) + "/varix/" + name);
-  EXPECT_TRUE(in.good()) << name;
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream s(line);
-    std::string field;
-    while (std::getline(s, field, ','))
-      fields.push_back(field);
-    rows.push_back(fields);
-  }
-  return rows;
-}
-
 TEST(VarixKernels, MatchReferenceTable) {
-  const auto rows = ReadCsv("kernel_reference.csv");
+  const auto rows = qm::test::ReadVarixTable("kernel_reference.csv");
   ASSERT_GT(rows.size(), 100u);
   for (const auto &row : rows) {
     ASSERT_EQ(row.size(), 6u);
@@ -97,7 +80,7 @@ TEST(VarixKernels, MatchReferenceTable) {
 }
 
 TEST(VarixKernels, HypergeometricMatchesReference) {
-  for (const auto &row : ReadCsv("hypergeometric_reference.csv")) {
+  for (const auto &row : qm::test::ReadVarixTable("hypergeometric_reference.csv")) {
     const double got = HypergeometricCdf(std::stoi(row[0]), std::stoi(row[1]), std::stoi(row[2]),
                                          std::stoi(row[3]));
     EXPECT_NEAR(got, std::stod(row[4]), 1e-12 * std::stod(row[4])) << row[0] << " " << row[3];
