@@ -71,6 +71,10 @@ std::unique_ptr<Varix> DivideElements(const Varix &a, const Varix &b) {
   return MapElements(a, 2, u"NoName", [&](double x, int i) { return x / b.Get_flat(i); });
 }
 
+std::unique_ptr<Varix> SubtractElements(const Varix &a, const Varix &b) {
+  return MapElements(a, 2, u"NoName", [&](double x, int i) { return x - b.Get_flat(i); });
+}
+
 std::unique_ptr<Varix> VarixMul(const Varix &a, const VarixOperand &b) {
   std::unique_ptr<Varix> result;
   if (IsScalarOperand(b)) {

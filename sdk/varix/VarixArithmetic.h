@@ -40,3 +40,4 @@ std::unique_ptr<Varix> VarixReci(const Varix &a);
 std::unique_ptr<Varix> DivideByScalar(const Varix &a, double s);
 std::unique_ptr<Varix> MultiplyElements(const Varix &a, const Varix &b);
 std::unique_ptr<Varix> DivideElements(const Varix &a, const Varix &b);
+std::unique_ptr<Varix> SubtractElements(const Varix &a, const Varix &b);
