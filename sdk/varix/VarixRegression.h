@@ -1,0 +1,34 @@
+#pragma once
+// Least-squares fits by the normal equations: Linest (a straight-line prediction, a multiple
+// linear fit or a polynomial fit), Logest (an exponential fit), Trend and Growth (linear and
+// exponential predictions). The normal matrix is inverted by cofactors, so the results are
+// those of c = (Xt X)^-1 (Xt t) in that order of products; a singular matrix gives infinite
+// or NaN coefficients without a report. Functions return the titled result, or null after a
+// report (silently for a value without element type).
+#include "sdk/varix/Varix.h"
+
+#include <memory>
+
+// [n, k+1]: a column of ones, then the k columns of x (the last dimension; a vector is one
+// column, leading dimensions count as rows).
+std::unique_ptr<Varix> InterceptDesignMatrix(const Varix &x);
+// [n, degree+1] of x_r^c, the degree raised to at least 2.
+std::unique_ptr<Varix> PolynomialDesignMatrix(const Varix &x, int degree);
+// c = Ainv (Xt t) of design X and targets t (the logarithms of y when logarithmic); null
+// after a report when the observation counts differ or the normal matrix is too large.
+std::unique_ptr<Varix> SolveNormalEquations(const Varix &design, const Varix &y, bool logarithmic);
+
+// The third argument of Linest as text: "Simple" or "Multiple" fit b, m0, ... of the columns
+// of x; "Polynomial = d" fits b, m0, ..., m(d-1) of the powers of a vector x (d at least 2); a
+// text that reads as a number predicts at that value along the straight line. Anything else
+// reports "error : Linest unknown argument 3 .".
+std::unique_ptr<Varix> VarixLinest(const Varix &x, const Varix &y, const CString &mode);
+// The straight-line prediction at every element of newX (vectors x and y).
+std::unique_ptr<Varix> VarixLinest(const Varix &x, const Varix &y, const Varix &newX);
+// allOnesB (a script truth value): the scalar m of y = m^x; otherwise [b, m0] of y = b m0^x.
+std::unique_ptr<Varix> VarixLogest(const Varix &x, const Varix &y, bool allOnesB);
+// c0 + v c1 and e0 e1^v at every v of newX.
+std::unique_ptr<Varix> VarixTrend(const Varix &x, const Varix &y, const Varix &newX);
+std::unique_ptr<Varix> VarixGrowth(const Varix &x, const Varix &y, const Varix &newX);
+// A number as the one-element new x of Linest, Trend and Growth.
+std::unique_ptr<Varix> VarixNumberValue(double v);
