@@ -2,6 +2,7 @@
 
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
+#include "sdk/core/LiveValueRanges.h"
 #include "sdk/core/NestingLimit.h"
 #include "sdk/core/StructItem.h"
 
@@ -104,12 +105,14 @@ void *AllocateValueMemory(int code, const StructItem *item, int count) {
     return nullptr;
   VisitStringSlots(code, item, count, bytes,
                    [memory](std::int64_t at) { ConstructStringSlot(memory + at); });
+  LiveValueRanges::Enter(memory, bytes, code, item, count);
   return memory;
 }
 
 void FreeValueMemory(void *memory, int code, const StructItem *item, int count) {
   if (!memory)
     return;
+  LiveValueRanges::Leave(memory);
   auto *bytes = static_cast<unsigned char *>(memory);
   VisitStringSlots(code, item, count, ValueMemorySize(code, item, count),
                    [bytes](std::int64_t at) { DestroyStringSlot(bytes + at); });

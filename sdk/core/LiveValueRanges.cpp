@@ -1,0 +1,122 @@
+#include "sdk/core/LiveValueRanges.h"
+
+#include "sdk/core/DataType.h"
+#include "sdk/core/TypedMemory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace {
+
+struct Range {
+  std::uintptr_t end = 0;
+  int code = -1;
+  const StructItem *item = nullptr;
+  int count = 0;
+  // Offsets of the string slots when code is a structure; code 4 blocks are all slots.
+  std::vector<std::int64_t> slots;
+};
+
+// Keyed by start address; ranges do not overlap (each is a block of its own).
+std::map<std::uintptr_t, Range> &Ranges() {
+  static std::map<std::uintptr_t, Range> ranges;
+  return ranges;
+}
+
+std::uintptr_t AddressOf(const void *p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+// The range holding [at, at + bytes) whole, or null.
+const std::pair<const std::uintptr_t, Range> *Holding(std::uintptr_t at, std::int64_t bytes) {
+  if (bytes <= 0 || at == 0)
+    return nullptr;
+  auto &ranges = Ranges();
+  auto next = ranges.upper_bound(at);
+  if (next == ranges.begin())
+    return nullptr;
+  const auto &found = *std::prev(next);
+  if (at + static_cast<std::uintptr_t>(bytes) < at ||
+      at + static_cast<std::uintptr_t>(bytes) > found.second.end)
+    return nullptr;
+  return &found;
+}
+
+constexpr std::int64_t kSlot = static_cast<std::int64_t>(sizeof(void *));
+
+bool IsSlotStart(const Range &range, std::int64_t offset) {
+  if (range.code == DEF_STRING)
+    return offset % kSlot == 0;
+  return std::binary_search(range.slots.begin(), range.slots.end(), offset);
+}
+
+bool OverlapsSlot(const Range &range, std::int64_t offset, std::int64_t bytes) {
+  if (range.code == DEF_STRING)
+    return true;
+  auto first = std::lower_bound(range.slots.begin(), range.slots.end(), offset - kSlot + 1);
+  return first != range.slots.end() && *first < offset + bytes;
+}
+
+}  // namespace
+
+std::shared_mutex &LiveValueRanges::Mutex() {
+  static std::shared_mutex mutex;
+  return mutex;
+}
+
+void LiveValueRanges::Enter(const void *start, std::int64_t bytes, int code,
+                            const StructItem *item, int count) {
+  if (start == nullptr || bytes <= 0)
+    return;
+  Range range;
+  range.end = AddressOf(start) + static_cast<std::uintptr_t>(bytes);
+  range.code = code;
+  range.item = item;
+  range.count = count;
+  if (code == DEF_STRUCT)
+    VisitStringSlots(code, item, count, bytes,
+                     [&range](std::int64_t at) { range.slots.push_back(at); });
+  std::unique_lock lock(Mutex());
+  Ranges()[AddressOf(start)] = std::move(range);
+}
+
+void LiveValueRanges::Leave(const void *start) {
+  if (start == nullptr)
+    return;
+  std::unique_lock lock(Mutex());
+  Ranges().erase(AddressOf(start));
+}
+
+bool LiveValueRanges::IsLiveValue(const void *address, int code) {
+  if (code == DEF_STRING) {
+    const auto *found = Holding(AddressOf(address), kSlot);
+    return found != nullptr &&
+           IsSlotStart(found->second, static_cast<std::int64_t>(AddressOf(address) - found->first));
+  }
+  const int size = GetDataTypeSize(code);
+  if (size <= 0 || !IsLivePlainBytes(address, size))
+    return false;
+  if (!IsPointerDataType(code))
+    return true;
+  // Only pointers to the four plain kinds are followed; any other pointer is no value here.
+  if (code < DEF_INT_PTR || code > DEF_BOOL_PTR)
+    return false;
+  void *pointed = nullptr;
+  std::memcpy(&pointed, address, sizeof(pointed));
+  return IsLiveValue(pointed, PointerTargetDataType(code));
+}
+
+bool LiveValueRanges::IsLivePlainBytes(const void *address, std::int64_t bytes) {
+  const auto *found = Holding(AddressOf(address), bytes);
+  return found != nullptr &&
+         !OverlapsSlot(found->second,
+                       static_cast<std::int64_t>(AddressOf(address) - found->first), bytes);
+}
+
+bool LiveValueRanges::IsLiveBlock(const void *address, int code, const StructItem *item,
+                                  int count) {
+  auto &ranges = Ranges();
+  const auto found = ranges.find(AddressOf(address));
+  return found != ranges.end() && found->second.code == code && found->second.item == item &&
+         found->second.count == count;
+}

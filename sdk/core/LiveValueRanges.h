@@ -1,0 +1,65 @@
+#pragma once
+// The value memory that is alive right now, process-wide. Scripts and other callers that
+// reach values by a raw address (an address written into script text, a pointer stored in a
+// value) check it here first, so a stale or made-up address is refused instead of read.
+// Value blocks enter in AllocateValueMemory and leave in FreeValueMemory; other storage that
+// is handed out by address enters and leaves with its owner (LiveValueRange).
+//
+// Checks run under the shared lock (LiveValueRanges::Reader) and hold it while the bytes are
+// read or written; Leave takes the lock exclusively, so memory never goes away under a reader.
+#include <cstdint>
+#include <mutex>
+#include <shared_mutex>
+
+struct StructItem;
+
+class LiveValueRanges {
+public:
+  // Holds the shared lock for the checks and the access that follows them.
+  class Reader {
+  public:
+    Reader() : m_lock(Mutex()) {}
+
+  private:
+    std::shared_lock<std::shared_mutex> m_lock;
+  };
+
+  // Records bytes at start as live; code, item and count tell where its string slots are
+  // (code 4 elements, string members of structures of code 5). Bytes of 0 or less, or a null
+  // start, record nothing. A range entered again at the same start replaces the first.
+  static void Enter(const void *start, std::int64_t bytes, int code, const StructItem *item,
+                    int count);
+  // Forgets the range that begins at start, waiting for every reader to finish.
+  static void Leave(const void *start);
+
+  // Under a Reader: true when bytes bytes at address lie whole in one live range and hold a
+  // value of code there. A string (code 4) must be exactly one string slot; any other code
+  // must not overlap a string slot. A pointer code (28 to 31) must also point at live memory
+  // of its target code.
+  static bool IsLiveValue(const void *address, int code);
+  // Under a Reader: true when bytes bytes at address lie whole in one live range and overlap
+  // none of its string slots (a raw byte copy is safe there).
+  static bool IsLivePlainBytes(const void *address, std::int64_t bytes);
+  // Under a Reader: true when address is the start of a live range of exactly that code,
+  // item and count (a whole block that may be copied value by value).
+  static bool IsLiveBlock(const void *address, int code, const StructItem *item, int count);
+
+private:
+  static std::shared_mutex &Mutex();
+};
+
+// Storage that an owner hands out by address: live from construction to destruction.
+class LiveValueRange {
+public:
+  LiveValueRange(const void *start, std::int64_t bytes, int code, const StructItem *item = nullptr,
+                 int count = 1)
+      : m_start(start) {
+    LiveValueRanges::Enter(start, bytes, code, item, count);
+  }
+  ~LiveValueRange() { LiveValueRanges::Leave(m_start); }
+  LiveValueRange(const LiveValueRange &) = delete;
+  LiveValueRange &operator=(const LiveValueRange &) = delete;
+
+private:
+  const void *m_start;
+};

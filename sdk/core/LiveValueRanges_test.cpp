@@ -1,0 +1,146 @@
+#include "sdk/core/LiveValueRanges.h"
+
+#include "sdk/core/DataType.h"
+#include "sdk/core/StructItem.h"
+#include "sdk/core/TypedMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool Live(const void *address, int code) {
+  LiveValueRanges::Reader reader;
+  return LiveValueRanges::IsLiveValue(address, code);
+}
+
+bool Plain(const void *address, std::int64_t bytes) {
+  LiveValueRanges::Reader reader;
+  return LiveValueRanges::IsLivePlainBytes(address, bytes);
+}
+
+// { int a; string s; double d; }: 4 + 8 + 8 bytes, the string slot at offset 4.
+StructItem MixedStruct() {
+  StructItem item;
+  for (auto [type, size] : {std::pair{DEF_INT, 4}, {DEF_STRING, 8}, {DEF_DOUBLE, 8}}) {
+    StructMemberItem member;
+    member.type = type;
+    member.elementSize = size;
+    member.size = size;
+    item.members.push_back(member);
+    item.size += size;
+  }
+  return item;
+}
+
+TEST(LiveValueRanges, BlocksAreLiveFromAllocationToFree) {
+  auto *block = static_cast<unsigned char *>(AllocateValueMemory(DEF_DOUBLE, nullptr, 4));
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(Live(block, DEF_DOUBLE));
+  EXPECT_TRUE(Live(block + 24, DEF_DOUBLE));
+  EXPECT_FALSE(Live(block + 25, DEF_DOUBLE)) << "passes the end by one byte";
+  EXPECT_FALSE(Live(block + 32, DEF_INT));
+  EXPECT_FALSE(Live(block - 4, DEF_INT));
+  EXPECT_TRUE(Plain(block, 32));
+  EXPECT_FALSE(Plain(block, 33));
+  {
+    LiveValueRanges::Reader reader;
+    EXPECT_TRUE(LiveValueRanges::IsLiveBlock(block, DEF_DOUBLE, nullptr, 4));
+    EXPECT_FALSE(LiveValueRanges::IsLiveBlock(block, DEF_DOUBLE, nullptr, 3));
+    EXPECT_FALSE(LiveValueRanges::IsLiveBlock(block + 8, DEF_DOUBLE, nullptr, 3));
+  }
+  FreeValueMemory(block, DEF_DOUBLE, nullptr, 4);
+  EXPECT_FALSE(Live(block, DEF_DOUBLE)) << "freed";
+  int made_up = 0;
+  EXPECT_FALSE(Live(&made_up, DEF_INT)) << "never entered";
+  EXPECT_FALSE(Live(nullptr, DEF_INT));
+}
+
+TEST(LiveValueRanges, StringSlotsAreReachedOnlyAsStrings) {
+  auto *texts = static_cast<unsigned char *>(AllocateValueMemory(DEF_STRING, nullptr, 2));
+  EXPECT_TRUE(Live(texts, DEF_STRING));
+  EXPECT_TRUE(Live(texts + 8, DEF_STRING));
+  EXPECT_FALSE(Live(texts + 4, DEF_STRING)) << "inside a slot";
+  EXPECT_FALSE(Live(texts, DEF_INT)) << "a slot read as a number";
+  EXPECT_FALSE(Live(texts, DEF_INT_PTR)) << "a text handle read as a pointer";
+  EXPECT_FALSE(Plain(texts, 8));
+  FreeValueMemory(texts, DEF_STRING, nullptr, 2);
+
+  const StructItem item = MixedStruct();
+  auto *values = static_cast<unsigned char *>(AllocateValueMemory(DEF_STRUCT, &item, 2));
+  const struct {
+    int offset;
+    int code;
+    bool live;
+  } cases[] = {
+      {0, DEF_INT, true},      {4, DEF_STRING, true},   {12, DEF_DOUBLE, true},
+      {4, DEF_DOUBLE, false},  {0, DEF_DOUBLE, false},  {8, DEF_INT, false},
+      {20, DEF_INT, true},     {24, DEF_STRING, true},  {28, DEF_STRING, false},
+      {32, DEF_DOUBLE, true},  {36, DEF_DOUBLE, false},    {12, DEF_STRING, false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(Live(values + c.offset, c.code), c.live) << c.offset << " code " << c.code;
+  EXPECT_TRUE(Plain(values, 4));
+  EXPECT_FALSE(Plain(values, 5)) << "reaches into the string slot";
+  EXPECT_FALSE(Plain(values, 40)) << "a byte copy of the whole block would copy text handles";
+  FreeValueMemory(values, DEF_STRUCT, &item, 2);
+}
+
+TEST(LiveValueRanges, PointersMustPointAtLiveValues) {
+  auto *target = static_cast<int *>(AllocateValueMemory(DEF_INT, nullptr, 1));
+  auto *pointer = static_cast<unsigned char *>(AllocateValueMemory(DEF_INT_PTR, nullptr, 1));
+  std::memcpy(pointer, &target, sizeof(target));
+  EXPECT_TRUE(Live(pointer, DEF_INT_PTR));
+  EXPECT_FALSE(Live(pointer, DEF_DOUBLE_PTR)) << "an int read through a double pointer passes it";
+  EXPECT_FALSE(Live(pointer, DEF_VOID_PTR));
+  FreeValueMemory(target, DEF_INT, nullptr, 1);
+  EXPECT_FALSE(Live(pointer, DEF_INT_PTR)) << "points at freed memory";
+  FreeValueMemory(pointer, DEF_INT_PTR, nullptr, 1);
+}
+
+TEST(LiveValueRanges, OwnedStorageIsLiveWhileItsOwnerHoldsIt) {
+  double steps[3] = {};
+  {
+    LiveValueRange range(steps, sizeof(steps), DEF_DOUBLE, nullptr, 3);
+    EXPECT_TRUE(Live(&steps[2], DEF_DOUBLE));
+  }
+  EXPECT_FALSE(Live(&steps[2], DEF_DOUBLE));
+}
+
+// Readers check and read while another thread frees and allocates blocks: a reader never sees
+// a block go away between its check and its read.
+TEST(LiveValueRanges, FreeWaitsForReaders) {
+  std::atomic<void *> current{AllocateValueMemory(DEF_DOUBLE, nullptr, 16)};
+  std::atomic<bool> stop{false};
+  std::atomic<long> reads{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 3; ++t) {
+    readers.emplace_back([&] {
+      while (!stop) {
+        LiveValueRanges::Reader reader;
+        auto *block = static_cast<double *>(current.load());
+        if (LiveValueRanges::IsLiveValue(block + 15, DEF_DOUBLE)) {
+          double value = 0;
+          std::memcpy(&value, block + 15, sizeof(value));
+          EXPECT_EQ(value, 0.0);
+          ++reads;
+        }
+      }
+    });
+  }
+  for (int i = 0; i < 2000 || reads < 1000; ++i) {
+    void *next = AllocateValueMemory(DEF_DOUBLE, nullptr, 16);
+    FreeValueMemory(current.exchange(next), DEF_DOUBLE, nullptr, 16);
+  }
+  stop = true;
+  for (std::thread &reader : readers)
+    reader.join();
+  FreeValueMemory(current.load(), DEF_DOUBLE, nullptr, 16);
+  EXPECT_GT(reads.load(), 0);
+}
+
+}  // namespace
