@@ -5,6 +5,41 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
+
+namespace {
+
+// Both parsers cut tokens at these; braces are spaced out of JavaScript tokens first.
+constexpr const char16_t *kTokenDelimiters = u" \t()\n";
+constexpr const char16_t *kNameDelimiters = u" <>=+-;(),:*/^%#!&|{}[]\n";
+constexpr const char16_t *kNestedFunction =
+    u"error : script end is not matched in pairs with code blocks \n";
+
+// The next token from pos with the position where it began; false at the end of the text.
+// pos ends one past the delimiter that ended the token, as CString::Tokenize leaves it.
+bool NextToken(const CString &script, int &pos, CString &token, int &start) {
+  token = script.Tokenize(kTokenDelimiters, pos);
+  if (pos < 0)
+    return false;
+  start = pos - 1 - token.GetLength();
+  token.Trim();
+  return true;
+}
+
+// True when the first character from pos that is no blank or tab (on the same line) is "(".
+bool OpensAnonymousFunction(const CString &script, int pos) {
+  const std::u16string_view text = script.View();
+  const size_t next = text.find_first_not_of(u" \t", std::min<size_t>(pos, text.size()));
+  return next != std::u16string_view::npos && text[next] == u'(';
+}
+
+// The scan position after the line comment whose token ended at pos - 1; -1 at the end.
+int SkipLine(const CString &script, int pos) {
+  const int lineEnd = script.Find(u'\n', std::max(0, pos - 1));
+  return lineEnd < 0 ? -1 : lineEnd + 1;
+}
+
+}  // namespace
 
 bool IsEventFunctionName(const char16_t *name) {
   return EventOfFunction(name).has_value();
@@ -15,89 +50,130 @@ void CScriptFunctionList::RemoveAll() {
   m_userFunctions.clear();
 }
 
-void CScriptFunctionList::ParseLuaScript(const CString &script, CQMRProject *project) {
+CScriptFunctionList &CScriptFunctionList::ParseLuaScript(const CString &script,
+                                                         CQMRProject *project) {
   RemoveAll();
   int depth = 0;
   int start = 0;
-  bool expectName = false;
   CString name;
-  Token token;
-  for (int pos = 0;;) {
-    const Scan scan = NextToken(script, pos, false, token);
-    if (scan == Scan::OpenComment) {
-      Report(project, u"error : script comment block ]] is not find in codes");
-      return;
-    }
-    if (scan == Scan::End)
-      break;
-    if (expectName) {
-      name = token.text;
-      expectName = false;
-    }
-    if (token.text == u"function") {
-      if (depth > 0) {
-        Report(project, CString(kMismatchedEnd) + script);
-        return;
+  bool afterNamedFunction = false;
+  CString token;
+  int tokenStart = 0;
+  for (int pos = 0; pos >= 0 && NextToken(script, pos, token, tokenStart);) {
+    if (token.View().starts_with(u"--[[")) {
+      const int close = script.Find(u"]]", tokenStart + 4);
+      if (close < 0) {
+        Report(project, u"error : script comment block ]] is not find in codes\n");
+        break;
       }
-      ++depth;
-      expectName = true;
-      name.Empty();
-    } else if (token.text == u"if" || token.text == u"do") {
-      ++depth;
-    } else if (token.text == u"end" && depth > 0 && --depth == 0 && !name.IsEmpty()) {
-      Store(name, script.Mid(start, token.end - start));
-      start = token.end;
-      name.Empty();
+      pos = close + 2;
+      continue;
     }
+    if (token.View().starts_with(u"--")) {
+      pos = SkipLine(script, pos);
+      continue;
+    }
+    bool namedFunction = false;
+    if (token == u"function" && !OpensAnonymousFunction(script, pos - 1)) {
+      namedFunction = true;
+      if (depth > 0) {
+        Report(project, kNestedFunction);
+        Report(project, script);
+      }
+    }
+    if (afterNamedFunction)
+      name = token;
+    if (token == u"if" || token == u"do" || token == u"function")
+      ++depth;
+    else if (token == u"end" && --depth == 0) {
+      const int end = std::min(pos, script.GetLength());
+      Store(name, script.Mid(start, end - start));
+      start = end;
+    }
+    afterNamedFunction = namedFunction;
   }
-  if (depth > 0)
-    Report(project, CString(kMismatchedEnd) + script);
+  if (depth != 0) {
+    Report(project, u"error : script end is not matched in pairs with code blocks\n");
+    Report(project, script);
+  }
+  return *this;
 }
 
-void CScriptFunctionList::ParseJavaScript(const CString &script, CQMRProject *project) {
+CScriptFunctionList &CScriptFunctionList::ParseJavaScript(const CString &script,
+                                                          CQMRProject *project) {
   RemoveAll();
-  int depth = 0;
-  int start = 0;
-  bool expectName = false;
-  CString pendingName;
-  CString blockName;
-  Token token;
-  for (int pos = 0;;) {
-    const Scan scan = NextToken(script, pos, true, token);
-    if (scan == Scan::OpenComment) {
-      Report(project, u"error : script comment block */ is not find in codes");
-      return;
+  // The spaced copy, and for each of its characters the position in the script (-1 for an
+  // inserted blank), so a function's text is cut from the script itself.
+  CString spaced;
+  std::vector<int> origin;
+  for (int i = 0; i < script.GetLength(); ++i) {
+    const char16_t ch = script[i];
+    const bool brace = ch == u'{' || ch == u'}';
+    if (brace) {
+      spaced += u' ';
+      origin.push_back(-1);
     }
-    if (scan == Scan::End)
-      break;
-    if (expectName) {
-      expectName = false;
-      if (token.text != u"{")
-        pendingName = token.text;
-    }
-    if (token.text == u"function") {
-      if (FollowedByParenthesis(script, pos))
-        continue;
-      if (depth > 0) {
-        Report(project, CString(kMismatchedEnd) + script);
-        return;
-      }
-      expectName = true;
-    } else if (token.text == u"{") {
-      if (depth++ == 0) {
-        blockName = pendingName;
-        pendingName.Empty();
-      }
-    } else if (token.text == u"}" && depth > 0 && --depth == 0) {
-      if (!blockName.IsEmpty()) {
-        Store(blockName, script.Mid(start, token.end - start));
-        start = token.end;
-      }
-      blockName.Empty();
+    spaced += ch;
+    origin.push_back(i);
+    if (brace) {
+      spaced += u' ';
+      origin.push_back(-1);
     }
   }
-  if (depth > 0)
-    Report(project, u"error : script {} is not matched in pairs with code blocks" + script);
+  const auto original = [&](int from, int to) {
+    CString text;
+    for (int i = from; i < to && i < static_cast<int>(origin.size()); ++i)
+      if (origin[i] >= 0)
+        text += script[origin[i]];
+    return text;
+  };
+  int depth = 0;
+  int start = 0;
+  CString name;
+  bool afterNamedFunction = false;
+  bool commentOpen = false;
+  CString token;
+  int tokenStart = 0;
+  for (int pos = 0; pos >= 0 && NextToken(spaced, pos, token, tokenStart);) {
+    if (token.View().starts_with(u"//")) {
+      pos = SkipLine(spaced, pos);
+      continue;
+    }
+    if (commentOpen || token.View().starts_with(u"/*")) {
+      const int close = spaced.Find(u"*/", commentOpen ? pos : tokenStart + 2);
+      if (close < 0) {
+        Report(project, u"error : script comment block */ is not find in codes\n");
+        commentOpen = true;
+        continue;
+      }
+      commentOpen = false;
+      pos = close + 2;
+      continue;
+    }
+    bool namedFunction = false;
+    if (token == u"function" && !OpensAnonymousFunction(spaced, pos - 1)) {
+      namedFunction = true;
+      if (depth > 0) {
+        Report(project, kNestedFunction);
+        Report(project, script);
+      }
+    }
+    if (afterNamedFunction)
+      name = token;
+    if (token == u"{") {
+      ++depth;
+    } else if (token == u"}" && --depth == 0) {
+      const int end = std::min(pos, spaced.GetLength());
+      Store(name, original(start, end));
+      start = end;
+    }
+    afterNamedFunction = namedFunction;
+  }
+  if (depth != 0) {
+    Report(project, u"error : script {} is not matched in pairs with code blocks\n");
+    Report(project, script);
+  }
+  return *this;
 }
 
 const char16_t *CScriptFunctionList::GetFunctionScript(const char16_t *name) const {
@@ -121,7 +197,7 @@ bool CScriptFunctionList::SetFunctionScript(const char16_t *name, const CString 
   if (text.IsEmpty())
     return false;
   ScriptFunction &function = list.emplace_back();
-  CopyName(function.name, key.IsEmpty() ? FunctionNameIn(text) : key);
+  CopyName(function.name, key.IsEmpty() ? GetFunctionName(text) : key);
   function.text = text;
   return true;
 }
@@ -132,85 +208,39 @@ bool CScriptFunctionList::IsExistFunction(const char16_t *name) const {
 
 CString CScriptFunctionList::GetScriptText() const {
   CString text;
+  // Each function's trailing white space goes; a function that begins with its own line break
+  // after one whose text did not end with one gets no second. So a script read back and joined
+  // again keeps its blank lines instead of gaining one per round.
+  bool brokeLine = true;
   for (const FunctionList *list : {&m_systemFunctions, &m_userFunctions}) {
     for (const ScriptFunction &function : *list) {
-      // A record read back from a saved script begins with the line break written before
-      // it; adding another would grow the script by a line at every save.
-      if (function.text.IsEmpty() || (function.text[0] != u'\n' && function.text[0] != u'\r'))
+      CString body = function.text;
+      const bool beginsWithBreak = !body.IsEmpty() && (body[0] == u'\n' || body[0] == u'\r');
+      if (!beginsWithBreak || brokeLine)
         text += u'\n';
-      text += function.text;
+      brokeLine = !body.IsEmpty() && body[body.GetLength() - 1] == u'\n';
+      text += body.TrimRight();
     }
   }
-  return text;
+  return text.Trim();
 }
 
-CScriptFunctionList::Scan CScriptFunctionList::NextToken(const CString &script, int &pos,
-                                                         bool javaScript, Token &token) {
-  const std::u16string_view text = script.View();
-  const auto at = [&](std::u16string_view mark) { return text.substr(pos).starts_with(mark); };
-  const auto skipPast = [&](std::u16string_view mark) {
-    const size_t found = text.find(mark, pos);
-    if (found == std::u16string_view::npos)
-      return false;
-    pos = static_cast<int>(found + mark.size());
-    return true;
-  };
-  const auto isSeparator = [](char16_t ch) {
-    return ch == u' ' || ch == u'\t' || ch == u'(' || ch == u')' || ch == u'\r' || ch == u'\n';
-  };
-  const int length = static_cast<int>(text.size());
-  while (pos < length) {
-    if (!javaScript && at(u"--[[")) {
-      if (!skipPast(u"]]"))
-        return Scan::OpenComment;
-    } else if (javaScript && at(u"/*")) {
-      pos += 2;
-      if (!skipPast(u"*/"))
-        return Scan::OpenComment;
-    } else if (at(javaScript ? u"//" : u"--")) {
-      const size_t lineEnd = text.find(u'\n', pos);
-      pos = lineEnd == std::u16string_view::npos ? length : static_cast<int>(lineEnd);
-    } else if (isSeparator(text[pos])) {
-      ++pos;
-    } else {
-      break;
-    }
+CString CScriptFunctionList::GetFunctionName(const CString &text) {
+  int pos = 0;
+  bool afterKeyword = false;
+  for (CString token = text.Tokenize(kNameDelimiters, pos); pos >= 0;
+       token = text.Tokenize(kNameDelimiters, pos)) {
+    token.Trim();
+    if (afterKeyword)
+      return token;
+    afterKeyword = token == u"function";
   }
-  if (pos >= length)
-    return Scan::End;
-  token.start = pos;
-  if (javaScript && (text[pos] == u'{' || text[pos] == u'}')) {
-    ++pos;
-  } else {
-    while (pos < length && !isSeparator(text[pos]) &&
-           !(javaScript && (text[pos] == u'{' || text[pos] == u'}' || at(u"//") || at(u"/*"))) &&
-           !(!javaScript && at(u"--")))
-      ++pos;
-  }
-  token.end = pos;
-  token.text = script.Mid(token.start, token.end - token.start);
-  return Scan::Token;
-}
-
-bool CScriptFunctionList::FollowedByParenthesis(const CString &script, int pos) {
-  const std::u16string_view text = script.View();
-  const size_t next = text.find_first_not_of(u" \t\r\n", pos);
-  return next != std::u16string_view::npos && text[next] == u'(';
+  return CString();
 }
 
 void CScriptFunctionList::Report(CQMRProject *project, const CString &message) {
   if (project != nullptr)
     project->ReportMessage(message, CString());
-}
-
-CString CScriptFunctionList::FunctionNameIn(const CString &text) {
-  int pos = 0;
-  for (CString token = text.Tokenize(u" \t()\r\n{}", pos); !token.IsEmpty();
-       token = text.Tokenize(u" \t()\r\n{}", pos)) {
-    if (token == u"function")
-      return text.Tokenize(u" \t()\r\n{}", pos);
-  }
-  return CString();
 }
 
 void CScriptFunctionList::CopyName(char16_t (&target)[1024], const CString &name) {

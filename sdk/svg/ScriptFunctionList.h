@@ -5,7 +5,6 @@
 #include "platform/String.h"
 
 #include <list>
-#include <string_view>
 
 class CQMRProject;
 
@@ -25,41 +24,31 @@ public:
 
   void RemoveAll();
 
-  // Empty both lists, then refill them from the script text. Errors go to the project when
-  // one is given; the lists keep the functions stored before the error.
-  void ParseLuaScript(const CString &script, CQMRProject *project);
-  void ParseJavaScript(const CString &script, CQMRProject *project);
+  // Empty both lists, then refill them from the script text: Lua by its keyword blocks,
+  // JavaScript by its braces. Tokens are cut as CString::Tokenize cuts them; errors go to the
+  // project when one is given, and the functions found before an error stay.
+  CScriptFunctionList &ParseLuaScript(const CString &script, CQMRProject *project);
+  CScriptFunctionList &ParseJavaScript(const CString &script, CQMRProject *project);
 
   // The text of the function of exactly that name, event handlers first; null when none. The
   // pointer stays valid until that function is changed or removed.
   const char16_t *GetFunctionScript(const char16_t *name) const;
   // Replaces, appends or (with an empty text) removes the function of that name in the list the
-  // name belongs to. False only when an empty text names no function.
+  // name belongs to; a new function without a name takes the one its text defines. False only
+  // when an empty text names no function.
   bool SetFunctionScript(const char16_t *name, const CString &text);
   bool IsExistFunction(const char16_t *name) const;
-  // Every function text, event handlers first, each on a line of its own: preceded by a line
-  // break unless it begins with one.
+  // Every function text, event handlers first, joined by one line feed, each without its
+  // trailing white space, the whole trimmed.
   CString GetScriptText() const;
+  // The word after the first "function" of the text; empty when there is none.
+  static CString GetFunctionName(const CString &text);
 
   FunctionList *GetSystemFunctionList() { return &m_systemFunctions; }
   FunctionList *GetUserFunctionList() { return &m_userFunctions; }
 
 private:
-  struct Token {
-    CString text;
-    int start = 0;
-    int end = 0;
-  };
-  enum class Scan { Token, End, OpenComment };
-
-  static constexpr std::u16string_view kMismatchedEnd =
-      u"error : script end is not matched in pairs with code blocks ";
-
-  // Reads the next token from pos, skipping separators and comments of the language.
-  static Scan NextToken(const CString &script, int &pos, bool javaScript, Token &token);
-  static bool FollowedByParenthesis(const CString &script, int pos);
   static void Report(CQMRProject *project, const CString &message);
-  static CString FunctionNameIn(const CString &text);
   static void CopyName(char16_t (&target)[1024], const CString &name);
 
   FunctionList &ListOf(const char16_t *name) {

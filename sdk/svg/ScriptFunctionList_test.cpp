@@ -38,48 +38,99 @@ TEST(ScriptFunctionList, EventFunctionNames) {
   EXPECT_FALSE(IsEventFunctionName(nullptr));
 }
 
-TEST(ScriptFunctionList, SplitsLuaFunctionsIntoEventAndUserLists) {
-  const CString script(u"function helper(a)\n  if a then do return 1 end end\nend\n"
-                       u"-- function commented(x) end\n"
-                       u"--[[ function blocked() end ]]\n"
-                       u"function _onclick(evt)\n  helper(1)\nend");
-  CQMRProject project;
-  CScriptFunctionList list;
-  list.ParseLuaScript(script, &project);
-  EXPECT_EQ(Names(list.GetSystemFunctionList()), std::vector<std::u16string>{u"_onclick"});
-  EXPECT_EQ(Names(list.GetUserFunctionList()), std::vector<std::u16string>{u"helper"});
-  EXPECT_EQ(Text(list.GetFunctionScript(u"helper")),
-            u"function helper(a)\n  if a then do return 1 end end\nend");
-  EXPECT_EQ(Text(list.GetFunctionScript(u"_onclick")),
-            u"\n-- function commented(x) end\n--[[ function blocked() end ]]\n"
-            u"function _onclick(evt)\n  helper(1)\nend");
-  EXPECT_TRUE(Messages(project).empty());
-  // _onclick begins with its own line break; a second one would grow the script at every
-  // save and read.
-  EXPECT_EQ(std::u16string(list.GetScriptText().View()),
-            Text(list.GetFunctionScript(u"_onclick")) + u"\n" +
-                Text(list.GetFunctionScript(u"helper")));
-  CScriptFunctionList again;
-  again.ParseLuaScript(list.GetScriptText(), &project);
-  EXPECT_EQ(again.GetScriptText(), list.GetScriptText());
-}
+// One parse: the names in each list, the text of each function in list order (event list
+// first) and the messages, then the joined text.
+struct SplitCase {
+  const char16_t *label;
+  bool javaScript;
+  const char16_t *script;
+  std::vector<std::u16string> events;
+  std::vector<std::u16string> functions;
+  std::vector<std::u16string> texts;
+  std::vector<std::u16string> messages;
+  std::u16string joined;
+};
 
-TEST(ScriptFunctionList, SplitsJavaScriptFunctionsByBraces) {
-  const CString script(u"function _onload(){ var f = function (x) { return x; }; }\n"
-                       u"// function commented() {}\n"
-                       u"/* function blocked() { } */\n"
-                       u"function calc(a,b){if(a){return b;}}");
-  CQMRProject project;
-  CScriptFunctionList list;
-  list.ParseJavaScript(script, &project);
-  EXPECT_EQ(Names(list.GetSystemFunctionList()), std::vector<std::u16string>{u"_onload"});
-  EXPECT_EQ(Names(list.GetUserFunctionList()), std::vector<std::u16string>{u"calc"});
-  EXPECT_EQ(Text(list.GetFunctionScript(u"_onload")),
-            u"function _onload(){ var f = function (x) { return x; }; }");
-  EXPECT_EQ(Text(list.GetFunctionScript(u"calc")),
-            u"\n// function commented() {}\n/* function blocked() { } */\n"
-            u"function calc(a,b){if(a){return b;}}");
-  EXPECT_TRUE(Messages(project).empty());
+const std::u16string kNested = u"error : script end is not matched in pairs with code blocks \n";
+const std::u16string kOpenLua = u"error : script end is not matched in pairs with code blocks\n";
+
+TEST(ScriptFunctionList, SplitsScriptsAsTheTokenRulesSay) {
+  const std::u16string nested = u"function outer()\n  function inner() end\nend\n";
+  const std::u16string comma = u"function f() if x then y() end, end";
+  const std::u16string jsOpen = u"function a(){} /* open\nfunction b(){}";
+  const SplitCase cases[] = {
+      {u"comment line, then _onclick and calc", false,
+       u"-- handlers\nfunction _onclick()\n  calc(1)\nend\nfunction calc(a)\n  return a\nend\n",
+       {u"_onclick"}, {u"calc"},
+       {u"-- handlers\nfunction _onclick()\n  calc(1)\nend\n",
+        u"function calc(a)\n  return a\nend\n"},
+       {}, u"-- handlers\nfunction _onclick()\n  calc(1)\nend\nfunction calc(a)\n  return a\nend"},
+      {u"anonymous function passed to a call", false,
+       u"function f()\n  table.sort(t, function (a, b) return a < b end)\nend",
+       {}, {u"f"}, {u"function f()\n  table.sort(t, function (a, b) return a < b end)\nend"},
+       {}, u"function f()\n  table.sort(t, function (a, b) return a < b end)\nend"},
+      {u"named function inside a function", false, nested.c_str(), {}, {u"inner"},
+       {nested}, {kNested, nested}, u"function outer()\n  function inner() end\nend"},
+      {u"end with a comma is no keyword", false, comma.c_str(), {}, {}, {}, {kOpenLua, comma},
+       u""},
+      {u"statements after the last end belong to no item", false,
+       u"function f() end\nx = 1\nprint(x)", {}, {u"f"}, {u"function f() end\n"}, {},
+       u"function f() end"},
+      {u"block comment without blanks", false, u"--[[note]]function g() end", {}, {u"g"},
+       {u"--[[note]]function g() end"}, {}, u"--[[note]]function g() end"},
+      {u"block comment never closed", false, u"function a() end --[[ open\nfunction b() end",
+       {}, {u"a"}, {u"function a() end "},
+       {u"error : script comment block ]] is not find in codes\n"}, u"function a() end"},
+      {u"keyword in a string still counts", false, u"function f() print(\" do \") end end",
+       {}, {u"f"}, {u"function f() print(\" do \") end end"}, {},
+       u"function f() print(\" do \") end end"},
+      {u"capitalised End is no keyword", false, u"function f() End", {}, {}, {},
+       {kOpenLua, u"function f() End"}, u""},
+      {u"JavaScript handler with nested braces", true,
+       u"function _onload() { if (a) { b(); } }\nfunction calc(x) { return {v: x}; }",
+       {u"_onload"}, {u"calc"},
+       {u"function _onload() { if (a) { b(); } }", u"\nfunction calc(x) { return {v: x}; }"},
+       {}, u"function _onload() { if (a) { b(); } }\nfunction calc(x) { return {v: x}; }"},
+      {u"JavaScript comments hide functions", true,
+       u"// function x() {}\nfunction a(){}\n/* function y() {} */\nfunction b(){}", {},
+       {u"a", u"b"},
+       {u"// function x() {}\nfunction a(){}", u"\n/* function y() {} */\nfunction b(){}"}, {},
+       u"// function x() {}\nfunction a(){}\n/* function y() {} */\nfunction b(){}"},
+      {u"JavaScript comment never closed", true, jsOpen.c_str(), {}, {u"a"},
+       {u"function a(){}"},
+       std::vector<std::u16string>(6, u"error : script comment block */ is not find in codes\n"),
+       u"function a(){}"},
+      {u"JavaScript braces left open", true, u"function a(){} function b(){ {", {}, {u"a"},
+       {u"function a(){}"},
+       {u"error : script {} is not matched in pairs with code blocks\n",
+        u"function a(){} function b(){ {"},
+       u"function a(){}"},
+  };
+  for (const SplitCase &c : cases) {
+    SCOPED_TRACE(std::string(c.label, c.label + std::char_traits<char16_t>::length(c.label)));
+    CQMRProject project;
+    CScriptFunctionList list;
+    if (c.javaScript)
+      list.ParseJavaScript(c.script, &project);
+    else
+      list.ParseLuaScript(c.script, &project);
+    EXPECT_EQ(Names(list.GetSystemFunctionList()), c.events);
+    EXPECT_EQ(Names(list.GetUserFunctionList()), c.functions);
+    std::vector<std::u16string> texts;
+    for (auto *functions : {list.GetSystemFunctionList(), list.GetUserFunctionList()})
+      for (const ScriptFunction &function : *functions)
+        texts.emplace_back(function.text.View());
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(Messages(project), c.messages);
+    EXPECT_EQ(std::u16string(list.GetScriptText().View()), c.joined);
+    // Parsing the joined text again gives the same text: saving a script does not grow it.
+    CScriptFunctionList again;
+    if (c.javaScript)
+      again.ParseJavaScript(list.GetScriptText(), nullptr);
+    else
+      again.ParseLuaScript(list.GetScriptText(), nullptr);
+    EXPECT_EQ(std::u16string(again.GetScriptText().View()), c.joined);
+  }
 }
 
 TEST(ScriptFunctionList, ParsingReplacesWhatTheListHeld) {
@@ -88,55 +139,19 @@ TEST(ScriptFunctionList, ParsingReplacesWhatTheListHeld) {
   list.ParseJavaScript(u"function b(){}", nullptr);
   EXPECT_FALSE(list.IsExistFunction(u"a"));
   EXPECT_TRUE(list.IsExistFunction(u"b"));
+  EXPECT_FALSE(list.IsExistFunction(u"B")) << "names compare exactly";
 }
 
-struct ParseErrorCase {
-  bool javaScript;
-  const char16_t *script;
-  std::u16string message;
-  std::vector<std::u16string> kept;
-};
-
-TEST(ScriptFunctionList, ReportsUnbalancedScriptsAndKeepsWhatWasStored) {
-  const std::u16string luaEnd = u"error : script end is not matched in pairs with code blocks ";
-  const ParseErrorCase cases[] = {
-      {false,
-       u"function a() end function b() if x then",
-       luaEnd + u"function a() end function b() "
-                u"if x then",
-       {u"a"}},
-      {false,
-       u"function a() end function b() function c() end end",
-       luaEnd + u"function a() end function b() function c() end end",
-       {u"a"}},
-      {false,
-       u"function a() end --[[ open",
-       u"error : script comment block ]] is not find in codes",
-       {u"a"}},
-      {true,
-       u"function a(){} function b(){ function c(){} }",
-       luaEnd + u"function a(){} function b(){ function c(){} }",
-       {u"a"}},
-      {true,
-       u"function a(){} /* open",
-       u"error : script comment block */ is not find in codes",
-       {u"a"}},
-      {true,
-       u"function a(){} function b(){ {",
-       u"error : script {} is not matched in pairs with code blocks" +
-           std::u16string(u"function a(){} function b(){ {"),
-       {u"a"}},
+TEST(ScriptFunctionList, FunctionNameIsTheWordAfterTheKeyword) {
+  const std::pair<const char16_t *, const char16_t *> cases[] = {
+      {u"function calc(a) end", u"calc"},
+      {u"local x = 1\nfunction  spaced (a) end", u"spaced"},
+      {u"function(a) end", u"a"},
+      {u"x = 1", u""},
+      {u"", u""},
   };
-  for (const auto &c : cases) {
-    CQMRProject project;
-    CScriptFunctionList list;
-    if (c.javaScript)
-      list.ParseJavaScript(c.script, &project);
-    else
-      list.ParseLuaScript(c.script, &project);
-    EXPECT_EQ(Messages(project), std::vector<std::u16string>{c.message});
-    EXPECT_EQ(Names(list.GetUserFunctionList()), c.kept);
-  }
+  for (const auto &[text, name] : cases)
+    EXPECT_EQ(std::u16string(CScriptFunctionList::GetFunctionName(text).View()), name);
 }
 
 TEST(ScriptFunctionList, LongNamesAreCut) {
@@ -159,7 +174,12 @@ TEST(ScriptFunctionList, SetFunctionScriptAddsReplacesAndRemoves) {
   EXPECT_TRUE(list.SetFunctionScript(u"_onclick", u"function _onclick() x() end"));
   EXPECT_EQ(Text(list.GetFunctionScript(u"_onclick")), u"function _onclick() x() end");
   EXPECT_EQ(std::u16string(list.GetScriptText().View()),
-            u"\nfunction _onclick() x() end\nfunction found(a) end\nfunction other() end");
+            u"function _onclick() x() end\nfunction found(a) end\nfunction other() end");
+  // An empty name with a handler's text files the new item under that name in the list of
+  // plain functions.
+  EXPECT_TRUE(list.SetFunctionScript(u"", u"function _onload() end"));
+  EXPECT_EQ(Names(list.GetUserFunctionList()),
+            (std::vector<std::u16string>{u"found", u"other", u"_onload"}));
 
   EXPECT_TRUE(list.SetFunctionScript(u"found", u""));
   EXPECT_FALSE(list.IsExistFunction(u"found"));

@@ -276,10 +276,10 @@ TEST_F(TaskWalkTest, LoadRegistersEveryScriptAndPostsOnLoad) {
   page.OnLoadEvent(g1, CString());
   EXPECT_EQ(Take("register"),
             (std::vector<EngineCall>{
-                {"task", "register", "page1", "r1", "_ontask", "function _ontask() end"},
-                {"event", "register", "page1", "r1", "_ontaskview", " function _ontaskview() end"},
-                {"event", "register", "page1", "r2", "_onload", "function _onload() end"},
-                {"event", "register", "page1", "r2", "helper", " function helper() end"}}));
+                {"task", "register", "page1", "r1", "_ontask", "function _ontask() end "},
+                {"event", "register", "page1", "r1", "_ontaskview", "function _ontaskview() end"},
+                {"event", "register", "page1", "r2", "_onload", "function _onload() end "},
+                {"event", "register", "page1", "r2", "helper", "function helper() end"}}));
   project.ExecutePendingRequests();
   EXPECT_EQ(Take("execute"), (std::vector<EngineCall>{Posted("r2", "_onload")}));
   page.OnLoadExecute(g1);

@@ -53,8 +53,8 @@ TEST(SvgNodeCdata, SplittingLeavesTheStoredTextUntilRebuilt) {
   node.SetScriptText(u"text/lua", u"function _onclick() end function f() end");
   EXPECT_EQ(Text(node.Get_text()), u"old");
   EXPECT_TRUE(node.IsExistFunction(u"_onclick"));
-  EXPECT_EQ(Text(node.GetFunctionScript(u"f")), u" function f() end");
-  EXPECT_EQ(Text(node.GetScriptText()), u"\nfunction _onclick() end\n function f() end");
+  EXPECT_EQ(Text(node.GetFunctionScript(u"f")), u"function f() end");
+  EXPECT_EQ(Text(node.GetScriptText()), u"function _onclick() end\nfunction f() end");
   EXPECT_EQ(Text(node.Get_text()), Text(node.GetScriptText()));
   node.Set_text(u"replaced");
   EXPECT_EQ(Text(node.Get_text()), u"replaced");
@@ -77,7 +77,8 @@ TEST(SvgNodeCdata, SplitsByScriptTypeAndReportsUnknownTypes) {
   EXPECT_EQ(Messages(project),
             (std::vector<std::u16string>{
                 u"Unknown Script Type",
-                u"error : script {} is not matched in pairs with code blocksfunction a(){ {"}));
+                u"error : script {} is not matched in pairs with code blocks\n",
+                u"function a(){ {"}));
   SetActiveProject(nullptr);
 }
 
@@ -97,10 +98,10 @@ TEST(SvgNodeCdata, SetFunctionScriptRebuildsTheText) {
   EXPECT_EQ(node.Get_text(), nullptr);
   EXPECT_TRUE(node.SetFunctionScript(u"_onclick", u"function _onclick(){ a(); }"));
   EXPECT_EQ(node.GetSystemFunctionList()->size(), 1u);
-  EXPECT_EQ(Text(node.Get_text()), u"\nfunction _onclick(){ a(); }\nfunction f(){ }");
+  EXPECT_EQ(Text(node.Get_text()), u"function _onclick(){ a(); }\nfunction f(){ }");
   EXPECT_TRUE(node.SetFunctionScript(u"_onclick", u""));
   EXPECT_FALSE(node.IsExistFunction(u"_onclick"));
-  EXPECT_EQ(Text(node.Get_text()), u"\nfunction f(){ }");
+  EXPECT_EQ(Text(node.Get_text()), u"function f(){ }");
 }
 
 TEST(SvgNodeCdata, SavesTheRebuiltScriptAndKeepsTheSectionWellFormed) {
@@ -108,8 +109,8 @@ TEST(SvgNodeCdata, SavesTheRebuiltScriptAndKeepsTheSectionWellFormed) {
   node.Set_text(u"stale");
   node.SetScriptText(u"text/javascript", u"function f(){ var s = \"a]]>b\" + t[u[0]]; }");
   EXPECT_EQ(SavedText(node, u"\t"),
-            u"\t\n<![CDATA[\nfunction f(){ var s = \"a]]]]><![CDATA[>b\" + t[u[0]]; }]]>");
-  EXPECT_EQ(Text(node.Get_text()), u"\nfunction f(){ var s = \"a]]>b\" + t[u[0]]; }");
+            u"\t\n<![CDATA[function f(){ var s = \"a]]]]><![CDATA[>b\" + t[u[0]]; }]]>");
+  EXPECT_EQ(Text(node.Get_text()), u"function f(){ var s = \"a]]>b\" + t[u[0]]; }");
 }
 
 struct WebExport {
