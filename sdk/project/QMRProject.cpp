@@ -10,9 +10,11 @@
 #include "sdk/project/DataResourceHandler.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/project/TaskManager.h"
+#include "sdk/project/ViewWindows.h"
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
 #include "sdk/svg/StructRegistry.h"
+#include "sdk/svg/SvgNodePgWindow.h"
 #include "sdk/svg/SvgHandler.h"
 
 #include <algorithm>

@@ -33,7 +33,23 @@ class CScriptParsingJS;
 class CSvgHandler;
 class CSvgNodeCdata;
 class CTaskManager;
+class CSvgNodePgWindow;
+class IDlgDBTrend;
 struct VariableStruct;
+namespace pugi {
+class xml_node;
+}
+
+// One popup trend window of the project: its place on the screen (as last saved), its kind
+// (true "LOGIC", false "DB"), the variable list it was made with and its window.
+struct PopupTrendStruct {
+  PopupTrendStruct();
+  ~PopupTrendStruct();
+  bool bType = true;
+  float x = 0, y = 0, width = 600, height = 300;
+  CString variables;
+  std::unique_ptr<IDlgDBTrend> pWindow;
+};
 
 class CQMRProject : public CDBProjectServices {
 public:
@@ -275,6 +291,28 @@ public:
   float GetMouseWheelDelta() const { return m_fMouseWheelDelta.load(); }
   void SetMouseWheelDelta(float delta) { m_fMouseWheelDelta.store(delta); }
 
+  // ---- The project file: the index of the project's files and windows.
+  // The full name of the project file, the project type (pg-classname) and name (pg-project).
+  CString GetProjectFileName() const;
+  void SetProjectFileName(const CString &name);
+  CString GetProjectType() const;
+  CString GetProjectName() const;
+  void SetProjectName(const CString &name);
+  // Writes the project file to fileName through a temporary file put in place when complete;
+  // clears the modified flag. False, with the old file and the flag kept, when it cannot be
+  // written (reported).
+  bool SaveProject(const CString &fileName);
+  // Reads one node of a loaded project file and, recursively, its children: registers the
+  // listed files with their handlers, makes the runtime windows and takes the root texts.
+  // False when a text of the root does not fit the project information (reported).
+  bool ParseProjectFile(const pugi::xml_node &node);
+  // The runtime windows in the order they were read or added; worker only.
+  std::vector<std::unique_ptr<CSvgNodePgWindow>> &GetRuntimeWindowList() {
+    return m_runtimeWindows;
+  }
+  // The open popup trend windows, oldest first; worker only.
+  std::vector<std::unique_ptr<PopupTrendStruct>> &GetPopupTrendList() { return m_popupTrends; }
+
 private:
   mutable std::mutex m_mutex;
   std::deque<Report> m_reports;
@@ -284,6 +322,11 @@ private:
   std::atomic<SelectToolCallBack> m_pSelectToolCallBack{nullptr};
   std::atomic<float> m_fMouseWheelDelta{0};
   CString m_projectPath;
+  CString m_projectFileName;
+  CString m_projectType;
+  CString m_projectName;
+  std::vector<std::unique_ptr<CSvgNodePgWindow>> m_runtimeWindows;
+  std::vector<std::unique_ptr<PopupTrendStruct>> m_popupTrends;
   std::unique_ptr<CStructRegistry> m_structRegistry;
   std::unique_ptr<CCacheDB> m_cacheDB;
   std::atomic<bool> m_bModify{false};

@@ -2,15 +2,20 @@
 // The windows of a project's views, as the project sees them. The view layer above the project
 // implements these interfaces and registers a factory; the project makes and drives its
 // windows only through them.
+#include "platform/String.h"
+
 #include <memory>
 
 class CQMRProject;
 class CSvgHandler;
+class CX3DHandler;
 
 // The 2D render engine that a page window draws its page with.
 class IDirect2DHandler {
 public:
   virtual ~IDirect2DHandler() = default;
+  // Draws the window's page once.
+  virtual void Render() {}
 };
 
 // The 3D renderer of a 3D window.
@@ -28,6 +33,12 @@ public:
   virtual IDirect2DHandler *CreateRenderEngine() = 0;
   // Lets go of the page (and whatever it drew of it) when the window shows it.
   virtual void DetachPage(CSvgHandler *page) = 0;
+  // The page the window shows; null when none.
+  virtual CSvgHandler *GetPage() const { return nullptr; }
+  // Set for the windows that show a page at run time (runtime views and their pop-ups).
+  virtual bool GetIsRuntimeView() const { return false; }
+  // The render engine made by CreateRenderEngine; null before.
+  virtual IDirect2DHandler *GetRenderEngine() const { return nullptr; }
 };
 
 // The window of a 3D view.
@@ -37,6 +48,10 @@ public:
   virtual void SetProject(CQMRProject *project) = 0;
   // Makes the window's renderer, which the window owns, and returns it.
   virtual IOpenGLHandler *CreateRenderer() = 0;
+  // The 3D page the window shows; null when none.
+  virtual CX3DHandler *GetX3DPage() const { return nullptr; }
+  // Runs the page's view-task scripts and node events, then draws one frame.
+  virtual void RunTaskViewEvents() {}
 };
 
 // The runtime pop-up window with its child views.
@@ -45,6 +60,20 @@ public:
   virtual ~IRuntimView() = default;
   // Every child view that shows the page lets go of it.
   virtual void DetachPage(CSvgHandler *page) = 0;
+};
+
+// A window's place on the screen.
+struct WindowRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// A popup trend window of the project (the dialogs above the project make them).
+class IDlgDBTrend {
+public:
+  virtual ~IDlgDBTrend() = default;
+  virtual WindowRect GetScreenRect() const = 0;
+  // The variable list text the window was made with.
+  virtual CString GetVariables() const = 0;
 };
 
 // Makes the windows of new views on the host's window handles.

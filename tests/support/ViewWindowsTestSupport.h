@@ -4,6 +4,7 @@
 #include "sdk/project/ViewWindows.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class FakeWindows : public IViewWindowFactory {
@@ -17,14 +18,27 @@ public:
       return this;
     }
     void DetachPage(CSvgHandler *page) override { owner.detached.push_back(page); }
+    CSvgHandler *GetPage() const override { return page; }
+    bool GetIsRuntimeView() const override { return runtime; }
+    IDirect2DHandler *GetRenderEngine() const override {
+      return engine ? const_cast<Window *>(this) : nullptr;
+    }
+    void Render() override { owner.events.push_back("render"); }
     FakeWindows &owner;
     CQMRProject *project = nullptr;
     bool engine = false;
+    CSvgHandler *page = nullptr;
+    bool runtime = false;
   };
   struct Window3D : IDraw3DView, IOpenGLHandler {
+    explicit Window3D(FakeWindows &owner) : owner(owner) {}
     void SetProject(CQMRProject *p) override { project = p; }
     IOpenGLHandler *CreateRenderer() override { return this; }
+    CX3DHandler *GetX3DPage() const override { return page; }
+    void RunTaskViewEvents() override { owner.events.push_back("3d"); }
+    FakeWindows &owner;
     CQMRProject *project = nullptr;
+    CX3DHandler *page = nullptr;
   };
   struct Runtime : IRuntimView {
     explicit Runtime(FakeWindows &owner) : owner(owner) {}
@@ -38,12 +52,14 @@ public:
     return std::make_unique<Window>(*this);
   }
   std::unique_ptr<IDraw3DView> CreateDraw3DView(void *) override {
-    return std::make_unique<Window3D>();
+    return std::make_unique<Window3D>(*this);
   }
 
   int destroyed = 0;
   std::vector<CSvgHandler *> detached;
   std::vector<CSvgHandler *> runtimeDetached;
+  // What the windows were asked to draw, in order.
+  std::vector<std::string> events;
 
 private:
   IViewWindowFactory *m_previous;
