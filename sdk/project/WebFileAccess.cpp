@@ -1,0 +1,193 @@
+#include "sdk/project/WebFileAccess.h"
+
+#include "platform/File.h"
+#include "platform/Utf.h"
+#include "sdk/project/QMRProject.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+// "%XX" escapes become their bytes, once; a "%" without two hexadecimal digits stays.
+CString PercentDecode(const CString &path) {
+  const std::string bytes = qm::Utf16ToUtf8(path.View());
+  std::string decoded;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '%' && i + 2 < bytes.size()) {
+      const int high = HexDigit(bytes[i + 1]);
+      const int low = HexDigit(bytes[i + 2]);
+      if (high >= 0 && low >= 0) {
+        decoded.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+        continue;
+      }
+    }
+    decoded.push_back(bytes[i]);
+  }
+  return CString(qm::Utf8ToUtf16(decoded));
+}
+
+// The non-empty segments between "\" and "/"; none when one is "." or ".." or holds a NUL.
+std::optional<std::vector<CString>> Segments(const CString &path) {
+  std::vector<CString> segments;
+  CString segment;
+  const auto finish = [&] {
+    if (!segment.IsEmpty())
+      segments.push_back(segment);
+    segment = CString();
+  };
+  for (const char16_t c : path.View()) {
+    if (c == u'\\' || c == u'/')
+      finish();
+    else
+      segment += c;
+  }
+  finish();
+  for (const CString &s : segments)
+    if (s == u"." || s == u".." || s.Find(u'\0') >= 0)
+      return std::nullopt;
+  return segments;
+}
+
+bool Within(const fs::path &path, const fs::path &root) {
+  const auto [rootEnd, pathEnd] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+  return rootEnd == root.end();
+}
+
+bool IsDatabaseName(const fs::path &name) {
+  std::string extension = name.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".db" || extension == ".ic";
+}
+
+bool HasSqliteHeader(const fs::path &path) {
+  static constexpr char kHeader[] = "SQLite format 3"; // with its terminating NUL: 16 bytes
+  qm::BinaryFile file;
+  if (!file.Open(CString(qm::Utf8ToUtf16(path.string())), qm::BinaryFile::Mode::Read))
+    return false;
+  char head[sizeof kHeader] = {};
+  return file.Read(head, sizeof head) == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0;
+}
+
+// The real file a request names, or none. pageRoot allows the one page "/" stands for.
+std::optional<fs::path> ResolveWebFile(CQMRProject *project, const CString &request,
+                                       bool pageRoot) {
+  if (project == nullptr)
+    return std::nullopt;
+  const CString folder = project->GetProjectPath();
+  if (folder.IsEmpty())
+    return std::nullopt;
+  std::vector<CString> segments;
+  if (pageRoot) {
+    segments = {u"picture", u"index.svg"};
+  } else {
+    const auto parts = Segments(PercentDecode(request));
+    if (!parts || parts->empty())
+      return std::nullopt;
+    segments = *parts;
+  }
+  CString root = folder;
+  if (pageRoot || (segments.size() == 1 && segments[0].CompareNoCase(u"index.html") == 0)) {
+    // The project folder itself, for these single files only.
+  } else if (segments.size() >= 2 &&
+             (segments[0].CompareNoCase(u"www") == 0 || segments[0].CompareNoCase(u"web") == 0)) {
+    root += segments[0] + u"\\";
+  } else {
+    return std::nullopt;
+  }
+  CString relative;
+  for (const CString &segment : segments)
+    relative += (relative.IsEmpty() ? CString() : CString(u"\\")) + segment;
+
+  std::error_code error;
+  const fs::path file = fs::canonical(qm::NativePath(folder + relative), error);
+  if (error)
+    return std::nullopt;
+  const fs::path base = fs::canonical(qm::NativePath(root), error);
+  if (error || !Within(file, base) || !fs::is_regular_file(file, error))
+    return std::nullopt;
+  if (IsDatabaseName(fs::path(qm::Utf16ToUtf8(segments.back().View()))) ||
+      IsDatabaseName(file.filename()) || HasSqliteHeader(file))
+    return std::nullopt;
+  return file;
+}
+
+CString PathText(const fs::path &path) {
+  return CString(qm::Utf8ToUtf16(path.string()));
+}
+
+} // namespace
+
+CString LoadWebPageText(CQMRProject *project, const CString &path) {
+  const std::optional<fs::path> file = ResolveWebFile(project, path, path == u"/");
+  if (!file)
+    return u"Coult not find page.";
+  qm::BinaryFile input;
+  if (!input.Open(PathText(*file), qm::BinaryFile::Mode::Read))
+    return u"Could not read data.";
+  std::string bytes;
+  char buffer[65536];
+  while (const std::size_t read = input.Read(buffer, sizeof buffer))
+    bytes.append(buffer, read);
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    std::u16string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+      text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                           static_cast<unsigned char>(bytes[i + 1]) << 8));
+    return CString(text);
+  }
+  return CString(qm::Utf8ToUtf16(bytes));
+}
+
+std::unique_ptr<std::uint8_t[]> LoadWebFileData(CQMRProject *project, const CString &path,
+                                                int *size) {
+  const std::optional<fs::path> file = ResolveWebFile(project, path, false);
+  if (!file)
+    return nullptr;
+  qm::BinaryFile input;
+  if (!input.Open(PathText(*file), qm::BinaryFile::Mode::Read))
+    return nullptr;
+  const std::int64_t length = input.Size();
+  if (length < 0 || length > std::numeric_limits<int>::max())
+    return nullptr;
+  auto data = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(length) + 2);
+  std::size_t done = 0;
+  while (done < static_cast<std::size_t>(length)) {
+    const std::size_t read = input.Read(data.get() + done, static_cast<std::size_t>(length) - done);
+    if (read == 0)
+      break;
+    done += read;
+  }
+  if (size != nullptr)
+    *size = static_cast<int>(length);
+  return data;
+}
+
+std::int64_t GetWebFileSize(CQMRProject *project, const CString &path) {
+  const std::optional<fs::path> file = ResolveWebFile(project, path, false);
+  if (!file)
+    return -1;
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(*file, error);
+  return error ? -1 : static_cast<std::int64_t>(size);
+}
