@@ -313,7 +313,33 @@ public:
   // The open popup trend windows, oldest first; worker only.
   std::vector<std::unique_ptr<PopupTrendStruct>> &GetPopupTrendList() { return m_popupTrends; }
 
+  // ---- Services over every document of the project, run on the caller's thread under the
+  // page handler's lock.
+  // Reports each object matching text to callback: the picture pages, then the HMI and logic
+  // libraries, the global definitions and the style resources, each in list order. A null
+  // callback does nothing.
+  using FindObjectCallBackFn = void (*)(void *node, int fileType, const char16_t *file,
+                                        const char16_t *path);
+  void SetFindObjectCallBack(FindObjectCallBackFn callback, const CString &text, bool ignoreCase,
+                             bool wholeText);
+  // Renames a symbol reference in every HMI library, logic library and picture page.
+  void SetModifyUseHref(const CString &oldHref, const CString &newHref);
+  // Deletes a struct of the global definitions file of exactly that name and tells every
+  // picture page; false when there is no such file or struct.
+  bool DeleteGlobalStruct(const CString &fileName, const CString &structName);
+  // The host's delete-object callback: (document, object id, kind text, extra value).
+  using NotifyDeleteObjectFn = void (*)(void *document, const char16_t *id, const char16_t *kind,
+                                        void *extra);
+  void SetCallBackNotifyDeleteObject(NotifyDeleteObjectFn callback) {
+    m_pNotifyDeleteObject.store(callback);
+  }
+  // Tells the host and the pages that an object was deleted from document: objects of a logic
+  // library ("logic") concern every picture page, any other only the document itself. A null
+  // document does nothing.
+  void NotifyDelete(CSvgHandler *document, const CString &id, const CString &kind, void *extra);
+
 private:
+  std::atomic<NotifyDeleteObjectFn> m_pNotifyDeleteObject{nullptr};
   mutable std::mutex m_mutex;
   std::deque<Report> m_reports;
   std::atomic<int> m_nSelectTool{-1};
