@@ -14,8 +14,8 @@ class CX3DHandler;
 class IDirect2DHandler {
 public:
   virtual ~IDirect2DHandler() = default;
-  // Draws the window's page once.
-  virtual void Render() {}
+  // Draws the window's page once: 1 without a page, 0 when drawn, negative on failure.
+  virtual int Render() { return 1; }
 };
 
 // The 3D renderer of a 3D window.

@@ -50,7 +50,7 @@ public:
 
   // One frame: 1 without a page, 0 on success (also after a lost device, which makes the
   // target and the render objects again), negative on failure.
-  int Render();
+  int Render() override;
   int CreateDeviceResources();
   void RenderTree(const gfx::Matrix3x2 &parentTransform, CSvgNodeBase *node, CSvgNodeBase *top,
                   CSvgNodeBase *container, gfx::RenderTarget *onTarget);

@@ -23,7 +23,10 @@ public:
     IDirect2DHandler *GetRenderEngine() const override {
       return engine ? const_cast<Window *>(this) : nullptr;
     }
-    void Render() override { owner.events.push_back("render"); }
+    int Render() override {
+      owner.events.push_back("render");
+      return 0;
+    }
     FakeWindows &owner;
     CQMRProject *project = nullptr;
     bool engine = false;
