@@ -158,8 +158,8 @@ TEST_F(PageHandler, SaveAsKeepsTheLetterCaseAndTheListPlace) {
 
 TEST_F(PageHandler, DeletedPagesLeaveEveryViewFirst) {
   FakeWindows windows;
-  project.CreateView(nullptr);
-  project.CreateView(nullptr);
+  CQMRView *first = project.CreateView(nullptr);
+  CQMRView *second = project.CreateView(nullptr);
   project.SetRuntimeView(std::make_unique<FakeWindows::Runtime>(windows));
   CSvgHandler *deleted = pages.NewPageFile(u"picture\\a.svg");
   CSvgHandler *widget = project.GetExternalPageHandler().NewPageFile(u"Widget_1");
@@ -176,6 +176,10 @@ TEST_F(PageHandler, DeletedPagesLeaveEveryViewFirst) {
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"error : x3d handle delete error.",
                                                "error : svg handle delete error."}));
   EXPECT_EQ(pages.GetPageCount(), 0u);
+  // The windows count their destruction into the factory, which goes before the project.
+  project.RemoveView(first);
+  project.RemoveView(second);
+  project.SetRuntimeView(nullptr);
 }
 
 TEST_F(PageHandler, RenamingAPageGivesItItsNewName) {
