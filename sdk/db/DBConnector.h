@@ -62,6 +62,16 @@ int TypeCodeFromName(const CString &name);
 CString FormatDBTime(std::uint64_t time);
 // "HISTORY_" and the tag id without its first character, every "." made "_".
 CString HistoryTableName(const CString &tagId);
+// Whether element i of the record's current block differs from the previous one, by type: a
+// NaN always differs, structures and unknown types never do.
+bool TagElementChanged(const DBDataStruct &record, int i);
+
+// One history row of a pass: the table and its values in column order (one value: VALUE).
+struct HistoryRow {
+  CString table;
+  std::vector<CString> values;
+};
+
 // The query of a range read of one column of a history table, newest first: ?1 the from-time
 // text, ?2 the to-time text.
 CString HistoryRangeStatement(const CString &table, const CString &column);
@@ -107,6 +117,8 @@ public:
   // One row with every element into an array table, when an element differs from the previous
   // value block (a NaN always differs).
   void InsertHistoryArray(const CString &table, std::uint64_t time, const DBDataStruct *record);
+  // Every row of one history pass, stamped with the time, in one transaction.
+  void InsertHistoryRows(std::uint64_t time, const std::vector<HistoryRow> &rows);
   // The rows of the table whose TIME lies between from and to (both included), newest first,
   // as "{ "TIME":..., "VALUE":... }" objects joined by ","; above 2000 rows only every
   // (rows / 1000)-th from the first. Empty for a missing table or a column it does not have.
@@ -162,6 +174,8 @@ public:
   // 1 (and the log line "DELETE : DEVICE(%s=>%s)"), 11 unknown, 5 duplicated, 12 another
   // owner's device.
   int DeleteSlaveDevice(const CString &owner, const CString &key);
+  // What DeleteSlaveDevice would answer before it deletes: 1, 11, 5 or 12; changes nothing.
+  int CheckSlaveDevice(const CString &owner, const CString &key);
   // A new record per row; a later row of a key replaces the earlier record.
   void LoadSlaveDevices(SlaveDeviceMap &devices);
   // One LOG_HISTORY row stamped with the project time.
@@ -218,6 +232,8 @@ private:
   // HISTORY "false" in the tag's row.
   void StoreHistoryOff(const CString &tagId);
   void WriteLog(const CString &line);
+  // The device row's check of DeleteSlaveDevice (the caller holds the lock).
+  int DeviceRowCheck(const CString &owner, const CString &key);
   // Runs body with the user's USER_INFO row under the lock on the SQLite store: 2 without a
   // row, 5 with more than one, else body's result.
   int WithUserRow(const CString &userId, const std::function<int(const qm::SqliteTable &)> &body);

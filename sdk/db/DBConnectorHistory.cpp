@@ -44,8 +44,9 @@ template <typename T> T Load(const void *block, int i) {
   return value;
 }
 
-// Whether element i of the current block differs from the previous one; a NaN always differs.
-bool ElementChanged(const DBDataStruct &record, int i) {
+} // namespace
+
+bool TagElementChanged(const DBDataStruct &record, int i) {
   const void *now = record.pValue;
   const void *before = record.pOldValue;
   switch (record.type) {
@@ -67,8 +68,6 @@ bool ElementChanged(const DBDataStruct &record, int i) {
     return false;
   }
 }
-
-} // namespace
 
 void CDBConnector::CreateHistoryTable(const CString &table, int count) {
   CString sql = u"CREATE TABLE " + qm::QuoteIdentifier(table) + u" (TIME DATETIME not null";
@@ -210,7 +209,7 @@ void CDBConnector::InsertHistoryArray(const CString &table, std::uint64_t time,
   const int count = record->count;
   bool changed = false;
   for (int i = 0; i < count && !changed; ++i)
-    changed = ElementChanged(*record, i);
+    changed = TagElementChanged(*record, i);
   if (!changed)
     return;
   Guarded([&] {
@@ -226,6 +225,35 @@ void CDBConnector::InsertHistoryArray(const CString &table, std::uint64_t time,
     for (int i = 0; i < count; ++i)
       insert.Bind(i + 2, FormatTagValueElement(record, i));
     insert.Execute();
+  });
+}
+
+void CDBConnector::InsertHistoryRows(std::uint64_t time, const std::vector<HistoryRow> &rows) {
+  std::lock_guard lock(m_mutex);
+  if (m_kind != kSqlite || rows.empty())
+    return;
+  const CString stamp = FormatDBTime(time);
+  Guarded([&] {
+    qm::SqliteSavepoint savepoint(m_db);
+    for (const HistoryRow &row : rows) {
+      const int count = static_cast<int>(row.values.size());
+      CString columns = u"TIME";
+      CString places = u"?";
+      for (int i = 0; i < count; ++i) {
+        columns += u", " + HistoryColumn(count, i);
+        places += u", ?";
+      }
+      // A failing table is reported and passed over; the other rows still go in.
+      Guarded([&] {
+        qm::SqliteStatement insert = m_db.Prepare(u"INSERT INTO " + qm::QuoteIdentifier(row.table) +
+                                                  u" (" + columns + u") VALUES (" + places + u");");
+        insert.Bind(1, stamp);
+        for (int i = 0; i < count; ++i)
+          insert.Bind(i + 2, row.values[i]);
+        insert.Execute();
+      });
+    }
+    savepoint.Release();
   });
 }
 

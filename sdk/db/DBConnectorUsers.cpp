@@ -164,18 +164,29 @@ int CDBConnector::AddSlaveDevice(const CString &owner, const CString &name, cons
   });
 }
 
+int CDBConnector::DeviceRowCheck(const CString &owner, const CString &key) {
+  qm::SqliteStatement select =
+      m_db.Prepare(u"SELECT OWNER FROM SLAVE_DEVICE_LIST WHERE DEVICE_KEY = ?;");
+  select.Bind(1, key);
+  const qm::SqliteTable rows = m_db.GetTable(select);
+  if (rows.RowCount() == 0)
+    return DB_DEVICE_NOT_FOUND;
+  if (rows.RowCount() > 1)
+    return DB_SYSTEM_ERROR;
+  if (rows.GetText(0, 0) != owner)
+    return DB_WRONG_DEVICE_OWNER;
+  return DB_DONE;
+}
+
+int CDBConnector::CheckSlaveDevice(const CString &owner, const CString &key) {
+  return RunCoded([&] { return DeviceRowCheck(owner, key); });
+}
+
 int CDBConnector::DeleteSlaveDevice(const CString &owner, const CString &key) {
-  return RunCoded([&] {
-    qm::SqliteStatement select =
-        m_db.Prepare(u"SELECT OWNER FROM SLAVE_DEVICE_LIST WHERE DEVICE_KEY = ?;");
-    select.Bind(1, key);
-    const qm::SqliteTable rows = m_db.GetTable(select);
-    if (rows.RowCount() == 0)
-      return DB_DEVICE_NOT_FOUND;
-    if (rows.RowCount() > 1)
-      return DB_SYSTEM_ERROR;
-    if (rows.GetText(0, 0) != owner)
-      return DB_WRONG_DEVICE_OWNER;
+  return RunCoded([&]() -> int {
+    const int check = DeviceRowCheck(owner, key);
+    if (check != DB_DONE)
+      return check;
     qm::SqliteSavepoint savepoint(m_db);
     qm::SqliteStatement remove =
         m_db.Prepare(u"DELETE FROM SLAVE_DEVICE_LIST WHERE DEVICE_KEY = ?;");

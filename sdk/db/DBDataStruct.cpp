@@ -17,18 +17,18 @@ bool IsValueType(int type) {
   return type >= DEF_INT && type <= DEF_STRING;
 }
 
-// "0" and "false" (any case) are false; every other text, the empty one included, is true.
-std::uint8_t BoolFromText(CString text) {
-  text.MakeLower();
-  return text == u"0" || text == u"false" ? 0 : 1;
-}
-
 template <typename T> void Store(unsigned char *at, T value) {
   std::memcpy(at, &value, sizeof(T));
 }
 
-// Parses text into element index of the block of type (0 to 4).
-void StoreElement(void *block, int type, int index, const CString &text) {
+} // namespace
+
+bool ParseTagBool(CString text) {
+  text.MakeLower();
+  return !(text == u"0" || text == u"false");
+}
+
+void StoreTagElement(void *block, int type, int index, const CString &text) {
   unsigned char *at =
       static_cast<unsigned char *>(block) + std::int64_t(index) * GetDataTypeSize(type);
   switch (type) {
@@ -42,7 +42,7 @@ void StoreElement(void *block, int type, int index, const CString &text) {
     Store<double>(at, qm::ReadDouble(text));
     break;
   case DEF_BOOL:
-    Store<std::uint8_t>(at, BoolFromText(text));
+    Store<std::uint8_t>(at, ParseTagBool(text) ? 1 : 0);
     break;
   case DEF_STRING:
     SetStringSlot(at, text);
@@ -52,11 +52,13 @@ void StoreElement(void *block, int type, int index, const CString &text) {
   }
 }
 
+namespace {
+
 // A single value takes the whole value text; a single bool lower-cases the record's text.
 void StoreSingle(DBDataStruct &record, void *block) {
   if (record.type == DEF_BOOL)
     record.value.MakeLower();
-  StoreElement(block, record.type, 0, record.value);
+  StoreTagElement(block, record.type, 0, record.value);
 }
 
 // Piece k of the ";"-separated value text (empty pieces skipped, blanks trimmed) sets element k;
@@ -67,7 +69,7 @@ void StorePieces(const DBDataStruct &record, void *block) {
     CString piece = record.value.Tokenize(u";", pos);
     if (pos < 0)
       break;
-    StoreElement(block, record.type, k, piece.Trim());
+    StoreTagElement(block, record.type, k, piece.Trim());
   }
 }
 

@@ -49,3 +49,10 @@ void CreateOldVariable(DBDataStruct *record);
 // without a piece keep their values. A missing block shows a message.
 void SetInitialValue(DBDataStruct *record);
 void SetInitialOldValue(DBDataStruct *record);
+
+// The bool of a value text: "0" and "false" (any case) are false; every other text, the empty
+// one included, is true.
+bool ParseTagBool(CString text);
+// Parses text into element index of a block of a value type (0 to 4): int and float by the C
+// library's rules, bool by ParseTagBool, string as it is.
+void StoreTagElement(void *block, int type, int index, const CString &text);

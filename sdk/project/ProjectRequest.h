@@ -17,6 +17,11 @@ inline constexpr int kRequestJavaScriptCall = 88;
 // Nothing: the poster learns that every earlier request has been executed.
 inline constexpr int kRequestBarrier = 121;
 inline constexpr int kRequestTaskOperationMode = 122;
+// The pages let go of a slave device: first slot the device key.
+inline constexpr int kRequestDeleteSlaveDevice = 106;
+// Work of the project database that must run on the project worker: first slot a
+// std::function<void()>.
+inline constexpr int kRequestDatabaseWork = 300;
 
 // What became of a request, as its poster learns it.
 enum class RequestState {

@@ -3,6 +3,7 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "sdk/core/CacheDB.h"
+#include "sdk/db/DBManager.h"
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/project/DataLogicHandler.h"
@@ -42,7 +43,8 @@ CQMRProject::CQMRProject(void *hostWindow, bool startWorker)
       m_logicHandler(std::make_unique<CDataLogicHandler>(this)),
       m_hmiHandler(std::make_unique<CDataHmiHandler>(this)),
       m_globalHandler(std::make_unique<CDataGlobalHandler>(this)),
-      m_externalPageHandler(std::make_unique<CDataPageHandler>(this)), m_bHasWorker(startWorker) {
+      m_externalPageHandler(std::make_unique<CDataPageHandler>(this)),
+      m_dbManager(std::make_unique<CDBManager>(*this, startWorker)), m_bHasWorker(startWorker) {
   if (startWorker) {
     m_bRunning.store(true);
     m_worker = qm::StartThread(
@@ -64,6 +66,7 @@ CQMRProject::~CQMRProject() {
     m_worker.join();
   }
   ClearRequests();
+  m_dbManager.reset();
   m_pRuntimeView.reset();
   m_externalPageHandler.reset();
   m_globalHandler.reset();
@@ -100,10 +103,6 @@ void CQMRProject::ForEachPage(const std::function<void(CSvgHandler &)> &visit) {
   // By index: a visit may close a page of this thread, which shortens the list.
   for (std::size_t i = 0; i < m_pages.size(); ++i)
     visit(*m_pages[i]);
-}
-
-void CQMRProject::GetTagVariablePointer(const CString &, VariableStruct *) {
-  // No tag map is open before the project database starts: no tag name resolves.
 }
 
 void CQMRProject::ReportMessage(const CString &message, const CString &object) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 class CCacheDB;
+class CDBManager;
 class CDataGlobalHandler;
 class CDataHmiHandler;
 class CDataLogicHandler;
@@ -296,7 +297,7 @@ public:
   CString GetProjectFileName() const;
   void SetProjectFileName(const CString &name);
   CString GetProjectType() const;
-  CString GetProjectName() const;
+  CString GetProjectName() const override;
   void SetProjectName(const CString &name);
   // Writes the project file to fileName through a temporary file put in place when complete;
   // clears the modified flag. False, with the old file and the flag kept, when it cannot be
@@ -338,8 +339,25 @@ public:
   // document does nothing.
   void NotifyDelete(CSvgHandler *document, const CString &id, const CString &kind, void *extra);
 
+  // The project database. Its worker runs on a thread of its own when the project has one.
+  CDBManager &GetDBManager() { return *m_dbManager; }
+  bool IsSystemTimeMode() override { return GetTimeMode() == 1; }
+  CSvgNodeBase *FindTagNode(const DBDataStruct &tag) override;
+  bool GetTagNodeValue(CSvgNodeBase *node, TagNodeValue &value) override;
+  void NotifyDeleteSlaveDevice(const CString &key,
+                               const std::function<void()> &whileWaiting) override;
+  void ChangeTagMemory(const CString &tagId, const std::vector<TagMemoryRange> &ranges,
+                       const std::function<void()> &change,
+                       const std::function<void()> &whileWaiting) override;
+
 private:
   std::atomic<NotifyDeleteObjectFn> m_pNotifyDeleteObject{nullptr};
+  // Runs work on the project worker (as request code, with first as its first slot) and
+  // returns once it ran, calling whileWaiting meanwhile; in place on the worker, without a
+  // worker, and when the request is refused or dropped.
+  void AwaitOnWorker(int code, const void *first, const std::function<void()> &work,
+                     const std::function<void()> &whileWaiting);
+
   mutable std::mutex m_mutex;
   std::deque<Report> m_reports;
   std::atomic<int> m_nSelectTool{-1};
@@ -396,6 +414,8 @@ private:
   std::unique_ptr<CDataHmiHandler> m_hmiHandler;
   std::unique_ptr<CDataGlobalHandler> m_globalHandler;
   std::unique_ptr<CDataPageHandler> m_externalPageHandler;
+  // Made with the project, destroyed before its pages.
+  std::unique_ptr<CDBManager> m_dbManager;
 
   // Started last in the constructor, joined first in the destructor; the worker records its
   // own id, so that no thread reads the handle while the constructor stores it.

@@ -3,6 +3,7 @@
 
 #include "platform/Time.h"
 #include "platform/Ui.h"
+#include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/script/ScriptParsing.h"
@@ -119,6 +120,14 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
     r.Complete(RequestState::Done);
     break;
   case kRequestBarrier:
+    r.Complete(RequestState::Done);
+    break;
+  case kRequestDeleteSlaveDevice:
+    m_pageHandler->NotifyDeleteSlaveDevice(TextOf(r.pFirst));
+    r.Complete(RequestState::Done);
+    break;
+  case kRequestDatabaseWork:
+    (*static_cast<const std::function<void()> *>(r.pFirst))();
     r.Complete(RequestState::Done);
     break;
   case kRequestTaskOperationMode:

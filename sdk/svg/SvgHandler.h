@@ -742,8 +742,15 @@ public:
   // trend series and text nodes, interface pins and link ends reading that memory, and the
   // picture values. Returns the nodes outside the subtree whose binding was cleared.
   std::vector<CSvgNodeBase *> ReleaseReferencesInto(CSvgNodeBase *node);
+  // The same for value memory outside the page that is about to be freed or replaced (byte
+  // ranges: start and size), such as a database tag's; pins bound to a device tag are among
+  // the nodes returned.
+  std::vector<CSvgNodeBase *>
+  ReleaseReferencesIntoMemory(const std::vector<std::pair<const void *, std::size_t>> &ranges);
   // Binds such nodes again by their variable texts, once the change is done.
   void RebindReferences(const std::vector<CSvgNodeBase *> &nodes);
+  // Compiles again, with a report, every script under node whose text mentions the tag id.
+  void NotifyChangeTag(CSvgNodeBase *node, const CString &tagId);
   // Per page, the nodes whose binding a release across the project cleared.
   using ReleasedReferences = std::vector<std::pair<CSvgHandler *, std::vector<CSvgNodeBase *>>>;
   // ReleaseReferencesInto on this page and on every other open page of the project, which

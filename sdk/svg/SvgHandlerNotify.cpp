@@ -4,6 +4,7 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/StructItem.h"
+#include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -102,9 +103,10 @@ GoneSubtree CollectSubtree(CSvgNodeBase *node) {
 }
 
 // A pin working on memory it does not own stops pointing at it, and so do the link ends that
-// copied its address.
-void ReleasePinMemory(CSvgNodePgPin *pin) {
-  pin->SetInterface(pin->GetVariableType(), nullptr, 0, nullptr);
+// copied its address. With keepDevice a device pin stays the device's, to bind again.
+void ReleasePinMemory(CSvgNodePgPin *pin, bool keepDevice = false) {
+  pin->SetInterface(pin->GetVariableType(), nullptr, 0,
+                    keepDevice ? pin->GetSlaveDevice() : nullptr);
   for (CSvgNodePgLink *link : *pin->GetLinkList()) {
     if (link->GetFromPin() == pin)
       link->SetFromPin(pin);
@@ -156,9 +158,12 @@ bool ReleaseNode(CSvgNodeBase *node, const GoneSubtree &gone) {
   }
   case DEF_NODE_PG_PIN: {
     auto *pin = NodeAs<CSvgNodePgPin>(node);
-    if (pin->GetInterface() && gone.HoldsMemory(pin->GetValuePointer()))
-      ReleasePinMemory(pin);
-    return false;
+    if (!pin->GetInterface() || !gone.HoldsMemory(pin->GetValuePointer()))
+      return false;
+    // A pin on a device tag keeps its device and binds again to the tag of its name.
+    const bool onDevice = pin->GetSlaveDevice() != nullptr;
+    ReleasePinMemory(pin, onDevice);
+    return onDevice;
   }
   case DEF_NODE_SYMBOL: {
     // An interface instance whose source instance goes keeps interface mode without a value.
@@ -296,6 +301,8 @@ constexpr const char16_t *kDevicePin =
     u"warning : Device key deleted (%s), So pin(%s) object interface property set to null.";
 constexpr const char16_t *kDeviceScript =
     u"warning : Device key deleted (%s), Relative object(%s) recompiled.";
+constexpr const char16_t *kTagScript =
+    u"warning : Tag deleted or modified (%s), Relative object(%s) recompiled.";
 
 } // namespace
 
@@ -377,6 +384,33 @@ std::vector<CSvgNodeBase *> CSvgHandler::ReleaseReferencesInto(CSvgNodeBase *nod
   return released;
 }
 
+std::vector<CSvgNodeBase *> CSvgHandler::ReleaseReferencesIntoMemory(
+    const std::vector<std::pair<const void *, std::size_t>> &ranges) {
+  std::vector<CSvgNodeBase *> released;
+  GoneSubtree gone;
+  for (const auto &[begin, size] : ranges) {
+    const ByteRange range = RangeOf(begin, static_cast<int>(size));
+    if (range.begin != nullptr)
+      gone.memory.push_back(range);
+  }
+  if (gone.memory.empty() || m_pRootObject == nullptr)
+    return released;
+  std::sort(gone.memory.begin(), gone.memory.end(),
+            [](const ByteRange &a, const ByteRange &b) { return a.begin < b.begin; });
+  ReleasePage(m_pRootObject, m_listPictureValue, gone, released);
+  return released;
+}
+
+void CSvgHandler::NotifyChangeTag(CSvgNodeBase *node, const CString &tagId) {
+  if (node == nullptr || tagId.IsEmpty())
+    return;
+  for (CSvgNodeBase *child = FirstEventChild(node); child; child = child->GetNextSibling()) {
+    if (child->Get_pg_type() == DEF_NODE_CDATA)
+      RecompileScriptNaming(*this, NodeAs<CSvgNodeCdata>(child), tagId, kTagScript);
+    NotifyChangeTag(child, tagId);
+  }
+}
+
 CSvgHandler::ReleasedReferences CSvgHandler::ReleaseProjectReferencesInto(CSvgNodeBase *node) {
   ReleasedReferences released;
   if (node == nullptr)
@@ -439,6 +473,17 @@ void CSvgHandler::RebindReferences(const std::vector<CSvgNodeBase *> &nodes) {
       if (auto *text = NodeCast<CSvgNodeText>(node))
         text->UpdateInterface();
       break;
+    case DEF_NODE_PG_PIN: {
+      auto *pin = NodeAs<CSvgNodePgPin>(node);
+      const CString key = pin->GetSlaveDeviceKey();
+      if (key.IsEmpty() || m_pProject == nullptr)
+        break;
+      VariableStruct var;
+      m_pProject->GetTagVariablePointer(u"@" + key + u"." + CString(pin->Get_variable()), &var);
+      if (var.pValue != nullptr)
+        pin->SetInterface(var.type, var.pValue, var.size, pin->GetSlaveDevice());
+      break;
+    }
     default:
       break;
     }

@@ -21,6 +21,12 @@ public:
     m_reports.push_back(message);
   }
   std::uint64_t GetCurrentTime() override { return static_cast<std::uint64_t>(FileTimeNow()); }
+  CString GetProjectName() const override { return m_projectName; }
+  bool IsSystemTimeMode() override { return m_systemTime; }
+
+  // The project name and time mode the database sees.
+  CString m_projectName = u"P";
+  bool m_systemTime = true;
 
   std::vector<CString> Reports() const {
     std::lock_guard lock(m_mutex);
