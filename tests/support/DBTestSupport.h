@@ -9,6 +9,7 @@
 #include "sdk/db/DBProjectServices.h"
 #include "tests/support/TempFolder.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -20,13 +21,18 @@ public:
     std::lock_guard lock(m_mutex);
     m_reports.push_back(message);
   }
-  std::uint64_t GetCurrentTime() override { return static_cast<std::uint64_t>(FileTimeNow()); }
+  // The process clock, or the fixed time when one is set.
+  std::uint64_t GetCurrentTime() override {
+    const std::uint64_t fixed = m_fixedTime.load();
+    return fixed != 0 ? fixed : static_cast<std::uint64_t>(FileTimeNow());
+  }
   CString GetProjectName() const override { return m_projectName; }
   bool IsSystemTimeMode() override { return m_systemTime; }
 
   // The project name and time mode the database sees.
   CString m_projectName = u"P";
   bool m_systemTime = true;
+  std::atomic<std::uint64_t> m_fixedTime{0};
 
   std::vector<CString> Reports() const {
     std::lock_guard lock(m_mutex);
