@@ -113,16 +113,15 @@ int CDBManager::DeleteSlaveDevice(const CString &owner, const CString &key) {
   const int result = m_connector.DeleteSlaveDevice(owner, key);
   if (result != DB_DONE)
     return result;
-  {
-    qm::ScopedLock lock(m_tagLock);
-    m_slaveDevices.erase(key);
-  }
+  // The tags go while their device record still exists, which pins may still name.
   if (m_connector.GetDatabaseKind() == CDBConnector::kSqlite) {
     std::vector<CString> variables;
     m_connector.GetDeviceVariables(key, variables);
     for (const CString &variable : variables)
       DeleteVariable(key, variable);
   }
+  qm::ScopedLock lock(m_tagLock);
+  m_slaveDevices.erase(key);
   return result;
 }
 

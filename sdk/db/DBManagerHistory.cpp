@@ -63,7 +63,7 @@ void CDBManager::UpdateDBValue(DBDataStruct *tag) {
     return;
   if (tag->count < 2) {
     CopyValueMemory(tag->pValue, node.memory, tag->type, nullptr, 1);
-  } else if (node.count == tag->count && node.elements >= tag->count) {
+  } else if (std::max(1, node.count) == tag->count && node.elements >= tag->count) {
     CopyValueMemory(tag->pValue, node.memory, tag->type, nullptr, tag->count);
   } else {
     CString message;

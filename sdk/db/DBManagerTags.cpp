@@ -175,7 +175,7 @@ int CDBManager::SetTagElementValue(DBDataStruct *tag, const CString &text, int p
   void *nodeMemory = nullptr;
   TagNodeValue node;
   if (tag->bound && tag->pNode != nullptr && m_project.GetTagNodeValue(tag->pNode, node)) {
-    if (!node.pin && node.count != tag->count) {
+    if (!node.pin && TagElements(*tag) != std::max(1, node.count)) {
       CString message;
       message.Format(u"[%s] Missed array variable.", tag->tagId.GetString());
       m_project.ReportMessage(message, CString());
