@@ -6,7 +6,8 @@
 // Sections and their files: members, configuration, start and stop in DBManager.cpp; the
 // worker and its requests in DBManagerWorker.cpp; tags in memory and their values in
 // DBManagerTags.cpp; tag definitions in DBManagerTagDefs.cpp; history in DBManagerHistory.cpp;
-// devices in DBManagerDevices.cpp.
+// devices in DBManagerDevices.cpp; the task table in DBManagerTasks.cpp; data table import and
+// export in DBManagerExchange.cpp.
 #include "platform/Sqlite.h"
 #include "platform/String.h"
 #include "platform/Sync.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,6 +47,19 @@ struct ConfigurationItem {
   CString name;
   CString value;
 };
+
+// One row of TASKINFO: a task module the task manager runs. The task manager keeps the
+// records it loads and adds its own state to them.
+struct TaskStruct {
+  CString taskId;
+  CString module;
+  std::int32_t cycle = 100; // runs per scheduler cycle
+  std::int32_t active = 1;
+  std::int32_t cpu = -1;
+  CString priority = u"THREAD_PRIORITY_NORMAL";
+  double period = 0.01; // 1 / cycle
+};
+using TaskMap = std::map<CString, std::shared_ptr<TaskStruct>>;
 
 // The web server's side of the requests it posts, run on the database worker.
 class IDBWebServer {
@@ -97,6 +112,9 @@ struct DeleteSlaveDeviceData {
 // The element position of a subscript text within the tag's dimensions; -1 when a subscript
 // lies at or beyond its dimension. Without subscripts 0.
 int TagElementPosition(const DBDataStruct &tag, const CString &subscripts);
+// The type name of a data-type code: "int", "float", "double", "bool", "string", "struct";
+// empty for any other code.
+CString TagTypeName(int type);
 // The FILETIME count of a "yyyy-mm-dd hh:mm:ss.mmm" text (any of " ,-:./" separates, missing
 // fields are 0); 0 when it names no time.
 std::int64_t ParseHistoryTime(const CString &text);
@@ -236,6 +254,27 @@ public:
   // events, or the error lines when the last member failed.
   int SetDeviceEventValue(const CString &text, CString &reply);
 
+  // ---- The task table.
+
+  // Loads every row into a new record entered in both maps under its task id; a task id met
+  // again is reported and ends the load (true). False when the table cannot be read.
+  bool LoadTaskInfo(TaskMap &tasks, TaskMap &second);
+  void AddTaskInfo(const CString &taskId, const CString &module, int cycle, int active, int cpu,
+                   const CString &priority);
+  // One column of the task's row by key ("task_module", "cycle", "active", "CPU", "priority",
+  // exactly); "active" stores 1 for "In" and "true", else 0. Other keys change nothing.
+  void UpdateTaskInfo(const CString &taskId, const CString &key, const CString &value);
+  void DeleteTaskInfo(const CString &taskId);
+
+  // ---- Data table exchange.
+
+  // Adds every row of the file's DATA_TABLE as a tag (rows the data database refuses are
+  // passed over); a file without DATA_TABLE shows a message box.
+  void ImportDataTable(const CString &path);
+  // Writes the project's own tags into a new DATA_TABLE of the file; a file that already holds
+  // one is left untouched, with a report. False then, or when SQLite fails.
+  bool ExportDataTable(const CString &path);
+
   // Users of the data database: the connector's AddUser and DeleteUser, unchanged.
   int RegisterUser(const CString &userId, const CString &name, const CString &password,
                    const CString &level);
@@ -291,6 +330,8 @@ private:
   // Takes the variable out of the device of that key (only when it is that tag, unless tag is
   // null).
   void RemoveDeviceVariable(const CString &sysId, const CString &variable, const DBDataStruct *tag);
+  // Runs body on the local database; an SQLite failure is reported.
+  void RunLocal(const std::function<void()> &body);
   // Request kind 3.
   void RegenerateTags();
   // Runs the history resets queued meanwhile, while the worker waits for the project.
