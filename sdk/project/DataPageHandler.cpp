@@ -17,10 +17,19 @@ namespace {
 constexpr int kSvgPage = 0;
 constexpr int kX3dPage = 1;
 
-void ReportMissingX3d(CQMRProject *project, const CString &name) {
-  CString message;
-  message.Format(u"error : 3D pages cannot be opened in this build: %s", name.GetString());
-  ReportToProject(project, message);
+// The document of the record, whatever its kind.
+const void *DocumentOf(const PageFileStruct &record) {
+  if (record.nKind == kX3dPage)
+    return record.pX3DHandler.get();
+  return record.pSvgHandler.get();
+}
+
+// After a read: the inline files and the load events of a 3D page.
+void StartX3dPage(CX3DHandler &page) {
+  if (CX3DNodeBase *root = page.GetRootObject()) {
+    page.InitX3DObject(root);
+    page.OnLoadEvent(root);
+  }
 }
 
 } // namespace
@@ -56,6 +65,22 @@ void CDataPageHandler::Wire(CSvgHandler &page, const char16_t *fileName) {
   page.SetPageClass(m_pPageClass);
 }
 
+void CDataPageHandler::Wire(CX3DHandler &page) {
+  page.SetProjectClass(m_pProject);
+  page.SetGlobalClass(m_pGlobalClass);
+  page.SetPageClass(m_pPageClass);
+}
+
+std::unique_ptr<PageFileStruct> CDataPageHandler::MakeX3dRecord(const char16_t *fileName) {
+  auto record = std::make_unique<PageFileStruct>();
+  CopyFixedText(record->szAttributeName, u"xlink:href");
+  CopyFixedText(record->szFileName, fileName);
+  record->nKind = kX3dPage;
+  record->pX3DHandler = std::make_unique<CX3DHandler>();
+  Wire(*record->pX3DHandler);
+  return record;
+}
+
 std::unique_ptr<PageFileStruct> CDataPageHandler::MakeSvgRecord(const char16_t *fileName) {
   auto record = std::make_unique<PageFileStruct>();
   CopyFixedText(record->szAttributeName, u"xlink:href");
@@ -66,11 +91,11 @@ std::unique_ptr<PageFileStruct> CDataPageHandler::MakeSvgRecord(const char16_t *
   return record;
 }
 
-CSvgHandler *CDataPageHandler::Append(std::unique_ptr<PageFileStruct> record) {
+PageFileStruct *CDataPageHandler::Append(std::unique_ptr<PageFileStruct> record) {
   qm::ScopedLock lock(m_lock);
   m_nameMap[FileNameKey(record->szFileName)] = record.get();
   m_pages.push_back(std::move(record));
-  return m_pages.back()->pSvgHandler.get();
+  return m_pages.back().get();
 }
 
 std::unique_ptr<PageFileStruct> CDataPageHandler::Remove(PageFileStruct *record) {
@@ -150,6 +175,8 @@ void CDataPageHandler::AddPageFile(const char16_t *attribute, const char16_t *fi
     record->pSvgHandler = std::make_unique<CSvgHandler>();
   } else if (extension == u".x3d") {
     record->nKind = kX3dPage;
+    record->pX3DHandler = std::make_unique<CX3DHandler>();
+    record->pX3DHandler->SetProjectClass(m_pProject);
   } else {
     ShowNotice(u"Unknown file type.");
     return;
@@ -169,8 +196,14 @@ bool CDataPageHandler::LoadAllPages() {
     for (const auto &record : m_pages) {
       const CString path = ResolveRecordPath(m_folder, record->szFileName);
       if (record->nKind == kX3dPage) {
-        record->bLoadState = false;
-        ReportMissingX3d(m_pProject, path);
+        CX3DHandler &page = *record->pX3DHandler;
+        Wire(page);
+        if (page.LoadX3dFile(path, kSvgPage)) {
+          StartX3dPage(page);
+        } else {
+          record->bLoadState = false;
+          failed.push_back(path);
+        }
         continue;
       }
       CSvgHandler &page = *record->pSvgHandler;
@@ -204,7 +237,7 @@ CSvgHandler *CDataPageHandler::LoadSvgPageFile(const char16_t *fileName) {
   if (!record->pSvgHandler->LoadSvgFile(ResolveRecordPath(GetFolder(), fileName), kSvgPage))
     return nullptr;
   record->pSvgHandler->InitSvgFile();
-  return Append(std::move(record));
+  return Append(std::move(record))->pSvgHandler.get();
 }
 
 CSvgHandler *CDataPageHandler::NewPageFile(const char16_t *fileName) {
@@ -213,7 +246,33 @@ CSvgHandler *CDataPageHandler::NewPageFile(const char16_t *fileName) {
   std::unique_ptr<PageFileStruct> record = MakeSvgRecord(fileName);
   if (!record->pSvgHandler->NewSvgFile(fileName, kSvgPage))
     return nullptr;
-  return Append(std::move(record));
+  return Append(std::move(record))->pSvgHandler.get();
+}
+
+CX3DHandler *CDataPageHandler::LoadX3dPageFile(const char16_t *fileName) {
+  if (!CheckRecordFileName(m_pProject, fileName))
+    return nullptr;
+  if (FindInMap(fileName) != nullptr) {
+    CString message;
+    message.Format(u"info - %s - Page file already exist. Do not load page.", fileName);
+    ReportToProject(m_pProject, message);
+    return nullptr;
+  }
+  std::unique_ptr<PageFileStruct> record = MakeX3dRecord(fileName);
+  CX3DHandler &page = *record->pX3DHandler;
+  if (!page.LoadX3dFile(ResolveRecordPath(GetFolder(), fileName), kSvgPage))
+    return nullptr;
+  StartX3dPage(page);
+  return Append(std::move(record))->pX3DHandler.get();
+}
+
+CX3DHandler *CDataPageHandler::NewX3DPageFile(const char16_t *fileName) {
+  if (!CheckRecordFileName(m_pProject, fileName))
+    return nullptr;
+  std::unique_ptr<PageFileStruct> record = MakeX3dRecord(fileName);
+  if (!record->pX3DHandler->NewX3DFile(fileName, kSvgPage))
+    return nullptr;
+  return Append(std::move(record))->pX3DHandler.get();
 }
 
 bool CDataPageHandler::SaveAsPageFile(const char16_t *newName, const char16_t *oldName) {
@@ -226,18 +285,22 @@ bool CDataPageHandler::SaveAsPageFile(const char16_t *newName, const char16_t *o
   if (!CheckRecordFileName(m_pProject, relative))
     return false;
   CSvgHandler *page = nullptr;
+  CX3DHandler *page3D = nullptr;
   {
     qm::ScopedLock lock(m_lock);
     PageFileStruct *record = FindInMap(oldName);
     if (record == nullptr)
       return false;
-    if (record->nKind == kX3dPage) {
-      ReportMissingX3d(m_pProject, target);
-      return false;
-    }
     Rename(record, relative);
     page = record->pSvgHandler.get();
+    page3D = record->pX3DHandler.get();
   }
+  if (page3D != nullptr) {
+    page3D->ExportWebStyleX3D(target);
+    return page3D->SaveX3DFile(target);
+  }
+  if (page == nullptr)
+    return false;
   page->ExportWebStyleSvg(target);
   return page->SaveSvgFile(target);
 }
@@ -293,21 +356,42 @@ bool CDataPageHandler::DestroyWidget(CSvgHandler *page) {
   return true;
 }
 
-bool CDataPageHandler::SetPageProperty(CSvgHandler *page, const CString &property,
-                                       const CString &value) {
+template <typename Page>
+bool CDataPageHandler::RenameByProperty(Page *page, const CString &property, const CString &value,
+                                        CString &path) {
   if (property != u"filename" || !CheckRecordFileName(m_pProject, value))
     return false;
   {
     qm::ScopedLock lock(m_lock);
     const auto found = std::find_if(m_pages.begin(), m_pages.end(), [page](const auto &record) {
-      return record->pSvgHandler.get() == page;
+      return DocumentOf(*record) == page;
     });
     if (page == nullptr || found == m_pages.end())
       return false;
     Rename(found->get(), value);
   }
   const CString folder = m_pProject != nullptr ? m_pProject->GetProjectPath() : CString();
-  const CString path = folder + value;
+  path = folder + value;
+  return true;
+}
+
+bool CDataPageHandler::SetPageProperty(CX3DHandler *page, const CString &property,
+                                       const CString &value) {
+  CString path;
+  if (!RenameByProperty(page, property, value, path))
+    return false;
+  page->DeleteAllScript();
+  page->SetPageName(qm::SplitPath(path).name);
+  page->SetX3dFileName(path);
+  page->OnLoadEvent(page->GetRootObject());
+  return true;
+}
+
+bool CDataPageHandler::SetPageProperty(CSvgHandler *page, const CString &property,
+                                       const CString &value) {
+  CString path;
+  if (!RenameByProperty(page, property, value, path))
+    return false;
   page->DeleteAllScript();
   page->SetPageName(qm::SplitPath(path).name);
   page->SetSvgFileName(path);
@@ -331,16 +415,26 @@ CSvgHandler *CDataPageHandler::GetPageClass(const char16_t *fileName) {
   return record != nullptr && record->nKind == kSvgPage ? record->pSvgHandler.get() : nullptr;
 }
 
+CX3DHandler *CDataPageHandler::GetX3dPageClass(const char16_t *fileName) {
+  qm::ScopedLock lock(m_lock);
+  PageFileStruct *record = FindInMap(fileName);
+  return record != nullptr && record->nKind == kX3dPage ? record->pX3DHandler.get() : nullptr;
+}
+
 void *CDataPageHandler::GetPageHandler(const char16_t *fileName) {
   qm::ScopedLock lock(m_lock);
   PageFileStruct *record = FindInMap(fileName);
-  return record != nullptr ? record->pSvgHandler.get() : nullptr;
+  return record != nullptr ? const_cast<void *>(DocumentOf(*record)) : nullptr;
 }
 
 bool CDataPageHandler::GetModifyPage(const char16_t *fileName) {
   qm::ScopedLock lock(m_lock);
   PageFileStruct *record = FindInMap(fileName);
-  return record != nullptr && record->pSvgHandler != nullptr && record->pSvgHandler->GetModify();
+  if (record == nullptr)
+    return false;
+  if (record->pX3DHandler != nullptr)
+    return record->pX3DHandler->GetModify();
+  return record->pSvgHandler != nullptr && record->pSvgHandler->GetModify();
 }
 
 PageFileStruct *CDataPageHandler::FindPageByName(const CString &pageName) {
@@ -441,4 +535,11 @@ void CDataPageHandler::OnLoadEventAll(bool force) {
       page.OnLoadEvent(page.GetRootObject(), u"");
     return false;
   });
+  qm::ScopedLock lock(m_lock);
+  for (const auto &[key, record] : m_nameMap) {
+    CX3DHandler *page = record->pX3DHandler.get();
+    if (!key.IsEmpty() && record->nKind == kX3dPage && page != nullptr &&
+        (force || page->GetModifyMemory()))
+      page->OnLoadEvent(page->GetRootObject());
+  }
 }

@@ -4,11 +4,10 @@
 // in a list in the order they were added and in a name map under the lower-cased file name.
 // Both change together under the handler's recursive lock, which the walks over all pages and
 // the look-ups take too; documents leave the lists under the lock and are destroyed after it.
-// 3D (".x3d") pages are registered and written back, but open nowhere yet: loading one fails
-// and says so.
 #include "platform/String.h"
 #include "platform/Sync.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/x3d/X3DHandler.h"
 
 #include <map>
 #include <memory>
@@ -24,7 +23,7 @@ class CSvgNodeSymbol;
 struct VariableStruct;
 
 // One picture page: the project-file attribute it was listed under, its file name as listed,
-// its kind (0 SVG page, 1 X3D page), its SVG document and whether it could be read.
+// its kind (0 SVG page, 1 X3D page), its document of that kind and whether it could be read.
 struct PageFileStruct {
   PageFileStruct();
   ~PageFileStruct();
@@ -33,6 +32,7 @@ struct PageFileStruct {
   char16_t szFileName[2048] = {};
   int nKind = 0;
   std::unique_ptr<CSvgHandler> pSvgHandler;
+  std::unique_ptr<CX3DHandler> pX3DHandler;
   bool bLoadState = true;
 };
 
@@ -68,6 +68,11 @@ public:
   CSvgHandler *LoadSvgPageFile(const char16_t *fileName);
   // An empty SVG page in memory; a second page of one name takes over the name map's key.
   CSvgHandler *NewPageFile(const char16_t *fileName);
+  // Loads one more 3D page (its inline files and load events too); null when its name is
+  // present already (reported) or it cannot be read.
+  CX3DHandler *LoadX3dPageFile(const char16_t *fileName);
+  // An empty 3D page in memory; null when the name is refused.
+  CX3DHandler *NewX3DPageFile(const char16_t *fileName);
   // The page of the old name takes the new name, made relative to the folder when it lies in
   // it (letter case kept), and is exported for the web and saved at the new path.
   bool SaveAsPageFile(const char16_t *newName, const char16_t *oldName);
@@ -82,12 +87,15 @@ public:
   // Renames the page of that document ("filename" only): its scripts leave the engines, it
   // takes the new page name and path and runs its load events again.
   bool SetPageProperty(CSvgHandler *page, const CString &property, const CString &value);
+  bool SetPageProperty(CX3DHandler *page, const CString &property, const CString &value);
   // Destroys every page.
   void RemoveAllPages();
 
   // The SVG page of that file name (letter case ignored); null when none or a 3D page.
   CSvgHandler *GetPageClass(const char16_t *fileName);
-  // The page's document whatever its kind; null when absent (3D pages have none yet).
+  // The 3D page of that file name (letter case ignored); null when none or an SVG page.
+  CX3DHandler *GetX3dPageClass(const char16_t *fileName);
+  // The page's document whatever its kind; null when absent.
   void *GetPageHandler(const char16_t *fileName);
   bool GetModifyPage(const char16_t *fileName);
   // The page whose file name, without a leading "picture\" and a trailing ".x3d" or ".svg",
@@ -111,7 +119,8 @@ public:
   void ResetTrend();
   // Until a page stores the value (answers 1).
   void SetVariableValueByMap(const char16_t *name, const char16_t *value);
-  // The load events of every page when forced, else of the pages whose memory changed.
+  // The load events of every page of either kind when forced, else of the pages whose memory
+  // changed.
   void OnLoadEventAll(bool force);
 
   // Set through a page's page-handler pointer when it deletes objects with their children.
@@ -120,8 +129,13 @@ public:
 
 private:
   void Wire(CSvgHandler &page, const char16_t *fileName);
+  void Wire(CX3DHandler &page);
   std::unique_ptr<PageFileStruct> MakeSvgRecord(const char16_t *fileName);
-  CSvgHandler *Append(std::unique_ptr<PageFileStruct> record);
+  std::unique_ptr<PageFileStruct> MakeX3dRecord(const char16_t *fileName);
+  PageFileStruct *Append(std::unique_ptr<PageFileStruct> record);
+  // The record's renaming for the "filename" property; false when no record holds the page.
+  template <typename Page>
+  bool RenameByProperty(Page *page, const CString &property, const CString &value, CString &path);
   // Takes the record out of list and map (the map then names the newest other record of its
   // key); the caller destroys it outside the lock.
   std::unique_ptr<PageFileStruct> Remove(PageFileStruct *record);

@@ -102,15 +102,17 @@ TEST_F(PageHandler, RegistrationTellsPagesByTheirExtension) {
   EXPECT_EQ(pages.FindPageByName(u"A"), pages.GetPageList()[0].get());
   EXPECT_EQ(pages.FindPageByName(u"picture"), nullptr);
 
-  // Neither page exists on disk; the 3D page cannot be opened in any case.
+  // Neither page exists on disk.
   EXPECT_TRUE(pages.LoadAllPages());
   EXPECT_EQ(pages.GetPageCount(), 2u) << "pages that fail to load stay registered";
   EXPECT_FALSE(pages.GetPageList()[0]->bLoadState);
   EXPECT_FALSE(pages.GetPageList()[1]->bLoadState);
-  EXPECT_EQ(Boxes().back(),
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes[boxes.size() - 2],
             "Could not open Picture File(" + qm::ToUtf8(folderText) + "picture\\A.SVG)");
-  EXPECT_EQ(LastReport(), "error : 3D pages cannot be opened in this build: " +
-                              qm::ToUtf8(folderText) + "picture\\B.X3D");
+  EXPECT_EQ(boxes.back(),
+            "Could not open Picture File(" + qm::ToUtf8(folderText) + "picture\\B.X3D)");
 }
 
 TEST_F(PageHandler, ListAndMapChangeTogether) {
@@ -185,7 +187,7 @@ TEST_F(PageHandler, DeletedPagesLeaveEveryViewFirst) {
 TEST_F(PageHandler, RenamingAPageGivesItItsNewName) {
   CSvgHandler *page = pages.NewPageFile(u"picture\\a.svg");
   EXPECT_FALSE(pages.SetPageProperty(page, u"name", u"picture\\b.svg"));
-  EXPECT_FALSE(pages.SetPageProperty(nullptr, u"filename", u"picture\\b.svg"));
+  EXPECT_FALSE(pages.SetPageProperty(static_cast<CSvgHandler *>(nullptr), u"filename", u"picture\\b.svg"));
   ASSERT_TRUE(pages.SetPageProperty(page, u"filename", u"picture\\Renamed.svg"));
   EXPECT_EQ(pages.GetPageClass(u"picture\\renamed.svg"), page);
   EXPECT_EQ(pages.GetPageClass(u"picture\\a.svg"), nullptr);

@@ -85,6 +85,13 @@ CQMRProject::~CQMRProject() {
   }
   for (CSvgHandler *page : pages)
     page->SetProjectClass(nullptr);
+  std::vector<CX3DHandler *> pages3D;
+  {
+    std::lock_guard lock(m_pageMutex);
+    pages3D.swap(m_x3dPages);
+  }
+  for (CX3DHandler *page : pages3D)
+    page->SetProjectClass(nullptr);
 }
 
 void CQMRProject::RegisterPage(CSvgHandler *page) {

@@ -36,6 +36,8 @@ class CSvgNodeCdata;
 class CTaskManager;
 class CSvgNodePgWindow;
 class IDlgDBTrend;
+class CX3DHandler;
+class CX3D_Cdata;
 struct VariableStruct;
 namespace pugi {
 class xml_node;
@@ -273,6 +275,30 @@ public:
   // destroyed while it is visited; visit may delete nodes (which visits again) on this thread.
   void ForEachPage(const std::function<void(CSvgHandler &)> &visit);
 
+  // The 3D page documents open in the project, as RegisterPage keeps the 2D ones.
+  void RegisterX3DPage(CX3DHandler *page);
+  void UnregisterX3DPage(CX3DHandler *page);
+  void ForEachX3DPage(const std::function<void(CX3DHandler &)> &visit);
+
+  // The script operations of 3D pages, each as its 2D twin above, with the language taken
+  // from the script element above the text node.
+  bool RegisterX3DTaskScript(CX3D_Cdata *cdata, const CString &page, const CString &object,
+                             const CString &function, const CString &text);
+  bool RegisterX3DEventScript(CX3D_Cdata *cdata, const CString &page, const CString &object,
+                              const CString &function, const CString &text);
+  void RemoveX3DTaskScript(CX3D_Cdata *cdata, const CString &page, const CString &object);
+  void RemoveX3DEventScript(CX3D_Cdata *cdata, const CString &page, const CString &object,
+                            const CString &function);
+  void AddX3DTaskFunctionList(CX3D_Cdata *cdata, const CString &page, const CString &object,
+                              const CString &function);
+  void AddX3DEventFunctionList(CX3D_Cdata *cdata, const CString &page, const CString &object,
+                               const CString &function);
+  CString ExecuteX3DScriptEvent(CX3D_Cdata *cdata, const CString &page, const CString &object,
+                                const CString &function);
+  CString ExecuteX3DScriptFunctionAsync(CX3D_Cdata *cdata, const CString &page,
+                                        const CString &object, const CString &function,
+                                        const CString &arguments);
+
   // Device tags ("@name", the leading "@" optional) live in the project database's tag map;
   // 2D and 3D pages and both script engines resolve them here. var is left as it is when no
   // tag of that name exists.
@@ -387,6 +413,7 @@ private:
   // Recursive: a visited page that deletes nodes releases references on every page again.
   std::recursive_mutex m_pageMutex;
   std::vector<CSvgHandler *> m_pages;
+  std::vector<CX3DHandler *> m_x3dPages;
 
   void *m_pHostWindow;
   mutable std::mutex m_requestMutex;

@@ -18,6 +18,11 @@ public:
   // url always, also when empty.
   void SaveAttribute(qm::Writer *file, const char16_t *indent) override;
 
+  // The root of a tree read from the url's file through the node's document, linked nowhere
+  // and owned by the caller; null without a document, for a missing or unreadable file, and
+  // (reported) for a url that leads outside the project folder or names a drive.
+  CX3DNodeBase *LoadInlineObject(CString url);
+
   const char16_t *Get_url() const { return m_strUrl; }
   void Set_url(const char16_t *text) { m_strUrl = text; }
 

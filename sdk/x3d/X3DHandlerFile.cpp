@@ -1,0 +1,320 @@
+// Page files: a new page, reading a file into the tree, the content of text and script nodes,
+// the inline files, and writing the page (UTF-16 with its byte order mark, one attribute a
+// line, tabs for depth, line feeds only).
+#include "sdk/x3d/X3DHandler.h"
+
+#include "platform/File.h"
+#include "platform/Utf.h"
+#include "sdk/core/NestingLimit.h"
+#include "sdk/core/Notice.h"
+#include "sdk/core/XmlDomLoader.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/x3d/X3DNodeType.h"
+#include "sdk/x3d/X3D_Cdata.h"
+#include "sdk/x3d/X3D_Inline.h"
+#include "sdk/x3d/X3D_Script.h"
+#include "sdk/x3d/X3D_SharpText.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr unsigned char kByteOrderMark[] = {0xFF, 0xFE};
+constexpr char16_t kDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\n";
+// Appended to a file's name while it is being written, before it is put in place.
+constexpr char16_t kPartialSuffix[] = u".saving";
+constexpr int kMaxText = 2047;
+constexpr int kMaxScriptText = 50000;
+
+CString Tabs(int depth) {
+  CString text;
+  for (int i = 0; i < depth; ++i)
+    text += u'\t';
+  return text;
+}
+
+CString DomText(const char *utf8) {
+  return CString(qm::Utf8ToUtf16(utf8 != nullptr ? utf8 : "").c_str());
+}
+
+// The folder part of a path, without its final separator; empty when it has none.
+CString FolderOfPath(const CString &path) {
+  const int slash = std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/'));
+  return slash > 0 ? path.Left(slash) : CString();
+}
+
+int ElementDepth(const pugi::xml_node &dom) {
+  int depth = 0;
+  for (pugi::xml_node node = dom; node && node.type() != pugi::node_document; node = node.parent())
+    ++depth;
+  return depth;
+}
+
+} // namespace
+
+bool CX3DHandler::TakePagePath(const char16_t *path) {
+  const CString source(path != nullptr ? path : u"");
+  return SetPageName(qm::SplitPath(source).name) && SetX3dFileName(source);
+}
+
+bool CX3DHandler::NewX3DFile(const char16_t *path, int kind) {
+  if (!TakePagePath(path))
+    return false;
+  SetModify(true);
+  m_nPageKind = kind;
+  if (m_pRootObject != nullptr) {
+    DeleteObjectOnlyChild(m_pRootObject);
+    DeleteObject(m_pRootObject);
+  }
+  m_pRootObject = CreateX3dObjectType(DEF_X3D_X3D, nullptr);
+  InsertObjectTail(m_pRootObject, CreateX3dObjectType(DEF_X3D_SCENE, nullptr));
+  return true;
+}
+
+bool CX3DHandler::LoadX3dFile(const char16_t *path, int kind) {
+  m_nPageKind = kind;
+  if (m_pRootObject != nullptr) {
+    DeleteObjectOnlyChild(m_pRootObject);
+    DeleteObject(m_pRootObject);
+  }
+  const CString source(path != nullptr ? path : u"");
+  if (!qm::FileExists(source))
+    return false;
+  const CString pageName = m_strPageName;
+  const CString fileName = m_strFileName;
+  if (!TakePagePath(source))
+    return false;
+  CXmlDomLoader loader;
+  qm::XmlDocument *document = loader.Load(source);
+  if (document == nullptr)
+    return false;
+  const pugi::xml_node element = document->Root();
+  if (DomText(element.name()).GetLength() > CX3DNodeBase::kMaxShortText) {
+    Report(u"error : x3d element name is too long. (" + DomText(element.name()) + u")");
+    return false;
+  }
+  m_bLoading = true;
+  m_pRootObject = CreateX3dObjectType(DEF_X3D_X3D, nullptr);
+  const bool converted = MakeDataStruct(element, m_pRootObject, nullptr);
+  m_bLoading = false;
+  if (!converted) {
+    DeleteObjectOnlyChild(m_pRootObject);
+    SetPageName(pageName);
+    SetX3dFileName(fileName);
+    return false;
+  }
+  m_bModify = false;
+  CString message;
+  message.Format(u"info - x3d file loaded. (%s)", m_strPageName.GetString());
+  Report(message);
+  return true;
+}
+
+bool CX3DHandler::MakeDataStruct(const pugi::xml_node &dom, CX3DNodeBase *target,
+                                 CX3DNodeBase *inlineOwner) {
+  if (target == nullptr)
+    return false;
+  switch (dom.type()) {
+  case pugi::node_element:
+    break;
+  case pugi::node_pcdata:
+  case pugi::node_cdata:
+    UpdateAttributeText(target, DomText(dom.value()), false);
+    return true;
+  default:
+    return false;
+  }
+  // Each level recurses once; a hostile file must not exhaust the stack.
+  if (ElementDepth(dom) > kMaxElementDepth) {
+    Report(u"error : x3d file nests its elements too deeply. (" + m_strFileName + u")");
+    return false;
+  }
+  target->Set_pg_nodename(DomText(dom.name()));
+  target->SetInline(inlineOwner);
+  for (const pugi::xml_attribute &attribute : dom.attributes())
+    UpdateAttribute(target, DomText(attribute.name()), DomText(attribute.value()), false, false);
+  UpdateNodeAttribute(target);
+  for (pugi::xml_node child = dom.first_child(); child; child = child.next_sibling()) {
+    CString name;
+    CString cdataText;
+    switch (child.type()) {
+    case pugi::node_element:
+      name = DomText(child.name());
+      break;
+    case pugi::node_pcdata:
+      name = u"#text";
+      break;
+    case pugi::node_cdata:
+      // A script saved with "]]>" in it spans adjacent sections: they are one text.
+      name = u"#cdata-section";
+      cdataText = DomText(child.value());
+      while (child.next_sibling().type() == pugi::node_cdata) {
+        child = child.next_sibling();
+        cdataText += DomText(child.value());
+      }
+      break;
+    default:
+      // Comments and processing instructions make no node.
+      continue;
+    }
+    CX3DNodeBase *created = CreateX3dObjectType(GetX3dObjectType(name), nullptr);
+    if (created == nullptr)
+      continue;
+    InsertObjectTail(target, created);
+    if (child.type() == pugi::node_cdata) {
+      UpdateAttributeText(created, cdataText, false);
+    } else if (!MakeDataStruct(child, created, inlineOwner)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void CX3DHandler::UpdateAttributeText(CX3DNodeBase *node, const CString &text, bool) {
+  if (node == nullptr)
+    return;
+  if (node->Get_pg_type() == DEF_X3D_SHARP_TEXT) {
+    if (text.GetLength() > kMaxText) {
+      ShowNotice(u"Input text too long. Could not open SVG file!");
+      return;
+    }
+    CString content = text;
+    content.Replace(u"&amp;", u"&");
+    content.Replace(u"&lt;", u"<");
+    content.Replace(u"&gt;", u">");
+    static_cast<CX3D_SharpText *>(node)->Set_text(content);
+    return;
+  }
+  if (node->Get_pg_type() != DEF_X3D_CDATA)
+    return;
+  auto *script = dynamic_cast<CX3D_Script *>(node->GetParent());
+  if (script == nullptr) {
+    ShowNotice(u"CDATA SECTION에 스크립트 인자가 아닌 다른인자가 들어왔습니다.");
+    return;
+  }
+  if (text.GetLength() > kMaxScriptText) {
+    ShowNotice(u"Input script text too long. Could not open SVG file!");
+    return;
+  }
+  auto *cdata = static_cast<CX3D_Cdata *>(node);
+  cdata->Set_text(text);
+  cdata->SetScriptText(text, script->Get_type());
+  AddFunctionListByName(cdata, GetShapeName(cdata));
+}
+
+bool CX3DHandler::InitX3DObject(CX3DNodeBase *node) {
+  if (node == nullptr)
+    return true;
+  for (CX3DNodeBase *child = node->GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling()) {
+    if (child->Get_pg_type() == DEF_X3D_INLINE) {
+      auto *owner = static_cast<CX3D_Inline *>(child);
+      if (CX3DNodeBase *content = owner->LoadInlineObject(owner->Get_url())) {
+        InsertobjectHead(owner, content);
+        continue;
+      }
+    }
+    InitX3DObject(child);
+  }
+  return true;
+}
+
+bool CX3DHandler::InitX3DFile() {
+  InitX3DObject(m_pRootObject);
+  OnLoadEvent(m_pRootObject);
+  return true;
+}
+
+void CX3DHandler::X3dAttributeSave(qm::Writer *file, CX3DNodeBase *node, int depth) {
+  const CString indent = Tabs(depth);
+  file->WriteText(indent + u"<" + node->Get_pg_nodename() + u"\n");
+  node->SaveAttribute(file, indent);
+  file->WriteText(indent + u">\n");
+}
+
+void CX3DHandler::X3dAttributeClose(qm::Writer *file, CX3DNodeBase *node, int depth) {
+  file->WriteText(Tabs(depth) + u"</" + node->Get_pg_nodename() + u">\n");
+}
+
+void CX3DHandler::WriteTree(qm::Writer *file, CX3DNodeBase *node, int depth, bool web) {
+  const int type = node->Get_pg_type();
+  if (type == DEF_X3D_SHARP_TEXT || type == DEF_X3D_CDATA) {
+    if (web)
+      X3dAttributeSaveWeb(file, node, depth);
+    else
+      node->SaveAttribute(file, Tabs(depth));
+    return;
+  }
+  if (web)
+    X3dAttributeSaveWeb(file, node, depth);
+  else
+    X3dAttributeSave(file, node, depth);
+  for (CX3DNodeBase *child = node->GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling()) {
+    // What an Inline loads from its own file is not part of the page; its script is.
+    if (type == DEF_X3D_INLINE && child->Get_pg_type() != DEF_X3D_SCRIPT)
+      continue;
+    WriteTree(file, child, depth + 1, web);
+  }
+  if (web)
+    X3dAttributeCloseWeb(file, node, depth);
+  else
+    X3dAttributeClose(file, node, depth);
+}
+
+void CX3DHandler::X3dItemSave(qm::Writer *file, CX3DNodeBase *node, int depth) {
+  if (file != nullptr && node != nullptr)
+    WriteTree(file, node, depth, false);
+}
+
+bool CX3DHandler::WritePage(const CString &target, bool web) {
+  const CString folder = FolderOfPath(target);
+  if (!folder.IsEmpty())
+    qm::MakeFolder(folder);
+  const CString partial = target + kPartialSuffix;
+  std::string error;
+  qm::FileWriter out;
+  bool written = out.Open(partial);
+  if (written) {
+    out.WriteBytes(kByteOrderMark, sizeof kByteOrderMark);
+    out.WriteText(kDeclaration);
+    WriteTree(&out, m_pRootObject, 0, web);
+    written = out.Close();
+    if (!written)
+      error = out.LastError();
+  } else {
+    error = out.LastError();
+  }
+  if (written)
+    written = qm::ReplaceFile(partial, target, error);
+  if (!written) {
+    std::error_code ignored;
+    std::filesystem::remove(qm::NativePath(partial), ignored);
+    Report(u"error : x3d file could not be saved. (" + target + u") " + qm::FromUtf8(error));
+  }
+  return written;
+}
+
+bool CX3DHandler::SaveX3DFile(const char16_t *path) {
+  CString target(path != nullptr ? path : u"");
+  if (target.IsEmpty()) {
+    const CString folder = m_pProject != nullptr ? m_pProject->GetProjectPath() : CString();
+    target = m_strFileName;
+    if (target.Left(folder.GetLength()).CompareNoCase(folder) != 0)
+      target = folder + target;
+  }
+  if (m_pRootObject == nullptr)
+    return false;
+  if (target.GetLength() > kMaxFilePath) {
+    Report(u"error : x3d file path is too long. (" + target + u")");
+    return false;
+  }
+  if (!WritePage(target, false))
+    return false;
+  m_bModify = false;
+  m_strFileName = target;
+  return true;
+}
