@@ -120,7 +120,13 @@ bool CX3DHandler::MakeDataStruct(const pugi::xml_node &dom, CX3DNodeBase *target
   switch (dom.type()) {
   case pugi::node_element:
     break;
-  case pugi::node_pcdata:
+  case pugi::node_pcdata: {
+    // As the writer puts element text on a line of its own, the line breaks and indents
+    // around it are not part of the text.
+    CString text = DomText(dom.value());
+    UpdateAttributeText(target, text.Trim(u" \t\r\n"), false);
+    return true;
+  }
   case pugi::node_cdata:
     UpdateAttributeText(target, DomText(dom.value()), false);
     return true;
