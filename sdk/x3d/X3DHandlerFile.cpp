@@ -143,6 +143,7 @@ bool CX3DHandler::MakeDataStruct(const pugi::xml_node &dom, CX3DNodeBase *target
   for (const pugi::xml_attribute &attribute : dom.attributes())
     UpdateAttribute(target, DomText(attribute.name()), DomText(attribute.value()), false, false);
   UpdateNodeAttribute(target);
+  CX3DNodeBase *previous = GetChildTailNode(target);
   for (pugi::xml_node child = dom.first_child(); child; child = child.next_sibling()) {
     CString name;
     CString cdataText;
@@ -169,7 +170,15 @@ bool CX3DHandler::MakeDataStruct(const pugi::xml_node &dom, CX3DNodeBase *target
     CX3DNodeBase *created = CreateX3dObjectType(GetX3dObjectType(name), nullptr);
     if (created == nullptr)
       continue;
-    InsertObjectTail(target, created);
+    // Linked after the child made before it, without walking the list again.
+    if (previous == nullptr) {
+      InsertObjectTail(target, created);
+    } else {
+      created->SetParent(target);
+      created->SetPrevSibling(previous);
+      previous->SetNextSibling(created);
+    }
+    previous = created;
     if (child.type() == pugi::node_cdata) {
       UpdateAttributeText(created, cdataText, false);
     } else if (!MakeDataStruct(child, created, inlineOwner)) {
