@@ -149,6 +149,7 @@ protected:
   }
 
   qm::ScriptedAnswerer answers;
-  CQMRProject project;
+  // Before the project: the pages the project still holds at its end record into it.
   EngineLog log;
+  CQMRProject project;
 };
