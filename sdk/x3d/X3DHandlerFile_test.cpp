@@ -20,18 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<unsigned char> ReadBytes(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::u16string TextOf(const std::vector<unsigned char> &bytes) {
-  std::u16string text;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-    text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
-  return text;
-}
-
 fs::path Fixture(const char *name) {
   return fs::path(QM_FIXTURES_DIR) / "x3d" / name;
 }
@@ -81,7 +69,7 @@ TEST_F(X3DFileTest, NewPageIsTheRootWithOneScene) {
   EXPECT_FALSE(fs::exists(folder.Path() / "fresh.x3d")) << "nothing is written";
   ASSERT_TRUE(page.SaveX3DFile(u""));
   EXPECT_FALSE(page.GetModify());
-  EXPECT_EQ(ReadBytes(folder.Path() / "fresh.x3d"), ReadBytes(Fixture("new_page.x3d")));
+  EXPECT_EQ(ReadFileBytes(folder.Path() / "fresh.x3d"), ReadFileBytes(Fixture("new_page.x3d")));
   EXPECT_FALSE(fs::exists(folder.Path() / "fresh.x3d.saving"));
 }
 
@@ -105,12 +93,12 @@ TEST_F(X3DFileTest, EveryClassSavesInItsFixedFormAndReadsBackTheSame) {
   EXPECT_EQ(CString(static_cast<CX3D_SharpText *>(text)->Get_text()), u"fish & chips");
 
   ASSERT_TRUE(page.SaveX3DFile(In("saved.x3d")));
-  const std::vector<unsigned char> saved = ReadBytes(folder.Path() / "saved.x3d");
-  EXPECT_EQ(saved, ReadBytes(Fixture("every_class.x3d")));
+  const std::vector<unsigned char> saved = ReadFileBytes(folder.Path() / "saved.x3d");
+  EXPECT_EQ(saved, ReadFileBytes(Fixture("every_class.x3d")));
   ASSERT_GE(saved.size(), 2u);
   EXPECT_EQ(saved[0], 0xFF);
   EXPECT_EQ(saved[1], 0xFE);
-  const std::u16string body = TextOf(saved);
+  const std::u16string body = PageFileText(saved);
   EXPECT_EQ(body.rfind(u"<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\n<X3D\n", 0), 0u);
   EXPECT_EQ(body.find(u'\r'), std::u16string::npos);
   EXPECT_EQ(body.find(u"inner1"), std::u16string::npos) << "inline content is not saved";
@@ -121,7 +109,7 @@ TEST_F(X3DFileTest, EveryClassSavesInItsFixedFormAndReadsBackTheSame) {
   X3DTestPage again(&project, u"again");
   ASSERT_TRUE(again.LoadX3dFile(In("saved.x3d"), 0));
   ASSERT_TRUE(again.SaveX3DFile(In("saved2.x3d")));
-  EXPECT_EQ(ReadBytes(folder.Path() / "saved2.x3d"), saved);
+  EXPECT_EQ(ReadFileBytes(folder.Path() / "saved2.x3d"), saved);
   for (const char16_t *id : {u"box1", u"cone1", u"text1", u"scatter1"})
     EXPECT_NE(again.GetObjectFromMapList(id), nullptr) << qm::ToUtf8(CString(id));
   CString reread(again.GetEventScript(again.GetObjectFromMapList(u"box1"), u"_onclick"));
@@ -159,7 +147,7 @@ TEST_F(X3DFileTest, ScriptTextWithSectionEndReadsBackUnchanged) {
   const char16_t *function = u"function f()\n  local s = \"a]]>b\"\nend";
   ASSERT_TRUE(page.SetEventScript(box->GetParent(), u"f", function, u"text/lua"));
   ASSERT_TRUE(page.SaveX3DFile(In("cdata.x3d")));
-  EXPECT_NE(TextOf(ReadBytes(folder.Path() / "cdata.x3d")).find(u"a]]]]><![CDATA[>b"),
+  EXPECT_NE(PageFileText(ReadFileBytes(folder.Path() / "cdata.x3d")).find(u"a]]]]><![CDATA[>b"),
             std::u16string::npos);
   X3DTestPage again(&project, u"again");
   ASSERT_TRUE(again.LoadX3dFile(In("cdata.x3d"), 0));
@@ -185,14 +173,14 @@ TEST_F(X3DFileTest, LoadRefusesMissingFilesAndOverlongNames) {
 TEST_F(X3DFileTest, FailedSaveKeepsTheOldFileTheFlagAndThePath) {
   X3DTestPage page(&project);
   ASSERT_TRUE(page.SaveX3DFile(In("kept.x3d")));
-  const std::vector<unsigned char> before = ReadBytes(folder.Path() / "kept.x3d");
+  const std::vector<unsigned char> before = ReadFileBytes(folder.Path() / "kept.x3d");
   page.AddBoxObject(page.Scene(), u"more");
   page.SetX3dFileName(u"elsewhere.x3d");
   {
     FailingRename failing;
     EXPECT_FALSE(page.SaveX3DFile(In("kept.x3d")));
   }
-  EXPECT_EQ(ReadBytes(folder.Path() / "kept.x3d"), before);
+  EXPECT_EQ(ReadFileBytes(folder.Path() / "kept.x3d"), before);
   EXPECT_FALSE(fs::exists(folder.Path() / "kept.x3d.saving"));
   EXPECT_TRUE(page.GetModify());
   EXPECT_EQ(page.GetX3dFileName(), u"elsewhere.x3d");
@@ -261,7 +249,8 @@ TEST_F(X3DFileTest, PageHandlerOpensCreatesSavesAndDeletesThreeDPages) {
   ASSERT_NE(created, nullptr);
   EXPECT_TRUE(pages.GetModifyPage(u"picture\\made.x3d"));
   ASSERT_TRUE(pages.SaveAsPageFile(u"picture\\made.x3d", u"picture\\made.x3d"));
-  EXPECT_EQ(ReadBytes(folder.Path() / "picture" / "made.x3d"), ReadBytes(Fixture("new_page.x3d")));
+  EXPECT_EQ(ReadFileBytes(folder.Path() / "picture" / "made.x3d"),
+            ReadFileBytes(Fixture("new_page.x3d")));
   EXPECT_TRUE(fs::exists(folder.Path() / "web" / "made.x3d")) << "saving refreshes the web copy";
   EXPECT_FALSE(pages.GetModifyPage(u"picture\\made.x3d"));
 

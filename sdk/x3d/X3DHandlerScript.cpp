@@ -42,6 +42,18 @@ CString CompileText(bool compiled, const CString &page, const CString &object,
   return text;
 }
 
+// The script text node of a Script for the function-list look-ups: null without a Script or
+// child, and after a box when the first child is something else.
+CX3D_Cdata *ListedCdata(CX3DNodeBase *script) {
+  if (script == nullptr || script->GetFirstChild() == nullptr)
+    return nullptr;
+  if (!IsType(script->GetFirstChild(), DEF_X3D_CDATA)) {
+    ShowNotice(u"UserFunc - Script 하위에 CDATA_SECTION 노드가 아닙니다.");
+    return nullptr;
+  }
+  return static_cast<CX3D_Cdata *>(script->GetFirstChild());
+}
+
 bool Answers(CX3DNodeBase *node, const CString &name, VariableStruct *var) {
   if (node == nullptr)
     return false;
@@ -75,25 +87,13 @@ CX3D_Cdata *CX3DHandler::GetCDataFromGeometry(CX3DNodeBase *geometry) const {
 }
 
 CScriptFunctionList::FunctionList *CX3DHandler::GetSystemFunctionList(CX3DNodeBase *node) const {
-  CX3DNodeBase *script = GetScriptObjectInChild(node);
-  if (script == nullptr || script->GetFirstChild() == nullptr)
-    return nullptr;
-  if (!IsType(script->GetFirstChild(), DEF_X3D_CDATA)) {
-    ShowNotice(u"UserFunc - Script 하위에 CDATA_SECTION 노드가 아닙니다.");
-    return nullptr;
-  }
-  return static_cast<CX3D_Cdata *>(script->GetFirstChild())->GetSystemFunctionList();
+  CX3D_Cdata *cdata = ListedCdata(GetScriptObjectInChild(node));
+  return cdata != nullptr ? cdata->GetSystemFunctionList() : nullptr;
 }
 
 CScriptFunctionList::FunctionList *CX3DHandler::GetUserFunctionList(CX3DNodeBase *node) const {
-  CX3DNodeBase *script = GetScriptObjectInChild(node);
-  if (script == nullptr || script->GetFirstChild() == nullptr)
-    return nullptr;
-  if (!IsType(script->GetFirstChild(), DEF_X3D_CDATA)) {
-    ShowNotice(u"UserFunc - Script 하위에 CDATA_SECTION 노드가 아닙니다.");
-    return nullptr;
-  }
-  return static_cast<CX3D_Cdata *>(script->GetFirstChild())->GetUserFunctionList();
+  CX3D_Cdata *cdata = ListedCdata(GetScriptObjectInChild(node));
+  return cdata != nullptr ? cdata->GetUserFunctionList() : nullptr;
 }
 
 const char16_t *CX3DHandler::GetEventScript(CX3DNodeBase *node, const char16_t *function) const {

@@ -18,18 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<unsigned char> ReadBytes(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::u16string TextOf(const std::vector<unsigned char> &bytes) {
-  std::u16string text;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-    text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
-  return text;
-}
-
 class X3DWebTest : public X3DPageTest {
 protected:
   X3DWebTest() {
@@ -69,12 +57,12 @@ TEST_F(X3DWebTest, BrowserCopyCallsEveryViewTaskHandlerOnce) {
   const CString path = project.GetProjectPath() + u"picture\\main.x3d";
   ASSERT_TRUE(page.ExportWebStyleX3D(path));
   EXPECT_FALSE(page.GetModify());
-  const std::vector<unsigned char> first = ReadBytes(Web("main.x3d"));
-  EXPECT_EQ(first, ReadBytes(fs::path(QM_FIXTURES_DIR) / "x3d" / "web_export.x3d"));
+  const std::vector<unsigned char> first = ReadFileBytes(Web("main.x3d"));
+  EXPECT_EQ(first, ReadFileBytes(fs::path(QM_FIXTURES_DIR) / "x3d" / "web_export.x3d"));
   ASSERT_TRUE(page.ExportWebStyleX3D(path));
-  EXPECT_EQ(ReadBytes(Web("main.x3d")), first) << "each handler is called once per export";
+  EXPECT_EQ(ReadFileBytes(Web("main.x3d")), first) << "each handler is called once per export";
 
-  const std::u16string text = TextOf(first);
+  const std::u16string text = PageFileText(first);
   EXPECT_NE(text.find(u"\tscene1._ontaskview();\n\tbox1._ontaskview();\n}"), std::u16string::npos);
   EXPECT_EQ(text.find(u"box2._ontaskview"), std::u16string::npos) << "Lua stays out";
   EXPECT_NE(text.find(u"<pg-attribute\n\tid=\"speed\"\n\ttype=\"double\"\n"), std::u16string::npos);
@@ -87,7 +75,7 @@ TEST_F(X3DWebTest, PagesWithoutJavaScriptGetAnEmptyTaskView) {
   page.AddScript(page.AddBoxObject(page.Scene(), u"c")->GetParent(), u"function f()\n{\n}\n",
                  u"text/javascript");
   ASSERT_TRUE(page.ExportWebStyleX3D(u"plain.x3d"));
-  const std::u16string text = TextOf(ReadBytes(Web("plain.x3d")));
+  const std::u16string text = PageFileText(ReadFileBytes(Web("plain.x3d")));
   EXPECT_NE(text.find(u"function main_taskview()\n{\n}\n</script>\n"), std::u16string::npos);
   EXPECT_EQ(text.find(u"pg-attribute"), std::u16string::npos);
   EXPECT_NE(text.find(u"function f()"), std::u16string::npos) << "written, but not called";
