@@ -38,7 +38,7 @@ TEST_F(X3DCdataNode, FunctionsAreSplitSetAndWrittenInOneSection) {
   EXPECT_EQ(cdata->GetSystemFunctionList()->size(), 1u);
   EXPECT_TRUE(cdata->SetFunctionScript(u"a", u""));
   EXPECT_FALSE(cdata->IsExistFunction(u"a"));
-  EXPECT_EQ(SavedX3DText(*cdata, u"\t"), u"\t\t<![CDATA[\nfunction _onclick()\nend]]>\n");
+  EXPECT_EQ(SavedX3DText(*cdata, u"\t"), u"\t\t<![CDATA[function _onclick()\nend]]>\n");
 
   cdata->SetScriptText(u"function b() end", u"text/python");
   EXPECT_EQ(Reports().back(), "Unknown Script Type");
