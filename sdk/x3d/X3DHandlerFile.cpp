@@ -83,8 +83,6 @@ bool CX3DHandler::LoadX3dFile(const char16_t *path, int kind) {
   const CString source(path != nullptr ? path : u"");
   if (!qm::FileExists(source))
     return false;
-  const CString pageName = m_strPageName;
-  const CString fileName = m_strFileName;
   if (!TakePagePath(source))
     return false;
   CXmlDomLoader loader;
@@ -102,8 +100,6 @@ bool CX3DHandler::LoadX3dFile(const char16_t *path, int kind) {
   m_bLoading = false;
   if (!converted) {
     DeleteObjectOnlyChild(m_pRootObject);
-    SetPageName(pageName);
-    SetX3dFileName(fileName);
     return false;
   }
   m_bModify = false;

@@ -165,6 +165,23 @@ TEST_F(X3DFileTest, LoadRefusesMissingFilesAndOverlongNames) {
   std::ofstream(folder.Path() / (longName + ".x3d")) << "<x3d><Scene/></x3d>";
   EXPECT_FALSE(page.LoadX3dFile(In((longName + ".x3d").c_str()), 0));
   EXPECT_EQ(Reports().back(), "error : x3d page name is too long. (" + longName + ")");
+  const std::string longElement(64, 'e');
+  std::ofstream(folder.Path() / "element.x3d") << "<" << longElement << "/>";
+  EXPECT_FALSE(page.LoadX3dFile(In("element.x3d"), 0));
+  EXPECT_EQ(Reports().back(), "error : x3d element name is too long. (" + longElement + ")");
+  {
+    std::ofstream deep(folder.Path() / "deep.x3d");
+    deep << "<x3d>";
+    for (int i = 0; i < 300; ++i)
+      deep << "<Transform>";
+    for (int i = 0; i < 300; ++i)
+      deep << "</Transform>";
+    deep << "</x3d>";
+  }
+  EXPECT_FALSE(page.LoadX3dFile(In("deep.x3d"), 0));
+  EXPECT_EQ(Reports().back().rfind("error : x3d file nests its elements too deeply.", 0), 0u);
+  ASSERT_NE(page.GetRootObject(), nullptr);
+  EXPECT_EQ(page.GetRootObject()->GetFirstChild(), nullptr) << "nothing of it is kept";
   std::ofstream(folder.Path() / "bad.x3d") << "<x3d><Scene></x3d>";
   EXPECT_FALSE(page.LoadX3dFile(In("bad.x3d"), 0));
   EXPECT_FALSE(Boxes().empty()) << "the loader shows its parse error";
