@@ -113,10 +113,12 @@ bool LiveValueRanges::IsLivePlainBytes(const void *address, std::int64_t bytes) 
                        static_cast<std::int64_t>(AddressOf(address) - found->first), bytes);
 }
 
-bool LiveValueRanges::IsLiveBlock(const void *address, int code, const StructItem *item,
-                                  int count) {
+std::optional<LiveValueRanges::Block> LiveValueRanges::BlockAt(const void *address) {
   auto &ranges = Ranges();
   const auto found = ranges.find(AddressOf(address));
-  return found != ranges.end() && found->second.code == code && found->second.item == item &&
-         found->second.count == count;
+  if (found == ranges.end())
+    return std::nullopt;
+  const Range &range = found->second;
+  return Block{range.code, range.item, range.count,
+               static_cast<std::int64_t>(range.end - found->first)};
 }

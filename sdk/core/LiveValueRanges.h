@@ -9,6 +9,7 @@
 // read or written; Leave takes the lock exclusively, so memory never goes away under a reader.
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 
 struct StructItem;
@@ -40,9 +41,15 @@ public:
   // Under a Reader: true when bytes bytes at address lie whole in one live range and overlap
   // none of its string slots (a raw byte copy is safe there).
   static bool IsLivePlainBytes(const void *address, std::int64_t bytes);
-  // Under a Reader: true when address is the start of a live range of exactly that code,
-  // item and count (a whole block that may be copied value by value).
-  static bool IsLiveBlock(const void *address, int code, const StructItem *item, int count);
+  // A whole live block: what it was entered with.
+  struct Block {
+    int code = -1;
+    const StructItem *item = nullptr;
+    int count = 0;
+    std::int64_t bytes = 0;
+  };
+  // Under a Reader: the live range that begins exactly at address.
+  static std::optional<Block> BlockAt(const void *address);
 
 private:
   static std::shared_mutex &Mutex();

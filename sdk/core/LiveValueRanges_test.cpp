@@ -49,9 +49,12 @@ TEST(LiveValueRanges, BlocksAreLiveFromAllocationToFree) {
   EXPECT_FALSE(Plain(block, 33));
   {
     LiveValueRanges::Reader reader;
-    EXPECT_TRUE(LiveValueRanges::IsLiveBlock(block, DEF_DOUBLE, nullptr, 4));
-    EXPECT_FALSE(LiveValueRanges::IsLiveBlock(block, DEF_DOUBLE, nullptr, 3));
-    EXPECT_FALSE(LiveValueRanges::IsLiveBlock(block + 8, DEF_DOUBLE, nullptr, 3));
+    const auto whole = LiveValueRanges::BlockAt(block);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->code, DEF_DOUBLE);
+    EXPECT_EQ(whole->count, 4);
+    EXPECT_EQ(whole->bytes, 32);
+    EXPECT_FALSE(LiveValueRanges::BlockAt(block + 8).has_value()) << "inside, not at the start";
   }
   FreeValueMemory(block, DEF_DOUBLE, nullptr, 4);
   EXPECT_FALSE(Live(block, DEF_DOUBLE)) << "freed";

@@ -7,6 +7,7 @@
 #include "platform/Sync.h"
 #include "sdk/db/DBProjectServices.h"
 #include "sdk/project/ProjectRequest.h"
+#include "sdk/script/FunctionHandler.h"
 
 #include <any>
 #include <atomic>
@@ -200,6 +201,8 @@ public:
   void SetScriptEngines(std::unique_ptr<CScriptParsing> event, std::unique_ptr<CScriptParsing> task,
                         std::unique_ptr<CScriptParsingJS> javaScript);
   CTaskManager &GetTaskManager() { return *m_taskManager; }
+  // The functions that scripts may call; the Lua engines publish them at each initialisation.
+  CFunctionHandler &GetFunctionHandler() { return m_FunctionHandler; }
   // Set while the project runs in runtime mode; symbol libraries then register no scripts.
   bool GetRuntimeMode() const { return m_bRuntimeMode.load(); }
   void SetRuntimeMode(bool runtime) { m_bRuntimeMode.store(runtime); }
@@ -406,6 +409,7 @@ private:
   std::unique_ptr<CScriptParsing> m_taskScript;
   std::unique_ptr<CScriptParsingJS> m_javaScript;
   std::unique_ptr<CTaskManager> m_taskManager;
+  CFunctionHandler m_FunctionHandler;
   std::atomic<bool> m_bRuntimeMode{false};
   std::atomic<int> m_nTimeMode{0};
   std::atomic<std::uint64_t> m_nProjectTimeCounter{0};

@@ -56,6 +56,15 @@ public:
   // Lists (add true) or unlists the function's dotted names.
   virtual void UpdateFunctionList(const CString &page, const CString &object,
                                   const CString &function, bool add);
+  // At every project load: a fresh engine state for the project. Without an engine of its
+  // own a front only keeps the texts.
+  virtual void Initialize(CQMRProject *) {}
+  // Runs a whole global script in the engine; false without an engine.
+  virtual bool RegisterGlobalScript(const CString &) { return false; }
+  // Evaluates an expression and gives its values as text; empty without an engine.
+  virtual CString ExecuteString(const CString &) { return CString(); }
+  // Stops a script that runs now, from any thread (the project is closing).
+  virtual void Interrupt() {}
 
   // The dotted names listed for call resolution and completion.
   std::set<CString> GetFunctionNames() const { return m_registry.GetFunctionNames(); }
@@ -71,11 +80,11 @@ protected:
   virtual CString CallFunction(const CString &page, const CString &object, const CString &function,
                                const std::vector<ScriptValue> &values);
   CQMRProject *GetProject() const { return m_pProject; }
-
-private:
   // Reports that a call could not be made, naming the language before the reason.
   void ReportCall(const char16_t *reason, const CString &page, const CString &object,
                   const CString &function) const;
+
+private:
 
   CQMRProject *m_pProject;
   bool m_bJavaScript;

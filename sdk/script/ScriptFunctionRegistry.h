@@ -8,6 +8,26 @@
 #include <set>
 #include <vector>
 
+// The records an engine host keeps of the functions it has loaded, so that it can call and
+// delete their tables again: per page its page-level functions and its objects, per object
+// its functions. Both hosts use them.
+struct script_funcvar {
+  CString name;
+  CString text; // as last registered
+};
+
+struct script_objectvar {
+  CString name;      // as registered; an object id may hold "."
+  CString tableName; // the name with every "." turned into "_"
+  std::map<CString, script_funcvar> functions;
+};
+
+struct script_pagevar {
+  CString name;
+  std::map<CString, script_funcvar> functions;
+  std::map<CString, script_objectvar> objects;
+};
+
 class ScriptFunctionRegistry {
 public:
   struct Key {

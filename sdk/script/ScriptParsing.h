@@ -1,10 +1,75 @@
 #pragma once
-// The project's Lua engine: one Lua state holding page functions. The project has two, the
-// event engine and the task engine (which holds only "_ontask" functions), so task functions
-// can run on the task threads while event functions run on the project worker.
+// The project's Lua preprocessor: one Lua engine host and, around it, what the preprocessing
+// of page scripts needs: the names of the functions that scripts may call, the reserved words,
+// the number of values each function returns and an index of the function paths by page. The
+// project has two, the event engine and the task engine (which holds only "_ontask"
+// functions), so task functions can run on the task threads while event functions run on the
+// project worker.
+#include "sdk/script/InterfaceLua.h"
 #include "sdk/script/ScriptEngineFront.h"
+
+#include <map>
+#include <vector>
 
 class CScriptParsing : public ScriptEngineFront {
 public:
   explicit CScriptParsing(CQMRProject *project) : ScriptEngineFront(project, false) {}
+  ~CScriptParsing() override;
+
+  // Rebuilds the Lua state for the project and refills the name lists and reserved words.
+  void Initialize(CQMRProject *project) override;
+  bool RegisterScript(ScriptTextNode node, const CString &page, const CString &object,
+                      const CString &function, const CString &text) override;
+  void RemoveScript(const CString &page, const CString &object, const CString &function) override;
+  CString ExecuteFunction(const CString &page, const CString &object, const CString &function,
+                          const CString &arguments) override;
+  void UpdateFunctionList(const CString &page, const CString &object, const CString &function,
+                          bool add) override;
+  // Checks that the blocks of a whole Lua text pair up, records the return counts of its
+  // functions and runs it, so its functions become globals of the state.
+  bool RegisterGlobalScript(const CString &text) override;
+  CString ExecuteString(const CString &text) override;
+  // Stops the script running now (the project is closing).
+  void Interrupt() override { m_Lua.Interrupt(); }
+
+  // 1-based position of name in the first count entries of list (the page's entries of
+  // m_FunctionPaths when page is given and the index holds it); 0 when absent.
+  int FindName(const CString &name, const std::vector<CString> &list, int count,
+               const CString &page) const;
+  // The position after the last entry of the page; 0 when none.
+  static int FindPageEnd(const CString &page, const std::vector<CString> &list);
+  void RebuildPageIndex();
+  // Reads "ReservedWords.lua": words split at ",", ";" and line ends; "*" or "//" ends a line.
+  void LoadReservedWords(const CString &path);
+  void Clear();
+
+  struct PageIndexRecord {
+    CString page;
+    int first = 0;
+    int end = 0;
+  };
+
+  CInterfaceLua &GetInterface() { return m_Lua; }
+  const std::vector<CString> &GetFunctionPaths() const { return m_FunctionPaths; }
+  const std::vector<PageIndexRecord> &GetPageIndex() const { return m_PageIndex; }
+  const std::map<CString, int> &GetReservedWords() const { return m_ReservedWords; }
+  const std::map<CString, unsigned> &GetGlobalReturnCounts() const { return m_GlobalReturnCounts; }
+  const std::map<CString, unsigned> &GetObjectReturnCounts() const { return m_ObjectReturnCounts; }
+
+protected:
+  void Report(const CString &message) const;
+
+  CInterfaceLua m_Lua;
+  std::vector<CString> m_InternalFunctionNames;
+  std::vector<CString> m_SystemFunctionNames;
+  std::vector<CString> m_FunctionPaths;
+  std::vector<CString> m_PageNames;
+  std::vector<CString> m_PageLevelFunctionPaths;
+  std::vector<CString> m_ArrayFunctionNames;
+  std::map<CString, int> m_ReservedWords;
+  std::map<CString, unsigned> m_GlobalReturnCounts;
+  std::vector<PageIndexRecord> m_PageIndex;
+  bool m_bPageIndexValid = false;
+  std::map<CString, unsigned> m_ObjectReturnCounts;
+  CQMRProject *m_pProject = nullptr;
 };

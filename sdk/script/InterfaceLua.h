@@ -1,0 +1,88 @@
+#pragma once
+// The Lua engine host: one Lua 5.3 state with the standard libraries, the project's script
+// functions as globals and the table "varix", and a boot chunk of its own. Each registered
+// page function lives as the member of a global table named after its page, object and
+// function; page-less functions are plain globals. Calls push literal values and take their
+// results back as one text, so no call text is ever built from names or arguments.
+//
+// One state is reached from the project worker, task threads and host threads: every entry
+// takes the engine's recursive lock, so script functions may re-enter on their own thread.
+#include "platform/String.h"
+#include "sdk/script/ScriptArguments.h"
+#include "sdk/script/ScriptFunctionRegistry.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <vector>
+
+class CQMRProject;
+struct lua_State;
+
+class CInterfaceLua {
+public:
+  CInterfaceLua() = default;
+  CInterfaceLua(const CInterfaceLua &) = delete;
+  CInterfaceLua &operator=(const CInterfaceLua &) = delete;
+  virtual ~CInterfaceLua();
+
+  // Builds a fresh state for the project (tearing an earlier one down first), publishes the
+  // project's functions, runs the boot chunk and then the remembered global script; true when
+  // the global script (or none) ran.
+  bool Initialize(CQMRProject *project);
+  // Loads and runs a chunk named name; true on success or for an empty text. A failure sets
+  // the last message to "%s \n" with Lua's text and reports it as a warning.
+  bool RunChunk(const CString &text, const CString &name);
+  // Records the function and, for kind "function", loads its text as the member of its table:
+  // 0 loaded or skipped, 1 failure (the last message says why).
+  int RegisterScriptFunction(const CString &page, const CString &object, const CString &function,
+                             const CString &kind, const CString &text);
+  // Calls the member with the values and gives its n results joined by ",".
+  CString ExecuteFunction(const CString &page, const CString &object, const CString &function,
+                          const std::vector<ScriptValue> &values, int n);
+  // Evaluates an expression (an assignment gives its targets); counts gives the number of
+  // results of the functions that it may call.
+  CString ExecuteLuaScript(const CString &expression, const std::map<CString, unsigned> &counts);
+
+  void RemoveFunctions(const CString &page, const CString &object, const CString &function);
+  void RemoveInternal(const CString &function);
+  void RemoveAllInternal();
+  void RemovePage(const CString &page);
+  void RemoveAllPages();
+  // 1 when the global table existed (and was emptied), else 0.
+  int DeleteTable(const CString &name);
+
+  // Stops the script that runs now, from any thread: its next instructions raise an error.
+  void Interrupt();
+
+  void SetGlobalScript(const CString &text) { m_strGlobalScript = text; }
+  CString GetLastMessage() const;
+  void ClearLastMessage();
+  bool IsLoaded() const { return m_pLuaState != nullptr; }
+  const std::map<CString, script_pagevar> &GetPageTables() const { return m_PageTables; }
+
+  // The global table that holds a page function; names go in unchanged.
+  static CString TableName(const CString &page, const CString &object, const CString &function);
+
+private:
+  void RegisterFunctions();
+  int LoadFunction(const CString &page, const CString &object, const CString &function,
+                   const CString &text);
+  void DeleteFunctionTable(const CString &path);
+  void Report(const CString &message) const;
+  void Close();
+  // The n values on the top of the stack as text, popped.
+  CString TakeResults(int n);
+
+  std::atomic<lua_State *> m_pLuaState{nullptr};
+  CString m_strLastMessage;
+  CString m_strBootChunk;
+  CString m_strGlobalScript;
+  mutable std::recursive_mutex m_Lock;
+  // Guards the state pointer between Interrupt, which may come from any thread while a
+  // script runs under m_Lock, and closing the state.
+  std::mutex m_stateMutex;
+  CQMRProject *m_pProject = nullptr;
+  std::map<CString, script_pagevar> m_PageTables;
+  std::map<CString, script_funcvar> m_InternalFunctions;
+};

@@ -1,0 +1,196 @@
+#include "sdk/script/InterfaceLua.h"
+
+#include "sdk/project/QMRProject.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Messages(const CQMRProject &project) {
+  std::vector<std::string> out;
+  for (const CQMRProject::Report &report : project.GetReports())
+    out.push_back(qm::ToUtf8(report.message));
+  return out;
+}
+
+std::string Utf8(const CString &text) { return qm::ToUtf8(text); }
+
+class InterfaceLuaTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(lua.Initialize(&project)); }
+  // The library functions the expressions call, with their result counts.
+  std::string Eval(const char16_t *expression,
+                   std::map<CString, unsigned> counts = {{u"type", 1},
+                                                         {u"bit32.band", 1},
+                                                         {u"math.floor", 1},
+                                                         {u"string.upper", 1}}) {
+    return Utf8(lua.ExecuteLuaScript(expression, counts));
+  }
+
+  CQMRProject project;
+  CInterfaceLua lua;
+};
+
+TEST_F(InterfaceLuaTest, PageFunctionsLiveInTablesNamedAfterTheirPlace) {
+  EXPECT_EQ(Utf8(CInterfaceLua::TableName(u"main", u"btn.1", u"_onclick")), "main_btn_1__onclick");
+  EXPECT_EQ(Utf8(CInterfaceLua::TableName(u"main", u"", u"f")), "main_f");
+  ASSERT_EQ(lua.RegisterScriptFunction(u"main", u"btn.1", u"_onclick", u"function",
+                                       u"function _onclick(a)\n  return 'btn.1', a\nend"),
+            0);
+  EXPECT_EQ(Eval(u"type(main_btn_1__onclick._onclick)"), "function");
+  EXPECT_EQ(Utf8(lua.ExecuteFunction(u"main", u"btn.1", u"_onclick", {}, 1)), "btn.1");
+  ASSERT_EQ(lua.RegisterScriptFunction(u"main", u"", u"f", u"function", u"function f() end"), 0);
+  EXPECT_EQ(Eval(u"type(main_f.f)"), "function");
+  EXPECT_TRUE(Messages(project).empty()) << Messages(project).front();
+}
+
+TEST_F(InterfaceLuaTest, ResultsAreJoinedAsText) {
+  ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"o", u"three", u"function",
+                                       u"function three() return true, 2.5, 'ok' end"),
+            0);
+  ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"o", u"seven", u"function",
+                                       u"function seven() return 7 end"),
+            0);
+  ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"o", u"big", u"function",
+                                       u"function big(x) return x * 1234567 end"),
+            0);
+  EXPECT_EQ(Utf8(lua.ExecuteFunction(u"p", u"o", u"three", {}, 3)), "1,2.5,ok");
+  EXPECT_EQ(Utf8(lua.ExecuteFunction(u"p", u"o", u"seven", {}, 2)), "7,");
+  ScriptValue one;
+  one.kind = ScriptValue::Kind::Number;
+  one.number = 1;
+  EXPECT_EQ(Utf8(lua.ExecuteFunction(u"p", u"o", u"big", {one}, 1)), "1.23457e+06");
+  EXPECT_EQ(Utf8(lua.ExecuteFunction(u"p", u"o", u"seven", {}, 0)), "");
+}
+
+TEST_F(InterfaceLuaTest, ArgumentsArePushedAsValuesNeverAsCode) {
+  ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"", u"echo", u"function",
+                                       u"function echo(a, b) return type(a), b end"),
+            0);
+  ScriptValue text;
+  text.kind = ScriptValue::Kind::String;
+  text.text = u"1); os.exit(";
+  EXPECT_EQ(Utf8(lua.ExecuteFunction(u"p", u"", u"echo", {text, text}, 2)),
+            "string,1); os.exit(");
+}
+
+TEST_F(InterfaceLuaTest, RegistrationFailures) {
+  // Two blanks, a blank before "(", and a name that is not the registered one.
+  for (const char16_t *text : {u"function  f() end", u"function f () end", u"function g() end"}) {
+    EXPECT_EQ(lua.RegisterScriptFunction(u"p", u"o", u"f", u"function", text), 1);
+    EXPECT_NE(Utf8(lua.GetLastMessage()).find("is not mismatch with script function"),
+              std::string::npos);
+  }
+  lua.ClearLastMessage();
+  EXPECT_EQ(lua.RegisterScriptFunction(u"p", u"o", u"f", u"function", u"local x = 1"), 0);
+  EXPECT_TRUE(lua.GetLastMessage().IsEmpty());
+  EXPECT_EQ(lua.RegisterScriptFunction(u"p", u"o", u"f", u"function", u"function f( end"), 1);
+  EXPECT_NE(Utf8(lua.GetLastMessage()).find("p.o.f:1:"), std::string::npos)
+      << "chunks are named after what they hold: " << Utf8(lua.GetLastMessage());
+  EXPECT_EQ(lua.RegisterScriptFunction(u"p", u"o", u"f", u"event", u"function f() end"), 1);
+}
+
+TEST_F(InterfaceLuaTest, CallFailuresAreReported) {
+  EXPECT_EQ(Utf8(lua.ExecuteFunction(u"none", u"", u"f", {}, 1)), "");
+  EXPECT_EQ(Messages(project).back(), "warning : table none_f does not exist\n");
+  ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"o", u"bad", u"function",
+                                       u"function bad()\n\n  error('boom')\nend"),
+            0);
+  EXPECT_EQ(Utf8(lua.ExecuteFunction(u"p", u"o", u"bad", {}, 1)), "");
+  EXPECT_EQ(Messages(project).back(), "error : exec function (p, o, bad) - p.o.bad:3: boom");
+  // A page-less call reaches any global function, also one of the libraries.
+  ScriptValue x;
+  x.kind = ScriptValue::Kind::Number;
+  x.number = 2.25;
+  EXPECT_EQ(Utf8(lua.ExecuteFunction(u"", u"", u"tostring", {x}, 1)), "2.25");
+}
+
+TEST_F(InterfaceLuaTest, ExpressionsCountTheirResults) {
+  EXPECT_EQ(Eval(u"x = 5"), "5");
+  EXPECT_EQ(Eval(u"x + 1"), "6");
+  EXPECT_EQ(Eval(u"a, b = 1, 2"), "1,2");
+  ASSERT_TRUE(lua.RunChunk(u"function f(a, b) return a + b, a * b end", u"test"));
+  EXPECT_EQ(Eval(u"f(3, 4)", {{u"f", 2}}), "7,12");
+  EXPECT_EQ(Eval(u"f(3, 4)", {}), "") << "no count registered";
+  EXPECT_EQ(Eval(u"x == 5"), "1") << "a comparison is no assignment";
+  EXPECT_EQ(Eval(u"x ~= 5, x <= 4, x >= 5"), "0,0,1");
+  const size_t before = Messages(project).size();
+  EXPECT_EQ(Eval(u"f(1"), "");
+  const auto messages = Messages(project);
+  ASSERT_EQ(messages.size(), before + 2);
+  EXPECT_EQ(messages[before], "Function call is not pair ')'");
+  EXPECT_EQ(messages[before + 1].rfind("error : ExecuteLuaScript : ", 0), 0u);
+}
+
+TEST_F(InterfaceLuaTest, StateHasTheLibrariesAndTheBootChunk) {
+  EXPECT_EQ(Eval(u"bit32.band(12, 10)"), "8");
+  EXPECT_EQ(Eval(u"math.floor(2.5), string.upper('a')"), "2,A");
+  ASSERT_TRUE(lua.RunChunk(u"t = {} _tableAssign(t, {a = 1, b = 2})", u"test"));
+  EXPECT_EQ(Eval(u"t.a + t.b"), "3");
+  EXPECT_EQ(Eval(u"type(GetValue), type(memcpy), type(varix)"), "function,function,table");
+}
+
+TEST_F(InterfaceLuaTest, RemovalDeletesOneTablePerFunction) {
+  for (const char16_t *function : {u"f1", u"f2"})
+    ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"o.1", function, u"function",
+                                         CString(u"function ") + function + u"() end"),
+              0);
+  ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"", u"g", u"function", u"function g() end"), 0);
+  ASSERT_TRUE(lua.RunChunk(u"deleted = 0 local d = _DeleteTable "
+                           u"_DeleteTable = function(t) deleted = deleted + 1 d(t) end",
+                           u"test"));
+  lua.RemoveFunctions(u"p", u"o.1", u"f1");
+  EXPECT_EQ(Eval(u"deleted, p_o_1_f1.f1, type(p_o_1_f2.f2)"), "1,,function");
+  lua.RemoveFunctions(u"p", u"o.1", u"");
+  EXPECT_EQ(Eval(u"deleted"), "2");
+  lua.RemovePage(u"p");
+  EXPECT_EQ(Eval(u"deleted, p_g.g"), "3,");
+  EXPECT_TRUE(lua.GetPageTables().empty());
+  EXPECT_EQ(lua.DeleteTable(u"missing"), 0);
+  EXPECT_EQ(Messages(project).back(), "error : missing : Table is not exist");
+}
+
+TEST_F(InterfaceLuaTest, ReinitialisingDeletesEveryTableOfTheOldState) {
+  for (const char16_t *function : {u"f1", u"f2", u"f3"})
+    ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"o", function, u"function",
+                                         CString(u"function ") + function + u"() end"),
+              0);
+  ASSERT_TRUE(lua.RunChunk(u"local d = _DeleteTable _DeleteTable = function(t) "
+                           u"print('deleted') d(t) end",
+                           u"test"));
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(lua.Initialize(&project));
+  const std::string out = testing::internal::GetCapturedStdout();
+  size_t count = 0;
+  for (size_t at = out.find("deleted"); at != std::string::npos; at = out.find("deleted", at + 1))
+    ++count;
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(Eval(u"p_o_f1"), "") << "the new state holds none of the old tables";
+}
+
+TEST_F(InterfaceLuaTest, PageLessFunctionsAreGlobals) {
+  ASSERT_EQ(lua.RegisterScriptFunction(u"", u"", u"helper", u"function",
+                                       u"function helper() return 42 end"),
+            0);
+  EXPECT_EQ(Utf8(lua.ExecuteFunction(u"", u"", u"helper", {}, 1)), "42");
+  lua.RemoveInternal(u"helper");
+  EXPECT_EQ(Eval(u"helper"), "");
+}
+
+TEST_F(InterfaceLuaTest, InterruptStopsARunningScript) {
+  ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"", u"spin", u"function",
+                                       u"function spin() while true do end end"),
+            0);
+  std::thread runner([&] { lua.ExecuteFunction(u"p", u"", u"spin", {}, 0); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  lua.Interrupt();
+  runner.join();
+  EXPECT_NE(Messages(project).back().find("interrupted"), std::string::npos);
+}
+
+} // namespace

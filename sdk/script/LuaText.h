@@ -1,0 +1,19 @@
+#pragma once
+// Text helpers that the Lua preprocessor's steps share.
+#include "platform/String.h"
+
+// Removes the "--" comments of a Lua text, leaving quoted strings as they are. A "--[["
+// comment whose "]]" stands on its first line (or is missing) ends at that line's end, one
+// spanning lines right after its "]]"; a line comment ends at its line feed, which stays.
+CString RemoveLuaComments(const CString &text);
+
+// The number of values a return statement gives: the expressions separated by top-level
+// commas from from up to the end of its line, a ";" or a block word (end, else, elseif,
+// until); 0 for a bare return.
+int CountReturnValues(const CString &text, int from);
+
+// True when the text is a Lua name (letters, digits and "_", not beginning with a digit,
+// ASCII only).
+bool IsLuaName(const CString &text);
+// The text as a Lua string literal in double quotes, its specials escaped.
+CString LuaQuoted(const CString &text);

@@ -1,0 +1,178 @@
+#include "sdk/script/LuaValueFunctions.h"
+
+#include "sdk/core/DataType.h"
+#include "sdk/core/StructItem.h"
+#include "sdk/core/TypedMemory.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/script/InterfaceLua.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string Address(const void *p) {
+  return std::to_string(reinterpret_cast<std::intptr_t>(p));
+}
+
+class LuaValueFunctionsTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(lua.Initialize(&project)); }
+  // Runs a statement; the last report, or "" when it reported nothing.
+  std::string Run(const std::string &code) {
+    const size_t before = project.GetReports().size();
+    EXPECT_TRUE(lua.RunChunk(qm::FromUtf8(code), u"test")) << qm::ToUtf8(lua.GetLastMessage());
+    const auto reports = project.GetReports();
+    return reports.size() > before ? qm::ToUtf8(reports.back().message) : std::string();
+  }
+  std::string Value(const std::string &expression) {
+    return qm::ToUtf8(lua.ExecuteLuaScript(qm::FromUtf8("v = " + expression), {}));
+  }
+
+  CQMRProject project;
+  CInterfaceLua lua;
+};
+
+TEST_F(LuaValueFunctionsTest, ReadAndWriteEveryPlainKind) {
+  auto *ints = static_cast<std::int32_t *>(AllocateValueMemory(DEF_INT, nullptr, 3));
+  auto *number = static_cast<double *>(AllocateValueMemory(DEF_DOUBLE, nullptr, 1));
+  auto *flag = static_cast<bool *>(AllocateValueMemory(DEF_BOOL, nullptr, 1));
+  auto *text = AllocateValueMemory(DEF_STRING, nullptr, 1);
+  auto *real = static_cast<float *>(AllocateValueMemory(DEF_FLOAT, nullptr, 1));
+  const std::string i = Address(ints), d = Address(number), b = Address(flag),
+                    s = Address(text), f = Address(real);
+  EXPECT_EQ(Run("SetValue(0," + i + "+0, 41.9, 'level')"), "");
+  EXPECT_EQ(ints[0], 41);
+  EXPECT_EQ(Run("SetArrayValue(" + i + ",3,0,(1*2)*4, GetValue(0," + i + "+0,'level') + 1,'a')"),
+            "");
+  EXPECT_EQ(ints[2], 42);
+  EXPECT_EQ(Value("GetArrayValue(" + i + ",3,0,8,'a[2]')"), "42");
+  EXPECT_EQ(Run("SetValue(2," + d + "+0, 2.5, 'd') SetValue(1," + f + "+0, 0.5, 'f')"), "");
+  EXPECT_EQ(*number, 2.5);
+  EXPECT_EQ(*real, 0.5f);
+  EXPECT_EQ(Run("SetValue(3," + b + "+0, true, 'b')"), "");
+  EXPECT_TRUE(*flag);
+  EXPECT_EQ(Run("SetValue(3," + b + "+0, 0, 'b')"), "");
+  EXPECT_FALSE(*flag) << "a number is true when it is not 0";
+  EXPECT_EQ(Run("SetValue(4," + s + "+0, 'h\xc3\xa9llo', 's')"), "");
+  EXPECT_EQ(GetStringSlot(text), CString(u"h\u00e9llo"));
+  EXPECT_EQ(Value("GetValue(4," + s + "+0,'s')"), "h\xc3\xa9llo");
+  // A pointer value reaches its target.
+  auto *pointer = AllocateValueMemory(DEF_DOUBLE_PTR, nullptr, 1);
+  std::memcpy(pointer, &number, sizeof(number));
+  EXPECT_EQ(Run("SetValue(30," + Address(pointer) + "+0, 7, 'p')"), "");
+  EXPECT_EQ(*number, 7.0);
+  EXPECT_EQ(Value("GetValue(30," + Address(pointer) + "+0,'p')"), "7");
+  FreeValueMemory(pointer, DEF_DOUBLE_PTR, nullptr, 1);
+  FreeValueMemory(ints, DEF_INT, nullptr, 3);
+  FreeValueMemory(number, DEF_DOUBLE, nullptr, 1);
+  FreeValueMemory(flag, DEF_BOOL, nullptr, 1);
+  FreeValueMemory(text, DEF_STRING, nullptr, 1);
+  FreeValueMemory(real, DEF_FLOAT, nullptr, 1);
+}
+
+TEST_F(LuaValueFunctionsTest, BadAddressesAreRefusedAndNothingIsTouched) {
+  auto *ints = static_cast<std::int32_t *>(AllocateValueMemory(DEF_INT, nullptr, 4));
+  auto *texts = static_cast<unsigned char *>(AllocateValueMemory(DEF_STRING, nullptr, 2));
+  auto *freed = AllocateValueMemory(DEF_INT, nullptr, 4);
+  FreeValueMemory(freed, DEF_INT, nullptr, 4);
+  auto *dead = static_cast<double *>(AllocateValueMemory(DEF_DOUBLE, nullptr, 1));
+  auto *pointer = AllocateValueMemory(DEF_DOUBLE_PTR, nullptr, 1);
+  std::memcpy(pointer, &dead, sizeof(dead));
+  FreeValueMemory(dead, DEF_DOUBLE, nullptr, 1);
+  std::int32_t madeUp = 5;
+  const std::string i = Address(ints);
+  const struct {
+    std::string code;
+    std::string report;
+  } cases[] = {
+      {"SetValue(0," + Address(freed) + "+0, 1, 'gone')",
+       "error : SetValue \"gone\": not a live variable address"},
+      {"SetValue(0," + Address(&madeUp) + "+0, 1, 'made')",
+       "error : SetValue \"made\": not a live variable address"},
+      {"SetValue(0," + Address(texts + 4) + "+0, 1, 'inside')",
+       "error : SetValue \"inside\": not a live variable address"},
+      {"SetValue(0," + Address(texts) + "+0, 1, 'handle')",
+       "error : SetValue \"handle\": not a live variable address"},
+      {"SetValue(4," + Address(texts + 4) + "+0, 'x', 'half')",
+       "error : SetValue \"half\": not a live variable address"},
+      {"SetArrayValue(" + i + ",4,0,16, 1, 'a[4]')", "SetArrayValue \"a[4]\": MemOffset > DimSize"},
+      {"SetArrayValue(" + i + ",4,0,-4, 1, 'a[-1]')",
+       "SetArrayValue \"a[-1]\": MemOffset > DimSize"},
+      {"x = GetArrayValue(" + i + ",4,0,16,'a[4]')", "GetArrayValue \"a[4]\": MemOffset > DimSize"},
+      {"SetArrayValue(0,4,0,0, 1, 'n')", "Null Pointer \"n\"\n"},
+      {"SetArrayValue(" + i + ",5,0,16, 1, 'grown')",
+       "error : SetArrayValue \"grown\": not a live variable address"},
+      {"SetValue(30," + Address(pointer) + "+0, 1, 'dangling')",
+       "error : SetValue \"dangling\": not a live variable address"},
+      {"memcpy(" + i + ",0,0,8, " + i + ",0,0,4, 8)",
+       "error : memcpy source copy end is greater than source end"},
+      {"memcpy(" + i + ",0,0,8, " + i + ",0,0,8, 8)",
+       "error : memcpy \"\": not a live variable address"},
+      {"memcpy(" + Address(texts) + ",0,3,16, " + Address(texts) + ",8,3,16, 8)",
+       "error : memcpy \"\": not a live variable address"},
+      {"memcpy(" + i + ",0,4,1, " + i + ",0,4,1, 1)", "error : memcpy not supprot string object"},
+      {"memcpy(" + i + ",0,0,4, " + i + ",0,2,4, 1)",
+       "error : memcpy source and target is difference type"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(Run(c.code), c.report) << c.code;
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(ints[k], 0);
+  EXPECT_EQ(madeUp, 5);
+  EXPECT_TRUE(GetStringSlot(texts).IsEmpty());
+  FreeValueMemory(pointer, DEF_DOUBLE_PTR, nullptr, 1);
+  FreeValueMemory(ints, DEF_INT, nullptr, 4);
+  FreeValueMemory(texts, DEF_STRING, nullptr, 2);
+}
+
+TEST_F(LuaValueFunctionsTest, MemcpyCopiesElementsAndWholeStructures) {
+  auto *dst = static_cast<std::int32_t *>(AllocateValueMemory(DEF_INT, nullptr, 10));
+  auto *src = static_cast<std::int32_t *>(AllocateValueMemory(DEF_INT, nullptr, 10));
+  for (int k = 0; k < 10; ++k)
+    src[k] = k + 1;
+  EXPECT_EQ(Run("memcpy(" + Address(dst) + ",(1*2)*4,0,10, " + Address(src) + ",0,0,10, 5)"), "");
+  EXPECT_EQ(dst[1], 0);
+  EXPECT_EQ(dst[2], 1);
+  EXPECT_EQ(dst[6], 5);
+  EXPECT_EQ(dst[7], 0);
+
+  // { int n; string s; } copied as a whole: the text is assigned, not its handle shared.
+  StructItem item;
+  for (auto [type, size] : {std::pair{DEF_INT, 4}, {DEF_STRING, 8}}) {
+    StructMemberItem member;
+    member.type = type;
+    member.elementSize = size;
+    member.size = size;
+    item.members.push_back(member);
+    item.size += size;
+  }
+  auto *p = static_cast<unsigned char *>(AllocateValueMemory(DEF_STRUCT, &item, 1));
+  auto *q = static_cast<unsigned char *>(AllocateValueMemory(DEF_STRUCT, &item, 1));
+  const std::int32_t seven = 7;
+  std::memcpy(q, &seven, 4);
+  SetStringSlot(q + 4, u"text");
+  EXPECT_EQ(Run("memcpy(" + Address(p) + ",0,3,12," + Address(q) + ",0,3,12,12)"), "");
+  EXPECT_EQ(GetStringSlot(p + 4), CString(u"text"));
+  SetStringSlot(q + 4, u"changed");
+  EXPECT_EQ(GetStringSlot(p + 4), CString(u"text"));
+  std::int32_t n = 0;
+  std::memcpy(&n, p, 4);
+  EXPECT_EQ(n, 7);
+  FreeValueMemory(p, DEF_STRUCT, &item, 1);
+  FreeValueMemory(q, DEF_STRUCT, &item, 1);
+  FreeValueMemory(dst, DEF_INT, nullptr, 10);
+  FreeValueMemory(src, DEF_INT, nullptr, 10);
+}
+
+TEST_F(LuaValueFunctionsTest, ArgumentErrorsAreLuaErrors) {
+  EXPECT_FALSE(lua.RunChunk(u"GetValue('x', {}, 'n')", u"test"));
+  EXPECT_NE(qm::ToUtf8(lua.GetLastMessage()).find("bad argument #1 to 'GetValue'"),
+            std::string::npos);
+  EXPECT_FALSE(lua.RunChunk(u"memcpy(1, 2)", u"test"));
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+#include "sdk/script/ScriptParsing.h"
+
+#include "platform/File.h"
+#include "platform/Ui.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/script/FunctionHandler.h"
+#include "sdk/script/LuaText.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+namespace {
+
+CString PageOf(const CString &path) {
+  const int dot = path.Find(u'.');
+  return dot < 0 ? path : path.Left(dot);
+}
+
+bool Contains(const std::vector<CString> &list, const CString &name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+CString FunctionKey(const CString &page, const CString &object, const CString &function) {
+  CString key;
+  if (!page.IsEmpty())
+    key += page + u".";
+  if (!object.IsEmpty())
+    key += object + u".";
+  return key + function;
+}
+
+} // namespace
+
+CScriptParsing::~CScriptParsing() {
+  if (m_pProject != nullptr)
+    Clear();
+}
+
+void CScriptParsing::Report(const CString &message) const {
+  if (m_pProject != nullptr)
+    m_pProject->ReportMessage(message, CString());
+}
+
+void CScriptParsing::Initialize(CQMRProject *project) {
+  Clear();
+  m_pProject = project;
+  m_Lua.SetGlobalScript(CString());
+  m_Lua.Initialize(project);
+  const CString path = qm::ExecutableFolder() + u"ReservedWords.lua";
+  if (!qm::FileExists(path)) {
+    CString message;
+    message.Format(u"warning : Can not find luascript init file(%s) .", path.GetString());
+    if (project != nullptr)
+      project->ReportMessage(message, message);
+    qm::MessageBox(message, CString(), qm::MB_OK);
+  }
+  LoadReservedWords(path);
+  if (project == nullptr)
+    return;
+  const CFunctionHandler &handler = project->GetFunctionHandler();
+  for (const auto *list : {&handler.GetLuaSystemFunctions(), &handler.GetLuaUserFunctions()})
+    for (const CFunctionHandler::FunctionRecord &record : *list)
+      m_SystemFunctionNames.emplace_back(record.name);
+  for (const CFunctionHandler::FunctionRecord &record : handler.GetVarixFunctions())
+    m_ArrayFunctionNames.emplace_back(record.name);
+}
+
+void CScriptParsing::LoadReservedWords(const CString &path) {
+  m_ReservedWords.clear();
+  std::ifstream file(qm::ToUtf8(path));
+  std::string line;
+  while (std::getline(file, line)) {
+    const CString text = qm::FromUtf8(line);
+    int pos = 0;
+    // A piece ends the line when it is empty (the tokenizer's end), or a comment.
+    for (CString piece = text.Tokenize(u",;\r\n", pos); pos >= 0;
+         piece = text.Tokenize(u",;\r\n", pos)) {
+      piece.Trim();
+      if (piece.IsEmpty() || piece[0] == u'*' || piece.View().starts_with(u"//"))
+        break;
+      m_ReservedWords[piece] = 1;
+    }
+  }
+}
+
+void CScriptParsing::Clear() {
+  m_ReservedWords.clear();
+  m_InternalFunctionNames.clear();
+  m_SystemFunctionNames.clear();
+  m_FunctionPaths.clear();
+  m_PageNames.clear();
+  m_PageLevelFunctionPaths.clear();
+  m_PageIndex.clear();
+  m_ObjectReturnCounts.clear();
+  m_ArrayFunctionNames.clear();
+}
+
+void CScriptParsing::UpdateFunctionList(const CString &page, const CString &object,
+                                        const CString &function, bool add) {
+  ScriptEngineFront::UpdateFunctionList(page, object, function, add);
+  CString key;
+  if (page.IsEmpty())
+    key = function;
+  else if (object.IsEmpty())
+    key = function.IsEmpty() ? page : page + u"." + function;
+  else
+    key = function.IsEmpty() ? page + u"." + object : page + u"." + object + u"." + function;
+  if (add && !page.IsEmpty()) {
+    if (object.IsEmpty() &&
+        FindName(key, m_PageLevelFunctionPaths,
+                 static_cast<int>(m_PageLevelFunctionPaths.size()), CString()) == 0)
+      m_PageLevelFunctionPaths.push_back(key);
+    if (!Contains(m_PageNames, page)) {
+      m_PageNames.push_back(page);
+      m_bPageIndexValid = false;
+    }
+    if (Contains(m_FunctionPaths, key))
+      return;
+    const int end = m_bPageIndexValid ? FindPageEnd(page, m_FunctionPaths) : 0;
+    if (end > 0) {
+      m_FunctionPaths.insert(m_FunctionPaths.begin() + end, key);
+      RebuildPageIndex();
+    } else {
+      m_FunctionPaths.push_back(key);
+    }
+  } else if (add) {
+    if (FindName(function, m_InternalFunctionNames,
+                 static_cast<int>(m_InternalFunctionNames.size()), CString()) == 0)
+      m_InternalFunctionNames.push_back(function);
+  } else if (!page.IsEmpty()) {
+    const CString prefix = key + u".";
+    bool removed = false;
+    for (auto it = m_FunctionPaths.begin(); it != m_FunctionPaths.end();) {
+      if (it->View().starts_with(prefix.View()) || *it == key) {
+        m_ObjectReturnCounts.erase(*it);
+        it = m_FunctionPaths.erase(it);
+        removed = true;
+      } else {
+        ++it;
+      }
+    }
+    if (removed)
+      RebuildPageIndex();
+  } else {
+    std::erase(m_InternalFunctionNames, function);
+    m_ObjectReturnCounts.erase(function);
+  }
+}
+
+void CScriptParsing::RebuildPageIndex() {
+  m_PageIndex.clear();
+  for (int i = 0; i < static_cast<int>(m_FunctionPaths.size()); ++i) {
+    const CString page = PageOf(m_FunctionPaths[i]);
+    const bool known = std::any_of(m_PageIndex.begin(), m_PageIndex.end(),
+                                   [&](const PageIndexRecord &record) { return record.page == page; });
+    if (known)
+      continue;
+    if (!m_PageIndex.empty())
+      m_PageIndex.back().end = i;
+    m_PageIndex.push_back({page, i, i});
+  }
+  if (!m_PageIndex.empty())
+    m_PageIndex.back().end = static_cast<int>(m_FunctionPaths.size());
+  m_bPageIndexValid = true;
+}
+
+int CScriptParsing::FindPageEnd(const CString &page, const std::vector<CString> &list) {
+  if (page.IsEmpty())
+    return 0;
+  for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i)
+    if (PageOf(list[i]) == page)
+      return i + 1;
+  return 0;
+}
+
+int CScriptParsing::FindName(const CString &name, const std::vector<CString> &list, int count,
+                             const CString &page) const {
+  if (list.empty())
+    return 0;
+  int first = 0;
+  int end = std::min(count, static_cast<int>(list.size()));
+  if (!page.IsEmpty() && m_bPageIndexValid) {
+    for (const PageIndexRecord &record : m_PageIndex) {
+      if (record.page == page) {
+        first = record.first;
+        end = std::min(record.end, static_cast<int>(list.size()));
+        break;
+      }
+    }
+  }
+  for (int i = first; i < end; ++i)
+    if (list[i] == name)
+      return i + 1;
+  return 0;
+}
+
+void CScriptParsing::RemoveScript(const CString &page, const CString &object,
+                                  const CString &function) {
+  ScriptEngineFront::RemoveScript(page, object, function);
+  CScriptParsing::UpdateFunctionList(page, object, function, false);
+  if (!page.IsEmpty())
+    m_Lua.RemoveFunctions(page, object, function);
+  else if (!function.IsEmpty())
+    m_Lua.RemoveInternal(function);
+  else
+    m_Lua.RemoveAllInternal();
+}
+
+bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page,
+                                    const CString &object, const CString &function,
+                                    const CString &text) {
+  if (!ScriptEngineFront::RegisterScript(node, page, object, function, text))
+    return false;
+  if (!m_Lua.IsLoaded())
+    return true;
+  m_Lua.ClearLastMessage();
+  m_Lua.RemoveFunctions(page, object, function);
+  m_Lua.RegisterScriptFunction(page, object, function, u"function", text);
+  return m_Lua.GetLastMessage().IsEmpty();
+}
+
+CString CScriptParsing::ExecuteFunction(const CString &page, const CString &object,
+                                        const CString &function, const CString &arguments) {
+  if (!m_Lua.IsLoaded())
+    return ScriptEngineFront::ExecuteFunction(page, object, function, arguments);
+  const auto values = ParseScriptArguments(arguments, false);
+  if (!values) {
+    ReportCall(u"function arguments must be literal values.", page, object, function);
+    return CString();
+  }
+  const auto found = m_ObjectReturnCounts.find(FunctionKey(page, object, function));
+  const int n = found != m_ObjectReturnCounts.end() ? static_cast<int>(found->second) : 0;
+  return m_Lua.ExecuteFunction(page, object, function, *values, n);
+}
+
+CString CScriptParsing::ExecuteString(const CString &text) {
+  return m_Lua.ExecuteLuaScript(text, m_GlobalReturnCounts);
+}
+
+bool CScriptParsing::RegisterGlobalScript(const CString &source) {
+  if (m_pProject == nullptr) {
+    qm::MessageBox(u"Could not get project handle.", CString(),
+                   qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+    return false;
+  }
+  CString text = source + u"\n";
+  text.TrimLeft();
+  text = RemoveLuaComments(text);
+  CString work = text;
+  work.Replace(u"{", u" { ");
+  work.Replace(u"}", u" } ");
+  const char16_t *delimiters = u" <>=+-;(),:*/^%#!&|[]\n";
+  const CString mismatch = u"error : LuaScript.lua end is not matched in pairs with code blocks";
+  int d = 0;
+  bool b = false;
+  int e = 0;
+  CString t, v, f, g;
+  bool r = false;
+  unsigned n = 0;
+  int pos = 0;
+  for (CString w = work.Tokenize(delimiters, pos); pos >= 0; w = work.Tokenize(delimiters, pos)) {
+    w.Trim();
+    if (w == u"function") {
+      if (d > 0 && e > 0) {
+        Report(mismatch);
+        return false;
+      }
+      int next = pos - 1;
+      while (next < work.GetLength() && (work[next] == u' ' || work[next] == u'\t'))
+        ++next;
+      if (next < work.GetLength() && work[next] == u'(') {
+        if (b)
+          g = t + u"." + v;
+        else
+          f = v;
+      } else {
+        f.Empty();
+      }
+    } else {
+      if (w.Find(u'{') >= 0) {
+        t = v;
+        w.Remove(u'{');
+        b = true;
+      }
+      if (w.Find(u'}') >= 0) {
+        t.Empty();
+        w.Remove(u'}');
+        b = false;
+      }
+    }
+    if (w == u"if" || w == u"do" || w == u"function") {
+      ++d;
+      if (b)
+        ++e;
+    } else if (w == u"end") {
+      --d;
+      if (b)
+        --e;
+    }
+    if (v == u"function" && f.IsEmpty())
+      f = w;
+    bool recorded = false;
+    if (w == u"end") {
+      if (b && e == 0 && !g.IsEmpty()) {
+        m_GlobalReturnCounts[g] = n;
+        recorded = true;
+      } else if (d == 0) {
+        m_GlobalReturnCounts[f] = n;
+        recorded = true;
+      }
+      if (recorded) {
+        r = false;
+        n = 0;
+      }
+    }
+    v = w;
+    // The count is the number of values the first return gives, read from its own text.
+    if (!recorded && !r && CString(w).MakeLower() == u"return") {
+      r = true;
+      n = static_cast<unsigned>(CountReturnValues(work, pos - 1));
+    }
+  }
+  if (d != 0) {
+    Report(mismatch);
+    return false;
+  }
+  if (b) {
+    Report(u"error : LuaScript.lua '{' is not matched in pairs with '}'");
+    return false;
+  }
+  m_Lua.SetGlobalScript(text);
+  if (m_Lua.RunChunk(text, u"LuaScript.lua"))
+    return true;
+  CString message;
+  message.Format(u"error : LuaScript.lua cmpile %s", m_Lua.GetLastMessage().GetString());
+  Report(message);
+  return false;
+}
