@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -150,6 +153,139 @@ TEST_F(ScriptParsingTest, JavaScriptReadsItsOwnEmptyValue) {
                 "Name:f",
                 "error : JavaScript function arguments must be literal values. Page Name:p, "
                 "Object Name:, Function Name:f"}));
+}
+
+std::vector<std::string> Paths(const CScriptParsing &engine) {
+  std::vector<std::string> out;
+  for (const CString &path : engine.GetFunctionPaths())
+    out.push_back(qm::ToUtf8(path));
+  return out;
+}
+
+TEST_F(ScriptParsingTest, ReservedWordsAreReadPieceByPiece) {
+  const std::string path = testing::TempDir() + "ReservedWords_test.lua";
+  {
+    std::ofstream file(path);
+    file << "and, break, // keywords\n* nothing here, either\nnot spaced; or\ntwo words\n"
+            "math.floor,,late\n";
+  }
+  CScriptParsing engine(&project);
+  engine.LoadReservedWords(qm::FromUtf8(path));
+  std::set<std::string> words;
+  for (const auto &entry : engine.GetReservedWords())
+    words.insert(qm::ToUtf8(entry.first));
+  EXPECT_EQ(words, (std::set<std::string>{"and", "break", "not spaced", "or", "two words",
+                                          "math.floor", "late"}));
+  std::remove(path.c_str());
+  engine.LoadReservedWords(u"/no/such/file.lua");
+  EXPECT_TRUE(engine.GetReservedWords().empty());
+}
+
+TEST_F(ScriptParsingTest, InitializeReadsTheInstalledReservedWords) {
+  CScriptParsing engine(&project);
+  engine.Initialize(&project);
+  EXPECT_EQ(engine.GetReservedWords().count(u"end"), 1u);
+  EXPECT_EQ(engine.GetReservedWords().count(u"math.floor"), 1u);
+  EXPECT_TRUE(Messages(project).empty()) << Messages(project).front();
+}
+
+TEST_F(ScriptParsingTest, FunctionPathsOfAPageStandTogether) {
+  CScriptParsing engine(&project);
+  engine.UpdateFunctionList(u"Main", u"Rect1", u"_onclick", true);
+  engine.UpdateFunctionList(u"Main", u"Rect1", u"_onclick", true);
+  engine.UpdateFunctionList(u"Other", u"Text2", u"_onload", true);
+  engine.RebuildPageIndex();
+  engine.UpdateFunctionList(u"Main", u"Rect1", u"update", true);
+  engine.UpdateFunctionList(u"Main", u"Rect10", u"f", true);
+  engine.UpdateFunctionList(u"Main2", u"", u"g", true);
+  engine.UpdateFunctionList(u"", u"", u"helper", true);
+  EXPECT_EQ(Paths(engine), (std::vector<std::string>{"Main.Rect1._onclick", "Main.Rect1.update",
+                                                     "Main.Rect10.f", "Other.Text2._onload",
+                                                     "Main2.g"}));
+  ASSERT_EQ(engine.GetPageIndex().size(), 2u) << "the new page Main2 left the index stale";
+  EXPECT_EQ(engine.FindName(u"Other.Text2._onload", engine.GetFunctionPaths(), 5, u"Main"), 4)
+      << "a stale index is not used";
+  engine.RebuildPageIndex();
+  EXPECT_EQ(engine.FindName(u"Main.Rect10.f", engine.GetFunctionPaths(), 5, u"Main"), 3);
+  EXPECT_EQ(engine.FindName(u"Other.Text2._onload", engine.GetFunctionPaths(), 5, u"Main"), 0)
+      << "searched only within the page's entries";
+  EXPECT_EQ(engine.FindName(u"Main2.g", engine.GetFunctionPaths(), 5, u"Main2"), 5);
+
+  engine.UpdateFunctionList(u"Main", u"Rect1", u"update", false);
+  EXPECT_EQ(Paths(engine), (std::vector<std::string>{"Main.Rect1._onclick", "Main.Rect10.f",
+                                                     "Other.Text2._onload", "Main2.g"}));
+  engine.UpdateFunctionList(u"Main", u"Rect1", u"", false);
+  EXPECT_EQ(Paths(engine), (std::vector<std::string>{"Main.Rect10.f", "Other.Text2._onload",
+                                                     "Main2.g"}));
+  engine.UpdateFunctionList(u"Main", u"", u"", false);
+  EXPECT_EQ(Paths(engine), (std::vector<std::string>{"Other.Text2._onload", "Main2.g"}));
+  EXPECT_EQ(CScriptParsing::FindPageEnd(u"Main2", engine.GetFunctionPaths()), 2);
+  EXPECT_EQ(CScriptParsing::FindPageEnd(u"", engine.GetFunctionPaths()), 0);
+}
+
+TEST_F(ScriptParsingTest, SinglePathIsFoundThroughTheIndex) {
+  CScriptParsing engine(&project);
+  engine.UpdateFunctionList(u"P", u"o", u"f", true);
+  engine.RebuildPageIndex();
+  EXPECT_EQ(engine.FindName(u"P.o.f", engine.GetFunctionPaths(), 1, u"P"), 1);
+}
+
+std::map<std::string, unsigned> Counts(const CScriptParsing &engine) {
+  std::map<std::string, unsigned> out;
+  for (const auto &[name, count] : engine.GetGlobalReturnCounts())
+    out[qm::ToUtf8(name)] = count;
+  return out;
+}
+
+TEST_F(ScriptParsingTest, GlobalScriptRecordsReturnCountsAndRuns) {
+  CScriptParsing engine(&project);
+  engine.Initialize(&project);
+  const char16_t *script =
+      u"-- helpers\n"
+      u"function pair(a, b)\n  return a, b\nend\n"
+      u"function inc(x)\n  return x + 1\nend\n"
+      u"function bare()\n\t\n  if x then return end\n  return\nend\n"
+      u"--[[ block\n comment ]] function text() return 'a--b', ('c') end\n"
+      u"lib = {\n  twice = function(v) return v * 2 end,\n}\n";
+  ASSERT_TRUE(engine.RegisterGlobalScript(script)) << Messages(project).back();
+  EXPECT_EQ(Counts(engine), (std::map<std::string, unsigned>{
+                                {"pair", 2}, {"inc", 1}, {"bare", 0}, {"text", 2},
+                                {"lib.twice", 1}}));
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteString(u"pair(1, 2)")), "1,2");
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteString(u"inc(1), text()")), "2,a--b,c")
+      << "a comment mark inside a string is text";
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteString(u"lib.twice(4)")), "8");
+}
+
+TEST_F(ScriptParsingTest, GlobalScriptPairingErrors) {
+  CScriptParsing engine(&project);
+  engine.Initialize(&project);
+  const std::pair<const char16_t *, const char *> cases[] = {
+      {u"t = { a = 1\n", "error : LuaScript.lua '{' is not matched in pairs with '}'"},
+      {u"function f()\n  if x then\nend\n",
+       "error : LuaScript.lua end is not matched in pairs with code blocks"},
+      {u"t = { f = function() if x then function g() end end end }",
+       "error : LuaScript.lua end is not matched in pairs with code blocks"},
+      {u"function f() return 1 +  end", "error : LuaScript.lua cmpile "},
+  };
+  for (const auto &[text, message] : cases) {
+    EXPECT_FALSE(engine.RegisterGlobalScript(text));
+    EXPECT_EQ(Messages(project).back().rfind(message, 0), 0u) << Messages(project).back();
+  }
+  CScriptParsing unbound(&project);
+  EXPECT_FALSE(unbound.RegisterGlobalScript(u"x = 1"));
+}
+
+TEST_F(ScriptParsingTest, LoadedEngineCallsByPageObjectAndFunction) {
+  CScriptParsing engine(&project);
+  engine.Initialize(&project);
+  ASSERT_TRUE(engine.RegisterScript(nullptr, u"p", u"o.1", u"f", u"function f(a) return a end"));
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteFunction(u"p", u"o.1", u"f", u"3")), "")
+      << "no return count recorded: no results asked";
+  EXPECT_TRUE(Messages(project).empty()) << Messages(project).front();
+  EXPECT_TRUE(engine.ExecuteFunction(u"p", u"o.1", u"f", u"3); os.exit(").IsEmpty());
+  engine.RemoveScript(u"p", u"o.1", u"f");
+  EXPECT_TRUE(engine.GetInterface().GetPageTables().at(u"p").objects.at(u"o.1").functions.empty());
 }
 
 } // namespace
