@@ -2,6 +2,7 @@
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionHandler.h"
+#include "sdk/script/LuaText.h"
 #include "sdk/script/LuaValueFunctions.h"
 
 #include <lua5.3/lua.hpp>
@@ -269,22 +270,6 @@ CString CInterfaceLua::ExecuteFunction(const CString &page, const CString &objec
 }
 
 namespace {
-
-// The first "=" that assigns: not part of "==", "~=", "<=" or ">="; -1 when none.
-int FindAssignment(const CString &text) {
-  for (int i = 0; i < text.GetLength(); ++i) {
-    if (text[i] != u'=')
-      continue;
-    if (i + 1 < text.GetLength() && text[i + 1] == u'=') {
-      ++i;
-      continue;
-    }
-    if (i > 0 && (text[i - 1] == u'~' || text[i - 1] == u'<' || text[i - 1] == u'>'))
-      continue;
-    return i;
-  }
-  return -1;
-}
 
 // The parts of text between commas outside parentheses, trimmed; a run of commas is one
 // separator, and the parts end at the first that holds only white space.

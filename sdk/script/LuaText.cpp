@@ -118,3 +118,18 @@ CString LuaQuoted(const CString &text) {
   }
   return quoted + u"\"";
 }
+
+int FindAssignment(const CString &text) {
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (text[i] != u'=')
+      continue;
+    if (i + 1 < text.GetLength() && text[i + 1] == u'=') {
+      ++i;
+      continue;
+    }
+    if (i > 0 && (text[i - 1] == u'~' || text[i - 1] == u'<' || text[i - 1] == u'>'))
+      continue;
+    return i;
+  }
+  return -1;
+}

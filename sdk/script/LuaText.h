@@ -17,3 +17,7 @@ int CountReturnValues(const CString &text, int from);
 bool IsLuaName(const CString &text);
 // The text as a Lua string literal in double quotes, its specials escaped.
 CString LuaQuoted(const CString &text);
+
+// The position of the first "=" that assigns: not part of "==", "~=", "<=" or ">="; -1 when
+// there is none.
+int FindAssignment(const CString &text);

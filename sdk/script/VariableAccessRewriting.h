@@ -1,0 +1,46 @@
+#pragma once
+// The text forms through which a bound Lua function reaches page and object variables: reads
+// become GetValue or GetArrayValue calls carrying the variable's type code, address and
+// element count, assignments become SetValue or SetArrayValue calls, an assignment between
+// structures a whole copy, memcpy arguments address quadruples, named GetValue and SetValue
+// calls get the resolved address, and every other script function receives the calling page
+// and object first.
+#include "platform/String.h"
+#include "sdk/core/VariableStruct.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+// ",0", or ",(" sum ")*" element size from the word's indexes and the dimensions of var.
+CString MakeOffsetExpression(const CString &word, const VariableStruct &var);
+// True when the word ends with indexes of which one is not a plain number; base gets the word
+// without them.
+bool HasIndexExpression(const CString &word, CString *base);
+// The index texts of the outermost brackets from the first "[" of the word on.
+std::vector<CString> IndexTexts(const CString &word);
+// The read form of the word.
+CString MakeReadExpression(const CString &word, const VariableStruct &var);
+
+// Written variables: the word as the script writes it, with its descriptor (null when it
+// could not be resolved).
+using WrittenVariables = std::map<CString, std::unique_ptr<VariableStruct>>;
+// Rewrites the one assignment of each line whose target is a key of the map.
+CString RewriteAssignments(const CString &text, const WrittenVariables &variables);
+// Replaces whole words outside strings by their texts; on a line that begins with memcpy the
+// words are looked up with "&" in front.
+CString ReplaceScriptTokens(const CString &text, const std::map<CString, CString> &replacements);
+
+// Resolves a variable name of the calling page and object; false when it is not found.
+using VariableResolver = std::function<bool(const CString &name, VariableStruct &var)>;
+// Rewrites every call of the function named function: GetValue and SetValue get the resolved
+// address of the variable that they name (report gets the text when it is not found), memcpy
+// stays, every other function gets the page and the object as its first two arguments.
+CString RewriteNamedCalls(const CString &text, const CString &function, const CString &page,
+                          const CString &object, const VariableResolver &resolve,
+                          const std::function<void(const CString &)> &notFound);
+// Inserts "O__" after the last "." of every occurrence of each member word.
+CString RewriteParameterMembers(const CString &text, const std::vector<CString> &members);
+// table.member as Lua code; a name that is no Lua name enters as an escaped string key.
+CString LuaMemberPath(const CString &table, const CString &member);
