@@ -5,6 +5,8 @@
 // Keywords
 and, break, do, else, elseif, end, false, for, function, goto, if, in
 local, nil, not, or, repeat, return, then, true, until, while
+// Operators the tokenizer keeps as words
+.., ...
 // Base functions
 assert, collectgarbage, dofile, error, getmetatable, ipairs, load, loadfile, next, pairs
 pcall, print, rawequal, rawget, rawlen, rawset, require, select, setmetatable, tonumber

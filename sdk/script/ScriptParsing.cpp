@@ -85,6 +85,7 @@ void CScriptParsing::LoadReservedWords(const CString &path) {
 }
 
 void CScriptParsing::Clear() {
+  ClearWorkingState();
   m_ReservedWords.clear();
   m_InternalFunctionNames.clear();
   m_SystemFunctionNames.clear();
@@ -205,19 +206,6 @@ void CScriptParsing::RemoveScript(const CString &page, const CString &object,
     m_Lua.RemoveInternal(function);
   else
     m_Lua.RemoveAllInternal();
-}
-
-bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page,
-                                    const CString &object, const CString &function,
-                                    const CString &text) {
-  if (!ScriptEngineFront::RegisterScript(node, page, object, function, text))
-    return false;
-  if (!m_Lua.IsLoaded())
-    return true;
-  m_Lua.ClearLastMessage();
-  m_Lua.RemoveFunctions(page, object, function);
-  m_Lua.RegisterScriptFunction(page, object, function, u"function", text);
-  return m_Lua.GetLastMessage().IsEmpty();
 }
 
 CString CScriptParsing::ExecuteFunction(const CString &page, const CString &object,

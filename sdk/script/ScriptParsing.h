@@ -7,9 +7,12 @@
 // project worker.
 #include "sdk/script/InterfaceLua.h"
 #include "sdk/script/ScriptEngineFront.h"
+#include "sdk/script/VariableAccessRewriting.h"
 
 #include <map>
 #include <vector>
+
+class CSvgHandler;
 
 class CScriptParsing : public ScriptEngineFront {
 public:
@@ -42,6 +45,10 @@ public:
   // Reads "ReservedWords.lua": words split at ",", ";" and line ends; "*" or "//" ends a line.
   void LoadReservedWords(const CString &path);
   void Clear();
+  // Classifies the words of one function: parameters, locals, variables, assignment targets,
+  // parameter members and calls; 1 when a called name resolves nowhere.
+  int ScanFunction(const CString &page, const CString &object, const CString &name,
+                   const CString &text);
 
   struct PageIndexRecord {
     CString page;
@@ -59,6 +66,23 @@ public:
 protected:
   void Report(const CString &message) const;
 
+private:
+  // One function cut out of a registered text.
+  struct ScriptDataStruct {
+    CString page;
+    CString object;
+    CString name;
+    CString text;
+  };
+  // Binds and loads one function: 0 bound, 1 loaded with errors, -1 refused.
+  int BindFunction(CSvgHandler *handler, ScriptTextNode node, const ScriptDataStruct &record,
+                    const CString &function);
+  void ResolveCall(const CString &page, const CString &object, const CString &word,
+                   bool &addressFlag);
+  void ClearWorkingState();
+  // Reports a binding message to the project with the object as its second text.
+  void ReportBinding(const CString &message, const CString &object) const;
+
   CInterfaceLua m_Lua;
   std::vector<CString> m_InternalFunctionNames;
   std::vector<CString> m_SystemFunctionNames;
@@ -72,4 +96,15 @@ protected:
   bool m_bPageIndexValid = false;
   std::map<CString, unsigned> m_ObjectReturnCounts;
   CQMRProject *m_pProject = nullptr;
+
+  // The working state of the function being bound; empty between registrations.
+  std::vector<CString> m_Parameters;
+  std::vector<CString> m_LocalNames;
+  std::vector<CString> m_VariableNames;
+  WrittenVariables m_WrittenVariables;
+  std::vector<CString> m_ParameterMembers;
+  std::vector<CString> m_CalledSystemFunctions;
+  std::vector<CString> m_UnknownFunctions;
+  std::map<CString, CString> m_CallRewrites;
+  bool m_bReturnSeen = false;
 };

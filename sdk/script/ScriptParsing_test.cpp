@@ -279,7 +279,11 @@ TEST_F(ScriptParsingTest, GlobalScriptPairingErrors) {
 TEST_F(ScriptParsingTest, LoadedEngineCallsByPageObjectAndFunction) {
   CScriptParsing engine(&project);
   engine.Initialize(&project);
-  ASSERT_TRUE(engine.RegisterScript(nullptr, u"p", u"o.1", u"f", u"function f(a) return a end"));
+  // A loaded engine binds names through the page: a text without its node is refused.
+  EXPECT_FALSE(engine.RegisterScript(nullptr, u"p", u"o.1", u"f", u"function f(a) return a end"));
+  ASSERT_EQ(engine.GetInterface().RegisterScriptFunction(u"p", u"o.1", u"f", u"function",
+                                                         u"function f(a) return a end"),
+            0);
   EXPECT_EQ(qm::ToUtf8(engine.ExecuteFunction(u"p", u"o.1", u"f", u"3")), "")
       << "no return count recorded: no results asked";
   EXPECT_TRUE(Messages(project).empty()) << Messages(project).front();

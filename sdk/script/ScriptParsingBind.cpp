@@ -1,0 +1,428 @@
+// Binding one Lua page function: its words are classified, every variable name is resolved
+// once through the page, the text is rewritten into calls that carry type codes and addresses,
+// and the result is loaded into the function's table.
+#include "sdk/script/ScriptParsing.h"
+
+#include "platform/Ui.h"
+#include "sdk/core/DataType.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/script/LuaText.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeCdata.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char16_t *kSplitSet = u" <>=+-;(),:*/^%#!&|{}[]\n";
+constexpr const char16_t *kScanSet = u" <>=+-;(),*/^%#!|{}\r\n\t~&";
+
+bool Contains(const std::vector<CString> &list, const CString &name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+void AppendOnce(std::vector<CString> &list, const CString &name) {
+  if (!Contains(list, name))
+    list.push_back(name);
+}
+
+// The first character from pos that is no blank or tab; 0 at the end.
+char16_t NextChar(const CString &text, int pos, const char16_t *skip = u" \t") {
+  while (pos < text.GetLength() && std::u16string_view(skip).find(text[pos]) != std::u16string_view::npos)
+    ++pos;
+  return pos < text.GetLength() ? text[pos] : u'\0';
+}
+
+void ShowBox(const char16_t *text) {
+  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
+
+// Deletes blanks and tabs between "[" and the next "]", so alarm[ i ] is one word.
+CString RemoveBracketBlanks(const CString &text) {
+  CString result;
+  bool open = false;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t ch = text[i];
+    if (ch == u'[')
+      open = true;
+    else if (ch == u']')
+      open = false;
+    else if (open && (ch == u' ' || ch == u'\t'))
+      continue;
+    result += ch;
+  }
+  return result;
+}
+
+int DimensionCount(const VariableStruct &var) {
+  int count = 0;
+  for (const char16_t *at = var.dimension; *at != u'\0'; ++at)
+    count += *at == u'[' ? 1 : 0;
+  return count;
+}
+
+} // namespace
+
+void CScriptParsing::ClearWorkingState() {
+  m_Parameters.clear();
+  m_LocalNames.clear();
+  m_VariableNames.clear();
+  m_WrittenVariables.clear();
+  m_ParameterMembers.clear();
+  m_CalledSystemFunctions.clear();
+  m_UnknownFunctions.clear();
+  m_CallRewrites.clear();
+  m_bReturnSeen = false;
+}
+
+void CScriptParsing::ReportBinding(const CString &message, const CString &object) const {
+  if (m_pProject != nullptr)
+    m_pProject->ReportMessage(message, object);
+}
+
+bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page,
+                                    const CString &object, const CString &function,
+                                    const CString &text) {
+  if (!ScriptEngineFront::RegisterScript(node, page, object, function, text))
+    return false;
+  if (!m_Lua.IsLoaded())
+    return true;
+  if (m_pProject == nullptr) {
+    ShowBox(u"Could not get project handle.");
+    return false;
+  }
+  CSvgHandler *handler = node.GetSvg() != nullptr ? node.GetSvg()->GetSvgHandler() : nullptr;
+  if (handler == nullptr) {
+    ShowBox(u"Could not get svg handle.");
+    return false;
+  }
+  CString working = text + u"\n";
+  working.TrimLeft();
+  m_bReturnSeen = false;
+  if (!m_bPageIndexValid && !page.IsEmpty())
+    RebuildPageIndex();
+  m_Lua.ClearLastMessage();
+  working = RemoveBracketBlanks(RemoveLuaComments(working));
+
+  // Cut the text into its functions.
+  CString mismatch;
+  mismatch.Format(u"error : %s end is not matched in pairs with code blocks \n",
+                  object.GetString());
+  std::vector<ScriptDataStruct> records;
+  CString previous, name;
+  bool anonymous = false;
+  int depth = 0;
+  int start = 0;
+  int pos = 0;
+  for (CString w = working.Tokenize(kSplitSet, pos); pos >= 0;
+       w = working.Tokenize(kSplitSet, pos)) {
+    w.Trim();
+    bool opensAnonymous = false;
+    if (w == u"function") {
+      opensAnonymous = NextChar(working, pos - 1) == u'(';
+      if (!opensAnonymous && depth != 0) {
+        ReportBinding(mismatch, object);
+        return false;
+      }
+    }
+    if (previous == u"function" && !anonymous)
+      name = w.Left(127);
+    if (w == u"if" || w == u"do" || w == u"function")
+      ++depth;
+    else if (w == u"end" && --depth == 0) {
+      const int end = std::min(pos, working.GetLength());
+      ScriptDataStruct record{page, object, name, working.Mid(start, end - start)};
+      const auto same = std::find_if(records.begin(), records.end(),
+                                     [&](const ScriptDataStruct &r) { return r.name == name; });
+      if (same != records.end())
+        *same = record;
+      else
+        records.push_back(record);
+      start = end;
+    }
+    if (w == u"function")
+      anonymous = opensAnonymous;
+    previous = w;
+  }
+  if (depth != 0) {
+    ReportBinding(mismatch, object);
+    return false;
+  }
+  bool result = true;
+  for (const ScriptDataStruct &record : records) {
+    const int bound = BindFunction(handler, node, record, function);
+    ClearWorkingState();
+    if (bound < 0)
+      return false;
+    result = result && bound == 0;
+  }
+  return result;
+}
+
+int CScriptParsing::BindFunction(CSvgHandler *handler, ScriptTextNode node,
+                                 const ScriptDataStruct &record, const CString &function) {
+  const CString &page = record.page;
+  const CString &object = record.object;
+  // Header: the parameters stand on the function's own line.
+  int headerPos = 0;
+  const CString header = record.text.Tokenize(u")", headerPos);
+  if (header.Find(u'\n') >= 0) {
+    CString message;
+    message.Format(u"error : function parameters or braces are used incorrectly in the sentenses "
+                   u"of %s. \n function parameters must be written same line with funcname. \n",
+                   header.GetString());
+    ReportBinding(message, object);
+    return -1;
+  }
+  const int open = header.Find(u'(');
+  const CString parameters = open < 0 ? CString() : header.Mid(open + 1) + u"\n";
+  int pos = 0;
+  for (CString piece = parameters.Tokenize(u",\n", pos); pos >= 0;
+       piece = parameters.Tokenize(u",\n", pos)) {
+    piece.Trim();
+    if (!piece.IsEmpty())
+      m_Parameters.push_back(piece);
+  }
+  m_Lua.RemoveFunctions(page, object, record.name);
+  m_bReturnSeen = false;
+  if (ScanFunction(page, object, record.name, record.text) != 0) {
+    for (const CString &called : m_UnknownFunctions) {
+      CString message;
+      message.Format(u"error : %s::%s %s function can not be found.", object.GetString(),
+                     function.GetString(), called.GetString());
+      ReportBinding(message, object);
+    }
+    return -1;
+  }
+  int result = 0;
+  const auto resolve = [&](const CString &name, VariableStruct &var) {
+    var = VariableStruct();
+    handler->GetVariablePointer(node.GetSvg(), object, name, &var, true);
+    return var.pValue != nullptr;
+  };
+  std::map<CString, CString> reads;
+  for (size_t k = 0; k < m_VariableNames.size(); ++k) {
+    const CString e = m_VariableNames[k];
+    CString n = e;
+    CString base;
+    const bool indexed = HasIndexExpression(e, &base);
+    if (indexed)
+      n = base;
+    if (!n.IsEmpty() && n[0] == u'&') {
+      n = n.Mid(1);
+      n.Trim();
+      const int close = n.ReverseFind(u']');
+      if (n.Find(u'[') >= 0 && close >= n.GetLength() - 2) {
+        const int dot = n.ReverseFind(u'.');
+        n = n.Left(n.Find(u'[', dot < 0 ? 0 : dot));
+      }
+    }
+    if (e.Find(u'[') >= 0)
+      for (const CString &index : IndexTexts(e.Mid(e.Find(u'['))))
+        if (!index.IsEmpty() && !(index[0] >= u'0' && index[0] <= u'9') &&
+            !Contains(m_LocalNames, index))
+          AppendOnce(m_VariableNames, index);
+    VariableStruct var;
+    // More indexes than the variable has dimensions name no element of it.
+    const bool found = resolve(n, var) &&
+                       !(indexed && static_cast<int>(IndexTexts(e.Mid(base.GetLength())).size()) >
+                                        std::max(1, DimensionCount(var)));
+    if (!found) {
+      CString message;
+      message.Format(u"error : %s::%s %s variable can not be found.", object.GetString(),
+                     function.GetString(), e.GetString());
+      ReportBinding(message, object);
+      result = 1;
+      continue;
+    }
+    if (var.type == DEF_STRUCT) {
+      m_WrittenVariables[e] = std::make_unique<VariableStruct>(var);
+      continue;
+    }
+    if (m_WrittenVariables.count(e) != 0)
+      m_WrittenVariables[e] = std::make_unique<VariableStruct>(var);
+    reads[e] = MakeReadExpression(e, var);
+  }
+  CString text = record.text;
+  if (!page.IsEmpty()) {
+    for (const CString &called : m_CalledSystemFunctions)
+      text = RewriteNamedCalls(text, called, page, object, resolve, [&](const CString &name) {
+        CString message;
+        message.Format(u"info %s::%s %s is not exist parameter.", object.GetString(),
+                       function.GetString(), name.GetString());
+        ReportBinding(message, object);
+      });
+  }
+  m_CalledSystemFunctions.clear();
+  text = RewriteAssignments(text, m_WrittenVariables);
+  m_WrittenVariables.clear();
+  text = ReplaceScriptTokens(ReplaceScriptTokens(text, reads), reads);
+  text = RewriteParameterMembers(text, m_ParameterMembers);
+  text = ReplaceScriptTokens(text, m_CallRewrites);
+  m_Lua.RegisterScriptFunction(page, object, record.name, u"function", text);
+  if (!m_Lua.GetLastMessage().IsEmpty()) {
+    ReportBinding(m_Lua.GetLastMessage() + u"\n", object);
+    result = 1;
+  }
+  return result;
+}
+
+int CScriptParsing::ScanFunction(const CString &page, const CString &object, const CString &name,
+                                 const CString &text) {
+  bool inDouble = false, inSingle = false, inLong = false;
+  unsigned returnCount = 0;
+  int lineStart = 0;
+  while (lineStart < text.GetLength()) {
+    int lineEnd = text.Find(u'\n', lineStart);
+    if (lineEnd < 0)
+      lineEnd = text.GetLength();
+    const CString line = text.Mid(lineStart, lineEnd - lineStart);
+    lineStart = lineEnd + 1;
+    bool localMode = false, comma = false, hasTarget = false, addressFlag = false;
+    int pos = 0;
+    for (CString w = line.Tokenize(kScanSet, pos); pos >= 0; w = line.Tokenize(kScanSet, pos)) {
+      w.Trim();
+      if (w.IsEmpty())
+        continue;
+      const int after = pos - 1; // the delimiter that ended the word
+      bool stringStart = false;
+      if (!inDouble && !inSingle && !inLong) {
+        if (w[0] == u'"')
+          inDouble = stringStart = true;
+        else if (w[0] == u'\'')
+          inSingle = stringStart = true;
+        else if (w.View().starts_with(u"[["))
+          inLong = stringStart = true;
+      }
+      const bool outside = !stringStart && !inDouble && !inSingle && !inLong;
+      if (localMode && comma && outside) {
+        AppendOnce(m_LocalNames, w);
+        comma = NextChar(line, after, u" \t)") == u',';
+      }
+      if (outside && w == u"local")
+        localMode = comma = true;
+      const bool number = w[0] >= u'0' && w[0] <= u'9';
+      const CString plain = w;
+      if (addressFlag)
+        w = u"&" + w;
+      if (outside && !number) {
+        const CString dotHead = plain.Left(plain.Find(u'.') < 0 ? plain.GetLength() : plain.Find(u'.'));
+        if (Contains(m_Parameters, w) || Contains(m_LocalNames, plain)) {
+        } else if (m_ReservedWords.count(w) != 0 || w == name) {
+          if (w == u"return" && !m_bReturnSeen) {
+            m_bReturnSeen = true;
+            returnCount = static_cast<unsigned>(CountReturnValues(line, after));
+          }
+        } else {
+          bool target = false;
+          if (!hasTarget) {
+            int next = after;
+            while (next < line.GetLength() && (line[next] == u' ' || line[next] == u'\t'))
+              ++next;
+            if (next < line.GetLength() && line[next] == u'=' &&
+                !(next + 1 < line.GetLength() && line[next + 1] == u'=')) {
+              target = hasTarget = true;
+              m_WrittenVariables.emplace(w, nullptr);
+            }
+          }
+          if (Contains(m_VariableNames, w)) {
+          } else if (target) {
+            m_VariableNames.push_back(w);
+          } else if (NextChar(line, after) == u'(') {
+            ResolveCall(page, object, plain, addressFlag);
+          } else if (plain.Find(u'.') > 0 && Contains(m_Parameters, dotHead)) {
+            AppendOnce(m_ParameterMembers, plain);
+          } else {
+            m_VariableNames.push_back(w);
+          }
+        }
+      }
+      if (!stringStart) {
+        const bool escaped = w.GetLength() >= 2 && w[w.GetLength() - 2] == u'\\';
+        const char16_t last = w[w.GetLength() - 1];
+        if (w.GetLength() == 1) {
+          if (last == u'"')
+            inDouble = false;
+          if (last == u'\'')
+            inSingle = false;
+        } else {
+          if (last == u'"' && !escaped)
+            inDouble = false;
+          if (last == u'\'' && !escaped)
+            inSingle = false;
+          if (w.View().ends_with(u"]]"))
+            inLong = false;
+        }
+      } else if (w.GetLength() > 1 && w[w.GetLength() - 1] == w[0] && w[0] != u'[') {
+        inDouble = inSingle = false; // a string that closes within its word
+      } else if (inLong && w.GetLength() > 3 && w.View().ends_with(u"]]")) {
+        inLong = false;
+      }
+    }
+  }
+  if (m_bReturnSeen) {
+    CString key;
+    if (!page.IsEmpty())
+      key += page + u".";
+    if (!object.IsEmpty())
+      key += object + u".";
+    m_ObjectReturnCounts[key + name] = returnCount;
+  }
+  return m_UnknownFunctions.empty() ? 0 : 1;
+}
+
+void CScriptParsing::ResolveCall(const CString &page, const CString &object, const CString &word,
+                                 bool &addressFlag) {
+  const int lastDot = word.ReverseFind(u'.');
+  const CString lastPart = lastDot < 0 ? word : word.Mid(lastDot + 1);
+  const auto known = [&](const CString &path) {
+    return FindName(path, m_FunctionPaths, static_cast<int>(m_FunctionPaths.size()), page) > 0;
+  };
+  const auto resolveTo = [&](CString path) {
+    if (m_CallRewrites.count(word) != 0)
+      return;
+    path.Replace(u'.', u'_');
+    m_CallRewrites[word] = LuaMemberPath(path, lastPart);
+  };
+  const bool dotted = word.Find(u'.') >= 0;
+  CString candidate;
+  if (!dotted) {
+    candidate = object.IsEmpty() ? word : object + u"." + word;
+  } else if (!object.IsEmpty()) {
+    if (known(page + u"." + object + u"." + word)) {
+      resolveTo(page + u"." + object + u"." + word);
+      return;
+    }
+    const int objectDot = object.ReverseFind(u'.');
+    candidate = objectDot < 0 ? word : object.Left(objectDot) + u"." + word;
+  } else {
+    candidate = word;
+  }
+  CString path = candidate;
+  if (!page.IsEmpty() && (!dotted || !Contains(m_PageNames, word.Left(word.Find(u'.')))))
+    path = page + u"." + candidate;
+  for (;;) {
+    if (known(path)) {
+      resolveTo(path);
+      return;
+    }
+    const int last = path.ReverseFind(u'.');
+    const int before = last > 0 ? path.Left(last).ReverseFind(u'.') : -1;
+    if (before < 0)
+      break;
+    path = path.Left(before) + path.Mid(last);
+  }
+  if (dotted && word.Left(lastDot) == u"varix" && Contains(m_ArrayFunctionNames, lastPart))
+    return;
+  if (Contains(m_InternalFunctionNames, word))
+    return;
+  if (Contains(m_SystemFunctionNames, word)) {
+    AppendOnce(m_CalledSystemFunctions, word);
+    if (word == u"memcpy")
+      addressFlag = true;
+    return;
+  }
+  if (m_GlobalReturnCounts.count(word) != 0)
+    return;
+  AppendOnce(m_UnknownFunctions, word);
+}
