@@ -60,6 +60,9 @@ CQMRProject::CQMRProject(void *hostWindow, bool startWorker)
 CQMRProject::~CQMRProject() {
   CQMRProject *self = this;
   g_activeProject.compare_exchange_strong(self, nullptr);
+  // A script that never ends would hold the worker and the engines' locks forever.
+  m_eventScript->Interrupt();
+  m_taskScript->Interrupt();
   if (m_worker.joinable()) {
     m_bRunning.store(false);
     m_wakeEvent.Set();

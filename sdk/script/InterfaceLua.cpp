@@ -63,6 +63,9 @@ void StopHook(lua_State *state, lua_Debug *) {
 
 CInterfaceLua::~CInterfaceLua() {
   std::lock_guard lock(m_Lock);
+  // An interrupt that came while nothing ran must not stop the teardown's own chunks.
+  if (lua_State *state = m_pLuaState)
+    lua_sethook(state, nullptr, 0, 0);
   if (m_pProject != nullptr) {
     RemoveAllPages();
     RemoveAllInternal();

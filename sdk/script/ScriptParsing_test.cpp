@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <thread>
 #include <fstream>
 
 #include <set>
@@ -290,6 +294,23 @@ TEST_F(ScriptParsingTest, LoadedEngineCallsByPageObjectAndFunction) {
   EXPECT_TRUE(engine.ExecuteFunction(u"p", u"o.1", u"f", u"3); os.exit(").IsEmpty());
   engine.RemoveScript(u"p", u"o.1", u"f");
   EXPECT_TRUE(engine.GetInterface().GetPageTables().at(u"p").objects.at(u"o.1").functions.empty());
+}
+
+TEST(ScriptParsingClose, DestroyingTheProjectStopsAnEndlessScript) {
+  auto project = std::make_unique<CQMRProject>();
+  CScriptParsing &engine = project->GetEventScriptParsing();
+  engine.Initialize(project.get());
+  ASSERT_TRUE(engine.RegisterGlobalScript(u"function spin()\n  while true do end\nend\n"));
+  std::atomic<bool> started{false};
+  std::thread runner([&] {
+    started = true;
+    engine.ExecuteString(u"spin()");
+  });
+  while (!started)
+    std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  project.reset(); // returns only once the script has stopped
+  runner.join();
 }
 
 } // namespace
