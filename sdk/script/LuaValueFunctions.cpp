@@ -88,14 +88,15 @@ struct LuaValue {
   size_t length = 0;
 };
 
-LuaValue ReadValue(lua_State *state, int index) {
+// Only a string target needs the value's text (code may name a pointer to a string kind).
+LuaValue ReadValue(lua_State *state, int index, bool text) {
   LuaValue value;
   const int type = lua_type(state, index);
   value.number = lua_tonumber(state, index);
   value.truth = type == LUA_TBOOLEAN ? lua_toboolean(state, index) != 0
                 : type == LUA_TNUMBER ? value.number != 0.0
                                       : type != LUA_TNIL && type != LUA_TNONE;
-  if (type == LUA_TBOOLEAN || type == LUA_TNUMBER || type == LUA_TSTRING)
+  if (text && (type == LUA_TBOOLEAN || type == LUA_TNUMBER || type == LUA_TSTRING))
     value.text = luaL_tolstring(state, index, &value.length); // pushed; popped with the frame
   return value;
 }
@@ -163,7 +164,7 @@ int LuaSetValue(lua_State *state) {
   const char *name = luaL_optstring(state, 4, "");
   if (!IsValueCode(code))
     return 0;
-  const LuaValue value = ReadValue(state, 3);
+  const LuaValue value = ReadValue(state, 3, code == DEF_STRING);
   LiveValueRanges::Reader reader;
   if (!LiveValueRanges::IsLiveValue(AddressOf(address), static_cast<int>(code))) {
     ReportNotLive(state, u"SetValue", name);
@@ -226,7 +227,7 @@ int LuaSetArrayValue(lua_State *state) {
   const char *name = luaL_optstring(state, 6, "");
   if (!IsElementCode(code))
     return 0;
-  const LuaValue value = ReadValue(state, 5);
+  const LuaValue value = ReadValue(state, 5, code == DEF_STRING);
   LiveValueRanges::Reader reader;
   void *at = Element(state, u"SetArrayValue", address, count, code, offset, name);
   if (at != nullptr)
