@@ -3,6 +3,7 @@
 #include "sdk/core/TextConvert.h"
 #include "sdk/varix/VarixMoments.h"
 #include "sdk/varix/VarixReport.h"
+#include "sdk/varix/VarixResults.h"
 
 #include <lua.hpp>
 
@@ -78,14 +79,6 @@ private:
   lua_State *m_L;
   bool m_cleared = false;
 };
-
-std::unique_ptr<Varix> Scalar(int type, double value, const char16_t *title) {
-  auto result = std::make_unique<Varix>();
-  result->Create(type, {});
-  result->Set_flat(value, 0);
-  result->SetName(title);
-  return result;
-}
 
 // The selection of v under the condition, FuncCond cleared before it is returned.
 std::unique_ptr<Varix> Select(lua_State *L, const Varix &v, const CString &condition) {
@@ -180,23 +173,23 @@ std::unique_ptr<Varix> VarixSumIf(lua_State *L, const Varix &v, const CString &c
 std::unique_ptr<Varix> VarixAverageIf(lua_State *L, const Varix &v, const CString &condition) {
   if (v.GetType() < 0)
     return nullptr;
-  return Scalar(2, MeanOfElements(*Select(L, v, condition)), u"AverageIf");
+  return MakeScalarVarix(2, MeanOfElements(*Select(L, v, condition)), u"AverageIf");
 }
 
 std::unique_ptr<Varix> VarixCount(lua_State *L, const Varix &v, const CString &condition) {
   if (v.GetType() < 0)
     return nullptr;
-  return Scalar(0, Select(L, v, condition)->GetCount(), u"Count");
+  return MakeScalarVarix(0, Select(L, v, condition)->GetCount(), u"Count");
 }
 
 std::unique_ptr<Varix> VarixMaxIf(lua_State *L, const Varix &v, const CString &condition) {
   if (v.GetType() < 0)
     return nullptr;
-  return Scalar(v.GetType(), MaxElement(*Select(L, v, condition)), u"MaxIf");
+  return MakeScalarVarix(v.GetType(), MaxElement(*Select(L, v, condition)), u"MaxIf");
 }
 
 std::unique_ptr<Varix> VarixMinIf(lua_State *L, const Varix &v, const CString &condition) {
   if (v.GetType() < 0)
     return nullptr;
-  return Scalar(v.GetType(), MinElement(*Select(L, v, condition)), u"MinIf");
+  return MakeScalarVarix(v.GetType(), MinElement(*Select(L, v, condition)), u"MinIf");
 }

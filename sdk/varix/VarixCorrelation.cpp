@@ -2,6 +2,7 @@
 
 #include "sdk/varix/VarixMoments.h"
 #include "sdk/varix/VarixReport.h"
+#include "sdk/varix/VarixResults.h"
 
 #include "platform/StringNumber.h"
 
@@ -28,14 +29,6 @@ DeviationSums Sums(const Varix &x, const Varix &y) {
   return s;
 }
 
-std::unique_ptr<Varix> Scalar(double value, const char16_t *title) {
-  auto result = std::make_unique<Varix>();
-  result->Create(2, {});
-  result->Set_flat(value, 0);
-  result->SetName(title);
-  return result;
-}
-
 std::unique_ptr<Varix> SameShapePair(const Varix &x, const Varix &y,
                                      double (*kernel)(const Varix &, const Varix &),
                                      const char16_t *title, bool squared = false) {
@@ -44,7 +37,7 @@ std::unique_ptr<Varix> SameShapePair(const Varix &x, const Varix &y,
     return nullptr;
   }
   const double value = kernel(x, y);
-  return Scalar(squared ? std::pow(value, 2.0) : value, title);
+  return MakeScalarVarix(2, squared ? std::pow(value, 2.0) : value, title);
 }
 
 } // namespace
@@ -122,19 +115,19 @@ std::unique_ptr<Varix> PredictLine(const Varix &newX, double slope, double inter
 std::unique_ptr<Varix> VarixSlope(const Varix &x, const Varix &y) {
   if (!UsableLinePoints(x, y, u"error : Slope Varix1 and Varix2 must have 2 elements above."))
     return nullptr;
-  return Scalar(RegressionSlope(x, y), u"Slope");
+  return MakeScalarVarix(2, RegressionSlope(x, y), u"Slope");
 }
 
 std::unique_ptr<Varix> VarixIntercept(const Varix &x, const Varix &y) {
   if (!UsableLinePoints(x, y, u"error : Varix1 and Varix2 must have 2 elements above."))
     return nullptr;
-  return Scalar(RegressionIntercept(x, y, RegressionSlope(x, y)), u"Intercept");
+  return MakeScalarVarix(2, RegressionIntercept(x, y, RegressionSlope(x, y)), u"Intercept");
 }
 
 std::unique_ptr<Varix> VarixSteyx(const Varix &x, const Varix &y) {
   if (!UsableLinePoints(x, y, u"error : Steyx Varix1 and Varix2 must have 2 elements above."))
     return nullptr;
-  return Scalar(RegressionStdError(x, y), u"Steyx");
+  return MakeScalarVarix(2, RegressionStdError(x, y), u"Steyx");
 }
 
 std::unique_ptr<Varix> VarixForecast(const Varix &newX, const Varix &knownX, const Varix &knownY) {

@@ -13,14 +13,6 @@ using qm::test::VarixTest;
 using Strings = std::vector<CString>;
 using Doubles = std::vector<double>;
 
-std::unique_ptr<Varix> Vector(const Doubles &values) {
-  auto v = std::make_unique<Varix>();
-  v->Create(2, {static_cast<int>(values.size())});
-  for (std::size_t i = 0; i < values.size(); ++i)
-    v->Set_flat(values[i], static_cast<int>(i));
-  return v;
-}
-
 TEST_F(VarixTest, CorrelationMatchesReferenceTable) {
   using Pair = std::function<std::unique_ptr<Varix>(const Varix &, const Varix &)>;
   const std::map<std::string, Pair> functions = {{"Correl", VarixCorrel},
@@ -31,7 +23,8 @@ TEST_F(VarixTest, CorrelationMatchesReferenceTable) {
                                                  {"Intercept", VarixIntercept},
                                                  {"Steyx", VarixSteyx},
                                                  {"Forecast", [](const Varix &x, const Varix &y) {
-                                                    return VarixForecast(*Vector({12.5}), x, y);
+                                                    return VarixForecast(
+                                                        *qm::test::VarixFromValues({12.5}), x, y);
                                                   }}};
   const auto sets = qm::test::ReadVarixDataSets("regression_datasets.csv");
   int checked = 0;
@@ -39,7 +32,8 @@ TEST_F(VarixTest, CorrelationMatchesReferenceTable) {
     const auto f = functions.find(row[2]);
     if (f == functions.end())
       continue;
-    const auto r = f->second(*Vector(sets.at(row[0])), *Vector(sets.at(row[1])));
+    const auto r = f->second(*qm::test::VarixFromValues(sets.at(row[0])),
+                             *qm::test::VarixFromValues(sets.at(row[1])));
     ASSERT_NE(r, nullptr) << row[2];
     const double expected = std::stod(row[4]);
     EXPECT_LE(std::fabs(r->Get_flat(0) - expected), std::stod(row[5]) * std::fabs(expected))

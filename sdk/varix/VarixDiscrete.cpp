@@ -2,6 +2,7 @@
 
 #include "sdk/varix/VarixKernels.h"
 #include "sdk/varix/VarixReport.h"
+#include "sdk/varix/VarixResults.h"
 
 #include <cmath>
 
@@ -19,7 +20,7 @@ double BinomialCdf(int k, int n, double p) {
 
 std::unique_ptr<Varix> VarixBinomDist(const Varix &k, double n, double p, bool cumulative) {
   const int trials = VarixToInt32(n);
-  return MapDistribution(
+  return MapLabelledElements(
       k, cumulative ? u"Binomial Distribution CDF" : u"Binomial Distribution PDF", [&](double v) {
         const int successes = VarixToInt32(v);
         return cumulative ? BinomialCdf(successes, trials, p) : BinomialPmf(trials, successes, p);
@@ -50,7 +51,7 @@ std::unique_ptr<Varix> VarixBinomDistRange(const Varix &start, const Varix &end,
 }
 
 std::unique_ptr<Varix> VarixBinomInv(const Varix &p, double n, double alpha) {
-  auto result = MapDistribution(p, u"Binomial Distribution Inverse", [&](double v) {
+  auto result = MapLabelledElements(p, u"Binomial Distribution Inverse", [&](double v) {
     if (!(v >= 0 && v <= 1)) {
       ReportVarixMessage(u"error : Varix data must be >= 0.0 and <= 1.0.");
       return 0.0;
@@ -80,7 +81,7 @@ VarixScriptResult VarixHypGeomDist(const Varix &x, double n, double K, double N,
     return out;
   }
   const int sample = VarixToInt32(n), successes = VarixToInt32(K), failures = VarixToInt32(N - K);
-  out.value = MapDistribution(
+  out.value = MapLabelledElements(
       x, cumulative ? u"Hyper Geometric Distribution CDF" : u"Hyper Geometric Distribution PDF",
       [&](double v) {
         const int t = VarixToInt32(v);
@@ -99,7 +100,7 @@ VarixScriptResult VarixHypGeomDist(const Varix &x, double n, double K, double N,
 
 std::unique_ptr<Varix> VarixNegBinomDist(const Varix &k, double r, double p, bool cumulative) {
   const int needed = VarixToInt32(r);
-  return MapDistribution(
+  return MapLabelledElements(
       k, cumulative ? u"Negative Binomial Distribution CDF" : u"Negative Binomial Distribution PDF",
       [&](double v) {
         const int failures = VarixToInt32(v);
@@ -118,14 +119,14 @@ std::unique_ptr<Varix> VarixNegBinomDist(const Varix &k, double r, double p, boo
 }
 
 std::unique_ptr<Varix> VarixPoissonDist(const Varix &k, double lambda, bool cumulative) {
-  return MapDistribution(k, cumulative ? u"Poisson Distribution CDF" : u"Poisson Distribution PDF",
-                         [&](double v) {
-                           const int count = VarixToInt32(v);
-                           if (cumulative)
-                             return PoissonCdf(count, lambda);
-                           if (count < 0)
-                             return 0.0;
-                           return std::exp(count * std::log(lambda) - lambda -
-                                           LogGammaClamped(static_cast<double>(count) + 1));
-                         });
+  return MapLabelledElements(
+      k, cumulative ? u"Poisson Distribution CDF" : u"Poisson Distribution PDF", [&](double v) {
+        const int count = VarixToInt32(v);
+        if (cumulative)
+          return PoissonCdf(count, lambda);
+        if (count < 0)
+          return 0.0;
+        return std::exp(count * std::log(lambda) - lambda -
+                        LogGammaClamped(static_cast<double>(count) + 1));
+      });
 }

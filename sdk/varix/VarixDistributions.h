@@ -6,7 +6,6 @@
 // Null for a value without element type.
 #include "sdk/varix/Varix.h"
 
-#include <functional>
 #include <memory>
 
 // What a function hands the script: a value, the nil result (value null), or, where a
@@ -15,10 +14,6 @@ struct VarixScriptResult {
   std::unique_ptr<Varix> value;
   bool none = false;
 };
-
-// The shared shape of these functions: f of every element, labelled, titled.
-std::unique_ptr<Varix> MapDistribution(const Varix &x, const char16_t *title,
-                                       const std::function<double(double)> &f);
 
 // range null: the unit range; else {A, B}. A >= B gives the nil result with a report,
 // alpha or beta <= 0 nothing. Elements outside [A, B] are reported and stay 0.

@@ -4,6 +4,7 @@
 #include "sdk/varix/VarixKernels.h"
 #include "sdk/varix/VarixMoments.h"
 #include "sdk/varix/VarixReport.h"
+#include "sdk/varix/VarixResults.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -21,15 +22,6 @@ std::unique_ptr<Varix> Labelled(std::initializer_list<double> values,
   for (const char16_t *label : labels)
     result->AddRowLabel(label);
   result->SetName(title);
-  return result;
-}
-
-std::unique_ptr<Varix> Scalar(double value, const char16_t *title) {
-  auto result = std::make_unique<Varix>();
-  result->Create(2, {});
-  result->Set_flat(value, 0);
-  if (title)
-    result->SetName(title);
   return result;
 }
 
@@ -128,10 +120,10 @@ std::unique_ptr<Varix> VarixTTest(const Varix &a, const Varix &b, double tails, 
     break;
   }
   default:
-    return Scalar(0.0, nullptr);
+    return MakeScalarVarix(2, 0.0, nullptr);
   }
   const double p = VarixToInt32(tails) == 1 ? StudentTCdf(t, df) : StudentTTwoTail(t, df);
-  return Scalar(p, title);
+  return MakeScalarVarix(2, p, title);
 }
 
 std::unique_ptr<Varix> VarixZTest(const Varix &sample, double x, const double *sigma) {
@@ -144,5 +136,5 @@ std::unique_ptr<Varix> VarixZTest(const Varix &sample, double x, const double *s
   const double s = sigma ? *sigma : SampleStdev(sample);
   const double z =
       (MeanOfElements(sample) - x) / (s / std::sqrt(static_cast<double>(sample.GetCount())));
-  return Scalar(1 - StdNormalCdf(z), sigma ? u"Z Test sigma" : u"Z Test nonsigma");
+  return MakeScalarVarix(2, 1 - StdNormalCdf(z), sigma ? u"Z Test sigma" : u"Z Test nonsigma");
 }

@@ -13,18 +13,10 @@ using qm::test::VarixTest;
 using Strings = std::vector<CString>;
 using Doubles = std::vector<double>;
 
-std::unique_ptr<Varix> Table(const Doubles &values, std::vector<int> shape) {
-  auto v = std::make_unique<Varix>();
-  v->Create(2, std::move(shape));
-  for (std::size_t i = 0; i < values.size(); ++i)
-    v->Set_flat(values[i], static_cast<int>(i));
-  return v;
-}
-
 TEST_F(VarixTest, TestsMatchReferencePValues) {
   const auto sets = qm::test::ReadVarixDataSets("hypothesis_datasets.csv");
   const auto vector = [&](const std::string &name) {
-    return Table(sets.at(name), {static_cast<int>(sets.at(name).size())});
+    return qm::test::VarixFromValues(sets.at(name));
   };
   int checked = 0;
   for (const auto &row : qm::test::ReadVarixTable("hypothesis_reference.csv")) {
@@ -35,7 +27,8 @@ TEST_F(VarixTest, TestsMatchReferencePValues) {
     else if (row[0] == "FTest")
       r = VarixFTest(*vector(row[1]), *vector(row[2]));
     else if (row[0] == "ChisqTest23")
-      r = VarixChisqTest(*Table(sets.at(row[1]), {2, 3}), *Table(sets.at(row[2]), {2, 3}));
+      r = VarixChisqTest(*qm::test::VarixFromValues(sets.at(row[1]), {2, 3}),
+                         *qm::test::VarixFromValues(sets.at(row[2]), {2, 3}));
     else if (row[0] == "ZTest")
       r = VarixZTest(*vector(row[1]), p1, p2 != 0 ? &p2 : nullptr);
     ASSERT_NE(r, nullptr) << row[0];

@@ -2,22 +2,13 @@
 
 #include "sdk/varix/VarixInteger.h"
 #include "sdk/varix/VarixReport.h"
-
-#include "platform/StringNumber.h"
+#include "sdk/varix/VarixResults.h"
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
 namespace {
-
-std::unique_ptr<Varix> Scalar(int type, double value, const char16_t *title) {
-  auto result = std::make_unique<Varix>();
-  result->Create(type, {});
-  result->Set_flat(value, 0);
-  result->SetName(title);
-  return result;
-}
 
 double Count(const Varix &x) {
   return static_cast<double>(x.GetCount());
@@ -57,7 +48,7 @@ std::unique_ptr<Varix> WithAtLeastThree(const Varix &x, const char16_t *name, co
     ReportVarixMessage(text);
     return nullptr;
   }
-  return Scalar(2, kernel(x), title);
+  return MakeScalarVarix(2, kernel(x), title);
 }
 
 // 0 for no grouping, 1 for one group per row ("column"), 2 for one per column.
@@ -212,17 +203,17 @@ std::unique_ptr<Varix> PermutationsOfElements(const Varix &n, const Varix &k) {
 std::unique_ptr<Varix> VarixAverage(const Varix &x) {
   if (x.GetType() < 0)
     return nullptr;
-  return Scalar(2, MeanOfElements(x), u"Average");
+  return MakeScalarVarix(2, MeanOfElements(x), u"Average");
 }
 
 std::unique_ptr<Varix> VarixAveDev(const Varix &x) {
   if (x.GetType() < 0)
     return nullptr;
-  return Scalar(2, AverageDeviation(x), u"Average Deviation");
+  return MakeScalarVarix(2, AverageDeviation(x), u"Average Deviation");
 }
 
 std::unique_ptr<Varix> VarixDevsq(const Varix &x) {
-  return Scalar(2, DeviationSquareSum(x), u"Deviation Square Sum");
+  return MakeScalarVarix(2, DeviationSquareSum(x), u"Deviation Square Sum");
 }
 
 std::unique_ptr<Varix> VarixVarS(const Varix &x) {
@@ -267,7 +258,7 @@ std::unique_ptr<Varix> VarixKurt(const Varix &x) {
   const double f = SumOf(d, [&](double v) { return Square(Square(v / s)); });
   const double kurt =
       f * ((n + 1) * n / (n - 1) / (n - 2) / (n - 3)) - (n - 1) * 3 * (n - 1) / (n - 2) / (n - 3);
-  return Scalar(2, kurt, u"Kurt");
+  return MakeScalarVarix(2, kurt, u"Kurt");
 }
 
 std::unique_ptr<Varix> VarixGeoMean(const Varix &x, const CString *direction) {
@@ -279,7 +270,7 @@ std::unique_ptr<Varix> VarixGeoMean(const Varix &x, const CString *direction) {
   double p = x.GetCount() > 0 ? x.Get_flat(0) : std::numeric_limits<double>::quiet_NaN();
   for (int i = 1; i < x.GetCount(); ++i)
     p = x.Get_flat(i) * p;
-  return Scalar(2, std::pow(p, 1 / Count(x)), u"Geometric Mean");
+  return MakeScalarVarix(2, std::pow(p, 1 / Count(x)), u"Geometric Mean");
 }
 
 std::unique_ptr<Varix> VarixHarMean(const Varix &x, const CString *direction) {
@@ -291,7 +282,7 @@ std::unique_ptr<Varix> VarixHarMean(const Varix &x, const CString *direction) {
   for (int i = 0; i < x.GetCount(); ++i)
     s = s + 1 / x.Get_flat(i);
   const double mean = s / Count(x);
-  return Scalar(2, 1 / mean, u"Harmonic Mean");
+  return MakeScalarVarix(2, 1 / mean, u"Harmonic Mean");
 }
 
 std::unique_ptr<Varix> VarixStandardize(const Varix &x, double mean, double deviation) {
@@ -304,18 +295,9 @@ std::unique_ptr<Varix> VarixStandardize(const Varix &x, double mean, double devi
 }
 
 std::unique_ptr<Varix> VarixFisher(const Varix &x) {
-  if (x.GetType() < 0)
-    return nullptr;
-  auto result = std::make_unique<Varix>();
-  if (!result->Create(2, x.GetShape()))
-    return nullptr;
-  for (int i = 0; i < x.GetCount(); ++i) {
-    const double v = x.Get_flat(i);
-    result->Set_flat(v < -1 || v > 1 ? 0.0 : 0.5 * std::log((v + 1) / (1 - v)), i);
-    result->AddRowLabel(qm::DoubleToText(v));
-  }
-  result->SetName(u"Fisher");
-  return result;
+  return MapLabelledElements(x, u"Fisher", [](double v) {
+    return v < -1 || v > 1 ? 0.0 : 0.5 * std::log((v + 1) / (1 - v));
+  });
 }
 
 std::unique_ptr<Varix> VarixPermut(double n, double k) {
@@ -324,7 +306,7 @@ std::unique_ptr<Varix> VarixPermut(double n, double k) {
     ReportVarixMessage(u"error : Permut n - k > 0).");
     return nullptr;
   }
-  auto result = Scalar(0, Permutations(ni, ki), u"Permutation");
+  auto result = MakeScalarVarix(0, Permutations(ni, ki), u"Permutation");
   result->AddRowLabel(PermutationLabel(ni, ki));
   return result;
 }

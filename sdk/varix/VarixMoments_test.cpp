@@ -15,14 +15,6 @@ using Strings = std::vector<CString>;
 using Doubles = std::vector<double>;
 using Sizes = std::vector<int>;
 
-std::unique_ptr<Varix> FromValues(const Doubles &values) {
-  auto v = std::make_unique<Varix>();
-  v->Create(2, {static_cast<int>(values.size())});
-  for (std::size_t i = 0; i < values.size(); ++i)
-    v->Set_flat(values[i], static_cast<int>(i));
-  return v;
-}
-
 double Only(const std::unique_ptr<Varix> &v) {
   EXPECT_NE(v, nullptr);
   EXPECT_EQ(v->GetCount(), 1);
@@ -48,7 +40,7 @@ TEST_F(VarixTest, MomentsMatchReferenceTable) {
   const auto rows = qm::test::ReadVarixTable("statistics_reference.csv");
   ASSERT_GT(rows.size(), 40u);
   for (const auto &row : rows) {
-    const auto x = FromValues(sets.at(row[0]));
+    const auto x = qm::test::VarixFromValues(sets.at(row[0]));
     const double expected = std::stod(row[2]);
     const double got = Only(functions.at(row[1])(*x));
     EXPECT_LE(std::fabs(got - expected), std::stod(row[3]) * std::fabs(expected))
@@ -147,7 +139,7 @@ TEST_F(VarixTest, GroupedMeans) {
   EXPECT_EQ(VarixGeoMean(*Make(2, {2, 2}, {1, 2, 3, 4}), &row)->GetName(), u"Geometric Mean");
   // The whole product is formed before the root.
   Doubles large(400, 1e300);
-  EXPECT_EQ(Only(VarixGeoMean(*FromValues(large), nullptr)),
+  EXPECT_EQ(Only(VarixGeoMean(*qm::test::VarixFromValues(large), nullptr)),
             std::numeric_limits<double>::infinity());
   Varix empty;
   empty.Create(2, {0});

@@ -1,8 +1,7 @@
 #include "sdk/varix/VarixOrder.h"
 
 #include "sdk/varix/VarixReport.h"
-
-#include "platform/StringNumber.h"
+#include "sdk/varix/VarixResults.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,14 +26,6 @@ std::unique_ptr<Varix> DoubleValue(std::vector<int> shape, const std::vector<dou
   result->Create(2, std::move(shape));
   for (int i = 0; i < result->GetCount() && i < static_cast<int>(values.size()); ++i)
     result->Set_flat(values[i], i);
-  return result;
-}
-
-std::unique_ptr<Varix> Scalar(int type, double value, const char16_t *title) {
-  auto result = std::make_unique<Varix>();
-  result->Create(type, {});
-  result->Set_flat(value, 0);
-  result->SetName(title);
   return result;
 }
 
@@ -187,6 +178,14 @@ std::unique_ptr<Varix> Rank(const Varix &x, const double *ref, bool average) {
     result->AddColumnLabel(u"Data");
   result->SetColumnLabel(name, columns);
   result->SetName(average ? u"Rank Average" : u"Rank Equal");
+  return result;
+}
+
+std::unique_ptr<Varix> ExeInc(double exe, double inc, const char16_t *title) {
+  auto result = DoubleValue({2}, {exe, inc});
+  result->AddRowLabel(u"EXE");
+  result->AddRowLabel(u"INC");
+  result->SetName(title);
   return result;
 }
 
@@ -398,7 +397,7 @@ std::unique_ptr<Varix> VarixLarge(const Varix &x, double k) {
     ReportVarixMessage(u"error : Arg2 position must have from 1 to total elements.");
     return nullptr;
   }
-  auto result = Scalar(2, InsertionSorted(ValuesOf(x))[n - position], u"Large");
+  auto result = MakeScalarVarix(2, InsertionSorted(ValuesOf(x))[n - position], u"Large");
   result->AddRowLabel(Ordinal(position));
   return result;
 }
@@ -417,7 +416,7 @@ std::unique_ptr<Varix> VarixSmall(Varix &x, double k) {
     ReportVarixMessage(u"error : Position num is data row num.");
     return nullptr;
   }
-  auto result = Scalar(0, InsertionSorted(ValuesOf(x))[position - 1], u"Small");
+  auto result = MakeScalarVarix(0, InsertionSorted(ValuesOf(x))[position - 1], u"Small");
   result->AddRowLabel(Ordinal(position));
   return result;
 }
@@ -425,7 +424,7 @@ std::unique_ptr<Varix> VarixSmall(Varix &x, double k) {
 std::unique_ptr<Varix> VarixMedian(const Varix &x) {
   if (x.GetType() < 0)
     return nullptr;
-  return Scalar(2, MedianOfElements(x), u"Median");
+  return MakeScalarVarix(2, MedianOfElements(x), u"Median");
 }
 
 std::unique_ptr<Varix> VarixMode(const Varix &x) {
@@ -463,11 +462,7 @@ std::unique_ptr<Varix> VarixPercentile(const Varix &x, double p) {
     exe = h == 0 ? s[0] : (s[h - 1] + s[h]) * 0.5;
   }
   const double inc = (s[n - 1] - s[0]) * p + s[0];
-  auto result = DoubleValue({2}, {exe, inc});
-  result->AddRowLabel(u"EXE");
-  result->AddRowLabel(u"INC");
-  result->SetName(u"Percentile");
-  return result;
+  return ExeInc(exe, inc, u"Percentile");
 }
 
 std::unique_ptr<Varix> VarixPercentRank(const Varix &x, double v) {
@@ -497,11 +492,7 @@ std::unique_ptr<Varix> VarixPercentRank(const Varix &x, double v) {
       break;
     }
   }
-  auto result = DoubleValue({2}, {exe, inc});
-  result->AddRowLabel(u"EXE");
-  result->AddRowLabel(u"INC");
-  result->SetName(u"PercentRank");
-  return result;
+  return ExeInc(exe, inc, u"PercentRank");
 }
 
 std::unique_ptr<Varix> VarixQuartile(const Varix &x) {

@@ -1,10 +1,14 @@
 #pragma once
 // Test helper: the reference tables under tests/fixtures/varix, read as rows of text fields
-// (the header line skipped), and the data sets as named lists of doubles.
+// (the header line skipped), the data sets as named lists of doubles, and double values made
+// of them.
+#include "sdk/varix/Varix.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +43,18 @@ inline std::map<std::string, std::vector<double>> ReadVarixDataSets(const std::s
       values.push_back(std::stod(row[i]));
   }
   return sets;
+}
+
+// A double value of the shape (a vector of the values when the shape is empty).
+inline std::unique_ptr<Varix> VarixFromValues(const std::vector<double> &values,
+                                              std::vector<int> shape = {}) {
+  if (shape.empty())
+    shape = {static_cast<int>(values.size())};
+  auto v = std::make_unique<Varix>();
+  v->Create(2, std::move(shape));
+  for (std::size_t i = 0; i < values.size() && static_cast<int>(i) < v->GetCount(); ++i)
+    v->Set_flat(values[i], static_cast<int>(i));
+  return v;
 }
 
 } // namespace qm::test

@@ -3,6 +3,7 @@
 #include "sdk/varix/VarixCorrelation.h"
 #include "sdk/varix/VarixMatrix.h"
 #include "sdk/varix/VarixReport.h"
+#include "sdk/varix/VarixResults.h"
 #include "sdk/varix/VarixUnary.h"
 
 #include "platform/StringNumber.h"
@@ -242,8 +243,5 @@ std::unique_ptr<Varix> VarixGrowth(const Varix &x, const Varix &y, const Varix &
 }
 
 std::unique_ptr<Varix> VarixNumberValue(double v) {
-  auto value = std::make_unique<Varix>();
-  value->Create(2, {});
-  value->Set_flat(v, 0);
-  return value;
+  return MakeScalarVarix(2, v, nullptr);
 }

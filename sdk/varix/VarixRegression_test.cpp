@@ -12,14 +12,6 @@ using Strings = std::vector<CString>;
 using Doubles = std::vector<double>;
 using Sizes = std::vector<int>;
 
-std::unique_ptr<Varix> Table(const Doubles &values, std::vector<int> shape) {
-  auto v = std::make_unique<Varix>();
-  v->Create(2, std::move(shape));
-  for (std::size_t i = 0; i < values.size(); ++i)
-    v->Set_flat(values[i], static_cast<int>(i));
-  return v;
-}
-
 void ExpectNear(const Varix &v, const Doubles &expected, double tolerance) {
   ASSERT_EQ(v.GetCount(), static_cast<int>(expected.size()));
   for (int i = 0; i < v.GetCount(); ++i)
@@ -29,9 +21,9 @@ void ExpectNear(const Varix &v, const Doubles &expected, double tolerance) {
 TEST_F(VarixTest, RegressionMatchesReferenceTable) {
   const auto sets = qm::test::ReadVarixDataSets("regression_datasets.csv");
   const auto vector = [&](const std::string &name) {
-    return Table(sets.at(name), {static_cast<int>(sets.at(name).size())});
+    return qm::test::VarixFromValues(sets.at(name));
   };
-  const auto x12 = Table(sets.at("x12"), {40, 2});
+  const auto x12 = qm::test::VarixFromValues(sets.at("x12"), {40, 2});
   const auto multiple = VarixLinest(*x12, *vector("y"), CString(u"Multiple"));
   const auto cubic = VarixLinest(*vector("xp"), *vector("yp"), CString(u"Polynomial = 3"));
   const auto logest = VarixLogest(*vector("xp"), *vector("yexp"), false);
