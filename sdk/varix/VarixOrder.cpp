@@ -181,6 +181,17 @@ std::unique_ptr<Varix> Rank(const Varix &x, const double *ref, bool average) {
   return result;
 }
 
+// Small and TrimMean turn the script's own one-dimensional value into one column; other
+// shapes than two dimensions are refused with a report.
+bool ReshapeToTable(Varix &x) {
+  if (x.GetDimensions() == 1)
+    x.SetShape({x.GetCount(), 1});
+  if (x.GetDimensions() == 2)
+    return true;
+  ReportVarixMessage(u"error : Data dimension is 1 or 2.");
+  return false;
+}
+
 std::unique_ptr<Varix> ExeInc(double exe, double inc, const char16_t *title) {
   auto result = DoubleValue({2}, {exe, inc});
   result->AddRowLabel(u"EXE");
@@ -405,12 +416,8 @@ std::unique_ptr<Varix> VarixLarge(const Varix &x, double k) {
 std::unique_ptr<Varix> VarixSmall(Varix &x, double k) {
   if (x.GetType() < 0)
     return nullptr;
-  if (x.GetDimensions() == 1)
-    x.SetShape({x.GetCount(), 1});
-  if (x.GetDimensions() != 2) {
-    ReportVarixMessage(u"error : Data dimension is 1 or 2.");
+  if (!ReshapeToTable(x))
     return nullptr;
-  }
   const int position = VarixToInt32(k);
   if (position > x.Shape()[0] || position < 1) {
     ReportVarixMessage(u"error : Position num is data row num.");
@@ -533,12 +540,8 @@ std::unique_ptr<Varix> VarixQuartile(const Varix &x) {
 std::unique_ptr<Varix> VarixTrimMean(Varix &x, double percent) {
   if (x.GetType() < 0)
     return nullptr;
-  if (x.GetDimensions() == 1)
-    x.SetShape({x.GetCount(), 1});
-  if (x.GetDimensions() != 2) {
-    ReportVarixMessage(u"error : Data dimension is 1 or 2.");
+  if (!ReshapeToTable(x))
     return nullptr;
-  }
   const int rows = x.Shape()[0], columns = x.Shape()[1];
   const int t = std::max(0, VarixToInt32(rows * percent * 0.5));
   const int kept = std::max(0, rows - 2 * t);
