@@ -276,9 +276,13 @@ double GammaPSeriesSmall(double x, double a) {
 }
 
 double GammaPSeries(double x, double a) {
-  const bool direct = a <= 171;
-  const double d = direct ? std::pow(x, a) * std::exp(-x) / GammaFn(a)
-                          : std::exp(a * std::log(x) - x - LogGammaFn(a));
+  bool direct = a <= 171;
+  double d = direct ? std::pow(x, a) * std::exp(-x) / GammaFn(a) : 0.0;
+  // From x near 144 the power overflows although the prefactor is small: take the log form.
+  if (!direct || !std::isfinite(d)) {
+    direct = false;
+    d = std::exp(a * std::log(x) - x - LogGammaFn(a));
+  }
   double tau = kEpsilon / d;
   if ((!direct && d == 0) || !(tau > 0))
     tau = kEpsilon;
@@ -312,6 +316,23 @@ double GammaPSeries(double x, double a) {
   return d * s + d * (total + c);
 }
 
+namespace {
+
+// ln of t_0 + ... + t_(m-1) with t_0 = 1/a and t_i = t_(i-1) x / (a + i), for sums beyond the
+// doubles.
+double LogSkippedSum(double x, double a, std::int64_t m) {
+  double logTerm = -std::log(a);
+  double logSum = logTerm;
+  for (std::int64_t i = 1; i < m; ++i) {
+    logTerm += std::log(x) - std::log(a + static_cast<double>(i));
+    const double high = std::max(logSum, logTerm), low = std::min(logSum, logTerm);
+    logSum = high + std::log1p(std::exp(low - high));
+  }
+  return logSum;
+}
+
+} // namespace
+
 double GammaPShifted(double x, double a) {
   const std::int64_t m = static_cast<std::int64_t>(VarixToInt32(x - a - 1)) + 1;
   double t = 1 / a;
@@ -321,9 +342,15 @@ double GammaPShifted(double x, double a) {
     s += t;
   }
   const double raised = a + static_cast<double>(m);
-  if (a <= 171)
-    return GammaPSeries(x, raised) + std::pow(x, a) * std::exp(-x) / GammaFn(a) * s;
-  return GammaPSeries(x, raised) + std::exp(a * std::log(x) + std::log(s) - x - LogGammaFn(a));
+  if (a <= 171) {
+    const double skipped = std::pow(x, a) * std::exp(-x) / GammaFn(a) * s;
+    if (std::isfinite(skipped))
+      return GammaPSeries(x, raised) + skipped;
+  }
+  // The power or the sum of the skipped terms overflows from x near 144 (the terms peak near
+  // e^x): add them back in logarithms.
+  const double logSum = std::isfinite(s) ? std::log(s) : LogSkippedSum(x, a, m);
+  return GammaPSeries(x, raised) + std::exp(a * std::log(x) + logSum - x - LogGammaFn(a));
 }
 
 double GammaP(double x, double a) {
