@@ -318,15 +318,16 @@ double GammaPSeries(double x, double a) {
 
 namespace {
 
-// ln of t_0 + ... + t_(m-1) with t_0 = 1/a and t_i = t_(i-1) x / (a + i), for sums beyond the
-// doubles.
+// ln of t_0 + ... + t_(m-1) with t_0 = 1/a and t_i = t_(i-1) x / (a + i) = x^i G(a) / G(a+i+1),
+// for sums beyond the doubles. The terms rise towards the last (x / (a + i) > 1 below m), so
+// the sum runs down from it and stops where the remaining terms no longer count.
 double LogSkippedSum(double x, double a, std::int64_t m) {
-  double logTerm = -std::log(a);
+  double logTerm = static_cast<double>(m - 1) * std::log(x) + LogGammaFn(a) -
+                   LogGammaFn(a + static_cast<double>(m));
   double logSum = logTerm;
-  for (std::int64_t i = 1; i < m; ++i) {
-    logTerm += std::log(x) - std::log(a + static_cast<double>(i));
-    const double high = std::max(logSum, logTerm), low = std::min(logSum, logTerm);
-    logSum = high + std::log1p(std::exp(low - high));
+  for (std::int64_t i = m - 1; i > 0 && logTerm > logSum - 40; --i) {
+    logTerm += std::log(a + static_cast<double>(i)) - std::log(x);
+    logSum += std::log1p(std::exp(logTerm - logSum));
   }
   return logSum;
 }
@@ -337,7 +338,7 @@ double GammaPShifted(double x, double a) {
   const std::int64_t m = static_cast<std::int64_t>(VarixToInt32(x - a - 1)) + 1;
   double t = 1 / a;
   double s = t;
-  for (std::int64_t i = 1; i < m; ++i) {
+  for (std::int64_t i = 1; i < m && std::isfinite(s); ++i) {
     t = t * x / (a + static_cast<double>(i));
     s += t;
   }

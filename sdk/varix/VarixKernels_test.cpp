@@ -206,6 +206,10 @@ TEST(VarixKernels, HostileShapesAnswerNaN) {
   // Negative degrees of freedom from a script reach the recursion through the F distribution.
   EXPECT_TRUE(std::isnan(FCdf(0.5, -1000, -1000)));
   EXPECT_TRUE(std::isnan(FCdf(0.5, -2147483647, 4)) || FCdf(0.5, -2147483647, 4) <= 1);
+  // Arguments far beyond the shape: the skipped terms are summed down from the largest, in
+  // O(sqrt x) steps; the logarithmic prefactor keeps about 1e-16 of x ln x (here 1e-3).
+  EXPECT_NEAR(GammaP(2e9, 1.5), 1.0, 1e-3);
+  EXPECT_NEAR(ChiSquaredCdf(4e9, 5), 1.0, 1e-3);
   // A bracket that rounding cannot halve to the tolerance ends the search.
   EXPECT_NEAR(NormalQuantile(0.5, 1e10, 1), 1e10, 1e-3);
   EXPECT_TRUE(std::isfinite(LogNormalQuantile(0.5, 700, 1)));
