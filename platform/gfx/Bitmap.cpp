@@ -1,5 +1,7 @@
 #include "platform/gfx/Bitmap.h"
 
+#include "platform/gfx/Counters.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -42,6 +44,8 @@ Result FromPixbuf(GdkPixbuf *pixbuf, std::unique_ptr<Bitmap> &out) {
   cairo_surface_mark_dirty(s);
   Result r = Bitmap::FromSurface(s, out);
   cairo_surface_destroy(s);
+  if (r == Result::Ok)
+    NoteCreated(CreatedKind::DecodedBitmap);
   return r;
 }
 
@@ -116,6 +120,7 @@ Result Bitmap::CreateFromPixels(std::uint32_t width, std::uint32_t height, const
                 std::size_t(width) * 4);
   cairo_surface_mark_dirty(s);
   out.reset(new Bitmap(s));
+  NoteCreated(CreatedKind::Bitmap);
   return Result::Ok;
 }
 
@@ -125,6 +130,7 @@ Result Bitmap::FromSurface(cairo_surface_t *surface, std::unique_ptr<Bitmap> &ou
       cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
     return Result::InvalidArg;
   out.reset(new Bitmap(cairo_surface_reference(surface)));
+  NoteCreated(CreatedKind::Bitmap);
   return Result::Ok;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gfx/Factory.h"
 
+#include "platform/gfx/Counters.h"
+
 #include <cmath>
 
 namespace qm::gfx {
@@ -23,6 +25,7 @@ Result Factory::CreateRectangleGeometry(const RectF &rect,
   if (!Finite(rect))
     return Result::InvalidArg;
   out = std::make_shared<RectangleGeometry>(rect);
+  NoteCreated(CreatedKind::Geometry);
   return Result::Ok;
 }
 
@@ -33,6 +36,7 @@ Factory::CreateRoundedRectangleGeometry(const RoundedRect &rr,
   if (!Finite(rr.rect) || !ValidRadius(rr.radiusX) || !ValidRadius(rr.radiusY))
     return Result::InvalidArg;
   out = std::make_shared<RoundedRectangleGeometry>(rr);
+  NoteCreated(CreatedKind::Geometry);
   return Result::Ok;
 }
 
@@ -43,6 +47,7 @@ Result Factory::CreateEllipseGeometry(const EllipseF &e,
       !ValidRadius(e.radiusY))
     return Result::InvalidArg;
   out = std::make_shared<EllipseGeometry>(e);
+  NoteCreated(CreatedKind::Geometry);
   return Result::Ok;
 }
 
@@ -53,11 +58,13 @@ Result Factory::CreateTransformedGeometry(std::shared_ptr<const Geometry> source
   if (!source || !m.IsInvertible())
     return Result::InvalidArg;
   out = std::make_shared<TransformedGeometry>(std::move(source), m);
+  NoteCreated(CreatedKind::Geometry);
   return Result::Ok;
 }
 
 Result Factory::CreatePathGeometry(std::shared_ptr<PathGeometry> &out) const {
   out = std::make_shared<PathGeometry>();
+  NoteCreated(CreatedKind::Geometry);
   return Result::Ok;
 }
 

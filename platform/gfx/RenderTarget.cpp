@@ -1,5 +1,7 @@
 #include "platform/gfx/RenderTarget.h"
 
+#include "platform/gfx/Counters.h"
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/GradientMesh.h"
@@ -122,6 +124,7 @@ void RenderTarget::SetTransform(const Matrix3x2 &m) {
 Result RenderTarget::CreateSolidColorBrush(const ColorF &color, float opacity,
                                            std::unique_ptr<SolidColorBrush> &out) const {
   out = std::make_unique<SolidColorBrush>(color, opacity);
+  NoteCreated(CreatedKind::Brush);
   return Result::Ok;
 }
 
@@ -138,6 +141,7 @@ Result RenderTarget::CreateLinearGradientBrush(Point2F start, Point2F end,
   if (!Finite(start.x) || !Finite(start.y) || !Finite(end.x) || !Finite(end.y))
     return Result::InvalidArg;
   out = std::make_unique<LinearGradientBrush>(start, end, stops.Stops());
+  NoteCreated(CreatedKind::Brush);
   return Result::Ok;
 }
 
@@ -150,12 +154,14 @@ Result RenderTarget::CreateRadialGradientBrush(Point2F centre, Point2F originOff
     return Result::InvalidArg;
   out =
       std::make_unique<RadialGradientBrush>(centre, originOffset, radiusX, radiusY, stops.Stops());
+  NoteCreated(CreatedKind::Brush);
   return Result::Ok;
 }
 
 Result RenderTarget::CreateBitmapBrush(const Bitmap &bitmap, BitmapInterpolation interpolation,
                                        std::unique_ptr<BitmapBrush> &out) const {
   out = std::make_unique<BitmapBrush>(bitmap, interpolation);
+  NoteCreated(CreatedKind::Brush);
   return Result::Ok;
 }
 
@@ -425,6 +431,7 @@ Result ImageRenderTarget::Create(SizeU size, std::unique_ptr<ImageRenderTarget> 
   if (!s)
     return Result::Failed;
   out.reset(new ImageRenderTarget(s));
+  NoteCreated(CreatedKind::RenderTarget);
   return Result::Ok;
 }
 
@@ -440,6 +447,7 @@ Result WindowRenderTarget::Create(SizeU size, std::unique_ptr<WindowRenderTarget
   if (!s)
     return Result::Failed;
   out.reset(new WindowRenderTarget(s));
+  NoteCreated(CreatedKind::RenderTarget);
   return Result::Ok;
 }
 

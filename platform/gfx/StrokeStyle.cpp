@@ -1,5 +1,7 @@
 #include "platform/gfx/StrokeStyle.h"
 
+#include "platform/gfx/Counters.h"
+
 #include <cmath>
 
 namespace qm::gfx {
@@ -76,6 +78,7 @@ Result StrokeStyle::Create(const StrokeStyleProperties &props, const float *dash
   if (sum <= 0)
     style->m_dashes.clear();
   out = std::move(style);
+  NoteCreated(CreatedKind::StrokeStyle);
   return Result::Ok;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gfx/TextFactory.h"
 
+#include "platform/gfx/Counters.h"
+
 #include "platform/Utf.h"
 
 #include <cmath>
@@ -20,6 +22,7 @@ Result TextFactory::CreateTextFormat(std::u16string_view family, int weight, Fon
   if (weight < 1 || weight > 999 || !std::isfinite(size) || size <= 0)
     return Result::InvalidArg;
   out.reset(new TextFormat(Utf16ToUtf8(family), weight, style, size, Utf16ToUtf8(locale)));
+  NoteCreated(CreatedKind::TextFormat);
   return Result::Ok;
 }
 
@@ -37,6 +40,7 @@ Result TextFactory::CreateTextLayout(std::u16string_view text, const TextFormat 
   PangoLayout *layout = pango_layout_new(context);
   pango_layout_set_font_description(layout, format.Description());
   out.reset(new TextLayout(context, layout, std::u16string(text), maxWidth, maxHeight));
+  NoteCreated(CreatedKind::TextLayout);
   return Result::Ok;
 }
 

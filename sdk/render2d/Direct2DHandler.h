@@ -122,6 +122,11 @@ public:
   }
   const gfx::Matrix3x2 &GetViewTransform() const { return m_viewTransform; }
   int GetHitHandle() const { return m_nHitHandle; }
+  // The handle found under the pointer at the last button down (-1 none) and its node.
+  void SetHitHandle(CSvgNodeBase *node, int handle) {
+    m_pHandleNode = node;
+    m_nHitHandle = node != nullptr ? handle : -1;
+  }
   CSvgNodeBase *GetHandleNode() const { return m_pHandleNode; }
   bool GetBlinkFlag() const { return m_bBlink; }
   int GetLastResult() const { return m_nLastResult; }

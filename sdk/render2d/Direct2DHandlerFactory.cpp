@@ -1,5 +1,8 @@
 // The render-object factory: one render object per drawable node, by the node's type code.
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/QmrEllipse.h"
+#include "sdk/render2d/QmrImage.h"
+#include "sdk/render2d/QmrLine.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -13,6 +16,13 @@ std::unique_ptr<CQmrObject> MakeRenderObject(CSvgNodeBase *node, CDirect2DHandle
   switch (node->Get_pg_type()) {
   case DEF_NODE_G:
     return std::make_unique<CQmrObject>(node, engine);
+  case DEF_NODE_LINE:
+    return std::make_unique<CQmrLine>(node, engine);
+  case DEF_NODE_CIRCLE:
+  case DEF_NODE_ELLIPSE:
+    return std::make_unique<CQmrEllipse>(node, engine);
+  case DEF_NODE_IMAGE:
+    return std::make_unique<CQmrImage>(node, engine);
   case DEF_NODE_USE: {
     const auto *use = NodeCast<CSvgNodeUse>(node);
     if (use != nullptr && use->GetSymbolChild() != nullptr)
