@@ -6,7 +6,7 @@
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
-#include "tests/tools/RenderTestTools.h"
+#include "tests/tools/RenderTestPage.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +142,77 @@ TEST(QmrObjectTest, SplitToVectorSkipsEmptyTokensAndAppendsTheEndMarker) {
     for (std::size_t i = 0; i < c.tokens.size(); ++i)
       EXPECT_EQ(std::u16string(out[i + 1].View()), c.tokens[i]);
     EXPECT_EQ(out.back().GetLength(), 0);
+  }
+}
+
+} // namespace
+
+namespace {
+
+// How a circle ends up drawn: its own colour, the hidden look, or not at all.
+enum class Look { Normal, Hidden, Nothing };
+
+Look LookAt(const qm::test::Frame &frame) {
+  const qm::test::Rgba c = frame.At(50, 50);
+  if (c == qm::test::Rgba{0, 0, 255, 255})
+    return Look::Normal;
+  if (c == qm::test::Rgba{255, 255, 255, 255})
+    return Look::Nothing;
+  return c.r == c.g && c.g == c.b ? Look::Hidden : Look::Normal;
+}
+
+TEST(QmrObjectTest, EffectiveVisibilityTable) {
+  enum Container { None, HiddenGroup, HiddenUse, HiddenGroupUnderLine, VisibleGroup };
+  struct Case {
+    const char *name;
+    bool ownVisible;
+    Container container;
+    bool editMode;
+    Look look;
+  };
+  const Case cases[] = {
+      {"shown", true, None, true, Look::Normal},
+      {"own flag hidden, editor", false, None, true, Look::Hidden},
+      {"own flag hidden, operation", false, None, false, Look::Nothing},
+      {"in a hidden group, editor", true, HiddenGroup, true, Look::Hidden},
+      {"in a hidden group, operation", true, HiddenGroup, false, Look::Nothing},
+      {"in a hidden instance, editor", true, HiddenUse, true, Look::Hidden},
+      {"in a visible group", true, VisibleGroup, false, Look::Normal},
+      // Under a top of another kind only the own flag counts.
+      {"hidden group under a line top", true, HiddenGroupUnderLine, false, Look::Normal},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    qm::test::RenderTestPage f;
+    CSvgNodeBase *parent = nullptr;
+    const auto hide = [](CSvgNodeBase *n) { static_cast<CSvgNodeGbase *>(n)->Set_visibility(false, true); };
+    switch (c.container) {
+    case None:
+      break;
+    case HiddenGroup:
+      parent = f.Add(nullptr, DEF_NODE_G);
+      hide(parent);
+      break;
+    case VisibleGroup:
+      parent = f.Add(nullptr, DEF_NODE_G);
+      break;
+    case HiddenUse:
+      parent = f.Add(nullptr, DEF_NODE_USE);
+      hide(parent);
+      parent = f.Add(parent, DEF_NODE_SYMBOL);
+      break;
+    case HiddenGroupUnderLine:
+      parent = f.Add(f.Add(nullptr, DEF_NODE_LINE), DEF_NODE_G);
+      hide(parent);
+      break;
+    }
+    CSvgNodeBase *circle = f.Add(parent, DEF_NODE_CIRCLE,
+                                 {{u"cx", u"50"}, {u"cy", u"50"}, {u"r", u"10"},
+                                  {u"fill", u"rgb(0,0,255)"}});
+    if (!c.ownVisible)
+      hide(circle);
+    f.engine.SetEditOperationMode(c.editMode);
+    EXPECT_EQ(LookAt(f.Render()), c.look);
   }
 }
 
