@@ -389,7 +389,10 @@ void CDirect2DHandler::DrawGlueLines(CSvgNodeBase *instance,
   auto *use = NodeCast<CSvgNodeUse>(instance);
   if (use == nullptr || m_pSvgHandler == nullptr || m_pRenderTarget == nullptr)
     return;
-  const CString &targetId = use->Get_interface_id();
+  // Page files keep the id with a leading "#".
+  CString targetId = use->Get_interface_id();
+  if (targetId.Left(1) == u"#")
+    targetId = targetId.Mid(1);
   CSvgNodeBase *glued = targetId.GetLength() > 0
                             ? m_pSvgHandler->GetObjectById(m_pSvgHandler->GetRootObject(),
                                                            targetId.GetString(), 0)

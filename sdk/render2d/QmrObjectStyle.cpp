@@ -157,18 +157,6 @@ std::vector<float> DashValues(const char16_t *dashText) {
   return ReadDashArray(dashText == nullptr || *dashText == 0 ? u"0" : dashText);
 }
 
-// Strokes whose pattern would never advance (all values zero) or that gfx refuses (negative
-// values) are drawn solid: the style is left out.
-bool StrokableDashes(const std::vector<float> &values) {
-  float sum = 0;
-  for (float v : values) {
-    if (!(v >= 0) || !std::isfinite(v))
-      return false;
-    sum += v;
-  }
-  return sum > 0;
-}
-
 } // namespace
 
 std::vector<float> ReadDashArray(const char16_t *text) {
@@ -190,7 +178,9 @@ gfx::Result CQmrObject::BuildStrokeStyle(int lineCap, int lineJoin, const char16
   cachedLineJoin = lineJoin;
   cachedDashText = CString(dash);
   const std::vector<float> values = DashValues(dashText);
-  if (values.empty() || !StrokableDashes(values) || factory == nullptr)
+  // gfx strokes a pattern of zeros ({0} of the empty text) solid with these caps; one it
+  // refuses (a negative value) leaves no style, so the stroke is solid with flat caps.
+  if (values.empty() || factory == nullptr)
     return gfx::Result::Ok;
   gfx::StrokeStyleProperties props;
   props.startCap = props.endCap = props.dashCap = CapOf(lineCap);

@@ -67,6 +67,56 @@ inline bool Near(const Rgba &a, const Rgba &b, int tolerance = 2) {
          std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
 }
 
+// How a frame compares with a golden image: pixels differing by more than the channel
+// tolerance, out of all; a golden that cannot be read or has another size fails.
+struct GoldenComparison {
+  bool readable = false;
+  std::size_t offPixels = 0;
+  std::size_t pixels = 0;
+  // At most 0.1 % of the pixels off.
+  bool Matches() const { return readable && offPixels * 1000 <= pixels; }
+};
+
+inline Frame ReadPng(const std::string &path) {
+  Frame frame;
+  std::unique_ptr<gfx::Bitmap> bitmap;
+  if (gfx::Bitmap::LoadFromFile(path, bitmap) != gfx::Result::Ok)
+    return frame;
+  gfx::BitmapLock lock(*bitmap);
+  frame.size = lock.Size();
+  frame.stride = lock.Stride();
+  frame.pixels.assign(lock.Data(), lock.Data() + std::size_t(lock.Stride()) * frame.size.height);
+  return frame;
+}
+
+// Compares with the golden PNG at path. With QM_WRITE_GOLDENS set in the environment the
+// frame is written there first (to make or renew a golden after a deliberate change).
+inline GoldenComparison CompareWithGolden(const Frame &frame, const std::string &path,
+                                          int tolerance = 2) {
+  if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
+    frame.Save(path);
+  GoldenComparison result;
+  const Frame golden = ReadPng(path);
+  if (golden.size.width != frame.size.width || golden.size.height != frame.size.height ||
+      golden.pixels.empty())
+    return result;
+  result.readable = true;
+  for (std::uint32_t y = 0; y < frame.size.height; ++y)
+    for (std::uint32_t x = 0; x < frame.size.width; ++x) {
+      ++result.pixels;
+      if (!Near(frame.At(int(x), int(y)), golden.At(int(x), int(y)), tolerance))
+        ++result.offPixels;
+    }
+  return result;
+}
+
+// Rendering tests read fonts through a fixed fontconfig file (set before any font is
+// looked up), so text renders the same whatever the machine's own font settings.
+inline const bool kFixedFonts = [] {
+  ::setenv("FONTCONFIG_FILE", QM_SOURCE_DIR "/tests/tools/fonts.conf", 1);
+  return true;
+}();
+
 // Reads page text (UTF-8) into page through a file of its own.
 inline bool LoadPageText(CSvgHandler &page, const std::string &svg) {
   const TempFolder folder("qm_render_page");

@@ -1,0 +1,94 @@
+#include "sdk/render2d/QmrObject.h"
+
+#include "platform/gfx/Counters.h"
+
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "tests/tools/RenderTestPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+TEST(QmrObjectStyleTest, StrokeStyleFromCapJoinAndDashText) {
+  struct Case {
+    int cap, join;
+    const char16_t *dashes;
+    bool made;
+    std::vector<float> values; // as gfx keeps them: empty for a solid stroke
+    gfx::CapStyle capStyle;
+    gfx::LineJoin joinStyle;
+  };
+  const Case cases[] = {
+      {0, 0, u"", true, {}, gfx::CapStyle::Round, gfx::LineJoin::Round},
+      {256, 4096, u",,", false, {}, gfx::CapStyle::Flat, gfx::LineJoin::Miter},
+      {512, 8192, u"4,2", true, {4, 2}, gfx::CapStyle::Flat, gfx::LineJoin::Miter},
+      {256, 4096, u"4,2", true, {4, 2}, gfx::CapStyle::Square, gfx::LineJoin::Bevel},
+      {0, 0, u"1,-2", false, {}, gfx::CapStyle::Flat, gfx::LineJoin::Miter},
+  };
+  qm::test::RenderTestPage f;
+  CSvgNodeBase *g = f.Add(nullptr, DEF_NODE_G);
+  f.Render();
+  CQmrObject *o = f.Object(g);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(qm::ToUtf8(CString(c.dashes)));
+    // A negative value is refused by gfx: no style, the refusal returned.
+    const bool refused = c.dashes == std::u16string_view(u"1,-2");
+    EXPECT_EQ(o->BuildStrokeStyle(c.cap, c.join, c.dashes) == gfx::Result::Ok, !refused);
+    ASSERT_EQ(o->strokeStyle != nullptr, c.made);
+    if (!c.made)
+      continue;
+    EXPECT_EQ(o->strokeStyle->Dashes(), c.values);
+    EXPECT_EQ(o->strokeStyle->Properties().dashCap, c.capStyle);
+    EXPECT_EQ(o->strokeStyle->Properties().startCap, c.capStyle);
+    EXPECT_EQ(o->strokeStyle->Properties().lineJoin, c.joinStyle);
+    // The same inputs keep the style; another text makes a new one.
+    const gfx::StrokeStyle *kept = o->strokeStyle.get();
+    EXPECT_EQ(o->BuildStrokeStyle(c.cap, c.join, c.dashes), gfx::Result::Ok);
+    EXPECT_EQ(o->strokeStyle.get(), kept);
+  }
+}
+
+TEST(QmrObjectStyleTest, DashArraysKeepTheFirst64ValuesAndCachesCompareWholeTexts) {
+  qm::test::RenderTestPage f;
+  CSvgNodeBase *g = f.Add(nullptr, DEF_NODE_G);
+  f.Render();
+  CQmrObject *o = f.Object(g);
+  std::u16string many;
+  for (int i = 0; i < 70; ++i)
+    many += (i == 0 ? u"" : u",") + std::u16string(i % 2 ? u"2" : u"3");
+  ASSERT_EQ(o->BuildStrokeStyle(512, 0, many.c_str()), gfx::Result::Ok);
+  EXPECT_EQ(o->strokeStyle->Dashes().size(), 64u);
+  // A text that differs only after its 63rd unit is still another text.
+  const gfx::CreationCounts start = gfx::GetCreationCounts();
+  ASSERT_EQ(o->BuildStrokeStyle(512, 0, many.c_str()), gfx::Result::Ok);
+  EXPECT_EQ((gfx::GetCreationCounts() - start)[gfx::CreatedKind::StrokeStyle], 0u);
+  std::u16string other = many;
+  other.back() = u'5';
+  ASSERT_EQ(o->BuildStrokeStyle(512, 0, other.c_str()), gfx::Result::Ok);
+  EXPECT_EQ((gfx::GetCreationCounts() - start)[gfx::CreatedKind::StrokeStyle], 1u);
+  EXPECT_EQ(o->cachedDashText.View(), other);
+}
+
+TEST(QmrObjectStyleTest, SameColourReusesTheBrushAndAChangedOneMakesANewOne) {
+  qm::test::RenderTestPage f;
+  auto *circle = static_cast<CSvgNodeGbase *>(f.Add(
+      nullptr, DEF_NODE_CIRCLE, {{u"cx", u"20"}, {u"cy", u"20"}, {u"r", u"5"}, {u"stroke", u"rgb(1,2,3)"}}));
+  f.Render();
+  CQmrObject *o = f.Object(circle);
+  const gfx::SolidColorBrush *stroke = o->strokeBrush.get();
+  ASSERT_NE(stroke, nullptr);
+  EXPECT_EQ(o->brushSource, 3);
+  f.Render();
+  EXPECT_EQ(o->strokeBrush.get(), stroke);
+  EXPECT_FLOAT_EQ(o->strokeBrush->GetColor().b, 3 / 255.0f);
+  circle->Set_stroke_opacity(0.5f, true);
+  f.Render();
+  EXPECT_FLOAT_EQ(o->strokeBrush->GetColor().a, 0.5f);
+  EXPECT_FLOAT_EQ(o->cachedStroke[3], 0.5f);
+}
+
+} // namespace
