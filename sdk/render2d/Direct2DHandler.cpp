@@ -1,5 +1,6 @@
 #include "sdk/render2d/Direct2DHandler.h"
 
+#include "platform/StringNumber.h"
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "sdk/core/Geometry.h"
@@ -9,6 +10,8 @@
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeClipPath.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodePgLink.h"
+#include "sdk/svg/SvgNodePoly.h"
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -16,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -384,10 +389,60 @@ void CDirect2DHandler::DrawPageBackground(CSvgNodeBase *root, gfx::RenderTarget 
     onTarget->DrawRectangle(page, *m_pPageBorderBrush, width, m_pPageBorderStyle.get());
 }
 
+namespace {
+
+bool EmptyBox(const gfx::RectF &r) {
+  return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+}
+
+gfx::Point2F BoxCentre(const gfx::RectF &r) {
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The point at a fraction of a polyline's length, its segment lengths measured on the
+// integer-truncated coordinate differences, a zero-length segment counting as 0.001.
+bool PointAlongPolyline(const char16_t *pointsText, float fraction, gfx::Point2F &out) {
+  std::vector<CString> numbers;
+  SplitToVector(CString(pointsText), u", \t\r\n", numbers);
+  std::vector<gfx::Point2F> points;
+  for (std::size_t i = 0; i + 2 < numbers.size(); i += 2)
+    points.push_back({float(qm::ReadDouble(numbers[i].GetString())),
+                      float(qm::ReadDouble(numbers[i + 1].GetString()))});
+  if (points.size() < 2)
+    return false;
+  std::vector<float> lengths;
+  float total = 0;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const float dx = float(int(points[i].x - points[i - 1].x));
+    const float dy = float(int(points[i].y - points[i - 1].y));
+    float length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0)
+      length = 0.001f;
+    lengths.push_back(length);
+    total += length;
+  }
+  float left = std::clamp(fraction, 0.0f, 1.0f) * total;
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    if (left <= lengths[i] || i + 1 == lengths.size()) {
+      const float t = std::min(1.0f, left / lengths[i]);
+      out = {points[i].x + (points[i + 1].x - points[i].x) * t,
+             points[i].y + (points[i + 1].y - points[i].y) * t};
+      return true;
+    }
+    left -= lengths[i];
+  }
+  return false;
+}
+
+} // namespace
+
 void CDirect2DHandler::DrawGlueLines(CSvgNodeBase *instance,
                                      const gfx::Matrix3x2 &parentTransform) {
   auto *use = NodeCast<CSvgNodeUse>(instance);
   if (use == nullptr || m_pSvgHandler == nullptr || m_pRenderTarget == nullptr)
+    return;
+  gfx::Matrix3x2 inverse = parentTransform;
+  if (!inverse.Invert())
     return;
   // Page files keep the id with a leading "#".
   CString targetId = use->Get_interface_id();
@@ -397,17 +452,26 @@ void CDirect2DHandler::DrawGlueLines(CSvgNodeBase *instance,
                             ? m_pSvgHandler->GetObjectById(m_pSvgHandler->GetRootObject(),
                                                            targetId.GetString(), 0)
                             : nullptr;
-  if (glued == nullptr)
-    return;
+  std::vector<std::pair<gfx::Point2F, gfx::Point2F>> lines;
   const gfx::RectF from = GetNodeBounds(instance);
-  const gfx::RectF to = GetNodeBounds(glued);
-  const auto empty = [](const gfx::RectF &r) {
-    return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
-  };
-  if (empty(from) || empty(to))
-    return;
-  gfx::Matrix3x2 inverse = parentTransform;
-  if (!inverse.Invert())
+  if (glued != nullptr && !EmptyBox(from)) {
+    const gfx::RectF to = GetNodeBounds(glued);
+    if (!EmptyBox(to))
+      lines.push_back({inverse.TransformPoint(BoxCentre(from)),
+                       inverse.TransformPoint(BoxCentre(to))});
+  }
+  CSvgNodeBase *link = use->GetToLink();
+  CSvgNodeBase *polyline = link != nullptr ? link->GetParent() : nullptr;
+  if (polyline != nullptr && polyline->Get_pg_type() == DEF_NODE_POLYLINE && !EmptyBox(from)) {
+    const CQmrObject *object = FindRenderObject(polyline);
+    gfx::Point2F at;
+    if (object != nullptr &&
+        PointAlongPolyline(static_cast<CSvgNodePoly *>(polyline)->Get_points(), use->Get_glue_pos(),
+                           at))
+      lines.push_back({inverse.TransformPoint(BoxCentre(from)),
+                       inverse.TransformPoint(object->renderTransform.TransformPoint(at))});
+  }
+  if (lines.empty())
     return;
   std::unique_ptr<gfx::SolidColorBrush> brush;
   m_pRenderTarget->CreateSolidColorBrush({0.7f, 0.5f, 0.4f, 0.7f}, 1, brush);
@@ -419,11 +483,9 @@ void CDirect2DHandler::DrawGlueLines(CSvgNodeBase *instance,
   m_pFactory->CreateStrokeStyle(props, dashes, 2, style);
   if (brush == nullptr)
     return;
-  const gfx::Point2F a = inverse.TransformPoint({(from.left + from.right) / 2,
-                                                 (from.top + from.bottom) / 2});
-  const gfx::Point2F b = inverse.TransformPoint({(to.left + to.right) / 2, (to.top + to.bottom) / 2});
   m_pRenderTarget->SetTransform(parentTransform);
-  m_pRenderTarget->DrawLine(a, b, *brush, 1.0f, style.get());
+  for (const auto &[a, b] : lines)
+    m_pRenderTarget->DrawLine(a, b, *brush, 1.0f, style.get());
 }
 
 void CDirect2DHandler::ReleaseRenderObjects() {

@@ -140,6 +140,13 @@ TEST(Direct2DHandlerPageTest, FixturePageAtProbedPixels) {
   EXPECT_EQ(frame.At(260, 310), (Rgba{0, 0, 0, 255}));
   EXPECT_EQ(frame.At(380 + 5, 310), (Rgba{0, 0, 0, 255}));
   EXPECT_EQ(frame.At(380 + 45, 310), (Rgba{255, 128, 0, 255}));
+  // The mirrored instance is glued to the other: a dotted brown line joins their centres.
+  int glue = 0;
+  for (int x = 270; x < 370; ++x) {
+    const Rgba c = frame.At(x, 310);
+    glue += c != page && c.r > c.g && c.g > c.b;
+  }
+  EXPECT_GT(glue, 30);
 }
 
 TEST(Direct2DHandlerPageTest, FixturePageMatchesItsGolden) {
