@@ -2,29 +2,17 @@
 // Plane geometry of the 2D render engine: drawn node types, distances, corner rectangles, the
 // 3x2 affine matrix and its inverse, arrow heads and the circle through three points.
 // Stateless free functions.
+#include "platform/gfx/Matrix.h"
+#include "platform/gfx/Types.h"
+
 #include <vector>
 
-struct PointF {
-  float x;
-  float y;
-};
-
-struct RectF {
-  float left;
-  float top;
-  float right;
-  float bottom;
-};
-
+// The graphics layer's types, so that render objects hand their points, boxes and transforms
+// to these functions as they are.
+using PointF = qm::gfx::Point2F;
+using RectF = qm::gfx::RectF;
 // Maps (x, y) to (x*m11 + y*m21 + dx, x*m12 + y*m22 + dy).
-struct Matrix3x2F {
-  float m11;
-  float m12;
-  float m21;
-  float m22;
-  float dx;
-  float dy;
-};
+using Matrix3x2F = qm::gfx::Matrix3x2;
 
 // True for the node types that get a render object and can be drawn and selected.
 bool IsGraphicNodeType(int type);

@@ -159,8 +159,7 @@ void CQmrImage::ResizeToCorners(const gfx::Point2F corners[4], bool present) {
     return;
   std::copy(corners, corners + 4, nodeCorners);
   gfx::Point2F p{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[3].y)};
-  gfx::Point2F size{PointDistance({corners[0].x, corners[0].y}, {corners[1].x, corners[1].y}),
-                    PointDistance({corners[0].x, corners[0].y}, {corners[3].x, corners[3].y})};
+  gfx::Point2F size{PointDistance(corners[0], corners[1]), PointDistance(corners[0], corners[3])};
   if (TopIsUse()) {
     p = ScreenToParentLocal(p.x, p.y);
     size = ScreenToParentLocal(size.x, size.y);

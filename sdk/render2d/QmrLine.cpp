@@ -107,33 +107,32 @@ void CQmrLine::BuildArrowHeads() {
   const auto build = [this](gfx::Point2F tip, gfx::Point2F base, const ArrowAttributes &a,
                             std::shared_ptr<gfx::PathGeometry> &path,
                             std::shared_ptr<gfx::EllipseGeometry> &circle, float &angle) {
-    std::vector<PointF> points;
+    std::vector<gfx::Point2F> points;
     if (a.type >= 1 && a.type <= 4) {
       HeadShape head;
       if (!HeadOfSpan(a.span, a.size, head))
         return;
-      MakeArrowHeadPoints(points, a.type, head.length, head.angle, {base.x, base.y},
-                          {tip.x, tip.y}, &angle);
+      MakeArrowHeadPoints(points, a.type, head.length, head.angle, base, tip, &angle);
       std::shared_ptr<gfx::PathGeometry> made;
       std::unique_ptr<gfx::GeometrySink> sink;
       if (points.empty() || factory->CreatePathGeometry(made) != gfx::Result::Ok ||
           made->Open(sink) != gfx::Result::Ok)
         return;
-      sink->BeginFigure({points[0].x, points[0].y}, gfx::FigureBegin::Filled);
+      sink->BeginFigure(points[0], gfx::FigureBegin::Filled);
       for (std::size_t i = 1; i < points.size(); ++i)
-        sink->AddLine({points[i].x, points[i].y});
+        sink->AddLine(points[i]);
       sink->EndFigure(a.type == 2 ? gfx::FigureEnd::Open : gfx::FigureEnd::Closed);
       if (sink->Close() == gfx::Result::Ok)
         path = made;
     } else if (a.type == 5) {
       if (a.span < 1 || a.span > 9)
         return;
-      MakeArrowHeadPoints(points, 5, 1.5f * a.size, 45, {base.x, base.y}, {tip.x, tip.y}, &angle);
+      MakeArrowHeadPoints(points, 5, 1.5f * a.size, 45, base, tip, &angle);
       if (points.empty())
         return;
       const float rx[3] = {a.size, a.size / 2, a.size / 4};
       const float ry[3] = {a.size, a.size / 2, a.size / 3};
-      const gfx::EllipseF e{{points[0].x, points[0].y}, rx[(a.span - 1) / 3], ry[(a.span - 1) % 3]};
+      const gfx::EllipseF e{points[0], rx[(a.span - 1) / 3], ry[(a.span - 1) % 3]};
       factory->CreateEllipseGeometry(e, circle);
     }
   };

@@ -158,9 +158,7 @@ bool CQmrObject::TopIsScaledUse() const {
 
 gfx::Point2F CQmrObject::Unmap(const gfx::Matrix3x2 &m, gfx::Point2F p) {
   gfx::Matrix3x2 inverse = m;
-  if (!inverse.Invert())
-    return {0, 0};
-  return inverse.TransformPoint(p);
+  return InverseTransformPoint(p, inverse);
 }
 
 gfx::Matrix3x2 CQmrObject::ObjectTransformOf(CSvgNodeBase *of) const {
@@ -188,12 +186,9 @@ gfx::Point2F PositionScale(CSvgNodeBase *of) {
 }
 
 gfx::RectF CornerBox(const gfx::Point2F corners[4]) {
-  PointF points[4];
-  for (int i = 0; i < 4; ++i)
-    points[i] = {corners[i].x, corners[i].y};
-  ::RectF box{};
-  CornerPointsToRect(points, box);
-  return {box.left, box.top, box.right, box.bottom};
+  gfx::RectF box;
+  CornerPointsToRect(corners, box);
+  return box;
 }
 
 } // namespace
