@@ -1,5 +1,7 @@
 #include "sdk/render2d/QmrEllipse.h"
 
+#include "platform/gfx/Counters.h"
+
 #include "sdk/svg/SvgNodeEllipse.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
@@ -120,6 +122,71 @@ TEST(QmrEllipseTest, GeometryIsKeptWhileUnchangedAndRebuiltUnderAScaledInstance)
   EXPECT_EQ(s->localBounds.left, 80);
   EXPECT_EQ(s->localBounds.right, 120);
   EXPECT_EQ(s->localBounds.top, 40);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QmrEllipseTest, InnerTextIsLaidOutOnceAndAgainOnlyWhenTextOrFontChange) {
+  qm::test::RenderTestPage f;
+  auto *node = static_cast<CSvgNodeEllipse *>(
+      f.Add(nullptr, DEF_NODE_ELLIPSE,
+            {{u"cx", u"100"}, {u"cy", u"50"}, {u"rx", u"80"}, {u"ry", u"30"},
+             {u"fill", u"rgb(255,255,255)"}, {u"stroke", u"none"}, {u"use-text", u"true"},
+             {u"text", u"밸브 A"}, {u"font-size", u"24"}, {u"text-color", u"rgb(0,0,0)"},
+             {u"horizontal-align", u"center"}, {u"vertical-align", u"middle"}}));
+  const gfx::CreationCounts start = gfx::GetCreationCounts();
+  const qm::test::Frame frame = f.Render();
+  auto *e = f.ObjectAs<CQmrEllipse>(node);
+  ASSERT_NE(e->textLayout, nullptr);
+  // Centred in the box (20, 20)-(180, 80): dark glyph pixels near the middle, none at the
+  // box's left end.
+  int dark = 0;
+  for (int y = 35; y < 65; ++y)
+    for (int x = 60; x < 140; ++x)
+      dark += frame.At(x, y).r < 128;
+  EXPECT_GT(dark, 40);
+  for (int y = 35; y < 65; ++y)
+    EXPECT_GT(frame.At(30, y).r, 200);
+  f.Render();
+  gfx::CreationCounts made = gfx::GetCreationCounts() - start;
+  EXPECT_EQ(made[gfx::CreatedKind::TextFormat], 1u);
+  EXPECT_EQ(made[gfx::CreatedKind::TextLayout], 1u);
+  node->SetAttribute(u"text", u"밸브 B");
+  f.Render();
+  made = gfx::GetCreationCounts() - start;
+  EXPECT_EQ(made[gfx::CreatedKind::TextFormat], 1u);
+  EXPECT_EQ(made[gfx::CreatedKind::TextLayout], 2u);
+  node->SetAttribute(u"font-weight", u"bold");
+  f.Render();
+  made = gfx::GetCreationCounts() - start;
+  EXPECT_EQ(made[gfx::CreatedKind::TextFormat], 2u);
+  EXPECT_EQ(made[gfx::CreatedKind::TextLayout], 3u);
+  EXPECT_EQ(e->textFormat->GetFontWeight(), 700);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QmrEllipseTest, FontWeightTextsMapToWeights) {
+  const struct {
+    const char16_t *text;
+    int weight;
+  } cases[] = {{u"normal", 400}, {u"BOLD", 700}, {u"bolder", 800}, {u"LIGHTER", 300},
+               {u"600", 600},    {u"semibold", 300}, {u"0", 300},  {u"", 300},
+               {u"Bold", 300}};
+  for (const auto &c : cases) {
+    qm::test::RenderTestPage f;
+    CSvgNodeBase *node = f.Add(nullptr, DEF_NODE_CIRCLE,
+                               {{u"cx", u"50"}, {u"cy", u"50"}, {u"r", u"30"}, {u"use-text", u"true"},
+                                {u"text", u"x"}, {u"font-size", u"12"}, {u"font-weight", c.text}});
+    f.Render();
+    auto *e = f.ObjectAs<CQmrEllipse>(node);
+    ASSERT_NE(e->textFormat, nullptr);
+    EXPECT_EQ(e->textFormat->GetFontWeight(), c.weight) << qm::ToUtf8(CString(c.text));
+  }
 }
 
 } // namespace
