@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Counters.h"
 
+#include "sdk/svg/SvgNodeClipPath.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "tests/tools/RenderTestPage.h"
@@ -89,6 +90,34 @@ TEST(QmrObjectStyleTest, SameColourReusesTheBrushAndAChangedOneMakesANewOne) {
   f.Render();
   EXPECT_FLOAT_EQ(o->strokeBrush->GetColor().a, 0.5f);
   EXPECT_FLOAT_EQ(o->cachedStroke[3], 0.5f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QmrObjectStyleTest, ClipPathWithoutChildGeometryClipsNothing) {
+  enum Children { NoChildren, GroupOnly, OneCircle };
+  for (Children children : {NoChildren, GroupOnly, OneCircle}) {
+    SCOPED_TRACE(int(children));
+    qm::test::RenderTestPage f;
+    CSvgNodeBase *defs = f.Add(nullptr, DEF_NODE_DEFS);
+    auto *clip = static_cast<CSvgNodeClipPath *>(f.Add(defs, DEF_NODE_CLIPPATH));
+    if (children == GroupOnly)
+      f.Add(clip, DEF_NODE_G);
+    if (children == OneCircle)
+      f.Add(clip, DEF_NODE_CIRCLE, {{u"cx", u"30"}, {u"cy", u"50"}, {u"r", u"10"}});
+    auto *ellipse = static_cast<CSvgNodeGbase *>(
+        f.Add(nullptr, DEF_NODE_ELLIPSE,
+              {{u"cx", u"50"}, {u"cy", u"50"}, {u"rx", u"40"}, {u"ry", u"20"},
+               {u"fill", u"rgb(0,0,255)"}, {u"stroke", u"none"}}));
+    ellipse->Set_pg_clip_path(clip);
+    const qm::test::Frame frame = f.Render();
+    const bool clipped = children == OneCircle;
+    EXPECT_EQ(frame.At(30, 50), (qm::test::Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(frame.At(70, 50) == (qm::test::Rgba{0, 0, 255, 255}), !clipped);
+    EXPECT_EQ(f.Object(ellipse)->clipGeometry != nullptr, clipped);
+  }
 }
 
 } // namespace
