@@ -178,7 +178,6 @@ private:
   CSvgNodeBase *m_pInnerGroup = nullptr;
   CSvgNodeBase *m_pHandleNode = nullptr;
   int m_nHitHandle = -1;
-  int m_nRememberedTool = -1;
   CSvgNodeBase *m_pComponentRoot = nullptr;
   std::map<CSvgNodeBase *, std::unique_ptr<CQmrObject>> m_mapRenderObjects;
   bool m_bComponentEdit = false;
