@@ -389,7 +389,13 @@ void BuildPathOutline(const std::vector<PathCommand> &commands, const PathPointM
     case u'A': {
       segment.kind = kPathArc;
       nx = a[5] + ox, ny = a[6] + oy;
-      const Point2F radii = mapped(std::fabs(a[0]), std::fabs(a[1]));
+      // The radii go through the linear part of the map (their pair as a point from the
+      // origin), so a position scale scales them too.
+      Point2F radii = ToPoint(std::fabs(a[0]), std::fabs(a[1]));
+      if (map) {
+        const Point2F o = map({0, 0}), r = map(radii);
+        radii = {std::fabs(r.x - o.x), std::fabs(r.y - o.y)};
+      }
       segment.arc.point = mapped(nx, ny);
       segment.arc.size = {radii.x, radii.y};
       segment.arc.rotationAngle = float(a[2]);

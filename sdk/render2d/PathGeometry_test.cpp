@@ -195,6 +195,13 @@ TEST(PathOutline, MapsEveryPointReadAndStopsAtNonFiniteOnes) {
   EXPECT_EQ(doubled.segments[1].start.x, 2);
   EXPECT_EQ(doubled.segments[1].end.y, 6);
 
+  // An arc's radii take the map's scale, not its offset.
+  const PathOutline arc = Outline(u"M0,0 A5,4 0 0,1 10,0",
+                                  [](Point2F p) { return Point2F{2 * p.x + 100, 3 * p.y + 7}; });
+  EXPECT_EQ(arc.segments[1].arc.size.width, 10);
+  EXPECT_EQ(arc.segments[1].arc.size.height, 12);
+  EXPECT_EQ(arc.segments[1].arc.point.x, 120);
+
   const PathOutline overflow = Outline(u"M3e38,0 l3e38,0 L1,1");
   EXPECT_EQ(overflow.stoppedAt, 1);
   EXPECT_EQ(overflow.segments.size(), 1u);

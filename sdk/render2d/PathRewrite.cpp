@@ -273,7 +273,11 @@ CString RewritePathText(std::vector<PathCommand> &commands,
       ok = AppendPoint(text, rel(record.quad.point2));
       break;
     case kPathArc: {
-      const Point2F radii = back({record.arc.size.width, record.arc.size.height});
+      Point2F radii{record.arc.size.width, record.arc.size.height};
+      if (mapBack) {
+        const Point2F o = mapBack({0, 0}), r = mapBack(radii);
+        radii = {std::fabs(r.x - o.x), std::fabs(r.y - o.y)};
+      }
       ok = AppendPoint(text, radii);
       text += u' ';
       // A whole rotation is written as an integer, any other with two decimals.

@@ -109,6 +109,11 @@ TEST(PathRewrite, RewrittenTextParsesBackToTheSameRecords) {
                                        },
                                        {})),
             "M1.00,1.00 L3.00,2.00");
+  Parsed arc = Parse(u"M100,7 A10,12 0 0,1 120,7");
+  EXPECT_EQ(qm::ToUtf8(RewritePathText(
+                arc.data.commands, arc.outline.segments,
+                [](Point2F p) { return Point2F{(p.x - 100) / 2, (p.y - 7) / 3}; }, {})),
+            "M0.00,0.00 A5.00,4.00 0 0,1 10.00,0.00");
 }
 
 TEST(PathRewrite, ArcCentreFollowsTheGivenRule) {
