@@ -82,51 +82,25 @@ TrendMargins TrendLabelMargins(bool yRight, bool xTop, double tx, double ty, dou
 
 LegendGrid FitLegendGrid(bool across, int count, double entry, double rowHeight,
                          const LegendGaps &gaps, double available) {
-  // Columns and rows never fall below 1: a first entry wider than the room would otherwise
-  // give no columns and a box of negative width.
-  int c = 1;
-  int r = 1;
-  double extent = 0;
-  for (int j = 1; j <= count; ++j) {
-    if (across) {
-      extent = (c - 1) * gaps.series + c * entry + gaps.left + gaps.right;
-      if (extent >= available) {
-        ++r;
-        c = std::max(1, j / r);
-      } else if (r > 1) {
-        c = std::max(1, j / r);
-      } else if (j != 1) {
-        ++c;
-      }
-    } else {
-      extent = (r - 1) * gaps.row + r * rowHeight + gaps.top + gaps.bottom;
-      if (extent >= available) {
-        ++c;
-        r = std::max(1, j / c);
-      } else if (c > 1) {
-        r = std::max(1, j / c);
-      } else if (j != 1) {
-        ++r;
-      }
-    }
-  }
+  LegendGrid grid;
+  if (count <= 0)
+    return grid;
+  // As many entries to a row (rows to a column) as fit, at least one; the other count is what
+  // the entries then take, so the box holds every entry drawn.
+  auto rowWidth = [&](int c) { return (c - 1) * gaps.series + c * entry + gaps.left + gaps.right; };
+  auto columnHeight = [&](int r) {
+    return (r - 1) * gaps.row + r * rowHeight + gaps.top + gaps.bottom;
+  };
   if (across) {
-    if (c * extent > available || (r == 1 && c > count)) {
-      if (c > 1)
-        --c;
-      else
-        r = std::max(1, count);
-    }
-  } else if (c * extent > available) {
-    if (r > 1)
-      --r;
-    else
-      r = std::max(1, count);
+    while (grid.columns < count && rowWidth(grid.columns + 1) < available)
+      ++grid.columns;
+    grid.rows = (count + grid.columns - 1) / grid.columns;
+  } else {
+    while (grid.rows < count && columnHeight(grid.rows + 1) < available)
+      ++grid.rows;
+    grid.columns = (count + grid.rows - 1) / grid.rows;
   }
-  // The grid holds every entry it draws: the rows grow until the columns take them all.
-  if (count > 0)
-    r = std::max(r, (count + c - 1) / c);
-  return {c, r};
+  return grid;
 }
 
 bool TrendBandLines(double graphY, double graphHeight, double ymin, double ymax, double highLimit,

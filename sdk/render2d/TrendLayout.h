@@ -31,9 +31,10 @@ TrendMargins TrendLabelMargins(bool yRight, bool xTop, double tx, double ty, dou
                                double wy, double hy);
 
 // The legend's entries per row (columns) and rows for count entries. Across (top and bottom
-// legends) entries fill the available width, else the available height; entry is the entry
-// width and rowHeight the row height; the gaps are the legend node's. The grid always holds
-// all count entries, in at least one row and one column.
+// legends) a row takes as many entries as fit the available width, else a column as many rows
+// as fit the available height (at least one either way), and the other count is what the
+// entries then need; entry is the entry width, rowHeight the row height, the gaps the legend
+// node's.
 struct LegendGrid {
   int columns = 1;
   int rows = 1;

@@ -99,7 +99,8 @@ TEST(TrendLayoutTest, LegendGridWrapsEntriesIntoRowsOrColumns) {
   grid = FitLegendGrid(true, 2, 100, 20, gaps, 300);
   EXPECT_EQ(grid.columns, 2);
   EXPECT_EQ(grid.rows, 1);
-  // Down: rows of 20 with gaps 5 fit three to a column of 80; four entries take a second one.
+  // Down: rows of 20 with gaps 5 fit two to a column of 80 (55; three need 80); four entries
+  // take a second column.
   grid = FitLegendGrid(false, 4, 100, 20, gaps, 80);
   EXPECT_EQ(grid.columns, 2);
   EXPECT_EQ(grid.rows, 2);
@@ -108,8 +109,11 @@ TEST(TrendLayoutTest, LegendGridWrapsEntriesIntoRowsOrColumns) {
   EXPECT_EQ(grid.rows, 3);
   // An entry wider than the room still gets a column.
   grid = FitLegendGrid(true, 2, 500, 20, gaps, 100);
-  EXPECT_GE(grid.columns, 1);
-  EXPECT_GE(grid.columns * grid.rows, 2);
+  EXPECT_EQ(grid.columns, 1);
+  EXPECT_EQ(grid.rows, 2);
+  grid = FitLegendGrid(false, 5, 100, 20, gaps, 80);
+  EXPECT_EQ(grid.columns, 3);
+  EXPECT_EQ(grid.rows, 2);
 }
 
 TEST(TrendLayoutTest, BandLinesMeetAtTheHigherLineOnScreen) {
