@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using qm::gfx::ColorF;
 using qm::gfx::GradientMeshPatch;
@@ -259,4 +260,35 @@ Point2F CircleLabelOrigin(Point2F q, float a, float tw, float th) {
   if (a == 180)
     return {q.x - tw, q.y - th / 2};
   return {q.x - tw, q.y - th};
+}
+
+ContourDrawMode ContourDrawModeOf(const CString &drawType, const CString &solidType) {
+  if (drawType != u"solid")
+    return kContourMesh;
+  return solidType == u"circle" ? kContourSolidCircle : kContourSolidRect;
+}
+
+bool ContourLayoutKey::operator==(const ContourLayoutKey &o) const {
+  return box.x == o.box.x && box.y == o.box.y && box.width == o.box.width &&
+         box.height == o.box.height && nx == o.nx && ny == o.ny && minElevation == o.minElevation &&
+         maxElevation == o.maxElevation && drawShape == o.drawShape && drawType == o.drawType &&
+         solidType == o.solidType && mode == o.mode && colorElevation == o.colorElevation;
+}
+
+bool ContourChangeTracker::Update(const double *values, int count, const ContourLayoutKey &key) {
+  bool changed = false;
+  const size_t n = values != nullptr && count > 0 ? static_cast<size_t>(count) : 0;
+  if (m_haveValues && m_values.size() == n) {
+    changed = n > 0 && std::memcmp(m_values.data(), values, n * sizeof(double)) != 0;
+  } else {
+    changed = true;
+  }
+  if (changed || !m_haveValues)
+    m_values.assign(values, values + n);
+  m_haveValues = true;
+  if (!(key == m_key)) {
+    m_key = key;
+    changed = true;
+  }
+  return changed;
 }

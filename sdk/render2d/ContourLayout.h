@@ -7,6 +7,7 @@
 #include "platform/gfx/Types.h"
 #include "sdk/render2d/ColorMap.h"
 
+#include <cstdint>
 #include <vector>
 
 // The chart's box in local coordinates.
@@ -62,3 +63,41 @@ void PolarArcControlPoints(const ContourBox &box, double r, double a0, double a1
 // The origin of a sector label of size tw by th anchored at q on the outer edge, at angle a:
 // the label sits outside the ellipse, facing away from the centre.
 qm::gfx::Point2F CircleLabelOrigin(qm::gfx::Point2F q, float degrees, float tw, float th);
+
+// How the grid is painted: 1 a gradient mesh through the grid points (any draw type but
+// "solid"), 2 one filled cell per value, 3 one filled ellipse (or, in a circle, sector) per
+// value (draw type "solid" with solid type "circle"). Exact comparison.
+enum ContourDrawMode : std::int32_t {
+  kContourMesh = 1,
+  kContourSolidRect = 2,
+  kContourSolidCircle = 3
+};
+ContourDrawMode ContourDrawModeOf(const CString &drawType, const CString &solidType);
+
+// What a layout depends on; the counts start at -1 so that the first frame rebuilds.
+struct ContourLayoutKey {
+  ContourBox box;
+  int nx = -1;
+  int ny = -1;
+  double minElevation = 0;
+  double maxElevation = 0;
+  CString drawShape, drawType, solidType;
+  ContourDrawMode mode = kContourMesh;
+  CString colorElevation;
+  bool operator==(const ContourLayoutKey &other) const;
+};
+
+// The values and key of the last rebuild, and whether the current frame must rebuild.
+class ContourChangeTracker {
+public:
+  // Compares the values byte for byte with the held copy (a copy of another size counts as
+  // changed) and the key with the held key, and keeps both; true when either changed.
+  bool Update(const double *values, int count, const ContourLayoutKey &key);
+  const ContourLayoutKey &GetKey() const { return m_key; }
+  const std::vector<double> &GetValues() const { return m_values; }
+
+private:
+  std::vector<double> m_values;
+  bool m_haveValues = false;
+  ContourLayoutKey m_key;
+};

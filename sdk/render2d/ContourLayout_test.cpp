@@ -224,3 +224,34 @@ TEST(ContourCircleLabelTest, LabelsSitOutsideTheEllipse) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ContourChangeTrackerTest, RebuildsOnNewValuesKeysAndCounts) {
+  ContourChangeTracker tracker;
+  ContourLayoutKey key;
+  key.box = {0, 0, 100, 100};
+  key.nx = 3;
+  key.ny = 3;
+  std::vector<double> values(9, 1.0);
+  EXPECT_TRUE(tracker.Update(values.data(), 9, key));  // first: no copy yet
+  EXPECT_FALSE(tracker.Update(values.data(), 9, key)); // the same values again
+  values[4] = 2;
+  EXPECT_TRUE(tracker.Update(values.data(), 9, key));
+  EXPECT_EQ(tracker.GetValues()[4], 2);
+  EXPECT_FALSE(tracker.Update(values.data(), 9, key));
+  // New counts: the copy takes the new size.
+  std::vector<double> bigger(20, 0.0);
+  key.nx = 4;
+  key.ny = 5;
+  EXPECT_TRUE(tracker.Update(bigger.data(), 20, key));
+  EXPECT_EQ(tracker.GetValues().size(), 20u);
+  key.colorElevation = u"rgb(1,2,3)";
+  EXPECT_TRUE(tracker.Update(bigger.data(), 20, key));
+  EXPECT_FALSE(tracker.Update(bigger.data(), 20, key));
+  EXPECT_EQ(ContourDrawModeOf(u"contour rect", u"circle"), kContourMesh);
+  EXPECT_EQ(ContourDrawModeOf(u"solid", u"circle"), kContourSolidCircle);
+  EXPECT_EQ(ContourDrawModeOf(u"solid", u"rect"), kContourSolidRect);
+}
+
+} // namespace

@@ -118,3 +118,40 @@ bool TrendBandLines(double graphY, double graphHeight, double ymin, double ymax,
     lines.high = std::min(lines.high, lines.low);
   return true;
 }
+
+std::vector<LegendEntryPlace> PlaceLegendEntries(const LegendMetrics &m, const LegendGrid &grid,
+                                                 bool across, int count) {
+  const double tallest = std::max(m.nameHeight, m.valueHeight);
+  const double symbolShift = tallest > m.symbolSize ? (tallest - m.symbolSize) / 2 : 0;
+  const double textShift = tallest < m.symbolSize ? (m.symbolSize - tallest) / 2 : 0;
+  const double rowStep = std::max(m.symbolSize, tallest) + m.gapRow;
+  const double columnStep =
+      m.symbolSize + m.gapSymbolText + m.nameWidth + m.gapTextValue + m.valueWidth + m.gapSeries;
+  std::vector<LegendEntryPlace> places;
+  int col = 1, row = 1;
+  for (int k = 0; k < count; ++k) {
+    const double left = m.legendX + m.gapLeft + (col - 1) * columnStep;
+    const double top = m.legendY + m.gapTop + (row - 1) * rowStep;
+    LegendEntryPlace place;
+    place.symbolLeft = left;
+    place.symbolTop = top + symbolShift;
+    place.nameX = left + m.symbolSize + m.gapSymbolText;
+    place.valueX = place.nameX + m.nameWidth + m.gapTextValue;
+    place.textY = top + textShift;
+    places.push_back(place);
+    if (across) {
+      if (col >= grid.columns) {
+        col = 1;
+        ++row;
+      } else {
+        ++col;
+      }
+    } else if (row >= grid.rows) {
+      ++col;
+      row = 1;
+    } else {
+      ++row;
+    }
+  }
+  return places;
+}

@@ -59,3 +59,23 @@ struct BandLines {
 };
 bool TrendBandLines(double graphY, double graphHeight, double ymin, double ymax, double highLimit,
                     double lowLimit, BandLines &lines);
+
+// Where one legend entry draws: its symbol square, and the origins of its name and value texts
+// before each is centred in its column's tallest height.
+struct LegendEntryPlace {
+  double symbolLeft = 0;
+  double symbolTop = 0;
+  double nameX = 0;
+  double valueX = 0;
+  double textY = 0;
+};
+struct LegendMetrics {
+  double legendX = 0, legendY = 0;
+  double symbolSize = 0;
+  double nameWidth = 0, nameHeight = 0, valueWidth = 0, valueHeight = 0;
+  double gapLeft = 0, gapTop = 0, gapRow = 0, gapSymbolText = 0, gapTextValue = 0, gapSeries = 0;
+};
+// The places of count entries: rows fill left to right for a legend across (top or bottom),
+// columns top to bottom otherwise, wrapping at the grid's columns or rows.
+std::vector<LegendEntryPlace> PlaceLegendEntries(const LegendMetrics &m, const LegendGrid &grid,
+                                                 bool across, int count);

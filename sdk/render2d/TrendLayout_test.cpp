@@ -134,3 +134,38 @@ TEST(TrendLayoutTest, BandLinesMeetAtTheHigherLineOnScreen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TrendLayoutTest, LegendEntriesFillRowsAcrossAndColumnsDown) {
+  LegendMetrics m;
+  m.legendX = 100;
+  m.legendY = 50;
+  m.symbolSize = 16;
+  m.nameWidth = 40;
+  m.nameHeight = 12;
+  m.valueWidth = 30;
+  m.valueHeight = 10;
+  m.gapLeft = m.gapTop = m.gapRow = m.gapSymbolText = m.gapTextValue = m.gapSeries = 5;
+  // Column step 16 + 5 + 40 + 5 + 30 + 5 = 101; row step 16 + 5 = 21; texts shifted down by 2.
+  auto across = PlaceLegendEntries(m, {2, 2}, true, 3);
+  ASSERT_EQ(across.size(), 3u);
+  EXPECT_DOUBLE_EQ(across[0].symbolLeft, 105);
+  EXPECT_DOUBLE_EQ(across[0].symbolTop, 55);
+  EXPECT_DOUBLE_EQ(across[0].nameX, 126);
+  EXPECT_DOUBLE_EQ(across[0].valueX, 171);
+  EXPECT_DOUBLE_EQ(across[0].textY, 57);
+  EXPECT_DOUBLE_EQ(across[1].symbolLeft, 206);
+  EXPECT_DOUBLE_EQ(across[2].symbolLeft, 105);
+  EXPECT_DOUBLE_EQ(across[2].symbolTop, 76);
+  auto down = PlaceLegendEntries(m, {2, 2}, false, 3);
+  EXPECT_DOUBLE_EQ(down[1].symbolLeft, 105);
+  EXPECT_DOUBLE_EQ(down[1].symbolTop, 76);
+  EXPECT_DOUBLE_EQ(down[2].symbolLeft, 206);
+  EXPECT_DOUBLE_EQ(down[2].symbolTop, 55);
+  // Texts taller than the symbol push the symbol down instead.
+  m.nameHeight = 20;
+  EXPECT_DOUBLE_EQ(PlaceLegendEntries(m, {1, 1}, true, 1)[0].symbolTop, 57);
+}
+
+} // namespace
