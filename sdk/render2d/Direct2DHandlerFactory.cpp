@@ -3,6 +3,7 @@
 #include "sdk/render2d/QmrEllipse.h"
 #include "sdk/render2d/QmrImage.h"
 #include "sdk/render2d/QmrLine.h"
+#include "sdk/render2d/QmrTrend.h"
 #include "sdk/render2d/QmrTrendContour.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -30,6 +31,8 @@ std::unique_ptr<CQmrObject> MakeRenderObject(CSvgNodeBase *node, CDirect2DHandle
       return std::make_unique<CQmrObject>(node, engine);
     return nullptr;
   }
+  case DEF_NODE_PG_TREND:
+    return std::make_unique<CQmrTrend>(node, engine);
   case DEF_NODE_PG_CONTOUR:
   case DEF_NODE_PG_CONTOUR2:
     return std::make_unique<CQmrTrendContour>(node, engine);

@@ -1,8 +1,8 @@
 #include "sdk/render2d/QmrTrendContour.h"
 
-#include "platform/StringNumber.h"
 #include "sdk/core/LabelFormat.h"
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/TrendLayout.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgTrendContour.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -34,21 +34,6 @@ gfx::Result RefreshBrush(gfx::RenderTarget *target, const unsigned char *rgb, fl
   std::copy(rgb, rgb + 3, keyRgb);
   keyAlpha = alpha;
   return r;
-}
-
-// Weight from a font-weight text: the words, a leading number, else 300.
-int WeightOf(const CString &text) {
-  if (text == u"normal" || text == u"NORMAL")
-    return 400;
-  if (text == u"bold" || text == u"BOLD")
-    return 700;
-  if (text == u"bolder" || text == u"BOLDER")
-    return 800;
-  if (text == u"lighter" || text == u"LIGHTER")
-    return 300;
-  if (!text.IsEmpty() && text[0] >= u'0' && text[0] <= u'9')
-    return std::clamp(qm::ReadInt(text), 1, 999);
-  return 300;
 }
 
 gfx::Point2F Pt(double x, double y) {
@@ -167,8 +152,8 @@ gfx::Result CQmrTrendContour::CreateTextFormat(const CString &family, float size
   m_formats[which] = nullptr;
   if (writeFactory == nullptr)
     return gfx::Result::WrongState;
-  return writeFactory->CreateTextFormat(family.View(), WeightOf(weight), gfx::FontStyle::Normal,
-                                        size, u"ko", m_formats[which]);
+  return writeFactory->CreateTextFormat(family.View(), TrendFontWeight(weight),
+                                        gfx::FontStyle::Normal, size, u"ko", m_formats[which]);
 }
 
 void CQmrTrendContour::ReleaseResources() {

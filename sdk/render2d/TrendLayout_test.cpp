@@ -169,3 +169,17 @@ TEST(TrendLayoutTest, LegendEntriesFillRowsAcrossAndColumnsDown) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TrendLayoutTest, FontWeightFromItsText) {
+  struct Case {
+    const char16_t *text;
+    int weight;
+  } cases[] = {{u"normal", 400}, {u"BOLD", 700}, {u"bolder", 800}, {u"LIGHTER", 300},
+               {u"600", 600},    {u"heavy", 300}, {u"", 300},      {u"Bold", 300}};
+  for (const Case &c : cases)
+    EXPECT_EQ(TrendFontWeight(c.text), c.weight);
+}
+
+} // namespace
