@@ -140,14 +140,29 @@ CQmrTrendSeries::BuildPath(const std::vector<SeriesFigure> &figures) const {
   if (figures.empty() || factory == nullptr || !gfx::Succeeded(factory->CreatePathGeometry(path)) ||
       !gfx::Succeeded(path->Open(sink)))
     return nullptr;
+  // Open figures that start where the last one ended are stroked as one run: the same outline
+  // as two-point figures, stroked several times faster.
+  bool open = false;
+  gfx::Point2F end{};
   for (const SeriesFigure &figure : figures) {
     if (figure.points.empty())
       continue;
-    sink->BeginFigure(figure.points[0], gfx::FigureBegin::Filled);
+    const gfx::Point2F start = figure.points[0];
+    const bool continues = open && !figure.closed && start.x == end.x && start.y == end.y;
+    if (!continues) {
+      if (open)
+        sink->EndFigure(gfx::FigureEnd::Open);
+      sink->BeginFigure(start, gfx::FigureBegin::Filled);
+    }
     for (size_t k = 1; k < figure.points.size(); ++k)
       sink->AddLine(figure.points[k]);
-    sink->EndFigure(figure.closed ? gfx::FigureEnd::Closed : gfx::FigureEnd::Open);
+    end = figure.points.back();
+    open = !figure.closed;
+    if (figure.closed)
+      sink->EndFigure(gfx::FigureEnd::Closed);
   }
+  if (open)
+    sink->EndFigure(gfx::FigureEnd::Open);
   return gfx::Succeeded(sink->Close()) ? path : nullptr;
 }
 
@@ -204,7 +219,9 @@ bool CQmrTrendSeries::UpdateGeometry() {
   if (m_figures.ymin < m_trend->Get_yview_min())
     m_trend->Set_yview_min(m_figures.ymin, m_trend->Get_b_yview_min());
   m_line = BuildPath(m_figures.figures);
-  m_markers = BuildMarkers(m_figures.sharedMarkers, MarkerStyleOf());
+  // Shared markers are drawn only with a symbol and outside the colour modes.
+  if (s->Get_symbol_type() != 5 && m_mode != kSeriesColor && m_mode != kSeriesColorVolume)
+    m_markers = BuildMarkers(m_figures.sharedMarkers, MarkerStyleOf());
   m_requested = false;
   return true;
 }
