@@ -6,8 +6,10 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "tests/tools/RenderTestTools.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -180,5 +182,57 @@ TEST_F(ContourRenderTest, ResizeToRectSetsTheBox) {
   EXPECT_EQ(contour->Get_width(), 100);
   EXPECT_EQ(contour->Get_height(), 50);
 }
+
+} // namespace
+
+namespace {
+
+// One golden picture per shape and mode (no text, so fonts do not enter), compared within a
+// channel tolerance. QM_UPDATE_GOLDENS=1 writes them again.
+struct GoldenCase {
+  const char *name;
+  const char *attributes;
+};
+
+class ContourGoldenTest : public ContourRenderTest,
+                          public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(ContourGoldenTest, MatchesItsGoldenPicture) {
+  const GoldenCase &c = GetParam();
+  const bool ownGrid = std::string(c.attributes).find("subdivision") != std::string::npos;
+  Load(std::string(ownGrid ? ""
+                           : "subdivision=\"4,3\" "
+                             "data=\"0,40,80,120,160,200,240,20,60,100,140,180\" ") +
+       "grid_visible=\"visible\" outline_visible=\"visible\" " + c.attributes);
+  const Frame frame = Render();
+  const std::string path = std::string(QM_FIXTURES_DIR) + "/render/contour/" + c.name + ".png";
+  if (std::getenv("QM_UPDATE_GOLDENS") != nullptr)
+    ASSERT_TRUE(frame.Save(path));
+  std::unique_ptr<qm::gfx::Bitmap> golden;
+  ASSERT_EQ(qm::gfx::Bitmap::LoadFromFile(path, golden), qm::gfx::Result::Ok) << path;
+  qm::gfx::BitmapLock lock(*golden);
+  ASSERT_EQ(lock.Size().width, frame.size.width);
+  ASSERT_EQ(lock.Size().height, frame.size.height);
+  Frame expected{lock.Size(), lock.Stride(),
+                 std::vector<std::uint8_t>(lock.Data(), lock.Data() + std::size_t(lock.Stride()) *
+                                                                          lock.Size().height)};
+  int different = 0;
+  for (int y = 0; y < int(frame.size.height); ++y)
+    for (int x = 0; x < int(frame.size.width); ++x)
+      different += !qm::test::Near(frame.At(x, y), expected.At(x, y), 3);
+  EXPECT_EQ(different, 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShapesAndModes, ContourGoldenTest,
+    ::testing::Values(
+        GoldenCase{"rect_mesh", "draw-shape=\"rect\" DrawType=\"contour\""},
+        GoldenCase{"rect_solid", "draw-shape=\"rect\" DrawType=\"solid\" solidType=\"rect\""},
+        GoldenCase{"rect_ellipses", "draw-shape=\"rect\" DrawType=\"solid\" solidType=\"circle\""},
+        GoldenCase{"circle_mesh", "draw-shape=\"circle\" DrawType=\"contour\""},
+        GoldenCase{"circle_sectors", "draw-shape=\"circle\" DrawType=\"solid\" solidType=\"rect\""},
+        GoldenCase{"circle_one_sector",
+                   "draw-shape=\"circle\" DrawType=\"solid\" subdivision=\"2,1\" data=\"60,200\""}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
