@@ -172,6 +172,59 @@ TEST_F(ContourRenderTest, DrawsTheSamePixelsAfterTheDeviceIsLost) {
   EXPECT_EQ(before.pixels, after.pixels);
 }
 
+TEST_F(ContourRenderTest, SolidCellsShowTheTwoLabelsOfTheirOwnPoint) {
+  Load("subdivision=\"4,2\" label-num=\"2\" DrawType=\"solid\" solidType=\"rect\" "
+       "value-font-size=\"9\"");
+  CString labels;
+  for (int k = 0; k < 16; ++k)
+    labels += (k ? u"," : u"") + CString(std::u16string(1, char16_t(u'a' + k)));
+  contour->Set_label(labels);
+  Render();
+  const auto &records = Object()->GetLabelRecords();
+  ASSERT_EQ(records.size(), 16u);
+  // Cell (i, j) holds elements (i * 2 + j) * 2 and the next, one above the other.
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 2; ++j) {
+      const qm::gfx::RectF cell = ContourCellRect({20, 20, 120, 80}, 4, 2, i, j);
+      const int first = (i * 2 + j) * 2;
+      for (int k = 0; k < 2; ++k) {
+        const qm::gfx::RectF &r = records[first + k].rect;
+        EXPECT_GE(r.left, cell.left);
+        EXPECT_LE(r.right, cell.right);
+        EXPECT_GE(r.top, cell.top);
+        EXPECT_LE(r.bottom, cell.bottom);
+      }
+      EXPECT_LT(records[first].rect.top, records[first + 1].rect.top);
+    }
+}
+
+TEST_F(ContourRenderTest, SectorLabelsSitAtTheMiddleOfEachSector) {
+  Load("draw-shape=\"circle\" subdivision=\"2,3\" data=\"0,0,0,0,0,0\" DrawType=\"solid\" "
+       "yaxis_visible=\"visible\" yaxis-font-size=\"12\"");
+  const Frame frame = Render();
+  auto inked = [&](int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        count += frame.At(x, y) != kWhite;
+    return count;
+  };
+  // 90 degrees: centred below the ellipse's bottom (80, 100); -30: right of and above
+  // (132, 40); 210: left of and above (28, 40).
+  EXPECT_GT(inked(72, 101, 88, 118), 0);
+  EXPECT_GT(inked(132, 24, 148, 39), 0);
+  EXPECT_GT(inked(12, 24, 27, 39), 0);
+  // Nothing to the left of the ellipse at mid height (180 degrees holds no label here).
+  EXPECT_EQ(inked(0, 52, 18, 68), 0);
+}
+
+TEST_F(ContourRenderTest, CircleOfOneRingDrawsBandsOverTheBox) {
+  Load("draw-shape=\"circle\" subdivision=\"1,3\" data=\"255,255,255\"");
+  const Frame frame = Render();
+  EXPECT_EQ(Object()->GetPatches().size(), 2u);
+  EXPECT_TRUE(qm::test::Near(frame.At(22, 22), Rgba{255, 0, 0, 255}));
+}
+
 TEST_F(ContourRenderTest, ResizeToRectSetsTheBox) {
   Load("subdivision=\"1,1\" data=\"0\"");
   Render();
