@@ -93,17 +93,36 @@ bool CQmrTrendSeries::UpdateResources() {
     return true;
   m_line = nullptr;
   m_markers = nullptr;
-  m_seriesFill = MakeBrush(target, s->Get_fill(), s->Get_fill_opacity());
-  m_seriesStroke = MakeBrush(target, s->Get_stroke(), s->Get_stroke_opacity());
-  m_symbolFill = MakeBrush(target, s->Get_symbol_fill(), s->Get_symbol_fill_opacity());
-  m_symbolStroke = MakeBrush(target, s->Get_symbol_stroke(), s->Get_symbol_stroke_opacity());
-  if (factory != nullptr) {
+  // The object lives one frame: what its synchronisation made serves its drawing too.
+  if (m_seriesFill == nullptr)
+    m_seriesFill = MakeBrush(target, s->Get_fill(), s->Get_fill_opacity());
+  if (m_seriesStroke == nullptr)
+    m_seriesStroke = MakeBrush(target, s->Get_stroke(), s->Get_stroke_opacity());
+  if (m_symbolFill == nullptr)
+    m_symbolFill = MakeBrush(target, s->Get_symbol_fill(), s->Get_symbol_fill_opacity());
+  if (m_symbolStroke == nullptr)
+    m_symbolStroke = MakeBrush(target, s->Get_symbol_stroke(), s->Get_symbol_stroke_opacity());
+  if (factory != nullptr && !m_stylesMade) {
     m_lineStyle = MakeTrendStrokeStyle(*factory, s->Get_stroke_linecap(), s->Get_stroke_linejoin(),
                                        CString(s->Get_stroke_dasharray()));
     m_symbolStyle =
         MakeTrendStrokeStyle(*factory, 0, 8192, CString(s->Get_symbol_stroke_dasharray()));
+    m_stylesMade = true;
   }
   return true;
+}
+
+void CQmrTrendSeries::ReleaseResources() {
+  CQmrObject::ReleaseResources();
+  m_line = nullptr;
+  m_markers = nullptr;
+  m_seriesFill = nullptr;
+  m_seriesStroke = nullptr;
+  m_symbolFill = nullptr;
+  m_symbolStroke = nullptr;
+  m_lineStyle = nullptr;
+  m_symbolStyle = nullptr;
+  m_stylesMade = false;
 }
 
 void CQmrTrendSeries::ParseColorList(const CString &text) {

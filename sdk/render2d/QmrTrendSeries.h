@@ -30,6 +30,7 @@ public:
   bool Draw(const gfx::Matrix3x2 &parentTransform) override;
   bool UpdateGeometry() override;
   bool UpdateResources() override;
+  void ReleaseResources() override;
 
   bool IsReady() const { return m_ready; }
   const SeriesFigures &GetFigures() const { return m_figures; }
@@ -61,4 +62,5 @@ private:
   std::shared_ptr<gfx::PathGeometry> m_markers;
   std::unique_ptr<gfx::SolidColorBrush> m_seriesFill, m_seriesStroke, m_symbolFill, m_symbolStroke;
   std::unique_ptr<gfx::StrokeStyle> m_lineStyle, m_symbolStyle;
+  bool m_stylesMade = false;
 };
