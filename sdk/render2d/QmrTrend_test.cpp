@@ -145,3 +145,32 @@ TEST_F(TrendRenderTest, ProducerThreadAddsSamplesWhileFramesRender) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TrendComponentInitTest, FirstSynchronisationPlacesTheGraphFromTheLaidOutParts) {
+  CSvgHandler page;
+  ASSERT_TRUE(qm::test::LoadPageText(
+      page,
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg width=\"600\" height=\"400\"></svg>\n"));
+  CSvgNodePgTrend *trend = page.CreateTrend(nullptr, u"T", 0, 0, 600, 400, 0, 0, 0, nullptr, 1,
+                                            nullptr, 1, 0x200, 0x2000, nullptr);
+  ASSERT_NE(trend, nullptr);
+  page.InsertObjectTail(trend, page.CreateSvgObjectType(DEF_NODE_PG_TRENDSERIES, nullptr));
+  ASSERT_TRUE(trend->Get_TrendComponentInit());
+  CDirect2DHandler engine(600, 400);
+  engine.SetSvgHandler(&page);
+  int result = -1;
+  qm::test::RenderFrame(engine, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(trend->Get_TrendComponentInit());
+  const TrendParts parts = FindTrendParts(trend);
+  // Right of the y labels, below the title, left of the legend, above the x labels.
+  EXPECT_GT(parts.graph->Get_x(), 0);
+  EXPECT_GT(parts.graph->Get_y(), 10);
+  EXPECT_NEAR(parts.graph->Get_x() + parts.graph->Get_width(), parts.legend->Get_x() - 10, 1e-3);
+  EXPECT_GT(parts.graph->Get_height(), 300);
+  EXPECT_LT(parts.graph->Get_y() + parts.graph->Get_height(), 400);
+}
+
+} // namespace
