@@ -114,6 +114,27 @@ TEST_F(TrendRenderTest, DrawsTheSamePixelsAfterTheDeviceIsLost) {
   EXPECT_EQ(before.pixels, after.pixels);
 }
 
+TEST_F(TrendRenderTest, ScatterMarkersTakeTheColourOfTheirElevation) {
+  CSvgNodePgTrendSeries *scatter = Series(0);
+  scatter->SetAttribute(u"series-type", u"scatter");
+  scatter->SetAttribute(u"symbol-type", u"rect");
+  scatter->SetAttribute(u"elevation-type", u"color");
+  scatter->SetAttribute(u"color-elevation",
+                        u"rgb(255,0,0);rgb(0,255,0);rgb(0,0,255);rgb(255,255,0)");
+  scatter->SetAttribute(u"color-min", u"0");
+  scatter->SetAttribute(u"color-max", u"100");
+  scatter->Set_Data(u"120,50 150,50 180,50", true);
+  scatter->SetAttribute(u"elevation-data", u"-5 10 60");
+  Series(1)->Set_Data(u"", true);
+  const Frame frame = Render();
+  // Markers of 9 x 9 view units (45 x 27 pixels) centred on the samples at x 160, 310 and 460,
+  // y 190.
+  EXPECT_EQ(frame.At(160, 190), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(frame.At(310, 190), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(frame.At(460, 190), (Rgba{255, 255, 0, 255}));
+  EXPECT_EQ(frame.At(180, 190), (Rgba{255, 0, 0, 255})); // 20 pixels right: still the marker
+}
+
 TEST_F(TrendRenderTest, AutoScaleGrowsTheViewForTheNextFrame) {
   trend->SetAttribute(u"auto-scale", u"on");
   Series(0)->Set_Data(u"110,10 130,123.5", true);
