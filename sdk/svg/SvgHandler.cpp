@@ -6,6 +6,7 @@
 #include "sdk/core/FixedText.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
+#include "sdk/project/DataEventHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -44,7 +45,7 @@ const char16_t *TrendPartId(int code) {
 
 } // namespace
 
-CSvgHandler::CSvgHandler() = default;
+CSvgHandler::CSvgHandler() : m_pEventHandle(std::make_unique<CDataEventHandler>(this)) {}
 
 CSvgHandler::~CSvgHandler() {
   // Out of the project's list first, so no other page's release visits a page being torn down.
@@ -66,6 +67,8 @@ void CSvgHandler::DestorySvgHandler() {
   DeleteRootObject();
   m_mapObjectList.clear();
   m_mapVariableList.clear();
+  // The history goes with the tree it was recorded on.
+  m_pEventHandle = std::make_unique<CDataEventHandler>(this);
 }
 
 int CSvgHandler::GetSvgObjectType(const CString &name) const {

@@ -67,6 +67,7 @@ class CSvgNodePgLink;
 class CSvgNodePgPin;
 class CSvgNodeUse;
 class CDataPageHandler;
+class CDataEventHandler;
 class CDataResourceHandler;
 struct StructMemberDeclaration;
 struct StructMemberItem;
@@ -143,6 +144,9 @@ public:
   const char16_t *GetExternalTaskLibraryName() const { return m_szExternalTaskLibraryName; }
   void SetExternalTaskLibraryName(const char16_t *name);
   bool IsExternalTaskLibrary() const { return m_bExternalTaskLibrary; }
+
+  // The page's undo and redo history.
+  CDataEventHandler *GetEventHandle() const { return m_pEventHandle.get(); }
 
   bool GetModify() const { return m_bModify; }
   // True also marks the project modified; false leaves the project's mark as it is.
@@ -789,6 +793,7 @@ protected:
   void DeleteRootObject();
   CQMRProject *m_pProject = nullptr;
   CSvgNodeBase *m_pRootObject = nullptr;
+  std::unique_ptr<CDataEventHandler> m_pEventHandle;
   bool m_bModify = false;
   bool m_bModifyMemory = false;
   // The whole path, however long: a path cut to a field would save the page elsewhere.

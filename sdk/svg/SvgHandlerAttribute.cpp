@@ -5,6 +5,7 @@
 #include "sdk/core/Dimension.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/project/DataEventHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/StyleParser.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -24,6 +25,25 @@
 
 namespace {
 
+// Records a change of one node for undo around the scope of an edit; nothing without history.
+class UndoRecord {
+public:
+  UndoRecord(CDataEventHandler *history, CSvgNodeBase *node) : m_pHistory(history), m_pNode(node) {
+    if (m_pHistory != nullptr)
+      m_pHistory->BeginModifyEvent({m_pNode});
+  }
+  UndoRecord(const UndoRecord &) = delete;
+  UndoRecord &operator=(const UndoRecord &) = delete;
+  ~UndoRecord() {
+    if (m_pHistory != nullptr)
+      m_pHistory->EndModifyEvent({m_pNode});
+  }
+
+private:
+  CDataEventHandler *m_pHistory;
+  CSvgNodeBase *m_pNode;
+};
+
 // Element count of a variable text's dimension part; a plain name (or one that begins with
 // its dimensions) counts one element.
 int VariableElementCount(const CString &variable) {
@@ -39,6 +59,7 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
                                   bool recordUndo, bool updateScripts) {
   if (node == nullptr)
     return false;
+  const UndoRecord record(recordUndo && !m_bLoadingStatus ? m_pEventHandle.get() : nullptr, node);
   // Reading a page is no edit: the reader decides the page's mark when it is done, and the
   // project's stays as it was.
   if (!m_bLoadingStatus)
@@ -49,8 +70,6 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
     return *done;
   if (const std::optional<bool> done = UpdateGraphicAttribute(node, name, value))
     return *done;
-  // Edits are not recorded for undo: the page keeps no undo history of its own.
-  (void)recordUndo;
   return node->SetAttribute(name, value);
 }
 
@@ -203,9 +222,9 @@ std::optional<bool> CSvgHandler::UpdateGraphicAttribute(CSvgNodeBase *node, cons
 }
 
 void CSvgHandler::UpdateAttributeText(CSvgNodeBase *node, const CString &text, bool recordUndo) {
-  (void)recordUndo;
   if (node == nullptr)
     return;
+  const UndoRecord record(recordUndo && !m_bLoadingStatus ? m_pEventHandle.get() : nullptr, node);
   CSvgNodeBase *parent = node->GetParent();
   if (node->Get_pg_type() == DEF_NODE_SHARP_TEXT) {
     // The text arrives free of entities (the XML reader decodes them, and the writer escapes

@@ -4,6 +4,7 @@
 
 #include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
+#include "sdk/project/DataEventHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/svg/SvgCopyBuffer.h"
@@ -341,6 +342,7 @@ CSvgNodeBase *CSvgHandler::SetGroupEvent(const NodeList &selection) {
     ShowNotice(u"자식노드가 없는 그룹 이벤트 입니다.");
     return nullptr;
   }
+  m_pEventHandle->BeginGroupEvent(sorted);
   CSvgNodeBase *group = CreateSvgObjectType(DEF_NODE_G, nullptr);
   InsertObjectTail(parent, group);
   for (CSvgNodeBase *node : sorted) {
@@ -361,6 +363,7 @@ CSvgNodeBase *CSvgHandler::SetGroupEvent(const NodeList &selection) {
     NodeAs<CSvgNodeSymbol>(owner)->AddObjectToMapList(CString(group->Get_id()), group);
   else
     AddObjectToMapList(group->Get_id(), group);
+  m_pEventHandle->EndGroupEvent({group});
   return group;
 }
 
@@ -369,6 +372,8 @@ void CSvgHandler::SetUnGroupEvent(const NodeList &selection, NodeList *released)
       selection.front()->Get_pg_type() != DEF_NODE_G)
     return;
   CSvgNodeBase *group = selection.front();
+  if (group->GetParent() != nullptr)
+    m_pEventHandle->BeginUnGroupEvent({group});
   for (CSvgNodeBase *child = group->GetFirstChild(); child; child = child->GetNextSibling())
     if (child->Get_pg_type() == DEF_NODE_SCRIPT) {
       DeleteObjectWithChild(child);
@@ -380,6 +385,7 @@ void CSvgHandler::SetUnGroupEvent(const NodeList &selection, NodeList *released)
     return;
   }
   auto *groupGraphic = dynamic_cast<CSvgNodeGbase *>(group);
+  NodeList children;
   CSvgNodeBase *first = group->GetFirstChild();
   if (first == nullptr) {
     UnlinkFromParent(group);
@@ -388,6 +394,7 @@ void CSvgHandler::SetUnGroupEvent(const NodeList &selection, NodeList *released)
     for (CSvgNodeBase *child = first; child; child = child->GetNextSibling()) {
       child->SetParent(parent);
       last = child;
+      children.push_back(child);
       if (released != nullptr)
         released->push_back(child);
       if (groupGraphic != nullptr && IsGraphicNodeCode(child->Get_pg_type()))
@@ -411,6 +418,7 @@ void CSvgHandler::SetUnGroupEvent(const NodeList &selection, NodeList *released)
   DelMapList(group);
   DeleteObject(group);
   SetModify(true);
+  m_pEventHandle->EndUnGroupEvent(children);
 }
 
 void CSvgHandler::DeleteObjectEvent(const NodeList &list) {
