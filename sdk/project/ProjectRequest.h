@@ -22,6 +22,8 @@ inline constexpr int kRequestDeleteSlaveDevice = 106;
 // Work of the project database that must run on the project worker: first slot a
 // std::function<void()>.
 inline constexpr int kRequestDatabaseWork = 300;
+// One runtime tick, whether the runtime runs or not.
+inline constexpr int kRequestRuntimeTick = 123;
 
 // What became of a request, as its poster learns it.
 enum class RequestState {

@@ -135,6 +135,11 @@ public:
   std::uint64_t GetTickCount() const { return m_nTickCount.load(); }
   std::uint64_t GetAutoSaveCount() const { return m_nAutoSaveCount.load(); }
 
+  // Walks and draws the pages the user sees: each 2D view showing a picture page that is an
+  // external page, shown in a runtime view or in the active view runs the page's view-mode
+  // event walk and renders; each 3D view with a page runs its view events and draws. Worker
+  // only (request 123 and the worker loop).
+  void RuntimeTick();
   // The runtime flag: while set the worker runs the runtime tick every update period.
   bool GetRuntimeFlag() const { return m_bRuntime.load(); }
   void SetRuntimeFlag(bool on);

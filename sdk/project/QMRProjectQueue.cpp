@@ -130,6 +130,10 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
     (*static_cast<const std::function<void()> *>(r.pFirst))();
     r.Complete(RequestState::Done);
     break;
+  case kRequestRuntimeTick:
+    RuntimeTick();
+    r.Complete(RequestState::Done);
+    break;
   case kRequestTaskOperationMode:
     SetTaskOperationMode(ValueOf<std::int32_t>(r.pFirst), ValueOf<std::int32_t>(r.pSecond),
                          ValueOf<bool>(r.pThird));
@@ -215,6 +219,7 @@ CQMRProject::WorkerPass CQMRProject::RunWorkerPass(std::uint32_t wait) {
   const std::int64_t now = qm::MonotonicMilliseconds();
   if (m_bRuntime.load() && now - m_nLastTick > static_cast<std::int64_t>(m_nUpdatePeriod.load())) {
     m_nLastTick = now;
+    RuntimeTick();
     m_nTickCount.fetch_add(1);
     pass.ticked = true;
   }
