@@ -33,6 +33,7 @@ class CStructRegistry;
 class CScriptParsing;
 class CScriptParsingJS;
 class CSvgHandler;
+class CSvgNodeBase;
 class CSvgNodeCdata;
 class CTaskManager;
 class CSvgNodePgWindow;
@@ -265,6 +266,20 @@ public:
                                      const CString &object, const CString &function,
                                      const CString &arguments);
 
+  // Run a text as one expression in the event Lua engine (the JavaScript engine) and keep its
+  // result as the script result text, which they return.
+  CString ExecuteLuaText(const CString &text);
+  CString ExecuteJavaScriptText(const CString &text);
+  // The result of the last text run by request (94, 95), which their posters read.
+  CString GetLastScriptResult() const;
+  // Set one function of an object's script on a page, by object id (an id no object has, or
+  // the empty id, sets it in the page's own script) or by node; false when no page has the
+  // page name, or for a null node. type is "text/lua" or "text/javascript".
+  bool RegisterScriptById(const CString &page, const CString &id, const CString &function,
+                          const CString &text, const char16_t *type);
+  bool RegisterScriptByNode(const CString &page, CSvgNodeBase *node, const CString &function,
+                            const CString &text, const char16_t *type);
+
   // Whether the project has unsaved changes; pages set it on every edit, from any thread.
   bool GetModifyProject() const { return m_bModify.load(); }
   void SetModifyProject(bool modify) { m_bModify.store(modify); }
@@ -410,6 +425,8 @@ private:
   std::atomic<bool> m_bModify{false};
   std::atomic<bool> m_bAutoSave{false};
 
+  CString m_scriptResult;
+  CString m_lastScriptResult;
   std::unique_ptr<CScriptParsing> m_eventScript;
   std::unique_ptr<CScriptParsing> m_taskScript;
   std::unique_ptr<CScriptParsingJS> m_javaScript;

@@ -119,6 +119,39 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
                                   TextOf(r.pTarget));
     r.Complete(RequestState::Done);
     break;
+  case 92:
+    m_javaScript->RegisterGlobalScript(TextOf(r.pFirst));
+    r.Complete(RequestState::Done);
+    break;
+  case 93:
+    m_eventScript->RegisterGlobalScript(TextOf(r.pFirst));
+    r.Complete(RequestState::Done);
+    break;
+  case 94:
+  case 95: {
+    const CString result = r.nCode == 94 ? ExecuteJavaScriptText(TextOf(r.pFirst))
+                                         : ExecuteLuaText(TextOf(r.pFirst));
+    {
+      std::lock_guard lock(m_mutex);
+      m_lastScriptResult = m_scriptResult;
+    }
+    r.Complete(RequestState::Done, result);
+    break;
+  }
+  case 101:
+  case 102:
+    r.Complete(RequestState::Done,
+               RegisterScriptById(TextOf(r.pFirst), TextOf(r.pSecond), TextOf(r.pThird),
+                                  TextOf(r.pTarget),
+                                  r.nCode == 101 ? u"text/javascript" : u"text/lua"));
+    break;
+  case 103:
+  case 104:
+    r.Complete(RequestState::Done,
+               RegisterScriptByNode(TextOf(r.pFirst), static_cast<CSvgNodeBase *>(r.pSecond),
+                                    TextOf(r.pThird), TextOf(r.pTarget),
+                                    r.nCode == 103 ? u"text/javascript" : u"text/lua"));
+    break;
   case kRequestBarrier:
     r.Complete(RequestState::Done);
     break;

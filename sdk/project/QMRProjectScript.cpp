@@ -1,6 +1,7 @@
 // The project's script entry points: the pages reach the three script engines through these.
 #include "sdk/project/QMRProject.h"
 
+#include "sdk/project/DataPageHandler.h"
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
 #include "sdk/svg/SvgNodeCdata.h"
@@ -125,4 +126,50 @@ CString CQMRProject::ExecuteScriptFunctionAsync(CSvgNodeCdata *cdata, const CStr
   PostRequest(request, page.GetString(), object.GetString(), function.GetString(),
               arguments.GetString());
   return CString();
+}
+
+CString CQMRProject::ExecuteLuaText(const CString &text) {
+  const CString result = m_eventScript->ExecuteString(text);
+  std::lock_guard lock(m_mutex);
+  m_scriptResult = result;
+  return result;
+}
+
+CString CQMRProject::ExecuteJavaScriptText(const CString &text) {
+  const CString result = m_javaScript->ExecuteString(text);
+  std::lock_guard lock(m_mutex);
+  m_scriptResult = result;
+  return result;
+}
+
+CString CQMRProject::GetLastScriptResult() const {
+  std::lock_guard lock(m_mutex);
+  return m_lastScriptResult;
+}
+
+bool CQMRProject::RegisterScriptById(const CString &page, const CString &id,
+                                     const CString &function, const CString &text,
+                                     const char16_t *type) {
+  qm::ScopedLock lock(m_pageHandler->GetLock());
+  PageFileStruct *record = m_pageHandler->FindPageByName(page);
+  if (record == nullptr)
+    return false;
+  // A 3D page has no document open yet: there is nothing to set, as for an unknown id.
+  if (CSvgHandler *document = record->pSvgHandler.get())
+    document->SetEventScript(document->GetObjectById(document->GetRootObject(), id, 0), function,
+                             text, type);
+  return true;
+}
+
+bool CQMRProject::RegisterScriptByNode(const CString &page, CSvgNodeBase *node,
+                                       const CString &function, const CString &text,
+                                       const char16_t *type) {
+  if (node == nullptr)
+    return false;
+  qm::ScopedLock lock(m_pageHandler->GetLock());
+  PageFileStruct *record = m_pageHandler->FindPageByName(page);
+  if (record == nullptr || record->pSvgHandler == nullptr)
+    return false;
+  record->pSvgHandler->SetEventScript(node, function, text, type);
+  return true;
 }

@@ -1,6 +1,10 @@
 #include "sdk/project/QMRProject.h"
 
+#include "platform/Ui.h"
+#include "sdk/project/DataPageHandler.h"
+#include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeScript.h"
 #include "tests/support/ScriptTestSupport.h"
 
@@ -100,6 +104,58 @@ TEST_F(ProjectScriptTest, RuntimeModeIsOffUntilSet) {
   EXPECT_FALSE(project.GetRuntimeMode());
   project.SetRuntimeMode(true);
   EXPECT_TRUE(project.GetRuntimeMode());
+}
+
+TEST_F(ProjectScriptTest, HostTextsReachTheEventLuaAndTheJavaScriptEngine) {
+  const auto send = [&](int code, const char16_t *text) {
+    return project.SendRequest(code, text, nullptr, nullptr, nullptr);
+  };
+  EXPECT_EQ(send(93, u"g = 1").state, RequestState::Done);
+  EXPECT_EQ(send(92, u"var g = 1;").state, RequestState::Done);
+  const CQMRProject::RequestOutcome lua = send(95, u"1 + 1");
+  EXPECT_EQ(std::any_cast<CString>(lua.result), u"1 + 1");
+  EXPECT_EQ(project.GetLastScriptResult(), u"1 + 1");
+  send(94, u"2 * 3");
+  EXPECT_EQ(project.GetLastScriptResult(), u"2 * 3");
+  EXPECT_EQ(Take(), (std::vector<EngineCall>{{"event", "global", "", "", "", "g = 1"},
+                                             {"js", "global", "", "", "", "var g = 1;"},
+                                             {"event", "string", "", "", "", "1 + 1"},
+                                             {"js", "string", "", "", "", "2 * 3"}}));
+}
+
+TEST_F(ProjectScriptTest, FunctionsSetByIdAndByNode) {
+  qm::ScriptedAnswerer answers;
+  SetActiveProject(&project);
+  CSvgHandler *page = project.GetPageHandler().NewPageFile(u"picture\\Main.svg");
+  ASSERT_NE(page, nullptr);
+  CSvgNodeBase *lamp = page->CreateSvgObjectType(DEF_NODE_RECT, nullptr);
+  lamp->Set_id(u"lamp");
+  page->InsertObjectTail(page->GetRootObject(), lamp);
+  page->AddMapList(lamp);
+  const auto byId = [&](int code, const char16_t *pageName, const char16_t *id) {
+    const auto outcome =
+        project.SendRequest(code, pageName, id, u"_onclick", u"function _onclick() end");
+    return std::any_cast<bool>(outcome.result);
+  };
+  EXPECT_TRUE(byId(102, u"Main", u"lamp"));
+  EXPECT_NE(page->GetEventScript(lamp, u"_onclick"), nullptr);
+  EXPECT_EQ(CString(page->GetScriptObjectInChild(lamp)->Get_type()), u"text/lua");
+  // An id no object has sets the function in the page's own script.
+  EXPECT_TRUE(byId(101, u"main", u"nobody"));
+  EXPECT_EQ(CString(page->GetScriptObjectInChild(page->GetRootObject())->Get_type()),
+            u"text/javascript");
+  EXPECT_FALSE(byId(102, u"Other", u"lamp"));
+
+  const auto byNode = [&](int code, const char16_t *pageName, CSvgNodeBase *node) {
+    const auto outcome =
+        project.SendRequest(code, pageName, node, u"_onload", u"function _onload() end");
+    return std::any_cast<bool>(outcome.result);
+  };
+  EXPECT_TRUE(byNode(103, u"Main", lamp));
+  EXPECT_EQ(CString(page->GetScriptObjectInChild(lamp)->Get_type()), u"text/javascript");
+  EXPECT_FALSE(byNode(104, u"Main", nullptr));
+  EXPECT_FALSE(byNode(104, u"Other", lamp));
+  SetActiveProject(nullptr);
 }
 
 } // namespace

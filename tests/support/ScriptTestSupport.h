@@ -14,7 +14,7 @@
 
 struct EngineCall {
   std::string engine; // "event", "task" or "js"
-  std::string op;     // "register", "remove", "execute" or "list"
+  std::string op;     // "register", "remove", "execute", "list", "initialize", "global", "string"
   std::string page;
   std::string object;
   std::string function;
@@ -67,6 +67,20 @@ public:
                           bool add) override {
     Record("list", page, object, function, add ? u"add" : u"remove");
     Engine::UpdateFunctionList(page, object, function, add);
+  }
+
+  void Initialize() override {
+    Record("initialize", CString(), CString(), CString(), CString());
+    Engine::Initialize();
+  }
+  bool RegisterGlobalScript(const CString &text) override {
+    Record("global", CString(), CString(), CString(), text);
+    return m_log->failing.count("global") == 0;
+  }
+  // Answers the text itself, so a test sees which engine ran it.
+  CString ExecuteString(const CString &text) override {
+    Record("string", CString(), CString(), CString(), text);
+    return text;
   }
 
 private:
