@@ -155,6 +155,8 @@ TEST_F(ProjectScriptTest, FunctionsSetByIdAndByNode) {
   EXPECT_EQ(CString(page->GetScriptObjectInChild(lamp)->Get_type()), u"text/javascript");
   EXPECT_FALSE(byNode(104, u"Main", nullptr));
   EXPECT_FALSE(byNode(104, u"Other", lamp));
+  // The page leaves the engines while the fixture's log still records.
+  project.GetPageHandler().RemoveAllPages();
   SetActiveProject(nullptr);
 }
 
