@@ -102,8 +102,9 @@ TEST_F(WebFileAccessTest, PageTexts) {
   EXPECT_EQ(LoadWebPageText(&project, u"\\web\\copy.DB"), u"Coult not find page.");
   // A file that exists but cannot be opened.
   fs::permissions(fixture.Folder() / "web" / "Utf8.svg", fs::perms::none);
-  if (!std::ifstream(fixture.Folder() / "web" / "Utf8.svg")) // not as root
+  if (!std::ifstream(fixture.Folder() / "web" / "Utf8.svg")) { // not as root
     EXPECT_EQ(LoadWebPageText(&project, u"\\web\\Utf8.svg"), u"Could not read data.");
+  }
   fs::permissions(fixture.Folder() / "web" / "Utf8.svg", fs::perms::owner_all);
 }
 
