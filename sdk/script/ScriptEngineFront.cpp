@@ -50,18 +50,6 @@ CString ScriptEngineFront::CallFunction(const CString &page, const CString &obje
   return CString();
 }
 
-void ScriptEngineFront::Initialize() {}
-
-bool ScriptEngineFront::RegisterGlobalScript(const CString &) {
-  ReportCall(u"engine is not loaded.", CString(), CString(), CString());
-  return false;
-}
-
-CString ScriptEngineFront::ExecuteString(const CString &) {
-  ReportCall(u"engine is not loaded.", CString(), CString(), CString());
-  return CString();
-}
-
 void ScriptEngineFront::ReportCall(const char16_t *reason, const CString &page,
                                    const CString &object, const CString &function) const {
   if (m_pProject == nullptr)

@@ -66,15 +66,6 @@ public:
   // Stops a script that runs now, from any thread (the project is closing).
   virtual void Interrupt() {}
 
-  // Gives the engine a fresh state bound to the project, at every project load.
-  virtual void Initialize();
-  // Compiles a text of global definitions (the project's global script, a host's text); false
-  // when it does not compile or no engine is loaded (reported).
-  virtual bool RegisterGlobalScript(const CString &text);
-  // Runs a text as one expression and returns its result as text; the empty text when it
-  // fails or no engine is loaded (reported).
-  virtual CString ExecuteString(const CString &text);
-
   // The dotted names listed for call resolution and completion.
   std::set<CString> GetFunctionNames() const { return m_registry.GetFunctionNames(); }
   // The text of a registered function; null when none.

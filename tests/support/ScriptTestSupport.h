@@ -69,9 +69,9 @@ public:
     Engine::UpdateFunctionList(page, object, function, add);
   }
 
-  void Initialize() override {
+  void Initialize(CQMRProject *project) override {
     Record("initialize", CString(), CString(), CString(), CString());
-    Engine::Initialize();
+    Engine::Initialize(project);
   }
   bool RegisterGlobalScript(const CString &text) override {
     Record("global", CString(), CString(), CString(), text);
