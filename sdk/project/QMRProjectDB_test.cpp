@@ -201,7 +201,7 @@ TEST_F(ProjectDBTest, DeletingOrRetypingATagLeavesNoPinOnItsMemory) {
 
 TEST_F(ProjectDBTest, OnlyTheOwnerDeletesASlaveDevice) {
   ASSERT_EQ(DB().AddSlaveDevice(u"kim", u"pump", u"K1", u""), DB_DONE);
-  AddTag(u"K1", u"", u"int", u"x", u"1");
+  ASSERT_EQ(DB().AddVariable(u"K1", u"", u"int", u"x", u"1", u"", u"true", u""), DB_DONE);
   CSvgNodePgPin *pin = DevicePin();
   m_project.GetReports();
 
@@ -209,6 +209,12 @@ TEST_F(ProjectDBTest, OnlyTheOwnerDeletesASlaveDevice) {
   EXPECT_NE(DB().FindSlaveDevice(u"K1"), nullptr);
   EXPECT_NE(DB().FindTag(u"@K1.x"), nullptr);
   EXPECT_NE(pin->GetValuePointer(), nullptr) << "nothing was posted to the pages";
+  {
+    qm::SqliteDatabase before;
+    before.Open(DB().GetDBFolder() + u"data_table.db");
+    EXPECT_EQ(
+        before.GetTable(u"SELECT * FROM sqlite_master WHERE name = 'HISTORY_K1_x'").RowCount(), 1);
+  }
   EXPECT_EQ(DB().DeleteSlaveDevice(u"kim", u"K9"), DB_DEVICE_NOT_FOUND);
 
   EXPECT_EQ(DB().DeleteSlaveDeviceSync(u"K1", u"kim"), DB_DONE);
@@ -222,6 +228,8 @@ TEST_F(ProjectDBTest, OnlyTheOwnerDeletesASlaveDevice) {
   peer.Open(DB().GetDBFolder() + u"data_table.db");
   EXPECT_EQ(peer.GetTable(u"SELECT * FROM SLAVE_DEVICE_LIST").RowCount(), 0);
   EXPECT_EQ(peer.GetTable(u"SELECT * FROM DATA_TABLE WHERE SYSID = 'K1'").RowCount(), 0);
+  EXPECT_EQ(peer.GetTable(u"SELECT * FROM sqlite_master WHERE name = 'HISTORY_K1_x'").RowCount(),
+            0);
   EXPECT_EQ(peer.GetTable(u"SELECT * FROM LOG_HISTORY WHERE MESSAGE = 'DELETE : DEVICE(kim=>K1)'")
                 .RowCount(),
             1);
