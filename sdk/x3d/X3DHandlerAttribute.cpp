@@ -16,6 +16,8 @@
 #include "sdk/x3d/X3D_Shape.h"
 #include "sdk/x3d/X3D_Text.h"
 
+#include <string_view>
+
 namespace {
 
 bool IsType(const CX3DNodeBase *node, int type) {
@@ -92,7 +94,7 @@ bool CX3DHandler::UpdateAttribute(CX3DNodeBase *node, const char16_t *name, cons
     return false;
   }
   SetModify(true);
-  const bool isId = CString(name != nullptr ? name : u"") == u"id";
+  const bool isId = name != nullptr && std::u16string_view(name) == u"id";
   const bool isShape = IsType(node, DEF_X3D_SHAPE);
   if (isId) {
     if (isShape && !AddObjectToMapList(CString(value != nullptr ? value : u""), node))

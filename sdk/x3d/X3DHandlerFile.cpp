@@ -37,7 +37,7 @@ CString Tabs(int depth) {
 }
 
 CString DomText(const char *utf8) {
-  return CString(qm::Utf8ToUtf16(utf8 != nullptr ? utf8 : "").c_str());
+  return qm::FromUtf8(utf8 != nullptr ? utf8 : "");
 }
 
 // The folder part of a path, without its final separator; empty when it has none.
