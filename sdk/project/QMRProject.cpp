@@ -116,10 +116,15 @@ void CQMRProject::ForEachPage(const std::function<void(CSvgHandler &)> &visit) {
 }
 
 void CQMRProject::ReportMessage(const CString &message, const CString &object) {
-  std::lock_guard lock(m_mutex);
-  if (m_reports.size() == kReportsKept)
-    m_reports.pop_front();
-  m_reports.push_back({message, object});
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_reports.size() == kReportsKept)
+      m_reports.pop_front();
+    m_reports.push_back({message, object});
+  }
+  if (DebugMessageFn callback = m_pDebugMessage.load())
+    callback(message, object);
+  AppendDebugText(message);
 }
 
 std::vector<CQMRProject::Report> CQMRProject::GetReports() const {

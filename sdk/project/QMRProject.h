@@ -32,6 +32,7 @@ class IRuntimView;
 class CStructRegistry;
 class CScriptParsing;
 class CScriptParsingJS;
+class ScriptEngineFront;
 class CSvgHandler;
 class CSvgNodeBase;
 class CSvgNodeCdata;
@@ -40,6 +41,7 @@ class CSvgNodePgWindow;
 class IDlgDBTrend;
 class CX3DHandler;
 class CX3D_Cdata;
+class IDlgRuntimeDebug;
 struct VariableStruct;
 namespace pugi {
 class xml_node;
@@ -183,6 +185,13 @@ public:
   // Hands a message and the text naming the object concerned (an id, "#" and an id, or empty)
   // to the host. Safe on any thread.
   void ReportMessage(const CString &message, const CString &object) override;
+  // The host's debug-message callback: (message, extra text).
+  using DebugMessageFn = void (*)(const char16_t *message, const char16_t *extra);
+  void SetCallBackDebugMessage(DebugMessageFn callback) { m_pDebugMessage.store(callback); }
+  // Queues the message to the runtime debug window while it is shown; else drops it.
+  void AppendDebugText(const CString &message);
+  // Shows the runtime debug window (made by the window factory the first time) or hides it.
+  void ShowDebugMessage(bool show);
   // The reports made so far, oldest first.
   std::vector<Report> GetReports() const;
 
@@ -341,6 +350,23 @@ public:
   float GetMouseWheelDelta() const { return m_fMouseWheelDelta.load(); }
   void SetMouseWheelDelta(float delta) { m_fMouseWheelDelta.store(delta); }
 
+  // ---- Loading, closing and autosaving.
+  // Saves every modified SVG page, library, resource and global file to its "~" copy, then the
+  // project file to its own when anything was saved or the project is modified; true when the
+  // project's copy was written. Modified flags stay set: the copies are no save.
+  bool AutoSave();
+  // Reads "global\LuaScript.lua" ("global\JScript.js") of the project folder as UTF-8 and
+  // registers it in the event Lua (JavaScript) engine, reporting the outcome; false when the
+  // file is missing or cannot be read.
+  bool LoadGlobalLuaScript();
+  bool LoadGlobalJavaScript();
+  // The file requests by kind (0 picture page, 1 HMI library, 2 logic library, 3 style
+  // resource, 4 global definitions): load one more file (the project becomes modified), save
+  // one under a new name (likewise), and find a document.
+  CSvgHandler *LoadFileOfKind(int kind, const CString &fileName);
+  void SaveAsFileOfKind(int kind, const CString &newName, const CString &currentName);
+  CSvgHandler *GetHandlerOfKind(int kind, const CString &fileName);
+
   // ---- The project file: the index of the project's files and windows.
   // The full name of the project file, the project type (pg-classname) and name (pg-project).
   CString GetProjectFileName() const;
@@ -400,6 +426,10 @@ public:
                        const std::function<void()> &whileWaiting) override;
 
 private:
+  // Writes the project file without touching the modified flag.
+  bool WriteProjectFile(const CString &fileName);
+  bool LoadGlobalScript(const char16_t *relative, ScriptEngineFront &engine, const char16_t *name);
+
   std::atomic<NotifyDeleteObjectFn> m_pNotifyDeleteObject{nullptr};
   // Runs work on the project worker (as request code, with first as its first slot) and
   // returns once it ran, calling whileWaiting meanwhile; in place on the worker, without a
@@ -407,6 +437,8 @@ private:
   void AwaitOnWorker(int code, const void *first, const std::function<void()> &work,
                      const std::function<void()> &whileWaiting);
 
+  std::atomic<DebugMessageFn> m_pDebugMessage{nullptr};
+  std::unique_ptr<IDlgRuntimeDebug> m_pRuntimeDebug;
   mutable std::mutex m_mutex;
   std::deque<Report> m_reports;
   std::atomic<int> m_nSelectTool{-1};

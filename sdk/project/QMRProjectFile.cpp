@@ -117,6 +117,13 @@ void CQMRProject::SetProjectName(const CString &name) {
 }
 
 bool CQMRProject::SaveProject(const CString &fileName) {
+  if (!WriteProjectFile(fileName))
+    return false;
+  SetModifyProject(false);
+  return true;
+}
+
+bool CQMRProject::WriteProjectFile(const CString &fileName) {
   CString text = kHeader;
   text += u"\tpg-project=\"" + Escape(GetProjectName()) + u"\"\n";
   text += u"\t> \n";
@@ -190,7 +197,6 @@ bool CQMRProject::SaveProject(const CString &fileName) {
     ReportMessage(message, CString());
     return false;
   }
-  SetModifyProject(false);
   return true;
 }
 

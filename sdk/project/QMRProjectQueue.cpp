@@ -119,6 +119,20 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
                                   TextOf(r.pTarget));
     r.Complete(RequestState::Done);
     break;
+  case 65:
+    r.Complete(RequestState::Done, LoadFileOfKind(ValueOf<std::int32_t>(r.pFirst), TextOf(r.pSecond)));
+    break;
+  case 66:
+    SaveAsFileOfKind(ValueOf<std::int32_t>(r.pFirst), TextOf(r.pSecond), TextOf(r.pThird));
+    r.Complete(RequestState::Done);
+    break;
+  case 105:
+    r.Complete(RequestState::Done,
+               GetHandlerOfKind(ValueOf<std::int32_t>(r.pFirst), TextOf(r.pSecond)));
+    break;
+  case 117:
+    r.Complete(RequestState::Done, SaveProject(GetProjectFileName()));
+    break;
   case 92:
     m_javaScript->RegisterGlobalScript(TextOf(r.pFirst));
     r.Complete(RequestState::Done);
@@ -258,6 +272,7 @@ CQMRProject::WorkerPass CQMRProject::RunWorkerPass(std::uint32_t wait) {
   }
   if (m_bAutoSaveMode.load() && now - m_nLastAutoSave > kAutoSavePeriod) {
     m_nLastAutoSave = now;
+    AutoSave();
     m_nAutoSaveCount.fetch_add(1);
     pass.autosaved = true;
   }

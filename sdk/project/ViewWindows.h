@@ -76,12 +76,24 @@ public:
   virtual CString GetVariables() const = 0;
 };
 
+// The runtime debug window: a shown window queues the texts it is given.
+class IDlgRuntimeDebug {
+public:
+  virtual ~IDlgRuntimeDebug() = default;
+  virtual void Show(bool show) = 0;
+  virtual bool GetShown() const = 0;
+  // Keeps a copy of the text for the window (at most 5000 pending; further ones dropped).
+  virtual void QueueText(const CString &text) = 0;
+};
+
 // Makes the windows of new views on the host's window handles.
 class IViewWindowFactory {
 public:
   virtual ~IViewWindowFactory() = default;
   virtual std::unique_ptr<IDrawScrollView> CreateDrawScrollView(void *window) = 0;
   virtual std::unique_ptr<IDraw3DView> CreateDraw3DView(void *window) = 0;
+  // The project's runtime debug window; null where there is none.
+  virtual std::unique_ptr<IDlgRuntimeDebug> CreateRuntimeDebug() { return nullptr; }
 };
 
 // The factory that the view layer registers (null: none, and views get no window); returns the

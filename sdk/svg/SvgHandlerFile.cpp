@@ -251,8 +251,13 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
     return false;
   }
   RemoveOtherSideFiles(target, suffix, sidePath);
-  SetModify(false);
   SetSvgFileName(target);
+  if (!autosave) {
+    // Saved for real: no older copy may be read over it, and the edits are no longer unsaved.
+    // A "~" copy is no save, so the page stays modified.
+    RemoveAutosaveCopy();
+    SetModify(false);
+  }
   return true;
 }
 

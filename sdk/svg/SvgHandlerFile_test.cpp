@@ -418,23 +418,27 @@ TEST_F(AutosaveFixture, AutosaveLeavesTheSavedFilesAlone) {
     }
     EXPECT_FALSE(fs::exists(m_folder.File("page.svg~.saving")));
     EXPECT_FALSE(fs::exists(m_folder.File("page.dat~.saving")));
-    EXPECT_FALSE(m_handler.GetModify());
+    // A copy is no save: the edits are still unsaved.
+    EXPECT_TRUE(m_handler.GetModify());
     EXPECT_EQ(qm::ToUtf8(m_handler.GetSvgFileName()), m_folder.File("page.svg").string());
   }
 }
 
-TEST_F(AutosaveFixture, LaterSaveIsUnaffected) {
+TEST_F(AutosaveFixture, ALaterSaveRemovesTheCopies) {
   SetSideData("first");
   ASSERT_TRUE(Save(false));
   SetSideData("copy");
   ASSERT_TRUE(Save(true));
-  const std::vector<unsigned char> copy = ReadBytes(m_folder.File("page.svg~"));
+  const fs::path copySide = qm::test::SideFileOf(m_folder.File("page.svg~"));
+  ASSERT_TRUE(fs::exists(copySide));
 
+  // So that no restore reads the older copy over what was saved.
   SetSideData("second");
   ASSERT_TRUE(Save(false));
+  EXPECT_FALSE(m_handler.GetModify());
   EXPECT_EQ(ReadBytes(qm::test::SideFileOf(m_folder.File("page.svg"))), Bytes("second"));
-  EXPECT_EQ(ReadBytes(m_folder.File("page.svg~")), copy);
-  EXPECT_EQ(ReadBytes(qm::test::SideFileOf(m_folder.File("page.svg~"))), Bytes("copy"));
+  EXPECT_FALSE(fs::exists(m_folder.File("page.svg~")));
+  EXPECT_FALSE(fs::exists(copySide));
   const std::u16string text = TextOf(ReadBytes(m_folder.File("page.svg")));
   EXPECT_NE(text.find(u"<desc"), std::u16string::npos);
 }

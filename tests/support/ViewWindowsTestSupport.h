@@ -49,6 +49,15 @@ public:
     FakeWindows &owner;
   };
 
+  struct Debug : IDlgRuntimeDebug {
+    explicit Debug(FakeWindows &owner) : owner(owner) {}
+    void Show(bool show) override { shown = show; }
+    bool GetShown() const override { return shown; }
+    void QueueText(const CString &text) override { owner.debugTexts.push_back(text); }
+    FakeWindows &owner;
+    bool shown = false;
+  };
+
   FakeWindows() : m_previous(SetViewWindowFactory(this)) {}
   ~FakeWindows() override { SetViewWindowFactory(m_previous); }
   std::unique_ptr<IDrawScrollView> CreateDrawScrollView(void *) override {
@@ -58,7 +67,14 @@ public:
     return std::make_unique<Window3D>(*this);
   }
 
+  std::unique_ptr<IDlgRuntimeDebug> CreateRuntimeDebug() override {
+    ++debugWindows;
+    return std::make_unique<Debug>(*this);
+  }
+
   int destroyed = 0;
+  int debugWindows = 0;
+  std::vector<CString> debugTexts;
   std::vector<CSvgHandler *> detached;
   std::vector<CSvgHandler *> runtimeDetached;
   // What the windows were asked to draw, in order.

@@ -1,0 +1,188 @@
+// Loading, closing and autosaving a project, its global scripts, the file requests by kind and
+// the road of every message to the host and the runtime debug window.
+#include "sdk/project/QMRProject.h"
+
+#include "platform/File.h"
+#include "platform/Utf.h"
+#include "sdk/project/DataGlobalHandler.h"
+#include "sdk/project/DataHmiHandler.h"
+#include "sdk/project/DataLogicHandler.h"
+#include "sdk/project/DataPageHandler.h"
+#include "sdk/project/DataResourceHandler.h"
+#include "sdk/project/ViewWindows.h"
+#include "sdk/script/ScriptParsing.h"
+#include "sdk/script/ScriptParsingJS.h"
+#include "sdk/svg/SvgHandler.h"
+
+#include <fstream>
+#include <optional>
+#include <iterator>
+#include <string>
+
+namespace {
+
+// The temporary copy of a file: its full name followed by "~".
+CString TemporaryCopyOf(const CString &fileName) {
+  return fileName + u"~";
+}
+
+// The folder without its trailing separators.
+CString WithoutTrailingSeparators(CString folder) {
+  while (!folder.IsEmpty() && (folder[folder.GetLength() - 1] == u'\\' ||
+                               folder[folder.GetLength() - 1] == u'/'))
+    folder = folder.Left(folder.GetLength() - 1);
+  return folder;
+}
+
+// A text file read as UTF-8, each line followed by one line feed.
+std::optional<CString> ReadLines(const CString &path) {
+  std::ifstream in(qm::NativePath(path), std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos)
+      end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    text += line + '\n';
+    start = end + 1;
+  }
+  return CString(qm::Utf8ToUtf16(text));
+}
+
+} // namespace
+
+void CQMRProject::AppendDebugText(const CString &message) {
+  std::lock_guard lock(m_mutex);
+  if (m_pRuntimeDebug != nullptr && m_pRuntimeDebug->GetShown())
+    m_pRuntimeDebug->QueueText(message);
+}
+
+void CQMRProject::ShowDebugMessage(bool show) {
+  std::lock_guard lock(m_mutex);
+  if (show && m_pRuntimeDebug == nullptr)
+    if (IViewWindowFactory *factory = GetViewWindowFactory())
+      m_pRuntimeDebug = factory->CreateRuntimeDebug();
+  if (m_pRuntimeDebug != nullptr)
+    m_pRuntimeDebug->Show(show);
+}
+
+bool CQMRProject::AutoSave() {
+  SetAutoSave(true);
+  bool saved = false;
+  {
+    qm::ScopedLock lock(m_pageHandler->GetLock());
+    for (const auto &record : m_pageHandler->GetPageList())
+      if (record->nKind == 0 && record->pSvgHandler != nullptr && record->pSvgHandler->GetModify())
+        saved = record->pSvgHandler->SaveSvgFile(nullptr) || saved;
+    const auto save = [&saved](CSvgHandler &document) {
+      if (document.GetModify())
+        saved = document.SaveSvgFile(nullptr) || saved;
+    };
+    for (const auto &record : m_hmiHandler->GetFileList())
+      save(record->svgHandler);
+    for (const auto &record : m_logicHandler->GetFileList())
+      save(record->svgHandler);
+    for (const auto &record : m_resourceHandler->GetFileList())
+      save(record->svgHandler);
+    for (const auto &record : m_globalHandler->GetFileList())
+      save(record->svgHandler);
+  }
+  SetAutoSave(false);
+  if (!GetModifyProject() && !saved)
+    return false;
+  // The project's own copy; the modified flag stays, so a close still asks to save.
+  return WriteProjectFile(TemporaryCopyOf(GetProjectFileName()));
+}
+
+bool CQMRProject::LoadGlobalScript(const char16_t *relative, ScriptEngineFront &engine,
+                                   const char16_t *name) {
+  const CString path = WithoutTrailingSeparators(GetProjectPath()) + relative;
+  if (!qm::FileExists(path))
+    return false;
+  const std::optional<CString> text = ReadLines(path);
+  if (!text)
+    return false;
+  CString message;
+  message.Format(engine.RegisterGlobalScript(*text) ? u"info - %s register complete."
+                                                    : u"error - %s register failed.",
+                 name);
+  ReportMessage(message, CString());
+  return true;
+}
+
+bool CQMRProject::LoadGlobalLuaScript() {
+  return LoadGlobalScript(u"\\global\\LuaScript.lua", *m_eventScript, u"LuaScript.lua");
+}
+
+bool CQMRProject::LoadGlobalJavaScript() {
+  return LoadGlobalScript(u"\\global\\JScript.js", *m_javaScript, u"JScript.js");
+}
+
+CSvgHandler *CQMRProject::LoadFileOfKind(int kind, const CString &fileName) {
+  if (kind < 0 || kind > 4)
+    return nullptr;
+  SetModifyProject(true);
+  switch (kind) {
+  case 0:
+    return m_pageHandler->LoadSvgPageFile(fileName);
+  case 1:
+    return m_hmiHandler->LoadHmiFile(fileName);
+  case 2:
+    return m_logicHandler->LoadLogicFile(fileName, false);
+  case 3:
+    return m_resourceHandler->LoadResourceFile(fileName);
+  default:
+    return m_globalHandler->LoadGlobalFile(fileName);
+  }
+}
+
+void CQMRProject::SaveAsFileOfKind(int kind, const CString &newName, const CString &currentName) {
+  if (kind < 0 || kind > 4)
+    return;
+  SetModifyProject(true);
+  switch (kind) {
+  case 0:
+    m_pageHandler->SaveAsPageFile(newName, currentName);
+    break;
+  case 1:
+    m_hmiHandler->SaveAsHmiFile(newName, currentName);
+    break;
+  case 2:
+    m_logicHandler->SaveAsLogicFile(newName, currentName);
+    break;
+  case 3:
+    m_resourceHandler->SaveAsResourceFile(newName, currentName);
+    break;
+  default:
+    m_globalHandler->SaveAsGlobalFile(newName, currentName);
+    break;
+  }
+}
+
+CSvgHandler *CQMRProject::GetHandlerOfKind(int kind, const CString &fileName) {
+  switch (kind) {
+  case 0:
+    return m_pageHandler->GetPageClass(fileName);
+  case 1:
+    return m_hmiHandler->GetHmiClass(fileName);
+  case 2:
+    return m_logicHandler->GetLogicClass(fileName);
+  case 3: {
+    qm::ScopedLock lock(m_pageHandler->GetLock());
+    for (const auto &record : m_resourceHandler->GetFileList())
+      if (fileName == record->szFileName)
+        return &record->svgHandler;
+    return nullptr;
+  }
+  case 4:
+    return m_globalHandler->GetGlobalClass(fileName);
+  default:
+    return nullptr;
+  }
+}
