@@ -55,6 +55,7 @@ void CCacheDB::Close() {
   std::lock_guard lock(m_mutex);
   if (m_opened)
     m_db.Close();
+  m_opened = false;
   if (!m_folder.IsEmpty()) {
     if (m_deleteOnClose)
       DeleteFolderTree(m_folder + u"*.*");

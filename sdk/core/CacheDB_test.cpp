@@ -57,6 +57,8 @@ TEST_F(CacheDBTest, RowsAreFoundBySource) {
   EXPECT_TRUE(cache.AddCacheEntry(quoted, u"file 'q'.png"));
   EXPECT_EQ(cache.GetCacheTarget(quoted), u"file 'q'.png");
   EXPECT_EQ(cache.GetCacheTarget(u"http://host/other.png"), u"c");
+  cache.Close();
+  EXPECT_FALSE(cache.IsOpened());
 }
 
 TEST_F(CacheDBTest, RunsCallersStatementsAndFindsTables) {
