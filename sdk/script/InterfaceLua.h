@@ -54,6 +54,8 @@ public:
 
   // Stops the script that runs now, from any thread: its next instructions raise an error.
   void Interrupt();
+  // Returns once no call runs in the state (its owner is about to go).
+  void WaitIdle() const { std::lock_guard lock(m_Lock); }
 
   void SetGlobalScript(const CString &text) { m_strGlobalScript = text; }
   CString GetLastMessage() const;

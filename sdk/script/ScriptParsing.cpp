@@ -33,6 +33,8 @@ CString FunctionKey(const CString &page, const CString &object, const CString &f
 } // namespace
 
 CScriptParsing::~CScriptParsing() {
+  // A call that still runs reads the lists below; they go only after it has ended.
+  m_Lua.WaitIdle();
   if (m_pProject != nullptr)
     Clear();
 }
