@@ -5,6 +5,7 @@
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "tests/support/SvgPageTestSupport.h"
+#include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,37 @@ TEST_F(LuaBindingTest, InterruptStopsAnEndlessLoop) {
   engine.Interrupt();
   runner.join();
   EXPECT_NE(Reports().back().find("interrupted"), std::string::npos);
+}
+
+TEST_F(LuaBindingTest, StructureMembersAndWholeCopies) {
+  StructItem motor;
+  motor.name = u"Motor";
+  motor.file = u"task\\test\\test.h";
+  for (const StructMemberItem &member :
+       {ValueMember(DEF_INT, u"int", u"speed"), ValueMember(DEF_STRING, u"string", u"label")}) {
+    motor.members.push_back(member);
+    motor.size += member.size;
+  }
+  ASSERT_TRUE(project.GetStructRegistry().AddStruct(motor));
+  CSvgNodePgAttribute *m1 = page.Variable(nullptr, u"Motor", u"m1");
+  CSvgNodePgAttribute *m2 = page.Variable(nullptr, u"Motor", u"m2");
+  page.MapAll();
+  ASSERT_TRUE(engine.RegisterScript(cdata, u"main", u"lamp", u"_onclick",
+                                    u"function _onclick()\n  m1.speed = 7\n"
+                                    u"  m1.label = 'fan'\n  m2 = m1\nend\n"))
+      << Reports().back();
+  engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u"");
+  EXPECT_EQ(Read<std::int32_t>(m2), 7);
+  const auto *second = static_cast<const char *>(m2->GetValuePointer());
+  EXPECT_EQ(Utf8(GetStringSlot(second + 4)), "fan");
+  // The copy holds its own text: changing the first leaves the second.
+  SetStringSlot(static_cast<char *>(m1->GetValuePointer()) + 4, u"pump");
+  EXPECT_EQ(Utf8(GetStringSlot(second + 4)), "fan");
+  for (const std::string &report : Reports()) {
+    EXPECT_EQ(report.find("lamp::"), std::string::npos) << report;
+    EXPECT_EQ(report.find("exec function"), std::string::npos) << report;
+    EXPECT_EQ(report.find("not a live"), std::string::npos) << report;
+  }
 }
 
 } // namespace
