@@ -18,12 +18,7 @@ CSvgNodeEllipse *EllipseNode(CSvgNodeBase *node) {
 } // namespace
 
 CQmrEllipse::CQmrEllipse(CSvgNodeBase *drawnNode, CDirect2DHandler *owner) {
-  Reset();
-  node = drawnNode;
-  engine = owner;
-  mirrorTransform = gfx::Matrix3x2();
-  synced = 0;
-  kind = 18;
+  InitRenderObject(drawnNode, owner, 18);
 }
 
 CQmrEllipse::~CQmrEllipse() = default;
@@ -192,28 +187,24 @@ void CQmrEllipse::SetShape(gfx::Point2F centre, gfx::Point2F radii, float rotati
   e->Set_pg_rotation(rotation, present);
 }
 
-void CQmrEllipse::StoreMajorAxisPoints() {
+void CQmrEllipse::StoreAxisPoints(bool major, gfx::Point2F out[2]) const {
   CSvgNodeEllipse *e = EllipseNode(node);
   if (e == nullptr)
     return;
   const float cx = e->Get_cx(), cy = e->Get_cy();
   const float rx = std::fabs(e->Get_rx()), ry = std::fabs(e->Get_ry());
-  const bool horizontal = rx >= ry;
-  dragMajorAxis[0] = renderTransform.TransformPoint(horizontal ? gfx::Point2F{cx + rx, cy}
-                                                               : gfx::Point2F{cx, cy + ry});
-  dragMajorAxis[1] = renderTransform.TransformPoint(horizontal ? gfx::Point2F{cx - rx, cy}
-                                                               : gfx::Point2F{cx, cy - ry});
+  // The major axis is horizontal when rx >= ry, the minor one when ry >= rx.
+  const bool horizontal = major ? rx >= ry : ry >= rx;
+  out[0] = renderTransform.TransformPoint(horizontal ? gfx::Point2F{cx + rx, cy}
+                                                     : gfx::Point2F{cx, cy + ry});
+  out[1] = renderTransform.TransformPoint(horizontal ? gfx::Point2F{cx - rx, cy}
+                                                     : gfx::Point2F{cx, cy - ry});
+}
+
+void CQmrEllipse::StoreMajorAxisPoints() {
+  StoreAxisPoints(true, dragMajorAxis);
 }
 
 void CQmrEllipse::StoreMinorAxisPoints() {
-  CSvgNodeEllipse *e = EllipseNode(node);
-  if (e == nullptr)
-    return;
-  const float cx = e->Get_cx(), cy = e->Get_cy();
-  const float rx = std::fabs(e->Get_rx()), ry = std::fabs(e->Get_ry());
-  const bool horizontal = ry >= rx;
-  dragMinorAxis[0] = renderTransform.TransformPoint(horizontal ? gfx::Point2F{cx + rx, cy}
-                                                               : gfx::Point2F{cx, cy + ry});
-  dragMinorAxis[1] = renderTransform.TransformPoint(horizontal ? gfx::Point2F{cx - rx, cy}
-                                                               : gfx::Point2F{cx, cy - ry});
+  StoreAxisPoints(false, dragMinorAxis);
 }

@@ -31,4 +31,7 @@ public:
   gfx::Point2F cachedRadii;
   gfx::Point2F cachedCentre;
   float cachedRadius = 0;
+
+private:
+  void StoreAxisPoints(bool major, gfx::Point2F out[2]) const;
 };

@@ -190,3 +190,24 @@ TEST(QmrEllipseTest, FontWeightTextsMapToWeights) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(QmrEllipseTest, AxisEndPointsInViewSpace) {
+  qm::test::RenderTestPage f;
+  CSvgNodeBase *node = f.Add(nullptr, DEF_NODE_ELLIPSE,
+                             {{u"cx", u"50"}, {u"cy", u"50"}, {u"rx", u"-20"}, {u"ry", u"10"},
+                              {u"translate-x", u"5"}});
+  f.Render();
+  auto *e = f.ObjectAs<CQmrEllipse>(node);
+  e->StoreMajorAxisPoints();
+  e->StoreMinorAxisPoints();
+  EXPECT_EQ(e->dragMajorAxis[0].x, 75);
+  EXPECT_EQ(e->dragMajorAxis[1].x, 35);
+  EXPECT_EQ(e->dragMajorAxis[0].y, 50);
+  EXPECT_EQ(e->dragMinorAxis[0].x, 55);
+  EXPECT_EQ(e->dragMinorAxis[0].y, 60);
+  EXPECT_EQ(e->dragMinorAxis[1].y, 40);
+}
+
+} // namespace

@@ -44,12 +44,7 @@ void MakeHiddenLook(gfx::Bitmap &bitmap) {
 } // namespace
 
 CQmrImage::CQmrImage(CSvgNodeBase *drawnNode, CDirect2DHandler *owner) {
-  Reset();
-  node = drawnNode;
-  engine = owner;
-  mirrorTransform = gfx::Matrix3x2();
-  synced = 0;
-  kind = 22;
+  InitRenderObject(drawnNode, owner, 22);
 }
 
 CQmrImage::~CQmrImage() = default;

@@ -19,12 +19,7 @@ CSvgNodeLine *LineNode(CSvgNodeBase *node) {
 } // namespace
 
 CQmrLine::CQmrLine(CSvgNodeBase *drawnNode, CDirect2DHandler *owner) {
-  Reset();
-  node = drawnNode;
-  engine = owner;
-  kind = 13;
-  mirrorTransform = gfx::Matrix3x2();
-  synced = 0;
+  InitRenderObject(drawnNode, owner, 13);
 }
 
 CQmrLine::~CQmrLine() = default;

@@ -44,6 +44,14 @@ void CQmrObject::Reset() {
   renderTransform = objectTransform = nodeTransform = mirrorTransform = gfx::Matrix3x2();
 }
 
+void CQmrObject::InitRenderObject(CSvgNodeBase *drawnNode, CDirect2DHandler *owner, int objectKind) {
+  Reset();
+  node = drawnNode;
+  engine = owner;
+  kind = objectKind;
+  synced = 0;
+}
+
 CSvgNodeGbase *CQmrObject::GraphicNode() const {
   return NodeCast<CSvgNodeGbase>(node);
 }

@@ -181,6 +181,9 @@ public:
   std::unique_ptr<gfx::RadialGradientBrush> radialGradientBrush;
 
 protected:
+  // The start of a subclass's constructor: nothing held, node, engine and kind stored, not
+  // synced yet.
+  void InitRenderObject(CSvgNodeBase *drawnNode, CDirect2DHandler *owner, int objectKind);
   // Whether the top node of the walk is a symbol instance, and one with a position scale
   // other than (1, 1): its geometry is then mapped and rebuilt every frame.
   bool TopIsUse() const;
