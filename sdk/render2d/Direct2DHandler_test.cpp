@@ -109,3 +109,37 @@ TEST(Direct2DHandlerTest, LookupOfANodeKindWithoutRenderObjectsShowsTheMessage) 
 }
 
 } // namespace
+
+namespace {
+
+int g_toolHeard = 0;
+
+TEST(Direct2DHandlerTest, ResetToolClearsTheProjectsToolAndTellsTheHost) {
+  CQMRProject project;
+  project.SetSelectTool(7, u"rect", u"shapes/rect.svg");
+  project.SetCallBackSelectToolBar([](int tool) { g_toolHeard = tool + 100; });
+  CDirect2DHandler engine(10, 10);
+  engine.SetProject(&project);
+  EXPECT_EQ(engine.GetSelectToolItem().View(), u"rect");
+  EXPECT_EQ(engine.GetSelectToolSource().View(), u"shapes/rect.svg");
+  engine.ResetTool();
+  EXPECT_EQ(project.GetSelectTool(), -1);
+  EXPECT_EQ(g_toolHeard, 99);
+}
+
+TEST(Direct2DHandlerTest, ResizeThatTheTargetRefusesIsReportedAndKeepsTheSize) {
+  CQMRProject project;
+  CSvgHandler page;
+  ASSERT_TRUE(qm::test::LoadPageText(page, Page("")));
+  CDirect2DHandler engine(80, 60);
+  engine.SetProject(&project);
+  engine.SetSvgHandler(&page);
+  ASSERT_EQ(engine.Render(), 0);
+  engine.Resize(40000, 60);
+  const auto reports = project.GetReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message.View(), u"error : 40000 60 resize error");
+  EXPECT_EQ(engine.GetRenderTarget()->GetPixelSize().width, 80u);
+}
+
+} // namespace
