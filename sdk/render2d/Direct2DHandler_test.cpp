@@ -1,6 +1,7 @@
 #include "sdk/render2d/Direct2DHandler.h"
 
 #include "platform/Ui.h"
+#include "platform/gfx/Counters.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "tests/tools/RenderTestTools.h"
@@ -21,7 +22,11 @@ std::string Page(const std::string &body, const std::string &size = "width=\"60\
 
 TEST(Direct2DHandlerTest, WithoutAPageAFrameAnswersOneAndMakesNoTarget) {
   CDirect2DHandler engine(80, 60);
+  const gfx::CreationCounts start = gfx::GetCreationCounts();
   EXPECT_EQ(engine.Render(), 1);
+  const gfx::CreationCounts made = gfx::GetCreationCounts() - start;
+  for (std::uint64_t count : made.counts)
+    EXPECT_EQ(count, 0u);
   EXPECT_EQ(engine.GetRenderTarget(), nullptr);
   EXPECT_EQ(engine.GetRenderObjectCount(), 0u);
 }

@@ -58,6 +58,12 @@ TEST(QmrObjectTrackerTest, HandleBoxesAtZoomTwoAndTheirBorders) {
   for (const auto &h : hits)
     EXPECT_EQ(o->HitTestTracker(h.p), h.handle) << h.p.x << "," << h.p.y;
   EXPECT_EQ(o->rotateHandle[1], 20 - 4 * 2.5f);
+  // The handle circles have a radius of 5 view pixels: the top-left one at view (20, 40).
+  qm::test::Frame frame;
+  f.engine.GetWindowRenderTarget()->CopyFrame(frame.pixels, frame.size, frame.stride);
+  EXPECT_EQ(frame.At(20, 40), (Rgba{51, 204, 51, 255}));
+  EXPECT_EQ(frame.At(20, 37), (Rgba{51, 204, 51, 255}));
+  EXPECT_EQ(frame.At(20, 31), (Rgba{255, 255, 255, 255}));
 }
 
 TEST(QmrObjectTrackerTest, RotationBeforeCentreAndBelowTheBoxForANegativeYScale) {
