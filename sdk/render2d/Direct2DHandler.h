@@ -112,6 +112,10 @@ public:
   gfx::WindowRenderTarget *GetWindowRenderTarget() const { return m_pRenderTarget.get(); }
   // The hidden-object brush of the current target.
   const gfx::Brush *GetHiddenBrush() const { return m_pHiddenBrush.get(); }
+  // The light-grey placeholder brush of hidden polygons and polylines.
+  gfx::SolidColorBrush *GetLightBrush() const { return m_pLightBrush.get(); }
+  // The selected nodes, in selection order.
+  std::vector<CSvgNodeBase *> &GetSelection() { return m_selection; }
   float GetZoomX() const { return m_fZoomX; }
   float GetZoomY() const { return m_fZoomY; }
   float GetPanX() const { return m_fPanX; }

@@ -3,10 +3,17 @@
 #include "sdk/render2d/QmrEllipse.h"
 #include "sdk/render2d/QmrImage.h"
 #include "sdk/render2d/QmrLine.h"
+#include "sdk/render2d/QmrPath.h"
+#include "sdk/render2d/QmrPolygon.h"
+#include "sdk/render2d/QmrRect.h"
+#include "sdk/render2d/QmrText.h"
 #include "sdk/render2d/QmrTrend.h"
 #include "sdk/render2d/QmrTrendContour.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
+#include "sdk/svg/SvgNodePath.h"
+#include "sdk/svg/SvgNodePoly.h"
+#include "sdk/svg/SvgNodeRect.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 
@@ -29,8 +36,20 @@ std::unique_ptr<CQmrObject> MakeRenderObject(CSvgNodeBase *node, CDirect2DHandle
     const auto *use = NodeCast<CSvgNodeUse>(node);
     if (use != nullptr && use->GetSymbolChild() != nullptr)
       return std::make_unique<CQmrObject>(node, engine);
-    return nullptr;
+    // Without its symbol an instance shows the missing-symbol text.
+    return std::make_unique<CQmrText>(node, engine);
   }
+  case DEF_NODE_POLYLINE:
+  case DEF_NODE_POLYGON:
+    return std::make_unique<CQmrPolygon>(static_cast<CSvgNodePoly *>(node), engine);
+  case DEF_NODE_RECT:
+  case DEF_NODE_POLYRECT:
+    return std::make_unique<CQmrRect>(static_cast<CSvgNodeRect *>(node), engine);
+  case DEF_NODE_TEXT:
+  case DEF_NODE_PG_EDITBOX:
+    return std::make_unique<CQmrText>(node, engine);
+  case DEF_NODE_PATH:
+    return std::make_unique<CQmrPath>(static_cast<CSvgNodePath *>(node), engine);
   case DEF_NODE_PG_TREND:
     return std::make_unique<CQmrTrend>(node, engine);
   case DEF_NODE_PG_CONTOUR:

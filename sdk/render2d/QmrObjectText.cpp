@@ -8,7 +8,17 @@
 
 namespace {
 
-int FontWeight(std::u16string_view text) {
+gfx::FontStyle FontStyleOf(int code) {
+  if (code == 0)
+    return gfx::FontStyle::Normal;
+  if (code == 1)
+    return gfx::FontStyle::Italic;
+  return gfx::FontStyle::Oblique;
+}
+
+} // namespace
+
+int FontWeightFromText(std::u16string_view text) {
   if (text == u"normal" || text == u"NORMAL")
     return 400;
   if (text == u"bold" || text == u"BOLD")
@@ -23,15 +33,34 @@ int FontWeight(std::u16string_view text) {
   return value > 0 ? std::min(value, 999) : 300;
 }
 
-gfx::FontStyle FontStyleOf(int code) {
-  if (code == 0)
-    return gfx::FontStyle::Normal;
-  if (code == 1)
-    return gfx::FontStyle::Italic;
-  return gfx::FontStyle::Oblique;
+void ApplyTextAlignment(gfx::TextLayout &layout, int horizontal, int vertical) {
+  switch (horizontal) {
+  case 0:
+    layout.SetTextAlignment(gfx::TextAlignment::Leading);
+    break;
+  case 1:
+    layout.SetTextAlignment(gfx::TextAlignment::Center);
+    break;
+  case 2:
+    layout.SetTextAlignment(gfx::TextAlignment::Trailing);
+    break;
+  default:
+    break;
+  }
+  switch (vertical) {
+  case 3:
+    layout.SetParagraphAlignment(gfx::ParagraphAlignment::Near);
+    break;
+  case 4:
+    layout.SetParagraphAlignment(gfx::ParagraphAlignment::Center);
+    break;
+  case 5:
+    layout.SetParagraphAlignment(gfx::ParagraphAlignment::Far);
+    break;
+  default:
+    break;
+  }
 }
-
-} // namespace
 
 void CQmrObject::DrawShapeText(ShapeTextCache &cache, CSvgText &text) {
   DrawShapeTextInBox(cache, text, nodeCorners[0], std::fabs(nodeCorners[0].x - nodeCorners[2].x),
@@ -63,7 +92,7 @@ void CQmrObject::DrawShapeTextInBox(ShapeTextCache &cache, CSvgText &text, gfx::
     cache.fontStyle = text.Get_font_style();
     cache.fontSize = text.Get_font_size();
     textFormat = nullptr;
-    writeFactory->CreateTextFormat(family.View(), FontWeight(weight.View()),
+    writeFactory->CreateTextFormat(family.View(), FontWeightFromText(weight.View()),
                                    FontStyleOf(cache.fontStyle), cache.fontSize, u"ko",
                                    textFormat);
     formatMade = true;
@@ -78,32 +107,7 @@ void CQmrObject::DrawShapeTextInBox(ShapeTextCache &cache, CSvgText &text, gfx::
     textLayout = nullptr;
     if (writeFactory->CreateTextLayout(content.View(), *textFormat, width, height, textLayout) ==
         gfx::Result::Ok) {
-      switch (text.Get_horizontal_align()) {
-      case 0:
-        textLayout->SetTextAlignment(gfx::TextAlignment::Leading);
-        break;
-      case 1:
-        textLayout->SetTextAlignment(gfx::TextAlignment::Center);
-        break;
-      case 2:
-        textLayout->SetTextAlignment(gfx::TextAlignment::Trailing);
-        break;
-      default:
-        break;
-      }
-      switch (text.Get_vertical_align()) {
-      case 3:
-        textLayout->SetParagraphAlignment(gfx::ParagraphAlignment::Near);
-        break;
-      case 4:
-        textLayout->SetParagraphAlignment(gfx::ParagraphAlignment::Center);
-        break;
-      case 5:
-        textLayout->SetParagraphAlignment(gfx::ParagraphAlignment::Far);
-        break;
-      default:
-        break;
-      }
+      ApplyTextAlignment(*textLayout, text.Get_horizontal_align(), text.Get_vertical_align());
       textLayout->SetWordWrapping(gfx::WordWrapping::Wrap);
     }
   }

@@ -1,0 +1,84 @@
+#pragma once
+// The render object of texts, edit boxes and symbol instances whose symbol is missing: one
+// text format and one layout, drawn with the node's style; a text node writes its measured
+// line count, line height and top back into the node.
+#include "sdk/render2d/QmrObject.h"
+
+#include <vector>
+
+class CSvgNodePgEditBox;
+class CSvgNodeText;
+
+class CQmrText : public CQmrObject {
+public:
+  CQmrText(CSvgNodeBase *node, CDirect2DHandler *engine);
+  ~CQmrText() override;
+
+  bool SyncFromNode() override;
+  // False without a text format or a layout; an edit box still draws its box then.
+  bool Draw(const gfx::Matrix3x2 &parentTransform) override;
+  bool UpdateGeometry() override;
+
+  // The placeholder "Symbol "%s" not found." of a symbol instance without its symbol.
+  void DrawMissingSymbol(const gfx::Matrix3x2 &parentTransform);
+  // Corner points top-left, top-right, bottom-right, bottom-left of a resize, page space.
+  void ResizeToRect(const gfx::Point2F corners[4]);
+  // The node's text: an edit box's, a text node's own, or the value of its bound variable.
+  CString GetNodeText();
+  // Writes the text into the node and marks the page and project modified; a password box
+  // keeps the text to itself and marks nothing.
+  void SetNodeText(const CString &text);
+
+  bool relayout = false;
+  float onelineHeight = 0;
+  float textTop = 0;
+  bool missingSymbol = false;
+  bool placeholderAllowed = false;
+  // What the last layout was made from.
+  int cachedKind = 0;
+  float cachedX = 0, cachedY = 0, cachedW = 0, cachedH = 0; // dx, dy for a text node
+  bool cachedUpper = false, cachedLower = false, cachedPassword = false;
+  int cachedHAlign = -1, cachedVAlign = -1;
+  int cachedShift = 0, cachedAnchor = 0;
+  CString cachedText;
+  int selectionAnchor = -1;
+  int caret = -1;
+  std::vector<gfx::LineMetrics> lineTable;
+  bool newlyCreated = false;
+  std::unique_ptr<gfx::SolidColorBrush> caretBrush;
+  std::unique_ptr<gfx::SolidColorBrush> disabledBackBrush;
+  std::unique_ptr<gfx::SolidColorBrush> disabledTextBrush;
+  float scrollX = 0, scrollY = 0;
+  float inset = 0;
+  int alignPair[2] = {-1, -1};
+  CString savedText;
+  // The text format's inputs.
+  CString formatFamily;
+  CString formatWeight;
+  float formatSize = 0;
+  int formatStyle = 0;
+
+private:
+  CSvgNodeText *TextNode() const;
+  CSvgNodePgEditBox *EditBox() const;
+  void UpdateTextResources();
+  void UpdateEditBoxResources();
+  void UpdateMissingSymbolResources();
+  void UpdateKindResources();
+  void UpdateTextFormat(const CString &family, float size, int style, const CString &weight);
+  // The text shown: the placeholder "Input the Text." for a new empty text in edit mode.
+  CString DisplayedText(const CString &nodeText) const;
+  void LayoutTextNode();
+  void LayoutEditBox();
+  void LayoutMissingSymbol();
+  void ApplyEmptyRectangleRule();
+  void DrawTextNode();
+  void DrawEditBox();
+  void SetHitRectangle();
+  void SetCornersFromRectangle();
+  // The last bound-value format that the checked formatter refused, reported once.
+  CString refusedFormat;
+  std::unique_ptr<gfx::SolidColorBrush> boxFillBrush;
+  float boxFill[4] = {-1, -1, -1, -1};
+  float boxText[4] = {-1, -1, -1, -1};
+};
