@@ -148,6 +148,9 @@ public:
   // Removes the rows generated from the project's pages (SYSID the project name, a page name)
   // and their history tables.
   void DeleteProjectTags(const CString &projectName);
+  // The HISTORY of the tag's row as stored (a refused recording is stored "false"); empty
+  // without a row.
+  CString GetStoredHistory(const CString &tagId);
   // Appends the VARIABLE of every row of the system id.
   void GetDeviceVariables(const CString &sysId, std::vector<CString> &variables);
 

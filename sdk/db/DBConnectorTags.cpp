@@ -236,3 +236,14 @@ void CDBConnector::GetDeviceVariables(const CString &sysId, std::vector<CString>
       variables.push_back(select.GetText(0));
   });
 }
+
+CString CDBConnector::GetStoredHistory(const CString &tagId) {
+  std::lock_guard lock(m_mutex);
+  if (m_kind != kSqlite)
+    return CString();
+  return Guarded(CString(), [&] {
+    qm::SqliteStatement select = m_db.Prepare(u"SELECT HISTORY FROM DATA_TABLE WHERE TAGID = ?;");
+    select.Bind(1, tagId);
+    return select.Step() ? select.GetText(0) : CString();
+  });
+}

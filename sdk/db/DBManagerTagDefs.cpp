@@ -60,6 +60,9 @@ int CDBManager::AddVariable(const CString &sysId, const CString &pageName, const
   tag->history = history;
   tag->description = description;
   tag->type = TypeCodeFromName(type);
+  // The row may have been refused recording (too many elements, a taken table name).
+  if (history == u"true")
+    tag->history = m_connector.GetStoredHistory(tag->tagId);
   CreateVariable(tag.get());
   CreateOldVariable(tag.get());
   qm::ScopedLock lock(m_tagLock);
@@ -153,6 +156,9 @@ int CDBManager::ModifyVariable(const CString &formerTagId, const CString &sysId,
     sameShape = newType == tag->type && shape.count == tag->count;
     block = CurrentBlock(*tag);
   }
+  const CString newTagId = u"@" + sysId + u"." + shape.base;
+  const CString storedHistory =
+      history == u"true" ? m_connector.GetStoredHistory(newTagId) : history;
   // Everything the change makes of the record, with its memory kept or made anew.
   auto change = [&] {
     qm::ScopedLock lock(m_tagLock);
@@ -174,7 +180,7 @@ int CDBManager::ModifyVariable(const CString &formerTagId, const CString &sysId,
     tag->value = value;
     tag->sysId = sysId;
     tag->pageName = pageName;
-    tag->history = history;
+    tag->history = storedHistory;
     tag->description = description;
     tag->type = newType;
     if (keepMemory) {

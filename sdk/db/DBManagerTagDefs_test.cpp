@@ -121,4 +121,21 @@ TEST_F(DBManagerTagDefsTest, MovingATagBetweenDevices) {
   EXPECT_EQ(m_manager.FindSlaveDevice(u"K2")->variables.at(u"b"), m_manager.FindTag(u"@K2.b"));
 }
 
+TEST_F(DBManagerTagDefsTest, ARefusedRecordingIsNotRecordedInMemoryEither) {
+  ASSERT_EQ(m_manager.AddVariable(u"P", u"", u"int", u"big[2000]", u"", u"", u"true", u""),
+            DB_DONE);
+  EXPECT_EQ(m_manager.FindTag(u"@P.big")->history, u"false");
+  ASSERT_EQ(m_manager.AddVariable(u"P", u"", u"int", u"x", u"1", u"", u"true", u""), DB_DONE);
+  EXPECT_EQ(m_manager.FindTag(u"@P.x")->history, u"true");
+  ASSERT_EQ(
+      m_manager.ModifyVariable(u"@P.x", u"P", u"", u"int", u"x[2000]", u"", u"", u"true", u""),
+      DB_DONE);
+  EXPECT_EQ(m_manager.FindTag(u"@P.x")->history, u"false");
+  m_project.ClearReports();
+  m_manager.Setvalue(u"@P.big[0]", u"5");
+  m_manager.Setvalue(u"@P.x[1]", u"5");
+  m_manager.WriteHistory(true);
+  EXPECT_TRUE(m_project.Reports().empty()) << "no pass writes into a table that is not there";
+}
+
 } // namespace
