@@ -199,6 +199,19 @@ TEST_F(ProjectDBTest, DeletingOrRetypingATagLeavesNoPinOnItsMemory) {
   EXPECT_EQ(qm::ToUtf8(CString(pin->GetValue(0))), "2.5");
 }
 
+TEST_F(ProjectDBTest, RegeneratingTheTagsRebindsPinsAndDeviceLists) {
+  ASSERT_EQ(DB().AddSlaveDevice(u"kim", u"pump", u"K1", u""), DB_DONE);
+  AddTag(u"K1", u"", u"int", u"x", u"42");
+  AddTag(u"P", u"picture\\a.svg", u"double", u"level", u"0");
+  CSvgNodePgPin *pin = DevicePin();
+  DB().GenerateDB();
+  const DBDataStruct *reloaded = DB().FindTag(u"@K1.x");
+  ASSERT_NE(reloaded, nullptr) << "device tags stay in the table";
+  EXPECT_EQ(DB().FindTag(u"@P.level"), nullptr) << "page tags come from the page scan";
+  EXPECT_EQ(pin->GetValuePointer(), reloaded->pValue);
+  EXPECT_EQ(DB().FindSlaveDevice(u"K1")->variables.at(u"x"), reloaded);
+}
+
 TEST_F(ProjectDBTest, OnlyTheOwnerDeletesASlaveDevice) {
   ASSERT_EQ(DB().AddSlaveDevice(u"kim", u"pump", u"K1", u""), DB_DONE);
   ASSERT_EQ(DB().AddVariable(u"K1", u"", u"int", u"x", u"1", u"", u"true", u""), DB_DONE);
