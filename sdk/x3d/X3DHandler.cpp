@@ -196,15 +196,17 @@ void DestroySubtree(CX3DNodeBase *node) {
 CX3DHandler::CX3DHandler() = default;
 
 CX3DHandler::~CX3DHandler() {
-  if (m_pRootObject != nullptr) {
-    DeleteObjectOnlyChild(m_pRootObject);
-    delete m_pRootObject;
-    m_pRootObject = nullptr;
-  }
+  DestroyTree();
   if (m_pProject != nullptr) {
     DeleteAllScript();
     m_pProject->UnregisterX3DPage(this);
   }
+}
+
+void CX3DHandler::DestroyTree() {
+  if (m_pRootObject != nullptr)
+    DestroySubtree(m_pRootObject);
+  m_pRootObject = nullptr;
   m_objectMap.clear();
 }
 

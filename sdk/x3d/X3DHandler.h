@@ -209,6 +209,8 @@ private:
   // Clears the slots that name node and the map entries of node and its subtree, so that
   // neither outlives the nodes it names.
   void ForgetSubtree(CX3DNodeBase *node);
+  // Destroys the whole tree and empties the id map, leaving the document without a root.
+  void DestroyTree();
   // Links node out of its parent's child list.
   static void Unlink(CX3DNodeBase *node);
   // The common part of DeleteObjectWithChild and DeleteShapeWithChild after the subtree is

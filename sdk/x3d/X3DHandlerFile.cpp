@@ -65,10 +65,7 @@ bool CX3DHandler::NewX3DFile(const char16_t *path, int kind) {
     return false;
   SetModify(true);
   m_nPageKind = kind;
-  if (m_pRootObject != nullptr) {
-    DeleteObjectOnlyChild(m_pRootObject);
-    DeleteObject(m_pRootObject);
-  }
+  DestroyTree();
   m_pRootObject = CreateX3dObjectType(DEF_X3D_X3D, nullptr);
   InsertObjectTail(m_pRootObject, CreateX3dObjectType(DEF_X3D_SCENE, nullptr));
   return true;
@@ -77,8 +74,8 @@ bool CX3DHandler::NewX3DFile(const char16_t *path, int kind) {
 bool CX3DHandler::LoadX3dFile(const char16_t *path, int kind) {
   m_nPageKind = kind;
   if (m_pRootObject != nullptr) {
-    DeleteObjectOnlyChild(m_pRootObject);
-    DeleteObject(m_pRootObject);
+    DestroyTree();
+    SetModify(true);
   }
   const CString source(path != nullptr ? path : u"");
   if (!qm::FileExists(source))
