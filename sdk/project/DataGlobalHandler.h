@@ -48,6 +48,8 @@ public:
   bool DeleteGlobalFile(const char16_t *fileName);
   // The page of the first record whose file name matches, letter case ignored; null when none.
   CSvgHandler *GetGlobalClass(const char16_t *fileName);
+  // Deletes every record with its document.
+  void RemoveAllFiles() { m_files.RemoveIf([](const auto &) { return true; }); }
 
   // The operations on the variables and structs of one file find it by its exact name;
   // none found gives null or false without a report.

@@ -35,6 +35,8 @@ public:
   bool SaveAsHmiFile(const char16_t *newName, const char16_t *oldName);
   bool DeleteHmiFile(const char16_t *fileName);
   CSvgHandler *GetHmiClass(const char16_t *fileName);
+  // Deletes every record with its document.
+  void RemoveAllFiles() { m_files.RemoveIf([](const auto &) { return true; }); }
 
   // The first symbol with exactly that id in the defs of a library, in list order; null when
   // none holds it.

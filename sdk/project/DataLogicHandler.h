@@ -50,6 +50,8 @@ public:
   bool SaveAsLogicFile(const char16_t *newName, const char16_t *oldName);
   bool DeleteLogicFile(const char16_t *fileName);
   CSvgHandler *GetLogicClass(const char16_t *fileName);
+  // Deletes every record with its document.
+  void RemoveAllFiles() { m_files.RemoveIf([](const auto &) { return true; }); }
   // Removes every file of that task (letter case ignored); true always.
   bool RemoveTask(const CString &taskName);
 

@@ -31,6 +31,8 @@ public:
   bool SaveAsResourceFile(const char16_t *newName, const char16_t *oldName);
   bool DeleteResourceFile(const char16_t *fileName);
   CSvgHandler *GetResourceClass(const char16_t *fileName);
+  // Deletes every record with its document.
+  void RemoveAllFiles() { m_files.RemoveIf([](const auto &) { return true; }); }
 
   // The style item of that "%s.%s" class name in the first resource that defines it.
   CSvgNodeResource *FindExternalClass(const CString &className);

@@ -351,6 +351,18 @@ public:
   void SetMouseWheelDelta(float delta) { m_fMouseWheelDelta.store(delta); }
 
   // ---- Loading, closing and autosaving.
+  // Opens the project file (its "~" copy instead when one exists and the user says so), in
+  // the fixed order: engines, file, folders and databases, handlers, global scripts, files of
+  // each kind, tag binding. False when the file cannot be read or parsed; the project is then
+  // closed.
+  bool LoadProject(const CString &fileName);
+  // Lets go of everything the load made and deletes the project file's "~" copy.
+  void CloseProject();
+  // The caller's part of closing (request 29): windows, database maps and the download cache,
+  // then CloseProject. Always true.
+  bool CloseActiveProject();
+  // Set from a successful load until the project is closed.
+  bool GetOpen() const { return m_bOpen.load(); }
   // Saves every modified SVG page, library, resource and global file to its "~" copy, then the
   // project file to its own when anything was saved or the project is modified; true when the
   // project's copy was written. Modified flags stay set: the copies are no save.
@@ -438,6 +450,7 @@ private:
                      const std::function<void()> &whileWaiting);
 
   std::atomic<DebugMessageFn> m_pDebugMessage{nullptr};
+  std::atomic<bool> m_bOpen{false};
   std::unique_ptr<IDlgRuntimeDebug> m_pRuntimeDebug;
   mutable std::mutex m_mutex;
   std::deque<Report> m_reports;

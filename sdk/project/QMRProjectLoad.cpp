@@ -3,7 +3,11 @@
 #include "sdk/project/QMRProject.h"
 
 #include "platform/File.h"
+#include "platform/Ui.h"
 #include "platform/Utf.h"
+#include "sdk/core/CacheDB.h"
+#include "sdk/core/XmlDomLoader.h"
+#include "sdk/db/DBManager.h"
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/project/DataLogicHandler.h"
@@ -12,8 +16,11 @@
 #include "sdk/project/ViewWindows.h"
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
+#include "sdk/svg/StructRegistry.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodePgWindow.h"
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <iterator>
@@ -55,7 +62,143 @@ std::optional<CString> ReadLines(const CString &path) {
   return CString(qm::Utf8ToUtf16(text));
 }
 
+// Whether two folder texts name one folder on the disk.
+bool SameFolder(const CString &first, const CString &second) {
+  std::error_code error;
+  const std::filesystem::path a =
+      std::filesystem::weakly_canonical(qm::NativePath(WithoutTrailingSeparators(first)), error);
+  if (error)
+    return false;
+  const std::filesystem::path b =
+      std::filesystem::weakly_canonical(qm::NativePath(WithoutTrailingSeparators(second)), error);
+  return !error && a == b;
+}
+
 } // namespace
+
+bool CQMRProject::LoadProject(const CString &fileName) {
+  CloseProject();
+  m_eventScript->Initialize(this);
+  m_taskScript->Initialize(this);
+  m_javaScript->Initialize(this);
+  SetAutoSave(false);
+
+  CString chosen = fileName;
+  const CString copy = TemporaryCopyOf(fileName);
+  bool fromCopy = false;
+  if (qm::FileExists(copy) &&
+      qm::MessageBox(u"임시저장 파일이 있습니다. 불러오시겠습니까?", CString(),
+                     qm::MB_YESNO | qm::MB_ICONQUESTION | qm::MB_TOPMOST | qm::MB_SETFOREGROUND) ==
+          qm::IDYES) {
+    SetModifyProject(true);
+    SetAutoSave(true);
+    chosen = copy;
+    fromCopy = true;
+  }
+  CXmlDomLoader loader;
+  const qm::XmlDocument *document = loader.Load(chosen);
+  if (document == nullptr || !ParseProjectFile(document->Root())) {
+    // What the parse registered goes again; the "~" copy stays for another try.
+    CloseProject();
+    SetAutoSave(false);
+    return false;
+  }
+  SetProjectFileName(fileName);
+
+  m_bOpen.store(true);
+  for (CDataPageHandler *pages : {m_pageHandler.get(), m_externalPageHandler.get()}) {
+    pages->SetResourceClass(m_resourceHandler.get());
+    pages->SetLogicClass(m_logicHandler.get());
+    pages->SetHmiClass(m_hmiHandler.get());
+    pages->SetGlobalClass(m_globalHandler.get());
+    pages->SetPageClass(m_pageHandler.get());
+  }
+  m_hmiHandler->SetClassPointers(m_resourceHandler.get(), m_globalHandler.get(),
+                                 m_logicHandler.get());
+  m_logicHandler->SetClassPointers(m_resourceHandler.get(), m_globalHandler.get(),
+                                   m_hmiHandler.get());
+
+  // A pg-path counts only when it names the project file's own folder; the folder is derived
+  // from the file's place otherwise, so a project moved elsewhere reads its own files.
+  const qm::PathParts parts = qm::SplitPath(fileName);
+  const CString derived = parts.drive + parts.folder;
+  const CString given = GetProjectPath();
+  if (!given.IsEmpty() && !SameFolder(given, derived)) {
+    CString message;
+    message.Format(u"warning : pg-path (%s) is not the folder of the project file; %s is used.",
+                   given.GetString(), derived.GetString());
+    ReportMessage(message, CString());
+    SetProjectPath(CString());
+  }
+  CDBManager &database = GetDBManager();
+  if (GetProjectPath().IsEmpty()) {
+    SetProjectPath(derived);
+    m_cacheDB->Open(GetProjectPath() + u"cache\\");
+    database.OpenLocalDB(GetProjectPath() + u"db\\");
+  }
+  SetTimeMode(database.GetConfiguration(u"TimeMode") == u"System Time" ? 1 : 0);
+  const CString folder = GetProjectPath();
+  m_globalHandler->SetFolder(folder);
+  m_resourceHandler->SetFolder(folder);
+  m_hmiHandler->SetFolder(folder);
+  m_logicHandler->SetFolder(folder);
+  m_pageHandler->SetFolder(folder);
+  database.Start();
+
+  LoadGlobalLuaScript();
+  LoadGlobalJavaScript();
+  m_globalHandler->LoadAllGlobalFiles();
+  m_resourceHandler->LoadAllResourceFiles();
+  m_hmiHandler->LoadAllHmiFiles();
+  m_logicHandler->LoadAllLogicFiles();
+  m_pageHandler->LoadAllPages();
+  database.ConnectDBNodes(database.GetTagMap());
+  SetAutoSave(false);
+  // Reading is no edit: only a project restored from its copy has unsaved changes, whatever a
+  // document marked while it was read.
+  SetModifyProject(fromCopy);
+  return true;
+}
+
+void CQMRProject::CloseProject() {
+  SetRuntimeView(nullptr);
+  GetDBManager().FreeMaps();
+  const CString fileName = GetProjectFileName();
+  if (!fileName.IsEmpty() && qm::FileExists(TemporaryCopyOf(fileName))) {
+    std::error_code ignored;
+    std::filesystem::remove(qm::NativePath(TemporaryCopyOf(fileName)), ignored);
+  }
+  {
+    std::lock_guard lock(m_mutex);
+    m_projectFileName = CString();
+    m_projectType = CString();
+    m_projectName = CString();
+  }
+  SetProjectPath(CString());
+  m_pageHandler->RemoveAllPages();
+  m_resourceHandler->RemoveAllFiles();
+  m_logicHandler->RemoveAllFiles();
+  m_hmiHandler->RemoveAllFiles();
+  m_globalHandler->RemoveAllFiles();
+  m_externalPageHandler->RemoveAllPages();
+  {
+    CStructRegistry &registry = GetStructRegistry();
+    qm::ScopedLock lock(registry.GetLock());
+    registry.RemoveAll();
+  }
+  m_runtimeWindows.clear();
+  m_bOpen.store(false);
+  SetModifyProject(false);
+}
+
+bool CQMRProject::CloseActiveProject() {
+  m_popupTrends.clear();
+  SetActiveView(nullptr);
+  GetDBManager().FreeMaps();
+  CloseProject();
+  m_cacheDB->Close();
+  return true;
+}
 
 void CQMRProject::AppendDebugText(const CString &message) {
   std::lock_guard lock(m_mutex);

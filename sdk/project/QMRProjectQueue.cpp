@@ -119,6 +119,9 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
                                   TextOf(r.pTarget));
     r.Complete(RequestState::Done);
     break;
+  case 28:
+    r.Complete(RequestState::Done, LoadProject(TextOf(r.pFirst)));
+    break;
   case 65:
     r.Complete(RequestState::Done, LoadFileOfKind(ValueOf<std::int32_t>(r.pFirst), TextOf(r.pSecond)));
     break;
