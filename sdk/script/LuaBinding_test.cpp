@@ -6,6 +6,7 @@
 #include "sdk/svg/SvgNodeCdata.h"
 #include "tests/support/SvgPageTestSupport.h"
 #include "tests/support/ValueNodeTestSupport.h"
+#include "tests/support/X3DPageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,19 @@ TEST_F(LuaBindingTest, StructureMembersAndWholeCopies) {
     EXPECT_EQ(report.find("exec function"), std::string::npos) << report;
     EXPECT_EQ(report.find("not a live"), std::string::npos) << report;
   }
+}
+
+// A 3D page's function binds its names through its own document.
+TEST_F(LuaBindingTest, ThreeDPageFunctionsResolveThroughTheirDocument) {
+  X3DTestPage scene{&project};
+  CX3DNodeBase *shape = scene.AddBoxObject(scene.Scene(), u"box1")->GetParent();
+  CX3D_Cdata *script = scene.AddScript(shape, u"function f()\nend\n");
+  EXPECT_TRUE(engine.RegisterScript(script, u"page3d", u"box1", u"_onclick",
+                                    u"function _onclick()\n  local s = size_x\nend\n"))
+      << Reports().back();
+  EXPECT_FALSE(engine.RegisterScript(script, u"page3d", u"box1", u"_onclick",
+                                     u"function _onclick()\n  local s = nothing\nend\n"));
+  EXPECT_EQ(Reports().back(), "error : box1::_onclick nothing variable can not be found.");
 }
 
 } // namespace

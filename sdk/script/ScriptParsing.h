@@ -12,7 +12,6 @@
 #include <map>
 #include <vector>
 
-class CSvgHandler;
 
 class CScriptParsing : public ScriptEngineFront {
 public:
@@ -75,7 +74,7 @@ private:
     CString text;
   };
   // Binds and loads one function: 0 bound, 1 loaded with errors, -1 refused.
-  int BindFunction(CSvgHandler *handler, ScriptTextNode node, const ScriptDataStruct &record,
+  int BindFunction(const VariableResolver &resolve, const ScriptDataStruct &record,
                     const CString &function);
   void ResolveCall(const CString &page, const CString &object, const CString &word,
                    bool &addressFlag);

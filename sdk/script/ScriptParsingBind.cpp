@@ -9,6 +9,8 @@
 #include "sdk/script/LuaText.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/x3d/X3DHandler.h"
+#include "sdk/x3d/X3D_Cdata.h"
 
 #include <algorithm>
 
@@ -91,11 +93,21 @@ bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page,
     ShowBox(u"Could not get project handle.");
     return false;
   }
-  CSvgHandler *handler = node.GetSvg() != nullptr ? node.GetSvg()->GetSvgHandler() : nullptr;
-  if (handler == nullptr) {
+  // Names resolve through the document of the node's page kind.
+  CSvgHandler *svg = node.GetSvg() != nullptr ? node.GetSvg()->GetSvgHandler() : nullptr;
+  CX3DHandler *x3d = node.GetX3D() != nullptr ? node.GetX3D()->GetX3DHandler() : nullptr;
+  if (svg == nullptr && x3d == nullptr) {
     ShowBox(u"Could not get svg handle.");
     return false;
   }
+  const VariableResolver resolve = [&](const CString &name, VariableStruct &var) {
+    var = VariableStruct();
+    if (svg != nullptr)
+      svg->GetVariablePointer(node.GetSvg(), object, name, &var, true);
+    else
+      x3d->GetVariablePointer(node.GetX3D(), object, name, &var);
+    return var.pValue != nullptr;
+  };
   CString working = text + u"\n";
   working.TrimLeft();
   m_bReturnSeen = false;
@@ -150,7 +162,7 @@ bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page,
   }
   bool result = true;
   for (const ScriptDataStruct &record : records) {
-    const int bound = BindFunction(handler, node, record, function);
+    const int bound = BindFunction(resolve, record, function);
     ClearWorkingState();
     if (bound < 0)
       return false;
@@ -159,8 +171,8 @@ bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page,
   return result;
 }
 
-int CScriptParsing::BindFunction(CSvgHandler *handler, ScriptTextNode node,
-                                 const ScriptDataStruct &record, const CString &function) {
+int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDataStruct &record,
+                                 const CString &function) {
   const CString &page = record.page;
   const CString &object = record.object;
   // Header: the parameters stand on the function's own line.
@@ -195,11 +207,6 @@ int CScriptParsing::BindFunction(CSvgHandler *handler, ScriptTextNode node,
     return -1;
   }
   int result = 0;
-  const auto resolve = [&](const CString &name, VariableStruct &var) {
-    var = VariableStruct();
-    handler->GetVariablePointer(node.GetSvg(), object, name, &var, true);
-    return var.pValue != nullptr;
-  };
   std::map<CString, CString> reads;
   for (size_t k = 0; k < m_VariableNames.size(); ++k) {
     const CString e = m_VariableNames[k];
