@@ -2,6 +2,8 @@
 
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodePgLink.h"
+#include "sdk/svg/SvgNodeUse.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "tests/tools/RenderTestPage.h"
 
@@ -77,6 +79,37 @@ TEST(Direct2DHandlerMapTest, ComponentWithoutDrawnPartsKeepsTheZoom) {
   EXPECT_EQ(f.engine.GetZoomX(), 1);
   EXPECT_TRUE(std::isfinite(f.engine.GetPanX()));
   f.Render();
+}
+
+} // namespace
+
+namespace {
+
+TEST(Direct2DHandlerMapTest, InstanceGluedToALinkDrawsItsGlueLineToThePointOnThePolyline) {
+  qm::test::RenderTestPage f(200, 120);
+  CSvgNodeBase *polyline = f.Add(nullptr, DEF_NODE_POLYLINE,
+                                 {{u"points", u"20,100 180,100"}, {u"stroke", u"rgb(0,0,0)"}});
+  auto *link = static_cast<CSvgNodePgLink *>(f.Add(polyline, DEF_NODE_PG_LINK));
+  auto *use = static_cast<CSvgNodeUse *>(f.Add(nullptr, DEF_NODE_USE));
+  CSvgNodeBase *symbol = f.Add(use, DEF_NODE_SYMBOL);
+  f.Add(symbol, DEF_NODE_CIRCLE,
+        {{u"cx", u"140"}, {u"cy", u"20"}, {u"r", u"10"}, {u"fill", u"rgb(255,255,255)"},
+         {u"stroke", u"none"}});
+  use->SetToLink(link);
+  link->AddGlueObject(use);
+  use->Set_glue_pos(0.25f);
+  f.Render(); // the instance's parts get their boxes
+  const qm::test::Frame frame = f.Render();
+  // From the instance's centre (140, 20) to a quarter of the way along: (60, 100).
+  int brown = 0;
+  for (int i = 1; i < 10; ++i) {
+    const int x = 140 - 8 * i, y = 20 + 8 * i;
+    for (int dx = -1; dx <= 1; ++dx) {
+      const qm::test::Rgba c = frame.At(x + dx, y);
+      brown += c.r > c.g && c.g > c.b && c.r < 250;
+    }
+  }
+  EXPECT_GT(brown, 5);
 }
 
 } // namespace
