@@ -4,6 +4,7 @@
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePoly.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
 #include "tests/tools/RenderTestPage.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,32 @@ TEST(QmrPolygonTest, HiddenLinkIsNotDrawnAndPreviewsWithoutTouchingTheNode) {
   p.link->Set_hidden(false);
   const qm::test::Frame shown = p.f.Render();
   EXPECT_EQ(shown.At(60, 80), kBlue);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QmrPolygonTest, InstanceGluedToALinkLineShowsItsGlueLineToThePointAlongIt) {
+  qm::test::RenderTestPage f;
+  CSvgNodePoly *line = Poly(f, DEF_NODE_POLYLINE, u"20,80 180,80");
+  auto *link = static_cast<CSvgNodePgLink *>(f.Add(line, DEF_NODE_PG_LINK));
+  auto *use = static_cast<CSvgNodeUse *>(
+      f.Add(nullptr, DEF_NODE_USE, {{u"translate-x", u"90"}, {u"translate-y", u"20"}}));
+  CSvgNodeBase *symbol = f.Add(use, DEF_NODE_SYMBOL);
+  f.Add(symbol, DEF_NODE_RECT, {{u"width", u"20"}, {u"height", u"20"}, {u"fill", u"rgb(255,0,0)"}});
+  use->SetToLink(link);
+  use->Set_glue_pos(0.5f);
+  f.Render();
+  const qm::test::Frame frame = f.Render();
+  // The dashed line runs from the instance's centre (100, 30) down to (100, 80) on the line.
+  int glue = 0;
+  for (int y = 45; y < 76; ++y) {
+    const Rgba c = frame.At(100, y);
+    glue += c != kWhite && c.r > c.b;
+  }
+  EXPECT_GT(glue, 5);
+  EXPECT_EQ(frame.At(140, 55), kWhite);
 }
 
 } // namespace
