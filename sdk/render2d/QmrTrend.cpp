@@ -66,8 +66,8 @@ void CQmrTrend::CachedFormat::Refresh(const gfx::TextFactory *factory, const CSt
   weight = fontWeight;
   format = nullptr;
   if (factory != nullptr)
-    factory->CreateTextFormat(fontFamily.View(), TrendFontWeight(fontWeight), StyleOf(fontStyle),
-                              fontSize, u"ko", format);
+    factory->CreateTextFormat(fontFamily.View(), FontWeightFromText(fontWeight.View()),
+                              StyleOf(fontStyle), fontSize, u"ko", format);
 }
 
 CQmrTrend::CQmrTrend(CSvgNodeBase *drawnNode, CDirect2DHandler *owner) {

@@ -152,7 +152,7 @@ gfx::Result CQmrTrendContour::CreateTextFormat(const CString &family, float size
   m_formats[which] = nullptr;
   if (writeFactory == nullptr)
     return gfx::Result::WrongState;
-  return writeFactory->CreateTextFormat(family.View(), TrendFontWeight(weight),
+  return writeFactory->CreateTextFormat(family.View(), FontWeightFromText(weight),
                                         gfx::FontStyle::Normal, size, u"ko", m_formats[which]);
 }
 

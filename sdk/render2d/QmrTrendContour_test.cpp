@@ -259,8 +259,9 @@ TEST_P(ContourGoldenTest, MatchesItsGoldenPicture) {
        "grid_visible=\"visible\" outline_visible=\"visible\" " + c.attributes);
   const Frame frame = Render();
   const std::string path = std::string(QM_FIXTURES_DIR) + "/render/contour/" + c.name + ".png";
-  if (std::getenv("QM_UPDATE_GOLDENS") != nullptr)
+  if (std::getenv("QM_UPDATE_GOLDENS") != nullptr) {
     ASSERT_TRUE(frame.Save(path));
+  }
   std::unique_ptr<qm::gfx::Bitmap> golden;
   ASSERT_EQ(qm::gfx::Bitmap::LoadFromFile(path, golden), qm::gfx::Result::Ok) << path;
   qm::gfx::BitmapLock lock(*golden);

@@ -1,11 +1,8 @@
 #include "sdk/render2d/TrendLayout.h"
 
-#include "platform/StringNumber.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <string_view>
 
 namespace {
 
@@ -157,19 +154,4 @@ std::vector<LegendEntryPlace> PlaceLegendEntries(const LegendMetrics &m, const L
     }
   }
   return places;
-}
-
-int TrendFontWeight(const char16_t *text) {
-  const std::u16string_view t = text != nullptr ? text : u"";
-  if (t == u"normal" || t == u"NORMAL")
-    return 400;
-  if (t == u"bold" || t == u"BOLD")
-    return 700;
-  if (t == u"bolder" || t == u"BOLDER")
-    return 800;
-  if (t == u"lighter" || t == u"LIGHTER")
-    return 300;
-  if (!t.empty() && t[0] >= u'0' && t[0] <= u'9')
-    return std::clamp(qm::ReadInt(text), 1, 999);
-  return 300;
 }

@@ -79,7 +79,3 @@ struct LegendMetrics {
 // columns top to bottom otherwise, wrapping at the grid's columns or rows.
 std::vector<LegendEntryPlace> PlaceLegendEntries(const LegendMetrics &m, const LegendGrid &grid,
                                                  bool across, int count);
-
-// The weight of a font-weight text: "normal" 400, "bold" 700, "bolder" 800, "lighter" 300 (each
-// lower or upper case), a text starting with a digit its number (held to 1..999), else 300.
-int TrendFontWeight(const char16_t *text);

@@ -1,5 +1,7 @@
 #include "sdk/render2d/TrendLayout.h"
 
+#include "sdk/render2d/QmrObject.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -173,13 +175,14 @@ TEST(TrendLayoutTest, LegendEntriesFillRowsAcrossAndColumnsDown) {
 namespace {
 
 TEST(TrendLayoutTest, FontWeightFromItsText) {
+  // The charts take the weight table every text of the page uses.
   struct Case {
     const char16_t *text;
     int weight;
-  } cases[] = {{u"normal", 400}, {u"BOLD", 700}, {u"bolder", 800}, {u"LIGHTER", 300},
-               {u"600", 600},    {u"heavy", 300}, {u"", 300},      {u"Bold", 300}};
+  } cases[] = {{u"normal", 400}, {u"BOLD", 700},  {u"bolder", 800}, {u"LIGHTER", 300},
+               {u"600", 600},    {u"heavy", 300}, {u"", 300},       {u"Bold", 300}};
   for (const Case &c : cases)
-    EXPECT_EQ(TrendFontWeight(c.text), c.weight);
+    EXPECT_EQ(FontWeightFromText(c.text), c.weight);
 }
 
 } // namespace
