@@ -186,13 +186,15 @@ TEST(QmrPolygonTest, HiddenLinkIsNotDrawnAndPreviewsWithoutTouchingTheNode) {
 namespace {
 
 TEST(QmrPolygonTest, InstanceGluedToALinkLineShowsItsGlueLineToThePointAlongIt) {
+  // The instance comes first in the page, so that it goes before the link it is glued to; the
+  // line's render object exists from the second frame on.
   qm::test::RenderTestPage f;
-  CSvgNodePoly *line = Poly(f, DEF_NODE_POLYLINE, u"20,80 180,80");
-  auto *link = static_cast<CSvgNodePgLink *>(f.Add(line, DEF_NODE_PG_LINK));
   auto *use = static_cast<CSvgNodeUse *>(
       f.Add(nullptr, DEF_NODE_USE, {{u"translate-x", u"90"}, {u"translate-y", u"20"}}));
   CSvgNodeBase *symbol = f.Add(use, DEF_NODE_SYMBOL);
   f.Add(symbol, DEF_NODE_RECT, {{u"width", u"20"}, {u"height", u"20"}, {u"fill", u"rgb(255,0,0)"}});
+  CSvgNodePoly *line = Poly(f, DEF_NODE_POLYLINE, u"20,80 180,80");
+  auto *link = static_cast<CSvgNodePgLink *>(f.Add(line, DEF_NODE_PG_LINK));
   use->SetToLink(link);
   use->Set_glue_pos(0.5f);
   f.Render();
