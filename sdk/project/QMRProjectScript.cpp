@@ -5,6 +5,7 @@
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
 #include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/x3d/X3DHandler.h"
 
 namespace {
 
@@ -154,10 +155,13 @@ bool CQMRProject::RegisterScriptById(const CString &page, const CString &id,
   PageFileStruct *record = m_pageHandler->FindPageByName(page);
   if (record == nullptr)
     return false;
-  // A 3D page has no document open yet: there is nothing to set, as for an unknown id.
   if (CSvgHandler *document = record->pSvgHandler.get())
     document->SetEventScript(document->GetObjectById(document->GetRootObject(), id, 0), function,
                              text, type);
+  // A 3D page finds the object in its id map; an id it lacks sets nothing.
+  if (CX3DHandler *scene = record->pX3DHandler.get())
+    if (CX3DNodeBase *node = scene->GetObjectFromMapList(id))
+      scene->SetEventScript(node, function, text, type);
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeScript.h"
+#include "sdk/x3d/X3DHandler.h"
+#include "sdk/x3d/X3DNodeType.h"
 #include "tests/support/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,17 @@ TEST_F(ProjectScriptTest, FunctionsSetByIdAndByNode) {
   EXPECT_EQ(CString(page->GetScriptObjectInChild(page->GetRootObject())->Get_type()),
             u"text/javascript");
   EXPECT_FALSE(byId(102, u"Other", u"lamp"));
+
+  CX3DHandler *scene = project.GetPageHandler().NewX3DPageFile(u"picture\\Scene.x3d");
+  ASSERT_NE(scene, nullptr);
+  CX3DNodeBase *ball = scene->CreateX3dObjectType(DEF_X3D_SHAPE, nullptr);
+  scene->InsertObjectTail(scene->GetRootObject(), ball);
+  ASSERT_TRUE(scene->AddObjectToMapList(u"ball", ball));
+  EXPECT_TRUE(byId(102, u"Scene", u"ball"));
+  EXPECT_NE(scene->GetEventScript(ball, u"_onclick"), nullptr);
+  // An id the 3D page lacks sets nothing, and the request still succeeds.
+  EXPECT_TRUE(byId(101, u"Scene", u"nobody"));
+  EXPECT_EQ(scene->GetScriptObjectInChild(scene->GetRootObject()), nullptr);
 
   const auto byNode = [&](int code, const char16_t *pageName, CSvgNodeBase *node) {
     const auto outcome =
