@@ -9,6 +9,11 @@
 
 struct lua_State;
 using LuaNativeFunction = int (*)(lua_State *);
+namespace v8 {
+class Value;
+template <typename T> class FunctionCallbackInfo;
+} // namespace v8
+using JsNativeFunction = void (*)(const v8::FunctionCallbackInfo<v8::Value> &);
 
 class CFunctionHandler {
 public:
@@ -33,6 +38,22 @@ public:
   const FunctionList &GetLuaUserFunctions() const { return m_LuaUserFunctions; }
   const FunctionList &GetVarixFunctions() const { return m_VarixFunctions; }
 
+  // The JavaScript functions: the system list and the user list that hosts add to. The
+  // JavaScript engine publishes both in each new context.
+  struct JsFunctionRecord {
+    CString name;
+    JsNativeFunction function = nullptr;
+  };
+  using JsFunctionList = std::list<JsFunctionRecord>;
+  void AddJsSystemFunction(const CString &name, JsNativeFunction function) {
+    m_JsSystemFunctions.push_back({name, function});
+  }
+  void AddJsUserFunction(const CString &name, JsNativeFunction function) {
+    m_JsUserFunctions.push_back({name, function});
+  }
+  const JsFunctionList &GetJsSystemFunctions() const { return m_JsSystemFunctions; }
+  const JsFunctionList &GetJsUserFunctions() const { return m_JsUserFunctions; }
+
 private:
   static void Append(FunctionList &list, const CString &name, LuaNativeFunction function);
   bool IsRegistered(LuaNativeFunction function) const;
@@ -40,4 +61,6 @@ private:
   FunctionList m_LuaSystemFunctions;
   FunctionList m_LuaUserFunctions;
   FunctionList m_VarixFunctions;
+  JsFunctionList m_JsSystemFunctions;
+  JsFunctionList m_JsUserFunctions;
 };
