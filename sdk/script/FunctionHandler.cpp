@@ -1,27 +1,44 @@
 #include "sdk/script/FunctionHandler.h"
 
+#include "sdk/script/FunctionLists.h"
 #include "sdk/script/LuaValueFunctions.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 CFunctionHandler::CFunctionHandler() {
+  std::map<std::u16string_view, LuaNativeFunction> bound;
   for (const auto &[name, function] : LuaValueFunctions())
-    Append(m_LuaSystemFunctions, name, function);
+    bound.emplace(name, function);
+  for (std::size_t index = 0; index < kLuaSystemFunctionNames.size(); ++index) {
+    const char16_t *name = kLuaSystemFunctionNames[index];
+    const auto found = bound.find(name);
+    Append(m_LuaSystemFunctions, name,
+           found != bound.end() ? found->second : UnavailableSystemFunction(index));
+  }
+  for (std::size_t index = 0; index < kVarixFunctionNames.size(); ++index)
+    Append(m_VarixFunctions, kVarixFunctionNames[index], UnavailableVarixFunction(index));
 }
 
 bool CFunctionHandler::RegisterFunction(const CString &name, LuaNativeFunction function) {
-  if (function == nullptr || name.IsEmpty() || name.GetLength() > 1023 || IsRegistered(function))
+  if (function == nullptr || name.IsEmpty() || name.GetLength() > 1023)
     return false;
+  for (const FunctionRecord &record : m_LuaUserFunctions)
+    if (record.function == function)
+      return false;
   Append(m_LuaUserFunctions, name, function);
   return true;
 }
 
-void CFunctionHandler::AddSystemFunction(const CString &name, LuaNativeFunction function) {
-  Append(m_LuaSystemFunctions, name, function);
-}
-
-void CFunctionHandler::AddArrayFunction(const CString &name, LuaNativeFunction function) {
-  Append(m_VarixFunctions, name, function);
+bool CFunctionHandler::BindVarixFunction(const CString &name, LuaNativeFunction function) {
+  for (FunctionRecord &record : m_VarixFunctions) {
+    if (name == record.name) {
+      record.function = function;
+      return true;
+    }
+  }
+  return false;
 }
 
 void CFunctionHandler::Append(FunctionList &list, const CString &name,
@@ -30,12 +47,4 @@ void CFunctionHandler::Append(FunctionList &list, const CString &name,
   const int count = std::min(name.GetLength(), 1023);
   std::copy_n(name.GetString(), count, record.name);
   record.function = function;
-}
-
-bool CFunctionHandler::IsRegistered(LuaNativeFunction function) const {
-  for (const FunctionList *list : {&m_LuaSystemFunctions, &m_LuaUserFunctions, &m_VarixFunctions})
-    for (const FunctionRecord &record : *list)
-      if (record.function == function)
-        return true;
-  return false;
 }

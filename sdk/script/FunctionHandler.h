@@ -2,7 +2,8 @@
 // The project's registry of the functions that scripts may call: the Lua system functions,
 // the Lua user functions (hosts add to them), and the functions of the Lua table "varix". The
 // Lua engines publish every record in each new state; records added later reach an engine at
-// its next initialisation.
+// its next initialisation. The built-in lists hold every script-visible name from the start;
+// a name whose function is not bound yet reports that it is not available.
 #include "platform/String.h"
 
 #include <list>
@@ -23,16 +24,15 @@ public:
   };
   using FunctionList = std::list<FunctionRecord>;
 
-  // Fills the system list with the value functions (GetValue, SetValue, GetArrayValue,
-  // SetArrayValue, memcpy).
+  // Fills the system list (69 names) and the "varix" list (175 names) in their fixed orders.
   CFunctionHandler();
 
-  // Appends to the user list; false when the pointer is registered already, the name is empty
-  // or longer than 1023 characters.
+  // Appends to the user list; false when a user record holds the pointer already (whatever
+  // its name), or the name is empty or longer than 1023 characters.
   bool RegisterFunction(const CString &name, LuaNativeFunction function);
-  // Appends to the system list or to the "varix" list, for the subsystems that provide them.
-  void AddSystemFunction(const CString &name, LuaNativeFunction function);
-  void AddArrayFunction(const CString &name, LuaNativeFunction function);
+  // Puts the array library's function behind one name of the "varix" list; false when the
+  // list has no such name.
+  bool BindVarixFunction(const CString &name, LuaNativeFunction function);
 
   const FunctionList &GetLuaSystemFunctions() const { return m_LuaSystemFunctions; }
   const FunctionList &GetLuaUserFunctions() const { return m_LuaUserFunctions; }
@@ -56,7 +56,6 @@ public:
 
 private:
   static void Append(FunctionList &list, const CString &name, LuaNativeFunction function);
-  bool IsRegistered(LuaNativeFunction function) const;
 
   FunctionList m_LuaSystemFunctions;
   FunctionList m_LuaUserFunctions;
