@@ -1,6 +1,7 @@
 #include "sdk/script/FunctionHandler.h"
 
 #include "sdk/script/FunctionLists.h"
+#include "sdk/script/FunctionsTime.h"
 #include "sdk/script/LuaValueFunctions.h"
 
 #include <algorithm>
@@ -9,8 +10,9 @@
 
 CFunctionHandler::CFunctionHandler() {
   std::map<std::u16string_view, LuaNativeFunction> bound;
-  for (const auto &[name, function] : LuaValueFunctions())
-    bound.emplace(name, function);
+  for (const auto &family : {LuaValueFunctions(), LuaTimeFunctions()})
+    for (const auto &[name, function] : family)
+      bound.emplace(name, function);
   for (std::size_t index = 0; index < kLuaSystemFunctionNames.size(); ++index) {
     const char16_t *name = kLuaSystemFunctionNames[index];
     const auto found = bound.find(name);
