@@ -27,11 +27,7 @@ gfx::RectF Union(const gfx::RectF &a, const gfx::RectF &b) {
 } // namespace
 
 CQmrPath::CQmrPath(CSvgNodePath *path, CDirect2DHandler *handler) {
-  node = path;
-  engine = handler;
-  kind = DEF_NODE_PATH;
-  updateFlag = false;
-  synced = 0;
+  InitRenderObject(path, handler, DEF_NODE_PATH);
   const int preset = path->GetExtType();
   calloutTipSegment = preset == 201 ? 10 : preset == 202 ? 13 : 0;
 }

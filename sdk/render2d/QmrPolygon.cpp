@@ -106,11 +106,7 @@ bool LinkEndPoint(CDirect2DHandler &engine, CSvgNodePgPin *pin, CSvgNodeBase *ob
 } // namespace
 
 CQmrPolygon::CQmrPolygon(CSvgNodePoly *poly, CDirect2DHandler *handler) {
-  Reset();
-  node = poly;
-  engine = handler;
-  kind = DEF_NODE_POLYGON;
-  synced = 0;
+  InitRenderObject(poly, handler, DEF_NODE_POLYGON);
 }
 
 CQmrPolygon::~CQmrPolygon() = default;

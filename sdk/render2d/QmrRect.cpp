@@ -9,11 +9,7 @@
 #include <cmath>
 
 CQmrRect::CQmrRect(CSvgNodeRect *rect, CDirect2DHandler *handler) {
-  Reset();
-  kind = DEF_NODE_RECT;
-  node = rect;
-  engine = handler;
-  synced = 0;
+  InitRenderObject(rect, handler, DEF_NODE_RECT);
 }
 
 CQmrRect::~CQmrRect() = default;

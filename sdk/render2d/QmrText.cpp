@@ -59,11 +59,7 @@ void CacheSolidBrush(gfx::RenderTarget *target, std::unique_ptr<gfx::SolidColorB
 } // namespace
 
 CQmrText::CQmrText(CSvgNodeBase *drawn, CDirect2DHandler *handler) {
-  Reset();
-  node = drawn;
-  engine = handler;
-  kind = DEF_NODE_TEXT;
-  synced = 0;
+  InitRenderObject(drawn, handler, DEF_NODE_TEXT);
   TakeEngineResources();
 }
 

@@ -71,10 +71,7 @@ void CQmrTrend::CachedFormat::Refresh(const gfx::TextFactory *factory, const CSt
 }
 
 CQmrTrend::CQmrTrend(CSvgNodeBase *drawnNode, CDirect2DHandler *owner) {
-  Reset();
-  node = drawnNode;
-  engine = owner;
-  kind = DEF_NODE_PG_TREND;
+  InitRenderObject(drawnNode, owner, DEF_NODE_PG_TREND);
 }
 
 CQmrTrend::~CQmrTrend() = default;

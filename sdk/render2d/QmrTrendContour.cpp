@@ -43,10 +43,7 @@ gfx::Point2F Pt(double x, double y) {
 } // namespace
 
 CQmrTrendContour::CQmrTrendContour(CSvgNodeBase *drawnNode, CDirect2DHandler *owner) {
-  Reset();
-  node = drawnNode;
-  engine = owner;
-  kind = DEF_NODE_PG_CONTOUR;
+  InitRenderObject(drawnNode, owner, DEF_NODE_PG_CONTOUR);
   TakeEngineResources();
 }
 
