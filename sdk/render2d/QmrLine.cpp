@@ -75,25 +75,6 @@ bool CQmrLine::UpdateGeometry() {
   return true;
 }
 
-namespace {
-
-struct HeadShape {
-  float length;
-  float angle;
-};
-
-// Length and opening angle of heads 1 to 4 by span code; false for a span outside 1..9.
-bool HeadOfSpan(int span, float size, HeadShape &out) {
-  if (span < 1 || span > 9)
-    return false;
-  const float factor = span <= 3 ? 1.5f : (span <= 6 ? 1.0f : 0.7f);
-  const float angles[3] = {60, 45, 30};
-  out = {factor * size, angles[(span - 1) % 3]};
-  return true;
-}
-
-} // namespace
-
 void CQmrLine::BuildArrowHeads() {
   CSvgNodeLine *line = LineNode(node);
   if (line == nullptr || factory == nullptr)
@@ -103,9 +84,9 @@ void CQmrLine::BuildArrowHeads() {
                             std::shared_ptr<gfx::PathGeometry> &path,
                             std::shared_ptr<gfx::EllipseGeometry> &circle, float &angle) {
     std::vector<gfx::Point2F> points;
+    ArrowHeadShape head;
     if (a.type >= 1 && a.type <= 4) {
-      HeadShape head;
-      if (!HeadOfSpan(a.span, a.size, head))
+      if (!ArrowHeadOfSpan(a.span, a.size, head))
         return;
       MakeArrowHeadPoints(points, a.type, head.length, head.angle, base, tip, &angle);
       std::shared_ptr<gfx::PathGeometry> made;
@@ -120,15 +101,12 @@ void CQmrLine::BuildArrowHeads() {
       if (sink->Close() == gfx::Result::Ok)
         path = made;
     } else if (a.type == 5) {
-      if (a.span < 1 || a.span > 9)
+      if (!ArrowHeadOfSpan(a.span, a.size, head))
         return;
       MakeArrowHeadPoints(points, 5, 1.5f * a.size, 45, base, tip, &angle);
       if (points.empty())
         return;
-      const float rx[3] = {a.size, a.size / 2, a.size / 4};
-      const float ry[3] = {a.size, a.size / 2, a.size / 3};
-      const gfx::EllipseF e{points[0], rx[(a.span - 1) / 3], ry[(a.span - 1) % 3]};
-      factory->CreateEllipseGeometry(e, circle);
+      factory->CreateEllipseGeometry({points[0], head.alongRadius, head.acrossRadius}, circle);
     }
   };
   const gfx::Point2F p1{line->Get_x1(), line->Get_y1()}, p2{line->Get_x2(), line->Get_y2()};

@@ -286,3 +286,15 @@ int SplitToVector(const CString &text, const char16_t *separators, std::vector<C
   out.emplace_back();
   return int(out.size()) - 1;
 }
+
+bool ArrowHeadOfSpan(int span, float size, ArrowHeadShape &out) {
+  if (span < 1 || span > 9)
+    return false;
+  const float lengths[3] = {1.5f, 1.0f, 0.7f};
+  const float angles[3] = {60, 45, 30};
+  const float along[3] = {size, size / 2, size / 4};
+  const float across[3] = {size, size / 2, size / 3};
+  out = {lengths[(span - 1) / 3] * size, angles[(span - 1) % 3], along[(span - 1) / 3],
+         across[(span - 1) % 3]};
+  return true;
+}

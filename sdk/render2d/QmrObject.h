@@ -208,3 +208,14 @@ int FontWeightFromText(std::u16string_view text);
 void ApplyTextAlignment(gfx::TextLayout &layout, int horizontal, int vertical);
 // The numbers of a dash-array text cut at ",": at most the first 64.
 std::vector<float> ReadDashArray(const char16_t *text);
+
+// The arrow head of a span code 1 to 9 at a size: length and opening angle of a path head, and
+// the radii of a circle head along and across the line.
+struct ArrowHeadShape {
+  float length;
+  float angle;
+  float alongRadius;
+  float acrossRadius;
+};
+// False for a span outside 1..9 (out then unchanged).
+bool ArrowHeadOfSpan(int span, float size, ArrowHeadShape &out);

@@ -17,34 +17,14 @@
 
 namespace {
 
-struct HeadShape {
-  float length;
-  float angle;
-  float alongRadius;
-  float acrossRadius;
-};
-
-// The head of a span code 1 to 9 for a size; false outside that range.
-bool HeadOfSpan(int span, float size, HeadShape &out) {
-  if (span < 1 || span > 9)
-    return false;
-  const float lengths[3] = {1.5f, 1.0f, 0.7f};
-  const float angles[3] = {60, 45, 30};
-  const float along[3] = {size, size / 2, size / 4};
-  const float across[3] = {size, size / 2, size / 3};
-  out = {lengths[(span - 1) / 3] * size, angles[(span - 1) % 3], along[(span - 1) / 3],
-         across[(span - 1) % 3]};
-  return true;
-}
-
 // One arrow head of `a` at `tip` coming from `from`: a path for types 1 to 4 (open for the line
 // arrow, empty for a span outside 1..9), an ellipse for the circle with its direction.
 void BuildHead(const gfx::Factory &factory, const CQmrPolygon::ArrowAttributes &a,
                gfx::Point2F from, gfx::Point2F tip, std::shared_ptr<gfx::PathGeometry> &path,
                std::shared_ptr<gfx::EllipseGeometry> &ellipse, float &angle) {
   std::vector<PointF> head;
-  HeadShape shape{};
-  const bool known = HeadOfSpan(a.span, a.size, shape);
+  ArrowHeadShape shape{};
+  const bool known = ArrowHeadOfSpan(a.span, a.size, shape);
   if (a.type >= 1 && a.type <= 4) {
     std::unique_ptr<gfx::GeometrySink> sink;
     if (factory.CreatePathGeometry(path) != gfx::Result::Ok || path->Open(sink) != gfx::Result::Ok)
@@ -63,7 +43,7 @@ void BuildHead(const gfx::Factory &factory, const CQmrPolygon::ArrowAttributes &
     MakeArrowHeadPoints(head, 5, 1.5f * a.size, 45, {from.x, from.y}, {tip.x, tip.y}, &angle);
     // A span outside 1..9 draws the circle of the default span 5.
     if (!known)
-      HeadOfSpan(5, a.size, shape);
+      ArrowHeadOfSpan(5, a.size, shape);
     factory.CreateEllipseGeometry({tip, shape.alongRadius, shape.acrossRadius}, ellipse);
   }
 }
