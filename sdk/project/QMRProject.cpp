@@ -63,6 +63,7 @@ CQMRProject::~CQMRProject() {
   // A script that never ends would hold the worker and the engines' locks forever.
   m_eventScript->Interrupt();
   m_taskScript->Interrupt();
+  m_javaScript->Interrupt();
   if (m_worker.joinable()) {
     m_bRunning.store(false);
     m_wakeEvent.Set();
