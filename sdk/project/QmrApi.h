@@ -1,0 +1,45 @@
+#pragma once
+// The flat C API through which a host drives the active project. Compiles as C11 and as C++:
+// the library's classes are opaque handles in C, texts are UTF-16 (const char16_t *).
+#ifdef __cplusplus
+#include <cstdint>
+class CQMRProject;
+#else
+#include <stdbool.h>
+#include <stdint.h>
+#include <uchar.h>
+typedef struct CQMRProject CQMRProject;
+#endif
+
+#ifndef QM_EXPORT
+#define QM_EXPORT __attribute__((visibility("default")))
+#endif
+
+// A window of the host (opaque).
+typedef void *QmrWindow;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// ---- Lifecycle of the process-wide active project.
+// Projects created afterwards have no worker thread: the host's thread runs their work.
+QM_EXPORT void qmrSetWidgetProject(void);
+// Builds a project with the host's main window as parent of its windows and makes it active;
+// an earlier project stays valid.
+QM_EXPORT CQMRProject *qmrCreateProject(QmrWindow hostWindow);
+// Leaves no active project, then destroys the given project when it is a live one.
+QM_EXPORT void qmrDestoryProject(CQMRProject *project);
+// Stops the runtime of the active project, then makes the given live project active; false
+// for null or for a project that is not alive.
+QM_EXPORT bool qmrSetActiveProject(CQMRProject *project);
+QM_EXPORT CQMRProject *qmrGetActiveProject(void);
+// Loads a project file into the active project; waits for the load.
+QM_EXPORT bool qmrLoadProjectFile(const char16_t *fileName);
+// Closes the active project's content while its worker is parked; the requests queued behind
+// are dropped.
+QM_EXPORT bool qmrCloseProjectFile(void);
+
+#ifdef __cplusplus
+}
+#endif
