@@ -335,6 +335,24 @@ public:
   // 2D and 3D pages and both script engines resolve them here. var is left as it is when no
   // tag of that name exists.
   void GetTagVariablePointer(const CString &name, VariableStruct *var);
+  // Resolves a name outside a page: "@tag" from the database alone, "dt.task" as that task's
+  // time step (a null double for an unknown task), else a global definition, else a task
+  // object. var keeps what the caller put there when nothing resolves it.
+  void GetVariablePointer(const CString &name, VariableStruct *var);
+  // Resolves a name relative to a use, pin, link or pg-attribute node; other nodes leave var.
+  void GetNodeVariablePointer(CSvgNodeBase *node, const CString &name, VariableStruct *var);
+  // Gives the pin of that name ("name[dimension]" for a new dimension) the new array shape and
+  // contents; nothing for another node or a type code outside 0 to 4.
+  void SetReShapeArrayValue(const CString &name, const void *data, int code, int count);
+  // What a reshape request (120) carries in its second slot, on the poster's stack.
+  struct ReShapeRecord {
+    const void *data;
+    const int *code;
+    const int *count;
+  };
+  // Binds count elements of a module's memory as the pin's interface variable; reported when
+  // the name is no pin or the type has no element size.
+  void SetPinInterfaceVariable(const CString &name, void *data, int code, int count);
 
   // The drawing tool the host selected (-1 none) with its item and source texts; the host's
   // callback hears every reset of the tool. Safe on any thread.

@@ -6,6 +6,7 @@
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/project/ViewWindows.h"
+#include "sdk/svg/SvgHandler.h"
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
 
@@ -172,6 +173,31 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
   case kRequestBarrier:
     r.Complete(RequestState::Done);
     break;
+  case 118:
+    if (r.pFirst != nullptr)
+      static_cast<CSvgHandler *>(r.pFirst)
+          ->GetVariablePointer(nullptr, CString(), TextOf(r.pSecond),
+                               static_cast<VariableStruct *>(r.pThird), true);
+    else
+      GetVariablePointer(TextOf(r.pSecond), static_cast<VariableStruct *>(r.pThird));
+    r.Complete(RequestState::Done);
+    break;
+  case 119:
+    if (r.pFirst != nullptr)
+      static_cast<CSvgHandler *>(r.pFirst)
+          ->GetVariablePointerByNode(static_cast<CSvgNodeBase *>(r.pTarget), TextOf(r.pSecond),
+                                     static_cast<VariableStruct *>(r.pThird));
+    else
+      GetNodeVariablePointer(static_cast<CSvgNodeBase *>(r.pTarget), TextOf(r.pSecond),
+                             static_cast<VariableStruct *>(r.pThird));
+    r.Complete(RequestState::Done);
+    break;
+  case 120: {
+    const auto *shape = static_cast<const ReShapeRecord *>(r.pSecond);
+    SetReShapeArrayValue(TextOf(r.pFirst), shape->data, *shape->code, *shape->count);
+    r.Complete(RequestState::Done);
+    break;
+  }
   case kRequestDeleteSlaveDevice:
     m_pageHandler->NotifyDeleteSlaveDevice(TextOf(r.pFirst));
     r.Complete(RequestState::Done);

@@ -4,11 +4,17 @@
 #ifdef __cplusplus
 #include <cstdint>
 class CQMRProject;
+class CSvgHandler;
+class CSvgNodeBase;
+struct VariableStruct;
 #else
 #include <stdbool.h>
 #include <stdint.h>
 #include <uchar.h>
 typedef struct CQMRProject CQMRProject;
+typedef struct CSvgHandler CSvgHandler;
+typedef struct CSvgNodeBase CSvgNodeBase;
+typedef struct VariableStruct VariableStruct;
 #endif
 
 #ifndef QM_EXPORT
@@ -39,6 +45,20 @@ QM_EXPORT bool qmrLoadProjectFile(const char16_t *fileName);
 // Closes the active project's content while its worker is parked; the requests queued behind
 // are dropped.
 QM_EXPORT bool qmrCloseProjectFile(void);
+
+// ---- Variables, resolved on the worker into the caller's descriptor. Without an active
+// project the descriptor keeps what the caller put there.
+// With a page: the name as that page's scripts see it; without: a database tag ("@tag"), a
+// task time step ("dt.task"), a global definition or a task object.
+QM_EXPORT void qmrGetVariablePointer(CSvgHandler *page, const char16_t *name,
+                                     VariableStruct *var);
+// The name relative to a use, pin, link or pg-attribute node.
+QM_EXPORT void qmrGetVariablePointerByNode(CSvgHandler *page, CSvgNodeBase *node,
+                                           const char16_t *name, VariableStruct *var);
+// Gives a pin ("name" or "name[dimension]") a new array of count elements of type code 0 to 4
+// (int, float, double, bool, string) copied from data.
+QM_EXPORT void qmrSetReShapeArrayValue(const char16_t *name, const void *data, int code,
+                                       int count);
 
 #ifdef __cplusplus
 }

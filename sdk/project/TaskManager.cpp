@@ -4,7 +4,9 @@
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
 
 CTaskManager::CTaskManager(CQMRProject *project) : m_pProject(project) {}
 
@@ -122,6 +124,23 @@ bool CTaskManager::DeleteTaskObject(const CString &taskId, CSvgNodeBase *node) {
 CSvgNodeBase *CTaskManager::FindTaskObject(const CString &id) const {
   const auto found = m_taskObjects.find(id);
   return found != m_taskObjects.end() ? found->second : nullptr;
+}
+
+bool CTaskManager::GetTaskVariablePointer(const CString &path, VariableStruct *var) const {
+  const int dot = path.Find(u'.');
+  const bool split = dot > 0;
+  CSvgNodeBase *node = FindTaskObject(split ? path.Left(dot) : path);
+  if (node == nullptr)
+    return false;
+  const CString member = split ? path.Mid(dot + 1) : CString();
+  switch (node->Get_pg_type()) {
+  case DEF_NODE_USE:
+    return static_cast<CSvgNodeUse *>(node)->GetVariablePointer(member, var);
+  case DEF_NODE_PG_LINK:
+    return static_cast<CSvgNodePgLink *>(node)->GetVariablePointer(member, var);
+  default:
+    return false;
+  }
 }
 
 void CTaskManager::Report(const CString &message, const CString &object) const {

@@ -8,6 +8,7 @@
 
 class CQMRProject;
 class CSvgNodeBase;
+struct VariableStruct;
 
 class CTaskManager {
 public:
@@ -44,6 +45,9 @@ public:
   bool DeleteTaskObject(const CString &taskId, CSvgNodeBase *node);
   // The task object registered under that id; null when none.
   CSvgNodeBase *FindTaskObject(const CString &id) const;
+  // Resolves "object" or "object.member" among the task objects (uses and links); a "." at
+  // the first character belongs to the object id. False when it names nothing.
+  bool GetTaskVariablePointer(const CString &path, VariableStruct *var) const;
   // The trend charts refreshed with the tasks, by id.
   const std::map<CString, CSvgNodeBase *> &GetUpdateNodeMap() const { return m_updateNodes; }
 

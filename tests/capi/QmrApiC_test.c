@@ -8,7 +8,8 @@ static const void *const kExports[] = {
     (const void *)&qmrSetWidgetProject, (const void *)&qmrCreateProject,
     (const void *)&qmrDestoryProject,   (const void *)&qmrSetActiveProject,
     (const void *)&qmrGetActiveProject, (const void *)&qmrLoadProjectFile,
-    (const void *)&qmrCloseProjectFile,
+    (const void *)&qmrCloseProjectFile, (const void *)&qmrGetVariablePointer,
+    (const void *)&qmrGetVariablePointerByNode, (const void *)&qmrSetReShapeArrayValue,
 };
 
 static int Check(bool ok, const char *what) {

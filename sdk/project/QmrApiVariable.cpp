@@ -1,0 +1,31 @@
+// The variable exports of the C API: descriptors filled on the worker, and pin reshaping.
+#include "sdk/project/QmrApi.h"
+
+#include "sdk/project/QMRProject.h"
+
+extern "C" {
+
+void qmrGetVariablePointer(CSvgHandler *page, const char16_t *name, VariableStruct *var) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || name == nullptr || var == nullptr)
+    return;
+  project->SendRequest(118, page, name, var, nullptr);
+}
+
+void qmrGetVariablePointerByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *name,
+                                 VariableStruct *var) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || node == nullptr || name == nullptr || var == nullptr)
+    return;
+  project->SendRequest(119, page, name, var, node);
+}
+
+void qmrSetReShapeArrayValue(const char16_t *name, const void *data, int code, int count) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || name == nullptr)
+    return;
+  const CQMRProject::ReShapeRecord shape{data, &code, &count};
+  project->SendRequest(120, name, &shape, nullptr, nullptr);
+}
+
+} // extern "C"
