@@ -156,6 +156,8 @@ public:
   // The project's side of a task operation mode change: modes 0 to 2 stop the runtime tick,
   // mode 3 starts it; a negative or higher mode leaves it.
   void SetTaskOperationMode(int mode, int stepCount, bool wait);
+  // Calls the named task module's ExecuteFunction with the argument text.
+  void ExecuteTaskFunction(const CString &name, const CString &argument);
 
   // Makes a view of the given type on a window of the host and appends it to the view list;
   // its window comes from the registered factory. Called while the worker is parked.

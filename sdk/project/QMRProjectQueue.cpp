@@ -5,6 +5,7 @@
 #include "platform/Ui.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRView.h"
+#include "sdk/project/TaskManager.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/script/ScriptParsing.h"
@@ -313,11 +314,11 @@ void CQMRProject::SetRuntimeFlag(bool on) {
     m_wakeEvent.Set();
 }
 
-// The task manager's own transitions, which take the step count and the wait flag, come with
-// the task runtime; until then the mode decides the runtime tick alone.
-void CQMRProject::SetTaskOperationMode(int mode, int /*stepCount*/, bool /*wait*/) {
+// The task threads that follow the task manager's mode come with the task runtime.
+void CQMRProject::SetTaskOperationMode(int mode, int stepCount, bool wait) {
   if (mode >= 0 && mode <= 3)
     SetRuntimeFlag(mode == 3);
+  m_taskManager->SetMode(mode, stepCount, wait);
 }
 
 CQMRView *CQMRProject::CreateView(void *window, int type) {

@@ -24,6 +24,8 @@ public:
     CString priority;
     std::map<CString, CSvgNodeBase *> nodes;
     std::map<CString, CSvgNodeBase *> links;
+    // The module's exported ExecuteFunction, when it has one.
+    void (*executeFunction)(const char16_t *argument) = nullptr;
   };
 
   explicit CTaskManager(CQMRProject *project);
@@ -51,6 +53,15 @@ public:
   // The trend charts refreshed with the tasks, by id.
   const std::map<CString, CSvgNodeBase *> &GetUpdateNodeMap() const { return m_updateNodes; }
 
+  // The task operation mode: 0 EDIT, 1 FREEZE, 2 STEP, 3 RUN.
+  int GetMode() const { return m_nMode; }
+  // Changes the mode only along EDIT to STEP or RUN, FREEZE to STEP, RUN or EDIT and RUN to
+  // EDIT or FREEZE; the step count is kept for STEP. The wait flag is for freezing task threads.
+  void SetMode(int mode, int stepCount, bool wait);
+  // Calls the named task's ExecuteFunction with the argument on the calling thread; a task
+  // that is missing or has no such export is reported.
+  void ExecuteTaskFunction(const CString &name, const CString &argument);
+
 private:
   void Report(const CString &message, const CString &object) const;
 
@@ -58,4 +69,6 @@ private:
   std::map<CString, TaskRecord> m_tasks;
   std::map<CString, CSvgNodeBase *> m_taskObjects;
   std::map<CString, CSvgNodeBase *> m_updateNodes;
+  int m_nMode = 0;
+  int m_nStepCount = 0;
 };

@@ -1,6 +1,7 @@
 #include "sdk/script/FunctionHandler.h"
 
 #include "sdk/script/FunctionLists.h"
+#include "sdk/script/FunctionsMode.h"
 #include "sdk/script/FunctionsTime.h"
 #include "sdk/script/LuaValueFunctions.h"
 
@@ -10,7 +11,7 @@
 
 CFunctionHandler::CFunctionHandler() {
   std::map<std::u16string_view, LuaNativeFunction> bound;
-  for (const auto &family : {LuaValueFunctions(), LuaTimeFunctions()})
+  for (const auto &family : {LuaValueFunctions(), LuaTimeFunctions(), LuaModeFunctions()})
     for (const auto &[name, function] : family)
       bound.emplace(name, function);
   for (std::size_t index = 0; index < kLuaSystemFunctionNames.size(); ++index) {
