@@ -2,6 +2,7 @@
 
 #include "sdk/core/DataType.h"
 #include "sdk/core/TypedMemory.h"
+#include "sdk/core/VariableStruct.h"
 
 #include <algorithm>
 #include <cstring>
@@ -121,4 +122,28 @@ std::optional<LiveValueRanges::Block> LiveValueRanges::BlockAt(const void *addre
   const Range &range = found->second;
   return Block{range.code, range.item, range.count,
                static_cast<std::int64_t>(range.end - found->first)};
+}
+
+LiveFieldSet::~LiveFieldSet() {
+  for (const void *start : m_starts)
+    LiveValueRanges::Leave(start);
+}
+
+void LiveFieldSet::Enter(const VariableStruct *var) {
+  if (var == nullptr || var->pValue == nullptr)
+    return;
+  const int code = var->type;
+  if (code != DEF_STRING && (IsPointerDataType(code) || code == DEF_STRUCT))
+    return;
+  const std::int64_t bytes =
+      code == DEF_STRING ? std::int64_t(sizeof(CString)) : GetDataTypeSize(code);
+  if (bytes <= 0)
+    return;
+  {
+    LiveValueRanges::Reader reader;
+    if (Holding(AddressOf(var->pValue), 1) != nullptr)
+      return;
+  }
+  LiveValueRanges::Enter(var->pValue, bytes, code, nullptr, 1);
+  m_starts.push_back(var->pValue);
 }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <vector>
 
 struct StructItem;
 
@@ -69,4 +70,26 @@ public:
 
 private:
   const void *m_start;
+};
+
+struct VariableStruct;
+
+// The fields an owner (a node) has handed out by address through a descriptor: each enters the
+// registry the first time it is handed out and all leave when the set goes, so a field is live
+// exactly while its owner is. Construction costs nothing; owners that never hand out a field
+// never touch the registry.
+class LiveFieldSet {
+public:
+  LiveFieldSet() = default;
+  ~LiveFieldSet();
+  // A copied owner has fields of its own, none handed out yet.
+  LiveFieldSet(const LiveFieldSet &) {}
+  LiveFieldSet &operator=(const LiveFieldSet &) { return *this; }
+
+  // Enters the value var points at (type and pValue) unless it already lies in a live range
+  // (a value block, or a field entered before), which keeps its own owner.
+  void Enter(const VariableStruct *var);
+
+private:
+  std::vector<const void *> m_starts;
 };

@@ -3,11 +3,13 @@
 #include "sdk/core/DataType.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/TypedMemory.h"
+#include "sdk/core/VariableStruct.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -112,6 +114,47 @@ TEST(LiveValueRanges, OwnedStorageIsLiveWhileItsOwnerHoldsIt) {
     EXPECT_TRUE(Live(&steps[2], DEF_DOUBLE));
   }
   EXPECT_FALSE(Live(&steps[2], DEF_DOUBLE));
+}
+
+// A node's fields: live once handed out, each as its own kind, until the owner goes; a field
+// in a value block keeps the block as its owner.
+TEST(LiveValueRanges, HandedOutFieldsLiveWithTheirOwner) {
+  struct Fields {
+    float x = 0;
+    double size[2] = {};
+    CString text;
+  };
+  auto fields = std::make_unique<Fields>();
+  auto *block = static_cast<double *>(AllocateValueMemory(DEF_DOUBLE, nullptr, 2));
+  VariableStruct var;
+  {
+    LiveFieldSet owner;
+    auto handOut = [&](int type, void *address) {
+      var.type = type;
+      var.pValue = address;
+      owner.Enter(&var);
+    };
+    EXPECT_FALSE(Live(&fields->x, DEF_FLOAT)) << "live before it was handed out";
+    handOut(DEF_FLOAT, &fields->x);
+    handOut(DEF_DOUBLE, &fields->size[1]);
+    handOut(DEF_STRING, &fields->text);
+    handOut(DEF_DOUBLE, &block[1]);
+    handOut(DEF_FLOAT, &fields->x);  // handed out twice, entered once
+    EXPECT_TRUE(Live(&fields->x, DEF_FLOAT));
+    EXPECT_TRUE(Live(&fields->x, DEF_INT));
+    EXPECT_FALSE(Live(&fields->x, DEF_DOUBLE)) << "reaches past the field";
+    EXPECT_FALSE(Live(&fields->size[0], DEF_DOUBLE)) << "never handed out";
+    EXPECT_TRUE(Live(&fields->size[1], DEF_DOUBLE));
+    EXPECT_TRUE(Live(&fields->text, DEF_STRING));
+    EXPECT_FALSE(Live(&fields->text, DEF_DOUBLE)) << "a string slot reached as a number";
+    EXPECT_FALSE(Live(&fields->x, DEF_INT_PTR)) << "a float field read as a pointer";
+  }
+  EXPECT_FALSE(Live(&fields->x, DEF_FLOAT));
+  EXPECT_FALSE(Live(&fields->size[1], DEF_DOUBLE));
+  EXPECT_FALSE(Live(&fields->text, DEF_STRING));
+  EXPECT_TRUE(Live(&block[1], DEF_DOUBLE)) << "the owner took the value block with it";
+  EXPECT_TRUE(Live(&block[0], DEF_DOUBLE));
+  FreeValueMemory(block, DEF_DOUBLE, nullptr, 2);
 }
 
 // Readers check and read while another thread frees and allocates blocks: a reader never sees

@@ -251,5 +251,5 @@ void CSvgHandler::UpdateAttributeText(CSvgNodeBase *node, const CString &text, b
 bool CSvgHandler::GetAttribute(CSvgNodeBase *node, const CString &name, VariableStruct *var) {
   if (node == nullptr || var == nullptr)
     return false;
-  return node->GetAttribute(name, var) && var->pValue != nullptr;
+  return node->DescribeAttribute(name, var);
 }

@@ -188,9 +188,9 @@ CSvgNodeBase *OwnShapeAttribute(CSvgNodeBase *node, const CString &path, bool do
   CSvgNodeBase *shape = parent->GetParent();
   CSvgNodeBase *around = shape->GetParent();
   if (!dotted && around != nullptr && around->Get_pg_type() == DEF_NODE_USE &&
-      around->GetAttribute(path, var) && var->pValue != nullptr)
+      around->DescribeAttribute(path, var))
     return around;
-  if (shape->GetAttribute(path, var) && var->pValue != nullptr)
+  if (shape->DescribeAttribute(path, var))
     return shape;
   return nullptr;
 }
@@ -239,7 +239,7 @@ void CSvgHandler::GetVariablePointer(CSvgNodeBase *node, CString, CString path, 
         var->type = object->Get_pg_type();
         var->pValue = object;
       } else {
-        if (object->GetAttribute(split.rest, var) && var->pValue != nullptr)
+        if (object->DescribeAttribute(split.rest, var))
           return;
         if (object->Get_pg_type() == DEF_NODE_USE) {
           if (object->GetFirstChild() == nullptr) {
@@ -304,7 +304,7 @@ CString CSvgHandler::GetVariablePath(CSvgNodeCdata *cdata, CString, CString name
         var->pValue = object;
         return GetObjectName(object);
       }
-      if (object->GetAttribute(split.rest, var) && var->pValue != nullptr)
+      if (object->DescribeAttribute(split.rest, var))
         return GetObjectName(object->GetParent());
       if (object->Get_pg_type() == DEF_NODE_USE)
         if (CSvgNodeSymbol *instance = InstanceOf(object))

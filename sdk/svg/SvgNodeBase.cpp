@@ -130,3 +130,10 @@ char16_t *CSvgNodeBase::OwnBuffer(CString &text) {
   // The length stays as it is, so no release is needed.
   return text.GetBuffer();
 }
+
+bool CSvgNodeBase::DescribeAttribute(const char16_t *name, VariableStruct *var) {
+  if (var == nullptr || !GetAttribute(name, var) || var->pValue == nullptr)
+    return false;
+  m_liveFields.Enter(var);
+  return true;
+}

@@ -5,6 +5,7 @@
 #include "platform/Export.h"
 #include "platform/File.h"
 #include "platform/String.h"
+#include "sdk/core/LiveValueRanges.h"
 
 #include <string_view>
 
@@ -25,6 +26,12 @@ public:
   virtual void Set_type(const char16_t *text);
   // Fills type, pValue and value of var; false (type -1, pValue null) for an unknown name.
   virtual bool GetAttribute(const char16_t *name, VariableStruct *var);
+  // GetAttribute for a caller that goes on to reach the value by address: true when var points
+  // at the value, which then stays in the live-value registry until this node is destroyed.
+  bool DescribeAttribute(const char16_t *name, VariableStruct *var);
+  // Enters the value var points at as live with this node (for a value held by this node that
+  // another node hands out).
+  void EnterLiveField(const VariableStruct *var) { m_liveFields.Enter(var); }
   // False for a name this class does not know, so a derived class goes on with its own.
   virtual bool SetAttribute(const char16_t *name, const char16_t *value);
   // Writes the attribute pieces (prefix, blank, name, quoted escaped value) to the file.
@@ -109,4 +116,5 @@ private:
   // The last child as last found or appended; null when unknown.
   CSvgNodeBase *m_pLastChild = nullptr;
   CSvgHandler *m_pSvgHandler = nullptr;
+  LiveFieldSet m_liveFields;
 };

@@ -125,6 +125,8 @@ bool CSvgNodePgEditBox::GetAttribute(const char16_t *name, VariableStruct *var) 
     if (child == nullptr)
       child = NodeCast<CSvgNodeSharpText>(CreateTextChild(true));
     DescribeValue(var, child->GetTextObject());
+    // The text is the child's: it stays live with the child, not with this box.
+    child->EnterLiveField(var);
     return true;
   }
   var->type = -1;

@@ -29,7 +29,7 @@ bool Answers(CX3DNodeBase *node, const char16_t *name, VariableStruct *var) {
   if (node == nullptr)
     return false;
   var->pValue = nullptr;
-  return node->GetAttribute(name, var) && var->pValue != nullptr;
+  return node->DescribeAttribute(name, var);
 }
 
 } // namespace

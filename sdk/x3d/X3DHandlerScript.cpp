@@ -58,7 +58,7 @@ bool Answers(CX3DNodeBase *node, const CString &name, VariableStruct *var) {
   if (node == nullptr)
     return false;
   var->pValue = nullptr;
-  return node->GetAttribute(name, var) && var->pValue != nullptr;
+  return node->DescribeAttribute(name, var);
 }
 
 } // namespace

@@ -79,3 +79,10 @@ void CX3DNodeBase::SaveAttribute(qm::Writer *file, const char16_t *indent) {
   if (!m_strMetadata.IsEmpty())
     WriteX3DAttribute(file, indent, u"metadata", m_strMetadata);
 }
+
+bool CX3DNodeBase::DescribeAttribute(const char16_t *name, VariableStruct *var) {
+  if (var == nullptr || !GetAttribute(name, var) || var->pValue == nullptr)
+    return false;
+  m_liveFields.Enter(var);
+  return true;
+}

@@ -5,6 +5,7 @@
 #include "platform/Export.h"
 #include "platform/File.h"
 #include "platform/String.h"
+#include "sdk/core/LiveValueRanges.h"
 
 class CX3DHandler;
 struct VariableStruct;
@@ -26,6 +27,12 @@ public:
   virtual void Clone(CX3DNodeBase *source);
   // Fills type, pValue and value of var; false (type -1, pValue null) for an unknown name.
   virtual bool GetAttribute(const char16_t *name, VariableStruct *var);
+  // GetAttribute for a caller that goes on to reach the value by address: true when var points
+  // at the value, which then stays in the live-value registry until this node is destroyed.
+  bool DescribeAttribute(const char16_t *name, VariableStruct *var);
+  // Enters the value var points at as live with this node (for a value held by this node that
+  // another node hands out).
+  void EnterLiveField(const VariableStruct *var) { m_liveFields.Enter(var); }
   // False for a name this class does not know, so a derived class goes on with its own.
   virtual bool SetAttribute(const char16_t *name, const char16_t *value);
   // Writes one line per saved attribute: indent, tab, name="escaped value", line feed.
@@ -73,4 +80,5 @@ private:
   CX3DNodeBase *m_pPrevSibling = nullptr;
   CX3DHandler *m_pHandler = nullptr;
   CX3DNodeBase *m_pInline = nullptr;
+  LiveFieldSet m_liveFields;
 };
