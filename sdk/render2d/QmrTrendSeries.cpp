@@ -65,9 +65,7 @@ std::unique_ptr<gfx::StrokeStyle> MakeTrendStrokeStyle(const gfx::Factory &facto
 }
 
 CQmrTrendSeries::CQmrTrendSeries(CSvgNodeBase *series, CDirect2DHandler *owner) {
-  node = series;
-  engine = owner;
-  kind = DEF_NODE_PG_TRENDSERIES;
+  InitRenderObject(series, owner, DEF_NODE_PG_TRENDSERIES);
   SyncFromNode();
 }
 
