@@ -32,6 +32,12 @@ void CQmrObject::TakeEngineResources() {
   writeFactory = &engine->GetWriteFactory();
 }
 
+bool CQmrObject::HoldTarget() {
+  if (target == nullptr)
+    target = engine != nullptr ? engine->GetRenderTarget() : nullptr;
+  return target != nullptr;
+}
+
 void CQmrObject::Reset() {
   // Construction only: nothing is held yet, so nothing needs releasing.
   geometry = nullptr;

@@ -191,6 +191,8 @@ protected:
   bool TopIsScaledUse() const;
   // Takes the engine's factories and current target again.
   void TakeEngineResources();
+  // Takes the engine's current target when none is held; false when there is none.
+  bool HoldTarget();
   // Maps a point through the inverse of m; (0, 0) when m is singular.
   static gfx::Point2F Unmap(const gfx::Matrix3x2 &m, gfx::Point2F p);
   // The render transform of the node's render object (identity without one).

@@ -257,9 +257,7 @@ bool CQmrTrend::Draw(const gfx::Matrix3x2 &parentTransform) {
   CSvgNodePgTrend *trend = Trend();
   if (!m_drawable || trend == nullptr)
     return false;
-  if (target == nullptr)
-    target = engine != nullptr ? engine->GetRenderTarget() : nullptr;
-  if (target == nullptr)
+  if (!HoldTarget())
     return false;
   SetRenderTransform(parentTransform);
   CreateSeriesObjects();

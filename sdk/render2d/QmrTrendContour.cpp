@@ -198,9 +198,7 @@ bool CQmrTrendContour::Draw(const gfx::Matrix3x2 &parentTransform) {
   CSvgNodePgTrendContour *c = Contour();
   if (!synced || c == nullptr)
     return false;
-  if (target == nullptr)
-    target = engine != nullptr ? engine->GetRenderTarget() : nullptr;
-  if (target == nullptr)
+  if (!HoldTarget())
     return false;
   SetRenderTransform(parentTransform);
   updateFlag = true;

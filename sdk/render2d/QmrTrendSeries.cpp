@@ -250,9 +250,7 @@ bool CQmrTrendSeries::Draw(const gfx::Matrix3x2 &parentTransform) {
   m_trend = NodeCast<CSvgNodePgTrend>(node->GetParent());
   if (m_trend == nullptr)
     return false;
-  if (target == nullptr)
-    target = engine != nullptr ? engine->GetRenderTarget() : nullptr;
-  if (target == nullptr)
+  if (!HoldTarget())
     return false;
   SetRenderTransform(parentTransform);
   m_mode = ParseSeriesDrawMode(CString(s->Get_elevation_type()));
