@@ -38,6 +38,17 @@ bool CQmrObject::HoldTarget() {
   return target != nullptr;
 }
 
+bool CQmrObject::PrepareFrame(const gfx::Matrix3x2 &parentTransform) {
+  if (!synced)
+    return false;
+  TakeEngineResources();
+  SetRenderTransform(parentTransform);
+  updateFlag = true;
+  UpdateGeometry();
+  UpdateResources();
+  return true;
+}
+
 void CQmrObject::Reset() {
   // Construction only: nothing is held yet, so nothing needs releasing.
   geometry = nullptr;

@@ -193,6 +193,9 @@ protected:
   void TakeEngineResources();
   // Takes the engine's current target when none is held; false when there is none.
   bool HoldTarget();
+  // The start of a shape's frame: false before the object is synced, else takes the engine's
+  // resources again, sets the render transform and brings geometry and resources up to date.
+  bool PrepareFrame(const gfx::Matrix3x2 &parentTransform);
   // Maps a point through the inverse of m; (0, 0) when m is singular.
   static gfx::Point2F Unmap(const gfx::Matrix3x2 &m, gfx::Point2F p);
   // The render transform of the node's render object (identity without one).

@@ -137,13 +137,8 @@ gfx::Point2F CQmrPath::RotatePoint(gfx::Point2F p, float degrees, gfx::Point2F c
 }
 
 bool CQmrPath::Draw(const gfx::Matrix3x2 &parentTransform) {
-  if (!synced)
+  if (!PrepareFrame(parentTransform))
     return false;
-  TakeEngineResources();
-  SetRenderTransform(parentTransform);
-  updateFlag = true;
-  UpdateGeometry();
-  UpdateResources();
   if (geometry == nullptr || target == nullptr)
     return false;
   CSvgNodePath *path = PathNode();

@@ -235,13 +235,8 @@ void CQmrPolygon::DrawHeads(const gfx::Brush &pen) {
 }
 
 bool CQmrPolygon::Draw(const gfx::Matrix3x2 &parentTransform) {
-  if (!synced)
+  if (!PrepareFrame(parentTransform))
     return false;
-  TakeEngineResources();
-  SetRenderTransform(parentTransform);
-  updateFlag = true;
-  UpdateGeometry();
-  UpdateResources();
   if (pointCount < 2)
     return false;
   CSvgNodePoly *poly = PolyNode();

@@ -106,13 +106,8 @@ bool CQmrRect::UpdateGeometry() {
 }
 
 bool CQmrRect::Draw(const gfx::Matrix3x2 &parentTransform) {
-  if (!synced)
+  if (!PrepareFrame(parentTransform))
     return false;
-  TakeEngineResources();
-  SetRenderTransform(parentTransform);
-  updateFlag = true;
-  UpdateGeometry();
-  UpdateResources();
   CSvgNodeRect *rect = RectNode();
   const gfx::Geometry *shape =
       rect->Get_pg_type() == DEF_NODE_RECT ? shapeGeometry.get() : geometry.get();
