@@ -49,6 +49,16 @@ bool CQmrObject::PrepareFrame(const gfx::Matrix3x2 &parentTransform) {
   return true;
 }
 
+bool CQmrObject::SyncShape() {
+  TakeEngineResources();
+  synced = 1;
+  updateFlag = true;
+  if (!UpdateGeometry())
+    return false;
+  UpdateResources();
+  return true;
+}
+
 void CQmrObject::Reset() {
   // Construction only: nothing is held yet, so nothing needs releasing.
   geometry = nullptr;

@@ -196,6 +196,9 @@ protected:
   // The start of a shape's frame: false before the object is synced, else takes the engine's
   // resources again, sets the render transform and brings geometry and resources up to date.
   bool PrepareFrame(const gfx::Matrix3x2 &parentTransform);
+  // The body of a shape's first sync: takes the engine's resources, marks the object synced and
+  // builds geometry and resources; false when the geometry can't be built.
+  bool SyncShape();
   // Maps a point through the inverse of m; (0, 0) when m is singular.
   static gfx::Point2F Unmap(const gfx::Matrix3x2 &m, gfx::Point2F p);
   // The render transform of the node's render object (identity without one).

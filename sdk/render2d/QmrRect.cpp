@@ -19,12 +19,8 @@ CSvgNodeRect *CQmrRect::RectNode() const {
 }
 
 bool CQmrRect::SyncFromNode() {
-  TakeEngineResources();
-  synced = 1;
-  updateFlag = true;
-  if (!UpdateGeometry())
+  if (!SyncShape())
     return false;
-  UpdateResources();
   CSvgNodeRect *rect = RectNode();
   savedCentre = {rect->Get_pg_xcenter(), rect->Get_pg_ycenter()};
   savedRotation = rect->Get_pg_rotation();

@@ -57,12 +57,8 @@ bool CQmrTrendContour::SyncFromNode() {
   CSvgNodePgTrendContour *c = Contour();
   if (c == nullptr)
     return false;
-  TakeEngineResources();
-  synced = 1;
-  updateFlag = true;
-  if (!UpdateGeometry())
+  if (!SyncShape())
     return false;
-  UpdateResources();
   return CQmrObject::SyncFromNode();
 }
 
