@@ -173,6 +173,8 @@ CString Underscored(CString name) {
 
 } // namespace
 
+std::recursive_mutex &CInterfaceJS::GetLock() { return GetEngine().lock; }
+
 struct CInterfaceJS::Context {
   v8::Global<v8::Context> context;
 };

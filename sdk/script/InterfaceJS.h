@@ -7,6 +7,7 @@
 //
 // Every entry, from the project worker, task threads or host threads, takes the engine's
 // recursive lock and then V8's locker, so native functions may re-enter on their own thread.
+#include <mutex>
 #include "platform/String.h"
 #include "sdk/script/ScriptArguments.h"
 #include "sdk/script/ScriptFunctionRegistry.h"
@@ -59,6 +60,8 @@ public:
 
   // The global object that holds a page function: page, "_", object with "." turned into
   // "_", "_", function (the object part left out when empty).
+  // The engine's recursive lock (one for the process), for the front's own records.
+  static std::recursive_mutex &GetLock();
   static CString HolderName(const CString &page, const CString &object, const CString &function);
 
   // For the native functions: the report text and the report target of this host.

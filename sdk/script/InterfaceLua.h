@@ -56,6 +56,8 @@ public:
   void Interrupt();
   // Returns once no call runs in the state (its owner is about to go).
   void WaitIdle() const { std::lock_guard lock(m_Lock); }
+  // The engine's recursive lock, for the front's own records.
+  std::recursive_mutex &GetLock() const { return m_Lock; }
 
   void SetGlobalScript(const CString &text) { m_strGlobalScript = text; }
   CString GetLastMessage() const;

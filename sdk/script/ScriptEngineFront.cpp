@@ -11,17 +11,20 @@ bool ScriptEngineFront::RegisterScript(ScriptTextNode, const CString &page, cons
                                        const CString &function, const CString &text) {
   if (function.IsEmpty() || text.IsEmpty())
     return false;
+  const auto lock = LockEngine();
   m_registry.Register({page, object, function}, text);
   return true;
 }
 
 void ScriptEngineFront::RemoveScript(const CString &page, const CString &object,
                                      const CString &function) {
+  const auto lock = LockEngine();
   m_registry.Remove({page, object, function});
 }
 
 CString ScriptEngineFront::ExecuteFunction(const CString &page, const CString &object,
                                            const CString &function, const CString &arguments) {
+  const auto lock = LockEngine();
   if (m_registry.FindText({page, object, function}) == nullptr) {
     ReportCall(u"function not found.", page, object, function);
     return CString();
@@ -36,6 +39,7 @@ CString ScriptEngineFront::ExecuteFunction(const CString &page, const CString &o
 
 void ScriptEngineFront::UpdateFunctionList(const CString &page, const CString &object,
                                            const CString &function, bool add) {
+  const auto lock = LockEngine();
   m_registry.UpdateFunctionList({page, object, function}, add);
 }
 

@@ -8,6 +8,7 @@
 #include "sdk/script/ScriptFunctionRegistry.h"
 
 #include <cstddef>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -67,7 +68,10 @@ public:
   virtual void Interrupt() {}
 
   // The dotted names listed for call resolution and completion.
-  std::set<CString> GetFunctionNames() const { return m_registry.GetFunctionNames(); }
+  std::set<CString> GetFunctionNames() const {
+    const auto lock = LockEngine();
+    return m_registry.GetFunctionNames();
+  }
   // The text of a registered function; null when none.
   const CString *GetFunctionText(const CString &page, const CString &object,
                                  const CString &function) const;
@@ -80,6 +84,13 @@ protected:
   virtual CString CallFunction(const CString &page, const CString &object, const CString &function,
                                const std::vector<ScriptValue> &values);
   CQMRProject *GetProject() const { return m_pProject; }
+  // The lock of the engine behind the front, which also guards the front's records: pages on
+  // several threads register and remove functions while scripts run. Null without an engine.
+  virtual std::recursive_mutex *GetEngineLock() const { return nullptr; }
+  std::unique_lock<std::recursive_mutex> LockEngine() const {
+    std::recursive_mutex *lock = GetEngineLock();
+    return lock ? std::unique_lock(*lock) : std::unique_lock<std::recursive_mutex>();
+  }
   // Reports that a call could not be made, naming the language before the reason.
   void ReportCall(const char16_t *reason, const CString &page, const CString &object,
                   const CString &function) const;

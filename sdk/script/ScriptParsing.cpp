@@ -45,6 +45,7 @@ void CScriptParsing::Report(const CString &message) const {
 }
 
 void CScriptParsing::Initialize(CQMRProject *project) {
+  const auto lock = LockEngine();
   Clear();
   m_pProject = project;
   m_Lua.SetGlobalScript(CString());
@@ -101,6 +102,7 @@ void CScriptParsing::Clear() {
 
 void CScriptParsing::UpdateFunctionList(const CString &page, const CString &object,
                                         const CString &function, bool add) {
+  const auto lock = LockEngine();
   ScriptEngineFront::UpdateFunctionList(page, object, function, add);
   CString key;
   if (page.IsEmpty())
@@ -200,6 +202,7 @@ int CScriptParsing::FindName(const CString &name, const std::vector<CString> &li
 
 void CScriptParsing::RemoveScript(const CString &page, const CString &object,
                                   const CString &function) {
+  const auto lock = LockEngine();
   ScriptEngineFront::RemoveScript(page, object, function);
   CScriptParsing::UpdateFunctionList(page, object, function, false);
   if (!page.IsEmpty())

@@ -33,6 +33,7 @@ public:
   CString ExecuteString(const CString &text) override;
   // Stops the script running now (the project is closing).
   void Interrupt() override { m_Lua.Interrupt(); }
+  std::recursive_mutex *GetEngineLock() const override { return &m_Lua.GetLock(); }
 
   // 1-based position of name in the first count entries of list (the page's entries of
   // m_FunctionPaths when page is given and the index holds it); 0 when absent.

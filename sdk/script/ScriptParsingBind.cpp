@@ -85,6 +85,7 @@ void CScriptParsing::ReportBinding(const CString &message, const CString &object
 bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page,
                                     const CString &object, const CString &function,
                                     const CString &text) {
+  const auto lock = LockEngine();
   if (!ScriptEngineFront::RegisterScript(node, page, object, function, text))
     return false;
   if (!m_Lua.IsLoaded())

@@ -18,6 +18,7 @@ public:
   bool RegisterGlobalScript(const CString &text) override;
   CString ExecuteString(const CString &text) override { return m_JS.ExecuteJScript(text); }
   void Interrupt() override { m_JS.Interrupt(); }
+  std::recursive_mutex *GetEngineLock() const override { return &CInterfaceJS::GetLock(); }
 
   CInterfaceJS &GetEngine() { return m_JS; }
 
