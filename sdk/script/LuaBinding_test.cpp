@@ -4,6 +4,7 @@
 #include "sdk/core/TypedMemory.h"
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/svg/SvgNodeRect.h"
 #include "tests/support/SvgPageTestSupport.h"
 #include "tests/support/ValueNodeTestSupport.h"
 #include "tests/support/X3DPageTestSupport.h"
@@ -155,6 +156,24 @@ TEST_F(LuaBindingTest, MovedMemoryIsRefusedUntilBoundAgain) {
                                     u"function _onclick()\n  temp[3] = 1\nend\n"));
   engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u"");
   EXPECT_EQ(Read<double>(temp, 3), 1.0);
+}
+
+// A node attribute written by a script lives with its node: once the node is gone the bound
+// address is refused, not written.
+TEST_F(LuaBindingTest, NodeAttributesLiveWithTheirNode) {
+  CSvgNodeBase *box = page.Add(nullptr, DEF_NODE_RECT, u"box");
+  page.MapAll();
+  ASSERT_TRUE(engine.RegisterScript(cdata, u"main", u"lamp", u"_onclick",
+                                    u"function _onclick()\n  box.x = 12.5\nend\n"))
+      << Reports().back();
+  engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u"");
+  EXPECT_EQ(static_cast<CSvgNodeRect *>(box)->Get_x(), 12.5f);
+  const std::size_t before = Reports().size();
+  ASSERT_TRUE(page.DeleteObjectWithChild(box));
+  engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u"");
+  ASSERT_GT(Reports().size(), before);
+  EXPECT_NE(Reports().back().find("not a live variable address"), std::string::npos)
+      << Reports().back();
 }
 
 // The worker, a task thread and a host thread drive both engines at once.
