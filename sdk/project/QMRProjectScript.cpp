@@ -2,47 +2,16 @@
 #include "sdk/project/QMRProject.h"
 
 #include "sdk/project/DataPageHandler.h"
-#include "sdk/script/ScriptParsing.h"
-#include "sdk/script/ScriptParsingJS.h"
+#include "sdk/project/ScriptRouting.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/x3d/X3DHandler.h"
 
-namespace {
-
-enum class Language { None, Lua, JavaScript };
-
-Language LanguageOf(CSvgNodeCdata *cdata) {
+ScriptLanguage LanguageOf(CSvgNodeCdata *cdata) {
   if (cdata == nullptr || cdata->GetParent() == nullptr)
-    return Language::None;
-  return CString(cdata->GetParent()->Get_type()) == u"text/javascript" ? Language::JavaScript
-                                                                       : Language::Lua;
+    return ScriptLanguage::None;
+  return CString(cdata->GetParent()->Get_type()) == u"text/javascript" ? ScriptLanguage::JavaScript
+                                                                       : ScriptLanguage::Lua;
 }
-
-// The engine of the CDATA node's language: the JavaScript engine or the given Lua engine;
-// null for a node without language.
-ScriptEngineFront *EngineOf(CSvgNodeCdata *cdata, CScriptParsing &lua, CScriptParsingJS &js) {
-  switch (LanguageOf(cdata)) {
-  case Language::Lua:
-    return &lua;
-  case Language::JavaScript:
-    return &js;
-  case Language::None:
-    break;
-  }
-  return nullptr;
-}
-
-// Removes from the engine of the node's language; from both for a node without language.
-void RemoveFrom(CSvgNodeCdata *cdata, CScriptParsing &lua, CScriptParsingJS &js,
-                const CString &page, const CString &object, const CString &function) {
-  const Language language = LanguageOf(cdata);
-  if (language != Language::JavaScript)
-    lua.RemoveScript(page, object, function);
-  if (language != Language::Lua)
-    js.RemoveScript(page, object, function);
-}
-
-} // namespace
 
 void CQMRProject::SetScriptEngines(std::unique_ptr<CScriptParsing> event,
                                    std::unique_ptr<CScriptParsing> task,
@@ -113,20 +82,7 @@ CString CQMRProject::ExecuteScriptEvent(CSvgNodeCdata *cdata, const CString &pag
 CString CQMRProject::ExecuteScriptFunctionAsync(CSvgNodeCdata *cdata, const CString &page,
                                                 const CString &object, const CString &function,
                                                 const CString &arguments) {
-  if (cdata == nullptr) {
-    CString message;
-    message.Format(u"error : pagename=%s, scriptname=%s, funcname=%s Could not find cdata object.",
-                   page.GetString(), object.GetString(), function.GetString());
-    ReportMessage(message, u"#" + object);
-    return CString();
-  }
-  const Language language = LanguageOf(cdata);
-  if (language == Language::None)
-    return CString();
-  const int request = language == Language::JavaScript ? kRequestJavaScriptCall : kRequestLuaCall;
-  PostRequest(request, page.GetString(), object.GetString(), function.GetString(),
-              arguments.GetString());
-  return CString();
+  return PostScriptCall(*this, cdata, page, object, function, arguments);
 }
 
 CString CQMRProject::ExecuteLuaText(const CString &text) {
