@@ -7,19 +7,9 @@
 #include "sdk/script/LuaText.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 namespace {
-
-CString PageOf(const CString &path) {
-  const int dot = path.Find(u'.');
-  return dot < 0 ? path : path.Left(dot);
-}
-
-bool Contains(const std::vector<CString> &list, const CString &name) {
-  return std::find(list.begin(), list.end(), name) != list.end();
-}
 
 CString FunctionKey(const CString &page, const CString &object, const CString &function) {
   CString key;
@@ -69,34 +59,9 @@ void CScriptParsing::Initialize(CQMRProject *project) {
     m_ArrayFunctionNames.emplace_back(record.name);
 }
 
-void CScriptParsing::LoadReservedWords(const CString &path) {
-  m_ReservedWords.clear();
-  std::ifstream file(qm::ToUtf8(path));
-  std::string line;
-  while (std::getline(file, line)) {
-    const CString text = qm::FromUtf8(line);
-    int pos = 0;
-    // A piece ends the line when it is empty (the tokenizer's end), or a comment.
-    for (CString piece = text.Tokenize(u",;\r\n", pos); pos >= 0;
-         piece = text.Tokenize(u",;\r\n", pos)) {
-      piece.Trim();
-      if (piece.IsEmpty() || piece[0] == u'*' || piece.View().starts_with(u"//"))
-        break;
-      m_ReservedWords[piece] = 1;
-    }
-  }
-}
-
 void CScriptParsing::Clear() {
   ClearWorkingState();
-  m_ReservedWords.clear();
-  m_InternalFunctionNames.clear();
-  m_SystemFunctionNames.clear();
-  m_FunctionPaths.clear();
-  m_PageNames.clear();
-  m_PageLevelFunctionPaths.clear();
-  m_PageIndex.clear();
-  m_ObjectReturnCounts.clear();
+  ClearNameLists();
   m_ArrayFunctionNames.clear();
 }
 
@@ -111,93 +76,14 @@ void CScriptParsing::UpdateFunctionList(const CString &page, const CString &obje
     key = function.IsEmpty() ? page : page + u"." + function;
   else
     key = function.IsEmpty() ? page + u"." + object : page + u"." + object + u"." + function;
-  if (add && !page.IsEmpty()) {
-    if (object.IsEmpty() &&
-        FindName(key, m_PageLevelFunctionPaths,
-                 static_cast<int>(m_PageLevelFunctionPaths.size()), CString()) == 0)
-      m_PageLevelFunctionPaths.push_back(key);
-    if (!Contains(m_PageNames, page)) {
-      m_PageNames.push_back(page);
-      m_bPageIndexValid = false;
-    }
-    if (Contains(m_FunctionPaths, key))
-      return;
-    const int end = m_bPageIndexValid ? FindPageEnd(page, m_FunctionPaths) : 0;
-    if (end > 0) {
-      m_FunctionPaths.insert(m_FunctionPaths.begin() + end, key);
-      RebuildPageIndex();
-    } else {
-      m_FunctionPaths.push_back(key);
-    }
-  } else if (add) {
-    if (FindName(function, m_InternalFunctionNames,
-                 static_cast<int>(m_InternalFunctionNames.size()), CString()) == 0)
-      m_InternalFunctionNames.push_back(function);
+  if (add) {
+    AddFunctionName(page, object, function, key);
   } else if (!page.IsEmpty()) {
-    const CString prefix = key + u".";
-    bool removed = false;
-    for (auto it = m_FunctionPaths.begin(); it != m_FunctionPaths.end();) {
-      if (it->View().starts_with(prefix.View()) || *it == key) {
-        m_ObjectReturnCounts.erase(*it);
-        it = m_FunctionPaths.erase(it);
-        removed = true;
-      } else {
-        ++it;
-      }
-    }
-    if (removed)
-      RebuildPageIndex();
+    RemoveFunctionPaths(key);
   } else {
     std::erase(m_InternalFunctionNames, function);
     m_ObjectReturnCounts.erase(function);
   }
-}
-
-void CScriptParsing::RebuildPageIndex() {
-  m_PageIndex.clear();
-  for (int i = 0; i < static_cast<int>(m_FunctionPaths.size()); ++i) {
-    const CString page = PageOf(m_FunctionPaths[i]);
-    const bool known = std::any_of(m_PageIndex.begin(), m_PageIndex.end(),
-                                   [&](const PageIndexRecord &record) { return record.page == page; });
-    if (known)
-      continue;
-    if (!m_PageIndex.empty())
-      m_PageIndex.back().end = i;
-    m_PageIndex.push_back({page, i, i});
-  }
-  if (!m_PageIndex.empty())
-    m_PageIndex.back().end = static_cast<int>(m_FunctionPaths.size());
-  m_bPageIndexValid = true;
-}
-
-int CScriptParsing::FindPageEnd(const CString &page, const std::vector<CString> &list) {
-  if (page.IsEmpty())
-    return 0;
-  for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i)
-    if (PageOf(list[i]) == page)
-      return i + 1;
-  return 0;
-}
-
-int CScriptParsing::FindName(const CString &name, const std::vector<CString> &list, int count,
-                             const CString &page) const {
-  if (list.empty())
-    return 0;
-  int first = 0;
-  int end = std::min(count, static_cast<int>(list.size()));
-  if (!page.IsEmpty() && m_bPageIndexValid) {
-    for (const PageIndexRecord &record : m_PageIndex) {
-      if (record.page == page) {
-        first = record.first;
-        end = std::min(record.end, static_cast<int>(list.size()));
-        break;
-      }
-    }
-  }
-  for (int i = first; i < end; ++i)
-    if (list[i] == name)
-      return i + 1;
-  return 0;
 }
 
 void CScriptParsing::RemoveScript(const CString &page, const CString &object,

@@ -7,13 +7,13 @@
 // project worker.
 #include "sdk/script/InterfaceLua.h"
 #include "sdk/script/ScriptEngineFront.h"
+#include "sdk/script/ScriptNameLists.h"
 #include "sdk/script/VariableAccessRewriting.h"
 
 #include <map>
 #include <vector>
 
-
-class CScriptParsing : public ScriptEngineFront {
+class CScriptParsing : public ScriptEngineFront, public ScriptNameLists {
 public:
   explicit CScriptParsing(CQMRProject *project) : ScriptEngineFront(project, false) {}
   ~CScriptParsing() override;
@@ -35,33 +35,13 @@ public:
   void Interrupt() override { m_Lua.Interrupt(); }
   std::recursive_mutex *GetEngineLock() const override { return &m_Lua.GetLock(); }
 
-  // 1-based position of name in the first count entries of list (the page's entries of
-  // m_FunctionPaths when page is given and the index holds it); 0 when absent.
-  int FindName(const CString &name, const std::vector<CString> &list, int count,
-               const CString &page) const;
-  // The position after the last entry of the page; 0 when none.
-  static int FindPageEnd(const CString &page, const std::vector<CString> &list);
-  void RebuildPageIndex();
-  // Reads "ReservedWords.lua": words split at ",", ";" and line ends; "*" or "//" ends a line.
-  void LoadReservedWords(const CString &path);
   void Clear();
   // Classifies the words of one function: parameters, locals, variables, assignment targets,
   // parameter members and calls; 1 when a called name resolves nowhere.
   int ScanFunction(const CString &page, const CString &object, const CString &name,
                    const CString &text);
 
-  struct PageIndexRecord {
-    CString page;
-    int first = 0;
-    int end = 0;
-  };
-
   CInterfaceLua &GetInterface() { return m_Lua; }
-  const std::vector<CString> &GetFunctionPaths() const { return m_FunctionPaths; }
-  const std::vector<PageIndexRecord> &GetPageIndex() const { return m_PageIndex; }
-  const std::map<CString, int> &GetReservedWords() const { return m_ReservedWords; }
-  const std::map<CString, unsigned> &GetGlobalReturnCounts() const { return m_GlobalReturnCounts; }
-  const std::map<CString, unsigned> &GetObjectReturnCounts() const { return m_ObjectReturnCounts; }
 
 protected:
   void Report(const CString &message) const;
@@ -76,7 +56,7 @@ private:
   };
   // Binds and loads one function: 0 bound, 1 loaded with errors, -1 refused.
   int BindFunction(const VariableResolver &resolve, const ScriptDataStruct &record,
-                    const CString &function);
+                   const CString &function);
   void ResolveCall(const CString &page, const CString &object, const CString &word,
                    bool &addressFlag);
   void ClearWorkingState();
@@ -84,17 +64,7 @@ private:
   void ReportBinding(const CString &message, const CString &object) const;
 
   CInterfaceLua m_Lua;
-  std::vector<CString> m_InternalFunctionNames;
-  std::vector<CString> m_SystemFunctionNames;
-  std::vector<CString> m_FunctionPaths;
-  std::vector<CString> m_PageNames;
-  std::vector<CString> m_PageLevelFunctionPaths;
   std::vector<CString> m_ArrayFunctionNames;
-  std::map<CString, int> m_ReservedWords;
-  std::map<CString, unsigned> m_GlobalReturnCounts;
-  std::vector<PageIndexRecord> m_PageIndex;
-  bool m_bPageIndexValid = false;
-  std::map<CString, unsigned> m_ObjectReturnCounts;
   CQMRProject *m_pProject = nullptr;
 
   // The working state of the function being bound; empty between registrations.

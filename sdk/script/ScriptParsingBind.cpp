@@ -30,7 +30,8 @@ void AppendOnce(std::vector<CString> &list, const CString &name) {
 
 // The first character from pos that is no blank or tab; 0 at the end.
 char16_t NextChar(const CString &text, int pos, const char16_t *skip = u" \t") {
-  while (pos < text.GetLength() && std::u16string_view(skip).find(text[pos]) != std::u16string_view::npos)
+  while (pos < text.GetLength() &&
+         std::u16string_view(skip).find(text[pos]) != std::u16string_view::npos)
     ++pos;
   return pos < text.GetLength() ? text[pos] : u'\0';
 }
@@ -82,9 +83,8 @@ void CScriptParsing::ReportBinding(const CString &message, const CString &object
     m_pProject->ReportMessage(message, object);
 }
 
-bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page,
-                                    const CString &object, const CString &function,
-                                    const CString &text) {
+bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page, const CString &object,
+                                    const CString &function, const CString &text) {
   const auto lock = LockEngine();
   if (!ScriptEngineFront::RegisterScript(node, page, object, function, text))
     return false;
@@ -314,7 +314,8 @@ int CScriptParsing::ScanFunction(const CString &page, const CString &object, con
       if (addressFlag)
         w = u"&" + w;
       if (outside && !number) {
-        const CString dotHead = plain.Left(plain.Find(u'.') < 0 ? plain.GetLength() : plain.Find(u'.'));
+        const CString dotHead =
+            plain.Left(plain.Find(u'.') < 0 ? plain.GetLength() : plain.Find(u'.'));
         if (Contains(m_Parameters, w) || Contains(m_LocalNames, plain)) {
         } else if (m_ReservedWords.count(w) != 0 || w == name) {
           if (w == u"return" && !m_bReturnSeen) {
@@ -383,43 +384,16 @@ void CScriptParsing::ResolveCall(const CString &page, const CString &object, con
                                  bool &addressFlag) {
   const int lastDot = word.ReverseFind(u'.');
   const CString lastPart = lastDot < 0 ? word : word.Mid(lastDot + 1);
-  const auto known = [&](const CString &path) {
-    return FindName(path, m_FunctionPaths, static_cast<int>(m_FunctionPaths.size()), page) > 0;
-  };
-  const auto resolveTo = [&](CString path) {
-    if (m_CallRewrites.count(word) != 0)
-      return;
-    path.Replace(u'.', u'_');
-    m_CallRewrites[word] = LuaMemberPath(path, lastPart);
-  };
+  const CString path = FindCalledPath(page, object, word);
+  if (!path.IsEmpty()) {
+    if (m_CallRewrites.count(word) == 0) {
+      CString table = path;
+      table.Replace(u'.', u'_');
+      m_CallRewrites[word] = LuaMemberPath(table, lastPart);
+    }
+    return;
+  }
   const bool dotted = word.Find(u'.') >= 0;
-  CString candidate;
-  if (!dotted) {
-    candidate = object.IsEmpty() ? word : object + u"." + word;
-  } else if (!object.IsEmpty()) {
-    if (known(page + u"." + object + u"." + word)) {
-      resolveTo(page + u"." + object + u"." + word);
-      return;
-    }
-    const int objectDot = object.ReverseFind(u'.');
-    candidate = objectDot < 0 ? word : object.Left(objectDot) + u"." + word;
-  } else {
-    candidate = word;
-  }
-  CString path = candidate;
-  if (!page.IsEmpty() && (!dotted || !Contains(m_PageNames, word.Left(word.Find(u'.')))))
-    path = page + u"." + candidate;
-  for (;;) {
-    if (known(path)) {
-      resolveTo(path);
-      return;
-    }
-    const int last = path.ReverseFind(u'.');
-    const int before = last > 0 ? path.Left(last).ReverseFind(u'.') : -1;
-    if (before < 0)
-      break;
-    path = path.Left(before) + path.Mid(last);
-  }
   if (dotted && word.Left(lastDot) == u"varix" && Contains(m_ArrayFunctionNames, lastPart))
     return;
   if (Contains(m_InternalFunctionNames, word))

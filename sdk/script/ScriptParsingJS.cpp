@@ -1,18 +1,78 @@
 #include "sdk/script/ScriptParsingJS.h"
 
+#include "platform/File.h"
+#include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/script/FunctionHandler.h"
 #include "sdk/script/JsText.h"
 
 #include <algorithm>
 
+namespace {
+
+void ShowBox(const char16_t *text) {
+  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
+
+} // namespace
+
+CScriptParsingJS::~CScriptParsingJS() {
+  if (m_pProject != nullptr)
+    Clear();
+}
+
 void CScriptParsingJS::Initialize(CQMRProject *project) {
+  const auto lock = LockEngine();
+  Clear();
+  m_pProject = project;
   m_JS.SetGlobalScript(CString());
   m_JS.Initialize(project);
+  const CString path = qm::ExecutableFolder() + u"ReservedWords.js";
+  if (!qm::FileExists(path)) {
+    CString message;
+    message.Format(u"warning : Can not find v8 init file(%s) .", path.GetString());
+    if (project != nullptr)
+      project->ReportMessage(message, message);
+    qm::MessageBox(message, CString(), qm::MB_OK);
+  }
+  LoadReservedWords(path);
+  if (project == nullptr)
+    return;
+  const CFunctionHandler &handler = project->GetFunctionHandler();
+  for (const auto *list : {&handler.GetJsSystemFunctions(), &handler.GetJsUserFunctions()})
+    for (const CFunctionHandler::JsFunctionRecord &record : *list)
+      m_SystemFunctionNames.push_back(record.name);
+}
+
+void CScriptParsingJS::Clear() {
+  ClearNameLists();
+  m_GlobalReturnCounts.clear();
+  m_FunctionLevels.clear();
+}
+
+void CScriptParsingJS::UpdateFunctionList(const CString &page, const CString &object,
+                                          const CString &function, bool add) {
+  const auto lock = LockEngine();
+  ScriptEngineFront::UpdateFunctionList(page, object, function, add);
+  CString key = function;
+  if (!page.IsEmpty())
+    key = object.IsEmpty() ? page + u"." + function : page + u"." + object + u"." + function;
+  if (add) {
+    AddFunctionName(page, object, function, key);
+  } else if (!page.IsEmpty()) {
+    for (const CString &path : RemoveFunctionPaths(key))
+      m_FunctionLevels.erase(path);
+  } else {
+    std::erase(m_InternalFunctionNames, function);
+    m_FunctionLevels.erase(function);
+    m_ObjectReturnCounts.erase(function);
+  }
 }
 
 bool CScriptParsingJS::RegisterScript(ScriptTextNode node, const CString &page,
                                       const CString &object, const CString &function,
                                       const CString &text) {
+  const auto lock = LockEngine();
   if (!ScriptEngineFront::RegisterScript(node, page, object, function, text))
     return false;
   // Before the first load the text is only kept; the load's registration compiles it.
@@ -26,7 +86,9 @@ bool CScriptParsingJS::RegisterScript(ScriptTextNode node, const CString &page,
 
 void CScriptParsingJS::RemoveScript(const CString &page, const CString &object,
                                     const CString &function) {
+  const auto lock = LockEngine();
   ScriptEngineFront::RemoveScript(page, object, function);
+  CScriptParsingJS::UpdateFunctionList(page, object, function, false);
   if (!page.IsEmpty())
     m_JS.RemoveFunctions(page, object, function);
   else if (!function.IsEmpty())
@@ -35,19 +97,67 @@ void CScriptParsingJS::RemoveScript(const CString &page, const CString &object,
     m_JS.RemoveAllInternalFunctions();
 }
 
-bool CScriptParsingJS::RegisterGlobalScript(const CString &text) {
-  if (GetProject() == nullptr)
-    return false;
-  CString script = text + u"\n";
-  script.TrimLeft();
-  script = RemoveJsLineComments(script);
-  const std::u16string_view view(script.GetString(), script.GetLength());
-  if (std::count(view.begin(), view.end(), u'{') != std::count(view.begin(), view.end(), u'}')) {
-    Report(u"error : script {} is not matched in pairs with code blocks\n");
+bool CScriptParsingJS::RegisterGlobalScript(const CString &source) {
+  const auto lock = LockEngine();
+  if (m_pProject == nullptr) {
+    ShowBox(u"Could not get project handle.");
     return false;
   }
-  m_JS.SetGlobalScript(script);
-  m_JS.ExecuteText(script);
+  CString text = source + u"\n";
+  text.TrimLeft();
+  text = RemoveJsLineComments(text);
+  CString work = text;
+  work.Replace(u"{", u" { ");
+  work.Replace(u"}", u" } ");
+  const std::u16string_view view = work.View();
+  const CString mismatch = u"error : script {} is not matched in pairs with code blocks\n";
+  if (std::count(view.begin(), view.end(), u'{') != std::count(view.begin(), view.end(), u'}')) {
+    Report(mismatch);
+    return false;
+  }
+  // The function names: "function name(" and "name = function(" at the outermost level.
+  int depth = 0;
+  bool inFunction = false;
+  CString name, previous;
+  int pos = 0;
+  for (CString w = work.Tokenize(u" <>=+-;(),:*/^%#!&|[]\n\t", pos); pos >= 0;
+       w = work.Tokenize(u" <>=+-;(),:*/^%#!&|[]\n\t", pos)) {
+    w.Trim();
+    if (w == u"function") {
+      if (depth > 0) {
+        Report(u"error :JScript.js end is not matched in pairs with code blocks");
+        return false;
+      }
+      int next = pos - 1;
+      while (next < work.GetLength() && (work[next] == u' ' || work[next] == u'\t'))
+        ++next;
+      if (next < work.GetLength() && work[next] == u'(') {
+        name = previous;
+        inFunction = true;
+      } else {
+        name.Empty();
+      }
+    }
+    if (inFunction && w == u"{")
+      ++depth;
+    else if (inFunction && w == u"}")
+      --depth;
+    if (previous == u"function" && name.IsEmpty()) {
+      name = w;
+      inFunction = true;
+    }
+    if (depth == 0 && w == u"}" && !name.IsEmpty() && m_ReservedWords.count(name) == 0) {
+      m_GlobalReturnCounts[name] = 0;
+      inFunction = false;
+    }
+    previous = w;
+  }
+  if (depth != 0) {
+    Report(mismatch);
+    return false;
+  }
+  m_JS.SetGlobalScript(text);
+  m_JS.ExecuteText(text);
   if (m_JS.GetMessageText().IsEmpty())
     return true;
   CString message;
@@ -65,6 +175,6 @@ CString CScriptParsingJS::CallFunction(const CString &page, const CString &objec
 }
 
 void CScriptParsingJS::Report(const CString &message) const {
-  if (GetProject() != nullptr)
-    GetProject()->ReportMessage(message, CString());
+  if (m_pProject != nullptr)
+    m_pProject->ReportMessage(message, CString());
 }
