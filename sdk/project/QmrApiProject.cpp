@@ -3,8 +3,8 @@
 #include "sdk/project/QmrApi.h"
 
 #include "sdk/project/QMRProject.h"
+#include "sdk/project/QmrApiFrame.h"
 
-#include <any>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -24,20 +24,13 @@ bool IsLive(CQMRProject *project) {
   return g_liveProjects.contains(project);
 }
 
-// The bool a request gave; false when it did not run.
-bool ResultOf(const CQMRProject::RequestOutcome &outcome) {
-  if (outcome.state != RequestState::Done)
-    return false;
-  const bool *value = std::any_cast<bool>(&outcome.result);
-  return value != nullptr && *value;
-}
-
 } // namespace
-
 
 extern "C" {
 
-void qmrSetWidgetProject(void) { g_widgetProject.store(true); }
+void qmrSetWidgetProject(void) {
+  g_widgetProject.store(true);
+}
 
 CQMRProject *qmrCreateProject(QmrWindow hostWindow) {
   auto project = std::make_unique<CQMRProject>(hostWindow, !g_widgetProject.load());
@@ -57,6 +50,7 @@ void qmrDestoryProject(CQMRProject *project) {
     if (g_liveProjects.erase(project) == 0)
       return;
   }
+  qmr::DropLists(project);
   delete project;
 }
 
@@ -69,15 +63,18 @@ bool qmrSetActiveProject(CQMRProject *project) {
   return true;
 }
 
-CQMRProject *qmrGetActiveProject(void) { return GetActiveProject(); }
+CQMRProject *qmrGetActiveProject(void) {
+  return GetActiveProject();
+}
 
 bool qmrLoadProjectFile(const char16_t *fileName) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || fileName == nullptr)
     return false;
+  qmr::DropLists(project);
   if (!project->HasWorker())
     return project->LoadProject(CString(fileName));
-  return ResultOf(project->SendRequest(28, fileName, nullptr, nullptr, nullptr));
+  return qmr::ResultOf<bool>(project->SendRequest(28, fileName, nullptr, nullptr, nullptr));
 }
 
 bool qmrCloseProjectFile(void) {
@@ -86,8 +83,10 @@ bool qmrCloseProjectFile(void) {
     return false;
   bool result = false;
   project->Rendezvous(29, [&result] {
-    if (CQMRProject *active = GetActiveProject())
+    if (CQMRProject *active = GetActiveProject()) {
+      qmr::DropLists(active);
       result = active->CloseActiveProject();
+    }
   });
   return result;
 }

@@ -1,0 +1,79 @@
+#pragma once
+// The calling frame that the exports of the C API share: the synchronous and the bounded wait
+// with its time-out report, the results of requests read as the export's own type, and the
+// list views that exports hand to hosts.
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/QmrApi.h"
+
+#include <any>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace qmr {
+
+// How long a bounded export waits, in milliseconds (10000 unless a test shortens it); returns
+// the previous limit.
+std::uint32_t SetBoundedWaitLimit(std::uint32_t milliseconds);
+std::uint32_t GetBoundedWaitLimit();
+
+// Posts the request and waits at most the bounded limit, answering the worker's message boxes
+// meanwhile (CQMRProject::SendRequest, which runs the request on the caller on the project's
+// worker and for a project without one). On time-out the text goes to the host's
+// debug-message callback (with "") and the open debug window, and the outcome is TimedOut;
+// the request stays queued and writes its late result into its own completion.
+CQMRProject::RequestOutcome SendBounded(CQMRProject &project, const char16_t *timeoutText, int code,
+                                        const void *first, const void *second, const void *third,
+                                        const void *target = nullptr);
+
+// The result of a request that ran, as T; failure when it did not run (dropped with the
+// queue, refused, timed out, unknown code) or gave nothing of that type. A pointer result may
+// also come as void*.
+template <typename T> T ResultOf(const CQMRProject::RequestOutcome &outcome, T failure = T{}) {
+  if (outcome.state != RequestState::Done)
+    return failure;
+  if (const T *value = std::any_cast<T>(&outcome.result))
+    return *value;
+  if constexpr (std::is_pointer_v<T>)
+    if (void *const *value = std::any_cast<void *>(&outcome.result))
+      return static_cast<T>(*value);
+  return failure;
+}
+// True once the request ran; whether its own operation succeeded is not asked.
+inline bool Ran(const CQMRProject::RequestOutcome &outcome) {
+  return outcome.state == RequestState::Done;
+}
+
+// The list exports, each with one view per project.
+enum class ListSlot {
+  PageList,
+  HmiList,
+  LogicList,
+  ResourceList,
+  GlobalList,
+  HmiSymbolList,
+  LogicSymbolList,
+  GlobalVariableList,
+  StructList,
+  HeaderFileList,
+  SelectEvent,
+  Count
+};
+// Replaces the project's view of that export by the items (and whatever they point into,
+// kept alive in keep) and returns it; valid until the next call for the same slot or a drop.
+QmrPtrList *KeepList(CQMRProject *project, ListSlot slot, std::vector<void *> items,
+                     std::any keep = {});
+// Drops every view of the project: its files were loaded, closed or it is destroyed.
+void DropLists(CQMRProject *project);
+
+// A host's input list as the items it holds; empty for null.
+template <typename T> std::vector<T *> ItemsOf(const QmrPtrList *list) {
+  std::vector<T *> items;
+  if (list == nullptr || list->items == nullptr)
+    return items;
+  for (int32_t i = 0; i < list->count; ++i)
+    items.push_back(static_cast<T *>(list->items[i]));
+  return items;
+}
+
+} // namespace qmr
