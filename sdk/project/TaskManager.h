@@ -4,8 +4,11 @@
 // threads that run these nodes come with the task runtime.
 #include "platform/String.h"
 
+#include <atomic>
 #include <map>
+#include <mutex>
 
+class CDBManager;
 class CQMRProject;
 class CSvgNodeBase;
 struct VariableStruct;
@@ -54,21 +57,38 @@ public:
   const std::map<CString, CSvgNodeBase *> &GetUpdateNodeMap() const { return m_updateNodes; }
 
   // The task operation mode: 0 EDIT, 1 FREEZE, 2 STEP, 3 RUN.
-  int GetMode() const { return m_nMode; }
-  // Changes the mode only along EDIT to STEP or RUN, FREEZE to STEP, RUN or EDIT and RUN to
-  // EDIT or FREEZE; the step count is kept for STEP. The wait flag is for freezing task threads.
+  int GetMode() const { return m_nMode.load(); }
+  // Changes the mode only along EDIT to STEP or RUN (a start: run time 0, history and trends
+  // reset), FREEZE to STEP, RUN or EDIT and RUN to EDIT or FREEZE (a stop that freezes the
+  // task threads, waiting for them when wait is set); the step count is kept for STEP.
   void SetMode(int mode, int stepCount, bool wait);
+  // Lets the scheduler and the active task threads run again; restart marks a start from edit
+  // mode. Safe on any thread; serialised with SetMode and FreezeTasks.
+  void ResumeTasks(bool restart);
+  // Parks the scheduler and the active task threads while both run; with wait it returns once
+  // they are parked (at most 10 s for each).
+  void FreezeTasks(bool wait);
+  // The project's database manager; null until a project file is loaded.
+  void SetDatabase(CDBManager *database) { m_pDatabase = database; }
   // Calls the named task's ExecuteFunction with the argument on the calling thread; a task
   // that is missing or has no such export is reported.
   void ExecuteTaskFunction(const CString &name, const CString &argument);
 
 private:
   void Report(const CString &message, const CString &object) const;
+  // Before the tasks start: the pages run their load events again when tags or objects
+  // changed meanwhile.
+  void RunPendingPageLoads();
 
   CQMRProject *m_pProject;
   std::map<CString, TaskRecord> m_tasks;
   std::map<CString, CSvgNodeBase *> m_taskObjects;
   std::map<CString, CSvgNodeBase *> m_updateNodes;
-  int m_nMode = 0;
+  CDBManager *m_pDatabase = nullptr;
+  // Serialises mode changes, freezes and resumes.
+  std::recursive_mutex m_modeLock;
+  std::atomic<int> m_nMode{0};
   int m_nStepCount = 0;
+  bool m_bSchedulerRunning = false;
+  bool m_bThreadsRunning = false;
 };

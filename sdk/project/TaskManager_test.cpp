@@ -92,3 +92,34 @@ TEST_F(TaskManagerTest, RefusalsAreReported) {
 }
 
 } // namespace
+
+namespace {
+
+// Every pair of modes: where a change from the first leads.
+TEST(TaskManagerModes, OnlyTheAllowedChangesTakeEffect) {
+  const int after[4][4] = {
+      // to: edit, freeze, step, run
+      {0, 0, 2, 3}, // from edit: freeze refused
+      {0, 1, 2, 3}, // from freeze
+      {2, 2, 2, 2}, // from step: only the scheduler leaves it
+      {0, 1, 3, 3}, // from run: step refused
+  };
+  // The road to each starting mode.
+  const std::vector<int> roads[4] = {{}, {3, 1}, {2}, {3}};
+  for (int from = 0; from < 4; ++from) {
+    for (int to = 0; to < 4; ++to) {
+      CQMRProject project;
+      CTaskManager tasks(&project);
+      for (int step : roads[from])
+        tasks.SetMode(step, 24, true);
+      ASSERT_EQ(tasks.GetMode(), from);
+      project.SetProjectTimeCounter(77);
+      tasks.SetMode(to, 24, true);
+      EXPECT_EQ(tasks.GetMode(), after[from][to]) << from << " -> " << to;
+      const bool started = from == 0 && (to == 2 || to == 3);
+      EXPECT_EQ(project.GetProjectTimeCounter(), started ? 0u : 77u) << from << " -> " << to;
+    }
+  }
+}
+
+} // namespace
