@@ -7,6 +7,7 @@
 #include "platform/Sync.h"
 #include "sdk/db/DBProjectServices.h"
 #include "sdk/project/ProjectRequest.h"
+#include "sdk/project/SoundList.h"
 #include "sdk/script/FunctionHandler.h"
 
 #include <any>
@@ -457,6 +458,15 @@ public:
                        const std::function<void()> &change,
                        const std::function<void()> &whileWaiting) override;
 
+  // ---- Sounds, played on the worker (requests 97 to 99 and scripts).
+  // Plays the file as a sound of its own, restarting it when it plays already.
+  void PlaySoundX(const CString &path);
+  // Stops the sound of that file; the empty text stops every sound.
+  void StopSoundX(const CString &path);
+  // The volume (0 to 100) of every sound now and later.
+  void SetVolumeX(int volume);
+  CSoundList &GetSoundList() { return m_soundList; }
+
 private:
   // Writes the project file without touching the modified flag.
   bool WriteProjectFile(const CString &fileName);
@@ -534,6 +544,7 @@ private:
   std::unique_ptr<CDataPageHandler> m_externalPageHandler;
   // Made with the project, destroyed before its pages.
   std::unique_ptr<CDBManager> m_dbManager;
+  CSoundList m_soundList;
 
   // Started last in the constructor, joined first in the destructor; the worker records its
   // own id, so that no thread reads the handle while the constructor stores it.
