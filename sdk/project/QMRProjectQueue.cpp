@@ -3,6 +3,7 @@
 
 #include "platform/Time.h"
 #include "platform/Ui.h"
+#include "sdk/db/DBManager.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/project/TaskManager.h"
@@ -316,8 +317,10 @@ void CQMRProject::SetRuntimeFlag(bool on) {
 
 // The task threads that follow the task manager's mode come with the task runtime.
 void CQMRProject::SetTaskOperationMode(int mode, int stepCount, bool wait) {
-  if (mode >= 0 && mode <= 3)
+  if (mode >= 0 && mode <= 3) {
+    m_dbManager->SetRecording(mode >= 2);
     SetRuntimeFlag(mode == 3);
+  }
   m_taskManager->SetMode(mode, stepCount, wait);
 }
 

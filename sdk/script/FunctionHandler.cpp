@@ -3,15 +3,18 @@
 #include "sdk/script/FunctionLists.h"
 #include "sdk/script/FunctionsMode.h"
 #include "sdk/script/FunctionsTime.h"
+#include "sdk/script/FunctionsValue.h"
 #include "sdk/script/LuaValueFunctions.h"
 
 #include <algorithm>
+#include <cassert>
 #include <map>
 #include <string_view>
 
 CFunctionHandler::CFunctionHandler() {
   std::map<std::u16string_view, LuaNativeFunction> bound;
-  for (const auto &family : {LuaValueFunctions(), LuaTimeFunctions(), LuaModeFunctions()})
+  for (const auto &family :
+       {LuaValueFunctions(), LuaNamedValueFunctions(), LuaTimeFunctions(), LuaModeFunctions()})
     for (const auto &[name, function] : family)
       bound.emplace(name, function);
   for (std::size_t index = 0; index < kLuaSystemFunctionNames.size(); ++index) {
@@ -20,6 +23,9 @@ CFunctionHandler::CFunctionHandler() {
     Append(m_LuaSystemFunctions, name,
            found != bound.end() ? found->second : UnavailableSystemFunction(index));
   }
+  for (const FunctionAlias &alias : kLuaSystemAliases)
+    FindRecord(m_LuaSystemFunctions, alias.name).function =
+        FindRecord(m_LuaSystemFunctions, alias.sharesWith).function;
   for (std::size_t index = 0; index < kVarixFunctionNames.size(); ++index)
     Append(m_VarixFunctions, kVarixFunctionNames[index], UnavailableVarixFunction(index));
 }
@@ -42,6 +48,14 @@ bool CFunctionHandler::BindVarixFunction(const CString &name, LuaNativeFunction 
     }
   }
   return false;
+}
+
+CFunctionHandler::FunctionRecord &CFunctionHandler::FindRecord(FunctionList &list,
+                                                               std::u16string_view name) {
+  const auto found = std::find_if(list.begin(), list.end(),
+                                  [name](const FunctionRecord &r) { return name == r.name; });
+  assert(found != list.end());
+  return *found;
 }
 
 void CFunctionHandler::Append(FunctionList &list, const CString &name,

@@ -7,6 +7,7 @@
 #include "platform/String.h"
 
 #include <list>
+#include <string_view>
 
 struct lua_State;
 using LuaNativeFunction = int (*)(lua_State *);
@@ -56,6 +57,8 @@ public:
 
 private:
   static void Append(FunctionList &list, const CString &name, LuaNativeFunction function);
+  // The record of a built-in name, which the list must hold.
+  static FunctionRecord &FindRecord(FunctionList &list, std::u16string_view name);
 
   FunctionList m_LuaSystemFunctions;
   FunctionList m_LuaUserFunctions;

@@ -1,6 +1,7 @@
 #include "sdk/script/FunctionHandler.h"
 
 #include "sdk/project/QMRProject.h"
+#include "sdk/script/FunctionLists.h"
 #include "sdk/script/InterfaceLua.h"
 
 #include <lua5.3/lua.hpp>
@@ -56,14 +57,15 @@ TEST(FunctionHandlerTest, BuiltInListsHoldEveryNameOnceInOrder) {
     for (const std::string &name : *names)
       EXPECT_FALSE(name.empty());
   }
-  // Every record has a function of its own: a host comparing pointers tells them apart.
+  // Every record but an alias has a function of its own: a host comparing pointers tells
+  // them apart.
   std::set<LuaNativeFunction> functions;
   for (const auto *list : {&handler.GetLuaSystemFunctions(), &handler.GetVarixFunctions()})
     for (const CFunctionHandler::FunctionRecord &record : *list) {
       ASSERT_NE(record.function, nullptr);
       functions.insert(record.function);
     }
-  EXPECT_EQ(functions.size(), 69u + 175u);
+  EXPECT_EQ(functions.size(), 69u - kLuaSystemAliases.size() + 175u);
 }
 
 TEST(FunctionHandlerTest, RegistrationRefusesAPointerTwiceAndOverlongNames) {

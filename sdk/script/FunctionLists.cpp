@@ -46,8 +46,15 @@ const std::array<const char16_t *, kVarixFunctionCount> kVarixFunctionNames = {
     u"TDist", u"TDist2T", u"TDistRt", u"TInv", u"T2TInv", u"TTest", u"Trend", u"TrimMean",
     u"VarP", u"VarS", u"WeibullDist", u"ZTest"};
 
-namespace {
+const std::array<FunctionAlias, 4> kLuaSystemAliases = {{
+    {u"printf", u"PrintMessage"},
+    {u"GetImageSize", u"GetWindowSize"},
+    {u"ExecFunctionAsync", u"ExecFunctionSync"},
+    // No Lua function makes a cone: the name makes an inline node.
+    {u"Create3DCone", u"Create3DInline"},
+}};
 
+namespace {
 
 // The index is a template argument so that every name gets a function of its own.
 template <std::size_t Index> int ReportSystemUnavailable(lua_State *state) {

@@ -12,6 +12,13 @@ inline constexpr std::size_t kVarixFunctionCount = 175;
 extern const std::array<const char16_t *, kLuaSystemFunctionCount> kLuaSystemFunctionNames;
 extern const std::array<const char16_t *, kVarixFunctionCount> kVarixFunctionNames;
 
+// The names of the system list that stand for the function of an earlier name of the list.
+struct FunctionAlias {
+  const char16_t *name;
+  const char16_t *sharesWith;
+};
+extern const std::array<FunctionAlias, 4> kLuaSystemAliases;
+
 // One distinct function per name (hosts compare function pointers), each reporting that the
 // name is not available: "error : %s is not available." for the system list and
 // "error : varix.%s is not available." for the varix table.

@@ -7,7 +7,6 @@
 
 #include <lua5.3/lua.hpp>
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -82,6 +81,8 @@ void Push(lua_State *state, const void *at, int code) {
 
 // A value read from the Lua stack before any lock: its number, truth and text.
 struct LuaValue {
+  // An int target takes the value only when it is an integer (2.5 gives 0), cut to 32 bits.
+  lua_Integer integer = 0;
   double number = 0.0;
   bool truth = false;
   const char *text = "";
@@ -92,6 +93,7 @@ struct LuaValue {
 LuaValue ReadValue(lua_State *state, int index, bool text) {
   LuaValue value;
   const int type = lua_type(state, index);
+  value.integer = lua_tointegerx(state, index, nullptr);
   value.number = lua_tonumber(state, index);
   value.truth = type == LUA_TBOOLEAN ? lua_toboolean(state, index) != 0
                 : type == LUA_TNUMBER ? value.number != 0.0
@@ -101,19 +103,10 @@ LuaValue ReadValue(lua_State *state, int index, bool text) {
   return value;
 }
 
-std::int32_t ToInt(double number) {
-  if (!std::isfinite(number))
-    return 0;
-  const double limited =
-      std::fmin(std::fmax(number, std::numeric_limits<std::int32_t>::min()),
-                std::numeric_limits<std::int32_t>::max());
-  return static_cast<std::int32_t>(limited);
-}
-
 void Write(void *at, int code, const LuaValue &value) {
   switch (code) {
   case DEF_INT:
-    Store<std::int32_t>(at, ToInt(value.number));
+    Store<std::int32_t>(at, static_cast<std::int32_t>(value.integer));
     return;
   case DEF_FLOAT:
     Store<float>(at, static_cast<float>(value.number));

@@ -44,7 +44,7 @@ TEST_F(LuaValueFunctionsTest, ReadAndWriteEveryPlainKind) {
   auto *real = static_cast<float *>(AllocateValueMemory(DEF_FLOAT, nullptr, 1));
   const std::string i = Address(ints), d = Address(number), b = Address(flag),
                     s = Address(text), f = Address(real);
-  EXPECT_EQ(Run("SetValue(0," + i + "+0, 41.9, 'level')"), "");
+  EXPECT_EQ(Run("SetValue(0," + i + "+0, 41.0, 'level')"), "");
   EXPECT_EQ(ints[0], 41);
   EXPECT_EQ(Run("SetArrayValue(" + i + ",3,0,(1*2)*4, GetValue(0," + i + "+0,'level') + 1,'a')"),
             "");
@@ -72,6 +72,24 @@ TEST_F(LuaValueFunctionsTest, ReadAndWriteEveryPlainKind) {
   FreeValueMemory(flag, DEF_BOOL, nullptr, 1);
   FreeValueMemory(text, DEF_STRING, nullptr, 1);
   FreeValueMemory(real, DEF_FLOAT, nullptr, 1);
+}
+
+TEST_F(LuaValueFunctionsTest, IntTargetsTakeOnlyExactIntegers) {
+  auto *ints = static_cast<std::int32_t *>(AllocateValueMemory(DEF_INT, nullptr, 2));
+  const std::string i = Address(ints);
+  const struct {
+    const char *value;
+    std::int32_t stored;
+  } cases[] = {{"2.5", 0},      {"3.0", 3}, {"'3'", 3},  {"'x'", 0},
+               {"2^32 + 5", 5}, {"-7", -7}, {"true", 0}, {"4294967295", -1}};
+  for (const auto &c : cases) {
+    ints[0] = ints[1] = 99;
+    EXPECT_EQ(Run("SetValue(0," + i + "+0, " + c.value + ", 'n')"), "") << c.value;
+    EXPECT_EQ(ints[0], c.stored) << c.value;
+    EXPECT_EQ(Run("SetArrayValue(" + i + ",2,0,4, " + c.value + ", 'n')"), "") << c.value;
+    EXPECT_EQ(ints[1], c.stored) << c.value;
+  }
+  FreeValueMemory(ints, DEF_INT, nullptr, 2);
 }
 
 TEST_F(LuaValueFunctionsTest, BadAddressesAreRefusedAndNothingIsTouched) {

@@ -1,0 +1,27 @@
+#include "sdk/script/FunctionsSupport.h"
+
+#include "platform/File.h"
+#include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRProject.h"
+
+CString ScriptPageKey(const CString &pageName, bool x3d) {
+  return CString(u"picture\\") + pageName + (x3d ? u".x3d" : u".svg");
+}
+
+CSvgHandler *FindScriptPage(CQMRProject &project, const CString &pageName) {
+  return project.GetPageHandler().GetPageClass(ScriptPageKey(pageName, false).GetString());
+}
+
+CX3DHandler *FindScriptX3DPage(CQMRProject &project, const CString &pageName) {
+  return project.GetPageHandler().GetX3dPageClass(ScriptPageKey(pageName, true).GetString());
+}
+
+bool HasDrivePart(const CString &name) {
+  if (!name.IsEmpty() && name[0] == u'/')
+    return true;
+  return !qm::SplitPath(name).drive.IsEmpty();
+}
+
+CString ProjectFilePath(CQMRProject &project, const CString &name) {
+  return HasDrivePart(name) ? name : project.GetProjectPath() + name;
+}
