@@ -1,6 +1,6 @@
 #include "sdk/project/ProjectRequest.h"
 
-#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/project/CreationRecords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,8 +14,9 @@ bool IsOneOf(int code, std::initializer_list<int> codes) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
-// The template node of code 22 that the poster built for the request.
+// The creation records of codes 22 and 215 that the poster built for the request.
 constexpr int kCreateFromTemplate = 22;
+constexpr int kCreate3DFromTemplate = 215;
 
 } // namespace
 
@@ -97,11 +98,10 @@ ProjectRequest::ProjectRequest(int code, const void *first, const void *second, 
 }
 
 ProjectRequest::~ProjectRequest() {
-  if (nCode == kCreateFromTemplate && pFirst != nullptr) {
-    auto *node = static_cast<CSvgNodeBase *>(pFirst);
-    delete node->GetFirstChild();
-    delete node;
-  }
+  if (nCode == kCreateFromTemplate)
+    FreeCreationRecord(static_cast<CSvgNodeBase *>(pFirst));
+  if (nCode == kCreate3DFromTemplate)
+    FreeCreationRecord(static_cast<CX3DNodeBase *>(pFirst));
   Complete(RequestState::Dropped);
 }
 

@@ -74,8 +74,8 @@ bool IsRendezvousRequest(int code);
 
 // One posted request. Slots that the code copies point into the record's own copies, so the
 // caller may change or free its arguments once posting returns. Destroying the record frees
-// the copies and what the code owns (the template node of code 22), and completes a pending
-// poster as dropped.
+// the copies and what the code owns (the creation records of codes 22 and 215), and completes
+// a pending poster as dropped.
 class ProjectRequest {
 public:
   ProjectRequest(int code, const void *first, const void *second, const void *third,

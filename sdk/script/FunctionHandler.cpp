@@ -1,7 +1,9 @@
 #include "sdk/script/FunctionHandler.h"
 
 #include "sdk/script/FunctionLists.h"
+#include "sdk/script/FunctionsCreate.h"
 #include "sdk/script/FunctionsMode.h"
+#include "sdk/script/FunctionsOrder.h"
 #include "sdk/script/FunctionsTime.h"
 #include "sdk/script/FunctionsValue.h"
 #include "sdk/script/LuaValueFunctions.h"
@@ -14,7 +16,8 @@
 CFunctionHandler::CFunctionHandler() {
   std::map<std::u16string_view, LuaNativeFunction> bound;
   for (const auto &family :
-       {LuaValueFunctions(), LuaNamedValueFunctions(), LuaTimeFunctions(), LuaModeFunctions()})
+       {LuaValueFunctions(), LuaNamedValueFunctions(), LuaTimeFunctions(), LuaModeFunctions(),
+        LuaCreateFunctions(), LuaOrderFunctions()})
     for (const auto &[name, function] : family)
       bound.emplace(name, function);
   for (std::size_t index = 0; index < kLuaSystemFunctionNames.size(); ++index) {

@@ -1,0 +1,22 @@
+#pragma once
+// The script functions that add objects to a page: a call builds the creation record of its
+// kind and posts it for the project worker (requests 22 and 215), which makes the object
+// after the calling script has returned. Nothing comes back to the script.
+#include "platform/String.h"
+
+#include <utility>
+#include <vector>
+
+class CQMRProject;
+class CSvgNodeBase;
+class CX3DNodeBase;
+struct lua_State;
+
+// Posts the record for the SVG (3D) page of that page name; a page the project lacks posts
+// nothing and frees the record.
+void PostScriptCreate(CQMRProject &project, const CString &pageName, CSvgNodeBase *record);
+void PostScriptCreate3D(CQMRProject &project, const CString &pageName, CX3DNodeBase *record);
+
+// The name and Lua function of each 2D and 3D creator (Create3DCone is an alias of the
+// inline creator and is bound through it).
+std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaCreateFunctions();
