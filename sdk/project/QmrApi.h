@@ -7,6 +7,9 @@ class CQMRProject;
 class CSvgHandler;
 class CSvgNodeBase;
 class CX3DHandler;
+class CX3DNodeBase;
+class CQMRView;
+struct StructItem;
 struct VariableStruct;
 struct StructMemberDeclaration;
 #else
@@ -17,7 +20,11 @@ typedef struct CQMRProject CQMRProject;
 typedef struct CSvgHandler CSvgHandler;
 typedef struct CSvgNodeBase CSvgNodeBase;
 typedef struct CX3DHandler CX3DHandler;
+typedef struct CX3DNodeBase CX3DNodeBase;
+typedef struct CQMRView CQMRView;
+typedef struct StructItem StructItem;
 #endif
+struct lua_State;
 
 #ifndef QM_EXPORT
 #define QM_EXPORT __attribute__((visibility("default")))
@@ -70,6 +77,19 @@ typedef struct QmrStructMemberDeclaration {
   char16_t desc[2048];
 } QmrStructMemberDeclaration;
 
+// An item of a symbol list: the symbol's name, its second text and the symbol node.
+typedef struct QmrNameValueItem {
+  const char16_t *first;
+  const char16_t *second;
+  void *pointer;
+} QmrNameValueItem;
+
+// An item of a header file list: the header's file name and its folder.
+typedef struct QmrHeaderFile {
+  const char16_t *fileName;
+  const char16_t *folder;
+} QmrHeaderFile;
+
 #ifndef __cplusplus
 typedef QmrVariableStruct VariableStruct;
 typedef QmrStructMemberDeclaration StructMemberDeclaration;
@@ -116,6 +136,150 @@ QM_EXPORT void qmrGetVariablePointerByNode(CSvgHandler *page, CSvgNodeBase *node
 // Gives a pin ("name" or "name[dimension]") a new array of count elements of type code 0 to 4
 // (int, float, double, bool, string) copied from data.
 QM_EXPORT void qmrSetReShapeArrayValue(const char16_t *name, const void *data, int code, int count);
+
+// ---- The project's own texts and state. Texts stay valid until the same export is called
+// again or a project file is loaded or closed; "" without an active project.
+QM_EXPORT const char16_t *qmrGetProjectName(void);
+QM_EXPORT const char16_t *qmrGetProjectFullName(void);
+QM_EXPORT const char16_t *qmrGetProjectPath(void);
+QM_EXPORT const char16_t *qmrGetProjectType(void);
+// Takes at most 259 characters of the name and marks the project modified.
+QM_EXPORT void qmrSetProjectName(const char16_t *name);
+QM_EXPORT void qmrSetModifyProject(bool modify);
+QM_EXPORT bool qmrGetModifyProject(void);
+// Saves the project file on the worker; whether it was written. Waits at most 10000 ms, then
+// reports "timeout : qmrSaveProjectFile function" and returns false (the save still runs).
+QM_EXPORT bool qmrSaveProjectFile(void);
+// A host function that scripts may call by name (at most 1024 characters); false for a
+// pointer registered already.
+typedef int (*QmrScriptFunction)(struct lua_State *state);
+QM_EXPORT bool qmrRegisterFunction(const char16_t *name, QmrScriptFunction function);
+
+// ---- Files of the five kinds: picture pages, HMI libraries, logic files, style resources,
+// global definitions. Loads, saves and deletes run on the worker and wait for it.
+// The new file's document; null when it is loaded already or cannot be read.
+QM_EXPORT CSvgHandler *qmrLoadSvgPageFile(const char16_t *fileName);
+QM_EXPORT CSvgHandler *qmrLoadSvgHmiFile(const char16_t *fileName);
+QM_EXPORT CSvgHandler *qmrLoadSvgLogicFile(const char16_t *fileName);
+QM_EXPORT CSvgHandler *qmrLoadSvgResourceFile(const char16_t *fileName);
+QM_EXPORT CSvgHandler *qmrLoadSvgGlobalFile(const char16_t *fileName);
+// Saves the file known as fileName to newPath, under which it is known from then on (a
+// relative path lies below the kind's folder); whether it was saved.
+QM_EXPORT bool qmrSaveAsSvgPageFile(const char16_t *newPath, const char16_t *fileName);
+QM_EXPORT bool qmrSaveAsSvgHmiFile(const char16_t *newPath, const char16_t *fileName);
+QM_EXPORT bool qmrSaveAsSvgLogicFile(const char16_t *newPath, const char16_t *fileName);
+QM_EXPORT bool qmrSaveAsSvgResourceFile(const char16_t *newPath, const char16_t *fileName);
+QM_EXPORT bool qmrSaveAsSvgGlobalFile(const char16_t *newPath, const char16_t *fileName);
+// Removes the file from the project with its document; whether it was removed.
+QM_EXPORT bool qmrDeleteSvgPageFile(const char16_t *fileName);
+QM_EXPORT bool qmrDeleteSvgHmiFile(const char16_t *fileName);
+QM_EXPORT bool qmrDeleteSvgLogicFile(const char16_t *fileName);
+QM_EXPORT bool qmrDeleteSvgResourceFile(const char16_t *fileName);
+QM_EXPORT bool qmrDeleteSvgGlobalFile(const char16_t *fileName);
+// An empty file of the kind, made on the calling thread; null when refused.
+QM_EXPORT CSvgHandler *qmrNewSvgPageFile(const char16_t *fileName);
+QM_EXPORT CSvgHandler *qmrNewSvgHmiFile(const char16_t *fileName);
+QM_EXPORT CSvgHandler *qmrNewSvgResourceFile(const char16_t *fileName);
+QM_EXPORT CSvgHandler *qmrNewSvgGlobalFile(const char16_t *fileName);
+// A non-zero taskLibrary makes the logic library of a task module, kept in the task folder.
+QM_EXPORT CSvgHandler *qmrNewSvgLogicFile(const char16_t *fileName, int taskLibrary);
+// The document of the loaded file of that name and kind; null when absent. Each waits at most
+// 10000 ms, then reports "timeout : <export> function" and returns null.
+QM_EXPORT CSvgHandler *qmrGetSvgPageClass(const char16_t *fileName);
+QM_EXPORT CSvgHandler *qmrGetHmiClass(const char16_t *fileName);
+QM_EXPORT CSvgHandler *qmrGetLogicClass(const char16_t *fileName);
+QM_EXPORT CSvgHandler *qmrGetResourceClass(const char16_t *fileName);
+QM_EXPORT CSvgHandler *qmrGetGlobalClass(const char16_t *fileName);
+// The document of a loaded page of either kind: a CSvgHandler or a CX3DHandler; bounded.
+QM_EXPORT void *qmrGetPageClass(const char16_t *fileName);
+// The kind's records: QmrPageFileStruct items for pages, QmrSvgFileStruct items otherwise.
+QM_EXPORT QmrPtrList *qmrGetPageList(void);
+QM_EXPORT QmrPtrList *qmrGetHmiList(void);
+QM_EXPORT QmrPtrList *qmrGetLogicList(void);
+QM_EXPORT QmrPtrList *qmrGetResourceList(void);
+QM_EXPORT QmrPtrList *qmrGetGlobalList(void);
+// Modified flags: a page of either kind by its name; the others by their exact file name.
+QM_EXPORT bool qmrGetModifyPage(const char16_t *fileName);
+QM_EXPORT bool qmrGetModifyHmi(const char16_t *fileName);
+QM_EXPORT bool qmrGetModifyLogic(const char16_t *fileName);
+QM_EXPORT bool qmrGetModifyResource(const char16_t *fileName);
+QM_EXPORT bool qmrGetModifyGlobal(const char16_t *fileName);
+// Saves the document to path on the worker; whether it was written.
+QM_EXPORT bool qmrSaveSvgFile(CSvgHandler *page, const char16_t *path);
+// The web export of a loaded page to target (below the page folder without a drive letter).
+QM_EXPORT bool qmrExportWebStyleSvg(const char16_t *target, const char16_t *pageFileName);
+// "filename" renames the file's record; any other property, or a document of no record,
+// gives false. Every call marks the project modified.
+QM_EXPORT bool qmrSetLogicProperty(CSvgHandler *file, const char16_t *property,
+                                   const char16_t *value);
+QM_EXPORT bool qmrSetHmiProperty(CSvgHandler *file, const char16_t *property,
+                                 const char16_t *value);
+QM_EXPORT bool qmrSetGlobalProperty(CSvgHandler *file, const char16_t *property,
+                                    const char16_t *value);
+QM_EXPORT bool qmrSetResourceProperty(CSvgHandler *file, const char16_t *property,
+                                      const char16_t *value);
+// Renames a page on the worker ("filename"); true once the request is posted.
+QM_EXPORT bool qmrSetPageProperty(CSvgHandler *page, const char16_t *property,
+                                  const char16_t *value);
+
+// ---- Pages outside the project's page list.
+QM_EXPORT CSvgHandler *qmrNewSvgExternalPageFile(const char16_t *fileName);
+QM_EXPORT CSvgHandler *qmrLoadSvgExternalPageFile(const char16_t *fileName);
+QM_EXPORT bool qmrDeleteSvgExternalPageFile(const char16_t *fileName);
+
+// ---- 3D pages (kind 0 of the page list).
+QM_EXPORT CX3DHandler *qmrNewX3DPageFile(const char16_t *fileName);
+QM_EXPORT CX3DHandler *qmrLoadX3DPageFile(const char16_t *fileName);
+QM_EXPORT bool qmrSaveX3DFile(CX3DHandler *page, const char16_t *path);
+QM_EXPORT bool qmrSaveAsX3DPageFile(const char16_t *newPath, const char16_t *fileName);
+QM_EXPORT bool qmrDeleteX3dPageFile(const char16_t *fileName);
+QM_EXPORT CX3DHandler *qmrGetX3dPageClass(const char16_t *fileName);
+// The 3D page a 3D view shows; null for a 2D view.
+QM_EXPORT CX3DHandler *qmrGetX3DHandler(CQMRView *view);
+QM_EXPORT CX3DNodeBase *qmrGetX3DRootNode(CX3DHandler *page);
+
+// ---- Symbols of the libraries and styles of the resources, named by their file names; a
+// library that is not loaded is told in a message box and fails.
+QM_EXPORT bool qmrHmiCreateSymbol(const char16_t *fileName, const char16_t *symbol);
+QM_EXPORT bool qmrDeleteHmiSymbol(const char16_t *fileName, const char16_t *symbol);
+// QmrNameValueItem items.
+QM_EXPORT QmrPtrList *qmrGetHmiSymbolList(const char16_t *fileName);
+QM_EXPORT bool qmrLogicCreateSymbolNode(const char16_t *fileName, const char16_t *symbol);
+QM_EXPORT bool qmrLogicCreateSymbolLink(const char16_t *fileName, const char16_t *link);
+QM_EXPORT QmrPtrList *qmrGetLogicSymbolList(const char16_t *fileName);
+QM_EXPORT const char16_t *qmrLogicGetSymbolType(const char16_t *fileName, const char16_t *symbol);
+QM_EXPORT bool qmrDeleteLogicSymbol(const char16_t *fileName, const char16_t *symbol);
+// kind 1: a symbol of that HMI file, 2: of that logic file; every page then updates its
+// instances of it. False for another kind or a missing symbol.
+QM_EXPORT bool qmrSetModifySymbolAccept(const char16_t *fileName, const char16_t *symbol, int kind);
+QM_EXPORT void qmrSetModifyUseHref(const char16_t *oldHref, const char16_t *newHref);
+QM_EXPORT bool qmrResourceCreateStyle(const char16_t *fileName, const char16_t *style);
+
+// ---- Structs and variables of the global files (named by their exact file names) and the
+// header files that declare structs.
+// members: QmrStructMemberDeclaration items.
+QM_EXPORT bool qmrAddGlobalStruct(const char16_t *fileName, const char16_t *structName,
+                                  const QmrPtrList *members);
+QM_EXPORT bool qmrModifyGlobalStruct(const char16_t *fileName, const char16_t *structName,
+                                     const char16_t *newStructName, const QmrPtrList *members);
+QM_EXPORT bool qmrDeleteGlobalStruct(const char16_t *fileName, const char16_t *structName);
+// The file's pg-attribute nodes (CSvgNodeBase items); null when the file is absent.
+QM_EXPORT QmrPtrList *qmrGetGlobalVariableList(const char16_t *fileName);
+QM_EXPORT CSvgNodeBase *qmrGetGlobalVariableNode(const char16_t *name);
+QM_EXPORT bool qmrAddGlobalVariable(const char16_t *fileName, const char16_t *name,
+                                    const char16_t *type, const char16_t *initial,
+                                    const char16_t *description);
+// The three texts go to the variable as its type, new name and description.
+QM_EXPORT bool qmrModifyGlobalVariable(const char16_t *fileName, const char16_t *name,
+                                       const char16_t *type, const char16_t *newName,
+                                       const char16_t *description);
+QM_EXPORT bool qmrDeleteGlobalVariable(const char16_t *fileName, const char16_t *name);
+// StructItem items.
+QM_EXPORT QmrPtrList *qmrGetStructListByFile(const char16_t *headerFile);
+QM_EXPORT StructItem *qmrGetStructItemByFile(const char16_t *headerFile,
+                                             const char16_t *structName);
+// QmrHeaderFile items.
+QM_EXPORT QmrPtrList *qmrGetHeaderFileListByPath(const char16_t *folder);
 
 #ifdef __cplusplus
 }

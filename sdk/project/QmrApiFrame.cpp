@@ -52,10 +52,14 @@ struct ListView {
   QmrPtrList view{};
 };
 
+// What one project's exports handed out.
+struct KeptForHost {
+  std::array<std::unique_ptr<ListView>, static_cast<std::size_t>(ListSlot::Count)> lists;
+  std::array<std::unique_ptr<CString>, static_cast<std::size_t>(TextSlot::Count)> texts;
+};
+
 std::mutex g_listMutex;
-std::map<CQMRProject *,
-         std::array<std::unique_ptr<ListView>, static_cast<std::size_t>(ListSlot::Count)>>
-    g_lists;
+std::map<CQMRProject *, KeptForHost> g_lists;
 
 } // namespace
 
@@ -88,9 +92,22 @@ QmrPtrList *KeepList(CQMRProject *project, ListSlot slot, std::vector<void *> it
   std::unique_ptr<ListView> previous;
   {
     std::lock_guard lock(g_listMutex);
-    previous = std::exchange(g_lists[project][static_cast<std::size_t>(slot)], std::move(view));
+    previous =
+        std::exchange(g_lists[project].lists[static_cast<std::size_t>(slot)], std::move(view));
   }
   return list;
+}
+
+const char16_t *KeepText(CQMRProject *project, TextSlot slot, const CString &text) {
+  auto kept = std::make_unique<CString>(text);
+  const char16_t *chars = kept->GetString();
+  std::unique_ptr<CString> previous;
+  {
+    std::lock_guard lock(g_listMutex);
+    previous =
+        std::exchange(g_lists[project].texts[static_cast<std::size_t>(slot)], std::move(kept));
+  }
+  return chars;
 }
 
 void DropLists(CQMRProject *project) {

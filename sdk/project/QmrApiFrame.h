@@ -63,7 +63,11 @@ enum class ListSlot {
 // kept alive in keep) and returns it; valid until the next call for the same slot or a drop.
 QmrPtrList *KeepList(CQMRProject *project, ListSlot slot, std::vector<void *> items,
                      std::any keep = {});
-// Drops every view of the project: its files were loaded, closed or it is destroyed.
+// The texts that exports return, each with one copy per project.
+enum class TextSlot { ProjectName, ProjectFullName, ProjectPath, ProjectType, Count };
+// Replaces the project's copy of that export's text and returns it; valid as a list view is.
+const char16_t *KeepText(CQMRProject *project, TextSlot slot, const CString &text);
+// Drops every view and text of the project: its files were loaded, closed or it is destroyed.
 void DropLists(CQMRProject *project);
 
 // A host's input list as the items it holds; empty for null.
