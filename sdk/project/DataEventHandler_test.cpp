@@ -18,7 +18,7 @@ using NodeList = CDataEventHandler::NodeList;
 
 std::vector<std::string> g_deleted;
 
-void RecordDeleted(void *, const char16_t *id, const char16_t *kind, void *) {
+void RecordDeleted(CSvgHandler *, const char16_t *id, const char16_t *kind, void *) {
   g_deleted.push_back(qm::Utf16ToUtf8(id) + ":" + qm::Utf16ToUtf8(kind));
 }
 

@@ -8,6 +8,7 @@
 #include "sdk/db/DBProjectServices.h"
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/SoundList.h"
+#include "sdk/project/QmrApi.h"
 #include "sdk/script/FunctionHandler.h"
 
 #include <any>
@@ -358,15 +359,41 @@ public:
   void SetPinInterfaceVariable(const CString &name, void *data, int code, int count);
 
   // The drawing tool the host selected (-1 none) with its item and source texts; the host's
-  // callback hears every reset of the tool. Safe on any thread.
-  using SelectToolCallBack = void (*)(int tool);
+  // callback hears every reset of the tool (with the project). Safe on any thread.
+  using SelectToolCallBack = void (*)(int tool, CQMRProject *project);
   int GetSelectTool() const { return m_nSelectTool.load(); }
   void SetSelectTool(int tool, const CString &item, const CString &source);
   CString GetSelectToolItem() const;
   CString GetSelectToolSource() const;
-  void SetCallBackSelectToolBar(SelectToolCallBack callback) { m_pSelectToolCallBack = callback; }
+  void SetCallBackSelectToolBar(SelectToolCallBack callback) {
+    m_pSelectToolCallBack.store(callback);
+  }
   // Tool -1, told to the host's callback.
   void ResetSelectTool();
+  // The 3D drawing tool (-1 none); its reset is told to the host's 3D callback.
+  using Select3DToolCallBack = void (*)(int tool);
+  int GetSelect3DTool() const { return m_nSelect3DTool.load(); }
+  void SetSelect3DTool(int tool) { m_nSelect3DTool.store(tool); }
+  void SetCallBackSelect3DToolBar(Select3DToolCallBack callback) {
+    m_pSelect3DToolCallBack.store(callback);
+  }
+  void ResetSelect3DTool();
+  // The host's selection notices: a 2D page's selection (the selected nodes and null, or null
+  // and one node), a node and the variable path chosen for a watch table, and a 3D node picked
+  // in a 3D view. Each slot is replaced whole; null stops the notices.
+  using SelectEventCallBack = void (*)(QmrPtrList *selection, CSvgNodeBase *node);
+  using AddTableCallBack = void (*)(CSvgNodeBase *node, const char16_t *path);
+  using SelectEvent3DCallBack = void (*)(void *reserved, CX3DNodeBase *node);
+  void SetCallBackSelectEvent(SelectEventCallBack callback) { m_pSelectEvent.store(callback); }
+  void SetCallBackAddTable(AddTableCallBack callback) { m_pAddTable.store(callback); }
+  void SetCallBackSelectEvent3D(SelectEvent3DCallBack callback) {
+    m_pSelectEvent3D.store(callback);
+  }
+  // Tell the host, when it listens. The selection reaches it as a list view that lasts until
+  // the next selection notice.
+  void NotifySelectEvent(const std::vector<CSvgNodeBase *> *selection, CSvgNodeBase *node);
+  void NotifyAddTable(CSvgNodeBase *node, const CString &path);
+  void NotifySelectEvent3D(CX3DNodeBase *node);
   // The last wheel turn of an operation-mode page view, read by scripts.
   float GetMouseWheelDelta() const { return m_fMouseWheelDelta.load(); }
   void SetMouseWheelDelta(float delta) { m_fMouseWheelDelta.store(delta); }
@@ -437,8 +464,8 @@ public:
   // picture page; false when there is no such file or struct.
   bool DeleteGlobalStruct(const CString &fileName, const CString &structName);
   // The host's delete-object callback: (document, object id, kind text, extra value).
-  using NotifyDeleteObjectFn = void (*)(void *document, const char16_t *id, const char16_t *kind,
-                                        void *extra);
+  using NotifyDeleteObjectFn = void (*)(CSvgHandler *document, const char16_t *id,
+                                        const char16_t *kind, void *extra);
   void SetCallBackNotifyDeleteObject(NotifyDeleteObjectFn callback) {
     m_pNotifyDeleteObject.store(callback);
   }
@@ -488,6 +515,11 @@ private:
   CString m_strSelectToolItem;
   CString m_strSelectToolSource;
   std::atomic<SelectToolCallBack> m_pSelectToolCallBack{nullptr};
+  std::atomic<int> m_nSelect3DTool{-1};
+  std::atomic<Select3DToolCallBack> m_pSelect3DToolCallBack{nullptr};
+  std::atomic<SelectEventCallBack> m_pSelectEvent{nullptr};
+  std::atomic<AddTableCallBack> m_pAddTable{nullptr};
+  std::atomic<SelectEvent3DCallBack> m_pSelectEvent3D{nullptr};
   std::atomic<float> m_fMouseWheelDelta{0};
   CString m_projectPath;
   CString m_projectFileName;

@@ -33,7 +33,7 @@ struct Deleted {
 };
 std::vector<Deleted> g_deleted;
 
-void RecordDeleted(void *document, const char16_t *id, const char16_t *kind, void *extra) {
+void RecordDeleted(CSvgHandler *document, const char16_t *id, const char16_t *kind, void *extra) {
   g_deleted.push_back({document, qm::Utf16ToUtf8(id), qm::Utf16ToUtf8(kind), extra});
 }
 

@@ -281,6 +281,54 @@ QM_EXPORT StructItem *qmrGetStructItemByFile(const char16_t *headerFile,
 // QmrHeaderFile items.
 QM_EXPORT QmrPtrList *qmrGetHeaderFileListByPath(const char16_t *folder);
 
+// ---- The host's callbacks, kept by the active project; a later registration replaces the
+// earlier one and null stops the calls. They run on whichever thread raises the event.
+// A 2D page's selection: the selected nodes and null, or null and one node.
+typedef void (*QmrSelectEventCallBack)(QmrPtrList *selection, CSvgNodeBase *node);
+// Every message of the library and the text naming the object concerned ("" for most).
+typedef void (*QmrDebugMessageCallBack)(const char16_t *message, const char16_t *extra);
+// -1 whenever the 2D engine returns to the selection tool.
+typedef void (*QmrSelectToolBarCallBack)(int tool, CQMRProject *project);
+// A node and the variable path the user chose to watch.
+typedef void (*QmrAddTableCallBack)(CSvgNodeBase *node, const char16_t *path);
+// The page, the id of the object deleted (or renamed), the page kind ("hmi", "logic" or
+// other) and what the deleting step adds (null from qmrNotifyDeleteObject).
+typedef void (*QmrNotifyDeleteObjectCallBack)(CSvgHandler *page, const char16_t *id,
+                                              const char16_t *kind, void *extra);
+// Null and the X3D node picked in a 3D view.
+typedef void (*QmrSelectEvent3DCallBack)(void *reserved, CX3DNodeBase *node);
+// -1 when the 3D tool has made its object.
+typedef void (*QmrSelect3DToolBarCallBack)(int tool);
+QM_EXPORT void qmrSetCallBackSelectEvent(QmrSelectEventCallBack callback);
+QM_EXPORT void qmrSetCallBackDebugMessage(QmrDebugMessageCallBack callback);
+QM_EXPORT void qmrSetCallBackSelectToolBar(QmrSelectToolBarCallBack callback);
+QM_EXPORT void qmrSetCallBackAddTable(QmrAddTableCallBack callback);
+QM_EXPORT void qmrSetCallBackNotifyDeleteObject(QmrNotifyDeleteObjectCallBack callback);
+QM_EXPORT void qmrSetCallBackSelectEvent3D(QmrSelectEvent3DCallBack callback);
+QM_EXPORT void qmrSetCallBackSelect3DToolBar(QmrSelect3DToolBarCallBack callback);
+// Calls the callback, on the calling thread, for every id, attribute value or script text of
+// the loaded files that matches text: pages, HMI libraries, logic files, globals, resources.
+typedef void (*QmrFindObjectCallBack)(void *node, int kind, const char16_t *id,
+                                      const char16_t *text);
+QM_EXPORT void qmrSetFindObjectCallBack(QmrFindObjectCallBack callback, const char16_t *text,
+                                        bool ignoreCase, bool wholeText);
+// Tells the host's callback and the pages that the object id of the page was deleted: "logic"
+// concerns every page, any other kind only the page itself.
+QM_EXPORT void qmrNotifyDeleteObject(CSvgHandler *page, const char16_t *id, const char16_t *kind);
+
+// ---- Modes and tools.
+// The runtime on (low byte non-zero) or off, on the worker; waits at most 10000 ms, then
+// reports "SetScript Operation mode function timeout.". Nothing for a widget project.
+QM_EXPORT void qmrSetScriptOperationMode(int mode);
+QM_EXPORT bool qmrGetScriptOperationMode(void);
+// While set, an edit during the runtime only freezes the task threads instead of stopping it.
+QM_EXPORT void qmrSetRuntimeMode(bool runtime);
+// Shows (making it once) or hides the runtime debug window that every later message reaches.
+QM_EXPORT void qmrShowDebugMessage(bool show);
+// The 2D drawing tool with its source and item texts (null: empty); -1 is the selection tool.
+QM_EXPORT void qmrSetSelectToolBar(int tool, const char16_t *source, const char16_t *item);
+QM_EXPORT void qmrSetSelect3DToolBar(int tool);
+
 #ifdef __cplusplus
 }
 #endif

@@ -122,7 +122,7 @@ int g_toolHeard = 0;
 TEST(Direct2DHandlerTest, ResetToolClearsTheProjectsToolAndTellsTheHost) {
   CQMRProject project;
   project.SetSelectTool(7, u"rect", u"shapes/rect.svg");
-  project.SetCallBackSelectToolBar([](int tool) { g_toolHeard = tool + 100; });
+  project.SetCallBackSelectToolBar([](int tool, CQMRProject *) { g_toolHeard = tool + 100; });
   CDirect2DHandler engine(10, 10);
   engine.SetProject(&project);
   EXPECT_EQ(engine.GetSelectToolItem().View(), u"rect");

@@ -100,6 +100,21 @@ static const void *const kExports[] = {
     (const void *)&qmrGetStructListByFile,
     (const void *)&qmrGetStructItemByFile,
     (const void *)&qmrGetHeaderFileListByPath,
+    (const void *)&qmrSetCallBackSelectEvent,
+    (const void *)&qmrSetCallBackDebugMessage,
+    (const void *)&qmrSetCallBackSelectToolBar,
+    (const void *)&qmrSetCallBackAddTable,
+    (const void *)&qmrSetCallBackNotifyDeleteObject,
+    (const void *)&qmrSetCallBackSelectEvent3D,
+    (const void *)&qmrSetCallBackSelect3DToolBar,
+    (const void *)&qmrSetFindObjectCallBack,
+    (const void *)&qmrNotifyDeleteObject,
+    (const void *)&qmrSetScriptOperationMode,
+    (const void *)&qmrGetScriptOperationMode,
+    (const void *)&qmrSetRuntimeMode,
+    (const void *)&qmrShowDebugMessage,
+    (const void *)&qmrSetSelectToolBar,
+    (const void *)&qmrSetSelect3DToolBar,
 };
 
 /* The records hosts read by layout have the library's sizes. */
