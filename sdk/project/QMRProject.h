@@ -45,6 +45,7 @@ class CX3DHandler;
 class CX3D_Cdata;
 class IDlgRuntimeDebug;
 struct VariableStruct;
+class CVarixList;
 namespace pugi {
 class xml_node;
 }
@@ -222,6 +223,10 @@ public:
   CTaskManager &GetTaskManager() { return *m_taskManager; }
   // The functions that scripts may call; the Lua engines publish them at each initialisation.
   CFunctionHandler &GetFunctionHandler() { return m_FunctionHandler; }
+  // The values the array library has handed to scripts. That library, a layer above, makes the
+  // list on first use with its own deleter; closing the project frees the list and its values.
+  using VarixListPtr = std::unique_ptr<CVarixList, void (*)(CVarixList *)>;
+  VarixListPtr &GetVarixListSlot() { return m_pVarixList; }
   // Set while the project runs in runtime mode; symbol libraries then register no scripts.
   bool GetRuntimeMode() const { return m_bRuntimeMode.load(); }
   void SetRuntimeMode(bool runtime) { m_bRuntimeMode.store(runtime); }
@@ -539,6 +544,7 @@ private:
   std::unique_ptr<CScriptParsingJS> m_javaScript;
   std::unique_ptr<CTaskManager> m_taskManager;
   CFunctionHandler m_FunctionHandler;
+  VarixListPtr m_pVarixList{nullptr, nullptr};
   std::atomic<bool> m_bRuntimeMode{false};
   std::atomic<int> m_nTimeMode{0};
   std::atomic<std::uint64_t> m_nProjectTimeCounter{0};

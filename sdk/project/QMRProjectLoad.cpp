@@ -187,6 +187,7 @@ void CQMRProject::CloseProject() {
     registry.RemoveAll();
   }
   m_runtimeWindows.clear();
+  m_pVarixList.reset();
   m_bOpen.store(false);
   SetModifyProject(false);
 }

@@ -10,8 +10,19 @@
 
 #include <algorithm>
 #include <cassert>
+#include <atomic>
 #include <map>
 #include <string_view>
+
+namespace {
+
+std::atomic<CFunctionHandler::VarixBinder> g_varixBinder{nullptr};
+
+} // namespace
+
+CFunctionHandler::VarixBinder CFunctionHandler::SetVarixBinder(VarixBinder binder) {
+  return g_varixBinder.exchange(binder);
+}
 
 CFunctionHandler::CFunctionHandler() {
   std::map<std::u16string_view, LuaNativeFunction> bound;
@@ -31,6 +42,8 @@ CFunctionHandler::CFunctionHandler() {
         FindRecord(m_LuaSystemFunctions, alias.sharesWith).function;
   for (std::size_t index = 0; index < kVarixFunctionNames.size(); ++index)
     Append(m_VarixFunctions, kVarixFunctionNames[index], UnavailableVarixFunction(index));
+  if (VarixBinder binder = g_varixBinder.load())
+    binder(*this);
 }
 
 bool CFunctionHandler::RegisterFunction(const CString &name, LuaNativeFunction function) {
@@ -59,6 +72,21 @@ CFunctionHandler::FunctionRecord &CFunctionHandler::FindRecord(FunctionList &lis
                                   [name](const FunctionRecord &r) { return name == r.name; });
   assert(found != list.end());
   return *found;
+}
+
+bool CFunctionHandler::BindLibraryFunction(const CString &path, LuaNativeFunction function) {
+  const int dot = path.Find(u'.');
+  if (function == nullptr || dot <= 0 || dot == path.GetLength() - 1 ||
+      path.Find(u'.', dot + 1) >= 0 || path.GetLength() > 1023)
+    return false;
+  for (FunctionRecord &record : m_LuaLibraryFunctions) {
+    if (path == record.name) {
+      record.function = function;
+      return true;
+    }
+  }
+  Append(m_LuaLibraryFunctions, path, function);
+  return true;
 }
 
 void CFunctionHandler::Append(FunctionList &list, const CString &name,

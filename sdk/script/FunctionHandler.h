@@ -34,6 +34,15 @@ public:
   // Puts the array library's function behind one name of the "varix" list; false when the
   // list has no such name.
   bool BindVarixFunction(const CString &name, LuaNativeFunction function);
+  // The array library sits above this layer: it registers a binder, which every registry made
+  // afterwards calls once its lists are filled (null: the varix names stay unavailable).
+  // Returns the previous binder.
+  using VarixBinder = void (*)(CFunctionHandler &handler);
+  static VarixBinder SetVarixBinder(VarixBinder binder);
+  // Replaces a member of one of Lua's standard tables ("math.random") in every state the
+  // engines make; false for a path that is not "table.member".
+  bool BindLibraryFunction(const CString &path, LuaNativeFunction function);
+  const FunctionList &GetLibraryFunctions() const { return m_LuaLibraryFunctions; }
 
   const FunctionList &GetLuaSystemFunctions() const { return m_LuaSystemFunctions; }
   const FunctionList &GetLuaUserFunctions() const { return m_LuaUserFunctions; }
@@ -63,6 +72,7 @@ private:
   FunctionList m_LuaSystemFunctions;
   FunctionList m_LuaUserFunctions;
   FunctionList m_VarixFunctions;
+  FunctionList m_LuaLibraryFunctions;
   JsFunctionList m_JsSystemFunctions;
   JsFunctionList m_JsUserFunctions;
 };

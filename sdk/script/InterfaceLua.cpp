@@ -116,6 +116,15 @@ void CInterfaceLua::RegisterFunctions() {
   }
   luaL_setfuncs(state, entries.data(), 0);
   lua_setglobal(state, "varix");
+  for (const CFunctionHandler::FunctionRecord &record : handler.GetLibraryFunctions()) {
+    const std::string path = qm::ToUtf8(record.name);
+    const std::size_t dot = path.find('.');
+    if (lua_getglobal(state, path.substr(0, dot).c_str()) == LUA_TTABLE) {
+      lua_pushcfunction(state, record.function);
+      lua_setfield(state, -2, path.substr(dot + 1).c_str());
+    }
+    lua_pop(state, 1);
+  }
 }
 
 bool CInterfaceLua::RunChunk(const CString &text, const CString &name) {
