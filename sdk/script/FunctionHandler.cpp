@@ -9,6 +9,7 @@
 #include "sdk/script/LuaValueFunctions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <atomic>
 #include <map>
