@@ -320,6 +320,62 @@ TEST_F(VarixBindingTest, ConditionsAndStatisticsRunInTheCallersState) {
   EXPECT_EQ(LastReport(), "error : pop sucess and sample size is less than pop size.");
 }
 
+// Indexes outside a value and malformed literals are refused with their texts, from scripts.
+TEST_F(VarixBindingTest, OutOfRangeIndexesAndMalformedLiteralsAreRefused) {
+  ASSERT_TRUE(Run(u"a = varix.new('int', '[3][4]', '0:11')"));
+  struct Case {
+    const char16_t *expression;
+    const char *value;
+    const char *report;
+  } cases[] = {
+      {u"varix.SetFlat(a, 1, 12)", "false", "error : Set_flat over index"},
+      {u"varix.SetFlat(a, 1, -1)", "false", "error : Set_flat over index"},
+      {u"varix.GetFlat(a, 12)", "-1", "error : Get_flat over index"},
+      {u"varix.GetValue(a, '[3][0]')", "UNKNOWN",
+       "error : GetValue failed. input parameter check."},
+      {u"varix.SetValue(a, 5, '[2][4]')", "false",
+       "error : SetValue failed. input parameter check."},
+      {u"varix.GetElement(varix.GetVarix(a, '[2:3][:]'))", "-1.0",
+       "error : GetVarix failed. input parameter check."},
+      {u"varix.GetElement(varix.GetVarix(a, '[1:]'))", "-1.0",
+       "error : GetVarix failed. input parameter check."},
+      {u"varix.GetElement(varix.new('{1,2}}'))", "-1.0", "error : Dimension check error."},
+      {u"varix.GetElement(varix.new('{{1,2}'))", "-1.0", "error : Dimension check error."},
+      {u"varix.GetElement(varix.new('{1,2},{3}'))", "-1.0", "error : Dimension check error."},
+      {u"varix.GetElement(varix.Reshape(a, '[5][2]'))", "-1.0",
+       "error : The number of arrays of input values \u200B\u200Bdoes not match the number of "
+       "Reshape input arrays."},
+      {u"varix.GetValue(a, '[1][5]')", "9", ""},
+      {u"varix.GetShape(varix.GetVarix(a, '[1][2]'))", "[1][1]", ""},
+  };
+  for (const Case &c : cases) {
+    const std::size_t before = Reports().size();
+    EXPECT_EQ(Eval(c.expression), c.value) << qm::ToUtf8(c.expression);
+    EXPECT_EQ(Reports().size() > before ? LastReport() : std::string(), c.report)
+        << qm::ToUtf8(c.expression);
+  }
+  EXPECT_EQ(Eval(u"varix.Answer(a)"), "0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11");
+}
+
+// Two Lua states of the project on two threads share the list; each call sees it whole.
+TEST_F(VarixBindingTest, StatesOnSeveralThreadsShareTheListSafely) {
+  CInterfaceLua other;
+  ASSERT_TRUE(other.Initialize(&m_project));
+  const char16_t *loop = u"for i = 1, 300 do\n"
+                         u"  local v = varix.new('{1,2,3}') local w = varix.Add(v, i)\n"
+                         u"  local s = varix.Sum(w) assert(varix.GetFlat(s, 0) == 6 + 3 * i)\n"
+                         u"  varix.Remove(v) varix.Remove(w) varix.Remove(s)\n"
+                         u"end";
+  bool firstRan = false, secondRan = false;
+  std::thread first([&] { firstRan = m_lua.RunChunk(loop, u"first"); });
+  std::thread second([&] { secondRan = other.RunChunk(loop, u"second"); });
+  first.join();
+  second.join();
+  EXPECT_TRUE(firstRan);
+  EXPECT_TRUE(secondRan);
+  EXPECT_EQ(Live(), 0u);
+}
+
 // A value made by script is printed, saved and read back.
 TEST_F(VarixBindingTest, ResultsArePrintedSavedAndReadBack) {
   TempFolder folder("varix-binding");

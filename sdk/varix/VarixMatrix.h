@@ -9,9 +9,11 @@
 #include <memory>
 
 // The largest orders Det and Inverse accept; larger ones are refused with a report (the memo
-// holds 2^n doubles, and Inverse expands n^2 minors).
-inline constexpr int kMaxDeterminantOrder = 20;
-inline constexpr int kMaxInverseOrder = 16;
+// holds 2^n doubles, and Inverse expands n^2 minors). Set from bench/Varix_bench: at these
+// orders one call costs about a millisecond of the worker's 33 ms tick (Det 16: 1.3 ms,
+// Inverse 12: 0.9 ms), while Det 20 and Inverse 16 take most of a tick (28 and 23 ms).
+inline constexpr int kMaxDeterminantOrder = 16;
+inline constexpr int kMaxInverseOrder = 12;
 
 // The first-row cofactor expansion of a square matrix (the value's last two dimensions); 0 for
 // an order below 1, the element for one element, NaN above kMaxDeterminantOrder.

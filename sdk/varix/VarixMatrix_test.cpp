@@ -96,8 +96,8 @@ TEST_F(VarixTest, LargeOrdersAreFastOrRefused) {
   EXPECT_EQ(VarixDet(*Matrix(n + 1, std::vector<double>((n + 1) * (n + 1), 1.0))), nullptr);
   EXPECT_EQ(VarixInverse(*Matrix(m + 1, std::vector<double>((m + 1) * (m + 1), 1.0))), nullptr);
   EXPECT_EQ(Reports(),
-            (Strings{u"error : Could not calculate determinent. Matrix order 21 is above 20.",
-                     u"error : Could not calculate inverse matrix. Matrix order 17 is above 16."}));
+            (Strings{u"error : Could not calculate determinent. Matrix order 17 is above 16.",
+                     u"error : Could not calculate inverse matrix. Matrix order 13 is above 12."}));
   EXPECT_TRUE(
       std::isnan(LaplaceDeterminant(*Matrix(n + 1, std::vector<double>((n + 1) * (n + 1), 1.0)))));
 }

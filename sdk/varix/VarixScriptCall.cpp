@@ -7,6 +7,7 @@
 
 #include <lua5.3/lua.hpp>
 
+#include <mutex>
 #include <new>
 
 namespace {
@@ -15,6 +16,10 @@ namespace {
 struct TextArgumentError {
   int position;
 };
+
+// The worker and task threads may run scripts of one project at once: one varix call at a time
+// keeps the list and its values whole. Recursive, since a condition may call varix again.
+std::recursive_mutex g_callLock;
 
 void DeleteVarixList(CVarixList *list) {
   delete list;
@@ -162,6 +167,7 @@ int RunVarixBody(lua_State *state, VarixBody body) {
   bool outOfMemory = false;
   int pushed = 0;
   try {
+    std::lock_guard lock(g_callLock);
     VarixCall call(state);
     pushed = body(call).Push(state);
   } catch (const TextArgumentError &error) {

@@ -8,6 +8,9 @@
 // body never raises one. A text argument that is neither a string nor a number throws a C++
 // exception instead; the entry catches it once the body's objects are gone and only then
 // raises Lua's standard argument error.
+//
+// Scripts of one project may run on the worker and on task threads at once: calls are
+// serialised by one lock, so the list and its values are never changed under a reader.
 #include "platform/String.h"
 #include "sdk/varix/Varix.h"
 
