@@ -4,6 +4,7 @@
 // loop, a plain accumulation loop and the plain recursive cofactor expansion over the same
 // numbers. The counter "ratio" is the script call's time over its anchor's.
 #include "bench/AnchorRatio.h"
+#include "bench/VarixAnchors.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/InterfaceLua.h"
 #include "sdk/varix/VarixList.h"
@@ -48,17 +49,6 @@ private:
   CInterfaceLua m_lua;
 };
 
-double PlainProduct(const double *a, const double *b, double *out, int n) {
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) {
-      double sum = 0.0;
-      for (int k = 0; k < n; ++k)
-        sum = sum + a[i * n + k] * b[k * n + j];
-      out[i * n + j] = sum;
-    }
-  return out[0];
-}
-
 std::u16string Square(int n) {
   const std::string side = "[" + std::to_string(n) + "]";
   return std::u16string(side.begin(), side.end()) + std::u16string(side.begin(), side.end());
@@ -75,13 +65,6 @@ void BM_ScriptMatMul(benchmark::State &state) {
       });
 }
 BENCHMARK(BM_ScriptMatMul)->Arg(50)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
-
-double PlainSum(const double *data, int count) {
-  double sum = 0.0;
-  for (int i = 0; i < count; ++i)
-    sum = sum + data[i];
-  return sum;
-}
 
 void RunReduction(benchmark::State &state, const char16_t *chunk, bool mean) {
   constexpr int kCount = 1000000;
@@ -104,23 +87,6 @@ void BM_ScriptMean(benchmark::State &state) {
   RunReduction(state, u"varix.Remove(varix.Mean(a))", true);
 }
 BENCHMARK(BM_ScriptMean)->Unit(benchmark::kMillisecond);
-
-// The cofactor expansion as first written: every minor copied and expanded again (n! terms).
-double RecursiveExpansion(const std::vector<double> &a, int n) {
-  if (n == 1)
-    return a[0];
-  double sum = 0.0;
-  std::vector<double> minor(std::size_t(n - 1) * (n - 1));
-  for (int c = 0; c < n; ++c) {
-    std::size_t at = 0;
-    for (int i = 1; i < n; ++i)
-      for (int j = 0; j < n; ++j)
-        if (j != c)
-          minor[at++] = a[std::size_t(i) * n + j];
-    sum += RecursiveExpansion(minor, n - 1) * a[c] * std::pow(-1.0, c);
-  }
-  return sum;
-}
 
 void BM_ScriptDet(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));

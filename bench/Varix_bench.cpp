@@ -3,6 +3,7 @@
 // against a plain accumulation loop, and the determinant against the plain recursive cofactor
 // expansion (n = 6 to 10), then alone up to the largest accepted order, with Inverse up to its
 // limit. Each kernel run carries its ratio to its peer as the counter "ratio".
+#include "bench/VarixAnchors.h"
 #include "sdk/varix/VarixMatrix.h"
 #include "sdk/varix/VarixReduce.h"
 
@@ -47,17 +48,6 @@ void RunAgainst(benchmark::State &state, Kernel kernel, Peer peer) {
   state.counters["ratio"] = elapsed.count() / double(state.iterations()) / NanosecondsPerCall(peer);
 }
 
-double PlainProduct(const double *a, const double *b, double *out, int n) {
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) {
-      double sum = 0.0;
-      for (int k = 0; k < n; ++k)
-        sum = sum + a[i * n + k] * b[k * n + j];
-      out[i * n + j] = sum;
-    }
-  return out[0];
-}
-
 void BM_MatMul(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   const auto a = Filled({n, n}, 0.37);
@@ -85,13 +75,6 @@ void BM_MatMulPlainLoop(benchmark::State &state) {
                                           n));
 }
 BENCHMARK(BM_MatMulPlainLoop)->Arg(50)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
-
-double PlainSum(const double *data, int count) {
-  double sum = 0.0;
-  for (int i = 0; i < count; ++i)
-    sum = sum + data[i];
-  return sum;
-}
 
 void RunReduction(benchmark::State &state, VarixReduction op) {
   constexpr int kCount = 1000000;
@@ -125,23 +108,6 @@ void BM_SumPlainLoop(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_SumPlainLoop)->Unit(benchmark::kMicrosecond);
-
-// The cofactor expansion as first written: every minor copied and expanded again (n! terms).
-double RecursiveExpansion(const std::vector<double> &a, int n) {
-  if (n == 1)
-    return a[0];
-  double sum = 0.0;
-  std::vector<double> minor(std::size_t(n - 1) * (n - 1));
-  for (int c = 0; c < n; ++c) {
-    std::size_t at = 0;
-    for (int i = 1; i < n; ++i)
-      for (int j = 0; j < n; ++j)
-        if (j != c)
-          minor[at++] = a[std::size_t(i) * n + j];
-    sum += RecursiveExpansion(minor, n - 1) * a[c] * std::pow(-1.0, c);
-  }
-  return sum;
-}
 
 void BM_Det(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));

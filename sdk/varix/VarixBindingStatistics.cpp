@@ -454,6 +454,11 @@ VarixReply ZTest(VarixCall &call) {
 // Distributions. Parameter checks come before the value's: a handle that is no live value
 // reaches the kernel as a value without element type, which gives the nil result after them.
 
+const Varix &NoValue() {
+  static const Varix none;
+  return none;
+}
+
 // The count test with its text, a first argument that is a handle, then compute on the value
 // (a value without element type for a handle that is no live value).
 template <typename Compute>
@@ -463,9 +468,8 @@ VarixReply Distribution(VarixCall &call, std::initializer_list<int> counts, cons
     return VarixReply::NilAfter(text);
   if (!call.IsLight(1))
     return VarixReply::Nil();
-  static const Varix kNone;
   const Varix *v = call.Get(1);
-  return compute(v ? *v : kNone);
+  return compute(v ? *v : NoValue());
 }
 
 VarixReply BetaDist(VarixCall &call) {

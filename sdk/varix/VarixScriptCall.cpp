@@ -7,6 +7,7 @@
 
 #include <lua5.3/lua.hpp>
 
+#include <exception>
 #include <mutex>
 #include <new>
 
@@ -165,6 +166,7 @@ CString VarixCall::Text(int i) const {
 int RunVarixBody(lua_State *state, VarixBody body) {
   int badText = 0;
   bool outOfMemory = false;
+  bool failed = false;
   int pushed = 0;
   try {
     std::lock_guard lock(g_callLock);
@@ -174,11 +176,15 @@ int RunVarixBody(lua_State *state, VarixBody body) {
     badText = error.position;
   } catch (const std::bad_alloc &) {
     outOfMemory = true;
+  } catch (const std::exception &) {
+    failed = true;
   }
   // Every object of the body is destroyed here, so raising a Lua error skips no destructor.
   if (badText != 0)
     luaL_checklstring(state, badText, nullptr);
   if (outOfMemory)
     luaL_error(state, "not enough memory");
+  if (failed)
+    luaL_error(state, "varix: the call failed");
   return pushed;
 }
