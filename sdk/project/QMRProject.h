@@ -499,6 +499,19 @@ public:
   void SetVolumeX(int volume);
   CSoundList &GetSoundList() { return m_soundList; }
 
+  // ---- Pop-up database trend windows, made and destroyed on the host's UI thread while the
+  // worker is parked. Kind 0 shows database history, other kinds logic values. Placed at
+  // x, y, width, height; all four 0 place a 750 x 450 window at the pointer position. Null
+  // where the window factory makes none.
+  IDlgDBTrend *CreateDBTrendWindow(int kind, const CString &variables, int x, int y, int width,
+                                   int height);
+  // Shows "Could not find Trend Pointer." for a window that is not in the list.
+  void DestroyDBTrendWindow(IDlgDBTrend *window);
+  void DestroyAllDBTrendWindows();
+  // The last pointer position in screen pixels, as the views record it. Safe on any thread.
+  void SetPointerPosition(int x, int y);
+  void GetPointerPosition(int &x, int &y) const;
+
 private:
   // Writes the project file without touching the modified flag.
   bool WriteProjectFile(const CString &fileName);
@@ -583,6 +596,7 @@ private:
   // Made with the project, destroyed before its pages.
   std::unique_ptr<CDBManager> m_dbManager;
   CSoundList m_soundList;
+  std::atomic<std::int64_t> m_nPointerPosition{0};
 
   // Started last in the constructor, joined first in the destructor; the worker records its
   // own id, so that no thread reads the handle while the constructor stores it.

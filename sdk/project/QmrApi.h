@@ -328,6 +328,22 @@ QM_EXPORT void qmrShowDebugMessage(bool show);
 // The 2D drawing tool with its source and item texts (null: empty); -1 is the selection tool.
 QM_EXPORT void qmrSetSelectToolBar(int tool, const char16_t *source, const char16_t *item);
 QM_EXPORT void qmrSetSelect3DToolBar(int tool);
+// ---- Sounds, played by the project worker; each returns at once.
+// Plays a sound file (restarting it when it plays already).
+QM_EXPORT void qmrPlaySoundX(const char16_t *fileName);
+// Stops the sound of that file; the empty text stops every sound.
+QM_EXPORT void qmrStopSoundX(const char16_t *fileName);
+// The volume, 0 to 100, of every sound now and later.
+QM_EXPORT void qmrSetVolumeX(int volume);
+
+// ---- Pop-up database trend windows, made and destroyed on the calling thread (the host's UI
+// thread) while the worker waits.
+// Kind 0 shows the database history of the variables, any other kind their logic values; all
+// four placement values 0 open a 750 x 450 window at the pointer. Null without a window.
+QM_EXPORT QmrWindow qmrCreatePopupTrend(int kind, const char16_t *variables, int x, int y,
+                                        int width, int height);
+QM_EXPORT void qmrDestoryPopupTrend(QmrWindow trend);
+QM_EXPORT void qmrDestoryAllPopupTrend(void);
 
 #ifdef __cplusplus
 }

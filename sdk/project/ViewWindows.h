@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class CDBManager;
 class CQMRProject;
 class CSvgHandler;
 class CX3DHandler;
@@ -74,6 +75,8 @@ public:
   virtual WindowRect GetScreenRect() const = 0;
   // The variable list text the window was made with.
   virtual CString GetVariables() const = 0;
+  // Places the window at the rectangle (screen pixels), on top, and shows it.
+  virtual void PlaceWindow(int, int, int, int) {}
 };
 
 // The runtime debug window: a shown window queues the texts it is given.
@@ -90,6 +93,11 @@ public:
 class IViewWindowFactory {
 public:
   virtual ~IViewWindowFactory() = default;
+  // A pop-up trend window on the host's window parent: kind 0 shows the database history of
+  // the variables, any other kind their logic values; null where there is none.
+  virtual std::unique_ptr<IDlgDBTrend> CreateDBTrend(void *, int, const CString &, CDBManager *) {
+    return nullptr;
+  }
   virtual std::unique_ptr<IDrawScrollView> CreateDrawScrollView(void *window) = 0;
   virtual std::unique_ptr<IDraw3DView> CreateDraw3DView(void *window) = 0;
   // The project's runtime debug window; null where there is none.

@@ -121,6 +121,12 @@ static const void *const kExports[] = {
 _Static_assert(sizeof(QmrVariableStruct) == 6320, "descriptor size");
 _Static_assert(sizeof(QmrPageFileStruct) == 4256, "page record size");
 _Static_assert(sizeof(QmrStructMemberDeclaration) == 8448, "member declaration size");
+/* The addresses of the sound, trend, service, script, creation and view exports. */
+static const void *const kServiceExports[] = {
+    (const void *)&qmrPlaySoundX,       (const void *)&qmrStopSoundX,
+    (const void *)&qmrSetVolumeX,       (const void *)&qmrCreatePopupTrend,
+    (const void *)&qmrDestoryPopupTrend, (const void *)&qmrDestoryAllPopupTrend,
+};
 
 static int Check(bool ok, const char *what) {
   if (!ok)
@@ -132,6 +138,8 @@ int main(void) {
   int failures = 0;
   for (size_t i = 0; i < sizeof kExports / sizeof kExports[0]; ++i)
     failures += Check(kExports[i] != NULL, "export address");
+  for (size_t i = 0; i < sizeof kServiceExports / sizeof kServiceExports[0]; ++i)
+    failures += Check(kServiceExports[i] != NULL, "service export address");
   failures += Check(qmrGetActiveProject() == NULL, "no project at start");
   failures += Check(!qmrLoadProjectFile(u"missing.qmrp"), "load without project");
   CQMRProject *project = qmrCreateProject(NULL);
