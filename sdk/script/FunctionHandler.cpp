@@ -1,11 +1,13 @@
 #include "sdk/script/FunctionHandler.h"
 
 #include "sdk/script/FunctionLists.h"
+#include "sdk/script/FunctionListsJS.h"
 #include "sdk/script/FunctionsCreate.h"
 #include "sdk/script/FunctionsMode.h"
 #include "sdk/script/FunctionsOrder.h"
 #include "sdk/script/FunctionsTime.h"
 #include "sdk/script/FunctionsValue.h"
+#include "sdk/script/JsValueFunctions.h"
 #include "sdk/script/LuaValueFunctions.h"
 
 #include <algorithm>
@@ -45,6 +47,16 @@ CFunctionHandler::CFunctionHandler() {
     Append(m_VarixFunctions, kVarixFunctionNames[index], UnavailableVarixFunction(index));
   if (VarixBinder binder = g_varixBinder.load())
     binder(*this);
+  std::map<std::u16string_view, JsNativeFunction> boundJs{{u"ExecFunctionSync", JsDoNothing},
+                                                          {u"ExecFunctionAsync", JsDoNothing}};
+  for (const auto &[name, function] : JsValueFunctions())
+    boundJs.emplace(name, function);
+  for (std::size_t index = 0; index < kJsSystemFunctionNames.size(); ++index) {
+    const char16_t *name = kJsSystemFunctionNames[index];
+    const auto found = boundJs.find(name);
+    m_JsSystemFunctions.push_back(
+        {name, found != boundJs.end() ? found->second : UnavailableJsFunction(index)});
+  }
 }
 
 bool CFunctionHandler::RegisterFunction(const CString &name, LuaNativeFunction function) {

@@ -25,7 +25,8 @@ public:
   };
   using FunctionList = std::list<FunctionRecord>;
 
-  // Fills the system list (69 names) and the "varix" list (175 names) in their fixed orders.
+  // Fills the system list (69 names), the "varix" list (175 names) and the JavaScript list
+  // (64 names) in their fixed orders.
   CFunctionHandler();
 
   // Appends to the user list; false when a user record holds the pointer already (whatever

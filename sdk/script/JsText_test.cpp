@@ -6,7 +6,9 @@
 
 namespace {
 
-std::string Utf8(const CString &text) { return qm::ToUtf8(text); }
+std::string Utf8(const CString &text) {
+  return qm::ToUtf8(text);
+}
 
 TEST(JsText, LineCommentsGoButTheirLineFeedsAndStringsStay) {
   struct Case {

@@ -5,12 +5,24 @@
 #include "sdk/svg/SvgFieldTable.h"
 
 #include <atomic>
+#include <mutex>
 #include <string_view>
+#include <unordered_set>
 
 namespace {
 
 // Serial numbers of node objects, shared by every page of the process.
 std::atomic<int> g_nodeCounter{0};
+
+struct LiveNodes {
+  std::mutex lock;
+  std::unordered_set<const void *> nodes;
+};
+
+LiveNodes &GetLiveNodes() {
+  static LiveNodes live;
+  return live;
+}
 
 bool IsName(const char16_t *name, std::u16string_view known) {
   return name != nullptr && std::u16string_view(name) == known;
@@ -18,10 +30,27 @@ bool IsName(const char16_t *name, std::u16string_view known) {
 
 } // namespace
 
-CSvgNodeBase::CSvgNodeBase()
-    : m_nSystemID(g_nodeCounter.fetch_add(1) + 1), m_strNodeName(u"none") {}
+CSvgNodeBase::CSvgNodeBase() : m_nSystemID(g_nodeCounter.fetch_add(1) + 1), m_strNodeName(u"none") {
+  EnterLiveNode(this);
+}
 
-CSvgNodeBase::~CSvgNodeBase() = default;
+CSvgNodeBase::~CSvgNodeBase() {
+  LiveNodes &live = GetLiveNodes();
+  std::lock_guard lock(live.lock);
+  live.nodes.erase(this);
+}
+
+void CSvgNodeBase::EnterLiveNode(const CSvgNodeBase *node) {
+  LiveNodes &live = GetLiveNodes();
+  std::lock_guard lock(live.lock);
+  live.nodes.insert(node);
+}
+
+bool CSvgNodeBase::IsLiveNode(const void *address) {
+  LiveNodes &live = GetLiveNodes();
+  std::lock_guard lock(live.lock);
+  return live.nodes.count(address) != 0;
+}
 
 void CSvgNodeBase::Clone(CSvgNodeBase *source) {
   if (source == nullptr)

@@ -19,6 +19,12 @@ public:
   CSvgNodeBase &operator=(const CSvgNodeBase &) = default;
   virtual ~CSvgNodeBase();
 
+  // The nodes alive now, process-wide, by address: a node enters when it is made (a copy when
+  // it is handed out by address) and leaves when it goes, so a node number that a script kept
+  // is checked here before it is used.
+  static void EnterLiveNode(const CSvgNodeBase *node);
+  static bool IsLiveNode(const void *address);
+
   // Copies the source's element data (type code, element name, id, class, type text) into
   // this node; serial number, index, links and handler stay.
   virtual void Clone(CSvgNodeBase *source);
