@@ -1,5 +1,7 @@
 #include "sdk/script/JsText.h"
 
+#include <algorithm>
+
 CString RemoveJsLineComments(const CString &text) {
   CString out;
   char16_t quote = 0;
@@ -27,6 +29,82 @@ CString RemoveJsLineComments(const CString &text) {
       continue;
     }
     out += ch;
+  }
+  return out;
+}
+
+CString JsQuoted(const CString &text, char16_t quote) {
+  CString out;
+  out += quote;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t ch = text[i];
+    if (ch == quote || ch == u'\\')
+      out += u'\\';
+    if (ch == u'\n')
+      out += u"\\n";
+    else if (ch == u'\r')
+      out += u"\\r";
+    else if (ch == 0x2028 || ch == 0x2029)
+      out.AppendFormat(u"\\u%04x", static_cast<unsigned>(ch));
+    else
+      out += ch;
+  }
+  out += quote;
+  return out;
+}
+
+bool IsJsName(const CString &text) {
+  if (text.IsEmpty() || (text[0] >= u'0' && text[0] <= u'9'))
+    return false;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t ch = text[i];
+    if (!((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') ||
+          ch == u'_' || ch == u'$'))
+      return false;
+  }
+  return true;
+}
+
+CString JsMemberPath(const CString &holder, const CString &member) {
+  const CString head = IsJsName(holder) ? holder : u"globalThis[" + JsQuoted(holder, u'"') + u"]";
+  return IsJsName(member) ? head + u"." + member : head + u"[" + JsQuoted(member, u'"') + u"]";
+}
+
+int SkipJsString(const CString &text, int start) {
+  const char16_t quote = text[start];
+  int i = start + 1;
+  while (i < text.GetLength() && text[i] != quote) {
+    if (quote != u'`' && text[i] == u'\n')
+      return i; // an ordinary string ends at its line at the latest
+    i += text[i] == u'\\' ? 2 : 1;
+  }
+  return std::min(i + 1, text.GetLength());
+}
+
+std::vector<CString> SplitJsStatements(const CString &text) {
+  std::vector<CString> statements;
+  int start = 0;
+  for (int i = 0; i < text.GetLength();) {
+    const char16_t ch = text[i];
+    if (ch == u'"' || ch == u'\'' || ch == u'`') {
+      i = SkipJsString(text, i);
+    } else if (ch == u';') {
+      statements.push_back(text.Mid(start, i - start));
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  statements.push_back(text.Mid(start));
+  return statements;
+}
+
+CString JoinJsStatements(const std::vector<CString> &statements) {
+  CString out;
+  for (size_t i = 0; i < statements.size(); ++i) {
+    if (i > 0)
+      out += u';';
+    out += statements[i];
   }
   return out;
 }

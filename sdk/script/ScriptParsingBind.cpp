@@ -40,30 +40,6 @@ void ShowBox(const char16_t *text) {
   qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
 }
 
-// Deletes blanks and tabs between "[" and the next "]", so alarm[ i ] is one word.
-CString RemoveBracketBlanks(const CString &text) {
-  CString result;
-  bool open = false;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const char16_t ch = text[i];
-    if (ch == u'[')
-      open = true;
-    else if (ch == u']')
-      open = false;
-    else if (open && (ch == u' ' || ch == u'\t'))
-      continue;
-    result += ch;
-  }
-  return result;
-}
-
-int DimensionCount(const VariableStruct &var) {
-  int count = 0;
-  for (const char16_t *at = var.dimension; *at != u'\0'; ++at)
-    count += *at == u'[' ? 1 : 0;
-  return count;
-}
-
 } // namespace
 
 void CScriptParsing::ClearWorkingState() {
@@ -211,30 +187,8 @@ int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDa
   std::map<CString, CString> reads;
   for (size_t k = 0; k < m_VariableNames.size(); ++k) {
     const CString e = m_VariableNames[k];
-    CString n = e;
-    CString base;
-    const bool indexed = HasIndexExpression(e, &base);
-    if (indexed)
-      n = base;
-    if (!n.IsEmpty() && n[0] == u'&') {
-      n = n.Mid(1);
-      n.Trim();
-      const int close = n.ReverseFind(u']');
-      if (n.Find(u'[') >= 0 && close >= n.GetLength() - 2) {
-        const int dot = n.ReverseFind(u'.');
-        n = n.Left(n.Find(u'[', dot < 0 ? 0 : dot));
-      }
-    }
-    if (e.Find(u'[') >= 0)
-      for (const CString &index : IndexTexts(e.Mid(e.Find(u'['))))
-        if (!index.IsEmpty() && !(index[0] >= u'0' && index[0] <= u'9') &&
-            !Contains(m_LocalNames, index))
-          AppendOnce(m_VariableNames, index);
     VariableStruct var;
-    // More indexes than the variable has dimensions name no element of it.
-    const bool found = resolve(n, var) &&
-                       !(indexed && static_cast<int>(IndexTexts(e.Mid(base.GetLength())).size()) >
-                                        std::max(1, DimensionCount(var)));
+    const bool found = ResolveWrittenVariable(e, resolve, m_LocalNames, m_VariableNames, var);
     if (!found) {
       CString message;
       message.Format(u"error : %s::%s %s variable can not be found.", object.GetString(),

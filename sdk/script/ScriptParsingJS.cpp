@@ -4,6 +4,7 @@
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionHandler.h"
+#include "sdk/script/JsDomCalls.h"
 #include "sdk/script/JsText.h"
 
 #include <algorithm>
@@ -156,6 +157,9 @@ bool CScriptParsingJS::RegisterGlobalScript(const CString &source) {
     Report(mismatch);
     return false;
   }
+  text = TranslateDomCalls(CString(), text);
+  if (text.IsEmpty())
+    return false;
   m_JS.SetGlobalScript(text);
   m_JS.ExecuteText(text);
   if (m_JS.GetMessageText().IsEmpty())
@@ -164,6 +168,17 @@ bool CScriptParsingJS::RegisterGlobalScript(const CString &source) {
   message.Format(u"error : JScript.js compiIe %s", m_JS.GetMessageText().GetString());
   Report(message);
   return false;
+}
+
+CString CScriptParsingJS::TranslateDomCalls(const CString &, const CString &text) const {
+  CString failed;
+  const CString translated = TranslateDomCallText(text, &failed);
+  if (translated.IsEmpty() && !text.IsEmpty()) {
+    CString message;
+    message.Format(u"error : %s : breace pair \")\"\n", failed.GetString());
+    Report(message);
+  }
+  return translated;
 }
 
 CString CScriptParsingJS::CallFunction(const CString &page, const CString &object,

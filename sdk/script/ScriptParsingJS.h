@@ -32,6 +32,9 @@ public:
   std::recursive_mutex *GetEngineLock() const override { return &CInterfaceJS::GetLock(); }
 
   void Clear();
+  // The browser-style node calls of the text as node function calls; the empty text after
+  // a reported error. The name plays no part.
+  CString TranslateDomCalls(const CString &name, const CString &text) const;
 
   CInterfaceJS &GetEngine() { return m_JS; }
   const std::map<CString, int> &GetFunctionLevels() const { return m_FunctionLevels; }

@@ -111,6 +111,16 @@ TEST_F(ScriptParsingJSTest, GlobalScriptRecordsItsFunctionsAndRefusesNestedOnes)
   EXPECT_EQ(messages[1], "error : script {} is not matched in pairs with code blocks\n");
 }
 
+TEST_F(ScriptParsingJSTest, GlobalScriptNodeCallsAreTranslated) {
+  ASSERT_TRUE(js.RegisterGlobalScript(
+      u"function fill(id) { return document.getElementById(id).getAttribute('fill'); }"));
+  EXPECT_EQ(Utf8(js.ExecuteString(u"fill.toString()")),
+            "function fill(id) { return GetNodeAttribute(GetNodePointer(id),'fill'); }");
+  EXPECT_FALSE(js.RegisterGlobalScript(u"function f(n) { n.setAttribute('fill'; }"));
+  ASSERT_FALSE(Messages(project).empty());
+  EXPECT_EQ(Messages(project).back(), "error : n.setAttribute('fill' : breace pair \")\"\n");
+}
+
 // A "//" inside a string of either quote stays; a comment goes, its line feed kept, so the
 // next line stays a line of its own and line numbers hold.
 TEST_F(ScriptParsingJSTest, GlobalScriptLineCommentsKeepStringsAndLineFeeds) {

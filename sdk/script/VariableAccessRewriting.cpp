@@ -3,28 +3,13 @@
 #include "sdk/core/DataType.h"
 #include "sdk/script/LuaText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
 
 constexpr const char16_t *kReplaceSet = u" <>=+-;(),:*/^%#!|{}\r\n\t~&";
 constexpr const char16_t *kAssignmentSet = u" <>=+-;(),:*/^%#!&|{}\r\n\t~";
-
-long long AddressText(const VariableStruct &var) {
-  return static_cast<long long>(reinterpret_cast<std::intptr_t>(var.pValue));
-}
-
-// Where the word's trailing indexes begin: the "[" after its last ".", else its first "[".
-int IndexStart(const CString &word) {
-  const int dot = word.ReverseFind(u'.');
-  return word.Find(u'[', dot < 0 ? 0 : dot);
-}
-
-CString PlusOffset(const CString &word, const VariableStruct &var) {
-  CString offset = MakeOffsetExpression(word, var);
-  offset.SetAt(0, u'+');
-  return offset;
-}
 
 // The lines of a text, the last one without its line feed.
 std::vector<CString> Lines(const CString &text) {
@@ -37,6 +22,24 @@ std::vector<CString> Lines(const CString &text) {
   if (start < text.GetLength())
     lines.push_back(text.Mid(start));
   return lines;
+}
+
+// Where the word's trailing indexes begin: the "[" after its last ".", else its first "[".
+int IndexStart(const CString &word) {
+  const int dot = word.ReverseFind(u'.');
+  return word.Find(u'[', dot < 0 ? 0 : dot);
+}
+
+} // namespace
+
+long long AddressOfValue(const VariableStruct &var) {
+  return static_cast<long long>(reinterpret_cast<std::intptr_t>(var.pValue));
+}
+
+CString MakeAddressForm(const CString &word, const VariableStruct &var) {
+  CString offset = MakeOffsetExpression(word, var);
+  offset.SetAt(0, u'+');
+  return offset;
 }
 
 bool IsNameChar(char16_t ch) {
@@ -90,8 +93,6 @@ std::vector<CString> SplitArguments(const CString &text) {
   parts.push_back(text.Mid(start));
   return parts;
 }
-
-} // namespace
 
 std::vector<CString> IndexTexts(const CString &word) {
   std::vector<CString> texts;
@@ -169,14 +170,14 @@ bool HasIndexExpression(const CString &word, CString *base) {
 CString MakeReadExpression(const CString &word, const VariableStruct &var) {
   CString text;
   if (!word.IsEmpty() && word[0] == u'&') {
-    text.Format(u"%lld%s,%d,%d", AddressText(var), MakeOffsetExpression(word, var).GetString(),
+    text.Format(u"%lld%s,%d,%d", AddressOfValue(var), MakeOffsetExpression(word, var).GetString(),
                 var.type, var.count);
   } else if (var.count > 1) {
-    text.Format(u"GetArrayValue(%lld,%d,%d%s,%s)", AddressText(var), var.count, var.type,
+    text.Format(u"GetArrayValue(%lld,%d,%d%s,%s)", AddressOfValue(var), var.count, var.type,
                 MakeOffsetExpression(word, var).GetString(), LuaQuoted(word).GetString());
   } else {
-    text.Format(u"GetValue(%d,%lld%s,%s)", var.type, AddressText(var),
-                PlusOffset(word, var).GetString(), LuaQuoted(word).GetString());
+    text.Format(u"GetValue(%d,%lld%s,%s)", var.type, AddressOfValue(var),
+                MakeAddressForm(word, var).GetString(), LuaQuoted(word).GetString());
   }
   return text;
 }
@@ -200,20 +201,21 @@ CString RewriteAssignments(const CString &text, const WrittenVariables &variable
         const CString source = line.Tokenize(kAssignmentSet, after);
         const auto from = variables.find(source);
         if (from != variables.end() && from->second != nullptr) {
-          line.Format(u"memcpy(%lld,0,%d,%d,%lld,0,%d,%d,%d)", AddressText(*var), DEF_BOOL,
-                      var->size, AddressText(*from->second), DEF_BOOL, from->second->size,
+          line.Format(u"memcpy(%lld,0,%d,%d,%lld,0,%d,%d,%d)", AddressOfValue(*var), DEF_BOOL,
+                      var->size, AddressOfValue(*from->second), DEF_BOOL, from->second->size,
                       var->size);
         }
         break;
       }
       const CString value = line.Mid(e + 1);
       if (HasIndexExpression(w, nullptr)) {
-        line.Format(u"SetArrayValue(%lld,%d,%d%s,%s,%s)", AddressText(*var), var->count,
+        line.Format(u"SetArrayValue(%lld,%d,%d%s,%s,%s)", AddressOfValue(*var), var->count,
                     var->type, MakeOffsetExpression(w, *var).GetString(), value.GetString(),
                     LuaQuoted(w).GetString());
       } else {
-        line.Format(u"SetValue(%d,%lld%s,%s,%s)", var->type, AddressText(*var),
-                    PlusOffset(w, *var).GetString(), value.GetString(), LuaQuoted(w).GetString());
+        line.Format(u"SetValue(%d,%lld%s,%s,%s)", var->type, AddressOfValue(*var),
+                    MakeAddressForm(w, *var).GetString(), value.GetString(),
+                    LuaQuoted(w).GetString());
       }
       break;
     }
@@ -286,9 +288,8 @@ CString RewriteNamedCalls(const CString &text, const CString &function, const CS
     int open = i + length;
     while (open < result.GetLength() && (result[open] == u' ' || result[open] == u'\t'))
       ++open;
-    const int close = open < result.GetLength() && result[open] == u'('
-                          ? MatchingParenthesis(result, open)
-                          : -1;
+    const int close =
+        open < result.GetLength() && result[open] == u'(' ? MatchingParenthesis(result, open) : -1;
     if (close < 0) {
       i += length;
       continue;
@@ -307,12 +308,12 @@ CString RewriteNamedCalls(const CString &text, const CString &function, const CS
         VariableStruct var;
         if (resolve(name, var) && var.pValue != nullptr) {
           if (parts.size() > 1)
-            replacement.Format(u"%d,%lld%s,%s,%s", var.type, AddressText(var),
-                               PlusOffset(name, var).GetString(), parts[1].GetString(),
+            replacement.Format(u"%d,%lld%s,%s,%s", var.type, AddressOfValue(var),
+                               MakeAddressForm(name, var).GetString(), parts[1].GetString(),
                                nameArgument.GetString());
           else
-            replacement.Format(u"%d,%lld%s,%s", var.type, AddressText(var),
-                               PlusOffset(name, var).GetString(), nameArgument.GetString());
+            replacement.Format(u"%d,%lld%s,%s", var.type, AddressOfValue(var),
+                               MakeAddressForm(name, var).GetString(), nameArgument.GetString());
         } else {
           notFound(function);
         }
@@ -346,4 +347,55 @@ CString RewriteParameterMembers(const CString &text, const std::vector<CString> 
 CString LuaMemberPath(const CString &table, const CString &member) {
   const CString head = IsLuaName(table) ? table : u"_G[" + LuaQuoted(table) + u"]";
   return IsLuaName(member) ? head + u"." + member : head + u"[" + LuaQuoted(member) + u"]";
+}
+
+CString RemoveBracketBlanks(const CString &text) {
+  CString result;
+  bool open = false;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t ch = text[i];
+    if (ch == u'[')
+      open = true;
+    else if (ch == u']')
+      open = false;
+    else if (open && (ch == u' ' || ch == u'\t'))
+      continue;
+    result += ch;
+  }
+  return result;
+}
+
+bool ResolveWrittenVariable(const CString &written, const VariableResolver &resolve,
+                            const std::vector<CString> &locals, std::vector<CString> &names,
+                            VariableStruct &var) {
+  const auto contains = [](const std::vector<CString> &list, const CString &name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  };
+  CString n = written;
+  CString base;
+  const bool indexed = HasIndexExpression(written, &base);
+  if (indexed)
+    n = base;
+  if (!n.IsEmpty() && n[0] == u'&') {
+    n = n.Mid(1);
+    n.Trim();
+    const int close = n.ReverseFind(u']');
+    if (n.Find(u'[') >= 0 && close >= n.GetLength() - 2) {
+      const int dot = n.ReverseFind(u'.');
+      n = n.Left(n.Find(u'[', dot < 0 ? 0 : dot));
+    }
+  }
+  if (written.Find(u'[') >= 0)
+    for (const CString &index : IndexTexts(written.Mid(written.Find(u'['))))
+      if (!index.IsEmpty() && !(index[0] >= u'0' && index[0] <= u'9') && !contains(locals, index) &&
+          !contains(names, index))
+        names.push_back(index);
+  int dimensions = 0;
+  // More indexes than the variable has dimensions name no element of it.
+  if (!resolve(n, var))
+    return false;
+  for (const char16_t *at = var.dimension; *at != u'\0'; ++at)
+    dimensions += *at == u'[' ? 1 : 0;
+  return !(indexed && static_cast<int>(IndexTexts(written.Mid(base.GetLength())).size()) >
+                          std::max(1, dimensions));
 }

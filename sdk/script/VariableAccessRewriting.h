@@ -13,6 +13,29 @@
 #include <memory>
 #include <vector>
 
+// Resolves a variable name of the calling page and object; false when it is not found.
+using VariableResolver = std::function<bool(const CString &name, VariableStruct &var)>;
+// The value address of var as the number the bound texts carry.
+long long AddressOfValue(const VariableStruct &var);
+// The offset of the word as an address suffix: "+0" or "+(" sum ")*" element size.
+CString MakeAddressForm(const CString &word, const VariableStruct &var);
+bool IsNameChar(char16_t ch);
+// The position after the string that opens at start (a quote character).
+int SkipString(const CString &text, int start);
+// The ")" that closes the "(" at open, strings skipped; -1 when none.
+int MatchingParenthesis(const CString &text, int open);
+// The arguments split at commas outside parentheses, braces, brackets and strings, as written.
+std::vector<CString> SplitArguments(const CString &text);
+// Deletes blanks and tabs between "[" and the next "]", so alarm[ i ] is one word.
+CString RemoveBracketBlanks(const CString &text);
+// Resolves one variable name as a function writes it (indexes, members, a leading "&" of a
+// memcpy argument): the lookup name drops the "&" and trailing indexes; index words that are
+// no number and no local are appended to names. False when it resolves nowhere or names more
+// indexes than the variable has dimensions.
+bool ResolveWrittenVariable(const CString &written, const VariableResolver &resolve,
+                            const std::vector<CString> &locals, std::vector<CString> &names,
+                            VariableStruct &var);
+
 // ",0", or ",(" sum ")*" element size from the word's indexes and the dimensions of var.
 CString MakeOffsetExpression(const CString &word, const VariableStruct &var);
 // True when the word ends with indexes of which one is not a plain number; base gets the word
@@ -32,8 +55,6 @@ CString RewriteAssignments(const CString &text, const WrittenVariables &variable
 // words are looked up with "&" in front.
 CString ReplaceScriptTokens(const CString &text, const std::map<CString, CString> &replacements);
 
-// Resolves a variable name of the calling page and object; false when it is not found.
-using VariableResolver = std::function<bool(const CString &name, VariableStruct &var)>;
 // Rewrites every call of the function named function: GetValue and SetValue get the resolved
 // address of the variable that they name (report gets the text when it is not found), memcpy
 // stays, every other function gets the page and the object as its first two arguments.
