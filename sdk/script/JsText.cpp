@@ -108,3 +108,30 @@ CString JoinJsStatements(const std::vector<CString> &statements) {
   }
   return out;
 }
+
+bool IsJsQuote(char16_t ch) {
+  return ch == u'"' || ch == u'\'' || ch == u'`';
+}
+
+std::vector<JsWord> JsWords(const CString &text, std::u16string_view delimiters) {
+  std::vector<JsWord> words;
+  int i = 0;
+  const int length = text.GetLength();
+  while (i < length) {
+    const char16_t ch = text[i];
+    if (IsJsQuote(ch)) {
+      i = SkipJsString(text, i);
+      continue;
+    }
+    if (delimiters.find(ch) != std::u16string_view::npos) {
+      ++i;
+      continue;
+    }
+    const int start = i;
+    while (i < length && !IsJsQuote(text[i]) &&
+           delimiters.find(text[i]) == std::u16string_view::npos)
+      ++i;
+    words.push_back({start, i - start});
+  }
+  return words;
+}

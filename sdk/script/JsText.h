@@ -2,6 +2,7 @@
 // Text passes over JavaScript sources that need no engine.
 #include "platform/String.h"
 
+#include <string_view>
 #include <vector>
 
 // Removes the "//" line comments, leaving strings in single or double quotes (and template
@@ -22,3 +23,12 @@ CString JoinJsStatements(const std::vector<CString> &statements);
 // The position after the string or template text that opens at start; the text's length when
 // it is not closed.
 int SkipJsString(const CString &text, int start);
+
+bool IsJsQuote(char16_t ch);
+// The words of a text outside strings: runs of characters that are neither delimiters nor
+// quotes, as start and length.
+struct JsWord {
+  int start;
+  int length;
+};
+std::vector<JsWord> JsWords(const CString &text, std::u16string_view delimiters);

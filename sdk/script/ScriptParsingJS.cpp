@@ -46,6 +46,7 @@ void CScriptParsingJS::Initialize(CQMRProject *project) {
 }
 
 void CScriptParsingJS::Clear() {
+  ClearWorkingState();
   ClearNameLists();
   m_GlobalReturnCounts.clear();
   m_FunctionLevels.clear();
@@ -68,21 +69,6 @@ void CScriptParsingJS::UpdateFunctionList(const CString &page, const CString &ob
     m_FunctionLevels.erase(function);
     m_ObjectReturnCounts.erase(function);
   }
-}
-
-bool CScriptParsingJS::RegisterScript(ScriptTextNode node, const CString &page,
-                                      const CString &object, const CString &function,
-                                      const CString &text) {
-  const auto lock = LockEngine();
-  if (!ScriptEngineFront::RegisterScript(node, page, object, function, text))
-    return false;
-  // Before the first load the text is only kept; the load's registration compiles it.
-  if (m_JS.GetProject() == nullptr)
-    return true;
-  if (m_JS.RegisterFunction(page, object, function, u"function", text) == 0)
-    return true;
-  Report(u"error : " + m_JS.GetMessageText());
-  return false;
 }
 
 void CScriptParsingJS::RemoveScript(const CString &page, const CString &object,

@@ -7,6 +7,7 @@
 #include "sdk/script/InterfaceJS.h"
 #include "sdk/script/ScriptEngineFront.h"
 #include "sdk/script/ScriptNameLists.h"
+#include "sdk/script/VariableAccessRewriting.h"
 
 #include <map>
 
@@ -18,6 +19,9 @@ public:
   // A fresh context for the project; the global script of an earlier load is forgotten, the
   // name lists are filled anew.
   void Initialize(CQMRProject *project) override;
+  // Binds the page and object variables that one function names to their memory and
+  // compiles it into its holder; false (reported) when a name resolves nowhere, the text does
+  // not pair up or the engine refuses it.
   bool RegisterScript(ScriptTextNode node, const CString &page, const CString &object,
                       const CString &function, const CString &text) override;
   void RemoveScript(const CString &page, const CString &object, const CString &function) override;
@@ -32,6 +36,10 @@ public:
   std::recursive_mutex *GetEngineLock() const override { return &CInterfaceJS::GetLock(); }
 
   void Clear();
+  // Classifies the words of one function: parameters, locals, variables, assignment targets
+  // and calls; 1 when a string of the text is not closed.
+  int ScanFunction(const CString &page, const CString &object, const CString &function,
+                   const CString &text);
   // The browser-style node calls of the text as node function calls; the empty text after
   // a reported error. The name plays no part.
   CString TranslateDomCalls(const CString &name, const CString &text) const;
@@ -45,8 +53,25 @@ protected:
 
 private:
   void Report(const CString &message) const;
+  // A binding message to the project with the object as its second text.
+  void ReportBinding(const CString &message, const CString &object) const;
+  // True when the call of word resolves to a function; false when word (or its part before a
+  // reserved ending, into variable) names a variable.
+  bool ResolveCall(const CString &page, const CString &object, const CString &word,
+                   bool &addressFlag, CString &variable);
+  void ClearWorkingState();
 
   CInterfaceJS m_JS;
   CQMRProject *m_pProject = nullptr;
   std::map<CString, int> m_FunctionLevels;
+
+  // The working state of the function being bound; empty between registrations.
+  std::vector<CString> m_VariableNames;
+  std::vector<CString> m_Parameters;
+  std::vector<CString> m_LocalNames;
+  std::vector<CString> m_CalledSystemFunctions;
+  std::map<CString, CString> m_CallRewrites;
+  WrittenVariables m_WrittenVariables;
+  std::map<CString, bool> m_ReadVariables;
+  bool m_bReturnSeen = false;
 };

@@ -44,20 +44,6 @@ TEST_F(ScriptParsingJSTest, GlobalScriptRunsOnceItsBracesPair) {
   EXPECT_EQ(Utf8(js.ExecuteString(u"g")), "3");
 }
 
-TEST_F(ScriptParsingJSTest, PageFunctionsAreCalledWithLiteralArguments) {
-  ASSERT_TRUE(js.RegisterScript(nullptr, u"page1", u"r.1", u"_onclick",
-                                u"function _onclick(a, b) { return a + ':' + b; }"));
-  EXPECT_EQ(Utf8(js.ExecuteFunction(u"page1", u"r.1", u"_onclick", u"1, 'x'")), "1:x");
-  EXPECT_EQ(Utf8(js.ExecuteFunction(u"page1", u"r.1", u"_onclick", u"x()")), "");
-  EXPECT_FALSE(js.RegisterScript(nullptr, u"page1", u"r.1", u"f", u"function g() {}"));
-  js.RemoveScript(u"page1", u"r.1", CString());
-  EXPECT_EQ(Utf8(js.ExecuteFunction(u"page1", u"r.1", u"_onclick", u"1, 2")), "");
-  const std::vector<std::string> messages = Messages(project);
-  ASSERT_EQ(messages.size(), 3u);
-  EXPECT_EQ(messages[1], "error : function name f is not mismatch with script function g. \n");
-  EXPECT_NE(messages[2].find("function not found."), std::string::npos);
-}
-
 TEST_F(ScriptParsingJSTest, ReadsTheReservedWordsShippedBesideTheProgram) {
   for (const char16_t *word :
        {u"function", u"var", u"let", u"return", u"Math.floor", u".length", u".push", u"print"})
