@@ -213,4 +213,20 @@ WaitResult PumpingWait(Event &event, std::uint32_t milliseconds) {
   return result;
 }
 
+namespace {
+// Both coordinates in one value, so that a reader never mixes two events.
+std::atomic<std::uint64_t> g_screenPointer{0};
+} // namespace
+
+void NoteScreenPointer(int x, int y) {
+  g_screenPointer.store(static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 |
+                        static_cast<std::uint32_t>(y));
+}
+
+void GetScreenPointer(int &x, int &y) {
+  const std::uint64_t both = g_screenPointer.load();
+  x = static_cast<std::int32_t>(static_cast<std::uint32_t>(both >> 32));
+  y = static_cast<std::int32_t>(static_cast<std::uint32_t>(both));
+}
+
 } // namespace qm

@@ -101,6 +101,11 @@ void PostToUiThread(std::function<void()> call);
 // Runs the queued calls; does nothing off the UI thread.
 void RunPendingUiCalls();
 
+// The pointer's last position on the screen, which the windows note from their pointer
+// events: not every display server lets a program ask for it. (0, 0) before any. Any thread.
+void NoteScreenPointer(int x, int y);
+void GetScreenPointer(int &x, int &y);
+
 // Waits for event like Event::Wait; on the UI thread it runs queued calls meanwhile.
 WaitResult PumpingWait(Event &event, std::uint32_t milliseconds = INFINITE);
 

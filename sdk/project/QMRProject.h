@@ -40,6 +40,7 @@ class CSvgNodeBase;
 class CSvgNodeCdata;
 class CTaskManager;
 class CSvgNodePgWindow;
+struct WindowRect;
 class IDlgDBTrend;
 class CX3DHandler;
 class CX3D_Cdata;
@@ -403,6 +404,30 @@ public:
   float GetMouseWheelDelta() const { return m_fMouseWheelDelta.load(); }
   void SetMouseWheelDelta(float delta) { m_fMouseWheelDelta.store(delta); }
 
+  // ---- Windows, zoom and pan of the views by id, and the pointer, for scripts.
+  // Views are found by their view id: the first view of the list whose id equals the text.
+  // With a runtime window the window operations go to it. Open places the view's frame at
+  // (x, y) (cut to integers) with the size of its window definition (1920 by 1080 without
+  // one), shows it and shows the page file there, loading it first when needed; close hides
+  // the pop-up frame and lets a 2D view drop its page; move moves the pop-up frame.
+  void OpenWindow(const CString &windowId, float x, float y, const CString &pageFile);
+  void CloseWindow(const CString &windowId);
+  void MoveWindow(const CString &windowId, float x, float y);
+  // Zoom x of a 2D view with its engine; 1 for any other view with the id, 0 for none.
+  float GetZoomScale(const CString &viewId);
+  // Both zooms of a 2D view's engine, then a frame asked for; other views are left.
+  void SetZoomScale(const CString &viewId, float zoom);
+  // The pan of a 2D view's engine, without a redraw; (0, 0) read for any other view.
+  void SetMoveCanvas(const CString &viewId, float x, float y);
+  void GetMoveCanvas(const CString &viewId, float &x, float &y);
+  // The placement of the first window definition whose id equals the text, each value cut
+  // to an integer before the sums; false with four zeros for none.
+  bool GetWindowRectByName(const CString &windowId, WindowRect &rect);
+  // The client position of the last pointer move or left press in a page window of the
+  // project, kept as one value so a reader never mixes two events; (0, 0) before any.
+  void SetLastPointerPosition(int x, int y);
+  void GetLastPointerPosition(int &x, int &y) const;
+
   // ---- Loading, closing and autosaving.
   // Opens the project file (its "~" copy instead when one exists and the user says so), in
   // the fixed order: engines, file, folders and databases, handlers, global scripts, files of
@@ -539,6 +564,7 @@ private:
   std::atomic<AddTableCallBack> m_pAddTable{nullptr};
   std::atomic<SelectEvent3DCallBack> m_pSelectEvent3D{nullptr};
   std::atomic<float> m_fMouseWheelDelta{0};
+  std::atomic<std::uint64_t> m_nLastPointer{0};
   CString m_projectPath;
   CString m_projectFileName;
   CString m_projectType;

@@ -17,6 +17,26 @@ public:
   virtual ~IDirect2DHandler() = default;
   // Draws the window's page once: 1 without a page, 0 when drawn, negative on failure.
   virtual int Render() { return 1; }
+  // The view transform's zoom and pan, which scripts read and set by view id.
+  virtual float GetZoomX() const { return 1.0f; }
+  // Both zooms; false, with nothing changed, for a zoom the engine refuses.
+  virtual bool SetZoomScale(float) { return false; }
+  virtual float GetPanX() const { return 0.0f; }
+  virtual float GetPanY() const { return 0.0f; }
+  virtual void SetPan(float, float) {}
+};
+
+// The window in which a view shows at run time: its pop-up frame when it has one, else the
+// view's own window. Positions are screen pixels; the window is placed asynchronously on the
+// user-interface thread, so the caller never waits for it.
+class IViewFrame {
+public:
+  virtual ~IViewFrame() = default;
+  // Places the frame at (x, y) with that size and shows it.
+  virtual void ShowFrame(int, int, int, int) {}
+  // Hides (moves, keeping its size) the pop-up frame; a window without one stays.
+  virtual void HideFrame() {}
+  virtual void MoveFrame(int, int) {}
 };
 
 // The 3D renderer of a 3D window.
@@ -26,7 +46,7 @@ public:
 };
 
 // The window of a 2D page view.
-class IDrawScrollView {
+class IDrawScrollView : public IViewFrame {
 public:
   virtual ~IDrawScrollView() = default;
   virtual void SetProject(CQMRProject *project) = 0;
@@ -40,10 +60,14 @@ public:
   virtual bool GetIsRuntimeView() const { return false; }
   // The render engine made by CreateRenderEngine; null before.
   virtual IDirect2DHandler *GetRenderEngine() const { return nullptr; }
+  // The window and its engine show the page (null: none) and draw a frame at once.
+  virtual void ShowPage(CSvgHandler *) {}
+  // Asks for a frame: drawn at once in widget mode, else a render request is posted.
+  virtual void RequestRender() {}
 };
 
 // The window of a 3D view.
-class IDraw3DView {
+class IDraw3DView : public IViewFrame {
 public:
   virtual ~IDraw3DView() = default;
   virtual void SetProject(CQMRProject *project) = 0;
@@ -61,6 +85,11 @@ public:
   virtual ~IRuntimView() = default;
   // Every child view that shows the page lets go of it.
   virtual void DetachPage(CSvgHandler *page) = 0;
+  // The window operations of scripts on the child views by window id: open at (x, y)
+  // showing the page file, close, move.
+  virtual void OpenWindow(const CString &, float, float, const CString &) {}
+  virtual void CloseWindow(const CString &) {}
+  virtual void MoveWindow(const CString &, float, float) {}
 };
 
 // A window's place on the screen.

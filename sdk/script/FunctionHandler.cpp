@@ -8,12 +8,12 @@
 #include "sdk/script/FunctionsTime.h"
 #include "sdk/script/FunctionsValue.h"
 #include "sdk/script/JsValueFunctions.h"
+#include "sdk/script/FunctionsWindow.h"
 #include "sdk/script/LuaValueFunctions.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cassert>
-#include <atomic>
 #include <map>
 #include <string_view>
 
@@ -31,7 +31,7 @@ CFunctionHandler::CFunctionHandler() {
   std::map<std::u16string_view, LuaNativeFunction> bound;
   for (const auto &family :
        {LuaValueFunctions(), LuaNamedValueFunctions(), LuaTimeFunctions(), LuaModeFunctions(),
-        LuaCreateFunctions(), LuaOrderFunctions()})
+        LuaCreateFunctions(), LuaOrderFunctions(), LuaWindowFunctions()})
     for (const auto &[name, function] : family)
       bound.emplace(name, function);
   for (std::size_t index = 0; index < kLuaSystemFunctionNames.size(); ++index) {

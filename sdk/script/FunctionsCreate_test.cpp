@@ -106,9 +106,9 @@ TEST_F(CreateFunctionsTest, NothingIsPostedWithoutAPageOrForAMissingArgument) {
   EXPECT_TRUE(Requests().empty()) << "an extension is added again; kinds do not mix";
   EXPECT_NE(Fail("CreateLine('main', 'o', 'i', 1, 2, 3, 4, 5)").find("bad argument #9"),
             std::string::npos);
-  EXPECT_NE(Fail("Create3DFaceSet('main', 'o', 'i', '0 0 0', '0 -1', nil, 1, 2)")
-                .find("bad argument #9"),
-            std::string::npos);
+  EXPECT_NE(
+      Fail("Create3DFaceSet('main', 'o', 'i', '0 0 0', '0 -1', nil, 1, 2)").find("bad argument #9"),
+      std::string::npos);
   EXPECT_TRUE(Requests().empty());
 }
 
@@ -127,13 +127,13 @@ TEST_F(CreateFunctionsTest, ThreeDRecordsPlaceTheirGeometryInATransform) {
 
   auto cone = One("Create3DCone('SCENE', 'o', 'i1', 'pump.x3d', 1, 2, 3)", 215, scene);
   ASSERT_NE(cone, nullptr);
-  auto *inlineNode = static_cast<CX3D_Inline *>(
-      static_cast<CX3DNodeBase *>(cone->pFirst)->GetFirstChild());
+  auto *inlineNode =
+      static_cast<CX3D_Inline *>(static_cast<CX3DNodeBase *>(cone->pFirst)->GetFirstChild());
   EXPECT_EQ(inlineNode->Get_pg_type(), DEF_X3D_INLINE) << "the cone name makes an inline";
   EXPECT_EQ(Text(inlineNode->Get_url()), "pump.x3d");
 
-  auto faces = One("Create3DFaceSet('scene', 'o', 'f', '0 0 0 1 0 0', '0 1 -1', {}, 1, 2, 3)",
-                   215, scene);
+  auto faces =
+      One("Create3DFaceSet('scene', 'o', 'f', '0 0 0 1 0 0', '0 1 -1', {}, 1, 2, 3)", 215, scene);
   ASSERT_NE(faces, nullptr);
   auto *faceSet = static_cast<CX3D_IndexedFaceSet *>(
       static_cast<CX3DNodeBase *>(faces->pFirst)->GetFirstChild());
@@ -145,22 +145,22 @@ TEST_F(CreateFunctionsTest, ThreeDRecordsPlaceTheirGeometryInATransform) {
 
   auto sphere = One("Create3DSphere('scene', 'o', 's', 4, 12, 0, 0, 0)", 215, scene);
   ASSERT_NE(sphere, nullptr);
-  auto *sphereNode = static_cast<CX3D_Sphere *>(
-      static_cast<CX3DNodeBase *>(sphere->pFirst)->GetFirstChild());
+  auto *sphereNode =
+      static_cast<CX3D_Sphere *>(static_cast<CX3DNodeBase *>(sphere->pFirst)->GetFirstChild());
   EXPECT_EQ(sphereNode->Get_subdivision()[0], 12.0f);
   EXPECT_EQ(sphereNode->Get_subdivision()[1], 12.0f);
 
   auto terrain = One("Create3DTerrain('scene', 'o', 't', 50, 8, 0, 0, 0)", 215, scene);
   ASSERT_NE(terrain, nullptr);
-  auto *terrainNode = static_cast<CX3D_Terrain *>(
-      static_cast<CX3DNodeBase *>(terrain->pFirst)->GetFirstChild());
+  auto *terrainNode =
+      static_cast<CX3D_Terrain *>(static_cast<CX3DNodeBase *>(terrain->pFirst)->GetFirstChild());
   EXPECT_EQ(terrainNode->Get_size()[1], 50.0f);
   EXPECT_EQ(terrainNode->Get_subdivision()[1], 8.0f);
 
   auto text = One("Create3DText('scene', 'o', 'x', 'Hi', 'BOLD', 0.5, 0, 0, 0)", 215, scene);
   ASSERT_NE(text, nullptr);
-  auto *textNode = static_cast<CX3D_Text *>(
-      static_cast<CX3DNodeBase *>(text->pFirst)->GetFirstChild());
+  auto *textNode =
+      static_cast<CX3D_Text *>(static_cast<CX3DNodeBase *>(text->pFirst)->GetFirstChild());
   EXPECT_EQ(qm::ToUtf8(textNode->Get_string()), "Hi");
   auto *font = static_cast<CX3D_FontStyle *>(textNode->GetFirstChild());
   ASSERT_NE(font, nullptr);
