@@ -4,9 +4,17 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
 
+#include "platform/Utf.h"
+#include "sdk/svg/StructMemberDeclaration.h"
+#include "tests/support/ProjectFixture.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -65,6 +73,112 @@ TEST_F(QmrApiVariableTest, PinInterfaceOfAMissingPinIsReported) {
   qmrSetReShapeArrayValue(u"tank[4]", memory, 5, 4);
   qmrSetReShapeArrayValue(u"t[2]", memory, 0, 2);
   EXPECT_EQ(project->GetReports().size(), before);
+}
+
+} // namespace
+
+namespace {
+
+std::u16string PathText(const std::filesystem::path &path) {
+  return qm::Utf8ToUtf16(path.string());
+}
+
+// The fixture project with a page of two reshapable int pins, "tank" and "t", loaded into an active
+// project with a worker.
+class QmrApiVariableProject : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::ofstream(m_fixture.Folder() / "picture" / "Pins.svg")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg id=\"pins\" width=\"100\" height=\"100\">\n"
+           "\t<pg-pin type=\"int\" variable=\"tank\" auto=\"true\" initial=\"5\"></pg-pin>\n"
+           "\t<pg-pin type=\"int\" variable=\"t\" auto=\"true\" initial=\"6\"></pg-pin>\n"
+           "</svg>\n";
+    m_project = qmrCreateProject(nullptr);
+    ASSERT_TRUE(qmrLoadProjectFile(PathText(m_fixture.File()).c_str()));
+    m_pins = qmrLoadSvgPageFile(u"picture\\Pins.svg");
+    ASSERT_NE(m_pins, nullptr);
+  }
+  void TearDown() override { qmrDestoryProject(m_project); }
+
+  VariableStruct Lookup(CSvgHandler *page, const char16_t *name) {
+    VariableStruct var;
+    var.type = 9;
+    qmrGetVariablePointer(page, name, &var);
+    return var;
+  }
+
+  qm::test::ProjectFixture m_fixture;
+  CQMRProject *m_project = nullptr;
+  CSvgHandler *m_pins = nullptr;
+};
+
+TEST_F(QmrApiVariableProject, ATagNameAsksOnlyTheDatabase) {
+  // "level" is a global of the fixture; "@level" names a tag, and there is none.
+  const VariableStruct global = Lookup(nullptr, u"level");
+  EXPECT_EQ(global.type, 0);
+  ASSERT_NE(global.pValue, nullptr);
+  EXPECT_EQ(*static_cast<const int *>(global.pValue), 7);
+  const VariableStruct tag = Lookup(nullptr, u"@level");
+  EXPECT_EQ(tag.type, 9);
+  EXPECT_EQ(tag.pValue, nullptr);
+}
+
+TEST_F(QmrApiVariableProject, AStructMemberOfAGlobalIsFoundByItsBaseId) {
+  StructMemberDeclaration member{};
+  std::u16string(u"float").copy(member.typeName, 5);
+  std::u16string(u"level[3]").copy(member.name, 8);
+  void *items[] = {&member};
+  const QmrPtrList members{1, items};
+  ASSERT_TRUE(qmrAddGlobalStruct(u"global\\Global.svg", u"Tank", &members));
+  ASSERT_TRUE(qmrAddGlobalVariable(u"global\\Global.svg", u"base", u"Tank", u"", u""));
+  const VariableStruct whole = Lookup(nullptr, u"base.level");
+  const VariableStruct element = Lookup(nullptr, u"base.level[2]");
+  ASSERT_NE(whole.pValue, nullptr);
+  ASSERT_NE(element.pValue, nullptr);
+  EXPECT_EQ(element.type, 1);
+  EXPECT_EQ(static_cast<char *>(element.pValue) - static_cast<char *>(whole.pValue),
+            2 * static_cast<std::ptrdiff_t>(sizeof(float)));
+  EXPECT_EQ(Lookup(nullptr, u"other.level[2]").pValue, nullptr);
+}
+
+TEST_F(QmrApiVariableProject, AReshapeGivesARealPinItsNewArray) {
+  const int data[4] = {1, 2, 3, 4};
+  qmrSetReShapeArrayValue(u"tank[4]", data, 0, 4);
+  const VariableStruct tank = Lookup(m_pins, u"tank");
+  EXPECT_EQ(tank.count, 4);
+  ASSERT_NE(tank.pValue, nullptr);
+  EXPECT_EQ(static_cast<const int *>(tank.pValue)[3], 4);
+
+  // "[" as the second character: the whole text names the pin, and there is none.
+  qmrSetReShapeArrayValue(u"t[4]", data, 0, 4);
+  const VariableStruct t = Lookup(m_pins, u"t");
+  EXPECT_EQ(t.count, 1);
+  // Type code 5 has no name: nothing changes.
+  qmrSetReShapeArrayValue(u"tank[2]", data, 5, 2);
+  EXPECT_EQ(Lookup(m_pins, u"tank").count, 4);
+}
+
+TEST_F(QmrApiVariableProject, TwoHostThreadsAskWhileTheActiveProjectChanges) {
+  CQMRProject *second = qmrCreateProject(nullptr);
+  std::atomic<bool> stop{false};
+  auto ask = [&stop] {
+    while (!stop.load()) {
+      VariableStruct var;
+      qmrGetVariablePointer(nullptr, u"dt.none", &var);
+      qmrGetModifyProject();
+      qmrGetProjectName();
+    }
+  };
+  std::thread first(ask), other(ask);
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_TRUE(qmrSetActiveProject(i % 2 == 0 ? second : m_project));
+    std::this_thread::yield();
+  }
+  stop.store(true);
+  first.join();
+  other.join();
+  qmrDestoryProject(second);
 }
 
 } // namespace

@@ -1,0 +1,80 @@
+// A C++ host as the main program is one: it includes only the API header, links only against
+// the shared library and drives a copy of the fixture project through its life. With the
+// argument "widget" the project runs without a worker thread, its work on this thread.
+#include "sdk/project/QmrApi.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace {
+
+int g_failures = 0;
+
+void Check(bool ok, const char *what) {
+  if (!ok) {
+    std::fprintf(stderr, "failed: %s\n", what);
+    ++g_failures;
+  }
+}
+
+// The path as the library's UTF-16 text (the fixture's names are ASCII).
+std::u16string Text(const std::filesystem::path &path) {
+  const std::string narrow = path.string();
+  return std::u16string(narrow.begin(), narrow.end());
+}
+
+bool Ends(std::u16string_view text, std::u16string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  const bool widget = argc > 1 && std::string_view(argv[1]) == "widget";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      (std::string("qm_capi_host_") + (widget ? "w" : "s") + std::to_string(std::rand()));
+  std::filesystem::copy(std::filesystem::path(QM_FIXTURES_DIR) / "project", folder,
+                        std::filesystem::copy_options::recursive);
+  const std::u16string file = Text(folder / "Demo.qmrp");
+
+  if (widget)
+    qmrSetWidgetProject();
+  CQMRProject *project = qmrCreateProject(nullptr);
+  Check(project != nullptr && qmrGetActiveProject() == project, "create");
+  Check(qmrLoadProjectFile(file.c_str()), "load");
+  Check(std::u16string(qmrGetProjectName()) == u"Demo", "project name");
+  Check(Ends(qmrGetProjectFullName(), u"Demo.qmrp"), "project file name");
+
+  const QmrPtrList *pages = qmrGetPageList();
+  Check(pages != nullptr && pages->count == 3, "page list");
+  CSvgHandler *main = qmrGetSvgPageClass(u"picture\\Main.svg");
+  Check(main != nullptr, "page class");
+  Check(pages != nullptr && pages->count > 0 &&
+            static_cast<const QmrPageFileStruct *>(pages->items[0])->pSvgHandler == main,
+        "page record by layout");
+  Check(qmrGetSvgPageClass(u"picture\\Scene.x3d") == nullptr, "a 3D page is no SVG page");
+
+  QmrVariableStruct level{};
+  qmrGetVariablePointer(nullptr, u"level", reinterpret_cast<VariableStruct *>(&level));
+  Check(level.type == 0 && level.pValue != nullptr && *static_cast<const int *>(level.pValue) == 7,
+        "global variable descriptor");
+
+  qmrSetProjectName(u"Renamed");
+  Check(qmrGetModifyProject(), "modified after a rename");
+  Check(qmrSaveProjectFile(), "save");
+  Check(!qmrGetModifyProject(), "saved");
+  Check(qmrCloseProjectFile(), "close");
+  Check(std::u16string(qmrGetProjectName()).empty(), "closed");
+  Check(qmrLoadProjectFile(file.c_str()), "load again");
+  Check(std::u16string(qmrGetProjectName()) == u"Renamed", "the saved name");
+  Check(qmrCloseProjectFile(), "close again");
+  qmrDestoryProject(project);
+  Check(qmrGetActiveProject() == nullptr, "destroy");
+
+  std::filesystem::remove_all(folder);
+  return g_failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
