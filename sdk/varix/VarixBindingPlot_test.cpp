@@ -134,13 +134,13 @@ TEST_F(VarixPlotTest, ChartArgumentForms) {
 
 // The windows get copies made at the call: a script may change or remove its value at once.
 TEST_F(VarixPlotTest, TablesAndChartsKeepCopiesOfTheirValues) {
-  ASSERT_TRUE(m_lua.RunChunk(u"varix.Name(g, 'grid') varix.Table(g) varix.Plot(x, y, 'xy')\n"
+  ASSERT_TRUE(m_lua.RunChunk(u"varix.Name(g, ' grid ') varix.Table(g) varix.Plot(x, y, 'xy')\n"
                              u"varix.SetFlat(g, 99, 0) varix.Remove(g)",
                              u"test"));
   ASSERT_EQ(m_windows.tables.size(), 1u);
   ASSERT_EQ(m_windows.tables[0].size(), 1u);
   const Varix &shown = m_windows.tables[0][0];
-  EXPECT_EQ(shown.GetName(), u"grid");
+  EXPECT_EQ(shown.GetName(), u" grid ") << "names are not trimmed";
   EXPECT_EQ(shown.GetShape(), (std::vector<int>{2, 2}));
   EXPECT_EQ(Values(shown), (std::vector<double>{1, 2, 3, 4}));
   ASSERT_EQ(m_windows.plots.size(), 1u);
@@ -166,6 +166,19 @@ TEST_F(VarixPlotTest, TablesAndChartsKeepCopiesOfTheirValues) {
               c.report);
   }
   EXPECT_EQ(m_windows.tables.size(), 2u) << "only Table(x) opened one more";
+
+  // Results carry their function's fixed title; made and reshaped values keep "NoName".
+  m_windows.tables.clear();
+  ASSERT_TRUE(m_lua.RunChunk(u"varix.Table(varix.Sum(x)) varix.Table(varix.Mean(r, 'column'))\n"
+                             u"varix.Table(varix.Reshape(x, '[2][2]')) "
+                             u"varix.Table(varix.Det(varix.new('{{2.0,1},{1,3.0}}')))\n"
+                             u"varix.Table(varix.Inverse(varix.new('{{2.0,0},{0,4.0}}')))",
+                             u"test"));
+  std::vector<std::string> titles;
+  for (const auto &values : m_windows.tables)
+    titles.push_back(qm::ToUtf8(values.at(0).GetName()));
+  EXPECT_EQ(titles, (std::vector<std::string>{"Sumation All", "Mean Column", "NoName",
+                                              "Determinent", "Inverse Matricx"}));
 }
 
 } // namespace
