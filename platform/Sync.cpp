@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -68,38 +69,66 @@ void Event::Wake() {
 }
 
 std::thread StartThread(std::function<void()> body, ThreadPriority priority, int processor) {
-  std::thread thread(std::move(body));
-  SetThreadPriority(thread, priority);
+  std::thread thread([priority, body = std::move(body)] {
+    SetThreadPriority(priority);
+    body();
+  });
   SetThreadAffinity(thread, processor);
   return thread;
 }
 
-void SetThreadPriority(std::thread &thread, ThreadPriority priority) {
-  if (!thread.joinable()) {
-    return;
+bool SetThreadPriority(ThreadPriority priority) {
+  if (priority == ThreadPriority::TimeCritical) {
+    sched_param param{};
+    const int low = sched_get_priority_min(SCHED_FIFO);
+    const int high = sched_get_priority_max(SCHED_FIFO);
+    param.sched_priority = (low + high) / 2;
+    return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
   }
-  // Above-normal levels need a real-time policy on Linux, which only privileged processes get;
-  // the lower levels share the normal time-sharing policy. A refusal is not an error here.
+  int nice = 0;
+  switch (priority) {
+  case ThreadPriority::Highest:
+    nice = -10;
+    break;
+  case ThreadPriority::AboveNormal:
+    nice = -5;
+    break;
+  case ThreadPriority::BelowNormal:
+    nice = 5;
+    break;
+  case ThreadPriority::Lowest:
+    nice = 10;
+    break;
+  default:
+    break;
+  }
+  // A thread started by a real-time thread inherits its policy: back to time sharing first.
   int policy = SCHED_OTHER;
-  sched_param param{};
-  if (priority == ThreadPriority::TimeCritical || priority == ThreadPriority::Highest) {
-    policy = SCHED_RR;
-    const int low = sched_get_priority_min(SCHED_RR);
-    const int high = sched_get_priority_max(SCHED_RR);
-    param.sched_priority = priority == ThreadPriority::TimeCritical ? (low + high) / 2 : low;
+  sched_param current{};
+  if (pthread_getschedparam(pthread_self(), &policy, &current) != 0)
+    return false;
+  if (policy != SCHED_OTHER) {
+    const sched_param normal{};
+    if (pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal) != 0)
+      return false;
   }
-  pthread_setschedparam(thread.native_handle(), policy, &param);
+  // On Linux the nice value of a thread id belongs to that thread alone.
+  return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice) == 0;
 }
 
-void SetThreadAffinity(std::thread &thread, int processor) {
+bool SetThreadAffinity(std::thread &thread, int processor) {
   if (!thread.joinable() || processor < 0 || processor >= ProcessorCount() ||
       processor >= CPU_SETSIZE) {
-    return;
+    return false;
   }
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0 || !CPU_ISSET(processor, &allowed))
+    return false;
   cpu_set_t set;
   CPU_ZERO(&set);
   CPU_SET(processor, &set);
-  pthread_setaffinity_np(thread.native_handle(), sizeof(set), &set);
+  return pthread_setaffinity_np(thread.native_handle(), sizeof(set), &set) == 0;
 }
 
 int ProcessorCount() {

@@ -56,16 +56,19 @@ enum class ThreadPriority {
   TimeCritical = 15,
 };
 
-// Starts body on a new thread and applies the priority and the processor (see
-// SetThreadAffinity) as far as the system allows.
+// Starts body on a new thread, which first takes the priority (see SetThreadPriority), and
+// pins it to the processor (see SetThreadAffinity), as far as the system allows.
 std::thread StartThread(std::function<void()> body,
                         ThreadPriority priority = ThreadPriority::Normal, int processor = -1);
 
-// Best effort: where the system refuses (no real-time rights), the thread keeps its priority.
-void SetThreadPriority(std::thread &thread, ThreadPriority priority);
-// Pins the thread to one processor when processor lies in 0..ProcessorCount()-1; any other
-// value leaves the affinity alone, as does a system that refuses.
-void SetThreadAffinity(std::thread &thread, int processor);
+// Gives the calling thread the priority: TimeCritical the real-time FIFO policy; the others the
+// normal policy with the nice values Highest -10, AboveNormal -5, Normal 0, BelowNormal 5,
+// Lowest 10. False when the system refuses (no rights): the thread then keeps what it had.
+bool SetThreadPriority(ThreadPriority priority);
+// Pins the thread to one processor when processor lies in 0..ProcessorCount()-1 and in the
+// process's own processor set; any other value leaves the affinity alone, as does a system that
+// refuses. True when the thread was pinned.
+bool SetThreadAffinity(std::thread &thread, int processor);
 int ProcessorCount();
 
 } // namespace qm

@@ -4,6 +4,8 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <vector>
@@ -179,9 +181,52 @@ TEST(StartThread, AppliesAffinityWhenTheProcessorExists) {
 
 TEST(StartThread, SettingsOnAnEmptyThreadObjectAreIgnored) {
   std::thread none;
-  SetThreadPriority(none, ThreadPriority::TimeCritical);
-  SetThreadAffinity(none, 0);
+  EXPECT_FALSE(SetThreadAffinity(none, 0));
   EXPECT_FALSE(none.joinable());
+}
+
+// The policy and nice value a thread ends up with after asking for a priority.
+struct PrioritySeen {
+  bool applied;
+  int policy;
+  int nice;
+};
+
+PrioritySeen ApplyOnFreshThread(ThreadPriority priority) {
+  PrioritySeen seen{};
+  std::thread([&] {
+    seen.applied = SetThreadPriority(priority);
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &seen.policy, &param);
+    seen.nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  }).join();
+  return seen;
+}
+
+TEST(SetThreadPriority, NamedLevelsMapToThePolicyAndNiceValues) {
+  const struct {
+    ThreadPriority priority;
+    int nice;
+  } levels[] = {{ThreadPriority::Highest, -10},
+                {ThreadPriority::AboveNormal, -5},
+                {ThreadPriority::Normal, 0},
+                {ThreadPriority::BelowNormal, 5},
+                {ThreadPriority::Lowest, 10}};
+  for (const auto &level : levels) {
+    SCOPED_TRACE(level.nice);
+    const PrioritySeen seen = ApplyOnFreshThread(level.priority);
+    // Raising priority needs rights; lowering it never does.
+    if (level.nice >= 0) {
+      EXPECT_TRUE(seen.applied);
+    }
+    if (seen.applied) {
+      EXPECT_EQ(seen.policy, SCHED_OTHER);
+      EXPECT_EQ(seen.nice, level.nice);
+    }
+  }
+  const PrioritySeen critical = ApplyOnFreshThread(ThreadPriority::TimeCritical);
+  EXPECT_EQ(critical.policy, critical.applied ? SCHED_FIFO : SCHED_OTHER)
+      << "a refusal keeps the thread as it was";
 }
 
 } // namespace

@@ -48,18 +48,15 @@ struct ConfigurationItem {
   CString value;
 };
 
-// One row of TASKINFO: a task module the task manager runs. The task manager keeps the
-// records it loads and adds its own state to them.
-struct TaskStruct {
+// One row of TASKINFO, as the task manager builds its task record from it.
+struct TaskInfoRow {
   CString taskId;
   CString module;
   std::int32_t cycle = 100; // runs per scheduler cycle
   std::int32_t active = 1;
   std::int32_t cpu = -1;
   CString priority = u"THREAD_PRIORITY_NORMAL";
-  double period = 0.01; // 1 / cycle
 };
-using TaskMap = std::map<CString, std::shared_ptr<TaskStruct>>;
 
 // The web server's side of the requests it posts, run on the database worker.
 class IDBWebServer {
@@ -256,9 +253,9 @@ public:
 
   // ---- The task table.
 
-  // Loads every row into a new record entered in both maps under its task id; a task id met
-  // again is reported and ends the load (true). False when the table cannot be read.
-  bool LoadTaskInfo(TaskMap &tasks, TaskMap &second);
+  // Appends every row in table order, its texts trimmed; a task id met again is reported and
+  // ends the load (true). False when the table cannot be read.
+  bool LoadTaskInfo(std::vector<TaskInfoRow> &rows);
   void AddTaskInfo(const CString &taskId, const CString &module, int cycle, int active, int cpu,
                    const CString &priority);
   // One column of the task's row by key ("task_module", "cycle", "active", "CPU", "priority",

@@ -3,32 +3,32 @@
 
 #include "sdk/db/DBProjectServices.h"
 
-#include <limits>
+#include <set>
 
-bool CDBManager::LoadTaskInfo(TaskMap &tasks, TaskMap &second) {
+bool CDBManager::LoadTaskInfo(std::vector<TaskInfoRow> &rows) {
   try {
-    qm::SqliteStatement rows = m_localDB.Prepare(u"SELECT TASKID, TASK_MODULE, TASK_CYCLE, ACTIVE, "
-                                                 u"CPU, PRIORITY FROM TASKINFO ORDER BY rowid");
-    while (rows.Step()) {
-      auto task = std::make_shared<TaskStruct>();
-      task->taskId = rows.GetText(0);
-      task->module = rows.GetText(1);
-      task->priority = rows.GetText(5);
-      task->taskId.Trim();
-      task->module.Trim();
-      task->priority.Trim();
-      task->cycle = rows.GetInt(2);
-      task->active = rows.GetInt(3);
-      task->cpu = rows.GetInt(4);
-      if (tasks.count(task->taskId) != 0) {
+    qm::SqliteStatement table = m_localDB.Prepare(u"SELECT TASKID, TASK_MODULE, TASK_CYCLE, "
+                                                  u"ACTIVE, CPU, PRIORITY FROM TASKINFO ORDER BY "
+                                                  u"rowid");
+    std::set<CString> seen;
+    while (table.Step()) {
+      TaskInfoRow row;
+      row.taskId = table.GetText(0);
+      row.module = table.GetText(1);
+      row.priority = table.GetText(5);
+      row.taskId.Trim();
+      row.module.Trim();
+      row.priority.Trim();
+      row.cycle = table.GetInt(2);
+      row.active = table.GetInt(3);
+      row.cpu = table.GetInt(4);
+      if (!seen.insert(row.taskId).second) {
         CString message;
-        message.Format(u"error : Taskid is duplication %s", task->taskId.GetString());
+        message.Format(u"error : Taskid is duplication %s", row.taskId.GetString());
         m_project.ReportMessage(message, CString());
         return true;
       }
-      task->period = task->cycle != 0 ? 1.0 / task->cycle : std::numeric_limits<double>::infinity();
-      tasks[task->taskId] = task;
-      second[task->taskId] = task;
+      rows.push_back(std::move(row));
     }
   } catch (const qm::SqliteException &error) {
     m_project.ReportMessage(u"error : " + error.Message(), CString());

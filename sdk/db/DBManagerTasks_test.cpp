@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -32,20 +32,16 @@ protected:
 };
 
 TEST_F(DBManagerTasksTest, ANewProjectLoadsTheDefaultTask) {
-  TaskMap tasks, second;
-  ASSERT_TRUE(m_manager.LoadTaskInfo(tasks, second));
-  ASSERT_EQ(tasks.size(), 1u);
-  const TaskStruct &task = *tasks.at(u"logic_svg");
+  std::vector<TaskInfoRow> rows;
+  ASSERT_TRUE(m_manager.LoadTaskInfo(rows));
+  ASSERT_EQ(rows.size(), 1u);
+  const TaskInfoRow &task = rows[0];
+  EXPECT_EQ(task.taskId, u"logic_svg");
   EXPECT_EQ(task.module, u"logic_svg");
   EXPECT_EQ(task.cycle, 24);
   EXPECT_EQ(task.active, 1);
   EXPECT_EQ(task.cpu, 0);
   EXPECT_EQ(task.priority, u"THREAD_PRIORITY_NORMAL");
-  EXPECT_DOUBLE_EQ(task.period, 1.0 / 24);
-  EXPECT_EQ(second.at(u"logic_svg"), tasks.at(u"logic_svg")) << "one record in both maps";
-  const TaskStruct fresh;
-  EXPECT_EQ(fresh.cycle, 100);
-  EXPECT_EQ(fresh.cpu, -1);
 }
 
 TEST_F(DBManagerTasksTest, ADuplicateTaskIdEndsTheLoad) {
@@ -57,23 +53,23 @@ TEST_F(DBManagerTasksTest, ADuplicateTaskIdEndsTheLoad) {
     peer.Open(m_dbFolder + u"quilmlar.db");
     peer.Exec(u"INSERT INTO TASKINFO (TASKID) VALUES ('nulls')");
   }
-  TaskMap tasks, second;
-  EXPECT_TRUE(m_manager.LoadTaskInfo(tasks, second));
-  EXPECT_EQ(tasks.size(), 2u);
-  ASSERT_EQ(tasks.count(u"motor"), 1u) << "texts are trimmed";
-  EXPECT_EQ(tasks.at(u"logic_svg")->module, u"logic_svg") << "the first row stays";
-  EXPECT_EQ(tasks.count(u"late"), 0u);
+  std::vector<TaskInfoRow> rows;
+  EXPECT_TRUE(m_manager.LoadTaskInfo(rows));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].taskId, u"logic_svg");
+  EXPECT_EQ(rows[0].module, u"logic_svg") << "the first row stays";
+  EXPECT_EQ(rows[1].taskId, u"motor") << "texts are trimmed";
   EXPECT_TRUE(m_project.Reported(u"error : Taskid is duplication logic_svg"));
 
   m_manager.DeleteTaskInfo(u"logic_svg");
   m_manager.DeleteTaskInfo(u"");
-  TaskMap after, other;
-  EXPECT_TRUE(m_manager.LoadTaskInfo(after, other));
+  std::vector<TaskInfoRow> after;
+  EXPECT_TRUE(m_manager.LoadTaskInfo(after));
   ASSERT_EQ(after.size(), 3u);
-  const TaskStruct &nulls = *after.at(u"nulls");
+  const TaskInfoRow &nulls = after[2];
+  EXPECT_EQ(nulls.taskId, u"nulls");
   EXPECT_EQ(nulls.cycle, 0);
   EXPECT_EQ(nulls.module, u"");
-  EXPECT_TRUE(std::isinf(nulls.period));
 }
 
 TEST_F(DBManagerTasksTest, PropertiesUpdateTheirColumn) {

@@ -64,6 +64,8 @@ CQMRProject::~CQMRProject() {
   m_eventScript->Interrupt();
   m_taskScript->Interrupt();
   m_javaScript->Interrupt();
+  // The task threads end first: they read pages and may wait for the worker.
+  m_taskManager->CloseTasks();
   if (m_worker.joinable()) {
     m_bRunning.store(false);
     m_wakeEvent.Set();

@@ -162,6 +162,10 @@ public:
   void SetTaskOperationMode(int mode, int stepCount, bool wait);
   // Calls the named task module's ExecuteFunction with the argument text.
   void ExecuteTaskFunction(const CString &name, const CString &argument);
+  // Takes the queued variable lookups and reshapes (requests 118 to 120) out of the queue and
+  // executes them on the calling thread, which must hold the worker up (or be it); the number
+  // executed. A task thread that waits for one inside a callback goes on.
+  int ExecuteQueuedLookups();
 
   // Makes a view of the given type on a window of the host and appends it to the view list;
   // its window comes from the registered factory. Called while the worker is parked.

@@ -13,6 +13,7 @@
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/DataResourceHandler.h"
+#include "sdk/project/TaskManager.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
@@ -144,6 +145,8 @@ bool CQMRProject::LoadProject(const CString &fileName) {
   m_logicHandler->SetFolder(folder);
   m_pageHandler->SetFolder(folder);
   database.Start();
+  m_taskManager->SetDatabase(&database);
+  m_taskManager->ReloadTasks();
 
   LoadGlobalLuaScript();
   LoadGlobalJavaScript();
@@ -162,6 +165,7 @@ bool CQMRProject::LoadProject(const CString &fileName) {
 
 void CQMRProject::CloseProject() {
   SetRuntimeView(nullptr);
+  m_taskManager->CloseTasks();
   GetDBManager().FreeMaps();
   const CString fileName = GetProjectFileName();
   if (!fileName.IsEmpty() && qm::FileExists(TemporaryCopyOf(fileName))) {

@@ -41,7 +41,7 @@ void CQMRProject::GetVariablePointer(const CString &name, VariableStruct *var) {
     return;
   }
   if (name.Left(3) == u"dt.") {
-    CTaskManager::TaskRecord *task = m_taskManager->GetTask(name.Mid(3));
+    TaskStruct *task = m_taskManager->GetTask(name.Mid(3));
     var->type = 2;
     var->pValue = task != nullptr ? &task->dt : nullptr;
     CString text;

@@ -68,7 +68,7 @@ TEST_F(ModeFunctionsTest, TaskFunctionsReportMissingTasksAndExports) {
   Run(u"ExecuteTaskFunction('p', 'o', 'pump', 'go')");
   EXPECT_EQ(LastReport(), "error : Could not call Task(pump) Function(go) function pointer missed.");
   static std::u16string received;
-  project.GetTaskManager().GetTask(u"pump")->executeFunction = [](const char16_t *argument) {
+  project.GetTaskManager().GetTask(u"pump")->ExecuteFunction = [](const char16_t *argument) {
     received = argument;
   };
   const std::size_t reports = project.GetReports().size();

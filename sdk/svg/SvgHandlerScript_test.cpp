@@ -397,7 +397,17 @@ protected:
   TaskObjectTest() {
     project.GetTaskManager().AddTask(u"Logic", u"logic.so", u"100", 0, u"normal");
     project.GetTaskManager().AddTask(u"logic_svg", u"", u"10", 0, u"normal");
+    // The module of "logic" is missing here: its report is no concern of these tests.
+    reportsBefore = project.GetReports().size();
   }
+  std::vector<std::string> MessagesSince() const {
+    std::vector<std::string> messages;
+    const std::vector<CQMRProject::Report> reports = project.GetReports();
+    for (std::size_t i = reportsBefore; i < reports.size(); ++i)
+      messages.push_back(qm::ToUtf8(reports[i].message));
+    return messages;
+  }
+  std::size_t reportsBefore = 0;
   ScriptTestPage page{&project};
   CSvgNodeBase *root = page.GetRootObject();
 };
@@ -418,7 +428,7 @@ TEST_F(TaskObjectTest, UsesLinksAndTrendsEnterTheirTasks) {
   EXPECT_EQ(tasks.FindTaskObject(u"t1"), trend);
   EXPECT_EQ(tasks.GetUpdateNodeMap().count(u"t1"), 1u);
   EXPECT_EQ(tasks.FindTaskObject(u"r1"), nullptr);
-  EXPECT_TRUE(project.GetReports().empty());
+  EXPECT_EQ(MessagesSince(), std::vector<std::string>());
 
   page.DeleteTaskObject(logic);
   EXPECT_EQ(tasks.FindTaskObject(u"l1"), nullptr);
@@ -427,7 +437,7 @@ TEST_F(TaskObjectTest, UsesLinksAndTrendsEnterTheirTasks) {
   page.DeleteAllTaskObject(root);
   EXPECT_EQ(tasks.FindTaskObject(u"l1"), nullptr);
   EXPECT_EQ(tasks.FindTaskObject(u"t1"), nullptr);
-  EXPECT_TRUE(project.GetReports().empty());
+  EXPECT_EQ(MessagesSince(), std::vector<std::string>());
 }
 
 TEST_F(TaskObjectTest, UnknownTaskAndDuplicatesAreReportedByTheTaskManager) {
@@ -435,10 +445,7 @@ TEST_F(TaskObjectTest, UnknownTaskAndDuplicatesAreReportedByTheTaskManager) {
   use->Set_type(u"other");
   page.AddTaskObject(use);
   page.AddTaskObject(use);
-  std::vector<std::string> messages;
-  for (const auto &report : project.GetReports())
-    messages.push_back(qm::ToUtf8(report.message));
-  EXPECT_EQ(messages,
+  EXPECT_EQ(MessagesSince(),
             (std::vector<std::string>{
                 "error : other - u1 Failed to retrieve the task information for the symbol.",
                 "error : Exist Object Id - u1"}));

@@ -208,7 +208,7 @@ void CSvgHandler::GetVariablePointer(CSvgNodeBase *node, CString, CString path, 
     return;
   }
   if (path.Left(3) == u"dt.") {
-    CTaskManager::TaskRecord *task =
+    TaskStruct *task =
         m_pProject != nullptr ? m_pProject->GetTaskManager().GetTask(path.Mid(3)) : nullptr;
     var->type = 2;
     var->pValue = task != nullptr ? &task->dt : nullptr;
