@@ -154,6 +154,9 @@ void CTaskManager::FreezeTasksUnlocked(bool wait) {
   m_freezeAck.Reset();
   m_resume.Reset();
   m_bFreezeRequest = true;
+  // The scheduler parks first, so that it hands out no run once the threads are asked to park.
+  if (wait && WaitForTasks(m_freezeAck, kFreezeWait) == qm::WaitResult::TimedOut)
+    Report(u"timeout : TaskThreadStop function main", CString());
   std::vector<TaskStruct *> parked;
   {
     std::lock_guard maps(m_mapLock);
@@ -169,8 +172,6 @@ void CTaskManager::FreezeTasksUnlocked(bool wait) {
     }
   }
   if (wait) {
-    if (WaitForTasks(m_freezeAck, kFreezeWait) == qm::WaitResult::TimedOut)
-      Report(u"timeout : TaskThreadStop function main", CString());
     for (TaskStruct *task : parked)
       if (task->thread.joinable() &&
           WaitForTasks(task->frozen, kFreezeWait) == qm::WaitResult::TimedOut)
@@ -251,6 +252,9 @@ void CTaskManager::SchedulerThread() {
         m_tickClock->WaitTick(m_tickWait, wait);
         if (!m_bSchedulerRun.load())
           break;
+        // Asked to park meanwhile: no slot is handed out.
+        if (m_bFreezeRequest.load())
+          continue;
         // The wait counts before the slots start, so that a run sees the time of its tick.
         if (m_pProject != nullptr)
           m_pProject->SetProjectTimeCounter(m_pProject->GetProjectTimeCounter() + wait);
@@ -333,11 +337,20 @@ void CTaskManager::TaskThread(TaskStruct &task) {
     Report(message, CString());
   }
   for (;;) {
-    if (!task.freeze.load())
+    // A run the scheduler handed out (done cleared) goes first, so that a freeze right after
+    // its slot never swallows it; the thread parks once that run is over.
+    if (task.done.load() && !task.freeze.load())
       task.run.Wait();
     if (!task.threadRun.load())
       break;
-    if (task.freeze.load()) {
+    if (!task.done.load()) {
+      if (task.OnTask != nullptr)
+        task.OnTask(static_cast<std::int64_t>(m_pProject != nullptr ? m_pProject->GetCurrentTime()
+                                                                     : 0));
+      // Reset before done is set: the scheduler may set run for the next slot at once.
+      task.run.Reset();
+      task.done = true;
+    } else if (task.freeze.load()) {
       if (m_pProject != nullptr)
         m_pProject->PostRequest(kRequestRuntimeTick, nullptr, nullptr, nullptr, nullptr);
       CString message;
@@ -354,16 +367,12 @@ void CTaskManager::TaskThread(TaskStruct &task) {
       task.run.Reset();
       if (!task.threadRun.load())
         break;
+      // The thread parked with its last run done; a run handed out since then stays due.
       message.Format(u"info : Task(%s) run", task.id.GetString());
       Report(message, CString());
-      task.done = true;
     } else {
-      if (task.OnTask != nullptr)
-        task.OnTask(static_cast<std::int64_t>(m_pProject != nullptr ? m_pProject->GetCurrentTime()
-                                                                     : 0));
-      // Reset before done is set: the scheduler may set run for the next slot at once.
+      // Woken by a run event left over from a freeze.
       task.run.Reset();
-      task.done = true;
     }
     if (!task.threadRun.load())
       break;

@@ -69,12 +69,12 @@ public:
 
   // Lets count ticks run and waits until the scheduler asks for the next one (or until a
   // while has passed: the mode may have left the ticking modes). True when it asked.
-  bool Tick(int count = 1) {
+  bool Tick(int count = 1, std::chrono::milliseconds patience = std::chrono::seconds(5)) {
     std::unique_lock lock(m_mutex);
     const int target = m_entries + count;
     m_permits += count;
     m_changed.notify_all();
-    return m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_entries >= target; });
+    return m_changed.wait_for(lock, patience, [&] { return m_entries >= target; });
   }
   // Waits until the scheduler waits for its first tick.
   bool AwaitFirstTick() {
