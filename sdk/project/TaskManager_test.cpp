@@ -134,3 +134,117 @@ TEST(TaskManagerModes, OnlyTheAllowedChangesTakeEffect) {
 }
 
 } // namespace
+
+#include "tests/support/TaskModuleTestSupport.h"
+
+namespace {
+
+class TaskRecordsTest : public qm::test::TaskProjectTest {
+protected:
+  // The TASKINFO rows as "id module cycle active cpu priority", in table order.
+  std::vector<std::string> Rows() {
+    qm::SqliteDatabase peer;
+    peer.Open(Folder() + u"db/quilmlar.db");
+    const qm::SqliteTable table = peer.GetTable(
+        u"SELECT TASKID, TASK_MODULE, TASK_CYCLE, ACTIVE, CPU, PRIORITY FROM TASKINFO ORDER BY "
+        u"rowid");
+    std::vector<std::string> rows;
+    for (int row = 0; row < table.RowCount(); ++row) {
+      std::string text;
+      for (int column = 0; column < 6; ++column)
+        text += (column ? " " : "") + qm::ToUtf8(table.GetText(row, column));
+      rows.push_back(text);
+    }
+    return rows;
+  }
+};
+
+TEST_F(TaskRecordsTest, AddSetAndRemoveKeepTheRowsInStep) {
+  tasks().ReloadTasks();
+  const std::string builtIn = "logic_svg logic_svg 24 1 0 THREAD_PRIORITY_NORMAL";
+  ASSERT_EQ(Rows(), std::vector<std::string>{builtIn});
+
+  ASSERT_TRUE(tasks().AddTask(u"Pump1", u"pump.so", u"12ms", 2, u"THREAD_PRIORITY_LOWEST"));
+  EXPECT_EQ(tasks().GetTask(u"Pump1"), nullptr);
+  ASSERT_NE(tasks().GetTask(u"pump1"), nullptr);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{
+                        builtIn, "pump1 pump.so 12 1 2 THREAD_PRIORITY_LOWEST"}));
+  EXPECT_FALSE(tasks().AddTask(u"PUMP1", u"x.so", u"1", 0, u""));
+  ASSERT_EQ(answers.Messages().size(), 1u);
+  EXPECT_EQ(qm::ToUtf8(answers.Messages()[0].text), "Already registered taskid (PUMP1)");
+
+  const struct {
+    const char16_t *key;
+    const char16_t *value;
+    bool store;
+    bool result;
+    const char *row; // pump1's row afterwards
+  } cases[] = {
+      {u"cycle", u"12", true, true, "pump1 pump.so 12 1 2 THREAD_PRIORITY_LOWEST"},
+      {u"active", u"IN", true, true, "pump1 pump.so 12 0 2 THREAD_PRIORITY_LOWEST"},
+      {u"active", u"true", true, true, "pump1 pump.so 12 1 2 THREAD_PRIORITY_LOWEST"},
+      {u"active", u"TRUE", true, true, "pump1 pump.so 12 0 2 THREAD_PRIORITY_LOWEST"},
+      {u"active", u"In", true, true, "pump1 pump.so 12 1 2 THREAD_PRIORITY_LOWEST"},
+      {u"active", u"false", false, true, "pump1 pump.so 12 1 2 THREAD_PRIORITY_LOWEST"},
+      {u"CPU", u"3", true, true, "pump1 pump.so 12 1 3 THREAD_PRIORITY_LOWEST"},
+      {u"task_module", u"p2.so", true, true, "pump1 p2.so 12 1 3 THREAD_PRIORITY_LOWEST"},
+      {u"priority", u"THREAD_PRIORITY_HIGHEST", true, true,
+       "pump1 p2.so 12 1 3 THREAD_PRIORITY_HIGHEST"},
+      {u"Cycle", u"5", true, false, "pump1 p2.so 12 1 3 THREAD_PRIORITY_HIGHEST"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(qm::ToUtf8(CString(c.key) + u"=" + c.value));
+    EXPECT_EQ(tasks().SetTaskProperty(u"pump1", c.key, c.value, c.store), c.result);
+    EXPECT_EQ(Rows().back(), c.row);
+  }
+  const TaskStruct *pump = tasks().GetTask(u"pump1");
+  EXPECT_EQ(pump->cycle, 12);
+  EXPECT_DOUBLE_EQ(pump->dt, 1.0 / 12);
+  EXPECT_EQ(pump->active.load(), 0u) << "the unstored change holds until the next load";
+  EXPECT_FALSE(tasks().SetTaskProperty(u"Pump1", u"cycle", u"3", true));
+
+  ASSERT_TRUE(tasks().AddTask(u"b", u"b.so", u"1", -1, u""));
+  const CString list = tasks().GetTaskList();
+  EXPECT_TRUE(list == u"b logic_svg pump1" || list == u"pump1 b logic_svg") << qm::ToUtf8(list);
+  EXPECT_TRUE(tasks().RemoveTask(u"pump1"));
+  EXPECT_FALSE(tasks().RemoveTask(u"pump1"));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{builtIn, "b b.so 1 1 -1 "}));
+
+  // A reload restores the stored values.
+  tasks().ReloadTasks();
+  EXPECT_EQ(tasks().GetTaskList(), u"b logic_svg");
+  tasks().CloseTasks();
+  tasks().CloseTasks();
+  EXPECT_EQ(tasks().GetTaskList(), u"");
+}
+
+TEST_F(TaskRecordsTest, ChangesLeaveRunModeFirst) {
+  qm::test::SteppedTickClock &clock = StepTicks();
+  tasks().ReloadTasks();
+  for (int change = 0; change < 3; ++change) {
+    SCOPED_TRACE(change);
+    tasks().SetMode(3, 24, true);
+    ASSERT_EQ(tasks().GetMode(), 3);
+    if (change == 0)
+      EXPECT_TRUE(tasks().AddTask(u"a", u"a.so", u"1", -1, u""));
+    else if (change == 1)
+      EXPECT_TRUE(tasks().SetTaskProperty(u"a", u"cycle", u"2", false));
+    else
+      EXPECT_TRUE(tasks().RemoveTask(u"a"));
+    EXPECT_EQ(tasks().GetMode(), 0);
+  }
+  EXPECT_TRUE(clock.AwaitFirstTick());
+}
+
+TEST_F(TaskRecordsTest, DeletesAreReportedOnceAProjectIsLoaded) {
+  tasks().ReloadTasks();
+  CSvgNodeUse use;
+  use.Set_id(u"u9");
+  EXPECT_FALSE(tasks().DeleteTaskObject(u"logic_svg", &use));
+  EXPECT_TRUE(Reported("error : Could not retrieve information about the object you want to "
+                       "remove from the map. - u9"));
+  EXPECT_FALSE(tasks().DeleteTaskObject(u"logic_svg", nullptr));
+  EXPECT_TRUE(Reported("The pointer information of the object is NULL."));
+}
+
+} // namespace
