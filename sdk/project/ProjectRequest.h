@@ -8,6 +8,7 @@
 #include <any>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -97,6 +98,13 @@ public:
 
   // Completes the poster, when there is one.
   void Complete(RequestState state, std::any result = {});
+  // Completes as done with the result, stored first at the result slot when the poster gave
+  // one (a T it owns).
+  template <typename T> void CompleteWith(T value) {
+    if (pResult != nullptr)
+      *static_cast<T *>(pResult) = value;
+    Complete(RequestState::Done, value);
+  }
 
 private:
   struct Copy {
@@ -106,4 +114,25 @@ private:
   void *Keep(Copy &copy, RequestCopy kind, const void *argument);
 
   std::array<Copy, 4> m_copies;
+};
+
+// What a slot holds: a text (empty for a null slot) or a value of the type (zero for null).
+inline const char16_t *RequestText(const void *slot) {
+  return slot != nullptr ? static_cast<const char16_t *>(slot) : u"";
+}
+template <typename T> T RequestValue(const void *slot) {
+  T value{};
+  if (slot != nullptr)
+    std::memcpy(&value, slot, sizeof value);
+  return value;
+}
+
+// The first slot of the synchronous attribute writes (17 on a page, 217 on a 3D page): the
+// document, the node, the two flags of UpdateAttribute and where its answer goes.
+struct AttributeSyncRecord {
+  void *document = nullptr;
+  void *node = nullptr;
+  bool recordUndo = false;
+  bool updateScripts = false;
+  bool *result = nullptr;
 };

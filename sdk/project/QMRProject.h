@@ -9,6 +9,7 @@
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/SoundList.h"
 #include "sdk/project/QmrApi.h"
+#include "sdk/project/ViewWindows.h"
 #include "sdk/script/FunctionHandler.h"
 
 #include <any>
@@ -43,7 +44,9 @@ class CSvgNodePgWindow;
 struct WindowRect;
 class IDlgDBTrend;
 class CX3DHandler;
+class CX3DNodeBase;
 class CX3D_Cdata;
+class IDrawScrollView;
 class IDlgRuntimeDebug;
 struct VariableStruct;
 class CVarixList;
@@ -408,25 +411,6 @@ public:
   float GetMouseWheelDelta() const { return m_fMouseWheelDelta.load(); }
   void SetMouseWheelDelta(float delta) { m_fMouseWheelDelta.store(delta); }
 
-  // ---- Windows, zoom and pan of the views by id, and the pointer, for scripts.
-  // Views are found by their view id: the first view of the list whose id equals the text.
-  // With a runtime window the window operations go to it. Open places the view's frame at
-  // (x, y) (cut to integers) with the size of its window definition (1920 by 1080 without
-  // one), shows it and shows the page file there, loading it first when needed; close hides
-  // the pop-up frame and lets a 2D view drop its page; move moves the pop-up frame.
-  void OpenWindow(const CString &windowId, float x, float y, const CString &pageFile);
-  void CloseWindow(const CString &windowId);
-  void MoveWindow(const CString &windowId, float x, float y);
-  // Zoom x of a 2D view with its engine; 1 for any other view with the id, 0 for none.
-  float GetZoomScale(const CString &viewId);
-  // Both zooms of a 2D view's engine, then a frame asked for; other views are left.
-  void SetZoomScale(const CString &viewId, float zoom);
-  // The pan of a 2D view's engine, without a redraw; (0, 0) read for any other view.
-  void SetMoveCanvas(const CString &viewId, float x, float y);
-  void GetMoveCanvas(const CString &viewId, float &x, float &y);
-  // The placement of the first window definition whose id equals the text, each value cut
-  // to an integer before the sums; false with four zeros for none.
-  bool GetWindowRectByName(const CString &windowId, WindowRect &rect);
   // The client position of the last pointer move or left press in a page window of the
   // project, kept as one value so a reader never mixes two events; (0, 0) before any.
   void SetLastPointerPosition(int x, int y);
@@ -456,9 +440,9 @@ public:
   bool LoadGlobalJavaScript();
   // The file requests by kind (0 picture page, 1 HMI library, 2 logic library, 3 style
   // resource, 4 global definitions): load one more file (the project becomes modified), save
-  // one under a new name (likewise), and find a document.
+  // one under a new name (likewise; true when it was saved), and find a document.
   CSvgHandler *LoadFileOfKind(int kind, const CString &fileName);
-  void SaveAsFileOfKind(int kind, const CString &newName, const CString &currentName);
+  bool SaveAsFileOfKind(int kind, const CString &newName, const CString &currentName);
   CSvgHandler *GetHandlerOfKind(int kind, const CString &fileName);
 
   // ---- The project file: the index of the project's files and windows.
@@ -518,6 +502,63 @@ public:
   void ChangeTagMemory(const CString &tagId, const std::vector<TagMemoryRange> &ranges,
                        const std::function<void()> &change,
                        const std::function<void()> &whileWaiting) override;
+  // The tag row of every page variable and logic-symbol pin, through CDBManager::AddTagRow.
+  void GenerateDBTags() override;
+
+  // ---- Runtime windows and view settings. While the runtime view exists it serves the four
+  // view-id operations with its child views; else the first view of the project's list whose
+  // id matches exactly. An id that matches none does nothing.
+  // Puts the page (loading it into the project when it is not there) into the view.
+  void ChangePicture(const CString &viewId, const CString &fileName);
+  // The same for a runtime window placed at x, y; the view becomes a runtime view.
+  void OpenWindow(const CString &viewId, float x, float y, const CString &fileName);
+  // Hides the view's popup frame and detaches the page of a 2D view.
+  void CloseWindow(const CString &viewId);
+  void MoveWindow(const CString &viewId, float x, float y);
+  // Appends a window record of the page and size; the project becomes modified.
+  void AddRuntimeWindow(const CString &fileName, float width, float height);
+  // The current rectangle of the first window record with that id; false (all zero) for none.
+  // Safe on any thread, as is the setter, which sets both rectangles of the record.
+  bool GetWindowRectByName(const CString &id, WindowRect &rect);
+  bool SetWindowRectByName(const CString &id, int x, int y, int width, int height);
+  // Makes and shows the runtime view (a child of parent when given); false when it existed
+  // already (it is shown again) or could not be made.
+  bool ShowRuntimeView(void *parent);
+  // The zoom of a 2D view's engine (1 for other views, 0 for no view of that id), set with a
+  // redraw; the canvas offset without one.
+  float GetZoomScale(const CString &viewId) const;
+  void SetZoomScale(const CString &viewId, float scale);
+  void SetMoveCanvas(const CString &viewId, float x, float y);
+  // The canvas offset of a 2D view's engine; (0, 0) for any other view or none.
+  void GetMoveCanvas(const CString &viewId, float &x, float &y) const;
+  // Every 2D view (runtime child views first) showing the document drops its render objects.
+  void ResetRenderObjects(CSvgHandler *document);
+  // The 2D view's window reloads its page; so do the runtime view's child views showing it.
+  void ReloadPicture(CQMRView *view);
+  // Views whose windows hold a table window bound to the node close it (on the UI thread).
+  void NotifyDeleteObject(CSvgNodeBase *node);
+  // A 3D view on the host's window, appended to the view list; during request 201's rendezvous.
+  CQMRView *CreateView3D(void *window);
+
+  // ---- Snapshot and reset of initial conditions: files under the project's "IC\" folder.
+  // Writes the values of the page, global and symbol-instance variables to a new snapshot
+  // file (refused when it exists); false when nothing was written.
+  bool SnapInitialCondition(const CString &fileName);
+  // Makes the values of a snapshot file the variables' initial values; false when the file
+  // is missing or unreadable, and then nothing has changed.
+  bool ResetInitialCondition(const CString &fileName);
+
+  // ---- The executor's operations that take the whole request.
+  // Codes 21 and 22: the page in the target creates a node like the template in the first
+  // slot; the result is the new node (null when the creator made none). A template of another
+  // type leaves the result untouched.
+  void CreateDrawingObject(ProjectRequest &r);
+  // Code 63: the 2D window of the view in the target creates an image or a use node like the
+  // template; null for a view that is not a 2D view.
+  void CreateObjectAtView(ProjectRequest &r);
+  // Codes 214 and 215: the 3D page in the target builds the object that the template (a
+  // Transform with one geometry child) describes; the result is the builder's.
+  void Create3DObject(ProjectRequest &r);
 
   // ---- Sounds, played on the worker (requests 97 to 99 and scripts).
   // Plays the file as a sound of its own, restarting it when it plays already.
@@ -542,6 +583,29 @@ public:
   void GetPointerPosition(int &x, int &y) const;
 
 private:
+  // The executor: the edit guard of a code (E to edit, F to freeze, T task freeze, none), and
+  // the families of codes, each false for a code it does not have.
+  enum class EditGuard { None, Edit, Freeze, Task };
+  static EditGuard GetEditGuard(int code);
+  void BeginEditGuard(EditGuard guard);
+  void EndEditGuard(EditGuard guard);
+  bool ExecuteViewRequest(ProjectRequest &r);
+  bool ExecutePageRequest(ProjectRequest &r);
+  bool ExecuteProjectRequest(ProjectRequest &r);
+  bool Execute3DRequest(ProjectRequest &r);
+  void Redo(IDrawScrollView &window);
+  void SetScriptOperationMode(bool on);
+  CQMRView *FindView(const CString &viewId) const;
+  // Visits the documents whose variables become tags and snapshot rows, under the page
+  // handler's lock: the global definitions files, then the SVG picture pages, in list order,
+  // with their page texts ("global\" or "picture\", the page name and ".svg").
+  void ForEachVariablePage(
+      const std::function<void(const CString &pageText, CSvgHandler &page, bool picture)> &visit);
+  void ShowPageInView(CQMRView &view, const CString &fileName, const char16_t *event);
+  // Every view hears that nodes of the document were deleted.
+  void SendDeleteMessage(CSvgHandler *document, CSvgNodeBase *node);
+  void SendDeleteMessage(CX3DHandler *document, CX3DNodeBase *node);
+
   // Writes the project file without touching the modified flag.
   bool WriteProjectFile(const CString &fileName);
   bool LoadGlobalScript(const char16_t *relative, ScriptEngineFront &engine, const char16_t *name);
@@ -573,6 +637,8 @@ private:
   CString m_projectFileName;
   CString m_projectType;
   CString m_projectName;
+  // Locked where scripts and the host read it on their own threads.
+  std::mutex m_runtimeWindowMutex;
   std::vector<std::unique_ptr<CSvgNodePgWindow>> m_runtimeWindows;
   std::vector<std::unique_ptr<PopupTrendStruct>> m_popupTrends;
   std::unique_ptr<CStructRegistry> m_structRegistry;

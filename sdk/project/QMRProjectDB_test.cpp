@@ -207,7 +207,11 @@ TEST_F(ProjectDBTest, RegeneratingTheTagsRebindsPinsAndDeviceLists) {
   DB().GenerateDB();
   const DBDataStruct *reloaded = DB().FindTag(u"@K1.x");
   ASSERT_NE(reloaded, nullptr) << "device tags stay in the table";
-  EXPECT_EQ(DB().FindTag(u"@P.level"), nullptr) << "page tags come from the page scan";
+  // Page tags come from the page scan: the added row went, the page's variable came back.
+  const DBDataStruct *level = DB().FindTag(u"@P.level");
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->pNode, m_page->GetVariableFromMapList(u"level"));
+  EXPECT_EQ(qm::ToUtf8(level->history), "false");
   EXPECT_EQ(pin->GetValuePointer(), reloaded->pValue);
   EXPECT_EQ(DB().FindSlaveDevice(u"K1")->variables.at(u"x"), reloaded);
 }

@@ -141,17 +141,20 @@ bool CQMRProject::WriteProjectFile(const CString &fileName) {
     for (const auto &record : m_pageHandler->GetPageList())
       text += HrefLine(u"pg-picture", record->szFileName);
   }
-  for (const auto &window : m_runtimeWindows)
-    text += ElementLine(u"pg-window")
-                .Add(u"id", CString(window->Get_id()))
-                .Add(u"x", Whole(window->Get_x()))
-                .Add(u"y", Whole(window->Get_y()))
-                .Add(u"width", Whole(window->Get_width()))
-                .Add(u"height", Whole(window->Get_height()))
-                .Add(u"style", CString(window->Get_style()))
-                .Add(u"border", CString(window->Get_border()))
-                .Add(u"xlink:href", CString(window->Get_xlink_href()))
-                .Finish();
+  {
+    std::lock_guard lock(m_runtimeWindowMutex);
+    for (const auto &window : m_runtimeWindows)
+      text += ElementLine(u"pg-window")
+                  .Add(u"id", CString(window->Get_id()))
+                  .Add(u"x", Whole(window->Get_x()))
+                  .Add(u"y", Whole(window->Get_y()))
+                  .Add(u"width", Whole(window->Get_width()))
+                  .Add(u"height", Whole(window->Get_height()))
+                  .Add(u"style", CString(window->Get_style()))
+                  .Add(u"border", CString(window->Get_border()))
+                  .Add(u"xlink:href", CString(window->Get_xlink_href()))
+                  .Finish();
+  }
   for (const auto &trend : m_popupTrends) {
     if (trend->pWindow) {
       const WindowRect rect = trend->pWindow->GetScreenRect();
@@ -204,6 +207,7 @@ bool CQMRProject::ParseProjectFile(const pugi::xml_node &node) {
   const CString name = NodeName(node);
   CSvgNodePgWindow *window = nullptr;
   if (name == u"pg-window") {
+    std::lock_guard lock(m_runtimeWindowMutex);
     m_runtimeWindows.push_back(std::make_unique<CSvgNodePgWindow>());
     window = m_runtimeWindows.back().get();
   }

@@ -190,7 +190,10 @@ void CQMRProject::CloseProject() {
     qm::ScopedLock lock(registry.GetLock());
     registry.RemoveAll();
   }
-  m_runtimeWindows.clear();
+  {
+    std::lock_guard lock(m_runtimeWindowMutex);
+    m_runtimeWindows.clear();
+  }
   m_pVarixList.reset();
   m_bOpen.store(false);
   SetModifyProject(false);
@@ -290,26 +293,21 @@ CSvgHandler *CQMRProject::LoadFileOfKind(int kind, const CString &fileName) {
   }
 }
 
-void CQMRProject::SaveAsFileOfKind(int kind, const CString &newName, const CString &currentName) {
+bool CQMRProject::SaveAsFileOfKind(int kind, const CString &newName, const CString &currentName) {
   if (kind < 0 || kind > 4)
-    return;
+    return false;
   SetModifyProject(true);
   switch (kind) {
   case 0:
-    m_pageHandler->SaveAsPageFile(newName, currentName);
-    break;
+    return m_pageHandler->SaveAsPageFile(newName, currentName);
   case 1:
-    m_hmiHandler->SaveAsHmiFile(newName, currentName);
-    break;
+    return m_hmiHandler->SaveAsHmiFile(newName, currentName);
   case 2:
-    m_logicHandler->SaveAsLogicFile(newName, currentName);
-    break;
+    return m_logicHandler->SaveAsLogicFile(newName, currentName);
   case 3:
-    m_resourceHandler->SaveAsResourceFile(newName, currentName);
-    break;
+    return m_resourceHandler->SaveAsResourceFile(newName, currentName);
   default:
-    m_globalHandler->SaveAsGlobalFile(newName, currentName);
-    break;
+    return m_globalHandler->SaveAsGlobalFile(newName, currentName);
   }
 }
 

@@ -31,16 +31,9 @@ bool ClearsBeforeRendezvous(int code) {
   return code == 29 || code == 68;
 }
 
-const char16_t *TextOf(const void *slot) {
-  return slot != nullptr ? static_cast<const char16_t *>(slot) : u"";
-}
+const char16_t *TextOf(const void *slot) { return RequestText(slot); }
 
-template <typename T> T ValueOf(const void *slot) {
-  T value{};
-  if (slot != nullptr)
-    std::memcpy(&value, slot, sizeof value);
-  return value;
-}
+template <typename T> T ValueOf(const void *slot) { return RequestValue<T>(slot); }
 
 } // namespace
 
@@ -111,6 +104,8 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
   if (request == nullptr)
     return;
   ProjectRequest &r = *request;
+  const EditGuard guard = GetEditGuard(r.nCode);
+  BeginEditGuard(guard);
   switch (r.nCode) {
   case kRequestLuaCall:
     m_eventScript->ExecuteFunction(TextOf(r.pFirst), TextOf(r.pSecond), TextOf(r.pThird),
@@ -129,8 +124,8 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
     r.Complete(RequestState::Done, LoadFileOfKind(ValueOf<std::int32_t>(r.pFirst), TextOf(r.pSecond)));
     break;
   case 66:
-    SaveAsFileOfKind(ValueOf<std::int32_t>(r.pFirst), TextOf(r.pSecond), TextOf(r.pThird));
-    r.Complete(RequestState::Done);
+    r.Complete(RequestState::Done, SaveAsFileOfKind(ValueOf<std::int32_t>(r.pFirst),
+                                                    TextOf(r.pSecond), TextOf(r.pThird)));
     break;
   case 105:
     r.Complete(RequestState::Done,
@@ -215,9 +210,14 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
   case kRequestTaskOperationMode:
     SetTaskOperationMode(ValueOf<std::int32_t>(r.pFirst), ValueOf<std::int32_t>(r.pSecond),
                          ValueOf<bool>(r.pThird));
-    r.Complete(RequestState::Done);
+    // A poster that does not wait hears only that the request was freed.
+    if (ValueOf<bool>(r.pThird))
+      r.Complete(RequestState::Done);
     break;
   default:
+    if (ExecuteViewRequest(r) || ExecutePageRequest(r) || ExecuteProjectRequest(r) ||
+        Execute3DRequest(r))
+      break;
     if (IsRendezvousRequest(r.nCode)) {
       if (ClearsBeforeRendezvous(r.nCode))
         ClearRequests();
@@ -231,6 +231,7 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
     }
     break;
   }
+  EndEditGuard(guard);
 }
 
 int CQMRProject::ExecutePendingRequests() {

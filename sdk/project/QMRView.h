@@ -6,7 +6,11 @@
 #include <memory>
 
 class CQMRProject;
+class CSvgHandler;
+class CSvgNodeBase;
 class CSvgNodePgWindow;
+class CX3DHandler;
+class CX3DNodeBase;
 
 class CQMRView {
 public:
@@ -26,8 +30,22 @@ public:
   int GetViewType() const { return m_nViewType; }
   void SetWindowNode(CSvgNodePgWindow *node) { m_pWindowNode = node; }
   CSvgNodePgWindow *GetWindowNode() const { return m_pWindowNode; }
-  void SetPopupDialog(void *dialog) { m_pPopupDialog = dialog; }
-  void *GetPopupDialog() const { return m_pPopupDialog; }
+  void SetPopupDialog(IPopupDialog *dialog) { m_pPopupDialog = dialog; }
+  IPopupDialog *GetPopupDialog() const { return m_pPopupDialog; }
+
+  // ---- Steps the project takes on its views.
+  // Nodes of the document were deleted (node, or null for any number): a 2D view showing the
+  // page drops its render objects and selection; a 3D view showing the 3D page forgets the
+  // node's render object, or for null makes them all again.
+  void DeleteMessage(CSvgHandler *document, CSvgNodeBase *node);
+  void DeleteMessage(CX3DHandler *document, CX3DNodeBase *node);
+  // Makes the page the 2D window's page and gives it to its engine; false for a 3D view or a
+  // view without render engine.
+  bool SetSvgPageHandler(CSvgHandler *document);
+  // Moves the popup frame keeping its size; nothing without one.
+  void MoveWindow(int x, int y);
+  // Marks a 2D view as a runtime view (runtime menu and runtime tick).
+  void SetIsRuntimeView(bool runtime);
 
 private:
   std::unique_ptr<IDrawScrollView> m_pDrawScrollView;
@@ -35,6 +53,6 @@ private:
   char16_t m_szViewId[64] = {};
   CQMRProject *m_pProject = nullptr;
   CSvgNodePgWindow *m_pWindowNode = nullptr;
-  void *m_pPopupDialog = nullptr;
+  IPopupDialog *m_pPopupDialog = nullptr;
   int m_nViewType;
 };

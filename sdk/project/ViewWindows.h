@@ -2,51 +2,108 @@
 // The windows of a project's views, as the project sees them. The view layer above the project
 // implements these interfaces and registers a factory; the project makes and drives its
 // windows only through them.
+//
+// The operations that a window cannot carry out (an engine without a page, a window without a
+// selection) do nothing; the defaults below are that nothing, for windows that lack a feature.
 #include "platform/String.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class CDBManager;
 class CQMRProject;
+class CQMRView;
 class CSvgHandler;
+class CSvgNodeBase;
 class CX3DHandler;
+class CX3DNodeBase;
+class IDraw3DView;
 
-// The 2D render engine that a page window draws its page with.
+// The 2D render engine that a page window draws its page with. Points are view pixels.
 class IDirect2DHandler {
 public:
   virtual ~IDirect2DHandler() = default;
   // Draws the window's page once: 1 without a page, 0 when drawn, negative on failure.
   virtual int Render() { return 1; }
-  // The view transform's zoom and pan, which scripts read and set by view id.
+  // The page the engine draws (null: nothing); attaching drops the selection and render objects.
+  virtual void SetSvgHandler(CSvgHandler *) {}
+  virtual CSvgHandler *GetSvgHandler() const { return nullptr; }
+  // Drops the selection and every render object; they are made again at the next frame.
+  virtual void SetRenderObjectReset() {}
+  virtual void Resize(std::uint32_t, std::uint32_t) {}
+
+  // Pointer and keys.
+  virtual void OnLButtonDown(int, int) {}
+  virtual void OnLButtonUp(int, int) {}
+  virtual void OnMouseMove(int, int) {}
+  virtual void OnLButtonDblClk(int, int) {}
+  virtual void OnKeyDown(int) {}
+  virtual void OnKeyUp(int) {}
+  virtual void OnChar(int) {}
+  // An input-method composition message with its two parameters, and the composition state:
+  // 0 while composing, -1 after.
+  virtual void OnImeComposition(std::int32_t, std::int32_t) {}
+  virtual void SetCompositionState(int) {}
+  virtual int GetCompositionState() const { return -1; }
+  // The middle button pans the canvas from the point until EndPan.
+  virtual void BeginPan(int, int) {}
+  virtual void EndPan() {}
+  virtual int OnMouseWheel(std::int16_t, int, int) { return 0; }
+
+  // Shows one symbol of the page's defs alone; false when there is none of that name.
+  virtual bool SetDrawComponent(const CString &) { return false; }
+  // Selects exactly these nodes.
+  virtual void SelectNodeList(const std::vector<CSvgNodeBase *> &) {}
+  // Writes the page's image to the file; false when it could not.
+  virtual bool SaveImageToFile(const CString &) { return false; }
+
+  // The view transform's zoom (both axes) and canvas offset, which scripts read and set by
+  // view id; SetZoomScale is false, with nothing changed, for a zoom the engine refuses.
   virtual float GetZoomX() const { return 1.0f; }
-  // Both zooms; false, with nothing changed, for a zoom the engine refuses.
+  virtual float GetZoomY() const { return 1.0f; }
   virtual bool SetZoomScale(float) { return false; }
   virtual float GetPanX() const { return 0.0f; }
   virtual float GetPanY() const { return 0.0f; }
   virtual void SetPan(float, float) {}
-};
 
-// The window in which a view shows at run time: its pop-up frame when it has one, else the
-// view's own window. Positions are screen pixels; the window is placed asynchronously on the
-// user-interface thread, so the caller never waits for it.
-class IViewFrame {
-public:
-  virtual ~IViewFrame() = default;
-  // Places the frame at (x, y) with that size and shows it.
-  virtual void ShowFrame(int, int, int, int) {}
-  // Hides (moves, keeping its size) the pop-up frame; a window without one stays.
-  virtual void HideFrame() {}
-  virtual void MoveFrame(int, int) {}
+  // A text edited in place: whether one is, its selected characters [start, end), and their
+  // copy (and cut) to the clipboard.
+  virtual bool GetTextEditing() const { return false; }
+  virtual int GetTextSelectionStart() const { return 0; }
+  virtual int GetTextSelectionEnd() const { return 0; }
+  virtual void CopyToClipboard() {}
+  virtual void CutToClipboard() {}
 };
 
 // The 3D renderer of a 3D window.
 class IOpenGLHandler {
 public:
   virtual ~IOpenGLHandler() = default;
+  // Draws one frame of the window's page.
+  virtual void RenderFrame() {}
+  virtual void Resize(int, int) {}
+  virtual void OnLButtonDown(int, int) {}
+  virtual void OnLButtonUp(int, int) {}
+  virtual void OnMouseMove(int, int) {}
+  // The camera's distance from its target.
+  virtual float GetCameraDistance() const { return 0.0f; }
+  virtual void SetCameraDistance(float) {}
+  // The shape node picked by the last click; null when none.
+  virtual CX3DNodeBase *GetPickedShape() const { return nullptr; }
+  // Forgets what the renderer drew of the node.
+  virtual void RemoveRenderObject(CX3DNodeBase *) {}
+  // The page the renderer draws.
+  virtual void SetX3DHandler(CX3DHandler *) {}
+  virtual CX3DHandler *GetX3DHandler() const { return nullptr; }
+  // Deletes the selected shapes from the page.
+  virtual void DeleteSelectedShape() {}
+  // The 3D window the renderer draws into.
+  virtual IDraw3DView *GetView3D() const { return nullptr; }
 };
 
 // The window of a 2D page view.
-class IDrawScrollView : public IViewFrame {
+class IDrawScrollView {
 public:
   virtual ~IDrawScrollView() = default;
   virtual void SetProject(CQMRProject *project) = 0;
@@ -60,14 +117,69 @@ public:
   virtual bool GetIsRuntimeView() const { return false; }
   // The render engine made by CreateRenderEngine; null before.
   virtual IDirect2DHandler *GetRenderEngine() const { return nullptr; }
-  // The window and its engine show the page (null: none) and draw a frame at once.
-  virtual void ShowPage(CSvgHandler *) {}
   // Asks for a frame: drawn at once in widget mode, else a render request is posted.
   virtual void RequestRender() {}
+  // Makes the page the window's page (null: none); the caller hands it to the engine.
+  virtual void SetPage(CSvgHandler *) {}
+  virtual void SetIsRuntimeView(bool) {}
+  // Set while the window edits one symbol of its page.
+  virtual bool GetComponentMode() const { return false; }
+  // Places the window at the rectangle, on top and shown, without waiting for it.
+  virtual void PlaceWindow(int, int, int, int) {}
+  // Asks the user, saves or discards changes, reads the page again and reports.
+  virtual void ReloadPicture() {}
+
+  // Editing commands on the selection.
+  virtual void OnEditDelete() {}
+  virtual void OnEditCut() {}
+  virtual void OnEditCopy() {}
+  virtual void OnEditPaste() {}
+  virtual void OnGroup() {}
+  virtual void OnUnGroup() {}
+  virtual void OnBringToFront() {}
+  virtual void OnBringToBack() {}
+  virtual void OnBringForward() {}
+  virtual void OnSendBackward() {}
+  // Moves the selection one step; mode 3 records the move for undo.
+  virtual void MoveSelectionUp(int) {}
+  virtual void MoveSelectionDown(int) {}
+  virtual void MoveSelectionLeft(int) {}
+  virtual void MoveSelectionRight(int) {}
+  virtual void ApplyEditUndo() {}
+
+  // Styling of the selection.
+  virtual void ApplySelectAlign(int) {}
+  virtual void ApplySelectRotation(float) {}
+  virtual void ApplySelectFlip(int) {}
+  virtual void ApplySelectFontname(const CString &) {}
+  virtual void ApplySelectFontsize(float) {}
+  virtual void ApplySelectFontcolor(const CString &) {}
+  virtual void ApplySelectFontIncrease() {}
+  virtual void ApplySelectFontDecrease() {}
+  virtual void ApplySelectFontBold(bool) {}
+  virtual void ApplySelectFontItalic(bool) {}
+  virtual void ApplySelectFontUnderline(bool) {}
+  virtual void ApplySelectFillcolor(const CString &) {}
+  virtual void ApplySelectFillOpacity(const CString &) {}
+  virtual void ApplySelectLinecolor(const CString &) {}
+  virtual void ApplySelectLineOpacity(const CString &) {}
+  virtual void ApplySelectLineWidth(float) {}
+
+  // New nodes on the window's page, borrowed from its tree; null when none was made.
+  // A use at (x, y) of the symbol href with its type text and translations.
+  virtual CSvgNodeBase *CreateUse(float, float, const CString &, const CString &, float, float) {
+    return nullptr;
+  }
+  virtual CSvgNodeBase *CreateImage(const CString &) { return nullptr; }
+
+  // Table windows bound to a node (as their use node or link node): whether one is, and the
+  // closing of the first (the window's message 32793).
+  virtual bool HasTableWindow(CSvgNodeBase *) const { return false; }
+  virtual void CloseTableWindow(CSvgNodeBase *) {}
 };
 
 // The window of a 3D view.
-class IDraw3DView : public IViewFrame {
+class IDraw3DView {
 public:
   virtual ~IDraw3DView() = default;
   virtual void SetProject(CQMRProject *project) = 0;
@@ -77,6 +189,28 @@ public:
   virtual CX3DHandler *GetX3DPage() const { return nullptr; }
   // Runs the page's view-task scripts and node events, then draws one frame.
   virtual void RunTaskViewEvents() {}
+  // The renderer made by CreateRenderer; null before.
+  virtual IOpenGLHandler *GetRenderer() const { return nullptr; }
+  // Makes the 3D page the window's page.
+  virtual void SetX3DPage(CX3DHandler *) {}
+  // Places the window at the rectangle, on top and shown, without waiting for it.
+  virtual void PlaceWindow(int, int, int, int) {}
+  // The arrow keys turn or move the camera.
+  virtual void OnArrowLeft() {}
+  virtual void OnArrowUp() {}
+  virtual void OnArrowRight() {}
+  virtual void OnArrowDown() {}
+};
+
+// The pop-up frame of a runtime window's view.
+class IPopupDialog {
+public:
+  virtual ~IPopupDialog() = default;
+  // Places the frame at the rectangle, on top and shown, without waiting for it.
+  virtual void PlaceWindow(int, int, int, int) {}
+  virtual void Hide() {}
+  // Moves the frame keeping its size.
+  virtual void MoveWindow(int, int) {}
 };
 
 // The runtime pop-up window with its child views.
@@ -90,6 +224,12 @@ public:
   virtual void OpenWindow(const CString &, float, float, const CString &) {}
   virtual void CloseWindow(const CString &) {}
   virtual void MoveWindow(const CString &, float, float) {}
+  // The view-id operations, served by the child views.
+  virtual void ChangePicture(const CString &, const CString &) {}
+  virtual void SetWindowSize(const CString &, int, int, int, int) {}
+  // The child views, in order; the runtime view owns them.
+  virtual std::vector<CQMRView *> GetChildViews() const { return {}; }
+  virtual void Show() {}
 };
 
 // A window's place on the screen.
@@ -131,6 +271,9 @@ public:
   virtual std::unique_ptr<IDraw3DView> CreateDraw3DView(void *window) = 0;
   // The project's runtime debug window; null where there is none.
   virtual std::unique_ptr<IDlgRuntimeDebug> CreateRuntimeDebug() { return nullptr; }
+  // The project's runtime view, made and shown: a child of parent when given, else a pop-up
+  // window with a caption. Null where there is none.
+  virtual std::unique_ptr<IRuntimView> CreateRuntimeView(CQMRProject *, void *) { return nullptr; }
 };
 
 // The factory that the view layer registers (null: none, and views get no window); returns the
