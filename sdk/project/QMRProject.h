@@ -411,6 +411,25 @@ public:
   float GetMouseWheelDelta() const { return m_fMouseWheelDelta.load(); }
   void SetMouseWheelDelta(float delta) { m_fMouseWheelDelta.store(delta); }
 
+  // ---- Windows, zoom and pan of the views by id, and the pointer, for scripts.
+  // Views are found by their view id: the first view of the list whose id equals the text.
+  // With a runtime window the window operations go to it. Open places the view's frame at
+  // (x, y) (cut to integers) with the size of its window definition (1920 by 1080 without
+  // one), shows it and shows the page file there, loading it first when needed; close hides
+  // the pop-up frame and lets a 2D view drop its page; move moves the pop-up frame.
+  void OpenWindow(const CString &windowId, float x, float y, const CString &pageFile);
+  void CloseWindow(const CString &windowId);
+  void MoveWindow(const CString &windowId, float x, float y);
+  // Zoom x of a 2D view with its engine; 1 for any other view with the id, 0 for none.
+  float GetZoomScale(const CString &viewId);
+  // Both zooms of a 2D view's engine, then a frame asked for; other views are left.
+  void SetZoomScale(const CString &viewId, float zoom);
+  // The pan of a 2D view's engine, without a redraw; (0, 0) read for any other view.
+  void SetMoveCanvas(const CString &viewId, float x, float y);
+  void GetMoveCanvas(const CString &viewId, float &x, float &y);
+  // The placement of the first window definition whose id equals the text, each value cut
+  // to an integer before the sums; false with four zeros for none.
+  bool GetWindowRectByName(const CString &windowId, WindowRect &rect);
   // The client position of the last pointer move or left press in a page window of the
   // project, kept as one value so a reader never mixes two events; (0, 0) before any.
   void SetLastPointerPosition(int x, int y);
@@ -505,32 +524,18 @@ public:
   // The tag row of every page variable and logic-symbol pin, through CDBManager::AddTagRow.
   void GenerateDBTags() override;
 
-  // ---- Runtime windows and view settings. While the runtime view exists it serves the four
-  // view-id operations with its child views; else the first view of the project's list whose
-  // id matches exactly. An id that matches none does nothing.
+  // ---- Runtime windows and view settings, beside the window operations above. While the
+  // runtime view exists it serves the view-id operations with its child views.
   // Puts the page (loading it into the project when it is not there) into the view.
   void ChangePicture(const CString &viewId, const CString &fileName);
-  // The same for a runtime window placed at x, y; the view becomes a runtime view.
-  void OpenWindow(const CString &viewId, float x, float y, const CString &fileName);
-  // Hides the view's popup frame and detaches the page of a 2D view.
-  void CloseWindow(const CString &viewId);
-  void MoveWindow(const CString &viewId, float x, float y);
   // Appends a window record of the page and size; the project becomes modified.
   void AddRuntimeWindow(const CString &fileName, float width, float height);
-  // The current rectangle of the first window record with that id; false (all zero) for none.
-  // Safe on any thread, as is the setter, which sets both rectangles of the record.
-  bool GetWindowRectByName(const CString &id, WindowRect &rect);
+  // Sets both rectangles of the first window record with that id (and the runtime view's child
+  // window); false for none. Safe on any thread, as GetWindowRectByName.
   bool SetWindowRectByName(const CString &id, int x, int y, int width, int height);
   // Makes and shows the runtime view (a child of parent when given); false when it existed
   // already (it is shown again) or could not be made.
   bool ShowRuntimeView(void *parent);
-  // The zoom of a 2D view's engine (1 for other views, 0 for no view of that id), set with a
-  // redraw; the canvas offset without one.
-  float GetZoomScale(const CString &viewId) const;
-  void SetZoomScale(const CString &viewId, float scale);
-  void SetMoveCanvas(const CString &viewId, float x, float y);
-  // The canvas offset of a 2D view's engine; (0, 0) for any other view or none.
-  void GetMoveCanvas(const CString &viewId, float &x, float &y) const;
   // Every 2D view (runtime child views first) showing the document drops its render objects.
   void ResetRenderObjects(CSvgHandler *document);
   // The 2D view's window reloads its page; so do the runtime view's child views showing it.
@@ -587,6 +592,9 @@ private:
   // the families of codes, each false for a code it does not have.
   enum class EditGuard { None, Edit, Freeze, Task };
   static EditGuard GetEditGuard(int code);
+  // False when a slot that the code's operation needs is null: the operation is skipped and
+  // the poster released with its result untouched.
+  static bool HasRequiredSlots(const ProjectRequest &r);
   void BeginEditGuard(EditGuard guard);
   void EndEditGuard(EditGuard guard);
   bool ExecuteViewRequest(ProjectRequest &r);
@@ -595,12 +603,13 @@ private:
   bool Execute3DRequest(ProjectRequest &r);
   void Redo(IDrawScrollView &window);
   void SetScriptOperationMode(bool on);
-  CQMRView *FindView(const CString &viewId) const;
   // Visits the documents whose variables become tags and snapshot rows, under the page
   // handler's lock: the global definitions files, then the SVG picture pages, in list order,
   // with their page texts ("global\" or "picture\", the page name and ".svg").
   void ForEachVariablePage(
       const std::function<void(const CString &pageText, CSvgHandler &page, bool picture)> &visit);
+  // The page shown in a view: found in the page handler or loaded into the project, reported
+  // with the event text, and shown by a 2D view; reported when it cannot be loaded.
   void ShowPageInView(CQMRView &view, const CString &fileName, const char16_t *event);
   // Every view hears that nodes of the document were deleted.
   void SendDeleteMessage(CSvgHandler *document, CSvgNodeBase *node);

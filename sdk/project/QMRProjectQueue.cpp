@@ -215,6 +215,10 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
       r.Complete(RequestState::Done);
     break;
   default:
+    if (!IsRendezvousRequest(r.nCode) && !HasRequiredSlots(r)) {
+      r.Complete(RequestState::Done);
+      break;
+    }
     if (ExecuteViewRequest(r) || ExecutePageRequest(r) || ExecuteProjectRequest(r) ||
         Execute3DRequest(r))
       break;

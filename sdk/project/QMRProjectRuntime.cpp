@@ -1,5 +1,5 @@
 // Runtime windows and view settings: pages put into views by view id, the runtime window list,
-// the runtime view, zoom and canvas offset, and the views kept in step with page edits.
+// the runtime view, and the views kept in step with page edits.
 #include "sdk/project/QMRProject.h"
 
 #include "platform/Ui.h"
@@ -11,9 +11,6 @@
 
 namespace {
 
-// The size of a runtime window whose view has no window node.
-constexpr int kDefaultWindowWidth = 1920;
-constexpr int kDefaultWindowHeight = 1080;
 constexpr int kWindowNodeType = 42;
 
 // The 2D window of a 2D view; null for any other view.
@@ -21,44 +18,23 @@ IDrawScrollView *Window2D(CQMRView *view) {
   return view != nullptr && view->GetViewType() == 0 ? view->GetDrawScrollView() : nullptr;
 }
 
-IDirect2DHandler *Engine2D(CQMRView *view) {
-  IDrawScrollView *window = Window2D(view);
-  return window != nullptr ? window->GetRenderEngine() : nullptr;
-}
-
 } // namespace
 
-CQMRView *CQMRProject::FindView(const CString &viewId) const {
-  for (CQMRView *view : GetViews())
-    if (CString(view->GetViewId()) == viewId)
-      return view;
-  return nullptr;
-}
-
 void CQMRProject::ShowPageInView(CQMRView &view, const CString &fileName, const char16_t *event) {
-  if (CSvgHandler *page = m_pageHandler->GetPageClass(fileName)) {
-    ReportMessage(event, CString());
-    if (IDrawScrollView *window = Window2D(&view)) {
-      window->SetPage(page);
-      if (IDirect2DHandler *engine = window->GetRenderEngine()) {
-        engine->SetSvgHandler(page);
-        engine->Render();
-      }
-    }
-    return;
-  }
-  SetModifyProject(true);
-  CSvgHandler *page = m_pageHandler->LoadSvgPageFile(fileName);
+  CSvgHandler *page = m_pageHandler->GetPageClass(fileName);
   if (page == nullptr) {
-    CString message;
-    message.Format(u"error - Could not load svg file. (%s)", fileName.GetString());
-    ReportMessage(message, CString());
-    return;
+    SetModifyProject(true);
+    page = m_pageHandler->LoadSvgPageFile(fileName);
+    if (page == nullptr) {
+      CString message;
+      message.Format(u"error - Could not load svg file. (%s)", fileName.GetString());
+      ReportMessage(message, CString());
+      return;
+    }
   }
   ReportMessage(event, CString());
-  view.SetSvgPageHandler(page);
-  if (IDirect2DHandler *engine = Engine2D(&view))
-    engine->Render();
+  if (IDrawScrollView *window = Window2D(&view))
+    window->ShowPage(page);
 }
 
 void CQMRProject::ChangePicture(const CString &viewId, const CString &fileName) {
@@ -66,63 +42,11 @@ void CQMRProject::ChangePicture(const CString &viewId, const CString &fileName) 
     runtime->ChangePicture(viewId, fileName);
     return;
   }
-  if (CQMRView *view = FindView(viewId))
-    ShowPageInView(*view, fileName, u"Change Picture Event");
-}
-
-void CQMRProject::OpenWindow(const CString &viewId, float x, float y, const CString &fileName) {
-  if (IRuntimView *runtime = GetRuntimeView()) {
-    runtime->OpenWindow(viewId, x, y, fileName);
-    return;
-  }
-  CQMRView *view = FindView(viewId);
-  if (view == nullptr)
-    return;
-  if (view->GetViewType() == 0)
-    view->SetIsRuntimeView(true);
-  int width = kDefaultWindowWidth, height = kDefaultWindowHeight;
-  if (CSvgNodePgWindow *node = view->GetWindowNode()) {
-    width = static_cast<int>(node->Get_width());
-    height = static_cast<int>(node->Get_height());
-  }
-  const int left = static_cast<int>(x), top = static_cast<int>(y);
-  // Placed from the UI thread, which owns the windows; the worker does not wait for it.
-  if (IPopupDialog *popup = view->GetPopupDialog())
-    qm::PostToUiThread(
-        [popup, left, top, width, height] { popup->PlaceWindow(left, top, width, height); });
-  else if (IDrawScrollView *window = Window2D(view))
-    qm::PostToUiThread(
-        [window, left, top, width, height] { window->PlaceWindow(left, top, width, height); });
-  else if (IDraw3DView *window3D = view->GetDraw3DView())
-    qm::PostToUiThread(
-        [window3D, left, top, width, height] { window3D->PlaceWindow(left, top, width, height); });
-  ShowPageInView(*view, fileName, u"OpenWindow Picture Event");
-}
-
-void CQMRProject::CloseWindow(const CString &viewId) {
-  if (IRuntimView *runtime = GetRuntimeView()) {
-    runtime->CloseWindow(viewId);
-    return;
-  }
-  CQMRView *view = FindView(viewId);
-  if (view == nullptr)
-    return;
-  if (IPopupDialog *popup = view->GetPopupDialog())
-    qm::PostToUiThread([popup] { popup->Hide(); });
-  if (IDrawScrollView *window = Window2D(view)) {
-    window->SetPage(nullptr);
-    if (IDirect2DHandler *engine = window->GetRenderEngine())
-      engine->SetSvgHandler(nullptr);
-  }
-}
-
-void CQMRProject::MoveWindow(const CString &viewId, float x, float y) {
-  if (IRuntimView *runtime = GetRuntimeView()) {
-    runtime->MoveWindow(viewId, x, y);
-    return;
-  }
-  if (CQMRView *view = FindView(viewId))
-    view->MoveWindow(static_cast<int>(x), static_cast<int>(y));
+  for (CQMRView *view : GetViews())
+    if (CString(view->GetViewId()) == viewId) {
+      ShowPageInView(*view, fileName, u"Change Picture Event");
+      return;
+    }
 }
 
 void CQMRProject::AddRuntimeWindow(const CString &fileName, float width, float height) {
@@ -137,21 +61,6 @@ void CQMRProject::AddRuntimeWindow(const CString &fileName, float width, float h
     m_runtimeWindows.push_back(std::move(window));
   }
   SetModifyProject(true);
-}
-
-bool CQMRProject::GetWindowRectByName(const CString &id, WindowRect &rect) {
-  std::lock_guard lock(m_runtimeWindowMutex);
-  for (const auto &window : m_runtimeWindows) {
-    if (CString(window->Get_id()) != id)
-      continue;
-    rect.left = static_cast<int>(window->Get_vx());
-    rect.top = static_cast<int>(window->Get_vy());
-    rect.right = rect.left + static_cast<int>(window->Get_vwidth());
-    rect.bottom = rect.top + static_cast<int>(window->Get_vheight());
-    return true;
-  }
-  rect = WindowRect{};
-  return false;
 }
 
 bool CQMRProject::SetWindowRectByName(const CString &id, int x, int y, int width, int height) {
@@ -185,35 +94,6 @@ bool CQMRProject::ShowRuntimeView(void *parent) {
     return false;
   SetRuntimeView(std::move(runtime));
   return true;
-}
-
-float CQMRProject::GetZoomScale(const CString &viewId) const {
-  CQMRView *view = FindView(viewId);
-  if (view == nullptr)
-    return 0.0f;
-  IDirect2DHandler *engine = Engine2D(view);
-  return engine != nullptr ? engine->GetZoomX() : 1.0f;
-}
-
-void CQMRProject::SetZoomScale(const CString &viewId, float scale) {
-  CQMRView *view = FindView(viewId);
-  if (IDirect2DHandler *engine = Engine2D(view)) {
-    engine->SetZoomScale(scale);
-    Window2D(view)->RequestRender();
-  }
-}
-
-void CQMRProject::SetMoveCanvas(const CString &viewId, float x, float y) {
-  if (IDirect2DHandler *engine = Engine2D(FindView(viewId)))
-    engine->SetPan(x, y);
-}
-
-void CQMRProject::GetMoveCanvas(const CString &viewId, float &x, float &y) const {
-  x = y = 0.0f;
-  if (IDirect2DHandler *engine = Engine2D(FindView(viewId))) {
-    x = engine->GetPanX();
-    y = engine->GetPanY();
-  }
 }
 
 void CQMRProject::ResetRenderObjects(CSvgHandler *document) {

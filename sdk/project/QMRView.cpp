@@ -70,8 +70,10 @@ bool CQMRView::SetSvgPageHandler(CSvgHandler *document) {
 }
 
 void CQMRView::MoveWindow(int x, int y) {
-  if (m_pPopupDialog != nullptr)
-    m_pPopupDialog->MoveWindow(x, y);
+  if (m_pDrawScrollView != nullptr)
+    m_pDrawScrollView->MoveFrame(x, y);
+  else if (m_pDraw3DView != nullptr)
+    m_pDraw3DView->MoveFrame(x, y);
 }
 
 void CQMRView::SetIsRuntimeView(bool runtime) {

@@ -30,8 +30,8 @@ public:
   int GetViewType() const { return m_nViewType; }
   void SetWindowNode(CSvgNodePgWindow *node) { m_pWindowNode = node; }
   CSvgNodePgWindow *GetWindowNode() const { return m_pWindowNode; }
-  void SetPopupDialog(IPopupDialog *dialog) { m_pPopupDialog = dialog; }
-  IPopupDialog *GetPopupDialog() const { return m_pPopupDialog; }
+  void SetPopupDialog(void *dialog) { m_pPopupDialog = dialog; }
+  void *GetPopupDialog() const { return m_pPopupDialog; }
 
   // ---- Steps the project takes on its views.
   // Nodes of the document were deleted (node, or null for any number): a 2D view showing the
@@ -42,7 +42,7 @@ public:
   // Makes the page the 2D window's page and gives it to its engine; false for a 3D view or a
   // view without render engine.
   bool SetSvgPageHandler(CSvgHandler *document);
-  // Moves the popup frame keeping its size; nothing without one.
+  // Moves the view's frame (its popup frame when it has one) keeping its size.
   void MoveWindow(int x, int y);
   // Marks a 2D view as a runtime view (runtime menu and runtime tick).
   void SetIsRuntimeView(bool runtime);
@@ -53,6 +53,6 @@ private:
   char16_t m_szViewId[64] = {};
   CQMRProject *m_pProject = nullptr;
   CSvgNodePgWindow *m_pWindowNode = nullptr;
-  IPopupDialog *m_pPopupDialog = nullptr;
+  void *m_pPopupDialog = nullptr;
   int m_nViewType;
 };

@@ -26,6 +26,14 @@ public:
   virtual ~IDirect2DHandler() = default;
   // Draws the window's page once: 1 without a page, 0 when drawn, negative on failure.
   virtual int Render() { return 1; }
+  // The view transform's zoom and pan, which scripts read and set by view id.
+  virtual float GetZoomX() const { return 1.0f; }
+  // Both zooms; false, with nothing changed, for a zoom the engine refuses.
+  virtual bool SetZoomScale(float) { return false; }
+  virtual float GetPanX() const { return 0.0f; }
+  virtual float GetPanY() const { return 0.0f; }
+  virtual void SetPan(float, float) {}
+  virtual float GetZoomY() const { return 1.0f; }
   // The page the engine draws (null: nothing); attaching drops the selection and render objects.
   virtual void SetSvgHandler(CSvgHandler *) {}
   virtual CSvgHandler *GetSvgHandler() const { return nullptr; }
@@ -58,15 +66,6 @@ public:
   // Writes the page's image to the file; false when it could not.
   virtual bool SaveImageToFile(const CString &) { return false; }
 
-  // The view transform's zoom (both axes) and canvas offset, which scripts read and set by
-  // view id; SetZoomScale is false, with nothing changed, for a zoom the engine refuses.
-  virtual float GetZoomX() const { return 1.0f; }
-  virtual float GetZoomY() const { return 1.0f; }
-  virtual bool SetZoomScale(float) { return false; }
-  virtual float GetPanX() const { return 0.0f; }
-  virtual float GetPanY() const { return 0.0f; }
-  virtual void SetPan(float, float) {}
-
   // A text edited in place: whether one is, its selected characters [start, end), and their
   // copy (and cut) to the clipboard.
   virtual bool GetTextEditing() const { return false; }
@@ -74,6 +73,19 @@ public:
   virtual int GetTextSelectionEnd() const { return 0; }
   virtual void CopyToClipboard() {}
   virtual void CutToClipboard() {}
+};
+
+// The window in which a view shows at run time: its pop-up frame when it has one, else the
+// view's own window. Positions are screen pixels; the window is placed asynchronously on the
+// user-interface thread, so the caller never waits for it.
+class IViewFrame {
+public:
+  virtual ~IViewFrame() = default;
+  // Places the frame at (x, y) with that size and shows it.
+  virtual void ShowFrame(int, int, int, int) {}
+  // Hides (moves, keeping its size) the pop-up frame; a window without one stays.
+  virtual void HideFrame() {}
+  virtual void MoveFrame(int, int) {}
 };
 
 // The 3D renderer of a 3D window.
@@ -103,7 +115,7 @@ public:
 };
 
 // The window of a 2D page view.
-class IDrawScrollView {
+class IDrawScrollView : public IViewFrame {
 public:
   virtual ~IDrawScrollView() = default;
   virtual void SetProject(CQMRProject *project) = 0;
@@ -117,6 +129,8 @@ public:
   virtual bool GetIsRuntimeView() const { return false; }
   // The render engine made by CreateRenderEngine; null before.
   virtual IDirect2DHandler *GetRenderEngine() const { return nullptr; }
+  // The window and its engine show the page (null: none) and draw a frame at once.
+  virtual void ShowPage(CSvgHandler *) {}
   // Asks for a frame: drawn at once in widget mode, else a render request is posted.
   virtual void RequestRender() {}
   // Makes the page the window's page (null: none); the caller hands it to the engine.
@@ -124,8 +138,6 @@ public:
   virtual void SetIsRuntimeView(bool) {}
   // Set while the window edits one symbol of its page.
   virtual bool GetComponentMode() const { return false; }
-  // Places the window at the rectangle, on top and shown, without waiting for it.
-  virtual void PlaceWindow(int, int, int, int) {}
   // Asks the user, saves or discards changes, reads the page again and reports.
   virtual void ReloadPicture() {}
 
@@ -179,7 +191,7 @@ public:
 };
 
 // The window of a 3D view.
-class IDraw3DView {
+class IDraw3DView : public IViewFrame {
 public:
   virtual ~IDraw3DView() = default;
   virtual void SetProject(CQMRProject *project) = 0;
@@ -193,24 +205,11 @@ public:
   virtual IOpenGLHandler *GetRenderer() const { return nullptr; }
   // Makes the 3D page the window's page.
   virtual void SetX3DPage(CX3DHandler *) {}
-  // Places the window at the rectangle, on top and shown, without waiting for it.
-  virtual void PlaceWindow(int, int, int, int) {}
   // The arrow keys turn or move the camera.
   virtual void OnArrowLeft() {}
   virtual void OnArrowUp() {}
   virtual void OnArrowRight() {}
   virtual void OnArrowDown() {}
-};
-
-// The pop-up frame of a runtime window's view.
-class IPopupDialog {
-public:
-  virtual ~IPopupDialog() = default;
-  // Places the frame at the rectangle, on top and shown, without waiting for it.
-  virtual void PlaceWindow(int, int, int, int) {}
-  virtual void Hide() {}
-  // Moves the frame keeping its size.
-  virtual void MoveWindow(int, int) {}
 };
 
 // The runtime pop-up window with its child views.
@@ -224,7 +223,7 @@ public:
   virtual void OpenWindow(const CString &, float, float, const CString &) {}
   virtual void CloseWindow(const CString &) {}
   virtual void MoveWindow(const CString &, float, float) {}
-  // The view-id operations, served by the child views.
+  // The picture of a child view by view id, and the rectangle of a child window by window id.
   virtual void ChangePicture(const CString &, const CString &) {}
   virtual void SetWindowSize(const CString &, int, int, int, int) {}
   // The child views, in order; the runtime view owns them.

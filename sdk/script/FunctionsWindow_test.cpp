@@ -7,7 +7,6 @@
 #include "tests/support/ScriptFunctionTestSupport.h"
 
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -29,14 +28,18 @@ struct Window2D : IDrawScrollView, IDirect2DHandler {
       page = nullptr;
   }
   CSvgHandler *GetPage() const override { return page; }
-  void SetPage(CSvgHandler *p) override {
+  void ShowPage(CSvgHandler *p) override {
     page = p;
-    log.calls.push_back(p != nullptr ? "set page" : "set no page");
+    log.calls.push_back("show page");
   }
   void RequestRender() override { log.calls.push_back("render"); }
-  void PlaceWindow(int x, int y, int w, int h) override {
+  void ShowFrame(int x, int y, int w, int h) override {
     log.calls.push_back("frame " + std::to_string(x) + " " + std::to_string(y) + " " +
                         std::to_string(w) + " " + std::to_string(h));
+  }
+  void HideFrame() override { log.calls.push_back("hide"); }
+  void MoveFrame(int x, int y) override {
+    log.calls.push_back("move " + std::to_string(x) + " " + std::to_string(y));
   }
   float GetZoomX() const override { return zoom; }
   bool SetZoomScale(float z) override {
@@ -99,22 +102,14 @@ protected:
   static Window2D &WindowOf(CQMRView *view) {
     return *static_cast<Window2D *>(view->GetDrawScrollView());
   }
-  // Window placements are posted to the UI thread, which the test thread plays here.
   std::vector<std::string> Calls() {
-    qm::RunPendingUiCalls();
     std::vector<std::string> calls = factory.log.calls;
     factory.log.calls.clear();
     return calls;
   }
 
-  void SetUp() override {
-    ScriptFunctionTest::SetUp();
-    qm::SetUiThread(std::this_thread::get_id());
-  }
   // The windows write to the factory's log, which goes before the project.
   void TearDown() override {
-    qm::RunPendingUiCalls();
-    qm::SetUiThread(std::thread::id());
     for (CQMRView *view : project.GetViews())
       project.RemoveView(view);
     project.SetRuntimeView(nullptr);
@@ -170,7 +165,7 @@ TEST_F(WindowFunctionsTest, WindowsOpenCloseAndMoveByViewId) {
   project.SetModifyProject(false);
   EXPECT_EQ(Run("OpenWindow('p', 'o', 'w', 10.9, -20.2, 'picture\\\\MAIN.svg')"),
             std::vector<std::string>{"OpenWindow Picture Event"});
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"set page", "frame 10 -20 300 200"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"frame 10 -20 300 200", "show page"}));
   EXPECT_EQ(WindowOf(view).page, page);
   EXPECT_FALSE(project.GetModifyProject()) << "a loaded page is not loaded again";
 
@@ -186,7 +181,7 @@ TEST_F(WindowFunctionsTest, WindowsOpenCloseAndMoveByViewId) {
   EXPECT_EQ(Calls(), std::vector<std::string>{"frame 1 2 1920 1080"});
 
   Run("MoveWindow('p', 'o', 'w', 5.5, 6.5) CloseWindow('p', 'o', 'w')");
-  EXPECT_EQ(Calls(), std::vector<std::string>{"set no page"}) << "a view without a pop-up stays";
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"move 5 6", "hide", "detach"}));
   EXPECT_EQ(WindowOf(view).page, nullptr);
   Run("MoveWindow('p', 'o', 'x', 5, 6) CloseWindow('p', 'o', 'x')");
   EXPECT_EQ(Calls(), std::vector<std::string>{}) << "no view has the id";

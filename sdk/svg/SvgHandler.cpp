@@ -219,6 +219,9 @@ void CSvgHandler::DeleteObject(CSvgNodeBase *node) {
   const int code = node->Get_pg_type();
   if (code == DEF_NODE_STYLE || code == DEF_NODE_STYLE_ITEM || code == DEF_NODE_SHARP_TEXT)
     NoteStyleSheetChanged();
+  // Table windows show use and link nodes; the views close those bound to this one.
+  if (m_pProject != nullptr && (code == DEF_NODE_USE || code == DEF_NODE_PG_LINK))
+    m_pProject->NotifyDeleteObject(node);
   ForgetMappedNode(node);
   delete node;
   SetModify(true);
