@@ -267,6 +267,13 @@ public:
                           const CString &function, const CString &text);
   bool RegisterEventScript(CSvgNodeCdata *cdata, const CString &page, const CString &object,
                            const CString &function, const CString &text);
+  // A JavaScript function of the node as the browser text of its page's web export; the empty
+  // text after an error (reported).
+  CString TranslateFunctionForWeb(CSvgNodeCdata *cdata, const CString &page,
+                                  const CString &object, const CString &function,
+                                  const CString &text);
+  CString TranslateFunctionForWeb(CX3D_Cdata *cdata, const CString &page, const CString &object,
+                                  const CString &function, const CString &text);
   // Every function of the object from the task Lua engine (or the JavaScript engine); a null
   // node removes from both.
   void RemoveTaskScript(CSvgNodeCdata *cdata, const CString &page, const CString &object);

@@ -44,6 +44,18 @@ bool CQMRProject::RegisterEventScript(CSvgNodeCdata *cdata, const CString &page,
   return engine->RegisterScript(cdata, page, object, function, text);
 }
 
+CString CQMRProject::TranslateFunctionForWeb(CSvgNodeCdata *cdata, const CString &page,
+                                             const CString &object, const CString &function,
+                                             const CString &text) {
+  return m_javaScript->TranslateFunctionForWeb(cdata, page, object, function, text);
+}
+
+CString CQMRProject::TranslateFunctionForWeb(CX3D_Cdata *cdata, const CString &page,
+                                             const CString &object, const CString &function,
+                                             const CString &text) {
+  return m_javaScript->TranslateFunctionForWeb(cdata, page, object, function, text);
+}
+
 void CQMRProject::RemoveTaskScript(CSvgNodeCdata *cdata, const CString &page,
                                    const CString &object) {
   RemoveFrom(cdata, *m_taskScript, *m_javaScript, page, object, CString());

@@ -40,6 +40,11 @@ public:
   // and calls; 1 when a string of the text is not closed.
   int ScanFunction(const CString &page, const CString &object, const CString &function,
                    const CString &text);
+  // The function as browser JavaScript for a page's web export: page variables as owner.name,
+  // "@" globals quoted (assignments to them commented out), calls of other objects' functions
+  // in their holder form. The empty text after a reported error.
+  CString TranslateFunctionForWeb(ScriptTextNode node, const CString &page, const CString &object,
+                                  const CString &function, const CString &text);
   // The browser-style node calls of the text as node function calls; the empty text after
   // a reported error. The name plays no part.
   CString TranslateDomCalls(const CString &name, const CString &text) const;
@@ -60,6 +65,8 @@ private:
   bool ResolveCall(const CString &page, const CString &object, const CString &word,
                    bool &addressFlag, CString &variable);
   void ClearWorkingState();
+  void ScanFunctionForWeb(const CString &page, const CString &object, const CString &function,
+                          const CString &text);
 
   CInterfaceJS m_JS;
   CQMRProject *m_pProject = nullptr;

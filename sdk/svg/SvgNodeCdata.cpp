@@ -47,19 +47,32 @@ bool CSvgNodeCdata::SaveAttributeWeb(qm::Writer *file, const char16_t *) {
   if (GetParent() == nullptr || CString(GetParent()->Get_type()) == u"text/lua")
     return false;
   WriteText(file, u"<![CDATA[\n");
+  // Each function as browser text: page variables through the objects that own them. A
+  // function that does not translate is left out.
+  CSvgHandler *page = GetSvgHandler();
+  CQMRProject *project = page->GetProjectClass();
+  const CString pageKey = page->GetPageName();
+  const CString object = page->GetObjectName(this);
+  const auto write = [&](const CString &name, const char16_t *text) {
+    const CString web = project != nullptr
+                            ? project->TranslateFunctionForWeb(this, pageKey, object, name, text)
+                            : CString(text);
+    if (!web.IsEmpty())
+      WriteText(file, CdataText(web.GetString()));
+  };
   // The web page's handlers in the order it expects; the task view follows the user functions.
   static constexpr SvgEventKind kWebEvents[] = {
       kOnClick,      kOnMouseOver, kOnMouseOut, kOnMouseDown, kOnMouseUp, kOnMouseMove,
       kOnMouseWheel, kOnFocusIn,   kOnFocusOut, kOnActivate,  kOnLoad};
   for (SvgEventKind kind : kWebEvents) {
     if (const char16_t *text = GetFunctionScript(EventFunction(kind)))
-      WriteText(file, CdataText(text));
+      write(EventFunction(kind), text);
   }
   for (const ScriptFunction &function : *GetUserFunctionList())
-    WriteText(file, CdataText(function.text));
+    write(function.name, function.text);
   const char16_t *taskView = GetFunctionScript(EventFunction(kOnTaskView));
   if (taskView != nullptr)
-    WriteText(file, CdataText(taskView));
+    write(EventFunction(kOnTaskView), taskView);
   WriteText(file, u"\n]]>");
   return taskView != nullptr;
 }

@@ -48,15 +48,27 @@ bool CX3D_Cdata::SaveAttributeWeb(qm::Writer *file, const CString &, bool) {
   if (script != nullptr && CString(script->Get_type()) == u"text/lua")
     return false;
   file->WriteText(u"<![CDATA[\n");
-  // Functions are written as they are; the browser resolves the page names they use.
+  // Each function as browser text: page variables through the objects that own them. A
+  // function that does not translate is left out.
+  CX3DHandler *page = GetX3DHandler();
+  CQMRProject *project = page->GetProjectClass();
+  const CString object = page->GetShapeName(this);
+  const auto write = [&](const CString &name, const char16_t *text) {
+    const CString web =
+        project != nullptr
+            ? project->TranslateFunctionForWeb(this, page->GetPageName(), object, name, text)
+            : CString(text);
+    if (!web.IsEmpty())
+      file->WriteText(CdataText(web.GetString()));
+  };
   for (const char16_t *handler : kWebHandlers)
     if (const char16_t *text = GetFunctionScript(handler))
-      file->WriteText(CdataText(text));
+      write(handler, text);
   for (const ScriptFunction &function : *GetUserFunctionList())
-    file->WriteText(CdataText(function.text));
+    write(function.name, function.text);
   const char16_t *taskView = GetFunctionScript(u"_ontaskview");
   if (taskView != nullptr)
-    file->WriteText(CdataText(taskView));
+    write(u"_ontaskview", taskView);
   file->WriteText(u"\n]]>\n");
   return taskView != nullptr;
 }

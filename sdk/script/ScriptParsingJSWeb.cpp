@@ -1,0 +1,241 @@
+// Page functions as browser JavaScript for the web export of a page: the names that the
+// engine binds to memory are written as the objects that own them.
+#include "sdk/script/ScriptParsingJS.h"
+
+#include "platform/Ui.h"
+#include "sdk/core/DataType.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/script/JsAccessRewriting.h"
+#include "sdk/script/JsText.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/x3d/X3DHandler.h"
+#include "sdk/x3d/X3D_Cdata.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+constexpr std::u16string_view kWebSet = u" <>=+-;(),:*/^%#!&|{}\r\n\t~[]";
+
+bool Contains(const std::vector<CString> &list, const CString &name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+void AppendOnce(std::vector<CString> &list, const CString &name) {
+  if (!Contains(list, name))
+    list.push_back(name);
+}
+
+void ShowBox(const char16_t *text) {
+  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
+
+char16_t NextChar(const CString &text, int pos) {
+  while (pos < text.GetLength() && (text[pos] == u' ' || text[pos] == u'\t'))
+    ++pos;
+  return pos < text.GetLength() ? text[pos] : u'\0';
+}
+
+bool IsNamedValueCall(const CString &word) {
+  return word == u"GetValue" || word == u"SetValue";
+}
+
+// The double-quoted first argument of a GetValue or SetValue call whose "(" ends at open.
+CString QuotedArgument(const CString &text, int open) {
+  int at = open;
+  while (at < text.GetLength() && (text[at] == u'(' || text[at] == u' ' || text[at] == u'\t'))
+    ++at;
+  if (at >= text.GetLength() || text[at] != u'"')
+    return CString();
+  const int end = SkipJsString(text, at);
+  return text[end - 1] == u'"' && end > at + 1 ? text.Mid(at, end - at) : CString();
+}
+
+// "@" globals: quoted where they are read; an assignment to one is commented out to the end
+// of its statement, and what follows on its line moves to a line of its own.
+CString QuoteGlobalNames(const CString &text) {
+  const int brace = text.Find(u'{');
+  std::vector<CString> statements = SplitJsStatements(text.Mid(brace + 1));
+  for (size_t k = 0; k < statements.size(); ++k) {
+    CString &statement = statements[k];
+    CString out;
+    int copied = 0;
+    for (const JsWord &word : JsWords(statement, kWebSet)) {
+      const int after = word.start + word.length;
+      int eq = after;
+      while (eq < statement.GetLength() && (statement[eq] == u' ' || statement[eq] == u'\t'))
+        ++eq;
+      const bool global = statement[word.start] == u'@';
+      if (eq < statement.GetLength() && statement[eq] == u'=' &&
+          (eq + 1 >= statement.GetLength() || statement[eq + 1] != u'=')) {
+        if (!global)
+          continue;
+        out += statement.Mid(copied, word.start - copied) + u"//";
+        copied = word.start;
+        if (k + 1 < statements.size())
+          statements[k + 1] = u"\n" + statements[k + 1];
+        break;
+      }
+      if (global) {
+        out += statement.Mid(copied, word.start - copied) + u"\"" +
+               statement.Mid(word.start, word.length) + u"\"";
+        copied = after;
+      }
+    }
+    statement = out + statement.Mid(copied);
+  }
+  return text.Left(brace + 1) + JoinJsStatements(statements);
+}
+
+// Names, and members of names, that are keys of the map take their owner's form; the first
+// argument of GetValue and SetValue takes it as a quoted text.
+CString ReplaceVariables(const CString &text, const std::map<CString, CString> &map) {
+  CString out;
+  int copied = 0;
+  CString previous;
+  for (const JsWord &word : JsWords(text, kWebSet)) {
+    const CString w = text.Mid(word.start, word.length);
+    CString key = w;
+    auto found = map.find(key);
+    if (found == map.end() && w.ReverseFind(u'.') > 0) {
+      key = w.Left(w.ReverseFind(u'.'));
+      found = map.find(key);
+    }
+    if (found != map.end()) {
+      const CString value =
+          IsNamedValueCall(previous) ? u"\"" + found->second + u"\"" : found->second;
+      out += text.Mid(copied, word.start - copied) + value;
+      copied = word.start + key.GetLength();
+    } else if (IsNamedValueCall(w)) {
+      const int open = word.start + word.length;
+      const CString quoted = QuotedArgument(text, open);
+      const auto literal = quoted.IsEmpty() ? map.end() : map.find(quoted);
+      if (literal != map.end()) {
+        const int at = text.Find(quoted, open);
+        out += text.Mid(copied, at - copied) + literal->second;
+        copied = at + quoted.GetLength();
+      }
+    }
+    previous = w;
+  }
+  return out + text.Mid(copied);
+}
+
+} // namespace
+
+CString CScriptParsingJS::TranslateFunctionForWeb(ScriptTextNode node, const CString &page,
+                                                  const CString &object, const CString &function,
+                                                  const CString &source) {
+  const auto lock = LockEngine();
+  // The translation needs no engine: a project that has not loaded yet exports too.
+  CQMRProject *project = m_pProject != nullptr ? m_pProject : GetProject();
+  if (project == nullptr) {
+    ShowBox(u"Could not get project handle.");
+    return CString();
+  }
+  CSvgHandler *svg = node.GetSvg() != nullptr ? node.GetSvg()->GetSvgHandler() : nullptr;
+  CX3DHandler *x3d = node.GetX3D() != nullptr ? node.GetX3D()->GetX3DHandler() : nullptr;
+  if (svg == nullptr && x3d == nullptr) {
+    ShowBox(u"Could not get handle.");
+    return CString();
+  }
+  CString text = source + u"\n";
+  text.TrimLeft();
+  if (!m_bPageIndexValid && !page.IsEmpty())
+    RebuildPageIndex();
+  m_JS.ClearMessageText();
+  text = RemoveJsLineComments(text);
+  const std::u16string_view view = text.View();
+  const auto balanced = [&](char16_t open, char16_t close) {
+    return std::count(view.begin(), view.end(), open) ==
+           std::count(view.begin(), view.end(), close);
+  };
+  if (!balanced(u'{', u'}') || !balanced(u'(', u')') || !balanced(u'[', u']')) {
+    CString message;
+    message.Format(u"error : %s end is not matched in pairs with code blocks \n",
+                   object.GetString());
+    project->ReportMessage(message, CString());
+    return CString();
+  }
+  ClearWorkingState();
+  const int open = text.Find(u'(');
+  const int close = open < 0 ? -1 : text.Find(u')', open);
+  if (close > open) {
+    const CString parameters = text.Mid(open + 1, close - open - 1) + u")";
+    int pos = 0;
+    for (CString piece = parameters.Tokenize(u",)\n", pos); pos >= 0;
+         piece = parameters.Tokenize(u",)\n", pos)) {
+      piece.Trim();
+      if (!piece.IsEmpty())
+        m_Parameters.push_back(piece);
+    }
+  }
+  ScanFunctionForWeb(page, object, function, text);
+  m_LocalNames.clear();
+  std::map<CString, CString> replacements;
+  for (const CString &written : m_VariableNames) {
+    CString name = written;
+    name.Remove(u'"');
+    VariableStruct var;
+    const CString owner = svg != nullptr ? svg->GetVariablePath(node.GetSvg(), object, name, &var)
+                                         : x3d->GetVariablePath(node.GetX3D(), object, name, &var);
+    if (var.type < DEF_INT || var.type > DEF_STRING || var.pValue == nullptr || owner.IsEmpty())
+      continue;
+    replacements[written] =
+        written[0] == u'"' ? u"\"" + owner + u"." + name + u"\"" : owner + u"." + written;
+  }
+  text = ReplaceVariables(QuoteGlobalNames(text), replacements);
+  text = ReplaceJsScriptTokens(text, m_CallRewrites, m_ReservedWords);
+  ClearWorkingState();
+  return text;
+}
+
+void CScriptParsingJS::ScanFunctionForWeb(const CString &page, const CString &object,
+                                          const CString &function, const CString &text) {
+  int headEnd = std::max(0, text.Find(u'('));
+  for (const CString &statement : SplitJsStatements(text)) {
+    bool declaring = false, expectName = false;
+    for (const JsWord &word : JsWords(statement, kWebSet)) {
+      const CString plain = statement.Mid(word.start, word.length);
+      const int after = word.start + word.length;
+      if (word.start < headEnd)
+        continue;
+      if (IsNamedValueCall(plain)) {
+        const CString quoted = QuotedArgument(statement, after);
+        if (!quoted.IsEmpty())
+          AppendOnce(m_VariableNames, quoted);
+      }
+      if (declaring) {
+        if (expectName && IsJsName(plain))
+          AppendOnce(m_LocalNames, plain);
+        int next = after;
+        while (next < statement.GetLength() &&
+               (statement[next] == u' ' || statement[next] == u'\t' || statement[next] == u')'))
+          ++next;
+        expectName = next < statement.GetLength() && statement[next] == u',';
+      }
+      if (plain == u"var" || plain == u"let" || plain == u"const") {
+        declaring = expectName = true;
+        continue;
+      }
+      if ((plain[0] >= u'0' && plain[0] <= u'9') || plain[0] == u'@')
+        continue;
+      const int dot = plain.Find(u'.');
+      const CString head = dot < 0 ? plain : plain.Left(dot);
+      if (Contains(m_Parameters, head) || Contains(m_LocalNames, head) ||
+          m_ReservedWords.count(plain) != 0 || plain == function)
+        continue;
+      CString variable = plain;
+      if (NextChar(statement, after) == u'(') {
+        bool addressFlag = false;
+        if (ResolveCall(page, object, plain, addressFlag, variable))
+          continue;
+      }
+      AppendOnce(m_VariableNames, variable);
+    }
+    headEnd = 0;
+  }
+  m_CalledSystemFunctions.clear();
+}
