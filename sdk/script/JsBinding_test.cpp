@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -231,6 +236,44 @@ TEST_F(JsBindingTest, PageFunctionsAreCalledWithLiteralArguments) {
   EXPECT_EQ(Utf8(js.ExecuteFunction(CString(), CString(), u"helper", u"14")), "42");
   EXPECT_EQ(js.GetFunctionLevels().count(u"helper"), 1u);
   EXPECT_FALSE(js.RegisterScript(nullptr, u"page1", u"r.1", u"f", u"function f() {}"));
+}
+
+// The worker, a task thread and a host thread call one engine at once.
+TEST_F(JsBindingTest, ThreadsCallOneEngineAtOnce) {
+  ASSERT_TRUE(js.RegisterScript(cdata, u"main", u"tank1", u"_onclick",
+                                u"function _onclick() { level = level + 1; }"));
+  ASSERT_TRUE(js.RegisterScript(cdata, u"main", u"tank1", u"_ontask",
+                                u"function _ontask() { flow[1] = flow[1] + 1; }"));
+  constexpr int kRounds = 100;
+  const auto drive = [&] {
+    for (int k = 0; k < kRounds; ++k) {
+      js.ExecuteFunction(u"main", u"tank1", u"_onclick", u"");
+      js.ExecuteFunction(u"main", u"tank1", u"_ontask", u"");
+    }
+  };
+  std::thread worker(drive), taskThread(drive), host(drive);
+  worker.join();
+  taskThread.join();
+  host.join();
+  EXPECT_EQ(Read<double>(level->GetValuePointer()), 3.0 * kRounds);
+  EXPECT_EQ(Read<double>(flow->GetValuePointer(), 1), 3.0 * kRounds);
+}
+
+TEST(JsBindingClose, ClosingTheProjectStopsAnEndlessScript) {
+  auto project = std::make_unique<CQMRProject>();
+  CScriptParsingJS &engine = project->GetScriptParsingJS();
+  engine.Initialize(project.get());
+  ASSERT_TRUE(engine.RegisterGlobalScript(u"function spin() { while (true) {} }"));
+  std::atomic<bool> started{false};
+  std::thread runner([&] {
+    started = true;
+    engine.ExecuteString(u"spin()");
+  });
+  while (!started)
+    std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  project.reset(); // returns only once the script has stopped
+  runner.join();
 }
 
 } // namespace
