@@ -173,7 +173,9 @@ CString Underscored(CString name) {
 
 } // namespace
 
-std::recursive_mutex &CInterfaceJS::GetLock() { return GetEngine().lock; }
+std::recursive_mutex &CInterfaceJS::GetLock() {
+  return GetEngine().lock;
+}
 
 struct CInterfaceJS::Context {
   v8::Global<v8::Context> context;
@@ -345,6 +347,8 @@ CString CInterfaceJS::ExecuteText(const CString &text) {
 }
 
 CString CInterfaceJS::ExecuteJScript(const CString &text) {
+  // Held to the end: a host that goes meanwhile waits until this call has reported.
+  std::lock_guard lock(GetEngine().lock);
   if (text.Find(u'=') < 0) {
     int start = 0;
     while (start <= text.GetLength()) {
@@ -429,7 +433,8 @@ int CInterfaceJS::CompileFunction(const CString &page, const CString &object,
   v8::Local<v8::Context> context = entry.Get();
   BeginRun();
   v8::TryCatch tryCatch(isolate);
-  v8::ScriptOrigin origin(isolate, V8String(isolate, qm::ToUtf8(HolderName(page, object, function))));
+  v8::ScriptOrigin origin(isolate,
+                          V8String(isolate, qm::ToUtf8(HolderName(page, object, function))));
   v8::Local<v8::Script> script;
   v8::MaybeLocal<v8::Value> run;
   if (v8::Script::Compile(context, V8String(isolate, qm::ToUtf8(expression)), &origin)
@@ -438,7 +443,8 @@ int CInterfaceJS::CompileFunction(const CString &page, const CString &object,
   v8::Local<v8::Value> value;
   int outcome = 1;
   if (run.ToLocal(&value) && value->IsFunction()) {
-    v8::Local<v8::String> holderName = V8String(isolate, qm::ToUtf8(HolderName(page, object, function)));
+    v8::Local<v8::String> holderName =
+        V8String(isolate, qm::ToUtf8(HolderName(page, object, function)));
     v8::Local<v8::Object> global = context->Global();
     v8::Local<v8::Value> holder;
     if (!global->Get(context, holderName).ToLocal(&holder) || !holder->IsObject()) {
@@ -446,10 +452,9 @@ int CInterfaceJS::CompileFunction(const CString &page, const CString &object,
       if (!global->Set(context, holderName, holder).FromMaybe(false))
         holder = v8::Undefined(isolate);
     }
-    if (holder->IsObject() &&
-        holder.As<v8::Object>()
-            ->Set(context, V8String(isolate, qm::ToUtf8(function)), value)
-            .FromMaybe(false))
+    if (holder->IsObject() && holder.As<v8::Object>()
+                                  ->Set(context, V8String(isolate, qm::ToUtf8(function)), value)
+                                  .FromMaybe(false))
       outcome = 0;
   } else {
     Finish(*this, isolate, tryCatch, run, false);
@@ -576,9 +581,13 @@ void CInterfaceJS::ClearMessageText() {
   m_strMessage.Empty();
 }
 
-void CInterfaceJS::AppendMessage(const CString &text) { m_strMessage += text; }
+void CInterfaceJS::AppendMessage(const CString &text) {
+  m_strMessage += text;
+}
 
-void CInterfaceJS::SetMessage(const CString &text) { m_strMessage = text; }
+void CInterfaceJS::SetMessage(const CString &text) {
+  m_strMessage = text;
+}
 
 void CInterfaceJS::ReportMessageText() {
   if (m_pProject != nullptr)

@@ -18,6 +18,8 @@ void ShowBox(const char16_t *text) {
 } // namespace
 
 CScriptParsingJS::~CScriptParsingJS() {
+  // A call that still runs (stopped by the project's close) ends before the lists go.
+  const auto lock = LockEngine();
   if (m_pProject != nullptr)
     Clear();
 }
