@@ -364,7 +364,11 @@ bool MakeFolderPath(const CString &path) {
   return fs::is_directory(native, ec);
 }
 
-std::vector<CString> FindFiles(const CString &pattern) {
+namespace {
+
+// The names in the folder of the pattern's path that match its last component, files only
+// or folders too, in folder order; stops after the first when first is set.
+std::vector<CString> MatchingNames(const CString &pattern, bool foldersToo, bool first) {
   const fs::path native = NativePath(pattern);
   CString wanted = NameOf(native);
   wanted.MakeLower();
@@ -373,7 +377,7 @@ std::vector<CString> FindFiles(const CString &pattern) {
   const fs::path folder = native.parent_path().empty() ? fs::path(".") : native.parent_path();
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
-    if (!it->is_regular_file(typeError)) {
+    if (!it->is_regular_file(typeError) && !(foldersToo && it->is_directory(typeError))) {
       continue;
     }
     const CString name = NameOf(it->path());
@@ -381,10 +385,26 @@ std::vector<CString> FindFiles(const CString &pattern) {
     folded.MakeLower();
     if (MatchesPattern(folded.View(), wanted.View())) {
       names.push_back(name);
+      if (first)
+        break;
     }
   }
+  return names;
+}
+
+} // namespace
+
+std::vector<CString> FindFiles(const CString &pattern) {
+  std::vector<CString> names = MatchingNames(pattern, false, false);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool AnyPathMatches(const CString &pattern) {
+  const CString name = NameOf(NativePath(pattern));
+  if (name.Find(u'*') < 0 && name.Find(u'?') < 0)
+    return PathExists(pattern);
+  return !MatchingNames(pattern, true, true).empty();
 }
 
 int DeleteMatchingFiles(const CString &pattern) {

@@ -129,6 +129,9 @@ bool MakeFolderPath(const CString &path);
 // The names of the files (not folders) whose names match the wildcard pattern of the path's
 // last component ('*' any run, '?' one character, case ignored), in name order.
 std::vector<CString> FindFiles(const CString &pattern);
+// Whether a file or folder matches the path, whose last component may hold '*' and '?'
+// (case ignored, as FindFiles); without a wildcard, whether the path exists.
+bool AnyPathMatches(const CString &pattern);
 // Deletes the files FindFiles(pattern) names; returns how many were deleted.
 int DeleteMatchingFiles(const CString &pattern);
 // Deletes a folder with everything in it. Refuses (false) what IsDeletableTreeRoot refuses;

@@ -5,6 +5,7 @@
 #include "sdk/script/FunctionsCreate.h"
 #include "sdk/script/FunctionsMode.h"
 #include "sdk/script/FunctionsOrder.h"
+#include "sdk/script/FunctionsSystem.h"
 #include "sdk/script/FunctionsTime.h"
 #include "sdk/script/FunctionsValue.h"
 #include "sdk/script/JsValueFunctions.h"
@@ -31,7 +32,8 @@ CFunctionHandler::CFunctionHandler() {
   std::map<std::u16string_view, LuaNativeFunction> bound;
   for (const auto &family :
        {LuaValueFunctions(), LuaNamedValueFunctions(), LuaTimeFunctions(), LuaModeFunctions(),
-        LuaCreateFunctions(), LuaOrderFunctions(), LuaWindowFunctions()})
+        LuaCreateFunctions(), LuaOrderFunctions(), LuaWindowFunctions(),
+        LuaSystemFunctions()})
     for (const auto &[name, function] : family)
       bound.emplace(name, function);
   for (std::size_t index = 0; index < kLuaSystemFunctionNames.size(); ++index) {

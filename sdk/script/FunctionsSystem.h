@@ -1,0 +1,27 @@
+#pragma once
+// The script functions that reach outside the page: a file test in the project folder, a
+// message to the host, programs and documents started without a shell, and the two names
+// that do nothing.
+#include "platform/String.h"
+
+#include <utility>
+#include <vector>
+
+class CQMRProject;
+struct lua_State;
+
+// Whether the project folder holds a file or folder matching the name ("*" and "?" in its last
+// component, case ignored); a miss is reported with the full path.
+bool FindProjectFile(CQMRProject &project, const CString &name);
+// Hands the text to the host unchanged: it is never a format.
+void PrintScriptMessage(CQMRProject &project, const CString &text);
+// The verb "open" (or none) starts an executable file with the parameters split as a Windows
+// command line, in the directory, and opens any other file with the desktop's program;
+// "explore" opens the file with the desktop's program; other verbs do nothing. A file without
+// a drive or a leading "/" lies below the project folder. Failures pass silently.
+void ShellExecuteScript(CQMRProject &project, const CString &verb, const CString &file,
+                        const CString &parameters, const CString &directory);
+
+// The name and Lua function of each system function (printf and ExecFunctionAsync are aliases
+// and are bound through PrintMessage and ExecFunctionSync).
+std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaSystemFunctions();
