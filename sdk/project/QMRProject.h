@@ -577,7 +577,7 @@ public:
   void PlaySoundX(const CString &path);
   // Stops the sound of that file; the empty text stops every sound.
   void StopSoundX(const CString &path);
-  // The volume (0 to 100) of every sound now and later.
+  // The volume of every sound now and later (CSoundList::SetVolume).
   void SetVolumeX(int volume);
   CSoundList &GetSoundList() { return m_soundList; }
 

@@ -18,7 +18,7 @@ void CSoundList::Play(const CString &path) {
   });
   auto player = std::make_unique<CSoundEncoder>();
   player->PlayFile(path);
-  player->SetVolume(VolumeToGain(m_nVolume));
+  ApplyVolume(*player, m_nVolume);
   m_players.push_back(std::move(player));
 }
 
@@ -36,9 +36,17 @@ void CSoundList::Stop(const CString &path) {
 }
 
 void CSoundList::SetVolume(int volume) {
-  m_nVolume = std::clamp(volume, 0, kFullVolume);
+  m_nVolume = volume;
   for (const auto &player : m_players)
-    player->SetVolume(VolumeToGain(m_nVolume));
+    ApplyVolume(*player, volume);
+}
+
+bool CSoundList::ApplyVolume(CSoundEncoder &player, int volume) {
+  // Players take -10000 to 0 hundredths of a decibel and refuse anything else.
+  if (volume < 0 || volume > kFullVolume)
+    return false;
+  player.SetVolume(VolumeToGain(volume));
+  return true;
 }
 
 double CSoundList::VolumeToGain(int volume) {

@@ -28,7 +28,9 @@ public:
   // Stops and removes the sound of exactly that file name (case counts); the empty text stops
   // and removes every sound. A name without sound does nothing.
   void Stop(const CString &path);
-  // The volume, clamped to 0 to 100, of every sound now and of the sounds started later.
+  // The volume of every sound now and of the sounds started later, stored as given: a volume
+  // outside 0 to 100 (above 0 or below -10000 hundredths of a decibel) is refused by every
+  // player, which keeps the level it had.
   void SetVolume(int volume);
   int GetVolume() const { return m_nVolume; }
   // The sounds, oldest first.
@@ -39,6 +41,9 @@ public:
   static double VolumeToGain(int volume);
 
 private:
+  // False, with the player's level kept, when it refuses the volume.
+  static bool ApplyVolume(CSoundEncoder &player, int volume);
+
   std::vector<std::unique_ptr<CSoundEncoder>> m_players;
   int m_nVolume = kFullVolume;
 };

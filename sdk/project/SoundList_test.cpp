@@ -92,9 +92,14 @@ TEST_F(SoundListTest, VolumeReachesPresentAndLaterSounds) {
   EXPECT_NEAR(list.GetPlayers()[0]->GetVolume(), gain, 1e-9);
   list.Play(Wav("b.wav", 5000));
   EXPECT_NEAR(list.GetPlayers()[1]->GetVolume(), gain, 1e-9);
-  list.SetVolume(250);
-  EXPECT_EQ(list.GetVolume(), 100);
-  EXPECT_DOUBLE_EQ(list.GetPlayers()[1]->GetVolume(), 1.0);
+  // 5000 hundredths of a decibel: refused by every player, now and later, and stored.
+  list.SetVolume(150);
+  EXPECT_EQ(list.GetVolume(), 150);
+  EXPECT_NEAR(list.GetPlayers()[1]->GetVolume(), gain, 1e-9);
+  list.Play(Wav("c.wav", 5000));
+  EXPECT_DOUBLE_EQ(list.GetPlayers()[2]->GetVolume(), 1.0) << "a new player keeps its level";
+  list.SetVolume(-1);
+  EXPECT_NEAR(list.GetPlayers()[1]->GetVolume(), gain, 1e-9);
 }
 
 TEST_F(SoundListTest, VolumeScale) {

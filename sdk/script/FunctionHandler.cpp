@@ -5,6 +5,7 @@
 #include "sdk/script/FunctionsCreate.h"
 #include "sdk/script/FunctionsMode.h"
 #include "sdk/script/FunctionsOrder.h"
+#include "sdk/script/FunctionsSound.h"
 #include "sdk/script/FunctionsSystem.h"
 #include "sdk/script/FunctionsTime.h"
 #include "sdk/script/FunctionsValue.h"
@@ -33,7 +34,7 @@ CFunctionHandler::CFunctionHandler() {
   for (const auto &family :
        {LuaValueFunctions(), LuaNamedValueFunctions(), LuaTimeFunctions(), LuaModeFunctions(),
         LuaCreateFunctions(), LuaOrderFunctions(), LuaWindowFunctions(),
-        LuaSystemFunctions()})
+        LuaSystemFunctions(), LuaSoundFunctions()})
     for (const auto &[name, function] : family)
       bound.emplace(name, function);
   for (std::size_t index = 0; index < kLuaSystemFunctionNames.size(); ++index) {

@@ -103,14 +103,14 @@ TEST(FunctionHandlerTest, LuaStateSeesUserFunctionsOverSystemOnesButNotInVarix) 
   EXPECT_EQ(Eval(lua, u"type(varix.GetValue)"), "function");
   EXPECT_EQ(Eval(lua, u"type(FileFind)"), "function");
   // Names not bound yet say so through the project's messages.
-  ASSERT_TRUE(lua.RunChunk(u"varix.GetValue() varix.GammaLn() PlaySound()", u"test"));
+  ASSERT_TRUE(lua.RunChunk(u"varix.GetValue() varix.GammaLn() ExecuteString()", u"test"));
   const auto &reports = project.GetReports();
   ASSERT_GE(reports.size(), 3u);
   EXPECT_EQ(qm::ToUtf8(reports[reports.size() - 3].message),
             "error : varix.GetValue is not available.");
   EXPECT_EQ(qm::ToUtf8(reports[reports.size() - 2].message),
             "error : varix.GammaLn is not available.");
-  EXPECT_EQ(qm::ToUtf8(reports.back().message), "error : PlaySound is not available.");
+  EXPECT_EQ(qm::ToUtf8(reports.back().message), "error : ExecuteString is not available.");
 }
 
 } // namespace
