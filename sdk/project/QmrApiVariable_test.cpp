@@ -6,6 +6,7 @@
 
 #include "platform/Utf.h"
 #include "sdk/svg/StructMemberDeclaration.h"
+#include "sdk/svg/SvgHandler.h"
 #include "tests/support/ProjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,8 @@ std::u16string PathText(const std::filesystem::path &path) {
   return qm::Utf8ToUtf16(path.string());
 }
 
-// The fixture project with a page of two reshapable int pins, "tank" and "t", loaded into an active
+// The fixture project with a page of two reshapable int pins, "tank" and "t", and an
+// instance "pump" of the HMI library's lamp, loaded into an active
 // project with a worker.
 class QmrApiVariableProject : public ::testing::Test {
 protected:
@@ -93,6 +95,7 @@ protected:
            "<svg id=\"pins\" width=\"100\" height=\"100\">\n"
            "\t<pg-pin type=\"int\" variable=\"tank\" auto=\"true\" initial=\"5\"></pg-pin>\n"
            "\t<pg-pin type=\"int\" variable=\"t\" auto=\"true\" initial=\"6\"></pg-pin>\n"
+           "\t<use id=\"pump\" type=\"hmi\" xlink:href=\"#Lamp\"></use>\n"
            "</svg>\n";
     m_project = qmrCreateProject(nullptr);
     ASSERT_TRUE(qmrLoadProjectFile(PathText(m_fixture.File()).c_str()));
@@ -157,6 +160,23 @@ TEST_F(QmrApiVariableProject, AReshapeGivesARealPinItsNewArray) {
   // Type code 5 has no name: nothing changes.
   qmrSetReShapeArrayValue(u"tank[2]", data, 5, 2);
   EXPECT_EQ(Lookup(m_pins, u"tank").count, 4);
+}
+
+TEST_F(QmrApiVariableProject, AMemberOfATaskObjectIsFoundThroughTheTaskManager) {
+  CSvgNodeBase *pump = m_pins->GetObjectById(m_pins->GetRootObject(), u"pump", 0);
+  ASSERT_NE(pump, nullptr);
+  // Not a task object yet: nothing resolves the name.
+  EXPECT_EQ(Lookup(nullptr, u"pump.color").pValue, nullptr);
+  CTaskManager &tasks = m_project->GetTaskManager();
+  ASSERT_TRUE(tasks.AddTask(u"Pump", u"", u"10", 0, u""));
+  ASSERT_TRUE(tasks.AddTaskObject(u"pump", pump));
+  const VariableStruct color = Lookup(nullptr, u"pump.color");
+  ASSERT_NE(color.pValue, nullptr);
+  EXPECT_EQ(color.type, 0);
+  EXPECT_EQ(color.count, 2);
+  // The same memory as the instance's own variable.
+  EXPECT_EQ(color.pValue, Lookup(m_pins, u"pump.color").pValue);
+  EXPECT_TRUE(tasks.DeleteTaskObject(u"pump", pump));
 }
 
 TEST_F(QmrApiVariableProject, TwoHostThreadsAskWhileTheActiveProjectChanges) {
