@@ -347,8 +347,9 @@ VarixReply Linest(VarixCall &call) {
         u"error : Linest argument 3 (Data Varix1(x1),Data Varix2(y1),new x(Varix or scalar) or "
         u"mode string (\"Simple\" or \"Multiple\" or \"Polynomial = dim\")).");
   constexpr const char16_t *kUnknown = u"error : Linest unknown argument 3 .";
+  // The third argument is judged before x and y.
   const Varix *newX = call.Get(3);
-  if (call.IsLight(3) ? newX == nullptr : !call.IsText(3))
+  if (call.IsLight(3) ? newX == nullptr : !call.IsText(3) || !IsLinestMode(call.Text(3)))
     return VarixReply::NilAfter(kUnknown);
   const Varix *x = call.Get(1);
   const Varix *y = call.Get(2);

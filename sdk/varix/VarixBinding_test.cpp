@@ -222,6 +222,8 @@ TEST_F(VarixBindingTest, WrongArgumentCountsReportTheFunctionsText) {
       {u"varix.Trend(a, a, 'x')", "error : if trend argument 3(x) is string, use Varix."},
       {u"varix.Growth(a, a, {})", "error : Growth argument 3(x) is unknown."},
       {u"varix.Gauss(1)", "error : argument numbers (Data Varix)."},
+      {u"varix.Linest(varix.Abs(nil), a, 'Nope')", "error : Linest unknown argument 3 ."},
+      {u"varix.Linest(a, a, {})", "error : Linest unknown argument 3 ."},
       {u"varix.TTest(a, a, 1)", "error : TTest argument numbers (Data Varix1,Data Varix2,tails = 1 "
                                 "(one-tailed) or 2 (two-tailed),type(1,2,3)))."},
   };

@@ -146,20 +146,43 @@ std::unique_ptr<Varix> SolveNormalEquations(const Varix &design, const Varix &y,
   return c;
 }
 
-std::unique_ptr<Varix> VarixLinest(const Varix &x, const Varix &y, const CString &mode) {
+namespace {
+
+enum class LinestForm { Unknown, Number, Linear, Polynomial };
+
+// What the third argument of Linest names as text; number and degree are set for their forms.
+LinestForm ReadLinestMode(const CString &mode, double *number, int *degree) {
   const std::vector<CString> tokens = ModeTokens(mode);
   CString first = tokens.empty() ? CString() : tokens[0];
   first.Trim();
-  const bool polynomial = first == u"Polynomial";
-  const bool linear = first == u"Simple" || first == u"Multiple";
-  double number = 0;
-  if (!polynomial && !linear) {
-    if (!ReadNumber(mode, &number)) {
-      ReportVarixMessage(u"error : Linest unknown argument 3 .");
-      return nullptr;
-    }
-    return VarixLinest(x, y, *VarixNumberValue(number));
+  if (first == u"Polynomial") {
+    *degree = tokens.size() > 1 ? std::atoi(qm::ToUtf8(tokens[1]).c_str()) : 0;
+    return LinestForm::Polynomial;
   }
+  if (first == u"Simple" || first == u"Multiple")
+    return LinestForm::Linear;
+  return ReadNumber(mode, number) ? LinestForm::Number : LinestForm::Unknown;
+}
+
+} // namespace
+
+bool IsLinestMode(const CString &mode) {
+  double number = 0;
+  int degree = 0;
+  return ReadLinestMode(mode, &number, &degree) != LinestForm::Unknown;
+}
+
+std::unique_ptr<Varix> VarixLinest(const Varix &x, const Varix &y, const CString &mode) {
+  double number = 0;
+  int degree = 0;
+  const LinestForm form = ReadLinestMode(mode, &number, &degree);
+  if (form == LinestForm::Unknown) {
+    ReportVarixMessage(u"error : Linest unknown argument 3 .");
+    return nullptr;
+  }
+  if (form == LinestForm::Number)
+    return VarixLinest(x, y, *VarixNumberValue(number));
+  const bool polynomial = form == LinestForm::Polynomial;
   if (!UsableFit(x, y, u"error : Linest Varix1 and Varix2 must have 2 elements above."))
     return nullptr;
   std::unique_ptr<Varix> design;
@@ -168,9 +191,6 @@ std::unique_ptr<Varix> VarixLinest(const Varix &x, const Varix &y, const CString
       ReportVarixMessage(u"error : Linest Polynomial type Varix1 and Varix2 must be vectors.");
       return nullptr;
     }
-    int degree = 0;
-    if (tokens.size() > 1)
-      degree = std::atoi(qm::ToUtf8(tokens[1]).c_str());
     design = PolynomialDesignMatrix(x, degree);
   } else {
     design = InterceptDesignMatrix(x);

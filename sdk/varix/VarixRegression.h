@@ -23,6 +23,8 @@ std::unique_ptr<Varix> SolveNormalEquations(const Varix &design, const Varix &y,
 // text that reads as a number predicts at that value along the straight line. Anything else
 // reports "error : Linest unknown argument 3 .".
 std::unique_ptr<Varix> VarixLinest(const Varix &x, const Varix &y, const CString &mode);
+// True when the text is one of the modes above or reads as a number.
+bool IsLinestMode(const CString &mode);
 // The straight-line prediction at every element of newX (vectors x and y).
 std::unique_ptr<Varix> VarixLinest(const Varix &x, const Varix &y, const Varix &newX);
 // allOnesB (a script truth value): the scalar m of y = m^x; otherwise [b, m0] of y = b m0^x.
