@@ -178,4 +178,28 @@ TEST_F(TaskCallbacksWorkerTest, AFreezeOnTheWorkerServesALookupThatATaskWaitsFor
   EXPECT_EQ(CountReported("timeout : "), 0);
 }
 
+// A freeze from another thread than the worker does not run the worker's lookups: a task that
+// waits for the held worker, and a scheduler that does not come round, each time out once.
+TEST_F(TaskCallbacksWorkerTest, AFreezeThatIsNotAnsweredReportsItsTimeOuts) {
+  Install("a", "recorder", "a.so");
+  ASSERT_TRUE(tasks().AddTask(u"a", u"a.so", u"24", -1, u""));
+  qm::test::SteppedTickClock &clock = StepTicks(false);
+  tasks().ReloadTasks();
+  SetModeOnWorker(3);
+  ASSERT_TRUE(clock.AwaitFirstTick());
+  qm::Event gate(true);
+  const std::function<void()> hold = [&gate] { gate.Wait(); };
+  ASSERT_TRUE(project->PostRequest(kRequestDatabaseWork, &hold, nullptr, nullptr, nullptr));
+  tasks().CallTaskFunction(u"a", u"arm counter");
+  clock.Tick();
+  ASSERT_TRUE(AwaitReport("armed lookup"));
+
+  tasks().FreezeTasks(true);
+  EXPECT_EQ(CountReported("timeout : TaskThreadStop function main"), 1);
+  EXPECT_EQ(CountReported("timeout : TaskThreadStop function"), 2) << "main, then the task";
+  gate.Set();
+  EXPECT_TRUE(AwaitReport("armed getarray"));
+  EXPECT_TRUE(AwaitReport("info : Task(a) freezed"));
+}
+
 } // namespace

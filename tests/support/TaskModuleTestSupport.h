@@ -40,8 +40,9 @@ namespace qm::test {
 // milliseconds as the test scripted (0 otherwise).
 class SteppedTickClock : public CTaskManager::ITickClock {
 public:
-  explicit SteppedTickClock(const std::atomic<bool> &freezeRequest)
-      : m_freezeRequest(freezeRequest) {}
+  // With heedFreeze false the clock holds the scheduler through a freeze as well.
+  explicit SteppedTickClock(const std::atomic<bool> &freezeRequest, bool heedFreeze = true)
+      : m_freezeRequest(freezeRequest), m_heedFreeze(heedFreeze) {}
 
   void WaitTick(qm::Event &tickWait, std::uint32_t milliseconds) override {
     std::unique_lock lock(m_mutex);
@@ -50,7 +51,7 @@ public:
     m_changed.notify_all();
     while (m_permits == 0) {
       m_changed.wait_for(lock, std::chrono::milliseconds(2));
-      if (tickWait.Wait(0) == qm::WaitResult::Signalled || m_freezeRequest.load())
+      if (tickWait.Wait(0) == qm::WaitResult::Signalled || (m_heedFreeze && m_freezeRequest.load()))
         return; // the scheduler stops or is asked to park
     }
     --m_permits;
@@ -92,6 +93,7 @@ public:
 
 private:
   const std::atomic<bool> &m_freezeRequest;
+  const bool m_heedFreeze;
   std::mutex m_mutex;
   std::condition_variable m_changed;
   int m_permits = 0;
@@ -134,8 +136,9 @@ protected:
                                std::filesystem::copy_options::overwrite_existing);
   }
   // Gives the scheduler a stepped clock; before the tasks are reloaded.
-  SteppedTickClock &StepTicks() {
-    auto clock = std::make_unique<SteppedTickClock>(TaskManagerAccess::FreezeRequest(tasks()));
+  SteppedTickClock &StepTicks(bool heedFreeze = true) {
+    auto clock =
+        std::make_unique<SteppedTickClock>(TaskManagerAccess::FreezeRequest(tasks()), heedFreeze);
     SteppedTickClock &stepped = *clock;
     tasks().SetTickClock(std::move(clock));
     return stepped;
