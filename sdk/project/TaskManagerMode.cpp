@@ -155,7 +155,8 @@ void CTaskManager::FreezeTasksUnlocked(bool wait) {
   m_resume.Reset();
   m_bFreezeRequest = true;
   // The scheduler parks first, so that it hands out no run once the threads are asked to park.
-  if (wait && WaitForTasks(m_freezeAck, kFreezeWait) == qm::WaitResult::TimedOut)
+  if (wait && m_scheduler.joinable() &&
+      WaitForTasks(m_freezeAck, kFreezeWait) == qm::WaitResult::TimedOut)
     Report(u"timeout : TaskThreadStop function main", CString());
   std::vector<TaskStruct *> parked;
   {

@@ -129,6 +129,9 @@ TEST(TaskManagerModes, OnlyTheAllowedChangesTakeEffect) {
       EXPECT_EQ(tasks.GetMode(), after[from][to]) << from << " -> " << to;
       const bool started = from == 0 && (to == 2 || to == 3);
       EXPECT_EQ(project.GetProjectTimeCounter(), started ? 0u : 77u) << from << " -> " << to;
+      // Without a scheduler a stop waits for nobody.
+      for (const auto &report : project.GetReports())
+        EXPECT_NE(qm::ToUtf8(report.message).rfind("timeout : ", 0), 0u) << from << " -> " << to;
     }
   }
 }
