@@ -590,9 +590,15 @@ public:
   // Shows "Could not find Trend Pointer." for a window that is not in the list.
   void DestroyDBTrendWindow(IDlgDBTrend *window);
   void DestroyAllDBTrendWindows();
-  // The last pointer position in screen pixels, as the views record it. Safe on any thread.
+  // The last pointer position over a view in screen pixels, as the views record it; packed
+  // with x in the low 32 bits and y in the high ones. Safe on any thread.
   void SetPointerPosition(int x, int y);
   void GetPointerPosition(int &x, int &y) const;
+  std::int64_t GetPointerPositionPacked() const { return m_nPointerPosition.load(); }
+  // Runs a command on the page of that name at once on the calling thread: a call
+  // "[object id.]function(arguments)" or an assignment "name=value" (ScriptCommand.h); no such
+  // page, an unknown command and a call that is no name with literal values are reported.
+  void ExecuteString(const CString &page, const CString &text);
 
 private:
   // The executor: the edit guard of a code (E to edit, F to freeze, T task freeze, none), and

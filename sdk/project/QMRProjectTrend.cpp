@@ -52,12 +52,14 @@ void CQMRProject::DestroyAllDBTrendWindows() {
 }
 
 void CQMRProject::SetPointerPosition(int x, int y) {
-  m_nPointerPosition.store(static_cast<std::int64_t>(static_cast<std::uint32_t>(x)) << 32 |
-                           static_cast<std::uint32_t>(y));
+  // x in the low 32 bits, y in the high ones, as hosts read it.
+  m_nPointerPosition.store(
+      static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) << 32 |
+                                static_cast<std::uint32_t>(x)));
 }
 
 void CQMRProject::GetPointerPosition(int &x, int &y) const {
   const auto packed = static_cast<std::uint64_t>(m_nPointerPosition.load());
-  x = static_cast<int>(static_cast<std::uint32_t>(packed >> 32));
-  y = static_cast<int>(static_cast<std::uint32_t>(packed));
+  x = static_cast<int>(static_cast<std::uint32_t>(packed));
+  y = static_cast<int>(static_cast<std::uint32_t>(packed >> 32));
 }

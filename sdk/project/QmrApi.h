@@ -345,6 +345,115 @@ QM_EXPORT QmrWindow qmrCreatePopupTrend(int kind, const char16_t *variables, int
 QM_EXPORT void qmrDestoryPopupTrend(QmrWindow trend);
 QM_EXPORT void qmrDestoryAllPopupTrend(void);
 
+// ---- Scripts and functions of pages. Asynchronous unless said otherwise: they return at
+// once and the worker runs them in posting order.
+#ifdef __cplusplus
+class CQMRView;
+class CX3DNodeBase;
+#else
+typedef struct CQMRView CQMRView;
+typedef struct CX3DNodeBase CX3DNodeBase;
+#endif
+// Calls "[object id.]function(arguments)" of the page's script; by node "function(arguments)"
+// of the node's script (a null node shows "Object Node Handle is Null." and posts nothing).
+QM_EXPORT void qmrExecuteFunction(CSvgHandler *page, const char16_t *call);
+QM_EXPORT void qmrExecuteFunctionByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *call);
+QM_EXPORT void qmrExecute3DFunction(CX3DHandler *page, const char16_t *call);
+QM_EXPORT void qmrExecute3DFunctionByNode(CX3DHandler *page, CX3DNodeBase *node,
+                                          const char16_t *call);
+// Puts the event function text into the node's script and compiles it.
+QM_EXPORT void qmrSetLuaScriptByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *event,
+                                     const char16_t *text);
+QM_EXPORT void qmrSetJavaScriptByNode(CSvgHandler *page, CSvgNodeBase *node,
+                                      const char16_t *event, const char16_t *text);
+QM_EXPORT void qmrSet3DLuaScriptByNode(CX3DHandler *page, CX3DNodeBase *node,
+                                       const char16_t *event, const char16_t *text);
+QM_EXPORT void qmrSet3DJavaScriptByNode(CX3DHandler *page, CX3DNodeBase *node,
+                                        const char16_t *event, const char16_t *text);
+// The same on the page file of that name, by object id (an id no object has: the page root)
+// or by node.
+QM_EXPORT void qmrRegisterLuaScriptById(const char16_t *pageFile, const char16_t *id,
+                                        const char16_t *event, const char16_t *text);
+QM_EXPORT void qmrRegisterJavaScriptById(const char16_t *pageFile, const char16_t *id,
+                                         const char16_t *event, const char16_t *text);
+QM_EXPORT void qmrRegisterLuaScriptByNode(const char16_t *pageFile, CSvgNodeBase *node,
+                                          const char16_t *event, const char16_t *text);
+QM_EXPORT void qmrRegisterJavaScriptByNode(const char16_t *pageFile, CSvgNodeBase *node,
+                                           const char16_t *event, const char16_t *text);
+// Runs a global script in the event Lua (JavaScript) engine; false only without a project.
+QM_EXPORT bool qmrRegisterLuaScript(const char16_t *text);
+QM_EXPORT bool qmrRegisterJavaScript(const char16_t *text);
+// One runtime tick, whether the runtime runs or not.
+QM_EXPORT void qmrExecuteTaskView(void);
+// A command to the page of that name: a call "[object id.]function(arguments)" (the function
+// a name, the arguments literal values) or an assignment "name=value"; anything else is
+// reported.
+QM_EXPORT void qmrExecuteString(const char16_t *pageName, const char16_t *command);
+// Calls "function(arguments)" of the node's object (the svg root: the page's own script) on
+// the calling thread in the event Lua engine, then redraws the view. For widget projects.
+QM_EXPORT void qmrWidgetFunctionByNode(CQMRView *view, CSvgNodeBase *node, const char16_t *call);
+
+// ---- Node navigation, read on the calling thread; null for a null argument.
+QM_EXPORT CSvgNodeBase *qmrGetObjectRoot(CSvgHandler *page);
+QM_EXPORT CSvgNodeBase *qmrGetObjectParent(CSvgNodeBase *node);
+QM_EXPORT CSvgNodeBase *qmrGetObjectPrev(CSvgNodeBase *node);
+QM_EXPORT CSvgNodeBase *qmrGetObjectNext(CSvgNodeBase *node);
+QM_EXPORT CSvgNodeBase *qmrGetObjectFirstChild(CSvgNodeBase *node);
+// 3D: null unless the node is of the kind named (a geometry is a Box, Cone, Cylinder,
+// Sphere, LineSet, IndexedFaceSet, Text, Terrain, Inline, Contour3D or ScatterChart3D).
+QM_EXPORT CX3DNodeBase *qmrGetAppearanceFromShape(CX3DHandler *page, CX3DNodeBase *shape);
+QM_EXPORT CX3DNodeBase *qmrGetGeometryFromShape(CX3DHandler *page, CX3DNodeBase *shape);
+QM_EXPORT CX3DNodeBase *qmrGetMaterialFromAppearance(CX3DHandler *page, CX3DNodeBase *appearance);
+// The material of the geometry's Shape's appearance.
+QM_EXPORT CX3DNodeBase *qmrGetMaterialFromGeometry(CX3DHandler *page, CX3DNodeBase *geometry);
+// The Transform above the geometry: its parent, or the parent's parent past a Shape.
+QM_EXPORT CX3DNodeBase *qmrGetTransformFromGeometry(CX3DHandler *page, CX3DNodeBase *geometry);
+QM_EXPORT CX3DNodeBase *qmrGetShapeFromGeometry(CX3DHandler *page, CX3DNodeBase *geometry);
+QM_EXPORT CX3DNodeBase *qmrGetCoordinateFromIndexedFaceSet(CX3DHandler *page, CX3DNodeBase *set);
+QM_EXPORT CX3DNodeBase *qmrGetCoordinateFromLineSet(CX3DHandler *page, CX3DNodeBase *set);
+
+// ---- Views: redrawing and the pointer.
+// Posts a redraw of the view (a 2D view of a widget project draws at once).
+QM_EXPORT void qmrUpdateScreen(CQMRView *view);
+// The last pointer position over a view of the active project in screen pixels, x in the low
+// 32 bits and y in the high ones; 0 without project.
+QM_EXPORT int64_t qmrGetCursorPos(void);
+
+// ---- Project services. Texts returned belong to the project and stay valid until the same
+// export is called again.
+// The value of the configuration key; "" when absent or without project.
+QM_EXPORT const char16_t *qmrGetConfiguration(const char16_t *key);
+// Stores the value. "TimeMode" asks before the time mode changes ("System Time" selects the
+// system time); declined, nothing is stored and the answer is true.
+QM_EXPORT bool qmrSetConfiguration(const char16_t *key, const char16_t *value);
+// Mode 0 edit, 1 freeze, 2 step (stepCount steps), 3 run. With wait the call waits at most
+// 10000 ms and reports "SetTask Operation mode function timeout." when the worker is late.
+QM_EXPORT void qmrSetTaskOperationMode(int mode, int stepCount, bool wait);
+QM_EXPORT int qmrGetTaskOperationMode(void);
+// Adds a task module under its id (stored in lower case).
+QM_EXPORT bool qmrAddTask(const char16_t *id, const char16_t *module, const char16_t *cycle,
+                          int cpu, const char16_t *priority);
+// Writes (reads back) the snapshot of that name in the project's IC folder; waits.
+QM_EXPORT void qmrSetSnapFile(const char16_t *name);
+QM_EXPORT void qmrSetResetFile(const char16_t *name);
+// Every page lets go of what refers to the slave device; waits.
+QM_EXPORT void qmrNotifySlaveDeviceDelete(const char16_t *device);
+// A copy ("%s_copy%d") of the library's symbol; null when there is none to copy. Waits.
+QM_EXPORT CSvgNodeBase *qmrDuplicateLogicSymbol(const char16_t *fileName, const char16_t *symbol);
+QM_EXPORT CSvgNodeBase *qmrDuplicateHmiSymbol(const char16_t *fileName, const char16_t *symbol);
+// Whether the page of the view (2D or 3D) has unsaved changes.
+QM_EXPORT bool qmrIsModifyPage(CQMRView *view);
+// The project time in 100 ns units (system time as a FILETIME count, or the run time).
+QM_EXPORT uint64_t qmrGetCurrentTime(void);
+// The period of the runtime tick in milliseconds.
+QM_EXPORT void qmrSetHMIScriptUpdateTime(int period);
+// Sets the pin's hidden transfer text on the page; returns at once.
+QM_EXPORT void qmrSetHiddenTransfer(CSvgHandler *page, CSvgNodeBase *pin, const char16_t *text);
+// Evaluates an expression in the event Lua (JavaScript) engine and returns its values as
+// text; "" without project. Waits.
+QM_EXPORT const char16_t *qmrExecuteLuaScript(const char16_t *text);
+QM_EXPORT const char16_t *qmrExecuteJavaScript(const char16_t *text);
+
 #ifdef __cplusplus
 }
 #endif

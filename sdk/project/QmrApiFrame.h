@@ -64,7 +64,15 @@ enum class ListSlot {
 QmrPtrList *KeepList(CQMRProject *project, ListSlot slot, std::vector<void *> items,
                      std::any keep = {});
 // The texts that exports return, each with one copy per project.
-enum class TextSlot { ProjectName, ProjectFullName, ProjectPath, ProjectType, Count };
+enum class TextSlot {
+  ProjectName,
+  ProjectFullName,
+  ProjectPath,
+  ProjectType,
+  Configuration,
+  ScriptResult,
+  Count
+};
 // Replaces the project's copy of that export's text and returns it; valid as a list view is.
 const char16_t *KeepText(CQMRProject *project, TextSlot slot, const CString &text);
 // Drops every view and text of the project: its files were loaded, closed or it is destroyed.

@@ -1,0 +1,236 @@
+// The script and function exports of the C API, and the node navigation of 2D and 3D pages.
+#include "sdk/project/QmrApi.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/QMRView.h"
+#include "sdk/project/QmrApiFrame.h"
+#include "sdk/project/ScriptCommand.h"
+#include "sdk/project/ViewWindows.h"
+#include "sdk/script/ScriptParsing.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "sdk/x3d/X3DHandler.h"
+
+namespace {
+
+// Posts a request that nobody waits for; nothing without an active project.
+void Post(int code, const void *first, const void *second, const void *third, const void *target) {
+  if (CQMRProject *project = GetActiveProject())
+    project->PostRequest(code, first, second, third, target);
+}
+
+} // namespace
+
+extern "C" {
+
+void qmrExecuteFunction(CSvgHandler *page, const char16_t *call) {
+  if (page != nullptr && call != nullptr)
+    Post(25, call, nullptr, nullptr, page);
+}
+
+void qmrExecuteFunctionByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *call) {
+  if (GetActiveProject() == nullptr || page == nullptr || call == nullptr)
+    return;
+  if (node == nullptr) {
+    qm::MessageBox(u"Object Node Handle is Null.");
+    return;
+  }
+  Post(26, node, call, nullptr, page);
+}
+
+void qmrExecute3DFunction(CX3DHandler *page, const char16_t *call) {
+  if (page != nullptr && call != nullptr)
+    Post(224, call, nullptr, nullptr, page);
+}
+
+void qmrExecute3DFunctionByNode(CX3DHandler *page, CX3DNodeBase *node, const char16_t *call) {
+  if (GetActiveProject() == nullptr || page == nullptr || call == nullptr)
+    return;
+  if (node == nullptr) {
+    qm::MessageBox(u"Object Node Handle is Null.");
+    return;
+  }
+  Post(225, node, call, nullptr, page);
+}
+
+void qmrSetLuaScriptByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *event,
+                           const char16_t *text) {
+  if (page != nullptr && node != nullptr && event != nullptr && text != nullptr)
+    Post(89, node, event, text, page);
+}
+
+void qmrSetJavaScriptByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *event,
+                            const char16_t *text) {
+  if (page != nullptr && node != nullptr && event != nullptr && text != nullptr)
+    Post(90, node, event, text, page);
+}
+
+void qmrSet3DLuaScriptByNode(CX3DHandler *page, CX3DNodeBase *node, const char16_t *event,
+                             const char16_t *text) {
+  if (page != nullptr && node != nullptr && event != nullptr && text != nullptr)
+    Post(222, node, event, text, page);
+}
+
+void qmrSet3DJavaScriptByNode(CX3DHandler *page, CX3DNodeBase *node, const char16_t *event,
+                              const char16_t *text) {
+  if (page != nullptr && node != nullptr && event != nullptr && text != nullptr)
+    Post(223, node, event, text, page);
+}
+
+void qmrRegisterLuaScriptById(const char16_t *pageFile, const char16_t *id, const char16_t *event,
+                              const char16_t *text) {
+  if (pageFile != nullptr && id != nullptr && event != nullptr && text != nullptr)
+    Post(102, pageFile, id, event, text);
+}
+
+void qmrRegisterJavaScriptById(const char16_t *pageFile, const char16_t *id, const char16_t *event,
+                               const char16_t *text) {
+  if (pageFile != nullptr && id != nullptr && event != nullptr && text != nullptr)
+    Post(101, pageFile, id, event, text);
+}
+
+void qmrRegisterLuaScriptByNode(const char16_t *pageFile, CSvgNodeBase *node, const char16_t *event,
+                                const char16_t *text) {
+  if (pageFile != nullptr && node != nullptr && event != nullptr && text != nullptr)
+    Post(104, pageFile, node, event, text);
+}
+
+void qmrRegisterJavaScriptByNode(const char16_t *pageFile, CSvgNodeBase *node,
+                                 const char16_t *event, const char16_t *text) {
+  if (pageFile != nullptr && node != nullptr && event != nullptr && text != nullptr)
+    Post(103, pageFile, node, event, text);
+}
+
+bool qmrRegisterLuaScript(const char16_t *text) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || text == nullptr)
+    return false;
+  project->PostRequest(93, text, nullptr, nullptr, nullptr);
+  return true;
+}
+
+bool qmrRegisterJavaScript(const char16_t *text) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || text == nullptr)
+    return false;
+  project->PostRequest(92, text, nullptr, nullptr, nullptr);
+  return true;
+}
+
+const char16_t *qmrExecuteLuaScript(const char16_t *text) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || text == nullptr)
+    return u"";
+  const auto outcome = project->SendRequest(95, text, nullptr, nullptr, nullptr);
+  return qmr::KeepText(project, qmr::TextSlot::ScriptResult, qmr::ResultOf<CString>(outcome));
+}
+
+const char16_t *qmrExecuteJavaScript(const char16_t *text) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || text == nullptr)
+    return u"";
+  const auto outcome = project->SendRequest(94, text, nullptr, nullptr, nullptr);
+  return qmr::KeepText(project, qmr::TextSlot::ScriptResult, qmr::ResultOf<CString>(outcome));
+}
+
+void qmrExecuteTaskView(void) {
+  Post(kRequestRuntimeTick, nullptr, nullptr, nullptr, nullptr);
+}
+
+void qmrExecuteString(const char16_t *pageName, const char16_t *command) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || pageName == nullptr || command == nullptr)
+    return;
+  const CString page(pageName), text(command);
+  CSvgHandler *handler = FindCommandPage(*project, page, text);
+  if (handler == nullptr)
+    return;
+  const ScriptCommand parsed = ParseScriptCommand(text);
+  if (parsed.kind == ScriptCommand::Kind::Call)
+    project->PostRequest(25, command, nullptr, nullptr, handler);
+  else if (parsed.kind == ScriptCommand::Kind::Assignment)
+    project->PostRequest(62, parsed.name.GetString(), parsed.value.GetString(), nullptr, handler);
+  else
+    ReportCommand(*project, parsed, page, text);
+}
+
+void qmrWidgetFunctionByNode(CQMRView *view, CSvgNodeBase *node, const char16_t *call) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || view == nullptr)
+    return;
+  IDrawScrollView *window = view->GetDrawScrollView();
+  CSvgHandler *page = window != nullptr ? window->GetPage() : nullptr;
+  if (page != nullptr && call != nullptr) {
+    CString text(call);
+    text.Trim();
+    const int open = text.Find(u'(');
+    if (open > 0 && text[text.GetLength() - 1] == u')') {
+      const CString function = text.Left(open);
+      const CString arguments = text.Mid(open + 1, text.GetLength() - open - 2);
+      const CString object = node == nullptr || node->Get_pg_type() == DEF_NODE_SVG
+                                 ? CString()
+                                 : CString(node->Get_id());
+      // The engine takes the function by its registered name and the arguments as literal
+      // values only, so nothing of the text is compiled.
+      project->GetEventScriptParsing().ExecuteFunction(CString(page->GetPageName()), object,
+                                                       function, arguments);
+    }
+  }
+  qmrUpdateScreen(view);
+}
+
+CSvgNodeBase *qmrGetObjectRoot(CSvgHandler *page) {
+  return page != nullptr ? page->GetRootObject() : nullptr;
+}
+
+CSvgNodeBase *qmrGetObjectParent(CSvgNodeBase *node) {
+  return node != nullptr ? node->GetParent() : nullptr;
+}
+
+CSvgNodeBase *qmrGetObjectPrev(CSvgNodeBase *node) {
+  return node != nullptr ? node->GetPrevSibling() : nullptr;
+}
+
+CSvgNodeBase *qmrGetObjectNext(CSvgNodeBase *node) {
+  return node != nullptr ? node->GetNextSibling() : nullptr;
+}
+
+CSvgNodeBase *qmrGetObjectFirstChild(CSvgNodeBase *node) {
+  return node != nullptr ? node->GetFirstChild() : nullptr;
+}
+
+CX3DNodeBase *qmrGetAppearanceFromShape(CX3DHandler *page, CX3DNodeBase *shape) {
+  return page != nullptr ? page->GetAppearanceFromShape(shape) : nullptr;
+}
+
+CX3DNodeBase *qmrGetGeometryFromShape(CX3DHandler *page, CX3DNodeBase *shape) {
+  return page != nullptr ? page->GetGeometryFromShape(shape) : nullptr;
+}
+
+CX3DNodeBase *qmrGetMaterialFromAppearance(CX3DHandler *page, CX3DNodeBase *appearance) {
+  return page != nullptr ? page->GetMaterialFromAppearance(appearance) : nullptr;
+}
+
+CX3DNodeBase *qmrGetMaterialFromGeometry(CX3DHandler *page, CX3DNodeBase *geometry) {
+  return page != nullptr ? page->GetMaterialFromGeometry(geometry) : nullptr;
+}
+
+CX3DNodeBase *qmrGetTransformFromGeometry(CX3DHandler *page, CX3DNodeBase *geometry) {
+  return page != nullptr ? page->GetTransformFromGeometry(geometry) : nullptr;
+}
+
+CX3DNodeBase *qmrGetShapeFromGeometry(CX3DHandler *page, CX3DNodeBase *geometry) {
+  return page != nullptr ? page->GetShapeFromGeometry(geometry) : nullptr;
+}
+
+CX3DNodeBase *qmrGetCoordinateFromIndexedFaceSet(CX3DHandler *page, CX3DNodeBase *set) {
+  return page != nullptr ? page->GetCoordinateFromIndexedFaceSet(set) : nullptr;
+}
+
+CX3DNodeBase *qmrGetCoordinateFromLineSet(CX3DHandler *page, CX3DNodeBase *set) {
+  return page != nullptr ? page->GetCoordinateFromLineSet(set) : nullptr;
+}
+
+} // extern "C"

@@ -1,0 +1,144 @@
+// The project service exports of the C API: configuration, the task operation mode and tasks,
+// snapshots and resets, page services, the project time and the runtime period.
+#include "sdk/project/QmrApi.h"
+
+#include "sdk/db/DBManager.h"
+#include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/QMRView.h"
+#include "sdk/project/QmrApiFrame.h"
+#include "sdk/project/TaskManager.h"
+#include "sdk/project/ViewWindows.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/x3d/X3DHandler.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr int kRequestSnapFile = 107;
+constexpr int kRequestResetFile = 108;
+constexpr int kRequestDuplicateLogicSymbol = 110;
+constexpr int kRequestDuplicateHmiSymbol = 111;
+constexpr int kRequestHiddenTransfer = 126;
+
+} // namespace
+
+extern "C" {
+
+const char16_t *qmrGetConfiguration(const char16_t *key) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || key == nullptr)
+    return u"";
+  return qmr::KeepText(project, qmr::TextSlot::Configuration,
+                       project->GetDBManager().GetConfiguration(key));
+}
+
+bool qmrSetConfiguration(const char16_t *key, const char16_t *value) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || key == nullptr || value == nullptr)
+    return false;
+  if (CString(key) == u"TimeMode") {
+    const int mode = project->GetTimeMode();
+    // Declined: nothing changes and nothing is stored.
+    if (!project->ConfirmTimeMode(value))
+      return true;
+    project->GetDBManager().ResetHistorySync();
+    // A change cleared the trends already; an unchanged mode clears them here.
+    if (project->GetTimeMode() == mode) {
+      project->GetPageHandler().ResetTrend();
+      project->GetExternalPageHandler().ResetTrend();
+    }
+  }
+  return project->GetDBManager().SetConfiguration(key, value);
+}
+
+void qmrSetTaskOperationMode(int mode, int stepCount, bool wait) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr)
+    return;
+  const std::int32_t boxedMode = mode, boxedCount = stepCount;
+  if (wait)
+    qmr::SendBounded(*project, u"SetTask Operation mode function timeout.",
+                     kRequestTaskOperationMode, &boxedMode, &boxedCount, &wait);
+  else
+    project->PostRequest(kRequestTaskOperationMode, &boxedMode, &boxedCount, &wait, nullptr);
+}
+
+int qmrGetTaskOperationMode(void) {
+  CQMRProject *project = GetActiveProject();
+  return project != nullptr ? project->GetTaskManager().GetMode() : 0;
+}
+
+bool qmrAddTask(const char16_t *id, const char16_t *module, const char16_t *cycle, int cpu,
+                const char16_t *priority) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || id == nullptr || module == nullptr || cycle == nullptr ||
+      priority == nullptr)
+    return false;
+  return project->GetTaskManager().AddTask(id, module, cycle, cpu, priority);
+}
+
+void qmrSetSnapFile(const char16_t *name) {
+  if (CQMRProject *project = GetActiveProject(); project != nullptr && name != nullptr)
+    project->SendRequest(kRequestSnapFile, name, nullptr, nullptr, nullptr);
+}
+
+void qmrSetResetFile(const char16_t *name) {
+  if (CQMRProject *project = GetActiveProject(); project != nullptr && name != nullptr)
+    project->SendRequest(kRequestResetFile, name, nullptr, nullptr, nullptr);
+}
+
+void qmrNotifySlaveDeviceDelete(const char16_t *device) {
+  if (CQMRProject *project = GetActiveProject(); project != nullptr && device != nullptr)
+    project->SendRequest(kRequestDeleteSlaveDevice, device, nullptr, nullptr, nullptr);
+}
+
+CSvgNodeBase *qmrDuplicateLogicSymbol(const char16_t *fileName, const char16_t *symbol) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || fileName == nullptr || symbol == nullptr)
+    return nullptr;
+  return qmr::ResultOf<CSvgNodeBase *>(
+      project->SendRequest(kRequestDuplicateLogicSymbol, fileName, symbol, nullptr, nullptr));
+}
+
+CSvgNodeBase *qmrDuplicateHmiSymbol(const char16_t *fileName, const char16_t *symbol) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || fileName == nullptr || symbol == nullptr)
+    return nullptr;
+  return qmr::ResultOf<CSvgNodeBase *>(
+      project->SendRequest(kRequestDuplicateHmiSymbol, fileName, symbol, nullptr, nullptr));
+}
+
+bool qmrIsModifyPage(CQMRView *view) {
+  if (view == nullptr)
+    return false;
+  if (IDrawScrollView *window = view->GetDrawScrollView()) {
+    CSvgHandler *page = window->GetPage();
+    return page != nullptr && page->GetModify();
+  }
+  if (IDraw3DView *window = view->GetDraw3DView()) {
+    CX3DHandler *page = window->GetX3DPage();
+    return page != nullptr && page->GetModify();
+  }
+  return false;
+}
+
+uint64_t qmrGetCurrentTime(void) {
+  CQMRProject *project = GetActiveProject();
+  return project != nullptr ? project->GetCurrentTime() : 0;
+}
+
+void qmrSetHMIScriptUpdateTime(int period) {
+  if (CQMRProject *project = GetActiveProject())
+    project->SetUpdatePeriod(period);
+}
+
+void qmrSetHiddenTransfer(CSvgHandler *page, CSvgNodeBase *pin, const char16_t *text) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || page == nullptr || text == nullptr)
+    return;
+  project->PostRequest(kRequestHiddenTransfer, page, pin, text, nullptr);
+}
+
+} // extern "C"

@@ -1,0 +1,135 @@
+#include "sdk/project/QmrApi.h"
+
+#include "platform/Sync.h"
+#include "platform/Ui.h"
+#include "platform/Utf.h"
+#include "sdk/db/DBManager.h"
+#include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/QMRView.h"
+#include "sdk/project/QmrApiFrame.h"
+#include "sdk/project/TaskManager.h"
+#include "sdk/svg/SvgHandler.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ViewWindowsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr char16_t kTimeModeQuestion[] =
+    u"시간 설정 모드가 변경되었습니다. 히스토리 데이터와 차트의 데이터가 모두 초기화 됩니다.";
+
+class ServicesApiTest : public ::testing::Test {
+protected:
+  explicit ServicesApiTest(bool worker = false) : project(nullptr, worker) {
+    SetActiveProject(&project);
+  }
+  ~ServicesApiTest() override { SetActiveProject(nullptr); }
+
+  bool Reported(const CString &text) const {
+    for (const auto &report : project.GetReports())
+      if (report.message == text)
+        return true;
+    return false;
+  }
+
+  qm::ScriptedAnswerer answers;
+  qm::test::TempFolder folder{"qm_services"};
+  CQMRProject project;
+};
+
+TEST_F(ServicesApiTest, TimeModeAsksBeforeItChanges) {
+  ASSERT_TRUE(
+      project.GetDBManager().OpenLocalDB(qm::FromUtf8((folder.Path() / "db").string() + "/")));
+  EXPECT_EQ(project.GetTimeMode(), 0);
+
+  answers.Push(qm::IDYES);
+  EXPECT_TRUE(qmrSetConfiguration(u"TimeMode", u"System Time"));
+  ASSERT_EQ(answers.Messages().size(), 1u);
+  EXPECT_EQ(answers.Messages()[0].text, kTimeModeQuestion);
+  EXPECT_EQ(project.GetTimeMode(), 1);
+  EXPECT_EQ(CString(qmrGetConfiguration(u"TimeMode")), u"System Time");
+
+  // No change: nothing is asked and the value is stored again.
+  EXPECT_TRUE(qmrSetConfiguration(u"TimeMode", u"System Time"));
+  EXPECT_EQ(answers.Messages().size(), 1u);
+
+  // Declined: the mode and the stored value stay, and the answer is still true.
+  answers.Push(qm::IDNO);
+  EXPECT_TRUE(qmrSetConfiguration(u"TimeMode", u"Run Time"));
+  EXPECT_EQ(answers.Messages().size(), 2u);
+  EXPECT_EQ(project.GetTimeMode(), 1);
+  EXPECT_EQ(CString(qmrGetConfiguration(u"TimeMode")), u"System Time");
+
+  answers.Push(qm::IDYES);
+  EXPECT_TRUE(qmrSetConfiguration(u"TimeMode", u"Run Time"));
+  EXPECT_EQ(project.GetTimeMode(), 0);
+  EXPECT_EQ(CString(qmrGetConfiguration(u"TimeMode")), u"Run Time");
+
+  EXPECT_TRUE(qmrSetConfiguration(u"WebServerPort", u"8080"));
+  EXPECT_EQ(CString(qmrGetConfiguration(u"WebServerPort")), u"8080");
+  EXPECT_EQ(CString(qmrGetConfiguration(u"NoSuchKey")), u"");
+}
+
+TEST_F(ServicesApiTest, WithoutProjectEachExportGivesItsFailureValue) {
+  SetActiveProject(nullptr);
+  EXPECT_EQ(CString(qmrGetConfiguration(u"TimeMode")), u"");
+  EXPECT_FALSE(qmrSetConfiguration(u"TimeMode", u"System Time"));
+  EXPECT_EQ(qmrGetTaskOperationMode(), 0);
+  EXPECT_FALSE(qmrAddTask(u"t", u"m", u"10", 0, u"normal"));
+  EXPECT_EQ(qmrGetCurrentTime(), 0u);
+  EXPECT_EQ(qmrDuplicateHmiSymbol(u"h.svg", u"s"), nullptr);
+  EXPECT_EQ(CString(qmrExecuteLuaScript(u"1+1")), u"");
+  qmrSetTaskOperationMode(3, 0, true);
+  EXPECT_TRUE(answers.Messages().empty());
+}
+
+TEST_F(ServicesApiTest, PageModifiedFlagTimeAndUpdatePeriod) {
+  FakeWindows windows;
+  CSvgHandler *page = project.GetPageHandler().NewPageFile(u"picture\\P.svg");
+  CQMRView *view = project.CreateView(nullptr, 0);
+  static_cast<FakeWindows::Window *>(view->GetDrawScrollView())->page = page;
+  page->SetModify(false);
+  EXPECT_FALSE(qmrIsModifyPage(view));
+  page->SetModify(true);
+  EXPECT_TRUE(qmrIsModifyPage(view));
+  EXPECT_FALSE(qmrIsModifyPage(nullptr));
+  project.RemoveView(view);
+
+  project.SetProjectTimeCounter(1234);
+  EXPECT_EQ(qmrGetCurrentTime(), 12340000u);
+  qmrSetHMIScriptUpdateTime(100);
+  EXPECT_EQ(project.GetUpdatePeriod(), 100);
+  project.GetPageHandler().RemoveAllPages();
+}
+
+class ServicesWorkerTest : public ServicesApiTest {
+protected:
+  ServicesWorkerTest() : ServicesApiTest(true) {}
+};
+
+TEST_F(ServicesWorkerTest, TaskModeWaitsOnlyWhenAskedAndReportsItsTimeOut) {
+  qm::Event started{true}, release{true};
+  const std::function<void()> hold = [&] {
+    started.Set();
+    release.Wait();
+  };
+  project.PostRequest(kRequestDatabaseWork, &hold, nullptr, nullptr, nullptr);
+  started.Wait();
+  const std::uint32_t previous = qmr::SetBoundedWaitLimit(50);
+  // Without wait the call returns at once, however long the worker is held.
+  qmrSetTaskOperationMode(1, 0, false);
+  EXPECT_FALSE(Reported(u"SetTask Operation mode function timeout."));
+  qmrSetTaskOperationMode(0, 0, true);
+  qmr::SetBoundedWaitLimit(previous);
+  EXPECT_TRUE(Reported(u"SetTask Operation mode function timeout."));
+  release.Set();
+  // Both requests still run, in order.
+  project.SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(qmrGetTaskOperationMode(), project.GetTaskManager().GetMode());
+}
+
+} // namespace
