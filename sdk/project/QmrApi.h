@@ -454,6 +454,53 @@ QM_EXPORT void qmrSetHiddenTransfer(CSvgHandler *page, CSvgNodeBase *pin, const 
 QM_EXPORT const char16_t *qmrExecuteLuaScript(const char16_t *text);
 QM_EXPORT const char16_t *qmrExecuteJavaScript(const char16_t *text);
 
+// ---- Attributes and values of page nodes, deletions and look-ups. A path is an object id,
+// a dot and an attribute name. The setters and deletions return at once; the getters and
+// look-ups wait. Nothing happens without a project or for a null page.
+QM_EXPORT void qmrSetAttribute(CSvgHandler *page, const char16_t *path, const char16_t *value);
+QM_EXPORT void qmrSetAttributeByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *name,
+                                     const char16_t *value);
+// Fills the caller's descriptor with the node's attribute.
+QM_EXPORT void qmrGetAttributeByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *name,
+                                     VariableStruct *var);
+QM_EXPORT void qmrSetAttribute3D(CX3DHandler *page, const char16_t *path, const char16_t *value);
+QM_EXPORT void qmrSetAttribute3DByNode(CX3DHandler *page, CX3DNodeBase *node, const char16_t *name,
+                                       const char16_t *value);
+QM_EXPORT void qmrGetAttribute3DByNode(CX3DHandler *page, CX3DNodeBase *node, const char16_t *name,
+                                       VariableStruct *var);
+// A symbol instance's value by path, or by its use node (other nodes do nothing).
+QM_EXPORT void qmrSetSymbolValue(CSvgHandler *page, const char16_t *path, const char16_t *value);
+QM_EXPORT void qmrSetSymbolValueByNode(CSvgHandler *page, CSvgNodeBase *use, const char16_t *name,
+                                       const char16_t *value);
+QM_EXPORT void qmrSetGlobalValue(CSvgHandler *page, const char16_t *name, const char16_t *value);
+QM_EXPORT void qmrSetVariableValue(CSvgHandler *page, const char16_t *name, const char16_t *value);
+// The interface binding of a symbol instance, by path or by use node.
+QM_EXPORT void qmrSetUseInterface(CSvgHandler *page, const char16_t *path, const char16_t *value);
+QM_EXPORT void qmrSetUseInterfaceByNode(CSvgHandler *page, CSvgNodeBase *use,
+                                        const char16_t *name, const char16_t *value);
+// The use's "interface" and "interface-id" attributes.
+QM_EXPORT void qmrSetUseAttribute_interface(CSvgHandler *page, CSvgNodeBase *use,
+                                            const char16_t *text);
+QM_EXPORT void qmrSetUseAttribute_interface_id(CSvgHandler *page, CSvgNodeBase *use,
+                                               const char16_t *text);
+// A new series of a pg-trend (a ScatterChart3D); null for another node.
+QM_EXPORT CSvgNodeBase *qmrAddTrendSeriesByNode(CSvgHandler *page, CSvgNodeBase *trend,
+                                                const char16_t *name);
+QM_EXPORT CX3DNodeBase *qmrAdd3DSeriesByNode(CX3DHandler *page, CX3DNodeBase *chart,
+                                             const char16_t *name);
+QM_EXPORT void qmrDeleteObjectByName(CSvgHandler *page, const char16_t *id);
+QM_EXPORT void qmrDeleteObjectByNode(CSvgHandler *page, CSvgNodeBase *node);
+QM_EXPORT void qmrDeleteAllObject(CSvgHandler *page);
+// Deletes every use of the symbol; waits.
+QM_EXPORT void qmrDeleteUseObjectByHref(CSvgHandler *page, const char16_t *href);
+QM_EXPORT void qmrDelete3DObjectByNode(CX3DHandler *page, CX3DNodeBase *node);
+QM_EXPORT CSvgNodeBase *qmrGetObjectById(CSvgHandler *page, const char16_t *id);
+QM_EXPORT CX3DNodeBase *qmrGet3DObjectById(CX3DHandler *page, const char16_t *id);
+QM_EXPORT CSvgNodeBase *qmrGetDefsSymbolById(CSvgHandler *page, const char16_t *name);
+// Shows the page (loading it when needed) in the view of that id; the first waits.
+QM_EXPORT void qmrChangePicture(const char16_t *viewId, const char16_t *pageName);
+QM_EXPORT void qmrChangePictureAsync(const char16_t *viewId, const char16_t *pageName);
+
 #ifdef __cplusplus
 }
 #endif

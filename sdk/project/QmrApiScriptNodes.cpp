@@ -1,0 +1,169 @@
+// The attribute, value, deletion and look-up exports of the C API: requests on a page that the
+// worker carries out, the getters and look-ups waiting for their answer.
+#include "sdk/project/QmrApi.h"
+
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/QmrApiFrame.h"
+
+namespace {
+
+// Posts a request on the page that nobody waits for; nothing without a project or page.
+void PostOnPage(const void *page, int code, const void *first, const void *second = nullptr,
+                const void *third = nullptr) {
+  CQMRProject *project = GetActiveProject();
+  if (project != nullptr && page != nullptr)
+    project->PostRequest(code, first, second, third, page);
+}
+
+// Runs a request on the page and waits for its node; null without a project or page.
+template <typename Node>
+Node *NodeFromPage(const void *page, int code, const void *first, const void *third = nullptr) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || page == nullptr)
+    return nullptr;
+  return qmr::ResultOf<Node *>(project->SendRequest(code, first, nullptr, third, page));
+}
+
+} // namespace
+
+extern "C" {
+
+void qmrSetAttribute(CSvgHandler *page, const char16_t *path, const char16_t *value) {
+  if (path != nullptr && value != nullptr)
+    PostOnPage(page, 15, path, value);
+}
+
+void qmrSetAttributeByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *name,
+                           const char16_t *value) {
+  if (name != nullptr && value != nullptr)
+    PostOnPage(page, 16, node, name, value);
+}
+
+void qmrGetAttributeByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *name,
+                           VariableStruct *var) {
+  CQMRProject *project = GetActiveProject();
+  if (project != nullptr && page != nullptr && node != nullptr && name != nullptr && var != nullptr)
+    project->SendRequest(18, node, name, var, page);
+}
+
+void qmrSetAttribute3D(CX3DHandler *page, const char16_t *path, const char16_t *value) {
+  if (path != nullptr && value != nullptr)
+    PostOnPage(page, 219, path, value);
+}
+
+void qmrSetAttribute3DByNode(CX3DHandler *page, CX3DNodeBase *node, const char16_t *name,
+                             const char16_t *value) {
+  if (name != nullptr && value != nullptr)
+    PostOnPage(page, 216, node, name, value);
+}
+
+void qmrGetAttribute3DByNode(CX3DHandler *page, CX3DNodeBase *node, const char16_t *name,
+                             VariableStruct *var) {
+  CQMRProject *project = GetActiveProject();
+  if (project != nullptr && page != nullptr && node != nullptr && name != nullptr && var != nullptr)
+    project->SendRequest(218, node, name, var, page);
+}
+
+void qmrSetSymbolValue(CSvgHandler *page, const char16_t *path, const char16_t *value) {
+  if (path != nullptr && value != nullptr)
+    PostOnPage(page, 58, path, value);
+}
+
+void qmrSetSymbolValueByNode(CSvgHandler *page, CSvgNodeBase *use, const char16_t *name,
+                             const char16_t *value) {
+  if (name != nullptr && value != nullptr)
+    PostOnPage(page, 59, use, name, value);
+}
+
+void qmrSetGlobalValue(CSvgHandler *page, const char16_t *name, const char16_t *value) {
+  if (name != nullptr && value != nullptr)
+    PostOnPage(page, 10, name, value);
+}
+
+void qmrSetVariableValue(CSvgHandler *page, const char16_t *name, const char16_t *value) {
+  if (name != nullptr && value != nullptr)
+    PostOnPage(page, 62, name, value);
+}
+
+void qmrSetUseInterface(CSvgHandler *page, const char16_t *path, const char16_t *value) {
+  if (path != nullptr && value != nullptr)
+    PostOnPage(page, 23, path, value);
+}
+
+void qmrSetUseInterfaceByNode(CSvgHandler *page, CSvgNodeBase *use, const char16_t *name,
+                              const char16_t *value) {
+  if (name != nullptr && value != nullptr)
+    PostOnPage(page, 24, use, name, value);
+}
+
+// The page rides in the first slot of these two, as the worker reads them.
+void qmrSetUseAttribute_interface(CSvgHandler *page, CSvgNodeBase *use, const char16_t *text) {
+  CQMRProject *project = GetActiveProject();
+  if (project != nullptr && page != nullptr && use != nullptr && text != nullptr)
+    project->PostRequest(124, page, use, text, nullptr);
+}
+
+void qmrSetUseAttribute_interface_id(CSvgHandler *page, CSvgNodeBase *use, const char16_t *text) {
+  CQMRProject *project = GetActiveProject();
+  if (project != nullptr && page != nullptr && use != nullptr && text != nullptr)
+    project->PostRequest(125, page, use, text, nullptr);
+}
+
+CSvgNodeBase *qmrAddTrendSeriesByNode(CSvgHandler *page, CSvgNodeBase *trend,
+                                      const char16_t *name) {
+  return name != nullptr ? NodeFromPage<CSvgNodeBase>(page, 100, trend, name) : nullptr;
+}
+
+CX3DNodeBase *qmrAdd3DSeriesByNode(CX3DHandler *page, CX3DNodeBase *chart, const char16_t *name) {
+  return name != nullptr ? NodeFromPage<CX3DNodeBase>(page, 227, chart, name) : nullptr;
+}
+
+void qmrDeleteObjectByName(CSvgHandler *page, const char16_t *id) {
+  if (id != nullptr)
+    PostOnPage(page, 11, id);
+}
+
+void qmrDeleteObjectByNode(CSvgHandler *page, CSvgNodeBase *node) {
+  PostOnPage(page, 12, node);
+}
+
+void qmrDeleteAllObject(CSvgHandler *page) {
+  PostOnPage(page, 14, nullptr);
+}
+
+void qmrDeleteUseObjectByHref(CSvgHandler *page, const char16_t *href) {
+  CQMRProject *project = GetActiveProject();
+  if (project != nullptr && page != nullptr && href != nullptr)
+    project->SendRequest(20, href, nullptr, nullptr, page);
+}
+
+void qmrDelete3DObjectByNode(CX3DHandler *page, CX3DNodeBase *node) {
+  if (node != nullptr)
+    PostOnPage(page, 220, node);
+}
+
+CSvgNodeBase *qmrGetObjectById(CSvgHandler *page, const char16_t *id) {
+  return id != nullptr ? NodeFromPage<CSvgNodeBase>(page, 60, id) : nullptr;
+}
+
+CX3DNodeBase *qmrGet3DObjectById(CX3DHandler *page, const char16_t *id) {
+  return id != nullptr ? NodeFromPage<CX3DNodeBase>(page, 226, id) : nullptr;
+}
+
+CSvgNodeBase *qmrGetDefsSymbolById(CSvgHandler *page, const char16_t *name) {
+  return name != nullptr ? NodeFromPage<CSvgNodeBase>(page, 129, name) : nullptr;
+}
+
+void qmrChangePicture(const char16_t *viewId, const char16_t *pageName) {
+  CQMRProject *project = GetActiveProject();
+  if (project != nullptr && viewId != nullptr && pageName != nullptr)
+    project->SendRequest(8, viewId, pageName, nullptr, nullptr);
+}
+
+void qmrChangePictureAsync(const char16_t *viewId, const char16_t *pageName) {
+  CQMRProject *project = GetActiveProject();
+  if (project != nullptr && viewId != nullptr && pageName != nullptr)
+    project->PostRequest(9, viewId, pageName, nullptr, nullptr);
+}
+
+} // extern "C"

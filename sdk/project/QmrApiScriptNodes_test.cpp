@@ -1,0 +1,108 @@
+#include "sdk/project/QmrApi.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QMRProject.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// Opaque handles are enough: the exports only post them for the worker.
+CSvgHandler *const kPage = reinterpret_cast<CSvgHandler *>(0x1000);
+CX3DHandler *const kPage3D = reinterpret_cast<CX3DHandler *>(0x2000);
+CSvgNodeBase *const kNode = reinterpret_cast<CSvgNodeBase *>(0x3000);
+CX3DNodeBase *const kNode3D = reinterpret_cast<CX3DNodeBase *>(0x4000);
+
+CString Text(const void *slot) {
+  return slot != nullptr ? CString(static_cast<const char16_t *>(slot)) : CString(u"(null)");
+}
+
+TEST(NodeApiTest, SettersAndDeletionsPostTheirSlotsForTheWorker) {
+  qm::ScriptedAnswerer answers;
+  CQMRProject project;
+  SetActiveProject(&project);
+  const struct Case {
+    const char *name;
+    std::function<void()> call;
+    int code;
+    const void *target, *node;
+    const char16_t *first, *second, *third;
+  } cases[] = {
+      {"SetAttribute", [] { qmrSetAttribute(kPage, u"r1.fill", u"red"); }, 15, kPage, nullptr,
+       u"r1.fill", u"red", nullptr},
+      {"SetAttributeByNode", [] { qmrSetAttributeByNode(kPage, kNode, u"fill", u"red"); }, 16,
+       kPage, kNode, nullptr, u"fill", u"red"},
+      {"SetAttribute3D", [] { qmrSetAttribute3D(kPage3D, u"b.size", u"1 1 1"); }, 219, kPage3D,
+       nullptr, u"b.size", u"1 1 1", nullptr},
+      {"SetAttribute3DByNode", [] { qmrSetAttribute3DByNode(kPage3D, kNode3D, u"size", u"2 2 2"); },
+       216, kPage3D, kNode3D, nullptr, u"size", u"2 2 2"},
+      {"SetSymbolValue", [] { qmrSetSymbolValue(kPage, u"u1.level", u"3"); }, 58, kPage, nullptr,
+       u"u1.level", u"3", nullptr},
+      {"SetSymbolValueByNode", [] { qmrSetSymbolValueByNode(kPage, kNode, u"level", u"4"); }, 59,
+       kPage, kNode, nullptr, u"level", u"4"},
+      {"SetGlobalValue", [] { qmrSetGlobalValue(kPage, u"g", u"5"); }, 10, kPage, nullptr, u"g",
+       u"5", nullptr},
+      {"SetVariableValue", [] { qmrSetVariableValue(kPage, u"v", u"6"); }, 62, kPage, nullptr, u"v",
+       u"6", nullptr},
+      {"SetUseInterface", [] { qmrSetUseInterface(kPage, u"u1.x", u"@t"); }, 23, kPage, nullptr,
+       u"u1.x", u"@t", nullptr},
+      {"SetUseInterfaceByNode", [] { qmrSetUseInterfaceByNode(kPage, kNode, u"x", u"@t"); }, 24,
+       kPage, kNode, nullptr, u"x", u"@t"},
+      {"DeleteObjectByName", [] { qmrDeleteObjectByName(kPage, u"r1"); }, 11, kPage, nullptr, u"r1",
+       nullptr, nullptr},
+      {"DeleteObjectByNode", [] { qmrDeleteObjectByNode(kPage, kNode); }, 12, kPage, kNode, nullptr,
+       nullptr, nullptr},
+      {"DeleteAllObject", [] { qmrDeleteAllObject(kPage); }, 14, kPage, nullptr, nullptr, nullptr,
+       nullptr},
+      {"Delete3DObjectByNode", [] { qmrDelete3DObjectByNode(kPage3D, kNode3D); }, 220, kPage3D,
+       kNode3D, nullptr, nullptr, nullptr},
+      {"ChangePictureAsync", [] { qmrChangePictureAsync(u"main", u"picture\\B.svg"); }, 9, nullptr,
+       nullptr, u"main", u"picture\\B.svg", nullptr},
+  };
+  for (const Case &c : cases) {
+    c.call();
+    std::unique_ptr<ProjectRequest> posted = project.PopRequest();
+    ASSERT_NE(posted, nullptr) << c.name;
+    EXPECT_EQ(project.PopRequest(), nullptr) << c.name;
+    EXPECT_EQ(posted->nCode, c.code) << c.name;
+    EXPECT_EQ(posted->pTarget, c.target) << c.name;
+    if (c.node != nullptr) {
+      EXPECT_EQ(posted->pFirst, c.node) << c.name;
+    }
+    if (c.first != nullptr) {
+      EXPECT_EQ(Text(posted->pFirst), c.first) << c.name;
+    }
+    if (c.second != nullptr) {
+      EXPECT_EQ(Text(posted->pSecond), c.second) << c.name;
+    }
+    if (c.third != nullptr) {
+      EXPECT_EQ(Text(posted->pThird), c.third) << c.name;
+    }
+  }
+
+  // The interface attributes carry the page in their first slot.
+  qmrSetUseAttribute_interface_id(kPage, kNode, u"K1");
+  std::unique_ptr<ProjectRequest> posted = project.PopRequest();
+  ASSERT_NE(posted, nullptr);
+  EXPECT_EQ(posted->nCode, 125);
+  EXPECT_EQ(posted->pFirst, kPage);
+  EXPECT_EQ(posted->pSecond, kNode);
+  EXPECT_EQ(Text(posted->pThird), u"K1");
+
+  // A null page or text posts nothing.
+  qmrSetAttribute(nullptr, u"r1.fill", u"red");
+  qmrSetAttributeByNode(kPage, kNode, nullptr, u"red");
+  qmrDeleteObjectByNode(nullptr, kNode);
+  qmrSetUseAttribute_interface(kPage, nullptr, u"true");
+  EXPECT_EQ(project.PopRequest(), nullptr);
+  SetActiveProject(nullptr);
+  qmrSetAttribute(kPage, u"r1.fill", u"red");
+  EXPECT_EQ(project.PopRequest(), nullptr);
+  EXPECT_EQ(qmrGetObjectById(kPage, u"r1"), nullptr);
+  EXPECT_EQ(qmrAddTrendSeriesByNode(kPage, kNode, u"s"), nullptr);
+}
+
+} // namespace
