@@ -490,6 +490,8 @@ public:
   std::vector<std::unique_ptr<CSvgNodePgWindow>> &GetRuntimeWindowList() {
     return m_runtimeWindows;
   }
+  // The first runtime window of that id; null when none. Safe on any thread.
+  CSvgNodePgWindow *FindRuntimeWindow(const CString &id);
   // The open popup trend windows, oldest first; worker only.
   std::vector<std::unique_ptr<PopupTrendStruct>> &GetPopupTrendList() { return m_popupTrends; }
 

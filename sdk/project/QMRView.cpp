@@ -1,6 +1,12 @@
 #include "sdk/project/QMRView.h"
 
+#include "platform/Ui.h"
+#include "sdk/core/FixedText.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodePgWindow.h"
+
 #include <atomic>
+#include <string_view>
 
 namespace {
 
@@ -16,26 +22,150 @@ IViewWindowFactory *GetViewWindowFactory() {
   return g_viewWindowFactory.load();
 }
 
-CQMRView::CQMRView(void *window, int type) : m_nViewType(type) {
+CQMRView::CQMRView() = default;
+
+CQMRView::CQMRView(void *parent, int type) : m_pParent(parent), m_nViewType(type) {
   if (IViewWindowFactory *factory = GetViewWindowFactory()) {
     if (type == 0)
-      m_pDrawScrollView = factory->CreateDrawScrollView(window);
+      m_pDrawScrollView = factory->CreateDrawScrollView(parent);
     else
-      m_pDraw3DView = factory->CreateDraw3DView(window);
+      m_pDraw3DView = factory->CreateDraw3DView(parent);
   }
 }
 
-CQMRView::~CQMRView() = default;
+CQMRView::~CQMRView() {
+  m_pDrawScrollView.reset();
+  m_pDraw3DView.reset();
+  m_pPopupDialog.reset();
+}
 
 void CQMRView::Attach(CQMRProject *project) {
+  SetProjectClass(project);
+  ViewInitialize();
+}
+
+void CQMRView::SetProjectClass(CQMRProject *project) {
   m_pProject = project;
-  if (m_pDrawScrollView) {
+  if (m_pDrawScrollView)
     m_pDrawScrollView->SetProject(project);
-    m_pDrawScrollView->CreateRenderEngine();
-  } else if (m_pDraw3DView) {
+  else if (m_pDraw3DView)
     m_pDraw3DView->SetProject(project);
+}
+
+void CQMRView::ViewInitialize() {
+  if (m_pDrawScrollView && m_pDrawScrollView->GetRenderEngine() == nullptr)
+    m_pDrawScrollView->CreateRenderEngine();
+  else if (m_pDraw3DView && m_pDraw3DView->GetRenderer() == nullptr)
     m_pDraw3DView->CreateRenderer();
+}
+
+void CQMRView::SetParent(void *window) {
+  m_pParent = window;
+  if (m_pDrawScrollView)
+    m_pDrawScrollView->SetParentWindow(window);
+}
+
+void CQMRView::SetViewId(const char16_t *id) {
+  const std::u16string_view text = id != nullptr ? std::u16string_view(id) : std::u16string_view();
+  if (text.size() >= std::size(m_szViewId)) {
+    qm::MessageBox(u"View ID Text length too long.", CString(), qm::MB_OK | qm::MB_TOPMOST);
+    return;
   }
+  CopyFixedText(m_szViewId, id);
+  if (m_pProject == nullptr)
+    return;
+  CSvgNodePgWindow *window = m_pProject->FindRuntimeWindow(m_szViewId);
+  if (window == nullptr)
+    return;
+  if (CString(window->Get_style()) != u"popup") {
+    m_pWindowNode = window;
+    return;
+  }
+  if (m_pPopupDialog != nullptr)
+    return;
+  IViewWindowFactory *factory = GetViewWindowFactory();
+  std::unique_ptr<IPopupDialog> frame =
+      factory != nullptr ? factory->CreatePopupDialog(m_pParent) : nullptr;
+  if (frame == nullptr)
+    return;
+  m_pPopupDialog = std::move(frame);
+  const int width = static_cast<int>(window->Get_width());
+  const int height = static_cast<int>(window->Get_height());
+  if (m_pDrawScrollView) {
+    m_pDrawScrollView->SetParentWindow(m_pPopupDialog->GetWindow());
+    m_pDrawScrollView->PlaceWindow(0, 0, width, height);
+  } else if (m_pDraw3DView) {
+    m_pDraw3DView->SetParentWindow(m_pPopupDialog->GetWindow());
+    m_pDraw3DView->PlaceWindow(0, 0, width, height);
+  }
+  m_pPopupDialog->SetTitle(window->Get_id());
+  m_pPopupDialog->SetView(this);
+  m_pPopupDialog->PlaceWindow(static_cast<int>(window->Get_x()), static_cast<int>(window->Get_y()),
+                              width, height);
+  SetBorder(window->Get_border());
+  SetStyle(window->Get_style());
+  m_pWindowNode = window;
+}
+
+void CQMRView::SetBorder(const CString &border) {
+  if (m_pPopupDialog == nullptr)
+    return;
+  std::uint32_t style = m_pPopupDialog->GetStyle();
+  if (border == u"Dialog Frame")
+    style = (style & ~kStyleThickFrame) | kStyleDialogFrame;
+  else if (border == u"None")
+    style &= ~(kStyleCaption | kStyleThickFrame);
+  else if (border == u"Resizing")
+    style |= kStyleCaption | kStyleThickFrame;
+  else
+    return;
+  m_pPopupDialog->SetStyle(style);
+}
+
+void CQMRView::SetStyle(const CString &style) {
+  if (m_pPopupDialog == nullptr || style != u"popup")
+    return;
+  const std::uint32_t bits = (m_pPopupDialog->GetStyle() & ~kStyleChild) | kStylePopup |
+                             kStyleCaption | kStyleThickFrame | kStyleMinimizeBox |
+                             kStyleMaximizeBox;
+  m_pPopupDialog->SetStyle(bits);
+  m_pPopupDialog->SetTopLevel();
+}
+
+void CQMRView::ShowWindow(int command) {
+  if (m_pPopupDialog != nullptr)
+    m_pPopupDialog->ShowWindow(command);
+}
+
+void CQMRView::SetWindowPos(int x, int y, int width, int height) {
+  if (m_pDrawScrollView)
+    m_pDrawScrollView->PlaceWindow(x, y, width, height);
+  else if (m_pDraw3DView)
+    m_pDraw3DView->PlaceWindow(x, y, width, height);
+}
+
+CSvgHandler *CQMRView::GetSvgPageHandler() const {
+  return m_pDrawScrollView ? m_pDrawScrollView->GetPage() : nullptr;
+}
+
+CX3DHandler *CQMRView::GetX3DPageHandler() const {
+  return m_pDraw3DView ? m_pDraw3DView->GetX3DPage() : nullptr;
+}
+
+void CQMRView::SetEditOperationMode(bool edit) {
+  if (m_pDrawScrollView) {
+    m_pDrawScrollView->SetEditMode(edit);
+    if (IDirect2DHandler *engine = m_pDrawScrollView->GetRenderEngine())
+      engine->SetEditMode(edit);
+  } else if (m_pDraw3DView) {
+    m_pDraw3DView->SetEditMode(edit);
+    if (IOpenGLHandler *renderer = m_pDraw3DView->GetRenderer())
+      renderer->SetEditMode(edit);
+  }
+}
+
+bool CQMRView::GetEditOperationMode() const {
+  return m_pDrawScrollView != nullptr && m_pDrawScrollView->GetEditMode();
 }
 
 void CQMRView::DeleteMessage(CSvgHandler *document, CSvgNodeBase *) {

@@ -14,14 +14,45 @@ class CX3DNodeBase;
 
 class CQMRView {
 public:
-  // Type 0 is a 2D page view, 1 a 3D view. The window is made by the registered factory.
-  CQMRView(void *window, int type);
+  // A view without window.
+  CQMRView();
+  // Type 0 is a 2D page view, any other a 3D view, on the host's parent window. The window is
+  // made by the registered factory; without one there is none.
+  CQMRView(void *parent, int type);
   CQMRView(const CQMRView &) = delete;
   CQMRView &operator=(const CQMRView &) = delete;
   ~CQMRView();
 
   // Gives the view and its window the project and lets the window make its renderer.
   void Attach(CQMRProject *project);
+  // The two halves of Attach: the project of the view and its window; the window's renderer,
+  // made once.
+  void SetProjectClass(CQMRProject *project);
+  void ViewInitialize();
+
+  // The host window the view was made on or moved to; a 2D page window becomes its child.
+  void SetParent(void *window);
+  void *GetParent() const { return m_pParent; }
+  // Names the view (at most 63 characters; a longer id is refused with a message box). A view
+  // named after a project window of style "popup" gets its popup frame, once; any other named
+  // project window only becomes its window node.
+  void SetViewId(const char16_t *id);
+  // The popup frame's border: "Dialog Frame", "None" or "Resizing"; other texts, or a view
+  // without frame, do nothing.
+  void SetBorder(const CString &border);
+  // The popup frame's style: "popup" makes it a top-level frame with caption, thick frame,
+  // minimize and maximize boxes; other texts do nothing.
+  void SetStyle(const CString &style);
+  // Shows or hides the popup frame; nothing without one.
+  void ShowWindow(int command);
+  // Places and shows the page window on the calling thread.
+  void SetWindowPos(int x, int y, int width, int height);
+  // The page the window shows, by kind; null for the other kind or without window.
+  CSvgHandler *GetSvgPageHandler() const;
+  CX3DHandler *GetX3DPageHandler() const;
+  // The edit mode of the window and its engine or renderer; read back for 2D views only.
+  void SetEditOperationMode(bool edit);
+  bool GetEditOperationMode() const;
 
   IDrawScrollView *GetDrawScrollView() const { return m_pDrawScrollView.get(); }
   IDraw3DView *GetDraw3DView() const { return m_pDraw3DView.get(); }
@@ -30,8 +61,9 @@ public:
   int GetViewType() const { return m_nViewType; }
   void SetWindowNode(CSvgNodePgWindow *node) { m_pWindowNode = node; }
   CSvgNodePgWindow *GetWindowNode() const { return m_pWindowNode; }
-  void SetPopupDialog(void *dialog) { m_pPopupDialog = dialog; }
-  void *GetPopupDialog() const { return m_pPopupDialog; }
+  // The view owns its popup frame.
+  void SetPopupDialog(std::unique_ptr<IPopupDialog> dialog) { m_pPopupDialog = std::move(dialog); }
+  IPopupDialog *GetPopupDialog() const { return m_pPopupDialog.get(); }
 
   // ---- Steps the project takes on its views.
   // Nodes of the document were deleted (node, or null for any number): a 2D view showing the
@@ -48,11 +80,13 @@ public:
   void SetIsRuntimeView(bool runtime);
 
 private:
+  void *m_pParent = nullptr;
+  // Declared first: the page windows, its children, go before it.
+  std::unique_ptr<IPopupDialog> m_pPopupDialog;
   std::unique_ptr<IDrawScrollView> m_pDrawScrollView;
   std::unique_ptr<IDraw3DView> m_pDraw3DView;
   char16_t m_szViewId[64] = {};
   CQMRProject *m_pProject = nullptr;
   CSvgNodePgWindow *m_pWindowNode = nullptr;
-  void *m_pPopupDialog = nullptr;
-  int m_nViewType;
+  int m_nViewType = 0;
 };

@@ -501,6 +501,21 @@ QM_EXPORT CSvgNodeBase *qmrGetDefsSymbolById(CSvgHandler *page, const char16_t *
 QM_EXPORT void qmrChangePicture(const char16_t *viewId, const char16_t *pageName);
 QM_EXPORT void qmrChangePictureAsync(const char16_t *viewId, const char16_t *pageName);
 
+// ---- Views on the host's windows. Making, removing and placing a view park the worker while
+// the calling thread, the host's UI thread, does the window work.
+// A 2D page view on the window; null without an active project.
+QM_EXPORT CQMRView *qmrCreateView(QmrWindow window);
+QM_EXPORT CQMRView *qmrCreate3DView(QmrWindow window);
+QM_EXPORT void qmrDestoryView(CQMRView *view);
+// Places and shows the view's page window.
+QM_EXPORT void qmrSetWindowPos(CQMRView *view, int x, int y, int width, int height);
+// Editing (true) or running (false): with editing off, mouse events run the page's handlers.
+QM_EXPORT void qmrSetEditOperationMode(CQMRView *view, bool edit);
+// The 2D window's edit mode; false for a null or 3D view.
+QM_EXPORT bool qmrGetEditOperationMode(CQMRView *view);
+// Clears the selection and the render objects of a 2D view; they are made again next frame.
+QM_EXPORT void qmrSetRenderObjectReset(CQMRView *view);
+
 #ifdef __cplusplus
 }
 #endif

@@ -391,7 +391,13 @@ CX3DHandler *qmrLoadX3DPageFile(const char16_t *fileName) {
   if (project == nullptr || fileName == nullptr)
     return nullptr;
   const std::int32_t kind = kPage;
-  return qmr::ResultOf<CX3DHandler *>(project->SendRequest(221, &kind, fileName, nullptr, nullptr));
+  const CQMRProject::RequestOutcome outcome =
+      project->SendRequest(221, &kind, fileName, nullptr, nullptr);
+  if (CX3DHandler *page = qmr::ResultOf<CX3DHandler *>(outcome))
+    return page;
+  // The worker may answer only whether the page loaded; the loaded page is then found by name.
+  return qmr::ResultOf<bool>(outcome) ? project->GetPageHandler().GetX3dPageClass(fileName)
+                                      : nullptr;
 }
 bool qmrSaveX3DFile(CX3DHandler *page, const char16_t *path) {
   CQMRProject *project = GetActiveProject();

@@ -239,6 +239,54 @@ TEST_F(QmrApiFiles, StructsAndVariablesOfTheGlobalFile) {
   EXPECT_EQ(qmrGetHeaderFileListByPath(u"none")->count, 0);
 }
 
+TEST_F(QmrApiFiles, PageClassGivesEitherKindWhileTheSvgQueryRefusesA3DPage) {
+  CX3DHandler *scene = qmrGetX3dPageClass(u"picture\\Scene.x3d");
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(qmrGetPageClass(u"picture\\Scene.x3d"), static_cast<void *>(scene));
+  EXPECT_EQ(qmrGetSvgPageClass(u"picture\\Scene.x3d"), nullptr);
+  EXPECT_EQ(qmrGetPageClass(u"picture\\Main.svg"),
+            static_cast<void *>(qmrGetSvgPageClass(u"picture\\Main.svg")));
+  EXPECT_EQ(qmrGetPageClass(u"picture\\None.svg"), nullptr);
+}
+
+TEST_F(QmrApiFiles, SaveAsAndDeleteSayWhetherTheyHappened) {
+  EXPECT_TRUE(qmrSaveAsSvgHmiFile(u"library\\hmi\\Copy.svg", u"library\\hmi\\Hmi.svg"));
+  EXPECT_TRUE(std::filesystem::exists(m_fixture.Folder() / "library" / "hmi" / "Copy.svg"));
+  EXPECT_NE(qmrGetHmiClass(u"library\\hmi\\Copy.svg"), nullptr);
+  EXPECT_FALSE(qmrSaveAsSvgHmiFile(u"library\\hmi\\X.svg", u"library\\hmi\\None.svg"));
+  EXPECT_TRUE(qmrDeleteSvgGlobalFile(u"global\\Global.svg"));
+  EXPECT_FALSE(qmrDeleteSvgGlobalFile(u"global\\Global.svg"));
+  EXPECT_EQ(qmrGetGlobalList()->count, 0);
+  CSvgHandler *main = qmrGetSvgPageClass(u"picture\\Main.svg");
+  EXPECT_TRUE(qmrSaveSvgFile(main, PathText(m_fixture.Folder() / "picture" / "Saved.svg").c_str()));
+  EXPECT_FALSE(qmrSaveSvgFile(nullptr, u"x.svg"));
+}
+
+TEST_F(QmrApiFiles, ThreeDPagesAreKindZeroOfThePageList) {
+  std::filesystem::copy_file(m_fixture.Folder() / "picture" / "Scene.x3d",
+                             m_fixture.Folder() / "picture" / "Other.x3d");
+  CX3DHandler *other = qmrLoadX3DPageFile(u"picture\\Other.x3d");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(qmrLoadX3DPageFile(u"picture\\Other.x3d"), nullptr);
+  EXPECT_EQ(qmrGetPageList()->count, 4);
+  EXPECT_TRUE(qmrSaveAsX3DPageFile(u"picture\\Moved.x3d", u"picture\\Other.x3d"));
+  EXPECT_TRUE(std::filesystem::exists(m_fixture.Folder() / "picture" / "Moved.x3d"));
+  EXPECT_EQ(qmrGetX3dPageClass(u"picture\\Moved.x3d"), other);
+  EXPECT_TRUE(qmrSaveX3DFile(other, PathText(m_fixture.Folder() / "picture" / "Kept.x3d").c_str()));
+  EXPECT_TRUE(qmrDeleteX3dPageFile(u"picture\\Moved.x3d"));
+  EXPECT_FALSE(qmrDeleteX3dPageFile(u"picture\\Moved.x3d"));
+  EXPECT_EQ(qmrGetPageList()->count, 3);
+  EXPECT_NE(qmrNewX3DPageFile(u"picture\\New.x3d"), nullptr);
+  EXPECT_EQ(qmrGetPageList()->count, 4);
+}
+
+TEST_F(QmrApiFiles, APageRenameIsPostedAndHappensOnTheWorker) {
+  CSvgHandler *second = qmrGetSvgPageClass(u"picture\\Second.svg");
+  ASSERT_TRUE(qmrSetPageProperty(second, u"filename", u"picture\\Renamed.svg"));
+  EXPECT_EQ(qmrGetSvgPageClass(u"picture\\Renamed.svg"), second);
+  EXPECT_EQ(qmrGetSvgPageClass(u"picture\\Second.svg"), nullptr);
+}
+
 TEST(QmrApiFilesWithoutProject, EveryFamilyGivesItsFailureValue) {
   ASSERT_EQ(qmrGetActiveProject(), nullptr);
   EXPECT_EQ(std::u16string(qmrGetProjectName()), u"");

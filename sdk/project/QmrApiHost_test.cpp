@@ -154,6 +154,17 @@ TEST_F(QmrApiHost, ModesOfTheProject) {
   qmrShowDebugMessage(false);
 }
 
+TEST_F(QmrApiHost, OnlyTheLowByteOfTheScriptModeCounts) {
+  qmrSetScriptOperationMode(1);
+  EXPECT_TRUE(qmrGetScriptOperationMode());
+  qmrSetScriptOperationMode(256);
+  EXPECT_FALSE(qmrGetScriptOperationMode());
+  qmrSetScriptOperationMode(257);
+  EXPECT_TRUE(qmrGetScriptOperationMode());
+  qmrSetScriptOperationMode(0);
+  EXPECT_FALSE(qmrGetScriptOperationMode());
+}
+
 TEST_F(QmrApiHost, ABlockedScriptModeChangeReportsItsText) {
   qmrSetCallBackDebugMessage(&MessageA);
   qm::Event started{true}, release{true};

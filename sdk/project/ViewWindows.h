@@ -40,6 +40,8 @@ public:
   // Drops the selection and every render object; they are made again at the next frame.
   virtual void SetRenderObjectReset() {}
   virtual void Resize(std::uint32_t, std::uint32_t) {}
+  // Off: mouse events run the page's event handlers instead of selecting and moving.
+  virtual void SetEditMode(bool) {}
 
   // Pointer and keys.
   virtual void OnLButtonDown(int, int) {}
@@ -95,6 +97,7 @@ public:
   // Draws one frame of the window's page.
   virtual void RenderFrame() {}
   virtual void Resize(int, int) {}
+  virtual void SetEditMode(bool) {}
   virtual void OnLButtonDown(int, int) {}
   virtual void OnLButtonUp(int, int) {}
   virtual void OnMouseMove(int, int) {}
@@ -140,6 +143,11 @@ public:
   virtual bool GetComponentMode() const { return false; }
   // Asks the user, saves or discards changes, reads the page again and reports.
   virtual void ReloadPicture() {}
+  // Makes the window a child of that native window.
+  virtual void SetParentWindow(void *) {}
+  // The window's edit-mode byte (true: editing; false: running).
+  virtual void SetEditMode(bool) {}
+  virtual bool GetEditMode() const { return true; }
 
   // Editing commands on the selection.
   virtual void OnEditDelete() {}
@@ -205,11 +213,46 @@ public:
   virtual IOpenGLHandler *GetRenderer() const { return nullptr; }
   // Makes the 3D page the window's page.
   virtual void SetX3DPage(CX3DHandler *) {}
+  virtual void SetParentWindow(void *) {}
+  virtual void SetEditMode(bool) {}
+  virtual bool GetEditMode() const { return true; }
+  // Places the window at the rectangle, on top and shown, without waiting for it.
+  virtual void PlaceWindow(int, int, int, int) {}
   // The arrow keys turn or move the camera.
   virtual void OnArrowLeft() {}
   virtual void OnArrowUp() {}
   virtual void OnArrowRight() {}
   virtual void OnArrowDown() {}
+};
+
+// The pop-up frame of a runtime window's view.
+// Its window style bits.
+inline constexpr std::uint32_t kStylePopup = 0x80000000u;
+inline constexpr std::uint32_t kStyleChild = 0x40000000u;
+inline constexpr std::uint32_t kStyleCaption = 0x00C00000u;
+inline constexpr std::uint32_t kStyleDialogFrame = 0x00400000u;
+inline constexpr std::uint32_t kStyleThickFrame = 0x00040000u;
+inline constexpr std::uint32_t kStyleMinimizeBox = 0x00020000u;
+inline constexpr std::uint32_t kStyleMaximizeBox = 0x00010000u;
+class IPopupDialog {
+public:
+  virtual ~IPopupDialog() = default;
+  // Places the frame at the rectangle, on top and shown, without waiting for it.
+  virtual void PlaceWindow(int, int, int, int) {}
+  virtual void Hide() {}
+  // Moves the frame keeping its size.
+  virtual void MoveWindow(int, int) {}
+  // The native window that page windows become children of.
+  virtual void *GetWindow() const { return nullptr; }
+  virtual void SetTitle(const CString &) {}
+  // The view the frame shows, told back to it.
+  virtual void SetView(CQMRView *) {}
+  // The frame's window style bits (kStyle* below) and its taking no parent.
+  virtual std::uint32_t GetStyle() const { return 0; }
+  virtual void SetStyle(std::uint32_t) {}
+  virtual void SetTopLevel() {}
+  // Shows or hides the frame with a show command (0 hide, 5 show).
+  virtual void ShowWindow(int) {}
 };
 
 // The runtime pop-up window with its child views.
@@ -273,6 +316,8 @@ public:
   // The project's runtime view, made and shown: a child of parent when given, else a pop-up
   // window with a caption. Null where there is none.
   virtual std::unique_ptr<IRuntimView> CreateRuntimeView(CQMRProject *, void *) { return nullptr; }
+  // The pop-up frame (dialog 1004) of a view, not shown yet; null where there is none.
+  virtual std::unique_ptr<IPopupDialog> CreatePopupDialog(void *) { return nullptr; }
 };
 
 // The factory that the view layer registers (null: none, and views get no window); returns the

@@ -115,6 +115,13 @@ static const void *const kExports[] = {
     (const void *)&qmrShowDebugMessage,
     (const void *)&qmrSetSelectToolBar,
     (const void *)&qmrSetSelect3DToolBar,
+    (const void *)&qmrCreateView,
+    (const void *)&qmrCreate3DView,
+    (const void *)&qmrDestoryView,
+    (const void *)&qmrSetWindowPos,
+    (const void *)&qmrSetEditOperationMode,
+    (const void *)&qmrGetEditOperationMode,
+    (const void *)&qmrSetRenderObjectReset,
 };
 
 /* The records hosts read by layout have the library's sizes. */
