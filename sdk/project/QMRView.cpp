@@ -210,3 +210,44 @@ void CQMRView::SetIsRuntimeView(bool runtime) {
   if (m_pDrawScrollView != nullptr)
     m_pDrawScrollView->SetIsRuntimeView(runtime);
 }
+
+void CQMRView::SetMouseCallBack(IDrawScrollView::MouseSlot slot,
+                                IDrawScrollView::MouseCallBack callback) {
+  if (m_pDrawScrollView)
+    m_pDrawScrollView->SetMouseCallBack(slot, callback);
+}
+
+void CQMRView::SetMouseWhellCallBack(IDrawScrollView::MouseWheelCallBack callback) {
+  if (m_pDrawScrollView)
+    m_pDrawScrollView->SetMouseWheelCallBack(callback);
+}
+
+void CQMRView::SetRenderObjectPreReset() {
+  if (m_pDrawScrollView)
+    m_pDrawScrollView->RemoveAllTable();
+}
+
+void CQMRView::SetRenderObjectReset() {
+  if (m_pDrawScrollView)
+    if (IDirect2DHandler *engine = m_pDrawScrollView->GetRenderEngine())
+      engine->SetRenderObjectReset();
+}
+
+void CQMRView::ActivateView() {
+  if (m_pDrawScrollView)
+    m_pDrawScrollView->ActivateView();
+  else if (m_pDraw3DView)
+    m_pDraw3DView->ActivateView();
+}
+
+void CQMRView::DeActivateView() {
+  if (m_pDrawScrollView)
+    m_pDrawScrollView->DeActivateView();
+  else if (m_pDraw3DView)
+    m_pDraw3DView->DeActivateView();
+}
+
+void CQMRView::OnMouseWheel(unsigned flags, short delta, int x, int y) {
+  if (m_pDrawScrollView)
+    m_pDrawScrollView->OnMouseWheel(flags, delta, x, y);
+}

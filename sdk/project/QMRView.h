@@ -53,6 +53,19 @@ public:
   // The edit mode of the window and its engine or renderer; read back for 2D views only.
   void SetEditOperationMode(bool edit);
   bool GetEditOperationMode() const;
+  // The host's mouse callbacks of a 2D window; nothing for a 3D view.
+  void SetMouseCallBack(IDrawScrollView::MouseSlot slot, IDrawScrollView::MouseCallBack callback);
+  void SetMouseWhellCallBack(IDrawScrollView::MouseWheelCallBack callback);
+  // A 2D view's table windows are destroyed; nothing for a 3D view.
+  void SetRenderObjectPreReset();
+  // A 2D view's engine drops its selection and render objects; nothing for a 3D view.
+  void SetRenderObjectReset();
+  // Shows the window's tables (2D) and marks it active with the focus; the project's active
+  // view is not changed.
+  void ActivateView();
+  void DeActivateView();
+  // Hands a wheel turn at a screen point to a 2D window as if it had received it.
+  void OnMouseWheel(unsigned flags, short delta, int x, int y);
 
   IDrawScrollView *GetDrawScrollView() const { return m_pDrawScrollView.get(); }
   IDraw3DView *GetDraw3DView() const { return m_pDraw3DView.get(); }

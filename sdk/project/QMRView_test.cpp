@@ -2,6 +2,7 @@
 
 #include "platform/Ui.h"
 #include "platform/Utf.h"
+#include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/svg/SvgNodePgWindow.h"
@@ -56,6 +57,24 @@ public:
     void SetEditMode(bool edit) override { editWindow = edit; }
     bool GetEditMode() const override { return editWindow; }
     void SetRenderObjectReset() override { ++resets; }
+    void SetMouseCallBack(MouseSlot slot, MouseCallBack callback) override {
+      mouse[static_cast<int>(slot)] = callback;
+    }
+    void SetMouseWheelCallBack(MouseWheelCallBack callback) override { wheel = callback; }
+    void RemoveAllTable() override { ++tablesRemoved; }
+    void ActivateView() override { active = true; }
+    void DeActivateView() override { active = false; }
+    void OnMouseWheel(unsigned, short delta, int x, int y) override {
+      if (wheel != nullptr)
+        wheel(delta, static_cast<float>(x), static_cast<float>(y));
+    }
+    void SetPage(CSvgHandler *document) override { page = document; }
+    CSvgHandler *GetPage() const override { return page; }
+    MouseCallBack mouse[8] = {};
+    MouseWheelCallBack wheel = nullptr;
+    int tablesRemoved = 0;
+    bool active = false;
+    CSvgHandler *page = nullptr;
     bool engine = false;
     int engines = 0;
     void *parent = nullptr;
@@ -76,6 +95,9 @@ public:
     void PlaceWindow(int x, int y, int w, int h) override { placed = {x, y, w, h}; }
     void SetEditMode(bool edit) override { edit3D = edit; }
     bool GetEditMode() const override { return edit3D; }
+    void ActivateView() override { active = true; }
+    void DeActivateView() override { active = false; }
+    bool active = false;
     bool renderer = false;
     void *parent = nullptr;
     Placement placed{};
@@ -220,6 +242,59 @@ TEST_F(QMRViewTest, EditModeIsReadBackFor2DViewsOnly) {
   qmrSetRenderObjectReset(flat);
   qmrSetRenderObjectReset(deep);
   EXPECT_EQ(WindowOf(*flat).resets, 1);
+}
+
+float g_wheel[3] = {};
+void OnWheel(float delta, float x, float y) {
+  g_wheel[0] = delta;
+  g_wheel[1] = x;
+  g_wheel[2] = y;
+}
+void OnPoint(float, float) {}
+
+TEST_F(QMRViewTest, MouseCallbacksTablesAndActivationReachThe2DWindow) {
+  SetActiveProject(&m_project);
+  CQMRView *flat = m_project.CreateView(nullptr, 0);
+  CQMRView *deep = m_project.CreateView(nullptr, 1);
+  RecordingWindows::Window &window = WindowOf(*flat);
+  qmrSetLButtonDownCallBack(flat, &OnPoint);
+  qmrSetLButtonDblClkCallBack(flat, &OnPoint);
+  qmrSetMouseMoveCallBack(flat, &OnPoint);
+  EXPECT_EQ(window.mouse[0], &OnPoint);
+  EXPECT_EQ(window.mouse[6], &OnPoint);
+  EXPECT_EQ(window.mouse[7], &OnPoint);
+  EXPECT_EQ(window.mouse[1], nullptr);
+  qmrSetLButtonDownCallBack(flat, nullptr);
+  EXPECT_EQ(window.mouse[0], nullptr);
+  qmrSetMouseWheelCallBack(flat, &OnWheel);
+  qmrOnMouseWheel(flat, 0, -120, QmrPoint{7, 9});
+  EXPECT_EQ(g_wheel[0], -120.0f);
+  EXPECT_EQ(g_wheel[2], 9.0f);
+  // 3D views and null views are ignored.
+  qmrSetLButtonDownCallBack(deep, &OnPoint);
+  qmrSetLButtonDownCallBack(nullptr, &OnPoint);
+  qmrOnMouseWheel(nullptr, 0, 1, QmrPoint{0, 0});
+
+  qmrSetRenderObjectPreReset(flat);
+  qmrSetRenderObjectPreReset(deep);
+  EXPECT_EQ(window.tablesRemoved, 1);
+
+  qmrActivateView(deep);
+  EXPECT_TRUE(static_cast<RecordingWindows::Window3D &>(*deep->GetDraw3DView()).active);
+  EXPECT_EQ(m_project.GetActiveView(), deep);
+  qmrActivateView(flat);
+  EXPECT_TRUE(window.active);
+  EXPECT_EQ(m_project.GetActiveView(), flat);
+  qmrDeactivateView(flat);
+  EXPECT_FALSE(window.active);
+  EXPECT_EQ(m_project.GetActiveView(), flat);
+
+  CSvgHandler *main = m_project.GetPageHandler().GetPageClass(u"picture\\Main.svg");
+  EXPECT_TRUE(qmrSetSvgView(flat, main));
+  EXPECT_EQ(flat->GetSvgPageHandler(), main);
+  EXPECT_FALSE(qmrSetSvgExternalPageView(deep, main));
+  EXPECT_FALSE(qmrSetSvgView(flat, nullptr));
+  SetActiveProject(nullptr);
 }
 
 TEST(QMRViewApiTest, ViewsAreMadePlacedAndRemovedWhileTheWorkerIsParked) {

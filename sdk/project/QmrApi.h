@@ -516,6 +516,37 @@ QM_EXPORT bool qmrGetEditOperationMode(CQMRView *view);
 // Clears the selection and the render objects of a 2D view; they are made again next frame.
 QM_EXPORT void qmrSetRenderObjectReset(CQMRView *view);
 
+// The host's mouse callbacks of a 2D view, called with the point in client pixels after the
+// window has handled the event; a 3D view ignores them.
+typedef void (*QmrMouseCallBack)(float x, float y);
+typedef void (*QmrMouseWheelCallBack)(float delta, float x, float y);
+QM_EXPORT void qmrSetLButtonDownCallBack(CQMRView *view, QmrMouseCallBack callback);
+QM_EXPORT void qmrSetLButtonUpCallBack(CQMRView *view, QmrMouseCallBack callback);
+QM_EXPORT void qmrSetRButtonDownCallBack(CQMRView *view, QmrMouseCallBack callback);
+QM_EXPORT void qmrSetRButtonUpCallBack(CQMRView *view, QmrMouseCallBack callback);
+QM_EXPORT void qmrSetMButtonDownCallBack(CQMRView *view, QmrMouseCallBack callback);
+QM_EXPORT void qmrSetMButtonUpCallBack(CQMRView *view, QmrMouseCallBack callback);
+QM_EXPORT void qmrSetMouseMoveCallBack(CQMRView *view, QmrMouseCallBack callback);
+QM_EXPORT void qmrSetMouseWheelCallBack(CQMRView *view, QmrMouseWheelCallBack callback);
+QM_EXPORT void qmrSetLButtonDblClkCallBack(CQMRView *view, QmrMouseCallBack callback);
+// Destroys the table windows of a 2D view.
+QM_EXPORT void qmrSetRenderObjectPreReset(CQMRView *view);
+// Shows the view's tables, marks it active with the focus and makes it the project's active
+// view; deactivating hides the tables and keeps the project's active view.
+QM_EXPORT void qmrActivateView(CQMRView *view);
+QM_EXPORT void qmrDeactivateView(CQMRView *view);
+// A point in pixels.
+typedef struct QmrPoint {
+  int32_t x;
+  int32_t y;
+} QmrPoint;
+// A wheel turn at a screen point, handed to a 2D view's window as if it had received it.
+QM_EXPORT void qmrOnMouseWheel(CQMRView *view, unsigned flags, short delta, QmrPoint point);
+// Makes the page the 2D view's page and its engine's document; false for a null view or page,
+// a 3D view or a window without engine.
+QM_EXPORT bool qmrSetSvgView(CQMRView *view, CSvgHandler *page);
+QM_EXPORT bool qmrSetSvgExternalPageView(CQMRView *view, CSvgHandler *page);
+
 #ifdef __cplusplus
 }
 #endif

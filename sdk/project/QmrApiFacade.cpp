@@ -1,5 +1,6 @@
 // The view exports of the C API that make, remove and place views (as rendezvous with the
-// worker) and switch their edit mode.
+// worker), switch their edit mode, activate them, reset their render objects and register the
+// host's mouse callbacks.
 #include "sdk/project/QmrApi.h"
 
 #include "sdk/project/QMRView.h"
@@ -19,6 +20,11 @@ CQMRView *CreateViewOfType(int code, QmrWindow window, int type) {
       view = active->CreateView(window, type);
   });
   return view;
+}
+
+void SetMouse(CQMRView *view, IDrawScrollView::MouseSlot slot, QmrMouseCallBack callback) {
+  if (view != nullptr)
+    view->SetMouseCallBack(slot, callback);
 }
 
 } // namespace
@@ -64,6 +70,66 @@ void qmrSetRenderObjectReset(CQMRView *view) {
     return;
   if (IDirect2DHandler *engine = view->GetDrawScrollView()->GetRenderEngine())
     engine->SetRenderObjectReset();
+}
+
+void qmrSetLButtonDownCallBack(CQMRView *view, QmrMouseCallBack callback) {
+  SetMouse(view, IDrawScrollView::MouseSlot::LButtonDown, callback);
+}
+void qmrSetLButtonUpCallBack(CQMRView *view, QmrMouseCallBack callback) {
+  SetMouse(view, IDrawScrollView::MouseSlot::LButtonUp, callback);
+}
+void qmrSetRButtonDownCallBack(CQMRView *view, QmrMouseCallBack callback) {
+  SetMouse(view, IDrawScrollView::MouseSlot::RButtonDown, callback);
+}
+void qmrSetRButtonUpCallBack(CQMRView *view, QmrMouseCallBack callback) {
+  SetMouse(view, IDrawScrollView::MouseSlot::RButtonUp, callback);
+}
+void qmrSetMButtonDownCallBack(CQMRView *view, QmrMouseCallBack callback) {
+  SetMouse(view, IDrawScrollView::MouseSlot::MButtonDown, callback);
+}
+void qmrSetMButtonUpCallBack(CQMRView *view, QmrMouseCallBack callback) {
+  SetMouse(view, IDrawScrollView::MouseSlot::MButtonUp, callback);
+}
+void qmrSetMouseMoveCallBack(CQMRView *view, QmrMouseCallBack callback) {
+  SetMouse(view, IDrawScrollView::MouseSlot::MouseMove, callback);
+}
+void qmrSetLButtonDblClkCallBack(CQMRView *view, QmrMouseCallBack callback) {
+  SetMouse(view, IDrawScrollView::MouseSlot::LButtonDblClk, callback);
+}
+void qmrSetMouseWheelCallBack(CQMRView *view, QmrMouseWheelCallBack callback) {
+  if (view != nullptr)
+    view->SetMouseWhellCallBack(callback);
+}
+
+void qmrSetRenderObjectPreReset(CQMRView *view) {
+  if (view != nullptr)
+    view->SetRenderObjectPreReset();
+}
+
+void qmrActivateView(CQMRView *view) {
+  if (view == nullptr)
+    return;
+  view->ActivateView();
+  if (CQMRProject *project = GetActiveProject())
+    project->SetActiveView(view);
+}
+
+void qmrDeactivateView(CQMRView *view) {
+  if (view != nullptr)
+    view->DeActivateView();
+}
+
+void qmrOnMouseWheel(CQMRView *view, unsigned flags, short delta, QmrPoint point) {
+  if (view != nullptr)
+    view->OnMouseWheel(flags, delta, point.x, point.y);
+}
+
+bool qmrSetSvgView(CQMRView *view, CSvgHandler *page) {
+  return view != nullptr && page != nullptr && view->SetSvgPageHandler(page);
+}
+
+bool qmrSetSvgExternalPageView(CQMRView *view, CSvgHandler *page) {
+  return qmrSetSvgView(view, page);
 }
 
 } // extern "C"

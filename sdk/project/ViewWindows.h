@@ -148,6 +148,29 @@ public:
   // The window's edit-mode byte (true: editing; false: running).
   virtual void SetEditMode(bool) {}
   virtual bool GetEditMode() const { return true; }
+  // The host's mouse callbacks, called after the window has handled the event with the point
+  // in client pixels (and the wheel's delta); null stops one.
+  enum class MouseSlot {
+    LButtonDown,
+    LButtonUp,
+    RButtonDown,
+    RButtonUp,
+    MButtonDown,
+    MButtonUp,
+    MouseMove,
+    LButtonDblClk
+  };
+  using MouseCallBack = void (*)(float x, float y);
+  using MouseWheelCallBack = void (*)(float delta, float x, float y);
+  virtual void SetMouseCallBack(MouseSlot, MouseCallBack) {}
+  virtual void SetMouseWheelCallBack(MouseWheelCallBack) {}
+  // Destroys every table window and empties the list.
+  virtual void RemoveAllTable() {}
+  // Shows (hides) every table window and marks the window active (not), giving it the focus.
+  virtual void ActivateView() {}
+  virtual void DeActivateView() {}
+  // The window's own wheel handler, the point in screen pixels.
+  virtual void OnMouseWheel(unsigned, short, int, int) {}
 
   // Editing commands on the selection.
   virtual void OnEditDelete() {}
@@ -216,6 +239,9 @@ public:
   virtual void SetParentWindow(void *) {}
   virtual void SetEditMode(bool) {}
   virtual bool GetEditMode() const { return true; }
+  // Marks the window active (not), giving it the focus.
+  virtual void ActivateView() {}
+  virtual void DeActivateView() {}
   // Places the window at the rectangle, on top and shown, without waiting for it.
   virtual void PlaceWindow(int, int, int, int) {}
   // The arrow keys turn or move the camera.

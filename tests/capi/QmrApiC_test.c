@@ -122,6 +122,21 @@ static const void *const kExports[] = {
     (const void *)&qmrSetEditOperationMode,
     (const void *)&qmrGetEditOperationMode,
     (const void *)&qmrSetRenderObjectReset,
+    (const void *)&qmrSetLButtonDownCallBack,
+    (const void *)&qmrSetLButtonUpCallBack,
+    (const void *)&qmrSetRButtonDownCallBack,
+    (const void *)&qmrSetRButtonUpCallBack,
+    (const void *)&qmrSetMButtonDownCallBack,
+    (const void *)&qmrSetMButtonUpCallBack,
+    (const void *)&qmrSetMouseMoveCallBack,
+    (const void *)&qmrSetMouseWheelCallBack,
+    (const void *)&qmrSetLButtonDblClkCallBack,
+    (const void *)&qmrSetRenderObjectPreReset,
+    (const void *)&qmrActivateView,
+    (const void *)&qmrDeactivateView,
+    (const void *)&qmrOnMouseWheel,
+    (const void *)&qmrSetSvgView,
+    (const void *)&qmrSetSvgExternalPageView,
 };
 
 /* The records hosts read by layout have the library's sizes. */
