@@ -9,8 +9,8 @@
 #include "sdk/script/FunctionsSystem.h"
 #include "sdk/script/FunctionsTime.h"
 #include "sdk/script/FunctionsValue.h"
-#include "sdk/script/JsValueFunctions.h"
 #include "sdk/script/FunctionsWindow.h"
+#include "sdk/script/JsValueFunctions.h"
 #include "sdk/script/LuaValueFunctions.h"
 
 #include <algorithm>
