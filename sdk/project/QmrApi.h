@@ -433,6 +433,22 @@ QM_EXPORT int qmrGetTaskOperationMode(void);
 // Adds a task module under its id (stored in lower case).
 QM_EXPORT bool qmrAddTask(const char16_t *id, const char16_t *module, const char16_t *cycle,
                           int cpu, const char16_t *priority);
+#ifdef __cplusplus
+struct TaskStruct;
+#else
+typedef struct TaskStruct TaskStruct;
+#endif
+// Removes the task and its logic files, reporting "%s - Task module has been removed." or
+// "%s - Task module removal failed.".
+QM_EXPORT bool qmrRemoveTask(const char16_t *id);
+// The task ids separated by blanks; valid until the next call.
+QM_EXPORT const char16_t *qmrGetTaskList(void);
+// The task of exactly that id (borrowed; its leading fields have a fixed layout); null when none.
+QM_EXPORT TaskStruct *qmrGetTaskProperty(const char16_t *id);
+// Changes "task_module", "cycle", "active", "CPU" or "priority"; with store also in the
+// project database.
+QM_EXPORT bool qmrSetTaskProperty(const char16_t *id, const char16_t *key, const char16_t *value,
+                                  bool store);
 // Writes (reads back) the snapshot of that name in the project's IC folder; waits.
 QM_EXPORT void qmrSetSnapFile(const char16_t *name);
 QM_EXPORT void qmrSetResetFile(const char16_t *name);

@@ -3,6 +3,7 @@
 #include "sdk/project/QmrApi.h"
 
 #include "sdk/db/DBManager.h"
+#include "sdk/project/DataLogicHandler.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
@@ -77,6 +78,38 @@ bool qmrAddTask(const char16_t *id, const char16_t *module, const char16_t *cycl
       priority == nullptr)
     return false;
   return project->GetTaskManager().AddTask(id, module, cycle, cpu, priority);
+}
+
+bool qmrRemoveTask(const char16_t *id) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || id == nullptr)
+    return false;
+  const bool removed = project->GetTaskManager().RemoveTask(id);
+  if (removed)
+    project->GetLogicHandler().RemoveTask(id);
+  CString message;
+  message.Format(
+      removed ? u"%s - Task module has been removed." : u"%s - Task module removal failed.", id);
+  project->ReportMessage(message, CString());
+  return removed;
+}
+
+const char16_t *qmrGetTaskList(void) {
+  CQMRProject *project = GetActiveProject();
+  return project != nullptr ? project->GetTaskManager().GetTaskList().GetString() : u"";
+}
+
+TaskStruct *qmrGetTaskProperty(const char16_t *id) {
+  CQMRProject *project = GetActiveProject();
+  return project != nullptr && id != nullptr ? project->GetTaskManager().GetTask(id) : nullptr;
+}
+
+bool qmrSetTaskProperty(const char16_t *id, const char16_t *key, const char16_t *value,
+                        bool store) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || id == nullptr || key == nullptr || value == nullptr)
+    return false;
+  return project->GetTaskManager().SetTaskProperty(id, key, value, store);
 }
 
 void qmrSetSnapFile(const char16_t *name) {

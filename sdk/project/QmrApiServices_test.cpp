@@ -80,6 +80,9 @@ TEST_F(ServicesApiTest, WithoutProjectEachExportGivesItsFailureValue) {
   EXPECT_FALSE(qmrSetConfiguration(u"TimeMode", u"System Time"));
   EXPECT_EQ(qmrGetTaskOperationMode(), 0);
   EXPECT_FALSE(qmrAddTask(u"t", u"m", u"10", 0, u"normal"));
+  EXPECT_FALSE(qmrRemoveTask(u"t"));
+  EXPECT_EQ(CString(qmrGetTaskList()), u"");
+  EXPECT_EQ(qmrGetTaskProperty(u"t"), nullptr);
   EXPECT_EQ(qmrGetCurrentTime(), 0u);
   EXPECT_EQ(qmrDuplicateHmiSymbol(u"h.svg", u"s"), nullptr);
   EXPECT_EQ(CString(qmrExecuteLuaScript(u"1+1")), u"");
@@ -104,6 +107,25 @@ TEST_F(ServicesApiTest, PageModifiedFlagTimeAndUpdatePeriod) {
   qmrSetHMIScriptUpdateTime(100);
   EXPECT_EQ(project.GetUpdatePeriod(), 100);
   project.GetPageHandler().RemoveAllPages();
+}
+
+TEST_F(ServicesApiTest, TasksAreAddedListedChangedAndRemoved) {
+  EXPECT_TRUE(qmrAddTask(u"Pump", u"pump.so", u"50", 0, u"THREAD_PRIORITY_NORMAL"));
+  EXPECT_EQ(CString(qmrGetTaskList()), u"pump");
+  TaskStruct *task = qmrGetTaskProperty(u"pump");
+  ASSERT_NE(task, nullptr);
+  EXPECT_EQ(task->id, u"pump");
+  EXPECT_EQ(task->cycle, 50);
+  EXPECT_TRUE(qmrSetTaskProperty(u"pump", u"cycle", u"20", false));
+  EXPECT_EQ(task->cycle, 20);
+  EXPECT_FALSE(qmrSetTaskProperty(u"pump", u"colour", u"red", false));
+  EXPECT_EQ(qmrGetTaskProperty(u"Pump"), nullptr); // ids are looked up exactly
+
+  EXPECT_TRUE(qmrRemoveTask(u"pump"));
+  EXPECT_TRUE(Reported(u"pump - Task module has been removed."));
+  EXPECT_EQ(CString(qmrGetTaskList()), u"");
+  EXPECT_FALSE(qmrRemoveTask(u"pump"));
+  EXPECT_TRUE(Reported(u"pump - Task module removal failed."));
 }
 
 class ServicesWorkerTest : public ServicesApiTest {
