@@ -141,6 +141,8 @@ public:
   virtual void SetIsRuntimeView(bool) {}
   // Set while the window edits one symbol of its page.
   virtual bool GetComponentMode() const { return false; }
+  // Places the window inside its parent at the rectangle, without waiting for it.
+  virtual void PlaceWindow(int, int, int, int) {}
   // Asks the user, saves or discards changes, reads the page again and reports.
   virtual void ReloadPicture() {}
   // Makes the window a child of that native window.
