@@ -236,6 +236,9 @@ CSvgHandler *CDataPageHandler::LoadSvgPageFile(const char16_t *fileName) {
   std::unique_ptr<PageFileStruct> record = MakeSvgRecord(fileName);
   if (!record->pSvgHandler->LoadSvgFile(ResolveRecordPath(GetFolder(), fileName), kSvgPage))
     return nullptr;
+  // The page's scripts register under the engine's lock and look variables up under this one:
+  // taken first, as the project load takes it, so the two locks are always taken in one order.
+  qm::ScopedLock lock(m_lock);
   record->pSvgHandler->InitSvgFile();
   return Append(std::move(record))->pSvgHandler.get();
 }

@@ -40,10 +40,12 @@ TEST_F(SoundListTest, PlayingAFileAgainKeepsOnePlayerFromTheStart) {
   CSoundList list;
   const CString tone = Wav("tone.wav", 5000);
   list.Play(tone);
-  const CSoundEncoder *first = list.GetPlayers().at(0).get();
+  // A gain of its own marks the first player: the allocator may hand its address to the next.
+  list.GetPlayers().at(0)->SetVolume(0.25);
+  ASSERT_DOUBLE_EQ(list.GetPlayers()[0]->GetVolume(), 0.25);
   list.Play(tone);
   ASSERT_EQ(list.GetPlayers().size(), 1u);
-  EXPECT_NE(list.GetPlayers()[0].get(), first);
+  EXPECT_NE(list.GetPlayers()[0]->GetVolume(), 0.25) << "a new player at the list's volume";
   EXPECT_EQ(list.GetPlayers()[0]->GetState(1000), State::Running);
 }
 

@@ -33,10 +33,12 @@ protected:
 TEST_F(SoundFunctionsTest, SoundsRestartAndStopByTheirExactName) {
   Run("PlaySoundX('p', 'o', 'alarm.wav') PlaySoundX('p', 'o', 'horn.wav')");
   EXPECT_EQ(Names(), (std::vector<std::string>{Path("alarm.wav"), Path("horn.wav")}));
-  const CSoundEncoder *first = project.GetSoundList().GetPlayers()[0].get();
+  // A gain of its own marks the first player: the allocator may hand its address to the next.
+  project.GetSoundList().GetPlayers()[0]->SetVolume(0.25);
+  ASSERT_DOUBLE_EQ(project.GetSoundList().GetPlayers()[0]->GetVolume(), 0.25);
   Run("PlaySoundX('p', 'o', 'alarm.wav')");
   EXPECT_EQ(Names(), (std::vector<std::string>{Path("horn.wav"), Path("alarm.wav")}));
-  EXPECT_NE(project.GetSoundList().GetPlayers()[1].get(), first) << "restarted";
+  EXPECT_NE(project.GetSoundList().GetPlayers()[1]->GetVolume(), 0.25) << "restarted";
   Run("StopSoundX('p', 'o', 'ALARM.WAV') StopSoundX('p', 'o', '')");
   EXPECT_EQ(Names().size(), 2u) << "letter case counts; the empty name is the folder";
   Run("StopSoundX('p', 'o', 'alarm.wav')");
