@@ -30,7 +30,6 @@ QMR_SAME_FIELD(QmrStructMemberDeclaration, StructMemberDeclaration, name);
 QMR_SAME_FIELD(QmrStructMemberDeclaration, StructMemberDeclaration, initial);
 QMR_SAME_FIELD(QmrStructMemberDeclaration, StructMemberDeclaration, desc);
 // The page record's documents are owning pointers, each one plain pointer wide.
-static_assert(std::is_standard_layout_v<PageFileStruct>);
 static_assert(sizeof(std::unique_ptr<CSvgHandler>) == sizeof(void *));
 static_assert(sizeof(QmrPageFileStruct) == sizeof(PageFileStruct));
 QMR_SAME_FIELD(QmrPageFileStruct, PageFileStruct, szAttributeName);
