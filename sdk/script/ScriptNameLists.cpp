@@ -1,5 +1,9 @@
 #include "sdk/script/ScriptNameLists.h"
 
+#include "platform/File.h"
+#include "platform/Ui.h"
+#include "sdk/project/QMRProject.h"
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -16,6 +20,19 @@ bool Contains(const std::vector<CString> &list, const CString &name) {
 }
 
 } // namespace
+
+void ScriptNameLists::LoadReservedWordsFile(CQMRProject *project, const char16_t *fileName,
+                                            const char16_t *missingFormat) {
+  const CString path = qm::ExecutableFolder() + fileName;
+  if (!qm::FileExists(path)) {
+    CString message;
+    message.Format(missingFormat, path.GetString());
+    if (project != nullptr)
+      project->ReportMessage(message, message);
+    qm::MessageBox(message, CString(), qm::MB_OK);
+  }
+  LoadReservedWords(path);
+}
 
 void ScriptNameLists::LoadReservedWords(const CString &path) {
   m_ReservedWords.clear();

@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+class CQMRProject;
+
 class ScriptNameLists {
 public:
   struct PageIndexRecord {
@@ -26,6 +28,11 @@ public:
   // Reads a reserved-word file: words split at ",", ";" and line ends; a piece that begins
   // with "*" or "//" ends its line. A missing file leaves the map empty.
   void LoadReservedWords(const CString &path);
+  // Reads the engine's reserved-word file from the executable's folder. A missing file is
+  // reported with missingFormat (its path for "%s") to the project, when there is one, and in
+  // a message box; the map is then left empty.
+  void LoadReservedWordsFile(CQMRProject *project, const char16_t *fileName,
+                             const char16_t *missingFormat);
 
   const std::vector<CString> &GetFunctionPaths() const { return m_FunctionPaths; }
   const std::vector<PageIndexRecord> &GetPageIndex() const { return m_PageIndex; }

@@ -40,15 +40,8 @@ void CScriptParsing::Initialize(CQMRProject *project) {
   m_pProject = project;
   m_Lua.SetGlobalScript(CString());
   m_Lua.Initialize(project);
-  const CString path = qm::ExecutableFolder() + u"ReservedWords.lua";
-  if (!qm::FileExists(path)) {
-    CString message;
-    message.Format(u"warning : Can not find luascript init file(%s) .", path.GetString());
-    if (project != nullptr)
-      project->ReportMessage(message, message);
-    qm::MessageBox(message, CString(), qm::MB_OK);
-  }
-  LoadReservedWords(path);
+  LoadReservedWordsFile(project, u"ReservedWords.lua",
+                        u"warning : Can not find luascript init file(%s) .");
   if (project == nullptr)
     return;
   const CFunctionHandler &handler = project->GetFunctionHandler();

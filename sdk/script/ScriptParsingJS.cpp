@@ -30,15 +30,7 @@ void CScriptParsingJS::Initialize(CQMRProject *project) {
   m_pProject = project;
   m_JS.SetGlobalScript(CString());
   m_JS.Initialize(project);
-  const CString path = qm::ExecutableFolder() + u"ReservedWords.js";
-  if (!qm::FileExists(path)) {
-    CString message;
-    message.Format(u"warning : Can not find v8 init file(%s) .", path.GetString());
-    if (project != nullptr)
-      project->ReportMessage(message, message);
-    qm::MessageBox(message, CString(), qm::MB_OK);
-  }
-  LoadReservedWords(path);
+  LoadReservedWordsFile(project, u"ReservedWords.js", u"warning : Can not find v8 init file(%s) .");
   if (project == nullptr)
     return;
   const CFunctionHandler &handler = project->GetFunctionHandler();
