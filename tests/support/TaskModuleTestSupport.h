@@ -48,13 +48,18 @@ public:
     std::unique_lock lock(m_mutex);
     m_waits.push_back(milliseconds);
     ++m_entries;
+    m_waiting = true;
     m_changed.notify_all();
     while (m_permits == 0) {
       m_changed.wait_for(lock, std::chrono::milliseconds(2));
-      if (tickWait.Wait(0) == qm::WaitResult::Signalled || (m_heedFreeze && m_freezeRequest.load()))
-        return; // the scheduler stops or is asked to park
+      if (tickWait.Wait(0) == qm::WaitResult::Signalled ||
+          (m_heedFreeze && m_freezeRequest.load())) {
+        m_waiting = false; // the scheduler stops or is asked to park
+        return;
+      }
     }
     --m_permits;
+    m_waiting = false;
   }
   std::int64_t Counter() override {
     std::lock_guard lock(m_mutex);
@@ -70,8 +75,11 @@ public:
 
   // Lets count ticks run and waits until the scheduler asks for the next one (or until a
   // while has passed: the mode may have left the ticking modes). True when it asked.
+  // A scheduler on its way back from a park is waited for first: counting from its old entry
+  // would take its return for the end of the first tick.
   bool Tick(int count = 1, std::chrono::milliseconds patience = std::chrono::seconds(5)) {
     std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, patience, [&] { return m_waiting; });
     const int target = m_entries + count;
     m_permits += count;
     m_changed.notify_all();
@@ -98,6 +106,7 @@ private:
   std::condition_variable m_changed;
   int m_permits = 0;
   int m_entries = 0;
+  bool m_waiting = false; // inside WaitTick
   std::vector<std::uint32_t> m_waits;
   std::deque<std::int64_t> m_works;
   std::int64_t m_counter = 0;
