@@ -52,8 +52,9 @@ CFunctionHandler::CFunctionHandler() {
     binder(*this);
   std::map<std::u16string_view, JsNativeFunction> boundJs{{u"ExecFunctionSync", JsDoNothing},
                                                           {u"ExecFunctionAsync", JsDoNothing}};
-  for (const auto &[name, function] : JsValueFunctions())
-    boundJs.emplace(name, function);
+  for (const auto &family : {JsValueFunctions(), JsCreateFunctions()})
+    for (const auto &[name, function] : family)
+      boundJs.emplace(name, function);
   for (std::size_t index = 0; index < kJsSystemFunctionNames.size(); ++index) {
     const char16_t *name = kJsSystemFunctionNames[index];
     const auto found = boundJs.find(name);

@@ -2,11 +2,13 @@
 
 #include "sdk/project/CreationRecords.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/script/JsCallback.h"
 #include "sdk/script/FunctionsSupport.h"
 #include "sdk/script/LuaValueFunctions.h"
 
 #include <lua5.3/lua.hpp>
 
+#include <algorithm>
 #include <type_traits>
 
 void PostScriptCreate(CQMRProject &project, const CString &pageName, CSvgNodeBase *record) {
@@ -19,17 +21,24 @@ void PostScriptCreate3D(CQMRProject &project, const CString &pageName, CX3DNodeB
 
 namespace {
 
-// The arguments of one call as plain values: Lua raises argument errors with longjmp, which
-// skips C++ destructors, so every argument is read before any C++ object is built.
-struct Arguments {
+// The values of one call in their order: the texts (page name, owner id, new object's id, then
+// those of the kind) and the numbers, narrowed to float.
+struct Values {
+  CString text[6];
+  float number[7] = {};
+};
+
+// Lua raises argument errors with longjmp, which skips C++ destructors, so every argument is
+// read as a plain pointer or number before any C++ object is built.
+struct LuaArguments {
   const char *text[6] = {};
   float number[7] = {};
 };
 
-// Reads the arguments in position order: 't' a required text, 'n' a required number
-// (narrowed to float), '-' one that is not read.
-Arguments Read(lua_State *state, const char *pattern) {
-  Arguments read;
+// Reads the arguments in position order: 't' a required text, 'n' a required number,
+// '-' one that is not read.
+Values ReadLua(lua_State *state, const char *pattern) {
+  LuaArguments read;
   int texts = 0, numbers = 0;
   for (int index = 1; pattern[index - 1] != '\0'; ++index) {
     if (pattern[index - 1] == 't')
@@ -37,118 +46,144 @@ Arguments Read(lua_State *state, const char *pattern) {
     else if (pattern[index - 1] == 'n')
       read.number[numbers++] = static_cast<float>(luaL_checknumber(state, index));
   }
-  return read;
+  Values values;
+  for (int i = 0; i < texts; ++i)
+    values.text[i] = qm::FromUtf8(read.text[i]);
+  std::copy_n(read.number, numbers, values.number);
+  return values;
 }
 
-CString Text(const Arguments &a, int i) {
-  return qm::FromUtf8(a.text[i]);
+// The same pattern read from a JavaScript call: every argument as its text, numbers as atof
+// gives them; a missing one reads "undefined" (0 as a number).
+Values ReadJs(const JsArgs &args, const char *pattern) {
+  Values values;
+  int texts = 0, numbers = 0;
+  for (int index = 0; pattern[index] != '\0'; ++index) {
+    if (pattern[index] == 't')
+      values.text[texts++] = JsArgText(args, index);
+    else if (pattern[index] == 'n')
+      values.number[numbers++] = static_cast<float>(JsArgDouble(args, index));
+  }
+  return values;
+}
+
+const char16_t *Text(const Values &v, int i) {
+  return v.text[i].GetString();
 }
 
 // One creator: the pattern of its arguments (page name, owner id, new object's id, then the
 // values of the kind) and the builder of its record from the id and the values.
 template <typename Record> struct Kind {
   const char *pattern;
-  Record *(*make)(const char16_t *id, const Arguments &a);
+  Record *(*make)(const char16_t *id, const Values &v);
 };
 
-template <typename Record, const Kind<Record> &K> int Create(lua_State *state) {
-  const Arguments a = Read(state, K.pattern);
-  CQMRProject *project = GetLuaProject(state);
-  if (project == nullptr)
-    return 0;
-  const CString page = Text(a, 0), id = Text(a, 2);
-  Record *record = K.make(id.GetString(), a);
+// Builds the record of the kind and posts it for the page the call names.
+template <typename Record, const Kind<Record> &K>
+void CreateObject(CQMRProject &project, const Values &v) {
+  Record *record = K.make(Text(v, 2), v);
   if constexpr (std::is_same_v<Record, CSvgNodeBase>)
-    PostScriptCreate(*project, page, record);
+    PostScriptCreate(project, v.text[0], record);
   else
-    PostScriptCreate3D(*project, page, record);
+    PostScriptCreate3D(project, v.text[0], record);
+}
+
+template <typename Record, const Kind<Record> &K> int LuaCreate(lua_State *state) {
+  const Values values = ReadLua(state, K.pattern);
+  if (CQMRProject *project = GetLuaProject(state))
+    CreateObject<Record, K>(*project, values);
   return 0;
+}
+
+template <typename Record, const Kind<Record> &K> void JsCreate(const JsArgs &args) {
+  if (CQMRProject *project = JsProject(args))
+    CreateObject<Record, K>(*project, ReadJs(args, K.pattern));
 }
 
 using Kind2D = Kind<CSvgNodeBase>;
 using Kind3D = Kind<CX3DNodeBase>;
 
-constexpr Kind2D kLine{"tttnnnnnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind2D kLine{"tttnnnnnn", [](const char16_t *id, const Values &a) {
                          const float *n = a.number;
                          return MakeLineRecord(id, n[0], n[1], n[2], n[3], n[4], n[5]);
                        }};
-constexpr Kind2D kPolyline{"ttttnn", [](const char16_t *id, const Arguments &a) {
-                             return MakePolylineRecord(id, Text(a, 3).GetString(), a.number[0],
+constexpr Kind2D kPolyline{"ttttnn", [](const char16_t *id, const Values &a) {
+                             return MakePolylineRecord(id, Text(a, 3), a.number[0],
                                                        a.number[1]);
                            }};
-constexpr Kind2D kPolygon{"ttttnn", [](const char16_t *id, const Arguments &a) {
-                            return MakePolygonRecord(id, Text(a, 3).GetString(), a.number[0],
+constexpr Kind2D kPolygon{"ttttnn", [](const char16_t *id, const Values &a) {
+                            return MakePolygonRecord(id, Text(a, 3), a.number[0],
                                                      a.number[1]);
                           }};
-constexpr Kind2D kCircle{"tttnnnnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind2D kCircle{"tttnnnnn", [](const char16_t *id, const Values &a) {
                            const float *n = a.number;
                            return MakeCircleRecord(id, n[0], n[1], n[2], n[3], n[4]);
                          }};
-constexpr Kind2D kEllipse{"tttnnnnnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind2D kEllipse{"tttnnnnnn", [](const char16_t *id, const Values &a) {
                             const float *n = a.number;
                             return MakeEllipseRecord(id, n[0], n[1], n[2], n[3], n[4], n[5]);
                           }};
-constexpr Kind2D kRect{"tttnnnnnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind2D kRect{"tttnnnnnn", [](const char16_t *id, const Values &a) {
                          const float *n = a.number;
                          return MakeRectRecord(id, n[0], n[1], n[2], n[3], n[4], n[5]);
                        }};
-constexpr Kind2D kText{"tttnnnntnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind2D kText{"tttnnnntnn", [](const char16_t *id, const Values &a) {
                          const float *n = a.number;
-                         return MakeTextRecord(id, n[0], n[1], n[2], n[3], Text(a, 3).GetString(),
+                         return MakeTextRecord(id, n[0], n[1], n[2], n[3], Text(a, 3),
                                                n[4], n[5]);
                        }};
-constexpr Kind2D kImage{"tttnnnntnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind2D kImage{"tttnnnntnn", [](const char16_t *id, const Values &a) {
                           const float *n = a.number;
-                          return MakeImageRecord(id, n[0], n[1], n[2], n[3], Text(a, 3).GetString(),
+                          return MakeImageRecord(id, n[0], n[1], n[2], n[3], Text(a, 3),
                                                  n[4], n[5]);
                         }};
-constexpr Kind2D kTrend{"tttnnnnnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind2D kTrend{"tttnnnnnn", [](const char16_t *id, const Values &a) {
                           const float *n = a.number;
                           return MakeTrendRecord(id, n[0], n[1], n[2], n[3], n[4], n[5]);
                         }};
-constexpr Kind2D kPath{"ttttnn", [](const char16_t *id, const Arguments &a) {
-                         return MakePathRecord(id, Text(a, 3).GetString(), a.number[0],
+constexpr Kind2D kPath{"ttttnn", [](const char16_t *id, const Values &a) {
+                         return MakePathRecord(id, Text(a, 3), a.number[0],
                                                a.number[1]);
                        }};
-constexpr Kind2D kUse{"tttnnttnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind2D kUse{"tttnnttnn", [](const char16_t *id, const Values &a) {
                         const float *n = a.number;
-                        return MakeUseRecord(id, n[0], n[1], Text(a, 3).GetString(),
-                                             Text(a, 4).GetString(), n[2], n[3]);
+                        return MakeUseRecord(id, n[0], n[1], Text(a, 3),
+                                             Text(a, 4), n[2], n[3]);
                       }};
 
-constexpr Kind3D kBox{"tttnnnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind3D kBox{"tttnnnn", [](const char16_t *id, const Values &a) {
                         const float *n = a.number;
                         return Make3DBoxRecord(id, n[0], n[1], n[2], n[3]);
                       }};
-constexpr Kind3D kText3D{"tttttnnnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind3D kText3D{"tttttnnnn", [](const char16_t *id, const Values &a) {
                            const float *n = a.number;
-                           return Make3DTextRecord(id, Text(a, 3).GetString(),
-                                                   Text(a, 4).GetString(), n[0], n[1], n[2], n[3]);
+                           return Make3DTextRecord(id, Text(a, 3),
+                                                   Text(a, 4), n[0], n[1], n[2], n[3]);
                          }};
-constexpr Kind3D kInline{"ttttnnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind3D kInline{"ttttnnn", [](const char16_t *id, const Values &a) {
                            const float *n = a.number;
-                           return Make3DInlineRecord(id, Text(a, 3).GetString(), n[0], n[1], n[2]);
+                           return Make3DInlineRecord(id, Text(a, 3), n[0], n[1], n[2]);
                          }};
-constexpr Kind3D kSphere{"tttnnnnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind3D kSphere{"tttnnnnn", [](const char16_t *id, const Values &a) {
                            const float *n = a.number;
                            return Make3DSphereRecord(id, n[0], n[1], n[2], n[3], n[4]);
                          }};
-constexpr Kind3D kCylinder{"tttnnnnnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind3D kCylinder{"tttnnnnnn", [](const char16_t *id, const Values &a) {
                              const float *n = a.number;
                              return Make3DCylinderRecord(id, n[0], n[1], n[2], n[3], n[4], n[5]);
                            }};
 // Argument 6 of a face set is never read.
-constexpr Kind3D kFaceSet{"ttttt-nnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind3D kFaceSet{"ttttt-nnn", [](const char16_t *id, const Values &a) {
                             const float *n = a.number;
-                            return Make3DFaceSetRecord(id, Text(a, 3).GetString(),
-                                                       Text(a, 4).GetString(), n[0], n[1], n[2]);
+                            return Make3DFaceSetRecord(id, Text(a, 3),
+                                                       Text(a, 4), n[0], n[1], n[2]);
                           }};
-constexpr Kind3D kLineSet{"ttttnnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind3D kLineSet{"ttttnnn", [](const char16_t *id, const Values &a) {
                             const float *n = a.number;
-                            return Make3DLineSetRecord(id, Text(a, 3).GetString(), n[0], n[1],
+                            return Make3DLineSetRecord(id, Text(a, 3), n[0], n[1],
                                                        n[2]);
                           }};
-constexpr Kind3D kTerrain{"tttnnnnn", [](const char16_t *id, const Arguments &a) {
+constexpr Kind3D kTerrain{"tttnnnnn", [](const char16_t *id, const Values &a) {
                             const float *n = a.number;
                             return Make3DTerrainRecord(id, n[0], n[1], n[2], n[3], n[4]);
                           }};
@@ -156,23 +191,37 @@ constexpr Kind3D kTerrain{"tttnnnnn", [](const char16_t *id, const Arguments &a)
 } // namespace
 
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaCreateFunctions() {
-  return {{u"CreateLine", Create<CSvgNodeBase, kLine>},
-          {u"CreatePolyline", Create<CSvgNodeBase, kPolyline>},
-          {u"CreatePolygon", Create<CSvgNodeBase, kPolygon>},
-          {u"CreateCircle", Create<CSvgNodeBase, kCircle>},
-          {u"CreateEllipse", Create<CSvgNodeBase, kEllipse>},
-          {u"CreateRect", Create<CSvgNodeBase, kRect>},
-          {u"CreateText", Create<CSvgNodeBase, kText>},
-          {u"CreateImage", Create<CSvgNodeBase, kImage>},
-          {u"CreateTrend", Create<CSvgNodeBase, kTrend>},
-          {u"CreatePath", Create<CSvgNodeBase, kPath>},
-          {u"CreateUse", Create<CSvgNodeBase, kUse>},
-          {u"Create3DBox", Create<CX3DNodeBase, kBox>},
-          {u"Create3DText", Create<CX3DNodeBase, kText3D>},
-          {u"Create3DInline", Create<CX3DNodeBase, kInline>},
-          {u"Create3DSphere", Create<CX3DNodeBase, kSphere>},
-          {u"Create3DCylinder", Create<CX3DNodeBase, kCylinder>},
-          {u"Create3DFaceSet", Create<CX3DNodeBase, kFaceSet>},
-          {u"Create3DLineSet", Create<CX3DNodeBase, kLineSet>},
-          {u"Create3DTerrain", Create<CX3DNodeBase, kTerrain>}};
+  return {{u"CreateLine", LuaCreate<CSvgNodeBase, kLine>},
+          {u"CreatePolyline", LuaCreate<CSvgNodeBase, kPolyline>},
+          {u"CreatePolygon", LuaCreate<CSvgNodeBase, kPolygon>},
+          {u"CreateCircle", LuaCreate<CSvgNodeBase, kCircle>},
+          {u"CreateEllipse", LuaCreate<CSvgNodeBase, kEllipse>},
+          {u"CreateRect", LuaCreate<CSvgNodeBase, kRect>},
+          {u"CreateText", LuaCreate<CSvgNodeBase, kText>},
+          {u"CreateImage", LuaCreate<CSvgNodeBase, kImage>},
+          {u"CreateTrend", LuaCreate<CSvgNodeBase, kTrend>},
+          {u"CreatePath", LuaCreate<CSvgNodeBase, kPath>},
+          {u"CreateUse", LuaCreate<CSvgNodeBase, kUse>},
+          {u"Create3DBox", LuaCreate<CX3DNodeBase, kBox>},
+          {u"Create3DText", LuaCreate<CX3DNodeBase, kText3D>},
+          {u"Create3DInline", LuaCreate<CX3DNodeBase, kInline>},
+          {u"Create3DSphere", LuaCreate<CX3DNodeBase, kSphere>},
+          {u"Create3DCylinder", LuaCreate<CX3DNodeBase, kCylinder>},
+          {u"Create3DFaceSet", LuaCreate<CX3DNodeBase, kFaceSet>},
+          {u"Create3DLineSet", LuaCreate<CX3DNodeBase, kLineSet>},
+          {u"Create3DTerrain", LuaCreate<CX3DNodeBase, kTerrain>}};
+}
+
+std::vector<std::pair<const char16_t *, JsNativeFunction>> JsCreateFunctions() {
+  return {{u"CreateLine", JsCreate<CSvgNodeBase, kLine>},
+          {u"CreatePolyline", JsCreate<CSvgNodeBase, kPolyline>},
+          {u"CreatePolygon", JsCreate<CSvgNodeBase, kPolygon>},
+          {u"CreateCircle", JsCreate<CSvgNodeBase, kCircle>},
+          {u"CreateEllipse", JsCreate<CSvgNodeBase, kEllipse>},
+          {u"CreateRect", JsCreate<CSvgNodeBase, kRect>},
+          {u"CreateText", JsCreate<CSvgNodeBase, kText>},
+          {u"CreateImage", JsCreate<CSvgNodeBase, kImage>},
+          {u"CreateTrend", JsCreate<CSvgNodeBase, kTrend>},
+          {u"CreatePath", JsCreate<CSvgNodeBase, kPath>},
+          {u"CreateUse", JsCreate<CSvgNodeBase, kUse>}};
 }

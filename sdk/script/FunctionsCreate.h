@@ -1,8 +1,10 @@
 #pragma once
 // The script functions that add objects to a page: a call builds the creation record of its
 // kind and posts it for the project worker (requests 22 and 215), which makes the object
-// after the calling script has returned. Nothing comes back to the script.
+// after the calling script has returned. Nothing comes back to the script. Each creator is one
+// routine with a Lua and a JavaScript reader of its arguments.
 #include "platform/String.h"
+#include "sdk/script/FunctionHandler.h"
 
 #include <utility>
 #include <vector>
@@ -20,3 +22,6 @@ void PostScriptCreate3D(CQMRProject &project, const CString &pageName, CX3DNodeB
 // The name and Lua function of each 2D and 3D creator (Create3DCone is an alias of the
 // inline creator and is bound through it).
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaCreateFunctions();
+// The name and JavaScript function of each 2D creator: scripts of that engine make no 3D
+// objects.
+std::vector<std::pair<const char16_t *, JsNativeFunction>> JsCreateFunctions();

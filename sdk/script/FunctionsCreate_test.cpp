@@ -177,4 +177,44 @@ TEST_F(CreateFunctionsTest, DroppedRequestsFreeTheirRecords) {
   EXPECT_EQ(project.GetQueuedRequestCount(), 0u);
 }
 
+// JavaScript reads every argument as text: numbers as atof gives them, a missing number as 0
+// and a missing text as "undefined"; it never raises and has no 3D creators.
+TEST_F(CreateFunctionsTest, JavaScriptCreatorsPostTheSameRecords) {
+  EXPECT_EQ(JsValue("CreateCircle('main', 'owner', 'c1', 10, '50', 60.5, 0, 0)"), "OK");
+  auto requests = Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0]->nCode, 22);
+  EXPECT_EQ(requests[0]->pTarget, page);
+  auto *circle = static_cast<CSvgNodeEllipse *>(requests[0]->pFirst);
+  EXPECT_EQ(circle->Get_pg_type(), DEF_NODE_CIRCLE);
+  EXPECT_EQ(Text(circle->Get_id()), "c1");
+  EXPECT_EQ(circle->Get_r(), 10.0f) << "the radius comes first";
+  EXPECT_EQ(circle->Get_cx(), 50.0f);
+  EXPECT_EQ(circle->Get_cy(), 60.5f);
+
+  EXPECT_EQ(JsRun("CreateLine('MAIN', 'o', 'l1'); CreateText('main', 'o', 't1', 1, 'x', 3);"
+                  "CreateUse('main', 'o', 'u1', 5, 6, 'pump')"),
+            std::vector<std::string>{});
+  requests = Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  auto *line = static_cast<CSvgNodeLine *>(requests[0]->pFirst);
+  EXPECT_EQ(line->Get_pg_type(), DEF_NODE_LINE);
+  EXPECT_EQ(Text(line->Get_id()), "l1");
+  for (const float value : {line->Get_x1(), line->Get_y1(), line->Get_x2(), line->Get_y2()})
+    EXPECT_EQ(value, 0.0f) << "missing numbers read 0";
+  auto *text = static_cast<CSvgNodeText *>(requests[1]->pFirst);
+  EXPECT_EQ(text->Get_pg_type(), DEF_NODE_TEXT);
+  EXPECT_EQ(text->Get_x(), 1.0f);
+  EXPECT_EQ(text->Get_text(), CString(u"undefined")) << "a missing text reads \"undefined\"";
+  auto *use = static_cast<CSvgNodeUse *>(requests[2]->pFirst);
+  EXPECT_EQ(qm::ToUtf8(use->Get_href()), "pump");
+  EXPECT_EQ(Text(use->Get_type()), "undefined");
+
+  // A missing page name looks for a page called "undefined"; 3D creators do not exist.
+  EXPECT_EQ(JsRun("CreateRect(); CreateRect('main.svg', 'o', 'r', 1, 2, 3, 4, 0, 0)"),
+            std::vector<std::string>{});
+  EXPECT_EQ(JsValue("typeof Create3DBox + ' ' + typeof Create3DCone"), "undefined undefined");
+  EXPECT_TRUE(Requests().empty());
+}
+
 } // namespace

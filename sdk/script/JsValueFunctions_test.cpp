@@ -147,7 +147,10 @@ TEST_F(JsValueFunctionsTest, TheListHoldsTheSixtyFourNamesAndReportsUnboundOnes)
   EXPECT_EQ(names.back(), "SendBackwardObject");
   EXPECT_EQ(Value("ExecFunctionSync('p','o','f')"), "OK");
   EXPECT_TRUE(NewReports().empty());
-  EXPECT_EQ(Value("CreateRect('p','o')"), "OK");
+  // A name without its function reports so; the user list is published after the system one.
+  project.GetFunctionHandler().AddJsUserFunction(u"Later", UnavailableJsFunction(10));
+  js.Initialize(&project);
+  EXPECT_EQ(Value("Later('p','o')"), "OK");
   EXPECT_EQ(NewReports(), std::vector<std::string>{"error : CreateRect is not available."});
 }
 

@@ -1,12 +1,13 @@
 #pragma once
-// Test helper for the script functions: a project (no worker) whose event Lua state runs
-// chunks, with a fixture 2D page "picture\main.svg" and a 3D page "picture\scene.x3d" read
+// Test helper for the script functions: a project (no worker) whose event Lua state and
+// JavaScript context run chunks, with a fixture 2D page "picture\main.svg" and a 3D page "picture\scene.x3d" read
 // from files of a folder of its own, the reports made and the requests queued.
 #include "platform/String.h"
 #include "platform/Ui.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/script/InterfaceJS.h"
 #include "sdk/script/InterfaceLua.h"
 #include "sdk/svg/SvgHandler.h"
 #include "tests/support/TempFolder.h"
@@ -46,6 +47,7 @@ protected:
     scene = project.GetPageHandler().LoadX3dPageFile(u"picture\\scene.x3d");
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(lua.Initialize(&project));
+    js.Initialize(&project);
     // Loading runs load events that may queue requests; each test starts with an empty queue.
     project.ClearRequests();
   }
@@ -59,6 +61,20 @@ protected:
     for (std::size_t i = before; i < reports.size(); ++i)
       made.push_back(qm::ToUtf8(reports[i].message));
     return made;
+  }
+  // Runs JavaScript text; the reports it made.
+  std::vector<std::string> JsRun(const std::string &code) {
+    const std::size_t before = project.GetReports().size();
+    js.ExecuteText(qm::FromUtf8(code));
+    const auto reports = project.GetReports();
+    std::vector<std::string> made;
+    for (std::size_t i = before; i < reports.size(); ++i)
+      made.push_back(qm::ToUtf8(reports[i].message));
+    return made;
+  }
+  // The value of a JavaScript expression as text ("OK" for undefined).
+  std::string JsValue(const std::string &expression) {
+    return qm::ToUtf8(js.ExecuteText(qm::FromUtf8(expression)));
   }
   // Runs a chunk that must end in a Lua error; the error text.
   std::string Fail(const std::string &code) {
@@ -88,4 +104,5 @@ protected:
   CSvgHandler *page = nullptr;
   CX3DHandler *scene = nullptr;
   CInterfaceLua lua;
+  CInterfaceJS js;
 };
