@@ -66,6 +66,10 @@ TEST(FunctionHandlerTest, BuiltInListsHoldEveryNameOnceInOrder) {
       functions.insert(record.function);
     }
   EXPECT_EQ(functions.size(), 69u - kLuaSystemAliases.size() + 175u);
+  // Every system name has its function.
+  std::size_t index = 0;
+  for (const CFunctionHandler::FunctionRecord &record : handler.GetLuaSystemFunctions())
+    EXPECT_NE(record.function, UnavailableSystemFunction(index++)) << qm::ToUtf8(record.name);
 }
 
 TEST(FunctionHandlerTest, RegistrationRefusesAPointerTwiceAndOverlongNames) {
@@ -102,8 +106,11 @@ TEST(FunctionHandlerTest, LuaStateSeesUserFunctionsOverSystemOnesButNotInVarix) 
   EXPECT_EQ(Eval(lua, u"twice"), "9") << "the later record of one name is the global";
   EXPECT_EQ(Eval(lua, u"type(varix.GetValue)"), "function");
   EXPECT_EQ(Eval(lua, u"type(FileFind)"), "function");
-  // Names not bound yet say so through the project's messages.
-  ASSERT_TRUE(lua.RunChunk(u"varix.GetValue() varix.GammaLn() ExecuteString()", u"test"));
+  // Names not bound yet say so through the project's messages; the reporter of a system name
+  // serves under any name.
+  ASSERT_TRUE(handler.RegisterFunction(u"Later", UnavailableSystemFunction(18)));
+  ASSERT_TRUE(lua.Initialize(&project));
+  ASSERT_TRUE(lua.RunChunk(u"varix.GetValue() varix.GammaLn() Later()", u"test"));
   const auto &reports = project.GetReports();
   ASSERT_GE(reports.size(), 3u);
   EXPECT_EQ(qm::ToUtf8(reports[reports.size() - 3].message),

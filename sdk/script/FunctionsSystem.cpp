@@ -4,9 +4,12 @@
 #include "platform/Spawn.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionsSupport.h"
+#include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
 
 #include <lua5.3/lua.hpp>
+
+#include <cstring>
 
 bool FindProjectFile(CQMRProject &project, const CString &name) {
   const CString path = project.GetProjectPath() + name;
@@ -32,6 +35,18 @@ void ShellExecuteScript(CQMRProject &project, const CString &verb, const CString
     qm::SpawnProgram(path, qm::SplitCommandLine(parameters), directory);
   else
     qm::OpenWithDesktop(path);
+}
+
+void ExecuteScriptString(CQMRProject &project, const CString &pageName, const CString &objectId,
+                         CString command, const CString &target, const CString &pageFile) {
+  const bool svg = target == u"SVG";
+  if (svg || target == u"PARENT") {
+    // The enclosing object's full id: the object's id up to its last ".", when it has one.
+    const int dot = objectId.ReverseFind(u'.');
+    if (dot > 0)
+      command = objectId.Left(dot) + u"." + command;
+  }
+  project.ExecuteString(svg ? pageFile : ScriptPageKey(pageName, false), command);
 }
 
 namespace {
@@ -86,6 +101,19 @@ int LuaShellExecute(lua_State *state) {
   return 0;
 }
 
+// ExecuteString(page, object, command, target[, page file]): the page file only for "SVG".
+int LuaExecuteString(lua_State *state) {
+  const char *page = luaL_checkstring(state, 1);
+  const char *object = luaL_checkstring(state, 2);
+  const char *command = luaL_checkstring(state, 3);
+  const char *target = luaL_checkstring(state, 4);
+  const char *file = std::strcmp(target, "SVG") == 0 ? luaL_checkstring(state, 5) : "";
+  if (CQMRProject *project = GetLuaProject(state))
+    ExecuteScriptString(*project, Text(page), Text(object), Text(command), Text(target),
+                        Text(file));
+  return 0;
+}
+
 // ExecFunctionSync(page, object, ...), also ExecFunctionAsync: nothing.
 int LuaExecFunction(lua_State *state) {
   luaL_checkstring(state, 1);
@@ -100,5 +128,44 @@ std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaSystemFunction
           {u"PrintMessage", LuaPrintMessage},
           {u"ExecuteProgram", LuaExecuteProgram},
           {u"ShellExecute", LuaShellExecute},
+          {u"ExecuteString", LuaExecuteString},
           {u"ExecFunctionSync", LuaExecFunction}};
+}
+
+namespace {
+
+// The JavaScript readers take the same arguments as text ("undefined" when missing).
+
+void JsPrintMessage(const JsArgs &args) {
+  if (CQMRProject *project = JsProject(args))
+    PrintScriptMessage(*project, JsArgText(args, 2));
+}
+
+void JsExecuteProgram(const JsArgs &args) {
+  if (CQMRProject *project = JsProject(args))
+    ShellExecuteScript(*project, u"open", JsArgText(args, 2), JsArgText(args, 3), CString());
+}
+
+void JsShellExecute(const JsArgs &args) {
+  if (CQMRProject *project = JsProject(args))
+    ShellExecuteScript(*project, JsArgText(args, 2), JsArgText(args, 3), JsArgText(args, 4),
+                       JsArgText(args, 5));
+}
+
+void JsExecuteString(const JsArgs &args) {
+  CQMRProject *project = JsProject(args);
+  if (project == nullptr)
+    return;
+  const CString target = JsArgText(args, 3);
+  ExecuteScriptString(*project, JsArgText(args, 0), JsArgText(args, 1), JsArgText(args, 2),
+                      target, target == u"SVG" ? JsArgText(args, 4) : CString());
+}
+
+} // namespace
+
+std::vector<std::pair<const char16_t *, JsNativeFunction>> JsSystemFunctions() {
+  return {{u"PrintMessage", JsPrintMessage},
+          {u"ExecuteProgram", JsExecuteProgram},
+          {u"ShellExecute", JsShellExecute},
+          {u"ExecuteString", JsExecuteString}};
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The script functions that reach outside the page: a file test in the project folder, a
-// message to the host, programs and documents started without a shell, and the two names
-// that do nothing.
+// message to the host, programs and documents started without a shell, a command run on a
+// page, and the two names that do nothing. Each is one routine with a Lua and a JavaScript
+// reader of its arguments.
 #include "platform/String.h"
+#include "sdk/script/FunctionHandler.h"
 
 #include <utility>
 #include <vector>
@@ -21,7 +23,16 @@ void PrintScriptMessage(CQMRProject &project, const CString &text);
 // a drive or a leading "/" lies below the project folder. Failures pass silently.
 void ShellExecuteScript(CQMRProject &project, const CString &verb, const CString &file,
                         const CString &parameters, const CString &directory);
+// Runs the command on the calling page ("picture\" + page name + ".svg"), or on the page file
+// for the target "SVG". For "PARENT" and "SVG" an object id with a "." after its first
+// character puts its part before the last "." in front of the command: the command then names
+// what lies in the enclosing object. Targets keep their letter case.
+void ExecuteScriptString(CQMRProject &project, const CString &pageName, const CString &objectId,
+                         CString command, const CString &target, const CString &pageFile);
 
 // The name and Lua function of each system function (printf and ExecFunctionAsync are aliases
 // and are bound through PrintMessage and ExecFunctionSync).
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaSystemFunctions();
+// The name and JavaScript function of PrintMessage, ExecuteProgram, ShellExecute and
+// ExecuteString (the engine has no FileFind and no printf).
+std::vector<std::pair<const char16_t *, JsNativeFunction>> JsSystemFunctions();
