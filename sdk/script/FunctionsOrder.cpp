@@ -2,6 +2,7 @@
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionsSupport.h"
+#include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -48,6 +49,12 @@ template <DrawingOrder Order> int LuaReorder(lua_State *state) {
   if (CQMRProject *project = GetLuaProject(state))
     ReorderObjects(*project, Order, count, qm::FromUtf8(page), qm::FromUtf8(ids));
   return 0;
+}
+
+// The JavaScript reader: missing arguments read "undefined", which only the count check sees.
+template <DrawingOrder Order> void JsReorder(const JsArgs &args) {
+  if (CQMRProject *project = JsProject(args))
+    ReorderObjects(*project, Order, args.Length(), JsArgText(args, 0), JsArgText(args, 2));
 }
 
 } // namespace
@@ -103,4 +110,11 @@ std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaOrderFunctions
           {kNames[1], LuaReorder<DrawingOrder::SendToBack>},
           {kNames[2], LuaReorder<DrawingOrder::BringForward>},
           {kNames[3], LuaReorder<DrawingOrder::SendBackward>}};
+}
+
+std::vector<std::pair<const char16_t *, JsNativeFunction>> JsOrderFunctions() {
+  return {{kNames[0], JsReorder<DrawingOrder::BringToFront>},
+          {kNames[1], JsReorder<DrawingOrder::SendToBack>},
+          {kNames[2], JsReorder<DrawingOrder::BringForward>},
+          {kNames[3], JsReorder<DrawingOrder::SendBackward>}};
 }

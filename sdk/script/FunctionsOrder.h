@@ -1,8 +1,9 @@
 #pragma once
 // The script functions that change the drawing order of objects of a page: they find the
 // listed objects and reorder the page tree at once, on the calling thread, without a request,
-// an undo step or a redraw.
+// an undo step or a redraw. One routine serves the Lua and the JavaScript reader.
 #include "platform/String.h"
+#include "sdk/script/FunctionHandler.h"
 
 #include <utility>
 #include <vector>
@@ -21,3 +22,5 @@ void ReorderObjects(CQMRProject &project, DrawingOrder order, int argumentCount,
 
 // The name and Lua function of each drawing-order function.
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaOrderFunctions();
+// The same in JavaScript.
+std::vector<std::pair<const char16_t *, JsNativeFunction>> JsOrderFunctions();

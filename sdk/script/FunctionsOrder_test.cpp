@@ -61,4 +61,30 @@ TEST_F(OrderFunctionsTest, WrongCountsPagesAndIdsAreReported) {
   EXPECT_EQ(Children(), "b a c g1");
 }
 
+TEST_F(OrderFunctionsTest, JavaScriptReordersTheSameWay) {
+  EXPECT_EQ(JsRun("BringToFrontObject('main', 'o', 'a, b')"), std::vector<std::string>{});
+  EXPECT_EQ(Children(), "c g1 a b");
+  EXPECT_EQ(JsRun("SendToBackObject('MAIN', 'o', ' a ;b')"), std::vector<std::string>{});
+  EXPECT_EQ(Children(), "b a c g1");
+  EXPECT_EQ(JsRun("BringForwardObject('main', 'o', 'b,a')"), std::vector<std::string>{});
+  EXPECT_EQ(Children(), "c b a g1") << "a sibling run moves as one";
+  EXPECT_EQ(JsRun("SendBackwardObject('main', 'o', 'x;deep')"), std::vector<std::string>{});
+  EXPECT_EQ(Children(u"g1"), "x y g2") << "the first child stays first";
+  EXPECT_EQ(JsRun("BringToFrontObject('main', 'o')"),
+            std::vector<std::string>{"error : Parameter number is wrong(2). BringToFrontObject "
+                                     "parameter is only one."});
+  EXPECT_EQ(JsRun("SendToBackObject('main', 'o', 'a', 'b')"),
+            std::vector<std::string>{"error : Parameter number is wrong(4). SendToBackObject "
+                                     "parameter is only one."});
+  EXPECT_EQ(JsRun("BringForwardObject('nopage', 'o', 'a')"),
+            std::vector<std::string>{"error : BringForwardObject function not found svg "
+                                     "file(picture\\nopage.svg)."});
+  EXPECT_EQ(JsRun("SendBackwardObject('main', 'o', 'C')"),
+            std::vector<std::string>{"error : SendBackwardObject function not found Object ID(C)."})
+      << "ids keep their letter case";
+  EXPECT_EQ(Children(), "c b a g1");
+  EXPECT_EQ(JsValue("String(BringToFrontObject('main', 'o', 'c'))"), "undefined");
+  EXPECT_EQ(Children(), "b a g1 c");
+}
+
 } // namespace
