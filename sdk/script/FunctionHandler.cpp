@@ -52,7 +52,8 @@ CFunctionHandler::CFunctionHandler() {
     binder(*this);
   std::map<std::u16string_view, JsNativeFunction> boundJs{{u"ExecFunctionSync", JsDoNothing},
                                                           {u"ExecFunctionAsync", JsDoNothing}};
-  for (const auto &family : {JsValueFunctions(), JsCreateFunctions(), JsSystemFunctions(), JsOrderFunctions()})
+  for (const auto &family : {JsValueFunctions(), JsCreateFunctions(), JsSystemFunctions(),
+                             JsOrderFunctions(), JsWindowFunctions()})
     for (const auto &[name, function] : family)
       boundJs.emplace(name, function);
   for (std::size_t index = 0; index < kJsSystemFunctionNames.size(); ++index) {

@@ -224,4 +224,75 @@ TEST_F(WindowFunctionsTest, PointerAndWheelReadTheLastEvents) {
   EXPECT_EQ(Value("tostring(GetMouseWheelDelta('p', 'o'))"), "-120.0");
 }
 
+// JavaScript: numbers from text (a missing one is 0), results as one number or one text.
+TEST_F(WindowFunctionsTest, JavaScriptZoomAndPanByViewId) {
+  View(u"dup", 1);
+  CQMRView *first = View(u"v", 0);
+  CQMRView *second = View(u"v", 0);
+  EXPECT_EQ(JsValue("GetZoomScale('p', 'o', 'none') + ',' + GetZoomScale('p', 'o', 'dup')"), "0,1");
+  JsRun("SetZoomScale('p', 'o', 'v', '2.5')");
+  EXPECT_EQ(WindowOf(first).zoom, 2.5f);
+  EXPECT_EQ(WindowOf(second).zoom, 1.0f);
+  EXPECT_EQ(JsValue("GetZoomScale('p', 'o', 'v')"), "2.5");
+  EXPECT_EQ(Calls(), std::vector<std::string>{"render"});
+  JsRun("SetZoomScale('p', 'o', 'v')");
+  EXPECT_EQ(WindowOf(first).zoom, 0.0f) << "a missing zoom reads 0";
+  JsRun("SetMoveCanvas('p', 'o', 'v', 10, '20px')");
+  EXPECT_EQ(JsValue("GetMoveCanvasX('p', 'o', 'v') + ',' + GetMoveCanvasY('p', 'o', 'v')"), "10,20");
+  EXPECT_EQ(JsValue("GetMoveCanvasY('p', 'o', 'V')"), "0") << "view ids keep their letter case";
+  EXPECT_EQ(JsValue("typeof GetMoveCanvas"), "undefined");
+}
+
+TEST_F(WindowFunctionsTest, JavaScriptRectanglesAndPointersAreTexts) {
+  auto &windows = project.GetRuntimeWindowList();
+  windows.push_back(std::make_unique<CSvgNodePgWindow>());
+  windows.back()->Set_id(u"w1");
+  windows.back()->Set_vx(10.7f);
+  windows.back()->Set_vy(20.2f);
+  windows.back()->Set_vwidth(20.6f);
+  windows.back()->Set_vheight(5.9f);
+  EXPECT_EQ(JsValue("GetWindowSize('p', 'o', 'w1')"),
+            "{rect.left:10,rect.top:20,rect.right:30,rect.bottom:25}");
+  EXPECT_EQ(JsValue("GetImageSize('p', 'o', 'w1')"),
+            "{rect.left:10,rect.top:20,rect.right:30,rect.bottom:25}");
+  EXPECT_EQ(JsValue("GetWindowSize('p', 'o')"),
+            "{rect.left:0,rect.top:0,rect.right:0,rect.bottom:0}");
+
+  EXPECT_EQ(JsValue("GetLocalCursorPos('p', 'o')"), "{x:0,y:0}");
+  project.SetLastPointerPosition(-15, 300);
+  EXPECT_EQ(JsValue("GetLocalCursorPos('p', 'o')"), "{x:-15,y:300}");
+  EXPECT_EQ(JsValue("GetLocalCursorPosX('p', 'o') + ',' + GetLocalCursorPosY('p', 'o')"),
+            "-15,300");
+  qm::NoteScreenPointer(15, -40);
+  EXPECT_EQ(JsValue("GetCursorPos('p', 'o')"), "{x:15,y:-40}");
+  EXPECT_EQ(JsValue("GetCursorPosX('p', 'o') * 1000 + GetCursorPosY('p', 'o')"), "14960");
+  EXPECT_EQ(JsValue("GetMouseWheelDelta('p', 'o')"), "0");
+  project.SetMouseWheelDelta(-120);
+  EXPECT_EQ(JsValue("GetMouseWheelDelta('p', 'o')"), "-120");
+}
+
+TEST_F(WindowFunctionsTest, JavaScriptPageChangesAndWindowsTakeTheSameTexts) {
+  JsRun("ChangePicture('p', 'o', 'v1', 'picture\\\\b.svg'); LoadPicture('p', 'o');"
+        "RemovePicture('p', 'o', 'picture\\\\main.svg'); ChangePicture('p', 'o', 'v2')");
+  const auto requests = Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[0]->nCode, 9);
+  EXPECT_EQ(TextOf(requests[0]->pFirst), "v1");
+  EXPECT_EQ(TextOf(requests[0]->pSecond), "picture\\b.svg");
+  EXPECT_EQ(requests[1]->nCode, 65);
+  EXPECT_EQ(*static_cast<const std::int32_t *>(requests[1]->pFirst), 0);
+  EXPECT_EQ(TextOf(requests[1]->pSecond), "undefined");
+  EXPECT_EQ(requests[2]->nCode, 67);
+  EXPECT_EQ(TextOf(requests[2]->pSecond), "picture\\main.svg");
+  EXPECT_EQ(TextOf(requests[3]->pSecond), "undefined") << "a missing text reads \"undefined\"";
+
+  project.SetRuntimeView(std::make_unique<Runtime>(factory.log));
+  JsRun("OpenWindow('p', 'o', 'w', '1.5', 2, 'f'); MoveWindow('p', 'o', 'w', 1, 2);"
+        "CloseWindow('p', 'o', 'w'); OpenWindow('p', 'o', 'x')");
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"runtime open w 1.500000 2.000000 f",
+                                               "runtime move w", "runtime close w",
+                                               "runtime open x 0.000000 0.000000 undefined"}));
+  project.SetRuntimeView(nullptr);
+}
+
 } // namespace
