@@ -53,7 +53,8 @@ CFunctionHandler::CFunctionHandler() {
   std::map<std::u16string_view, JsNativeFunction> boundJs{{u"ExecFunctionSync", JsDoNothing},
                                                           {u"ExecFunctionAsync", JsDoNothing}};
   for (const auto &family : {JsValueFunctions(), JsCreateFunctions(), JsSystemFunctions(),
-                             JsOrderFunctions(), JsWindowFunctions()})
+                             JsOrderFunctions(), JsWindowFunctions(), JsSoundFunctions(),
+                             JsTimeFunctions()})
     for (const auto &[name, function] : family)
       boundJs.emplace(name, function);
   for (std::size_t index = 0; index < kJsSystemFunctionNames.size(); ++index) {

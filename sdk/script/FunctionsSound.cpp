@@ -3,6 +3,7 @@
 #include "platform/Sound.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionsSupport.h"
+#include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
 
 #include <lua5.3/lua.hpp>
@@ -23,25 +24,25 @@ void PlayScriptSound(CQMRProject &project, const CString &name) {
     player->Play(ProjectFilePath(project, name));
 }
 
+void PlayScriptSoundX(CQMRProject &project, const CString &name) {
+  project.PlaySoundX(ProjectFilePath(project, name));
+}
+
+void StopScriptSoundX(CQMRProject &project, const CString &name) {
+  project.StopSoundX(ProjectFilePath(project, name));
+}
+
 namespace {
 
 // PlaySound(page, object, file), PlaySoundX and StopSoundX likewise.
-enum class Sound { Once, Play, Stop };
+using SoundRoutine = void (*)(CQMRProject &project, const CString &name);
 
-template <Sound Kind> int LuaSound(lua_State *state) {
+template <SoundRoutine Routine> int LuaSound(lua_State *state) {
   luaL_checkstring(state, 1);
   luaL_checkstring(state, 2);
   const char *name = luaL_checkstring(state, 3);
-  CQMRProject *project = GetLuaProject(state);
-  if (project == nullptr)
-    return 0;
-  const CString text = qm::FromUtf8(name);
-  if (Kind == Sound::Once)
-    PlayScriptSound(*project, text);
-  else if (Kind == Sound::Play)
-    project->PlaySoundX(ProjectFilePath(*project, text));
-  else
-    project->StopSoundX(ProjectFilePath(*project, text));
+  if (CQMRProject *project = GetLuaProject(state))
+    Routine(*project, qm::FromUtf8(name));
   return 0;
 }
 
@@ -60,11 +61,30 @@ int LuaSetVolumeX(lua_State *state) {
   return 0;
 }
 
+// The JavaScript readers: the name is the text of argument 3 ("undefined" when missing), the
+// volume atoi of its text (0 when missing).
+template <SoundRoutine Routine> void JsSound(const JsArgs &args) {
+  if (CQMRProject *project = JsProject(args))
+    Routine(*project, JsArgText(args, 2));
+}
+
+void JsSetVolumeX(const JsArgs &args) {
+  if (CQMRProject *project = JsProject(args))
+    project->SetVolumeX(JsArgInt(args, 2));
+}
+
 } // namespace
 
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaSoundFunctions() {
-  return {{u"PlaySound", LuaSound<Sound::Once>},
-          {u"PlaySoundX", LuaSound<Sound::Play>},
-          {u"StopSoundX", LuaSound<Sound::Stop>},
+  return {{u"PlaySound", LuaSound<PlayScriptSound>},
+          {u"PlaySoundX", LuaSound<PlayScriptSoundX>},
+          {u"StopSoundX", LuaSound<StopScriptSoundX>},
           {u"SetVolumeX", LuaSetVolumeX}};
+}
+
+std::vector<std::pair<const char16_t *, JsNativeFunction>> JsSoundFunctions() {
+  return {{u"PlaySound", JsSound<PlayScriptSound>},
+          {u"PlaySoundX", JsSound<PlayScriptSoundX>},
+          {u"StopSoundX", JsSound<StopScriptSoundX>},
+          {u"SetVolumeX", JsSetVolumeX}};
 }

@@ -69,4 +69,31 @@ TEST_F(SoundFunctionsTest, PlaySoundTakesTheProjectFolder) {
   EXPECT_TRUE(project.GetSoundList().GetPlayers().empty()) << "not a sound of the list";
 }
 
+TEST_F(SoundFunctionsTest, JavaScriptSoundsAndVolumesFollowTheSameList) {
+  JsRun("PlaySoundX('p', 'o', 'alarm.wav'); PlaySoundX('p', 'o', 'horn.wav')");
+  EXPECT_EQ(Names(), (std::vector<std::string>{Path("alarm.wav"), Path("horn.wav")}));
+  JsRun("PlaySoundX('p', 'o', 'alarm.wav')");
+  EXPECT_EQ(Names(), (std::vector<std::string>{Path("horn.wav"), Path("alarm.wav")}))
+      << "a playing file restarts";
+  JsRun("StopSoundX('p', 'o', 'HORN.WAV'); StopSoundX('p', 'o')");
+  EXPECT_EQ(Names().size(), 2u) << "letter case counts; a missing name is \"undefined\"";
+  JsRun("StopSoundX('p', 'o', 'horn.wav')");
+  EXPECT_EQ(Names(), std::vector<std::string>{Path("alarm.wav")});
+
+  const double minus5000 = std::pow(10.0, -5000 / 2000.0);
+  JsRun("SetVolumeX('p', 'o', 50.9)");
+  EXPECT_EQ(project.GetSoundList().GetVolume(), 50);
+  EXPECT_NEAR(project.GetSoundList().GetPlayers()[0]->GetVolume(), minus5000, 1e-9);
+  JsRun("SetVolumeX('p', 'o', '150')");
+  EXPECT_EQ(project.GetSoundList().GetVolume(), 150);
+  EXPECT_NEAR(project.GetSoundList().GetPlayers()[0]->GetVolume(), minus5000, 1e-9)
+      << "5000 is refused";
+  JsRun("SetVolumeX('p', 'o')");
+  EXPECT_EQ(project.GetSoundList().GetVolume(), 0);
+  EXPECT_EQ(project.GetSoundList().GetPlayers()[0]->GetVolume(), 0.0)
+      << "a missing volume is silence";
+  EXPECT_EQ(JsRun("PlaySound('p', 'o', 'none.wav')"), std::vector<std::string>{});
+  EXPECT_EQ(Names().size(), 1u);
+}
+
 } // namespace

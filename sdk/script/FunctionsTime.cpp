@@ -2,6 +2,7 @@
 
 #include "sdk/core/LabelFormat.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
 
 #include <lua5.3/lua.hpp>
@@ -51,6 +52,22 @@ int LuaGetDateTimeString(lua_State *state) {
   return 1;
 }
 
+void JsGetTime(const JsArgs &args) {
+  if (CQMRProject *project = JsProject(args))
+    args.GetReturnValue().Set(
+        v8::Number::New(args.GetIsolate(), static_cast<double>(project->GetCurrentTime())));
+}
+
+void JsGetDateTimeString(const JsArgs &args) {
+  CQMRProject *project = JsProject(args);
+  if (project == nullptr)
+    return;
+  const int count = args.Length();
+  const CString format = count == 3 ? JsArgText(args, 2) : CString();
+  args.GetReturnValue().Set(
+      JsString(args.GetIsolate(), DateTimeStringOf(*project, count, format)));
+}
+
 } // namespace
 
 CString DateTimeStringOf(CQMRProject &project, int argumentCount, const CString &format) {
@@ -68,4 +85,8 @@ CString DateTimeStringOf(CQMRProject &project, int argumentCount, const CString 
 
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaTimeFunctions() {
   return {{u"GetTime", LuaGetTime}, {u"GetDateTimeString", LuaGetDateTimeString}};
+}
+
+std::vector<std::pair<const char16_t *, JsNativeFunction>> JsTimeFunctions() {
+  return {{u"GetTime", JsGetTime}, {u"GetDateTimeString", JsGetDateTimeString}};
 }

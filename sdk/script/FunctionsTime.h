@@ -1,6 +1,7 @@
 #pragma once
 // The script functions that read the project time: GetTime and GetDateTimeString.
 #include "platform/String.h"
+#include "sdk/script/FunctionHandler.h"
 
 #include <utility>
 #include <vector>
@@ -16,3 +17,5 @@ CString DateTimeStringOf(CQMRProject &project, int argumentCount, const CString 
 
 // The name and Lua function of each time function.
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaTimeFunctions();
+// The same in JavaScript.
+std::vector<std::pair<const char16_t *, JsNativeFunction>> JsTimeFunctions();
