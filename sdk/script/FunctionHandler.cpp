@@ -52,9 +52,10 @@ CFunctionHandler::CFunctionHandler() {
     binder(*this);
   std::map<std::u16string_view, JsNativeFunction> boundJs{{u"ExecFunctionSync", JsDoNothing},
                                                           {u"ExecFunctionAsync", JsDoNothing}};
-  for (const auto &family : {JsValueFunctions(), JsCreateFunctions(), JsSystemFunctions(),
-                             JsOrderFunctions(), JsWindowFunctions(), JsSoundFunctions(),
-                             JsTimeFunctions()})
+  for (const auto &family :
+       {JsValueFunctions(), JsNamedValueFunctions(), JsTimeFunctions(), JsModeFunctions(),
+        JsCreateFunctions(), JsOrderFunctions(), JsWindowFunctions(), JsSystemFunctions(),
+        JsSoundFunctions()})
     for (const auto &[name, function] : family)
       boundJs.emplace(name, function);
   for (std::size_t index = 0; index < kJsSystemFunctionNames.size(); ++index) {

@@ -2,12 +2,14 @@
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionLists.h"
+#include "sdk/script/FunctionListsJS.h"
 #include "sdk/script/InterfaceLua.h"
 
 #include <lua5.3/lua.hpp>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,10 +68,24 @@ TEST(FunctionHandlerTest, BuiltInListsHoldEveryNameOnceInOrder) {
       functions.insert(record.function);
     }
   EXPECT_EQ(functions.size(), 69u - kLuaSystemAliases.size() + 175u);
-  // Every system name has its function.
+  // Every system name of both engines has its function; JavaScript shares one function between
+  // GetWindowSize and GetImageSize and one between the two ExecFunction names.
   std::size_t index = 0;
   for (const CFunctionHandler::FunctionRecord &record : handler.GetLuaSystemFunctions())
     EXPECT_NE(record.function, UnavailableSystemFunction(index++)) << qm::ToUtf8(record.name);
+  index = 0;
+  std::map<std::string, JsNativeFunction> js;
+  for (const CFunctionHandler::JsFunctionRecord &record : handler.GetJsSystemFunctions()) {
+    EXPECT_NE(record.function, UnavailableJsFunction(index++)) << qm::ToUtf8(record.name);
+    js[qm::ToUtf8(record.name)] = record.function;
+  }
+  ASSERT_EQ(js.size(), kJsSystemFunctionCount);
+  EXPECT_EQ(js["GetWindowSize"], js["GetImageSize"]);
+  EXPECT_EQ(js["ExecFunctionSync"], js["ExecFunctionAsync"]);
+  std::set<JsNativeFunction> distinct;
+  for (const auto &[name, function] : js)
+    distinct.insert(function);
+  EXPECT_EQ(distinct.size(), kJsSystemFunctionCount - 2);
 }
 
 TEST(FunctionHandlerTest, RegistrationRefusesAPointerTwiceAndOverlongNames) {

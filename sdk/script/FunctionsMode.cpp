@@ -2,6 +2,7 @@
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
+#include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
 
 #include <lua5.3/lua.hpp>
@@ -24,11 +25,8 @@ int LuaSetScriptOperationMode(lua_State *state) {
 
 int LuaSetTaskOperationMode(lua_State *state) {
   const char *text = luaL_checkstring(state, 3);
-  CQMRProject *project = GetLuaProject(state);
-  if (project == nullptr)
-    return 0;
-  project->SetTaskOperationMode(TaskModeOf(*project, qm::FromUtf8(text)), kScriptStepCount,
-                                false);
+  if (CQMRProject *project = GetLuaProject(state))
+    SetScriptTaskMode(*project, qm::FromUtf8(text));
   return 0;
 }
 
@@ -44,12 +42,34 @@ int LuaGetTaskOperationMode(lua_State *state) {
 int LuaExecuteTaskFunction(lua_State *state) {
   const char *name = luaL_checkstring(state, 3);
   const char *argument = luaL_checkstring(state, 4);
-  CQMRProject *project = GetLuaProject(state);
-  if (project == nullptr)
-    return 0;
-  CString task = qm::FromUtf8(name);
-  project->ExecuteTaskFunction(task.Trim(), qm::FromUtf8(argument));
+  if (CQMRProject *project = GetLuaProject(state))
+    ExecuteScriptTaskFunction(*project, qm::FromUtf8(name), qm::FromUtf8(argument));
   return 0;
+}
+
+// JavaScript takes the on argument as text: off for exactly "false" or "0" once trimmed (a
+// boolean or number arrives as its text), on for any other.
+void JsSetScriptOperationMode(const JsArgs &args) {
+  CString text = JsArgText(args, 2);
+  text.Trim();
+  if (CQMRProject *project = JsProject(args))
+    project->SetRuntimeFlag(text != u"false" && text != u"0");
+}
+
+void JsSetTaskOperationMode(const JsArgs &args) {
+  if (CQMRProject *project = JsProject(args))
+    SetScriptTaskMode(*project, JsArgText(args, 2));
+}
+
+void JsGetTaskOperationMode(const JsArgs &args) {
+  if (CQMRProject *project = JsProject(args))
+    args.GetReturnValue().Set(
+        JsString(args.GetIsolate(), TaskModeText(project->GetTaskManager().GetMode())));
+}
+
+void JsExecuteTaskFunction(const JsArgs &args) {
+  if (CQMRProject *project = JsProject(args))
+    ExecuteScriptTaskFunction(*project, JsArgText(args, 2), JsArgText(args, 3));
 }
 
 // Posts request 102 (Lua) or 101 (JavaScript) with page, element id, event and script text;
@@ -82,6 +102,14 @@ int TaskModeOf(CQMRProject &project, CString text) {
   return 0;
 }
 
+void SetScriptTaskMode(CQMRProject &project, const CString &text) {
+  project.SetTaskOperationMode(TaskModeOf(project, text), kScriptStepCount, false);
+}
+
+void ExecuteScriptTaskFunction(CQMRProject &project, CString task, const CString &argument) {
+  project.ExecuteTaskFunction(task.Trim(), argument);
+}
+
 CString TaskModeText(int mode) {
   return mode >= 0 && mode < static_cast<int>(kModeTexts.size()) ? CString(kModeTexts[mode])
                                                                    : CString();
@@ -94,4 +122,11 @@ std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaModeFunctions(
           {u"ExecuteTaskFunction", LuaExecuteTaskFunction},
           {u"RegisterLuaScriptById", LuaRegisterScriptById<102>},
           {u"RegisterJavaScriptById", LuaRegisterScriptById<101>}};
+}
+
+std::vector<std::pair<const char16_t *, JsNativeFunction>> JsModeFunctions() {
+  return {{u"SetScriptOperationMode", JsSetScriptOperationMode},
+          {u"SetTaskOperationMode", JsSetTaskOperationMode},
+          {u"GetTaskOperationMode", JsGetTaskOperationMode},
+          {u"ExecuteTaskFunction", JsExecuteTaskFunction}};
 }

@@ -3,6 +3,7 @@
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
+#include "sdk/script/InterfaceJS.h"
 #include "sdk/script/InterfaceLua.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,10 @@ namespace {
 
 class ModeFunctionsTest : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(lua.Initialize(&project)); }
+  void SetUp() override {
+    ASSERT_TRUE(lua.Initialize(&project));
+    js.Initialize(&project);
+  }
   void Run(const char16_t *chunk) { ASSERT_TRUE(lua.RunChunk(chunk, u"test")); }
   std::string Mode() {
     return qm::ToUtf8(lua.ExecuteLuaScript(u"GetTaskOperationMode('p', 'o')",
@@ -26,6 +30,7 @@ protected:
 
   CQMRProject project;
   CInterfaceLua lua;
+  CInterfaceJS js;
 };
 
 constexpr const char *kBadMode = "error : SetTaskOperationMode() first parameter must "
@@ -97,6 +102,33 @@ TEST_F(ModeFunctionsTest, ScriptsByIdPostCopiedTextsAndAMissingArgumentPostsNoth
   EXPECT_EQ(project.GetQueuedRequestCount(), 0u);
   // The request for a page no one has runs and changes nothing.
   project.ExecuteRequest(std::move(lua102));
+}
+
+TEST_F(ModeFunctionsTest, JavaScriptModesTakeTheirArgumentsAsText) {
+  js.ExecuteText(u"SetTaskOperationMode('p', 'o', ' RUN ')");
+  EXPECT_EQ(qm::ToUtf8(js.ExecuteText(u"GetTaskOperationMode('p', 'o')")), "RUN");
+  EXPECT_TRUE(project.GetRuntimeFlag());
+  js.ExecuteText(u"SetTaskOperationMode('p', 'o', 'run')");
+  EXPECT_EQ(LastReport(), kBadMode);
+  EXPECT_EQ(qm::ToUtf8(js.ExecuteText(u"typeof GetTaskOperationMode('p', 'o')")), "string");
+  EXPECT_EQ(Mode(), "EDIT");
+  // Off for exactly "false" or "0" once trimmed, whatever the value's kind.
+  const struct {
+    const char16_t *argument;
+    bool on;
+  } cases[] = {{u"false", false}, {u"true", true},   {u"0", false},   {u"1", true},
+               {u"' 0 '", false}, {u"'no'", true},   {u"'false'", false}, {u"''", true},
+               {u"0.0", false},   {u"'0.0'", true},  {u"", true}};
+  for (const auto &c : cases) {
+    project.SetRuntimeFlag(!c.on);
+    js.ExecuteText(u"SetScriptOperationMode('p', 'o', " + CString(c.argument) + u")");
+    EXPECT_EQ(project.GetRuntimeFlag(), c.on) << qm::ToUtf8(c.argument);
+  }
+  js.ExecuteText(u"ExecuteTaskFunction('p', 'o', ' none ', 'go')");
+  EXPECT_EQ(LastReport(), "error : Could not call Task(none) Function(go).");
+  js.ExecuteText(u"ExecuteTaskFunction('p', 'o', 'pump')");
+  EXPECT_EQ(LastReport(), "error : Could not call Task(pump) Function(undefined).");
+  EXPECT_EQ(qm::ToUtf8(js.ExecuteText(u"typeof RegisterLuaScriptById")), "undefined");
 }
 
 } // namespace

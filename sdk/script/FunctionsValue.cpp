@@ -3,6 +3,7 @@
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionsSupport.h"
+#include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgPin.h"
@@ -104,6 +105,13 @@ int LuaSetReShapeArrayValue(lua_State *state) {
   return 0;
 }
 
+// SetAttribute(page, object, "id.attribute", value) in JavaScript: texts, "undefined" when
+// missing.
+void JsSetAttribute(const JsArgs &args) {
+  if (CQMRProject *project = JsProject(args))
+    PostSetAttribute(*project, JsArgText(args, 0), JsArgText(args, 2), JsArgText(args, 3), false);
+}
+
 } // namespace
 
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaNamedValueFunctions() {
@@ -112,4 +120,8 @@ std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaNamedValueFunc
           {u"IsExistGlobalVariable", LuaIsExistGlobalVariable},
           {u"CreateGlobalVariable", LuaCreateGlobalVariable},
           {u"SetReShapeArrayValue", LuaSetReShapeArrayValue}};
+}
+
+std::vector<std::pair<const char16_t *, JsNativeFunction>> JsNamedValueFunctions() {
+  return {{u"SetAttribute", JsSetAttribute}};
 }

@@ -2,6 +2,7 @@
 // The value functions that look something up by name: global variables, the reshape of a pin
 // of the script's own object, and the attribute changes that a page carries out later.
 #include "platform/String.h"
+#include "sdk/script/FunctionHandler.h"
 
 #include <utility>
 #include <vector>
@@ -27,3 +28,5 @@ void SetReShapeArrayValue(CQMRProject &project, const CString &pageName, const C
 
 // The name and Lua function of each of these functions.
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaNamedValueFunctions();
+// SetAttribute in JavaScript, the one of them that engine has.
+std::vector<std::pair<const char16_t *, JsNativeFunction>> JsNamedValueFunctions();

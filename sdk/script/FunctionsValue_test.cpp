@@ -43,6 +43,21 @@ TEST_F(NamedValueFunctionsTest, AttributeChangesPostCopiedTextsToTheirPage) {
   EXPECT_TRUE(Requests().empty());
 }
 
+TEST_F(NamedValueFunctionsTest, JavaScriptAttributeChangesPostTheirTexts) {
+  EXPECT_EQ(JsRun("SetAttribute('MAIN', 'o', 'a.fill', 'red'); SetAttribute('main', 'o', 'b.x');"
+                  "SetAttribute('nopage', 'o', 'a.fill', 'red'); SetAttribute()"),
+            std::vector<std::string>{});
+  const auto requests = Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0]->nCode, 15);
+  EXPECT_EQ(requests[0]->pTarget, page);
+  EXPECT_EQ(TextOf(requests[0]->pFirst), "a.fill");
+  EXPECT_EQ(TextOf(requests[0]->pSecond), "red");
+  EXPECT_EQ(TextOf(requests[1]->pFirst), "b.x");
+  EXPECT_EQ(TextOf(requests[1]->pSecond), "undefined") << "a missing value reads \"undefined\"";
+  EXPECT_EQ(JsValue("typeof SetAttribute3D + typeof CreateGlobalVariable"), "undefinedundefined");
+}
+
 TEST_F(NamedValueFunctionsTest, AGlobalCreatedTwiceIsRefusedTheSecondTime) {
   std::filesystem::create_directory(folder.Path() / "global");
   std::ofstream(folder.Path() / "global" / "global.svg")
