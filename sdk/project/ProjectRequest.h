@@ -23,6 +23,9 @@ inline constexpr int kRequestDeleteSlaveDevice = 106;
 // Work of the project database that must run on the project worker: first slot a
 // std::function<void()>.
 inline constexpr int kRequestDatabaseWork = 300;
+// Work of a view export on a page, its selection or its engine, kept apart from the worker's
+// drawing: first slot a std::function<void()>.
+inline constexpr int kRequestViewWork = 301;
 // One runtime tick, whether the runtime runs or not.
 inline constexpr int kRequestRuntimeTick = 123;
 

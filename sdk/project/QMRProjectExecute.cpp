@@ -172,8 +172,9 @@ bool CQMRProject::ExecuteViewRequest(ProjectRequest &r) {
     }
     break;
   case 19:
-    if (engine != nullptr)
-      engine->SetDrawComponent(RequestText(r.pFirst));
+    // The poster waits for the engine's answer; the completion below is then ignored.
+    r.Complete(RequestState::Done,
+               engine != nullptr && engine->SetDrawComponent(RequestText(r.pFirst)));
     break;
   case 27:
     render();

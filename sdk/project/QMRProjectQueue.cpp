@@ -200,6 +200,7 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
     r.Complete(RequestState::Done);
     break;
   case kRequestDatabaseWork:
+  case kRequestViewWork:
     (*static_cast<const std::function<void()> *>(r.pFirst))();
     r.Complete(RequestState::Done);
     break;

@@ -3,14 +3,25 @@
 #include "platform/Ui.h"
 #include "sdk/core/FixedText.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/project/QmrApiFrame.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeImage.h"
+#include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgWindow.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
+#include "sdk/x3d/X3DHandler.h"
 
 #include <atomic>
+#include <functional>
 #include <string_view>
 
 namespace {
 
 std::atomic<IViewWindowFactory *> g_viewWindowFactory{nullptr};
+
+// The window's component drawing, a request that waits for the engine's answer.
+constexpr int kRequestDrawComponent = 19;
 
 } // namespace
 
@@ -223,6 +234,10 @@ void CQMRView::SetMouseWhellCallBack(IDrawScrollView::MouseWheelCallBack callbac
 }
 
 void CQMRView::SetRenderObjectPreReset() {
+  RemoveAllTable();
+}
+
+void CQMRView::RemoveAllTable() {
   if (m_pDrawScrollView)
     m_pDrawScrollView->RemoveAllTable();
 }
@@ -250,4 +265,168 @@ void CQMRView::DeActivateView() {
 void CQMRView::OnMouseWheel(unsigned flags, short delta, int x, int y) {
   if (m_pDrawScrollView)
     m_pDrawScrollView->OnMouseWheel(flags, delta, x, y);
+}
+
+bool CQMRView::GetIsRuntimeView() const {
+  return m_pDrawScrollView != nullptr && m_pDrawScrollView->GetIsRuntimeView();
+}
+
+IDirect2DHandler *CQMRView::GetRenderEngine() const {
+  return m_pDrawScrollView != nullptr ? m_pDrawScrollView->GetRenderEngine() : nullptr;
+}
+
+IOpenGLHandler *CQMRView::GetRenderer() const {
+  return m_pDraw3DView != nullptr ? m_pDraw3DView->GetRenderer() : nullptr;
+}
+
+bool CQMRView::OnWorker(const std::function<void()> &work) const {
+  return qmr::RunOnWorker(m_pProject, work);
+}
+
+void CQMRView::OnRender() {
+  if (IDirect2DHandler *engine = GetRenderEngine())
+    OnWorker([engine] { engine->Render(); });
+}
+
+bool CQMRView::SaveImageToFile(const char16_t *path, const char16_t *) {
+  IDirect2DHandler *engine = GetRenderEngine();
+  if (engine == nullptr || path == nullptr)
+    return false;
+  bool saved = false;
+  OnWorker([&] { saved = engine->SaveImageToFile(path); });
+  return saved;
+}
+
+void CQMRView::ExecHmiEvent() {
+  if (m_pDrawScrollView != nullptr) {
+    IDrawScrollView *window = m_pDrawScrollView.get();
+    OnWorker([window] {
+      CSvgHandler *page = window->GetPage();
+      if (page == nullptr || page->GetSvgFileType() != 0)
+        return;
+      page->ExecScriptEvent(page->GetRootObject(), 0);
+      if (IDirect2DHandler *engine = window->GetRenderEngine())
+        engine->Render();
+    });
+  } else if (m_pDraw3DView != nullptr) {
+    IDraw3DView *window = m_pDraw3DView.get();
+    OnWorker([window] { window->RunTaskViewEvents(); });
+  }
+}
+
+bool CQMRView::SetDrawComponent(const char16_t *name) {
+  if (m_pDrawScrollView == nullptr || m_pProject == nullptr)
+    return false;
+  const CString symbol = name != nullptr ? CString(name) : CString();
+  return qmr::ResultOf<bool>(m_pProject->SendRequest(kRequestDrawComponent, symbol.GetString(),
+                                                     nullptr, nullptr, m_pDrawScrollView.get()));
+}
+
+CSvgNodeUse *CQMRView::CreateUse(float x, float y, const char16_t *href, const char16_t *id,
+                                 float width, float height) {
+  if (m_pDrawScrollView == nullptr)
+    return nullptr;
+  CSvgNodeBase *made = nullptr;
+  OnWorker([&] {
+    made = m_pDrawScrollView->CreateUse(x, y, href != nullptr ? CString(href) : CString(),
+                                        id != nullptr ? CString(id) : CString(), width, height);
+  });
+  return made != nullptr && made->Get_pg_type() == DEF_NODE_USE ? static_cast<CSvgNodeUse *>(made)
+                                                                : nullptr;
+}
+
+CSvgNodeImage *CQMRView::CreateImage(const char16_t *file) {
+  if (m_pDrawScrollView == nullptr)
+    return nullptr;
+  CSvgNodeBase *made = nullptr;
+  OnWorker([&] {
+    made = m_pDrawScrollView->CreateImage(file != nullptr ? CString(file) : CString());
+  });
+  return made != nullptr && made->Get_pg_type() == DEF_NODE_IMAGE
+             ? static_cast<CSvgNodeImage *>(made)
+             : nullptr;
+}
+
+CSvgNodePgTrend *CQMRView::CreateTrend(float x, float y, float width, float height, float first,
+                                       float second, float third) {
+  if (m_pDrawScrollView == nullptr)
+    return nullptr;
+  CSvgNodeBase *made = nullptr;
+  OnWorker([&] {
+    made = m_pDrawScrollView->CreateTrend(x, y, width, height, first, second, third);
+  });
+  return made != nullptr && made->Get_pg_type() == DEF_NODE_PG_TREND
+             ? static_cast<CSvgNodePgTrend *>(made)
+             : nullptr;
+}
+
+void CQMRView::CloseTable(CSvgNodeBase *node) {
+  if (m_pDrawScrollView == nullptr || node == nullptr || m_pDrawScrollView->GetComponentMode())
+    return;
+  if (m_pDrawScrollView->HasTableWindow(node))
+    m_pDrawScrollView->CloseTableWindow(node);
+}
+
+void CQMRView::CloseAllTable() {
+  if (m_pDrawScrollView != nullptr && !m_pDrawScrollView->GetComponentMode())
+    m_pDrawScrollView->CloseAllTable();
+}
+
+void CQMRView::ReloadPicture() {
+  if (m_pDrawScrollView != nullptr)
+    m_pDrawScrollView->ReloadPicture();
+}
+
+bool CQMRView::IsModifyPage() const {
+  if (m_pDrawScrollView != nullptr) {
+    const CSvgHandler *page = m_pDrawScrollView->GetPage();
+    return page != nullptr && page->GetModify();
+  }
+  if (m_pDraw3DView != nullptr) {
+    const CX3DHandler *page = m_pDraw3DView->GetX3DPage();
+    return page != nullptr && page->GetModify();
+  }
+  return false;
+}
+
+QmrPointF CQMRView::GetLocalPosition(QmrPoint point) const {
+  QmrPointF local{0.0f, 0.0f};
+  if (const IDirect2DHandler *engine = GetRenderEngine())
+    if (!engine->GetLocalPosition(point.x, point.y, local.x, local.y))
+      local = {0.0f, 0.0f};
+  return local;
+}
+
+bool CQMRView::SetX3dPageHandler(CX3DHandler *document) {
+  IOpenGLHandler *renderer = GetRenderer();
+  if (m_nViewType == 0 || renderer == nullptr)
+    return false;
+  m_pDraw3DView->SetX3DPage(document);
+  renderer->SetX3DHandler(document);
+  return true;
+}
+
+void CQMRView::SetLButtonDownCallBack(IDrawScrollView::MouseCallBack callback) {
+  SetMouseCallBack(IDrawScrollView::MouseSlot::LButtonDown, callback);
+}
+void CQMRView::SetLButtonUpCallBack(IDrawScrollView::MouseCallBack callback) {
+  SetMouseCallBack(IDrawScrollView::MouseSlot::LButtonUp, callback);
+}
+void CQMRView::SetRButtonDownCallBack(IDrawScrollView::MouseCallBack callback) {
+  SetMouseCallBack(IDrawScrollView::MouseSlot::RButtonDown, callback);
+}
+void CQMRView::SetRButtonUpCallBack(IDrawScrollView::MouseCallBack callback) {
+  SetMouseCallBack(IDrawScrollView::MouseSlot::RButtonUp, callback);
+}
+void CQMRView::SetMButtonDownCallBack(IDrawScrollView::MouseCallBack callback) {
+  SetMouseCallBack(IDrawScrollView::MouseSlot::MButtonDown, callback);
+}
+void CQMRView::SetMButtonUpCallBack(IDrawScrollView::MouseCallBack callback) {
+  SetMouseCallBack(IDrawScrollView::MouseSlot::MButtonUp, callback);
+}
+void CQMRView::SetMouseMoveCallBack(IDrawScrollView::MouseCallBack callback) {
+  SetMouseCallBack(IDrawScrollView::MouseSlot::MouseMove, callback);
+}
+void CQMRView::SetMouseDblClick(IDrawScrollView::MouseCallBack callback) {
+  SetMouseCallBack(IDrawScrollView::MouseSlot::LButtonDblClk, callback);
 }

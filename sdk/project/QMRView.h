@@ -1,14 +1,19 @@
 #pragma once
 // One view of a project: a 2D page window or a 3D window on a window of the host, with its id
 // and, for a runtime window, its window node and pop-up dialog.
+#include "sdk/project/QmrApi.h"
 #include "sdk/project/ViewWindows.h"
 
+#include <functional>
 #include <memory>
 
 class CQMRProject;
 class CSvgHandler;
 class CSvgNodeBase;
+class CSvgNodeImage;
+class CSvgNodePgTrend;
 class CSvgNodePgWindow;
+class CSvgNodeUse;
 class CX3DHandler;
 class CX3DNodeBase;
 
@@ -91,8 +96,63 @@ public:
   void MoveWindow(int x, int y);
   // Marks a 2D view as a runtime view (runtime menu and runtime tick).
   void SetIsRuntimeView(bool runtime);
+  bool GetIsRuntimeView() const;
+
+  // ---- Drawing and page work. Outside a widget project these run on the project's worker,
+  // which draws the same view, and the caller waits for them.
+  // One frame of a 2D view with render engine.
+  void OnRender();
+  // The page image of a 2D view with render engine written to the path; the second text has
+  // no effect. Whether it was written.
+  bool SaveImageToFile(const char16_t *path, const char16_t *unused);
+  // A 2D view showing a picture page runs the page root's view events and draws a frame; a
+  // 3D view runs its page's view-task scripts and draws.
+  void ExecHmiEvent();
+  // The symbol of that name in the page's definitions becomes the 2D view's root for
+  // component editing; false when there is none or for a 3D view.
+  bool SetDrawComponent(const char16_t *name);
+  // New nodes on a 2D view's page (null for a 3D view or when none was made): a symbol
+  // instance at (x, y) with its type text and translations, an image of the file, a trend in
+  // the box with its three settings.
+  CSvgNodeUse *CreateUse(float x, float y, const char16_t *href, const char16_t *id, float width,
+                         float height);
+  CSvgNodeImage *CreateImage(const char16_t *file);
+  CSvgNodePgTrend *CreateTrend(float x, float y, float width, float height, float first,
+                               float second, float third);
+
+  // ---- Tables, reloading and the page's state.
+  // A 2D view outside component mode closes the table window that belongs to the node.
+  void CloseTable(CSvgNodeBase *node);
+  // A 2D view outside component mode closes and deletes every table window.
+  void CloseAllTable();
+  // Destroys every table window of a 2D view and empties the list.
+  void RemoveAllTable();
+  // Asks whether to reload the changed page file of a 2D view and reloads it.
+  void ReloadPicture();
+  // The modified flag of the page the view shows; false without page.
+  bool IsModifyPage() const;
+  // A view point in page coordinates for a 2D view with render engine; (0, 0) otherwise.
+  QmrPointF GetLocalPosition(QmrPoint point) const;
+  // Makes the 3D page the 3D window's page and its renderer's; false for a 2D view or a
+  // window without renderer.
+  bool SetX3dPageHandler(CX3DHandler *document);
+
+  // The mouse callback setters by name.
+  void SetLButtonDownCallBack(IDrawScrollView::MouseCallBack callback);
+  void SetLButtonUpCallBack(IDrawScrollView::MouseCallBack callback);
+  void SetRButtonDownCallBack(IDrawScrollView::MouseCallBack callback);
+  void SetRButtonUpCallBack(IDrawScrollView::MouseCallBack callback);
+  void SetMButtonDownCallBack(IDrawScrollView::MouseCallBack callback);
+  void SetMButtonUpCallBack(IDrawScrollView::MouseCallBack callback);
+  void SetMouseMoveCallBack(IDrawScrollView::MouseCallBack callback);
+  void SetMouseDblClick(IDrawScrollView::MouseCallBack callback);
 
 private:
+  IDirect2DHandler *GetRenderEngine() const;
+  IOpenGLHandler *GetRenderer() const;
+  // Runs the work on the project's worker (qmr::RunOnWorker); whether it ran.
+  bool OnWorker(const std::function<void()> &work) const;
+
   void *m_pParent = nullptr;
   // Declared first: the page windows, its children, go before it.
   std::unique_ptr<IPopupDialog> m_pPopupDialog;

@@ -551,11 +551,21 @@ QM_EXPORT void qmrSetRenderObjectPreReset(CQMRView *view);
 // view; deactivating hides the tables and keeps the project's active view.
 QM_EXPORT void qmrActivateView(CQMRView *view);
 QM_EXPORT void qmrDeactivateView(CQMRView *view);
-// A point in pixels.
+// A point in pixels, a point in page units and a rectangle in pixels.
 typedef struct QmrPoint {
   int32_t x;
   int32_t y;
 } QmrPoint;
+typedef struct QmrPointF {
+  float x;
+  float y;
+} QmrPointF;
+typedef struct QmrRect {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+} QmrRect;
 // A wheel turn at a screen point, handed to a 2D view's window as if it had received it.
 QM_EXPORT void qmrOnMouseWheel(CQMRView *view, unsigned flags, short delta, QmrPoint point);
 // Makes the page the 2D view's page and its engine's document; false for a null view or page,

@@ -80,6 +80,14 @@ CQMRProject::RequestOutcome SendBounded(CQMRProject &project, const char16_t *ti
   return outcome;
 }
 
+bool RunOnWorker(CQMRProject *project, const std::function<void()> &work) {
+  if (project == nullptr) {
+    work();
+    return true;
+  }
+  return Ran(project->SendRequest(kRequestViewWork, &work, nullptr, nullptr, nullptr));
+}
+
 QmrPtrList *KeepList(CQMRProject *project, ListSlot slot, std::vector<void *> items,
                      std::any keep) {
   auto view = std::make_unique<ListView>();

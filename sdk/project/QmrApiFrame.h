@@ -7,6 +7,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -25,6 +26,12 @@ std::uint32_t GetBoundedWaitLimit();
 CQMRProject::RequestOutcome SendBounded(CQMRProject &project, const char16_t *timeoutText, int code,
                                         const void *first, const void *second, const void *third,
                                         const void *target = nullptr);
+
+// Runs work on the project's worker and waits for it without limit, answering the worker's
+// message boxes meanwhile: the worker's drawing and editing never meet it. On the worker and
+// in a project without one it runs in place (after the requests queued before it); without a
+// project, on the caller. False, and work did not run, when the request was dropped or refused.
+bool RunOnWorker(CQMRProject *project, const std::function<void()> &work);
 
 // The result of a request that ran, as T; failure when it did not run (dropped with the
 // queue, refused, timed out, unknown code) or gave nothing of that type. A pointer result may

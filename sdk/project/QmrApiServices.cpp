@@ -144,17 +144,7 @@ CSvgNodeBase *qmrDuplicateHmiSymbol(const char16_t *fileName, const char16_t *sy
 }
 
 bool qmrIsModifyPage(CQMRView *view) {
-  if (view == nullptr)
-    return false;
-  if (IDrawScrollView *window = view->GetDrawScrollView()) {
-    CSvgHandler *page = window->GetPage();
-    return page != nullptr && page->GetModify();
-  }
-  if (IDraw3DView *window = view->GetDraw3DView()) {
-    CX3DHandler *page = window->GetX3DPage();
-    return page != nullptr && page->GetModify();
-  }
-  return false;
+  return view != nullptr && view->IsModifyPage();
 }
 
 uint64_t qmrGetCurrentTime(void) {

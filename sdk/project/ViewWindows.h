@@ -75,6 +75,32 @@ public:
   virtual int GetTextSelectionEnd() const { return 0; }
   virtual void CopyToClipboard() {}
   virtual void CutToClipboard() {}
+
+  // What the view exports set and read on the engine.
+  // The colour around the page, each component 0.0 to 1.0.
+  virtual void SetBackgroundColor(float, float, float) {}
+  // While not editing, the wheel zooms as well as running the page's wheel event.
+  virtual void SetDefaultWheelControl(bool) {}
+  // Armed, the next click picks a connection pin.
+  virtual void SetSelConnectionPin(bool) {}
+  virtual bool GetSelConnectionPin() const { return false; }
+  // The engine shows one symbol for editing.
+  virtual void SetComponentMode(bool) {}
+  // The selected nodes in selection order; the node under the pointer at the last hit test.
+  virtual std::vector<CSvgNodeBase *> GetSelectList() const { return {}; }
+  virtual CSvgNodeBase *GetHitNode() const { return nullptr; }
+  // Selects every drawable child of the current root; the object of that id under it (false
+  // when none); empties the selection; appends a node to it.
+  virtual void SetSelectAll() {}
+  virtual bool SetSelectObject(const CString &) { return false; }
+  virtual void SelectObjectListClear() {}
+  virtual void AddSelectObject(CSvgNodeBase *) {}
+  // The centre of the view transform, in view pixels.
+  virtual void SetCenter(float, float) {}
+  // A view point in page coordinates (the inverse view transform); false without a transform.
+  virtual bool GetLocalPosition(int, int, float &, float &) const { return false; }
+  // An empty draw pass (begin and end) on the render target when there is one.
+  virtual void DrawEmptyPass() {}
 };
 
 // The window in which a view shows at run time: its pop-up frame when it has one, else the
@@ -115,6 +141,10 @@ public:
   virtual void DeleteSelectedShape() {}
   // The 3D window the renderer draws into.
   virtual IDraw3DView *GetView3D() const { return nullptr; }
+  // The clear colour, each component 0.0 to 1.0, and the scene's offset, applied after the
+  // camera's rotations.
+  virtual void SetClearColor(float, float, float) {}
+  virtual void SetSceneOffset(float, float, float) {}
 };
 
 // The window of a 2D page view.
@@ -221,6 +251,30 @@ public:
   // closing of the first (the window's message 32793).
   virtual bool HasTableWindow(CSvgNodeBase *) const { return false; }
   virtual void CloseTableWindow(CSvgNodeBase *) {}
+
+  // What the view exports ask of the window.
+  // Closes and deletes every table window.
+  virtual void CloseAllTable() {}
+  // A trend in the box (x, y, width, height) with its three settings; null when none was made.
+  virtual CSvgNodeBase *CreateTrend(float, float, float, float, float, float, float) {
+    return nullptr;
+  }
+  virtual void SetComponentMode(bool) {}
+  // Zoom 1.0, offset 0, a frame, the render target fitted to the window, a frame again.
+  virtual void UpdateViewSymbol() {}
+  // The page background: through the root's style resource when it has one, else the root's
+  // "style" attribute.
+  virtual void SetCanvasColor(int, int, int) {}
+  // The client area in pixels.
+  virtual void GetClientSize(int &width, int &height) const { width = height = 0; }
+  // The font state of the selection: GetSelectFontState reads it from a single selected text
+  // into the window first; GetFontState is what the window holds.
+  struct FontState {
+    bool bold = false, italic = false, underline = false, lineThrough = false,
+         subscript = false, superscript = false;
+  };
+  virtual FontState GetSelectFontState() { return {}; }
+  virtual FontState GetFontState() const { return {}; }
 };
 
 // The window of a 3D view.

@@ -97,6 +97,41 @@ public:
     int GetTextSelectionEnd() const override { return selection[1]; }
     void CopyToClipboard() override { Add("engine.CopyToClipboard"); }
     void CutToClipboard() override { Add("engine.CutToClipboard"); }
+    void SetBackgroundColor(float r, float g, float b) override {
+      background[0] = r;
+      background[1] = g;
+      background[2] = b;
+      Add("engine.SetBackgroundColor");
+    }
+    void SetDefaultWheelControl(bool on) override { Add("engine.SetDefaultWheelControl", on); }
+    void SetSelConnectionPin(bool on) override {
+      pinArmed = on;
+      Add("engine.SetSelConnectionPin", on);
+    }
+    bool GetSelConnectionPin() const override { return pinArmed; }
+    void SetComponentMode(bool on) override { Add("engine.SetComponentMode", on); }
+    std::vector<CSvgNodeBase *> GetSelectList() const override { return selected; }
+    CSvgNodeBase *GetHitNode() const override { return hit; }
+    void SetSelectAll() override { Add("engine.SetSelectAll"); }
+    bool SetSelectObject(const CString &id) override {
+      return Add("engine.SetSelectObject", id), id == u"known";
+    }
+    void SelectObjectListClear() override {
+      selected.clear();
+      Add("engine.SelectObjectListClear");
+    }
+    void AddSelectObject(CSvgNodeBase *node) override {
+      selected.push_back(node);
+      Add("engine.AddSelectObject", node);
+    }
+    void SetCenter(float x, float y) override { Add("engine.SetCenter", x, y); }
+    // Page point = (view point - pan) / zoom.
+    bool GetLocalPosition(int x, int y, float &px, float &py) const override {
+      px = (static_cast<float>(x) - panX) / zoom;
+      py = (static_cast<float>(y) - panY) / zoom;
+      return true;
+    }
+    void DrawEmptyPass() override { Add("engine.DrawEmptyPass"); }
 
     template <typename... Args> void Add(const char *name, const Args &...args) {
       log.Add(Entry(name, args...));
@@ -107,6 +142,10 @@ public:
     float zoom = 1.0f, panX = 0.0f, panY = 0.0f;
     bool editing = false;
     int selection[2] = {0, 0};
+    float background[3] = {-1, -1, -1};
+    bool pinArmed = false;
+    std::vector<CSvgNodeBase *> selected;
+    CSvgNodeBase *hit = nullptr;
   };
 
   struct Window : IDrawScrollView {
@@ -190,6 +229,27 @@ public:
     }
     bool HasTableWindow(CSvgNodeBase *node) const override { return node == tableNode; }
     void CloseTableWindow(CSvgNodeBase *node) override { Add("window.CloseTableWindow", node); }
+    void CloseAllTable() override { Add("window.CloseAllTable"); }
+    CSvgNodeBase *CreateTrend(float x, float y, float w, float h, float a, float b,
+                              float c) override {
+      Add("window.CreateTrend", x, y, w, h, a, b, c);
+      return created;
+    }
+    void SetComponentMode(bool on) override {
+      componentMode = on;
+      Add("window.SetComponentMode", on);
+    }
+    void UpdateViewSymbol() override { Add("window.UpdateViewSymbol"); }
+    void SetCanvasColor(int r, int g, int b) override { Add("window.SetCanvasColor", r, g, b); }
+    void GetClientSize(int &w, int &h) const override {
+      w = clientWidth;
+      h = clientHeight;
+    }
+    FontState GetSelectFontState() override {
+      Add("window.GetSelectFontState");
+      return font;
+    }
+    FontState GetFontState() const override { return font; }
 
     template <typename... Args> void Add(const char *name, const Args &...args) {
       log.Add(Entry(name, args...));
@@ -203,6 +263,8 @@ public:
     bool componentMode = false;
     CSvgNodeBase *tableNode = nullptr;
     CSvgNodeBase *created = nullptr;
+    int clientWidth = 0, clientHeight = 0;
+    FontState font;
   };
 
   struct Window3D;
@@ -229,6 +291,15 @@ public:
     CX3DHandler *GetX3DHandler() const override { return page; }
     void DeleteSelectedShape() override { Add("renderer.DeleteSelectedShape"); }
     IDraw3DView *GetView3D() const override;
+    void SetClearColor(float r, float g, float b) override {
+      clear[0] = r;
+      clear[1] = g;
+      clear[2] = b;
+      Add("renderer.SetClearColor");
+    }
+    void SetSceneOffset(float x, float y, float z) override {
+      Add("renderer.SetSceneOffset", x, y, z);
+    }
 
     template <typename... Args> void Add(const char *name, const Args &...args) {
       log.Add(Entry(name, args...));
@@ -236,6 +307,7 @@ public:
     Log &log;
     Window3D &window;
     float distance = 10.0f;
+    float clear[3] = {-1, -1, -1};
     CX3DNodeBase *picked = nullptr;
     CX3DHandler *page = nullptr;
   };
@@ -262,6 +334,7 @@ public:
     void OnArrowUp() override { Add("window3d.OnArrowUp"); }
     void OnArrowRight() override { Add("window3d.OnArrowRight"); }
     void OnArrowDown() override { Add("window3d.OnArrowDown"); }
+    void RunTaskViewEvents() override { Add("window3d.RunTaskViewEvents"); }
 
     template <typename... Args> void Add(const char *name, const Args &...args) {
       log.Add(Entry(name, args...));
