@@ -5,6 +5,7 @@
 #include "sdk/svg/SvgNodeImage.h"
 #include "sdk/svg/SvgNodeLine.h"
 #include "sdk/svg/SvgNodePath.h"
+#include "sdk/svg/SvgNodePgEditBox.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePoly.h"
 #include "sdk/svg/SvgNodeRect.h"
@@ -12,6 +13,7 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 #include "sdk/x3d/X3D_Box.h"
+#include "sdk/x3d/X3D_Cone.h"
 #include "sdk/x3d/X3D_Coordinate.h"
 #include "sdk/x3d/X3D_Cylinder.h"
 #include "sdk/x3d/X3D_FontStyle.h"
@@ -123,6 +125,17 @@ CSvgNodeBase *MakeTextRecord(const char16_t *id, float x, float y, float dx, flo
   return node;
 }
 
+CSvgNodeBase *MakeEditboxRecord(const char16_t *id, float x, float y, float width, float height,
+                                const char16_t *text, float tx, float ty) {
+  auto *node = Start<CSvgNodePgEditBox>(id, tx, ty);
+  node->Set_x(x);
+  node->Set_y(y);
+  node->Set_width(width);
+  node->Set_height(height);
+  node->Set_text(OrEmpty(text));
+  return node;
+}
+
 CSvgNodeBase *MakeImageRecord(const char16_t *id, float x, float y, float width, float height,
                               const char16_t *href, float tx, float ty) {
   auto *node = Start<CSvgNodeImage>(id, tx, ty);
@@ -173,6 +186,15 @@ CX3DNodeBase *Make3DCylinderRecord(const char16_t *id, float height, float radiu
   cylinder->Set_radius(radius);
   cylinder->Set_subdivision(subdivision);
   return Place(cylinder, id, x, y, z);
+}
+
+CX3DNodeBase *Make3DConeRecord(const char16_t *id, float bottomRadius, float height,
+                               float subdivision, float x, float y, float z) {
+  auto *cone = new CX3D_Cone;
+  cone->Set_bottomRadius(bottomRadius);
+  cone->Set_height(height);
+  cone->Set_subdivision(subdivision);
+  return Place(cone, id, x, y, z);
 }
 
 CX3DNodeBase *Make3DSphereRecord(const char16_t *id, float radius, float subdivision, float x,

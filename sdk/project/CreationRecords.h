@@ -8,6 +8,8 @@
 // record to the request (codes 22 and 215), which frees it.
 #include "platform/String.h"
 
+#include <memory>
+
 class CQMRProject;
 class CSvgHandler;
 class CSvgNodeBase;
@@ -27,6 +29,9 @@ CSvgNodeBase *MakeRectRecord(const char16_t *id, float x, float y, float width, 
                              float tx, float ty);
 CSvgNodeBase *MakeTextRecord(const char16_t *id, float x, float y, float dx, float dy,
                              const char16_t *text, float tx, float ty);
+// An edit box's text is the content of its "#text" first child.
+CSvgNodeBase *MakeEditboxRecord(const char16_t *id, float x, float y, float width, float height,
+                                const char16_t *text, float tx, float ty);
 CSvgNodeBase *MakeImageRecord(const char16_t *id, float x, float y, float width, float height,
                               const char16_t *href, float tx, float ty);
 CSvgNodeBase *MakeTrendRecord(const char16_t *id, float x, float y, float width, float height,
@@ -39,6 +44,8 @@ CSvgNodeBase *MakeUseRecord(const char16_t *id, float x, float y, const char16_t
 CX3DNodeBase *Make3DBoxRecord(const char16_t *id, float size, float x, float y, float z);
 CX3DNodeBase *Make3DCylinderRecord(const char16_t *id, float height, float radius,
                                    float subdivision, float x, float y, float z);
+CX3DNodeBase *Make3DConeRecord(const char16_t *id, float bottomRadius, float height,
+                               float subdivision, float x, float y, float z);
 CX3DNodeBase *Make3DSphereRecord(const char16_t *id, float radius, float subdivision, float x,
                                  float y, float z);
 CX3DNodeBase *Make3DInlineRecord(const char16_t *id, const char16_t *url, float x, float y,
@@ -59,3 +66,8 @@ void PostCreate3DRecord(CQMRProject &project, CX3DHandler *page, CX3DNodeBase *r
 // Frees a record with its children.
 void FreeCreationRecord(CSvgNodeBase *record);
 void FreeCreationRecord(CX3DNodeBase *record);
+// A record that its builder's caller keeps.
+struct CreationRecordFree {
+  template <typename Node> void operator()(Node *record) const { FreeCreationRecord(record); }
+};
+template <typename Node> using CreationRecordPtr = std::unique_ptr<Node, CreationRecordFree>;

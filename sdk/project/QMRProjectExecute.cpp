@@ -51,6 +51,8 @@ constexpr int kCreateCap = 512;
 constexpr int kCreateJoin = 8192;
 constexpr float kCreateOpacity = 1.0f;
 constexpr float kTemplateTextSize = 20.0f;
+// A new trend chart has no frame stroke.
+constexpr float kTrendStrokeOpacity = 0.0f;
 
 bool IsNodeOfType(const void *node, int type) {
   return node != nullptr && static_cast<const CSvgNodeBase *>(node)->Get_pg_type() == type;
@@ -588,7 +590,7 @@ void CQMRProject::CreateDrawingObject(ProjectRequest &r) {
     created = page->CreateTrend(
         nullptr, id, static_cast<float>(trend->Get_x()), static_cast<float>(trend->Get_y()),
         static_cast<float>(trend->Get_width()), static_cast<float>(trend->Get_height()), dx, dy, 0,
-        nullptr, kCreateOpacity, nullptr, kCreateOpacity, kCreateCap, kCreateJoin, nullptr);
+        nullptr, kCreateOpacity, nullptr, kTrendStrokeOpacity, kCreateCap, kCreateJoin, nullptr);
     break;
   }
   case DEF_NODE_PATH:

@@ -573,6 +573,139 @@ QM_EXPORT void qmrOnMouseWheel(CQMRView *view, unsigned flags, short delta, QmrP
 QM_EXPORT bool qmrSetSvgView(CQMRView *view, CSvgHandler *page);
 QM_EXPORT bool qmrSetSvgExternalPageView(CQMRView *view, CSvgHandler *page);
 
+// ---- New objects on pages. A creator builds the object's values on the calling thread and
+// the worker makes the object through the page; the synchronous creators wait and return the
+// new node (borrowed from the page; null when none was made), their Async twins return at
+// once. A null or empty id lets the page make one. 2D: tx, ty is the node's translation,
+// saved as "transform" translate(tx,ty). 3D: x, y, z is the position of the Transform that
+// holds the new geometry. Nothing without a project or for a null page.
+#ifdef __cplusplus
+class CSvgNodePgTrend;
+#else
+typedef struct CSvgNodePgTrend CSvgNodePgTrend;
+#endif
+QM_EXPORT CSvgNodeBase *qmrCreateLine(CSvgHandler *page, const char16_t *id, float x1, float y1,
+                                      float x2, float y2, float tx, float ty);
+QM_EXPORT void qmrCreateLineAsync(CSvgHandler *page, const char16_t *id, float x1, float y1,
+                                  float x2, float y2, float tx, float ty);
+QM_EXPORT CSvgNodeBase *qmrCreatePolyline(CSvgHandler *page, const char16_t *id,
+                                          const char16_t *points, float tx, float ty);
+QM_EXPORT void qmrCreatePolylineAsync(CSvgHandler *page, const char16_t *id,
+                                      const char16_t *points, float tx, float ty);
+QM_EXPORT CSvgNodeBase *qmrCreatePolygon(CSvgHandler *page, const char16_t *id,
+                                         const char16_t *points, float tx, float ty);
+QM_EXPORT void qmrCreatePolygonAsync(CSvgHandler *page, const char16_t *id, const char16_t *points,
+                                     float tx, float ty);
+// The radius comes first.
+QM_EXPORT CSvgNodeBase *qmrCreateCircle(CSvgHandler *page, const char16_t *id, float r, float cx,
+                                        float cy, float tx, float ty);
+QM_EXPORT void qmrCreateCircleAsync(CSvgHandler *page, const char16_t *id, float r, float cx,
+                                    float cy, float tx, float ty);
+QM_EXPORT CSvgNodeBase *qmrCreateEllipse(CSvgHandler *page, const char16_t *id, float rx, float ry,
+                                         float cx, float cy, float tx, float ty);
+QM_EXPORT void qmrCreateEllipseAsync(CSvgHandler *page, const char16_t *id, float rx, float ry,
+                                     float cx, float cy, float tx, float ty);
+QM_EXPORT CSvgNodeBase *qmrCreateRect(CSvgHandler *page, const char16_t *id, float x, float y,
+                                      float width, float height, float tx, float ty);
+QM_EXPORT void qmrCreateRectAsync(CSvgHandler *page, const char16_t *id, float x, float y,
+                                  float width, float height, float tx, float ty);
+// A text of font size 20 holding the text.
+QM_EXPORT CSvgNodeBase *qmrCreateText(CSvgHandler *page, const char16_t *id, float x, float y,
+                                      float dx, float dy, const char16_t *text, float tx, float ty);
+QM_EXPORT void qmrCreateTextAsync(CSvgHandler *page, const char16_t *id, float x, float y,
+                                  float dx, float dy, const char16_t *text, float tx, float ty);
+QM_EXPORT CSvgNodeBase *qmrCreateEditbox(CSvgHandler *page, const char16_t *id, float x, float y,
+                                         float width, float height, const char16_t *text, float tx,
+                                         float ty);
+QM_EXPORT void qmrCreateEditboxAsync(CSvgHandler *page, const char16_t *id, float x, float y,
+                                     float width, float height, const char16_t *text, float tx,
+                                     float ty);
+QM_EXPORT CSvgNodeBase *qmrCreateImage(CSvgHandler *page, const char16_t *id, float x, float y,
+                                       float width, float height, const char16_t *source, float tx,
+                                       float ty);
+QM_EXPORT void qmrCreateImageAsync(CSvgHandler *page, const char16_t *id, float x, float y,
+                                   float width, float height, const char16_t *source, float tx,
+                                   float ty);
+// A pg-trend whose stroke opacity is 0.
+QM_EXPORT CSvgNodeBase *qmrCreateTrend(CSvgHandler *page, const char16_t *id, float x, float y,
+                                       float width, float height, float tx, float ty);
+QM_EXPORT void qmrCreateTrendAsync(CSvgHandler *page, const char16_t *id, float x, float y,
+                                   float width, float height, float tx, float ty);
+QM_EXPORT CSvgNodeBase *qmrCreatePath(CSvgHandler *page, const char16_t *id, const char16_t *d,
+                                      float tx, float ty);
+QM_EXPORT void qmrCreatePathAsync(CSvgHandler *page, const char16_t *id, const char16_t *d,
+                                  float tx, float ty);
+// A use of the symbol href with its symbol type.
+QM_EXPORT CSvgNodeBase *qmrCreateUse(CSvgHandler *page, const char16_t *id, float x, float y,
+                                     const char16_t *href, const char16_t *type, float tx,
+                                     float ty);
+QM_EXPORT void qmrCreateUseAsync(CSvgHandler *page, const char16_t *id, float x, float y,
+                                 const char16_t *href, const char16_t *type, float tx, float ty);
+QM_EXPORT CX3DNodeBase *qmrCreate3DLineSet(CX3DHandler *page, const char16_t *id,
+                                           const char16_t *point, float x, float y, float z);
+QM_EXPORT void qmrCreate3DLineSetAsync(CX3DHandler *page, const char16_t *id,
+                                       const char16_t *point, float x, float y, float z);
+QM_EXPORT CX3DNodeBase *qmrCreate3DFaceSet(CX3DHandler *page, const char16_t *id,
+                                           const char16_t *point, const char16_t *coordIndex,
+                                           float x, float y, float z);
+QM_EXPORT void qmrCreate3DFaceSetAsync(CX3DHandler *page, const char16_t *id,
+                                       const char16_t *point, const char16_t *coordIndex, float x,
+                                       float y, float z);
+QM_EXPORT CX3DNodeBase *qmrCreate3DCylinder(CX3DHandler *page, const char16_t *id, float height,
+                                            float radius, float subdivision, float x, float y,
+                                            float z);
+QM_EXPORT void qmrCreate3DCylinderAsync(CX3DHandler *page, const char16_t *id, float height,
+                                        float radius, float subdivision, float x, float y,
+                                        float z);
+QM_EXPORT CX3DNodeBase *qmrCreate3DSphere(CX3DHandler *page, const char16_t *id, float radius,
+                                          float subdivision, float x, float y, float z);
+QM_EXPORT void qmrCreate3DSphereAsync(CX3DHandler *page, const char16_t *id, float radius,
+                                      float subdivision, float x, float y, float z);
+QM_EXPORT CX3DNodeBase *qmrCreate3DCone(CX3DHandler *page, const char16_t *id, float bottomRadius,
+                                        float height, float subdivision, float x, float y, float z);
+QM_EXPORT void qmrCreate3DConeAsync(CX3DHandler *page, const char16_t *id, float bottomRadius,
+                                    float height, float subdivision, float x, float y, float z);
+// A box of size x size x size.
+QM_EXPORT CX3DNodeBase *qmrCreate3DBox(CX3DHandler *page, const char16_t *id, float size, float x,
+                                       float y, float z);
+QM_EXPORT void qmrCreate3DBoxAsync(CX3DHandler *page, const char16_t *id, float size, float x,
+                                   float y, float z);
+QM_EXPORT CX3DNodeBase *qmrCreate3DText(CX3DHandler *page, const char16_t *id,
+                                        const char16_t *string, const char16_t *style, float size,
+                                        float x, float y, float z);
+QM_EXPORT void qmrCreate3DTextAsync(CX3DHandler *page, const char16_t *id, const char16_t *string,
+                                    const char16_t *style, float size, float x, float y, float z);
+QM_EXPORT CX3DNodeBase *qmrCreate3DInline(CX3DHandler *page, const char16_t *id,
+                                          const char16_t *url, float x, float y, float z);
+QM_EXPORT void qmrCreate3DInlineAsync(CX3DHandler *page, const char16_t *id, const char16_t *url,
+                                      float x, float y, float z);
+QM_EXPORT CX3DNodeBase *qmrCreate3DTerrain(CX3DHandler *page, const char16_t *id, float size,
+                                           float subdivision, float x, float y, float z);
+QM_EXPORT void qmrCreate3DTerrainAsync(CX3DHandler *page, const char16_t *id, float size,
+                                       float subdivision, float x, float y, float z);
+// Objects placed by a 2D view (a 3D view makes none), which selects the new node: a use of
+// the symbol at (x, y), or an image of the source (the id, box and translation do not reach
+// it). Wait.
+QM_EXPORT CSvgNodeBase *qmrCreateUseAtView(CQMRView *view, float x, float y, const char16_t *href,
+                                           const char16_t *type);
+QM_EXPORT CSvgNodeBase *qmrCreateImageAtView(CQMRView *view, const char16_t *id, float x, float y,
+                                             float width, float height, const char16_t *source,
+                                             float tx, float ty);
+// Widgets, for widget projects: a 2D view on the host's window with a page of its own,
+// "Widget_1", "Widget_2", ... (numbers are never reused), outside the project file. The
+// widget exports work on the calling thread.
+QM_EXPORT CQMRView *qmrCreateWidget(QmrWindow window);
+// Removes the view and destroys its page.
+QM_EXPORT void qmrDestoryWidget(CQMRView *view);
+// Places and shows the view's window without waiting for it; false for a null view.
+QM_EXPORT bool qmrSetWidgetSize(CQMRView *view, int x, int y, int width, int height);
+// New nodes made by a 2D view's window (a 3D or null view gives null).
+QM_EXPORT CSvgNodeBase *qmrCreateUseWidget(CQMRView *view, float x, float y, const char16_t *href,
+                                           const char16_t *type);
+QM_EXPORT CSvgNodeBase *qmrCreateImageWidget(CQMRView *view, const char16_t *source);
+QM_EXPORT CSvgNodePgTrend *qmrCreateTrendWidget(CQMRView *view, float x, float y, float width,
+                                                float height, float tx, float ty, float rotation);
+
 #ifdef __cplusplus
 }
 #endif

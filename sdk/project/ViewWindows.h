@@ -246,6 +246,10 @@ public:
     return nullptr;
   }
   virtual CSvgNodeBase *CreateImage(const CString &) { return nullptr; }
+  // A pg-trend at (x, y) of that size, translation and rotation.
+  virtual CSvgNodeBase *CreateTrend(float, float, float, float, float, float, float) {
+    return nullptr;
+  }
 
   // Table windows bound to a node (as their use node or link node): whether one is, and the
   // closing of the first (the window's message 32793).

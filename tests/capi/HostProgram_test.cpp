@@ -72,6 +72,22 @@ int main(int argc, char **argv) {
   Check(qmrLoadProjectFile(file.c_str()), "load again");
   Check(std::u16string(qmrGetProjectName()) == u"Renamed", "the saved name");
   Check(qmrCloseProjectFile(), "close again");
+  if (widget) {
+    // Widget pages are numbered from 1 in a process and a number is never given again.
+    CQMRView *first = qmrCreateWidget(nullptr);
+    CQMRView *second = qmrCreateWidget(nullptr);
+    Check(first != nullptr && second != nullptr, "widgets");
+    Check(qmrSetWidgetSize(second, 0, 0, 100, 50) && !qmrSetWidgetSize(nullptr, 0, 0, 1, 1),
+          "widget size");
+    qmrDestoryWidget(first);
+    CQMRView *third = qmrCreateWidget(nullptr);
+    Check(third != nullptr, "a widget after a destroy");
+    Check(qmrDeleteSvgExternalPageFile(u"Widget_2"), "Widget_2");
+    Check(qmrDeleteSvgExternalPageFile(u"Widget_3"), "Widget_3");
+    Check(!qmrDeleteSvgExternalPageFile(u"Widget_4"), "three widgets so far");
+    qmrDestoryWidget(second);
+    qmrDestoryWidget(third);
+  }
   qmrDestoryProject(project);
   Check(qmrGetActiveProject() == nullptr, "destroy");
 

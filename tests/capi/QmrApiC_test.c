@@ -228,6 +228,60 @@ static const void *const kServiceExports[] = {
     (const void *)&qmrChangePictureAsync,
 };
 
+/* The addresses of the creation exports. */
+static const void *const kCreateExports[] = {
+    (const void *)&qmrCreateLine,
+    (const void *)&qmrCreateLineAsync,
+    (const void *)&qmrCreatePolyline,
+    (const void *)&qmrCreatePolylineAsync,
+    (const void *)&qmrCreatePolygon,
+    (const void *)&qmrCreatePolygonAsync,
+    (const void *)&qmrCreateCircle,
+    (const void *)&qmrCreateCircleAsync,
+    (const void *)&qmrCreateEllipse,
+    (const void *)&qmrCreateEllipseAsync,
+    (const void *)&qmrCreateRect,
+    (const void *)&qmrCreateRectAsync,
+    (const void *)&qmrCreateText,
+    (const void *)&qmrCreateTextAsync,
+    (const void *)&qmrCreateEditbox,
+    (const void *)&qmrCreateEditboxAsync,
+    (const void *)&qmrCreateImage,
+    (const void *)&qmrCreateImageAsync,
+    (const void *)&qmrCreateTrend,
+    (const void *)&qmrCreateTrendAsync,
+    (const void *)&qmrCreatePath,
+    (const void *)&qmrCreatePathAsync,
+    (const void *)&qmrCreateUse,
+    (const void *)&qmrCreateUseAsync,
+    (const void *)&qmrCreate3DLineSet,
+    (const void *)&qmrCreate3DLineSetAsync,
+    (const void *)&qmrCreate3DFaceSet,
+    (const void *)&qmrCreate3DFaceSetAsync,
+    (const void *)&qmrCreate3DCylinder,
+    (const void *)&qmrCreate3DCylinderAsync,
+    (const void *)&qmrCreate3DSphere,
+    (const void *)&qmrCreate3DSphereAsync,
+    (const void *)&qmrCreate3DCone,
+    (const void *)&qmrCreate3DConeAsync,
+    (const void *)&qmrCreate3DBox,
+    (const void *)&qmrCreate3DBoxAsync,
+    (const void *)&qmrCreate3DText,
+    (const void *)&qmrCreate3DTextAsync,
+    (const void *)&qmrCreate3DInline,
+    (const void *)&qmrCreate3DInlineAsync,
+    (const void *)&qmrCreate3DTerrain,
+    (const void *)&qmrCreate3DTerrainAsync,
+    (const void *)&qmrCreateUseAtView,
+    (const void *)&qmrCreateImageAtView,
+    (const void *)&qmrCreateWidget,
+    (const void *)&qmrDestoryWidget,
+    (const void *)&qmrSetWidgetSize,
+    (const void *)&qmrCreateUseWidget,
+    (const void *)&qmrCreateImageWidget,
+    (const void *)&qmrCreateTrendWidget,
+};
+
 static int Check(bool ok, const char *what) {
   if (!ok)
     fprintf(stderr, "failed: %s\n", what);
@@ -240,6 +294,8 @@ int main(void) {
     failures += Check(kExports[i] != NULL, "export address");
   for (size_t i = 0; i < sizeof kServiceExports / sizeof kServiceExports[0]; ++i)
     failures += Check(kServiceExports[i] != NULL, "service export address");
+  for (size_t i = 0; i < sizeof kCreateExports / sizeof kCreateExports[0]; ++i)
+    failures += Check(kCreateExports[i] != NULL, "creation export address");
   failures += Check(qmrGetActiveProject() == NULL, "no project at start");
   failures += Check(!qmrLoadProjectFile(u"missing.qmrp"), "load without project");
   CQMRProject *project = qmrCreateProject(NULL);

@@ -227,6 +227,12 @@ public:
       Add("window.CreateImage", href);
       return created;
     }
+    CSvgNodeBase *CreateTrend(float x, float y, float w, float h, float dx, float dy,
+                              float rotation) override {
+      Add("window.CreateTrend", x, y, w, h, dx, dy, rotation);
+      return created;
+    }
+    void PlaceWindow(int x, int y, int w, int h) override { Add("window.PlaceWindow", x, y, w, h); }
     bool HasTableWindow(CSvgNodeBase *node) const override { return node == tableNode; }
     void CloseTableWindow(CSvgNodeBase *node) override { Add("window.CloseTableWindow", node); }
     void CloseAllTable() override { Add("window.CloseAllTable"); }
