@@ -592,6 +592,26 @@ public:
   // Shows "Could not find Trend Pointer." for a window that is not in the list.
   void DestroyDBTrendWindow(IDlgDBTrend *window);
   void DestroyAllDBTrendWindows();
+  // ---- The project's tool windows, made on the host's UI thread.
+  // Makes the equation editor with the host window as parent the first time, then shows it
+  // each time; kept until the project file closes. Null where the window factory makes none.
+  IDlgEquationEditor *ShowEquationEditor();
+  // Keeps a plot (math-table) window in the project's list and opens it on the UI thread.
+  // Safe on any thread.
+  void CreatePlotThread(std::unique_ptr<IWindowThread> thread);
+  void CreateMathTableThread(std::unique_ptr<IWindowThread> thread);
+  // A math-table window closing: its window is destroyed and it leaves the list; one that is
+  // not in the list shows "Could not find Table dialog.". UI thread.
+  void CloseTableThread(IWindowThread *thread);
+  // How many plot (math-table) windows the project keeps.
+  std::size_t GetPlotThreadCount() const;
+  std::size_t GetTableThreadCount() const;
+  // Every 2D view outside component mode closes all its table windows. UI thread.
+  void CloseAllTable();
+  // Closes every plot and math-table window (on the UI thread) and the equation editor.
+  void CloseToolWindows();
+  // Calls the task module's help entry with the text when the task exists and has one.
+  void ShowTaskHelp(const CString &id, const CString &text);
   // The last pointer position over a view in screen pixels, as the views record it; packed
   // with x in the low 32 bits and y in the high ones. Safe on any thread.
   void SetPointerPosition(int x, int y);
@@ -716,6 +736,11 @@ private:
   // Made with the project, destroyed before its pages.
   std::unique_ptr<CDBManager> m_dbManager;
   CSoundList m_soundList;
+  std::unique_ptr<IDlgEquationEditor> m_pEquationEditor;
+  // Shared with the calls posted to the UI thread, which may outlive the lists' hold.
+  mutable std::mutex m_windowThreadMutex;
+  std::vector<std::shared_ptr<IWindowThread>> m_plotThreads;
+  std::vector<std::shared_ptr<IWindowThread>> m_tableThreads;
   std::atomic<std::int64_t> m_nPointerPosition{0};
 
   // Started last in the constructor, joined first in the destructor; the worker records its

@@ -201,6 +201,7 @@ void CQMRProject::CloseProject() {
 
 bool CQMRProject::CloseActiveProject() {
   m_popupTrends.clear();
+  CloseToolWindows();
   SetActiveView(nullptr);
   GetDBManager().FreeMaps();
   CloseProject();

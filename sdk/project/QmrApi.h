@@ -469,6 +469,15 @@ QM_EXPORT void qmrSetHiddenTransfer(CSvgHandler *page, CSvgNodeBase *pin, const 
 // text; "" without project. Waits.
 QM_EXPORT const char16_t *qmrExecuteLuaScript(const char16_t *text);
 QM_EXPORT const char16_t *qmrExecuteJavaScript(const char16_t *text);
+// ---- Project service windows, on the host's UI thread.
+// Offers the view's page for reloading (a 2D view drops its table windows first); waits.
+QM_EXPORT void qmrReloadPicture(CQMRView *view);
+// Every 2D view not editing one symbol closes all its table windows while the worker waits.
+QM_EXPORT void qmrCloseAllTable(void);
+// Shows the project's equation editor, made the first time.
+QM_EXPORT void qmrShowEquationEditor(void);
+// The transfer property dialog of a pg-link node of a 2D view, modal.
+QM_EXPORT void qmrShowTransferProperty(CQMRView *view, CSvgNodeBase *link);
 
 // ---- Attributes and values of page nodes, deletions and look-ups. A path is an object id,
 // a dot and an attribute name. The setters and deletions return at once; the getters and

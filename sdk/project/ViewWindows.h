@@ -257,7 +257,7 @@ public:
   virtual void CloseTableWindow(CSvgNodeBase *) {}
 
   // What the view exports ask of the window.
-  // Closes and deletes every table window.
+  // Closes every table window, letting go of its node first, and empties the list.
   virtual void CloseAllTable() {}
   // A trend in the box (x, y, width, height) with its three settings; null when none was made.
   virtual CSvgNodeBase *CreateTrend(float, float, float, float, float, float, float) {
@@ -386,6 +386,25 @@ public:
   virtual void QueueText(const CString &text) = 0;
 };
 
+// The project's equation editor window (modeless); the project keeps it once made.
+class IDlgEquationEditor {
+public:
+  virtual ~IDlgEquationEditor() = default;
+  virtual void Show() = 0;
+};
+
+// A plot or math-table window with the work of the thread that runs it: it lives on the
+// user-interface thread, where every call comes, and owns copies of the arrays it shows. The
+// layer that makes it hands it to the project's lists (CQMRProject::CreatePlotThread).
+class IWindowThread {
+public:
+  virtual ~IWindowThread() = default;
+  // Opens the window.
+  virtual void Open() = 0;
+  // Destroys the window when it is open.
+  virtual void DestroyWindow() {}
+};
+
 // Makes the windows of new views on the host's window handles.
 class IViewWindowFactory {
 public:
@@ -404,6 +423,11 @@ public:
   virtual std::unique_ptr<IRuntimView> CreateRuntimeView(CQMRProject *, void *) { return nullptr; }
   // The pop-up frame (dialog 1004) of a view, not shown yet; null where there is none.
   virtual std::unique_ptr<IPopupDialog> CreatePopupDialog(void *) { return nullptr; }
+  // The project's equation editor on the host's window parent, not shown yet; null where
+  // there is none.
+  virtual std::unique_ptr<IDlgEquationEditor> CreateEquationEditor(void *) { return nullptr; }
+  // Runs the transfer property dialog of a pg-link node modally; true on OK.
+  virtual bool ShowTransferPropertyDialog(CSvgNodeBase *) { return false; }
 };
 
 // The factory that the view layer registers (null: none, and views get no window); returns the

@@ -1,0 +1,113 @@
+// The project's tool windows: the equation editor, the plot and math-table windows that the
+// array library opens, and the closing of the views' table windows.
+#include "sdk/project/QMRProject.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QMRView.h"
+#include "sdk/project/TaskManager.h"
+#include "sdk/project/ViewWindows.h"
+
+#include <algorithm>
+
+namespace {
+
+// Opens the window on the UI thread; the call keeps it alive until it has run.
+void OpenOnUiThread(const std::shared_ptr<IWindowThread> &thread) {
+  qm::PostToUiThread([thread] { thread->Open(); });
+}
+
+// Destroys the window on the UI thread and frees it there once no call holds it.
+void CloseOnUiThread(std::shared_ptr<IWindowThread> thread) {
+  qm::PostToUiThread([thread = std::move(thread)] { thread->DestroyWindow(); });
+}
+
+} // namespace
+
+IDlgEquationEditor *CQMRProject::ShowEquationEditor() {
+  if (m_pEquationEditor == nullptr)
+    if (IViewWindowFactory *factory = GetViewWindowFactory())
+      m_pEquationEditor = factory->CreateEquationEditor(m_pHostWindow);
+  if (m_pEquationEditor != nullptr)
+    m_pEquationEditor->Show();
+  return m_pEquationEditor.get();
+}
+
+void CQMRProject::CreatePlotThread(std::unique_ptr<IWindowThread> thread) {
+  if (thread == nullptr)
+    return;
+  std::shared_ptr<IWindowThread> shared(std::move(thread));
+  {
+    std::lock_guard lock(m_windowThreadMutex);
+    m_plotThreads.push_back(shared);
+  }
+  OpenOnUiThread(shared);
+}
+
+void CQMRProject::CreateMathTableThread(std::unique_ptr<IWindowThread> thread) {
+  if (thread == nullptr)
+    return;
+  std::shared_ptr<IWindowThread> shared(std::move(thread));
+  {
+    std::lock_guard lock(m_windowThreadMutex);
+    m_tableThreads.push_back(shared);
+  }
+  OpenOnUiThread(shared);
+}
+
+void CQMRProject::CloseTableThread(IWindowThread *thread) {
+  std::shared_ptr<IWindowThread> found;
+  {
+    std::lock_guard lock(m_windowThreadMutex);
+    const auto at = std::find_if(m_tableThreads.begin(), m_tableThreads.end(),
+                                 [thread](const auto &kept) { return kept.get() == thread; });
+    if (thread != nullptr && at != m_tableThreads.end()) {
+      found = std::move(*at);
+      m_tableThreads.erase(at);
+    }
+  }
+  if (found == nullptr) {
+    qm::MessageBox(u"Could not find Table dialog.");
+    return;
+  }
+  found->DestroyWindow();
+  // The window's own close handler is still running: the object goes after it returns.
+  qm::PostToUiThread([found = std::move(found)] {});
+}
+
+std::size_t CQMRProject::GetPlotThreadCount() const {
+  std::lock_guard lock(m_windowThreadMutex);
+  return m_plotThreads.size();
+}
+
+std::size_t CQMRProject::GetTableThreadCount() const {
+  std::lock_guard lock(m_windowThreadMutex);
+  return m_tableThreads.size();
+}
+
+void CQMRProject::CloseAllTable() {
+  for (CQMRView *view : GetViews())
+    if (view->GetViewType() == 0)
+      if (IDrawScrollView *window = view->GetDrawScrollView();
+          window != nullptr && !window->GetComponentMode())
+        window->CloseAllTable();
+}
+
+void CQMRProject::CloseToolWindows() {
+  std::vector<std::shared_ptr<IWindowThread>> closing;
+  {
+    std::lock_guard lock(m_windowThreadMutex);
+    closing = std::move(m_plotThreads);
+    closing.insert(closing.end(), std::make_move_iterator(m_tableThreads.begin()),
+                   std::make_move_iterator(m_tableThreads.end()));
+    m_plotThreads.clear();
+    m_tableThreads.clear();
+  }
+  for (auto &thread : closing)
+    CloseOnUiThread(std::move(thread));
+  m_pEquationEditor.reset();
+}
+
+void CQMRProject::ShowTaskHelp(const CString &id, const CString &text) {
+  if (TaskStruct *task = m_taskManager->GetTask(id); task != nullptr && task->OnShowHelp != nullptr)
+    task->OnShowHelp(text.GetString());
+}

@@ -1,0 +1,57 @@
+// The project service exports of the C API that open or close windows: page reload, the
+// views' table windows, the equation editor and the transfer property dialog.
+#include "sdk/project/QmrApi.h"
+
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/QMRView.h"
+#include "sdk/project/ViewWindows.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
+
+namespace {
+
+constexpr int kRequestReloadPicture = 109;
+constexpr int kRequestCloseTables = 113;
+
+IDrawScrollView *Window2D(CQMRView *view) {
+  return view != nullptr && view->GetViewType() == 0 ? view->GetDrawScrollView() : nullptr;
+}
+
+} // namespace
+
+extern "C" {
+
+void qmrReloadPicture(CQMRView *view) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || view == nullptr)
+    return;
+  // The tables show the page that is about to be read again.
+  if (IDrawScrollView *window = Window2D(view))
+    window->RemoveAllTable();
+  project->SendRequest(kRequestReloadPicture, view, nullptr, nullptr, nullptr);
+}
+
+void qmrCloseAllTable(void) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr)
+    return;
+  project->Rendezvous(kRequestCloseTables, [] {
+    if (CQMRProject *active = GetActiveProject())
+      active->CloseAllTable();
+  });
+}
+
+void qmrShowEquationEditor(void) {
+  if (CQMRProject *project = GetActiveProject())
+    project->ShowEquationEditor();
+}
+
+void qmrShowTransferProperty(CQMRView *view, CSvgNodeBase *link) {
+  if (GetActiveProject() == nullptr || Window2D(view) == nullptr || link == nullptr ||
+      link->GetSystemID() != DEF_NODE_PG_LINK)
+    return;
+  if (IViewWindowFactory *factory = GetViewWindowFactory())
+    factory->ShowTransferPropertyDialog(link);
+}
+
+} // extern "C"

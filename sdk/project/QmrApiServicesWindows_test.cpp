@@ -1,0 +1,240 @@
+#include "sdk/project/QmrApi.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/QMRView.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "tests/support/RecordingWindows.h"
+#include "tests/support/TaskModuleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// The recording factory with table windows, the equation editor and the transfer dialog.
+class ServiceWindows : public RecordingWindows {
+public:
+  struct TableWindow : RecordingWindows::Window {
+    using Window::Window;
+    void RemoveAllTable() override { Add("window.RemoveAllTable"); }
+    void CloseAllTable() override { ++closedAll; }
+    int closedAll = 0;
+  };
+  static TableWindow &TablesOf(CQMRView *view) {
+    return static_cast<TableWindow &>(WindowOf(view));
+  }
+  struct Editor : IDlgEquationEditor {
+    explicit Editor(ServiceWindows &owner) : owner(owner) {}
+    ~Editor() override { owner.log.Add("editor.Destroyed"); }
+    void Show() override { owner.log.Add("editor.Show"); }
+    ServiceWindows &owner;
+  };
+
+  std::unique_ptr<IDrawScrollView> CreateDrawScrollView(void *) override {
+    return std::make_unique<TableWindow>(log);
+  }
+  std::unique_ptr<IDlgEquationEditor> CreateEquationEditor(void *parent) override {
+    log.Add(Entry("factory.CreateEquationEditor", parent == kHost ? "host" : "other"));
+    return std::make_unique<Editor>(*this);
+  }
+  bool ShowTransferPropertyDialog(CSvgNodeBase *link) override {
+    log.Add(Entry("factory.ShowTransferPropertyDialog", link));
+    return true;
+  }
+
+  static inline int hostWindow = 0;
+  static inline void *const kHost = &hostWindow;
+};
+
+class ServiceWindowsTest : public ::testing::TestWithParam<bool> {
+protected:
+  // With and without a worker: the window work happens on the test's thread either way.
+  ServiceWindowsTest() : project(ServiceWindows::kHost, GetParam()) { SetActiveProject(&project); }
+  ~ServiceWindowsTest() override { SetActiveProject(nullptr); }
+
+  qm::ScriptedAnswerer answers;
+  ServiceWindows windows;
+  CQMRProject project;
+};
+
+TEST_P(ServiceWindowsTest, ReloadDropsTheTablesThenOffersThePage) {
+  CQMRView *view = project.CreateView(nullptr, 0);
+  CQMRView *view3D = project.CreateView(nullptr, 1);
+  windows.Take();
+  qmrReloadPicture(view);
+  EXPECT_EQ(windows.Take(), (Calls{"window.RemoveAllTable", "window.ReloadPicture"}));
+  // A 3D view has neither tables nor a page to reload; a null view posts nothing.
+  qmrReloadPicture(view3D);
+  qmrReloadPicture(nullptr);
+  EXPECT_TRUE(windows.Take().empty());
+  EXPECT_EQ(project.GetQueuedRequestCount(), 0u);
+}
+
+TEST_P(ServiceWindowsTest, CloseAllTableSkipsSymbolEditingAnd3DViews) {
+  CQMRView *plain = project.CreateView(nullptr, 0);
+  CQMRView *symbol = project.CreateView(nullptr, 0);
+  project.CreateView(nullptr, 1);
+  CQMRView *other = project.CreateView(nullptr, 0);
+  RecordingWindows::WindowOf(symbol).componentMode = true;
+  qmrCloseAllTable();
+  EXPECT_EQ(ServiceWindows::TablesOf(plain).closedAll, 1);
+  EXPECT_EQ(ServiceWindows::TablesOf(symbol).closedAll, 0);
+  EXPECT_EQ(ServiceWindows::TablesOf(other).closedAll, 1);
+  EXPECT_EQ(project.GetQueuedRequestCount(), 0u);
+}
+
+TEST_P(ServiceWindowsTest, TheEquationEditorIsMadeOnceAndShownEachTime) {
+  qmrShowEquationEditor();
+  qmrShowEquationEditor();
+  EXPECT_EQ(windows.Take(), (Calls{"factory.CreateEquationEditor host", "editor.Show",
+                                   "editor.Show"}));
+  IDlgEquationEditor *editor = project.ShowEquationEditor();
+  EXPECT_NE(editor, nullptr);
+  EXPECT_EQ(project.ShowEquationEditor(), editor);
+  windows.Take();
+
+  // Closing the project file destroys it; the next call makes a new one.
+  EXPECT_TRUE(qmrCloseProjectFile());
+  EXPECT_EQ(windows.Take(), Calls{"editor.Destroyed"});
+  qmrShowEquationEditor();
+  EXPECT_EQ(windows.Take(), (Calls{"factory.CreateEquationEditor host", "editor.Show"}));
+}
+
+TEST_P(ServiceWindowsTest, TheTransferDialogIsForALinkOfA2DView) {
+  CQMRView *view = project.CreateView(nullptr, 0);
+  CQMRView *view3D = project.CreateView(nullptr, 1);
+  CSvgNodeBase link, rect;
+  link.SetSystemID(DEF_NODE_PG_LINK);
+  rect.SetSystemID(DEF_NODE_RECT);
+  windows.Take();
+  qmrShowTransferProperty(view, &link);
+  EXPECT_EQ(windows.Take(), Calls{"factory.ShowTransferPropertyDialog node"});
+  qmrShowTransferProperty(view, &rect);
+  qmrShowTransferProperty(view3D, &link);
+  qmrShowTransferProperty(nullptr, &link);
+  qmrShowTransferProperty(view, nullptr);
+  EXPECT_TRUE(windows.Take().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Worker, ServiceWindowsTest, ::testing::Bool());
+
+TEST(ServiceWindowsNoProjectTest, NothingHappensWithoutAProject) {
+  qm::ScriptedAnswerer answers;
+  ServiceWindows windows;
+  CSvgNodeBase link;
+  link.SetSystemID(DEF_NODE_PG_LINK);
+  qmrReloadPicture(nullptr);
+  qmrCloseAllTable();
+  qmrShowEquationEditor();
+  qmrShowTransferProperty(nullptr, &link);
+  EXPECT_TRUE(windows.Take().empty());
+  EXPECT_TRUE(answers.Messages().empty());
+}
+
+// A plot or table window that logs what the UI thread does with it.
+class LoggedThread : public IWindowThread {
+public:
+  LoggedThread(std::vector<std::string> &log, std::string name) : log(log), name(std::move(name)) {}
+  ~LoggedThread() override { log.push_back(name + ".freed"); }
+  void Open() override { log.push_back(name + ".Open"); }
+  void DestroyWindow() override { log.push_back(name + ".DestroyWindow"); }
+  std::vector<std::string> &log;
+  std::string name;
+};
+
+class WindowThreadTest : public ::testing::Test {
+protected:
+  WindowThreadTest() { qm::SetUiThread(std::this_thread::get_id()); }
+  ~WindowThreadTest() override {
+    qm::RunPendingUiCalls();
+    qm::SetUiThread(std::thread::id());
+  }
+  std::unique_ptr<IWindowThread> Thread(const char *name) {
+    return std::make_unique<LoggedThread>(log, name);
+  }
+
+  qm::ScriptedAnswerer answers;
+  std::vector<std::string> log;
+  CQMRProject project;
+};
+
+TEST_F(WindowThreadTest, WindowsOpenOnTheUiThreadAndCloseWithTheProject) {
+  // Scripts open the windows from the worker; the windows open when the UI thread gets there.
+  std::thread script([&] {
+    project.CreatePlotThread(Thread("plot"));
+    project.CreateMathTableThread(Thread("table"));
+    project.CreatePlotThread(nullptr);
+  });
+  script.join();
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(project.GetPlotThreadCount(), 1u);
+  EXPECT_EQ(project.GetTableThreadCount(), 1u);
+  qm::RunPendingUiCalls();
+  EXPECT_EQ(log, (Calls{"plot.Open", "table.Open"}));
+  log.clear();
+
+  project.CloseActiveProject();
+  EXPECT_EQ(project.GetPlotThreadCount(), 0u);
+  EXPECT_EQ(project.GetTableThreadCount(), 0u);
+  qm::RunPendingUiCalls();
+  EXPECT_EQ(log, (Calls{"plot.DestroyWindow", "plot.freed", "table.DestroyWindow",
+                        "table.freed"}));
+}
+
+TEST_F(WindowThreadTest, ATableClosingLeavesTheListOrIsNotFound) {
+  std::unique_ptr<IWindowThread> made = Thread("a");
+  IWindowThread *a = made.get();
+  project.CreateMathTableThread(std::move(made));
+  project.CreateMathTableThread(Thread("b"));
+  qm::RunPendingUiCalls();
+  log.clear();
+  // A plot window is no table window, and a stranger is none either.
+  made = Thread("plot");
+  IWindowThread *plot = made.get();
+  project.CreatePlotThread(std::move(made));
+  qm::RunPendingUiCalls();
+  log.clear();
+  project.CloseTableThread(plot);
+  project.CloseTableThread(nullptr);
+  ASSERT_EQ(answers.Messages().size(), 2u);
+  EXPECT_EQ(answers.Messages()[0].text, u"Could not find Table dialog.");
+  EXPECT_EQ(answers.Messages()[1].text, u"Could not find Table dialog.");
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(project.GetPlotThreadCount(), 1u);
+
+  project.CloseTableThread(a);
+  EXPECT_EQ(log, Calls{"a.DestroyWindow"});
+  EXPECT_EQ(project.GetTableThreadCount(), 1u);
+  // Freed only after the window's own close handler, which called, has returned.
+  qm::RunPendingUiCalls();
+  EXPECT_EQ(log, (Calls{"a.DestroyWindow", "a.freed"}));
+  project.CloseTableThread(a);
+  EXPECT_EQ(answers.Messages().size(), 3u);
+  EXPECT_EQ(project.GetTableThreadCount(), 1u);
+}
+
+class TaskHelpTest : public qm::test::TaskProjectTest {};
+
+TEST_F(TaskHelpTest, TheHelpReachesTheModuleThatHasIt) {
+  Install("helped", "recorder", "helped.so");
+  Install("bare", "ontask_only", "bare.so");
+  ASSERT_TRUE(tasks().AddTask(u"helped", u"helped.so", u"24", -1, u"THREAD_PRIORITY_NORMAL"));
+  ASSERT_TRUE(tasks().AddTask(u"bare", u"bare.so", u"24", -1, u"THREAD_PRIORITY_NORMAL"));
+  const std::size_t before = ModuleCalls().size();
+  project->ShowTaskHelp(u"helped", u"pump.speed");
+  project->ShowTaskHelp(u"bare", u"pump.speed");
+  project->ShowTaskHelp(u"Helped", u"pump.speed");
+  const std::vector<std::string> calls = ModuleCalls();
+  ASSERT_EQ(calls.size(), before + 1);
+  EXPECT_EQ(calls.back(), "OnShowHelp pump.speed");
+}
+
+} // namespace
