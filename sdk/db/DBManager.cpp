@@ -64,6 +64,7 @@ CDBManager::CDBManager(CDBProjectServices &project, bool startWorker)
 
 CDBManager::~CDBManager() {
   StopWorker();
+  CloseListWindows();
   FreeMaps();
   m_localDB.Close();
   m_dbFolder.Empty();

@@ -12,6 +12,7 @@
 #include "platform/String.h"
 #include "platform/Sync.h"
 #include "sdk/db/DBConnector.h"
+#include "sdk/db/DBListWindows.h"
 
 #include <atomic>
 #include <cstdint>
@@ -317,7 +318,21 @@ public:
   bool GetTagsChanged() const { return m_bTagsChanged.load(); }
   void SetTagsChanged(bool changed) { m_bTagsChanged.store(changed); }
 
+  // ---- The list windows, on the UI thread: each is made and shown by the first call; while
+  // it is open further calls do nothing.
+  void ShowTagList() { ShowListWindow(DBListKind::TagList); }
+  void ShowDeviceList() { ShowListWindow(DBListKind::DeviceList); }
+  void ShowUserList() { ShowListWindow(DBListKind::UserList); }
+  // A list window closing: destroyed and forgotten, so that the next call makes a new one.
+  void CloseListWindow(DBListKind kind);
+  // Destroys every open list window (the project file closes).
+  void CloseListWindows();
+  bool HasListWindow(DBListKind kind) const;
+
 private:
+  void ShowListWindow(DBListKind kind);
+  std::unique_ptr<IDBListWindow> m_listWindows[3];
+
   // Loads MASTER_DEVICE_LIST and CONFIGURATION of the open local database.
   void LoadLocalTables();
   void ReportOutOfRange(const CString &path);

@@ -202,6 +202,7 @@ void CQMRProject::CloseProject() {
 bool CQMRProject::CloseActiveProject() {
   m_popupTrends.clear();
   CloseToolWindows();
+  GetDBManager().CloseListWindows();
   SetActiveView(nullptr);
   GetDBManager().FreeMaps();
   CloseProject();

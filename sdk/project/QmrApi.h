@@ -474,6 +474,11 @@ QM_EXPORT const char16_t *qmrExecuteJavaScript(const char16_t *text);
 QM_EXPORT void qmrReloadPicture(CQMRView *view);
 // Every 2D view not editing one symbol closes all its table windows while the worker waits.
 QM_EXPORT void qmrCloseAllTable(void);
+// The project database's user, tag and device lists, each made and shown by the first call
+// while it is not open.
+QM_EXPORT void qmrShowUserList(void);
+QM_EXPORT void qmrShowTagList(void);
+QM_EXPORT void qmrShowDeviceList(void);
 // Shows the project's equation editor, made the first time.
 QM_EXPORT void qmrShowEquationEditor(void);
 // The transfer property dialog of a pg-link node of a 2D view, modal.

@@ -1,7 +1,9 @@
 // The project service exports of the C API that open or close windows: page reload, the
-// views' table windows, the equation editor and the transfer property dialog.
+// views' table windows, the database's list windows, the equation editor and the transfer
+// property dialog.
 #include "sdk/project/QmrApi.h"
 
+#include "sdk/db/DBManager.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/project/ViewWindows.h"
@@ -39,6 +41,21 @@ void qmrCloseAllTable(void) {
     if (CQMRProject *active = GetActiveProject())
       active->CloseAllTable();
   });
+}
+
+void qmrShowUserList(void) {
+  if (CQMRProject *project = GetActiveProject())
+    project->GetDBManager().ShowUserList();
+}
+
+void qmrShowTagList(void) {
+  if (CQMRProject *project = GetActiveProject())
+    project->GetDBManager().ShowTagList();
+}
+
+void qmrShowDeviceList(void) {
+  if (CQMRProject *project = GetActiveProject())
+    project->GetDBManager().ShowDeviceList();
 }
 
 void qmrShowEquationEditor(void) {

@@ -1,6 +1,7 @@
 #include "sdk/project/QmrApi.h"
 
 #include "platform/Ui.h"
+#include "sdk/db/DBManager.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -124,6 +125,40 @@ TEST_P(ServiceWindowsTest, TheTransferDialogIsForALinkOfA2DView) {
   EXPECT_TRUE(windows.Take().empty());
 }
 
+// The database's list windows, counted by kind.
+class CountedLists : public IDBListWindowFactory {
+public:
+  struct Window : IDBListWindow {
+    void Show() override {}
+  };
+  CountedLists() : m_previous(SetDBListWindowFactory(this)) {}
+  ~CountedLists() override { SetDBListWindowFactory(m_previous); }
+  std::unique_ptr<IDBListWindow> CreateListWindow(DBListKind kind, CDBManager &) override {
+    ++made[static_cast<int>(kind)];
+    return std::make_unique<Window>();
+  }
+  int made[3] = {0, 0, 0};
+
+private:
+  IDBListWindowFactory *m_previous;
+};
+
+TEST_P(ServiceWindowsTest, TheListsOpenOnceUntilTheProjectFileCloses) {
+  CountedLists lists;
+  for (int i = 0; i < 2; ++i) {
+    qmrShowTagList();
+    qmrShowDeviceList();
+    qmrShowUserList();
+  }
+  EXPECT_EQ(lists.made[0], 1);
+  EXPECT_EQ(lists.made[1], 1);
+  EXPECT_EQ(lists.made[2], 1);
+  EXPECT_TRUE(qmrCloseProjectFile());
+  EXPECT_FALSE(project.GetDBManager().HasListWindow(DBListKind::TagList));
+  qmrShowTagList();
+  EXPECT_EQ(lists.made[0], 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Worker, ServiceWindowsTest, ::testing::Bool());
 
 TEST(ServiceWindowsNoProjectTest, NothingHappensWithoutAProject) {
@@ -135,6 +170,11 @@ TEST(ServiceWindowsNoProjectTest, NothingHappensWithoutAProject) {
   qmrCloseAllTable();
   qmrShowEquationEditor();
   qmrShowTransferProperty(nullptr, &link);
+  CountedLists lists;
+  qmrShowTagList();
+  qmrShowDeviceList();
+  qmrShowUserList();
+  EXPECT_EQ(lists.made[0] + lists.made[1] + lists.made[2], 0);
   EXPECT_TRUE(windows.Take().empty());
   EXPECT_TRUE(answers.Messages().empty());
 }
