@@ -246,7 +246,7 @@ public:
     return nullptr;
   }
   virtual CSvgNodeBase *CreateImage(const CString &) { return nullptr; }
-  // A pg-trend at (x, y) of that size, translation and rotation.
+  // A pg-trend in the box (x, y, width, height) with its translation and rotation.
   virtual CSvgNodeBase *CreateTrend(float, float, float, float, float, float, float) {
     return nullptr;
   }
@@ -259,10 +259,6 @@ public:
   // What the view exports ask of the window.
   // Closes every table window, letting go of its node first, and empties the list.
   virtual void CloseAllTable() {}
-  // A trend in the box (x, y, width, height) with its three settings; null when none was made.
-  virtual CSvgNodeBase *CreateTrend(float, float, float, float, float, float, float) {
-    return nullptr;
-  }
   virtual void SetComponentMode(bool) {}
   // Zoom 1.0, offset 0, a frame, the render target fitted to the window, a frame again.
   virtual void UpdateViewSymbol() {}

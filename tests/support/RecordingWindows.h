@@ -236,11 +236,6 @@ public:
     bool HasTableWindow(CSvgNodeBase *node) const override { return node == tableNode; }
     void CloseTableWindow(CSvgNodeBase *node) override { Add("window.CloseTableWindow", node); }
     void CloseAllTable() override { Add("window.CloseAllTable"); }
-    CSvgNodeBase *CreateTrend(float x, float y, float w, float h, float a, float b,
-                              float c) override {
-      Add("window.CreateTrend", x, y, w, h, a, b, c);
-      return created;
-    }
     void SetComponentMode(bool on) override {
       componentMode = on;
       Add("window.SetComponentMode", on);
