@@ -160,6 +160,9 @@ public:
   // The autosave flag: while set the worker autosaves after each autosave period.
   bool GetAutoSaveMode() const { return m_bAutoSaveMode.load(); }
   void SetAutoSaveMode(bool on) { m_bAutoSaveMode.store(on); }
+  // Set once the project's copy list holds something to paste.
+  bool GetEnablePaste() const { return m_bEnablePaste.load(); }
+  void SetEnablePaste(bool on) { m_bEnablePaste.store(on); }
   // The project's side of a task operation mode change: modes 0 to 2 stop the runtime tick,
   // mode 3 starts it; a negative or higher mode leaves it.
   void SetTaskOperationMode(int mode, int stepCount, bool wait);
@@ -714,6 +717,7 @@ private:
   std::atomic<bool> m_bRunning{false};
   std::atomic<bool> m_bRuntime{false};
   std::atomic<bool> m_bAutoSaveMode{false};
+  std::atomic<bool> m_bEnablePaste{false};
   std::atomic<int> m_nUpdatePeriod{33};
   // The monotonic milliseconds of the last tick and the last autosave (at first, of the
   // construction); worker only.

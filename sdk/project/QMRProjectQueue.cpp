@@ -366,8 +366,12 @@ std::vector<CQMRView *> CQMRProject::GetViews() const {
 }
 
 void CQMRProject::SetRuntimeView(std::unique_ptr<IRuntimView> view) {
-  std::lock_guard lock(m_viewMutex);
-  m_pRuntimeView = std::move(view);
+  std::unique_ptr<IRuntimView> previous;
+  {
+    std::lock_guard lock(m_viewMutex);
+    previous = std::exchange(m_pRuntimeView, std::move(view));
+  }
+  // Destroyed outside the lock: its child views may reach back into the project.
 }
 
 IRuntimView *CQMRProject::GetRuntimeView() const {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CQMRProject;
 class CSvgHandler;
@@ -137,6 +138,115 @@ public:
   // window without renderer.
   bool SetX3dPageHandler(CX3DHandler *document);
 
+  // ---- The view families of the C API, which forward here. What changes the page, its
+  // selection or the engine runs on the project's worker (in place in a widget project); the
+  // reads are direct. Methods for the other view type do nothing and give the failure value.
+  // Window state of a 2D view.
+  void SetComponentMode(bool on);
+  // A frame: a 2D view posts a redraw (a widget project draws at once); a 3D view with
+  // renderer posts one frame.
+  void UpdateScreen();
+  // An empty draw pass on a 2D view's render target.
+  void InvalidateView();
+  // Zoom 1.0 and offset 0 again, with the render target fitted to the window.
+  void UpdateViewSymbol();
+  // The engine's centre becomes the middle of the window.
+  void SetWindowCenter();
+  // Zoom (both axes, then a redraw), the page's canvas size, the canvas offset; the reads give
+  // 1.0, 0.0 or leave the outputs for a view without engine or page.
+  void SetZoomScale(float scale);
+  float GetZoomScale() const;
+  float GetCanvasWidth() const;
+  float GetCanvasHeight() const;
+  void SetCanvasSize(float width, float height);
+  void SetMoveCanvas(float x, float y);
+  void GetMoveCanvas(float *x, float *y) const;
+  // A 3D view's scene offset (no redraw).
+  void SetMove3DCanvas(float x, float y, float z);
+  // The page background (2D) and the colour around the page (2D engine or 3D renderer), each
+  // component 0 to 255.
+  void SetCanvasColor(unsigned char red, unsigned char green, unsigned char blue);
+  void SetWindowColor(unsigned char red, unsigned char green, unsigned char blue);
+  void SetDefaultWheelControl(bool on);
+
+  // Selection: a 2D engine's list and hit node, a 3D renderer's picked object.
+  bool IsSelectObject() const;
+  void *GetSelectSingleObject() const;
+  void *GetSelectRootObject() const;
+  void SetSelectAll();
+  bool SetSelectObject(const char16_t *id);
+  void SelectObjectListClear();
+  void AddSelectObject(CSvgNodeBase *node);
+  // Arms pin selection; both texts have no effect. False for a view without 2D engine.
+  bool SelConnectionPin(const char16_t *first = nullptr, const char16_t *second = nullptr);
+  bool IsEnableConnectionPin() const;
+
+  // Style of the selection: posted to the 2D window (the worker records it for undo and
+  // redraws), except strikethrough and dashes, which change the selected nodes.
+  void SetSelectFontname(const char16_t *family);
+  // A size of 0 or less becomes 10.
+  void SetSelectFontsize(float size);
+  void SetSelectFontcolor(const char16_t *colour);
+  void SetSelectFontIncrease();
+  void SetSelectFontDecrease();
+  void SetSelectFontBold(bool on);
+  void SetSelectFontItalic(bool on);
+  void SetSelectFontUnderline(bool on);
+  void SetSelectFontStrikethough(bool on);
+  // Notices only ("Subscript Event - quillmar" and its kin); the flag has no effect.
+  void SetSelectFontSubscript(bool unused = false);
+  void SetSelectFontSuperscript(bool unused = false);
+  void SetSelectFontHilight(bool unused = false);
+  // The font state of a single selected text; subscript and superscript as the window holds
+  // them.
+  bool IsSelectFontBold() const;
+  bool IsSelectFontItalic() const;
+  bool IsSelectFontUnderline() const;
+  bool IsSelectFontStrikethough() const;
+  bool IsSelectFontSubscript() const;
+  bool IsSelectFontSuperscript() const;
+  void SetSelectFillcolor(const char16_t *colour);
+  void SetSelectFillOpacity(const char16_t *opacity);
+  void SetSelectLinecolor(const char16_t *colour);
+  void SetSelectLineOpacity(const char16_t *opacity);
+  void SetSelectLineWidth(float width);
+  void SetSelectLineDashes(const char16_t *dashes);
+  void SetSelectAlign(int kind);
+  void SetSelectRotation(float angle);
+  void SetSelectFlip(int kind);
+  // A 3D view's picked geometry: the material of its Shape's appearance.
+  void SetSelectDiffuseColor(const char16_t *colour);
+  void SetSelectEmissiveColor(const char16_t *colour);
+  void SetSelectSpecularColor(const char16_t *colour);
+
+  // Symbols of the 2D view's page.
+  float GetSymbolWidth(const char16_t *name) const;
+  float GetSymbolHeight(const char16_t *name) const;
+  void SetSymbolSize(const char16_t *name, float width, float height);
+
+  // Editing commands. Delete, copy, cut, paste, undo and redo wait for the worker; the others
+  // return at once.
+  void SetEditDelete();
+  void SetEditDeleteAsync();
+  void SetEditCopy();
+  void SetEditCut();
+  void SetEditPaste();
+  void SetSelectGroup();
+  void SetSelectUnGroup();
+  // 0 to front, 1 to back, 2 forward, 3 backward; other orders do nothing.
+  void SetSelectZOrder(int order);
+  void MoveObjectUp();
+  void MoveObjectDown();
+  void MoveObjectLeft();
+  void MoveObjectRight();
+  // One undo entry for the selection whose before and after are equal.
+  void SetEditLock();
+  void SetEditUnLock() { SetEditLock(); }
+  void SetEditUndo();
+  void SetEditRedo();
+  bool IsEditUndo() const;
+  bool IsEditRedo() const;
+
   // The mouse callback setters by name.
   void SetLButtonDownCallBack(IDrawScrollView::MouseCallBack callback);
   void SetLButtonUpCallBack(IDrawScrollView::MouseCallBack callback);
@@ -152,6 +262,21 @@ private:
   IOpenGLHandler *GetRenderer() const;
   // Runs the work on the project's worker (qmr::RunOnWorker); whether it ran.
   bool OnWorker(const std::function<void()> &work) const;
+  // The 2D window when it has its render engine: the window the 2D exports act on.
+  IDrawScrollView *GetEditWindow() const;
+  // A request to the 2D window with render engine, posted to the view's project (first slot
+  // the value); nothing for other views.
+  void PostToWindow(int code, const void *first = nullptr);
+  // The same for requests that wait, needing a 2D window only.
+  void SendToWindow(int code);
+  // The selected nodes of a 2D view, the page's undo records; empty or null without them.
+  std::vector<CSvgNodeBase *> GetSelectList() const;
+  CSvgHandler *GetPageWithEvents() const;
+  // Sets one attribute on each selected node (texts only when onlyTexts), on the worker.
+  void SetSelectedAttribute(const char16_t *name, const CString &value, bool onlyTexts);
+  // Sets one attribute of the material of a 3D view's picked geometry, on the worker.
+  void SetPickedMaterial(const char16_t *name, const char16_t *value);
+  CSvgNodeBase *GetCanvasRoot() const;
 
   void *m_pParent = nullptr;
   // Declared first: the page windows, its children, go before it.

@@ -719,6 +719,174 @@ QM_EXPORT CSvgNodeBase *qmrCreateUseWidget(CQMRView *view, float x, float y, con
 QM_EXPORT CSvgNodeBase *qmrCreateImageWidget(CQMRView *view, const char16_t *source);
 QM_EXPORT CSvgNodePgTrend *qmrCreateTrendWidget(CQMRView *view, float x, float y, float width,
                                                 float height, float tx, float ty, float rotation);
+// ---- Views: windows, pages, zoom, canvas and colours. Exports for one view type do nothing
+// (or give their failure value: zoom 1.0, canvas 0.0, null, false) for the other, for a null
+// view or a 2D window without render engine. What changes a page, its selection or its
+// engine runs on the worker of the view's project while the caller waits (in place in a
+// widget project); the reads are direct.
+// An empty draw pass on a 2D view's render target.
+QM_EXPORT void qmrInvalidateView(CQMRView *view);
+// The 2D view shows one symbol for editing.
+QM_EXPORT void qmrSetComponentMode(CQMRView *view, bool on);
+// Names the view (at most 63 characters); a view named after a project window of style
+// "popup" gets its frame.
+QM_EXPORT void qmrSetViewID(CQMRView *view, const char16_t *id);
+// Marks a 2D view as a runtime view.
+QM_EXPORT void qmrSetRuntimeView(CQMRView *view, bool runtime);
+// Zoom 1.0 and offset 0 again, the render target fitted to the window, redrawn.
+QM_EXPORT void qmrUpdateViewSymbol(CQMRView *view);
+// The engine's centre becomes the middle of the window.
+QM_EXPORT void qmrSetWindowCenter(CQMRView *view);
+// Attaches the loaded page (3D page) of that name to the 2D (3D) view on the worker; whether
+// it was attached.
+QM_EXPORT bool qmrSetSvgPageView(CQMRView *view, const char16_t *fileName);
+QM_EXPORT bool qmrSetX3dPageView(CQMRView *view, const char16_t *fileName);
+// The HMI (logic) library of that name becomes the 2D view's page (a missing file: none);
+// true for a 2D view with render engine.
+QM_EXPORT bool qmrSetSvgHmiView(CQMRView *view, const char16_t *fileName);
+QM_EXPORT bool qmrSetSvgLogicView(CQMRView *view, const char16_t *fileName);
+// The page the 2D view shows.
+QM_EXPORT CSvgHandler *qmrGetSvgHandler(CQMRView *view);
+// The file names of the page records before and after the named one in the page list; null
+// at the ends or for an absent name. Valid while that record stays in the list.
+QM_EXPORT const char16_t *qmrGetPrevPageName(const char16_t *fileName);
+QM_EXPORT const char16_t *qmrGetNextPageName(const char16_t *fileName);
+// Both zoom factors, then a redraw; the x zoom factor.
+QM_EXPORT void qmrSetZoomScale(CQMRView *view, float scale);
+QM_EXPORT float qmrGetZoomScale(CQMRView *view);
+// The width and height of the page's "svg" root (marked as set; no redraw).
+QM_EXPORT void qmrSetCanvasSize(CQMRView *view, float width, float height);
+QM_EXPORT float qmrGetCanvasWidth(CQMRView *view);
+QM_EXPORT float qmrGetCanvasHeight(CQMRView *view);
+// The canvas offset; the getter leaves its outputs untouched without an engine.
+QM_EXPORT void qmrSetMoveCanvas(CQMRView *view, float x, float y);
+QM_EXPORT void qmrGetMoveCanvas(CQMRView *view, float *x, float *y);
+// The offset of a 3D view's scene, applied after the camera's rotations (no redraw).
+QM_EXPORT void qmrSetMove3DCanvas(CQMRView *view, float x, float y, float z);
+// The page background of a 2D view; components 0 to 255.
+QM_EXPORT void qmrSetCanvasColor(CQMRView *view, int red, int green, int blue);
+// The colour around the page (2D) or the clear colour (3D); the low byte of each component,
+// divided by 255.
+QM_EXPORT void qmrSetWindowColor(CQMRView *view, int red, int green, int blue);
+// A point of the 2D view in page coordinates; (0, 0) otherwise.
+QM_EXPORT QmrPointF qmrGetLocalPosition(CQMRView *view, QmrPoint point);
+// While not editing, the wheel also zooms.
+QM_EXPORT void qmrSetDefaultWheelControl(CQMRView *view, bool on);
+// Writes a 2D view's page image to the path on the worker; the second text has no effect.
+QM_EXPORT void qmrSaveImageToFile(CQMRView *view, const char16_t *path, const char16_t *unused);
+
+// ---- Selection: a 2D view's selected nodes (CSvgNodeBase), a 3D view's picked object
+// (CX3DNodeBase).
+QM_EXPORT bool qmrIsSelectObject(CQMRView *view);
+// The node under the pointer at the last hit test (2D), the picked node (3D).
+QM_EXPORT void *qmrGetSelectSingleObject(CQMRView *view);
+// The picked node of a 3D view; null for a 2D view.
+QM_EXPORT void *qmrGetSelectRootObject(CQMRView *view);
+// Selects every drawable child of the current root, or the object of that id, and redraws.
+QM_EXPORT void qmrSetSelectAll(CQMRView *view);
+QM_EXPORT bool qmrSetSelectObject(CQMRView *view, const char16_t *id);
+QM_EXPORT void qmrSelectObjectListClear(CQMRView *view);
+QM_EXPORT void qmrAddSelectObjectByNode(CQMRView *view, CSvgNodeBase *node);
+// Arms pin selection: the next click picks a connection pin.
+QM_EXPORT bool qmrSelConnectionPin(CQMRView *view);
+QM_EXPORT bool qmrIsEnableConnectionPin(CQMRView *view);
+// Whether the project holds something to paste.
+QM_EXPORT bool qmrIsEnablePaste(void);
+
+// ---- Style of a 2D view's selection. Posted to the view's project, return at once (a read
+// right after may see the old state); strikethrough and dashes change the nodes before they
+// return.
+QM_EXPORT void qmrSetSelectFontname(CQMRView *view, const char16_t *family);
+// A size of 0 or less becomes 10.
+QM_EXPORT void qmrSetSelectFontsize(CQMRView *view, float size);
+QM_EXPORT void qmrSetSelectFontcolor(CQMRView *view, const char16_t *colour);
+QM_EXPORT void qmrSetSelectFontIncrease(CQMRView *view);
+QM_EXPORT void qmrSetSelectFontDecrease(CQMRView *view);
+QM_EXPORT void qmrSetSelectFontBold(CQMRView *view, bool on);
+QM_EXPORT void qmrSetSelectFontItalic(CQMRView *view, bool on);
+QM_EXPORT void qmrSetSelectFontUnderline(CQMRView *view, bool on);
+QM_EXPORT void qmrSetSelectFontStrikethough(CQMRView *view, bool on);
+// Notices only.
+QM_EXPORT void qmrSetSelectFontSubscript(CQMRView *view);
+QM_EXPORT void qmrSetSelectFontSuperscript(CQMRView *view);
+QM_EXPORT void qmrSetSelectFontHilight(CQMRView *view);
+// The font state of a single selected text.
+QM_EXPORT bool qmrIsSelectFontBold(CQMRView *view);
+QM_EXPORT bool qmrIsSelectFontItalic(CQMRView *view);
+QM_EXPORT bool qmrIsSelectFontUnderline(CQMRView *view);
+QM_EXPORT bool qmrIsSelectFontStrikethough(CQMRView *view);
+QM_EXPORT bool qmrIsSelectFontSubscript(CQMRView *view);
+QM_EXPORT bool qmrIsSelectFontSuperscript(CQMRView *view);
+QM_EXPORT void qmrSetSelectFillcolor(CQMRView *view, const char16_t *colour);
+QM_EXPORT void qmrSetSelectFillOpacity(CQMRView *view, const char16_t *opacity);
+QM_EXPORT void qmrSetSelectLinecolor(CQMRView *view, const char16_t *colour);
+QM_EXPORT void qmrSetSelectLineOpacity(CQMRView *view, const char16_t *opacity);
+QM_EXPORT void qmrSetSelectLineWidth(CQMRView *view, float width);
+QM_EXPORT void qmrSetSelectLineDashes(CQMRView *view, const char16_t *dashes);
+// 0 left, 1 horizontal centres, 2 right, 3 top, 4 and 5 the vertical twins, 6 and 7
+// distribute.
+QM_EXPORT void qmrSetSelectAlign(CQMRView *view, int kind);
+QM_EXPORT void qmrSetSelectRotation(CQMRView *view, float angle);
+// 0 flips vertically, 1 horizontally.
+QM_EXPORT void qmrSetSelectFlip(CQMRView *view, int kind);
+// The material colours of a 3D view's picked geometry.
+QM_EXPORT void qmrSetSelectDiffuseColor(CQMRView *view, const char16_t *colour);
+QM_EXPORT void qmrSetSelectEmissiveColor(CQMRView *view, const char16_t *colour);
+QM_EXPORT void qmrSetSelectSpecularColor(CQMRView *view, const char16_t *colour);
+
+// ---- Symbols of a 2D view's page.
+QM_EXPORT float qmrGetSymbolWidth(CQMRView *view, const char16_t *symbol);
+QM_EXPORT float qmrGetSymbolHeight(CQMRView *view, const char16_t *symbol);
+QM_EXPORT void qmrSetSymbolSize(CQMRView *view, const char16_t *symbol, float width, float height);
+
+// ---- Editing commands on a view's selection. Delete, copy, cut, paste, undo and redo wait;
+// the others return at once.
+QM_EXPORT void qmrSetEditDelete(CQMRView *view);
+QM_EXPORT void qmrSetEditDeleteAsync(CQMRView *view);
+QM_EXPORT void qmrSetEditCopy(CQMRView *view);
+QM_EXPORT void qmrSetEditCut(CQMRView *view);
+QM_EXPORT void qmrSetEditPaste(CQMRView *view);
+QM_EXPORT void qmrSetSelectGroup(CQMRView *view);
+QM_EXPORT void qmrSetSelectUnGroup(CQMRView *view);
+// 0 bring to front, 1 to back, 2 forward, 3 send backward; other orders do nothing.
+QM_EXPORT void qmrSetSelectZOrder(CQMRView *view, int order);
+// One unit per call, recorded for undo.
+QM_EXPORT void qmrMoveObjectUp(CQMRView *view);
+QM_EXPORT void qmrMoveObjectDown(CQMRView *view);
+QM_EXPORT void qmrMoveObjectLeft(CQMRView *view);
+QM_EXPORT void qmrMoveObjectRight(CQMRView *view);
+// One undo entry for the selection whose before and after are equal (both names).
+QM_EXPORT void qmrSetEditLock(CQMRView *view);
+QM_EXPORT void qmrSetEditUnLock(CQMRView *view);
+QM_EXPORT void qmrSetEditUndo(CQMRView *view);
+QM_EXPORT void qmrSetEditRedo(CQMRView *view);
+QM_EXPORT bool qmrIsEditUndo(CQMRView *view);
+QM_EXPORT bool qmrIsEditRedo(CQMRView *view);
+
+// ---- The runtime view and the project windows (pg-window nodes, by name).
+// Shows the runtime view and returns false, or makes it (a child of parent, or a top-level
+// window without one), shows it and returns true.
+QM_EXPORT bool qmrShowRuntimeView(QmrWindow parent);
+// Drops every queued request, then destroys the runtime view with its child views while the
+// worker is parked.
+QM_EXPORT void qmrDestoryRuntimeView(void);
+QM_EXPORT bool qmrIsRuntimeView(void);
+// The runtime view's child view of that view id; null when none.
+QM_EXPORT CQMRView *qmrGetWindowView(const char16_t *name);
+// The window's left, top, right and bottom; false and all zero when absent.
+QM_EXPORT bool qmrGetWindowSize(const char16_t *name, QmrRect *rect);
+// Stores the window's place and size and resizes it in the runtime view; false when absent.
+QM_EXPORT bool qmrSetWindowSize(const char16_t *name, int x, int y, int width, int height);
+// Open (showing the page file), close and move a window of the runtime view; return at once.
+QM_EXPORT void qmrOpenWindow(const char16_t *name, float x, float y, const char16_t *pageFile);
+QM_EXPORT void qmrCloseWindow(const char16_t *name);
+QM_EXPORT void qmrMoveWindow(const char16_t *name, float x, float y);
+
+// ---- Project switches.
+// While set, the worker saves every modified file to a copy ending in "~" every 180000 ms.
+QM_EXPORT void qmrSetAutoSaveMode(bool on);
+// The database regenerates its tag tables from the project; waits.
+QM_EXPORT void qmrSetDBGeneration(void);
 
 #ifdef __cplusplus
 }

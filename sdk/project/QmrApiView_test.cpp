@@ -1,13 +1,20 @@
 #include "sdk/project/QmrApi.h"
 
+#include "platform/Ui.h"
+#include "sdk/project/DataEventHandler.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/svg/SvgNodeImage.h"
 #include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodeRect.h"
+#include "sdk/svg/SvgNodeSvg.h"
+#include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeUse.h"
+#include "sdk/x3d/X3D_Material.h"
 #include "tests/support/RecordingWindows.h"
 #include "tests/support/SvgPageTestSupport.h"
+#include "tests/support/X3DPageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +61,16 @@ protected:
   CQMRView *m_deep = nullptr;
   std::unique_ptr<TestPage> m_page;
   std::vector<bool> m_onWorker;
+  // Waits until the worker has run everything posted so far, so that the log holds still.
+  void Drain() { m_project->SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr); }
+  // The calls so far without the redraws that setters ask for.
+  Calls TakeWithoutRenders() {
+    Calls kept;
+    for (std::string &call : m_windows.Take())
+      if (call != "engine.Render")
+        kept.push_back(std::move(call));
+    return kept;
+  }
 };
 
 TEST_F(ViewWorkTest, DrawingAndSavingRunOnTheWorkerWhileTheCallerWaits) {
@@ -119,9 +136,9 @@ TEST_F(ViewWorkTest, NewNodesComeBackAsTheirOwnKindOnly) {
   EXPECT_EQ(m_flat->CreateImage(u"a.png"), static_cast<CSvgNodeImage *>(image));
   Flat().created = trend;
   EXPECT_EQ(m_flat->CreateTrend(1, 2, 3, 4, 5, 6, 7), static_cast<CSvgNodePgTrend *>(trend));
-  EXPECT_EQ(m_windows.Take(), (Calls{"window.CreateUse 1 2 #pump hmi 3 4", "window.CreateImage a.png",
-                                     "window.CreateImage a.png",
-                                     "window.CreateTrend 1 2 3 4 5 6 7"}));
+  EXPECT_EQ(m_windows.Take(),
+            (Calls{"window.CreateUse 1 2 #pump hmi 3 4", "window.CreateImage a.png",
+                   "window.CreateImage a.png", "window.CreateTrend 1 2 3 4 5 6 7"}));
   EXPECT_EQ(m_deep->CreateUse(1, 2, u"#pump", u"hmi", 3, 4), nullptr);
   EXPECT_EQ(m_deep->CreateImage(u"a.png"), nullptr);
   EXPECT_EQ(m_deep->CreateTrend(1, 2, 3, 4, 5, 6, 7), nullptr);
@@ -166,6 +183,274 @@ TEST_F(ViewWorkTest, ThePageStateAndLocalPositionsFollowTheViewType) {
   EXPECT_FALSE(m_flat->SetX3dPageHandler(nullptr));
   EXPECT_TRUE(m_deep->SetX3dPageHandler(nullptr));
   EXPECT_EQ(m_windows.Take(), (Calls{"window3d.SetX3DPage null", "renderer.SetX3DHandler null"}));
+}
+
+TEST_F(ViewWorkTest, EachViewTypeGivesTheFailureValuesOfTheOtherAndPostsNothing) {
+  CQMRView bare(nullptr, 0); // a 2D window without render engine or project
+  m_windows.Take();
+  for (CQMRView *view : {static_cast<CQMRView *>(nullptr), m_deep, &bare}) {
+    SCOPED_TRACE(view == nullptr ? "null" : view == m_deep ? "3D" : "2D without engine");
+    EXPECT_EQ(qmrGetZoomScale(view), 1.0f);
+    EXPECT_EQ(qmrGetCanvasWidth(view), 0.0f);
+    EXPECT_EQ(qmrGetCanvasHeight(view), 0.0f);
+    EXPECT_EQ(qmrGetSymbolWidth(view, u"pump"), 0.0f);
+    EXPECT_EQ(qmrGetSymbolHeight(view, u"pump"), 0.0f);
+    EXPECT_EQ(qmrGetSelectSingleObject(view), nullptr);
+    EXPECT_EQ(qmrGetSelectRootObject(view), nullptr);
+    EXPECT_EQ(qmrGetSvgHandler(view), nullptr);
+    EXPECT_FALSE(qmrIsSelectObject(view));
+    EXPECT_FALSE(qmrSetSelectObject(view, u"known"));
+    EXPECT_FALSE(qmrSelConnectionPin(view));
+    EXPECT_FALSE(qmrIsEnableConnectionPin(view));
+    EXPECT_FALSE(qmrIsEditUndo(view));
+    EXPECT_FALSE(qmrIsEditRedo(view));
+    EXPECT_FALSE(qmrIsSelectFontBold(view));
+    EXPECT_FALSE(qmrIsSelectFontSubscript(view));
+    const QmrPointF local = qmrGetLocalPosition(view, {5, 6});
+    EXPECT_EQ(local.x, 0.0f);
+    EXPECT_EQ(local.y, 0.0f);
+    float x = 7.0f, y = 8.0f;
+    qmrGetMoveCanvas(view, &x, &y);
+    EXPECT_EQ(x, 7.0f);
+    EXPECT_EQ(y, 8.0f);
+    // The 2D setters and commands reach nothing.
+    qmrSetZoomScale(view, 2.0f);
+    qmrSetCanvasSize(view, 10, 20);
+    qmrSetMoveCanvas(view, 1, 2);
+    qmrSetSelectAll(view);
+    qmrSelectObjectListClear(view);
+    qmrSetSelectFontBold(view, true);
+    qmrSetSelectFontsize(view, 3);
+    qmrSetSelectLineDashes(view, u"1,1");
+    qmrSetSelectFontStrikethough(view, true);
+    qmrSetSelectZOrder(view, 0);
+    qmrMoveObjectUp(view);
+    qmrSetSelectGroup(view);
+    qmrSetEditLock(view);
+    qmrSetDefaultWheelControl(view, true);
+    qmrSetCanvasColor(view, 1, 2, 3);
+    EXPECT_EQ(m_project->GetQueuedRequestCount(), 0u);
+  }
+  Drain();
+  EXPECT_EQ(m_windows.Take(), Calls{});
+}
+
+TEST_F(ViewWorkTest, TheCanvasSizeIsTheSvgRootsMarkedSize) {
+  qmrSetCanvasSize(m_flat, 800, 600);
+  auto *root = static_cast<CSvgNodeSvg *>(m_page->GetRootObject());
+  EXPECT_EQ(root->Get_width(), 800.0f);
+  EXPECT_EQ(root->Get_height(), 600.0f);
+  EXPECT_TRUE(root->Get_b_width());
+  EXPECT_TRUE(root->Get_b_height());
+  EXPECT_EQ(qmrGetCanvasWidth(m_flat), 800.0f);
+  EXPECT_EQ(qmrGetCanvasHeight(m_flat), 600.0f);
+}
+
+TEST_F(ViewWorkTest, TheWindowColourTakesTheLowByteOfEachComponent) {
+  qmrSetWindowColor(m_flat, 300, 0, 255);
+  qmrSetWindowColor(m_deep, 300, 256, 511);
+  EXPECT_EQ(Flat().engine.background[0], 44.0f / 255.0f);
+  EXPECT_EQ(Flat().engine.background[1], 0.0f);
+  EXPECT_EQ(Flat().engine.background[2], 1.0f);
+  EXPECT_EQ(Deep().renderer.clear[0], 44.0f / 255.0f);
+  EXPECT_EQ(Deep().renderer.clear[1], 0.0f);
+  EXPECT_EQ(Deep().renderer.clear[2], 1.0f);
+}
+
+TEST_F(ViewWorkTest, ChangesOfTheEngineAndPageRunOnTheWorkerAndReadsAreDirect) {
+  CSvgNodeBase *rect = m_page->Add(nullptr, DEF_NODE_RECT, u"r1");
+  Flat().clientWidth = 640;
+  Flat().clientHeight = 480;
+  WatchThreads();
+  qmrSetZoomScale(m_flat, 2.0f);
+  qmrSetMoveCanvas(m_flat, 3, 4);
+  qmrSetSelectAll(m_flat);
+  EXPECT_TRUE(qmrSetSelectObject(m_flat, u"known"));
+  EXPECT_FALSE(qmrSetSelectObject(m_flat, u"other"));
+  qmrSelectObjectListClear(m_flat);
+  qmrAddSelectObjectByNode(m_flat, rect);
+  EXPECT_TRUE(qmrSelConnectionPin(m_flat));
+  qmrSetDefaultWheelControl(m_flat, false);
+  qmrSetComponentMode(m_flat, true);
+  qmrSetWindowCenter(m_flat);
+  qmrInvalidateView(m_flat);
+  qmrUpdateViewSymbol(m_flat);
+  qmrSetCanvasColor(m_flat, 1, 2, 300);
+  qmrSetMove3DCanvas(m_deep, 1, 2, 3);
+  Drain();
+  EXPECT_EQ(TakeWithoutRenders(),
+            (Calls{"engine.SetZoomScale 2", "engine.SetPan 3 4", "engine.SetSelectAll",
+                   "engine.SetSelectObject known", "engine.SetSelectObject other",
+                   "engine.SelectObjectListClear", "engine.AddSelectObject node",
+                   "engine.SetSelConnectionPin true", "engine.SetDefaultWheelControl false",
+                   "window.SetComponentMode true", "engine.SetComponentMode true",
+                   "engine.SetCenter 320 240", "engine.DrawEmptyPass", "window.UpdateViewSymbol",
+                   "window.SetCanvasColor 1 2 44", "renderer.SetSceneOffset 1 2 3"}));
+  EXPECT_EQ(m_onWorker, std::vector<bool>(m_onWorker.size(), true));
+  m_windows.log.probe = nullptr;
+  EXPECT_EQ(qmrGetZoomScale(m_flat), 2.0f);
+  float x = 0, y = 0;
+  qmrGetMoveCanvas(m_flat, &x, &y);
+  EXPECT_EQ(x, 3.0f);
+  EXPECT_EQ(y, 4.0f);
+  EXPECT_TRUE(qmrIsEnableConnectionPin(m_flat));
+  EXPECT_TRUE(qmrIsSelectObject(m_flat));
+  Flat().engine.hit = rect;
+  EXPECT_EQ(qmrGetSelectSingleObject(m_flat), rect);
+  // A 2D view has no root object of its selection.
+  EXPECT_EQ(qmrGetSelectRootObject(m_flat), nullptr);
+}
+
+TEST(ViewWorkWidgetTest, AWidgetProjectChangesTheEngineInPlace) {
+  RecordingWindows windows;
+  CQMRProject project(nullptr, false);
+  CQMRView *view = project.CreateView(nullptr);
+  windows.Take();
+  qmrSetZoomScale(view, 1.5f);
+  // Changed and drawn before the call returns, with nothing left queued.
+  EXPECT_EQ(windows.Take(), (Calls{"engine.SetZoomScale 1.5", "engine.Render"}));
+  EXPECT_EQ(project.GetQueuedRequestCount(), 0u);
+}
+
+TEST(ViewRequestTest, StyleAndEditRequestsGoToTheViewsOwnProject) {
+  qm::ScriptedAnswerer answers;
+  RecordingWindows windows;
+  CQMRProject owner(nullptr, false);
+  CQMRProject other(nullptr, false);
+  CQMRView *view = owner.CreateView(nullptr);
+  SetActiveProject(&other);
+  windows.Take();
+  qmrSetSelectFontBold(view, true);
+  qmrSetSelectFontsize(view, 0);
+  qmrSetSelectFontsize(view, -2);
+  qmrSetSelectFontname(view, u"Arial");
+  qmrSetSelectZOrder(view, 4);
+  qmrSetSelectZOrder(view, -1);
+  qmrSetSelectZOrder(view, 1);
+  qmrMoveObjectRight(view);
+  qmrSetSelectAlign(view, 2);
+  qmrSetSelectLinecolor(view, u"#ff0000");
+  // The orders outside 0 to 3 posted nothing.
+  EXPECT_EQ(owner.GetQueuedRequestCount(), 8u);
+  EXPECT_EQ(other.GetQueuedRequestCount(), 0u);
+  EXPECT_EQ(windows.Take(), Calls{});
+  owner.ExecutePendingRequests();
+  EXPECT_EQ(
+      windows.Take(),
+      (Calls{"window.ApplySelectFontBold true", "window.ApplySelectFontsize 10",
+             "window.ApplySelectFontsize 10", "window.ApplySelectFontname Arial",
+             "window.OnBringToBack", "engine.Render", "window.MoveSelectionRight 3",
+             "engine.Render", "window.ApplySelectAlign 2", "window.ApplySelectLinecolor #ff0000"}));
+  // The waiting commands run in place in a project without worker.
+  qmrSetEditDelete(view);
+  qmrSetEditCopy(view);
+  EXPECT_EQ(windows.Take(), (Calls{"window.OnEditDelete", "window.OnEditCopy"}));
+  EXPECT_EQ(other.GetQueuedRequestCount(), 0u);
+  SetActiveProject(nullptr);
+}
+
+TEST_F(ViewWorkTest, WaitingEditCommandsHaveRunWhenTheyReturn) {
+  qmrSetEditDelete(m_flat);
+  EXPECT_EQ(m_windows.Take(), Calls{"window.OnEditDelete"});
+  qmrSetEditCopy(m_flat);
+  qmrSetEditCut(m_flat);
+  qmrSetEditPaste(m_flat);
+  qmrSetEditUndo(m_flat);
+  EXPECT_EQ(m_windows.Take(),
+            (Calls{"window.OnEditCopy", "window.OnEditCut", "engine.Render", "window.OnEditPaste",
+                   "engine.Render", "window.ApplyEditUndo", "engine.Render"}));
+  qmrSetEditDelete(m_deep);
+  EXPECT_EQ(m_windows.Take(), Calls{"renderer.DeleteSelectedShape"});
+  qmrSetEditDeleteAsync(m_deep);
+  qmrSetEditDeleteAsync(m_flat);
+  qmrSetSelectGroup(m_flat);
+  qmrSetSelectUnGroup(m_flat);
+  Drain();
+  EXPECT_EQ(m_windows.Take(),
+            (Calls{"renderer.DeleteSelectedShape", "window.OnEditDelete", "window.OnGroup",
+                   "engine.Render", "window.OnUnGroup", "engine.Render"}));
+}
+
+TEST_F(ViewWorkTest, StrikethroughAndDashesChangeTheSelectedNodes) {
+  auto *text = static_cast<CSvgNodeText *>(m_page->Add(nullptr, DEF_NODE_TEXT, u"t1"));
+  auto *rect = static_cast<CSvgNodeRect *>(m_page->Add(nullptr, DEF_NODE_RECT, u"r1"));
+  auto *loose = static_cast<CSvgNodeText *>(m_page->Add(nullptr, DEF_NODE_TEXT, u"t2"));
+  const CString untouched = loose->Get_text_decoration();
+  Flat().engine.selected = {text, rect};
+  qmrSetSelectFontStrikethough(m_flat, true);
+  EXPECT_EQ(CString(text->Get_text_decoration()), u"line-through");
+  EXPECT_EQ(CString(loose->Get_text_decoration()), untouched);
+  qmrSetSelectLineDashes(m_flat, u"4,2");
+  EXPECT_EQ(CString(text->Get_stroke_dasharray()), u"4,2");
+  EXPECT_EQ(CString(rect->Get_stroke_dasharray()), u"4,2");
+  EXPECT_EQ(CString(loose->Get_stroke_dasharray()), CString());
+  qmrSetSelectFontStrikethough(m_flat, false);
+  EXPECT_EQ(CString(text->Get_text_decoration()), u"none");
+}
+
+TEST_F(ViewWorkTest, TheEditLockRecordsOneUnchangedUndoEntry) {
+  CSvgNodeBase *rect = m_page->Add(nullptr, DEF_NODE_RECT, u"r1");
+  m_page->AddObjectToMapList(u"r1", rect);
+  Flat().engine.selected = {rect};
+  CDataEventHandler &events = *m_page->GetEventHandle();
+  const std::size_t before = events.GetEventCount();
+  EXPECT_FALSE(qmrIsEditUndo(m_flat));
+  qmrSetEditLock(m_flat);
+  EXPECT_EQ(events.GetEventCount(), before + 1);
+  EXPECT_TRUE(qmrIsEditUndo(m_flat));
+  EXPECT_FALSE(qmrIsEditRedo(m_flat));
+  qmrSetEditUnLock(m_flat);
+  EXPECT_EQ(events.GetEventCount(), before + 2);
+}
+
+TEST_F(ViewWorkTest, FontStateIsReadFromTheSelectionExceptSubAndSuperscript) {
+  qm::ScriptedAnswerer answers;
+  Flat().font.bold = true;
+  Flat().font.lineThrough = true;
+  Flat().font.superscript = true;
+  EXPECT_TRUE(qmrIsSelectFontBold(m_flat));
+  EXPECT_FALSE(qmrIsSelectFontItalic(m_flat));
+  EXPECT_FALSE(qmrIsSelectFontUnderline(m_flat));
+  EXPECT_TRUE(qmrIsSelectFontStrikethough(m_flat));
+  EXPECT_EQ(m_windows.Take(), Calls(4, "window.GetSelectFontState"));
+  EXPECT_TRUE(qmrIsSelectFontSuperscript(m_flat));
+  EXPECT_FALSE(qmrIsSelectFontSubscript(m_flat));
+  EXPECT_EQ(m_windows.Take(), Calls{});
+  // The three notices change nothing else; a 3D view shows none.
+  qmrSetSelectFontSubscript(m_flat);
+  qmrSetSelectFontSuperscript(m_flat);
+  qmrSetSelectFontHilight(m_flat);
+  qmrSetSelectFontHilight(m_deep);
+  std::vector<CString> texts;
+  for (const auto &message : answers.Messages())
+    texts.push_back(message.text);
+  EXPECT_EQ(texts,
+            (std::vector<CString>{u"Subscript Event - quillmar", u"Superscript Event - quillmar",
+                                  u"FontHilight Event - quillmar"}));
+  EXPECT_EQ(m_windows.Take(), Calls{});
+}
+
+TEST_F(ViewWorkTest, MaterialColoursGoToThePickedGeometrysMaterial) {
+  X3DTestPage scene(m_project);
+  CX3DNodeBase *box = scene.AddBoxObject(scene.Scene(), u"b1");
+  auto *material = static_cast<CX3D_Material *>(scene.GetMaterialFromGeometry(box));
+  ASSERT_NE(material, nullptr);
+  ASSERT_TRUE(m_deep->SetX3dPageHandler(&scene));
+  Deep().renderer.picked = box;
+  EXPECT_TRUE(qmrIsSelectObject(m_deep));
+  EXPECT_EQ(qmrGetSelectSingleObject(m_deep), box);
+  EXPECT_EQ(qmrGetSelectRootObject(m_deep), box);
+  qmrSetSelectDiffuseColor(m_deep, u"1 0 0");
+  EXPECT_EQ(material->Get_diffuseColor()[0], 1.0f);
+  EXPECT_EQ(material->Get_diffuseColor()[1], 0.0f);
+  // The shape itself picked reaches the same material; a 2D view changes nothing.
+  Deep().renderer.picked = box->GetParent();
+  qmrSetSelectDiffuseColor(m_deep, u"0 1 0");
+  EXPECT_EQ(material->Get_diffuseColor()[1], 1.0f);
+  qmrSetSelectDiffuseColor(m_flat, u"0 0 1");
+  EXPECT_EQ(material->Get_diffuseColor()[2], 0.0f);
+  Deep().renderer.picked = nullptr;
+  m_deep->SetX3dPageHandler(nullptr);
 }
 
 } // namespace
