@@ -888,6 +888,25 @@ QM_EXPORT void qmrSetAutoSaveMode(bool on);
 // The database regenerates its tag tables from the project; waits.
 QM_EXPORT void qmrSetDBGeneration(void);
 
+// ---- Synchronous attribute writes and library components.
+// Writes the node's attribute and waits for the page's answer; with undo the page records the
+// change for undo, with reRegister the scripts that use a pin, pg-attribute or symbol are
+// registered again. False without a project, for a null page or node, or when the page refuses.
+QM_EXPORT bool qmrSetAttributeByNodeSync(CSvgHandler *page, CSvgNodeBase *node,
+                                         const char16_t *name, const char16_t *value, bool undo,
+                                         bool reRegister);
+QM_EXPORT bool qmrSetAttribute3DByNodeSync(CX3DHandler *page, CX3DNodeBase *node,
+                                           const char16_t *name, const char16_t *value, bool undo,
+                                           bool reRegister);
+// The 2D view shows one symbol of the library file (HMI or logic, by its file name) for
+// editing; waits. False without a project or for a null, 3D or engineless view; a logic file
+// that is not loaded is reported and gives false, an HMI file that is not loaded leaves the
+// view without a page.
+QM_EXPORT bool qmrSetHmiComponent(CQMRView *view, const char16_t *fileName,
+                                  const char16_t *component);
+QM_EXPORT bool qmrSetLogicComponent(CQMRView *view, const char16_t *fileName,
+                                    const char16_t *component);
+
 #ifdef __cplusplus
 }
 #endif

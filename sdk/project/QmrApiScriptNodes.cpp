@@ -1,9 +1,15 @@
 // The attribute, value, deletion and look-up exports of the C API: requests on a page that the
-// worker carries out, the getters and look-ups waiting for their answer.
+// worker carries out, the getters, look-ups and synchronous writes waiting for their answer;
+// and the library components that a 2D view shows for editing.
 #include "sdk/project/QmrApi.h"
 
+#include "sdk/project/DataHmiHandler.h"
+#include "sdk/project/DataLogicHandler.h"
+#include "sdk/project/ProjectRequest.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/project/QMRView.h"
 #include "sdk/project/QmrApiFrame.h"
+#include "sdk/project/ViewWindows.h"
 
 namespace {
 
@@ -24,6 +30,38 @@ Node *NodeFromPage(const void *page, int code, const void *first, const void *th
   return qmr::ResultOf<Node *>(project->SendRequest(code, first, nullptr, third, page));
 }
 
+// Runs an attribute write (17 on a page, 217 on a 3D page) and waits for the page's answer,
+// which the worker writes through the record on this stack; false without a project or page.
+bool WriteAndWait(int code, void *page, void *node, const char16_t *name, const char16_t *value,
+                  bool undo, bool reRegister) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || page == nullptr || name == nullptr || value == nullptr)
+    return false;
+  bool written = false;
+  AttributeSyncRecord record{page, node, undo, reRegister, &written};
+  project->SendRequest(code, &record, name, value, nullptr);
+  return written;
+}
+
+// The 2D window, with its engine, of a view that is to show a component; null without a
+// project or for a null, 3D or engineless view.
+IDrawScrollView *ComponentWindow(CQMRView *view) {
+  if (GetActiveProject() == nullptr || view == nullptr || view->GetViewType() != 0)
+    return nullptr;
+  IDrawScrollView *window = view->GetDrawScrollView();
+  return window != nullptr && window->GetRenderEngine() != nullptr ? window : nullptr;
+}
+
+// The library becomes the window's page and the engine's document, and the engine shows the
+// component alone; the window's request goes to the project it is bound to, and waits.
+void ShowComponent(CQMRView &view, IDrawScrollView &window, CSvgHandler *library,
+                   const char16_t *component) {
+  window.SetPage(library);
+  window.GetRenderEngine()->SetSvgHandler(library);
+  CQMRProject *owner = view.GetProject() != nullptr ? view.GetProject() : GetActiveProject();
+  owner->SendRequest(19, component, nullptr, nullptr, &window);
+}
+
 } // namespace
 
 extern "C" {
@@ -37,6 +75,11 @@ void qmrSetAttributeByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t
                            const char16_t *value) {
   if (name != nullptr && value != nullptr)
     PostOnPage(page, 16, node, name, value);
+}
+
+bool qmrSetAttributeByNodeSync(CSvgHandler *page, CSvgNodeBase *node, const char16_t *name,
+                               const char16_t *value, bool undo, bool reRegister) {
+  return WriteAndWait(17, page, node, name, value, undo, reRegister);
 }
 
 void qmrGetAttributeByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *name,
@@ -55,6 +98,11 @@ void qmrSetAttribute3DByNode(CX3DHandler *page, CX3DNodeBase *node, const char16
                              const char16_t *value) {
   if (name != nullptr && value != nullptr)
     PostOnPage(page, 216, node, name, value);
+}
+
+bool qmrSetAttribute3DByNodeSync(CX3DHandler *page, CX3DNodeBase *node, const char16_t *name,
+                                 const char16_t *value, bool undo, bool reRegister) {
+  return WriteAndWait(217, page, node, name, value, undo, reRegister);
 }
 
 void qmrGetAttribute3DByNode(CX3DHandler *page, CX3DNodeBase *node, const char16_t *name,
@@ -164,6 +212,33 @@ void qmrChangePictureAsync(const char16_t *viewId, const char16_t *pageName) {
   CQMRProject *project = GetActiveProject();
   if (project != nullptr && viewId != nullptr && pageName != nullptr)
     project->PostRequest(9, viewId, pageName, nullptr, nullptr);
+}
+
+bool qmrSetHmiComponent(CQMRView *view, const char16_t *fileName, const char16_t *component) {
+  IDrawScrollView *window = ComponentWindow(view);
+  if (window == nullptr || fileName == nullptr || component == nullptr)
+    return false;
+  // A library that is not loaded leaves the view without a page, which its engine tells.
+  ShowComponent(*view, *window, GetActiveProject()->GetHmiHandler().GetHmiClass(fileName),
+                component);
+  return true;
+}
+
+bool qmrSetLogicComponent(CQMRView *view, const char16_t *fileName, const char16_t *component) {
+  IDrawScrollView *window = ComponentWindow(view);
+  if (window == nullptr || fileName == nullptr || component == nullptr)
+    return false;
+  CQMRProject *project = GetActiveProject();
+  CSvgHandler *library = project->GetLogicHandler().GetLogicClass(fileName);
+  if (library == nullptr) {
+    CString message;
+    message.Format(u"error : Set logic component(%s). %s - Could not find svg file.", component,
+                   fileName);
+    project->ReportMessage(message, CString());
+    return false;
+  }
+  ShowComponent(*view, *window, library, component);
+  return true;
 }
 
 } // extern "C"

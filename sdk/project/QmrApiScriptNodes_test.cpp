@@ -1,7 +1,19 @@
 #include "sdk/project/QmrApi.h"
 
 #include "platform/Ui.h"
+#include "platform/Utf.h"
+#include "sdk/core/VariableStruct.h"
+#include "sdk/project/DataEventHandler.h"
+#include "sdk/project/DataHmiHandler.h"
+#include "sdk/project/DataLogicHandler.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/project/QMRView.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "sdk/x3d/X3DNodeType.h"
+#include "sdk/x3d/X3D_Box.h"
+#include "tests/support/RecordingWindows.h"
+#include "tests/support/SvgPageTestSupport.h"
+#include "tests/support/X3DPageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +115,81 @@ TEST(NodeApiTest, SettersAndDeletionsPostTheirSlotsForTheWorker) {
   EXPECT_EQ(project.PopRequest(), nullptr);
   EXPECT_EQ(qmrGetObjectById(kPage, u"r1"), nullptr);
   EXPECT_EQ(qmrAddTrendSeriesByNode(kPage, kNode, u"s"), nullptr);
+}
+
+std::string AttributeText(CSvgNodeBase *node, const char16_t *name) {
+  VariableStruct value{};
+  node->GetAttribute(name, &value);
+  return qm::ToUtf8(CString(value.value));
+}
+
+TEST(NodeApiTest, SynchronousWritesAnswerWhatThePageDidAndRecordUndoWhenAsked) {
+  qm::ScriptedAnswerer answers;
+  CQMRProject project;
+  TestPage page(&project, 0, u"picture\\p.svg");
+  CSvgNodeBase *rect = page.Add(nullptr, DEF_NODE_RECT, u"r1");
+  EXPECT_TRUE(qmrSetAttributeByNodeSync(&page, rect, u"x", u"7", false, false));
+  EXPECT_EQ(AttributeText(rect, u"x"), "7.000000");
+  page.GetEventHandle()->Undo();
+  EXPECT_EQ(AttributeText(rect, u"x"), "7.000000") << "nothing recorded without undo";
+  EXPECT_TRUE(qmrSetAttributeByNodeSync(&page, rect, u"x", u"9", true, false));
+  EXPECT_EQ(AttributeText(rect, u"x"), "9.000000");
+  page.GetEventHandle()->Undo();
+  EXPECT_EQ(AttributeText(rect, u"x"), "7.000000") << "the write was recorded for undo";
+  EXPECT_FALSE(qmrSetAttributeByNodeSync(&page, rect, u"style", u"no such style", false, false))
+      << "the page's refusal comes back";
+  EXPECT_FALSE(qmrSetAttributeByNodeSync(&page, nullptr, u"x", u"1", false, false));
+  EXPECT_FALSE(qmrSetAttributeByNodeSync(nullptr, rect, u"x", u"1", false, false));
+
+  X3DTestPage page3D(&project);
+  CX3DNodeBase *box = page3D.Add(page3D.Scene(), DEF_X3D_BOX, u"b1");
+  EXPECT_TRUE(qmrSetAttribute3DByNodeSync(&page3D, box, u"size", u"1 2 3", false, false));
+  EXPECT_EQ(static_cast<CX3D_Box *>(box)->Get_size()[1], 2.0f);
+  EXPECT_FALSE(qmrSetAttribute3DByNodeSync(nullptr, box, u"size", u"1 1 1", false, false));
+  EXPECT_EQ(project.GetQueuedRequestCount(), 0u);
+
+  SetActiveProject(nullptr);
+  EXPECT_FALSE(qmrSetAttributeByNodeSync(&page, rect, u"x", u"1", false, false));
+  EXPECT_EQ(AttributeText(rect, u"x"), "7.000000");
+}
+
+TEST(NodeApiTest, ComponentsShowALibrarySymbolInA2DView) {
+  qm::ScriptedAnswerer answers;
+  RecordingWindows windows;
+  CQMRProject project;
+  SetActiveProject(&project);
+  CSvgHandler *logic = project.GetLogicHandler().NewLogicFile(u"logic\\pumps.svg", false);
+  CSvgHandler *hmi = project.GetHmiHandler().NewHmiFile(u"hmi\\valves.svg");
+  ASSERT_NE(logic, nullptr);
+  ASSERT_NE(hmi, nullptr);
+  CQMRView *flat = project.CreateView(nullptr);
+  CQMRView *deep = project.CreateView(nullptr, 1);
+  auto &window = RecordingWindows::WindowOf(flat);
+  windows.Take();
+
+  EXPECT_TRUE(qmrSetLogicComponent(flat, u"logic\\pumps.svg", u"pump"));
+  EXPECT_EQ(window.GetPage(), logic);
+  EXPECT_EQ(window.engine.page, logic);
+  EXPECT_EQ(windows.Take(),
+            (std::vector<std::string>{"window.SetPage page", "engine.SetSvgHandler page",
+                                      "engine.SetDrawComponent pump"}));
+  EXPECT_TRUE(qmrSetHmiComponent(flat, u"hmi\\valves.svg", u"valve"));
+  EXPECT_EQ(window.engine.page, hmi);
+  windows.Take();
+
+  EXPECT_TRUE(qmrSetHmiComponent(flat, u"hmi\\missing.svg", u"valve"))
+      << "an HMI file that is not loaded leaves the view without a page";
+  EXPECT_EQ(window.engine.page, nullptr);
+  windows.Take();
+  EXPECT_FALSE(qmrSetLogicComponent(flat, u"logic\\missing.svg", u"pump"));
+  ASSERT_FALSE(project.GetReports().empty());
+  EXPECT_EQ(qm::ToUtf8(project.GetReports().back().message),
+            "error : Set logic component(pump). logic\\missing.svg - Could not find svg file.");
+  EXPECT_FALSE(qmrSetLogicComponent(deep, u"logic\\pumps.svg", u"pump")) << "a 3D view";
+  EXPECT_FALSE(qmrSetHmiComponent(nullptr, u"hmi\\valves.svg", u"valve"));
+  EXPECT_TRUE(windows.Take().empty());
+  SetActiveProject(nullptr);
+  EXPECT_FALSE(qmrSetLogicComponent(flat, u"logic\\pumps.svg", u"pump"));
 }
 
 } // namespace

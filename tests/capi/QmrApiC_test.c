@@ -333,7 +333,7 @@ static const void *const kServiceExports[] = {
     (const void *)&qmrChangePictureAsync,
 };
 
-/* The addresses of the creation exports. */
+/* The addresses of the creation, synchronous attribute and component exports. */
 static const void *const kCreateExports[] = {
     (const void *)&qmrCreateLine,
     (const void *)&qmrCreateLineAsync,
@@ -385,6 +385,10 @@ static const void *const kCreateExports[] = {
     (const void *)&qmrCreateUseWidget,
     (const void *)&qmrCreateImageWidget,
     (const void *)&qmrCreateTrendWidget,
+    (const void *)&qmrSetAttributeByNodeSync,
+    (const void *)&qmrSetAttribute3DByNodeSync,
+    (const void *)&qmrSetHmiComponent,
+    (const void *)&qmrSetLogicComponent,
 };
 
 static int Check(bool ok, const char *what) {
