@@ -30,7 +30,9 @@ constexpr char16_t kHeader[] =
     u"\txmlns:xlink=\"http://www.w3.org/1999/xlink\"\n"
     u"\tpg-classname=\"project\"\n";
 
-// "&", "<" and the double quote as entities, so that a reader gets the value back unchanged.
+// "&", "<" and the double quote as entities, and tab, line feed and carriage return as
+// character references (a reader turns them into blanks otherwise), so that a reader gets the
+// value back unchanged.
 CString Escape(const CString &value) {
   CString text;
   for (const char16_t c : value.View()) {
@@ -40,6 +42,12 @@ CString Escape(const CString &value) {
       text += u"&lt;";
     else if (c == u'"')
       text += u"&quot;";
+    else if (c == u'\t')
+      text += u"&#9;";
+    else if (c == u'\n')
+      text += u"&#10;";
+    else if (c == u'\r')
+      text += u"&#13;";
     else
       text += c;
   }

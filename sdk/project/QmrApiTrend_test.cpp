@@ -2,6 +2,7 @@
 
 #include "platform/Ui.h"
 #include "platform/Utf.h"
+#include "platform/Xml.h"
 #include "sdk/project/QMRProject.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ViewWindowsTestSupport.h"
@@ -123,6 +124,25 @@ TEST(PopupTrendFileTest, TheProjectFileListsEachTrendWithItsKindAndPlace) {
   EXPECT_NE(text.find(u"\t<popup-trend x=\"5\" y=\"6\" width=\"70\" height=\"80\" type=\"LOGIC\" "
                       u"variables=\"pump.speed\"/>\n"),
             std::u16string::npos);
+}
+
+TEST(PopupTrendFileTest, AReaderGetsTheVariablesBackUnchanged) {
+  qm::ScriptedAnswerer answers;
+  TrendWindows windows;
+  const qm::test::TempFolder folder("qm_popup_trend_text");
+  CQMRProject project;
+  SetActiveProject(&project);
+  const CString variables(u"<a> & 'b'\t\"c\"\r\nd  e");
+  qmrCreatePopupTrend(0, variables, 1, 2, 3, 4);
+  const auto file = folder.Path() / "trends.qmrp";
+  ASSERT_TRUE(project.SaveProject(CString(qm::Utf8ToUtf16(file.string()))));
+  SetActiveProject(nullptr);
+
+  qm::XmlDocument document;
+  ASSERT_EQ(document.LoadFile(CString(qm::Utf8ToUtf16(file.string()))), qm::XmlLoadStatus::Ok);
+  const pugi::xml_node trend = document.Root().child("popup-trend");
+  ASSERT_TRUE(trend);
+  EXPECT_EQ(qm::Utf8ToUtf16(trend.attribute("variables").value()), std::u16string(variables.View()));
 }
 
 TEST(PopupTrendFileTest, NothingWithoutProjectOrWindowFactory) {
