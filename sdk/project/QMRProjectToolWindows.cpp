@@ -86,10 +86,7 @@ std::size_t CQMRProject::GetTableThreadCount() const {
 
 void CQMRProject::CloseAllTable() {
   for (CQMRView *view : GetViews())
-    if (view->GetViewType() == 0)
-      if (IDrawScrollView *window = view->GetDrawScrollView();
-          window != nullptr && !window->GetComponentMode())
-        window->CloseAllTable();
+    view->CloseAllTable();
 }
 
 void CQMRProject::CloseToolWindows() {

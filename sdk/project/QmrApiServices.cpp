@@ -9,9 +9,6 @@
 #include "sdk/project/QMRView.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/project/TaskManager.h"
-#include "sdk/project/ViewWindows.h"
-#include "sdk/svg/SvgHandler.h"
-#include "sdk/x3d/X3DHandler.h"
 
 #include <cstdint>
 

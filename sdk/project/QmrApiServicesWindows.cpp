@@ -28,8 +28,7 @@ void qmrReloadPicture(CQMRView *view) {
   if (project == nullptr || view == nullptr)
     return;
   // The tables show the page that is about to be read again.
-  if (IDrawScrollView *window = Window2D(view))
-    window->RemoveAllTable();
+  view->RemoveAllTable();
   project->SendRequest(kRequestReloadPicture, view, nullptr, nullptr, nullptr);
 }
 
