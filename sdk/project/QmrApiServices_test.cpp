@@ -10,6 +10,7 @@
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/svg/SvgHandler.h"
+#include "tests/support/TaskModuleTestSupport.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ViewWindowsTestSupport.h"
 
@@ -152,6 +153,42 @@ TEST_F(ServicesWorkerTest, TaskModeWaitsOnlyWhenAskedAndReportsItsTimeOut) {
   // Both requests still run, in order.
   project.SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(qmrGetTaskOperationMode(), project.GetTaskManager().GetMode());
+}
+
+// The task exports over a real module on a project with its worker.
+class TaskExportsTest : public qm::test::TaskProjectTest {
+protected:
+  TaskExportsTest() : TaskProjectTest(true) {}
+};
+
+TEST_F(TaskExportsTest, AModuleIsAddedRunStoppedAndRemovedThroughTheExports) {
+  Install("pump", "recorder", "pump.so");
+  ASSERT_TRUE(qmrAddTask(u"Pump", u"pump.so", u"24", -1, u"THREAD_PRIORITY_NORMAL"));
+  EXPECT_EQ(CString(qmrGetTaskList()), u"pump");
+  TaskStruct *task = qmrGetTaskProperty(u"pump");
+  ASSERT_NE(task, nullptr);
+  EXPECT_NE(task->hModule, nullptr);
+  EXPECT_EQ(task->module, u"pump.so");
+
+  qm::test::SteppedTickClock &clock = StepTicks();
+  tasks().ReloadTasks();
+  qmrSetTaskOperationMode(3, 0, true);
+  EXPECT_EQ(qmrGetTaskOperationMode(), 3);
+  EXPECT_TRUE(project->GetRuntimeFlag());
+  ASSERT_TRUE(clock.AwaitFirstTick());
+  clock.Tick();
+  EXPECT_TRUE(AwaitReport("OnTask "));
+
+  qmrSetTaskOperationMode(0, 0, true);
+  EXPECT_EQ(qmrGetTaskOperationMode(), 0);
+  EXPECT_FALSE(project->GetRuntimeFlag());
+  EXPECT_TRUE(Reported("OnModeChange 0"));
+  EXPECT_FALSE(Reported("SetTask Operation mode function timeout."));
+
+  EXPECT_TRUE(qmrRemoveTask(u"pump"));
+  EXPECT_TRUE(Reported("pump - Task module has been removed."));
+  EXPECT_EQ(qmrGetTaskProperty(u"pump"), nullptr);
+  EXPECT_EQ(CString(qmrGetTaskList()).Find(u"pump"), -1);
 }
 
 } // namespace
