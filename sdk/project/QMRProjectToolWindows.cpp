@@ -16,6 +16,17 @@ void OpenOnUiThread(const std::shared_ptr<IWindowThread> &thread) {
   qm::PostToUiThread([thread] { thread->Open(); });
 }
 
+// Appends the window to the list and opens it. Posted under the lock, so that a close of the
+// list always comes after the opening.
+void Keep(std::mutex &mutex, std::vector<std::shared_ptr<IWindowThread>> &list,
+          std::unique_ptr<IWindowThread> thread) {
+  if (thread == nullptr)
+    return;
+  std::lock_guard lock(mutex);
+  list.push_back(std::move(thread));
+  OpenOnUiThread(list.back());
+}
+
 // Destroys the window on the UI thread and frees it there once no call holds it.
 void CloseOnUiThread(std::shared_ptr<IWindowThread> thread) {
   qm::PostToUiThread([thread = std::move(thread)] { thread->DestroyWindow(); });
@@ -33,25 +44,11 @@ IDlgEquationEditor *CQMRProject::ShowEquationEditor() {
 }
 
 void CQMRProject::CreatePlotThread(std::unique_ptr<IWindowThread> thread) {
-  if (thread == nullptr)
-    return;
-  std::shared_ptr<IWindowThread> shared(std::move(thread));
-  {
-    std::lock_guard lock(m_windowThreadMutex);
-    m_plotThreads.push_back(shared);
-  }
-  OpenOnUiThread(shared);
+  Keep(m_windowThreadMutex, m_plotThreads, std::move(thread));
 }
 
 void CQMRProject::CreateMathTableThread(std::unique_ptr<IWindowThread> thread) {
-  if (thread == nullptr)
-    return;
-  std::shared_ptr<IWindowThread> shared(std::move(thread));
-  {
-    std::lock_guard lock(m_windowThreadMutex);
-    m_tableThreads.push_back(shared);
-  }
-  OpenOnUiThread(shared);
+  Keep(m_windowThreadMutex, m_tableThreads, std::move(thread));
 }
 
 void CQMRProject::CloseTableThread(IWindowThread *thread) {
