@@ -11,20 +11,16 @@
 
 namespace {
 
-// Opens the window on the UI thread; the call keeps it alive until it has run.
-void OpenOnUiThread(const std::shared_ptr<IWindowThread> &thread) {
-  qm::PostToUiThread([thread] { thread->Open(); });
-}
-
-// Appends the window to the list and opens it. Posted under the lock, so that a close of the
-// list always comes after the opening.
+// Appends the window to the list and opens it on the UI thread; the call keeps it alive until
+// it has run. Posted under the lock, so that a close of the list always comes after the
+// opening.
 void Keep(std::mutex &mutex, std::vector<std::shared_ptr<IWindowThread>> &list,
           std::unique_ptr<IWindowThread> thread) {
   if (thread == nullptr)
     return;
   std::lock_guard lock(mutex);
   list.push_back(std::move(thread));
-  OpenOnUiThread(list.back());
+  qm::PostToUiThread([thread = list.back()] { thread->Open(); });
 }
 
 // Destroys the window on the UI thread and frees it there once no call holds it.
