@@ -397,6 +397,13 @@ QmrPointF CQMRView::GetLocalPosition(QmrPoint point) const {
   return local;
 }
 
+void CQMRView::ShowTransferProperty(CSvgNodeBase *link) {
+  if (m_pDrawScrollView == nullptr || link == nullptr || link->Get_pg_type() != DEF_NODE_PG_LINK)
+    return;
+  if (IViewWindowFactory *factory = GetViewWindowFactory())
+    factory->ShowTransferPropertyDialog(link);
+}
+
 bool CQMRView::SetX3dPageHandler(CX3DHandler *document) {
   IOpenGLHandler *renderer = GetRenderer();
   if (m_nViewType == 0 || renderer == nullptr)

@@ -134,6 +134,8 @@ public:
   bool IsModifyPage() const;
   // A view point in page coordinates for a 2D view with render engine; (0, 0) otherwise.
   QmrPointF GetLocalPosition(QmrPoint point) const;
+  // Runs the link property dialog of a pg-link node for a 2D view, modally.
+  void ShowTransferProperty(CSvgNodeBase *link);
   // Makes the 3D page the 3D window's page and its renderer's; false for a 2D view or a
   // window without renderer.
   bool SetX3dPageHandler(CX3DHandler *document);

@@ -164,6 +164,16 @@ TEST_F(ViewWorkTest, TablesCloseOutsideComponentModeOnly) {
   EXPECT_EQ(m_windows.Take(), Calls{});
 }
 
+TEST_F(ViewWorkTest, OnlyALinkOfA2DViewOpensTheTransferDialog) {
+  CSvgNodeBase *link = m_page->Add(nullptr, DEF_NODE_PG_LINK, u"l1");
+  CSvgNodeBase *rect = m_page->Add(nullptr, DEF_NODE_RECT, u"r1");
+  m_flat->ShowTransferProperty(rect);
+  m_flat->ShowTransferProperty(nullptr);
+  m_deep->ShowTransferProperty(link);
+  m_flat->ShowTransferProperty(link);
+  EXPECT_EQ(m_windows.Take(), Calls{"factory.ShowTransferPropertyDialog node"});
+}
+
 TEST_F(ViewWorkTest, ThePageStateAndLocalPositionsFollowTheViewType) {
   EXPECT_FALSE(m_flat->IsModifyPage());
   m_page->SetModify(true);

@@ -380,6 +380,10 @@ public:
   std::unique_ptr<IDraw3DView> CreateDraw3DView(void *) override {
     return std::make_unique<Window3D>(log);
   }
+  bool ShowTransferPropertyDialog(CSvgNodeBase *link) override {
+    log.Add(Entry("factory.ShowTransferPropertyDialog", link));
+    return true;
+  }
   std::unique_ptr<IRuntimView> CreateRuntimeView(CQMRProject *, void *parent) override {
     log.Add(Entry("factory.CreateRuntimeView", parent != nullptr ? "child" : "popup"));
     return std::make_unique<Runtime>(log);
