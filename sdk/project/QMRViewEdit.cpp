@@ -170,7 +170,7 @@ float CQMRView::GetCanvasHeight() const {
 void CQMRView::SetCanvasSize(float width, float height) {
   if (GetCanvasRoot() == nullptr)
     return;
-  OnWorker([=] {
+  OnWorker([this, width, height] {
     // Looked up again: the page may have changed before the worker came to it.
     if (CSvgNodeBase *root = GetCanvasRoot()) {
       static_cast<CSvgNodeSvg *>(root)->Set_width(width, true);

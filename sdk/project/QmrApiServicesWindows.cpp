@@ -15,10 +15,6 @@ namespace {
 constexpr int kRequestReloadPicture = 109;
 constexpr int kRequestCloseTables = 113;
 
-IDrawScrollView *Window2D(CQMRView *view) {
-  return view != nullptr && view->GetViewType() == 0 ? view->GetDrawScrollView() : nullptr;
-}
-
 } // namespace
 
 extern "C" {
@@ -63,11 +59,8 @@ void qmrShowEquationEditor(void) {
 }
 
 void qmrShowTransferProperty(CQMRView *view, CSvgNodeBase *link) {
-  if (GetActiveProject() == nullptr || Window2D(view) == nullptr || link == nullptr ||
-      link->GetSystemID() != DEF_NODE_PG_LINK)
-    return;
-  if (IViewWindowFactory *factory = GetViewWindowFactory())
-    factory->ShowTransferPropertyDialog(link);
+  if (GetActiveProject() != nullptr && view != nullptr)
+    view->ShowTransferProperty(link);
 }
 
 } // extern "C"

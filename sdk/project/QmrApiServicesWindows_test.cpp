@@ -113,8 +113,8 @@ TEST_P(ServiceWindowsTest, TheTransferDialogIsForALinkOfA2DView) {
   CQMRView *view = project.CreateView(nullptr, 0);
   CQMRView *view3D = project.CreateView(nullptr, 1);
   CSvgNodeBase link, rect;
-  link.SetSystemID(DEF_NODE_PG_LINK);
-  rect.SetSystemID(DEF_NODE_RECT);
+  link.Set_pg_type(DEF_NODE_PG_LINK);
+  rect.Set_pg_type(DEF_NODE_RECT);
   windows.Take();
   qmrShowTransferProperty(view, &link);
   EXPECT_EQ(windows.Take(), Calls{"factory.ShowTransferPropertyDialog node"});
