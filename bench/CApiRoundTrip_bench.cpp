@@ -1,12 +1,16 @@
 // One synchronous export round trip through the project's worker (qmrGetSvgPageClass of a
-// page of the project), beside its anchor: a bare ping-pong between two threads over qm::Event.
-#include "AnchorRatio.h"
+// page of the project, a bounded wait), beside its anchor: a bare ping-pong between two
+// threads over qm::Event.
+#include <benchmark/benchmark.h>
 
 #include "platform/Sync.h"
 #include "sdk/project/QmrApi.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -41,24 +45,52 @@ private:
   std::thread m_thread;
 };
 
+// Milliseconds of one run of work.
+template <typename Work> double Milliseconds(Work &&work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  const std::chrono::duration<double, std::milli> elapsed =
+      std::chrono::steady_clock::now() - start;
+  return elapsed.count();
+}
+
+double Median(std::vector<double> times) {
+  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  return times[times.size() / 2];
+}
+
+// A round of exports and a round of the anchor alternate, so that both meet the same load of
+// a shared machine, and the ratio is of their medians: a mean would let a few rounds slowed
+// by other processes decide it.
 void BM_SyncExportRoundTrip(benchmark::State &state) {
   CQMRProject *project = qmrCreateProject(nullptr);
   if (qmrNewSvgPageFile(u"picture\\Main.svg") == nullptr ||
       qmrGetSvgPageClass(u"picture\\Main.svg") == nullptr)
     state.SkipWithError("the page was not made");
   PingPong pingPong;
-  RunAgainstAnchor(
-      state, "ratio_to_ping_pong",
-      [] {
-        for (int i = 0; i < kCalls; ++i)
-          benchmark::DoNotOptimize(qmrGetSvgPageClass(u"picture\\Main.svg"));
-      },
-      [&pingPong] {
-        for (int i = 0; i < kCalls; ++i)
-          pingPong.RoundTrip();
-      });
+  const auto exports = [] {
+    for (int i = 0; i < kCalls; ++i)
+      benchmark::DoNotOptimize(qmrGetSvgPageClass(u"picture\\Main.svg"));
+  };
+  const auto pingPongs = [&pingPong] {
+    for (int i = 0; i < kCalls; ++i)
+      pingPong.RoundTrip();
+  };
+  std::vector<double> ours;
+  std::vector<double> anchor;
+  for (auto _ : state) {
+    const double time = Milliseconds(exports);
+    state.SetIterationTime(time / 1000.0);
+    ours.push_back(time);
+    anchor.push_back(Milliseconds(pingPongs));
+  }
+  if (!ours.empty()) {
+    state.counters["ms"] = Median(ours);
+    state.counters["anchor_ms"] = Median(anchor);
+    state.counters["ratio_to_ping_pong"] = Median(ours) / Median(anchor);
+  }
   qmrDestoryProject(project);
 }
-BENCHMARK(BM_SyncExportRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SyncExportRoundTrip)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 } // namespace

@@ -9,13 +9,36 @@
 
 namespace qm {
 
+namespace {
+
+// How long a wait watches the event before it blocks.
+constexpr std::chrono::microseconds kSpinLimit{20};
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+} // namespace
+
 Event::Event(bool manualReset, bool initiallySet)
-    : m_manualReset(manualReset), m_set(initiallySet) {}
+    : m_manualReset(manualReset), m_set(initiallySet), m_signalled(initiallySet) {}
+
+void Event::SpinUntilSet() const {
+  const auto until = std::chrono::steady_clock::now() + kSpinLimit;
+  for (unsigned i = 1; !m_signalled.load(std::memory_order_acquire); ++i) {
+    if (i % 64 == 0 && std::chrono::steady_clock::now() >= until)
+      return;
+    CpuRelax();
+  }
+}
 
 void Event::Set() {
   // Notify under the lock: a released waiter may destroy the event as soon as it wakes.
   std::lock_guard<std::mutex> lock(m_mutex);
   m_set = true;
+  m_signalled.store(true, std::memory_order_release);
   if (m_manualReset) {
     m_changed.notify_all();
   } else {
@@ -26,9 +49,12 @@ void Event::Set() {
 void Event::Reset() {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_set = false;
+  m_signalled.store(false, std::memory_order_relaxed);
 }
 
 WaitResult Event::Wait(std::uint32_t milliseconds) {
+  if (milliseconds != 0)
+    SpinUntilSet();
   std::unique_lock<std::mutex> lock(m_mutex);
   const auto isSet = [this] { return m_set; };
   if (milliseconds == INFINITE) {
@@ -38,11 +64,14 @@ WaitResult Event::Wait(std::uint32_t milliseconds) {
   }
   if (!m_manualReset) {
     m_set = false;
+    m_signalled.store(false, std::memory_order_relaxed);
   }
   return WaitResult::Signalled;
 }
 
 WaitResult Event::WaitOrWake(std::uint32_t milliseconds, bool &woken) {
+  if (milliseconds != 0)
+    SpinUntilSet();
   std::unique_lock<std::mutex> lock(m_mutex);
   const auto ready = [this] { return m_set || m_woken; };
   if (milliseconds == INFINITE) {
@@ -53,6 +82,7 @@ WaitResult Event::WaitOrWake(std::uint32_t milliseconds, bool &woken) {
   if (m_set) {
     if (!m_manualReset) {
       m_set = false;
+      m_signalled.store(false, std::memory_order_relaxed);
     }
     woken = false;
     return WaitResult::Signalled;

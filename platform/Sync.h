@@ -1,5 +1,6 @@
 #pragma once
 // Events, the recursive lock and thread start-up with priority and processor affinity.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -35,8 +36,14 @@ public:
   bool IsManualReset() const { return m_manualReset; }
 
 private:
+  // Before it blocks, a wait watches the event for a few microseconds: a partner that answers
+  // at once (a request and its completion) then costs no sleep and no wake-up.
+  void SpinUntilSet() const;
+
   const bool m_manualReset;
   bool m_set;
+  // m_set as the spin reads it without the lock.
+  std::atomic<bool> m_signalled;
   bool m_woken = false;
   std::mutex m_mutex;
   std::condition_variable m_changed;
