@@ -275,6 +275,8 @@ TEST_F(ProjectDBWorkerTest, HistoryResetOnTheProjectWorkerDuringADeviceDeletion)
   ASSERT_EQ(deletion.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   EXPECT_EQ(deletion.get(), DB_DONE);
   EXPECT_EQ(DB().FindSlaveDevice(u"K1"), nullptr);
+  // The worker leaves the reset, which lives on this stack, before the test ends.
+  m_project.SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr);
 }
 
 } // namespace

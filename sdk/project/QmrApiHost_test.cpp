@@ -178,6 +178,8 @@ TEST_F(QmrApiHost, ABlockedScriptModeChangeReportsItsText) {
   qmrSetScriptOperationMode(1);
   qmr::SetBoundedWaitLimit(previous);
   release.Set();
+  // The worker is done with the events on this stack before they go.
+  m_project->SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(Heard(), std::vector<std::string>{"A:SetScript Operation mode function timeout.|"});
 }
 
