@@ -15,6 +15,7 @@
 #include "sdk/svg/SvgNodePoly.h"
 #include "sdk/svg/SvgNodeRect.h"
 #include "sdk/svg/SvgNodeText.h"
+#include "tests/support/ParkedWorker.h"
 #include "tests/support/RecordingWindows.h"
 #include "tests/support/SvgPageTestSupport.h"
 
@@ -436,30 +437,7 @@ TEST_F(ExecutorTest, CreateObjectAtViewAsksTheWindowOfA2DViewOnly) {
 
 namespace {
 
-// The worker parked in a rendezvous of code 41 until Release.
-class Parked {
-public:
-  explicit Parked(CQMRProject &project)
-      : m_thread([this, &project] {
-          project.Rendezvous(41, [this] {
-            m_parked.Set();
-            m_release.Wait();
-          });
-        }) {
-    m_parked.Wait();
-  }
-  ~Parked() { Release(); }
-  void Release() {
-    m_release.Set();
-    if (m_thread.joinable())
-      m_thread.join();
-  }
-
-private:
-  qm::Event m_parked{true};
-  qm::Event m_release{true};
-  std::thread m_thread;
-};
+using Parked = qm::test::ParkedWorker;
 
 TEST(ExecutorRendezvous, ARequestPostedDuringAPartRunsAfterTheFinish) {
   RecordingWindows windows;

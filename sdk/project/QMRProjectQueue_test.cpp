@@ -6,6 +6,7 @@
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
 #include "sdk/svg/SvgHandler.h"
+#include "tests/support/ParkedWorker.h"
 #include "tests/support/ViewWindowsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,30 +25,7 @@ const std::int32_t kEditMode = 0;
 const std::int32_t kNoSteps = 0;
 const bool kNoWait = false;
 
-// Holds the worker parked in a rendezvous until released, so that later posts stay queued.
-class ParkedWorker {
-public:
-  explicit ParkedWorker(CQMRProject &project)
-      : m_thread([this, &project] {
-          project.Rendezvous(41, [this] {
-            m_parked.Set();
-            m_release.Wait();
-          });
-        }) {
-    m_parked.Wait();
-  }
-  ~ParkedWorker() { Release(); }
-  void Release() {
-    m_release.Set();
-    if (m_thread.joinable())
-      m_thread.join();
-  }
-
-private:
-  qm::Event m_parked{true};
-  qm::Event m_release{true};
-  std::thread m_thread;
-};
+using qm::test::ParkedWorker;
 
 TEST(ProjectWorker, ATimedOutPosterLeavesItsRequestToRunLater) {
   CQMRProject project(nullptr, true);
