@@ -23,11 +23,11 @@ void CpuRelax() {
 } // namespace
 
 Event::Event(bool manualReset, bool initiallySet)
-    : m_manualReset(manualReset), m_set(initiallySet), m_signalled(initiallySet) {}
+    : m_manualReset(manualReset), m_set(initiallySet) {}
 
 void Event::SpinUntilSet() const {
   const auto until = std::chrono::steady_clock::now() + kSpinLimit;
-  for (unsigned i = 1; !m_signalled.load(std::memory_order_acquire); ++i) {
+  for (unsigned i = 1; !m_set.load(std::memory_order_acquire); ++i) {
     if (i % 64 == 0 && std::chrono::steady_clock::now() >= until)
       return;
     CpuRelax();
@@ -38,7 +38,6 @@ void Event::Set() {
   // Notify under the lock: a released waiter may destroy the event as soon as it wakes.
   std::lock_guard<std::mutex> lock(m_mutex);
   m_set = true;
-  m_signalled.store(true, std::memory_order_release);
   if (m_manualReset) {
     m_changed.notify_all();
   } else {
@@ -49,14 +48,13 @@ void Event::Set() {
 void Event::Reset() {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_set = false;
-  m_signalled.store(false, std::memory_order_relaxed);
 }
 
 WaitResult Event::Wait(std::uint32_t milliseconds) {
   if (milliseconds != 0)
     SpinUntilSet();
   std::unique_lock<std::mutex> lock(m_mutex);
-  const auto isSet = [this] { return m_set; };
+  const auto isSet = [this] { return m_set.load(); };
   if (milliseconds == INFINITE) {
     m_changed.wait(lock, isSet);
   } else if (!m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), isSet)) {
@@ -64,7 +62,6 @@ WaitResult Event::Wait(std::uint32_t milliseconds) {
   }
   if (!m_manualReset) {
     m_set = false;
-    m_signalled.store(false, std::memory_order_relaxed);
   }
   return WaitResult::Signalled;
 }
@@ -82,7 +79,6 @@ WaitResult Event::WaitOrWake(std::uint32_t milliseconds, bool &woken) {
   if (m_set) {
     if (!m_manualReset) {
       m_set = false;
-      m_signalled.store(false, std::memory_order_relaxed);
     }
     woken = false;
     return WaitResult::Signalled;

@@ -41,9 +41,8 @@ private:
   void SpinUntilSet() const;
 
   const bool m_manualReset;
-  bool m_set;
-  // m_set as the spin reads it without the lock.
-  std::atomic<bool> m_signalled;
+  // Changed under the lock only; atomic because the spin reads it without.
+  std::atomic<bool> m_set;
   bool m_woken = false;
   std::mutex m_mutex;
   std::condition_variable m_changed;

@@ -6,9 +6,6 @@
 #include "sdk/db/DBManager.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
-#include "sdk/project/ViewWindows.h"
-#include "sdk/svg/SvgNodeBase.h"
-#include "sdk/svg/SvgNodeType.h"
 
 namespace {
 
