@@ -167,13 +167,20 @@ double AverageDeviation(const Varix &x) {
 
 double RegressionStdError(const Varix &a, const Varix &b) {
   const double sxx = DeviationSquareSum(a);
-  const double syy = DeviationSquareSum(b);
   const std::vector<double> da = Deviations(a, MeanOfElements(a));
   const double mb = MeanOfElements(b);
   double sxy = 0.0;
   for (int i = 0; i < a.GetCount(); ++i)
     sxy = da[i] * (b.Get_flat(i) - mb) + sxy;
-  return std::sqrt((syy - sxy * sxy / sxx) / (Count(a) - 2));
+  // The residuals' own squares: Syy - Sxy^2 / Sxx equals their sum but subtracts two nearly
+  // equal numbers whenever the fit is close, losing the digits that matter.
+  const double slope = sxy / sxx;
+  double residualSquares = 0.0;
+  for (int i = 0; i < a.GetCount(); ++i) {
+    const double residual = (b.Get_flat(i) - mb) - slope * da[i];
+    residualSquares = residual * residual + residualSquares;
+  }
+  return std::sqrt(residualSquares / (Count(a) - 2));
 }
 
 std::unique_ptr<Varix> StandardizeElements(const Varix &x, double mean, double deviation) {

@@ -25,7 +25,9 @@ double PopulationVariance(const Varix &x);
 double SampleStdev(const Varix &x);
 double PopulationStdev(const Varix &x);
 double AverageDeviation(const Varix &x);
-// sqrt((Syy - Sxy * Sxy / Sxx) / (n - 2)) of the points (a_i, b_i) over a's elements.
+// sqrt(SSE / (n - 2)) of the points (a_i, b_i) over a's elements, SSE the sum of the squared
+// residuals about the line of slope Sxy / Sxx through the means (the value of
+// (Syy - Sxy * Sxy / Sxx), computed without its cancellation).
 double RegressionStdError(const Varix &a, const Varix &b);
 // (x - mean) / deviation, double, x's shape, untitled.
 std::unique_ptr<Varix> StandardizeElements(const Varix &x, double mean, double deviation);

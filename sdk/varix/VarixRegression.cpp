@@ -1,6 +1,7 @@
 #include "sdk/varix/VarixRegression.h"
 
 #include "sdk/varix/VarixCorrelation.h"
+#include "sdk/varix/VarixLeastSquares.h"
 #include "sdk/varix/VarixMatrix.h"
 #include "sdk/varix/VarixReport.h"
 #include "sdk/varix/VarixResults.h"
@@ -17,6 +18,9 @@ namespace {
 
 constexpr int kExpCode = 16;
 constexpr int kLnCode = 17;
+
+constexpr const char16_t *kLinestRankDeficientText =
+    u"error : Linest could not calculate coefficients. Design matrix is rank deficient.";
 
 // Rows and columns of x as explanatory variables.
 void ObservationShape(const Varix &x, int *rows, int *columns) {
@@ -195,9 +199,16 @@ std::unique_ptr<Varix> VarixLinest(const Varix &x, const Varix &y, const CString
   } else {
     design = InterceptDesignMatrix(x);
   }
-  auto c = SolveNormalEquations(*design, y, false);
-  if (!c)
+  LeastSquaresSolution solution = SolveLeastSquares(*design, y);
+  if (solution.status == LeastSquaresStatus::Mismatch) {
+    ReportVarixMessage(u"error : MatMul Varix1 col num and Varix2 row num must be same.");
     return nullptr;
+  }
+  if (solution.status == LeastSquaresStatus::RankDeficient) {
+    ReportVarixMessage(kLinestRankDeficientText);
+    return nullptr;
+  }
+  auto c = std::move(solution.coefficients);
   LabelCoefficients(c.get());
   c->SetName(polynomial ? u"Linest Polynomial" : u"Linest Simple or Multiple");
   return c;

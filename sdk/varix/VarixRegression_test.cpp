@@ -1,9 +1,16 @@
 #include "sdk/varix/VarixRegression.h"
 
+#include "sdk/varix/VarixCorrelation.h"
 #include "sdk/varix/VarixReferenceTables_test.h"
 #include "tests/support/VarixTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -140,5 +147,123 @@ TEST_F(VarixTest, DesignMatrices) {
   // Leading dimensions count as rows.
   EXPECT_EQ(InterceptDesignMatrix(*Make(2, {2, 2, 1}, {1, 2, 3, 4}))->GetShape(), (Sizes{4, 2}));
 }
+
+// A certified least-squares problem: the parameter estimates of the lines "B<k> estimate
+// deviation", the residual standard deviation, and the rows of numbers (y, then the predictors)
+// after the last line that begins with "Data:".
+struct CertifiedProblem {
+  std::vector<double> estimates;
+  double residualDeviation = 0;
+  std::vector<std::vector<double>> rows;
+};
+
+CertifiedProblem ReadCertifiedProblem(const std::string &name) {
+  std::ifstream in(std::string(QM_FIXTURES_DIR) + "/varix/strd/" + name);
+  EXPECT_TRUE(in.good()) << name;
+  CertifiedProblem problem;
+  const std::regex estimate(R"(^\s*B(\d+)\s+(\S+)\s+\S+\s*$)");
+  const std::regex deviation(R"(^\s*Standard Deviation\s+(\S+)\s*$)");
+  std::string line;
+  std::vector<std::string> lines;
+  std::size_t dataHeader = 0;
+  while (std::getline(in, line)) {
+    lines.push_back(line);
+    std::smatch m;
+    if (std::regex_match(line, m, estimate)) {
+      problem.estimates.resize(
+          std::max<std::size_t>(problem.estimates.size(), std::stoul(m[1].str()) + 1));
+      problem.estimates[std::stoul(m[1].str())] = std::stod(m[2].str());
+    } else if (std::regex_match(line, m, deviation)) {
+      problem.residualDeviation = std::stod(m[1].str());
+    }
+    if (line.rfind("Data:", 0) == 0)
+      dataHeader = lines.size();
+  }
+  for (std::size_t i = dataHeader; i < lines.size(); ++i) {
+    std::istringstream fields(lines[i]);
+    std::vector<double> row;
+    double v = 0;
+    while (fields >> v)
+      row.push_back(v);
+    if (!row.empty())
+      problem.rows.push_back(row);
+  }
+  return problem;
+}
+
+// Correct significant digits of a against the certified c, at most 15 (the certified digits);
+// absolute digits where c is 0.
+double LogRelativeError(double a, double c) {
+  if (!std::isfinite(a))
+    return 0;
+  const double error = c == 0 ? std::fabs(a) : std::fabs(a - c) / std::fabs(c);
+  return error == 0 ? 15 : std::clamp(-std::log10(error), 0.0, 15.0);
+}
+
+struct StrdCase {
+  const char *file;
+  int observations;
+  // "Simple", "Multiple", or "Polynomial = d" for the powers of one predictor.
+  const char16_t *mode;
+  double leastDigits;
+};
+
+class StrdLinest : public VarixTest, public ::testing::WithParamInterface<StrdCase> {};
+
+TEST_P(StrdLinest, CoefficientsMatchCertifiedDigits) {
+  const StrdCase &c = GetParam();
+  const CertifiedProblem problem = ReadCertifiedProblem(c.file);
+  ASSERT_EQ(static_cast<int>(problem.rows.size()), c.observations);
+  const int predictors = static_cast<int>(problem.rows[0].size()) - 1;
+  std::vector<double> xs, ys;
+  for (const auto &row : problem.rows) {
+    ASSERT_EQ(static_cast<int>(row.size()), predictors + 1);
+    ys.push_back(row[0]);
+    xs.insert(xs.end(), row.begin() + 1, row.end());
+  }
+  const auto x = qm::test::VarixFromValues(
+      xs, predictors > 1 ? std::vector<int>{c.observations, predictors} : std::vector<int>{});
+  const auto y = qm::test::VarixFromValues(ys);
+  const auto fit = VarixLinest(*x, *y, CString(c.mode));
+  ASSERT_NE(fit, nullptr) << c.file;
+  ASSERT_EQ(fit->GetCount(), static_cast<int>(problem.estimates.size()));
+  double least = 15;
+  for (int i = 0; i < fit->GetCount(); ++i)
+    least = std::min(least, LogRelativeError(fit->Get_flat(i), problem.estimates[i]));
+  RecordProperty("least_digits", std::to_string(least));
+  std::cout << c.file << " least digits " << least << "\n";
+  EXPECT_GE(least, c.leastDigits) << c.file;
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The standard error of the straight-line estimate, from the residuals of the fit.
+TEST_F(VarixTest, SteyxMatchesCertifiedResidualDeviation) {
+  const CertifiedProblem problem = ReadCertifiedProblem("Norris.dat");
+  std::vector<double> xs, ys;
+  for (const auto &row : problem.rows) {
+    ys.push_back(row[0]);
+    xs.push_back(row[1]);
+  }
+  const auto steyx = VarixSteyx(*qm::test::VarixFromValues(xs), *qm::test::VarixFromValues(ys));
+  ASSERT_NE(steyx, nullptr);
+  const double digits = LogRelativeError(steyx->Get_flat(0), problem.residualDeviation);
+  std::cout << "Norris Steyx digits " << digits << "\n";
+  EXPECT_GE(digits, 13);
+}
+
+INSTANTIATE_TEST_SUITE_P(CertifiedData, StrdLinest,
+                         ::testing::Values(StrdCase{"Norris.dat", 36, u"Simple", 9},
+                                           StrdCase{"Pontius.dat", 40, u"Polynomial = 2", 9},
+                                           StrdCase{"Longley.dat", 16, u"Multiple", 7},
+                                           StrdCase{"Wampler1.dat", 21, u"Polynomial = 5", 7},
+                                           StrdCase{"Wampler2.dat", 21, u"Polynomial = 5", 7},
+                                           StrdCase{"Wampler3.dat", 21, u"Polynomial = 5", 7},
+                                           StrdCase{"Wampler4.dat", 21, u"Polynomial = 5", 7},
+                                           StrdCase{"Wampler5.dat", 21, u"Polynomial = 5", 6},
+                                           StrdCase{"Filip.dat", 82, u"Polynomial = 10", 6}),
+                         [](const auto &info) {
+                           std::string name = info.param.file;
+                           return name.substr(0, name.find('.'));
+                         });
 
 } // namespace
