@@ -3,6 +3,7 @@
 #include "sdk/varix/VarixCorrelation.h"
 #include "sdk/varix/VarixLeastSquares.h"
 #include "sdk/varix/VarixMatrix.h"
+#include "sdk/varix/VarixMoments.h"
 #include "sdk/varix/VarixReport.h"
 #include "sdk/varix/VarixResults.h"
 #include "sdk/varix/VarixUnary.h"
@@ -83,6 +84,17 @@ bool UsableFit(const Varix &x, const Varix &y, const char16_t *tooFewText) {
     return false;
   }
   return true;
+}
+
+// False when x is constant to working precision, which leaves the line's slope undetermined:
+// the part of x apart from its mean is then within the factorised fits' rank tolerance of x
+// itself. Non-finite values pass, giving non-finite predictions.
+bool VariesBeyondRounding(const Varix &x) {
+  double squares = 0.0;
+  for (int i = 0; i < x.GetCount(); ++i)
+    squares += x.Get_flat(i) * x.Get_flat(i);
+  const double tolerance = LeastSquaresRankTolerance(x.GetCount(), 2);
+  return !(std::sqrt(DeviationSquareSum(x)) <= tolerance * std::sqrt(squares));
 }
 
 std::unique_ptr<Varix> Predict(const Varix &x, const Varix &y, const Varix &newX, bool growth) {
@@ -223,6 +235,10 @@ std::unique_ptr<Varix> VarixLinest(const Varix &x, const Varix &y, const Varix &
   }
   if (!UsableLinePoints(x, y, u"error : Linest Varix1 and Varix2 must have 2 elements above."))
     return nullptr;
+  if (!VariesBeyondRounding(x)) {
+    ReportVarixMessage(kLinestRankDeficientText);
+    return nullptr;
+  }
   const double slope = RegressionSlope(x, y);
   return PredictLine(newX, slope, RegressionIntercept(x, y, slope),
                      u"Linest Linear 1st equation expectation");

@@ -1,10 +1,13 @@
 #pragma once
-// Least-squares fits by the normal equations: Linest (a straight-line prediction, a multiple
-// linear fit or a polynomial fit), Logest (an exponential fit), Trend and Growth (linear and
-// exponential predictions). The normal matrix is inverted by cofactors, so the results are
-// those of c = (Xt X)^-1 (Xt t) in that order of products; a singular matrix gives infinite
-// or NaN coefficients without a report. Functions return the titled result, or null after a
-// report (silently for a value without element type).
+// Least-squares fits: Linest (a straight-line prediction, a multiple linear fit or a polynomial
+// fit), Logest (an exponential fit), Trend and Growth (linear and exponential predictions).
+// Linest factorises the design itself (VarixLeastSquares) and refuses a design that is rank
+// deficient at working precision with "error : Linest could not calculate coefficients. Design
+// matrix is rank deficient."; its straight-line prediction uses the deviation sums, refusing a
+// constant x the same way. The others solve the normal equations, inverting the normal matrix
+// by cofactors, so their results are those of c = (Xt X)^-1 (Xt t) in that order of products;
+// a singular matrix gives infinite or NaN coefficients without a report. Functions return the
+// titled result, or null after a report (silently for a value without element type).
 #include "sdk/varix/Varix.h"
 
 #include <memory>
@@ -21,7 +24,9 @@ std::unique_ptr<Varix> SolveNormalEquations(const Varix &design, const Varix &y,
 // The third argument of Linest as text: "Simple" or "Multiple" fit b, m0, ... of the columns
 // of x; "Polynomial = d" fits b, m0, ..., m(d-1) of the powers of a vector x (d at least 2); a
 // text that reads as a number predicts at that value along the straight line. Anything else
-// reports "error : Linest unknown argument 3 .".
+// reports "error : Linest unknown argument 3 .". Observation counts of x and y that differ
+// report "error : MatMul Varix1 col num and Varix2 row num must be same." as the product Xt y
+// would.
 std::unique_ptr<Varix> VarixLinest(const Varix &x, const Varix &y, const CString &mode);
 // True when the text is one of the modes above or reads as a number.
 bool IsLinestMode(const CString &mode);

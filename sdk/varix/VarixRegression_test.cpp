@@ -139,6 +139,51 @@ TEST_F(VarixTest, ExponentialFitsAndPredictions) {
                                 u"error : Varix1 and Varix2 must have 2 elements above."}));
 }
 
+TEST_F(VarixTest, LinestRefusesRankDeficientDesigns) {
+  const CString refusal =
+      u"error : Linest could not calculate coefficients. Design matrix is rank deficient.";
+  const auto y4 = Make(2, {4}, {1, 3, 2, 5});
+  struct Case {
+    std::unique_ptr<Varix> x, y;
+    std::unique_ptr<Varix> newX;
+    const char16_t *mode;
+  };
+  Case cases[] = {
+      // The second column is twice the first.
+      {Make(2, {4, 2}, {1, 2, 2, 4, 3, 6, 4, 8}), Make(2, {4}, {1, 3, 2, 5}), nullptr, u"Multiple"},
+      // A constant column repeats the constant term.
+      {Make(2, {4, 2}, {1, 7, 2, 7, 3, 7, 4, 7}), Make(2, {4}, {1, 3, 2, 5}), nullptr, u"Multiple"},
+      // Three observations for b, m0 and m1.
+      {Make(2, {2, 2}, {1, 2, 3, 5}), Make(2, {2}, {1, 3}), nullptr, u"Multiple"},
+      // Two distinct x values cannot fix a quadratic.
+      {Make(2, {4}, {1, 2, 1, 2}), Make(2, {4}, {1, 3, 2, 5}), nullptr, u"Polynomial = 2"},
+      {Make(2, {4}, {3, 3, 3, 3}), Make(2, {4}, {1, 3, 2, 5}), nullptr, u"Simple"},
+      // The straight-line prediction through a constant x.
+      {Make(2, {3}, {3, 3, 3}), Make(2, {3}, {1, 3, 2}), Make(2, {1}, {4}), nullptr},
+      {Make(2, {3}, {1e8, 1e8, 1e8}), Make(2, {3}, {1, 3, 2}), nullptr, u"5"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case &c = cases[i];
+    const auto fit = c.newX ? VarixLinest(*c.x, *c.y, *c.newX) : VarixLinest(*c.x, *c.y, c.mode);
+    EXPECT_EQ(fit, nullptr) << i;
+    EXPECT_EQ(Reports().size(), i + 1) << i;
+    EXPECT_EQ(Reports().back(), refusal) << i;
+  }
+  // Nearly but not exactly collinear columns at ordinary magnitudes are solved.
+  const auto near = Make(2, {4, 2}, {1, 2, 2, 4, 3, 6, 4, 8.000001});
+  const auto fit = VarixLinest(*near, *Make(2, {4}, {3, 6, 9, 13}), CString(u"Multiple"));
+  ASSERT_NE(fit, nullptr);
+  EXPECT_EQ(Reports().size(), std::size(cases));
+  // y = (x2 - 2 x1) / d + 1 lies in the span, d being x2 - 2 x1 of the last row (exact in
+  // double): b = 1, m0 = -2 / d, m1 = 1 / d, about 1e6.
+  const double d = 8.000001 - 8;
+  ExpectNear(*VarixLinest(*near, *Make(2, {4}, {1, 1, 1, 2}), CString(u"Multiple")),
+             {1, -2 / d, 1 / d}, 1e-3);
+  EXPECT_EQ(Values(*VarixLinest(*Make(2, {3}, {1e8, 1e8 + 2, 1e8 + 4}), *Make(2, {3}, {1, 2, 3}),
+                                *Make(2, {1}, {1e8 + 6}))),
+            (Doubles{4}));
+}
+
 TEST_F(VarixTest, DesignMatrices) {
   const auto x = Make(2, {2, 2}, {1, 2, 3, 4});
   EXPECT_EQ(InterceptDesignMatrix(*x)->GetShape(), (Sizes{2, 3}));
@@ -207,6 +252,10 @@ struct StrdCase {
   const char16_t *mode;
   double leastDigits;
 };
+
+void PrintTo(const StrdCase &c, std::ostream *out) {
+  *out << c.file;
+}
 
 class StrdLinest : public VarixTest, public ::testing::WithParamInterface<StrdCase> {};
 
