@@ -1,9 +1,12 @@
 #pragma once
 // Linear least squares without the normal matrix: Householder QR of the design with column
-// pivoting. Each design column is first scaled by a power of two to a norm near 1, which is
-// exact and keeps a column's units from deciding which columns count as independent. Forming
-// Xt X would square the design's condition number, and the cofactor inverse of it loses every
-// digit on designs as ordinary as a quintic in x = 0 ... 20.
+// pivoting, then two steps of refinement of the augmented system r + X c = y, Xt r = 0 with its
+// residuals summed in extended precision (which takes the error from the square of the
+// condition number, for large residuals, down to the condition number). Each design column is
+// first scaled by a power of two to a largest element near 1, which is exact and keeps a
+// column's units from deciding which columns count as independent. Forming Xt X would square
+// the condition number, and its cofactor inverse loses every digit on designs as ordinary as a
+// quintic in x = 0 ... 20.
 #include "sdk/varix/Varix.h"
 
 #include <memory>

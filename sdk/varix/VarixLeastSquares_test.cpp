@@ -11,15 +11,14 @@ namespace {
 using qm::test::VarixTest;
 using Sizes = std::vector<int>;
 
-// A design of n rows whose columns have sizes far apart (1e-150 to 1e150), so the factorisation
-// both rescales and reorders them, and y = design * coefficients for each column of
-// coefficients (p x q, row-major).
+// A design of n rows whose columns have sizes far apart (1e-150 to 1e250, whose squares would
+// overflow), so the factorisation both rescales and reorders them, and y = design * coefficients
+// for each column of coefficients (p x q, row-major).
 struct Problem {
   std::unique_ptr<Varix> design, y;
 };
 
-Problem MakeProblem(int n, const std::vector<double> &scales, const std::vector<double> &c,
-                    int q) {
+Problem MakeProblem(int n, const std::vector<double> &scales, const std::vector<double> &c, int q) {
   const int p = static_cast<int>(scales.size());
   std::mt19937_64 random(5);
   std::uniform_real_distribution<double> uniform(-1, 1);
@@ -41,10 +40,10 @@ Problem MakeProblem(int n, const std::vector<double> &scales, const std::vector<
 }
 
 TEST_F(VarixTest, LeastSquaresRecoversCoefficientsInDesignOrder) {
-  const std::vector<double> scales = {1e-150, 1, 1e150, 3e7};
+  const std::vector<double> scales = {1e-150, 1, 1e250, 3e7};
   // Two right-hand sides, solved together, each as if alone.
   // Every term contributes about as much to y, so each coefficient is determined.
-  const std::vector<double> c = {2e150, -1e150, 0.5, 4, -3e-150, 7e-150, 1.25e-7, -8e-8};
+  const std::vector<double> c = {2e150, -1e150, 0.5, 4, -3e-250, 7e-250, 1.25e-7, -8e-8};
   const Problem both = MakeProblem(30, scales, c, 2);
   const LeastSquaresSolution solution = SolveLeastSquares(*both.design, *both.y);
   ASSERT_EQ(solution.status, LeastSquaresStatus::Solved);
@@ -102,8 +101,7 @@ TEST_F(VarixTest, LeastSquaresRefusesWhatItCannotSolve) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const LeastSquaresSolution solution = SolveLeastSquares(*cases[i].design, *cases[i].y);
     EXPECT_EQ(solution.status, cases[i].status) << i;
-    EXPECT_EQ(solution.coefficients != nullptr, cases[i].status == LeastSquaresStatus::Solved)
-        << i;
+    EXPECT_EQ(solution.coefficients != nullptr, cases[i].status == LeastSquaresStatus::Solved) << i;
   }
   const LeastSquaresSolution withNan = SolveLeastSquares(*cases[8].design, *cases[8].y);
   EXPECT_TRUE(std::isnan(withNan.coefficients->Get_flat(1)));

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -280,7 +279,6 @@ TEST_P(StrdLinest, CoefficientsMatchCertifiedDigits) {
   for (int i = 0; i < fit->GetCount(); ++i)
     least = std::min(least, LogRelativeError(fit->Get_flat(i), problem.estimates[i]));
   RecordProperty("least_digits", std::to_string(least));
-  std::cout << c.file << " least digits " << least << "\n";
   EXPECT_GE(least, c.leastDigits) << c.file;
   EXPECT_TRUE(Reports().empty());
 }
@@ -296,19 +294,22 @@ TEST_F(VarixTest, SteyxMatchesCertifiedResidualDeviation) {
   const auto steyx = VarixSteyx(*qm::test::VarixFromValues(xs), *qm::test::VarixFromValues(ys));
   ASSERT_NE(steyx, nullptr);
   const double digits = LogRelativeError(steyx->Get_flat(0), problem.residualDeviation);
-  std::cout << "Norris Steyx digits " << digits << "\n";
+  RecordProperty("digits", std::to_string(digits));
   EXPECT_GE(digits, 13);
 }
 
+// Least digits held: 11 wherever the data determine the fit (the factorisation with
+// refinement reaches 13 or more); Filip's design is itself rounded (its powers of x carry a
+// rounding each), which leaves about 7.6 digits of its coefficients.
 INSTANTIATE_TEST_SUITE_P(CertifiedData, StrdLinest,
-                         ::testing::Values(StrdCase{"Norris.dat", 36, u"Simple", 9},
-                                           StrdCase{"Pontius.dat", 40, u"Polynomial = 2", 9},
-                                           StrdCase{"Longley.dat", 16, u"Multiple", 7},
-                                           StrdCase{"Wampler1.dat", 21, u"Polynomial = 5", 7},
-                                           StrdCase{"Wampler2.dat", 21, u"Polynomial = 5", 7},
-                                           StrdCase{"Wampler3.dat", 21, u"Polynomial = 5", 7},
-                                           StrdCase{"Wampler4.dat", 21, u"Polynomial = 5", 7},
-                                           StrdCase{"Wampler5.dat", 21, u"Polynomial = 5", 6},
+                         ::testing::Values(StrdCase{"Norris.dat", 36, u"Simple", 11},
+                                           StrdCase{"Pontius.dat", 40, u"Polynomial = 2", 11},
+                                           StrdCase{"Longley.dat", 16, u"Multiple", 11},
+                                           StrdCase{"Wampler1.dat", 21, u"Polynomial = 5", 11},
+                                           StrdCase{"Wampler2.dat", 21, u"Polynomial = 5", 11},
+                                           StrdCase{"Wampler3.dat", 21, u"Polynomial = 5", 11},
+                                           StrdCase{"Wampler4.dat", 21, u"Polynomial = 5", 11},
+                                           StrdCase{"Wampler5.dat", 21, u"Polynomial = 5", 11},
                                            StrdCase{"Filip.dat", 82, u"Polynomial = 10", 6}),
                          [](const auto &info) {
                            std::string name = info.param.file;
