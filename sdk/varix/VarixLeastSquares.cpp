@@ -172,12 +172,14 @@ std::vector<double> SolveRefined(const Factorisation &f, const std::vector<doubl
     r[i] = static_cast<double>(sum);
   }
   for (int step = 0; step < kRefinementSteps; ++step) {
+    // f = y - r - S P z, the residual of the first equation.
     for (int i = 0; i < n; ++i) {
       long double sum = static_cast<long double>(y[i]) - r[i];
       for (int k = 0; k < p; ++k)
         sum -= static_cast<long double>(column(k)[i]) * z[k];
       d[i] = static_cast<double>(sum);
     }
+    // g = -(S P)' r, the residual of the second equation.
     for (int k = 0; k < p; ++k) {
       long double sum = 0;
       for (int i = 0; i < n; ++i)
@@ -186,11 +188,12 @@ std::vector<double> SolveRefined(const Factorisation &f, const std::vector<doubl
     }
     ApplyQTransposed(f, d.data());
     ForwardSubstitute(f, h.data());
+    // With Q' f = [d1; d2] and R' h = g, the corrections are z's: R^-1 (d1 - h), and r's:
+    // Q [h; d2]; the swap leaves d1 - h in h and [h; d2] in d.
     for (int k = 0; k < p; ++k) {
       d[k] -= h[k];
       std::swap(d[k], h[k]);
     }
-    // d now holds [h; d2] for the residual's correction, h the part d1 - h for z's.
     BackSubstitute(f, h.data());
     ApplyQ(f, d.data());
     for (int k = 0; k < p; ++k)

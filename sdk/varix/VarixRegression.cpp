@@ -3,13 +3,13 @@
 #include "sdk/varix/VarixCorrelation.h"
 #include "sdk/varix/VarixLeastSquares.h"
 #include "sdk/varix/VarixMatrix.h"
-#include "sdk/varix/VarixMoments.h"
 #include "sdk/varix/VarixReport.h"
 #include "sdk/varix/VarixResults.h"
 #include "sdk/varix/VarixUnary.h"
 
 #include "platform/StringNumber.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -88,13 +88,28 @@ bool UsableFit(const Varix &x, const Varix &y, const char16_t *tooFewText) {
 
 // False when x is constant to working precision, which leaves the line's slope undetermined:
 // the part of x apart from its mean is then within the factorised fits' rank tolerance of x
-// itself. Non-finite values pass, giving non-finite predictions.
+// itself. Computed on x over its largest magnitude, so no square overflows; non-finite values
+// pass, giving non-finite predictions.
 bool VariesBeyondRounding(const Varix &x) {
-  double squares = 0.0;
-  for (int i = 0; i < x.GetCount(); ++i)
-    squares += x.Get_flat(i) * x.Get_flat(i);
-  const double tolerance = LeastSquaresRankTolerance(x.GetCount(), 2);
-  return !(std::sqrt(DeviationSquareSum(x)) <= tolerance * std::sqrt(squares));
+  const int n = x.GetCount();
+  double largest = 0.0;
+  for (int i = 0; i < n; ++i)
+    largest = std::max(largest, std::fabs(x.Get_flat(i)));
+  if (!std::isfinite(largest))
+    return true;
+  if (largest == 0.0)
+    return false;
+  double mean = 0.0;
+  for (int i = 0; i < n; ++i)
+    mean += x.Get_flat(i) / largest;
+  mean /= n;
+  double deviations = 0.0, squares = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double v = x.Get_flat(i) / largest;
+    deviations += (v - mean) * (v - mean);
+    squares += v * v;
+  }
+  return !(std::sqrt(deviations) <= LeastSquaresRankTolerance(n, 2) * std::sqrt(squares));
 }
 
 std::unique_ptr<Varix> Predict(const Varix &x, const Varix &y, const Varix &newX, bool growth) {

@@ -160,6 +160,7 @@ TEST_F(VarixTest, LinestRefusesRankDeficientDesigns) {
       // The straight-line prediction through a constant x.
       {Make(2, {3}, {3, 3, 3}), Make(2, {3}, {1, 3, 2}), Make(2, {1}, {4}), nullptr},
       {Make(2, {3}, {1e8, 1e8, 1e8}), Make(2, {3}, {1, 3, 2}), nullptr, u"5"},
+      {Make(2, {3}, {0, 0, 0}), Make(2, {3}, {1, 3, 2}), nullptr, u"5"},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case &c = cases[i];
@@ -181,6 +182,11 @@ TEST_F(VarixTest, LinestRefusesRankDeficientDesigns) {
   EXPECT_EQ(Values(*VarixLinest(*Make(2, {3}, {1e8, 1e8 + 2, 1e8 + 4}), *Make(2, {3}, {1, 2, 3}),
                                 *Make(2, {1}, {1e8 + 6}))),
             (Doubles{4}));
+  // Magnitudes whose squares overflow are no rank verdict (the deviation sums give what they
+  // give).
+  EXPECT_NE(VarixLinest(*Make(2, {3}, {1e200, 2e200, 3e200}), *Make(2, {3}, {1, 2, 3}), u"5"),
+            nullptr);
+  EXPECT_EQ(Reports().size(), std::size(cases));
 }
 
 TEST_F(VarixTest, DesignMatrices) {
