@@ -10,6 +10,12 @@ set_property(GLOBAL PROPERTY QM_SDK_PARTS "")
 function(qm_sdk_part name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
+  # *Registration.cpp files register the folder's services when the shared library loads:
+  # they go into QuillmarLib only, so test programs keep registering their own doubles.
+  set(registrations ${srcs})
+  list(FILTER registrations INCLUDE REGEX "Registration\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "Registration\\.cpp$")
+  set_property(GLOBAL APPEND PROPERTY QM_LIBRARY_SOURCES ${registrations})
   if(NOT srcs)
     # A folder whose subsystem has no code yet still takes part in the link.
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
@@ -69,22 +75,31 @@ function(qm_link_parts target)
   endforeach()
 endfunction()
 
-# qm_test_program(NAME DIR [LIBS...]): one test program from DIR's *_test.cpp files.
+# qm_test_program(NAME DIR [WINDOWS] [LIBS...]): one test program from DIR's *_test.cpp files.
+# WINDOWS: a window-test program (tests/support/WindowTestSupport.h): its main runs one wx
+# application, and its tests take turns on the X display.
 function(qm_test_program name dir)
   if(NOT QM_BUILD_TESTS)
     return()
   endif()
+  cmake_parse_arguments(PARSE_ARGV 2 arg "WINDOWS" "" "")
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
   if(NOT tests)
     return()
   endif()
   add_executable(${name} ${tests})
-  qm_link_parts(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  qm_link_parts(${name} ${arg_UNPARSED_ARGUMENTS})
+  set(properties "")
+  if(arg_WINDOWS)
+    target_link_libraries(${name} PRIVATE qm_window_test_main GTest::gtest GTest::gmock)
+    set(properties RESOURCE_LOCK x_display)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  endif()
   target_compile_definitions(${name} PRIVATE
     QM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QM_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     QM_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
-               TIMEOUT 300)
+               TIMEOUT 300 ${properties})
 endfunction()

@@ -108,6 +108,10 @@ UiHost *SetUiHost(UiHost *host) {
   return State().host.exchange(host);
 }
 
+UiHost *GetUiHost() {
+  return State().host.load();
+}
+
 int DefaultButton(unsigned flags) {
   const unsigned type = flags & MB_TYPEMASK;
   const unsigned index = (flags & MB_DEFMASK) >> 8;

@@ -85,6 +85,7 @@ void SetUiThread(std::thread::id thread);
 bool IsUiThread();
 // Installs the GUI host (nullptr: headless) and returns the previous one.
 UiHost *SetUiHost(UiHost *host);
+UiHost *GetUiHost();
 
 // The default button of a box with these flags.
 int DefaultButton(unsigned flags);

@@ -1,0 +1,100 @@
+#include "platform/WxUiHost.h"
+
+#include "platform/Utf.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/thread.h>
+
+namespace qm {
+namespace {
+
+wxString ToWx(const CString &text) {
+  return wxString::FromUTF8(ToUtf8(text));
+}
+
+long DialogStyle(unsigned flags) {
+  long style = 0;
+  switch (flags & MB_TYPEMASK) {
+  case MB_OKCANCEL:
+    style |= wxOK | wxCANCEL;
+    break;
+  case MB_YESNO:
+    style |= wxYES_NO;
+    break;
+  case MB_YESNOCANCEL:
+    style |= wxYES_NO | wxCANCEL;
+    break;
+  default:
+    style |= wxOK;
+    break;
+  }
+  switch (flags & MB_ICONMASK) {
+  case MB_ICONERROR:
+    style |= wxICON_ERROR;
+    break;
+  case MB_ICONQUESTION:
+    style |= wxICON_QUESTION;
+    break;
+  case MB_ICONWARNING:
+    style |= wxICON_WARNING;
+    break;
+  case MB_ICONINFORMATION:
+    style |= wxICON_INFORMATION;
+    break;
+  default:
+    break;
+  }
+  // The default button: wx marks only No and Cancel; Yes and OK are its defaults already.
+  const int button = DefaultButton(flags);
+  if (button == IDNO)
+    style |= wxNO_DEFAULT;
+  else if (button == IDCANCEL && (flags & MB_TYPEMASK) != MB_OK)
+    style |= wxCANCEL_DEFAULT;
+  if (flags & MB_TOPMOST)
+    style |= wxSTAY_ON_TOP;
+  return style;
+}
+
+int Answer(int wxAnswer, unsigned flags) {
+  switch (wxAnswer) {
+  case wxID_OK:
+    return IDOK;
+  case wxID_CANCEL:
+    return IDCANCEL;
+  case wxID_YES:
+    return IDYES;
+  case wxID_NO:
+    return IDNO;
+  default:
+    // A dialog closed otherwise answers as its close box does: Cancel where there is one.
+    return (flags & MB_TYPEMASK) == MB_YESNO ? IDNO
+           : (flags & MB_TYPEMASK) == MB_OK  ? IDOK
+                                             : IDCANCEL;
+  }
+}
+
+} // namespace
+
+int WxUiHost::ShowMessageBox(const CString &text, const CString &caption, unsigned flags) {
+  wxMessageDialog dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, ToWx(text),
+                         ToWx(caption), DialogStyle(flags));
+  return Answer(dialog.ShowModal(), flags);
+}
+
+void WxUiHost::PostToUiThread(std::function<void()> task) {
+  if (wxTheApp != nullptr)
+    wxTheApp->CallAfter([task = std::move(task)] { task(); });
+}
+
+bool WxUiHost::InstallIfNone() {
+  if (wxTheApp == nullptr || !wxIsMainThread())
+    return false;
+  if (GetUiHost() != nullptr)
+    return true;
+  static WxUiHost host;
+  InitialiseUi(&host);
+  return true;
+}
+
+} // namespace qm

@@ -1,0 +1,173 @@
+#include "tests/support/WindowTestSupport.h"
+
+#include "platform/Ui.h"
+#include "platform/WxUiHost.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/uiaction.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace qm::test {
+namespace {
+
+// The frames the tests made, deleted when each test ends.
+std::vector<wxWeakRef<wxFrame>> &TestFrames() {
+  static std::vector<wxWeakRef<wxFrame>> frames;
+  return frames;
+}
+
+wxUIActionSimulator &Simulator() {
+  static wxUIActionSimulator simulator;
+  return simulator;
+}
+
+class DeleteTestFrames : public testing::EmptyTestEventListener {
+  void OnTestEnd(const testing::TestInfo &) override {
+    for (wxWeakRef<wxFrame> &frame : TestFrames())
+      if (frame)
+        frame->Destroy();
+    TestFrames().clear();
+    // Destroyed top-level windows go at idle time.
+    PumpPending();
+  }
+};
+
+} // namespace
+
+void PumpPending() {
+  if (wxTheApp == nullptr)
+    return;
+  wxEventLoopBase *loop = wxEventLoopBase::GetActive();
+  for (int i = 0; i < 1000 && loop != nullptr && loop->Pending(); ++i)
+    loop->Dispatch();
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
+  qm::RunPendingUiCalls();
+}
+
+bool PumpUntil(const std::function<bool()> &done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (wxTheApp != nullptr) {
+      wxTheApp->ProcessPendingEvents();
+      wxTheApp->ProcessIdle();
+    }
+    qm::RunPendingUiCalls();
+    if (done())
+      return true;
+    if (std::chrono::steady_clock::now() >= deadline)
+      return false;
+    // Waits for the next event (a posted call wakes the loop); the slice only bounds a wait on
+    // the UI service's queue, which does not wake the wx loop without a host.
+    if (wxEventLoopBase *loop = wxEventLoopBase::GetActive())
+      loop->DispatchTimeout(10);
+  }
+}
+
+bool WaitForClientSize(wxWindow *window, wxSize clientSize) {
+  return PumpUntil(
+      [&] { return window->IsShownOnScreen() && window->GetClientSize() == clientSize; });
+}
+
+wxFrame *NewTestFrame(wxSize clientSize) {
+  auto *frame = new wxFrame(nullptr, wxID_ANY, "test", wxPoint(0, 0), wxDefaultSize,
+                            wxDEFAULT_FRAME_STYLE & ~wxRESIZE_BORDER);
+  frame->SetClientSize(clientSize);
+  frame->Show();
+  TestFrames().push_back(frame);
+  EXPECT_TRUE(WaitForClientSize(frame, clientSize)) << "the frame never came on screen";
+  return frame;
+}
+
+void MoveMouseTo(wxWindow *window, wxPoint client) {
+  Simulator().MouseMove(window->ClientToScreen(client));
+}
+
+void PressButton(int button) {
+  Simulator().MouseDown(button);
+}
+
+void ReleaseButton(int button) {
+  Simulator().MouseUp(button);
+}
+
+void ClickAt(wxWindow *window, wxPoint client, int button) {
+  MoveMouseTo(window, client);
+  Simulator().MouseClick(button);
+}
+
+void DoubleClickAt(wxWindow *window, wxPoint client) {
+  MoveMouseTo(window, client);
+  Simulator().MouseDblClick();
+}
+
+void DragWith(wxWindow *window, wxPoint from, wxPoint to, int button, int steps) {
+  MoveMouseTo(window, from);
+  Simulator().MouseDown(button);
+  for (int i = 1; i <= steps; ++i)
+    MoveMouseTo(window, from + (to - from) * i / steps);
+  Simulator().MouseUp(button);
+}
+
+void TurnWheel(wxWindow *window, wxPoint client, int notches) {
+  MoveMouseTo(window, client);
+  // The X server reports each notch as a press and release of button 4 (up) or 5 (down).
+  const int button = notches > 0 ? 4 : 5;
+  for (int i = 0; i < (notches > 0 ? notches : -notches); ++i)
+    Simulator().MouseClick(button);
+}
+
+void PressKey(int keyCode, int modifiers) {
+  Simulator().Char(keyCode, modifiers);
+}
+
+void TypeText(const char *text) {
+  Simulator().Text(text);
+}
+
+namespace {
+
+// Its options are the tests' own: none for wx to parse.
+class WindowTestApp : public wxApp {
+public:
+  bool OnInit() override { return true; }
+};
+
+} // namespace
+
+int RunWindowTests(int argc, char **argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests))
+    return RUN_ALL_TESTS();
+  // GTK chooses its backend at start-up; the X server's test extension and its read-back
+  // need X11.
+  ::setenv("GDK_BACKEND", "x11", 1);
+  wxApp::SetInstance(new WindowTestApp);
+  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+    std::fprintf(stderr, "window tests: no wx application (is an X server running?)\n");
+    return 1;
+  }
+  wxSetAssertHandler([](const wxString &file, int line, const wxString &func,
+                        const wxString &condition, const wxString &message) {
+    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion " << condition.utf8_string() << " in "
+                                          << func.utf8_string() << ": " << message.utf8_string();
+  });
+  testing::UnitTest::GetInstance()->listeners().Append(new DeleteTestFrames);
+  int result = 0;
+  {
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    qm::WxUiHost::InstallIfNone();
+    result = RUN_ALL_TESTS();
+  }
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return result;
+}
+
+} // namespace qm::test

@@ -1,0 +1,95 @@
+#pragma once
+// Window tests: real wx windows under the test run's X server (Xvfb, GDK_BACKEND=x11).
+//
+// A window-test program links qm_window_test_main instead of gtest_main: it starts one wx
+// application for the whole program, installs the user-interface service's wx host (so message
+// boxes are wx dialogs and posted calls run from the wx loop), turns wx assertion failures into
+// test failures and runs the tests inside an active event loop. The tests of such a program
+// hold the X display lock of ctest, so no two of them move the pointer or overlap windows.
+//
+// Waiting: PumpUntil runs the event loop until the condition holds, bounded only by a limit
+// that a hang reaches; a test waits for the event it means, never for a fixed time.
+//
+//   wxFrame *frame = qm::test::NewTestFrame(wxSize(300, 200));
+//   ASSERT_TRUE(qm::test::PumpUntil([&] { return painted; }));
+//   qm::test::ClickAt(canvas, wxPoint(10, 20));
+//
+// Modal dialogs: wxTEST_DIALOG of wx/testing.h, through this header's hook class. An expected
+// dialog is answered by its expectation; an unexpected one is closed with Cancel (it never
+// blocks the test) and fails the test, as does an expected one that never came.
+//
+//   wxTEST_DIALOG(answer = qm::MessageBox(u"Save?", u"", qm::MB_YESNO),
+//                 wxExpectModal<wxMessageDialog>(wxID_NO));
+//
+// Pixels: CaptureClient (tests/tools/WindowCapture.h) reads a window's client area back from
+// the X server into a render-test Frame.
+#ifdef _WX_TESTING_H_
+#error "include tests/support/WindowTestSupport.h before wx/testing.h: it names the hook class"
+#endif
+#define wxTEST_DIALOG_HOOK_CLASS qm::test::DialogHook
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/testing.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <functional>
+
+namespace qm::test {
+
+// Only a hang waits this long.
+inline constexpr std::chrono::milliseconds kHangLimit{60000};
+
+// Runs the event loop (wx events, posted wx calls and the UI service's queued calls) until
+// done() holds; false when the limit passed first. done() is checked before any wait.
+bool PumpUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = kHangLimit);
+// Runs what is pending now without waiting.
+void PumpPending();
+
+// A top-level frame at the screen's top-left corner whose client area has the size, shown,
+// mapped and sized once this returns; deleted when the test ends (or earlier by the test).
+wxFrame *NewTestFrame(wxSize clientSize);
+// Waits until the window is shown on screen with the client size.
+bool WaitForClientSize(wxWindow *window, wxSize clientSize);
+
+// Real input through wxUIActionSimulator (the X server's test extension): points are in the
+// window's client pixels. Each call returns once the events are sent; the test pumps until its
+// handler has seen them.
+void MoveMouseTo(wxWindow *window, wxPoint client);
+void PressButton(int button = wxMOUSE_BTN_LEFT);
+void ReleaseButton(int button = wxMOUSE_BTN_LEFT);
+void ClickAt(wxWindow *window, wxPoint client, int button = wxMOUSE_BTN_LEFT);
+void DoubleClickAt(wxWindow *window, wxPoint client);
+// Presses at from, moves to to in steps, releases.
+void DragWith(wxWindow *window, wxPoint from, wxPoint to, int button, int steps = 4);
+void TurnWheel(wxWindow *window, wxPoint client, int notches);
+// A key pressed and released with the modifiers (wxMOD_*), the window having the focus.
+void PressKey(int keyCode, int modifiers = wxMOD_NONE);
+void TypeText(const char *text);
+
+// The modal-dialog hook of wxTEST_DIALOG: expectation failures are test failures at the
+// macro's line; a dialog no expectation takes is closed with Cancel.
+class DialogHook : public wxTestingModalHook {
+public:
+  DialogHook(const char *file, int line, const char *func)
+      : wxTestingModalHook(file, line, func), m_file(file), m_line(line) {}
+
+protected:
+  int Enter(wxDialog *dialog) override {
+    const int answer = wxTestingModalHook::Enter(dialog);
+    return answer != wxID_NONE ? answer : wxID_CANCEL;
+  }
+  void ReportFailure(const wxString &message) override {
+    ADD_FAILURE_AT(m_file, m_line) << message.utf8_string();
+  }
+
+private:
+  const char *m_file;
+  int m_line;
+};
+
+// The main of a window-test program: the wx application around the tests' run.
+int RunWindowTests(int argc, char **argv);
+
+} // namespace qm::test
