@@ -18,11 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -263,9 +265,14 @@ TEST_F(ProjectDBWorkerTest, HistoryResetOnTheProjectWorkerDuringADeviceDeletion)
   ASSERT_EQ(DB().AddSlaveDevice(u"kim", u"pump", u"K1", u""), DB_DONE);
   ASSERT_EQ(DB().AddVariable(u"K1", u"", u"int", u"x", u"1", u"", u"true", u""), DB_DONE);
   qm::Event started(true);
+  std::atomic<bool> overlapped{false};
   const std::function<void()> reset = [&] {
     started.Set();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The reset starts once the database worker waits here for the pages (its request queued).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (m_project.GetQueuedRequestCount() == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();
+    overlapped = m_project.GetQueuedRequestCount() > 0;
     DB().ResetHistorySync();
   };
   ASSERT_TRUE(m_project.PostRequest(kRequestDatabaseWork, &reset, nullptr, nullptr, nullptr));
@@ -274,6 +281,7 @@ TEST_F(ProjectDBWorkerTest, HistoryResetOnTheProjectWorkerDuringADeviceDeletion)
       std::async(std::launch::async, [&] { return DB().DeleteSlaveDeviceSync(u"K1", u"kim"); });
   ASSERT_EQ(deletion.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   EXPECT_EQ(deletion.get(), DB_DONE);
+  EXPECT_TRUE(overlapped.load());
   EXPECT_EQ(DB().FindSlaveDevice(u"K1"), nullptr);
   // The worker leaves the reset, which lives on this stack, before the test ends.
   m_project.SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr);
