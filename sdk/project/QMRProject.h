@@ -538,6 +538,7 @@ public:
                        const std::function<void()> &whileWaiting) override;
   // The tag row of every page variable and logic-symbol pin, through CDBManager::AddTagRow.
   void GenerateDBTags() override;
+  void ServeDatabaseWaits() override;
 
   // ---- Runtime windows and view settings, beside the window operations above. While the
   // runtime view exists it serves the view-id operations with its child views.
