@@ -29,10 +29,10 @@ TEST_F(SoundPlayerTest, PlaysAFileToItsEnd) {
   qm::SoundPlayer player;
   ASSERT_TRUE(player.Create());
   ASSERT_TRUE(player.Play(Wav("tone.wav", 300)));
-  EXPECT_EQ(player.GetState(1000), qm::SoundPlayer::State::Running);
+  EXPECT_EQ(player.GetState(qm::test::kSoundSettleMilliseconds), qm::SoundPlayer::State::Running);
   // fakesink with sync plays in real time: the stream ends after its 300 ms.
-  std::this_thread::sleep_for(std::chrono::milliseconds(900));
-  EXPECT_EQ(player.GetState(1000), qm::SoundPlayer::State::Stopped);
+  EXPECT_TRUE(qm::test::AwaitSoundEnd(player));
+  EXPECT_EQ(player.GetState(qm::test::kSoundSettleMilliseconds), qm::SoundPlayer::State::Stopped);
 }
 
 TEST_F(SoundPlayerTest, MissingOrUndecodableFilesNeverRun) {
@@ -40,27 +40,27 @@ TEST_F(SoundPlayerTest, MissingOrUndecodableFilesNeverRun) {
   ASSERT_TRUE(missing.Create());
   EXPECT_FALSE(missing.Play(CString((m_folder.Path() / "none.wav").u16string().c_str())));
   EXPECT_FALSE(missing.IsStarted());
-  EXPECT_EQ(missing.GetState(1000), qm::SoundPlayer::State::Stopped);
+  EXPECT_EQ(missing.GetState(qm::test::kSoundSettleMilliseconds), qm::SoundPlayer::State::Stopped);
 
   const auto text = m_folder.Path() / "text.wav";
   std::ofstream(text) << "not a sound at all";
   qm::SoundPlayer broken;
   ASSERT_TRUE(broken.Create());
   EXPECT_TRUE(broken.Play(CString(text.u16string().c_str())));
-  EXPECT_EQ(broken.GetState(1000), qm::SoundPlayer::State::Stopped);
+  EXPECT_EQ(broken.GetState(qm::test::kSoundSettleMilliseconds), qm::SoundPlayer::State::Stopped);
 }
 
 TEST_F(SoundPlayerTest, VolumeAndStop) {
   qm::SoundPlayer player;
   EXPECT_FALSE(player.SetVolume(0.5));
   ASSERT_TRUE(player.Create());
-  ASSERT_TRUE(player.Play(Wav("long.wav", 5000)));
+  ASSERT_TRUE(player.Play(Wav("long.wav", qm::test::kLongSoundMilliseconds)));
   EXPECT_TRUE(player.SetVolume(0.25));
   EXPECT_DOUBLE_EQ(player.GetVolume(), 0.25);
-  EXPECT_EQ(player.GetState(1000), qm::SoundPlayer::State::Running);
+  EXPECT_EQ(player.GetState(qm::test::kSoundSettleMilliseconds), qm::SoundPlayer::State::Running);
   player.Stop();
   EXPECT_FALSE(player.HasPipeline());
-  EXPECT_EQ(player.GetState(1000), qm::SoundPlayer::State::Stopped);
+  EXPECT_EQ(player.GetState(qm::test::kSoundSettleMilliseconds), qm::SoundPlayer::State::Stopped);
   player.Stop();
 }
 

@@ -348,7 +348,8 @@ private:
   void RegenerateTags();
   // Runs the history resets queued meanwhile, while the worker waits for the project.
   void RunQueuedHistoryResets();
-  // Stops the worker thread and waits for it to finish its cycle.
+  // Stops the worker thread and waits for it to finish its cycle, serving meanwhile what the
+  // worker may wait for on the calling thread (the project worker, as in Start at a load).
   void StopWorker();
   void StartWorker();
   void WorkerMain();
@@ -389,6 +390,8 @@ private:
   std::atomic<bool> m_bStop{false};
   std::atomic<bool> m_bTagsChanged{false};
   qm::Event m_wakeEvent{true};
+  // Set when the worker thread leaves its loop.
+  qm::Event m_workerExited{true};
   // Set while the worker thread exists (from its start to its join).
   std::atomic<bool> m_bThreadLive{false};
   std::atomic<std::thread::id> m_workerId{};

@@ -148,6 +148,7 @@ void CDBManager::WorkerMain() {
   while (!m_bStop.load())
     RunWorkerCycle(kWorkerWait);
   m_bRunning.store(false);
+  m_workerExited.Set();
 }
 
 void CDBManager::StartWorker() {
@@ -156,6 +157,7 @@ void CDBManager::StartWorker() {
     return;
   m_bStop.store(false);
   m_nElapsed = 0;
+  m_workerExited.Reset();
   m_bThreadLive.store(true);
   m_worker = qm::StartThread([this] { WorkerMain(); });
 }
@@ -165,6 +167,10 @@ void CDBManager::StopWorker() {
     return;
   m_bStop.store(true);
   m_wakeEvent.Set();
+  // The worker may be inside a change that waits for the pages on the project worker: when
+  // that is this thread, the change runs here, or the two would wait for each other.
+  while (m_workerExited.Wait(kWorkerWait) == qm::WaitResult::TimedOut)
+    m_project.ServeDatabaseWaits();
   m_worker.join();
   m_workerId.store(std::thread::id());
   m_bThreadLive.store(false);

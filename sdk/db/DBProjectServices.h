@@ -65,4 +65,7 @@ public:
   }
   // Writes the tag rows of the project's pages (through AddTagRow), on the project worker.
   virtual void GenerateDBTags() {}
+  // Called now and then while the database waits for its worker to stop: on the project
+  // worker, runs the two requests above that the database worker may be waiting for.
+  virtual void ServeDatabaseWaits() {}
 };

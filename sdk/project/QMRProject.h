@@ -7,8 +7,8 @@
 #include "platform/Sync.h"
 #include "sdk/db/DBProjectServices.h"
 #include "sdk/project/ProjectRequest.h"
-#include "sdk/project/SoundList.h"
 #include "sdk/project/QmrApi.h"
+#include "sdk/project/SoundList.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/script/FunctionHandler.h"
 
@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -96,6 +97,9 @@ public:
   void *GetHostWindow() const { return m_pHostWindow; }
   bool HasWorker() const { return m_bHasWorker; }
   bool IsWorkerThread() const;
+  // True on the worker and on a thread that holds the worker parked in a rendezvous: either
+  // may run what a waiting thread posted for the worker.
+  bool HoldsWorker() const;
 
   // Queues a request for the worker, copying the arguments that its code copies, and wakes
   // the worker; never waits for it. False when the queue is full: the request is refused
@@ -272,9 +276,8 @@ public:
                            const CString &function, const CString &text);
   // A JavaScript function of the node as the browser text of its page's web export; the empty
   // text after an error (reported).
-  CString TranslateFunctionForWeb(CSvgNodeCdata *cdata, const CString &page,
-                                  const CString &object, const CString &function,
-                                  const CString &text);
+  CString TranslateFunctionForWeb(CSvgNodeCdata *cdata, const CString &page, const CString &object,
+                                  const CString &function, const CString &text);
   CString TranslateFunctionForWeb(CX3D_Cdata *cdata, const CString &page, const CString &object,
                                   const CString &function, const CString &text);
   // Every function of the object from the task Lua engine (or the JavaScript engine); a null
@@ -535,6 +538,7 @@ public:
                        const std::function<void()> &whileWaiting) override;
   // The tag row of every page variable and logic-symbol pin, through CDBManager::AddTagRow.
   void GenerateDBTags() override;
+  void ServeDatabaseWaits() override;
 
   // ---- Runtime windows and view settings, beside the window operations above. While the
   // runtime view exists it serves the view-id operations with its child views.
@@ -663,6 +667,9 @@ private:
   // worker, and when the request is refused or dropped.
   void AwaitOnWorker(int code, const void *first, const std::function<void()> &work,
                      const std::function<void()> &whileWaiting);
+  // Takes the queued requests whose code is one of codes out of the queue and executes them
+  // in their order on the calling thread; the number executed.
+  int ExecuteQueuedRequests(std::initializer_list<int> codes);
 
   std::atomic<DebugMessageFn> m_pDebugMessage{nullptr};
   std::atomic<bool> m_bOpen{false};
@@ -751,6 +758,8 @@ private:
   // own id, so that no thread reads the handle while the constructor stores it.
   const bool m_bHasWorker;
   std::atomic<std::thread::id> m_workerId{};
+  // The thread that holds the worker parked in a rendezvous while its part runs; none else.
+  std::atomic<std::thread::id> m_rendezvousHolder{};
   std::thread m_worker;
 };
 

@@ -143,6 +143,11 @@ void CQMRProject::NotifyDeleteSlaveDevice(const CString &key,
       [&] { m_pageHandler->NotifyDeleteSlaveDevice(key); }, whileWaiting);
 }
 
+void CQMRProject::ServeDatabaseWaits() {
+  if (HoldsWorker())
+    ExecuteQueuedRequests({kRequestDeleteSlaveDevice, kRequestDatabaseWork});
+}
+
 void CQMRProject::ChangeTagMemory(const CString &tagId, const std::vector<TagMemoryRange> &ranges,
                                   const std::function<void()> &change,
                                   const std::function<void()> &whileWaiting) {

@@ -14,15 +14,18 @@
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
+#include "tests/support/FinishWithin.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -263,9 +266,14 @@ TEST_F(ProjectDBWorkerTest, HistoryResetOnTheProjectWorkerDuringADeviceDeletion)
   ASSERT_EQ(DB().AddSlaveDevice(u"kim", u"pump", u"K1", u""), DB_DONE);
   ASSERT_EQ(DB().AddVariable(u"K1", u"", u"int", u"x", u"1", u"", u"true", u""), DB_DONE);
   qm::Event started(true);
+  std::atomic<bool> overlapped{false};
   const std::function<void()> reset = [&] {
     started.Set();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The reset starts once the database worker waits here for the pages (its request queued).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (m_project.GetQueuedRequestCount() == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();
+    overlapped = m_project.GetQueuedRequestCount() > 0;
     DB().ResetHistorySync();
   };
   ASSERT_TRUE(m_project.PostRequest(kRequestDatabaseWork, &reset, nullptr, nullptr, nullptr));
@@ -274,8 +282,56 @@ TEST_F(ProjectDBWorkerTest, HistoryResetOnTheProjectWorkerDuringADeviceDeletion)
       std::async(std::launch::async, [&] { return DB().DeleteSlaveDeviceSync(u"K1", u"kim"); });
   ASSERT_EQ(deletion.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   EXPECT_EQ(deletion.get(), DB_DONE);
+  EXPECT_TRUE(overlapped.load());
   EXPECT_EQ(DB().FindSlaveDevice(u"K1"), nullptr);
   // The worker leaves the reset, which lives on this stack, before the test ends.
+  m_project.SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr);
+}
+
+// Runs the deletion of one tag when the database worker dispatches it.
+class TagDeletingServer : public IDBWebServer {
+public:
+  explicit TagDeletingServer(CDBManager &db) : m_db(db) {}
+  void DispatchRequest(int, void *, const CString &) override {
+    result = m_db.DeleteVariable(u"P", u"x");
+  }
+  void CloseClient(void *) override {}
+  void AddClient(void *) override {}
+  void Stop() override {}
+
+  std::atomic<int> result{-1};
+
+private:
+  CDBManager &m_db;
+};
+
+// The database restarts on the project worker (as a load does) while the database worker
+// deletes a tag, whose change waits for the pages on the project worker: the restart runs that
+// change while it waits for the database worker to stop, and both finish.
+TEST_F(ProjectDBWorkerTest, ARestartOnTheProjectWorkerDuringATagDeletion) {
+  AddTag(u"P", u"", u"int", u"x", u"1");
+  ASSERT_NE(DB().FindTag(u"@P.x"), nullptr);
+  qm::Event gate(true);
+  const std::function<void()> hold = [&gate] { gate.Wait(); };
+  ASSERT_TRUE(m_project.PostRequest(kRequestDatabaseWork, &hold, nullptr, nullptr, nullptr));
+  const std::function<void()> restart = [&] { DB().Start(); };
+  auto restarted = std::make_shared<RequestCompletion>();
+  ASSERT_TRUE(m_project.PostRequest(kRequestDatabaseWork, &restart, nullptr, nullptr, nullptr,
+                                    nullptr, restarted));
+  TagDeletingServer server(DB());
+  ASSERT_TRUE(DB().PostRequest(DBRequest::kWebRequest, 0, &server, nullptr, CString(), nullptr));
+  // The deletion's change queues behind the restart.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (m_project.GetQueuedRequestCount() < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  ASSERT_EQ(m_project.GetQueuedRequestCount(), 2u);
+  qm::test::FinishWithin(std::chrono::seconds(60), "the restart", [&] {
+    gate.Set();
+    restarted->GetEvent().Wait();
+  });
+  EXPECT_EQ(restarted->GetState(), RequestState::Done);
+  EXPECT_EQ(server.result.load(), DB_DONE);
+  EXPECT_EQ(DB().FindTag(u"@P.x"), nullptr);
   m_project.SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr);
 }
 

@@ -8,9 +8,9 @@
 #include "sdk/project/QMRView.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/project/ViewWindows.h"
-#include "sdk/svg/SvgHandler.h"
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
+#include "sdk/svg/SvgHandler.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,14 +31,23 @@ bool ClearsBeforeRendezvous(int code) {
   return code == 29 || code == 68;
 }
 
-const char16_t *TextOf(const void *slot) { return RequestText(slot); }
+const char16_t *TextOf(const void *slot) {
+  return RequestText(slot);
+}
 
-template <typename T> T ValueOf(const void *slot) { return RequestValue<T>(slot); }
+template <typename T> T ValueOf(const void *slot) {
+  return RequestValue<T>(slot);
+}
 
 } // namespace
 
 bool CQMRProject::IsWorkerThread() const {
   return m_bHasWorker && m_workerId.load() == std::this_thread::get_id();
+}
+
+bool CQMRProject::HoldsWorker() const {
+  return IsWorkerThread() ||
+         (m_bHasWorker && m_rendezvousHolder.load() == std::this_thread::get_id());
 }
 
 bool CQMRProject::PostRequest(int code, const void *first, const void *second, const void *third,
@@ -125,7 +134,8 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
     r.Complete(RequestState::Done, LoadProject(TextOf(r.pFirst)));
     break;
   case 65:
-    r.Complete(RequestState::Done, LoadFileOfKind(ValueOf<std::int32_t>(r.pFirst), TextOf(r.pSecond)));
+    r.Complete(RequestState::Done,
+               LoadFileOfKind(ValueOf<std::int32_t>(r.pFirst), TextOf(r.pSecond)));
     break;
   case 66:
     r.Complete(RequestState::Done, SaveAsFileOfKind(ValueOf<std::int32_t>(r.pFirst),
@@ -148,8 +158,8 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
     break;
   case 94:
   case 95: {
-    const CString result = r.nCode == 94 ? ExecuteJavaScriptText(TextOf(r.pFirst))
-                                         : ExecuteLuaText(TextOf(r.pFirst));
+    const CString result =
+        r.nCode == 94 ? ExecuteJavaScriptText(TextOf(r.pFirst)) : ExecuteLuaText(TextOf(r.pFirst));
     {
       std::lock_guard lock(m_mutex);
       m_lastScriptResult = m_scriptResult;
@@ -176,18 +186,17 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
     break;
   case 118:
     if (r.pFirst != nullptr)
-      static_cast<CSvgHandler *>(r.pFirst)
-          ->GetVariablePointer(nullptr, CString(), TextOf(r.pSecond),
-                               static_cast<VariableStruct *>(r.pThird), true);
+      static_cast<CSvgHandler *>(r.pFirst)->GetVariablePointer(
+          nullptr, CString(), TextOf(r.pSecond), static_cast<VariableStruct *>(r.pThird), true);
     else
       GetVariablePointer(TextOf(r.pSecond), static_cast<VariableStruct *>(r.pThird));
     r.Complete(RequestState::Done);
     break;
   case 119:
     if (r.pFirst != nullptr)
-      static_cast<CSvgHandler *>(r.pFirst)
-          ->GetVariablePointerByNode(static_cast<CSvgNodeBase *>(r.pTarget), TextOf(r.pSecond),
-                                     static_cast<VariableStruct *>(r.pThird));
+      static_cast<CSvgHandler *>(r.pFirst)->GetVariablePointerByNode(
+          static_cast<CSvgNodeBase *>(r.pTarget), TextOf(r.pSecond),
+          static_cast<VariableStruct *>(r.pThird));
     else
       GetNodeVariablePointer(static_cast<CSvgNodeBase *>(r.pTarget), TextOf(r.pSecond),
                              static_cast<VariableStruct *>(r.pThird));
@@ -292,7 +301,9 @@ bool CQMRProject::Rendezvous(int code, const std::function<void()> &part) {
   qm::PumpingWait(completion->GetEvent());
   if (completion->GetState() != RequestState::Done)
     return false;
+  m_rendezvousHolder.store(std::this_thread::get_id());
   part();
+  m_rendezvousHolder.store(std::thread::id());
   completion->GetFinishEvent().Set();
   return true;
 }

@@ -11,18 +11,19 @@ void CQMRProject::ExecuteTaskFunction(const CString &name, const CString &argume
 }
 
 int CQMRProject::ExecuteQueuedLookups() {
-  std::vector<std::unique_ptr<ProjectRequest>> lookups;
+  return ExecuteQueuedRequests({118, 119, 120});
+}
+
+int CQMRProject::ExecuteQueuedRequests(std::initializer_list<int> codes) {
+  std::vector<std::unique_ptr<ProjectRequest>> taken;
   {
     std::lock_guard lock(m_requestMutex);
-    const auto isLookup = [](const std::unique_ptr<ProjectRequest> &request) {
-      return request->nCode >= 118 && request->nCode <= 120;
-    };
     for (auto &request : m_requests)
-      if (isLookup(request))
-        lookups.push_back(std::move(request));
+      if (std::find(codes.begin(), codes.end(), request->nCode) != codes.end())
+        taken.push_back(std::move(request));
     m_requests.erase(std::remove(m_requests.begin(), m_requests.end(), nullptr), m_requests.end());
   }
-  for (auto &request : lookups)
+  for (auto &request : taken)
     ExecuteRequest(std::move(request));
-  return static_cast<int>(lookups.size());
+  return static_cast<int>(taken.size());
 }

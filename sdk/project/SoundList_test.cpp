@@ -38,7 +38,7 @@ protected:
 
 TEST_F(SoundListTest, PlayingAFileAgainKeepsOnePlayerFromTheStart) {
   CSoundList list;
-  const CString tone = Wav("tone.wav", 5000);
+  const CString tone = Wav("tone.wav", qm::test::kLongSoundMilliseconds);
   list.Play(tone);
   // A gain of its own marks the first player: the allocator may hand its address to the next.
   list.GetPlayers().at(0)->SetVolume(0.25);
@@ -46,17 +46,18 @@ TEST_F(SoundListTest, PlayingAFileAgainKeepsOnePlayerFromTheStart) {
   list.Play(tone);
   ASSERT_EQ(list.GetPlayers().size(), 1u);
   EXPECT_NE(list.GetPlayers()[0]->GetVolume(), 0.25) << "a new player at the list's volume";
-  EXPECT_EQ(list.GetPlayers()[0]->GetState(1000), State::Running);
+  EXPECT_EQ(list.GetPlayers()[0]->GetState(qm::test::kSoundSettleMilliseconds), State::Running);
 }
 
 TEST_F(SoundListTest, TwoFilesStopOneThenAll) {
   CSoundList list;
-  const CString a = Wav("a.wav", 5000), b = Wav("b.wav", 5000);
+  const CString a = Wav("a.wav", qm::test::kLongSoundMilliseconds),
+                b = Wav("b.wav", qm::test::kLongSoundMilliseconds);
   list.Play(a);
   list.Play(b);
   ASSERT_EQ(Names(list), (std::vector<CString>{a, b}));
   for (const auto &player : list.GetPlayers())
-    EXPECT_EQ(player->GetState(1000), State::Running);
+    EXPECT_EQ(player->GetState(qm::test::kSoundSettleMilliseconds), State::Running);
 
   CString upper = a;
   upper.MakeUpper();
@@ -72,13 +73,14 @@ TEST_F(SoundListTest, TwoFilesStopOneThenAll) {
 
 TEST_F(SoundListTest, AFinishedSoundIsSweptByTheNextPlay) {
   CSoundList list;
-  const CString shortTone = Wav("short.wav", 200), longTone = Wav("long.wav", 5000);
+  const CString shortTone = Wav("short.wav", 200),
+                longTone = Wav("long.wav", qm::test::kLongSoundMilliseconds);
   list.Play(shortTone);
   list.Play(longTone);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(qm::test::AwaitSoundEnd(*list.GetPlayers().at(0)));
   // Finished sounds stay until a play sweeps them.
   EXPECT_EQ(list.GetPlayers().size(), 2u);
-  list.Play(Wav("third.wav", 5000));
+  list.Play(Wav("third.wav", qm::test::kLongSoundMilliseconds));
   EXPECT_EQ(Names(list)[0], longTone);
   EXPECT_EQ(list.GetPlayers().size(), 2u);
 }
@@ -86,19 +88,19 @@ TEST_F(SoundListTest, AFinishedSoundIsSweptByTheNextPlay) {
 TEST_F(SoundListTest, VolumeReachesPresentAndLaterSounds) {
   CSoundList list;
   EXPECT_EQ(list.GetVolume(), 100);
-  list.Play(Wav("a.wav", 5000));
+  list.Play(Wav("a.wav", qm::test::kLongSoundMilliseconds));
   EXPECT_DOUBLE_EQ(list.GetPlayers()[0]->GetVolume(), 1.0);
   list.SetVolume(50);
   // -5000 hundredths of a decibel.
   const double gain = std::pow(10.0, -2.5);
   EXPECT_NEAR(list.GetPlayers()[0]->GetVolume(), gain, 1e-9);
-  list.Play(Wav("b.wav", 5000));
+  list.Play(Wav("b.wav", qm::test::kLongSoundMilliseconds));
   EXPECT_NEAR(list.GetPlayers()[1]->GetVolume(), gain, 1e-9);
   // 5000 hundredths of a decibel: refused by every player, now and later, and stored.
   list.SetVolume(150);
   EXPECT_EQ(list.GetVolume(), 150);
   EXPECT_NEAR(list.GetPlayers()[1]->GetVolume(), gain, 1e-9);
-  list.Play(Wav("c.wav", 5000));
+  list.Play(Wav("c.wav", qm::test::kLongSoundMilliseconds));
   EXPECT_DOUBLE_EQ(list.GetPlayers()[2]->GetVolume(), 1.0) << "a new player keeps its level";
   list.SetVolume(-1);
   EXPECT_NEAR(list.GetPlayers()[1]->GetVolume(), gain, 1e-9);
@@ -121,14 +123,14 @@ TEST_F(SoundListTest, AnUnplayablePathStaysSilentUntilSwept) {
   EXPECT_TRUE(list.GetPlayers()[0]->HasAudio());
   EXPECT_FALSE(list.GetPlayers()[0]->HasMediaControl());
   EXPECT_EQ(Names(list)[0], missing);
-  const CString tone = Wav("tone.wav", 5000);
+  const CString tone = Wav("tone.wav", qm::test::kLongSoundMilliseconds);
   list.Play(tone);
   EXPECT_EQ(Names(list), (std::vector<CString>{tone}));
 }
 
 TEST_F(SoundListTest, TheProjectPlaysStopsAndSetsTheVolume) {
   CQMRProject project;
-  const CString tone = Wav("tone.wav", 5000);
+  const CString tone = Wav("tone.wav", qm::test::kLongSoundMilliseconds);
   project.PlaySoundX(tone);
   project.SetVolumeX(50);
   ASSERT_EQ(project.GetSoundList().GetPlayers().size(), 1u);

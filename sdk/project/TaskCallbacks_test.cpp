@@ -1,11 +1,14 @@
 #include "sdk/project/TaskCallbacks.h"
 
 #include "sdk/project/ProjectRequest.h"
+#include "tests/support/FinishWithin.h"
 #include "tests/support/TaskModuleTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,15 +46,19 @@ TEST_F(TaskCallbacksTest, ArrayWritesHonourIndexTypeAndBounds) {
     const char *report; // the last report, or null when none is expected
   } cases[] = {
       {u"setarray @K1.a[2] 0 3", {0, 0, 11, 12, 13, 0, 0, 0, 0, 0}, nullptr},
-      {u"setarray @K1.a[2] 0 9", {0, 0, 11, 12, 13, 0, 0, 0, 0, 0},
+      {u"setarray @K1.a[2] 0 9",
+       {0, 0, 11, 12, 13, 0, 0, 0, 0, 0},
        "error : Index is greater than memory dimensions."},
-      {u"setarray @K1.a[2] 1 3", {0, 0, 11, 12, 13, 0, 0, 0, 0, 0},
+      {u"setarray @K1.a[2] 1 3",
+       {0, 0, 11, 12, 13, 0, 0, 0, 0, 0},
        "warning : SetArrayValue different value type."},
       {u"setarray @K1.a 0 2", {11, 12, 11, 12, 13, 0, 0, 0, 0, 0}, nullptr},
       {u"setarray @K1.a[9] 0 1", {11, 12, 11, 12, 13, 0, 0, 0, 0, 11}, nullptr},
-      {u"setarray @K1.a 0 2 null", {11, 12, 11, 12, 13, 0, 0, 0, 0, 11},
+      {u"setarray @K1.a 0 2 null",
+       {11, 12, 11, 12, 13, 0, 0, 0, 0, 11},
        "error : SetArrayValue refused a null source or a negative count. (@K1.a)"},
-      {u"setarray @K1.a 0 -1", {11, 12, 11, 12, 13, 0, 0, 0, 0, 11},
+      {u"setarray @K1.a 0 -1",
+       {11, 12, 11, 12, 13, 0, 0, 0, 0, 11},
        "error : SetArrayValue refused a null source or a negative count. (@K1.a)"},
   };
   for (const auto &c : cases) {
@@ -170,7 +177,8 @@ TEST_F(TaskCallbacksWorkerTest, AFreezeOnTheWorkerServesALookupThatATaskWaitsFor
 
   const auto start = std::chrono::steady_clock::now();
   gate.Set();
-  while (tasks().GetMode() != 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+  while (tasks().GetMode() != 0 &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(tasks().GetMode(), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
@@ -200,6 +208,45 @@ TEST_F(TaskCallbacksWorkerTest, AFreezeThatIsNotAnsweredReportsItsTimeOuts) {
   gate.Set();
   EXPECT_TRUE(AwaitReport("armed getarray"));
   EXPECT_TRUE(AwaitReport("info : Task(a) freezed"));
+}
+
+// A close parks the worker while it waits for the task threads: a task that looks a name up
+// meanwhile is answered by the closing thread, and the close ends.
+TEST_F(TaskCallbacksWorkerTest, ACloseServesTheLookupsOfATaskThatItWaitsFor) {
+  Install("a", "recorder", "a.so");
+  ASSERT_TRUE(tasks().AddTask(u"a", u"a.so", u"24", -1, u""));
+  tasks().ReloadTasks();
+  SetModeOnWorker(3);
+  ASSERT_EQ(tasks().GetMode(), 3);
+  ASSERT_TRUE(AwaitReport("OnTask ")) << ::testing::PrintToString(Messages());
+
+  // The worker is held while the task's first lookup and then the close queue behind it. The
+  // close drops what is queued when the worker parks, so the task's later lookups come while
+  // the worker is parked.
+  qm::Event gate(true);
+  const std::function<void()> hold = [&gate] { gate.Wait(); };
+  ASSERT_TRUE(project->PostRequest(kRequestDatabaseWork, &hold, nullptr, nullptr, nullptr));
+  const auto Queued = [&](std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (project->GetQueuedRequestCount() < count && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();
+    return project->GetQueuedRequestCount() >= count;
+  };
+  tasks().CallTaskFunction(u"a", u"loop counter 5");
+  ASSERT_TRUE(AwaitReport("loop lookup"));
+  ASSERT_TRUE(Queued(1));
+  bool closed = false;
+  qm::test::FinishWithin(std::chrono::seconds(60), "the close", [&] {
+    std::thread closer([&] { closed = qmrCloseProjectFile(); });
+    const bool queued = Queued(2);
+    gate.Set();
+    closer.join();
+    EXPECT_TRUE(queued);
+  });
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(Reported("loop done"));
+  EXPECT_EQ(tasks().GetTaskList(), u"");
+  EXPECT_EQ(CountReported("timeout : "), 0);
 }
 
 } // namespace

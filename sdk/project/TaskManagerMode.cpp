@@ -183,7 +183,7 @@ void CTaskManager::FreezeTasksUnlocked(bool wait) {
 
 qm::WaitResult CTaskManager::WaitForTasks(qm::Event &event, std::uint32_t milliseconds) {
   const bool serves =
-      m_pProject != nullptr && (!m_pProject->HasWorker() || m_pProject->IsWorkerThread());
+      m_pProject != nullptr && (!m_pProject->HasWorker() || m_pProject->HoldsWorker());
   if (!serves)
     return event.Wait(milliseconds);
   // A task thread may wait inside a callback for a lookup on this thread: run those meanwhile.
@@ -261,7 +261,8 @@ void CTaskManager::SchedulerThread() {
           m_pProject->SetProjectTimeCounter(m_pProject->GetProjectTimeCounter() + wait);
         const std::int64_t start = m_tickClock->Counter();
         RunTick(tick);
-        const std::int64_t perMillisecond = std::max<std::int64_t>(1, m_tickClock->Frequency() / 1000);
+        const std::int64_t perMillisecond =
+            std::max<std::int64_t>(1, m_tickClock->Frequency() / 1000);
         const std::int64_t work = (m_tickClock->Counter() - start) / perMillisecond;
         if (m_pProject != nullptr && work > 0)
           m_pProject->SetProjectTimeCounter(m_pProject->GetProjectTimeCounter() +
@@ -281,7 +282,8 @@ void CTaskManager::RunTick(int tick) {
     for (const auto &[id, task] : m_schedulerTasks) {
       if (task->active.load() != 1)
         continue;
-      if ((task->cycle < 1 || task->cycle > kTicksPerCycle) && !task->cycleReported.exchange(true)) {
+      if ((task->cycle < 1 || task->cycle > kTicksPerCycle) &&
+          !task->cycleReported.exchange(true)) {
         CString message;
         message.Format(task->cycle < 1
                            ? u"warning : %s - Task cycle %d is below 1; the task does not run."
@@ -346,8 +348,8 @@ void CTaskManager::TaskThread(TaskStruct &task) {
       break;
     if (!task.done.load()) {
       if (task.OnTask != nullptr)
-        task.OnTask(static_cast<std::int64_t>(m_pProject != nullptr ? m_pProject->GetCurrentTime()
-                                                                     : 0));
+        task.OnTask(
+            static_cast<std::int64_t>(m_pProject != nullptr ? m_pProject->GetCurrentTime() : 0));
       // Reset before done is set: the scheduler may set run for the next slot at once.
       task.run.Reset();
       task.done = true;

@@ -170,8 +170,8 @@ TEST_F(TaskRecordsTest, AddSetAndRemoveKeepTheRowsInStep) {
   ASSERT_TRUE(tasks().AddTask(u"Pump1", u"pump.so", u"12ms", 2, u"THREAD_PRIORITY_LOWEST"));
   EXPECT_EQ(tasks().GetTask(u"Pump1"), nullptr);
   ASSERT_NE(tasks().GetTask(u"pump1"), nullptr);
-  EXPECT_EQ(Rows(), (std::vector<std::string>{
-                        builtIn, "pump1 pump.so 12 1 2 THREAD_PRIORITY_LOWEST"}));
+  EXPECT_EQ(Rows(),
+            (std::vector<std::string>{builtIn, "pump1 pump.so 12 1 2 THREAD_PRIORITY_LOWEST"}));
   EXPECT_FALSE(tasks().AddTask(u"PUMP1", u"x.so", u"1", 0, u""));
   ASSERT_EQ(answers.Messages().size(), 1u);
   EXPECT_EQ(qm::ToUtf8(answers.Messages()[0].text), "Already registered taskid (PUMP1)");
@@ -226,8 +226,11 @@ TEST_F(TaskRecordsTest, ChangesLeaveRunModeFirst) {
   tasks().ReloadTasks();
   for (int change = 0; change < 3; ++change) {
     SCOPED_TRACE(change);
+    const int entries = clock.Entries();
     tasks().SetMode(3, 24, true);
     ASSERT_EQ(tasks().GetMode(), 3);
+    // A scheduler that wakes after the change asked it to park never waits for a tick.
+    ASSERT_TRUE(clock.AwaitEntries(entries + 1));
     if (change == 0)
       EXPECT_TRUE(tasks().AddTask(u"a", u"a.so", u"1", -1, u""));
     else if (change == 1)

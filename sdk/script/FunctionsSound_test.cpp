@@ -14,8 +14,8 @@ protected:
   void SetUp() override {
     qm::SetSoundSink("fakesink sync=true");
     ScriptFunctionTest::SetUp();
-    qm::test::WriteWavFile(folder.Path() / "alarm.wav", 5000);
-    qm::test::WriteWavFile(folder.Path() / "horn.wav", 5000);
+    qm::test::WriteWavFile(folder.Path() / "alarm.wav", qm::test::kLongSoundMilliseconds);
+    qm::test::WriteWavFile(folder.Path() / "horn.wav", qm::test::kLongSoundMilliseconds);
   }
   void TearDown() override {
     project.StopSoundX(CString());

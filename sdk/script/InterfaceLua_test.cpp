@@ -1,6 +1,8 @@
 #include "sdk/script/InterfaceLua.h"
 
 #include "sdk/project/QMRProject.h"
+#include "tests/support/FinishWithin.h"
+#include "tests/support/HeardMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +20,18 @@ std::vector<std::string> Messages(const CQMRProject &project) {
   return out;
 }
 
-std::string Utf8(const CString &text) { return qm::ToUtf8(text); }
+std::string Utf8(const CString &text) {
+  return qm::ToUtf8(text);
+}
 
 class InterfaceLuaTest : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(lua.Initialize(&project)); }
   // The library functions the expressions call, with their result counts.
-  std::string Eval(const char16_t *expression,
-                   std::map<CString, unsigned> counts = {{u"type", 1},
-                                                         {u"bit32.band", 1},
-                                                         {u"math.floor", 1},
-                                                         {u"string.upper", 1}}) {
+  std::string
+  Eval(const char16_t *expression,
+       std::map<CString, unsigned> counts = {
+           {u"type", 1}, {u"bit32.band", 1}, {u"math.floor", 1}, {u"string.upper", 1}}) {
     return Utf8(lua.ExecuteLuaScript(expression, counts));
   }
 
@@ -75,8 +78,7 @@ TEST_F(InterfaceLuaTest, ArgumentsArePushedAsValuesNeverAsCode) {
   ScriptValue text;
   text.kind = ScriptValue::Kind::String;
   text.text = u"1); os.exit(";
-  EXPECT_EQ(Utf8(lua.ExecuteFunction(u"p", u"", u"echo", {text, text}, 2)),
-            "string,1); os.exit(");
+  EXPECT_EQ(Utf8(lua.ExecuteFunction(u"p", u"", u"echo", {text, text}, 2)), "string,1); os.exit(");
 }
 
 TEST_F(InterfaceLuaTest, RegistrationFailures) {
@@ -184,12 +186,18 @@ TEST_F(InterfaceLuaTest, PageLessFunctionsAreGlobals) {
 
 TEST_F(InterfaceLuaTest, InterruptStopsARunningScript) {
   ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"", u"spin", u"function",
-                                       u"function spin() while true do end end"),
+                                       u"function spin() PrintMessage('p', 'o', 'spinning') "
+                                       u"while true do end end"),
             0);
+  qm::test::HeardMessages::Clear();
+  project.SetCallBackDebugMessage(qm::test::HeardMessages::Hear);
   std::thread runner([&] { lua.ExecuteFunction(u"p", u"", u"spin", {}, 0); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  lua.Interrupt();
-  runner.join();
+  // An interrupt that comes before the script runs has nothing to stop.
+  EXPECT_TRUE(qm::test::HeardMessages::Await("spinning"));
+  qm::test::FinishWithin(std::chrono::seconds(60), "the interrupted call", [&] {
+    lua.Interrupt();
+    runner.join();
+  });
   EXPECT_NE(Messages(project).back().find("interrupted"), std::string::npos);
 }
 

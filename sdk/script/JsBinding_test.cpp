@@ -5,6 +5,8 @@
 #include "sdk/core/TypedMemory.h"
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/svg/SvgNodeCdata.h"
+#include "tests/support/FinishWithin.h"
+#include "tests/support/HeardMessages.h"
 #include "tests/support/SvgPageTestSupport.h"
 #include "tests/support/ValueNodeTestSupport.h"
 
@@ -260,20 +262,22 @@ TEST_F(JsBindingTest, ThreadsCallOneEngineAtOnce) {
 }
 
 TEST(JsBindingClose, ClosingTheProjectStopsAnEndlessScript) {
+  qm::test::HeardMessages::Clear();
   auto project = std::make_unique<CQMRProject>();
+  project->SetCallBackDebugMessage(qm::test::HeardMessages::Hear);
   CScriptParsingJS &engine = project->GetScriptParsingJS();
   engine.Initialize(project.get());
-  ASSERT_TRUE(engine.RegisterGlobalScript(u"function spin() { while (true) {} }"));
-  std::atomic<bool> started{false};
-  std::thread runner([&] {
-    started = true;
-    engine.ExecuteString(u"spin()");
+  ASSERT_TRUE(engine.RegisterGlobalScript(
+      u"function spin() { PrintMessage('p', 'o', 'spinning'); while (true) {} }"));
+  std::thread runner([&] { engine.ExecuteString(u"spin()"); });
+  // A stop that comes before the script runs has nothing to stop.
+  EXPECT_TRUE(qm::test::HeardMessages::Await("spinning"));
+  qm::test::FinishWithin(std::chrono::seconds(60), "the close", [&] {
+    project.reset(); // returns only once the script has stopped
+    runner.join();
   });
-  while (!started)
-    std::this_thread::yield();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  project.reset(); // returns only once the script has stopped
-  runner.join();
+  EXPECT_TRUE(qm::test::HeardMessages::Await("error : the script was stopped", {}))
+      << ::testing::PrintToString(qm::test::HeardMessages::Messages());
 }
 
 } // namespace

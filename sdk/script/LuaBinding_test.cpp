@@ -5,6 +5,8 @@
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeRect.h"
+#include "tests/support/FinishWithin.h"
+#include "tests/support/HeardMessages.h"
 #include "tests/support/SvgPageTestSupport.h"
 #include "tests/support/ValueNodeTestSupport.h"
 #include "tests/support/X3DPageTestSupport.h"
@@ -19,7 +21,9 @@
 
 namespace {
 
-std::string Utf8(const CString &text) { return qm::ToUtf8(text); }
+std::string Utf8(const CString &text) {
+  return qm::ToUtf8(text);
+}
 
 template <typename T> T Read(CSvgNodePgAttribute *variable, int index = 0) {
   T value;
@@ -199,16 +203,17 @@ TEST_F(LuaBindingTest, ThreadsDriveBothEnginesAtOnce) {
 
 TEST_F(LuaBindingTest, InterruptStopsAnEndlessLoop) {
   ASSERT_TRUE(engine.RegisterScript(cdata, u"main", u"lamp", u"_onclick",
-                                    u"function _onclick()\n  while true do end\nend\n"));
-  std::atomic<bool> done{false};
-  std::thread runner([&] {
-    engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u"");
-    done = true;
+                                    u"function _onclick()\n  PrintMessage('spinning')\n  "
+                                    u"while true do end\nend\n"));
+  qm::test::HeardMessages::Clear();
+  project.SetCallBackDebugMessage(qm::test::HeardMessages::Hear);
+  std::thread runner([&] { engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u""); });
+  // An interrupt that comes before the script runs has nothing to stop.
+  EXPECT_TRUE(qm::test::HeardMessages::Await("spinning"));
+  qm::test::FinishWithin(std::chrono::seconds(60), "the interrupted call", [&] {
+    engine.Interrupt();
+    runner.join();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(done.load());
-  engine.Interrupt();
-  runner.join();
   EXPECT_NE(Reports().back().find("interrupted"), std::string::npos);
 }
 

@@ -2,15 +2,17 @@
 #include "sdk/script/ScriptParsingJS.h"
 
 #include "sdk/project/QMRProject.h"
+#include "tests/support/FinishWithin.h"
+#include "tests/support/HeardMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <thread>
-#include <fstream>
 
 #include <set>
 #include <string>
@@ -203,9 +205,9 @@ TEST_F(ScriptParsingTest, FunctionPathsOfAPageStandTogether) {
   engine.UpdateFunctionList(u"Main", u"Rect10", u"f", true);
   engine.UpdateFunctionList(u"Main2", u"", u"g", true);
   engine.UpdateFunctionList(u"", u"", u"helper", true);
-  EXPECT_EQ(Paths(engine), (std::vector<std::string>{"Main.Rect1._onclick", "Main.Rect1.update",
-                                                     "Main.Rect10.f", "Other.Text2._onload",
-                                                     "Main2.g"}));
+  EXPECT_EQ(Paths(engine),
+            (std::vector<std::string>{"Main.Rect1._onclick", "Main.Rect1.update", "Main.Rect10.f",
+                                      "Other.Text2._onload", "Main2.g"}));
   ASSERT_EQ(engine.GetPageIndex().size(), 2u) << "the new page Main2 left the index stale";
   EXPECT_EQ(engine.FindName(u"Other.Text2._onload", engine.GetFunctionPaths(), 5, u"Main"), 4)
       << "a stale index is not used";
@@ -219,8 +221,8 @@ TEST_F(ScriptParsingTest, FunctionPathsOfAPageStandTogether) {
   EXPECT_EQ(Paths(engine), (std::vector<std::string>{"Main.Rect1._onclick", "Main.Rect10.f",
                                                      "Other.Text2._onload", "Main2.g"}));
   engine.UpdateFunctionList(u"Main", u"Rect1", u"", false);
-  EXPECT_EQ(Paths(engine), (std::vector<std::string>{"Main.Rect10.f", "Other.Text2._onload",
-                                                     "Main2.g"}));
+  EXPECT_EQ(Paths(engine),
+            (std::vector<std::string>{"Main.Rect10.f", "Other.Text2._onload", "Main2.g"}));
   engine.UpdateFunctionList(u"Main", u"", u"", false);
   EXPECT_EQ(Paths(engine), (std::vector<std::string>{"Other.Text2._onload", "Main2.g"}));
   EXPECT_EQ(CScriptParsing::FindPageEnd(u"Main2", engine.GetFunctionPaths()), 2);
@@ -244,17 +246,16 @@ std::map<std::string, unsigned> Counts(const CScriptParsing &engine) {
 TEST_F(ScriptParsingTest, GlobalScriptRecordsReturnCountsAndRuns) {
   CScriptParsing engine(&project);
   engine.Initialize(&project);
-  const char16_t *script =
-      u"-- helpers\n"
-      u"function pair(a, b)\n  return a, b\nend\n"
-      u"function inc(x)\n  return x + 1\nend\n"
-      u"function bare()\n\t\n  if x then return end\n  return\nend\n"
-      u"--[[ block\n comment ]] function text() return 'a--b', ('c') end\n"
-      u"lib = {\n  twice = function(v) return v * 2 end,\n}\n";
+  const char16_t *script = u"-- helpers\n"
+                           u"function pair(a, b)\n  return a, b\nend\n"
+                           u"function inc(x)\n  return x + 1\nend\n"
+                           u"function bare()\n\t\n  if x then return end\n  return\nend\n"
+                           u"--[[ block\n comment ]] function text() return 'a--b', ('c') end\n"
+                           u"lib = {\n  twice = function(v) return v * 2 end,\n}\n";
   ASSERT_TRUE(engine.RegisterGlobalScript(script)) << Messages(project).back();
-  EXPECT_EQ(Counts(engine), (std::map<std::string, unsigned>{
-                                {"pair", 2}, {"inc", 1}, {"bare", 0}, {"text", 2},
-                                {"lib.twice", 1}}));
+  EXPECT_EQ(Counts(engine),
+            (std::map<std::string, unsigned>{
+                {"pair", 2}, {"inc", 1}, {"bare", 0}, {"text", 2}, {"lib.twice", 1}}));
   EXPECT_EQ(qm::ToUtf8(engine.ExecuteString(u"pair(1, 2)")), "1,2");
   EXPECT_EQ(qm::ToUtf8(engine.ExecuteString(u"inc(1), text()")), "2,a--b,c")
       << "a comment mark inside a string is text";
@@ -297,20 +298,26 @@ TEST_F(ScriptParsingTest, LoadedEngineCallsByPageObjectAndFunction) {
 }
 
 TEST(ScriptParsingClose, DestroyingTheProjectStopsAnEndlessScript) {
+  qm::test::HeardMessages::Clear();
   auto project = std::make_unique<CQMRProject>();
+  project->SetCallBackDebugMessage(qm::test::HeardMessages::Hear);
   CScriptParsing &engine = project->GetEventScriptParsing();
   engine.Initialize(project.get());
-  ASSERT_TRUE(engine.RegisterGlobalScript(u"function spin()\n  while true do end\nend\n"));
-  std::atomic<bool> started{false};
-  std::thread runner([&] {
-    started = true;
-    engine.ExecuteString(u"spin()");
+  ASSERT_TRUE(engine.RegisterGlobalScript(
+      u"function spin()\n  PrintMessage('p', 'o', 'spinning')\n  while true do end\nend\n"));
+  std::thread runner([&] { engine.ExecuteString(u"spin()"); });
+  // A stop that comes before the script runs has nothing to stop.
+  EXPECT_TRUE(qm::test::HeardMessages::Await("spinning"));
+  qm::test::FinishWithin(std::chrono::seconds(60), "the close", [&] {
+    project.reset(); // returns only once the script has stopped
+    runner.join();
   });
-  while (!started)
-    std::this_thread::yield();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  project.reset(); // returns only once the script has stopped
-  runner.join();
+  EXPECT_TRUE(qm::test::HeardMessages::Await("error : ExecuteLuaScript : ", {}))
+      << ::testing::PrintToString(qm::test::HeardMessages::Messages());
+  for (const std::string &message : qm::test::HeardMessages::Messages()) {
+    if (message.rfind("error : ExecuteLuaScript : ", 0) == 0)
+      EXPECT_NE(message.find("interrupted: the project is closing"), std::string::npos) << message;
+  }
 }
 
 } // namespace

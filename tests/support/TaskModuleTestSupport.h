@@ -22,9 +22,7 @@
 #include <thread>
 #include <vector>
 
-namespace qm::test {
-
-} // namespace qm::test
+namespace qm::test {} // namespace qm::test
 
 // What the tests see of the manager beyond its interface.
 struct TaskManagerAccess {
@@ -86,9 +84,16 @@ public:
     return m_changed.wait_for(lock, patience, [&] { return m_entries >= target; });
   }
   // Waits until the scheduler waits for its first tick.
-  bool AwaitFirstTick() {
+  bool AwaitFirstTick() { return AwaitEntries(1); }
+  // How often the scheduler has entered the wait for a tick so far.
+  int Entries() {
+    std::lock_guard lock(m_mutex);
+    return m_entries;
+  }
+  // Waits until the scheduler has entered the wait for a tick count times in all.
+  bool AwaitEntries(int count) {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_entries >= 1; });
+    return m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_entries >= count; });
   }
   void ScriptWork(std::int64_t milliseconds) {
     std::lock_guard lock(m_mutex);

@@ -1,13 +1,35 @@
 #pragma once
-// Writes a short PCM WAV file (16-bit mono, a 440 Hz tone) for the sound tests.
+// Writes a short PCM WAV file (16-bit mono, a 440 Hz tone) for the sound tests, and the bounds
+// those tests give GStreamer, which plays them in real time.
+#include "platform/Sound.h"
+
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qm::test {
+
+// A sound that is still playing at every check of a test, also on a loaded machine.
+constexpr int kLongSoundMilliseconds = 120000;
+// How long a state check waits for a change in progress: only a hang takes that long.
+constexpr std::uint32_t kSoundSettleMilliseconds = 30000;
+
+// Waits until the player's stream has ended; false when it still plays after the bound.
+template <typename Player>
+bool AwaitSoundEnd(Player &player, std::chrono::seconds bound = std::chrono::seconds(60)) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (player.GetState(kSoundSettleMilliseconds) != qm::SoundPlayer::State::Stopped) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 inline void WriteWavFile(const std::filesystem::path &path, int milliseconds) {
   constexpr std::uint32_t kRate = 8000;
