@@ -6,6 +6,7 @@
 #include "sdk/core/Dimension.h"
 #include "sdk/core/TypedMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -265,6 +266,25 @@ CString FormatValueWithPattern(const void *address, int code, const CString &pat
     }
     return CString();
   }
+}
+
+bool StoreCharArrayText(void *base, int offset, int code, const CString &text, int count) {
+  if (!base || count <= 0)
+    return false;
+  unsigned char *at = static_cast<unsigned char *>(base) + offset;
+  if (code >= DEF_CHAR && code <= DEF_UNSIGNED_CHAR) {
+    const std::string utf8 = qm::Utf16ToUtf8(text.View());
+    std::memset(at, 0, static_cast<size_t>(count));
+    std::memcpy(at, utf8.data(), static_cast<size_t>(WholeSequences(utf8, count)));
+    return true;
+  }
+  if (code >= DEF_WCHAR_T && code <= DEF_UNSIGNED_WCHAR_T) {
+    const int n = std::min(text.GetLength(), count);
+    for (int i = 0; i < count; ++i)
+      Store<char16_t>(at + std::int64_t(i) * 2, i < n ? text[i] : char16_t(0));
+    return true;
+  }
+  return false;
 }
 
 CString CharArrayToText(const void *base, int offset, int code, int count) {

@@ -29,3 +29,8 @@ CString FormatValueWithPattern(const void *address, int code, const CString &pat
 // The characters of a char (8 to 10, UTF-8) or wchar_t (11 to 13) array at base + offset up to
 // the first zero, reading at most count elements; empty for other codes or a null base.
 CString CharArrayToText(const void *base, int offset, int code, int count);
+// Stores text into a char or wchar_t array of count elements at base + offset so that
+// CharArrayToText gives it back: the text and zeros after it, or, for a text as long as the
+// array or longer, the first count elements without a terminator (a char array cuts no UTF-8
+// sequence). False, with nothing stored, for other codes or a null base.
+bool StoreCharArrayText(void *base, int offset, int code, const CString &text, int count);

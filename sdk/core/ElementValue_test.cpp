@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -79,6 +81,34 @@ TEST(ElementValue, CharArraysTakeLongTextsFromTheIndexOn) {
   EXPECT_EQ(CharArrayToText(wide, 0, DEF_WCHAR_T, 6), u"a\uD55C\uAE00 t");
   ASSERT_TRUE(ParseElementValue(wide, DEF_WCHAR_T, u"Z", 0, {6}));
   EXPECT_EQ(wide[0], u'Z');
+}
+
+TEST(ElementValue, CharArrayTextsStoredWholeReadBackTheSame) {
+  const struct {
+    int code;
+    const char16_t *text;
+    const char16_t *stored;
+  } cases[] = {
+      {DEF_WCHAR_T, u"abcd", u"abcd"},      {DEF_WCHAR_T, u"abcdef", u"abcd"},
+      {DEF_WCHAR_T, u"ab", u"ab"},          {DEF_CHAR, u"wxyz", u"wxyz"},
+      {DEF_CHAR, u"ab\u00e9", u"ab\u00e9"}, {DEF_CHAR, u"abc\u00e9", u"abc"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(qm::ToUtf8(CString(c.text)));
+    char16_t memory[5];
+    std::fill(std::begin(memory), std::end(memory), u'?');
+    ASSERT_TRUE(StoreCharArrayText(memory, 0, c.code, c.text, 4));
+    const CString stored = CharArrayToText(memory, 0, c.code, 4);
+    EXPECT_EQ(qm::ToUtf8(stored), qm::ToUtf8(CString(c.stored)));
+    ASSERT_TRUE(StoreCharArrayText(memory, 0, c.code, stored, 4));
+    EXPECT_EQ(qm::ToUtf8(CharArrayToText(memory, 0, c.code, 4)), qm::ToUtf8(stored));
+    // Nothing past the array.
+    EXPECT_EQ(reinterpret_cast<const unsigned char *>(memory)[c.code == DEF_CHAR ? 4 : 8], '?');
+  }
+  char16_t untouched = u'x';
+  EXPECT_FALSE(StoreCharArrayText(&untouched, 0, DEF_INT, u"1", 1));
+  EXPECT_FALSE(StoreCharArrayText(nullptr, 0, DEF_CHAR, u"1", 1));
+  EXPECT_EQ(untouched, u'x');
 }
 
 TEST(ElementValue, CharArrayTextStopsAtTheArrayEnd) {

@@ -161,6 +161,12 @@ int CDBConnector::ModifyTagRow(const CString &formerTagId, const CString &sysId,
       return DB_TAG_NOT_FOUND;
     const SplitVariable split = Split(variable);
     const CString tagId = TagId(sysId, split.name);
+    // A rename onto another tag's id would leave two tags of one id.
+    if (tagId != former &&
+        Count(u"SELECT count(*) FROM DATA_TABLE WHERE TAGID = ?;", {tagId}) > 0) {
+      Report(u"error : Exist Object TagId ; " + tagId);
+      return DB_EXIST_TAG;
+    }
     const CString formerTable = HistoryTableName(former);
     const CString table = HistoryTableName(tagId);
     // A change of description, value, page or mode keeps the recorded rows.

@@ -161,6 +161,32 @@ TEST_F(DBConnectorTagsTest, ModifyWithAnIndexedFormerIdChangesTheWholeTag) {
   EXPECT_FALSE(TableExists(u"HISTORY_K1_level"));
 }
 
+TEST_F(DBConnectorTagsTest, ModifyRefusesARenameOntoAnotherTagsId) {
+  ASSERT_EQ(m_connector.AddTagRow(u"K1", u"", u"int", u"a", u"1", u"", u"true", u"first"), DB_DONE);
+  ASSERT_EQ(m_connector.AddTagRow(u"K1", u"", u"int", u"b", u"2", u"", u"false", u"second"),
+            DB_DONE);
+  ASSERT_EQ(m_connector.AddTagRow(u"K2", u"", u"int", u"a", u"3", u"", u"false", u"third"),
+            DB_DONE);
+  m_peer.Exec(u"INSERT INTO HISTORY_K1_a (TIME) VALUES ('t')");
+  const CString rows = u"SELECT group_concat(SYSID || TAGID || VARIABLE || VALUE || HISTORY || "
+                       u"DESCRIPTION, ';') FROM DATA_TABLE";
+  const CString before = Cell(rows);
+  // Onto another tag by a new name, by a new system id, and by both.
+  const struct {
+    const char16_t *former, *sysId, *variable;
+  } cases[] = {{u"@K1.b", u"K1", u"a"}, {u"@K2.a", u"K1", u"a"}, {u"@K2.a", u"K1", u"b[2]"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(qm::ToUtf8(CString(c.former) + u" -> " + c.sysId + u"." + c.variable));
+    m_project.ClearReports();
+    EXPECT_EQ(Modify(c.former, c.sysId, u"float", c.variable, u"true", u"changed"), DB_EXIST_TAG);
+    EXPECT_EQ(Cell(rows), before);
+    EXPECT_EQ(Rows(u"HISTORY_K1_a"), 1);
+    EXPECT_TRUE(m_project.Reported(u"error : Exist Object TagId ; @K1."));
+  }
+  EXPECT_FALSE(TableExists(u"HISTORY_K1_b"));
+  EXPECT_FALSE(TableExists(u"HISTORY_K2_a"));
+}
+
 TEST_F(DBConnectorTagsTest, RegenerationRemovesOnlyThePagesTags) {
   const struct {
     const char16_t *sysId, *page, *variable, *history;

@@ -2,6 +2,7 @@
 #include "sdk/project/QMRProject.h"
 
 #include "platform/File.h"
+#include "platform/StringNumber.h"
 #include "platform/Utf.h"
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/project/DataHmiHandler.h"
@@ -14,6 +15,7 @@
 
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -80,6 +82,13 @@ CString HrefLine(const char16_t *element, const char16_t *fileName) {
 // Truncated toward zero, as the window records are written.
 int Whole(float value) {
   return static_cast<int>(value);
+}
+
+// True for a window number the writer can take back as a whole number: finite and within the
+// range of int.
+bool IsWindowNumberInRange(const CString &text) {
+  const double value = double(float(qm::ReadDouble(text)));
+  return std::isfinite(value) && value >= -2147483648.0 && value < 2147483648.0;
 }
 
 CString NodeName(const pugi::xml_node &node) {
@@ -230,8 +239,8 @@ bool CQMRProject::ParseProjectFile(const pugi::xml_node &node) {
         continue;
       if (value.GetLength() > kProjectInfoLength) {
         CString message;
-        message.Format(u"error : project file, %s is longer than %d characters.",
-                       key.GetString(), kProjectInfoLength);
+        message.Format(u"error : project file, %s is longer than %d characters.", key.GetString(),
+                       kProjectInfoLength);
         ReportMessage(message, CString());
         return false;
       }
@@ -255,6 +264,15 @@ bool CQMRProject::ParseProjectFile(const pugi::xml_node &node) {
       else
         m_pageHandler->AddPageFile(key, value);
     } else if (window != nullptr) {
+      if ((key == u"x" || key == u"y" || key == u"width" || key == u"height") &&
+          !IsWindowNumberInRange(value)) {
+        CString message;
+        message.Format(u"error : project file, pg-window %s (%s) is not a number in range; it "
+                       u"is not read.",
+                       key.GetString(), value.GetString());
+        ReportMessage(message, CString());
+        continue;
+      }
       window->SetAttribute(key, value);
     }
   }

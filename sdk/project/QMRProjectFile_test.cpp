@@ -193,8 +193,7 @@ TEST(ProjectFileTest, ReaderRules) {
   EXPECT_EQ(project.GetProjectName(), u"Nested");
   EXPECT_EQ(project.GetProjectPath(), u"/p/x\\");
   ASSERT_EQ(project.GetPageHandler().GetPageCount(), 1u);
-  EXPECT_EQ(CString(project.GetPageHandler().GetPageList()[0]->szFileName),
-            u"picture\\deep.svg");
+  EXPECT_EQ(CString(project.GetPageHandler().GetPageList()[0]->szFileName), u"picture\\deep.svg");
   EXPECT_EQ(project.GetHmiHandler().GetFileList().size(), 1u);
   ASSERT_EQ(project.GetRuntimeWindowList().size(), 1u);
   EXPECT_EQ(project.GetRuntimeWindowList()[0]->Get_x(), 5.0f);
@@ -202,10 +201,33 @@ TEST(ProjectFileTest, ReaderRules) {
 
   // A root text longer than the project information holds fails the read, reported.
   CQMRProject other;
-  const std::u16string text =
-      u"<svg pg-project=\"" + std::u16string(260, u'n') + u"\"/>";
+  const std::u16string text = u"<svg pg-project=\"" + std::u16string(260, u'n') + u"\"/>";
   EXPECT_FALSE(ParseText(other, text.c_str()));
   EXPECT_FALSE(other.GetReports().empty());
+}
+
+TEST(ProjectFileTest, WindowNumbersOutOfRangeAreRefusedWithAReport) {
+  qm::ScriptedAnswerer answers;
+  for (const char16_t *number : {u"nan", u"inf", u"-inf", u"1e10", u"-3e9", u"1e39"}) {
+    SCOPED_TRACE(qm::ToUtf8(CString(number)));
+    CQMRProject project;
+    const std::u16string text =
+        u"<svg><pg-window id=\"w\" x=\"5\" y=\"" + std::u16string(number) + u"\"/></svg>";
+    ASSERT_TRUE(ParseText(project, text.c_str()));
+    ASSERT_EQ(project.GetRuntimeWindowList().size(), 1u);
+    const CSvgNodePgWindow &window = *project.GetRuntimeWindowList()[0];
+    EXPECT_EQ(window.Get_x(), 5.0f);
+    EXPECT_EQ(window.Get_y(), 0.0f);
+    ASSERT_EQ(project.GetReports().size(), 1u);
+    EXPECT_EQ(project.GetReports()[0].message, u"error : project file, pg-window y (" +
+                                                   CString(number) +
+                                                   u") is not a number in range; it is not read.");
+  }
+  // The largest numbers the writer takes are read.
+  CQMRProject project;
+  ASSERT_TRUE(ParseText(project, u"<svg><pg-window id=\"w\" x=\"-2147483648\" y=\"2e9\"/></svg>"));
+  EXPECT_TRUE(project.GetReports().empty());
+  EXPECT_EQ(project.GetRuntimeWindowList()[0]->Get_y(), 2e9f);
 }
 
 TEST(ProjectFileTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {

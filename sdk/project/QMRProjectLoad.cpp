@@ -23,8 +23,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
@@ -36,8 +36,8 @@ CString TemporaryCopyOf(const CString &fileName) {
 
 // The folder without its trailing separators.
 CString WithoutTrailingSeparators(CString folder) {
-  while (!folder.IsEmpty() && (folder[folder.GetLength() - 1] == u'\\' ||
-                               folder[folder.GetLength() - 1] == u'/'))
+  while (!folder.IsEmpty() &&
+         (folder[folder.GetLength() - 1] == u'\\' || folder[folder.GetLength() - 1] == u'/'))
     folder = folder.Left(folder.GetLength() - 1);
   return folder;
 }
@@ -98,6 +98,15 @@ bool CQMRProject::LoadProject(const CString &fileName) {
   }
   CXmlDomLoader loader;
   const qm::XmlDocument *document = loader.Load(chosen);
+  if (document == nullptr) {
+    // A host without a window sees no message box: every failed read is reported as well.
+    const qm::XmlParseError *error = loader.GetParseError();
+    CString message;
+    message.Format(u"error : could not load project file (%s) : %s", chosen.GetString(),
+                   error != nullptr ? error->Describe().GetString()
+                                    : u"the file could not be opened or read");
+    ReportMessage(message, CString());
+  }
   if (document == nullptr || !ParseProjectFile(document->Root())) {
     // What the parse registered goes again; the "~" copy stays for another try.
     CloseProject();

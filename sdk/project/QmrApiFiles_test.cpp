@@ -202,9 +202,9 @@ TEST_F(QmrApiFiles, SymbolsAndStylesOfTheLibraries) {
   EXPECT_FALSE(qmrSetModifySymbolAccept(u"library\\hmi\\Hmi.svg", u"Lamp", 3));
   EXPECT_TRUE(qmrSetModifySymbolAccept(u"library\\hmi\\Hmi.svg", u"Lamp", 1));
   // Only the exact file name reaches the resource, which marks itself changed.
-  qmrResourceCreateStyle(u"style\\style.qmrr", u"class.lamp");
+  EXPECT_FALSE(qmrResourceCreateStyle(u"style\\style.qmrr", u"class.lamp"));
   EXPECT_FALSE(qmrGetModifyResource(u"style\\Style.qmrr"));
-  qmrResourceCreateStyle(u"style\\Style.qmrr", u"class.lamp");
+  EXPECT_TRUE(qmrResourceCreateStyle(u"style\\Style.qmrr", u"class.lamp"));
   EXPECT_TRUE(qmrGetModifyResource(u"style\\Style.qmrr"));
 
   // A library that is not loaded is told in a box and fails.

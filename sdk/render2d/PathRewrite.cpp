@@ -1,9 +1,13 @@
 #include "sdk/render2d/PathRewrite.h"
 
+#include "platform/StringNumber.h"
+#include "platform/Utf.h"
 #include "sdk/core/Geometry.h"
 
+#include <charconv>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 using qm::gfx::ArcSize;
 using qm::gfx::Point2F;
@@ -62,18 +66,32 @@ float SquaredLength(Point2F v) {
   return v.x * v.x + v.y * v.y;
 }
 
-// Appends "x,y" with two decimals; false when a number is not finite.
-bool AppendPoint(CString &text, Point2F p) {
-  if (!std::isfinite(p.x) || !std::isfinite(p.y))
-    return false;
-  text.AppendFormat(u"%0.2f,%0.2f", double(p.x), double(p.y));
-  return true;
-}
-
+// Appends the number with two decimals, or with as many as it takes to read back as the same
+// float, so that a rewritten text read and rewritten again stays the same; false when it is
+// not finite.
 bool AppendNumber(CString &text, float v) {
   if (!std::isfinite(v))
     return false;
-  text.AppendFormat(u"%0.2f", double(v));
+  CString two;
+  two.Format(u"%0.2f", double(v));
+  if (float(qm::ReadDouble(two)) == v) {
+    text += two;
+    return true;
+  }
+  char digits[64];
+  const std::to_chars_result written =
+      std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed);
+  text += CString(qm::Utf8ToUtf16(std::string_view(digits, written.ptr - digits)));
+  return true;
+}
+
+// Appends "x,y" as AppendNumber writes each; false when a number is not finite.
+bool AppendPoint(CString &text, Point2F p) {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y))
+    return false;
+  AppendNumber(text, p.x);
+  text += u',';
+  AppendNumber(text, p.y);
   return true;
 }
 
@@ -88,9 +106,16 @@ void ScalePathSegments(std::vector<PathSegment> &saved, std::vector<PathSegment>
   const auto map = [&scaling](Point2F p) { return scaling.point ? scaling.point(p) : p; };
   Point2F current{};
   Point2F control{};
+  Point2F figureStart{};
+  Point2F savedCurrent{};
   int previous = 0;
   for (std::size_t i = 0; i < saved.size(); ++i) {
     const PathSegment &from = saved[i];
+    // A record that starts elsewhere than its predecessor ended follows a close, which took
+    // the current point back to the figure's start.
+    if (i > 0 && from.kind != kPathMove &&
+        (from.start.x != savedCurrent.x || from.start.y != savedCurrent.y))
+      current = figureStart;
     PathSegment to = from;
     to.start = current;
     switch (from.kind) {
@@ -141,6 +166,9 @@ void ScalePathSegments(std::vector<PathSegment> &saved, std::vector<PathSegment>
     default:
       break;
     }
+    if (from.kind == kPathMove)
+      figureStart = current;
+    savedCurrent = SegmentEndPoint(from);
     previous = from.kind;
     live[i] = to;
   }
@@ -280,14 +308,14 @@ CString RewritePathText(std::vector<PathCommand> &commands,
       }
       ok = AppendPoint(text, radii);
       text += u' ';
-      // A whole rotation is written as an integer, any other with two decimals.
+      // A whole rotation is written as an integer, any other as AppendNumber writes it.
       const float rotation = record.arc.rotationAngle;
       if (!std::isfinite(rotation))
         ok = false;
       else if (rotation == std::trunc(rotation) && std::fabs(rotation) < 2e9f)
         text.AppendFormat(u"%d", int(rotation));
       else
-        text.AppendFormat(u"%0.2f", double(rotation));
+        AppendNumber(text, rotation);
       text.AppendFormat(u" %d,%d ", record.arc.arcSize == ArcSize::Large ? 1 : 0,
                         record.arc.sweepDirection == SweepDirection::Clockwise ? 1 : 0);
       ok = AppendPoint(text, rel(record.arc.point)) && ok;

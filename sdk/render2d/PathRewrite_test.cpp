@@ -69,10 +69,33 @@ TEST(PathRewrite, WritesScaledRecordsWithTwoDecimals) {
       {u"M10,10 L20,10 z l5,5", {}, "M10.00,10.00 L20.00,10.00 z l5.00,5.00"},
       {u"M0,0 L10,10 L20", AboutAnchor({0, 0}, {2, 2}), "M0.00,0.00 L20.00,20.00 L20"},
       {u"M0,0 L10,10 20 M1,1", AboutAnchor({0, 0}, {2, 2}), "M0.00,0.00 L20.00,20.00 20 M1,1"},
-      {u"M0,0 L-0.001,0", {}, "M0.00,0.00 L-0.00,0.00"},
+      // Numbers that two decimals would change keep the digits they need.
+      {u"M0,0 L-0.001,0", {}, "M0.00,0.00 L-0.001,0.00"},
+      {u"M0,0 A10,5 30.005 0,1 20,0", {}, "M0.00,0.00 A10.00,5.00 30.005 0,1 20.00,0.00"},
+      // After a close the current point is the figure's start again.
+      {u"M0,50 L100,7 V130 Z H10", AboutAnchor({0, 0}, {1, 1}, true),
+       "M0.00,50.00 L100.00,7.00 L100.00,130.00 Z L10.00,50.00"},
+      {u"M0,50 L100,7 V130 z v10 h5", AboutAnchor({0, 0}, {2, 2}),
+       "M0.00,100.00 L200.00,14.00 V260.00 z v20.00 h10.00"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(Scaled(c.text, c.scaling), c.expected) << qm::ToUtf8(CString(c.text.c_str()));
+}
+
+// Rewriting the records of a text and reading the result gives the same commands: a second
+// rewrite writes the same text.
+TEST(PathRewrite, RewriteReachesAFixedPointAtOnce) {
+  for (const char16_t *text :
+       {u"m0,0 l-0.001 0", u"M0,0 A10,5 30.005 0,1 20,0", u"M1e-7,3.333333 l0.125,-1e-3 h1e-9",
+        u"m10,10 l5,0 v5 h-5 z M0,0 c1,2 3,4 5,6 s1,1 2,2 q1,1 2,0 t3,0 a5,4 10.015 1,1 4,4"}) {
+    SCOPED_TRACE(qm::ToUtf8(CString(text)));
+    Parsed first = Parse(text);
+    const CString once = RewritePathText(first.data.commands, first.outline.segments, {}, {});
+    Parsed second = Parse(once.View());
+    ASSERT_FALSE(second.data.IsMalformed()) << qm::ToUtf8(once);
+    const CString twice = RewritePathText(second.data.commands, second.outline.segments, {}, {});
+    EXPECT_EQ(qm::ToUtf8(twice), qm::ToUtf8(once));
+  }
 }
 
 TEST(PathRewrite, KeepsTheOldTextOfARecordThatIsNotFinite) {
@@ -110,9 +133,11 @@ TEST(PathRewrite, RewrittenTextParsesBackToTheSameRecords) {
                                        {})),
             "M1.00,1.00 L3.00,2.00");
   Parsed arc = Parse(u"M100,7 A10,12 0 0,1 120,7");
-  EXPECT_EQ(qm::ToUtf8(RewritePathText(
-                arc.data.commands, arc.outline.segments,
-                [](Point2F p) { return Point2F{(p.x - 100) / 2, (p.y - 7) / 3}; }, {})),
+  EXPECT_EQ(qm::ToUtf8(RewritePathText(arc.data.commands, arc.outline.segments,
+                                       [](Point2F p) {
+                                         return Point2F{(p.x - 100) / 2, (p.y - 7) / 3};
+                                       },
+                                       {})),
             "M0.00,0.00 A5.00,4.00 0 0,1 10.00,0.00");
 }
 

@@ -242,7 +242,7 @@ void ReportException(CInterfaceJS &host, v8::Isolate *isolate, v8::TryCatch &try
 
 // The value's text, or none (undefined, or an exception that was reported).
 std::optional<std::string> Finish(CInterfaceJS &host, v8::Isolate *isolate, v8::TryCatch &tryCatch,
-                                  v8::MaybeLocal<v8::Value> run, bool print) {
+                                  v8::MaybeLocal<v8::Value> run) {
   v8::Local<v8::Value> value;
   if (!run.ToLocal(&value)) {
     if (tryCatch.HasTerminated()) {
@@ -256,12 +256,7 @@ std::optional<std::string> Finish(CInterfaceJS &host, v8::Isolate *isolate, v8::
   }
   if (value->IsUndefined())
     return std::nullopt;
-  std::string text = Utf8Text(isolate, value);
-  if (print) {
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
-  }
-  return text;
+  return Utf8Text(isolate, value);
 }
 
 } // namespace
@@ -339,7 +334,7 @@ CString CInterfaceJS::ExecuteText(const CString &text) {
   v8::MaybeLocal<v8::Value> run;
   if (v8::Script::Compile(entry.Get(), V8String(isolate, source), &origin).ToLocal(&script))
     run = script->Run(entry.Get());
-  const std::optional<std::string> result = Finish(*this, isolate, tryCatch, run, true);
+  const std::optional<std::string> result = Finish(*this, isolate, tryCatch, run);
   --m_nRunning;
   if (result)
     return qm::FromUtf8(*result);
@@ -457,7 +452,7 @@ int CInterfaceJS::CompileFunction(const CString &page, const CString &object,
                                   .FromMaybe(false))
       outcome = 0;
   } else {
-    Finish(*this, isolate, tryCatch, run, false);
+    Finish(*this, isolate, tryCatch, run);
   }
   --m_nRunning;
   return outcome;
@@ -508,7 +503,7 @@ CString CInterfaceJS::ExecuteFunction(const CString &page, const CString &object
   v8::TryCatch tryCatch(isolate);
   v8::MaybeLocal<v8::Value> run = member.As<v8::Function>()->Call(
       context, receiver, static_cast<int>(args.size()), args.data());
-  const std::optional<std::string> result = Finish(*this, isolate, tryCatch, run, false);
+  const std::optional<std::string> result = Finish(*this, isolate, tryCatch, run);
   --m_nRunning;
   if (result)
     return qm::FromUtf8(*result);

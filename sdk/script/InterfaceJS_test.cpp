@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string Utf8(const CString &text) { return qm::ToUtf8(text); }
+std::string Utf8(const CString &text) {
+  return qm::ToUtf8(text);
+}
 
 std::vector<std::string> Messages(const CQMRProject &project) {
   std::vector<std::string> out;
@@ -42,12 +44,19 @@ TEST_F(InterfaceJSTest, TextsGiveTheirValueOrOk) {
     const char16_t *text;
     const char *result;
   } cases[] = {
-      {u"var a = 1;", "OK"},       {u"(function () {})()", "OK"}, {u"6 * 2", "12"},
-      {u"''", ""},                 {u"'값' + 1", "값1"},          {u"", ""},
+      {u"var a = 1;", "OK"},
+      {u"(function () {})()", "OK"},
+      {u"6 * 2", "12"},
+      {u"''", ""},
+      {u"'값' + 1", "값1"},
+      {u"", ""},
       {u"typeof version()", "string"},
   };
-  for (const Case &c : cases)
+  for (const Case &c : cases) {
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(Utf8(js.ExecuteText(c.text)), c.result) << Utf8(c.text);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "the result is only answered";
+  }
   EXPECT_TRUE(Messages(project).empty());
 }
 
@@ -83,9 +92,9 @@ TEST_F(InterfaceJSTest, PageFunctionsLiveInHolders) {
   EXPECT_TRUE(js.GetPages().at(u"P").objects.count(u"R_S"));
 
   // A holder name that is no identifier is never compiled as code.
-  ASSERT_EQ(js.RegisterFunction(u"p-1", u"o\"]; x=(", u"f", u"function",
-                                u"function f(){return 'ok';}"),
-            0);
+  ASSERT_EQ(
+      js.RegisterFunction(u"p-1", u"o\"]; x=(", u"f", u"function", u"function f(){return 'ok';}"),
+      0);
   EXPECT_EQ(Utf8(js.ExecuteFunction(u"p-1", u"o\"]; x=(", u"f", {})), "ok");
 
   EXPECT_EQ(js.RegisterFunction(u"P", u"R", u"foo", u"function", u"function bar(){}"), 1);
@@ -99,9 +108,9 @@ TEST_F(InterfaceJSTest, PageFunctionsLiveInHolders) {
 }
 
 TEST_F(InterfaceJSTest, PagelessFunctionsAreGlobals) {
-  ASSERT_EQ(js.RegisterFunction(u"", u"", u"twice", u"function",
-                                u"function twice(x) { return x * 2; }"),
-            0);
+  ASSERT_EQ(
+      js.RegisterFunction(u"", u"", u"twice", u"function", u"function twice(x) { return x * 2; }"),
+      0);
   EXPECT_EQ(Utf8(js.ExecuteFunction(u"", u"", u"twice", {Number(21)})), "42");
   EXPECT_EQ(Utf8(js.ExecuteText(u"twice(4)")), "8");
   EXPECT_EQ(Utf8(js.ExecuteFunction(u"", u"", u"missing", {})), "");

@@ -141,10 +141,8 @@ bool CInterfaceLua::RunChunk(const CString &text, const CString &name) {
   return false;
 }
 
-int CInterfaceLua::RegisterScriptFunction(const CString &page, const CString &object,
-                                          const CString &function, const CString &kind,
-                                          const CString &text) {
-  std::lock_guard lock(m_Lock);
+script_funcvar &CInterfaceLua::RecordFunction(const CString &page, const CString &object,
+                                              const CString &function) {
   script_funcvar *record = nullptr;
   if (page.IsEmpty()) {
     record = &m_InternalFunctions[function];
@@ -161,6 +159,14 @@ int CInterfaceLua::RegisterScriptFunction(const CString &page, const CString &ob
     }
   }
   record->name = function;
+  return *record;
+}
+
+int CInterfaceLua::RegisterScriptFunction(const CString &page, const CString &object,
+                                          const CString &function, const CString &kind,
+                                          const CString &text) {
+  std::lock_guard lock(m_Lock);
+  script_funcvar *record = &RecordFunction(page, object, function);
   if (kind != u"function")
     return 1;
   record->text = text;
@@ -169,8 +175,8 @@ int CInterfaceLua::RegisterScriptFunction(const CString &page, const CString &ob
   return LoadFunction(page, object, function, record->text);
 }
 
-int CInterfaceLua::LoadFunction(const CString &page, const CString &object,
-                                const CString &function, const CString &text) {
+int CInterfaceLua::LoadFunction(const CString &page, const CString &object, const CString &function,
+                                const CString &text) {
   lua_State *state = m_pLuaState;
   if (state == nullptr)
     return 1;
@@ -198,14 +204,9 @@ int CInterfaceLua::LoadFunction(const CString &page, const CString &object,
       return 1;
     }
   }
-  const CString table = page.IsEmpty() ? CString(kInternalTable) : TableName(page, object, function);
-  const std::string tableName = qm::ToUtf8(table);
-  if (lua_getglobal(state, tableName.c_str()) != LUA_TTABLE) {
-    lua_pop(state, 1);
-    lua_newtable(state);
-    lua_pushvalue(state, -1);
-    lua_setglobal(state, tableName.c_str());
-  }
+  const CString table =
+      page.IsEmpty() ? CString(kInternalTable) : TableName(page, object, function);
+  PushFunctionTable(state, table);
   const int top = lua_gettop(state) - 1;
   // A page function is loaded as a function expression and stored into its table through the
   // API, so neither the page nor the object name ever becomes code.
@@ -224,6 +225,28 @@ int CInterfaceLua::LoadFunction(const CString &page, const CString &object,
   return 0;
 }
 
+void CInterfaceLua::PushFunctionTable(lua_State *state, const CString &table) {
+  const std::string tableName = qm::ToUtf8(table);
+  if (lua_getglobal(state, tableName.c_str()) != LUA_TTABLE) {
+    lua_pop(state, 1);
+    lua_newtable(state);
+    lua_pushvalue(state, -1);
+    lua_setglobal(state, tableName.c_str());
+  }
+}
+
+void CInterfaceLua::RegisterUncompiledFunction(const CString &page, const CString &object,
+                                               const CString &function, const CString &text) {
+  std::lock_guard lock(m_Lock);
+  RecordFunction(page, object, function).text = text;
+  lua_State *state = m_pLuaState;
+  if (state == nullptr || page.IsEmpty())
+    return;
+  const int top = lua_gettop(state);
+  PushFunctionTable(state, TableName(page, object, function));
+  lua_settop(state, top);
+}
+
 CString CInterfaceLua::ExecuteFunction(const CString &page, const CString &object,
                                        const CString &function,
                                        const std::vector<ScriptValue> &values, int n) {
@@ -232,7 +255,8 @@ CString CInterfaceLua::ExecuteFunction(const CString &page, const CString &objec
   if (state == nullptr)
     return CString();
   const int top = lua_gettop(state);
-  const CString table = page.IsEmpty() ? CString(kInternalTable) : TableName(page, object, function);
+  const CString table =
+      page.IsEmpty() ? CString(kInternalTable) : TableName(page, object, function);
   const bool internal = page.IsEmpty();
   if (lua_getglobal(state, qm::ToUtf8(table).c_str()) != LUA_TTABLE && !internal) {
     lua_settop(state, top);
@@ -241,8 +265,8 @@ CString CInterfaceLua::ExecuteFunction(const CString &page, const CString &objec
     return CString();
   }
   const std::string member = qm::ToUtf8(function);
-  const int type = internal ? lua_getglobal(state, member.c_str())
-                            : lua_getfield(state, -1, member.c_str());
+  const int type =
+      internal ? lua_getglobal(state, member.c_str()) : lua_getfield(state, -1, member.c_str());
   if (type != LUA_TFUNCTION) {
     lua_settop(state, top);
     return CString();
@@ -271,8 +295,8 @@ CString CInterfaceLua::ExecuteFunction(const CString &page, const CString &objec
     std::fflush(stdout);
     lua_settop(state, top);
     CString message;
-    message.Format(u"error : exec function (%s, %s, %s) - %s", page.GetString(),
-                   object.GetString(), function.GetString(), m_strLastMessage.GetString());
+    message.Format(u"error : exec function (%s, %s, %s) - %s", page.GetString(), object.GetString(),
+                   function.GetString(), m_strLastMessage.GetString());
     Report(message);
     return CString();
   }
@@ -410,7 +434,9 @@ int CInterfaceLua::DeleteTable(const CString &name) {
   return 1;
 }
 
-void CInterfaceLua::DeleteFunctionTable(const CString &path) { DeleteTable(Underscored(path)); }
+void CInterfaceLua::DeleteFunctionTable(const CString &path) {
+  DeleteTable(Underscored(path));
+}
 
 void CInterfaceLua::RemoveFunctions(const CString &page, const CString &object,
                                     const CString &function) {

@@ -37,6 +37,10 @@ public:
   // 0 loaded or skipped, 1 failure (the last message says why).
   int RegisterScriptFunction(const CString &page, const CString &object, const CString &function,
                              const CString &kind, const CString &text);
+  // Records a page function whose text does not compile, without a report: its table is made
+  // without the member, so a call finds nothing to run, as after a failed load.
+  void RegisterUncompiledFunction(const CString &page, const CString &object,
+                                  const CString &function, const CString &text);
   // Calls the member with the values and gives its n results joined by ",".
   CString ExecuteFunction(const CString &page, const CString &object, const CString &function,
                           const std::vector<ScriptValue> &values, int n);
@@ -72,6 +76,10 @@ private:
   void RegisterFunctions();
   int LoadFunction(const CString &page, const CString &object, const CString &function,
                    const CString &text);
+  script_funcvar &RecordFunction(const CString &page, const CString &object,
+                                 const CString &function);
+  // Pushes the global table of that name, made when missing.
+  static void PushFunctionTable(lua_State *state, const CString &table);
   void DeleteFunctionTable(const CString &path);
   void Report(const CString &message) const;
   void Close();

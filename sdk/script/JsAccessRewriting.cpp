@@ -17,24 +17,6 @@ int SkipBlanks(const CString &text, int at) {
   return at;
 }
 
-// The end of a value from at: the end of the text or a closing bracket it does not open.
-int ValueEnd(const CString &text, int at) {
-  int depth = 0;
-  for (int i = at; i < text.GetLength();) {
-    const char16_t ch = text[i];
-    if (IsJsQuote(ch)) {
-      i = SkipJsString(text, i);
-      continue;
-    }
-    if (ch == u'(' || ch == u'[' || ch == u'{')
-      ++depth;
-    else if ((ch == u')' || ch == u']' || ch == u'}') && depth-- == 0)
-      return i;
-    ++i;
-  }
-  return text.GetLength();
-}
-
 CString Quoted(const CString &name) {
   return JsQuoted(name, u'\'');
 }
@@ -47,11 +29,17 @@ CString RewriteStatement(const CString &statement, const WrittenVariables &varia
     if (next + 1 < statement.GetLength() && statement[next + 1] == u'=')
       continue;
     const CString w = statement.Mid(word.start, word.length);
+    const int end = JsValueEnd(statement, next + 1);
+    // A value that a line break ends is followed by statements of their own.
+    const auto rest = [&] {
+      return end < statement.GetLength() && statement[end] == u'\n'
+                 ? RewriteStatement(statement.Mid(end), variables)
+                 : statement.Mid(end);
+    };
     const auto found = variables.find(w);
     if (found == variables.end() || found->second == nullptr)
-      return statement;
+      return statement.Left(end) + rest();
     const VariableStruct &var = *found->second;
-    const int end = ValueEnd(statement, next + 1);
     CString value = statement.Mid(next + 1, end - next - 1);
     CString form;
     if (var.type == DEF_STRUCT) {
@@ -59,7 +47,7 @@ CString RewriteStatement(const CString &statement, const WrittenVariables &varia
       source.Trim();
       const auto from = variables.find(source);
       if (from == variables.end() || from->second == nullptr || from->second->type != DEF_STRUCT)
-        return statement;
+        return statement.Left(end) + rest();
       form.Format(u"memcpy(%lld,0,%d,%d,%lld,0,%d,%d,%d)", AddressOfValue(var), DEF_BOOL, var.size,
                   AddressOfValue(*from->second), DEF_BOOL, from->second->size, var.size);
     } else if (var.count > 1) {
@@ -70,7 +58,7 @@ CString RewriteStatement(const CString &statement, const WrittenVariables &varia
       form.Format(u"SetValue(%d,%lld%s,%s,%s)", var.type, AddressOfValue(var),
                   MakeAddressForm(w, var).GetString(), value.GetString(), Quoted(w).GetString());
     }
-    return statement.Left(word.start) + form + statement.Mid(end);
+    return statement.Left(word.start) + form + rest();
   }
   return statement;
 }

@@ -117,6 +117,18 @@ TEST_F(JsAccessRewritingTest, WorkedLines) {
        {},
        {u"GetNodePointer"},
        "var id = GetNodePointer(\"main\",\"lamp\");"},
+      // A line break ends a value where JavaScript ends the statement.
+      {u"level = 5\n  level = level +\n 1\n",
+       {u"level"},
+       {u"level"},
+       {},
+       "SetValue(2,1000+0, 5,'level')\n  SetValue(2,1000+0, GetValue(2,1000+0,'level') +\n 1,"
+       "'level')\n"},
+      {u"n = 1\nlevel = n\n  (n)",
+       {u"level"},
+       {u"level"},
+       {},
+       "n = 1\nSetValue(2,1000+0, n\n  (n),'level')"},
       // Mended: empty statements stay, a named call takes its arguments to the matching ")".
       {u"for (;;) { level = 1 }",
        {u"level"},

@@ -127,6 +127,26 @@ TEST_F(JsBindingTest, WorkedExampleIsBoundAndRuns) {
   EXPECT_EQ(js.GetFunctionLevels().count(u"main.tank1._onclick"), 0u) << "it reads variables";
 }
 
+TEST_F(JsBindingTest, StatementsWithoutSemicolonsEndAtTheirLineBreaks) {
+  ASSERT_TRUE(js.RegisterScript(cdata, u"main", u"tank1", u"_onclick",
+                                u"function _onclick(x) {\n"
+                                u"  level = 5\n"
+                                u"  alarm = true\n"
+                                u"  flow[1] = level +\n"
+                                u"    x\n"
+                                u"  var t = 2\n"
+                                u"  hist[0] = t\n"
+                                u"}"))
+      << Reports().back();
+  const size_t before = Reports().size();
+  js.ExecuteFunction(u"main", u"tank1", u"_onclick", u"2");
+  EXPECT_EQ(Reports().size(), before) << Reports().back();
+  EXPECT_EQ(Read<double>(level->GetValuePointer()), 5.0) << Bound(u"tank1", u"_onclick");
+  EXPECT_TRUE(Read<bool>(alarm->GetValuePointer())) << Bound(u"tank1", u"_onclick");
+  EXPECT_EQ(Read<double>(flow->GetValuePointer(), 1), 7.0);
+  EXPECT_EQ(Read<double>(hist->GetValuePointer(), 0), 2.0);
+}
+
 // Page variable, array, pin, global and structure member bytes change from one run.
 TEST_F(JsBindingTest, EveryKindOfVariableIsWrittenInPlace) {
   StructItem motor;

@@ -1,6 +1,38 @@
 #include "sdk/script/JsText.h"
 
 #include <algorithm>
+#include <string_view>
+
+namespace {
+
+bool IsJsBlank(char16_t ch) {
+  return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n';
+}
+
+// True when a line break after a value ends its statement, as JavaScript inserts a semicolon
+// there: the value so far is complete (it ends in no operator), and the next line does not go
+// on with it (it starts with no operator, call, member or index; "++" and "--" start a new
+// statement).
+bool LineBreakEndsValue(const CString &text, int valueStart, int lineBreak) {
+  constexpr std::u16string_view kContinuesBefore = u"+-*/%&|^!~<>=?:,.([{";
+  constexpr std::u16string_view kContinuesAfter = u"+-*/%&|^<>=?:,.([";
+  int before = lineBreak - 1;
+  while (before >= valueStart && IsJsBlank(text[before]))
+    --before;
+  if (before < valueStart || kContinuesBefore.find(text[before]) != std::u16string_view::npos)
+    return false;
+  int after = lineBreak + 1;
+  while (after < text.GetLength() && IsJsBlank(text[after]))
+    ++after;
+  if (after >= text.GetLength())
+    return true;
+  const char16_t next = text[after];
+  if ((next == u'+' || next == u'-') && after + 1 < text.GetLength() && text[after + 1] == next)
+    return true;
+  return kContinuesAfter.find(next) == std::u16string_view::npos;
+}
+
+} // namespace
 
 CString RemoveJsLineComments(const CString &text) {
   CString out;
@@ -134,4 +166,23 @@ std::vector<JsWord> JsWords(const CString &text, std::u16string_view delimiters)
     words.push_back({start, i - start});
   }
   return words;
+}
+
+int JsValueEnd(const CString &text, int at) {
+  int depth = 0;
+  for (int i = at; i < text.GetLength();) {
+    const char16_t ch = text[i];
+    if (IsJsQuote(ch)) {
+      i = SkipJsString(text, i);
+      continue;
+    }
+    if (ch == u'(' || ch == u'[' || ch == u'{')
+      ++depth;
+    else if ((ch == u')' || ch == u']' || ch == u'}') && depth-- == 0)
+      return i;
+    else if (ch == u'\n' && depth == 0 && LineBreakEndsValue(text, at, i))
+      return i;
+    ++i;
+  }
+  return text.GetLength();
 }

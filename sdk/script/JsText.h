@@ -25,6 +25,10 @@ CString JoinJsStatements(const std::vector<CString> &statements);
 int SkipJsString(const CString &text, int start);
 
 bool IsJsQuote(char16_t ch);
+// The end of a value that starts at at: the end of the text, a closing bracket it does not
+// open, or a line break outside brackets where JavaScript ends the statement (the value is
+// complete and the next line does not go on with it).
+int JsValueEnd(const CString &text, int at);
 // The words of a text outside strings: runs of characters that are neither delimiters nor
 // quotes, as start and length.
 struct JsWord {

@@ -57,6 +57,29 @@ TEST_F(JsWebTest, PageVariablesGlobalsAndCallsTakeTheirBrowserForms) {
     EXPECT_EQ(Web(c.script), c.web) << qm::ToUtf8(c.script);
 }
 
+// Assignments to globals leave code that a JavaScript engine takes: over several lines, in a
+// "for" header, as a step, at the end of a block.
+TEST_F(JsWebTest, AssignedGlobalsLeaveValidJavaScript) {
+  const struct {
+    const char16_t *script;
+    const char *web;
+  } cases[] = {
+      {u"function _onclick() { @g = add(1,\n 2); y = 2; }",
+       "function _onclick() { //@g = add(1,\n// 2);\n y = 2; }\n"},
+      {u"function _onclick() { for (@i = 0; @i < 3; @i++) { y = 1; } }",
+       "function _onclick() { for (void 0/*@i = 0*/; \"@i\" < 3; void 0/*@i++*/) { y = 1; } }\n"},
+      {u"function _onclick() { @n += 2; --@n; if (a) { @n = 1 } }",
+       "function _onclick() { //@n += 2;\n //--@n;\n if (a) { //@n = 1 \n} }\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(qm::ToUtf8(c.script));
+    const std::string web = Web(c.script);
+    EXPECT_EQ(web, c.web);
+    EXPECT_EQ(qm::ToUtf8(js.GetEngine().ExecuteText(qm::FromUtf8(web))), "OK")
+        << qm::ToUtf8(js.GetEngine().GetMessageText());
+  }
+}
+
 TEST_F(JsWebTest, UnpairedBracesGiveNothing) {
   EXPECT_EQ(Web(u"function _onclick() { if (a) { }"), "");
   ASSERT_FALSE(project.GetReports().empty());

@@ -114,6 +114,26 @@ TEST_F(LuaBindingTest, ErrorsNameTheFunctionAndItsLine) {
                               "main.lamp._onclick:3: stop");
 }
 
+TEST_F(LuaBindingTest, ASyntaxErrorIsToldOnceInTheUsersWords) {
+  const char16_t *text = u"function blink()\n  return 1 -- one\nend\n"
+                         u"function _ontask()\n  --[[ two\n lines ]]\n  level = level +\nend\n";
+  const size_t before = Reports().size();
+  EXPECT_FALSE(engine.RegisterScript(cdata, u"main", u"lamp", u"_ontask", text));
+  const std::vector<std::string> all = Reports();
+  const std::vector<std::string> reports(all.begin() + before, all.end());
+  ASSERT_EQ(reports.size(), 1u) << reports.back();
+  const std::string &report = reports[0];
+  EXPECT_EQ(report.rfind("error : lamp::_ontask syntax error in line 7 : ", 0), 0u) << report;
+  const std::string line = "\n  level = level +";
+  ASSERT_GE(report.size(), line.size());
+  EXPECT_EQ(report.substr(report.size() - line.size()), line) << report;
+  EXPECT_EQ(report.find("near"), std::string::npos) << report;
+  // The other function is loaded; the broken one runs nothing and says nothing more.
+  EXPECT_EQ(Utf8(engine.ExecuteFunction(u"main", u"lamp", u"blink", u"")), "1");
+  EXPECT_EQ(Utf8(engine.ExecuteFunction(u"main", u"lamp", u"_ontask", u"")), "");
+  EXPECT_EQ(Reports().size(), before + 1);
+}
+
 TEST_F(LuaBindingTest, CallsOfOtherFunctionsAndUnknownNames) {
   engine.UpdateFunctionList(u"main", u"lamp", u"_onclick", true);
   engine.UpdateFunctionList(u"main", u"lamp", u"blink", true);

@@ -1,5 +1,10 @@
 #include "sdk/script/LuaText.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
+
 namespace {
 
 bool IsNameChar(char16_t ch) {
@@ -16,6 +21,26 @@ int SkipString(const CString &text, int start) {
   return std::min(i + 1, text.GetLength());
 }
 
+// The level of the long bracket ("[[", "[=[", "[==[", ...) that opens at start; -1 for none.
+int LongBracketLevel(const CString &text, int start) {
+  if (start >= text.GetLength() || text[start] != u'[')
+    return -1;
+  int i = start + 1;
+  while (i < text.GetLength() && text[i] == u'=')
+    ++i;
+  return i < text.GetLength() && text[i] == u'[' ? i - start - 1 : -1;
+}
+
+// The position after the close of the long bracket of that level that opens at start; -1 when
+// the text has no such close.
+int LongBracketEnd(const CString &text, int start, int level) {
+  std::u16string close(u"]");
+  close.append(static_cast<std::size_t>(level), u'=');
+  close += u']';
+  const int found = text.Find(close.c_str(), start + level + 2);
+  return found < 0 ? -1 : found + level + 2;
+}
+
 } // namespace
 
 CString RemoveLuaComments(const CString &text) {
@@ -27,21 +52,35 @@ CString RemoveLuaComments(const CString &text) {
       i = SkipString(result, i);
       continue;
     }
+    if (const int level = LongBracketLevel(result, i); level >= 0) {
+      // A long string keeps everything up to its own close, "--" included.
+      const int close = LongBracketEnd(result, i, level);
+      i = close < 0 ? result.GetLength() : close;
+      continue;
+    }
     if (ch != u'-' || result[i + 1] != u'-') {
       ++i;
       continue;
     }
     int end;
     const int lineEnd = result.Find(u'\n', i);
-    if (result.GetLength() - (i + 2) >= 3 && result[i + 2] == u'[' && result[i + 3] == u'[') {
-      const int close = result.Find(u"]]", i);
-      end = close < 0 || lineEnd > close ? lineEnd : close + 2;
+    const int level = LongBracketLevel(result, i + 2);
+    if (level >= 0 && result.GetLength() - (i + 2) >= 3) {
+      const int close = LongBracketEnd(result, i + 2, level);
+      end = close < 0 || (lineEnd >= 0 && lineEnd > close) ? lineEnd : close;
     } else {
       end = lineEnd;
     }
     if (end < 0)
       end = result.GetLength();
+    // The line feeds of a comment spanning lines stay, so lines keep their numbers.
+    CString breaks;
+    for (int k = i; k < end; ++k)
+      if (result[k] == u'\n')
+        breaks += u'\n';
     result.Delete(i, end - i);
+    result.Insert(i, breaks);
+    i += breaks.GetLength();
   }
   return result;
 }
@@ -81,6 +120,14 @@ int CountReturnValues(const CString &text, int from) {
       any = true;
   }
   return any ? commas + 1 : 0;
+}
+
+bool IsLuaKeyword(const CString &text) {
+  static constexpr std::u16string_view kKeywords[] = {
+      u"and",      u"break",  u"do",   u"else", u"elseif", u"end",  u"false", u"for",
+      u"function", u"goto",   u"if",   u"in",   u"local",  u"nil",  u"not",   u"or",
+      u"repeat",   u"return", u"then", u"true", u"until",  u"while"};
+  return std::find(std::begin(kKeywords), std::end(kKeywords), text.View()) != std::end(kKeywords);
 }
 
 bool IsLuaName(const CString &text) {

@@ -2,10 +2,14 @@
 // Text helpers that the Lua preprocessor's steps share.
 #include "platform/String.h"
 
-// Removes the "--" comments of a Lua text, leaving quoted strings as they are. A "--[["
-// comment whose "]]" stands on its first line (or is missing) ends at that line's end, one
-// spanning lines right after its "]]"; a line comment ends at its line feed, which stays.
+// Removes the "--" comments of a Lua text, leaving quoted strings and long strings ("[[...]]",
+// "[==[...]==]") as they are. A long comment ("--[[", "--[==[") whose close of the same level
+// stands on its first line (or is missing) ends at that line's end, one spanning lines right
+// after its close, leaving its line feeds; a line comment ends at its line feed, which stays.
 CString RemoveLuaComments(const CString &text);
+
+// True for the reserved words of Lua, which cannot be names.
+bool IsLuaKeyword(const CString &text);
 
 // The number of values a return statement gives: the expressions separated by top-level
 // commas from from up to the end of its line, a ";" or a block word (end, else, elseif,

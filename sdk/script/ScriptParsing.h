@@ -54,9 +54,10 @@ private:
     CString name;
     CString text;
   };
-  // Binds and loads one function: 0 bound, 1 loaded with errors, -1 refused.
+  // Binds and loads one function: 0 bound, 1 loaded with errors, -1 refused. Its text starts
+  // at line firstLine of userText, the registered text that reports quote.
   int BindFunction(const VariableResolver &resolve, const ScriptDataStruct &record,
-                   const CString &function);
+                   const CString &function, const CString &userText, int firstLine);
   void ResolveCall(const CString &page, const CString &object, const CString &word,
                    bool &addressFlag);
   void ClearWorkingState();

@@ -12,7 +12,13 @@
 #include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3D_Cdata.h"
 
+#include <lua5.3/lua.hpp>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -38,6 +44,86 @@ char16_t NextChar(const CString &text, int pos, const char16_t *skip = u" \t") {
 
 void ShowBox(const char16_t *text) {
   qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
+
+int CountLineFeeds(const CString &text, int end) {
+  int count = 0;
+  for (int i = 0; i < end && i < text.GetLength(); ++i)
+    if (text[i] == u'\n')
+      ++count;
+  return count;
+}
+
+// Line number (from 1) of the text, without its line feed and carriage return; empty past the
+// end.
+CString LineOf(const CString &text, int number) {
+  int start = 0;
+  for (int line = 1; line < number && start >= 0; ++line) {
+    start = text.Find(u'\n', start);
+    if (start >= 0)
+      ++start;
+  }
+  if (start < 0)
+    return CString();
+  int end = text.Find(u'\n', start);
+  if (end < 0)
+    end = text.GetLength();
+  CString line = text.Mid(start, end - start);
+  return line.TrimRight(u'\r');
+}
+
+// Lua's reason with its "at line N" in the lines of the user's text.
+CString WithUserLines(const CString &reason, int firstLine) {
+  const int at = reason.Find(u"at line ");
+  if (at < 0)
+    return reason;
+  const int digits = at + 8;
+  int end = digits;
+  while (end < reason.GetLength() && reason[end] >= u'0' && reason[end] <= u'9')
+    ++end;
+  if (end == digits)
+    return reason;
+  CString number;
+  number.Format(u"%d",
+                firstLine - 1 + std::atoi(qm::ToUtf8(reason.Mid(digits, end - digits)).c_str()));
+  return reason.Left(digits) + number + reason.Mid(end);
+}
+
+// A syntax error of a bound function: the line of the function text and Lua's reason.
+struct SyntaxError {
+  int line = 0;
+  CString reason;
+};
+
+// Compiles the bound text as the engine will load it, a function expression, in a state of its
+// own; the error when it does not compile. Lua's reason loses its "near" part, which quotes the
+// rewritten text rather than the user's, and its "at line" numbers are left to the caller.
+std::optional<SyntaxError> CheckSyntax(const CString &text) {
+  const int keyword = text.Find(u"function");
+  const int paren = keyword < 0 ? -1 : text.Find(u'(', keyword);
+  if (paren < 0)
+    return std::nullopt;
+  const std::string chunk = qm::ToUtf8(text.Left(keyword) + u"return function" + text.Mid(paren));
+  const std::unique_ptr<lua_State, void (*)(lua_State *)> state(luaL_newstate(), lua_close);
+  if (state == nullptr || luaL_loadbuffer(state.get(), chunk.data(), chunk.size(), "=f") == LUA_OK)
+    return std::nullopt;
+  const char *message = lua_tostring(state.get(), -1);
+  const std::string text8 = message != nullptr ? message : "";
+  // "f:LINE: reason near 'token'"
+  SyntaxError error;
+  const std::size_t colon = text8.find(':', 2);
+  if (text8.rfind("f:", 0) == 0 && colon != std::string::npos) {
+    error.line = std::atoi(text8.c_str() + 2);
+    std::string reason = text8.substr(colon + 1);
+    const std::size_t near = reason.rfind(" near ");
+    if (near != std::string::npos)
+      reason.erase(near);
+    error.reason = qm::FromUtf8(reason);
+    error.reason.Trim();
+  } else {
+    error.reason = qm::FromUtf8(text8);
+  }
+  return error;
 }
 
 } // namespace
@@ -87,6 +173,9 @@ bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page, co
   };
   CString working = text + u"\n";
   working.TrimLeft();
+  // Lines of working and of the user's text differ by the blank lines trimmed here; comment
+  // removal keeps every line.
+  const int trimmedLines = CountLineFeeds(text, text.GetLength() + 1 - working.GetLength());
   m_bReturnSeen = false;
   if (!m_bPageIndexValid && !page.IsEmpty())
     RebuildPageIndex();
@@ -98,6 +187,7 @@ bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page, co
   mismatch.Format(u"error : %s end is not matched in pairs with code blocks \n",
                   object.GetString());
   std::vector<ScriptDataStruct> records;
+  std::vector<int> firstLines;
   CString previous, name;
   bool anonymous = false;
   int depth = 0;
@@ -121,12 +211,16 @@ bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page, co
     else if (w == u"end" && --depth == 0) {
       const int end = std::min(pos, working.GetLength());
       ScriptDataStruct record{page, object, name, working.Mid(start, end - start)};
+      const int firstLine = trimmedLines + CountLineFeeds(working, start) + 1;
       const auto same = std::find_if(records.begin(), records.end(),
                                      [&](const ScriptDataStruct &r) { return r.name == name; });
-      if (same != records.end())
+      if (same != records.end()) {
         *same = record;
-      else
+        firstLines[same - records.begin()] = firstLine;
+      } else {
         records.push_back(record);
+        firstLines.push_back(firstLine);
+      }
       start = end;
     }
     if (w == u"function")
@@ -138,8 +232,8 @@ bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page, co
     return false;
   }
   bool result = true;
-  for (const ScriptDataStruct &record : records) {
-    const int bound = BindFunction(resolve, record, function);
+  for (size_t k = 0; k < records.size(); ++k) {
+    const int bound = BindFunction(resolve, records[k], function, text, firstLines[k]);
     ClearWorkingState();
     if (bound < 0)
       return false;
@@ -149,7 +243,7 @@ bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page, co
 }
 
 int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDataStruct &record,
-                                 const CString &function) {
+                                 const CString &function, const CString &userText, int firstLine) {
   const CString &page = record.page;
   const CString &object = record.object;
   // Header: the parameters stand on the function's own line.
@@ -221,6 +315,19 @@ int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDa
   text = ReplaceScriptTokens(ReplaceScriptTokens(text, reads), reads);
   text = RewriteParameterMembers(text, m_ParameterMembers);
   text = ReplaceScriptTokens(text, m_CallRewrites);
+  // The rewritten text keeps the lines of the user's: a syntax error is told once, in the
+  // user's words, and the function is not loaded.
+  if (const std::optional<SyntaxError> error = CheckSyntax(text)) {
+    const int line = firstLine + error->line - 1;
+    CString message;
+    message.Format(u"error : %s::%s syntax error in line %d : %s\n%s", object.GetString(),
+                   record.name.GetString(), line,
+                   WithUserLines(error->reason, firstLine).GetString(),
+                   LineOf(userText, line).GetString());
+    ReportBinding(message, object);
+    m_Lua.RegisterUncompiledFunction(page, object, record.name, text);
+    return 1;
+  }
   m_Lua.RegisterScriptFunction(page, object, record.name, u"function", text);
   if (!m_Lua.GetLastMessage().IsEmpty()) {
     ReportBinding(m_Lua.GetLastMessage() + u"\n", object);

@@ -231,9 +231,15 @@ int CScriptParsingJS::ScanFunction(const CString &page, const CString &object,
   int headEnd = std::max(0, text.Find(u'('));
   for (const CString &statement : SplitJsStatements(text)) {
     bool declaring = false, expectName = false, hasTarget = false, addressFlag = false;
+    // Where a line break ends the target's value, a statement of its own begins.
+    int targetEnd = -1;
     for (const JsWord &word : JsWords(statement, kScanSet)) {
       if (word.start < headEnd)
         continue;
+      if (targetEnd >= 0 && word.start > targetEnd) {
+        hasTarget = declaring = false;
+        targetEnd = -1;
+      }
       const CString plain = statement.Mid(word.start, word.length);
       const int after = word.start + word.length;
       if (declaring) {
@@ -266,6 +272,8 @@ int CScriptParsingJS::ScanFunction(const CString &page, const CString &object,
             statement[next + 1] != u'=') {
           target = hasTarget = true;
           m_WrittenVariables.emplace(w, nullptr);
+          const int end = JsValueEnd(statement, next + 1);
+          targetEnd = end < statement.GetLength() && statement[end] == u'\n' ? end : -1;
         }
       }
       if (Contains(m_VariableNames, w)) {

@@ -53,38 +53,102 @@ CString QuotedArgument(const CString &text, int open) {
   return text[end - 1] == u'"' && end > at + 1 ? text.Mid(at, end - at) : CString();
 }
 
-// "@" globals: quoted where they are read; an assignment to one is commented out to the end
-// of its statement, and what follows on its line moves to a line of its own.
+// The assignment operator ("=", "+=", ..., "++", "--") that starts at at, or 0 characters.
+int AssignmentLength(const CString &text, int at) {
+  static constexpr std::u16string_view kOperators[] = {
+      u">>>=", u"**=", u"<<=", u">>=", u"&&=", u"||=", u"\?\?=", u"+=", u"-=",
+      u"*=",   u"/=",  u"%=",  u"&=",  u"|=",  u"^=",  u"++",    u"--", u"="};
+  const std::u16string_view rest = text.View().substr(std::min(at, text.GetLength()));
+  for (const std::u16string_view op : kOperators)
+    if (rest.substr(0, op.size()) == op)
+      return op == u"=" && rest.size() > 1 && rest[1] == u'=' ? 0 : int(op.size());
+  return 0;
+}
+
+int SkipBlanks(const CString &text, int at) {
+  while (at < text.GetLength() && (text[at] == u' ' || text[at] == u'\t'))
+    ++at;
+  return at;
+}
+
+// The parenthesis depth after text[from, to), outside strings, from depth.
+int ParenDepth(const CString &text, int from, int to, int depth) {
+  for (int i = from; i < to && i < text.GetLength();) {
+    if (IsJsQuote(text[i])) {
+      i = SkipJsString(text, i);
+      continue;
+    }
+    if (text[i] == u'(')
+      ++depth;
+    else if (text[i] == u')' && depth > 0)
+      --depth;
+    ++i;
+  }
+  return depth;
+}
+
+// "@" globals: quoted where they are read. An assignment to one (also "+=", "++" and the
+// like) is taken out of the code: at the top of a statement it is commented out with "//" on
+// each of its lines, what follows it moving to a line of its own; inside parentheses (a "for"
+// header) it becomes "void 0" with the assignment in a block comment after it.
 CString QuoteGlobalNames(const CString &text) {
   const int brace = text.Find(u'{');
   std::vector<CString> statements = SplitJsStatements(text.Mid(brace + 1));
+  int depth = 0;
   for (size_t k = 0; k < statements.size(); ++k) {
     CString &statement = statements[k];
+    const int nextDepth = ParenDepth(statement, 0, statement.GetLength(), depth);
     CString out;
     int copied = 0;
     for (const JsWord &word : JsWords(statement, kWebSet)) {
       const int after = word.start + word.length;
-      int eq = after;
-      while (eq < statement.GetLength() && (statement[eq] == u' ' || statement[eq] == u'\t'))
-        ++eq;
+      if (word.start < copied)
+        continue;
       const bool global = statement[word.start] == u'@';
-      if (eq < statement.GetLength() && statement[eq] == u'=' &&
-          (eq + 1 >= statement.GetLength() || statement[eq + 1] != u'=')) {
+      int start = word.start;
+      int end = -1;
+      const int op = SkipBlanks(statement, after);
+      if (const int length = AssignmentLength(statement, op); length > 0) {
         if (!global)
           continue;
-        out += statement.Mid(copied, word.start - copied) + u"//";
-        copied = word.start;
-        if (k + 1 < statements.size())
+        const bool step = length == 2 && statement[op] == statement[op + 1] &&
+                          (statement[op] == u'+' || statement[op] == u'-');
+        end = step ? op + 2 : JsValueEnd(statement, op + length);
+      } else if (global) {
+        int before = word.start;
+        while (before > 0 && (statement[before - 1] == u' ' || statement[before - 1] == u'\t'))
+          --before;
+        if (before >= 2 && statement[before - 1] == statement[before - 2] &&
+            (statement[before - 1] == u'+' || statement[before - 1] == u'-')) {
+          start = before - 2;
+          end = after;
+        }
+      }
+      if (end < 0) {
+        if (global) {
+          out += statement.Mid(copied, word.start - copied) + u"\"" +
+                 statement.Mid(word.start, word.length) + u"\"";
+          copied = after;
+        }
+        continue;
+      }
+      CString assignment = statement.Mid(start, end - start);
+      out += statement.Mid(copied, start - copied);
+      if (ParenDepth(statement, 0, start, depth) > 0) {
+        assignment.Replace(u"*/", u"* /");
+        out += u"void 0/*" + assignment + u"*/";
+      } else {
+        assignment.Replace(u"\n", u"\n//");
+        out += u"//" + assignment;
+        if (end < statement.GetLength())
+          out += u"\n";
+        else if (k + 1 < statements.size())
           statements[k + 1] = u"\n" + statements[k + 1];
-        break;
       }
-      if (global) {
-        out += statement.Mid(copied, word.start - copied) + u"\"" +
-               statement.Mid(word.start, word.length) + u"\"";
-        copied = after;
-      }
+      copied = end;
     }
     statement = out + statement.Mid(copied);
+    depth = nextDepth;
   }
   return text.Left(brace + 1) + JoinJsStatements(statements);
 }

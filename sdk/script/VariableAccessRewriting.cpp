@@ -345,8 +345,10 @@ CString RewriteParameterMembers(const CString &text, const std::vector<CString> 
 }
 
 CString LuaMemberPath(const CString &table, const CString &member) {
-  const CString head = IsLuaName(table) ? table : u"_G[" + LuaQuoted(table) + u"]";
-  return IsLuaName(member) ? head + u"." + member : head + u"[" + LuaQuoted(member) + u"]";
+  // A reserved word is no name: "t.or" does not compile, "t["or"]" does.
+  const auto plain = [](const CString &name) { return IsLuaName(name) && !IsLuaKeyword(name); };
+  const CString head = plain(table) ? table : u"_G[" + LuaQuoted(table) + u"]";
+  return plain(member) ? head + u"." + member : head + u"[" + LuaQuoted(member) + u"]";
 }
 
 CString RemoveBracketBlanks(const CString &text) {

@@ -63,5 +63,6 @@ CString RewriteNamedCalls(const CString &text, const CString &function, const CS
                           const std::function<void(const CString &)> &notFound);
 // Inserts "O__" after the last "." of every occurrence of each member word.
 CString RewriteParameterMembers(const CString &text, const std::vector<CString> &members);
-// table.member as Lua code; a name that is no Lua name enters as an escaped string key.
+// table.member as Lua code; a name that is no Lua name (or is a reserved word) enters as an
+// escaped string key.
 CString LuaMemberPath(const CString &table, const CString &member);

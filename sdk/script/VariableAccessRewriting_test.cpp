@@ -20,7 +20,9 @@ VariableStruct Var(int type, std::intptr_t address, int count = 1, const char16_
   return var;
 }
 
-std::string Utf8(const CString &text) { return qm::ToUtf8(text); }
+std::string Utf8(const CString &text) {
+  return qm::ToUtf8(text);
+}
 
 TEST(VariableAccessRewriting, OffsetsAndIndexTests) {
   const VariableStruct matrix = Var(DEF_DOUBLE, 1, 12, u"[3][4]");
@@ -31,9 +33,12 @@ TEST(VariableAccessRewriting, OffsetsAndIndexTests) {
     const VariableStruct *var;
     const char *offset;
   } offsets[] = {
-      {u"m[i][j]", &matrix, ",(4*i+1*j)*8"}, {u"temp[i]", &temp, ",(1*i)*8"},
-      {u"temp", &temp, ",0"},                {u"&dst[2]", &ints, ",(1*2)*4"},
-      {u"m[i]", &matrix, ",(1*i)*8"},        {u"temp[b[c]]", &temp, ",(1*b[c])*8"},
+      {u"m[i][j]", &matrix, ",(4*i+1*j)*8"},
+      {u"temp[i]", &temp, ",(1*i)*8"},
+      {u"temp", &temp, ",0"},
+      {u"&dst[2]", &ints, ",(1*2)*4"},
+      {u"m[i]", &matrix, ",(1*i)*8"},
+      {u"temp[b[c]]", &temp, ",(1*b[c])*8"},
       {u"s.items[k]", &ints, ",(1*k)*4"},
   };
   for (const auto &c : offsets)
@@ -45,9 +50,8 @@ TEST(VariableAccessRewriting, OffsetsAndIndexTests) {
     bool indexed;
     const char *base;
   } tests[] = {
-      {u"temp[i]", true, "temp"},        {u"temp[2]", false, "temp"},
-      {u"s.items[k].x", false, ""},      {u"s.items[k]", true, "s.items"},
-      {u"level", false, ""},             {u"m[1][j]", true, "m"},
+      {u"temp[i]", true, "temp"},       {u"temp[2]", false, "temp"}, {u"s.items[k].x", false, ""},
+      {u"s.items[k]", true, "s.items"}, {u"level", false, ""},       {u"m[1][j]", true, "m"},
   };
   for (const auto &c : tests) {
     CString base;
@@ -153,6 +157,10 @@ TEST(VariableAccessRewriting, ParameterMembersAndTablePaths) {
   EXPECT_EQ(Utf8(LuaMemberPath(u"page1_lamp_Blink", u"Blink")), "page1_lamp_Blink.Blink");
   EXPECT_EQ(Utf8(LuaMemberPath(u"page1_lamp-1_Blink", u"Blink")),
             "_G[\"page1_lamp-1_Blink\"].Blink");
+  // Reserved words are keys, as table and as member.
+  EXPECT_EQ(Utf8(LuaMemberPath(u"t", u"or")), "t[\"or\"]");
+  EXPECT_EQ(Utf8(LuaMemberPath(u"end", u"orange")), "_G[\"end\"].orange");
+  EXPECT_EQ(Utf8(LuaMemberPath(u"t", u"function")), "t[\"function\"]");
 }
 
 TEST(VariableAccessRewriting, WorkedExample) {

@@ -112,10 +112,11 @@ void SetInstanceFields(unsigned char *base, int allocationSize, const StructItem
                               static_cast<int>(start));
       }
     } else if (IsCharArrayCode(member.type)) {
+      // The text was written from the whole array, so it is read back into the whole array.
       const CString *field = TakeField(fields, next);
       if (field != nullptr && inside)
-        SetMemberInitialValue(base, static_cast<int>(offset), member, UnquoteValueField(*field),
-                              &item, static_cast<int>(start));
+        StoreCharArrayText(base, static_cast<int>(offset), member.type, UnquoteValueField(*field),
+                           elements);
     } else {
       for (int k = 0; k < elements; ++k) {
         const CString *field = TakeField(fields, next);

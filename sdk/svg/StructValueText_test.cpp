@@ -87,6 +87,34 @@ TEST_F(StructValueTextWalk, TextsWithSeparatorsSurviveARoundTrip) {
   FreeValueMemory(value, DEF_STRUCT, item, 1);
 }
 
+TEST_F(StructValueTextWalk, CharacterArraysReadBackWhatWasWrittenFromThem) {
+  StructItem *item = Declare(u"Ids", {ValueMember(DEF_WCHAR_T, u"wchar_t", u"id", u"[4]"),
+                                      ValueMember(DEF_CHAR, u"char", u"tag", u"[4]", u"abc"),
+                                      ValueMember(DEF_INT, u"int", u"n")});
+  void *value = AllocateValueMemory(DEF_STRUCT, item, 1);
+  // Texts as long as their arrays (written from arrays filled without a terminator), longer
+  // ones, and a short one over a longer initial value.
+  const struct {
+    const char16_t *text;
+    const char16_t *readBack;
+  } cases[] = {{u"\"ABCD\",\"wxyz\",1", u"\"ABCD\",\"wxyz\",1"},
+               {u"\"ABCDEF\",\"uvwxyz\",2", u"\"ABCD\",\"uvwx\",2"},
+               {u"\"A\",\"w\",3", u"\"A\",\"w\",3"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(qm::ToUtf8(CString(c.text)));
+    std::vector<CString> fields = SplitValueFields(c.text, u",;", true);
+    int next = 0;
+    SetStructValueFields(value, item->size, item, 0, fields, &next);
+    const CString text = GetStructValueText(value, item->size, item, 0);
+    EXPECT_EQ(qm::ToUtf8(text), qm::ToUtf8(CString(c.readBack)));
+    fields = SplitValueFields(text, u",;", true);
+    next = 0;
+    SetStructValueFields(value, item->size, item, 0, fields, &next);
+    EXPECT_EQ(qm::ToUtf8(GetStructValueText(value, item->size, item, 0)), qm::ToUtf8(text));
+  }
+  FreeValueMemory(value, DEF_STRUCT, item, 1);
+}
+
 TEST_F(StructValueTextWalk, MembersOutsideTheBlockAreLeftAlone) {
   StructItem *item =
       Declare(u"Two", {ValueMember(DEF_INT, u"int", u"a"), ValueMember(DEF_INT, u"int", u"b")});

@@ -566,7 +566,7 @@ public:
   bool DeleteTrendSeries(CSvgNodePgTrend *trend, const char16_t *seriesId);
 
   // Style sheet and local styles. CreateStyle adds a class ("class.name" or "name") to the
-  // page's style sheet, making the sheet when there is none; its answer is always false.
+  // page's style sheet, making the sheet when there is none; false when none could be added.
   bool CreateStyle(const char16_t *styleName);
   // Gives a graphic node the inline style of the declarations, or removes it for an empty
   // text; false, with nothing changed, for another node or an invalid style text.

@@ -10,6 +10,7 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/svg/SvgNodeClipPath.h"
 #include "sdk/svg/SvgNodeDesc.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
@@ -726,4 +727,26 @@ TEST(SvgHandlerFileSave, LongPathsAreKeptWhole) {
   for (const auto &entry : fs::recursive_directory_iterator(folder.File("")))
     files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 1u);
+}
+
+TEST(SvgHandlerFileLoad, ClipPathMadeInTheEditorReadsBackWithItsOutline) {
+  PageFolder folder;
+  RootedHandler first;
+  CSvgNodeBase *root = first.CreateSvgObjectType(DEF_NODE_SVG, nullptr);
+  first.SetRoot(root);
+  CSvgNodeBase *clip = Add(first, root, DEF_NODE_CLIPPATH, u"clip1");
+  Add(first, clip, DEF_NODE_RECT, u"outline");
+  CSvgNodeBase *shape = Add(first, root, DEF_NODE_RECT, u"shape");
+  ASSERT_TRUE(shape->SetAttribute(u"clip-path", u"url(#clip1)"));
+  ASSERT_TRUE(first.SaveSvgFile(folder.Path("page.svg")));
+  const std::u16string saved = TextOf(ReadBytes(folder.File("page.svg")));
+  EXPECT_NE(saved.find(u"<clipPath id=\"clip1\">"), std::u16string::npos) << qm::Utf16ToUtf8(saved);
+
+  CSvgHandler second;
+  ASSERT_TRUE(second.LoadSvgFile(folder.Path("page.svg"), 0));
+  CSvgNodeClipPath *found = second.GetExternalClipPath(u"url(#clip1)");
+  ASSERT_NE(found, nullptr);
+  ASSERT_NE(found->GetFirstChild(), nullptr);
+  EXPECT_EQ(qm::ToUtf8(found->GetFirstChild()->Get_id()), "outline");
+  EXPECT_EQ(Records(second), Records(first));
 }

@@ -77,7 +77,7 @@ bool CSvgHandler::CreateStyle(const char16_t *styleName) {
   item->Set_res_name(namePart);
   InsertObjectTail(sheet, item);
   SetModify(true);
-  return false;
+  return true;
 }
 
 bool CSvgHandler::SetObjectResource(CSvgNodeBase *node, const char16_t *declarations) {

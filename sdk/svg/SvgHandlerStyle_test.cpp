@@ -42,7 +42,7 @@ protected:
 TEST_F(StyleTest, ClassesGoToTheSheetMadeOnFirstUse) {
   page.Add(nullptr, DEF_NODE_RECT, u"r1");
   page.SetModify(false);
-  EXPECT_FALSE(page.CreateStyle(u"button.red"));
+  EXPECT_TRUE(page.CreateStyle(u"button.red"));
   EXPECT_TRUE(page.GetModify());
   CSvgNodeBase *style = Root()->GetFirstChild();
   ASSERT_NE(style, nullptr);
@@ -50,10 +50,10 @@ TEST_F(StyleTest, ClassesGoToTheSheetMadeOnFirstUse) {
   ASSERT_NE(style->GetFirstChild(), nullptr);
   EXPECT_EQ(style->GetFirstChild()->Get_pg_type(), DEF_NODE_SHARP_TEXT);
 
-  EXPECT_FALSE(page.CreateStyle(u"plain"));
-  EXPECT_FALSE(page.CreateStyle(u"a.b.c"));
-  EXPECT_FALSE(page.CreateStyle(u"button.red"));
-  EXPECT_FALSE(page.CreateStyle(u"..lead.name"));
+  EXPECT_TRUE(page.CreateStyle(u"plain"));
+  EXPECT_TRUE(page.CreateStyle(u"a.b.c"));
+  EXPECT_TRUE(page.CreateStyle(u"button.red"));
+  EXPECT_TRUE(page.CreateStyle(u"..lead.name"));
   const std::vector<CString> heads = Classes();
   ASSERT_EQ(heads.size(), 5u);
   const char16_t *expected[] = {u"button.red { ", u".plain { ", u"a.b { ", u"button.red { ",

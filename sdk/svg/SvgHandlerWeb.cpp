@@ -127,10 +127,10 @@ namespace {
 constexpr unsigned char kWebByteOrderMark[] = {0xFF, 0xFE};
 constexpr char16_t kWebDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
 
-// Nodes written without a tag of their own, adding no level of indentation.
+// Nodes written without a tag of their own, adding no level of indentation. A symbol keeps its
+// element, which a browser's use draws.
 bool IsTaglessOnWeb(int code) {
-  return code == DEF_NODE_SHARP_TEXT || code == DEF_NODE_CDATA || code == DEF_NODE_SYMBOL ||
-         code == DEF_NODE_STYLE_ITEM;
+  return code == DEF_NODE_SHARP_TEXT || code == DEF_NODE_CDATA || code == DEF_NODE_STYLE_ITEM;
 }
 
 // Gradients are written by their graphic node, pin values not at all.

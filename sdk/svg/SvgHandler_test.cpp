@@ -68,7 +68,7 @@ TEST(SvgHandlerFactory, EveryTypeCode) {
                                                {DEF_NODE_DEFS, u"defs"},
                                                {DEF_NODE_DESC, u"desc"},
                                                {DEF_NODE_SCRIPT, u"script"},
-                                               {DEF_NODE_CLIPPATH, u"clip-path"},
+                                               {DEF_NODE_CLIPPATH, u"clipPath"},
                                                {DEF_NODE_STYLE_ITEM, u"style_item"},
                                                {DEF_NODE_LINEAR_GRADIENT, u"linearGradient"},
                                                {DEF_NODE_RADIAL_GRADIENT, u"radialGradient"},

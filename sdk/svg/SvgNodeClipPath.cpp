@@ -4,9 +4,7 @@
 
 CSvgNodeClipPath::CSvgNodeClipPath() {
   Set_pg_type(DEF_NODE_CLIPPATH);
-  Set_pg_nodename(u"clip-path");
+  Set_pg_nodename(u"clipPath");
 }
 
 CSvgNodeClipPath::~CSvgNodeClipPath() = default;
-
-void CSvgNodeClipPath::SaveAttribute(qm::Writer *, const char16_t *) {}

@@ -1,6 +1,5 @@
 #pragma once
-// A clip path that graphic nodes refer to; its outline is made of its children, and it carries
-// no attributes of its own.
+// A clip path that graphic nodes refer to by its id; its outline is made of its children.
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -9,7 +8,4 @@ public:
   static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_CLIPPATH; }
   CSvgNodeClipPath();
   ~CSvgNodeClipPath() override;
-
-  // Writes nothing, not even the id.
-  void SaveAttribute(qm::Writer *file, const char16_t *prefix) override;
 };

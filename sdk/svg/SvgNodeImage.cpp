@@ -129,9 +129,12 @@ void CSvgNodeImage::Set_href(const char16_t *text) {
   if (!PathHasDrive(source)) {
     if (project == nullptr)
       return;
+    // The folder and the relative name meet at exactly one separator, whichever of them has it.
+    CString relative = source;
+    relative.TrimLeft(u"\\/");
     path = project->GetProjectPath();
     path.TrimRight(u"\\/");
-    path += source;
+    path += u"\\" + relative;
   }
   m_strAppliedHref = source;
   if (qm::FileExists(path)) {

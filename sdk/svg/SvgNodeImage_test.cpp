@@ -168,18 +168,18 @@ protected:
 
 TEST_F(SvgNodeImageDownload, HrefResolutionTable) {
   WriteFile(m_root / "project" / "picture" / "a.png", kPicture);
-  WriteFile(m_root / "projectpicture" / "b.png", kPicture);
+  WriteFile(m_root / "project" / "picture" / "b.png", kPicture);
   const CString folder = SystemFolder(m_root / "project");
-  const CString trimmed = folder.Left(folder.GetLength() - 1);
   struct Case {
     const char16_t *source;
     std::u16string localFile;
   };
   const Case cases[] = {
-      // The folder loses its trailing separator and the source is appended unchanged.
-      {u"\\picture\\a.png", U16(trimmed + u"\\picture\\a.png")},
-      {u"picture\\b.png", U16(trimmed + u"picture\\b.png")},
-      {u"/picture/a.png", U16(trimmed + u"/picture/a.png")},
+      // The folder and the source meet at one separator, with or without one in the source.
+      {u"\\picture\\a.png", U16(folder + u"picture\\a.png")},
+      {u"picture\\b.png", U16(folder + u"picture\\b.png")},
+      {u"/picture/a.png", U16(folder + u"picture/a.png")},
+      {u"\\/picture\\b.png", U16(folder + u"picture\\b.png")},
   };
   for (const auto &c : cases) {
     auto image = NewImage();

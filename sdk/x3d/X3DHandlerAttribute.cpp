@@ -93,7 +93,9 @@ bool CX3DHandler::UpdateAttribute(CX3DNodeBase *node, const char16_t *name, cons
     ShowNotice(u"The object is null. So update failed.");
     return false;
   }
-  SetModify(true);
+  // Reading a file sets every attribute here; the page read is no change of the project.
+  if (!m_bLoading)
+    SetModify(true);
   const bool isId = name != nullptr && std::u16string_view(name) == u"id";
   const bool isShape = IsType(node, DEF_X3D_SHAPE);
   if (isId) {

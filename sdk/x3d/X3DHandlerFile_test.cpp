@@ -117,6 +117,20 @@ TEST_F(X3DFileTest, EveryClassSavesInItsFixedFormAndReadsBackTheSame) {
   EXPECT_EQ(reread.Trim(), first.Trim());
 }
 
+TEST_F(X3DFileTest, LoadingAPageLeavesTheProjectUnmodified) {
+  CX3DHandler page;
+  page.SetProjectClass(&project);
+  project.SetModifyProject(false);
+  ASSERT_TRUE(page.LoadX3dFile(In("every_class.source.x3d"), 0));
+  EXPECT_FALSE(page.GetModify());
+  EXPECT_FALSE(project.GetModifyProject());
+  // A change after the load still marks both.
+  ASSERT_TRUE(page.UpdateAttribute(page.GetObjectFromMapList(u"box1"), u"isPickable", u"false",
+                                   false, false));
+  EXPECT_TRUE(page.GetModify());
+  EXPECT_TRUE(project.GetModifyProject());
+}
+
 TEST_F(X3DFileTest, RefusedContentLeavesItsNodeEmptyAndReadingGoesOn) {
   const std::string longText(2048, 'a');
   const std::string longScript = "function f()\nend\n" + std::string(50000, '-');

@@ -5,7 +5,6 @@
 
 #include "sdk/core/Notice.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/project/DataGlobalHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/x3d/X3DNodeType.h"
@@ -426,16 +425,10 @@ void CX3DHandler::GetVariablePointer(CX3D_Cdata *cdata, CString, CString name,
       return;
     }
   }
-  // The project's own names: task steps ("dt."), global variables and task objects, which
-  // the global definition pages resolve.
+  // The project's own names: task steps ("dt."), global variables and task objects.
   var->pValue = nullptr;
-  if (m_pGlobalClass == nullptr)
-    return;
-  for (const auto &file : m_pGlobalClass->GetFileList()) {
-    file->svgHandler.GetVariablePointer(nullptr, CString(), name, var, true);
-    if (var->pValue != nullptr)
-      return;
-  }
+  if (m_pProject != nullptr)
+    m_pProject->GetVariablePointer(name, var);
 }
 
 CString CX3DHandler::GetVariablePath(CX3D_Cdata *cdata, CString, CString name,

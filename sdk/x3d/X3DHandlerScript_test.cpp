@@ -1,6 +1,7 @@
 #include "sdk/x3d/X3DHandler.h"
 
 #include "sdk/core/VariableStruct.h"
+#include "sdk/project/DataGlobalHandler.h"
 #include "sdk/x3d/X3D_Transform.h"
 #include "tests/support/X3DPageTestSupport.h"
 
@@ -196,6 +197,24 @@ TEST_F(X3DScriptTest, VariableNamesResolveInTheirOrder) {
   EXPECT_EQ(page.GetVariablePath(cdata, u"", u"translation_x", &var), u"box1");
   EXPECT_EQ(page.GetVariablePath(cdata, u"", u"other.size_x", &var), u"");
   EXPECT_EQ(page.GetVariablePath(cdata, u"", u"unknown", &var), u"");
+}
+
+TEST_F(X3DScriptTest, NamesOutsideThePageAreTheProjectsOwn) {
+  CX3D_Cdata *cdata = page.AddScript(shape, u"function f()\nend\n");
+  CSvgHandler *global = project.GetGlobalHandler().NewGlobalFile(u"global\\G.svg");
+  ASSERT_NE(global, nullptr);
+  ASSERT_TRUE(global->AddGlobalVariable(u"int", u"level", u"9", u""));
+  // A global variable of the project, as the project itself resolves it.
+  VariableStruct expected;
+  project.GetVariablePointer(u"level", &expected);
+  ASSERT_NE(expected.pValue, nullptr);
+  VariableStruct var;
+  page.GetVariablePointer(cdata, u"", u"level", &var);
+  EXPECT_EQ(var.pValue, expected.pValue);
+  EXPECT_EQ(var.type, expected.type);
+  VariableStruct unknown;
+  page.GetVariablePointer(cdata, u"", u"nothing", &unknown);
+  EXPECT_EQ(unknown.pValue, nullptr);
 }
 
 TEST_F(X3DScriptTest, WithoutAProjectTheBoxesSayWhatCouldNotBeDone) {

@@ -6,6 +6,7 @@
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace {
@@ -55,8 +56,9 @@ void CX3D_X3DMaterialNode::Colour::SetValue(const CString &value) {
 }
 
 void CX3D_X3DMaterialNode::Colour::RewriteText() {
-  text.Format(u"rgb(%d,%d,%d)", TruncateX3DCount(floats[0] * 255.0f),
-              TruncateX3DCount(floats[1] * 255.0f), TruncateX3DCount(floats[2] * 255.0f));
+  // The nearest step of 1/255: a colour read back from its saved floats gives the same text.
+  const auto step = [](float value) { return TruncateX3DCount(std::round(double(value) * 255.0)); };
+  text.Format(u"rgb(%d,%d,%d)", step(floats[0]), step(floats[1]), step(floats[2]));
 }
 
 CX3D_X3DMaterialNode::CX3D_X3DMaterialNode() {

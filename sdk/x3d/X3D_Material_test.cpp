@@ -38,13 +38,14 @@ TEST(X3DMaterial, AttributeTable) {
       Row{u"transparency", u"0", nullptr, nullptr, 1, u"0.000000", u"transparency=\"0.000000\"",
           true},
       Row{u"transparency", u"1", nullptr, nullptr, 1, u"1.000000", nullptr, true},
-      // Numbers land in steps of 1/255: the text rewritten from them is what the getter reads.
+      // Numbers land on the nearest step of 1/255: the text rewritten from them is what the
+      // getter reads.
       Row{u"diffuseColor", u"0.5 0.5 0.5",
           [](auto &n) {
             EXPECT_EQ(Floats(n.Get_diffuseColor()),
-                      (std::vector<float>{127 / 255.0f, 127 / 255.0f, 127 / 255.0f}));
+                      (std::vector<float>{128 / 255.0f, 128 / 255.0f, 128 / 255.0f}));
           },
-          nullptr, 4, u"rgb(127,127,127)", u"diffuseColor=\"0.498039,0.498039,0.498039\"", true},
+          nullptr, 4, u"rgb(128,128,128)", u"diffuseColor=\"0.501961,0.501961,0.501961\"", true},
       Row{u"diffuseColor", u"RGB(255,0,0)",
           [](auto &n) {
             EXPECT_EQ(Floats(n.Get_diffuseColor()), (std::vector<float>{1, 0, 0}));
@@ -62,6 +63,25 @@ TEST(X3DMaterial, AttributeTable) {
       // Too few components of a colour function keep the colour.
       Row{u"diffuseColor", u"rgb(1,2)", nullptr, nullptr, 4, u"rgb(204,204,204)", nullptr, true},
   });
+}
+
+TEST(X3DMaterial, SavedColoursReadBackTheSame) {
+  for (const char16_t *value : {u"0.5 0.5 0.5", u"0.1 0.2 0.3", u"0.998 0.002 0.75", u"#7F8081"}) {
+    SCOPED_TRACE(Narrow(value));
+    CX3D_Material first;
+    ASSERT_TRUE(first.SetAttribute(u"diffuseColor", value));
+    const std::u16string saved = SavedX3DText(first);
+    // Each reload reads the numbers the previous save wrote.
+    std::u16string again = saved;
+    for (int round = 0; round < 3; ++round) {
+      const std::size_t at = again.find(u"diffuseColor=\"") + 14;
+      const std::u16string numbers = again.substr(at, again.find(u'"', at) - at);
+      CX3D_Material next;
+      ASSERT_TRUE(next.SetAttribute(u"diffuseColor", CString(numbers.c_str())));
+      again = SavedX3DText(next);
+      EXPECT_EQ(again, saved);
+    }
+  }
 }
 
 TEST(X3DMaterial, NumberFormKeepsMissingComponentsAfterItsMessage) {

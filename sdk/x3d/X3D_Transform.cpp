@@ -131,8 +131,9 @@ void CX3D_Transform::SaveAttribute(qm::Writer *file, const char16_t *indent) {
     WriteX3DAttribute(file, indent, u"rotation", X3DVectorText(m_rotation, 3));
   if (X3DVectorDiffers(m_scale, kOne, 3))
     WriteX3DAttribute(file, indent, u"scale", X3DVectorText(m_scale, 3));
-  if (X3DVectorDiffers(m_scaleOrientation, kZero, 4))
-    WriteX3DAttribute(file, indent, u"scaleOrientation", X3DVectorText(m_scaleOrientation, 4));
+  // Always written: its value after construction is no zero vector, so no value can be left
+  // out for the reader to restore.
+  WriteX3DAttribute(file, indent, u"scaleOrientation", X3DVectorText(m_scaleOrientation, 4));
   if (X3DVectorDiffers(m_translation, kZero, 3))
     WriteX3DAttribute(file, indent, u"translation", X3DVectorText(m_translation, 3));
 }

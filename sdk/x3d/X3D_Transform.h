@@ -16,8 +16,7 @@ public:
   // The five vectors and each component of center, rotation, scale and translation, as floats.
   bool GetAttribute(const char16_t *name, VariableStruct *var) override;
   bool SetAttribute(const char16_t *name, const char16_t *value) override;
-  // Each vector that differs from its value after construction; scaleOrientation unless all
-  // four components are 0.
+  // Each vector that differs from its value after construction; scaleOrientation always.
   void SaveAttribute(qm::Writer *file, const char16_t *indent) override;
 
   float *Get_center() { return m_center; }

@@ -51,11 +51,18 @@ TEST(X3DTransform, AttributeTable) {
   });
 }
 
-TEST(X3DTransform, ScaleOrientationOfZerosIsNotSaved) {
-  CX3D_Transform transform;
-  ASSERT_TRUE(transform.SetAttribute(u"scaleOrientation", u"0 0 0 0"));
-  EXPECT_EQ(AskX3D(transform, u"scaleOrientation").text, u"0.000000,0.000000,0.000000,0.000000");
-  EXPECT_EQ(SavedX3DText(transform), u"");
+TEST(X3DTransform, ScaleOrientationOfZerosIsSavedAndReadBack) {
+  for (const char16_t *value : {u"0 0 0 0", u"0,0,0"}) {
+    SCOPED_TRACE(Narrow(value));
+    CX3D_Transform transform;
+    ASSERT_TRUE(transform.SetAttribute(u"scaleOrientation", value));
+    EXPECT_EQ(AskX3D(transform, u"scaleOrientation").text, u"0.000000,0.000000,0.000000,0.000000");
+    EXPECT_EQ(SavedX3DText(transform),
+              u"\tscaleOrientation=\"0.000000,0.000000,0.000000,0.000000\"\n");
+    CX3D_Transform reread;
+    ASSERT_TRUE(reread.SetAttribute(u"scaleOrientation", u"0.000000,0.000000,0.000000,0.000000"));
+    EXPECT_EQ(SavedX3DText(reread), SavedX3DText(transform));
+  }
 }
 
 TEST(X3DTransform, ComponentAnswersAddressTheirComponent) {

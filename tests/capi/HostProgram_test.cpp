@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,42 @@ bool Ends(std::u16string_view text, std::u16string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
+// The reports the library hands the host, as the worker or this thread gives them.
+std::mutex g_heardMutex;
+std::vector<std::u16string> g_heard;
+void Hear(const char16_t *message, const char16_t *) {
+  std::lock_guard lock(g_heardMutex);
+  g_heard.emplace_back(message != nullptr ? message : u"");
+}
+
+// Each file that cannot be a project fails to load with an error report naming it.
+void LoadFailuresAreReported(const std::filesystem::path &folder) {
+  std::filesystem::create_directories(folder / "a folder.qmrp");
+  std::FILE *empty = std::fopen((folder / "empty.qmrp").string().c_str(), "wb");
+  std::fclose(empty);
+  std::FILE *broken = std::fopen((folder / "broken.qmrp").string().c_str(), "wb");
+  std::fputs("<svg pg-project=\"Demo\"><pg-picture", broken);
+  std::fclose(broken);
+  qmrSetCallBackDebugMessage(&Hear);
+  for (const char *name : {"missing.qmrp", "a folder.qmrp", "empty.qmrp", "broken.qmrp"}) {
+    const std::u16string path = Text(folder / name);
+    {
+      std::lock_guard lock(g_heardMutex);
+      g_heard.clear();
+    }
+    Check(!qmrLoadProjectFile(path.c_str()), name);
+    std::lock_guard lock(g_heardMutex);
+    int errors = 0;
+    for (const std::u16string &message : g_heard)
+      if (message.rfind(u"error : ", 0) == 0 && message.find(path) != std::u16string::npos)
+        ++errors;
+    if (errors != 1)
+      std::fprintf(stderr, "%s: %d error reports naming the file\n", name, errors);
+    Check(errors == 1, "one error report of the failed load");
+  }
+  qmrSetCallBackDebugMessage(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -45,6 +83,7 @@ int main(int argc, char **argv) {
     qmrSetWidgetProject();
   CQMRProject *project = qmrCreateProject(nullptr);
   Check(project != nullptr && qmrGetActiveProject() == project, "create");
+  LoadFailuresAreReported(folder);
   Check(qmrLoadProjectFile(file.c_str()), "load");
   Check(std::u16string(qmrGetProjectName()) == u"Demo", "project name");
   Check(Ends(qmrGetProjectFullName(), u"Demo.qmrp"), "project file name");
