@@ -6,9 +6,10 @@
 #include "platform/String.h"
 #include "platform/Sync.h"
 #include "sdk/db/DBProjectServices.h"
+#include "sdk/project/ProjectNetwork.h"
 #include "sdk/project/ProjectRequest.h"
-#include "sdk/project/SoundList.h"
 #include "sdk/project/QmrApi.h"
+#include "sdk/project/SoundList.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/script/FunctionHandler.h"
 
@@ -272,9 +273,8 @@ public:
                            const CString &function, const CString &text);
   // A JavaScript function of the node as the browser text of its page's web export; the empty
   // text after an error (reported).
-  CString TranslateFunctionForWeb(CSvgNodeCdata *cdata, const CString &page,
-                                  const CString &object, const CString &function,
-                                  const CString &text);
+  CString TranslateFunctionForWeb(CSvgNodeCdata *cdata, const CString &page, const CString &object,
+                                  const CString &function, const CString &text);
   CString TranslateFunctionForWeb(CX3D_Cdata *cdata, const CString &page, const CString &object,
                                   const CString &function, const CString &text);
   // Every function of the object from the task Lua engine (or the JavaScript engine); a null
@@ -525,6 +525,8 @@ public:
 
   // The project database. Its worker runs on a thread of its own when the project has one.
   CDBManager &GetDBManager() { return *m_dbManager; }
+  // The network owner; null when the project has none.
+  IProjectNetwork *GetNetwork() { return m_network.get(); }
   bool IsSystemTimeMode() override { return GetTimeMode() == 1; }
   CSvgNodeBase *FindTagNode(const DBDataStruct &tag) override;
   bool GetTagNodeValue(CSvgNodeBase *node, TagNodeValue &value) override;
@@ -713,6 +715,8 @@ private:
   void *m_pHostWindow;
   mutable std::mutex m_requestMutex;
   std::deque<std::unique_ptr<ProjectRequest>> m_requests;
+  // Made right after the request list; null when no network layer registered its maker.
+  std::unique_ptr<IProjectNetwork> m_network;
   qm::Event m_wakeEvent{true};
   std::atomic<bool> m_bRunning{false};
   std::atomic<bool> m_bRuntime{false};

@@ -23,8 +23,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
@@ -36,8 +36,8 @@ CString TemporaryCopyOf(const CString &fileName) {
 
 // The folder without its trailing separators.
 CString WithoutTrailingSeparators(CString folder) {
-  while (!folder.IsEmpty() && (folder[folder.GetLength() - 1] == u'\\' ||
-                               folder[folder.GetLength() - 1] == u'/'))
+  while (!folder.IsEmpty() &&
+         (folder[folder.GetLength() - 1] == u'\\' || folder[folder.GetLength() - 1] == u'/'))
     folder = folder.Left(folder.GetLength() - 1);
   return folder;
 }
@@ -156,6 +156,10 @@ bool CQMRProject::LoadProject(const CString &fileName) {
   m_logicHandler->LoadAllLogicFiles();
   m_pageHandler->LoadAllPages();
   database.ConnectDBNodes(database.GetTagMap());
+  if (m_network) {
+    m_network->SetDBManager(&database);
+    m_network->StartServersOnStartup();
+  }
   SetAutoSave(false);
   // Reading is no edit: only a project restored from its copy has unsaved changes, whatever a
   // document marked while it was read.
@@ -166,6 +170,9 @@ bool CQMRProject::LoadProject(const CString &fileName) {
 void CQMRProject::CloseProject() {
   SetRuntimeView(nullptr);
   m_taskManager->CloseTasks();
+  // The servers read the tags and devices that FreeMaps frees.
+  if (m_network)
+    m_network->CloseServers();
   GetDBManager().FreeMaps();
   const CString fileName = GetProjectFileName();
   if (!fileName.IsEmpty() && qm::FileExists(TemporaryCopyOf(fileName))) {
@@ -204,6 +211,8 @@ bool CQMRProject::CloseActiveProject() {
   CloseToolWindows();
   GetDBManager().CloseListWindows();
   SetActiveView(nullptr);
+  if (m_network)
+    m_network->CloseServers();
   GetDBManager().FreeMaps();
   CloseProject();
   m_cacheDB->Close();
