@@ -2,7 +2,7 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(QM_PKG REQUIRED IMPORTED_TARGET
-  lua5.3 sqlite3 libsodium jsoncpp pugixml libcurl cairo pango pangocairo pangoft2 gdk-pixbuf-2.0
+  lua5.3 sqlite3 libsodium libmicrohttpd jsoncpp pugixml libcurl cairo pango pangocairo pangoft2 gdk-pixbuf-2.0
   polyclipping osmesa gl glu freetype2 gstreamer-1.0 gstreamer-audio-1.0)
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS aui ribbon propgrid stc gl html xml core base)

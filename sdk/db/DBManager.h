@@ -74,9 +74,12 @@ public:
 
 // What the poster of a request shares with the queue: set once the request ran, or once it
 // was discarded or refused unexecuted (executed stays false).
+// A poster that must not wait (a web connection) sets onDone before posting: it is called once,
+// on the thread that completes the request, after done is set.
 struct DBRequestCompletion {
   qm::Event done{true};
   std::atomic<bool> executed{false};
+  std::function<void(bool executed)> onDone;
 };
 
 // One queued request of the database worker.

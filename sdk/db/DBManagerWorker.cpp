@@ -22,6 +22,8 @@ void Complete(DBRequest &request, bool executed) {
   if (request.completion) {
     request.completion->executed.store(executed);
     request.completion->done.Set();
+    if (request.completion->onDone)
+      request.completion->onDone(executed);
   }
 }
 

@@ -155,6 +155,31 @@ TEST_F(DBManagerWorkerTest, APosterThatGaveUpLeavesTheLateRequestItsData) {
   EXPECT_EQ(m_server.Kinds(), std::vector<int>{7});
 }
 
+TEST_F(DBManagerWorkerTest, TheCompletionCallbackHearsOnceWhetherTheRequestRan) {
+  StartUnthreaded();
+  std::vector<bool> heard;
+  const auto listening = [&heard] {
+    auto completion = std::make_shared<DBRequestCompletion>();
+    completion->onDone = [&heard, raw = completion.get()](bool executed) {
+      // The event is set before the callback runs.
+      EXPECT_EQ(raw->done.Wait(0), qm::WaitResult::Signalled);
+      heard.push_back(executed);
+    };
+    return completion;
+  };
+  ASSERT_TRUE(
+      m_manager->PostRequest(DBRequest::kWebRequest, 1, &m_server, nullptr, u"", listening()));
+  EXPECT_TRUE(heard.empty()) << "not before the worker ran it";
+  m_manager->RunWorkerCycle(0);
+  EXPECT_EQ(heard, std::vector<bool>{true});
+  // A request the queue refuses is heard at once, as not run.
+  for (std::size_t i = 0; i < CDBManager::kMaxOutsideRequests; ++i)
+    ASSERT_TRUE(m_manager->PostRequest(DBRequest::kAddClient, 0, &m_server, nullptr, u"", nullptr));
+  EXPECT_FALSE(
+      m_manager->PostRequest(DBRequest::kWebRequest, 1, &m_server, nullptr, u"", listening()));
+  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
 TEST_F(DBManagerWorkerTest, OutsideRequestsAreBoundedAndTheOthersAlwaysQueue) {
   StartUnthreaded();
   for (std::size_t i = 0; i < CDBManager::kMaxOutsideRequests; ++i)

@@ -15,8 +15,8 @@
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
 #include "sdk/svg/StructRegistry.h"
-#include "sdk/svg/SvgNodePgWindow.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodePgWindow.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,11 +24,21 @@
 namespace {
 
 std::atomic<CQMRProject *> g_activeProject{nullptr};
+std::atomic<ProjectNetworkMaker> g_networkMaker{nullptr};
+
+std::unique_ptr<IProjectNetwork> MakeNetwork(CQMRProject &project) {
+  const ProjectNetworkMaker maker = g_networkMaker.load();
+  return maker != nullptr ? maker(project) : nullptr;
+}
 
 // The longest the worker waits for a post before it looks at the tick and the autosave.
 constexpr std::uint32_t kWorkerWait = 10;
 
 } // namespace
+
+ProjectNetworkMaker SetProjectNetworkMaker(ProjectNetworkMaker maker) {
+  return g_networkMaker.exchange(maker);
+}
 
 CQMRProject::CQMRProject(void *hostWindow, bool startWorker)
     : m_structRegistry(std::make_unique<CStructRegistry>(this)),
@@ -37,8 +47,8 @@ CQMRProject::CQMRProject(void *hostWindow, bool startWorker)
       m_taskScript(std::make_unique<CScriptParsing>(this)),
       m_javaScript(std::make_unique<CScriptParsingJS>(this)),
       m_taskManager(std::make_unique<CTaskManager>(this)), m_pHostWindow(hostWindow),
-      m_nLastTick(qm::MonotonicMilliseconds()), m_nLastAutoSave(m_nLastTick),
-      m_pageHandler(std::make_unique<CDataPageHandler>(this)),
+      m_network(MakeNetwork(*this)), m_nLastTick(qm::MonotonicMilliseconds()),
+      m_nLastAutoSave(m_nLastTick), m_pageHandler(std::make_unique<CDataPageHandler>(this)),
       m_resourceHandler(std::make_unique<CDataResourceHandler>(this)),
       m_logicHandler(std::make_unique<CDataLogicHandler>(this)),
       m_hmiHandler(std::make_unique<CDataHmiHandler>(this)),
@@ -72,6 +82,8 @@ CQMRProject::~CQMRProject() {
     m_worker.join();
   }
   ClearRequests();
+  // The servers stop on the database worker, so they go before it.
+  m_network.reset();
   m_dbManager.reset();
   m_pRuntimeView.reset();
   m_externalPageHandler.reset();

@@ -6,6 +6,7 @@
 #include "platform/String.h"
 #include "platform/Sync.h"
 #include "sdk/db/DBProjectServices.h"
+#include "sdk/project/ProjectNetwork.h"
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/project/SoundList.h"
@@ -528,6 +529,8 @@ public:
 
   // The project database. Its worker runs on a thread of its own when the project has one.
   CDBManager &GetDBManager() { return *m_dbManager; }
+  // The network owner; null when the project has none.
+  IProjectNetwork *GetNetwork() { return m_network.get(); }
   bool IsSystemTimeMode() override { return GetTimeMode() == 1; }
   CSvgNodeBase *FindTagNode(const DBDataStruct &tag) override;
   bool GetTagNodeValue(CSvgNodeBase *node, TagNodeValue &value) override;
@@ -720,6 +723,8 @@ private:
   void *m_pHostWindow;
   mutable std::mutex m_requestMutex;
   std::deque<std::unique_ptr<ProjectRequest>> m_requests;
+  // Made right after the request list; null when no network layer registered its maker.
+  std::unique_ptr<IProjectNetwork> m_network;
   qm::Event m_wakeEvent{true};
   std::atomic<bool> m_bRunning{false};
   std::atomic<bool> m_bRuntime{false};

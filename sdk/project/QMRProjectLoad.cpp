@@ -165,6 +165,10 @@ bool CQMRProject::LoadProject(const CString &fileName) {
   m_logicHandler->LoadAllLogicFiles();
   m_pageHandler->LoadAllPages();
   database.ConnectDBNodes(database.GetTagMap());
+  if (m_network) {
+    m_network->SetDBManager(&database);
+    m_network->StartServersOnStartup();
+  }
   SetAutoSave(false);
   // Reading is no edit: only a project restored from its copy has unsaved changes, whatever a
   // document marked while it was read.
@@ -175,6 +179,9 @@ bool CQMRProject::LoadProject(const CString &fileName) {
 void CQMRProject::CloseProject() {
   SetRuntimeView(nullptr);
   m_taskManager->CloseTasks();
+  // The servers read the tags and devices that FreeMaps frees.
+  if (m_network)
+    m_network->CloseServers();
   GetDBManager().FreeMaps();
   const CString fileName = GetProjectFileName();
   if (!fileName.IsEmpty() && qm::FileExists(TemporaryCopyOf(fileName))) {
@@ -213,6 +220,8 @@ bool CQMRProject::CloseActiveProject() {
   CloseToolWindows();
   GetDBManager().CloseListWindows();
   SetActiveView(nullptr);
+  if (m_network)
+    m_network->CloseServers();
   GetDBManager().FreeMaps();
   CloseProject();
   m_cacheDB->Close();

@@ -357,17 +357,18 @@ typedef struct CX3DNodeBase CX3DNodeBase;
 // Calls "[object id.]function(arguments)" of the page's script; by node "function(arguments)"
 // of the node's script (a null node shows "Object Node Handle is Null." and posts nothing).
 QM_EXPORT void qmrExecuteFunction(CSvgHandler *page, const char16_t *call);
-QM_EXPORT void qmrExecuteFunctionByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *call);
+QM_EXPORT void qmrExecuteFunctionByNode(CSvgHandler *page, CSvgNodeBase *node,
+                                        const char16_t *call);
 QM_EXPORT void qmrExecute3DFunction(CX3DHandler *page, const char16_t *call);
 QM_EXPORT void qmrExecute3DFunctionByNode(CX3DHandler *page, CX3DNodeBase *node,
                                           const char16_t *call);
 // Puts the event function text into the node's script and compiles it.
 QM_EXPORT void qmrSetLuaScriptByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *event,
                                      const char16_t *text);
-QM_EXPORT void qmrSetJavaScriptByNode(CSvgHandler *page, CSvgNodeBase *node,
-                                      const char16_t *event, const char16_t *text);
-QM_EXPORT void qmrSet3DLuaScriptByNode(CX3DHandler *page, CX3DNodeBase *node,
-                                       const char16_t *event, const char16_t *text);
+QM_EXPORT void qmrSetJavaScriptByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *event,
+                                      const char16_t *text);
+QM_EXPORT void qmrSet3DLuaScriptByNode(CX3DHandler *page, CX3DNodeBase *node, const char16_t *event,
+                                       const char16_t *text);
 QM_EXPORT void qmrSet3DJavaScriptByNode(CX3DHandler *page, CX3DNodeBase *node,
                                         const char16_t *event, const char16_t *text);
 // The same on the page file of that name, by object id (an id no object has: the page root)
@@ -469,6 +470,14 @@ QM_EXPORT void qmrSetHiddenTransfer(CSvgHandler *page, CSvgNodeBase *pin, const 
 // text; "" without project. Waits.
 QM_EXPORT const char16_t *qmrExecuteLuaScript(const char16_t *text);
 QM_EXPORT const char16_t *qmrExecuteJavaScript(const char16_t *text);
+// ---- Servers of the active project. Without an active project, or before its first good
+// load, they do nothing (and the query answers false).
+// Starts the web server from the project's "WebServer..." settings; a started one stays.
+QM_EXPORT void qmrWebServerStart(void);
+// Stops the web server; waits at most 10000 ms for its stop.
+QM_EXPORT void qmrWebServerStop(void);
+// Whether the web server listens.
+QM_EXPORT bool qmrIsWebServerStart(void);
 // ---- Project service windows, on the host's UI thread.
 // Offers the view's page for reloading (a 2D view drops its table windows first); waits.
 QM_EXPORT void qmrReloadPicture(CQMRView *view);
@@ -506,8 +515,8 @@ QM_EXPORT void qmrSetGlobalValue(CSvgHandler *page, const char16_t *name, const 
 QM_EXPORT void qmrSetVariableValue(CSvgHandler *page, const char16_t *name, const char16_t *value);
 // The interface binding of a symbol instance, by path or by use node.
 QM_EXPORT void qmrSetUseInterface(CSvgHandler *page, const char16_t *path, const char16_t *value);
-QM_EXPORT void qmrSetUseInterfaceByNode(CSvgHandler *page, CSvgNodeBase *use,
-                                        const char16_t *name, const char16_t *value);
+QM_EXPORT void qmrSetUseInterfaceByNode(CSvgHandler *page, CSvgNodeBase *use, const char16_t *name,
+                                        const char16_t *value);
 // The use's "interface" and "interface-id" attributes.
 QM_EXPORT void qmrSetUseAttribute_interface(CSvgHandler *page, CSvgNodeBase *use,
                                             const char16_t *text);
@@ -604,8 +613,8 @@ QM_EXPORT void qmrCreateLineAsync(CSvgHandler *page, const char16_t *id, float x
                                   float x2, float y2, float tx, float ty);
 QM_EXPORT CSvgNodeBase *qmrCreatePolyline(CSvgHandler *page, const char16_t *id,
                                           const char16_t *points, float tx, float ty);
-QM_EXPORT void qmrCreatePolylineAsync(CSvgHandler *page, const char16_t *id,
-                                      const char16_t *points, float tx, float ty);
+QM_EXPORT void qmrCreatePolylineAsync(CSvgHandler *page, const char16_t *id, const char16_t *points,
+                                      float tx, float ty);
 QM_EXPORT CSvgNodeBase *qmrCreatePolygon(CSvgHandler *page, const char16_t *id,
                                          const char16_t *points, float tx, float ty);
 QM_EXPORT void qmrCreatePolygonAsync(CSvgHandler *page, const char16_t *id, const char16_t *points,
@@ -626,8 +635,8 @@ QM_EXPORT void qmrCreateRectAsync(CSvgHandler *page, const char16_t *id, float x
 // A text of font size 20 holding the text.
 QM_EXPORT CSvgNodeBase *qmrCreateText(CSvgHandler *page, const char16_t *id, float x, float y,
                                       float dx, float dy, const char16_t *text, float tx, float ty);
-QM_EXPORT void qmrCreateTextAsync(CSvgHandler *page, const char16_t *id, float x, float y,
-                                  float dx, float dy, const char16_t *text, float tx, float ty);
+QM_EXPORT void qmrCreateTextAsync(CSvgHandler *page, const char16_t *id, float x, float y, float dx,
+                                  float dy, const char16_t *text, float tx, float ty);
 QM_EXPORT CSvgNodeBase *qmrCreateEditbox(CSvgHandler *page, const char16_t *id, float x, float y,
                                          float width, float height, const char16_t *text, float tx,
                                          float ty);
@@ -657,20 +666,18 @@ QM_EXPORT void qmrCreateUseAsync(CSvgHandler *page, const char16_t *id, float x,
                                  const char16_t *href, const char16_t *type, float tx, float ty);
 QM_EXPORT CX3DNodeBase *qmrCreate3DLineSet(CX3DHandler *page, const char16_t *id,
                                            const char16_t *point, float x, float y, float z);
-QM_EXPORT void qmrCreate3DLineSetAsync(CX3DHandler *page, const char16_t *id,
-                                       const char16_t *point, float x, float y, float z);
+QM_EXPORT void qmrCreate3DLineSetAsync(CX3DHandler *page, const char16_t *id, const char16_t *point,
+                                       float x, float y, float z);
 QM_EXPORT CX3DNodeBase *qmrCreate3DFaceSet(CX3DHandler *page, const char16_t *id,
                                            const char16_t *point, const char16_t *coordIndex,
                                            float x, float y, float z);
-QM_EXPORT void qmrCreate3DFaceSetAsync(CX3DHandler *page, const char16_t *id,
-                                       const char16_t *point, const char16_t *coordIndex, float x,
-                                       float y, float z);
+QM_EXPORT void qmrCreate3DFaceSetAsync(CX3DHandler *page, const char16_t *id, const char16_t *point,
+                                       const char16_t *coordIndex, float x, float y, float z);
 QM_EXPORT CX3DNodeBase *qmrCreate3DCylinder(CX3DHandler *page, const char16_t *id, float height,
                                             float radius, float subdivision, float x, float y,
                                             float z);
 QM_EXPORT void qmrCreate3DCylinderAsync(CX3DHandler *page, const char16_t *id, float height,
-                                        float radius, float subdivision, float x, float y,
-                                        float z);
+                                        float radius, float subdivision, float x, float y, float z);
 QM_EXPORT CX3DNodeBase *qmrCreate3DSphere(CX3DHandler *page, const char16_t *id, float radius,
                                           float subdivision, float x, float y, float z);
 QM_EXPORT void qmrCreate3DSphereAsync(CX3DHandler *page, const char16_t *id, float radius,

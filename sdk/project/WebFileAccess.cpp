@@ -85,7 +85,8 @@ bool HasSqliteHeader(const fs::path &path) {
   if (!file.Open(CString(qm::Utf8ToUtf16(path.string())), qm::BinaryFile::Mode::Read))
     return false;
   char head[sizeof kHeader] = {};
-  return file.Read(head, sizeof head) == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0;
+  return file.Read(head, sizeof head) == sizeof head &&
+         std::memcmp(head, kHeader, sizeof head) == 0;
 }
 
 // The real file a request names, or none. pageRoot allows the one page "/" stands for.
@@ -181,6 +182,11 @@ std::unique_ptr<std::uint8_t[]> LoadWebFileData(CQMRProject *project, const CStr
   if (size != nullptr)
     *size = static_cast<int>(length);
   return data;
+}
+
+CString ResolveWebFilePath(CQMRProject *project, const CString &path) {
+  const std::optional<fs::path> file = ResolveWebFile(project, path, false);
+  return file ? PathText(*file) : CString();
 }
 
 std::int64_t GetWebFileSize(CQMRProject *project, const CString &path) {

@@ -20,5 +20,8 @@ CString LoadWebPageText(CQMRProject *project, const CString &path);
 // than an int can count.
 std::unique_ptr<std::uint8_t[]> LoadWebFileData(CQMRProject *project, const CString &path,
                                                 int *size);
+// The native path of the file a request names, for reading it in pieces; empty when there is
+// no such file.
+CString ResolveWebFilePath(CQMRProject *project, const CString &path);
 // The size of a file; -1 when there is no such file.
 std::int64_t GetWebFileSize(CQMRProject *project, const CString &path);

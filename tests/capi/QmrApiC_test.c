@@ -243,9 +243,12 @@ _Static_assert(sizeof(QmrPageFileStruct) == 4256, "page record size");
 _Static_assert(sizeof(QmrStructMemberDeclaration) == 8448, "member declaration size");
 /* The addresses of the sound, trend, service, script, creation and view exports. */
 static const void *const kServiceExports[] = {
-    (const void *)&qmrPlaySoundX,       (const void *)&qmrStopSoundX,
-    (const void *)&qmrSetVolumeX,       (const void *)&qmrCreatePopupTrend,
-    (const void *)&qmrDestoryPopupTrend, (const void *)&qmrDestoryAllPopupTrend,
+    (const void *)&qmrPlaySoundX,
+    (const void *)&qmrStopSoundX,
+    (const void *)&qmrSetVolumeX,
+    (const void *)&qmrCreatePopupTrend,
+    (const void *)&qmrDestoryPopupTrend,
+    (const void *)&qmrDestoryAllPopupTrend,
     (const void *)&qmrExecuteFunction,
     (const void *)&qmrExecuteFunctionByNode,
     (const void *)&qmrExecute3DFunction,
@@ -305,6 +308,9 @@ static const void *const kServiceExports[] = {
     (const void *)&qmrShowTransferProperty,
     (const void *)&qmrExecuteLuaScript,
     (const void *)&qmrExecuteJavaScript,
+    (const void *)&qmrWebServerStart,
+    (const void *)&qmrWebServerStop,
+    (const void *)&qmrIsWebServerStart,
     (const void *)&qmrSetAttribute,
     (const void *)&qmrSetAttributeByNode,
     (const void *)&qmrGetAttributeByNode,

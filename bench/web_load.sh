@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The web server under load, beside nginx serving the same bytes: a release host serves the
+# fixture project on 127.0.0.1, nginx-light the body and type of our /getvalue reply and one
+# 4 KiB www file; wrk drives both alike (keep-alive, same threads, connections and time), one
+# run each. Prints req/s, the ratio to nginx (goals: /getvalue >= 0.5x, static >= 0.8x),
+# errors and p99 latency. Needs `scripts/setup bench` (wrk, nginx-light); not part of the tests.
+#   bench/web_load.sh [seconds] [connections] [threads]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${QM_BUILD:-$root/build/release}"
+seconds="${1:-10}"
+connections="${2:-32}"
+threads="${3:-2}"
+for tool in wrk nginx curl python3; do
+  command -v "$tool" >/dev/null || { echo "web_load: $tool is missing (scripts/setup bench)" >&2; exit 2; }
+done
+cmake --build "$build" --target web_browser_host >/dev/null
+host_program="$build/tests/browser/web_browser_host"
+
+work="$(mktemp -d)"
+host_pid=""
+nginx_pid=""
+cleanup() {
+  [[ -n "$nginx_pid" ]] && kill "$nginx_pid" 2>/dev/null || true
+  [[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+
+project="$work/project"
+cp -r "$root/tests/fixtures/project" "$project"
+cp "$root/tests/fixtures/browser/Plant.svg" "$project/picture/Plant.svg"
+python3 -c 'import sys; sys.stdout.write(("<p>" + "x" * 4089 + "</p>")[:4096])' >"$project/www/load.html"
+
+ours="$(free_port)"
+mkfifo "$work/host.in"
+"$host_program" "$project/Demo.qmrp" "$ours" <"$work/host.in" >"$work/host.out" 2>&1 &
+host_pid=$!
+exec 3>"$work/host.in"
+for _ in $(seq 1 600); do
+  grep -q ready "$work/host.out" 2>/dev/null && break
+  kill -0 "$host_pid" 2>/dev/null || { cat "$work/host.out" >&2; exit 1; }
+  sleep 0.1
+done
+grep -q ready "$work/host.out" || { echo "web_load: the host did not start" >&2; exit 1; }
+
+value_path="/getvalue?page=Plant.svg&variable=temp"
+static_path="/www/load.html"
+mkdir -p "$work/nginx/www" "$work/nginx/logs"
+curl -s "http://127.0.0.1:$ours$value_path" >"$work/nginx/getvalue.json"
+cp "$project/www/load.html" "$work/nginx/www/load.html"
+theirs="$(free_port)"
+cat >"$work/nginx/nginx.conf" <<CONF
+worker_processes $threads;
+error_log $work/nginx/logs/error.log;
+pid $work/nginx/nginx.pid;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  keepalive_requests 1000000;
+  types { text/html html; }
+  server {
+    listen 127.0.0.1:$theirs;
+    location = /getvalue {
+      default_type "application/json; charset=UTF-8";
+      alias $work/nginx/getvalue.json;
+    }
+    location /www/ { root $work/nginx; }
+  }
+}
+CONF
+# nginx reads as its worker user.
+chmod -R a+rX "$work"
+nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
+nginx_pid=$!
+for _ in $(seq 1 100); do
+  curl -s -o /dev/null "http://127.0.0.1:$theirs$static_path" && break
+  sleep 0.1
+done
+
+# One wrk run: "req/s errors p99".
+measure() {
+  local out
+  out="$(wrk -t"$threads" -c"$connections" -d"${seconds}s" --latency "$1")"
+  [[ -n "${QM_WRK_VERBOSE:-}" ]] && echo "$out" >&2
+  local rate errors p99
+  rate="$(awk '/^Requests\/sec:/ {print $2}' <<<"$out")"
+  errors="$(awk '/Socket errors:/ {gsub(",", ""); s=$4+$6+$8+$10} /Non-2xx/ {n=$5} END {print s+n+0}' <<<"$out")"
+  p99="$(awk '$1 == "99%" {print $2}' <<<"$out")"
+  echo "$rate $errors $p99"
+}
+
+printf '%-10s %12s %12s %7s %6s %7s %10s %10s\n' path ours nginx ratio goal errors p99-ours p99-nginx
+for row in "getvalue $value_path 0.5" "static $static_path 0.8"; do
+  read -r name path goal <<<"$row"
+  read -r our_rate our_errors our_p99 <<<"$(measure "http://127.0.0.1:$ours$path")"
+  read -r nginx_rate nginx_errors nginx_p99 <<<"$(measure "http://127.0.0.1:$theirs$path")"
+  ratio="$(python3 -c "print(f'{$our_rate / $nginx_rate:.2f}')")"
+  printf '%-10s %12s %12s %7s %6s %7s %10s %10s\n' "$name" "$our_rate" "$nginx_rate" "${ratio}x" \
+    "${goal}x" "$((our_errors + nginx_errors))" "$our_p99" "$nginx_p99"
+done
+echo quit >&3

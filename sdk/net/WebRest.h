@@ -1,0 +1,34 @@
+#pragma once
+// What every REST handler shares: reading the parameter items of a path and writing the JSON
+// reply into the connection record.
+#include "platform/String.h"
+#include "sdk/core/JsonBuilder.h"
+
+#include <initializer_list>
+#include <vector>
+
+struct WebClientStruct;
+
+inline constexpr const char16_t *kJsonType = u"application/json; charset=UTF-8";
+
+// The values of a path's keys, in key order, from an "&"-separated parameter text. An item
+// goes to the first key it begins with; the last item of a key counts. With refuseUnknown an
+// item that begins with no key ends the reading (unknown is set, the values read so far stay).
+struct RestParameters {
+  std::vector<CString> values;
+  bool unknown = false;
+};
+RestParameters ReadRestParameters(const CString &text, std::initializer_list<const char16_t *> keys,
+                                  bool refuseUnknown);
+
+// The reply "RESULT", "RESULT_CODE", "MESSAGE" and then the members given, as JSON.
+struct RestMember {
+  const char16_t *name;
+  CString value;
+};
+void SetJsonReply(WebClientStruct &client, const char16_t *result, const char16_t *code,
+                  const char16_t *message, std::initializer_list<RestMember> members);
+
+// The key and the rest of a one-item parameter text ("page=..."): false when the text is
+// empty, has no "=" or begins with one.
+bool SplitSingleParameter(const CString &text, CString &key, CString &value);

@@ -1,0 +1,648 @@
+#include "sdk/net/WebServer.h"
+
+#include "platform/File.h"
+#include "platform/Sync.h"
+#include "platform/Time.h"
+#include "platform/Utf.h"
+#include "sdk/core/TextConvert.h"
+#include "sdk/net/QmrNetwork.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/WebFileAccess.h"
+
+#include <microhttpd.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+
+namespace {
+
+// Why a suspended REST request was resumed.
+enum PendingState { kWaiting, kAnswered, kTimedOut, kStopped, kRefused };
+
+// Process-wide request statistics.
+std::atomic<std::int64_t> g_requestCount{0};
+std::atomic<std::int64_t> g_requestMilliseconds{0};
+
+// The leading decimal number of a text (an optional sign, then digits); 0 without digits.
+// Values beyond 32 bits give -1, which no port accepts.
+long long LeadingNumber(const char *text) {
+  if (text == nullptr)
+    return 0;
+  std::string_view view(text);
+  while (!view.empty() && (view.front() == ' ' || view.front() == '\t'))
+    view.remove_prefix(1);
+  bool negative = false;
+  if (!view.empty() && (view.front() == '+' || view.front() == '-')) {
+    negative = view.front() == '-';
+    view.remove_prefix(1);
+  }
+  long long value = 0;
+  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+  (void)end;
+  if (error == std::errc::result_out_of_range)
+    return -1;
+  return negative ? -value : value;
+}
+
+// A header value without CR, LF and other controls, so that it stays one header line; a cookie
+// also loses its ";", so that it stays one attribute.
+std::string HeaderSafe(const CString &text, bool cookie) {
+  std::string bytes = qm::Utf16ToUtf8(text.View());
+  std::erase_if(bytes, [cookie](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F || (cookie && c == ';');
+  });
+  return bytes;
+}
+
+MHD_Response *EmptyResponse() {
+  return MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
+}
+
+void AddStandardHeaders(MHD_Response *response) {
+  MHD_add_response_header(response, "Server", "Quillmar Server");
+  MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+}
+
+// A video of the project folder, read in blocks as libmicrohttpd asks for them.
+struct StreamedFile {
+  std::string path;
+  std::uint64_t size = 0;
+  std::ifstream in;
+  const std::atomic<bool> *closing = nullptr;
+};
+
+ssize_t ReadStream(void *cls, std::uint64_t position, char *buffer, std::size_t max) {
+  auto *file = static_cast<StreamedFile *>(cls);
+  if (file->closing->load())
+    return MHD_CONTENT_READER_END_WITH_ERROR;
+  if (!file->in.is_open()) {
+    file->in.open(file->path, std::ios::binary);
+    if (!file->in)
+      return MHD_CONTENT_READER_END_WITH_ERROR;
+  }
+  if (position >= file->size)
+    return MHD_CONTENT_READER_END_OF_STREAM;
+  const std::size_t want = static_cast<std::size_t>(
+      std::min<std::uint64_t>({max, CWebServer::kStreamBlock, file->size - position}));
+  file->in.seekg(static_cast<std::streamoff>(position));
+  file->in.read(buffer, static_cast<std::streamsize>(want));
+  const std::streamsize got = file->in.gcount();
+  // The header promised the size: a file that ends early can only end the connection.
+  if (got <= 0)
+    return MHD_CONTENT_READER_END_WITH_ERROR;
+  return got;
+}
+
+void FreeStream(void *cls) {
+  delete static_cast<StreamedFile *>(cls);
+}
+
+void FreeBody(void *cls) {
+  delete[] static_cast<std::uint8_t *>(cls);
+}
+
+} // namespace
+
+struct CWebServer::PendingRest {
+  std::atomic<int> state{kWaiting};
+  MHD_Connection *connection = nullptr;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+struct CWebServer::RequestContext {
+  std::string rawTarget;
+  bool started = false;
+  bool routed = false;
+  // Refused (431 or 413): refusal is the status, answered once it is queued, dropped the body
+  // bytes read and not kept since.
+  bool refused = false;
+  bool answered = false;
+  unsigned refusal = 0;
+  std::int64_t dropped = 0;
+  std::shared_ptr<PendingRest> pending;
+  std::int64_t startTicks = 0;
+};
+
+// The C entry points that libmicrohttpd calls, forwarding to the server.
+struct WebServerCallbacks {
+  static MHD_Result Access(void *cls, MHD_Connection *connection, const char *, const char *method,
+                           const char *version, const char *upload, std::size_t *uploadSize,
+                           void **requestContext) {
+    auto *server = static_cast<CWebServer *>(cls);
+    auto *context = static_cast<CWebServer::RequestContext *>(*requestContext);
+    if (context == nullptr)
+      return MHD_NO;
+    return server->Answer(connection, *context, method, version, upload, uploadSize) ? MHD_YES
+                                                                                     : MHD_NO;
+  }
+  static void *UriLog(void *, const char *uri, MHD_Connection *) {
+    auto *context = new CWebServer::RequestContext;
+    context->rawTarget = uri != nullptr ? uri : "";
+    context->startTicks = qm::MonotonicTicks();
+    return context;
+  }
+  // Targets and parameters are used as sent.
+  static std::size_t Unescape(void *, MHD_Connection *, char *text) { return std::strlen(text); }
+  static void Completed(void *cls, MHD_Connection *connection, void **requestContext,
+                        MHD_RequestTerminationCode) {
+    auto *server = static_cast<CWebServer *>(cls);
+    auto *context = static_cast<CWebServer::RequestContext *>(*requestContext);
+    *requestContext = nullptr;
+    const MHD_ConnectionInfo *info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    auto *holder = info != nullptr
+                       ? static_cast<std::shared_ptr<WebClientStruct> *>(info->socket_context)
+                       : nullptr;
+    server->Finished(holder != nullptr ? holder->get() : nullptr, context);
+  }
+  static void Connection(void *cls, MHD_Connection *connection, void **socketContext,
+                         MHD_ConnectionNotificationCode code) {
+    auto *server = static_cast<CWebServer *>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED)
+      server->ConnectionStarted(connection, socketContext);
+    else
+      server->ConnectionClosed(socketContext);
+  }
+};
+
+void WebReplyStruct::SetText(const CString &text, const char16_t *type) {
+  const std::string bytes = qm::Utf16ToUtf8(text.View());
+  body.assign(bytes.begin(), bytes.end());
+  bodyLength = static_cast<std::int64_t>(body.size());
+  contentType = type;
+}
+
+void WebReplyStruct::Reset() {
+  bodyLength = 0;
+  body.clear();
+  contentKind = 0;
+  contentType = CString();
+  reason = u"OK";
+  status = u"200";
+  cookie = CString();
+}
+
+CWebServer::CWebServer() = default;
+
+CWebServer::~CWebServer() {
+  CloseWebServer();
+  // Requests queued before naming this server run first; the last one tells when.
+  CDBManager *database = GetDBManager();
+  if (database != nullptr && database->IsWorkerRunning() && !database->IsWorkerThread()) {
+    auto completion = std::make_shared<DBRequestCompletion>();
+    if (database->PostRequest(DBRequest::kStopWebServer, -1, this, nullptr, CString(), completion))
+      completion->done.Wait();
+  }
+  if (IsStarted())
+    Stop();
+  m_clients.clear();
+}
+
+CDBManager *CWebServer::GetDBManager() const {
+  return m_owner != nullptr ? m_owner->GetDBManager() : nullptr;
+}
+
+CQMRProject *CWebServer::Project() const {
+  return GetActiveProject();
+}
+
+void CWebServer::Report(const CString &message) const {
+  if (CQMRProject *project = GetActiveProject())
+    project->ReportMessage(message, CString());
+}
+
+void CWebServer::LoadExtension() {
+  UnloadExtension();
+  const std::string path = qm::ToUtf8(qm::ExecutableFolder()) + "webextension.so";
+  std::lock_guard lock(m_extensionMutex);
+  if (!m_extension.Open(path))
+    return;
+  Report(u"loaded : Web extension moudle loaded:webextension.so");
+  m_extensionEntry = reinterpret_cast<QmrWebExtensionRequest>(m_extension.Symbol("Request"));
+  if (m_extensionEntry == nullptr)
+    Report(u"error : Web extension moudle, Request Address fail");
+}
+
+void CWebServer::UnloadExtension() {
+  std::lock_guard lock(m_extensionMutex);
+  m_extensionEntry = nullptr;
+  m_extension.Close();
+}
+
+void CWebServer::Start(const char *name, const char *address, const char *port) {
+  if (IsStarted())
+    return;
+  LoadExtension();
+  m_name = AnsiToWide(name);
+  std::string host = address != nullptr ? address : "";
+  if (host.empty())
+    host = "127.0.0.1";
+  const long long number = LeadingNumber(port);
+  sockaddr_in bound{};
+  bound.sin_family = AF_INET;
+  if (number < 0 || number > 65535 || inet_pton(AF_INET, host.c_str(), &bound.sin_addr) != 1) {
+    Report(u"bind failed with error");
+    return;
+  }
+  bound.sin_port = htons(static_cast<std::uint16_t>(number));
+  {
+    std::lock_guard lock(m_pendingMutex);
+    m_bDeadlineStop = false;
+  }
+  const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
+  MHD_Daemon *daemon = MHD_start_daemon(
+      flags, 0, nullptr, nullptr, &WebServerCallbacks::Access, this, MHD_OPTION_SOCK_ADDR,
+      reinterpret_cast<const sockaddr *>(&bound), MHD_OPTION_THREAD_POOL_SIZE, kPoolThreads,
+      MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
+      MHD_OPTION_LISTEN_BACKLOG_SIZE, 64u, MHD_OPTION_URI_LOG_CALLBACK, &WebServerCallbacks::UriLog,
+      this, MHD_OPTION_UNESCAPE_CALLBACK, &WebServerCallbacks::Unescape, this,
+      MHD_OPTION_NOTIFY_COMPLETED, &WebServerCallbacks::Completed, this,
+      MHD_OPTION_NOTIFY_CONNECTION, &WebServerCallbacks::Connection, this, MHD_OPTION_END);
+  if (daemon == nullptr) {
+    Report(u"bind failed with error");
+    return;
+  }
+  const MHD_DaemonInfo *info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
+  m_nPort.store(info != nullptr ? info->port : 0);
+  m_daemon.store(daemon);
+  m_deadlineThread = std::thread([this] { DeadlineMain(); });
+  m_bStarted.store(true);
+  CString message;
+  message.Format(u"****** Web Server Start : %s ******", m_name.GetString());
+  Report(message);
+}
+
+void CWebServer::CloseWebServer() {
+  if (!IsStarted())
+    return;
+  CDBManager *database = GetDBManager();
+  if (database == nullptr || !database->IsWorkerRunning() || database->IsWorkerThread()) {
+    // No worker to hand the stop to: the caller is the only one left to run it.
+    Stop();
+    return;
+  }
+  auto completion = std::make_shared<DBRequestCompletion>();
+  database->PostRequest(DBRequest::kStopWebServer, -1, this, nullptr, CString(), completion);
+  if (completion->done.Wait(kStopWaitLimit) == qm::WaitResult::TimedOut)
+    Report(u"CloseWebServer function timeout.");
+}
+
+void CWebServer::Stop() {
+  MHD_Daemon *daemon = m_daemon.load();
+  if (daemon == nullptr)
+    return;
+  m_bStarted.store(false);
+  {
+    // Every suspended request is resumed once more, to be closed.
+    std::lock_guard lock(m_pendingMutex);
+    for (const std::shared_ptr<PendingRest> &pending : std::vector(m_pending))
+      Claim(pending, kStopped);
+    m_bDeadlineStop = true;
+  }
+  m_pendingChanged.notify_all();
+  if (m_deadlineThread.joinable())
+    m_deadlineThread.join();
+  for (const std::shared_ptr<WebClientStruct> &client : m_clients)
+    client->closing.store(true);
+  MHD_stop_daemon(daemon);
+  m_daemon.store(nullptr);
+  m_nPort.store(0);
+  CloseAllSessions();
+  // Unloaded only here, after the last handler that could call it.
+  UnloadExtension();
+  CString message;
+  message.Format(u"------ Web Server Stop : %s ------", m_name.GetString());
+  Report(message);
+}
+
+void CWebServer::AddClient(void *data) {
+  auto *client = static_cast<WebClientStruct *>(data);
+  if (client == nullptr)
+    return;
+  m_clients.push_back(client->shared_from_this());
+  CString message;
+  message.Format(u"### Web New client Socket Connected : (%s:%d) - total:%d",
+                 client->peer.GetString(), client->socket, static_cast<int>(m_clients.size()));
+  Report(message);
+}
+
+void CWebServer::CloseClient(void *data) {
+  auto *client = static_cast<WebClientStruct *>(data);
+  if (client == nullptr)
+    return;
+  const auto found = std::find_if(m_clients.begin(), m_clients.end(),
+                                  [client](const auto &listed) { return listed.get() == client; });
+  if (found != m_clients.end()) {
+    m_clients.erase(found);
+    return;
+  }
+  CString message;
+  message.Format(u"error - close Socket [%s]:[%d]. total:%d", client->peer.GetString(),
+                 client->socket, static_cast<int>(m_clients.size()));
+  Report(message);
+}
+
+void CWebServer::DispatchRequest(int kind, void *data, const CString &parameters) {
+  auto *client = static_cast<WebClientStruct *>(data);
+  if (client == nullptr || !IsStarted())
+    return;
+  if (m_dispatchHook)
+    m_dispatchHook(kind, *client);
+  switch (kind) {
+  case kRestRequestPage:
+    OnRequestPage(*client, parameters);
+    break;
+  case kRestGetValue:
+    OnGetValue(*client, parameters);
+    break;
+  case kRestSetValue:
+    OnSetValue(*client, parameters);
+    break;
+  case kRestGetPictureValue:
+    OnGetPictureValue(*client, parameters);
+    break;
+  case kRestExtension:
+    OnExtensionRequest(*client, parameters);
+    break;
+  default:
+    // The handlers of the other paths come with the users, devices, packages, history and
+    // table services; until then their requests get the empty reply.
+    break;
+  }
+}
+
+void CWebServer::ConnectionStarted(MHD_Connection *connection, void **socketContext) {
+  auto client = std::make_shared<WebClientStruct>();
+  client->owner = this;
+  if (const MHD_ConnectionInfo *info =
+          MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
+    client->socket = info->connect_fd;
+  if (const MHD_ConnectionInfo *info =
+          MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS)) {
+    if (info->client_addr != nullptr && info->client_addr->sa_family == AF_INET) {
+      const auto *in = reinterpret_cast<const sockaddr_in *>(info->client_addr);
+      const auto *bytes = reinterpret_cast<const unsigned char *>(&in->sin_addr);
+      client->peer.Format(u"%d.%d.%d.%d", static_cast<int>(bytes[0]), static_cast<int>(bytes[1]),
+                          static_cast<int>(bytes[2]), static_cast<int>(bytes[3]));
+    }
+  }
+  if (CDBManager *database = GetDBManager())
+    database->PostRequest(DBRequest::kAddClient, -1, this, client, CString(), nullptr);
+  *socketContext = new std::shared_ptr<WebClientStruct>(std::move(client));
+}
+
+void CWebServer::ConnectionClosed(void **socketContext) {
+  auto *holder = static_cast<std::shared_ptr<WebClientStruct> *>(*socketContext);
+  *socketContext = nullptr;
+  if (holder == nullptr)
+    return;
+  if (CDBManager *database = GetDBManager())
+    database->PostRequest(DBRequest::kCloseClient, -1, this, *holder, CString(), nullptr);
+  delete holder;
+}
+
+int CWebServer::Answer(MHD_Connection *connection, RequestContext &context, const char *method,
+                       const char *version, const char *upload, std::size_t *uploadSize) {
+  const MHD_ConnectionInfo *info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+  auto *holder = info != nullptr
+                     ? static_cast<std::shared_ptr<WebClientStruct> *>(info->socket_context)
+                     : nullptr;
+  if (holder == nullptr || !*holder)
+    return false;
+  WebClientStruct &client = **holder;
+  if (context.refused) {
+    // A body sent beyond the limit is read and dropped, then refused; one that goes on far
+    // beyond it ends the connection.
+    context.dropped += static_cast<std::int64_t>(*uploadSize);
+    if (context.dropped > kDropLimit)
+      return false;
+    if (*uploadSize > 0) {
+      *uploadSize = 0;
+      return true;
+    }
+    return context.answered ||
+           (context.answered = SendRefusal(connection, context.refusal, context));
+  }
+  if (!context.started) {
+    context.started = true;
+    return Intake(connection, client, context, method, version);
+  }
+  if (*uploadSize > 0) {
+    if (static_cast<std::int64_t>(client.request.body.size() + *uploadSize) > kBodyLimit) {
+      context.refused = true;
+      context.refusal = MHD_HTTP_CONTENT_TOO_LARGE;
+      context.dropped = static_cast<std::int64_t>(*uploadSize);
+      client.request.body.clear();
+      *uploadSize = 0;
+      return true;
+    }
+    client.request.body.append(upload, *uploadSize);
+    *uploadSize = 0;
+    return true;
+  }
+  if (context.pending) {
+    // Resumed: the state says by whom.
+    const int state = context.pending->state.load();
+    if (state == kWaiting)
+      return true;
+    if (state == kStopped)
+      return false;
+    if (state == kTimedOut) {
+      CString message = u"timeout : Web Resfulapi function\n";
+      Report(message);
+      // The late handler may still write the record's reply: this one is built apart.
+      return SendRefusal(connection, MHD_HTTP_REQUEST_TIMEOUT, context);
+    }
+    if (state == kRefused)
+      return SendRefusal(connection, MHD_HTTP_SERVICE_UNAVAILABLE, context);
+    return SendReply(connection, client, context);
+  }
+  if (context.routed)
+    return true;
+  context.routed = true;
+  if (client.request.contentLength == 0)
+    client.request.contentLength = static_cast<std::int64_t>(client.request.body.size());
+  // The first reply of a connection tells a browser without a cookie that it is logged out.
+  if (client.served == 0 && client.request.cookieLine.IsEmpty())
+    client.reply.cookie = kLoggedOutCookie;
+  const WebRoute route = RouteRequest(client);
+  if (route.rest)
+    return SuspendForWorker(connection, client, context, route);
+  return SendReply(connection, client, context);
+}
+
+int CWebServer::Intake(MHD_Connection *connection, WebClientStruct &client, RequestContext &context,
+                       const char *method, const char *version) {
+  std::vector<std::pair<std::string, std::string>> headers;
+  MHD_get_connection_values(
+      connection, MHD_HEADER_KIND,
+      [](void *cls, MHD_ValueKind, const char *name, const char *value) -> MHD_Result {
+        static_cast<std::vector<std::pair<std::string, std::string>> *>(cls)->emplace_back(
+            name != nullptr ? name : "", value != nullptr ? value : "");
+        return MHD_YES;
+      },
+      &headers);
+  client.reply.Reset();
+  client.request = WebRequestStruct();
+  if (ReadRequestFields(client.request, method != nullptr ? method : "", context.rawTarget,
+                        version != nullptr ? version : "", headers) != 0) {
+    context.refused = context.answered = true;
+    return SendRefusal(connection, MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, context);
+  }
+  if (client.request.contentLength > kBodyLimit) {
+    context.refused = context.answered = true;
+    return SendRefusal(connection, MHD_HTTP_CONTENT_TOO_LARGE, context);
+  }
+  return true;
+}
+
+int CWebServer::SendRefusal(MHD_Connection *connection, unsigned status, RequestContext &context) {
+  MHD_Response *response = EmptyResponse();
+  AddStandardHeaders(response);
+  MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+  const MHD_Result queued = MHD_queue_response(connection, status, response);
+  MHD_destroy_response(response);
+  if (queued == MHD_YES)
+    CountRequest(context);
+  return queued == MHD_YES;
+}
+
+MHD_Response *CWebServer::StreamResponse(WebClientStruct &client) {
+  auto file = std::make_unique<StreamedFile>();
+  const CString path = ResolveWebFilePath(Project(), client.request.target);
+  file->path = qm::ToUtf8(path);
+  file->size = static_cast<std::uint64_t>(std::max<std::int64_t>(client.reply.bodyLength, 0));
+  file->closing = &client.closing;
+  MHD_Response *response = MHD_create_response_from_callback(file->size, kStreamBlock, &ReadStream,
+                                                             file.get(), &FreeStream);
+  if (response != nullptr)
+    file.release();
+  return response;
+}
+
+int CWebServer::SendReply(MHD_Connection *connection, WebClientStruct &client,
+                          RequestContext &context) {
+  WebReplyStruct &reply = client.reply;
+  MHD_Response *response = nullptr;
+  if (reply.contentKind == 4 && reply.bodyLength > 0) {
+    response = StreamResponse(client);
+  } else if (!reply.body.empty()) {
+    const std::size_t size = std::min(
+        reply.body.size(), static_cast<std::size_t>(std::max<std::int64_t>(reply.bodyLength, 0)));
+    auto *bytes = new std::uint8_t[size > 0 ? size : 1];
+    std::memcpy(bytes, reply.body.data(), size);
+    response = MHD_create_response_from_buffer_with_free_callback(size, bytes, &FreeBody);
+    if (response == nullptr)
+      delete[] bytes;
+  } else {
+    response = EmptyResponse();
+  }
+  if (response == nullptr)
+    return false;
+  AddStandardHeaders(response);
+  if (!reply.contentType.IsEmpty())
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE,
+                            HeaderSafe(reply.contentType, false).c_str());
+  if (!reply.cookie.IsEmpty()) {
+    const std::string cookie =
+        HeaderSafe(reply.cookie, true) + "; Path=/; HttpOnly; SameSite=Strict";
+    MHD_add_response_header(response, MHD_HTTP_HEADER_SET_COOKIE, cookie.c_str());
+  }
+  long long status = LeadingNumber(qm::ToUtf8(reply.status).c_str());
+  if (status < 100 || status > 999)
+    status = 200;
+  const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), response);
+  MHD_destroy_response(response);
+  if (queued == MHD_YES)
+    CountRequest(context);
+  return queued == MHD_YES;
+}
+
+bool CWebServer::Claim(const std::shared_ptr<PendingRest> &pending, int state) {
+  int expected = kWaiting;
+  if (!pending->state.compare_exchange_strong(expected, state))
+    return false;
+  std::erase(m_pending, pending);
+  MHD_resume_connection(pending->connection);
+  return true;
+}
+
+int CWebServer::SuspendForWorker(MHD_Connection *connection, WebClientStruct &client,
+                                 RequestContext &context, const WebRoute &route) {
+  CDBManager *database = GetDBManager();
+  if (database == nullptr)
+    return SendRefusal(connection, MHD_HTTP_SERVICE_UNAVAILABLE, context);
+  auto pending = std::make_shared<PendingRest>();
+  pending->connection = connection;
+  pending->deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nRestWaitLimit.load());
+  context.pending = pending;
+  {
+    std::lock_guard lock(m_pendingMutex);
+    MHD_suspend_connection(connection);
+    m_pending.push_back(pending);
+  }
+  m_pendingChanged.notify_all();
+  auto completion = std::make_shared<DBRequestCompletion>();
+  completion->onDone = [this, weak = std::weak_ptr<PendingRest>(pending)](bool executed) {
+    const std::shared_ptr<PendingRest> waiting = weak.lock();
+    if (!waiting)
+      return;
+    std::lock_guard lock(m_pendingMutex);
+    Claim(waiting, executed ? kAnswered : kRefused);
+  };
+  database->PostRequest(DBRequest::kWebRequest, route.kind, this, client.shared_from_this(),
+                        route.parameters, completion);
+  return true;
+}
+
+void CWebServer::DeadlineMain() {
+  std::unique_lock lock(m_pendingMutex);
+  while (!m_bDeadlineStop) {
+    const auto now = std::chrono::steady_clock::now();
+    auto next = now + std::chrono::hours(1);
+    for (const std::shared_ptr<PendingRest> &pending : std::vector(m_pending)) {
+      if (pending->deadline <= now)
+        Claim(pending, kTimedOut);
+      else
+        next = std::min(next, pending->deadline);
+    }
+    m_pendingChanged.wait_until(lock, next);
+  }
+}
+
+void CWebServer::CountRequest(const RequestContext &context) {
+  const std::int64_t ticksPerMillisecond =
+      std::max<std::int64_t>(qm::MonotonicFrequency() / 1000, 1);
+  const std::int64_t elapsed = (qm::MonotonicTicks() - context.startTicks) / ticksPerMillisecond;
+  const std::int64_t total = g_requestMilliseconds.fetch_add(elapsed) + elapsed;
+  const std::int64_t count = g_requestCount.fetch_add(1) + 1;
+  if (count % 100 != 0)
+    return;
+  CString message;
+  message.Format(u"--- 서버 평균 처리(평균처리 시간:%f, 요청횟수:%d, 전체수행 시간:%ld) ",
+                 static_cast<double>(total) / static_cast<double>(count), static_cast<int>(count),
+                 static_cast<long>(total));
+  Report(message);
+}
+
+void CWebServer::Finished(WebClientStruct *client, RequestContext *context) {
+  if (context == nullptr)
+    return;
+  const bool timedOut = context->pending && context->pending->state.load() == kTimedOut;
+  delete context;
+  if (client == nullptr)
+    return;
+  ++client->served;
+  // After a time-out the late handler may still write the reply; the connection closes.
+  if (!timedOut)
+    client->reply.Reset();
+}

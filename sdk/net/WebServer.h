@@ -1,0 +1,207 @@
+#pragma once
+// The project's HTTP server. libmicrohttpd accepts and reads the connections on its own epoll
+// threads; this class turns each request into the connection record, routes it to a static
+// file of the project folder or to a REST handler, and answers it. REST handlers run on the
+// project database's worker, one at a time: a REST request suspends its connection, and
+// exactly one of the worker's completion, the request's deadline or the server's stop resumes
+// it. The client list, the handlers and the stop are the worker's alone.
+//
+// Files: start, stop, connections and replies here; routing and static files in
+// WebServerRoute.cpp; parameters, cookies and sessions in WebServerRest.cpp; single values,
+// pages and picture values in WebServerValues.cpp.
+#include "platform/DynLib.h"
+#include "platform/String.h"
+#include "sdk/db/DBManager.h"
+#include "sdk/net/QmrWebExtension.h"
+#include "sdk/net/WebClient.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class QmrNetwork;
+class CQMRProject;
+class RequestCompletion;
+struct MHD_Connection;
+struct MHD_Daemon;
+struct MHD_Response;
+
+// The REST kinds that travel to the database worker.
+enum WebRestKind {
+  kRestRequestPage = 1,
+  kRestGetValue = 2,
+  kRestSetValue = 3,
+  kRestAddDevice = 4,
+  kRestAddVariable = 5,
+  kRestDeleteDevice = 6,
+  kRestDeleteVariable = 7,
+  kRestExtension = 8,
+  kRestLogin = 10,
+  kRestLogout = 11,
+  kRestRegisterUser = 12,
+  kRestWithdrawUser = 13,
+  kRestGetValuePackage = 14,
+  kRestSetValuePackage = 15,
+  kRestSetDeviceValueGetEvent = 16,
+  kRestGetPictureValue = 17,
+  kRestGetHistoricalData = 18,
+  kRestTableSearch = 19,
+  kRestColumnSearch = 20,
+  kRestTableDataDelete = 22,
+  kRestShowTableAll = 23,
+  kRestShowTableHistory = 24,
+  kRestAddValue = 26,
+  kRestPictureList = 27,
+  kRestCookieValue = 28,
+};
+
+// What routing made of a request: a REST call for the worker, or a reply ready to send.
+struct WebRoute {
+  bool rest = false;
+  int kind = 0;
+  CString parameters;
+};
+
+class CWebServer : public IDBWebServer {
+public:
+  // How long a REST request waits for the worker before it is answered 408.
+  static constexpr std::uint32_t kRestWaitLimit = 10000;
+  // How long closing waits for the stop on the worker.
+  static constexpr std::uint32_t kStopWaitLimit = 10000;
+  // Bodies above this size are refused (413).
+  static constexpr std::int64_t kBodyLimit = 1 << 20;
+  // A refused body sent in chunks is read and dropped up to this size, then the connection ends.
+  static constexpr std::int64_t kDropLimit = 16 * kBodyLimit;
+  static constexpr unsigned kConnectionLimit = 256;
+  static constexpr unsigned kIdleSeconds = 60;
+  static constexpr unsigned kPoolThreads = 4;
+  // Videos go out in blocks of this size.
+  static constexpr std::size_t kStreamBlock = 10240;
+
+  CWebServer();
+  CWebServer(const CWebServer &) = delete;
+  CWebServer &operator=(const CWebServer &) = delete;
+  // Closes a started server and waits until the worker has run every request that names it.
+  ~CWebServer() override;
+
+  void SetOwner(QmrNetwork *owner) { m_owner = owner; }
+  CDBManager *GetDBManager() const;
+
+  // Loads the extension module, then listens on address ("" means 127.0.0.1) and the port
+  // text's leading decimal number (0: a free port). Failures are reported and leave the
+  // server stopped.
+  void Start(const char *name, const char *address, const char *port);
+  // Hands the stop to the database worker and waits at most kStopWaitLimit for it. Without a
+  // running worker the caller stops the server itself.
+  void CloseWebServer();
+  // Whether the server listens.
+  bool IsStarted() const { return m_bStarted.load(); }
+  // The port listened on; 0 when stopped.
+  std::uint16_t GetPort() const { return m_nPort.load(); }
+
+  // Worker requests (kinds 0, 1, 2 and 4).
+  void DispatchRequest(int restKind, void *client, const CString &parameters) override;
+  void CloseClient(void *client) override;
+  void AddClient(void *client) override;
+  void Stop() override;
+  // The listed connections; worker only.
+  std::size_t GetClientCount() const { return m_clients.size(); }
+
+  // Routing, on the connection's thread: fills the reply of a static request, or says which
+  // REST kind and parameter text the worker gets.
+  WebRoute RouteRequest(WebClientStruct &client);
+
+  // ---- REST conventions (worker only).
+  // The value of one "key=value" item for that key; empty when the item names another key.
+  static CString GetParameterValue(const CString &key, const CString &item);
+  // The user id of the request's session, or "none".
+  CString GetCookieUserId(const CString &cookieLine) const;
+  // A new session of the user; its token.
+  CString OpenSession(const CString &userId);
+  // Closes the session the cookie line carries; every session of the user; all.
+  void CloseSession(const CString &cookieLine);
+  void CloseUserSessions(const CString &userId);
+  void CloseAllSessions();
+
+  // ---- REST handlers (worker only): each fills the reply of the record.
+  void OnRequestPage(WebClientStruct &client, const CString &parameters);
+  void OnGetValue(WebClientStruct &client, const CString &parameters);
+  void OnSetValue(WebClientStruct &client, const CString &parameters);
+  void OnGetPictureValue(WebClientStruct &client, const CString &parameters);
+  void OnExtensionRequest(WebClientStruct &client, const CString &parameters);
+
+  // Test seams: the REST deadline, and a call at the start of every dispatch (set before the
+  // requests it concerns).
+  using DispatchHook = std::function<void(int kind, WebClientStruct &client)>;
+  void SetRestWaitLimit(std::uint32_t milliseconds) { m_nRestWaitLimit.store(milliseconds); }
+  void SetDispatchHook(DispatchHook hook) { m_dispatchHook = std::move(hook); }
+
+private:
+  struct PendingRest;
+  struct RequestContext;
+  friend struct WebServerCallbacks;
+
+  void Report(const CString &message) const;
+  CQMRProject *Project() const;
+  void LoadExtension();
+  void UnloadExtension();
+  // Runs work on the project worker, waiting at most kRestWaitLimit; false on time-out (the
+  // timeout text is reported) or when it did not run. Work must own what it touches.
+  // Whether the request may write: always when "WebWriteLogin" is "0", else only with a
+  // session, and a slave device's values only for its owner.
+  bool MayWrite(const WebClientStruct &client, const CString &deviceKey, const CString &tagId);
+  bool RunOnProjectWorker(const std::shared_ptr<std::function<void()>> &work,
+                          const char16_t *timeoutText);
+
+  // libmicrohttpd's calls.
+  int Answer(MHD_Connection *connection, RequestContext &context, const char *method,
+             const char *version, const char *upload, std::size_t *uploadSize);
+  int Intake(MHD_Connection *connection, WebClientStruct &client, RequestContext &context,
+             const char *method, const char *version);
+  int SendReply(MHD_Connection *connection, WebClientStruct &client, RequestContext &context);
+  int SendRefusal(MHD_Connection *connection, unsigned status, RequestContext &context);
+  // The process-wide request statistics, reported every hundredth request.
+  void CountRequest(const RequestContext &context);
+  int SuspendForWorker(MHD_Connection *connection, WebClientStruct &client, RequestContext &context,
+                       const WebRoute &route);
+  void Finished(WebClientStruct *client, RequestContext *context);
+  void ConnectionStarted(MHD_Connection *connection, void **socketContext);
+  void ConnectionClosed(void **socketContext);
+  // Resumes the request when it still waits, marking why; under m_pendingMutex.
+  bool Claim(const std::shared_ptr<PendingRest> &pending, int state);
+  void DeadlineMain();
+  MHD_Response *StreamResponse(WebClientStruct &client);
+
+  QmrNetwork *m_owner = nullptr;
+  CString m_name;
+  std::atomic<MHD_Daemon *> m_daemon{nullptr};
+  std::atomic<bool> m_bStarted{false};
+  std::atomic<std::uint16_t> m_nPort{0};
+  std::atomic<std::uint32_t> m_nRestWaitLimit{kRestWaitLimit};
+  DispatchHook m_dispatchHook;
+
+  // Worker only.
+  std::vector<std::shared_ptr<WebClientStruct>> m_clients;
+  std::map<CString, CString> m_sessions; // token -> user id
+  // Project-worker work whose wait timed out, kept until the worker is done with it.
+  std::vector<std::pair<std::shared_ptr<std::function<void()>>, std::shared_ptr<RequestCompletion>>>
+      m_lateWork;
+
+  // The suspended REST requests and the thread that answers their deadlines.
+  std::mutex m_pendingMutex;
+  std::condition_variable m_pendingChanged;
+  std::vector<std::shared_ptr<PendingRest>> m_pending;
+  bool m_bDeadlineStop = false;
+  std::thread m_deadlineThread;
+
+  std::mutex m_extensionMutex;
+  qm::DynLib m_extension;
+  QmrWebExtensionRequest m_extensionEntry = nullptr;
+};

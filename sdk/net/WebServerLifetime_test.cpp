@@ -1,0 +1,173 @@
+#include "sdk/net/WebServer.h"
+
+#include "platform/Sync.h"
+#include "sdk/project/QmrApi.h"
+#include "tests/support/WebTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using qm::test::Curl;
+using qm::test::HttpCall;
+using qm::test::HttpReply;
+using qm::test::OnDatabaseWorker;
+using qm::test::RawConnection;
+using qm::test::StatusLine;
+using qm::test::WaitForQueued;
+using qm::test::WebProject;
+using qm::test::WorkerCall;
+
+// Holds the database worker inside a request until released.
+class HeldWorker {
+public:
+  // With wait the worker is held when the constructor returns; else it is held once it gets
+  // to this request.
+  explicit HeldWorker(CDBManager &database, bool wait = true)
+      : m_call([this] {
+          m_held.Set();
+          m_release.Wait();
+        }) {
+    EXPECT_TRUE(
+        database.PostRequest(DBRequest::kWebRequest, 0, &m_call, nullptr, CString(), m_done));
+    if (wait)
+      m_held.Wait();
+  }
+  void WaitHeld() { m_held.Wait(); }
+  ~HeldWorker() { Release(); }
+  void Release() {
+    m_release.Set();
+    m_done->done.Wait();
+  }
+
+private:
+  qm::Event m_held{true};
+  qm::Event m_release{true};
+  WorkerCall m_call;
+  std::shared_ptr<DBRequestCompletion> m_done = std::make_shared<DBRequestCompletion>();
+};
+
+TEST(WebLifetime, ALateHandlerGets408ItsReplyIsNeverSentAndItsRecordIsFreed) {
+  WebProject web;
+  qm::Event entered{true};
+  qm::Event release{true};
+  std::weak_ptr<WebClientStruct> record;
+  web.Server().SetRestWaitLimit(200);
+  web.Server().SetDispatchHook([&](int, WebClientStruct &client) {
+    if (client.restPath != u"/hold")
+      return;
+    record = client.shared_from_this();
+    entered.Set();
+    release.Wait();
+    client.reply.SetText(u"late", u"text/plain");
+  });
+  web.Start();
+  {
+    RawConnection raw(web.Port());
+    ASSERT_TRUE(raw.Send("GET /hold?x HTTP/1.1\r\nHost: a\r\nConnection: keep-alive\r\n\r\n"));
+    entered.Wait();
+    const auto [header, body] = raw.ReadReply();
+    EXPECT_EQ(StatusLine(header), "HTTP/1.1 408 Request Timeout");
+    EXPECT_TRUE(body.empty());
+    EXPECT_TRUE(raw.ClosedByPeer());
+    EXPECT_TRUE(web.Reported(u"timeout : Web Resfulapi function\n"));
+    release.Set();
+    EXPECT_TRUE(raw.Leftover().empty()) << raw.Leftover();
+  }
+  // The close of the connection runs on the worker after the late handler.
+  CDBManager &database = web.Project().GetDBManager();
+  for (int i = 0; i < 100000 && !record.expired(); ++i)
+    OnDatabaseWorker(database, [] {});
+  EXPECT_TRUE(record.expired());
+  // The server goes on serving.
+  EXPECT_EQ(Curl(web.Url() + "/www/index.html").status, 200);
+}
+
+TEST(WebLifetime, TheStopClosesAKeptAliveAndASuspendedConnection) {
+  WebProject web;
+  web.Start();
+  CDBManager &database = web.Project().GetDBManager();
+  RawConnection idle(web.Port());
+  ASSERT_TRUE(idle.Send("GET /www/index.html HTTP/1.1\r\nHost: a\r\n\r\n"));
+  EXPECT_EQ(StatusLine(idle.ReadReply().first), "HTTP/1.1 200 OK");
+  OnDatabaseWorker(database, [] {});
+  HeldWorker held(database);
+  auto stopped = std::make_shared<DBRequestCompletion>();
+  ASSERT_TRUE(database.PostRequest(DBRequest::kStopWebServer, -1, &web.Server(), nullptr, CString(),
+                                   stopped));
+  RawConnection waiting(web.Port());
+  ASSERT_TRUE(waiting.Send("GET /getvalue?tagid=a HTTP/1.1\r\nHost: a\r\n\r\n"));
+  // The stop, the new connection's listing and its request.
+  ASSERT_TRUE(WaitForQueued(database, 3));
+  held.Release();
+  stopped->done.Wait();
+  EXPECT_FALSE(web.Server().IsStarted());
+  EXPECT_TRUE(waiting.ClosedByPeer());
+  EXPECT_TRUE(waiting.Leftover().empty()) << "no reply after the stop";
+  EXPECT_TRUE(idle.ClosedByPeer());
+  EXPECT_TRUE(web.Reported(u"------ Web Server Stop : Demo ------"));
+}
+
+TEST(WebLifetime, UnknownPathsReachTheExtensionModule) {
+  WebProject web;
+  const std::string url = web.Start();
+  EXPECT_TRUE(web.Reported(u"loaded : Web extension moudle loaded:webextension.so"));
+  HttpReply reply = Curl(url + "/echo?a=1&b=%41");
+  EXPECT_EQ(reply.status, 202);
+  EXPECT_EQ(reply.body, "e:a=1&b=%41");
+  EXPECT_EQ(reply.Header("Content-Type"), "text/plain");
+  HttpCall post;
+  post.method = "POST";
+  post.body = "zz";
+  reply = Curl(url + "/app/echo", post);
+  EXPECT_EQ(reply.body, "e:zz");
+  reply = Curl(url + "/other?x");
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_TRUE(reply.body.empty());
+}
+
+TEST(WebLifetime, TheExtensionStaysUntilTheStopRuns) {
+  WebProject web;
+  web.Server().SetRestWaitLimit(120000);
+  web.Start();
+  CDBManager &database = web.Project().GetDBManager();
+  OnDatabaseWorker(database, [] {});
+  std::pair<std::string, std::string> reply;
+  {
+    HeldWorker held(database);
+    RawConnection raw(web.Port());
+    ASSERT_TRUE(raw.Send("GET /echo?late HTTP/1.1\r\nHost: a\r\n\r\n"));
+    ASSERT_TRUE(WaitForQueued(database, 2));
+    // Between the request and the stop, so that the reply goes out before the stop runs.
+    HeldWorker between(database, false);
+    // The stop waits its time behind the request and gives up; the request still finds the
+    // module when the worker gets to it.
+    qmrWebServerStop();
+    EXPECT_TRUE(web.Reported(u"CloseWebServer function timeout."));
+    held.Release();
+    between.WaitHeld();
+    reply = raw.ReadReply();
+  }
+  EXPECT_EQ(reply.second, "e:late");
+  OnDatabaseWorker(database, [] {});
+  EXPECT_FALSE(qmrIsWebServerStart());
+}
+
+TEST(WebLifetime, EveryHundredthRequestReportsTheAverage) {
+  WebProject web;
+  web.Start();
+  RawConnection raw(web.Port());
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(raw.Send("GET /www/index.html HTTP/1.1\r\nHost: a\r\n\r\n"));
+    ASSERT_FALSE(raw.ReadReply().first.empty());
+  }
+  OnDatabaseWorker(web.Project().GetDBManager(), [] {});
+  int lines = 0;
+  for (const auto &report : web.Project().GetReports())
+    lines += report.message.Find(u"--- 서버 평균 처리(평균처리 시간:") == 0 ? 1 : 0;
+  EXPECT_EQ(lines, 1) << "one of any hundred requests in a row";
+}
+
+} // namespace

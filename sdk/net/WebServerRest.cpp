@@ -1,0 +1,144 @@
+// Parameter items, JSON replies, the login cookie and the sessions of the REST paths.
+#include "sdk/net/WebRest.h"
+#include "sdk/net/WebServer.h"
+
+#include <sodium.h>
+
+#include <array>
+
+RestParameters ReadRestParameters(const CString &text, std::initializer_list<const char16_t *> keys,
+                                  bool refuseUnknown) {
+  RestParameters read;
+  read.values.resize(keys.size());
+  int position = 0;
+  for (;;) {
+    CString item = text.Tokenize(u"&", position);
+    if (position < 0)
+      break;
+    item.Trim();
+    std::size_t index = 0;
+    bool matched = false;
+    for (const char16_t *key : keys) {
+      const int length = static_cast<int>(std::char_traits<char16_t>::length(key));
+      if (item.GetLength() >= length && item.Left(length) == key) {
+        read.values[index] = CWebServer::GetParameterValue(key, item);
+        matched = true;
+        break;
+      }
+      ++index;
+    }
+    if (!matched && refuseUnknown) {
+      read.unknown = true;
+      break;
+    }
+  }
+  return read;
+}
+
+bool SplitSingleParameter(const CString &text, CString &key, CString &value) {
+  const int equals = text.Find(u'=');
+  if (text.IsEmpty() || equals <= 0)
+    return false;
+  key = text.Left(equals);
+  value = text.Mid(equals + 1);
+  value.Trim();
+  return true;
+}
+
+void SetJsonReply(WebClientStruct &client, const char16_t *result, const char16_t *code,
+                  const char16_t *message, std::initializer_list<RestMember> members) {
+  CJsonBuilder json;
+  json.AddValue(u"RESULT", result);
+  json.AddValue(u"RESULT_CODE", code);
+  json.AddValue(u"MESSAGE", message);
+  for (const RestMember &member : members)
+    json.AddValue(member.name, member.value);
+  client.reply.SetText(json.GetJson(), kJsonType);
+}
+
+CString CWebServer::GetParameterValue(const CString &key, const CString &item) {
+  const int equals = item.Find(u'=');
+  if (item.IsEmpty() || equals <= 0)
+    return CString();
+  if (item.Left(equals) != key)
+    return CString();
+  CString value = item.Mid(equals + 1);
+  value.Trim();
+  return value;
+}
+
+namespace {
+
+constexpr const char16_t *kSessionMarker = u"session";
+
+// The token after the session marker's "session:" (a word of its own), up to a blank or ";".
+CString SessionToken(const CString &line) {
+  const CString marker = CString(kSessionMarker) + u":";
+  int at = -1;
+  for (int from = 0; (from = line.Find(marker, from)) >= 0; from += marker.GetLength()) {
+    if (from == 0 || line[from - 1] == u' ' || line[from - 1] == u';') {
+      at = from;
+      break;
+    }
+  }
+  if (at < 0)
+    return CString();
+  CString token = line.Mid(at + marker.GetLength());
+  const int end = token.FindOneOf(u" ;");
+  return end >= 0 ? token.Left(end) : token;
+}
+
+} // namespace
+
+CString CWebServer::GetCookieUserId(const CString &cookieLine) const {
+  std::vector<CString> pieces;
+  int position = 0;
+  for (;;) {
+    CString piece = cookieLine.Tokenize(u":", position);
+    if (position < 0)
+      break;
+    pieces.push_back(piece.Trim());
+  }
+  std::size_t index = 0;
+  while (index < pieces.size() && pieces[index] != u"userid")
+    ++index;
+  if (index + 1 >= pieces.size())
+    return u"none";
+  CString claimed = pieces[index + 1];
+  claimed.Replace(u"logined", u"");
+  claimed.Trim();
+  if (claimed.IsEmpty())
+    return u"none";
+  const CString token = SessionToken(cookieLine);
+  const auto found = m_sessions.find(token);
+  if (token.IsEmpty() || found == m_sessions.end() || found->second != claimed)
+    return u"none";
+  return claimed;
+}
+
+CString CWebServer::OpenSession(const CString &userId) {
+  static const bool ready = sodium_init() >= 0;
+  (void)ready;
+  std::array<unsigned char, 16> bytes{};
+  randombytes_buf(bytes.data(), bytes.size());
+  static constexpr char16_t kHex[] = u"0123456789abcdef";
+  CString token;
+  for (const unsigned char byte : bytes) {
+    token += kHex[byte >> 4];
+    token += kHex[byte & 15];
+  }
+  m_sessions[token] = userId;
+  return token;
+}
+
+void CWebServer::CloseSession(const CString &cookieLine) {
+  m_sessions.erase(SessionToken(cookieLine));
+}
+
+void CWebServer::CloseUserSessions(const CString &userId) {
+  std::erase_if(m_sessions, [&userId](const auto &entry) { return entry.second == userId; });
+}
+
+void CWebServer::CloseAllSessions() {
+  m_sessions.clear();
+}

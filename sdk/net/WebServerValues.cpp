@@ -1,0 +1,274 @@
+// Single values, page requests, picture values and the extension module's paths.
+#include "platform/Utf.h"
+#include "sdk/core/DataType.h"
+#include "sdk/core/SlaveDeviceStruct.h"
+#include "sdk/db/DBDataStruct.h"
+#include "sdk/net/WebRest.h"
+#include "sdk/net/WebServer.h"
+#include "sdk/project/DataPageHandler.h"
+#include "sdk/project/ProjectRequest.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/WebFileAccess.h"
+#include "sdk/svg/SvgHandler.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char16_t *kPageTimeout = u"timeout : qmrGetSvgPageClass function";
+
+// The reply of a value service's result.
+struct ResultRow {
+  const char16_t *result;
+  const char16_t *code;
+  const char16_t *message;
+};
+
+ResultRow RowOf(int result, const char16_t *success) {
+  switch (result) {
+  case 1:
+    return {u"OK", u"RESULT_OK", success};
+  case 14:
+    return {u"FAIL", u"CODE_VARIABLE_NOUT_FOUND", u"VARIABLE NOUT FOUND"};
+  case 5:
+    return {u"FAIL", u"CODE_SYSTEM_ERROR", u"SYSTEM ERROR"};
+  default:
+    return {u"FAIL", u"CODE_UNKNOWN_ERROR", u"UNKNOWN ERROR"};
+  }
+}
+
+CString PageFile(CString page) {
+  page.Trim();
+  return u"picture\\" + page;
+}
+
+// The content type of a page of the web folder by its extension.
+const char16_t *PageType(const CString &name) {
+  CString extension = name.Mid(name.ReverseFind(u'.') + 1);
+  extension.MakeLower();
+  if (name.ReverseFind(u'.') >= 0 && extension == u"svg")
+    return u"image/svg+xml; charset=UTF-8";
+  if (name.ReverseFind(u'.') >= 0 && extension == u"x3d")
+    return u"model/x3d+xml; charset=UTF-8";
+  return u"text/html; charset=UTF-8";
+}
+
+} // namespace
+
+bool CWebServer::RunOnProjectWorker(const std::shared_ptr<std::function<void()>> &work,
+                                    const char16_t *timeoutText) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr)
+    return false;
+  std::erase_if(m_lateWork,
+                [](const auto &late) { return late.second->GetState() != RequestState::Pending; });
+  if (!project->HasWorker() || project->IsWorkerThread()) {
+    (*work)();
+    return true;
+  }
+  auto completion = std::make_shared<RequestCompletion>();
+  if (!project->PostRequest(kRequestDatabaseWork, work.get(), nullptr, nullptr, nullptr, nullptr,
+                            completion))
+    return false;
+  if (completion->GetEvent().Wait(m_nRestWaitLimit.load()) == qm::WaitResult::TimedOut) {
+    m_lateWork.emplace_back(work, completion);
+    Report(timeoutText);
+    return false;
+  }
+  return completion->GetState() == RequestState::Done;
+}
+
+bool CWebServer::MayWrite(const WebClientStruct &client, const CString &deviceKey,
+                          const CString &tagId) {
+  CDBManager *database = GetDBManager();
+  if (database == nullptr || database->GetConfiguration(u"WebWriteLogin") == u"0")
+    return true;
+  const CString user = GetCookieUserId(client.request.cookieLine);
+  if (user == u"none")
+    return false;
+  CString key = deviceKey;
+  if (key.IsEmpty() && tagId.GetLength() > 1 && tagId[0] == u'@') {
+    const int dot = tagId.Find(u'.');
+    key = dot > 1 ? tagId.Mid(1, dot - 1) : CString();
+  }
+  qm::ScopedLock lock(database->GetTagLock());
+  const SlaveDeviceStruct *device = key.IsEmpty() ? nullptr : database->FindSlaveDevice(key);
+  return device == nullptr || device->owner == user;
+}
+
+void CWebServer::OnSetValue(WebClientStruct &client, const CString &parameters) {
+  const RestParameters read = ReadRestParameters(
+      parameters, {u"devicekey", u"variable", u"tagid", u"value", u"page"}, true);
+  const CString &device = read.values[0];
+  const CString &variable = read.values[1];
+  const CString &tagId = read.values[2];
+  const CString &value = read.values[3];
+  const CString &page = read.values[4];
+  const auto reply = [&](const char16_t *result, const char16_t *code, const char16_t *message) {
+    SetJsonReply(
+        client, result, code, message,
+        {{u"DEVICE_KEY", device}, {u"VARIABLE", variable}, {u"TAGID", tagId}, {u"VALUE", value}});
+  };
+  if (read.unknown)
+    return reply(u"FAIL", u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER");
+  const bool toDevice = !device.IsEmpty() && !variable.IsEmpty();
+  const bool toTag = !toDevice && !tagId.IsEmpty();
+  const bool toPage = !toDevice && !toTag && !variable.IsEmpty() && !page.IsEmpty();
+  if (!toDevice && !toTag && !toPage)
+    return reply(u"FAIL", u"CODE_EMPTY_PARAMETER", u"DEVICE KEY, VARIABLE AND VALUE IS NECESSARY");
+  if (!MayWrite(client, toDevice ? device : CString(), toTag ? tagId : CString()))
+    return reply(u"FAIL", u"CODE_LOGIN_REQUIRED", u"LOGIN REQUIRED");
+  CDBManager *database = GetDBManager();
+  int result = 0;
+  if (toDevice && database != nullptr) {
+    result = database->SetSlaveValue(device, variable, value);
+  } else if (toTag && database != nullptr) {
+    result = database->Setvalue(tagId, value);
+  } else if (toPage) {
+    struct Write {
+      CString file, variable, value;
+      int result = 0;
+    };
+    auto state = std::make_shared<Write>(Write{PageFile(page), variable, value});
+    auto work = std::make_shared<std::function<void()>>([state] {
+      if (CQMRProject *project = GetActiveProject())
+        if (CSvgHandler *document = project->GetPageHandler().GetPageClass(state->file))
+          state->result = document->SetVariableValueByMap(state->variable, state->value);
+    });
+    if (RunOnProjectWorker(work, kPageTimeout))
+      result = state->result;
+  }
+  if (result == 16)
+    return reply(u"FAIL", u"CODE_UNKNOWN_DATATYPE", u"UNKNOWN DATATYPE");
+  const ResultRow row = RowOf(result, u"SETVALUE COMPLETE");
+  reply(row.result, row.code, row.message);
+}
+
+void CWebServer::OnGetValue(WebClientStruct &client, const CString &parameters) {
+  const RestParameters read =
+      ReadRestParameters(parameters, {u"devicekey", u"variable", u"tagid", u"page"}, true);
+  const CString &device = read.values[0];
+  const CString &variable = read.values[1];
+  const CString &tagId = read.values[2];
+  const CString &page = read.values[3];
+  CString type;
+  CString value;
+  const auto reply = [&](const char16_t *result, const char16_t *code, const char16_t *message) {
+    SetJsonReply(client, result, code, message,
+                 {{u"DEVICE_KEY", device},
+                  {u"VARIABLE", variable},
+                  {u"TAGID", tagId},
+                  {u"TYPE", type},
+                  {u"VALUE", value}});
+  };
+  if (read.unknown)
+    return reply(u"FAIL", u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER");
+  const bool fromDevice = !device.IsEmpty() && !variable.IsEmpty();
+  const bool fromTag = !fromDevice && !tagId.IsEmpty();
+  const bool fromPage = !fromDevice && !fromTag && !variable.IsEmpty() && !page.IsEmpty();
+  if (!fromDevice && !fromTag && !fromPage)
+    return reply(u"FAIL", u"CODE_EMPTY_PARAMETER",
+                 u"DEVICE KEY, VARIABLE OR TAGID VALUE IS NECESSARY");
+  CDBManager *database = GetDBManager();
+  int result = 0;
+  int code = -1;
+  CString text;
+  if (fromDevice && database != nullptr) {
+    result = database->GetSlaveValue(device, variable, text, code);
+  } else if (fromTag && database != nullptr) {
+    result = database->Getvalue(tagId, text, code);
+  } else if (fromPage) {
+    struct Read {
+      CString file, variable, text;
+      int type = -1;
+      int result = 0;
+    };
+    auto state = std::make_shared<Read>(Read{PageFile(page), variable, CString()});
+    auto work = std::make_shared<std::function<void()>>([state] {
+      if (CQMRProject *project = GetActiveProject())
+        if (CSvgHandler *document = project->GetPageHandler().GetPageClass(state->file))
+          state->result =
+              document->GetVariableValueByMap(state->variable, &state->text, &state->type);
+    });
+    if (RunOnProjectWorker(work, kPageTimeout)) {
+      result = state->result;
+      text = state->text;
+      code = state->type;
+    }
+  }
+  if (result == 1) {
+    type = DataTypeCodeToName(code);
+    value = text;
+  }
+  const ResultRow row = RowOf(result, u"GETVALUE COMPLETE");
+  reply(row.result, row.code, row.message);
+}
+
+void CWebServer::OnRequestPage(WebClientStruct &client, const CString &parameters) {
+  CString key;
+  CString name;
+  if (!SplitSingleParameter(parameters, key, name))
+    return;
+  if (key != u"page")
+    return SetJsonReply(client, u"FAIL", u"CODE_INVALID_PARAMETER",
+                        u"Invalid requestpage parameter", {});
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr)
+    return;
+  // The file access keeps the name inside the web folder: ".." and roots find no page.
+  const CString text = LoadWebPageText(project, u"\\web\\" + name);
+  client.reply.SetText(text, PageType(name));
+}
+
+void CWebServer::OnGetPictureValue(WebClientStruct &client, const CString &parameters) {
+  CString key;
+  CString name;
+  if (!SplitSingleParameter(parameters, key, name))
+    return;
+  if (key != u"page")
+    return SetJsonReply(client, u"FAIL", u"CODE_INVALID_PARAMETER",
+                        u"Invalid requestpage parameter", {});
+  struct Read {
+    CString file, values;
+    bool found = false;
+  };
+  auto state = std::make_shared<Read>(Read{u"picture\\" + name, CString()});
+  auto work = std::make_shared<std::function<void()>>([state] {
+    if (CQMRProject *project = GetActiveProject())
+      if (CSvgHandler *document = project->GetPageHandler().GetPageClass(state->file)) {
+        state->values = document->GetPictureValue();
+        state->found = true;
+      }
+  });
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || !RunOnProjectWorker(work, kPageTimeout) || !state->found)
+    return SetJsonReply(client, u"FAIL", u"CODE_INVALID_PAGE", u"Invalid page", {});
+  project->GetCurrentTime();
+  CJsonBuilder json;
+  json.AddValue(u"RESULT", u"OK");
+  json.AddValue(u"RESULT_CODE", u"RESULT_OK");
+  json.AddValue(u"MESSAGE", u"GETPICTURE VALUE COMPLETE");
+  json.AddValue(u"TIME_FORMAT", project->IsSystemTimeMode() ? u"SYS" : u"SIM");
+  json.AddValue(u"TIME", project->FormatCurrentTime());
+  json.AddArray(u"VALUES", state->values);
+  client.reply.SetText(json.GetJson(), kJsonType);
+}
+
+void CWebServer::OnExtensionRequest(WebClientStruct &client, const CString &parameters) {
+  std::lock_guard lock(m_extensionMutex);
+  if (m_extensionEntry == nullptr)
+    return;
+  QmrWebExtensionReply reply{};
+  m_extensionEntry(&reply, client.restPath.GetString(), parameters.GetString());
+  if (reply.body != nullptr && reply.bodyLength > 0) {
+    const auto length = static_cast<std::size_t>(reply.bodyLength);
+    client.reply.body.assign(reply.body, reply.body + length);
+    client.reply.bodyLength = static_cast<std::int64_t>(length);
+  }
+  if (reply.contentType != nullptr)
+    client.reply.contentType = reply.contentType;
+  if (reply.status != nullptr)
+    client.reply.status = reply.status;
+  if (reply.cookie != nullptr)
+    client.reply.cookie = reply.cookie;
+}

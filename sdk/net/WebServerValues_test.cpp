@@ -1,0 +1,291 @@
+#include "sdk/net/WebServer.h"
+
+#include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QmrApi.h"
+#include "tests/support/WebTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using qm::test::Curl;
+using qm::test::HttpCall;
+using qm::test::HttpReply;
+using qm::test::OnDatabaseWorker;
+using qm::test::WebProject;
+
+constexpr const char *kPlant = R"(<?xml version="1.0" encoding="UTF-8"?>
+<svg id="plant" width="100" height="100">
+	<pg-attribute type="double" variable="temp" initial="1.5"></pg-attribute>
+	<pg-attribute type="bool" variable="on" initial="true"></pg-attribute>
+	<pg-attribute type="string" variable="label" initial="tank"></pg-attribute>
+</svg>
+)";
+
+// The reply text as the JSON builder writes it.
+std::string J(std::initializer_list<std::pair<const char *, std::string>> members,
+              const char *arrayName = nullptr, const std::string &array = "") {
+  std::string text = "{ ";
+  bool first = true;
+  for (const auto &[name, value] : members) {
+    text += std::string(first ? " \"" : ", \"") + name + "\":\"" + value + "\" ";
+    first = false;
+  }
+  if (arrayName != nullptr)
+    text += std::string(", \"") + arrayName + "\":[" + array + "] ";
+  return text + " }";
+}
+
+class WebValues : public ::testing::Test {
+protected:
+  WebValues() {
+    std::ofstream(web.Folder() / "picture" / "Plant.svg") << kPlant;
+    EXPECT_NE(qmrLoadSvgPageFile(u"picture\\Plant.svg"), nullptr);
+    CDBManager &database = web.Project().GetDBManager();
+    OnDatabaseWorker(database, [&database] {
+      EXPECT_EQ(database.AddVariable(u"P", u"", u"int", u"arr[3]", u"1;2;3", u"", u"false", u""),
+                1);
+      EXPECT_EQ(database.AddVariable(u"P", u"", u"string", u"s", u"가나", u"", u"false", u""), 1);
+      EXPECT_EQ(database.AddSlaveDevice(u"tom", u"pump", u"K1", u""), 1);
+      EXPECT_EQ(database.AddVariable(u"K1", u"", u"int", u"x", u"5", u"", u"false", u""), 1);
+    });
+    url = web.Start();
+  }
+  HttpReply Get(const std::string &path, const std::vector<std::string> &headers = {}) {
+    HttpCall call;
+    call.headers = headers;
+    return Curl(url + path, call);
+  }
+  std::string Session(const char16_t *user) {
+    std::string cookie;
+    OnDatabaseWorker(web.Project().GetDBManager(), [&] {
+      cookie = "Cookie: userid:" + qm::Utf16ToUtf8(user) +
+               " logined:true session:" + qm::Utf16ToUtf8(web.Server().OpenSession(user).View());
+    });
+    return cookie;
+  }
+
+  WebProject web;
+  std::string url;
+};
+
+std::string GetReply(const char *result, const char *code, const char *message,
+                     const std::string &device, const std::string &variable, const std::string &tag,
+                     const std::string &type, const std::string &value) {
+  return J({{"RESULT", result},
+            {"RESULT_CODE", code},
+            {"MESSAGE", message},
+            {"DEVICE_KEY", device},
+            {"VARIABLE", variable},
+            {"TAGID", tag},
+            {"TYPE", type},
+            {"VALUE", value}});
+}
+
+std::string SetReply(const char *result, const char *code, const char *message,
+                     const std::string &device, const std::string &variable, const std::string &tag,
+                     const std::string &value) {
+  return J({{"RESULT", result},
+            {"RESULT_CODE", code},
+            {"MESSAGE", message},
+            {"DEVICE_KEY", device},
+            {"VARIABLE", variable},
+            {"TAGID", tag},
+            {"VALUE", value}});
+}
+
+TEST_F(WebValues, GetValueRepliesByTarget) {
+  const char *ok = "GETVALUE COMPLETE";
+  struct Case {
+    const char *query;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"", GetReply("FAIL", "CODE_EMPTY_PARAMETER",
+                    "DEVICE KEY, VARIABLE OR TAGID VALUE IS NECESSARY", "", "", "", "", "")},
+      {"tagid=@P.arr", GetReply("OK", "RESULT_OK", ok, "", "", "@P.arr", "int", "1;2;3;")},
+      {"tagid=@P.arr[1]", GetReply("OK", "RESULT_OK", ok, "", "", "@P.arr[1]", "int", "2")},
+      {"tagid=@P.s", GetReply("OK", "RESULT_OK", ok, "", "", "@P.s", "string", "가나")},
+      {"tagid=@P.none", GetReply("FAIL", "CODE_VARIABLE_NOUT_FOUND", "VARIABLE NOUT FOUND", "", "",
+                                 "@P.none", "", "")},
+      {"devicekey=K1&variable=x&tagid=@P.arr",
+       GetReply("OK", "RESULT_OK", ok, "K1", "x", "@P.arr", "int", "5")},
+      {"tagid=@P.arr&TAGID=b",
+       GetReply("FAIL", "CODE_INVALID_PARAMETER", "INVALID PARAMETER", "", "", "@P.arr", "", "")},
+      {"page=Plant.svg&variable=temp",
+       GetReply("OK", "RESULT_OK", ok, "", "temp", "", "double", "1.500000")},
+      {"page=plant.SVG&variable=on", GetReply("OK", "RESULT_OK", ok, "", "on", "", "bool", "1")},
+      {"page=Gone.svg&variable=temp",
+       GetReply("FAIL", "CODE_UNKNOWN_ERROR", "UNKNOWN ERROR", "", "temp", "", "", "")},
+  };
+  for (const Case &c : cases) {
+    const HttpReply reply = Get(std::string("/getvalue?") + c.query);
+    EXPECT_EQ(reply.body, c.reply) << c.query;
+    EXPECT_EQ(reply.Header("Content-Type"), "application/json; charset=UTF-8");
+  }
+  EXPECT_EQ(Get("/GETVALUE?tagid=@P.arr[2]").body,
+            GetReply("OK", "RESULT_OK", ok, "", "", "@P.arr[2]", "int", "3"));
+}
+
+TEST_F(WebValues, SetValueNeedsASessionAndADevicesOwner) {
+  const char *login = "LOGIN REQUIRED";
+  const std::string tom = Session(u"tom");
+  const std::string ann = Session(u"ann");
+  struct Case {
+    const char *query;
+    std::string cookie;
+    bool written;
+  };
+  const Case cases[] = {
+      {"tagid=@P.arr[2]&value=7", "", false},
+      {"tagid=@P.arr[2]&value=7", "Cookie: userid:tom logined:true session:feed", false},
+      {"devicekey=K1&variable=x&value=8", ann, false},
+      {"tagid=@K1.x&value=8", ann, false},
+      {"devicekey=K1&variable=x&value=8", tom, true},
+      {"tagid=@P.arr[2]&value=7", ann, true},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> headers;
+    if (!c.cookie.empty())
+      headers.push_back(c.cookie);
+    const HttpReply reply = Get(std::string("/setvalue?") + c.query, headers);
+    EXPECT_EQ(reply.body.find(login) == std::string::npos, c.written) << c.query << c.cookie;
+    EXPECT_EQ(reply.body.find("SETVALUE COMPLETE") != std::string::npos, c.written) << c.query;
+  }
+  EXPECT_EQ(Get("/setvalue?tagid=@P.s&value=1").body,
+            SetReply("FAIL", "CODE_LOGIN_REQUIRED", login, "", "", "@P.s", "1"));
+  EXPECT_NE(Get("/getvalue?tagid=@P.s").body.find("가나"), std::string::npos) << "nothing written";
+  EXPECT_NE(Get("/getvalue?tagid=@P.arr").body.find("1;2;7;"), std::string::npos);
+  EXPECT_NE(Get("/getvalue?tagid=@K1.x").body.find("\"VALUE\":\"8\""), std::string::npos);
+}
+
+TEST_F(WebValues, SetValueWritesTheFirstTargetThatApplies) {
+  web.Set(u"WebWriteLogin", u"0");
+  const char *ok = "SETVALUE COMPLETE";
+  struct Case {
+    const char *query;
+    std::string reply;
+    const char *check;    // a read after it
+    const char *contains; // in the read's reply
+  };
+  const Case cases[] = {
+      {"",
+       SetReply("FAIL", "CODE_EMPTY_PARAMETER", "DEVICE KEY, VARIABLE AND VALUE IS NECESSARY", "",
+                "", "", ""),
+       nullptr, nullptr},
+      {"tagid=&value=1",
+       SetReply("FAIL", "CODE_EMPTY_PARAMETER", "DEVICE KEY, VARIABLE AND VALUE IS NECESSARY", "",
+                "", "", "1"),
+       nullptr, nullptr},
+      {"tagid=@P.s&x=1&value=3",
+       SetReply("FAIL", "CODE_INVALID_PARAMETER", "INVALID PARAMETER", "", "", "@P.s", ""),
+       "tagid=@P.s", "가나"},
+      {"devicekey=K1&variable=x&tagid=@P.arr&value=9",
+       SetReply("OK", "RESULT_OK", ok, "K1", "x", "@P.arr", "9"), "tagid=@P.arr", "1;2;3;"},
+      {"tagid=@P.s&value=%41+b", SetReply("OK", "RESULT_OK", ok, "", "", "@P.s", "%41+b"),
+       "tagid=@P.s", "%41+b"},
+      {"tagid=@P.none&value=1",
+       SetReply("FAIL", "CODE_VARIABLE_NOUT_FOUND", "VARIABLE NOUT FOUND", "", "", "@P.none", "1"),
+       nullptr, nullptr},
+      {"page=Plant.svg&variable=temp&value=4.25",
+       SetReply("OK", "RESULT_OK", ok, "", "temp", "", "4.25"), "page=Plant.svg&variable=temp",
+       "4.250000"},
+      {"page=Gone.svg&variable=temp&value=1",
+       SetReply("FAIL", "CODE_UNKNOWN_ERROR", "UNKNOWN ERROR", "", "temp", "", "1"), nullptr,
+       nullptr},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(Get(std::string("/setvalue?") + c.query).body, c.reply) << c.query;
+    if (c.check != nullptr) {
+      EXPECT_NE(Get(std::string("/getvalue?") + c.check).body.find(c.contains), std::string::npos)
+          << c.query;
+    }
+  }
+  EXPECT_NE(Get("/getvalue?tagid=@K1.x").body.find("\"VALUE\":\"9\""), std::string::npos);
+}
+
+TEST_F(WebValues, PagesOfTheWebFolderAsUtf8) {
+  // A web export: UTF-16 with its byte-order mark.
+  const std::u16string text = u"<svg>가나</svg>";
+  {
+    std::ofstream out(web.Folder() / "web" / "Export.svg", std::ios::binary);
+    out << '\xFF' << '\xFE';
+    for (const char16_t c : text)
+      out << static_cast<char>(c & 0xFF) << static_cast<char>(c >> 8);
+  }
+  std::ofstream(web.Folder() / "web" / "Page.html") << "<p>page</p>";
+  const std::string invalid = J({{"RESULT", "FAIL"},
+                                 {"RESULT_CODE", "CODE_INVALID_PARAMETER"},
+                                 {"MESSAGE", "Invalid requestpage parameter"}});
+  struct Case {
+    const char *query;
+    std::string body;
+    const char *type;
+  };
+  const Case cases[] = {
+      {"page=Export.svg", "<svg>\xEA\xB0\x80\xEB\x82\x98</svg>", "image/svg+xml; charset=UTF-8"},
+      {"page= Page.html ", "<p>page</p>", "text/html; charset=UTF-8"},
+      {"page=Page.html&x=1", "Coult not find page.", "text/html; charset=UTF-8"},
+      {"page=../db/data_table.db", "Coult not find page.", "text/html; charset=UTF-8"},
+      {"page=%2e%2e/Demo.qmrp", "Coult not find page.", "text/html; charset=UTF-8"},
+      {"page=/etc/passwd", "Coult not find page.", "text/html; charset=UTF-8"},
+      {"page=", "Coult not find page.", "text/html; charset=UTF-8"},
+      {"page =Page.html", invalid, "application/json; charset=UTF-8"},
+      {"pageNo=Page.html", invalid, "application/json; charset=UTF-8"},
+      {"Page.html", "", ""},
+      {"=Page.html", "", ""},
+  };
+  for (const Case &c : cases) {
+    // A POST carries blanks that a request line cannot.
+    HttpCall post;
+    post.method = "POST";
+    post.body = c.query;
+    const HttpReply reply = Curl(url + "/requestpage", post);
+    EXPECT_EQ(reply.body, c.body) << c.query;
+    EXPECT_EQ(reply.Header("Content-Type"), c.type) << c.query;
+  }
+  EXPECT_EQ(Get("/requestpage?page=Page.html").body, "<p>page</p>");
+}
+
+TEST_F(WebValues, PictureValuesWithTheProjectTime) {
+  web.Project().SetProjectTimeCounter(5500);
+  // In the order of the page's list of values.
+  const std::string values = J({{"VARIABLE", "label"}, {"VALUE", "tank"}}) + "," +
+                             J({{"VARIABLE", "on"}, {"VALUE", "TRUE"}}) + "," +
+                             J({{"VARIABLE", "temp"}, {"VALUE", "1.500000"}});
+  struct Case {
+    const char *query;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"page=Plant.svg", J({{"RESULT", "OK"},
+                            {"RESULT_CODE", "RESULT_OK"},
+                            {"MESSAGE", "GETPICTURE VALUE COMPLETE"},
+                            {"TIME_FORMAT", "SIM"},
+                            {"TIME", "1601-01-01 00:00:05.500"}},
+                           "VALUES", values)},
+      {"page=Plant.svg&x=1",
+       J({{"RESULT", "FAIL"}, {"RESULT_CODE", "CODE_INVALID_PAGE"}, {"MESSAGE", "Invalid page"}})},
+      {"Page=Plant.svg", J({{"RESULT", "FAIL"},
+                            {"RESULT_CODE", "CODE_INVALID_PARAMETER"},
+                            {"MESSAGE", "Invalid requestpage parameter"}})},
+      {"page", ""},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(Get(std::string("/getpicturevalue?") + c.query).body, c.body) << c.query;
+}
+
+TEST_F(WebValues, AnUnknownPathWithoutExtensionAnswersEmpty) {
+  HttpCall post;
+  post.method = "POST";
+  post.body = "a=1";
+  const HttpReply reply = Curl(url + "/app/nothing", post);
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_TRUE(reply.body.empty());
+  EXPECT_EQ(Get("/index.html?x=1").body, "") << "a GET with a query is REST, not a file";
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The project's network owner as the project sees it: the servers that open a running project
+// to browsers and devices. The network layer above the project implements the owner and
+// registers its maker; a project made while no maker is registered has no owner, and the
+// server functions then do nothing.
+#include <memory>
+
+class CDBManager;
+class CQMRProject;
+
+class IProjectNetwork {
+public:
+  virtual ~IProjectNetwork() = default;
+  // The project's database manager, borrowed; null until the first good load.
+  virtual void SetDBManager(CDBManager *manager) = 0;
+  // Starts the servers whose start-up settings are "true".
+  virtual void StartServersOnStartup() = 0;
+  // Starts (from the settings) or stops the web server.
+  virtual void ApplyWebServerSetting(bool on) = 0;
+  // Whether the web server listens.
+  virtual bool IsWebServerStart() const = 0;
+  // The project closes: every server stops and the device clients go.
+  virtual void CloseServers() = 0;
+};
+
+// Makes a project's owner; called once by the project's constructor.
+using ProjectNetworkMaker = std::unique_ptr<IProjectNetwork> (*)(CQMRProject &project);
+// Registers the maker (null: none); returns the previous one.
+ProjectNetworkMaker SetProjectNetworkMaker(ProjectNetworkMaker maker);

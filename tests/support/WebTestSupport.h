@@ -1,0 +1,255 @@
+#pragma once
+// Test helpers for the web server: the fixture project loaded into an active project with a
+// worker, requests over libcurl, and raw exchanges over a socket for what curl will not send.
+#include "platform/Socket.h"
+#include "platform/Utf.h"
+#include "sdk/net/QmrNetwork.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/QmrApi.h"
+#include "tests/support/ProjectFixture.h"
+
+#include "sdk/db/DBManager.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace qm::test {
+
+// The fixture project, loaded with a worker; its web server starts on a free port of
+// 127.0.0.1 when asked.
+class WebProject {
+public:
+  WebProject() {
+    m_project = qmrCreateProject(nullptr);
+    EXPECT_TRUE(qmrLoadProjectFile(Utf8ToUtf16(m_fixture.File().string()).c_str()));
+  }
+  ~WebProject() { qmrDestoryProject(m_project); }
+
+  CQMRProject &Project() { return *m_project; }
+  const std::filesystem::path &Folder() const { return m_fixture.Folder(); }
+  CWebServer &Server() {
+    return static_cast<QmrNetwork *>(m_project->GetNetwork())->GetWebServer();
+  }
+  void Set(const char16_t *key, const char16_t *value) {
+    EXPECT_TRUE(qmrSetConfiguration(key, value));
+  }
+  // Loads the project file again, as a host does.
+  void Reload() { EXPECT_TRUE(qmrLoadProjectFile(Utf8ToUtf16(m_fixture.File().string()).c_str())); }
+  // Starts the server on a free port and returns its base URL.
+  std::string Start() {
+    Set(u"WebServerPort", u"0");
+    qmrWebServerStart();
+    EXPECT_TRUE(qmrIsWebServerStart());
+    return Url();
+  }
+  std::string Url() const {
+    return "http://127.0.0.1:" + std::to_string(const_cast<WebProject *>(this)->Server().GetPort());
+  }
+  std::uint16_t Port() { return Server().GetPort(); }
+  bool Reported(const std::u16string &text) const {
+    for (const auto &report : m_project->GetReports())
+      if (report.message.View() == text)
+        return true;
+    return false;
+  }
+  int CountReports(const std::u16string &text) const {
+    int count = 0;
+    for (const auto &report : m_project->GetReports())
+      count += report.message.View() == text ? 1 : 0;
+    return count;
+  }
+
+private:
+  ProjectFixture m_fixture;
+  CQMRProject *m_project = nullptr;
+};
+
+// Runs work on the database worker and waits for it; also a barrier behind every request
+// posted before it.
+class WorkerCall : public IDBWebServer {
+public:
+  explicit WorkerCall(std::function<void()> work) : m_work(std::move(work)) {}
+  void DispatchRequest(int, void *, const CString &) override { m_work(); }
+  void CloseClient(void *) override {}
+  void AddClient(void *) override {}
+  void Stop() override {}
+
+private:
+  std::function<void()> m_work;
+};
+
+inline void OnDatabaseWorker(CDBManager &database, std::function<void()> work) {
+  WorkerCall call(std::move(work));
+  auto completion = std::make_shared<DBRequestCompletion>();
+  ASSERT_TRUE(
+      database.PostRequest(DBRequest::kWebRequest, 0, &call, nullptr, CString(), completion));
+  completion->done.Wait();
+}
+
+// Waits, with a bound only a hang reaches, until the database queue holds count requests.
+inline bool WaitForQueued(CDBManager &database, std::size_t count) {
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (database.GetQueuedRequestCount() < count)
+    if (std::chrono::steady_clock::now() > bound)
+      return false;
+    else
+      std::this_thread::yield();
+  return true;
+}
+
+struct HttpReply {
+  long status = 0;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+  bool ok = false;
+  // The first header of that name (any case); "" when none.
+  std::string Header(const std::string &name) const {
+    for (const auto &[key, value] : headers)
+      if (key.size() == name.size() &&
+          std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) ==
+                   std::tolower(static_cast<unsigned char>(b));
+          }))
+        return value;
+    return "";
+  }
+  bool Has(const std::string &name) const {
+    return std::any_of(headers.begin(), headers.end(), [&](const auto &h) {
+      std::string a = h.first, b = name;
+      for (auto *s : {&a, &b})
+        for (char &c : *s)
+          c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return a == b;
+    });
+  }
+};
+
+struct HttpCall {
+  std::string method = "GET";
+  std::string body;
+  std::vector<std::string> headers;
+  bool head = false;
+};
+
+inline HttpReply Curl(const std::string &url, const HttpCall &call = {}) {
+  HttpReply reply;
+  CURL *curl = curl_easy_init();
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  // Targets go out exactly as written.
+  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 60000L);
+  if (call.head)
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  if (call.method == "POST") {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, call.body.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(call.body.size()));
+  }
+  curl_slist *list = nullptr;
+  for (const std::string &header : call.headers)
+    list = curl_slist_append(list, header.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+  curl_easy_setopt(
+      curl, CURLOPT_WRITEFUNCTION,
+      +[](char *data, size_t size, size_t count, void *user) -> size_t {
+        static_cast<std::string *>(user)->append(data, size * count);
+        return size * count;
+      });
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+  curl_easy_setopt(
+      curl, CURLOPT_HEADERFUNCTION,
+      +[](char *data, size_t size, size_t count, void *user) -> size_t {
+        std::string line(data, size * count);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+          line.pop_back();
+        const auto colon = line.find(':');
+        if (colon != std::string::npos) {
+          std::string value = line.substr(colon + 1);
+          while (!value.empty() && value.front() == ' ')
+            value.erase(0, 1);
+          static_cast<HttpReply *>(user)->headers.emplace_back(line.substr(0, colon), value);
+        }
+        return size * count;
+      });
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply);
+  reply.ok = curl_easy_perform(curl) == CURLE_OK;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+  curl_slist_free_all(list);
+  curl_easy_cleanup(curl);
+  return reply;
+}
+
+// A raw connection: sends bytes as given, reads whole replies by their Content-Length.
+class RawConnection {
+public:
+  explicit RawConnection(std::uint16_t port) {
+    EXPECT_TRUE(m_socket.Connect("127.0.0.1", port, 10000).Ok());
+  }
+  bool Send(const std::string &bytes) {
+    return m_socket.SendAll(bytes.data(), bytes.size(), 10000).Ok();
+  }
+  // The next reply's header text (up to and with the empty line) and body; empty when the
+  // connection ended first.
+  std::pair<std::string, std::string> ReadReply() {
+    for (;;) {
+      const auto end = m_buffer.find("\r\n\r\n");
+      if (end != std::string::npos) {
+        const std::string header = m_buffer.substr(0, end + 4);
+        std::size_t length = 0;
+        std::string lower = header;
+        for (char &c : lower)
+          c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const auto at = lower.find("\r\ncontent-length:");
+        if (at != std::string::npos)
+          length = std::stoul(header.substr(at + 17));
+        if (m_buffer.size() >= end + 4 + length) {
+          std::string body = m_buffer.substr(end + 4, length);
+          m_buffer.erase(0, end + 4 + length);
+          return {header, body};
+        }
+      }
+      if (!Fill())
+        return {};
+    }
+  }
+  // Whether the server closes the connection (reading what remains).
+  bool ClosedByPeer() {
+    while (Fill()) {
+    }
+    return m_closed;
+  }
+  // What arrived beyond the replies read.
+  const std::string &Leftover() const { return m_buffer; }
+
+private:
+  bool Fill() {
+    char chunk[65536];
+    const SocketResult got = m_socket.Receive(chunk, sizeof chunk, 30000);
+    if (!got.Ok() || got.bytes == 0) {
+      m_closed = got.status == SocketStatus::Closed;
+      return false;
+    }
+    m_buffer.append(chunk, got.bytes);
+    return true;
+  }
+  Socket m_socket;
+  std::string m_buffer;
+  bool m_closed = false;
+};
+
+inline std::string StatusLine(const std::string &header) {
+  return header.substr(0, header.find("\r\n"));
+}
+
+} // namespace qm::test
