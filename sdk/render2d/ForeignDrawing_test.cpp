@@ -31,6 +31,8 @@ constexpr int kChannelTolerance = 24;
 // For shapes: under 0.5 % of the pixels off, the edge pixels of shapes drawn by two
 // rasterisers.
 constexpr double kShapeShare = 0.005;
+// For texts: 4 %, the glyphs of one font hinted and placed by two text engines.
+constexpr double kTextShare = 0.04;
 
 struct ForeignCase {
   const char *file;
@@ -52,6 +54,7 @@ const ForeignCase kCases[] = {
     {"units.svg", kShapeShare, "shapes: em, ex, mm and in lengths"},
     {"css_transform.svg", kShapeShare, "shapes: CSS transforms in style"},
     {"stylesheet.svg", kShapeShare, "shapes: style sheet with type, class and id selectors"},
+    {"text.svg", kTextShare, "text: baselines, sizes, families, fills and anchors"},
 };
 
 std::string Bytes(const fs::path &path) {
@@ -120,7 +123,8 @@ TEST_P(ForeignDrawingTest, DrawsAsLibrsvgAndKeepsItThroughSaves) {
   ASSERT_GT(fromLibrsvg.pixels, 0u) << "the engine's frame has another size than librsvg's";
   EXPECT_LE(fromLibrsvg.Share(), c.share)
       << fromLibrsvg.off << " of " << fromLibrsvg.pixels << " pixels differ from librsvg's drawing";
-  if (HasFailure() && std::getenv("QM_KEEP_FOREIGN") != nullptr) {
+  // QM_KEEP_FOREIGN keeps both drawings in /tmp, to look at them side by side.
+  if (std::getenv("QM_KEEP_FOREIGN") != nullptr) {
     first.frame.Save(std::string("/tmp/engine_") + c.file + ".png");
     expected.Save(std::string("/tmp/librsvg_") + c.file + ".png");
   }
