@@ -179,14 +179,17 @@ int CDirect2DHandler::Render() {
     if (m_bComponentEdit && !m_bComponentMode && m_pTrackerBrush != nullptr) {
       rt.DrawLine({(-size.width - m_fPanX) / m_fZoomX, 0}, {(size.width - m_fPanX) / m_fZoomX, 0},
                   *m_pTrackerBrush, 1 / m_fZoomX);
-      rt.DrawLine({0, (-size.height - m_fPanY) / m_fZoomY},
-                  {0, (size.height - m_fPanY) / m_fZoomY}, *m_pTrackerBrush, 1 / m_fZoomY);
+      rt.DrawLine({0, (-size.height - m_fPanY) / m_fZoomY}, {0, (size.height - m_fPanY) / m_fZoomY},
+                  *m_pTrackerBrush, 1 / m_fZoomY);
     }
     if (m_pComponentRoot != nullptr) {
       RenderTree(m_viewTransform, m_pComponentRoot, nullptr, nullptr, &rt);
     } else if (CSvgNodeBase *root = m_pSvgHandler->GetRootObject()) {
       DrawPageBackground(root, &rt);
-      RenderTree(m_viewTransform, root, nullptr, nullptr, &rt);
+      // A drawing with a viewBox draws its content in viewBox units, mapped onto the page.
+      const auto *svg = NodeCast<CSvgNodeSvg>(root);
+      RenderTree(svg != nullptr ? svg->ViewBoxTransform() * m_viewTransform : m_viewTransform, root,
+                 nullptr, nullptr, &rt);
     }
     rt.SetTransform(gfx::Matrix3x2());
     m_nLastResult = ResultCode(rt.EndDraw());
@@ -268,7 +271,7 @@ namespace {
 
 struct KindRule {
   int type;
-  int kind;   // required render-object kind; -1 for 26/27, which accept either
+  int kind; // required render-object kind; -1 for 26/27, which accept either
   const char16_t *name;
   bool withKind; // the mismatch text carries the object's kind
 };
@@ -306,8 +309,7 @@ void ShowEngineMessage(const CString &text) {
 
 gfx::Matrix3x2 CDirect2DHandler::RenderNode(const gfx::Matrix3x2 &parentTransform,
                                             CSvgNodeBase *node, CSvgNodeBase *top,
-                                            CSvgNodeBase *container,
-                                            gfx::RenderTarget *onTarget) {
+                                            CSvgNodeBase *container, gfx::RenderTarget *onTarget) {
   const int type = node->Get_pg_type();
   if (type < DEF_NODE_G || type > DEF_NODE_PATH)
     return parentTransform;
@@ -448,26 +450,25 @@ void CDirect2DHandler::DrawGlueLines(CSvgNodeBase *instance,
   CString targetId = use->Get_interface_id();
   if (targetId.Left(1) == u"#")
     targetId = targetId.Mid(1);
-  CSvgNodeBase *glued = targetId.GetLength() > 0
-                            ? m_pSvgHandler->GetObjectById(m_pSvgHandler->GetRootObject(),
-                                                           targetId.GetString(), 0)
-                            : nullptr;
+  CSvgNodeBase *glued =
+      targetId.GetLength() > 0
+          ? m_pSvgHandler->GetObjectById(m_pSvgHandler->GetRootObject(), targetId.GetString(), 0)
+          : nullptr;
   std::vector<std::pair<gfx::Point2F, gfx::Point2F>> lines;
   const gfx::RectF from = GetNodeBounds(instance);
   if (glued != nullptr && !EmptyBox(from)) {
     const gfx::RectF to = GetNodeBounds(glued);
     if (!EmptyBox(to))
-      lines.push_back({inverse.TransformPoint(BoxCentre(from)),
-                       inverse.TransformPoint(BoxCentre(to))});
+      lines.push_back(
+          {inverse.TransformPoint(BoxCentre(from)), inverse.TransformPoint(BoxCentre(to))});
   }
   CSvgNodeBase *link = use->GetToLink();
   CSvgNodeBase *polyline = link != nullptr ? link->GetParent() : nullptr;
   if (polyline != nullptr && polyline->Get_pg_type() == DEF_NODE_POLYLINE && !EmptyBox(from)) {
     const CQmrObject *object = FindRenderObject(polyline);
     gfx::Point2F at;
-    if (object != nullptr &&
-        PointAlongPolyline(static_cast<CSvgNodePoly *>(polyline)->Get_points(), use->Get_glue_pos(),
-                           at))
+    if (object != nullptr && PointAlongPolyline(static_cast<CSvgNodePoly *>(polyline)->Get_points(),
+                                                use->Get_glue_pos(), at))
       lines.push_back({inverse.TransformPoint(BoxCentre(from)),
                        inverse.TransformPoint(object->renderTransform.TransformPoint(at))});
   }
@@ -486,6 +487,12 @@ void CDirect2DHandler::DrawGlueLines(CSvgNodeBase *instance,
   m_pRenderTarget->SetTransform(parentTransform);
   for (const auto &[a, b] : lines)
     m_pRenderTarget->DrawLine(a, b, *brush, 1.0f, style.get());
+}
+
+bool CDirect2DHandler::DrawsBySvgRules() const {
+  const auto *svg =
+      m_pSvgHandler != nullptr ? NodeCast<CSvgNodeSvg>(m_pSvgHandler->GetRootObject()) : nullptr;
+  return svg != nullptr && svg->Get_svg_rules();
 }
 
 void CDirect2DHandler::ReleaseRenderObjects() {

@@ -47,6 +47,8 @@ public:
   // Attaches a page (null: nothing to draw, with a warning); the render objects go.
   void SetSvgHandler(CSvgHandler *handler);
   CSvgHandler *GetSvgHandler() const { return m_pSvgHandler; }
+  // Whether the attached page is a drawing that follows SVG's drawing rules.
+  bool DrawsBySvgRules() const;
 
   // One frame: 1 without a page, 0 on success (also after a lost device, which makes the
   // target and the render objects again), negative on failure.

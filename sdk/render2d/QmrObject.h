@@ -59,9 +59,8 @@ public:
   // target; a group or instance only computes its transform.
   virtual bool Draw(const gfx::Matrix3x2 &parentTransform);
   // Slot 3: the selection tracker in view pixels; records the handle boxes in node space.
-  virtual bool DrawTracker(gfx::SolidColorBrush *brush, float handleSize,
-                           CSvgNodeBase *trackedNode, const gfx::Point2F corners[4],
-                           bool noRotateHandles);
+  virtual bool DrawTracker(gfx::SolidColorBrush *brush, float handleSize, CSvgNodeBase *trackedNode,
+                           const gfx::Point2F corners[4], bool noRotateHandles);
   // Slot 4: rebuilds the geometry when updateFlag is set and its inputs changed.
   virtual bool UpdateGeometry();
   // Slot 5: the handle under a node-space point (1 to 8, 13, 14), -1 for none.
@@ -85,12 +84,18 @@ public:
   gfx::Result UpdateBrush();
   gfx::Result BuildStrokeStyle(int lineCap, int lineJoin, const char16_t *dashText);
   gfx::Result UpdateGradientBrush();
-  gfx::Result BuildPatternBrush(gfx::RenderTarget *onTarget,
-                                std::unique_ptr<gfx::BitmapBrush> &out, int pattern);
+  gfx::Result BuildPatternBrush(gfx::RenderTarget *onTarget, std::unique_ptr<gfx::BitmapBrush> &out,
+                                int pattern);
   gfx::Result CreateGuideStrokeStyle();
   // False when the node has no clip path; else clipGeometry is the union of the clip path's
   // children (null for none).
   bool UpdateClipGeometry();
+
+  // The fill mode of the node's geometry: by its fill rule (its clip rule inside a clip path)
+  // on a page drawn by SVG's rules, nonzero when the rule is not given; else even-odd.
+  gfx::FillMode ShapeFillMode() const;
+  // Whether the page is drawn by SVG's rules.
+  bool BySvgRules() const;
 
   // Whether the node is drawn: its own flag and, under a group or instance top, no hidden
   // group or instance above it.
@@ -110,8 +115,8 @@ public:
   // The inner text of a shape in the box of its node corners (0 and 2).
   void DrawShapeText(ShapeTextCache &cache, CSvgText &text);
   // The same in a given box of node space, drawn at its top-left.
-  void DrawShapeTextInBox(ShapeTextCache &cache, CSvgText &text, gfx::Point2F origin,
-                          float width, float height);
+  void DrawShapeTextInBox(ShapeTextCache &cache, CSvgText &text, gfx::Point2F origin, float width,
+                          float height);
 
   // The graphic base of the node (null for a node without one).
   CSvgNodeGbase *GraphicNode() const;

@@ -16,6 +16,7 @@
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeStop.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgShapeFill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +93,22 @@ NodeFill FillOfNode(CSvgNodeBase *node) {
 
 } // namespace
 
+bool CQmrObject::BySvgRules() const {
+  return engine != nullptr && engine->DrawsBySvgRules();
+}
+
+gfx::FillMode CQmrObject::ShapeFillMode() const {
+  if (!BySvgRules())
+    return gfx::FillMode::Alternate;
+  const auto *shape = dynamic_cast<const CSvgShapeFill *>(node);
+  if (shape == nullptr)
+    return gfx::FillMode::Winding;
+  const CSvgNodeBase *parent = node->GetParent();
+  const bool inClip = parent != nullptr && parent->Get_pg_type() == DEF_NODE_CLIPPATH;
+  const bool evenOdd = inClip ? shape->Get_clip_evenodd() : shape->Get_fill_evenodd();
+  return evenOdd ? gfx::FillMode::Alternate : gfx::FillMode::Winding;
+}
+
 gfx::Result CQmrObject::UpdateBrush() {
   CSvgNodeGbase *g = GraphicNode();
   if (g == nullptr)
@@ -104,7 +121,8 @@ gfx::Result CQmrObject::UpdateBrush() {
     resource = g->Get_pg_external_class();
     source = 2;
   }
-  if (resource != nullptr) {
+  // A drawing by SVG's rules had its styles cascaded into the node's own values when read.
+  if (resource != nullptr && !BySvgRules()) {
     gfx::Result r = CacheBrush(target, fillBrush, cachedFill, brushSource, source,
                                ColourOf(resource->Get_fill(), resource->Get_fill_opacity()), made);
     if (made)
@@ -124,8 +142,8 @@ gfx::Result CQmrObject::UpdateBrush() {
   const NodeFill fill = FillOfNode(node);
   if (fill.has)
     CacheBrush(target, fillBrush, cachedFill, brushSource, 3, fill.colour, made);
-  const gfx::Result styled =
-      BuildStrokeStyle(g->Get_stroke_linecap(), g->Get_stroke_linejoin(), g->Get_stroke_dasharray());
+  const gfx::Result styled = BuildStrokeStyle(g->Get_stroke_linecap(), g->Get_stroke_linejoin(),
+                                              g->Get_stroke_dasharray());
   strokeWidth = g->Get_stroke_width();
   visible = g->Get_visibility();
   patternBrush = nullptr;

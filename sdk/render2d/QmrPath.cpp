@@ -108,6 +108,7 @@ bool CQmrPath::Rebuild() {
   std::shared_ptr<gfx::PathGeometry> path;
   if (factory != nullptr && factory->CreatePathGeometry(path) == gfx::Result::Ok) {
     if (path->Open(geometrySink) == gfx::Result::Ok) {
+      geometrySink->SetFillMode(ShapeFillMode());
       EmitPathFigures(outline, *geometrySink);
       geometrySink->Close();
     }
@@ -180,7 +181,8 @@ bool CQmrPath::Draw(const gfx::Matrix3x2 &parentTransform) {
           target->DrawGeometry(*sub.geometry, *strokeBrush, strokeWidth, strokeStyle.get());
       }
     } else {
-      if (hasClosedFigure)
+      // SVG fills open subpaths as if they were closed.
+      if (hasClosedFigure || BySvgRules())
         FillShape(*geometry);
       if (strokeBrush != nullptr)
         target->DrawGeometry(*geometry, *strokeBrush, strokeWidth, strokeStyle.get());

@@ -156,6 +156,7 @@ bool CQmrPolygon::UpdateGeometry() {
   std::shared_ptr<gfx::PathGeometry> path;
   if (factory != nullptr && factory->CreatePathGeometry(path) == gfx::Result::Ok) {
     if (path->Open(geometrySink) == gfx::Result::Ok) {
+      geometrySink->SetFillMode(ShapeFillMode());
       geometrySink->BeginFigure(points[0], gfx::FigureBegin::Filled);
       for (std::size_t i = 1; i < points.size(); ++i)
         geometrySink->AddLine(points[i]);
@@ -273,6 +274,9 @@ bool CQmrPolygon::Draw(const gfx::Matrix3x2 &parentTransform) {
       FillShapeFromCorner(*this, *poly, poly->Get_pattern_brush(), *geometry, nodeCorners[2]);
       DrawShapeTextInBox(textCache, *poly, {box.left, box.top}, box.right - box.left,
                          box.bottom - box.top);
+    } else if (BySvgRules()) {
+      // SVG fills a polyline as if it were closed.
+      FillShapeFromCorner(*this, *poly, poly->Get_pattern_brush(), *geometry, nodeCorners[2]);
     }
     if (!linkHidden && strokeBrush != nullptr) {
       target->DrawGeometry(*geometry, *strokeBrush, strokeWidth, strokeStyle.get());

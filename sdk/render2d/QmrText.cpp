@@ -111,10 +111,14 @@ void CQmrText::UpdateKindResources() {
 void CQmrText::UpdateTextResources() {
   UpdateBrush();
   CSvgNodeText *t = TextNode();
+  // SVG paints a text's glyphs with its fill; the page's own texts draw with their stroke.
+  if (BySvgRules())
+    CacheSolidBrush(target, textBrush, boxText, ColourOf(t->Get_fill(), t->Get_fill_opacity()));
   CSvgNodeResource *style = t->Get_pg_local_style();
   if (style == nullptr)
     style = t->Get_pg_external_class();
-  if (style != nullptr)
+  // A drawing by SVG's rules had its styles cascaded into the text's own values when read.
+  if (style != nullptr && !BySvgRules())
     UpdateTextFormat(CString(style->Get_font_family()), style->Get_font_size(),
                      style->Get_font_style(), CString(style->Get_font_weight()));
   else
@@ -230,7 +234,9 @@ void CQmrText::LayoutTextNode() {
   lineTable = textLayout->GetLineMetrics();
   const int lines = std::max<int>(1, int(lineTable.size()));
   const float lineHeight = h / float(lines);
-  float top = (t->Get_y() + t->Get_dy()) - lineHeight;
+  // SVG puts the first line's baseline on y; the page's own texts end their line box there.
+  const float above = BySvgRules() && !lineTable.empty() ? lineTable.front().baseline : lineHeight;
+  float top = (t->Get_y() + t->Get_dy()) - above;
   if (shift != 0) {
     onelineHeight = float(shift) * 0.01f * lineHeight;
     top -= onelineHeight;
@@ -411,9 +417,10 @@ bool CQmrText::Draw(const gfx::Matrix3x2 &parentTransform) {
 }
 
 void CQmrText::DrawTextNode() {
-  if (textLayout == nullptr || strokeBrush == nullptr)
+  const gfx::SolidColorBrush *pen = BySvgRules() ? textBrush.get() : strokeBrush.get();
+  if (textLayout == nullptr || pen == nullptr)
     return;
-  target->DrawTextLayout({localBounds.left, localBounds.top}, *textLayout, *strokeBrush);
+  target->DrawTextLayout({localBounds.left, localBounds.top}, *textLayout, *pen);
   // The decoration is set after drawing, so it shows from the next frame.
   const std::u16string_view decoration(TextNode()->Get_text_decoration());
   const gfx::TextRange all{0, std::min<std::uint32_t>(std::uint32_t(GetNodeText().GetLength()),

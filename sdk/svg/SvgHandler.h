@@ -38,6 +38,7 @@
 
 class CSvgNodeBase;
 class CSvgNodeClipPath;
+class ForeignStyleSheet;
 class CSvgNodeResource;
 class CSvgNodeStyle;
 class CSvgCopyBuffer;
@@ -780,10 +781,13 @@ protected:
   // True when the document of dom was not written by this system (its root carries no
   // "quillmar-version").
   static bool IsForeignDocument(const pugi::xml_node &dom);
-  // After the attributes of an element of such a document: the initial and inherited paints
-  // and stroke width it does not give, opacity 0 for paints that draw nothing, its transform
-  // list, and for the root the sizes the viewBox decides. Transforms the node cannot hold are
-  // noted for ReportInexactTransforms.
+  // After the attributes of an element of such a document: its presentation values as SVG
+  // cascades them (inline style, then the document's style sheets, then attributes, then the
+  // parent's value for inherited ones, then SVG's initial value), colours and lengths in the
+  // forms the node reads, opacity 0 for paints that draw nothing and the group opacities
+  // folded into the paint opacities, its transform list, and for the root the sizes the
+  // viewBox decides and the mark that it draws by SVG's rules. Transforms the node cannot hold
+  // are noted for ReportInexactTransforms.
   void ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *node);
   // One report naming every node whose transform was kept only as the nearest.
   void ReportInexactTransforms();
@@ -805,6 +809,8 @@ protected:
   bool m_bLoadingStatus = false;
   // Ids of the nodes read so far whose transform the page model could not hold exactly.
   std::vector<CString> m_inexactTransformIds;
+  // The style sheets of the drawing being read, gathered when its root is read.
+  std::shared_ptr<ForeignStyleSheet> m_foreignSheet;
   qm::BinaryFile *m_pArrayFile = nullptr;
   void *m_pScriptAsynchro = nullptr;
   bool m_bScriptStatus = false;

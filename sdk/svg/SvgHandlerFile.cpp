@@ -396,6 +396,7 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
   const bool built = MakeDataStruct(document->Root(), m_pRootObject);
   m_bLoadingStatus = false;
   m_pArrayFile = nullptr;
+  m_foreignSheet = nullptr;
   if (!built)
     return false;
   ReportInexactTransforms();

@@ -1,12 +1,13 @@
 // Drawings made by other tools: the values their files leave to SVG's rules (initial values,
-// inheritance, transform lists, percentage sizes) turned into what the page model holds.
+// inheritance, the cascade of styles, transform lists, units, percentage sizes) turned into
+// what the page model holds.
 #include "sdk/svg/SvgHandler.h"
 
 #include "platform/StringNumber.h"
 #include "platform/Utf.h"
 #include "sdk/core/ColorParser.h"
-#include "sdk/core/StyleDeclarations.h"
 #include "sdk/svg/ProjectReport.h"
+#include "sdk/svg/SvgForeignValues.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeSvg.h"
@@ -15,14 +16,16 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
 namespace {
 
 // The presentation attributes that pass from an element to its children, with the values an
-// element takes when neither it nor an ancestor gives them.
+// element takes when neither it nor an ancestor gives them (none: the node's own default).
 struct InheritedAttribute {
   const char16_t *name;
   const char16_t *initial;
@@ -32,12 +35,30 @@ constexpr InheritedAttribute kFillOpacity{u"fill-opacity", u"1"};
 constexpr InheritedAttribute kStroke{u"stroke", u"none"};
 constexpr InheritedAttribute kStrokeOpacity{u"stroke-opacity", u"1"};
 constexpr InheritedAttribute kStrokeWidth{u"stroke-width", u"1"};
+constexpr InheritedAttribute kColor{u"color", u"black"};
 
 // A paint with its opacity.
 constexpr struct {
   const InheritedAttribute *paint;
   const InheritedAttribute *opacity;
 } kPaints[] = {{&kFill, &kFillOpacity}, {&kStroke, &kStrokeOpacity}};
+
+// Inherited values the nodes read as SVG writes them, for every drawn node and for texts.
+constexpr InheritedAttribute kPassed[] = {{u"fill-rule", nullptr},
+                                          {u"clip-rule", nullptr},
+                                          {u"stroke-linecap", nullptr},
+                                          {u"stroke-linejoin", u"miter"},
+                                          {u"visibility", nullptr}};
+constexpr InheritedAttribute kTextPassed[] = {{u"font-family", nullptr},
+                                              {u"font-weight", nullptr},
+                                              {u"font-style", nullptr},
+                                              {u"text-anchor", nullptr}};
+
+// Geometry attributes that take a length, so a unit other than the pixel is converted.
+constexpr const char *kLengthAttributes[] = {"x",  "y",  "width", "height", "cx", "cy", "r", "rx",
+                                             "ry", "x1", "y1",    "x2",     "y2", "dx", "dy"};
+
+constexpr double kInitialFontSize = 16;
 
 // An attribute's text, none when the element does not carry it.
 std::optional<CString> AttributeText(const pugi::xml_node &element, const char *name) {
@@ -47,39 +68,75 @@ std::optional<CString> AttributeText(const pugi::xml_node &element, const char *
   return CString(qm::Utf8ToUtf16(attribute.value()));
 }
 
+// Where a value of an element came from.
+enum class Origin { Style, Sheet, Attribute };
+
 // What an element gives for a name: its inline style's declaration (the last one), which
-// stands above the attribute, else the attribute; none for neither and for "inherit".
-// fromAttribute tells that the attribute decided.
+// stands above the style sheets' rules, which stand above the attribute; none for neither and
+// for "inherit".
 std::optional<CString> OwnValue(const pugi::xml_node &element, const char16_t *name,
-                                bool *fromAttribute = nullptr) {
+                                const ForeignStyleSheet *sheet, Origin *origin = nullptr) {
   std::optional<CString> value;
+  Origin from = Origin::Style;
   const CString style(qm::Utf8ToUtf16(element.attribute("style").value()));
-  for (const StyleDeclaration &declaration : SplitStyleDeclarations(style))
+  for (const ForeignDeclaration &declaration : ForeignDeclarations(style))
     if (declaration.name == name)
       value = declaration.value;
-  if (fromAttribute != nullptr)
-    *fromAttribute = !value;
-  if (!value)
+  if (!value && sheet != nullptr && !sheet->IsEmpty()) {
+    value =
+        sheet->Value(CString(qm::Utf8ToUtf16(element.name())),
+                     CString(qm::Utf8ToUtf16(element.attribute("id").value())),
+                     CString(qm::Utf8ToUtf16(element.attribute("class").value())), CString(name));
+    from = Origin::Sheet;
+  }
+  if (!value) {
     value = AttributeText(element, qm::ToUtf8(name).c_str());
-  if (!value)
-    return std::nullopt;
-  if (*value == u"inherit")
+    from = Origin::Attribute;
+  }
+  if (origin != nullptr)
+    *origin = from;
+  if (!value || *value == u"inherit")
     return std::nullopt;
   return value;
 }
 
-// True when the element's attribute decides the value, so reading the attributes set it.
-bool SetByAttribute(const pugi::xml_node &element, const char16_t *name) {
-  bool fromAttribute = false;
-  return OwnValue(element, name, &fromAttribute) && fromAttribute;
+// The value of the element itself or of its nearest ancestor that gives one, else the initial
+// (none without one).
+std::optional<CString> ComputedValue(const pugi::xml_node &element,
+                                     const InheritedAttribute &attribute,
+                                     const ForeignStyleSheet *sheet) {
+  for (pugi::xml_node e = element; e.type() == pugi::node_element; e = e.parent())
+    if (std::optional<CString> value = OwnValue(e, attribute.name, sheet))
+      return value;
+  if (attribute.initial == nullptr)
+    return std::nullopt;
+  return CString(attribute.initial);
 }
 
-// The value of the element itself or of its nearest ancestor that gives one, else the initial.
-CString ComputedValue(const pugi::xml_node &element, const InheritedAttribute &attribute) {
-  for (pugi::xml_node e = element; e.type() == pugi::node_element; e = e.parent())
-    if (std::optional<CString> value = OwnValue(e, attribute.name))
-      return *value;
-  return attribute.initial;
+// A paint text as the node reads it: currentColor resolved to the element's colour, SVG's
+// colour forms rewritten.
+CString PaintText(const pugi::xml_node &element, const CString &paint,
+                  const ForeignStyleSheet *sheet) {
+  CString text = paint;
+  if (IsCurrentColorText(text))
+    text = ComputedValue(element, kColor, sheet).value_or(CString(kColor.initial));
+  return ForeignColorText(text).value_or(text);
+}
+
+// The font size of an element in pixels: em, ex and percentages of the parent's.
+double FontSize(const pugi::xml_node &element, const ForeignStyleSheet *sheet) {
+  const pugi::xml_node parent = element.parent();
+  const auto inherited = [&] {
+    return parent.type() == pugi::node_element ? FontSize(parent, sheet) : kInitialFontSize;
+  };
+  const std::optional<CString> own = OwnValue(element, u"font-size", sheet);
+  if (!own)
+    return inherited();
+  if (own->View().ends_with(u"%"))
+    return inherited() * qm::ReadDouble(*own) / 100;
+  const bool relative = own->Find(u"em") >= 0 || own->Find(u"ex") >= 0;
+  const std::optional<double> size = ForeignLength(*own, relative ? inherited() : 0);
+  return size && *size > 0 ? *size : inherited();
 }
 
 // The opacity a paint draws with: none for a paint that draws nothing, the opacity (held to
@@ -92,6 +149,71 @@ double PaintOpacity(const CString &paint, const CString &opacityText) {
   if (ParseColorValue(paint, color) == 4)
     opacity *= color[3] / 255.0;
   return opacity;
+}
+
+// The product of the opacities of the element and its ancestors: a group's opacity applies to
+// every paint below it.
+double GroupOpacity(const pugi::xml_node &element, const ForeignStyleSheet *sheet) {
+  double opacity = 1;
+  for (pugi::xml_node e = element; e.type() == pugi::node_element; e = e.parent())
+    if (std::optional<CString> own = OwnValue(e, u"opacity", sheet))
+      opacity *= std::clamp(qm::ReadDouble(*own), 0.0, 1.0);
+  return opacity;
+}
+
+// The dash list with commas between its numbers, as the stroke reader splits it; none for
+// "none".
+std::optional<CString> DashText(const CString &text) {
+  if (text == u"none")
+    return std::nullopt;
+  CString dashes = text;
+  dashes.Replace(u' ', u',');
+  CString joined;
+  int pos = 0;
+  for (CString token = dashes.Tokenize(u",", pos); pos >= 0; token = dashes.Tokenize(u",", pos))
+    joined += (joined.IsEmpty() ? CString() : CString(u",")) + token;
+  return joined;
+}
+
+// The text of every style element of the document, gathered into one sheet.
+std::shared_ptr<ForeignStyleSheet> GatherStyleSheets(const pugi::xml_node &any) {
+  auto sheet = std::make_shared<ForeignStyleSheet>();
+  struct Walker : pugi::xml_tree_walker {
+    ForeignStyleSheet *sheet;
+    bool for_each(pugi::xml_node &node) override {
+      if (node.type() != pugi::node_element || std::string_view(node.name()) != "style")
+        return true;
+      const std::string_view type = node.attribute("type").value();
+      if (!type.empty() && type != "text/css")
+        return true;
+      std::string text;
+      for (const pugi::xml_node &child : node.children())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+          text += child.value();
+      sheet->Add(CString(qm::Utf8ToUtf16(text)));
+      return true;
+    }
+  } walker;
+  walker.sheet = sheet.get();
+  any.root().traverse(walker);
+  return sheet;
+}
+
+// Whether the element is in SVG's namespace, by a default or a prefixed declaration on it.
+bool InSvgNamespace(const pugi::xml_node &element) {
+  const std::string_view name = element.name();
+  const std::size_t colon = name.find(':');
+  const std::string declaration =
+      colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(name.substr(0, colon));
+  return std::string_view(element.attribute(declaration.c_str()).value()) ==
+         "http://www.w3.org/2000/svg";
+}
+
+pugi::xml_node DocumentElement(const pugi::xml_node &any) {
+  for (const pugi::xml_node &top : any.root().children())
+    if (top.type() == pugi::node_element)
+      return top;
+  return {};
 }
 
 // Width and height of the root's viewBox ("min-x min-y width height"); nothing without one.
@@ -108,6 +230,32 @@ std::optional<std::pair<float, float>> ViewBoxSize(const pugi::xml_node &root) {
   return std::pair{static_cast<float>(numbers[2]), static_cast<float>(numbers[3])};
 }
 
+// The inherited values beyond the paints (rules, caps, joins, dashes, visibility, the text's
+// font and anchor) and lengths with units, each as the node reads it.
+void ApplyPresentation(const pugi::xml_node &dom, CSvgNodeBase *node, double fontSize,
+                       const ForeignStyleSheet *sheet, bool isRoot) {
+  for (const InheritedAttribute &passed : kPassed)
+    if (std::optional<CString> value = ComputedValue(dom, passed, sheet))
+      node->SetAttribute(passed.name, *value);
+  if (std::optional<CString> dashes = ComputedValue(dom, {u"stroke-dasharray", nullptr}, sheet))
+    if (std::optional<CString> list = DashText(*dashes))
+      node->SetAttribute(u"stroke-dasharray", *list);
+  if (node->Get_pg_type() == DEF_NODE_TEXT) {
+    for (const InheritedAttribute &passed : kTextPassed)
+      if (std::optional<CString> value = ComputedValue(dom, passed, sheet))
+        node->SetAttribute(passed.name, *value);
+    node->SetAttribute(u"font-size", qm::DoubleToText(fontSize));
+  }
+  if (isRoot)
+    return;
+  for (const char *name : kLengthAttributes)
+    if (const std::optional<CString> text = AttributeText(dom, name)) {
+      const std::optional<double> length = ForeignLength(*text, fontSize);
+      if (length && *length != qm::ReadDouble(*text))
+        node->SetAttribute(qm::Utf8ToUtf16(name).c_str(), qm::DoubleToText(*length));
+    }
+}
+
 } // namespace
 
 bool CSvgHandler::IsForeignDocument(const pugi::xml_node &dom) {
@@ -121,21 +269,36 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
   auto *graphic = NodeCast<CSvgNodeGbase>(node);
   if (graphic == nullptr)
     return;
+  if (node == m_pRootObject || m_foreignSheet == nullptr)
+    m_foreignSheet = GatherStyleSheets(dom);
+  const ForeignStyleSheet *sheet = m_foreignSheet.get();
+  const double groupOpacity = GroupOpacity(dom, sheet);
   for (const auto &paint : kPaints) {
-    const CString color = ComputedValue(dom, *paint.paint);
-    if (!SetByAttribute(dom, paint.paint->name))
+    const CString color = PaintText(dom, *ComputedValue(dom, *paint.paint, sheet), sheet);
+    // A gradient reference the attribute gave was followed when it was read.
+    if (!color.View().starts_with(u"url") || !dom.attribute(qm::ToUtf8(paint.paint->name).c_str()))
       node->SetAttribute(paint.paint->name, color);
-    const double opacity = PaintOpacity(color, ComputedValue(dom, *paint.opacity));
+    const double opacity =
+        PaintOpacity(color, *ComputedValue(dom, *paint.opacity, sheet)) * groupOpacity;
     node->SetAttribute(paint.opacity->name, qm::DoubleToText(opacity));
   }
-  if (!SetByAttribute(dom, kStrokeWidth.name))
-    node->SetAttribute(kStrokeWidth.name, ComputedValue(dom, kStrokeWidth));
+  const double fontSize = FontSize(dom, sheet);
+  const CString width = *ComputedValue(dom, kStrokeWidth, sheet);
+  node->SetAttribute(
+      kStrokeWidth.name,
+      qm::DoubleToText(ForeignLength(width, fontSize).value_or(qm::ReadDouble(width))));
+  // Pages written for this system without their version mark (outside SVG's namespace) take
+  // the paints and widths above only; their root's style is the page's, not their nodes'.
+  if (InSvgNamespace(DocumentElement(dom)))
+    ApplyPresentation(dom, node, fontSize, sheet, node == m_pRootObject);
 
-  if (std::optional<CString> transform = AttributeText(dom, "transform")) {
-    if (!IsPageTransformText(*transform)) {
+  Origin origin = Origin::Attribute;
+  if (std::optional<CString> transform = OwnValue(dom, u"transform", sheet, &origin)) {
+    // The attribute in this system's own form was read as its values already.
+    if (origin != Origin::Attribute || !IsPageTransformText(*transform)) {
       // A list that breaks the syntax is no transform at all.
-      const qm::gfx::Matrix3x2 matrix =
-          ParseSvgTransformList(*transform).value_or(qm::gfx::Matrix3x2::Identity());
+      const qm::gfx::Matrix3x2 matrix = ParseSvgTransformList(ForeignTransformText(*transform))
+                                            .value_or(qm::gfx::Matrix3x2::Identity());
       if (!SetNodeTransform(*graphic, matrix))
         m_inexactTransformIds.push_back(CString(node->Get_id()));
     }
@@ -143,6 +306,9 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
 
   if (node == m_pRootObject) {
     auto *root = NodeAs<CSvgNodeSvg>(node);
+    // A drawing in SVG's namespace is drawn by SVG's rules; pages written for this system
+    // without their version mark keep the page's own.
+    root->Set_svg_rules(InSvgNamespace(dom));
     // A size left out or given in percent is a share of the viewBox.
     if (const auto viewBox = ViewBoxSize(dom)) {
       const auto percent = [&](const char *name) -> std::optional<double> {

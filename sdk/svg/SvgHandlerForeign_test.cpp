@@ -10,6 +10,7 @@
 #include "sdk/svg/SvgNodePath.h"
 #include "sdk/svg/SvgNodePoly.h"
 #include "sdk/svg/SvgNodeRect.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeTransform.h"
 #include "tests/support/MatrixTestSupport.h"
@@ -295,4 +296,37 @@ TEST(SvgHandlerForeign, PagesOfThisSystemReadAsBefore) {
   ExpectPaint(rect.Get_stroke(), 0, 119, 189);
   EXPECT_EQ(rect.Get_stroke_opacity(), 1.0f);
   ExpectPaint(Node<CSvgNodeRect>(page, u"c").Get_fill(), 0, 174, 238);
+}
+
+TEST(SvgHandlerForeign, OnlyDrawingsInSvgsNamespaceDrawBySvgRules) {
+  // The cascade, the inherited dashes and the rules mark belong to SVG drawings; a page of this
+  // system written without its version mark keeps its root style for the page alone.
+  const struct {
+    const char *root;
+    bool svg;
+  } cases[] = {{R"(<svg xmlns="http://www.w3.org/2000/svg")", true},
+               {R"(<s:svg xmlns:s="http://www.w3.org/2000/svg")", true},
+               {"<svg", false},
+               {R"(<svg xmlns="http://example.com/other")", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.root);
+    qm::test::TempFolder folder("qm_svg_foreign_rules");
+    const fs::path drawing = folder.Path() / "drawing.svg";
+    std::string text = std::string(c.root) +
+                       R"( width="10" height="10" style="stroke-dasharray:4 2" color="#102030">)"
+                       R"(<style>.a { stroke: currentColor } rect { stroke-width: 3 }</style>)"
+                       R"(<g opacity="0.5"><rect id="r" class="a" width="1" height="1"/></g>)";
+    text += c.root[1] == 's' && c.root[2] == ':' ? "</s:svg>" : "</svg>";
+    std::ofstream(drawing) << text;
+    CheckRoundTrip(PathText(drawing), [&](CSvgHandler &page) {
+      EXPECT_EQ(NodeAs<CSvgNodeSvg>(page.GetRootObject())->Get_svg_rules(), c.svg);
+      auto &rect = Node<CSvgNodeRect>(page, u"r");
+      EXPECT_EQ(std::u16string_view(rect.Get_stroke_dasharray()), c.svg ? u"4,2" : u"");
+      // The sheet's paint and width, the colour it names and the group's opacity hold for both.
+      ExpectPaint(rect.Get_stroke(), 0x10, 0x20, 0x30);
+      EXPECT_EQ(rect.Get_stroke_width(), 3.0f);
+      EXPECT_NEAR(rect.Get_stroke_opacity(), 0.5, 1e-6);
+      EXPECT_NEAR(rect.Get_fill_opacity(), 0.5, 1e-6);
+    });
+  }
 }

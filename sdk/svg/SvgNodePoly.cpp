@@ -1,6 +1,7 @@
 #include "sdk/svg/SvgNodePoly.h"
 
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <string_view>
@@ -76,6 +77,10 @@ void CSvgNodePoly::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
     SaveTextAttribute(file, prefix);
   } else if (Get_pg_type() == DEF_NODE_POLYLINE) {
     WriteAttribute(file, prefix, u"points", m_strPoints);
+    // A drawing by SVG's rules fills its polylines.
+    if (CSvgNodeSvg::PageDrawsBySvgRules(*this))
+      for (const auto &[key, text] : SavedFill(*this, u"%4.2f", false))
+        WriteAttribute(file, prefix, key, text);
     for (const CSvgArrowEnds::Piece &piece : m_arrows.SavedPieces())
       WriteAttribute(file, prefix, piece.name, piece.value);
   }

@@ -1,14 +1,19 @@
 #include "sdk/svg/SvgNodeSvg.h"
 
 #include "platform/StringNumber.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
+
+constexpr char16_t kSvgRulesText[] = u"svg";
 
 template <std::size_t N> void CopyArray(char16_t (&dest)[N], const char16_t (&source)[N]) {
   std::copy(std::begin(source), std::end(source), std::begin(dest));
@@ -60,6 +65,9 @@ void CSvgNodeSvg::Clone(CSvgNodeBase *source) {
   m_fHeight = other->m_fHeight;
   m_bPresentWidth = other->m_bPresentWidth;
   m_bPresentHeight = other->m_bPresentHeight;
+  m_strViewBox = other->m_strViewBox;
+  m_strPreserveAspectRatio = other->m_strPreserveAspectRatio;
+  m_bSvgRules = other->m_bSvgRules;
 }
 
 bool CSvgNodeSvg::SetAttribute(const char16_t *name, const char16_t *value) {
@@ -78,6 +86,12 @@ bool CSvgNodeSvg::SetAttribute(const char16_t *name, const char16_t *value) {
     Set_pg_libraryname(value);
   else if (key == u"pg-path")
     Set_pg_path(value);
+  else if (key == u"viewBox")
+    m_strViewBox = value;
+  else if (key == u"preserveAspectRatio")
+    m_strPreserveAspectRatio = value;
+  else if (key == u"pg-drawing-rules")
+    m_bSvgRules = std::u16string_view(value != nullptr ? value : u"") == kSvgRulesText;
   else if (key == u"width" || key == u"height") {
     if (const std::optional<float> length = ReadPageLength(CString(value)))
       key == u"width" ? Set_width(*length, true) : Set_height(*length, true);
@@ -119,6 +133,69 @@ void CSvgNodeSvg::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
     line.Format(u"%s\t%s=\"%4.0f\"\n", lead, item.name, item.value);
     WriteText(file, line);
   }
+  const struct {
+    const char16_t *name;
+    CString text;
+  } drawing[] = {{u"viewBox", m_strViewBox},
+                 {u"preserveAspectRatio", m_strPreserveAspectRatio},
+                 {u"pg-drawing-rules", m_bSvgRules ? CString(kSvgRulesText) : CString()}};
+  for (const auto &item : drawing) {
+    if (item.text.IsEmpty())
+      continue;
+    CString line;
+    line.Format(u"%s\t%s=\"%s\"\n", lead, item.name, EscapeXml(item.text));
+    WriteText(file, line);
+  }
+}
+
+bool CSvgNodeSvg::PageDrawsBySvgRules(const CSvgNodeBase &node) {
+  const CSvgHandler *page = node.GetSvgHandler();
+  const auto *root = page != nullptr ? NodeCast<CSvgNodeSvg>(page->GetRootObject()) : nullptr;
+  return root != nullptr && root->m_bSvgRules;
+}
+
+qm::gfx::Matrix3x2 CSvgNodeSvg::ViewBoxTransform() const {
+  double box[4];
+  int pos = 0;
+  for (double &number : box) {
+    const CString token = m_strViewBox.Tokenize(u", \t\r\n", pos);
+    if (pos < 0)
+      return {};
+    number = qm::ReadDouble(token);
+  }
+  if (!(box[2] > 0 && box[3] > 0) || !(m_fWidth > 0 && m_fHeight > 0))
+    return {};
+  // "[defer] <align> [meet | slice]", xMidYMid meet when left out.
+  CString align(u"xMidYMid");
+  bool slice = false;
+  pos = 0;
+  for (CString word = m_strPreserveAspectRatio.Tokenize(u" \t\r\n", pos); pos >= 0;
+       word = m_strPreserveAspectRatio.Tokenize(u" \t\r\n", pos)) {
+    if (word == u"slice")
+      slice = true;
+    else if (word != u"meet" && word != u"defer")
+      align = word;
+  }
+  double sx = m_fWidth / box[2];
+  double sy = m_fHeight / box[3];
+  double tx = -box[0] * sx;
+  double ty = -box[1] * sy;
+  if (align != u"none") {
+    const double scale = slice ? std::max(sx, sy) : std::min(sx, sy);
+    sx = sy = scale;
+    // The share of the space left over that goes before the content, by axis.
+    const auto share = [&](std::u16string_view axis) {
+      const std::u16string_view text = align.View();
+      if (text.find(std::u16string(axis) + u"Min") != std::u16string_view::npos)
+        return 0.0;
+      if (text.find(std::u16string(axis) + u"Max") != std::u16string_view::npos)
+        return 1.0;
+      return 0.5;
+    };
+    tx = -box[0] * scale + (m_fWidth - box[2] * scale) * share(u"x");
+    ty = -box[1] * scale + (m_fHeight - box[3] * scale) * share(u"Y");
+  }
+  return {float(sx), 0, 0, float(sy), float(tx), float(ty)};
 }
 
 void CSvgNodeSvg::Set_pg_classname(const char16_t *text) {

@@ -1,7 +1,9 @@
 #pragma once
 // The root element ("svg") of a page: the page's identity texts (class, name, library, path,
 // creation time) and its size, beside the graphic attributes. Its own attributes are saved one
-// per line after the graphic ones.
+// per line after the graphic ones. A drawing read from another tool also keeps its viewBox and
+// preserveAspectRatio, and the mark that it is drawn by SVG's rules rather than the page's own.
+#include "platform/gfx/Matrix.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -37,6 +39,21 @@ public:
   void Set_height(float height, bool present);
   bool Get_b_height() const { return m_bPresentHeight; }
 
+  // The texts as read ("min-x min-y width height"; "[align] [meet|slice]"); empty when absent.
+  const CString &Get_viewBox() const { return m_strViewBox; }
+  const CString &Get_preserveAspectRatio() const { return m_strPreserveAspectRatio; }
+  // Whether the page draws as SVG specifies: open subpaths and polylines filled, the fill rule
+  // of each shape (nonzero by default), paints from the node's own values only. Set for a
+  // drawing in SVG's namespace made by another tool, kept in its saved file
+  // ("pg-drawing-rules").
+  bool Get_svg_rules() const { return m_bSvgRules; }
+  void Set_svg_rules(bool on) { m_bSvgRules = on; }
+  // Whether the page document the node belongs to draws by SVG's rules.
+  static bool PageDrawsBySvgRules(const CSvgNodeBase &node);
+  // The map from viewBox units onto the page's width and height by preserveAspectRatio;
+  // identity without a viewBox of positive size.
+  qm::gfx::Matrix3x2 ViewBoxTransform() const;
+
 private:
   char16_t m_szClassName[64] = {};
   char16_t m_szName[64] = {};
@@ -47,4 +64,7 @@ private:
   float m_fHeight = 0;
   bool m_bPresentWidth = false;
   bool m_bPresentHeight = false;
+  CString m_strViewBox;
+  CString m_strPreserveAspectRatio;
+  bool m_bSvgRules = false;
 };

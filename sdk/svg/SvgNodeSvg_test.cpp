@@ -82,6 +82,60 @@ TEST(SvgNodeSvg, SavesIdentityAndSizeInOrderWithPrefix) {
   EXPECT_NE(prefixed.find(u"#\twidth"), std::u16string::npos);
 }
 
+TEST(SvgNodeSvg, KeepsTheDrawingsViewBoxAndRules) {
+  CSvgNodeSvg node;
+  node.Set_width(120, true);
+  node.Set_height(80, true);
+  EXPECT_TRUE(node.SetAttribute(u"viewBox", u"0 0 60 60"));
+  EXPECT_TRUE(node.SetAttribute(u"preserveAspectRatio", u"xMinYMax slice"));
+  EXPECT_TRUE(node.SetAttribute(u"pg-drawing-rules", u"svg"));
+  EXPECT_TRUE(node.Get_svg_rules());
+  EXPECT_EQ(SavedText(node),
+            kGraphicPieces + kHeadLines +
+                u"\twidth=\" 120\"\n\theight=\"  80\"\n\tviewBox=\"0 0 60 60\"\n"
+                u"\tpreserveAspectRatio=\"xMinYMax slice\"\n\tpg-drawing-rules=\"svg\"\n");
+  CSvgNodeSvg copy;
+  copy.Clone(&node);
+  EXPECT_EQ(SavedText(copy), SavedText(node));
+  // Another word is no rule of drawing.
+  EXPECT_TRUE(node.SetAttribute(u"pg-drawing-rules", u"own"));
+  EXPECT_FALSE(node.Get_svg_rules());
+}
+
+TEST(SvgNodeSvg, ViewBoxMapsOntoThePageByAspectRatio) {
+  const struct {
+    const char16_t *viewBox;
+    const char16_t *aspect;
+    qm::gfx::Matrix3x2 expected;
+  } cases[] = {
+      // A 120 x 80 page: meet scales by 80 / 60, slice by 120 / 60.
+      {u"0 0 60 60", u"", {4.0f / 3, 0, 0, 4.0f / 3, 20, 0}},
+      {u"0 0 60 60", u"xMinYMin meet", {4.0f / 3, 0, 0, 4.0f / 3, 0, 0}},
+      {u"0 0 60 60", u"xMaxYMid", {4.0f / 3, 0, 0, 4.0f / 3, 40, 0}},
+      {u"0 0 60 60", u"defer xMidYMid slice", {2, 0, 0, 2, 0, -20}},
+      {u"10 10 60 60", u"xMaxYMin slice", {2, 0, 0, 2, -20, -20}},
+      {u"10,20,60,40", u"xMidYMax slice", {2, 0, 0, 2, -20, -40}},
+      {u"0 0 60 60", u"none", {2, 0, 0, 4.0f / 3, 0, 0}},
+      // No viewBox, one of no size or too few numbers: identity.
+      {u"", u"", {}},
+      {u"0 0 0 60", u"", {}},
+      {u"0 0 60", u"", {}},
+  };
+  for (const auto &c : cases) {
+    CSvgNodeSvg node;
+    node.Set_width(120, true);
+    node.Set_height(80, true);
+    node.SetAttribute(u"viewBox", c.viewBox);
+    node.SetAttribute(u"preserveAspectRatio", c.aspect);
+    const qm::gfx::Matrix3x2 m = node.ViewBoxTransform();
+    const float got[] = {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy};
+    const float want[] = {c.expected.m11, c.expected.m12, c.expected.m21,
+                          c.expected.m22, c.expected.dx,  c.expected.dy};
+    for (int i = 0; i < 6; ++i)
+      EXPECT_NEAR(got[i], want[i], 1e-4) << "element " << i;
+  }
+}
+
 TEST(SvgNodeSvg, ReadsGraphicAttributes) {
   CSvgNodeSvg node;
   VariableStruct var;

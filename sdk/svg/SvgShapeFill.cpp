@@ -19,6 +19,10 @@ void CSvgShapeFill::CopyFill(CSvgShapeFill &source) {
   Set_fill(fill[0], fill[1], fill[2], source.m_bPresentFill);
   Set_fill_opacity(source.m_fFillOpacity, source.m_bPresentFillOpacity);
   m_nPatternBrush = source.m_nPatternBrush;
+  m_bFillEvenOdd = source.m_bFillEvenOdd;
+  m_bPresentFillRule = source.m_bPresentFillRule;
+  m_bClipEvenOdd = source.m_bClipEvenOdd;
+  m_bPresentClipRule = source.m_bPresentClipRule;
 }
 
 bool CSvgShapeFill::DescribeFill(std::u16string_view name, VariableStruct *var) {
@@ -49,6 +53,15 @@ bool CSvgShapeFill::ReadFill(CSvgNodeGbase &shape, std::u16string_view name, con
     m_nPatternBrush = ParsePatternBrushType(text);
   } else if (name == u"fill-opacity") {
     Set_fill_opacity(static_cast<float>(qm::ReadFloat(text)), true);
+  } else if (name == u"fill-rule" || name == u"clip-rule") {
+    // Only the two keywords are rules; any other word leaves the rule as it was.
+    if (text != u"evenodd" && text != u"nonzero")
+      return true;
+    const bool evenOdd = text == u"evenodd";
+    if (name == u"fill-rule")
+      m_bFillEvenOdd = evenOdd, m_bPresentFillRule = true;
+    else
+      m_bClipEvenOdd = evenOdd, m_bPresentClipRule = true;
   } else {
     return false;
   }
@@ -72,5 +85,9 @@ CSvgShapeFill::SavedFill(const CSvgNodeGbase &shape, const char16_t *opacityForm
   }
   if (m_nPatternBrush != 0)
     pieces.emplace_back(u"pattern-brush", PatternBrushTypeToString(m_nPatternBrush));
+  if (m_bPresentFillRule)
+    pieces.emplace_back(u"fill-rule", m_bFillEvenOdd ? u"evenodd" : u"nonzero");
+  if (m_bPresentClipRule)
+    pieces.emplace_back(u"clip-rule", m_bClipEvenOdd ? u"evenodd" : u"nonzero");
   return pieces;
 }

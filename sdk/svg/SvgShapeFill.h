@@ -31,6 +31,10 @@ public:
   bool Get_b_fill_opacity() const { return m_bPresentFillOpacity; }
   int Get_pattern_brush() const { return m_nPatternBrush; }
   void Set_pattern_brush(int code) { m_nPatternBrush = code; }
+  // The fill rule ("fill-rule") and the rule as a clip path's child ("clip-rule"): true for
+  // "evenodd", false for "nonzero" and when not given.
+  bool Get_fill_evenodd() const { return m_bFillEvenOdd; }
+  bool Get_clip_evenodd() const { return m_bClipEvenOdd; }
 
 protected:
   // Colour, opacity and pattern brush of the source, with both present flags.
@@ -39,14 +43,15 @@ protected:
   // ("pattern_brush"); false, var untouched, for any other name.
   bool DescribeFill(std::u16string_view name, VariableStruct *var);
   // Reads "fill" (a "url(#id)" text gives shape its gradient, a colour text the colour, any
-  // other text nothing), "fill-opacity" and "pattern-brush", each marked present. With
+  // other text nothing), "fill-opacity", "pattern-brush", "fill-rule" and "clip-rule", each
+  // marked present. With
   // alphaSetsOpacity the alpha of an rgba colour becomes the 0..1 opacity. False for any other
   // name.
   bool ReadFill(CSvgNodeGbase &shape, std::u16string_view name, const CString &text,
                 bool alphaSetsOpacity);
   // The attributes a page file keeps, in their order: "fill" (the url of shape's gradient
   // while it has one, else the colour text), "fill-opacity" in opacityFormat (always, or only
-  // while present) and a pattern brush that is not 0.
+  // while present), a pattern brush that is not 0 and the rules that were given.
   std::vector<std::pair<const char16_t *, CString>>
   SavedFill(const CSvgNodeGbase &shape, const char16_t *opacityFormat, bool opacityAlways);
 
@@ -56,4 +61,8 @@ private:
   int m_nPatternBrush = 0;
   bool m_bPresentFill = false;
   bool m_bPresentFillOpacity = false;
+  bool m_bFillEvenOdd = false;
+  bool m_bPresentFillRule = false;
+  bool m_bClipEvenOdd = false;
+  bool m_bPresentClipRule = false;
 };

@@ -1,0 +1,345 @@
+#include "sdk/svg/SvgForeignValues.h"
+
+#include "platform/StringNumber.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace {
+
+bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';
+}
+
+std::u16string_view Trimmed(std::u16string_view text) {
+  while (!text.empty() && IsBlank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+           const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+// A number at the start of text and what follows it; nothing without a number.
+std::optional<std::pair<double, std::u16string_view>> NumberAndUnit(std::u16string_view text) {
+  const CString held(Trimmed(text));
+  const char16_t *start = held.GetString();
+  const char16_t *end = start;
+  const double value = qm::ReadDouble(start, &end);
+  if (end == start || !std::isfinite(value))
+    return std::nullopt;
+  // The unit is a view into the text given, at the same offset.
+  const std::u16string_view trimmed = Trimmed(text);
+  return std::pair{value, Trimmed(trimmed.substr(std::size_t(end - start)))};
+}
+
+// The arguments of a functional notation "name(a, b c / d)": split at commas, blanks and
+// slashes; nothing when the text is not of that name.
+std::optional<std::vector<std::u16string_view>> FunctionArguments(std::u16string_view text,
+                                                                  std::u16string_view name) {
+  text = Trimmed(text);
+  if (text.size() < name.size() + 2 || !EqualsNoCase(text.substr(0, name.size()), name))
+    return std::nullopt;
+  std::u16string_view rest = Trimmed(text.substr(name.size()));
+  if (rest.size() < 2 || rest.front() != u'(' || rest.back() != u')')
+    return std::nullopt;
+  rest = rest.substr(1, rest.size() - 2);
+  std::vector<std::u16string_view> arguments;
+  std::size_t at = 0;
+  while (at < rest.size()) {
+    const std::size_t stop = rest.find_first_of(u", \t\r\n/", at);
+    const std::size_t end = stop == std::u16string_view::npos ? rest.size() : stop;
+    if (end > at)
+      arguments.push_back(rest.substr(at, end - at));
+    at = end + 1;
+  }
+  return arguments;
+}
+
+// A channel of 0..255 from a number or a percentage, rounded and held to the range.
+std::optional<int> ChannelOf(std::u16string_view text) {
+  const auto number = NumberAndUnit(text);
+  if (!number || !(number->second.empty() || number->second == u"%"))
+    return std::nullopt;
+  const double value = number->second == u"%" ? number->first * 255 / 100 : number->first;
+  return int(std::lround(std::clamp(value, 0.0, 255.0)));
+}
+
+// An alpha of 0..1 from a number or a percentage.
+std::optional<double> AlphaOf(std::u16string_view text) {
+  const auto number = NumberAndUnit(text);
+  if (!number || !(number->second.empty() || number->second == u"%"))
+    return std::nullopt;
+  return std::clamp(number->second == u"%" ? number->first / 100 : number->first, 0.0, 1.0);
+}
+
+CString ColorText(const int rgb[3], double alpha) {
+  CString text;
+  if (alpha < 1)
+    text.Format(u"rgba(%d,%d,%d,%s)", rgb[0], rgb[1], rgb[2], qm::DoubleToText(alpha, 4));
+  else
+    text.Format(u"rgb(%d,%d,%d)", rgb[0], rgb[1], rgb[2]);
+  return text;
+}
+
+double HueChannel(double p, double q, double t) {
+  t -= std::floor(t);
+  if (t < 1.0 / 6)
+    return p + (q - p) * 6 * t;
+  if (t < 0.5)
+    return q;
+  if (t < 2.0 / 3)
+    return p + (q - p) * (2.0 / 3 - t) * 6;
+  return p;
+}
+
+std::optional<CString> HslText(const std::vector<std::u16string_view> &arguments) {
+  if (arguments.size() < 3)
+    return std::nullopt;
+  const auto hue = NumberAndUnit(arguments[0]);
+  const auto saturation = NumberAndUnit(arguments[1]);
+  const auto lightness = NumberAndUnit(arguments[2]);
+  if (!hue || !saturation || !lightness)
+    return std::nullopt;
+  const double h = hue->first / 360;
+  const double s = std::clamp(saturation->first / 100, 0.0, 1.0);
+  const double l = std::clamp(lightness->first / 100, 0.0, 1.0);
+  const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
+  const double p = 2 * l - q;
+  const double channels[3] = {HueChannel(p, q, h + 1.0 / 3), HueChannel(p, q, h),
+                              HueChannel(p, q, h - 1.0 / 3)};
+  int rgb[3];
+  for (int i = 0; i < 3; ++i)
+    rgb[i] = int(std::lround(std::clamp(channels[i], 0.0, 1.0) * 255));
+  double alpha = 1;
+  if (arguments.size() >= 4) {
+    const auto a = AlphaOf(arguments[3]);
+    if (!a)
+      return std::nullopt;
+    alpha = *a;
+  }
+  return ColorText(rgb, alpha);
+}
+
+std::optional<CString> RgbText(const std::vector<std::u16string_view> &arguments) {
+  if (arguments.size() < 3)
+    return std::nullopt;
+  int rgb[3];
+  for (int i = 0; i < 3; ++i) {
+    const auto channel = ChannelOf(arguments[i]);
+    if (!channel)
+      return std::nullopt;
+    rgb[i] = *channel;
+  }
+  double alpha = 1;
+  if (arguments.size() >= 4) {
+    const auto a = AlphaOf(arguments[3]);
+    if (!a)
+      return std::nullopt;
+    alpha = *a;
+  }
+  return ColorText(rgb, alpha);
+}
+
+// The names SVG gives other colours than the page's colour table.
+constexpr struct {
+  std::u16string_view name;
+  int rgb[3];
+} kSvgNames[] = {{u"gray", {128, 128, 128}},
+                 {u"grey", {128, 128, 128}},
+                 {u"green", {0, 128, 0}},
+                 {u"maroon", {128, 0, 0}},
+                 {u"purple", {128, 0, 128}}};
+
+} // namespace
+
+std::vector<ForeignDeclaration> ForeignDeclarations(const CString &text) {
+  std::vector<ForeignDeclaration> declarations;
+  const std::u16string_view all = text.View();
+  std::size_t start = 0;
+  int depth = 0;
+  for (std::size_t at = 0; at <= all.size(); ++at) {
+    const char16_t c = at < all.size() ? all[at] : u';';
+    if (c == u'(')
+      ++depth;
+    else if (c == u')' && depth > 0)
+      --depth;
+    if (c != u';' || (depth > 0 && at < all.size()))
+      continue;
+    const std::u16string_view piece = all.substr(start, at - start);
+    start = at + 1;
+    const std::size_t colon = piece.find(u':');
+    if (colon == std::u16string_view::npos)
+      continue;
+    const std::u16string_view name = Trimmed(piece.substr(0, colon));
+    std::u16string_view value = Trimmed(piece.substr(colon + 1));
+    if (const std::size_t bang = value.find(u'!'); bang != std::u16string_view::npos)
+      value = Trimmed(value.substr(0, bang));
+    if (!name.empty() && !value.empty())
+      declarations.push_back({CString(name), CString(value)});
+  }
+  return declarations;
+}
+
+std::optional<CString> ForeignColorText(const CString &text) {
+  const std::u16string_view colour = Trimmed(text.View());
+  if (auto arguments = FunctionArguments(colour, u"rgba"))
+    return RgbText(*arguments);
+  if (auto arguments = FunctionArguments(colour, u"rgb"))
+    return RgbText(*arguments);
+  if (auto arguments = FunctionArguments(colour, u"hsla"))
+    return HslText(*arguments);
+  if (auto arguments = FunctionArguments(colour, u"hsl"))
+    return HslText(*arguments);
+  for (const auto &named : kSvgNames)
+    if (EqualsNoCase(colour, named.name))
+      return ColorText(named.rgb, 1);
+  return std::nullopt;
+}
+
+bool IsCurrentColorText(const CString &text) {
+  return EqualsNoCase(Trimmed(text.View()), u"currentColor");
+}
+
+std::optional<double> ForeignLength(const CString &text, double fontSize) {
+  const auto number = NumberAndUnit(text.View());
+  if (!number)
+    return std::nullopt;
+  const struct {
+    std::u16string_view unit;
+    double pixels;
+  } units[] = {{u"", 1.0},    {u"px", 1.0},         {u"pt", 96.0 / 72.0},
+               {u"pc", 16.0}, {u"mm", 96.0 / 25.4}, {u"cm", 96.0 / 2.54},
+               {u"in", 96.0}, {u"em", fontSize},    {u"ex", fontSize / 2}};
+  for (const auto &known : units)
+    if (EqualsNoCase(number->second, known.unit))
+      return number->first * known.pixels;
+  return std::nullopt;
+}
+
+CString ForeignTransformText(const CString &text) {
+  std::u16string out(text.View());
+  for (const std::u16string_view unit : {u"px", u"deg"}) {
+    for (std::size_t at = out.find(unit); at != std::u16string::npos; at = out.find(unit, at)) {
+      // Only right after a number: "translate" keeps its letters.
+      if (at > 0 && ((out[at - 1] >= u'0' && out[at - 1] <= u'9') || out[at - 1] == u'.'))
+        out.erase(at, unit.size());
+      else
+        at += unit.size();
+    }
+  }
+  return CString(out);
+}
+
+void ForeignStyleSheet::Add(const CString &sheetText) {
+  // Comments go first; braces then cut the text into selector lists and their blocks.
+  std::u16string text(sheetText.View());
+  for (std::size_t open = text.find(u"/*"); open != std::u16string::npos;
+       open = text.find(u"/*", open)) {
+    const std::size_t close = text.find(u"*/", open + 2);
+    text.erase(open, close == std::u16string::npos ? std::u16string::npos : close + 2 - open);
+  }
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t open = text.find(u'{', at);
+    if (open == std::u16string::npos)
+      break;
+    const std::u16string_view selectors = Trimmed(std::u16string_view(text).substr(at, open - at));
+    if (selectors.starts_with(u"@")) {
+      // An at-rule's block, with the blocks nested in it, is passed over whole.
+      int depth = 0;
+      for (at = open; at < text.size(); ++at) {
+        depth += text[at] == u'{' ? 1 : text[at] == u'}' ? -1 : 0;
+        if (depth == 0)
+          break;
+      }
+      ++at;
+      continue;
+    }
+    const std::size_t close = text.find(u'}', open);
+    const std::u16string_view block = std::u16string_view(text).substr(
+        open + 1, (close == std::u16string::npos ? text.size() : close) - open - 1);
+    at = close == std::u16string::npos ? text.size() : close + 1;
+    const std::vector<ForeignDeclaration> declarations = ForeignDeclarations(CString(block));
+    std::size_t from = 0;
+    while (from <= selectors.size()) {
+      std::size_t comma = selectors.find(u',', from);
+      if (comma == std::u16string_view::npos)
+        comma = selectors.size();
+      const std::u16string_view selector = Trimmed(selectors.substr(from, comma - from));
+      from = comma + 1;
+      if (selector.empty() || selector.find_first_of(u" \t\r\n>+~[:") != std::u16string_view::npos)
+        continue;
+      Rule rule;
+      rule.declarations = declarations;
+      std::size_t part = selector.find_first_of(u".#");
+      const std::u16string_view element = selector.substr(0, part);
+      if (element != u"*" && !element.empty()) {
+        rule.element = CString(element);
+        rule.specificity += 1;
+      }
+      bool valid = true;
+      while (part != std::u16string_view::npos) {
+        const std::size_t next = selector.find_first_of(u".#", part + 1);
+        const std::u16string_view name = selector.substr(
+            part + 1, (next == std::u16string_view::npos ? selector.size() : next) - part - 1);
+        valid = valid && !name.empty();
+        if (selector[part] == u'.') {
+          rule.classes.emplace_back(name);
+          rule.specificity += 10;
+        } else {
+          rule.id = CString(name);
+          rule.specificity += 100;
+        }
+        part = next;
+      }
+      if (valid)
+        m_rules.push_back(std::move(rule));
+    }
+  }
+}
+
+std::optional<CString> ForeignStyleSheet::Value(const CString &element, const CString &id,
+                                                const CString &classes,
+                                                const CString &property) const {
+  std::vector<std::u16string_view> own;
+  const std::u16string_view list = classes.View();
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t stop = list.find_first_of(u" \t\r\n", at);
+    const std::size_t end = stop == std::u16string_view::npos ? list.size() : stop;
+    if (end > at)
+      own.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  std::optional<CString> value;
+  int best = -1;
+  for (const Rule &rule : m_rules) {
+    if (rule.specificity < best)
+      continue;
+    if (!rule.element.IsEmpty() && rule.element != element)
+      continue;
+    if (!rule.id.IsEmpty() && rule.id != id)
+      continue;
+    const bool classesMatch =
+        std::all_of(rule.classes.begin(), rule.classes.end(), [&](const CString &c) {
+          return std::find(own.begin(), own.end(), c.View()) != own.end();
+        });
+    if (!classesMatch)
+      continue;
+    for (const ForeignDeclaration &declaration : rule.declarations)
+      if (declaration.name == property) {
+        value = declaration.value;
+        best = rule.specificity;
+      }
+  }
+  return value;
+}
