@@ -7,8 +7,8 @@
 #include "platform/Sync.h"
 #include "sdk/db/DBProjectServices.h"
 #include "sdk/project/ProjectRequest.h"
-#include "sdk/project/SoundList.h"
 #include "sdk/project/QmrApi.h"
+#include "sdk/project/SoundList.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/script/FunctionHandler.h"
 
@@ -126,6 +126,9 @@ public:
   void ExecuteRequest(std::unique_ptr<ProjectRequest> request);
   // Frees every queued request unexecuted; their posters learn that they were dropped.
   void ClearRequests();
+  // The same for the queued requests aimed at that target (a window about to go), so that
+  // none runs on it later.
+  void DropRequestsFor(const void *target);
   // Executes queued requests on the caller until the queue is empty; the number executed.
   // For a project without a worker.
   int ExecutePendingRequests();
@@ -272,9 +275,8 @@ public:
                            const CString &function, const CString &text);
   // A JavaScript function of the node as the browser text of its page's web export; the empty
   // text after an error (reported).
-  CString TranslateFunctionForWeb(CSvgNodeCdata *cdata, const CString &page,
-                                  const CString &object, const CString &function,
-                                  const CString &text);
+  CString TranslateFunctionForWeb(CSvgNodeCdata *cdata, const CString &page, const CString &object,
+                                  const CString &function, const CString &text);
   CString TranslateFunctionForWeb(CX3D_Cdata *cdata, const CString &page, const CString &object,
                                   const CString &function, const CString &text);
   // Every function of the object from the task Lua engine (or the JavaScript engine); a null

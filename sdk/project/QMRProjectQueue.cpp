@@ -8,9 +8,9 @@
 #include "sdk/project/QMRView.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/project/ViewWindows.h"
-#include "sdk/svg/SvgHandler.h"
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
+#include "sdk/svg/SvgHandler.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,9 +31,13 @@ bool ClearsBeforeRendezvous(int code) {
   return code == 29 || code == 68;
 }
 
-const char16_t *TextOf(const void *slot) { return RequestText(slot); }
+const char16_t *TextOf(const void *slot) {
+  return RequestText(slot);
+}
 
-template <typename T> T ValueOf(const void *slot) { return RequestValue<T>(slot); }
+template <typename T> T ValueOf(const void *slot) {
+  return RequestValue<T>(slot);
+}
 
 } // namespace
 
@@ -99,6 +103,20 @@ void CQMRProject::ClearRequests() {
   dropped.clear();
 }
 
+void CQMRProject::DropRequestsFor(const void *target) {
+  if (target == nullptr)
+    return;
+  std::deque<std::unique_ptr<ProjectRequest>> dropped;
+  {
+    std::lock_guard lock(m_requestMutex);
+    std::deque<std::unique_ptr<ProjectRequest>> kept;
+    for (std::unique_ptr<ProjectRequest> &request : m_requests)
+      (request->pTarget == target ? dropped : kept).push_back(std::move(request));
+    m_requests.swap(kept);
+  }
+  dropped.clear();
+}
+
 std::size_t CQMRProject::GetQueuedRequestCount() const {
   std::lock_guard lock(m_requestMutex);
   return m_requests.size();
@@ -125,7 +143,8 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
     r.Complete(RequestState::Done, LoadProject(TextOf(r.pFirst)));
     break;
   case 65:
-    r.Complete(RequestState::Done, LoadFileOfKind(ValueOf<std::int32_t>(r.pFirst), TextOf(r.pSecond)));
+    r.Complete(RequestState::Done,
+               LoadFileOfKind(ValueOf<std::int32_t>(r.pFirst), TextOf(r.pSecond)));
     break;
   case 66:
     r.Complete(RequestState::Done, SaveAsFileOfKind(ValueOf<std::int32_t>(r.pFirst),
@@ -148,8 +167,8 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
     break;
   case 94:
   case 95: {
-    const CString result = r.nCode == 94 ? ExecuteJavaScriptText(TextOf(r.pFirst))
-                                         : ExecuteLuaText(TextOf(r.pFirst));
+    const CString result =
+        r.nCode == 94 ? ExecuteJavaScriptText(TextOf(r.pFirst)) : ExecuteLuaText(TextOf(r.pFirst));
     {
       std::lock_guard lock(m_mutex);
       m_lastScriptResult = m_scriptResult;
@@ -176,18 +195,17 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
     break;
   case 118:
     if (r.pFirst != nullptr)
-      static_cast<CSvgHandler *>(r.pFirst)
-          ->GetVariablePointer(nullptr, CString(), TextOf(r.pSecond),
-                               static_cast<VariableStruct *>(r.pThird), true);
+      static_cast<CSvgHandler *>(r.pFirst)->GetVariablePointer(
+          nullptr, CString(), TextOf(r.pSecond), static_cast<VariableStruct *>(r.pThird), true);
     else
       GetVariablePointer(TextOf(r.pSecond), static_cast<VariableStruct *>(r.pThird));
     r.Complete(RequestState::Done);
     break;
   case 119:
     if (r.pFirst != nullptr)
-      static_cast<CSvgHandler *>(r.pFirst)
-          ->GetVariablePointerByNode(static_cast<CSvgNodeBase *>(r.pTarget), TextOf(r.pSecond),
-                                     static_cast<VariableStruct *>(r.pThird));
+      static_cast<CSvgHandler *>(r.pFirst)->GetVariablePointerByNode(
+          static_cast<CSvgNodeBase *>(r.pTarget), TextOf(r.pSecond),
+          static_cast<VariableStruct *>(r.pThird));
     else
       GetNodeVariablePointer(static_cast<CSvgNodeBase *>(r.pTarget), TextOf(r.pSecond),
                              static_cast<VariableStruct *>(r.pThird));

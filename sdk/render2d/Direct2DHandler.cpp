@@ -125,11 +125,31 @@ int CDirect2DHandler::CreateDeviceResources() {
       m_pRenderTarget);
   if (r != gfx::Result::Ok)
     return ResultCode(r);
+  m_pRenderTarget->SetFrontBuffer(m_pFrontBuffer);
   m_pRenderTarget->CreateSolidColorBrush({0.5f, 0.5f, 0.5f, 0.8f}, 1, m_pTrackerBrush);
   m_pRenderTarget->CreateSolidColorBrush({0.26f, 0.45f, 0.85f, 0.2f}, 1, m_pBandBrush);
   r = m_pRenderTarget->CreateSolidColorBrush({0.7f, 0.7f, 0.7f, 0.9f}, 1, m_pLightBrush);
   CreateHiddenBrush();
   return ResultCode(r);
+}
+
+void CDirect2DHandler::SetFrontBuffer(std::shared_ptr<gfx::FrontBuffer> buffer) {
+  m_pFrontBuffer = std::move(buffer);
+  if (m_pRenderTarget != nullptr)
+    m_pRenderTarget->SetFrontBuffer(m_pFrontBuffer);
+}
+
+void CDirect2DHandler::SetBackgroundColor(float red, float green, float blue) {
+  m_fBackground[0] = red;
+  m_fBackground[1] = green;
+  m_fBackground[2] = blue;
+}
+
+void CDirect2DHandler::DrawEmptyPass() {
+  if (m_pRenderTarget == nullptr)
+    return;
+  m_pRenderTarget->BeginDraw();
+  m_pRenderTarget->EndDraw();
 }
 
 void CDirect2DHandler::CreateHiddenBrush() {
@@ -179,8 +199,8 @@ int CDirect2DHandler::Render() {
     if (m_bComponentEdit && !m_bComponentMode && m_pTrackerBrush != nullptr) {
       rt.DrawLine({(-size.width - m_fPanX) / m_fZoomX, 0}, {(size.width - m_fPanX) / m_fZoomX, 0},
                   *m_pTrackerBrush, 1 / m_fZoomX);
-      rt.DrawLine({0, (-size.height - m_fPanY) / m_fZoomY},
-                  {0, (size.height - m_fPanY) / m_fZoomY}, *m_pTrackerBrush, 1 / m_fZoomY);
+      rt.DrawLine({0, (-size.height - m_fPanY) / m_fZoomY}, {0, (size.height - m_fPanY) / m_fZoomY},
+                  *m_pTrackerBrush, 1 / m_fZoomY);
     }
     if (m_pComponentRoot != nullptr) {
       RenderTree(m_viewTransform, m_pComponentRoot, nullptr, nullptr, &rt);
@@ -268,7 +288,7 @@ namespace {
 
 struct KindRule {
   int type;
-  int kind;   // required render-object kind; -1 for 26/27, which accept either
+  int kind; // required render-object kind; -1 for 26/27, which accept either
   const char16_t *name;
   bool withKind; // the mismatch text carries the object's kind
 };
@@ -306,8 +326,7 @@ void ShowEngineMessage(const CString &text) {
 
 gfx::Matrix3x2 CDirect2DHandler::RenderNode(const gfx::Matrix3x2 &parentTransform,
                                             CSvgNodeBase *node, CSvgNodeBase *top,
-                                            CSvgNodeBase *container,
-                                            gfx::RenderTarget *onTarget) {
+                                            CSvgNodeBase *container, gfx::RenderTarget *onTarget) {
   const int type = node->Get_pg_type();
   if (type < DEF_NODE_G || type > DEF_NODE_PATH)
     return parentTransform;
@@ -448,26 +467,25 @@ void CDirect2DHandler::DrawGlueLines(CSvgNodeBase *instance,
   CString targetId = use->Get_interface_id();
   if (targetId.Left(1) == u"#")
     targetId = targetId.Mid(1);
-  CSvgNodeBase *glued = targetId.GetLength() > 0
-                            ? m_pSvgHandler->GetObjectById(m_pSvgHandler->GetRootObject(),
-                                                           targetId.GetString(), 0)
-                            : nullptr;
+  CSvgNodeBase *glued =
+      targetId.GetLength() > 0
+          ? m_pSvgHandler->GetObjectById(m_pSvgHandler->GetRootObject(), targetId.GetString(), 0)
+          : nullptr;
   std::vector<std::pair<gfx::Point2F, gfx::Point2F>> lines;
   const gfx::RectF from = GetNodeBounds(instance);
   if (glued != nullptr && !EmptyBox(from)) {
     const gfx::RectF to = GetNodeBounds(glued);
     if (!EmptyBox(to))
-      lines.push_back({inverse.TransformPoint(BoxCentre(from)),
-                       inverse.TransformPoint(BoxCentre(to))});
+      lines.push_back(
+          {inverse.TransformPoint(BoxCentre(from)), inverse.TransformPoint(BoxCentre(to))});
   }
   CSvgNodeBase *link = use->GetToLink();
   CSvgNodeBase *polyline = link != nullptr ? link->GetParent() : nullptr;
   if (polyline != nullptr && polyline->Get_pg_type() == DEF_NODE_POLYLINE && !EmptyBox(from)) {
     const CQmrObject *object = FindRenderObject(polyline);
     gfx::Point2F at;
-    if (object != nullptr &&
-        PointAlongPolyline(static_cast<CSvgNodePoly *>(polyline)->Get_points(), use->Get_glue_pos(),
-                           at))
+    if (object != nullptr && PointAlongPolyline(static_cast<CSvgNodePoly *>(polyline)->Get_points(),
+                                                use->Get_glue_pos(), at))
       lines.push_back({inverse.TransformPoint(BoxCentre(from)),
                        inverse.TransformPoint(object->renderTransform.TransformPoint(at))});
   }

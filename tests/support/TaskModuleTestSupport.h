@@ -22,9 +22,7 @@
 #include <thread>
 #include <vector>
 
-namespace qm::test {
-
-} // namespace qm::test
+namespace qm::test {} // namespace qm::test
 
 // What the tests see of the manager beyond its interface.
 struct TaskManagerAccess {
