@@ -464,24 +464,18 @@ Result WindowRenderTarget::Resize(SizeU size) {
 }
 
 void WindowRenderTarget::OnFrameEnded() {
-  const SizeU size = GetPixelSize();
-  const auto stride = std::uint32_t(cairo_image_surface_get_stride(m_surface));
-  const unsigned char *data = cairo_image_surface_get_data(m_surface);
-  std::lock_guard lock(m_frameLock);
-  m_frame.assign(data, data + std::size_t(stride) * size.height);
-  m_frameSize = size;
-  m_frameStride = stride;
+  m_frontBuffer->Publish(cairo_image_surface_get_data(m_surface), GetPixelSize(),
+                         std::uint32_t(cairo_image_surface_get_stride(m_surface)));
 }
 
 Result WindowRenderTarget::CopyFrame(std::vector<std::uint8_t> &pixels, SizeU &size,
                                      std::uint32_t &stride) const {
-  std::lock_guard lock(m_frameLock);
-  if (m_frame.empty())
-    return Result::WrongState;
-  pixels = m_frame;
-  size = m_frameSize;
-  stride = m_frameStride;
-  return Result::Ok;
+  return m_frontBuffer->Copy(pixels, size, stride);
+}
+
+void WindowRenderTarget::SetFrontBuffer(std::shared_ptr<FrontBuffer> buffer) {
+  if (buffer != nullptr)
+    m_frontBuffer = std::move(buffer);
 }
 
 } // namespace qm::gfx

@@ -3,6 +3,7 @@
 // between BeginDraw and EndDraw; drawing calls report nothing themselves: the first error
 // of a frame (bad argument, unbalanced push/pop, a failure below) is EndDraw's result.
 #include "platform/gfx/Brush.h"
+#include "platform/gfx/FrontBuffer.h"
 #include "platform/gfx/Matrix.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/gfx/Types.h"
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace qm::gfx {
@@ -148,8 +148,8 @@ private:
   using RenderTarget::RenderTarget;
 };
 
-// The target a page view draws into off screen; the window copies the last finished frame
-// when it paints, from any thread.
+// The target a page view draws into off screen; each finished frame goes to its front
+// buffer, which the window paints or copies from any thread.
 class WindowRenderTarget final : public RenderTarget {
 public:
   static Result Create(SizeU size, std::unique_ptr<WindowRenderTarget> &out);
@@ -158,16 +158,17 @@ public:
   // Copies the last finished frame: rows of `stride` bytes, premultiplied BGRA. WrongState
   // before the first frame.
   Result CopyFrame(std::vector<std::uint8_t> &pixels, SizeU &size, std::uint32_t &stride) const;
+  // The front buffer that finished frames go to: the target's own until one is shared in
+  // (a window's, which outlives the targets its engine makes). Not while drawing.
+  void SetFrontBuffer(std::shared_ptr<FrontBuffer> buffer);
+  const std::shared_ptr<FrontBuffer> &GetFrontBuffer() const { return m_frontBuffer; }
 
 protected:
   void OnFrameEnded() override;
 
 private:
   using RenderTarget::RenderTarget;
-  mutable std::mutex m_frameLock;
-  std::vector<std::uint8_t> m_frame;
-  SizeU m_frameSize;
-  std::uint32_t m_frameStride = 0;
+  std::shared_ptr<FrontBuffer> m_frontBuffer = std::make_shared<FrontBuffer>();
 };
 
 } // namespace qm::gfx

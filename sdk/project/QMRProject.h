@@ -131,6 +131,9 @@ public:
   void ExecuteRequest(std::unique_ptr<ProjectRequest> request);
   // Frees every queued request unexecuted; their posters learn that they were dropped.
   void ClearRequests();
+  // The same for the queued requests aimed at that target (a window about to go), so that
+  // none runs on it later.
+  void DropRequestsFor(const void *target);
   // Executes queued requests on the caller until the queue is empty; the number executed.
   // For a project without a worker.
   int ExecutePendingRequests();

@@ -108,6 +108,20 @@ void CQMRProject::ClearRequests() {
   dropped.clear();
 }
 
+void CQMRProject::DropRequestsFor(const void *target) {
+  if (target == nullptr)
+    return;
+  std::deque<std::unique_ptr<ProjectRequest>> dropped;
+  {
+    std::lock_guard lock(m_requestMutex);
+    std::deque<std::unique_ptr<ProjectRequest>> kept;
+    for (std::unique_ptr<ProjectRequest> &request : m_requests)
+      (request->pTarget == target ? dropped : kept).push_back(std::move(request));
+    m_requests.swap(kept);
+  }
+  dropped.clear();
+}
+
 std::size_t CQMRProject::GetQueuedRequestCount() const {
   std::lock_guard lock(m_requestMutex);
   return m_requests.size();

@@ -63,6 +63,25 @@ TEST(ProjectWorker, ClearingTheQueueReleasesWaitersAndDroppedRendezvousSkipTheir
   EXPECT_FALSE(partRan);
 }
 
+// A window about to go takes its queued requests with it; the others stay.
+TEST(ProjectWorker, DroppingATargetsRequestsLeavesTheOthersQueued) {
+  CQMRProject project(nullptr, true);
+  ParkedWorker parked(project);
+  int gone = 0;
+  int other = 0;
+  auto goneRender = std::make_shared<RequestCompletion>();
+  auto otherRender = std::make_shared<RequestCompletion>();
+  project.PostRequest(27, nullptr, nullptr, nullptr, &gone, nullptr, goneRender);
+  project.PostRequest(27, nullptr, nullptr, nullptr, &other, nullptr, otherRender);
+  project.PostRequest(121, nullptr, nullptr, nullptr, &gone);
+  project.DropRequestsFor(&gone);
+  EXPECT_EQ(goneRender->GetState(), RequestState::Dropped);
+  EXPECT_EQ(project.GetQueuedRequestCount(), 1u);
+  project.DropRequestsFor(nullptr);
+  EXPECT_EQ(project.GetQueuedRequestCount(), 1u);
+  EXPECT_EQ(otherRender->GetState(), RequestState::Pending);
+}
+
 TEST(ProjectWorker, TeardownReleasesWaitersOfRequestsNobodyRan) {
   auto project = std::make_unique<CQMRProject>();
   auto completion = std::make_shared<RequestCompletion>();

@@ -125,11 +125,31 @@ int CDirect2DHandler::CreateDeviceResources() {
       m_pRenderTarget);
   if (r != gfx::Result::Ok)
     return ResultCode(r);
+  m_pRenderTarget->SetFrontBuffer(m_pFrontBuffer);
   m_pRenderTarget->CreateSolidColorBrush({0.5f, 0.5f, 0.5f, 0.8f}, 1, m_pTrackerBrush);
   m_pRenderTarget->CreateSolidColorBrush({0.26f, 0.45f, 0.85f, 0.2f}, 1, m_pBandBrush);
   r = m_pRenderTarget->CreateSolidColorBrush({0.7f, 0.7f, 0.7f, 0.9f}, 1, m_pLightBrush);
   CreateHiddenBrush();
   return ResultCode(r);
+}
+
+void CDirect2DHandler::SetFrontBuffer(std::shared_ptr<gfx::FrontBuffer> buffer) {
+  m_pFrontBuffer = std::move(buffer);
+  if (m_pRenderTarget != nullptr)
+    m_pRenderTarget->SetFrontBuffer(m_pFrontBuffer);
+}
+
+void CDirect2DHandler::SetBackgroundColor(float red, float green, float blue) {
+  m_fBackground[0] = red;
+  m_fBackground[1] = green;
+  m_fBackground[2] = blue;
+}
+
+void CDirect2DHandler::DrawEmptyPass() {
+  if (m_pRenderTarget == nullptr)
+    return;
+  m_pRenderTarget->BeginDraw();
+  m_pRenderTarget->EndDraw();
 }
 
 void CDirect2DHandler::CreateHiddenBrush() {

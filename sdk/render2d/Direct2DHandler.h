@@ -105,6 +105,17 @@ public:
   bool GetPinPlacement() const { return m_bPinPlacement; }
   void SetRuntimePanWheel(bool on) { m_bRuntimePanWheel = on; }
   bool GetRuntimePanWheel() const { return m_bRuntimePanWheel; }
+  // What the view's window sets outside editing: the edit operation mode, the colour around
+  // the page, the runtime pan-and-wheel flag, the pan, and an empty pass that hands the last
+  // frame to the front buffer again.
+  void SetEditMode(bool editing) override { m_bEditOperationMode = editing; }
+  void SetBackgroundColor(float red, float green, float blue) override;
+  void SetDefaultWheelControl(bool on) override { m_bRuntimePanWheel = on; }
+  void SetCenter(float x, float y) override { SetPan(x, y); }
+  void DrawEmptyPass() override;
+  // The front buffer that every target of the engine hands its frames to (the window's);
+  // set before the first frame.
+  void SetFrontBuffer(std::shared_ptr<gfx::FrontBuffer> buffer);
 
   // What the render objects read.
   const gfx::Factory &GetFactory() const { return *m_pFactory; }
@@ -160,6 +171,7 @@ private:
   std::unique_ptr<gfx::Factory> m_pFactory;
   std::unique_ptr<gfx::TextFactory> m_pWriteFactory;
   std::unique_ptr<gfx::WindowRenderTarget> m_pRenderTarget;
+  std::shared_ptr<gfx::FrontBuffer> m_pFrontBuffer;
   CSvgHandler *m_pSvgHandler = nullptr;
   gfx::Matrix3x2 m_viewTransform;
   float m_fZoomX = 1.0f;

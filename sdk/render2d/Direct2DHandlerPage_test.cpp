@@ -10,6 +10,7 @@
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
+#include "tests/tools/RenderTestPage.h"
 #include "tests/tools/RenderTestTools.h"
 
 #include <gtest/gtest.h>
@@ -32,49 +33,10 @@ struct EnginePage {
     page.SetProjectClass(&project);
     EXPECT_TRUE(qm::test::LoadPageFile(page, kFixtures + "engine.svg"));
     engine.SetProject(&project);
-    AddRadialGradient();
-    AddInstances();
+    qm::test::CompleteEngineFixturePage(page);
     engine.SetSvgHandler(&page);
   }
   ~EnginePage() { page.SetProjectClass(nullptr); }
-
-  CSvgNodeBase *Node(const char16_t *id) {
-    return page.GetObjectById(page.GetRootObject(), id, 0);
-  }
-  void AddRadialGradient() {
-    auto *radial = static_cast<CSvgNodeGbase *>(Node(u"radial"));
-    CSvgNodeGradient *gradient =
-        page.CreateGradient(DEF_NODE_RADIAL_GRADIENT, u"radialFill", u"rgb(255,255,255)",
-                            u"rgb(0,0,160)");
-    gradient->SetAttribute(u"cx", u"50");
-    gradient->SetAttribute(u"cy", u"50");
-    gradient->SetAttribute(u"fx", u"50");
-    gradient->SetAttribute(u"fy", u"50");
-    gradient->SetAttribute(u"r", u"100");
-    radial->SetGradientNode(gradient);
-  }
-  // Two instances of a symbol with a circle and a bar, position-scaled (2, 1) and (-2, 1),
-  // the second glued to the first.
-  void AddInstances() {
-    const auto add = [this](const char16_t *id, const char16_t *x, float scale) {
-      auto *use = static_cast<CSvgNodeUse *>(qm::test::AddNode(
-          page, nullptr, DEF_NODE_USE, {{u"translate-x", x}, {u"translate-y", u"300"}}));
-      use->Set_id(id);
-      use->Set_pg_xpos_scale(scale);
-      CSvgNodeBase *symbol = qm::test::AddNode(page, use, DEF_NODE_SYMBOL);
-      qm::test::AddNode(page, symbol, DEF_NODE_CIRCLE,
-                        {{u"cx", u"10"}, {u"cy", u"10"}, {u"r", u"8"}, {u"fill", u"rgb(255,128,0)"},
-                         {u"stroke", u"none"}});
-      qm::test::AddNode(page, symbol, DEF_NODE_LINE,
-                        {{u"x1", u"20"}, {u"y1", u"10"}, {u"x2", u"30"}, {u"y2", u"10"},
-                         {u"stroke", u"rgb(0,0,0)"}, {u"stroke-width", u"4"}});
-      return use;
-    };
-    add(u"scaledUp", u"220", 2);
-    CSvgNodeUse *mirrored = add(u"mirrored", u"380", -2);
-    mirrored->SetAttribute(u"interface", u"true");
-    mirrored->SetAttribute(u"interface-id", u"#scaledUp");
-  }
 };
 
 TEST(Direct2DHandlerPageTest, FixturePageAtProbedPixels) {
@@ -93,10 +55,10 @@ TEST(Direct2DHandlerPageTest, FixturePageAtProbedPixels) {
   EXPECT_GT(border, 250); // dashes 8 on, 4 off in stroke widths: two thirds of the edge
   EXPECT_LT(border, 400);
   // Arrow heads: filled types 1, 3 and 4 at their tips, the line arrow open, circles filled.
-  EXPECT_EQ(frame.At(17, 18), red);           // arrow, large1: 9 long, filled
-  EXPECT_EQ(frame.At(17, 50), red);           // diamond
-  EXPECT_EQ(frame.At(14, 82), red);           // circle head centred on the end point
-  EXPECT_NE(frame.At(20, 36), red);           // line arrow: no fill between the wings
+  EXPECT_EQ(frame.At(17, 18), red); // arrow, large1: 9 long, filled
+  EXPECT_EQ(frame.At(17, 50), red); // diamond
+  EXPECT_EQ(frame.At(14, 82), red); // circle head centred on the end point
+  EXPECT_NE(frame.At(20, 36), red); // line arrow: no fill between the wings
   // Dashes at width 2: "" and ",," solid, "4,2" with gaps.
   EXPECT_EQ(frame.At(32, 108), (Rgba{0, 0, 0, 255}));
   EXPECT_EQ(frame.At(182, 108), (Rgba{0, 0, 0, 255}));
@@ -112,7 +74,8 @@ TEST(Direct2DHandlerPageTest, FixturePageAtProbedPixels) {
   // Yellow at x 352 to red at x 392: green falls by 255 / 40 a pixel.
   EXPECT_TRUE(qm::test::Near(frame.At(355, 145), Rgba{255, 233, 0, 255}, 3)) << frame.At(355, 145);
   EXPECT_TRUE(qm::test::Near(frame.At(389, 145), Rgba{255, 16, 0, 255}, 3)) << frame.At(389, 145);
-  EXPECT_TRUE(qm::test::Near(frame.At(430, 145), Rgba{255, 255, 255, 255}, 12)) << frame.At(430, 145);
+  EXPECT_TRUE(qm::test::Near(frame.At(430, 145), Rgba{255, 255, 255, 255}, 12))
+      << frame.At(430, 145);
   // Images: PNG halves, JPEG green, the natural-size copy 40 x 20, the missing placeholder.
   EXPECT_EQ(frame.At(20, 185), (Rgba{255, 0, 0, 255}));
   EXPECT_EQ(frame.At(60, 185), (Rgba{0, 0, 255, 255}));
@@ -153,8 +116,7 @@ TEST(Direct2DHandlerPageTest, FixturePageMatchesItsGolden) {
   EnginePage f;
   qm::test::RenderFrame(f.engine);
   const qm::test::Frame frame = qm::test::RenderFrame(f.engine);
-  const qm::test::GoldenComparison c =
-      qm::test::CompareWithGolden(frame, kFixtures + "engine.png");
+  const qm::test::GoldenComparison c = qm::test::CompareWithGolden(frame, kFixtures + "engine.png");
   EXPECT_TRUE(c.readable);
   EXPECT_TRUE(c.Matches()) << c.offPixels << " of " << c.pixels << " pixels off";
 }

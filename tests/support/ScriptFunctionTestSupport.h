@@ -1,7 +1,8 @@
 #pragma once
 // Test helper for the script functions: a project (no worker) whose event Lua state and
-// JavaScript context run chunks, with a fixture 2D page "picture\main.svg" and a 3D page "picture\scene.x3d" read
-// from files of a folder of its own, the reports made and the requests queued.
+// JavaScript context run chunks, with a fixture 2D page "picture\main.svg" and a 3D page
+// "picture\scene.x3d" read from files of a folder of its own, the reports made and the requests
+// queued.
 #include "platform/String.h"
 #include "platform/Ui.h"
 #include "sdk/project/DataPageHandler.h"

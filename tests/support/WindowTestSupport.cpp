@@ -4,7 +4,9 @@
 #include "platform/WxUiHost.h"
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
+#include <wx/gdicmn.h>
 #include <wx/uiaction.h>
 
 #include <cstdio>
@@ -74,7 +76,15 @@ bool WaitForClientSize(wxWindow *window, wxSize clientSize) {
       [&] { return window->IsShownOnScreen() && window->GetClientSize() == clientSize; });
 }
 
+void ParkPointer() {
+  const wxSize screen = wxGetDisplaySize();
+  Simulator().MouseMove(screen.x - 1, screen.y - 1);
+  PumpPending();
+}
+
 wxFrame *NewTestFrame(wxSize clientSize) {
+  // The pointer starts away from the frame: no hover of its content, no stray moves.
+  ParkPointer();
   auto *frame = new wxFrame(nullptr, wxID_ANY, "test", wxPoint(0, 0), wxDefaultSize,
                             wxDEFAULT_FRAME_STYLE & ~wxRESIZE_BORDER);
   frame->SetClientSize(clientSize);
@@ -112,14 +122,6 @@ void DragWith(wxWindow *window, wxPoint from, wxPoint to, int button, int steps)
   for (int i = 1; i <= steps; ++i)
     MoveMouseTo(window, from + (to - from) * i / steps);
   Simulator().MouseUp(button);
-}
-
-void TurnWheel(wxWindow *window, wxPoint client, int notches) {
-  MoveMouseTo(window, client);
-  // The X server reports each notch as a press and release of button 4 (up) or 5 (down).
-  const int button = notches > 0 ? 4 : 5;
-  for (int i = 0; i < (notches > 0 ? notches : -notches); ++i)
-    Simulator().MouseClick(button);
 }
 
 void PressKey(int keyCode, int modifiers) {

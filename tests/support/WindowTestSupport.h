@@ -48,10 +48,14 @@ bool PumpUntil(const std::function<bool()> &done, std::chrono::milliseconds limi
 void PumpPending();
 
 // A top-level frame at the screen's top-left corner whose client area has the size, shown,
-// mapped and sized once this returns; deleted when the test ends (or earlier by the test).
+// mapped and sized once this returns, with the pointer parked away from it; deleted when the
+// test ends (or earlier by the test).
 wxFrame *NewTestFrame(wxSize clientSize);
 // Waits until the window is shown on screen with the client size.
 bool WaitForClientSize(wxWindow *window, wxSize clientSize);
+
+// Moves the pointer to the screen's bottom-right corner, away from every test frame.
+void ParkPointer();
 
 // Real input through wxUIActionSimulator (the X server's test extension): points are in the
 // window's client pixels. Each call returns once the events are sent; the test pumps until its

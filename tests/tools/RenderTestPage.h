@@ -3,6 +3,10 @@
 // client size, and the nodes added to it as a page file would give them.
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeGradient.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
 #include "tests/tools/RenderTestTools.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +27,9 @@ struct RenderTestPage {
                                        "></svg>\n"));
     engine.SetSvgHandler(&page);
   }
-  CSvgNodeBase *Add(CSvgNodeBase *parent, int code,
-                    std::initializer_list<std::pair<const char16_t *, const char16_t *>>
-                        attributes = {}) {
+  CSvgNodeBase *
+  Add(CSvgNodeBase *parent, int code,
+      std::initializer_list<std::pair<const char16_t *, const char16_t *>> attributes = {}) {
     return AddNode(page, parent, code, attributes);
   }
   CQmrObject *Object(CSvgNodeBase *node) const { return engine.FindRenderObject(node); }
@@ -39,5 +43,47 @@ struct RenderTestPage {
     return frame;
   }
 };
+
+// What the engine's fixture page (tests/fixtures/render/engine.svg) gets beyond its file before
+// it matches engine.png: a radial gradient on the node "radial", and two instances of a
+// symbol with a circle and a bar, position-scaled (2, 1) and (-2, 1), the second glued to the
+// first.
+inline void CompleteEngineFixturePage(CSvgHandler &page) {
+  auto *radial =
+      static_cast<CSvgNodeGbase *>(page.GetObjectById(page.GetRootObject(), u"radial", 0));
+  CSvgNodeGradient *gradient = page.CreateGradient(DEF_NODE_RADIAL_GRADIENT, u"radialFill",
+                                                   u"rgb(255,255,255)", u"rgb(0,0,160)");
+  gradient->SetAttribute(u"cx", u"50");
+  gradient->SetAttribute(u"cy", u"50");
+  gradient->SetAttribute(u"fx", u"50");
+  gradient->SetAttribute(u"fy", u"50");
+  gradient->SetAttribute(u"r", u"100");
+  radial->SetGradientNode(gradient);
+  const auto add = [&page](const char16_t *id, const char16_t *x, float scale) {
+    auto *use = static_cast<CSvgNodeUse *>(
+        AddNode(page, nullptr, DEF_NODE_USE, {{u"translate-x", x}, {u"translate-y", u"300"}}));
+    use->Set_id(id);
+    use->Set_pg_xpos_scale(scale);
+    CSvgNodeBase *symbol = AddNode(page, use, DEF_NODE_SYMBOL);
+    AddNode(page, symbol, DEF_NODE_CIRCLE,
+            {{u"cx", u"10"},
+             {u"cy", u"10"},
+             {u"r", u"8"},
+             {u"fill", u"rgb(255,128,0)"},
+             {u"stroke", u"none"}});
+    AddNode(page, symbol, DEF_NODE_LINE,
+            {{u"x1", u"20"},
+             {u"y1", u"10"},
+             {u"x2", u"30"},
+             {u"y2", u"10"},
+             {u"stroke", u"rgb(0,0,0)"},
+             {u"stroke-width", u"4"}});
+    return use;
+  };
+  add(u"scaledUp", u"220", 2);
+  CSvgNodeUse *mirrored = add(u"mirrored", u"380", -2);
+  mirrored->SetAttribute(u"interface", u"true");
+  mirrored->SetAttribute(u"interface-id", u"#scaledUp");
+}
 
 } // namespace qm::test

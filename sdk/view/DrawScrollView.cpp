@@ -1,0 +1,301 @@
+#include "sdk/view/DrawScrollView.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/QMRView.h"
+#include "sdk/render2d/Direct2DHandler.h"
+
+#include <wx/dcclient.h>
+#include <wx/scrolwin.h>
+#include <wx/timer.h>
+
+namespace {
+
+// The first rectangle of a page window on its host window. (Its Windows child id, 0xE900, is
+// past the ids wx accepts: the window takes any id.)
+constexpr int kInitialWidth = 700;
+constexpr int kInitialHeight = 600;
+// Scroll sizes before and after the first update.
+constexpr int kFirstScrollSize = 70;
+constexpr int kScrollWidth = 800;
+constexpr int kScrollHeight = 600;
+
+constexpr int kRequestResize = 7;
+constexpr int kRequestRender = 27;
+
+} // namespace
+
+CDrawScrollView::CDrawScrollView(wxWindow *parent)
+    : m_link(std::make_shared<Link>()), m_frontBuffer(std::make_shared<qm::gfx::FrontBuffer>()) {
+  m_link->view = this;
+  std::weak_ptr<Link> weak = m_link;
+  m_frontBuffer->SetListener([weak] {
+    std::shared_ptr<Link> link = weak.lock();
+    // The empty pass of a widget-mode paint hands the shown frame over again: nothing new.
+    if (link == nullptr || link->painting.load())
+      return;
+    link->frames.fetch_add(1);
+    if (link->refreshPending.exchange(true))
+      return;
+    qm::PostToUiThread([weak] {
+      if (std::shared_ptr<Link> alive = weak.lock()) {
+        alive->refreshPending.store(false);
+        if (alive->view != nullptr)
+          alive->view->OnFrameFinished();
+      }
+    });
+  });
+  if (parent == nullptr)
+    return;
+  auto *canvas =
+      new wxScrolledCanvas(parent, wxID_ANY, wxPoint(0, 0), wxSize(kInitialWidth, kInitialHeight),
+                           wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE);
+  // The engine pans and zooms the page itself and the frame fills the client area: the scroll
+  // sizes are kept, their bars never shown.
+  canvas->SetScrollbars(1, 1, kFirstScrollSize, kFirstScrollSize);
+  canvas->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_NEVER);
+  canvas->SetVirtualSize(kScrollWidth, kScrollHeight);
+  canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  m_pCanvas = canvas;
+  const wxSize size = canvas->GetClientSize();
+  m_nClientWidth.store(size.x);
+  m_nClientHeight.store(size.y);
+  Bind();
+}
+
+CDrawScrollView::~CDrawScrollView() {
+  if (m_pCanvas != nullptr && m_pCanvas->HasCapture())
+    m_pCanvas->ReleaseMouse();
+  // Requests still queued for the window would run on it after it went.
+  if (m_pProject != nullptr)
+    m_pProject->DropRequestsFor(this);
+  m_frontBuffer->SetListener(nullptr);
+  m_link->view = nullptr;
+  if (m_pTimer)
+    m_pTimer->Stop();
+  m_pTimer.reset();
+  if (m_pCanvas != nullptr) {
+    wxWindow *canvas = m_pCanvas;
+    m_pCanvas = nullptr;
+    canvas->Destroy();
+  }
+  m_pEngine.reset();
+}
+
+void CDrawScrollView::Bind() {
+  wxWindow *canvas = m_pCanvas;
+  canvas->Bind(wxEVT_PAINT, [this](wxPaintEvent &) { OnPaint(); });
+  canvas->Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent &) {});
+  canvas->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+    OnSize();
+    event.Skip();
+  });
+  canvas->Bind(wxEVT_DESTROY, [this, canvas](wxWindowDestroyEvent &event) {
+    // The parent went first: the view stays, windowless.
+    if (event.GetEventObject() == canvas && m_pCanvas == canvas) {
+      if (canvas->HasCapture())
+        canvas->ReleaseMouse();
+      if (m_pTimer)
+        m_pTimer->Stop();
+      m_pCanvas = nullptr;
+    }
+    event.Skip();
+  });
+  for (const wxEventTypeTag<wxMouseEvent> &type :
+       {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION, wxEVT_MIDDLE_DOWN,
+        wxEVT_MIDDLE_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOUSEWHEEL})
+    canvas->Bind(type, [this](wxMouseEvent &event) { OnMouse(event); });
+  canvas->Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent &) {});
+  canvas->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent &event) { OnKey(event); });
+  canvas->Bind(wxEVT_KEY_UP, [this](wxKeyEvent &event) { OnKey(event); });
+  canvas->Bind(wxEVT_CHAR, [this](wxKeyEvent &event) { OnChar(event); });
+}
+
+bool CDrawScrollView::IsWidgetMode() const {
+  return m_pProject == nullptr || !m_pProject->HasWorker();
+}
+
+IDirect2DHandler *CDrawScrollView::CreateRenderEngine() {
+  if (m_pEngine)
+    return m_pEngine.get();
+  int width = 0;
+  int height = 0;
+  GetClientSize(width, height);
+  if (m_pCanvas == nullptr) {
+    width = kInitialWidth;
+    height = kInitialHeight;
+  }
+  m_pEngine = std::make_unique<CDirect2DHandler>(std::uint32_t(std::max(width, 1)),
+                                                 std::uint32_t(std::max(height, 1)));
+  m_pEngine->SetProject(m_pProject);
+  m_pEngine->SetFrontBuffer(m_frontBuffer);
+  if (m_pCanvas != nullptr) {
+    m_pEngine->SetDpiFactor(m_pCanvas->GetContentScaleFactor());
+    m_pTimer = std::make_unique<wxTimer>();
+    m_pTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent &) { OnTimer(); });
+    m_pTimer->Start(kTimerPeriod);
+  }
+  return m_pEngine.get();
+}
+
+IDirect2DHandler *CDrawScrollView::GetRenderEngine() const {
+  return m_pEngine.get();
+}
+
+void CDrawScrollView::DetachPage(CSvgHandler *page) {
+  CSvgHandler *shown = page;
+  if (page == nullptr || !m_pPage.compare_exchange_strong(shown, nullptr))
+    return;
+  if (m_pEngine)
+    m_pEngine->SetSvgHandler(nullptr);
+}
+
+void CDrawScrollView::ShowPage(CSvgHandler *page) {
+  m_pPage.store(page);
+  if (!m_pEngine)
+    return;
+  m_pEngine->SetSvgHandler(page);
+  m_pEngine->Render();
+}
+
+void CDrawScrollView::RequestRender() {
+  if (!m_pEngine)
+    return;
+  if (IsWidgetMode())
+    m_pEngine->Render();
+  else
+    m_pProject->PostRequest(kRequestRender, nullptr, nullptr, nullptr, this);
+}
+
+void CDrawScrollView::OnTimer() {
+  ++m_timerTicks;
+  if (m_pProject != nullptr && !m_bComponentMode.load() && m_bActive.load() &&
+      m_pPage.load() != nullptr)
+    RequestRender();
+}
+
+void CDrawScrollView::OnSize() {
+  if (m_pCanvas == nullptr)
+    return;
+  const wxSize size = m_pCanvas->GetClientSize();
+  m_nClientWidth.store(size.x);
+  m_nClientHeight.store(size.y);
+  if (!m_pEngine || IsWidgetMode() || size.x <= 0 || size.y <= 0)
+    return;
+  const std::uint32_t width = std::uint32_t(size.x);
+  const std::uint32_t height = std::uint32_t(size.y);
+  m_pProject->PostRequest(kRequestResize, &width, &height, nullptr, this);
+}
+
+void CDrawScrollView::OnFrameFinished() {
+  if (m_pCanvas != nullptr)
+    m_pCanvas->Refresh(false);
+}
+
+void CDrawScrollView::OnPaint() {
+  wxPaintDC dc(m_pCanvas);
+  const std::uint64_t frames = GetFinishedFrames();
+  // Widget mode: one empty pass on the engine's target, which hands its frame over again; the
+  // refresh it would ask for is this paint.
+  if (IsWidgetMode() && m_pEngine && m_pEngine->GetWindowRenderTarget() != nullptr) {
+    m_link->painting.store(true);
+    m_pEngine->DrawEmptyPass();
+    m_link->painting.store(false);
+  }
+  auto *cr = static_cast<cairo_t *>(dc.GetImpl()->GetCairoContext());
+  if (cr == nullptr)
+    return;
+  const double scale = m_pCanvas->GetContentScaleFactor();
+  if (m_frontBuffer->Paint(cr, scale > 0 ? 1.0 / scale : 1.0) == qm::gfx::Result::Ok)
+    m_paintedFrame = std::max(m_paintedFrame, frames);
+}
+
+std::uint64_t CDrawScrollView::GetFinishedFrames() const {
+  return m_link->frames.load();
+}
+
+void CDrawScrollView::OnUiThread(std::function<void(CDrawScrollView &)> call) {
+  if (qm::IsUiThread()) {
+    call(*this);
+    return;
+  }
+  std::weak_ptr<Link> weak = m_link;
+  qm::PostToUiThread([weak, call = std::move(call)] {
+    if (std::shared_ptr<Link> link = weak.lock())
+      if (link->view != nullptr)
+        call(*link->view);
+  });
+}
+
+void CDrawScrollView::PlaceWindow(int x, int y, int width, int height) {
+  OnUiThread([=](CDrawScrollView &view) {
+    if (view.m_pCanvas != nullptr)
+      view.m_pCanvas->SetSize(x, y, width, height);
+  });
+}
+
+void CDrawScrollView::ShowFrame(int x, int y, int width, int height) {
+  OnUiThread([=](CDrawScrollView &view) {
+    if (view.m_pCanvas == nullptr)
+      return;
+    view.m_pCanvas->SetSize(x, y, width, height);
+    view.m_pCanvas->Show();
+  });
+}
+
+void CDrawScrollView::MoveFrame(int x, int y) {
+  OnUiThread([=](CDrawScrollView &view) {
+    if (view.m_pCanvas != nullptr)
+      view.m_pCanvas->Move(x, y);
+  });
+}
+
+void CDrawScrollView::SetParentWindow(void *window) {
+  OnUiThread([window](CDrawScrollView &view) {
+    if (view.m_pCanvas != nullptr && window != nullptr)
+      view.m_pCanvas->Reparent(static_cast<wxWindow *>(window));
+  });
+}
+
+void CDrawScrollView::SetMouseCallBack(MouseSlot slot, MouseCallBack callback) {
+  m_mouseCallBacks[std::size_t(slot)] = callback;
+}
+
+void CDrawScrollView::ActivateView() {
+  m_bActive.store(true);
+  OnUiThread([](CDrawScrollView &view) {
+    if (view.m_pCanvas != nullptr)
+      view.m_pCanvas->SetFocus();
+  });
+}
+
+void CDrawScrollView::UpdateViewSymbol() {
+  if (!m_pEngine)
+    return;
+  m_pEngine->SetZoomScale(1.0f);
+  m_pEngine->SetPan(0.0f, 0.0f);
+  m_pEngine->Render();
+  int width = 0;
+  int height = 0;
+  GetClientSize(width, height);
+  m_pEngine->Resize(std::uint32_t(std::max(width, 0)), std::uint32_t(std::max(height, 0)));
+  m_pEngine->Render();
+}
+
+void CDrawScrollView::GetClientSize(int &width, int &height) const {
+  width = m_nClientWidth.load();
+  height = m_nClientHeight.load();
+}
+
+wxWindow *CDrawScrollView::GetWindow() const {
+  return m_pCanvas;
+}
+
+CQMRView *CDrawScrollView::FindFacade() const {
+  if (m_pProject == nullptr)
+    return nullptr;
+  for (CQMRView *view : m_pProject->GetViews())
+    if (view->GetDrawScrollView() == this)
+      return view;
+  return nullptr;
+}

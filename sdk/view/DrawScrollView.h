@@ -1,0 +1,156 @@
+#pragma once
+// The window of a 2D page view: a scrolled wx canvas on the host's window that carries mouse,
+// keys and sizes to the view's render engine as project requests (or straight to the engine in
+// widget mode, where the project has no worker) and shows the engine's last frame.
+//
+// Threads: the window lives on the user-interface thread; the engine draws on the project's
+// worker. A finished frame goes to the view's front buffer, whose listener posts one
+// coalesced refresh; the paint handler blits the front buffer. The calls that the view posts to
+// the user-interface thread hold a weak reference and skip a view that is gone. A parent
+// destroyed first takes the canvas with it and leaves the view windowless.
+#include "platform/gfx/FrontBuffer.h"
+#include "sdk/project/ViewWindows.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CDirect2DHandler;
+class CQMRView;
+class wxKeyEvent;
+class wxMouseEvent;
+class wxTimer;
+class wxWindow;
+
+class CDrawScrollView : public IDrawScrollView {
+public:
+  // A window on the host's window (a wxWindow*; null makes a view without window), made on the
+  // user-interface thread.
+  explicit CDrawScrollView(wxWindow *parent);
+  ~CDrawScrollView() override;
+  CDrawScrollView(const CDrawScrollView &) = delete;
+  CDrawScrollView &operator=(const CDrawScrollView &) = delete;
+
+  void SetProject(CQMRProject *project) override { m_pProject = project; }
+  // The engine at the window's client size, its frames handed to the window, and the render
+  // timer; once.
+  IDirect2DHandler *CreateRenderEngine() override;
+  void DetachPage(CSvgHandler *page) override;
+  CSvgHandler *GetPage() const override { return m_pPage.load(); }
+  bool GetIsRuntimeView() const override { return m_bRuntimeView.load(); }
+  IDirect2DHandler *GetRenderEngine() const override;
+  void ShowPage(CSvgHandler *page) override;
+  void RequestRender() override;
+  void SetPage(CSvgHandler *page) override { m_pPage.store(page); }
+  void SetIsRuntimeView(bool runtime) override { m_bRuntimeView.store(runtime); }
+  bool GetComponentMode() const override { return m_bComponentMode.load(); }
+  void SetComponentMode(bool on) override { m_bComponentMode.store(on); }
+  void PlaceWindow(int x, int y, int width, int height) override;
+  void SetParentWindow(void *window) override;
+  void SetEditMode(bool edit) override { m_bEditOperationMode.store(edit); }
+  bool GetEditMode() const override { return m_bEditOperationMode.load(); }
+  void SetMouseCallBack(MouseSlot slot, MouseCallBack callback) override;
+  void SetMouseWheelCallBack(MouseWheelCallBack callback) override { m_wheelCallBack = callback; }
+  void ActivateView() override;
+  void DeActivateView() override { m_bActive.store(false); }
+  void OnMouseWheel(unsigned flags, short delta, int x, int y) override;
+  void UpdateViewSymbol() override;
+  void GetClientSize(int &width, int &height) const override;
+
+  // The view's own window stands for its frame.
+  void ShowFrame(int x, int y, int width, int height) override;
+  void MoveFrame(int x, int y) override;
+
+  // The canvas; null without window or after its parent destroyed it.
+  wxWindow *GetWindow() const;
+  CDirect2DHandler *GetEngine() const { return m_pEngine.get(); }
+  const std::shared_ptr<qm::gfx::FrontBuffer> &GetFrontBuffer() const { return m_frontBuffer; }
+  // Frames the engine finished, and the last of them that a paint blitted: equal once the
+  // screen shows the newest frame.
+  std::uint64_t GetFinishedFrames() const;
+  std::uint64_t GetPaintedFrame() const { return m_paintedFrame; }
+  bool GetActive() const { return m_bActive.load(); }
+  // The render timer's ticks so far.
+  std::uint64_t GetTimerTicks() const { return m_timerTicks; }
+  // The render timer's period, in milliseconds.
+  static constexpr int kTimerPeriod = 400;
+
+protected:
+  // One input request of the window to the worker: its code, the pointer's flags and point
+  // (pointer codes), the wheel's turn, or the key message's two parameters (key codes, whose
+  // third slot carries the flags); and how the window waits for it.
+  enum class Wait { None, Infinite, Bounded };
+  struct InputRequest {
+    int code = 0;
+    unsigned flags = 0;
+    int x = 0, y = 0;
+    short delta = 0;
+    std::int32_t wParam = 0, lParam = 0;
+    Wait wait = Wait::None;
+  };
+  // Posts the request to the project (and waits as it says); nothing without an engine. Key
+  // requests of a widget-mode window run at once, as nothing else runs its queue.
+  virtual void PostInput(const InputRequest &request);
+
+private:
+  // What posted calls and the frame listener hold: the view while it lives.
+  struct Link {
+    CDrawScrollView *view = nullptr;
+    std::atomic<bool> refreshPending{false};
+    std::atomic<std::uint64_t> frames{0};
+    // Set during a widget-mode paint's own pass on the engine.
+    std::atomic<bool> painting{false};
+  };
+
+  bool IsWidgetMode() const;
+  // Runs the call on the user-interface thread: at once there, else posted, skipped when the
+  // view has gone by then.
+  void OnUiThread(std::function<void(CDrawScrollView &)> call);
+  void OnFrameFinished();
+  void Bind();
+  void OnPaint();
+  void OnSize();
+  void OnTimer();
+
+  // Input (DrawScrollViewInput.cpp).
+  void OnMouse(wxMouseEvent &event);
+  void OnLButtonDown(unsigned flags, int x, int y);
+  void OnLButtonUp(unsigned flags, int x, int y);
+  void OnMouseMove(unsigned flags, int x, int y);
+  void OnLButtonDblClk(unsigned flags, int x, int y);
+  void OnMButtonDown(unsigned flags, int x, int y);
+  void OnMButtonUp(unsigned flags, int x, int y);
+  void OnRButtonDown(int x, int y);
+  void OnWheel(unsigned flags, short delta, int clientX, int clientY, bool &handled);
+  void OnKey(wxKeyEvent &event);
+  void OnChar(wxKeyEvent &event);
+  // Escape and Enter of a key or char event go to the parent window first.
+  void SendKeyToParent(const wxKeyEvent &event);
+  void CallBack(MouseSlot slot, int x, int y) const;
+  void PostPointer(int code, unsigned flags, int x, int y, Wait wait = Wait::None);
+  void PostKey(int code, std::int32_t first, std::int32_t second, unsigned flags);
+  CQMRView *FindFacade() const;
+
+  CQMRProject *m_pProject = nullptr;
+  std::atomic<bool> m_bComponentMode{false};
+  std::atomic<bool> m_bEditOperationMode{true};
+  std::atomic<CSvgHandler *> m_pPage{nullptr};
+  std::unique_ptr<CDirect2DHandler> m_pEngine;
+  std::atomic<bool> m_bActive{true};
+  std::atomic<bool> m_bRuntimeView{false};
+  std::array<MouseCallBack, 8> m_mouseCallBacks{};
+  MouseWheelCallBack m_wheelCallBack = nullptr;
+  // The client size, kept for the worker (UpdateViewSymbol), which may not ask the window.
+  std::atomic<int> m_nClientWidth{0};
+  std::atomic<int> m_nClientHeight{0};
+
+  std::shared_ptr<Link> m_link;
+  std::shared_ptr<qm::gfx::FrontBuffer> m_frontBuffer;
+  std::uint64_t m_paintedFrame = 0;
+  std::uint64_t m_timerTicks = 0;
+  // The scrolled canvas; cleared when it is destroyed.
+  wxWindow *m_pCanvas = nullptr;
+  std::unique_ptr<wxTimer> m_pTimer;
+};

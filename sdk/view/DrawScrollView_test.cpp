@@ -1,0 +1,157 @@
+// The page window as a real window: the engine's frames reach the screen through the front
+// buffer (with a worker and in widget mode), after resizes and a middle-button pan, and a
+// storm of frames meets the window's repaints.
+#include "sdk/view/DrawScrollView.h"
+
+#include "platform/String.h"
+#include "sdk/project/ProjectRequest.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/QMRView.h"
+#include "sdk/project/QmrApiFrame.h"
+#include "sdk/view/ViewWindowFactory.h"
+#include "tests/support/PageWindowFixture.h"
+#include "tests/support/WindowTestSupport.h"
+#include "tests/tools/RenderTestPage.h"
+#include "tests/tools/WindowCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace {
+
+using qm::test::Frame;
+using qm::test::PumpUntil;
+
+using qm::test::PageWindow;
+
+const std::string kFixtures = QM_FIXTURES_DIR "/render/";
+
+// Pixels where the two frames differ (any channel), or all of them for another size.
+std::size_t Differences(const Frame &a, const Frame &b) {
+  if (a.size.width != b.size.width || a.size.height != b.size.height)
+    return std::size_t(a.size.width) * a.size.height + 1;
+  std::size_t off = 0;
+  for (std::uint32_t y = 0; y < a.size.height; ++y)
+    for (std::uint32_t x = 0; x < a.size.width; ++x)
+      off += a.At(int(x), int(y)) != b.At(int(x), int(y));
+  return off;
+}
+
+void ExpectScreenShowsEngineFrame(PageWindow &f, wxSize size) {
+  ASSERT_TRUE(f.WaitUntilShown(size));
+  const Frame captured = qm::test::CaptureClient(f.window->GetWindow());
+  EXPECT_EQ(Differences(captured, f.EngineFrame()), 0u);
+}
+
+TEST(DrawScrollViewTest, WorkersFrameIsShownAsTheGoldenPage) {
+  PageWindow f(true, wxSize(480, 360));
+  // The golden is the engine's second frame (the first places the glued instances): the timer
+  // stays out, two frames are asked for.
+  f.window->DeActivateView();
+  f.Barrier();
+  // (One after the other: queued runs of renders merge.)
+  f.window->RequestRender();
+  f.Barrier();
+  f.window->RequestRender();
+  f.Barrier();
+  ASSERT_TRUE(f.WaitUntilShown(wxSize(480, 360)));
+  const Frame captured = qm::test::CaptureClient(f.window->GetWindow());
+  EXPECT_EQ(Differences(captured, f.EngineFrame()), 0u);
+  const qm::test::GoldenComparison golden =
+      qm::test::CompareWithGolden(captured, kFixtures + "engine.png");
+  EXPECT_TRUE(golden.Matches()) << golden.offPixels << " of " << golden.pixels << " pixels off";
+}
+
+TEST(DrawScrollViewTest, ResizedAndPannedFramesAreShownExactly) {
+  PageWindow f(true, wxSize(480, 360));
+  ASSERT_TRUE(f.WaitUntilShown(wxSize(480, 360)));
+  const wxSize smaller(400, 300);
+  f.frame->SetClientSize(smaller);
+  f.window->PlaceWindow(0, 0, smaller.x, smaller.y);
+  ExpectScreenShowsEngineFrame(f, smaller);
+  const Frame before = qm::test::CaptureClient(f.window->GetWindow());
+
+  // A middle-button drag by (30, 20) pans the page by as much.
+  bool released = false;
+  f.window->GetWindow()->Bind(wxEVT_MIDDLE_UP, [&](wxMouseEvent &event) {
+    released = true;
+    event.Skip();
+  });
+  qm::test::DragWith(f.window->GetWindow(), wxPoint(100, 100), wxPoint(130, 120),
+                     wxMOUSE_BTN_MIDDLE);
+  ASSERT_TRUE(PumpUntil([&] { return released; }));
+  f.Barrier();
+  ExpectScreenShowsEngineFrame(f, smaller);
+  const Frame panned = qm::test::CaptureClient(f.window->GetWindow());
+  std::size_t moved = 0;
+  for (int y = 0; y + 20 < smaller.y; ++y)
+    for (int x = 0; x + 30 < smaller.x; ++x)
+      moved += panned.At(x + 30, y + 20) != before.At(x, y);
+  EXPECT_EQ(moved, 0u);
+  EXPECT_NE(Differences(panned, before), 0u);
+}
+
+TEST(DrawScrollViewTest, WidgetModeFrameIsShownThroughItsPaintPass) {
+  PageWindow f(false, wxSize(480, 360));
+  // Widget mode leaves sizing the engine to the host.
+  ASSERT_TRUE(PumpUntil([&] {
+    int width = 0, height = 0;
+    f.window->GetClientSize(width, height);
+    return width == 480 && height == 360;
+  }));
+  f.view->UpdateViewSymbol();
+  ExpectScreenShowsEngineFrame(f, wxSize(480, 360));
+  const qm::test::GoldenComparison golden = qm::test::CompareWithGolden(
+      qm::test::CaptureClient(f.window->GetWindow()), kFixtures + "engine.png");
+  EXPECT_TRUE(golden.Matches()) << golden.offPixels << " of " << golden.pixels << " pixels off";
+}
+
+// The worker renders as fast as it can while the window repaints: the frames are coalesced
+// into refreshes, each paint blits a whole frame, and the last frame is the one shown.
+TEST(DrawScrollViewTest, StormOfFramesMeetsRepaints) {
+  PageWindow f(true, wxSize(320, 240));
+  ASSERT_TRUE(f.WaitUntilShown(wxSize(320, 240)));
+  constexpr int kFrames = 200;
+  std::atomic<int> posted{0};
+  std::thread poster([&] {
+    for (int i = 0; i < kFrames; ++i) {
+      f.window->RequestRender();
+      posted.fetch_add(1);
+    }
+  });
+  ASSERT_TRUE(PumpUntil([&] {
+    f.window->GetWindow()->Refresh(false);
+    return posted.load() == kFrames;
+  }));
+  poster.join();
+  f.Barrier();
+  ExpectScreenShowsEngineFrame(f, wxSize(320, 240));
+}
+
+TEST(DrawScrollViewTest, ParentDestroyedFirstLeavesTheViewWindowless) {
+  PageWindow f(true, wxSize(200, 150));
+  ASSERT_TRUE(f.WaitUntilShown(wxSize(200, 150)));
+  delete f.frame;
+  EXPECT_EQ(f.window->GetWindow(), nullptr);
+  // Posted window calls find no window and do nothing.
+  f.window->PlaceWindow(0, 0, 10, 10);
+  f.window->RequestRender();
+  f.Barrier();
+  qm::test::PumpPending();
+}
+
+TEST(DrawScrollViewTest, CallsPostedToAViewThatIsGoneAreSkipped) {
+  PageWindow f(true, wxSize(200, 150));
+  ASSERT_TRUE(f.WaitUntilShown(wxSize(200, 150)));
+  // Posted from the worker, run on the UI thread after the view went.
+  qmr::RunOnWorker(f.project.get(), [&] { f.window->PlaceWindow(5, 5, 50, 50); });
+  f.project->Rendezvous(42, [&] { f.project->RemoveView(f.view); });
+  f.view = nullptr;
+  qm::test::PumpPending();
+  EXPECT_EQ(f.frame->GetChildren().GetCount(), 0u);
+}
+
+} // namespace

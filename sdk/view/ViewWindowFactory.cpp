@@ -1,0 +1,24 @@
+#include "sdk/view/ViewWindowFactory.h"
+
+#include "platform/WxUiHost.h"
+#include "sdk/view/DrawScrollView.h"
+
+#include <wx/app.h>
+#include <wx/thread.h>
+#include <wx/window.h>
+
+bool CViewWindowFactory::CanMakeWindows() {
+  return wxTheApp != nullptr && wxIsMainThread() && wxTheApp->IsGUI();
+}
+
+std::unique_ptr<IDrawScrollView> CViewWindowFactory::CreateDrawScrollView(void *window) {
+  if (!CanMakeWindows())
+    return nullptr;
+  // Frames and posted window calls reach the window through the wx event loop.
+  qm::WxUiHost::InstallIfNone();
+  return std::make_unique<CDrawScrollView>(static_cast<wxWindow *>(window));
+}
+
+std::unique_ptr<IDraw3DView> CViewWindowFactory::CreateDraw3DView(void *) {
+  return nullptr;
+}
