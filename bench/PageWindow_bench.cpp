@@ -21,20 +21,21 @@ void BM_FrameHandOver(benchmark::State &state) {
   std::vector<std::uint8_t> frame(std::size_t(stride) * kHeight, 0x80);
   cairo_surface_t *paintSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
   std::vector<std::uint8_t> copy(frame.size());
-  RunAgainstAnchor(
-      state, "ratio_to_memcpy",
-      [&] {
-        buffer.Publish(frame.data(), {kWidth, kHeight}, stride);
-        cairo_t *cr = cairo_create(paintSurface);
-        buffer.Paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(paintSurface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(paintSurface));
-      },
-      [&] {
-        std::memcpy(copy.data(), frame.data(), frame.size());
-        benchmark::DoNotOptimize(copy.data());
-      });
+  const auto handOver = [&] {
+    buffer.Publish(frame.data(), {kWidth, kHeight}, stride);
+    cairo_t *cr = cairo_create(paintSurface);
+    buffer.Paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(paintSurface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(paintSurface));
+  };
+  // The first blit pays for the pixel library's set-up and the surfaces' first touch.
+  handOver();
+  handOver();
+  RunAgainstAnchor(state, "ratio_to_memcpy", handOver, [&] {
+    std::memcpy(copy.data(), frame.data(), frame.size());
+    benchmark::DoNotOptimize(copy.data());
+  });
   cairo_surface_destroy(paintSurface);
 }
 BENCHMARK(BM_FrameHandOver)->Unit(benchmark::kMillisecond)->UseRealTime();
