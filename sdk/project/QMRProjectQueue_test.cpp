@@ -66,20 +66,26 @@ TEST(ProjectWorker, ClearingTheQueueReleasesWaitersAndDroppedRendezvousSkipTheir
 // A window about to go takes its queued requests with it; the others stay.
 TEST(ProjectWorker, DroppingATargetsRequestsLeavesTheOthersQueued) {
   CQMRProject project(nullptr, true);
-  ParkedWorker parked(project);
   int gone = 0;
   int other = 0;
-  auto goneRender = std::make_shared<RequestCompletion>();
-  auto otherRender = std::make_shared<RequestCompletion>();
-  project.PostRequest(27, nullptr, nullptr, nullptr, &gone, nullptr, goneRender);
-  project.PostRequest(27, nullptr, nullptr, nullptr, &other, nullptr, otherRender);
-  project.PostRequest(121, nullptr, nullptr, nullptr, &gone);
-  project.DropRequestsFor(&gone);
-  EXPECT_EQ(goneRender->GetState(), RequestState::Dropped);
-  EXPECT_EQ(project.GetQueuedRequestCount(), 1u);
-  project.DropRequestsFor(nullptr);
-  EXPECT_EQ(project.GetQueuedRequestCount(), 1u);
-  EXPECT_EQ(otherRender->GetState(), RequestState::Pending);
+  auto goneFirst = std::make_shared<RequestCompletion>();
+  auto goneSecond = std::make_shared<RequestCompletion>();
+  auto kept = std::make_shared<RequestCompletion>();
+  {
+    ParkedWorker parked(project);
+    project.PostRequest(121, nullptr, nullptr, nullptr, &gone, nullptr, goneFirst);
+    project.PostRequest(121, nullptr, nullptr, nullptr, &other, nullptr, kept);
+    project.PostRequest(121, nullptr, nullptr, nullptr, &gone, nullptr, goneSecond);
+    project.DropRequestsFor(&gone);
+    EXPECT_EQ(goneFirst->GetState(), RequestState::Dropped);
+    EXPECT_EQ(goneSecond->GetState(), RequestState::Dropped);
+    EXPECT_EQ(project.GetQueuedRequestCount(), 1u);
+    project.DropRequestsFor(nullptr);
+    EXPECT_EQ(project.GetQueuedRequestCount(), 1u);
+    EXPECT_EQ(kept->GetState(), RequestState::Pending);
+  }
+  EXPECT_EQ(kept->GetEvent().Wait(), qm::WaitResult::Signalled);
+  EXPECT_EQ(kept->GetState(), RequestState::Done);
 }
 
 TEST(ProjectWorker, TeardownReleasesWaitersOfRequestsNobodyRan) {

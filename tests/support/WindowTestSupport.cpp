@@ -4,9 +4,7 @@
 #include "platform/WxUiHost.h"
 
 #include <wx/app.h>
-#include <wx/display.h>
 #include <wx/evtloop.h>
-#include <wx/gdicmn.h>
 #include <wx/uiaction.h>
 
 #include <cstdio>
@@ -74,12 +72,6 @@ bool PumpUntil(const std::function<bool()> &done, std::chrono::milliseconds limi
 bool WaitForClientSize(wxWindow *window, wxSize clientSize) {
   return PumpUntil(
       [&] { return window->IsShownOnScreen() && window->GetClientSize() == clientSize; });
-}
-
-void ParkPointer() {
-  const wxSize screen = wxGetDisplaySize();
-  Simulator().MouseMove(screen.x - 1, screen.y - 1);
-  PumpPending();
 }
 
 wxFrame *NewTestFrame(wxSize clientSize) {

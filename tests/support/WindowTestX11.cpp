@@ -1,5 +1,6 @@
-// The wheel of the simulated input: wxUIActionSimulator has no wheel, so its notches are the
-// X server's test-extension presses of buttons 4 (up) and 5 (down), as a real wheel sends them.
+// The simulated input that goes to the X server directly: the wheel (wxUIActionSimulator has
+// none), whose notches are test-extension presses of buttons 4 (up) and 5 (down) as a real
+// wheel sends them, and the pointer parked in the screen's corner.
 #include "tests/support/WindowTestSupport.h"
 
 #include <wx/utils.h>
@@ -9,6 +10,15 @@
 #include <X11/extensions/XTest.h>
 
 namespace qm::test {
+
+void ParkPointer() {
+  Display *display = wxGetX11Display();
+  const int screen = DefaultScreen(display);
+  XTestFakeMotionEvent(display, screen, DisplayWidth(display, screen) - 1,
+                       DisplayHeight(display, screen) - 1, CurrentTime);
+  XFlush(display);
+  PumpPending();
+}
 
 void TurnWheel(wxWindow *window, wxPoint client, int notches) {
   MoveMouseTo(window, client);
