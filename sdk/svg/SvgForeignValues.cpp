@@ -1,6 +1,7 @@
 #include "sdk/svg/SvgForeignValues.h"
 
 #include "platform/StringNumber.h"
+#include "sdk/core/ColorParser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,15 +92,15 @@ CString ColorText(const int rgb[3], double alpha) {
   return text;
 }
 
-double HueChannel(double p, double q, double t) {
-  t -= std::floor(t);
-  if (t < 1.0 / 6)
-    return p + (q - p) * 6 * t;
-  if (t < 0.5)
-    return q;
-  if (t < 2.0 / 3)
-    return p + (q - p) * (2.0 / 3 - t) * 6;
-  return p;
+// The colour of the channels with the alpha of the fourth argument, when there is one.
+std::optional<CString> WithAlpha(const int rgb[3],
+                                 const std::vector<std::u16string_view> &arguments) {
+  if (arguments.size() < 4)
+    return ColorText(rgb, 1);
+  const auto alpha = AlphaOf(arguments[3]);
+  if (!alpha)
+    return std::nullopt;
+  return ColorText(rgb, *alpha);
 }
 
 std::optional<CString> HslText(const std::vector<std::u16string_view> &arguments) {
@@ -110,24 +111,19 @@ std::optional<CString> HslText(const std::vector<std::u16string_view> &arguments
   const auto lightness = NumberAndUnit(arguments[2]);
   if (!hue || !saturation || !lightness)
     return std::nullopt;
-  const double h = hue->first / 360;
-  const double s = std::clamp(saturation->first / 100, 0.0, 1.0);
-  const double l = std::clamp(lightness->first / 100, 0.0, 1.0);
-  const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
-  const double p = 2 * l - q;
-  const double channels[3] = {HueChannel(p, q, h + 1.0 / 3), HueChannel(p, q, h),
-                              HueChannel(p, q, h - 1.0 / 3)};
+  // The hue in turns, brought into 0..1 for the channel function.
+  const double turns = hue->first / 360;
+  const float h = float(turns - std::floor(turns));
+  const float s = float(std::clamp(saturation->first / 100, 0.0, 1.0));
+  const float l = float(std::clamp(lightness->first / 100, 0.0, 1.0));
+  const float q = l < 0.5f ? l * (1 + s) : l + s - l * s;
+  const float p = 2 * l - q;
+  const float channels[3] = {HueToRgbChannel(p, q, h + 1.0f / 3), HueToRgbChannel(p, q, h),
+                             HueToRgbChannel(p, q, h - 1.0f / 3)};
   int rgb[3];
   for (int i = 0; i < 3; ++i)
-    rgb[i] = int(std::lround(std::clamp(channels[i], 0.0, 1.0) * 255));
-  double alpha = 1;
-  if (arguments.size() >= 4) {
-    const auto a = AlphaOf(arguments[3]);
-    if (!a)
-      return std::nullopt;
-    alpha = *a;
-  }
-  return ColorText(rgb, alpha);
+    rgb[i] = int(std::lround(std::clamp(channels[i], 0.0f, 1.0f) * 255));
+  return WithAlpha(rgb, arguments);
 }
 
 std::optional<CString> RgbText(const std::vector<std::u16string_view> &arguments) {
@@ -140,14 +136,7 @@ std::optional<CString> RgbText(const std::vector<std::u16string_view> &arguments
       return std::nullopt;
     rgb[i] = *channel;
   }
-  double alpha = 1;
-  if (arguments.size() >= 4) {
-    const auto a = AlphaOf(arguments[3]);
-    if (!a)
-      return std::nullopt;
-    alpha = *a;
-  }
-  return ColorText(rgb, alpha);
+  return WithAlpha(rgb, arguments);
 }
 
 // The names SVG gives other colours than the page's colour table.
