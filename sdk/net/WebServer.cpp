@@ -76,6 +76,10 @@ struct StreamedFile {
   std::uint64_t size = 0;
   std::ifstream in;
   const std::atomic<bool> *closing = nullptr;
+  // For the report at the end.
+  CString peer;
+  int socket = 0;
+  CString target;
 };
 
 ssize_t ReadStream(void *cls, std::uint64_t position, char *buffer, std::size_t max) {
@@ -97,6 +101,13 @@ ssize_t ReadStream(void *cls, std::uint64_t position, char *buffer, std::size_t 
   // The header promised the size: a file that ends early can only end the connection.
   if (got <= 0)
     return MHD_CONTENT_READER_END_WITH_ERROR;
+  if (position + static_cast<std::uint64_t>(got) >= file->size)
+    if (CQMRProject *project = GetActiveProject()) {
+      CString message;
+      message.Format(u"[%s]:[%d] => (stream complete job) %s", file->peer.GetString(), file->socket,
+                     file->target.GetString());
+      project->ReportMessage(message, CString());
+    }
   return got;
 }
 
@@ -521,6 +532,9 @@ MHD_Response *CWebServer::StreamResponse(WebClientStruct &client) {
   file->path = qm::ToUtf8(path);
   file->size = static_cast<std::uint64_t>(std::max<std::int64_t>(client.reply.bodyLength, 0));
   file->closing = &client.closing;
+  file->peer = client.peer;
+  file->socket = client.socket;
+  file->target = client.request.target;
   MHD_Response *response = MHD_create_response_from_callback(file->size, kStreamBlock, &ReadStream,
                                                              file.get(), &FreeStream);
   if (response != nullptr)

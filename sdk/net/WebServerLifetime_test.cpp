@@ -110,6 +110,23 @@ TEST(WebLifetime, TheStopClosesAKeptAliveAndASuspendedConnection) {
   EXPECT_TRUE(web.Reported(u"------ Web Server Stop : Demo ------"));
 }
 
+TEST(WebLifetime, ARequestTheFullQueueRefusesGets503) {
+  WebProject web;
+  web.Start();
+  CDBManager &database = web.Project().GetDBManager();
+  RawConnection raw(web.Port());
+  ASSERT_TRUE(raw.Send("GET /www/index.html HTTP/1.1\r\nHost: a\r\n\r\n"));
+  ASSERT_FALSE(raw.ReadReply().first.empty());
+  OnDatabaseWorker(database, [] {});
+  HeldWorker held(database);
+  WorkerCall nothing([] {});
+  while (database.PostRequest(DBRequest::kAddClient, 0, &nothing, nullptr, CString(), nullptr)) {
+  }
+  ASSERT_TRUE(raw.Send("GET /getvalue?tagid=a HTTP/1.1\r\nHost: a\r\n\r\n"));
+  EXPECT_EQ(StatusLine(raw.ReadReply().first), "HTTP/1.1 503 Service Unavailable");
+  EXPECT_TRUE(raw.ClosedByPeer());
+}
+
 TEST(WebLifetime, UnknownPathsReachTheExtensionModule) {
   WebProject web;
   const std::string url = web.Start();

@@ -79,6 +79,11 @@ TEST_F(WebStatic, AVideoIsStreamedWholeAndByteExact) {
   EXPECT_EQ(reply.Header("Content-Length"), std::to_string(kMovieSize));
   EXPECT_EQ(reply.Header("Content-Type"), "video/mp4");
   EXPECT_TRUE(reply.body == MovieBytes());
+  bool reported = false;
+  for (const auto &report : web.Project().GetReports())
+    reported = reported || (report.message.Find(u"[127.0.0.1]:[") == 0 &&
+                            report.message.Find(u"] => (stream complete job) /www/movie.mp4") > 0);
+  EXPECT_TRUE(reported);
   HttpCall head_call;
   head_call.head = true;
   const HttpReply head = Curl(url + "/www/movie.mp4", head_call);

@@ -53,6 +53,18 @@ const char16_t *PageType(const CString &name) {
   return u"text/html; charset=UTF-8";
 }
 
+// The page name of a one-item "page=..." text; false when the reply is settled: left empty
+// without an item, or the parameter error for another key.
+bool ReadPageParameter(WebClientStruct &client, const CString &parameters, CString &name) {
+  CString key;
+  if (!SplitSingleParameter(parameters, key, name))
+    return false;
+  if (key == u"page")
+    return true;
+  SetJsonReply(client, u"FAIL", u"CODE_INVALID_PARAMETER", u"Invalid requestpage parameter", {});
+  return false;
+}
+
 } // namespace
 
 bool CWebServer::RunOnProjectWorker(const std::shared_ptr<std::function<void()>> &work,
@@ -205,13 +217,9 @@ void CWebServer::OnGetValue(WebClientStruct &client, const CString &parameters) 
 }
 
 void CWebServer::OnRequestPage(WebClientStruct &client, const CString &parameters) {
-  CString key;
   CString name;
-  if (!SplitSingleParameter(parameters, key, name))
+  if (!ReadPageParameter(client, parameters, name))
     return;
-  if (key != u"page")
-    return SetJsonReply(client, u"FAIL", u"CODE_INVALID_PARAMETER",
-                        u"Invalid requestpage parameter", {});
   CQMRProject *project = GetActiveProject();
   if (project == nullptr)
     return;
@@ -221,13 +229,9 @@ void CWebServer::OnRequestPage(WebClientStruct &client, const CString &parameter
 }
 
 void CWebServer::OnGetPictureValue(WebClientStruct &client, const CString &parameters) {
-  CString key;
   CString name;
-  if (!SplitSingleParameter(parameters, key, name))
+  if (!ReadPageParameter(client, parameters, name))
     return;
-  if (key != u"page")
-    return SetJsonReply(client, u"FAIL", u"CODE_INVALID_PARAMETER",
-                        u"Invalid requestpage parameter", {});
   struct Read {
     CString file, values;
     bool found = false;
