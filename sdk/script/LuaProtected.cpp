@@ -4,7 +4,7 @@
 
 namespace {
 
-// The entries run inside lua_pcall; names and texts come as light user data, so that making
+// The entries run inside lua_pcall; names come as light user data, so that making
 // the call allocates nothing outside the protection.
 const char *NameArgument(lua_State *state, int index) {
   return static_cast<const char *>(lua_touserdata(state, index));
@@ -28,12 +28,6 @@ int GetFieldEntry(lua_State *state) {
 int SetFieldEntry(lua_State *state) {
   lua_setfield(state, 1, NameArgument(state, 2));
   return 0;
-}
-
-int PushTextEntry(lua_State *state) {
-  const auto *text = static_cast<const std::string_view *>(lua_touserdata(state, 1));
-  lua_pushlstring(state, text->data(), text->size());
-  return 1;
 }
 
 void *Light(const char *name) {
@@ -76,10 +70,4 @@ bool ProtectedSetField(lua_State *state, int index, const char *key) {
   const bool done = lua_pcall(state, 3, 0, 0) == LUA_OK;
   lua_remove(state, value);
   return done;
-}
-
-bool ProtectedPushText(lua_State *state, std::string_view text) {
-  lua_pushcfunction(state, PushTextEntry);
-  lua_pushlightuserdata(state, &text);
-  return lua_pcall(state, 1, 1, 0) == LUA_OK;
 }

@@ -3,8 +3,6 @@
 // __newindex that a script gave _G or a table) or run out of memory, made as protected calls:
 // an error comes back as false with Lua's error object pushed, instead of unwinding through
 // the host's C++ frames or, outside any call, ending the process.
-#include <string_view>
-
 struct lua_State;
 
 // Pushes the global name (or the error).
@@ -17,7 +15,3 @@ bool ProtectedGetField(lua_State *state, int index, const char *key);
 // Pops the value on the top into the field key of the table at index; on failure the value
 // is popped and the error pushed.
 bool ProtectedSetField(lua_State *state, int index, const char *key);
-// Pushes the bytes as a Lua string (or the memory error). A C function that pushes a result
-// built in C++ memory raises the error only once that memory is freed, so that the error
-// does not skip its destructor.
-bool ProtectedPushText(lua_State *state, std::string_view text);
