@@ -34,6 +34,15 @@ void *Light(const char *name) {
   return const_cast<char *>(name);
 }
 
+// Calls the entry pushed with its arguments, passing the value at index last, then drops the
+// value from its place.
+bool CallStoring(lua_State *state, int value, int arguments) {
+  lua_pushvalue(state, value);
+  const bool done = lua_pcall(state, arguments + 1, 0, 0) == LUA_OK;
+  lua_remove(state, value);
+  return done;
+}
+
 } // namespace
 
 bool ProtectedGetGlobal(lua_State *state, const char *name) {
@@ -46,10 +55,7 @@ bool ProtectedSetGlobal(lua_State *state, const char *name) {
   const int value = lua_gettop(state);
   lua_pushcfunction(state, SetGlobalEntry);
   lua_pushlightuserdata(state, Light(name));
-  lua_pushvalue(state, value);
-  const bool done = lua_pcall(state, 2, 0, 0) == LUA_OK;
-  lua_remove(state, value);
-  return done;
+  return CallStoring(state, value, 1);
 }
 
 bool ProtectedGetField(lua_State *state, int index, const char *key) {
@@ -66,8 +72,5 @@ bool ProtectedSetField(lua_State *state, int index, const char *key) {
   lua_pushcfunction(state, SetFieldEntry);
   lua_pushvalue(state, table);
   lua_pushlightuserdata(state, Light(key));
-  lua_pushvalue(state, value);
-  const bool done = lua_pcall(state, 3, 0, 0) == LUA_OK;
-  lua_remove(state, value);
-  return done;
+  return CallStoring(state, value, 2);
 }
