@@ -2,6 +2,7 @@
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionHandler.h"
+#include "sdk/script/LuaProtected.h"
 #include "sdk/script/LuaText.h"
 #include "sdk/script/LuaValueFunctions.h"
 
@@ -206,33 +207,40 @@ int CInterfaceLua::LoadFunction(const CString &page, const CString &object, cons
   }
   const CString table =
       page.IsEmpty() ? CString(kInternalTable) : TableName(page, object, function);
-  PushFunctionTable(state, table);
-  const int top = lua_gettop(state) - 1;
+  const int top = lua_gettop(state);
+  const auto fail = [&] {
+    m_strLastMessage.Format(u"%s \n", PopError(state).GetString());
+    Report(u"warning : " + m_strLastMessage);
+    lua_settop(state, top);
+    return 1;
+  };
+  if (!PushFunctionTable(state, table))
+    return fail();
   // A page function is loaded as a function expression and stored into its table through the
   // API, so neither the page nor the object name ever becomes code.
   const CString chunk = page.IsEmpty() ? body : u"return " + body;
   const CString chunkName = page.IsEmpty() ? namePart : Dotted(page, object, function);
   const int results = page.IsEmpty() ? 0 : 1;
-  if (Load(state, chunk, chunkName) != LUA_OK || lua_pcall(state, 0, results, 0) != LUA_OK) {
-    m_strLastMessage.Format(u"%s \n", PopError(state).GetString());
-    Report(u"warning : " + m_strLastMessage);
-    lua_settop(state, top);
-    return 1;
-  }
-  if (!page.IsEmpty())
-    lua_setfield(state, -2, qm::ToUtf8(function).c_str());
+  if (Load(state, chunk, chunkName) != LUA_OK || lua_pcall(state, 0, results, 0) != LUA_OK)
+    return fail();
+  if (!page.IsEmpty() && !ProtectedSetField(state, -2, qm::ToUtf8(function).c_str()))
+    return fail();
   lua_settop(state, top);
   return 0;
 }
 
-void CInterfaceLua::PushFunctionTable(lua_State *state, const CString &table) {
+bool CInterfaceLua::PushFunctionTable(lua_State *state, const CString &table) {
   const std::string tableName = qm::ToUtf8(table);
-  if (lua_getglobal(state, tableName.c_str()) != LUA_TTABLE) {
+  if (!ProtectedGetGlobal(state, tableName.c_str()))
+    return false;
+  if (lua_type(state, -1) != LUA_TTABLE) {
     lua_pop(state, 1);
     lua_newtable(state);
     lua_pushvalue(state, -1);
-    lua_setglobal(state, tableName.c_str());
+    if (!ProtectedSetGlobal(state, tableName.c_str()))
+      return false;
   }
+  return true;
 }
 
 void CInterfaceLua::RegisterUncompiledFunction(const CString &page, const CString &object,
@@ -258,16 +266,28 @@ CString CInterfaceLua::ExecuteFunction(const CString &page, const CString &objec
   const CString table =
       page.IsEmpty() ? CString(kInternalTable) : TableName(page, object, function);
   const bool internal = page.IsEmpty();
-  if (lua_getglobal(state, qm::ToUtf8(table).c_str()) != LUA_TTABLE && !internal) {
+  const auto fail = [&](const CString &error) {
+    m_strLastMessage = error;
+    lua_settop(state, top);
+    CString message;
+    message.Format(u"error : exec function (%s, %s, %s) - %s", page.GetString(), object.GetString(),
+                   function.GetString(), m_strLastMessage.GetString());
+    Report(message);
+    return CString();
+  };
+  if (!ProtectedGetGlobal(state, qm::ToUtf8(table).c_str()))
+    return fail(PopError(state));
+  if (lua_type(state, -1) != LUA_TTABLE && !internal) {
     lua_settop(state, top);
     m_strLastMessage.Format(u"table %s does not exist\n", table.GetString());
     Report(u"warning : " + m_strLastMessage);
     return CString();
   }
   const std::string member = qm::ToUtf8(function);
-  const int type =
-      internal ? lua_getglobal(state, member.c_str()) : lua_getfield(state, -1, member.c_str());
-  if (type != LUA_TFUNCTION) {
+  if (!(internal ? ProtectedGetGlobal(state, member.c_str())
+                 : ProtectedGetField(state, -1, member.c_str())))
+    return fail(PopError(state));
+  if (lua_type(state, -1) != LUA_TFUNCTION) {
     lua_settop(state, top);
     return CString();
   }
@@ -290,15 +310,10 @@ CString CInterfaceLua::ExecuteFunction(const CString &page, const CString &objec
     }
   }
   if (lua_pcall(state, static_cast<int>(values.size()), n, 0) != LUA_OK) {
-    m_strLastMessage = PopError(state);
-    std::printf("%s\n", qm::ToUtf8(m_strLastMessage).c_str());
+    const CString error = PopError(state);
+    std::printf("%s\n", qm::ToUtf8(error).c_str());
     std::fflush(stdout);
-    lua_settop(state, top);
-    CString message;
-    message.Format(u"error : exec function (%s, %s, %s) - %s", page.GetString(), object.GetString(),
-                   function.GetString(), m_strLastMessage.GetString());
-    Report(message);
-    return CString();
+    return fail(error);
   }
   CString result = TakeResults(n);
   lua_settop(state, top);
@@ -417,15 +432,20 @@ int CInterfaceLua::DeleteTable(const CString &name) {
   if (state == nullptr)
     return 0;
   const int top = lua_gettop(state);
-  if (lua_getglobal(state, qm::ToUtf8(name).c_str()) != LUA_TTABLE) {
+  const bool found = ProtectedGetGlobal(state, qm::ToUtf8(name).c_str());
+  if (!found || lua_type(state, -1) != LUA_TTABLE) {
     lua_settop(state, top);
     m_strLastMessage.Format(u"error : %s : Table is not exist", name.GetString());
     Report(m_strLastMessage);
     return 0;
   }
-  lua_getglobal(state, "_DeleteTable");
-  lua_insert(state, -2);
-  if (lua_pcall(state, 1, 0, 0) != LUA_OK) {
+  // The table goes below the function, which then takes it as its argument.
+  bool deleted = ProtectedGetGlobal(state, "_DeleteTable");
+  if (deleted) {
+    lua_insert(state, -2);
+    deleted = lua_pcall(state, 1, 0, 0) == LUA_OK;
+  }
+  if (!deleted) {
     lua_settop(state, top);
     m_strLastMessage.Format(u"error : %s : Delete table is Failed", name.GetString());
     Report(m_strLastMessage);
@@ -496,7 +516,10 @@ void CInterfaceLua::RemoveInternal(const CString &function) {
   // A page-less function is a plain global: it goes with its record.
   if (lua_State *state = m_pLuaState) {
     lua_pushnil(state);
-    lua_setglobal(state, qm::ToUtf8(function).c_str());
+    if (!ProtectedSetGlobal(state, qm::ToUtf8(function).c_str())) {
+      m_strLastMessage.Format(u"%s \n", PopError(state).GetString());
+      Report(u"warning : " + m_strLastMessage);
+    }
   }
 }
 

@@ -78,8 +78,9 @@ private:
                    const CString &text);
   script_funcvar &RecordFunction(const CString &page, const CString &object,
                                  const CString &function);
-  // Pushes the global table of that name, made when missing.
-  static void PushFunctionTable(lua_State *state, const CString &table);
+  // Pushes the global table of that name, made when missing; false with Lua's error pushed when
+  // a script's metamethod failed the access.
+  static bool PushFunctionTable(lua_State *state, const CString &table);
   void DeleteFunctionTable(const CString &path);
   void Report(const CString &message) const;
   void Close();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -199,6 +200,64 @@ TEST_F(InterfaceLuaTest, InterruptStopsARunningScript) {
     runner.join();
   });
   EXPECT_NE(Messages(project).back().find("interrupted"), std::string::npos);
+}
+
+// A script that gives _G (or a table) a throwing metatable: each host access that runs it is
+// reported instead of ending the process, and the stack is left as it was.
+TEST_F(InterfaceLuaTest, ThrowingMetatablesAreReportedAtEveryHostAccess) {
+  constexpr const char *kIndex = "setmetatable(_G, {__index = function() error('x') end})";
+  constexpr const char *kNewIndex = "setmetatable(_G, {__newindex = function() error('x') end})";
+  const struct {
+    const char *site;
+    std::string setup; // run after f of page p, object o and the page-less h are registered
+    std::function<void()> access;
+    const char *report; // the beginning of the last report
+  } cases[] = {
+      {"a page table", kIndex, [&] { lua.ExecuteFunction(u"q", u"", u"g", {}, 1); },
+       "error : exec function (q, , g) - "},
+      {"the page-less functions", std::string("internal_Function = nil ") + kIndex,
+       [&] { lua.ExecuteFunction(u"", u"", u"nothing", {}, 1); },
+       "error : exec function (, , nothing) - "},
+      {"a function of its table",
+       "p_o_f.f = nil setmetatable(p_o_f, {__index = function() error('x') end})",
+       [&] { lua.ExecuteFunction(u"p", u"o", u"f", {}, 1); }, "error : exec function (p, o, f) - "},
+      {"a new page table", kIndex,
+       [&] {
+         EXPECT_EQ(lua.RegisterScriptFunction(u"n", u"", u"f", u"function", u"function f() end"),
+                   1);
+       },
+       "warning : "},
+      {"storing a new page table", kNewIndex,
+       [&] {
+         EXPECT_EQ(lua.RegisterScriptFunction(u"n", u"", u"f", u"function", u"function f() end"),
+                   1);
+       },
+       "warning : "},
+      {"storing a function into its table",
+       "n_f = setmetatable({}, {__newindex = function() error('x') end})",
+       [&] {
+         EXPECT_EQ(lua.RegisterScriptFunction(u"n", u"", u"f", u"function", u"function f() end"),
+                   1);
+       },
+       "warning : "},
+      {"a table to delete", kIndex, [&] { EXPECT_EQ(lua.DeleteTable(u"absent"), 0); },
+       "error : absent : Table is not exist"},
+      {"removing a page-less function", std::string("rawset(_G, 'h', nil) ") + kNewIndex,
+       [&] { lua.RemoveInternal(u"h"); }, "warning : "},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.site);
+    ASSERT_TRUE(lua.Initialize(&project));
+    ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"o", u"f", u"function", u"function f() end"), 0);
+    ASSERT_EQ(lua.RegisterScriptFunction(u"", u"", u"h", u"function", u"function h() end"), 0);
+    ASSERT_TRUE(lua.RunChunk(qm::FromUtf8(c.setup), u"meta"));
+    const std::size_t before = project.GetReports().size();
+    c.access();
+    const std::vector<std::string> messages = Messages(project);
+    ASSERT_GT(messages.size(), before);
+    EXPECT_EQ(messages.back().rfind(c.report, 0), 0u) << messages.back();
+    EXPECT_EQ(Eval(u"1"), "1") << "the state goes on";
+  }
 }
 
 } // namespace

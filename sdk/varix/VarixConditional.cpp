@@ -1,6 +1,7 @@
 #include "sdk/varix/VarixConditional.h"
 
 #include "sdk/core/TextConvert.h"
+#include "sdk/script/LuaProtected.h"
 #include "sdk/varix/VarixMoments.h"
 #include "sdk/varix/VarixReport.h"
 #include "sdk/varix/VarixResults.h"
@@ -104,7 +105,8 @@ bool CompileCondition(lua_State *L, const CString &condition) {
 }
 
 bool EvaluateCondition(lua_State *L, double x) {
-  if (lua_getglobal(L, "FuncCond") == LUA_TFUNCTION) {
+  // Protected: a metatable that a script gave _G may raise an error when FuncCond is missing.
+  if (ProtectedGetGlobal(L, "FuncCond") && lua_type(L, -1) == LUA_TFUNCTION) {
     lua_pushnumber(L, x);
     lua_pcall(L, 1, 1, 0);
     if (!lua_isnil(L, -1)) {

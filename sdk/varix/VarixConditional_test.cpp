@@ -118,4 +118,18 @@ TEST_F(VarixConditionalTest, ScriptGlobalIsCleared) {
   ExpectClean();
 }
 
+TEST_F(VarixConditionalTest, AThrowingGlobalMetatableIsReported) {
+  ASSERT_EQ(luaL_dostring(L, "setmetatable(_G, {__index = function() error('x') end})"), LUA_OK);
+  // No name: FuncCond is never made, and looking it up runs the metatable.
+  EXPECT_EQ(VarixCount(L, *Make(2, {2}, {1, 2}), u"0 < d")->Get_flat(0), 0);
+  EXPECT_EQ(lua_gettop(L), 0);
+  const Strings reports = Reports();
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[0], u"error : data name error. ");
+  for (const CString &report : {reports[1], reports[2]}) {
+    EXPECT_EQ(report.Left(27), u"error : if condtion error (") << qm::ToUtf8(report);
+    EXPECT_NE(report.Find(u": x)"), -1) << qm::ToUtf8(report);
+  }
+}
+
 } // namespace
