@@ -63,7 +63,11 @@ CString RemoveLuaComments(const CString &text) {
       continue;
     }
     int end;
-    const int lineEnd = result.Find(u'\n', i);
+    // Lua ends a line at a carriage return as at a line feed.
+    int lineEnd = result.Find(u'\n', i);
+    const int carriageReturn = result.Find(u'\r', i);
+    if (carriageReturn >= 0 && (lineEnd < 0 || carriageReturn < lineEnd))
+      lineEnd = carriageReturn;
     const int level = LongBracketLevel(result, i + 2);
     if (level >= 0 && result.GetLength() - (i + 2) >= 3) {
       const int close = LongBracketEnd(result, i + 2, level);

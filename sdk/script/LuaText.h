@@ -5,7 +5,8 @@
 // Removes the "--" comments of a Lua text, leaving quoted strings and long strings ("[[...]]",
 // "[==[...]==]") as they are. A long comment ("--[[", "--[==[") whose close of the same level
 // stands on its first line (or is missing) ends at that line's end, one spanning lines right
-// after its close, leaving its line feeds; a line comment ends at its line feed, which stays.
+// after its close, leaving its line feeds; a line comment ends at its line feed or carriage
+// return, which stays.
 CString RemoveLuaComments(const CString &text);
 
 // True for the reserved words of Lua, which cannot be names.

@@ -24,6 +24,8 @@ TEST(LuaText, CommentRemovalKeepsStringsAndLines) {
     const char16_t *result;
   } cases[] = {
       {u"x = 1 -- note\ny = 2", u"x = 1 \ny = 2"},
+      {u"x = 1, -- note\r\ny", u"x = 1, \r\ny"},
+      {u"x = 1, -- note\ry", u"x = 1, \ry"},
       {u"s = \"--\" -- c", u"s = \"--\" "},
       // Long strings are no comments, whatever they hold.
       {u"x = [[a--b]]", u"x = [[a--b]]"},
