@@ -135,6 +135,18 @@ void InsertMalfunction(const CString &category, const CString &name) {
     list->Engine().Insert(category, name);
 }
 
+std::optional<MalfunctionRecord> FindMalfunctionDefinition(const CString &category,
+                                                           const CString &name) {
+  if (CDlgMalFunctionList *list = Registry().malfunctionList)
+    return list->Engine().FindDefinition(category, name);
+  return std::nullopt;
+}
+
+void ActivateTrigger(const CString &name) {
+  if (CDlgEventTrigger *window = Registry().eventTrigger)
+    window->Engine().Activate(name);
+}
+
 std::optional<std::map<CString, MalfunctionRecord, NameOrder>>
 FindMalfunctionCategory(const CString &category) {
   if (CDlgMalFunctionList *list = Registry().malfunctionList)

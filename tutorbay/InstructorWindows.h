@@ -3,6 +3,7 @@
 // other. Every window lives on the UI thread; the engine owners stay hidden until shown.
 #include "platform/String.h"
 #include "tutorbay/MalfunctionEngine.h"
+#include "tutorbay/TriggerEngine.h"
 
 #include <wx/dialog.h>
 
@@ -71,9 +72,13 @@ private:
 class CDlgEventTrigger : public wxDialog {
 public:
   explicit CDlgEventTrigger(wxWindow *parent);
+  void LoadTriggers() { m_engine.Load(); }
+  TriggerEngine &Engine() { return m_engine; }
 
 private:
   void OnClose(wxCloseEvent &event);
+
+  TriggerEngine m_engine;
 };
 
 class CDlgScenarioList : public wxDialog {
@@ -104,6 +109,11 @@ void SetEnginePeriod(std::uint32_t periodMs);
 void CloseWatcherByName(const CString &name);
 void RemoveClosedWatcher(CDlgWatcher *window);
 void InsertMalfunction(const CString &category, const CString &name);
+// The definition from the malfunction list window, which reports a missing one; none too
+// without that window.
+std::optional<MalfunctionRecord> FindMalfunctionDefinition(const CString &category,
+                                                           const CString &name);
+void ActivateTrigger(const CString &name);
 std::optional<std::map<CString, MalfunctionRecord, NameOrder>>
 FindMalfunctionCategory(const CString &category);
 

@@ -44,12 +44,15 @@ void Instructor_Project_Init(TutorbayWindow parent) {
   registry.malfunctionList = new CDlgMalFunctionList(registry.host);
   registry.scenarioList = new CDlgScenarioList(registry.host);
   registry.malfunctionList->LoadMalfunctions();
+  registry.eventTrigger->LoadTriggers();
 }
 
 void Instructor_Project_Close(void) {
   CloseInstructorDatabase();
   InstructorRegistry &registry = Registry();
   DestroyEntry(registry.watcherList);
+  if (registry.eventTrigger)
+    registry.eventTrigger->Engine().Stop();
   if (registry.malfunctionList)
     registry.malfunctionList->Engine().Stop();
   CloseAllWatcher();
@@ -62,11 +65,15 @@ void Instructor_Project_Close(void) {
 void Instructor_Thread_Start(void) {
   if (CDlgMalFunctionList *list = Registry().malfunctionList)
     list->Engine().Start(g_periodMs);
+  if (CDlgEventTrigger *triggers = Registry().eventTrigger)
+    triggers->Engine().Start(g_periodMs);
 }
 
 void Instructor_Thread_Stop(void) {
   if (CDlgMalFunctionList *list = Registry().malfunctionList)
     list->Engine().Stop();
+  if (CDlgEventTrigger *triggers = Registry().eventTrigger)
+    triggers->Engine().Stop();
 }
 
 void CloseAllWatcher(void) {

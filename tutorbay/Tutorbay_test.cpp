@@ -98,8 +98,10 @@ TEST_F(TutorbayProject, InitBuildsHiddenOwnersAndStartTwiceRunsOneEngine) {
   Instructor_Thread_Start();
   Instructor_Thread_Start();
   EXPECT_TRUE(r.malfunctionList->Engine().IsRunning());
+  EXPECT_TRUE(r.eventTrigger->Engine().IsRunning());
   Instructor_Thread_Stop();
   EXPECT_FALSE(r.malfunctionList->Engine().IsRunning());
+  EXPECT_FALSE(r.eventTrigger->Engine().IsRunning());
   Instructor_Thread_Start();
   SetEnginePeriod(1000);
   ShowMalfunction();
