@@ -3,6 +3,7 @@
 #include "tutorbay/InstructorTestProject.h"
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/Tutorbay.h"
+#include "tutorbay/ValueText.h"
 
 #include <wx/frame.h>
 
@@ -147,6 +148,49 @@ TEST_F(TutorbayProject, WatchWindowsAreNumberedOnAndAClosedCurrentOneIsCleared) 
   EXPECT_EQ(r.watchers[0]->Name(), expected);
   CloseWatcherByName(expected);
   EXPECT_TRUE(r.watchers.empty());
+}
+
+} // namespace
+} // namespace tutorbay
+
+namespace tutorbay {
+namespace {
+
+TEST_F(TutorbayProject, RunningEnginesRampAndHoldTheirVariablesAndCloseEndsThem) {
+  SetDecimalSeparator('.');
+  RunInstructorQuery(u"INSERT INTO trigger_list (Name, condition_left, condition_symbol, "
+                     u"condition_right, command_type, variable, delay, duration, initial, final) "
+                     u"VALUES ('hot', 'level', '>', '10', 'set value analog', 'flow', '0', '2', "
+                     u"'0', '20')");
+  RunInstructorQuery(u"INSERT INTO malfunction_category (name) VALUES ('pump')");
+  RunInstructorQuery(u"INSERT INTO malfunction_function_list (category, name, function_type, "
+                     u"recover, variable, delay, duration, initial, final) VALUES ('pump', 'm', "
+                     u"'analog', 'disable', 'amount', '0', '3', '0', '3')");
+  CloseInstructorDatabase();
+  WriteVariable(Live(u"level"), u"11");
+  wxFrame *frame = qm::test::NewTestFrame(wxSize(200, 100));
+  Instructor_Project_Init(frame);
+  InstructorRegistry &r = Registry();
+  TriggerEngine &triggers = r.eventTrigger->Engine();
+  MalfunctionEngine &malfunctions = r.malfunctionList->Engine();
+  SetEnginePeriod(5);
+  InsertMalfunction(u"pump", u"m");
+  ActivateTrigger(u"hot");
+  Instructor_Thread_Start();
+  ASSERT_TRUE(qm::test::PumpUntil([&] {
+    const auto active = malfunctions.Categories().at(u"pump").active;
+    return triggers.Records().at(u"hot").activateCount >= 1 && active.count(u"m") &&
+           active.at(u"m").hold;
+  }));
+  Instructor_Thread_Stop();
+  EXPECT_EQ(FormatElementValue(Live(u"flow").pValue, 1), CString(u"20"));
+  EXPECT_EQ(FormatElementValue(Live(u"amount").pValue, 0), CString(u"3"));
+
+  Instructor_Thread_Start();
+  Instructor_Project_Close();
+  EXPECT_FALSE(triggers.IsRunning());
+  EXPECT_FALSE(malfunctions.IsRunning());
+  SetEnginePeriod(1000);
 }
 
 } // namespace
