@@ -1,8 +1,6 @@
 #include "tutorbay/ValueText.h"
 
-#include "platform/Ui.h"
 #include "platform/Utf.h"
-#include "sdk/core/StructItem.h"
 
 #include <atomic>
 #include <clocale>
@@ -253,26 +251,6 @@ bool ParseElementValue(void *value, int code, const CString &text,
   else
     static_cast<char16_t *>(value)[count] = 0;
   return true;
-}
-
-bool SetMemberInitialValue(void *value, std::size_t offset, const StructMemberItem *member,
-                           const CString &text) {
-  if (!value)
-    return false;
-  const int code = member ? member->type : -1;
-  if (code < 27 || code > 34)
-    return ParseElementValue(static_cast<char *>(value) + offset, code, text,
-                             member ? member->dimensions : std::vector<std::int32_t>());
-  void *target = At<void *>(value, offset);
-  if (!target) {
-    CString message;
-    message.Format(u"error : Set initial value error(%s). void pointer variable need StructItem.",
-                   member->name);
-    qm::MessageBox(message);
-    return false;
-  }
-  const int base = PointerBaseCode(code);
-  return base >= 0 && ParseElementValue(target, base, text);
 }
 
 } // namespace tutorbay

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-struct StructMemberItem;
-
 namespace tutorbay {
 
 // The decimal separator of the named locale ("" the user's), '.' when it has none.
@@ -38,10 +36,6 @@ CString FormatValueAtOffset(const void *value, std::size_t offset, int code);
 // size the dimensions give). False, nothing stored, for other codes.
 bool ParseElementValue(void *value, int code, const CString &text,
                        const std::vector<std::int32_t> &dimensions = {});
-// Stores the text into the value a pointer member (codes 27 to 34) points at, by its base kind;
-// other codes are stored directly. A null pointer of kind 27 is reported and nothing stored.
-bool SetMemberInitialValue(void *value, std::size_t offset, const StructMemberItem *member,
-                           const CString &text);
 
 // The pointed-at base kind of a pointer kind 28 to 34 (int, float, double, bool, short, long,
 // long long); -1 for other codes.

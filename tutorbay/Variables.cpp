@@ -39,13 +39,4 @@ CString WriteVariable(const VariableStruct &variable, const CString &text) {
   return error;
 }
 
-double VariableNumber(const VariableStruct &variable) {
-  if (!variable.pValue)
-    return 0;
-  const CString text = FormatValueAtOffset(variable.pValue, 0, variable.type);
-  if (variable.type == 3)
-    return text == u"TRUE" ? 1 : 0;
-  return ReadNumber(text);
-}
-
 } // namespace tutorbay

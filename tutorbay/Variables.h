@@ -18,8 +18,6 @@ VariableStruct ResolveVariable(const CString &name);
 // code. Nothing is stored without an address. Returns the error to show (a null pointer),
 // which the caller shows once it holds no lock; empty when none.
 CString WriteVariable(const VariableStruct &variable, const CString &text);
-// The variable's value as a number (bool 0 or 1); 0 without an address or for other kinds.
-double VariableNumber(const VariableStruct &variable);
 
 // Ordinal, case-sensitive order of names, the order of every instructor map.
 struct NameOrder {
