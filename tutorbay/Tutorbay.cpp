@@ -1,1 +1,154 @@
-// The instructor station library. Its exported functions build on the SDK library.
+#include "tutorbay/Tutorbay.h"
+
+#include "tutorbay/InstructorDatabase.h"
+#include "tutorbay/InstructorWindows.h"
+
+#include "platform/Ui.h"
+
+using namespace tutorbay;
+
+namespace {
+
+std::uint32_t g_periodMs = 1000;
+
+CString WatcherName(unsigned counter) {
+  CString name;
+  name.Format(u"Watcher_%d", counter);
+  return name;
+}
+
+template <typename T> void DestroyEntry(T *&entry) {
+  T *window = entry;
+  entry = nullptr;
+  if (window)
+    window->Destroy();
+}
+
+} // namespace
+
+namespace tutorbay {
+void SetEnginePeriod(std::uint32_t periodMs) {
+  g_periodMs = periodMs;
+}
+} // namespace tutorbay
+
+extern "C" {
+
+void Instructor_Project_Init(TutorbayWindow parent) {
+  InstructorRegistry &registry = Registry();
+  if (registry.host)
+    return;
+  registry.host = new CDlgTutorbay(static_cast<wxWindow *>(parent));
+  WithInstructorDatabase([] { OpenInstructorDatabase(); });
+  registry.eventTrigger = new CDlgEventTrigger(registry.host);
+  registry.malfunctionList = new CDlgMalFunctionList(registry.host);
+  registry.scenarioList = new CDlgScenarioList(registry.host);
+  registry.malfunctionList->LoadMalfunctions();
+  registry.eventTrigger->LoadTriggers();
+}
+
+void Instructor_Project_Close(void) {
+  CloseInstructorDatabase();
+  InstructorRegistry &registry = Registry();
+  DestroyEntry(registry.watcherList);
+  if (registry.eventTrigger)
+    registry.eventTrigger->Engine().Stop();
+  if (registry.malfunctionList)
+    registry.malfunctionList->Engine().Stop();
+  CloseAllWatcher();
+  DestroyEntry(registry.eventTrigger);
+  DestroyEntry(registry.malfunctionList);
+  DestroyEntry(registry.scenarioList);
+  DestroyEntry(registry.host);
+}
+
+void Instructor_Thread_Start(void) {
+  if (CDlgMalFunctionList *list = Registry().malfunctionList)
+    list->Engine().Start(g_periodMs);
+  if (CDlgEventTrigger *triggers = Registry().eventTrigger)
+    triggers->Engine().Start(g_periodMs);
+}
+
+void Instructor_Thread_Stop(void) {
+  if (CDlgMalFunctionList *list = Registry().malfunctionList)
+    list->Engine().Stop();
+  if (CDlgEventTrigger *triggers = Registry().eventTrigger)
+    triggers->Engine().Stop();
+}
+
+void CloseAllWatcher(void) {
+  InstructorRegistry &registry = Registry();
+  for (CDlgWatcher *window : registry.watchers)
+    window->Destroy();
+  registry.watchers.clear();
+  registry.current = nullptr;
+}
+
+void ShowWatcher(void) {
+  InstructorRegistry &registry = Registry();
+  CDlgWatcher *window = new CDlgWatcher(registry.host, WatcherName(registry.counter));
+  registry.watchers.push_back(window);
+  window->Show();
+  ++registry.counter;
+}
+
+void Add_Watcher_Variable(TutorbayNode node, const char16_t *identifier, TutorbayWindow parent) {
+  InstructorRegistry &registry = Registry();
+  if (registry.current) {
+    registry.current->AddVariableByNode(node, CString(identifier));
+    registry.current->Show();
+    return;
+  }
+  CDlgWatcher *window =
+      new CDlgWatcher(static_cast<wxWindow *>(parent), WatcherName(registry.counter));
+  registry.watchers.push_back(window);
+  ++registry.counter;
+  window->AddVariableByNode(node, CString(identifier));
+  window->Show();
+  registry.current = window;
+}
+
+int Init_project_WatcherList(void) {
+  InstructorRegistry &registry = Registry();
+  if (!registry.host || registry.watcherList)
+    return 0;
+  registry.watcherList = new CDlgWatcherList(registry.host);
+  return 1;
+}
+
+void ShowWatcherList(void) {
+  InstructorRegistry &registry = Registry();
+  if (!registry.host || registry.watcherList)
+    return;
+  registry.watcherList = new CDlgWatcherList(registry.host);
+  registry.watcherList->Show();
+}
+
+void ShowEventTrigger(void) {
+  if (CDlgEventTrigger *window = Registry().eventTrigger)
+    window->Show();
+}
+
+void ShowMalfunction(void) {
+  if (CDlgMalFunctionList *window = Registry().malfunctionList)
+    window->Show();
+}
+
+void ShowScenario(void) {
+  if (CDlgScenarioList *window = Registry().scenarioList)
+    window->Show();
+}
+
+void ShowSnapInstructor(void) {}
+
+void ShowResetInstructor(void) {}
+
+void ShowBackTrack(void) {}
+
+void Exit_Program(void) {}
+
+void Change_Refresh_Interval(void) {}
+
+void SendResetCommand(const char16_t *) {}
+
+} // extern "C"

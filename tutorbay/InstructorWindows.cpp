@@ -1,0 +1,157 @@
+#include "tutorbay/InstructorWindows.h"
+
+#include "platform/Utf.h"
+
+#include <algorithm>
+
+namespace tutorbay {
+
+wxDEFINE_EVENT(EVT_INSTRUCTOR_MESSAGE, wxCommandEvent);
+
+namespace {
+
+// Hidden owners: created without the visible style, shown only on request.
+long HiddenStyle() {
+  return wxDEFAULT_DIALOG_STYLE;
+}
+
+void Post(wxWindow *to, int message, void *parameter) {
+  if (!to)
+    return;
+  wxCommandEvent *event = new wxCommandEvent(EVT_INSTRUCTOR_MESSAGE, message);
+  event->SetClientData(parameter);
+  wxQueueEvent(to, event);
+}
+
+} // namespace
+
+InstructorRegistry &Registry() {
+  static InstructorRegistry registry;
+  return registry;
+}
+
+CDlgTutorbay::CDlgTutorbay(wxWindow *parent)
+    : wxDialog(parent, 1043, wxString(), wxDefaultPosition, wxDefaultSize, HiddenStyle()) {
+  Bind(EVT_INSTRUCTOR_MESSAGE, &CDlgTutorbay::OnMessage, this);
+}
+
+void CDlgTutorbay::OnMessage(wxCommandEvent &event) {
+  if (event.GetId() == kWatcherClosed) {
+    RemoveClosedWatcher(static_cast<CDlgWatcher *>(event.GetClientData()));
+  } else if (event.GetId() == kWatcherListClosed) {
+    InstructorRegistry &registry = Registry();
+    if (registry.watcherList)
+      registry.watcherList->Destroy();
+    registry.watcherList = nullptr;
+  }
+}
+
+CDlgWatcher::CDlgWatcher(wxWindow *parent, const CString &name)
+    : wxDialog(parent, 10012, wxString::FromUTF8(qm::Utf16ToUtf8(name.View())), wxDefaultPosition,
+               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_name(name) {
+  Bind(wxEVT_ACTIVATE, &CDlgWatcher::OnActivate, this);
+  Bind(wxEVT_CLOSE_WINDOW, &CDlgWatcher::OnClose, this);
+}
+
+void CDlgWatcher::AddVariableByNode(void *node, const CString &identifier) {
+  m_variables.push_back({node, identifier});
+}
+
+void CDlgWatcher::OnActivate(wxActivateEvent &event) {
+  if (event.GetActive())
+    Registry().current = this;
+  event.Skip();
+}
+
+void CDlgWatcher::OnClose(wxCloseEvent &) {
+  Hide();
+  Post(Registry().host, kWatcherClosed, this);
+}
+
+CDlgWatcherList::CDlgWatcherList(wxWindow *parent)
+    : wxDialog(parent, 10015, wxString(), wxDefaultPosition, wxDefaultSize, HiddenStyle()) {
+  Bind(wxEVT_CLOSE_WINDOW, &CDlgWatcherList::OnClose, this);
+}
+
+void CDlgWatcherList::OnClose(wxCloseEvent &) {
+  Hide();
+  Post(Registry().host, kWatcherListClosed, nullptr);
+}
+
+CDlgMalFunctionList::CDlgMalFunctionList(wxWindow *parent)
+    : wxDialog(parent, 10016, wxString(), wxDefaultPosition, wxDefaultSize, HiddenStyle()) {
+  Bind(wxEVT_CLOSE_WINDOW, &CDlgMalFunctionList::OnClose, this);
+}
+
+void CDlgMalFunctionList::OnClose(wxCloseEvent &) {
+  Hide();
+}
+
+CDlgEventTrigger::CDlgEventTrigger(wxWindow *parent)
+    : wxDialog(parent, 10018, wxString(), wxDefaultPosition, wxDefaultSize, HiddenStyle()) {
+  Bind(wxEVT_CLOSE_WINDOW, &CDlgEventTrigger::OnClose, this);
+}
+
+void CDlgEventTrigger::OnClose(wxCloseEvent &) {
+  Hide();
+}
+
+CDlgScenarioList::CDlgScenarioList(wxWindow *parent)
+    : wxDialog(parent, 10017, wxString(), wxDefaultPosition, wxDefaultSize, HiddenStyle()) {
+  Bind(wxEVT_CLOSE_WINDOW, &CDlgScenarioList::OnClose, this);
+}
+
+void CDlgScenarioList::OnClose(wxCloseEvent &) {
+  Hide();
+}
+
+void CloseWatcherByName(const CString &name) {
+  InstructorRegistry &registry = Registry();
+  const auto found = std::find_if(registry.watchers.begin(), registry.watchers.end(),
+                                  [&](CDlgWatcher *window) { return window->Name() == name; });
+  if (found == registry.watchers.end())
+    return;
+  CDlgWatcher *window = *found;
+  registry.watchers.erase(found);
+  if (registry.current == window)
+    registry.current = nullptr;
+  window->Destroy();
+}
+
+void RemoveClosedWatcher(CDlgWatcher *window) {
+  InstructorRegistry &registry = Registry();
+  const auto found = std::find(registry.watchers.begin(), registry.watchers.end(), window);
+  if (found != registry.watchers.end()) {
+    registry.watchers.erase(found);
+    window->Destroy();
+  }
+  if (registry.current == window)
+    registry.current = nullptr;
+}
+
+void InsertMalfunction(const CString &category, const CString &name) {
+  if (CDlgMalFunctionList *list = Registry().malfunctionList)
+    list->Engine().Insert(category, name);
+}
+
+std::optional<MalfunctionRecord> FindMalfunctionDefinition(const CString &category,
+                                                           const CString &name) {
+  if (CDlgMalFunctionList *list = Registry().malfunctionList)
+    return list->Engine().FindDefinition(category, name);
+  return std::nullopt;
+}
+
+void ActivateTrigger(const CString &name) {
+  if (CDlgEventTrigger *window = Registry().eventTrigger)
+    window->Engine().Activate(name);
+}
+
+std::optional<std::map<CString, MalfunctionRecord, NameOrder>>
+FindMalfunctionCategory(const CString &category) {
+  if (CDlgMalFunctionList *list = Registry().malfunctionList)
+    return list->Engine().FindCategory(category);
+  return std::nullopt;
+}
+
+} // namespace tutorbay

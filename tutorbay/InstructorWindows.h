@@ -1,0 +1,120 @@
+#pragma once
+// The instructor station's windows and the module-wide registry through which they reach each
+// other. Every window lives on the UI thread; the engine owners stay hidden until shown.
+#include "platform/String.h"
+#include "tutorbay/MalfunctionEngine.h"
+#include "tutorbay/TriggerEngine.h"
+
+#include <wx/dialog.h>
+
+#include <vector>
+
+namespace tutorbay {
+
+// The messages by which a closing window asks its owner to destroy it.
+inline constexpr int kWatcherClosed = 2024;
+inline constexpr int kWatcherListClosed = 2025;
+wxDECLARE_EVENT(EVT_INSTRUCTOR_MESSAGE, wxCommandEvent);
+
+// The hidden host under which every instructor window lives.
+class CDlgTutorbay : public wxDialog {
+public:
+  explicit CDlgTutorbay(wxWindow *parent);
+
+private:
+  void OnMessage(wxCommandEvent &event);
+};
+
+// A watch window: its name, its remembered rectangle and the variables added to it.
+class CDlgWatcher : public wxDialog {
+public:
+  struct Watched {
+    void *node;
+    CString identifier;
+  };
+
+  CDlgWatcher(wxWindow *parent, const CString &name);
+  const CString &Name() const { return m_name; }
+  void AddVariableByNode(void *node, const CString &identifier);
+  const std::vector<Watched> &Variables() const { return m_variables; }
+
+private:
+  void OnActivate(wxActivateEvent &event);
+  void OnClose(wxCloseEvent &event);
+
+  CString m_name;
+  std::vector<Watched> m_variables;
+};
+
+// The saved-watchers window.
+class CDlgWatcherList : public wxDialog {
+public:
+  explicit CDlgWatcherList(wxWindow *parent);
+
+private:
+  void OnClose(wxCloseEvent &event);
+};
+
+// Owner of the malfunction engine.
+class CDlgMalFunctionList : public wxDialog {
+public:
+  explicit CDlgMalFunctionList(wxWindow *parent);
+  void LoadMalfunctions() { m_engine.Load(); }
+  MalfunctionEngine &Engine() { return m_engine; }
+
+private:
+  void OnClose(wxCloseEvent &event);
+
+  MalfunctionEngine m_engine;
+};
+
+// The event-trigger window and the scenario list window, hidden owners of their engines.
+class CDlgEventTrigger : public wxDialog {
+public:
+  explicit CDlgEventTrigger(wxWindow *parent);
+  void LoadTriggers() { m_engine.Load(); }
+  TriggerEngine &Engine() { return m_engine; }
+
+private:
+  void OnClose(wxCloseEvent &event);
+
+  TriggerEngine m_engine;
+};
+
+class CDlgScenarioList : public wxDialog {
+public:
+  explicit CDlgScenarioList(wxWindow *parent);
+
+private:
+  void OnClose(wxCloseEvent &event);
+};
+
+struct InstructorRegistry {
+  CDlgTutorbay *host = nullptr;
+  CDlgEventTrigger *eventTrigger = nullptr;
+  CDlgMalFunctionList *malfunctionList = nullptr;
+  CDlgScenarioList *scenarioList = nullptr;
+  CDlgWatcherList *watcherList = nullptr;
+  std::vector<CDlgWatcher *> watchers;
+  CDlgWatcher *current = nullptr;
+  unsigned counter = 1;
+};
+
+InstructorRegistry &Registry();
+
+// The engines' period in milliseconds: one second in the product.
+void SetEnginePeriod(std::uint32_t periodMs);
+
+// Cross-window actions.
+void CloseWatcherByName(const CString &name);
+void RemoveClosedWatcher(CDlgWatcher *window);
+void InsertMalfunction(const CString &category, const CString &name);
+// The definition from the malfunction list window, which reports a missing one; none too
+// without that window.
+std::optional<MalfunctionRecord> FindMalfunctionDefinition(const CString &category,
+                                                           const CString &name);
+void ActivateTrigger(const CString &name);
+std::optional<std::map<CString, MalfunctionRecord, NameOrder>>
+FindMalfunctionCategory(const CString &category);
+
+} // namespace tutorbay

@@ -1,0 +1,100 @@
+#pragma once
+// The malfunction engine: the categories with their definitions and active sets, the Insert,
+// Pause and Eject actions and the pass that applies the inserted malfunctions. One lock guards
+// the maps for a whole pass and for every outside change; it is never held while a variable is
+// looked up or a message box is shown.
+#include "platform/String.h"
+#include "sdk/project/QmrTaskModule.h"
+#include "tutorbay/EngineThread.h"
+#include "tutorbay/Variables.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace tutorbay {
+
+struct MalfunctionRecord {
+  MalfunctionRecord();
+  // Back to the run fields of a new record.
+  void ResetRun();
+
+  CString category;
+  CString name;
+  int functionType = 0; // 0 analog, 1 digital
+  CString description;
+  CString variable;
+  CString currentText;
+  int delay = 0;    // seconds
+  int duration = 0; // seconds
+  double initial = 0;
+  CString finalValue;
+  int recoveryMode = 0; // 0 recover, 1 disable
+  CString unit;
+  double minimum = 0;
+  double maximum = 0;
+  CString trueText;
+  CString falseText;
+  bool firstPass = true;
+  double step = 0;
+  int delayLeft = -1; // ms
+  bool delayElapsed = false;
+  int rampLeft = -1; // ms
+  VariableStruct variableRecord;
+  bool hold = false;
+  // The text a completed digital malfunction wrote, which its hold keeps writing.
+  CString holdText;
+  CString state;
+};
+
+struct MalfunctionCategory {
+  CString name;
+  CString description;
+  std::map<CString, MalfunctionRecord, NameOrder> definitions;
+  std::map<CString, MalfunctionRecord, NameOrder> active;
+};
+
+using MalfunctionCategories = std::map<CString, MalfunctionCategory, NameOrder>;
+
+class MalfunctionEngine {
+public:
+  MalfunctionEngine();
+
+  // Reads the categories and definitions from the database, replacing those held. A database
+  // failure is shown and leaves nothing loaded.
+  void Load();
+
+  // The definition, or none after the message box naming the missing category or name.
+  std::optional<MalfunctionRecord> FindDefinition(const CString &category, const CString &name);
+  // The definitions of the category; none when it does not exist.
+  std::optional<std::map<CString, MalfunctionRecord, NameOrder>>
+  FindCategory(const CString &category) const;
+  void Activate(MalfunctionRecord record);
+  void Pause(const MalfunctionRecord &record);
+  void Eject(const MalfunctionRecord &record);
+  // Looks the definition up and activates a copy; nothing when it is missing.
+  void Insert(const CString &category, const CString &name);
+
+  // One pass; false, nothing done, while the runtime does not run.
+  bool RunPass();
+
+  // Starts the engine thread with the period; false when one runs already.
+  bool Start(std::uint32_t periodMs);
+  // Ejects every malfunction without writing, then ends the thread.
+  void Stop();
+  bool IsRunning() const { return m_thread.IsRunning(); }
+
+  MalfunctionCategories Categories() const;
+
+private:
+  void Process(MalfunctionCategory &category, MalfunctionRecord &entry, bool &remove,
+               std::vector<CString> &errors);
+  void Complete(MalfunctionCategory &category, MalfunctionRecord &entry, bool &remove);
+  void ResolveFirstPasses();
+
+  mutable std::mutex m_mutex;
+  MalfunctionCategories m_categories;
+  EngineThread m_thread;
+};
+
+} // namespace tutorbay

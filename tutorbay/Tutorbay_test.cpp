@@ -1,0 +1,197 @@
+#include "tests/support/WindowTestSupport.h"
+
+#include "tutorbay/InstructorTestProject.h"
+#include "tutorbay/InstructorWindows.h"
+#include "tutorbay/Tutorbay.h"
+#include "tutorbay/ValueText.h"
+
+#include <wx/frame.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace tutorbay {
+namespace {
+
+std::set<std::string> ExportedFunctions() {
+  std::set<std::string> names;
+  const std::string command = std::string("nm -D --defined-only ") + QM_TUTORBAY_LIBRARY;
+  FILE *pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return names;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe)) {
+    char address[64], kind[8], name[900];
+    if (std::sscanf(line, "%63s %7s %899s", address, kind, name) == 3 && kind[0] == 'T')
+      names.insert(name);
+  }
+  pclose(pipe);
+  return names;
+}
+
+TEST(TutorbayExports, TheLibraryExportsExactlyItsEighteenFunctions) {
+  const std::set<std::string> expected = {"Instructor_Project_Init", "Instructor_Project_Close",
+                                          "Instructor_Thread_Start", "Instructor_Thread_Stop",
+                                          "CloseAllWatcher",         "ShowWatcher",
+                                          "Add_Watcher_Variable",    "Init_project_WatcherList",
+                                          "ShowWatcherList",         "ShowEventTrigger",
+                                          "ShowMalfunction",         "ShowScenario",
+                                          "ShowSnapInstructor",      "ShowResetInstructor",
+                                          "ShowBackTrack",           "Exit_Program",
+                                          "Change_Refresh_Interval", "SendResetCommand"};
+  EXPECT_EQ(ExportedFunctions(), expected);
+}
+
+bool RegistryEmpty() {
+  const InstructorRegistry &r = Registry();
+  return !r.host && !r.eventTrigger && !r.malfunctionList && !r.scenarioList && !r.watcherList &&
+         r.watchers.empty() && !r.current;
+}
+
+TEST(TutorbayExports, BeforeInitCloseStopAndTheDatabaseOpenersDoNothing) {
+  ASSERT_TRUE(RegistryEmpty());
+  const std::size_t windows = wxTopLevelWindows.size();
+  Instructor_Project_Close();
+  Instructor_Thread_Stop();
+  Instructor_Thread_Start();
+  ShowEventTrigger();
+  ShowMalfunction();
+  ShowScenario();
+  ShowWatcherList();
+  ShowSnapInstructor();
+  ShowResetInstructor();
+  EXPECT_EQ(Init_project_WatcherList(), 0);
+  ShowBackTrack();
+  Exit_Program();
+  Change_Refresh_Interval();
+  SendResetCommand(u"reset");
+  EXPECT_TRUE(RegistryEmpty());
+  EXPECT_EQ(wxTopLevelWindows.size(), windows);
+}
+
+class TutorbayProject : public test::InstructorProject {
+protected:
+  void TearDown() override {
+    Instructor_Project_Close();
+    qm::test::PumpPending();
+    EXPECT_TRUE(RegistryEmpty());
+    InstructorProject::TearDown();
+  }
+};
+
+TEST_F(TutorbayProject, InitBuildsHiddenOwnersAndStartTwiceRunsOneEngine) {
+  CloseInstructorDatabase();
+  wxFrame *frame = qm::test::NewTestFrame(wxSize(200, 100));
+  Instructor_Project_Init(frame);
+  InstructorRegistry &r = Registry();
+  ASSERT_NE(r.host, nullptr);
+  ASSERT_NE(r.malfunctionList, nullptr);
+  ASSERT_NE(r.eventTrigger, nullptr);
+  ASSERT_NE(r.scenarioList, nullptr);
+  EXPECT_FALSE(r.host->IsShown());
+  EXPECT_FALSE(r.malfunctionList->IsShown());
+  EXPECT_EQ(r.malfunctionList->GetParent(), r.host);
+  EXPECT_TRUE(IsInstructorDatabaseOpen());
+  SetEnginePeriod(5);
+  Instructor_Thread_Start();
+  Instructor_Thread_Start();
+  EXPECT_TRUE(r.malfunctionList->Engine().IsRunning());
+  EXPECT_TRUE(r.eventTrigger->Engine().IsRunning());
+  Instructor_Thread_Stop();
+  EXPECT_FALSE(r.malfunctionList->Engine().IsRunning());
+  EXPECT_FALSE(r.eventTrigger->Engine().IsRunning());
+  Instructor_Thread_Start();
+  SetEnginePeriod(1000);
+  ShowMalfunction();
+  EXPECT_TRUE(r.malfunctionList->IsShown());
+  r.malfunctionList->Close();
+  EXPECT_FALSE(r.malfunctionList->IsShown());
+  EXPECT_EQ(Registry().malfunctionList, r.malfunctionList);
+}
+
+TEST_F(TutorbayProject, WatchWindowsAreNumberedOnAndAClosedCurrentOneIsCleared) {
+  CloseInstructorDatabase();
+  wxFrame *frame = qm::test::NewTestFrame(wxSize(200, 100));
+  Instructor_Project_Init(frame);
+  InstructorRegistry &r = Registry();
+  const unsigned first = r.counter;
+  ShowWatcher();
+  ASSERT_EQ(r.watchers.size(), 1u);
+  CString expected;
+  expected.Format(u"Watcher_%d", first);
+  EXPECT_EQ(r.watchers[0]->Name(), expected);
+  EXPECT_EQ(r.current, nullptr);
+
+  int node = 0;
+  Add_Watcher_Variable(&node, u"level", frame);
+  ASSERT_EQ(r.watchers.size(), 2u);
+  CDlgWatcher *added = r.watchers[1];
+  EXPECT_EQ(r.current, added);
+  EXPECT_EQ(added->GetParent(), frame);
+  Add_Watcher_Variable(&node, u"flow", frame);
+  EXPECT_EQ(r.watchers.size(), 2u);
+  ASSERT_EQ(added->Variables().size(), 2u);
+  EXPECT_EQ(added->Variables()[1].identifier, CString(u"flow"));
+
+  added->Close();
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return r.current == nullptr; }));
+  EXPECT_EQ(r.watchers.size(), 1u);
+
+  CloseAllWatcher();
+  EXPECT_TRUE(r.watchers.empty());
+  ShowWatcher();
+  expected.Format(u"Watcher_%d", first + 2);
+  ASSERT_EQ(r.watchers.size(), 1u);
+  EXPECT_EQ(r.watchers[0]->Name(), expected);
+  CloseWatcherByName(expected);
+  EXPECT_TRUE(r.watchers.empty());
+}
+
+} // namespace
+} // namespace tutorbay
+
+namespace tutorbay {
+namespace {
+
+TEST_F(TutorbayProject, RunningEnginesRampAndHoldTheirVariablesAndCloseEndsThem) {
+  SetDecimalSeparator('.');
+  RunInstructorQuery(u"INSERT INTO trigger_list (Name, condition_left, condition_symbol, "
+                     u"condition_right, command_type, variable, delay, duration, initial, final) "
+                     u"VALUES ('hot', 'level', '>', '10', 'set value analog', 'flow', '0', '2', "
+                     u"'0', '20')");
+  RunInstructorQuery(u"INSERT INTO malfunction_category (name) VALUES ('pump')");
+  RunInstructorQuery(u"INSERT INTO malfunction_function_list (category, name, function_type, "
+                     u"recover, variable, delay, duration, initial, final) VALUES ('pump', 'm', "
+                     u"'analog', 'disable', 'amount', '0', '3', '0', '3')");
+  CloseInstructorDatabase();
+  WriteVariable(Live(u"level"), u"11");
+  wxFrame *frame = qm::test::NewTestFrame(wxSize(200, 100));
+  Instructor_Project_Init(frame);
+  InstructorRegistry &r = Registry();
+  TriggerEngine &triggers = r.eventTrigger->Engine();
+  MalfunctionEngine &malfunctions = r.malfunctionList->Engine();
+  SetEnginePeriod(5);
+  InsertMalfunction(u"pump", u"m");
+  ActivateTrigger(u"hot");
+  Instructor_Thread_Start();
+  ASSERT_TRUE(qm::test::PumpUntil([&] {
+    const auto active = malfunctions.Categories().at(u"pump").active;
+    return triggers.Records().at(u"hot").activateCount >= 1 && active.count(u"m") &&
+           active.at(u"m").hold;
+  }));
+  Instructor_Thread_Stop();
+  EXPECT_EQ(FormatElementValue(Live(u"flow").pValue, 1), CString(u"20"));
+  EXPECT_EQ(FormatElementValue(Live(u"amount").pValue, 0), CString(u"3"));
+
+  Instructor_Thread_Start();
+  Instructor_Project_Close();
+  EXPECT_FALSE(triggers.IsRunning());
+  EXPECT_FALSE(malfunctions.IsRunning());
+  SetEnginePeriod(1000);
+}
+
+} // namespace
+} // namespace tutorbay
