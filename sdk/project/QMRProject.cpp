@@ -15,8 +15,8 @@
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
 #include "sdk/svg/StructRegistry.h"
-#include "sdk/svg/SvgNodePgWindow.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodePgWindow.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,7 +37,7 @@ CQMRProject::CQMRProject(void *hostWindow, bool startWorker)
       m_taskScript(std::make_unique<CScriptParsing>(this)),
       m_javaScript(std::make_unique<CScriptParsingJS>(this)),
       m_taskManager(std::make_unique<CTaskManager>(this)), m_pHostWindow(hostWindow),
-      m_nLastTick(qm::MonotonicMilliseconds()), m_nLastAutoSave(m_nLastTick),
+      m_nLastTick(qm::MonotonicTicks()), m_nLastAutoSave(m_nLastTick),
       m_pageHandler(std::make_unique<CDataPageHandler>(this)),
       m_resourceHandler(std::make_unique<CDataResourceHandler>(this)),
       m_logicHandler(std::make_unique<CDataLogicHandler>(this)),

@@ -7,8 +7,8 @@
 #include "platform/Sync.h"
 #include "sdk/db/DBProjectServices.h"
 #include "sdk/project/ProjectRequest.h"
-#include "sdk/project/SoundList.h"
 #include "sdk/project/QmrApi.h"
+#include "sdk/project/SoundList.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/script/FunctionHandler.h"
 
@@ -137,10 +137,14 @@ public:
     bool ticked = false;
     bool autosaved = false;
   };
-  // One pass of the worker loop: waits at most wait milliseconds for a post, executes the
-  // queue, then runs the runtime tick and the autosave when they are due. The worker thread
-  // runs it in a loop; tests run it on their own thread.
+  // One pass of the worker loop: waits for a post at most wait milliseconds and no longer
+  // than until the runtime tick or the autosave is due, executes the queue, then runs the
+  // tick and the autosave when they are due. The worker thread runs it in a loop; tests run
+  // it on their own thread.
   WorkerPass RunWorkerPass(std::uint32_t wait);
+  // The microseconds a pass waits for a post: at most longest milliseconds, and no later than
+  // the next tick (while the runtime runs) or autosave (while autosave mode is on) is due.
+  std::int64_t GetWorkerWait(std::uint32_t longest) const;
   // Runtime ticks and autosaves that the worker passes have run.
   std::uint64_t GetTickCount() const { return m_nTickCount.load(); }
   std::uint64_t GetAutoSaveCount() const { return m_nAutoSaveCount.load(); }
@@ -272,9 +276,8 @@ public:
                            const CString &function, const CString &text);
   // A JavaScript function of the node as the browser text of its page's web export; the empty
   // text after an error (reported).
-  CString TranslateFunctionForWeb(CSvgNodeCdata *cdata, const CString &page,
-                                  const CString &object, const CString &function,
-                                  const CString &text);
+  CString TranslateFunctionForWeb(CSvgNodeCdata *cdata, const CString &page, const CString &object,
+                                  const CString &function, const CString &text);
   CString TranslateFunctionForWeb(CX3D_Cdata *cdata, const CString &page, const CString &object,
                                   const CString &function, const CString &text);
   // Every function of the object from the task Lua engine (or the JavaScript engine); a null
@@ -719,8 +722,8 @@ private:
   std::atomic<bool> m_bAutoSaveMode{false};
   std::atomic<bool> m_bEnablePaste{false};
   std::atomic<int> m_nUpdatePeriod{33};
-  // The monotonic milliseconds of the last tick and the last autosave (at first, of the
-  // construction); worker only.
+  // The monotonic ticks (nanoseconds) of the last tick and the last autosave (at first, of
+  // the construction); worker only.
   std::int64_t m_nLastTick;
   std::int64_t m_nLastAutoSave;
   std::atomic<std::uint64_t> m_nTickCount{0};

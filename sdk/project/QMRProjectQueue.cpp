@@ -8,14 +8,16 @@
 #include "sdk/project/QMRView.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/project/ViewWindows.h"
-#include "sdk/svg/SvgHandler.h"
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
+#include "sdk/svg/SvgHandler.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
+
+constexpr std::int64_t kNanosecondsPerMillisecond = 1000000;
 
 // Runs of these codes at the head of the queue merge when their targets agree (window
 // resizes and redraws)...
@@ -31,9 +33,13 @@ bool ClearsBeforeRendezvous(int code) {
   return code == 29 || code == 68;
 }
 
-const char16_t *TextOf(const void *slot) { return RequestText(slot); }
+const char16_t *TextOf(const void *slot) {
+  return RequestText(slot);
+}
 
-template <typename T> T ValueOf(const void *slot) { return RequestValue<T>(slot); }
+template <typename T> T ValueOf(const void *slot) {
+  return RequestValue<T>(slot);
+}
 
 } // namespace
 
@@ -125,7 +131,8 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
     r.Complete(RequestState::Done, LoadProject(TextOf(r.pFirst)));
     break;
   case 65:
-    r.Complete(RequestState::Done, LoadFileOfKind(ValueOf<std::int32_t>(r.pFirst), TextOf(r.pSecond)));
+    r.Complete(RequestState::Done,
+               LoadFileOfKind(ValueOf<std::int32_t>(r.pFirst), TextOf(r.pSecond)));
     break;
   case 66:
     r.Complete(RequestState::Done, SaveAsFileOfKind(ValueOf<std::int32_t>(r.pFirst),
@@ -148,8 +155,8 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
     break;
   case 94:
   case 95: {
-    const CString result = r.nCode == 94 ? ExecuteJavaScriptText(TextOf(r.pFirst))
-                                         : ExecuteLuaText(TextOf(r.pFirst));
+    const CString result =
+        r.nCode == 94 ? ExecuteJavaScriptText(TextOf(r.pFirst)) : ExecuteLuaText(TextOf(r.pFirst));
     {
       std::lock_guard lock(m_mutex);
       m_lastScriptResult = m_scriptResult;
@@ -176,18 +183,17 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
     break;
   case 118:
     if (r.pFirst != nullptr)
-      static_cast<CSvgHandler *>(r.pFirst)
-          ->GetVariablePointer(nullptr, CString(), TextOf(r.pSecond),
-                               static_cast<VariableStruct *>(r.pThird), true);
+      static_cast<CSvgHandler *>(r.pFirst)->GetVariablePointer(
+          nullptr, CString(), TextOf(r.pSecond), static_cast<VariableStruct *>(r.pThird), true);
     else
       GetVariablePointer(TextOf(r.pSecond), static_cast<VariableStruct *>(r.pThird));
     r.Complete(RequestState::Done);
     break;
   case 119:
     if (r.pFirst != nullptr)
-      static_cast<CSvgHandler *>(r.pFirst)
-          ->GetVariablePointerByNode(static_cast<CSvgNodeBase *>(r.pTarget), TextOf(r.pSecond),
-                                     static_cast<VariableStruct *>(r.pThird));
+      static_cast<CSvgHandler *>(r.pFirst)->GetVariablePointerByNode(
+          static_cast<CSvgNodeBase *>(r.pTarget), TextOf(r.pSecond),
+          static_cast<VariableStruct *>(r.pThird));
     else
       GetNodeVariablePointer(static_cast<CSvgNodeBase *>(r.pTarget), TextOf(r.pSecond),
                              static_cast<VariableStruct *>(r.pThird));
@@ -297,21 +303,34 @@ bool CQMRProject::Rendezvous(int code, const std::function<void()> &part) {
   return true;
 }
 
+std::int64_t CQMRProject::GetWorkerWait(std::uint32_t longest) const {
+  std::int64_t wait = std::int64_t(longest) * 1000;
+  if (m_bRuntime.load())
+    wait = qm::MicrosecondsUntilPassed(m_nLastTick,
+                                       m_nUpdatePeriod.load() * kNanosecondsPerMillisecond, wait);
+  if (m_bAutoSaveMode.load())
+    wait = qm::MicrosecondsUntilPassed(m_nLastAutoSave,
+                                       kAutoSavePeriod * kNanosecondsPerMillisecond, wait);
+  return wait;
+}
+
 CQMRProject::WorkerPass CQMRProject::RunWorkerPass(std::uint32_t wait) {
   WorkerPass pass;
-  m_wakeEvent.Wait(wait);
+  m_wakeEvent.WaitMicroseconds(GetWorkerWait(wait));
   // Reset before draining: a post that arrives meanwhile is drained now or wakes the next pass.
   m_wakeEvent.Reset();
   pass.executed = ExecutePendingRequests();
   // Measured from the last tick and the last autosave, so short passes add up.
-  const std::int64_t now = qm::MonotonicMilliseconds();
-  if (m_bRuntime.load() && now - m_nLastTick > static_cast<std::int64_t>(m_nUpdatePeriod.load())) {
+  const std::int64_t now = qm::MonotonicTicks();
+  if (m_bRuntime.load() &&
+      now - m_nLastTick > m_nUpdatePeriod.load() * kNanosecondsPerMillisecond) {
     m_nLastTick = now;
     RuntimeTick();
     m_nTickCount.fetch_add(1);
     pass.ticked = true;
   }
-  if (m_bAutoSaveMode.load() && now - m_nLastAutoSave > kAutoSavePeriod) {
+  if (m_bAutoSaveMode.load() &&
+      now - m_nLastAutoSave > kAutoSavePeriod * kNanosecondsPerMillisecond) {
     m_nLastAutoSave = now;
     AutoSave();
     m_nAutoSaveCount.fetch_add(1);
