@@ -169,8 +169,8 @@ int CInterfaceLua::RegisterScriptFunction(const CString &page, const CString &ob
   return LoadFunction(page, object, function, record->text);
 }
 
-int CInterfaceLua::LoadFunction(const CString &page, const CString &object,
-                                const CString &function, const CString &text) {
+int CInterfaceLua::LoadFunction(const CString &page, const CString &object, const CString &function,
+                                const CString &text) {
   lua_State *state = m_pLuaState;
   if (state == nullptr)
     return 1;
@@ -198,7 +198,8 @@ int CInterfaceLua::LoadFunction(const CString &page, const CString &object,
       return 1;
     }
   }
-  const CString table = page.IsEmpty() ? CString(kInternalTable) : TableName(page, object, function);
+  const CString table =
+      page.IsEmpty() ? CString(kInternalTable) : TableName(page, object, function);
   const std::string tableName = qm::ToUtf8(table);
   if (lua_getglobal(state, tableName.c_str()) != LUA_TTABLE) {
     lua_pop(state, 1);
@@ -227,22 +228,35 @@ int CInterfaceLua::LoadFunction(const CString &page, const CString &object,
 CString CInterfaceLua::ExecuteFunction(const CString &page, const CString &object,
                                        const CString &function,
                                        const std::vector<ScriptValue> &values, int n) {
+  return ExecuteFunction(NamesOf(page, object, function), page, object, function, values, n);
+}
+
+CInterfaceLua::CallNames CInterfaceLua::NamesOf(const CString &page, const CString &object,
+                                                const CString &function) {
+  if (page.IsEmpty())
+    return {std::string(), qm::ToUtf8(function)};
+  return {qm::ToUtf8(TableName(page, object, function)), qm::ToUtf8(function)};
+}
+
+CString CInterfaceLua::ExecuteFunction(const CallNames &names, const CString &page,
+                                       const CString &object, const CString &function,
+                                       const std::vector<ScriptValue> &values, int n) {
   std::lock_guard lock(m_Lock);
   lua_State *state = m_pLuaState;
   if (state == nullptr)
     return CString();
   const int top = lua_gettop(state);
-  const CString table = page.IsEmpty() ? CString(kInternalTable) : TableName(page, object, function);
+  // A page-less function is a global of its own.
   const bool internal = page.IsEmpty();
-  if (lua_getglobal(state, qm::ToUtf8(table).c_str()) != LUA_TTABLE && !internal) {
+  if (!internal && lua_getglobal(state, names.table.c_str()) != LUA_TTABLE) {
     lua_settop(state, top);
-    m_strLastMessage.Format(u"table %s does not exist\n", table.GetString());
+    m_strLastMessage.Format(u"table %s does not exist\n",
+                            TableName(page, object, function).GetString());
     Report(u"warning : " + m_strLastMessage);
     return CString();
   }
-  const std::string member = qm::ToUtf8(function);
-  const int type = internal ? lua_getglobal(state, member.c_str())
-                            : lua_getfield(state, -1, member.c_str());
+  const int type = internal ? lua_getglobal(state, names.member.c_str())
+                            : lua_getfield(state, -1, names.member.c_str());
   if (type != LUA_TFUNCTION) {
     lua_settop(state, top);
     return CString();
@@ -271,8 +285,8 @@ CString CInterfaceLua::ExecuteFunction(const CString &page, const CString &objec
     std::fflush(stdout);
     lua_settop(state, top);
     CString message;
-    message.Format(u"error : exec function (%s, %s, %s) - %s", page.GetString(),
-                   object.GetString(), function.GetString(), m_strLastMessage.GetString());
+    message.Format(u"error : exec function (%s, %s, %s) - %s", page.GetString(), object.GetString(),
+                   function.GetString(), m_strLastMessage.GetString());
     Report(message);
     return CString();
   }
@@ -410,7 +424,9 @@ int CInterfaceLua::DeleteTable(const CString &name) {
   return 1;
 }
 
-void CInterfaceLua::DeleteFunctionTable(const CString &path) { DeleteTable(Underscored(path)); }
+void CInterfaceLua::DeleteFunctionTable(const CString &path) {
+  DeleteTable(Underscored(path));
+}
 
 void CInterfaceLua::RemoveFunctions(const CString &page, const CString &object,
                                     const CString &function) {

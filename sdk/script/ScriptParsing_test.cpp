@@ -8,9 +8,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <thread>
-#include <fstream>
 
 #include <set>
 #include <string>
@@ -203,9 +203,9 @@ TEST_F(ScriptParsingTest, FunctionPathsOfAPageStandTogether) {
   engine.UpdateFunctionList(u"Main", u"Rect10", u"f", true);
   engine.UpdateFunctionList(u"Main2", u"", u"g", true);
   engine.UpdateFunctionList(u"", u"", u"helper", true);
-  EXPECT_EQ(Paths(engine), (std::vector<std::string>{"Main.Rect1._onclick", "Main.Rect1.update",
-                                                     "Main.Rect10.f", "Other.Text2._onload",
-                                                     "Main2.g"}));
+  EXPECT_EQ(Paths(engine),
+            (std::vector<std::string>{"Main.Rect1._onclick", "Main.Rect1.update", "Main.Rect10.f",
+                                      "Other.Text2._onload", "Main2.g"}));
   ASSERT_EQ(engine.GetPageIndex().size(), 2u) << "the new page Main2 left the index stale";
   EXPECT_EQ(engine.FindName(u"Other.Text2._onload", engine.GetFunctionPaths(), 5, u"Main"), 4)
       << "a stale index is not used";
@@ -219,8 +219,8 @@ TEST_F(ScriptParsingTest, FunctionPathsOfAPageStandTogether) {
   EXPECT_EQ(Paths(engine), (std::vector<std::string>{"Main.Rect1._onclick", "Main.Rect10.f",
                                                      "Other.Text2._onload", "Main2.g"}));
   engine.UpdateFunctionList(u"Main", u"Rect1", u"", false);
-  EXPECT_EQ(Paths(engine), (std::vector<std::string>{"Main.Rect10.f", "Other.Text2._onload",
-                                                     "Main2.g"}));
+  EXPECT_EQ(Paths(engine),
+            (std::vector<std::string>{"Main.Rect10.f", "Other.Text2._onload", "Main2.g"}));
   engine.UpdateFunctionList(u"Main", u"", u"", false);
   EXPECT_EQ(Paths(engine), (std::vector<std::string>{"Other.Text2._onload", "Main2.g"}));
   EXPECT_EQ(CScriptParsing::FindPageEnd(u"Main2", engine.GetFunctionPaths()), 2);
@@ -244,17 +244,16 @@ std::map<std::string, unsigned> Counts(const CScriptParsing &engine) {
 TEST_F(ScriptParsingTest, GlobalScriptRecordsReturnCountsAndRuns) {
   CScriptParsing engine(&project);
   engine.Initialize(&project);
-  const char16_t *script =
-      u"-- helpers\n"
-      u"function pair(a, b)\n  return a, b\nend\n"
-      u"function inc(x)\n  return x + 1\nend\n"
-      u"function bare()\n\t\n  if x then return end\n  return\nend\n"
-      u"--[[ block\n comment ]] function text() return 'a--b', ('c') end\n"
-      u"lib = {\n  twice = function(v) return v * 2 end,\n}\n";
+  const char16_t *script = u"-- helpers\n"
+                           u"function pair(a, b)\n  return a, b\nend\n"
+                           u"function inc(x)\n  return x + 1\nend\n"
+                           u"function bare()\n\t\n  if x then return end\n  return\nend\n"
+                           u"--[[ block\n comment ]] function text() return 'a--b', ('c') end\n"
+                           u"lib = {\n  twice = function(v) return v * 2 end,\n}\n";
   ASSERT_TRUE(engine.RegisterGlobalScript(script)) << Messages(project).back();
-  EXPECT_EQ(Counts(engine), (std::map<std::string, unsigned>{
-                                {"pair", 2}, {"inc", 1}, {"bare", 0}, {"text", 2},
-                                {"lib.twice", 1}}));
+  EXPECT_EQ(Counts(engine),
+            (std::map<std::string, unsigned>{
+                {"pair", 2}, {"inc", 1}, {"bare", 0}, {"text", 2}, {"lib.twice", 1}}));
   EXPECT_EQ(qm::ToUtf8(engine.ExecuteString(u"pair(1, 2)")), "1,2");
   EXPECT_EQ(qm::ToUtf8(engine.ExecuteString(u"inc(1), text()")), "2,a--b,c")
       << "a comment mark inside a string is text";
@@ -294,6 +293,27 @@ TEST_F(ScriptParsingTest, LoadedEngineCallsByPageObjectAndFunction) {
   EXPECT_TRUE(engine.ExecuteFunction(u"p", u"o.1", u"f", u"3); os.exit(").IsEmpty());
   engine.RemoveScript(u"p", u"o.1", u"f");
   EXPECT_TRUE(engine.GetInterface().GetPageTables().at(u"p").objects.at(u"o.1").functions.empty());
+}
+
+TEST_F(ScriptParsingTest, RepeatedCallsFollowEveryChangeOfTheFunction) {
+  CScriptParsing engine(&project);
+  engine.Initialize(&project);
+  const char16_t *text = u"function f(a) return a, a end";
+  engine.ScanFunction(u"p", u"o", u"f", text);
+  ASSERT_EQ(engine.GetInterface().RegisterScriptFunction(u"p", u"o", u"f", u"function", text), 0);
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteFunction(u"p", u"o", u"f", u"3")), "3,3");
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteFunction(u"p", u"o", u"f", u"4")), "4,4");
+  // A script that puts another function in the member's place is heard at the next call.
+  ASSERT_TRUE(engine.GetInterface().RunChunk(u"p_o_f.f = function(a) return a * 10, 1 end", u"t"));
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteFunction(u"p", u"o", u"f", u"3")), "30,1");
+  engine.RemoveScript(u"p", u"o", u"f");
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteFunction(u"p", u"o", u"f", u"3")), "");
+  ASSERT_EQ(engine.GetInterface().RegisterScriptFunction(u"p", u"o", u"f", u"function", text), 0);
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteFunction(u"p", u"o", u"f", u"5")), "5,5")
+      << "loaded again, with the return count of its text";
+  engine.Initialize(&project);
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteFunction(u"p", u"o", u"f", u"3")), "")
+      << "a new state holds no function";
 }
 
 TEST(ScriptParsingClose, DestroyingTheProjectStopsAnEndlessScript) {
