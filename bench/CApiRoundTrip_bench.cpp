@@ -88,6 +88,7 @@ void BM_SyncExportRoundTrip(benchmark::State &state) {
     state.counters["ms"] = Median(ours);
     state.counters["anchor_ms"] = Median(anchor);
     state.counters["ratio_to_ping_pong"] = Median(ours) / Median(anchor);
+    state.counters["goal"] = 1.5;
   }
   qmrDestoryProject(project);
 }

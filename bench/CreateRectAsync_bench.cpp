@@ -59,6 +59,7 @@ void BM_CreateRectAsync(benchmark::State &state) {
   state.counters["ms"] = ours;
   state.counters["anchor_ms"] = anchor[anchor.size() / 2];
   state.counters["ratio_to_direct_create"] = ours / anchor[anchor.size() / 2];
+  state.counters["goal"] = 1.5;
   qmrDestoryProject(project);
 }
 BENCHMARK(BM_CreateRectAsync)->Unit(benchmark::kMillisecond)->UseManualTime();

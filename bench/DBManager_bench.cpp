@@ -6,6 +6,7 @@
 //   (ratio_to_small_table, goal at most 1.5), and of the whole range against stepping a bare
 //   prepared SELECT over it (ratio_to_bare_select, goal at most 2).
 #include "AnchorRatio.h"
+#include "TickIntervals.h"
 
 #include "platform/File.h"
 #include "platform/Sqlite.h"
@@ -14,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -175,5 +177,31 @@ void BM_ReadWholeRange(benchmark::State &state) {
       });
 }
 BENCHMARK(BM_ReadWholeRange)->Unit(benchmark::kMillisecond);
+
+// The threaded worker's history cycle with one recording tag: each pass asks the project for
+// its time once, which this project counts. Six seconds per iteration.
+class CountingProject : public qm::test::DBTestProject {
+public:
+  std::uint64_t GetCurrentTime() override {
+    m_asked.fetch_add(1);
+    return DBTestProject::GetCurrentTime();
+  }
+  std::atomic<std::uint64_t> m_asked{0};
+};
+
+void BM_HistoryCycleInterval(benchmark::State &state) {
+  std::vector<double> intervals;
+  for (auto _ : state) {
+    qm::test::TempFolder folder{"qm_dbcycle"};
+    CountingProject project;
+    CDBManager manager(project, true);
+    manager.OpenLocalDB(qm::FromUtf8((folder.Path() / "db").string()) + u"/");
+    manager.Start();
+    manager.AddVariable(u"P", u"", u"int", u"x", u"0", u"", u"true", u"");
+    SampleIntervals([&] { return project.m_asked.load(); }, std::chrono::seconds(6), intervals);
+  }
+  ReportIntervals(state, intervals, 1000);
+}
+BENCHMARK(BM_HistoryCycleInterval)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

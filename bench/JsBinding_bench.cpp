@@ -38,6 +38,7 @@ void BM_BoundReadWrite(benchmark::State &state) {
       state, "ratio_to_bare_template_call",
       [&] { js.ExecuteFunction(CString(), CString(), u"bound", {}); },
       [&] { js.ExecuteFunction(CString(), CString(), u"anchor", {}); });
+  state.counters["goal"] = 2;
   FreeValueMemory(value, DEF_INT, nullptr, 1);
 }
 BENCHMARK(BM_BoundReadWrite)->Unit(benchmark::kMillisecond);

@@ -1,12 +1,15 @@
-// One run-time pass over 10 000 scalar links between int pins, beside its floor: a plain
-// memcpy of the same 40 000 bytes, benchmarked on its own. The pass also carries its ratio to
-// the floor as a counter. A second pass shows int to float links, which go through text.
+// One run-time pass over 10 000 scalar links between int pins, beside its floor: a plain loop
+// over the links as plain structs of the same value pointers, copying the same values,
+// benchmarked on its own. The pass also carries its ratio to the floor and the goal (2) as
+// counters. A second pass shows int to float links, whose floor converts each value.
+#include "sdk/core/DataType.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -53,14 +56,40 @@ struct Pass {
   }
 };
 
-// Nanoseconds of one plain copy of the pass's bytes, averaged over many.
-double MemcpyNanoseconds() {
-  std::vector<int> from(kLinks, 1), to(kLinks);
-  constexpr int kRounds = 5000;
+// A link as plain code sees it: the two value pointers the link copies between, and whether
+// the target takes a float.
+struct PlainLink {
+  const void *from;
+  void *to;
+  bool toFloat;
+};
+
+std::vector<PlainLink> PlainLinks(const Pass &pass) {
+  std::vector<PlainLink> plain;
+  for (const auto &link : pass.links)
+    plain.push_back({link->GetFromAddress(), link->GetToAddress(), link->GetToType() != DEF_INT});
+  return plain;
+}
+
+void PlainPass(const std::vector<PlainLink> &links) {
+  for (const PlainLink &link : links) {
+    std::int32_t value;
+    std::memcpy(&value, link.from, sizeof value);
+    if (link.toFloat) {
+      const float converted = static_cast<float>(value);
+      std::memcpy(link.to, &converted, sizeof converted);
+    } else {
+      std::memcpy(link.to, &value, sizeof value);
+    }
+  }
+}
+
+// Nanoseconds of one plain pass, averaged over many.
+double PlainPassNanoseconds(const std::vector<PlainLink> &links) {
+  constexpr int kRounds = 2000;
   const auto start = std::chrono::steady_clock::now();
   for (int r = 0; r < kRounds; ++r) {
-    std::memcpy(to.data(), from.data(), sizeof(int) * kLinks);
-    benchmark::DoNotOptimize(to.data());
+    PlainPass(links);
     benchmark::ClobberMemory();
   }
   const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
@@ -76,7 +105,8 @@ void RunPass(benchmark::State &state, const char16_t *targetType) {
   }
   const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
   const double perPass = elapsed.count() / double(state.iterations());
-  state.counters["ratio_to_memcpy"] = perPass / MemcpyNanoseconds();
+  state.counters["ratio_to_plain_loop"] = perPass / PlainPassNanoseconds(PlainLinks(pass));
+  state.counters["goal"] = 2;
   state.SetBytesProcessed(std::int64_t(state.iterations()) * kLinks * std::int64_t(sizeof(int)));
 }
 
@@ -90,16 +120,16 @@ void BM_LinkPassIntToFloat(benchmark::State &state) {
 }
 BENCHMARK(BM_LinkPassIntToFloat);
 
-// The floor: the same 40 000 bytes copied with one memcpy.
-void BM_LinkPassMemcpy(benchmark::State &state) {
-  std::vector<int> from(kLinks, 1), to(kLinks);
+// The floor: the plain loop over the int links.
+void BM_LinkPassPlainLoop(benchmark::State &state) {
+  Pass pass(u"int");
+  const std::vector<PlainLink> links = PlainLinks(pass);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), sizeof(int) * kLinks);
-    benchmark::DoNotOptimize(to.data());
+    PlainPass(links);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * kLinks * std::int64_t(sizeof(int)));
 }
-BENCHMARK(BM_LinkPassMemcpy);
+BENCHMARK(BM_LinkPassPlainLoop);
 
 } // namespace

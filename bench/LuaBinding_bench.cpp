@@ -55,6 +55,7 @@ void BM_BoundReadWrite(benchmark::State &state) {
       "local x = 0 for k = 1, " + std::to_string(kCalls) + " do x = bare(bare(x)) end";
   RunAgainstAnchor(
       state, "ratio_to_bare_call", [&] { Run(lua, bound); }, [&] { Run(lua, bare); });
+  state.counters["goal"] = 2;
   lua_close(lua);
   FreeValueMemory(value, DEF_INT, nullptr, 1);
 }
@@ -86,6 +87,7 @@ void BM_OnTaskViewCall(benchmark::State &state) {
     }
   };
   RunAgainstAnchor(state, "ratio_to_bare_pcall", viaEngine, bare);
+  state.counters["goal"] = 1.5;
   lua_close(lua);
   FreeValueMemory(value, DEF_INT, nullptr, 1);
 }

@@ -1,8 +1,10 @@
 // Post-to-completion latency of a synchronous barrier request (121) through the project's
 // worker thread, beside its anchor: a bare condition-variable round trip between two threads,
 // benchmarked on its own and carried as the request's ratio counter. A second benchmark
-// samples the worker's runtime tick intervals against the 33 ms update period.
+// samples the worker's runtime tick intervals against update periods of 33, 10 and 100 ms.
+#include "bench/TickIntervals.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/project/QmrApi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,39 +86,26 @@ void BM_SynchronousBarrierRequest(benchmark::State &state) {
 }
 BENCHMARK(BM_SynchronousBarrierRequest);
 
-// Watches the tick count for two seconds per iteration and reports the intervals' median and
-// 99th percentile in milliseconds, with the update period for comparison.
+// Watches the tick count for two seconds per iteration at the update period the argument sets
+// through the C API.
 void BM_RuntimeTickInterval(benchmark::State &state) {
+  const int period = static_cast<int>(state.range(0));
   std::vector<double> intervals;
   for (auto _ : state) {
     CQMRProject project(nullptr, true);
+    SetActiveProject(&project);
+    qmrSetHMIScriptUpdateTime(period);
     project.SetRuntimeFlag(true);
-    std::uint64_t seen = project.GetTickCount();
-    auto last = std::chrono::steady_clock::now();
-    const auto end = last + std::chrono::seconds(2);
-    bool first = true;
-    while (std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-      const std::uint64_t ticks = project.GetTickCount();
-      if (ticks == seen)
-        continue;
-      const auto now = std::chrono::steady_clock::now();
-      if (!first)
-        intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count() /
-                            double(ticks - seen));
-      first = false;
-      seen = ticks;
-      last = now;
-    }
+    SampleIntervals([&] { return project.GetTickCount(); }, std::chrono::seconds(2), intervals);
+    SetActiveProject(nullptr);
   }
-  std::sort(intervals.begin(), intervals.end());
-  const auto at = [&](double q) {
-    return intervals.empty() ? 0.0 : intervals[std::size_t(q * double(intervals.size() - 1))];
-  };
-  state.counters["tick_p50_ms"] = at(0.5);
-  state.counters["tick_p99_ms"] = at(0.99);
-  state.counters["period_ms"] = 33;
+  ReportIntervals(state, intervals, period);
 }
-BENCHMARK(BM_RuntimeTickInterval)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RuntimeTickInterval)
+    ->Arg(33)
+    ->Arg(10)
+    ->Arg(100)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

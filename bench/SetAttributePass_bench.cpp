@@ -1,7 +1,8 @@
 // One run-time pass over 1 000 set-attribute nodes, each copying a referenced int into its
-// symbol variable, beside its floor: a plain memcpy of the same 4 000 bytes. A second pass
-// shows constants, which go through their text. The pass benchmarks carry the ratio to the
-// floor as a counter.
+// symbol variable, beside its floor: a plain loop over the nodes as plain structs of the same
+// value pointers, storing the same values. A second pass shows constants, which go through
+// their text, against storing the constant. The pass benchmarks carry the ratio to the floor
+// and the goal (2) as counters.
 #include "sdk/core/DataType.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgSetAttribute.h"
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -48,14 +50,32 @@ struct Pass {
   }
 };
 
-// Nanoseconds of one copy of the pass's bytes, averaged over many.
-double MemcpyNanoseconds() {
-  std::vector<int> from(kNodes, 1), to(kNodes);
+// A node as plain code sees it: its source (null for the constant) and its target value.
+struct PlainNode {
+  const std::int32_t *source;
+  void *target;
+};
+
+std::vector<PlainNode> PlainNodes(const Pass &pass, bool references) {
+  std::vector<PlainNode> plain;
+  for (std::size_t i = 0; i < pass.nodes.size(); ++i)
+    plain.push_back({references ? &pass.sources[i] : nullptr, pass.targets[i]->GetValuePointer()});
+  return plain;
+}
+
+void PlainPass(const std::vector<PlainNode> &nodes) {
+  for (const PlainNode &node : nodes) {
+    const std::int32_t value = node.source != nullptr ? *node.source : 42;
+    std::memcpy(node.target, &value, sizeof value);
+  }
+}
+
+// Nanoseconds of one plain pass, averaged over many.
+double PlainPassNanoseconds(const std::vector<PlainNode> &nodes) {
   constexpr int kRounds = 20000;
   const auto start = std::chrono::steady_clock::now();
   for (int r = 0; r < kRounds; ++r) {
-    std::memcpy(to.data(), from.data(), sizeof(int) * kNodes);
-    benchmark::DoNotOptimize(to.data());
+    PlainPass(nodes);
     benchmark::ClobberMemory();
   }
   const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
@@ -71,7 +91,9 @@ void RunPass(benchmark::State &state, bool references) {
   }
   const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
   const double perPass = elapsed.count() / double(state.iterations());
-  state.counters["ratio_to_memcpy"] = perPass / MemcpyNanoseconds();
+  state.counters["ratio_to_plain_loop"] =
+      perPass / PlainPassNanoseconds(PlainNodes(pass, references));
+  state.counters["goal"] = 2;
   state.SetBytesProcessed(std::int64_t(state.iterations()) * kNodes * std::int64_t(sizeof(int)));
 }
 
@@ -85,15 +107,16 @@ void BM_SetAttributePassConstants(benchmark::State &state) {
 }
 BENCHMARK(BM_SetAttributePassConstants);
 
-void BM_MemcpySameBytes(benchmark::State &state) {
-  std::vector<int> from(kNodes, 1), to(kNodes);
+// The floor of the references pass: the plain loop over the same pointers.
+void BM_SetAttributePlainLoop(benchmark::State &state) {
+  Pass pass(true);
+  const std::vector<PlainNode> nodes = PlainNodes(pass, true);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), sizeof(int) * kNodes);
-    benchmark::DoNotOptimize(to.data());
+    PlainPass(nodes);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * kNodes * std::int64_t(sizeof(int)));
 }
-BENCHMARK(BM_MemcpySameBytes);
+BENCHMARK(BM_SetAttributePlainLoop);
 
 } // namespace

@@ -1,6 +1,7 @@
 // One scheduler tick that wakes 100 due tasks, from the slot pass to the last done flag, against
 // calling the same 100 OnTask functions one after another. Each OnTask spins about 20 us.
 #include "bench/AnchorRatio.h"
+#include "bench/TickIntervals.h"
 #include "platform/Utf.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
@@ -116,5 +117,24 @@ void BM_OnTaskLoopOf100(benchmark::State &state) {
     world.CallInLoop();
 }
 BENCHMARK(BM_OnTaskLoopOf100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scheduler's tick interval with no task and the process clock: the run time it counts
+// grows by its wait and work at each tick, 41 ms a tick.
+void BM_SchedulerTickInterval(benchmark::State &state) {
+  std::vector<double> intervals;
+  for (auto _ : state) {
+    CQMRProject project;
+    SetActiveProject(&project);
+    CTaskManager &tasks = project.GetTaskManager();
+    tasks.StartScheduler();
+    tasks.SetMode(3, 24, true);
+    SampleIntervals([&] { return project.GetProjectTimeCounter(); }, std::chrono::seconds(2),
+                    intervals, CTaskManager::kBaseTick);
+    tasks.CloseTasks();
+    SetActiveProject(nullptr);
+  }
+  ReportIntervals(state, intervals, CTaskManager::kBaseTick);
+}
+BENCHMARK(BM_SchedulerTickInterval)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -85,6 +85,7 @@ void BM_FlowingTrendFrame(benchmark::State &state) {
   };
   RunAgainstAnchor(
       state, "ratio_to_polylines", [&] { engine.Render(); }, anchor);
+  state.counters["goal"] = 1.2;
 }
 BENCHMARK(BM_FlowingTrendFrame)->Unit(benchmark::kMillisecond);
 

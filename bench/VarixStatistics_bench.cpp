@@ -49,6 +49,7 @@ void BM_Sort(benchmark::State &state) {
   RunAgainstAnchor(
       state, "ratio_to_std_sort", [&] { benchmark::DoNotOptimize(VarixSort(*x, nullptr)); },
       [&] { SortAnchor(values); });
+  state.counters["goal"] = 1.2;
 }
 BENCHMARK(BM_Sort)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
@@ -56,8 +57,7 @@ void BM_InsertionSorted(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   const std::vector<double> values = RandomValues(n, 7);
   RunAgainstAnchor(
-      state, "ratio_to_std_sort",
-      [&] { benchmark::DoNotOptimize(InsertionSorted(values).data()); },
+      state, "ratio_to_std_sort", [&] { benchmark::DoNotOptimize(InsertionSorted(values).data()); },
       [&] { SortAnchor(values); });
 }
 BENCHMARK(BM_InsertionSorted)

@@ -117,9 +117,12 @@ char16_t *CString::Allocate(int capacity) {
 
 void CString::Release(char16_t *chars) noexcept {
   Rep *rep = reinterpret_cast<Rep *>(reinterpret_cast<char *>(chars) - sizeof(Rep));
-  if (rep->refs.load(std::memory_order_relaxed) < 0)
+  const int refs = rep->refs.load(std::memory_order_acquire);
+  if (refs < 0)
     return;
-  if (rep->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+  // The only holder may free without the locked decrement: no other thread can reach the
+  // text to copy it meanwhile.
+  if (refs == 1 || rep->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     rep->~Rep();
     ::operator delete(rep);
   }

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace qm {
@@ -51,15 +52,25 @@ void Event::Reset() {
 }
 
 WaitResult Event::Wait(std::uint32_t milliseconds) {
-  if (milliseconds != 0)
+  if (milliseconds != INFINITE)
+    return WaitMicroseconds(std::int64_t(milliseconds) * 1000);
+  SpinUntilSet();
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_changed.wait(lock, [this] { return m_set.load(); });
+  if (!m_manualReset) {
+    m_set = false;
+  }
+  return WaitResult::Signalled;
+}
+
+WaitResult Event::WaitMicroseconds(std::int64_t microseconds) {
+  if (microseconds > 0)
     SpinUntilSet();
   std::unique_lock<std::mutex> lock(m_mutex);
   const auto isSet = [this] { return m_set.load(); };
-  if (milliseconds == INFINITE) {
-    m_changed.wait(lock, isSet);
-  } else if (!m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), isSet)) {
+  if (!m_changed.wait_for(lock, std::chrono::microseconds(std::max<std::int64_t>(microseconds, 0)),
+                          isSet))
     return WaitResult::TimedOut;
-  }
   if (!m_manualReset) {
     m_set = false;
   }

@@ -27,6 +27,8 @@ public:
   // Waits until the event is set or the time-out (milliseconds, or INFINITE) passes. An
   // auto-reset event is cleared by the wait it releases.
   WaitResult Wait(std::uint32_t milliseconds = INFINITE);
+  // As Wait with a finite time-out in microseconds, for waits that end at a deadline.
+  WaitResult WaitMicroseconds(std::int64_t microseconds);
   // As Wait, but also returns early, with woken set and the result TimedOut, once Wake is
   // called; a Wake that came before the wait ends it at once. A pumping wait uses it to run
   // queued calls without polling.

@@ -32,6 +32,19 @@ TEST(Event, ManualResetStaysSetUntilReset) {
   EXPECT_EQ(Event(true, true).Wait(0), WaitResult::Signalled);
 }
 
+TEST(Event, AMicrosecondWaitEndsAtItsTimeOutOrWhenSet) {
+  Event event(false);
+  EXPECT_EQ(event.WaitMicroseconds(0), WaitResult::TimedOut);
+  EXPECT_EQ(event.WaitMicroseconds(-5), WaitResult::TimedOut) << "a past deadline does not wait";
+  EXPECT_EQ(event.WaitMicroseconds(300), WaitResult::TimedOut);
+  event.Set();
+  EXPECT_EQ(event.WaitMicroseconds(300), WaitResult::Signalled);
+  EXPECT_EQ(event.WaitMicroseconds(0), WaitResult::TimedOut) << "the wait cleared the event";
+  std::thread setter([&] { event.Set(); });
+  EXPECT_EQ(event.WaitMicroseconds(600000000), WaitResult::Signalled);
+  setter.join();
+}
+
 TEST(Event, WakeEndsOneWaitWithoutSettingTheEvent) {
   Event event(false);
   bool woken = true;

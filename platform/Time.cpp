@@ -1,5 +1,6 @@
 #include "platform/Time.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -86,6 +87,15 @@ std::int64_t MonotonicMilliseconds() {
 
 std::int64_t MonotonicMicroseconds() {
   return Clock().SteadyNanoseconds() / 1000;
+}
+
+std::int64_t MicrosecondsUntilPassed(std::int64_t since, std::int64_t period,
+                                     std::int64_t longest) {
+  // Passed means more than the period: the wait ends one nanosecond after it, rounded up.
+  const std::int64_t remaining = since + period - MonotonicTicks() + 1;
+  if (remaining <= 0)
+    return 0;
+  return std::min(longest, (remaining + 999) / 1000);
 }
 
 std::optional<SystemTime> FileTimeToSystemTime(FileTime time) {

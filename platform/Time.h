@@ -70,6 +70,10 @@ std::int64_t MonotonicTicks();
 std::int64_t MonotonicFrequency();
 std::int64_t MonotonicMilliseconds();
 std::int64_t MonotonicMicroseconds();
+// Microseconds to wait, at most longest, until more than period nanoseconds have passed since
+// a MonotonicTicks reading; 0 once they have. Loops that run work when its period has passed
+// wait this long, so the work starts when it is due rather than a wait slice later.
+std::int64_t MicrosecondsUntilPassed(std::int64_t since, std::int64_t period, std::int64_t longest);
 
 // UTC calendar fields of a FILETIME count; nullopt for a negative count.
 std::optional<SystemTime> FileTimeToSystemTime(FileTime time);

@@ -130,6 +130,34 @@ TEST(Time, MonotonicClockNeverGoesBack) {
   EXPECT_GT(MonotonicFrequency(), 0);
 }
 
+TEST(Time, TheWaitUntilAPeriodHasPassedEndsJustAfterIt) {
+  ManualClock clock(0);
+  clock.AdvanceMilliseconds(1000);
+  const struct {
+    std::int64_t elapsed; // nanoseconds since the reading
+    std::int64_t period;  // nanoseconds
+    std::int64_t longest; // microseconds
+    std::int64_t wait;
+  } cases[] = {
+      {0, 33000000, 10000, 10000},       // far off: the longest wait
+      {25000000, 33000000, 10000, 8001}, // 8 ms to go, and just past them
+      {33000000, 33000000, 10000, 1},    // exactly the period: passed only after it
+      {33000001, 33000000, 10000, 0},    // passed
+      {99000000, 33000000, 10000, 0},    // long passed
+      {0, 0, 10000, 1},                  // no period: passed as soon as the clock moves
+      {0, -1000000, 10000, 0},           // a negative period has always passed
+      {0, 1000000000, 0, 0},             // no waiting asked for
+      {0, 2500, 10000, 3},               // parts of a microsecond round up
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(MicrosecondsUntilPassed(MonotonicTicks() - c.elapsed, c.period, c.longest), c.wait)
+        << "after " << c.elapsed << " ns, period " << c.period << " ns";
+  const std::int64_t before = MonotonicTicks();
+  clock.AdvanceMilliseconds(5);
+  EXPECT_EQ(MicrosecondsUntilPassed(before, 33000000, 100000), 28001)
+      << "it reads the process's clock";
+}
+
 TEST(Time, ManualClockReplacesTheClockWhileItLives) {
   {
     ManualClock clock(134416942811230000);

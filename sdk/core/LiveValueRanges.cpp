@@ -26,7 +26,9 @@ std::map<std::uintptr_t, Range> &Ranges() {
   return ranges;
 }
 
-std::uintptr_t AddressOf(const void *p) { return reinterpret_cast<std::uintptr_t>(p); }
+std::uintptr_t AddressOf(const void *p) {
+  return reinterpret_cast<std::uintptr_t>(p);
+}
 
 // The range holding [at, at + bytes) whole, or null.
 const std::pair<const std::uintptr_t, Range> *Holding(std::uintptr_t at, std::int64_t bytes) {
@@ -58,15 +60,56 @@ bool OverlapsSlot(const Range &range, std::int64_t offset, std::int64_t bytes) {
   return first != range.slots.end() && *first < offset + bytes;
 }
 
-}  // namespace
+} // namespace
 
-std::shared_mutex &LiveValueRanges::Mutex() {
-  static std::shared_mutex mutex;
-  return mutex;
+void LiveValueRanges::Lock::WaitForWriter() noexcept {
+  for (;;) {
+    UnlockShared();
+    for (int state = m_state.load(std::memory_order_relaxed); state & kWriter;
+         state = m_state.load(std::memory_order_relaxed))
+      m_state.wait(state, std::memory_order_relaxed);
+    if (!(m_state.fetch_add(1, std::memory_order_acquire) & kWriter))
+      return;
+  }
 }
 
-void LiveValueRanges::Enter(const void *start, std::int64_t bytes, int code,
-                            const StructItem *item, int count) {
+void LiveValueRanges::Lock::LockExclusive() {
+  m_writers.lock();
+  m_state.fetch_or(kWriter, std::memory_order_acquire);
+  for (int state = m_state.load(std::memory_order_acquire); state != kWriter;
+       state = m_state.load(std::memory_order_acquire))
+    m_state.wait(state, std::memory_order_acquire);
+}
+
+void LiveValueRanges::Lock::UnlockExclusive() {
+  m_state.fetch_and(~kWriter, std::memory_order_release);
+  m_state.notify_all();
+  m_writers.unlock();
+}
+
+LiveValueRanges::Lock &LiveValueRanges::RangeLock() {
+  static Lock lock;
+  return lock;
+}
+
+namespace {
+
+// Holds the lock alone for a change of the ranges.
+class Writer {
+public:
+  explicit Writer(LiveValueRanges::Lock &lock) : m_lock(lock) { m_lock.LockExclusive(); }
+  ~Writer() { m_lock.UnlockExclusive(); }
+  Writer(const Writer &) = delete;
+  Writer &operator=(const Writer &) = delete;
+
+private:
+  LiveValueRanges::Lock &m_lock;
+};
+
+} // namespace
+
+void LiveValueRanges::Enter(const void *start, std::int64_t bytes, int code, const StructItem *item,
+                            int count) {
   if (start == nullptr || bytes <= 0)
     return;
   Range range;
@@ -77,14 +120,14 @@ void LiveValueRanges::Enter(const void *start, std::int64_t bytes, int code,
   if (code == DEF_STRUCT)
     VisitStringSlots(code, item, count, bytes,
                      [&range](std::int64_t at) { range.slots.push_back(at); });
-  std::unique_lock lock(Mutex());
+  Writer writer(RangeLock());
   Ranges()[AddressOf(start)] = std::move(range);
 }
 
 void LiveValueRanges::Leave(const void *start) {
   if (start == nullptr)
     return;
-  std::unique_lock lock(Mutex());
+  Writer writer(RangeLock());
   Ranges().erase(AddressOf(start));
 }
 
@@ -110,8 +153,8 @@ bool LiveValueRanges::IsLiveValue(const void *address, int code) {
 bool LiveValueRanges::IsLivePlainBytes(const void *address, std::int64_t bytes) {
   const auto *found = Holding(AddressOf(address), bytes);
   return found != nullptr &&
-         !OverlapsSlot(found->second,
-                       static_cast<std::int64_t>(AddressOf(address) - found->first), bytes);
+         !OverlapsSlot(found->second, static_cast<std::int64_t>(AddressOf(address) - found->first),
+                       bytes);
 }
 
 std::optional<LiveValueRanges::Block> LiveValueRanges::BlockAt(const void *address) {

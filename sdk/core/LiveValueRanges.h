@@ -7,23 +7,52 @@
 //
 // Checks run under the shared lock (LiveValueRanges::Reader) and hold it while the bytes are
 // read or written; Leave takes the lock exclusively, so memory never goes away under a reader.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <vector>
 
 struct StructItem;
 
 class LiveValueRanges {
 public:
+  // The lock of the ranges. Every script access to a value takes it shared, so a reader that
+  // meets no writer costs two uncontended atomic additions and no call; a writer (Enter, Leave)
+  // keeps new readers out and waits until the present ones are done.
+  class Lock {
+  public:
+    void LockShared() noexcept {
+      if (m_state.fetch_add(1, std::memory_order_acquire) & kWriter)
+        WaitForWriter();
+    }
+    void UnlockShared() noexcept {
+      if (m_state.fetch_sub(1, std::memory_order_release) == (kWriter | 1))
+        m_state.notify_all();
+    }
+    void LockExclusive();
+    void UnlockExclusive();
+
+  private:
+    // A reader that met a writer: steps back and enters once the writer is done.
+    void WaitForWriter() noexcept;
+
+    static constexpr int kWriter = 1 << 30;
+    // The readers inside, and kWriter while a writer holds or waits for the lock.
+    std::atomic<int> m_state{0};
+    std::mutex m_writers;
+  };
+
   // Holds the shared lock for the checks and the access that follows them.
   class Reader {
   public:
-    Reader() : m_lock(Mutex()) {}
+    Reader() : m_lock(RangeLock()) { m_lock.LockShared(); }
+    ~Reader() { m_lock.UnlockShared(); }
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
 
   private:
-    std::shared_lock<std::shared_mutex> m_lock;
+    Lock &m_lock;
   };
 
   // Records bytes at start as live; code, item and count tell where its string slots are
@@ -53,7 +82,7 @@ public:
   static std::optional<Block> BlockAt(const void *address);
 
 private:
-  static std::shared_mutex &Mutex();
+  static Lock &RangeLock();
 };
 
 // Storage that an owner hands out by address: live from construction to destruction.

@@ -302,11 +302,15 @@ public:
     int executed = 0;
     bool historyPassed = false;
   };
-  // One cycle of the worker: waits at most wait milliseconds for a post, runs at most
-  // kRequestsPerCycle requests in posting order, then the history pass once more than 1000 ms
-  // of earlier cycles have passed on the process clock. The worker thread runs it in a loop;
-  // a manager without a worker thread is driven by its caller.
+  // One cycle of the worker: waits for a post at most wait milliseconds and no longer than
+  // until more than 1000 ms of cycles have passed, runs at most kRequestsPerCycle requests in
+  // posting order, then the history pass once more than 1000 ms of earlier cycles have passed
+  // on the process clock. The worker thread runs it in a loop; a manager without a worker
+  // thread is driven by its caller.
   WorkerCycle RunWorkerCycle(std::uint32_t wait);
+  // The microseconds a cycle that starts now waits for a post: at most longest milliseconds,
+  // and no longer than until the history pass is due.
+  std::int64_t GetWorkerWait(std::uint32_t longest) const;
   bool IsWorkerThread() const;
 
   CDBConnector &GetConnector() { return m_connector; }
@@ -384,7 +388,7 @@ private:
   mutable std::mutex m_requestMutex;
   std::deque<std::unique_ptr<DBRequest>> m_requests;
   std::size_t m_nOutsideRequests = 0;
-  // Milliseconds of the earlier cycles since the last history pass; worker only.
+  // Nanoseconds of the earlier cycles since the last history pass; worker only.
   std::int64_t m_nElapsed = 0;
   std::uint64_t m_nLastHistoryTime = 0;
 

@@ -11,8 +11,8 @@ namespace {
 
 // The longest the worker waits for a post before it looks at the history.
 constexpr std::uint32_t kWorkerWait = 10;
-// History is written once more than this many milliseconds have passed.
-constexpr std::int64_t kHistoryPeriod = 1000;
+// History is written once more than this many nanoseconds (1000 ms) have passed.
+constexpr std::int64_t kHistoryPeriod = 1000000000;
 
 bool IsOutsideKind(int kind) {
   return kind >= DBRequest::kWebRequest && kind <= DBRequest::kAddClient;
@@ -115,9 +115,14 @@ void CDBManager::ExecuteRequest(DBRequest &request) {
   Complete(request, true);
 }
 
+std::int64_t CDBManager::GetWorkerWait(std::uint32_t longest) const {
+  return qm::MicrosecondsUntilPassed(qm::MonotonicTicks() - m_nElapsed, kHistoryPeriod,
+                                     std::int64_t(longest) * 1000);
+}
+
 CDBManager::WorkerCycle CDBManager::RunWorkerCycle(std::uint32_t wait) {
   const std::int64_t start = qm::MonotonicTicks();
-  m_wakeEvent.Wait(wait);
+  m_wakeEvent.WaitMicroseconds(GetWorkerWait(wait));
   m_wakeEvent.Reset();
   WorkerCycle cycle;
   while (cycle.executed < kRequestsPerCycle) {
@@ -134,8 +139,7 @@ CDBManager::WorkerCycle CDBManager::RunWorkerCycle(std::uint32_t wait) {
     }
     m_nElapsed = 0;
   }
-  const std::int64_t ticksPerMillisecond = qm::MonotonicFrequency() / 1000;
-  m_nElapsed += (qm::MonotonicTicks() - start) / ticksPerMillisecond;
+  m_nElapsed += qm::MonotonicTicks() - start;
   return cycle;
 }
 

@@ -141,6 +141,28 @@ TEST_F(DBManagerWorkerTest, HistoryPassOncePerClockSecondAndNoneWhileTimeStandsS
   EXPECT_EQ(HistoryRows(), 3);
 }
 
+TEST_F(DBManagerWorkerTest, TheWaitForAPostEndsWhenTheHistoryPassIsDue) {
+  StartUnthreaded();
+  m_server.m_clock = &m_clock;
+  EXPECT_EQ(m_manager->GetWorkerWait(10), 10000);
+  const struct {
+    std::int64_t cycle; // milliseconds the cycle's request takes
+    bool passed;
+    std::int64_t wait; // microseconds the next cycle waits at most
+  } cases[] = {
+      {600, false, 10000}, {395, false, 5001}, {5, false, 1},
+      {1, false, 0}, // exactly 1000 ms is not yet more: the next cycle passes at once
+      {0, true, 10000},
+  };
+  for (const auto &c : cases) {
+    m_server.m_advance = c.cycle;
+    Post(DBRequest::kWebRequest, u"advance");
+    EXPECT_EQ(m_manager->RunWorkerCycle(0).historyPassed, c.passed) << c.cycle;
+    EXPECT_EQ(m_manager->GetWorkerWait(10), c.wait) << c.cycle;
+  }
+  EXPECT_EQ(m_manager->GetWorkerWait(0), 0);
+}
+
 TEST_F(DBManagerWorkerTest, APosterThatGaveUpLeavesTheLateRequestItsData) {
   StartUnthreaded();
   {

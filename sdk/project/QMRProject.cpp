@@ -47,7 +47,7 @@ CQMRProject::CQMRProject(void *hostWindow, bool startWorker)
       m_taskScript(std::make_unique<CScriptParsing>(this)),
       m_javaScript(std::make_unique<CScriptParsingJS>(this)),
       m_taskManager(std::make_unique<CTaskManager>(this)), m_pHostWindow(hostWindow),
-      m_network(MakeNetwork(*this)), m_nLastTick(qm::MonotonicMilliseconds()),
+      m_network(MakeNetwork(*this)), m_nLastTick(qm::MonotonicTicks()),
       m_nLastAutoSave(m_nLastTick), m_pageHandler(std::make_unique<CDataPageHandler>(this)),
       m_resourceHandler(std::make_unique<CDataResourceHandler>(this)),
       m_logicHandler(std::make_unique<CDataLogicHandler>(this)),

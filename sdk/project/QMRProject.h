@@ -145,10 +145,14 @@ public:
     bool ticked = false;
     bool autosaved = false;
   };
-  // One pass of the worker loop: waits at most wait milliseconds for a post, executes the
-  // queue, then runs the runtime tick and the autosave when they are due. The worker thread
-  // runs it in a loop; tests run it on their own thread.
+  // One pass of the worker loop: waits for a post at most wait milliseconds and no longer
+  // than until the runtime tick or the autosave is due, executes the queue, then runs the
+  // tick and the autosave when they are due. The worker thread runs it in a loop; tests run
+  // it on their own thread.
   WorkerPass RunWorkerPass(std::uint32_t wait);
+  // The microseconds a pass waits for a post: at most longest milliseconds, and no later than
+  // the next tick (while the runtime runs) or autosave (while autosave mode is on) is due.
+  std::int64_t GetWorkerWait(std::uint32_t longest) const;
   // Runtime ticks and autosaves that the worker passes have run.
   std::uint64_t GetTickCount() const { return m_nTickCount.load(); }
   std::uint64_t GetAutoSaveCount() const { return m_nAutoSaveCount.load(); }
@@ -734,8 +738,8 @@ private:
   std::atomic<bool> m_bAutoSaveMode{false};
   std::atomic<bool> m_bEnablePaste{false};
   std::atomic<int> m_nUpdatePeriod{33};
-  // The monotonic milliseconds of the last tick and the last autosave (at first, of the
-  // construction); worker only.
+  // The monotonic ticks (nanoseconds) of the last tick and the last autosave (at first, of
+  // the construction); worker only.
   std::int64_t m_nLastTick;
   std::int64_t m_nLastAutoSave;
   std::atomic<std::uint64_t> m_nTickCount{0};

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr std::int64_t kNanosecondsPerMillisecond = 1000000;
+
 // Runs of these codes at the head of the queue merge when their targets agree (window
 // resizes and redraws)...
 bool MergesForOneTarget(int code) {
@@ -322,21 +324,34 @@ bool CQMRProject::Rendezvous(int code, const std::function<void()> &part) {
   return true;
 }
 
+std::int64_t CQMRProject::GetWorkerWait(std::uint32_t longest) const {
+  std::int64_t wait = std::int64_t(longest) * 1000;
+  if (m_bRuntime.load())
+    wait = qm::MicrosecondsUntilPassed(m_nLastTick,
+                                       m_nUpdatePeriod.load() * kNanosecondsPerMillisecond, wait);
+  if (m_bAutoSaveMode.load())
+    wait = qm::MicrosecondsUntilPassed(m_nLastAutoSave,
+                                       kAutoSavePeriod * kNanosecondsPerMillisecond, wait);
+  return wait;
+}
+
 CQMRProject::WorkerPass CQMRProject::RunWorkerPass(std::uint32_t wait) {
   WorkerPass pass;
-  m_wakeEvent.Wait(wait);
+  m_wakeEvent.WaitMicroseconds(GetWorkerWait(wait));
   // Reset before draining: a post that arrives meanwhile is drained now or wakes the next pass.
   m_wakeEvent.Reset();
   pass.executed = ExecutePendingRequests();
   // Measured from the last tick and the last autosave, so short passes add up.
-  const std::int64_t now = qm::MonotonicMilliseconds();
-  if (m_bRuntime.load() && now - m_nLastTick > static_cast<std::int64_t>(m_nUpdatePeriod.load())) {
+  const std::int64_t now = qm::MonotonicTicks();
+  if (m_bRuntime.load() &&
+      now - m_nLastTick > m_nUpdatePeriod.load() * kNanosecondsPerMillisecond) {
     m_nLastTick = now;
     RuntimeTick();
     m_nTickCount.fetch_add(1);
     pass.ticked = true;
   }
-  if (m_bAutoSaveMode.load() && now - m_nLastAutoSave > kAutoSavePeriod) {
+  if (m_bAutoSaveMode.load() &&
+      now - m_nLastAutoSave > kAutoSavePeriod * kNanosecondsPerMillisecond) {
     m_nLastAutoSave = now;
     AutoSave();
     m_nAutoSaveCount.fetch_add(1);

@@ -285,6 +285,48 @@ TEST_F(WorkerCadence, TheTickFollowsTheUpdatePeriod) {
   }
 }
 
+TEST_F(WorkerCadence, TheWaitForAPostEndsWhenTheTickIsDue) {
+  struct Case {
+    int period;
+    std::vector<std::pair<std::int64_t, std::int64_t>> steps; // advance, wait in microseconds
+  };
+  // After a tick, each step moves the clock and reads the wait; none of them ticks.
+  const Case cases[] = {
+      {33, {{0, 10000}, {20, 10000}, {5, 8001}, {7, 1001}, {1, 1}}},
+      {10, {{0, 10000}, {3, 7001}, {7, 1}}},
+      {100, {{0, 10000}, {90, 10000}, {5, 5001}, {5, 1}}},
+      {-1, {{0, 0}}},
+  };
+  for (const Case &c : cases) {
+    project.SetUpdatePeriod(c.period);
+    project.SetRuntimeFlag(true);
+    Pass(1000);
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      clock.AdvanceMilliseconds(c.steps[i].first);
+      EXPECT_EQ(project.GetWorkerWait(10), c.steps[i].second)
+          << "period " << c.period << ", step " << i;
+    }
+    EXPECT_EQ(project.GetWorkerWait(0), 0) << "a pass asked not to wait does not";
+    project.SetRuntimeFlag(false);
+    EXPECT_EQ(project.GetWorkerWait(10), 10000) << "no tick is due without the runtime";
+  }
+}
+
+TEST_F(WorkerCadence, TheWaitForAPostEndsWhenTheAutosaveIsDue) {
+  project.SetAutoSaveMode(true);
+  ASSERT_TRUE(Pass(200000).second);
+  clock.AdvanceMilliseconds(179994);
+  EXPECT_EQ(project.GetWorkerWait(10), 6001);
+  project.SetUpdatePeriod(33);
+  project.SetRuntimeFlag(true);
+  Pass(0); // ticks now
+  EXPECT_EQ(project.GetWorkerWait(10), 6001) << "the autosave is due before the tick";
+  clock.AdvanceMilliseconds(3);
+  EXPECT_EQ(project.GetWorkerWait(10), 3001);
+  project.SetAutoSaveMode(false);
+  EXPECT_EQ(project.GetWorkerWait(10), 10000);
+}
+
 TEST_F(WorkerCadence, TheRuntimeTurnedOnAfterLongIdleTicksInTheNextPass) {
   EXPECT_FALSE(Pass(100000).first);
   const std::int32_t mode = kRuntimeMode, steps = kNoSteps;

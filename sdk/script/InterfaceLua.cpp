@@ -258,14 +258,24 @@ void CInterfaceLua::RegisterUncompiledFunction(const CString &page, const CStrin
 CString CInterfaceLua::ExecuteFunction(const CString &page, const CString &object,
                                        const CString &function,
                                        const std::vector<ScriptValue> &values, int n) {
+  return ExecuteFunction(NamesOf(page, object, function), page, object, function, values, n);
+}
+
+CInterfaceLua::CallNames CInterfaceLua::NamesOf(const CString &page, const CString &object,
+                                                const CString &function) {
+  if (page.IsEmpty())
+    return {std::string(), qm::ToUtf8(function)};
+  return {qm::ToUtf8(TableName(page, object, function)), qm::ToUtf8(function)};
+}
+
+CString CInterfaceLua::ExecuteFunction(const CallNames &names, const CString &page,
+                                       const CString &object, const CString &function,
+                                       const std::vector<ScriptValue> &values, int n) {
   std::lock_guard lock(m_Lock);
   lua_State *state = m_pLuaState;
   if (state == nullptr)
     return CString();
   const int top = lua_gettop(state);
-  const CString table =
-      page.IsEmpty() ? CString(kInternalTable) : TableName(page, object, function);
-  const bool internal = page.IsEmpty();
   const auto fail = [&](const CString &error) {
     m_strLastMessage = error;
     lua_settop(state, top);
@@ -275,17 +285,19 @@ CString CInterfaceLua::ExecuteFunction(const CString &page, const CString &objec
     Report(message);
     return CString();
   };
-  if (!ProtectedGetGlobal(state, qm::ToUtf8(table).c_str()))
+  // A page-less function is a global of its own.
+  const bool internal = page.IsEmpty();
+  if (!internal && !ProtectedGetGlobal(state, names.table.c_str()))
     return fail(PopError(state));
-  if (lua_type(state, -1) != LUA_TTABLE && !internal) {
+  if (!internal && lua_type(state, -1) != LUA_TTABLE) {
     lua_settop(state, top);
-    m_strLastMessage.Format(u"table %s does not exist\n", table.GetString());
+    m_strLastMessage.Format(u"table %s does not exist\n",
+                            TableName(page, object, function).GetString());
     Report(u"warning : " + m_strLastMessage);
     return CString();
   }
-  const std::string member = qm::ToUtf8(function);
-  if (!(internal ? ProtectedGetGlobal(state, member.c_str())
-                 : ProtectedGetField(state, -1, member.c_str())))
+  if (!(internal ? ProtectedGetGlobal(state, names.member.c_str())
+                 : ProtectedGetField(state, -1, names.member.c_str())))
     return fail(PopError(state));
   if (lua_type(state, -1) != LUA_TFUNCTION) {
     lua_settop(state, top);

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CQMRProject;
@@ -44,6 +45,17 @@ public:
   // Calls the member with the values and gives its n results joined by ",".
   CString ExecuteFunction(const CString &page, const CString &object, const CString &function,
                           const std::vector<ScriptValue> &values, int n);
+  // The Lua names a call of a function looks up: the global table holding a page function
+  // and its member, or the global of a page-less function (no table). Kept by callers that
+  // call the same function again and again, so that a call builds and converts no names.
+  struct CallNames {
+    std::string table; // empty for a page-less function
+    std::string member;
+  };
+  static CallNames NamesOf(const CString &page, const CString &object, const CString &function);
+  // As ExecuteFunction, with the names of NamesOf(page, object, function).
+  CString ExecuteFunction(const CallNames &names, const CString &page, const CString &object,
+                          const CString &function, const std::vector<ScriptValue> &values, int n);
   // Evaluates an expression (an assignment gives its targets); counts gives the number of
   // results of the functions that it may call.
   CString ExecuteLuaScript(const CString &expression, const std::map<CString, unsigned> &counts);

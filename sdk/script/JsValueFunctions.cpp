@@ -29,11 +29,12 @@ std::int32_t ToInt(double number) {
                 std::numeric_limits<std::int32_t>::max()));
 }
 
-ValueReport Reporter(const JsArgs &args) {
+// Each gives a callable that the access call borrows for its length.
+auto Reporter(const JsArgs &args) {
   return [&args](const CString &message) { JsReport(args, message); };
 }
 
-ValueName NameOf(const JsArgs &args, int i) {
+auto NameOf(const JsArgs &args, int i) {
   return [&args, i] { return JsArgText(args, i); };
 }
 

@@ -18,11 +18,12 @@ namespace {
 
 const char kProjectKey = 0; // its address keys the project in the state's registry
 
-ValueReport Reporter(lua_State *state) {
+// Each gives a callable that the access call borrows for its length.
+auto Reporter(lua_State *state) {
   return [state](const CString &message) { ReportFromLua(state, message); };
 }
 
-ValueName NameOf(const char *name) {
+auto NameOf(const char *name) {
   return [name] { return qm::FromUtf8(name); };
 }
 

@@ -20,7 +20,37 @@ CString FunctionKey(const CString &page, const CString &object, const CString &f
   return key + function;
 }
 
+// Calls of more distinct names than this since the last script change (names that name no
+// function, from a host) start the records afresh.
+constexpr std::size_t kMaxBoundCalls = 4096;
+
 } // namespace
+
+std::size_t CScriptParsing::CallKeyHash::operator()(const CallKey &key) const noexcept {
+  const std::hash<std::u16string_view> hash;
+  std::size_t h = hash(key.page);
+  for (const std::u16string_view part : {key.object, key.function})
+    h ^= hash(part) + 0x9e3779b97f4a7c15 + (h << 6) + (h >> 2);
+  return h;
+}
+
+const CScriptParsing::BoundCall &
+CScriptParsing::FindBoundCall(const CString &page, const CString &object, const CString &function) {
+  if (const auto found = m_BoundCalls.find({page.View(), object.View(), function.View()});
+      found != m_BoundCalls.end())
+    return found->second->call;
+  if (m_BoundCalls.size() >= kMaxBoundCalls)
+    m_BoundCalls.clear();
+  auto entry = std::make_unique<BoundCallEntry>();
+  entry->page = page;
+  entry->object = object;
+  entry->function = function;
+  const auto count = m_ObjectReturnCounts.find(FunctionKey(page, object, function));
+  entry->call.returns = count != m_ObjectReturnCounts.end() ? static_cast<int>(count->second) : 0;
+  entry->call.names = CInterfaceLua::NamesOf(page, object, function);
+  const CallKey key{entry->page.View(), entry->object.View(), entry->function.View()};
+  return m_BoundCalls.emplace(key, std::move(entry)).first->second->call;
+}
 
 CScriptParsing::~CScriptParsing() {
   // A call that still runs reads the lists below; they go only after it has ended.
@@ -53,6 +83,7 @@ void CScriptParsing::Initialize(CQMRProject *project) {
 }
 
 void CScriptParsing::Clear() {
+  m_BoundCalls.clear();
   ClearWorkingState();
   ClearNameLists();
   m_ArrayFunctionNames.clear();
@@ -61,6 +92,7 @@ void CScriptParsing::Clear() {
 void CScriptParsing::UpdateFunctionList(const CString &page, const CString &object,
                                         const CString &function, bool add) {
   const auto lock = LockEngine();
+  m_BoundCalls.clear();
   ScriptEngineFront::UpdateFunctionList(page, object, function, add);
   CString key;
   if (page.IsEmpty())
@@ -101,9 +133,11 @@ CString CScriptParsing::ExecuteFunction(const CString &page, const CString &obje
     ReportCall(u"function arguments must be literal values.", page, object, function);
     return CString();
   }
-  const auto found = m_ObjectReturnCounts.find(FunctionKey(page, object, function));
-  const int n = found != m_ObjectReturnCounts.end() ? static_cast<int>(found->second) : 0;
-  return m_Lua.ExecuteFunction(page, object, function, *values, n);
+  const auto lock = LockEngine();
+  // The names are read before the function runs, which may register scripts and so drop the
+  // record.
+  const BoundCall &call = FindBoundCall(page, object, function);
+  return m_Lua.ExecuteFunction(call.names, page, object, function, *values, call.returns);
 }
 
 CString CScriptParsing::ExecuteString(const CString &text) {

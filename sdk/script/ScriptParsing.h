@@ -11,6 +11,9 @@
 #include "sdk/script/VariableAccessRewriting.h"
 
 #include <map>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CScriptParsing : public ScriptEngineFront, public ScriptNameLists {
@@ -64,7 +67,30 @@ private:
   // Reports a binding message to the project with the object as its second text.
   void ReportBinding(const CString &message, const CString &object) const;
 
+  // What a call of one function needs again at its next call: its return count and its Lua
+  // names. Dropped whenever a registration, removal or list change may change either.
+  struct BoundCall {
+    int returns = 0;
+    CInterfaceLua::CallNames names;
+  };
+  struct CallKey {
+    std::u16string_view page, object, function;
+    bool operator==(const CallKey &) const = default;
+  };
+  struct CallKeyHash {
+    std::size_t operator()(const CallKey &key) const noexcept;
+  };
+  // Owns the texts its key's views point into.
+  struct BoundCallEntry {
+    CString page, object, function;
+    BoundCall call;
+  };
+  // Under the engine lock: the call record of the function, made at its first call.
+  const BoundCall &FindBoundCall(const CString &page, const CString &object,
+                                 const CString &function);
+
   CInterfaceLua m_Lua;
+  std::unordered_map<CallKey, std::unique_ptr<BoundCallEntry>, CallKeyHash> m_BoundCalls;
   std::vector<CString> m_ArrayFunctionNames;
   CQMRProject *m_pProject = nullptr;
 

@@ -297,6 +297,27 @@ TEST_F(ScriptParsingTest, LoadedEngineCallsByPageObjectAndFunction) {
   EXPECT_TRUE(engine.GetInterface().GetPageTables().at(u"p").objects.at(u"o.1").functions.empty());
 }
 
+TEST_F(ScriptParsingTest, RepeatedCallsFollowEveryChangeOfTheFunction) {
+  CScriptParsing engine(&project);
+  engine.Initialize(&project);
+  const char16_t *text = u"function f(a) return a, a end";
+  engine.ScanFunction(u"p", u"o", u"f", text);
+  ASSERT_EQ(engine.GetInterface().RegisterScriptFunction(u"p", u"o", u"f", u"function", text), 0);
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteFunction(u"p", u"o", u"f", u"3")), "3,3");
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteFunction(u"p", u"o", u"f", u"4")), "4,4");
+  // A script that puts another function in the member's place is heard at the next call.
+  ASSERT_TRUE(engine.GetInterface().RunChunk(u"p_o_f.f = function(a) return a * 10, 1 end", u"t"));
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteFunction(u"p", u"o", u"f", u"3")), "30,1");
+  engine.RemoveScript(u"p", u"o", u"f");
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteFunction(u"p", u"o", u"f", u"3")), "");
+  ASSERT_EQ(engine.GetInterface().RegisterScriptFunction(u"p", u"o", u"f", u"function", text), 0);
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteFunction(u"p", u"o", u"f", u"5")), "5,5")
+      << "loaded again, with the return count of its text";
+  engine.Initialize(&project);
+  EXPECT_EQ(qm::ToUtf8(engine.ExecuteFunction(u"p", u"o", u"f", u"3")), "")
+      << "a new state holds no function";
+}
+
 TEST(ScriptParsingClose, DestroyingTheProjectStopsAnEndlessScript) {
   qm::test::HeardMessages::Clear();
   auto project = std::make_unique<CQMRProject>();

@@ -9,11 +9,33 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+
+// A callable handed down for the length of one call, neither owned nor copied: the engines'
+// report and name callables cost no allocation or bookkeeping on the accesses that use neither.
+template <typename Signature> class CallableRef;
+template <typename R, typename... Args> class CallableRef<R(Args...)> {
+public:
+  template <typename F>
+  requires(!std::is_same_v<std::remove_cvref_t<F>, CallableRef> &&
+           std::is_invocable_r_v<R, F &, Args...>) CallableRef(F &&callable)
+  noexcept
+      : m_callable(const_cast<void *>(static_cast<const void *>(&callable))),
+        m_call([](void *c, Args... args) -> R {
+          return (*static_cast<std::remove_reference_t<F> *>(c))(std::forward<Args>(args)...);
+        }) {}
+  R operator()(Args... args) const { return m_call(m_callable, std::forward<Args>(args)...); }
+
+private:
+  void *m_callable;
+  R (*m_call)(void *, Args...);
+};
 
 // Where the checks report (the engine's route to the project).
-using ValueReport = std::function<void(const CString &message)>;
+using ValueReport = CallableRef<void(const CString &message)>;
 // The variable's name for a report, made only when one is due.
-using ValueName = std::function<CString()>;
+using ValueName = CallableRef<CString()>;
 
 // Codes 0 to 4 and the pointer codes 28 to 31; codes 0 to 4 only.
 bool IsValueCode(std::int64_t code);

@@ -46,7 +46,7 @@ bool TableShape(const Varix &x, int *rows, int *columns) {
 
 // Sorts a run without NaN by the insertion rule: ascending, and equal values in the reverse
 // of their input order, which only the signs of zeros can show.
-void SortRun(std::vector<double>::iterator first, std::vector<double>::iterator last) {
+template <typename It> void SortRun(It first, It last) {
   std::vector<bool> zeroSigns;
   for (auto it = first; it != last; ++it)
     if (*it == 0)
@@ -82,9 +82,33 @@ void ByNaNRuns(const std::vector<double> &keys, SortRange sortRange, Emit emit) 
 std::vector<std::vector<double>> Columns(const Varix &x, int rows, int columns) {
   std::vector<std::vector<double>> result(static_cast<std::size_t>(columns),
                                           std::vector<double>(static_cast<std::size_t>(rows)));
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c)
-      result[c][r] = x.Get_flat(r * columns + c);
+  VisitVarixElements(x, [&](const auto *data) {
+    if (data == nullptr)
+      return;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c)
+        result[c][r] = VarixElementValue(data, r * columns + c);
+  });
+  return result;
+}
+
+// One column sorted by the insertion rule straight in the result's own doubles.
+std::unique_ptr<Varix> SortedColumn(const Varix &x, int rows, bool descending) {
+  auto result = std::make_unique<Varix>();
+  result->Create(2, {rows, 1});
+  auto *values = static_cast<double *>(result->GetData());
+  VisitVarixElements(x, [&](const auto *data) {
+    for (int r = 0; r < rows; ++r)
+      values[r] = data != nullptr ? VarixElementValue(data, r) : 0.0;
+  });
+  if (std::any_of(values, values + rows, [](double v) { return std::isnan(v); })) {
+    const std::vector<double> sorted = InsertionSorted(std::vector<double>(values, values + rows));
+    std::copy(sorted.begin(), sorted.end(), values);
+  } else {
+    SortRun(values, values + rows);
+  }
+  if (descending)
+    std::reverse(values, values + rows);
   return result;
 }
 
@@ -99,6 +123,8 @@ std::unique_ptr<Varix> SortTable(const Varix &x, int ref, bool descending) {
         u"error : Sort Ref Column is greater than 0 and less than column number + 1.");
     return std::make_unique<Varix>(x);
   }
+  if (columns == 1 && ref == 0 && rows > 0)
+    return SortedColumn(x, rows, descending);
   std::vector<std::vector<double>> sorted = Columns(x, rows, columns);
   if (ref == 0) {
     for (auto &column : sorted)
