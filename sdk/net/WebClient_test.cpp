@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -33,6 +35,18 @@ TEST(WebRequestFields, HeaderValuesAreKeptTrimmedLowerCasedAndCut) {
   EXPECT_EQ(U8(request.accept), "text/html");
   EXPECT_EQ(request.contentLength, 17);
   EXPECT_EQ(U8(request.cookieLine), "Cookie: userid:tom logined:true");
+}
+
+TEST(WebRequestFields, ContentLengthsReadTheirLeadingNumberAndNeverGoNegative) {
+  const std::pair<const char *, std::int64_t> cases[] = {
+      {"17abc", 17}, {" \t42", 42}, {"-2", 0}, {"\t-99999", 0}, {"x", 0},
+      {"99999999999999999999", std::numeric_limits<std::int64_t>::max()},
+  };
+  for (const auto &[text, want] : cases) {
+    WebRequestStruct request;
+    ASSERT_EQ(ReadRequestFields(request, "POST", "/", "HTTP/1.1", {{"Content-Length", text}}), 0);
+    EXPECT_EQ(request.contentLength, want) << text;
+  }
 }
 
 TEST(WebRequestFields, MethodsAndTheBackslashEscapeOfBrowsers) {

@@ -96,7 +96,8 @@ std::int64_t LeadingLength(const std::string &value) {
   (void)end;
   if (error == std::errc::result_out_of_range)
     return std::numeric_limits<std::int64_t>::max();
-  return length;
+  // A negative length announces no body.
+  return std::max<std::int64_t>(length, 0);
 }
 
 void Reply204(WebReplyStruct &reply) {
