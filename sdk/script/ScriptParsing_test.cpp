@@ -336,8 +336,9 @@ TEST(ScriptParsingClose, DestroyingTheProjectStopsAnEndlessScript) {
   EXPECT_TRUE(qm::test::HeardMessages::Await("error : ExecuteLuaScript : ", {}))
       << ::testing::PrintToString(qm::test::HeardMessages::Messages());
   for (const std::string &message : qm::test::HeardMessages::Messages()) {
-    if (message.rfind("error : ExecuteLuaScript : ", 0) == 0)
+    if (message.rfind("error : ExecuteLuaScript : ", 0) == 0) {
       EXPECT_NE(message.find("interrupted: the project is closing"), std::string::npos) << message;
+    }
   }
 }
 
