@@ -523,12 +523,14 @@ void CInterfaceLua::RemoveAllPages() {
 
 void CInterfaceLua::RemoveInternal(const CString &function) {
   std::lock_guard lock(m_Lock);
-  if (m_InternalFunctions.erase(function) == 0)
+  // The name may be the record's own key (RemoveAllInternal): keep it past the erase.
+  const CString name = function;
+  if (m_InternalFunctions.erase(name) == 0)
     return;
   // A page-less function is a plain global: it goes with its record.
   if (lua_State *state = m_pLuaState) {
     lua_pushnil(state);
-    if (!ProtectedSetGlobal(state, qm::ToUtf8(function).c_str())) {
+    if (!ProtectedSetGlobal(state, qm::ToUtf8(name).c_str())) {
       m_strLastMessage.Format(u"%s \n", PopError(state).GetString());
       Report(u"warning : " + m_strLastMessage);
     }
