@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -118,13 +119,19 @@ TEST(WebLifetime, ARequestTheFullQueueRefusesGets503) {
   ASSERT_TRUE(raw.Send("GET /www/index.html HTTP/1.1\r\nHost: a\r\n\r\n"));
   ASSERT_FALSE(raw.ReadReply().first.empty());
   OnDatabaseWorker(database, [] {});
-  HeldWorker held(database);
+  // The queued requests name nothing, so it outlives the worker's run through them below.
   WorkerCall nothing([] {});
+  HeldWorker held(database);
   while (database.PostRequest(DBRequest::kAddClient, 0, &nothing, nullptr, CString(), nullptr)) {
   }
   ASSERT_TRUE(raw.Send("GET /getvalue?tagid=a HTTP/1.1\r\nHost: a\r\n\r\n"));
   EXPECT_EQ(StatusLine(raw.ReadReply().first), "HTTP/1.1 503 Service Unavailable");
   EXPECT_TRUE(raw.ClosedByPeer());
+  held.Release();
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (database.GetQueuedRequestCount() > 0 && std::chrono::steady_clock::now() < bound)
+    std::this_thread::yield();
+  OnDatabaseWorker(database, [] {}); // runs after the last request that names nothing
 }
 
 TEST(WebLifetime, UnknownPathsReachTheExtensionModule) {
