@@ -107,10 +107,15 @@ SoundPlayer::State SoundPlayer::GetState(std::uint32_t timeout) {
   if (m_pipeline == nullptr || !m_started || m_finished.load())
     return State::Stopped;
   GstState current = GST_STATE_NULL;
+  GstState pending = GST_STATE_VOID_PENDING;
   const GstStateChangeReturn result = gst_element_get_state(
-      m_pipeline, &current, nullptr, static_cast<GstClockTime>(timeout) * GST_MSECOND);
+      m_pipeline, &current, &pending, static_cast<GstClockTime>(timeout) * GST_MSECOND);
   if (result == GST_STATE_CHANGE_FAILURE || m_finished.load())
     return State::Stopped;
+  // A change still in progress (a slow preroll) reports the state it is heading for: a
+  // started sound is not over just because its decoder has not caught up yet.
+  if (result == GST_STATE_CHANGE_ASYNC && pending != GST_STATE_VOID_PENDING)
+    current = pending;
   if (current == GST_STATE_PLAYING)
     return State::Running;
   return current == GST_STATE_PAUSED ? State::Paused : State::Stopped;

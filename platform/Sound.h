@@ -35,7 +35,8 @@ public:
   bool Play(const CString &path);
   bool IsStarted() const { return m_started; }
   // Stopped once the stream ended or failed, when nothing was started, or when the playbin
-  // is below paused after waiting at most timeout milliseconds for a change in progress.
+  // is below paused after waiting at most timeout milliseconds for a change in progress; a
+  // change still in progress after that reports the state it is heading for.
   State GetState(std::uint32_t timeout);
   // The linear gain: 0 silent, 1 the file's own level. False without a playbin.
   bool SetVolume(double gain);

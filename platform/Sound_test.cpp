@@ -35,6 +35,17 @@ TEST_F(SoundPlayerTest, PlaysAFileToItsEnd) {
   EXPECT_EQ(player.GetState(qm::test::kSoundSettleMilliseconds), qm::SoundPlayer::State::Stopped);
 }
 
+TEST_F(SoundPlayerTest, ASoundStillStartingIsRunning) {
+  // Without waiting, the playbin is still prerolling: on a loaded machine that can last past
+  // any wait, and a list that took it for stopped would sweep a sound that has not begun.
+  qm::SoundPlayer player;
+  ASSERT_TRUE(player.Create());
+  ASSERT_TRUE(player.Play(Wav("tone.wav", qm::test::kLongSoundMilliseconds)));
+  EXPECT_EQ(player.GetState(0), qm::SoundPlayer::State::Running);
+  player.Stop();
+  EXPECT_EQ(player.GetState(0), qm::SoundPlayer::State::Stopped);
+}
+
 TEST_F(SoundPlayerTest, MissingOrUndecodableFilesNeverRun) {
   qm::SoundPlayer missing;
   ASSERT_TRUE(missing.Create());

@@ -210,6 +210,9 @@ void CDrawScrollView::OnMButtonDown(unsigned flags, int x, int y) {
 }
 
 void CDrawScrollView::OnMButtonUp(unsigned flags, int x, int y) {
+  // The toolkit may fold the last motion of a drag into the release: the pan is carried to
+  // the release point first (a move to the point already reached is dropped).
+  OnMouseMove(flags, x, y);
   if (IsWidgetMode()) {
     if (m_pEngine && m_pEngine->GetSvgHandler() != nullptr)
       m_pEngine->EndPan();

@@ -228,6 +228,25 @@ TEST(DrawScrollViewInputTest, MoveToTheSameScreenPointMakesNothing) {
   EXPECT_EQ(InputWindow::Input(), (Lines{"5 flags=0 6,5 bounded", "cb.move 6,5"}));
 }
 
+TEST(DrawScrollViewInputTest, AMiddleReleaseAwayFromTheLastMoveCarriesThePanThere) {
+  // The toolkit can fold a drag's last motion into its release: the pan must still end under
+  // the pointer, so the release point is moved to first, once.
+  InputWindow w;
+  wxMouseEvent move(wxEVT_MOTION);
+  move.SetPosition(wxPoint(5, 5));
+  move.SetEventObject(w.canvas);
+  w.canvas->GetEventHandler()->ProcessEvent(move);
+  g_log.clear();
+  wxMouseEvent release(wxEVT_MIDDLE_UP);
+  release.SetPosition(wxPoint(9, 7));
+  release.SetEventObject(w.canvas);
+  w.canvas->GetEventHandler()->ProcessEvent(release);
+  w.canvas->GetEventHandler()->ProcessEvent(release);
+  EXPECT_EQ(InputWindow::Input(), (Lines{"5 flags=0 9,7 bounded", "cb.move 9,7",
+                                         "39 flags=0 9,7", "cb.mup 9,7", "39 flags=0 9,7",
+                                         "cb.mup 9,7"}));
+}
+
 TEST(DrawScrollViewInputTest, KeysAndCharactersAreVirtualKeysAndUtf16Units) {
   InputWindow w;
   qm::test::PressKey('a');

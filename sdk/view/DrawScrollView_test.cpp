@@ -40,10 +40,16 @@ std::size_t Differences(const Frame &a, const Frame &b) {
   return off;
 }
 
+// The render timer may finish another frame between a capture and the copy of the front
+// buffer: the screen is waited on until it shows the engine's newest frame exactly.
 void ExpectScreenShowsEngineFrame(PageWindow &f, wxSize size) {
   ASSERT_TRUE(f.WaitUntilShown(size));
-  const Frame captured = qm::test::CaptureClient(f.window->GetWindow());
-  EXPECT_EQ(Differences(captured, f.EngineFrame()), 0u);
+  std::size_t off = 0;
+  EXPECT_TRUE(PumpUntil([&] {
+    const Frame captured = qm::test::CaptureClient(f.window->GetWindow());
+    off = Differences(captured, f.EngineFrame());
+    return off == 0 && f.Shown(size);
+  })) << off << " pixels off";
 }
 
 TEST(DrawScrollViewTest, WorkersFrameIsShownAsTheGoldenPage) {
@@ -83,7 +89,12 @@ TEST(DrawScrollViewTest, ResizedAndPannedFramesAreShownExactly) {
   qm::test::DragWith(f.window->GetWindow(), wxPoint(100, 100), wxPoint(130, 120),
                      wxMOUSE_BTN_MIDDLE);
   ASSERT_TRUE(PumpUntil([&] { return released; }));
+  // The pan has reached the engine; a frame rendered after it shows it.
   f.Barrier();
+  const std::uint64_t beforePan = f.window->GetFinishedFrames();
+  f.window->RequestRender();
+  f.Barrier();
+  ASSERT_TRUE(PumpUntil([&] { return f.window->GetFinishedFrames() > beforePan; }));
   ExpectScreenShowsEngineFrame(f, smaller);
   const Frame panned = qm::test::CaptureClient(f.window->GetWindow());
   std::size_t moved = 0;

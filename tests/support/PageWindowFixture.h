@@ -52,15 +52,17 @@ struct PageWindow {
     SetViewWindowFactory(previous);
   }
 
+  // The newest frame, of the window's client size, has been painted.
+  bool Shown(wxSize size) const {
+    const qm::gfx::SizeU shown = window->GetFrontBuffer()->GetSize();
+    const std::uint64_t frames = window->GetFinishedFrames();
+    return frames > 0 && window->GetPaintedFrame() == frames &&
+           shown.width == std::uint32_t(size.x) && shown.height == std::uint32_t(size.y) &&
+           window->GetWindow()->GetClientSize() == size;
+  }
   // Until the screen shows the newest frame, of the window's client size.
   bool WaitUntilShown(wxSize size) {
-    return PumpUntil([&] {
-      const qm::gfx::SizeU shown = window->GetFrontBuffer()->GetSize();
-      const std::uint64_t frames = window->GetFinishedFrames();
-      return frames > 0 && window->GetPaintedFrame() == frames &&
-             shown.width == std::uint32_t(size.x) && shown.height == std::uint32_t(size.y) &&
-             window->GetWindow()->GetClientSize() == size;
-    });
+    return PumpUntil([&] { return Shown(size); });
   }
   Frame EngineFrame() const {
     Frame frame;
