@@ -49,7 +49,8 @@ void ExpectScreenShowsEngineFrame(PageWindow &f, wxSize size) {
     const Frame captured = qm::test::CaptureClient(f.window->GetWindow());
     off = Differences(captured, f.EngineFrame());
     return off == 0 && f.Shown(size);
-  })) << off << " pixels off";
+  })) << off
+      << " pixels off";
 }
 
 TEST(DrawScrollViewTest, WorkersFrameIsShownAsTheGoldenPage) {
