@@ -24,6 +24,12 @@ LiveNodes &GetLiveNodes() {
   return live;
 }
 
+void LeaveLiveNode(const void *node) {
+  LiveNodes &live = GetLiveNodes();
+  std::lock_guard lock(live.lock);
+  live.nodes.erase(node);
+}
+
 bool IsName(const char16_t *name, std::u16string_view known) {
   return name != nullptr && std::u16string_view(name) == known;
 }
@@ -35,9 +41,15 @@ CSvgNodeBase::CSvgNodeBase() : m_nSystemID(g_nodeCounter.fetch_add(1) + 1), m_st
 }
 
 CSvgNodeBase::~CSvgNodeBase() {
-  LiveNodes &live = GetLiveNodes();
-  std::lock_guard lock(live.lock);
-  live.nodes.erase(this);
+  LeaveLiveNode(this);
+}
+
+void CSvgNodeBase::operator delete(CSvgNodeBase *node, std::destroying_delete_t) {
+  void *whole = dynamic_cast<void *>(node);
+  LeaveLiveNode(node);
+  node->m_liveFields.LeaveAll();
+  node->~CSvgNodeBase();
+  ::operator delete(whole);
 }
 
 void CSvgNodeBase::EnterLiveNode(const CSvgNodeBase *node) {

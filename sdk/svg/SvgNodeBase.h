@@ -7,6 +7,7 @@
 #include "platform/String.h"
 #include "sdk/core/LiveValueRanges.h"
 
+#include <new>
 #include <string_view>
 
 class CSvgHandler;
@@ -18,6 +19,10 @@ public:
   CSvgNodeBase(const CSvgNodeBase &) = default;
   CSvgNodeBase &operator=(const CSvgNodeBase &) = default;
   virtual ~CSvgNodeBase();
+  // Deleting a node takes it and its handed-out fields out of the live registries before any
+  // destructor runs: a reader that found a field live must not meet the node's derived parts
+  // half destroyed. (The base destructor still does it for a node that is not deleted.)
+  static void operator delete(CSvgNodeBase *node, std::destroying_delete_t);
 
   // The nodes alive now, process-wide, by address: a node enters when it is made (a copy when
   // it is handed out by address) and leaves when it goes, so a node number that a script kept

@@ -1,7 +1,9 @@
 #include "sdk/svg/SvgNodeBase.h"
 
+#include "sdk/core/DataType.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeRect.h"
 #include "tests/support/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +186,42 @@ TEST(SvgNodeBase, NullHandlerClearsHandler) {
   EXPECT_EQ(node.GetSvgHandler(), &handler);
   node.SetSvgHandler(nullptr);
   EXPECT_EQ(node.GetSvgHandler(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A rect whose own destructor looks at the field it handed out: by then the field has left
+// the registry (a reader that found it live would otherwise meet it half destroyed), and so
+// has the node.
+struct ProbedRect : CSvgNodeRect {
+  const void *field = nullptr;
+  bool *liveInDestructor = nullptr;
+  ~ProbedRect() override {
+    LiveValueRanges::Reader reader;
+    *liveInDestructor =
+        LiveValueRanges::IsLiveValue(field, DEF_FLOAT) || CSvgNodeBase::IsLiveNode(this);
+  }
+};
+
+TEST(SvgNodeBase, ADeletedNodeLeavesTheRegistriesBeforeItsDestructorsRun) {
+  bool liveInDestructor = true;
+  auto *rect = new ProbedRect;
+  rect->liveInDestructor = &liveInDestructor;
+  VariableStruct var;
+  ASSERT_TRUE(rect->DescribeAttribute(u"width", &var));
+  rect->field = var.pValue;
+  CSvgNodeBase::EnterLiveNode(rect);
+  {
+    LiveValueRanges::Reader reader;
+    ASSERT_TRUE(LiveValueRanges::IsLiveValue(var.pValue, DEF_FLOAT));
+  }
+  CSvgNodeBase *node = rect;
+  delete node;
+  EXPECT_FALSE(liveInDestructor);
+  LiveValueRanges::Reader reader;
+  EXPECT_FALSE(LiveValueRanges::IsLiveValue(var.pValue, DEF_FLOAT));
 }
 
 } // namespace

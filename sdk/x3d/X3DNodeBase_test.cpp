@@ -1,7 +1,9 @@
 #include "sdk/x3d/X3DNodeBase.h"
 
 #include "platform/Xml.h"
+#include "sdk/core/DataType.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/x3d/X3D_Box.h"
 #include "tests/support/X3DNodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +188,37 @@ TEST(X3DNodeBase, CopyConstructionCopiesEveryField) {
   EXPECT_EQ(copy.GetParent(), &parent);
   EXPECT_EQ(copy.GetIndex(), 4);
   EXPECT_EQ(std::u16string(copy.Get_id()), u"s");
+}
+
+} // namespace
+
+namespace {
+
+// A box whose own destructor looks at the field it handed out: by then the field has left the
+// registry, so a reader that found it live never meets it half destroyed.
+struct ProbedBox : CX3D_Box {
+  const void *field = nullptr;
+  bool *liveInDestructor = nullptr;
+  ~ProbedBox() override {
+    LiveValueRanges::Reader reader;
+    *liveInDestructor = LiveValueRanges::IsLiveValue(field, DEF_BOOL);
+  }
+};
+
+TEST(X3DNodeBase, ADeletedNodeLeavesTheRegistryBeforeItsDestructorsRun) {
+  bool liveInDestructor = true;
+  auto *box = new ProbedBox;
+  box->liveInDestructor = &liveInDestructor;
+  VariableStruct var;
+  ASSERT_TRUE(box->DescribeAttribute(u"hasHelperColors", &var));
+  box->field = var.pValue;
+  {
+    LiveValueRanges::Reader reader;
+    ASSERT_TRUE(LiveValueRanges::IsLiveValue(var.pValue, DEF_BOOL));
+  }
+  CX3DNodeBase *node = box;
+  delete node;
+  EXPECT_FALSE(liveInDestructor);
 }
 
 } // namespace
