@@ -10,6 +10,15 @@
 struct WebClientStruct;
 
 inline constexpr const char16_t *kJsonType = u"application/json; charset=UTF-8";
+// Reported when the project worker does not answer a page read in time.
+inline constexpr const char16_t *kPageTimeout = u"timeout : qmrGetSvgPageClass function";
+
+// One reply row of a path: "RESULT", "RESULT_CODE" and "MESSAGE".
+struct ResultRow {
+  const char16_t *result;
+  const char16_t *code;
+  const char16_t *message;
+};
 
 // The values of a path's keys, in key order, from an "&"-separated parameter text. An item
 // goes to the first key it begins with; the last item of a key counts. With refuseUnknown an

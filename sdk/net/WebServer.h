@@ -30,6 +30,7 @@
 class QmrNetwork;
 class CQMRProject;
 class RequestCompletion;
+struct ResultRow;
 struct MHD_Connection;
 struct MHD_Daemon;
 struct MHD_Response;
@@ -188,6 +189,8 @@ private:
   // mustExist an unknown key is refused too; without it an unknown key is no device's.
   DeviceWrite CheckDeviceWrite(const WebClientStruct &client, const CString &deviceKey,
                                bool mustExist);
+  // The reply row of a refused write; null when the write is allowed.
+  static const ResultRow *RefusalOf(DeviceWrite check);
   bool RunOnProjectWorker(const std::shared_ptr<std::function<void()>> &work,
                           const char16_t *timeoutText);
 

@@ -16,22 +16,6 @@ CString DeviceKeyOfTag(const CString &tagId) {
   return dot > 1 ? tagId.Mid(1, dot - 1) : CString();
 }
 
-// The strongest refusal among the checks: a missing session before a foreign device.
-struct WriteRefusal {
-  const char16_t *code = nullptr;
-  const char16_t *message = nullptr;
-};
-WriteRefusal RefusalOf(CWebServer::DeviceWrite check) {
-  switch (check) {
-  case CWebServer::DeviceWrite::LoginRequired:
-    return {u"CODE_LOGIN_REQUIRED", u"LOGIN REQUIRED"};
-  case CWebServer::DeviceWrite::WrongOwner:
-    return {u"CODE_WRONG_DEVICE_OWNER", u"DEVICE OWNER IS DIFFERENT"};
-  default:
-    return {};
-  }
-}
-
 CString JsonString(const CString &text) {
   return u'"' + CJsonBuilder::Escape(text) + u'"';
 }
@@ -84,10 +68,8 @@ void CWebServer::OnSetValuePackage(WebClientStruct &client, const CString &param
         return pair != DeviceWrite::LoginRequired;
       },
       [] {});
-  if (check != DeviceWrite::Allowed) {
-    const WriteRefusal refusal = RefusalOf(check);
-    return SetJsonReply(client, u"FAIL", refusal.code, refusal.message, {});
-  }
+  if (const ResultRow *refused = RefusalOf(check))
+    return SetJsonReply(client, refused->result, refused->code, refused->message, {});
   CDBManager *database = GetDBManager();
   CString errors;
   const int result = database != nullptr ? database->SetValuePackage(set, errors) : 0;
@@ -121,10 +103,8 @@ void CWebServer::OnSetDeviceValueGetEvent(WebClientStruct &client, const CString
       },
       [] {});
   const DeviceWrite check = CheckDeviceWrite(client, named ? key : CString(), false);
-  if (check != DeviceWrite::Allowed) {
-    const WriteRefusal refusal = RefusalOf(check);
-    return SetJsonReply(client, u"FAIL", refusal.code, refusal.message, {});
-  }
+  if (const ResultRow *refused = RefusalOf(check))
+    return SetJsonReply(client, refused->result, refused->code, refused->message, {});
   CDBManager *database = GetDBManager();
   CString events;
   const int result = database != nullptr ? database->SetDeviceEventValue(set, events) : 0;

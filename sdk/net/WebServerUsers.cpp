@@ -7,14 +7,6 @@
 
 namespace {
 
-constexpr const char16_t *kPageTimeout = u"timeout : qmrGetSvgPageClass function";
-
-struct ResultRow {
-  const char16_t *result;
-  const char16_t *code;
-  const char16_t *message;
-};
-
 // A database result as the reply of a path: the named results first, then the fallback.
 struct NamedResult {
   int result;
@@ -32,6 +24,7 @@ ResultRow RowOf(int result, const char16_t *success, std::initializer_list<Named
 }
 
 constexpr NamedResult kSystemError{DB_SYSTEM_ERROR, u"CODE_SYSTEM_ERROR", u"SYSTEM ERROR"};
+constexpr ResultRow kInvalidParameter{u"FAIL", u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER"};
 
 bool IsNameStart(char16_t c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
@@ -80,6 +73,24 @@ CString LoginCookie(const CString &userId, const CString &token) {
 }
 
 } // namespace
+
+const ResultRow *CWebServer::RefusalOf(DeviceWrite check) {
+  static constexpr ResultRow kLogin{u"FAIL", u"CODE_LOGIN_REQUIRED", u"LOGIN REQUIRED"};
+  static constexpr ResultRow kMissing{u"FAIL", u"CODE_DEVICE_NOT_FOUND", u"DEVICE NOT FOUND"};
+  static constexpr ResultRow kOwner{u"FAIL", u"CODE_WRONG_DEVICE_OWNER",
+                                    u"DEVICE OWNER IS DIFFERENT"};
+  switch (check) {
+  case DeviceWrite::LoginRequired:
+    return &kLogin;
+  case DeviceWrite::DeviceNotFound:
+    return &kMissing;
+  case DeviceWrite::WrongOwner:
+    return &kOwner;
+  case DeviceWrite::Allowed:
+    break;
+  }
+  return nullptr;
+}
 
 CWebServer::DeviceWrite CWebServer::CheckDeviceWrite(const WebClientStruct &client,
                                                      const CString &deviceKey, bool mustExist) {
@@ -292,31 +303,6 @@ void CWebServer::OnDeleteDevice(WebClientStruct &client, const CString &paramete
     CloseSession(client.request.cookieLine);
   }
 }
-
-namespace {
-
-// The refusal of a device write as a reply row; null when the write is allowed.
-const ResultRow *RefusalOf(CWebServer::DeviceWrite check) {
-  static constexpr ResultRow kLogin{u"FAIL", u"CODE_LOGIN_REQUIRED", u"LOGIN REQUIRED"};
-  static constexpr ResultRow kMissing{u"FAIL", u"CODE_DEVICE_NOT_FOUND", u"DEVICE NOT FOUND"};
-  static constexpr ResultRow kOwner{u"FAIL", u"CODE_WRONG_DEVICE_OWNER",
-                                    u"DEVICE OWNER IS DIFFERENT"};
-  switch (check) {
-  case CWebServer::DeviceWrite::LoginRequired:
-    return &kLogin;
-  case CWebServer::DeviceWrite::DeviceNotFound:
-    return &kMissing;
-  case CWebServer::DeviceWrite::WrongOwner:
-    return &kOwner;
-  case CWebServer::DeviceWrite::Allowed:
-    break;
-  }
-  return nullptr;
-}
-
-constexpr ResultRow kInvalidParameter{u"FAIL", u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER"};
-
-} // namespace
 
 void CWebServer::OnAddVariable(WebClientStruct &client, const CString &parameters) {
   const RestParameters read = ReadRestParameters(

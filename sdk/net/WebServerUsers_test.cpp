@@ -79,8 +79,9 @@ TEST_F(WebUsers, RegistrationIsOffUnlessTheSettingOpensIt) {
     EXPECT_EQ(reply.body, c.reply) << c.query;
     const bool added = c.reply.find("RESULT_OK") != std::string::npos;
     EXPECT_EQ(std::regex_match(CookieText(reply), kLoginCookie), added) << CookieText(reply);
-    if (added)
+    if (added) {
       EXPECT_EQ(CookieUser(web, CookieText(reply)), "kim") << "the registration's session";
+    }
   }
   EXPECT_EQ(DataCell(web, "SELECT NAME || ADMIN FROM USER_INFO WHERE USERID = 'kim'"), "Kimuser");
   EXPECT_EQ(DataCell(web, "SELECT instr(PASSWORD, 'pw') FROM USER_INFO WHERE USERID = 'kim'"), "0")
@@ -463,10 +464,11 @@ TEST_F(WebDevices, RemovingAVariableByItsNameWithOrWithoutDimensions) {
   for (const Case &c : cases) {
     const HttpReply got = Call("/deletevariable", c.query, *c.cookie);
     EXPECT_EQ(got.body, c.reply) << c.query;
-    if (*c.cookieSet != 0)
+    if (*c.cookieSet != 0) {
       EXPECT_EQ(CookieText(got), c.cookieSet) << c.query;
-    else
+    } else {
       EXPECT_TRUE(KeepsLogin(got)) << c.query;
+    }
   }
   EXPECT_EQ(DataCell(web, "SELECT group_concat(VARIABLE) FROM DATA_TABLE WHERE SYSID = 'K1'"), "x");
   EXPECT_EQ(CookieUser(web, tom), "none") << "the removal logged its client out";
