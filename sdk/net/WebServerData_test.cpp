@@ -17,6 +17,7 @@ using qm::test::HttpReply;
 using qm::test::JsonText;
 using qm::test::OnDatabaseWorker;
 using qm::test::Rest;
+using qm::test::RestReply;
 using qm::test::SessionCookie;
 using qm::test::WebProject;
 
@@ -54,7 +55,7 @@ protected:
 };
 
 std::string Row(const char *result, const char *code, const char *message) {
-  return JsonText({{"RESULT", result}, {"RESULT_CODE", code}, {"MESSAGE", message}});
+  return RestReply(result, code, message);
 }
 
 TEST_F(WebData, ValuePackagesListKnownTagsOnly) {
@@ -70,10 +71,7 @@ TEST_F(WebData, ValuePackagesListKnownTagsOnly) {
                                    {"DIMENSION", ""}});
   const auto reply = [](const char *result, const char *code, const char *message,
                         const std::string &values, bool array) {
-    return JsonText({{"RESULT", result},
-                     {"RESULT_CODE", code},
-                     {"MESSAGE", message},
-                     {"VALUES", values, array}});
+    return RestReply(result, code, message, {{"VALUES", values, array}});
   };
   struct Case {
     const char *query;
@@ -193,19 +191,11 @@ TEST_F(WebData, HistoryOfASpanNewestFirst) {
     return JsonText({{"TIME", time}, {"VALUE", value}});
   };
   const auto done = [](const char *tag, const std::string &rows) {
-    return JsonText({{"RESULT", "OK"},
-                     {"RESULT_CODE", "RESULT_OK"},
-                     {"MESSAGE", "GETHISTORICAL DATA COMPLETE"},
-                     {"TIME_FORMAT", "SIM"},
-                     {"TAGID", tag},
-                     {"VALUES", rows, true}});
+    return RestReply("OK", "RESULT_OK", "GETHISTORICAL DATA COMPLETE",
+                     {{"TIME_FORMAT", "SIM"}, {"TAGID", tag}, {"VALUES", rows, true}});
   };
   const auto failed = [](const char *code, const char *message, const char *tag) {
-    return JsonText({{"RESULT", "FAIL"},
-                     {"RESULT_CODE", code},
-                     {"MESSAGE", message},
-                     {"TAGID", tag},
-                     {"VALUES", "", true}});
+    return RestReply("FAIL", code, message, {{"TAGID", tag}, {"VALUES", "", true}});
   };
   const std::string r100 = row("1601-01-01 00:01:40.000", "100");
   const std::string r70 = row("1601-01-01 00:01:10.000", "70");
@@ -258,18 +248,12 @@ protected:
 };
 
 std::string Failed(const char *login) {
-  return JsonText({{"RESULT", "Failed"},
-                   {"RESULT_CODE", "RESULT_Failed"},
-                   {"MESSAGE", "DASHBOARD ERROR"},
-                   {"LOGIN", login},
-                   {"VALUES", "", true}});
+  return RestReply("Failed", "RESULT_Failed", "DASHBOARD ERROR",
+                   {{"LOGIN", login}, {"VALUES", "", true}});
 }
 
 std::string Done(std::vector<qm::test::JsonMember> members) {
-  members.insert(
-      members.begin(),
-      {{"RESULT", "OK"}, {"RESULT_CODE", "RESULT_OK"}, {"MESSAGE", "DASHBOARD COMPLETE"}});
-  return JsonText(members);
+  return RestReply("OK", "RESULT_OK", "DASHBOARD COMPLETE", std::move(members));
 }
 
 TEST_F(WebDashboard, EveryPathNeedsASession) {

@@ -12,9 +12,9 @@ using qm::test::CookieText;
 using qm::test::CookieUser;
 using qm::test::DataCell;
 using qm::test::HttpReply;
-using qm::test::JsonText;
 using qm::test::OnDatabaseWorker;
 using qm::test::Rest;
+using qm::test::RestReply;
 using qm::test::SessionCookie;
 using qm::test::WebProject;
 
@@ -45,12 +45,7 @@ protected:
 
 std::string UserReply(const char *result, const char *code, const char *message,
                       const std::string &name, const std::string &id) {
-  return JsonText({{"RESULT", result},
-                   {"RESULT_CODE", code},
-                   {"MESSAGE", message},
-                   {"NAME", name},
-                   {"ID", id},
-                   {"PROFILE_IMG", ""}});
+  return RestReply(result, code, message, {{"NAME", name}, {"ID", id}, {"PROFILE_IMG", ""}});
 }
 
 const std::regex kLoginCookie("userid:kim logined:true session:[0-9a-f]{32}");
@@ -113,13 +108,9 @@ TEST_F(WebUsers, LoginOpensOneSessionEachAndLogoutClosesItsOwn) {
     EXPECT_TRUE(KeepsLogin(reply)) << "a failed login sets no cookie";
   }
   const std::string pages = R"("Main.svg","Second.svg","Scene.x3d")";
-  const std::string ok = JsonText({{"RESULT", "OK"},
-                                   {"RESULT_CODE", "RESULT_OK"},
-                                   {"MESSAGE", "LOGIN COMPLETE"},
-                                   {"NAME", "김"},
-                                   {"ID", "kim"},
-                                   {"PROFILE_IMG", ""},
-                                   {"INDEX_PICTURE", pages, true}});
+  const std::string ok = RestReply(
+      "OK", "RESULT_OK", "LOGIN COMPLETE",
+      {{"NAME", "김"}, {"ID", "kim"}, {"PROFILE_IMG", ""}, {"INDEX_PICTURE", pages, true}});
   const HttpReply first = Call("/login", "userid=kim&password=pw");
   const HttpReply second = Call("/login", "userid=kim&password=pw", "", true);
   EXPECT_EQ(first.body, ok);
@@ -133,11 +124,7 @@ TEST_F(WebUsers, LoginOpensOneSessionEachAndLogoutClosesItsOwn) {
 
   const auto logout = [](const char *result, const char *code, const char *message,
                          const char *name) {
-    return JsonText({{"RESULT", result},
-                     {"RESULT_CODE", code},
-                     {"MESSAGE", message},
-                     {"NAME", name},
-                     {"ID", ""}});
+    return RestReply(result, code, message, {{"NAME", name}, {"ID", ""}});
   };
   const std::string ann = SessionCookie(web, u"ann");
   // Another user's id: logged out in the cookie, no log line for that user.
@@ -168,11 +155,7 @@ TEST_F(WebUsers, WithdrawalEndsEverySessionOfTheUser) {
   const std::string two = SessionCookie(web, u"kim");
   const auto reply = [](const char *result, const char *code, const char *message, const char *name,
                         const char *id) {
-    return JsonText({{"RESULT", result},
-                     {"RESULT_CODE", code},
-                     {"MESSAGE", message},
-                     {"NAME", name},
-                     {"ID", id}});
+    return RestReply(result, code, message, {{"NAME", name}, {"ID", id}});
   };
   struct Case {
     const char *query;
@@ -227,9 +210,7 @@ TEST_F(WebUsers, TheCookieValueReplacesOnlyThePage) {
   };
   for (const Case &c : cases) {
     const HttpReply reply = Call("/cookievalue", c.query, c.cookie, c.post);
-    EXPECT_EQ(reply.body, JsonText({{"RESULT", "OK"},
-                                    {"RESULT_CODE", "RESULT_OK"},
-                                    {"MESSAGE", "Cookie Add COMPLETE"}}));
+    EXPECT_EQ(reply.body, RestReply("OK", "RESULT_OK", "Cookie Add COMPLETE"));
     EXPECT_EQ(CookieText(reply), c.set) << c.query;
     EXPECT_FALSE(reply.Has("X-Evil"));
     int cookies = 0;
@@ -257,13 +238,9 @@ protected:
 std::string DeviceReply(const char *result, const char *code, const char *message,
                         const std::string &user, const std::string &name, const std::string &key,
                         const std::string &description) {
-  return JsonText({{"RESULT", result},
-                   {"RESULT_CODE", code},
-                   {"MESSAGE", message},
-                   {"USERID", user},
-                   {"DEVICE_NAME", name},
-                   {"DEVICE_KEY", key},
-                   {"DESCRIPTION", description}});
+  return RestReply(
+      result, code, message,
+      {{"USERID", user}, {"DEVICE_NAME", name}, {"DEVICE_KEY", key}, {"DESCRIPTION", description}});
 }
 
 TEST_F(WebDevices, AddingADeviceNeedsItsOwnersSession) {
@@ -299,11 +276,7 @@ TEST_F(WebDevices, AddingADeviceNeedsItsOwnersSession) {
 TEST_F(WebDevices, RemovingADeviceRemovesItsVariablesAndLogsOut) {
   const auto reply = [](const char *result, const char *code, const char *message, const char *user,
                         const char *key) {
-    return JsonText({{"RESULT", result},
-                     {"RESULT_CODE", code},
-                     {"MESSAGE", message},
-                     {"USER_ID", user},
-                     {"DEVICE_KEY", key}});
+    return RestReply(result, code, message, {{"USER_ID", user}, {"DEVICE_KEY", key}});
   };
   struct Case {
     const char *query;
@@ -342,16 +315,14 @@ TEST_F(WebDevices, RemovingADeviceRemovesItsVariablesAndLogsOut) {
 std::string VariableReply(const char *result, const char *code, const char *message,
                           const char *key, const char *mode, const char *type, const char *variable,
                           const char *value, const char *history, const char *description) {
-  return JsonText({{"RESULT", result},
-                   {"RESULT_CODE", code},
-                   {"MESSAGE", message},
-                   {"DEVICE_KEY", key},
-                   {"MODE", mode},
-                   {"TYPE", type},
-                   {"VARIABLE", variable},
-                   {"VALUE", value},
-                   {"HISTORY", history},
-                   {"DESCRIPTION", description}});
+  return RestReply(result, code, message,
+                   {{"DEVICE_KEY", key},
+                    {"MODE", mode},
+                    {"TYPE", type},
+                    {"VARIABLE", variable},
+                    {"VALUE", value},
+                    {"HISTORY", history},
+                    {"DESCRIPTION", description}});
 }
 
 TEST_F(WebDevices, AddingVariablesOfTheOwnersDeviceWithinItsLimits) {
@@ -432,11 +403,7 @@ TEST_F(WebDevices, RemovingAVariableByItsNameWithOrWithoutDimensions) {
   });
   const auto reply = [](const char *result, const char *code, const char *message, const char *key,
                         const char *variable) {
-    return JsonText({{"RESULT", result},
-                     {"RESULT_CODE", code},
-                     {"MESSAGE", message},
-                     {"DEVICE_KEY", key},
-                     {"VARIABLE", variable}});
+    return RestReply(result, code, message, {{"DEVICE_KEY", key}, {"VARIABLE", variable}});
   };
   struct Case {
     const char *query;

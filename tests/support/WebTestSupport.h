@@ -299,6 +299,14 @@ inline std::string JsonText(const std::vector<JsonMember> &members) {
   return text + " }";
 }
 
+// A REST reply: "RESULT", "RESULT_CODE", "MESSAGE" and the members after them.
+inline std::string RestReply(const std::string &result, const std::string &code,
+                             const std::string &message, std::vector<JsonMember> members = {}) {
+  members.insert(members.begin(),
+                 {{"RESULT", result}, {"RESULT_CODE", code}, {"MESSAGE", message}});
+  return JsonText(members);
+}
+
 // The cookie text of a reply's Set-Cookie header, without the attributes the server adds.
 inline std::string CookieText(const HttpReply &reply) {
   const std::string header = reply.Header("Set-Cookie");
