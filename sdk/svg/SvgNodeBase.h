@@ -26,7 +26,8 @@ public:
 
   // The nodes alive now, process-wide, by address: a node enters when it is made (a copy when
   // it is handed out by address) and leaves when it goes, so a node number that a script kept
-  // is checked here before it is used.
+  // is checked here before it is used. A number handed out names the node of that moment: a
+  // node made later at the same address is not live for it until it is handed out itself.
   static void EnterLiveNode(const CSvgNodeBase *node);
   static bool IsLiveNode(const void *address);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 namespace {
@@ -222,6 +223,22 @@ TEST(SvgNodeBase, ADeletedNodeLeavesTheRegistriesBeforeItsDestructorsRun) {
   EXPECT_FALSE(liveInDestructor);
   LiveValueRanges::Reader reader;
   EXPECT_FALSE(LiveValueRanges::IsLiveValue(var.pValue, DEF_FLOAT));
+}
+
+// A script's node number is an address: a node made where a freed one lay is not the node the
+// number named, until that new node is handed out itself.
+TEST(SvgNodeBase, ANodeMadeAtAFreedNodesAddressIsNotLiveForItsOldNumber) {
+  alignas(CSvgNodeRect) unsigned char storage[sizeof(CSvgNodeRect)];
+  auto *first = new (storage) CSvgNodeRect;
+  CSvgNodeBase::EnterLiveNode(first);
+  EXPECT_TRUE(CSvgNodeBase::IsLiveNode(storage));
+  first->~CSvgNodeRect();
+  EXPECT_FALSE(CSvgNodeBase::IsLiveNode(storage));
+  auto *second = new (storage) CSvgNodeRect;
+  EXPECT_FALSE(CSvgNodeBase::IsLiveNode(storage)) << "the old number names the freed node";
+  CSvgNodeBase::EnterLiveNode(second);
+  EXPECT_TRUE(CSvgNodeBase::IsLiveNode(storage));
+  second->~CSvgNodeRect();
 }
 
 } // namespace
