@@ -4,7 +4,10 @@
 #include "sdk/db/DBDataStruct.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/net/LinkPacket.h"
+#include "platform/Socket.h"
 #include "tests/support/DBTestSupport.h"
+
+#include <chrono>
 
 #include <memory>
 #include <string>
@@ -68,5 +71,49 @@ inline std::string LinkValuePayload(std::int32_t page, const std::vector<LinkEnt
 template <typename T> std::string LinkBits(T value) {
   return std::string(reinterpret_cast<const char *>(&value), sizeof value);
 }
+
+// A raw peer of the link server or a raw device for link clients: whole packets over a
+// socket, every wait bounded only by a hang limit.
+class LinkPeer {
+public:
+  static constexpr int kHangMs = 30000;
+
+  LinkPeer() = default;
+  explicit LinkPeer(Socket socket) : m_socket(std::move(socket)) {}
+  bool Connect(const char *address, std::uint16_t port) {
+    return m_socket.Connect(address, port, kHangMs).Ok();
+  }
+  bool SendBytes(const std::string &bytes) {
+    return m_socket.SendAll(bytes.data(), bytes.size(), kHangMs).Ok();
+  }
+  bool Send(std::int32_t command, const std::string &payload) {
+    return SendBytes(link::BuildPacket(command, payload.data(), payload.size()));
+  }
+  // The next packet; false when the connection ended (or the hang limit passed).
+  bool Read(link::LinkPacket &packet) {
+    return link::ReadPacket(
+        [this](void *buffer, std::size_t size) -> std::size_t {
+          const SocketResult got = m_socket.Receive(buffer, size, kHangMs);
+          return got.Ok() ? got.bytes : 0;
+        },
+        packet);
+  }
+  std::string Payload(const link::LinkPacket &packet) {
+    return std::string(packet.payload.begin(), packet.payload.begin() + packet.Size());
+  }
+  // Whether the other side closes the connection, reading what still arrives.
+  bool ClosedByPeer() {
+    char chunk[16384];
+    for (;;) {
+      const SocketResult got = m_socket.Receive(chunk, sizeof chunk, kHangMs);
+      if (!got.Ok())
+        return got.status == SocketStatus::Closed;
+    }
+  }
+  Socket &Raw() { return m_socket; }
+
+private:
+  Socket m_socket;
+};
 
 } // namespace qm::test
