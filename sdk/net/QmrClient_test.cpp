@@ -289,3 +289,45 @@ TEST_F(TwoProjects, AServedValueReachesTheClientsTagAndBoundNodeAndFreeDataGoesB
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LinkDevices, ADisconnectWhileTheDevicePushesAndOtherThreadsUseTheTags) {
+  Device quillmar;
+  AddDevice(u"Q4", u"quillmar", quillmar.Port());
+  AddTag(u"Q4", u"string", u"s", u"s");
+  AddTag(u"Q4", u"int", u"i", u"0");
+  Network().ConnectDevices(true);
+  auto peer = quillmar.Accept();
+  LinkPacket packet;
+  ASSERT_TRUE(peer->Read(packet));
+  ASSERT_TRUE(peer->Read(packet));
+  std::atomic<bool> done{false};
+  std::thread pusher([&] {
+    for (int k = 0; !done.load(); ++k) {
+      const std::string text = k % 2 != 0 ? "pushed text" : "p";
+      if (!peer->Send(kRequ, LinkValuePayload(0, {{0, "i", 0, LinkInt32(k)}, {1, "s", 4, text}})))
+        break;
+    }
+  });
+  CString text;
+  int type = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    Database().Getvalue(u"@Q4.i", text, type);
+    return text != u"0";
+  }));
+  std::thread user([&] {
+    while (!done.load()) {
+      CString value;
+      int code = 0;
+      Database().Getvalue(u"@Q4.s", value, code);
+    }
+  });
+  Network().ConnectDevices(false);
+  done.store(true);
+  pusher.join();
+  user.join();
+  EXPECT_TRUE(ClientNames().empty());
+}
+
+} // namespace

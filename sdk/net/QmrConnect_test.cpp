@@ -392,3 +392,60 @@ TEST_F(LinkServer, ABadPortOrAddressLeavesItStopped) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LinkServer, ADeletedTagBecomesAnEmptyEntry) {
+  Start();
+  auto peer = Named("st1");
+  ASSERT_TRUE(peer->Send(kRequ, "page=0 period=100 a c "));
+  LinkPacket packet;
+  ASSERT_TRUE(peer->Read(packet));
+  EXPECT_EQ(Values(packet).second.size(), 2u);
+  CDBManager &database = web.Project().GetDBManager();
+  OnDatabaseWorker(database, [&database] { EXPECT_EQ(database.DeleteVariable(u"Demo", u"c"), 1); });
+  // Packets built before the delete may still be on their way; the later ones hold only a.
+  bool without = false;
+  for (int k = 0; k < 50 && !without; ++k) {
+    ASSERT_TRUE(peer->Read(packet));
+    const auto entries = Values(packet).second;
+    without = entries.size() == 1 && entries[0].index == 0;
+  }
+  EXPECT_TRUE(without);
+}
+
+TEST_F(LinkServer, DisconnectsAndAStopDuringPushesWhileOtherThreadsUseTheTags) {
+  Start();
+  CDBManager &database = web.Project().GetDBManager();
+  std::atomic<bool> done{false};
+  std::thread user([&] {
+    int k = 0;
+    while (!done.load()) {
+      CString text;
+      int type = 0;
+      database.Getvalue(u"@Demo.c", text, type);
+      database.Setvalue(u"@Demo.c", (k++ % 2) != 0 ? u"a longer text than before" : u"x");
+    }
+  });
+  std::vector<std::unique_ptr<LinkPeer>> peers;
+  for (int k = 0; k < 4; ++k) {
+    auto peer = Named("p" + std::to_string(k));
+    ASSERT_TRUE(peer->Send(kRequ, "page=0 period=100 a b c "));
+    LinkPacket packet;
+    ASSERT_TRUE(peer->Read(packet));
+    peers.push_back(std::move(peer));
+  }
+  // Two leave while they are pushed to, the server stops with the others subscribed.
+  peers[0].reset();
+  peers[2].reset();
+  ASSERT_TRUE(HeardMessages::Await("[p0] Client Socket disconnected"));
+  ASSERT_TRUE(HeardMessages::Await("[p2] Client Socket disconnected"));
+  qmrLinkServerStop();
+  EXPECT_TRUE(peers[1]->ClosedByPeer());
+  EXPECT_TRUE(peers[3]->ClosedByPeer());
+  done.store(true);
+  user.join();
+  EXPECT_EQ(Server().GetClientCount(), 0u);
+}
+
+} // namespace
