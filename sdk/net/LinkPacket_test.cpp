@@ -53,8 +53,7 @@ TEST(LinkPacket, FreeDataOfThreeBytesIsTwentyThreeBytesOnTheWire) {
   EXPECT_EQ(packet, std::string("quillmar") + Bytes({3, 0, 0, 0, 0, 0, 0, 0}) +
                         Bytes({0x52, 0x54, 0x58, 0x45}) + "xyz");
   EXPECT_EQ(packet.size(), 23u);
-  EXPECT_EQ(BuildPacket(kName, "ab", 2).substr(16),
-            Bytes({0x45, 0x4D, 0x41, 0x4E}) + "ab");
+  EXPECT_EQ(BuildPacket(kName, "ab", 2).substr(16), Bytes({0x45, 0x4D, 0x41, 0x4E}) + "ab");
   EXPECT_EQ(BuildPacket(kRequ, "", 0).substr(16), Bytes({0x55, 0x51, 0x45, 0x52}));
 }
 
@@ -73,8 +72,12 @@ TEST(LinkPacket, TheReaderTakesWholePacketsAndRefusesBadLengthsBeforeAllocating)
       {"header in three pieces", abc, {5, 9, 6, 1, 2}, true, true, "abc"},
       {"capital marker", Header("QUILLMAR", 3, kExtr) + "abc", {}, true, false, "abc"},
       {"empty payload", Header("quillmar", 0, kName), {}, true, true, ""},
-      {"largest payload", Header("quillmar", kMaxPayload, kExtr) + std::string(kMaxPayload, 'p'),
-       {}, true, true, std::string(kMaxPayload, 'p')},
+      {"largest payload",
+       Header("quillmar", kMaxPayload, kExtr) + std::string(kMaxPayload, 'p'),
+       {},
+       true,
+       true,
+       std::string(kMaxPayload, 'p')},
       {"length 10221", Header("quillmar", kMaxPayload + 1, kExtr) + "abc", {}, false, true, ""},
       {"length -1", Header("quillmar", -1, kExtr) + "abc", {}, false, true, ""},
       {"header cut", abc.substr(0, 19), {}, false, true, ""},
@@ -152,12 +155,12 @@ TEST(LinkPacket, AValuePacketOfEveryTypeIsWrittenAsTheWireHasIt) {
   writer.Add(6, "x", 9, &other, 4);
   ASSERT_TRUE(writer.Finish());
   const std::string payload = LinkValuePayload(5, {{0, "i", 0, LinkInt32(7)},
-                                          {1, "f", 1, F32(1.5f)},
-                                          {2, "d", 2, F64(-2.25)},
-                                          {3, "on", 3, LinkInt32(1)},
-                                          {4, "off", 3, LinkInt32(0)},
-                                          {5, "s", 4, "abc"},
-                                          {6, "x", 9, LinkInt32(0x11223344)}});
+                                                   {1, "f", 1, F32(1.5f)},
+                                                   {2, "d", 2, F64(-2.25)},
+                                                   {3, "on", 3, LinkInt32(1)},
+                                                   {4, "off", 3, LinkInt32(0)},
+                                                   {5, "s", 4, "abc"},
+                                                   {6, "x", 9, LinkInt32(0x11223344)}});
   ASSERT_EQ(packets.size(), 1u);
   EXPECT_EQ(packets[0], Header("quillmar", std::int32_t(payload.size()), kRequ) + payload);
 
@@ -210,14 +213,19 @@ TEST(LinkPacket, ValueEntriesAreCheckedWhole) {
        ValueDataCheck::NameTooLong},
       {"name length 128", LinkValuePayload(0, {{0, std::string(128, 'n'), 0, LinkInt32(1)}}),
        ValueDataCheck::Ok},
-      {"name length -1", LinkValuePayload(0, {{0, "a", 0, LinkInt32(1), -1}}), ValueDataCheck::Malformed},
-      {"name past the end", LinkValuePayload(0, {{0, "a", 0, LinkInt32(1), 50}}), ValueDataCheck::Malformed},
+      {"name length -1", LinkValuePayload(0, {{0, "a", 0, LinkInt32(1), -1}}),
+       ValueDataCheck::Malformed},
+      {"name past the end", LinkValuePayload(0, {{0, "a", 0, LinkInt32(1), 50}}),
+       ValueDataCheck::Malformed},
       {"int of size 2", LinkValuePayload(0, {{0, "a", 0, "xy"}}), ValueDataCheck::Malformed},
-      {"double of size 4", LinkValuePayload(0, {{0, "a", 2, LinkInt32(1)}}), ValueDataCheck::Malformed},
-      {"other code of size 8", LinkValuePayload(0, {{0, "a", 7, F64(1)}}), ValueDataCheck::Malformed},
+      {"double of size 4", LinkValuePayload(0, {{0, "a", 2, LinkInt32(1)}}),
+       ValueDataCheck::Malformed},
+      {"other code of size 8", LinkValuePayload(0, {{0, "a", 7, F64(1)}}),
+       ValueDataCheck::Malformed},
       {"string past the end", LinkValuePayload(0, {{0, "a", 4, "abc", -2, 9}}),
        ValueDataCheck::Malformed},
-      {"negative value size", LinkValuePayload(0, {{0, "a", 4, "", -2, -1}}), ValueDataCheck::Malformed},
+      {"negative value size", LinkValuePayload(0, {{0, "a", 4, "", -2, -1}}),
+       ValueDataCheck::Malformed},
       {"cut index", good + "xy", ValueDataCheck::Malformed},
       {"cut after the name", good + LinkInt32(1) + LinkInt32(1) + "b", ValueDataCheck::Malformed},
       {"cut value", good.substr(0, good.size() - 1), ValueDataCheck::Malformed},

@@ -42,9 +42,7 @@ protected:
     std::memcpy(&value, table.Database().FindTag(id)->pValue, 4);
     return value;
   }
-  CString Text(const char16_t *id) {
-    return GetStringSlot(table.Database().FindTag(id)->pValue);
-  }
+  CString Text(const char16_t *id) { return GetStringSlot(table.Database().FindTag(id)->pValue); }
 
   qm::test::LinkTagTable table;
   std::vector<CString> reports;
@@ -128,9 +126,9 @@ TEST_F(LinkValues, EntriesThatMatchNoTagAreSkippedAndReported) {
     table.Database().Setvalue(u"@D.i", u"5");
     table.Database().Setvalue(u"@D.s", u"old");
     const auto subscriptions = Subscribed({u"@D.i", u"@D.f", u"@D.s", CString()});
-    ASSERT_TRUE(Apply(subscriptions, LinkValuePayload(0, {{0, "i", 0, LinkInt32(11)},
-                                                          c.middle,
-                                                          {2, "s", 4, "new"}})))
+    ASSERT_TRUE(
+        Apply(subscriptions,
+              LinkValuePayload(0, {{0, "i", 0, LinkInt32(11)}, c.middle, {2, "s", 4, "new"}})))
         << c.label;
     EXPECT_EQ(Int(u"@D.i"), 11) << c.label;
     EXPECT_EQ(Text(u"@D.s"), u"new") << c.label;
@@ -159,21 +157,21 @@ TEST_F(LinkValues, NamesFindTheirTagWithOrWithoutTheProjectsName) {
   SubscriptionRequest request;
   request.pageGiven = request.periodGiven = true;
   request.names = {"D.i", "local", "P.local", " D.s ", "nothing", std::string(64, 'x'), "i"};
-  const LinkSubscription subscription =
-      MakeSubscription(&table.Database(), u"P", request, report);
+  const LinkSubscription subscription = MakeSubscription(&table.Database(), u"P", request, report);
   EXPECT_EQ(subscription.tagIds,
             (std::vector<CString>{u"@D.i", u"@P.local", u"@P.local", u"@D.s", u"", u"", u""}));
   ASSERT_EQ(reports.size(), 3u);
   EXPECT_EQ(reports[0], u"nothing : Could not get DBObject pointer.");
-  EXPECT_EQ(reports[1], CString(std::u16string(63, u'x').c_str()) +
-                            u" : Could not get DBObject pointer.");
+  EXPECT_EQ(reports[1],
+            CString(std::u16string(63, u'x').c_str()) + u" : Could not get DBObject pointer.");
   request.pageGiven = request.periodGiven = false;
   request.names.clear();
   reports.clear();
   const LinkSubscription defaults = MakeSubscription(&table.Database(), u"P", request, report);
   EXPECT_EQ(defaults.page, 0);
   EXPECT_EQ(defaults.period, 1000);
-  EXPECT_EQ(reports, (std::vector<CString>{u"error : recv data page.", u"error : recv data period."}));
+  EXPECT_EQ(reports,
+            (std::vector<CString>{u"error : recv data page.", u"error : recv data period."}));
 }
 
 TEST_F(LinkValues, APushSendsTheLiveValuesAndSkipsEmptyAndDeletedEntries) {
@@ -190,9 +188,8 @@ TEST_F(LinkValues, APushSendsTheLiveValuesAndSkipsEmptyAndDeletedEntries) {
   ASSERT_TRUE(PushSubscription(table.Database(), subscription, writer, report));
   ASSERT_EQ(packets.size(), 1u);
   EXPECT_EQ(packets[0].substr(kHeaderSize),
-            LinkValuePayload(2, {{0, "i", 0, LinkInt32(5)},
-                                 {2, "s", 4, "abc"},
-                                 {3, "b", 3, LinkInt32(1)}}));
+            LinkValuePayload(
+                2, {{0, "i", 0, LinkInt32(5)}, {2, "s", 4, "abc"}, {3, "b", 3, LinkInt32(1)}}));
   EXPECT_TRUE(reports.empty());
 }
 
@@ -210,12 +207,12 @@ TEST_F(LinkValues, AnEntryThatFitsNoPacketIsLeftOutAndTheIndexesCountOn) {
   ASSERT_TRUE(PushSubscription(table.Database(), subscription, writer, report));
   ASSERT_EQ(packets.size(), 1u);
   EXPECT_EQ(packets[0].substr(kHeaderSize),
-            LinkValuePayload(0, {{1, std::string(128, 'n'), 0, LinkInt32(1)},
-                                 {2, "i", 0, LinkInt32(5)}}));
+            LinkValuePayload(
+                0, {{1, std::string(128, 'n'), 0, LinkInt32(1)}, {2, "i", 0, LinkInt32(5)}}));
   const std::u16string longName(130, u'n');
-  EXPECT_EQ(reports, (std::vector<CString>{u"big:variable size too long.",
-                                           CString(longName.c_str()) +
-                                               u":variable size too long."}));
+  EXPECT_EQ(reports,
+            (std::vector<CString>{u"big:variable size too long.",
+                                  CString(longName.c_str()) + u":variable size too long."}));
 }
 
 } // namespace

@@ -119,8 +119,8 @@ TEST_F(LinkDevices, AReachableDeviceIsSubscribedAndAnUnreachableOneListedOffline
   EXPECT_EQ(ClientNames().size(), 2u) << "a second connect changes nothing";
 
   // The device pushes values: they land in the tags.
-  ASSERT_TRUE(peer->Send(kRequ, LinkValuePayload(0, {{0, "x", 0, LinkInt32(41)},
-                                                     {1, "y", 4, "pushed"}})));
+  ASSERT_TRUE(
+      peer->Send(kRequ, LinkValuePayload(0, {{0, "x", 0, LinkInt32(41)}, {1, "y", 4, "pushed"}})));
   CString text;
   int type = 0;
   EXPECT_TRUE(WaitFor([&] {
@@ -181,9 +181,8 @@ TEST_F(LinkDevices, ProjectCloseDisconnectsTheDevicesAndClearsTheMark) {
   auto peer = quillmar.Accept();
   EXPECT_TRUE(qmrCloseProjectFile());
   bool connected = true;
-  Network().VisitDevices([&](const auto &clients, bool mark) {
-    connected = mark || !clients.empty();
-  });
+  Network().VisitDevices(
+      [&](const auto &clients, bool mark) { connected = mark || !clients.empty(); });
   EXPECT_FALSE(connected);
   EXPECT_TRUE(peer->ClosedByPeer());
 }
@@ -271,8 +270,8 @@ TEST_F(TwoProjects, AServedValueReachesTheClientsTagAndBoundNodeAndFreeDataGoesB
   served.SetNetDataCallback(&Heard::Server);
   connecting.SetNetDataCallback(&Heard::Client);
   const std::u16string port = qm::Utf8ToUtf16(std::to_string(served.GetLinkServer().GetPort()));
-  client.Project().GetDBManager().AddMasterDevice(u"Demo", u"quillmar", u"127.0.0.1",
-                                                  port.c_str(), u"");
+  client.Project().GetDBManager().AddMasterDevice(u"Demo", u"quillmar", u"127.0.0.1", port.c_str(),
+                                                  u"");
   connecting.ConnectDevices(true);
   ASSERT_TRUE(WaitFor([&] { return served.GetLinkServer().GetClientCount() == 1; }));
 

@@ -84,8 +84,7 @@ bool QmrConnect::Admits(const std::string &peer) const {
   if (m_allowedPeers.empty())
     return true;
   const std::string canonical = CanonicalAddress(peer);
-  return std::find(m_allowedPeers.begin(), m_allowedPeers.end(), canonical) !=
-         m_allowedPeers.end();
+  return std::find(m_allowedPeers.begin(), m_allowedPeers.end(), canonical) != m_allowedPeers.end();
 }
 
 void QmrConnect::AcceptThread() {
@@ -117,8 +116,8 @@ void QmrConnect::AcceptThread() {
     CString message;
     message.Format(u"###New Socket Connected : (%d)", socket.Handle());
     Report(message);
-    auto connection = std::make_unique<Connection>(
-        std::move(socket), [this](const CString &text) { Report(text); });
+    auto connection = std::make_unique<Connection>(std::move(socket),
+                                                   [this](const CString &text) { Report(text); });
     Connection *record = connection.get();
     record->SetPause(std::chrono::milliseconds(-1));
     {
@@ -143,8 +142,7 @@ void QmrConnect::ReceivePacket(Connection &connection) {
   switch (packet.command) {
   case qm::link::kExtr:
     if (m_owner != nullptr)
-      m_owner->DeliverNetData(Wide(connection.GetName()), payload,
-                              static_cast<int>(packet.Size()));
+      m_owner->DeliverNetData(Wide(connection.GetName()), payload, static_cast<int>(packet.Size()));
     break;
   case qm::link::kName: {
     const std::string name(reinterpret_cast<const char *>(payload));
@@ -189,10 +187,10 @@ void QmrConnect::PushSubscriptions(Connection &connection) {
   const auto report = [this](const CString &message) { Report(message); };
   std::lock_guard lock(connection.SubscriptionLock());
   for (const qm::link::LinkSubscription &subscription : connection.Subscriptions()) {
-    qm::link::ValuePacketWriter writer(
-        subscription.page, [&connection](const unsigned char *data, std::size_t size) {
-          return connection.SendNow(data, size);
-        });
+    qm::link::ValuePacketWriter writer(subscription.page,
+                                       [&connection](const unsigned char *data, std::size_t size) {
+                                         return connection.SendNow(data, size);
+                                       });
     if (!qm::link::PushSubscription(*database, subscription, writer, report))
       return;
   }

@@ -234,16 +234,23 @@ TEST_F(LinkServer, BadPacketsFromAPeer) {
   };
   const std::string capital = "QUILLMAR" + name.substr(8);
   const Case cases[] = {
-      {"header in three sends", {name.substr(0, 7), name.substr(7, 8), name.substr(15)}, false,
+      {"header in three sends",
+       {name.substr(0, 7), name.substr(7, 8), name.substr(15)},
+       false,
        "Client Name.(p1)"},
       {"capital marker", {capital, BuildPacket(kName, "p2", 2)}, false, "Client Name.(p2)"},
       {"length 10221",
        {name.substr(0, 8) + qm::test::LinkInt32(kMaxPayload + 1) + name.substr(12, 8)},
-       true, "[Error]:Receive Error"},
-      {"length -1", {name.substr(0, 8) + qm::test::LinkInt32(-1) + name.substr(12, 8)}, true,
+       true,
+       "[Error]:Receive Error"},
+      {"length -1",
+       {name.substr(0, 8) + qm::test::LinkInt32(-1) + name.substr(12, 8)},
+       true,
        "[Error]:Receive Error"},
       {"peer gone mid-payload", {name.substr(0, 21)}, true, "[Error]:Receive Error"},
-      {"unknown command", {BuildPacket(0x41424344, "x", 1)}, false,
+      {"unknown command",
+       {BuildPacket(0x41424344, "x", 1)},
+       false,
        "[ERROR] : Client Requested Unknown Command."},
   };
   Start();
@@ -268,7 +275,7 @@ TEST_F(LinkServer, BadPacketsFromAPeer) {
       // It leaves before the next case listens.
       const std::string name = std::string(c.label) == "header in three sends" ? "p1"
                                : std::string(c.label) == "capital marker"      ? "p2"
-                                                                                : "";
+                                                                               : "";
       peer.Raw().Close();
       ASSERT_TRUE(HeardMessages::Await("[" + name + "] Client Socket disconnected")) << c.label;
     }

@@ -147,8 +147,8 @@ void QmrNetwork::ConnectDevices(bool connect) {
     for (const auto &[key, record] : database->GetMasterDeviceMap()) {
       if (key.IsEmpty() || record == nullptr)
         continue;
-      Device device{key, Narrow(record->sysId), Narrow(record->ip), Narrow(record->port),
-                    record->kind, {}};
+      Device device{
+          key, Narrow(record->sysId), Narrow(record->ip), Narrow(record->port), record->kind, {}};
       for (const auto &[tagId, tag] : database->GetTagMap())
         if (tag->sysId == CString(record->sysId))
           device.tags.emplace_back(tag->tagId, Narrow(tag->variable));

@@ -83,9 +83,8 @@ void Apply(std::string_view input) {
   const auto *payload = reinterpret_cast<const unsigned char *>(input.data());
   std::vector<ValueEntry> entries;
   // Only a packet of the subscription's page (0) is read, and it must be whole.
-  const bool taken =
-      input.size() < 4 || qm::link::GetInt32(payload) != 0 ||
-      ReadValueEntries(payload, input.size(), entries) == ValueDataCheck::Ok;
+  const bool taken = input.size() < 4 || qm::link::GetInt32(payload) != 0 ||
+                     ReadValueEntries(payload, input.size(), entries) == ValueDataCheck::Ok;
   const std::vector<CString> before = Values();
   const bool applied =
       ApplyValueData(&Table().Database(), {subscription}, "dev", payload, input.size(), kQuiet);

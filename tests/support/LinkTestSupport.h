@@ -1,10 +1,10 @@
 #pragma once
 // Test helpers for the device link: a small tag table in a database manager of its own (no
 // files, no worker) and the bytes of value packets.
+#include "platform/Socket.h"
 #include "sdk/db/DBDataStruct.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/net/LinkPacket.h"
-#include "platform/Socket.h"
 #include "tests/support/DBTestSupport.h"
 
 #include <chrono>
@@ -20,8 +20,7 @@ public:
   LinkTagTable() : m_database(m_project, false) { m_project.m_projectName = u"P"; }
 
   // Adds the tag "@" sysId "." variable of the type with its value text.
-  DBDataStruct &Add(const CString &sysId, const CString &variable, int type,
-                    const CString &value) {
+  DBDataStruct &Add(const CString &sysId, const CString &variable, int type, const CString &value) {
     auto tag = std::make_unique<DBDataStruct>();
     tag->sysId = sysId;
     tag->variable = variable;
@@ -62,8 +61,8 @@ inline std::string LinkValuePayload(std::int32_t page, const std::vector<LinkEnt
   std::string bytes = LinkInt32(page);
   for (const LinkEntry &e : entries)
     bytes += LinkInt32(e.index) +
-             LinkInt32(e.nameLength == -2 ? std::int32_t(e.name.size()) : e.nameLength) +
-             e.name + LinkInt32(e.type) +
+             LinkInt32(e.nameLength == -2 ? std::int32_t(e.name.size()) : e.nameLength) + e.name +
+             LinkInt32(e.type) +
              LinkInt32(e.valueSize == -2 ? std::int32_t(e.value.size()) : e.valueSize) + e.value;
   return bytes;
 }
