@@ -15,15 +15,15 @@ LinkConnection::~LinkConnection() {
   Join();
 }
 
-void LinkConnection::StartThreads(std::function<void()> receive, std::function<void()> periodic) {
+void LinkConnection::StartThreads(std::function<bool()> receive, std::function<void()> periodic) {
   {
     std::lock_guard lock(m_stateMutex);
     m_sendThreadRuns = true;
   }
   m_sendThread = std::thread([this, periodic = std::move(periodic)] { SendLoop(periodic); });
   m_receiveThread = std::thread([this, receive = std::move(receive)] {
-    while (IsOpen())
-      receive();
+    while (receive()) {
+    }
   });
 }
 

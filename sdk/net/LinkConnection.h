@@ -35,9 +35,9 @@ public:
   // Closes the connection and joins its threads.
   ~LinkConnection();
 
-  // Starts both threads: receive runs while the connection is open; periodic (may be empty)
-  // runs on the send thread each time the wait for a packet times out after pause.
-  void StartThreads(std::function<void()> receive, std::function<void()> periodic);
+  // Starts both threads: receive runs until it returns false (its read failed, which a closed
+  // connection's read does); periodic (may be empty) runs on the send thread after each pause.
+  void StartThreads(std::function<bool()> receive, std::function<void()> periodic);
   // Hands the packet to the send thread and waits until it is out. False when the connection
   // is closed or the send failed.
   bool SendPacket(std::int32_t command, const void *payload, std::size_t size);

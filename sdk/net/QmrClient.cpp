@@ -42,14 +42,8 @@ void QmrClient::Connect(const char *address, const char *name, const char *port)
   Report(message);
   m_connection = std::make_unique<qm::link::LinkConnection>(
       std::move(socket), [this](const CString &text) { Report(text); });
-  m_connection->StartThreads(
-      [this] {
-        if (m_kind == 1)
-          ReceivePacket();
-        else
-          ReceiveRaw();
-      },
-      nullptr);
+  m_connection->StartThreads([this] { return m_kind == 1 ? ReceivePacket() : ReceiveRaw(); },
+                             nullptr);
   m_connection->SendPacket(qm::link::kName, m_name.data(), m_name.size());
 }
 
@@ -84,10 +78,12 @@ std::string QmrClient::GetLastChunk() const {
   return m_lastChunk;
 }
 
-void QmrClient::ReceivePacket() {
+bool QmrClient::ReceivePacket() {
   qm::link::LinkPacket packet;
-  if (!m_connection->ReceivePacket(packet) || !packet.marked)
-    return;
+  if (!m_connection->ReceivePacket(packet))
+    return false;
+  if (!packet.marked)
+    return true;
   const unsigned char *payload = packet.payload.data();
   switch (packet.command) {
   case qm::link::kExtr:
@@ -116,18 +112,20 @@ void QmrClient::ReceivePacket() {
     Report(u"[ERROR] : Client Requested Unknown Command.");
     break;
   }
+  return true;
 }
 
-void QmrClient::ReceiveRaw() {
+bool QmrClient::ReceiveRaw() {
   // The buffer holds one terminating zero after the largest read.
   char buffer[qm::link::kValuePacketSize + 1];
   std::size_t got = 0;
   do {
     got = m_connection->ReceiveRaw(buffer, qm::link::kValuePacketSize);
     if (got == 0)
-      return;
+      return false;
     buffer[got] = '\0';
   } while (got == qm::link::kValuePacketSize);
   std::lock_guard lock(m_chunkMutex);
   m_lastChunk.assign(buffer, got);
+  return true;
 }

@@ -46,8 +46,9 @@ public:
 
 private:
   void Report(const CString &message) const;
-  void ReceivePacket();
-  void ReceiveRaw();
+  // False once the connection's read failed.
+  bool ReceivePacket();
+  bool ReceiveRaw();
 
   std::string m_address = "127.0.0.1";
   std::string m_name = "CLIENT";

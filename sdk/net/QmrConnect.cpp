@@ -126,18 +126,21 @@ void QmrConnect::AcceptThread() {
     }
     record->StartThreads(
         [this, record] {
-          ReceivePacket(*record);
-          if (!record->IsOpen())
-            RemoveClient(record);
+          if (ReceivePacket(*record))
+            return true;
+          RemoveClient(record);
+          return false;
         },
         [this, record] { PushSubscriptions(*record); });
   }
 }
 
-void QmrConnect::ReceivePacket(Connection &connection) {
+bool QmrConnect::ReceivePacket(Connection &connection) {
   qm::link::LinkPacket packet;
-  if (!connection.ReceivePacket(packet) || !packet.marked)
-    return;
+  if (!connection.ReceivePacket(packet))
+    return false;
+  if (!packet.marked)
+    return true;
   const unsigned char *payload = packet.payload.data();
   switch (packet.command) {
   case qm::link::kExtr:
@@ -160,6 +163,7 @@ void QmrConnect::ReceivePacket(Connection &connection) {
     Report(u"[ERROR] : Client Requested Unknown Command.");
     break;
   }
+  return true;
 }
 
 void QmrConnect::Subscribe(Connection &connection, const unsigned char *text, std::size_t size) {

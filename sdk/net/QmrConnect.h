@@ -51,7 +51,8 @@ private:
   void Report(const CString &message) const;
   void AcceptThread();
   bool Admits(const std::string &peer) const;
-  void ReceivePacket(Connection &connection);
+  // False once the connection's read failed.
+  bool ReceivePacket(Connection &connection);
   void Subscribe(Connection &connection, const unsigned char *text, std::size_t size);
   void PushSubscriptions(Connection &connection);
   void RemoveClient(Connection *connection);
