@@ -456,3 +456,32 @@ TEST_F(LinkServer, DisconnectsAndAStopDuringPushesWhileOtherThreadsUseTheTags) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LinkServer, SubscriptionsAndConnectionsAreBounded) {
+  Start();
+  {
+    auto peer = Named("many");
+    for (std::size_t k = 0; k < kMaxSubscriptions; ++k)
+      ASSERT_TRUE(peer->Send(kRequ, "page=0 period=100 "));
+    EXPECT_TRUE(peer->Send(kRequ, "page=0 period=100 "));
+    EXPECT_TRUE(HeardMessages::Await("[many] Too many subscriptions; connection closed."));
+    EXPECT_TRUE(peer->ClosedByPeer());
+    ASSERT_TRUE(HeardMessages::Await("[many] Client Socket disconnected"));
+  }
+  std::vector<std::unique_ptr<LinkPeer>> peers;
+  for (std::size_t k = 0; k < QmrConnect::kConnectionLimit; ++k)
+    peers.push_back(Named("c" + std::to_string(k)));
+  EXPECT_EQ(Server().GetClientCount(), QmrConnect::kConnectionLimit);
+  LinkPeer extra;
+  ASSERT_TRUE(extra.Connect("127.0.0.1", Server().GetPort()));
+  EXPECT_TRUE(extra.ClosedByPeer());
+  EXPECT_EQ(Heard("warning : QMRLINK peer (127.0.0.1) refused."), 1u);
+  peers.pop_back();
+  ASSERT_TRUE(HeardMessages::Await("[c63] Client Socket disconnected"));
+  auto again = Named("again");
+  EXPECT_EQ(Server().GetClientCount(), QmrConnect::kConnectionLimit);
+}
+
+} // namespace
