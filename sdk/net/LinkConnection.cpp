@@ -1,5 +1,7 @@
 #include "sdk/net/LinkConnection.h"
 
+#include "sdk/core/TextConvert.h"
+
 namespace qm::link {
 
 using Clock = std::chrono::steady_clock;
@@ -142,6 +144,15 @@ std::string LinkConnection::GetName() const {
 void LinkConnection::SetName(std::string name) {
   std::lock_guard lock(m_nameMutex);
   m_name = std::move(name);
+}
+
+void LinkConnection::TakeName(const LinkPacket &packet) {
+  const std::string name(reinterpret_cast<const char *>(packet.payload.data()));
+  if (name.size() <= kMaxWord)
+    SetName(name);
+  CString message;
+  message.Format(u"Client Name.(%s)", AnsiToWide(GetName().c_str()).GetString());
+  m_report(message);
 }
 
 void LinkConnection::AddSubscription(LinkSubscription subscription) {

@@ -64,6 +64,9 @@ public:
   std::string PeerAddress() const { return m_peer; }
   std::string GetName() const;
   void SetName(std::string name);
+  // A NAME packet: a name of up to kMaxWord bytes (up to its first zero byte) becomes the
+  // connection's name, a longer one is ignored; either way the name is reported.
+  void TakeName(const LinkPacket &packet);
 
   // The subscriptions, appended by the receive thread and walked by the send thread.
   std::mutex &SubscriptionLock() { return m_subscriptionMutex; }

@@ -42,6 +42,16 @@ protected:
     std::memcpy(&value, table.Database().FindTag(id)->pValue, 4);
     return value;
   }
+  // The packets of one push pass of the subscription.
+  std::vector<std::string> Push(const LinkSubscription &subscription) {
+    std::vector<std::string> packets;
+    ValuePacketWriter writer(subscription.page, [&](const unsigned char *data, std::size_t size) {
+      packets.emplace_back(reinterpret_cast<const char *>(data), size);
+      return true;
+    });
+    EXPECT_TRUE(PushSubscription(table.Database(), subscription, writer, report));
+    return packets;
+  }
   CString Text(const char16_t *id) { return GetStringSlot(table.Database().FindTag(id)->pValue); }
 
   qm::test::LinkTagTable table;
@@ -180,12 +190,7 @@ TEST_F(LinkValues, APushSendsTheLiveValuesAndSkipsEmptyAndDeletedEntries) {
   LinkSubscription subscription;
   subscription.page = 2;
   subscription.tagIds = {u"@D.i", CString(), u"@D.s", u"@D.b", u"@D.gone"};
-  std::vector<std::string> packets;
-  ValuePacketWriter writer(2, [&](const unsigned char *data, std::size_t size) {
-    packets.emplace_back(reinterpret_cast<const char *>(data), size);
-    return true;
-  });
-  ASSERT_TRUE(PushSubscription(table.Database(), subscription, writer, report));
+  const std::vector<std::string> packets = Push(subscription);
   ASSERT_EQ(packets.size(), 1u);
   EXPECT_EQ(packets[0].substr(kHeaderSize),
             LinkValuePayload(
@@ -199,12 +204,7 @@ TEST_F(LinkValues, AnEntryThatFitsNoPacketIsLeftOutAndTheIndexesCountOn) {
   SetStringSlot(big.pValue, CString(std::u16string(10300, u'x').c_str()));
   LinkSubscription subscription;
   subscription.tagIds = {u"@D.big", CString(u"@D.") + std::u16string(130, u'n').c_str(), u"@D.i"};
-  std::vector<std::string> packets;
-  ValuePacketWriter writer(0, [&](const unsigned char *data, std::size_t size) {
-    packets.emplace_back(reinterpret_cast<const char *>(data), size);
-    return true;
-  });
-  ASSERT_TRUE(PushSubscription(table.Database(), subscription, writer, report));
+  const std::vector<std::string> packets = Push(subscription);
   ASSERT_EQ(packets.size(), 1u);
   EXPECT_EQ(packets[0].substr(kHeaderSize),
             LinkValuePayload(

@@ -90,15 +90,9 @@ bool QmrClient::ReceivePacket() {
     if (m_owner != nullptr)
       m_owner->DeliverNetData(Wide(m_name), payload, static_cast<int>(packet.Size()));
     break;
-  case qm::link::kName: {
-    const std::string name(reinterpret_cast<const char *>(payload));
-    if (name.size() <= qm::link::kMaxWord)
-      m_connection->SetName(name);
-    CString message;
-    message.Format(u"Client Name.(%s)", Wide(m_connection->GetName()).GetString());
-    Report(message);
+  case qm::link::kName:
+    m_connection->TakeName(packet);
     break;
-  }
   case qm::link::kRequ: {
     std::lock_guard lock(m_connection->SubscriptionLock());
     const bool whole = qm::link::ApplyValueData(

@@ -147,15 +147,9 @@ bool QmrConnect::ReceivePacket(Connection &connection) {
     if (m_owner != nullptr)
       m_owner->DeliverNetData(Wide(connection.GetName()), payload, static_cast<int>(packet.Size()));
     break;
-  case qm::link::kName: {
-    const std::string name(reinterpret_cast<const char *>(payload));
-    if (name.size() <= qm::link::kMaxWord)
-      connection.SetName(name);
-    CString message;
-    message.Format(u"Client Name.(%s)", Wide(connection.GetName()).GetString());
-    Report(message);
+  case qm::link::kName:
+    connection.TakeName(packet);
     break;
-  }
   case qm::link::kRequ:
     Subscribe(connection, payload, packet.Size());
     break;
