@@ -31,7 +31,7 @@ void LinkConnection::StartThreads(std::function<bool()> receive, std::function<v
 
 void LinkConnection::SendLoop(const std::function<void()> &periodic) {
   std::unique_lock lock(m_stateMutex);
-  Clock::time_point next = Clock::time_point::min();
+  Clock::time_point next = Clock::now();
   while (IsOpen()) {
     const long long pause = m_pause.load();
     const auto ready = [this] { return m_wake || !IsOpen(); };
