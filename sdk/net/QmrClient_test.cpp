@@ -330,3 +330,54 @@ TEST_F(LinkDevices, ADisconnectWhileTheDevicePushesAndOtherThreadsUseTheTags) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LinkDevices, ManyTagsAreAskedForInSeveralRequestsOfTheirOwnPages) {
+  Device quillmar;
+  AddDevice(u"Q5", u"quillmar", quillmar.Port());
+  constexpr int kTags = 180;
+  std::vector<std::string> names;
+  CDBManager &database = Database();
+  OnDatabaseWorker(database, [&] {
+    for (int k = 0; k < kTags; ++k) {
+      std::string name = "v" + std::to_string(1000 + k);
+      name.resize(60, 'n');
+      names.push_back(name);
+      EXPECT_EQ(
+          database.AddVariable(u"Q5", u"", u"int", qm::FromUtf8(name), u"0", u"", u"false", u""),
+          1);
+    }
+  });
+  Network().ConnectDevices(true);
+  auto peer = quillmar.Accept();
+  LinkPacket packet;
+  ASSERT_TRUE(peer->Read(packet));
+  std::vector<std::string> asked;
+  std::vector<std::string> heads;
+  while (asked.size() < names.size()) {
+    ASSERT_TRUE(peer->Read(packet));
+    ASSERT_EQ(packet.command, kRequ);
+    const std::string text = peer->Payload(packet);
+    EXPECT_LE(text.size(), std::size_t(kMaxPayload));
+    const SubscriptionRequest request = ParseSubscription(packet.payload.data(), packet.Size());
+    heads.push_back(std::to_string(request.page) + "/" + std::to_string(request.period));
+    asked.insert(asked.end(), request.names.begin(), request.names.end());
+  }
+  EXPECT_EQ(heads, (std::vector<std::string>{"0/100", "1/100"}));
+  EXPECT_EQ(asked, names);
+  // Value data finds its subscription by its page.
+  const std::string &second = asked[std::size_t(kTags) - 1];
+  // The first request holds as many names and blanks as fit after its two words.
+  const std::size_t firstPage = (std::size_t(kMaxPayload) - 18) / 61;
+  ASSERT_TRUE(peer->Send(kRequ, LinkValuePayload(1, {{std::int32_t(kTags - 1 - firstPage), second,
+                                                      0, LinkInt32(9)}})));
+  CString text;
+  int type = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    Database().Getvalue(u"@Q5." + qm::FromUtf8(second), text, type);
+    return text == u"9";
+  }));
+}
+
+} // namespace
