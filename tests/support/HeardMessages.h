@@ -38,18 +38,6 @@ public:
       return false;
     });
   }
-  // Waits until count messages that begin with prefix were heard; false after the bound.
-  static bool AwaitCount(const std::string &prefix, std::size_t count,
-                         std::chrono::milliseconds bound = std::chrono::seconds(30)) {
-    HeardMessages &heard = Get();
-    std::unique_lock lock(heard.m_mutex);
-    return heard.m_changed.wait_for(lock, bound, [&] {
-      std::size_t found = 0;
-      for (const std::string &message : heard.m_messages)
-        found += message.rfind(prefix, 0) == 0 ? 1 : 0;
-      return found >= count;
-    });
-  }
   static std::vector<std::string> Messages() {
     HeardMessages &heard = Get();
     std::lock_guard lock(heard.m_mutex);
