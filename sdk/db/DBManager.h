@@ -40,7 +40,8 @@ struct MasterDeviceStruct {
   char16_t port[64] = {};
   char16_t description[2048] = {};
   std::int32_t kind = 0; // 1 "quillmar", 2 "iot", 3 "plc", 0 any other type
-  std::int32_t spare = 0;
+  // Set while a link client reaches the device; written and read under the tag lock.
+  bool online = false;
 };
 
 // One configuration item: name = ATTRIBUTE, value = VALUE.
