@@ -81,6 +81,28 @@ std::array<X3DField, 5> CX3D_GridChartNode::Flags() {
       {axes[0], axes[1], axes[2], axes[3], {u"value_visible", &m_bValueVisible, nullptr, true}}};
 }
 
+bool CX3D_GridChartNode::DescribeGridChartField(const char16_t *name, VariableStruct *var) {
+  const std::u16string_view key(name);
+  if (key == u"colorElevation")
+    DescribeValue(var, &m_strColorElevation);
+  else if (key == u"symbol")
+    DescribeValue(var, &m_strSymbol);
+  else
+    return DescribeSize(name, var) || DescribeX3DField(Flags().data(), Flags().size(), name, var);
+  return true;
+}
+
+bool CX3D_GridChartNode::SetGridChartField(const char16_t *name, const char16_t *value) {
+  const std::u16string_view key(name);
+  if (key == u"colorElevation")
+    m_strColorElevation = value;
+  else if (key == u"symbol")
+    m_strSymbol = value;
+  else
+    return SetSize(name, value) || SetX3DField(Flags().data(), Flags().size(), name, value);
+  return true;
+}
+
 std::vector<int> CX3D_GridChartNode::GridSizes(int axes) const {
   std::vector<int> sizes;
   for (int axis = 0; axis < axes; ++axis)

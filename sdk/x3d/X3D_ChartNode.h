@@ -104,6 +104,10 @@ protected:
 
   // The four axis flags and the value flag, in save order, bound to this node.
   std::array<X3DField, 5> Flags();
+  // The size, colorElevation, symbol and the five flags: answered, set from their text; false
+  // for other names.
+  bool DescribeGridChartField(const char16_t *name, VariableStruct *var);
+  bool SetGridChartField(const char16_t *name, const char16_t *value);
   // The subdivision counts truncated to integers: the grid's sizes.
   std::vector<int> GridSizes(int axes) const;
   // The elevation range, colours, flags and symbol of the source (not size, height, counts or

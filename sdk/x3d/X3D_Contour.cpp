@@ -123,7 +123,7 @@ bool CX3D_Contour::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (var == nullptr || name == nullptr)
     return false;
   const std::u16string_view key(name);
-  if (DescribeSize(name, var))
+  if (DescribeGridChartField(name, var))
     return true;
   if (key == u"subdivision")
     DescribeX3DVector(var, m_subdivision, 3);
@@ -135,10 +135,6 @@ bool CX3D_Contour::GetAttribute(const char16_t *name, VariableStruct *var) {
     DescribeValue(var, &m_fMinElevation);
   else if (key == u"maxElevation")
     DescribeValue(var, &m_fMaxElevation);
-  else if (key == u"colorElevation")
-    DescribeValue(var, &m_strColorElevation);
-  else if (key == u"symbol")
-    DescribeValue(var, &m_strSymbol);
   else if (key == u"hidden_points")
     DescribeValue(var, &m_strHiddenPoint);
   else if (key.starts_with(u"data_hide"))
@@ -147,7 +143,7 @@ bool CX3D_Contour::GetAttribute(const char16_t *name, VariableStruct *var) {
   else if (key.starts_with(u"data"))
     return DescribeX3DGrid(var, name, m_values.Data(), m_values.Count(), 2, sizeof(double),
                            GridSizes(3));
-  else if (!DescribeX3DField(Flags().data(), Flags().size(), name, var))
+  else
     return RefuseX3DAttribute(var);
   return true;
 }
@@ -158,7 +154,7 @@ bool CX3D_Contour::SetAttribute(const char16_t *name, const char16_t *value) {
   if (name == nullptr)
     return false;
   const std::u16string_view key(name);
-  if (SetSize(name, value))
+  if (SetGridChartField(name, value))
     return true;
   if (key == u"subdivision") {
     // The hidden cells are not applied again here: all cells show until hidden_points is set
@@ -175,15 +171,11 @@ bool CX3D_Contour::SetAttribute(const char16_t *name, const char16_t *value) {
     m_fMinElevation = ReadX3DNumber(value);
   } else if (key == u"maxElevation") {
     m_fMaxElevation = ReadX3DNumber(value);
-  } else if (key == u"colorElevation") {
-    m_strColorElevation = value;
-  } else if (key == u"symbol") {
-    m_strSymbol = value;
   } else if (key == u"hidden_points") {
     m_strHiddenPoint = value;
     Set_HiddenPointToBool();
   } else {
-    return SetX3DField(Flags().data(), Flags().size(), name, value);
+    return false;
   }
   return true;
 }

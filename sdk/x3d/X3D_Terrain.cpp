@@ -47,7 +47,7 @@ bool CX3D_Terrain::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (var == nullptr || name == nullptr)
     return false;
   const std::u16string_view key(name);
-  if (DescribeSize(name, var))
+  if (DescribeGridChartField(name, var))
     return true;
   if (key == u"subdivision")
     DescribeX3DVector(var, m_subdivision, 2);
@@ -55,17 +55,12 @@ bool CX3D_Terrain::GetAttribute(const char16_t *name, VariableStruct *var) {
     DescribeValue(var, &m_subdivision[key == u"subdivision_x" ? 0 : 1]);
   else if (key == u"elevationType")
     DescribeValue(var, &m_strElevationType);
-  else if (key == u"colorElevation")
-    DescribeValue(var, &m_strColorElevation);
   else if (key == u"terrainType")
     DescribeValue(var, &m_strTerrainType);
-  else if (key == u"symbol")
-    DescribeValue(var, &m_strSymbol);
   else if (key.starts_with(u"data"))
     return DescribeX3DGrid(var, name, m_values.Data(), m_values.Count(), 2, sizeof(double),
                            GridSizes(2));
-  else if (!DescribeX3DField(Numbers().data(), Numbers().size(), name, var) &&
-           !DescribeX3DField(Flags().data(), Flags().size(), name, var))
+  else if (!DescribeX3DField(Numbers().data(), Numbers().size(), name, var))
     return RefuseX3DAttribute(var);
   return true;
 }
@@ -76,7 +71,7 @@ bool CX3D_Terrain::SetAttribute(const char16_t *name, const char16_t *value) {
   if (name == nullptr)
     return false;
   const std::u16string_view key(name);
-  if (SetSize(name, value))
+  if (SetGridChartField(name, value))
     return true;
   if (key == u"subdivision") {
     RemoveDataPointer();
@@ -87,15 +82,10 @@ bool CX3D_Terrain::SetAttribute(const char16_t *name, const char16_t *value) {
     Set_subdivision(m_subdivision[0], m_subdivision[1]);
   } else if (key == u"elevationType") {
     m_strElevationType = value;
-  } else if (key == u"colorElevation") {
-    m_strColorElevation = value;
   } else if (key == u"terrainType") {
     m_strTerrainType = value;
-  } else if (key == u"symbol") {
-    m_strSymbol = value;
   } else {
-    return SetX3DField(Numbers().data(), Numbers().size(), name, value) ||
-           SetX3DField(Flags().data(), Flags().size(), name, value);
+    return SetX3DField(Numbers().data(), Numbers().size(), name, value);
   }
   return true;
 }
