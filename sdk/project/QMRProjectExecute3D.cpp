@@ -21,6 +21,7 @@
 #include "sdk/project/QMRView.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/x3d/X3DHandler.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Box.h"
 #include "sdk/x3d/X3D_Cone.h"
@@ -237,7 +238,7 @@ void CQMRProject::Create3DObject(ProjectRequest &r) {
     r.Complete(RequestState::Done);
     return;
   }
-  const float *at = static_cast<CX3D_Transform *>(top)->Get_translation();
+  const float *at = X3DNodeAs<CX3D_Transform>(top)->Get_translation();
   const char16_t *id = geometry->Get_id();
   // A geometry that needs a child names what it misses; a child of another type stops quietly.
   const auto needs = [&](int type, const char16_t *missing) -> CX3DNodeBase * {
@@ -248,24 +249,24 @@ void CQMRProject::Create3DObject(ProjectRequest &r) {
   CX3DNodeBase *created = nullptr;
   switch (geometry->Get_pg_type()) {
   case DEF_X3D_BOX: {
-    const float *size = static_cast<CX3D_Box *>(geometry)->Get_size();
+    const float *size = X3DNodeAs<CX3D_Box>(geometry)->Get_size();
     created = page->Create_Box(nullptr, id, size[0], size[1], size[2], at);
     break;
   }
   case DEF_X3D_CONE: {
-    auto *cone = static_cast<CX3D_Cone *>(geometry);
+    auto *cone = X3DNodeAs<CX3D_Cone>(geometry);
     created = page->Create_Cone(nullptr, id, cone->Get_bottomRadius(), cone->Get_height(),
                                 cone->Get_subdivision(), at);
     break;
   }
   case DEF_X3D_CYLINDER: {
-    auto *cylinder = static_cast<CX3D_Cylinder *>(geometry);
+    auto *cylinder = X3DNodeAs<CX3D_Cylinder>(geometry);
     created = page->Create_Cylinder(nullptr, id, cylinder->Get_height(), cylinder->Get_radius(),
                                     cylinder->Get_subdivision(), at);
     break;
   }
   case DEF_X3D_SPHERE: {
-    auto *sphere = static_cast<CX3D_Sphere *>(geometry);
+    auto *sphere = X3DNodeAs<CX3D_Sphere>(geometry);
     created =
         page->Create_Sphere(nullptr, id, sphere->Get_radius(), sphere->Get_subdivision()[0], at);
     break;
@@ -276,8 +277,8 @@ void CQMRProject::Create3DObject(ProjectRequest &r) {
       r.Complete(RequestState::Done);
       return;
     }
-    created = page->Create_LineSet(nullptr, id,
-                                   static_cast<CX3D_Coordinate *>(coordinate)->Get_point(), at);
+    created =
+        page->Create_LineSet(nullptr, id, X3DNodeAs<CX3D_Coordinate>(coordinate)->Get_point(), at);
     break;
   }
   case DEF_X3D_INDEXED_FACESET: {
@@ -286,9 +287,8 @@ void CQMRProject::Create3DObject(ProjectRequest &r) {
       r.Complete(RequestState::Done);
       return;
     }
-    created =
-        page->Create_FaceSet(nullptr, id, static_cast<CX3D_Coordinate *>(coordinate)->Get_point(),
-                             static_cast<CX3D_IndexedFaceSet *>(geometry)->Get_coordIndex(), at);
+    created = page->Create_FaceSet(nullptr, id, X3DNodeAs<CX3D_Coordinate>(coordinate)->Get_point(),
+                                   X3DNodeAs<CX3D_IndexedFaceSet>(geometry)->Get_coordIndex(), at);
     break;
   }
   case DEF_X3D_TEXT: {
@@ -297,13 +297,13 @@ void CQMRProject::Create3DObject(ProjectRequest &r) {
       r.Complete(RequestState::Done);
       return;
     }
-    auto *style = static_cast<CX3D_FontStyle *>(font);
-    created = page->Create_Text(nullptr, id, static_cast<CX3D_Text *>(geometry)->Get_string(),
+    auto *style = X3DNodeAs<CX3D_FontStyle>(font);
+    created = page->Create_Text(nullptr, id, X3DNodeAs<CX3D_Text>(geometry)->Get_string(),
                                 style->Get_style(), style->Get_size(), at);
     break;
   }
   case DEF_X3D_TERRAIN: {
-    auto *terrain = static_cast<CX3D_Terrain *>(geometry);
+    auto *terrain = X3DNodeAs<CX3D_Terrain>(geometry);
     const float *size = terrain->Get_size();
     const float *subdivision = terrain->Get_subdivision();
     created =
@@ -311,10 +311,10 @@ void CQMRProject::Create3DObject(ProjectRequest &r) {
     break;
   }
   case DEF_X3D_INLINE:
-    created = page->Create_Inline(nullptr, id, static_cast<CX3D_Inline *>(geometry)->Get_url(), at);
+    created = page->Create_Inline(nullptr, id, X3DNodeAs<CX3D_Inline>(geometry)->Get_url(), at);
     break;
   case DEF_X3D_CONTOUR: {
-    auto *contour = static_cast<CX3D_Contour *>(geometry);
+    auto *contour = X3DNodeAs<CX3D_Contour>(geometry);
     const float *size = contour->Get_size();
     const float *subdivision = contour->Get_subdivision();
     created = page->Create_Contour3D(nullptr, id, size[0], size[1], subdivision[0], subdivision[1],
@@ -322,7 +322,7 @@ void CQMRProject::Create3DObject(ProjectRequest &r) {
     break;
   }
   case DEF_X3D_SCATTER_CHART: {
-    const float *size = static_cast<CX3D_ScatterChart *>(geometry)->Get_size();
+    const float *size = X3DNodeAs<CX3D_ScatterChart>(geometry)->Get_size();
     created = page->Create_ScatterChart3D(nullptr, id, size[0], size[1], at);
     break;
   }

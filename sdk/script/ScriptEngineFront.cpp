@@ -1,6 +1,19 @@
 #include "sdk/script/ScriptEngineFront.h"
 
+#include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/x3d/X3DHandler.h"
+#include "sdk/x3d/X3D_Cdata.h"
+
+namespace {
+
+void ShowBox(const char16_t *text) {
+  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
+
+} // namespace
 
 ScriptEngineFront::ScriptEngineFront(CQMRProject *project, bool javaScript)
     : m_pProject(project), m_bJavaScript(javaScript) {}
@@ -13,6 +26,36 @@ bool ScriptEngineFront::RegisterScript(ScriptTextNode, const CString &page, cons
     return false;
   const auto lock = LockEngine();
   m_registry.Register({page, object, function}, text);
+  return true;
+}
+
+bool ScriptEngineFront::StartBinding(ScriptTextNode node, const CString &page,
+                                     const CString &object, const CString &function,
+                                     const CString &text, bool engineLoaded,
+                                     const CQMRProject *loadedProject, VariableResolver &resolve) {
+  if (!ScriptEngineFront::RegisterScript(node, page, object, function, text))
+    return false;
+  // Before the first load the text is only kept; the load's registration binds it.
+  if (!engineLoaded)
+    return true;
+  if (loadedProject == nullptr) {
+    ShowBox(u"Could not get project handle.");
+    return false;
+  }
+  CSvgHandler *svg = node.GetSvg() != nullptr ? node.GetSvg()->GetSvgHandler() : nullptr;
+  CX3DHandler *x3d = node.GetX3D() != nullptr ? node.GetX3D()->GetX3DHandler() : nullptr;
+  if (svg == nullptr && x3d == nullptr) {
+    ShowBox(u"Could not get svg handle.");
+    return false;
+  }
+  resolve = [node, object, svg, x3d](const CString &name, VariableStruct &var) {
+    var = VariableStruct();
+    if (svg != nullptr)
+      svg->GetVariablePointer(node.GetSvg(), object, name, &var, true);
+    else
+      x3d->GetVariablePointer(node.GetX3D(), object, name, &var);
+    return var.pValue != nullptr;
+  };
   return true;
 }
 

@@ -4,11 +4,14 @@
 // which the project last registered its functions.
 #include "sdk/svg/ScriptFunctionList.h"
 #include "sdk/x3d/X3DNodeBase.h"
+#include "sdk/x3d/X3DNodeType.h"
 
 #include <optional>
 
 class QM_EXPORT CX3D_Cdata : public CX3DNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_CDATA; }
+
   CX3D_Cdata();
   CX3D_Cdata(const CX3D_Cdata &) = default;
   CX3D_Cdata &operator=(const CX3D_Cdata &) = default;
