@@ -86,6 +86,44 @@ bool IsRendezvousRequest(int code) {
   return IsOneOf(code, {29, 41, 42, 68, 96, 112, 113, 127, 201});
 }
 
+RequestGuard GetRequestGuard(int code) {
+  if (IsOneOf(code, {11, 12, 14,  20,  21,  22,  30,  31,  55,  56,  57, 63,
+                     65, 67, 106, 108, 109, 211, 212, 214, 215, 220, 221}))
+    return RequestGuard::Edit;
+  if (IsOneOf(code, {43, 44, 45, 46, 47, 48, 54, 66, 100, 107, 126, 131, 227}))
+    return RequestGuard::Freeze;
+  if (code == 130 || code == 132)
+    return RequestGuard::Task;
+  return RequestGuard::None;
+}
+
+RequestMerge GetRequestMerge(int code) {
+  if (code == 40)
+    return RequestMerge::AnyTarget;
+  if (code == 7 || code == 27 || code == 202 || code == 203)
+    return RequestMerge::SameTarget;
+  return RequestMerge::None;
+}
+
+std::uint8_t GetRequiredSlots(int code) {
+  const bool needsTarget =
+      (code >= 3 && code <= 7) || code == 19 || code == 27 || (code >= 30 && code <= 40) ||
+      (code >= 43 && code <= 57) || (code >= 69 && code <= 83) || code == 115 ||
+      IsOneOf(code, {10,  11,  12,  14,  15,  16,  18,  20,  21,  22,  23,  24,  25,
+                     26,  58,  59,  60,  61,  63,  89,  90,  100, 114, 129, 130, 132,
+                     200, 214, 215, 216, 218, 219, 220, 222, 223, 224, 225, 226, 227}) ||
+      (code >= 202 && code <= 212);
+  const bool needsFirst =
+      IsOneOf(code, {8,   9,   11,  12,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,  26,
+                     58,  59,  60,  61,  62,  63,  72,  74,  79,  80,  81,  82,  84,  85,  86,  89,
+                     90,  97,  98,  100, 107, 108, 109, 110, 111, 114, 124, 125, 126, 129, 130, 132,
+                     133, 200, 214, 215, 216, 217, 218, 219, 220, 222, 223, 224, 225, 226, 227});
+  const bool needsSecond = IsOneOf(code, {8, 9, 67, 110, 111, 124, 125, 126, 128, 131, 213, 221});
+  const bool needsThird = IsOneOf(code, {18, 131, 218});
+  return (needsTarget ? kSlotTarget : 0) | (needsFirst ? kSlotFirst : 0) |
+         (needsSecond ? kSlotSecond : 0) | (needsThird ? kSlotThird : 0);
+}
+
 ProjectRequest::ProjectRequest(int code, const void *first, const void *second, const void *third,
                                const void *target, void *result,
                                std::shared_ptr<RequestCompletion> completion)
@@ -120,4 +158,12 @@ void *ProjectRequest::Keep(Copy &copy, RequestCopy kind, const void *argument) {
   const std::size_t size = kind == Value8 ? 8 : kind == Value4 ? 4 : kind == Value2 ? 2 : 1;
   std::memcpy(copy.value, argument, size);
   return copy.value;
+}
+
+bool HasRequiredSlots(const ProjectRequest &r) {
+  const std::uint8_t needs = GetRequiredSlots(r.nCode);
+  return !((needs & kSlotTarget) && r.pTarget == nullptr) &&
+         !((needs & kSlotFirst) && r.pFirst == nullptr) &&
+         !((needs & kSlotSecond) && r.pSecond == nullptr) &&
+         !((needs & kSlotThird) && r.pThird == nullptr);
 }

@@ -76,6 +76,26 @@ RequestCopies GetRequestCopies(int code);
 // The rendezvous codes: the worker parks while the poster does its part.
 bool IsRendezvousRequest(int code);
 
+// What the executor does around a code: stop the editor's runtime to edit, freeze it, freeze
+// the tasks only, or nothing.
+enum class RequestGuard : std::uint8_t { None, Edit, Freeze, Task };
+RequestGuard GetRequestGuard(int code);
+
+// Runs of one code at the head of the queue merge into the last: never, when their targets
+// agree, or whatever the target.
+enum class RequestMerge : std::uint8_t { None, SameTarget, AnyTarget };
+RequestMerge GetRequestMerge(int code);
+
+// The slots that a code's operation needs, as bits; a request with one of them null is
+// skipped and its poster released with its result untouched.
+enum RequestSlot : std::uint8_t {
+  kSlotTarget = 1,
+  kSlotFirst = 2,
+  kSlotSecond = 4,
+  kSlotThird = 8,
+};
+std::uint8_t GetRequiredSlots(int code);
+
 // One posted request. Slots that the code copies point into the record's own copies, so the
 // caller may change or free its arguments once posting returns. Destroying the record frees
 // the copies and what the code owns (the creation records of codes 22 and 215), and completes
@@ -118,6 +138,9 @@ private:
 
   std::array<Copy, 4> m_copies;
 };
+
+// False when a slot that the request's code needs is null.
+bool HasRequiredSlots(const ProjectRequest &r);
 
 // What a slot holds: a text (empty for a null slot) or a value of the type (zero for null).
 inline const char16_t *RequestText(const void *slot) {

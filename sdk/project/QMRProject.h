@@ -640,13 +640,9 @@ public:
   void ExecuteString(const CString &page, const CString &text);
 
 private:
-  // The executor: the edit guard of a code (E to edit, F to freeze, T task freeze, none), and
-  // the families of codes, each false for a code it does not have.
-  enum class EditGuard { None, Edit, Freeze, Task };
-  static EditGuard GetEditGuard(int code);
-  // False when a slot that the code's operation needs is null: the operation is skipped and
-  // the poster released with its result untouched.
-  static bool HasRequiredSlots(const ProjectRequest &r);
+  // The executor: the edit guard of a code (ProjectRequest.h), and the families of codes,
+  // each false for a code it does not have.
+  using EditGuard = RequestGuard;
   void BeginEditGuard(EditGuard guard);
   void EndEditGuard(EditGuard guard);
   bool ExecuteViewRequest(ProjectRequest &r);

@@ -70,37 +70,6 @@ struct Point {
 
 } // namespace
 
-CQMRProject::EditGuard CQMRProject::GetEditGuard(int code) {
-  if (IsOneOf(code, {11, 12, 14,  20,  21,  22,  30,  31,  55,  56,  57, 63,
-                     65, 67, 106, 108, 109, 211, 212, 214, 215, 220, 221}))
-    return EditGuard::Edit;
-  if (IsOneOf(code, {43, 44, 45, 46, 47, 48, 54, 66, 100, 107, 126, 131, 227}))
-    return EditGuard::Freeze;
-  if (code == 130 || code == 132)
-    return EditGuard::Task;
-  return EditGuard::None;
-}
-
-bool CQMRProject::HasRequiredSlots(const ProjectRequest &r) {
-  const int code = r.nCode;
-  const bool needsTarget =
-      (code >= 3 && code <= 7) || code == 19 || code == 27 || (code >= 30 && code <= 40) ||
-      (code >= 43 && code <= 57) || (code >= 69 && code <= 83) || code == 115 ||
-      IsOneOf(code, {10,  11,  12,  14,  15,  16,  18,  20,  21,  22,  23,  24,  25,
-                     26,  58,  59,  60,  61,  63,  89,  90,  100, 114, 129, 130, 132,
-                     200, 214, 215, 216, 218, 219, 220, 222, 223, 224, 225, 226, 227}) ||
-      (code >= 202 && code <= 212);
-  const bool needsFirst =
-      IsOneOf(code, {8,   9,   11,  12,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,  26,
-                     58,  59,  60,  61,  62,  63,  72,  74,  79,  80,  81,  82,  84,  85,  86,  89,
-                     90,  97,  98,  100, 107, 108, 109, 110, 111, 114, 124, 125, 126, 129, 130, 132,
-                     133, 200, 214, 215, 216, 217, 218, 219, 220, 222, 223, 224, 225, 226, 227});
-  const bool needsSecond = IsOneOf(code, {8, 9, 67, 110, 111, 124, 125, 126, 128, 131, 213, 221});
-  const bool needsThird = IsOneOf(code, {18, 131, 218});
-  return !(needsTarget && r.pTarget == nullptr) && !(needsFirst && r.pFirst == nullptr) &&
-         !(needsSecond && r.pSecond == nullptr) && !(needsThird && r.pThird == nullptr);
-}
-
 void CQMRProject::BeginEditGuard(EditGuard guard) {
   if (guard == EditGuard::None)
     return;

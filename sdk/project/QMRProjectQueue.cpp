@@ -19,14 +19,6 @@ namespace {
 
 constexpr std::int64_t kNanosecondsPerMillisecond = 1000000;
 
-// Runs of these codes at the head of the queue merge when their targets agree (window
-// resizes and redraws)...
-bool MergesForOneTarget(int code) {
-  return code == 7 || code == 27 || code == 202 || code == 203;
-}
-// ... and of this one whatever the target (mouse-wheel turns).
-constexpr int kMergesForAnyTarget = 40;
-
 // Codes whose rendezvous first empties the queue: closing the project and destroying the
 // runtime view.
 bool ClearsBeforeRendezvous(int code) {
@@ -87,9 +79,10 @@ std::unique_ptr<ProjectRequest> CQMRProject::PopRequest() {
   while (m_requests.size() > 1) {
     const ProjectRequest &head = *m_requests[0];
     const ProjectRequest &next = *m_requests[1];
+    const RequestMerge merge = GetRequestMerge(head.nCode);
     const bool merges = head.nCode == next.nCode &&
-                        (head.nCode == kMergesForAnyTarget ||
-                         (MergesForOneTarget(head.nCode) && head.pTarget == next.pTarget));
+                        (merge == RequestMerge::AnyTarget ||
+                         (merge == RequestMerge::SameTarget && head.pTarget == next.pTarget));
     if (!merges)
       break;
     // Freed unexecuted; posters of these codes never wait.
@@ -133,7 +126,7 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
   if (request == nullptr)
     return;
   ProjectRequest &r = *request;
-  const EditGuard guard = GetEditGuard(r.nCode);
+  const EditGuard guard = GetRequestGuard(r.nCode);
   BeginEditGuard(guard);
   switch (r.nCode) {
   case kRequestLuaCall:
