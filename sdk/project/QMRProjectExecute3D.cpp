@@ -117,7 +117,7 @@ bool CQMRProject::Execute3DRequest(ProjectRequest &r) {
         if (picked != nullptr && page != nullptr) {
           renderer->RemoveRenderObject(picked);
           page->DeleteShapeWithChild(picked);
-          PostRequest(202, nullptr, nullptr, nullptr, renderer);
+          PostRequest(kRequest3DFrame, nullptr, nullptr, nullptr, renderer);
         }
       }
       break;

@@ -1,11 +1,16 @@
 // Every fact the executor keeps about a request code, walked over the whole code range and
 // checked against the sets the executor has always used.
+#include "sdk/project/RequestTable.h"
+
 #include "sdk/project/ProjectRequest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -106,6 +111,74 @@ RequestMerge ExpectedMerge(int code) {
   if (In({7, 27, 202, 203}, code))
     return RequestMerge::SameTarget;
   return RequestMerge::None;
+}
+
+using enum RequestFamily;
+
+struct FamilyGroup {
+  RequestFamily family;
+  Codes codes;
+};
+// The codes each executor function runs.
+const FamilyGroup kFamilies[] = {
+    {Pointer, Range(3, 7, Range(38, 40))},
+    {Key, Range(32, 37)},
+    {ViewCommand, Range(43, 57, {19, 27, 30, 31})},
+    {Selection, Range(69, 83, {115})},
+    {Page, Range(20, 26, Range(58, 62, {10, 11, 12, 14, 15, 16, 18, 89, 90, 100, 129}))},
+    {Document, {17, 124, 125, 126}},
+    {ProjectFile, {67, 107, 108, 110, 111, 128, 131, 133}},
+    {ProjectView, {8, 9, 63, 109, 114, 130, 132}},
+    {Runtime, {64, 84, 85, 86, 97, 98, 99}},
+    {Renderer3D, Range(202, 212)},
+    {Page3D, Range(222, 227, {200, 214, 215, 216, 218, 219, 220})},
+    {Document3D, {213, 217, 221}},
+    {Script, {87, 88, 92, 93, 94, 95, 101, 102, 103, 104}},
+    {File, {28, 65, 66, 105, 117}},
+    {Variable, {118, 119, 120}},
+    {Worker, {106, 121, 122, 123, 300, 301}},
+    {Rendezvous, kRendezvousCodes},
+};
+
+std::optional<RequestFamily> ExpectedFamily(int code) {
+  for (const FamilyGroup &group : kFamilies)
+    if (In(group.codes, code))
+      return group.family;
+  return std::nullopt;
+}
+
+TEST(RequestTable, EveryRowKeepsItsCodesFacts) {
+  std::set<std::string> names;
+  for (const RequestRow &row : GetRequestRows()) {
+    EXPECT_EQ(std::optional(row.family), ExpectedFamily(row.code)) << row.name;
+    EXPECT_EQ(row.guard, ExpectedGuard(row.code)) << row.name;
+    EXPECT_EQ(row.required, ExpectedRequiredSlots(row.code)) << row.name;
+    EXPECT_EQ(row.merge, ExpectedMerge(row.code)) << row.name;
+    const RequestCopies expected = ExpectedCopies(row.code);
+    EXPECT_EQ(row.copies.first, expected.first) << row.name;
+    EXPECT_EQ(row.copies.second, expected.second) << row.name;
+    EXPECT_EQ(row.copies.third, expected.third) << row.name;
+    EXPECT_EQ(row.copies.target, expected.target) << row.name;
+    EXPECT_EQ(FindRequestRow(row.code), &row) << row.name;
+    EXPECT_TRUE(names.insert(row.name).second) << "two rows named " << row.name;
+  }
+}
+
+// A code that an executor runs has a row, and a code without a row has no fact at all.
+TEST(RequestTable, ExactlyTheExecutedCodesHaveRows) {
+  for (int code = -1; code <= kWalkEnd; ++code) {
+    const RequestRow *row = FindRequestRow(code);
+    EXPECT_EQ(row != nullptr, ExpectedFamily(code).has_value()) << code;
+    if (row == nullptr) {
+      EXPECT_EQ(ExpectedGuard(code), RequestGuard::None) << code;
+      EXPECT_EQ(ExpectedRequiredSlots(code), 0) << code;
+      EXPECT_EQ(ExpectedMerge(code), RequestMerge::None) << code;
+      const RequestCopies copies = ExpectedCopies(code);
+      EXPECT_TRUE(copies.first == None && copies.second == None && copies.third == None &&
+                  copies.target == None)
+          << code;
+    }
+  }
 }
 
 TEST(RequestTable, EveryCodeKeepsItsGuard) {

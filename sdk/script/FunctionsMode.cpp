@@ -112,7 +112,7 @@ void ExecuteScriptTaskFunction(CQMRProject &project, CString task, const CString
 
 CString TaskModeText(int mode) {
   return mode >= 0 && mode < static_cast<int>(kModeTexts.size()) ? CString(kModeTexts[mode])
-                                                                   : CString();
+                                                                 : CString();
 }
 
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaModeFunctions() {
@@ -120,8 +120,8 @@ std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaModeFunctions(
           {u"SetTaskOperationMode", LuaSetTaskOperationMode},
           {u"GetTaskOperationMode", LuaGetTaskOperationMode},
           {u"ExecuteTaskFunction", LuaExecuteTaskFunction},
-          {u"RegisterLuaScriptById", LuaRegisterScriptById<102>},
-          {u"RegisterJavaScriptById", LuaRegisterScriptById<101>}};
+          {u"RegisterLuaScriptById", LuaRegisterScriptById<kRequestRegisterLuaById>},
+          {u"RegisterJavaScriptById", LuaRegisterScriptById<kRequestRegisterJavaScriptById>}};
 }
 
 std::vector<std::pair<const char16_t *, JsNativeFunction>> JsModeFunctions() {
