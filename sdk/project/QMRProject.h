@@ -640,20 +640,30 @@ public:
   void ExecuteString(const CString &page, const CString &text);
 
 private:
-  // The executor: the edit guard of a code (E to edit, F to freeze, T task freeze, none), and
-  // the families of codes, each false for a code it does not have.
-  enum class EditGuard { None, Edit, Freeze, Task };
-  static EditGuard GetEditGuard(int code);
-  // False when a slot that the code's operation needs is null: the operation is skipped and
-  // the poster released with its result untouched.
-  static bool HasRequiredSlots(const ProjectRequest &r);
+  // The executor: the edit guard of a code, and one function per family of codes
+  // (RequestTable.h), each run once the request's slots passed its row's check and each
+  // completing the poster.
+  using EditGuard = RequestGuard;
   void BeginEditGuard(EditGuard guard);
   void EndEditGuard(EditGuard guard);
-  bool ExecuteViewRequest(ProjectRequest &r);
-  bool ExecutePageRequest(ProjectRequest &r);
-  bool ExecuteProjectRequest(ProjectRequest &r);
-  bool Execute3DRequest(ProjectRequest &r);
-  void Redo(IDrawScrollView &window);
+  void ExecuteFamily(RequestFamily family, ProjectRequest &r);
+  void ExecutePointer(ProjectRequest &r);
+  void ExecuteKey(ProjectRequest &r);
+  void ExecuteViewCommand(ProjectRequest &r);
+  void ExecuteSelection(ProjectRequest &r);
+  void ExecutePage(ProjectRequest &r);
+  void ExecuteDocument(ProjectRequest &r);
+  void ExecuteProjectFile(ProjectRequest &r);
+  void ExecuteProjectView(ProjectRequest &r);
+  void ExecuteRuntime(ProjectRequest &r);
+  void ExecuteRenderer3D(ProjectRequest &r);
+  void ExecutePage3D(ProjectRequest &r);
+  void ExecuteDocument3D(ProjectRequest &r);
+  void ExecuteScript(ProjectRequest &r);
+  void ExecuteFile(ProjectRequest &r);
+  void ExecuteVariable(ProjectRequest &r);
+  void ExecuteWorker(ProjectRequest &r);
+  void ExecuteRendezvous(ProjectRequest &r);
   void SetScriptOperationMode(bool on);
   // Visits the documents whose variables become tags and snapshot rows, under the page
   // handler's lock: the global definitions files, then the SVG picture pages, in list order,

@@ -20,9 +20,6 @@ namespace {
 
 std::atomic<IViewWindowFactory *> g_viewWindowFactory{nullptr};
 
-// The window's component drawing, a request that waits for the engine's answer.
-constexpr int kRequestDrawComponent = 19;
-
 } // namespace
 
 IViewWindowFactory *SetViewWindowFactory(IViewWindowFactory *factory) {
@@ -339,9 +336,8 @@ CSvgNodeImage *CQMRView::CreateImage(const char16_t *file) {
   if (m_pDrawScrollView == nullptr)
     return nullptr;
   CSvgNodeBase *made = nullptr;
-  OnWorker([&] {
-    made = m_pDrawScrollView->CreateImage(file != nullptr ? CString(file) : CString());
-  });
+  OnWorker(
+      [&] { made = m_pDrawScrollView->CreateImage(file != nullptr ? CString(file) : CString()); });
   return made != nullptr && made->Get_pg_type() == DEF_NODE_IMAGE
              ? static_cast<CSvgNodeImage *>(made)
              : nullptr;
@@ -352,9 +348,8 @@ CSvgNodePgTrend *CQMRView::CreateTrend(float x, float y, float width, float heig
   if (m_pDrawScrollView == nullptr)
     return nullptr;
   CSvgNodeBase *made = nullptr;
-  OnWorker([&] {
-    made = m_pDrawScrollView->CreateTrend(x, y, width, height, first, second, third);
-  });
+  OnWorker(
+      [&] { made = m_pDrawScrollView->CreateTrend(x, y, width, height, first, second, third); });
   return made != nullptr && made->Get_pg_type() == DEF_NODE_PG_TREND
              ? static_cast<CSvgNodePgTrend *>(made)
              : nullptr;

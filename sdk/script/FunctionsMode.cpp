@@ -122,8 +122,8 @@ std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaModeFunctions(
           {u"SetTaskOperationMode", LuaSetTaskOperationMode},
           {u"GetTaskOperationMode", LuaGetTaskOperationMode},
           {u"ExecuteTaskFunction", LuaExecuteTaskFunction},
-          {u"RegisterLuaScriptById", LuaRegisterScriptById<102>},
-          {u"RegisterJavaScriptById", LuaRegisterScriptById<101>}};
+          {u"RegisterLuaScriptById", LuaRegisterScriptById<kRequestRegisterLuaById>},
+          {u"RegisterJavaScriptById", LuaRegisterScriptById<kRequestRegisterJavaScriptById>}};
 }
 
 std::vector<std::pair<const char16_t *, JsNativeFunction>> JsModeFunctions() {

@@ -160,7 +160,7 @@ TEST(DrawScrollViewTest, CallsPostedToAViewThatIsGoneAreSkipped) {
   ASSERT_TRUE(f.WaitUntilShown(wxSize(200, 150)));
   // Posted from the worker, run on the UI thread after the view went.
   qmr::RunOnWorker(f.project.get(), [&] { f.window->PlaceWindow(5, 5, 50, 50); });
-  f.project->Rendezvous(42, [&] { f.project->RemoveView(f.view); });
+  f.project->Rendezvous(kRequestDestroyView, [&] { f.project->RemoveView(f.view); });
   f.view = nullptr;
   qm::test::PumpPending();
   EXPECT_EQ(f.frame->GetChildren().GetCount(), 0u);
