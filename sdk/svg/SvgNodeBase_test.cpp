@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <new>
 #include <string>
 
@@ -209,6 +211,7 @@ struct ProbedRect : CSvgNodeRect {
 TEST(SvgNodeBase, ADeletedNodeLeavesTheRegistriesBeforeItsDestructorsRun) {
   bool liveInDestructor = true;
   auto *rect = new ProbedRect;
+  std::unique_ptr<CSvgNodeBase> node(rect);
   rect->liveInDestructor = &liveInDestructor;
   VariableStruct var;
   ASSERT_TRUE(rect->DescribeAttribute(u"width", &var));
@@ -218,8 +221,7 @@ TEST(SvgNodeBase, ADeletedNodeLeavesTheRegistriesBeforeItsDestructorsRun) {
     LiveValueRanges::Reader reader;
     ASSERT_TRUE(LiveValueRanges::IsLiveValue(var.pValue, DEF_FLOAT));
   }
-  CSvgNodeBase *node = rect;
-  delete node;
+  node.reset();
   EXPECT_FALSE(liveInDestructor);
   LiveValueRanges::Reader reader;
   EXPECT_FALSE(LiveValueRanges::IsLiveValue(var.pValue, DEF_FLOAT));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <set>
 #include <thread>
@@ -208,6 +210,7 @@ struct ProbedBox : CX3D_Box {
 TEST(X3DNodeBase, ADeletedNodeLeavesTheRegistryBeforeItsDestructorsRun) {
   bool liveInDestructor = true;
   auto *box = new ProbedBox;
+  std::unique_ptr<CX3DNodeBase> node(box);
   box->liveInDestructor = &liveInDestructor;
   VariableStruct var;
   ASSERT_TRUE(box->DescribeAttribute(u"hasHelperColors", &var));
@@ -216,8 +219,7 @@ TEST(X3DNodeBase, ADeletedNodeLeavesTheRegistryBeforeItsDestructorsRun) {
     LiveValueRanges::Reader reader;
     ASSERT_TRUE(LiveValueRanges::IsLiveValue(var.pValue, DEF_BOOL));
   }
-  CX3DNodeBase *node = box;
-  delete node;
+  node.reset();
   EXPECT_FALSE(liveInDestructor);
 }
 
