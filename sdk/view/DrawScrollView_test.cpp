@@ -49,7 +49,8 @@ void ExpectScreenShowsEngineFrame(PageWindow &f, wxSize size) {
     const Frame captured = qm::test::CaptureClient(f.window->GetWindow());
     off = Differences(captured, f.EngineFrame());
     return off == 0 && f.Shown(size);
-  })) << off << " pixels off";
+  })) << off
+      << " pixels off";
 }
 
 TEST(DrawScrollViewTest, WorkersFrameIsShownAsTheGoldenPage) {
@@ -140,6 +141,33 @@ TEST(DrawScrollViewTest, StormOfFramesMeetsRepaints) {
   poster.join();
   f.Barrier();
   ExpectScreenShowsEngineFrame(f, wxSize(320, 240));
+}
+
+// The edit operation mode flips while the worker takes wheel turns, which read the engine's copy
+// of it: the copy is written on the worker, in order with the turns.
+TEST(DrawScrollViewTest, EditOperationModeReachesTheEngineInOrderWithItsInput) {
+  PageWindow f(true, wxSize(320, 240));
+  ASSERT_TRUE(f.WaitUntilShown(wxSize(320, 240)));
+  const auto zoom = [&] {
+    float value = 0;
+    qmr::RunOnWorker(f.project.get(), [&] { value = f.window->GetEngine()->GetZoomX(); });
+    return value;
+  };
+  const wxPoint centre = f.window->GetWindow()->ClientToScreen(wxPoint(160, 120));
+  for (int i = 0; i < 200; ++i) {
+    f.view->SetEditOperationMode(i % 2 == 0);
+    f.window->OnMouseWheel(0, 120, centre.x, centre.y);
+  }
+  f.view->SetEditOperationMode(false);
+  f.Barrier();
+  const float running = zoom();
+  f.window->OnMouseWheel(0, 120, centre.x, centre.y);
+  f.Barrier();
+  EXPECT_EQ(zoom(), running);
+  f.view->SetEditOperationMode(true);
+  f.window->OnMouseWheel(0, 120, centre.x, centre.y);
+  f.Barrier();
+  EXPECT_GT(zoom(), running);
 }
 
 TEST(DrawScrollViewTest, ParentDestroyedFirstLeavesTheViewWindowless) {
