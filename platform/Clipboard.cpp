@@ -95,9 +95,7 @@ bool ClipboardHasImage() {
   if (!UsesToolkit())
     return false;
   bool has = false;
-  WithToolkitClipboard([&](wxClipboard &clipboard) {
-    has = clipboard.IsSupported(wxDF_BITMAP) || clipboard.IsSupported(wxDF_PNG);
-  });
+  WithToolkitClipboard([&](wxClipboard &clipboard) { has = clipboard.IsSupported(wxDF_BITMAP); });
   return has;
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class CDataEventHandler;
 class CDirect2DHandler;
 class CQMRView;
 class wxKeyEvent;
@@ -59,6 +60,31 @@ public:
   void UpdateViewSymbol() override;
   void GetClientSize(int &width, int &height) const override;
 
+  // Editing commands on the engine's selection (DrawScrollViewEdit.cpp), run where their
+  // request runs.
+  void OnEditDelete() override;
+  void OnEditCut() override;
+  void OnEditCopy() override;
+  void OnEditPaste() override;
+  void OnGroup() override;
+  void OnUnGroup() override;
+  void OnBringToFront() override;
+  void OnBringToBack() override;
+  void OnBringForward() override;
+  void OnSendBackward() override;
+  void MoveSelectionUp(int mode) override;
+  void MoveSelectionDown(int mode) override;
+  void MoveSelectionLeft(int mode) override;
+  void MoveSelectionRight(int mode) override;
+  void ApplyEditUndo() override;
+  void ApplySelectRotation(float angle) override;
+  void ApplySelectFlip(int kind) override;
+  // The selection and what an edit of it carries along (the lines on its pins, the instances
+  // glued to it), each once, in selection order; empty without engine or page.
+  std::vector<CSvgNodeBase *> CollectEditTargets() const;
+  // The offset of the next paste.
+  float GetPasteOffset() const { return m_fPasteOffset; }
+
   // The view's own window stands for its frame.
   void ShowFrame(int x, int y, int width, int height) override;
   void MoveFrame(int x, int y) override;
@@ -90,6 +116,8 @@ protected:
     std::int32_t wParam = 0, lParam = 0;
     Wait wait = Wait::None;
   };
+  // The clipboard's picture or text put on the page by the engine; true when pasted.
+  virtual bool PasteFromClipboard();
   // Posts the request to the project (and waits as it says); nothing without an engine. Key
   // requests of a widget-mode window run at once, as nothing else runs its queue.
   virtual void PostInput(const InputRequest &request);
@@ -133,6 +161,14 @@ private:
   void PostKey(int code, std::int32_t first, std::int32_t second, unsigned flags);
   CQMRView *FindFacade() const;
 
+  // Editing (DrawScrollViewEdit.cpp).
+  static CDataEventHandler *EventsOf(CSvgHandler *page);
+  // The change on every edit target inside one undo record, then a frame asked for.
+  void ModifyTargets(const std::function<void(CSvgNodeBase *)> &change);
+  void ZOrder(void (CSvgHandler::*move)(const std::vector<CSvgNodeBase *> &));
+  void CopySelection();
+  void MoveSelection(float dx, float dy, int mode);
+
   CQMRProject *m_pProject = nullptr;
   std::atomic<bool> m_bComponentMode{false};
   std::atomic<bool> m_bEditOperationMode{true};
@@ -142,6 +178,8 @@ private:
   std::atomic<bool> m_bRuntimeView{false};
   std::array<MouseCallBack, 8> m_mouseCallBacks{};
   MouseWheelCallBack m_wheelCallBack = nullptr;
+  float m_fPasteOffset = 15.0f;
+  FontState m_fontState;
   // The client size, kept for the worker (UpdateViewSymbol), which may not ask the window.
   std::atomic<int> m_nClientWidth{0};
   std::atomic<int> m_nClientHeight{0};
