@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class CDataEventHandler;
@@ -79,6 +80,19 @@ public:
   void ApplyEditUndo() override;
   void ApplySelectRotation(float angle) override;
   void ApplySelectFlip(int kind) override;
+  // Fill and line of the edit targets, the canvas colour, and new nodes on the page
+  // (DrawScrollViewStyle.cpp).
+  void ApplySelectFillcolor(const CString &colour) override;
+  void ApplySelectFillOpacity(const CString &opacity) override;
+  void ApplySelectLinecolor(const CString &colour) override;
+  void ApplySelectLineOpacity(const CString &opacity) override;
+  void ApplySelectLineWidth(float width) override;
+  void SetCanvasColor(int red, int green, int blue) override;
+  CSvgNodeBase *CreateUse(float x, float y, const CString &href, const CString &type,
+                          float xTranslate, float yTranslate) override;
+  CSvgNodeBase *CreateImage(const CString &path) override;
+  CSvgNodeBase *CreateTrend(float x, float y, float width, float height, float xTranslate,
+                            float yTranslate, float rotation) override;
   // The selection and what an edit of it carries along (the lines on its pins, the instances
   // glued to it), each once, in selection order; empty without engine or page.
   std::vector<CSvgNodeBase *> CollectEditTargets() const;
@@ -168,6 +182,12 @@ private:
   void ZOrder(void (CSvgHandler::*move)(const std::vector<CSvgNodeBase *> &));
   void CopySelection();
   void MoveSelection(float dx, float dy, int mode);
+  void SetTargetsAttributes(std::initializer_list<std::pair<const char16_t *, CString>> values);
+  // Where a new node goes: the page root (null) or, on a library page, the edited symbol;
+  // false (after the failure's message box) when a library page edits none, or without page.
+  bool FindCreationParent(const char16_t *failure, CSvgNodeBase *&parent) const;
+  // The new node (or null) becomes the selection; returned.
+  CSvgNodeBase *SelectCreated(CSvgNodeBase *node);
 
   CQMRProject *m_pProject = nullptr;
   std::atomic<bool> m_bComponentMode{false};

@@ -4,6 +4,7 @@
 #include "sdk/view/DrawScrollView.h"
 
 #include "platform/Clipboard.h"
+#include "platform/Ui.h"
 #include "platform/WxUiHost.h"
 #include "sdk/project/DataEventHandler.h"
 #include "sdk/project/QMRProject.h"
@@ -12,8 +13,11 @@
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/svg/SvgCopyBuffer.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeImage.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
+#include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeUse.h"
 #include "tests/support/PageWindowFixture.h"
@@ -210,6 +214,89 @@ TEST_F(DrawScrollViewEditTest, BringToFrontMakesTheSelectionTheLastChildAndUndoe
   EXPECT_EQ(line->GetNextSibling(), nullptr);
   f.view->SetEditUndo();
   EXPECT_NE(Node(u"arrow1_6")->GetNextSibling(), nullptr);
+}
+
+TEST_F(DrawScrollViewEditTest, LineCommandsSetEveryTargetInOneUndoStep) {
+  CSvgNodeGbase *a = Shape(u"arrow1_8");
+  CSvgNodeGbase *b = Shape(u"arrow1_9");
+  Select({a, b});
+  const float width = a->Get_stroke_width();
+  f.view->SetSelectLinecolor(u"rgb(1,2,3)");
+  f.view->SetSelectLineWidth(3.5f);
+  f.Barrier();
+  for (CSvgNodeGbase *line : {a, b}) {
+    const unsigned char *stroke = line->Get_stroke();
+    EXPECT_EQ(std::vector<int>(stroke, stroke + 3), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(line->Get_stroke_opacity(), 1.0f);
+    EXPECT_EQ(line->Get_stroke_width(), 3.5f);
+  }
+  f.view->SetSelectLineOpacity(u"0.25");
+  f.Barrier();
+  EXPECT_EQ(b->Get_stroke_opacity(), 0.25f);
+  f.view->SetEditUndo();
+  f.view->SetEditUndo();
+  EXPECT_EQ(Shape(u"arrow1_8")->Get_stroke_width(), width);
+}
+
+TEST_F(DrawScrollViewEditTest, CanvasColourGoesThroughTheRootsStyleWithOrWithoutOne) {
+  for (const bool styled : {true, false}) {
+    SCOPED_TRACE(styled);
+    auto *root = static_cast<CSvgNodeGbase *>(f.page.GetRootObject());
+    qmr::RunOnWorker(f.project.get(), [&] {
+      if (!styled)
+        root->Set_pg_local_style(nullptr);
+    });
+    ASSERT_EQ(root->Get_pg_local_style() != nullptr, styled);
+    f.view->SetCanvasColor(10, 20, styled ? 30 : 40);
+    ASSERT_NE(root->Get_pg_local_style(), nullptr);
+    const unsigned char *colour = root->Get_pg_local_style()->Get_background_color();
+    EXPECT_EQ(std::vector<int>(colour, colour + 3), (std::vector<int>{10, 20, styled ? 30 : 40}));
+    EXPECT_TRUE(root->Get_pg_local_style()->Get_b_background_color());
+  }
+}
+
+TEST_F(DrawScrollViewEditTest, NewInstancesAndImagesAreSelectedAndUndoneChartsAreNot) {
+  qm::ScriptedAnswerer answers;
+  const std::size_t before = RootChildren();
+  CSvgNodeUse *use = f.view->CreateUse(10, 20, u"#lamp", u"hmi", 5, 6);
+  ASSERT_NE(use, nullptr);
+  EXPECT_EQ(use->GetParent(), f.page.GetRootObject());
+  EXPECT_EQ(Selection(), (std::vector<CSvgNodeBase *>{use}));
+  f.view->SetEditUndo();
+  EXPECT_EQ(RootChildren(), before);
+  CSvgNodeImage *image = f.view->CreateImage(u"\\resource\\a.png");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(Selection(), (std::vector<CSvgNodeBase *>{image}));
+  f.view->SetEditUndo();
+  EXPECT_EQ(RootChildren(), before);
+  CSvgNodePgTrend *trend = f.view->CreateTrend(0, 0, 100, 50, 0, 0, 0);
+  ASSERT_NE(trend, nullptr);
+  EXPECT_EQ(Selection(), (std::vector<CSvgNodeBase *>{trend}));
+  f.view->SetEditUndo();
+  EXPECT_EQ(RootChildren(), before + 1);
+  // The page has no symbol of that name: it says so and still places the instance.
+  ASSERT_EQ(answers.Messages().size(), 1u);
+  EXPECT_EQ(answers.Messages()[0].text, CString(u"The Symbol (#lamp) not found."));
+}
+
+TEST_F(DrawScrollViewEditTest, ALibraryPageWithoutAnEditedSymbolTakesNoNewNode) {
+  qm::ScriptedAnswerer answers;
+  CSvgHandler library;
+  library.SetProjectClass(f.project.get());
+  ASSERT_TRUE(library.LoadSvgFile(qm::FromUtf8(QM_FIXTURES_DIR "/render/engine.svg"), 1));
+  qmr::RunOnWorker(f.project.get(), [&] { f.view->SetSvgPageHandler(&library); });
+  const std::size_t before = f.page.GetEventHandle()->GetEventCount();
+  EXPECT_EQ(f.view->CreateUse(10, 20, u"#lamp", u"hmi", 0, 0), nullptr);
+  EXPECT_EQ(f.view->CreateImage(u"a.png"), nullptr);
+  EXPECT_EQ(f.view->CreateTrend(0, 0, 10, 10, 0, 0, 0), nullptr);
+  std::vector<CString> texts;
+  for (const auto &message : answers.Messages())
+    texts.push_back(message.text);
+  EXPECT_EQ(texts,
+            (std::vector<CString>{u"Error CreateUse", u"Error CreateImage", u"Error CreateTrend"}));
+  EXPECT_EQ(f.page.GetEventHandle()->GetEventCount(), before);
+  qmr::RunOnWorker(f.project.get(), [&] { f.view->SetSvgPageHandler(&f.page); });
+  library.SetProjectClass(nullptr);
 }
 
 // A window whose engine pastes a picture from the clipboard whenever asked.
