@@ -35,11 +35,18 @@ const wxSize kSize(480, 360);
 
 class DrawScrollViewEditTest : public ::testing::Test {
 protected:
-  explicit DrawScrollViewEditTest(IViewWindowFactory *factory = nullptr)
-      : f(true, kSize, factory) {}
+  // The render timer stays out: the test reads the page between requests.
+  explicit DrawScrollViewEditTest(IViewWindowFactory *factory = nullptr) : f(true, kSize, factory) {
+    f.window->DeActivateView();
+    f.Barrier();
+  }
 
+  // Looked up on the worker, which reads the same ids as it draws.
   CSvgNodeBase *Node(const char16_t *id) {
-    return f.page.GetObjectById(f.page.GetRootObject(), id, 0);
+    CSvgNodeBase *node = nullptr;
+    qmr::RunOnWorker(f.project.get(),
+                     [&] { node = f.page.GetObjectById(f.page.GetRootObject(), id, 0); });
+    return node;
   }
   CSvgNodeGbase *Shape(const char16_t *id) { return static_cast<CSvgNodeGbase *>(Node(id)); }
   void Select(std::vector<CSvgNodeBase *> nodes) {
