@@ -33,6 +33,7 @@ class CDataLogicHandler;
 class CDataPageHandler;
 class CDataResourceHandler;
 class CQMRView;
+class CSvgCopyBuffer;
 class IRuntimView;
 class CStructRegistry;
 class CScriptParsing;
@@ -175,6 +176,16 @@ public:
   // Set once the project's copy list holds something to paste.
   bool GetEnablePaste() const { return m_bEnablePaste.load(); }
   void SetEnablePaste(bool on) { m_bEnablePaste.store(on); }
+  // The copy list that every view of the project pastes: the copy buffer of the last copy or
+  // cut (null: nothing). Holders keep the copies alive.
+  std::shared_ptr<const CSvgCopyBuffer> GetCopyList() const {
+    std::lock_guard lock(m_copyMutex);
+    return m_pCopyList;
+  }
+  void SetCopyList(std::shared_ptr<const CSvgCopyBuffer> list) {
+    std::lock_guard lock(m_copyMutex);
+    m_pCopyList = std::move(list);
+  }
   // The project's side of a task operation mode change: modes 0 to 2 stop the runtime tick,
   // mode 3 starts it; a negative or higher mode leaves it.
   void SetTaskOperationMode(int mode, int stepCount, bool wait);
@@ -747,6 +758,8 @@ private:
   std::atomic<bool> m_bRuntime{false};
   std::atomic<bool> m_bAutoSaveMode{false};
   std::atomic<bool> m_bEnablePaste{false};
+  mutable std::mutex m_copyMutex;
+  std::shared_ptr<const CSvgCopyBuffer> m_pCopyList;
   std::atomic<int> m_nUpdatePeriod{33};
   // The monotonic ticks (nanoseconds) of the last tick and the last autosave (at first, of
   // the construction); worker only.

@@ -161,14 +161,15 @@ CX3DHandler *CQMRView::GetX3DPageHandler() const {
 }
 
 void CQMRView::SetEditOperationMode(bool edit) {
+  // The engine's copy is read by the worker as it handles input: it is written there.
   if (m_pDrawScrollView) {
     m_pDrawScrollView->SetEditMode(edit);
     if (IDirect2DHandler *engine = m_pDrawScrollView->GetRenderEngine())
-      engine->SetEditMode(edit);
+      OnWorker([engine, edit] { engine->SetEditMode(edit); });
   } else if (m_pDraw3DView) {
     m_pDraw3DView->SetEditMode(edit);
     if (IOpenGLHandler *renderer = m_pDraw3DView->GetRenderer())
-      renderer->SetEditMode(edit);
+      OnWorker([renderer, edit] { renderer->SetEditMode(edit); });
   }
 }
 

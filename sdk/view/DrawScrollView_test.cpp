@@ -143,6 +143,33 @@ TEST(DrawScrollViewTest, StormOfFramesMeetsRepaints) {
   ExpectScreenShowsEngineFrame(f, wxSize(320, 240));
 }
 
+// The edit operation mode flips while the worker takes wheel turns, which read the engine's copy
+// of it: the copy is written on the worker, in order with the turns.
+TEST(DrawScrollViewTest, EditOperationModeReachesTheEngineInOrderWithItsInput) {
+  PageWindow f(true, wxSize(320, 240));
+  ASSERT_TRUE(f.WaitUntilShown(wxSize(320, 240)));
+  const auto zoom = [&] {
+    float value = 0;
+    qmr::RunOnWorker(f.project.get(), [&] { value = f.window->GetEngine()->GetZoomX(); });
+    return value;
+  };
+  const wxPoint centre = f.window->GetWindow()->ClientToScreen(wxPoint(160, 120));
+  for (int i = 0; i < 200; ++i) {
+    f.view->SetEditOperationMode(i % 2 == 0);
+    f.window->OnMouseWheel(0, 120, centre.x, centre.y);
+  }
+  f.view->SetEditOperationMode(false);
+  f.Barrier();
+  const float running = zoom();
+  f.window->OnMouseWheel(0, 120, centre.x, centre.y);
+  f.Barrier();
+  EXPECT_EQ(zoom(), running);
+  f.view->SetEditOperationMode(true);
+  f.window->OnMouseWheel(0, 120, centre.x, centre.y);
+  f.Barrier();
+  EXPECT_GT(zoom(), running);
+}
+
 TEST(DrawScrollViewTest, ParentDestroyedFirstLeavesTheViewWindowless) {
   PageWindow f(true, wxSize(200, 150));
   ASSERT_TRUE(f.WaitUntilShown(wxSize(200, 150)));
