@@ -202,8 +202,6 @@ TEST_F(TaskCallbacksWorkerTest, AFreezeThatIsNotAnsweredReportsItsTimeOuts) {
   clock.Tick();
   ASSERT_TRUE(AwaitReport("armed lookup"));
 
-  // Nothing can answer while the worker is held: the waits need not last their 10 s.
-  clock.ElapseFreezeWaits();
   tasks().FreezeTasks(true);
   EXPECT_EQ(CountReported("timeout : TaskThreadStop function main"), 1);
   EXPECT_EQ(CountReported("timeout : TaskThreadStop function"), 2) << "main, then the task";

@@ -154,10 +154,9 @@ void CTaskManager::FreezeTasksUnlocked(bool wait) {
   m_freezeAck.Reset();
   m_resume.Reset();
   m_bFreezeRequest = true;
-  const std::uint32_t limit = m_tickClock ? m_tickClock->FreezeWait(kFreezeWait) : kFreezeWait;
   // The scheduler parks first, so that it hands out no run once the threads are asked to park.
   if (wait && m_scheduler.joinable() &&
-      WaitForTasks(m_freezeAck, limit) == qm::WaitResult::TimedOut)
+      WaitForTasks(m_freezeAck, kFreezeWait) == qm::WaitResult::TimedOut)
     Report(u"timeout : TaskThreadStop function main", CString());
   std::vector<TaskStruct *> parked;
   {
@@ -175,7 +174,8 @@ void CTaskManager::FreezeTasksUnlocked(bool wait) {
   }
   if (wait) {
     for (TaskStruct *task : parked)
-      if (task->thread.joinable() && WaitForTasks(task->frozen, limit) == qm::WaitResult::TimedOut)
+      if (task->thread.joinable() &&
+          WaitForTasks(task->frozen, kFreezeWait) == qm::WaitResult::TimedOut)
         Report(u"timeout : TaskThreadStop function", CString());
   }
   m_bThreadsRunning = false;

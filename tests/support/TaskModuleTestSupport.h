@@ -70,13 +70,6 @@ public:
     return m_counter;
   }
   std::int64_t Frequency() override { return 1000000; }
-  std::uint32_t FreezeWait(std::uint32_t milliseconds) override {
-    return m_elapseFreezeWaits.load() ? 0 : milliseconds;
-  }
-
-  // From now on a freeze's wait for an acknowledgement passes at once: it times out unless
-  // the acknowledgement is already there.
-  void ElapseFreezeWaits() { m_elapseFreezeWaits = true; }
 
   // Lets count ticks run and waits until the scheduler asks for the next one (or until a
   // while has passed: the mode may have left the ticking modes). True when it asked.
@@ -114,7 +107,6 @@ public:
 private:
   const std::atomic<bool> &m_freezeRequest;
   const bool m_heedFreeze;
-  std::atomic<bool> m_elapseFreezeWaits{false};
   std::mutex m_mutex;
   std::condition_variable m_changed;
   int m_permits = 0;
