@@ -208,6 +208,10 @@ struct ProbedRect : CSvgNodeRect {
   }
 };
 
+// GCC takes a destroying delete for one that does not match the global new of the same
+// function; it is the delete every node goes through.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 TEST(SvgNodeBase, ADeletedNodeLeavesTheRegistriesBeforeItsDestructorsRun) {
   bool liveInDestructor = true;
   auto *rect = new ProbedRect;
@@ -226,6 +230,7 @@ TEST(SvgNodeBase, ADeletedNodeLeavesTheRegistriesBeforeItsDestructorsRun) {
   LiveValueRanges::Reader reader;
   EXPECT_FALSE(LiveValueRanges::IsLiveValue(var.pValue, DEF_FLOAT));
 }
+#pragma GCC diagnostic pop
 
 // A script's node number is an address: a node made where a freed one lay is not the node the
 // number named, until that new node is handed out itself.

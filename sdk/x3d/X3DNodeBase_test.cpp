@@ -207,6 +207,10 @@ struct ProbedBox : CX3D_Box {
   }
 };
 
+// GCC takes a destroying delete for one that does not match the global new of the same
+// function; it is the delete every node goes through.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 TEST(X3DNodeBase, ADeletedNodeLeavesTheRegistryBeforeItsDestructorsRun) {
   bool liveInDestructor = true;
   auto *box = new ProbedBox;
@@ -222,5 +226,6 @@ TEST(X3DNodeBase, ADeletedNodeLeavesTheRegistryBeforeItsDestructorsRun) {
   node.reset();
   EXPECT_FALSE(liveInDestructor);
 }
+#pragma GCC diagnostic pop
 
 } // namespace
