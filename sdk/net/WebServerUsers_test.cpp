@@ -51,7 +51,8 @@ std::string UserReply(const char *result, const char *code, const char *message,
 const std::regex kLoginCookie("userid:kim logined:true session:[0-9a-f]{32}");
 
 TEST_F(WebUsers, RegistrationIsOffUnlessTheSettingOpensIt) {
-  const char *query = "userid=kim&name=Kim&password=pw";
+  // Long enough that no salted hash holds it by chance.
+  const char *query = "userid=kim&name=Kim&password=plaintextpw";
   EXPECT_EQ(Call("/registeruser", query).body,
             UserReply("FAIL", "CODE_REGISTER_OFF", "USER REGISTRATION IS OFF", "Kim", "kim"));
   EXPECT_EQ(DataCell(web, "SELECT count(*) FROM USER_INFO WHERE USERID = 'kim'"), "0");
@@ -79,7 +80,7 @@ TEST_F(WebUsers, RegistrationIsOffUnlessTheSettingOpensIt) {
     }
   }
   EXPECT_EQ(DataCell(web, "SELECT NAME || ADMIN FROM USER_INFO WHERE USERID = 'kim'"), "Kimuser");
-  EXPECT_EQ(DataCell(web, "SELECT instr(PASSWORD, 'pw') FROM USER_INFO WHERE USERID = 'kim'"), "0")
+  EXPECT_EQ(DataCell(web, "SELECT instr(PASSWORD, 'plaintextpw') FROM USER_INFO WHERE USERID = 'kim'"), "0")
       << "no password in the clear";
 }
 
