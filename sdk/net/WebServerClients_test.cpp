@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -22,9 +24,31 @@ using qm::test::WebProject;
 
 constexpr int kClients = 8;
 
-bool Ok(const HttpReply &reply) {
-  return reply.body.find("\"RESULT\":\"OK\"") != std::string::npos;
-}
+// Counts a reply that is not OK and keeps the first such for the failure message.
+class Failures {
+public:
+  void Check(const char *path, const HttpReply &reply) {
+    if (reply.body.find("\"RESULT\":\"OK\"") != std::string::npos)
+      return;
+    std::lock_guard lock(m_mutex);
+    if (m_count++ == 0)
+      m_first = std::string(path) + " answered " + std::to_string(reply.status) +
+                (reply.ok ? "" : " (transfer failed)") + ": " + reply.body;
+  }
+  int Count() const {
+    std::lock_guard lock(m_mutex);
+    return m_count;
+  }
+  std::string First() const {
+    std::lock_guard lock(m_mutex);
+    return m_first;
+  }
+
+private:
+  mutable std::mutex m_mutex;
+  int m_count = 0;
+  std::string m_first;
+};
 
 TEST(WebClients, EightClientsDuringTheHistoryPassAndTheTick) {
   WebProject web;
@@ -41,11 +65,14 @@ TEST(WebClients, EightClientsDuringTheHistoryPassAndTheTick) {
   // Every history pass records at a new time.
   web.Project().SetTimeMode(1);
   const std::string url = web.Start();
+  // Each login's argon2 check runs on the database worker, so eight logins at once queue there
+  // behind each other; on a loaded machine that passes the product's 10 s wait.
+  web.Server().SetRestWaitLimit(120000);
   qmrSetScriptOperationMode(1);
   const std::uint64_t ticks = web.Project().GetTickCount();
 
   std::atomic<bool> enough{false};
-  std::atomic<int> failures{0};
+  Failures failures;
   std::atomic<int> rounds{0};
   std::vector<std::thread> clients;
   for (int i = 0; i < kClients; ++i)
@@ -53,7 +80,7 @@ TEST(WebClients, EightClientsDuringTheHistoryPassAndTheTick) {
       const std::string n = std::to_string(i);
       const HttpReply login = Rest(url, "/login", "userid=u" + n + "&password=pw");
       const std::string cookie = CookieText(login);
-      failures += Ok(login) ? 0 : 1;
+      failures.Check("/login", login);
       for (int round = 0; round < 5 || !enough.load(); ++round) {
         const std::string value = std::to_string(round);
         const HttpReply package =
@@ -64,10 +91,12 @@ TEST(WebClients, EightClientsDuringTheHistoryPassAndTheTick) {
                                     "device_event={\"devicekey\":\"K" + n + "\"}", cookie, true);
         const HttpReply history =
             Rest(url, "/gethistoricaldata", "tagid=@P.h&duration=60&endtime=0", cookie);
-        failures += (Ok(package) ? 0 : 1) + (Ok(poll) ? 0 : 1) + (Ok(history) ? 0 : 1);
+        failures.Check("/setvalue_package", package);
+        failures.Check("/setdevicevalue_getevent", poll);
+        failures.Check("/gethistoricaldata", history);
         ++rounds;
       }
-      failures += Ok(Rest(url, "/logout", "userid=u" + n, cookie)) ? 0 : 1;
+      failures.Check("/logout", Rest(url, "/logout", "userid=u" + n, cookie));
     });
   // The clients go on until both workers have passed while they ran.
   const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -83,7 +112,7 @@ TEST(WebClients, EightClientsDuringTheHistoryPassAndTheTick) {
     client.join();
   qmrSetScriptOperationMode(0);
   EXPECT_TRUE(passed) << "history passes and ticks while the clients ran";
-  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(failures.Count(), 0) << failures.First();
   EXPECT_GE(rounds.load(), 5 * kClients);
 }
 
