@@ -29,6 +29,7 @@ struct Transfer {
   const HttpRequest *request = nullptr;
   std::string *memory = nullptr;
   FileWriter *file = nullptr;
+  const std::function<bool(const char *, std::size_t)> *sink = nullptr;
   std::uint64_t received = 0;
   bool tooLarge = false;
   bool writeFailed = false;
@@ -45,6 +46,11 @@ size_t WriteBody(char *data, size_t size, size_t count, void *user) {
   transfer->received += bytes;
   if (transfer->memory != nullptr) {
     transfer->memory->append(data, bytes);
+  } else if (transfer->sink != nullptr) {
+    if (!(*transfer->sink)(data, bytes)) {
+      transfer->writeFailed = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
   } else if (!transfer->file->WriteBytes(data, bytes)) {
     transfer->writeFailed = true;
     return CURL_WRITEFUNC_ERROR;
@@ -264,6 +270,13 @@ HttpResult HttpFetch(const HttpRequest &request) {
   HttpResult result = Perform(request, transfer);
   result.body = std::move(body);
   return result;
+}
+
+HttpResult HttpFetchTo(const HttpRequest &request,
+                       const std::function<bool(const char *data, std::size_t size)> &sink) {
+  Transfer transfer;
+  transfer.sink = &sink;
+  return Perform(request, transfer);
 }
 
 HttpResult HttpDownloadToFile(const HttpRequest &request, const CString &path) {

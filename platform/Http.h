@@ -76,6 +76,10 @@ struct HttpResult {
 
 // Performs the request; the reply's body lands in the result.
 HttpResult HttpFetch(const HttpRequest &request);
+// Performs the request, handing the body to sink piece by piece as it arrives; sink returning
+// false stops the transfer (WriteFailed).
+HttpResult HttpFetchTo(const HttpRequest &request,
+                       const std::function<bool(const char *data, std::size_t size)> &sink);
 // Performs the request, writing the body into the file at a system path (created or emptied).
 // On failure the file is removed.
 HttpResult HttpDownloadToFile(const HttpRequest &request, const CString &path);
