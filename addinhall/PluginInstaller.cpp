@@ -162,7 +162,8 @@ bool DownloadPluginFile(const InstallJob &job, const ReleaseAsset &asset, const 
 } // namespace
 
 InstallOutcome InstallPlugin(const InstallJob &job, InstallState &state) {
-  const fs::path root = NativePath(PluginRootFolder(job.moduleFolder));
+  // Without a trailing separator, so that a link named there is seen, not followed.
+  const fs::path root = NativePath(job.moduleFolder) / "plugin";
   const fs::path folder = root / ToUtf8(job.pluginName);
   const CString folderText = PluginFolder(job.moduleFolder, job.pluginName);
   bool failed = !IsPlainName(job.pluginName) || job.moduleFolder.IsEmpty() ||
