@@ -98,7 +98,7 @@ void CDlgAddinhall::OnInitDialog(wxInitDialogEvent &event) {
 bool CDlgAddinhall::LoadPluginList() {
   if (!IsLoopbackUrl(m_listServer) && !IsOnline())
     return false;
-  const std::string reply = PluginListHttpPost(m_listServer, u"/plugin_list.php");
+  const std::string reply = PluginListHttpPost(m_listServer, u"/plugin_list.php", m_extraCaFile);
   if (reply.empty())
     return false;
   return ParsePluginList(reply, true, m_entries);
@@ -151,7 +151,7 @@ void CDlgAddinhall::OnClickPluginList(long row) {
 
 void CDlgAddinhall::LoadReleaseInfo(const PluginListEntry &entry) {
   std::string reply;
-  const std::uint32_t error = HttpRequestText(entry.address, u"GET", {}, reply);
+  const std::uint32_t error = HttpRequestText(entry.address, u"GET", {}, reply, m_extraCaFile);
   if (error != 0) {
     MessageBox(FormatInternetError(error), CString(), MB_OK | kBoxFlags);
     return;

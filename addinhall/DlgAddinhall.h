@@ -54,7 +54,8 @@ public:
   // True when the dialog may end (nothing runs, or the user chose to stop it).
   bool ConfirmEnd();
 
-  // Trusted authorities of the dialog's downloads (tests use their own); empty: the system's.
+  // The trusted authorities of the dialog's requests (tests use their own); empty: the
+  // system's. Set before the dialog is shown.
   void SetExtraCaFile(const CString &file) { m_extraCaFile = file; }
   // How long closing waits for a stopped installation.
   void SetCloseWait(std::uint32_t milliseconds) { m_closeWaitMs = milliseconds; }

@@ -177,7 +177,7 @@ CString FormatInternetError(std::uint32_t code) {
 }
 
 std::uint32_t HttpRequestText(const CString &url, const CString &verb, const std::string &body,
-                              std::string &reply) {
+                              std::string &reply, const CString &extraCaFile) {
   reply.clear();
   if (!HasHttpScheme(url))
     return url.Find(u"://") > 0 ? kErrorUnrecognizedScheme : kErrorInvalidUrl;
@@ -188,6 +188,7 @@ std::uint32_t HttpRequestText(const CString &url, const CString &verb, const std
   request.headers = {{u"Accept", u"text/*"},
                      {u"Content-type", u"application/x-www-form-urlencoded"}};
   request.userAgent = u"Request";
+  request.extraCaFile = extraCaFile;
   request.connectTimeoutMs = kConnectTimeoutMs;
   request.timeoutMs = kReplyTimeoutMs;
   request.maxBytes = kMaxReplyBytes;
@@ -198,7 +199,8 @@ std::uint32_t HttpRequestText(const CString &url, const CString &verb, const std
   return code;
 }
 
-std::string PluginListHttpPost(const CString &server, const CString &path) {
+std::string PluginListHttpPost(const CString &server, const CString &path,
+                               const CString &extraCaFile) {
   if (server.IsEmpty() || !HasHttpScheme(server))
     return {};
   CString base = server;
@@ -207,6 +209,7 @@ std::string PluginListHttpPost(const CString &server, const CString &path) {
   request.method = u"POST";
   request.url = base + path;
   request.userAgent = u"QMRVEL WORLD";
+  request.extraCaFile = extraCaFile;
   request.http10 = true;
   request.connectTimeoutMs = kConnectTimeoutMs;
   request.timeoutMs = kReplyTimeoutMs;

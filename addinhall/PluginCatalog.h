@@ -56,12 +56,14 @@ CString FormatInternetError(std::uint32_t code);
 
 // Sends verb to url (http or https) with body and puts the reply's body, decoded as UTF-8 as a
 // whole, into reply. Returns 0, or the error code of the failure; another scheme sends nothing.
-// A reply whose status is not 2xx still counts as a reply.
+// A reply whose status is not 2xx still counts as a reply. extraCaFile: the trusted
+// authorities (PEM) instead of the system's; empty: the system's.
 std::uint32_t HttpRequestText(const CString &url, const CString &verb, const std::string &body,
-                              std::string &reply);
+                              std::string &reply, const CString &extraCaFile = CString());
 // POSTs to path on the list server (a base URL: scheme, host, port) and returns the whole
 // reply, read to its end within an overall time-out; empty on any failure.
-std::string PluginListHttpPost(const CString &server, const CString &path);
+std::string PluginListHttpPost(const CString &server, const CString &path,
+                               const CString &extraCaFile = CString());
 
 // True for a base URL whose host is the loopback interface.
 bool IsLoopbackUrl(const CString &url);

@@ -1,6 +1,8 @@
 #include "addinhall/PluginCatalog.h"
 
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/TestTls.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +223,39 @@ TEST_F(HttpClient, ListPostReadsSlowPiecesWholeAndCutsAnEndlessReply) {
   EXPECT_TRUE(PluginListHttpPost(Url(""), u"/endless").empty());
   EXPECT_TRUE(PluginListHttpPost(Url(""), u"/missing").empty());
   EXPECT_TRUE(PluginListHttpPost(u"", u"/korean").empty());
+}
+
+TEST_F(HttpClient, HttpsChecksTheServersCertificate) {
+  test::TempFolder folder("qm_addin_tls");
+  const test::TestCertificates certificates(folder.Path());
+  const CString ca = FromUtf8(certificates.CaFile());
+  struct Case {
+    const char *what;
+    const test::TestServerIdentity &identity;
+    std::uint32_t code;
+  };
+  const Case cases[] = {
+      {"good", certificates.Good(), 0},
+      {"unknown authority", certificates.Unknown(), kErrorCertAuthority},
+      {"wrong name", certificates.WrongName(), kErrorCertName},
+      {"expired", certificates.Expired(), kErrorCertDate},
+  };
+  for (const Case &c : cases) {
+    test::TestTlsFront front(server.Port(), c.identity);
+    ASSERT_TRUE(front.Start());
+    std::string reply;
+    EXPECT_EQ(HttpRequestText(FromUtf8(front.Url("/list.json?s=1")), u"GET", {}, reply, ca), c.code)
+        << c.what;
+    EXPECT_EQ(reply, c.code == 0 ? R"({"q":"/list.json?s=1"})" : "") << c.what;
+  }
+  EXPECT_EQ(FormatInternetError(kErrorCertName), u"(Sec Cert CN Invalid)");
+  EXPECT_EQ(FormatInternetError(kErrorCertDate), u"(Sec Cert Date Invalid)");
+  // Without the test's authority even the good certificate is refused.
+  test::TestTlsFront front(server.Port(), certificates.Good());
+  ASSERT_TRUE(front.Start());
+  std::string reply;
+  EXPECT_EQ(HttpRequestText(FromUtf8(front.Url("/list.json")), u"GET", {}, reply),
+            kErrorCertAuthority);
 }
 
 } // namespace

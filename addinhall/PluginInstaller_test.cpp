@@ -3,6 +3,7 @@
 #include "platform/Ui.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/TestTls.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -48,6 +49,7 @@ public:
       : m_server([this](const test::TestHttpRequest &request) { return Answer(request); }) {}
 
   bool Start() { return static_cast<bool>(m_server.Start()); }
+  std::uint16_t Port() const { return m_server.Port(); }
   CString Url(const std::string &path) const { return FromUtf8(m_server.Url(path)); }
 
   void Hold(const std::string &path) {
@@ -80,6 +82,9 @@ private:
     } else if (request.path == "/to-ftp") {
       reply.status = 302;
       reply.headers = {{"Location", "ftp://127.0.0.1/b.bin"}};
+    } else if (request.path == "/to-http") {
+      reply.status = 302;
+      reply.headers = {{"Location", m_server.Url("/b.bin")}};
     } else if (request.path == "/endless") {
       reply.stream = [](std::string &piece) {
         piece.assign(4096, 'e');
@@ -221,6 +226,48 @@ TEST_F(Installer, ASecondAssetThatFailsRemovesThePlugin) {
     EXPECT_EQ(Tree(folder.Path()), (std::set<std::string>{"plugin"})) << c.what;
   }
   EXPECT_TRUE(answerer.Messages().empty());
+}
+
+TEST_F(Installer, OverHttpsOnlyAnAssetWithoutDigestIsKept) {
+  test::TempFolder keys("qm_addin_keys");
+  const test::TestCertificates certificates(keys.Path());
+  test::TestTlsFront front(server.Port(), certificates.Good());
+  ASSERT_TRUE(front.Start());
+  const auto secure = [&](const std::string &path) { return FromUtf8(front.Url(path)); };
+  const auto job = [&](CString list, CString release, ReleaseAsset second) {
+    InstallJob result = Job({Asset("a.bin"), std::move(second)});
+    result.listServer = std::move(list);
+    result.releaseAddress = std::move(release);
+    result.extraCaFile = FromUtf8(certificates.CaFile());
+    return result;
+  };
+  ReleaseAsset plain = Asset("b.bin");
+  plain.url = secure("/b.bin");
+  plain.digest.Empty();
+  ReleaseAsset toHttp = plain;
+  toHttp.url = secure("/to-http");
+  ReleaseAsset overHttp = plain;
+  overHttp.url = server.Url("/b.bin");
+  struct Case {
+    const char *what;
+    InstallJob job;
+    InstallOutcome outcome;
+  };
+  const Case cases[] = {
+      {"all https", job(secure(""), secure("/release"), plain), InstallOutcome::Complete},
+      {"list over http", job(server.Url(""), secure("/release"), plain), InstallOutcome::Failed},
+      {"release over http", job(secure(""), server.Url("/r"), plain), InstallOutcome::Failed},
+      {"asset over http", job(secure(""), secure("/release"), overHttp), InstallOutcome::Failed},
+      {"https to http", job(secure(""), secure("/release"), toHttp), InstallOutcome::Failed},
+  };
+  for (const Case &c : cases) {
+    InstallState state;
+    EXPECT_EQ(InstallPlugin(c.job, state), c.outcome) << c.what;
+    EXPECT_EQ(fs::exists(PluginFolder() / "b.bin"), c.outcome == InstallOutcome::Complete)
+        << c.what;
+    fs::remove_all(PluginFolder());
+  }
+  EXPECT_EQ(answerer.Messages().size(), 1u);
 }
 
 TEST_F(Installer, LinkedFoldersFailAndLeaveTheirTargetAlone) {

@@ -110,6 +110,8 @@ HttpStatus StatusOf(CURLcode code, const Transfer &transfer) {
 }
 
 // The certificate checks OpenSSL reports by number (x509_vfy.h).
+constexpr long kVerifyOk = 0;
+constexpr long kVerifyUnspecified = 1;
 constexpr long kVerifyCertNotYetValid = 9;
 constexpr long kVerifyCertExpired = 10;
 constexpr long kVerifyHostnameMismatch = 62;
@@ -138,8 +140,10 @@ HttpFailure FailureOf(CURLcode code, HttpStatus status, long verifyResult, bool 
     return HttpFailure::CertificateDate;
   if (verifyResult == kVerifyHostnameMismatch)
     return HttpFailure::CertificateName;
-  // libcurl checks the host name itself, after OpenSSL accepted the chain.
-  if (code == CURLE_PEER_FAILED_VERIFICATION && verifyResult == 0)
+  // libcurl checks the host name itself once OpenSSL has accepted the chain, and reports a
+  // mismatch with an unspecified verify result.
+  if (code == CURLE_PEER_FAILED_VERIFICATION &&
+      (verifyResult == kVerifyOk || verifyResult == kVerifyUnspecified))
     return HttpFailure::CertificateName;
   return HttpFailure::CertificateAuthority;
 }
