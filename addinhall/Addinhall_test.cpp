@@ -1,6 +1,7 @@
 #include "tests/support/WindowTestSupport.h"
 
 #include "addinhall/Addinhall.h"
+#include "addinhall/AddinhallTestSupport.h"
 #include "addinhall/DlgAddinhall.h"
 #include "addinhall/PluginVersion.h"
 
@@ -11,7 +12,6 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <sodium.h>
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -19,27 +19,10 @@
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace qm::addin {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Digest(const std::string &bytes) {
-  EXPECT_GE(sodium_init(), 0);
-  unsigned char hash[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(hash, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
-  char hex[2 * sizeof hash + 1];
-  sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
-  return std::string("sha256:") + hex;
-}
 
 wxWindow *FindPluginManager() {
   for (wxWindow *window : wxTopLevelWindows)
@@ -64,7 +47,7 @@ TEST(ShowAddinhall, InstallsAPluginBesideTheLibrary) {
 
   const std::string name = "roadtest" + std::to_string(::getpid());
   const fs::path libraryFolder = fs::path(QM_ADDINHALL_LIBRARY).parent_path();
-  const std::string module = ReadAll(fs::path(QM_TASKMODULES_DIR) / "version1001.so");
+  const std::string module = test::ReadBytes(fs::path(QM_TASKMODULES_DIR) / "version1001.so");
   ASSERT_FALSE(module.empty());
   test::TestHttpServer server([&](const test::TestHttpRequest &request) {
     test::TestHttpReply reply;
@@ -75,7 +58,8 @@ TEST(ShowAddinhall, InstallsAPluginBesideTheLibrary) {
     else if (request.path == "/release")
       reply.body = R"({"name":"Road","tag_name":"v1.0.0.1","assets":[{"browser_download_url":")" +
                    server.Url("/module") + R"(","name":")" + name + R"(.so","size":)" +
-                   std::to_string(module.size()) + R"(,"digest":")" + Digest(module) + "\"}]}";
+                   std::to_string(module.size()) + R"(,"digest":")" + test::Sha256Digest(module) +
+                   "\"}]}";
     else if (request.path == "/module")
       reply.body = module;
     else

@@ -1,5 +1,6 @@
 #include "tests/support/WindowTestSupport.h"
 
+#include "addinhall/AddinhallTestSupport.h"
 #include "addinhall/DlgAddinhall.h"
 #include "addinhall/PluginVersion.h"
 
@@ -8,7 +9,6 @@
 #include "tests/support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -25,15 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string Digest(const std::string &bytes) {
-  EXPECT_GE(sodium_init(), 0);
-  unsigned char hash[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(hash, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
-  char hex[2 * sizeof hash + 1];
-  sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
-  return std::string("sha256:") + hex;
-}
 
 // The list server and the release host in one: "/plugin_list.php" answers list, "/rel/<name>"
 // the release of that name (three assets "/a/1".."/a/3"); a held asset waits for Release.
@@ -72,8 +63,8 @@ public:
       const std::string path = "/a/" + std::to_string(i);
       json += std::string(i > 1 ? "," : "") + R"({"browser_download_url":")" + Url(path) +
               R"(","name":"f)" + std::to_string(i) + R"(.bin","size":)" +
-              std::to_string(AssetBody(path).size()) + R"(,"digest":")" + Digest(AssetBody(path)) +
-              "\"}";
+              std::to_string(AssetBody(path).size()) + R"(,"digest":")" +
+              test::Sha256Digest(AssetBody(path)) + "\"}";
     }
     return json + "]}";
   }
@@ -160,6 +151,14 @@ protected:
     for (const auto &message : answerer.Messages())
       texts.push_back(message.text);
     return texts;
+  }
+  // Opens the dialog and installs "three" until the held second asset is asked for.
+  void InstallUntilTheSecondAsset() {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    server.Hold("/a/2");
+    dialog->OnClickPluginList(Row("three"));
+    Press(ID_ADDIN_INSTALL);
+    ASSERT_TRUE(test::PumpUntil([&] { return server.Asked("/a/2"); }));
   }
   bool Finished() const { return !dialog->TimerRunning() && !dialog->State()->busy; }
 
@@ -278,11 +277,7 @@ TEST_F(AddinDialog, UpdateRemovesTheOldFolderFirst) {
 }
 
 TEST_F(AddinDialog, ClosingDuringADownloadAsksAndStopsOnYes) {
-  Open();
-  server.Hold("/a/2");
-  dialog->OnClickPluginList(Row("three"));
-  Press(ID_ADDIN_INSTALL);
-  ASSERT_TRUE(test::PumpUntil([&] { return server.Asked("/a/2"); }));
+  ASSERT_NO_FATAL_FAILURE(InstallUntilTheSecondAsset());
   answerer.Push(IDNO);
   Press(ID_ADDIN_CLOSE);
   EXPECT_TRUE(dialog->IsShown());
@@ -302,11 +297,7 @@ TEST_F(AddinDialog, ClosingDuringADownloadAsksAndStopsOnYes) {
 }
 
 TEST_F(AddinDialog, TheThreadOutlivesTheDialog) {
-  Open();
-  server.Hold("/a/2");
-  dialog->OnClickPluginList(Row("three"));
-  Press(ID_ADDIN_INSTALL);
-  ASSERT_TRUE(test::PumpUntil([&] { return server.Asked("/a/2"); }));
+  ASSERT_NO_FATAL_FAILURE(InstallUntilTheSecondAsset());
   dialog->SetCloseWait(0);
   answerer.Push(IDYES);
   const std::shared_ptr<InstallState> state = dialog->State();

@@ -1,16 +1,16 @@
 #include "addinhall/PluginInstaller.h"
 
+#include "addinhall/AddinhallTestSupport.h"
+
 #include "platform/Ui.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/TestTls.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <condition_variable>
 #include <fstream>
-#include <iterator>
 #include <set>
 
 namespace qm::addin {
@@ -20,20 +20,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr auto kHang = 60s;
-
-std::string Sha256(const std::string &bytes) {
-  EXPECT_GE(sodium_init(), 0);
-  unsigned char hash[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(hash, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
-  char hex[2 * sizeof hash + 1];
-  sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
-  return std::string("sha256:") + hex;
-}
-
-std::string Contents(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::set<std::string> Tree(const fs::path &root) {
   std::set<std::string> names;
@@ -110,7 +96,7 @@ protected:
   ReleaseAsset Asset(const std::string &name) const {
     const std::string body = "bytes of /" + name;
     return {server.Url("/" + name), FromUtf8(name), static_cast<std::int64_t>(body.size()),
-            FromUtf8(Sha256(body))};
+            FromUtf8(test::Sha256Digest(body))};
   }
   InstallJob Job(std::vector<ReleaseAsset> assets) const {
     InstallJob job;
@@ -143,7 +129,7 @@ TEST_F(Installer, DownloadsEveryAssetAndReportsEachStep) {
   ASSERT_TRUE(server.WaitAsked("/b.bin"));
   EXPECT_EQ(state->percent.load(), 33);
   EXPECT_EQ(state->Status(), u"b.bin : Downloading. It may take a few minutes.");
-  EXPECT_EQ(Contents(PluginFolder() / "a.bin"), "bytes of /a.bin");
+  EXPECT_EQ(test::ReadBytes(PluginFolder() / "a.bin"), "bytes of /a.bin");
   server.Release("/b.bin");
   ASSERT_TRUE(server.WaitAsked("/c.bin"));
   EXPECT_EQ(state->percent.load(), 66);
@@ -156,7 +142,7 @@ TEST_F(Installer, DownloadsEveryAssetAndReportsEachStep) {
   EXPECT_EQ(state->percent.load(), 100);
   EXPECT_EQ(state->Status(), u"Plugin install complete.");
   EXPECT_EQ(Tree(PluginFolder()), (std::set<std::string>{"a.bin", "b.bin", "c.bin"}));
-  EXPECT_EQ(Contents(PluginFolder() / "c.bin"), "bytes of /c.bin");
+  EXPECT_EQ(test::ReadBytes(PluginFolder() / "c.bin"), "bytes of /c.bin");
   const auto messages = answerer.Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, u"Plugin install complete.");
@@ -182,7 +168,7 @@ TEST_F(Installer, ASecondAssetThatFailsRemovesThePlugin) {
   ReleaseAsset shorter = Asset("b.bin");
   shorter.size -= 1;
   ReleaseAsset wrongDigest = Asset("b.bin");
-  wrongDigest.digest = FromUtf8(Sha256("other bytes"));
+  wrongDigest.digest = FromUtf8(test::Sha256Digest("other bytes"));
   ReleaseAsset otherForm = Asset("b.bin");
   otherForm.digest = u"md5:0123456789abcdef0123456789abcdef";
   ReleaseAsset noDigest = Asset("b.bin");
@@ -190,7 +176,7 @@ TEST_F(Installer, ASecondAssetThatFailsRemovesThePlugin) {
   ReleaseAsset missing = Asset("b.bin");
   missing.url = server.Url("/missing");
   missing.size = 4;
-  missing.digest = FromUtf8(Sha256("gone"));
+  missing.digest = FromUtf8(test::Sha256Digest("gone"));
   ReleaseAsset toFtp = Asset("b.bin");
   toFtp.url = server.Url("/to-ftp");
   ReleaseAsset endless = Asset("b.bin");
@@ -284,7 +270,7 @@ TEST_F(Installer, LinkedFoldersFailAndLeaveTheirTargetAlone) {
     InstallState state;
     EXPECT_EQ(InstallPlugin(Job({Asset("a.bin")}), state), InstallOutcome::Failed) << linkRoot;
     EXPECT_EQ(Tree(outside.Path()), (std::set<std::string>{"keep.txt"})) << linkRoot;
-    EXPECT_EQ(Contents(outside.Path() / "keep.txt"), "keep");
+    EXPECT_EQ(test::ReadBytes(outside.Path() / "keep.txt"), "keep");
   }
   EXPECT_TRUE(answerer.Messages().empty());
 }
