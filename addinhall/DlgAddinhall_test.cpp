@@ -190,8 +190,9 @@ TEST_F(AddinDialog, ListsThe64BitPluginsAndClicksSelectTheFirstOfAName) {
   EXPECT_TRUE(InstallOn());
   EXPECT_FALSE(UpdateOn());
 
-  dialog->OnClickPluginList(-1);
-  EXPECT_EQ(dialog->SelectedEntry(), nullptr);
+  // A real click below the last row.
+  test::ClickAt(list, wxPoint(20, list->GetClientSize().y - 4));
+  ASSERT_TRUE(test::PumpUntil([&] { return dialog->SelectedEntry() == nullptr; }));
   EXPECT_EQ(Description(), "PLUGIN NAME : \r\nTAG NAME : \r\n\r\nURL : \r\n\r\nPlugin Info : "
                            "\r\n\r\nFile list ...\r\n");
   EXPECT_FALSE(InstallOn());
