@@ -185,9 +185,10 @@ std::uint32_t HttpRequestText(const CString &url, const CString &verb, const std
   request.method = verb;
   request.url = url;
   request.body = body;
-  request.headers = {{u"Accept", u"text/*"},
+  // The header block replaces the agent name the request would send.
+  request.headers = {{u"Accept", u"text*/*"},
                      {u"Content-type", u"application/x-www-form-urlencoded"}};
-  request.userAgent = u"Request";
+  request.userAgent = u"Mozilla/4.0 (compatible; MSIE 5.0;* Windows NT)";
   request.extraCaFile = extraCaFile;
   request.connectTimeoutMs = kConnectTimeoutMs;
   request.timeoutMs = kReplyTimeoutMs;

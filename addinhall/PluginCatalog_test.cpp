@@ -182,6 +182,11 @@ TEST_F(HttpClient, AsksForThePathAndQueryOnTheGivenPort) {
   EXPECT_EQ(reply, R"({"q":"/list.json?a=1&b=2"})");
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0].method, "GET");
+  EXPECT_EQ(server.Requests()[0].version, "HTTP/1.1");
+  EXPECT_EQ(server.Requests()[0].Header("Accept"), "text*/*");
+  EXPECT_EQ(server.Requests()[0].Header("User-Agent"),
+            "Mozilla/4.0 (compatible; MSIE 5.0;* Windows NT)");
+  EXPECT_EQ(server.Requests()[0].Header("Content-type"), "application/x-www-form-urlencoded");
 }
 
 TEST_F(HttpClient, MapsFailuresToTheirCodes) {
