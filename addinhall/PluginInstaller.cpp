@@ -159,13 +159,22 @@ bool DownloadPluginFile(const InstallJob &job, const ReleaseAsset &asset, const 
   return false;
 }
 
+// Removes the plug-in's folder when it is a real folder under a real "plugin" folder: never
+// through a link, and never another folder that differs only in case.
+void RemovePluginFolder(const InstallJob &job, const fs::path &root, const fs::path &folder) {
+  std::error_code ec;
+  if (!IsPlainName(job.pluginName) || job.moduleFolder.IsEmpty() || IsSymlink(root) ||
+      !fs::is_directory(fs::symlink_status(folder, ec)))
+    return;
+  DeleteFolderTree(PluginFolder(job.moduleFolder, job.pluginName));
+}
+
 } // namespace
 
 InstallOutcome InstallPlugin(const InstallJob &job, InstallState &state) {
   // Without a trailing separator, so that a link named there is seen, not followed.
   const fs::path root = NativePath(job.moduleFolder) / "plugin";
   const fs::path folder = root / ToUtf8(job.pluginName);
-  const CString folderText = PluginFolder(job.moduleFolder, job.pluginName);
   bool failed = !IsPlainName(job.pluginName) || job.moduleFolder.IsEmpty() ||
                 !MakeRealFolder(root) || !MakeRealFolder(folder);
   const int count = static_cast<int>(job.assets.size());
@@ -186,14 +195,10 @@ InstallOutcome InstallPlugin(const InstallJob &job, InstallState &state) {
   }
   if (failed) {
     state.SetStatus(kStatusFailed);
-    // Only a folder this installation made its own: never through a link.
-    if (IsPlainName(job.pluginName) && !job.moduleFolder.IsEmpty() && !IsSymlink(root) &&
-        !IsSymlink(folder))
-      DeleteFolderTree(folderText);
+    RemovePluginFolder(job, root, folder);
   }
   if (state.cancel) {
-    if (!failed)
-      DeleteFolderTree(folderText);
+    RemovePluginFolder(job, root, folder);
     state.SetStatus(kStatusCancelled);
     return InstallOutcome::Cancelled;
   }
