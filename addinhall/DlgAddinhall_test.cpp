@@ -200,6 +200,18 @@ TEST_F(AddinDialog, ListsThe64BitPluginsAndClicksSelectTheFirstOfAName) {
   EXPECT_TRUE(answerer.Messages().empty());
 }
 
+TEST_F(AddinDialog, ListsKoreanNamesIntact) {
+  server.SetList(R"({"quorvelts":[)" + Entry("밸브 제어", server.Url("/rel/none"), "64") + "]}");
+  Open();
+  auto *list = Control<wxListCtrl>(ID_ADDIN_LIST);
+  ASSERT_EQ(list->GetItemCount(), 1);
+  EXPECT_EQ(list->GetItemText(0, 0), wxString::FromUTF8("밸브 제어"));
+  EXPECT_EQ(list->GetItemText(0, 1), wxString::FromUTF8("v-밸브 제어"));
+  dialog->OnClickPluginList(0);
+  ASSERT_NE(dialog->SelectedEntry(), nullptr);
+  EXPECT_EQ(dialog->SelectedEntry()->pluginName, u"밸브 제어");
+}
+
 TEST_F(AddinDialog, FailedReleaseRequestsShowTheirText) {
   Open();
   const std::size_t before = server.RequestCount();
