@@ -29,6 +29,7 @@ struct Transfer {
   const HttpRequest *request = nullptr;
   std::string *memory = nullptr;
   FileWriter *file = nullptr;
+  const std::function<bool(const char *, std::size_t)> *sink = nullptr;
   std::uint64_t received = 0;
   bool tooLarge = false;
   bool writeFailed = false;
@@ -45,6 +46,11 @@ size_t WriteBody(char *data, size_t size, size_t count, void *user) {
   transfer->received += bytes;
   if (transfer->memory != nullptr) {
     transfer->memory->append(data, bytes);
+  } else if (transfer->sink != nullptr) {
+    if (!(*transfer->sink)(data, bytes)) {
+      transfer->writeFailed = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
   } else if (!transfer->file->WriteBytes(data, bytes)) {
     transfer->writeFailed = true;
     return CURL_WRITEFUNC_ERROR;
@@ -103,6 +109,45 @@ HttpStatus StatusOf(CURLcode code, const Transfer &transfer) {
   }
 }
 
+// The certificate checks OpenSSL reports by number (x509_vfy.h).
+constexpr long kVerifyOk = 0;
+constexpr long kVerifyUnspecified = 1;
+constexpr long kVerifyCertNotYetValid = 9;
+constexpr long kVerifyCertExpired = 10;
+constexpr long kVerifyHostnameMismatch = 62;
+
+HttpFailure FailureOf(CURLcode code, HttpStatus status, long verifyResult, bool redirected) {
+  if (status == HttpStatus::Ok)
+    return HttpFailure::None;
+  switch (code) {
+  case CURLE_URL_MALFORMAT:
+    return HttpFailure::BadUrl;
+  case CURLE_UNSUPPORTED_PROTOCOL:
+    return redirected ? HttpFailure::RedirectRefused : HttpFailure::BadScheme;
+  case CURLE_TOO_MANY_REDIRECTS:
+    return HttpFailure::RedirectRefused;
+  case CURLE_COULDNT_RESOLVE_HOST:
+  case CURLE_COULDNT_RESOLVE_PROXY:
+    return HttpFailure::Unresolved;
+  case CURLE_COULDNT_CONNECT:
+    return HttpFailure::Refused;
+  default:
+    break;
+  }
+  if (status != HttpStatus::TlsFailed)
+    return HttpFailure::Other;
+  if (verifyResult == kVerifyCertExpired || verifyResult == kVerifyCertNotYetValid)
+    return HttpFailure::CertificateDate;
+  if (verifyResult == kVerifyHostnameMismatch)
+    return HttpFailure::CertificateName;
+  // libcurl checks the host name itself once OpenSSL has accepted the chain, and reports a
+  // mismatch with an unspecified verify result.
+  if (code == CURLE_PEER_FAILED_VERIFICATION &&
+      (verifyResult == kVerifyOk || verifyResult == kVerifyUnspecified))
+    return HttpFailure::CertificateName;
+  return HttpFailure::CertificateAuthority;
+}
+
 struct CurlDeleter {
   void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
 };
@@ -139,6 +184,7 @@ HttpResult Perform(const HttpRequest &request, Transfer &transfer) {
   const std::string url = ToUtf8(request.url);
   const std::string agent = ToUtf8(request.userAgent);
   const std::string method = ToUtf8(request.method);
+  const std::string extraCa = ToUtf8(request.extraCaFile);
 
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
@@ -149,6 +195,8 @@ HttpResult Perform(const HttpRequest &request, Transfer &transfer) {
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  if (!extraCa.empty())
+    curl_easy_setopt(handle, CURLOPT_CAINFO, extraCa.c_str());
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs));
   curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
@@ -202,6 +250,14 @@ HttpResult Perform(const HttpRequest &request, Transfer &transfer) {
     result.url = FromUtf8(effective);
   result.bytes = transfer.received;
   result.status = StatusOf(code, transfer);
+  long verifyResult = 0;
+  curl_easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+  long redirects = 0;
+  curl_easy_getinfo(handle, CURLINFO_REDIRECT_COUNT, &redirects);
+  const char *redirectTarget = nullptr;
+  curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &redirectTarget);
+  result.failure =
+      FailureOf(code, result.status, verifyResult, redirects > 0 || redirectTarget != nullptr);
   if (result.status == HttpStatus::TooLarge)
     result.error = u"reply larger than allowed";
   else if (code != CURLE_OK)
@@ -218,6 +274,13 @@ HttpResult HttpFetch(const HttpRequest &request) {
   HttpResult result = Perform(request, transfer);
   result.body = std::move(body);
   return result;
+}
+
+HttpResult HttpFetchTo(const HttpRequest &request,
+                       const std::function<bool(const char *data, std::size_t size)> &sink) {
+  Transfer transfer;
+  transfer.sink = &sink;
+  return Perform(request, transfer);
 }
 
 HttpResult HttpDownloadToFile(const HttpRequest &request, const CString &path) {

@@ -23,6 +23,9 @@ struct HttpRequest {
   std::vector<std::pair<CString, CString>> headers;
   CString userAgent;
   bool http10 = false; // HTTP/1.0 instead of HTTP/1.1
+  // A file of trusted certificate authorities (PEM) used instead of the system's bundle; empty:
+  // the system's.
+  CString extraCaFile;
   int connectTimeoutMs = 10000;
   int timeoutMs = 60000; // the whole transfer
   std::uint64_t maxBytes = 64u * 1024 * 1024;
@@ -44,8 +47,23 @@ enum class HttpStatus {
   Failed, // any other failure
 };
 
+// What exactly failed, where the status groups several causes.
+enum class HttpFailure {
+  None,
+  BadUrl,               // the URL does not parse
+  BadScheme,            // the URL's scheme is not http or https
+  Unresolved,           // the host name did not resolve
+  Refused,              // the connection was refused or could not be made
+  RedirectRefused,      // a redirect to another scheme, from https to http, or too many
+  CertificateAuthority, // the server's certificate comes from no trusted authority
+  CertificateName,      // the certificate is not for the host asked
+  CertificateDate,      // the certificate has expired or is not yet valid
+  Other,
+};
+
 struct HttpResult {
   HttpStatus status = HttpStatus::Failed;
+  HttpFailure failure = HttpFailure::None;
   int statusCode = 0;      // the HTTP status of the last reply; 0 when none arrived
   CString contentType;     // empty when the reply gave none
   std::string body;        // the reply, for requests into memory
@@ -58,6 +76,10 @@ struct HttpResult {
 
 // Performs the request; the reply's body lands in the result.
 HttpResult HttpFetch(const HttpRequest &request);
+// Performs the request, handing the body to sink piece by piece as it arrives; sink returning
+// false stops the transfer (WriteFailed).
+HttpResult HttpFetchTo(const HttpRequest &request,
+                       const std::function<bool(const char *data, std::size_t size)> &sink);
 // Performs the request, writing the body into the file at a system path (created or emptied).
 // On failure the file is removed.
 HttpResult HttpDownloadToFile(const HttpRequest &request, const CString &path);

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <thread>
 
+using qm::HttpFailure;
 using qm::HttpRequest;
 using qm::HttpResult;
 using qm::HttpStatus;
@@ -41,6 +42,9 @@ TestHttpReply Route(const TestHttpRequest &request) {
     reply.cutAfter = 10;
   } else if (request.path == "/big") {
     reply.body = std::string(5000, 'x');
+  } else if (request.path == "/to-ftp") {
+    reply.status = 302;
+    reply.headers = {{"Location", "ftp://127.0.0.1/x"}};
   } else if (request.path == "/slow") {
     reply.body = kPng;
     reply.delay = std::chrono::milliseconds(3000);
@@ -166,6 +170,47 @@ TEST(HttpsTest, HttpsStaysHttps) {
   EXPECT_EQ(result.url.Left(8), u"https://");
   EXPECT_EQ(result.statusCode, 0);
   EXPECT_TRUE(result.body.empty());
+}
+
+TEST_F(HttpTest, FetchToHandsTheBodyOverAndStopsWhenRefused) {
+  std::string got;
+  const HttpResult ok = qm::HttpFetchTo(Get("/big"), [&](const char *data, std::size_t size) {
+    got.append(data, size);
+    return true;
+  });
+  ASSERT_TRUE(ok.Ok()) << qm::ToUtf8(ok.error);
+  EXPECT_EQ(got, std::string(5000, 'x'));
+  EXPECT_EQ(ok.bytes, 5000u);
+  EXPECT_TRUE(ok.body.empty());
+  const HttpResult refused =
+      qm::HttpFetchTo(Get("/big"), [](const char *, std::size_t) { return false; });
+  EXPECT_EQ(refused.status, HttpStatus::WriteFailed);
+}
+
+TEST_F(HttpTest, FailuresNameTheirCause) {
+  qm::Socket closed;
+  ASSERT_TRUE(closed.Listen("127.0.0.1", 0, 1));
+  const std::string refusedUrl = "http://127.0.0.1:" + std::to_string(closed.LocalPort()) + "/x";
+  closed.Close();
+  struct Case {
+    std::string url;
+    HttpFailure failure;
+  };
+  const Case cases[] = {
+      {m_server.Url("/image.png"), HttpFailure::None},
+      {m_server.Url("/missing"), HttpFailure::None},
+      {m_server.Url("/to-ftp"), HttpFailure::RedirectRefused},
+      {"ftp://127.0.0.1/x", HttpFailure::BadScheme},
+      {"http://[::1", HttpFailure::BadUrl},
+      {refusedUrl, HttpFailure::Refused},
+      {"http://name.invalid/x", HttpFailure::Unresolved},
+      {m_server.Url("/cut"), HttpFailure::Other},
+  };
+  for (const Case &c : cases) {
+    HttpRequest request;
+    request.url = qm::FromUtf8(c.url);
+    EXPECT_EQ(qm::HttpFetch(request).failure, c.failure) << c.url;
+  }
 }
 
 TEST_F(HttpTest, DownloadToFileWritesBodyAndRemovesFailures) {

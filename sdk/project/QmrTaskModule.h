@@ -41,6 +41,16 @@ typedef struct VariableStruct {
 #define QM_TASK_STATIC_ASSERT(condition, text) _Static_assert(condition, text)
 #endif
 
+// Gives the module its version (major, minor, build, revision) as an ELF note that the plug-in
+// manager and the task-module picker read from the file without loading it. Once per module,
+// at file scope.
+#define QMR_MODULE_VERSION(major, minor, build, revision)                                        \
+  __attribute__((section(".note.qmr.version"), used, aligned(4))) static const struct {          \
+    uint32_t nameSize, descSize, type;                                                            \
+    char name[4];                                                                                 \
+    uint32_t numbers[4];                                                                          \
+  } qmr_module_version_note = {4, 16, 1, "QMR", {(major), (minor), (build), (revision)}}
+
 QM_TASK_STATIC_ASSERT(sizeof(void *) == 8, "task modules are 64-bit");
 QM_TASK_STATIC_ASSERT(offsetof(VariableStruct, type) == 128, "VariableStruct layout");
 QM_TASK_STATIC_ASSERT(offsetof(VariableStruct, pValue) == 136, "VariableStruct layout");

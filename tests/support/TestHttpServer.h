@@ -26,6 +26,9 @@
 // - TestHttpReply shapes faulty replies: contentLength announces more (or fewer) bytes than
 //   the body holds, cutAfter closes the connection after that many bytes of the whole reply
 //   (status line and headers included), delay holds the reply back (Stop cuts it short).
+// - stream sends the body piece by piece after the header (no Content-Length unless given; the
+//   connection's end closes the body): the handler's thread calls it for each piece, so it may
+//   wait for the test between pieces; it ends the body by returning false.
 #include "platform/Socket.h"
 
 #include <algorithm>
@@ -133,6 +136,8 @@ struct TestHttpReply {
   std::optional<std::size_t> cutAfter;
   // How long to wait before sending anything.
   std::chrono::milliseconds delay{0};
+  // Called for each next piece of the body after body; false ends the body.
+  std::function<bool(std::string &piece)> stream;
 };
 
 class TestHttpServer {
@@ -228,8 +233,19 @@ private:
     }
     const std::string bytes = FormatReply(request, reply);
     const std::size_t count = std::min(bytes.size(), reply.cutAfter.value_or(bytes.size()));
-    socket.SendAll(bytes.data(), count, kIoTimeoutMs);
+    bool sent = static_cast<bool>(socket.SendAll(bytes.data(), count, kIoTimeoutMs));
+    while (sent && reply.stream && !Stopping()) {
+      std::string piece;
+      if (!reply.stream(piece))
+        break;
+      sent = static_cast<bool>(socket.SendAll(piece.data(), piece.size(), kIoTimeoutMs));
+    }
     socket.Shutdown();
+  }
+
+  bool Stopping() const {
+    std::lock_guard lock(m_mutex);
+    return m_stopping;
   }
 
   // Reads one request: header, then the body its Content-Length announces.
@@ -316,7 +332,7 @@ private:
                        "\r\n";
     for (const auto &[name, value] : reply.headers)
       text += name + ": " + value + "\r\n";
-    if (!given("Content-Length") && !given("Transfer-Encoding"))
+    if (!given("Content-Length") && !given("Transfer-Encoding") && !reply.stream)
       text += "Content-Length: " + std::to_string(reply.contentLength.value_or(reply.body.size())) +
               "\r\n";
     if (!given("Connection"))

@@ -1,0 +1,26 @@
+#pragma once
+// The version of a module file (major, minor, build, revision), read from an ELF note that the
+// module carries: note name "QMR", type kModuleVersionNoteType, four 32-bit numbers. The file is
+// read, never loaded, and every offset and size in it is checked against the file's size.
+#include "platform/Export.h"
+#include "platform/String.h"
+
+#include <array>
+#include <cstdint>
+
+namespace qm {
+
+inline constexpr std::uint32_t kModuleVersionNoteType = 1;
+
+struct ModuleVersion {
+  std::array<std::uint32_t, 4> numbers{};
+  bool found = false;
+};
+
+// The module's version; not found (0.0.0.0) when the file is missing, is not a 64-bit
+// little-endian ELF file or carries no version note.
+QM_EXPORT ModuleVersion ReadModuleVersion(const CString &path);
+// "%d.%d.%d.%d", or the empty text for a version not found.
+QM_EXPORT CString ModuleVersionText(const ModuleVersion &version);
+
+} // namespace qm
