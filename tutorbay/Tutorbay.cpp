@@ -45,6 +45,7 @@ void Instructor_Project_Init(TutorbayWindow parent) {
   registry.scenarioList = new CDlgScenarioList(registry.host);
   registry.malfunctionList->LoadMalfunctions();
   registry.eventTrigger->LoadTriggers();
+  registry.scenarioList->LoadScenarios();
 }
 
 void Instructor_Project_Close(void) {
@@ -55,6 +56,8 @@ void Instructor_Project_Close(void) {
     registry.eventTrigger->Engine().Stop();
   if (registry.malfunctionList)
     registry.malfunctionList->Engine().Stop();
+  if (registry.scenarioList)
+    registry.scenarioList->Runner().Stop();
   CloseAllWatcher();
   DestroyEntry(registry.eventTrigger);
   DestroyEntry(registry.malfunctionList);
