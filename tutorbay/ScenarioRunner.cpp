@@ -8,6 +8,16 @@ namespace tutorbay {
 
 namespace {
 
+// The progress texts, shared: a walk sets one on every command it steps.
+const CString &Done() {
+  static const CString text(u"done");
+  return text;
+}
+const CString &InProgress() {
+  static const CString text(u"progress");
+  return text;
+}
+
 void WriteCommandValue(ScenarioCommand &command, const CString &text,
                        std::vector<CString> &errors) {
   command.currentText = text;
@@ -22,29 +32,29 @@ void ExecuteScenarioCommand(ScenarioCommand &command, std::vector<ScenarioHandov
                             std::vector<CString> &errors) {
   if (command.commandType == kCommandTrigger) {
     handovers.push_back({kCommandTrigger, command.triggerName, CString()});
-    command.progress = u"done";
+    command.progress = Done();
   } else if (command.commandType == kCommandMalfunction) {
     handovers.push_back(
         {kCommandMalfunction, command.malfunctionCategory, command.malfunctionName});
-    command.progress = u"done";
+    command.progress = Done();
   } else if (command.commandType == kCommandSetValue && command.setValueType == kSetAnalog) {
     if (!command.variableRecord.pValue) {
-      command.progress = u"done";
+      command.progress = Done();
     } else if (command.duration == 0) {
       WriteCommandValue(command, FormatNumber("%f", ReadNumber(command.finalValue)), errors);
       command.stepCount = 0;
-      command.progress = u"done";
+      command.progress = Done();
     } else if (command.duration > 0) {
       command.step = (ReadNumber(command.finalValue) - command.initial) / command.duration;
       WriteCommandValue(
           command, FormatNumber("%f", command.stepCount * command.step + command.initial), errors);
       ++command.stepCount;
-      command.progress = command.stepCount > command.duration ? u"done" : u"progress";
+      command.progress = command.stepCount > command.duration ? Done() : InProgress();
     }
   } else if (command.commandType == kCommandSetValue && command.setValueType == kSetDigital) {
     if (command.variableRecord.pValue)
       WriteCommandValue(command, command.finalValue, errors);
-    command.progress = u"done";
+    command.progress = Done();
   }
 }
 
@@ -97,7 +107,7 @@ void ScenarioSchedule::Walk() {
       sum += static_cast<std::uint32_t>(command.startTime);
       if (static_cast<std::uint32_t>(m_tick) < sum)
         break;
-      if (command.progress != u"done")
+      if (command.progress != Done())
         ExecuteScenarioCommand(command, handovers, errors);
     }
     if (sequence.empty() ||

@@ -2,6 +2,7 @@
 
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/InstructorWindows.h"
+#include "tutorbay/SnapReset.h"
 
 #include "platform/Ui.h"
 
@@ -15,6 +16,14 @@ CString WatcherName(unsigned counter) {
   CString name;
   name.Format(u"Watcher_%d", counter);
   return name;
+}
+
+// The snapshot window, run modally under the host for one run; nothing before a project is open.
+void RunSnapReset(int mode) {
+  if (!Registry().host)
+    return;
+  CDlgSnapReset window(Registry().host, mode);
+  window.ShowModal();
 }
 
 template <typename T> void DestroyEntry(T *&entry) {
@@ -142,9 +151,13 @@ void ShowScenario(void) {
     window->Show();
 }
 
-void ShowSnapInstructor(void) {}
+void ShowSnapInstructor(void) {
+  RunSnapReset(kSnapMode);
+}
 
-void ShowResetInstructor(void) {}
+void ShowResetInstructor(void) {
+  RunSnapReset(kResetMode);
+}
 
 void ShowBackTrack(void) {}
 
