@@ -45,7 +45,10 @@ void ExecuteScenarioCommand(ScenarioCommand &command, std::vector<ScenarioHandov
       command.stepCount = 0;
       command.progress = Done();
     } else if (command.duration > 0) {
-      command.step = (ReadNumber(command.finalValue) - command.initial) / command.duration;
+      // The ramp's fields stay as they were since its first step (a changed command starts
+      // again at step count 0), so its step is worked out once.
+      if (command.stepCount == 0)
+        command.step = (ReadNumber(command.finalValue) - command.initial) / command.duration;
       WriteCommandValue(
           command, FormatNumber("%f", command.stepCount * command.step + command.initial), errors);
       ++command.stepCount;
