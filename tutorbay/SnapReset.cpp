@@ -144,7 +144,8 @@ void CDlgSnapReset::FillSnapshotList() {
       [&] { rows = RunInstructorQuery(u"select * from snap_reset_list order by num ASC"); });
   for (int r = 0; r < rows.RowCount(); ++r) {
     const long item = m_list->InsertItem(m_list->GetItemCount(), Wx(rows.GetText(r, 0)));
-    for (int column = 1; column < 7 && column < rows.ColumnCount(); ++column)
+    for (int column = 1;
+         column < 7 && column < rows.ColumnCount() && column < m_list->GetColumnCount(); ++column)
       m_list->SetItem(item, column, Wx(rows.GetText(r, column)));
     SnapshotRecord record;
     record.number = rows.GetText(r, u"num");
@@ -171,7 +172,7 @@ bool CDlgSnapReset::TakeSnapshot(SnapshotRecord record) {
   const long item = m_list->InsertItem(m_list->GetItemCount(), Wx(record.number));
   m_list->SetItem(item, 1, Wx(record.time));
   m_list->SetItem(item, 2, Wx(record.description));
-  for (int k = 0; k < 4; ++k)
+  for (int k = 0; k < 4 && k + 3 < m_list->GetColumnCount(); ++k)
     m_list->SetItem(item, k + 3, Wx(values[k]));
   return true;
 }
@@ -199,7 +200,8 @@ void CDlgSnapReset::SetSnapshotVariables(const FourTexts &names) {
 }
 
 void CDlgSnapReset::SetSnapshotDescriptions(const FourTexts &descriptions) {
-  for (int k = 0; k < 4; ++k) {
+  // A configuration of fewer rows has fewer value columns.
+  for (int k = 0; k < 4 && k + 3 < m_list->GetColumnCount(); ++k) {
     wxListItem column;
     column.SetMask(wxLIST_MASK_TEXT);
     column.SetText(Wx(descriptions[k]));

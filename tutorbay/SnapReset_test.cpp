@@ -206,6 +206,23 @@ TEST_F(SnapshotWindow, SnapshotsRecordTheConfiguredValuesInBothRadixes) {
   again->Destroy();
 }
 
+TEST_F(SnapshotWindow, OtherConfigurationNumbersHeadTheirColumnsByPosition) {
+  RunInstructorQuery(u"INSERT INTO snap_reset_configuration (num, variable, description) VALUES "
+                     u"(1, 'amount', 'A'), (9, 'flow', 'ignored')");
+  CDlgSnapReset *window = new CDlgSnapReset(m_frame, kSnapMode);
+  EXPECT_EQ(Headings(window->List()),
+            (std::vector<std::string>{"Num", "Time", "Description", "A", "variable2"}));
+  Snap(window, "1", "two columns");
+  ASSERT_EQ(window->List()->GetItemCount(), 1);
+  EXPECT_EQ(Row(window->List(), 0)[3], "42");
+  EXPECT_EQ(RunInstructorQuery(u"SELECT variable1 FROM snap_reset_list").GetText(0, 0),
+            CString(u"42"));
+  window->SetSnapshotDescriptions({u"B", u"C", u"D", u"E"});
+  EXPECT_EQ(Headings(window->List()),
+            (std::vector<std::string>{"Num", "Time", "Description", "B", "C"}));
+  window->Destroy();
+}
+
 TEST_F(SnapshotWindow, ARepeatedNumberListsTwiceAndDeleteRemovesBothStoredRows) {
   CDlgSnapReset *window = new CDlgSnapReset(m_frame, kSnapMode);
   Configure(window, {u"", u"missing", u"flow", u""}, {u"a", u"b", u"c", u"d"});
