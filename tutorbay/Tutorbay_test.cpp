@@ -156,7 +156,9 @@ TEST_F(TutorbayProject, WatchWindowsAreNumberedOnAndAClosedCurrentOneIsCleared) 
 namespace tutorbay {
 namespace {
 
-TEST_F(TutorbayProject, RunningEnginesRampAndHoldTheirVariablesAndCloseEndsThem) {
+// The trigger "hot" (level > 10 ramps "flow" 0 to 20 over 2 s) and the malfunction pump.m (its
+// variable ramps 0 to 3 over 3 s and is held), with the decimal point '.'.
+void InsertEngineRows(const char16_t *malfunctionVariable) {
   SetDecimalSeparator('.');
   RunInstructorQuery(u"INSERT INTO trigger_list (Name, condition_left, condition_symbol, "
                      u"condition_right, command_type, variable, delay, duration, initial, final) "
@@ -165,7 +167,12 @@ TEST_F(TutorbayProject, RunningEnginesRampAndHoldTheirVariablesAndCloseEndsThem)
   RunInstructorQuery(u"INSERT INTO malfunction_category (name) VALUES ('pump')");
   RunInstructorQuery(u"INSERT INTO malfunction_function_list (category, name, function_type, "
                      u"recover, variable, delay, duration, initial, final) VALUES ('pump', 'm', "
-                     u"'analog', 'disable', 'amount', '0', '3', '0', '3')");
+                     u"'analog', 'disable', ?, '0', '3', '0', '3')",
+                     {CString(malfunctionVariable)});
+}
+
+TEST_F(TutorbayProject, RunningEnginesRampAndHoldTheirVariablesAndCloseEndsThem) {
+  InsertEngineRows(u"amount");
   CloseInstructorDatabase();
   WriteVariable(Live(u"level"), u"11");
   wxFrame *frame = qm::test::NewTestFrame(wxSize(200, 100));
@@ -200,16 +207,8 @@ namespace tutorbay {
 namespace {
 
 TEST_F(TutorbayProject, AScenarioSetsActivatesAndInsertsWhileTheEnginesRun) {
-  SetDecimalSeparator('.');
   ASSERT_TRUE(qmrAddGlobalVariable(u"global\\Global.svg", u"pressure", u"float", u"0", u""));
-  RunInstructorQuery(u"INSERT INTO trigger_list (Name, condition_left, condition_symbol, "
-                     u"condition_right, command_type, variable, delay, duration, initial, final) "
-                     u"VALUES ('hot', 'level', '>', '10', 'set value analog', 'flow', '0', '2', "
-                     u"'0', '20')");
-  RunInstructorQuery(u"INSERT INTO malfunction_category (name) VALUES ('pump')");
-  RunInstructorQuery(u"INSERT INTO malfunction_function_list (category, name, function_type, "
-                     u"recover, variable, delay, duration, initial, final) VALUES ('pump', 'm', "
-                     u"'analog', 'disable', 'pressure', '0', '3', '0', '3')");
+  InsertEngineRows(u"pressure");
   RunInstructorQuery(u"INSERT INTO scenario_category_list (category) VALUES ('drill')");
   RunInstructorQuery(u"INSERT INTO scenario_list (category, name) VALUES ('drill', 'leak')");
   RunInstructorQuery(u"INSERT INTO scenario_list (category, name) VALUES ('drill', 'long')");
