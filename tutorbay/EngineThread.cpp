@@ -11,6 +11,10 @@ bool RuntimeRunning() {
   return qmrGetScriptOperationMode() || task == 2 || task == 3;
 }
 
+EngineReadiness RuntimeReadiness() {
+  return RuntimeRunning() ? EngineReadiness::Pass : EngineReadiness::Wait;
+}
+
 bool EngineThread::Start(std::uint32_t periodMs) {
   if (m_thread.joinable())
     return false;
@@ -41,7 +45,10 @@ bool EngineThread::Pause(std::uint32_t milliseconds) {
 void EngineThread::Run(std::uint32_t periodMs, std::shared_ptr<qm::Event> finished) {
   std::int64_t lastPassMs = 0;
   while (!m_stop) {
-    if (!RuntimeRunning()) {
+    const EngineReadiness readiness = m_ready();
+    if (readiness == EngineReadiness::End)
+      break;
+    if (readiness == EngineReadiness::Wait) {
       if (!Pause(1000))
         break;
       continue;

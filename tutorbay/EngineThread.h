@@ -1,6 +1,7 @@
 #pragma once
 // The thread of one instructor engine: it runs the engine's pass once a period while the
-// project's runtime runs, and sleeps a whole second while it does not. A stop sets the flag,
+// engine is ready (by default: while the project's runtime runs), sleeps a whole second while it
+// is not, and ends when the engine says its work is over. A stop sets the flag,
 // waits (pumping the UI queue, so a pass that shows a message box can finish) for the finished
 // event of the very thread it stops, and joins it.
 #include "platform/Sync.h"
@@ -17,10 +18,17 @@ namespace tutorbay {
 // Whether the project's runtime runs: scripts in run mode, or tasks in step or run mode.
 bool RuntimeRunning();
 
+// What the engine's thread does next: a pass after the period, a second's wait, or its end.
+enum class EngineReadiness { Pass, Wait, End };
+
+EngineReadiness RuntimeReadiness();
+
 class EngineThread {
 public:
-  // pass: one pass of the engine; false when the runtime does not run (nothing was done).
-  explicit EngineThread(std::function<bool()> pass) : m_pass(std::move(pass)) {}
+  // pass: one pass of the engine; ready: asked before each pause that precedes a pass.
+  explicit EngineThread(std::function<bool()> pass,
+                        std::function<EngineReadiness()> ready = RuntimeReadiness)
+      : m_pass(std::move(pass)), m_ready(std::move(ready)) {}
   EngineThread(const EngineThread &) = delete;
   EngineThread &operator=(const EngineThread &) = delete;
   ~EngineThread() { Stop(); }
@@ -40,6 +48,7 @@ private:
   bool Pause(std::uint32_t milliseconds);
 
   std::function<bool()> m_pass;
+  std::function<EngineReadiness()> m_ready;
   std::thread m_thread;
   std::atomic<bool> m_stop{false};
   // Set by Stop, so a sleeping thread wakes at once.

@@ -1,6 +1,7 @@
 #include "tutorbay/InstructorWindows.h"
 
 #include "platform/Utf.h"
+#include "tutorbay/InstructorDatabase.h"
 
 #include <algorithm>
 
@@ -100,6 +101,12 @@ void CDlgEventTrigger::OnClose(wxCloseEvent &) {
 CDlgScenarioList::CDlgScenarioList(wxWindow *parent)
     : wxDialog(parent, 10017, wxString(), wxDefaultPosition, wxDefaultSize, HiddenStyle()) {
   Bind(wxEVT_CLOSE_WINDOW, &CDlgScenarioList::OnClose, this);
+}
+
+void CDlgScenarioList::LoadScenarios() {
+  ScenarioCategories categories;
+  WithInstructorDatabase([&] { categories = ReadScenarios(); });
+  m_categories = std::move(categories);
 }
 
 void CDlgScenarioList::OnClose(wxCloseEvent &) {

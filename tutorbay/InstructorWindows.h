@@ -3,6 +3,7 @@
 // other. Every window lives on the UI thread; the engine owners stay hidden until shown.
 #include "platform/String.h"
 #include "tutorbay/MalfunctionEngine.h"
+#include "tutorbay/ScenarioRunner.h"
 #include "tutorbay/TriggerEngine.h"
 
 #include <wx/dialog.h>
@@ -81,12 +82,21 @@ private:
   TriggerEngine m_engine;
 };
 
+// The scenario list window: owner of the scenario records and of their runner.
 class CDlgScenarioList : public wxDialog {
 public:
   explicit CDlgScenarioList(wxWindow *parent);
+  // Reads every scenario from the database, replacing those held; a database failure is shown
+  // and leaves none.
+  void LoadScenarios();
+  const ScenarioCategories &Categories() const { return m_categories; }
+  ScenarioRunner &Runner() { return m_runner; }
 
 private:
   void OnClose(wxCloseEvent &event);
+
+  ScenarioCategories m_categories;
+  ScenarioRunner m_runner;
 };
 
 struct InstructorRegistry {

@@ -2,6 +2,7 @@
 
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/InstructorWindows.h"
+#include "tutorbay/SnapReset.h"
 
 #include "platform/Ui.h"
 
@@ -15,6 +16,14 @@ CString WatcherName(unsigned counter) {
   CString name;
   name.Format(u"Watcher_%d", counter);
   return name;
+}
+
+// The snapshot window, run modally under the host for one run; nothing before a project is open.
+void RunSnapReset(int mode) {
+  if (!Registry().host)
+    return;
+  CDlgSnapReset window(Registry().host, mode);
+  window.ShowModal();
 }
 
 template <typename T> void DestroyEntry(T *&entry) {
@@ -45,6 +54,7 @@ void Instructor_Project_Init(TutorbayWindow parent) {
   registry.scenarioList = new CDlgScenarioList(registry.host);
   registry.malfunctionList->LoadMalfunctions();
   registry.eventTrigger->LoadTriggers();
+  registry.scenarioList->LoadScenarios();
 }
 
 void Instructor_Project_Close(void) {
@@ -55,6 +65,8 @@ void Instructor_Project_Close(void) {
     registry.eventTrigger->Engine().Stop();
   if (registry.malfunctionList)
     registry.malfunctionList->Engine().Stop();
+  if (registry.scenarioList)
+    registry.scenarioList->Runner().Stop();
   CloseAllWatcher();
   DestroyEntry(registry.eventTrigger);
   DestroyEntry(registry.malfunctionList);
@@ -139,9 +151,13 @@ void ShowScenario(void) {
     window->Show();
 }
 
-void ShowSnapInstructor(void) {}
+void ShowSnapInstructor(void) {
+  RunSnapReset(kSnapMode);
+}
 
-void ShowResetInstructor(void) {}
+void ShowResetInstructor(void) {
+  RunSnapReset(kResetMode);
+}
 
 void ShowBackTrack(void) {}
 

@@ -156,7 +156,9 @@ TEST_F(TutorbayProject, WatchWindowsAreNumberedOnAndAClosedCurrentOneIsCleared) 
 namespace tutorbay {
 namespace {
 
-TEST_F(TutorbayProject, RunningEnginesRampAndHoldTheirVariablesAndCloseEndsThem) {
+// The trigger "hot" (level > 10 ramps "flow" 0 to 20 over 2 s) and the malfunction pump.m (its
+// variable ramps 0 to 3 over 3 s and is held), with the decimal point '.'.
+void InsertEngineRows(const char16_t *malfunctionVariable) {
   SetDecimalSeparator('.');
   RunInstructorQuery(u"INSERT INTO trigger_list (Name, condition_left, condition_symbol, "
                      u"condition_right, command_type, variable, delay, duration, initial, final) "
@@ -165,7 +167,12 @@ TEST_F(TutorbayProject, RunningEnginesRampAndHoldTheirVariablesAndCloseEndsThem)
   RunInstructorQuery(u"INSERT INTO malfunction_category (name) VALUES ('pump')");
   RunInstructorQuery(u"INSERT INTO malfunction_function_list (category, name, function_type, "
                      u"recover, variable, delay, duration, initial, final) VALUES ('pump', 'm', "
-                     u"'analog', 'disable', 'amount', '0', '3', '0', '3')");
+                     u"'analog', 'disable', ?, '0', '3', '0', '3')",
+                     {CString(malfunctionVariable)});
+}
+
+TEST_F(TutorbayProject, RunningEnginesRampAndHoldTheirVariablesAndCloseEndsThem) {
+  InsertEngineRows(u"amount");
   CloseInstructorDatabase();
   WriteVariable(Live(u"level"), u"11");
   wxFrame *frame = qm::test::NewTestFrame(wxSize(200, 100));
@@ -190,6 +197,62 @@ TEST_F(TutorbayProject, RunningEnginesRampAndHoldTheirVariablesAndCloseEndsThem)
   Instructor_Project_Close();
   EXPECT_FALSE(triggers.IsRunning());
   EXPECT_FALSE(malfunctions.IsRunning());
+  SetEnginePeriod(1000);
+}
+
+} // namespace
+} // namespace tutorbay
+
+namespace tutorbay {
+namespace {
+
+TEST_F(TutorbayProject, AScenarioSetsActivatesAndInsertsWhileTheEnginesRun) {
+  ASSERT_TRUE(qmrAddGlobalVariable(u"global\\Global.svg", u"pressure", u"float", u"0", u""));
+  InsertEngineRows(u"pressure");
+  RunInstructorQuery(u"INSERT INTO scenario_category_list (category) VALUES ('drill')");
+  RunInstructorQuery(u"INSERT INTO scenario_list (category, name) VALUES ('drill', 'leak')");
+  RunInstructorQuery(u"INSERT INTO scenario_list (category, name) VALUES ('drill', 'long')");
+  RunInstructorQuery(
+      u"INSERT INTO command_list (category, scenario, order_num, start_time, command_type, "
+      u"variable, setvalue_type, duration, initial, final, trigger_name, malfunction_category, "
+      u"malfunction_function_name) VALUES ('drill', 'leak', '1', '0', 'setvalue', 'level', "
+      u"'digital', '0', '0', '11', '', '', ''), ('drill', 'leak', '2', '1', 'eventtrigger', '', "
+      u"'analog', '0', '0', '', 'hot', '', ''), ('drill', 'leak', '3', '0', 'malfunction', '', "
+      u"'analog', '0', '0', '', '', 'pump', 'm'), ('drill', 'long', '1', '0', 'setvalue', "
+      u"'amount', 'analog', '100000', '0', '100000', '', '', '')");
+  CloseInstructorDatabase();
+  WriteVariable(Live(u"level"), u"0");
+  wxFrame *frame = qm::test::NewTestFrame(wxSize(200, 100));
+  Instructor_Project_Init(frame);
+  InstructorRegistry &r = Registry();
+  TriggerEngine &triggers = r.eventTrigger->Engine();
+  MalfunctionEngine &malfunctions = r.malfunctionList->Engine();
+  ScenarioRunner &runner = r.scenarioList->Runner();
+  const Scenario &stored = r.scenarioList->Categories().at(u"drill").scenarios.at(u"leak");
+  ASSERT_EQ(stored.runSequence.size(), 3u);
+  SetEnginePeriod(5);
+  Instructor_Thread_Start();
+  runner.Run(std::make_shared<Scenario>(stored), 5);
+  ASSERT_TRUE(qm::test::PumpUntil([&] {
+    const auto active = malfunctions.Categories().at(u"pump").active;
+    return triggers.Records().at(u"hot").activateCount >= 1 && active.count(u"m") &&
+           active.at(u"m").hold && !runner.IsRunning();
+  }));
+  Instructor_Thread_Stop();
+  EXPECT_EQ(FormatElementValue(Live(u"level").pValue, 0), CString(u"11"));
+  EXPECT_EQ(FormatElementValue(Live(u"flow").pValue, 1), CString(u"20"));
+  EXPECT_EQ(FormatElementValue(Live(u"pressure").pValue, 1), CString(u"3"));
+  EXPECT_EQ(stored.runSequence[0].progress, CString(u"wait"));
+
+  Instructor_Thread_Start();
+  runner.Run(
+      std::make_shared<Scenario>(r.scenarioList->Categories().at(u"drill").scenarios.at(u"long")),
+      5);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return runner.Schedule().Tick() >= 1; }));
+  Instructor_Project_Close();
+  EXPECT_FALSE(triggers.IsRunning());
+  EXPECT_FALSE(malfunctions.IsRunning());
+  EXPECT_FALSE(runner.IsRunning());
   SetEnginePeriod(1000);
 }
 
