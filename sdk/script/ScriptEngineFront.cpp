@@ -7,8 +7,9 @@ ScriptEngineFront::ScriptEngineFront(CQMRProject *project, bool javaScript)
 
 ScriptEngineFront::~ScriptEngineFront() = default;
 
-bool ScriptEngineFront::RegisterScript(ScriptTextNode, const CString &page, const CString &object,
-                                       const CString &function, const CString &text) {
+bool ScriptEngineFront::RegisterScript(CScriptTextNode *, const CString &page,
+                                       const CString &object, const CString &function,
+                                       const CString &text) {
   if (function.IsEmpty() || text.IsEmpty())
     return false;
   const auto lock = LockEngine();

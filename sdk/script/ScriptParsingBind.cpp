@@ -145,8 +145,9 @@ void CScriptParsing::ReportBinding(const CString &message, const CString &object
     m_pProject->ReportMessage(message, object);
 }
 
-bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page, const CString &object,
-                                    const CString &function, const CString &text) {
+bool CScriptParsing::RegisterScript(CScriptTextNode *node, const CString &page,
+                                    const CString &object, const CString &function,
+                                    const CString &text) {
   const auto lock = LockEngine();
   if (!ScriptEngineFront::RegisterScript(node, page, object, function, text))
     return false;
@@ -157,18 +158,13 @@ bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page, co
     return false;
   }
   // Names resolve through the document of the node's page kind.
-  CSvgHandler *svg = node.GetSvg() != nullptr ? node.GetSvg()->GetSvgHandler() : nullptr;
-  CX3DHandler *x3d = node.GetX3D() != nullptr ? node.GetX3D()->GetX3DHandler() : nullptr;
-  if (svg == nullptr && x3d == nullptr) {
+  if (node == nullptr || !node->HasScriptDocument()) {
     ShowBox(u"Could not get svg handle.");
     return false;
   }
   const VariableResolver resolve = [&](const CString &name, VariableStruct &var) {
     var = VariableStruct();
-    if (svg != nullptr)
-      svg->GetVariablePointer(node.GetSvg(), object, name, &var, true);
-    else
-      x3d->GetVariablePointer(node.GetX3D(), object, name, &var);
+    node->ResolveScriptVariable(object, name, &var);
     return var.pValue != nullptr;
   };
   CString working = text + u"\n";

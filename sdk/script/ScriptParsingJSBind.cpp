@@ -95,7 +95,7 @@ void CScriptParsingJS::ReportBinding(const CString &message, const CString &obje
     m_pProject->ReportMessage(message, object);
 }
 
-bool CScriptParsingJS::RegisterScript(ScriptTextNode node, const CString &page,
+bool CScriptParsingJS::RegisterScript(CScriptTextNode *node, const CString &page,
                                       const CString &object, const CString &function,
                                       const CString &text) {
   const auto lock = LockEngine();
@@ -108,18 +108,13 @@ bool CScriptParsingJS::RegisterScript(ScriptTextNode node, const CString &page,
     ShowBox(u"Could not get project handle.");
     return false;
   }
-  CSvgHandler *svg = node.GetSvg() != nullptr ? node.GetSvg()->GetSvgHandler() : nullptr;
-  CX3DHandler *x3d = node.GetX3D() != nullptr ? node.GetX3D()->GetX3DHandler() : nullptr;
-  if (svg == nullptr && x3d == nullptr) {
+  if (node == nullptr || !node->HasScriptDocument()) {
     ShowBox(u"Could not get svg handle.");
     return false;
   }
   const VariableResolver resolve = [&](const CString &name, VariableStruct &var) {
     var = VariableStruct();
-    if (svg != nullptr)
-      svg->GetVariablePointer(node.GetSvg(), object, name, &var, true);
-    else
-      x3d->GetVariablePointer(node.GetX3D(), object, name, &var);
+    node->ResolveScriptVariable(object, name, &var);
     return var.pValue != nullptr;
   };
   ClearWorkingState();
