@@ -77,7 +77,7 @@ void BM_SynchronousBarrierRequest(benchmark::State &state) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const CQMRProject::RequestOutcome outcome =
-        project.SendRequest(121, nullptr, nullptr, nullptr, nullptr);
+        project.SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr);
     benchmark::DoNotOptimize(outcome.state);
   }
   const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;

@@ -168,8 +168,13 @@ std::optional<LiveValueRanges::Block> LiveValueRanges::BlockAt(const void *addre
 }
 
 LiveFieldSet::~LiveFieldSet() {
+  LeaveAll();
+}
+
+void LiveFieldSet::LeaveAll() {
   for (const void *start : m_starts)
     LiveValueRanges::Leave(start);
+  m_starts.clear();
 }
 
 void LiveFieldSet::Enter(const VariableStruct *var) {

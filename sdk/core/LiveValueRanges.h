@@ -118,6 +118,9 @@ public:
   // Enters the value var points at (type and pValue) unless it already lies in a live range
   // (a value block, or a field entered before), which keeps its own owner.
   void Enter(const VariableStruct *var);
+  // Every field leaves now, waiting for the readers inside: an owner calls it before any of
+  // its parts is destroyed.
+  void LeaveAll();
 
 private:
   std::vector<const void *> m_starts;

@@ -61,8 +61,9 @@ CString TakeDeviceEvents(SlaveDeviceStruct *device) {
   constexpr int slots = SlaveDeviceStruct::kEventSlots;
   const int next = device->nextEvent >= 0 && device->nextEvent < slots ? device->nextEvent : 0;
   CString joined;
-  // From the newest slot backwards; the slot at the next index itself is the oldest and left.
-  for (int step = 1; step < slots; ++step) {
+  // From the newest slot backwards to the oldest, the slot at the next index: the ring holds
+  // five events and hands out all five.
+  for (int step = 1; step <= slots; ++step) {
     const CString &text = device->events[(next - step + slots) % slots];
     if (text.IsEmpty())
       continue;

@@ -108,9 +108,6 @@ int CDBConnector::SelectUserTable(const CString &userId, const CString &table,
       return 0;
     const std::vector<CString> columns = WebColumns(*stored);
     m_resultText.Format(u"%d", static_cast<int>(columns.size()));
-    CDBWebClause clause;
-    if (!clause.Parse(option, columns, CDBWebClause::Form::Query))
-      return 0;
     // The rows the user may see: a condition bound to the user id, and whether the option
     // applies.
     CString userColumn;
@@ -128,6 +125,10 @@ int CDBConnector::SelectUserTable(const CString &userId, const CString &table,
     } else if (*stored == u"FAVORITES") {
       userColumn = u"USERID";
     }
+    // The device list answers by owner alone, whatever the option holds.
+    CDBWebClause clause;
+    if (applyOption && !clause.Parse(option, columns, CDBWebClause::Form::Query))
+      return 0;
     CString sql = u"SELECT ";
     for (std::size_t i = 0; i < columns.size(); ++i)
       sql += (i == 0 ? u"" : u", ") + qm::QuoteIdentifier(columns[i]);

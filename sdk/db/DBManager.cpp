@@ -227,3 +227,22 @@ int CDBManager::RegisterUser(const CString &userId, const CString &name, const C
 int CDBManager::RemoveUser(const CString &userId, const CString &password, bool force) {
   return m_connector.DeleteUser(userId, password, force);
 }
+
+int CDBManager::SelectUserTable(const CString &userId, const CString &table,
+                                const CString &option) {
+  return m_connector.SelectUserTable(userId, table, option);
+}
+
+int CDBManager::DeleteTableRow(const CString &userId, const CString &table,
+                               const CString &condition) {
+  return m_connector.DeleteTableRow(userId, table, condition);
+}
+
+int CDBManager::SetFavorite(const CString &userId, const CString &item, const CString &type,
+                            const CString &chartType) {
+  return m_connector.SetFavorite(userId, item, type, chartType);
+}
+
+CString CDBManager::GetQueryResult() const {
+  return m_connector.GetResultText();
+}

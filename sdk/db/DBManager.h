@@ -40,7 +40,8 @@ struct MasterDeviceStruct {
   char16_t port[64] = {};
   char16_t description[2048] = {};
   std::int32_t kind = 0; // 1 "quillmar", 2 "iot", 3 "plc", 0 any other type
-  std::int32_t spare = 0;
+  // Set while a link client reaches the device; written and read under the tag lock.
+  bool online = false;
 };
 
 // One configuration item: name = ATTRIBUTE, value = VALUE.
@@ -199,7 +200,7 @@ public:
   // nothing written when a tag id is unknown.
   int GetValuePackage(const CString &list, CString &json);
   // Sets every "tag path":"value" member of a flat JSON object; errors gets one line per
-  // malformed member or unknown tag. The result of the last member.
+  // malformed member or unknown tag. The result of the last failing member (1 when none failed).
   int SetValuePackage(const CString &text, CString &errors);
 
   // ---- Tag definitions. Results: the connector's for the row, or 5 when the tag is already
@@ -280,6 +281,13 @@ public:
   int RegisterUser(const CString &userId, const CString &name, const CString &password,
                    const CString &level);
   int RemoveUser(const CString &userId, const CString &password, bool force);
+  // The web's table queries and favourites: the connector's operations of the same names,
+  // unchanged, and a copy of the connector's text of its last operation.
+  int SelectUserTable(const CString &userId, const CString &table, const CString &option);
+  int DeleteTableRow(const CString &userId, const CString &table, const CString &condition);
+  int SetFavorite(const CString &userId, const CString &item, const CString &type,
+                  const CString &chartType);
+  CString GetQueryResult() const;
 
   // Requests. Kinds 0 to 2 come from outside (web clients): at most kMaxOutsideRequests of
   // them wait at once, and a post beyond is refused (false; its completion is set unexecuted).

@@ -47,7 +47,7 @@ protected:
   CDBManager m_manager;
 };
 
-TEST_F(DBManagerDevicesTest, TheFourNewestEventsReachTheDeviceNewestFirst) {
+TEST_F(DBManagerDevicesTest, TheFiveNewestEventsReachTheDeviceNewestFirst) {
   SlaveDeviceStruct *device = Device();
   CString reply;
   ASSERT_EQ(m_manager.SetDeviceEventValue(u"{\"devicekey\":\"K1\"}", reply), DB_DONE);
@@ -55,7 +55,8 @@ TEST_F(DBManagerDevicesTest, TheFourNewestEventsReachTheDeviceNewestFirst) {
   for (int i = 1; i <= 6; ++i)
     AddLinkValueSample(device, Event(i));
   ASSERT_EQ(m_manager.SetDeviceEventValue(u"{\"devicekey\":\"K1\"}", reply), DB_DONE);
-  EXPECT_EQ(reply, Event(6) + u"," + Event(5) + u"," + Event(4) + u"," + Event(3));
+  EXPECT_EQ(reply,
+            Event(6) + u"," + Event(5) + u"," + Event(4) + u"," + Event(3) + u"," + Event(2));
   ASSERT_EQ(m_manager.SetDeviceEventValue(u"{\"devicekey\":\"K1\"}", reply), DB_DONE);
   EXPECT_EQ(reply, u"") << "taken events are gone";
 }

@@ -158,7 +158,9 @@ int CDBManager::ReadHistory(const CString &path, const CString &duration, CStrin
     endTime = static_cast<std::int64_t>(m_project.GetCurrentTime());
     end = FormatDBTime(static_cast<std::uint64_t>(endTime));
   } else {
+    // The end is compared as text with the row times, so it takes their form.
     endTime = ParseHistoryTime(end);
+    end = FormatDBTime(static_cast<std::uint64_t>(endTime));
   }
   const std::int64_t seconds = qm::ReadLong(duration);
   const std::int64_t startTime =

@@ -242,9 +242,12 @@ int CDBManager::SetValuePackage(const CString &text, CString &errors) {
   SplitFlatObject(
       text,
       [&](const CString &name, const CString &value) {
-        result = Setvalue(name, value);
-        if (result == DB_TAG_NOT_FOUND)
+        const int written = Setvalue(name, value);
+        if (written == DB_TAG_NOT_FOUND)
           report.AppendFormat(u"COULD NOT FIND TAGID: %s\n", name.GetString());
+        // A good pair after a failing one does not hide the failure.
+        if (written != DB_DONE)
+          result = written;
         return true;
       },
       [&] {

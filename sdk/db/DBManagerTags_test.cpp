@@ -166,11 +166,16 @@ TEST_F(DBManagerTagsTest, SettingPackagesReportsEachFailure) {
   Add(u"int", u"x", u"0");
   CString errors;
   const CString input = u"{ broken, \"@P.a[1]\":\"5\", \"@P.none\":\"1\", \"@P.x\":\"8\" }";
-  EXPECT_EQ(m_manager.SetValuePackage(input, errors), DB_DONE) << "the last member decides";
+  EXPECT_EQ(m_manager.SetValuePackage(input, errors), DB_TAG_NOT_FOUND)
+      << "the last failing member decides";
   EXPECT_EQ(errors, u"WRONG JSON FORMAT: " + input + u"\nCOULD NOT FIND TAGID: @P.none\n");
   EXPECT_EQ(Get(u"@P.a"), u"1;5;");
   EXPECT_EQ(Get(u"@P.x"), u"8");
   EXPECT_EQ(m_manager.SetValuePackage(u"{\"@P.x\":\"1\", nothing}", errors), 17);
+  EXPECT_EQ(m_manager.SetValuePackage(u"{nothing, \"@P.x\":\"2\"}", errors), 17)
+      << "a good last pair hides no failure";
+  EXPECT_EQ(Get(u"@P.x"), u"2");
+  EXPECT_EQ(m_manager.SetValuePackage(u"{\"@P.x\":\"3\"}", errors), DB_DONE);
   EXPECT_EQ(m_manager.SetValuePackage(u"{}", errors), DB_DONE);
   EXPECT_EQ(errors, u"");
 }

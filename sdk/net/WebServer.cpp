@@ -382,9 +382,55 @@ void CWebServer::DispatchRequest(int kind, void *data, const CString &parameters
   case kRestExtension:
     OnExtensionRequest(*client, parameters);
     break;
+  case kRestRegisterUser:
+    OnRegisterUser(*client, parameters);
+    break;
+  case kRestWithdrawUser:
+    OnWithdrawUser(*client, parameters);
+    break;
+  case kRestLogin:
+    OnLogin(*client, parameters);
+    break;
+  case kRestLogout:
+    OnLogout(*client, parameters);
+    break;
+  case kRestCookieValue:
+    OnCookieValue(*client, parameters);
+    break;
+  case kRestAddDevice:
+    OnAddDevice(*client, parameters);
+    break;
+  case kRestDeleteDevice:
+    OnDeleteDevice(*client, parameters);
+    break;
+  case kRestAddVariable:
+    OnAddVariable(*client, parameters);
+    break;
+  case kRestDeleteVariable:
+    OnDeleteVariable(*client, parameters);
+    break;
+  case kRestGetValuePackage:
+    OnGetValuePackage(*client, parameters);
+    break;
+  case kRestSetValuePackage:
+    OnSetValuePackage(*client, parameters);
+    break;
+  case kRestSetDeviceValueGetEvent:
+    OnSetDeviceValueGetEvent(*client, parameters);
+    break;
+  case kRestGetHistoricalData:
+    OnGetHistoricalData(*client, parameters);
+    break;
+  case kRestTableSearch:
+  case kRestColumnSearch:
+  case kRestTableDataDelete:
+  case kRestShowTableAll:
+  case kRestShowTableHistory:
+  case kRestAddValue:
+  case kRestPictureList:
+    OnDashboardRequest(*client, parameters, kind);
+    break;
   default:
-    // The handlers of the other paths come with the users, devices, packages, history and
-    // table services; until then their requests get the empty reply.
     break;
   }
 }

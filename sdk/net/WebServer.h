@@ -8,7 +8,8 @@
 //
 // Files: start, stop, connections and replies here; routing and static files in
 // WebServerRoute.cpp; parameters, cookies and sessions in WebServerRest.cpp; single values,
-// pages and picture values in WebServerValues.cpp.
+// pages and picture values in WebServerValues.cpp; users, devices and variables in
+// WebServerUsers.cpp; packages, device events, history and the dashboard in WebServerData.cpp.
 #include "platform/DynLib.h"
 #include "platform/String.h"
 #include "sdk/db/DBManager.h"
@@ -29,6 +30,7 @@
 class QmrNetwork;
 class CQMRProject;
 class RequestCompletion;
+struct ResultRow;
 struct MHD_Connection;
 struct MHD_Daemon;
 struct MHD_Response;
@@ -136,6 +138,32 @@ public:
   void OnSetValue(WebClientStruct &client, const CString &parameters);
   void OnGetPictureValue(WebClientStruct &client, const CString &parameters);
   void OnExtensionRequest(WebClientStruct &client, const CString &parameters);
+  // Users and sessions.
+  void OnRegisterUser(WebClientStruct &client, const CString &parameters);
+  void OnWithdrawUser(WebClientStruct &client, const CString &parameters);
+  void OnLogin(WebClientStruct &client, const CString &parameters);
+  void OnLogout(WebClientStruct &client, const CString &parameters);
+  void OnCookieValue(WebClientStruct &client, const CString &parameters);
+  // Slave devices and their variables.
+  void OnAddDevice(WebClientStruct &client, const CString &parameters);
+  void OnDeleteDevice(WebClientStruct &client, const CString &parameters);
+  void OnAddVariable(WebClientStruct &client, const CString &parameters);
+  void OnDeleteVariable(WebClientStruct &client, const CString &parameters);
+  // Value packages, device events and history.
+  void OnGetValuePackage(WebClientStruct &client, const CString &parameters);
+  void OnSetValuePackage(WebClientStruct &client, const CString &parameters);
+  void OnSetDeviceValueGetEvent(WebClientStruct &client, const CString &parameters);
+  void OnGetHistoricalData(WebClientStruct &client, const CString &parameters);
+  // The dashboard's table queries, favourites and page list (kinds 19 to 27).
+  void OnDashboardRequest(WebClientStruct &client, const CString &parameters, int kind);
+
+  // Why a write to a slave device is refused (the write rule of "WebWriteLogin").
+  enum class DeviceWrite { Allowed, LoginRequired, DeviceNotFound, WrongOwner };
+
+  // A slave device may hold at most this many variables added over the web.
+  static constexpr std::size_t kMaxDeviceVariables = 10000;
+  // A variable added over the web has at most this many elements.
+  static constexpr std::int64_t kMaxVariableElements = 65536;
 
   // Test seams: the REST deadline, and a call at the start of every dispatch (set before the
   // requests it concerns).
@@ -157,6 +185,12 @@ private:
   // Whether the request may write: always when "WebWriteLogin" is "0", else only with a
   // session, and a slave device's values only for its owner.
   bool MayWrite(const WebClientStruct &client, const CString &deviceKey, const CString &tagId);
+  // Why a write to the slave device of that key is refused; Allowed when it is not. With
+  // mustExist an unknown key is refused too; without it an unknown key is no device's.
+  DeviceWrite CheckDeviceWrite(const WebClientStruct &client, const CString &deviceKey,
+                               bool mustExist);
+  // The reply row of a refused write; null when the write is allowed.
+  static const ResultRow *RefusalOf(DeviceWrite check);
   bool RunOnProjectWorker(const std::shared_ptr<std::function<void()>> &work,
                           const char16_t *timeoutText);
 

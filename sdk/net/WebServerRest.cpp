@@ -50,9 +50,14 @@ void SetJsonReply(WebClientStruct &client, const char16_t *result, const char16_
   CJsonBuilder json;
   json.AddValue(u"RESULT", result);
   json.AddValue(u"RESULT_CODE", code);
-  json.AddValue(u"MESSAGE", message);
-  for (const RestMember &member : members)
-    json.AddValue(member.name, member.value);
+  if (message != nullptr)
+    json.AddValue(u"MESSAGE", message);
+  for (const RestMember &member : members) {
+    if (member.array)
+      json.AddArray(member.name, member.value);
+    else
+      json.AddValue(member.name, member.value);
+  }
   client.reply.SetText(json.GetJson(), kJsonType);
 }
 
@@ -89,6 +94,41 @@ CString SessionToken(const CString &line) {
 }
 
 } // namespace
+
+CString RebuildPictureCookie(const CString &cookieLine, const CString *newPage, CString &oldPage) {
+  CString line = cookieLine;
+  line.Replace(u"Cookie:", u"");
+  if (line.Find(u"picture:") < 0)
+    return line;
+  std::vector<CString> pieces;
+  int position = 0;
+  for (;;) {
+    CString piece = line.Tokenize(u": ", position);
+    if (position < 0)
+      break;
+    pieces.push_back(piece.Trim());
+  }
+  CString rebuilt = line;
+  // Each element's name takes the piece after it as its value.
+  const auto next = [&pieces](std::size_t &i) {
+    ++i;
+    return i < pieces.size() ? pieces[i] : CString();
+  };
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (pieces[i] == u"userid")
+      rebuilt = u"userid:" + next(i);
+    if (i < pieces.size() && pieces[i] == u"logined")
+      rebuilt += u" logined:" + next(i);
+    if (i < pieces.size() && pieces[i] == kSessionMarker)
+      rebuilt += CString(u" ") + kSessionMarker + u":" + next(i);
+    if (i < pieces.size() && pieces[i] == u"picture") {
+      oldPage = next(i);
+      if (newPage != nullptr)
+        rebuilt += u" picture:" + *newPage;
+    }
+  }
+  return rebuilt;
+}
 
 CString CWebServer::GetCookieUserId(const CString &cookieLine) const {
   std::vector<CString> pieces;

@@ -15,15 +15,7 @@
 
 namespace {
 
-constexpr const char16_t *kPageTimeout = u"timeout : qmrGetSvgPageClass function";
-
 // The reply of a value service's result.
-struct ResultRow {
-  const char16_t *result;
-  const char16_t *code;
-  const char16_t *message;
-};
-
 ResultRow RowOf(int result, const char16_t *success) {
   switch (result) {
   case 1:

@@ -28,15 +28,12 @@ constexpr const char *kPlant = R"(<?xml version="1.0" encoding="UTF-8"?>
 // The reply text as the JSON builder writes it.
 std::string J(std::initializer_list<std::pair<const char *, std::string>> members,
               const char *arrayName = nullptr, const std::string &array = "") {
-  std::string text = "{ ";
-  bool first = true;
-  for (const auto &[name, value] : members) {
-    text += std::string(first ? " \"" : ", \"") + name + "\":\"" + value + "\" ";
-    first = false;
-  }
+  std::vector<qm::test::JsonMember> all;
+  for (const auto &[name, value] : members)
+    all.push_back({name, value});
   if (arrayName != nullptr)
-    text += std::string(", \"") + arrayName + "\":[" + array + "] ";
-  return text + " }";
+    all.push_back({arrayName, array, true});
+  return qm::test::JsonText(all);
 }
 
 class WebValues : public ::testing::Test {
@@ -60,12 +57,7 @@ protected:
     return Curl(url + path, call);
   }
   std::string Session(const char16_t *user) {
-    std::string cookie;
-    OnDatabaseWorker(web.Project().GetDBManager(), [&] {
-      cookie = "Cookie: userid:" + qm::Utf16ToUtf8(user) +
-               " logined:true session:" + qm::Utf16ToUtf8(web.Server().OpenSession(user).View());
-    });
-    return cookie;
+    return qm::test::CookieHeader(qm::test::SessionCookie(web, user));
   }
 
   WebProject web;

@@ -255,7 +255,7 @@ void PostCreateRecord(CQMRProject &project, CSvgHandler *page, CSvgNodeBase *rec
     FreeCreationRecord(record);
     return;
   }
-  project.PostRequest(22, record, nullptr, nullptr, page);
+  project.PostRequest(kRequestCreateAsync, record, nullptr, nullptr, page);
 }
 
 void PostCreate3DRecord(CQMRProject &project, CX3DHandler *page, CX3DNodeBase *record) {
@@ -263,7 +263,7 @@ void PostCreate3DRecord(CQMRProject &project, CX3DHandler *page, CX3DNodeBase *r
     FreeCreationRecord(record);
     return;
   }
-  project.PostRequest(215, record, nullptr, nullptr, page);
+  project.PostRequest(kRequest3DCreateAsync, record, nullptr, nullptr, page);
 }
 
 void FreeCreationRecord(CSvgNodeBase *record) {

@@ -187,7 +187,8 @@ TEST_F(PageHandler, DeletedPagesLeaveEveryViewFirst) {
 TEST_F(PageHandler, RenamingAPageGivesItItsNewName) {
   CSvgHandler *page = pages.NewPageFile(u"picture\\a.svg");
   EXPECT_FALSE(pages.SetPageProperty(page, u"name", u"picture\\b.svg"));
-  EXPECT_FALSE(pages.SetPageProperty(static_cast<CSvgHandler *>(nullptr), u"filename", u"picture\\b.svg"));
+  EXPECT_FALSE(
+      pages.SetPageProperty(static_cast<CSvgHandler *>(nullptr), u"filename", u"picture\\b.svg"));
   ASSERT_TRUE(pages.SetPageProperty(page, u"filename", u"picture\\Renamed.svg"));
   EXPECT_EQ(pages.GetPageClass(u"picture\\renamed.svg"), page);
   EXPECT_EQ(pages.GetPageClass(u"picture\\a.svg"), nullptr);
@@ -241,7 +242,7 @@ TEST(PageHandlerThreads, ExternalPagesAddedAndDeletedWhileOthersWalk) {
     external.FindPageByName(u"Widget_1");
     external.GetPageClass(u"widget_2");
     project.GetHmiHandler().FindSymbolNode(u"Lamp");
-    project.SendRequest(121, nullptr, nullptr, nullptr, nullptr);
+    project.SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr);
     ++walks;
   }
   churn.join();

@@ -4,6 +4,7 @@
 // the request share.
 #include "platform/String.h"
 #include "platform/Sync.h"
+#include "sdk/project/RequestTable.h"
 
 #include <any>
 #include <array>
@@ -11,23 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-
-// Request codes that the project posts and executes itself.
-inline constexpr int kRequestLuaCall = 87;
-inline constexpr int kRequestJavaScriptCall = 88;
-// Nothing: the poster learns that every earlier request has been executed.
-inline constexpr int kRequestBarrier = 121;
-inline constexpr int kRequestTaskOperationMode = 122;
-// The pages let go of a slave device: first slot the device key.
-inline constexpr int kRequestDeleteSlaveDevice = 106;
-// Work of the project database that must run on the project worker: first slot a
-// std::function<void()>.
-inline constexpr int kRequestDatabaseWork = 300;
-// Work of a view export on a page, its selection or its engine, kept apart from the worker's
-// drawing: first slot a std::function<void()>.
-inline constexpr int kRequestViewWork = 301;
-// One runtime tick, whether the runtime runs or not.
-inline constexpr int kRequestRuntimeTick = 123;
 
 // What became of a request, as its poster learns it.
 enum class RequestState {
@@ -61,25 +45,10 @@ private:
   qm::Event m_finish{true};
 };
 
-// How an argument slot is kept: the caller's pointer, or a copy of what it points to.
-enum class RequestCopy : std::uint8_t { None, Text, Value4, Value2, Value1, Value8 };
-
-// The copies that posting makes, per slot, for a request code.
-struct RequestCopies {
-  RequestCopy first = RequestCopy::None;
-  RequestCopy second = RequestCopy::None;
-  RequestCopy third = RequestCopy::None;
-  RequestCopy target = RequestCopy::None;
-};
-RequestCopies GetRequestCopies(int code);
-
-// The rendezvous codes: the worker parks while the poster does its part.
-bool IsRendezvousRequest(int code);
-
 // One posted request. Slots that the code copies point into the record's own copies, so the
 // caller may change or free its arguments once posting returns. Destroying the record frees
-// the copies and what the code owns (the creation records of codes 22 and 215), and completes
-// a pending poster as dropped.
+// the copies and what the code owns (the creation records of the two asynchronous creations), and
+// completes a pending poster as dropped.
 class ProjectRequest {
 public:
   ProjectRequest(int code, const void *first, const void *second, const void *third,
@@ -118,6 +87,9 @@ private:
 
   std::array<Copy, 4> m_copies;
 };
+
+// False when a slot that the request's code needs is null.
+bool HasRequiredSlots(const ProjectRequest &r);
 
 // What a slot holds: a text (empty for a null slot) or a value of the type (zero for null).
 inline const char16_t *RequestText(const void *slot) {

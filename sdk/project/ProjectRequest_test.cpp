@@ -49,9 +49,9 @@ TEST(ProjectRequest, CallerArgumentsMayChangeRightAfterPosting) {
   char16_t function[] = u"fn";
   char16_t arguments[] = u"1,2";
   int target = 0;
-  project.PostRequest(40, &x, &delta, point, &target);
-  project.PostRequest(87, page, object, function, arguments);
-  project.PostRequest(121, page, &x, nullptr, &target);
+  project.PostRequest(kRequestMouseWheel, &x, &delta, point, &target);
+  project.PostRequest(kRequestLuaCall, page, object, function, arguments);
+  project.PostRequest(kRequestBarrier, page, &x, nullptr, &target);
   x = 99;
   delta = 7;
   point[0] = point[1] = 0;
@@ -122,7 +122,7 @@ TEST(ProjectRequest, DroppedRequestsFreeTheirTemplateAndReleaseTheirPosters) {
   auto *rect = new CSvgNodeRect;
   rect->SetFirstChild(new CSvgNodeRect);
   auto completion = std::make_shared<RequestCompletion>();
-  project.PostRequest(22, rect, nullptr, nullptr, nullptr, nullptr, completion);
+  project.PostRequest(kRequestCreateAsync, rect, nullptr, nullptr, nullptr, nullptr, completion);
   project.ClearRequests();
   EXPECT_EQ(project.GetQueuedRequestCount(), 0u);
   EXPECT_EQ(completion->GetState(), RequestState::Dropped);
@@ -140,10 +140,11 @@ TEST(ProjectRequest, TheFirstCompletionCounts) {
 TEST(ProjectRequest, APostBeyondTheLimitIsRefusedAndReported) {
   CQMRProject project;
   for (std::size_t i = 0; i < CQMRProject::kMaxQueuedRequests; ++i)
-    ASSERT_TRUE(project.PostRequest(121, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(project.PostRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr));
   auto completion = std::make_shared<RequestCompletion>();
   auto *rect = new CSvgNodeRect;
-  EXPECT_FALSE(project.PostRequest(22, rect, nullptr, nullptr, nullptr, nullptr, completion));
+  EXPECT_FALSE(project.PostRequest(kRequestCreateAsync, rect, nullptr, nullptr, nullptr, nullptr,
+                                   completion));
   EXPECT_EQ(completion->GetState(), RequestState::Refused);
   EXPECT_EQ(project.GetQueuedRequestCount(), CQMRProject::kMaxQueuedRequests);
   const std::vector<CQMRProject::Report> reports = project.GetReports();
@@ -152,7 +153,8 @@ TEST(ProjectRequest, APostBeyondTheLimitIsRefusedAndReported) {
             "error : request 22 refused, the request queue holds 65536 requests.");
   const std::int32_t mode = 3, steps = 0;
   const bool wait = false;
-  EXPECT_EQ(project.SendRequest(122, &mode, &steps, &wait, nullptr).state, RequestState::Refused);
+  EXPECT_EQ(project.SendRequest(kRequestTaskOperationMode, &mode, &steps, &wait, nullptr).state,
+            RequestState::Refused);
   EXPECT_EQ(project.ExecutePendingRequests(), 65536);
   EXPECT_FALSE(project.GetRuntimeFlag()) << "the refused request never ran";
 }

@@ -33,6 +33,7 @@ class CDataLogicHandler;
 class CDataPageHandler;
 class CDataResourceHandler;
 class CQMRView;
+class CSvgCopyBuffer;
 class IRuntimView;
 class CStructRegistry;
 class CScriptParsing;
@@ -174,6 +175,16 @@ public:
   // Set once the project's copy list holds something to paste.
   bool GetEnablePaste() const { return m_bEnablePaste.load(); }
   void SetEnablePaste(bool on) { m_bEnablePaste.store(on); }
+  // The copy list that every view of the project pastes: the copy buffer of the last copy or
+  // cut (null: nothing). Holders keep the copies alive.
+  std::shared_ptr<const CSvgCopyBuffer> GetCopyList() const {
+    std::lock_guard lock(m_copyMutex);
+    return m_pCopyList;
+  }
+  void SetCopyList(std::shared_ptr<const CSvgCopyBuffer> list) {
+    std::lock_guard lock(m_copyMutex);
+    m_pCopyList = std::move(list);
+  }
   // The project's side of a task operation mode change: modes 0 to 2 stop the runtime tick,
   // mode 3 starts it; a negative or higher mode leaves it.
   void SetTaskOperationMode(int mode, int stepCount, bool wait);
@@ -626,20 +637,30 @@ public:
   void ExecuteString(const CString &page, const CString &text);
 
 private:
-  // The executor: the edit guard of a code (E to edit, F to freeze, T task freeze, none), and
-  // the families of codes, each false for a code it does not have.
-  enum class EditGuard { None, Edit, Freeze, Task };
-  static EditGuard GetEditGuard(int code);
-  // False when a slot that the code's operation needs is null: the operation is skipped and
-  // the poster released with its result untouched.
-  static bool HasRequiredSlots(const ProjectRequest &r);
+  // The executor: the edit guard of a code, and one function per family of codes
+  // (RequestTable.h), each run once the request's slots passed its row's check and each
+  // completing the poster.
+  using EditGuard = RequestGuard;
   void BeginEditGuard(EditGuard guard);
   void EndEditGuard(EditGuard guard);
-  bool ExecuteViewRequest(ProjectRequest &r);
-  bool ExecutePageRequest(ProjectRequest &r);
-  bool ExecuteProjectRequest(ProjectRequest &r);
-  bool Execute3DRequest(ProjectRequest &r);
-  void Redo(IDrawScrollView &window);
+  void ExecuteFamily(RequestFamily family, ProjectRequest &r);
+  void ExecutePointer(ProjectRequest &r);
+  void ExecuteKey(ProjectRequest &r);
+  void ExecuteViewCommand(ProjectRequest &r);
+  void ExecuteSelection(ProjectRequest &r);
+  void ExecutePage(ProjectRequest &r);
+  void ExecuteDocument(ProjectRequest &r);
+  void ExecuteProjectFile(ProjectRequest &r);
+  void ExecuteProjectView(ProjectRequest &r);
+  void ExecuteRuntime(ProjectRequest &r);
+  void ExecuteRenderer3D(ProjectRequest &r);
+  void ExecutePage3D(ProjectRequest &r);
+  void ExecuteDocument3D(ProjectRequest &r);
+  void ExecuteScript(ProjectRequest &r);
+  void ExecuteFile(ProjectRequest &r);
+  void ExecuteVariable(ProjectRequest &r);
+  void ExecuteWorker(ProjectRequest &r);
+  void ExecuteRendezvous(ProjectRequest &r);
   void SetScriptOperationMode(bool on);
   // Visits the documents whose variables become tags and snapshot rows, under the page
   // handler's lock: the global definitions files, then the SVG picture pages, in list order,
@@ -723,6 +744,8 @@ private:
   std::atomic<bool> m_bRuntime{false};
   std::atomic<bool> m_bAutoSaveMode{false};
   std::atomic<bool> m_bEnablePaste{false};
+  mutable std::mutex m_copyMutex;
+  std::shared_ptr<const CSvgCopyBuffer> m_pCopyList;
   std::atomic<int> m_nUpdatePeriod{33};
   // The monotonic ticks (nanoseconds) of the last tick and the last autosave (at first, of
   // the construction); worker only.

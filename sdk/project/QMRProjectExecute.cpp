@@ -1,8 +1,9 @@
-// The executor's edit guards and its requests on 2D page windows and page documents.
+// The executor's edit guards and its requests on 2D page windows and page documents, one
+// function per family of codes (RequestTable.h).
 //
 // Slots as the posters fill them (a dash: unused). The completion carries the event; a result
 // goes to the completion and, when the poster gave one, to its result slot. Texts are copied
-// at posting (ProjectRequest.cpp lists the copies).
+// at posting as the code's row says.
 //
 //   3-6      target window   first flags   second point
 //   7        target window   first width   second height
@@ -37,14 +38,9 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 
-#include <algorithm>
-#include <initializer_list>
+#include <cassert>
 
 namespace {
-
-bool IsOneOf(int code, std::initializer_list<int> codes) {
-  return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
 
 // The creators' fixed style: stroke-linecap and stroke-linejoin codes, and opacity.
 constexpr int kCreateCap = 512;
@@ -68,38 +64,313 @@ struct Point {
   std::int32_t y;
 };
 
+Point PointOf(const void *slot) {
+  return RequestValue<Point>(slot);
+}
+
+// The window is the target that every window code needs.
+IDrawScrollView &WindowOf(const ProjectRequest &r) {
+  assert(r.pTarget != nullptr);
+  return *static_cast<IDrawScrollView *>(r.pTarget);
+}
+
+void RenderIfAny(IDirect2DHandler *engine) {
+  if (engine != nullptr)
+    engine->Render();
+}
+
+// Pointer input and resizes: the point or the size, then a render where the window shows one.
+void ApplyPointerInput(IDirect2DHandler &engine, const ProjectRequest &r) {
+  const Point at = PointOf(r.pSecond);
+  switch (r.nCode) {
+  case kRequestLButtonDown:
+    engine.OnLButtonDown(at.x, at.y);
+    break;
+  case kRequestLButtonUp:
+    engine.OnLButtonUp(at.x, at.y);
+    break;
+  case kRequestMouseMove:
+    engine.OnMouseMove(at.x, at.y);
+    break;
+  case kRequestLButtonDblClk:
+    engine.OnLButtonDblClk(at.x, at.y);
+    engine.Render();
+    break;
+  case kRequestResize:
+    engine.Resize(RequestValue<std::uint32_t>(r.pFirst), RequestValue<std::uint32_t>(r.pSecond));
+    engine.Render();
+    break;
+  case kRequestMButtonDown:
+    engine.BeginPan(at.x, at.y);
+    engine.Render();
+    break;
+  case kRequestMButtonUp:
+    engine.EndPan();
+    engine.Render();
+    break;
+  case kRequestMouseWheel:
+    engine.OnMouseWheel(RequestValue<std::int16_t>(r.pSecond), PointOf(r.pThird).x,
+                        PointOf(r.pThird).y);
+    engine.Render();
+    break;
+  default:
+    break;
+  }
+}
+
+// Keys and the input method's composition.
+void ApplyKeyInput(IDirect2DHandler &engine, const ProjectRequest &r) {
+  const int value = RequestValue<std::int32_t>(r.pFirst);
+  switch (r.nCode) {
+  case kRequestKeyDown:
+    engine.OnKeyDown(value);
+    break;
+  case kRequestKeyUp:
+    engine.OnKeyUp(value);
+    break;
+  case kRequestChar:
+    engine.OnChar(value);
+    break;
+  case kRequestImeComposition:
+    engine.OnImeComposition(value, RequestValue<std::int32_t>(r.pSecond));
+    break;
+  case kRequestImeStartComposition:
+    engine.SetCompositionState(0);
+    break;
+  case kRequestImeEndComposition:
+    engine.SetCompositionState(-1);
+    break;
+  default:
+    break;
+  }
+}
+
+// Copy and cut take the text selection of a text edited in place, else the window's selection.
+void CopyOrCut(IDrawScrollView &window, IDirect2DHandler *engine, bool cut) {
+  const bool inPlace = engine != nullptr && engine->GetTextEditing() &&
+                       engine->GetTextSelectionStart() != engine->GetTextSelectionEnd();
+  if (inPlace)
+    cut ? engine->CutToClipboard() : engine->CopyToClipboard();
+  else
+    cut ? window.OnEditCut() : window.OnEditCopy();
+  if (cut)
+    RenderIfAny(engine);
+}
+
+// Replays the page's last undone edit and selects the nodes it touched.
+void Redo(IDrawScrollView &window) {
+  CSvgHandler *page = window.GetPage();
+  IDirect2DHandler *engine = window.GetRenderEngine();
+  if (page == nullptr || page->GetEventHandle() == nullptr)
+    return;
+  CDataEventHandler &events = *page->GetEventHandle();
+  events.Redo();
+  if (engine == nullptr)
+    return;
+  engine->SetRenderObjectReset();
+  if (!events.GetTouchedList().empty())
+    engine->SelectNodeList(events.GetTouchedList());
+  engine->Render();
+}
+
+// The window's editing commands; those that change the drawing render it.
+void ApplyWindowCommand(IDrawScrollView &window, int code) {
+  IDirect2DHandler *engine = window.GetRenderEngine();
+  switch (code) {
+  case kRequestRender:
+    RenderIfAny(engine);
+    return;
+  case kRequestDelete:
+  case kRequestDeleteAsync:
+    window.OnEditDelete();
+    return;
+  case kRequestCopy:
+  case kRequestCut:
+    CopyOrCut(window, engine, code == kRequestCut);
+    return;
+  case kRequestRedo:
+    Redo(window);
+    return;
+  case kRequestGroup:
+    window.OnGroup();
+    break;
+  case kRequestUnGroup:
+    window.OnUnGroup();
+    break;
+  case kRequestBringToFront:
+    window.OnBringToFront();
+    break;
+  case kRequestBringToBack:
+    window.OnBringToBack();
+    break;
+  case kRequestBringForward:
+    window.OnBringForward();
+    break;
+  case kRequestSendBackward:
+    window.OnSendBackward();
+    break;
+  case kRequestMoveUp:
+    window.MoveSelectionUp(kMoveWithUndo);
+    break;
+  case kRequestMoveDown:
+    window.MoveSelectionDown(kMoveWithUndo);
+    break;
+  case kRequestMoveLeft:
+    window.MoveSelectionLeft(kMoveWithUndo);
+    break;
+  case kRequestMoveRight:
+    window.MoveSelectionRight(kMoveWithUndo);
+    break;
+  case kRequestPaste:
+    window.OnEditPaste();
+    break;
+  case kRequestUndo:
+    window.ApplyEditUndo();
+    break;
+  default:
+    return;
+  }
+  RenderIfAny(engine);
+}
+
+// Styling of the selection, each with the value in the first slot.
+void ApplySelectionStyle(IDrawScrollView &window, const ProjectRequest &r) {
+  const char16_t *text = RequestText(r.pFirst);
+  switch (r.nCode) {
+  case kRequestAlign:
+    window.ApplySelectAlign(RequestValue<std::int32_t>(r.pFirst));
+    break;
+  case kRequestRotation:
+    window.ApplySelectRotation(RequestValue<float>(r.pFirst));
+    break;
+  case kRequestFlip:
+    window.ApplySelectFlip(RequestValue<std::int32_t>(r.pFirst));
+    break;
+  case kRequestFontname:
+    window.ApplySelectFontname(text);
+    break;
+  case kRequestFontsize:
+    window.ApplySelectFontsize(RequestValue<float>(r.pFirst));
+    break;
+  case kRequestFontcolor:
+    window.ApplySelectFontcolor(text);
+    break;
+  case kRequestFontIncrease:
+    window.ApplySelectFontIncrease();
+    break;
+  case kRequestFontDecrease:
+    window.ApplySelectFontDecrease();
+    break;
+  case kRequestFontBold:
+    window.ApplySelectFontBold(RequestValue<bool>(r.pFirst));
+    break;
+  case kRequestFontItalic:
+    window.ApplySelectFontItalic(RequestValue<bool>(r.pFirst));
+    break;
+  case kRequestFontUnderline:
+    window.ApplySelectFontUnderline(RequestValue<bool>(r.pFirst));
+    break;
+  case kRequestFillcolor:
+    window.ApplySelectFillcolor(text);
+    break;
+  case kRequestFillOpacity:
+    window.ApplySelectFillOpacity(text);
+    break;
+  case kRequestLinecolor:
+    window.ApplySelectLinecolor(text);
+    break;
+  case kRequestLineOpacity:
+    window.ApplySelectLineOpacity(text);
+    break;
+  case kRequestLineWidth:
+    window.ApplySelectLineWidth(RequestValue<float>(r.pFirst));
+    break;
+  default:
+    break;
+  }
+}
+
+// Writes to a page and its nodes that answer nothing. The slots that a code needs are there:
+// the executor checked them against the code's row.
+void WriteOnPage(CSvgHandler &page, const ProjectRequest &r) {
+  auto *node = static_cast<CSvgNodeBase *>(r.pFirst);
+  const char16_t *first = RequestText(r.pFirst);
+  const char16_t *second = RequestText(r.pSecond);
+  const char16_t *third = RequestText(r.pThird);
+  switch (r.nCode) {
+  case kRequestSetGlobalValue:
+    page.SetGlobalValue(first, second);
+    break;
+  case kRequestSetObjectAttribute:
+    page.SetObjectAttribute(first, second);
+    break;
+  case kRequestUpdateAttribute:
+    page.UpdateAttribute(node, second, third, false, false);
+    break;
+  case kRequestGetAttribute:
+    node->GetAttribute(second, static_cast<VariableStruct *>(r.pThird));
+    break;
+  case kRequestSetUseInterface:
+    page.SetUseInterface(first, second);
+    break;
+  case kRequestSetNodeUseInterface:
+    if (IsNodeOfType(node, DEF_NODE_USE))
+      page.SetUseInterface(static_cast<CSvgNodeUse *>(node), second, third);
+    break;
+  case kRequestExecuteFunction:
+    page.ExecuteFunction(first);
+    break;
+  case kRequestExecuteNodeFunction:
+    page.ExecuteFunction(node, second);
+    break;
+  case kRequestSetSymbolAttribute:
+    page.SetSymbolAttribute(first, second);
+    break;
+  case kRequestSetNodeSymbolAttribute:
+    if (IsNodeOfType(node, DEF_NODE_USE))
+      page.SetSymbolAttribute(static_cast<CSvgNodeUse *>(node), second, third);
+    break;
+  case kRequestSetVariableValue:
+    page.SetVariableValue(first, second);
+    break;
+  case kRequestSetLuaEventScript:
+  case kRequestSetJavaScriptEventScript:
+    page.SetEventScript(node, second, third,
+                        r.nCode == kRequestSetLuaEventScript ? u"text/lua" : u"text/javascript");
+    break;
+  default:
+    break;
+  }
+}
+
+// Lookups and saves of a page, whose result completes the request.
+void AnswerFromPage(CSvgHandler &page, ProjectRequest &r) {
+  auto *node = static_cast<CSvgNodeBase *>(r.pFirst);
+  const char16_t *first = RequestText(r.pFirst);
+  switch (r.nCode) {
+  case kRequestGetObjectById:
+    r.CompleteWith(page.GetObjectById(page.GetRootObject(), first, 0));
+    break;
+  case kRequestSaveSvgFile:
+    r.CompleteWith(page.SaveSvgFile(first));
+    break;
+  case kRequestAddTrendSeries: {
+    CSvgNodeBase *series = nullptr;
+    if (IsNodeOfType(node, DEF_NODE_PG_TREND))
+      series = page.AddTrendSeries(static_cast<CSvgNodePgTrend *>(node), RequestText(r.pThird));
+    r.CompleteWith(series);
+    break;
+  }
+  case kRequestGetSymbolNode:
+    r.CompleteWith(static_cast<CSvgNodeBase *>(page.GetDefsSymbolNodeBySymbolName(first)));
+    break;
+  default:
+    r.Complete(RequestState::Done);
+    break;
+  }
+}
+
 } // namespace
-
-CQMRProject::EditGuard CQMRProject::GetEditGuard(int code) {
-  if (IsOneOf(code, {11, 12, 14,  20,  21,  22,  30,  31,  55,  56,  57, 63,
-                     65, 67, 106, 108, 109, 211, 212, 214, 215, 220, 221}))
-    return EditGuard::Edit;
-  if (IsOneOf(code, {43, 44, 45, 46, 47, 48, 54, 66, 100, 107, 126, 131, 227}))
-    return EditGuard::Freeze;
-  if (code == 130 || code == 132)
-    return EditGuard::Task;
-  return EditGuard::None;
-}
-
-bool CQMRProject::HasRequiredSlots(const ProjectRequest &r) {
-  const int code = r.nCode;
-  const bool needsTarget =
-      (code >= 3 && code <= 7) || code == 19 || code == 27 || (code >= 30 && code <= 40) ||
-      (code >= 43 && code <= 57) || (code >= 69 && code <= 83) || code == 115 ||
-      IsOneOf(code, {10,  11,  12,  14,  15,  16,  18,  20,  21,  22,  23,  24,  25,
-                     26,  58,  59,  60,  61,  63,  89,  90,  100, 114, 129, 130, 132,
-                     200, 214, 215, 216, 218, 219, 220, 222, 223, 224, 225, 226, 227}) ||
-      (code >= 202 && code <= 212);
-  const bool needsFirst =
-      IsOneOf(code, {8,   9,   11,  12,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,  26,
-                     58,  59,  60,  61,  62,  63,  72,  74,  79,  80,  81,  82,  84,  85,  86,  89,
-                     90,  97,  98,  100, 107, 108, 109, 110, 111, 114, 124, 125, 126, 129, 130, 132,
-                     133, 200, 214, 215, 216, 217, 218, 219, 220, 222, 223, 224, 225, 226, 227});
-  const bool needsSecond = IsOneOf(code, {8, 9, 67, 110, 111, 124, 125, 126, 128, 131, 213, 221});
-  const bool needsThird = IsOneOf(code, {18, 131, 218});
-  return !(needsTarget && r.pTarget == nullptr) && !(needsFirst && r.pFirst == nullptr) &&
-         !(needsSecond && r.pSecond == nullptr) && !(needsThird && r.pThird == nullptr);
-}
 
 void CQMRProject::BeginEditGuard(EditGuard guard) {
   if (guard == EditGuard::None)
@@ -131,373 +402,106 @@ void CQMRProject::SendDeleteMessage(CSvgHandler *document, CSvgNodeBase *node) {
     view->DeleteMessage(document, node);
 }
 
-bool CQMRProject::ExecuteViewRequest(ProjectRequest &r) {
-  const int code = r.nCode;
-  if (!(IsOneOf(code, {3, 4, 5, 6, 7, 19, 27, 115}) || (code >= 30 && code <= 40) ||
-        (code >= 43 && code <= 57) || (code >= 69 && code <= 83)))
-    return false;
-  auto *window = static_cast<IDrawScrollView *>(r.pTarget);
-  IDirect2DHandler *engine = window != nullptr ? window->GetRenderEngine() : nullptr;
-  const auto point = [](const void *slot) { return RequestValue<Point>(slot); };
-  const auto render = [engine] {
-    if (engine != nullptr)
-      engine->Render();
-  };
-  if (window == nullptr) {
-    r.Complete(RequestState::Done);
-    return true;
-  }
-  switch (code) {
-  // Input of the engine: skipped without one.
-  case 3:
-  case 4:
-  case 5:
-  case 6:
-    if (engine != nullptr) {
-      const Point at = point(r.pSecond);
-      if (code == 3)
-        engine->OnLButtonDown(at.x, at.y);
-      else if (code == 4)
-        engine->OnLButtonUp(at.x, at.y);
-      else if (code == 5)
-        engine->OnMouseMove(at.x, at.y);
-      else {
-        engine->OnLButtonDblClk(at.x, at.y);
-        engine->Render();
-      }
-    }
-    break;
-  case 7:
-    if (engine != nullptr) {
-      engine->Resize(RequestValue<std::uint32_t>(r.pFirst), RequestValue<std::uint32_t>(r.pSecond));
-      engine->Render();
-    }
-    break;
-  case 19:
-    // The poster waits for the engine's answer; the completion below is then ignored.
+// Input is skipped without an engine.
+void CQMRProject::ExecutePointer(ProjectRequest &r) {
+  if (IDirect2DHandler *engine = WindowOf(r).GetRenderEngine())
+    ApplyPointerInput(*engine, r);
+  r.Complete(RequestState::Done);
+}
+
+void CQMRProject::ExecuteKey(ProjectRequest &r) {
+  if (IDirect2DHandler *engine = WindowOf(r).GetRenderEngine())
+    ApplyKeyInput(*engine, r);
+  r.Complete(RequestState::Done);
+}
+
+void CQMRProject::ExecuteViewCommand(ProjectRequest &r) {
+  IDrawScrollView &window = WindowOf(r);
+  if (r.nCode == kRequestDrawComponent) {
+    // The poster waits for the engine's answer.
+    IDirect2DHandler *engine = window.GetRenderEngine();
     r.Complete(RequestState::Done,
                engine != nullptr && engine->SetDrawComponent(RequestText(r.pFirst)));
-    break;
-  case 27:
-    render();
-    break;
-  case 32:
-  case 33:
-  case 34:
-    if (engine != nullptr) {
-      const int value = RequestValue<std::int32_t>(r.pFirst);
-      if (code == 32)
-        engine->OnKeyDown(value);
-      else if (code == 33)
-        engine->OnKeyUp(value);
-      else
-        engine->OnChar(value);
-    }
-    break;
-  case 35:
-    if (engine != nullptr)
-      engine->OnImeComposition(RequestValue<std::int32_t>(r.pFirst),
-                               RequestValue<std::int32_t>(r.pSecond));
-    break;
-  case 36:
-  case 37:
-    if (engine != nullptr)
-      engine->SetCompositionState(code == 36 ? 0 : -1);
-    break;
-  case 38:
-    if (engine != nullptr) {
-      const Point at = point(r.pSecond);
-      engine->BeginPan(at.x, at.y);
-      engine->Render();
-    }
-    break;
-  case 39:
-    if (engine != nullptr) {
-      engine->EndPan();
-      engine->Render();
-    }
-    break;
-  case 40:
-    if (engine != nullptr) {
-      const Point at = point(r.pThird);
-      engine->OnMouseWheel(RequestValue<std::int16_t>(r.pSecond), at.x, at.y);
-      engine->Render();
-    }
-    break;
-  // Commands of the window.
-  case 30:
-  case 31:
-    window->OnEditDelete();
-    break;
-  case 43:
-    window->OnGroup();
-    render();
-    break;
-  case 44:
-    window->OnUnGroup();
-    render();
-    break;
-  case 45:
-    window->OnBringToFront();
-    render();
-    break;
-  case 46:
-    window->OnBringToBack();
-    render();
-    break;
-  case 47:
-    window->OnBringForward();
-    render();
-    break;
-  case 48:
-    window->OnSendBackward();
-    render();
-    break;
-  case 49:
-    window->MoveSelectionUp(kMoveWithUndo);
-    render();
-    break;
-  case 50:
-    window->MoveSelectionDown(kMoveWithUndo);
-    render();
-    break;
-  case 51:
-    window->MoveSelectionLeft(kMoveWithUndo);
-    render();
-    break;
-  case 52:
-    window->MoveSelectionRight(kMoveWithUndo);
-    render();
-    break;
-  case 53:
-  case 54: {
-    const bool inPlace = engine != nullptr && engine->GetTextEditing() &&
-                         engine->GetTextSelectionStart() != engine->GetTextSelectionEnd();
-    if (inPlace)
-      code == 53 ? engine->CopyToClipboard() : engine->CutToClipboard();
-    else
-      code == 53 ? window->OnEditCopy() : window->OnEditCut();
-    if (code == 54)
-      render();
-    break;
+    return;
   }
-  case 55:
-    window->OnEditPaste();
-    render();
+  ApplyWindowCommand(window, r.nCode);
+  r.Complete(RequestState::Done);
+}
+
+void CQMRProject::ExecuteSelection(ProjectRequest &r) {
+  ApplySelectionStyle(WindowOf(r), r);
+  r.Complete(RequestState::Done);
+}
+
+void CQMRProject::ExecutePage(ProjectRequest &r) {
+  auto *page = static_cast<CSvgHandler *>(r.pTarget);
+  // Only a variable write goes without its page: then by the page map.
+  if (page == nullptr) {
+    if (r.nCode == kRequestSetVariableValue)
+      m_pageHandler->SetVariableValueByMap(RequestText(r.pFirst), RequestText(r.pSecond));
+    r.Complete(RequestState::Done);
+    return;
+  }
+  switch (r.nCode) {
+  case kRequestCreate:
+  case kRequestCreateAsync:
+    CreateDrawingObject(r);
+    return;
+  case kRequestGetObjectById:
+  case kRequestSaveSvgFile:
+  case kRequestAddTrendSeries:
+  case kRequestGetSymbolNode:
+    AnswerFromPage(*page, r);
+    return;
+  case kRequestDeleteObjectByName:
+    page->DeleteObjectByName(RequestText(r.pFirst));
+    SendDeleteMessage(page, nullptr);
     break;
-  case 56:
-    window->ApplyEditUndo();
-    render();
+  case kRequestDeleteObject:
+    page->DeleteObjectWithChild(static_cast<CSvgNodeBase *>(r.pFirst));
+    SendDeleteMessage(page, static_cast<CSvgNodeBase *>(r.pFirst));
     break;
-  case 57:
-    Redo(*window);
+  case kRequestDeleteAllObjects:
+    page->DeleteAllObject();
+    SendDeleteMessage(page, nullptr);
     break;
-  // Styling of the selection.
-  case 69:
-    window->ApplySelectAlign(RequestValue<std::int32_t>(r.pFirst));
-    break;
-  case 70:
-    window->ApplySelectRotation(RequestValue<float>(r.pFirst));
-    break;
-  case 71:
-    window->ApplySelectFlip(RequestValue<std::int32_t>(r.pFirst));
-    break;
-  case 72:
-    window->ApplySelectFontname(RequestText(r.pFirst));
-    break;
-  case 73:
-    window->ApplySelectFontsize(RequestValue<float>(r.pFirst));
-    break;
-  case 74:
-    window->ApplySelectFontcolor(RequestText(r.pFirst));
-    break;
-  case 75:
-    window->ApplySelectFontIncrease();
-    break;
-  case 76:
-    window->ApplySelectFontDecrease();
-    break;
-  case 77:
-    window->ApplySelectFontBold(RequestValue<bool>(r.pFirst));
-    break;
-  case 78:
-    window->ApplySelectFontItalic(RequestValue<bool>(r.pFirst));
-    break;
-  case 115:
-    window->ApplySelectFontUnderline(RequestValue<bool>(r.pFirst));
-    break;
-  case 79:
-    window->ApplySelectFillcolor(RequestText(r.pFirst));
-    break;
-  case 80:
-    window->ApplySelectFillOpacity(RequestText(r.pFirst));
-    break;
-  case 81:
-    window->ApplySelectLinecolor(RequestText(r.pFirst));
-    break;
-  case 82:
-    window->ApplySelectLineOpacity(RequestText(r.pFirst));
-    break;
-  case 83:
-    window->ApplySelectLineWidth(RequestValue<float>(r.pFirst));
+  case kRequestDeleteObjectByHref:
+    page->DeleteObjectByHref(page->GetRootObject(), RequestText(r.pFirst));
+    SendDeleteMessage(page, nullptr);
     break;
   default:
+    WriteOnPage(*page, r);
     break;
   }
   r.Complete(RequestState::Done);
-  return true;
 }
 
-void CQMRProject::Redo(IDrawScrollView &window) {
-  CSvgHandler *page = window.GetPage();
-  IDirect2DHandler *engine = window.GetRenderEngine();
-  if (page == nullptr || page->GetEventHandle() == nullptr)
-    return;
-  CDataEventHandler &events = *page->GetEventHandle();
-  events.Redo();
-  if (engine == nullptr)
-    return;
-  engine->SetRenderObjectReset();
-  if (!events.GetTouchedList().empty())
-    engine->SelectNodeList(events.GetTouchedList());
-  engine->Render();
-}
-
-bool CQMRProject::ExecutePageRequest(ProjectRequest &r) {
-  const int code = r.nCode;
-  if (!(IsOneOf(code, {10, 11, 12, 14, 15, 16, 17, 18, 20,  21,  22,  23,  24, 25,
-                       26, 58, 59, 60, 61, 62, 89, 90, 100, 124, 125, 126, 129})))
-    return false;
-  auto *page = static_cast<CSvgHandler *>(r.pTarget);
-  auto *node = static_cast<CSvgNodeBase *>(r.pFirst);
-  const char16_t *first = RequestText(r.pFirst);
-  const char16_t *second = RequestText(r.pSecond);
+void CQMRProject::ExecuteDocument(ProjectRequest &r) {
   const char16_t *third = RequestText(r.pThird);
-  // Codes that name their document in the first slot, and 62, which has a fallback.
-  if (code == 17) {
+  if (r.nCode == kRequestUpdateAttributeSync) {
     const auto *record = static_cast<const AttributeSyncRecord *>(r.pFirst);
-    if (record != nullptr && record->document != nullptr && record->node != nullptr) {
-      const bool done = static_cast<CSvgHandler *>(record->document)
-                            ->UpdateAttribute(static_cast<CSvgNodeBase *>(record->node), second,
-                                              third, record->recordUndo, record->updateScripts);
+    if (record->document != nullptr && record->node != nullptr) {
+      const bool done =
+          static_cast<CSvgHandler *>(record->document)
+              ->UpdateAttribute(static_cast<CSvgNodeBase *>(record->node), RequestText(r.pSecond),
+                                third, record->recordUndo, record->updateScripts);
       if (record->result != nullptr)
         *record->result = done;
     }
     r.Complete(RequestState::Done);
-    return true;
+    return;
   }
-  if (code == 124 || code == 125 || code == 126) {
-    auto *document = static_cast<CSvgHandler *>(r.pFirst);
-    auto *target = static_cast<CSvgNodeBase *>(r.pSecond);
-    if (document != nullptr) {
-      if (code == 124)
-        document->SetUseInterface(target, third);
-      else if (code == 125)
-        document->SetUseInterfaceObject(target, third);
-      else {
-        document->SetHiddenTransfer(target, third);
-        SendDeleteMessage(document, nullptr);
-      }
-    }
-    r.Complete(RequestState::Done);
-    return true;
-  }
-  if (code == 62 && page == nullptr) {
-    m_pageHandler->SetVariableValueByMap(first, second);
-    r.Complete(RequestState::Done);
-    return true;
-  }
-  if (page == nullptr) {
-    r.Complete(RequestState::Done);
-    return true;
-  }
-  switch (code) {
-  case 10:
-    page->SetGlobalValue(first, second);
-    break;
-  case 11:
-    page->DeleteObjectByName(first);
-    SendDeleteMessage(page, nullptr);
-    break;
-  case 12:
-    if (node != nullptr) {
-      page->DeleteObjectWithChild(node);
-      SendDeleteMessage(page, node);
-    }
-    break;
-  case 14:
-    page->DeleteAllObject();
-    SendDeleteMessage(page, nullptr);
-    break;
-  case 15:
-    page->SetObjectAttribute(first, second);
-    break;
-  case 16:
-    if (node != nullptr)
-      page->UpdateAttribute(node, second, third, false, false);
-    break;
-  case 18:
-    if (node != nullptr && r.pThird != nullptr)
-      node->GetAttribute(second, static_cast<VariableStruct *>(r.pThird));
-    break;
-  case 20:
-    page->DeleteObjectByHref(page->GetRootObject(), first);
-    SendDeleteMessage(page, nullptr);
-    break;
-  case 21:
-  case 22:
-    CreateDrawingObject(r);
-    return true;
-  case 23:
-    page->SetUseInterface(first, second);
-    break;
-  case 24:
-    if (IsNodeOfType(node, DEF_NODE_USE))
-      page->SetUseInterface(static_cast<CSvgNodeUse *>(node), second, third);
-    break;
-  case 25:
-    page->ExecuteFunction(first);
-    break;
-  case 26:
-    if (node != nullptr)
-      page->ExecuteFunction(node, second);
-    break;
-  case 58:
-    page->SetSymbolAttribute(first, second);
-    break;
-  case 59:
-    if (IsNodeOfType(node, DEF_NODE_USE))
-      page->SetSymbolAttribute(static_cast<CSvgNodeUse *>(node), second, third);
-    break;
-  case 60:
-    r.CompleteWith(page->GetObjectById(page->GetRootObject(), first, 0));
-    return true;
-  case 61:
-    r.CompleteWith(page->SaveSvgFile(first));
-    return true;
-  case 62:
-    page->SetVariableValue(first, second);
-    break;
-  case 89:
-  case 90:
-    if (node != nullptr)
-      page->SetEventScript(node, second, third, code == 89 ? u"text/lua" : u"text/javascript");
-    break;
-  case 100: {
-    CSvgNodeBase *series = nullptr;
-    if (IsNodeOfType(node, DEF_NODE_PG_TREND))
-      series = page->AddTrendSeries(static_cast<CSvgNodePgTrend *>(node), third);
-    r.CompleteWith(series);
-    return true;
-  }
-  case 129:
-    r.CompleteWith(static_cast<CSvgNodeBase *>(page->GetDefsSymbolNodeBySymbolName(first)));
-    return true;
-  default:
-    break;
+  auto *document = static_cast<CSvgHandler *>(r.pFirst);
+  auto *target = static_cast<CSvgNodeBase *>(r.pSecond);
+  if (r.nCode == kRequestSetDocumentUseInterface) {
+    document->SetUseInterface(target, third);
+  } else if (r.nCode == kRequestSetUseInterfaceObject) {
+    document->SetUseInterfaceObject(target, third);
+  } else {
+    document->SetHiddenTransfer(target, third);
+    SendDeleteMessage(document, nullptr);
   }
   r.Complete(RequestState::Done);
-  return true;
 }
 
 void CQMRProject::CreateDrawingObject(ProjectRequest &r) {

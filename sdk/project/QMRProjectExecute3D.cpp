@@ -21,6 +21,7 @@
 #include "sdk/project/QMRView.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/x3d/X3DHandler.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Box.h"
 #include "sdk/x3d/X3D_Cone.h"
@@ -46,6 +47,31 @@ struct Point {
   std::int32_t y;
 };
 
+// The arrow keys by their virtual-key codes.
+constexpr int kKeyLeft = 37;
+constexpr int kKeyUp = 38;
+constexpr int kKeyRight = 39;
+constexpr int kKeyDown = 40;
+
+void MoveByArrowKey(IDraw3DView &window, int key) {
+  switch (key) {
+  case kKeyLeft:
+    window.OnArrowLeft();
+    break;
+  case kKeyUp:
+    window.OnArrowUp();
+    break;
+  case kKeyRight:
+    window.OnArrowRight();
+    break;
+  case kKeyDown:
+    window.OnArrowDown();
+    break;
+  default:
+    break;
+  }
+}
+
 // The first child when it is of the type; null otherwise.
 CX3DNodeBase *ChildOfType(const CX3DNodeBase &node, int type) {
   CX3DNodeBase *child = node.GetFirstChild();
@@ -59,161 +85,132 @@ void CQMRProject::SendDeleteMessage(CX3DHandler *document, CX3DNodeBase *node) {
     view->DeleteMessage(document, node);
 }
 
-bool CQMRProject::Execute3DRequest(ProjectRequest &r) {
-  const int code = r.nCode;
-  if (code < 200 || code > 227 || code == 201)
-    return false;
-  const char16_t *first = RequestText(r.pFirst);
-  const char16_t *second = RequestText(r.pSecond);
-  const char16_t *third = RequestText(r.pThird);
-  if (code >= 202 && code <= 212) {
-    auto *renderer = static_cast<IOpenGLHandler *>(r.pTarget);
-    if (renderer == nullptr) {
-      r.Complete(RequestState::Done);
-      return true;
-    }
-    const Point at = RequestValue<Point>(r.pSecond);
-    switch (code) {
-    case 203:
-      renderer->Resize(RequestValue<std::int32_t>(r.pFirst), RequestValue<std::int32_t>(r.pSecond));
-      break;
-    case 204:
-      renderer->OnLButtonDown(at.x, at.y);
-      break;
-    case 205:
-      renderer->OnLButtonUp(at.x, at.y);
-      break;
-    case 206:
-      renderer->OnMouseMove(at.x, at.y);
-      break;
-    case 207:
-      renderer->SetCameraDistance(renderer->GetCameraDistance() +
-                                  RequestValue<std::int16_t>(r.pSecond) * kWheelStep);
-      break;
-    case 208:
-      if (IDraw3DView *window = renderer->GetView3D()) {
-        switch (RequestValue<std::int32_t>(r.pFirst)) {
-        case 37:
-          window->OnArrowLeft();
-          break;
-        case 38:
-          window->OnArrowUp();
-          break;
-        case 39:
-          window->OnArrowRight();
-          break;
-        case 40:
-          window->OnArrowDown();
-          break;
-        default:
-          break;
-        }
+void CQMRProject::ExecuteRenderer3D(ProjectRequest &r) {
+  auto &renderer = *static_cast<IOpenGLHandler *>(r.pTarget);
+  const Point at = RequestValue<Point>(r.pSecond);
+  switch (r.nCode) {
+  case kRequest3DResize:
+    renderer.Resize(RequestValue<std::int32_t>(r.pFirst), RequestValue<std::int32_t>(r.pSecond));
+    break;
+  case kRequest3DLButtonDown:
+    renderer.OnLButtonDown(at.x, at.y);
+    break;
+  case kRequest3DLButtonUp:
+    renderer.OnLButtonUp(at.x, at.y);
+    break;
+  case kRequest3DMouseMove:
+    renderer.OnMouseMove(at.x, at.y);
+    break;
+  case kRequest3DMouseWheel:
+    renderer.SetCameraDistance(renderer.GetCameraDistance() +
+                               RequestValue<std::int16_t>(r.pSecond) * kWheelStep);
+    break;
+  case kRequest3DKeyDown:
+    if (IDraw3DView *window = renderer.GetView3D())
+      MoveByArrowKey(*window, RequestValue<std::int32_t>(r.pFirst));
+    break;
+  case kRequest3DKeyUp:
+    if (RequestValue<std::int32_t>(r.pFirst) == kDeleteKey) {
+      CX3DNodeBase *picked = renderer.GetPickedShape();
+      CX3DHandler *page = renderer.GetX3DHandler();
+      if (picked != nullptr && page != nullptr) {
+        renderer.RemoveRenderObject(picked);
+        page->DeleteShapeWithChild(picked);
+        PostRequest(kRequest3DFrame, nullptr, nullptr, nullptr, &renderer);
       }
-      break;
-    case 209:
-      if (RequestValue<std::int32_t>(r.pFirst) == kDeleteKey) {
-        CX3DNodeBase *picked = renderer->GetPickedShape();
-        CX3DHandler *page = renderer->GetX3DHandler();
-        if (picked != nullptr && page != nullptr) {
-          renderer->RemoveRenderObject(picked);
-          page->DeleteShapeWithChild(picked);
-          PostRequest(202, nullptr, nullptr, nullptr, renderer);
-        }
-      }
-      break;
-    case 211:
-    case 212:
-      renderer->DeleteSelectedShape();
-      break;
-    default:
-      break;
     }
-    if (code != 211 && code != 212)
-      renderer->RenderFrame();
+    break;
+  case kRequest3DDelete:
+  case kRequest3DDeleteAsync:
+    // Deleting draws nothing itself.
+    renderer.DeleteSelectedShape();
     r.Complete(RequestState::Done);
-    return true;
+    return;
+  default:
+    break;
   }
-  if (code == 213 || code == 221) {
-    bool done = false;
-    if (RequestValue<std::int32_t>(r.pFirst) == 0) {
-      SetModifyProject(true);
-      done = code == 213 ? m_pageHandler->DeleteX3dPageFile(second)
-                         : m_pageHandler->LoadX3dPageFile(second) != nullptr;
-    }
-    r.CompleteWith(done);
-    return true;
-  }
-  if (code == 217) {
+  renderer.RenderFrame();
+  r.Complete(RequestState::Done);
+}
+
+void CQMRProject::ExecuteDocument3D(ProjectRequest &r) {
+  if (r.nCode == kRequest3DUpdateAttributeSync) {
     const auto *record = static_cast<const AttributeSyncRecord *>(r.pFirst);
-    if (record != nullptr && record->document != nullptr && record->node != nullptr) {
-      const bool done = static_cast<CX3DHandler *>(record->document)
-                            ->UpdateAttribute(static_cast<CX3DNodeBase *>(record->node), second,
-                                              third, record->recordUndo, record->updateScripts);
+    if (record->document != nullptr && record->node != nullptr) {
+      const bool done =
+          static_cast<CX3DHandler *>(record->document)
+              ->UpdateAttribute(static_cast<CX3DNodeBase *>(record->node), RequestText(r.pSecond),
+                                RequestText(r.pThird), record->recordUndo, record->updateScripts);
       if (record->result != nullptr)
         *record->result = done;
     }
     r.Complete(RequestState::Done);
-    return true;
+    return;
   }
-  auto *page = static_cast<CX3DHandler *>(r.pTarget);
+  // The first slot names the kind of file: only 3D pages have one here.
+  bool done = false;
+  if (RequestValue<std::int32_t>(r.pFirst) == 0) {
+    SetModifyProject(true);
+    const char16_t *fileName = RequestText(r.pSecond);
+    done = r.nCode == kRequest3DDeleteFile ? m_pageHandler->DeleteX3dPageFile(fileName)
+                                           : m_pageHandler->LoadX3dPageFile(fileName) != nullptr;
+  }
+  r.CompleteWith(done);
+}
+
+void CQMRProject::ExecutePage3D(ProjectRequest &r) {
+  auto &page = *static_cast<CX3DHandler *>(r.pTarget);
   auto *node = static_cast<CX3DNodeBase *>(r.pFirst);
-  if (page == nullptr) {
-    r.Complete(RequestState::Done);
-    return true;
-  }
-  switch (code) {
-  case 200:
-    r.CompleteWith(page->SaveX3DFile(first));
-    return true;
-  case 214:
-  case 215:
+  const char16_t *first = RequestText(r.pFirst);
+  const char16_t *second = RequestText(r.pSecond);
+  const char16_t *third = RequestText(r.pThird);
+  switch (r.nCode) {
+  case kRequest3DSaveFile:
+    r.CompleteWith(page.SaveX3DFile(first));
+    return;
+  case kRequest3DCreate:
+  case kRequest3DCreateAsync:
     Create3DObject(r);
-    return true;
-  case 216:
-    if (node != nullptr)
-      page->UpdateAttribute(node, second, third, false, false);
+    return;
+  case kRequest3DUpdateAttribute:
+    page.UpdateAttribute(node, second, third, false, false);
     break;
-  case 218:
-    if (node != nullptr && r.pThird != nullptr)
-      node->GetAttribute(second, static_cast<VariableStruct *>(r.pThird));
+  case kRequest3DGetAttribute:
+    node->GetAttribute(second, static_cast<VariableStruct *>(r.pThird));
     break;
-  case 219:
-    page->SetObjectAttribute(first, second);
+  case kRequest3DSetObjectAttribute:
+    page.SetObjectAttribute(first, second);
     break;
-  case 220:
-    if (node != nullptr) {
-      SendDeleteMessage(page, node);
-      page->DeleteShapeWithChild(node);
-    }
+  case kRequest3DDeleteShape:
+    SendDeleteMessage(&page, node);
+    page.DeleteShapeWithChild(node);
     break;
-  case 222:
-  case 223:
-    if (node != nullptr)
-      page->SetEventScript(node, second, third, code == 222 ? u"text/lua" : u"text/javascript");
+  case kRequest3DSetLuaEventScript:
+  case kRequest3DSetJavaScriptEventScript:
+    page.SetEventScript(node, second, third,
+                        r.nCode == kRequest3DSetLuaEventScript ? u"text/lua" : u"text/javascript");
     break;
-  case 224:
-    page->ExecuteFunction(first);
+  case kRequest3DExecuteFunction:
+    page.ExecuteFunction(first);
     break;
-  case 225:
-    if (node != nullptr)
-      page->ExecuteFunction(node, second);
+  case kRequest3DExecuteNodeFunction:
+    page.ExecuteFunction(node, second);
     break;
-  case 226:
+  case kRequest3DGetObjectById:
     // Pre-order below the root: each top-level child, then its subtree, before the next.
-    r.CompleteWith(page->GetObjectById(page->GetRootObject(), first, 0));
-    return true;
-  case 227: {
+    r.CompleteWith(page.GetObjectById(page.GetRootObject(), first, 0));
+    return;
+  case kRequest3DAddSeries: {
     CX3DNodeBase *series = nullptr;
-    if (node != nullptr && node->Get_pg_type() == DEF_X3D_SCATTER_CHART)
-      series = page->Create_Series(node, third);
+    if (node->Get_pg_type() == DEF_X3D_SCATTER_CHART)
+      series = page.Create_Series(node, third);
     r.CompleteWith(series);
-    return true;
+    return;
   }
   default:
     break;
   }
   r.Complete(RequestState::Done);
-  return true;
 }
 
 void CQMRProject::Create3DObject(ProjectRequest &r) {
@@ -237,7 +234,7 @@ void CQMRProject::Create3DObject(ProjectRequest &r) {
     r.Complete(RequestState::Done);
     return;
   }
-  const float *at = static_cast<CX3D_Transform *>(top)->Get_translation();
+  const float *at = X3DNodeAs<CX3D_Transform>(top)->Get_translation();
   const char16_t *id = geometry->Get_id();
   // A geometry that needs a child names what it misses; a child of another type stops quietly.
   const auto needs = [&](int type, const char16_t *missing) -> CX3DNodeBase * {
@@ -248,24 +245,24 @@ void CQMRProject::Create3DObject(ProjectRequest &r) {
   CX3DNodeBase *created = nullptr;
   switch (geometry->Get_pg_type()) {
   case DEF_X3D_BOX: {
-    const float *size = static_cast<CX3D_Box *>(geometry)->Get_size();
+    const float *size = X3DNodeAs<CX3D_Box>(geometry)->Get_size();
     created = page->Create_Box(nullptr, id, size[0], size[1], size[2], at);
     break;
   }
   case DEF_X3D_CONE: {
-    auto *cone = static_cast<CX3D_Cone *>(geometry);
+    auto *cone = X3DNodeAs<CX3D_Cone>(geometry);
     created = page->Create_Cone(nullptr, id, cone->Get_bottomRadius(), cone->Get_height(),
                                 cone->Get_subdivision(), at);
     break;
   }
   case DEF_X3D_CYLINDER: {
-    auto *cylinder = static_cast<CX3D_Cylinder *>(geometry);
+    auto *cylinder = X3DNodeAs<CX3D_Cylinder>(geometry);
     created = page->Create_Cylinder(nullptr, id, cylinder->Get_height(), cylinder->Get_radius(),
                                     cylinder->Get_subdivision(), at);
     break;
   }
   case DEF_X3D_SPHERE: {
-    auto *sphere = static_cast<CX3D_Sphere *>(geometry);
+    auto *sphere = X3DNodeAs<CX3D_Sphere>(geometry);
     created =
         page->Create_Sphere(nullptr, id, sphere->Get_radius(), sphere->Get_subdivision()[0], at);
     break;
@@ -276,8 +273,8 @@ void CQMRProject::Create3DObject(ProjectRequest &r) {
       r.Complete(RequestState::Done);
       return;
     }
-    created = page->Create_LineSet(nullptr, id,
-                                   static_cast<CX3D_Coordinate *>(coordinate)->Get_point(), at);
+    created =
+        page->Create_LineSet(nullptr, id, X3DNodeAs<CX3D_Coordinate>(coordinate)->Get_point(), at);
     break;
   }
   case DEF_X3D_INDEXED_FACESET: {
@@ -286,9 +283,8 @@ void CQMRProject::Create3DObject(ProjectRequest &r) {
       r.Complete(RequestState::Done);
       return;
     }
-    created =
-        page->Create_FaceSet(nullptr, id, static_cast<CX3D_Coordinate *>(coordinate)->Get_point(),
-                             static_cast<CX3D_IndexedFaceSet *>(geometry)->Get_coordIndex(), at);
+    created = page->Create_FaceSet(nullptr, id, X3DNodeAs<CX3D_Coordinate>(coordinate)->Get_point(),
+                                   X3DNodeAs<CX3D_IndexedFaceSet>(geometry)->Get_coordIndex(), at);
     break;
   }
   case DEF_X3D_TEXT: {
@@ -297,13 +293,13 @@ void CQMRProject::Create3DObject(ProjectRequest &r) {
       r.Complete(RequestState::Done);
       return;
     }
-    auto *style = static_cast<CX3D_FontStyle *>(font);
-    created = page->Create_Text(nullptr, id, static_cast<CX3D_Text *>(geometry)->Get_string(),
+    auto *style = X3DNodeAs<CX3D_FontStyle>(font);
+    created = page->Create_Text(nullptr, id, X3DNodeAs<CX3D_Text>(geometry)->Get_string(),
                                 style->Get_style(), style->Get_size(), at);
     break;
   }
   case DEF_X3D_TERRAIN: {
-    auto *terrain = static_cast<CX3D_Terrain *>(geometry);
+    auto *terrain = X3DNodeAs<CX3D_Terrain>(geometry);
     const float *size = terrain->Get_size();
     const float *subdivision = terrain->Get_subdivision();
     created =
@@ -311,10 +307,10 @@ void CQMRProject::Create3DObject(ProjectRequest &r) {
     break;
   }
   case DEF_X3D_INLINE:
-    created = page->Create_Inline(nullptr, id, static_cast<CX3D_Inline *>(geometry)->Get_url(), at);
+    created = page->Create_Inline(nullptr, id, X3DNodeAs<CX3D_Inline>(geometry)->Get_url(), at);
     break;
   case DEF_X3D_CONTOUR: {
-    auto *contour = static_cast<CX3D_Contour *>(geometry);
+    auto *contour = X3DNodeAs<CX3D_Contour>(geometry);
     const float *size = contour->Get_size();
     const float *subdivision = contour->Get_subdivision();
     created = page->Create_Contour3D(nullptr, id, size[0], size[1], subdivision[0], subdivision[1],
@@ -322,7 +318,7 @@ void CQMRProject::Create3DObject(ProjectRequest &r) {
     break;
   }
   case DEF_X3D_SCATTER_CHART: {
-    const float *size = static_cast<CX3D_ScatterChart *>(geometry)->Get_size();
+    const float *size = X3DNodeAs<CX3D_ScatterChart>(geometry)->Get_size();
     created = page->Create_ScatterChart3D(nullptr, id, size[0], size[1], at);
     break;
   }

@@ -82,7 +82,7 @@ TEST_F(Executor3DTest, TheDeleteKeyRemovesThePickedShapeAndAsksForAFrame) {
   Renderer().page = &page;
   const std::int32_t del = 46;
   windows.Take();
-  project.SendRequest(209, &del, nullptr, nullptr, &Renderer());
+  project.SendRequest(kRequest3DKeyUp, &del, nullptr, nullptr, &Renderer());
   EXPECT_EQ(page.GetObjectById(page.GetRootObject(), u"b", 0), nullptr);
   EXPECT_EQ(windows.Take(), (Calls{"renderer.RemoveRenderObject node", "renderer.RenderFrame"}));
   EXPECT_EQ(project.GetQueuedRequestCount(), 1u) << "a redraw is posted for the renderer";
@@ -95,19 +95,21 @@ TEST_F(Executor3DTest, ObjectByIdChecksEachTopLevelChildThenItsSubtree) {
   CX3DNodeBase *inner = page.Add(page.Add(scene, DEF_X3D_TRANSFORM), DEF_X3D_TRANSFORM, u"same");
   page.Add(page.GetRootObject(), DEF_X3D_TRANSFORM, u"same");
   CX3DNodeBase *found = nullptr;
-  project.SendRequest(226, u"same", nullptr, nullptr, &page, qm::INFINITE, &found);
+  project.SendRequest(kRequest3DGetObjectById, u"same", nullptr, nullptr, &page, qm::INFINITE,
+                      &found);
   EXPECT_EQ(found, inner) << "a hit inside an earlier child wins over a later child";
-  project.SendRequest(226, u"none", nullptr, nullptr, &page, qm::INFINITE, &found);
+  project.SendRequest(kRequest3DGetObjectById, u"none", nullptr, nullptr, &page, qm::INFINITE,
+                      &found);
   EXPECT_EQ(found, nullptr);
 }
 
 TEST_F(Executor3DTest, AttachingA3DPageNeedsA3DViewWithARenderer) {
   CQMRView *view2D = project.CreateView(nullptr);
-  EXPECT_FALSE(
-      std::any_cast<bool>(project.SendRequest(132, u"none.x3d", nullptr, nullptr, view2D).result));
+  EXPECT_FALSE(std::any_cast<bool>(
+      project.SendRequest(kRequestSetX3dPageView, u"none.x3d", nullptr, nullptr, view2D).result));
   windows.Take();
-  EXPECT_TRUE(
-      std::any_cast<bool>(project.SendRequest(132, u"none.x3d", nullptr, nullptr, view).result));
+  EXPECT_TRUE(std::any_cast<bool>(
+      project.SendRequest(kRequestSetX3dPageView, u"none.x3d", nullptr, nullptr, view).result));
   EXPECT_EQ(windows.Take(), (Calls{"window3d.SetX3DPage null", "renderer.SetX3DHandler null"}));
 }
 
@@ -115,20 +117,20 @@ TEST_F(Executor3DTest, PageCodesChangeTheSceneAndTellTheViewsShowingIt) {
   CX3DNodeBase *box = page.Create_Box(nullptr, u"b", 1, 1, 1);
   ASSERT_NE(box, nullptr);
   RecordingWindows::Window3DOf(view).page = &page;
-  project.SendRequest(216, box, u"size", u"2 3 4", &page);
+  project.SendRequest(kRequest3DUpdateAttribute, box, u"size", u"2 3 4", &page);
   EXPECT_EQ(static_cast<CX3D_Box *>(box)->Get_size()[2], 4.0f);
-  project.SendRequest(219, u"b.size", u"5 6 7", nullptr, &page);
+  project.SendRequest(kRequest3DSetObjectAttribute, u"b.size", u"5 6 7", nullptr, &page);
   EXPECT_EQ(static_cast<CX3D_Box *>(box)->Get_size()[0], 5.0f);
   VariableStruct var;
-  project.SendRequest(218, box, u"size", &var, &page);
+  project.SendRequest(kRequest3DGetAttribute, box, u"size", &var, &page);
   EXPECT_NE(CString(var.value), u"");
   windows.Take();
-  project.SendRequest(220, box, nullptr, nullptr, &page);
+  project.SendRequest(kRequest3DDeleteShape, box, nullptr, nullptr, &page);
   EXPECT_EQ(page.GetObjectById(page.GetRootObject(), u"b", 0), nullptr);
   EXPECT_EQ(windows.Take(), Calls{"renderer.RemoveRenderObject node"});
   CX3DNodeBase *chart = page.Create_ScatterChart3D(nullptr, u"c", 10, 10);
   CX3DNodeBase *series = nullptr;
-  project.SendRequest(227, chart, nullptr, u"s1", &page, qm::INFINITE, &series);
+  project.SendRequest(kRequest3DAddSeries, chart, nullptr, u"s1", &page, qm::INFINITE, &series);
   ASSERT_NE(series, nullptr);
   EXPECT_EQ(series->Get_pg_type(), DEF_X3D_SERIES);
 }
@@ -162,7 +164,8 @@ struct Template {
 TEST_F(Executor3DTest, Create3DObjectBuildsAtTheTranslationOrReportsWhatIsMissing) {
   auto made = [&](Template &t) {
     CX3DNodeBase *result = reinterpret_cast<CX3DNodeBase *>(&page);
-    project.SendRequest(214, t.top.get(), nullptr, nullptr, &page, qm::INFINITE, &result);
+    project.SendRequest(kRequest3DCreate, t.top.get(), nullptr, nullptr, &page, qm::INFINITE,
+                        &result);
     return result;
   };
   {

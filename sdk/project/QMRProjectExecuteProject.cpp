@@ -1,4 +1,5 @@
-// The executor's requests on the project, its files and views, and the script operation mode.
+// The executor's requests on the project, its files and views, and the runtime's script mode,
+// page windows and sounds.
 //
 // Slots as the posters fill them:
 //   8, 9     first view id, second page file name
@@ -28,23 +29,11 @@
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 
-bool CQMRProject::ExecuteProjectRequest(ProjectRequest &r) {
+void CQMRProject::ExecuteProjectFile(ProjectRequest &r) {
   const char16_t *first = RequestText(r.pFirst);
   const char16_t *second = RequestText(r.pSecond);
-  const char16_t *third = RequestText(r.pThird);
-  auto *view = static_cast<CQMRView *>(r.pTarget);
   switch (r.nCode) {
-  case 8:
-  case 9:
-    ChangePicture(first, second);
-    break;
-  case 63:
-    CreateObjectAtView(r);
-    return true;
-  case 64:
-    SetScriptOperationMode(RequestValue<bool>(r.pFirst));
-    break;
-  case 67: {
+  case kRequestDeleteFile: {
     SetModifyProject(true);
     bool deleted = false;
     switch (RequestValue<std::int32_t>(r.pFirst)) {
@@ -67,66 +56,78 @@ bool CQMRProject::ExecuteProjectRequest(ProjectRequest &r) {
       break;
     }
     r.CompleteWith(deleted);
-    return true;
+    return;
   }
-  case 84:
-    OpenWindow(first, RequestValue<float>(r.pSecond), RequestValue<float>(r.pThird),
-               RequestText(r.pTarget));
-    break;
-  case 85:
-    CloseWindow(first);
-    break;
-  case 86:
-    MoveWindow(first, RequestValue<float>(r.pSecond), RequestValue<float>(r.pThird));
-    break;
-  case 97:
-    PlaySoundX(first);
-    break;
-  case 98:
-    StopSoundX(first);
-    break;
-  case 99:
-    SetVolumeX(RequestValue<std::int32_t>(r.pFirst));
-    break;
-  case 107:
+  case kRequestSnapFile:
     SnapInitialCondition(first);
     break;
-  case 108:
+  case kRequestResetFile:
     ResetInitialCondition(first);
     break;
-  case 109:
-    ReloadPicture(static_cast<CQMRView *>(r.pFirst));
-    break;
-  case 110:
-  case 111: {
-    CSvgHandler *library =
-        r.nCode == 110 ? m_logicHandler->GetLogicClass(first) : m_hmiHandler->GetHmiClass(first);
+  case kRequestDuplicateLogicSymbol:
+  case kRequestDuplicateHmiSymbol: {
+    CSvgHandler *library = r.nCode == kRequestDuplicateLogicSymbol
+                               ? m_logicHandler->GetLogicClass(first)
+                               : m_hmiHandler->GetHmiClass(first);
     CSvgNodeBase *symbol = library != nullptr ? library->DuplicateSymbol(second) : nullptr;
     r.CompleteWith(symbol);
-    return true;
+    return;
   }
-  case 114:
-    if (view != nullptr && view->GetViewType() == 0 && view->GetDrawScrollView() != nullptr)
+  case kRequestGetPageHandler:
+    r.CompleteWith(m_pageHandler->GetPageHandler(second));
+    return;
+  case kRequestSaveAsPageFile:
+    SetModifyProject(true);
+    r.CompleteWith(m_pageHandler->SaveAsPageFile(second, RequestText(r.pThird)));
+    return;
+  case kRequestSetPageProperty: {
+    SetModifyProject(true);
+    // One slot holds either kind of page: the page list knows which.
+    bool threeD = false;
+    {
+      qm::ScopedLock lock(m_pageHandler->GetLock());
+      for (const auto &record : m_pageHandler->GetPageList())
+        threeD = threeD || record->pX3DHandler.get() == r.pFirst;
+    }
+    if (threeD)
+      m_pageHandler->SetPageProperty(static_cast<CX3DHandler *>(r.pFirst), second,
+                                     RequestText(r.pThird));
+    else
+      m_pageHandler->SetPageProperty(static_cast<CSvgHandler *>(r.pFirst), second,
+                                     RequestText(r.pThird));
+    break;
+  }
+  default:
+    break;
+  }
+  r.Complete(RequestState::Done);
+}
+
+void CQMRProject::ExecuteProjectView(ProjectRequest &r) {
+  const char16_t *first = RequestText(r.pFirst);
+  auto *view = static_cast<CQMRView *>(r.pTarget);
+  switch (r.nCode) {
+  case kRequestChangePicture:
+  case kRequestChangePictureAsync:
+    ChangePicture(first, RequestText(r.pSecond));
+    break;
+  case kRequestCreateAtView:
+    CreateObjectAtView(r);
+    return;
+  case kRequestReloadPicture:
+    ReloadPicture(static_cast<CQMRView *>(r.pFirst));
+    break;
+  case kRequestSaveImage:
+    if (view->GetViewType() == 0 && view->GetDrawScrollView() != nullptr)
       if (IDirect2DHandler *engine = view->GetDrawScrollView()->GetRenderEngine())
         engine->SaveImageToFile(first);
     break;
-  case 128:
-    r.CompleteWith(m_pageHandler->GetPageHandler(second));
-    return true;
-  case 130: {
-    const bool attached =
-        view != nullptr && view->SetSvgPageHandler(m_pageHandler->GetPageClass(first));
-    r.CompleteWith(attached);
-    return true;
-  }
-  case 131:
-    SetModifyProject(true);
-    r.CompleteWith(m_pageHandler->SaveAsPageFile(second, third));
-    return true;
-  case 132: {
+  case kRequestSetSvgPageView:
+    r.CompleteWith(view->SetSvgPageHandler(m_pageHandler->GetPageClass(first)));
+    return;
+  case kRequestSetX3dPageView: {
     bool attached = false;
-    IDraw3DView *window =
-        view != nullptr && view->GetViewType() != 0 ? view->GetDraw3DView() : nullptr;
+    IDraw3DView *window = view->GetViewType() != 0 ? view->GetDraw3DView() : nullptr;
     if (IOpenGLHandler *renderer = window != nullptr ? window->GetRenderer() : nullptr) {
       CX3DHandler *page = m_pageHandler->GetX3dPageClass(first);
       window->SetX3DPage(page);
@@ -134,29 +135,43 @@ bool CQMRProject::ExecuteProjectRequest(ProjectRequest &r) {
       attached = true;
     }
     r.CompleteWith(attached);
-    return true;
+    return;
   }
-  case 133:
-    SetModifyProject(true);
-    if (r.pFirst != nullptr) {
-      // One slot holds either kind of page: the page list knows which.
-      bool threeD = false;
-      {
-        qm::ScopedLock lock(m_pageHandler->GetLock());
-        for (const auto &record : m_pageHandler->GetPageList())
-          threeD = threeD || record->pX3DHandler.get() == r.pFirst;
-      }
-      if (threeD)
-        m_pageHandler->SetPageProperty(static_cast<CX3DHandler *>(r.pFirst), second, third);
-      else
-        m_pageHandler->SetPageProperty(static_cast<CSvgHandler *>(r.pFirst), second, third);
-    }
-    break;
   default:
-    return false;
+    break;
   }
   r.Complete(RequestState::Done);
-  return true;
+}
+
+void CQMRProject::ExecuteRuntime(ProjectRequest &r) {
+  const char16_t *first = RequestText(r.pFirst);
+  switch (r.nCode) {
+  case kRequestScriptOperationMode:
+    SetScriptOperationMode(RequestValue<bool>(r.pFirst));
+    break;
+  case kRequestOpenWindow:
+    OpenWindow(first, RequestValue<float>(r.pSecond), RequestValue<float>(r.pThird),
+               RequestText(r.pTarget));
+    break;
+  case kRequestCloseWindow:
+    CloseWindow(first);
+    break;
+  case kRequestMoveWindow:
+    MoveWindow(first, RequestValue<float>(r.pSecond), RequestValue<float>(r.pThird));
+    break;
+  case kRequestPlaySound:
+    PlaySoundX(first);
+    break;
+  case kRequestStopSound:
+    StopSoundX(first);
+    break;
+  case kRequestSetVolume:
+    SetVolumeX(RequestValue<std::int32_t>(r.pFirst));
+    break;
+  default:
+    break;
+  }
+  r.Complete(RequestState::Done);
 }
 
 void CQMRProject::SetScriptOperationMode(bool on) {

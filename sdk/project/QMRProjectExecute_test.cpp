@@ -184,7 +184,7 @@ TEST_F(ExecutorTest, WithoutAnEngineTheWindowInputIsSkippedAndThePosterReleased)
   for (int code : {3, 4, 5, 6, 7, 19, 27, 32, 38, 40})
     EXPECT_EQ(Send(code, I(1), P(1, 1), P(1, 1), &bare), RequestState::Done) << code;
   EXPECT_TRUE(windows.Take().empty());
-  EXPECT_EQ(Send(43, {}, {}, {}, &bare), RequestState::Done);
+  EXPECT_EQ(Send(kRequestGroup, {}, {}, {}, &bare), RequestState::Done);
   EXPECT_EQ(windows.Take(), Calls{"window.OnGroup"}) << "the window's own commands still run";
 }
 
@@ -193,12 +193,12 @@ TEST_F(ExecutorTest, CopyAndCutTakeTheSelectionOfATextEditedInPlace) {
   RecordingWindows::Window &window = RecordingWindows::WindowOf(view);
   window.engine.editing = true;
   window.engine.selection[0] = window.engine.selection[1] = 2;
-  Send(53, {}, {}, {}, &window);
+  Send(kRequestCopy, {}, {}, {}, &window);
   EXPECT_EQ(windows.Take(), Calls{"window.OnEditCopy"}) << "an empty selection copies the window's";
   window.engine.selection[1] = 5;
-  Send(53, {}, {}, {}, &window);
+  Send(kRequestCopy, {}, {}, {}, &window);
   EXPECT_EQ(windows.Take(), Calls{"engine.CopyToClipboard"});
-  Send(54, {}, {}, {}, &window);
+  Send(kRequestCut, {}, {}, {}, &window);
   EXPECT_EQ(windows.Take(), (Calls{"engine.CutToClipboard", "engine.Render"}));
 }
 
@@ -212,7 +212,7 @@ TEST_F(ExecutorTest, RedoReplaysTheEditAndSelectsWhatItTouched) {
   page.GetEventHandle()->Undo();
   ASSERT_EQ(page.GetObjectById(page.GetRootObject(), u"r", 0), nullptr);
   windows.Take();
-  EXPECT_EQ(Send(57, {}, {}, {}, &window), RequestState::Done);
+  EXPECT_EQ(Send(kRequestRedo, {}, {}, {}, &window), RequestState::Done);
   EXPECT_NE(page.GetObjectById(page.GetRootObject(), u"r", 0), nullptr);
   EXPECT_EQ(windows.Take(),
             (Calls{"engine.SetRenderObjectReset", "engine.SelectNodeList 1", "engine.Render"}));
@@ -297,14 +297,15 @@ TEST_F(ExecutorTest, EveryWaitedCodeReleasesItsPosterWithoutTargetOrArgument) {
 
 TEST_F(ExecutorTest, ScriptOperationModeRunsTheLoadEventsOnlyAfterReports) {
   const bool off = false, on = true;
-  EXPECT_EQ(project.SendRequest(64, &on, nullptr, nullptr, nullptr).state, RequestState::Done);
+  EXPECT_EQ(project.SendRequest(kRequestScriptOperationMode, &on, nullptr, nullptr, nullptr).state,
+            RequestState::Done);
   EXPECT_TRUE(project.GetRuntimeFlag());
   project.GetDBManager().SetTagsChanged(true);
   project.GetPageHandler().SetModifyMemory(true);
-  project.SendRequest(64, &off, nullptr, nullptr, nullptr);
+  project.SendRequest(kRequestScriptOperationMode, &off, nullptr, nullptr, nullptr);
   EXPECT_FALSE(project.GetRuntimeFlag());
   EXPECT_TRUE(project.GetDBManager().GetTagsChanged()) << "switching off keeps the reports";
-  project.SendRequest(64, &on, nullptr, nullptr, nullptr);
+  project.SendRequest(kRequestScriptOperationMode, &on, nullptr, nullptr, nullptr);
   EXPECT_TRUE(project.GetRuntimeFlag());
   EXPECT_FALSE(project.GetDBManager().GetTagsChanged());
   EXPECT_FALSE(project.GetPageHandler().GetModifyMemory());
@@ -313,11 +314,13 @@ TEST_F(ExecutorTest, ScriptOperationModeRunsTheLoadEventsOnlyAfterReports) {
 TEST_F(ExecutorTest, TaskOperationModeReleasesOnlyAWaitingPoster) {
   const std::int32_t run = 3, steps = 24;
   const bool wait = true, noWait = false;
-  EXPECT_EQ(project.SendRequest(122, &run, &steps, &noWait, nullptr).state, RequestState::Dropped)
+  EXPECT_EQ(project.SendRequest(kRequestTaskOperationMode, &run, &steps, &noWait, nullptr).state,
+            RequestState::Dropped)
       << "freed without its event";
   EXPECT_EQ(project.GetTaskManager().GetMode(), 3);
   const std::int32_t edit = 0;
-  EXPECT_EQ(project.SendRequest(122, &edit, &steps, &wait, nullptr).state, RequestState::Done);
+  EXPECT_EQ(project.SendRequest(kRequestTaskOperationMode, &edit, &steps, &wait, nullptr).state,
+            RequestState::Done);
   EXPECT_EQ(project.GetTaskManager().GetMode(), 0);
 }
 
@@ -384,7 +387,9 @@ TEST_F(ExecutorTest, CreateDrawingObjectMakesTheTemplatesNodeWithTheFixedStyle) 
       source->SetAttribute(name, value);
     dynamic_cast<CSvgNodeGbase &>(*source).Set_pg_xtranslate(11, true);
     CSvgNodeBase *created = nullptr;
-    EXPECT_EQ(project.SendRequest(21, source.get(), nullptr, nullptr, &page, qm::INFINITE, &created)
+    EXPECT_EQ(project
+                  .SendRequest(kRequestCreate, source.get(), nullptr, nullptr, &page, qm::INFINITE,
+                               &created)
                   .state,
               RequestState::Done);
     ASSERT_NE(created, nullptr) << c.type;
@@ -412,7 +417,9 @@ TEST_F(ExecutorTest, CreateDrawingObjectMakesTheTemplatesNodeWithTheFixedStyle) 
   CSvgNodeBase *kept = reinterpret_cast<CSvgNodeBase *>(&page);
   std::unique_ptr<CSvgNodeBase> unknown = Template(DEF_NODE_G);
   EXPECT_EQ(
-      project.SendRequest(21, unknown.get(), nullptr, nullptr, &page, qm::INFINITE, &kept).state,
+      project
+          .SendRequest(kRequestCreate, unknown.get(), nullptr, nullptr, &page, qm::INFINITE, &kept)
+          .state,
       RequestState::Done);
   EXPECT_EQ(kept, reinterpret_cast<CSvgNodeBase *>(&page)) << "an unknown type leaves the result";
 }
@@ -424,11 +431,13 @@ TEST_F(ExecutorTest, CreateObjectAtViewAsksTheWindowOfA2DViewOnly) {
   image->SetAttribute(u"xlink:href", u"a.png");
   CSvgNodeBase *made = reinterpret_cast<CSvgNodeBase *>(view2D);
   RecordingWindows::WindowOf(view2D).created = nullptr;
-  project.SendRequest(63, image.get(), nullptr, nullptr, view2D, qm::INFINITE, &made);
+  project.SendRequest(kRequestCreateAtView, image.get(), nullptr, nullptr, view2D, qm::INFINITE,
+                      &made);
   EXPECT_EQ(made, nullptr);
   EXPECT_EQ(windows.Take(), Calls{"window.CreateImage a.png"});
   made = reinterpret_cast<CSvgNodeBase *>(view2D);
-  project.SendRequest(63, image.get(), nullptr, nullptr, view3D, qm::INFINITE, &made);
+  project.SendRequest(kRequestCreateAtView, image.get(), nullptr, nullptr, view3D, qm::INFINITE,
+                      &made);
   EXPECT_EQ(made, nullptr) << "a 3D view makes nothing";
   EXPECT_TRUE(windows.Take().empty());
 }
@@ -444,10 +453,11 @@ TEST(ExecutorRendezvous, ARequestPostedDuringAPartRunsAfterTheFinish) {
   CQMRProject project(nullptr, true);
   auto posted = std::make_shared<RequestCompletion>();
   RequestState duringPart = RequestState::Done;
-  ASSERT_TRUE(project.Rendezvous(41, [&] {
+  ASSERT_TRUE(project.Rendezvous(kRequestCreateView, [&] {
     project.CreateView(nullptr);
-    std::thread third(
-        [&] { project.PostRequest(121, nullptr, nullptr, nullptr, nullptr, nullptr, posted); });
+    std::thread third([&] {
+      project.PostRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr, nullptr, posted);
+    });
     third.join();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     duringPart = posted->GetState();
@@ -466,11 +476,12 @@ TEST(ExecutorRendezvous, DestroyingTheRuntimeViewDropsTheRequestsBehindIt) {
   bool partRan = false;
   {
     Parked parked(project);
-    project.PostRequest(121, nullptr, nullptr, nullptr, nullptr, nullptr, before);
-    destroyer = std::thread([&] { project.Rendezvous(68, [&] { partRan = true; }); });
+    project.PostRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr, nullptr, before);
+    destroyer = std::thread(
+        [&] { project.Rendezvous(kRequestDestroyRuntimeView, [&] { partRan = true; }); });
     while (project.GetQueuedRequestCount() < 2)
       std::this_thread::yield();
-    project.PostRequest(121, nullptr, nullptr, nullptr, nullptr, nullptr, behind);
+    project.PostRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr, nullptr, behind);
   }
   destroyer.join();
   EXPECT_EQ(before->GetState(), RequestState::Done);
@@ -501,20 +512,21 @@ protected:
 };
 
 TEST_F(PageCodesTest, AttributeCodesChangeAndReadTheNode) {
-  project.SendRequest(15, u"r1.x", u"5", nullptr, &page);
+  project.SendRequest(kRequestSetObjectAttribute, u"r1.x", u"5", nullptr, &page);
   EXPECT_EQ(X(u"r1"), "5.000000");
-  project.SendRequest(16, rect, u"x", u"6", &page);
+  project.SendRequest(kRequestUpdateAttribute, rect, u"x", u"6", &page);
   EXPECT_EQ(X(u"r1"), "6.000000");
   bool written = false;
   AttributeSyncRecord record{&page, rect, false, false, &written};
-  EXPECT_EQ(project.SendRequest(17, &record, u"x", u"7", nullptr).state, RequestState::Done);
+  EXPECT_EQ(project.SendRequest(kRequestUpdateAttributeSync, &record, u"x", u"7", nullptr).state,
+            RequestState::Done);
   EXPECT_TRUE(written);
   EXPECT_EQ(X(u"r1"), "7.000000");
   VariableStruct var;
-  project.SendRequest(18, rect, u"x", &var, &page);
+  project.SendRequest(kRequestGetAttribute, rect, u"x", &var, &page);
   EXPECT_EQ(qm::ToUtf8(CString(var.value)), "7.000000");
   CSvgNodeBase *found = nullptr;
-  project.SendRequest(60, u"r1", nullptr, nullptr, &page, qm::INFINITE, &found);
+  project.SendRequest(kRequestGetObjectById, u"r1", nullptr, nullptr, &page, qm::INFINITE, &found);
   EXPECT_EQ(found, rect);
 }
 
@@ -525,12 +537,12 @@ TEST_F(PageCodesTest, DeletionsTellTheViewsShowingThePage) {
   page.Add(nullptr, DEF_NODE_RECT, u"r2");
   page.Add(nullptr, DEF_NODE_RECT, u"r3");
   windows.Take();
-  project.SendRequest(11, u"r1", nullptr, nullptr, &page);
+  project.SendRequest(kRequestDeleteObjectByName, u"r1", nullptr, nullptr, &page);
   EXPECT_EQ(X(u"r1"), "none");
-  project.SendRequest(12, page.GetObjectById(page.GetRootObject(), u"r2", 0), nullptr, nullptr,
-                      &page);
+  project.SendRequest(kRequestDeleteObject, page.GetObjectById(page.GetRootObject(), u"r2", 0),
+                      nullptr, nullptr, &page);
   EXPECT_EQ(X(u"r2"), "none");
-  project.SendRequest(14, nullptr, nullptr, nullptr, &page);
+  project.SendRequest(kRequestDeleteAllObjects, nullptr, nullptr, nullptr, &page);
   EXPECT_EQ(X(u"r3"), "none");
   EXPECT_EQ(windows.Take(), Calls(3, "engine.SetRenderObjectReset"))
       << "only the view showing the page, once per deletion";
@@ -538,13 +550,16 @@ TEST_F(PageCodesTest, DeletionsTellTheViewsShowingThePage) {
 }
 
 TEST_F(PageCodesTest, ScriptsSeriesAndSymbolsComeBackAsResults) {
-  project.SendRequest(89, rect, u"_onclick", u"function _onclick() end", &page);
+  project.SendRequest(kRequestSetLuaEventScript, rect, u"_onclick", u"function _onclick() end",
+                      &page);
   EXPECT_NE(CString(page.GetEventScript(rect, u"_onclick")), u"");
   CSvgNodeBase *series = rect;
-  project.SendRequest(100, rect, nullptr, u"level", &page, qm::INFINITE, &series);
+  project.SendRequest(kRequestAddTrendSeries, rect, nullptr, u"level", &page, qm::INFINITE,
+                      &series);
   EXPECT_EQ(series, nullptr) << "a node that is no trend gives null";
   CSvgNodeBase *symbol = rect;
-  project.SendRequest(129, u"NoSuchSymbol", nullptr, nullptr, &page, qm::INFINITE, &symbol);
+  project.SendRequest(kRequestGetSymbolNode, u"NoSuchSymbol", nullptr, nullptr, &page, qm::INFINITE,
+                      &symbol);
   EXPECT_EQ(symbol, nullptr);
 }
 

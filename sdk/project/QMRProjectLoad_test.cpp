@@ -84,7 +84,7 @@ TEST_F(ProjectFilesTest, FileRequestsByKind) {
   project.GetResourceHandler().SetFolder(project.GetProjectPath());
   project.GetHmiHandler().SetFolder(project.GetProjectPath());
   const auto load = [&](int kind, const char16_t *name) {
-    const auto outcome = project.SendRequest(65, &kind, name, nullptr, nullptr);
+    const auto outcome = project.SendRequest(kRequestLoadFile, &kind, name, nullptr, nullptr);
     return std::any_cast<CSvgHandler *>(outcome.result);
   };
   ASSERT_NE(load(0, u"picture\\Second.svg"), nullptr);
@@ -98,7 +98,7 @@ TEST_F(ProjectFilesTest, FileRequestsByKind) {
   EXPECT_FALSE(project.GetModifyProject());
 
   const auto find = [&](int kind, const char16_t *name) {
-    const auto outcome = project.SendRequest(105, &kind, name, nullptr, nullptr);
+    const auto outcome = project.SendRequest(kRequestGetHandler, &kind, name, nullptr, nullptr);
     return std::any_cast<CSvgHandler *>(outcome.result);
   };
   EXPECT_EQ(find(3, u"style\\Style.qmrr"), style);
@@ -109,17 +109,20 @@ TEST_F(ProjectFilesTest, FileRequestsByKind) {
   EXPECT_FALSE(project.GetModifyProject());
 
   const int page = 0;
-  project.SendRequest(66, &page, u"picture\\Renamed.svg", u"picture\\Second.svg", nullptr);
+  project.SendRequest(kRequestSaveAsFile, &page, u"picture\\Renamed.svg", u"picture\\Second.svg",
+                      nullptr);
   EXPECT_TRUE(project.GetModifyProject());
   EXPECT_TRUE(fs::exists(fixture.Folder() / "picture" / "Renamed.svg"));
 
   // Request 117 writes the project file and answers whether it could.
   project.SetProjectFileName(PathText(fixture.Folder() / "Saved.qmrp"));
-  EXPECT_TRUE(std::any_cast<bool>(project.SendRequest(117, nullptr, nullptr, nullptr, nullptr).result));
+  EXPECT_TRUE(std::any_cast<bool>(
+      project.SendRequest(kRequestSaveProject, nullptr, nullptr, nullptr, nullptr).result));
   EXPECT_FALSE(project.GetModifyProject());
   EXPECT_TRUE(fs::exists(fixture.Folder() / "Saved.qmrp"));
   project.SetProjectFileName(PathText(fixture.Folder() / "none" / "Saved.qmrp"));
-  EXPECT_FALSE(std::any_cast<bool>(project.SendRequest(117, nullptr, nullptr, nullptr, nullptr).result));
+  EXPECT_FALSE(std::any_cast<bool>(
+      project.SendRequest(kRequestSaveProject, nullptr, nullptr, nullptr, nullptr).result));
 }
 
 TEST_F(ProjectFilesTest, GlobalScriptsRegisterLineByLine) {

@@ -42,7 +42,7 @@ protected:
   bool Load(const fs::path &file) {
     const std::u16string name = PathText(file).GetString();
     return std::any_cast<bool>(
-        project.SendRequest(28, name.c_str(), nullptr, nullptr, nullptr).result);
+        project.SendRequest(kRequestLoadProject, name.c_str(), nullptr, nullptr, nullptr).result);
   }
   // The project file with its name attribute changed, written as a "~" copy.
   void WriteCopyNamed(const char16_t *name) {
@@ -83,8 +83,8 @@ TEST_F(ProjectOpenTest, TheFixtureLoadsInOrderAndSavesBackByteForByte) {
   EXPECT_TRUE(project.GetCacheDB().IsOpened());
   EXPECT_TRUE(fs::exists(fixture.Folder() / "db" / "quilmlar.db"));
   // Engines first, then the global scripts, then the pages' own functions.
-  const std::vector<std::string> expected = {"event initialize", "task initialize",
-                                             "js initialize", "event global", "js global"};
+  const std::vector<std::string> expected = {"event initialize", "task initialize", "js initialize",
+                                             "event global", "js global"};
   EXPECT_EQ(Ops(), expected);
   bool lua = false, js = false;
   for (const EngineCall &call : log.Only("register")) {
@@ -109,7 +109,8 @@ TEST_F(ProjectOpenTest, TheFixtureLoadsInOrderAndSavesBackByteForByte) {
 
   // A page saved under a new name keeps the case it was given.
   const int page = 0;
-  project.SendRequest(66, &page, u"picture\\NewCase.svg", u"picture\\Second.svg", nullptr);
+  project.SendRequest(kRequestSaveAsFile, &page, u"picture\\NewCase.svg", u"picture\\Second.svg",
+                      nullptr);
   ASSERT_TRUE(project.SaveProject(PathText(saved)));
   const std::string text = ReadBytes(saved);
   std::string narrow;
@@ -191,7 +192,7 @@ TEST_F(ProjectOpenTest, ClosingThroughTheRendezvousEmptiesTheProject) {
   main->SetModify(true);
   ASSERT_TRUE(project.AutoSave());
   ASSERT_TRUE(fs::exists(fixture.Folder() / "Demo.qmrp~"));
-  ASSERT_TRUE(project.Rendezvous(29, [&] { project.CloseActiveProject(); }));
+  ASSERT_TRUE(project.Rendezvous(kRequestCloseProject, [&] { project.CloseActiveProject(); }));
   EXPECT_FALSE(project.GetOpen());
   EXPECT_FALSE(project.GetModifyProject());
   EXPECT_TRUE(project.GetProjectPath().IsEmpty());

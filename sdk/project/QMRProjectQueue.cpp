@@ -19,18 +19,10 @@ namespace {
 
 constexpr std::int64_t kNanosecondsPerMillisecond = 1000000;
 
-// Runs of these codes at the head of the queue merge when their targets agree (window
-// resizes and redraws)...
-bool MergesForOneTarget(int code) {
-  return code == 7 || code == 27 || code == 202 || code == 203;
-}
-// ... and of this one whatever the target (mouse-wheel turns).
-constexpr int kMergesForAnyTarget = 40;
-
 // Codes whose rendezvous first empties the queue: closing the project and destroying the
 // runtime view.
 bool ClearsBeforeRendezvous(int code) {
-  return code == 29 || code == 68;
+  return code == kRequestCloseProject || code == kRequestDestroyRuntimeView;
 }
 
 const char16_t *TextOf(const void *slot) {
@@ -87,9 +79,10 @@ std::unique_ptr<ProjectRequest> CQMRProject::PopRequest() {
   while (m_requests.size() > 1) {
     const ProjectRequest &head = *m_requests[0];
     const ProjectRequest &next = *m_requests[1];
+    const RequestMerge merge = GetRequestMerge(head.nCode);
     const bool merges = head.nCode == next.nCode &&
-                        (head.nCode == kMergesForAnyTarget ||
-                         (MergesForOneTarget(head.nCode) && head.pTarget == next.pTarget));
+                        (merge == RequestMerge::AnyTarget ||
+                         (merge == RequestMerge::SameTarget && head.pTarget == next.pTarget));
     if (!merges)
       break;
     // Freed unexecuted; posters of these codes never wait.
@@ -133,139 +126,190 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
   if (request == nullptr)
     return;
   ProjectRequest &r = *request;
-  const EditGuard guard = GetEditGuard(r.nCode);
+  const RequestRow *row = FindRequestRow(r.nCode);
+  const EditGuard guard = row != nullptr ? row->guard : EditGuard::None;
   BeginEditGuard(guard);
+  if (row == nullptr)
+    r.Complete(RequestState::Unknown);
+  else if (!HasRequiredSlots(r))
+    r.Complete(RequestState::Done);
+  else
+    ExecuteFamily(row->family, r);
+  EndEditGuard(guard);
+}
+
+void CQMRProject::ExecuteFamily(RequestFamily family, ProjectRequest &r) {
+  switch (family) {
+  case RequestFamily::Pointer:
+    return ExecutePointer(r);
+  case RequestFamily::Key:
+    return ExecuteKey(r);
+  case RequestFamily::ViewCommand:
+    return ExecuteViewCommand(r);
+  case RequestFamily::Selection:
+    return ExecuteSelection(r);
+  case RequestFamily::Page:
+    return ExecutePage(r);
+  case RequestFamily::Document:
+    return ExecuteDocument(r);
+  case RequestFamily::ProjectFile:
+    return ExecuteProjectFile(r);
+  case RequestFamily::ProjectView:
+    return ExecuteProjectView(r);
+  case RequestFamily::Runtime:
+    return ExecuteRuntime(r);
+  case RequestFamily::Renderer3D:
+    return ExecuteRenderer3D(r);
+  case RequestFamily::Page3D:
+    return ExecutePage3D(r);
+  case RequestFamily::Document3D:
+    return ExecuteDocument3D(r);
+  case RequestFamily::Script:
+    return ExecuteScript(r);
+  case RequestFamily::File:
+    return ExecuteFile(r);
+  case RequestFamily::Variable:
+    return ExecuteVariable(r);
+  case RequestFamily::Worker:
+    return ExecuteWorker(r);
+  case RequestFamily::Rendezvous:
+    return ExecuteRendezvous(r);
+  }
+}
+
+void CQMRProject::ExecuteScript(ProjectRequest &r) {
+  const char16_t *first = TextOf(r.pFirst);
   switch (r.nCode) {
   case kRequestLuaCall:
-    m_eventScript->ExecuteFunction(TextOf(r.pFirst), TextOf(r.pSecond), TextOf(r.pThird),
-                                   TextOf(r.pTarget));
-    r.Complete(RequestState::Done);
+    m_eventScript->ExecuteFunction(first, TextOf(r.pSecond), TextOf(r.pThird), TextOf(r.pTarget));
     break;
   case kRequestJavaScriptCall:
-    m_javaScript->ExecuteFunction(TextOf(r.pFirst), TextOf(r.pSecond), TextOf(r.pThird),
-                                  TextOf(r.pTarget));
-    r.Complete(RequestState::Done);
+    m_javaScript->ExecuteFunction(first, TextOf(r.pSecond), TextOf(r.pThird), TextOf(r.pTarget));
     break;
-  case 28:
-    r.Complete(RequestState::Done, LoadProject(TextOf(r.pFirst)));
+  case kRequestRegisterGlobalJavaScript:
+    m_javaScript->RegisterGlobalScript(first);
     break;
-  case 65:
-    r.Complete(RequestState::Done,
-               LoadFileOfKind(ValueOf<std::int32_t>(r.pFirst), TextOf(r.pSecond)));
+  case kRequestRegisterGlobalLua:
+    m_eventScript->RegisterGlobalScript(first);
     break;
-  case 66:
-    r.Complete(RequestState::Done, SaveAsFileOfKind(ValueOf<std::int32_t>(r.pFirst),
-                                                    TextOf(r.pSecond), TextOf(r.pThird)));
-    break;
-  case 105:
-    r.Complete(RequestState::Done,
-               GetHandlerOfKind(ValueOf<std::int32_t>(r.pFirst), TextOf(r.pSecond)));
-    break;
-  case 117:
-    r.Complete(RequestState::Done, SaveProject(GetProjectFileName()));
-    break;
-  case 92:
-    m_javaScript->RegisterGlobalScript(TextOf(r.pFirst));
-    r.Complete(RequestState::Done);
-    break;
-  case 93:
-    m_eventScript->RegisterGlobalScript(TextOf(r.pFirst));
-    r.Complete(RequestState::Done);
-    break;
-  case 94:
-  case 95: {
-    const CString result =
-        r.nCode == 94 ? ExecuteJavaScriptText(TextOf(r.pFirst)) : ExecuteLuaText(TextOf(r.pFirst));
+  case kRequestExecuteJavaScriptText:
+  case kRequestExecuteLuaText: {
+    const CString result = r.nCode == kRequestExecuteJavaScriptText ? ExecuteJavaScriptText(first)
+                                                                    : ExecuteLuaText(first);
     {
       std::lock_guard lock(m_mutex);
       m_lastScriptResult = m_scriptResult;
     }
     r.Complete(RequestState::Done, result);
+    return;
+  }
+  case kRequestRegisterJavaScriptById:
+  case kRequestRegisterLuaById:
+    r.Complete(RequestState::Done,
+               RegisterScriptById(first, TextOf(r.pSecond), TextOf(r.pThird), TextOf(r.pTarget),
+                                  r.nCode == kRequestRegisterJavaScriptById ? u"text/javascript"
+                                                                            : u"text/lua"));
+    return;
+  case kRequestRegisterJavaScriptByNode:
+  case kRequestRegisterLuaByNode:
+    r.Complete(RequestState::Done,
+               RegisterScriptByNode(first, static_cast<CSvgNodeBase *>(r.pSecond), TextOf(r.pThird),
+                                    TextOf(r.pTarget),
+                                    r.nCode == kRequestRegisterJavaScriptByNode ? u"text/javascript"
+                                                                                : u"text/lua"));
+    return;
+  default:
     break;
   }
-  case 101:
-  case 102:
-    r.Complete(RequestState::Done,
-               RegisterScriptById(TextOf(r.pFirst), TextOf(r.pSecond), TextOf(r.pThird),
-                                  TextOf(r.pTarget),
-                                  r.nCode == 101 ? u"text/javascript" : u"text/lua"));
+  r.Complete(RequestState::Done);
+}
+
+void CQMRProject::ExecuteFile(ProjectRequest &r) {
+  const auto kind = [&r] { return ValueOf<std::int32_t>(r.pFirst); };
+  switch (r.nCode) {
+  case kRequestLoadProject:
+    r.Complete(RequestState::Done, LoadProject(TextOf(r.pFirst)));
     break;
-  case 103:
-  case 104:
-    r.Complete(RequestState::Done,
-               RegisterScriptByNode(TextOf(r.pFirst), static_cast<CSvgNodeBase *>(r.pSecond),
-                                    TextOf(r.pThird), TextOf(r.pTarget),
-                                    r.nCode == 103 ? u"text/javascript" : u"text/lua"));
+  case kRequestLoadFile:
+    r.Complete(RequestState::Done, LoadFileOfKind(kind(), TextOf(r.pSecond)));
     break;
-  case kRequestBarrier:
+  case kRequestSaveAsFile:
+    r.Complete(RequestState::Done, SaveAsFileOfKind(kind(), TextOf(r.pSecond), TextOf(r.pThird)));
+    break;
+  case kRequestGetHandler:
+    r.Complete(RequestState::Done, GetHandlerOfKind(kind(), TextOf(r.pSecond)));
+    break;
+  case kRequestSaveProject:
+    r.Complete(RequestState::Done, SaveProject(GetProjectFileName()));
+    break;
+  default:
     r.Complete(RequestState::Done);
     break;
-  case 118:
-    if (r.pFirst != nullptr)
-      static_cast<CSvgHandler *>(r.pFirst)->GetVariablePointer(
-          nullptr, CString(), TextOf(r.pSecond), static_cast<VariableStruct *>(r.pThird), true);
+  }
+}
+
+// A null first slot asks the project's own lookups instead of a page's.
+void CQMRProject::ExecuteVariable(ProjectRequest &r) {
+  auto *page = static_cast<CSvgHandler *>(r.pFirst);
+  auto *var = static_cast<VariableStruct *>(r.pThird);
+  switch (r.nCode) {
+  case kRequestGetVariablePointer:
+    if (page != nullptr)
+      page->GetVariablePointer(nullptr, CString(), TextOf(r.pSecond), var, true);
     else
-      GetVariablePointer(TextOf(r.pSecond), static_cast<VariableStruct *>(r.pThird));
-    r.Complete(RequestState::Done);
+      GetVariablePointer(TextOf(r.pSecond), var);
     break;
-  case 119:
-    if (r.pFirst != nullptr)
-      static_cast<CSvgHandler *>(r.pFirst)->GetVariablePointerByNode(
-          static_cast<CSvgNodeBase *>(r.pTarget), TextOf(r.pSecond),
-          static_cast<VariableStruct *>(r.pThird));
+  case kRequestGetNodeVariablePointer:
+    if (page != nullptr)
+      page->GetVariablePointerByNode(static_cast<CSvgNodeBase *>(r.pTarget), TextOf(r.pSecond),
+                                     var);
     else
-      GetNodeVariablePointer(static_cast<CSvgNodeBase *>(r.pTarget), TextOf(r.pSecond),
-                             static_cast<VariableStruct *>(r.pThird));
-    r.Complete(RequestState::Done);
+      GetNodeVariablePointer(static_cast<CSvgNodeBase *>(r.pTarget), TextOf(r.pSecond), var);
     break;
-  case 120: {
+  case kRequestSetReShapeArray: {
     const auto *shape = static_cast<const ReShapeRecord *>(r.pSecond);
     SetReShapeArrayValue(TextOf(r.pFirst), shape->data, *shape->code, *shape->count);
-    r.Complete(RequestState::Done);
     break;
   }
+  default:
+    break;
+  }
+  r.Complete(RequestState::Done);
+}
+
+void CQMRProject::ExecuteWorker(ProjectRequest &r) {
+  switch (r.nCode) {
   case kRequestDeleteSlaveDevice:
     m_pageHandler->NotifyDeleteSlaveDevice(TextOf(r.pFirst));
-    r.Complete(RequestState::Done);
     break;
   case kRequestDatabaseWork:
   case kRequestViewWork:
     (*static_cast<const std::function<void()> *>(r.pFirst))();
-    r.Complete(RequestState::Done);
     break;
   case kRequestRuntimeTick:
     RuntimeTick();
-    r.Complete(RequestState::Done);
     break;
   case kRequestTaskOperationMode:
     SetTaskOperationMode(ValueOf<std::int32_t>(r.pFirst), ValueOf<std::int32_t>(r.pSecond),
                          ValueOf<bool>(r.pThird));
     // A poster that does not wait hears only that the request was freed.
-    if (ValueOf<bool>(r.pThird))
-      r.Complete(RequestState::Done);
+    if (!ValueOf<bool>(r.pThird))
+      return;
     break;
   default:
-    if (!IsRendezvousRequest(r.nCode) && !HasRequiredSlots(r)) {
-      r.Complete(RequestState::Done);
-      break;
-    }
-    if (ExecuteViewRequest(r) || ExecutePageRequest(r) || ExecuteProjectRequest(r) ||
-        Execute3DRequest(r))
-      break;
-    if (IsRendezvousRequest(r.nCode)) {
-      if (ClearsBeforeRendezvous(r.nCode))
-        ClearRequests();
-      if (r.completion) {
-        std::shared_ptr<RequestCompletion> rendezvous = r.completion;
-        rendezvous->Complete(RequestState::Done);
-        rendezvous->GetFinishEvent().Wait();
-      }
-    } else {
-      r.Complete(RequestState::Unknown);
-    }
     break;
   }
-  EndEditGuard(guard);
+  r.Complete(RequestState::Done);
+}
+
+void CQMRProject::ExecuteRendezvous(ProjectRequest &r) {
+  if (ClearsBeforeRendezvous(r.nCode))
+    ClearRequests();
+  if (r.completion) {
+    std::shared_ptr<RequestCompletion> rendezvous = r.completion;
+    rendezvous->Complete(RequestState::Done);
+    rendezvous->GetFinishEvent().Wait();
+  }
 }
 
 int CQMRProject::ExecutePendingRequests() {

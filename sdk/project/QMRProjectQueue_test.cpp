@@ -34,13 +34,15 @@ TEST(ProjectWorker, ATimedOutPosterLeavesItsRequestToRunLater) {
     // Arguments on the poster's stack, gone before the request runs.
     const std::int32_t mode = kRuntimeMode, steps = kNoSteps;
     const bool wait = kNoWait;
-    EXPECT_EQ(project.SendRequest(122, &mode, &steps, &wait, nullptr, 20).state,
-              RequestState::TimedOut);
+    EXPECT_EQ(
+        project.SendRequest(kRequestTaskOperationMode, &mode, &steps, &wait, nullptr, 20).state,
+        RequestState::TimedOut);
   });
   poster.join();
   EXPECT_FALSE(project.GetRuntimeFlag());
   parked.Release();
-  EXPECT_EQ(project.SendRequest(121, nullptr, nullptr, nullptr, nullptr).state, RequestState::Done);
+  EXPECT_EQ(project.SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr).state,
+            RequestState::Done);
   EXPECT_TRUE(project.GetRuntimeFlag()) << "the abandoned request ran after the barrier's posting";
 }
 
@@ -50,9 +52,11 @@ TEST(ProjectWorker, ClearingTheQueueReleasesWaitersAndDroppedRendezvousSkipTheir
   RequestState waited = RequestState::Pending;
   bool rendezvous = true;
   std::atomic<bool> partRan{false};
-  std::thread waiter(
-      [&] { waited = project.SendRequest(121, nullptr, nullptr, nullptr, nullptr).state; });
-  std::thread meeter([&] { rendezvous = project.Rendezvous(42, [&] { partRan = true; }); });
+  std::thread waiter([&] {
+    waited = project.SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr).state;
+  });
+  std::thread meeter(
+      [&] { rendezvous = project.Rendezvous(kRequestDestroyView, [&] { partRan = true; }); });
   while (project.GetQueuedRequestCount() < 2)
     std::this_thread::yield();
   project.ClearRequests();
@@ -73,9 +77,9 @@ TEST(ProjectWorker, DroppingATargetsRequestsLeavesTheOthersQueued) {
   auto kept = std::make_shared<RequestCompletion>();
   {
     ParkedWorker parked(project);
-    project.PostRequest(121, nullptr, nullptr, nullptr, &gone, nullptr, goneFirst);
-    project.PostRequest(121, nullptr, nullptr, nullptr, &other, nullptr, kept);
-    project.PostRequest(121, nullptr, nullptr, nullptr, &gone, nullptr, goneSecond);
+    project.PostRequest(kRequestBarrier, nullptr, nullptr, nullptr, &gone, nullptr, goneFirst);
+    project.PostRequest(kRequestBarrier, nullptr, nullptr, nullptr, &other, nullptr, kept);
+    project.PostRequest(kRequestBarrier, nullptr, nullptr, nullptr, &gone, nullptr, goneSecond);
     project.DropRequestsFor(&gone);
     EXPECT_EQ(goneFirst->GetState(), RequestState::Dropped);
     EXPECT_EQ(goneSecond->GetState(), RequestState::Dropped);
@@ -91,7 +95,7 @@ TEST(ProjectWorker, DroppingATargetsRequestsLeavesTheOthersQueued) {
 TEST(ProjectWorker, TeardownReleasesWaitersOfRequestsNobodyRan) {
   auto project = std::make_unique<CQMRProject>();
   auto completion = std::make_shared<RequestCompletion>();
-  project->PostRequest(121, nullptr, nullptr, nullptr, nullptr, nullptr, completion);
+  project->PostRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr, nullptr, completion);
   WaitResult waited = WaitResult::TimedOut;
   std::thread waiter([&] { waited = completion->GetEvent().Wait(); });
   project.reset();
@@ -121,7 +125,7 @@ TEST(ProjectWorker, TeardownWithAWorkerExecutesWhatItsLastPassTakes) {
     project.SetScriptEngines(std::make_unique<CountingEngine>(&project, ran), nullptr, nullptr);
     for (int i = 0; i < 100; ++i) {
       completions.push_back(std::make_shared<RequestCompletion>());
-      project.PostRequest(87, u"p", u"o", u"f", u"", nullptr, completions.back());
+      project.PostRequest(kRequestLuaCall, u"p", u"o", u"f", u"", nullptr, completions.back());
     }
   }
   // Whether the worker's last pass took any of them depends on timing; every request either
@@ -142,12 +146,13 @@ TEST(ProjectWorker, RendezvousOnTwoThreadsParkTheWorkerOneAtATime) {
   std::atomic<bool> barrierDuringPart{false};
   auto meet = [&] {
     for (int i = 0; i < 50; ++i) {
-      const bool met = project.Rendezvous(41, [&] {
+      const bool met = project.Rendezvous(kRequestCreateView, [&] {
         if (++inside != 1)
           overlapped = true;
         // Posted while the worker is parked: it cannot have run when the part ends.
         auto completion = std::make_shared<RequestCompletion>();
-        project.PostRequest(121, nullptr, nullptr, nullptr, nullptr, nullptr, completion);
+        project.PostRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            completion);
         CQMRView *view = project.CreateView(nullptr);
         project.RemoveView(view);
         if (completion->GetState() != RequestState::Pending)
@@ -199,7 +204,8 @@ TEST(ProjectWorker, TheUiThreadAnswersTheWorkersQuestionWhileItWaits) {
     AskingEngine *asking = engine.get();
     project.SetScriptEngines(std::move(engine), nullptr, nullptr);
     const char16_t *none = u"";
-    EXPECT_EQ(project.SendRequest(87, u"p", u"o", u"f", none).state, RequestState::Done);
+    EXPECT_EQ(project.SendRequest(kRequestLuaCall, u"p", u"o", u"f", none).state,
+              RequestState::Done);
     EXPECT_EQ(asking->answer.load(), qm::IDNO);
   }
   qm::SetUiHost(nullptr);
@@ -214,14 +220,15 @@ TEST(ProjectWorker, WithoutAWorkerASynchronousPostDrainsUpToItself) {
   EXPECT_FALSE(project.HasWorker());
   const std::int32_t mode = kRuntimeMode, steps = kNoSteps;
   const bool wait = kNoWait;
-  project.PostRequest(122, &mode, &steps, &wait, nullptr);
-  EXPECT_EQ(project.SendRequest(121, nullptr, nullptr, nullptr, nullptr).state, RequestState::Done);
+  project.PostRequest(kRequestTaskOperationMode, &mode, &steps, &wait, nullptr);
+  EXPECT_EQ(project.SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr).state,
+            RequestState::Done);
   EXPECT_TRUE(project.GetRuntimeFlag());
   EXPECT_EQ(project.SendRequest(3000, nullptr, nullptr, nullptr, nullptr).state,
             RequestState::Unknown);
   bool partRan = false;
-  project.PostRequest(122, &kEditMode, &steps, &wait, nullptr);
-  EXPECT_TRUE(project.Rendezvous(41, [&] { partRan = !project.GetRuntimeFlag(); }));
+  project.PostRequest(kRequestTaskOperationMode, &kEditMode, &steps, &wait, nullptr);
+  EXPECT_TRUE(project.Rendezvous(kRequestCreateView, [&] { partRan = !project.GetRuntimeFlag(); }));
   EXPECT_TRUE(partRan) << "the queue ran before the part";
 }
 
@@ -235,7 +242,7 @@ TEST(ProjectWorker, ASynchronousPostOnTheWorkerRunsInline) {
     CString ExecuteFunction(const CString &, const CString &, const CString &,
                             const CString &) override {
       m_result = static_cast<int>(
-          m_project->SendRequest(121, nullptr, nullptr, nullptr, nullptr, 0).state);
+          m_project->SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr, 0).state);
       return CString();
     }
 
@@ -244,7 +251,7 @@ TEST(ProjectWorker, ASynchronousPostOnTheWorkerRunsInline) {
     std::atomic<int> &m_result;
   };
   project.SetScriptEngines(std::make_unique<PostingEngine>(&project, inline_), nullptr, nullptr);
-  EXPECT_EQ(project.SendRequest(87, u"p", u"o", u"f", u"").state, RequestState::Done);
+  EXPECT_EQ(project.SendRequest(kRequestLuaCall, u"p", u"o", u"f", u"").state, RequestState::Done);
   EXPECT_EQ(inline_.load(), static_cast<int>(RequestState::Done));
 }
 
@@ -331,11 +338,11 @@ TEST_F(WorkerCadence, TheRuntimeTurnedOnAfterLongIdleTicksInTheNextPass) {
   EXPECT_FALSE(Pass(100000).first);
   const std::int32_t mode = kRuntimeMode, steps = kNoSteps;
   const bool wait = kNoWait;
-  project.PostRequest(122, &mode, &steps, &wait, nullptr);
+  project.PostRequest(kRequestTaskOperationMode, &mode, &steps, &wait, nullptr);
   EXPECT_TRUE(Pass(0).first);
   EXPECT_FALSE(Pass(0).first);
   EXPECT_EQ(project.GetTickCount(), 1u);
-  project.PostRequest(122, &kEditMode, &steps, &wait, nullptr);
+  project.PostRequest(kRequestTaskOperationMode, &kEditMode, &steps, &wait, nullptr);
   EXPECT_FALSE(Pass(1000).first);
 }
 

@@ -11,7 +11,8 @@ void CQMRProject::ExecuteTaskFunction(const CString &name, const CString &argume
 }
 
 int CQMRProject::ExecuteQueuedLookups() {
-  return ExecuteQueuedRequests({118, 119, 120});
+  return ExecuteQueuedRequests(
+      {kRequestGetVariablePointer, kRequestGetNodeVariablePointer, kRequestSetReShapeArray});
 }
 
 int CQMRProject::ExecuteQueuedRequests(std::initializer_list<int> codes) {

@@ -20,9 +20,6 @@ namespace {
 
 std::atomic<IViewWindowFactory *> g_viewWindowFactory{nullptr};
 
-// The window's component drawing, a request that waits for the engine's answer.
-constexpr int kRequestDrawComponent = 19;
-
 } // namespace
 
 IViewWindowFactory *SetViewWindowFactory(IViewWindowFactory *factory) {
@@ -164,14 +161,15 @@ CX3DHandler *CQMRView::GetX3DPageHandler() const {
 }
 
 void CQMRView::SetEditOperationMode(bool edit) {
+  // The engine's copy is read by the worker as it handles input: it is written there.
   if (m_pDrawScrollView) {
     m_pDrawScrollView->SetEditMode(edit);
     if (IDirect2DHandler *engine = m_pDrawScrollView->GetRenderEngine())
-      engine->SetEditMode(edit);
+      OnWorker([engine, edit] { engine->SetEditMode(edit); });
   } else if (m_pDraw3DView) {
     m_pDraw3DView->SetEditMode(edit);
     if (IOpenGLHandler *renderer = m_pDraw3DView->GetRenderer())
-      renderer->SetEditMode(edit);
+      OnWorker([renderer, edit] { renderer->SetEditMode(edit); });
   }
 }
 
@@ -339,9 +337,8 @@ CSvgNodeImage *CQMRView::CreateImage(const char16_t *file) {
   if (m_pDrawScrollView == nullptr)
     return nullptr;
   CSvgNodeBase *made = nullptr;
-  OnWorker([&] {
-    made = m_pDrawScrollView->CreateImage(file != nullptr ? CString(file) : CString());
-  });
+  OnWorker(
+      [&] { made = m_pDrawScrollView->CreateImage(file != nullptr ? CString(file) : CString()); });
   return made != nullptr && made->Get_pg_type() == DEF_NODE_IMAGE
              ? static_cast<CSvgNodeImage *>(made)
              : nullptr;
@@ -352,9 +349,8 @@ CSvgNodePgTrend *CQMRView::CreateTrend(float x, float y, float width, float heig
   if (m_pDrawScrollView == nullptr)
     return nullptr;
   CSvgNodeBase *made = nullptr;
-  OnWorker([&] {
-    made = m_pDrawScrollView->CreateTrend(x, y, width, height, first, second, third);
-  });
+  OnWorker(
+      [&] { made = m_pDrawScrollView->CreateTrend(x, y, width, height, first, second, third); });
   return made != nullptr && made->Get_pg_type() == DEF_NODE_PG_TREND
              ? static_cast<CSvgNodePgTrend *>(made)
              : nullptr;

@@ -16,42 +16,6 @@
 
 namespace {
 
-// Request codes of the window's commands.
-constexpr int kRequestRender = 27;
-constexpr int kRequestDelete = 30;
-constexpr int kRequestDeleteAsync = 31;
-constexpr int kRequestGroup = 43;
-constexpr int kRequestUnGroup = 44;
-constexpr int kRequestZOrderFirst = 45; // 45 to 48: front, back, forward, backward
-constexpr int kRequestMoveUp = 49;
-constexpr int kRequestMoveDown = 50;
-constexpr int kRequestMoveLeft = 51;
-constexpr int kRequestMoveRight = 52;
-constexpr int kRequestCopy = 53;
-constexpr int kRequestCut = 54;
-constexpr int kRequestPaste = 55;
-constexpr int kRequestUndo = 56;
-constexpr int kRequestRedo = 57;
-constexpr int kRequestAlign = 69;
-constexpr int kRequestRotation = 70;
-constexpr int kRequestFlip = 71;
-constexpr int kRequestFontname = 72;
-constexpr int kRequestFontsize = 73;
-constexpr int kRequestFontcolor = 74;
-constexpr int kRequestFontIncrease = 75;
-constexpr int kRequestFontDecrease = 76;
-constexpr int kRequestFontBold = 77;
-constexpr int kRequestFontItalic = 78;
-constexpr int kRequestFillcolor = 79;
-constexpr int kRequestFillOpacity = 80;
-constexpr int kRequestLinecolor = 81;
-constexpr int kRequestLineOpacity = 82;
-constexpr int kRequestLineWidth = 83;
-constexpr int kRequestFontUnderline = 115;
-constexpr int kRequest3DFrame = 202;
-constexpr int kRequest3DDelete = 211;
-constexpr int kRequest3DDeleteAsync = 212;
-
 constexpr float kDefaultFontSize = 10.0f;
 
 CString TextOf(const char16_t *text) {
@@ -471,8 +435,10 @@ void CQMRView::SetSelectUnGroup() {
 }
 
 void CQMRView::SetSelectZOrder(int order) {
+  static constexpr int kOrders[] = {kRequestBringToFront, kRequestBringToBack, kRequestBringForward,
+                                    kRequestSendBackward};
   if (order >= 0 && order <= 3)
-    PostToWindow(kRequestZOrderFirst + order);
+    PostToWindow(kOrders[order]);
 }
 
 void CQMRView::MoveObjectUp() {

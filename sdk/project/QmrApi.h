@@ -478,6 +478,21 @@ QM_EXPORT void qmrWebServerStart(void);
 QM_EXPORT void qmrWebServerStop(void);
 // Whether the web server listens.
 QM_EXPORT bool qmrIsWebServerStart(void);
+// Starts the device link's server from the project's "qmrServer..." settings (refused while
+// "qmrServerUse" is not "true"); a started one stays.
+QM_EXPORT void qmrLinkServerStart(void);
+// Stops the link server and waits for its connections to close.
+QM_EXPORT void qmrLinkServerStop(void);
+// Whether the link server listens.
+QM_EXPORT bool qmrIsQmrServerStart(void);
+// Free data (at most 10220 bytes) to the link server's connections and to the device clients
+// named name (empty: every link-server connection); waits until it is sent, each send bounded
+// by 10000 ms. A negative length or null data sends nothing.
+QM_EXPORT void qmrSendNetData(const char16_t *name, const void *data, int length);
+// The receiver of free data from the link's peers: the sender's name, the bytes and their
+// count; called on the link's own threads. Null clears it.
+typedef void (*QmrNetDataCallback)(const char16_t *sender, const unsigned char *data, int length);
+QM_EXPORT void qmrRecvNetData(QmrNetDataCallback callback);
 // ---- Project service windows, on the host's UI thread.
 // Offers the view's page for reloading (a 2D view drops its table windows first); waits.
 QM_EXPORT void qmrReloadPicture(CQMRView *view);

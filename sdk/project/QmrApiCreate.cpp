@@ -13,11 +13,6 @@
 
 namespace {
 
-// Request codes: 2D synchronous and asynchronous, then 3D.
-constexpr int kCreate = 21;
-constexpr int kCreateAsync = 22;
-constexpr int kCreate3D = 214;
-
 // Runs the creation on the worker with the caller's record and returns the new node.
 template <typename Node, typename Page, typename Make>
 Node *CreateAndWait(int code, Page *page, Make make) {
@@ -29,11 +24,11 @@ Node *CreateAndWait(int code, Page *page, Make make) {
 }
 
 template <typename Make> CSvgNodeBase *Create2D(CSvgHandler *page, Make make) {
-  return CreateAndWait<CSvgNodeBase>(kCreate, page, make);
+  return CreateAndWait<CSvgNodeBase>(kRequestCreate, page, make);
 }
 
 template <typename Make> CX3DNodeBase *Create3D(CX3DHandler *page, Make make) {
-  return CreateAndWait<CX3DNodeBase>(kCreate3D, page, make);
+  return CreateAndWait<CX3DNodeBase>(kRequest3DCreate, page, make);
 }
 
 template <typename Make> void Post2D(CSvgHandler *page, Make make) {

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kCreateAtView = 63;
-
 // Numbers the widget pages; never reused in the process.
 std::atomic<unsigned> g_widgetPageCounter{0};
 
@@ -31,7 +29,7 @@ template <typename Make> CSvgNodeBase *CreateAtView(CQMRView *view, Make make) {
     return nullptr;
   const CreationRecordPtr<CSvgNodeBase> record(make());
   return qmr::ResultOf<CSvgNodeBase *>(
-      project->SendRequest(kCreateAtView, record.get(), nullptr, nullptr, view));
+      project->SendRequest(kRequestCreateAtView, record.get(), nullptr, nullptr, view));
 }
 
 // The page window of a 2D view while there is a project; null otherwise.

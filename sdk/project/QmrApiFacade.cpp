@@ -32,18 +32,18 @@ void SetMouse(CQMRView *view, IDrawScrollView::MouseSlot slot, QmrMouseCallBack 
 extern "C" {
 
 CQMRView *qmrCreateView(QmrWindow window) {
-  return CreateViewOfType(41, window, 0);
+  return CreateViewOfType(kRequestCreateView, window, 0);
 }
 
 CQMRView *qmrCreate3DView(QmrWindow window) {
-  return CreateViewOfType(201, window, 1);
+  return CreateViewOfType(kRequestCreate3DView, window, 1);
 }
 
 void qmrDestoryView(CQMRView *view) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || view == nullptr)
     return;
-  project->Rendezvous(42, [view] {
+  project->Rendezvous(kRequestDestroyView, [view] {
     if (CQMRProject *owner = view->GetProject())
       owner->RemoveView(view);
   });
@@ -53,7 +53,7 @@ void qmrSetWindowPos(CQMRView *view, int x, int y, int width, int height) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || view == nullptr)
     return;
-  project->Rendezvous(96, [&] { view->SetWindowPos(x, y, width, height); });
+  project->Rendezvous(kRequestSetWindowPos, [&] { view->SetWindowPos(x, y, width, height); });
 }
 
 void qmrSetEditOperationMode(CQMRView *view, bool edit) {

@@ -25,7 +25,8 @@ CSvgHandler *LoadOfKind(std::int32_t kind, const char16_t *fileName) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || fileName == nullptr)
     return nullptr;
-  return qmr::ResultOf<CSvgHandler *>(project->SendRequest(65, &kind, fileName, nullptr, nullptr));
+  return qmr::ResultOf<CSvgHandler *>(
+      project->SendRequest(kRequestLoadFile, &kind, fileName, nullptr, nullptr));
 }
 
 // Request 66 (131 for 3D pages): whether the file was saved.
@@ -50,7 +51,7 @@ CSvgHandler *ClassOfKind(std::int32_t kind, const char16_t *fileName, const char
   if (project == nullptr || fileName == nullptr)
     return nullptr;
   return qmr::ResultOf<CSvgHandler *>(
-      qmr::SendBounded(*project, timeout, 105, &kind, fileName, nullptr));
+      qmr::SendBounded(*project, timeout, kRequestGetHandler, &kind, fileName, nullptr));
 }
 
 // The records of a list-based handler, as the host's list view.
@@ -165,7 +166,7 @@ bool qmrSaveProjectFile(void) {
   if (project == nullptr)
     return false;
   return qmr::ResultOf<bool>(qmr::SendBounded(*project, u"timeout : qmrSaveProjectFile function",
-                                              117, nullptr, nullptr, nullptr));
+                                              kRequestSaveProject, nullptr, nullptr, nullptr));
 }
 
 bool qmrRegisterFunction(const char16_t *name, QmrScriptFunction function) {
@@ -192,35 +193,35 @@ CSvgHandler *qmrLoadSvgGlobalFile(const char16_t *fileName) {
 }
 
 bool qmrSaveAsSvgPageFile(const char16_t *newPath, const char16_t *fileName) {
-  return SaveAsOfKind(66, kPage, newPath, fileName);
+  return SaveAsOfKind(kRequestSaveAsFile, kPage, newPath, fileName);
 }
 bool qmrSaveAsSvgHmiFile(const char16_t *newPath, const char16_t *fileName) {
-  return SaveAsOfKind(66, kHmi, newPath, fileName);
+  return SaveAsOfKind(kRequestSaveAsFile, kHmi, newPath, fileName);
 }
 bool qmrSaveAsSvgLogicFile(const char16_t *newPath, const char16_t *fileName) {
-  return SaveAsOfKind(66, kLogic, newPath, fileName);
+  return SaveAsOfKind(kRequestSaveAsFile, kLogic, newPath, fileName);
 }
 bool qmrSaveAsSvgResourceFile(const char16_t *newPath, const char16_t *fileName) {
-  return SaveAsOfKind(66, kResource, newPath, fileName);
+  return SaveAsOfKind(kRequestSaveAsFile, kResource, newPath, fileName);
 }
 bool qmrSaveAsSvgGlobalFile(const char16_t *newPath, const char16_t *fileName) {
-  return SaveAsOfKind(66, kGlobal, newPath, fileName);
+  return SaveAsOfKind(kRequestSaveAsFile, kGlobal, newPath, fileName);
 }
 
 bool qmrDeleteSvgPageFile(const char16_t *fileName) {
-  return DeleteOfKind(67, kPage, fileName);
+  return DeleteOfKind(kRequestDeleteFile, kPage, fileName);
 }
 bool qmrDeleteSvgHmiFile(const char16_t *fileName) {
-  return DeleteOfKind(67, kHmi, fileName);
+  return DeleteOfKind(kRequestDeleteFile, kHmi, fileName);
 }
 bool qmrDeleteSvgLogicFile(const char16_t *fileName) {
-  return DeleteOfKind(67, kLogic, fileName);
+  return DeleteOfKind(kRequestDeleteFile, kLogic, fileName);
 }
 bool qmrDeleteSvgResourceFile(const char16_t *fileName) {
-  return DeleteOfKind(67, kResource, fileName);
+  return DeleteOfKind(kRequestDeleteFile, kResource, fileName);
 }
 bool qmrDeleteSvgGlobalFile(const char16_t *fileName) {
-  return DeleteOfKind(67, kGlobal, fileName);
+  return DeleteOfKind(kRequestDeleteFile, kGlobal, fileName);
 }
 
 CSvgHandler *qmrNewSvgPageFile(const char16_t *fileName) {
@@ -275,8 +276,9 @@ void *qmrGetPageClass(const char16_t *fileName) {
   if (project == nullptr || fileName == nullptr)
     return nullptr;
   const std::int32_t kind = kPage;
-  const CQMRProject::RequestOutcome outcome = qmr::SendBounded(
-      *project, u"timeout : qmrGetPageClass function", 128, &kind, fileName, nullptr);
+  const CQMRProject::RequestOutcome outcome =
+      qmr::SendBounded(*project, u"timeout : qmrGetPageClass function", kRequestGetPageHandler,
+                       &kind, fileName, nullptr);
   if (CSvgHandler *page = qmr::ResultOf<CSvgHandler *>(outcome))
     return page;
   if (CX3DHandler *page = qmr::ResultOf<CX3DHandler *>(outcome))
@@ -332,7 +334,8 @@ bool qmrSaveSvgFile(CSvgHandler *page, const char16_t *path) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || page == nullptr || path == nullptr)
     return false;
-  return qmr::ResultOf<bool>(project->SendRequest(61, path, nullptr, nullptr, page));
+  return qmr::ResultOf<bool>(
+      project->SendRequest(kRequestSaveSvgFile, path, nullptr, nullptr, page));
 }
 
 bool qmrExportWebStyleSvg(const char16_t *target, const char16_t *pageFileName) {
@@ -359,7 +362,7 @@ bool qmrSetPageProperty(CSvgHandler *page, const char16_t *property, const char1
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || page == nullptr || property == nullptr || value == nullptr)
     return false;
-  return project->PostRequest(133, page, property, value, nullptr);
+  return project->PostRequest(kRequestSetPageProperty, page, property, value, nullptr);
 }
 
 CSvgHandler *qmrNewSvgExternalPageFile(const char16_t *fileName) {
@@ -393,7 +396,7 @@ CX3DHandler *qmrLoadX3DPageFile(const char16_t *fileName) {
     return nullptr;
   const std::int32_t kind = kPage;
   const CQMRProject::RequestOutcome outcome =
-      project->SendRequest(221, &kind, fileName, nullptr, nullptr);
+      project->SendRequest(kRequest3DLoadFile, &kind, fileName, nullptr, nullptr);
   if (CX3DHandler *page = qmr::ResultOf<CX3DHandler *>(outcome))
     return page;
   // The worker may answer only whether the page loaded; the loaded page is then found by name.
@@ -404,13 +407,14 @@ bool qmrSaveX3DFile(CX3DHandler *page, const char16_t *path) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || page == nullptr || path == nullptr)
     return false;
-  return qmr::ResultOf<bool>(project->SendRequest(200, path, nullptr, nullptr, page));
+  return qmr::ResultOf<bool>(
+      project->SendRequest(kRequest3DSaveFile, path, nullptr, nullptr, page));
 }
 bool qmrSaveAsX3DPageFile(const char16_t *newPath, const char16_t *fileName) {
-  return SaveAsOfKind(131, kPage, newPath, fileName);
+  return SaveAsOfKind(kRequestSaveAsPageFile, kPage, newPath, fileName);
 }
 bool qmrDeleteX3dPageFile(const char16_t *fileName) {
-  return DeleteOfKind(213, kPage, fileName);
+  return DeleteOfKind(kRequest3DDeleteFile, kPage, fileName);
 }
 CX3DHandler *qmrGetX3dPageClass(const char16_t *fileName) {
   return WithProject(fileName, [fileName](CQMRProject &project) {

@@ -81,7 +81,8 @@ CQMRProject::RequestOutcome SendBounded(CQMRProject &project, const char16_t *ti
 }
 
 bool RunOnWorker(CQMRProject *project, const std::function<void()> &work) {
-  if (project == nullptr) {
+  // The worker itself, or the thread it is parked for, runs the work in place.
+  if (project == nullptr || project->HoldsWorker()) {
     work();
     return true;
   }

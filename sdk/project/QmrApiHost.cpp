@@ -60,8 +60,8 @@ void qmrSetScriptOperationMode(int mode) {
   if (project == nullptr || !project->HasWorker())
     return;
   const std::uint8_t on = static_cast<std::uint8_t>(mode & 0xFF);
-  qmr::SendBounded(*project, u"SetScript Operation mode function timeout.", 64, &on, nullptr,
-                   nullptr);
+  qmr::SendBounded(*project, u"SetScript Operation mode function timeout.",
+                   kRequestScriptOperationMode, &on, nullptr, nullptr);
 }
 
 bool qmrGetScriptOperationMode(void) {

@@ -74,7 +74,8 @@ bool qmrLoadProjectFile(const char16_t *fileName) {
   qmr::DropLists(project);
   if (!project->HasWorker())
     return project->LoadProject(CString(fileName));
-  return qmr::ResultOf<bool>(project->SendRequest(28, fileName, nullptr, nullptr, nullptr));
+  return qmr::ResultOf<bool>(
+      project->SendRequest(kRequestLoadProject, fileName, nullptr, nullptr, nullptr));
 }
 
 bool qmrCloseProjectFile(void) {
@@ -82,7 +83,7 @@ bool qmrCloseProjectFile(void) {
   if (project == nullptr)
     return false;
   bool result = false;
-  project->Rendezvous(29, [&result] {
+  project->Rendezvous(kRequestCloseProject, [&result] {
     if (CQMRProject *active = GetActiveProject()) {
       qmr::DropLists(active);
       result = active->CloseActiveProject();

@@ -27,7 +27,7 @@ extern "C" {
 
 void qmrExecuteFunction(CSvgHandler *page, const char16_t *call) {
   if (page != nullptr && call != nullptr)
-    Post(25, call, nullptr, nullptr, page);
+    Post(kRequestExecuteFunction, call, nullptr, nullptr, page);
 }
 
 void qmrExecuteFunctionByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *call) {
@@ -37,12 +37,12 @@ void qmrExecuteFunctionByNode(CSvgHandler *page, CSvgNodeBase *node, const char1
     qm::MessageBox(u"Object Node Handle is Null.");
     return;
   }
-  Post(26, node, call, nullptr, page);
+  Post(kRequestExecuteNodeFunction, node, call, nullptr, page);
 }
 
 void qmrExecute3DFunction(CX3DHandler *page, const char16_t *call) {
   if (page != nullptr && call != nullptr)
-    Post(224, call, nullptr, nullptr, page);
+    Post(kRequest3DExecuteFunction, call, nullptr, nullptr, page);
 }
 
 void qmrExecute3DFunctionByNode(CX3DHandler *page, CX3DNodeBase *node, const char16_t *call) {
@@ -52,62 +52,62 @@ void qmrExecute3DFunctionByNode(CX3DHandler *page, CX3DNodeBase *node, const cha
     qm::MessageBox(u"Object Node Handle is Null.");
     return;
   }
-  Post(225, node, call, nullptr, page);
+  Post(kRequest3DExecuteNodeFunction, node, call, nullptr, page);
 }
 
 void qmrSetLuaScriptByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *event,
                            const char16_t *text) {
   if (page != nullptr && node != nullptr && event != nullptr && text != nullptr)
-    Post(89, node, event, text, page);
+    Post(kRequestSetLuaEventScript, node, event, text, page);
 }
 
 void qmrSetJavaScriptByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *event,
                             const char16_t *text) {
   if (page != nullptr && node != nullptr && event != nullptr && text != nullptr)
-    Post(90, node, event, text, page);
+    Post(kRequestSetJavaScriptEventScript, node, event, text, page);
 }
 
 void qmrSet3DLuaScriptByNode(CX3DHandler *page, CX3DNodeBase *node, const char16_t *event,
                              const char16_t *text) {
   if (page != nullptr && node != nullptr && event != nullptr && text != nullptr)
-    Post(222, node, event, text, page);
+    Post(kRequest3DSetLuaEventScript, node, event, text, page);
 }
 
 void qmrSet3DJavaScriptByNode(CX3DHandler *page, CX3DNodeBase *node, const char16_t *event,
                               const char16_t *text) {
   if (page != nullptr && node != nullptr && event != nullptr && text != nullptr)
-    Post(223, node, event, text, page);
+    Post(kRequest3DSetJavaScriptEventScript, node, event, text, page);
 }
 
 void qmrRegisterLuaScriptById(const char16_t *pageFile, const char16_t *id, const char16_t *event,
                               const char16_t *text) {
   if (pageFile != nullptr && id != nullptr && event != nullptr && text != nullptr)
-    Post(102, pageFile, id, event, text);
+    Post(kRequestRegisterLuaById, pageFile, id, event, text);
 }
 
 void qmrRegisterJavaScriptById(const char16_t *pageFile, const char16_t *id, const char16_t *event,
                                const char16_t *text) {
   if (pageFile != nullptr && id != nullptr && event != nullptr && text != nullptr)
-    Post(101, pageFile, id, event, text);
+    Post(kRequestRegisterJavaScriptById, pageFile, id, event, text);
 }
 
 void qmrRegisterLuaScriptByNode(const char16_t *pageFile, CSvgNodeBase *node, const char16_t *event,
                                 const char16_t *text) {
   if (pageFile != nullptr && node != nullptr && event != nullptr && text != nullptr)
-    Post(104, pageFile, node, event, text);
+    Post(kRequestRegisterLuaByNode, pageFile, node, event, text);
 }
 
 void qmrRegisterJavaScriptByNode(const char16_t *pageFile, CSvgNodeBase *node,
                                  const char16_t *event, const char16_t *text) {
   if (pageFile != nullptr && node != nullptr && event != nullptr && text != nullptr)
-    Post(103, pageFile, node, event, text);
+    Post(kRequestRegisterJavaScriptByNode, pageFile, node, event, text);
 }
 
 bool qmrRegisterLuaScript(const char16_t *text) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || text == nullptr)
     return false;
-  project->PostRequest(93, text, nullptr, nullptr, nullptr);
+  project->PostRequest(kRequestRegisterGlobalLua, text, nullptr, nullptr, nullptr);
   return true;
 }
 
@@ -115,7 +115,7 @@ bool qmrRegisterJavaScript(const char16_t *text) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || text == nullptr)
     return false;
-  project->PostRequest(92, text, nullptr, nullptr, nullptr);
+  project->PostRequest(kRequestRegisterGlobalJavaScript, text, nullptr, nullptr, nullptr);
   return true;
 }
 
@@ -123,7 +123,8 @@ const char16_t *qmrExecuteLuaScript(const char16_t *text) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || text == nullptr)
     return u"";
-  const auto outcome = project->SendRequest(95, text, nullptr, nullptr, nullptr);
+  const auto outcome =
+      project->SendRequest(kRequestExecuteLuaText, text, nullptr, nullptr, nullptr);
   return qmr::KeepText(project, qmr::TextSlot::ScriptResult, qmr::ResultOf<CString>(outcome));
 }
 
@@ -131,7 +132,8 @@ const char16_t *qmrExecuteJavaScript(const char16_t *text) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || text == nullptr)
     return u"";
-  const auto outcome = project->SendRequest(94, text, nullptr, nullptr, nullptr);
+  const auto outcome =
+      project->SendRequest(kRequestExecuteJavaScriptText, text, nullptr, nullptr, nullptr);
   return qmr::KeepText(project, qmr::TextSlot::ScriptResult, qmr::ResultOf<CString>(outcome));
 }
 
@@ -149,9 +151,10 @@ void qmrExecuteString(const char16_t *pageName, const char16_t *command) {
     return;
   const ScriptCommand parsed = ParseScriptCommand(text);
   if (parsed.kind == ScriptCommand::Kind::Call)
-    project->PostRequest(25, command, nullptr, nullptr, handler);
+    project->PostRequest(kRequestExecuteFunction, command, nullptr, nullptr, handler);
   else if (parsed.kind == ScriptCommand::Kind::Assignment)
-    project->PostRequest(62, parsed.name.GetString(), parsed.value.GetString(), nullptr, handler);
+    project->PostRequest(kRequestSetVariableValue, parsed.name.GetString(),
+                         parsed.value.GetString(), nullptr, handler);
   else
     ReportCommand(*project, parsed, page, text);
 }

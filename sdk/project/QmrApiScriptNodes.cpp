@@ -59,7 +59,7 @@ void ShowComponent(CQMRView &view, IDrawScrollView &window, CSvgHandler *library
   window.SetPage(library);
   window.GetRenderEngine()->SetSvgHandler(library);
   CQMRProject *owner = view.GetProject() != nullptr ? view.GetProject() : GetActiveProject();
-  owner->SendRequest(19, component, nullptr, nullptr, &window);
+  owner->SendRequest(kRequestDrawComponent, component, nullptr, nullptr, &window);
 }
 
 } // namespace
@@ -68,150 +68,152 @@ extern "C" {
 
 void qmrSetAttribute(CSvgHandler *page, const char16_t *path, const char16_t *value) {
   if (path != nullptr && value != nullptr)
-    PostOnPage(page, 15, path, value);
+    PostOnPage(page, kRequestSetObjectAttribute, path, value);
 }
 
 void qmrSetAttributeByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *name,
                            const char16_t *value) {
   if (name != nullptr && value != nullptr)
-    PostOnPage(page, 16, node, name, value);
+    PostOnPage(page, kRequestUpdateAttribute, node, name, value);
 }
 
 bool qmrSetAttributeByNodeSync(CSvgHandler *page, CSvgNodeBase *node, const char16_t *name,
                                const char16_t *value, bool undo, bool reRegister) {
-  return WriteAndWait(17, page, node, name, value, undo, reRegister);
+  return WriteAndWait(kRequestUpdateAttributeSync, page, node, name, value, undo, reRegister);
 }
 
 void qmrGetAttributeByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *name,
                            VariableStruct *var) {
   CQMRProject *project = GetActiveProject();
   if (project != nullptr && page != nullptr && node != nullptr && name != nullptr && var != nullptr)
-    project->SendRequest(18, node, name, var, page);
+    project->SendRequest(kRequestGetAttribute, node, name, var, page);
 }
 
 void qmrSetAttribute3D(CX3DHandler *page, const char16_t *path, const char16_t *value) {
   if (path != nullptr && value != nullptr)
-    PostOnPage(page, 219, path, value);
+    PostOnPage(page, kRequest3DSetObjectAttribute, path, value);
 }
 
 void qmrSetAttribute3DByNode(CX3DHandler *page, CX3DNodeBase *node, const char16_t *name,
                              const char16_t *value) {
   if (name != nullptr && value != nullptr)
-    PostOnPage(page, 216, node, name, value);
+    PostOnPage(page, kRequest3DUpdateAttribute, node, name, value);
 }
 
 bool qmrSetAttribute3DByNodeSync(CX3DHandler *page, CX3DNodeBase *node, const char16_t *name,
                                  const char16_t *value, bool undo, bool reRegister) {
-  return WriteAndWait(217, page, node, name, value, undo, reRegister);
+  return WriteAndWait(kRequest3DUpdateAttributeSync, page, node, name, value, undo, reRegister);
 }
 
 void qmrGetAttribute3DByNode(CX3DHandler *page, CX3DNodeBase *node, const char16_t *name,
                              VariableStruct *var) {
   CQMRProject *project = GetActiveProject();
   if (project != nullptr && page != nullptr && node != nullptr && name != nullptr && var != nullptr)
-    project->SendRequest(218, node, name, var, page);
+    project->SendRequest(kRequest3DGetAttribute, node, name, var, page);
 }
 
 void qmrSetSymbolValue(CSvgHandler *page, const char16_t *path, const char16_t *value) {
   if (path != nullptr && value != nullptr)
-    PostOnPage(page, 58, path, value);
+    PostOnPage(page, kRequestSetSymbolAttribute, path, value);
 }
 
 void qmrSetSymbolValueByNode(CSvgHandler *page, CSvgNodeBase *use, const char16_t *name,
                              const char16_t *value) {
   if (name != nullptr && value != nullptr)
-    PostOnPage(page, 59, use, name, value);
+    PostOnPage(page, kRequestSetNodeSymbolAttribute, use, name, value);
 }
 
 void qmrSetGlobalValue(CSvgHandler *page, const char16_t *name, const char16_t *value) {
   if (name != nullptr && value != nullptr)
-    PostOnPage(page, 10, name, value);
+    PostOnPage(page, kRequestSetGlobalValue, name, value);
 }
 
 void qmrSetVariableValue(CSvgHandler *page, const char16_t *name, const char16_t *value) {
   if (name != nullptr && value != nullptr)
-    PostOnPage(page, 62, name, value);
+    PostOnPage(page, kRequestSetVariableValue, name, value);
 }
 
 void qmrSetUseInterface(CSvgHandler *page, const char16_t *path, const char16_t *value) {
   if (path != nullptr && value != nullptr)
-    PostOnPage(page, 23, path, value);
+    PostOnPage(page, kRequestSetUseInterface, path, value);
 }
 
 void qmrSetUseInterfaceByNode(CSvgHandler *page, CSvgNodeBase *use, const char16_t *name,
                               const char16_t *value) {
   if (name != nullptr && value != nullptr)
-    PostOnPage(page, 24, use, name, value);
+    PostOnPage(page, kRequestSetNodeUseInterface, use, name, value);
 }
 
 // The page rides in the first slot of these two, as the worker reads them.
 void qmrSetUseAttribute_interface(CSvgHandler *page, CSvgNodeBase *use, const char16_t *text) {
   CQMRProject *project = GetActiveProject();
   if (project != nullptr && page != nullptr && use != nullptr && text != nullptr)
-    project->PostRequest(124, page, use, text, nullptr);
+    project->PostRequest(kRequestSetDocumentUseInterface, page, use, text, nullptr);
 }
 
 void qmrSetUseAttribute_interface_id(CSvgHandler *page, CSvgNodeBase *use, const char16_t *text) {
   CQMRProject *project = GetActiveProject();
   if (project != nullptr && page != nullptr && use != nullptr && text != nullptr)
-    project->PostRequest(125, page, use, text, nullptr);
+    project->PostRequest(kRequestSetUseInterfaceObject, page, use, text, nullptr);
 }
 
 CSvgNodeBase *qmrAddTrendSeriesByNode(CSvgHandler *page, CSvgNodeBase *trend,
                                       const char16_t *name) {
-  return name != nullptr ? NodeFromPage<CSvgNodeBase>(page, 100, trend, name) : nullptr;
+  return name != nullptr ? NodeFromPage<CSvgNodeBase>(page, kRequestAddTrendSeries, trend, name)
+                         : nullptr;
 }
 
 CX3DNodeBase *qmrAdd3DSeriesByNode(CX3DHandler *page, CX3DNodeBase *chart, const char16_t *name) {
-  return name != nullptr ? NodeFromPage<CX3DNodeBase>(page, 227, chart, name) : nullptr;
+  return name != nullptr ? NodeFromPage<CX3DNodeBase>(page, kRequest3DAddSeries, chart, name)
+                         : nullptr;
 }
 
 void qmrDeleteObjectByName(CSvgHandler *page, const char16_t *id) {
   if (id != nullptr)
-    PostOnPage(page, 11, id);
+    PostOnPage(page, kRequestDeleteObjectByName, id);
 }
 
 void qmrDeleteObjectByNode(CSvgHandler *page, CSvgNodeBase *node) {
-  PostOnPage(page, 12, node);
+  PostOnPage(page, kRequestDeleteObject, node);
 }
 
 void qmrDeleteAllObject(CSvgHandler *page) {
-  PostOnPage(page, 14, nullptr);
+  PostOnPage(page, kRequestDeleteAllObjects, nullptr);
 }
 
 void qmrDeleteUseObjectByHref(CSvgHandler *page, const char16_t *href) {
   CQMRProject *project = GetActiveProject();
   if (project != nullptr && page != nullptr && href != nullptr)
-    project->SendRequest(20, href, nullptr, nullptr, page);
+    project->SendRequest(kRequestDeleteObjectByHref, href, nullptr, nullptr, page);
 }
 
 void qmrDelete3DObjectByNode(CX3DHandler *page, CX3DNodeBase *node) {
   if (node != nullptr)
-    PostOnPage(page, 220, node);
+    PostOnPage(page, kRequest3DDeleteShape, node);
 }
 
 CSvgNodeBase *qmrGetObjectById(CSvgHandler *page, const char16_t *id) {
-  return id != nullptr ? NodeFromPage<CSvgNodeBase>(page, 60, id) : nullptr;
+  return id != nullptr ? NodeFromPage<CSvgNodeBase>(page, kRequestGetObjectById, id) : nullptr;
 }
 
 CX3DNodeBase *qmrGet3DObjectById(CX3DHandler *page, const char16_t *id) {
-  return id != nullptr ? NodeFromPage<CX3DNodeBase>(page, 226, id) : nullptr;
+  return id != nullptr ? NodeFromPage<CX3DNodeBase>(page, kRequest3DGetObjectById, id) : nullptr;
 }
 
 CSvgNodeBase *qmrGetDefsSymbolById(CSvgHandler *page, const char16_t *name) {
-  return name != nullptr ? NodeFromPage<CSvgNodeBase>(page, 129, name) : nullptr;
+  return name != nullptr ? NodeFromPage<CSvgNodeBase>(page, kRequestGetSymbolNode, name) : nullptr;
 }
 
 void qmrChangePicture(const char16_t *viewId, const char16_t *pageName) {
   CQMRProject *project = GetActiveProject();
   if (project != nullptr && viewId != nullptr && pageName != nullptr)
-    project->SendRequest(8, viewId, pageName, nullptr, nullptr);
+    project->SendRequest(kRequestChangePicture, viewId, pageName, nullptr, nullptr);
 }
 
 void qmrChangePictureAsync(const char16_t *viewId, const char16_t *pageName) {
   CQMRProject *project = GetActiveProject();
   if (project != nullptr && viewId != nullptr && pageName != nullptr)
-    project->PostRequest(9, viewId, pageName, nullptr, nullptr);
+    project->PostRequest(kRequestChangePictureAsync, viewId, pageName, nullptr, nullptr);
 }
 
 bool qmrSetHmiComponent(CQMRView *view, const char16_t *fileName, const char16_t *component) {

@@ -30,4 +30,29 @@ bool qmrIsWebServerStart(void) {
   return network != nullptr && network->IsWebServerStart();
 }
 
+void qmrLinkServerStart(void) {
+  if (IProjectNetwork *network = ActiveNetwork())
+    network->ApplyLinkServerSetting(true);
+}
+
+void qmrLinkServerStop(void) {
+  if (IProjectNetwork *network = ActiveNetwork())
+    network->ApplyLinkServerSetting(false);
+}
+
+bool qmrIsQmrServerStart(void) {
+  IProjectNetwork *network = ActiveNetwork();
+  return network != nullptr && network->IsQmrServerStart();
+}
+
+void qmrSendNetData(const char16_t *name, const void *data, int length) {
+  if (IProjectNetwork *network = ActiveNetwork())
+    network->SendNetData(name != nullptr ? CString(name) : CString(), data, length);
+}
+
+void qmrRecvNetData(QmrNetDataCallback callback) {
+  if (IProjectNetwork *network = ActiveNetwork())
+    network->SetNetDataCallback(callback);
+}
+
 } // extern "C"

@@ -12,16 +12,6 @@
 
 #include <cstdint>
 
-namespace {
-
-constexpr int kRequestSnapFile = 107;
-constexpr int kRequestResetFile = 108;
-constexpr int kRequestDuplicateLogicSymbol = 110;
-constexpr int kRequestDuplicateHmiSymbol = 111;
-constexpr int kRequestHiddenTransfer = 126;
-
-} // namespace
-
 extern "C" {
 
 const char16_t *qmrGetConfiguration(const char16_t *key) {

@@ -7,13 +7,6 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
 
-namespace {
-
-constexpr int kRequestReloadPicture = 109;
-constexpr int kRequestCloseTables = 113;
-
-} // namespace
-
 extern "C" {
 
 void qmrReloadPicture(CQMRView *view) {
@@ -29,7 +22,7 @@ void qmrCloseAllTable(void) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr)
     return;
-  project->Rendezvous(kRequestCloseTables, [] {
+  project->Rendezvous(kRequestCloseToolWindows, [] {
     if (CQMRProject *active = GetActiveProject())
       active->CloseAllTable();
   });

@@ -5,14 +5,6 @@
 
 #include <cstdint>
 
-namespace {
-
-constexpr int kRequestPlaySound = 97;
-constexpr int kRequestStopSound = 98;
-constexpr int kRequestSetVolume = 99;
-
-} // namespace
-
 extern "C" {
 
 void qmrPlaySoundX(const char16_t *fileName) {

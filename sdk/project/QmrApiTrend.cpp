@@ -4,13 +4,6 @@
 
 #include "sdk/project/QMRProject.h"
 
-namespace {
-
-constexpr int kRequestCreatePopupTrend = 112;
-constexpr int kRequestClosePopupTrends = 113;
-
-} // namespace
-
 extern "C" {
 
 QmrWindow qmrCreatePopupTrend(int kind, const char16_t *variables, int x, int y, int width,
@@ -31,7 +24,7 @@ void qmrDestoryPopupTrend(QmrWindow trend) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr)
     return;
-  project->Rendezvous(kRequestClosePopupTrends, [trend] {
+  project->Rendezvous(kRequestCloseToolWindows, [trend] {
     if (CQMRProject *active = GetActiveProject())
       active->DestroyDBTrendWindow(static_cast<IDlgDBTrend *>(trend));
   });
@@ -41,7 +34,7 @@ void qmrDestoryAllPopupTrend(void) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr)
     return;
-  project->Rendezvous(kRequestClosePopupTrends, [] {
+  project->Rendezvous(kRequestCloseToolWindows, [] {
     if (CQMRProject *active = GetActiveProject())
       active->DestroyAllDBTrendWindows();
   });

@@ -9,7 +9,7 @@ void qmrGetVariablePointer(CSvgHandler *page, const char16_t *name, VariableStru
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || name == nullptr || var == nullptr)
     return;
-  project->SendRequest(118, page, name, var, nullptr);
+  project->SendRequest(kRequestGetVariablePointer, page, name, var, nullptr);
 }
 
 void qmrGetVariablePointerByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *name,
@@ -17,7 +17,7 @@ void qmrGetVariablePointerByNode(CSvgHandler *page, CSvgNodeBase *node, const ch
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || node == nullptr || name == nullptr || var == nullptr)
     return;
-  project->SendRequest(119, page, name, var, node);
+  project->SendRequest(kRequestGetNodeVariablePointer, page, name, var, node);
 }
 
 void qmrSetReShapeArrayValue(const char16_t *name, const void *data, int code, int count) {
@@ -25,7 +25,7 @@ void qmrSetReShapeArrayValue(const char16_t *name, const void *data, int code, i
   if (project == nullptr || name == nullptr)
     return;
   const CQMRProject::ReShapeRecord shape{data, &code, &count};
-  project->SendRequest(120, name, &shape, nullptr, nullptr);
+  project->SendRequest(kRequestSetReShapeArray, name, &shape, nullptr, nullptr);
 }
 
 } // extern "C"

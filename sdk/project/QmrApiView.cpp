@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kRequestSaveImage = 114;
-
 // The view when it is given and, for exports that need one, a project is active.
 CQMRView *WithProject(CQMRView *view) {
   return view != nullptr && GetActiveProject() != nullptr ? view : nullptr;

@@ -14,14 +14,7 @@
 
 namespace {
 
-constexpr int kRequestOpenWindow = 84;
-constexpr int kRequestCloseWindow = 85;
-constexpr int kRequestMoveWindow = 86;
-constexpr int kRequestSetSvgPageView = 130;
-constexpr int kRequestSetX3dPageView = 132;
-constexpr int kRequestDestroyRuntimeView = 68;
-
-// Request 130 or 132 on the active project: the view's page attached on the worker.
+// Setting a page view on the active project: the view's page attached on the worker.
 bool AttachPage(int code, CQMRView *view, const char16_t *fileName) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || view == nullptr || fileName == nullptr)

@@ -33,7 +33,7 @@ VariableStruct ResolveArray(CQMRProject *project, const CString &name) {
   if (IsTagName(name))
     project->GetDBManager().GetTagVariablePointer(name, &var);
   else
-    project->SendRequest(118, nullptr, name.GetString(), &var, nullptr);
+    project->SendRequest(kRequestGetVariablePointer, nullptr, name.GetString(), &var, nullptr);
   return var;
 }
 
@@ -79,8 +79,7 @@ VariableStruct CallBack_GetArrayValue(const char16_t *name) {
   return ResolveArray(GetActiveProject(), ModuleText(name));
 }
 
-void CallBack_SetArrayValue(const char16_t *name, const void *source, int32_t type,
-                            int32_t count) {
+void CallBack_SetArrayValue(const char16_t *name, const void *source, int32_t type, int32_t count) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr)
     return;

@@ -65,6 +65,8 @@ public:
   virtual bool SetDrawComponent(const CString &) { return false; }
   // Selects exactly these nodes.
   virtual void SelectNodeList(const std::vector<CSvgNodeBase *> &) {}
+  // Puts the clipboard's picture (or text) on the page; true when something was pasted.
+  virtual bool PasteFromClipboard() { return false; }
   // Writes the page's image to the file; false when it could not.
   virtual bool SaveImageToFile(const CString &) { return false; }
 

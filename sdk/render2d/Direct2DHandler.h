@@ -129,6 +129,12 @@ public:
   gfx::SolidColorBrush *GetLightBrush() const { return m_pLightBrush.get(); }
   // The selected nodes, in selection order.
   std::vector<CSvgNodeBase *> &GetSelection() { return m_selection; }
+  std::vector<CSvgNodeBase *> GetSelectList() const override { return m_selection; }
+  // The selection becomes the nodes, in order: a pin stands for its graphic (first child), a
+  // trend part for its chart; null entries are skipped.
+  void SelectNodeList(const std::vector<CSvgNodeBase *> &nodes) override;
+  // Empties the selection and forgets the pointer action's handle, text and point editing.
+  void ResetRenderEditState();
   float GetZoomX() const { return m_fZoomX; }
   float GetZoomY() const { return m_fZoomY; }
   float GetPanX() const { return m_fPanX; }

@@ -3,6 +3,7 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/script/JsCallback.h"
+#include "sdk/script/LuaProtected.h"
 #include "sdk/script/LuaValueFunctions.h"
 
 #include <lua5.3/lua.hpp>
@@ -34,9 +35,10 @@ int LuaGetTaskOperationMode(lua_State *state) {
   CQMRProject *project = GetLuaProject(state);
   if (project == nullptr)
     return 0;
-  const std::string text = qm::ToUtf8(TaskModeText(project->GetTaskManager().GetMode()));
-  lua_pushstring(state, text.c_str());
-  return 1;
+  // The text is gone before an error is raised (see ProtectedPushString).
+  const bool pushed =
+      ProtectedPushString(state, qm::ToUtf8(TaskModeText(project->GetTaskManager().GetMode())));
+  return pushed ? 1 : lua_error(state);
 }
 
 int LuaExecuteTaskFunction(lua_State *state) {
@@ -112,7 +114,7 @@ void ExecuteScriptTaskFunction(CQMRProject &project, CString task, const CString
 
 CString TaskModeText(int mode) {
   return mode >= 0 && mode < static_cast<int>(kModeTexts.size()) ? CString(kModeTexts[mode])
-                                                                   : CString();
+                                                                 : CString();
 }
 
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaModeFunctions() {
@@ -120,8 +122,8 @@ std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaModeFunctions(
           {u"SetTaskOperationMode", LuaSetTaskOperationMode},
           {u"GetTaskOperationMode", LuaGetTaskOperationMode},
           {u"ExecuteTaskFunction", LuaExecuteTaskFunction},
-          {u"RegisterLuaScriptById", LuaRegisterScriptById<102>},
-          {u"RegisterJavaScriptById", LuaRegisterScriptById<101>}};
+          {u"RegisterLuaScriptById", LuaRegisterScriptById<kRequestRegisterLuaById>},
+          {u"RegisterJavaScriptById", LuaRegisterScriptById<kRequestRegisterJavaScriptById>}};
 }
 
 std::vector<std::pair<const char16_t *, JsNativeFunction>> JsModeFunctions() {

@@ -3,6 +3,7 @@
 #include "sdk/core/LabelFormat.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/JsCallback.h"
+#include "sdk/script/LuaProtected.h"
 #include "sdk/script/LuaValueFunctions.h"
 
 #include <lua5.3/lua.hpp>
@@ -47,9 +48,10 @@ int LuaGetDateTimeString(lua_State *state) {
   CQMRProject *project = GetLuaProject(state);
   if (project == nullptr)
     return 0;
-  const std::string text = qm::ToUtf8(DateTimeStringOf(*project, count, qm::FromUtf8(format)));
-  lua_pushstring(state, text.c_str());
-  return 1;
+  // The text is gone before an error is raised (see ProtectedPushString).
+  const bool pushed = ProtectedPushString(
+      state, qm::ToUtf8(DateTimeStringOf(*project, count, qm::FromUtf8(format))));
+  return pushed ? 1 : lua_error(state);
 }
 
 void JsGetTime(const JsArgs &args) {
@@ -64,8 +66,7 @@ void JsGetDateTimeString(const JsArgs &args) {
     return;
   const int count = args.Length();
   const CString format = count == 3 ? JsArgText(args, 2) : CString();
-  args.GetReturnValue().Set(
-      JsString(args.GetIsolate(), DateTimeStringOf(*project, count, format)));
+  args.GetReturnValue().Set(JsString(args.GetIsolate(), DateTimeStringOf(*project, count, format)));
 }
 
 } // namespace

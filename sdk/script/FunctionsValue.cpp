@@ -21,7 +21,8 @@ void PostSetAttribute(CQMRProject &project, const CString &pageName, const CStri
                    : static_cast<void *>(FindScriptPage(project, pageName));
   if (page == nullptr)
     return;
-  project.PostRequest(x3d ? 219 : 15, address.GetString(), value.GetString(), nullptr, page);
+  project.PostRequest(x3d ? kRequest3DSetObjectAttribute : kRequestSetObjectAttribute,
+                      address.GetString(), value.GetString(), nullptr, page);
 }
 
 bool IsExistGlobalVariable(CQMRProject &project, const CString &name) {

@@ -280,15 +280,16 @@ void JsGetMouseWheelDelta(const JsArgs &args) {
 } // namespace
 
 void PostChangePicture(CQMRProject &project, const CString &viewId, const CString &pageFile) {
-  project.PostRequest(9, viewId.GetString(), pageFile.GetString(), nullptr, nullptr);
+  project.PostRequest(kRequestChangePictureAsync, viewId.GetString(), pageFile.GetString(), nullptr,
+                      nullptr);
 }
 
 void PostLoadPicture(CQMRProject &project, const CString &pageFile) {
-  project.PostRequest(65, &kPictureKind, pageFile.GetString(), nullptr, nullptr);
+  project.PostRequest(kRequestLoadFile, &kPictureKind, pageFile.GetString(), nullptr, nullptr);
 }
 
 void PostRemovePicture(CQMRProject &project, const CString &pageFile) {
-  project.PostRequest(67, &kPictureKind, pageFile.GetString(), nullptr, nullptr);
+  project.PostRequest(kRequestDeleteFile, &kPictureKind, pageFile.GetString(), nullptr, nullptr);
 }
 
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaWindowFunctions() {

@@ -314,11 +314,11 @@ CString CInterfaceLua::ExecuteFunction(const CallNames &names, const CString &pa
     case ScriptValue::Kind::Number:
       lua_pushnumber(state, value.number);
       break;
-    case ScriptValue::Kind::String: {
-      const std::string text = qm::ToUtf8(value.text);
-      lua_pushlstring(state, text.data(), text.size());
+    case ScriptValue::Kind::String:
+      // Out of memory here would otherwise end the process: no call protects the host.
+      if (!ProtectedPushString(state, qm::ToUtf8(value.text)))
+        return fail(PopError(state));
       break;
-    }
     }
   }
   if (lua_pcall(state, static_cast<int>(values.size()), n, 0) != LUA_OK) {

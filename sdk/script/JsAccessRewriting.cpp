@@ -48,15 +48,9 @@ CString RewriteStatement(const CString &statement, const WrittenVariables &varia
       const auto from = variables.find(source);
       if (from == variables.end() || from->second == nullptr || from->second->type != DEF_STRUCT)
         return statement.Left(end) + rest();
-      form.Format(u"memcpy(%lld,0,%d,%d,%lld,0,%d,%d,%d)", AddressOfValue(var), DEF_BOOL, var.size,
-                  AddressOfValue(*from->second), DEF_BOOL, from->second->size, var.size);
-    } else if (var.count > 1) {
-      form.Format(u"SetArrayValue(%lld,%d,%d%s,%s,%s)", AddressOfValue(var), var.count, var.type,
-                  MakeOffsetExpression(w, var).GetString(), value.GetString(),
-                  Quoted(w).GetString());
+      form = MakeStructCopyForm(var, *from->second);
     } else {
-      form.Format(u"SetValue(%d,%lld%s,%s,%s)", var.type, AddressOfValue(var),
-                  MakeAddressForm(w, var).GetString(), value.GetString(), Quoted(w).GetString());
+      form = MakeWriteForm(w, var, value, var.count > 1, &Quoted);
     }
     return statement.Left(word.start) + form + rest();
   }
@@ -66,18 +60,7 @@ CString RewriteStatement(const CString &statement, const WrittenVariables &varia
 } // namespace
 
 CString MakeJsReadExpression(const CString &word, const VariableStruct &var) {
-  CString text;
-  if (!word.IsEmpty() && word[0] == u'&') {
-    text.Format(u"%lld%s,%d,%d", AddressOfValue(var), MakeOffsetExpression(word, var).GetString(),
-                var.type, var.count);
-  } else if (var.count > 1) {
-    text.Format(u"GetArrayValue(%lld,%d,%d%s,%s)", AddressOfValue(var), var.count, var.type,
-                MakeOffsetExpression(word, var).GetString(), Quoted(word).GetString());
-  } else {
-    text.Format(u"GetValue(%d,%lld%s,%s)", var.type, AddressOfValue(var),
-                MakeAddressForm(word, var).GetString(), Quoted(word).GetString());
-  }
-  return text;
+  return MakeReadForm(word, var, &Quoted);
 }
 
 CString RewriteJsAssignments(const CString &text, const WrittenVariables &variables) {

@@ -30,6 +30,12 @@ int SetFieldEntry(lua_State *state) {
   return 0;
 }
 
+int PushStringEntry(lua_State *state) {
+  const auto *bytes = static_cast<const std::string_view *>(lua_touserdata(state, 1));
+  lua_pushlstring(state, bytes->data(), bytes->size());
+  return 1;
+}
+
 void *Light(const char *name) {
   return const_cast<char *>(name);
 }
@@ -73,4 +79,10 @@ bool ProtectedSetField(lua_State *state, int index, const char *key) {
   lua_pushvalue(state, table);
   lua_pushlightuserdata(state, Light(key));
   return CallStoring(state, value, 2);
+}
+
+bool ProtectedPushString(lua_State *state, std::string_view bytes) {
+  lua_pushcfunction(state, PushStringEntry);
+  lua_pushlightuserdata(state, &bytes);
+  return lua_pcall(state, 1, 1, 0) == LUA_OK;
 }

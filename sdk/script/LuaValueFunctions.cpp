@@ -1,5 +1,7 @@
 #include "sdk/script/LuaValueFunctions.h"
 
+#include "sdk/script/LuaProtected.h"
+
 #include "sdk/core/DataType.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/ValueAccess.h"
@@ -27,26 +29,31 @@ auto NameOf(const char *name) {
   return [name] { return qm::FromUtf8(name); };
 }
 
-void Push(lua_State *state, const ValueRead &value) {
+// False with Lua's error pushed when the text could not be pushed.
+bool Push(lua_State *state, const ValueRead &value) {
   switch (value.code) {
   case DEF_INT:
     lua_pushinteger(state, value.integer);
-    return;
+    return true;
   case DEF_FLOAT:
   case DEF_DOUBLE:
     lua_pushnumber(state, value.number);
-    return;
+    return true;
   case DEF_BOOL:
     lua_pushboolean(state, value.truth);
-    return;
-  case DEF_STRING: {
-    const std::string text = qm::ToUtf8(value.text);
-    lua_pushlstring(state, text.data(), text.size());
-    return;
-  }
+    return true;
+  case DEF_STRING:
+    return ProtectedPushString(state, qm::ToUtf8(value.text));
   default:
     lua_pushnil(state);
+    return true;
   }
+}
+
+// What a reading C function returns for a push result: 1, 0 for nothing read, and -1 with
+// the error pushed, which is raised here, after the reader's objects are gone.
+int Returned(lua_State *state, int pushed) {
+  return pushed >= 0 ? pushed : lua_error(state);
 }
 
 // A value read from the Lua stack before any C++ object is built: its number, truth and text.
@@ -75,12 +82,15 @@ int LuaGetValue(lua_State *state) {
   const char *name = luaL_optstring(state, 3, "");
   if (!IsValueCode(code))
     return 0;
-  ValueRead value;
-  if (!ReadLiveValue(address, static_cast<int>(code), u"GetValue", NameOf(name), Reporter(state),
-                     value))
-    return 0;
-  Push(state, value);
-  return 1;
+  const auto read = [&] {
+    ValueRead value;
+    if (!ReadLiveValue(address, static_cast<int>(code), u"GetValue", NameOf(name), Reporter(state),
+                       value))
+      return 0;
+    return Push(state, value) ? 1 : -1;
+  };
+  const int pushed = read();
+  return Returned(state, pushed);
 }
 
 // SetValue(type, address, value, name)
@@ -106,12 +116,15 @@ int LuaGetArrayValue(lua_State *state) {
   const char *name = luaL_optstring(state, 5, "");
   if (!IsElementCode(code))
     return 0;
-  ValueRead value;
-  if (!ReadLiveElement(address, count, static_cast<int>(code), offset, u"GetArrayValue",
-                       NameOf(name), Reporter(state), value))
-    return 0;
-  Push(state, value);
-  return 1;
+  const auto read = [&] {
+    ValueRead value;
+    if (!ReadLiveElement(address, count, static_cast<int>(code), offset, u"GetArrayValue",
+                         NameOf(name), Reporter(state), value))
+      return 0;
+    return Push(state, value) ? 1 : -1;
+  };
+  const int pushed = read();
+  return Returned(state, pushed);
 }
 
 // SetArrayValue(address, count, type, offset, value, name)

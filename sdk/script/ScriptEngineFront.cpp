@@ -1,6 +1,16 @@
 #include "sdk/script/ScriptEngineFront.h"
 
+#include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/ScriptText.h"
+
+namespace {
+
+void ShowBox(const char16_t *text) {
+  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
+
+} // namespace
 
 ScriptEngineFront::ScriptEngineFront(CQMRProject *project, bool javaScript)
     : m_pProject(project), m_bJavaScript(javaScript) {}
@@ -14,6 +24,32 @@ bool ScriptEngineFront::RegisterScript(CScriptTextNode *, const CString &page,
     return false;
   const auto lock = LockEngine();
   m_registry.Register({page, object, function}, text);
+  return true;
+}
+
+bool ScriptEngineFront::StartBinding(CScriptTextNode *node, const CString &page,
+                                     const CString &object, const CString &function,
+                                     const CString &text, bool engineLoaded,
+                                     const CQMRProject *loadedProject, VariableResolver &resolve) {
+  if (!ScriptEngineFront::RegisterScript(node, page, object, function, text))
+    return false;
+  // Before the first load the text is only kept; the load's registration binds it.
+  if (!engineLoaded)
+    return true;
+  if (loadedProject == nullptr) {
+    ShowBox(u"Could not get project handle.");
+    return false;
+  }
+  // Names resolve through the document of the node's page kind.
+  if (node == nullptr || !node->HasScriptDocument()) {
+    ShowBox(u"Could not get svg handle.");
+    return false;
+  }
+  resolve = [node, object](const CString &name, VariableStruct &var) {
+    var = VariableStruct();
+    node->ResolveScriptVariable(object, name, &var);
+    return var.pValue != nullptr;
+  };
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/String.h"
 #include "sdk/script/ScriptArguments.h"
 #include "sdk/script/ScriptFunctionRegistry.h"
+#include "sdk/script/VariableAccessRewriting.h"
 
 #include <cstddef>
 #include <mutex>
@@ -71,6 +72,14 @@ protected:
     std::recursive_mutex *lock = GetEngineLock();
     return lock ? std::unique_lock(*lock) : std::unique_lock<std::recursive_mutex>();
   }
+  // The start of binding a page function that both engines share, under the engine lock the
+  // caller holds: the text is kept (RegisterScript of this class); then, for a loaded engine,
+  // resolve is set to the lookup of the function's names through the document of the node's
+  // page kind. False when the text is refused, or, after a box saying why, without the loaded
+  // project or a document; true with resolve left empty when the text is only kept.
+  bool StartBinding(CScriptTextNode *node, const CString &page, const CString &object,
+                    const CString &function, const CString &text, bool engineLoaded,
+                    const CQMRProject *loadedProject, VariableResolver &resolve);
   // Reports that a call could not be made, naming the language before the reason.
   void ReportCall(const char16_t *reason, const CString &page, const CString &object,
                   const CString &function) const;

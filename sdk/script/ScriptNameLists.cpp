@@ -15,11 +15,16 @@ CString PageOf(const CString &path) {
   return dot < 0 ? path : path.Left(dot);
 }
 
-bool Contains(const std::vector<CString> &list, const CString &name) {
+} // namespace
+
+bool ContainsName(const std::vector<CString> &list, const CString &name) {
   return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-} // namespace
+void AppendNameOnce(std::vector<CString> &list, const CString &name) {
+  if (!ContainsName(list, name))
+    list.push_back(name);
+}
 
 void ScriptNameLists::LoadReservedWordsFile(CQMRProject *project, const char16_t *fileName,
                                             const char16_t *missingFormat) {
@@ -75,11 +80,11 @@ void ScriptNameLists::AddFunctionName(const CString &page, const CString &object
       FindName(key, m_PageLevelFunctionPaths, static_cast<int>(m_PageLevelFunctionPaths.size()),
                CString()) == 0)
     m_PageLevelFunctionPaths.push_back(key);
-  if (!Contains(m_PageNames, page)) {
+  if (!ContainsName(m_PageNames, page)) {
     m_PageNames.push_back(page);
     m_bPageIndexValid = false;
   }
-  if (Contains(m_FunctionPaths, key))
+  if (ContainsName(m_FunctionPaths, key))
     return;
   const int end = m_bPageIndexValid ? FindPageEnd(page, m_FunctionPaths) : 0;
   if (end > 0) {
@@ -126,7 +131,7 @@ CString ScriptNameLists::FindCalledPath(const CString &page, const CString &obje
     candidate = word;
   }
   CString path = candidate;
-  if (!page.IsEmpty() && (!dotted || !Contains(m_PageNames, word.Left(word.Find(u'.')))))
+  if (!page.IsEmpty() && (!dotted || !ContainsName(m_PageNames, word.Left(word.Find(u'.')))))
     path = page + u"." + candidate;
   for (;;) {
     if (known(path))

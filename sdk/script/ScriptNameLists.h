@@ -10,6 +10,11 @@
 
 class CQMRProject;
 
+// True when list holds name.
+bool ContainsName(const std::vector<CString> &list, const CString &name);
+// Appends name unless list holds it.
+void AppendNameOnce(std::vector<CString> &list, const CString &name);
+
 class ScriptNameLists {
 public:
   struct PageIndexRecord {

@@ -3,14 +3,9 @@
 // and the result is loaded into the function's table.
 #include "sdk/script/ScriptParsing.h"
 
-#include "platform/Ui.h"
 #include "sdk/core/DataType.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/LuaText.h"
-#include "sdk/svg/SvgHandler.h"
-#include "sdk/svg/SvgNodeCdata.h"
-#include "sdk/x3d/X3DHandler.h"
-#include "sdk/x3d/X3D_Cdata.h"
 
 #include <lua5.3/lua.hpp>
 
@@ -25,25 +20,12 @@ namespace {
 constexpr const char16_t *kSplitSet = u" <>=+-;(),:*/^%#!&|{}[]\n";
 constexpr const char16_t *kScanSet = u" <>=+-;(),*/^%#!|{}\r\n\t~&";
 
-bool Contains(const std::vector<CString> &list, const CString &name) {
-  return std::find(list.begin(), list.end(), name) != list.end();
-}
-
-void AppendOnce(std::vector<CString> &list, const CString &name) {
-  if (!Contains(list, name))
-    list.push_back(name);
-}
-
 // The first character from pos that is no blank or tab; 0 at the end.
 char16_t NextChar(const CString &text, int pos, const char16_t *skip = u" \t") {
   while (pos < text.GetLength() &&
          std::u16string_view(skip).find(text[pos]) != std::u16string_view::npos)
     ++pos;
   return pos < text.GetLength() ? text[pos] : u'\0';
-}
-
-void ShowBox(const char16_t *text) {
-  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
 }
 
 int CountLineFeeds(const CString &text, int end) {
@@ -149,24 +131,11 @@ bool CScriptParsing::RegisterScript(CScriptTextNode *node, const CString &page,
                                     const CString &object, const CString &function,
                                     const CString &text) {
   const auto lock = LockEngine();
-  if (!ScriptEngineFront::RegisterScript(node, page, object, function, text))
+  VariableResolver resolve;
+  if (!StartBinding(node, page, object, function, text, m_Lua.IsLoaded(), m_pProject, resolve))
     return false;
-  if (!m_Lua.IsLoaded())
+  if (!resolve)
     return true;
-  if (m_pProject == nullptr) {
-    ShowBox(u"Could not get project handle.");
-    return false;
-  }
-  // Names resolve through the document of the node's page kind.
-  if (node == nullptr || !node->HasScriptDocument()) {
-    ShowBox(u"Could not get svg handle.");
-    return false;
-  }
-  const VariableResolver resolve = [&](const CString &name, VariableStruct &var) {
-    var = VariableStruct();
-    node->ResolveScriptVariable(object, name, &var);
-    return var.pValue != nullptr;
-  };
   CString working = text + u"\n";
   working.TrimLeft();
   // Lines of working and of the user's text differ by the blank lines trimmed here; comment
@@ -361,7 +330,7 @@ int CScriptParsing::ScanFunction(const CString &page, const CString &object, con
       }
       const bool outside = !stringStart && !inDouble && !inSingle && !inLong;
       if (localMode && comma && outside) {
-        AppendOnce(m_LocalNames, w);
+        AppendNameOnce(m_LocalNames, w);
         comma = NextChar(line, after, u" \t)") == u',';
       }
       if (outside && w == u"local")
@@ -373,7 +342,7 @@ int CScriptParsing::ScanFunction(const CString &page, const CString &object, con
       if (outside && !number) {
         const CString dotHead =
             plain.Left(plain.Find(u'.') < 0 ? plain.GetLength() : plain.Find(u'.'));
-        if (Contains(m_Parameters, w) || Contains(m_LocalNames, plain)) {
+        if (ContainsName(m_Parameters, w) || ContainsName(m_LocalNames, plain)) {
         } else if (m_ReservedWords.count(w) != 0 || w == name) {
           if (w == u"return" && !m_bReturnSeen) {
             m_bReturnSeen = true;
@@ -391,13 +360,13 @@ int CScriptParsing::ScanFunction(const CString &page, const CString &object, con
               m_WrittenVariables.emplace(w, nullptr);
             }
           }
-          if (Contains(m_VariableNames, w)) {
+          if (ContainsName(m_VariableNames, w)) {
           } else if (target) {
             m_VariableNames.push_back(w);
           } else if (NextChar(line, after) == u'(') {
             ResolveCall(page, object, plain, addressFlag);
-          } else if (plain.Find(u'.') > 0 && Contains(m_Parameters, dotHead)) {
-            AppendOnce(m_ParameterMembers, plain);
+          } else if (plain.Find(u'.') > 0 && ContainsName(m_Parameters, dotHead)) {
+            AppendNameOnce(m_ParameterMembers, plain);
           } else {
             m_VariableNames.push_back(w);
           }
@@ -452,17 +421,17 @@ void CScriptParsing::ResolveCall(const CString &page, const CString &object, con
     return;
   }
   const bool dotted = word.Find(u'.') >= 0;
-  if (dotted && word.Left(lastDot) == u"varix" && Contains(m_ArrayFunctionNames, lastPart))
+  if (dotted && word.Left(lastDot) == u"varix" && ContainsName(m_ArrayFunctionNames, lastPart))
     return;
-  if (Contains(m_InternalFunctionNames, word))
+  if (ContainsName(m_InternalFunctionNames, word))
     return;
-  if (Contains(m_SystemFunctionNames, word)) {
-    AppendOnce(m_CalledSystemFunctions, word);
+  if (ContainsName(m_SystemFunctionNames, word)) {
+    AppendNameOnce(m_CalledSystemFunctions, word);
     if (word == u"memcpy")
       addressFlag = true;
     return;
   }
   if (m_GlobalReturnCounts.count(word) != 0)
     return;
-  AppendOnce(m_UnknownFunctions, word);
+  AppendNameOnce(m_UnknownFunctions, word);
 }

@@ -3,15 +3,10 @@
 // addresses, and the result is compiled into the function's holder.
 #include "sdk/script/ScriptParsingJS.h"
 
-#include "platform/Ui.h"
 #include "sdk/core/DataType.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/JsAccessRewriting.h"
 #include "sdk/script/JsText.h"
-#include "sdk/svg/SvgHandler.h"
-#include "sdk/svg/SvgNodeCdata.h"
-#include "sdk/x3d/X3DHandler.h"
-#include "sdk/x3d/X3D_Cdata.h"
 
 #include <algorithm>
 #include <string_view>
@@ -21,24 +16,11 @@ namespace {
 // Ternaries and labels: "?" and ":" end words too.
 constexpr std::u16string_view kScanSet = u" <>=+-;(),*/^%#!|{}\r\n\t~&?:";
 
-bool Contains(const std::vector<CString> &list, const CString &name) {
-  return std::find(list.begin(), list.end(), name) != list.end();
-}
-
-void AppendOnce(std::vector<CString> &list, const CString &name) {
-  if (!Contains(list, name))
-    list.push_back(name);
-}
-
 // The first character from pos that is not in skip; 0 at the end or at a line feed.
 char16_t NextChar(const CString &text, int pos, std::u16string_view skip) {
   while (pos < text.GetLength() && skip.find(text[pos]) != std::u16string_view::npos)
     ++pos;
   return pos < text.GetLength() && text[pos] != u'\n' ? text[pos] : u'\0';
-}
-
-void ShowBox(const char16_t *text) {
-  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
 }
 
 bool Pairs(const CString &text) {
@@ -99,24 +81,12 @@ bool CScriptParsingJS::RegisterScript(CScriptTextNode *node, const CString &page
                                       const CString &object, const CString &function,
                                       const CString &text) {
   const auto lock = LockEngine();
-  if (!ScriptEngineFront::RegisterScript(node, page, object, function, text))
+  VariableResolver resolve;
+  if (!StartBinding(node, page, object, function, text, m_JS.GetProject() != nullptr, m_pProject,
+                    resolve))
     return false;
-  // Before the first load the text is only kept; the load's registration compiles it.
-  if (m_JS.GetProject() == nullptr)
+  if (!resolve)
     return true;
-  if (m_pProject == nullptr) {
-    ShowBox(u"Could not get project handle.");
-    return false;
-  }
-  if (node == nullptr || !node->HasScriptDocument()) {
-    ShowBox(u"Could not get svg handle.");
-    return false;
-  }
-  const VariableResolver resolve = [&](const CString &name, VariableStruct &var) {
-    var = VariableStruct();
-    node->ResolveScriptVariable(object, name, &var);
-    return var.pValue != nullptr;
-  };
   ClearWorkingState();
   CString objectKey = object;
   objectKey.Replace(u'.', u'_');
@@ -239,7 +209,7 @@ int CScriptParsingJS::ScanFunction(const CString &page, const CString &object,
       const int after = word.start + word.length;
       if (declaring) {
         if (expectName && IsJsName(plain))
-          AppendOnce(m_LocalNames, plain);
+          AppendNameOnce(m_LocalNames, plain);
         expectName = NextChar(statement, after, u" \t)") == u',';
       }
       if (plain == u"var" || plain == u"let" || plain == u"const") {
@@ -250,7 +220,7 @@ int CScriptParsingJS::ScanFunction(const CString &page, const CString &object,
         continue;
       const CString w = addressFlag ? u"&" + plain : plain;
       const CString head = HeadOf(plain);
-      if (Contains(m_Parameters, head) || Contains(m_LocalNames, head))
+      if (ContainsName(m_Parameters, head) || ContainsName(m_LocalNames, head))
         continue;
       if (m_ReservedWords.count(plain) != 0 || plain == function) {
         if (plain == u"return")
@@ -271,7 +241,7 @@ int CScriptParsingJS::ScanFunction(const CString &page, const CString &object,
           targetEnd = end < statement.GetLength() && statement[end] == u'\n' ? end : -1;
         }
       }
-      if (Contains(m_VariableNames, w)) {
+      if (ContainsName(m_VariableNames, w)) {
         if (m_WrittenVariables.count(w) != 0 && !target)
           m_ReadVariables[w] = true;
         continue;
@@ -283,9 +253,9 @@ int CScriptParsingJS::ScanFunction(const CString &page, const CString &object,
       } else if (!target && variable.View().ends_with(u".length")) {
         variable = variable.Left(variable.GetLength() - 7);
       }
-      if (Contains(m_LocalNames, variable))
+      if (ContainsName(m_LocalNames, variable))
         continue;
-      AppendOnce(m_VariableNames, variable);
+      AppendNameOnce(m_VariableNames, variable);
       if (!target)
         m_ReadVariables[variable] = true;
     }
@@ -318,10 +288,10 @@ bool CScriptParsingJS::ResolveCall(const CString &page, const CString &object, c
     }
     return true;
   }
-  if (Contains(m_InternalFunctionNames, word))
+  if (ContainsName(m_InternalFunctionNames, word))
     return true;
-  if (Contains(m_SystemFunctionNames, word)) {
-    AppendOnce(m_CalledSystemFunctions, word);
+  if (ContainsName(m_SystemFunctionNames, word)) {
+    AppendNameOnce(m_CalledSystemFunctions, word);
     if (word == u"memcpy")
       addressFlag = true;
     return true;

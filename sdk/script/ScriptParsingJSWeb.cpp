@@ -19,15 +19,6 @@ namespace {
 
 constexpr std::u16string_view kWebSet = u" <>=+-;(),:*/^%#!&|{}\r\n\t~[]";
 
-bool Contains(const std::vector<CString> &list, const CString &name) {
-  return std::find(list.begin(), list.end(), name) != list.end();
-}
-
-void AppendOnce(std::vector<CString> &list, const CString &name) {
-  if (!Contains(list, name))
-    list.push_back(name);
-}
-
 void ShowBox(const char16_t *text) {
   qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
 }
@@ -266,11 +257,11 @@ void CScriptParsingJS::ScanFunctionForWeb(const CString &page, const CString &ob
       if (IsNamedValueCall(plain)) {
         const CString quoted = QuotedArgument(statement, after);
         if (!quoted.IsEmpty())
-          AppendOnce(m_VariableNames, quoted);
+          AppendNameOnce(m_VariableNames, quoted);
       }
       if (declaring) {
         if (expectName && IsJsName(plain))
-          AppendOnce(m_LocalNames, plain);
+          AppendNameOnce(m_LocalNames, plain);
         int next = after;
         while (next < statement.GetLength() &&
                (statement[next] == u' ' || statement[next] == u'\t' || statement[next] == u')'))
@@ -285,7 +276,7 @@ void CScriptParsingJS::ScanFunctionForWeb(const CString &page, const CString &ob
         continue;
       const int dot = plain.Find(u'.');
       const CString head = dot < 0 ? plain : plain.Left(dot);
-      if (Contains(m_Parameters, head) || Contains(m_LocalNames, head) ||
+      if (ContainsName(m_Parameters, head) || ContainsName(m_LocalNames, head) ||
           m_ReservedWords.count(plain) != 0 || plain == function)
         continue;
       CString variable = plain;
@@ -294,7 +285,7 @@ void CScriptParsingJS::ScanFunctionForWeb(const CString &page, const CString &ob
         if (ResolveCall(page, object, plain, addressFlag, variable))
           continue;
       }
-      AppendOnce(m_VariableNames, variable);
+      AppendNameOnce(m_VariableNames, variable);
     }
     headEnd = 0;
   }

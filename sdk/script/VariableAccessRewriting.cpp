@@ -167,19 +167,43 @@ bool HasIndexExpression(const CString &word, CString *base) {
   return false;
 }
 
-CString MakeReadExpression(const CString &word, const VariableStruct &var) {
+CString MakeReadForm(const CString &word, const VariableStruct &var, NameQuoting quote) {
   CString text;
   if (!word.IsEmpty() && word[0] == u'&') {
     text.Format(u"%lld%s,%d,%d", AddressOfValue(var), MakeOffsetExpression(word, var).GetString(),
                 var.type, var.count);
   } else if (var.count > 1) {
     text.Format(u"GetArrayValue(%lld,%d,%d%s,%s)", AddressOfValue(var), var.count, var.type,
-                MakeOffsetExpression(word, var).GetString(), LuaQuoted(word).GetString());
+                MakeOffsetExpression(word, var).GetString(), quote(word).GetString());
   } else {
     text.Format(u"GetValue(%d,%lld%s,%s)", var.type, AddressOfValue(var),
-                MakeAddressForm(word, var).GetString(), LuaQuoted(word).GetString());
+                MakeAddressForm(word, var).GetString(), quote(word).GetString());
   }
   return text;
+}
+
+CString MakeWriteForm(const CString &word, const VariableStruct &var, const CString &value,
+                      bool array, NameQuoting quote) {
+  CString text;
+  if (array)
+    text.Format(u"SetArrayValue(%lld,%d,%d%s,%s,%s)", AddressOfValue(var), var.count, var.type,
+                MakeOffsetExpression(word, var).GetString(), value.GetString(),
+                quote(word).GetString());
+  else
+    text.Format(u"SetValue(%d,%lld%s,%s,%s)", var.type, AddressOfValue(var),
+                MakeAddressForm(word, var).GetString(), value.GetString(), quote(word).GetString());
+  return text;
+}
+
+CString MakeStructCopyForm(const VariableStruct &target, const VariableStruct &source) {
+  CString text;
+  text.Format(u"memcpy(%lld,0,%d,%d,%lld,0,%d,%d,%d)", AddressOfValue(target), DEF_BOOL,
+              target.size, AddressOfValue(source), DEF_BOOL, source.size, target.size);
+  return text;
+}
+
+CString MakeReadExpression(const CString &word, const VariableStruct &var) {
+  return MakeReadForm(word, var, &LuaQuoted);
 }
 
 CString RewriteAssignments(const CString &text, const WrittenVariables &variables) {
@@ -200,23 +224,11 @@ CString RewriteAssignments(const CString &text, const WrittenVariables &variable
         int after = e + 1;
         const CString source = line.Tokenize(kAssignmentSet, after);
         const auto from = variables.find(source);
-        if (from != variables.end() && from->second != nullptr) {
-          line.Format(u"memcpy(%lld,0,%d,%d,%lld,0,%d,%d,%d)", AddressOfValue(*var), DEF_BOOL,
-                      var->size, AddressOfValue(*from->second), DEF_BOOL, from->second->size,
-                      var->size);
-        }
+        if (from != variables.end() && from->second != nullptr)
+          line = MakeStructCopyForm(*var, *from->second);
         break;
       }
-      const CString value = line.Mid(e + 1);
-      if (HasIndexExpression(w, nullptr)) {
-        line.Format(u"SetArrayValue(%lld,%d,%d%s,%s,%s)", AddressOfValue(*var), var->count,
-                    var->type, MakeOffsetExpression(w, *var).GetString(), value.GetString(),
-                    LuaQuoted(w).GetString());
-      } else {
-        line.Format(u"SetValue(%d,%lld%s,%s,%s)", var->type, AddressOfValue(*var),
-                    MakeAddressForm(w, *var).GetString(), value.GetString(),
-                    LuaQuoted(w).GetString());
-      }
+      line = MakeWriteForm(w, *var, line.Mid(e + 1), HasIndexExpression(w, nullptr), &LuaQuoted);
       break;
     }
     result += line + u"\n";

@@ -43,7 +43,16 @@ CString MakeOffsetExpression(const CString &word, const VariableStruct &var);
 bool HasIndexExpression(const CString &word, CString *base);
 // The index texts of the outermost brackets from the first "[" of the word on.
 std::vector<CString> IndexTexts(const CString &word);
-// The read form of the word.
+// How a language writes a variable's name as a text literal in the forms below.
+using NameQuoting = CString (*)(const CString &name);
+// The forms both languages write: the read form of the word ("%lld%s,%d,%d" for "&" words,
+// GetArrayValue for arrays, GetValue otherwise), the write of value to it (SetArrayValue when
+// array, SetValue otherwise) and the whole copy of one structure onto another.
+CString MakeReadForm(const CString &word, const VariableStruct &var, NameQuoting quote);
+CString MakeWriteForm(const CString &word, const VariableStruct &var, const CString &value,
+                      bool array, NameQuoting quote);
+CString MakeStructCopyForm(const VariableStruct &target, const VariableStruct &source);
+// The read form of the word, the name in Lua's quotes.
 CString MakeReadExpression(const CString &word, const VariableStruct &var);
 
 // Written variables: the word as the script writes it, with its descriptor (null when it

@@ -167,7 +167,6 @@ bool GlueTo(CSvgNodeUse *use, CSvgNodeBase *target) {
     if (symbol != nullptr)
       symbol->SetToQmrObject(link->GetStructPointer());
     use->SetToLink(link);
-    link->AddGlueObject(use);
     return true;
   }
   return false;

@@ -5,23 +5,36 @@
 #include "sdk/svg/SvgFieldTable.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace {
 
 // Serial numbers of node objects, shared by every page of the process.
 std::atomic<int> g_nodeCounter{0};
 
+// Each live node with its generation, which is new each time a node is made: a node made at
+// the address of a freed one is another generation. A number handed out to a script keeps
+// the generation it named, so a stale number is refused even when its address lives again.
 struct LiveNodes {
   std::mutex lock;
-  std::unordered_set<const void *> nodes;
+  std::uint64_t generations = 0;
+  std::unordered_map<const void *, std::uint64_t> nodes;
+  // Kept when its node goes: the address may be reused by a node of another generation.
+  std::unordered_map<const void *, std::uint64_t> handedOut;
 };
 
 LiveNodes &GetLiveNodes() {
   static LiveNodes live;
   return live;
+}
+
+void LeaveLiveNode(const void *node) {
+  LiveNodes &live = GetLiveNodes();
+  std::lock_guard lock(live.lock);
+  live.nodes.erase(node);
 }
 
 bool IsName(const char16_t *name, std::u16string_view known) {
@@ -31,25 +44,40 @@ bool IsName(const char16_t *name, std::u16string_view known) {
 } // namespace
 
 CSvgNodeBase::CSvgNodeBase() : m_nSystemID(g_nodeCounter.fetch_add(1) + 1), m_strNodeName(u"none") {
-  EnterLiveNode(this);
+  LiveNodes &live = GetLiveNodes();
+  std::lock_guard lock(live.lock);
+  live.nodes[this] = ++live.generations;
 }
 
 CSvgNodeBase::~CSvgNodeBase() {
-  LiveNodes &live = GetLiveNodes();
-  std::lock_guard lock(live.lock);
-  live.nodes.erase(this);
+  LeaveLiveNode(this);
+}
+
+void CSvgNodeBase::operator delete(CSvgNodeBase *node, std::destroying_delete_t) {
+  void *whole = dynamic_cast<void *>(node);
+  LeaveLiveNode(node);
+  node->m_liveFields.LeaveAll();
+  node->~CSvgNodeBase();
+  ::operator delete(whole);
 }
 
 void CSvgNodeBase::EnterLiveNode(const CSvgNodeBase *node) {
   LiveNodes &live = GetLiveNodes();
   std::lock_guard lock(live.lock);
-  live.nodes.insert(node);
+  const auto entered = live.nodes.try_emplace(node, live.generations + 1);
+  if (entered.second)
+    ++live.generations;
+  live.handedOut[node] = entered.first->second;
 }
 
 bool CSvgNodeBase::IsLiveNode(const void *address) {
   LiveNodes &live = GetLiveNodes();
   std::lock_guard lock(live.lock);
-  return live.nodes.count(address) != 0;
+  const auto node = live.nodes.find(address);
+  if (node == live.nodes.end())
+    return false;
+  const auto handed = live.handedOut.find(address);
+  return handed == live.handedOut.end() || handed->second == node->second;
 }
 
 void CSvgNodeBase::Clone(CSvgNodeBase *source) {

@@ -8,6 +8,7 @@
 #include "sdk/core/LiveValueRanges.h"
 #include "sdk/core/TreeLinks.h"
 
+#include <new>
 #include <string_view>
 
 class CSvgHandler;
@@ -19,10 +20,15 @@ public:
   CSvgNodeBase(const CSvgNodeBase &) = default;
   CSvgNodeBase &operator=(const CSvgNodeBase &) = default;
   virtual ~CSvgNodeBase();
+  // Deleting a node takes it and its handed-out fields out of the live registries before any
+  // destructor runs: a reader that found a field live must not meet the node's derived parts
+  // half destroyed. (The base destructor still does it for a node that is not deleted.)
+  static void operator delete(CSvgNodeBase *node, std::destroying_delete_t);
 
   // The nodes alive now, process-wide, by address: a node enters when it is made (a copy when
   // it is handed out by address) and leaves when it goes, so a node number that a script kept
-  // is checked here before it is used.
+  // is checked here before it is used. A number handed out names the node of that moment: a
+  // node made later at the same address is not live for it until it is handed out itself.
   static void EnterLiveNode(const CSvgNodeBase *node);
   static bool IsLiveNode(const void *address);
 

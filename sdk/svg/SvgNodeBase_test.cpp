@@ -1,11 +1,16 @@
 #include "sdk/svg/SvgNodeBase.h"
 
+#include "sdk/core/DataType.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeRect.h"
 #include "tests/support/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <new>
 #include <string>
 
 namespace {
@@ -184,6 +189,63 @@ TEST(SvgNodeBase, NullHandlerClearsHandler) {
   EXPECT_EQ(node.GetSvgHandler(), &handler);
   node.SetSvgHandler(nullptr);
   EXPECT_EQ(node.GetSvgHandler(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A rect whose own destructor looks at the field it handed out: by then the field has left
+// the registry (a reader that found it live would otherwise meet it half destroyed), and so
+// has the node.
+struct ProbedRect : CSvgNodeRect {
+  const void *field = nullptr;
+  bool *liveInDestructor = nullptr;
+  ~ProbedRect() override {
+    LiveValueRanges::Reader reader;
+    *liveInDestructor =
+        LiveValueRanges::IsLiveValue(field, DEF_FLOAT) || CSvgNodeBase::IsLiveNode(this);
+  }
+};
+
+// GCC takes a destroying delete for one that does not match the global new of the same
+// function; it is the delete every node goes through.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+TEST(SvgNodeBase, ADeletedNodeLeavesTheRegistriesBeforeItsDestructorsRun) {
+  bool liveInDestructor = true;
+  auto *rect = new ProbedRect;
+  std::unique_ptr<CSvgNodeBase> node(rect);
+  rect->liveInDestructor = &liveInDestructor;
+  VariableStruct var;
+  ASSERT_TRUE(rect->DescribeAttribute(u"width", &var));
+  rect->field = var.pValue;
+  CSvgNodeBase::EnterLiveNode(rect);
+  {
+    LiveValueRanges::Reader reader;
+    ASSERT_TRUE(LiveValueRanges::IsLiveValue(var.pValue, DEF_FLOAT));
+  }
+  node.reset();
+  EXPECT_FALSE(liveInDestructor);
+  LiveValueRanges::Reader reader;
+  EXPECT_FALSE(LiveValueRanges::IsLiveValue(var.pValue, DEF_FLOAT));
+}
+#pragma GCC diagnostic pop
+
+// A script's node number is an address: a node made where a freed one lay is not the node the
+// number named, until that new node is handed out itself.
+TEST(SvgNodeBase, ANodeMadeAtAFreedNodesAddressIsNotLiveForItsOldNumber) {
+  alignas(CSvgNodeRect) unsigned char storage[sizeof(CSvgNodeRect)];
+  auto *first = new (storage) CSvgNodeRect;
+  CSvgNodeBase::EnterLiveNode(first);
+  EXPECT_TRUE(CSvgNodeBase::IsLiveNode(storage));
+  first->~CSvgNodeRect();
+  EXPECT_FALSE(CSvgNodeBase::IsLiveNode(storage));
+  auto *second = new (storage) CSvgNodeRect;
+  EXPECT_FALSE(CSvgNodeBase::IsLiveNode(storage)) << "the old number names the freed node";
+  CSvgNodeBase::EnterLiveNode(second);
+  EXPECT_TRUE(CSvgNodeBase::IsLiveNode(storage));
+  second->~CSvgNodeRect();
 }
 
 } // namespace

@@ -90,12 +90,14 @@ CSvgNodePgLink::~CSvgNodePgLink() {
     if (!matched)
       ShowNotice(u"Missed Link pointer(symbol).");
   }
-  for (CSvgNodeUse *use : m_glueList) {
+  // Taken first: ungluing each instance takes it off this list.
+  const std::vector<CSvgNodeUse *> glued = std::move(m_glueList);
+  m_glueList.clear();
+  for (CSvgNodeUse *use : glued) {
     use->SetToLink(nullptr);
     if (CSvgNodeSymbol *symbol = use->GetSymbolChild())
       symbol->SetToQmrObject(nullptr);
   }
-  m_glueList.clear();
   DeleteStruct();
 }
 

@@ -116,6 +116,16 @@ CSvgNodeUse::~CSvgNodeUse() {
     m_pToLink->DeleteGlueObject(this);
 }
 
+void CSvgNodeUse::SetToLink(CSvgNodePgLink *link) {
+  if (m_pToLink == link)
+    return;
+  if (m_pToLink != nullptr)
+    m_pToLink->DeleteGlueObject(this);
+  m_pToLink = link;
+  if (link != nullptr)
+    link->AddGlueObject(this);
+}
+
 CSvgNodeSymbol *CSvgNodeUse::GetSymbolChild() const {
   CSvgNodeBase *child = GetFirstChild();
   if (child == nullptr || child->Get_pg_type() != DEF_NODE_SYMBOL)

@@ -73,7 +73,9 @@ public:
   CSvgNodeUse *GetToUse() const { return m_pToUse; }
   void SetToUse(CSvgNodeUse *use) { m_pToUse = use; }
   CSvgNodePgLink *GetToLink() const { return m_pToLink; }
-  void SetToLink(CSvgNodePgLink *link) { m_pToLink = link; }
+  // Glues the instance to the link (null: unglues it), keeping the link's glue list in step,
+  // so whichever of the two goes first unhooks the other.
+  void SetToLink(CSvgNodePgLink *link);
   // The definition the instance was copied from; borrowed.
   CSvgNodeSymbol *GetTargetSymbol() const { return m_pTargetSymbol; }
   void SetTargetSymbol(CSvgNodeSymbol *symbol) { m_pTargetSymbol = symbol; }

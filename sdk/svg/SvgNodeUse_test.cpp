@@ -179,6 +179,25 @@ TEST_F(UseNode, GlueEndsRefreshTheirIdsAndCloneKeepsTheTexts) {
   glued.SetToLink(nullptr);
 }
 
+// Gluing through SetToLink alone puts the instance on the link's glue list, so that either
+// can go first (a link freed first left the instance pointing at it; ASan saw the instance's
+// destructor reach the freed link).
+TEST_F(UseNode, AGlueToALinkIsUndoneByWhicheverGoesFirst) {
+  auto first = std::make_unique<CSvgNodePgLink>();
+  auto second = std::make_unique<CSvgNodePgLink>();
+  auto use = std::make_unique<CSvgNodeUse>();
+  use->SetToLink(first.get());
+  EXPECT_EQ(*first->GetGlueList(), std::vector<CSvgNodeUse *>{use.get()});
+  use->SetToLink(second.get());
+  EXPECT_TRUE(first->GetGlueList()->empty()) << "moved to the second link";
+  EXPECT_EQ(*second->GetGlueList(), std::vector<CSvgNodeUse *>{use.get()});
+  second.reset();
+  EXPECT_EQ(use->GetToLink(), nullptr);
+  use->SetToLink(first.get());
+  use.reset();
+  EXPECT_TRUE(first->GetGlueList()->empty());
+}
+
 TEST_F(UseNode, InlinePinLines) {
   CSvgHandler page;
   PinnedUse instance(&page);

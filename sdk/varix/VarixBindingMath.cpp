@@ -6,6 +6,7 @@
 #include "sdk/varix/VarixInteger.h"
 #include "sdk/varix/VarixMatrix.h"
 #include "sdk/varix/VarixReduce.h"
+#include "sdk/varix/VarixTable.h"
 #include "sdk/varix/VarixUnary.h"
 
 #include <array>
@@ -17,11 +18,11 @@ using Kernel = std::unique_ptr<Varix> (*)(const Varix &);
 
 // One Varix argument, exactly: the count text on another count, the nil result silently for
 // anything that is not a live value.
-VarixReply OneValue(VarixCall &call, const char16_t *countText, Kernel kernel) {
+VarixReply OneValue(VarixCall &call, const VarixRow<Kernel> &row) {
   if (call.Count() != 1)
-    return VarixReply::NilAfter(countText);
+    return VarixReply::NilAfter(row.usage);
   const Varix *a = call.Get(1);
-  return a ? kernel(*a) : VarixReply::Nil();
+  return a ? row.kernel(*a) : VarixReply::Nil();
 }
 
 template <int Code> VarixReply Unary(VarixCall &call) {
@@ -50,46 +51,14 @@ bool ReadOperand(const VarixCall &call, int i, VarixOperand &operand) {
 
 using PairKernel = std::unique_ptr<Varix> (*)(const Varix &, const VarixOperand &);
 
-VarixReply Paired(VarixCall &call, const char16_t *countText, PairKernel kernel) {
+VarixReply Paired(VarixCall &call, const VarixRow<PairKernel> &row) {
   if (call.Count() != 2)
-    return VarixReply::NilAfter(countText);
+    return VarixReply::NilAfter(row.usage);
   const Varix *a = call.Get(1);
   VarixOperand b;
   if (a == nullptr || !ReadOperand(call, 2, b))
     return VarixReply::Nil();
-  return kernel(*a, b);
-}
-
-VarixReply Add(VarixCall &call) {
-  return Paired(call, u"error : Add arguments numbers (Data Varix1, Data Varix2 or scalor value)).",
-                &VarixAdd);
-}
-VarixReply Sub(VarixCall &call) {
-  return Paired(call, u"error : Sub argument numbers (Data Varix1,Data Varix2(or scalor value)).",
-                &VarixSub);
-}
-VarixReply Mul(VarixCall &call) {
-  return Paired(call, u"error : Mul arguments numbers (Data Varix1,Data Varix2 or scalor value).",
-                &VarixMul);
-}
-VarixReply Div(VarixCall &call) {
-  return Paired(call, u"error : Div argument numbers (Data Varix1,Data Varix2(or scalor value)).",
-                &VarixDiv);
-}
-VarixReply SubSquare(VarixCall &call) {
-  return Paired(call,
-                u"error : SubSquare argument numbers (Data Varix1,Data Varix2(or scalor value).",
-                &VarixSubSquare);
-}
-VarixReply SquareSub(VarixCall &call) {
-  return Paired(call,
-                u"error : SquareSub argument numbers (Data Varix1,Data Varix2(or scalor value).",
-                &VarixSquareSub);
-}
-VarixReply Pow(VarixCall &call) {
-  return Paired(call,
-                u"error : _Power arguments numbers (Data Varix1,Data Varix2 or scalor vlalue) .",
-                &VarixPow);
+  return row.kernel(*a, b);
 }
 
 VarixReply Mod(VarixCall &call) {
@@ -107,10 +76,6 @@ VarixReply Atan2(VarixCall &call) {
   const Varix *y = call.Get(1);
   const Varix *x = call.Get(2);
   return y && x ? VarixAtan2(*y, *x) : VarixReply::Nil();
-}
-
-VarixReply Reci(VarixCall &call) {
-  return OneValue(call, u"error : Reci argument numbers (Data Varix).", &VarixReci);
 }
 
 // Sum, Max, Min, Mean and Product: the whole value, or with a direction text per row or column.
@@ -134,60 +99,17 @@ template <VarixReduction Op> VarixReply Reduce(VarixCall &call) {
   return a ? VarixReduce(*a, Op, &direction) : VarixReply::Nil();
 }
 
-VarixReply Fact(VarixCall &call) {
-  return OneValue(call, u"error : Fact arguments numbers (Data Varix).", &VarixFact);
-}
-VarixReply FactDouble(VarixCall &call) {
-  return OneValue(call, u"error : FactDouble arguments numbers (Data Varix).", &VarixFactDouble);
-}
-VarixReply Even(VarixCall &call) {
-  return OneValue(call, u"error : Even arguments numbers (Data Varix).", &VarixEven);
-}
-VarixReply Odd(VarixCall &call) {
-  return OneValue(call, u"error : Odd arguments numbers (Data Varix).", &VarixOdd);
-}
-VarixReply Int(VarixCall &call) {
-  return OneValue(call, u"error : Int arguments numbers (Data Varix1).", &VarixInt);
-}
-VarixReply Sign(VarixCall &call) {
-  return OneValue(call, u"error : Sign argument numbers (Data Varix).", &VarixSign);
-}
-VarixReply GCD(VarixCall &call) {
-  return OneValue(call, u"error : GCD arguments numbers (Data Varix).", &VarixGcd);
-}
-VarixReply LCM(VarixCall &call) {
-  return OneValue(call, u"error : LCM arguments numbers (Data Varix).", &VarixLcm);
-}
-VarixReply InvertRow(VarixCall &call) {
-  return OneValue(call, u"error : InvertRow argument numbers (Data Varix).", &VarixInvertRows);
-}
-VarixReply InvertCol(VarixCall &call) {
-  return OneValue(call, u"error : InvertCol argument numbers (Data Varix).", &VarixInvertColumns);
-}
-
 using SignificanceKernel = std::unique_ptr<Varix> (*)(const Varix &, const double *);
 
-VarixReply WithSignificance(VarixCall &call, const char16_t *countText, SignificanceKernel kernel) {
+VarixReply WithSignificance(VarixCall &call, const VarixRow<SignificanceKernel> &row) {
   const int n = call.Count();
   if (n != 1 && n != 2)
-    return VarixReply::NilAfter(countText);
+    return VarixReply::NilAfter(row.usage);
   const Varix *a = call.Get(1);
   if (a == nullptr)
     return VarixReply::Nil();
   const double significance = n == 2 ? call.Number(2) : 0.0;
-  return kernel(*a, n == 2 ? &significance : nullptr);
-}
-
-VarixReply Floor(VarixCall &call) {
-  return WithSignificance(
-      call, u"error : Floor arguments numbers (Data Varix) or (Data Varix,floor value (ex,0.02)).",
-      &VarixFloor);
-}
-VarixReply Ceiling(VarixCall &call) {
-  return WithSignificance(
-      call,
-      u"error : Ceiling arguments numbers (Data Varix) or (Data Varix,ceiling value (ex,0.02)).",
-      &VarixCeiling);
+  return row.kernel(*a, n == 2 ? &significance : nullptr);
 }
 
 VarixReply Round(VarixCall &call) {
@@ -214,17 +136,6 @@ VarixReply Rand(VarixCall &call) {
   return VarixRand(shape, n, n >= 2 ? call.Number(2) : 0.0, n == 3 ? call.Number(3) : 0.0);
 }
 
-VarixReply Det(VarixCall &call) {
-  return OneValue(call, u"error : Det arguments numbers (Data Varix(scalor matrix)).", &VarixDet);
-}
-VarixReply Inverse(VarixCall &call) {
-  return OneValue(call, u"error : Inverse arguments numbers (Data Varix(square matrix)).",
-                  &VarixInverse);
-}
-VarixReply Transpose(VarixCall &call) {
-  return OneValue(call, u"error : Transpose arguments numbers (Data Varix).", &VarixTranspose);
-}
-
 VarixReply MatMul(VarixCall &call) {
   if (call.Count() != 2)
     return VarixReply::NilAfter(u"error : MatMul arguments numbers (Data Varix1,Data Varix2).");
@@ -233,45 +144,73 @@ VarixReply MatMul(VarixCall &call) {
   return a && b ? VarixMatMul(*a, *b) : VarixReply::Nil();
 }
 
+// The entries that differ only in name, kernel and text, one table per kind of kernel.
+
+constexpr VarixRow<PairKernel> kPairRows[] = {
+    {u"Add", &Paired, &VarixAdd,
+     u"error : Add arguments numbers (Data Varix1, Data Varix2 or scalor value))."},
+    {u"Sub", &Paired, &VarixSub,
+     u"error : Sub argument numbers (Data Varix1,Data Varix2(or scalor value))."},
+    {u"Mul", &Paired, &VarixMul,
+     u"error : Mul arguments numbers (Data Varix1,Data Varix2 or scalor value)."},
+    {u"Div", &Paired, &VarixDiv,
+     u"error : Div argument numbers (Data Varix1,Data Varix2(or scalor value))."},
+    {u"SubSquare", &Paired, &VarixSubSquare,
+     u"error : SubSquare argument numbers (Data Varix1,Data Varix2(or scalor value)."},
+    {u"SquareSub", &Paired, &VarixSquareSub,
+     u"error : SquareSub argument numbers (Data Varix1,Data Varix2(or scalor value)."},
+    {u"Pow", &Paired, &VarixPow,
+     u"error : _Power arguments numbers (Data Varix1,Data Varix2 or scalor vlalue) ."},
+};
+
+constexpr VarixRow<Kernel> kValueRows[] = {
+    {u"Reci", &OneValue, &VarixReci, u"error : Reci argument numbers (Data Varix)."},
+    {u"Fact", &OneValue, &VarixFact, u"error : Fact arguments numbers (Data Varix)."},
+    {u"FactDouble", &OneValue, &VarixFactDouble,
+     u"error : FactDouble arguments numbers (Data Varix)."},
+    {u"Even", &OneValue, &VarixEven, u"error : Even arguments numbers (Data Varix)."},
+    {u"Odd", &OneValue, &VarixOdd, u"error : Odd arguments numbers (Data Varix)."},
+    {u"Int", &OneValue, &VarixInt, u"error : Int arguments numbers (Data Varix1)."},
+    {u"Sign", &OneValue, &VarixSign, u"error : Sign argument numbers (Data Varix)."},
+    {u"GCD", &OneValue, &VarixGcd, u"error : GCD arguments numbers (Data Varix)."},
+    {u"LCM", &OneValue, &VarixLcm, u"error : LCM arguments numbers (Data Varix)."},
+    {u"InvertRow", &OneValue, &VarixInvertRows,
+     u"error : InvertRow argument numbers (Data Varix)."},
+    {u"InvertCol", &OneValue, &VarixInvertColumns,
+     u"error : InvertCol argument numbers (Data Varix)."},
+    {u"Det", &OneValue, &VarixDet, u"error : Det arguments numbers (Data Varix(scalor matrix))."},
+    {u"Inverse", &OneValue, &VarixInverse,
+     u"error : Inverse arguments numbers (Data Varix(square matrix))."},
+    {u"Transpose", &OneValue, &VarixTranspose,
+     u"error : Transpose arguments numbers (Data Varix)."},
+};
+
+constexpr VarixRow<SignificanceKernel> kSignificanceRows[] = {
+    {u"Floor", &WithSignificance, &VarixFloor,
+     u"error : Floor arguments numbers (Data Varix) or (Data Varix,floor value (ex,0.02))."},
+    {u"Ceiling", &WithSignificance, &VarixCeiling,
+     u"error : Ceiling arguments numbers (Data Varix) or (Data Varix,ceiling value (ex,0.02))."},
+};
+
 } // namespace
 
 std::vector<VarixBinding> VarixMathBindings() {
   std::vector<VarixBinding> bindings = {
-      {u"Add", &VarixEntry<&Add>},
-      {u"Sub", &VarixEntry<&Sub>},
-      {u"Mul", &VarixEntry<&Mul>},
-      {u"Div", &VarixEntry<&Div>},
-      {u"SubSquare", &VarixEntry<&SubSquare>},
-      {u"SquareSub", &VarixEntry<&SquareSub>},
-      {u"Pow", &VarixEntry<&Pow>},
       {u"Mod", &VarixEntry<&Mod>},
       {u"Atan2", &VarixEntry<&Atan2>},
-      {u"Reci", &VarixEntry<&Reci>},
       {u"Sum", &VarixEntry<&Reduce<VarixReduction::Sum>>},
       {u"Max", &VarixEntry<&Reduce<VarixReduction::Max>>},
       {u"Min", &VarixEntry<&Reduce<VarixReduction::Min>>},
       {u"Mean", &VarixEntry<&Reduce<VarixReduction::Mean>>},
       {u"Product", &VarixEntry<&Reduce<VarixReduction::Product>>},
-      {u"Fact", &VarixEntry<&Fact>},
-      {u"FactDouble", &VarixEntry<&FactDouble>},
-      {u"Even", &VarixEntry<&Even>},
-      {u"Odd", &VarixEntry<&Odd>},
-      {u"Int", &VarixEntry<&Int>},
-      {u"Sign", &VarixEntry<&Sign>},
-      {u"GCD", &VarixEntry<&GCD>},
-      {u"LCM", &VarixEntry<&LCM>},
-      {u"InvertRow", &VarixEntry<&InvertRow>},
-      {u"InvertCol", &VarixEntry<&InvertCol>},
-      {u"Floor", &VarixEntry<&Floor>},
-      {u"Ceiling", &VarixEntry<&Ceiling>},
       {u"Round", &VarixEntry<&Round>},
       {u"Unit", &VarixEntry<&Unit>},
       {u"Rand", &VarixEntry<&Rand>},
-      {u"Det", &VarixEntry<&Det>},
-      {u"Inverse", &VarixEntry<&Inverse>},
-      {u"Transpose", &VarixEntry<&Transpose>},
       {u"MatMul", &VarixEntry<&MatMul>},
   };
+  AppendVarixRows<kPairRows>(bindings);
+  AppendVarixRows<kValueRows>(bindings);
+  AppendVarixRows<kSignificanceRows>(bindings);
   for (int code = 1; code <= kVarixUnaryOperationCount; ++code)
     bindings.push_back({VarixUnaryOperations()[code - 1].name, kUnaryEntries[code - 1]});
   // Two names of one function.

@@ -4,6 +4,7 @@
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/varix/VarixReport.h"
+#include "sdk/varix/VarixTable.h"
 #include "sdk/varix/VarixWindows.h"
 
 #include <atomic>
@@ -24,7 +25,6 @@ struct Chart {
   VarixPlotKind kind;
   Forms forms;
   const char16_t *shapeText;
-  const char16_t *countText;
 };
 
 void OpenPlot(std::vector<Varix> series, std::vector<CString> names, VarixPlotKind kind) {
@@ -111,7 +111,9 @@ std::vector<Varix> SingleSeries(VarixCall &call) {
   }
 }
 
-VarixReply ShowChart(VarixCall &call, const Chart &chart) {
+// The row's usage is the report of a count no form takes.
+VarixReply ShowChart(VarixCall &call, const VarixRow<Chart> &row) {
+  const Chart &chart = row.kernel;
   const int n = call.Count();
   if (n % 3 == 0)
     Triples(call, chart);
@@ -122,39 +124,8 @@ VarixReply ShowChart(VarixCall &call, const Chart &chart) {
   else if (n == 1 && chart.forms == Forms::PairOrOne)
     OpenPlot(SingleSeries(call), {}, chart.kind);
   else
-    ReportVarixMessage(chart.countText);
+    ReportVarixMessage(row.usage);
   return VarixReply::Nothing();
-}
-
-VarixReply Plot(VarixCall &call) {
-  return ShowChart(call, {VarixPlotKind::Plot, Forms::PairOrOne,
-                          u"error : plot data shape is not equal(x, y).",
-                          u"error : Could not create plot chart."});
-}
-VarixReply Stem(VarixCall &call) {
-  return ShowChart(call, {VarixPlotKind::Stem, Forms::PairOrOne,
-                          u"error : stem data shape is not equal(x, y).",
-                          u"error : Could not create stem chart."});
-}
-VarixReply Histogram(VarixCall &call) {
-  return ShowChart(call, {VarixPlotKind::Histogram, Forms::PairOrOne,
-                          u"error : histogram data shape is not equal(x, y).",
-                          u"error : Could not create histogram chart."});
-}
-VarixReply Stair(VarixCall &call) {
-  return ShowChart(call, {VarixPlotKind::Stair, Forms::PairOrOne,
-                          u"error : stair data shape is not equal(x, y).",
-                          u"error : Could not create stair chart."});
-}
-VarixReply Scatter(VarixCall &call) {
-  return ShowChart(call, {VarixPlotKind::Scatter, Forms::PairOnly,
-                          u"error : plot data shape is not equal(x, y).",
-                          u"error : Could not create scatter chart."});
-}
-VarixReply Area(VarixCall &call) {
-  return ShowChart(call, {VarixPlotKind::Area, Forms::PairOnly,
-                          u"error : area data shape is not equal(x, y).",
-                          u"error : Could not create area chart."});
 }
 
 VarixReply Contour(VarixCall &call) {
@@ -190,6 +161,34 @@ VarixReply Table(VarixCall &call) {
   return VarixReply::Nothing();
 }
 
+constexpr VarixRow<Chart> kChartRows[] = {
+    {u"Plot",
+     &ShowChart,
+     {VarixPlotKind::Plot, Forms::PairOrOne, u"error : plot data shape is not equal(x, y)."},
+     u"error : Could not create plot chart."},
+    {u"Stem",
+     &ShowChart,
+     {VarixPlotKind::Stem, Forms::PairOrOne, u"error : stem data shape is not equal(x, y)."},
+     u"error : Could not create stem chart."},
+    {u"Histogram",
+     &ShowChart,
+     {VarixPlotKind::Histogram, Forms::PairOrOne,
+      u"error : histogram data shape is not equal(x, y)."},
+     u"error : Could not create histogram chart."},
+    {u"Stair",
+     &ShowChart,
+     {VarixPlotKind::Stair, Forms::PairOrOne, u"error : stair data shape is not equal(x, y)."},
+     u"error : Could not create stair chart."},
+    {u"Scatter",
+     &ShowChart,
+     {VarixPlotKind::Scatter, Forms::PairOnly, u"error : plot data shape is not equal(x, y)."},
+     u"error : Could not create scatter chart."},
+    {u"Area",
+     &ShowChart,
+     {VarixPlotKind::Area, Forms::PairOnly, u"error : area data shape is not equal(x, y)."},
+     u"error : Could not create area chart."},
+};
+
 } // namespace
 
 IVarixWindows *SetVarixWindows(IVarixWindows *windows) {
@@ -197,10 +196,10 @@ IVarixWindows *SetVarixWindows(IVarixWindows *windows) {
 }
 
 std::vector<VarixBinding> VarixPlotBindings() {
-  return {
-      {u"Plot", &VarixEntry<&Plot>},           {u"Stem", &VarixEntry<&Stem>},
-      {u"Histogram", &VarixEntry<&Histogram>}, {u"Contour", &VarixEntry<&Contour>},
-      {u"Scatter", &VarixEntry<&Scatter>},     {u"Stair", &VarixEntry<&Stair>},
-      {u"Area", &VarixEntry<&Area>},           {u"Table", &VarixEntry<&Table>},
+  std::vector<VarixBinding> bindings = {
+      {u"Contour", &VarixEntry<&Contour>},
+      {u"Table", &VarixEntry<&Table>},
   };
+  AppendVarixRows<kChartRows>(bindings);
+  return bindings;
 }

@@ -11,6 +11,7 @@
 #include "sdk/varix/VarixMoments.h"
 #include "sdk/varix/VarixOrder.h"
 #include "sdk/varix/VarixRegression.h"
+#include "sdk/varix/VarixTable.h"
 
 #include <initializer_list>
 
@@ -19,6 +20,7 @@ namespace {
 using Handle = VarixCall::Handle;
 using Kernel = std::unique_ptr<Varix> (*)(const Varix &);
 using NumberKernel = std::unique_ptr<Varix> (*)(const Varix &, double);
+using MutableNumberKernel = std::unique_ptr<Varix> (*)(Varix &, double);
 
 bool CountIn(const VarixCall &call, std::initializer_list<int> counts) {
   for (int n : counts)
@@ -28,44 +30,36 @@ bool CountIn(const VarixCall &call, std::initializer_list<int> counts) {
 }
 
 // One value, exactly, and any unusable argument silently nil.
-VarixReply Plain(VarixCall &call, const char16_t *countText, Kernel kernel) {
+VarixReply Plain(VarixCall &call, const VarixRow<Kernel> &row) {
   if (call.Count() != 1)
-    return VarixReply::NilAfter(countText);
+    return VarixReply::NilAfter(row.usage);
   const Varix *x = call.Get(1);
-  return x ? kernel(*x) : VarixReply::Nil();
+  return x ? row.kernel(*x) : VarixReply::Nil();
 }
 
 // One value, exactly; an argument of another kind is reported with kindText.
-VarixReply KindChecked(VarixCall &call, const char16_t *countText, const char16_t *kindText,
-                       Kernel kernel) {
+VarixReply KindChecked(VarixCall &call, const VarixRow<Kernel> &row) {
   if (call.Count() != 1)
-    return VarixReply::NilAfter(countText);
+    return VarixReply::NilAfter(row.usage);
   if (!call.IsLight(1))
-    return VarixReply::NilAfter(kindText);
+    return VarixReply::NilAfter(row.kindUsage);
   const Varix *x = call.Get(1);
-  return x ? kernel(*x) : VarixReply::Nil();
+  return x ? row.kernel(*x) : VarixReply::Nil();
 }
 
 // A value and a number, exactly two; a first argument of another kind is reported.
 template <typename Value>
-VarixReply ValueAndNumber(VarixCall &call, const char16_t *countText, const char16_t *kindText,
-                          std::unique_ptr<Varix> (*kernel)(Value &, double)) {
+VarixReply ValueAndNumber(VarixCall &call,
+                          const VarixRow<std::unique_ptr<Varix> (*)(Value &, double)> &row) {
   if (call.Count() != 2)
-    return VarixReply::NilAfter(countText);
+    return VarixReply::NilAfter(row.usage);
   if (!call.IsLight(1))
-    return VarixReply::NilAfter(kindText);
+    return VarixReply::NilAfter(row.kindUsage);
   Varix *x = call.Get(1);
-  return x ? kernel(*x, call.Number(2)) : VarixReply::Nil();
+  return x ? row.kernel(*x, call.Number(2)) : VarixReply::Nil();
 }
 
 // Moments and dispersion.
-
-VarixReply Average(VarixCall &call) {
-  return Plain(call, u"error : Average argument numbers (Data Varix).", &VarixAverage);
-}
-VarixReply AveDev(VarixCall &call) {
-  return Plain(call, u"error : AveDev argument numbers (Data Varix).", &VarixAveDev);
-}
 
 VarixReply Devsq(VarixCall &call) {
   constexpr const char16_t *kText = u"error : Devsq argument numbers (Data Varix).";
@@ -79,15 +73,6 @@ VarixReply Devsq(VarixCall &call) {
   default:
     return VarixReply::Nil();
   }
-}
-
-VarixReply Kurt(VarixCall &call) {
-  return KindChecked(call, u"error : Kurt argument numbers (Data Varix1).",
-                     u"error : Kurt argument numbers(Data Varix1)..", &VarixKurt);
-}
-VarixReply Fisher(VarixCall &call) {
-  return KindChecked(call, u"error : Fisher argument numbers (Data Varix).",
-                     u"error : Fisher argument numbers (Data Varix).", &VarixFisher);
 }
 
 // VarS, VarP, StdevS, StdevP, Skew and SkewP share one order of checks and texts.
@@ -118,29 +103,16 @@ template <int Index> VarixReply Dispersion(VarixCall &call) {
 
 using DirectionKernel = std::unique_ptr<Varix> (*)(const Varix &, const CString *);
 
-VarixReply Grouped(VarixCall &call, const char16_t *countText, DirectionKernel kernel) {
+VarixReply Grouped(VarixCall &call, const VarixRow<DirectionKernel> &row) {
   if (!CountIn(call, {1, 2}))
-    return VarixReply::NilAfter(countText);
+    return VarixReply::NilAfter(row.usage);
   if (call.Count() == 1) {
     const Varix *x = call.Get(1);
-    return x ? kernel(*x, nullptr) : VarixReply::Nil();
+    return x ? row.kernel(*x, nullptr) : VarixReply::Nil();
   }
   const CString direction = call.Text(2);
   const Varix *x = call.Get(1);
-  return x ? kernel(*x, &direction) : VarixReply::Nil();
-}
-
-VarixReply GeoMean(VarixCall &call) {
-  return Grouped(
-      call,
-      u"error : GeoMean arguments numbers (Data Varix) or (Data Varix,\"column\" or \"row\").",
-      &VarixGeoMean);
-}
-VarixReply HarMean(VarixCall &call) {
-  return Grouped(
-      call,
-      u"error : HarMean arguments numbers (Data Varix) or (Data Varix,\"column\" or \"row\").",
-      &VarixHarMean);
+  return x ? row.kernel(*x, &direction) : VarixReply::Nil();
 }
 
 VarixReply Standardize(VarixCall &call) {
@@ -207,44 +179,6 @@ template <bool Average> VarixReply Rank(VarixCall &call) {
   return Average ? VarixRankAvg(*x, key) : VarixRankEq(*x, key);
 }
 
-VarixReply Large(VarixCall &call) {
-  return ValueAndNumber<const Varix>(
-      call, u"error : Large argument numbers (Data Varix,position num).",
-      u"error : Large argument numbers(Data Varix,position num).", &VarixLarge);
-}
-VarixReply Small(VarixCall &call) {
-  return ValueAndNumber<Varix>(call, u"error : Small argument numbers (Data Varix,position num).",
-                               u"error : Small argument numbers(Data Varix,position num).",
-                               &VarixSmall);
-}
-VarixReply Percentile(VarixCall &call) {
-  return ValueAndNumber<const Varix>(
-      call, u"error : Percentile argument numbers (Data Varix,num(0< num < 1).",
-      u"error : Percentile argument numbers(Data Varix,num(0< num < 1).", &VarixPercentile);
-}
-VarixReply PercentRank(VarixCall &call) {
-  return ValueAndNumber<const Varix>(
-      call, u"error : PercentRank argument numbers (Data Varix,Eval Data).",
-      u"error : PercentRank argument numbers(Data Varix,Eval Data.", &VarixPercentRank);
-}
-VarixReply TrimMean(VarixCall &call) {
-  return ValueAndNumber<Varix>(
-      call, u"error : TrimMean argument numbers (Data Varix,Trim Percent).",
-      u"error : TrimMean argument numbers(Data Varix,Trim Percent).", &VarixTrimMean);
-}
-
-VarixReply Median(VarixCall &call) {
-  return Plain(call, u"error : Median argument numbers (Data Varix).", &VarixMedian);
-}
-VarixReply Mode(VarixCall &call) {
-  return KindChecked(call, u"error : Mode argument numbers (Data Varix).",
-                     u"error : Mode argument numbers(Data Varix).", &VarixMode);
-}
-VarixReply Quartile(VarixCall &call) {
-  return KindChecked(call, u"error : Quartile argument numbers (Data Varix).",
-                     u"error : Quartile argument numbers(Data Varix).", &VarixQuartile);
-}
-
 VarixReply Frequency(VarixCall &call) {
   if (call.Count() != 2)
     return VarixReply::NilAfter(u"error : Frequency argument numbers (Raw Data Varix,Bins array).");
@@ -261,65 +195,26 @@ using PairKernel = std::unique_ptr<Varix> (*)(const Varix &, const Varix &);
 
 // Two series of one shape: the count text also for a non-handle, the marker text for a
 // handle that is no live value.
-VarixReply Series(VarixCall &call, const char16_t *countText, const char16_t *markerText,
-                  PairKernel kernel) {
+VarixReply Series(VarixCall &call, const VarixRow<PairKernel> &row) {
   if (call.Count() != 2 || !call.IsLight(1) || !call.IsLight(2))
-    return VarixReply::NilAfter(countText);
+    return VarixReply::NilAfter(row.usage);
   const Handle a = call.Classify(1), b = call.Classify(2);
   if (a == Handle::Null || b == Handle::Null)
     return VarixReply::Nil();
   if (a != Handle::Live || b != Handle::Live)
-    return VarixReply::NilAfter(markerText);
-  return kernel(*call.Get(1), *call.Get(2));
-}
-
-VarixReply Correl(VarixCall &call) {
-  return Series(call, u"error : Correl argument numbers (Data Varix1,Data Varix2).",
-                u"error : Correl argument numbers (Data Varix1,Data Varix2)..", &VarixCorrel);
-}
-VarixReply Pearson(VarixCall &call) {
-  return Series(call, u"error : Pearson argument numbers (Data Varix1,Data Varix2).",
-                u"error : Pearson argument numbers (Data Varix1,Data Varix2)..", &VarixPearson);
-}
-VarixReply Rsq(VarixCall &call) {
-  return Series(call, u"error : Rsq argument numbers (Data Varix1,Data Varix2).",
-                u"error : Rsq argument numbers (Data Varix1,Data Varix2)..", &VarixRsq);
-}
-VarixReply CovarianceP(VarixCall &call) {
-  return Series(call, u"error : CovarianceP argument numbers (Data Varix1,Data Varix2).",
-                u"error :  CovarianceP argument numbers (Data Varix1,Data Varix2)..",
-                &VarixCovarianceP);
-}
-VarixReply CovarianceS(VarixCall &call) {
-  return Series(call, u"error : CovarianceS argument numbers (Data Varix1,Data Varix2).",
-                u"error :  CovarianceS argument numbers (Data Varix1,Data Varix2)..",
-                &VarixCovarianceS);
+    return VarixReply::NilAfter(row.kindUsage);
+  return row.kernel(*call.Get(1), *call.Get(2));
 }
 
 // x and y of a line fit: the count text, the kind text, then silently nil.
-VarixReply Line(VarixCall &call, const char16_t *countText, const char16_t *kindText,
-                PairKernel kernel) {
+VarixReply Line(VarixCall &call, const VarixRow<PairKernel> &row) {
   if (call.Count() != 2)
-    return VarixReply::NilAfter(countText);
+    return VarixReply::NilAfter(row.usage);
   if (!call.IsLight(1) || !call.IsLight(2))
-    return VarixReply::NilAfter(kindText);
+    return VarixReply::NilAfter(row.kindUsage);
   const Varix *x = call.Get(1);
   const Varix *y = call.Get(2);
-  return x && y ? kernel(*x, *y) : VarixReply::Nil();
-}
-
-VarixReply Slope(VarixCall &call) {
-  return Line(call, u"error : Slope argument numbers (Data Varix1(x1),Data Varix2(y1)).",
-              u"error : Slope argument numbers(Data Varix1(x1),Data Varix2(y1))..", &VarixSlope);
-}
-VarixReply Intercept(VarixCall &call) {
-  return Line(call, u"error : Intercept argument numbers (Data Varix1(x1),Data Varix2(y1)).",
-              u"error : Intercept argument numbers(Data Varix1(x1),Data Varix2(y1))..",
-              &VarixIntercept);
-}
-VarixReply Steyx(VarixCall &call) {
-  return Line(call, u"error : Steyx argument numbers (Data Varix1,Data Varix2).",
-              u"error : Steyx argument numbers(Data Varix1(x1),Data Varix2(y1))..", &VarixSteyx);
+  return x && y ? row.kernel(*x, *y) : VarixReply::Nil();
 }
 
 VarixReply Forecast(VarixCall &call) {
@@ -369,8 +264,10 @@ VarixReply Logest(VarixCall &call) {
 
 using PredictionKernel = std::unique_ptr<Varix> (*)(const Varix &, const Varix &, const Varix &);
 
-// Trend and Growth: the new x is a live value or a number (a numeric string included).
-VarixReply Prediction(VarixCall &call, const char16_t *name, PredictionKernel kernel) {
+// Trend and Growth: the new x is a live value or a number (a numeric string included). The
+// row's usage is the name its texts give.
+VarixReply Prediction(VarixCall &call, const VarixRow<PredictionKernel> &row) {
+  const char16_t *name = row.usage;
   CString text;
   if (call.Count() != 3) {
     text.Format(u"error : %s argument numbers (Data Varix1(x1),Data Varix2(y1),new x(Varix or "
@@ -398,33 +295,17 @@ VarixReply Prediction(VarixCall &call, const char16_t *name, PredictionKernel ke
   }
   const Varix *x = call.Get(1);
   const Varix *y = call.Get(2);
-  return x && y ? kernel(*x, *y, *newX) : VarixReply::Nil();
-}
-
-VarixReply Trend(VarixCall &call) {
-  return Prediction(call, u"trend", &VarixTrend);
-}
-VarixReply Growth(VarixCall &call) {
-  return Prediction(call, u"Growth", &VarixGrowth);
+  return x && y ? row.kernel(*x, *y, *newX) : VarixReply::Nil();
 }
 
 // Hypothesis tests.
 
-VarixReply TwoSamples(VarixCall &call, const char16_t *text, PairKernel kernel) {
+VarixReply TwoSamples(VarixCall &call, const VarixRow<PairKernel> &row) {
   if (call.Count() != 2 || !call.IsLight(1) || !call.IsLight(2))
-    return VarixReply::NilAfter(text);
+    return VarixReply::NilAfter(row.usage);
   const Varix *a = call.Get(1);
   const Varix *b = call.Get(2);
-  return a && b ? kernel(*a, *b) : VarixReply::Nil();
-}
-
-VarixReply ChisqTest(VarixCall &call) {
-  return TwoSamples(call, u"error : ChisqTest argument numbers (Actual Varix1,Expect Varix2).",
-                    &VarixChisqTest);
-}
-VarixReply FTest(VarixCall &call) {
-  return TwoSamples(call, u"error : FTest argument numbers (Data Varix1,Data Varix2).",
-                    &VarixFTest);
+  return a && b ? row.kernel(*a, *b) : VarixReply::Nil();
 }
 
 VarixReply TTest(VarixCall &call) {
@@ -497,148 +378,34 @@ VarixReply BetaInv(VarixCall &call) {
                       });
 }
 
-VarixReply ChisqDist(VarixCall &call) {
-  return Distribution(call, {3},
-                      u"error : ChisqDist argument numbers (Eval Varix,degrees of freedom, "
-                      u"cumulative(true = cumulative)).",
-                      [&](const Varix &x) -> VarixReply {
-                        return VarixChisqDist(x, call.Number(2), call.Boolean(3));
-                      });
-}
-
 // The distributions of a value and one number.
-template <NumberKernel Kernel> VarixReply OneParameter(VarixCall &call, const char16_t *text) {
-  return Distribution(call, {2}, text,
-                      [&](const Varix &x) -> VarixReply { return Kernel(x, call.Number(2)); });
-}
-
-VarixReply ChisqDistRt(VarixCall &call) {
-  return OneParameter<&VarixChisqDistRt>(
-      call, u"error : ChisqDistRt argument numbers (Eval Varix,degrees of freedom)).");
-}
-VarixReply ChisqInv(VarixCall &call) {
-  return OneParameter<&VarixChisqInv>(
-      call, u"error : ChisqDistInv argument numbers (Probability Varix,degrees of freedom).");
-}
-VarixReply ChisqRtInv(VarixCall &call) {
-  return OneParameter<&VarixChisqRtInv>(call, u"error : ChisqDistRtInv argument numbers (Right "
-                                              u"Tail Probability Varix,degrees of freedom)).");
-}
-VarixReply TDist2T(VarixCall &call) {
-  return OneParameter<&VarixTDist2T>(
-      call, u"error : TDist2T argument numbers (Eval Varix,degrees of freedom).");
-}
-VarixReply TDistRt(VarixCall &call) {
-  return OneParameter<&VarixTDistRt>(
-      call, u"error : TDistRt argument numbers (Eval Varix,degrees of freedom).");
-}
-VarixReply TInv(VarixCall &call) {
-  return OneParameter<&VarixTInv>(
-      call, u"error : TDistInv argument numbers (Probibility Varix,degrees of freedom).");
-}
-VarixReply T2TInv(VarixCall &call) {
-  return OneParameter<&VarixT2TInv>(
-      call, u"error : TDist2TInv argument numbers (Probibility Varix,degrees of freedom).");
+VarixReply OneParameter(VarixCall &call, const VarixRow<NumberKernel> &row) {
+  return Distribution(call, {2}, row.usage,
+                      [&](const Varix &x) -> VarixReply { return row.kernel(x, call.Number(2)); });
 }
 
 using TwoNumberKernel = std::unique_ptr<Varix> (*)(const Varix &, double, double);
 
-template <TwoNumberKernel Kernel> VarixReply TwoParameters(VarixCall &call, const char16_t *text) {
-  return Distribution(call, {3}, text, [&](const Varix &x) -> VarixReply {
-    return Kernel(x, call.Number(2), call.Number(3));
+VarixReply TwoParameters(VarixCall &call, const VarixRow<TwoNumberKernel> &row) {
+  return Distribution(call, {3}, row.usage, [&](const Varix &x) -> VarixReply {
+    return row.kernel(x, call.Number(2), call.Number(3));
   });
-}
-
-VarixReply ConfidenceNorm(VarixCall &call) {
-  return TwoParameters<&VarixConfidenceNorm>(
-      call, u"error : ConfidenceNorm argument numbers (significance level Varix, standard "
-            u"deviation scalor value,sample size scalor value).");
-}
-VarixReply ConfidenceT(VarixCall &call) {
-  return TwoParameters<&VarixConfidenceT>(
-      call, u"error : ConfidenceT argument numbers (significance level Varix, standard deviation "
-            u"scalor value,sample size scalor value).");
-}
-VarixReply FDistRt(VarixCall &call) {
-  return TwoParameters<&VarixFDistRt>(call, u"error : FDistRt argument numbers (Eval Varix,degrees "
-                                            u"of freedom1,degrees of freedom2)).");
-}
-VarixReply FInv(VarixCall &call) {
-  return TwoParameters<&VarixFInv>(call, u"error : FDistInv argument numbers (Probability "
-                                         u"Varix,degrees of freedom1,degrees of freedom2).");
-}
-VarixReply FRtInv(VarixCall &call) {
-  return TwoParameters<&VarixFRtInv>(call, u"error : FDistRtInv argument numbers (Right Tail "
-                                           u"Probability Varix,degrees of freedom1,degrees of "
-                                           u"freedom2)).");
-}
-VarixReply LogNormalInv(VarixCall &call) {
-  return TwoParameters<&VarixLogNormalInv>(
-      call, u"error : LogNormalDistInv argument numbers (Probability Varix,Mean, Standard "
-            u"deviation, cumulative(true = cumulative)).");
-}
-VarixReply NormalInv(VarixCall &call) {
-  return TwoParameters<&VarixNormalInv>(
-      call, u"error : NormalDistInv argument numbers (Probability Varix,Mean, Standard deviation, "
-            u"cumulative(true = cumulative)).");
 }
 
 using FlagKernel = std::unique_ptr<Varix> (*)(const Varix &, double, bool);
 
-template <FlagKernel Kernel> VarixReply ParameterAndFlag(VarixCall &call, const char16_t *text) {
-  return Distribution(call, {3}, text, [&](const Varix &x) -> VarixReply {
-    return Kernel(x, call.Number(2), call.Boolean(3));
+VarixReply ParameterAndFlag(VarixCall &call, const VarixRow<FlagKernel> &row) {
+  return Distribution(call, {3}, row.usage, [&](const Varix &x) -> VarixReply {
+    return row.kernel(x, call.Number(2), call.Boolean(3));
   });
-}
-
-VarixReply ExponDist(VarixCall &call) {
-  return ParameterAndFlag<&VarixExponDist>(
-      call,
-      u"error : ExponDist argument numbers (Eval Varix,Lambda, cumulative(true = cumulative)).");
-}
-VarixReply TDist(VarixCall &call) {
-  return ParameterAndFlag<&VarixTDist>(call, u"error : TDist argument numbers (Eval Varix,degrees "
-                                             u"of freedom, cumulative(true = cumulative)).");
-}
-VarixReply PoissonDist(VarixCall &call) {
-  return ParameterAndFlag<&VarixPoissonDist>(
-      call, u"error : PoissonDist argument numbers (Eval Varix,Mean, cumulative(true = "
-            u"cumulative)).");
 }
 
 using TwoAndFlagKernel = std::unique_ptr<Varix> (*)(const Varix &, double, double, bool);
 
-template <TwoAndFlagKernel Kernel>
-VarixReply TwoParametersAndFlag(VarixCall &call, const char16_t *text) {
-  return Distribution(call, {4}, text, [&](const Varix &x) -> VarixReply {
-    return Kernel(x, call.Number(2), call.Number(3), call.Boolean(4));
+VarixReply TwoParametersAndFlag(VarixCall &call, const VarixRow<TwoAndFlagKernel> &row) {
+  return Distribution(call, {4}, row.usage, [&](const Varix &x) -> VarixReply {
+    return row.kernel(x, call.Number(2), call.Number(3), call.Boolean(4));
   });
-}
-
-VarixReply FDist(VarixCall &call) {
-  return TwoParametersAndFlag<&VarixFDist>(
-      call, u"error : FDist argument numbers (Eval Varix,degrees of freedom1,degrees of freedom2, "
-            u"cumulative(true = cumulative)).");
-}
-VarixReply LogNormalDist(VarixCall &call) {
-  return TwoParametersAndFlag<&VarixLogNormalDist>(
-      call, u"error : LogNormalDist argument numbers (Eval Varix,Mean, Standard deviation, "
-            u"cumulative(true = cumulative)).");
-}
-VarixReply NormalDist(VarixCall &call) {
-  return TwoParametersAndFlag<&VarixNormalDist>(
-      call, u"error : NormalDist argument numbers (Eval Varix,Mean, Standard deviation, "
-            u"cumulative(true = cumulative)).");
-}
-VarixReply BinomDist(VarixCall &call) {
-  return TwoParametersAndFlag<&VarixBinomDist>(
-      call, u"error : BinomDist argument numbers (Sucess Varix,Trial num, probility, "
-            u"cumulative(true = cumulative)).");
-}
-VarixReply NegBinomDist(VarixCall &call) {
-  return TwoParametersAndFlag<&VarixNegBinomDist>(
-      call, u"error : NegBinomDist argument numbers (Failure Varix,Sucess num, probility, "
-            u"cumulative(true = cumulative)).");
 }
 
 VarixReply WeibullDist(VarixCall &call) {
@@ -712,11 +479,6 @@ VarixReply BinomDistRange(VarixCall &call) {
                       });
 }
 
-VarixReply BinomInv(VarixCall &call) {
-  return TwoParameters<&VarixBinomInv>(
-      call, u"error : BinomDistInv argument numbers (Probability Varix,Trial num, Criterion).");
-}
-
 VarixReply HypGeomDist(VarixCall &call) {
   return Distribution(call, {5},
                       u"error : HypGeomDist argument numbers (Sucess Varix,Sample size "
@@ -730,22 +492,22 @@ VarixReply HypGeomDist(VarixCall &call) {
                       });
 }
 
-// Conditional aggregates.
+// Conditional aggregates; a row's usage is the name its texts give.
 
 using ConditionKernel = std::unique_ptr<Varix> (*)(lua_State *, const Varix &, const CString &);
 
-VarixReply Conditional(VarixCall &call, const char16_t *name, ConditionKernel kernel) {
+VarixReply Conditional(VarixCall &call, const VarixRow<ConditionKernel> &row) {
   if (call.Count() != 2) {
     CString text;
     text.Format(u"error : %s argument numbers (num Varix1,conditions(lua script : \"d > 1.5 and d "
                 u"< 3.5\").",
-                name);
+                row.usage);
     return VarixReply::NilAfter(text);
   }
   const Varix *v = call.Get(1);
   if (v == nullptr)
     return VarixReply::Nil();
-  return kernel(call.GetState(), *v, call.Text(2));
+  return row.kernel(call.GetState(), *v, call.Text(2));
 }
 
 VarixReply SumIf(VarixCall &call) {
@@ -764,106 +526,209 @@ VarixReply SumIf(VarixCall &call) {
   return VarixSumIf(call.GetState(), *v, condition, &mode);
 }
 
-VarixReply AverageIf(VarixCall &call) {
-  return Conditional(call, u"AverageIf", &VarixAverageIf);
-}
-VarixReply Count(VarixCall &call) {
-  return Conditional(call, u"Count", &VarixCount);
-}
-VarixReply MaxIf(VarixCall &call) {
-  return Conditional(call, u"MaxIf", &VarixMaxIf);
-}
-VarixReply MinIf(VarixCall &call) {
-  return Conditional(call, u"MinIf", &VarixMinIf);
-}
+// The entries that differ only in name, kernel and texts, one table per kind of kernel.
+
+constexpr VarixRow<Kernel> kValueRows[] = {
+    {u"Average", &Plain, &VarixAverage, u"error : Average argument numbers (Data Varix)."},
+    {u"AveDev", &Plain, &VarixAveDev, u"error : AveDev argument numbers (Data Varix)."},
+    {u"Kurt", &KindChecked, &VarixKurt, u"error : Kurt argument numbers (Data Varix1).",
+     u"error : Kurt argument numbers(Data Varix1).."},
+    {u"Fisher", &KindChecked, &VarixFisher, u"error : Fisher argument numbers (Data Varix).",
+     u"error : Fisher argument numbers (Data Varix)."},
+    {u"Median", &Plain, &VarixMedian, u"error : Median argument numbers (Data Varix)."},
+    {u"Mode", &KindChecked, &VarixMode, u"error : Mode argument numbers (Data Varix).",
+     u"error : Mode argument numbers(Data Varix)."},
+    {u"Quartile", &KindChecked, &VarixQuartile, u"error : Quartile argument numbers (Data Varix).",
+     u"error : Quartile argument numbers(Data Varix)."},
+};
+
+constexpr VarixRow<DirectionKernel> kDirectionRows[] = {
+    {u"GeoMean", &Grouped, &VarixGeoMean,
+     u"error : GeoMean arguments numbers (Data Varix) or (Data Varix,\"column\" or \"row\")."},
+    {u"HarMean", &Grouped, &VarixHarMean,
+     u"error : HarMean arguments numbers (Data Varix) or (Data Varix,\"column\" or \"row\")."},
+};
+
+constexpr VarixRow<NumberKernel> kNumberRows[] = {
+    {u"Large", &ValueAndNumber<const Varix>, &VarixLarge,
+     u"error : Large argument numbers (Data Varix,position num).",
+     u"error : Large argument numbers(Data Varix,position num)."},
+    {u"Percentile", &ValueAndNumber<const Varix>, &VarixPercentile,
+     u"error : Percentile argument numbers (Data Varix,num(0< num < 1).",
+     u"error : Percentile argument numbers(Data Varix,num(0< num < 1)."},
+    {u"PercentRank", &ValueAndNumber<const Varix>, &VarixPercentRank,
+     u"error : PercentRank argument numbers (Data Varix,Eval Data).",
+     u"error : PercentRank argument numbers(Data Varix,Eval Data."},
+    {u"ChisqDistRt", &OneParameter, &VarixChisqDistRt,
+     u"error : ChisqDistRt argument numbers (Eval Varix,degrees of freedom))."},
+    {u"ChisqInv", &OneParameter, &VarixChisqInv,
+     u"error : ChisqDistInv argument numbers (Probability Varix,degrees of freedom)."},
+    {u"ChisqRtInv", &OneParameter, &VarixChisqRtInv,
+     u"error : ChisqDistRtInv argument numbers (Right "
+     u"Tail Probability Varix,degrees of freedom))."},
+    {u"TDist2T", &OneParameter, &VarixTDist2T,
+     u"error : TDist2T argument numbers (Eval Varix,degrees of freedom)."},
+    {u"TDistRt", &OneParameter, &VarixTDistRt,
+     u"error : TDistRt argument numbers (Eval Varix,degrees of freedom)."},
+    {u"TInv", &OneParameter, &VarixTInv,
+     u"error : TDistInv argument numbers (Probibility Varix,degrees of freedom)."},
+    {u"T2TInv", &OneParameter, &VarixT2TInv,
+     u"error : TDist2TInv argument numbers (Probibility Varix,degrees of freedom)."},
+};
+
+constexpr VarixRow<MutableNumberKernel> kMutableNumberRows[] = {
+    {u"Small", &ValueAndNumber<Varix>, &VarixSmall,
+     u"error : Small argument numbers (Data Varix,position num).",
+     u"error : Small argument numbers(Data Varix,position num)."},
+    {u"TrimMean", &ValueAndNumber<Varix>, &VarixTrimMean,
+     u"error : TrimMean argument numbers (Data Varix,Trim Percent).",
+     u"error : TrimMean argument numbers(Data Varix,Trim Percent)."},
+};
+
+constexpr VarixRow<PairKernel> kPairRows[] = {
+    {u"Correl", &Series, &VarixCorrel,
+     u"error : Correl argument numbers (Data Varix1,Data Varix2).",
+     u"error : Correl argument numbers (Data Varix1,Data Varix2).."},
+    {u"Pearson", &Series, &VarixPearson,
+     u"error : Pearson argument numbers (Data Varix1,Data Varix2).",
+     u"error : Pearson argument numbers (Data Varix1,Data Varix2).."},
+    {u"Rsq", &Series, &VarixRsq, u"error : Rsq argument numbers (Data Varix1,Data Varix2).",
+     u"error : Rsq argument numbers (Data Varix1,Data Varix2).."},
+    {u"CovarianceP", &Series, &VarixCovarianceP,
+     u"error : CovarianceP argument numbers (Data Varix1,Data Varix2).",
+     u"error :  CovarianceP argument numbers (Data Varix1,Data Varix2).."},
+    {u"CovarianceS", &Series, &VarixCovarianceS,
+     u"error : CovarianceS argument numbers (Data Varix1,Data Varix2).",
+     u"error :  CovarianceS argument numbers (Data Varix1,Data Varix2).."},
+    {u"Slope", &Line, &VarixSlope,
+     u"error : Slope argument numbers (Data Varix1(x1),Data Varix2(y1)).",
+     u"error : Slope argument numbers(Data Varix1(x1),Data Varix2(y1)).."},
+    {u"Intercept", &Line, &VarixIntercept,
+     u"error : Intercept argument numbers (Data Varix1(x1),Data Varix2(y1)).",
+     u"error : Intercept argument numbers(Data Varix1(x1),Data Varix2(y1)).."},
+    {u"Steyx", &Line, &VarixSteyx, u"error : Steyx argument numbers (Data Varix1,Data Varix2).",
+     u"error : Steyx argument numbers(Data Varix1(x1),Data Varix2(y1)).."},
+    {u"ChisqTest", &TwoSamples, &VarixChisqTest,
+     u"error : ChisqTest argument numbers (Actual Varix1,Expect Varix2)."},
+    {u"FTest", &TwoSamples, &VarixFTest,
+     u"error : FTest argument numbers (Data Varix1,Data Varix2)."},
+};
+
+constexpr VarixRow<PredictionKernel> kPredictionRows[] = {
+    {u"Trend", &Prediction, &VarixTrend, u"trend"},
+    {u"Growth", &Prediction, &VarixGrowth, u"Growth"},
+};
+
+constexpr VarixRow<TwoNumberKernel> kTwoNumberRows[] = {
+    {u"ConfidenceNorm", &TwoParameters, &VarixConfidenceNorm,
+     u"error : ConfidenceNorm argument numbers (significance level Varix, standard "
+     u"deviation scalor value,sample size scalor value)."},
+    {u"ConfidenceT", &TwoParameters, &VarixConfidenceT,
+     u"error : ConfidenceT argument numbers (significance level Varix, standard deviation "
+     u"scalor value,sample size scalor value)."},
+    {u"FDistRt", &TwoParameters, &VarixFDistRt,
+     u"error : FDistRt argument numbers (Eval Varix,degrees "
+     u"of freedom1,degrees of freedom2))."},
+    {u"FInv", &TwoParameters, &VarixFInv,
+     u"error : FDistInv argument numbers (Probability "
+     u"Varix,degrees of freedom1,degrees of freedom2)."},
+    {u"FRtInv", &TwoParameters, &VarixFRtInv,
+     u"error : FDistRtInv argument numbers (Right Tail "
+     u"Probability Varix,degrees of freedom1,degrees of "
+     u"freedom2))."},
+    {u"LogNormalInv", &TwoParameters, &VarixLogNormalInv,
+     u"error : LogNormalDistInv argument numbers (Probability Varix,Mean, Standard "
+     u"deviation, cumulative(true = cumulative))."},
+    {u"NormalInv", &TwoParameters, &VarixNormalInv,
+     u"error : NormalDistInv argument numbers (Probability Varix,Mean, Standard deviation, "
+     u"cumulative(true = cumulative))."},
+    {u"BinomInv", &TwoParameters, &VarixBinomInv,
+     u"error : BinomDistInv argument numbers (Probability Varix,Trial num, Criterion)."},
+};
+
+constexpr VarixRow<FlagKernel> kFlagRows[] = {
+    {u"ExponDist", &ParameterAndFlag, &VarixExponDist,
+     u"error : ExponDist argument numbers (Eval Varix,Lambda, cumulative(true = cumulative))."},
+    {u"TDist", &ParameterAndFlag, &VarixTDist,
+     u"error : TDist argument numbers (Eval Varix,degrees "
+     u"of freedom, cumulative(true = cumulative))."},
+    {u"PoissonDist", &ParameterAndFlag, &VarixPoissonDist,
+     u"error : PoissonDist argument numbers (Eval Varix,Mean, cumulative(true = "
+     u"cumulative))."},
+    {u"ChisqDist", &ParameterAndFlag, &VarixChisqDist,
+     u"error : ChisqDist argument numbers (Eval Varix,degrees of freedom, "
+     u"cumulative(true = cumulative))."},
+};
+
+constexpr VarixRow<TwoAndFlagKernel> kTwoAndFlagRows[] = {
+    {u"FDist", &TwoParametersAndFlag, &VarixFDist,
+     u"error : FDist argument numbers (Eval Varix,degrees of freedom1,degrees of freedom2, "
+     u"cumulative(true = cumulative))."},
+    {u"LogNormalDist", &TwoParametersAndFlag, &VarixLogNormalDist,
+     u"error : LogNormalDist argument numbers (Eval Varix,Mean, Standard deviation, "
+     u"cumulative(true = cumulative))."},
+    {u"NormalDist", &TwoParametersAndFlag, &VarixNormalDist,
+     u"error : NormalDist argument numbers (Eval Varix,Mean, Standard deviation, "
+     u"cumulative(true = cumulative))."},
+    {u"BinomDist", &TwoParametersAndFlag, &VarixBinomDist,
+     u"error : BinomDist argument numbers (Sucess Varix,Trial num, probility, "
+     u"cumulative(true = cumulative))."},
+    {u"NegBinomDist", &TwoParametersAndFlag, &VarixNegBinomDist,
+     u"error : NegBinomDist argument numbers (Failure Varix,Sucess num, probility, "
+     u"cumulative(true = cumulative))."},
+};
+
+constexpr VarixRow<ConditionKernel> kConditionRows[] = {
+    {u"AverageIf", &Conditional, &VarixAverageIf, u"AverageIf"},
+    {u"Count", &Conditional, &VarixCount, u"Count"},
+    {u"MaxIf", &Conditional, &VarixMaxIf, u"MaxIf"},
+    {u"MinIf", &Conditional, &VarixMinIf, u"MinIf"},
+};
 
 } // namespace
 
 std::vector<VarixBinding> VarixStatisticsBindings() {
-  return {
-      {u"Average", &VarixEntry<&Average>},
-      {u"AveDev", &VarixEntry<&AveDev>},
+  std::vector<VarixBinding> bindings = {
       {u"Devsq", &VarixEntry<&Devsq>},
-      {u"Kurt", &VarixEntry<&Kurt>},
-      {u"Fisher", &VarixEntry<&Fisher>},
       {u"VarS", &VarixEntry<&Dispersion<0>>},
       {u"VarP", &VarixEntry<&Dispersion<1>>},
       {u"StdevS", &VarixEntry<&Dispersion<2>>},
       {u"StdevP", &VarixEntry<&Dispersion<3>>},
       {u"Skew", &VarixEntry<&Dispersion<4>>},
       {u"SkewP", &VarixEntry<&Dispersion<5>>},
-      {u"GeoMean", &VarixEntry<&GeoMean>},
-      {u"HarMean", &VarixEntry<&HarMean>},
       {u"Standardize", &VarixEntry<&Standardize>},
       {u"Permut", &VarixEntry<&Permut>},
       {u"Sort", &VarixEntry<&Sort>},
       {u"RankEq", &VarixEntry<&Rank<false>>},
       {u"RankAvg", &VarixEntry<&Rank<true>>},
-      {u"Large", &VarixEntry<&Large>},
-      {u"Small", &VarixEntry<&Small>},
-      {u"Median", &VarixEntry<&Median>},
-      {u"Mode", &VarixEntry<&Mode>},
-      {u"Percentile", &VarixEntry<&Percentile>},
-      {u"PercentRank", &VarixEntry<&PercentRank>},
-      {u"Quartile", &VarixEntry<&Quartile>},
-      {u"TrimMean", &VarixEntry<&TrimMean>},
       {u"Frequency", &VarixEntry<&Frequency>},
-      {u"Correl", &VarixEntry<&Correl>},
-      {u"Pearson", &VarixEntry<&Pearson>},
-      {u"Rsq", &VarixEntry<&Rsq>},
-      {u"CovarianceP", &VarixEntry<&CovarianceP>},
-      {u"CovarianceS", &VarixEntry<&CovarianceS>},
-      {u"Slope", &VarixEntry<&Slope>},
-      {u"Intercept", &VarixEntry<&Intercept>},
-      {u"Steyx", &VarixEntry<&Steyx>},
       {u"Forecast", &VarixEntry<&Forecast>},
       {u"Linest", &VarixEntry<&Linest>},
       {u"Logest", &VarixEntry<&Logest>},
-      {u"Trend", &VarixEntry<&Trend>},
-      {u"Growth", &VarixEntry<&Growth>},
-      {u"ChisqTest", &VarixEntry<&ChisqTest>},
-      {u"FTest", &VarixEntry<&FTest>},
       {u"TTest", &VarixEntry<&TTest>},
       {u"ZTest", &VarixEntry<&ZTest>},
       {u"BetaDist", &VarixEntry<&BetaDist>},
       {u"BetaInv", &VarixEntry<&BetaInv>},
-      {u"ChisqDist", &VarixEntry<&ChisqDist>},
-      {u"ChisqDistRt", &VarixEntry<&ChisqDistRt>},
-      {u"ChisqInv", &VarixEntry<&ChisqInv>},
-      {u"ChisqRtInv", &VarixEntry<&ChisqRtInv>},
-      {u"ConfidenceNorm", &VarixEntry<&ConfidenceNorm>},
-      {u"ConfidenceT", &VarixEntry<&ConfidenceT>},
-      {u"ExponDist", &VarixEntry<&ExponDist>},
-      {u"FDist", &VarixEntry<&FDist>},
-      {u"FDistRt", &VarixEntry<&FDistRt>},
-      {u"FInv", &VarixEntry<&FInv>},
-      {u"FRtInv", &VarixEntry<&FRtInv>},
       {u"GammaDist", &VarixEntry<&GammaDist>},
       {u"GammaInv", &VarixEntry<&GammaInv>},
       {u"Gauss", &VarixEntry<&Gauss>},
-      {u"LogNormalDist", &VarixEntry<&LogNormalDist>},
-      {u"LogNormalInv", &VarixEntry<&LogNormalInv>},
-      {u"NormalDist", &VarixEntry<&NormalDist>},
-      {u"NormalInv", &VarixEntry<&NormalInv>},
       {u"NormalSDist", &VarixEntry<&NormalSDist>},
       {u"NormalSInv", &VarixEntry<&NormalSInv>},
       {u"Phi", &VarixEntry<&Phi>},
-      {u"TDist", &VarixEntry<&TDist>},
-      {u"TDist2T", &VarixEntry<&TDist2T>},
-      {u"TDistRt", &VarixEntry<&TDistRt>},
-      {u"TInv", &VarixEntry<&TInv>},
-      {u"T2TInv", &VarixEntry<&T2TInv>},
       {u"WeibullDist", &VarixEntry<&WeibullDist>},
-      {u"BinomDist", &VarixEntry<&BinomDist>},
       {u"BinomDistRange", &VarixEntry<&BinomDistRange>},
-      {u"BinomInv", &VarixEntry<&BinomInv>},
       {u"HypGeomDist", &VarixEntry<&HypGeomDist>},
-      {u"NegBinomDist", &VarixEntry<&NegBinomDist>},
-      {u"PoissonDist", &VarixEntry<&PoissonDist>},
       {u"SumIf", &VarixEntry<&SumIf>},
-      {u"AverageIf", &VarixEntry<&AverageIf>},
-      {u"Count", &VarixEntry<&Count>},
-      {u"MaxIf", &VarixEntry<&MaxIf>},
-      {u"MinIf", &VarixEntry<&MinIf>},
   };
+  AppendVarixRows<kValueRows>(bindings);
+  AppendVarixRows<kDirectionRows>(bindings);
+  AppendVarixRows<kNumberRows>(bindings);
+  AppendVarixRows<kMutableNumberRows>(bindings);
+  AppendVarixRows<kPairRows>(bindings);
+  AppendVarixRows<kPredictionRows>(bindings);
+  AppendVarixRows<kTwoNumberRows>(bindings);
+  AppendVarixRows<kFlagRows>(bindings);
+  AppendVarixRows<kTwoAndFlagRows>(bindings);
+  AppendVarixRows<kConditionRows>(bindings);
+  return bindings;
 }

@@ -1,6 +1,7 @@
 #include "sdk/varix/VarixScriptCall.h"
 
 #include "sdk/project/QMRProject.h"
+#include "sdk/script/LuaProtected.h"
 #include "sdk/varix/VarixDistributions.h"
 #include "sdk/varix/VarixList.h"
 #include "sdk/varix/VarixReport.h"
@@ -93,8 +94,7 @@ int VarixReply::Push(lua_State *state) {
     lua_pushboolean(state, m_boolean);
     return 1;
   case Kind::Text:
-    lua_pushlstring(state, m_text.data(), m_text.size());
-    return 1;
+    return ProtectedPushString(state, m_text) ? 1 : -1;
   }
   return 0;
 }
@@ -167,6 +167,7 @@ int RunVarixBody(lua_State *state, VarixBody body) {
   int badText = 0;
   bool outOfMemory = false;
   bool failed = false;
+  // -1: the reply's push failed and left Lua's error on the stack.
   int pushed = 0;
   try {
     std::lock_guard lock(g_callLock);
@@ -186,5 +187,7 @@ int RunVarixBody(lua_State *state, VarixBody body) {
     luaL_error(state, "not enough memory");
   if (failed)
     luaL_error(state, "varix: the call failed");
+  if (pushed < 0)
+    lua_error(state);
   return pushed;
 }

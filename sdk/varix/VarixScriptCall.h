@@ -48,7 +48,8 @@ public:
   const Varix *GetValue() const { return m_value.get(); }
 
   // Pushes the answer and returns the count of pushed values; a value goes into the active
-  // project's list as it is pushed (the nil result when there is no project to keep it).
+  // project's list as it is pushed (the nil result when there is no project to keep it);
+  // -1 with Lua's error pushed when a text could not be pushed.
   int Push(lua_State *state);
 
 private:

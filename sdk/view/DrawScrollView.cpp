@@ -20,9 +20,6 @@ constexpr int kFirstScrollSize = 70;
 constexpr int kScrollWidth = 800;
 constexpr int kScrollHeight = 600;
 
-constexpr int kRequestResize = 7;
-constexpr int kRequestRender = 27;
-
 } // namespace
 
 CDrawScrollView::CDrawScrollView(wxWindow *parent)

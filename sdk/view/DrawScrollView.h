@@ -15,8 +15,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
+class CDataEventHandler;
 class CDirect2DHandler;
 class CQMRView;
 class wxKeyEvent;
@@ -59,6 +61,44 @@ public:
   void UpdateViewSymbol() override;
   void GetClientSize(int &width, int &height) const override;
 
+  // Editing commands on the engine's selection (DrawScrollViewEdit.cpp), run where their
+  // request runs.
+  void OnEditDelete() override;
+  void OnEditCut() override;
+  void OnEditCopy() override;
+  void OnEditPaste() override;
+  void OnGroup() override;
+  void OnUnGroup() override;
+  void OnBringToFront() override;
+  void OnBringToBack() override;
+  void OnBringForward() override;
+  void OnSendBackward() override;
+  void MoveSelectionUp(int mode) override;
+  void MoveSelectionDown(int mode) override;
+  void MoveSelectionLeft(int mode) override;
+  void MoveSelectionRight(int mode) override;
+  void ApplyEditUndo() override;
+  void ApplySelectRotation(float angle) override;
+  void ApplySelectFlip(int kind) override;
+  // Fill and line of the edit targets, the canvas colour, and new nodes on the page
+  // (DrawScrollViewStyle.cpp).
+  void ApplySelectFillcolor(const CString &colour) override;
+  void ApplySelectFillOpacity(const CString &opacity) override;
+  void ApplySelectLinecolor(const CString &colour) override;
+  void ApplySelectLineOpacity(const CString &opacity) override;
+  void ApplySelectLineWidth(float width) override;
+  void SetCanvasColor(int red, int green, int blue) override;
+  CSvgNodeBase *CreateUse(float x, float y, const CString &href, const CString &type,
+                          float xTranslate, float yTranslate) override;
+  CSvgNodeBase *CreateImage(const CString &path) override;
+  CSvgNodeBase *CreateTrend(float x, float y, float width, float height, float xTranslate,
+                            float yTranslate, float rotation) override;
+  // The selection and what an edit of it carries along (the lines on its pins, the instances
+  // glued to it), each once, in selection order; empty without engine or page.
+  std::vector<CSvgNodeBase *> CollectEditTargets() const;
+  // The offset of the next paste.
+  float GetPasteOffset() const { return m_fPasteOffset; }
+
   // The view's own window stands for its frame.
   void ShowFrame(int x, int y, int width, int height) override;
   void MoveFrame(int x, int y) override;
@@ -90,6 +130,8 @@ protected:
     std::int32_t wParam = 0, lParam = 0;
     Wait wait = Wait::None;
   };
+  // The clipboard's picture or text put on the page by the engine; true when pasted.
+  virtual bool PasteFromClipboard();
   // Posts the request to the project (and waits as it says); nothing without an engine. Key
   // requests of a widget-mode window run at once, as nothing else runs its queue.
   virtual void PostInput(const InputRequest &request);
@@ -133,6 +175,20 @@ private:
   void PostKey(int code, std::int32_t first, std::int32_t second, unsigned flags);
   CQMRView *FindFacade() const;
 
+  // Editing (DrawScrollViewEdit.cpp).
+  static CDataEventHandler *EventsOf(CSvgHandler *page);
+  // The change on every edit target inside one undo record, then a frame asked for.
+  void ModifyTargets(const std::function<void(CSvgNodeBase *)> &change);
+  void ZOrder(void (CSvgHandler::*move)(const std::vector<CSvgNodeBase *> &));
+  void CopySelection();
+  void MoveSelection(float dx, float dy, int mode);
+  void SetTargetsAttributes(std::initializer_list<std::pair<const char16_t *, CString>> values);
+  // Where a new node goes: the page root (null) or, on a library page, the edited symbol;
+  // false (after the failure's message box) when a library page edits none, or without page.
+  bool FindCreationParent(const char16_t *failure, CSvgNodeBase *&parent) const;
+  // The new node (or null) becomes the selection; returned.
+  CSvgNodeBase *SelectCreated(CSvgNodeBase *node);
+
   CQMRProject *m_pProject = nullptr;
   std::atomic<bool> m_bComponentMode{false};
   std::atomic<bool> m_bEditOperationMode{true};
@@ -142,6 +198,8 @@ private:
   std::atomic<bool> m_bRuntimeView{false};
   std::array<MouseCallBack, 8> m_mouseCallBacks{};
   MouseWheelCallBack m_wheelCallBack = nullptr;
+  float m_fPasteOffset = 15.0f;
+  FontState m_fontState;
   // The client size, kept for the worker (UpdateViewSymbol), which may not ask the window.
   std::atomic<int> m_nClientWidth{0};
   std::atomic<int> m_nClientHeight{0};

@@ -13,18 +13,6 @@
 
 namespace {
 
-// The input requests of a page window.
-constexpr int kRequestLButtonDown = 3;
-constexpr int kRequestLButtonUp = 4;
-constexpr int kRequestMouseMove = 5;
-constexpr int kRequestLButtonDblClk = 6;
-constexpr int kRequestKeyDown = 32;
-constexpr int kRequestKeyUp = 33;
-constexpr int kRequestChar = 34;
-constexpr int kRequestMButtonDown = 38;
-constexpr int kRequestMButtonUp = 39;
-constexpr int kRequestMouseWheel = 40;
-
 // The key message's second parameter: one repeat; a release also has its previous-state and
 // transition bits.
 constexpr std::int32_t kKeyDownParam = 1;

@@ -242,9 +242,8 @@ TEST(DrawScrollViewInputTest, AMiddleReleaseAwayFromTheLastMoveCarriesThePanTher
   release.SetEventObject(w.canvas);
   w.canvas->GetEventHandler()->ProcessEvent(release);
   w.canvas->GetEventHandler()->ProcessEvent(release);
-  EXPECT_EQ(InputWindow::Input(), (Lines{"5 flags=0 9,7 bounded", "cb.move 9,7",
-                                         "39 flags=0 9,7", "cb.mup 9,7", "39 flags=0 9,7",
-                                         "cb.mup 9,7"}));
+  EXPECT_EQ(InputWindow::Input(), (Lines{"5 flags=0 9,7 bounded", "cb.move 9,7", "39 flags=0 9,7",
+                                         "cb.mup 9,7", "39 flags=0 9,7", "cb.mup 9,7"}));
 }
 
 TEST(DrawScrollViewInputTest, KeysAndCharactersAreVirtualKeysAndUtf16Units) {

@@ -49,7 +49,8 @@ void ExpectScreenShowsEngineFrame(PageWindow &f, wxSize size) {
     const Frame captured = qm::test::CaptureClient(f.window->GetWindow());
     off = Differences(captured, f.EngineFrame());
     return off == 0 && f.Shown(size);
-  })) << off << " pixels off";
+  })) << off
+      << " pixels off";
 }
 
 TEST(DrawScrollViewTest, WorkersFrameIsShownAsTheGoldenPage) {
@@ -142,6 +143,33 @@ TEST(DrawScrollViewTest, StormOfFramesMeetsRepaints) {
   ExpectScreenShowsEngineFrame(f, wxSize(320, 240));
 }
 
+// The edit operation mode flips while the worker takes wheel turns, which read the engine's copy
+// of it: the copy is written on the worker, in order with the turns.
+TEST(DrawScrollViewTest, EditOperationModeReachesTheEngineInOrderWithItsInput) {
+  PageWindow f(true, wxSize(320, 240));
+  ASSERT_TRUE(f.WaitUntilShown(wxSize(320, 240)));
+  const auto zoom = [&] {
+    float value = 0;
+    qmr::RunOnWorker(f.project.get(), [&] { value = f.window->GetEngine()->GetZoomX(); });
+    return value;
+  };
+  const wxPoint centre = f.window->GetWindow()->ClientToScreen(wxPoint(160, 120));
+  for (int i = 0; i < 200; ++i) {
+    f.view->SetEditOperationMode(i % 2 == 0);
+    f.window->OnMouseWheel(0, 120, centre.x, centre.y);
+  }
+  f.view->SetEditOperationMode(false);
+  f.Barrier();
+  const float running = zoom();
+  f.window->OnMouseWheel(0, 120, centre.x, centre.y);
+  f.Barrier();
+  EXPECT_EQ(zoom(), running);
+  f.view->SetEditOperationMode(true);
+  f.window->OnMouseWheel(0, 120, centre.x, centre.y);
+  f.Barrier();
+  EXPECT_GT(zoom(), running);
+}
+
 TEST(DrawScrollViewTest, ParentDestroyedFirstLeavesTheViewWindowless) {
   PageWindow f(true, wxSize(200, 150));
   ASSERT_TRUE(f.WaitUntilShown(wxSize(200, 150)));
@@ -159,7 +187,7 @@ TEST(DrawScrollViewTest, CallsPostedToAViewThatIsGoneAreSkipped) {
   ASSERT_TRUE(f.WaitUntilShown(wxSize(200, 150)));
   // Posted from the worker, run on the UI thread after the view went.
   qmr::RunOnWorker(f.project.get(), [&] { f.window->PlaceWindow(5, 5, 50, 50); });
-  f.project->Rendezvous(42, [&] { f.project->RemoveView(f.view); });
+  f.project->Rendezvous(kRequestDestroyView, [&] { f.project->RemoveView(f.view); });
   f.view = nullptr;
   qm::test::PumpPending();
   EXPECT_EQ(f.frame->GetChildren().GetCount(), 0u);

@@ -5,6 +5,7 @@
 #include "sdk/core/Notice.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Appearance.h"
 #include "sdk/x3d/X3D_Background.h"
@@ -159,23 +160,23 @@ void CollectSubtree(CX3DNodeBase *node, std::unordered_set<CX3DNodeBase *> &node
 // Clears every slot of parent that names child (all of them for a null child).
 void ClearSlots(CX3DNodeBase *parent, const CX3DNodeBase *child) {
   const auto names = [child](const void *slot) { return child == nullptr || slot == child; };
-  if (auto *shape = dynamic_cast<CX3D_X3DShapeNode *>(parent)) {
+  if (auto *shape = X3DNodeCast<CX3D_X3DShapeNode>(parent)) {
     if (names(shape->Get_appearance()))
       shape->Set_appearance(nullptr);
     if (names(shape->Get_geometry()))
       shape->Set_geometry(nullptr);
-  } else if (auto *appearance = dynamic_cast<CX3D_Appearance *>(parent)) {
+  } else if (auto *appearance = X3DNodeCast<CX3D_Appearance>(parent)) {
     if (names(appearance->Get_material()))
       appearance->Set_material(nullptr);
-  } else if (auto *composed = dynamic_cast<CX3D_X3DComposedGeometryNode *>(parent)) {
+  } else if (auto *composed = X3DNodeCast<CX3D_X3DComposedGeometryNode>(parent)) {
     if (names(composed->Get_coord()))
       composed->Set_coord(nullptr);
     if (names(composed->Get_normal()))
       composed->Set_normal(nullptr);
-  } else if (auto *lineSet = dynamic_cast<CX3D_LineSet *>(parent)) {
+  } else if (auto *lineSet = X3DNodeCast<CX3D_LineSet>(parent)) {
     if (names(lineSet->Get_coord()))
       lineSet->Set_coord(nullptr);
-  } else if (auto *text = dynamic_cast<CX3D_Text *>(parent)) {
+  } else if (auto *text = X3DNodeCast<CX3D_Text>(parent)) {
     if (names(text->Get_fontStyle()))
       text->Set_fontStyle(nullptr);
   }
@@ -459,18 +460,17 @@ bool CX3DHandler::DeleteShapeWithChild(CX3DNodeBase *node) {
 }
 
 CX3DNodeBase *CX3DHandler::GetAppearanceFromShape(CX3DNodeBase *shape) const {
-  auto *node = IsType(shape, DEF_X3D_SHAPE) ? static_cast<CX3D_Shape *>(shape) : nullptr;
+  auto *node = X3DNodeCast<CX3D_Shape>(shape);
   return node != nullptr ? node->Get_appearance() : nullptr;
 }
 
 CX3DNodeBase *CX3DHandler::GetGeometryFromShape(CX3DNodeBase *shape) const {
-  auto *node = IsType(shape, DEF_X3D_SHAPE) ? static_cast<CX3D_Shape *>(shape) : nullptr;
+  auto *node = X3DNodeCast<CX3D_Shape>(shape);
   return node != nullptr ? node->Get_geometry() : nullptr;
 }
 
 CX3DNodeBase *CX3DHandler::GetMaterialFromAppearance(CX3DNodeBase *appearance) const {
-  auto *node =
-      IsType(appearance, DEF_X3D_APPEARANCE) ? static_cast<CX3D_Appearance *>(appearance) : nullptr;
+  auto *node = X3DNodeCast<CX3D_Appearance>(appearance);
   return node != nullptr ? node->Get_material() : nullptr;
 }
 
@@ -497,14 +497,12 @@ CX3DNodeBase *CX3DHandler::GetTransformFromGeometry(CX3DNodeBase *geometry) cons
 }
 
 CX3DNodeBase *CX3DHandler::GetCoordinateFromIndexedFaceSet(CX3DNodeBase *faceSet) const {
-  auto *node = IsType(faceSet, DEF_X3D_INDEXED_FACESET)
-                   ? static_cast<CX3D_IndexedFaceSet *>(faceSet)
-                   : nullptr;
+  auto *node = X3DNodeCast<CX3D_IndexedFaceSet>(faceSet);
   return node != nullptr ? node->Get_coord() : nullptr;
 }
 
 CX3DNodeBase *CX3DHandler::GetCoordinateFromLineSet(CX3DNodeBase *lineSet) const {
-  auto *node = IsType(lineSet, DEF_X3D_LINESET) ? static_cast<CX3D_LineSet *>(lineSet) : nullptr;
+  auto *node = X3DNodeCast<CX3D_LineSet>(lineSet);
   return node != nullptr ? node->Get_coord() : nullptr;
 }
 

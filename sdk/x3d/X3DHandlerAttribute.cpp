@@ -4,6 +4,7 @@
 
 #include "sdk/core/Notice.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Appearance.h"
 #include "sdk/x3d/X3D_Background.h"
@@ -40,19 +41,19 @@ bool CX3DHandler::UpdateNodeAttribute(CX3DNodeBase *node) {
   CX3DNodeBase *parent = node->GetParent();
   switch (node->Get_pg_type()) {
   case DEF_X3D_APPEARANCE:
-    if (!IsType(parent, DEF_X3D_SHAPE)) {
-      Report(u"Could not set appearance node.");
-      return false;
+    if (auto *shape = X3DNodeCast<CX3D_Shape>(parent)) {
+      shape->Set_appearance(X3DNodeAs<CX3D_Appearance>(node));
+      return true;
     }
-    static_cast<CX3D_Shape *>(parent)->Set_appearance(static_cast<CX3D_Appearance *>(node));
-    return true;
+    Report(u"Could not set appearance node.");
+    return false;
   case DEF_X3D_MATERIAL:
-    if (!IsType(parent, DEF_X3D_APPEARANCE)) {
-      Report(u"Could not set material node.");
-      return false;
+    if (auto *appearance = X3DNodeCast<CX3D_Appearance>(parent)) {
+      appearance->Set_material(X3DNodeAs<CX3D_Material>(node));
+      return true;
     }
-    static_cast<CX3D_Appearance *>(parent)->Set_material(static_cast<CX3D_Material *>(node));
-    return true;
+    Report(u"Could not set material node.");
+    return false;
   case DEF_X3D_BOX:
   case DEF_X3D_CONE:
   case DEF_X3D_CYLINDER:
@@ -62,25 +63,25 @@ bool CX3DHandler::UpdateNodeAttribute(CX3DNodeBase *node) {
   case DEF_X3D_TERRAIN:
   case DEF_X3D_CONTOUR:
   case DEF_X3D_SCATTER_CHART:
-    if (!IsType(parent, DEF_X3D_SHAPE)) {
-      Report(u"Could not set geometry node.");
-      return false;
+    if (auto *shape = X3DNodeCast<CX3D_Shape>(parent)) {
+      shape->Set_geometry(node);
+      return true;
     }
-    static_cast<CX3D_Shape *>(parent)->Set_geometry(node);
-    return true;
+    Report(u"Could not set geometry node.");
+    return false;
   case DEF_X3D_COORDINATE:
-    if (IsType(parent, DEF_X3D_LINESET))
-      static_cast<CX3D_LineSet *>(parent)->Set_coord(static_cast<CX3D_Coordinate *>(node));
-    else if (IsType(parent, DEF_X3D_INDEXED_FACESET))
-      static_cast<CX3D_IndexedFaceSet *>(parent)->Set_coord(static_cast<CX3D_Coordinate *>(node));
+    if (auto *lineSet = X3DNodeCast<CX3D_LineSet>(parent))
+      lineSet->Set_coord(X3DNodeAs<CX3D_Coordinate>(node));
+    else if (auto *faceSet = X3DNodeCast<CX3D_IndexedFaceSet>(parent))
+      faceSet->Set_coord(X3DNodeAs<CX3D_Coordinate>(node));
     return false;
   case DEF_X3D_NORMAL:
-    if (IsType(parent, DEF_X3D_INDEXED_FACESET))
-      static_cast<CX3D_IndexedFaceSet *>(parent)->Set_normal(static_cast<CX3D_Normal *>(node));
+    if (auto *faceSet = X3DNodeCast<CX3D_IndexedFaceSet>(parent))
+      faceSet->Set_normal(X3DNodeAs<CX3D_Normal>(node));
     return false;
   case DEF_X3D_FONT_STYLE:
-    if (IsType(parent, DEF_X3D_TEXT))
-      static_cast<CX3D_Text *>(parent)->Set_fontStyle(static_cast<CX3D_FontStyle *>(node));
+    if (auto *text = X3DNodeCast<CX3D_Text>(parent))
+      text->Set_fontStyle(X3DNodeAs<CX3D_FontStyle>(node));
     return false;
   default:
     return false;
@@ -143,8 +144,7 @@ bool CX3DHandler::SetObjectAttribute(const char16_t *path, const char16_t *value
     return false;
   CX3DNodeBase *parent = object->GetParent();
   CX3DNodeBase *transform = IsType(parent, DEF_X3D_TRANSFORM) ? parent : nullptr;
-  if (IsType(object, DEF_X3D_SHAPE)) {
-    auto *shape = static_cast<CX3D_Shape *>(object);
+  if (auto *shape = X3DNodeCast<CX3D_Shape>(object)) {
     CX3DNodeBase *const takers[] = {shape, shape->Get_geometry(),
                                     GetMaterialFromAppearance(shape->Get_appearance()), transform};
     for (CX3DNodeBase *taker : takers)
@@ -163,7 +163,7 @@ void CX3DHandler::Set_background_color(float red, float green, float blue) {
   for (CX3DNodeBase *child = m_pRootObject->GetFirstChild(); child != nullptr;
        child = child->GetNextSibling())
     if (CX3DNodeBase *found = SearchFirstNode(child, DEF_X3D_BACKGROUND)) {
-      static_cast<CX3D_Background *>(found)->Set_skyColor(red, green, blue);
+      X3DNodeAs<CX3D_Background>(found)->Set_skyColor(red, green, blue);
       return;
     }
   CX3DNodeBase *scene = SearchFirstNode(m_pRootObject, DEF_X3D_SCENE);
@@ -172,6 +172,6 @@ void CX3DHandler::Set_background_color(float red, float green, float blue) {
   CX3DNodeBase *made = CreateX3dObjectType(DEF_X3D_BACKGROUND, nullptr);
   if (made == nullptr)
     return;
-  static_cast<CX3D_Background *>(made)->Set_skyColor(red, green, blue);
+  X3DNodeAs<CX3D_Background>(made)->Set_skyColor(red, green, blue);
   InsertobjectHead(scene, made);
 }

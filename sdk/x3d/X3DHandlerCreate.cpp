@@ -4,6 +4,7 @@
 #include "sdk/x3d/X3DHandler.h"
 
 #include "sdk/core/ObjectId.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Appearance.h"
 #include "sdk/x3d/X3D_Box.h"
@@ -35,7 +36,7 @@ CString IdOrNew(const char16_t *id) {
 }
 
 void Place(CX3DNodeBase &transform, const float *position, const float *position2) {
-  auto &node = static_cast<CX3D_Transform &>(transform);
+  auto &node = X3DNodeAs<CX3D_Transform>(transform);
   for (const float *where : {position, position2})
     if (where != nullptr)
       node.Set_translation(where[0], where[1], where[2]);
@@ -87,11 +88,11 @@ CX3DHandler::BuildShape(CX3DNodeBase *parent, const char16_t *id, int geometryTy
   InsertObjectTail(shape.get(), geometry.get());
   if (child)
     InsertObjectTail(geometry.get(), child.get());
-  auto *shapeNode = static_cast<CX3D_Shape *>(shape.get());
-  shapeNode->Set_appearance(static_cast<CX3D_Appearance *>(appearance.get()));
+  auto *shapeNode = X3DNodeAs<CX3D_Shape>(shape.get());
+  shapeNode->Set_appearance(X3DNodeAs<CX3D_Appearance>(appearance.get()));
   shapeNode->Set_geometry(geometry.get());
-  static_cast<CX3D_Appearance *>(appearance.get())
-      ->Set_material(static_cast<CX3D_Material *>(material.get()));
+  X3DNodeAs<CX3D_Appearance>(appearance.get())
+      ->Set_material(X3DNodeAs<CX3D_Material>(material.get()));
   if (child)
     UpdateNodeAttribute(child.get());
   CX3DNodeBase *made = geometry.get();
@@ -111,7 +112,7 @@ CX3DNodeBase *CX3DHandler::Create_Box(CX3DNodeBase *parent, const char16_t *id, 
                                       float z, const float *position, const float *position2) {
   return BuildShape(
       parent, id, DEF_X3D_BOX, 0, kBoxFailure, position, position2,
-      [&](CX3DNodeBase &node, CX3DNodeBase *) { static_cast<CX3D_Box &>(node).Set_size(x, y, z); });
+      [&](CX3DNodeBase &node, CX3DNodeBase *) { X3DNodeAs<CX3D_Box>(node).Set_size(x, y, z); });
 }
 
 CX3DNodeBase *CX3DHandler::Create_Cone(CX3DNodeBase *parent, const char16_t *id, float bottomRadius,
@@ -119,7 +120,7 @@ CX3DNodeBase *CX3DHandler::Create_Cone(CX3DNodeBase *parent, const char16_t *id,
                                        const float *position2) {
   return BuildShape(parent, id, DEF_X3D_CONE, 0, kBoxFailure, position, position2,
                     [&](CX3DNodeBase &node, CX3DNodeBase *) {
-                      auto &cone = static_cast<CX3D_Cone &>(node);
+                      auto &cone = X3DNodeAs<CX3D_Cone>(node);
                       cone.Set_bottomRadius(bottomRadius);
                       cone.Set_height(height);
                       cone.Set_subdivision(subdivision);
@@ -131,7 +132,7 @@ CX3DNodeBase *CX3DHandler::Create_Cylinder(CX3DNodeBase *parent, const char16_t 
                                            const float *position2) {
   return BuildShape(parent, id, DEF_X3D_CYLINDER, 0, kBoxFailure, position, position2,
                     [&](CX3DNodeBase &node, CX3DNodeBase *) {
-                      auto &cylinder = static_cast<CX3D_Cylinder &>(node);
+                      auto &cylinder = X3DNodeAs<CX3D_Cylinder>(node);
                       cylinder.Set_height(height);
                       cylinder.Set_radius(radius);
                       cylinder.Set_subdivision(subdivision);
@@ -143,7 +144,7 @@ CX3DNodeBase *CX3DHandler::Create_Sphere(CX3DNodeBase *parent, const char16_t *i
                                          const float *position2) {
   return BuildShape(parent, id, DEF_X3D_SPHERE, 0, kBoxFailure, position, position2,
                     [&](CX3DNodeBase &node, CX3DNodeBase *) {
-                      auto &sphere = static_cast<CX3D_Sphere &>(node);
+                      auto &sphere = X3DNodeAs<CX3D_Sphere>(node);
                       sphere.Set_radius(radius);
                       sphere.Set_subdivision(subdivision, subdivision);
                     });
@@ -155,7 +156,7 @@ CX3DNodeBase *CX3DHandler::Create_LineSet(CX3DNodeBase *parent, const char16_t *
   return BuildShape(parent, id, DEF_X3D_LINESET, DEF_X3D_COORDINATE,
                     u"error : could not create LineSet object.", position, position2,
                     [&](CX3DNodeBase &, CX3DNodeBase *coordinate) {
-                      static_cast<CX3D_Coordinate *>(coordinate)->Set_point(points);
+                      X3DNodeAs<CX3D_Coordinate>(coordinate)->Set_point(points);
                     });
 }
 
@@ -165,8 +166,8 @@ CX3DNodeBase *CX3DHandler::Create_FaceSet(CX3DNodeBase *parent, const char16_t *
   return BuildShape(parent, id, DEF_X3D_INDEXED_FACESET, DEF_X3D_COORDINATE,
                     u"error : could not create FaceSet object.", position, position2,
                     [&](CX3DNodeBase &node, CX3DNodeBase *coordinate) {
-                      static_cast<CX3D_IndexedFaceSet &>(node).Set_coordIndex(indices);
-                      static_cast<CX3D_Coordinate *>(coordinate)->Set_point(points);
+                      X3DNodeAs<CX3D_IndexedFaceSet>(node).Set_coordIndex(indices);
+                      X3DNodeAs<CX3D_Coordinate>(coordinate)->Set_point(points);
                     });
 }
 
@@ -176,8 +177,8 @@ CX3DNodeBase *CX3DHandler::Create_Text(CX3DNodeBase *parent, const char16_t *id,
   return BuildShape(parent, id, DEF_X3D_TEXT, DEF_X3D_FONT_STYLE,
                     u"error : could not create Text object.", position, position2,
                     [&](CX3DNodeBase &node, CX3DNodeBase *font) {
-                      static_cast<CX3D_Text &>(node).Set_string(text);
-                      auto *fontStyle = static_cast<CX3D_FontStyle *>(font);
+                      X3DNodeAs<CX3D_Text>(node).Set_string(text);
+                      auto *fontStyle = X3DNodeAs<CX3D_FontStyle>(font);
                       fontStyle->Set_style(style);
                       fontStyle->Set_size(size);
                     });
@@ -190,7 +191,7 @@ CX3DNodeBase *CX3DHandler::Create_Terrain(CX3DNodeBase *parent, const char16_t *
       parent, id, DEF_X3D_TERRAIN, 0, kTerrainFailure, position, position2,
       [](CX3DNodeBase &, CX3DNodeBase *) {},
       [&](CX3DNodeBase &node) {
-        auto &terrain = static_cast<CX3D_Terrain &>(node);
+        auto &terrain = X3DNodeAs<CX3D_Terrain>(node);
         terrain.Set_size(sizeX, sizeZ);
         terrain.Set_subdivision(subdivisionX, subdivisionZ);
       });
@@ -204,7 +205,7 @@ CX3DNodeBase *CX3DHandler::Create_Contour3D(CX3DNodeBase *parent, const char16_t
       parent, id, DEF_X3D_CONTOUR, 0, kTerrainFailure, position, position2,
       [](CX3DNodeBase &, CX3DNodeBase *) {},
       [&](CX3DNodeBase &node) {
-        auto &contour = static_cast<CX3D_Contour &>(node);
+        auto &contour = X3DNodeAs<CX3D_Contour>(node);
         contour.Set_size(sizeX, sizeZ);
         contour.Set_subdivision(subdivisionX, subdivisionY, subdivisionZ);
       });
@@ -215,7 +216,7 @@ CX3DNodeBase *CX3DHandler::Create_ScatterChart3D(CX3DNodeBase *parent, const cha
                                                  const float *position2) {
   return BuildShape(parent, id, DEF_X3D_SCATTER_CHART, 0, kTerrainFailure, position, position2,
                     [&](CX3DNodeBase &node, CX3DNodeBase *) {
-                      static_cast<CX3D_ScatterChart &>(node).Set_size(sizeX, sizeZ);
+                      X3DNodeAs<CX3D_ScatterChart>(node).Set_size(sizeX, sizeZ);
                     });
 }
 
@@ -233,7 +234,7 @@ CX3DNodeBase *CX3DHandler::Create_Inline(CX3DNodeBase *parent, const char16_t *i
     return nullptr;
   }
   inlined->Set_id(inlineId);
-  static_cast<CX3D_Inline *>(inlined.get())->Set_url(url != nullptr ? url : u"");
+  X3DNodeAs<CX3D_Inline>(inlined.get())->Set_url(url != nullptr ? url : u"");
   Place(*transform, position, position2);
   InsertObjectTail(parent, transform.get());
   InsertObjectTail(transform.release(), inlined.get());

@@ -9,6 +9,7 @@
 #include "sdk/core/Notice.h"
 #include "sdk/core/XmlDomLoader.h"
 #include "sdk/svg/PageProjectServices.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Cdata.h"
 #include "sdk/x3d/X3D_Inline.h"
@@ -193,12 +194,12 @@ void CX3DHandler::UpdateAttributeText(CX3DNodeBase *node, const CString &text, b
     content.Replace(u"&amp;", u"&");
     content.Replace(u"&lt;", u"<");
     content.Replace(u"&gt;", u">");
-    static_cast<CX3D_SharpText *>(node)->Set_text(content);
+    X3DNodeAs<CX3D_SharpText>(node)->Set_text(content);
     return;
   }
   if (node->Get_pg_type() != DEF_X3D_CDATA)
     return;
-  auto *script = dynamic_cast<CX3D_Script *>(node->GetParent());
+  auto *script = X3DNodeCast<CX3D_Script>(node->GetParent());
   if (script == nullptr) {
     ShowNotice(u"CDATA SECTION에 스크립트 인자가 아닌 다른인자가 들어왔습니다.");
     return;
@@ -207,7 +208,7 @@ void CX3DHandler::UpdateAttributeText(CX3DNodeBase *node, const CString &text, b
     ShowNotice(u"Input script text too long. Could not open SVG file!");
     return;
   }
-  auto *cdata = static_cast<CX3D_Cdata *>(node);
+  auto *cdata = X3DNodeAs<CX3D_Cdata>(node);
   cdata->Set_text(text);
   cdata->SetScriptText(script->Get_type(), text);
   AddFunctionListByName(cdata, GetShapeName(cdata));
@@ -219,7 +220,7 @@ bool CX3DHandler::InitX3DObject(CX3DNodeBase *node) {
   for (CX3DNodeBase *child = node->GetFirstChild(); child != nullptr;
        child = child->GetNextSibling()) {
     if (child->Get_pg_type() == DEF_X3D_INLINE) {
-      auto *owner = static_cast<CX3D_Inline *>(child);
+      auto *owner = X3DNodeAs<CX3D_Inline>(child);
       if (CX3DNodeBase *content = owner->LoadInlineObject(owner->Get_url())) {
         InsertobjectHead(owner, content);
         continue;

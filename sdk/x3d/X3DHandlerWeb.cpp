@@ -6,6 +6,7 @@
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Cdata.h"
 
@@ -51,7 +52,7 @@ void CX3DHandler::X3dItemSaveWeb(qm::Writer *file, CX3DNodeBase *node, int depth
 void CX3DHandler::X3dAttributeSaveWeb(qm::Writer *file, CX3DNodeBase *node, int depth) {
   switch (node->Get_pg_type()) {
   case DEF_X3D_CDATA: {
-    auto *cdata = static_cast<CX3D_Cdata *>(node);
+    auto *cdata = X3DNodeAs<CX3D_Cdata>(node);
     if (!cdata->SaveAttributeWeb(file, Tabs(depth), false))
       return;
     CString object = GetObjectName(cdata);

@@ -25,6 +25,13 @@ CX3DNodeBase::CX3DNodeBase()
 
 CX3DNodeBase::~CX3DNodeBase() = default;
 
+void CX3DNodeBase::operator delete(CX3DNodeBase *node, std::destroying_delete_t) {
+  void *whole = dynamic_cast<void *>(node);
+  node->m_liveFields.LeaveAll();
+  node->~CX3DNodeBase();
+  ::operator delete(whole);
+}
+
 void CX3DNodeBase::Set_pg_nodename(const char16_t *text) {
   m_strNodeName = CutText(text, kMaxShortText);
 }

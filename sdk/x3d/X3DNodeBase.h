@@ -8,6 +8,8 @@
 #include "sdk/core/LiveValueRanges.h"
 #include "sdk/core/TreeLinks.h"
 
+#include <new>
+
 class CX3DHandler;
 struct VariableStruct;
 
@@ -21,6 +23,10 @@ public:
   CX3DNodeBase(const CX3DNodeBase &) = default;
   CX3DNodeBase &operator=(const CX3DNodeBase &) = default;
   virtual ~CX3DNodeBase();
+  // Deleting a node takes it and its handed-out fields out of the live registries before any
+  // destructor runs: a reader that found a field live must not meet the node's derived parts
+  // half destroyed. (The base destructor still does it for a node that is not deleted.)
+  static void operator delete(CX3DNodeBase *node, std::destroying_delete_t);
 
   // Copies type id, element name, id, metadata and the serial number from the source; never
   // links, handler, inline owner or index. Derived classes copy their own attributes from a

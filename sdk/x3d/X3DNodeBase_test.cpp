@@ -1,10 +1,14 @@
 #include "sdk/x3d/X3DNodeBase.h"
 
 #include "platform/Xml.h"
+#include "sdk/core/DataType.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/x3d/X3D_Box.h"
 #include "tests/support/X3DNodeTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <algorithm>
 #include <set>
@@ -187,5 +191,41 @@ TEST(X3DNodeBase, CopyConstructionCopiesEveryField) {
   EXPECT_EQ(copy.GetIndex(), 4);
   EXPECT_EQ(std::u16string(copy.Get_id()), u"s");
 }
+
+} // namespace
+
+namespace {
+
+// A box whose own destructor looks at the field it handed out: by then the field has left the
+// registry, so a reader that found it live never meets it half destroyed.
+struct ProbedBox : CX3D_Box {
+  const void *field = nullptr;
+  bool *liveInDestructor = nullptr;
+  ~ProbedBox() override {
+    LiveValueRanges::Reader reader;
+    *liveInDestructor = LiveValueRanges::IsLiveValue(field, DEF_BOOL);
+  }
+};
+
+// GCC takes a destroying delete for one that does not match the global new of the same
+// function; it is the delete every node goes through.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+TEST(X3DNodeBase, ADeletedNodeLeavesTheRegistryBeforeItsDestructorsRun) {
+  bool liveInDestructor = true;
+  auto *box = new ProbedBox;
+  std::unique_ptr<CX3DNodeBase> node(box);
+  box->liveInDestructor = &liveInDestructor;
+  VariableStruct var;
+  ASSERT_TRUE(box->DescribeAttribute(u"hasHelperColors", &var));
+  box->field = var.pValue;
+  {
+    LiveValueRanges::Reader reader;
+    ASSERT_TRUE(LiveValueRanges::IsLiveValue(var.pValue, DEF_BOOL));
+  }
+  node.reset();
+  EXPECT_FALSE(liveInDestructor);
+}
+#pragma GCC diagnostic pop
 
 } // namespace

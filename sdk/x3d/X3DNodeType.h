@@ -2,6 +2,7 @@
 // Type ids of the nodes of 3D pages: the integer every node keeps. The node classes, the
 // document's factory and the renderer share them, so the values are fixed. Ids of abstract
 // bases never come from a file; they only mark a bare base object.
+#include <initializer_list>
 
 constexpr int DEF_X3D_NODE_BASE = 0;
 constexpr int DEF_X3D_X3D = 1;
@@ -47,3 +48,11 @@ constexpr int DEF_X3D_CDATA = 40;
 constexpr int DEF_X3D_CONTOUR = 41;
 constexpr int DEF_X3D_SCATTER_CHART = 42;
 constexpr int DEF_X3D_SERIES = 43;
+
+// True when code is one of codes: the type codes of a node class and the classes below it.
+constexpr bool X3DCodeIn(int code, std::initializer_list<int> codes) {
+  for (int each : codes)
+    if (code == each)
+      return true;
+  return false;
+}

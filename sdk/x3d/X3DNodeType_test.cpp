@@ -1,9 +1,11 @@
 #include "sdk/x3d/X3DNodeType.h"
 
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3D_Appearance.h"
 #include "sdk/x3d/X3D_Background.h"
 #include "sdk/x3d/X3D_Billboard.h"
 #include "sdk/x3d/X3D_Box.h"
+#include "sdk/x3d/X3D_Cdata.h"
 #include "sdk/x3d/X3D_Cone.h"
 #include "sdk/x3d/X3D_Contour.h"
 #include "sdk/x3d/X3D_Coordinate.h"
@@ -16,6 +18,7 @@
 #include "sdk/x3d/X3D_Normal.h"
 #include "sdk/x3d/X3D_ScatterChart.h"
 #include "sdk/x3d/X3D_Scene.h"
+#include "sdk/x3d/X3D_Script.h"
 #include "sdk/x3d/X3D_Series.h"
 #include "sdk/x3d/X3D_Shape.h"
 #include "sdk/x3d/X3D_SharpText.h"
@@ -166,6 +169,43 @@ TEST(X3DNodeType, WrongCaseNamesAreRefusedByEveryClass) {
     EXPECT_EQ(var.type, -1);
     EXPECT_EQ(SavedX3DText(*node), saved);
   }
+}
+
+// Each class's IsNodeCode against the real class tree: a node of every class (the scripts'
+// two included) is cast to each class by code and by run-time type.
+template <typename Class> void ExpectCastAgrees(CX3DNodeBase *node) {
+  EXPECT_EQ(X3DNodeCast<Class>(node), dynamic_cast<Class *>(node));
+}
+
+template <typename... Classes> void ExpectCodesMatchTheClassTree() {
+  std::vector<std::unique_ptr<CX3DNodeBase>> nodes;
+  for (const NodeKind &kind : Kinds())
+    nodes.push_back(kind.make());
+  nodes.push_back(std::make_unique<CX3D_Script>());
+  nodes.push_back(std::make_unique<CX3D_Cdata>());
+  for (const std::unique_ptr<CX3DNodeBase> &node : nodes) {
+    SCOPED_TRACE(Narrow(node->Get_pg_nodename()));
+    (ExpectCastAgrees<Classes>(node.get()), ...);
+  }
+}
+
+TEST(X3DNodeType, EveryCheckedCastAgreesWithTheClassTree) {
+  ExpectCodesMatchTheClassTree<
+      CX3D_x3d, CX3D_X3DChildNode, CX3D_X3DBoundedObject, CX3D_X3DGroupingNode, CX3D_Group,
+      CX3D_Scene, CX3D_X3DShapeNode, CX3D_Shape, CX3D_X3DAppearanceNode, CX3D_Appearance,
+      CX3D_X3DAppearanceChildNode, CX3D_X3DMaterialNode, CX3D_Material, CX3D_X3DTransformNode,
+      CX3D_Transform, CX3D_X3DGeometryNode, CX3D_X3DSpatialGeometryNode, CX3D_X3DBindableNode,
+      CX3D_X3DBackgroundNode, CX3D_Background, CX3D_Box, CX3D_Cone, CX3D_Cylinder, CX3D_Sphere,
+      CX3D_LineSet, CX3D_X3DGeometricPropertyNode, CX3D_X3DCoordinateNode, CX3D_Coordinate,
+      CX3D_X3DComposedGeometryNode, CX3D_IndexedFaceSet, CX3D_Normal, CX3D_Text,
+      CX3D_X3DFontStyleNode, CX3D_FontStyle, CX3D_Billboard, CX3D_Terrain, CX3D_Inline, CX3D_Script,
+      CX3D_SharpText, CX3D_Cdata, CX3D_Contour, CX3D_ScatterChart, CX3D_Series, CX3D_ChartNode,
+      CX3D_GridChartNode>();
+}
+
+TEST(X3DNodeType, CheckedCastOfNullIsNull) {
+  EXPECT_EQ(X3DNodeCast<CX3D_Shape>(static_cast<CX3DNodeBase *>(nullptr)), nullptr);
+  EXPECT_EQ(X3DNodeAs<CX3D_X3DGeometryNode>(static_cast<CX3DNodeBase *>(nullptr)), nullptr);
 }
 
 } // namespace

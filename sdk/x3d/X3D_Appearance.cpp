@@ -2,6 +2,7 @@
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <string_view>
@@ -15,7 +16,7 @@ CX3D_Appearance::~CX3D_Appearance() = default;
 
 void CX3D_Appearance::Clone(CX3DNodeBase *source) {
   CX3D_X3DAppearanceNode::Clone(source);
-  const auto *appearance = dynamic_cast<const CX3D_Appearance *>(source);
+  const auto *appearance = X3DNodeCast<CX3D_Appearance>(source);
   if (appearance == nullptr || appearance == this)
     return;
   m_fAlphaClipThreshold = appearance->m_fAlphaClipThreshold;

@@ -1,12 +1,15 @@
 #pragma once
 // The appearance of a shape ("Appearance"). Its material slot points at its Material child,
 // filled by the document's binding; the node's operations leave it alone.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DAbstractNodes.h"
 
 class CX3D_Material;
 
 class QM_EXPORT CX3D_Appearance : public CX3D_X3DAppearanceNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_APPEARANCE; }
+
   CX3D_Appearance();
   CX3D_Appearance(const CX3D_Appearance &) = default;
   CX3D_Appearance &operator=(const CX3D_Appearance &) = default;

@@ -4,6 +4,7 @@
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ void CX3D_X3DBindableNode::Set_description(const char16_t *text) {
 
 void CX3D_X3DBindableNode::Clone(CX3DNodeBase *source) {
   CX3D_X3DChildNode::Clone(source);
-  const auto *bindable = dynamic_cast<const CX3D_X3DBindableNode *>(source);
+  const auto *bindable = X3DNodeCast<CX3D_X3DBindableNode>(source);
   if (bindable == nullptr || bindable == this)
     return;
   m_bBind = bindable->m_bBind;
@@ -103,7 +104,7 @@ float *CX3D_X3DBackgroundNode::SkyComponent(const char16_t *name) {
 
 void CX3D_X3DBackgroundNode::Clone(CX3DNodeBase *source) {
   CX3D_X3DBindableNode::Clone(source);
-  const auto *background = dynamic_cast<const CX3D_X3DBackgroundNode *>(source);
+  const auto *background = X3DNodeCast<CX3D_X3DBackgroundNode>(source);
   if (background == nullptr || background == this)
     return;
   std::copy_n(background->m_skyColor, 3, m_skyColor);

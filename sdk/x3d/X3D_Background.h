@@ -2,10 +2,15 @@
 // The background of a 3D page ("Background") with its bases: the bindable node (bind flag and
 // description) and the background node, whose sky colour with its transparency as alpha is
 // the colour the renderer clears the view with.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DAbstractNodes.h"
 
 class QM_EXPORT CX3D_X3DBindableNode : public CX3D_X3DChildNode {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return X3DCodeIn(code, {DEF_X3D_BINDABLE_NODE, DEF_X3D_BACKGROUND_NODE, DEF_X3D_BACKGROUND});
+  }
+
   // Longest description; Set_description cuts longer texts.
   static constexpr int kMaxDescription = 2047;
 
@@ -34,6 +39,10 @@ private:
 
 class QM_EXPORT CX3D_X3DBackgroundNode : public CX3D_X3DBindableNode {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return X3DCodeIn(code, {DEF_X3D_BACKGROUND_NODE, DEF_X3D_BACKGROUND});
+  }
+
   CX3D_X3DBackgroundNode();
   CX3D_X3DBackgroundNode(const CX3D_X3DBackgroundNode &) = default;
   CX3D_X3DBackgroundNode &operator=(const CX3D_X3DBackgroundNode &) = default;
@@ -61,6 +70,8 @@ private:
 
 class QM_EXPORT CX3D_Background : public CX3D_X3DBackgroundNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_BACKGROUND; }
+
   CX3D_Background();
   CX3D_Background(const CX3D_Background &) = default;
   CX3D_Background &operator=(const CX3D_Background &) = default;

@@ -3,6 +3,7 @@
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ void CX3D_Billboard::Set_axisOfRotation(float x, float y, float z) {
 
 void CX3D_Billboard::Clone(CX3DNodeBase *source) {
   CX3D_X3DGroupingNode::Clone(source);
-  const auto *billboard = dynamic_cast<const CX3D_Billboard *>(source);
+  const auto *billboard = X3DNodeCast<CX3D_Billboard>(source);
   if (billboard != nullptr && billboard != this)
     std::copy_n(billboard->m_axisOfRotation, 3, m_axisOfRotation);
 }

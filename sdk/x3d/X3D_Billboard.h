@@ -1,10 +1,13 @@
 #pragma once
 // A group that faces the viewer ("Billboard"); its axis is kept, answered and saved, the
 // renderer does not use it.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DGroupingNode.h"
 
 class QM_EXPORT CX3D_Billboard : public CX3D_X3DGroupingNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_BILLBOARD; }
+
   CX3D_Billboard();
   CX3D_Billboard(const CX3D_Billboard &) = default;
   CX3D_Billboard &operator=(const CX3D_Billboard &) = default;

@@ -3,6 +3,7 @@
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ float *CX3D_Box::SizeComponent(const char16_t *name) {
 
 void CX3D_Box::Clone(CX3DNodeBase *source) {
   CX3D_X3DSpatialGeometryNode::Clone(source);
-  const auto *box = dynamic_cast<const CX3D_Box *>(source);
+  const auto *box = X3DNodeCast<CX3D_Box>(source);
   if (box == nullptr || box == this)
     return;
   m_bHasHelperColors = box->m_bHasHelperColors;

@@ -1,9 +1,12 @@
 #pragma once
 // A box ("Box") of size x, y, z, centred on its origin.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DGeometryNode.h"
 
 class QM_EXPORT CX3D_Box : public CX3D_X3DSpatialGeometryNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_BOX; }
+
   CX3D_Box();
   CX3D_Box(const CX3D_Box &) = default;
   CX3D_Box &operator=(const CX3D_Box &) = default;

@@ -2,9 +2,12 @@
 // The script text of a 3D page's script element (a CDATA section), as CScriptText keeps it.
 #include "sdk/svg/ScriptText.h"
 #include "sdk/x3d/X3DNodeBase.h"
+#include "sdk/x3d/X3DNodeType.h"
 
 class QM_EXPORT CX3D_Cdata : public CX3DNodeBase, public CScriptTextNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_CDATA; }
+
   CX3D_Cdata();
   CX3D_Cdata(const CX3D_Cdata &) = default;
   CX3D_Cdata &operator=(const CX3D_Cdata &) = default;

@@ -2,12 +2,15 @@
 // A cone ("Cone") along the y axis: bottom and top radius, height, and how finely the renderer
 // divides it (a float kept as given).
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DGeometryNode.h"
 
 #include <array>
 
 class QM_EXPORT CX3D_Cone : public CX3D_X3DSpatialGeometryNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_CONE; }
+
   CX3D_Cone();
   CX3D_Cone(const CX3D_Cone &) = default;
   CX3D_Cone &operator=(const CX3D_Cone &) = default;

@@ -2,8 +2,7 @@
 
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3D_Series.h"
+#include "sdk/x3d/X3DNodeCast.h"
 
 #include <algorithm>
 #include <new>
@@ -38,44 +37,21 @@ Range ReadRange(const CString &token, char16_t axis, int count) {
 
 } // namespace
 
-CX3D_Contour::CX3D_Contour() : m_strColorElevation(CX3D_Series::kDefaultColorElevation) {
+CX3D_Contour::CX3D_Contour() {
   Set_pg_type(DEF_X3D_CONTOUR);
   Set_pg_nodename(u"Contour3D");
 }
 
 CX3D_Contour::~CX3D_Contour() = default;
 
-std::array<X3DField, 5> CX3D_Contour::Flags() {
-  return {{{u"grid_visible", &m_bGridVisible, nullptr, true},
-           {u"outline_visible", &m_bOutlineVisible, nullptr, true},
-           {u"xyaxis_visible", &m_bXyaxisVisible, nullptr, true},
-           {u"zaxis_visible", &m_bZaxisVisible, nullptr, true},
-           {u"value_visible", &m_bValueVisible, nullptr, true}}};
-}
-
-std::array<int, 3> CX3D_Contour::Counts() const {
-  return {TruncateX3DCount(m_subdivision[0]), TruncateX3DCount(m_subdivision[1]),
-          TruncateX3DCount(m_subdivision[2])};
-}
-
-void CX3D_Contour::Set_size(float x, float y) {
-  m_size[0] = x;
-  m_size[1] = y;
-}
-
 void CX3D_Contour::AllocateGrid() {
   RemoveDataPointer();
-  const std::array<int, 3> counts = Counts();
-  const double product = static_cast<double>(counts[0]) * counts[1] * counts[2];
-  const std::size_t count = X3DGridCount(product, sizeof(double));
-  if (count == 0)
+  const std::vector<int> counts = GridSizes(3);
+  if (!m_values.Allocate(static_cast<double>(counts[0]) * counts[1] * counts[2]))
     return;
-  m_values.reset(new (std::nothrow) double[count]());
-  m_hidden.reset(new (std::nothrow) bool[count]());
-  if (m_values == nullptr || m_hidden == nullptr)
+  m_hidden.reset(new (std::nothrow) bool[m_values.Count()]());
+  if (m_hidden == nullptr)
     RemoveDataPointer();
-  else
-    m_nCount = count;
 }
 
 void CX3D_Contour::Set_subdivision(float x, float y, float z) {
@@ -87,23 +63,22 @@ void CX3D_Contour::Set_subdivision(float x, float y, float z) {
 }
 
 void CX3D_Contour::RemoveDataPointer() {
-  m_values.reset();
+  m_values.Release();
   m_hidden.reset();
-  m_nCount = 0;
 }
 
 void CX3D_Contour::Set_HiddenPointToBool() {
   m_hidden.reset();
-  if (m_nCount == 0)
+  if (m_values.Count() == 0)
     return;
-  m_hidden.reset(new (std::nothrow) bool[m_nCount]());
+  m_hidden.reset(new (std::nothrow) bool[m_values.Count()]());
   if (m_hidden == nullptr) {
     RemoveDataPointer();
     return;
   }
   if (m_strHiddenPoint.IsEmpty())
     return;
-  const std::array<int, 3> counts = Counts();
+  const std::vector<int> counts = GridSizes(3);
   const char16_t axes[3] = {u'x', u'y', u'z'};
   int pos = 0;
   for (;;) {
@@ -133,18 +108,13 @@ POINT3 CX3D_Contour::GetPointfromIndex(const float *counts, int index) {
 
 void CX3D_Contour::Clone(CX3DNodeBase *source) {
   CX3D_X3DComposedGeometryNode::Clone(source);
-  auto *contour = dynamic_cast<CX3D_Contour *>(source);
+  auto *contour = X3DNodeCast<CX3D_Contour>(source);
   if (contour == nullptr || contour == this)
     return;
-  Set_size(contour->m_size[0], contour->m_size[1]);
-  m_fHeight = contour->m_fHeight;
+  CopyChartFields(*contour);
   Set_subdivision(contour->m_subdivision[0], contour->m_subdivision[1], contour->m_subdivision[2]);
-  m_fMinElevation = contour->m_fMinElevation;
-  m_fMaxElevation = contour->m_fMaxElevation;
-  m_strColorElevation = contour->m_strColorElevation;
+  CopyGridChartFields(*contour);
   m_strHiddenPoint = contour->m_strHiddenPoint;
-  CopyX3DFields(Flags().data(), contour->Flags().data(), Flags().size());
-  m_strSymbol = contour->m_strSymbol;
 }
 
 bool CX3D_Contour::GetAttribute(const char16_t *name, VariableStruct *var) {
@@ -153,14 +123,10 @@ bool CX3D_Contour::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (var == nullptr || name == nullptr)
     return false;
   const std::u16string_view key(name);
-  const std::array<int, 3> counts = Counts();
-  const std::vector<int> sizes(counts.begin(), counts.end());
-  if (key == u"size")
-    DescribeX3DVector(var, m_size, 2);
-  else if (key == u"subdivision")
+  if (DescribeGridChartField(name, var))
+    return true;
+  if (key == u"subdivision")
     DescribeX3DVector(var, m_subdivision, 3);
-  else if (key == u"size_x" || key == u"size_y")
-    DescribeValue(var, &m_size[key == u"size_x" ? 0 : 1]);
   else if (key == u"subdivision_x" || key == u"subdivision_y" || key == u"subdivision_z")
     DescribeValue(var, &m_subdivision[key.back() - u'x']);
   else if (key == u"height")
@@ -169,17 +135,15 @@ bool CX3D_Contour::GetAttribute(const char16_t *name, VariableStruct *var) {
     DescribeValue(var, &m_fMinElevation);
   else if (key == u"maxElevation")
     DescribeValue(var, &m_fMaxElevation);
-  else if (key == u"colorElevation")
-    DescribeValue(var, &m_strColorElevation);
-  else if (key == u"symbol")
-    DescribeValue(var, &m_strSymbol);
   else if (key == u"hidden_points")
     DescribeValue(var, &m_strHiddenPoint);
   else if (key.starts_with(u"data_hide"))
-    return DescribeX3DGrid(var, name, m_hidden.get(), m_nCount, 3, sizeof(bool), sizes);
+    return DescribeX3DGrid(var, name, m_hidden.get(), m_values.Count(), 3, sizeof(bool),
+                           GridSizes(3));
   else if (key.starts_with(u"data"))
-    return DescribeX3DGrid(var, name, m_values.get(), m_nCount, 2, sizeof(double), sizes);
-  else if (!DescribeX3DField(Flags().data(), Flags().size(), name, var))
+    return DescribeX3DGrid(var, name, m_values.Data(), m_values.Count(), 2, sizeof(double),
+                           GridSizes(3));
+  else
     return RefuseX3DAttribute(var);
   return true;
 }
@@ -190,16 +154,14 @@ bool CX3D_Contour::SetAttribute(const char16_t *name, const char16_t *value) {
   if (name == nullptr)
     return false;
   const std::u16string_view key(name);
-  if (key == u"size") {
-    ParseVec2f(value, m_size);
-  } else if (key == u"subdivision") {
+  if (SetGridChartField(name, value))
+    return true;
+  if (key == u"subdivision") {
     // The hidden cells are not applied again here: all cells show until hidden_points is set
     // or a single count changes.
     RemoveDataPointer();
     ParseVec3f(value, m_subdivision);
     AllocateGrid();
-  } else if (key == u"size_x" || key == u"size_y") {
-    m_size[key == u"size_x" ? 0 : 1] = ReadX3DNumber(value);
   } else if (key == u"subdivision_x" || key == u"subdivision_y" || key == u"subdivision_z") {
     m_subdivision[key.back() - u'x'] = ReadX3DNumber(value);
     Set_subdivision(m_subdivision[0], m_subdivision[1], m_subdivision[2]);
@@ -209,22 +171,18 @@ bool CX3D_Contour::SetAttribute(const char16_t *name, const char16_t *value) {
     m_fMinElevation = ReadX3DNumber(value);
   } else if (key == u"maxElevation") {
     m_fMaxElevation = ReadX3DNumber(value);
-  } else if (key == u"colorElevation") {
-    m_strColorElevation = value;
-  } else if (key == u"symbol") {
-    m_strSymbol = value;
   } else if (key == u"hidden_points") {
     m_strHiddenPoint = value;
     Set_HiddenPointToBool();
   } else {
-    return SetX3DField(Flags().data(), Flags().size(), name, value);
+    return false;
   }
   return true;
 }
 
 void CX3D_Contour::SaveAttribute(qm::Writer *file, const char16_t *indent) {
   CX3D_X3DComposedGeometryNode::SaveAttribute(file, indent);
-  WriteX3DAttribute(file, indent, u"size", X3DVectorText(m_size, 2));
+  SaveSize(file, indent);
   WriteX3DAttribute(file, indent, u"height", X3DNumberText(m_fHeight));
   WriteX3DAttribute(file, indent, u"subdivision", X3DVectorText(m_subdivision, 3));
   WriteX3DAttribute(file, indent, u"minElevation", X3DNumberText(m_fMinElevation));

@@ -2,6 +2,7 @@
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3DNumberList.h"
 
@@ -29,7 +30,7 @@ void CX3D_Coordinate::RemoveVertics() {
 
 void CX3D_Coordinate::Clone(CX3DNodeBase *source) {
   CX3D_X3DCoordinateNode::Clone(source);
-  const auto *coordinate = dynamic_cast<const CX3D_Coordinate *>(source);
+  const auto *coordinate = X3DNodeCast<CX3D_Coordinate>(source);
   if (coordinate != nullptr && coordinate != this)
     Set_point(coordinate->m_strPoint);
 }

@@ -1,12 +1,15 @@
 #pragma once
 // A list of 3D points ("Coordinate"): the point text as given, kept for saving and answers, and
 // the floats parsed from it (three per complete point) that the renderer reads.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DAbstractNodes.h"
 
 #include <vector>
 
 class QM_EXPORT CX3D_Coordinate : public CX3D_X3DCoordinateNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_COORDINATE; }
+
   CX3D_Coordinate();
   // The node owns its floats; copies are made with Clone.
   CX3D_Coordinate(const CX3D_Coordinate &) = delete;

@@ -1,6 +1,7 @@
 #include "sdk/x3d/X3D_Cylinder.h"
 
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 CX3D_Cylinder::CX3D_Cylinder() {
@@ -23,7 +24,7 @@ std::array<X3DField, 6> CX3D_Cylinder::Fields() {
 
 void CX3D_Cylinder::Clone(CX3DNodeBase *source) {
   CX3D_X3DSpatialGeometryNode::Clone(source);
-  auto *other = dynamic_cast<CX3D_Cylinder *>(source);
+  auto *other = X3DNodeCast<CX3D_Cylinder>(source);
   if (other != nullptr && other != this)
     CopyX3DFields(Fields().data(), other->Fields().data(), Fields().size());
 }

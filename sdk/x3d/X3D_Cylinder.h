@@ -2,12 +2,15 @@
 // A cylinder ("Cylinder") along the y axis: height, radius, which of its bottom, side and top
 // are drawn, and how finely the renderer divides it (a float kept as given).
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DGeometryNode.h"
 
 #include <array>
 
 class QM_EXPORT CX3D_Cylinder : public CX3D_X3DSpatialGeometryNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_CYLINDER; }
+
   CX3D_Cylinder();
   CX3D_Cylinder(const CX3D_Cylinder &) = default;
   CX3D_Cylinder &operator=(const CX3D_Cylinder &) = default;

@@ -2,6 +2,7 @@
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <string_view>
@@ -16,7 +17,7 @@ CX3D_FontStyle::~CX3D_FontStyle() = default;
 
 void CX3D_FontStyle::Clone(CX3DNodeBase *source) {
   CX3D_X3DFontStyleNode::Clone(source);
-  const auto *font = dynamic_cast<const CX3D_FontStyle *>(source);
+  const auto *font = X3DNodeCast<CX3D_FontStyle>(source);
   if (font == nullptr || font == this)
     return;
   m_strFamily = font->m_strFamily;

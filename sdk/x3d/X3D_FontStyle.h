@@ -1,10 +1,13 @@
 #pragma once
 // The font of a text ("FontStyle"), a child of the text's element. The texts are kept as given;
 // the renderer knows the styles "BOLD", "ITALIC" and "BOLDITALIC" and draws any other plain.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DAbstractNodes.h"
 
 class QM_EXPORT CX3D_FontStyle : public CX3D_X3DFontStyleNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_FONT_STYLE; }
+
   CX3D_FontStyle();
   CX3D_FontStyle(const CX3D_FontStyle &) = default;
   CX3D_FontStyle &operator=(const CX3D_FontStyle &) = default;

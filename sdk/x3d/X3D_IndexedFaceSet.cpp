@@ -2,6 +2,7 @@
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3DNumberList.h"
 
@@ -34,7 +35,7 @@ void CX3D_IndexedFaceSet::RemoveNoramlIndices() {
 
 void CX3D_IndexedFaceSet::Clone(CX3DNodeBase *source) {
   CX3D_X3DComposedGeometryNode::Clone(source);
-  const auto *faces = dynamic_cast<const CX3D_IndexedFaceSet *>(source);
+  const auto *faces = X3DNodeCast<CX3D_IndexedFaceSet>(source);
   if (faces == nullptr || faces == this)
     return;
   Set_coordIndex(faces->m_strCoordIndex);

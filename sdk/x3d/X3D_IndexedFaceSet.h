@@ -3,6 +3,7 @@
 // optional normal indices over its Normal child. Each index text is kept as given, and the
 // indices parsed from it, with the face terminator -1 stored as kFaceEnd, are what the renderer
 // reads. Indices are not checked against the points: the renderer checks them.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DGeometryNode.h"
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 
 class QM_EXPORT CX3D_IndexedFaceSet : public CX3D_X3DComposedGeometryNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_INDEXED_FACESET; }
+
   // The stored form of the face terminator -1.
   static constexpr std::uint32_t kFaceEnd = 999999999;
 

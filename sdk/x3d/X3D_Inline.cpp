@@ -7,6 +7,7 @@
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DHandler.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <filesystem>
@@ -22,7 +23,7 @@ CX3D_Inline::~CX3D_Inline() = default;
 
 void CX3D_Inline::Clone(CX3DNodeBase *source) {
   CX3D_X3DGroupingNode::Clone(source);
-  if (const auto *inlined = dynamic_cast<const CX3D_Inline *>(source))
+  if (const auto *inlined = X3DNodeCast<CX3D_Inline>(source))
     m_strUrl = inlined->m_strUrl;
 }
 

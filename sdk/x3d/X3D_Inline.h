@@ -2,10 +2,13 @@
 // A group that shows the content of another 3D file ("Inline"), named by url: a full path when
 // it has a drive part, else a path relative to the project folder. The content is read by the
 // page's document; only the url is saved.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DGroupingNode.h"
 
 class QM_EXPORT CX3D_Inline : public CX3D_X3DGroupingNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_INLINE; }
+
   CX3D_Inline();
   CX3D_Inline(const CX3D_Inline &) = default;
   CX3D_Inline &operator=(const CX3D_Inline &) = default;

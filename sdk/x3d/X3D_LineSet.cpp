@@ -2,6 +2,7 @@
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DAbstractNodes.h"
 
@@ -22,7 +23,7 @@ CX3DNodeBase *CX3D_LineSet::Coordinate() const {
 
 void CX3D_LineSet::Clone(CX3DNodeBase *source) {
   CX3D_X3DGeometryNode::Clone(source);
-  if (const auto *lines = dynamic_cast<const CX3D_LineSet *>(source))
+  if (const auto *lines = X3DNodeCast<CX3D_LineSet>(source))
     m_nVertexCount = lines->m_nVertexCount;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // A line strip ("LineSet") over the points of its Coordinate child. Names it does not know
 // itself are passed to that child, so its "point" is read and written through the line set.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DGeometryNode.h"
 
 class QM_EXPORT CX3D_LineSet : public CX3D_X3DGeometryNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_LINESET; }
+
   CX3D_LineSet();
   CX3D_LineSet(const CX3D_LineSet &) = default;
   CX3D_LineSet &operator=(const CX3D_LineSet &) = default;

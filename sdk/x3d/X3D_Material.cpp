@@ -3,6 +3,7 @@
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ CX3D_X3DMaterialNode::Colour *CX3D_X3DMaterialNode::ColourOf(const char16_t *nam
 
 void CX3D_X3DMaterialNode::Clone(CX3DNodeBase *source) {
   CX3D_X3DAppearanceChildNode::Clone(source);
-  auto *material = dynamic_cast<CX3D_X3DMaterialNode *>(source);
+  auto *material = X3DNodeCast<CX3D_X3DMaterialNode>(source);
   if (material == nullptr || material == this)
     return;
   m_fAmbientIntensity = material->m_fAmbientIntensity;

@@ -3,10 +3,15 @@
 // the renderer and the save read, and as an "rgb(r,g,b)" text whose address the attribute
 // answer hands out, so scripts read and write the colour as a string. A colour getter
 // re-derives the floats from the text whenever the text changed since it was last read.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DAbstractNodes.h"
 
 class QM_EXPORT CX3D_X3DMaterialNode : public CX3D_X3DAppearanceChildNode {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return X3DCodeIn(code, {DEF_X3D_MATERIAL_NODE, DEF_X3D_MATERIAL});
+  }
+
   CX3D_X3DMaterialNode();
   CX3D_X3DMaterialNode(const CX3D_X3DMaterialNode &) = default;
   CX3D_X3DMaterialNode &operator=(const CX3D_X3DMaterialNode &) = default;
@@ -64,6 +69,8 @@ private:
 
 class QM_EXPORT CX3D_Material : public CX3D_X3DMaterialNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_MATERIAL; }
+
   CX3D_Material();
   CX3D_Material(const CX3D_Material &) = default;
   CX3D_Material &operator=(const CX3D_Material &) = default;

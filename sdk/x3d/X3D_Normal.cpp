@@ -2,6 +2,7 @@
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3DNumberList.h"
 
@@ -25,7 +26,7 @@ void CX3D_Normal::RemoveVectors() {
 
 void CX3D_Normal::Clone(CX3DNodeBase *source) {
   CX3D_X3DGeometricPropertyNode::Clone(source);
-  const auto *normal = dynamic_cast<const CX3D_Normal *>(source);
+  const auto *normal = X3DNodeCast<CX3D_Normal>(source);
   if (normal != nullptr && normal != this)
     Set_vector(normal->m_strVector);
 }

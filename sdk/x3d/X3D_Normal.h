@@ -1,12 +1,15 @@
 #pragma once
 // A list of normal vector components ("Normal"): the vector text as given, kept for saving and
 // answers, and one float per number of it, which the renderer reads.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DAbstractNodes.h"
 
 #include <vector>
 
 class QM_EXPORT CX3D_Normal : public CX3D_X3DGeometricPropertyNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_NORMAL; }
+
   CX3D_Normal();
   // The node owns its floats; copies are made with Clone.
   CX3D_Normal(const CX3D_Normal &) = delete;

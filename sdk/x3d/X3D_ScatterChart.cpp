@@ -1,30 +1,24 @@
 #include "sdk/x3d/X3D_ScatterChart.h"
 
-#include "sdk/core/TransformParser.h"
-#include "sdk/core/VariableStruct.h"
-#include "sdk/x3d/X3DNodeType.h"
+#include "sdk/x3d/X3DNodeCast.h"
 
 #include <string_view>
 
-CX3D_ScatterChart::CX3D_ScatterChart() {
+CX3D_ScatterChart::CX3D_ScatterChart() : CX3D_ChartNode(false) {
   Set_pg_type(DEF_X3D_SCATTER_CHART);
   Set_pg_nodename(u"ScatterChart");
 }
 
 CX3D_ScatterChart::~CX3D_ScatterChart() = default;
 
-void CX3D_ScatterChart::Set_size(float x, float y) {
-  m_size[0] = x;
-  m_size[1] = y;
-}
-
 std::array<X3DField, 11> CX3D_ScatterChart::Fields() {
+  const std::array<X3DField, 4> axes = AxisFlags();
   return {{
       {u"height", nullptr, &m_fHeight},
-      {u"grid_visible", &m_bGridVisible, nullptr, true},
-      {u"outline_visible", &m_bOutlineVisible, nullptr, true},
-      {u"xyaxis_visible", &m_bXyaxisVisible, nullptr, true},
-      {u"zaxis_visible", &m_bZaxisVisible, nullptr, true},
+      axes[0],
+      axes[1],
+      axes[2],
+      axes[3],
       {u"axis_x_min", nullptr, &m_fAxisXMin},
       {u"axis_x_max", nullptr, &m_fAxisXMax},
       {u"axis_y_min", nullptr, &m_fAxisYMin},
@@ -34,21 +28,12 @@ std::array<X3DField, 11> CX3D_ScatterChart::Fields() {
   }};
 }
 
-float *CX3D_ScatterChart::SizeComponent(const char16_t *name) {
-  const std::u16string_view key(name);
-  if (key == u"size_x")
-    return &m_size[0];
-  if (key == u"size_y")
-    return &m_size[1];
-  return nullptr;
-}
-
 void CX3D_ScatterChart::Clone(CX3DNodeBase *source) {
   CX3D_X3DComposedGeometryNode::Clone(source);
-  auto *chart = dynamic_cast<CX3D_ScatterChart *>(source);
+  auto *chart = X3DNodeCast<CX3D_ScatterChart>(source);
   if (chart == nullptr || chart == this)
     return;
-  Set_size(chart->m_size[0], chart->m_size[1]);
+  CopyChartFields(*chart);
   CopyX3DFields(Fields().data(), chart->Fields().data(), Fields().size());
 }
 
@@ -57,15 +42,9 @@ bool CX3D_ScatterChart::GetAttribute(const char16_t *name, VariableStruct *var) 
     return true;
   if (var == nullptr || name == nullptr)
     return false;
+  if (DescribeSize(name, var))
+    return true;
   const std::u16string_view key(name);
-  if (key == u"size") {
-    DescribeX3DVector(var, m_size, 2);
-    return true;
-  }
-  if (float *component = SizeComponent(name)) {
-    DescribeValue(var, component);
-    return true;
-  }
   const auto fields = Fields();
   if (DescribeX3DField(fields.data(), fields.size(), name, var))
     return true;
@@ -86,21 +65,15 @@ bool CX3D_ScatterChart::SetAttribute(const char16_t *name, const char16_t *value
     return true;
   if (name == nullptr)
     return false;
-  if (std::u16string_view(name) == u"size") {
-    ParseVec2f(value, m_size);
+  if (SetSize(name, value))
     return true;
-  }
-  if (float *component = SizeComponent(name)) {
-    *component = ReadX3DNumber(value);
-    return true;
-  }
   const auto fields = Fields();
   return SetX3DField(fields.data(), fields.size(), name, value);
 }
 
 void CX3D_ScatterChart::SaveAttribute(qm::Writer *file, const char16_t *indent) {
   CX3D_X3DComposedGeometryNode::SaveAttribute(file, indent);
-  WriteX3DAttribute(file, indent, u"size", X3DVectorText(m_size, 2));
+  SaveSize(file, indent);
   const auto fields = Fields();
   SaveX3DFields(fields.data(), fields.size(), file, indent);
 }

@@ -2,13 +2,12 @@
 // A 3D scatter chart ("ScatterChart"): the size of its box, the axis ranges and four visibility
 // flags; its samples are in its Series children, whose attributes the chart also answers as
 // "series id.attribute".
-#include "sdk/x3d/X3DAttribute.h"
-#include "sdk/x3d/X3D_X3DGeometryNode.h"
+#include "sdk/x3d/X3D_ChartNode.h"
 
-#include <array>
-
-class QM_EXPORT CX3D_ScatterChart : public CX3D_X3DComposedGeometryNode {
+class QM_EXPORT CX3D_ScatterChart : public CX3D_ChartNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_SCATTER_CHART; }
+
   CX3D_ScatterChart();
   CX3D_ScatterChart(const CX3D_ScatterChart &) = default;
   CX3D_ScatterChart &operator=(const CX3D_ScatterChart &) = default;
@@ -23,18 +22,6 @@ public:
   // size, height, the four flags and the six axis values, always.
   void SaveAttribute(qm::Writer *file, const char16_t *indent) override;
 
-  float *Get_size() { return m_size; }
-  void Set_size(float x, float y);
-  float Get_height() const { return m_fHeight; }
-  void Set_height(float value) { m_fHeight = value; }
-  bool Get_grid_visible() const { return m_bGridVisible; }
-  void Set_grid_visible(bool value) { m_bGridVisible = value; }
-  bool Get_outline_visible() const { return m_bOutlineVisible; }
-  void Set_outline_visible(bool value) { m_bOutlineVisible = value; }
-  bool Get_xyaxis_visible() const { return m_bXyaxisVisible; }
-  void Set_xyaxis_visible(bool value) { m_bXyaxisVisible = value; }
-  bool Get_zaxis_visible() const { return m_bZaxisVisible; }
-  void Set_zaxis_visible(bool value) { m_bZaxisVisible = value; }
   bool Get_axis_auto() const { return m_bAxisAuto; }
   void Set_axis_auto(bool value) { m_bAxisAuto = value; }
   float Get_axis_x_min() const { return m_fAxisXMin; }
@@ -53,15 +40,7 @@ public:
 private:
   // height, the visibility flags and the axis values in save order, bound to this node.
   std::array<X3DField, 11> Fields();
-  // The size component a "size_x" or "size_y" name addresses, else null.
-  float *SizeComponent(const char16_t *name);
 
-  float m_size[2] = {100.0f, 100.0f};
-  float m_fHeight = 100.0f;
-  bool m_bGridVisible = false;
-  bool m_bOutlineVisible = true;
-  bool m_bXyaxisVisible = true;
-  bool m_bZaxisVisible = true;
   bool m_bAxisAuto = false;
   float m_fAxisXMin = 0.0f;
   float m_fAxisXMax = 100.0f;

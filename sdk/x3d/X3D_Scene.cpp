@@ -2,6 +2,7 @@
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <string_view>
@@ -15,7 +16,7 @@ CX3D_Scene::~CX3D_Scene() = default;
 
 void CX3D_Scene::Clone(CX3DNodeBase *source) {
   CX3D_X3DGroupingNode::Clone(source);
-  const auto *scene = dynamic_cast<const CX3D_Scene *>(source);
+  const auto *scene = X3DNodeCast<CX3D_Scene>(source);
   if (scene == nullptr || scene == this)
     return;
   m_bDoPickPass = scene->m_bDoPickPass;

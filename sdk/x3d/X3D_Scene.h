@@ -1,10 +1,13 @@
 #pragma once
 // The scene of a 3D page ("Scene"), under the root; its picking settings are kept, answered and
 // saved as the page gives them.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DGroupingNode.h"
 
 class QM_EXPORT CX3D_Scene : public CX3D_X3DGroupingNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_SCENE; }
+
   CX3D_Scene();
   CX3D_Scene(const CX3D_Scene &) = default;
   CX3D_Scene &operator=(const CX3D_Scene &) = default;

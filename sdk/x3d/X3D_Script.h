@@ -2,9 +2,12 @@
 // A script of a 3D page ("script"): its "type" selects the engine ("text/lua" or
 // "text/javascript"); its first child is the script text node holding the functions.
 #include "sdk/x3d/X3DNodeBase.h"
+#include "sdk/x3d/X3DNodeType.h"
 
 class QM_EXPORT CX3D_Script : public CX3DNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_SCRIPT; }
+
   CX3D_Script();
   CX3D_Script(const CX3D_Script &) = default;
   CX3D_Script &operator=(const CX3D_Script &) = default;

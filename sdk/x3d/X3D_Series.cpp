@@ -4,6 +4,7 @@
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <mutex>
@@ -149,7 +150,7 @@ unsigned char *CX3D_Series::Get_symbol_color() {
 
 void CX3D_Series::Clone(CX3DNodeBase *source) {
   CX3DNodeBase::Clone(source);
-  auto *series = dynamic_cast<CX3D_Series *>(source);
+  auto *series = X3DNodeCast<CX3D_Series>(source);
   if (series == nullptr || series == this)
     return;
   m_strType = series->m_strType;

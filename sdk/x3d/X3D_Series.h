@@ -4,6 +4,7 @@
 // series keeps the text it parsed last and parses again only when the data text changed; its
 // symbol colour text is cached the same way.
 #include "sdk/x3d/X3DNodeBase.h"
+#include "sdk/x3d/X3DNodeType.h"
 
 #include <vector>
 
@@ -18,6 +19,8 @@ struct Series {
 
 class QM_EXPORT CX3D_Series : public CX3DNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_SERIES; }
+
   // The colour ramp of elevations shared by series, terrains and contour charts.
   static const char16_t *const kDefaultColorElevation;
 

@@ -2,6 +2,7 @@
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <string_view>
@@ -15,7 +16,7 @@ CX3D_X3DShapeNode::~CX3D_X3DShapeNode() = default;
 
 void CX3D_X3DShapeNode::Clone(CX3DNodeBase *source) {
   CX3D_X3DBoundedObject::Clone(source);
-  if (const auto *shape = dynamic_cast<const CX3D_X3DShapeNode *>(source))
+  if (const auto *shape = X3DNodeCast<CX3D_X3DShapeNode>(source))
     m_bIsPickable = shape->m_bIsPickable;
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 // A shape ("Shape") joins an appearance with one geometry. Both slots point at children of the
 // shape, filled by the document's binding; the node's operations leave them alone.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DBoundedObject.h"
 
 class CX3D_Appearance;
 
 class QM_EXPORT CX3D_X3DShapeNode : public CX3D_X3DBoundedObject {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return X3DCodeIn(code, {DEF_X3D_SHAPE_NODE, DEF_X3D_SHAPE});
+  }
+
   CX3D_X3DShapeNode();
   CX3D_X3DShapeNode(const CX3D_X3DShapeNode &) = default;
   CX3D_X3DShapeNode &operator=(const CX3D_X3DShapeNode &) = default;
@@ -35,6 +40,8 @@ private:
 
 class QM_EXPORT CX3D_Shape : public CX3D_X3DShapeNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_SHAPE; }
+
   CX3D_Shape();
   CX3D_Shape(const CX3D_Shape &) = default;
   CX3D_Shape &operator=(const CX3D_Shape &) = default;

@@ -2,9 +2,12 @@
 // The character content of an element ("sharptext", a node name only): the page writer writes
 // no element for it, only what SaveAttribute writes, the text with "&", "<" and ">" escaped.
 #include "sdk/x3d/X3DNodeBase.h"
+#include "sdk/x3d/X3DNodeType.h"
 
 class QM_EXPORT CX3D_SharpText : public CX3DNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_SHARP_TEXT; }
+
   // Longest text; Set_text cuts longer texts.
   static constexpr int kMaxText = 2047;
 

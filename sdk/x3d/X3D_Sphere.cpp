@@ -3,6 +3,7 @@
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ void CX3D_Sphere::Set_subdivision(float vertical, float horizontal) {
 
 void CX3D_Sphere::Clone(CX3DNodeBase *source) {
   CX3D_X3DSpatialGeometryNode::Clone(source);
-  const auto *sphere = dynamic_cast<const CX3D_Sphere *>(source);
+  const auto *sphere = X3DNodeCast<CX3D_Sphere>(source);
   if (sphere == nullptr || sphere == this)
     return;
   m_fRadius = sphere->m_fRadius;

@@ -1,10 +1,13 @@
 #pragma once
 // A sphere ("Sphere") of a radius, divided by the renderer into vertical and horizontal steps
 // (floats kept as given).
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DGeometryNode.h"
 
 class QM_EXPORT CX3D_Sphere : public CX3D_X3DSpatialGeometryNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_SPHERE; }
+
   CX3D_Sphere();
   CX3D_Sphere(const CX3D_Sphere &) = default;
   CX3D_Sphere &operator=(const CX3D_Sphere &) = default;

@@ -2,15 +2,11 @@
 
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3D_Series.h"
+#include "sdk/x3d/X3DNodeCast.h"
 
-#include <new>
 #include <string_view>
 
-CX3D_Terrain::CX3D_Terrain()
-    : m_strElevationType(u"color+height"), m_strColorElevation(CX3D_Series::kDefaultColorElevation),
-      m_strTerrainType(u"contour") {
+CX3D_Terrain::CX3D_Terrain() : m_strElevationType(u"color+height"), m_strTerrainType(u"contour") {
   Set_pg_type(DEF_X3D_TERRAIN);
   Set_pg_nodename(u"Terrain");
 }
@@ -23,27 +19,8 @@ std::array<X3DField, 3> CX3D_Terrain::Numbers() {
            {u"maxElevation", nullptr, &m_fMaxElevation}}};
 }
 
-std::array<X3DField, 5> CX3D_Terrain::Flags() {
-  return {{{u"grid_visible", &m_bGridVisible, nullptr, true},
-           {u"outline_visible", &m_bOutlineVisible, nullptr, true},
-           {u"xyaxis_visible", &m_bXyaxisVisible, nullptr, true},
-           {u"zaxis_visible", &m_bZaxisVisible, nullptr, true},
-           {u"value_visible", &m_bValueVisible, nullptr, true}}};
-}
-
-void CX3D_Terrain::Set_size(float x, float y) {
-  m_size[0] = x;
-  m_size[1] = y;
-}
-
 void CX3D_Terrain::AllocateGrid() {
-  RemoveDataPointer();
-  const std::size_t count =
-      X3DGridCount(static_cast<double>(m_subdivision[0]) * m_subdivision[1], sizeof(double));
-  if (count == 0)
-    return;
-  m_grid.reset(new (std::nothrow) double[count]());
-  m_nGridCount = m_grid != nullptr ? count : 0;
+  m_values.Allocate(static_cast<double>(m_subdivision[0]) * m_subdivision[1]);
 }
 
 void CX3D_Terrain::Set_subdivision(float x, float y) {
@@ -52,24 +29,16 @@ void CX3D_Terrain::Set_subdivision(float x, float y) {
   AllocateGrid();
 }
 
-void CX3D_Terrain::RemoveDataPointer() {
-  m_grid.reset();
-  m_nGridCount = 0;
-}
-
 void CX3D_Terrain::Clone(CX3DNodeBase *source) {
   CX3D_X3DComposedGeometryNode::Clone(source);
-  auto *terrain = dynamic_cast<CX3D_Terrain *>(source);
+  auto *terrain = X3DNodeCast<CX3D_Terrain>(source);
   if (terrain == nullptr || terrain == this)
     return;
-  Set_size(terrain->m_size[0], terrain->m_size[1]);
+  CopyChartFields(*terrain);
   Set_subdivision(terrain->m_subdivision[0], terrain->m_subdivision[1]);
-  CopyX3DFields(Numbers().data(), terrain->Numbers().data(), Numbers().size());
+  CopyGridChartFields(*terrain);
   m_strElevationType = terrain->m_strElevationType;
-  m_strColorElevation = terrain->m_strColorElevation;
   m_strTerrainType = terrain->m_strTerrainType;
-  CopyX3DFields(Flags().data(), terrain->Flags().data(), Flags().size());
-  m_strSymbol = terrain->m_strSymbol;
 }
 
 bool CX3D_Terrain::GetAttribute(const char16_t *name, VariableStruct *var) {
@@ -78,28 +47,20 @@ bool CX3D_Terrain::GetAttribute(const char16_t *name, VariableStruct *var) {
   if (var == nullptr || name == nullptr)
     return false;
   const std::u16string_view key(name);
-  if (key == u"size")
-    DescribeX3DVector(var, m_size, 2);
-  else if (key == u"subdivision")
+  if (DescribeGridChartField(name, var))
+    return true;
+  if (key == u"subdivision")
     DescribeX3DVector(var, m_subdivision, 2);
-  else if (key == u"size_x" || key == u"size_y")
-    DescribeValue(var, &m_size[key == u"size_x" ? 0 : 1]);
   else if (key == u"subdivision_x" || key == u"subdivision_y")
     DescribeValue(var, &m_subdivision[key == u"subdivision_x" ? 0 : 1]);
   else if (key == u"elevationType")
     DescribeValue(var, &m_strElevationType);
-  else if (key == u"colorElevation")
-    DescribeValue(var, &m_strColorElevation);
   else if (key == u"terrainType")
     DescribeValue(var, &m_strTerrainType);
-  else if (key == u"symbol")
-    DescribeValue(var, &m_strSymbol);
   else if (key.starts_with(u"data"))
-    return DescribeX3DGrid(
-        var, name, m_grid.get(), m_nGridCount, 2, sizeof(double),
-        {TruncateX3DCount(m_subdivision[0]), TruncateX3DCount(m_subdivision[1])});
-  else if (!DescribeX3DField(Numbers().data(), Numbers().size(), name, var) &&
-           !DescribeX3DField(Flags().data(), Flags().size(), name, var))
+    return DescribeX3DGrid(var, name, m_values.Data(), m_values.Count(), 2, sizeof(double),
+                           GridSizes(2));
+  else if (!DescribeX3DField(Numbers().data(), Numbers().size(), name, var))
     return RefuseX3DAttribute(var);
   return true;
 }
@@ -110,35 +71,28 @@ bool CX3D_Terrain::SetAttribute(const char16_t *name, const char16_t *value) {
   if (name == nullptr)
     return false;
   const std::u16string_view key(name);
-  if (key == u"size") {
-    ParseVec2f(value, m_size);
-  } else if (key == u"subdivision") {
+  if (SetGridChartField(name, value))
+    return true;
+  if (key == u"subdivision") {
     RemoveDataPointer();
     ParseVec2f(value, m_subdivision);
     AllocateGrid();
-  } else if (key == u"size_x" || key == u"size_y") {
-    m_size[key == u"size_x" ? 0 : 1] = ReadX3DNumber(value);
   } else if (key == u"subdivision_x" || key == u"subdivision_y") {
     m_subdivision[key == u"subdivision_x" ? 0 : 1] = ReadX3DNumber(value);
     Set_subdivision(m_subdivision[0], m_subdivision[1]);
   } else if (key == u"elevationType") {
     m_strElevationType = value;
-  } else if (key == u"colorElevation") {
-    m_strColorElevation = value;
   } else if (key == u"terrainType") {
     m_strTerrainType = value;
-  } else if (key == u"symbol") {
-    m_strSymbol = value;
   } else {
-    return SetX3DField(Numbers().data(), Numbers().size(), name, value) ||
-           SetX3DField(Flags().data(), Flags().size(), name, value);
+    return SetX3DField(Numbers().data(), Numbers().size(), name, value);
   }
   return true;
 }
 
 void CX3D_Terrain::SaveAttribute(qm::Writer *file, const char16_t *indent) {
   CX3D_X3DComposedGeometryNode::SaveAttribute(file, indent);
-  WriteX3DAttribute(file, indent, u"size", X3DVectorText(m_size, 2));
+  SaveSize(file, indent);
   WriteX3DAttribute(file, indent, u"subdivision", X3DVectorText(m_subdivision, 2));
   SaveX3DFields(Numbers().data(), Numbers().size(), file, indent);
   WriteX3DAttribute(file, indent, u"elevationType", m_strElevationType);

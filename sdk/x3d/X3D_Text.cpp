@@ -2,6 +2,7 @@
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <string_view>
@@ -15,7 +16,7 @@ CX3D_Text::~CX3D_Text() = default;
 
 void CX3D_Text::Clone(CX3DNodeBase *source) {
   CX3D_X3DGeometryNode::Clone(source);
-  if (const auto *text = dynamic_cast<const CX3D_Text *>(source))
+  if (const auto *text = X3DNodeCast<CX3D_Text>(source))
     m_strString = text->m_strString;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // A geometry that shows one string ("Text"). Its font-style slot points at its FontStyle child,
 // filled by the document's binding; the node's operations leave it alone.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DGeometryNode.h"
 
 class CX3D_FontStyle;
 
 class QM_EXPORT CX3D_Text : public CX3D_X3DGeometryNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_TEXT; }
+
   CX3D_Text();
   CX3D_Text(const CX3D_Text &) = default;
   CX3D_Text &operator=(const CX3D_Text &) = default;

@@ -3,6 +3,7 @@
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ float *CX3D_Transform::Vector(const char16_t *name, int &component) {
 
 void CX3D_Transform::Clone(CX3DNodeBase *source) {
   CX3D_X3DTransformNode::Clone(source);
-  const auto *transform = dynamic_cast<const CX3D_Transform *>(source);
+  const auto *transform = X3DNodeCast<CX3D_Transform>(source);
   if (transform == nullptr || transform == this)
     return;
   std::copy_n(transform->m_center, 3, m_center);

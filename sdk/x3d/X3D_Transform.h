@@ -3,10 +3,13 @@
 // then y, then z by the three angles of rotation (degrees), and scaled by scale. center and
 // scaleOrientation are kept and saved but not applied in drawing. The single components
 // (translation_x ...) are what the host's property rows write.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DGroupingNode.h"
 
 class QM_EXPORT CX3D_Transform : public CX3D_X3DTransformNode {
 public:
+  static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_TRANSFORM; }
+
   CX3D_Transform();
   CX3D_Transform(const CX3D_Transform &) = default;
   CX3D_Transform &operator=(const CX3D_Transform &) = default;

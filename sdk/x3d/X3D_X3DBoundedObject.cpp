@@ -3,6 +3,7 @@
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ void CX3D_X3DBoundedObject::Set_bboxsize(float x, float y, float z) {
 
 void CX3D_X3DBoundedObject::Clone(CX3DNodeBase *source) {
   CX3D_X3DChildNode::Clone(source);
-  const auto *bounded = dynamic_cast<const CX3D_X3DBoundedObject *>(source);
+  const auto *bounded = X3DNodeCast<CX3D_X3DBoundedObject>(source);
   if (bounded == nullptr || bounded == this)
     return;
   std::copy_n(bounded->m_bboxCenter, 3, m_bboxCenter);

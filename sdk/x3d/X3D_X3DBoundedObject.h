@@ -1,10 +1,18 @@
 #pragma once
 // Base of the grouping nodes and the shape: the bounding box, kept and saved as the page gives
 // it, and the render flag that makes the renderer skip the node and everything under it.
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DAbstractNodes.h"
 
 class QM_EXPORT CX3D_X3DBoundedObject : public CX3D_X3DChildNode {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return X3DCodeIn(code,
+                     {DEF_X3D_BOUNDED_OBJECT, DEF_X3D_GROUPING_NODE, DEF_X3D_GROUP, DEF_X3D_SCENE,
+                      DEF_X3D_SHAPE_NODE, DEF_X3D_SHAPE, DEF_X3D_TRANSFORM_NODE, DEF_X3D_TRANSFORM,
+                      DEF_X3D_BILLBOARD, DEF_X3D_INLINE});
+  }
+
   CX3D_X3DBoundedObject();
   CX3D_X3DBoundedObject(const CX3D_X3DBoundedObject &) = default;
   CX3D_X3DBoundedObject &operator=(const CX3D_X3DBoundedObject &) = default;

@@ -2,6 +2,7 @@
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <string_view>
@@ -15,7 +16,7 @@ CX3D_X3DGeometryNode::~CX3D_X3DGeometryNode() = default;
 
 void CX3D_X3DGeometryNode::Clone(CX3DNodeBase *source) {
   CX3DNodeBase::Clone(source);
-  const auto *geometry = dynamic_cast<const CX3D_X3DGeometryNode *>(source);
+  const auto *geometry = X3DNodeCast<CX3D_X3DGeometryNode>(source);
   if (geometry == nullptr || geometry == this)
     return;
   m_bCcw = geometry->m_bCcw;

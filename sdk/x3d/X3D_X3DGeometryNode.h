@@ -2,12 +2,20 @@
 // Bases of the geometry nodes: the four geometry flags, the spatial geometry of the solid
 // primitives and the composed geometry with its coordinate and normal slots.
 #include "sdk/x3d/X3DNodeBase.h"
+#include "sdk/x3d/X3DNodeType.h"
 
 class CX3D_X3DCoordinateNode;
 class CX3D_Normal;
 
 class QM_EXPORT CX3D_X3DGeometryNode : public CX3DNodeBase {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return X3DCodeIn(code, {DEF_X3D_GEOMETRY_NODE, DEF_X3D_SPATIAL_GEOMETRY_NODE, DEF_X3D_BOX,
+                            DEF_X3D_CONE, DEF_X3D_CYLINDER, DEF_X3D_SPHERE, DEF_X3D_LINESET,
+                            DEF_X3D_COMPOSED_GEOMETRY_NODE, DEF_X3D_INDEXED_FACESET, DEF_X3D_TEXT,
+                            DEF_X3D_TERRAIN, DEF_X3D_CONTOUR, DEF_X3D_SCATTER_CHART});
+  }
+
   CX3D_X3DGeometryNode();
   CX3D_X3DGeometryNode(const CX3D_X3DGeometryNode &) = default;
   CX3D_X3DGeometryNode &operator=(const CX3D_X3DGeometryNode &) = default;
@@ -41,6 +49,11 @@ private:
 // Base of the solid primitives; adds nothing to the geometry base.
 class QM_EXPORT CX3D_X3DSpatialGeometryNode : public CX3D_X3DGeometryNode {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return X3DCodeIn(code, {DEF_X3D_SPATIAL_GEOMETRY_NODE, DEF_X3D_BOX, DEF_X3D_CONE,
+                            DEF_X3D_CYLINDER, DEF_X3D_SPHERE});
+  }
+
   CX3D_X3DSpatialGeometryNode();
   CX3D_X3DSpatialGeometryNode(const CX3D_X3DSpatialGeometryNode &) = default;
   CX3D_X3DSpatialGeometryNode &operator=(const CX3D_X3DSpatialGeometryNode &) = default;
@@ -52,6 +65,11 @@ public:
 // clone them.
 class QM_EXPORT CX3D_X3DComposedGeometryNode : public CX3D_X3DGeometryNode {
 public:
+  static constexpr bool IsNodeCode(int code) {
+    return X3DCodeIn(code, {DEF_X3D_COMPOSED_GEOMETRY_NODE, DEF_X3D_INDEXED_FACESET,
+                            DEF_X3D_TERRAIN, DEF_X3D_CONTOUR, DEF_X3D_SCATTER_CHART});
+  }
+
   CX3D_X3DComposedGeometryNode();
   CX3D_X3DComposedGeometryNode(const CX3D_X3DComposedGeometryNode &) = default;
   CX3D_X3DComposedGeometryNode &operator=(const CX3D_X3DComposedGeometryNode &) = default;

@@ -1,6 +1,8 @@
 // A host program for the browser test: loads a project through the C API, serves it on the
 // given port of 127.0.0.1 and changes page variables as told on its input.
-//   web_browser_host PROJECT_FILE PORT
+//   web_browser_host PROJECT_FILE PORT [login]
+// With "login" writes need a session and browsers may register themselves; without it the
+// server writes for anyone.
 // Input lines: "set NAME VALUE" (a variable of picture\Plant.svg; answers "ok"), "quit".
 #include "platform/Utf.h"
 #include "sdk/project/QmrApi.h"
@@ -17,8 +19,9 @@ std::u16string Wide(const std::string &text) {
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    std::cerr << "usage: web_browser_host PROJECT_FILE PORT\n";
+  const bool login = argc == 4 && std::string(argv[3]) == "login";
+  if (argc != 3 && !login) {
+    std::cerr << "usage: web_browser_host PROJECT_FILE PORT [login]\n";
     return 2;
   }
   CQMRProject *project = qmrCreateProject(nullptr);
@@ -27,8 +30,12 @@ int main(int argc, char **argv) {
     return 1;
   }
   qmrSetConfiguration(u"WebServerPort", Wide(argv[2]).c_str());
-  // The fixture page writes without logging in.
-  qmrSetConfiguration(u"WebWriteLogin", u"0");
+  if (login) {
+    qmrSetConfiguration(u"WebSelfRegister", u"1");
+  } else {
+    // The fixture page writes without logging in.
+    qmrSetConfiguration(u"WebWriteLogin", u"0");
+  }
   CSvgHandler *page = qmrLoadSvgPageFile(u"picture\\Plant.svg");
   qmrWebServerStart();
   if (page == nullptr || !qmrIsWebServerStart()) {

@@ -3,51 +3,24 @@
 // SetValue and GetValue, and polls /getpicturevalue; a value changed in the project must reach
 // the page's DOM within a bounded number of polls.
 //   node web_page.test.mjs HOST_PROGRAM PROJECT_FIXTURE BROWSER_FIXTURE
-import { spawn } from 'node:child_process';
-import { cpSync, mkdtempSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
+import { cpSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { createInterface } from 'node:readline';
-import puppeteer from 'puppeteer-core';
+import { tempFolder, fail, launchBrowser, startHost, stopHost } from './web_host.mjs';
 
 const [hostProgram, projectFixture, browserFixture] = process.argv.slice(2);
 const kPollBound = 100;
 
-function fail(message) {
-  console.error('FAIL: ' + message);
-  process.exitCode = 1;
-}
-
-function freePort() {
-  return new Promise((resolve) => {
-    const server = createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-const folder = mkdtempSync(join(tmpdir(), 'qm_browser_'));
+const folder = tempFolder('qm_browser_');
 cpSync(projectFixture, folder, { recursive: true });
 cpSync(join(browserFixture, 'app.html'), join(folder, 'www', 'app.html'));
 cpSync(join(browserFixture, 'Plant.svg'), join(folder, 'picture', 'Plant.svg'));
 
-const port = await freePort();
-const host = spawn(hostProgram, [join(folder, 'Demo.qmrp'), String(port)],
-                   { stdio: ['pipe', 'pipe', 'inherit'] });
-const lines = createInterface({ input: host.stdout });
-const nextLine = () => new Promise((resolve) => lines.once('line', resolve));
+const { host, port, nextLine } = await startHost(hostProgram, folder);
 let browser;
 try {
   if ((await nextLine()) !== 'ready')
     throw new Error('the host did not start');
-  browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--no-proxy-server'],
-  });
+  browser = await launchBrowser();
   const page = await browser.newPage();
   await page.goto(`http://127.0.0.1:${port}/www/app.html`, { waitUntil: 'load' });
   await page.waitForFunction(() => document.getElementById('temp').textContent !== '',
@@ -81,7 +54,6 @@ try {
 } finally {
   if (browser)
     await browser.close();
-  host.stdin.end('quit\n');
-  await new Promise((resolve) => host.once('exit', resolve));
+  await stopHost(host);
   rmSync(folder, { recursive: true, force: true });
 }

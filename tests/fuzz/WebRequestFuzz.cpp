@@ -1,6 +1,7 @@
 // The web server's intake of outside text: the first byte picks the reader, the rest is its
 // input. 0: parameter items; 1: the cookie's user id against a live session; 2: the request
-// fields (lines of method, target, protocol, then "name:value" headers) and their routing.
+// fields (lines of method, target, protocol, then "name:value" headers) and their routing; 3:
+// the login cookie rebuilt around its page.
 // Besides not failing, each result must keep the reader's promises.
 #include "platform/Utf.h"
 #include "sdk/net/WebRest.h"
@@ -42,6 +43,23 @@ void Cookie(const CString &text) {
   }
 }
 
+void PictureCookie(const CString &text) {
+  const CString page = u"P";
+  for (const CString &line :
+       {text, u"Cookie: userid:tom logined:true session:ab picture:" + text}) {
+    CString oldPage;
+    const CString rebuilt = RebuildPictureCookie(line, &page, oldPage);
+    // A line with a page gets the new page; one without comes back as it is.
+    CString stripped = line;
+    stripped.Replace(u"Cookie:", u"");
+    Check(stripped.Find(u"picture:") >= 0 || rebuilt == stripped);
+    CString taken;
+    const CString without = RebuildPictureCookie(line, nullptr, taken);
+    Check(taken == oldPage);
+    Check(without.GetLength() <= rebuilt.GetLength() || stripped.Find(u"picture:") < 0);
+  }
+}
+
 void Request(std::string_view input) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -78,15 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     return 0;
   const std::string_view rest = qm::fuzz::AsText(data + 1, size - 1);
   const CString text(qm::Utf8ToUtf16(rest));
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
   case 0:
     Parameters(text);
     break;
   case 1:
     Cookie(text);
     break;
-  default:
+  case 2:
     Request(rest);
+    break;
+  default:
+    PictureCookie(text);
     break;
   }
   return 0;

@@ -39,14 +39,14 @@ struct PageWindow {
     page.SetProjectClass(project.get());
     EXPECT_TRUE(LoadPageFile(page, std::string(QM_FIXTURES_DIR) + "/render/engine.svg"));
     CompleteEngineFixturePage(page);
-    project->Rendezvous(41, [&] { view = project->CreateView(frame, 0); });
+    project->Rendezvous(kRequestCreateView, [&] { view = project->CreateView(frame, 0); });
     window = dynamic_cast<CDrawScrollView *>(view->GetDrawScrollView());
     EXPECT_NE(window, nullptr);
     window->PlaceWindow(0, 0, size.x, size.y);
     qmr::RunOnWorker(project.get(), [&] { view->SetSvgPageHandler(&page); });
   }
   ~PageWindow() {
-    project->Rendezvous(42, [&] { project->RemoveView(view); });
+    project->Rendezvous(kRequestDestroyView, [&] { project->RemoveView(view); });
     project.reset();
     page.SetProjectClass(nullptr);
     SetViewWindowFactory(previous);

@@ -12,7 +12,7 @@ class ParkedWorker {
 public:
   explicit ParkedWorker(CQMRProject &project)
       : m_thread([this, &project] {
-          project.Rendezvous(41, [this] {
+          project.Rendezvous(kRequestCreateView, [this] {
             m_parked.Set();
             m_release.Wait();
           });

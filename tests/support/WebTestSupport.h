@@ -2,6 +2,7 @@
 // Test helpers for the web server: the fixture project loaded into an active project with a
 // worker, requests over libcurl, and raw exchanges over a socket for what curl will not send.
 #include "platform/Socket.h"
+#include "platform/Sqlite.h"
 #include "platform/Utf.h"
 #include "sdk/net/QmrNetwork.h"
 #include "sdk/project/QMRProject.h"
@@ -247,6 +248,86 @@ private:
   std::string m_buffer;
   bool m_closed = false;
 };
+
+// The request header that sends a cookie text.
+inline std::string CookieHeader(const std::string &text) {
+  return "Cookie: " + text;
+}
+
+// The cookie text of a new session of the user, opened on the database worker.
+inline std::string SessionCookie(WebProject &web, const char16_t *user) {
+  std::string cookie;
+  OnDatabaseWorker(web.Project().GetDBManager(), [&] {
+    cookie = "userid:" + Utf16ToUtf8(user) +
+             " logined:true session:" + Utf16ToUtf8(web.Server().OpenSession(user).View());
+  });
+  return cookie;
+}
+// The user id that the server finds for the cookie text.
+inline std::string CookieUser(WebProject &web, const std::string &cookie) {
+  std::string user;
+  OnDatabaseWorker(web.Project().GetDBManager(), [&] {
+    user = Utf16ToUtf8(web.Server().GetCookieUserId(FromUtf8(CookieHeader(cookie))).View());
+  });
+  return user;
+}
+
+// The first cell of a query on the project's data database, read through a connection of
+// its own.
+inline std::string DataCell(WebProject &web, const std::string &sql) {
+  SqliteDatabase db;
+  db.Open(FromUtf8((web.Folder() / "db" / "data_table.db").string()));
+  SqliteTable table = db.GetTable(FromUtf8(sql));
+  return table.RowCount() > 0 ? Utf16ToUtf8(table.GetText(0, 0).View()) : std::string();
+}
+
+// A JSON reply as the server's builder writes it: string members, and array members with
+// their element text.
+struct JsonMember {
+  std::string name;
+  std::string value;
+  bool array = false;
+};
+inline std::string JsonText(const std::vector<JsonMember> &members) {
+  std::string text = "{ ";
+  bool first = true;
+  for (const JsonMember &member : members) {
+    text += std::string(first ? " \"" : ", \"") + member.name +
+            "\":" + (member.array ? "[" + member.value + "]" : "\"" + member.value + "\"") + " ";
+    first = false;
+  }
+  return text + " }";
+}
+
+// A REST reply: "RESULT", "RESULT_CODE", "MESSAGE" and the members after them.
+inline std::string RestReply(const std::string &result, const std::string &code,
+                             const std::string &message, std::vector<JsonMember> members = {}) {
+  members.insert(members.begin(),
+                 {{"RESULT", result}, {"RESULT_CODE", code}, {"MESSAGE", message}});
+  return JsonText(members);
+}
+
+// The cookie text of a reply's Set-Cookie header, without the attributes the server adds.
+inline std::string CookieText(const HttpReply &reply) {
+  const std::string header = reply.Header("Set-Cookie");
+  return header.substr(0, header.find("; Path=/"));
+}
+
+// A request with an optional cookie, by GET with the parameters in the target or by POST with
+// them as the body.
+inline HttpReply Rest(const std::string &url, const std::string &path,
+                      const std::string &parameters, const std::string &cookie = "",
+                      bool post = false) {
+  HttpCall call;
+  if (!cookie.empty())
+    call.headers.push_back(CookieHeader(cookie));
+  if (post) {
+    call.method = "POST";
+    call.body = parameters;
+    return Curl(url + path, call);
+  }
+  return Curl(url + path + "?" + parameters, call);
+}
 
 inline std::string StatusLine(const std::string &header) {
   return header.substr(0, header.find("\r\n"));

@@ -1,0 +1,218 @@
+#include "sdk/net/LinkValues.h"
+
+#include "sdk/core/DataType.h"
+#include "sdk/core/TypedMemory.h"
+#include "tests/support/LinkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace qm::link;
+using qm::test::LinkBits;
+using qm::test::LinkEntry;
+using qm::test::LinkInt32;
+using qm::test::LinkValuePayload;
+
+class LinkValues : public ::testing::Test {
+protected:
+  LinkValues() {
+    table.Add(u"D", u"i", DEF_INT, u"5");
+    table.Add(u"D", u"f", DEF_FLOAT, u"0.5");
+    table.Add(u"D", u"d", DEF_DOUBLE, u"0");
+    table.Add(u"D", u"b", DEF_BOOL, u"0");
+    table.Add(u"D", u"s", DEF_STRING, u"old");
+    table.Add(u"P", u"local", DEF_INT, u"9");
+  }
+  // A subscription of page 0 to the tags of these ids, in order.
+  std::vector<LinkSubscription> Subscribed(std::vector<CString> ids) {
+    LinkSubscription subscription;
+    subscription.tagIds = std::move(ids);
+    return {subscription};
+  }
+  bool Apply(const std::vector<LinkSubscription> &subscriptions, const std::string &payload) {
+    return ApplyValueData(&table.Database(), subscriptions, "dev",
+                          reinterpret_cast<const unsigned char *>(payload.data()), payload.size(),
+                          report);
+  }
+  std::int32_t Int(const char16_t *id) {
+    std::int32_t value = 0;
+    std::memcpy(&value, table.Database().FindTag(id)->pValue, 4);
+    return value;
+  }
+  // The packets of one push pass of the subscription.
+  std::vector<std::string> Push(const LinkSubscription &subscription) {
+    std::vector<std::string> packets;
+    ValuePacketWriter writer(subscription.page, [&](const unsigned char *data, std::size_t size) {
+      packets.emplace_back(reinterpret_cast<const char *>(data), size);
+      return true;
+    });
+    EXPECT_TRUE(PushSubscription(table.Database(), subscription, writer, report));
+    return packets;
+  }
+  CString Text(const char16_t *id) { return GetStringSlot(table.Database().FindTag(id)->pValue); }
+
+  qm::test::LinkTagTable table;
+  std::vector<CString> reports;
+  LinkReport report = [this](const CString &message) { reports.push_back(message); };
+};
+
+TEST_F(LinkValues, EveryTypeIsWrittenIntoItsTag) {
+  const auto subscriptions = Subscribed({u"@D.i", u"@D.f", u"@D.d", u"@D.b", u"@D.s"});
+  ASSERT_TRUE(Apply(subscriptions, LinkValuePayload(0, {{0, "i", 0, LinkInt32(-7)},
+                                                        {1, "f", 1, LinkBits(0.1f)},
+                                                        {2, "d", 2, LinkBits(1.0 / 3)},
+                                                        {3, "b", 3, LinkInt32(2)},
+                                                        {4, "s", 4, "abc"}})));
+  EXPECT_TRUE(reports.empty());
+  CDBManager &database = table.Database();
+  EXPECT_EQ(Int(u"@D.i"), -7);
+  float f = 0;
+  std::memcpy(&f, database.FindTag(u"@D.f")->pValue, 4);
+  EXPECT_EQ(f, 0.1f) << "the float's bits";
+  double d = 0;
+  std::memcpy(&d, database.FindTag(u"@D.d")->pValue, 8);
+  EXPECT_EQ(d, 1.0 / 3) << "the double's bits";
+  EXPECT_EQ(*static_cast<unsigned char *>(database.FindTag(u"@D.b")->pValue), 1);
+  EXPECT_EQ(Text(u"@D.s"), u"abc");
+  ASSERT_TRUE(Apply(subscriptions, LinkValuePayload(0, {{3, "b", 3, LinkInt32(0)}})));
+  EXPECT_EQ(*static_cast<unsigned char *>(database.FindTag(u"@D.b")->pValue), 0);
+}
+
+TEST_F(LinkValues, AMalformedPacketWritesNothingAndBreaksTheConnection) {
+  const LinkEntry first{0, "i", 0, LinkInt32(42)};
+  struct Case {
+    const char *label;
+    LinkEntry bad;
+    const char16_t *report;
+  };
+  const Case cases[] = {
+      {"name length 0", {1, "", 4, "x"}, u"[dev] Malformed value data."},
+      {"name length 129", {1, std::string(129, 's'), 4, "x"}, u"[dev] variable size too long."},
+      {"name length -1", {1, "s", 4, "x", -1}, u"[dev] Malformed value data."},
+      {"name past the end", {1, "s", 4, "x", 100}, u"[dev] Malformed value data."},
+      {"int of size 2", {1, "i", 0, "xy"}, u"[dev] Malformed value data."},
+      {"double of size 4", {1, "d", 2, LinkInt32(1)}, u"[dev] Malformed value data."},
+      {"string past the end", {1, "s", 4, "x", -2, 50}, u"[dev] Malformed value data."},
+  };
+  const auto subscriptions = Subscribed({u"@D.i", u"@D.s", u"@D.d"});
+  for (const Case &c : cases) {
+    reports.clear();
+    EXPECT_FALSE(Apply(subscriptions, LinkValuePayload(0, {first, c.bad}))) << c.label;
+    EXPECT_EQ(Int(u"@D.i"), 5) << c.label << ": the earlier entry is not written";
+    EXPECT_EQ(Text(u"@D.s"), u"old") << c.label;
+    ASSERT_EQ(reports.size(), 1u) << c.label;
+    EXPECT_EQ(reports[0], c.report) << c.label;
+  }
+  const std::string whole = LinkValuePayload(0, {first});
+  for (std::size_t cut : {std::size_t(6), std::size_t(10), whole.size() - 1}) {
+    reports.clear();
+    EXPECT_FALSE(Apply(subscriptions, whole.substr(0, cut))) << "cut at " << cut;
+    EXPECT_EQ(Int(u"@D.i"), 5);
+  }
+}
+
+TEST_F(LinkValues, EntriesThatMatchNoTagAreSkippedAndReported) {
+  struct Case {
+    const char *label;
+    LinkEntry middle;
+    const char16_t *report;
+  };
+  const Case cases[] = {
+      {"other name",
+       {1, "zz", 1, LinkBits(2.5f)},
+       u"[dev] Request variable name and response variable name is not equal. f, zz"},
+      {"unknown index", {7, "f", 1, LinkBits(2.5f)}, u"[dev] Could not find request data index. 7"},
+      {"other type",
+       {1, "f", 0, LinkInt32(3)},
+       u"[dev] Request variable type and response variable type is not equal. f"},
+      {"empty entry", {3, "f", 1, LinkBits(2.5f)}, u"[dev] Could not find request data index. 3"},
+  };
+  table.Add(u"D", u"odd", 9, u"");
+  for (const Case &c : cases) {
+    reports.clear();
+    table.Database().Setvalue(u"@D.i", u"5");
+    table.Database().Setvalue(u"@D.s", u"old");
+    const auto subscriptions = Subscribed({u"@D.i", u"@D.f", u"@D.s", CString()});
+    ASSERT_TRUE(
+        Apply(subscriptions,
+              LinkValuePayload(0, {{0, "i", 0, LinkInt32(11)}, c.middle, {2, "s", 4, "new"}})))
+        << c.label;
+    EXPECT_EQ(Int(u"@D.i"), 11) << c.label;
+    EXPECT_EQ(Text(u"@D.s"), u"new") << c.label;
+    ASSERT_EQ(reports.size(), 1u) << c.label;
+    EXPECT_EQ(reports[0], c.report) << c.label;
+  }
+  reports.clear();
+  ASSERT_TRUE(Apply(Subscribed({u"@D.odd"}), LinkValuePayload(0, {{0, "odd", 9, LinkInt32(1)}})));
+  EXPECT_EQ(reports, std::vector<CString>{u"[dev] Unknown data type assigned."});
+}
+
+TEST_F(LinkValues, APacketOfAnotherPageIsIgnored) {
+  auto subscriptions = Subscribed({u"@D.i"});
+  const std::string payload = LinkValuePayload(1, {{0, "i", 0, LinkInt32(1)}});
+  ASSERT_TRUE(Apply(subscriptions, payload));
+  EXPECT_EQ(reports, std::vector<CString>{u"[dev] Could not find request index. 1"});
+  subscriptions.push_back(subscriptions[0]);
+  subscriptions[1].page = 4;
+  reports.clear();
+  ASSERT_TRUE(Apply(subscriptions, payload));
+  EXPECT_EQ(reports, std::vector<CString>{u"[dev] Request page is not equal. 4,1"});
+  EXPECT_EQ(Int(u"@D.i"), 5);
+}
+
+TEST_F(LinkValues, NamesFindTheirTagWithOrWithoutTheProjectsName) {
+  SubscriptionRequest request;
+  request.pageGiven = request.periodGiven = true;
+  request.names = {"D.i", "local", "P.local", " D.s ", "nothing", std::string(64, 'x'), "i"};
+  const LinkSubscription subscription = MakeSubscription(&table.Database(), u"P", request, report);
+  EXPECT_EQ(subscription.tagIds,
+            (std::vector<CString>{u"@D.i", u"@P.local", u"@P.local", u"@D.s", u"", u"", u""}));
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[0], u"nothing : Could not get DBObject pointer.");
+  EXPECT_EQ(reports[1],
+            CString(std::u16string(63, u'x').c_str()) + u" : Could not get DBObject pointer.");
+  request.pageGiven = request.periodGiven = false;
+  request.names.clear();
+  reports.clear();
+  const LinkSubscription defaults = MakeSubscription(&table.Database(), u"P", request, report);
+  EXPECT_EQ(defaults.page, 0);
+  EXPECT_EQ(defaults.period, 1000);
+  EXPECT_EQ(reports,
+            (std::vector<CString>{u"error : recv data page.", u"error : recv data period."}));
+}
+
+TEST_F(LinkValues, APushSendsTheLiveValuesAndSkipsEmptyAndDeletedEntries) {
+  table.Database().Setvalue(u"@D.s", u"abc");
+  table.Database().Setvalue(u"@D.b", u"1");
+  LinkSubscription subscription;
+  subscription.page = 2;
+  subscription.tagIds = {u"@D.i", CString(), u"@D.s", u"@D.b", u"@D.gone"};
+  const std::vector<std::string> packets = Push(subscription);
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0].substr(kHeaderSize),
+            LinkValuePayload(
+                2, {{0, "i", 0, LinkInt32(5)}, {2, "s", 4, "abc"}, {3, "b", 3, LinkInt32(1)}}));
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(LinkValues, AnEntryThatFitsNoPacketIsLeftOutAndTheIndexesCountOn) {
+  table.Add(u"D", CString(std::u16string(130, u'n').c_str()), DEF_INT, u"1");
+  DBDataStruct &big = table.Add(u"D", u"big", DEF_STRING, u"");
+  SetStringSlot(big.pValue, CString(std::u16string(10300, u'x').c_str()));
+  LinkSubscription subscription;
+  subscription.tagIds = {u"@D.big", CString(u"@D.") + std::u16string(130, u'n').c_str(), u"@D.i"};
+  const std::vector<std::string> packets = Push(subscription);
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0].substr(kHeaderSize),
+            LinkValuePayload(
+                0, {{1, std::string(128, 'n'), 0, LinkInt32(1)}, {2, "i", 0, LinkInt32(5)}}));
+  const std::u16string longName(130, u'n');
+  EXPECT_EQ(reports,
+            (std::vector<CString>{u"big:variable size too long.",
+                                  CString(longName.c_str()) + u":variable size too long."}));
+}
+
+} // namespace

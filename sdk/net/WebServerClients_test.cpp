@@ -1,0 +1,90 @@
+// Many clients at once: logins, device polls and package writes while the database worker
+// records history and the project worker runs its tick.
+#include "sdk/net/WebServer.h"
+
+#include "sdk/project/QmrApi.h"
+#include "tests/support/WebTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using qm::test::CookieText;
+using qm::test::DataCell;
+using qm::test::HttpReply;
+using qm::test::OnDatabaseWorker;
+using qm::test::Rest;
+using qm::test::WebProject;
+
+constexpr int kClients = 8;
+
+bool Ok(const HttpReply &reply) {
+  return reply.body.find("\"RESULT\":\"OK\"") != std::string::npos;
+}
+
+TEST(WebClients, EightClientsDuringTheHistoryPassAndTheTick) {
+  WebProject web;
+  CDBManager &database = web.Project().GetDBManager();
+  OnDatabaseWorker(database, [&database] {
+    EXPECT_EQ(database.AddVariable(u"P", u"", u"int", u"h", u"0", u"", u"true", u""), 1);
+    for (int i = 0; i < kClients; ++i) {
+      const CString n = qm::FromUtf8(std::to_string(i));
+      EXPECT_EQ(database.RegisterUser(u"u" + n, u"U", u"pw", u"user"), 1);
+      EXPECT_EQ(database.AddSlaveDevice(u"u" + n, u"d", u"K" + n, u""), 1);
+      EXPECT_EQ(database.AddVariable(u"K" + n, u"", u"int", u"x", u"0", u"", u"false", u""), 1);
+    }
+  });
+  // Every history pass records at a new time.
+  web.Project().SetTimeMode(1);
+  const std::string url = web.Start();
+  qmrSetScriptOperationMode(1);
+  const std::uint64_t ticks = web.Project().GetTickCount();
+
+  std::atomic<bool> enough{false};
+  std::atomic<int> failures{0};
+  std::atomic<int> rounds{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i)
+    clients.emplace_back([&, i] {
+      const std::string n = std::to_string(i);
+      const HttpReply login = Rest(url, "/login", "userid=u" + n + "&password=pw");
+      const std::string cookie = CookieText(login);
+      failures += Ok(login) ? 0 : 1;
+      for (int round = 0; round < 5 || !enough.load(); ++round) {
+        const std::string value = std::to_string(round);
+        const HttpReply package =
+            Rest(url, "/setvalue_package",
+                 "tagid_list={\"@K" + n + ".x\":\"" + value + "\",\"@P.h\":\"" + value + "\"}",
+                 cookie, true);
+        const HttpReply poll = Rest(url, "/setdevicevalue_getevent",
+                                    "device_event={\"devicekey\":\"K" + n + "\"}", cookie, true);
+        const HttpReply history =
+            Rest(url, "/gethistoricaldata", "tagid=@P.h&duration=60&endtime=0", cookie);
+        failures += (Ok(package) ? 0 : 1) + (Ok(poll) ? 0 : 1) + (Ok(history) ? 0 : 1);
+        ++rounds;
+      }
+      failures += Ok(Rest(url, "/logout", "userid=u" + n, cookie)) ? 0 : 1;
+    });
+  // The clients go on until both workers have passed while they ran.
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  bool passed = false;
+  while (!passed && std::chrono::steady_clock::now() < bound) {
+    passed = web.Project().GetTickCount() >= ticks + 3 &&
+             std::stoi("0" + DataCell(web, "SELECT count(*) FROM HISTORY_P_h")) >= 2;
+    if (!passed)
+      std::this_thread::yield();
+  }
+  enough = true;
+  for (std::thread &client : clients)
+    client.join();
+  qmrSetScriptOperationMode(0);
+  EXPECT_TRUE(passed) << "history passes and ticks while the clients ran";
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_GE(rounds.load(), 5 * kClients);
+}
+
+} // namespace

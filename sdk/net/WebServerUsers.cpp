@@ -1,0 +1,378 @@
+// Users and their sessions, slave devices and device variables over REST.
+#include "sdk/core/SlaveDeviceStruct.h"
+#include "sdk/net/WebRest.h"
+#include "sdk/net/WebServer.h"
+#include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRProject.h"
+
+namespace {
+
+// A database result as the reply of a path: the named results first, then the fallback.
+struct NamedResult {
+  int result;
+  const char16_t *code;
+  const char16_t *message;
+};
+ResultRow RowOf(int result, const char16_t *success, std::initializer_list<NamedResult> named,
+                ResultRow fallback = {u"FAIL", u"CODE_UNKNOWN_ERROR", u"UNKNOWN ERROR"}) {
+  if (result == DB_DONE)
+    return {u"OK", u"RESULT_OK", success};
+  for (const NamedResult &row : named)
+    if (row.result == result)
+      return {u"FAIL", row.code, row.message};
+  return fallback;
+}
+
+constexpr NamedResult kSystemError{DB_SYSTEM_ERROR, u"CODE_SYSTEM_ERROR", u"SYSTEM ERROR"};
+constexpr ResultRow kInvalidParameter{u"FAIL", u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER"};
+
+bool IsNameStart(char16_t c) {
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
+
+// A plain variable name with an optional dimension text of sizes of at least 1 whose product
+// stays within the web's element limit; the product is bounded as it is read, so no size of
+// the text can overflow it.
+bool IsWebVariableName(const CString &text) {
+  const int length = text.GetLength();
+  if (length == 0 || !IsNameStart(text[0]))
+    return false;
+  int i = 1;
+  while (i < length && (IsNameStart(text[i]) || IsDigit(text[i])))
+    ++i;
+  std::int64_t elements = 1;
+  while (i < length) {
+    if (text[i] != u'[')
+      return false;
+    ++i;
+    std::int64_t size = 0;
+    const int first = i;
+    while (i < length && IsDigit(text[i])) {
+      size = size * 10 + (text[i] - u'0');
+      if (size > CWebServer::kMaxVariableElements)
+        return false;
+      ++i;
+    }
+    if (i == first || i >= length || text[i] != u']' || size < 1)
+      return false;
+    ++i;
+    elements *= size;
+    if (elements > CWebServer::kMaxVariableElements)
+      return false;
+  }
+  return true;
+}
+
+CString LoginCookie(const CString &userId, const CString &token) {
+  CString cookie;
+  cookie.Format(u"userid:%s logined:true", userId.GetString());
+  return cookie + u" session:" + token;
+}
+
+} // namespace
+
+const ResultRow *CWebServer::RefusalOf(DeviceWrite check) {
+  static constexpr ResultRow kLogin{u"FAIL", u"CODE_LOGIN_REQUIRED", u"LOGIN REQUIRED"};
+  static constexpr ResultRow kMissing{u"FAIL", u"CODE_DEVICE_NOT_FOUND", u"DEVICE NOT FOUND"};
+  static constexpr ResultRow kOwner{u"FAIL", u"CODE_WRONG_DEVICE_OWNER",
+                                    u"DEVICE OWNER IS DIFFERENT"};
+  switch (check) {
+  case DeviceWrite::LoginRequired:
+    return &kLogin;
+  case DeviceWrite::DeviceNotFound:
+    return &kMissing;
+  case DeviceWrite::WrongOwner:
+    return &kOwner;
+  case DeviceWrite::Allowed:
+    break;
+  }
+  return nullptr;
+}
+
+CWebServer::DeviceWrite CWebServer::CheckDeviceWrite(const WebClientStruct &client,
+                                                     const CString &deviceKey, bool mustExist) {
+  CDBManager *database = GetDBManager();
+  if (database == nullptr)
+    return DeviceWrite::DeviceNotFound;
+  const bool open = database->GetConfiguration(u"WebWriteLogin") == u"0";
+  const CString user = open ? CString() : GetCookieUserId(client.request.cookieLine);
+  if (!open && user == u"none")
+    return DeviceWrite::LoginRequired;
+  qm::ScopedLock lock(database->GetTagLock());
+  const SlaveDeviceStruct *device = database->FindSlaveDevice(deviceKey);
+  if (device == nullptr)
+    return mustExist ? DeviceWrite::DeviceNotFound : DeviceWrite::Allowed;
+  if (!open && device->owner != user)
+    return DeviceWrite::WrongOwner;
+  return DeviceWrite::Allowed;
+}
+
+void CWebServer::OnRegisterUser(WebClientStruct &client, const CString &parameters) {
+  const RestParameters read =
+      ReadRestParameters(parameters, {u"userid", u"name", u"password"}, true);
+  const CString &userId = read.values[0];
+  const CString &name = read.values[1];
+  const CString &password = read.values[2];
+  const auto reply = [&](ResultRow row, const CString &shownName, const CString &shownId) {
+    SetJsonReply(client, row.result, row.code, row.message,
+                 {{u"NAME", shownName}, {u"ID", shownId}, {u"PROFILE_IMG", CString()}});
+  };
+  if (read.unknown)
+    return reply({u"FAIL", u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER"}, u" ", CString());
+  if (userId.IsEmpty() || name.IsEmpty() || password.IsEmpty())
+    return reply({u"FAIL", u"CODE_EMPTY_PARAMETER", u"USER ID OR PASSWORD OR NAME IS EMPTY"}, u" ",
+                 CString());
+  CDBManager *database = GetDBManager();
+  if (database == nullptr || database->GetConfiguration(u"WebSelfRegister") != u"1")
+    return reply({u"FAIL", u"CODE_REGISTER_OFF", u"USER REGISTRATION IS OFF"}, name, userId);
+  const int result = database->RegisterUser(userId, name, password, u"user");
+  reply(RowOf(result, u"REGISTER USER COMPLETE",
+              {{DB_EXIST_USER, u"CODE_EXIST_USER", u"NOT REGISTERED USER"},
+               {DB_SYSTEM_ERROR, u"CODE_SYSTEM_ERROR", u"WRONG PASSWORD"}}),
+        name, userId);
+  if (result == DB_DONE)
+    client.reply.cookie = LoginCookie(userId, OpenSession(userId));
+}
+
+void CWebServer::OnWithdrawUser(WebClientStruct &client, const CString &parameters) {
+  const RestParameters read = ReadRestParameters(parameters, {u"userid", u"password"}, true);
+  const CString &userId = read.values[0];
+  const CString &password = read.values[1];
+  const auto reply = [&](ResultRow row, const CString &shownName, const CString &shownId) {
+    SetJsonReply(client, row.result, row.code, row.message,
+                 {{u"NAME", shownName}, {u"ID", shownId}});
+  };
+  if (read.unknown)
+    return reply({u"FAIL", u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER"}, u" ", userId);
+  if (userId.IsEmpty() || password.IsEmpty())
+    return reply({u"FAIL", u"CODE_EMPTY_PARAMETER", u"USER ID OR PASSWORD IS EMPTY"}, u" ",
+                 CString());
+  CDBManager *database = GetDBManager();
+  const int result = database != nullptr ? database->RemoveUser(userId, password, false) : 0;
+  reply(RowOf(result, u"REGISTER USER COMPLETE",
+              {{DB_USER_NOT_FOUND, u"CODE_USER_NOT_FOUND", u"NOT REGISTERED USER"},
+               {DB_WRONG_PASSWORD, u"CODE_WRONG_PASSWORD", u"WRONG PASSWORD"},
+               kSystemError}),
+        CString(), userId);
+  if (result == DB_DONE) {
+    client.reply.cookie = kLogoutCookie;
+    CloseSession(client.request.cookieLine);
+    CloseUserSessions(userId);
+  }
+}
+
+void CWebServer::OnLogin(WebClientStruct &client, const CString &parameters) {
+  const RestParameters read = ReadRestParameters(parameters, {u"userid", u"password"}, true);
+  const CString &userId = read.values[0];
+  const CString &password = read.values[1];
+  const auto reply = [&](ResultRow row, const CString &shownName, const CString &shownId) {
+    SetJsonReply(client, row.result, row.code, row.message,
+                 {{u"NAME", shownName}, {u"ID", shownId}, {u"PROFILE_IMG", CString()}});
+  };
+  if (read.unknown)
+    return reply({u"FAIL", u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER"}, u" ", CString());
+  if (userId.IsEmpty() || password.IsEmpty())
+    return reply({u"FAIL", u"CODE_EMPTY_PARAMETER", u"USER ID OR PASSWORD IS EMPTY"}, u" ",
+                 CString());
+  CDBManager *database = GetDBManager();
+  UserLoginInfo info;
+  const int result =
+      database != nullptr ? database->GetConnector().LoginUser(userId, password, info) : 0;
+  if (result != DB_DONE)
+    return reply(RowOf(result, u"",
+                       {{DB_USER_NOT_FOUND, u"CODE_USER_NOT_FOUND", u"NOT REGISTERED USER"},
+                        {DB_WRONG_PASSWORD, u"CODE_WRONG_PASSWORD", u"WRONG PASSWORD"}},
+                       {u"FAIL", u"CODE_SYSTEM_ERROR", u"SYSTEM ERROR"}),
+                 CString(), userId);
+  // The page list changes on the project worker; its names are read there.
+  auto names = std::make_shared<CString>();
+  auto work = std::make_shared<std::function<void()>>([names] {
+    CQMRProject *project = GetActiveProject();
+    if (project == nullptr)
+      return;
+    CDataPageHandler &pages = project->GetPageHandler();
+    qm::ScopedLock lock(pages.GetLock());
+    for (const auto &page : pages.GetPageList()) {
+      CString name = page->szFileName;
+      name.Replace(u"picture\\", u"");
+      if (!names->IsEmpty())
+        *names += u',';
+      *names += u'"' + CJsonBuilder::Escape(name) + u'"';
+    }
+  });
+  if (!RunOnProjectWorker(work, kPageTimeout))
+    names->Empty();
+  SetJsonReply(client, u"OK", u"RESULT_OK", u"LOGIN COMPLETE",
+               {{u"NAME", info.name},
+                {u"ID", info.userId},
+                {u"PROFILE_IMG", CString()},
+                {u"INDEX_PICTURE", *names, true}});
+  client.reply.cookie = LoginCookie(info.userId, OpenSession(info.userId));
+}
+
+void CWebServer::OnLogout(WebClientStruct &client, const CString &parameters) {
+  // The session's own user, read before its session closes.
+  const CString sessionUser = GetCookieUserId(client.request.cookieLine);
+  client.reply.cookie = kLogoutCookie;
+  CloseSession(client.request.cookieLine);
+  const CString userId =
+      parameters.Left(6) == u"userid" ? GetParameterValue(u"userid", parameters) : CString();
+  const auto reply = [&](ResultRow row, const CString &shownName) {
+    SetJsonReply(client, row.result, row.code, row.message,
+                 {{u"NAME", shownName}, {u"ID", CString()}});
+  };
+  if (userId.IsEmpty())
+    return reply({u"FAIL", u"CODE_USER_NOT_FOUND", u"USER ID IS EMPTY"}, u" ");
+  // Only the session's own user is logged out in the log.
+  if (userId != sessionUser)
+    return reply({u"FAIL", u"CODE_LOGIN_REQUIRED", u"LOGIN REQUIRED"}, CString());
+  CDBManager *database = GetDBManager();
+  const int result = database != nullptr ? database->GetConnector().LogoutUser(userId) : 0;
+  reply(RowOf(result, u"LOGOUT COMPLETE", {}, {u"FAIL", u"CODE_SYSTEM_ERROR", u"SYSTEM ERROR"}),
+        CString());
+}
+
+void CWebServer::OnCookieValue(WebClientStruct &client, const CString &parameters) {
+  const RestParameters read = ReadRestParameters(parameters, {u"picture"}, false);
+  const CString &page = read.values[0];
+  CString line = client.request.cookieLine;
+  line.Replace(u"Cookie:", u"");
+  CString oldPage;
+  client.reply.cookie = line.Find(u"picture:") < 0
+                            ? line + u" picture:" + page
+                            : RebuildPictureCookie(client.request.cookieLine, &page, oldPage);
+  SetJsonReply(client, u"OK", u"RESULT_OK", u"Cookie Add COMPLETE", {});
+}
+
+void CWebServer::OnAddDevice(WebClientStruct &client, const CString &parameters) {
+  const RestParameters read = ReadRestParameters(
+      parameters, {u"userid", u"devicename", u"devicekey", u"description"}, true);
+  const CString &userId = read.values[0];
+  const CString &name = read.values[1];
+  const CString &key = read.values[2];
+  const CString &description = read.values[3];
+  const auto reply = [&](ResultRow row) {
+    SetJsonReply(client, row.result, row.code, row.message,
+                 {{u"USERID", userId},
+                  {u"DEVICE_NAME", name},
+                  {u"DEVICE_KEY", key},
+                  {u"DESCRIPTION", description}});
+  };
+  if (read.unknown)
+    return reply({u"FAIL", u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER"});
+  if (userId.IsEmpty() || name.IsEmpty() || key.IsEmpty())
+    return reply({u"FAIL", u"CODE_EMPTY_PARAMETER", u"USER ID OR DEVICE NAME OR KEY IS EMPTY"});
+  if (GetCookieUserId(client.request.cookieLine) != userId)
+    return reply({u"FAIL", u"CODE_LOGIN_REQUIRED", u"LOGIN REQUIRED"});
+  CDBManager *database = GetDBManager();
+  CQMRProject *project = Project();
+  // The project's own system id names the tags of its pages: a device of that key would own
+  // them, and its removal would remove them.
+  if (database == nullptr || (project != nullptr && key == project->GetProjectName()))
+    return reply({u"FAIL", u"CODE_EXIST_DEVICEKEY", u"EXIST DEVICEKEY"});
+  const int result = database->AddSlaveDevice(userId, name, key, description);
+  reply(RowOf(result, u"REGISTER DEVICE COMPLETE",
+              {{DB_EXIST_DEVICE_KEY, u"CODE_EXIST_DEVICEKEY", u"EXIST DEVICEKEY"}, kSystemError}));
+}
+
+void CWebServer::OnDeleteDevice(WebClientStruct &client, const CString &parameters) {
+  const RestParameters read = ReadRestParameters(parameters, {u"userid", u"devicekey"}, true);
+  const CString &userId = read.values[0];
+  const CString &key = read.values[1];
+  const auto reply = [&](ResultRow row) {
+    SetJsonReply(client, row.result, row.code, row.message,
+                 {{u"USER_ID", userId}, {u"DEVICE_KEY", key}});
+  };
+  if (read.unknown)
+    return reply({u"FAIL", u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER"});
+  if (userId.IsEmpty() || key.IsEmpty())
+    return reply({u"FAIL", u"CODE_EMPTY_PARAMETER", u"USER ID OR DEVICEKEY IS EMPTY"});
+  if (GetCookieUserId(client.request.cookieLine) != userId)
+    return reply({u"FAIL", u"CODE_LOGIN_REQUIRED", u"LOGIN REQUIRED"});
+  CDBManager *database = GetDBManager();
+  const int result = database != nullptr ? database->DeleteSlaveDevice(userId, key) : 0;
+  reply(RowOf(result, u"DELETE DEVICE COMPLETE",
+              {{DB_DEVICE_NOT_FOUND, u"CODE_DEVICE_NOT_FOUND", u"DEVICE NOT FOUND"},
+               {DB_WRONG_DEVICE_OWNER, u"CODE_WRONG_DEVICE_OWNER", u"DEVICE OWNER IS DIFFERENT"},
+               kSystemError}));
+  if (result == DB_DONE) {
+    client.reply.cookie = kLogoutCookie;
+    CloseSession(client.request.cookieLine);
+  }
+}
+
+void CWebServer::OnAddVariable(WebClientStruct &client, const CString &parameters) {
+  const RestParameters read = ReadRestParameters(
+      parameters,
+      {u"devicekey", u"mode", u"type", u"variable", u"value", u"history", u"description"}, false);
+  const CString &key = read.values[0];
+  const CString &mode = read.values[1];
+  const CString &type = read.values[2];
+  const CString &variable = read.values[3];
+  const CString &value = read.values[4];
+  CString history = read.values[5];
+  const CString &description = read.values[6];
+  const auto reply = [&](ResultRow row) {
+    SetJsonReply(client, row.result, row.code, row.message,
+                 {{u"DEVICE_KEY", key},
+                  {u"MODE", mode},
+                  {u"TYPE", type},
+                  {u"VARIABLE", variable},
+                  {u"VALUE", value},
+                  {u"HISTORY", history},
+                  {u"DESCRIPTION", description}});
+  };
+  if (key.IsEmpty() || type.IsEmpty() || variable.IsEmpty())
+    return reply(
+        {u"FAIL", u"CODE_EMPTY_PARAMETER", u"DEVICEKEY, TYPE AND VAIRABLE PARAMETER NECESSARY"});
+  history.Trim();
+  history.MakeLower();
+  if (history != u"true")
+    history = u"false";
+  if (const ResultRow *refused = RefusalOf(CheckDeviceWrite(client, key, true)))
+    return reply(*refused);
+  CDBManager *database = GetDBManager();
+  std::size_t held = 0;
+  {
+    qm::ScopedLock lock(database->GetTagLock());
+    if (const SlaveDeviceStruct *device = database->FindSlaveDevice(key))
+      held = device->variables.size();
+  }
+  if (!IsWebVariableName(variable) || held >= kMaxDeviceVariables)
+    return reply(kInvalidParameter);
+  const int result =
+      database->AddVariable(key, CString(), type, variable, value, mode, history, description);
+  reply(RowOf(result, u"ADD VARIABLE COMPLETE",
+              {{DB_EXIST_TAG, u"CODE_EXIST_VARIABLE", u"EXIST VARIABLE"}, kSystemError}));
+}
+
+void CWebServer::OnDeleteVariable(WebClientStruct &client, const CString &parameters) {
+  const RestParameters read = ReadRestParameters(parameters, {u"devicekey", u"variable"}, true);
+  const CString &key = read.values[0];
+  const CString &variable = read.values[1];
+  const auto reply = [&](ResultRow row) {
+    SetJsonReply(client, row.result, row.code, row.message,
+                 {{u"DEVICE_KEY", key}, {u"VARIABLE", variable}});
+  };
+  if (read.unknown)
+    return reply(kInvalidParameter);
+  if (key.IsEmpty() || variable.IsEmpty())
+    return reply({u"FAIL", u"CODE_EMPTY_PARAMETER", u"DEVICEKEY AND VARIABLE IS NECESSARY"});
+  if (const ResultRow *refused = RefusalOf(CheckDeviceWrite(client, key, true)))
+    return reply(*refused);
+  if (!IsWebVariableName(variable))
+    return reply(kInvalidParameter);
+  CDBManager *database = GetDBManager();
+  const int result = database->DeleteVariable(key, variable);
+  reply(RowOf(result, u"DELETE DEVICE COMPLETE",
+              {{DB_TAG_NOT_FOUND, u"CODE_VARIABLE_NOUT_FOUND", u"VARIABLE NOT FOUND"},
+               {DB_WRONG_SYSTEM_ID, u"CODE_WRONG_DEVICE", u"DEVICE KEY IS WRONG"},
+               kSystemError}));
+  if (result == DB_DONE) {
+    client.reply.cookie = kLogoutCookie;
+    CloseSession(client.request.cookieLine);
+  }
+}
