@@ -41,6 +41,12 @@ function(qm_sdk_loop name dep)
   set_property(TARGET ${name} APPEND PROPERTY QM_DEPS ${dep})
 endfunction()
 
+# qm_sdk_test_links(NAME DEPS...): NAME's test program also links DEPS (layers above NAME that
+# its tests drive it in); NAME's own code still may not call them.
+function(qm_sdk_test_links name)
+  set_property(TARGET ${name} APPEND PROPERTY QM_TEST_LINKS ${ARGN})
+endfunction()
+
 # qm_part_closure(OUT NAMES...): NAMES with every part they depend on, each once.
 function(qm_part_closure out)
   set(todo ${ARGN})

@@ -20,6 +20,13 @@ constexpr char16_t kGroupError[] = u"error : group undo error.";
 constexpr char16_t kUnGroupError[] = u"error : ungroup undo error.";
 constexpr char16_t kNoSubObject[] = u"error : could not find groub sub object";
 
+// Every page gets its history from this layer, with a project or without one.
+const bool kHistoryFactorySet =
+    (SetPageHistoryFactory([](CSvgHandler *page) {
+       return std::unique_ptr<CPageHistory>(std::make_unique<CDataEventHandler>(page));
+     }),
+     true);
+
 int SystemIdOf(const CSvgNodeBase *node) {
   return node != nullptr ? node->GetSystemID() : 0;
 }
@@ -76,7 +83,7 @@ void CDataEventHandler::MarkModified() {
 }
 
 void CDataEventHandler::ReportError(const CString &message, const char16_t *without) {
-  if (CQMRProject *project = m_pPage->GetProjectClass())
+  if (CPageProjectServices *project = m_pPage->GetProjectClass())
     project->ReportMessage(message, CString());
   else
     ShowNotice(without);
@@ -186,7 +193,8 @@ void CDataEventHandler::AddDeleteEvent(const NodeList &nodes) {
     event->items.push_back(MakeItem(node, true));
   for (CSvgNodeBase *node : roots)
     m_pPage->DeleteObjectWithChild(node);
-  CQMRProject *project = m_pPage->GetProjectClass();
+  // Only the project makes the pages it registers, so their project is one.
+  auto *project = static_cast<CQMRProject *>(m_pPage->GetProjectClass());
   for (const auto &item : event->items) {
     CString kind;
     CSvgNodeBase *copy = item->pCopyBefore;
@@ -394,9 +402,9 @@ void CDataEventHandler::Dissolve(const EditEvent &event, bool ownCopies) {
     if (prev == nullptr)
       m_pPage->MoveObjectByNext(child, nullptr);
     m_touched.push_back(child);
-    CSvgNodeBase *state = ownCopies ? item->pCopyBefore
-                                    : m_pPage->GetObjectBySystemID(event.pGroupCopy,
-                                                                   item->nSystemId);
+    CSvgNodeBase *state = ownCopies
+                              ? item->pCopyBefore
+                              : m_pPage->GetObjectBySystemID(event.pGroupCopy, item->nSystemId);
     if (state == nullptr)
       ShowNotice(kNoSubObject);
     else
@@ -508,8 +516,7 @@ void CDataEventHandler::Undo() {
     break;
   case EditEvent::Delete:
     RecreateItems(
-        event,
-        u"error - Undo Recreate error (ID:%s). Cannot found parent object  (SYSTEM ID:%d).",
+        event, u"error - Undo Recreate error (ID:%s). Cannot found parent object  (SYSTEM ID:%d).",
         kUndoWithout);
     break;
   case EditEvent::Modify:
@@ -570,8 +577,7 @@ void CDataEventHandler::Redo() {
   switch (event.nKind) {
   case EditEvent::Create:
     RecreateItems(
-        event,
-        u"error - Redo Recreate error (ID:%s). Cannot found parent object  (SYSTEM ID:%d).",
+        event, u"error - Redo Recreate error (ID:%s). Cannot found parent object  (SYSTEM ID:%d).",
         kRedoWithout);
     break;
   case EditEvent::Delete:

@@ -4,6 +4,7 @@
 // since undo and redo delete and recreate node objects. At most 101 events are kept: starting
 // an event beyond 100 drops the oldest. Used on the thread that edits the page.
 #include "platform/String.h"
+#include "sdk/svg/PageProjectServices.h"
 
 #include <list>
 #include <memory>
@@ -38,40 +39,39 @@ struct EditEvent {
   int nGroupSystemId = 0, nNextSystemId = 0, nPrevSystemId = 0, nParentSystemId = 0;
 };
 
-class CDataEventHandler {
+class CDataEventHandler : public CPageHistory {
 public:
-  using NodeList = std::vector<CSvgNodeBase *>;
   // The events kept before a new one is started; so at most one more is held.
   static constexpr std::size_t kMaxEvents = 100;
 
   explicit CDataEventHandler(CSvgHandler *page);
   CDataEventHandler(const CDataEventHandler &) = delete;
   CDataEventHandler &operator=(const CDataEventHandler &) = delete;
-  ~CDataEventHandler();
+  ~CDataEventHandler() override;
 
   // After the nodes were created.
-  void AddCreateEvent(CSvgNodeBase *node);
-  void AddCreateEventList(const NodeList &nodes);
+  void AddCreateEvent(CSvgNodeBase *node) override;
+  void AddCreateEventList(const NodeList &nodes) override;
   // Records the nodes (a pin's child stands for the pin), deletes them and sends the deletion
   // notices.
-  void AddDeleteEvent(const NodeList &nodes);
+  void AddDeleteEvent(const NodeList &nodes) override;
   // Around a change of the nodes' attributes or geometry.
-  void BeginModifyEvent(const NodeList &nodes);
-  void EndModifyEvent(const NodeList &nodes);
+  void BeginModifyEvent(const NodeList &nodes) override;
+  void EndModifyEvent(const NodeList &nodes) override;
   // Around a change of the sibling order.
-  void BeginZOrderEvent(const NodeList &nodes);
-  void EndZOrderEvent(const NodeList &nodes);
+  void BeginZOrderEvent(const NodeList &nodes) override;
+  void EndZOrderEvent(const NodeList &nodes) override;
   // Around grouping: the nodes to group, then a list of exactly the new group.
-  void BeginGroupEvent(const NodeList &nodes);
-  void EndGroupEvent(const NodeList &group);
+  void BeginGroupEvent(const NodeList &nodes) override;
+  void EndGroupEvent(const NodeList &group) override;
   // Around ungrouping: a list of exactly the group, then the released children.
-  void BeginUnGroupEvent(const NodeList &group);
-  void EndUnGroupEvent(const NodeList &children);
+  void BeginUnGroupEvent(const NodeList &group) override;
+  void EndUnGroupEvent(const NodeList &children) override;
 
-  void Undo();
-  void Redo();
-  bool GetCanUndo() const { return m_bCanUndo; }
-  bool GetCanRedo() const { return m_bCanRedo; }
+  void Undo() override;
+  void Redo() override;
+  bool GetCanUndo() const override { return m_bCanUndo; }
+  bool GetCanRedo() const override { return m_bCanRedo; }
   // The nodes the last Undo or Redo recreated, changed or moved.
   const NodeList &GetTouchedList() const { return m_touched; }
   std::size_t GetEventCount() const { return m_events.size(); }

@@ -74,6 +74,12 @@ bool CDataGlobalHandler::ModifyGlobalStruct(const char16_t *fileName, const CStr
   return page != nullptr && page->ModifyGlobalStruct(oldName, newName, members);
 }
 
+void CDataGlobalHandler::ForEachGlobalPage(const std::function<bool(CSvgHandler &)> &visit) const {
+  for (const auto &record : m_files.GetFileList())
+    if (!visit(record->svgHandler))
+      return;
+}
+
 CSvgNodeBase *CDataGlobalHandler::GetGlobalVariableNode(const char16_t *path) {
   const CString base = GetVariableBaseName(path);
   CSvgNodeBase *node = nullptr;

@@ -21,12 +21,12 @@ struct SvgFileStruct {
   CSvgHandler svgHandler;
 };
 
-class CDataGlobalHandler {
+class CDataGlobalHandler : public CPageGlobalServices {
 public:
   explicit CDataGlobalHandler(CQMRProject *project);
   CDataGlobalHandler(const CDataGlobalHandler &) = delete;
   CDataGlobalHandler &operator=(const CDataGlobalHandler &) = delete;
-  ~CDataGlobalHandler();
+  ~CDataGlobalHandler() override;
 
   // The project folder that relative file names are read from and saved to.
   void SetFolder(const CString &folder) { m_files.SetFolder(folder); }
@@ -49,7 +49,9 @@ public:
   // The page of the first record whose file name matches, letter case ignored; null when none.
   CSvgHandler *GetGlobalClass(const char16_t *fileName);
   // Deletes every record with its document.
-  void RemoveAllFiles() { m_files.RemoveIf([](const auto &) { return true; }); }
+  void RemoveAllFiles() {
+    m_files.RemoveIf([](const auto &) { return true; });
+  }
 
   // The operations on the variables and structs of one file find it by its exact name;
   // none found gives null or false without a report.
@@ -64,7 +66,8 @@ public:
 
   // The first variable node, in list order, that a global page maps under the base name of
   // path; null when no global file defines it.
-  CSvgNodeBase *GetGlobalVariableNode(const char16_t *path);
+  CSvgNodeBase *GetGlobalVariableNode(const char16_t *path) override;
+  void ForEachGlobalPage(const std::function<bool(CSvgHandler &)> &visit) const override;
   // The records in list order; the handler owns them. Read under the project's page-handler
   // lock while other threads may change them.
   const std::vector<std::unique_ptr<SvgFileStruct>> &GetFileList() const {

@@ -14,12 +14,12 @@ class CQMRProject;
 class CSvgNodeBase;
 class CSvgNodeSymbol;
 
-class CDataHmiHandler {
+class CDataHmiHandler : public CPageSymbolLibrary {
 public:
   explicit CDataHmiHandler(CQMRProject *project);
   CDataHmiHandler(const CDataHmiHandler &) = delete;
   CDataHmiHandler &operator=(const CDataHmiHandler &) = delete;
-  ~CDataHmiHandler();
+  ~CDataHmiHandler() override;
 
   // The handlers that loaded libraries are wired to (a created one only to the resource and
   // global handlers); borrowed, null until a project is loaded.
@@ -36,11 +36,17 @@ public:
   bool DeleteHmiFile(const char16_t *fileName);
   CSvgHandler *GetHmiClass(const char16_t *fileName);
   // Deletes every record with its document.
-  void RemoveAllFiles() { m_files.RemoveIf([](const auto &) { return true; }); }
+  void RemoveAllFiles() {
+    m_files.RemoveIf([](const auto &) { return true; });
+  }
 
   // The first symbol with exactly that id in the defs of a library, in list order; null when
   // none holds it.
   CSvgNodeBase *FindSymbolNode(const CString &id);
+  // The task name does not narrow an HMI library's search.
+  CSvgNodeBase *FindSymbolForPage(const CString &id, const CString &) override {
+    return FindSymbolNode(id);
+  }
   // The symbol operations find the library by its exact file name; none found shows a box
   // and gives null or false. The library's own refusals are its own.
   const CSvgHandler::SymbolList *GetHmiSymbolList(const char16_t *fileName);

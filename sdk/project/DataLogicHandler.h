@@ -25,12 +25,12 @@ struct LogicFileStruct {
   CSvgHandler svgHandler;
 };
 
-class CDataLogicHandler {
+class CDataLogicHandler : public CPageSymbolLibrary {
 public:
   explicit CDataLogicHandler(CQMRProject *project);
   CDataLogicHandler(const CDataLogicHandler &) = delete;
   CDataLogicHandler &operator=(const CDataLogicHandler &) = delete;
-  ~CDataLogicHandler();
+  ~CDataLogicHandler() override;
 
   // As the HMI handler's.
   void SetClassPointers(CDataResourceHandler *resource, CDataGlobalHandler *global,
@@ -51,13 +51,18 @@ public:
   bool DeleteLogicFile(const char16_t *fileName);
   CSvgHandler *GetLogicClass(const char16_t *fileName);
   // Deletes every record with its document.
-  void RemoveAllFiles() { m_files.RemoveIf([](const auto &) { return true; }); }
+  void RemoveAllFiles() {
+    m_files.RemoveIf([](const auto &) { return true; });
+  }
   // Removes every file of that task (letter case ignored); true always.
   bool RemoveTask(const CString &taskName);
 
   // The first symbol with exactly that id in the defs of a logic file, in list order; a task
   // name that is not empty passes over the files of other tasks. Null when none holds it.
   CSvgNodeBase *FindSymbolNode(const CString &id, const CString &taskName);
+  CSvgNodeBase *FindSymbolForPage(const CString &id, const CString &taskName) override {
+    return FindSymbolNode(id, taskName);
+  }
   // The symbol operations find the library ignoring letter case; none found shows a box and
   // gives null or false.
   const char16_t *LogicGetSymbolType(const char16_t *fileName, const CString &symbol);

@@ -36,12 +36,12 @@ struct PageFileStruct {
   bool bLoadState = true;
 };
 
-class CDataPageHandler {
+class CDataPageHandler : public CPagePictureServices {
 public:
   explicit CDataPageHandler(CQMRProject *project);
   CDataPageHandler(const CDataPageHandler &) = delete;
   CDataPageHandler &operator=(const CDataPageHandler &) = delete;
-  ~CDataPageHandler();
+  ~CDataPageHandler() override;
 
   // The handlers that pages are wired to before they are read or created; borrowed, null
   // until a project is loaded. The page-handler pointer is this handler until then.
@@ -107,10 +107,11 @@ public:
 
   // Walks over the SVG pages in name order.
   // The first page that holds a variable node of that name (or "use id.name").
-  CSvgNodeBase *GetPageVariableNode(const char16_t *name);
+  CSvgNodeBase *GetPageVariableNode(const char16_t *name) override;
   // Asks each page for the pin of a symbol instance below its root; true as soon as one has
   // set the descriptor's address.
-  bool GetSymbolPinPointer(const CString &useId, const CString &pinName, VariableStruct *var);
+  bool GetSymbolPinPointer(const CString &useId, const CString &pinName,
+                           VariableStruct *var) override;
   // Carries a changed library symbol into every page and binds its links again.
   void SetModifySymbolAccept(CSvgNodeSymbol *symbol, const CString &name);
   void NotifyDeleteSlaveDevice(const CString &key);
@@ -125,7 +126,7 @@ public:
 
   // Set through a page's page-handler pointer when it deletes objects with their children.
   bool GetModifyMemory() const { return m_bModifyMemory.load(); }
-  void SetModifyMemory(bool modified) { m_bModifyMemory.store(modified); }
+  void SetModifyMemory(bool modified) override { m_bModifyMemory.store(modified); }
 
 private:
   void Wire(CSvgHandler &page, const char16_t *fileName);

@@ -12,12 +12,12 @@
 class CQMRProject;
 class CSvgNodeResource;
 
-class CDataResourceHandler {
+class CDataResourceHandler : public CPageStyleClasses {
 public:
   explicit CDataResourceHandler(CQMRProject *project);
   CDataResourceHandler(const CDataResourceHandler &) = delete;
   CDataResourceHandler &operator=(const CDataResourceHandler &) = delete;
-  ~CDataResourceHandler();
+  ~CDataResourceHandler() override;
 
   void SetFolder(const CString &folder) { m_files.SetFolder(folder); }
 
@@ -32,10 +32,12 @@ public:
   bool DeleteResourceFile(const char16_t *fileName);
   CSvgHandler *GetResourceClass(const char16_t *fileName);
   // Deletes every record with its document.
-  void RemoveAllFiles() { m_files.RemoveIf([](const auto &) { return true; }); }
+  void RemoveAllFiles() {
+    m_files.RemoveIf([](const auto &) { return true; });
+  }
 
   // The style item of that "%s.%s" class name in the first resource that defines it.
-  CSvgNodeResource *FindExternalClass(const CString &className);
+  CSvgNodeResource *FindExternalClass(const CString &className) override;
   const std::vector<std::unique_ptr<SvgFileStruct>> &GetFileList() const {
     return m_files.GetFileList();
   }

@@ -31,6 +31,10 @@ bool CheckRecordFileName(CQMRProject *project, const char16_t *name) {
   return false;
 }
 
+CPageProjectServices *ProjectServicesOf(CQMRProject *project) {
+  return project;
+}
+
 qm::RecursiveLock *GetFileListLock(CQMRProject *project, qm::RecursiveLock &own) {
   return project != nullptr ? &project->GetPageHandler().GetLock() : &own;
 }

@@ -32,6 +32,8 @@ bool CheckRecordFileName(CQMRProject *project, const char16_t *name);
 // The recursive lock that the project's page-file handlers share (the page handler's); a
 // handler without a project uses its own.
 qm::RecursiveLock *GetFileListLock(CQMRProject *project, qm::RecursiveLock &own);
+// The project as its pages see it; null for none.
+CPageProjectServices *ProjectServicesOf(CQMRProject *project);
 // Reports through the project when there is one.
 void ReportToProject(CQMRProject *project, const CString &message);
 
@@ -192,7 +194,7 @@ private:
     auto record = std::make_unique<Record>();
     CopyFixedText(record->szAttributeName, attribute);
     CopyFixedText(record->szFileName, fileName);
-    record->svgHandler.SetProjectClass(m_pProject);
+    record->svgHandler.SetProjectClass(ProjectServicesOf(m_pProject));
     record->svgHandler.SetRelativeFileName(record->szFileName);
     return record;
   }

@@ -12,6 +12,7 @@
 #include "sdk/project/QMRView.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/project/ViewWindows.h"
+#include "sdk/script/FunctionHandler.h"
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
 #include "sdk/svg/StructRegistry.h"
@@ -46,7 +47,8 @@ CQMRProject::CQMRProject(void *hostWindow, bool startWorker)
       m_eventScript(std::make_unique<CScriptParsing>(this)),
       m_taskScript(std::make_unique<CScriptParsing>(this)),
       m_javaScript(std::make_unique<CScriptParsingJS>(this)),
-      m_taskManager(std::make_unique<CTaskManager>(this)), m_pHostWindow(hostWindow),
+      m_taskManager(std::make_unique<CTaskManager>(this)),
+      m_pFunctionHandler(std::make_unique<CFunctionHandler>()), m_pHostWindow(hostWindow),
       m_network(MakeNetwork(*this)), m_nLastTick(qm::MonotonicTicks()),
       m_nLastAutoSave(m_nLastTick), m_pageHandler(std::make_unique<CDataPageHandler>(this)),
       m_resourceHandler(std::make_unique<CDataResourceHandler>(this)),
@@ -69,7 +71,8 @@ CQMRProject::CQMRProject(void *hostWindow, bool startWorker)
 
 CQMRProject::~CQMRProject() {
   CQMRProject *self = this;
-  g_activeProject.compare_exchange_strong(self, nullptr);
+  if (g_activeProject.compare_exchange_strong(self, nullptr))
+    SetActivePageProject(nullptr);
   // A script that never ends would hold the worker and the engines' locks forever.
   m_eventScript->Interrupt();
   m_taskScript->Interrupt();
@@ -194,10 +197,28 @@ bool CQMRProject::ConfirmTimeMode(const CString &value) {
   return true;
 }
 
+CSvgNodeBase *CQMRProject::FindTaskObject(const CString &id) const {
+  return m_taskManager->FindTaskObject(id);
+}
+
+bool CQMRProject::AddTaskObject(const CString &taskId, CSvgNodeBase *node) {
+  return m_taskManager->AddTaskObject(taskId, node);
+}
+
+bool CQMRProject::DeleteTaskObject(const CString &taskId, CSvgNodeBase *node) {
+  return m_taskManager->DeleteTaskObject(taskId, node);
+}
+
+double *CQMRProject::GetTaskTimeStep(const CString &taskId) {
+  TaskStruct *task = m_taskManager->GetTask(taskId);
+  return task != nullptr ? &task->dt : nullptr;
+}
+
 CQMRProject *GetActiveProject() {
   return g_activeProject.load();
 }
 
 void SetActiveProject(CQMRProject *project) {
   g_activeProject.store(project);
+  SetActivePageProject(project);
 }

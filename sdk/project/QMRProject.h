@@ -8,10 +8,9 @@
 #include "sdk/db/DBProjectServices.h"
 #include "sdk/project/ProjectNetwork.h"
 #include "sdk/project/ProjectRequest.h"
-#include "sdk/project/QmrApi.h"
 #include "sdk/project/SoundList.h"
 #include "sdk/project/ViewWindows.h"
-#include "sdk/script/FunctionHandler.h"
+#include "sdk/svg/PageProjectServices.h"
 
 #include <any>
 #include <atomic>
@@ -27,6 +26,7 @@
 
 class CCacheDB;
 class CDBManager;
+class CFunctionHandler;
 class CDataGlobalHandler;
 class CDataHmiHandler;
 class CDataLogicHandler;
@@ -41,14 +41,12 @@ class CScriptParsingJS;
 class ScriptEngineFront;
 class CSvgHandler;
 class CSvgNodeBase;
-class CSvgNodeCdata;
 class CTaskManager;
 class CSvgNodePgWindow;
 struct WindowRect;
 class IDlgDBTrend;
 class CX3DHandler;
 class CX3DNodeBase;
-class CX3D_Cdata;
 class IDrawScrollView;
 class IDlgRuntimeDebug;
 struct VariableStruct;
@@ -56,6 +54,7 @@ class CVarixList;
 namespace pugi {
 class xml_node;
 }
+struct QmrPtrList;
 
 // One popup trend window of the project: its place on the screen (as last saved), its kind
 // (true "LOGIC", false "DB"), the variable list it was made with and its window.
@@ -68,7 +67,7 @@ struct PopupTrendStruct {
   std::unique_ptr<IDlgDBTrend> pWindow;
 };
 
-class CQMRProject : public CDBProjectServices {
+class CQMRProject : public CDBProjectServices, public CPageProjectServices {
 public:
   // A message as it was reported.
   struct Report {
@@ -235,15 +234,15 @@ public:
   std::vector<Report> GetReports() const;
 
   // The project folder, ending with a separator; empty while no project is loaded.
-  CString GetProjectPath() const;
+  CString GetProjectPath() const override;
   // Sets the project folder; a separator is appended when the text does not end with one.
   void SetProjectPath(const CString &folder);
 
   // The project's download cache, closed until a project is loaded.
-  CCacheDB &GetCacheDB() { return *m_cacheDB; }
+  CCacheDB &GetCacheDB() override { return *m_cacheDB; }
 
   // Every struct type of the project: task headers and the struct definitions of pages.
-  CStructRegistry &GetStructRegistry() { return *m_structRegistry; }
+  CStructRegistry &GetStructRegistry() override { return *m_structRegistry; }
 
   // The three script engines: the event Lua engine (every Lua function but "_ontask", run on
   // the project worker), the task Lua engine ("_ontask" functions, run on the task threads)
@@ -255,14 +254,19 @@ public:
   void SetScriptEngines(std::unique_ptr<CScriptParsing> event, std::unique_ptr<CScriptParsing> task,
                         std::unique_ptr<CScriptParsingJS> javaScript);
   CTaskManager &GetTaskManager() { return *m_taskManager; }
+  // The task manager's task objects and task time steps, as pages ask for them.
+  CSvgNodeBase *FindTaskObject(const CString &id) const override;
+  bool AddTaskObject(const CString &taskId, CSvgNodeBase *node) override;
+  bool DeleteTaskObject(const CString &taskId, CSvgNodeBase *node) override;
+  double *GetTaskTimeStep(const CString &taskId) override;
   // The functions that scripts may call; the Lua engines publish them at each initialisation.
-  CFunctionHandler &GetFunctionHandler() { return m_FunctionHandler; }
+  CFunctionHandler &GetFunctionHandler() { return *m_pFunctionHandler; }
   // The values the array library has handed to scripts. That library, a layer above, makes the
   // list on first use with its own deleter; closing the project frees the list and its values.
   using VarixListPtr = std::unique_ptr<CVarixList, void (*)(CVarixList *)>;
   VarixListPtr &GetVarixListSlot() { return m_pVarixList; }
   // Set while the project runs in runtime mode; symbol libraries then register no scripts.
-  bool GetRuntimeMode() const { return m_bRuntimeMode.load(); }
+  bool GetRuntimeMode() const override { return m_bRuntimeMode.load(); }
   void SetRuntimeMode(bool runtime) { m_bRuntimeMode.store(runtime); }
 
   // The project time in 100 ns units: in system-time mode (time mode 1) the UTC system time as
@@ -284,45 +288,46 @@ public:
     m_nProjectTimeCounter.store(milliseconds);
   }
 
-  // The language of a page function is the type text of the script node above its CDATA node:
-  // "text/javascript" selects the JavaScript engine. A CDATA node without parent selects none:
+  // The script text node of either page kind names the language of a page function by the
+  // type text of its script element: "text/javascript" selects the JavaScript engine. A node
+  // outside a script element selects none:
   // registration answers false, execution the empty text, and nothing is posted.
   // Record the object name on the CDATA node, then compile the function in the task (event)
   // Lua engine or the JavaScript engine; the engine's answer.
-  bool RegisterTaskScript(CSvgNodeCdata *cdata, const CString &page, const CString &object,
-                          const CString &function, const CString &text);
-  bool RegisterEventScript(CSvgNodeCdata *cdata, const CString &page, const CString &object,
-                           const CString &function, const CString &text);
+  bool RegisterTaskScript(CScriptTextNode *cdata, const CString &page, const CString &object,
+                          const CString &function, const CString &text) override;
+  bool RegisterEventScript(CScriptTextNode *cdata, const CString &page, const CString &object,
+                           const CString &function, const CString &text) override;
   // A JavaScript function of the node as the browser text of its page's web export; the empty
   // text after an error (reported).
-  CString TranslateFunctionForWeb(CSvgNodeCdata *cdata, const CString &page, const CString &object,
-                                  const CString &function, const CString &text);
-  CString TranslateFunctionForWeb(CX3D_Cdata *cdata, const CString &page, const CString &object,
-                                  const CString &function, const CString &text);
+  CString TranslateFunctionForWeb(CScriptTextNode *cdata, const CString &page,
+                                  const CString &object, const CString &function,
+                                  const CString &text) override;
   // Every function of the object from the task Lua engine (or the JavaScript engine); a null
   // node removes from both.
-  void RemoveTaskScript(CSvgNodeCdata *cdata, const CString &page, const CString &object);
+  void RemoveTaskScript(CScriptTextNode *cdata, const CString &page,
+                        const CString &object) override;
   // One function (all of the object for an empty name) from the event Lua engine (or the
   // JavaScript engine); a null node removes from both.
-  void RemoveEventScript(CSvgNodeCdata *cdata, const CString &page, const CString &object,
-                         const CString &function);
+  void RemoveEventScript(CScriptTextNode *cdata, const CString &page, const CString &object,
+                         const CString &function) override;
   // Every function of the page from every engine: JavaScript, task Lua, JavaScript again, then
   // event Lua.
-  void RemovePageScripts(const CString &page);
-  void AddTaskFunctionList(CSvgNodeCdata *cdata, const CString &page, const CString &object,
-                           const CString &function);
-  void AddEventFunctionList(CSvgNodeCdata *cdata, const CString &page, const CString &object,
-                            const CString &function);
+  void RemovePageScripts(const CString &page) override;
+  void AddTaskFunctionList(CScriptTextNode *cdata, const CString &page, const CString &object,
+                           const CString &function) override;
+  void AddEventFunctionList(CScriptTextNode *cdata, const CString &page, const CString &object,
+                            const CString &function) override;
   // Runs the function at once on the calling thread in the task Lua engine (or the JavaScript
   // engine) without arguments and returns its result.
-  CString ExecuteScriptEvent(CSvgNodeCdata *cdata, const CString &page, const CString &object,
-                             const CString &function);
+  CString ExecuteScriptEvent(CScriptTextNode *cdata, const CString &page, const CString &object,
+                             const CString &function) override;
   // Posts a call to the event Lua engine (request 87) or the JavaScript engine (88) and returns
   // the empty text at once; the argument text travels apart from the names and reaches the
   // engine as it was given. A null CDATA node posts nothing and is reported.
-  CString ExecuteScriptFunctionAsync(CSvgNodeCdata *cdata, const CString &page,
+  CString ExecuteScriptFunctionAsync(CScriptTextNode *cdata, const CString &page,
                                      const CString &object, const CString &function,
-                                     const CString &arguments);
+                                     const CString &arguments) override;
 
   // Run a text as one expression in the event Lua engine (the JavaScript engine) and keep its
   // result as the script result text, which they return.
@@ -339,55 +344,36 @@ public:
                             const CString &text, const char16_t *type);
 
   // Whether the project has unsaved changes; pages set it on every edit, from any thread.
-  bool GetModifyProject() const { return m_bModify.load(); }
-  void SetModifyProject(bool modify) { m_bModify.store(modify); }
+  bool GetModifyProject() const override { return m_bModify.load(); }
+  void SetModifyProject(bool modify) override { m_bModify.store(modify); }
 
   // Set while an autosave runs and while the project is restored from its autosave copies:
   // pages are then written to, and read preferably from, their file names followed by "~".
-  bool GetAutoSave() const { return m_bAutoSave.load(); }
+  bool GetAutoSave() const override { return m_bAutoSave.load(); }
   void SetAutoSave(bool autosave) { m_bAutoSave.store(autosave); }
 
   // The page documents open in the project: a page enters when it is given the project and
   // leaves when it is destroyed or given another project. Safe on any thread; registering a
   // page twice keeps one entry.
-  void RegisterPage(CSvgHandler *page);
-  void UnregisterPage(CSvgHandler *page);
+  void RegisterPage(CSvgHandler *page) override;
+  void UnregisterPage(CSvgHandler *page) override;
   // Calls visit with each open page, holding the registry's lock, so that no page is
   // destroyed while it is visited; visit may delete nodes (which visits again) on this thread.
-  void ForEachPage(const std::function<void(CSvgHandler &)> &visit);
+  void ForEachPage(const std::function<void(CSvgHandler &)> &visit) override;
 
   // The 3D page documents open in the project, as RegisterPage keeps the 2D ones.
-  void RegisterX3DPage(CX3DHandler *page);
-  void UnregisterX3DPage(CX3DHandler *page);
+  void RegisterX3DPage(CX3DHandler *page) override;
+  void UnregisterX3DPage(CX3DHandler *page) override;
   void ForEachX3DPage(const std::function<void(CX3DHandler &)> &visit);
-
-  // The script operations of 3D pages, each as its 2D twin above, with the language taken
-  // from the script element above the text node.
-  bool RegisterX3DTaskScript(CX3D_Cdata *cdata, const CString &page, const CString &object,
-                             const CString &function, const CString &text);
-  bool RegisterX3DEventScript(CX3D_Cdata *cdata, const CString &page, const CString &object,
-                              const CString &function, const CString &text);
-  void RemoveX3DTaskScript(CX3D_Cdata *cdata, const CString &page, const CString &object);
-  void RemoveX3DEventScript(CX3D_Cdata *cdata, const CString &page, const CString &object,
-                            const CString &function);
-  void AddX3DTaskFunctionList(CX3D_Cdata *cdata, const CString &page, const CString &object,
-                              const CString &function);
-  void AddX3DEventFunctionList(CX3D_Cdata *cdata, const CString &page, const CString &object,
-                               const CString &function);
-  CString ExecuteX3DScriptEvent(CX3D_Cdata *cdata, const CString &page, const CString &object,
-                                const CString &function);
-  CString ExecuteX3DScriptFunctionAsync(CX3D_Cdata *cdata, const CString &page,
-                                        const CString &object, const CString &function,
-                                        const CString &arguments);
 
   // Device tags ("@name", the leading "@" optional) live in the project database's tag map;
   // 2D and 3D pages and both script engines resolve them here. var is left as it is when no
   // tag of that name exists.
-  void GetTagVariablePointer(const CString &name, VariableStruct *var);
+  void GetTagVariablePointer(const CString &name, VariableStruct *var) override;
   // Resolves a name outside a page: "@tag" from the database alone, "dt.task" as that task's
   // time step (a null double for an unknown task), else a global definition, else a task
   // object. var keeps what the caller put there when nothing resolves it.
-  void GetVariablePointer(const CString &name, VariableStruct *var);
+  void GetVariablePointer(const CString &name, VariableStruct *var) override;
   // Resolves a name relative to a use, pin, link or pg-attribute node; other nodes leave var.
   void GetNodeVariablePointer(CSvgNodeBase *node, const CString &name, VariableStruct *var);
   // Gives the pin of that name ("name[dimension]" for a new dimension) the new array shape and
@@ -578,7 +564,7 @@ public:
   // The 2D view's window reloads its page; so do the runtime view's child views showing it.
   void ReloadPicture(CQMRView *view);
   // Views whose windows hold a table window bound to the node close it (on the UI thread).
-  void NotifyDeleteObject(CSvgNodeBase *node);
+  void NotifyDeleteObject(CSvgNodeBase *node) override;
   // A 3D view on the host's window, appended to the view list; during request 201's rendezvous.
   CQMRView *CreateView3D(void *window);
 
@@ -737,7 +723,7 @@ private:
   std::unique_ptr<CScriptParsing> m_taskScript;
   std::unique_ptr<CScriptParsingJS> m_javaScript;
   std::unique_ptr<CTaskManager> m_taskManager;
-  CFunctionHandler m_FunctionHandler;
+  std::unique_ptr<CFunctionHandler> m_pFunctionHandler;
   VarixListPtr m_pVarixList{nullptr, nullptr};
   std::atomic<bool> m_bRuntimeMode{false};
   std::atomic<int> m_nTimeMode{0};

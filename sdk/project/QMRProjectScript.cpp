@@ -3,15 +3,8 @@
 
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/ScriptRouting.h"
-#include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/svg/ScriptText.h"
 #include "sdk/x3d/X3DHandler.h"
-
-ScriptLanguage LanguageOf(CSvgNodeCdata *cdata) {
-  if (cdata == nullptr || cdata->GetParent() == nullptr)
-    return ScriptLanguage::None;
-  return CString(cdata->GetParent()->Get_type()) == u"text/javascript" ? ScriptLanguage::JavaScript
-                                                                       : ScriptLanguage::Lua;
-}
 
 void CQMRProject::SetScriptEngines(std::unique_ptr<CScriptParsing> event,
                                    std::unique_ptr<CScriptParsing> task,
@@ -24,7 +17,7 @@ void CQMRProject::SetScriptEngines(std::unique_ptr<CScriptParsing> event,
     m_javaScript = std::move(javaScript);
 }
 
-bool CQMRProject::RegisterTaskScript(CSvgNodeCdata *cdata, const CString &page,
+bool CQMRProject::RegisterTaskScript(CScriptTextNode *cdata, const CString &page,
                                      const CString &object, const CString &function,
                                      const CString &text) {
   ScriptEngineFront *engine = EngineOf(cdata, *m_taskScript, *m_javaScript);
@@ -34,7 +27,7 @@ bool CQMRProject::RegisterTaskScript(CSvgNodeCdata *cdata, const CString &page,
   return engine->RegisterScript(cdata, page, object, function, text);
 }
 
-bool CQMRProject::RegisterEventScript(CSvgNodeCdata *cdata, const CString &page,
+bool CQMRProject::RegisterEventScript(CScriptTextNode *cdata, const CString &page,
                                       const CString &object, const CString &function,
                                       const CString &text) {
   ScriptEngineFront *engine = EngineOf(cdata, *m_eventScript, *m_javaScript);
@@ -44,24 +37,18 @@ bool CQMRProject::RegisterEventScript(CSvgNodeCdata *cdata, const CString &page,
   return engine->RegisterScript(cdata, page, object, function, text);
 }
 
-CString CQMRProject::TranslateFunctionForWeb(CSvgNodeCdata *cdata, const CString &page,
+CString CQMRProject::TranslateFunctionForWeb(CScriptTextNode *cdata, const CString &page,
                                              const CString &object, const CString &function,
                                              const CString &text) {
   return m_javaScript->TranslateFunctionForWeb(cdata, page, object, function, text);
 }
 
-CString CQMRProject::TranslateFunctionForWeb(CX3D_Cdata *cdata, const CString &page,
-                                             const CString &object, const CString &function,
-                                             const CString &text) {
-  return m_javaScript->TranslateFunctionForWeb(cdata, page, object, function, text);
-}
-
-void CQMRProject::RemoveTaskScript(CSvgNodeCdata *cdata, const CString &page,
+void CQMRProject::RemoveTaskScript(CScriptTextNode *cdata, const CString &page,
                                    const CString &object) {
   RemoveFrom(cdata, *m_taskScript, *m_javaScript, page, object, CString());
 }
 
-void CQMRProject::RemoveEventScript(CSvgNodeCdata *cdata, const CString &page,
+void CQMRProject::RemoveEventScript(CScriptTextNode *cdata, const CString &page,
                                     const CString &object, const CString &function) {
   RemoveFrom(cdata, *m_eventScript, *m_javaScript, page, object, function);
 }
@@ -73,25 +60,25 @@ void CQMRProject::RemovePageScripts(const CString &page) {
   m_eventScript->RemoveScript(page, CString(), CString());
 }
 
-void CQMRProject::AddTaskFunctionList(CSvgNodeCdata *cdata, const CString &page,
+void CQMRProject::AddTaskFunctionList(CScriptTextNode *cdata, const CString &page,
                                       const CString &object, const CString &function) {
   if (ScriptEngineFront *engine = EngineOf(cdata, *m_taskScript, *m_javaScript))
     engine->UpdateFunctionList(page, object, function, true);
 }
 
-void CQMRProject::AddEventFunctionList(CSvgNodeCdata *cdata, const CString &page,
+void CQMRProject::AddEventFunctionList(CScriptTextNode *cdata, const CString &page,
                                        const CString &object, const CString &function) {
   if (ScriptEngineFront *engine = EngineOf(cdata, *m_eventScript, *m_javaScript))
     engine->UpdateFunctionList(page, object, function, true);
 }
 
-CString CQMRProject::ExecuteScriptEvent(CSvgNodeCdata *cdata, const CString &page,
+CString CQMRProject::ExecuteScriptEvent(CScriptTextNode *cdata, const CString &page,
                                         const CString &object, const CString &function) {
   ScriptEngineFront *engine = EngineOf(cdata, *m_taskScript, *m_javaScript);
   return engine != nullptr ? engine->ExecuteFunction(page, object, function, CString()) : CString();
 }
 
-CString CQMRProject::ExecuteScriptFunctionAsync(CSvgNodeCdata *cdata, const CString &page,
+CString CQMRProject::ExecuteScriptFunctionAsync(CScriptTextNode *cdata, const CString &page,
                                                 const CString &object, const CString &function,
                                                 const CString &arguments) {
   return PostScriptCall(*this, cdata, page, object, function, arguments);

@@ -11,6 +11,7 @@
 #include "sdk/project/QMRView.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/project/ViewWindows.h"
+#include "sdk/script/FunctionHandler.h"
 
 #include <cstdint>
 

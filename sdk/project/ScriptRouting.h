@@ -6,20 +6,17 @@
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
 
-class CSvgNodeCdata;
-class CX3D_Cdata;
+#include "sdk/svg/ScriptText.h"
 
-enum class ScriptLanguage { None, Lua, JavaScript };
-
-// "text/javascript" exactly is JavaScript, any other type Lua; None for a node outside a
-// script element (each page kind decides what its script element is).
-ScriptLanguage LanguageOf(CSvgNodeCdata *cdata);
-ScriptLanguage LanguageOf(CX3D_Cdata *cdata);
+// The node's language; None for no node.
+inline ScriptLanguage LanguageOf(const CScriptTextNode *cdata) {
+  return cdata != nullptr ? cdata->GetScriptLanguage() : ScriptLanguage::None;
+}
 
 // The engine of the node's language: the JavaScript engine or the given Lua engine; null for a
 // node without language.
-template <class Cdata>
-ScriptEngineFront *EngineOf(Cdata *cdata, CScriptParsing &lua, CScriptParsingJS &js) {
+inline ScriptEngineFront *EngineOf(CScriptTextNode *cdata, CScriptParsing &lua,
+                                   CScriptParsingJS &js) {
   switch (LanguageOf(cdata)) {
   case ScriptLanguage::Lua:
     return &lua;
@@ -32,9 +29,8 @@ ScriptEngineFront *EngineOf(Cdata *cdata, CScriptParsing &lua, CScriptParsingJS 
 }
 
 // Removes from the engine of the node's language; from both for a node without language.
-template <class Cdata>
-void RemoveFrom(Cdata *cdata, CScriptParsing &lua, CScriptParsingJS &js, const CString &page,
-                const CString &object, const CString &function) {
+inline void RemoveFrom(CScriptTextNode *cdata, CScriptParsing &lua, CScriptParsingJS &js,
+                       const CString &page, const CString &object, const CString &function) {
   const ScriptLanguage language = LanguageOf(cdata);
   if (language != ScriptLanguage::JavaScript)
     lua.RemoveScript(page, object, function);
@@ -44,9 +40,9 @@ void RemoveFrom(Cdata *cdata, CScriptParsing &lua, CScriptParsingJS &js, const C
 
 // Posts the call of a node's function to the engine of its language (requests 87 and 88); a
 // null node is reported and posts nothing. The answer is always the empty text.
-template <class Cdata>
-CString PostScriptCall(CQMRProject &project, Cdata *cdata, const CString &page,
-                       const CString &object, const CString &function, const CString &arguments) {
+inline CString PostScriptCall(CQMRProject &project, CScriptTextNode *cdata, const CString &page,
+                              const CString &object, const CString &function,
+                              const CString &arguments) {
   if (cdata == nullptr) {
     CString message;
     message.Format(u"error : pagename=%s, scriptname=%s, funcname=%s Could not find cdata object.",

@@ -522,7 +522,7 @@ void CQmrText::SetNodeText(const CString &text) {
   }
   if (page != nullptr) {
     page->SetModify(true);
-    if (CQMRProject *project = page->GetProjectClass())
+    if (CPageProjectServices *project = page->GetProjectClass())
       project->SetModifyProject(true);
   }
 }

@@ -2,10 +2,7 @@
 
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/svg/SvgHandler.h"
-#include "sdk/svg/SvgNodeCdata.h"
-#include "sdk/x3d/X3DHandler.h"
-#include "sdk/x3d/X3D_Cdata.h"
+#include "sdk/svg/ScriptText.h"
 
 namespace {
 
@@ -20,8 +17,9 @@ ScriptEngineFront::ScriptEngineFront(CQMRProject *project, bool javaScript)
 
 ScriptEngineFront::~ScriptEngineFront() = default;
 
-bool ScriptEngineFront::RegisterScript(ScriptTextNode, const CString &page, const CString &object,
-                                       const CString &function, const CString &text) {
+bool ScriptEngineFront::RegisterScript(CScriptTextNode *, const CString &page,
+                                       const CString &object, const CString &function,
+                                       const CString &text) {
   if (function.IsEmpty() || text.IsEmpty())
     return false;
   const auto lock = LockEngine();
@@ -29,7 +27,7 @@ bool ScriptEngineFront::RegisterScript(ScriptTextNode, const CString &page, cons
   return true;
 }
 
-bool ScriptEngineFront::StartBinding(ScriptTextNode node, const CString &page,
+bool ScriptEngineFront::StartBinding(CScriptTextNode *node, const CString &page,
                                      const CString &object, const CString &function,
                                      const CString &text, bool engineLoaded,
                                      const CQMRProject *loadedProject, VariableResolver &resolve) {
@@ -42,18 +40,14 @@ bool ScriptEngineFront::StartBinding(ScriptTextNode node, const CString &page,
     ShowBox(u"Could not get project handle.");
     return false;
   }
-  CSvgHandler *svg = node.GetSvg() != nullptr ? node.GetSvg()->GetSvgHandler() : nullptr;
-  CX3DHandler *x3d = node.GetX3D() != nullptr ? node.GetX3D()->GetX3DHandler() : nullptr;
-  if (svg == nullptr && x3d == nullptr) {
+  // Names resolve through the document of the node's page kind.
+  if (node == nullptr || !node->HasScriptDocument()) {
     ShowBox(u"Could not get svg handle.");
     return false;
   }
-  resolve = [node, object, svg, x3d](const CString &name, VariableStruct &var) {
+  resolve = [node, object](const CString &name, VariableStruct &var) {
     var = VariableStruct();
-    if (svg != nullptr)
-      svg->GetVariablePointer(node.GetSvg(), object, name, &var, true);
-    else
-      x3d->GetVariablePointer(node.GetX3D(), object, name, &var);
+    node->ResolveScriptVariable(object, name, &var);
     return var.pValue != nullptr;
   };
   return true;

@@ -14,27 +14,7 @@
 #include <vector>
 
 class CQMRProject;
-class CSvgNodeCdata;
-class CX3D_Cdata;
-
-// The script text node a page function comes from: the CDATA node of a 2D page's script (page
-// kind 0) or of a 3D page's script (page kind 1); the engines bind the names a function uses
-// through the document of that node. Null for host texts.
-class ScriptTextNode {
-public:
-  ScriptTextNode(std::nullptr_t = nullptr) {}
-  ScriptTextNode(CSvgNodeCdata *node) : m_pSvg(node) {}
-  ScriptTextNode(CX3D_Cdata *node) : m_pX3D(node) {}
-
-  CSvgNodeCdata *GetSvg() const { return m_pSvg; }
-  CX3D_Cdata *GetX3D() const { return m_pX3D; }
-  // 0 for a 2D page's node (and for none), 1 for a 3D page's.
-  int GetPageKind() const { return m_pX3D != nullptr ? 1 : 0; }
-
-private:
-  CSvgNodeCdata *m_pSvg = nullptr;
-  CX3D_Cdata *m_pX3D = nullptr;
-};
+class CScriptTextNode;
 
 class ScriptEngineFront {
 public:
@@ -44,8 +24,8 @@ public:
 
   // Compiles one function under the three names, replacing one of the same names; false when
   // the function name or the text is empty. The node is the script text node the text comes
-  // from, of either page kind.
-  virtual bool RegisterScript(ScriptTextNode node, const CString &page, const CString &object,
+  // from, of either page kind (null for host texts).
+  virtual bool RegisterScript(CScriptTextNode *node, const CString &page, const CString &object,
                               const CString &function, const CString &text);
   // Removes one function, every function of the object (empty function name) or of the page
   // (empty object and function names), with their listed names.
@@ -97,7 +77,7 @@ protected:
   // resolve is set to the lookup of the function's names through the document of the node's
   // page kind. False when the text is refused, or, after a box saying why, without the loaded
   // project or a document; true with resolve left empty when the text is only kept.
-  bool StartBinding(ScriptTextNode node, const CString &page, const CString &object,
+  bool StartBinding(CScriptTextNode *node, const CString &page, const CString &object,
                     const CString &function, const CString &text, bool engineLoaded,
                     const CQMRProject *loadedProject, VariableResolver &resolve);
   // Reports that a call could not be made, naming the language before the reason.

@@ -23,7 +23,7 @@ public:
 
   // Rebuilds the Lua state for the project and refills the name lists and reserved words.
   void Initialize(CQMRProject *project) override;
-  bool RegisterScript(ScriptTextNode node, const CString &page, const CString &object,
+  bool RegisterScript(CScriptTextNode *node, const CString &page, const CString &object,
                       const CString &function, const CString &text) override;
   void RemoveScript(const CString &page, const CString &object, const CString &function) override;
   CString ExecuteFunction(const CString &page, const CString &object, const CString &function,

@@ -127,8 +127,9 @@ void CScriptParsing::ReportBinding(const CString &message, const CString &object
     m_pProject->ReportMessage(message, object);
 }
 
-bool CScriptParsing::RegisterScript(ScriptTextNode node, const CString &page, const CString &object,
-                                    const CString &function, const CString &text) {
+bool CScriptParsing::RegisterScript(CScriptTextNode *node, const CString &page,
+                                    const CString &object, const CString &function,
+                                    const CString &text) {
   const auto lock = LockEngine();
   VariableResolver resolve;
   if (!StartBinding(node, page, object, function, text, m_Lua.IsLoaded(), m_pProject, resolve))

@@ -22,7 +22,7 @@ public:
   // Binds the page and object variables that one function names to their memory and
   // compiles it into its holder; false (reported) when a name resolves nowhere, the text does
   // not pair up or the engine refuses it.
-  bool RegisterScript(ScriptTextNode node, const CString &page, const CString &object,
+  bool RegisterScript(CScriptTextNode *node, const CString &page, const CString &object,
                       const CString &function, const CString &text) override;
   void RemoveScript(const CString &page, const CString &object, const CString &function) override;
   void UpdateFunctionList(const CString &page, const CString &object, const CString &function,
@@ -43,7 +43,7 @@ public:
   // The function as browser JavaScript for a page's web export: page variables as owner.name,
   // "@" globals quoted (assignments to them commented out), calls of other objects' functions
   // in their holder form. The empty text after a reported error.
-  CString TranslateFunctionForWeb(ScriptTextNode node, const CString &page, const CString &object,
+  CString TranslateFunctionForWeb(CScriptTextNode *node, const CString &page, const CString &object,
                                   const CString &function, const CString &text);
   // The browser-style node calls of the text as node function calls; the empty text after
   // a reported error. The name plays no part.

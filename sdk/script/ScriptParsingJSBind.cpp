@@ -77,7 +77,7 @@ void CScriptParsingJS::ReportBinding(const CString &message, const CString &obje
     m_pProject->ReportMessage(message, object);
 }
 
-bool CScriptParsingJS::RegisterScript(ScriptTextNode node, const CString &page,
+bool CScriptParsingJS::RegisterScript(CScriptTextNode *node, const CString &page,
                                       const CString &object, const CString &function,
                                       const CString &text) {
   const auto lock = LockEngine();

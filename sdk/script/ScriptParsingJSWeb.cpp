@@ -180,7 +180,7 @@ CString ReplaceVariables(const CString &text, const std::map<CString, CString> &
 
 } // namespace
 
-CString CScriptParsingJS::TranslateFunctionForWeb(ScriptTextNode node, const CString &page,
+CString CScriptParsingJS::TranslateFunctionForWeb(CScriptTextNode *node, const CString &page,
                                                   const CString &object, const CString &function,
                                                   const CString &source) {
   const auto lock = LockEngine();
@@ -190,9 +190,7 @@ CString CScriptParsingJS::TranslateFunctionForWeb(ScriptTextNode node, const CSt
     ShowBox(u"Could not get project handle.");
     return CString();
   }
-  CSvgHandler *svg = node.GetSvg() != nullptr ? node.GetSvg()->GetSvgHandler() : nullptr;
-  CX3DHandler *x3d = node.GetX3D() != nullptr ? node.GetX3D()->GetX3DHandler() : nullptr;
-  if (svg == nullptr && x3d == nullptr) {
+  if (node == nullptr || !node->HasScriptDocument()) {
     ShowBox(u"Could not get handle.");
     return CString();
   }
@@ -234,8 +232,7 @@ CString CScriptParsingJS::TranslateFunctionForWeb(ScriptTextNode node, const CSt
     CString name = written;
     name.Remove(u'"');
     VariableStruct var;
-    const CString owner = svg != nullptr ? svg->GetVariablePath(node.GetSvg(), object, name, &var)
-                                         : x3d->GetVariablePath(node.GetX3D(), object, name, &var);
+    const CString owner = node->GetScriptVariablePath(object, name, &var);
     if (var.type < DEF_INT || var.type > DEF_STRING || var.pValue == nullptr || owner.IsEmpty())
       continue;
     replacements[written] =

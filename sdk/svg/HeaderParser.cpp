@@ -10,7 +10,8 @@
 #include "sdk/core/StructItem.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/TypedMemory.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StructRegistry.h"
 
 #include <algorithm>
@@ -358,7 +359,7 @@ void ApplyAnnotation(StructMemberItem &member, const CString &annotation, const 
 class DeclarationReader {
 public:
   DeclarationReader(CStructRegistry &registry, const CString &key,
-                    const CHeaderParser::DefineTable &defines, CQMRProject *project)
+                    const CHeaderParser::DefineTable &defines, CPageProjectServices *project)
       : m_registry(registry), m_key(key), m_defines(defines), m_pProject(project) {
     for (const CString &word : Split(kKeywordList, u","))
       m_keywords.insert(Trimmed(word));
@@ -387,7 +388,7 @@ private:
   CStructRegistry &m_registry;
   const CString &m_key;
   const CHeaderParser::DefineTable &m_defines;
-  CQMRProject *m_pProject;
+  CPageProjectServices *m_pProject;
   std::unordered_set<CString> m_keywords;
 
   CString m_line;
@@ -644,12 +645,12 @@ void DeclarationReader::GiveUp() {
 
 void DeclarationReader::Report(const CString &message) {
   if (m_pProject)
-    m_pProject->ReportMessage(message, CString());
+    ReportTo(m_pProject, message, CString());
 }
 
 } // namespace
 
-CHeaderParser::CHeaderParser(CQMRProject *project) : m_pProject(project) {}
+CHeaderParser::CHeaderParser(CPageProjectServices *project) : m_pProject(project) {}
 
 bool CHeaderParser::LoadHeaderFile(const CString &path, const CString &key,
                                    CStructRegistry &registry) {
@@ -803,5 +804,5 @@ CString CHeaderParser::ExtractStructText(const CString &text) {
 
 void CHeaderParser::Report(const CString &message) {
   if (m_pProject)
-    m_pProject->ReportMessage(message, CString());
+    ReportTo(m_pProject, message, CString());
 }

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-class CQMRProject;
+class CPageProjectServices;
 class CStructRegistry;
 
 class CHeaderParser {
@@ -25,7 +25,7 @@ public:
   static constexpr std::int64_t kMaxHeaderBytes = std::int64_t(16) << 20;
 
   // project receives the messages; it is borrowed.
-  explicit CHeaderParser(CQMRProject *project);
+  explicit CHeaderParser(CPageProjectServices *project);
 
   // Parses the header at path into registry under key and reports the outcome. False when
   // there is no project (message box) or the header cannot be read.
@@ -46,7 +46,7 @@ private:
   CString ExtractStructText(const CString &text);
   void Report(const CString &message);
 
-  CQMRProject *m_pProject;
+  CPageProjectServices *m_pProject;
   // The headers read during the current load: a header included again, or through a cycle,
   // adds nothing, so each is parsed once however often it is included.
   std::set<std::filesystem::path> m_parsedFiles;

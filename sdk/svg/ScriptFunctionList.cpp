@@ -1,6 +1,7 @@
 #include "sdk/svg/ScriptFunctionList.h"
 
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgEvent.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ int SkipLine(const CString &script, int pos) {
   return lineEnd < 0 ? -1 : lineEnd + 1;
 }
 
-}  // namespace
+} // namespace
 
 bool IsEventFunctionName(const char16_t *name) {
   return EventOfFunction(name).has_value();
@@ -51,7 +52,7 @@ void CScriptFunctionList::RemoveAll() {
 }
 
 CScriptFunctionList &CScriptFunctionList::ParseLuaScript(const CString &script,
-                                                         CQMRProject *project) {
+                                                         CPageProjectServices *project) {
   RemoveAll();
   int depth = 0;
   int start = 0;
@@ -100,7 +101,7 @@ CScriptFunctionList &CScriptFunctionList::ParseLuaScript(const CString &script,
 }
 
 CScriptFunctionList &CScriptFunctionList::ParseJavaScript(const CString &script,
-                                                          CQMRProject *project) {
+                                                          CPageProjectServices *project) {
   RemoveAll();
   // The spaced copy, and for each of its characters the position in the script (-1 for an
   // inserted blank), so a function's text is cut from the script itself.
@@ -238,9 +239,9 @@ CString CScriptFunctionList::GetFunctionName(const CString &text) {
   return CString();
 }
 
-void CScriptFunctionList::Report(CQMRProject *project, const CString &message) {
+void CScriptFunctionList::Report(CPageProjectServices *project, const CString &message) {
   if (project != nullptr)
-    project->ReportMessage(message, CString());
+    ReportTo(project, message, CString());
 }
 
 void CScriptFunctionList::CopyName(char16_t (&target)[1024], const CString &name) {

@@ -6,7 +6,7 @@
 
 #include <list>
 
-class CQMRProject;
+class CPageProjectServices;
 
 // One function of a script: its name and its own text, from the end of the function before it
 // up to and including its closing "end" or "}".
@@ -27,8 +27,8 @@ public:
   // Empty both lists, then refill them from the script text: Lua by its keyword blocks,
   // JavaScript by its braces. Tokens are cut as CString::Tokenize cuts them; errors go to the
   // project when one is given, and the functions found before an error stay.
-  CScriptFunctionList &ParseLuaScript(const CString &script, CQMRProject *project);
-  CScriptFunctionList &ParseJavaScript(const CString &script, CQMRProject *project);
+  CScriptFunctionList &ParseLuaScript(const CString &script, CPageProjectServices *project);
+  CScriptFunctionList &ParseJavaScript(const CString &script, CPageProjectServices *project);
 
   // The text of the function of exactly that name, event handlers first; null when none. The
   // pointer stays valid until that function is changed or removed.
@@ -48,7 +48,7 @@ public:
   FunctionList *GetUserFunctionList() { return &m_userFunctions; }
 
 private:
-  static void Report(CQMRProject *project, const CString &message);
+  static void Report(CPageProjectServices *project, const CString &message);
   static void CopyName(char16_t (&target)[1024], const CString &name);
 
   FunctionList &ListOf(const char16_t *name) {

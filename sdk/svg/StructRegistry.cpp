@@ -1,7 +1,8 @@
 #include "sdk/svg/StructRegistry.h"
 
 #include "sdk/core/DataType.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
+#include "sdk/svg/ProjectReport.h"
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ CString Lower(const CString &text) {
 
 } // namespace
 
-CStructRegistry::CStructRegistry(CQMRProject *project) : m_pProject(project) {}
+CStructRegistry::CStructRegistry(CPageProjectServices *project) : m_pProject(project) {}
 
 CStructRegistry::~CStructRegistry() {
   RemoveAll();
@@ -161,5 +162,5 @@ CStructRegistry::FileEntry *CStructRegistry::FindFile(const CString &lowerKey) {
 
 void CStructRegistry::Report(const CString &message) {
   if (m_pProject)
-    m_pProject->ReportMessage(message, CString());
+    ReportTo(m_pProject, message, CString());
 }

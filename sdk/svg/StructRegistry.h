@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-class CQMRProject;
+class CPageProjectServices;
 
 class CStructRegistry {
 public:
@@ -20,7 +20,7 @@ public:
   using HeaderFile = std::pair<CString, CString>;
 
   // project receives the registry's messages; it may be null.
-  explicit CStructRegistry(CQMRProject *project);
+  explicit CStructRegistry(CPageProjectServices *project);
   CStructRegistry(const CStructRegistry &) = delete;
   CStructRegistry &operator=(const CStructRegistry &) = delete;
   ~CStructRegistry();
@@ -64,7 +64,7 @@ private:
   FileEntry *FindFile(const CString &lowerKey);
   void Report(const CString &message);
 
-  CQMRProject *m_pProject;
+  CPageProjectServices *m_pProject;
   qm::RecursiveLock m_lock;
   std::vector<FileEntry> m_files;
   std::vector<std::unique_ptr<StructItem>> m_removed;

@@ -6,8 +6,7 @@
 #include "sdk/core/FixedText.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
-#include "sdk/project/DataEventHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeKind.h"
@@ -45,7 +44,7 @@ const char16_t *TrendPartId(int code) {
 
 } // namespace
 
-CSvgHandler::CSvgHandler() : m_pEventHandle(std::make_unique<CDataEventHandler>(this)) {}
+CSvgHandler::CSvgHandler() : m_pEventHandle(CreatePageHistory(this)) {}
 
 CSvgHandler::~CSvgHandler() {
   // Out of the project's list first, so no other page's release visits a page being torn down.
@@ -68,7 +67,7 @@ void CSvgHandler::DestorySvgHandler() {
   m_mapObjectList.clear();
   m_mapVariableList.clear();
   // The history goes with the tree it was recorded on.
-  m_pEventHandle = std::make_unique<CDataEventHandler>(this);
+  m_pEventHandle = CreatePageHistory(this);
 }
 
 int CSvgHandler::GetSvgObjectType(const CString &name) const {
@@ -389,7 +388,7 @@ void CSvgHandler::SetSvgHeight(float height) {
     root->Set_height(height, true);
 }
 
-void CSvgHandler::SetProjectClass(CQMRProject *project) {
+void CSvgHandler::SetProjectClass(CPageProjectServices *project) {
   if (project == m_pProject)
     return;
   if (m_pProject != nullptr)

@@ -27,6 +27,7 @@
 #include "platform/String.h"
 #include "sdk/core/NameValueItem.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgNodeMap.h"
 
 #include <list>
@@ -54,22 +55,16 @@ class CSvgNodePgEditBox;
 class CSvgNodePoly;
 class CSvgNodeRect;
 class CSvgNodeText;
-class CQMRProject;
 class CSvgNodeCdata;
 class CSvgNodeScript;
 struct ScriptFunction;
 class CSvgNodePgAttribute;
 class CSvgNodePgSetAttribute;
 class CSvgNodeSymbol;
-class CDataGlobalHandler;
-class CDataHmiHandler;
-class CDataLogicHandler;
 class CSvgNodePgLink;
 class CSvgNodePgPin;
 class CSvgNodeUse;
-class CDataPageHandler;
 class CDataEventHandler;
-class CDataResourceHandler;
 struct StructMemberDeclaration;
 struct StructMemberItem;
 struct VariableStruct;
@@ -96,9 +91,9 @@ public:
   // into no tree; cloned from source when one is given. The caller owns it until it links it.
   CSvgNodeBase *CreateSvgObjectType(int code, CSvgNodeBase *source);
 
-  CQMRProject *GetProjectClass() const { return m_pProject; }
+  CPageProjectServices *GetProjectClass() const { return m_pProject; }
   // The page enters the project's list of open pages (and leaves the previous project's).
-  void SetProjectClass(CQMRProject *project);
+  void SetProjectClass(CPageProjectServices *project);
   CSvgNodeBase *GetRootObject() const { return m_pRootObject; }
   // The root's page size; 0 without a root of type 1.
   float GetSvgWidth() const;
@@ -146,8 +141,11 @@ public:
   void SetExternalTaskLibraryName(const char16_t *name);
   bool IsExternalTaskLibrary() const { return m_bExternalTaskLibrary; }
 
-  // The page's undo and redo history.
-  CDataEventHandler *GetEventHandle() const { return m_pEventHandle.get(); }
+  // The page's undo and redo history, as the class of its maker (the project layer's) where
+  // that class is known.
+  template <typename History = CDataEventHandler> History *GetEventHandle() const {
+    return static_cast<History *>(m_pEventHandle.get());
+  }
 
   bool GetModify() const { return m_bModify; }
   // True also marks the project modified; false leaves the project's mark as it is.
@@ -229,8 +227,8 @@ public:
   CSvgNodeResource *GetExternalClass(const CString &className) const;
   // The project's style resources, asked for classes the page does not define; borrowed,
   // null means the page does not look there.
-  void SetResourceClass(CDataResourceHandler *resource) { m_pResourceClass = resource; }
-  CDataResourceHandler *GetResourceClass() const { return m_pResourceClass; }
+  void SetResourceClass(CPageStyleClasses *resource) { m_pResourceClass = resource; }
+  CPageStyleClasses *GetResourceClass() const { return m_pResourceClass; }
   // Tells the page that a rule of its style sheet was added, removed or renamed.
   void NoteStyleSheetChanged() { m_bExternalClassStale = true; }
   // The same when the node linked, unlinked or deleted is a style sheet, its text or a rule.
@@ -272,8 +270,8 @@ public:
   // ---- Variable resolution, page and global variables, global and pin lookups.
   // The project's global definitions and picture pages, asked for names this page does not
   // hold; borrowed, null on the global definition pages themselves.
-  void SetGlobalClass(CDataGlobalHandler *global) { m_pGlobalClass = global; }
-  void SetPageClass(CDataPageHandler *page) { m_pPageClass = page; }
+  void SetGlobalClass(CPageGlobalServices *global) { m_pGlobalClass = global; }
+  void SetPageClass(CPagePictureServices *page) { m_pPageClass = page; }
   // Resolves a variable path seen from node (null: from the root) into var, whose value
   // address is set on success; the second argument is not used. global lets names the page
   // does not hold go on to the global variables and the task objects.
@@ -429,10 +427,10 @@ public:
   bool ChangeLinkId(CSvgNodePgLink *link, const CString &oldId, const CString &newId);
   // The project's symbol libraries, asked for symbols the page's defs do not hold; borrowed,
   // null means the page does not look there.
-  void SetLogicClass(CDataLogicHandler *logic) { m_pLogicClass = logic; }
-  CDataLogicHandler *GetLogicClass() const { return m_pLogicClass; }
-  void SetHmiClass(CDataHmiHandler *hmi) { m_pHmiClass = hmi; }
-  CDataHmiHandler *GetHmiClass() const { return m_pHmiClass; }
+  void SetLogicClass(CPageSymbolLibrary *logic) { m_pLogicClass = logic; }
+  CPageSymbolLibrary *GetLogicClass() const { return m_pLogicClass; }
+  void SetHmiClass(CPageSymbolLibrary *hmi) { m_pHmiClass = hmi; }
+  CPageSymbolLibrary *GetHmiClass() const { return m_pHmiClass; }
   // The first symbol with that id in node's subtree, node first; null when none.
   CSvgNodeSymbol *GetDefsSymbolNode(CSvgNodeBase *node, const CString &name);
   // Finds the symbol the use's href names (page defs, then the library of the use's kind) and
@@ -795,9 +793,9 @@ protected:
   void RemoveAutosaveCopy();
   // Deletes the whole tree, root included; other pages first let go of what they bind in it.
   void DeleteRootObject();
-  CQMRProject *m_pProject = nullptr;
+  CPageProjectServices *m_pProject = nullptr;
   CSvgNodeBase *m_pRootObject = nullptr;
-  std::unique_ptr<CDataEventHandler> m_pEventHandle;
+  std::unique_ptr<CPageHistory> m_pEventHandle;
   bool m_bModify = false;
   bool m_bModifyMemory = false;
   // The whole path, however long: a path cut to a field would save the page elsewhere.
@@ -860,15 +858,15 @@ protected:
                                         const char16_t *prefix);
   bool GetLocalVariablePointer(CSvgNodeBase *node, CString path, VariableStruct *var);
   bool GetPinVariablePointer(CSvgNodeCdata *cdata, CString path, VariableStruct *var);
-  CDataGlobalHandler *m_pGlobalClass = nullptr;
-  CDataPageHandler *m_pPageClass = nullptr;
+  CPageGlobalServices *m_pGlobalClass = nullptr;
+  CPagePictureServices *m_pPageClass = nullptr;
   std::vector<CSvgNodeBase *> m_globalVariableList;
 
   // ---- State of symbols and uses.
   SymbolList m_listSymbol;
-  CDataLogicHandler *m_pLogicClass = nullptr;
-  CDataHmiHandler *m_pHmiClass = nullptr;
-  CDataResourceHandler *m_pResourceClass = nullptr;
+  CPageSymbolLibrary *m_pLogicClass = nullptr;
+  CPageSymbolLibrary *m_pHmiClass = nullptr;
+  CPageStyleClasses *m_pResourceClass = nullptr;
   // The reader's step for a symbol or a use once its attributes are in and before its
   // children are read: a symbol makes its value, a use gets its instance.
   void PrepareSymbolOnLoad(CSvgNodeBase *node);

@@ -1,12 +1,12 @@
 // Attribute and text updates of nodes (the entry of both page reading and editing) and the
 // attribute lookup of a node.
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Dimension.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/project/DataEventHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/StyleParser.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
@@ -28,7 +28,7 @@ namespace {
 // Records a change of one node for undo around the scope of an edit; nothing without history.
 class UndoRecord {
 public:
-  UndoRecord(CDataEventHandler *history, CSvgNodeBase *node) : m_pHistory(history), m_pNode(node) {
+  UndoRecord(CPageHistory *history, CSvgNodeBase *node) : m_pHistory(history), m_pNode(node) {
     if (m_pHistory != nullptr)
       m_pHistory->BeginModifyEvent({m_pNode});
   }
@@ -40,7 +40,7 @@ public:
   }
 
 private:
-  CDataEventHandler *m_pHistory;
+  CPageHistory *m_pHistory;
   CSvgNodeBase *m_pNode;
 };
 
@@ -214,7 +214,7 @@ std::optional<bool> CSvgHandler::UpdateGraphicAttribute(CSvgNodeBase *node, cons
     if (graphic->Get_pg_clip_path() == nullptr && m_pProject != nullptr) {
       CString message;
       message.Format(u"waring : could not find clip-path %s\n", value);
-      m_pProject->ReportMessage(message, CString());
+      ReportTo(m_pProject, message, CString());
     }
     return true;
   }

@@ -1,11 +1,11 @@
 // Nodes the editor creates: shapes, texts, images, edit boxes, trends and their series, uses,
 // pins and links, each styled and attached to the page.
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
-#include "sdk/project/DataLogicHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeEllipse.h"
 #include "sdk/svg/SvgNodeImage.h"
@@ -467,7 +467,7 @@ CSvgNodePoly *CSvgHandler::CreateLinkAndLine(CSvgNodeBase *parent, const char16_
     if (className.Left(1) == u"#")
       className = className.Mid(1);
     CSvgNodeBase *found =
-        m_pLogicClass != nullptr ? m_pLogicClass->FindSymbolNode(className, library) : nullptr;
+        m_pLogicClass != nullptr ? m_pLogicClass->FindSymbolForPage(className, library) : nullptr;
     auto *symbol = found != nullptr && found->Get_pg_type() == DEF_NODE_SYMBOL
                        ? NodeAs<CSvgNodeSymbol>(found)
                        : nullptr;
@@ -475,7 +475,7 @@ CSvgNodePoly *CSvgHandler::CreateLinkAndLine(CSvgNodeBase *parent, const char16_
       if (m_pProject != nullptr) {
         CString message;
         message.Format(u"error : %s - Failed to retrieve the defined link object.", className);
-        m_pProject->ReportMessage(message, CString());
+        ReportTo(m_pProject, message, CString());
       }
       return nullptr;
     }

@@ -3,8 +3,6 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Notice.h"
-#include "sdk/project/DataHmiHandler.h"
-#include "sdk/project/DataLogicHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeDefs.h"
@@ -239,9 +237,9 @@ bool CSvgHandler::SetTargetSymbolForUse(CSvgNodeUse *use) {
   if (symbol == nullptr) {
     const CString kind(use->Get_type());
     if (kind == u"logic_svg" && m_pLogicClass != nullptr)
-      symbol = NodeCast<CSvgNodeSymbol>(m_pLogicClass->FindSymbolNode(name, CString()));
+      symbol = NodeCast<CSvgNodeSymbol>(m_pLogicClass->FindSymbolForPage(name, CString()));
     else if (kind == u"hmi" && m_pHmiClass != nullptr)
-      symbol = NodeCast<CSvgNodeSymbol>(m_pHmiClass->FindSymbolNode(name));
+      symbol = NodeCast<CSvgNodeSymbol>(m_pHmiClass->FindSymbolForPage(name, CString()));
   }
   if (symbol == nullptr)
     return false;

@@ -1,12 +1,11 @@
 // Tree edits: unlinking, copy and paste, grouping, stacking order, deletion by name, pattern or
 // reference, and renaming with the children.
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
-#include "sdk/project/DataEventHandler.h"
-#include "sdk/project/QMRProject.h"
-#include "sdk/project/TaskManager.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgCopyBuffer.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
@@ -314,7 +313,8 @@ bool CSvgHandler::CloneObjectWithChild(CSvgNodeBase *target, CSvgNodeBase *sourc
     const auto isRect = [](int code) { return code == DEF_NODE_RECT || code == DEF_NODE_POLYRECT; };
     if (to == nullptr || (fromType != toType && !(isRect(fromType) && isRect(toType)))) {
       if (m_pProject != nullptr)
-        m_pProject->ReportMessage(
+        ReportTo(
+            m_pProject,
             u"error : The source and target tree structures are different when performing undo.",
             CString());
       break;
@@ -636,14 +636,14 @@ void CSvgHandler::RenameObjectWidthChild(CSvgNodeBase *node) {
   const auto logicNameTaken = [&](CSvgNodeBase *owner, const CString &name) {
     if (m_nSvgFileType != 0)
       return IsExistObjectName(owner, name);
-    return m_pProject != nullptr && m_pProject->GetTaskManager().FindTaskObject(name) != nullptr;
+    return m_pProject != nullptr && m_pProject->FindTaskObject(name) != nullptr;
   };
   const auto reportTaken = [&](const CString &name) {
     if (m_pProject == nullptr)
       return;
     CString message;
     message.Format(u"error : Existed Symbol Name(logic). %s", name);
-    m_pProject->ReportMessage(message, CString(u"#") + name);
+    ReportTo(m_pProject, message, CString(u"#") + name);
   };
   switch (node->Get_pg_type()) {
   case DEF_NODE_G:
@@ -672,7 +672,7 @@ void CSvgHandler::RenameObjectWidthChild(CSvgNodeBase *node) {
       if (IsExistSymbolName(node->GetParent(), id) && m_pProject != nullptr) {
         CString message;
         message.Format(u"warning : Existed Symbol Name(HMI). %s", id);
-        m_pProject->ReportMessage(message, CString());
+        ReportTo(m_pProject, message, CString());
       }
       ChangeSymbolId(NodeAs<CSvgNodeUse>(node), id);
       return;

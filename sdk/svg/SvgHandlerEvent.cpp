@@ -3,7 +3,7 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Notice.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"

@@ -1,5 +1,6 @@
 // Page files: a new page, reading a file and its side file into the tree and the binding pass
 // after it, saving, and reloading.
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 
 #include "platform/File.h"
@@ -9,7 +10,7 @@
 #include "sdk/core/NestingLimit.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/XmlDomLoader.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/StyleParser.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -246,7 +247,7 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
       CString message;
       message.Format(u"error : could not save page file (%s) : %s", output,
                      CString(qm::Utf8ToUtf16(error)));
-      m_pProject->ReportMessage(message, CString());
+      ReportTo(m_pProject, message, CString());
     }
     return false;
   }
@@ -379,7 +380,7 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
       message.Format(u"error : %s - The page nests its elements more than %d levels deep; it "
                      u"is not read.",
                      source + suffix, kMaxElementDepth);
-      m_pProject->ReportMessage(message, CString());
+      ReportTo(m_pProject, message, CString());
     }
     return false;
   }
@@ -407,7 +408,7 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
   if (m_pProject != nullptr) {
     CString message;
     message.Format(u"info - svg file loaded. (%s)", m_szPageName);
-    m_pProject->ReportMessage(message, CString());
+    ReportTo(m_pProject, message, CString());
   }
   SetSvgFileName(source);
   return true;

@@ -1,5 +1,6 @@
 // Symbol interfaces: the arguments, pins and structure values a use hands its symbol instance,
 // and a symbol's attributes read and set from outside.
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 
 #include "platform/Ui.h"
@@ -7,7 +8,7 @@
 #include "sdk/core/Dimension.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/TextConvert.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
@@ -163,7 +164,7 @@ bool CSvgHandler::ApplyUseArgument(CSvgNodeUse *use, CSvgNodePgSetAttribute *arg
     const CString message = u"error : PgSetAttribute received unknown type of argument";
     ShowNotice(message);
     if (m_pProject != nullptr)
-      m_pProject->ReportMessage(message, CString());
+      ReportTo(m_pProject, message, CString());
     return false;
   }
   if (!SetVariablePointerForPgSetAttribute(argument)) {
@@ -184,7 +185,7 @@ bool CSvgHandler::ApplyUseArgument(CSvgNodeUse *use, CSvgNodePgSetAttribute *arg
                    argument->Get_variable());
   }
   if (!message.IsEmpty() && m_pProject != nullptr)
-    m_pProject->ReportMessage(message, CString());
+    ReportTo(m_pProject, message, CString());
   argument->UpdateInterface();
   OnLoadExecute(use);
   return applied;
@@ -200,7 +201,7 @@ bool CSvgHandler::SetUseInterface(CSvgNodeUse *use, const char16_t *name, const 
     message.Format(u"warning : pg-set-attribute - (%s) The removal is performed because there is "
                    u"no associated Attribute.",
                    variable);
-    m_pProject->ReportMessage(message, CString());
+    ReportTo(m_pProject, message, CString());
   };
   const SplitName wanted = SplitSubscript(name != nullptr ? name : u"");
   const CString text = value != nullptr ? value : u"";
@@ -309,7 +310,7 @@ bool CSvgHandler::SetUseInitialInterface(const char16_t *usePath, const char16_t
     }
     if (!message.IsEmpty()) {
       if (m_pProject != nullptr)
-        m_pProject->ReportMessage(message, reference);
+        ReportTo(m_pProject, message, reference);
       return false;
     }
     argument->UpdateInterface();

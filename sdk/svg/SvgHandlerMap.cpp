@@ -5,8 +5,7 @@
 #include "platform/StringNumber.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/ElementValue.h"
-#include "sdk/project/QMRProject.h"
-#include "sdk/project/TaskManager.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -287,7 +286,7 @@ void CSvgHandler::ForgetMappedNode(CSvgNodeBase *node) {
       IsVariableNode(node) && EraseIfHeld(m_mapVariableList, VariableMapKey(node), node);
   // A task node the page still held must not outlive it in the task manager either.
   if ((mapped || mappedVariable) && m_nSvgFileType == 0 && m_pProject != nullptr &&
-      m_pProject->GetTaskManager().FindTaskObject(node->Get_id()) == node)
+      m_pProject->FindTaskObject(node->Get_id()) == node)
     DeleteTaskObject(node);
   // The symbol that maps the node outlives its content (a symbol's children are deleted
   // before it), so its maps are reached through the parents that still stand.

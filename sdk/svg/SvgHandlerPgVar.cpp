@@ -1,6 +1,7 @@
 // Page and global variables (pg-attribute nodes) as the variable editor and the C API add,
 // change, delete and set them, and the direct lookups of global variables, local structure
 // members and pins of symbol instances.
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 
 #include "platform/Ui.h"
@@ -8,9 +9,7 @@
 #include "sdk/core/Notice.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/project/DataGlobalHandler.h"
-#include "sdk/project/DataPageHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
@@ -121,7 +120,7 @@ Walk FindSymbolLocalPin(CSvgHandler &page, CSvgNodeBase *node, const CString &us
                                       : u"error : (%s)use node have not a child node",
                      useId);
       if (page.GetProjectClass() != nullptr)
-        page.GetProjectClass()->ReportMessage(message, CString(u"#") + useId);
+        ReportTo(page.GetProjectClass(), message, CString(u"#") + useId);
     }
     const Walk below = FindSymbolLocalPin(page, child, useId, pinName, var);
     if (below != Walk::NotFound)
@@ -309,10 +308,12 @@ CSvgNodePgAttribute *CSvgHandler::GetGlobalPgAttribute(const char16_t *name, boo
       return attribute;
   if (thisPageOnly || m_pGlobalClass == nullptr)
     return nullptr;
-  for (const auto &record : m_pGlobalClass->GetFileList())
-    if (CSvgNodePgAttribute *attribute = record->svgHandler.GetGlobalPgAttribute(name, false))
-      return attribute;
-  return nullptr;
+  CSvgNodePgAttribute *found = nullptr;
+  m_pGlobalClass->ForEachGlobalPage([&](CSvgHandler &global) {
+    found = global.GetGlobalPgAttribute(name, false);
+    return found == nullptr;
+  });
+  return found;
 }
 
 CSvgNodePgAttribute *CSvgHandler::GetGlobalVariable(const char16_t *path, bool thisPageOnly) {

@@ -3,8 +3,8 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Notice.h"
-#include "sdk/project/QMRProject.h"
-#include "sdk/project/TaskManager.h"
+#include "sdk/svg/PageProjectServices.h"
+#include "sdk/svg/PageScriptWalk.h"
 #include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
@@ -136,26 +136,18 @@ void CSvgHandler::RegisterScriptByName(CSvgNodeCdata *cdata, const CString &obje
     return;
   const CString page = GetScriptPageKey();
   const bool library = m_nSvgFileType == 1 || m_nSvgFileType == 2;
-  for (auto *functions : {cdata->GetSystemFunctionList(), cdata->GetUserFunctionList()}) {
-    const bool events = functions == cdata->GetSystemFunctionList();
-    for (const ScriptFunction &function : *functions) {
-      if (library && m_pProject != nullptr && m_pProject->GetRuntimeMode())
-        return;
-      const CString name(function.name);
-      bool compiled = false;
-      if (m_pProject == nullptr)
-        ShowNotice(u"Could not get project handle. Register Script");
-      else if (events && name == EventFunction(kOnTask))
-        compiled = m_pProject->RegisterTaskScript(cdata, page, object, name, function.text);
-      else
-        compiled = m_pProject->RegisterEventScript(cdata, page, object, name, function.text);
-      if (m_pScriptMessage != nullptr)
-        m_pScriptMessage(
-            compiled ? CompileReport(u"Compile OK : Page Name:%s, Object Name:%s, Function Name:%s",
-                                     m_szPageName, object, name)
-                           .GetString()
-                     : u"");
-    }
+  for (const ScriptFunction *function : FunctionsOf(*cdata)) {
+    if (library && m_pProject != nullptr && m_pProject->GetRuntimeMode())
+      return;
+    const CString name(function->name);
+    const bool compiled =
+        RegisterPageFunction(m_pProject, cdata, page, object, name, function->text);
+    if (m_pScriptMessage != nullptr)
+      m_pScriptMessage(
+          compiled ? CompileReport(u"Compile OK : Page Name:%s, Object Name:%s, Function Name:%s",
+                                   m_szPageName, object, name)
+                         .GetString()
+                   : u"");
   }
 }
 
@@ -165,13 +157,7 @@ bool CSvgHandler::RegisterScript(CSvgNodeCdata *cdata, const CString &name, cons
   if ((m_nSvgFileType == 1 || m_nSvgFileType == 2) && m_pProject != nullptr &&
       m_pProject->GetRuntimeMode())
     return true;
-  bool compiled = false;
-  if (m_pProject == nullptr)
-    ShowNotice(u"Could not get project handle. Register Script");
-  else if (name == EventFunction(kOnTask))
-    compiled = m_pProject->RegisterTaskScript(cdata, page, object, name, text);
-  else
-    compiled = m_pProject->RegisterEventScript(cdata, page, object, name, text);
+  const bool compiled = RegisterPageFunction(m_pProject, cdata, page, object, name, text);
   if (m_pScriptMessage != nullptr)
     m_pScriptMessage(CompileReport(
         compiled ? u"Compile OK : Page Name:%s, Object Name:%s, Function Name:%s"
@@ -196,30 +182,17 @@ bool CSvgHandler::DeleteScript(CSvgNodeCdata *cdata, const CString &name, const 
 }
 
 void CSvgHandler::RegisterScriptWithChild(CSvgNodeBase *node) {
-  if (node == nullptr)
-    return;
-  if (CSvgNodeCdata *cdata = GetCDataNode(node))
-    RegisterScriptByName(cdata, GetObjectName(cdata));
-  for (CSvgNodeBase *child = node->GetFirstChild(); child != nullptr;
-       child = child->GetNextSibling())
-    RegisterScriptWithChild(child);
+  ForEachScriptText(
+      node, [this](CSvgNodeBase *n) { return GetCDataNode(n); },
+      [this](CSvgNodeCdata *cdata) { RegisterScriptByName(cdata, GetObjectName(cdata)); });
 }
 
 void CSvgHandler::RemoveScriptWithChild(CSvgNodeBase *node) {
-  if (node == nullptr)
-    return;
-  if (CSvgNodeCdata *cdata = GetCDataNode(node)) {
-    const CString object = GetObjectName(cdata);
-    if (m_pProject == nullptr) {
-      ShowNotice(u"Could not get project handle. Delete Script");
-    } else {
-      m_pProject->RemoveTaskScript(cdata, GetScriptPageKey(), object);
-      m_pProject->RemoveEventScript(cdata, GetScriptPageKey(), object, CString());
-    }
-  }
-  for (CSvgNodeBase *child = node->GetFirstChild(); child != nullptr;
-       child = child->GetNextSibling())
-    RemoveScriptWithChild(child);
+  ForEachScriptText(
+      node, [this](CSvgNodeBase *n) { return GetCDataNode(n); },
+      [this](CSvgNodeCdata *cdata) {
+        RemoveObjectScripts(m_pProject, cdata, GetScriptPageKey(), GetObjectName(cdata));
+      });
 }
 
 void CSvgHandler::RegisterScriptByList(const std::vector<CSvgNodeBase *> &nodes) {
@@ -251,28 +224,14 @@ void CSvgHandler::AddFunctionListByName(CSvgNodeCdata *cdata, const CString &obj
   if (cdata == nullptr)
     return;
   const CString page = GetScriptPageKey();
-  for (auto *functions : {cdata->GetSystemFunctionList(), cdata->GetUserFunctionList()}) {
-    const bool events = functions == cdata->GetSystemFunctionList();
-    for (const ScriptFunction &function : *functions) {
-      const CString name(function.name);
-      if (m_pProject == nullptr)
-        ShowNotice(u"Could not get project handle. Add function");
-      else if (events && name == EventFunction(kOnTask))
-        m_pProject->AddTaskFunctionList(cdata, page, object, name);
-      else
-        m_pProject->AddEventFunctionList(cdata, page, object, name);
-    }
-  }
+  for (const ScriptFunction *function : FunctionsOf(*cdata))
+    AddPageFunctionList(m_pProject, cdata, page, object, function->name);
 }
 
 void CSvgHandler::AddFunctionListWithChild(CSvgNodeBase *node) {
-  if (node == nullptr)
-    return;
-  if (CSvgNodeCdata *cdata = GetCDataNode(node))
-    AddFunctionListByName(cdata, GetObjectName(cdata));
-  for (CSvgNodeBase *child = node->GetFirstChild(); child != nullptr;
-       child = child->GetNextSibling())
-    AddFunctionListWithChild(child);
+  ForEachScriptText(
+      node, [this](CSvgNodeBase *n) { return GetCDataNode(n); },
+      [this](CSvgNodeCdata *cdata) { AddFunctionListByName(cdata, GetObjectName(cdata)); });
 }
 
 void CSvgHandler::ScripterCallMessage(const char16_t *text) {
@@ -404,13 +363,13 @@ bool CSvgHandler::ExecuteFunction(const char16_t *text) {
 void CSvgHandler::AddTaskObject(CSvgNodeBase *node) {
   CString task;
   if (node != nullptr && m_pProject != nullptr && TaskNameOf(node, task))
-    m_pProject->GetTaskManager().AddTaskObject(task, node);
+    m_pProject->AddTaskObject(task, node);
 }
 
 void CSvgHandler::DeleteTaskObject(CSvgNodeBase *node) {
   CString task;
   if (node != nullptr && m_pProject != nullptr && TaskNameOf(node, task))
-    m_pProject->GetTaskManager().DeleteTaskObject(task, node);
+    m_pProject->DeleteTaskObject(task, node);
 }
 
 void CSvgHandler::DeleteAllTaskObject(CSvgNodeBase *parent) {
@@ -424,7 +383,7 @@ void CSvgHandler::DeleteAllTaskObject(CSvgNodeBase *parent) {
       member = link;
     CString task;
     if (member->Get_pg_type() != DEF_NODE_POLYLINE && TaskNameOf(member, task))
-      m_pProject->GetTaskManager().DeleteTaskObject(task, member);
+      m_pProject->DeleteTaskObject(task, member);
   }
 }
 

@@ -1,11 +1,12 @@
 // Struct types defined in pages: pg-struct nodes in a page's defs registered with the project's
 // struct registry, the host's global struct edits, and the notice to variables of a struct type
 // that is gone.
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Dimension.h"
 #include "sdk/core/TypedMemory.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/StructMemberDeclaration.h"
 #include "sdk/svg/StructRegistry.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -81,7 +82,7 @@ std::unique_ptr<CSvgNodePgAttribute> MakeMemberNode(CSvgHandler &page,
 // the nodes are handed back through nodes (owned by the caller) so that a refused definition
 // leaves nothing behind. Empty, with the wrong member reported, when a record is refused.
 std::optional<StructItem>
-BuildGlobalStruct(CSvgHandler &page, CQMRProject &project, const CString &name,
+BuildGlobalStruct(CSvgHandler &page, CPageProjectServices &project, const CString &name,
                   const CString &replaced, const std::vector<StructMemberDeclaration *> &records,
                   std::vector<std::unique_ptr<CSvgNodePgAttribute>> &nodes) {
   CStructRegistry &registry = project.GetStructRegistry();
@@ -114,7 +115,7 @@ BuildGlobalStruct(CSvgHandler &page, CQMRProject &project, const CString &name,
       message.Format(u"error : The type information of the variable is not found or the size "
                      u"of the variable is zero (%s %s)",
                      member.typeName, BoundedText(record->name, 64));
-      project.ReportMessage(message, CString());
+      ReportTo(&project, message, CString());
       return std::nullopt;
     }
     item.size += member.size;
@@ -156,7 +157,7 @@ void CSvgHandler::AddDefineStruct(CSvgNodeBase *node) {
     if (child->Get_pg_type() != DEF_NODE_PG_ATTRIBUTE || attribute == nullptr) {
       message.Format(u"error : There is no attribute node in the struct child node.(%s)",
                      child->Get_id());
-      m_pProject->ReportMessage(message, CString());
+      ReportTo(m_pProject, message, CString());
       return;
     }
     StructMemberItem member = MemberFromAttribute(*attribute, registry);
@@ -164,7 +165,7 @@ void CSvgHandler::AddDefineStruct(CSvgNodeBase *node) {
       message.Format(u"error : The type information of the variable is not found or the size "
                      u"of the variable is zero (%s %s)",
                      member.typeName, member.name);
-      m_pProject->ReportMessage(message, CString());
+      ReportTo(m_pProject, message, CString());
       return;
     }
     item.size += member.size;
@@ -261,7 +262,7 @@ void CSvgHandler::NotifyDeleteStruct(const CString &name) {
       CString message;
       message.Format(u"warning : Referenced variable found. (%s-%s %s).", m_szRelativeFileName,
                      attribute->Get_variable(), name);
-      m_pProject->ReportMessage(message, CString(node->Get_id()));
+      ReportTo(m_pProject, message, CString(node->Get_id()));
     }
   }
   for (const auto &[key, node] : m_mapObjectList) {

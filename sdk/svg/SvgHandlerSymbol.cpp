@@ -1,11 +1,10 @@
 // Symbol instances: the dynamic symbol a use builds from its defs symbol, the set-attribute
 // nodes of uses, and the binding pass after a load or a paste.
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Notice.h"
-#include "sdk/project/DataHmiHandler.h"
-#include "sdk/project/DataLogicHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
@@ -48,11 +47,11 @@ bool CSvgHandler::CreateDynamicSymbol(CSvgNodeUse *use, bool addArguments, bool 
     if (kind == u"hmi") {
       if (m_pHmiClass == nullptr)
         return false;
-      symbol = NodeCast<CSvgNodeSymbol>(m_pHmiClass->FindSymbolNode(name));
+      symbol = NodeCast<CSvgNodeSymbol>(m_pHmiClass->FindSymbolForPage(name, CString()));
     } else {
       if (m_pLogicClass == nullptr)
         return false;
-      symbol = NodeCast<CSvgNodeSymbol>(m_pLogicClass->FindSymbolNode(name, kind));
+      symbol = NodeCast<CSvgNodeSymbol>(m_pLogicClass->FindSymbolForPage(name, kind));
     }
   }
   if (symbol == nullptr) {
@@ -61,7 +60,7 @@ bool CSvgHandler::CreateDynamicSymbol(CSvgNodeUse *use, bool addArguments, bool 
       message.Format(u"error : page(%s), object(%s), href(%s) -- Use href link could not found "
                      u"symbol.",
                      CString(m_szPageName), CString(use->Get_id()), use->Get_href());
-      m_pProject->ReportMessage(message, kind == u"hmi" ? CString(use->Get_id()) : CString());
+      ReportTo(m_pProject, message, kind == u"hmi" ? CString(use->Get_id()) : CString());
     }
     return false;
   }
@@ -120,7 +119,7 @@ bool CSvgHandler::InitSvgObject(CSvgNodeBase *node, CSvgNodeBase *owner) {
         const CString id = use->Get_interface_id();
         if (id.Left(1) != u"#") {
           if (m_pProject != nullptr)
-            m_pProject->ReportMessage(u"Interface first char must # character.", CString());
+            ReportTo(m_pProject, u"Interface first char must # character.", CString());
         } else {
           if (symbol != nullptr && !symbol->GetInterface())
             symbol->UpdateInterface(true);
@@ -157,7 +156,7 @@ bool CSvgHandler::InitSvgObject(CSvgNodeBase *node, CSvgNodeBase *owner) {
           message.Format(u"pg-set-attribute - %s : The removal is performed because there is no "
                          u"associated Attribute.",
                          argument->Get_variable());
-          m_pProject->ReportMessage(message, CString());
+          ReportTo(m_pProject, message, CString());
         }
         DeleteObjectWithChild(child);
         removed = true;
@@ -199,7 +198,7 @@ void CSvgHandler::PrepareSymbolOnLoad(CSvgNodeBase *node) {
       CString message;
       message.Format(u"error Symbol (%s) - Could not found symbol in Use object (href - %s).",
                      CString(use->Get_id()), use->Get_href());
-      m_pProject->ReportMessage(message, CString(use->Get_id()));
+      ReportTo(m_pProject, message, CString(use->Get_id()));
     }
     return;
   }

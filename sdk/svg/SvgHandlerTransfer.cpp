@@ -1,7 +1,8 @@
 // Hidden transfers: the hidden links through which a pin is fed from the pins a list names.
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgLink.h"
@@ -62,7 +63,7 @@ bool CSvgHandler::SetHiddenTransfer(CSvgNodeBase *node, const char16_t *list) {
       return;
     CString message;
     message.Format(pattern, subject);
-    m_pProject->ReportMessage(message, reference);
+    ReportTo(m_pProject, message, reference);
   };
   CSvgNodeBase *instance = pin->GetParent();
   CSvgNodeBase *targetUse = instance != nullptr ? instance->GetParent() : nullptr;

@@ -1,15 +1,13 @@
 // Variable resolution: a path names a live value of the page (a page variable, a pin, a member,
 // an element, an attribute of a shape, a global variable, a task value) and is resolved once
 // into a descriptor whose address later reads and writes go through.
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Notice.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/project/DataGlobalHandler.h"
-#include "sdk/project/DataPageHandler.h"
-#include "sdk/project/QMRProject.h"
-#include "sdk/project/TaskManager.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
@@ -76,7 +74,7 @@ bool ResolveInVariableNode(CSvgNodeBase *entry, const CString &whole, const CStr
 
 // Asks the task object that a path's first part names (a use or a link) for the rest of the
 // path; false when there is no such object.
-bool ResolveTaskObjectPath(CTaskManager &tasks, const CString &path, VariableStruct *var) {
+bool ResolveTaskObjectPath(CPageProjectServices &tasks, const CString &path, VariableStruct *var) {
   const SplitPath split(path);
   CSvgNodeBase *object = tasks.FindTaskObject(split.head);
   if (object == nullptr)
@@ -208,12 +206,11 @@ void CSvgHandler::GetVariablePointer(CSvgNodeBase *node, CString, CString path, 
     return;
   }
   if (path.Left(3) == u"dt.") {
-    TaskStruct *task =
-        m_pProject != nullptr ? m_pProject->GetTaskManager().GetTask(path.Mid(3)) : nullptr;
+    double *step = m_pProject != nullptr ? m_pProject->GetTaskTimeStep(path.Mid(3)) : nullptr;
     var->type = 2;
-    var->pValue = task != nullptr ? &task->dt : nullptr;
+    var->pValue = step;
     CString text;
-    text.Format(u"%f", task != nullptr ? task->dt : 0.0);
+    text.Format(u"%f", step != nullptr ? *step : 0.0);
     var->SetValueText(text);
     return;
   }
@@ -271,7 +268,7 @@ void CSvgHandler::GetVariablePointer(CSvgNodeBase *node, CString, CString path, 
         ResolveInVariableNode(variable, path, split.rest, var))
       return;
   }
-  if (m_pProject != nullptr && ResolveTaskObjectPath(m_pProject->GetTaskManager(), path, var))
+  if (m_pProject != nullptr && ResolveTaskObjectPath(*m_pProject, path, var))
     return;
   if (object)
     *var = *object;
@@ -361,7 +358,7 @@ bool CSvgHandler::SetVariablePointerForPgSetAttribute(CSvgNodePgSetAttribute *no
     message.Format(u"error : %s - Could not find set attribute interface variable", name);
     ShowNotice(message);
     if (m_pProject != nullptr)
-      m_pProject->ReportMessage(message, parent != nullptr ? CString(parent->Get_id()) : CString());
+      ReportTo(m_pProject, message, parent != nullptr ? CString(parent->Get_id()) : CString());
     bound = false;
   }
   return bound;

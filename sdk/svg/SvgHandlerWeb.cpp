@@ -1,12 +1,12 @@
 // Web export of the page, and the list of values offered to browsers.
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 
 #include "platform/File.h"
 #include "platform/Utf.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/JsonBuilder.h"
-#include "sdk/project/DataGlobalHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
@@ -195,7 +195,8 @@ bool CSvgHandler::ExportWebStyleSvg(const char16_t *path) {
   m_strWebTaskViewScript.Empty();
   if (m_pRootObject == nullptr)
     return false;
-  CQMRProject *project = GetActiveProject() != nullptr ? GetActiveProject() : m_pProject;
+  CPageProjectServices *project =
+      GetActivePageProject() != nullptr ? GetActivePageProject() : m_pProject;
   if (project == nullptr)
     return false;
   // Only a plain file title may name the output, so the copy never lands outside the folder.
@@ -203,7 +204,7 @@ bool CSvgHandler::ExportWebStyleSvg(const char16_t *path) {
   if (project->GetProjectPath().IsEmpty() || !IsPlainFileTitle(title)) {
     CString message;
     message.Format(u"error : could not export web page (%s)", CString(path));
-    project->ReportMessage(message, CString());
+    ReportTo(project, message, CString());
     return false;
   }
   const CString folder = project->GetProjectPath() + u"web\\";
@@ -234,7 +235,7 @@ bool CSvgHandler::ExportWebStyleSvg(const char16_t *path) {
     CString message;
     message.Format(u"error : could not write web page (%s) : %s", output,
                    CString(qm::Utf8ToUtf16(error)));
-    project->ReportMessage(message, CString());
+    ReportTo(project, message, CString());
     return false;
   }
   SetModify(false);
@@ -306,14 +307,16 @@ void CSvgHandler::WebAttributeClose(qm::Writer *file, CSvgNodeBase *node, int de
     }
     file->WriteText(u"\tDraw_All(window[root_obj_id]);\n}\n</script>\n");
     if (m_pGlobalClass != nullptr)
-      for (const auto &record : m_pGlobalClass->GetFileList())
-        for (CSvgNodeBase *variable : *record->svgHandler.GetGlobalVariableList()) {
+      m_pGlobalClass->ForEachGlobalPage([&](CSvgHandler &global) {
+        for (CSvgNodeBase *variable : *global.GetGlobalVariableList()) {
           file->WriteText(u"<pg-attribute\n\tid=\"");
           file->WriteText(CSvgNodeBase::EscapeXml(variable->Get_id()));
           file->WriteText(u"\"\n");
           variable->SaveAttribute(file, u"");
           file->WriteText(u">\n</pg-attribute>\n");
         }
+        return true;
+      });
   }
   if (content)
     file->WriteText(WebIndent(depth));

@@ -159,30 +159,6 @@ void CSvgNodeBase::WriteText(qm::Writer *file, const CString &text) {
     file->WriteText(text);
 }
 
-CSvgNodeBase *CSvgNodeBase::GetLastChild() {
-  // A known last child still ends the list, unless an edit through its own links moved it.
-  if (m_pLastChild != nullptr && m_pLastChild->m_pNextSibling == nullptr &&
-      m_pLastChild->m_pParent == this)
-    return m_pLastChild;
-  CSvgNodeBase *child = m_pFirstChild;
-  while (child != nullptr && child->m_pNextSibling != nullptr)
-    child = child->m_pNextSibling;
-  m_pLastChild = child;
-  return child;
-}
-
-void CSvgNodeBase::AppendChild(CSvgNodeBase *node) {
-  CSvgNodeBase *last = GetLastChild();
-  node->m_pParent = this;
-  node->m_pPrevSibling = last;
-  node->m_pNextSibling = nullptr;
-  if (last != nullptr)
-    last->m_pNextSibling = node;
-  else
-    m_pFirstChild = node;
-  m_pLastChild = node;
-}
-
 char16_t *CSvgNodeBase::OwnBuffer(CString &text) {
   // The length stays as it is, so no release is needed.
   return text.GetBuffer();

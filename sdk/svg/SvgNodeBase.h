@@ -6,6 +6,7 @@
 #include "platform/File.h"
 #include "platform/String.h"
 #include "sdk/core/LiveValueRanges.h"
+#include "sdk/core/TreeLinks.h"
 
 #include <new>
 #include <string_view>
@@ -13,7 +14,7 @@
 class CSvgHandler;
 struct VariableStruct;
 
-class QM_EXPORT CSvgNodeBase {
+class QM_EXPORT CSvgNodeBase : public CTreeLinks<CSvgNodeBase> {
 public:
   CSvgNodeBase();
   CSvgNodeBase(const CSvgNodeBase &) = default;
@@ -68,28 +69,6 @@ public:
   void Set_class(const char16_t *text) { m_strClass = text; }
   char16_t *Get_type() { return OwnBuffer(m_strType); }
 
-  CSvgNodeBase *GetParent() const { return m_pParent; }
-  void SetParent(CSvgNodeBase *node) { m_pParent = node; }
-  CSvgNodeBase *GetFirstChild() const { return m_pFirstChild; }
-  // A raw link edit here or on a child's next link leaves the last child to be found again.
-  void SetFirstChild(CSvgNodeBase *node) {
-    m_pFirstChild = node;
-    m_pLastChild = nullptr;
-  }
-  CSvgNodeBase *GetNextSibling() const { return m_pNextSibling; }
-  void SetNextSibling(CSvgNodeBase *node) {
-    m_pNextSibling = node;
-    if (m_pParent != nullptr)
-      m_pParent->m_pLastChild = nullptr;
-  }
-  CSvgNodeBase *GetPrevSibling() const { return m_pPrevSibling; }
-  void SetPrevSibling(CSvgNodeBase *node) { m_pPrevSibling = node; }
-  // The last of the children, null without any: in constant time while the children were
-  // linked through AppendChild, by one walk after other link edits.
-  CSvgNodeBase *GetLastChild();
-  // Links the node after the last child.
-  void AppendChild(CSvgNodeBase *node);
-
   // The value with "&", "<", ">" and the double quote replaced by their entities, and line
   // feeds, carriage returns, tabs and the other control characters by character references,
   // so that an attribute reads back as it was written.
@@ -121,12 +100,6 @@ private:
   CString m_strId;
   CString m_strClass;
   CString m_strType;
-  CSvgNodeBase *m_pParent = nullptr;
-  CSvgNodeBase *m_pFirstChild = nullptr;
-  CSvgNodeBase *m_pNextSibling = nullptr;
-  CSvgNodeBase *m_pPrevSibling = nullptr;
-  // The last child as last found or appended; null when unknown.
-  CSvgNodeBase *m_pLastChild = nullptr;
   CSvgHandler *m_pSvgHandler = nullptr;
   LiveFieldSet m_liveFields;
 };

@@ -1,8 +1,7 @@
 #include "sdk/svg/SvgNodeCdata.h"
-#include "sdk/svg/SvgEvent.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -28,7 +27,7 @@ CSvgNodeCdata::~CSvgNodeCdata() = default;
 void CSvgNodeCdata::Clone(CSvgNodeBase *source) {
   CSvgNodeBase::Clone(source);
   if (auto *cdata = dynamic_cast<CSvgNodeCdata *>(source))
-    m_scriptText = cdata->m_scriptText;
+    CopyStoredText(*cdata);
 }
 
 void CSvgNodeCdata::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
@@ -50,7 +49,7 @@ bool CSvgNodeCdata::SaveAttributeWeb(qm::Writer *file, const char16_t *) {
   // Each function as browser text: page variables through the objects that own them. A
   // function that does not translate is left out.
   CSvgHandler *page = GetSvgHandler();
-  CQMRProject *project = page->GetProjectClass();
+  CPageProjectServices *project = page->GetProjectClass();
   const CString pageKey = page->GetPageName();
   const CString object = page->GetObjectName(this);
   const auto write = [&](const CString &name, const char16_t *text) {
@@ -60,68 +59,35 @@ bool CSvgNodeCdata::SaveAttributeWeb(qm::Writer *file, const char16_t *) {
     if (!web.IsEmpty())
       WriteText(file, CdataText(web.GetString()));
   };
-  // The web page's handlers in the order it expects; the task view follows the user functions.
-  static constexpr SvgEventKind kWebEvents[] = {
-      kOnClick,      kOnMouseOver, kOnMouseOut, kOnMouseDown, kOnMouseUp, kOnMouseMove,
-      kOnMouseWheel, kOnFocusIn,   kOnFocusOut, kOnActivate,  kOnLoad};
-  for (SvgEventKind kind : kWebEvents) {
-    if (const char16_t *text = GetFunctionScript(EventFunction(kind)))
-      write(EventFunction(kind), text);
-  }
-  for (const ScriptFunction &function : *GetUserFunctionList())
-    write(function.name, function.text);
-  const char16_t *taskView = GetFunctionScript(EventFunction(kOnTaskView));
-  if (taskView != nullptr)
-    write(EventFunction(kOnTaskView), taskView);
+  const bool taskView = ForEachWebFunction(write);
   WriteText(file, u"\n]]>");
-  return taskView != nullptr;
+  return taskView;
 }
 
-void CSvgNodeCdata::SetScriptText(CString scriptType, CString scriptText) {
-  CQMRProject *project = GetSvgHandler() != nullptr ? GetSvgHandler()->GetProjectClass() : nullptr;
-  if (scriptType == u"text/lua") {
-    m_functionList.ParseLuaScript(scriptText, project);
-  } else if (scriptType == u"text/javascript") {
-    m_functionList.ParseJavaScript(scriptText, project);
-  } else {
+void CSvgNodeCdata::SetScriptText(const CString &scriptType, const CString &scriptText) {
+  CPageProjectServices *project =
+      GetSvgHandler() != nullptr ? GetSvgHandler()->GetProjectClass() : nullptr;
+  if (!ParseScriptText(scriptType, scriptText, project))
     ReportToProject(GetSvgHandler(), u"Unknown Script Type");
-  }
 }
 
-const char16_t *CSvgNodeCdata::GetScriptText() {
-  m_scriptText = m_functionList.GetScriptText();
-  return m_scriptText->GetString();
+ScriptLanguage CSvgNodeCdata::GetScriptLanguage() const {
+  if (GetParent() == nullptr)
+    return ScriptLanguage::None;
+  return CString(GetParent()->Get_type()) == u"text/javascript" ? ScriptLanguage::JavaScript
+                                                                : ScriptLanguage::Lua;
 }
 
-void CSvgNodeCdata::Set_text(const char16_t *text) {
-  m_scriptText = CString(text);
+void CSvgNodeCdata::ResolveScriptVariable(const CString &object, const CString &name,
+                                          VariableStruct *var) {
+  if (CSvgHandler *page = GetSvgHandler())
+    page->GetVariablePointer(this, object, name, var, true);
 }
 
-const char16_t *CSvgNodeCdata::Get_text() const {
-  return m_scriptText ? m_scriptText->GetString() : nullptr;
-}
-
-const char16_t *CSvgNodeCdata::GetFunctionScript(const char16_t *name) const {
-  return m_functionList.GetFunctionScript(name);
-}
-
-bool CSvgNodeCdata::SetFunctionScript(const char16_t *name, const CString &text) {
-  if (!m_functionList.SetFunctionScript(name, text))
-    return false;
-  GetScriptText();
-  return true;
-}
-
-bool CSvgNodeCdata::IsExistFunction(const char16_t *name) const {
-  return m_functionList.IsExistFunction(name);
-}
-
-CScriptFunctionList::FunctionList *CSvgNodeCdata::GetSystemFunctionList() {
-  return m_functionList.GetSystemFunctionList();
-}
-
-CScriptFunctionList::FunctionList *CSvgNodeCdata::GetUserFunctionList() {
-  return m_functionList.GetUserFunctionList();
+CString CSvgNodeCdata::GetScriptVariablePath(const CString &object, const CString &name,
+                                             VariableStruct *var) {
+  CSvgHandler *page = GetSvgHandler();
+  return page != nullptr ? page->GetVariablePath(this, object, name, var) : CString();
 }
 
 CString CSvgNodeCdata::ExtractFunctionScript(CString text) {

@@ -1,13 +1,11 @@
 #pragma once
-// The character-data section of a "script" element: the script's program text, held as its
-// functions (event handlers apart from other functions) and rebuilt from them when saved.
-#include "sdk/svg/ScriptFunctionList.h"
+// The character-data section of a "script" element: the script's program text (CScriptText),
+// rebuilt from its functions when saved.
+#include "sdk/svg/ScriptText.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"
 
-#include <optional>
-
-class QM_EXPORT CSvgNodeCdata : public CSvgNodeBase {
+class QM_EXPORT CSvgNodeCdata : public CSvgNodeBase, public CScriptTextNode {
 public:
   static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_CDATA; }
   CSvgNodeCdata();
@@ -25,29 +23,17 @@ public:
   bool SaveAttributeWeb(qm::Writer *file, const char16_t *unused);
 
   // Splits the text into the function list by the script type ("text/lua" or
-  // "text/javascript"); the stored script text is left as it is.
-  void SetScriptText(CString scriptType, CString scriptText);
-  // Rebuilds the stored script text from the function list and returns it; valid until the
-  // next GetScriptText or Set_text.
-  const char16_t *GetScriptText();
-  void Set_text(const char16_t *text);
-  // Null until a text is set or rebuilt.
-  const char16_t *Get_text() const;
+  // "text/javascript"); another type is reported as "Unknown Script Type". The stored script
+  // text is left as it is.
+  void SetScriptText(const CString &scriptType, const CString &scriptText);
 
-  const char16_t *GetFunctionScript(const char16_t *name) const;
-  // Changes one function; on success the stored script text is rebuilt.
-  bool SetFunctionScript(const char16_t *name, const CString &text);
-  bool IsExistFunction(const char16_t *name) const;
-  CScriptFunctionList::FunctionList *GetSystemFunctionList();
-  CScriptFunctionList::FunctionList *GetUserFunctionList();
+  // The type of the script element above; resolution through the page (its globals too).
+  ScriptLanguage GetScriptLanguage() const override;
+  bool HasScriptDocument() const override { return GetSvgHandler() != nullptr; }
+  void ResolveScriptVariable(const CString &object, const CString &name,
+                             VariableStruct *var) override;
+  CString GetScriptVariablePath(const CString &object, const CString &name,
+                                VariableStruct *var) override;
   // The text from its first "{" on; the whole text when it has none.
   static CString ExtractFunctionScript(CString text);
-
-  CString GetScriptname() const { return m_strScriptName; }
-  void SetScriptname(CString name) { m_strScriptName = name; }
-
-private:
-  CScriptFunctionList m_functionList;
-  std::optional<CString> m_scriptText;
-  CString m_strScriptName;
 };

@@ -9,7 +9,7 @@
 #include "sdk/core/HttpHandler.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgHandler.h"
@@ -124,7 +124,7 @@ void CSvgNodeImage::Set_href(const char16_t *text) {
   if (source == m_strAppliedHref)
     return;
   CSvgHandler *page = GetSvgHandler();
-  CQMRProject *project = page != nullptr ? page->GetProjectClass() : nullptr;
+  CPageProjectServices *project = page != nullptr ? page->GetProjectClass() : nullptr;
   CString path = source;
   if (!PathHasDrive(source)) {
     if (project == nullptr)

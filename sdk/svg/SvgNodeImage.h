@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-class CQMRProject;
+class CPageProjectServices;
 
 class QM_EXPORT CSvgNodeImage : public CSvgNodeGbase {
 public:
@@ -51,7 +51,7 @@ private:
     CString source;
     CString internetAddress;
     CString id;
-    CQMRProject *project = nullptr;
+    CPageProjectServices *project = nullptr;
   };
 
   static void Store(float &field, bool &flag, float value, bool present) {

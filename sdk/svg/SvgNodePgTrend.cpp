@@ -3,7 +3,7 @@
 #include "platform/StringNumber.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -386,7 +386,7 @@ int CSvgNodePgTrend::GetSeriesCount() const {
 }
 
 void CSvgNodePgTrend::UpdateInterface() {
-  CQMRProject *project = GetActiveProject();
+  CPageProjectServices *project = GetActivePageProject();
   if (project == nullptr)
     return;
   const auto now = static_cast<std::int64_t>(project->GetCurrentTime());

@@ -6,7 +6,7 @@
 #include "sdk/core/LabelFormat.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"

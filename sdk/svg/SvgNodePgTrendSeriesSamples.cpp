@@ -5,7 +5,7 @@
 #include "sdk/core/CacheDB.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/Notice.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
@@ -278,7 +278,7 @@ namespace {
 // The project's cache database when the series' page has a project whose cache is open.
 CCacheDB *CacheOf(CSvgNodeBase *series) {
   CSvgHandler *page = series->GetSvgHandler();
-  CQMRProject *project = page != nullptr ? page->GetProjectClass() : nullptr;
+  CPageProjectServices *project = page != nullptr ? page->GetProjectClass() : nullptr;
   if (project == nullptr || !project->GetCacheDB().IsOpened())
     return nullptr;
   return &project->GetCacheDB();

@@ -9,8 +9,7 @@
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/project/QMRProject.h"
-#include "sdk/project/TaskManager.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgFieldTable.h"
@@ -552,9 +551,8 @@ bool CSvgNodeSymbol::UpdateInterfaceObject(const CString &id) {
   CString key = id;
   if (key.Left(1) == u"#")
     key = key.Mid(1);
-  CQMRProject *project = GetActiveProject();
-  CSvgNodeBase *source =
-      project != nullptr ? project->GetTaskManager().FindTaskObject(key) : nullptr;
+  CPageProjectServices *project = GetActivePageProject();
+  CSvgNodeBase *source = project != nullptr ? project->FindTaskObject(key) : nullptr;
   if (source == nullptr) {
     ReportToProject(GetSvgHandler(),
                     Formatted(u"error : %s - The interface source object does not exist.", key));

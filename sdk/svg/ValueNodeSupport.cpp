@@ -9,7 +9,7 @@
 #include "sdk/core/StructValue.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StructRegistry.h"
 #include "sdk/svg/StructValueText.h"
@@ -57,7 +57,7 @@ void ReportCloneSizeMismatch(const CString &name) {
 }
 
 StructItem *FindProjectStruct(const CString &name) {
-  CQMRProject *project = GetActiveProject();
+  CPageProjectServices *project = GetActivePageProject();
   return project != nullptr ? project->GetStructRegistry().FindStructItem(name) : nullptr;
 }
 

@@ -3,8 +3,8 @@
 #include "sdk/x3d/X3DHandler.h"
 
 #include "sdk/core/Notice.h"
-#include "sdk/project/DataPageHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Appearance.h"
@@ -211,7 +211,7 @@ void CX3DHandler::DestroyTree() {
   m_objectMap.clear();
 }
 
-void CX3DHandler::SetProjectClass(CQMRProject *project) {
+void CX3DHandler::SetProjectClass(CPageProjectServices *project) {
   if (project == m_pProject)
     return;
   if (m_pProject != nullptr)
@@ -257,9 +257,9 @@ void CX3DHandler::SetModify(bool modify) {
 }
 
 void CX3DHandler::Report(const CString &text) const {
-  CQMRProject *project = m_pProject != nullptr ? m_pProject : GetActiveProject();
+  CPageProjectServices *project = m_pProject != nullptr ? m_pProject : GetActivePageProject();
   if (project != nullptr)
-    project->ReportMessage(text, CString());
+    ReportTo(project, text, CString());
 }
 
 int CX3DHandler::GetX3dObjectType(CString name) {
@@ -319,14 +319,7 @@ bool CX3DHandler::InsertobjectHead(CX3DNodeBase *parent, CX3DNodeBase *node) {
 bool CX3DHandler::InsertObjectTail(CX3DNodeBase *parent, CX3DNodeBase *node) {
   if (parent == nullptr || node == nullptr)
     return false;
-  CX3DNodeBase *last = GetChildTailNode(parent);
-  node->SetParent(parent);
-  node->SetNextSibling(nullptr);
-  node->SetPrevSibling(last);
-  if (last != nullptr)
-    last->SetNextSibling(node);
-  else
-    parent->SetFirstChild(node);
+  parent->AppendChild(node);
   return true;
 }
 
@@ -335,10 +328,7 @@ CX3DNodeBase *CX3DHandler::GetChildHeadNode(CX3DNodeBase *node) const {
 }
 
 CX3DNodeBase *CX3DHandler::GetChildTailNode(CX3DNodeBase *node) const {
-  CX3DNodeBase *child = GetChildHeadNode(node);
-  while (child != nullptr && child->GetNextSibling() != nullptr)
-    child = child->GetNextSibling();
-  return child;
+  return node != nullptr ? node->GetLastChild() : nullptr;
 }
 
 CX3DNodeBase *CX3DHandler::SearchFirstNode(CX3DNodeBase *node, int type) const {

@@ -12,6 +12,7 @@
 #include "platform/Export.h"
 #include "platform/File.h"
 #include "platform/String.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ScriptFunctionList.h"
 
 #include <pugixml.hpp>
@@ -19,9 +20,6 @@
 #include <functional>
 #include <unordered_map>
 
-class CDataGlobalHandler;
-class CDataPageHandler;
-class CQMRProject;
 class CX3DNodeBase;
 class CX3D_Cdata;
 class CX3D_Shape;
@@ -42,10 +40,10 @@ public:
 
   // Set-up and state.
   // Joins the project's list of open 3D pages (leaving the former project's).
-  void SetProjectClass(CQMRProject *project);
-  CQMRProject *GetProjectClass() const { return m_pProject; }
-  void SetGlobalClass(CDataGlobalHandler *global) { m_pGlobalClass = global; }
-  void SetPageClass(CDataPageHandler *page) { m_pPageClass = page; }
+  void SetProjectClass(CPageProjectServices *project);
+  CPageProjectServices *GetProjectClass() const { return m_pProject; }
+  void SetGlobalClass(CPageGlobalServices *global) { m_pGlobalClass = global; }
+  void SetPageClass(CPagePictureServices *page) { m_pPageClass = page; }
   // False, with a report and the old value kept, for a name or path that is too long.
   bool SetPageName(const char16_t *name);
   const CString &GetPageName() const { return m_strPageName; }
@@ -227,7 +225,7 @@ private:
                            const std::function<void(CX3DNodeBase &, CX3DNodeBase *)> &fill,
                            const std::function<void(CX3DNodeBase &)> &afterLink = {});
 
-  CQMRProject *m_pProject = nullptr;
+  CPageProjectServices *m_pProject = nullptr;
   bool m_bModify = false;
   int m_nPageKind = 0;
   CString m_strPageName;
@@ -236,7 +234,7 @@ private:
   std::function<void(const char16_t *)> m_scriptMessage;
   std::unordered_map<CString, CX3DNodeBase *> m_objectMap;
   bool m_bLoading = false;
-  CDataGlobalHandler *m_pGlobalClass = nullptr;
-  CDataPageHandler *m_pPageClass = nullptr;
+  CPageGlobalServices *m_pGlobalClass = nullptr;
+  CPagePictureServices *m_pPageClass = nullptr;
   bool m_bModifyMemory = false;
 };

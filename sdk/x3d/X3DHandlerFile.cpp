@@ -8,7 +8,7 @@
 #include "sdk/core/NestingLimit.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/XmlDomLoader.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Cdata.h"
@@ -210,7 +210,7 @@ void CX3DHandler::UpdateAttributeText(CX3DNodeBase *node, const CString &text, b
   }
   auto *cdata = X3DNodeAs<CX3D_Cdata>(node);
   cdata->Set_text(text);
-  cdata->SetScriptText(text, script->Get_type());
+  cdata->SetScriptText(script->Get_type(), text);
   AddFunctionListByName(cdata, GetShapeName(cdata));
 }
 

@@ -5,7 +5,8 @@
 
 #include "sdk/core/Notice.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
+#include "sdk/svg/PageScriptWalk.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Cdata.h"
@@ -23,15 +24,6 @@ bool IsType(const CX3DNodeBase *node, int type) {
 }
 
 // The functions of the script in registration order: event handlers, then the others.
-std::vector<const ScriptFunction *> FunctionsOf(CX3D_Cdata *cdata) {
-  std::vector<const ScriptFunction *> functions;
-  for (const ScriptFunction &function : *cdata->GetSystemFunctionList())
-    functions.push_back(&function);
-  for (const ScriptFunction &function : *cdata->GetUserFunctionList())
-    functions.push_back(&function);
-  return functions;
-}
-
 CString CompileText(bool compiled, const CString &page, const CString &object,
                     const char16_t *function) {
   CString text;
@@ -189,31 +181,16 @@ CString CX3DHandler::GetObjectName(CX3DNodeBase *node) const {
 void CX3DHandler::AddFunctionListByName(CX3D_Cdata *cdata, const CString &object) {
   if (cdata == nullptr)
     return;
-  for (const ScriptFunction *function : FunctionsOf(cdata)) {
-    if (m_pProject == nullptr) {
-      ShowNotice(u"Could not get project handle. Add function");
-      continue;
-    }
-    if (CString(function->name) == kOnTask)
-      m_pProject->AddX3DTaskFunctionList(cdata, m_strPageName, object, function->name);
-    else
-      m_pProject->AddX3DEventFunctionList(cdata, m_strPageName, object, function->name);
-  }
+  for (const ScriptFunction *function : FunctionsOf(*cdata))
+    AddPageFunctionList(m_pProject, cdata, m_strPageName, object, function->name);
 }
 
 void CX3DHandler::RegisterScriptByName(CX3D_Cdata *cdata, const CString &object) {
   if (cdata == nullptr)
     return;
-  for (const ScriptFunction *function : FunctionsOf(cdata)) {
-    bool compiled = false;
-    if (m_pProject == nullptr)
-      ShowNotice(u"Could not get project handle. Register Script");
-    else if (CString(function->name) == kOnTask)
-      compiled = m_pProject->RegisterX3DTaskScript(cdata, m_strPageName, object, function->name,
-                                                   function->text);
-    else
-      compiled = m_pProject->RegisterX3DEventScript(cdata, m_strPageName, object, function->name,
-                                                    function->text);
+  for (const ScriptFunction *function : FunctionsOf(*cdata)) {
+    const bool compiled = RegisterPageFunction(m_pProject, cdata, m_strPageName, object,
+                                               function->name, function->text);
     ScripterCallMessage(compiled ? CompileText(true, m_strPageName, object, function->name)
                                  : CString());
   }
@@ -223,52 +200,30 @@ bool CX3DHandler::RegisterScript(CX3D_Cdata *cdata, const char16_t *function,
                                  const char16_t *text) {
   const CString object = GetShapeName(cdata);
   const CString name(function != nullptr ? function : u"");
-  bool compiled = false;
-  if (m_pProject == nullptr)
-    ShowNotice(u"Could not get project handle. Register Script");
-  else if (name == kOnTask)
-    compiled = m_pProject->RegisterX3DTaskScript(cdata, m_strPageName, object, name, text);
-  else
-    compiled = m_pProject->RegisterX3DEventScript(cdata, m_strPageName, object, name, text);
+  const bool compiled =
+      RegisterPageFunction(m_pProject, cdata, m_strPageName, object, name, CString(text));
   ScripterCallMessage(CompileText(compiled, m_strPageName, object, name));
   return true;
 }
 
 void CX3DHandler::AddFunctionListWithChild(CX3DNodeBase *node) {
-  if (node == nullptr)
-    return;
-  if (CX3D_Cdata *cdata = GetCDataNode(node))
-    AddFunctionListByName(cdata, GetShapeName(cdata));
-  for (CX3DNodeBase *child = node->GetFirstChild(); child != nullptr;
-       child = child->GetNextSibling())
-    AddFunctionListWithChild(child);
+  ForEachScriptText(
+      node, [this](CX3DNodeBase *n) { return GetCDataNode(n); },
+      [this](CX3D_Cdata *cdata) { AddFunctionListByName(cdata, GetShapeName(cdata)); });
 }
 
 void CX3DHandler::RegisterScriptWithChild(CX3DNodeBase *node) {
-  if (node == nullptr)
-    return;
-  if (CX3D_Cdata *cdata = GetCDataNode(node))
-    RegisterScriptByName(cdata, GetShapeName(cdata));
-  for (CX3DNodeBase *child = node->GetFirstChild(); child != nullptr;
-       child = child->GetNextSibling())
-    RegisterScriptWithChild(child);
+  ForEachScriptText(
+      node, [this](CX3DNodeBase *n) { return GetCDataNode(n); },
+      [this](CX3D_Cdata *cdata) { RegisterScriptByName(cdata, GetShapeName(cdata)); });
 }
 
 void CX3DHandler::RemoveScriptWithChild(CX3DNodeBase *node) {
-  if (node == nullptr)
-    return;
-  if (CX3D_Cdata *cdata = GetCDataNode(node)) {
-    if (m_pProject == nullptr) {
-      ShowNotice(u"Could not get project handle. Delete Script");
-    } else {
-      const CString object = GetShapeName(cdata);
-      m_pProject->RemoveX3DTaskScript(cdata, m_strPageName, object);
-      m_pProject->RemoveX3DEventScript(cdata, m_strPageName, object, CString());
-    }
-  }
-  for (CX3DNodeBase *child = node->GetFirstChild(); child != nullptr;
-       child = child->GetNextSibling())
-    RemoveScriptWithChild(child);
+  ForEachScriptText(
+      node, [this](CX3DNodeBase *n) { return GetCDataNode(n); },
+      [this](CX3D_Cdata *cdata) {
+        RemoveObjectScripts(m_pProject, cdata, m_strPageName, GetShapeName(cdata));
+      });
 }
 
 bool CX3DHandler::DeleteScript(CX3D_Cdata *cdata, const char16_t *function) {
@@ -276,8 +231,8 @@ bool CX3DHandler::DeleteScript(CX3D_Cdata *cdata, const char16_t *function) {
     ShowNotice(u"Could not get project handle. Delete Script");
     return true;
   }
-  m_pProject->RemoveX3DEventScript(cdata, m_strPageName, GetShapeName(cdata),
-                                   CString(function != nullptr ? function : u""));
+  m_pProject->RemoveEventScript(cdata, m_strPageName, GetShapeName(cdata),
+                                CString(function != nullptr ? function : u""));
   return true;
 }
 
@@ -294,8 +249,7 @@ bool CX3DHandler::OnLoadEvent(CX3DNodeBase *node) {
       const CString object = GetShapeName(cdata);
       RegisterScriptByName(cdata, object);
       if (cdata->IsExistFunction(u"_onload") && m_pProject != nullptr)
-        m_pProject->ExecuteX3DScriptFunctionAsync(cdata, m_strPageName, object, u"_onload",
-                                                  CString());
+        m_pProject->ExecuteScriptFunctionAsync(cdata, m_strPageName, object, u"_onload", CString());
     }
     OnLoadEvent(child);
   }
@@ -313,10 +267,9 @@ void CX3DHandler::ExecScriptEvent(CX3DNodeBase *node, int mode) {
         if (m_pProject == nullptr)
           ShowNotice(u"Could not get project handle. Task Script");
         else if (mode == 1)
-          m_pProject->ExecuteX3DScriptEvent(cdata, m_strPageName, object, handler);
+          m_pProject->ExecuteScriptEvent(cdata, m_strPageName, object, handler);
         else
-          m_pProject->ExecuteX3DScriptFunctionAsync(cdata, m_strPageName, object, handler,
-                                                    CString());
+          m_pProject->ExecuteScriptFunctionAsync(cdata, m_strPageName, object, handler, CString());
       }
     }
     ExecScriptEvent(child, mode);
@@ -340,8 +293,8 @@ void CX3DHandler::OnMouseEvent(CX3DNodeBase *geometry, int code) {
   if (handler == nullptr || cdata == nullptr || !cdata->IsExistFunction(handler) ||
       m_pProject == nullptr)
     return;
-  m_pProject->ExecuteX3DScriptFunctionAsync(cdata, m_strPageName, GetShapeName(cdata), handler,
-                                            CString());
+  m_pProject->ExecuteScriptFunctionAsync(cdata, m_strPageName, GetShapeName(cdata), handler,
+                                         CString());
 }
 
 void CX3DHandler::SetExecuteScript(CX3DNodeBase *node, const char16_t *function) {
@@ -353,9 +306,9 @@ void CX3DHandler::SetExecuteScript(CX3DNodeBase *node, const char16_t *function)
     return;
   const CString name(function != nullptr ? function : u"");
   if (name == kOnTask)
-    m_pProject->ExecuteX3DScriptEvent(cdata, m_strPageName, object, name);
+    m_pProject->ExecuteScriptEvent(cdata, m_strPageName, object, name);
   else
-    m_pProject->ExecuteX3DScriptFunctionAsync(cdata, m_strPageName, object, name, CString());
+    m_pProject->ExecuteScriptFunctionAsync(cdata, m_strPageName, object, name, CString());
 }
 
 bool CX3DHandler::ExecuteFunction(CX3DNodeBase *node, const char16_t *call) {
@@ -373,8 +326,8 @@ bool CX3DHandler::ExecuteFunction(CX3DNodeBase *node, const char16_t *call) {
     ShowNotice(u"Could not get project handle. Execute Function");
     return false;
   }
-  m_pProject->ExecuteX3DScriptFunctionAsync(cdata, m_strPageName, GetShapeName(cdata), function,
-                                            arguments);
+  m_pProject->ExecuteScriptFunctionAsync(cdata, m_strPageName, GetShapeName(cdata), function,
+                                         arguments);
   return true;
 }
 

@@ -3,8 +3,7 @@
 // calls every view-task handler, and the page variables of the global definition pages.
 #include "sdk/x3d/X3DHandler.h"
 
-#include "sdk/project/DataGlobalHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/x3d/X3DNodeCast.h"
@@ -85,8 +84,7 @@ void CX3DHandler::X3dAttributeCloseWeb(qm::Writer *file, CX3DNodeBase *node, int
     file->WriteText(block);
     if (m_pGlobalClass != nullptr) {
       std::vector<CSvgNodeBase *> variables;
-      for (const auto &global : m_pGlobalClass->GetFileList()) {
-        CSvgHandler &page = global->svgHandler;
+      m_pGlobalClass->ForEachGlobalPage([&](CSvgHandler &page) {
         page.GetSubNodeListByNodeName(page.GetRootObject(), u"pg-attribute", variables);
         for (CSvgNodeBase *variable : variables) {
           file->WriteText(u"<pg-attribute\n" + Quoted(u"id", variable->Get_id()) +
@@ -94,7 +92,8 @@ void CX3DHandler::X3dAttributeCloseWeb(qm::Writer *file, CX3DNodeBase *node, int
           variable->SaveAttribute(file, u"");
           file->WriteText(u">\n</" + CString(variable->Get_pg_nodename()) + u">\n");
         }
-      }
+        return true;
+      });
     }
   }
   X3dAttributeClose(file, node, depth);

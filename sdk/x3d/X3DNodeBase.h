@@ -6,13 +6,14 @@
 #include "platform/File.h"
 #include "platform/String.h"
 #include "sdk/core/LiveValueRanges.h"
+#include "sdk/core/TreeLinks.h"
 
 #include <new>
 
 class CX3DHandler;
 struct VariableStruct;
 
-class QM_EXPORT CX3DNodeBase {
+class QM_EXPORT CX3DNodeBase : public CTreeLinks<CX3DNodeBase> {
 public:
   // Longest element name and metadata text; longer texts are cut.
   static constexpr int kMaxShortText = 63;
@@ -59,14 +60,6 @@ public:
   // Keeps at most kMaxShortText characters.
   void Set_metadata(const char16_t *text);
 
-  CX3DNodeBase *GetParent() const { return m_pParent; }
-  void SetParent(CX3DNodeBase *node) { m_pParent = node; }
-  CX3DNodeBase *GetFirstChild() const { return m_pFirstChild; }
-  void SetFirstChild(CX3DNodeBase *node) { m_pFirstChild = node; }
-  CX3DNodeBase *GetNextSibling() const { return m_pNextSibling; }
-  void SetNextSibling(CX3DNodeBase *node) { m_pNextSibling = node; }
-  CX3DNodeBase *GetPrevSibling() const { return m_pPrevSibling; }
-  void SetPrevSibling(CX3DNodeBase *node) { m_pPrevSibling = node; }
   CX3DHandler *GetX3DHandler() const { return m_pHandler; }
   void SetX3DHandler(CX3DHandler *handler) { m_pHandler = handler; }
   // The Inline node whose file this node was read from; null for the page's own nodes.
@@ -80,10 +73,6 @@ private:
   CString m_strNodeName;
   CString m_strId;
   CString m_strMetadata;
-  CX3DNodeBase *m_pParent = nullptr;
-  CX3DNodeBase *m_pFirstChild = nullptr;
-  CX3DNodeBase *m_pNextSibling = nullptr;
-  CX3DNodeBase *m_pPrevSibling = nullptr;
   CX3DHandler *m_pHandler = nullptr;
   CX3DNodeBase *m_pInline = nullptr;
   LiveFieldSet m_liveFields;

@@ -1,7 +1,8 @@
 #include "sdk/x3d/X3D_Cdata.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
+#include "sdk/svg/ProjectReport.h"
 #include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Script.h"
@@ -15,12 +16,6 @@ CString CdataText(const char16_t *text) {
   safe.Replace(u"]]>", u"]]]]><![CDATA[>");
   return safe;
 }
-
-// The browser's handler order; "_ontaskview" follows the other functions.
-constexpr const char16_t *kWebHandlers[] = {u"_onclick",      u"_onmouseover", u"_onmouseout",
-                                            u"_onmousedown",  u"_onmouseup",   u"_onmousemove",
-                                            u"_onmousewheel", u"_onfocusin",   u"_onfocusout",
-                                            u"_onactivate",   u"_onload"};
 
 } // namespace
 
@@ -51,7 +46,7 @@ bool CX3D_Cdata::SaveAttributeWeb(qm::Writer *file, const CString &, bool) {
   // Each function as browser text: page variables through the objects that own them. A
   // function that does not translate is left out.
   CX3DHandler *page = GetX3DHandler();
-  CQMRProject *project = page->GetProjectClass();
+  CPageProjectServices *project = page->GetProjectClass();
   const CString object = page->GetShapeName(this);
   const auto write = [&](const CString &name, const char16_t *text) {
     const CString web =
@@ -61,62 +56,34 @@ bool CX3D_Cdata::SaveAttributeWeb(qm::Writer *file, const CString &, bool) {
     if (!web.IsEmpty())
       file->WriteText(CdataText(web.GetString()));
   };
-  for (const char16_t *handler : kWebHandlers)
-    if (const char16_t *text = GetFunctionScript(handler))
-      write(handler, text);
-  for (const ScriptFunction &function : *GetUserFunctionList())
-    write(function.name, function.text);
-  const char16_t *taskView = GetFunctionScript(u"_ontaskview");
-  if (taskView != nullptr)
-    write(u"_ontaskview", taskView);
+  const bool taskView = ForEachWebFunction(write);
   file->WriteText(u"\n]]>\n");
-  return taskView != nullptr;
+  return taskView;
 }
 
-void CX3D_Cdata::Set_text(const char16_t *text) {
-  m_text = CString(text != nullptr ? text : u"");
+void CX3D_Cdata::SetScriptText(const CString &type, const CString &text) {
+  CPageProjectServices *project =
+      GetX3DHandler() != nullptr ? GetX3DHandler()->GetProjectClass() : GetActivePageProject();
+  if (!ParseScriptText(type, text, project))
+    ReportTo(project != nullptr ? project : GetActivePageProject(), u"Unknown Script Type");
 }
 
-const char16_t *CX3D_Cdata::Get_text() const {
-  return m_text ? m_text->GetString() : nullptr;
+ScriptLanguage CX3D_Cdata::GetScriptLanguage() const {
+  const auto *script = dynamic_cast<const CX3D_Script *>(GetParent());
+  if (script == nullptr)
+    return ScriptLanguage::None;
+  return CString(script->Get_type()) == u"text/javascript" ? ScriptLanguage::JavaScript
+                                                           : ScriptLanguage::Lua;
 }
 
-void CX3D_Cdata::SetScriptText(CString text, CString type) {
-  CQMRProject *project =
-      GetX3DHandler() != nullptr ? GetX3DHandler()->GetProjectClass() : GetActiveProject();
-  if (type == u"text/lua") {
-    m_functionList.ParseLuaScript(text, project);
-  } else if (type == u"text/javascript") {
-    m_functionList.ParseJavaScript(text, project);
-  } else if (CQMRProject *active = project != nullptr ? project : GetActiveProject()) {
-    active->ReportMessage(u"Unknown Script Type", CString());
-  }
+void CX3D_Cdata::ResolveScriptVariable(const CString &object, const CString &name,
+                                       VariableStruct *var) {
+  if (CX3DHandler *page = GetX3DHandler())
+    page->GetVariablePointer(this, object, name, var);
 }
 
-bool CX3D_Cdata::SetFunctionScript(const char16_t *name, const CString &text) {
-  if (!m_functionList.SetFunctionScript(name, text))
-    return false;
-  GetScriptText();
-  return true;
-}
-
-const char16_t *CX3D_Cdata::GetFunctionScript(const char16_t *name) const {
-  return m_functionList.GetFunctionScript(name);
-}
-
-const char16_t *CX3D_Cdata::GetScriptText() {
-  m_text = m_functionList.GetScriptText();
-  return m_text->GetString();
-}
-
-bool CX3D_Cdata::IsExistFunction(const char16_t *name) const {
-  return m_functionList.IsExistFunction(name);
-}
-
-CScriptFunctionList::FunctionList *CX3D_Cdata::GetSystemFunctionList() {
-  return m_functionList.GetSystemFunctionList();
-}
-
-CScriptFunctionList::FunctionList *CX3D_Cdata::GetUserFunctionList() {
-  return m_functionList.GetUserFunctionList();
+CString CX3D_Cdata::GetScriptVariablePath(const CString &object, const CString &name,
+                                          VariableStruct *var) {
+  CX3DHandler *page = GetX3DHandler();
+  return page != nullptr ? page->GetVariablePath(this, object, name, var) : CString();
 }

@@ -1,14 +1,10 @@
 #pragma once
-// The script text of a 3D page's script element (a CDATA section): the text as read or set,
-// split into its functions (event handlers apart from the others), and the object name under
-// which the project last registered its functions.
-#include "sdk/svg/ScriptFunctionList.h"
+// The script text of a 3D page's script element (a CDATA section), as CScriptText keeps it.
+#include "sdk/svg/ScriptText.h"
 #include "sdk/x3d/X3DNodeBase.h"
 #include "sdk/x3d/X3DNodeType.h"
 
-#include <optional>
-
-class QM_EXPORT CX3D_Cdata : public CX3DNodeBase {
+class QM_EXPORT CX3D_Cdata : public CX3DNodeBase, public CScriptTextNode {
 public:
   static constexpr bool IsNodeCode(int code) { return code == DEF_X3D_CDATA; }
 
@@ -25,26 +21,15 @@ public:
   // written; a node of no document shows a box and writes nothing.
   bool SaveAttributeWeb(qm::Writer *file, const CString &indent, bool unused);
 
-  void Set_text(const char16_t *text);
-  // Null until a text is set or rebuilt.
-  const char16_t *Get_text() const;
-  // Splits the text into the function list by the script type; another type is reported as
-  // "Unknown Script Type" and parses nothing.
-  void SetScriptText(CString text, CString type);
-  // Sets, replaces or (empty text) removes one function; on success the text is rebuilt.
-  bool SetFunctionScript(const char16_t *name, const CString &text);
-  const char16_t *GetFunctionScript(const char16_t *name) const;
-  // Rebuilds the text from the functions and answers it; valid until the next change.
-  const char16_t *GetScriptText();
-  bool IsExistFunction(const char16_t *name) const;
-  CScriptFunctionList::FunctionList *GetSystemFunctionList();
-  CScriptFunctionList::FunctionList *GetUserFunctionList();
+  // Splits the text into the function list by the script type ("text/lua" or
+  // "text/javascript"); another type is reported as "Unknown Script Type" and parses nothing.
+  void SetScriptText(const CString &type, const CString &text);
 
-  CString GetScriptname() const { return m_strScriptName; }
-  void SetScriptname(const CString &name) { m_strScriptName = name; }
-
-private:
-  CScriptFunctionList m_functionList;
-  std::optional<CString> m_text;
-  CString m_strScriptName;
+  // The type of the X3D script element above; resolution through the 3D page.
+  ScriptLanguage GetScriptLanguage() const override;
+  bool HasScriptDocument() const override { return GetX3DHandler() != nullptr; }
+  void ResolveScriptVariable(const CString &object, const CString &name,
+                             VariableStruct *var) override;
+  CString GetScriptVariablePath(const CString &object, const CString &name,
+                                VariableStruct *var) override;
 };

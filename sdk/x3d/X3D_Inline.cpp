@@ -4,7 +4,7 @@
 #include "sdk/core/FilePath.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/core/XmlDomLoader.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeCast.h"
@@ -75,7 +75,7 @@ CX3DNodeBase *CX3D_Inline::LoadInlineObject(CString url) {
   CX3DHandler *document = GetX3DHandler();
   if (document == nullptr)
     return nullptr;
-  CQMRProject *project = document->GetProjectClass();
+  CPageProjectServices *project = document->GetProjectClass();
   CString folder = project != nullptr ? project->GetProjectPath() : CString();
   while (!folder.IsEmpty() && (folder.Right(1) == u"\\" || folder.Right(1) == u"/"))
     folder = folder.Left(folder.GetLength() - 1);

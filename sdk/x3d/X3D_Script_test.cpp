@@ -40,7 +40,7 @@ TEST_F(X3DCdataNode, FunctionsAreSplitSetAndWrittenInOneSection) {
   EXPECT_FALSE(cdata->IsExistFunction(u"a"));
   EXPECT_EQ(SavedX3DText(*cdata, u"\t"), u"\t\t<![CDATA[function _onclick()\nend]]>\n");
 
-  cdata->SetScriptText(u"function b() end", u"text/python");
+  cdata->SetScriptText(u"text/python", u"function b() end");
   EXPECT_EQ(Reports().back(), "Unknown Script Type");
 
   CX3D_Cdata lone;

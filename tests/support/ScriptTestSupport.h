@@ -47,7 +47,7 @@ public:
   RecordingEngine(CQMRProject *project, std::string name, EngineLog *log)
       : Engine(project), m_name(std::move(name)), m_log(log) {}
 
-  bool RegisterScript(ScriptTextNode node, const CString &page, const CString &object,
+  bool RegisterScript(CScriptTextNode *node, const CString &page, const CString &object,
                       const CString &function, const CString &text) override {
     Record("register", page, object, function, text);
     if (m_log->failing.count(qm::ToUtf8(function)) != 0)

@@ -8,6 +8,7 @@
 #include "sdk/db/DBManager.h"
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/project/QmrApi.h"
 #include "sdk/project/TaskManager.h"
 #include "tests/support/TempFolder.h"
 

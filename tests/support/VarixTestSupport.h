@@ -2,6 +2,7 @@
 // Test helper for the array library: an active project that collects the library's reports,
 // and values made from a type, a shape and element values.
 #include "sdk/project/QMRProject.h"
+#include "sdk/script/FunctionHandler.h"
 #include "sdk/varix/Varix.h"
 
 #include <gtest/gtest.h>
