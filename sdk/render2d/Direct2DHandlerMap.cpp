@@ -54,24 +54,6 @@ void CDirect2DHandler::ResetRenderEditState() {
   m_pPointEditPolyline = nullptr;
 }
 
-void CDirect2DHandler::SelectNodeList(const std::vector<CSvgNodeBase *> &nodes) {
-  m_selection.clear();
-  for (CSvgNodeBase *node : nodes) {
-    if (node == nullptr)
-      continue;
-    if (node->Get_pg_type() == DEF_NODE_PG_PIN)
-      node = node->GetFirstChild();
-    else if (node->Get_pg_type() >= DEF_NODE_PG_TRENDSERIES &&
-             node->Get_pg_type() <= DEF_NODE_PG_TRENDGRAPH)
-      while (node != nullptr && (node->Get_pg_type() < DEF_NODE_PG_TREND ||
-                                 node->Get_pg_type() > DEF_NODE_PG_CONTOUR2))
-        node = node->GetParent();
-    if (node != nullptr &&
-        std::find(m_selection.begin(), m_selection.end(), node) == m_selection.end())
-      m_selection.push_back(node);
-  }
-}
-
 void CDirect2DHandler::SyncRenderObjects() {
   m_selection.clear();
   m_pShownGroup = nullptr;
