@@ -141,6 +141,9 @@ public:
   // Whether the point hits the node's own geometry. Hitting a text or edit box starts or ends
   // its in-place editing as the press on it would.
   bool HitTestObject(gfx::Point2F point, CSvgNodeBase *node);
+  // False only when the point lies outside everything the point test of the node can hit: the
+  // cheap test before the exact one.
+  bool MayHitObject(gfx::Point2F point, CSvgNodeBase *node);
   // Whether the geometry (view space) meets the node's geometry, or for a group or instance
   // that of its first drawable part.
   bool GeometryIntersects(const gfx::Geometry &geometry, CSvgNodeBase *node);

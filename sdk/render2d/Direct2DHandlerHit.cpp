@@ -94,6 +94,51 @@ template <typename Visit> bool Walk(CSvgNodeBase *node, Visit &&visit) {
   return true;
 }
 
+// The geometry the point test of a node tries and the half width of its widest stroke band
+// (local units); null when the test is not one geometry's.
+std::shared_ptr<gfx::Geometry> PointGeometry(const CQmrObject &object, CSvgNodeBase *node,
+                                             float zoom, float &halfBand) {
+  halfBand = 0;
+  switch (node->Get_pg_type()) {
+  case DEF_NODE_LINE:
+  case DEF_NODE_POLYLINE:
+    halfBand = (object.strokeWidth / zoom + 2.0f) / 2;
+    return object.geometry;
+  case DEF_NODE_POLYGON:
+  case DEF_NODE_POLYRECT:
+  case DEF_NODE_PG_CONTOUR:
+  case DEF_NODE_PG_CONTOUR2:
+    return object.geometry;
+  case DEF_NODE_TEXT:
+  case DEF_NODE_PG_EDITBOX:
+    halfBand = 5 / zoom / 2;
+    return object.shapeGeometry;
+  case DEF_NODE_CIRCLE:
+  case DEF_NODE_ELLIPSE:
+  case DEF_NODE_RECT:
+  case DEF_NODE_USE:
+    return object.shapeGeometry;
+  case DEF_NODE_IMAGE:
+    return object.boxGeometry;
+  case DEF_NODE_PG_TREND: {
+    const auto *trend = dynamic_cast<const CQmrTrend *>(&object);
+    return trend != nullptr ? trend->GetChartGeometry() : nullptr;
+  }
+  case DEF_NODE_PATH: {
+    const auto *path = NodeCast<CSvgNodePath>(node);
+    if (path == nullptr || IsMultiPartPresetShape(path->GetExtType()))
+      return nullptr;
+    halfBand = 10 / zoom / 2;
+    return object.geometry;
+  }
+  default:
+    return nullptr;
+  }
+}
+
+// A stroke's mitred corners reach at most the miter limit (10) times its half width out.
+constexpr float kMiterReach = 10;
+
 } // namespace
 
 bool IsInsideSymbolInstance(const CSvgNodeBase *node) {
@@ -112,6 +157,41 @@ CSvgNodeBase *CDirect2DHandler::GetSearchRoot() const {
 
 bool CDirect2DHandler::HitTestObject(gfx::Point2F point, CSvgNodeBase *node) {
   return HitTestObjectAs(point, node, !m_bEditOperationMode);
+}
+
+bool CDirect2DHandler::MayHitObject(gfx::Point2F point, CSvgNodeBase *node) {
+  CQmrObject *object = FindRenderObject(node);
+  if (object == nullptr)
+    return false;
+  float halfBand = 0;
+  std::shared_ptr<gfx::Geometry> geometry = PointGeometry(*object, node, m_fZoomX, halfBand);
+  if (geometry == nullptr)
+    return true;
+  if (geometry != object->hitBoxGeometry || !(object->renderTransform == object->hitBoxTransform) ||
+      m_fZoomX != object->hitBoxZoom) {
+    gfx::RectF local;
+    if (geometry->GetBounds(nullptr, local) != gfx::Result::Ok)
+      return true;
+    const float reach = halfBand * kMiterReach;
+    const gfx::Point2F corners[4] = {{local.left - reach, local.top - reach},
+                                     {local.right + reach, local.top - reach},
+                                     {local.right + reach, local.bottom + reach},
+                                     {local.left - reach, local.bottom + reach}};
+    gfx::RectF box;
+    for (int i = 0; i < 4; ++i) {
+      const gfx::Point2F v = object->renderTransform.TransformPoint(corners[i]);
+      box = i == 0 ? gfx::RectF{v.x, v.y, v.x, v.y}
+                   : gfx::RectF{std::min(box.left, v.x), std::min(box.top, v.y),
+                                std::max(box.right, v.x), std::max(box.bottom, v.y)};
+    }
+    // Half a pixel more for the flattening of curves.
+    object->hitBox = {box.left - 0.5f, box.top - 0.5f, box.right + 0.5f, box.bottom + 0.5f};
+    object->hitBoxGeometry = geometry;
+    object->hitBoxTransform = object->renderTransform;
+    object->hitBoxZoom = m_fZoomX;
+  }
+  const gfx::RectF &b = object->hitBox;
+  return point.x >= b.left && point.x <= b.right && point.y >= b.top && point.y <= b.bottom;
 }
 
 bool CDirect2DHandler::HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, bool runtimeRules) {
@@ -244,7 +324,7 @@ CSvgNodeBase *CDirect2DHandler::FindNodeAt(gfx::Point2F point, CSvgNodeBase *roo
   if (root == nullptr)
     return nullptr;
   Walk(root, [&](CSvgNodeBase *n) {
-    if (IsGraphicNodeType(n->Get_pg_type()) && n != m_pCreatingNode &&
+    if (IsGraphicNodeType(n->Get_pg_type()) && n != m_pCreatingNode && MayHitObject(point, n) &&
         HitTestObjectAs(point, n, !m_bEditOperationMode))
       found = n;
     return true;
@@ -303,8 +383,10 @@ CSvgNodeBase *CDirect2DHandler::HitTestSelectable(gfx::Point2F point, CSvgNodeBa
 
 CSvgNodeBase *CDirect2DHandler::HitTestSelectable(gfx::Point2F point, CSvgNodeBase *root,
                                                   bool runtimeRules) {
-  return FindSelectable(root, runtimeRules, true,
-                        [&](CSvgNodeBase *n) { return HitTestObjectAs(point, n, runtimeRules); });
+  return FindSelectable(root, runtimeRules, true, [&](CSvgNodeBase *n) {
+    // The cheap box test first: most nodes of a page are far from the pointer.
+    return MayHitObject(point, n) && HitTestObjectAs(point, n, runtimeRules);
+  });
 }
 
 CSvgNodeBase *CDirect2DHandler::FindNodeInRect(const gfx::RectF &rect, CSvgNodeBase *root) {

@@ -3,12 +3,14 @@
 #include "sdk/render2d/Direct2DHandler.h"
 
 #include "sdk/render2d/QmrObject.h"
+#include "tests/tools/RenderTestPage.h"
 #include "tests/tools/SelectTestPage.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +117,60 @@ TEST(Direct2DHandlerHitTest, SymbolEditingSearchesTheEditedSymbol) {
   CSvgNodeBase *hit = f.engine.HitTestSelectable({20, 20}, root);
   EXPECT_EQ(IdOf(hit), "part");
   EXPECT_EQ(hit->GetParent(), root);
+}
+
+TEST(Direct2DHandlerHitTest, TheBoxPreCheckHoldsEveryPointTheExactTestHits) {
+  for (const float zoom : {1.0f, 2.0f, 0.5f}) {
+    qm::test::RenderTestPage f(400, 300);
+    f.engine.SetZoomScale(zoom);
+    const std::vector<CSvgNodeBase *> nodes = {
+        f.Add(nullptr, DEF_NODE_RECT,
+              {{u"x", u"20"},
+               {u"y", u"20"},
+               {u"width", u"60"},
+               {u"height", u"30"},
+               {u"rotate", u"30"},
+               {u"center-x", u"50"},
+               {u"center-y", u"35"}}),
+        f.Add(nullptr, DEF_NODE_ELLIPSE,
+              {{u"cx", u"150"},
+               {u"cy", u"60"},
+               {u"rx", u"40"},
+               {u"ry", u"15"},
+               {u"scale-x", u"-1.5"},
+               {u"rotate", u"45"}}),
+        f.Add(nullptr, DEF_NODE_POLYLINE,
+              {{u"points", u"20,120 120,125 20,130"}, {u"stroke-width", u"6"}}),
+        f.Add(nullptr, DEF_NODE_LINE,
+              {{u"x1", u"150"},
+               {u"y1", u"120"},
+               {u"x2", u"250"},
+               {u"y2", u"180"},
+               {u"stroke-width", u"3"}}),
+        f.Add(nullptr, DEF_NODE_PATH, {{u"d", u"M 260 20 Q 300 0 340 40 L 300 80 Z"}}),
+        f.Add(nullptr, DEF_NODE_PATH, {{u"d", u"M 260 120 C 280 90 320 150 340 120"}}),
+        f.Add(nullptr, DEF_NODE_POLYGON, {{u"points", u"40,200 100,260 10,250"}}),
+        f.Add(nullptr, DEF_NODE_TEXT, {{u"x", u"150"}, {u"y", u"220"}}),
+    };
+    f.Render();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(-10, 410 * zoom), y(-10, 310 * zoom);
+    int hits = 0, rejected = 0;
+    for (int i = 0; i < 4000; ++i) {
+      const gfx::Point2F p{x(random), y(random)};
+      for (CSvgNodeBase *node : nodes) {
+        const bool may = f.engine.MayHitObject(p, node);
+        const bool hit = f.engine.HitTestObject(p, node);
+        EXPECT_TRUE(may || !hit) << "zoom " << zoom << " type " << node->Get_pg_type() << " at "
+                                 << p.x << "," << p.y;
+        hits += hit;
+        rejected += !may;
+      }
+    }
+    // Points that hit and points the box test turns away both occur.
+    EXPECT_GT(hits, 100) << zoom;
+    EXPECT_GT(rejected, 4000 * 6) << zoom;
+  }
 }
 
 } // namespace
