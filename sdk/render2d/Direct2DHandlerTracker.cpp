@@ -1,6 +1,7 @@
 // The trackers every frame draws around the selection and its group context, the selection
 // band, and the edit cursor that tells what a press at the pointer would grab.
 #include "sdk/core/Geometry.h"
+#include "sdk/render2d/CornerBox.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrLine.h"
 #include "sdk/render2d/QmrPolygon.h"
@@ -76,17 +77,7 @@ int CDirect2DHandler::ComputeBounds(CSvgNodeBase *reference, CSvgNodeBase *node,
                                         : part->viewCorners[i];
           corners[i] = invertible ? toLocal.TransformPoint(view) : gfx::Point2F{0, 0};
         }
-        for (const gfx::Point2F &p : corners) {
-          if (first) {
-            box = {p.x, p.y, p.x, p.y};
-            first = false;
-            continue;
-          }
-          box.left = std::min(box.left, p.x);
-          box.top = std::min(box.top, p.y);
-          box.right = std::max(box.right, p.x);
-          box.bottom = std::max(box.bottom, p.y);
-        }
+        gfx::ExtendBox(box, first, corners);
       }
       ++count;
     }
