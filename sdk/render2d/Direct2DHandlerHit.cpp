@@ -357,7 +357,8 @@ CSvgNodeBase *CDirect2DHandler::FindSelectable(CSvgNodeBase *root, bool runtimeR
       // Drilled into a group, the first hit outside it ends the walk.
       if (m_bDrilled && top != root)
         return false;
-      if (top != nullptr && top != m_pCreatingNode)
+      // With nothing under creation a node without a recorded top is no candidate.
+      if (top != m_pCreatingNode)
         candidate = n;
     } else if (top != nullptr && IsVisibleGraphic(top) && !IsLocked(top)) {
       candidate = n;

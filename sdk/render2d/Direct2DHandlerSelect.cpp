@@ -11,6 +11,7 @@
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgLink.h"
+#include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
@@ -93,6 +94,8 @@ void CDirect2DHandler::SetSelectAll() {
        c = c->GetNextSibling()) {
     if (!IsGraphicNodeType(c->Get_pg_type()) || ParentIsClipPath(c))
       continue;
+    if (auto *trend = NodeCast<CSvgNodePgTrend>(c))
+      trend->Set_TrendComponent_Node(nullptr); // the whole chart is selected, not a part
     m_selection.push_back(c);
   }
   NotifySelection();

@@ -7,6 +7,7 @@
 #include "sdk/project/QmrApi.h"
 #include "sdk/render2d/QmrPolygon.h"
 #include "sdk/svg/SvgNodePgLink.h"
+#include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "tests/tools/SelectTestPage.h"
 
@@ -226,8 +227,13 @@ struct HostPage : SelectTestPage {
 
 TEST(Direct2DHandlerSelectTest, SelectAllTakesEveryDrawableChildOfTheRootAndTellsTheHost) {
   HostPage f;
+  auto *chart =
+      static_cast<CSvgNodePgTrend *>(qm::test::AddNode(f.page, nullptr, DEF_NODE_PG_TREND));
+  chart->Set_id(u"chart");
+  chart->Set_TrendComponent_Node(qm::test::AddNode(f.page, chart, DEF_NODE_PG_TRENDSERIES));
   f.engine.SetSelectAll();
-  const std::string all = "back front outer inst locked wire thin flat ghost";
+  EXPECT_EQ(chart->Get_TrendComponent_Node(), nullptr);
+  const std::string all = "back front outer inst locked wire thin flat ghost chart";
   EXPECT_EQ(f.Selected(), all);
   EXPECT_EQ(gHeard, std::vector<std::string>{all});
   ASSERT_TRUE(f.engine.SetDrawComponent(u"Box"));
