@@ -48,6 +48,12 @@ public:
   virtual void OnLButtonUp(int, int) {}
   virtual void OnMouseMove(int, int) {}
   virtual void OnLButtonDblClk(int, int) {}
+  virtual void OnRButtonDown(int, int) {}
+  // The mouse flags of the input request about to be handled (Shift is 4).
+  virtual void SetInputFlags(int) {}
+  // The cursor the window shows after a pointer request: 0 none, 1 arrow, 2 hand, 3 size-all,
+  // 4 cross.
+  virtual int GetCursorKind() const { return 0; }
   virtual void OnKeyDown(int) {}
   virtual void OnKeyUp(int) {}
   virtual void OnChar(int) {}
@@ -272,8 +278,8 @@ public:
   // The font state of the selection: GetSelectFontState reads it from a single selected text
   // into the window first; GetFontState is what the window holds.
   struct FontState {
-    bool bold = false, italic = false, underline = false, lineThrough = false,
-         subscript = false, superscript = false;
+    bool bold = false, italic = false, underline = false, lineThrough = false, subscript = false,
+         superscript = false;
   };
   virtual FontState GetSelectFontState() { return {}; }
   virtual FontState GetFontState() const { return {}; }

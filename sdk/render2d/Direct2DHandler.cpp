@@ -211,6 +211,7 @@ int CDirect2DHandler::Render() {
       RenderTree(svg != nullptr ? svg->ViewBoxTransform() * m_viewTransform : m_viewTransform, root,
                  nullptr, nullptr, &rt);
     }
+    DrawSelectionTrackers();
     rt.SetTransform(gfx::Matrix3x2());
     m_nLastResult = ResultCode(rt.EndDraw());
   }

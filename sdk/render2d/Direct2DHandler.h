@@ -130,9 +130,98 @@ public:
   // The selected nodes, in selection order.
   std::vector<CSvgNodeBase *> &GetSelection() { return m_selection; }
   std::vector<CSvgNodeBase *> GetSelectList() const override { return m_selection; }
-  // The selection becomes the nodes, in order: a pin stands for its graphic (first child), a
-  // trend part for its chart; null entries are skipped.
+  // A non-empty list replaces the selection, in order: a pin stands for its graphic (first
+  // child), a trend part for its chart; null entries are skipped. The link lines of the
+  // selection are refreshed either way.
   void SelectNodeList(const std::vector<CSvgNodeBase *> &nodes) override;
+
+  // Hit tests (points in view pixels). The root of a search is the edited symbol while one
+  // is edited, else the page's root node.
+  CSvgNodeBase *GetSearchRoot() const;
+  // Whether the point hits the node's own geometry. Hitting a text or edit box starts or ends
+  // its in-place editing as the press on it would.
+  bool HitTestObject(gfx::Point2F point, CSvgNodeBase *node);
+  // False only when the point lies outside everything the point test of the node can hit: the
+  // cheap test before the exact one.
+  bool MayHitObject(gfx::Point2F point, CSvgNodeBase *node);
+  // Whether the geometry (view space) meets the node's geometry, or for a group or instance
+  // that of its first drawable part.
+  bool GeometryIntersects(const gfx::Geometry &geometry, CSvgNodeBase *node);
+  // Sets found, when still null, to the first drawable node of the subtree other than a group
+  // or an instance.
+  void FindFirstGraphic(CSvgNodeBase *node, CSvgNodeBase *&found) const;
+  // The last drawable node in document order that the point hits, ignoring visibility, locks
+  // and instances; null for none.
+  CSvgNodeBase *FindNodeAt(gfx::Point2F point, CSvgNodeBase *root);
+  // The topmost selectable node under the point (an instance for its parts, recording the
+  // part); sets the last hit node and the hit part. With runtimeRules the rules of operation
+  // mode apply whatever the mode.
+  CSvgNodeBase *HitTestSelectable(gfx::Point2F point, CSvgNodeBase *root);
+  CSvgNodeBase *HitTestSelectable(gfx::Point2F point, CSvgNodeBase *root, bool runtimeRules);
+  // The same rules for the node that meets a view rectangle; nothing recorded.
+  CSvgNodeBase *FindNodeInRect(const gfx::RectF &rect, CSvgNodeBase *root);
+  CSvgNodeBase *GetHitNode() const override { return m_pLastHitNode; }
+  CSvgNodeBase *GetHitPart() const { return m_pHitPart; }
+  // The handle of one node's tracker under the point, -1 for none.
+  int HitTestHandle(gfx::Point2F point, CSvgNodeBase *node);
+  // The handle under the point for a selected node: its line ends or vertices, else the
+  // trackers of the shown group, the inner group and the node; false when none.
+  bool HitTestHandles(gfx::Point2F point, CSvgNodeBase *node);
+  int FindSelectionHandle(gfx::Point2F point, CSvgNodeBase *node);
+  int FindNodeHandle(gfx::Point2F point, CSvgNodeBase *node);
+  bool IsHandleOnGroup() const { return m_bHandleOnGroup; }
+
+  // Selection.
+  void ClearSelection();
+  void SetSelectAll() override;
+  bool SetSelectObject(const CString &id) override;
+  void SelectObjectListClear() override { ClearSelection(); }
+  void AddSelectObject(CSvgNodeBase *node) override;
+  bool GetLocalPosition(int x, int y, float &px, float &py) const override;
+  // The selection rules of a press with the selection tool: a handle of a selected node keeps
+  // the selection (true: a handle drag starts); else a click inside the selection keeps it,
+  // and any other click selects the top node of the hit, added with Shift.
+  bool SelectOnPress(gfx::Point2F point);
+  // Whether a click stays within the current selection (Shift removes what it hits).
+  bool SelectAtPoint(gfx::Point2F point);
+  // Selects the top nodes lying wholly inside the band (Shift toggles them off).
+  void SelectByBand();
+  void OnLButtonDblClk(int x, int y) override;
+  void OnRButtonDown(int x, int y) override;
+  void SetPointEditMode(CSvgNodeBase *node, bool on);
+  bool IsPointEditPolyline(CSvgNodeBase *node) const;
+  // Before a selection drag: link lines whose two ends are selected move whole, those with
+  // one end selected leave the selection.
+  void PrepareLinkSelectionForMove();
+  // The line objects of the selected links follow whether both ends are selected.
+  void RefreshSelectionLinks();
+  // The selection band from start to end, view pixels, armed and shown.
+  void SetBand(gfx::Point2F start, gfx::Point2F end);
+  void ClearBand() { m_bBandArmed = m_bBandShown = false; }
+  // The mouse flags of the pointer request being handled (Shift is 4).
+  void SetInputFlags(int flags) override { m_nInputFlags = flags; }
+  int GetInputFlags() const { return m_nInputFlags; }
+  // The node being created by a tool; a hit test skips it.
+  void SetCreatingNode(CSvgNodeBase *node) { m_pCreatingNode = node; }
+  CSvgNodeBase *GetShownGroup() const { return m_pShownGroup; }
+  CSvgNodeBase *GetInnerGroup() const { return m_pInnerGroup; }
+  bool GetDrilled() const { return m_bDrilled; }
+  bool GetTextEditing() const override { return m_bTextEditing; }
+  CSvgNodeBase *GetEditedText() const { return m_pEditedText; }
+  // The cursor the window shows: 1 arrow, 2 hand, 3 size-all, 4 cross (0 none yet).
+  int GetCursorKind() const override { return m_nCursorKind; }
+  void UpdateEditCursor(gfx::Point2F point);
+
+  // Trackers, drawn by every frame.
+  void DrawSelectionTrackers();
+  void DrawNodeTracker(CSvgNodeBase *node, bool selected, bool several);
+  // Grows box (the reference's local space) over the drawable nodes of the subtree and
+  // registers them as the reference's group members; the count plus the nodes counted.
+  int ComputeBounds(CSvgNodeBase *reference, CSvgNodeBase *node, gfx::RectF &box, int count);
+  void DrawRubberBand();
+  int GetLastTrackerCount() const { return m_nLastTrackerCount; }
+  // Selected block instances in operation mode: the highlight instead of a tracker.
+  void UpdateInstanceBounds(CSvgNodeBase *node);
   // Empties the selection and forgets the pointer action's handle, text and point editing.
   void ResetRenderEditState();
   float GetZoomX() const { return m_fZoomX; }
@@ -216,4 +305,29 @@ private:
   CSvgNodeBase *m_pHoveredNode = nullptr;
   CSvgNodeBase *m_pHoveredInstance = nullptr;
   bool m_bHoverThroughInstance = false;
+  // Selection and hit-test state.
+  int m_nInputFlags = 0;
+  CSvgNodeBase *m_pLastHitNode = nullptr;
+  CSvgNodeBase *m_pHitPart = nullptr;
+  CSvgNodeBase *m_pCreatingNode = nullptr;
+  bool m_bDrilled = false;
+  bool m_bHandleOnGroup = false;
+  int m_nLastTrackerCount = 0;
+  bool m_bBandArmed = false;
+  bool m_bBandShown = false;
+  gfx::Point2F m_bandStart;
+  gfx::Point2F m_bandEnd;
+  int m_nCursorKind = 0;
+
+  bool ShiftDown() const { return (m_nInputFlags & 4) != 0; }
+  void NotifySelection();
+  CSvgNodeBase *TopOf(CSvgNodeBase *node) const;
+  bool IsSelected(CSvgNodeBase *node) const;
+  void Unselect(CSvgNodeBase *node);
+  bool HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, bool runtimeRules);
+  template <typename Test>
+  CSvgNodeBase *FindSelectable(CSvgNodeBase *root, bool runtimeRules, bool record, Test &&test);
 };
+
+// Whether some ancestor of the node is a symbol instance.
+bool IsInsideSymbolInstance(const CSvgNodeBase *node);

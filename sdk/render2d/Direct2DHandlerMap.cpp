@@ -2,6 +2,7 @@
 // bounds derived from it, the mirror of scaled symbol instances and symbol editing.
 #include "platform/Ui.h"
 #include "sdk/core/Geometry.h"
+#include "sdk/render2d/CornerBox.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -54,24 +55,6 @@ void CDirect2DHandler::ResetRenderEditState() {
   m_pPointEditPolyline = nullptr;
 }
 
-void CDirect2DHandler::SelectNodeList(const std::vector<CSvgNodeBase *> &nodes) {
-  m_selection.clear();
-  for (CSvgNodeBase *node : nodes) {
-    if (node == nullptr)
-      continue;
-    if (node->Get_pg_type() == DEF_NODE_PG_PIN)
-      node = node->GetFirstChild();
-    else if (node->Get_pg_type() >= DEF_NODE_PG_TRENDSERIES &&
-             node->Get_pg_type() <= DEF_NODE_PG_TRENDGRAPH)
-      while (node != nullptr && (node->Get_pg_type() < DEF_NODE_PG_TREND ||
-                                 node->Get_pg_type() > DEF_NODE_PG_CONTOUR2))
-        node = node->GetParent();
-    if (node != nullptr &&
-        std::find(m_selection.begin(), m_selection.end(), node) == m_selection.end())
-      m_selection.push_back(node);
-  }
-}
-
 void CDirect2DHandler::SyncRenderObjects() {
   m_selection.clear();
   m_pShownGroup = nullptr;
@@ -101,22 +84,6 @@ void CDirect2DHandler::CollectGroupNodes(CSvgNodeBase *owner, CSvgNodeBase *node
 
 namespace {
 
-// Grows box over the corners; first tells whether box is still empty.
-void Extend(gfx::RectF &box, bool &first, const gfx::Point2F corners[4]) {
-  for (int i = 0; i < 4; ++i) {
-    const gfx::Point2F p = corners[i];
-    if (first) {
-      box = {p.x, p.y, p.x, p.y};
-      first = false;
-      continue;
-    }
-    box.left = std::min(box.left, p.x);
-    box.top = std::min(box.top, p.y);
-    box.right = std::max(box.right, p.x);
-    box.bottom = std::max(box.bottom, p.y);
-  }
-}
-
 bool CountsForBounds(int type) {
   return type != DEF_NODE_SYMBOL && type != DEF_NODE_G && type != DEF_NODE_USE;
 }
@@ -133,7 +100,7 @@ gfx::RectF CDirect2DHandler::GetNodeBounds(CSvgNodeBase *node) {
   for (CSvgNodeBase *listed : object->groupNodes) {
     const CQmrObject *part = FindRenderObject(listed);
     if (part != nullptr && CountsForBounds(listed->Get_pg_type()))
-      Extend(box, first, part->viewCorners);
+      gfx::ExtendBox(box, first, part->viewCorners);
   }
   return box;
 }
@@ -143,7 +110,7 @@ gfx::RectF CDirect2DHandler::GetDrawingBounds() const {
   bool first = true;
   for (const auto &[node, object] : m_mapRenderObjects)
     if (CountsForBounds(node->Get_pg_type()))
-      Extend(box, first, object->viewCorners);
+      gfx::ExtendBox(box, first, object->viewCorners);
   return box;
 }
 

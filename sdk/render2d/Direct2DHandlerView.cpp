@@ -30,9 +30,10 @@ int CDirect2DHandler::OnMouseWheel(std::int16_t delta, int x, int y) {
 }
 
 void CDirect2DHandler::BeginPan(int x, int y) {
+  if (m_pSvgHandler == nullptr)
+    return;
   m_lastPoint = {float(x), float(y)};
-  if (m_bEditOperationMode || m_bRuntimePanWheel)
-    m_bPanActive = true;
+  m_bPanActive = m_bEditOperationMode || m_bRuntimePanWheel;
   m_bLeftDrag = false;
 }
 

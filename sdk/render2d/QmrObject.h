@@ -185,6 +185,11 @@ public:
   std::shared_ptr<gfx::PathGeometry> badgeArrowPath;
   std::unique_ptr<gfx::LinearGradientBrush> linearGradientBrush;
   std::unique_ptr<gfx::RadialGradientBrush> radialGradientBrush;
+  // The engine's view box around all that its point test can hit, and what it was made from.
+  gfx::RectF hitBox;
+  std::shared_ptr<gfx::Geometry> hitBoxGeometry;
+  gfx::Matrix3x2 hitBoxTransform;
+  float hitBoxZoom = 0;
 
 protected:
   // The start of a subclass's constructor: nothing held, node, engine and kind stored, not

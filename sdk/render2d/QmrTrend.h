@@ -30,6 +30,8 @@ public:
   // The last layout, for the editing members, tests and the benchmark.
   const TrendLayoutPass &GetLayout() const { return m_layout; }
   const std::vector<std::unique_ptr<CQmrTrendSeries>> &GetSeriesObjects() const { return m_series; }
+  // The chart's frame in node space (null before the first layout): what a click hits.
+  const std::shared_ptr<gfx::Geometry> &GetChartGeometry() const { return m_frameGeometry; }
 
 private:
   struct CachedBrush {
