@@ -255,6 +255,26 @@ TEST(Direct2DHandlerSelectTest, SelectObjectTakesEveryNodeOfTheId) {
   EXPECT_FALSE(f.engine.SetSelectObject(u"Back")); // exact text only
 }
 
+// Joins the fixture's link to two plain shapes while it lives. Only instances and links keep a
+// list of the links at them, so a plain end is let go before the page is torn down.
+class JoinedLink {
+public:
+  JoinedLink(SelectTestPage &page, const char *from, const char *to)
+      : m_link(static_cast<CSvgNodePgLink *>(page.Node("wireLink"))) {
+    m_link->SetFromObject(page.Node(from));
+    m_link->SetToObject(page.Node(to));
+  }
+  ~JoinedLink() {
+    m_link->SetFromObject(nullptr);
+    m_link->SetToObject(nullptr);
+  }
+  JoinedLink(const JoinedLink &) = delete;
+  JoinedLink &operator=(const JoinedLink &) = delete;
+
+private:
+  CSvgNodePgLink *m_link;
+};
+
 TEST(Direct2DHandlerSelectTest, SelectNodeListMapsPinsAndTrendPartsAndKeepsItOnEmpty) {
   SelectTestPage f;
   CSvgNodeBase *pin = qm::test::AddNode(f.page, nullptr, DEF_NODE_PG_PIN);
@@ -265,9 +285,7 @@ TEST(Direct2DHandlerSelectTest, SelectNodeListMapsPinsAndTrendPartsAndKeepsItOnE
   EXPECT_EQ(f.engine.GetSelectList(),
             (std::vector<CSvgNodeBase *>{graphic, trend, f.Node("back")}));
   // An empty list leaves the selection and still refreshes its link lines.
-  auto *link = static_cast<CSvgNodePgLink *>(f.Node("wireLink"));
-  link->SetFromObject(f.Node("back"));
-  link->SetToObject(f.Node("front"));
+  const JoinedLink joined(f, "back", "front");
   f.engine.SelectNodeList({f.Node("back"), f.Node("front"), f.Node("wire")});
   auto *line = dynamic_cast<CQmrPolygon *>(f.engine.FindRenderObject(f.Node("wire")));
   ASSERT_NE(line, nullptr);
@@ -280,9 +298,7 @@ TEST(Direct2DHandlerSelectTest, SelectNodeListMapsPinsAndTrendPartsAndKeepsItOnE
 
 TEST(Direct2DHandlerSelectTest, ALinkLineMovesWholeOnlyWithBothEnds) {
   SelectTestPage f;
-  auto *link = static_cast<CSvgNodePgLink *>(f.Node("wireLink"));
-  link->SetFromObject(f.Node("back"));
-  link->SetToObject(f.Node("front"));
+  const JoinedLink joined(f, "back", "front");
   auto *line = dynamic_cast<CQmrPolygon *>(f.engine.FindRenderObject(f.Node("wire")));
   ASSERT_NE(line, nullptr);
   const struct {
