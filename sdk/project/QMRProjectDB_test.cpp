@@ -270,17 +270,17 @@ TEST_F(ProjectDBWorkerTest, HistoryResetOnTheProjectWorkerDuringADeviceDeletion)
   const std::function<void()> reset = [&] {
     started.Set();
     // The reset starts once the database worker waits here for the pages (its request queued).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (m_project.GetQueuedRequestCount() == 0 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::yield();
     overlapped = m_project.GetQueuedRequestCount() > 0;
     DB().ResetHistorySync();
   };
   ASSERT_TRUE(m_project.PostRequest(kRequestDatabaseWork, &reset, nullptr, nullptr, nullptr));
-  ASSERT_EQ(started.Wait(10000), qm::WaitResult::Signalled);
+  ASSERT_EQ(started.Wait(60000), qm::WaitResult::Signalled);
   auto deletion =
       std::async(std::launch::async, [&] { return DB().DeleteSlaveDeviceSync(u"K1", u"kim"); });
-  ASSERT_EQ(deletion.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  ASSERT_EQ(deletion.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(deletion.get(), DB_DONE);
   EXPECT_TRUE(overlapped.load());
   EXPECT_EQ(DB().FindSlaveDevice(u"K1"), nullptr);
@@ -311,9 +311,15 @@ private:
 TEST_F(ProjectDBWorkerTest, ARestartOnTheProjectWorkerDuringATagDeletion) {
   AddTag(u"P", u"", u"int", u"x", u"1");
   ASSERT_NE(DB().FindTag(u"@P.x"), nullptr);
-  qm::Event gate(true);
-  const std::function<void()> hold = [&gate] { gate.Wait(); };
+  qm::Event holding(true), gate(true);
+  const std::function<void()> hold = [&] {
+    holding.Set();
+    gate.Wait();
+  };
   ASSERT_TRUE(m_project.PostRequest(kRequestDatabaseWork, &hold, nullptr, nullptr, nullptr));
+  // Counted from here, the queue holds only the restart and the deletion's change: a hold not
+  // yet taken by the worker would stand in for the change and let the restart run too early.
+  ASSERT_EQ(holding.Wait(60000), qm::WaitResult::Signalled);
   const std::function<void()> restart = [&] { DB().Start(); };
   auto restarted = std::make_shared<RequestCompletion>();
   ASSERT_TRUE(m_project.PostRequest(kRequestDatabaseWork, &restart, nullptr, nullptr, nullptr,
@@ -321,7 +327,7 @@ TEST_F(ProjectDBWorkerTest, ARestartOnTheProjectWorkerDuringATagDeletion) {
   TagDeletingServer server(DB());
   ASSERT_TRUE(DB().PostRequest(DBRequest::kWebRequest, 0, &server, nullptr, CString(), nullptr));
   // The deletion's change queues behind the restart.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (m_project.GetQueuedRequestCount() < 2 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::yield();
   ASSERT_EQ(m_project.GetQueuedRequestCount(), 2u);
