@@ -16,7 +16,8 @@
 //
 // Modal dialogs: wxTEST_DIALOG of wx/testing.h, through this header's hook class. An expected
 // dialog is answered by its expectation; an unexpected one is closed with Cancel (it never
-// blocks the test) and fails the test, as does an expected one that never came.
+// blocks the test) and fails the test, as does an expected one that never came. A dialog shown
+// outside any wxTEST_DIALOG (a worker's late box too) fails the test and is closed the same way.
 //
 //   wxTEST_DIALOG(answer = qm::MessageBox(u"Save?", u"", qm::MB_YESNO),
 //                 wxExpectModal<wxMessageDialog>(wxID_NO));
