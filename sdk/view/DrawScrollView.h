@@ -59,6 +59,10 @@ public:
   void DeActivateView() override { m_bActive.store(false); }
   void OnMouseWheel(unsigned flags, short delta, int x, int y) override;
   void UpdateViewSymbol() override;
+  // Asks whether to reload the page from its file (first whether to save it when modified),
+  // reloads it on the worker, drops the engine's render objects and reports; nothing without
+  // a page or when the answer says so.
+  void ReloadPicture() override;
   void GetClientSize(int &width, int &height) const override;
 
   // Editing commands on the engine's selection (DrawScrollViewEdit.cpp), run where their

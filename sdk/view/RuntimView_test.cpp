@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 #include <wx/display.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 
 #include <filesystem>
 #include <mutex>
@@ -347,8 +346,8 @@ TEST(RuntimViewTest, ChangePictureChoosesTheChildThatTakesThePage) {
   RuntimeWindow f({{u"deep", 0, 0, 400, 300, u"3d view", u"picture\\Scene.x3d"},
                    {u"flat", 400, 0, 400, 300, u"", u"picture\\Second.svg"}});
   // The library makes no 3D window yet: its page cannot be attached.
-  wxTEST_DIALOG(f.Show(), wxExpectModal<wxMessageDialog>(wxID_OK).Describe(
-                              "Cannot find link page: picture\\Scene.x3d"));
+  wxTEST_DIALOG(f.Show(),
+                qm::test::ExpectMessageBox("Cannot find link page: picture\\Scene.x3d", wxID_OK));
   CQMRView *flat = f.Child(u"flat");
   for (const Case &c : cases) {
     CSvgHandler *before = flat->GetSvgPageHandler();
