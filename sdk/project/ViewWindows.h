@@ -149,6 +149,20 @@ public:
   virtual void SetSceneOffset(float, float, float) {}
 };
 
+// A symbol-table window of a page window: modeless, showing the variables of one use node or
+// pg-link node. The page window that made it owns it; it lives on the user-interface thread.
+class ISymbolTable {
+public:
+  virtual ~ISymbolTable() = default;
+  // The use node or link node shown; null once the window let go of it.
+  virtual CSvgNodeBase *GetNode() const = 0;
+  virtual void ClearNode() = 0;
+  // Brings the window to the front.
+  virtual void Activate() {}
+  // Shows or hides the window and the windows it opened.
+  virtual void ShowWindows(bool) {}
+};
+
 // The window of a 2D page view.
 class IDrawScrollView : public IViewFrame {
 public:
@@ -257,6 +271,12 @@ public:
   // closing of the first (the window's message 32793).
   virtual bool HasTableWindow(CSvgNodeBase *) const { return false; }
   virtual void CloseTableWindow(CSvgNodeBase *) {}
+  // A table window that the user closed asks its owner to remove and destroy it, after the
+  // caller has returned.
+  virtual void PostTableWindowClosed(ISymbolTable *) {}
+  // The node (a pin's graphic, a trend part's chart) becomes the engine's selection once every
+  // request posted before has run, and the table target; null leaves the selection.
+  virtual void SelectNode(CSvgNodeBase *) {}
 
   // What the view exports ask of the window.
   // Closes every table window, letting go of its node first, and empties the list.
@@ -272,8 +292,8 @@ public:
   // The font state of the selection: GetSelectFontState reads it from a single selected text
   // into the window first; GetFontState is what the window holds.
   struct FontState {
-    bool bold = false, italic = false, underline = false, lineThrough = false,
-         subscript = false, superscript = false;
+    bool bold = false, italic = false, underline = false, lineThrough = false, subscript = false,
+         superscript = false;
   };
   virtual FontState GetSelectFontState() { return {}; }
   virtual FontState GetFontState() const { return {}; }
@@ -424,6 +444,12 @@ public:
   // The project's equation editor on the host's window parent, not shown yet; null where
   // there is none.
   virtual std::unique_ptr<IDlgEquationEditor> CreateEquationEditor(void *) { return nullptr; }
+  // A table window of the page window (owner, on its native window) showing a use node
+  // (kind 24) or a link node (kind 35), shown; null where there is none.
+  virtual std::unique_ptr<ISymbolTable> CreateSymbolTable(IDrawScrollView *, void *, CSvgNodeBase *,
+                                                          int) {
+    return nullptr;
+  }
   // Runs the transfer property dialog of a pg-link node modally; true on OK.
   virtual bool ShowTransferPropertyDialog(CSvgNodeBase *) { return false; }
 };

@@ -63,6 +63,7 @@ CDrawScrollView::CDrawScrollView(wxWindow *parent)
 }
 
 CDrawScrollView::~CDrawScrollView() {
+  RemoveAllTable();
   if (m_pCanvas != nullptr && m_pCanvas->HasCapture())
     m_pCanvas->ReleaseMouse();
   // Requests still queued for the window would run on it after it went.
@@ -108,6 +109,8 @@ void CDrawScrollView::Bind() {
   canvas->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent &event) { OnKey(event); });
   canvas->Bind(wxEVT_KEY_UP, [this](wxKeyEvent &event) { OnKey(event); });
   canvas->Bind(wxEVT_CHAR, [this](wxKeyEvent &event) { OnChar(event); });
+  canvas->Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { OnShowTable(); }, kShowTableMenuId);
 }
 
 bool CDrawScrollView::IsWidgetMode() const {
@@ -263,8 +266,18 @@ void CDrawScrollView::SetMouseCallBack(MouseSlot slot, MouseCallBack callback) {
 void CDrawScrollView::ActivateView() {
   m_bActive.store(true);
   OnUiThread([](CDrawScrollView &view) {
+    for (const std::unique_ptr<ISymbolTable> &table : view.m_tables)
+      table->ShowWindows(true);
     if (view.m_pCanvas != nullptr)
       view.m_pCanvas->SetFocus();
+  });
+}
+
+void CDrawScrollView::DeActivateView() {
+  m_bActive.store(false);
+  OnUiThread([](CDrawScrollView &view) {
+    for (const std::unique_ptr<ISymbolTable> &table : view.m_tables)
+      table->ShowWindows(false);
   });
 }
 

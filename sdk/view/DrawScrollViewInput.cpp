@@ -134,6 +134,7 @@ void CDrawScrollView::OnLButtonDown(unsigned flags, int x, int y) {
     return;
   }
   PostPointer(kRequestLButtonDown, flags, x, y, Wait::Infinite);
+  UpdateTableTarget();
   CallBack(MouseSlot::LButtonDown, x, y);
 }
 
@@ -213,6 +214,8 @@ void CDrawScrollView::OnMButtonUp(unsigned flags, int x, int y) {
 void CDrawScrollView::OnRButtonDown(int x, int y) {
   const wxPoint screen =
       m_pCanvas != nullptr ? m_pCanvas->ClientToScreen(wxPoint(x, y)) : wxPoint(x, y);
+  if (WantsRuntimeMenu())
+    TrackRuntimeMenu(screen.x, screen.y);
   if (m_pCanvas != nullptr)
     m_pCanvas->SetCursor(wxCursor(wxCURSOR_ARROW));
   // The right button's callback gets screen coordinates.
@@ -270,6 +273,8 @@ void CDrawScrollView::OnKey(wxKeyEvent &event) {
     SendKeyToParent(event);
   const unsigned flags = qm::view::KeyFlags(event);
   if (event.GetEventType() == wxEVT_KEY_DOWN) {
+    if (key == qm::view::kVkF1)
+      ShowTargetTaskHelp();
     PostKey(kRequestKeyDown, key, kKeyDownParam, flags);
     return;
   }
