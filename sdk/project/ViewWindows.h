@@ -56,6 +56,9 @@ public:
   virtual void OnImeComposition(std::int32_t, std::int32_t) {}
   virtual void SetCompositionState(int) {}
   virtual int GetCompositionState() const { return -1; }
+  // The cursor that the last button down or move asks the window for: 1 arrow, 2 hand, 3 move,
+  // 4 cross; any other kind leaves it.
+  virtual int GetCursorKind() const { return 0; }
   // The middle button pans the canvas from the point until EndPan.
   virtual void BeginPan(int, int) {}
   virtual void EndPan() {}

@@ -17,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CDataEventHandler;
@@ -122,7 +123,10 @@ public:
   // The table target and whether "Show Table" was asked for it.
   CSvgNodeBase *GetTableTarget() const { return m_pTableTarget; }
   bool GetTableRequestPending() const { return m_bTableRequest; }
-  std::size_t GetTableCount() const { return m_tables.size(); }
+  std::size_t GetTableCount() const;
+  // The engine's cursor kind on the window: 1 the arrow, 2 the hand, 3 the four-way move, 4 the
+  // cross; other kinds change nothing.
+  void SetCursorByKind(int kind);
   // The wx id of the runtime menu's "Show Table" (its command number is past wx's ids).
   static constexpr int kShowTableMenuId = 6100;
 
@@ -208,6 +212,8 @@ private:
   // After a left button down: a single selected instance (not an HMI one) or a polyline's link
   // becomes the table target.
   void UpdateTableTarget();
+  // The first table window that which picks, out of the list; null when none.
+  std::unique_ptr<ISymbolTable> TakeTable(const std::function<bool(const ISymbolTable &)> &which);
   // Right button down: the runtime menu over a single selected logic instance.
   bool WantsRuntimeMenu() const;
 
@@ -236,6 +242,8 @@ private:
   MouseWheelCallBack m_wheelCallBack = nullptr;
   float m_fPasteOffset = 15.0f;
   FontState m_fontState;
+  // Changed on the user-interface thread; the lock lets the deleting thread ask about them.
+  mutable std::mutex m_tableMutex;
   std::vector<std::unique_ptr<ISymbolTable>> m_tables;
   bool m_bTableRequest = false;
   CSvgNodeBase *m_pTableTarget = nullptr;

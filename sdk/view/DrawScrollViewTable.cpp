@@ -14,6 +14,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -88,11 +89,32 @@ void CDrawScrollView::OnShowTable() {
   std::unique_ptr<ISymbolTable> table =
       factory != nullptr ? factory->CreateSymbolTable(this, m_pCanvas, m_pTableTarget, kind)
                          : nullptr;
-  if (table != nullptr)
-    m_tables.push_back(std::move(table));
+  if (table == nullptr)
+    return;
+  std::lock_guard lock(m_tableMutex);
+  m_tables.push_back(std::move(table));
+}
+
+std::size_t CDrawScrollView::GetTableCount() const {
+  std::lock_guard lock(m_tableMutex);
+  return m_tables.size();
+}
+
+std::unique_ptr<ISymbolTable>
+CDrawScrollView::TakeTable(const std::function<bool(const ISymbolTable &)> &which) {
+  std::lock_guard lock(m_tableMutex);
+  const auto found =
+      std::find_if(m_tables.begin(), m_tables.end(),
+                   [&which](const std::unique_ptr<ISymbolTable> &t) { return which(*t); });
+  if (found == m_tables.end())
+    return nullptr;
+  std::unique_ptr<ISymbolTable> table = std::move(*found);
+  m_tables.erase(found);
+  return table;
 }
 
 bool CDrawScrollView::HasTableWindow(CSvgNodeBase *node) const {
+  std::lock_guard lock(m_tableMutex);
   return node != nullptr && std::any_of(m_tables.begin(), m_tables.end(),
                                         [node](const std::unique_ptr<ISymbolTable> &t) {
                                           return t->GetNode() == node;
@@ -102,14 +124,9 @@ bool CDrawScrollView::HasTableWindow(CSvgNodeBase *node) const {
 void CDrawScrollView::CloseTableWindow(CSvgNodeBase *node) {
   if (node == nullptr)
     return;
-  const auto found =
-      std::find_if(m_tables.begin(), m_tables.end(),
-                   [node](const std::unique_ptr<ISymbolTable> &t) { return t->GetNode() == node; });
-  if (found == m_tables.end())
-    return;
-  std::unique_ptr<ISymbolTable> table = std::move(*found);
-  m_tables.erase(found);
-  table->ClearNode();
+  if (std::unique_ptr<ISymbolTable> table =
+          TakeTable([node](const ISymbolTable &t) { return t.GetNode() == node; }))
+    table->ClearNode();
 }
 
 void CDrawScrollView::PostTableWindowClosed(ISymbolTable *table) {
@@ -122,26 +139,26 @@ void CDrawScrollView::PostTableWindowClosed(ISymbolTable *table) {
 }
 
 void CDrawScrollView::OnTableWindowClosed() {
-  ISymbolTable *closing = m_pClosingTable;
-  const auto found = std::find_if(
-      m_tables.begin(), m_tables.end(),
-      [closing](const std::unique_ptr<ISymbolTable> &t) { return t.get() == closing; });
-  if (found != m_tables.end()) {
-    std::unique_ptr<ISymbolTable> closed = std::move(*found);
-    m_tables.erase(found);
-    closed->ClearNode();
-  }
-  m_pClosingTable = nullptr;
+  ISymbolTable *closing = std::exchange(m_pClosingTable, nullptr);
+  if (std::unique_ptr<ISymbolTable> table =
+          TakeTable([closing](const ISymbolTable &t) { return &t == closing; }))
+    table->ClearNode();
 }
 
 void CDrawScrollView::CloseAllTable() {
-  for (const std::unique_ptr<ISymbolTable> &table : m_tables)
+  std::vector<std::unique_ptr<ISymbolTable>> tables;
+  {
+    std::lock_guard lock(m_tableMutex);
+    tables.swap(m_tables);
+  }
+  for (const std::unique_ptr<ISymbolTable> &table : tables)
     table->ClearNode();
-  m_tables.clear();
 }
 
 void CDrawScrollView::RemoveAllTable() {
-  m_tables.clear();
+  std::vector<std::unique_ptr<ISymbolTable>> tables;
+  std::lock_guard lock(m_tableMutex);
+  tables.swap(m_tables);
 }
 
 void CDrawScrollView::SelectNode(CSvgNodeBase *node) {

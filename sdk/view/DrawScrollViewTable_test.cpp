@@ -234,4 +234,26 @@ TEST_F(DrawScrollViewTableTest, F1ShowsTheHelpOfATaskInstanceOnly) {
   }
 }
 
+// The cursor the engine asks for, by kind; other kinds keep the cursor shown.
+TEST_F(DrawScrollViewTableTest, CursorKindsSetTheirCursors) {
+  // The toolkit keeps one native cursor of each stock kind.
+  const auto type = [](const wxCursor &cursor) {
+    return cursor.IsOk() ? static_cast<const void *>(cursor.GetCursor()) : nullptr;
+  };
+  struct Case {
+    int kind;
+    wxStockCursor cursor;
+  };
+  const Case cases[] = {{2, wxCURSOR_HAND},  {3, wxCURSOR_SIZING}, {0, wxCURSOR_SIZING},
+                        {4, wxCURSOR_CROSS}, {7, wxCURSOR_CROSS},  {1, wxCURSOR_ARROW}};
+  ASSERT_NE(type(wxCursor(wxCURSOR_HAND)), nullptr);
+  ASSERT_NE(type(wxCursor(wxCURSOR_HAND)), type(wxCursor(wxCURSOR_CROSS)));
+  wxWindow *canvas = f.window->GetWindow();
+  for (const Case &c : cases) {
+    f.window->SetCursorByKind(c.kind);
+    EXPECT_EQ(type(canvas->GetCursor()), type(wxCursor(c.cursor))) << c.kind;
+    EXPECT_FALSE(canvas->HasCapture()) << c.kind;
+  }
+}
+
 } // namespace
