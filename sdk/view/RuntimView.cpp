@@ -60,6 +60,20 @@ void WhileParked(CQMRProject &project, const std::function<void()> &part) {
     project.Rendezvous(kRequestSetWindowPos, part);
 }
 
+// The page among the project's pages; loaded (the project modified) when it is not there.
+template <typename Document>
+Document *FindOrLoad(CQMRProject &project, const CString &page,
+                     Document *(CDataPageHandler::*find)(const char16_t *),
+                     Document *(CDataPageHandler::*load)(const char16_t *)) {
+  CDataPageHandler &pages = project.GetPageHandler();
+  Document *document = (pages.*find)(page);
+  if (document == nullptr) {
+    project.SetModifyProject(true);
+    document = (pages.*load)(page);
+  }
+  return document;
+}
+
 void Report(CQMRProject &project, const char16_t *pattern, const CString &text) {
   CString message;
   message.Format(pattern, text.GetString());
@@ -495,13 +509,9 @@ void CRuntimView::ChangePicture(const CString &name, const CString &page) {
   }
   if (chosen == nullptr)
     return;
-  CDataPageHandler &pages = m_pProject->GetPageHandler();
   if (page3D) {
-    CX3DHandler *document = pages.GetX3dPageClass(page);
-    if (document == nullptr) {
-      m_pProject->SetModifyProject(true);
-      document = pages.LoadX3dPageFile(page);
-    }
+    CX3DHandler *document = FindOrLoad(*m_pProject, page, &CDataPageHandler::GetX3dPageClass,
+                                       &CDataPageHandler::LoadX3dPageFile);
     if (document == nullptr) {
       Report(*m_pProject, u"error - Could not load x3d file. (%s)", page);
       return;
@@ -513,11 +523,8 @@ void CRuntimView::ChangePicture(const CString &name, const CString &page) {
         renderer->SetX3DHandler(document);
       }
   } else {
-    CSvgHandler *document = pages.GetPageClass(page);
-    if (document == nullptr) {
-      m_pProject->SetModifyProject(true);
-      document = pages.LoadSvgPageFile(page);
-    }
+    CSvgHandler *document = FindOrLoad(*m_pProject, page, &CDataPageHandler::GetPageClass,
+                                       &CDataPageHandler::LoadSvgPageFile);
     if (document == nullptr) {
       Report(*m_pProject, u"error - Could not load svg file. (%s)", page);
       return;
@@ -545,12 +552,8 @@ void CRuntimView::OpenWindow(const CString &name, float x, float y, const CStrin
     window->ShowFrame(int(x), int(y), width, height);
   else if (IDraw3DView *window3D = child->GetDraw3DView())
     window3D->ShowFrame(int(x), int(y), width, height);
-  CDataPageHandler &pages = m_pProject->GetPageHandler();
-  CSvgHandler *document = pages.GetPageClass(page);
-  if (document == nullptr) {
-    m_pProject->SetModifyProject(true);
-    document = pages.LoadSvgPageFile(page);
-  }
+  CSvgHandler *document = FindOrLoad(*m_pProject, page, &CDataPageHandler::GetPageClass,
+                                     &CDataPageHandler::LoadSvgPageFile);
   if (document == nullptr) {
     Report(*m_pProject, u"error - OpenWindow Event, Could not load svg file. (%s)", page);
     return;
