@@ -414,7 +414,8 @@ TEST(RuntimViewTest, ClosingTheWindowDestroysItAndItsChildrenThroughTheParkedWor
   ASSERT_GE(views, 2u);
   // A page file deleted meanwhile is let go by the children that show it.
   CSvgHandler *second = f.project->GetPageHandler().GetPageClass(u"picture\\Second.svg");
-  f.project->DetachPageFromViews(second);
+  // (Deleted on the worker, which draws the pages.)
+  qmr::RunOnWorker(f.project.get(), [&] { f.project->DetachPageFromViews(second); });
   EXPECT_EQ(f.Child(u"right")->GetSvgPageHandler(), nullptr);
   EXPECT_NE(left->GetSvgPageHandler(), nullptr);
 
