@@ -110,8 +110,8 @@ struct RuntimeWindow {
     SetViewWindowFactory(previous);
   }
 
-  CRuntimView &Show() {
-    EXPECT_TRUE(project->ShowRuntimeView(nullptr));
+  CRuntimView &Show(wxWindow *parent = nullptr) {
+    EXPECT_TRUE(project->ShowRuntimeView(parent));
     runtime = dynamic_cast<CRuntimView *>(project->GetRuntimeView());
     EXPECT_NE(runtime, nullptr);
     return *runtime;
@@ -426,6 +426,30 @@ TEST(RuntimViewTest, ClosingTheWindowDestroysItAndItsChildrenThroughTheParkedWor
   EXPECT_FALSE(canvas);
   EXPECT_TRUE(PumpUntil([&] { return !frame; }));
   // The worker goes on.
+  f.Barrier();
+}
+
+TEST(RuntimViewTest, OnAHostWindowItIsAChildAndTheHostMayGoFirst) {
+  RuntimeWindow f({kLeft, kRight});
+  wxFrame *host = qm::test::NewTestFrame(wxSize(900, 400));
+  CRuntimView &runtime = f.Show(host);
+  EXPECT_EQ(runtime.GetWindow()->GetParent(), host);
+  EXPECT_EQ(runtime.GetWindow(), runtime.GetClientWindow());
+  ASSERT_TRUE(f.WaitForClient(wxSize(800, 300)));
+  EXPECT_TRUE(runtime.GetWindow()->IsShown());
+  EXPECT_EQ(f.Window(f.Child(u"right")).GetWindow()->GetParent(), runtime.GetWindow());
+  // Full screen on a host window: the child takes the screen's size.
+  runtime.OnCommand(CRuntimView::kCommandFullScreen);
+  const wxSize screen = wxDisplay(runtime.GetWindow()).GetGeometry().GetSize();
+  EXPECT_TRUE(f.WaitForClient(screen));
+  runtime.RestoreFromFullScreen();
+  EXPECT_TRUE(f.WaitForClient(wxSize(800, 300)));
+  // The host goes first and takes the windows along; the views stay, windowless.
+  delete host;
+  EXPECT_EQ(runtime.GetWindow(), nullptr);
+  EXPECT_EQ(f.Window(f.Child(u"left")).GetWindow(), nullptr);
+  runtime.OnCommand(CRuntimView::kCommandAutoScale);
+  runtime.RestoreFromFullScreen();
   f.Barrier();
 }
 
