@@ -94,9 +94,13 @@ void CTaskManager::SetMode(int mode, int stepCount, bool wait) {
   if (mode == kStep)
     m_nStepCount = stepCount;
   const bool toTicking = mode == kStep || mode == kRun;
+  // The scheduler is let go only once the mode is stored: started earlier, it would find the
+  // old mode and loop at its real-time priority without waiting, starving on a single core the
+  // very threads (the database worker's history reset) this change waits for.
+  bool startScheduler = false;
   if (current == kEdit && toTicking) {
     ResumeTasks(true);
-    m_schedulerRun.Set();
+    startScheduler = true;
     m_bSchedulerRunning = true;
     RunPendingPageLoads();
     if (m_pProject != nullptr) {
@@ -108,7 +112,7 @@ void CTaskManager::SetMode(int mode, int stepCount, bool wait) {
     }
   } else if (current == kFreeze && toTicking) {
     ResumeTasks(false);
-    m_schedulerRun.Set();
+    startScheduler = true;
     m_bSchedulerRunning = true;
     RunPendingPageLoads();
   } else if (current == kFreeze && mode == kEdit) {
@@ -122,6 +126,8 @@ void CTaskManager::SetMode(int mode, int stepCount, bool wait) {
     return;
   }
   m_nMode = mode;
+  if (startScheduler)
+    m_schedulerRun.Set();
 }
 
 void CTaskManager::ResumeTasks(bool restart) {
