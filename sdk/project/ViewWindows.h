@@ -62,6 +62,9 @@ public:
   virtual void OnImeComposition(std::int32_t, std::int32_t) {}
   virtual void SetCompositionState(int) {}
   virtual int GetCompositionState() const { return -1; }
+  // The cursor that the last button down or move asks the window for: 1 arrow, 2 hand, 3 move,
+  // 4 cross; any other kind leaves it.
+  virtual int GetCursorKind() const { return 0; }
   // The middle button pans the canvas from the point until EndPan.
   virtual void BeginPan(int, int) {}
   virtual void EndPan() {}
@@ -153,6 +156,20 @@ public:
   // camera's rotations.
   virtual void SetClearColor(float, float, float) {}
   virtual void SetSceneOffset(float, float, float) {}
+};
+
+// A symbol-table window of a page window: modeless, showing the variables of one use node or
+// pg-link node. The page window that made it owns it; it lives on the user-interface thread.
+class ISymbolTable {
+public:
+  virtual ~ISymbolTable() = default;
+  // The use node or link node shown; null once the window let go of it.
+  virtual CSvgNodeBase *GetNode() const = 0;
+  virtual void ClearNode() = 0;
+  // Brings the window to the front.
+  virtual void Activate() {}
+  // Shows or hides the window and the windows it opened.
+  virtual void ShowWindows(bool) {}
 };
 
 // The window of a 2D page view.
@@ -263,6 +280,12 @@ public:
   // closing of the first (the window's message 32793).
   virtual bool HasTableWindow(CSvgNodeBase *) const { return false; }
   virtual void CloseTableWindow(CSvgNodeBase *) {}
+  // A table window that the user closed asks its owner to remove and destroy it, after the
+  // caller has returned.
+  virtual void PostTableWindowClosed(ISymbolTable *) {}
+  // The node (a pin's graphic, a trend part's chart) becomes the engine's selection once every
+  // request posted before has run, and the table target; null leaves the selection.
+  virtual void SelectNode(CSvgNodeBase *) {}
 
   // What the view exports ask of the window.
   // Closes every table window, letting go of its node first, and empties the list.
@@ -430,6 +453,12 @@ public:
   // The project's equation editor on the host's window parent, not shown yet; null where
   // there is none.
   virtual std::unique_ptr<IDlgEquationEditor> CreateEquationEditor(void *) { return nullptr; }
+  // A table window of the page window (owner, on its native window) showing a use node
+  // (kind 24) or a link node (kind 35), shown; null where there is none.
+  virtual std::unique_ptr<ISymbolTable> CreateSymbolTable(IDrawScrollView *, void *, CSvgNodeBase *,
+                                                          int) {
+    return nullptr;
+  }
   // Runs the transfer property dialog of a pg-link node modally; true on OK.
   virtual bool ShowTransferPropertyDialog(CSvgNodeBase *) { return false; }
 };

@@ -3,7 +3,9 @@
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
+#include "sdk/project/QmrApiFrame.h"
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/svg/SvgHandler.h"
 
 #include <wx/dcclient.h>
 #include <wx/scrolwin.h>
@@ -61,6 +63,7 @@ CDrawScrollView::CDrawScrollView(wxWindow *parent)
 }
 
 CDrawScrollView::~CDrawScrollView() {
+  RemoveAllTable();
   if (m_pCanvas != nullptr && m_pCanvas->HasCapture())
     m_pCanvas->ReleaseMouse();
   // Requests still queued for the window would run on it after it went.
@@ -106,6 +109,8 @@ void CDrawScrollView::Bind() {
   canvas->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent &event) { OnKey(event); });
   canvas->Bind(wxEVT_KEY_UP, [this](wxKeyEvent &event) { OnKey(event); });
   canvas->Bind(wxEVT_CHAR, [this](wxKeyEvent &event) { OnChar(event); });
+  canvas->Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { OnShowTable(); }, kShowTableMenuId);
 }
 
 bool CDrawScrollView::IsWidgetMode() const {
@@ -261,8 +266,18 @@ void CDrawScrollView::SetMouseCallBack(MouseSlot slot, MouseCallBack callback) {
 void CDrawScrollView::ActivateView() {
   m_bActive.store(true);
   OnUiThread([](CDrawScrollView &view) {
+    for (const std::unique_ptr<ISymbolTable> &table : view.m_tables)
+      table->ShowWindows(true);
     if (view.m_pCanvas != nullptr)
       view.m_pCanvas->SetFocus();
+  });
+}
+
+void CDrawScrollView::DeActivateView() {
+  m_bActive.store(false);
+  OnUiThread([](CDrawScrollView &view) {
+    for (const std::unique_ptr<ISymbolTable> &table : view.m_tables)
+      table->ShowWindows(false);
   });
 }
 
@@ -277,6 +292,47 @@ void CDrawScrollView::UpdateViewSymbol() {
   GetClientSize(width, height);
   m_pEngine->Resize(std::uint32_t(std::max(width, 0)), std::uint32_t(std::max(height, 0)));
   m_pEngine->Render();
+}
+
+void CDrawScrollView::ReloadPicture() {
+  CSvgHandler *page = m_pPage.load();
+  if (page == nullptr)
+    return;
+  // The worker edits and draws the page: it is read and changed there.
+  CString path;
+  bool modified = false;
+  qmr::RunOnWorker(m_pProject, [&] {
+    path = page->GetSvgFileName();
+    modified = page->GetModify();
+  });
+  const unsigned flags = qm::MB_ICONQUESTION | qm::MB_TOPMOST | qm::MB_SETFOREGROUND;
+  CString question;
+  bool save = false;
+  if (modified) {
+    question.Format(u"%s\n\n- Svg file modified. \nYes : If you want save and reload.\nNo : Do "
+                    u"not save and reload.",
+                    path.GetString());
+    const int answer = qm::MessageBox(question, CString(), qm::MB_YESNOCANCEL | flags);
+    if (answer == qm::IDCANCEL)
+      return;
+    save = answer == qm::IDYES;
+  } else {
+    question.Format(u"%s\n\n- Do you want to reload the picture page?", path.GetString());
+    if (qm::MessageBox(question, CString(), qm::MB_YESNO | flags) != qm::IDYES)
+      return;
+  }
+  qmr::RunOnWorker(m_pProject, [&] {
+    if (save)
+      page->SaveSvgFile(path);
+    page->ReloadPicture();
+    if (m_pEngine)
+      m_pEngine->SetRenderObjectReset();
+  });
+  if (m_pProject != nullptr) {
+    CString report;
+    report.Format(u"%s - svg file reloaded.", path.GetString());
+    m_pProject->ReportMessage(report, CString());
+  }
 }
 
 void CDrawScrollView::GetClientSize(int &width, int &height) const {

@@ -17,6 +17,8 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class CDataEventHandler;
 class CDirect2DHandler;
@@ -55,10 +57,15 @@ public:
   bool GetEditMode() const override { return m_bEditOperationMode.load(); }
   void SetMouseCallBack(MouseSlot slot, MouseCallBack callback) override;
   void SetMouseWheelCallBack(MouseWheelCallBack callback) override { m_wheelCallBack = callback; }
+  // Active: the timer draws, the table windows are shown and the window has the focus.
   void ActivateView() override;
-  void DeActivateView() override { m_bActive.store(false); }
+  void DeActivateView() override;
   void OnMouseWheel(unsigned flags, short delta, int x, int y) override;
   void UpdateViewSymbol() override;
+  // Asks whether to reload the page from its file (first whether to save it when modified),
+  // reloads it on the worker, drops the engine's render objects and reports; nothing without
+  // a page or when the answer says so.
+  void ReloadPicture() override;
   void GetClientSize(int &width, int &height) const override;
 
   // Editing commands on the engine's selection (DrawScrollViewEdit.cpp), run where their
@@ -99,6 +106,30 @@ public:
   // The offset of the next paste.
   float GetPasteOffset() const { return m_fPasteOffset; }
 
+  // Table windows (DrawScrollViewTable.cpp), on the user-interface thread.
+  bool HasTableWindow(CSvgNodeBase *node) const override;
+  void CloseTableWindow(CSvgNodeBase *node) override;
+  void PostTableWindowClosed(ISymbolTable *table) override;
+  void SelectNode(CSvgNodeBase *node) override;
+  void CloseAllTable() override;
+  void RemoveAllTable() override;
+  // "Show Table": the open table window of the table target is brought to the front, else
+  // one is made for the target.
+  void OnShowTable();
+  // The table window that the user closed last leaves the list and is destroyed.
+  void OnTableWindowClosed();
+  // F1: the help of the task module behind the table target; false when it is no task's.
+  bool ShowTargetTaskHelp();
+  // The table target and whether "Show Table" was asked for it.
+  CSvgNodeBase *GetTableTarget() const { return m_pTableTarget; }
+  bool GetTableRequestPending() const { return m_bTableRequest; }
+  std::size_t GetTableCount() const;
+  // The engine's cursor kind on the window: 1 the arrow, 2 the hand, 3 the four-way move, 4 the
+  // cross; other kinds change nothing.
+  void SetCursorByKind(int kind);
+  // The wx id of the runtime menu's "Show Table" (its command number is past wx's ids).
+  static constexpr int kShowTableMenuId = 6100;
+
   // The view's own window stands for its frame.
   void ShowFrame(int x, int y, int width, int height) override;
   void MoveFrame(int x, int y) override;
@@ -135,6 +166,8 @@ protected:
   // Posts the request to the project (and waits as it says); nothing without an engine. Key
   // requests of a widget-mode window run at once, as nothing else runs its queue.
   virtual void PostInput(const InputRequest &request);
+  // Shows the runtime menu ("Show Table") at the screen point until it is closed.
+  virtual void TrackRuntimeMenu(int screenX, int screenY);
 
 private:
   // What posted calls and the frame listener hold: the view while it lives.
@@ -174,6 +207,15 @@ private:
   void PostPointer(int code, unsigned flags, int x, int y, Wait wait = Wait::None);
   void PostKey(int code, std::int32_t first, std::int32_t second, unsigned flags);
   CQMRView *FindFacade() const;
+  // The engine's selection, read on the worker.
+  std::vector<CSvgNodeBase *> ReadSelection() const;
+  // After a left button down: a single selected instance (not an HMI one) or a polyline's link
+  // becomes the table target.
+  void UpdateTableTarget();
+  // The first table window that which picks, out of the list; null when none.
+  std::unique_ptr<ISymbolTable> TakeTable(const std::function<bool(const ISymbolTable &)> &which);
+  // Right button down: the runtime menu over a single selected logic instance.
+  bool WantsRuntimeMenu() const;
 
   // Editing (DrawScrollViewEdit.cpp).
   static CDataEventHandler *EventsOf(CSvgHandler *page);
@@ -200,6 +242,12 @@ private:
   MouseWheelCallBack m_wheelCallBack = nullptr;
   float m_fPasteOffset = 15.0f;
   FontState m_fontState;
+  // Changed on the user-interface thread; the lock lets the deleting thread ask about them.
+  mutable std::mutex m_tableMutex;
+  std::vector<std::unique_ptr<ISymbolTable>> m_tables;
+  bool m_bTableRequest = false;
+  CSvgNodeBase *m_pTableTarget = nullptr;
+  ISymbolTable *m_pClosingTable = nullptr;
   // The client size, kept for the worker (UpdateViewSymbol), which may not ask the window.
   std::atomic<int> m_nClientWidth{0};
   std::atomic<int> m_nClientHeight{0};

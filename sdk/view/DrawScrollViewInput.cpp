@@ -11,6 +11,8 @@
 
 #include <wx/window.h>
 
+#include <iterator>
+
 namespace {
 
 // The key message's second parameter: one repeat; a release also has its previous-state and
@@ -134,7 +136,18 @@ void CDrawScrollView::OnLButtonDown(unsigned flags, int x, int y) {
     return;
   }
   PostPointer(kRequestLButtonDown, flags, x, y, Wait::Infinite);
+  if (m_pEngine)
+    SetCursorByKind(m_pEngine->GetCursorKind());
+  UpdateTableTarget();
   CallBack(MouseSlot::LButtonDown, x, y);
+}
+
+void CDrawScrollView::SetCursorByKind(int kind) {
+  static constexpr wxStockCursor kCursors[] = {wxCURSOR_ARROW, wxCURSOR_HAND, wxCURSOR_SIZING,
+                                               wxCURSOR_CROSS};
+  // The mouse stays captured from a left press to its release only: the kinds set the cursor.
+  if (m_pCanvas != nullptr && kind >= 1 && kind <= int(std::size(kCursors)))
+    m_pCanvas->SetCursor(wxCursor(kCursors[kind - 1]));
 }
 
 void CDrawScrollView::OnLButtonUp(unsigned flags, int x, int y) {
@@ -174,6 +187,8 @@ void CDrawScrollView::OnMouseMove(unsigned flags, int x, int y) {
     return;
   }
   PostPointer(kRequestMouseMove, flags, x, y, Wait::Bounded);
+  if (m_pEngine)
+    SetCursorByKind(m_pEngine->GetCursorKind());
   CallBack(MouseSlot::MouseMove, x, y);
 }
 
@@ -213,6 +228,8 @@ void CDrawScrollView::OnMButtonUp(unsigned flags, int x, int y) {
 void CDrawScrollView::OnRButtonDown(int x, int y) {
   const wxPoint screen =
       m_pCanvas != nullptr ? m_pCanvas->ClientToScreen(wxPoint(x, y)) : wxPoint(x, y);
+  if (WantsRuntimeMenu())
+    TrackRuntimeMenu(screen.x, screen.y);
   if (m_pCanvas != nullptr)
     m_pCanvas->SetCursor(wxCursor(wxCURSOR_ARROW));
   // The right button's callback gets screen coordinates.
@@ -270,6 +287,8 @@ void CDrawScrollView::OnKey(wxKeyEvent &event) {
     SendKeyToParent(event);
   const unsigned flags = qm::view::KeyFlags(event);
   if (event.GetEventType() == wxEVT_KEY_DOWN) {
+    if (key == qm::view::kVkF1)
+      ShowTargetTaskHelp();
     PostKey(kRequestKeyDown, key, kKeyDownParam, flags);
     return;
   }

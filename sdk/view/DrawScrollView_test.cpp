@@ -4,12 +4,16 @@
 #include "sdk/view/DrawScrollView.h"
 
 #include "platform/String.h"
+#include "platform/Utf.h"
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/project/QmrApiFrame.h"
+#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/svg/SvgHandler.h"
 #include "sdk/view/ViewWindowFactory.h"
 #include "tests/support/PageWindowFixture.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WindowTestSupport.h"
 #include "tests/tools/RenderTestPage.h"
 #include "tests/tools/WindowCapture.h"
@@ -17,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -191,6 +196,67 @@ TEST(DrawScrollViewTest, CallsPostedToAViewThatIsGoneAreSkipped) {
   f.view = nullptr;
   qm::test::PumpPending();
   EXPECT_EQ(f.frame->GetChildren().GetCount(), 0u);
+}
+
+TEST(DrawScrollViewTest, ReloadAsksSavesOrDiscardsAndReadsThePageAgain) {
+  struct Case {
+    bool modified;
+    int answer;
+    bool fromWorker; // request 109, as the project asks it, else the facade's call
+    float width;     // the page's width afterwards (file 300, in memory 123)
+    bool reloaded;
+  };
+  const Case cases[] = {
+      {false, wxID_NO, false, 123.0f, false},    {false, wxID_YES, true, 300.0f, true},
+      {true, wxID_YES, false, 123.0f, true},     {true, wxID_NO, true, 300.0f, true},
+      {true, wxID_CANCEL, false, 123.0f, false},
+  };
+  const qm::test::TempFolder folder("qm_view_reload");
+  const std::filesystem::path file = folder.Path() / "Reload.svg";
+  CSvgHandler page;
+  PageWindow f(true, wxSize(200, 150));
+  // The timer draws nothing: the render objects change only as the test says.
+  f.window->DeActivateView();
+  for (const Case &c : cases) {
+    std::ofstream(file) << R"(<svg width="300" height="200"><rect id="r" x="10" y="10" )"
+                        << R"(width="50" height="50" fill="#ff0000"/></svg>)";
+    ASSERT_TRUE(qm::test::LoadPageFile(page, file));
+    qmr::RunOnWorker(f.project.get(), [&] {
+      f.view->SetSvgPageHandler(&page);
+      page.SetSvgWidth(123.0f);
+      page.SetModify(c.modified);
+    });
+    f.window->RequestRender();
+    f.Barrier();
+    const std::size_t objects = f.window->GetEngine()->GetRenderObjectCount();
+    ASSERT_GT(objects, 0u);
+    const std::size_t reports = f.project->GetReports().size();
+    const auto reload = [&] {
+      if (c.fromWorker)
+        f.project->SendRequest(kRequestReloadPicture, f.view, nullptr, nullptr, nullptr);
+      else
+        f.view->ReloadPicture();
+    };
+    const std::string path = qm::ToUtf8(CString(page.GetSvgFileName()));
+    const std::string question =
+        c.modified ? path + "\n\n- Svg file modified. \nYes : If you want save and reload.\nNo : "
+                            "Do not save and reload."
+                   : path + "\n\n- Do you want to reload the picture page?";
+    wxTEST_DIALOG(reload(), qm::test::ExpectMessageBox(question, c.answer));
+    f.Barrier();
+    const std::string label = std::to_string(&c - cases);
+    EXPECT_FLOAT_EQ(page.GetSvgWidth(), c.width) << label;
+    const std::vector<CQMRProject::Report> after = f.project->GetReports();
+    if (c.reloaded) {
+      ASSERT_EQ(after.size(), reports + 1) << label;
+      EXPECT_EQ(qm::ToUtf8(after.back().message), path + " - svg file reloaded.") << label;
+      EXPECT_EQ(f.window->GetEngine()->GetRenderObjectCount(), 0u) << label;
+    } else {
+      EXPECT_EQ(after.size(), reports) << label;
+      EXPECT_EQ(f.window->GetEngine()->GetRenderObjectCount(), objects) << label;
+    }
+  }
+  qmr::RunOnWorker(f.project.get(), [&] { f.view->SetSvgPageHandler(nullptr); });
 }
 
 } // namespace

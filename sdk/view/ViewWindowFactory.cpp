@@ -2,6 +2,7 @@
 
 #include "platform/WxUiHost.h"
 #include "sdk/view/DrawScrollView.h"
+#include "sdk/view/RuntimView.h"
 
 #include <wx/app.h>
 #include <wx/thread.h>
@@ -21,4 +22,14 @@ std::unique_ptr<IDrawScrollView> CViewWindowFactory::CreateDrawScrollView(void *
 
 std::unique_ptr<IDraw3DView> CViewWindowFactory::CreateDraw3DView(void *) {
   return nullptr;
+}
+
+std::unique_ptr<IRuntimView> CViewWindowFactory::CreateRuntimeView(CQMRProject *project,
+                                                                   void *parent) {
+  if (!CanMakeWindows())
+    return nullptr;
+  qm::WxUiHost::InstallIfNone();
+  auto view = std::make_unique<CRuntimView>(project, static_cast<wxWindow *>(parent));
+  view->OnInitDialog();
+  return view;
 }

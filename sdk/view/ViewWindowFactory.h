@@ -10,6 +10,9 @@ public:
   std::unique_ptr<IDrawScrollView> CreateDrawScrollView(void *window) override;
   // 3D windows come with the 3D renderer: none yet.
   std::unique_ptr<IDraw3DView> CreateDraw3DView(void *window) override;
+  // The project's runtime window on the host's wxWindow (null: a frame of its own), built and
+  // shown.
+  std::unique_ptr<IRuntimView> CreateRuntimeView(CQMRProject *project, void *parent) override;
 
   // Whether windows can be made on the calling thread now.
   static bool CanMakeWindows();

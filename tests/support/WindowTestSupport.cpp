@@ -5,6 +5,8 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/uiaction.h>
 
 #include <cstdio>
@@ -35,6 +37,22 @@ class DeleteTestFrames : public testing::EmptyTestEventListener {
     // Destroyed top-level windows go at idle time.
     PumpPending();
   }
+};
+
+// Asked after every wxTEST_DIALOG hook (the newest hook is asked first): a dialog shown outside
+// any expectation, such as a worker's message box that arrives after its test's expectation
+// ended, would wait for a click that never comes. It fails the running test and is closed with
+// Cancel instead.
+class UnexpectedDialogHook : public wxModalDialogHook {
+protected:
+  int Enter(wxDialog *dialog) override {
+    wxString what = dialog->GetClassInfo()->GetClassName();
+    if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
+      what = "message box \"" + box->GetMessage() + "\"";
+    ADD_FAILURE() << "A " << what.utf8_string() << " was shown outside any expected dialog.";
+    return wxID_CANCEL;
+  }
+  void Exit(wxDialog *) override {}
 };
 
 } // namespace
@@ -154,6 +172,8 @@ int RunWindowTests(int argc, char **argv) {
   testing::UnitTest::GetInstance()->listeners().Append(new DeleteTestFrames);
   int result = 0;
   {
+    UnexpectedDialogHook unexpected;
+    unexpected.Register();
     wxEventLoop loop;
     wxEventLoopActivator active(&loop);
     qm::WxUiHost::InstallIfNone();

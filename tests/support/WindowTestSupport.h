@@ -16,7 +16,8 @@
 //
 // Modal dialogs: wxTEST_DIALOG of wx/testing.h, through this header's hook class. An expected
 // dialog is answered by its expectation; an unexpected one is closed with Cancel (it never
-// blocks the test) and fails the test, as does an expected one that never came.
+// blocks the test) and fails the test, as does an expected one that never came. A dialog shown
+// outside any wxTEST_DIALOG (a worker's late box too) fails the test and is closed the same way.
 //
 //   wxTEST_DIALOG(answer = qm::MessageBox(u"Save?", u"", qm::MB_YESNO),
 //                 wxExpectModal<wxMessageDialog>(wxID_NO));
@@ -30,11 +31,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/window.h>
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace qm::test {
 
@@ -91,6 +95,25 @@ protected:
 private:
   const char *m_file;
   int m_line;
+};
+
+// The expectation of a message box of exactly that text (UTF-8), answered with the wx id.
+class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox> {
+public:
+  ExpectMessageBox(std::string text, int answer) : m_text(std::move(text)), m_answer(answer) {}
+
+protected:
+  int OnInvoked(wxMessageDialog *dialog) const override {
+    EXPECT_EQ(dialog->GetMessage().utf8_string(), m_text);
+    return m_answer;
+  }
+  wxString GetDefaultDescription() const override {
+    return "message box \"" + wxString::FromUTF8(m_text) + "\"";
+  }
+
+private:
+  std::string m_text;
+  int m_answer;
 };
 
 // The main of a window-test program: the wx application around the tests' run.

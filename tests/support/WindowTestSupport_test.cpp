@@ -69,6 +69,20 @@ TEST(WindowTestSupportTest, UnexpectedDialogFailsAndIsClosed) {
   EXPECT_EQ(second, qm::IDNO);
 }
 
+// The worker's box reaches the UI thread only after the expectation has ended: it must still
+// fail the test and be closed, not wait for a click.
+TEST(WindowTestSupportTest, WorkersBoxOutsideAnyExpectationFailsAndIsClosed) {
+  std::atomic<int> answer{0};
+  CapturedFailures failures;
+  std::thread worker([&] { answer = qm::MessageBox(u"late", u"", qm::MB_YESNO); });
+  EXPECT_TRUE(PumpUntil([&] { return answer.load() != 0; }));
+  worker.join();
+  ASSERT_EQ(failures.results.size(), 1) << failures.Text();
+  EXPECT_NE(failures.Text().find("message box \"late\" was shown outside"), std::string::npos)
+      << failures.Text();
+  EXPECT_EQ(answer.load(), qm::IDNO);
+}
+
 TEST(WindowTestSupportTest, ExpectedDialogThatNeverCameFails) {
   CapturedFailures failures;
   wxTEST_DIALOG({}, wxExpectModal<wxMessageDialog>(wxID_YES));
