@@ -51,9 +51,6 @@ public:
   virtual void OnRButtonDown(int, int) {}
   // The mouse flags of the input request about to be handled (Shift is 4).
   virtual void SetInputFlags(int) {}
-  // The cursor the window shows after a pointer request: 0 none, 1 arrow, 2 hand, 3 size-all,
-  // 4 cross.
-  virtual int GetCursorKind() const { return 0; }
   virtual void OnKeyDown(int) {}
   virtual void OnKeyUp(int) {}
   virtual void OnChar(int) {}
@@ -62,8 +59,8 @@ public:
   virtual void OnImeComposition(std::int32_t, std::int32_t) {}
   virtual void SetCompositionState(int) {}
   virtual int GetCompositionState() const { return -1; }
-  // The cursor that the last button down or move asks the window for: 1 arrow, 2 hand, 3 move,
-  // 4 cross; any other kind leaves it.
+  // The cursor that the last button down or move asks the window for: 1 arrow, 2 hand, 3 move
+  // (size-all), 4 cross; 0 or any other kind leaves it.
   virtual int GetCursorKind() const { return 0; }
   // The middle button pans the canvas from the point until EndPan.
   virtual void BeginPan(int, int) {}
