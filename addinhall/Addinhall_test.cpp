@@ -93,7 +93,10 @@ TEST(ShowAddinhall, InstallsAPluginBesideTheLibrary) {
     driven = true;
     Press(dialog->FindWindow(ID_ADDIN_CLOSE));
   });
-  show();
+  {
+    test::ModalDialogsDriven modal;
+    show();
+  }
   delete wxConfigBase::Set(previous);
 
   EXPECT_TRUE(driven);

@@ -242,11 +242,12 @@ TEST_F(AddinDialog, ListRepliesThatAreNotJsonEndTheDialog) {
       if (opened->IsModal())
         opened->EndModal(wxID_ABORT);
     });
+    test::ModalDialogsDriven modal;
     const int code = opened->ShowModal();
     EXPECT_TRUE(ended);
     EXPECT_EQ(code, c.ends ? wxID_CANCEL : wxID_ABORT) << c.list;
     EXPECT_EQ(scripted.Messages().size(), c.ends ? 1u : 0u) << c.list;
-    if (c.ends) {
+    if (c.ends && !scripted.Messages().empty()) {
       EXPECT_EQ(scripted.Messages()[0].text, CString(kTextConnectFailed));
     }
     EXPECT_EQ(wxDynamicCast(opened->FindWindow(ID_ADDIN_LIST), wxListCtrl)->GetItemCount(), 0);

@@ -69,7 +69,7 @@ public:
 
   // Shows one symbol of the page's defs alone; false when there is none of that name.
   virtual bool SetDrawComponent(const CString &) { return false; }
-  // Selects exactly these nodes.
+  // Selects exactly these nodes; an empty list leaves the selection.
   virtual void SelectNodeList(const std::vector<CSvgNodeBase *> &) {}
   // Puts the clipboard's picture (or text) on the page; true when something was pasted.
   virtual bool PasteFromClipboard() { return false; }

@@ -103,7 +103,11 @@ protected:
     return use;
   }
   void Select(const std::vector<CSvgNodeBase *> &nodes) {
-    qmr::RunOnWorker(f.project.get(), [&] { f.window->GetEngine()->SelectNodeList(nodes); });
+    // An empty list leaves the engine's selection as it is: clear it first.
+    qmr::RunOnWorker(f.project.get(), [&] {
+      f.window->GetEngine()->SelectObjectListClear();
+      f.window->GetEngine()->SelectNodeList(nodes);
+    });
   }
   void Click(int button) {
     int &count = button == wxMOUSE_BTN_LEFT ? g_leftDowns : g_rightDowns;

@@ -43,9 +43,16 @@ class DeleteTestFrames : public testing::EmptyTestEventListener {
 // any expectation, such as a worker's message box that arrives after its test's expectation
 // ended, would wait for a click that never comes. It fails the running test and is closed with
 // Cancel instead.
+int &DrivenModalScopes() {
+  static int scopes = 0;
+  return scopes;
+}
+
 class UnexpectedDialogHook : public wxModalDialogHook {
 protected:
   int Enter(wxDialog *dialog) override {
+    if (DrivenModalScopes() > 0)
+      return wxID_NONE;
     wxString what = dialog->GetClassInfo()->GetClassName();
     if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
       what = "message box \"" + box->GetMessage() + "\"";
@@ -56,6 +63,10 @@ protected:
 };
 
 } // namespace
+
+ModalDialogsDriven::ModalDialogsDriven() { ++DrivenModalScopes(); }
+
+ModalDialogsDriven::~ModalDialogsDriven() { --DrivenModalScopes(); }
 
 void PumpPending() {
   if (wxTheApp == nullptr)

@@ -116,6 +116,16 @@ private:
   int m_answer;
 };
 
+// While one lives, modal dialogs are shown for real: for tests that run a dialog modally and
+// drive it themselves from a queued call. UI thread only.
+class ModalDialogsDriven {
+public:
+  ModalDialogsDriven();
+  ~ModalDialogsDriven();
+  ModalDialogsDriven(const ModalDialogsDriven &) = delete;
+  ModalDialogsDriven &operator=(const ModalDialogsDriven &) = delete;
+};
+
 // The main of a window-test program: the wx application around the tests' run.
 int RunWindowTests(int argc, char **argv);
 
