@@ -43,7 +43,7 @@ protected:
     return value;
   }
   // The packets of one push pass of the subscription.
-  std::vector<std::string> Push(const LinkSubscription &subscription) {
+  std::vector<std::string> Push(LinkSubscription &subscription) {
     std::vector<std::string> packets;
     ValuePacketWriter writer(subscription.page, [&](const unsigned char *data, std::size_t size) {
       packets.emplace_back(reinterpret_cast<const char *>(data), size);
