@@ -3,6 +3,7 @@
 // same bytes, built beforehand, into the same socket. Pushes come about every 100 ms, so each
 // timed run, of the pass and of the anchor alike, starts when the far side has read everything
 // sent before. The pass carries its ratio to the anchor (goal: at most 2) as a counter.
+#include "bench/AnchorRatio.h"
 #include "platform/Socket.h"
 #include "platform/Utf.h"
 #include "sdk/core/DataType.h"
@@ -97,16 +98,7 @@ struct Push {
 // Wall-clock milliseconds of one run of work into the drained connection.
 template <typename Work> double SettledRun(Push &push, Work &&work) {
   push.loopback.Settle();
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  const std::chrono::duration<double, std::milli> elapsed =
-      std::chrono::steady_clock::now() - start;
-  return elapsed.count();
-}
-
-double Median(std::vector<double> times) {
-  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-  return times[times.size() / 2];
+  return Milliseconds(work);
 }
 
 void BM_LinkPushPass(benchmark::State &state) {
