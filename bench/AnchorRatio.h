@@ -10,6 +10,21 @@
 #include <cstddef>
 #include <vector>
 
+// Wall-clock milliseconds of one run of work.
+template <typename Work> double Milliseconds(Work &&work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  const std::chrono::duration<double, std::milli> elapsed =
+      std::chrono::steady_clock::now() - start;
+  return elapsed.count();
+}
+
+// The middle one of some times.
+inline double Median(std::vector<double> times) {
+  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  return times[times.size() / 2];
+}
+
 // Wall-clock milliseconds of one run of work: the median of rounds timed runs.
 template <typename Work> double MedianMilliseconds(int rounds, Work &&work) {
   std::vector<double> times;

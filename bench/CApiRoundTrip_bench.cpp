@@ -3,6 +3,7 @@
 // threads over qm::Event.
 #include <benchmark/benchmark.h>
 
+#include "bench/AnchorRatio.h"
 #include "platform/Sync.h"
 #include "sdk/project/QmrApi.h"
 
@@ -44,20 +45,6 @@ private:
   std::atomic<bool> m_stop{false};
   std::thread m_thread;
 };
-
-// Milliseconds of one run of work.
-template <typename Work> double Milliseconds(Work &&work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  const std::chrono::duration<double, std::milli> elapsed =
-      std::chrono::steady_clock::now() - start;
-  return elapsed.count();
-}
-
-double Median(std::vector<double> times) {
-  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-  return times[times.size() / 2];
-}
 
 // A round of exports and a round of the anchor alternate, so that both meet the same load of
 // a shared machine, and the ratio is of their medians: a mean would let a few rounds slowed

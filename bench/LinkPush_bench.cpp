@@ -1,6 +1,8 @@
 // One push pass of a link subscription of 2000 tags (mixed types, 40-byte names) into a
-// loopback socket, beside its anchor: SendAll of the same bytes, built beforehand, into the same
-// socket. The pass carries its ratio to the anchor (goal: at most 2) as a counter.
+// loopback socket, as a connection's send thread runs it, beside its anchor: SendAll of the
+// same bytes, built beforehand, into the same socket. Pushes come about every 100 ms, so each
+// timed run, of the pass and of the anchor alike, starts when the far side has read everything
+// sent before. The pass carries its ratio to the anchor (goal: at most 2) as a counter.
 #include "bench/AnchorRatio.h"
 #include "platform/Socket.h"
 #include "platform/Utf.h"
@@ -10,9 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -22,7 +27,8 @@ struct Loopback {
   qm::Socket sender;
   qm::Socket receiver;
   std::thread drain;
-  std::atomic<bool> done{false};
+  std::atomic<std::size_t> received{0};
+  std::size_t sent = 0;
 
   Loopback() {
     qm::Socket listener;
@@ -32,9 +38,25 @@ struct Loopback {
     // The far side reads everything, as a station does.
     drain = std::thread([this] {
       char chunk[65536];
-      while (receiver.Receive(chunk, sizeof chunk, -1).Ok()) {
+      for (;;) {
+        const qm::SocketResult result = receiver.Receive(chunk, sizeof chunk, -1);
+        if (!result.Ok())
+          return;
+        received.fetch_add(result.bytes, std::memory_order_release);
       }
     });
+  }
+  bool Send(const void *data, std::size_t size) {
+    const qm::SocketResult result = sender.SendAll(data, size, 10000);
+    sent += result.bytes;
+    return result.Ok();
+  }
+  // Until the far side has read everything sent; a hang limit only.
+  void Settle() const {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (received.load(std::memory_order_acquire) < sent &&
+           std::chrono::steady_clock::now() < limit)
+      std::this_thread::yield();
   }
   ~Loopback() {
     sender.Shutdown();
@@ -45,7 +67,7 @@ struct Loopback {
 
 struct Push {
   qm::test::LinkTagTable table;
-  qm::link::LinkSubscription subscription;
+  std::vector<qm::link::LinkSubscription> subscriptions{1};
   Loopback loopback;
   std::string prebuilt;
 
@@ -56,36 +78,51 @@ struct Push {
       name.resize(40, u'x');
       const int type = types[k % 5];
       table.Add(u"D", name.c_str(), type, type == DEF_STRING ? u"a text of some length" : u"1");
-      subscription.tagIds.push_back(CString(u"@D.") + name.c_str());
+      subscriptions[0].tagIds.push_back(CString(u"@D.") + name.c_str());
     }
     qm::link::ValuePacketWriter writer(0, [this](const unsigned char *data, std::size_t size) {
       prebuilt.append(reinterpret_cast<const char *>(data), size);
       return true;
     });
-    qm::link::PushSubscription(table.Database(), subscription, writer, [](const CString &) {});
+    qm::link::PushSubscription(table.Database(), subscriptions[0], writer, [](const CString &) {});
   }
   void Run() {
-    qm::link::ValuePacketWriter writer(0, [this](const unsigned char *data, std::size_t size) {
-      return loopback.sender.SendAll(data, size, 10000).Ok();
-    });
-    qm::link::PushSubscription(table.Database(), subscription, writer, [](const CString &) {});
+    qm::link::PushSubscriptions(
+        table.Database(), subscriptions,
+        [this](const unsigned char *data, std::size_t size) { return loopback.Send(data, size); },
+        [](const CString &) {});
   }
-  void Anchor() { loopback.sender.SendAll(prebuilt.data(), prebuilt.size(), 10000); }
+  void Anchor() { loopback.Send(prebuilt.data(), prebuilt.size()); }
 };
+
+// Wall-clock milliseconds of one run of work into the drained connection.
+template <typename Work> double SettledRun(Push &push, Work &&work) {
+  push.loopback.Settle();
+  return Milliseconds(work);
+}
 
 void BM_LinkPushPass(benchmark::State &state) {
   Push push;
-  RunAgainstAnchor(
-      state, "ratio_to_sendall", [&] { push.Run(); }, [&] { push.Anchor(); });
+  std::vector<double> pass;
+  for (auto _ : state) {
+    pass.push_back(SettledRun(push, [&] { push.Run(); }));
+    state.SetIterationTime(pass.back() / 1000);
+  }
+  std::vector<double> anchor;
+  for (int k = 0; k < 15; ++k)
+    anchor.push_back(SettledRun(push, [&] { push.Anchor(); }));
+  state.counters["ms"] = Median(pass);
+  state.counters["anchor_ms"] = Median(anchor);
+  state.counters["ratio_to_sendall"] = Median(pass) / Median(anchor);
   state.counters["bytes"] = static_cast<double>(push.prebuilt.size());
 }
-BENCHMARK(BM_LinkPushPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinkPushPass)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_LinkPushAnchorSendAll(benchmark::State &state) {
   Push push;
   for (auto _ : state)
-    push.Anchor();
+    state.SetIterationTime(SettledRun(push, [&] { push.Anchor(); }) / 1000);
 }
-BENCHMARK(BM_LinkPushAnchorSendAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinkPushAnchorSendAll)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

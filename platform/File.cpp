@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -457,6 +458,74 @@ CString ExecutableFolder() {
     return CString();
   }
   return FromUtf8((exe.parent_path() / "").string());
+}
+
+FoundFile::~FoundFile() {
+  Close();
+}
+
+void FoundFile::Close() {
+  if (m_fd >= 0)
+    ::close(m_fd);
+  m_fd = -1;
+  m_regular = false;
+  m_folder = false;
+  m_size = 0;
+  m_realPath.clear();
+}
+
+bool FoundFile::Find(const fs::path &path) {
+  Close();
+  if (path.empty())
+    return false;
+  // A path handle opens nothing for reading: no device is touched and no pipe blocks.
+  const int handle = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (handle < 0)
+    return false;
+  struct stat info {};
+  if (::fstat(handle, &info) != 0) {
+    ::close(handle);
+    return false;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(handle);
+  char real[PATH_MAX];
+  const ssize_t length = ::readlink(self.c_str(), real, sizeof real - 1);
+  std::error_code error;
+  if (length > 0 && length < static_cast<ssize_t>(sizeof real) - 1 && real[0] == '/') {
+    m_realPath.assign(std::string(real, static_cast<std::size_t>(length)));
+  } else {
+    // Without /proc the links are followed again, by the name.
+    m_realPath = fs::canonical(path, error);
+  }
+  m_regular = S_ISREG(info.st_mode);
+  m_folder = S_ISDIR(info.st_mode);
+  m_size = static_cast<std::int64_t>(info.st_size);
+  if (!error && S_ISREG(info.st_mode)) {
+    // The same file again through its handle, not by the name that may have changed.
+    m_fd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0 && length <= 0)
+      m_fd = ::open(m_realPath.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  ::close(handle);
+  if (error) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+std::size_t FoundFile::ReadAt(void *data, std::size_t size, std::int64_t offset) const {
+  std::size_t done = 0;
+  while (m_fd >= 0 && done < size) {
+    const ssize_t read = ::pread(m_fd, static_cast<char *>(data) + done, size - done,
+                                 static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (read < 0 && errno == EINTR)
+      continue;
+    if (read <= 0)
+      break;
+    done += static_cast<std::size_t>(read);
+  }
+  return done;
 }
 
 } // namespace qm

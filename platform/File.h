@@ -160,4 +160,36 @@ FileSyscalls SetFileSyscalls(const FileSyscalls &calls);
 // The folder of the running program, ending with a separator.
 CString ExecutableFolder();
 
+// A file found by a path with every link on it followed once: the real path of what the path
+// names, its kind and size, and, for a regular file, reads from that very file, so that what
+// was checked is what is read even when the path changes after. Anything else (a folder, a
+// device, a pipe) is found without being opened for reading.
+class FoundFile {
+public:
+  FoundFile() = default;
+  FoundFile(const FoundFile &) = delete;
+  FoundFile &operator=(const FoundFile &) = delete;
+  ~FoundFile();
+
+  // False when the path names nothing.
+  bool Find(const std::filesystem::path &path);
+  const std::filesystem::path &RealPath() const { return m_realPath; }
+  bool IsRegular() const { return m_regular; }
+  bool IsFolder() const { return m_folder; }
+  // A regular file this process may read.
+  bool CanRead() const { return m_fd >= 0; }
+  std::int64_t Size() const { return m_size; }
+  // Bytes of a readable file from offset; short at the end or on an error.
+  std::size_t ReadAt(void *data, std::size_t size, std::int64_t offset) const;
+
+private:
+  void Close();
+
+  std::filesystem::path m_realPath;
+  int m_fd = -1;
+  bool m_regular = false;
+  bool m_folder = false;
+  std::int64_t m_size = 0;
+};
+
 } // namespace qm

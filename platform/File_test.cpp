@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -181,6 +182,52 @@ TEST_F(FileTest, DeleteFolderTreeRemovesALinkNotItsTarget) {
   EXPECT_TRUE(DeleteFolderTree(SystemPath("Link/")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(m_root / "Link")));
   EXPECT_TRUE(fs::exists(m_root / "Target/keep.txt"));
+}
+
+TEST_F(FileTest, AFoundFileIsWhatItsPathNamedWithLinksFollowed) {
+  Touch("www/a.txt", "hello");
+  fs::create_symlink(m_root / "www/a.txt", m_root / "www/link.txt");
+  fs::create_directory_symlink(m_root / "www", m_root / "alias");
+  ASSERT_EQ(::mkfifo((m_root / "www/pipe").c_str(), 0600), 0);
+  const fs::path real = fs::canonical(m_root / "www/a.txt");
+  struct Case {
+    const char *path;
+    bool found;
+    bool regular;
+    bool folder;
+    fs::path realPath;
+  };
+  const Case cases[] = {
+      {"www/a.txt", true, true, false, real},
+      {"www/link.txt", true, true, false, real},
+      {"alias/a.txt", true, true, false, real},
+      {"alias", true, false, true, fs::canonical(m_root / "www")},
+      // Found without being opened for reading, so it does not wait for a writer.
+      {"www/pipe", true, false, false, fs::canonical(m_root / "www/pipe")},
+      {"www/missing.txt", false, false, false, fs::path()},
+  };
+  for (const Case &c : cases) {
+    FoundFile file;
+    ASSERT_EQ(file.Find(m_root / c.path), c.found) << c.path;
+    EXPECT_EQ(file.IsRegular(), c.regular) << c.path;
+    EXPECT_EQ(file.CanRead(), c.regular) << c.path;
+    EXPECT_EQ(file.IsFolder(), c.folder) << c.path;
+    EXPECT_EQ(file.RealPath(), c.realPath) << c.path;
+  }
+  FoundFile file;
+  ASSERT_TRUE(file.Find(m_root / "www/link.txt"));
+  EXPECT_EQ(file.Size(), 5);
+  // What was found is what is read, after its name has gone to another file.
+  fs::remove(m_root / "www/a.txt");
+  Touch("www/a.txt", "other");
+  char bytes[8] = {};
+  EXPECT_EQ(file.ReadAt(bytes, sizeof bytes, 0), 5u);
+  EXPECT_EQ(std::string(bytes), "hello");
+  EXPECT_EQ(file.ReadAt(bytes, 3, 2), 3u);
+  EXPECT_EQ(std::string(bytes, 3), "llo");
+  EXPECT_EQ(file.ReadAt(bytes, 3, 10), 0u);
+  EXPECT_FALSE(file.Find(fs::path())) << "an empty path names nothing";
+  EXPECT_FALSE(file.CanRead());
 }
 
 // Writes the pieces a page save writes: a byte order mark, markup, numbers and raw bytes.

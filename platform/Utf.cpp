@@ -40,8 +40,25 @@ void PutUtf16(std::u16string &out, char32_t c) {
 
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size());
+  AppendUtf16ToUtf8(out, text);
+  return out;
+}
+
+void AppendUtf16ToUtf8(std::string &out, std::u16string_view text) {
+  out.reserve(out.size() + text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // A run of ASCII goes over in one piece.
+    std::size_t run = i;
+    while (run < text.size() && text[run] < 0x80)
+      ++run;
+    if (run > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (run - i));
+      for (std::size_t k = i; k < run; ++k)
+        out[at + (k - i)] = static_cast<char>(text[k]);
+      i = run - 1;
+      continue;
+    }
     const char16_t c = text[i];
     if (c < 0xD800 || c > 0xDFFF) {
       PutUtf8(out, c);
@@ -53,7 +70,6 @@ std::string Utf16ToUtf8(std::u16string_view text) {
       PutUtf8(out, kReplacement);
     }
   }
-  return out;
 }
 
 std::u16string Utf8ToUtf16(std::string_view text) {

@@ -10,6 +10,8 @@
 namespace qm {
 
 QM_EXPORT std::string Utf16ToUtf8(std::u16string_view text);
+// Appends the UTF-8 of text to out, so a caller can reuse one buffer.
+QM_EXPORT void AppendUtf16ToUtf8(std::string &out, std::u16string_view text);
 QM_EXPORT std::u16string Utf8ToUtf16(std::string_view text);
 
 } // namespace qm

@@ -11,6 +11,30 @@ TEST(Utf, SurrogatePairBecomesOneFourByteSequence) {
   EXPECT_EQ(qm::Utf8ToUtf16(utf8), text);
 }
 
+TEST(Utf, AppendingKeepsWhatTheBufferHeldAndRunsOfAsciiBetweenOtherCharacters) {
+  struct Case {
+    std::string before;
+    std::u16string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", u"plain ascii", "plain ascii"},
+      {"ab", u"cd", "abcd"},
+      {"x", u"\u00E9t\u00E9 ok\u20AC", "x\xC3\xA9t\xC3\xA9 ok\xE2\x82\xAC"},
+      {"", u"a\U0001F600bc",
+       "a\xF0\x9F\x98\x80"
+       "bc"},
+      {"", std::u16string{u'a', u'\0', u'b'}, std::string("a\0b", 3)},
+      {"keep", u"", "keep"},
+  };
+  for (const Case &c : cases) {
+    std::string out = c.before;
+    qm::AppendUtf16ToUtf8(out, c.input);
+    EXPECT_EQ(out, c.expected);
+    EXPECT_EQ(c.before + qm::Utf16ToUtf8(c.input), c.expected);
+  }
+}
+
 TEST(Utf, LoneSurrogatesBecomeReplacementCharacters) {
   struct Case {
     std::u16string input;

@@ -81,6 +81,12 @@ CString GetStringSlot(const void *slot) {
   return image.Text();
 }
 
+std::u16string_view ViewStringSlot(const void *slot) {
+  // The characters live in the text's own block, not in the slot's bytes.
+  SlotImage image(slot);
+  return image.Text().View();
+}
+
 void SetStringSlot(void *slot, const CString &text) {
   SlotImage image(slot);
   image.Text() = text;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 struct StructItem;
 
@@ -17,6 +18,8 @@ inline constexpr std::int64_t kMaxValueBytes = std::int64_t(1) << 30;
 void ConstructStringSlot(void *slot);
 void DestroyStringSlot(void *slot);
 CString GetStringSlot(const void *slot);
+// The characters of the slot's text without a copy; good while the slot keeps that text.
+std::u16string_view ViewStringSlot(const void *slot);
 void SetStringSlot(void *slot, const CString &text);
 
 // Calls visit with the byte offset of every string slot of count elements of code (item gives

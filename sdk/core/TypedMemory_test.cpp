@@ -123,6 +123,11 @@ TEST(TypedMemory, StringSlotsSurviveCopyAndFree) {
   FreeValueMemory(a, DEF_STRUCT, &t.deep, 2);
   EXPECT_EQ(GetStringSlot(static_cast<unsigned char *>(b) + 104), CString(u"text at 104"));
   EXPECT_EQ(GetStringSlot(static_cast<unsigned char *>(b) + 4 + 24 + 12), CString(u"text at 40"));
+  // Unaligned slots are viewed in place, the empty one included.
+  EXPECT_EQ(ViewStringSlot(static_cast<unsigned char *>(b) + 104), u"text at 104");
+  EXPECT_EQ(ViewStringSlot(static_cast<unsigned char *>(b) + 4 + 24 + 12), u"text at 40");
+  SetStringSlot(static_cast<unsigned char *>(b) + 104, CString());
+  EXPECT_EQ(ViewStringSlot(static_cast<unsigned char *>(b) + 104), u"");
   FreeValueMemory(b, DEF_STRUCT, &t.deep, 2);
 }
 

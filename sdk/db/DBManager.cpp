@@ -60,7 +60,9 @@ MasterDeviceStruct::MasterDeviceStruct(CString sysIdText, CString typeText, CStr
 }
 
 CDBManager::CDBManager(CDBProjectServices &project, bool startWorker)
-    : m_project(project), m_bThreaded(startWorker), m_connector(project) {}
+    : m_project(project), m_bThreaded(startWorker), m_connector(project) {
+  NoteTagMapChange();
+}
 
 CDBManager::~CDBManager() {
   StopWorker();
@@ -191,6 +193,7 @@ void CDBManager::Start() {
     FreeTags();
     if (m_connector.GetDatabaseKind() == CDBConnector::kSqlite) {
       m_connector.LoadDataTable(m_tags);
+      NoteTagMapChange();
       m_slaveDevices.clear();
       m_connector.LoadSlaveDevices(m_slaveDevices);
     }
@@ -217,6 +220,15 @@ void CDBManager::FreeTags() {
   for (auto &[key, device] : m_slaveDevices)
     device->variables.clear();
   m_tags.clear();
+  NoteTagMapChange();
+}
+
+void CDBManager::NoteTagMapChange() {
+  // One count for every manager of the process: a stamp seen on one map never comes back on
+  // another made later at the same address.
+  static std::atomic<std::uint64_t> changes{0};
+  m_tagMapStamp.store(changes.fetch_add(1, std::memory_order_relaxed) + 1,
+                      std::memory_order_relaxed);
 }
 
 int CDBManager::RegisterUser(const CString &userId, const CString &name, const CString &password,

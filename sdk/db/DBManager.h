@@ -170,7 +170,16 @@ public:
   void ConnectDBNodes(DBDataMap &tags);
   // The tag map, the slave devices and the master devices. Hold GetTagLock while using them
   // on a thread other than the one that changes them.
-  DBDataMap &GetTagMap() { return m_tags; }
+  // Handing the map out for change counts as a change of it.
+  DBDataMap &GetTagMap() {
+    NoteTagMapChange();
+    return m_tags;
+  }
+  // A stamp that moves at every change of the tag map (a record added, removed or replaced),
+  // drawn from one count of the whole process, so no two tag maps ever show the same stamp
+  // after a change: tag record pointers kept with a stamp are good while it has not moved.
+  // Read it under GetTagLock.
+  std::uint64_t GetTagMapStamp() const { return m_tagMapStamp.load(std::memory_order_relaxed); }
   SlaveDeviceMap &GetSlaveDeviceMap() { return m_slaveDevices; }
   const std::map<CString, std::unique_ptr<MasterDeviceStruct>> &GetMasterDeviceMap() const {
     return m_masterDevices;
@@ -350,6 +359,8 @@ private:
 
   // Loads MASTER_DEVICE_LIST and CONFIGURATION of the open local database.
   void LoadLocalTables();
+  // Moves the tag map's stamp; called with every change of the map.
+  void NoteTagMapChange();
   void ReportOutOfRange(const CString &path);
   // The tag under its variable name in the slave device of its system id; a name already
   // there is reported and kept.
@@ -386,6 +397,7 @@ private:
   mutable qm::RecursiveLock m_tagLock;
   std::mutex m_deviceEventMutex;
   DBDataMap m_tags;
+  std::atomic<std::uint64_t> m_tagMapStamp{0};
   SlaveDeviceMap m_slaveDevices;
   std::map<CString, std::unique_ptr<MasterDeviceStruct>> m_masterDevices;
 

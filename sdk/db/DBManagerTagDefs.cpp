@@ -76,6 +76,7 @@ int CDBManager::AddVariable(const CString &sysId, const CString &pageName, const
   EnterDeviceVariable(tag.get());
   const CString tagId = tag->tagId;
   m_tags[tagId] = std::move(tag);
+  NoteTagMapChange();
   return DB_DONE;
 }
 
@@ -128,6 +129,7 @@ int CDBManager::DeleteVariable(const CString &sysId, const CString &variable) {
       [&] {
         qm::ScopedLock lock(m_tagLock);
         m_tags.erase(tagId);
+        NoteTagMapChange();
       },
       [this] { RunQueuedHistoryResets(); });
   return DB_DONE;
@@ -196,6 +198,7 @@ int CDBManager::ModifyVariable(const CString &formerTagId, const CString &sysId,
     }
     const CString tagId = tag->tagId;
     m_tags[tagId] = std::move(tag);
+    NoteTagMapChange();
   };
   if (sameShape)
     change();
@@ -222,6 +225,7 @@ void CDBManager::RegenerateTags() {
         m_project.GenerateDBTags();
         if (m_connector.GetDatabaseKind() == CDBConnector::kSqlite)
           m_connector.LoadDataTable(m_tags);
+        NoteTagMapChange();
         LinkTagsToDevices();
         ConnectDBNodes(m_tags);
       },

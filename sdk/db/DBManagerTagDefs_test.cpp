@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 namespace {
 
 class DBManagerTagDefsTest : public ::testing::Test {
@@ -43,6 +46,43 @@ TEST_F(DBManagerTagDefsTest, AnArrayVariableMakesATagOfItsShape) {
   EXPECT_EQ(tag->type, DEF_FLOAT);
   ASSERT_EQ(Add(u"P", u"int", u"n", u"3"), DB_DONE);
   EXPECT_EQ(m_manager.FindTag(u"@P.n")->count, 0);
+}
+
+TEST_F(DBManagerTagDefsTest, EveryChangeOfTheTagMapMovesItsStamp) {
+  struct Case {
+    const char *label;
+    std::function<int()> change; // the result it must give
+    int expected;
+  };
+  const Case cases[] = {
+      {"add", [&] { return Add(u"P", u"int", u"x", u"1"); }, DB_DONE},
+      {"modify, same shape", [&] { return Modify(u"@P.x", u"int", u"x", u"2"); }, DB_DONE},
+      {"modify, other type", [&] { return Modify(u"@P.x", u"double", u"x", u"2"); }, DB_DONE},
+      {"rename", [&] { return Modify(u"@P.x", u"double", u"y", u"2"); }, DB_DONE},
+      {"delete", [&] { return m_manager.DeleteVariable(u"P", u"y"); }, DB_DONE},
+      {"free",
+       [&] {
+         m_manager.FreeTags();
+         return DB_DONE;
+       },
+       DB_DONE},
+  };
+  for (const Case &c : cases) {
+    const std::uint64_t before = m_manager.GetTagMapStamp();
+    ASSERT_EQ(c.change(), c.expected) << c.label;
+    EXPECT_NE(m_manager.GetTagMapStamp(), before) << c.label;
+  }
+  const std::uint64_t still = m_manager.GetTagMapStamp();
+  ASSERT_EQ(Add(u"P", u"int", u"x", u"1"), DB_DONE);
+  const std::uint64_t added = m_manager.GetTagMapStamp();
+  EXPECT_EQ(Add(u"P", u"int", u"x", u"1"), DB_EXIST_TAG);
+  m_manager.Setvalue(u"@P.x", u"5");
+  EXPECT_EQ(m_manager.GetTagMapStamp(), added)
+      << "a refused add and a value write change no record";
+  EXPECT_NE(added, still);
+  // A manager made later never shows a stamp seen on another.
+  CDBManager other(m_project, false);
+  EXPECT_GT(other.GetTagMapStamp(), added);
 }
 
 TEST_F(DBManagerTagDefsTest, AddingTwice) {

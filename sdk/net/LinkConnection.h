@@ -16,14 +16,36 @@
 #include <thread>
 #include <vector>
 
+struct DBDataStruct;
+
 namespace qm::link {
 
+// The tag records of a subscription's ids as a push last found them, with what each entry's
+// bytes need: its head (index, name cut at kMaxEntryName, type) laid end to end in heads, and
+// how much of the value memory goes out. Good while the tag map's stamp has not moved (a type
+// changes only with its record). Used under the tag lock only.
+struct LinkPushCache {
+  struct Entry {
+    const DBDataStruct *tag = nullptr; // null: no tag of that id, or one without a name
+    std::uint32_t headAt = 0;
+    std::uint32_t headSize = 0;
+    std::int32_t type = 0;
+    std::uint32_t copy = 0; // bytes of a fixed-size value taken from the value memory
+    CString tooLong;        // the report of a name that was cut; empty for none
+  };
+  std::uint64_t tagMapStamp = 0; // no stamp: never filled
+  std::vector<Entry> entries;
+  std::string heads;
+};
+
 // The variables of one subscription by tag id, in request order; an empty id is a name that
-// matched no tag. Looked up again at every use, so a deleted tag is an empty entry.
+// matched no tag. A deleted tag is an empty entry: the push looks the ids up again whenever
+// the tag map has changed.
 struct LinkSubscription {
   std::int32_t period = 1000;
   std::int32_t page = 0;
   std::vector<CString> tagIds;
+  LinkPushCache pushCache;
 };
 
 class LinkConnection {

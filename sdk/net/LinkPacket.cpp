@@ -1,5 +1,6 @@
 #include "sdk/net/LinkPacket.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -157,40 +158,78 @@ ValueDataCheck ReadValueEntries(const unsigned char *payload, std::size_t size,
   return ValueDataCheck::Ok;
 }
 
-ValuePacketWriter::ValuePacketWriter(std::int32_t page, Sender sender)
-    : m_page(page), m_sender(std::move(sender)) {
-  std::memset(m_buffer, 0, sizeof m_buffer);
-  PutInt32(m_buffer + kHeaderSize, m_page);
-  m_position = kHeaderSize + 4;
+ValuePacketWriter::ValuePacketWriter(std::int32_t page, Sender sender, std::size_t batch)
+    : m_page(page), m_sender(std::move(sender)), m_batch(batch) {}
+
+std::string ValuePacketWriter::EntryHead(std::int32_t index, std::string_view name,
+                                         std::int32_t type) {
+  std::string head(12 + name.size(), '\0');
+  auto *at = reinterpret_cast<unsigned char *>(head.data());
+  PutInt32(at, index);
+  PutInt32(at + 4, static_cast<std::int32_t>(name.size()));
+  std::memcpy(at + 8, name.data(), name.size());
+  PutInt32(at + 8 + name.size(), type);
+  return head;
 }
 
-bool ValuePacketWriter::Flush() {
-  PutHeader(m_buffer, kRequ, m_position - kHeaderSize);
-  const bool sent = m_sender(m_buffer, m_position);
-  m_position = kHeaderSize + 4;
+bool ValuePacketWriter::Send() {
+  if (m_size == 0)
+    return true;
+  const bool sent = m_sender(m_bytes.get(), m_size);
+  m_size = 0;
   return sent;
+}
+
+bool ValuePacketWriter::ClosePacket() {
+  if (!m_open)
+    return true;
+  m_open = false;
+  PutHeader(m_bytes.get() + m_start, kRequ, m_size - m_start - kHeaderSize);
+  return m_size >= m_batch ? Send() : true;
+}
+
+bool ValuePacketWriter::MakeRoom(std::size_t entry) {
+  if (!HasRoom(entry) && !ClosePacket())
+    return false;
+  if (m_open)
+    return true;
+  m_start = m_size;
+  const std::size_t needed = m_start + kValuePacketSize;
+  if (needed > m_capacity) {
+    const std::size_t capacity = std::max({needed, 2 * m_capacity, m_batch + kValuePacketSize});
+    auto bytes = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+    if (m_size > 0)
+      std::memcpy(bytes.get(), m_bytes.get(), m_size);
+    m_bytes = std::move(bytes);
+    m_capacity = capacity;
+  }
+  std::memset(m_bytes.get() + m_start, 0, kHeaderSize);
+  PutInt32(m_bytes.get() + m_start + kHeaderSize, m_page);
+  m_size = m_start + kHeaderSize + 4;
+  m_open = true;
+  return true;
 }
 
 bool ValuePacketWriter::Add(std::int32_t index, std::string_view name, std::int32_t type,
                             const void *value, std::size_t valueSize) {
-  const std::size_t entry = EntrySize(name.size(), valueSize);
-  if (m_position + entry > kValuePacketSize && !Flush())
+  return AddEntry(EntryHead(index, name, type), value, valueSize);
+}
+
+bool ValuePacketWriter::AddEntry(std::string_view head, const void *value, std::size_t valueSize) {
+  const std::size_t entry = head.size() + 4 + valueSize;
+  if (!MakeRoom(entry))
     return false;
-  unsigned char *at = m_buffer + m_position;
-  PutInt32(at, index);
-  PutInt32(at + 4, static_cast<std::int32_t>(name.size()));
-  std::memcpy(at + 8, name.data(), name.size());
-  at += 8 + name.size();
-  PutInt32(at, type);
-  PutInt32(at + 4, static_cast<std::int32_t>(valueSize));
+  unsigned char *at = m_bytes.get() + m_size;
+  std::memcpy(at, head.data(), head.size());
+  PutInt32(at + head.size(), static_cast<std::int32_t>(valueSize));
   if (valueSize > 0)
-    std::memcpy(at + 8, value, valueSize);
-  m_position += entry;
+    std::memcpy(at + head.size() + 4, value, valueSize);
+  m_size += entry;
   return true;
 }
 
 bool ValuePacketWriter::Finish() {
-  return m_position > kHeaderSize + 4 ? Flush() : true;
+  return ClosePacket() && Send();
 }
 
 } // namespace qm::link

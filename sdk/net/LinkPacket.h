@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,31 +82,54 @@ enum class ValueDataCheck { Ok, NameTooLong, Malformed };
 ValueDataCheck ReadValueEntries(const unsigned char *payload, std::size_t size,
                                 std::vector<ValueEntry> &entries);
 
-// Builds the value packets of one subscription: entries are added in order, and a full buffer
-// goes out through the sender before the next entry starts a new packet with the same page.
+// Builds the value packets of one subscription: entries are added in order, and a full packet
+// is closed before the next entry starts a new packet with the same page. Closed packets go out
+// through the sender laid end to end, as soon as they hold batch bytes (0: each packet as it
+// closes); Finish sends the rest. Packets are built where they are sent from, so a byte is
+// copied once on its way to the sender.
 class ValuePacketWriter {
 public:
-  // Sends one packet's bytes; false stops the pass.
+  // Sends the bytes of whole packets; false stops the pass.
   using Sender = std::function<bool(const unsigned char *data, std::size_t size)>;
 
-  ValuePacketWriter(std::int32_t page, Sender sender);
+  ValuePacketWriter(std::int32_t page, Sender sender, std::size_t batch = 0);
   // The bytes an entry of that name and value takes.
   static std::size_t EntrySize(std::size_t name, std::size_t value) { return 16 + name + value; }
   // Whether an entry of that size fits into an empty packet.
   static bool Fits(std::size_t entry) { return entry <= kValuePacketSize - kHeaderSize - 4; }
+  // The bytes of an entry before its value size: index, name and type. An entry made of it
+  // takes head.size() + 4 + value bytes.
+  static std::string EntryHead(std::int32_t index, std::string_view name, std::int32_t type);
+  // Whether an entry of that size fits into the packet being built, so adding sends nothing.
+  bool HasRoom(std::size_t entry) const {
+    return !m_open || m_size - m_start + entry <= kValuePacketSize;
+  }
   // Adds an entry that Fits; false when a send failed.
   bool Add(std::int32_t index, std::string_view name, std::int32_t type, const void *value,
            std::size_t valueSize);
-  // Sends what is left; false when a send failed.
+  // Adds the entry of an EntryHead and a value, as Add does.
+  bool AddEntry(std::string_view head, const void *value, std::size_t valueSize);
+  // Closes the packet being built; sends the closed packets once they hold the batch's bytes.
+  // False when a send failed.
+  bool ClosePacket();
+  // Closes the packet being built and sends every closed packet; false when a send failed.
   bool Finish();
 
 private:
-  bool Flush();
+  bool Send();
+  // Room for the next entry: closes a full packet and opens one; false when a send failed.
+  bool MakeRoom(std::size_t entry);
 
   std::int32_t m_page;
   Sender m_sender;
-  unsigned char m_buffer[kValuePacketSize];
-  std::size_t m_position = 0;
+  std::size_t m_batch;
+  // Closed packets, then the one being built. Room for a whole packet is made when it opens,
+  // so adding an entry only copies its bytes.
+  std::unique_ptr<unsigned char[]> m_bytes;
+  std::size_t m_capacity = 0;
+  std::size_t m_size = 0;
+  std::size_t m_start = 0; // where the packet being built begins
+  bool m_open = false;
 };
 
 } // namespace qm::link

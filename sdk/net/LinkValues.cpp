@@ -1,6 +1,7 @@
 #include "sdk/net/LinkValues.h"
 
 #include "platform/StringNumber.h"
+#include "platform/Utf.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/TypedMemory.h"
@@ -23,31 +24,38 @@ CString Wide(std::string_view text) {
   return AnsiToWide(std::string(text).c_str());
 }
 
-// The wire bytes of a tag's current value.
-std::string ValueBytes(const DBDataStruct &tag) {
-  std::string bytes;
-  const auto *memory = static_cast<const unsigned char *>(tag.pValue);
-  switch (tag.type) {
-  case DEF_DOUBLE:
-    bytes.assign(8, '\0');
-    break;
-  case DEF_STRING:
-    return memory != nullptr ? Narrow(GetStringSlot(memory)) : std::string();
-  case DEF_BOOL: {
-    bytes.assign(4, '\0');
-    if (memory != nullptr)
-      PutInt32(reinterpret_cast<unsigned char *>(bytes.data()), memory[0] != 0 ? 1 : 0);
-    return bytes;
+// The wire bytes of a tag's current value, in a buffer kept from value to value.
+struct WireValue {
+  unsigned char fixed[8];
+  std::string text;
+  const void *data = nullptr;
+  std::size_t size = 0;
+};
+
+void ReadWireValue(const LinkPushCache::Entry &entry, WireValue &value) {
+  const auto *memory = static_cast<const unsigned char *>(entry.tag->pValue);
+  if (entry.type == DEF_STRING) {
+    value.text.clear();
+    if (memory != nullptr) {
+      qm::AppendUtf16ToUtf8(value.text, ViewStringSlot(memory));
+      // The text goes out as far as its first zero character, as a C string would.
+      if (const void *zero = std::memchr(value.text.data(), 0, value.text.size()))
+        value.text.resize(
+            static_cast<std::size_t>(static_cast<const char *>(zero) - value.text.data()));
+    }
+    value.data = value.text.data();
+    value.size = value.text.size();
+    return;
   }
-  default:
-    bytes.assign(4, '\0');
-    break;
-  }
-  // Other codes send the first bytes of their memory, as far as the memory reaches.
-  const int size = GetDataTypeSize(tag.type);
-  if (memory != nullptr && size > 0)
-    std::memcpy(bytes.data(), memory, std::min<std::size_t>(bytes.size(), std::size_t(size)));
-  return bytes;
+  value.data = value.fixed;
+  value.size = entry.type == DEF_DOUBLE ? 8 : 4;
+  std::memset(value.fixed, 0, sizeof value.fixed);
+  if (memory == nullptr)
+    return;
+  if (entry.type == DEF_BOOL)
+    PutInt32(value.fixed, memory[0] != 0 ? 1 : 0);
+  else
+    std::memcpy(value.fixed, memory, entry.copy);
 }
 
 // The value text that the tag write stores back into the same bits.
@@ -80,6 +88,42 @@ CString Formatted(const char16_t *format, const std::string &client) {
   CString message;
   message.Format(format, Wide(client).GetString());
   return message;
+}
+
+// Looks the subscription's ids up again and keeps their records and wire names. The caller
+// holds the tag lock.
+void RefreshPushCache(CDBManager &database, LinkSubscription &subscription) {
+  LinkPushCache &cache = subscription.pushCache;
+  cache.entries.assign(subscription.tagIds.size(), LinkPushCache::Entry());
+  cache.heads.clear();
+  for (std::size_t k = 0; k < subscription.tagIds.size(); ++k) {
+    const CString &tagId = subscription.tagIds[k];
+    const DBDataStruct *tag = tagId.IsEmpty() ? nullptr : database.FindTag(tagId);
+    if (tag == nullptr)
+      continue;
+    std::string name = Narrow(tag->variable);
+    if (name.empty())
+      continue;
+    LinkPushCache::Entry &entry = cache.entries[k];
+    entry.tag = tag;
+    entry.type = tag->type;
+    if (name.size() > kMaxEntryName) {
+      entry.tooLong = Formatted(u"%s:variable size too long.", name);
+      name.resize(kMaxEntryName);
+    }
+    // Other codes send the first bytes of their memory, as far as the memory reaches.
+    const int memorySize = GetDataTypeSize(tag->type);
+    const std::size_t wireSize = tag->type == DEF_DOUBLE ? 8 : 4;
+    entry.copy = memorySize > 0
+                     ? static_cast<std::uint32_t>(std::min(wireSize, std::size_t(memorySize)))
+                     : 0;
+    const std::string head =
+        ValuePacketWriter::EntryHead(static_cast<std::int32_t>(k), name, tag->type);
+    entry.headAt = static_cast<std::uint32_t>(cache.heads.size());
+    entry.headSize = static_cast<std::uint32_t>(head.size());
+    cache.heads += head;
+  }
+  cache.tagMapStamp = database.GetTagMapStamp();
 }
 
 } // namespace
@@ -123,39 +167,62 @@ LinkSubscription MakeSubscription(CDBManager *database, const CString &project,
   return subscription;
 }
 
-bool PushSubscription(CDBManager &database, const LinkSubscription &subscription,
+bool PushSubscription(CDBManager &database, LinkSubscription &subscription,
                       ValuePacketWriter &writer, const LinkReport &report) {
-  std::int32_t index = 0;
-  for (const CString &tagId : subscription.tagIds) {
-    const std::int32_t position = index++;
-    if (tagId.IsEmpty())
-      continue;
-    std::string name;
-    std::string value;
-    std::int32_t type = 0;
+  const std::size_t count = subscription.tagIds.size();
+  std::vector<CString> reports;
+  WireValue value;
+  std::size_t next = 0;
+  while (next < count) {
+    bool full = false;
     {
+      // The lock is held while one packet is built, never while it is sent.
       qm::ScopedLock lock(database.GetTagLock());
-      const DBDataStruct *tag = database.FindTag(tagId);
-      if (tag == nullptr)
-        continue;
-      name = Narrow(tag->variable);
-      value = ValueBytes(*tag);
-      type = tag->type;
+      if (subscription.pushCache.tagMapStamp != database.GetTagMapStamp() ||
+          subscription.pushCache.entries.size() != count)
+        RefreshPushCache(database, subscription);
+      for (; next < count; ++next) {
+        const LinkPushCache::Entry &entry = subscription.pushCache.entries[next];
+        if (entry.tag == nullptr)
+          continue;
+        ReadWireValue(entry, value);
+        const std::string_view head(subscription.pushCache.heads.data() + entry.headAt,
+                                    entry.headSize);
+        const std::size_t size = head.size() + 4 + value.size;
+        if (!ValuePacketWriter::Fits(size)) {
+          if (!entry.tooLong.IsEmpty())
+            reports.push_back(entry.tooLong);
+          // The name as it stands in the head, after index and length.
+          reports.push_back(Formatted(u"%s:variable size too long.",
+                                      std::string(head.substr(8, head.size() - 12))));
+          continue;
+        }
+        if (!writer.HasRoom(size)) {
+          full = true;
+          break;
+        }
+        if (!entry.tooLong.IsEmpty())
+          reports.push_back(entry.tooLong);
+        writer.AddEntry(head, value.data, value.size);
+      }
     }
-    if (name.empty())
-      continue;
-    if (name.size() > kMaxEntryName) {
-      report(Formatted(u"%s:variable size too long.", name));
-      name.resize(kMaxEntryName);
-    }
-    if (!ValuePacketWriter::Fits(ValuePacketWriter::EntrySize(name.size(), value.size()))) {
-      report(Formatted(u"%s:variable size too long.", name));
-      continue;
-    }
-    if (!writer.Add(position, name, type, value.data(), value.size()))
+    for (const CString &message : reports)
+      report(message);
+    reports.clear();
+    if (full && !writer.ClosePacket())
       return false;
   }
   return writer.Finish();
+}
+
+bool PushSubscriptions(CDBManager &database, std::vector<LinkSubscription> &subscriptions,
+                       const LinkSend &send, const LinkReport &report) {
+  for (LinkSubscription &subscription : subscriptions) {
+    ValuePacketWriter writer(subscription.page, send, kPushBatchBytes);
+    if (!PushSubscription(database, subscription, writer, report))
+      return false;
+  }
+  return true;
 }
 
 bool ApplyValueData(CDBManager *database, const std::vector<LinkSubscription> &subscriptions,

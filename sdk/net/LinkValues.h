@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CDBManager;
 struct DBDataStruct;
@@ -27,9 +28,21 @@ LinkSubscription MakeSubscription(CDBManager *database, const CString &project,
                                   const SubscriptionRequest &request, const LinkReport &report);
 
 // One push pass of a subscription into the writer's packets; an entry that fits no empty
-// packet is left out (reported). False when a send failed.
-bool PushSubscription(CDBManager &database, const LinkSubscription &subscription,
+// packet is left out (reported). Each packet is built under the tag lock and sent after it,
+// from the subscription's cache of tag records. False when a send failed.
+bool PushSubscription(CDBManager &database, LinkSubscription &subscription,
                       ValuePacketWriter &writer, const LinkReport &report);
+
+// Sends bytes to the peer; false when the send failed.
+using LinkSend = std::function<bool(const unsigned char *data, std::size_t size)>;
+// A subscription's packets gather until they hold this many bytes, so a pass costs few sends.
+inline constexpr std::size_t kPushBatchBytes = 65536;
+
+// One push pass of every subscription, in order, each one's packets handed to send in pieces
+// of at least kPushBatchBytes, the rest at its end. False when a send failed; the pass stops
+// there.
+bool PushSubscriptions(CDBManager &database, std::vector<LinkSubscription> &subscriptions,
+                       const LinkSend &send, const LinkReport &report);
 
 // Applies value data of a device: the subscription of the packet's page, then every entry
 // whose index, name and type match its tag. A packet is checked whole before anything is

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -43,7 +46,7 @@ protected:
     return value;
   }
   // The packets of one push pass of the subscription.
-  std::vector<std::string> Push(const LinkSubscription &subscription) {
+  std::vector<std::string> Push(LinkSubscription &subscription) {
     std::vector<std::string> packets;
     ValuePacketWriter writer(subscription.page, [&](const unsigned char *data, std::size_t size) {
       packets.emplace_back(reinterpret_cast<const char *>(data), size);
@@ -213,6 +216,89 @@ TEST_F(LinkValues, AnEntryThatFitsNoPacketIsLeftOutAndTheIndexesCountOn) {
   EXPECT_EQ(reports,
             (std::vector<CString>{u"big:variable size too long.",
                                   CString(longName.c_str()) + u":variable size too long."}));
+}
+
+TEST_F(LinkValues, APushFollowsTheTagMapBetweenPasses) {
+  struct Case {
+    const char *label;
+    std::function<void()> change;
+    std::string payload; // of the pass after the change
+  };
+  CDBManager &database = table.Database();
+  const Case cases[] = {
+      {"a value written", [&] { database.Setvalue(u"@D.i", u"6"); },
+       LinkValuePayload(0, {{0, "i", 0, LinkInt32(6)}, {1, "s", 4, "old"}})},
+      {"a subscribed id made", [&] { table.Add(u"D", u"late", DEF_INT, u"3"); },
+       LinkValuePayload(
+           0, {{0, "i", 0, LinkInt32(6)}, {1, "s", 4, "old"}, {2, "late", 0, LinkInt32(3)}})},
+      {"a record replaced by one of another type",
+       [&] {
+         database.GetTagMap().erase(u"@D.i");
+         table.Add(u"D", u"i", DEF_DOUBLE, u"0");
+       },
+       LinkValuePayload(
+           0, {{0, "i", 2, LinkBits(0.0)}, {1, "s", 4, "old"}, {2, "late", 0, LinkInt32(3)}})},
+      {"a record deleted", [&] { database.GetTagMap().erase(u"@D.s"); },
+       LinkValuePayload(0, {{0, "i", 2, LinkBits(0.0)}, {2, "late", 0, LinkInt32(3)}})},
+      {"every record freed", [&] { database.FreeTags(); }, ""},
+  };
+  LinkSubscription subscription;
+  subscription.tagIds = {u"@D.i", u"@D.s", u"@D.late"};
+  ASSERT_EQ(Push(subscription).size(), 1u);
+  for (const Case &c : cases) {
+    c.change();
+    const std::vector<std::string> packets = Push(subscription);
+    if (c.payload.empty()) {
+      EXPECT_TRUE(packets.empty()) << c.label;
+      continue;
+    }
+    ASSERT_EQ(packets.size(), 1u) << c.label;
+    EXPECT_EQ(packets[0].substr(kHeaderSize), c.payload) << c.label;
+  }
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(LinkValues, APassOfManySubscriptionsGoesOutInFewSendsOfTheSameBytes) {
+  std::vector<LinkSubscription> subscriptions(3);
+  std::string expected;
+  for (int page = 0; page < 3; ++page) {
+    subscriptions[page].page = page;
+    // Enough entries for several packets per subscription.
+    for (int k = 0; k < 400; ++k) {
+      CString name;
+      name.Format(u"v%d", page * 1000 + k);
+      table.Add(u"D", name, DEF_STRING, CString(std::u16string(100, u't').c_str()));
+      subscriptions[page].tagIds.push_back(u"@D." + name);
+    }
+    for (const std::string &packet : Push(subscriptions[page]))
+      expected += packet;
+  }
+  ASSERT_GT(expected.size(), 2 * kPushBatchBytes);
+  std::vector<std::size_t> sends;
+  std::string sent;
+  ASSERT_TRUE(PushSubscriptions(
+      table.Database(), subscriptions,
+      [&](const unsigned char *data, std::size_t size) {
+        sends.push_back(size);
+        sent.append(reinterpret_cast<const char *>(data), size);
+        return true;
+      },
+      report));
+  EXPECT_EQ(sent, expected);
+  // Each subscription ends with a send of what is left; every other send holds a whole batch.
+  EXPECT_LE(sends.size(), expected.size() / kPushBatchBytes + 3);
+  for (std::size_t size : sends)
+    EXPECT_LE(size, kPushBatchBytes + kValuePacketSize);
+  // A failed send stops the pass there.
+  int calls = 0;
+  EXPECT_FALSE(PushSubscriptions(
+      table.Database(), subscriptions,
+      [&](const unsigned char *, std::size_t) {
+        ++calls;
+        return false;
+      },
+      report));
+  EXPECT_EQ(calls, 1);
 }
 
 } // namespace

@@ -184,14 +184,12 @@ void QmrConnect::PushSubscriptions(Connection &connection) {
     return;
   const auto report = [this](const CString &message) { Report(message); };
   std::lock_guard lock(connection.SubscriptionLock());
-  for (const qm::link::LinkSubscription &subscription : connection.Subscriptions()) {
-    qm::link::ValuePacketWriter writer(subscription.page,
-                                       [&connection](const unsigned char *data, std::size_t size) {
-                                         return connection.SendNow(data, size);
-                                       });
-    if (!qm::link::PushSubscription(*database, subscription, writer, report))
-      return;
-  }
+  qm::link::PushSubscriptions(
+      *database, connection.Subscriptions(),
+      [&connection](const unsigned char *data, std::size_t size) {
+        return connection.SendNow(data, size);
+      },
+      report);
 }
 
 void QmrConnect::RemoveClient(Connection *connection) {

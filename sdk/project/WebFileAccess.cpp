@@ -79,31 +79,29 @@ bool IsDatabaseName(const fs::path &name) {
   return extension == ".db" || extension == ".ic";
 }
 
-bool HasSqliteHeader(const fs::path &path) {
+bool HasSqliteHeader(const qm::FoundFile &file) {
   static constexpr char kHeader[] = "SQLite format 3"; // with its terminating NUL: 16 bytes
-  qm::BinaryFile file;
-  if (!file.Open(CString(qm::Utf8ToUtf16(path.string())), qm::BinaryFile::Mode::Read))
-    return false;
   char head[sizeof kHeader] = {};
-  return file.Read(head, sizeof head) == sizeof head &&
+  return file.ReadAt(head, sizeof head, 0) == sizeof head &&
          std::memcmp(head, kHeader, sizeof head) == 0;
 }
 
-// The real file a request names, or none. pageRoot allows the one page "/" stands for.
-std::optional<fs::path> ResolveWebFile(CQMRProject *project, const CString &request,
-                                       bool pageRoot) {
+// The real file a request names, found and open for reading, or none. pageRoot allows the one
+// page "/" stands for.
+std::unique_ptr<qm::FoundFile> ResolveWebFile(CQMRProject *project, const CString &request,
+                                              bool pageRoot) {
   if (project == nullptr)
-    return std::nullopt;
+    return nullptr;
   const CString folder = project->GetProjectPath();
   if (folder.IsEmpty())
-    return std::nullopt;
+    return nullptr;
   std::vector<CString> segments;
   if (pageRoot) {
     segments = {u"picture", u"index.svg"};
   } else {
     const auto parts = Segments(PercentDecode(request));
     if (!parts || parts->empty())
-      return std::nullopt;
+      return nullptr;
     segments = *parts;
   }
   CString root = folder;
@@ -113,22 +111,22 @@ std::optional<fs::path> ResolveWebFile(CQMRProject *project, const CString &requ
              (segments[0].CompareNoCase(u"www") == 0 || segments[0].CompareNoCase(u"web") == 0)) {
     root += segments[0] + u"\\";
   } else {
-    return std::nullopt;
+    return nullptr;
   }
   CString relative;
   for (const CString &segment : segments)
     relative += (relative.IsEmpty() ? CString() : CString(u"\\")) + segment;
 
-  std::error_code error;
-  const fs::path file = fs::canonical(qm::NativePath(folder + relative), error);
-  if (error)
-    return std::nullopt;
-  const fs::path base = fs::canonical(qm::NativePath(root), error);
-  if (error || !Within(file, base) || !fs::is_regular_file(file, error))
-    return std::nullopt;
+  auto file = std::make_unique<qm::FoundFile>();
+  if (!file->Find(qm::NativePath(folder + relative)) || !file->IsRegular())
+    return nullptr;
+  qm::FoundFile base;
+  if (!base.Find(qm::NativePath(root)) || !base.IsFolder() ||
+      !Within(file->RealPath(), base.RealPath()))
+    return nullptr;
   if (IsDatabaseName(fs::path(qm::Utf16ToUtf8(segments.back().View()))) ||
-      IsDatabaseName(file.filename()) || HasSqliteHeader(file))
-    return std::nullopt;
+      IsDatabaseName(file->RealPath().filename()) || HasSqliteHeader(*file))
+    return nullptr;
   return file;
 }
 
@@ -136,19 +134,25 @@ CString PathText(const fs::path &path) {
   return CString(qm::Utf8ToUtf16(path.string()));
 }
 
+// Every byte of a found file; none when it cannot be read.
+std::optional<std::string> ReadWhole(const qm::FoundFile &file) {
+  if (!file.CanRead())
+    return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(file.Size(), 0)), '\0');
+  bytes.resize(file.ReadAt(bytes.data(), bytes.size(), 0));
+  return bytes;
+}
+
 } // namespace
 
 CString LoadWebPageText(CQMRProject *project, const CString &path) {
-  const std::optional<fs::path> file = ResolveWebFile(project, path, path == u"/");
+  const std::unique_ptr<qm::FoundFile> file = ResolveWebFile(project, path, path == u"/");
   if (!file)
     return u"Coult not find page.";
-  qm::BinaryFile input;
-  if (!input.Open(PathText(*file), qm::BinaryFile::Mode::Read))
+  const std::optional<std::string> read = ReadWhole(*file);
+  if (!read)
     return u"Could not read data.";
-  std::string bytes;
-  char buffer[65536];
-  while (const std::size_t read = input.Read(buffer, sizeof buffer))
-    bytes.append(buffer, read);
+  const std::string &bytes = *read;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
       static_cast<unsigned char>(bytes[1]) == 0xFE) {
     std::u16string text;
@@ -162,38 +166,25 @@ CString LoadWebPageText(CQMRProject *project, const CString &path) {
 
 std::unique_ptr<std::uint8_t[]> LoadWebFileData(CQMRProject *project, const CString &path,
                                                 int *size) {
-  const std::optional<fs::path> file = ResolveWebFile(project, path, false);
-  if (!file)
+  const std::unique_ptr<qm::FoundFile> file = ResolveWebFile(project, path, false);
+  if (!file || !file->CanRead())
     return nullptr;
-  qm::BinaryFile input;
-  if (!input.Open(PathText(*file), qm::BinaryFile::Mode::Read))
-    return nullptr;
-  const std::int64_t length = input.Size();
+  const std::int64_t length = file->Size();
   if (length < 0 || length > std::numeric_limits<int>::max())
     return nullptr;
   auto data = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(length) + 2);
-  std::size_t done = 0;
-  while (done < static_cast<std::size_t>(length)) {
-    const std::size_t read = input.Read(data.get() + done, static_cast<std::size_t>(length) - done);
-    if (read == 0)
-      break;
-    done += read;
-  }
+  file->ReadAt(data.get(), static_cast<std::size_t>(length), 0);
   if (size != nullptr)
     *size = static_cast<int>(length);
   return data;
 }
 
 CString ResolveWebFilePath(CQMRProject *project, const CString &path) {
-  const std::optional<fs::path> file = ResolveWebFile(project, path, false);
-  return file ? PathText(*file) : CString();
+  const std::unique_ptr<qm::FoundFile> file = ResolveWebFile(project, path, false);
+  return file ? PathText(file->RealPath()) : CString();
 }
 
 std::int64_t GetWebFileSize(CQMRProject *project, const CString &path) {
-  const std::optional<fs::path> file = ResolveWebFile(project, path, false);
-  if (!file)
-    return -1;
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(*file, error);
-  return error ? -1 : static_cast<std::int64_t>(size);
+  const std::unique_ptr<qm::FoundFile> file = ResolveWebFile(project, path, false);
+  return file ? file->Size() : -1;
 }
