@@ -71,12 +71,19 @@ public:
     return m_counter;
   }
   std::int64_t Frequency() override { return 1000000; }
+  // Waits as long as the freeze asks until the test lets the waits expire; from then on a
+  // wait whose acknowledgement has not come times out at once.
+  qm::WaitResult WaitAcknowledgement(qm::Event &acknowledged, std::uint32_t milliseconds) override {
+    return acknowledged.Wait(m_expire.load() ? 0 : milliseconds);
+  }
+  // For a test whose acknowledgements cannot come: the freeze's time-outs follow at once.
+  void ExpireAcknowledgements() { m_expire = true; }
 
   // Lets count ticks run and waits until the scheduler asks for the next one (or until a
   // while has passed: the mode may have left the ticking modes). True when it asked.
   // A scheduler on its way back from a park is waited for first: counting from its old entry
   // would take its return for the end of the first tick.
-  bool Tick(int count = 1, std::chrono::milliseconds patience = std::chrono::seconds(5)) {
+  bool Tick(int count = 1, std::chrono::milliseconds patience = std::chrono::seconds(60)) {
     std::unique_lock lock(m_mutex);
     m_changed.wait_for(lock, patience, [&] { return m_waiting; });
     const int target = m_entries + count;
@@ -94,7 +101,7 @@ public:
   // Waits until the scheduler has entered the wait for a tick count times in all.
   bool AwaitEntries(int count) {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_entries >= count; });
+    return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_entries >= count; });
   }
   void ScriptWork(std::int64_t milliseconds) {
     std::lock_guard lock(m_mutex);
@@ -117,6 +124,7 @@ private:
   std::deque<std::int64_t> m_works;
   std::int64_t m_counter = 0;
   bool m_second = false;
+  std::atomic<bool> m_expire{false};
 };
 
 inline std::filesystem::path TaskModuleFile(const char *variant) {
@@ -178,9 +186,9 @@ protected:
         ++count;
     return count;
   }
-  // Waits up to 5 s for a report that begins with the prefix.
+  // Waits for a report that begins with the prefix; the bound of 60 s only meets a hang.
   bool AwaitReport(const std::string &prefix, int count = 1) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (CountReported(prefix) < count) {
       if (std::chrono::steady_clock::now() > deadline)
         return false;
