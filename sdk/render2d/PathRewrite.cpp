@@ -121,7 +121,8 @@ bool AppendCoordinate(CString &text, float target, double origin, double &read) 
     const auto lands = [&](const std::string &written) {
       candidate = written;
       read = origin + qm::ReadDouble(CString(qm::Utf8ToUtf16(written)));
-      return float(read) == target;
+      // A negative zero counts apart: a sum with zero reads it back as zero.
+      return float(read) == target && std::signbit(float(read)) == std::signbit(target);
     };
     CString two;
     two.Format(u"%0.2f", offset);

@@ -91,7 +91,9 @@ TEST(PathRewrite, RewriteReachesAFixedPointAtOnce) {
         // Relative numbers after a point where float steps by 2, and tiny ones next to it.
         u"m5,5 h10 v10 h-10 z m20,0 l1e-7,30333333 c0.1,.2 0,.3 0.4,1",
         u"M0,30000001 l0.3,0.7 l0.3,0.7 v0.9 h1e-30 q0.5,0.5 1,1 t0.5,0.5",
-        u"m3e7,3e7 l-3e7,-3e7 l1e-30,1e-30 a1,1 0 0,1 1e-20,0.1"}) {
+        u"m3e7,3e7 l-3e7,-3e7 l1e-30,1e-30 a1,1 0 0,1 1e-20,0.1",
+        // A number below the float range is a negative zero as a record.
+        u"m20,-7.331e-72 l0.33,0.1 L-1e-60,-1e-50"}) {
     SCOPED_TRACE(qm::ToUtf8(CString(text)));
     Parsed first = Parse(text);
     const CString once = RewritePathText(first.data.commands, first.outline.segments, {}, {});
