@@ -215,8 +215,10 @@ TEST_F(TaskCallbacksWorkerTest, AFreezeThatIsNotAnsweredReportsItsTimeOuts) {
   clock.Tick();
   ASSERT_TRUE(AwaitReport("armed lookup"));
 
-  // The scheduler is held by the clock and the task by the worker: neither can answer.
-  clock.ExpireAcknowledgements();
+  // The scheduler is held by the clock and the task by the worker: neither can answer, so
+  // the freeze's waits for them end at once; other tasks are waited for as ever.
+  clock.ExpireWaitsOn(
+      {&TaskManagerAccess::SchedulerParked(tasks()), &tasks().GetTask(u"a")->frozen});
   tasks().FreezeTasks(true);
   EXPECT_EQ(CountReported("timeout : TaskThreadStop function main"), 1);
   EXPECT_EQ(CountReported("timeout : TaskThreadStop function"), 2) << "main, then the task";

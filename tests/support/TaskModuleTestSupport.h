@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -30,6 +31,8 @@ struct TaskManagerAccess {
   static const std::atomic<bool> &FreezeRequest(const CTaskManager &tasks) {
     return tasks.m_bFreezeRequest;
   }
+  // What a freeze waits on until the scheduler has parked.
+  static qm::Event &SchedulerParked(CTaskManager &tasks) { return tasks.m_freezeAck; }
 };
 
 namespace qm::test {
@@ -71,13 +74,21 @@ public:
     return m_counter;
   }
   std::int64_t Frequency() override { return 1000000; }
-  // Waits as long as the freeze asks until the test lets the waits expire; from then on a
-  // wait whose acknowledgement has not come times out at once.
+  // Waits as long as the freeze asks, except on the events the test named: an
+  // acknowledgement that cannot come times out at once there.
   qm::WaitResult WaitAcknowledgement(qm::Event &acknowledged, std::uint32_t milliseconds) override {
-    return acknowledged.Wait(m_expire.load() ? 0 : milliseconds);
+    bool expired;
+    {
+      std::lock_guard lock(m_mutex);
+      expired = std::find(m_expired.begin(), m_expired.end(), &acknowledged) != m_expired.end();
+    }
+    return acknowledged.Wait(expired ? 0 : milliseconds);
   }
-  // For a test whose acknowledgements cannot come: the freeze's time-outs follow at once.
-  void ExpireAcknowledgements() { m_expire = true; }
+  // Names events whose acknowledgement the test holds back: a freeze's wait on them ends at once.
+  void ExpireWaitsOn(std::vector<const qm::Event *> events) {
+    std::lock_guard lock(m_mutex);
+    m_expired = std::move(events);
+  }
 
   // Lets count ticks run and waits until the scheduler asks for the next one (or until a
   // while has passed: the mode may have left the ticking modes). True when it asked.
@@ -124,7 +135,7 @@ private:
   std::deque<std::int64_t> m_works;
   std::int64_t m_counter = 0;
   bool m_second = false;
-  std::atomic<bool> m_expire{false};
+  std::vector<const qm::Event *> m_expired;
 };
 
 inline std::filesystem::path TaskModuleFile(const char *variant) {
