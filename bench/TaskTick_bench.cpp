@@ -35,6 +35,9 @@ public:
   }
   std::int64_t Counter() override { return 0; }
   std::int64_t Frequency() override { return 1000; }
+  qm::WaitResult WaitAcknowledgement(qm::Event &acknowledged, std::uint32_t milliseconds) override {
+    return acknowledged.Wait(milliseconds);
+  }
 
   // Lets one tick pass once the scheduler waits for it.
   void Release() {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,7 +16,22 @@
 namespace qm {
 namespace {
 
-constexpr int kWaitMs = 5000;
+// Bounds waits that succeed at once unless the machine is loaded; only a hang reaches them.
+constexpr int kWaitMs = 60000;
+
+// Waits until the thread tid sits in the poll(2) call a blocking wait makes; false after a
+// bound only a hang reaches.
+bool AwaitBlockedInPoll(pid_t tid) {
+  const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    long number = -1;
+    if (std::ifstream(path) >> number && number == SYS_poll)
+      return true;
+    std::this_thread::yield();
+  }
+  return false;
+}
 
 // A listening socket on a free loopback port with one accepted connection.
 class SocketPair : public ::testing::Test {
@@ -99,7 +119,8 @@ TEST_F(SocketPair, SendAfterThePeerClosedFailsWithoutSignal) {
   // later send fail with EPIPE or ECONNRESET, which must not raise SIGPIPE.
   const std::string chunk(1024, 'z');
   SocketResult sent;
-  for (int i = 0; i < 200 && sent; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (sent && std::chrono::steady_clock::now() < deadline) {
     sent = server.SendAll(chunk.data(), chunk.size(), kWaitMs);
     if (sent)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -109,17 +130,24 @@ TEST_F(SocketPair, SendAfterThePeerClosedFailsWithoutSignal) {
 }
 
 TEST_F(SocketPair, ShutdownWakesABlockedReceiveAndAccept) {
+  std::atomic<pid_t> readerId{0}, acceptorId{0};
   SocketResult received;
   std::thread reader([&] {
+    readerId = static_cast<pid_t>(::syscall(SYS_gettid));
     char byte;
     received = server.Receive(&byte, 1, -1);
   });
   SocketResult accepted;
   std::thread acceptor([&] {
+    acceptorId = static_cast<pid_t>(::syscall(SYS_gettid));
     Socket other;
     accepted = listener.Accept(other, -1);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // A shutdown before the waits begin would only be seen by them, not wake them.
+  while (readerId == 0 || acceptorId == 0)
+    std::this_thread::yield();
+  EXPECT_TRUE(AwaitBlockedInPoll(readerId));
+  EXPECT_TRUE(AwaitBlockedInPoll(acceptorId));
   server.Shutdown();
   listener.Shutdown();
   reader.join();

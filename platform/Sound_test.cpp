@@ -28,9 +28,10 @@ protected:
 TEST_F(SoundPlayerTest, PlaysAFileToItsEnd) {
   qm::SoundPlayer player;
   ASSERT_TRUE(player.Create());
-  ASSERT_TRUE(player.Play(Wav("tone.wav", 300)));
-  EXPECT_EQ(player.GetState(qm::test::kSoundSettleMilliseconds), qm::SoundPlayer::State::Running);
-  // fakesink with sync plays in real time: the stream ends after its 300 ms.
+  ASSERT_TRUE(player.Play(Wav("tone.wav", 2000)));
+  // Asked at once: a wait for the preroll could outlast a short sound on a loaded machine.
+  EXPECT_EQ(player.GetState(0), qm::SoundPlayer::State::Running);
+  // fakesink with sync plays in real time: the stream ends after its 2 s.
   EXPECT_TRUE(qm::test::AwaitSoundEnd(player));
   EXPECT_EQ(player.GetState(qm::test::kSoundSettleMilliseconds), qm::SoundPlayer::State::Stopped);
 }

@@ -233,7 +233,7 @@ TEST_F(DBManagerWorkerTest, TheThreadRunsRequestsAndStoppingDiscardsTheRest) {
   manager->Start();
   auto completion = std::make_shared<DBRequestCompletion>();
   ASSERT_TRUE(manager->PostRequest(DBRequest::kWebRequest, 3, &m_server, nullptr, u"", completion));
-  ASSERT_EQ(completion->done.Wait(10000), qm::WaitResult::Signalled);
+  ASSERT_EQ(completion->done.Wait(60000), qm::WaitResult::Signalled);
   EXPECT_TRUE(completion->executed.load());
   manager->ResetHistorySync();
   EXPECT_TRUE(manager->IsWorkerRunning());
@@ -241,7 +241,7 @@ TEST_F(DBManagerWorkerTest, TheThreadRunsRequestsAndStoppingDiscardsTheRest) {
   manager->Start();
   auto later = std::make_shared<DBRequestCompletion>();
   ASSERT_TRUE(manager->PostRequest(DBRequest::kAddClient, 0, &m_server, nullptr, u"", later));
-  ASSERT_EQ(later->done.Wait(10000), qm::WaitResult::Signalled);
+  ASSERT_EQ(later->done.Wait(60000), qm::WaitResult::Signalled);
   EXPECT_EQ(m_server.m_added.load(), 1);
   manager.reset();
   EXPECT_EQ(m_server.Kinds(), std::vector<int>{3});

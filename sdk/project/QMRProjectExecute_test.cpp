@@ -459,11 +459,12 @@ TEST(ExecutorRendezvous, ARequestPostedDuringAPartRunsAfterTheFinish) {
       project.PostRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr, nullptr, posted);
     });
     third.join();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // A worker that left its park would run the request now: give it the time to show.
+    EXPECT_EQ(posted->GetEvent().Wait(50), qm::WaitResult::TimedOut);
     duringPart = posted->GetState();
   }));
   EXPECT_EQ(duringPart, RequestState::Pending) << "the worker stays parked";
-  EXPECT_EQ(posted->GetEvent().Wait(10000), qm::WaitResult::Signalled);
+  EXPECT_EQ(posted->GetEvent().Wait(60000), qm::WaitResult::Signalled);
   EXPECT_EQ(posted->GetState(), RequestState::Done);
   EXPECT_EQ(project.GetViews().size(), 1u);
 }

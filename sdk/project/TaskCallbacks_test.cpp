@@ -141,6 +141,13 @@ protected:
     const bool wait = true;
     project->SendRequest(kRequestTaskOperationMode, &code, &steps, &wait, nullptr);
   }
+  // Waits until count requests sit in the project queue; the bound only meets a hang.
+  bool AwaitQueued(std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (project->GetQueuedRequestCount() < count && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();
+    return project->GetQueuedRequestCount() >= count;
+  }
 };
 
 TEST_F(TaskCallbacksWorkerTest, ArrayCallsFromOnInitReturn) {
@@ -163,25 +170,31 @@ TEST_F(TaskCallbacksWorkerTest, AFreezeOnTheWorkerServesALookupThatATaskWaitsFor
   ASSERT_TRUE(AwaitReport("OnTask ")) << ::testing::PrintToString(Messages());
 
   // The worker is held up while the freeze and then the task's lookup queue behind it.
-  qm::Event gate(true);
-  const std::function<void()> hold = [&gate] { gate.Wait(); };
+  qm::Event gate(true), held(true);
+  const std::function<void()> hold = [&] {
+    held.Set();
+    gate.Wait();
+  };
   ASSERT_TRUE(project->PostRequest(kRequestDatabaseWork, &hold, nullptr, nullptr, nullptr));
+  ASSERT_EQ(held.Wait(60000), qm::WaitResult::Signalled);
   const std::int32_t edit = 0, steps = 24;
   const bool wait = true;
   ASSERT_TRUE(project->PostRequest(kRequestTaskOperationMode, &edit, &steps, &wait, nullptr));
   tasks().CallTaskFunction(u"a", u"arm counter");
   ASSERT_TRUE(AwaitReport("armed lookup"));
-  // The lookup is posted right after that line; it waits behind the held worker.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The lookup is posted right after that line; it waits behind the held worker and the freeze.
+  ASSERT_TRUE(AwaitQueued(2));
   EXPECT_FALSE(Reported("armed getarray type=-1 count=0 address=0 text=N/A"));
 
   const auto start = std::chrono::steady_clock::now();
   gate.Set();
   while (tasks().GetMode() != 0 &&
-         std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(tasks().GetMode(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // A lookup left unanswered would hold the freeze until its acknowledgement time-out.
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(CTaskManager::kFreezeWait));
   EXPECT_TRUE(AwaitReport("armed getarray")) << ::testing::PrintToString(Messages());
   EXPECT_EQ(CountReported("timeout : "), 0);
 }
@@ -202,6 +215,10 @@ TEST_F(TaskCallbacksWorkerTest, AFreezeThatIsNotAnsweredReportsItsTimeOuts) {
   clock.Tick();
   ASSERT_TRUE(AwaitReport("armed lookup"));
 
+  // The scheduler is held by the clock and the task by the worker: neither can answer, so
+  // the freeze's waits for them end at once; other tasks are waited for as ever.
+  clock.ExpireWaitsOn(
+      {&TaskManagerAccess::SchedulerParked(tasks()), &tasks().GetTask(u"a")->frozen});
   tasks().FreezeTasks(true);
   EXPECT_EQ(CountReported("timeout : TaskThreadStop function main"), 1);
   EXPECT_EQ(CountReported("timeout : TaskThreadStop function"), 2) << "main, then the task";
@@ -226,19 +243,13 @@ TEST_F(TaskCallbacksWorkerTest, ACloseServesTheLookupsOfATaskThatItWaitsFor) {
   qm::Event gate(true);
   const std::function<void()> hold = [&gate] { gate.Wait(); };
   ASSERT_TRUE(project->PostRequest(kRequestDatabaseWork, &hold, nullptr, nullptr, nullptr));
-  const auto Queued = [&](std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (project->GetQueuedRequestCount() < count && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::yield();
-    return project->GetQueuedRequestCount() >= count;
-  };
   tasks().CallTaskFunction(u"a", u"loop counter 5");
   ASSERT_TRUE(AwaitReport("loop lookup"));
-  ASSERT_TRUE(Queued(1));
+  ASSERT_TRUE(AwaitQueued(1));
   bool closed = false;
   qm::test::FinishWithin(std::chrono::seconds(60), "the close", [&] {
     std::thread closer([&] { closed = qmrCloseProjectFile(); });
-    const bool queued = Queued(2);
+    const bool queued = AwaitQueued(2);
     gate.Set();
     closer.join();
     EXPECT_TRUE(queued);

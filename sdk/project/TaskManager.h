@@ -101,6 +101,9 @@ public:
     virtual void WaitTick(qm::Event &tickWait, std::uint32_t milliseconds) = 0;
     virtual std::int64_t Counter() = 0;
     virtual std::int64_t Frequency() = 0;
+    // A freeze's wait for an acknowledgement, bounded by milliseconds (never qm::INFINITE).
+    virtual qm::WaitResult WaitAcknowledgement(qm::Event &acknowledged,
+                                               std::uint32_t milliseconds) = 0;
   };
 
   explicit CTaskManager(CQMRProject *project);

@@ -35,6 +35,9 @@ public:
   }
   std::int64_t Counter() override { return qm::MonotonicTicks(); }
   std::int64_t Frequency() override { return qm::MonotonicFrequency(); }
+  qm::WaitResult WaitAcknowledgement(qm::Event &acknowledged, std::uint32_t milliseconds) override {
+    return acknowledged.Wait(milliseconds);
+  }
 };
 
 // The priority a name gives; false for a name that is not in the table.
@@ -191,7 +194,9 @@ qm::WaitResult CTaskManager::WaitForTasks(qm::Event &event, std::uint32_t millis
   const bool serves =
       m_pProject != nullptr && (!m_pProject->HasWorker() || m_pProject->HoldsWorker());
   if (!serves)
-    return event.Wait(milliseconds);
+    return milliseconds != qm::INFINITE && m_tickClock
+               ? m_tickClock->WaitAcknowledgement(event, milliseconds)
+               : event.Wait(milliseconds);
   // A task thread may wait inside a callback for a lookup on this thread: run those meanwhile.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {

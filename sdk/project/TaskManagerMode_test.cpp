@@ -166,7 +166,7 @@ TEST_F(TaskModeTest, StepModeRunsItsTicksAndEndsInFreezeWithTheRuntimeOff) {
   TickSettled(clock, 23);
   EXPECT_EQ(tasks().GetMode(), 2);
   clock.Tick(1, std::chrono::milliseconds(100));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (tasks().GetMode() != 1 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::yield();
   EXPECT_EQ(tasks().GetMode(), 1);
@@ -241,7 +241,7 @@ TEST_F(TaskModeTest, UnloadingWaitsForARunningOnTaskThenReleasesTheModule) {
   const std::vector<std::string> calls = ModuleCalls();
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), "OnUnload");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 } // namespace

@@ -66,6 +66,14 @@ float SquaredLength(Point2F v) {
   return v.x * v.x + v.y * v.y;
 }
 
+// The shortest fixed-point text that reads back as v (a float or a double).
+std::string ShortestFixed(auto v) {
+  char digits[400];
+  const std::to_chars_result written =
+      std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed);
+  return std::string(digits, written.ptr);
+}
+
 // Appends the number with two decimals, or with as many as it takes to read back as the same
 // float, so that a rewritten text read and rewritten again stays the same; false when it is
 // not finite.
@@ -78,10 +86,7 @@ bool AppendNumber(CString &text, float v) {
     text += two;
     return true;
   }
-  char digits[64];
-  const std::to_chars_result written =
-      std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed);
-  text += CString(qm::Utf8ToUtf16(std::string_view(digits, written.ptr - digits)));
+  text += CString(qm::Utf8ToUtf16(ShortestFixed(v)));
   return true;
 }
 
@@ -92,6 +97,52 @@ bool AppendPoint(CString &text, Point2F p) {
   AppendNumber(text, p.x);
   text += u',';
   AppendNumber(text, p.y);
+  return true;
+}
+
+// The current point as the path reader keeps it: in double, the sum of the numbers it read.
+struct ReadPoint {
+  double x = 0, y = 0;
+};
+
+// Appends a coordinate that the reader, adding it to origin, takes to the float target: as
+// AppendNumber writes the difference when that lands there, else as the shortest double text
+// of the difference. Far from the origin a float difference can miss the target by a float
+// step, and a rewrite read and rewritten again would then move the point. A target that no
+// difference reaches (a tiny number next to a huge origin) is written as the point it does
+// reach is, so that the next rewrite writes the same text. `read` is the sum the reader will
+// make; false when the target is not finite.
+bool AppendCoordinate(CString &text, float target, double origin, double &read) {
+  if (!std::isfinite(target))
+    return false;
+  std::string candidate;
+  for (int pass = 0; pass < 2; ++pass) {
+    const double offset = double(target) - origin;
+    const auto lands = [&](const std::string &written) {
+      candidate = written;
+      read = origin + qm::ReadDouble(CString(qm::Utf8ToUtf16(written)));
+      // A negative zero counts apart: a sum with zero reads it back as zero.
+      return float(read) == target && std::signbit(float(read)) == std::signbit(target);
+    };
+    CString two;
+    two.Format(u"%0.2f", offset);
+    if ((float(qm::ReadDouble(two)) == float(offset) && lands(qm::ToUtf8(two))) ||
+        lands(ShortestFixed(float(offset))) || lands(ShortestFixed(offset)) ||
+        !std::isfinite(float(read)))
+      break;
+    target = float(read);
+  }
+  text += CString(qm::Utf8ToUtf16(candidate));
+  return true;
+}
+
+// Appends "x,y" as AppendCoordinate writes each, and sets `read` to the point the reader finds.
+bool AppendPointFrom(CString &text, Point2F target, ReadPoint origin, ReadPoint &read) {
+  if (!std::isfinite(target.x) || !std::isfinite(target.y))
+    return false;
+  AppendCoordinate(text, target.x, origin.x, read.x);
+  text += u',';
+  AppendCoordinate(text, target.y, origin.y, read.y);
   return true;
 }
 
@@ -242,8 +293,10 @@ CString RewritePathText(std::vector<PathCommand> &commands,
                         const std::vector<PathSegment> &segments, const PathPointMap &mapBack,
                         const CString &tail) {
   const auto back = [&mapBack](Point2F p) { return mapBack ? mapBack(p) : p; };
-  Point2F current{};
-  Point2F figureStart{};
+  // Relative numbers are taken from the point the reader will have reached, so that the
+  // text reads back as the same records.
+  ReadPoint current;
+  ReadPoint figureStart;
   std::size_t i = 0;
   for (PathCommand &command : commands) {
     const char16_t upper = Upper(command.letter);
@@ -259,46 +312,45 @@ CString RewritePathText(std::vector<PathCommand> &commands,
     if (KindOfLetter(upper) != record.kind && !converted)
       continue;
     ++i;
-    const Point2F origin = relative ? current : Point2F{};
-    const auto rel = [&origin, &back](Point2F p) {
-      const Point2F q = back(p);
-      return Point2F{q.x - origin.x, q.y - origin.y};
+    const ReadPoint origin = relative ? current : ReadPoint{};
+    ReadPoint end = current, control;
+    const auto point = [&](CString &text, Point2F p, ReadPoint &read) {
+      return AppendPointFrom(text, back(p), origin, read);
     };
     CString text;
     bool ok = true;
-    Point2F end = back(SegmentEndPoint(record));
     switch (record.kind) {
     case kPathMove:
     case kPathLine:
-      ok = AppendPoint(text, rel(record.end));
+      ok = point(text, record.end, end);
       break;
     case kPathHorizontal:
-      ok = AppendNumber(text, rel(record.end).x);
+      ok = AppendCoordinate(text, back(record.end).x, origin.x, end.x);
       break;
     case kPathVertical:
-      ok = AppendNumber(text, rel(record.end).y);
+      ok = AppendCoordinate(text, back(record.end).y, origin.y, end.y);
       break;
     case kPathCubic:
-      ok = AppendPoint(text, rel(record.cubic.point1));
+      ok = point(text, record.cubic.point1, control);
       text += u' ';
-      ok = AppendPoint(text, rel(record.cubic.point2)) && ok;
+      ok = point(text, record.cubic.point2, control) && ok;
       text += u' ';
-      ok = AppendPoint(text, rel(record.cubic.point3)) && ok;
+      ok = point(text, record.cubic.point3, end) && ok;
       text += u' ';
       break;
     case kPathSmoothCubic:
-      ok = AppendPoint(text, rel(record.cubic.point2));
+      ok = point(text, record.cubic.point2, control);
       text += u' ';
-      ok = AppendPoint(text, rel(record.cubic.point3)) && ok;
+      ok = point(text, record.cubic.point3, end) && ok;
       text += u' ';
       break;
     case kPathQuadratic:
-      ok = AppendPoint(text, rel(record.quad.point1));
+      ok = point(text, record.quad.point1, control);
       text += u' ';
-      ok = AppendPoint(text, rel(record.quad.point2)) && ok;
+      ok = point(text, record.quad.point2, end) && ok;
       break;
     case kPathSmoothQuadratic:
-      ok = AppendPoint(text, rel(record.quad.point2));
+      ok = point(text, record.quad.point2, end);
       break;
     case kPathArc: {
       Point2F radii{record.arc.size.width, record.arc.size.height};
@@ -318,7 +370,7 @@ CString RewritePathText(std::vector<PathCommand> &commands,
         AppendNumber(text, rotation);
       text.AppendFormat(u" %d,%d ", record.arc.arcSize == ArcSize::Large ? 1 : 0,
                         record.arc.sweepDirection == SweepDirection::Clockwise ? 1 : 0);
-      ok = AppendPoint(text, rel(record.arc.point)) && ok;
+      ok = point(text, record.arc.point, end) && ok;
       break;
     }
     default:
@@ -329,11 +381,15 @@ CString RewritePathText(std::vector<PathCommand> &commands,
       command.text = text;
       if (converted)
         command.letter = relative ? u'l' : u'L';
+    } else {
+      // The command keeps its old text: its end as recorded is the best guess of the point.
+      const Point2F recorded = back(SegmentEndPoint(record));
+      end = {recorded.x, recorded.y};
+      if (record.kind == kPathHorizontal)
+        end.y = current.y;
+      else if (record.kind == kPathVertical)
+        end.x = current.x;
     }
-    if (record.kind == kPathHorizontal)
-      end = {end.x, current.y};
-    else if (record.kind == kPathVertical)
-      end = {current.x, end.y};
     current = end;
     if (record.kind == kPathMove)
       figureStart = current;

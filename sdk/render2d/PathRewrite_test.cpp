@@ -87,7 +87,13 @@ TEST(PathRewrite, WritesScaledRecordsWithTwoDecimals) {
 TEST(PathRewrite, RewriteReachesAFixedPointAtOnce) {
   for (const char16_t *text :
        {u"m0,0 l-0.001 0", u"M0,0 A10,5 30.005 0,1 20,0", u"M1e-7,3.333333 l0.125,-1e-3 h1e-9",
-        u"m10,10 l5,0 v5 h-5 z M0,0 c1,2 3,4 5,6 s1,1 2,2 q1,1 2,0 t3,0 a5,4 10.015 1,1 4,4"}) {
+        u"m10,10 l5,0 v5 h-5 z M0,0 c1,2 3,4 5,6 s1,1 2,2 q1,1 2,0 t3,0 a5,4 10.015 1,1 4,4",
+        // Relative numbers after a point where float steps by 2, and tiny ones next to it.
+        u"m5,5 h10 v10 h-10 z m20,0 l1e-7,30333333 c0.1,.2 0,.3 0.4,1",
+        u"M0,30000001 l0.3,0.7 l0.3,0.7 v0.9 h1e-30 q0.5,0.5 1,1 t0.5,0.5",
+        u"m3e7,3e7 l-3e7,-3e7 l1e-30,1e-30 a1,1 0 0,1 1e-20,0.1",
+        // A number below the float range is a negative zero as a record.
+        u"m20,-7.331e-72 l0.33,0.1 L-1e-60,-1e-50"}) {
     SCOPED_TRACE(qm::ToUtf8(CString(text)));
     Parsed first = Parse(text);
     const CString once = RewritePathText(first.data.commands, first.outline.segments, {}, {});
@@ -95,6 +101,27 @@ TEST(PathRewrite, RewriteReachesAFixedPointAtOnce) {
     ASSERT_FALSE(second.data.IsMalformed()) << qm::ToUtf8(once);
     const CString twice = RewritePathText(second.data.commands, second.outline.segments, {}, {});
     EXPECT_EQ(qm::ToUtf8(twice), qm::ToUtf8(once));
+  }
+}
+
+// Relative numbers are written from the point the reader reaches, not from the records' float
+// points, so that the text reads back as the same points also far from the origin.
+TEST(PathRewrite, RelativeNumbersReadBackAsTheSamePoints) {
+  for (const char16_t *text :
+       {u"m20,30333338 c0.1,.2 0,.3 0.4,1 l0.1,0.1", u"M0,30000001 l0.3,0.7 l0.3,0.7 v0.9 h0.1",
+        u"m1e8,1e8 l0.5,0.5 s0.7,0.7 2.3,2.3 l-1e8,-1e8 l0.001,0.001",
+        u"m0.1,0.2 l0.1,0.2 l0.1,0.2 l0.1,0.2 l0.1,0.2 l0.1,0.2 l0.1,0.2 l0.1,0.2"}) {
+    SCOPED_TRACE(qm::ToUtf8(CString(text)));
+    Parsed first = Parse(text);
+    const std::vector<PathSegment> before = first.outline.segments;
+    const CString once = RewritePathText(first.data.commands, first.outline.segments, {}, {});
+    const Parsed again = Parse(once.View());
+    ASSERT_EQ(again.outline.segments.size(), before.size()) << qm::ToUtf8(once);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      const Point2F a = SegmentEndPoint(before[i]), b = SegmentEndPoint(again.outline.segments[i]);
+      EXPECT_EQ(a.x, b.x) << i << " " << qm::ToUtf8(once);
+      EXPECT_EQ(a.y, b.y) << i << " " << qm::ToUtf8(once);
+    }
   }
 }
 

@@ -150,14 +150,22 @@ TEST_F(TrendRenderTest, ProducerThreadAddsSamplesWhileFramesRender) {
   CSvgNodePgTrendSeries *series = Series(0);
   series->Set_Data(u"", true);
   std::atomic<bool> stop{false};
+  std::atomic<int> added{0};
   std::thread producer([&] {
     for (int i = 0; !stop; ++i) {
       series->FlowSeriesAddData(i * 1e4, i % 100);
+      added = i + 1;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
-  for (int frame = 0; frame < 20; ++frame)
+  // Frames go on until the producer has added samples while they rendered: pinned to one CPU it
+  // may not have run at all during the first frames. The bound only meets a hang.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const int before = added;
+  for (int frame = 0;
+       frame < 20 || (added < before + 2 && std::chrono::steady_clock::now() < deadline); ++frame)
     Render();
+  EXPECT_GE(added, before + 2) << "the producer added nothing while frames rendered";
   stop = true;
   producer.join();
   Render();

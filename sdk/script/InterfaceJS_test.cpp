@@ -1,10 +1,11 @@
 #include "sdk/script/InterfaceJS.h"
 
 #include "sdk/project/QMRProject.h"
+#include "tests/support/FinishWithin.h"
+#include "tests/support/HeardMessages.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -189,16 +190,16 @@ TEST_F(InterfaceJSTest, ThreadsShareTheEngine) {
 }
 
 TEST_F(InterfaceJSTest, InterruptStopsAnEndlessScript) {
-  std::atomic<bool> done{false};
-  std::thread runner([&] {
-    EXPECT_EQ(Utf8(js.ExecuteText(u"while (true) {}")), "");
-    done = true;
-  });
-  while (!done) {
+  qm::test::HeardMessages::Clear();
+  project.SetCallBackDebugMessage(qm::test::HeardMessages::Hear);
+  std::thread runner(
+      [&] { EXPECT_EQ(Utf8(js.ExecuteText(u"print('spinning'); while (true) {}")), ""); });
+  // An interrupt that comes before the script runs has nothing to stop.
+  ASSERT_TRUE(qm::test::HeardMessages::Await("spinning"));
+  qm::test::FinishWithin(std::chrono::seconds(60), "the interrupted script", [&] {
     js.Interrupt();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  runner.join();
+    runner.join();
+  });
   EXPECT_EQ(Utf8(js.GetMessageText()), "error : the script was stopped\n");
   EXPECT_EQ(Utf8(js.ExecuteText(u"7")), "7");
 }

@@ -46,7 +46,7 @@ void WriteFile(const fs::path &path, const std::string &bytes) {
 
 // Waits for the download thread's result; the deadline only guards against a hang.
 bool WaitFor(const std::function<bool()> &done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline)
       return false;

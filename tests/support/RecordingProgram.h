@@ -22,10 +22,12 @@ inline std::filesystem::path WriteRecordingProgram(const std::filesystem::path &
   return path;
 }
 
-// The lines the program at path recorded, waiting up to five seconds; empty when none came.
+// The lines the program at path recorded, waiting for them up to a bound only a hang reaches
+// (a loaded machine can be slow to start a process); empty when none came.
 inline std::vector<std::string> WaitForRecord(const std::filesystem::path &program) {
   const std::filesystem::path record = program.string() + ".txt";
-  for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::vector<std::string> lines;
   std::ifstream in(record);

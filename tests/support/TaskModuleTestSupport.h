@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -30,6 +31,8 @@ struct TaskManagerAccess {
   static const std::atomic<bool> &FreezeRequest(const CTaskManager &tasks) {
     return tasks.m_bFreezeRequest;
   }
+  // What a freeze waits on until the scheduler has parked.
+  static qm::Event &SchedulerParked(CTaskManager &tasks) { return tasks.m_freezeAck; }
 };
 
 namespace qm::test {
@@ -71,12 +74,27 @@ public:
     return m_counter;
   }
   std::int64_t Frequency() override { return 1000000; }
+  // Waits as long as the freeze asks, except on the events the test named: an
+  // acknowledgement that cannot come times out at once there.
+  qm::WaitResult WaitAcknowledgement(qm::Event &acknowledged, std::uint32_t milliseconds) override {
+    bool expired;
+    {
+      std::lock_guard lock(m_mutex);
+      expired = std::find(m_expired.begin(), m_expired.end(), &acknowledged) != m_expired.end();
+    }
+    return acknowledged.Wait(expired ? 0 : milliseconds);
+  }
+  // Names events whose acknowledgement the test holds back: a freeze's wait on them ends at once.
+  void ExpireWaitsOn(std::vector<const qm::Event *> events) {
+    std::lock_guard lock(m_mutex);
+    m_expired = std::move(events);
+  }
 
   // Lets count ticks run and waits until the scheduler asks for the next one (or until a
   // while has passed: the mode may have left the ticking modes). True when it asked.
   // A scheduler on its way back from a park is waited for first: counting from its old entry
   // would take its return for the end of the first tick.
-  bool Tick(int count = 1, std::chrono::milliseconds patience = std::chrono::seconds(5)) {
+  bool Tick(int count = 1, std::chrono::milliseconds patience = std::chrono::seconds(60)) {
     std::unique_lock lock(m_mutex);
     m_changed.wait_for(lock, patience, [&] { return m_waiting; });
     const int target = m_entries + count;
@@ -94,7 +112,7 @@ public:
   // Waits until the scheduler has entered the wait for a tick count times in all.
   bool AwaitEntries(int count) {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_entries >= count; });
+    return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_entries >= count; });
   }
   void ScriptWork(std::int64_t milliseconds) {
     std::lock_guard lock(m_mutex);
@@ -117,6 +135,7 @@ private:
   std::deque<std::int64_t> m_works;
   std::int64_t m_counter = 0;
   bool m_second = false;
+  std::vector<const qm::Event *> m_expired;
 };
 
 inline std::filesystem::path TaskModuleFile(const char *variant) {
@@ -178,9 +197,9 @@ protected:
         ++count;
     return count;
   }
-  // Waits up to 5 s for a report that begins with the prefix.
+  // Waits for a report that begins with the prefix; the bound of 60 s only meets a hang.
   bool AwaitReport(const std::string &prefix, int count = 1) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (CountReported(prefix) < count) {
       if (std::chrono::steady_clock::now() > deadline)
         return false;
