@@ -63,8 +63,10 @@ void Instructor_Project_Close(void) {
   DestroyEntry(registry.watcherList);
   if (registry.eventTrigger)
     registry.eventTrigger->Engine().Stop();
-  if (registry.malfunctionList)
+  if (registry.malfunctionList) {
+    registry.malfunctionList->CloseMalfunctionWindows();
     registry.malfunctionList->Engine().Stop();
+  }
   if (registry.scenarioList)
     registry.scenarioList->Runner().Stop();
   CloseAllWatcher();
@@ -83,7 +85,7 @@ void Instructor_Thread_Start(void) {
 
 void Instructor_Thread_Stop(void) {
   if (CDlgMalFunctionList *list = Registry().malfunctionList)
-    list->Engine().Stop();
+    list->StopMalfunctionThread();
   if (CDlgEventTrigger *triggers = Registry().eventTrigger)
     triggers->Engine().Stop();
 }
