@@ -22,14 +22,15 @@ inline constexpr int kAnalogInsertClosed = 2030;
 inline constexpr int kDigitalInsertClosed = 2031;
 inline constexpr int kDefinitionEditorClosed = 2040;
 
-// The context menu's commands.
-inline constexpr int kMenuInsert = 32789;
-inline constexpr int kMenuPause = 32790;
-inline constexpr int kMenuEject = 32788;
-inline constexpr int kMenuAdd = 32779;
-inline constexpr int kMenuModify = 32783;
-inline constexpr int kMenuDelete = 32781;
-inline constexpr int kMenuClose = 32782;
+// The context menu's commands: the resource's numbers less 20000, as wx menu ids stay below
+// 0x7fff.
+inline constexpr int kMenuInsert = 12789;
+inline constexpr int kMenuPause = 12790;
+inline constexpr int kMenuEject = 12788;
+inline constexpr int kMenuAdd = 12779;
+inline constexpr int kMenuModify = 12783;
+inline constexpr int kMenuDelete = 12781;
+inline constexpr int kMenuClose = 12782;
 
 class CDlgMalFunctionList;
 class CDlgMalFunctionInfo;
