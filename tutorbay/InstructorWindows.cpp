@@ -90,15 +90,6 @@ void CDlgWatcherList::OnClose(wxCloseEvent &) {
   Post(Registry().host, kWatcherListClosed, nullptr);
 }
 
-CDlgEventTrigger::CDlgEventTrigger(wxWindow *parent)
-    : wxDialog(parent, 10018, wxString(), wxDefaultPosition, wxDefaultSize, HiddenStyle()) {
-  Bind(wxEVT_CLOSE_WINDOW, &CDlgEventTrigger::OnClose, this);
-}
-
-void CDlgEventTrigger::OnClose(wxCloseEvent &) {
-  Hide();
-}
-
 CDlgScenarioList::CDlgScenarioList(wxWindow *parent)
     : wxDialog(parent, 10017, wxString(), wxDefaultPosition, wxDefaultSize, HiddenStyle()) {
   Bind(wxEVT_CLOSE_WINDOW, &CDlgScenarioList::OnClose, this);

@@ -6,6 +6,7 @@
 #include "tutorbay/MalfunctionListWindow.h"
 #include "tutorbay/ScenarioRunner.h"
 #include "tutorbay/TriggerEngine.h"
+#include "tutorbay/TriggerWindows.h"
 
 #include <wx/dialog.h>
 
@@ -59,19 +60,6 @@ public:
 
 private:
   void OnClose(wxCloseEvent &event);
-};
-
-// The event-trigger window and the scenario list window, hidden owners of their engines.
-class CDlgEventTrigger : public wxDialog {
-public:
-  explicit CDlgEventTrigger(wxWindow *parent);
-  void LoadTriggers() { m_engine.Load(); }
-  TriggerEngine &Engine() { return m_engine; }
-
-private:
-  void OnClose(wxCloseEvent &event);
-
-  TriggerEngine m_engine;
 };
 
 // The scenario list window: owner of the scenario records and of their runner.

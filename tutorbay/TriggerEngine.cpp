@@ -122,6 +122,26 @@ void TriggerEngine::Eject(const CString &name) {
     found->second.inserted = false;
 }
 
+bool TriggerEngine::Add(const TriggerRecord &record) {
+  std::lock_guard lock(m_mutex);
+  return m_records.emplace(record.name, record).second;
+}
+
+bool TriggerEngine::Replace(TriggerRecord record) {
+  std::lock_guard lock(m_mutex);
+  const auto found = m_records.find(record.name);
+  if (found == m_records.end())
+    return false;
+  record.activateCount = found->second.activateCount;
+  found->second = std::move(record);
+  return true;
+}
+
+void TriggerEngine::Remove(const CString &name) {
+  std::lock_guard lock(m_mutex);
+  m_records.erase(name);
+}
+
 std::optional<TriggerRecord> TriggerEngine::Find(const CString &name) const {
   {
     std::lock_guard lock(m_mutex);

@@ -73,6 +73,11 @@ public:
 
   void Activate(const CString &name);
   void Eject(const CString &name);
+  // The editor's changes: a name already held keeps its record; a replaced record keeps the
+  // activate count of the one it replaces and starts ejected and idle.
+  bool Add(const TriggerRecord &record);
+  bool Replace(TriggerRecord record);
+  void Remove(const CString &name);
   std::optional<TriggerRecord> Find(const CString &name) const;
 
   // One pass; false, nothing done, while the runtime does not run.

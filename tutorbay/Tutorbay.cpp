@@ -61,8 +61,10 @@ void Instructor_Project_Close(void) {
   CloseInstructorDatabase();
   InstructorRegistry &registry = Registry();
   DestroyEntry(registry.watcherList);
-  if (registry.eventTrigger)
+  if (registry.eventTrigger) {
+    registry.eventTrigger->CloseTriggerEditors();
     registry.eventTrigger->Engine().Stop();
+  }
   if (registry.malfunctionList) {
     registry.malfunctionList->CloseMalfunctionWindows();
     registry.malfunctionList->Engine().Stop();
@@ -87,7 +89,7 @@ void Instructor_Thread_Stop(void) {
   if (CDlgMalFunctionList *list = Registry().malfunctionList)
     list->StopMalfunctionThread();
   if (CDlgEventTrigger *triggers = Registry().eventTrigger)
-    triggers->Engine().Stop();
+    triggers->StopEventTriggerThread();
 }
 
 void CloseAllWatcher(void) {
