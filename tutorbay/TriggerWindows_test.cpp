@@ -2,6 +2,7 @@
 
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/TriggerWindows.h"
+#include "tutorbay/Tutorbay.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -330,6 +331,53 @@ TEST_F(TriggerWindows, EditorsAreKeyedAndTheirCancelClosesThem) {
   EXPECT_TRUE(m_window->Editors().empty());
   Click(m_window, wxID_CANCEL);
   EXPECT_FALSE(m_window->IsShown());
+}
+
+} // namespace
+} // namespace tutorbay
+
+namespace tutorbay {
+namespace {
+
+// The project's own event-trigger window, from the library's entry points, engines running.
+class TriggerEndToEnd : public TriggerWindows {
+protected:
+  void TearDown() override {
+    m_window = nullptr;
+    Instructor_Project_Close();
+    SetEnginePeriod(1000);
+    TriggerWindows::TearDown();
+  }
+};
+
+TEST_F(TriggerEndToEnd, ACreatedAndInsertedTriggerFiresAndItsRowShowsIt) {
+  CloseInstructorDatabase();
+  WriteVariable(Live(u"level"), u"0");
+  Instructor_Project_Init(m_frame);
+  ShowEventTrigger();
+  m_window = Registry().eventTrigger;
+  ASSERT_NE(m_window, nullptr);
+  ASSERT_TRUE(m_window->IsShown());
+  CDlgAddTrigger *editor = Create();
+  ASSERT_NE(editor, nullptr);
+  Type(editor, kFinal, "12");
+  Type(editor, kDelay, "0");
+  Enter(editor, "e2e", 2, true);
+  EXPECT_EQ(Stored(u"SELECT Name, command_type, variable, final FROM trigger_list"),
+            (Strings{"e2e|set value digital|flow|12"}));
+  SelectRow(0);
+  Click(m_window, kInsert);
+  SetEnginePeriod(5);
+  Instructor_Thread_Start();
+  WriteVariable(Live(u"level"), u"11");
+  // The window's timer shows the fired trigger: its count, state and the value it set.
+  ASSERT_TRUE(qm::test::PumpUntil([&] {
+    return test::Cell(m_window->List(), 0, 10) == "1" && test::Cell(m_window->List(), 0, 8) == "12";
+  }));
+  EXPECT_EQ(test::Cell(m_window->List(), 0, 9), "Insert");
+  EXPECT_EQ(FormatElementValue(Live(u"flow").pValue, 1), CString(u"12"));
+  Instructor_Thread_Stop();
+  EXPECT_EQ(test::Cell(m_window->List(), 0, 9), "Eject");
 }
 
 } // namespace
