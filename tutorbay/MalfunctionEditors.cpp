@@ -1,6 +1,7 @@
 #include "tutorbay/MalfunctionEditors.h"
 
 #include "platform/Ui.h"
+#include "tutorbay/DialogControls.h"
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/MalfunctionWindow.h"
 #include "tutorbay/ValueText.h"
@@ -51,44 +52,6 @@ void BuildEditor(wxDialog *dialog, std::initializer_list<Field> fields, const ch
   dialog->SetSizerAndFit(sizer);
 }
 
-wxTextCtrl *Edit(const wxDialog *dialog, int id) {
-  return static_cast<wxTextCtrl *>(dialog->FindWindow(id));
-}
-
-wxComboBox *Combo(const wxDialog *dialog, int id) {
-  return static_cast<wxComboBox *>(dialog->FindWindow(id));
-}
-
-CString EditText(const wxDialog *dialog, int id) {
-  return Text(Edit(dialog, id)->GetValue());
-}
-
-void ShowText(const wxDialog *dialog, int id, const CString &text) {
-  Edit(dialog, id)->ChangeValue(Wx(text));
-}
-
-CString Integer(int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return text;
-}
-
-// Selects the first item that begins with the text, ignoring case; false when none does.
-bool SelectByPrefix(wxComboBox *combo, const CString &text) {
-  const wxString prefix = Wx(text).Lower();
-  for (unsigned item = 0; item < combo->GetCount(); ++item) {
-    if (combo->GetString(item).Lower().StartsWith(prefix)) {
-      combo->SetSelection(static_cast<int>(item));
-      return true;
-    }
-  }
-  return false;
-}
-
-CString RecoverText(const MalfunctionRecord &record) {
-  return record.recoveryMode == 1 ? CString(u"disable") : CString(u"recover");
-}
-
 bool InRange(const MalfunctionRecord &record, const CString &text) {
   const double value = ReadNumber(text);
   return value >= record.minimum && value <= record.maximum;
@@ -130,11 +93,11 @@ CDlgMalFunctionInfo::CDlgMalFunctionInfo(CDlgMalFunction *owner, const CString &
                {kTrueText, "Show True Value", Field::kEdit},
                {kFalseText, "Show False Value", Field::kEdit}},
               "Create");
-  wxComboBox *type = Combo(this, kType);
+  wxComboBox *type = ComboOf(this, kType);
   type->Append("Analog");
   type->Append("Digital");
   type->SetSelection(0);
-  wxComboBox *recover = Combo(this, kRecover);
+  wxComboBox *recover = ComboOf(this, kRecover);
   recover->Append("Recover");
   recover->Append("Disable");
   recover->SetSelection(0);
@@ -149,28 +112,28 @@ CDlgMalFunctionInfo::CDlgMalFunctionInfo(CDlgMalFunction *owner, const CString &
 void CDlgMalFunctionInfo::SetModify(MalfunctionRecord record) {
   m_record = std::move(record);
   const MalfunctionRecord &r = m_record;
-  ShowText(this, kName, r.name);
+  SetEditText(this, kName, r.name);
   // The name is the definition's key: a changed one would match nothing.
-  Edit(this, kName)->SetEditable(false);
+  EditOf(this, kName)->SetEditable(false);
   const bool analog = r.functionType == 0;
-  SelectByPrefix(Combo(this, kType), analog ? CString(u"analog") : CString(u"digital"));
+  SelectByPrefix(ComboOf(this, kType), analog ? CString(u"analog") : CString(u"digital"));
   if (analog) {
-    ShowText(this, kDuration, Integer(r.duration));
-    ShowText(this, kInitial, FormatNumber("%g", r.initial));
+    SetEditText(this, kDuration, IntegerText(r.duration));
+    SetEditText(this, kInitial, FormatNumber("%g", r.initial));
   }
-  ShowText(this, kFinal, r.finalValue);
-  Edit(this, kDuration)->SetEditable(analog);
-  Edit(this, kInitial)->SetEditable(analog);
-  Edit(this, kFinal)->SetEditable(true);
-  ShowText(this, kDescription, r.description);
-  ShowText(this, kVariable, r.variable);
-  ShowText(this, kDelay, Integer(r.delay));
-  ShowText(this, kUnit, r.unit);
-  ShowText(this, kMinimum, FormatNumber("%g", r.minimum));
-  ShowText(this, kMaximum, FormatNumber("%g", r.maximum));
-  ShowText(this, kTrueText, r.trueText);
-  ShowText(this, kFalseText, r.falseText);
-  Combo(this, kRecover)->SetSelection(r.recoveryMode == 1 ? 1 : 0);
+  SetEditText(this, kFinal, r.finalValue);
+  EditOf(this, kDuration)->SetEditable(analog);
+  EditOf(this, kInitial)->SetEditable(analog);
+  EditOf(this, kFinal)->SetEditable(true);
+  SetEditText(this, kDescription, r.description);
+  SetEditText(this, kVariable, r.variable);
+  SetEditText(this, kDelay, IntegerText(r.delay));
+  SetEditText(this, kUnit, r.unit);
+  SetEditText(this, kMinimum, FormatNumber("%g", r.minimum));
+  SetEditText(this, kMaximum, FormatNumber("%g", r.maximum));
+  SetEditText(this, kTrueText, r.trueText);
+  SetEditText(this, kFalseText, r.falseText);
+  ComboOf(this, kRecover)->SetSelection(r.recoveryMode == 1 ? 1 : 0);
   static_cast<wxButton *>(FindWindow(wxID_OK))->SetLabel("Modify");
   CString caption;
   caption.Format(u"Modify function - %s", r.name);
@@ -179,10 +142,10 @@ void CDlgMalFunctionInfo::SetModify(MalfunctionRecord record) {
 }
 
 void CDlgMalFunctionInfo::OnTypeChosen(wxCommandEvent &) {
-  const wxString type = Combo(this, kType)->GetValue().Lower();
+  const wxString type = ComboOf(this, kType)->GetValue().Lower();
   if (type == "analog" || type == "digital") {
-    Edit(this, kDuration)->SetEditable(type == "analog");
-    Edit(this, kInitial)->SetEditable(type == "analog");
+    EditOf(this, kDuration)->SetEditable(type == "analog");
+    EditOf(this, kInitial)->SetEditable(type == "analog");
   }
 }
 
@@ -193,7 +156,7 @@ void CDlgMalFunctionInfo::OnOk(wxCommandEvent &) {
   r.variable = EditText(this, kVariable);
   r.variableRecord = ResolveVariable(r.variable);
   r.delay = static_cast<int>(ReadInteger(EditText(this, kDelay)));
-  CString type = Text(Combo(this, kType)->GetValue());
+  CString type = Text(ComboOf(this, kType)->GetValue());
   type.MakeLower();
   if (type == u"analog") {
     r.functionType = 0;
@@ -204,7 +167,7 @@ void CDlgMalFunctionInfo::OnOk(wxCommandEvent &) {
     r.functionType = 1;
     r.finalValue = EditText(this, kFinal);
   }
-  CString recover = Text(Combo(this, kRecover)->GetValue());
+  CString recover = Text(ComboOf(this, kRecover)->GetValue());
   recover.MakeLower();
   if (recover == u"recover")
     r.recoveryMode = 0;
@@ -257,25 +220,26 @@ CDlgMalfunctionInsert::CDlgMalfunctionInsert(CDlgMalFunction *owner, const CStri
 void CDlgMalfunctionInsert::SetRecord(MalfunctionRecord record) {
   m_record = std::move(record);
   const MalfunctionRecord &r = m_record;
-  ShowText(this, kInsName, r.name);
-  ShowText(this, kInsRecover, RecoverText(r));
-  ShowText(this, kInsDescription, r.description);
-  ShowText(this, kInsVariable, r.variable);
+  SetEditText(this, kInsName, r.name);
+  SetEditText(this, kInsRecover, RecoveryModeText(r.recoveryMode));
+  SetEditText(this, kInsDescription, r.description);
+  SetEditText(this, kInsVariable, r.variable);
   const bool analog = r.functionType == 0;
-  ShowText(this, kInsType, analog ? CString(u"analog") : CString(u"digital"));
+  SetEditText(this, kInsType, analog ? CString(u"analog") : CString(u"digital"));
   if (analog) {
-    ShowText(this, kInsDuration, Integer(r.duration));
-    ShowText(this, kInsInitial, FormatNumber("%f", r.initial));
+    SetEditText(this, kInsDuration, IntegerText(r.duration));
+    SetEditText(this, kInsInitial, FormatNumber("%f", r.initial));
   }
-  ShowText(this, kInsFinal, r.finalValue);
-  Edit(this, kInsDuration)->SetEditable(analog);
-  Edit(this, kInsInitial)->SetEditable(analog);
-  ShowText(this, kInsDelay, Integer(r.delay));
+  SetEditText(this, kInsFinal, r.finalValue);
+  EditOf(this, kInsDuration)->SetEditable(analog);
+  EditOf(this, kInsInitial)->SetEditable(analog);
+  SetEditText(this, kInsDelay, IntegerText(r.delay));
   if (r.variableRecord.pValue)
-    ShowText(this, kInsCurrent, FormatElementValue(r.variableRecord.pValue, r.variableRecord.type));
-  ShowText(this, kInsUnit, r.unit);
-  ShowText(this, kInsMinimum, FormatNumber("%f", r.minimum));
-  ShowText(this, kInsMaximum, FormatNumber("%f", r.maximum));
+    SetEditText(this, kInsCurrent,
+                FormatElementValue(r.variableRecord.pValue, r.variableRecord.type));
+  SetEditText(this, kInsUnit, r.unit);
+  SetEditText(this, kInsMinimum, FormatNumber("%f", r.minimum));
+  SetEditText(this, kInsMaximum, FormatNumber("%f", r.maximum));
 }
 
 void CDlgMalfunctionInsert::OnOk(wxCommandEvent &) {
@@ -334,29 +298,29 @@ CDlgMalfunctionboolinsert::CDlgMalfunctionboolinsert(CDlgMalFunction *owner, con
 void CDlgMalfunctionboolinsert::SetRecord(MalfunctionRecord record) {
   m_record = std::move(record);
   const MalfunctionRecord &r = m_record;
-  wxComboBox *set = Combo(this, kBoolSet);
+  wxComboBox *set = ComboOf(this, kBoolSet);
   set->Append(Wx(r.trueText));
   set->Append(Wx(r.falseText));
   if (!SelectByPrefix(set, r.finalValue))
     set->SetSelection(0);
-  ShowText(this, kBoolName, r.name);
-  ShowText(this, kBoolRecover, RecoverText(r));
-  ShowText(this, kBoolDescription, r.description);
-  ShowText(this, kBoolVariable, r.variable);
-  ShowText(this, kBoolDelay, Integer(r.delay));
+  SetEditText(this, kBoolName, r.name);
+  SetEditText(this, kBoolRecover, RecoveryModeText(r.recoveryMode));
+  SetEditText(this, kBoolDescription, r.description);
+  SetEditText(this, kBoolVariable, r.variable);
+  SetEditText(this, kBoolDelay, IntegerText(r.delay));
   if (r.variableRecord.pValue) {
     const bool isTrue =
         FormatElementValue(r.variableRecord.pValue, r.variableRecord.type) == u"TRUE";
-    ShowText(this, kBoolCurrent, isTrue ? r.trueText : r.falseText);
+    SetEditText(this, kBoolCurrent, isTrue ? r.trueText : r.falseText);
   }
-  ShowText(this, kBoolTrue, r.trueText);
-  ShowText(this, kBoolFalse, r.falseText);
+  SetEditText(this, kBoolTrue, r.trueText);
+  SetEditText(this, kBoolFalse, r.falseText);
 }
 
 void CDlgMalfunctionboolinsert::OnOk(wxCommandEvent &) {
   MalfunctionRecord r = m_record;
   r.delay = static_cast<int>(ReadInteger(EditText(this, kBoolDelay)));
-  const CString chosen = Text(Combo(this, kBoolSet)->GetValue());
+  const CString chosen = Text(ComboOf(this, kBoolSet)->GetValue());
   if (chosen == r.trueText)
     r.finalValue = r.trueText;
   else if (chosen == r.falseText)

@@ -56,6 +56,11 @@ struct MalfunctionCategory {
   std::map<CString, MalfunctionRecord, NameOrder> active;
 };
 
+// "recover" or "disable", as shown and stored.
+inline CString RecoveryModeText(int mode) {
+  return mode == 1 ? CString(u"disable") : CString(u"recover");
+}
+
 using MalfunctionCategories = std::map<CString, MalfunctionCategory, NameOrder>;
 
 class MalfunctionEngine {

@@ -1,6 +1,7 @@
 #include "tutorbay/MalfunctionWindow.h"
 
 #include "platform/Ui.h"
+#include "tutorbay/DialogControls.h"
 #include "tutorbay/EngineThread.h"
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/InstructorWindows.h"
@@ -35,16 +36,6 @@ enum Column {
   kRecover,
   kStatus
 };
-
-CString Integer(int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return text;
-}
-
-CString RecoverText(const MalfunctionRecord &record) {
-  return record.recoveryMode == 1 ? CString(u"disable") : CString(u"recover");
-}
 
 // Destroys every editor of the set under the name, or all of them.
 template <typename Set> void DestroyEditors(Set &editors, const CString *name) {
@@ -140,14 +131,14 @@ void CDlgMalFunction::AppendRow(const MalfunctionRecord &definition, bool allCol
   const long row = m_list->InsertItem(m_list->GetItemCount(), Wx(definition.name));
   m_list->SetItem(row, kDescription, Wx(definition.description));
   m_list->SetItem(row, kVariable, Wx(definition.variable));
-  m_list->SetItem(row, kDelay, Wx(Integer(definition.delay)));
+  m_list->SetItem(row, kDelay, Wx(IntegerText(definition.delay)));
   if (definition.functionType == 0 || allColumns) {
-    m_list->SetItem(row, kDuration, Wx(Integer(definition.duration)));
+    m_list->SetItem(row, kDuration, Wx(IntegerText(definition.duration)));
     m_list->SetItem(row, kInitial, Wx(FormatNumber("%f", definition.initial)));
   }
   m_list->SetItem(row, kFinal, Wx(definition.finalValue));
   m_list->SetItem(row, kCurrent, Wx(ShownValue(definition)));
-  m_list->SetItem(row, kRecover, Wx(RecoverText(definition)));
+  m_list->SetItem(row, kRecover, Wx(RecoveryModeText(definition.recoveryMode)));
   m_list->SetItem(row, kStatus, Wx(definition.state));
 }
 
@@ -384,9 +375,9 @@ void CDlgMalFunction::PauseOrEject(bool eject) {
 }
 
 void CDlgMalFunction::SetTiming(long row, const MalfunctionRecord &record) {
-  m_list->SetItem(row, kDelay, Wx(Integer(record.delay)));
+  m_list->SetItem(row, kDelay, Wx(IntegerText(record.delay)));
   if (record.functionType == 0) {
-    m_list->SetItem(row, kDuration, Wx(Integer(record.duration)));
+    m_list->SetItem(row, kDuration, Wx(IntegerText(record.duration)));
     m_list->SetItem(row, kInitial, Wx(FormatNumber("%f", record.initial)));
   }
   m_list->SetItem(row, kFinal, Wx(record.finalValue));
@@ -408,10 +399,10 @@ std::vector<CString> StoredColumns(const MalfunctionRecord &r, bool update) {
   const bool storeRange = analog || update;
   return {r.description,
           analog ? CString(u"analog") : CString(u"digital"),
-          RecoverText(r),
+          RecoveryModeText(r.recoveryMode),
           r.variable,
-          Integer(r.delay),
-          analog ? Integer(r.duration) : CString(),
+          IntegerText(r.delay),
+          analog ? IntegerText(r.duration) : CString(),
           analog ? FormatNumber("%f", r.initial) : CString(),
           r.finalValue,
           r.unit,
@@ -469,7 +460,7 @@ void CDlgMalFunction::UpdateDefinition(MalfunctionRecord record) {
   if (row != -1) {
     m_list->SetItem(row, kDescription, Wx(record.description));
     m_list->SetItem(row, kVariable, Wx(record.variable));
-    m_list->SetItem(row, kRecover, Wx(RecoverText(record)));
+    m_list->SetItem(row, kRecover, Wx(RecoveryModeText(record.recoveryMode)));
     m_list->SetItem(row, kStatus, Wx(record.state));
     SetTiming(row, record);
     m_list->SetItem(row, kCurrent, Wx(ShownValue(record)));

@@ -1,6 +1,7 @@
 #include "tutorbay/TriggerWindows.h"
 
 #include "platform/Ui.h"
+#include "tutorbay/DialogControls.h"
 #include "tutorbay/EngineThread.h"
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/InstructorWindows.h"
@@ -51,12 +52,6 @@ enum Column {
 
 const char16_t *const kSymbols[] = {u">", u"<", u">=", u"<=", u"==", u"!="};
 
-CString Integer(int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return text;
-}
-
 CString ValueText(const VariableStruct &variable) {
   return variable.pValue ? FormatElementValue(variable.pValue, variable.type) : CString();
 }
@@ -74,35 +69,6 @@ CString CommandTypeText(int kind) {
   return kind == 1   ? CString(u"set value analog")
          : kind == 2 ? CString(u"set value digital")
                      : CString(u"malfunction");
-}
-
-wxTextCtrl *EditOf(const wxWindow *dialog, int id) {
-  return static_cast<wxTextCtrl *>(dialog->FindWindow(id));
-}
-
-wxComboBox *ComboOf(const wxWindow *dialog, int id) {
-  return static_cast<wxComboBox *>(dialog->FindWindow(id));
-}
-
-CString EditText(const wxWindow *dialog, int id) {
-  return Text(EditOf(dialog, id)->GetValue());
-}
-
-void SetEditText(const wxWindow *dialog, int id, const CString &text) {
-  EditOf(dialog, id)->ChangeValue(Wx(text));
-}
-
-// The first entry that begins with the text, ignoring case, else the first entry.
-void SelectByPrefix(wxComboBox *combo, const CString &text) {
-  const wxString prefix = Wx(text).Lower();
-  for (unsigned item = 0; item < combo->GetCount(); ++item) {
-    if (combo->GetString(item).Lower().StartsWith(prefix)) {
-      combo->SetSelection(static_cast<int>(item));
-      return;
-    }
-  }
-  if (combo->GetCount())
-    combo->SetSelection(0);
 }
 
 } // namespace
@@ -196,9 +162,9 @@ void CDlgEventTrigger::FillRow(long row, const TriggerRecord &record) {
   const TriggerCommand &command = record.command;
   if (command.kind == 1 || command.kind == 2) {
     set(kVariableColumn, command.variable);
-    set(kDelayColumn, Integer(command.delay));
+    set(kDelayColumn, IntegerText(command.delay));
     if (command.kind == 1) {
-      set(kDurationColumn, Integer(command.duration));
+      set(kDurationColumn, IntegerText(command.duration));
       set(kInitialColumn, FormatNumber("%f", command.initial));
     }
     set(kFinalColumn, command.finalValue);
@@ -207,9 +173,9 @@ void CDlgEventTrigger::FillRow(long row, const TriggerRecord &record) {
                  FindMalfunctionDefinition(command.malfunctionCategory, command.malfunctionName)) {
     if (definition->functionType == 0 || definition->functionType == 1) {
       set(kVariableColumn, definition->variable);
-      set(kDelayColumn, Integer(definition->delay));
+      set(kDelayColumn, IntegerText(definition->delay));
       if (definition->functionType == 0) {
-        set(kDurationColumn, Integer(definition->duration));
+        set(kDurationColumn, IntegerText(definition->duration));
         set(kInitialColumn, FormatNumber("%f", definition->initial));
       }
       set(kFinalColumn, definition->finalValue);
@@ -217,7 +183,7 @@ void CDlgEventTrigger::FillRow(long row, const TriggerRecord &record) {
     }
   }
   set(kStatusColumn, record.inserted ? CString(u"Insert") : CString(u"Eject"));
-  set(kCountColumn, Integer(record.activateCount));
+  set(kCountColumn, IntegerText(record.activateCount));
 }
 
 void CDlgEventTrigger::AppendRow(const TriggerRecord &record) {
@@ -340,7 +306,7 @@ void CDlgEventTrigger::RefreshList() {
     if (found == records.end())
       continue;
     const TriggerRecord &record = found->second;
-    m_list->SetItem(row, kCountColumn, Wx(Integer(record.activateCount)));
+    m_list->SetItem(row, kCountColumn, Wx(IntegerText(record.activateCount)));
     m_list->SetItem(row, kStatusColumn, record.inserted ? "Insert" : "Eject");
     CString current;
     if (record.command.kind == 3) {
@@ -373,11 +339,11 @@ void CDlgEventTrigger::InsertTrigger(const TriggerRecord &record) {
   if (command.kind == 1) {
     sql += u", variable, delay, duration, initial, final";
     values.insert(values.end(),
-                  {command.variable, Integer(command.delay), Integer(command.duration),
+                  {command.variable, IntegerText(command.delay), IntegerText(command.duration),
                    FormatNumber("%f", command.initial), command.finalValue});
   } else if (command.kind == 2) {
     sql += u", variable, delay, final";
-    values.insert(values.end(), {command.variable, Integer(command.delay), command.finalValue});
+    values.insert(values.end(), {command.variable, IntegerText(command.delay), command.finalValue});
   } else {
     sql += u", malfunction_category, malfunction_name";
     values.insert(values.end(), {command.malfunctionCategory, command.malfunctionName});
@@ -402,12 +368,12 @@ void CDlgEventTrigger::UpdateTrigger(const TriggerRecord &record) {
     sql += u", variable = ?, delay = ?, duration = ?, initial = ?, final = ?, "
            u"malfunction_category = '', malfunction_name = ''";
     values.insert(values.end(),
-                  {command.variable, Integer(command.delay), Integer(command.duration),
+                  {command.variable, IntegerText(command.delay), IntegerText(command.duration),
                    FormatNumber("%f", command.initial), command.finalValue});
   } else if (command.kind == 2) {
     sql += u", variable = ?, delay = ?, final = ?, malfunction_category = '', "
            u"malfunction_name = '', duration = '', initial = ''";
-    values.insert(values.end(), {command.variable, Integer(command.delay), command.finalValue});
+    values.insert(values.end(), {command.variable, IntegerText(command.delay), command.finalValue});
   } else {
     sql += u", malfunction_category = ?, malfunction_name = ?, setvalue = '', variable = '', "
            u"delay = '', duration = '', initial = '', final = ''";
@@ -577,17 +543,20 @@ void CDlgAddTrigger::SetRecord(const TriggerRecord &record) {
   const TriggerCommand &command = record.command;
   if (command.kind == 1 || command.kind == 2) {
     SetEditText(this, kVariable, command.variable);
-    SetEditText(this, kDelay, Integer(command.delay));
+    SetEditText(this, kDelay, IntegerText(command.delay));
     if (command.kind == 1) {
-      SetEditText(this, kDuration, Integer(command.duration));
+      SetEditText(this, kDuration, IntegerText(command.duration));
       SetEditText(this, kInitial, FormatNumber("%f", command.initial));
     }
     SetEditText(this, kFinal, command.finalValue);
   } else {
     wxComboBox *category = ComboOf(this, kCategory);
-    SelectByPrefix(category, command.malfunctionCategory);
+    if (!SelectByPrefix(category, command.malfunctionCategory) && category->GetCount())
+      category->SetSelection(0);
     FillMalfunctions(Text(category->GetValue()));
-    SelectByPrefix(ComboOf(this, kMalfunction), command.malfunctionName);
+    wxComboBox *malfunction = ComboOf(this, kMalfunction);
+    if (!SelectByPrefix(malfunction, command.malfunctionName) && malfunction->GetCount())
+      malfunction->SetSelection(0);
   }
   ComboOf(this, kCommandType)->SetSelection(command.kind == 1 ? 0 : command.kind == 2 ? 1 : 2);
   EnableFields();
