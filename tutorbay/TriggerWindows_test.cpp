@@ -367,9 +367,10 @@ TEST_F(TriggerEndToEnd, ACreatedAndInsertedTriggerFiresAndItsRowShowsIt) {
             (Strings{"e2e|set value digital|flow|12"}));
   SelectRow(0);
   Click(m_window, kInsert);
+  // The condition holds before the engine runs: the test writes no variable the engine reads.
+  WriteVariable(Live(u"level"), u"11");
   SetEnginePeriod(5);
   Instructor_Thread_Start();
-  WriteVariable(Live(u"level"), u"11");
   // The window's timer shows the fired trigger: its count, state and the value it set.
   ASSERT_TRUE(qm::test::PumpUntil([&] {
     return test::Cell(m_window->List(), 0, 10) == "1" && test::Cell(m_window->List(), 0, 8) == "12";
