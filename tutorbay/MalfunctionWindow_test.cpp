@@ -301,7 +301,7 @@ TEST_F(MalfunctionCategoryWindowRunning, TheTimerShowsTheEnginesValuesAndStopSho
   Category(u"pump");
   RunInstructorQuery(u"INSERT INTO malfunction_function_list (category, name, function_type, "
                      u"recover, variable, delay, duration, initial, final, min_value, max_value) "
-                     u"VALUES ('pump', 'r', 'analog', 'disable', 'amount', '0', '0', '0', '7', "
+                     u"VALUES ('pump', 'r', 'analog', 'recover', 'amount', '0', '0', '0', '7', "
                      u"'0', '10')");
   WriteVariable(Live(u"amount"), u"1");
   Load();
@@ -312,12 +312,13 @@ TEST_F(MalfunctionCategoryWindowRunning, TheTimerShowsTheEnginesValuesAndStopSho
   test::Click(window->AnalogInserts().begin()->second, wxID_OK);
   EXPECT_EQ(m_list->Engine().Definition(u"pump", u"r")->state, CString(u"Insert"));
   ASSERT_TRUE(m_list->Engine().Start(5));
-  // The window's own timer brings the held value up while the runtime runs.
+  // The window's own timer brings the final value up while the runtime runs.
   ASSERT_TRUE(qm::test::PumpUntil([&] {
     return test::Cell(window->List(), 0, kCurrent) == "7" &&
            test::Cell(window->List(), 0, kStatus) == "Eject";
   }));
-  // The held malfunction paused, then the engine stopped: the window shows the end.
+  // The ended malfunction writes no more; its definition paused, then the engine stopped: the
+  // window shows the end.
   m_list->Engine().Pause(*m_list->Engine().Definition(u"pump", u"r"));
   window->FillList();
   EXPECT_EQ(test::Cell(window->List(), 0, kStatus), "Pause");
