@@ -55,8 +55,9 @@ void TriggerEngine::ClassifyRight(TriggerRecord &record) {
     record.right = ResolveVariable(record.conditionRight);
 }
 
-void TriggerEngine::Load() {
+std::vector<CString> TriggerEngine::Load() {
   std::map<CString, TriggerRecord, NameOrder> records;
+  std::vector<CString> order;
   std::vector<TriggerRecord> loaded;
   const bool ok = WithInstructorDatabase([&] {
     const qm::SqliteTable rows = RunInstructorQuery(u"Select * from trigger_list");
@@ -105,9 +106,11 @@ void TriggerEngine::Load() {
     else
       record.command.descriptor = ResolveVariable(record.command.variable);
     records.emplace(record.name, record);
+    order.push_back(record.name);
   }
   std::lock_guard lock(m_mutex);
   m_records = std::move(records);
+  return order;
 }
 
 void TriggerEngine::Activate(const CString &name) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace tutorbay {
 
@@ -65,8 +66,9 @@ class TriggerEngine {
 public:
   TriggerEngine();
 
-  // Reads the table from the database; a failure is shown and leaves it empty.
-  void Load();
+  // Reads the table from the database; a failure is shown and leaves it empty. Returns the names
+  // loaded in stored order, a repeated name once.
+  std::vector<CString> Load();
   // Sets the right side of a record from its text: number, or variable (upper-cased and, unless
   // TRUE or FALSE, resolved).
   static void ClassifyRight(TriggerRecord &record);

@@ -138,10 +138,11 @@ CDlgEventTrigger::~CDlgEventTrigger() {
 }
 
 void CDlgEventTrigger::LoadTriggers() {
-  m_engine.Load();
+  const std::vector<CString> order = m_engine.Load();
+  const auto records = m_engine.Records();
   m_list->DeleteAllItems();
-  for (const auto &[name, record] : m_engine.Records())
-    AppendRow(record);
+  for (const CString &name : order)
+    AppendRow(records.at(name));
 }
 
 void CDlgEventTrigger::StopEventTriggerThread() {

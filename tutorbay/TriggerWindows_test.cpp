@@ -265,6 +265,15 @@ TEST_F(TriggerWindows, ARepeatedNameKeepsTheFirstRecordAndDeleteRemovesEveryStor
   EXPECT_EQ(m_window->Engine().Records().count(u"hot"), 0u);
 }
 
+TEST_F(TriggerWindows, LoadedTriggersAreListedEjectedInStoredOrderARepeatedNameOnce) {
+  for (const char16_t *row : {u"('zeta', 'first')", u"('alpha', 'a')", u"('zeta', 'second')"})
+    RunInstructorQuery(CString(u"INSERT INTO trigger_list (Name, Description) VALUES ") + row);
+  Open();
+  EXPECT_EQ(test::Column(m_window->List(), 0), (Strings{"zeta", "alpha"}));
+  EXPECT_EQ(test::Column(m_window->List(), 1), (Strings{"first", "a"}));
+  EXPECT_EQ(test::Column(m_window->List(), 9), (Strings{"Eject", "Eject"}));
+}
+
 TEST_F(TriggerWindows, ModifyShowsTheTriggerEjectsItAndKeepsItsCount) {
   RunInstructorQuery(u"INSERT INTO trigger_list (Name, Description, condition_left, "
                      u"condition_symbol, condition_right, command_type, variable, delay, final) "
