@@ -193,17 +193,22 @@ void CDlgEventTrigger::AppendRow(const TriggerRecord &record) {
   ColourRows();
 }
 
-void CDlgEventTrigger::ColourRows() {
+void CDlgEventTrigger::ForEachListedTrigger(
+    const std::function<void(long, const TriggerRecord &)> &visit) {
   const auto records = m_engine.Records();
   for (long row = 0; row < m_list->GetItemCount(); ++row) {
     const auto found = records.find(Text(m_list->GetItemText(row)));
-    if (found == records.end())
-      continue;
-    const TriggerRecord &record = found->second;
+    if (found != records.end())
+      visit(row, found->second);
+  }
+}
+
+void CDlgEventTrigger::ColourRows() {
+  ForEachListedTrigger([&](long row, const TriggerRecord &record) {
     m_list->SetItemBackgroundColour(row, !record.hasCondition ? wxColour(129, 200, 97)
                                          : record.inserted    ? wxColour(255, 192, 0)
                                                               : wxColour(160, 160, 160));
-  }
+  });
 }
 
 void CDlgEventTrigger::SetInserted(bool inserted) {
@@ -301,12 +306,7 @@ void CDlgEventTrigger::OnSelected(wxListEvent &) {
 }
 
 void CDlgEventTrigger::RefreshList() {
-  const auto records = m_engine.Records();
-  for (long row = 0; row < m_list->GetItemCount(); ++row) {
-    const auto found = records.find(Text(m_list->GetItemText(row)));
-    if (found == records.end())
-      continue;
-    const TriggerRecord &record = found->second;
+  ForEachListedTrigger([&](long row, const TriggerRecord &record) {
     m_list->SetItem(row, kCountColumn, Wx(IntegerText(record.activateCount)));
     m_list->SetItem(row, kStatusColumn, record.inserted ? "Insert" : "Eject");
     CString current;
@@ -315,12 +315,12 @@ void CDlgEventTrigger::RefreshList() {
                                                             record.command.malfunctionName))
         current = LiveValueText(definition->variableRecord);
       else
-        continue;
+        return;
     } else {
       current = LiveValueText(record.command.descriptor);
     }
     m_list->SetItem(row, kCurrentColumn, Wx(current));
-  }
+  });
   ColourRows();
 }
 

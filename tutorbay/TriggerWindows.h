@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <map>
 
 class wxButton;
@@ -60,6 +61,8 @@ private:
   void FillRow(long row, const TriggerRecord &record);
   void AppendRow(const TriggerRecord &record);
   void ColourRows();
+  // Calls visit for every listed row whose trigger the table holds.
+  void ForEachListedTrigger(const std::function<void(long, const TriggerRecord &)> &visit);
 
   TriggerEngine m_engine;
   int m_counter = 0;
