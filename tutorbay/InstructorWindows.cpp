@@ -2,6 +2,7 @@
 
 #include "platform/Utf.h"
 #include "tutorbay/InstructorDatabase.h"
+#include "tutorbay/WxText.h"
 
 #include <algorithm>
 
@@ -25,6 +26,15 @@ void Post(wxWindow *to, int message, void *parameter) {
 }
 
 } // namespace
+
+void SendInstructorMessage(wxWindow *to, int message, void *parameter, const CString &text) {
+  if (!to)
+    return;
+  wxCommandEvent event(EVT_INSTRUCTOR_MESSAGE, message);
+  event.SetClientData(parameter);
+  event.SetString(Wx(text));
+  to->GetEventHandler()->ProcessEvent(event);
+}
 
 InstructorRegistry &Registry() {
   static InstructorRegistry registry;
@@ -78,24 +88,6 @@ CDlgWatcherList::CDlgWatcherList(wxWindow *parent)
 void CDlgWatcherList::OnClose(wxCloseEvent &) {
   Hide();
   Post(Registry().host, kWatcherListClosed, nullptr);
-}
-
-CDlgMalFunctionList::CDlgMalFunctionList(wxWindow *parent)
-    : wxDialog(parent, 10016, wxString(), wxDefaultPosition, wxDefaultSize, HiddenStyle()) {
-  Bind(wxEVT_CLOSE_WINDOW, &CDlgMalFunctionList::OnClose, this);
-}
-
-void CDlgMalFunctionList::OnClose(wxCloseEvent &) {
-  Hide();
-}
-
-CDlgEventTrigger::CDlgEventTrigger(wxWindow *parent)
-    : wxDialog(parent, 10018, wxString(), wxDefaultPosition, wxDefaultSize, HiddenStyle()) {
-  Bind(wxEVT_CLOSE_WINDOW, &CDlgEventTrigger::OnClose, this);
-}
-
-void CDlgEventTrigger::OnClose(wxCloseEvent &) {
-  Hide();
 }
 
 CDlgScenarioList::CDlgScenarioList(wxWindow *parent)

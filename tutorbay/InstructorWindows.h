@@ -3,8 +3,10 @@
 // other. Every window lives on the UI thread; the engine owners stay hidden until shown.
 #include "platform/String.h"
 #include "tutorbay/MalfunctionEngine.h"
+#include "tutorbay/MalfunctionListWindow.h"
 #include "tutorbay/ScenarioRunner.h"
 #include "tutorbay/TriggerEngine.h"
+#include "tutorbay/TriggerWindows.h"
 
 #include <wx/dialog.h>
 
@@ -16,6 +18,10 @@ namespace tutorbay {
 inline constexpr int kWatcherClosed = 2024;
 inline constexpr int kWatcherListClosed = 2025;
 wxDECLARE_EVENT(EVT_INSTRUCTOR_MESSAGE, wxCommandEvent);
+// Handles one message at the window before returning: the parameter is the message's wParam,
+// the text carries a name.
+void SendInstructorMessage(wxWindow *to, int message, void *parameter,
+                           const CString &text = CString());
 
 // The hidden host under which every instructor window lives.
 class CDlgTutorbay : public wxDialog {
@@ -54,32 +60,6 @@ public:
 
 private:
   void OnClose(wxCloseEvent &event);
-};
-
-// Owner of the malfunction engine.
-class CDlgMalFunctionList : public wxDialog {
-public:
-  explicit CDlgMalFunctionList(wxWindow *parent);
-  void LoadMalfunctions() { m_engine.Load(); }
-  MalfunctionEngine &Engine() { return m_engine; }
-
-private:
-  void OnClose(wxCloseEvent &event);
-
-  MalfunctionEngine m_engine;
-};
-
-// The event-trigger window and the scenario list window, hidden owners of their engines.
-class CDlgEventTrigger : public wxDialog {
-public:
-  explicit CDlgEventTrigger(wxWindow *parent);
-  void LoadTriggers() { m_engine.Load(); }
-  TriggerEngine &Engine() { return m_engine; }
-
-private:
-  void OnClose(wxCloseEvent &event);
-
-  TriggerEngine m_engine;
 };
 
 // The scenario list window: owner of the scenario records and of their runner.

@@ -21,15 +21,17 @@ void MalfunctionRecord::ResetRun() {
 
 MalfunctionEngine::MalfunctionEngine() : m_thread([this] { return RunPass(); }) {}
 
-void MalfunctionEngine::Load() {
+std::vector<std::pair<CString, CString>> MalfunctionEngine::Load() {
   MalfunctionCategories categories;
+  std::vector<std::pair<CString, CString>> order;
   const bool loaded = WithInstructorDatabase([&] {
     const qm::SqliteTable rows = RunInstructorQuery(u"SELECT * FROM malfunction_category");
     for (int r = 0; r < rows.RowCount(); ++r) {
       MalfunctionCategory category;
       category.name = rows.GetText(r, u"name");
       category.description = rows.GetText(r, u"description");
-      categories.emplace(category.name, category);
+      if (categories.emplace(category.name, category).second)
+        order.emplace_back(category.name, category.description);
     }
     for (auto &[name, category] : categories) {
       const qm::SqliteTable definitions =
@@ -62,14 +64,77 @@ void MalfunctionEngine::Load() {
       }
     }
   });
-  if (!loaded)
+  if (!loaded) {
     categories.clear();
+    order.clear();
+  }
   // The look-ups wait for the project worker, so they run before the lock is taken.
   for (auto &[name, category] : categories)
     for (auto &[key, record] : category.definitions)
       record.variableRecord = ResolveVariable(record.variable);
   std::lock_guard lock(m_mutex);
   m_categories = std::move(categories);
+  return order;
+}
+
+bool MalfunctionEngine::AddCategory(const CString &name, const CString &description) {
+  MalfunctionCategory category;
+  category.name = name;
+  category.description = description;
+  std::lock_guard lock(m_mutex);
+  return m_categories.emplace(name, std::move(category)).second;
+}
+
+bool MalfunctionEngine::SetCategoryDescription(const CString &name, const CString &description) {
+  std::lock_guard lock(m_mutex);
+  const auto found = m_categories.find(name);
+  if (found == m_categories.end())
+    return false;
+  found->second.description = description;
+  return true;
+}
+
+void MalfunctionEngine::RemoveCategory(const CString &name) {
+  std::lock_guard lock(m_mutex);
+  m_categories.erase(name);
+}
+
+bool MalfunctionEngine::AddDefinition(const MalfunctionRecord &record) {
+  std::lock_guard lock(m_mutex);
+  const auto found = m_categories.find(record.category);
+  return found != m_categories.end() &&
+         found->second.definitions.emplace(record.name, record).second;
+}
+
+bool MalfunctionEngine::ReplaceDefinition(const MalfunctionRecord &record) {
+  std::lock_guard lock(m_mutex);
+  const auto found = m_categories.find(record.category);
+  if (found == m_categories.end())
+    return false;
+  const auto definition = found->second.definitions.find(record.name);
+  if (definition == found->second.definitions.end())
+    return false;
+  definition->second = record;
+  return true;
+}
+
+void MalfunctionEngine::RemoveDefinition(const CString &category, const CString &name) {
+  std::lock_guard lock(m_mutex);
+  const auto found = m_categories.find(category);
+  if (found != m_categories.end())
+    found->second.definitions.erase(name);
+}
+
+std::optional<MalfunctionRecord> MalfunctionEngine::Definition(const CString &category,
+                                                               const CString &name) const {
+  std::lock_guard lock(m_mutex);
+  const auto found = m_categories.find(category);
+  if (found == m_categories.end())
+    return std::nullopt;
+  const auto definition = found->second.definitions.find(name);
+  if (definition == found->second.definitions.end())
+    return std::nullopt;
+  return definition->second;
 }
 
 std::optional<MalfunctionRecord> MalfunctionEngine::FindDefinition(const CString &category,

@@ -11,6 +11,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tutorbay {
 
@@ -54,6 +56,11 @@ struct MalfunctionCategory {
   std::map<CString, MalfunctionRecord, NameOrder> active;
 };
 
+// "recover" or "disable", as shown and stored.
+inline CString RecoveryModeText(int mode) {
+  return mode == 1 ? CString(u"disable") : CString(u"recover");
+}
+
 using MalfunctionCategories = std::map<CString, MalfunctionCategory, NameOrder>;
 
 class MalfunctionEngine {
@@ -61,8 +68,22 @@ public:
   MalfunctionEngine();
 
   // Reads the categories and definitions from the database, replacing those held. A database
-  // failure is shown and leaves nothing loaded.
-  void Load();
+  // failure is shown and leaves nothing loaded. Returns each category name once with its first
+  // description, in the order the database gave them.
+  std::vector<std::pair<CString, CString>> Load();
+
+  // Category and definition changes of the windows; each reports whether the maps changed. A
+  // name already present keeps its entry.
+  bool AddCategory(const CString &name, const CString &description);
+  bool SetCategoryDescription(const CString &name, const CString &description);
+  // Removes the category with its definitions and active set: its malfunctions stop at once.
+  void RemoveCategory(const CString &name);
+  bool AddDefinition(const MalfunctionRecord &record);
+  // Replaces the definition of the record's name as a whole; false when there is none.
+  bool ReplaceDefinition(const MalfunctionRecord &record);
+  void RemoveDefinition(const CString &category, const CString &name);
+  // The definition without a message box when it is missing.
+  std::optional<MalfunctionRecord> Definition(const CString &category, const CString &name) const;
 
   // The definition, or none after the message box naming the missing category or name.
   std::optional<MalfunctionRecord> FindDefinition(const CString &category, const CString &name);

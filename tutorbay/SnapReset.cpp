@@ -3,6 +3,7 @@
 #include "platform/Utf.h"
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/ValueText.h"
+#include "tutorbay/WxText.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -27,14 +28,6 @@ constexpr int kDescriptionEdit = 1062;
 // The settings window's variable edits of variables 1 to 4, and their description edits.
 constexpr int kVariableEdits[] = {1060, 1062, 1063, 1061};
 constexpr int kHeadingEdits[] = {1141, 1142, 1143, 1144};
-
-wxString Wx(const CString &text) {
-  return wxString::FromUTF8(qm::Utf16ToUtf8(text.View()));
-}
-
-CString Text(const wxString &text) {
-  return CString(qm::Utf8ToUtf16(text.utf8_string()));
-}
 
 CString Numbered(const char16_t *pattern, int number) {
   CString text;

@@ -55,8 +55,9 @@ void TriggerEngine::ClassifyRight(TriggerRecord &record) {
     record.right = ResolveVariable(record.conditionRight);
 }
 
-void TriggerEngine::Load() {
+std::vector<CString> TriggerEngine::Load() {
   std::map<CString, TriggerRecord, NameOrder> records;
+  std::vector<CString> order;
   std::vector<TriggerRecord> loaded;
   const bool ok = WithInstructorDatabase([&] {
     const qm::SqliteTable rows = RunInstructorQuery(u"Select * from trigger_list");
@@ -105,9 +106,11 @@ void TriggerEngine::Load() {
     else
       record.command.descriptor = ResolveVariable(record.command.variable);
     records.emplace(record.name, record);
+    order.push_back(record.name);
   }
   std::lock_guard lock(m_mutex);
   m_records = std::move(records);
+  return order;
 }
 
 void TriggerEngine::Activate(const CString &name) {
@@ -120,6 +123,26 @@ void TriggerEngine::Eject(const CString &name) {
   std::lock_guard lock(m_mutex);
   if (const auto found = m_records.find(name); found != m_records.end())
     found->second.inserted = false;
+}
+
+bool TriggerEngine::Add(const TriggerRecord &record) {
+  std::lock_guard lock(m_mutex);
+  return m_records.emplace(record.name, record).second;
+}
+
+bool TriggerEngine::Replace(TriggerRecord record) {
+  std::lock_guard lock(m_mutex);
+  const auto found = m_records.find(record.name);
+  if (found == m_records.end())
+    return false;
+  record.activateCount = found->second.activateCount;
+  found->second = std::move(record);
+  return true;
+}
+
+void TriggerEngine::Remove(const CString &name) {
+  std::lock_guard lock(m_mutex);
+  m_records.erase(name);
 }
 
 std::optional<TriggerRecord> TriggerEngine::Find(const CString &name) const {

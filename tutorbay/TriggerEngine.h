@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace tutorbay {
 
@@ -65,14 +66,20 @@ class TriggerEngine {
 public:
   TriggerEngine();
 
-  // Reads the table from the database; a failure is shown and leaves it empty.
-  void Load();
+  // Reads the table from the database; a failure is shown and leaves it empty. Returns the names
+  // loaded in stored order, a repeated name once.
+  std::vector<CString> Load();
   // Sets the right side of a record from its text: number, or variable (upper-cased and, unless
   // TRUE or FALSE, resolved).
   static void ClassifyRight(TriggerRecord &record);
 
   void Activate(const CString &name);
   void Eject(const CString &name);
+  // The editor's changes: a name already held keeps its record; a replaced record keeps the
+  // activate count of the one it replaces and starts ejected and idle.
+  bool Add(const TriggerRecord &record);
+  bool Replace(TriggerRecord record);
+  void Remove(const CString &name);
   std::optional<TriggerRecord> Find(const CString &name) const;
 
   // One pass; false, nothing done, while the runtime does not run.

@@ -61,10 +61,14 @@ void Instructor_Project_Close(void) {
   CloseInstructorDatabase();
   InstructorRegistry &registry = Registry();
   DestroyEntry(registry.watcherList);
-  if (registry.eventTrigger)
+  if (registry.eventTrigger) {
+    registry.eventTrigger->CloseTriggerEditors();
     registry.eventTrigger->Engine().Stop();
-  if (registry.malfunctionList)
+  }
+  if (registry.malfunctionList) {
+    registry.malfunctionList->CloseMalfunctionWindows();
     registry.malfunctionList->Engine().Stop();
+  }
   if (registry.scenarioList)
     registry.scenarioList->Runner().Stop();
   CloseAllWatcher();
@@ -83,9 +87,9 @@ void Instructor_Thread_Start(void) {
 
 void Instructor_Thread_Stop(void) {
   if (CDlgMalFunctionList *list = Registry().malfunctionList)
-    list->Engine().Stop();
+    list->StopMalfunctionThread();
   if (CDlgEventTrigger *triggers = Registry().eventTrigger)
-    triggers->Engine().Stop();
+    triggers->StopEventTriggerThread();
 }
 
 void CloseAllWatcher(void) {

@@ -1,0 +1,43 @@
+#include "tutorbay/DialogControls.h"
+
+#include "tutorbay/WxText.h"
+
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+namespace tutorbay {
+
+CString IntegerText(int value) {
+  CString text;
+  text.Format(u"%d", value);
+  return text;
+}
+
+wxTextCtrl *EditOf(const wxWindow *dialog, int id) {
+  return static_cast<wxTextCtrl *>(dialog->FindWindow(id));
+}
+
+wxComboBox *ComboOf(const wxWindow *dialog, int id) {
+  return static_cast<wxComboBox *>(dialog->FindWindow(id));
+}
+
+CString EditText(const wxWindow *dialog, int id) {
+  return Text(EditOf(dialog, id)->GetValue());
+}
+
+void SetEditText(const wxWindow *dialog, int id, const CString &text) {
+  EditOf(dialog, id)->ChangeValue(Wx(text));
+}
+
+bool SelectByPrefix(wxComboBox *combo, const CString &text) {
+  const wxString prefix = Wx(text).Lower();
+  for (unsigned item = 0; item < combo->GetCount(); ++item) {
+    if (combo->GetString(item).Lower().StartsWith(prefix)) {
+      combo->SetSelection(static_cast<int>(item));
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace tutorbay

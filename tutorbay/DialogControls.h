@@ -1,0 +1,21 @@
+#pragma once
+// The instructor dialogs' reading and writing of their controls by id.
+#include "platform/String.h"
+
+class wxComboBox;
+class wxTextCtrl;
+class wxWindow;
+
+namespace tutorbay {
+
+// "%d" of the value.
+CString IntegerText(int value);
+wxTextCtrl *EditOf(const wxWindow *dialog, int id);
+wxComboBox *ComboOf(const wxWindow *dialog, int id);
+CString EditText(const wxWindow *dialog, int id);
+// Shows the text without a change event.
+void SetEditText(const wxWindow *dialog, int id, const CString &text);
+// Selects the first entry that begins with the text, ignoring case; false when none does.
+bool SelectByPrefix(wxComboBox *combo, const CString &text);
+
+} // namespace tutorbay
