@@ -89,8 +89,12 @@ public:
   int OnMouseWheel(std::int16_t delta, int x, int y);
   void BeginPan(int x, int y);
   void EndPan() { m_bPanActive = false; }
-  // The pointer moved: pans while the middle button is down.
-  void OnMouseMove(int x, int y);
+  // The pan of a pointer move while the middle button is down and no left drag runs; false
+  // when there is none.
+  bool PanStep(int x, int y);
+  // The pointer moved: pans while the middle button is down; in operation mode it also
+  // hovers and moves over the page's nodes, firing their script events.
+  void OnMouseMove(int x, int y) override;
   // Both zooms; a zoom of 0, below 0 or not finite is refused and reported (false).
   bool SetZoomScale(float zoom);
   gfx::Point2F ViewToPage(gfx::Point2F viewPoint) const;
@@ -188,6 +192,18 @@ public:
   void SelectByBand();
   void OnLButtonDblClk(int x, int y) override;
   void OnRButtonDown(int x, int y) override;
+  // The left button. In operation mode a press and a release fire the script events of the
+  // node under the pointer (and a release its click); edit-mode presses are not handled here.
+  void OnLButtonDown(int x, int y) override;
+  void OnLButtonUp(int x, int y) override;
+  // Operation mode: updates the hover, press and hand-cursor state for the event code, then
+  // runs the node's handler of that code (an instance's through its symbol) and bubbles it to
+  // the ancestors. Nothing in edit mode or for no node.
+  void FireMouseEvent(int code, CSvgNodeBase *node, bool throughInstance);
+  CSvgNodeBase *GetHoveredNode() const { return m_nHoverState == 1 ? m_pHoveredNode : nullptr; }
+  CSvgNodeBase *GetPressedNode() const { return m_pPressedNode; }
+  CSvgNodeBase *GetClickTarget() const { return m_pClickTarget; }
+  bool GetLeftDrag() const { return m_bLeftDrag; }
   void SetPointEditMode(CSvgNodeBase *node, bool on);
   bool IsPointEditPolyline(CSvgNodeBase *node) const;
   // Before a selection drag: link lines whose two ends are selected move whole, those with
@@ -318,6 +334,12 @@ private:
   gfx::Point2F m_bandStart;
   gfx::Point2F m_bandEnd;
   int m_nCursorKind = 0;
+  // Operation-mode pointer state: set only around the hit tests of the button presses, so
+  // that hovering never starts an edit box's input.
+  bool m_bHitForOperation = false;
+  bool m_bLeftButtonDown = false;
+  CSvgNodeBase *m_pPressedNode = nullptr;
+  CSvgNodeBase *m_pClickTarget = nullptr;
 
   bool ShiftDown() const { return (m_nInputFlags & 4) != 0; }
   void NotifySelection();
@@ -325,6 +347,9 @@ private:
   bool IsSelected(CSvgNodeBase *node) const;
   void Unselect(CSvgNodeBase *node);
   bool HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, bool runtimeRules);
+  CSvgNodeBase *HitTestForOperation(gfx::Point2F point, bool pressing);
+  void ResetHover();
+  void NotifySelectionDone();
   template <typename Test>
   CSvgNodeBase *FindSelectable(CSvgNodeBase *root, bool runtimeRules, bool record, Test &&test);
 };
