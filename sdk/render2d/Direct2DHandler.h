@@ -21,6 +21,7 @@
 #include <vector>
 
 class CQMRProject;
+class CQmrEllipse;
 class CSvgHandler;
 class CSvgNodeBase;
 
@@ -174,6 +175,18 @@ public:
   int FindSelectionHandle(gfx::Point2F point, CSvgNodeBase *node);
   int FindNodeHandle(gfx::Point2F point, CSvgNodeBase *node);
   bool IsHandleOnGroup() const { return m_bHandleOnGroup; }
+
+  // Handle drags. The start of one: the point in the handle node's space, and every selected
+  // object's tracker box and starting geometry.
+  void BeginHandleDrag(gfx::Point2F point);
+  gfx::Point2F GetHandleStart() const { return m_handleStart; }
+  // Keeps the starting geometry of the node and of everything inside it for a drag.
+  void SnapshotGroupGeometry(CSvgNodeBase *node);
+  // One step of a drag on a resize handle (the hit handle) of the handle node: the delta is
+  // the pointer less the handle start, in the handle node's space; node and all inside it are
+  // scaled about the side opposite the handle. A step that gives no finite geometry leaves a
+  // node as it was.
+  void ResizeNode(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
 
   // Selection.
   void ClearSelection();
@@ -340,6 +353,9 @@ private:
   bool m_bLeftButtonDown = false;
   CSvgNodeBase *m_pPressedNode = nullptr;
   CSvgNodeBase *m_pClickTarget = nullptr;
+  // Handle drags: the start in the handle node's space; the least extent of arcs.
+  gfx::Point2F m_handleStart;
+  const int m_nMinimumExtent = 2;
 
   bool ShiftDown() const { return (m_nInputFlags & 4) != 0; }
   void NotifySelection();
@@ -347,6 +363,34 @@ private:
   bool IsSelected(CSvgNodeBase *node) const;
   void Unselect(CSvgNodeBase *node);
   bool HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, bool runtimeRules);
+
+  // One resize step in the handle node's space: the scale about the anchor and the size
+  // change; a side of no extent keeps its coordinates.
+  struct ResizeStep {
+    gfx::Point2F scale{1, 1};
+    gfx::Point2F anchor;
+    gfx::Point2F grow;
+    bool keepX = false;
+    bool keepY = false;
+    gfx::Point2F Apply(gfx::Point2F p) const;
+  };
+  ResizeStep ComputeResizeStep(gfx::Point2F delta, const gfx::RectF &box, float leastExtent) const;
+  // Saved view points to the node's space after the step; false when they are not finite.
+  bool ResizePoints(const gfx::Point2F *saved, int count, CSvgNodeBase *handleNode,
+                    CSvgNodeBase *node, const ResizeStep &step, gfx::Point2F *out);
+  bool ResizeCorners(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
+                     gfx::Point2F out[4]);
+  void ResizeLine(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
+  void ResizeEllipse(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
+  void ResizeEllipseBox(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
+                        bool final);
+  void FitRotatedEllipse(CQmrEllipse &ellipse, const CQmrObject &handleObject, gfx::Point2F delta,
+                         bool final);
+  void ResizeRect(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
+  void ResizeText(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
+  void ResizeImage(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
+  void ResizeContour(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
+  void ResizePath(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
   CSvgNodeBase *HitTestForOperation(gfx::Point2F point, bool pressing);
   void ResetHover();
   void NotifySelectionDone();
