@@ -103,7 +103,11 @@ protected:
     return use;
   }
   void Select(const std::vector<CSvgNodeBase *> &nodes) {
-    qmr::RunOnWorker(f.project.get(), [&] { f.window->GetEngine()->SelectNodeList(nodes); });
+    // An empty list leaves the engine's selection as it is: clear it first.
+    qmr::RunOnWorker(f.project.get(), [&] {
+      f.window->GetEngine()->SelectObjectListClear();
+      f.window->GetEngine()->SelectNodeList(nodes);
+    });
   }
   void Click(int button) {
     int &count = button == wxMOUSE_BTN_LEFT ? g_leftDowns : g_rightDowns;
@@ -143,6 +147,10 @@ TEST_F(DrawScrollViewTableTest, LeftClickMakesTheSingleSelectionTheTableTarget) 
       {{task}, task},
       {{}, nullptr},
   };
+  // An operation-mode press of the engine empties the selection and selects what it hits;
+  // in component mode the engine lets the press go, so the window reads the selection made
+  // here.
+  qmr::RunOnWorker(f.project.get(), [&] { f.window->GetEngine()->SetComponentMode(true); });
   for (const Case &c : cases) {
     Select(c.selection);
     Click(wxMOUSE_BTN_LEFT);
