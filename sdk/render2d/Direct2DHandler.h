@@ -187,6 +187,16 @@ public:
   // scaled about the side opposite the handle. A step that gives no finite geometry leaves a
   // node as it was.
   void ResizeNode(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
+  // One step of a drag of the selection in edit mode: by the hit handle a rotation, a centre,
+  // a line end, a resize, or (no handle) a move from the press.
+  void DragSelection(gfx::Point2F point, bool final);
+  // The move from the press point; translation flags set only by the final step.
+  void MoveNode(gfx::Point2F point, CSvgNodeBase *node, bool final);
+  // Turns the node about its centre by the angle from the last position to the point.
+  void RotateNode(gfx::Point2F point, CSvgNodeBase *node, bool final);
+  void MoveRotationCentre(gfx::Point2F point, CSvgNodeBase *node, bool final);
+  // Set between the first real movement of a drag and the release.
+  bool GetModifyOpen() const { return m_bModifyOpen; }
 
   // Selection.
   void ClearSelection();
@@ -206,7 +216,8 @@ public:
   void OnLButtonDblClk(int x, int y) override;
   void OnRButtonDown(int x, int y) override;
   // The left button. In operation mode a press and a release fire the script events of the
-  // node under the pointer (and a release its click); edit-mode presses are not handled here.
+  // node under the pointer (and a release its click); in edit mode the selection tool selects
+  // and drags.
   void OnLButtonDown(int x, int y) override;
   void OnLButtonUp(int x, int y) override;
   // Operation mode: updates the hover, press and hand-cursor state for the event code, then
@@ -355,6 +366,9 @@ private:
   CSvgNodeBase *m_pClickTarget = nullptr;
   // Handle drags: the start in the handle node's space; the least extent of arcs.
   gfx::Point2F m_handleStart;
+  gfx::Point2F m_downPoint;
+  bool m_bSelectionMoved = false;
+  bool m_bModifyOpen = false;
   const int m_nMinimumExtent = 2;
 
   bool ShiftDown() const { return (m_nInputFlags & 4) != 0; }
@@ -392,6 +406,11 @@ private:
   void ResizeContour(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
   void ResizePath(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
   CSvgNodeBase *HitTestForOperation(gfx::Point2F point, bool pressing);
+  // The edit-mode branches of the left button; a press answers false when it leaves the
+  // press to a drawing tool.
+  bool EditPress(gfx::Point2F point);
+  void EditMove(gfx::Point2F point);
+  void EditRelease(gfx::Point2F point);
   void ResetHover();
   void NotifySelectionDone();
   template <typename Test>

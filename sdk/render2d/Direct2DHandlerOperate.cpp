@@ -111,11 +111,18 @@ void CDirect2DHandler::OnLButtonDown(int x, int y) {
   m_bLeftButtonDown = true;
   if (m_pSvgHandler == nullptr || m_bComponentMode)
     return;
+  const gfx::Point2F point{float(x), float(y)};
+  m_bSelectionMoved = false;
+  m_downPoint = point;
   m_bTextEditing = false;
   m_pEditedText = nullptr;
-  if (m_bEditOperationMode)
+  if (m_bEditOperationMode) {
+    if (EditPress(point)) {
+      Render();
+      UpdateEditCursor(point);
+    }
     return;
-  const gfx::Point2F point{float(x), float(y)};
+  }
   m_selection.clear();
   CSvgNodeBase *hit = HitTestForOperation(point, true);
   if (hit != nullptr && FindRenderObject(hit) != nullptr) {
@@ -154,16 +161,18 @@ void CDirect2DHandler::OnMouseMove(int x, int y) {
     PanStep(x, y);
     return;
   }
+  if (m_bTextEditing && m_bLeftButtonDown) {
+    // The box being typed into keeps the pointer.
+    Render();
+    return;
+  }
   if (m_bEditOperationMode) {
-    PanStep(x, y);
+    if (!PanStep(x, y))
+      EditMove({float(x), float(y)});
     return;
   }
-  if (m_bTextEditing) {
-    // The box being typed into keeps the pointer; hovering waits until its input ends.
-    if (m_bLeftButtonDown)
-      Render();
-    return;
-  }
+  if (m_bTextEditing)
+    return; // hovering waits until the box's input ends
   const gfx::Point2F point{float(x), float(y)};
   CSvgNodeBase *hit = HitTestForOperation(point, false);
   const bool onInstance = hit != nullptr && hit->Get_pg_type() == DEF_NODE_USE;
@@ -199,8 +208,13 @@ void CDirect2DHandler::OnLButtonUp(int x, int y) {
   m_bLeftButtonDown = false;
   if (m_pSvgHandler == nullptr || m_bComponentMode)
     return;
-  if (m_bEditOperationMode)
+  if (m_bEditOperationMode) {
+    EditRelease({float(x), float(y)});
+    NotifySelectionDone();
+    m_bModifyOpen = false;
+    Render();
     return;
+  }
   CSvgNodeBase *hit = HitTestForOperation({float(x), float(y)}, false);
   CSvgNodeBase *target = hit != nullptr ? hit : m_pSvgHandler->GetRootObject();
   const bool onInstance = hit != nullptr && hit->Get_pg_type() == DEF_NODE_USE;

@@ -151,6 +151,7 @@ public:
   gfx::Matrix3x2 nodeTransform;
   gfx::Point2F dragTranslation;
   gfx::Matrix3x2 dragObjectTransform;
+  gfx::Matrix3x2 dragParentTransform; // the parent's world transform at the press of a move
   bool updateFlag = false;
   gfx::RectF handleBoxes[8];
   float rotateHandle[4] = {};
