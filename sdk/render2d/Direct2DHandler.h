@@ -411,6 +411,11 @@ private:
   bool EditPress(gfx::Point2F point);
   void EditMove(gfx::Point2F point);
   void EditRelease(gfx::Point2F point);
+  // A press's text input goes on only in the selected text or box where it started.
+  void KeepTextInputOf(CSvgNodeBase *selected);
+  // The last position and the point in the node's own space; false without a way back.
+  bool StepInNodeSpace(gfx::Point2F point, CSvgNodeBase *node, gfx::Point2F &last,
+                       gfx::Point2F &now);
   void ResetHover();
   void NotifySelectionDone();
   template <typename Test>

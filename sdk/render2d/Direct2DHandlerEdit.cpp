@@ -54,15 +54,7 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
   }
   if (!m_selection.empty()) {
     m_bSelectionMoved = true;
-    CSvgNodeBase *single = m_selection.size() == 1 ? m_selection.front() : nullptr;
-    const int type = single != nullptr ? single->Get_pg_type() : 0;
-    if ((type == DEF_NODE_TEXT || type == DEF_NODE_PG_EDITBOX) && m_bTextEditing &&
-        m_pEditedText == single) {
-      m_pEditedText = single;
-    } else {
-      m_bTextEditing = false;
-      m_pEditedText = nullptr;
-    }
+    KeepTextInputOf(m_selection.size() == 1 ? m_selection.front() : nullptr);
   }
   for (CSvgNodeBase *node : m_selection) {
     CQmrObject *object = FindRenderObject(node);
@@ -70,9 +62,12 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
     if (object == nullptr || g == nullptr)
       continue;
     object->dragTranslation = {g->Get_pg_xtranslate(), g->Get_pg_ytranslate()};
+    // Kept inverted: every step of the move maps the pointer back through it.
     gfx::Matrix3x2 local = object->GetLocalTransform();
-    object->dragParentTransform =
+    gfx::Matrix3x2 parent =
         local.Invert() ? local * object->objectTransform : object->objectTransform;
+    object->dragParentValid = parent.Invert();
+    object->dragParentInverse = parent;
   }
   m_bBandArmed = true;
   m_bandStart = m_bandEnd = point;
@@ -192,26 +187,32 @@ void CDirect2DHandler::MoveNode(gfx::Point2F point, CSvgNodeBase *node, bool fin
   if ((type == DEF_NODE_TEXT || type == DEF_NODE_PG_EDITBOX) && m_bTextEditing &&
       m_pEditedText == node)
     return; // the text being typed into stays put
-  gfx::Matrix3x2 toParent = object->dragParentTransform;
-  if (!toParent.Invert())
+  if (!object->dragParentValid)
     return;
+  const gfx::Matrix3x2 &toParent = object->dragParentInverse;
   const gfx::Point2F from = toParent.TransformPoint(m_downPoint);
   const gfx::Point2F to = toParent.TransformPoint(point);
   g->Set_pg_xtranslate(object->dragTranslation.x + (to.x - from.x), final);
   g->Set_pg_ytranslate(object->dragTranslation.y + (to.y - from.y), final);
 }
 
+bool CDirect2DHandler::StepInNodeSpace(gfx::Point2F point, CSvgNodeBase *node, gfx::Point2F &last,
+                                       gfx::Point2F &now) {
+  const CQmrObject *object = FindRenderObject(node);
+  gfx::Matrix3x2 toNode = object != nullptr ? object->renderTransform : gfx::Matrix3x2();
+  if (object == nullptr || !toNode.Invert())
+    return false;
+  last = toNode.TransformPoint(m_lastPoint);
+  now = toNode.TransformPoint(point);
+  return true;
+}
+
 void CDirect2DHandler::RotateNode(gfx::Point2F point, CSvgNodeBase *node, bool final) {
-  CQmrObject *object = FindRenderObject(node);
   auto *g = NodeCast<CSvgNodeGbase>(node);
-  if (object == nullptr || g == nullptr)
-    return;
-  gfx::Matrix3x2 toNode = object->renderTransform;
-  if (!toNode.Invert())
+  gfx::Point2F last, now;
+  if (g == nullptr || !StepInNodeSpace(point, node, last, now))
     return;
   const gfx::Point2F c{g->Get_pg_xcenter(), g->Get_pg_ycenter()};
-  const gfx::Point2F last = toNode.TransformPoint(m_lastPoint);
-  const gfx::Point2F now = toNode.TransformPoint(point);
   double a = 0, b = 0;
   if (!VectorAngle({last.x - c.x, last.y - c.y}, a) || !VectorAngle({now.x - c.x, now.y - c.y}, b))
     return;
@@ -221,15 +222,10 @@ void CDirect2DHandler::RotateNode(gfx::Point2F point, CSvgNodeBase *node, bool f
 }
 
 void CDirect2DHandler::MoveRotationCentre(gfx::Point2F point, CSvgNodeBase *node, bool final) {
-  CQmrObject *object = FindRenderObject(node);
   auto *g = NodeCast<CSvgNodeGbase>(node);
-  if (object == nullptr || g == nullptr)
+  gfx::Point2F last, now;
+  if (g == nullptr || !StepInNodeSpace(point, node, last, now))
     return;
-  gfx::Matrix3x2 toNode = object->renderTransform;
-  if (!toNode.Invert())
-    return;
-  const gfx::Point2F last = toNode.TransformPoint(m_lastPoint);
-  const gfx::Point2F now = toNode.TransformPoint(point);
   g->Set_pg_xcenter(g->Get_pg_xcenter() + (now.x - last.x), final);
   g->Set_pg_ycenter(g->Get_pg_ycenter() + (now.y - last.y), final);
 }

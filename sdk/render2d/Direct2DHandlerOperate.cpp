@@ -132,15 +132,7 @@ void CDirect2DHandler::OnLButtonDown(int x, int y) {
       selected = hit; // an instance stands for its parts
     if (selected != nullptr)
       m_selection.push_back(selected);
-    const int type = selected != nullptr ? selected->Get_pg_type() : 0;
-    // The box whose input the press started takes the keys.
-    if ((type == DEF_NODE_TEXT || type == DEF_NODE_PG_EDITBOX) && m_bTextEditing &&
-        m_pEditedText == selected) {
-      m_pEditedText = selected;
-    } else {
-      m_bTextEditing = false;
-      m_pEditedText = nullptr;
-    }
+    KeepTextInputOf(selected);
   }
   CSvgNodeBase *root = m_pSvgHandler->GetRootObject();
   if (hit == nullptr) {
@@ -226,6 +218,16 @@ void CDirect2DHandler::OnLButtonUp(int x, int y) {
   m_nHitHandle = -1;
   NotifySelectionDone();
   Render();
+}
+
+void CDirect2DHandler::KeepTextInputOf(CSvgNodeBase *selected) {
+  const int type = selected != nullptr ? selected->Get_pg_type() : 0;
+  // The text or box whose input the press started takes the keys; anything else ends it.
+  if ((type == DEF_NODE_TEXT || type == DEF_NODE_PG_EDITBOX) && m_bTextEditing &&
+      m_pEditedText == selected)
+    return;
+  m_bTextEditing = false;
+  m_pEditedText = nullptr;
 }
 
 void CDirect2DHandler::NotifySelectionDone() {
