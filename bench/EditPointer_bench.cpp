@@ -1,12 +1,15 @@
 // The pointer work of the page editor on a 10 000-shape page at 1920x1080. HitTestSelectable:
 // the selection hit test at a set of points, against its anchor, a plain scan of the same
 // nodes in document order that looks each one's render object up and tests its view bounding
-// box (goal: at most twice the anchor).
+// box (goal: at most twice the anchor). DragSelection: one move step of a drag of 1000
+// selected shapes (after the first step), against writing their translations directly
+// (goal: at most four times the anchor).
 #include "bench/AnchorRatio.h"
 #include "platform/String.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeGbase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,6 +97,38 @@ void BM_HitTestSelectable(benchmark::State &state) {
   state.counters["points"] = double(f.points.size());
 }
 
+void BM_DragSelection(benchmark::State &state) {
+  BenchPage f;
+  std::vector<CSvgNodeBase *> selected;
+  for (CSvgNodeBase *n = f.page.GetRootObject()->GetFirstChild(); n && selected.size() < 1000;
+       n = n->GetNextSibling())
+    selected.push_back(n);
+  f.engine.SelectNodeList(selected);
+  f.engine.Render();
+  // A press inside the first shape starts a move of the whole selection; its first step opens
+  // the change.
+  f.engine.OnLButtonDown(4, 4);
+  f.engine.DragSelection({5, 5}, false);
+  float step = 0;
+  RunAgainstAnchor(
+      state, "ratio",
+      [&] {
+        step += 1;
+        f.engine.DragSelection({5 + step, 5}, false);
+      },
+      [&] {
+        step += 1;
+        for (CSvgNodeBase *n : selected) {
+          auto *g = static_cast<CSvgNodeGbase *>(n);
+          g->Set_pg_xtranslate(step, false);
+          g->Set_pg_ytranslate(0, false);
+        }
+      });
+  state.counters["goal"] = 4;
+  state.counters["selected"] = double(f.engine.GetSelectList().size());
+}
+
 } // namespace
 
+BENCHMARK(BM_DragSelection)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_HitTestSelectable)->Unit(benchmark::kMillisecond)->Iterations(20);

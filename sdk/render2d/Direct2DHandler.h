@@ -21,6 +21,7 @@
 #include <vector>
 
 class CQMRProject;
+class CQmrEllipse;
 class CSvgHandler;
 class CSvgNodeBase;
 
@@ -89,8 +90,12 @@ public:
   int OnMouseWheel(std::int16_t delta, int x, int y);
   void BeginPan(int x, int y);
   void EndPan() { m_bPanActive = false; }
-  // The pointer moved: pans while the middle button is down.
-  void OnMouseMove(int x, int y);
+  // The pan of a pointer move while the middle button is down and no left drag runs; false
+  // when there is none.
+  bool PanStep(int x, int y);
+  // The pointer moved: pans while the middle button is down; in operation mode it also
+  // hovers and moves over the page's nodes, firing their script events.
+  void OnMouseMove(int x, int y) override;
   // Both zooms; a zoom of 0, below 0 or not finite is refused and reported (false).
   bool SetZoomScale(float zoom);
   gfx::Point2F ViewToPage(gfx::Point2F viewPoint) const;
@@ -171,6 +176,28 @@ public:
   int FindNodeHandle(gfx::Point2F point, CSvgNodeBase *node);
   bool IsHandleOnGroup() const { return m_bHandleOnGroup; }
 
+  // Handle drags. The start of one: the point in the handle node's space, and every selected
+  // object's tracker box and starting geometry.
+  void BeginHandleDrag(gfx::Point2F point);
+  gfx::Point2F GetHandleStart() const { return m_handleStart; }
+  // Keeps the starting geometry of the node and of everything inside it for a drag.
+  void SnapshotGroupGeometry(CSvgNodeBase *node);
+  // One step of a drag on a resize handle (the hit handle) of the handle node: the delta is
+  // the pointer less the handle start, in the handle node's space; node and all inside it are
+  // scaled about the side opposite the handle. A step that gives no finite geometry leaves a
+  // node as it was.
+  void ResizeNode(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
+  // One step of a drag of the selection in edit mode: by the hit handle a rotation, a centre,
+  // a line end, a resize, or (no handle) a move from the press.
+  void DragSelection(gfx::Point2F point, bool final);
+  // The move from the press point; translation flags set only by the final step.
+  void MoveNode(gfx::Point2F point, CSvgNodeBase *node, bool final);
+  // Turns the node about its centre by the angle from the last position to the point.
+  void RotateNode(gfx::Point2F point, CSvgNodeBase *node, bool final);
+  void MoveRotationCentre(gfx::Point2F point, CSvgNodeBase *node, bool final);
+  // Set between the first real movement of a drag and the release.
+  bool GetModifyOpen() const { return m_bModifyOpen; }
+
   // Selection.
   void ClearSelection();
   void SetSelectAll() override;
@@ -188,6 +215,19 @@ public:
   void SelectByBand();
   void OnLButtonDblClk(int x, int y) override;
   void OnRButtonDown(int x, int y) override;
+  // The left button. In operation mode a press and a release fire the script events of the
+  // node under the pointer (and a release its click); in edit mode the selection tool selects
+  // and drags.
+  void OnLButtonDown(int x, int y) override;
+  void OnLButtonUp(int x, int y) override;
+  // Operation mode: updates the hover, press and hand-cursor state for the event code, then
+  // runs the node's handler of that code (an instance's through its symbol) and bubbles it to
+  // the ancestors. Nothing in edit mode or for no node.
+  void FireMouseEvent(int code, CSvgNodeBase *node, bool throughInstance);
+  CSvgNodeBase *GetHoveredNode() const { return m_nHoverState == 1 ? m_pHoveredNode : nullptr; }
+  CSvgNodeBase *GetPressedNode() const { return m_pPressedNode; }
+  CSvgNodeBase *GetClickTarget() const { return m_pClickTarget; }
+  bool GetLeftDrag() const { return m_bLeftDrag; }
   void SetPointEditMode(CSvgNodeBase *node, bool on);
   bool IsPointEditPolyline(CSvgNodeBase *node) const;
   // Before a selection drag: link lines whose two ends are selected move whole, those with
@@ -318,6 +358,18 @@ private:
   gfx::Point2F m_bandStart;
   gfx::Point2F m_bandEnd;
   int m_nCursorKind = 0;
+  // Operation-mode pointer state: set only around the hit tests of the button presses, so
+  // that hovering never starts an edit box's input.
+  bool m_bHitForOperation = false;
+  bool m_bLeftButtonDown = false;
+  CSvgNodeBase *m_pPressedNode = nullptr;
+  CSvgNodeBase *m_pClickTarget = nullptr;
+  // Handle drags: the start in the handle node's space; the least extent of arcs.
+  gfx::Point2F m_handleStart;
+  gfx::Point2F m_downPoint;
+  bool m_bSelectionMoved = false;
+  bool m_bModifyOpen = false;
+  const int m_nMinimumExtent = 2;
 
   bool ShiftDown() const { return (m_nInputFlags & 4) != 0; }
   void NotifySelection();
@@ -325,6 +377,47 @@ private:
   bool IsSelected(CSvgNodeBase *node) const;
   void Unselect(CSvgNodeBase *node);
   bool HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, bool runtimeRules);
+
+  // One resize step in the handle node's space: the scale about the anchor and the size
+  // change; a side of no extent keeps its coordinates.
+  struct ResizeStep {
+    gfx::Point2F scale{1, 1};
+    gfx::Point2F anchor;
+    gfx::Point2F grow;
+    bool keepX = false;
+    bool keepY = false;
+    gfx::Point2F Apply(gfx::Point2F p) const;
+  };
+  ResizeStep ComputeResizeStep(gfx::Point2F delta, const gfx::RectF &box, float leastExtent) const;
+  // Saved view points to the node's space after the step; false when they are not finite.
+  bool ResizePoints(const gfx::Point2F *saved, int count, CSvgNodeBase *handleNode,
+                    CSvgNodeBase *node, const ResizeStep &step, gfx::Point2F *out);
+  bool ResizeCorners(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
+                     gfx::Point2F out[4]);
+  void ResizeLine(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
+  void ResizeEllipse(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
+  void ResizeEllipseBox(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
+                        bool final);
+  void FitRotatedEllipse(CQmrEllipse &ellipse, const CQmrObject &handleObject, gfx::Point2F delta,
+                         bool final);
+  void ResizeRect(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
+  void ResizeText(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
+  void ResizeImage(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
+  void ResizeContour(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
+  void ResizePath(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
+  CSvgNodeBase *HitTestForOperation(gfx::Point2F point, bool pressing);
+  // The edit-mode branches of the left button; a press answers false when it leaves the
+  // press to a drawing tool.
+  bool EditPress(gfx::Point2F point);
+  void EditMove(gfx::Point2F point);
+  void EditRelease(gfx::Point2F point);
+  // A press's text input goes on only in the selected text or box where it started.
+  void KeepTextInputOf(CSvgNodeBase *selected);
+  // The last position and the point in the node's own space; false without a way back.
+  bool StepInNodeSpace(gfx::Point2F point, CSvgNodeBase *node, gfx::Point2F &last,
+                       gfx::Point2F &now);
+  void ResetHover();
+  void NotifySelectionDone();
   template <typename Test>
   CSvgNodeBase *FindSelectable(CSvgNodeBase *root, bool runtimeRules, bool record, Test &&test);
 };

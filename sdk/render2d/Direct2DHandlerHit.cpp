@@ -237,9 +237,11 @@ bool CDirect2DHandler::HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, b
   }
   case DEF_NODE_PG_EDITBOX: {
     const gfx::Geometry *box = object->shapeGeometry.get();
+    // Only a press starts or ends a box's input in operation mode, never a hover.
+    const bool pressing = runtimeRules && m_bHitForOperation;
     if (Strokes(box, point, 5 / zoom, m)) {
       m_pEditedText = nullptr;
-      if (runtimeRules)
+      if (pressing)
         m_bTextEditing = false;
       return true;
     }
@@ -247,7 +249,7 @@ bool CDirect2DHandler::HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, b
       return false;
     const auto *edit = NodeCast<CSvgNodePgEditBox>(node);
     const bool refuses = edit != nullptr && (edit->Get_read_only() || edit->Get_disabled());
-    if (m_bEditOperationMode || (runtimeRules && !refuses)) {
+    if (m_bEditOperationMode || (pressing && !refuses)) {
       m_bTextEditing = true;
       m_pEditedText = node;
     }

@@ -428,7 +428,9 @@ void CDirect2DHandler::OnRButtonDown(int x, int y) {
   if (m_pSvgHandler == nullptr)
     return;
   CSvgNodeBase *root = m_pSvgHandler->GetRootObject();
+  m_bHitForOperation = true;
   CSvgNodeBase *hit = HitTestSelectable({float(x), float(y)}, root, true);
+  m_bHitForOperation = false;
   CSvgNodeBase *top = TopOf(hit);
   if (hit != nullptr && hit->Get_pg_type() == DEF_NODE_USE && top == nullptr)
     top = hit;

@@ -3,6 +3,7 @@
 #include "platform/StringNumber.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/svg/SvgHandler.h"
 
 #include <cmath>
 
@@ -12,6 +13,8 @@ int CDirect2DHandler::OnMouseWheel(std::int16_t delta, int x, int y) {
   if (!m_bEditOperationMode) {
     if (m_pProject != nullptr)
       m_pProject->SetMouseWheelDelta(float(delta));
+    CSvgNodeBase *hovered = GetHoveredNode();
+    FireMouseEvent(11, hovered != nullptr ? hovered : m_pSvgHandler->GetRootObject(), true);
     if (!m_bRuntimePanWheel)
       return 1;
   }
@@ -37,13 +40,14 @@ void CDirect2DHandler::BeginPan(int x, int y) {
   m_bLeftDrag = false;
 }
 
-void CDirect2DHandler::OnMouseMove(int x, int y) {
+bool CDirect2DHandler::PanStep(int x, int y) {
   if (!m_bPanActive || m_bLeftDrag)
-    return;
+    return false;
   m_fPanX += float(x) - m_lastPoint.x;
   m_fPanY += float(y) - m_lastPoint.y;
   m_lastPoint = {float(x), float(y)};
   Render();
+  return true;
 }
 
 bool CDirect2DHandler::SetZoomScale(float zoom) {

@@ -151,6 +151,9 @@ public:
   gfx::Matrix3x2 nodeTransform;
   gfx::Point2F dragTranslation;
   gfx::Matrix3x2 dragObjectTransform;
+  // The inverse of the parent's world transform at the press of a move, when it has one.
+  gfx::Matrix3x2 dragParentInverse;
+  bool dragParentValid = false;
   bool updateFlag = false;
   gfx::RectF handleBoxes[8];
   float rotateHandle[4] = {};

@@ -147,6 +147,10 @@ TEST_F(DrawScrollViewTableTest, LeftClickMakesTheSingleSelectionTheTableTarget) 
       {{task}, task},
       {{}, nullptr},
   };
+  // An operation-mode press of the engine empties the selection and selects what it hits;
+  // in component mode the engine lets the press go, so the window reads the selection made
+  // here.
+  qmr::RunOnWorker(f.project.get(), [&] { f.window->GetEngine()->SetComponentMode(true); });
   for (const Case &c : cases) {
     Select(c.selection);
     Click(wxMOUSE_BTN_LEFT);

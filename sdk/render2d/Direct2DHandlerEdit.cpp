@@ -1,0 +1,231 @@
+// The engine's left button in edit mode with the selection tool: a press selects or grabs a
+// handle, moves drag the selection (move, rotate, rotation centre, line ends, resize) or a
+// band, and the release finishes the drag or selects by the band.
+#include "sdk/project/QMRProject.h"
+#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/QmrLine.h"
+#include "sdk/render2d/QmrPolygon.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodePgLink.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <cmath>
+
+namespace {
+
+bool IsLinkLine(CSvgNodeBase *node) {
+  return node != nullptr && node->GetFirstChild() != nullptr &&
+         node->GetFirstChild()->Get_pg_type() == DEF_NODE_PG_LINK;
+}
+
+// The angle of a vector by its own quadrant, with the editor's short pi; false for one that
+// has no angle to turn from (no length, or on the negative x axis).
+bool VectorAngle(gfx::Point2F v, double &angle) {
+  constexpr double kPi = 3.141592, kHalfPi = 1.570796;
+  if (v.x == 0 && v.y == 0)
+    return false;
+  if (v.y == 0 && v.x < 0)
+    return false;
+  if (v.x == 0)
+    angle = v.y > 0 ? kHalfPi : -kHalfPi;
+  else if (v.x > 0)
+    angle = std::atan(double(v.y) / v.x);
+  else
+    angle = std::atan(double(v.y) / v.x) + (v.y > 0 ? kPi : -kPi);
+  return true;
+}
+
+} // namespace
+
+bool CDirect2DHandler::EditPress(gfx::Point2F point) {
+  if (m_pProject != nullptr && m_pProject->GetSelectTool() != -1)
+    return false; // the drawing tools make their objects elsewhere
+  if (m_selection.empty())
+    ClearSelection();
+  if (SelectOnPress(point)) {
+    m_bLeftDrag = true;
+    m_lastPoint = point;
+    BeginHandleDrag(point);
+    m_bSelectionMoved = true;
+    return true;
+  }
+  if (!m_selection.empty()) {
+    m_bSelectionMoved = true;
+    KeepTextInputOf(m_selection.size() == 1 ? m_selection.front() : nullptr);
+  }
+  for (CSvgNodeBase *node : m_selection) {
+    CQmrObject *object = FindRenderObject(node);
+    const auto *g = NodeCast<CSvgNodeGbase>(node);
+    if (object == nullptr || g == nullptr)
+      continue;
+    object->dragTranslation = {g->Get_pg_xtranslate(), g->Get_pg_ytranslate()};
+    // Kept inverted: every step of the move maps the pointer back through it.
+    gfx::Matrix3x2 local = object->GetLocalTransform();
+    gfx::Matrix3x2 parent =
+        local.Invert() ? local * object->objectTransform : object->objectTransform;
+    object->dragParentValid = parent.Invert();
+    object->dragParentInverse = parent;
+  }
+  m_bBandArmed = true;
+  m_bandStart = m_bandEnd = point;
+  m_lastPoint = point;
+  if (m_selection.empty()) {
+    m_nHitHandle = -1;
+    m_pHandleNode = nullptr;
+    m_pShownGroup = m_pInnerGroup = nullptr;
+    m_bTextEditing = false;
+    m_pEditedText = nullptr;
+  }
+  m_bLeftDrag = !ShiftDown();
+  return true;
+}
+
+void CDirect2DHandler::EditMove(gfx::Point2F point) {
+  const bool selectionTool = m_pProject == nullptr || m_pProject->GetSelectTool() == -1;
+  if (m_bBandArmed && selectionTool && (m_selection.empty() || ShiftDown())) {
+    m_bBandShown = true;
+    m_bandEnd = point;
+  }
+  if (!selectionTool)
+    return;
+  UpdateEditCursor(point);
+  if (!m_selection.empty() && m_bLeftDrag) {
+    DragSelection(point, false);
+    m_lastPoint = point;
+  }
+  m_bandEnd = point;
+  Render();
+}
+
+void CDirect2DHandler::EditRelease(gfx::Point2F point) {
+  // The band selects with the corners it had at the last move, then is put away.
+  const gfx::Point2F bandStart = m_bandStart, bandEnd = m_bandEnd;
+  const bool banded = m_bBandArmed;
+  if (m_bBandArmed) {
+    m_bBandArmed = m_bBandShown = false;
+    m_bandStart = m_bandEnd = {0, 0};
+  }
+  if (m_pPointEditPolyline != nullptr && !IsSelected(m_pPointEditPolyline))
+    SetPointEditMode(m_pPointEditPolyline, false);
+  const bool handleDrag = m_nHitHandle != -1;
+  if (!handleDrag && m_pCreatingNode == nullptr && m_bLeftDrag && banded) {
+    m_bandStart = bandStart;
+    m_bandEnd = bandEnd;
+    SelectByBand();
+    m_bandStart = m_bandEnd = {0, 0};
+  }
+  if (m_bHandleOnGroup && m_pHandleNode != nullptr) {
+    if (auto *g = NodeCast<CSvgNodeGbase>(m_pHandleNode)) {
+      g->Set_pg_xtranslate(g->Get_pg_xtranslate(), true);
+      g->Set_pg_ytranslate(g->Get_pg_ytranslate(), true);
+    }
+  } else {
+    for (CSvgNodeBase *node : m_selection)
+      if (auto *g = NodeCast<CSvgNodeGbase>(node)) {
+        g->Set_pg_xtranslate(g->Get_pg_xtranslate(), true);
+        g->Set_pg_ytranslate(g->Get_pg_ytranslate(), true);
+      }
+  }
+  if (handleDrag && !m_selection.empty())
+    DragSelection(point, true);
+  m_nHitHandle = -1;
+  m_bLeftDrag = false;
+  ResetTool();
+}
+
+void CDirect2DHandler::DragSelection(gfx::Point2F point, bool final) {
+  if (m_bSelectionMoved && (point.x != m_lastPoint.x || point.y != m_lastPoint.y)) {
+    m_bModifyOpen = true;
+    m_bSelectionMoved = false;
+  }
+  PrepareLinkSelectionForMove();
+  const int h = m_nHitHandle;
+  const bool single = m_selection.size() == 1;
+  for (CSvgNodeBase *n : std::vector<CSvgNodeBase *>(m_selection)) {
+    const int type = n->Get_pg_type();
+    if (type == DEF_NODE_SYMBOL)
+      continue;
+    CSvgNodeBase *target = m_bHandleOnGroup && m_pHandleNode != nullptr ? m_pHandleNode : n;
+    if (h == 13) {
+      RotateNode(point, target, final);
+    } else if (h == 14) {
+      MoveRotationCentre(point, target, final);
+    } else if (h == 15 || h == 16) {
+      if (auto *line = dynamic_cast<CQmrLine *>(FindRenderObject(target)))
+        line->MoveEndPoint(int(point.x), int(point.y), h);
+    } else if (h == -1) {
+      if (!(single && IsLinkLine(n)))
+        MoveNode(point, target, final);
+    } else if ((h >= 1 && h <= 12) || (h >= 21 && h <= 28) ||
+               (h >= 100 && target->Get_pg_type() == DEF_NODE_PATH)) {
+      const int targetType = target->Get_pg_type();
+      // Instances and texts keep their size; a link line follows its ends.
+      if (IsLinkLine(target) ||
+          (h <= 12 && (targetType == DEF_NODE_USE || targetType == DEF_NODE_TEXT)))
+        continue;
+      const CQmrObject *handleObject = FindRenderObject(m_pHandleNode);
+      if (handleObject == nullptr)
+        continue;
+      const gfx::Point2F local = ViewToLocal(point, *handleObject);
+      ResizeNode({local.x - m_handleStart.x, local.y - m_handleStart.y}, target, target, final);
+    }
+  }
+  for (CSvgNodeBase *n : m_selection)
+    if (auto *line = IsLinkLine(n) ? dynamic_cast<CQmrPolygon *>(FindRenderObject(n)) : nullptr)
+      line->movesWhole = false;
+}
+
+void CDirect2DHandler::MoveNode(gfx::Point2F point, CSvgNodeBase *node, bool final) {
+  CQmrObject *object = FindRenderObject(node);
+  auto *g = NodeCast<CSvgNodeGbase>(node);
+  if (object == nullptr || g == nullptr)
+    return;
+  const int type = node->Get_pg_type();
+  if ((type == DEF_NODE_TEXT || type == DEF_NODE_PG_EDITBOX) && m_bTextEditing &&
+      m_pEditedText == node)
+    return; // the text being typed into stays put
+  if (!object->dragParentValid)
+    return;
+  const gfx::Matrix3x2 &toParent = object->dragParentInverse;
+  const gfx::Point2F from = toParent.TransformPoint(m_downPoint);
+  const gfx::Point2F to = toParent.TransformPoint(point);
+  g->Set_pg_xtranslate(object->dragTranslation.x + (to.x - from.x), final);
+  g->Set_pg_ytranslate(object->dragTranslation.y + (to.y - from.y), final);
+}
+
+bool CDirect2DHandler::StepInNodeSpace(gfx::Point2F point, CSvgNodeBase *node, gfx::Point2F &last,
+                                       gfx::Point2F &now) {
+  const CQmrObject *object = FindRenderObject(node);
+  gfx::Matrix3x2 toNode = object != nullptr ? object->renderTransform : gfx::Matrix3x2();
+  if (object == nullptr || !toNode.Invert())
+    return false;
+  last = toNode.TransformPoint(m_lastPoint);
+  now = toNode.TransformPoint(point);
+  return true;
+}
+
+void CDirect2DHandler::RotateNode(gfx::Point2F point, CSvgNodeBase *node, bool final) {
+  auto *g = NodeCast<CSvgNodeGbase>(node);
+  gfx::Point2F last, now;
+  if (g == nullptr || !StepInNodeSpace(point, node, last, now))
+    return;
+  const gfx::Point2F c{g->Get_pg_xcenter(), g->Get_pg_ycenter()};
+  double a = 0, b = 0;
+  if (!VectorAngle({last.x - c.x, last.y - c.y}, a) || !VectorAngle({now.x - c.x, now.y - c.y}, b))
+    return;
+  const float step = float(float(b - a) * 57.29577951308232);
+  g->Set_pg_rotation(
+      g->Get_pg_xscale() >= 0 ? g->Get_pg_rotation() + step : g->Get_pg_rotation() - step, final);
+}
+
+void CDirect2DHandler::MoveRotationCentre(gfx::Point2F point, CSvgNodeBase *node, bool final) {
+  auto *g = NodeCast<CSvgNodeGbase>(node);
+  gfx::Point2F last, now;
+  if (g == nullptr || !StepInNodeSpace(point, node, last, now))
+    return;
+  g->Set_pg_xcenter(g->Get_pg_xcenter() + (now.x - last.x), final);
+  g->Set_pg_ycenter(g->Get_pg_ycenter() + (now.y - last.y), final);
+}

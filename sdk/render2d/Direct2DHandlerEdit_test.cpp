@@ -1,0 +1,139 @@
+// The left button in edit mode on the selection test page: gesture sequences through the
+// engine's press, move and release to the translation, rotation, centre, line ends and sizes
+// they write, the present flags while dragging and after, and the band.
+#include "sdk/render2d/Direct2DHandler.h"
+
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/QmrApi.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeLine.h"
+#include "sdk/svg/SvgNodeRect.h"
+#include "tests/tools/SelectTestPage.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qm::test::SelectTestPage;
+
+CSvgNodeGbase *G(CSvgNodeBase *node) {
+  return static_cast<CSvgNodeGbase *>(node);
+}
+
+// "d x y" press, "m x y" move, "u x y" release, "s" Shift held for what follows.
+void Play(SelectTestPage &f, const std::string &gestures) {
+  std::istringstream in(gestures);
+  for (std::string g; in >> g;) {
+    if (g == "s") {
+      f.engine.SetInputFlags(4);
+      continue;
+    }
+    int x = 0, y = 0;
+    in >> x >> y;
+    if (g == "d")
+      f.engine.OnLButtonDown(x, y);
+    else if (g == "m")
+      f.engine.OnMouseMove(x, y);
+    else if (g == "u")
+      f.engine.OnLButtonUp(x, y);
+  }
+  f.engine.SetInputFlags(0);
+}
+
+TEST(Direct2DHandlerEditTest, TenPixelsAtZoomTwoMoveFiveUnitsAndSetTheFlagsAtTheRelease) {
+  SelectTestPage f(2);
+  Play(f, "d 100 100 m 105 100 m 110 104");
+  CSvgNodeGbase *back = G(f.Node("back"));
+  EXPECT_EQ(f.Selected(), "back");
+  EXPECT_FLOAT_EQ(back->Get_pg_xtranslate(), 5);
+  EXPECT_FLOAT_EQ(back->Get_pg_ytranslate(), 2);
+  EXPECT_FALSE(back->Get_b_pg_xtranslate());
+  EXPECT_TRUE(f.engine.GetModifyOpen());
+  Play(f, "u 110 104");
+  EXPECT_TRUE(back->Get_b_pg_xtranslate());
+  EXPECT_TRUE(back->Get_b_pg_ytranslate());
+  EXPECT_FALSE(f.engine.GetModifyOpen());
+}
+
+std::vector<std::string> gHeard;
+
+void RecordSelection(QmrPtrList *list, CSvgNodeBase *root) {
+  std::vector<CSvgNodeBase *> nodes;
+  for (int i = 0; list != nullptr && i < list->count; ++i)
+    nodes.push_back(static_cast<CSvgNodeBase *>(list->items[i]));
+  gHeard.push_back(qm::test::IdsOf(nodes) + "|" + qm::test::IdOf(root));
+}
+
+TEST(Direct2DHandlerEditTest, AClickWithoutMovementOpensNoChangeButTellsTheHost) {
+  SelectTestPage f;
+  CQMRProject project;
+  gHeard.clear();
+  project.SetCallBackSelectEvent(&RecordSelection);
+  f.engine.SetProject(&project);
+  Play(f, "d 50 50");
+  EXPECT_FALSE(f.engine.GetModifyOpen());
+  Play(f, "m 50 50 u 50 50 d 380 290 u 380 290");
+  EXPECT_FALSE(f.engine.GetModifyOpen());
+  EXPECT_FLOAT_EQ(G(f.Node("back"))->Get_pg_xtranslate(), 0);
+  EXPECT_EQ(gHeard, (std::vector<std::string>{"back|none", "|select"}));
+}
+
+TEST(Direct2DHandlerEditTest, ABandFromEmptySpaceSelectsWhatLiesInside) {
+  SelectTestPage f;
+  Play(f, "d 140 90 m 100 50 m 65 15 u 65 15");
+  EXPECT_EQ(f.Selected(), "front");
+}
+
+TEST(Direct2DHandlerEditTest, ARotationThroughTheNegativeXAxisTurnsOnlyFromThere) {
+  SelectTestPage f;
+  // The instance (origin 10,150, centre at its origin) shows its knob at (40, 130).
+  Play(f, "d 30 170 u 30 170");
+  ASSERT_EQ(f.Selected(), "inst");
+  CSvgNodeGbase *inst = G(f.Node("inst"));
+  const struct {
+    int x, y;
+    float rotation;
+  } steps[] = {
+      {40, 130, 0},
+      // Onto the negative x axis of the centre: no step, and none from there either.
+      {-10, 150, 0},
+      {-10, 170, 0},
+      // From (-20, 20) to (0, 20) about the centre: a quarter of a half turn back.
+      {10, 170, -45},
+  };
+  f.engine.OnLButtonDown(40, 130);
+  ASSERT_EQ(f.engine.GetHitHandle(), 13);
+  for (const auto &s : steps) {
+    f.engine.OnMouseMove(s.x, s.y);
+    EXPECT_NEAR(inst->Get_pg_rotation(), s.rotation, 1e-3) << s.x << "," << s.y;
+    EXPECT_FALSE(inst->Get_b_pg_rotation());
+  }
+  f.engine.OnLButtonUp(10, 170);
+  EXPECT_TRUE(inst->Get_b_pg_rotation());
+}
+
+TEST(Direct2DHandlerEditTest, ALineEndFollowsThePointer) {
+  SelectTestPage f;
+  Play(f, "d 100 250 u 100 250 d 200 250 m 210 240 u 210 240");
+  auto *line = static_cast<CSvgNodeLine *>(f.Node("thin"));
+  EXPECT_FLOAT_EQ(line->Get_x1(), 20);
+  EXPECT_FLOAT_EQ(line->Get_x2(), 210);
+  EXPECT_FLOAT_EQ(line->Get_y2(), 240);
+}
+
+TEST(Direct2DHandlerEditTest, ACornerHandleDragResizesFromTheSavedBox) {
+  SelectTestPage f;
+  // Two steps: each scales from the box at the press, so the last one alone counts.
+  Play(f, "d 50 50 u 50 50 d 110 90 m 130 120 m 120 100 u 120 100");
+  auto *back = static_cast<CSvgNodeRect *>(f.Node("back"));
+  EXPECT_FLOAT_EQ(back->Get_x(), 10);
+  EXPECT_FLOAT_EQ(back->Get_width(), 110);
+  EXPECT_FLOAT_EQ(back->Get_height(), 90);
+  EXPECT_EQ(f.engine.GetHitHandle(), -1);
+}
+
+} // namespace

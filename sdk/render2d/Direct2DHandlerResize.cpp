@@ -1,0 +1,366 @@
+// Resizing through a selected object's handles: one scale about the handle's opposite side,
+// worked out in the handle node's local space and applied to the node and to everything
+// inside it, each kind of node writing its own attributes.
+#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/QmrEllipse.h"
+#include "sdk/render2d/QmrImage.h"
+#include "sdk/render2d/QmrLine.h"
+#include "sdk/render2d/QmrPath.h"
+#include "sdk/render2d/QmrRect.h"
+#include "sdk/render2d/QmrText.h"
+#include "sdk/render2d/QmrTrendContour.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
+#include "sdk/svg/SvgNodeEllipse.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodePath.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kDegreesToRadians = 0.017453292519943295;
+constexpr double kRadiansToDegrees = 57.29577951308232;
+
+bool Finite(gfx::Point2F p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+float RotationOf(CSvgNodeBase *node) {
+  const auto *g = NodeCast<CSvgNodeGbase>(node);
+  return g != nullptr ? g->Get_pg_rotation() : 0.0f;
+}
+
+// The arc, chord, pie and block-arc presets keep a least extent.
+bool KeepsLeastExtent(CSvgNodeBase *node) {
+  const auto *path = NodeCast<CSvgNodePath>(node);
+  const int kind = path != nullptr ? path->GetExtType() : 0;
+  return kind == 119 || (kind >= 206 && kind <= 208);
+}
+
+} // namespace
+
+CDirect2DHandler::ResizeStep CDirect2DHandler::ComputeResizeStep(gfx::Point2F delta,
+                                                                 const gfx::RectF &box,
+                                                                 float leastExtent) const {
+  const int handle = m_nHitHandle;
+  if (handle == 5 || handle == 7)
+    delta.y = 0;
+  if (handle == 6 || handle == 8)
+    delta.x = 0;
+  const float w = box.right - box.left;
+  const float h = box.bottom - box.top;
+  float w2 = w, h2 = h;
+  ResizeStep step;
+  switch (handle) {
+  case 1:
+    w2 = w - delta.x, h2 = h - delta.y, step.anchor = {box.right, box.bottom};
+    break;
+  case 2:
+    w2 = w + delta.x, h2 = h - delta.y, step.anchor = {box.left, box.bottom};
+    break;
+  case 3:
+    w2 = w - delta.x, h2 = h + delta.y, step.anchor = {box.right, box.top};
+    break;
+  case 4:
+    w2 = w + delta.x, h2 = h + delta.y, step.anchor = {box.left, box.top};
+    break;
+  case 5:
+    w2 = w - delta.x, step.anchor = {box.right, 0};
+    break;
+  case 6:
+    h2 = h - delta.y, step.anchor = {0, box.bottom};
+    break;
+  case 7:
+    w2 = w + delta.x, step.anchor = {box.left, 0};
+    break;
+  case 8:
+    h2 = h + delta.y, step.anchor = {0, box.top};
+    break;
+  default:
+    break;
+  }
+  if (leastExtent > 0) {
+    w2 = std::max(w2, leastExtent);
+    h2 = std::max(h2, leastExtent);
+  }
+  // A side of no extent has nothing to scale: its coordinates stay where they are.
+  step.keepX = w == 0;
+  step.keepY = h == 0;
+  step.scale = {step.keepX ? 1.0f : w2 / w, step.keepY ? 1.0f : h2 / h};
+  step.grow = {step.keepX ? 0.0f : w2 - w, step.keepY ? 0.0f : h2 - h};
+  return step;
+}
+
+gfx::Point2F CDirect2DHandler::ResizeStep::Apply(gfx::Point2F p) const {
+  return {keepX ? p.x : anchor.x + scale.x * (p.x - anchor.x),
+          keepY ? p.y : anchor.y + scale.y * (p.y - anchor.y)};
+}
+
+bool CDirect2DHandler::ResizePoints(const gfx::Point2F *saved, int count, CSvgNodeBase *handleNode,
+                                    CSvgNodeBase *node, const ResizeStep &step, gfx::Point2F *out) {
+  const CQmrObject *handleObject = FindRenderObject(handleNode);
+  const CQmrObject *object = FindRenderObject(node);
+  if (handleObject == nullptr || object == nullptr)
+    return false;
+  gfx::Matrix3x2 toHandle = handleObject->renderTransform;
+  gfx::Matrix3x2 toNode = object->renderTransform;
+  if (!toHandle.Invert() || !toNode.Invert())
+    return false;
+  const bool inInstance = IsInsideSymbolInstance(node);
+  const gfx::Point2F shift = step.grow;
+  for (int i = 0; i < count; ++i) {
+    gfx::Point2F p = toHandle.TransformPoint(saved[i]);
+    p = inInstance ? gfx::Point2F{p.x + shift.x, p.y + shift.y} : step.Apply(p);
+    if (node != handleNode)
+      p = toNode.TransformPoint(handleObject->renderTransform.TransformPoint(p));
+    // A step that cannot be worked out leaves the node as it was.
+    if (!Finite(p))
+      return false;
+    out[i] = p;
+  }
+  return true;
+}
+
+void CDirect2DHandler::ResizeNode(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
+                                  bool final) {
+  if (node == nullptr || handleNode == nullptr)
+    return;
+  switch (node->Get_pg_type()) {
+  case DEF_NODE_LINE:
+    ResizeLine(delta, handleNode, node, final);
+    break;
+  case DEF_NODE_CIRCLE:
+  case DEF_NODE_ELLIPSE:
+    if (node->GetParent() == nullptr || node->GetParent()->Get_pg_type() != DEF_NODE_PG_PIN)
+      ResizeEllipse(delta, handleNode, node, final);
+    break;
+  case DEF_NODE_RECT:
+  case DEF_NODE_POLYRECT:
+    ResizeRect(delta, handleNode, node);
+    break;
+  case DEF_NODE_TEXT:
+  case DEF_NODE_PG_EDITBOX:
+    ResizeText(delta, handleNode, node);
+    break;
+  case DEF_NODE_IMAGE:
+    ResizeImage(delta, handleNode, node, final);
+    break;
+  case DEF_NODE_PG_CONTOUR:
+  case DEF_NODE_PG_CONTOUR2:
+    ResizeContour(delta, handleNode, node);
+    break;
+  case DEF_NODE_PATH:
+    ResizePath(delta, handleNode, node);
+    break;
+  default:
+    break;
+  }
+  for (CSvgNodeBase *child = node->GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling())
+    ResizeNode(delta, handleNode, child, final);
+}
+
+bool CDirect2DHandler::ResizeCorners(gfx::Point2F delta, CSvgNodeBase *handleNode,
+                                     CSvgNodeBase *node, gfx::Point2F out[4]) {
+  const CQmrObject *handleObject = FindRenderObject(handleNode);
+  const CQmrObject *object = FindRenderObject(node);
+  if (handleObject == nullptr || object == nullptr)
+    return false;
+  const ResizeStep step = ComputeResizeStep(delta, handleObject->dragTrackerBox, 0);
+  return ResizePoints(object->dragViewCorners, 4, handleNode, node, step, out);
+}
+
+void CDirect2DHandler::ResizeLine(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
+                                  bool final) {
+  auto *line = dynamic_cast<CQmrLine *>(FindRenderObject(node));
+  const CQmrObject *handleObject = FindRenderObject(handleNode);
+  if (line == nullptr || handleObject == nullptr)
+    return;
+  const ResizeStep step = ComputeResizeStep(delta, handleObject->dragTrackerBox, 0);
+  const gfx::Point2F saved[2] = {line->dragStartPoint, line->dragEndPoint};
+  gfx::Point2F ends[2];
+  if (ResizePoints(saved, 2, handleNode, node, step, ends))
+    line->SetEndPoints(ends[0].x, ends[0].y, ends[1].x, ends[1].y, final);
+}
+
+void CDirect2DHandler::ResizeEllipse(gfx::Point2F delta, CSvgNodeBase *handleNode,
+                                     CSvgNodeBase *node, bool final) {
+  auto *ellipse = dynamic_cast<CQmrEllipse *>(FindRenderObject(node));
+  const CQmrObject *handleObject = FindRenderObject(handleNode);
+  if (ellipse == nullptr || handleObject == nullptr)
+    return;
+  if (node != handleNode && RotationOf(node) != 0) {
+    FitRotatedEllipse(*ellipse, *handleObject, delta, final);
+    return;
+  }
+  if (node == handleNode && node->Get_pg_type() == DEF_NODE_CIRCLE) {
+    // A circle stays round: both components take the larger one, along the handle's diagonal.
+    const int handle = m_nHitHandle;
+    const float m = std::fabs(delta.x) >= std::fabs(delta.y) ? delta.x : delta.y;
+    if (handle == 2 || handle == 3)
+      delta = std::fabs(delta.x) >= std::fabs(delta.y) ? gfx::Point2F{m, -m} : gfx::Point2F{-m, m};
+    else
+      delta = {m, m};
+  }
+  ResizeEllipseBox(delta, handleNode, node, final);
+}
+
+void CDirect2DHandler::ResizeEllipseBox(gfx::Point2F delta, CSvgNodeBase *handleNode,
+                                        CSvgNodeBase *node, bool final) {
+  auto *ellipse = dynamic_cast<CQmrEllipse *>(FindRenderObject(node));
+  gfx::Point2F corners[4];
+  if (ellipse != nullptr && ResizeCorners(delta, handleNode, node, corners))
+    ellipse->ResizeToBox(corners, final);
+}
+
+void CDirect2DHandler::FitRotatedEllipse(CQmrEllipse &ellipse, const CQmrObject &handleObject,
+                                         gfx::Point2F delta, bool final) {
+  const ResizeStep step = ComputeResizeStep(delta, handleObject.dragTrackerBox, 0);
+  gfx::Matrix3x2 toHandle = handleObject.renderTransform;
+  gfx::Matrix3x2 toEllipse = ellipse.renderTransform;
+  if (!toHandle.Invert() || !toEllipse.Invert())
+    return;
+  const gfx::Point2F *c = ellipse.dragViewCorners;
+  const gfx::Point2F boxCentre{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+  const gfx::Point2F centre = toEllipse.TransformPoint(
+      handleObject.renderTransform.TransformPoint(step.Apply(toHandle.TransformPoint(boxCentre))));
+  const double rx = std::fabs(ellipse.dragRadii.x), ry = std::fabs(ellipse.dragRadii.y);
+  const double a = std::max(rx, ry), b = std::min(rx, ry);
+  const double focal = std::sqrt(a * a - b * b);
+  const double theta = double(ellipse.dragRotation) * kDegreesToRadians;
+  const bool alongX = rx >= ry;
+  const double cosT = std::cos(theta), sinT = std::sin(theta);
+  const double ax = alongX ? a * cosT : a * sinT, ay = alongX ? a * sinT : a * cosT;
+  double fx = alongX ? focal * cosT : focal * sinT, fy = alongX ? focal * sinT : focal * cosT;
+  const double sx = step.scale.x, sy = step.scale.y;
+  const double major = std::hypot(ax * sx, ay * sy);
+  if (sx >= 0 && sx < 1 && sy >= 1)
+    fy += (ay - fy) * (1 - sx);
+  else if (sx > -1 && sx < 0 && sy >= 1)
+    fy += (ay - fy) * (sx + 1);
+  else if (sy >= 0 && sy < 1 && sx >= 1)
+    fx += (ax - fx) * (1 - sy);
+  else if (sy > -1 && sy < 0 && sx >= 1)
+    fx += (ax - fx) * (sy + 1);
+  const double newFocal = std::hypot(fx * sx, fy * sy);
+  const double minor = std::sqrt(major * major - newFocal * newFocal);
+  const double angle =
+      (alongX ? std::atan((ay * sy) / (ax * sx)) : std::atan((ax * sx) / (ay * sy))) *
+      kRadiansToDegrees;
+  const gfx::Point2F radii =
+      alongX ? gfx::Point2F{float(major), float(minor)} : gfx::Point2F{float(minor), float(major)};
+  // A focus beyond the new major radius or an axis of no length has no ellipse to give.
+  if (!Finite(centre) || !Finite(radii) || !std::isfinite(float(angle)))
+    return;
+  ellipse.SetShape(centre, radii, float(angle), final);
+}
+
+void CDirect2DHandler::ResizeRect(gfx::Point2F delta, CSvgNodeBase *handleNode,
+                                  CSvgNodeBase *node) {
+  auto *rect = dynamic_cast<CQmrRect *>(FindRenderObject(node));
+  gfx::Point2F corners[4];
+  if (rect != nullptr && ResizeCorners(delta, handleNode, node, corners))
+    rect->SetCornerPoints(corners, node != handleNode && RotationOf(node) != 0);
+}
+
+void CDirect2DHandler::ResizeText(gfx::Point2F delta, CSvgNodeBase *handleNode,
+                                  CSvgNodeBase *node) {
+  if (delta.x == 0 && delta.y == 0)
+    return;
+  auto *text = dynamic_cast<CQmrText *>(FindRenderObject(node));
+  gfx::Point2F corners[4];
+  if (text != nullptr && ResizeCorners(delta, handleNode, node, corners))
+    text->ResizeToRect(corners);
+}
+
+void CDirect2DHandler::ResizeImage(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
+                                   bool final) {
+  auto *image = dynamic_cast<CQmrImage *>(FindRenderObject(node));
+  gfx::Point2F corners[4];
+  if (image != nullptr && ResizeCorners(delta, handleNode, node, corners))
+    image->ResizeToCorners(corners, final);
+}
+
+void CDirect2DHandler::ResizeContour(gfx::Point2F delta, CSvgNodeBase *handleNode,
+                                     CSvgNodeBase *node) {
+  auto *contour = dynamic_cast<CQmrTrendContour *>(FindRenderObject(node));
+  gfx::Point2F corners[4];
+  if (contour != nullptr && ResizeCorners(delta, handleNode, node, corners))
+    contour->ResizeToRect(corners);
+}
+
+void CDirect2DHandler::ResizePath(gfx::Point2F delta, CSvgNodeBase *handleNode,
+                                  CSvgNodeBase *node) {
+  auto *path = dynamic_cast<CQmrPath *>(FindRenderObject(node));
+  const CQmrObject *handleObject = FindRenderObject(handleNode);
+  if (path == nullptr || handleObject == nullptr || m_nHitHandle < 1 || m_nHitHandle > 8)
+    return;
+  const ResizeStep step = ComputeResizeStep(delta, handleObject->dragTrackerBox,
+                                            KeepsLeastExtent(node) ? float(m_nMinimumExtent) : 0);
+  if (!Finite(step.scale) || !Finite(step.anchor) || !Finite(step.grow))
+    return;
+  if (node == handleNode)
+    path->ScaleSegments(step.anchor, step.scale, step.grow);
+  else
+    path->ScaleSegmentsInAncestorSpace(step.anchor, step.scale, handleObject->renderTransform,
+                                       step.grow);
+}
+
+void CDirect2DHandler::SnapshotGroupGeometry(CSvgNodeBase *node) {
+  CollectGroupNodes(node, node);
+  CQmrObject *owner = FindRenderObject(node);
+  if (owner == nullptr)
+    return;
+  for (CSvgNodeBase *member : std::vector<CSvgNodeBase *>(owner->groupNodes)) {
+    CQmrObject *object = FindRenderObject(member);
+    if (object == nullptr)
+      continue;
+    if (auto *ellipse = dynamic_cast<CQmrEllipse *>(object)) {
+      if (const auto *e = NodeCast<CSvgNodeEllipse>(member)) {
+        const bool circle = member->Get_pg_type() == DEF_NODE_CIRCLE;
+        const float rx = circle ? e->Get_r() : e->Get_rx();
+        const float ry = circle ? e->Get_r() : e->Get_ry();
+        const float f = std::sqrt(std::max(rx * rx, ry * ry) - std::min(rx * rx, ry * ry));
+        ellipse->dragFocus = std::fabs(rx) >= std::fabs(ry)
+                                 ? gfx::Point2F{e->Get_cx() + f, e->Get_cy()}
+                                 : gfx::Point2F{e->Get_cx(), e->Get_cy() + f};
+        ellipse->StoreMajorAxisPoints();
+        ellipse->StoreMinorAxisPoints();
+        ellipse->dragCentre = {e->Get_cx(), e->Get_cy()};
+        ellipse->dragRadii = {rx, ry};
+        ellipse->dragRotation = e->Get_pg_rotation();
+      }
+    } else if (auto *path = dynamic_cast<CQmrPath *>(object)) {
+      path->savedSegments = path->segments;
+    } else if (auto *line = dynamic_cast<CQmrLine *>(object)) {
+      line->SnapshotEndPoints();
+    }
+    std::copy(object->viewCorners, object->viewCorners + 4, object->dragViewCorners);
+    object->dragViewBounds = object->viewBounds;
+    object->dragObjectTransform = object->renderTransform;
+    if (const auto *g = NodeCast<CSvgNodeGbase>(member))
+      object->dragTranslation = {g->Get_pg_xtranslate(), g->Get_pg_ytranslate()};
+  }
+}
+
+void CDirect2DHandler::BeginHandleDrag(gfx::Point2F point) {
+  CQmrObject *handleObject = FindRenderObject(m_pHandleNode);
+  if (handleObject == nullptr)
+    return;
+  m_handleStart = ViewToLocal(point, *handleObject);
+  // Every member's starting geometry is kept, one selected node or several: each step
+  // scales from the start of the drag, not from the last step.
+  for (CSvgNodeBase *node : m_selection) {
+    if (CQmrObject *object = FindRenderObject(node)) {
+      object->dragTrackerBox = object->trackerBox;
+      SnapshotGroupGeometry(node);
+    }
+  }
+  if (!IsSelected(m_pHandleNode)) {
+    handleObject->dragTrackerBox = handleObject->trackerBox;
+    SnapshotGroupGeometry(m_pHandleNode);
+  }
+}
