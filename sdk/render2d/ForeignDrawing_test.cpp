@@ -47,6 +47,8 @@ const ForeignCase kCases[] = {
     {"viewbox_none.svg", kShapeShare, "shapes: viewBox stretched (none)"},
     {"open_subpath.svg", kShapeShare, "shapes: open subpaths filled as if closed"},
     {"fill_rule.svg", kShapeShare, "shapes: evenodd and nonzero, given and inherited"},
+    {"clip_rule.svg", kShapeShare,
+     "shapes: clip paths by evenodd and nonzero, given and inherited"},
     {"colours.svg", kShapeShare, "shapes: rgb percentages, hsl, hsla, SVG's colour names"},
     {"opacity.svg", kShapeShare, "shapes: opacity of shapes and groups without overlaps"},
     {"polyline.svg", kShapeShare, "shapes: polylines filled"},
