@@ -57,6 +57,8 @@ const ForeignCase kCases[] = {
     {"css_transform.svg", kShapeShare, "shapes: CSS transforms in style"},
     {"stylesheet.svg", kShapeShare, "shapes: style sheet with type, class and id selectors"},
     {"text.svg", kTextShare, "text: baselines, sizes, families, fills and anchors"},
+    {"tspan.svg", kTextShare,
+     "text: runs by their own x and y, dx and dy, or after the run before"},
 };
 
 std::string Bytes(const fs::path &path) {

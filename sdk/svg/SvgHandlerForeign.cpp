@@ -240,7 +240,7 @@ void ApplyPresentation(const pugi::xml_node &dom, CSvgNodeBase *node, double fon
   if (std::optional<CString> dashes = ComputedValue(dom, {u"stroke-dasharray", nullptr}, sheet))
     if (std::optional<CString> list = DashText(*dashes))
       node->SetAttribute(u"stroke-dasharray", *list);
-  if (node->Get_pg_type() == DEF_NODE_TEXT) {
+  if (node->Get_pg_type() == DEF_NODE_TEXT || node->Get_pg_type() == DEF_NODE_TSPAN) {
     for (const InheritedAttribute &passed : kTextPassed)
       if (std::optional<CString> value = ComputedValue(dom, passed, sheet))
         node->SetAttribute(passed.name, *value);
