@@ -51,6 +51,7 @@ const ForeignCase kCases[] = {
      "shapes: clip paths by evenodd and nonzero, given and inherited"},
     {"colours.svg", kShapeShare, "shapes: rgb percentages, hsl, hsla, SVG's colour names"},
     {"opacity.svg", kShapeShare, "shapes: opacity of shapes and groups without overlaps"},
+    {"group_opacity.svg", kShapeShare, "shapes: groups with overlapping children composited"},
     {"polyline.svg", kShapeShare, "shapes: polylines filled"},
     {"current_color.svg", kShapeShare, "shapes: currentColor from the nearest color"},
     {"units.svg", kShapeShare, "shapes: em, ex, mm and in lengths"},
