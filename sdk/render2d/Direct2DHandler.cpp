@@ -9,6 +9,7 @@
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeClipPath.h"
+#include "sdk/svg/SvgNodeG.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePoly.h"
@@ -259,6 +260,15 @@ void CDirect2DHandler::RenderTree(const gfx::Matrix3x2 &parentTransform, CSvgNod
   if (child != nullptr &&
       (child->Get_pg_type() == DEF_NODE_DEFS || child->Get_pg_type() == DEF_NODE_CLIPPATH))
     child = child->GetNextSibling();
+  // A group drawn by SVG's rules with an opacity draws its children together, then
+  // composites them with that opacity, so where they overlap they do not show through.
+  const auto *group = type == DEF_NODE_G && DrawsBySvgRules() ? NodeCast<CSvgNodeG>(node) : nullptr;
+  const bool composited = group != nullptr && group->Get_group_opacity() < 1 && onTarget != nullptr;
+  if (composited) {
+    gfx::LayerParameters layer;
+    layer.opacity = group->Get_group_opacity();
+    onTarget->PushLayer(layer);
+  }
   for (; child != nullptr; child = child->GetNextSibling()) {
     auto *use = child->Get_pg_type() == DEF_NODE_USE ? NodeCast<CSvgNodeUse>(child) : nullptr;
     if (use != nullptr) {
@@ -286,6 +296,8 @@ void CDirect2DHandler::RenderTree(const gfx::Matrix3x2 &parentTransform, CSvgNod
       }
     }
   }
+  if (composited)
+    onTarget->PopLayer();
 }
 
 namespace {

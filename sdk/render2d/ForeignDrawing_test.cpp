@@ -47,14 +47,19 @@ const ForeignCase kCases[] = {
     {"viewbox_none.svg", kShapeShare, "shapes: viewBox stretched (none)"},
     {"open_subpath.svg", kShapeShare, "shapes: open subpaths filled as if closed"},
     {"fill_rule.svg", kShapeShare, "shapes: evenodd and nonzero, given and inherited"},
+    {"clip_rule.svg", kShapeShare,
+     "shapes: clip paths by evenodd and nonzero, given and inherited"},
     {"colours.svg", kShapeShare, "shapes: rgb percentages, hsl, hsla, SVG's colour names"},
     {"opacity.svg", kShapeShare, "shapes: opacity of shapes and groups without overlaps"},
+    {"group_opacity.svg", kShapeShare, "shapes: groups with overlapping children composited"},
     {"polyline.svg", kShapeShare, "shapes: polylines filled"},
     {"current_color.svg", kShapeShare, "shapes: currentColor from the nearest color"},
     {"units.svg", kShapeShare, "shapes: em, ex, mm and in lengths"},
     {"css_transform.svg", kShapeShare, "shapes: CSS transforms in style"},
     {"stylesheet.svg", kShapeShare, "shapes: style sheet with type, class and id selectors"},
     {"text.svg", kTextShare, "text: baselines, sizes, families, fills and anchors"},
+    {"tspan.svg", kTextShare,
+     "text: runs by their own x and y, dx and dy, or after the run before"},
 };
 
 std::string Bytes(const fs::path &path) {

@@ -322,6 +322,10 @@ bool CQmrObject::UpdateClipGeometry() {
     CQmrObject *object = engine != nullptr ? engine->GetRenderObj(child) : nullptr;
     if (object == nullptr || factory == nullptr)
       continue;
+    // A clip path's children are never drawn, so those that build their outline only when
+    // drawn (paths, polygons) build it here.
+    object->updateFlag = true;
+    object->UpdateGeometry();
     std::shared_ptr<gfx::Geometry> shape = object->shapeGeometry;
     if (shape == nullptr)
       shape = object->boxGeometry;

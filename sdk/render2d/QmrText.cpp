@@ -248,6 +248,7 @@ void CQmrText::LayoutTextNode() {
   t->Set_pg_textLineCount(lines);
   t->Set_pg_Oneline_height(onelineHeight);
   const float x = t->Get_x() + t->Get_dx();
+  runPen = {x + (anchor == 1 ? w / 2 : anchor == 2 ? 0 : w), t->Get_y() + t->Get_dy()};
   switch (anchor) {
   case 0:
     localBounds = {x, top, x + w, top + h};
@@ -428,6 +429,8 @@ void CQmrText::DrawTextNode() {
   textLayout->SetUnderline(decoration == u"underline", all);
   textLayout->SetStrikethrough(decoration == u"line-through", all);
   ApplyEmptyRectangleRule();
+  if (BySvgRules())
+    DrawSpanRuns();
 }
 
 void CQmrText::DrawEditBox() {

@@ -4,6 +4,7 @@
 // line count, line height and top back into the node.
 #include "sdk/render2d/QmrObject.h"
 
+#include <memory>
 #include <vector>
 
 class CSvgNodePgEditBox;
@@ -57,8 +58,17 @@ public:
   CString formatWeight;
   float formatSize = 0;
   int formatStyle = 0;
+  // Where a run after the text's own characters starts: the end of their baseline.
+  gfx::Point2F runPen{};
 
 private:
+  // A "tspan" run of a text drawn by SVG's rules: its own layout at its own place.
+  struct SpanRun {
+    std::unique_ptr<gfx::TextFormat> format;
+    std::unique_ptr<gfx::TextLayout> layout;
+    std::unique_ptr<gfx::SolidColorBrush> brush;
+    gfx::Point2F origin{}; // the layout box's top-left
+  };
   CSvgNodeText *TextNode() const;
   CSvgNodePgEditBox *EditBox() const;
   void UpdateTextResources();
@@ -73,6 +83,10 @@ private:
   void LayoutMissingSymbol();
   void ApplyEmptyRectangleRule();
   void DrawTextNode();
+  // Lays out the runs below the text, each from its own x and y or from the end of the run
+  // before it, again only when one of their inputs changed.
+  void LayoutSpanRuns();
+  void DrawSpanRuns();
   void DrawEditBox();
   void SetHitRectangle();
   void SetCornersFromRectangle();
@@ -81,4 +95,7 @@ private:
   std::unique_ptr<gfx::SolidColorBrush> boxFillBrush;
   float boxFill[4] = {-1, -1, -1, -1};
   float boxText[4] = {-1, -1, -1, -1};
+  std::vector<SpanRun> spanRuns;
+  // What the runs were laid out from.
+  CString spanInputs;
 };

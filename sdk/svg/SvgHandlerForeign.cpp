@@ -9,6 +9,7 @@
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgForeignValues.h"
 #include "sdk/svg/SvgNodeCast.h"
+#include "sdk/svg/SvgNodeG.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeTransform.h"
@@ -151,13 +152,20 @@ double PaintOpacity(const CString &paint, const CString &opacityText) {
   return opacity;
 }
 
-// The product of the opacities of the element and its ancestors: a group's opacity applies to
-// every paint below it.
-double GroupOpacity(const pugi::xml_node &element, const ForeignStyleSheet *sheet) {
+// An element's own opacity, held to 0..1; 1 without one.
+double OwnOpacity(const pugi::xml_node &element, const ForeignStyleSheet *sheet) {
+  const std::optional<CString> own = OwnValue(element, u"opacity", sheet);
+  return own ? std::clamp(qm::ReadDouble(*own), 0.0, 1.0) : 1.0;
+}
+
+// The product of the opacities of the element and its ancestors, which applies to every paint
+// below them; without the groups' when groups are drawn together and composited with theirs.
+double PaintsOpacity(const pugi::xml_node &element, const ForeignStyleSheet *sheet,
+                     bool groupsComposited) {
   double opacity = 1;
   for (pugi::xml_node e = element; e.type() == pugi::node_element; e = e.parent())
-    if (std::optional<CString> own = OwnValue(e, u"opacity", sheet))
-      opacity *= std::clamp(qm::ReadDouble(*own), 0.0, 1.0);
+    if (!groupsComposited || std::string_view(e.name()) != "g")
+      opacity *= OwnOpacity(e, sheet);
   return opacity;
 }
 
@@ -240,7 +248,7 @@ void ApplyPresentation(const pugi::xml_node &dom, CSvgNodeBase *node, double fon
   if (std::optional<CString> dashes = ComputedValue(dom, {u"stroke-dasharray", nullptr}, sheet))
     if (std::optional<CString> list = DashText(*dashes))
       node->SetAttribute(u"stroke-dasharray", *list);
-  if (node->Get_pg_type() == DEF_NODE_TEXT) {
+  if (node->Get_pg_type() == DEF_NODE_TEXT || node->Get_pg_type() == DEF_NODE_TSPAN) {
     for (const InheritedAttribute &passed : kTextPassed)
       if (std::optional<CString> value = ComputedValue(dom, passed, sheet))
         node->SetAttribute(passed.name, *value);
@@ -272,7 +280,11 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
   if (node == m_pRootObject || m_foreignSheet == nullptr)
     m_foreignSheet = GatherStyleSheets(dom);
   const ForeignStyleSheet *sheet = m_foreignSheet.get();
-  const double groupOpacity = GroupOpacity(dom, sheet);
+  // A drawing by SVG's rules composites each group with its opacity as a whole.
+  const bool svgRules = InSvgNamespace(DocumentElement(dom));
+  if (auto *group = NodeCast<CSvgNodeG>(node); group != nullptr && svgRules)
+    group->Set_group_opacity(static_cast<float>(OwnOpacity(dom, sheet)));
+  const double groupOpacity = PaintsOpacity(dom, sheet, svgRules);
   for (const auto &paint : kPaints) {
     const CString color = PaintText(dom, *ComputedValue(dom, *paint.paint, sheet), sheet);
     // A gradient reference the attribute gave was followed when it was read.
@@ -289,7 +301,7 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
       qm::DoubleToText(ForeignLength(width, fontSize).value_or(qm::ReadDouble(width))));
   // Pages written for this system without their version mark (outside SVG's namespace) take
   // the paints and widths above only; their root's style is the page's, not their nodes'.
-  if (InSvgNamespace(DocumentElement(dom)))
+  if (svgRules)
     ApplyPresentation(dom, node, fontSize, sheet, node == m_pRootObject);
 
   Origin origin = Origin::Attribute;

@@ -6,6 +6,7 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeEllipse.h"
+#include "sdk/svg/SvgNodeG.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePath.h"
 #include "sdk/svg/SvgNodePoly.h"
@@ -312,21 +313,24 @@ TEST(SvgHandlerForeign, OnlyDrawingsInSvgsNamespaceDrawBySvgRules) {
     SCOPED_TRACE(c.root);
     qm::test::TempFolder folder("qm_svg_foreign_rules");
     const fs::path drawing = folder.Path() / "drawing.svg";
-    std::string text = std::string(c.root) +
-                       R"( width="10" height="10" style="stroke-dasharray:4 2" color="#102030">)"
-                       R"(<style>.a { stroke: currentColor } rect { stroke-width: 3 }</style>)"
-                       R"(<g opacity="0.5"><rect id="r" class="a" width="1" height="1"/></g>)";
+    std::string text =
+        std::string(c.root) +
+        R"( width="10" height="10" style="stroke-dasharray:4 2" color="#102030">)"
+        R"(<style>.a { stroke: currentColor } rect { stroke-width: 3 }</style>)"
+        R"(<g id="g" opacity="0.5"><rect id="r" class="a" width="1" height="1"/></g>)";
     text += c.root[1] == 's' && c.root[2] == ':' ? "</s:svg>" : "</svg>";
     std::ofstream(drawing) << text;
     CheckRoundTrip(PathText(drawing), [&](CSvgHandler &page) {
       EXPECT_EQ(NodeAs<CSvgNodeSvg>(page.GetRootObject())->Get_svg_rules(), c.svg);
       auto &rect = Node<CSvgNodeRect>(page, u"r");
       EXPECT_EQ(std::u16string_view(rect.Get_stroke_dasharray()), c.svg ? u"4,2" : u"");
-      // The sheet's paint and width, the colour it names and the group's opacity hold for both.
+      // The sheet's paint and width and the colour it names hold for both.
       ExpectPaint(rect.Get_stroke(), 0x10, 0x20, 0x30);
       EXPECT_EQ(rect.Get_stroke_width(), 3.0f);
-      EXPECT_NEAR(rect.Get_stroke_opacity(), 0.5, 1e-6);
-      EXPECT_NEAR(rect.Get_fill_opacity(), 0.5, 1e-6);
+      // SVG's drawings composite the group with its opacity; the others fold it into the paints.
+      EXPECT_EQ(Node<CSvgNodeG>(page, u"g").Get_group_opacity(), c.svg ? 0.5f : 1.0f);
+      EXPECT_NEAR(rect.Get_stroke_opacity(), c.svg ? 1 : 0.5, 1e-6);
+      EXPECT_NEAR(rect.Get_fill_opacity(), c.svg ? 1 : 0.5, 1e-6);
     });
   }
 }

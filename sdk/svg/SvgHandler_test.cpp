@@ -104,7 +104,8 @@ TEST(SvgHandlerFactory, EveryTypeCode) {
                                                {DEF_NODE_SYMBOL, u"symbol"},
                                                {DEF_NODE_USE, u"use"},
                                                {DEF_NODE_PG_SET_ATTRIBUTE, u"pg-set-attribute"},
-                                               {DEF_NODE_PG_SET_PIN, u"pg-set-pin"}};
+                                               {DEF_NODE_PG_SET_PIN, u"pg-set-pin"},
+                                               {DEF_NODE_TSPAN, u"tspan"}};
   // The trend parts have fixed ids; every other node gets a new one.
   const std::map<int, std::u16string> fixedIds = {{DEF_NODE_PG_TRENDTITLE, u"title"},
                                                   {DEF_NODE_PG_TRENDLEGEND, u"legend"},
@@ -112,9 +113,9 @@ TEST(SvgHandlerFactory, EveryTypeCode) {
                                                   {DEF_NODE_PG_TRENDYAXIS, u"yaxis"},
                                                   {DEF_NODE_PG_TRENDGRAPH, u"graph"}};
   // Codes made as a plain base node, which keeps code 0.
-  const std::set<int> plain = {-1, DEF_NODE_UNKNOWN, DEF_NODE_GBASE, 14, DEF_NODE_PG_WINDOW, 48};
+  const std::set<int> plain = {-1, DEF_NODE_UNKNOWN, DEF_NODE_GBASE, 14, DEF_NODE_PG_WINDOW, 49};
   CSvgHandler handler;
-  for (int code = -1; code <= 48; ++code) {
+  for (int code = -1; code <= 49; ++code) {
     SCOPED_TRACE(code);
     std::unique_ptr<CSvgNodeBase> node(handler.CreateSvgObjectType(code, nullptr));
     if (built.count(code)) {

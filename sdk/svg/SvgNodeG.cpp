@@ -3,6 +3,7 @@
 #include "platform/StringNumber.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgFieldTable.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@ void CSvgNodeG::Clone(CSvgNodeBase *source) {
   m_bPresentY = other->m_bPresentY;
   m_bPresentWidth = other->m_bPresentWidth;
   m_bPresentHeight = other->m_bPresentHeight;
+  m_fGroupOpacity = other->m_fGroupOpacity;
 }
 
 bool CSvgNodeG::GetAttribute(const char16_t *name, VariableStruct *var) {
@@ -51,6 +53,11 @@ bool CSvgNodeG::SetAttribute(const char16_t *name, const char16_t *value) {
   const std::u16string_view key(name);
   if (key == u"pg-function") {
     CopyText(m_szFunction, std::size(m_szFunction), value);
+    return true;
+  }
+  // Only a page drawn by SVG's rules composites its groups; other pages keep no opacity.
+  if (key == u"opacity" && CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
+    m_fGroupOpacity = std::clamp(static_cast<float>(qm::ReadDouble(value)), 0.0f, 1.0f);
     return true;
   }
   struct Field {
@@ -91,4 +98,6 @@ void CSvgNodeG::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   }
   if (m_szFunction[0] != u'\0')
     WriteAttribute(file, prefix, u"pg-function", CString(m_szFunction));
+  if (m_fGroupOpacity != 1)
+    WriteAttribute(file, prefix, u"opacity", qm::DoubleToText(m_fGroupOpacity));
 }

@@ -17,6 +17,12 @@ public:
   // The box values only when given, then the function label when not empty.
   void SaveAttribute(qm::Writer *file, const char16_t *prefix) override;
 
+  // The opacity a drawing by SVG's rules composites the whole group with, its children drawn
+  // together first; 1 (and not written) unless such a drawing gave one ("opacity", read only
+  // on a page drawn by SVG's rules).
+  float Get_group_opacity() const { return m_fGroupOpacity; }
+  void Set_group_opacity(float value) { m_fGroupOpacity = value; }
+
 private:
   char16_t m_szFunction[64] = {};
   float m_fX = 0;
@@ -27,4 +33,5 @@ private:
   bool m_bPresentY = false;
   bool m_bPresentWidth = false;
   bool m_bPresentHeight = false;
+  float m_fGroupOpacity = 1;
 };

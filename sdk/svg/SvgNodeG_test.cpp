@@ -1,6 +1,10 @@
 #include "sdk/svg/SvgNodeG.h"
 
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeCast.h"
+#include "sdk/svg/SvgNodeSvg.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "tests/support/SvgNodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +55,43 @@ TEST(SvgNodeG, SetAttributeTable) {
       EXPECT_EQ(std::u16string(var.value), c.readValue);
     }
     EXPECT_EQ(SavedText(node), kGraphicPieces + c.extra);
+  }
+}
+
+// A group's opacity is composited only on a page drawn by SVG's rules; elsewhere it is not read,
+// so such pages save as before.
+TEST(SvgNodeG, OpacityIsKeptOnlyOnAPageDrawnBySvgRules) {
+  struct Case {
+    bool svgRules;
+    const char16_t *value;
+    float opacity;
+    std::u16string written; // the last piece written, empty for none
+  };
+  const Case cases[] = {
+      {false, u"0.5", 1, u""},
+      {true, u"0.5", 0.5f, u" opacity=\"0.5\""},
+      {true, u"0.3", 0.3f, u" opacity=\"0.3\""},
+      {true, u"1", 1, u""},
+      {true, u"-2", 0, u" opacity=\"0\""},
+      {true, u"7", 1, u""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(qm::ToUtf8(CString(c.value)) + (c.svgRules ? " by SVG's rules" : ""));
+    CSvgHandler page;
+    ASSERT_TRUE(page.NewSvgFile(u"", 0));
+    NodeAs<CSvgNodeSvg>(page.GetRootObject())->Set_svg_rules(c.svgRules);
+    CSvgNodeBase *made = page.CreateSvgObjectType(DEF_NODE_G, nullptr);
+    ASSERT_TRUE(page.InsertObjectTail(page.GetRootObject(), made));
+    auto *group = NodeAs<CSvgNodeG>(made);
+    EXPECT_EQ(group->SetAttribute(u"opacity", c.value), c.svgRules);
+    EXPECT_EQ(group->Get_group_opacity(), c.opacity);
+    const std::u16string saved = SavedText(*group);
+    EXPECT_EQ(saved.find(u" opacity=\"") != std::u16string::npos, !c.written.empty())
+        << qm::ToUtf8(CString(saved.c_str()));
+    EXPECT_TRUE(saved.ends_with(c.written));
+    CSvgNodeG copy;
+    copy.Clone(group);
+    EXPECT_EQ(copy.Get_group_opacity(), c.opacity);
   }
 }
 

@@ -19,7 +19,8 @@ class CSvgNodeClipPath;
 
 class QM_EXPORT CSvgNodeGbase : public CSvgNodeBase {
 public:
-  static bool IsNodeCode(int code) { return IsGraphicNodeCode(code); }
+  // A text's run has the graphic base's values without being a graphic node.
+  static bool IsNodeCode(int code) { return IsGraphicNodeCode(code) || code == DEF_NODE_TSPAN; }
   static constexpr std::size_t kEventTextSize = 1024;
 
   CSvgNodeGbase();

@@ -56,6 +56,7 @@ template <typename T, const char16_t *Element> std::unique_ptr<CSvgNodeBase> Mak
 constexpr char16_t kPolygon[] = u"polygon";
 constexpr char16_t kCircle[] = u"circle";
 constexpr char16_t kRadialGradient[] = u"radialGradient";
+constexpr char16_t kTspan[] = u"tspan";
 
 constexpr SvgNodeKind kNodeKinds[] = {
     {DEF_NODE_SVG, u"", true, Make<CSvgNodeSvg>},
@@ -106,10 +107,12 @@ constexpr SvgNodeKind kNodeKinds[] = {
      MakeNamed<CSvgNodeGradient, kRadialGradient>},
     {DEF_NODE_STOP, u"stop", false, Make<CSvgNodeStop>},
     {DEF_NODE_PG_SET_PIN, u"pg-set-pin", false, Make<CSvgNodePgSetPin>},
+    // A run is drawn by its text, so it is no graphic node of its own.
+    {DEF_NODE_TSPAN, u"tspan", false, MakeNamed<CSvgNodeText, kTspan>},
 };
 
 // Above every code of the table.
-constexpr int kCodeLimit = DEF_NODE_PG_SET_PIN + 1;
+constexpr int kCodeLimit = DEF_NODE_TSPAN + 1;
 
 } // namespace
 

@@ -82,14 +82,16 @@ TEST(SvgNodeKind, EveryKindMakesANodeOfItsCodeWhoseCastsMatchItsClass) {
     }
     EXPECT_EQ(node->Get_pg_type(), kind.code);
     EXPECT_EQ(IsGraphicNodeCode(kind.code), kind.graphic);
-    EXPECT_EQ(dynamic_cast<CSvgNodeGbase *>(node.get()) != nullptr, kind.graphic);
+    // A text's run holds a text's values but is drawn by its text, not as a node of its own.
+    EXPECT_EQ(dynamic_cast<CSvgNodeGbase *>(node.get()) != nullptr,
+              kind.graphic || kind.code == DEF_NODE_TSPAN);
     ExpectCastsAgreeWithClasses(node.get(), AllNodeClasses{});
   }
 }
 
 TEST(SvgNodeKind, GraphicCodesAreTheGraphicBaseFamily) {
   // Codes outside the table, and the plain base node's code, are never graphic.
-  for (int code : {-1, DEF_NODE_UNKNOWN, 14, DEF_NODE_PG_SET_PIN + 1, 63, 64, 1000})
+  for (int code : {-1, DEF_NODE_UNKNOWN, 14, DEF_NODE_TSPAN, DEF_NODE_TSPAN + 1, 63, 64, 1000})
     EXPECT_FALSE(IsGraphicNodeCode(code)) << code;
   std::set<int> graphic;
   for (const SvgNodeKind &kind : NodeKinds())
@@ -139,7 +141,7 @@ TEST(SvgNodeKind, ElementNamesReadAsTheirKindAndNameTheMadeNode) {
       EXPECT_EQ(std::u16string_view(MakeNodeOfCode(kind.code)->Get_pg_nodename()), kind.element);
     }
   }
-  EXPECT_EQ(codes, DEF_NODE_PG_SET_PIN - 1); // every code from 1 on but the unused 14
+  EXPECT_EQ(codes, DEF_NODE_TSPAN - 1); // every code from 1 on but the unused 14
   // A rectangle with free corners is saved as a polygon, which reads back as a polygon.
   EXPECT_EQ(std::u16string_view(MakeNodeOfCode(DEF_NODE_POLYRECT)->Get_pg_nodename()), u"polygon");
   // The root is made apart from the element walk; other names are unknown.
@@ -147,7 +149,7 @@ TEST(SvgNodeKind, ElementNamesReadAsTheirKindAndNameTheMadeNode) {
     EXPECT_EQ(NodeCodeOfElement(name), DEF_NODE_UNKNOWN);
   EXPECT_EQ(FindNodeKind(14), nullptr);
   EXPECT_EQ(FindNodeKind(-1), nullptr);
-  EXPECT_EQ(FindNodeKind(DEF_NODE_PG_SET_PIN + 1), nullptr);
+  EXPECT_EQ(FindNodeKind(DEF_NODE_TSPAN + 1), nullptr);
   EXPECT_EQ(MakeNodeOfCode(999)->Get_pg_type(), DEF_NODE_UNKNOWN);
 }
 

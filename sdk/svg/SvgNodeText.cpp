@@ -202,10 +202,20 @@ bool CSvgNodeText::SetAttribute(const char16_t *name, const char16_t *value) {
 
 void CSvgNodeText::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   CSvgNodeGbase::SaveAttribute(file, prefix);
-  WriteAttribute(file, prefix, u"x", NumberText(u"%4.2f", m_fX));
-  WriteAttribute(file, prefix, u"y", NumberText(u"%4.2f", m_fY));
-  WriteAttribute(file, prefix, u"dx", NumberText(u"%4.2f", m_fDx));
-  WriteAttribute(file, prefix, u"dy", NumberText(u"%4.2f", m_fDy));
+  // A run without its own x or y goes on from the run before it, so it writes only the
+  // positions it was given.
+  const bool run = Get_pg_type() == DEF_NODE_TSPAN;
+  const struct {
+    const char16_t *name;
+    float value;
+    bool present;
+  } positions[] = {{u"x", m_fX, m_bPresentX},
+                   {u"y", m_fY, m_bPresentY},
+                   {u"dx", m_fDx, m_bPresentDx},
+                   {u"dy", m_fDy, m_bPresentDy}};
+  for (const auto &position : positions)
+    if (!run || position.present)
+      WriteAttribute(file, prefix, position.name, NumberText(u"%4.2f", position.value));
   WriteAttribute(file, prefix, u"font-family", m_strFontFamily);
   WriteAttribute(file, prefix, u"font-size", NumberText(u"%4.1f", m_fFontSize));
   WriteAttribute(file, prefix, u"font-weight", m_strFontWeight);

@@ -1,6 +1,7 @@
 #pragma once
 // The "text" element: a positioned text with font, anchor, fill and decoration, whose
-// characters live in its "#text" children. In interface mode it shows a project variable
+// characters live in its "#text" children. The same class holds a text's "tspan" runs, which
+// its text draws after its own characters. In interface mode it shows a project variable
 // instead, bound through its own descriptor and formatted with its variable-format pattern.
 #include "sdk/core/LazyRecord.h"
 #include "sdk/core/VariableStruct.h"
@@ -12,7 +13,9 @@ class CSvgNodeSharpText;
 
 class QM_EXPORT CSvgNodeText : public CSvgNodeGbase {
 public:
-  static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_TEXT; }
+  static constexpr bool IsNodeCode(int code) {
+    return code == DEF_NODE_TEXT || code == DEF_NODE_TSPAN;
+  }
   CSvgNodeText();
   // The graphic base owns its gradient and local style, so texts are copied through Clone.
   CSvgNodeText(const CSvgNodeText &) = delete;

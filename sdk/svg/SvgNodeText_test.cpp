@@ -5,6 +5,7 @@
 #include "sdk/core/ElementValue.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeKind.h"
 #include "sdk/svg/SvgNodeSharpText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "tests/support/SvgNodeTestSupport.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,6 +122,38 @@ TEST(SvgNodeText, SetAttributeTable) {
   CSvgNodeText node;
   EXPECT_FALSE(node.SetAttribute(u"points", u"1"));
   EXPECT_FALSE(node.SetAttribute(u"Font-size", u"1"));
+}
+
+// A run goes on from the run before it where it has no position of its own, so it writes
+// only the positions it was given; a text writes all four.
+TEST(SvgNodeText, RunWritesOnlyItsGivenPositions) {
+  struct Case {
+    std::vector<std::pair<const char16_t *, const char16_t *>> given;
+    std::u16string positions;
+  };
+  const Case cases[] = {
+      {{}, u""},
+      {{{u"x", u"10"}}, u" x=\"10.00\""},
+      {{{u"dy", u"-6"}}, u" dy=\"-6.00\""},
+      {{{u"y", u"4"}, {u"dx", u"2.5"}}, u" y=\"4.00\" dx=\"2.50\""},
+      {{{u"x", u"1"}, {u"y", u"2"}, {u"dx", u"3"}, {u"dy", u"4"}},
+       u" x=\"1.00\" y=\"2.00\" dx=\"3.00\" dy=\"4.00\""},
+  };
+  const std::u16string allFour = u" x=\"0.00\" y=\"0.00\" dx=\"0.00\" dy=\"0.00\"";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(Narrow(c.positions.c_str()));
+    std::unique_ptr<CSvgNodeBase> made = MakeNodeOfCode(DEF_NODE_TSPAN);
+    auto *run = dynamic_cast<CSvgNodeText *>(made.get());
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(std::u16string(run->Get_pg_nodename()), u"tspan");
+    for (const auto &[name, value] : c.given)
+      EXPECT_TRUE(run->SetAttribute(name, value));
+    std::u16string expected = kGraphicPieces + kTextPieces;
+    expected.replace(expected.find(allFour), allFour.size(), c.positions);
+    EXPECT_EQ(SavedText(*run), expected);
+  }
+  CSvgNodeText text;
+  EXPECT_EQ(SavedText(text), kGraphicPieces + kTextPieces);
 }
 
 TEST(SvgNodeText, InterfaceTextsAreEscapedAndDroppedWithTheFlag) {

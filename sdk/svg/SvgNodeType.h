@@ -49,6 +49,8 @@ constexpr int DEF_NODE_LINEAR_GRADIENT = 44;
 constexpr int DEF_NODE_RADIAL_GRADIENT = 45;
 constexpr int DEF_NODE_STOP = 46;
 constexpr int DEF_NODE_PG_SET_PIN = 47;
+// A run of a text with its own position, font and fill, in drawings from other tools.
+constexpr int DEF_NODE_TSPAN = 48;
 
 // The graphic types of a page (root, symbol, graphic base, group, the shapes, text, image,
 // edit box, use, the trend and contour family, path): the nodes with the graphic base's
