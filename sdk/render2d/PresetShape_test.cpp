@@ -127,8 +127,9 @@ TEST(PresetShapeTemplates, EveryTemplateParsesCleanlyWithTheRuledRecordCounts) {
       EXPECT_TRUE(clean) << kind;
       EXPECT_EQ(r.stoppedAt, -1) << kind;
       EXPECT_FALSE(r.figures.empty()) << kind;
-      if (const auto it = kRuledRecordCounts.find(kind); it != kRuledRecordCounts.end())
+      if (const auto it = kRuledRecordCounts.find(kind); it != kRuledRecordCounts.end()) {
         EXPECT_EQ(int(r.segments.size()), it->second) << kind;
+      }
     }
   }
   EXPECT_TRUE(PresetShapeTemplate(206).IsEmpty());
