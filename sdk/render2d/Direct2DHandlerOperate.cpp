@@ -3,6 +3,7 @@
 // and the cursor shows a hand over anything that reacts to a click.
 #include "sdk/project/QMRProject.h"
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -10,16 +11,6 @@
 #include "sdk/svg/SvgNodeType.h"
 
 namespace {
-
-enum : int {
-  kClick = 0,
-  kOver = 1,
-  kOut = 2,
-  kDown = 3,
-  kUp = 4,
-  kMove = 5,
-  kFocusIn = 6,
-};
 
 // The node kinds whose scripts take pointer events; a symbol instance takes them through its
 // symbol only.
@@ -51,44 +42,45 @@ void CDirect2DHandler::ResetHover() {
   m_bHoverThroughInstance = false;
 }
 
+// The codes of CSvgHandler::MouseEvent from click to focus out are the page events' own kinds.
 void CDirect2DHandler::FireMouseEvent(int code, CSvgNodeBase *node, bool throughInstance) {
   if (m_bEditOperationMode || node == nullptr || m_pSvgHandler == nullptr)
     return;
   switch (code) {
-  case kOver:
+  case kOnMouseOver:
     // The nearest node up to the page (or the instance) with a click handler shows the hand.
     for (CSvgNodeBase *n = node; n != nullptr; n = n->GetParent()) {
       const int type = n->Get_pg_type();
       if (type == DEF_NODE_SVG || (throughInstance && type == DEF_NODE_USE))
         break;
-      if (m_pSvgHandler->IsExistFunction(n, u"_onclick") ||
-          m_pSvgHandler->IsExistFunction(n, u"_onmousedown") ||
-          m_pSvgHandler->IsExistFunction(n, u"_onmouseup")) {
+      if (m_pSvgHandler->IsExistFunction(n, EventFunction(kOnClick)) ||
+          m_pSvgHandler->IsExistFunction(n, EventFunction(kOnMouseDown)) ||
+          m_pSvgHandler->IsExistFunction(n, EventFunction(kOnMouseUp))) {
         m_pClickTarget = n;
         m_nCursorKind = 2;
         break;
       }
     }
     break;
-  case kOut:
+  case kOnMouseOut:
     if (node == m_pClickTarget) {
       m_nCursorKind = 1;
       m_pClickTarget = nullptr;
     }
     break;
-  case kDown:
+  case kOnMouseDown:
     m_pPressedNode = node;
     break;
-  case kUp:
+  case kOnMouseUp:
     m_pPressedNode = nullptr;
     break;
-  case kMove:
+  case kOnMouseMove:
     // The pressed node follows the pointer wherever it goes until the release.
     if (m_pPressedNode != nullptr) {
       CSvgNodeBase *pressed = EventTarget(m_pPressedNode);
       if (TakesEvents(pressed))
-        m_pSvgHandler->MouseEvent(pressed, kMove);
-      m_pSvgHandler->OnMouseEvent(pressed->GetParent(), kMove, false);
+        m_pSvgHandler->MouseEvent(pressed, kOnMouseMove);
+      m_pSvgHandler->OnMouseEvent(pressed->GetParent(), kOnMouseMove, false);
     }
     break;
   default:
@@ -136,13 +128,13 @@ void CDirect2DHandler::OnLButtonDown(int x, int y) {
   }
   CSvgNodeBase *root = m_pSvgHandler->GetRootObject();
   if (hit == nullptr) {
-    FireMouseEvent(kDown, root, false);
+    FireMouseEvent(kOnMouseDown, root, false);
   } else if (hit->Get_pg_type() == DEF_NODE_USE) {
-    FireMouseEvent(kDown, m_pHitPart != nullptr ? m_pHitPart : hit, true);
+    FireMouseEvent(kOnMouseDown, m_pHitPart != nullptr ? m_pHitPart : hit, true);
   } else {
-    FireMouseEvent(kDown, hit, false);
+    FireMouseEvent(kOnMouseDown, hit, false);
     if (hit->Get_pg_type() == DEF_NODE_TEXT)
-      FireMouseEvent(kFocusIn, hit, false);
+      FireMouseEvent(kOnFocusIn, hit, false);
   }
   m_bLeftDrag = true;
   Render();
@@ -173,25 +165,25 @@ void CDirect2DHandler::OnMouseMove(int x, int y) {
     const bool left =
         m_bHoverThroughInstance ? m_pHitPart != m_pHoveredNode : hit != m_pHoveredNode;
     if (left) {
-      FireMouseEvent(kOut, m_pHoveredNode, m_bHoverThroughInstance);
+      FireMouseEvent(kOnMouseOut, m_pHoveredNode, m_bHoverThroughInstance);
       ResetHover();
     }
   }
   if (hit == nullptr || m_nHoverState != 1) {
     if (m_pHoveredNode != nullptr)
-      FireMouseEvent(kOut, m_pHoveredNode, m_bHoverThroughInstance);
+      FireMouseEvent(kOnMouseOut, m_pHoveredNode, m_bHoverThroughInstance);
     m_nCursorKind = 1;
     m_pClickTarget = nullptr;
     ResetHover();
   }
   if (hit != nullptr && m_nHoverState != 1) {
     if (under != m_pHoveredNode)
-      FireMouseEvent(kOver, under, onInstance);
+      FireMouseEvent(kOnMouseOver, under, onInstance);
     m_pHoveredNode = under;
     m_bHoverThroughInstance = onInstance;
     m_nHoverState = 1;
   }
-  FireMouseEvent(kMove, hit != nullptr ? hit : m_pSvgHandler->GetRootObject(), false);
+  FireMouseEvent(kOnMouseMove, hit != nullptr ? hit : m_pSvgHandler->GetRootObject(), false);
   if (!PanStep(x, y))
     Render();
 }
@@ -212,8 +204,8 @@ void CDirect2DHandler::OnLButtonUp(int x, int y) {
   const bool onInstance = hit != nullptr && hit->Get_pg_type() == DEF_NODE_USE;
   if (onInstance && m_pHitPart != nullptr)
     target = m_pHitPart;
-  FireMouseEvent(kClick, target, onInstance);
-  FireMouseEvent(kUp, target, onInstance);
+  FireMouseEvent(kOnClick, target, onInstance);
+  FireMouseEvent(kOnMouseUp, target, onInstance);
   m_bLeftDrag = false;
   m_nHitHandle = -1;
   NotifySelectionDone();
