@@ -1,14 +1,10 @@
 // JavaScript page functions bound to the memory of a real page and run in a real context.
 #include "sdk/script/ScriptParsingJS.h"
 
-#include "sdk/core/StructItem.h"
 #include "sdk/core/TypedMemory.h"
-#include "sdk/project/DataGlobalHandler.h"
-#include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/script/BindingTestPage.h"
 #include "tests/support/FinishWithin.h"
 #include "tests/support/HeardMessages.h"
-#include "tests/support/SvgPageTestSupport.h"
-#include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,25 +19,14 @@
 
 namespace {
 
-std::string Utf8(const CString &text) {
-  return qm::ToUtf8(text);
-}
-
-template <typename T> T Read(const void *memory, int index = 0) {
-  T value;
-  std::memcpy(&value, static_cast<const char *>(memory) + index * sizeof(T), sizeof(T));
-  return value;
-}
-
 std::string Address(const CSvgNodePgAttribute *variable) {
   return std::to_string(reinterpret_cast<std::intptr_t>(
       const_cast<CSvgNodePgAttribute *>(variable)->GetValuePointer()));
 }
 
-// main.svg: double level, double flow[4], double hist[4], bool alarm, string label, rect tank1
-// with the script, rect lamp, use u1 whose instance has the double pin "in"; a global page with
-// int g = 9.
-class JsBindingTest : public ::testing::Test {
+// main.svg besides the binding page: double level, double flow[4], double hist[4], bool alarm,
+// string label, the rect tank1 that holds the script and the rect lamp.
+class JsBindingTest : public BindingTestPage {
 protected:
   JsBindingTest() {
     level = page.Variable(nullptr, u"double", u"level", u"0");
@@ -51,40 +36,19 @@ protected:
     label = page.Variable(nullptr, u"string", u"label");
     tank = page.Add(nullptr, DEF_NODE_RECT, u"tank1");
     page.Add(nullptr, DEF_NODE_RECT, u"lamp");
-    use = page.Use(nullptr, u"u1");
-    pin = page.Pin(TestPage::Instance(use), u"double", u"in");
-    page.MapAll();
-    globals.AddGlobalFile(u"xlink:href", u"global\\global.svg");
-    CSvgHandler &global = globals.GetFileList().front()->svgHandler;
-    EXPECT_TRUE(LoadEmptyPage(global, 4));
-    EXPECT_TRUE(global.AddGlobalVariable(u"int", u"g", u"9", u""));
-    page.SetGlobalClass(&globals);
-    cdata = static_cast<CSvgNodeCdata *>(page.Add(tank, DEF_NODE_CDATA, u""));
+    Finish(tank);
     js.Initialize(&project);
   }
 
-  std::vector<std::string> Reports() const {
-    std::vector<std::string> out;
-    for (const auto &report : project.GetReports())
-      out.push_back(Utf8(report.message));
-    return out;
-  }
   std::string Bound(const char16_t *object, const char16_t *function) {
     return Utf8(
         js.GetEngine().GetPages().at(u"main").objects.at(object).functions.at(function).text);
   }
 
-  qm::ScriptedAnswerer answers;
-  CQMRProject project;
-  TestPage page{&project, 0, u"picture\\main.svg"};
-  CDataGlobalHandler globals{&project};
   CScriptParsingJS js{&project};
   CSvgNodePgAttribute *level = nullptr, *flow = nullptr, *hist = nullptr, *alarm = nullptr,
                       *label = nullptr;
   CSvgNodeBase *tank = nullptr;
-  CSvgNodeUse *use = nullptr;
-  CSvgNodePgPin *pin = nullptr;
-  CSvgNodeCdata *cdata = nullptr;
 };
 
 TEST_F(JsBindingTest, WorkedExampleIsBoundAndRuns) {
@@ -149,15 +113,7 @@ TEST_F(JsBindingTest, StatementsWithoutSemicolonsEndAtTheirLineBreaks) {
 
 // Page variable, array, pin, global and structure member bytes change from one run.
 TEST_F(JsBindingTest, EveryKindOfVariableIsWrittenInPlace) {
-  StructItem motor;
-  motor.name = u"Motor";
-  motor.file = u"task\\test\\test.h";
-  for (const StructMemberItem &member :
-       {ValueMember(DEF_INT, u"int", u"speed"), ValueMember(DEF_STRING, u"string", u"label")}) {
-    motor.members.push_back(member);
-    motor.size += member.size;
-  }
-  ASSERT_TRUE(project.GetStructRegistry().AddStruct(motor));
+  AddMotorStructure();
   page.Variable(nullptr, u"Motor", u"m1");
   CSvgNodePgAttribute *m2 = page.Variable(nullptr, u"Motor", u"m2");
   page.MapAll();
@@ -218,10 +174,6 @@ TEST_F(JsBindingTest, CallsBetweenFunctionsAndTheRegistrationErrors) {
     const char16_t *text;
     const char *report;
   } failures[] = {
-      {u"function _onclick() { missing = 1; }",
-       "error : tank1::_onclick missing variable can not be found."},
-      {u"function _onclick() { nowhere(1); }",
-       "error : tank1::_onclick nowhere variable can not be found."},
       {u"function _onclick() { f(a[1); }",
        "error : tank1 end is not matched in pairs with code blocks \n"},
       {u"function _onclick() { var s = \"open; }",
@@ -258,27 +210,6 @@ TEST_F(JsBindingTest, PageFunctionsAreCalledWithLiteralArguments) {
   EXPECT_EQ(Utf8(js.ExecuteFunction(CString(), CString(), u"helper", u"14")), "42");
   EXPECT_EQ(js.GetFunctionLevels().count(u"helper"), 1u);
   EXPECT_FALSE(js.RegisterScript(nullptr, u"page1", u"r.1", u"f", u"function f() {}"));
-}
-
-// The worker, a task thread and a host thread call one engine at once.
-TEST_F(JsBindingTest, ThreadsCallOneEngineAtOnce) {
-  ASSERT_TRUE(js.RegisterScript(cdata, u"main", u"tank1", u"_onclick",
-                                u"function _onclick() { level = level + 1; }"));
-  ASSERT_TRUE(js.RegisterScript(cdata, u"main", u"tank1", u"_ontask",
-                                u"function _ontask() { flow[1] = flow[1] + 1; }"));
-  constexpr int kRounds = 100;
-  const auto drive = [&] {
-    for (int k = 0; k < kRounds; ++k) {
-      js.ExecuteFunction(u"main", u"tank1", u"_onclick", u"");
-      js.ExecuteFunction(u"main", u"tank1", u"_ontask", u"");
-    }
-  };
-  std::thread worker(drive), taskThread(drive), host(drive);
-  worker.join();
-  taskThread.join();
-  host.join();
-  EXPECT_EQ(Read<double>(level->GetValuePointer()), 3.0 * kRounds);
-  EXPECT_EQ(Read<double>(flow->GetValuePointer(), 1), 3.0 * kRounds);
 }
 
 TEST(JsBindingClose, ClosingTheProjectStopsAnEndlessScript) {

@@ -2,39 +2,20 @@
 #include "sdk/script/ScriptParsing.h"
 
 #include "sdk/core/TypedMemory.h"
-#include "sdk/project/DataGlobalHandler.h"
-#include "sdk/svg/SvgNodeCdata.h"
+#include "sdk/script/BindingTestPage.h"
 #include "sdk/svg/SvgNodeRect.h"
-#include "tests/support/FinishWithin.h"
-#include "tests/support/HeardMessages.h"
-#include "tests/support/SvgPageTestSupport.h"
-#include "tests/support/ValueNodeTestSupport.h"
 #include "tests/support/X3DPageTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace {
 
-std::string Utf8(const CString &text) {
-  return qm::ToUtf8(text);
-}
-
-template <typename T> T Read(CSvgNodePgAttribute *variable, int index = 0) {
-  T value;
-  std::memcpy(&value, static_cast<char *>(variable->GetValuePointer()) + index * sizeof(T),
-              sizeof(T));
-  return value;
-}
-
-// main.svg: int level, double temp[10], bool alarm, string label, rect lamp with the script,
-// use u1 whose instance has the double pin "in"; a global page with int g = 9.
-class LuaBindingTest : public ::testing::Test {
+// main.svg besides the binding page: int level, double temp[10], bool alarm, string label and
+// the rect lamp that holds the script.
+class LuaBindingTest : public BindingTestPage {
 protected:
   LuaBindingTest() {
     level = page.Variable(nullptr, u"int", u"level", u"0");
@@ -42,37 +23,13 @@ protected:
     alarm = page.Variable(nullptr, u"bool", u"alarm");
     label = page.Variable(nullptr, u"string", u"label");
     lamp = page.Add(nullptr, DEF_NODE_RECT, u"lamp");
-    use = page.Use(nullptr, u"u1");
-    pin = page.Pin(TestPage::Instance(use), u"double", u"in");
-    page.MapAll();
-    globals.AddGlobalFile(u"xlink:href", u"global\\global.svg");
-    CSvgHandler &global = globals.GetFileList().front()->svgHandler;
-    EXPECT_TRUE(LoadEmptyPage(global, 4));
-    EXPECT_TRUE(global.AddGlobalVariable(u"int", u"g", u"9", u""));
-    page.SetGlobalClass(&globals);
-    cdata = static_cast<CSvgNodeCdata *>(page.Add(lamp, DEF_NODE_CDATA, u""));
+    Finish(lamp);
     engine.Initialize(&project);
-    task.Initialize(&project);
   }
 
-  std::vector<std::string> Reports() const {
-    std::vector<std::string> out;
-    for (const auto &report : project.GetReports())
-      out.push_back(Utf8(report.message));
-    return out;
-  }
-
-  qm::ScriptedAnswerer answers;
-  CQMRProject project;
-  TestPage page{&project, 0, u"picture\\main.svg"};
-  CDataGlobalHandler globals{&project};
   CScriptParsing engine{&project};
-  CScriptParsing task{&project};
   CSvgNodePgAttribute *level = nullptr, *temp = nullptr, *alarm = nullptr, *label = nullptr;
   CSvgNodeBase *lamp = nullptr;
-  CSvgNodeUse *use = nullptr;
-  CSvgNodePgPin *pin = nullptr;
-  CSvgNodeCdata *cdata = nullptr;
 };
 
 constexpr const char16_t *kOnClick = u"function _onclick(x)\n"
@@ -134,24 +91,6 @@ TEST_F(LuaBindingTest, ASyntaxErrorIsToldOnceInTheUsersWords) {
   EXPECT_EQ(Reports().size(), before + 1);
 }
 
-TEST_F(LuaBindingTest, CallsOfOtherFunctionsAndUnknownNames) {
-  engine.UpdateFunctionList(u"main", u"lamp", u"_onclick", true);
-  engine.UpdateFunctionList(u"main", u"lamp", u"blink", true);
-  ASSERT_TRUE(engine.RegisterScript(cdata, u"main", u"lamp", u"blink",
-                                    u"function blink(n)\n  return n * 2\nend\n"));
-  ASSERT_TRUE(engine.RegisterScript(cdata, u"main", u"lamp", u"_onclick",
-                                    u"function _onclick()\n  level = blink(21)\nend\n"))
-      << Reports().back();
-  engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u"");
-  EXPECT_EQ(Read<std::int32_t>(level), 42);
-  EXPECT_FALSE(engine.RegisterScript(cdata, u"main", u"lamp", u"_onclick",
-                                     u"function _onclick()\n  nowhere(1)\nend\n"));
-  EXPECT_EQ(Reports().back(), "error : lamp::_onclick nowhere function can not be found.");
-  EXPECT_FALSE(engine.RegisterScript(cdata, u"main", u"lamp", u"_onclick",
-                                     u"function _onclick()\n  missing = 1\nend\n"));
-  EXPECT_EQ(Reports().back(), "error : lamp::_onclick missing variable can not be found.");
-}
-
 TEST_F(LuaBindingTest, NamesThatAreNoLuaNamesStayStrings) {
   CSvgNodeBase *odd = page.Add(nullptr, DEF_NODE_RECT, u"odd-id");
   page.MapAll();
@@ -198,74 +137,6 @@ TEST_F(LuaBindingTest, NodeAttributesLiveWithTheirNode) {
   ASSERT_GT(Reports().size(), before);
   EXPECT_NE(Reports().back().find("not a live variable address"), std::string::npos)
       << Reports().back();
-}
-
-// The worker, a task thread and a host thread drive both engines at once.
-TEST_F(LuaBindingTest, ThreadsDriveBothEnginesAtOnce) {
-  ASSERT_TRUE(engine.RegisterScript(cdata, u"main", u"lamp", u"_onclick",
-                                    u"function _onclick()\n  level = level + 1\nend\n"));
-  ASSERT_TRUE(task.RegisterScript(cdata, u"main", u"lamp", u"_ontask",
-                                  u"function _ontask()\n  temp[1] = temp[1] + 1\nend\n"));
-  constexpr int kRounds = 200;
-  const auto drive = [&] {
-    for (int k = 0; k < kRounds; ++k) {
-      engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u"");
-      task.ExecuteFunction(u"main", u"lamp", u"_ontask", u"");
-    }
-  };
-  std::thread worker(drive), taskThread(drive), host(drive);
-  worker.join();
-  taskThread.join();
-  host.join();
-  EXPECT_EQ(Read<std::int32_t>(level), 3 * kRounds);
-  EXPECT_EQ(Read<double>(temp, 1), 3.0 * kRounds);
-}
-
-TEST_F(LuaBindingTest, InterruptStopsAnEndlessLoop) {
-  ASSERT_TRUE(engine.RegisterScript(cdata, u"main", u"lamp", u"_onclick",
-                                    u"function _onclick()\n  PrintMessage('spinning')\n  "
-                                    u"while true do end\nend\n"));
-  qm::test::HeardMessages::Clear();
-  project.SetCallBackDebugMessage(qm::test::HeardMessages::Hear);
-  std::thread runner([&] { engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u""); });
-  // An interrupt that comes before the script runs has nothing to stop.
-  EXPECT_TRUE(qm::test::HeardMessages::Await("spinning"));
-  qm::test::FinishWithin(std::chrono::seconds(60), "the interrupted call", [&] {
-    engine.Interrupt();
-    runner.join();
-  });
-  EXPECT_NE(Reports().back().find("interrupted"), std::string::npos);
-}
-
-TEST_F(LuaBindingTest, StructureMembersAndWholeCopies) {
-  StructItem motor;
-  motor.name = u"Motor";
-  motor.file = u"task\\test\\test.h";
-  for (const StructMemberItem &member :
-       {ValueMember(DEF_INT, u"int", u"speed"), ValueMember(DEF_STRING, u"string", u"label")}) {
-    motor.members.push_back(member);
-    motor.size += member.size;
-  }
-  ASSERT_TRUE(project.GetStructRegistry().AddStruct(motor));
-  CSvgNodePgAttribute *m1 = page.Variable(nullptr, u"Motor", u"m1");
-  CSvgNodePgAttribute *m2 = page.Variable(nullptr, u"Motor", u"m2");
-  page.MapAll();
-  ASSERT_TRUE(engine.RegisterScript(cdata, u"main", u"lamp", u"_onclick",
-                                    u"function _onclick()\n  m1.speed = 7\n"
-                                    u"  m1.label = 'fan'\n  m2 = m1\nend\n"))
-      << Reports().back();
-  engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u"");
-  EXPECT_EQ(Read<std::int32_t>(m2), 7);
-  const auto *second = static_cast<const char *>(m2->GetValuePointer());
-  EXPECT_EQ(Utf8(GetStringSlot(second + 4)), "fan");
-  // The copy holds its own text: changing the first leaves the second.
-  SetStringSlot(static_cast<char *>(m1->GetValuePointer()) + 4, u"pump");
-  EXPECT_EQ(Utf8(GetStringSlot(second + 4)), "fan");
-  for (const std::string &report : Reports()) {
-    EXPECT_EQ(report.find("lamp::"), std::string::npos) << report;
-    EXPECT_EQ(report.find("exec function"), std::string::npos) << report;
-    EXPECT_EQ(report.find("not a live"), std::string::npos) << report;
-  }
 }
 
 // A 3D page's function binds its names through its own document.

@@ -17,6 +17,12 @@ ScriptEngineFront::ScriptEngineFront(CQMRProject *project, bool javaScript)
 
 ScriptEngineFront::~ScriptEngineFront() = default;
 
+void ScriptEngineFront::SetLoadedProject(CQMRProject *project) {
+  m_bProjectLoaded = project != nullptr;
+  if (project != nullptr)
+    m_pProject = project;
+}
+
 bool ScriptEngineFront::RegisterScript(CScriptTextNode *, const CString &page,
                                        const CString &object, const CString &function,
                                        const CString &text) {
@@ -30,13 +36,13 @@ bool ScriptEngineFront::RegisterScript(CScriptTextNode *, const CString &page,
 bool ScriptEngineFront::StartBinding(CScriptTextNode *node, const CString &page,
                                      const CString &object, const CString &function,
                                      const CString &text, bool engineLoaded,
-                                     const CQMRProject *loadedProject, VariableResolver &resolve) {
+                                     VariableResolver &resolve) {
   if (!ScriptEngineFront::RegisterScript(node, page, object, function, text))
     return false;
   // Before the first load the text is only kept; the load's registration binds it.
   if (!engineLoaded)
     return true;
-  if (loadedProject == nullptr) {
+  if (GetLoadedProject() == nullptr) {
     ShowBox(u"Could not get project handle.");
     return false;
   }

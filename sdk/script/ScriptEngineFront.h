@@ -65,6 +65,10 @@ protected:
   virtual CString CallFunction(const CString &page, const CString &object, const CString &function,
                                const std::vector<ScriptValue> &values);
   CQMRProject *GetProject() const { return m_pProject; }
+  // The project once a load has initialised the engine for it; null before.
+  CQMRProject *GetLoadedProject() const { return m_bProjectLoaded ? m_pProject : nullptr; }
+  // At a load: the project the engine now serves; null leaves the front unloaded.
+  void SetLoadedProject(CQMRProject *project);
   // The lock of the engine behind the front, which also guards the front's records: pages on
   // several threads register and remove functions while scripts run. Null without an engine.
   virtual std::recursive_mutex *GetEngineLock() const { return nullptr; }
@@ -79,13 +83,14 @@ protected:
   // project or a document; true with resolve left empty when the text is only kept.
   bool StartBinding(CScriptTextNode *node, const CString &page, const CString &object,
                     const CString &function, const CString &text, bool engineLoaded,
-                    const CQMRProject *loadedProject, VariableResolver &resolve);
+                    VariableResolver &resolve);
   // Reports that a call could not be made, naming the language before the reason.
   void ReportCall(const char16_t *reason, const CString &page, const CString &object,
                   const CString &function) const;
 
 private:
   CQMRProject *m_pProject;
+  bool m_bProjectLoaded = false;
   bool m_bJavaScript;
   ScriptFunctionRegistry m_registry;
 };

@@ -55,19 +55,19 @@ CScriptParsing::FindBoundCall(const CString &page, const CString &object, const 
 CScriptParsing::~CScriptParsing() {
   // A call that still runs reads the lists below; they go only after it has ended.
   m_Lua.WaitIdle();
-  if (m_pProject != nullptr)
+  if (GetLoadedProject() != nullptr)
     Clear();
 }
 
 void CScriptParsing::Report(const CString &message) const {
-  if (m_pProject != nullptr)
-    m_pProject->ReportMessage(message, CString());
+  if (CQMRProject *project = GetLoadedProject())
+    project->ReportMessage(message, CString());
 }
 
 void CScriptParsing::Initialize(CQMRProject *project) {
   const auto lock = LockEngine();
   Clear();
-  m_pProject = project;
+  SetLoadedProject(project);
   m_Lua.SetGlobalScript(CString());
   m_Lua.Initialize(project);
   LoadReservedWordsFile(project, u"ReservedWords.lua",
@@ -145,7 +145,7 @@ CString CScriptParsing::ExecuteString(const CString &text) {
 }
 
 bool CScriptParsing::RegisterGlobalScript(const CString &source) {
-  if (m_pProject == nullptr) {
+  if (GetLoadedProject() == nullptr) {
     qm::MessageBox(u"Could not get project handle.", CString(),
                    qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
     return false;

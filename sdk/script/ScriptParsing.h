@@ -92,7 +92,6 @@ private:
   CInterfaceLua m_Lua;
   std::unordered_map<CallKey, std::unique_ptr<BoundCallEntry>, CallKeyHash> m_BoundCalls;
   std::vector<CString> m_ArrayFunctionNames;
-  CQMRProject *m_pProject = nullptr;
 
   // The working state of the function being bound; empty between registrations.
   std::vector<CString> m_Parameters;

@@ -123,8 +123,8 @@ void CScriptParsing::ClearWorkingState() {
 }
 
 void CScriptParsing::ReportBinding(const CString &message, const CString &object) const {
-  if (m_pProject != nullptr)
-    m_pProject->ReportMessage(message, object);
+  if (CQMRProject *project = GetLoadedProject())
+    project->ReportMessage(message, object);
 }
 
 bool CScriptParsing::RegisterScript(CScriptTextNode *node, const CString &page,
@@ -132,7 +132,7 @@ bool CScriptParsing::RegisterScript(CScriptTextNode *node, const CString &page,
                                     const CString &text) {
   const auto lock = LockEngine();
   VariableResolver resolve;
-  if (!StartBinding(node, page, object, function, text, m_Lua.IsLoaded(), m_pProject, resolve))
+  if (!StartBinding(node, page, object, function, text, m_Lua.IsLoaded(), resolve))
     return false;
   if (!resolve)
     return true;

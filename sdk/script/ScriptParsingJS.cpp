@@ -20,14 +20,14 @@ void ShowBox(const char16_t *text) {
 CScriptParsingJS::~CScriptParsingJS() {
   // A call that still runs (stopped by the project's close) ends before the lists go.
   const auto lock = LockEngine();
-  if (m_pProject != nullptr)
+  if (GetLoadedProject() != nullptr)
     Clear();
 }
 
 void CScriptParsingJS::Initialize(CQMRProject *project) {
   const auto lock = LockEngine();
   Clear();
-  m_pProject = project;
+  SetLoadedProject(project);
   m_JS.SetGlobalScript(CString());
   m_JS.Initialize(project);
   LoadReservedWordsFile(project, u"ReservedWords.js", u"warning : Can not find v8 init file(%s) .");
@@ -80,7 +80,7 @@ void CScriptParsingJS::RemoveScript(const CString &page, const CString &object,
 
 bool CScriptParsingJS::RegisterGlobalScript(const CString &source) {
   const auto lock = LockEngine();
-  if (m_pProject == nullptr) {
+  if (GetLoadedProject() == nullptr) {
     ShowBox(u"Could not get project handle.");
     return false;
   }
@@ -170,6 +170,6 @@ CString CScriptParsingJS::CallFunction(const CString &page, const CString &objec
 }
 
 void CScriptParsingJS::Report(const CString &message) const {
-  if (m_pProject != nullptr)
-    m_pProject->ReportMessage(message, CString());
+  if (CQMRProject *project = GetLoadedProject())
+    project->ReportMessage(message, CString());
 }

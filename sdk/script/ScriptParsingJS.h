@@ -69,7 +69,6 @@ private:
                           const CString &text);
 
   CInterfaceJS m_JS;
-  CQMRProject *m_pProject = nullptr;
   std::map<CString, int> m_FunctionLevels;
 
   // The working state of the function being bound; empty between registrations.

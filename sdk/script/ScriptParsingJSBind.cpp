@@ -73,8 +73,8 @@ void CScriptParsingJS::ClearWorkingState() {
 }
 
 void CScriptParsingJS::ReportBinding(const CString &message, const CString &object) const {
-  if (m_pProject != nullptr)
-    m_pProject->ReportMessage(message, object);
+  if (CQMRProject *project = GetLoadedProject())
+    project->ReportMessage(message, object);
 }
 
 bool CScriptParsingJS::RegisterScript(CScriptTextNode *node, const CString &page,
@@ -82,8 +82,7 @@ bool CScriptParsingJS::RegisterScript(CScriptTextNode *node, const CString &page
                                       const CString &text) {
   const auto lock = LockEngine();
   VariableResolver resolve;
-  if (!StartBinding(node, page, object, function, text, m_JS.GetProject() != nullptr, m_pProject,
-                    resolve))
+  if (!StartBinding(node, page, object, function, text, m_JS.GetProject() != nullptr, resolve))
     return false;
   if (!resolve)
     return true;

@@ -185,7 +185,7 @@ CString CScriptParsingJS::TranslateFunctionForWeb(CScriptTextNode *node, const C
                                                   const CString &source) {
   const auto lock = LockEngine();
   // The translation needs no engine: a project that has not loaded yet exports too.
-  CQMRProject *project = m_pProject != nullptr ? m_pProject : GetProject();
+  CQMRProject *project = GetProject();
   if (project == nullptr) {
     ShowBox(u"Could not get project handle.");
     return CString();
