@@ -47,6 +47,22 @@ public:
   void UpdateArrowHead(gfx::Point2F mid, gfx::Point2F centre, bool computeCentre);
   void RewritePathText();
 
+  // Adjust and angle handles of a selected preset shape (node coordinates). The hit test reads
+  // the handles of the last draw: 11 or 12 for an arc, chord or pie, 100 + i for adjust handle
+  // i, -1 for none.
+  int HitTestAdjustHandle(gfx::Point2F point) const;
+  // Draws the handles with `brush` (its colour restored) at `radius` view pixels; true.
+  bool DrawAdjustHandles(gfx::SolidColorBrush *brush, float radius);
+  // Places `handlePoints` and the mirror flags of preset `kind` from `segments`.
+  void ComputeAdjustHandles(int kind);
+  // One step of a drag of angle handle 11 (start) or 12 (end) of an arc, chord or pie to
+  // `pointer`: the node's text is rewritten for the new angle.
+  void MoveArcHandle(gfx::Point2F pointer, int handle);
+  // One step of a drag of adjust handle `handle` of preset `kind`, from the button-down point
+  // `start` to `pointer`: the records are reshaped and written back as the node's text.
+  void MovePresetHandle(int kind, gfx::Point2F start, gfx::Point2F pointer, int handle,
+                        const CString &pathText);
+
   // The node's scale about its centre followed by the object transform.
   gfx::Matrix3x2 ScaledTransform() const;
 
