@@ -304,4 +304,7 @@ void CQmrPath::RewritePathText() {
   CSvgNodePath *path = PathNode();
   const CString text = ::RewritePathText(tokens, segments, back, tokenTail);
   path->Set_d(text, path->Get_b_d());
+  // The records now differ from the text last read, so that text is forgotten: a text set back
+  // to it (an undo) is read again instead of keeping the edited records.
+  cachedPathText = CString();
 }

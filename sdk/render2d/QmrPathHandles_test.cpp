@@ -265,7 +265,7 @@ TEST(QmrPathHandlesTest, ArcDragsRewriteTheTextForTheNewAngle) {
   }
 }
 
-TEST(QmrPathHandlesTest, PieStartTurnsTheLineAfterItsCentreIntoAnLine) {
+TEST(QmrPathHandlesTest, PieStartTurnsTheCommandAfterItsCentreIntoALine) {
   for (const char16_t *d :
        {u"M100,100 H150 A50,50 0 0,1 100,150 Z", u"M100,100 h50 A50,50 0 0,1 100,150 Z"}) {
     HandlePage f;
