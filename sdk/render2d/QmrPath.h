@@ -82,7 +82,10 @@ public:
   bool flipX = false;
   bool flipY = false;
   bool arcHandleDragging = false;
-  ArrowHeadState arrow; // length 12, angle 45, base (the tip of the head's base line)
+  // The arrow preset's head: its tip (the middle of its base line), length and angle.
+  gfx::Point2F arrowTip{};
+  float arrowHeadLength = 12;
+  float arrowHeadAngle = 45;
   bool arrowTipPending = true;
   // The malformed rest of the text (kept by rewrites) and the text last reported as malformed.
   CString tokenTail;
@@ -90,6 +93,12 @@ public:
 
 private:
   CSvgNodePath *PathNode() const;
+  ArrowHeadState ArrowState() const { return {arrowHeadLength, arrowHeadAngle, arrowTip}; }
+  void SetArrowState(const ArrowHeadState &a) {
+    arrowHeadLength = a.length;
+    arrowHeadAngle = a.angle;
+    arrowTip = a.tip;
+  }
   // Where and why the last split stopped (-1 when the text was read whole).
   int errorPosition = -1;
   const char16_t *errorReason = nullptr;

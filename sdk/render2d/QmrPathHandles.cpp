@@ -146,7 +146,7 @@ void CQmrPath::ComputeAdjustHandles(int kind) {
     ComputeArrowBasePoint(segments[1].arcMidPoint, true, {});
     arrowTipPending = false;
   }
-  handlePoints = {segments[0].end, segments[1].arcMidPoint, segments[1].arc.point, arrow.base};
+  handlePoints = {segments[0].end, segments[1].arcMidPoint, segments[1].arc.point, arrowTip};
 }
 
 void CQmrPath::MoveArcHandle(gfx::Point2F pointer, int handle) {
@@ -162,8 +162,10 @@ void CQmrPath::MoveArcHandle(gfx::Point2F pointer, int handle) {
   const PathSegment &from = savedSegments[std::size_t(saved)];
   const gfx::Point2F c = Unmap(ScaledTransform(), from.arcCentre);
   const gfx::Point2F fallback = handle == 12 ? from.arc.point : from.start;
+  // An arc without extent has no ellipse to put the end on: the end stays.
+  const float rx = from.arc.size.width, ry = from.arc.size.height;
   const gfx::Point2F p =
-      RayEllipsePoint(c, pointer, fallback, from.arc.size.width, from.arc.size.height);
+      rx != 0 && ry != 0 ? RayEllipsePoint(c, pointer, fallback, rx, ry) : fallback;
   const double theta = Degrees({p.x - c.x, p.y - c.y});
   // The live records are the text as last written; they take the new angle.
   int arc = -1;
@@ -202,11 +204,11 @@ void CQmrPath::MoveArcHandle(gfx::Point2F pointer, int handle) {
 
 void CQmrPath::MovePresetHandle(int kind, gfx::Point2F start, gfx::Point2F pointer, int handle,
                                 const CString &) {
-  PresetDragState state{flipX,          flipY, calloutTipSegment, presetRadii,
-                        &savedSegments, arrow, renderTransform};
+  PresetDragState state{flipX,          flipY,        calloutTipSegment, presetRadii,
+                        &savedSegments, ArrowState(), renderTransform};
   AdjustPresetSegments(kind, handle, start, pointer, segments, state);
   calloutTipSegment = state.calloutTipSegment;
   presetRadii = state.presetRadii;
-  arrow = state.arrow;
+  SetArrowState(state.arrow);
   RewritePathText();
 }

@@ -283,6 +283,21 @@ TEST(QmrPathHandlesTest, PieStartTurnsTheCommandAfterItsCentreIntoALine) {
   }
 }
 
+TEST(QmrPathHandlesTest, ArcOfNoRadiusKeepsItsEnds) {
+  for (const int handle : {11, 12}) {
+    HandlePage f;
+    CQmrPath *path = f.Path(u"M150,100 A0,0 0 0,1 100,150", u"arc");
+    path->savedSegments = path->segments;
+    path->MoveArcHandle({20, 30}, handle);
+    const std::string d = qm::ToUtf8(CString(f.node->Get_d()));
+    EXPECT_EQ(d.find("nan"), std::string::npos) << d;
+    path = f.Reread();
+    ASSERT_EQ(path->segments.size(), 2u) << d;
+    EXPECT_TRUE(Same(path->segments[0].end, {150, 100})) << d;
+    EXPECT_TRUE(Same(path->segments[1].arc.point, {100, 150})) << d;
+  }
+}
+
 TEST(QmrPathHandlesTest, ArcDragKeepsAFractionalRotation) {
   const struct {
     const char16_t *rotation;
