@@ -9,6 +9,41 @@ using namespace preset_rules;
 
 namespace {
 
+// The four corners of the rounded rectangles (kinds 105 and 106, records R0 to R8) at radius
+// d, their control points 0.4477 d from the corner.
+void RoundTopRight(Records r, float d) {
+  const float k = d * kCorner;
+  r.x(1) = r.x(3) - d;
+  r.e(2).y = r.y(1) + d;
+  r.c1(2).x = r.x(3) - k;
+  r.c2(2).y = r.y(1) + k;
+}
+
+void RoundTopLeft(Records r, float d) {
+  const float k = d * kCorner;
+  r.x(0) = r.x(7) + d;
+  r.y(7) = r.y(0) + d;
+  r.e(8).x = r.x(7) + d;
+  r.c2(8).x = r.x(7) + k;
+  r.c1(8).y = r.y(0) + k;
+}
+
+void RoundBottomLeft(Records r, float d) {
+  const float k = d * kCorner;
+  r.x(5) = r.x(7) + d;
+  r.e(6).y = r.y(5) - d;
+  r.c1(6).x = r.x(7) + k;
+  r.c2(6).y = r.y(5) - k;
+}
+
+void RoundBottomRight(Records r, float d) {
+  const float k = d * kCorner;
+  r.e(4).x = r.x(3) - d;
+  r.y(3) = r.y(5) - d;
+  r.c2(4).x = r.x(3) - k;
+  r.c1(4).y = r.y(5) - k;
+}
+
 // Kinds 100 to 116: snipped and rounded rectangles and the basic shapes.
 void BasicShape(int kind, int handle, Point2F p, Records r) {
   const float px = p.x;
@@ -78,56 +113,23 @@ void BasicShape(int kind, int handle, Point2F p, Records r) {
       r.c2(2).y = (r.y(1) + r.e(2).y) / 2;
     }
     return;
-  case 105: {
-    const float m = HalfSmaller(r.y(5) - r.y(1), r.x(3) - r.x(7));
-    if (handle == 100) {
-      const float d = Clamp(r.x(3) - px, 0, m), k = d * kCorner;
-      r.x(1) = r.x(3) - d;
-      r.x(0) = r.x(7) + d;
-      r.e(2).y = r.y(1) + d;
-      r.c1(2).x = r.x(3) - k;
-      r.c2(2).y = r.y(1) + k;
-      r.y(7) = r.y(0) + d;
-      r.e(8).x = r.x(7) + d;
-      r.c2(8).x = r.x(7) + k;
-      r.c1(8).y = r.y(0) + k;
-    } else if (handle == 101) {
-      const float d = Clamp(px - r.x(7), 0, m), k = d * kCorner;
-      r.x(5) = r.x(7) + d;
-      r.e(4).x = r.x(3) - d;
-      r.e(6).y = r.y(5) - d;
-      r.c1(6).x = r.x(7) + k;
-      r.c2(6).y = r.y(5) - k;
-      r.y(3) = r.y(5) - d;
-      r.c2(4).x = r.x(3) - k;
-      r.c1(4).y = r.y(5) - k;
-    }
-    return;
-  }
+  case 105:
   case 106: {
+    // Handle 100 rounds the top corners of kind 105 and the top-left and bottom-right ones of
+    // kind 106; handle 101 the two others.
     const float m = HalfSmaller(r.y(5) - r.y(1), r.x(3) - r.x(7));
-    if (handle == 101) {
-      const float d = Clamp(r.x(3) - px, 0, m), k = d * kCorner;
-      r.x(1) = r.x(3) - d;
-      r.x(5) = r.x(7) + d;
-      r.e(2).y = r.y(1) + d;
-      r.c1(2).x = r.x(3) - k;
-      r.c2(2).y = r.y(1) + k;
-      r.e(6).y = r.y(5) - d;
-      r.c1(6).x = r.x(7) + k;
-      r.c2(6).y = r.y(5) - k;
-    } else if (handle == 100) {
-      const float d = Clamp(px - r.x(7), 0, m), k = d * kCorner;
-      r.x(0) = r.x(7) + d;
-      r.e(4).x = r.x(3) - d;
-      r.y(7) = r.y(0) + d;
-      r.e(8).x = r.x(7) + d;
-      r.c2(8).x = r.x(7) + k;
-      r.c1(8).y = r.y(0) + k;
-      r.y(3) = r.y(5) - d;
-      r.c2(4).x = r.x(3) - k;
-      r.c1(4).y = r.y(5) - k;
-    }
+    const bool fromRight = kind == 105 ? handle == 100 : handle == 101;
+    if (handle != 100 && handle != 101)
+      return;
+    const float d = fromRight ? Clamp(r.x(3) - px, 0, m) : Clamp(px - r.x(7), 0, m);
+    if (kind == 105 ? handle == 100 : handle == 101)
+      RoundTopRight(r, d);
+    if (handle == 100)
+      RoundTopLeft(r, d);
+    if (handle == 101)
+      RoundBottomLeft(r, d);
+    if (kind == 105 ? handle == 101 : handle == 100)
+      RoundBottomRight(r, d);
     return;
   }
   case 107:

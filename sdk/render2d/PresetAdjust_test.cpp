@@ -5,13 +5,13 @@
 #include "sdk/render2d/QmrPath.h"
 #include "sdk/svg/SvgExtShapeType.h"
 #include "sdk/svg/SvgNodePath.h"
+#include "tests/tools/GoldenText.h"
 #include "tests/tools/RenderTestPage.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <set>
@@ -118,23 +118,7 @@ TEST(PresetAdjustTest, EveryRuledKindAndHandleMatchesTheFixture) {
       }
     }
   }
-  const std::string file = QM_FIXTURES_DIR "/render/path/preset_adjust.txt";
-  if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
-    std::ofstream(file, std::ios::binary) << text.str();
-  std::ifstream in(file, std::ios::binary);
-  ASSERT_TRUE(in.good()) << file;
-  std::ostringstream golden;
-  golden << in.rdbuf();
-  // Line by line, so that a difference names its case.
-  std::istringstream now(text.str()), then(golden.str());
-  std::string a, b;
-  int line = 0;
-  while (std::getline(now, a)) {
-    ++line;
-    ASSERT_TRUE(std::getline(then, b)) << "fixture ends before line " << line;
-    EXPECT_EQ(a, b) << "line " << line;
-  }
-  EXPECT_FALSE(std::getline(then, b)) << "fixture has more lines than " << line;
+  qm::test::ExpectMatchesGoldenText(text.str(), QM_FIXTURES_DIR "/render/path/preset_adjust.txt");
 }
 
 float Dist(gfx::Point2F a, gfx::Point2F b) {

@@ -4,13 +4,13 @@
 #include "sdk/render2d/PresetShape.h"
 #include "sdk/svg/SvgExtShapeType.h"
 #include "sdk/svg/SvgNodePath.h"
+#include "tests/tools/GoldenText.h"
 #include "tests/tools/RenderTestPage.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -98,14 +98,7 @@ TEST(QmrPathHandlesTest, HandlesOfEveryPresetKindMatchTheirGolden) {
       text << kind << " " << qm::ToUtf8(ExtShapeTypeName(kind)) << " " << box.name << ": "
            << Describe(*path) << "\n";
     }
-  const std::string file = QM_FIXTURES_DIR "/render/path/preset_handles.txt";
-  if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
-    std::ofstream(file, std::ios::binary) << text.str();
-  std::ifstream in(file, std::ios::binary);
-  ASSERT_TRUE(in.good()) << file;
-  std::ostringstream golden;
-  golden << in.rdbuf();
-  EXPECT_EQ(text.str(), golden.str());
+  qm::test::ExpectMatchesGoldenText(text.str(), QM_FIXTURES_DIR "/render/path/preset_handles.txt");
 }
 
 // Points of a four-pointed star in the box (0,0)-(200,100) whose inner vertices lie `share`
