@@ -476,6 +476,107 @@ TEST(PresetAdjustTest, EdgeCasesGiveTheRulesNumbers) {
 #undef R
 #undef E
 
+// Drags one after another, each from the records as the last one's text reads back, as the
+// engine's frames give them.
+struct DragSequence : AdjustPage {
+  using AdjustPage::AdjustPage;
+  CQmrPath *Step(int handle, gfx::Point2F start, gfx::Point2F pointer) {
+    Drag(handle, start, pointer);
+    CQmrPath *path = Reread();
+    path->ComputeAdjustHandles(kind);
+    path->savedSegments = path->segments;
+    return path;
+  }
+};
+
+bool IsLarge(const PathSegment &s) {
+  return s.arc.arcSize == gfx::ArcSize::Large;
+}
+
+TEST(PresetAdjustTest, BlockArcStartCrossesTheHalfTurnButNotTheEnd) {
+  DragSequence f(119);
+  CQmrPath *path = f.ResetBox({200, 100});
+  ASSERT_FALSE(IsLarge(path->segments[1]));
+  path = f.Step(100, {0, 50}, {50, 100});
+  EXPECT_TRUE(IsLarge(path->segments[1]));
+  EXPECT_TRUE(IsLarge(path->segments[3]));
+  path = f.Step(100, {0, 50}, {50, 0});
+  EXPECT_FALSE(IsLarge(path->segments[1]));
+  EXPECT_FALSE(IsLarge(path->segments[3]));
+  // On the ellipse (radii 100 and 50) towards the pointer: t = sqrt(2000) along (-1, -1).
+  EXPECT_NEAR(Dist(path->segments[0].end, {100 - 44.72136f, 50 - 44.72136f}), 0, 0.01);
+  // Within 0.02 of the band's end, and across it, nothing moves.
+  for (const gfx::Point2F p : {gfx::Point2F{200, 49.9f}, gfx::Point2F{200, 50.5f}}) {
+    const std::vector<PathSegment> before = path->segments;
+    path = f.Step(100, {0, 50}, p);
+    EXPECT_NEAR(Dist(path->segments[0].end, before[0].end), 0, 1e-3) << p.y;
+    EXPECT_EQ(IsLarge(path->segments[1]), IsLarge(before[1])) << p.y;
+  }
+}
+
+TEST(PresetAdjustTest, SunBasePointsKeepTheirDirections) {
+  DragSequence f(132);
+  CQmrPath *path = f.ResetBox({200, 100});
+  const std::vector<PathSegment> before = path->segments;
+  const gfx::Point2F c{100, 50};
+  const float g = 100, s0 = (c.x - before[0].end.x) / (0.75f * g);
+  path = f.Step(100, {50, 50}, {40, 50});
+  const float s = (c.x - path->segments[0].end.x) / (0.75f * g);
+  EXPECT_NEAR(s, 60 / 75.0f, 1e-4);
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_NEAR(Dist(path->segments[3 * k + 6].end, before[3 * k + 6].end), 0, 1e-3) << k;
+    for (int j = 7; j <= 8; ++j) {
+      const gfx::Point2F a = before[3 * k + j].end, b = path->segments[3 * k + j].end;
+      const gfx::Point2F u{a.x - c.x, a.y - c.y}, v{b.x - c.x, b.y - c.y};
+      EXPECT_NEAR(u.x * v.y - u.y * v.x, 0, 0.05) << k << " " << j;
+      EXPECT_GT(u.x * v.x + u.y * v.y, 0) << k << " " << j;
+      EXPECT_NEAR(Dist(b, c) / Dist(a, c), s / s0, 1e-3) << k << " " << j;
+    }
+  }
+}
+
+TEST(PresetAdjustTest, BracePointShrinksItsCurlsForGood) {
+  DragSequence f(142);
+  CQmrPath *path = f.ResetBox({200, 100});
+  path = f.Step(100, {0, 50}, {0, 90});
+  EXPECT_FLOAT_EQ(path->segments[3].cubic.point3.y, 90);
+  EXPECT_NEAR(path->segments[0].end.y - path->segments[1].cubic.point3.y, 5, 1e-3);
+  path = f.Step(100, {0, 90}, {0, 50});
+  EXPECT_FLOAT_EQ(path->segments[3].cubic.point3.y, 50);
+  EXPECT_NEAR(path->segments[0].end.y - path->segments[1].cubic.point3.y, 5, 1e-3);
+}
+
+TEST(PresetAdjustTest, ArrowBentOntoItsChordStaysStraight) {
+  DragSequence f(144);
+  CQmrPath *path = f.ResetBox({200, 100});
+  path = f.Step(101, {100, 50}, {150, 20});
+  ASSERT_GT(path->segments[1].arc.size.width, 0);
+  path = f.Step(101, {150, 20}, {100, 50});
+  EXPECT_EQ(path->segments[1].arc.size.width, 0);
+  path = f.Step(100, {0, 0}, {-30, 10});
+  EXPECT_EQ(path->segments[1].arc.size.width, 0);
+  EXPECT_TRUE(path->segments[0].end.x == -30 && path->segments[0].end.y == 10);
+  path = f.Step(102, {200, 100}, {220, 90});
+  EXPECT_EQ(path->segments[1].arc.size.width, 0);
+  EXPECT_TRUE(path->segments[1].arc.point.x == 220 && path->segments[1].arc.point.y == 90);
+  // The head's length is the pointer's distance from the tip.
+  f.Drag(103, {200, 100}, {190, 70});
+  EXPECT_NEAR(f.Object()->arrowHeadLength, std::hypot(30.0f, 20.0f), 1e-3);
+}
+
+TEST(PresetAdjustTest, FivePointStarAtItsCentreShrinksToAThirtieth) {
+  DragSequence f(192);
+  CQmrPath *path = f.ResetBox({200, 100});
+  const std::vector<PathSegment> before = path->segments;
+  const gfx::Point2F r0 = before[0].end, r5 = before[5].end, top = before[2].end;
+  const gfx::Point2F c{top.x, r0.y + (top.x - r0.x) * (r0.y - r5.y) / (r0.x - r5.x)};
+  path = f.Step(100, {100, 30}, c);
+  for (int k = 0; k < 5; ++k) {
+    const float across = Dist(before[std::size_t((2 * k + 1 + 5) % 10)].end, c);
+    EXPECT_NEAR(Dist(path->segments[std::size_t(2 * k + 1)].end, c), across / 30, 1e-3) << k;
+  }
+}
+
 bool SameGeometry(const PathSegment &a, const PathSegment &b) {
   const auto same = [](gfx::Point2F p, gfx::Point2F q) { return p.x == q.x && p.y == q.y; };
   return a.kind == b.kind && same(a.end, b.end) && same(a.cubic.point1, b.cubic.point1) &&
