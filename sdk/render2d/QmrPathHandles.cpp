@@ -4,6 +4,7 @@
 #include "sdk/render2d/QmrPath.h"
 #include "sdk/svg/SvgNodePath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
