@@ -567,10 +567,10 @@ bool ComputeArrowBasePoint(const std::vector<PathSegment> &segments, Point2F p, 
     const double w = std::acos(length / 2 / rx);
     const bool clockwise = segments[1].arc.sweepDirection == SweepDirection::Clockwise;
     const double a = m + kPi + (clockwise ? w : -w);
-    arrow.base = ToPoint(e.x + length * std::cos(a), e.y + length * std::sin(a));
+    arrow.tip = ToPoint(e.x + length * std::cos(a), e.y + length * std::sin(a));
   } else {
     const double t = direction(double(e.x) - s.x, double(e.y) - s.y);
-    arrow.base = ToPoint(e.x - length * std::cos(t), e.y - length * std::sin(t));
+    arrow.tip = ToPoint(e.x - length * std::cos(t), e.y - length * std::sin(t));
   }
   return true;
 }

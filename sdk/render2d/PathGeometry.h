@@ -113,11 +113,11 @@ qm::gfx::Point2F RayEllipsePoint(qm::gfx::Point2F centre, qm::gfx::Point2F targe
                                  qm::gfx::Point2F fallback, float rx, float ry);
 
 // The arrow state of the arrow preset: head length (only ever shortened), opening angle in
-// degrees and the base point of the head.
+// degrees and the tip, the middle of the head's base line.
 struct ArrowHeadState {
   float length = 12;
   float angle = 45;
-  qm::gfx::Point2F base{};
+  qm::gfx::Point2F tip{};
 };
 
 // Places the arrow head's base on the shaft of records 0 (the move) and 1 (the arc) of the

@@ -305,14 +305,14 @@ TEST(PathGeometryHelpers, ArrowBasePointsShortenTheHeadForGood) {
   ArrowHeadState arrow;
   const auto straight = ArrowShaft({0, 0}, {100, 0}, 0);
   ASSERT_TRUE(ComputeArrowBasePoint(straight, {50, 0}, true, {}, arrow));
-  EXPECT_NEAR(arrow.base.x, 88, 1e-4);
-  EXPECT_NEAR(arrow.base.y, 0, 1e-4);
+  EXPECT_NEAR(arrow.tip.x, 88, 1e-4);
+  EXPECT_NEAR(arrow.tip.y, 0, 1e-4);
   ASSERT_TRUE(ComputeArrowBasePoint(straight, {95, 0}, true, {}, arrow));
   EXPECT_EQ(arrow.length, 5);
-  EXPECT_NEAR(arrow.base.x, 95, 1e-4);
+  EXPECT_NEAR(arrow.tip.x, 95, 1e-4);
   ASSERT_TRUE(ComputeArrowBasePoint(straight, {50, 0}, true, {}, arrow));
   EXPECT_EQ(arrow.length, 5);
-  EXPECT_NEAR(arrow.base.x, 95, 1e-4);
+  EXPECT_NEAR(arrow.tip.x, 95, 1e-4);
 
   // A curved shaft: a half circle of radius 50 from (0, 0) to (100, 0) about (50, 0); the
   // base lies on the circle at chord distance 12 from the end.
@@ -320,14 +320,14 @@ TEST(PathGeometryHelpers, ArrowBasePointsShortenTheHeadForGood) {
   const auto arc = ArrowShaft({0, 0}, {100, 0}, 50);
   ASSERT_TRUE(ComputeArrowBasePoint(arc, {50, -50}, true, {}, curved));
   EXPECT_EQ(curved.length, 12);
-  const double fromCentre = std::hypot(curved.base.x - 50.0, curved.base.y - 0.0);
+  const double fromCentre = std::hypot(curved.tip.x - 50.0, curved.tip.y - 0.0);
   EXPECT_NEAR(fromCentre, 50, 1e-3);
-  EXPECT_NEAR(std::hypot(curved.base.x - 100.0, curved.base.y - 0.0), 12, 1e-3);
-  EXPECT_LT(curved.base.y, 0); // on the upper half, where the clockwise shaft arrives from
+  EXPECT_NEAR(std::hypot(curved.tip.x - 100.0, curved.tip.y - 0.0), 12, 1e-3);
+  EXPECT_LT(curved.tip.y, 0); // on the upper half, where the clockwise shaft arrives from
   ArrowHeadState given;
   ASSERT_TRUE(ComputeArrowBasePoint(arc, {50, -50}, false, {50, 0}, given));
-  EXPECT_NEAR(given.base.x, curved.base.x, 1e-3);
-  EXPECT_NEAR(given.base.y, curved.base.y, 1e-3);
+  EXPECT_NEAR(given.tip.x, curved.tip.x, 1e-3);
+  EXPECT_NEAR(given.tip.y, curved.tip.y, 1e-3);
 
   ArrowHeadState untouched;
   EXPECT_FALSE(ComputeArrowBasePoint({}, {1, 1}, true, {}, untouched));

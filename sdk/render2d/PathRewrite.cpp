@@ -230,7 +230,7 @@ bool UpdateArrowHead(std::vector<PathSegment> &segments, Point2F mid, Point2F ce
   if (segments.size() < 5 || !ComputeArrowBasePoint(segments, mid, computeCentre, centre, arrow))
     return false;
   const Point2F e = segments[1].arc.point;
-  const Point2F t = arrow.base;
+  const Point2F t = arrow.tip;
   const double lambda = Direction(double(e.x) - t.x, double(e.y) - t.y);
   const double h = std::tan(arrow.angle / 2 * 0.017453292) * arrow.length;
   const Point2F b1{float(t.x - h * std::cos(lambda - kPi / 2)),

@@ -214,13 +214,13 @@ TEST(PathRewrite, ArrowKeepsACircularShaftAndRebuildsItsHead) {
   EXPECT_EQ(arc.arc.arcSize, ArcSize::Small);
   EXPECT_EQ(arrow.length, 12);
   // The base lies on the circle, 12 from the end; the wings straddle it across the chord.
-  EXPECT_NEAR(std::hypot(arrow.base.x - 100.0, arrow.base.y - 75.0), 125, 1e-2);
-  EXPECT_NEAR(std::hypot(arrow.base.x - 200.0, arrow.base.y), 12, 1e-3);
+  EXPECT_NEAR(std::hypot(arrow.tip.x - 100.0, arrow.tip.y - 75.0), 125, 1e-2);
+  EXPECT_NEAR(std::hypot(arrow.tip.x - 200.0, arrow.tip.y), 12, 1e-3);
   const Point2F b1 = p.outline.segments[3].end, b2 = p.outline.segments[4].end;
   EXPECT_EQ(p.outline.segments[2].end.x, arc.arc.point.x);
-  EXPECT_NEAR((b1.x + b2.x) / 2, arrow.base.x, 1e-3);
-  EXPECT_NEAR((b1.y + b2.y) / 2, arrow.base.y, 1e-3);
-  EXPECT_NEAR(std::hypot(b1.x - arrow.base.x, b1.y - arrow.base.y), 12 * std::tan(M_PI / 8), 1e-3);
+  EXPECT_NEAR((b1.x + b2.x) / 2, arrow.tip.x, 1e-3);
+  EXPECT_NEAR((b1.y + b2.y) / 2, arrow.tip.y, 1e-3);
+  EXPECT_NEAR(std::hypot(b1.x - arrow.tip.x, b1.y - arrow.tip.y), 12 * std::tan(M_PI / 8), 1e-3);
 
   // A short shaft shortens the head to half the distance from the moved midpoint to the end.
   Parsed small = Arrow(u"M0,0 A10,10 0 0,1 20,0 M20,0 L15,2 L15,-2 z");

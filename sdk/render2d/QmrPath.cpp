@@ -212,8 +212,10 @@ void CQmrPath::ComputeArcCentreAndMidpoint(PathSegment &arc) const {
 }
 
 void CQmrPath::ComputeArrowBasePoint(gfx::Point2F p, bool threePoint, gfx::Point2F centre) {
-  if (::ComputeArrowBasePoint(segments, p, threePoint, centre, arrow))
+  ArrowHeadState a = ArrowState();
+  if (::ComputeArrowBasePoint(segments, p, threePoint, centre, a))
     arrowTipPending = false;
+  SetArrowState(a);
 }
 
 bool CQmrPath::HitTest(int x, int y, float zoom) const {
@@ -287,14 +289,18 @@ void CQmrPath::ScaleArrowSegments(gfx::Point2F anchor, gfx::Point2F scale, gfx::
   if (savedSegments.empty())
     return;
   const PathPointMap rule = EditRule(anchor, scale, offset);
+  ArrowHeadState a = ArrowState();
   ::ScaleArrowSegments(savedSegments, segments,
-                       inAncestorSpace ? InAncestorSpace(rule, ancestorTransform) : rule, arrow);
+                       inAncestorSpace ? InAncestorSpace(rule, ancestorTransform) : rule, a);
+  SetArrowState(a);
   RewritePathText();
 }
 
 void CQmrPath::UpdateArrowHead(gfx::Point2F mid, gfx::Point2F centre, bool computeCentre) {
-  if (::UpdateArrowHead(segments, mid, centre, computeCentre, arrow))
+  ArrowHeadState a = ArrowState();
+  if (::UpdateArrowHead(segments, mid, centre, computeCentre, a))
     arrowTipPending = false;
+  SetArrowState(a);
 }
 
 void CQmrPath::RewritePathText() {
@@ -304,4 +310,7 @@ void CQmrPath::RewritePathText() {
   CSvgNodePath *path = PathNode();
   const CString text = ::RewritePathText(tokens, segments, back, tokenTail);
   path->Set_d(text, path->Get_b_d());
+  // The records now differ from the text last read, so that text is forgotten: a text set back
+  // to it (an undo) is read again instead of keeping the edited records.
+  cachedPathText = CString();
 }

@@ -47,6 +47,22 @@ public:
   void UpdateArrowHead(gfx::Point2F mid, gfx::Point2F centre, bool computeCentre);
   void RewritePathText();
 
+  // Adjust and angle handles of a selected preset shape (node coordinates). The hit test reads
+  // the handles of the last draw: 11 or 12 for an arc, chord or pie, 100 + i for adjust handle
+  // i, -1 for none.
+  int HitTestAdjustHandle(gfx::Point2F point) const;
+  // Draws the handles with `brush` (its colour restored) at `radius` view pixels; true.
+  bool DrawAdjustHandles(gfx::SolidColorBrush *brush, float radius);
+  // Places `handlePoints` and the mirror flags of preset `kind` from `segments`.
+  void ComputeAdjustHandles(int kind);
+  // One step of a drag of angle handle 11 (start) or 12 (end) of an arc, chord or pie to
+  // `pointer`: the node's text is rewritten for the new angle.
+  void MoveArcHandle(gfx::Point2F pointer, int handle);
+  // One step of a drag of adjust handle `handle` of preset `kind`, from the button-down point
+  // `start` to `pointer`: the records are reshaped and written back as the node's text.
+  void MovePresetHandle(int kind, gfx::Point2F start, gfx::Point2F pointer, int handle,
+                        const CString &pathText);
+
   // The node's scale about its centre followed by the object transform.
   gfx::Matrix3x2 ScaledTransform() const;
 
@@ -66,7 +82,10 @@ public:
   bool flipX = false;
   bool flipY = false;
   bool arcHandleDragging = false;
-  ArrowHeadState arrow; // length 12, angle 45, base (the tip of the head's base line)
+  // The arrow preset's head: its tip (the middle of its base line), length and angle.
+  gfx::Point2F arrowTip{};
+  float arrowHeadLength = 12;
+  float arrowHeadAngle = 45;
   bool arrowTipPending = true;
   // The malformed rest of the text (kept by rewrites) and the text last reported as malformed.
   CString tokenTail;
@@ -74,6 +93,12 @@ public:
 
 private:
   CSvgNodePath *PathNode() const;
+  ArrowHeadState ArrowState() const { return {arrowHeadLength, arrowHeadAngle, arrowTip}; }
+  void SetArrowState(const ArrowHeadState &a) {
+    arrowHeadLength = a.length;
+    arrowHeadAngle = a.angle;
+    arrowTip = a.tip;
+  }
   // Where and why the last split stopped (-1 when the text was read whole).
   int errorPosition = -1;
   const char16_t *errorReason = nullptr;

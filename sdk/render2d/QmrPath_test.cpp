@@ -206,6 +206,29 @@ TEST(QmrPathTest, ScaledInstancesRebuildPlainPathsButNotUnchangedArcs) {
   EXPECT_EQ(g.Object(top)->geometry, kept);
 }
 
+// An edit rewrites the text from records changed in place; setting the text back to what was
+// last read (an undo) must read it again rather than keep the edited records.
+TEST(QmrPathTest, TextSetBackAfterAnEditIsReadAgain) {
+  PathPage f;
+  const CString original = BuildPresetShapePathData(100, {0, 0}, {200, 100});
+  CSvgNodePath *path = f.Path(original, u"Snip Single Corner Rectangle");
+  f.Render();
+  CQmrPath *object = f.Object(path);
+  object->ComputeAdjustHandles(100);
+  object->MovePresetHandle(100, {180, 0}, {160, 0}, 100, original);
+  ASSERT_NE(CString(path->Get_d()), original);
+  path->Set_d(original, true);
+  f.Render();
+  ASSERT_GE(object->segments.size(), 3u);
+  EXPECT_FLOAT_EQ(object->segments[1].end.x, 180);
+  EXPECT_FLOAT_EQ(object->segments[2].end.y, 16.7f);
+  object->savedSegments = object->segments;
+  object->ScaleSegments({0, 0}, {1, 0.5f}, {0, 0});
+  path->Set_d(original, true);
+  f.Render();
+  EXPECT_FLOAT_EQ(object->segments[3].end.y, 100);
+}
+
 // All preset kinds in a grid of 100 x 70 cells, their shapes in 80 x 50 boxes.
 TEST(QmrPathTest, ContactSheetOfEveryPresetMatchesItsGolden) {
   constexpr int kColumns = 11, kCell = 100, kRowHeight = 70;
