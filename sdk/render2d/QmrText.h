@@ -3,7 +3,9 @@
 // text format and one layout, drawn with the node's style; a text node writes its measured
 // line count, line height and top back into the node.
 #include "sdk/render2d/QmrObject.h"
+#include "sdk/render2d/QmrScrollBar.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,8 @@ public:
   // False without a text format or a layout; an edit box still draws its box then.
   bool Draw(const gfx::Matrix3x2 &parentTransform) override;
   bool UpdateGeometry() override;
+  // Also drops the scroll bars' brushes; they are made again at the next draw.
+  void ReleaseResources() override;
 
   // The placeholder "Symbol "%s" not found." of a symbol instance without its symbol.
   void DrawMissingSymbol(const gfx::Matrix3x2 &parentTransform);
@@ -29,6 +33,16 @@ public:
   // Writes the text into the node and marks the page and project modified; a password box
   // keeps the text to itself and marks nothing.
   void SetNodeText(const CString &text);
+
+  // Scroll bars of an edit box. Made, sized and drawn (or deleted when the node no longer
+  // asks for them) as the box is drawn.
+  void UpdateScrollBars();
+  // The hit code of a view point on the horizontal bar, else on the vertical one; 0 for none.
+  int HitTestScrollBars(int x, int y);
+  // Steps the bar that the last hit test found on an arrow or page area.
+  void OnScrollBarClick();
+  // The vertical bar moves up by a fifth of the wheel delta.
+  void OnMouseWheel(std::int16_t delta);
 
   bool relayout = false;
   float onelineHeight = 0;
@@ -50,6 +64,8 @@ public:
   std::unique_ptr<gfx::SolidColorBrush> disabledBackBrush;
   std::unique_ptr<gfx::SolidColorBrush> disabledTextBrush;
   float scrollX = 0, scrollY = 0;
+  std::unique_ptr<CQmrScrollBar> verticalBar;
+  std::unique_ptr<CQmrScrollBar> horizontalBar;
   float inset = 0;
   int alignPair[2] = {-1, -1};
   CString savedText;
@@ -88,6 +104,8 @@ private:
   void LayoutSpanRuns();
   void DrawSpanRuns();
   void DrawEditBox();
+  // The bars a new edit box asks for, at position 0 in the range of its text.
+  void SetUpScrollBars();
   void SetHitRectangle();
   void SetCornersFromRectangle();
   // The last bound-value format that the checked formatter refused, reported once.
