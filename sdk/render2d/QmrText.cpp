@@ -413,6 +413,8 @@ bool CQmrText::Draw(const gfx::Matrix3x2 &parentTransform) {
       if (engine->GetHiddenBrush() != nullptr && shapeGeometry != nullptr)
         target->FillGeometry(*shapeGeometry, *engine->GetHiddenBrush());
     }
+    if (ready)
+      DrawEditing();
   }
   SetCornersFromRectangle();
   return ready;
