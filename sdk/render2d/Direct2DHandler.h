@@ -248,6 +248,20 @@ public:
   bool GetDrilled() const { return m_bDrilled; }
   bool GetTextEditing() const override { return m_bTextEditing; }
   CSvgNodeBase *GetEditedText() const { return m_pEditedText; }
+  // Starts in-place editing of a text or edit box (null ends it).
+  void SetEditedText(CSvgNodeBase *node) {
+    m_pEditedText = node;
+    m_bTextEditing = node != nullptr;
+  }
+  // Shows or hides the caret at once; the blink clock starts again.
+  void SetBlinkFlag(bool on);
+  // One undo step from the text kept at the last commit to the node's text, which is kept next.
+  void CommitTextEdit(CSvgNodeBase *node);
+  // The edited text's selection [start, end) and its copy or cut; 0 and nothing without one.
+  int GetTextSelectionStart() const override;
+  int GetTextSelectionEnd() const override;
+  void CopyToClipboard() override;
+  void CutToClipboard() override;
   // The cursor the window shows: 1 arrow, 2 hand, 3 size-all, 4 cross (0 none yet).
   int GetCursorKind() const override { return m_nCursorKind; }
   void UpdateEditCursor(gfx::Point2F point);

@@ -22,6 +22,28 @@ public:
   bool UpdateGeometry() override;
   void BuildArrowHeads();
 
+  // Point editing. Handles are indices into the view points of the last draw: vertices of a
+  // plain line, segments of a link line.
+  void SnapshotPoints();
+  // Writes local points as the points text; nothing for an empty list.
+  void SetPointsFromList(const std::vector<gfx::Point2F> &list);
+  void DrawPointHandles(gfx::SolidColorBrush &brush, float radius);
+  // The handle under a view point, -1 for none.
+  int HitTestPointHandle(int x, int y) const;
+  // One drag step from the previous pointer to the current one on handle k (view points).
+  // Alt splits a link segment into five once per drag; the commit step tidies a link line.
+  // A handle outside the points drawn last changes nothing.
+  void MovePointHandle(gfx::Point2F current, gfx::Point2F previous, int k, bool commit, bool alt);
+  // How far along the line (0 to 1) it first crosses the local box; 0 when it does not or
+  // the line has no length.
+  float GetRectCrossingRatio(float left, float top, float right, float bottom) const;
+  // Moves the first (start) or last point of a link line to a view point, keeping its end
+  // segment orthogonal, and writes the tidied points.
+  void MoveEndPoint(gfx::Point2F viewPoint, bool start, bool commit);
+  void CommitPoints();
+  void DetectEndSegmentOrientation();
+  bool RemoveRedundantPoint();
+
   struct ArrowAttributes {
     int type = 0;
     float size = 0;
@@ -47,6 +69,13 @@ public:
   float cachedLinkEnds[4] = {};
   float beginHeadAngle = 0;
   float endHeadAngle = 0;
+  float handleTolerance = 5;
+  std::vector<gfx::Point2F> snapshot;   // view points at the press
+  std::vector<gfx::Point2F> editBuffer; // local coordinates
+  int endSegmentOrientation = 0;        // 0 undetermined, 1 horizontal, 2 vertical
+  bool splitDone = false;
+  bool firstSegmentHorizontal = false;
+  bool lastSegmentHorizontal = false;
 
 private:
   CSvgNodePoly *PolyNode() const;
@@ -58,4 +87,10 @@ private:
                 gfx::Point2F tip);
   void DrawHeads(const gfx::Brush &pen);
   void DrawHiddenLinkPreview(CSvgNodePgLink &link);
+  void WritePoints(const std::vector<gfx::Point2F> &list);
 };
+
+// Whether the infinite line through p, q crosses the test line e, f (with 1 unit of slack
+// around its extent); the crossing point in out.
+bool SegmentCrossesEdge(gfx::Point2F p, gfx::Point2F q, gfx::Point2F e, gfx::Point2F f,
+                        gfx::Point2F &out);

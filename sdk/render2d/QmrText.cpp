@@ -85,6 +85,7 @@ bool CQmrText::SyncFromNode() {
   savedText = GetNodeText();
   placeholderAllowed = savedText.IsEmpty();
   UpdateGeometry();
+  SetUpScrollBars();
   auto *g = NodeCast<CSvgNodeGbase>(node);
   savedRotation = g->Get_pg_rotation();
   savedCentre = {g->Get_pg_xcenter(), g->Get_pg_ycenter()};
@@ -412,6 +413,8 @@ bool CQmrText::Draw(const gfx::Matrix3x2 &parentTransform) {
       if (engine->GetHiddenBrush() != nullptr && shapeGeometry != nullptr)
         target->FillGeometry(*shapeGeometry, *engine->GetHiddenBrush());
     }
+    if (ready)
+      DrawEditing();
   }
   SetCornersFromRectangle();
   return ready;
@@ -461,6 +464,7 @@ void CQmrText::DrawEditBox() {
                            *textLayout, *pen);
     target->PopLayer();
   }
+  UpdateScrollBars();
   if (box->Get_static_edge() && strokeBrush != nullptr) {
     const gfx::Point2F corner{localBounds.left + 2, localBounds.top + 2};
     target->DrawLine(corner, {localBounds.right - 2, corner.y}, *strokeBrush, 0.5f);

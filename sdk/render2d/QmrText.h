@@ -3,7 +3,9 @@
 // text format and one layout, drawn with the node's style; a text node writes its measured
 // line count, line height and top back into the node.
 #include "sdk/render2d/QmrObject.h"
+#include "sdk/render2d/QmrScrollBar.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,8 @@ public:
   // False without a text format or a layout; an edit box still draws its box then.
   bool Draw(const gfx::Matrix3x2 &parentTransform) override;
   bool UpdateGeometry() override;
+  // Also drops the scroll bars' brushes; they are made again at the next draw.
+  void ReleaseResources() override;
 
   // The placeholder "Symbol "%s" not found." of a symbol instance without its symbol.
   void DrawMissingSymbol(const gfx::Matrix3x2 &parentTransform);
@@ -29,6 +33,53 @@ public:
   // Writes the text into the node and marks the page and project modified; a password box
   // keeps the text to itself and marks nothing.
   void SetNodeText(const CString &text);
+
+  // Scroll bars of an edit box. Made, sized and drawn (or deleted when the node no longer
+  // asks for them) as the box is drawn.
+  void UpdateScrollBars();
+  // The hit code of a view point on the horizontal bar, else on the vertical one; 0 for none.
+  int HitTestScrollBars(int x, int y);
+  // Steps the bar that the last hit test found on an arrow or page area.
+  void OnScrollBarClick();
+  // The vertical bar moves up by a fifth of the wheel delta.
+  void OnMouseWheel(std::int16_t delta);
+
+  // In-place editing. Positions are UTF-16 units of the node text; none falls between the
+  // two halves of a surrogate pair.
+  enum MoveCaretCommand {
+    kCaretUp = 2,
+    kCaretDown = 3,
+    kCaretLeft = 4,
+    kCaretRight = 5,
+    kCaretHome = 8,
+    kCaretEnd = 9,
+    kCaretPageUp = 15,
+    kCaretPageDown = 16,
+  };
+  // The caret at the text position under a view point; the anchor follows unless extending.
+  void SetCaretFromPoint(int x, int y, bool extend);
+  // The caret geometry of the caret (or the anchor, which then keeps a copy), scrolling the
+  // box so that it shows.
+  void GetCaretRect(bool caretEnd);
+  void MoveCaret(int command, bool extend);
+  // Replaces the selection by the text; a read-only box, or a line feed that the box does
+  // not take, changes nothing.
+  void InsertText(const CString &text);
+  // Removes count characters after (forward) or before the caret; the caret.
+  int DeleteChars(int count, bool forward);
+  // Replaces the selection by the text as one undo step; false for a read-only box.
+  bool PasteString(const CString &text);
+  // The selection as UTF-8 on the clipboard; a password box gives nothing. A cut removes it,
+  // except in a read-only box.
+  void CopyToClipboard();
+  void CutToClipboard();
+  void SaveOriginalText();
+  // The text at the start of editing or at the last commit.
+  const CString &GetText() const { return savedText; }
+  void UpdateCaretColumn();
+  // The caret line and the selection band of the edited node, drawn by Draw.
+  void DrawCaret();
+  void DrawSelection();
 
   bool relayout = false;
   float onelineHeight = 0;
@@ -44,12 +95,21 @@ public:
   CString cachedText;
   int selectionAnchor = -1;
   int caret = -1;
+  int lineCount = 0;
+  // x and y of the top end, then of the bottom end, of a vertical caret line; local, unscrolled.
+  float anchorGeometry[4] = {};
+  float caretGeometry[4] = {};
+  bool caretRefresh = false;
+  bool extendRefresh = false;
+  int caretColumn = 0;
   std::vector<gfx::LineMetrics> lineTable;
   bool newlyCreated = false;
   std::unique_ptr<gfx::SolidColorBrush> caretBrush;
   std::unique_ptr<gfx::SolidColorBrush> disabledBackBrush;
   std::unique_ptr<gfx::SolidColorBrush> disabledTextBrush;
   float scrollX = 0, scrollY = 0;
+  std::unique_ptr<CQmrScrollBar> verticalBar;
+  std::unique_ptr<CQmrScrollBar> horizontalBar;
   float inset = 0;
   int alignPair[2] = {-1, -1};
   CString savedText;
@@ -88,6 +148,13 @@ private:
   void LayoutSpanRuns();
   void DrawSpanRuns();
   void DrawEditBox();
+  // The bars a new edit box asks for, at position 0 in the range of its text.
+  void SetUpScrollBars();
+  // Takes the selection out of the node text before an insertion.
+  void DeleteSelection();
+  // The caret refresh of a frame, the selection band and the caret while the node is edited.
+  void DrawEditing();
+  bool IsEditedNode() const;
   void SetHitRectangle();
   void SetCornersFromRectangle();
   // The last bound-value format that the checked formatter refused, reported once.

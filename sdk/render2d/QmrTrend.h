@@ -24,6 +24,36 @@ public:
   // Everything made on the render target, the series objects' resources too.
   void ReleaseResources() override;
 
+  // Editing of the chart's parts. A part click selects the title, legend, an axis, a series
+  // or the graph; handles 21 to 28 resize the selected part's box.
+  enum ElementHandle { kHandleFirst = 21, kHandleLast = 28 };
+  // Whether a view point lies on the chart's frame.
+  bool HitTest(gfx::Point2F viewPoint) const;
+  // Selects the part under a view point; false (nothing selected) for none or while other
+  // objects are selected too.
+  bool HitTestPart(gfx::Point2F viewPoint);
+  // The dashed outline and the handles of the selected part; false for a selected series.
+  bool DrawSelectionHandles(gfx::SolidColorBrush &brush, float handleSize);
+  // The handle drawn last under a local point, -1 for none.
+  int HitTestElement(gfx::Point2F localPoint) const;
+  // Resizes the selected part's start box by the engine's active handle; false without one.
+  bool DragElement(gfx::Point2F delta);
+  // Moves the selected part from its start box, or the whole chart without one.
+  void MoveElement(gfx::Point2F delta, bool setMark);
+  // The chart's new corners (top-left, top-right, bottom-right, bottom-left, local): the graph
+  // keeps its distances to the edges.
+  void ResizeToRect(const gfx::Point2F corners[4], const gfx::Point2F tracker[4], bool setMark);
+  // What a press keeps: the boxes of the last layout and the chart's translation.
+  void SaveStartBoxes();
+
+  bool partSelected = false;
+  bool partClickedAgain = false;
+  gfx::RectF startFrame, startTitle, startLegend, startGraph, selectedPartBox;
+  gfx::Point2F startTranslation;
+  gfx::RectF elementHandles[8];
+  bool elementHandleShown[8] = {};
+  gfx::Point2F dragTracker[4];
+
   void CreateSeriesObjects();
   void DeleteSeriesObjects() { m_series.clear(); }
 
@@ -59,6 +89,8 @@ private:
   };
 
   CSvgNodePgTrend *Trend() const;
+  // The box of a part node in the last layout.
+  gfx::RectF PartBox(CSvgNodeBase *part) const;
   void UpdateBrushes();
   void UpdateTextResources();
   std::shared_ptr<gfx::Geometry> Rectangle(const gfx::RectF &rect) const;

@@ -33,6 +33,8 @@ public:
   void ReleaseResources() override;
 
   bool IsReady() const { return m_ready; }
+  // The series' line of the last frame (null without one), in the trend's space.
+  const std::shared_ptr<gfx::PathGeometry> &GetLineGeometry() const { return m_line; }
   const SeriesFigures &GetFigures() const { return m_figures; }
   SeriesDrawMode GetDrawMode() const { return m_mode; }
   float GetVolumeRangeMin() const { return m_rangeMin; }

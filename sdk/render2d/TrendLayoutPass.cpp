@@ -208,6 +208,18 @@ void TrendLayoutPass::LayoutAxisLabels(const TrendParts &parts, const TrendFonts
   }
 }
 
+void ClampMovedTitle(double &x, double &y, double width, double height, const qm::gfx::RectF &box) {
+  const double half = width / 2;
+  if (x - half < box.left)
+    x = box.left + half;
+  if (x + half > box.right)
+    x = box.right - half;
+  if (y < box.top)
+    y = box.top;
+  if (y + height > box.bottom)
+    y = box.bottom - height;
+}
+
 void TrendLayoutPass::AdjustTitle(const TrendParts &parts) {
   CSvgNodePgTrend *trend = parts.trend;
   CSvgNodePgTrendTitle *title = parts.title;
@@ -218,14 +230,7 @@ void TrendLayoutPass::AdjustTitle(const TrendParts &parts) {
   const double w = title->Get_width(), h = title->Get_height(), half = w / 2;
   double x = title->Get_x(), y = title->Get_y();
   if (title->Get_x_flag() || title->Get_y_flag()) {
-    if (x - half < tx)
-      x = tx + half;
-    if (x + half > right)
-      x = right - half;
-    if (y < ty)
-      y = ty;
-    if (y + h > bottom)
-      y = bottom - h;
+    ClampMovedTitle(x, y, w, h, {float(tx), float(ty), float(right), float(bottom)});
     title->Set_x_flag(false);
     title->Set_y_flag(false);
   }

@@ -95,6 +95,9 @@ private:
   void LayoutBand(const TrendParts &parts);
 };
 
+// A moved title's centre x and top y, kept inside the trend box.
+void ClampMovedTitle(double &x, double &y, double width, double height, const qm::gfx::RectF &box);
+
 // A layout of text in an 800 x 600 box shrunk to its measured size (null without a format).
 std::unique_ptr<qm::gfx::TextLayout> MeasureTrendText(const TrendFonts &fonts,
                                                       const qm::gfx::TextFormat *format,
