@@ -90,21 +90,6 @@ void CDlgWatcherList::OnClose(wxCloseEvent &) {
   Post(Registry().host, kWatcherListClosed, nullptr);
 }
 
-CDlgScenarioList::CDlgScenarioList(wxWindow *parent)
-    : wxDialog(parent, 10017, wxString(), wxDefaultPosition, wxDefaultSize, HiddenStyle()) {
-  Bind(wxEVT_CLOSE_WINDOW, &CDlgScenarioList::OnClose, this);
-}
-
-void CDlgScenarioList::LoadScenarios() {
-  ScenarioCategories categories;
-  WithInstructorDatabase([&] { categories = ReadScenarios(); });
-  m_categories = std::move(categories);
-}
-
-void CDlgScenarioList::OnClose(wxCloseEvent &) {
-  Hide();
-}
-
 void CloseWatcherByName(const CString &name) {
   InstructorRegistry &registry = Registry();
   const auto found = std::find_if(registry.watchers.begin(), registry.watchers.end(),

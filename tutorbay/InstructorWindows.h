@@ -4,7 +4,7 @@
 #include "platform/String.h"
 #include "tutorbay/MalfunctionEngine.h"
 #include "tutorbay/MalfunctionListWindow.h"
-#include "tutorbay/ScenarioRunner.h"
+#include "tutorbay/ScenarioListWindow.h"
 #include "tutorbay/TriggerEngine.h"
 #include "tutorbay/TriggerWindows.h"
 
@@ -62,23 +62,6 @@ private:
   void OnClose(wxCloseEvent &event);
 };
 
-// The scenario list window: owner of the scenario records and of their runner.
-class CDlgScenarioList : public wxDialog {
-public:
-  explicit CDlgScenarioList(wxWindow *parent);
-  // Reads every scenario from the database, replacing those held; a database failure is shown
-  // and leaves none.
-  void LoadScenarios();
-  const ScenarioCategories &Categories() const { return m_categories; }
-  ScenarioRunner &Runner() { return m_runner; }
-
-private:
-  void OnClose(wxCloseEvent &event);
-
-  ScenarioCategories m_categories;
-  ScenarioRunner m_runner;
-};
-
 struct InstructorRegistry {
   CDlgTutorbay *host = nullptr;
   CDlgEventTrigger *eventTrigger = nullptr;
@@ -94,6 +77,7 @@ InstructorRegistry &Registry();
 
 // The engines' period in milliseconds: one second in the product.
 void SetEnginePeriod(std::uint32_t periodMs);
+std::uint32_t EnginePeriod();
 
 // Cross-window actions.
 void CloseWatcherByName(const CString &name);
