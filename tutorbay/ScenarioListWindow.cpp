@@ -332,7 +332,8 @@ CDlgScenarioCategoryCreate::CDlgScenarioCategoryCreate(CDlgScenarioList *owner)
 void CDlgScenarioCategoryCreate::OnCreate(wxCommandEvent &) {
   const CString name = Text(static_cast<wxTextCtrl *>(FindWindow(kCategoryNameEdit))->GetValue());
   if (m_owner->AddCategory(name)) {
-    EndModal(wxID_OK);
+    if (IsModal())
+      EndModal(wxID_OK);
     return;
   }
   // A refused database row has been shown already; only a clash is named here.
@@ -371,7 +372,8 @@ void CDlgScenarioCreate::OnCreate(wxCommandEvent &) {
   scenario.description =
       Text(static_cast<wxTextCtrl *>(FindWindow(kScenarioDescriptionEdit))->GetValue());
   if (m_owner->AddScenario(scenario)) {
-    EndModal(wxID_OK);
+    if (IsModal())
+      EndModal(wxID_OK);
     return;
   }
   if (!m_owner->Categories().count(scenario.category) ||

@@ -16,6 +16,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace tutorbay {
 
@@ -183,6 +184,13 @@ long CDlgScenarioInfo::RowOf(int orderNumber) const {
   return -1;
 }
 
+std::unordered_map<int, long> CDlgScenarioInfo::RowsByOrderNumber() const {
+  std::unordered_map<int, long> rows;
+  for (long row = 0; row < m_list->GetItemCount(); ++row)
+    rows.emplace(static_cast<int>(ReadInteger(Text(m_list->GetItemText(row)))), row);
+  return rows;
+}
+
 void CDlgScenarioInfo::FillRow(long row, const ScenarioCommand &command, bool loaded) {
   CString texts[kCurrentColumn + 1];
   texts[1] = IntegerText(command.startTime);
@@ -236,10 +244,10 @@ void CDlgScenarioInfo::AddCommand(const ScenarioCommand &command) {
     const auto lock = m_owner->Runner().Schedule().Lock();
     m_working->Append(added);
   }
-  FillRow(m_list->InsertItem(m_list->GetItemCount(), Wx(IntegerText(added.orderNumber))), added,
-          false);
+  const long row = m_list->InsertItem(m_list->GetItemCount(), Wx(IntegerText(added.orderNumber)));
+  FillRow(row, added, false);
+  ShowProgressColours(row, added.progress);
   m_modified = true;
-  ShowProgressColours();
 }
 
 void CDlgScenarioInfo::ModifyCommand(const ScenarioCommand &command) {
@@ -257,11 +265,12 @@ void CDlgScenarioInfo::ModifyCommand(const ScenarioCommand &command) {
   }
   if (replaced) {
     const long row = RowOf(command.orderNumber);
-    if (row != -1)
+    if (row != -1) {
       FillRow(row, command, false);
+      ShowProgressColours(row, command.progress);
+    }
   }
   m_modified = true;
-  ShowProgressColours();
 }
 
 void CDlgScenarioInfo::CloseCommandEditors() {
@@ -348,10 +357,12 @@ void CDlgScenarioInfo::RefreshCurrentValues() {
     const auto lock = m_owner->Runner().Schedule().Lock();
     commands = m_working->runSequence;
   }
+  const std::unordered_map<int, long> rows = RowsByOrderNumber();
   for (const ScenarioCommand &command : commands) {
-    const long row = RowOf(command.orderNumber);
-    if (row == -1)
+    const auto found = rows.find(command.orderNumber);
+    if (found == rows.end())
       continue;
+    const long row = found->second;
     if (command.commandType == kCommandTrigger) {
       if (const auto trigger = QuietTrigger(command.triggerName))
         m_list->SetItem(
@@ -370,17 +381,19 @@ void CDlgScenarioInfo::RefreshCurrentValues() {
 }
 
 void CDlgScenarioInfo::ShowProgressColours() {
-  std::vector<std::pair<int, CString>> progress;
+  std::unordered_map<int, CString> progress;
   {
     const auto lock = m_owner->Runner().Schedule().Lock();
     for (const ScenarioCommand &command : m_working->runSequence)
-      progress.emplace_back(command.orderNumber, command.progress);
+      progress.emplace(command.orderNumber, command.progress);
   }
-  for (const auto &[number, text] : progress) {
-    const long row = RowOf(number);
-    const auto colours = ColoursOfProgress(text);
-    if (row == -1 || !colours)
-      continue;
+  for (const auto &[number, row] : RowsByOrderNumber())
+    if (const auto found = progress.find(number); found != progress.end())
+      ShowProgressColours(row, found->second);
+}
+
+void CDlgScenarioInfo::ShowProgressColours(long row, const CString &progress) {
+  if (const auto colours = ColoursOfProgress(progress)) {
     m_list->SetItemTextColour(row, colours->text);
     m_list->SetItemBackgroundColour(row, colours->back);
   }

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 class wxListCtrl;
 
@@ -64,9 +65,11 @@ private:
 
   long SelectedRow() const;
   long RowOf(int orderNumber) const;
+  std::unordered_map<int, long> RowsByOrderNumber() const;
   // Columns 1 to 8 of the row from the command, as loaded or as added.
   void FillRow(long row, const ScenarioCommand &command, bool loaded);
   void ShowProgressColours();
+  void ShowProgressColours(long row, const CString &progress);
 
   CDlgScenarioList *m_owner;
   std::shared_ptr<Scenario> m_working;
