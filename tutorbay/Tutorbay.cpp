@@ -126,7 +126,7 @@ void Add_Watcher_Variable(TutorbayNode node, const char16_t *identifier, Tutorba
   ++registry.counter;
   window->AddVariableByNode(node, CString(identifier));
   window->Show();
-  registry.current = window;
+  window->MakeCurrent();
 }
 
 int Init_project_WatcherList(void) {

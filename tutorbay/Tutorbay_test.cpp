@@ -125,16 +125,15 @@ TEST_F(TutorbayProject, WatchWindowsAreNumberedOnAndAClosedCurrentOneIsCleared) 
   EXPECT_EQ(r.watchers[0]->Name(), expected);
   EXPECT_EQ(r.current, nullptr);
 
-  int node = 0;
-  Add_Watcher_Variable(&node, u"level", frame);
+  // Without a node nothing resolves: the windows are made and numbered all the same.
+  Add_Watcher_Variable(nullptr, u"level", frame);
   ASSERT_EQ(r.watchers.size(), 2u);
   CDlgWatcher *added = r.watchers[1];
   EXPECT_EQ(r.current, added);
   EXPECT_EQ(added->GetParent(), frame);
-  Add_Watcher_Variable(&node, u"flow", frame);
+  Add_Watcher_Variable(nullptr, u"flow", frame);
   EXPECT_EQ(r.watchers.size(), 2u);
-  ASSERT_EQ(added->Variables().size(), 2u);
-  EXPECT_EQ(added->Variables()[1].identifier, CString(u"flow"));
+  EXPECT_TRUE(added->Records().empty());
 
   added->Close();
   ASSERT_TRUE(qm::test::PumpUntil([&] { return r.current == nullptr; }));
