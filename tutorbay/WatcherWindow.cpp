@@ -111,7 +111,9 @@ CDlgWatcher::CDlgWatcher(wxWindow *parent, const CString &name)
   Bind(wxEVT_MOVE, &CDlgWatcher::OnMove, this);
   Bind(EVT_INSTRUCTOR_MESSAGE, &CDlgWatcher::OnMessage, this);
   m_table->Tree()->Bind(wxEVT_TREELIST_SELECTION_CHANGED, [this](wxTreeListEvent &event) {
-    m_selected = m_table->Tree()->GetSelection();
+    wxTreeListItems selected;
+    m_table->Tree()->GetSelections(selected);
+    m_selected = selected.empty() ? wxTreeListItem() : event.GetItem();
     event.Skip();
   });
   m_timer.Start(500);
@@ -379,6 +381,11 @@ bool CDlgWatcher::AddStructMemberRows(const StructItem *structure, wxTreeListIte
     offset += static_cast<std::size_t>(member.size);
   }
   return true;
+}
+
+void CDlgWatcher::SelectRow(wxTreeListItem row) {
+  m_table->MarkRows({row});
+  m_selected = row;
 }
 
 wxTreeListItem CDlgWatcher::TopRow(const CString &label) const {

@@ -40,6 +40,9 @@ public:
   bool AddVariableByNode(void *node, const CString &text);
   // True when a record was added under the name.
   bool AddVariableByName(const CString &name);
+  // The steps both adds share: the record is stored under the key and its rows built, unless
+  // the key is held or empty or the record was not found (shown).
+  bool AddRecord(const CString &key, const VariableStruct &record, bool wholeArray);
   // Fills the window from the saved list and marks it loaded.
   void LoadWatcher(const CString &category, const CString &name);
   // Top-level rows' values from the live variables.
@@ -60,6 +63,8 @@ public:
   const WatchRect &Rect() const { return m_rect; }
   void SetRect(const WatchRect &rect) { m_rect = rect; }
   CSymbolTableCtrl *Table() const { return m_table; }
+  // Selects the row alone, as a click does, and remembers it as the selected row.
+  void SelectRow(wxTreeListItem row);
   // The top-level row of the label; invalid when there is none.
   wxTreeListItem TopRow(const CString &label) const;
 
@@ -71,7 +76,6 @@ private:
     std::vector<std::int32_t> dimensions;
   };
 
-  bool AddRecord(const CString &key, const VariableStruct &record, bool wholeArray);
   void BuildRows(const CString &key, const VariableStruct &record, bool wholeArray);
   // False when the walk stopped on a member it cannot show.
   bool AddStructMemberRows(const StructItem *structure, wxTreeListItem parent, void *data,
