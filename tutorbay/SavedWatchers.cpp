@@ -1,6 +1,7 @@
 #include "tutorbay/SavedWatchers.h"
 
 #include "platform/Ui.h"
+#include "tutorbay/DialogControls.h"
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/ValueText.h"
@@ -131,12 +132,8 @@ CDlgSaveWatcher::CDlgSaveWatcher(wxWindow *parent, const CString &presetName,
   m_edit = new wxTextCtrl(this, kNameEdit, Wx(presetName));
   grid->Add(m_edit, 1, wxEXPAND);
   sizer->Add(grid, 1, wxEXPAND | wxALL, 6);
-  auto *buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto *ok = new wxButton(this, wxID_OK, wxString::FromUTF8("확인"));
-  ok->SetDefault();
-  buttons->Add(ok, 0, wxALL, 4);
-  buttons->Add(new wxButton(this, wxID_CANCEL, wxString::FromUTF8("취소")), 0, wxALL, 4);
-  sizer->Add(buttons, 0, wxALIGN_RIGHT);
+  sizer->Add(OkCancelRow(this, wxString::FromUTF8("확인"), wxString::FromUTF8("취소")), 0,
+             wxALIGN_RIGHT);
   SetSizerAndFit(sizer);
   WithInstructorDatabase([&] {
     for (const CString &category : StoredCategories())

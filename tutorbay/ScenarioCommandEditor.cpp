@@ -96,12 +96,7 @@ CDlgAddCommand::CDlgAddCommand(CDlgScenarioInfo *parent, const CString &key)
   wxComboBox *categories = AddCombo(this, malfunction, kCategoryCombo, "Category");
   AddCombo(this, malfunction, kFunctionCombo, "Function Name");
   sizer->Add(Group(this, "Malfunction", malfunction), 0, wxEXPAND | wxALL, 6);
-  auto *buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto *ok = new wxButton(this, wxID_OK, "Add");
-  ok->SetDefault();
-  buttons->Add(ok, 0, wxALL, 4);
-  buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
-  sizer->Add(buttons, 0, wxALIGN_RIGHT);
+  sizer->Add(OkCancelRow(this, "Add", "Cancel"), 0, wxALIGN_RIGHT);
   SetSizerAndFit(sizer);
 
   for (const char *text : kCommandTypes)

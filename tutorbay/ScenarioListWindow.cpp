@@ -1,6 +1,7 @@
 #include "tutorbay/ScenarioListWindow.h"
 
 #include "platform/Ui.h"
+#include "tutorbay/DialogControls.h"
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/ScenarioWindow.h"
@@ -30,15 +31,6 @@ constexpr int kCategoryNameEdit = 1122;
 constexpr int kScenarioCategoryCombo = 1125;
 constexpr int kScenarioNameEdit = 1124;
 constexpr int kScenarioDescriptionEdit = 1126;
-
-wxBoxSizer *OkCancelRow(wxWindow *dialog, const char *okLabel, const char *cancelLabel) {
-  auto *buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto *ok = new wxButton(dialog, wxID_OK, okLabel);
-  ok->SetDefault();
-  buttons->Add(ok, 0, wxALL, 4);
-  buttons->Add(new wxButton(dialog, wxID_CANCEL, cancelLabel), 0, wxALL, 4);
-  return buttons;
-}
 
 wxTreeItemId ChildNamed(const wxTreeCtrl *tree, wxTreeItemId parent, const wxString &text) {
   wxTreeItemIdValue cookie;

@@ -3,6 +3,7 @@
 #include "platform/Ui.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/project/QmrApi.h"
+#include "tutorbay/DialogControls.h"
 #include "tutorbay/EngineThread.h"
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/ValueText.h"
@@ -305,32 +306,27 @@ bool CDlgWatcher::AddStructMemberRows(const StructItem *structure, wxTreeListIte
       visible = false;
     const wxColour colour = MemberColour(member);
     const std::vector<int> dimensions(member.dimensions.begin(), member.dimensions.end());
+    // A row naming the member without a value; hidden members add none and their rows go
+    // under the parent's.
+    auto header = [&](wxTreeListItem under, const CString &label) {
+      if (!visible)
+        return under;
+      const wxTreeListItem row = AddRow(under, label, colour);
+      SetCell(row, kType, member.typeName);
+      SetCell(row, kDescription, member.desc);
+      return row;
+    };
     if (member.type == 5 && dimensions.empty()) {
       const CString label = labelled(member.name);
-      wxTreeListItem row = parent;
-      if (visible) {
-        row = AddRow(parent, label, colour);
-        SetCell(row, kType, member.typeName);
-        SetCell(row, kDescription, member.desc);
-      }
+      const wxTreeListItem row = header(parent, label);
       if (!AddStructMemberRows(member.nestedType, row, data, label, offset, visible))
         return false;
     } else if (member.type == 5) {
-      wxTreeListItem arrayRow = parent;
-      if (visible) {
-        arrayRow = AddRow(parent, member.name + member.dimensionText, colour);
-        SetCell(arrayRow, kType, member.typeName);
-        SetCell(arrayRow, kDescription, member.desc);
-      }
+      const wxTreeListItem arrayRow = header(parent, member.name + member.dimensionText);
       std::size_t element = offset;
       for (int i = 0; i < ElementCount(dimensions); ++i) {
         const CString label = labelled(member.name + SubscriptsOf(dimensions, i));
-        wxTreeListItem row = arrayRow;
-        if (visible) {
-          row = AddRow(arrayRow, label, colour);
-          SetCell(row, kType, member.typeName);
-          SetCell(row, kDescription, member.desc);
-        }
+        const wxTreeListItem row = header(arrayRow, label);
         if (!AddStructMemberRows(member.nestedType, row, data, label, element, visible))
           return false;
         element += static_cast<std::size_t>(member.elementSize);
@@ -567,12 +563,8 @@ DlgAddWindow::DlgAddWindow(wxWindow *parent, const CString &title)
   m_edit = new wxTextCtrl(this, 10022, wxString(), wxDefaultPosition, wxSize(220, -1));
   row->Add(m_edit, 1, wxEXPAND | wxALL, 4);
   sizer->Add(row, 1, wxEXPAND | wxALL, 4);
-  auto *buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto *ok = new wxButton(this, wxID_OK, wxString::FromUTF8("확인"));
-  ok->SetDefault();
-  buttons->Add(ok, 0, wxALL, 4);
-  buttons->Add(new wxButton(this, wxID_CANCEL, wxString::FromUTF8("취소")), 0, wxALL, 4);
-  sizer->Add(buttons, 0, wxALIGN_RIGHT);
+  sizer->Add(OkCancelRow(this, wxString::FromUTF8("확인"), wxString::FromUTF8("취소")), 0,
+             wxALIGN_RIGHT);
   SetSizerAndFit(sizer);
   Bind(
       wxEVT_BUTTON,
