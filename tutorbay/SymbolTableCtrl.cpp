@@ -204,14 +204,7 @@ void CSymbolTableCtrl::OnCellDoubleClick(wxTreeListItem row, int column) {
       else
         key.Skip();
     });
-    m_editor->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent &focus) {
-      focus.Skip();
-      // A click elsewhere commits; the editor goes once the focus change is over.
-      CallAfter([this] {
-        if (m_editor && !m_committing)
-          CommitEdit();
-      });
-    });
+    m_editor->Bind(wxEVT_KILL_FOCUS, &CSymbolTableCtrl::OnEditorKillFocus, this);
     return;
   }
   if (locked && m_tree->GetFirstChild(row).IsOk()) {
@@ -222,12 +215,31 @@ void CSymbolTableCtrl::OnCellDoubleClick(wxTreeListItem row, int column) {
   }
 }
 
+void CSymbolTableCtrl::OnEditorKillFocus(wxFocusEvent &event) {
+  event.Skip();
+  // A click elsewhere commits, once the focus change is over.
+  CallAfter([this] {
+    if (m_editor && !m_committing)
+      CommitEdit();
+  });
+}
+
+void CSymbolTableCtrl::CloseEditor() {
+  // The editor may be handling its own key: it is hidden, loses the focus without a commit and
+  // goes once that handling is over.
+  wxTextCtrl *editor = m_editor;
+  m_editor = nullptr;
+  editor->Unbind(wxEVT_KILL_FOCUS, &CSymbolTableCtrl::OnEditorKillFocus, this);
+  m_tree->SetFocus();
+  editor->Hide();
+  CallAfter([editor] { editor->Destroy(); });
+}
+
 void CSymbolTableCtrl::CommitEdit() {
   if (!m_editor)
     return;
   const CString text = Text(m_editor->GetValue());
-  wxTextCtrl *editor = m_editor;
-  m_editor = nullptr;
+  CloseEditor();
   if (ItemRecord *record = Record(m_editRow)) {
     const Cell cell = record->cells[m_editColumn];
     m_committing = true;
@@ -238,16 +250,13 @@ void CSymbolTableCtrl::CommitEdit() {
     SetItemText(m_editRow, text, m_editColumn, wxColour(), *wxWHITE, 1);
     m_committing = false;
   }
-  editor->Destroy();
 }
 
 void CSymbolTableCtrl::CancelEdit() {
   if (!m_editor)
     return;
   m_tree->SetItemText(m_editRow, m_editColumn, m_editOriginal);
-  wxTextCtrl *editor = m_editor;
-  m_editor = nullptr;
-  editor->Destroy();
+  CloseEditor();
 }
 
 } // namespace tutorbay

@@ -75,6 +75,8 @@ public:
 private:
   void OnActivated(wxTreeListEvent &event);
   void OnSelectionChanged(wxTreeListEvent &event);
+  void OnEditorKillFocus(wxFocusEvent &event);
+  void CloseEditor();
   void SyncMarks();
   bool IsVisible(wxTreeListItem row) const;
   void DropRecords(wxTreeListItem row);

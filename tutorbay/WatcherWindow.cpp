@@ -10,6 +10,7 @@
 #include "tutorbay/WatchValues.h"
 #include "tutorbay/WxText.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/menu.h>
@@ -123,6 +124,9 @@ CDlgWatcher::CDlgWatcher(wxWindow *parent, const CString &name)
 
 CDlgWatcher::~CDlgWatcher() {
   m_timer.Stop();
+  // An activation may arrive between a window's Destroy and its deletion.
+  if (Registry().current == this)
+    Registry().current = nullptr;
 }
 
 void CDlgWatcher::SetWatcherName(const CString &name) {
@@ -535,7 +539,7 @@ void CDlgWatcher::OnTimer(wxTimerEvent &) {
 }
 
 void CDlgWatcher::OnActivate(wxActivateEvent &event) {
-  if (event.GetActive())
+  if (event.GetActive() && !IsBeingDeleted() && !wxPendingDelete.Member(this))
     MakeCurrent();
   event.Skip();
 }

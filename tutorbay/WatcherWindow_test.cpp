@@ -8,6 +8,7 @@
 #include "tutorbay/Tutorbay.h"
 #include "tutorbay/WatchValues.h"
 
+#include <wx/dataview.h>
 #include <wx/testing.h>
 
 #include <gtest/gtest.h>
@@ -334,6 +335,56 @@ TEST_F(WatchWindows, AddVariableAsksForANameAndActivationMakesAWindowCurrent) {
   test::Command(second, kMenuCloseWatcher);
   EXPECT_EQ(Registry().current, nullptr);
   EXPECT_EQ(Registry().watchers.size(), 1u);
+}
+
+TEST_F(WatchWindows, ADoubleClickOnAValueOpensTheEditorAndEnterOrAClickElsewhereWritesIt) {
+  CDlgWatcher *window = NewWatcher();
+  ASSERT_TRUE(window->AddVariableByName(u"level"));
+  window->SetSize(wxSize(680, 360));
+  window->Raise();
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return window->IsShownOnScreen(); }));
+  qm::test::PumpPending();
+  CSymbolTableCtrl *table = window->Table();
+  wxDataViewCtrl *view = table->Tree()->GetDataView();
+  const wxRect cell =
+      view->GetItemRect(wxDataViewItem(window->TopRow(u"level").GetID()), view->GetColumn(1));
+  ASSERT_FALSE(cell.IsEmpty());
+  qm::test::DoubleClickAt(view, cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return table->Editor() != nullptr; }));
+  EXPECT_EQ(table->Editor()->GetValue(), "7");
+  table->Editor()->SetValue("12");
+  table->Editor()->SetFocus();
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return table->Editor()->HasFocus(); }));
+  qm::test::PressKey(WXK_RETURN);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return table->Editor() == nullptr; }));
+  EXPECT_EQ(*static_cast<const int *>(ResolveVariable(u"level").pValue), 12);
+
+  // A click elsewhere in the table commits too.
+  const wxPoint value = cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2);
+  qm::test::DoubleClickAt(view, value);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return table->Editor() != nullptr; }));
+  table->Editor()->SetValue("13");
+  table->Editor()->SetFocus();
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return table->Editor()->HasFocus(); }));
+  qm::test::ClickAt(view, wxPoint(cell.GetLeft() - 20, value.y));
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return table->Editor() == nullptr; }));
+  EXPECT_EQ(*static_cast<const int *>(ResolveVariable(u"level").pValue), 13);
+  qm::test::ParkPointer();
+}
+
+TEST_F(WatchWindows, AWindowOnItsWayOutNeverBecomesCurrent) {
+  CDlgWatcher *window = NewWatcher();
+  Activate(window);
+  ASSERT_EQ(Registry().current, window);
+  // Destroyed while current, then activated before its deletion: no dangling current window.
+  Registry().watchers.clear();
+  window->Destroy();
+  Activate(window);
+  qm::test::PumpPending();
+  EXPECT_EQ(Registry().current, nullptr);
+  CDlgWatcher *other = NewWatcher(u"Watcher_2");
+  Activate(other);
+  EXPECT_EQ(Registry().current, other);
 }
 
 TEST_F(WatchWindows, WindowPositionsReadTheirFirstFourNumbers) {
