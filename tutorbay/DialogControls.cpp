@@ -2,7 +2,9 @@
 
 #include "tutorbay/WxText.h"
 
+#include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 namespace tutorbay {
@@ -27,6 +29,15 @@ CString EditText(const wxWindow *dialog, int id) {
 
 void SetEditText(const wxWindow *dialog, int id, const CString &text) {
   EditOf(dialog, id)->ChangeValue(Wx(text));
+}
+
+wxBoxSizer *OkCancelRow(wxWindow *dialog, const wxString &okLabel, const wxString &cancelLabel) {
+  auto *buttons = new wxBoxSizer(wxHORIZONTAL);
+  auto *ok = new wxButton(dialog, wxID_OK, okLabel);
+  ok->SetDefault();
+  buttons->Add(ok, 0, wxALL, 4);
+  buttons->Add(new wxButton(dialog, wxID_CANCEL, cancelLabel), 0, wxALL, 4);
+  return buttons;
 }
 
 bool SelectByPrefix(wxComboBox *combo, const CString &text) {

@@ -2,7 +2,9 @@
 // The instructor dialogs' reading and writing of their controls by id.
 #include "platform/String.h"
 
+class wxBoxSizer;
 class wxComboBox;
+class wxString;
 class wxTextCtrl;
 class wxWindow;
 
@@ -15,6 +17,8 @@ wxComboBox *ComboOf(const wxWindow *dialog, int id);
 CString EditText(const wxWindow *dialog, int id);
 // Shows the text without a change event.
 void SetEditText(const wxWindow *dialog, int id, const CString &text);
+// The default OK button and the Cancel button of a dialog, in a row, with these labels.
+wxBoxSizer *OkCancelRow(wxWindow *dialog, const wxString &okLabel, const wxString &cancelLabel);
 // Selects the first entry that begins with the text, ignoring case; false when none does.
 bool SelectByPrefix(wxComboBox *combo, const CString &text);
 

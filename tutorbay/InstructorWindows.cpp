@@ -17,14 +17,6 @@ long HiddenStyle() {
   return wxDEFAULT_DIALOG_STYLE;
 }
 
-void Post(wxWindow *to, int message, void *parameter) {
-  if (!to)
-    return;
-  wxCommandEvent *event = new wxCommandEvent(EVT_INSTRUCTOR_MESSAGE, message);
-  event->SetClientData(parameter);
-  wxQueueEvent(to, event);
-}
-
 } // namespace
 
 void SendInstructorMessage(wxWindow *to, int message, void *parameter, const CString &text) {
@@ -57,54 +49,6 @@ void CDlgTutorbay::OnMessage(wxCommandEvent &event) {
   }
 }
 
-CDlgWatcher::CDlgWatcher(wxWindow *parent, const CString &name)
-    : wxDialog(parent, 10012, wxString::FromUTF8(qm::Utf16ToUtf8(name.View())), wxDefaultPosition,
-               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_name(name) {
-  Bind(wxEVT_ACTIVATE, &CDlgWatcher::OnActivate, this);
-  Bind(wxEVT_CLOSE_WINDOW, &CDlgWatcher::OnClose, this);
-}
-
-void CDlgWatcher::AddVariableByNode(void *node, const CString &identifier) {
-  m_variables.push_back({node, identifier});
-}
-
-void CDlgWatcher::OnActivate(wxActivateEvent &event) {
-  if (event.GetActive())
-    Registry().current = this;
-  event.Skip();
-}
-
-void CDlgWatcher::OnClose(wxCloseEvent &) {
-  Hide();
-  Post(Registry().host, kWatcherClosed, this);
-}
-
-CDlgWatcherList::CDlgWatcherList(wxWindow *parent)
-    : wxDialog(parent, 10015, wxString(), wxDefaultPosition, wxDefaultSize, HiddenStyle()) {
-  Bind(wxEVT_CLOSE_WINDOW, &CDlgWatcherList::OnClose, this);
-}
-
-void CDlgWatcherList::OnClose(wxCloseEvent &) {
-  Hide();
-  Post(Registry().host, kWatcherListClosed, nullptr);
-}
-
-CDlgScenarioList::CDlgScenarioList(wxWindow *parent)
-    : wxDialog(parent, 10017, wxString(), wxDefaultPosition, wxDefaultSize, HiddenStyle()) {
-  Bind(wxEVT_CLOSE_WINDOW, &CDlgScenarioList::OnClose, this);
-}
-
-void CDlgScenarioList::LoadScenarios() {
-  ScenarioCategories categories;
-  WithInstructorDatabase([&] { categories = ReadScenarios(); });
-  m_categories = std::move(categories);
-}
-
-void CDlgScenarioList::OnClose(wxCloseEvent &) {
-  Hide();
-}
-
 void CloseWatcherByName(const CString &name) {
   InstructorRegistry &registry = Registry();
   const auto found = std::find_if(registry.watchers.begin(), registry.watchers.end(),
@@ -116,6 +60,18 @@ void CloseWatcherByName(const CString &name) {
   if (registry.current == window)
     registry.current = nullptr;
   window->Destroy();
+}
+
+void OpenSavedWatcher(const CString &category, const CString &name, const WatchRect &rect) {
+  InstructorRegistry &registry = Registry();
+  if (!registry.host)
+    return;
+  auto *window = new CDlgWatcher(registry.host, CString());
+  window->SetRect(rect);
+  window->LoadWatcher(category, name);
+  window->Show();
+  registry.watchers.push_back(window);
+  window->MakeCurrent();
 }
 
 void RemoveClosedWatcher(CDlgWatcher *window) {

@@ -4,7 +4,8 @@
 #include "platform/String.h"
 #include "tutorbay/MalfunctionEngine.h"
 #include "tutorbay/MalfunctionListWindow.h"
-#include "tutorbay/ScenarioRunner.h"
+#include "tutorbay/SavedWatchers.h"
+#include "tutorbay/ScenarioListWindow.h"
 #include "tutorbay/TriggerEngine.h"
 #include "tutorbay/TriggerWindows.h"
 
@@ -32,53 +33,6 @@ private:
   void OnMessage(wxCommandEvent &event);
 };
 
-// A watch window: its name, its remembered rectangle and the variables added to it.
-class CDlgWatcher : public wxDialog {
-public:
-  struct Watched {
-    void *node;
-    CString identifier;
-  };
-
-  CDlgWatcher(wxWindow *parent, const CString &name);
-  const CString &Name() const { return m_name; }
-  void AddVariableByNode(void *node, const CString &identifier);
-  const std::vector<Watched> &Variables() const { return m_variables; }
-
-private:
-  void OnActivate(wxActivateEvent &event);
-  void OnClose(wxCloseEvent &event);
-
-  CString m_name;
-  std::vector<Watched> m_variables;
-};
-
-// The saved-watchers window.
-class CDlgWatcherList : public wxDialog {
-public:
-  explicit CDlgWatcherList(wxWindow *parent);
-
-private:
-  void OnClose(wxCloseEvent &event);
-};
-
-// The scenario list window: owner of the scenario records and of their runner.
-class CDlgScenarioList : public wxDialog {
-public:
-  explicit CDlgScenarioList(wxWindow *parent);
-  // Reads every scenario from the database, replacing those held; a database failure is shown
-  // and leaves none.
-  void LoadScenarios();
-  const ScenarioCategories &Categories() const { return m_categories; }
-  ScenarioRunner &Runner() { return m_runner; }
-
-private:
-  void OnClose(wxCloseEvent &event);
-
-  ScenarioCategories m_categories;
-  ScenarioRunner m_runner;
-};
-
 struct InstructorRegistry {
   CDlgTutorbay *host = nullptr;
   CDlgEventTrigger *eventTrigger = nullptr;
@@ -94,9 +48,12 @@ InstructorRegistry &Registry();
 
 // The engines' period in milliseconds: one second in the product.
 void SetEnginePeriod(std::uint32_t periodMs);
+std::uint32_t EnginePeriod();
 
 // Cross-window actions.
 void CloseWatcherByName(const CString &name);
+// A watch window under the host filled from the saved list, shown and made current.
+void OpenSavedWatcher(const CString &category, const CString &name, const WatchRect &rect);
 void RemoveClosedWatcher(CDlgWatcher *window);
 void InsertMalfunction(const CString &category, const CString &name);
 // The definition from the malfunction list window, which reports a missing one; none too

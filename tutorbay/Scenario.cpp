@@ -1,5 +1,6 @@
 #include "tutorbay/Scenario.h"
 
+#include "tutorbay/DialogControls.h"
 #include "tutorbay/ValueText.h"
 
 namespace tutorbay {
@@ -12,12 +13,6 @@ void Scenario::Append(const ScenarioCommand &command) {
 }
 
 namespace {
-
-CString IntegerText(int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return text;
-}
 
 const char16_t *CommandTypeText(int type) {
   if (type == kCommandTrigger)
@@ -57,36 +52,34 @@ ScenarioCommand ReadStoredCommand(const qm::SqliteTable &rows, int row) {
   return command;
 }
 
-InstructorStatement StoredCommandsStatement(const Scenario &scenario) {
-  InstructorStatement statement;
-  if (scenario.commandIndex.empty())
-    return statement;
-  CString sql = u"INSERT INTO command_list (category, scenario, order_num, start_time, "
-                u"description, command_type, variable, setvalue_type, duration, initial, final, "
-                u"trigger_name, malfunction_category, malfunction_function_name) VALUES ";
+std::vector<InstructorStatement> StoredCommandStatements(const Scenario &scenario) {
+  static const char16_t kInsert[] =
+      u"INSERT INTO command_list (category, scenario, order_num, start_time, description, "
+      u"command_type, variable, setvalue_type, duration, initial, final, trigger_name, "
+      u"malfunction_category, malfunction_function_name) "
+      u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  std::vector<InstructorStatement> statements;
   int position = 0;
   for (const auto &[number, command] : scenario.commandIndex) {
     ++position;
-    sql += position == 1 ? u"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-                         : u", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    const CString values[] = {scenario.category,
-                              scenario.name,
-                              IntegerText(position),
-                              IntegerText(command.startTime),
-                              command.description,
-                              CommandTypeText(command.commandType),
-                              command.variable,
-                              command.setValueType == kSetDigital ? u"digital" : u"analog",
-                              IntegerText(command.duration),
-                              FormatNumber("%f", command.initial),
-                              command.finalValue,
-                              command.triggerName,
-                              command.malfunctionCategory,
-                              command.malfunctionName};
-    statement.values.insert(statement.values.end(), std::begin(values), std::end(values));
+    statements.push_back(
+        {kInsert,
+         {scenario.category, scenario.name, IntegerText(position), IntegerText(command.startTime),
+          command.description, CommandTypeText(command.commandType), command.variable,
+          command.setValueType == kSetDigital ? u"digital" : u"analog",
+          IntegerText(command.duration), FormatNumber("%f", command.initial), command.finalValue,
+          command.triggerName, command.malfunctionCategory, command.malfunctionName}});
   }
-  statement.sql = sql;
-  return statement;
+  return statements;
+}
+
+void SaveScenarioCommands(const Scenario &scenario) {
+  std::vector<InstructorStatement> statements = {
+      {u"DELETE FROM command_list WHERE category = ? AND scenario = ?",
+       {scenario.category, scenario.name}}};
+  for (InstructorStatement &insert : StoredCommandStatements(scenario))
+    statements.push_back(std::move(insert));
+  RunInstructorStatements(statements);
 }
 
 ScenarioCategories ReadScenarios() {

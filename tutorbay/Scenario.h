@@ -66,9 +66,12 @@ using ScenarioCategories = std::map<CString, ScenarioCategory, NameOrder>;
 
 // The command of one command_list row, with its variable still unresolved.
 ScenarioCommand ReadStoredCommand(const qm::SqliteTable &rows, int row);
-// One statement inserting the scenario's commands into command_list in their stored form,
-// renumbered 1, 2, 3 ... in order number; empty sql when there are none.
-InstructorStatement StoredCommandsStatement(const Scenario &scenario);
+// One insert per command into command_list in their stored form, renumbered 1, 2, 3 ... in
+// order number, so any number of commands stays within a statement's parameter limit.
+std::vector<InstructorStatement> StoredCommandStatements(const Scenario &scenario);
+// Replaces the scenario's rows of command_list by its commands in one savepoint: a failure
+// leaves the stored commands as they were. Throws SqliteException.
+void SaveScenarioCommands(const Scenario &scenario);
 
 // Every category, scenario and command of the database; set-value variables resolved. Throws
 // SqliteException; blocks on the project worker for each variable, so call it holding no lock.

@@ -192,8 +192,7 @@ TEST_F(ScenarioWalks, StoredCommandsReadBackAsTheyWereWithOrderNumbersRenumbered
   RunInstructorQuery(u"INSERT INTO scenario_list (category, name, description) VALUES (?, ?, ?)",
                      {scenario.category, scenario.name, CString(u"d")});
   RunInstructorQuery(u"INSERT INTO scenario_list (category, name) VALUES ('nowhere', 'lost')");
-  const InstructorStatement insert = StoredCommandsStatement(scenario);
-  RunInstructorQuery(insert.sql, insert.values);
+  RunInstructorStatements(StoredCommandStatements(scenario));
 
   const qm::SqliteTable stored = RunInstructorQuery(
       u"SELECT order_num, setvalue_type, initial, setvalue FROM command_list ORDER BY rowid");
@@ -236,7 +235,7 @@ TEST_F(ScenarioWalks, StoredCommandsReadBackAsTheyWereWithOrderNumbersRenumbered
   EXPECT_EQ(r3.malfunctionCategory, CString(u"pump"));
   EXPECT_EQ(r3.malfunctionName, CString(u"seal"));
   EXPECT_EQ(read.commandIndex.at(4).malfunctionName, CString(u"seal"));
-  EXPECT_TRUE(StoredCommandsStatement(Scenario{}).sql.IsEmpty());
+  EXPECT_TRUE(StoredCommandStatements(Scenario{}).empty());
 }
 
 TEST_F(ScenarioWalks, AnUnknownStoredCommandTypeLoadsAsASetValueWithoutVariable) {

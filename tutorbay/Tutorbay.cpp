@@ -39,6 +39,9 @@ namespace tutorbay {
 void SetEnginePeriod(std::uint32_t periodMs) {
   g_periodMs = periodMs;
 }
+std::uint32_t EnginePeriod() {
+  return g_periodMs;
+}
 } // namespace tutorbay
 
 extern "C" {
@@ -69,8 +72,10 @@ void Instructor_Project_Close(void) {
     registry.malfunctionList->CloseMalfunctionWindows();
     registry.malfunctionList->Engine().Stop();
   }
-  if (registry.scenarioList)
+  if (registry.scenarioList) {
     registry.scenarioList->Runner().Stop();
+    registry.scenarioList->CloseScenarioWindows();
+  }
   CloseAllWatcher();
   DestroyEntry(registry.eventTrigger);
   DestroyEntry(registry.malfunctionList);
@@ -121,7 +126,7 @@ void Add_Watcher_Variable(TutorbayNode node, const char16_t *identifier, Tutorba
   ++registry.counter;
   window->AddVariableByNode(node, CString(identifier));
   window->Show();
-  registry.current = window;
+  window->MakeCurrent();
 }
 
 int Init_project_WatcherList(void) {

@@ -4,8 +4,11 @@
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/Tutorbay.h"
 #include "tutorbay/ValueText.h"
+#include "tutorbay/WatcherWindow.h"
 
 #include <wx/frame.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -125,16 +128,15 @@ TEST_F(TutorbayProject, WatchWindowsAreNumberedOnAndAClosedCurrentOneIsCleared) 
   EXPECT_EQ(r.watchers[0]->Name(), expected);
   EXPECT_EQ(r.current, nullptr);
 
-  int node = 0;
-  Add_Watcher_Variable(&node, u"level", frame);
+  // Without a node nothing resolves: the windows are made and numbered all the same.
+  Add_Watcher_Variable(nullptr, u"level", frame);
   ASSERT_EQ(r.watchers.size(), 2u);
   CDlgWatcher *added = r.watchers[1];
   EXPECT_EQ(r.current, added);
   EXPECT_EQ(added->GetParent(), frame);
-  Add_Watcher_Variable(&node, u"flow", frame);
+  Add_Watcher_Variable(nullptr, u"flow", frame);
   EXPECT_EQ(r.watchers.size(), 2u);
-  ASSERT_EQ(added->Variables().size(), 2u);
-  EXPECT_EQ(added->Variables()[1].identifier, CString(u"flow"));
+  EXPECT_TRUE(added->Records().empty());
 
   added->Close();
   ASSERT_TRUE(qm::test::PumpUntil([&] { return r.current == nullptr; }));
@@ -253,6 +255,60 @@ TEST_F(TutorbayProject, AScenarioSetsActivatesAndInsertsWhileTheEnginesRun) {
   EXPECT_FALSE(triggers.IsRunning());
   EXPECT_FALSE(malfunctions.IsRunning());
   EXPECT_FALSE(runner.IsRunning());
+  SetEnginePeriod(1000);
+}
+
+} // namespace
+} // namespace tutorbay
+
+namespace tutorbay {
+namespace {
+
+class EnterName : public wxExpectModalBase<DlgAddWindow, EnterName> {
+protected:
+  int OnInvoked(DlgAddWindow *dialog) const override {
+    EXPECT_EQ(dialog->GetTitle(), "Add variable");
+    dialog->Edit()->SetValue("level");
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    dialog->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+    return wxID_OK;
+  }
+  wxString GetDefaultDescription() const override { return "name prompt"; }
+};
+
+TEST_F(TutorbayProject, AWatchedVariableTypedWhileTheEnginesRunReadsBackThroughTheProject) {
+  CloseInstructorDatabase();
+  wxFrame *frame = qm::test::NewTestFrame(wxSize(200, 100));
+  Instructor_Project_Init(frame);
+  SetEnginePeriod(5);
+  Instructor_Thread_Start();
+  ShowWatcher();
+  InstructorRegistry &r = Registry();
+  ASSERT_EQ(r.watchers.size(), 1u);
+  CDlgWatcher *window = r.watchers[0];
+  wxCommandEvent add(wxEVT_MENU, kMenuAddVariable);
+  wxTEST_DIALOG(window->GetEventHandler()->ProcessEvent(add), EnterName());
+  const wxTreeListItem row = window->TopRow(u"level");
+  ASSERT_TRUE(row.IsOk());
+  EXPECT_EQ(window->Table()->GetItemText(row, 1), CString(u"7"));
+
+  CSymbolTableCtrl *table = window->Table();
+  table->OnCellDoubleClick(row, 1);
+  ASSERT_NE(table->Editor(), nullptr);
+  table->Editor()->SetValue("12");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, table->Editor()->GetId());
+  enter.SetEventObject(table->Editor());
+  table->Editor()->GetEventHandler()->ProcessEvent(enter);
+  VariableStruct level = EmptyVariable();
+  qmrGetVariablePointer(nullptr, u"level", &level);
+  ASSERT_NE(level.pValue, nullptr);
+  EXPECT_EQ(*static_cast<const int *>(level.pValue), 12);
+  // The running project's refresh shows the written value.
+  WriteVariable(level, u"13");
+  ASSERT_TRUE(
+      qm::test::PumpUntil([&] { return window->Table()->GetItemText(row, 1) == CString(u"13"); }));
+  Instructor_Thread_Stop();
+  Instructor_Project_Close();
   SetEnginePeriod(1000);
 }
 
