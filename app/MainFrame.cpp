@@ -465,16 +465,16 @@ void CMainFrame::ShowFindDialog() {
 }
 
 void CMainFrame::SetRibbonFontSize(float size) {
-  auto *box = dynamic_cast<wxTextEntry *>(wxWindow::FindWindowById(ID_FONT_SIZE, this));
-  if (box == nullptr)
+  wxComboBox *box = m_ribbonPages.fontSize;
+  if (box == nullptr || !box->IsShownOnScreen())
     return;
   m_fontSize = size;
   box->ChangeValue(ToWx(FormatFontSize(size)));
 }
 
 void CMainFrame::SetRibbonFontName(const CString &name) {
-  auto *box = dynamic_cast<wxComboBox *>(wxWindow::FindWindowById(ID_FONT_NAME, this));
-  if (box == nullptr)
+  wxComboBox *box = m_ribbonPages.fontName;
+  if (box == nullptr || !box->IsShownOnScreen())
     return;
   const wxString wanted = ToWx(name);
   if (box->FindString(wanted) == wxNOT_FOUND) {

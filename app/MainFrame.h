@@ -31,6 +31,7 @@ class CDlgScriptEditor;
 class wxStatusBar;
 class wxSlider;
 class wxButton;
+class wxComboBox;
 
 // Ids of the frame's windows and commands, shared with the ribbon and the views.
 inline constexpr int ID_VIEW_FILEVIEW = 133;
@@ -42,8 +43,6 @@ inline constexpr int ID_STATUSBAR_PANE1 = 120;
 inline constexpr int ID_STATUSBAR_ZOOM_SLIDER = 33038;
 inline constexpr int ID_STATUSBAR_ZOOM = 33037;
 inline constexpr int ID_STATUSBAR_ZOOM_100 = 33039;
-inline constexpr int ID_FONT_NAME = 32988;
-inline constexpr int ID_FONT_SIZE = 32989;
 inline constexpr int ID_TIMER_CLOCK = 1;
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;
@@ -83,8 +82,11 @@ CString FormatClockText(std::uint64_t fileTime, const CString &timeMode);
 // The font size as the ribbon's size box shows it: no trailing zeros ("10.5", "12").
 CString FormatFontSize(float size);
 
-// The ribbon's pages the frame shows, hides and activates; null until the ribbon has them.
+// The ribbon's pages the frame shows, hides and activates, and the font boxes it keeps in step
+// with the selected text; null until the ribbon has them.
 struct FrameRibbonPages {
+  wxComboBox *fontName = nullptr;
+  wxComboBox *fontSize = nullptr;
   wxRibbonPage *home = nullptr;
   wxRibbonPage *home3D = nullptr;
   wxRibbonPage *design = nullptr;
