@@ -20,12 +20,13 @@ wxString ToWx(const CString &text) {
 // is called on this thread before the search returns.
 wxListBox *g_pSearchResults = nullptr;
 
-void CollectHit(void *, int, const char16_t *id, const char16_t *text) {
+// One hit: the file that holds the object and the object's path inside it.
+void CollectHit(void *, int, const char16_t *file, const char16_t *path) {
   if (g_pSearchResults == nullptr)
     return;
-  CString line(id != nullptr ? id : u"");
+  CString line(file != nullptr ? file : u"");
   line += u" : ";
-  line += text != nullptr ? text : u"";
+  line += path != nullptr ? path : u"";
   g_pSearchResults->Append(ToWx(line));
 }
 

@@ -1,5 +1,6 @@
 #include "app/AppTestSupport.h"
 
+#include "app/DlgFind.h"
 #include "app/DlgScriptEditor.h"
 #include "app/HostCallbacks.h"
 #include "app/OutputWnd.h"
@@ -244,6 +245,40 @@ TEST_F(HostCallbacks, ClosingTheFrameStopsTheWorkerAndDestroysTheProject) {
   EXPECT_EQ(qmrGetActiveProject(), nullptr);
   // A late report finds no frame and does nothing.
   OnOtherThread([] { DebugMessageCallBack(u"late", u""); });
+}
+
+} // namespace
+} // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// The frame's top-level children that are not in known.
+std::vector<wxWindow *> NewWindows(CMainFrame &frame, const std::vector<wxWindow *> &known) {
+  std::vector<wxWindow *> found;
+  for (wxWindow *child : frame.GetChildren())
+    if (child->IsTopLevel() && std::find(known.begin(), known.end(), child) == known.end())
+      found.push_back(child);
+  return found;
+}
+
+TEST_F(HostCallbacks, AWatchRequestFromAWorkerOpensTheWatcherOnTheUiThread) {
+  const std::vector<wxWindow *> known = NewWindows(Frame(), {});
+  auto doomed = MakeNode(u"doomed");
+  bool passed = false;
+  OnOtherThread([&] {
+    AddTableCallBack(doomed.get(), u"@sys.level");
+    qm::PostToUiThread([&] { passed = true; });
+  });
+  // Deleted before the user-interface thread came to it: no watcher for a dead node.
+  doomed.reset();
+  ASSERT_TRUE(PumpUntil([&] { return passed; }));
+  EXPECT_TRUE(NewWindows(Frame(), known).empty());
+
+  auto node = MakeNode(u"level");
+  OnOtherThread([&] { AddTableCallBack(node.get(), u"@sys.level"); });
+  ASSERT_TRUE(PumpUntil([&] { return NewWindows(Frame(), known).size() == 1; }));
+  EXPECT_TRUE(NewWindows(Frame(), known).front()->IsShown());
 }
 
 } // namespace

@@ -55,8 +55,18 @@ void COutputList::AddLine(const CString &message, const CString &source) {
     line.text = CString(mark) + message;
   }
   m_lines.push_back(std::move(line));
+  // Bursts of reports update the window once: each count change re-measures every row.
+  if (!m_syncPending) {
+    m_syncPending = true;
+    CallAfter(&COutputList::SyncWithLines);
+  }
+}
+
+void COutputList::SyncWithLines() {
+  m_syncPending = false;
   SetItemCount(m_lines.size());
-  SetSelection(static_cast<int>(m_lines.size()) - 1);
+  if (!m_lines.empty())
+    SetSelection(static_cast<int>(m_lines.size()) - 1);
   Refresh();
 }
 
@@ -77,6 +87,8 @@ void COutputList::CopySelection() {
 }
 
 void COutputList::OnDrawItem(wxDC &dc, const wxRect &rect, size_t n) const {
+  if (n >= m_lines.size())
+    return;
   const OutputLine &line = m_lines[n];
   const wxColour colour =
       IsSelected(n)
@@ -102,7 +114,7 @@ wxCoord COutputList::OnMeasureItem(size_t) const {
 void COutputList::OnLeftDown(wxMouseEvent &event) {
   event.Skip();
   const int hit = VirtualHitTest(event.GetPosition().y);
-  if (hit == wxNOT_FOUND)
+  if (hit == wxNOT_FOUND || static_cast<std::size_t>(hit) >= m_lines.size())
     return;
   SetSelection(hit);
   CString source = m_lines[static_cast<std::size_t>(hit)].source;

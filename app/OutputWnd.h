@@ -33,6 +33,7 @@ public:
   static wxColour ColourFor(const CString &message);
 
 private:
+  void SyncWithLines();
   void OnDrawItem(wxDC &dc, const wxRect &rect, size_t n) const override;
   void OnDrawBackground(wxDC &dc, const wxRect &rect, size_t n) const override;
   wxCoord OnMeasureItem(size_t n) const override;
@@ -40,6 +41,7 @@ private:
   void OnContextMenu(wxContextMenuEvent &event);
 
   std::deque<OutputLine> m_lines;
+  bool m_syncPending = false;
 };
 
 class COutputWnd : public wxPanel {
