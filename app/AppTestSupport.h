@@ -17,10 +17,6 @@
 
 namespace qm::test {
 
-inline wxString ToWxText(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
-}
-
 class StartedProgram {
 public:
   // profileText: what the profile file holds before the start.

@@ -1,5 +1,7 @@
 #include "app/DlgFind.h"
 
+#include "app/WxText.h"
+
 #include "sdk/project/QmrApi.h"
 
 #include <wx/button.h>
@@ -11,10 +13,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
-}
 
 // The list the running search fills: the library's callback carries no context of its own and
 // is called on this thread before the search returns.
@@ -56,9 +54,7 @@ CDlgFind::CDlgFind(wxWindow *parent)
   sizer->Add(m_pCount, 0, wxALL, 4);
   SetSizerAndFit(sizer);
 
-  const auto search = [this](wxCommandEvent &) {
-    SearchProject(qm::FromUtf8(m_pText->GetValue().utf8_string()));
-  };
+  const auto search = [this](wxCommandEvent &) { SearchProject(FromWx(m_pText->GetValue())); };
   find->Bind(wxEVT_BUTTON, search);
   m_pText->Bind(wxEVT_TEXT_ENTER, search);
   FillScopeList(false);

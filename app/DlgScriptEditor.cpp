@@ -1,17 +1,13 @@
 #include "app/DlgScriptEditor.h"
 
+#include "app/WxText.h"
+
 #include "app/MainFrame.h"
 
 #include <wx/sizer.h>
 #include <wx/stc/stc.h>
 
-namespace {
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
-}
-
-} // namespace
+namespace {} // namespace
 
 CDlgScriptEditor::CDlgScriptEditor(CMainFrame *frame, void *node, bool is3D, const CString &event,
                                    const CString &id, const CString &function,

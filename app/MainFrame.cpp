@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 
+#include "app/WxText.h"
+
 #include "app/DlgFind.h"
 #include "app/DlgScriptEditor.h"
 #include "app/FileView.h"
@@ -73,10 +75,6 @@ constexpr BannerLine kBannerLines[] = {
 };
 const wxColour kBannerBackground(50, 50, 50);
 const wxColour kBannerText(128, 128, 128);
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
-}
 
 // Seconds between 1601-01-01 and 1970-01-01.
 constexpr std::int64_t kFileTimeEpochSeconds = 11644473600LL;

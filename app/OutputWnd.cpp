@@ -1,5 +1,7 @@
 #include "app/OutputWnd.h"
 
+#include "app/WxText.h"
+
 #include "app/DlgFind.h"
 #include "app/MainFrame.h"
 
@@ -19,10 +21,6 @@ constexpr char16_t kSourceMark = u'\u2749';
 
 bool BeginsWith(const CString &text, const char16_t *prefix) {
   return text.Left(CString(prefix).GetLength()) == prefix;
-}
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/PropertiesWnd.h"
 
+#include "app/WxText.h"
+
 #include "platform/String.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/x3d/X3DNodeBase.h"
@@ -10,8 +12,8 @@
 
 namespace {
 
-wxString ToWx(const char16_t *text) {
-  return wxString::FromUTF8(qm::ToUtf8(CString(text != nullptr ? text : u"")));
+wxString TextOf(const char16_t *text) {
+  return ToWx(CString(text != nullptr ? text : u""));
 }
 
 } // namespace
@@ -38,8 +40,8 @@ void CPropertiesWnd::ShowSvgNode(CSvgNodeBase *node) {
     return;
   m_pNode = node;
   m_pGrid->Append(new wxPropertyCategory("Object"));
-  m_pGrid->Append(new wxStringProperty("id", "id", ToWx(node->Get_id())));
-  m_pGrid->Append(new wxStringProperty("element", "element", ToWx(node->Get_pg_nodename())));
+  m_pGrid->Append(new wxStringProperty("id", "id", TextOf(node->Get_id())));
+  m_pGrid->Append(new wxStringProperty("element", "element", TextOf(node->Get_pg_nodename())));
   m_pGrid->Append(new wxIntProperty("type", "type", node->Get_pg_type()));
 }
 
@@ -49,6 +51,6 @@ void CPropertiesWnd::ShowX3DNode(CX3DNodeBase *node) {
     return;
   m_pX3DNode = node;
   m_pGrid->Append(new wxPropertyCategory("Object"));
-  m_pGrid->Append(new wxStringProperty("element", "element", ToWx(node->Get_pg_nodename())));
+  m_pGrid->Append(new wxStringProperty("element", "element", TextOf(node->Get_pg_nodename())));
   m_pGrid->Append(new wxIntProperty("type", "type", node->Get_pg_type()));
 }
