@@ -21,6 +21,26 @@ TEST(FrameServices, FontSizesShowWithoutTrailingZeros) {
   }
 }
 
+TEST(FrameServices, TheZoomSliderMapsToPercentagesAndBack) {
+  struct Row {
+    int position;
+    double percent;
+    const char *text;
+  };
+  const Row rows[] = {
+      {0, 10.0, "10%"},    {25, 55.0, "55%"},   {49, 98.2, "98%"},    {50, 100.0, "100%"},
+      {51, 106.0, "106%"}, {75, 250.0, "250%"}, {100, 400.0, "400%"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.position);
+    EXPECT_DOUBLE_EQ(ZoomFromSlider(row.position), row.percent);
+    EXPECT_EQ(SliderFromZoom(row.percent), row.position);
+    EXPECT_EQ(ToUtf8(FormatZoomText(ZoomFromSlider(row.position))), row.text);
+  }
+  EXPECT_EQ(SliderFromZoom(5.0), 0);
+  EXPECT_EQ(SliderFromZoom(800.0), 100);
+}
+
 class FrameFonts : public testing::Test {
 protected:
   void SetUp() override {

@@ -100,6 +100,25 @@ CString FormatClockText(std::uint64_t fileTime, const CString &timeMode) {
   return text;
 }
 
+double ZoomFromSlider(int position) {
+  position = std::clamp(position, 0, 100);
+  if (position < 50)
+    return position * 90.0 / 50.0 + 10.0;
+  return (position - 50) * 300.0 / 50.0 + 100.0;
+}
+
+int SliderFromZoom(double percent) {
+  const double position =
+      percent < 100.0 ? (percent - 10.0) * 50.0 / 90.0 : (percent - 100.0) * 50.0 / 300.0 + 50.0;
+  return std::clamp(static_cast<int>(std::lround(position)), 0, 100);
+}
+
+CString FormatZoomText(double percent) {
+  CString text;
+  text.Format(u"%.0f%%", percent);
+  return text;
+}
+
 CString FormatFontSize(float size) {
   CString text;
   text.Format(u"%g", static_cast<double>(size));

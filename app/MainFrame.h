@@ -79,6 +79,12 @@ extern const std::size_t kFrameAcceleratorCount;
 // The clock text for a project time (a FILETIME count) in the project's time mode: the full
 // date for "System Time", hours to milliseconds for every other mode.
 CString FormatClockText(std::uint64_t fileTime, const CString &timeMode);
+// The status bar's zoom slider (0 to 100) as a zoom percentage: 0 is 10%, 50 is 100%, 100 is
+// 400%; and back, the slider position that shows a zoom.
+double ZoomFromSlider(int position);
+int SliderFromZoom(double percent);
+// The zoom pane's text, "%.0f%%".
+CString FormatZoomText(double percent);
 // The font size as the ribbon's size box shows it: no trailing zeros ("10.5", "12").
 CString FormatFontSize(float size);
 
