@@ -1,18 +1,69 @@
-// The main program: a wxWidgets application that shows the main frame.
+#include "app/QuillmarApp.h"
+
+#include "app/MainFrame.h"
+
+#include "platform/Ui.h"
+#include "platform/WxUiHost.h"
+
 #include <wx/app.h>
-#include <wx/frame.h>
+#include <wx/docview.h>
+#include <wx/fileconf.h>
+#include <wx/gdicmn.h>
+#include <wx/stc/stc.h>
 
 namespace {
 
-class CQuillmarApp : public wxApp {
-public:
-  bool OnInit() override {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Quillmar", wxDefaultPosition, wxSize(1280, 800));
-    frame->Show();
-    return true;
-  }
-};
+// The look the frame always starts with; a stored one is written, never restored.
+constexpr int kForcedLook = 216;
 
 } // namespace
 
-wxIMPLEMENT_APP(CQuillmarApp);
+CQuillmarApp::CQuillmarApp(wxString profilePath) : m_profilePath(std::move(profilePath)) {}
+
+CQuillmarApp::~CQuillmarApp() {
+  ExitInstance();
+}
+
+bool CQuillmarApp::InitInstance(const std::vector<wxString> &) {
+  qm::WxUiHost::InstallIfNone();
+
+  if (wxStyledTextCtrl::GetLibraryVersionInfo().GetVersionString().empty()) {
+    qm::MessageBox(u"Can't find Scintilla DLL 'SciLexer.dll'.", CString(), qm::MB_ICONERROR);
+    return false;
+  }
+
+  m_profile = m_profilePath.empty()
+                  ? std::make_unique<wxFileConfig>("Quillmar")
+                  : std::make_unique<wxFileConfig>("Quillmar", wxEmptyString, m_profilePath,
+                                                   wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+  m_nAppLook = static_cast<int>(m_profile->ReadLong("ApplicationLook", 219));
+  m_profile->DeleteGroup(kWorkspaceGroup);
+
+  m_docManager = std::make_unique<wxDocManager>();
+
+  m_pFrame = new CMainFrame;
+  if (!m_pFrame->Create(m_docManager.get())) {
+    qm::MessageBox(u"Mainframe initialize failed.", CString(), qm::MB_ICONERROR);
+    m_pFrame->Destroy();
+    m_pFrame = nullptr;
+    return false;
+  }
+  m_nAppLook = kForcedLook;
+  m_profile->Write("ApplicationLook", static_cast<long>(m_nAppLook));
+  m_profile->Flush();
+
+  if (wxTheApp != nullptr)
+    wxTheApp->SetTopWindow(m_pFrame);
+  m_pFrame->Show();
+  m_pFrame->InitializeWorkspace();
+  // The display's whole work area also where no window manager carries out the maximise.
+  m_pFrame->SetSize(wxGetClientDisplayRect());
+  m_pFrame->Maximize();
+  return true;
+}
+
+int CQuillmarApp::ExitInstance() {
+  if (m_profile)
+    m_profile->Flush();
+  return 0;
+}

@@ -81,15 +81,19 @@ function(qm_link_parts target)
   endforeach()
 endfunction()
 
-# qm_test_program(NAME DIR [WINDOWS] [LIBS...]): one test program from DIR's *_test.cpp files.
+# qm_test_program(NAME DIR [WINDOWS] [EXCLUDE regex] [LIBS...]): one test program from DIR's
+# *_test.cpp files, less those EXCLUDE matches (another program's tests in the same folder).
 # WINDOWS: a window-test program (tests/support/WindowTestSupport.h): its main runs one wx
 # application, and its tests take turns on the X display.
 function(qm_test_program name dir)
   if(NOT QM_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 2 arg "WINDOWS" "" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "WINDOWS" "EXCLUDE" "")
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
+  if(arg_EXCLUDE)
+    list(FILTER tests EXCLUDE REGEX "${arg_EXCLUDE}")
+  endif()
   if(NOT tests)
     return()
   endif()

@@ -1,0 +1,51 @@
+#pragma once
+// The program started in-process for a window test: its own start-up on a profile of the test's
+// own, the main frame shown, the library's project made; closed and gone when the test ends.
+#include "tests/support/WindowTestSupport.h"
+
+#include "app/MainFrame.h"
+#include "app/QuillmarApp.h"
+
+#include "platform/String.h"
+#include "tests/support/TempFolder.h"
+
+#include <wx/fileconf.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace qm::test {
+
+class StartedProgram {
+public:
+  // profileText: what the profile file holds before the start.
+  explicit StartedProgram(const std::string &profileText = std::string())
+      : m_folder("qm_app"), m_profile(m_folder.Path() / "Quillmar.ini") {
+    std::ofstream(m_profile) << profileText;
+    m_app = std::make_unique<CQuillmarApp>(wxString::FromUTF8(m_profile.string()));
+  }
+  ~StartedProgram() { Close(); }
+
+  bool Start() { return m_app->InitInstance({}) && m_app->GetMainFrame() != nullptr; }
+
+  // Closes the frame as the user does and waits until it is gone.
+  void Close() {
+    if (CMainFrame *frame = CMainFrame::Instance()) {
+      frame->Close(true);
+      EXPECT_TRUE(PumpUntil([] { return CMainFrame::Instance() == nullptr; }));
+    }
+  }
+
+  CMainFrame &Frame() const { return *m_app->GetMainFrame(); }
+  CQuillmarApp &App() const { return *m_app; }
+  const std::filesystem::path &ProfilePath() const { return m_profile; }
+  const std::filesystem::path &Folder() const { return m_folder.Path(); }
+
+private:
+  TempFolder m_folder;
+  std::filesystem::path m_profile;
+  std::unique_ptr<CQuillmarApp> m_app;
+};
+
+} // namespace qm::test

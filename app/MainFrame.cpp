@@ -1,0 +1,507 @@
+#include "app/MainFrame.h"
+
+#include "app/WxText.h"
+
+#include "app/DlgFind.h"
+#include "app/DlgScriptEditor.h"
+#include "app/FileView.h"
+#include "app/FrameRibbon.h"
+#include "app/HostCallbacks.h"
+#include "app/ObjectToolBar.h"
+#include "app/OutputWnd.h"
+#include "app/PropertiesWnd.h"
+#include "app/QuillmarVersion.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QmrApi.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "tutorbay/Tutorbay.h"
+
+#include <wx/accel.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/slider.h>
+#include <wx/statusbr.h>
+#include <wx/stdpaths.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+const FrameAccelerator kFrameAccelerators[] = {
+    {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY},
+    {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
+    {wxACCEL_CTRL, 'X', ID_EDIT_CUT},
+    {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
+    {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},
+    {wxACCEL_CTRL, 'Y', ID_EDIT_REDO},
+    {wxACCEL_CTRL, 'A', ID_EDIT_SELECT_ALL},
+    {wxACCEL_CTRL, 'F', ID_EDIT_FIND},
+    {wxACCEL_CTRL, 'L', ID_ALIGN_LEFT_EDGE},
+    {wxACCEL_CTRL | wxACCEL_ALT, 'L', ID_ALIGN_LEFT_CENTER},
+    {wxACCEL_CTRL, 'N', ID_FILE_NEW},
+    {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
+    {wxACCEL_CTRL, 'P', ID_FILE_PRINT},
+    {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
+    {wxACCEL_NORMAL, WXK_F5, ID_RELOAD},
+};
+const std::size_t kFrameAcceleratorCount = std::size(kFrameAccelerators);
+
+namespace {
+
+CMainFrame *g_pMainFrame = nullptr;
+
+struct BannerLine {
+  const char *text;
+  int left, top, right, bottom;
+};
+constexpr BannerLine kBannerLines[] = {
+    {"Main features", 100, 120, 300, 300},
+    {"- Task model scheduling and control the task model.", 120, 140, 900, 300},
+    {"- Design symbol and drawing pictures for simulation and monitoring.", 120, 160, 900, 300},
+    {"- Advanced GUI Programming (Flowbased Programming)", 120, 180, 900, 300},
+    {"- Extended file format (Scalable Vector Graphics + Lua and java script language).", 120, 200,
+     900, 300},
+    {"- Versatile software tool to develop and display dynamic graphical user interfaces.", 120,
+     220, 900, 300},
+    {"- Graphic sdk component toolkit (Easy to development User Application Program).", 120, 240,
+     900, 300},
+    {"- Making dynamic hmi symbols and logic symbols.", 120, 260, 900, 300},
+    {"- Web server and extension module support.", 120, 280, 900, 600},
+    {"- IoT(Internet of Things) devices management and control.", 120, 300, 900, 600},
+};
+const wxColour kBannerBackground(50, 50, 50);
+const wxColour kBannerText(128, 128, 128);
+
+// Seconds between 1601-01-01 and 1970-01-01.
+constexpr std::int64_t kFileTimeEpochSeconds = 11644473600LL;
+
+} // namespace
+
+CString FormatClockText(std::uint64_t fileTime, const CString &timeMode) {
+  const std::int64_t ticks = static_cast<std::int64_t>(fileTime);
+  const std::int64_t seconds = ticks / 10000000 - kFileTimeEpochSeconds;
+  const int milliseconds = static_cast<int>((ticks / 10000) % 1000);
+  const std::time_t when = static_cast<std::time_t>(seconds);
+  std::tm fields{};
+  gmtime_r(&when, &fields);
+  CString text;
+  if (timeMode == u"System Time")
+    text.Format(u"System Time : %04d-%02d-%02d %02d:%02d:%02d.%03d", fields.tm_year + 1900,
+                fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec,
+                milliseconds);
+  else
+    // Three digits: "%d" would show 5 ms as ".5", which reads as half a second.
+    text.Format(u"Simulation Time : %02d:%02d:%02d.%03d", fields.tm_hour, fields.tm_min,
+                fields.tm_sec, milliseconds);
+  return text;
+}
+
+double ZoomFromSlider(int position) {
+  position = std::clamp(position, 0, 100);
+  if (position < 50)
+    return position * 90.0 / 50.0 + 10.0;
+  return (position - 50) * 300.0 / 50.0 + 100.0;
+}
+
+int SliderFromZoom(double percent) {
+  const double position =
+      percent < 100.0 ? (percent - 10.0) * 50.0 / 90.0 : (percent - 100.0) * 50.0 / 300.0 + 50.0;
+  return std::clamp(static_cast<int>(std::lround(position)), 0, 100);
+}
+
+CString FormatZoomText(double percent) {
+  CString text;
+  text.Format(u"%.0f%%", percent);
+  return text;
+}
+
+CString FormatFontSize(float size) {
+  CString text;
+  text.Format(u"%g", static_cast<double>(size));
+  return text;
+}
+
+CMainFrame *CMainFrame::Instance() {
+  return g_pMainFrame;
+}
+
+CMainFrame::CMainFrame() : m_clockTimer(this, ID_TIMER_CLOCK) {
+  g_pMainFrame = this;
+}
+
+CMainFrame::~CMainFrame() {
+  StopWorkspace();
+  Exit_Program();
+  m_dock.UnInit();
+  if (g_pMainFrame == this)
+    g_pMainFrame = nullptr;
+}
+
+bool CMainFrame::Create(wxDocManager *manager) {
+  // The title never names a document.
+  if (!CMainFrameBase::Create(manager, nullptr, wxID_ANY, ToWx(kFrameTitle), wxDefaultPosition,
+                              wxSize(1280, 800), wxDEFAULT_FRAME_STYLE))
+    return false;
+  m_dock.SetManagedWindow(this);
+
+  m_pRibbonBar =
+      new wxRibbonBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxRIBBON_BAR_DEFAULT_STYLE);
+  if (!BuildFrameRibbon(*this, *m_pRibbonBar))
+    return false;
+  m_pRibbonBar->Realise();
+
+  CreateStatusBarParts();
+  if (!CreateDockingWindows())
+    return false;
+
+  m_dock.AddPane(m_pRibbonBar, wxAuiPaneInfo()
+                                   .Name("ribbon")
+                                   .Top()
+                                   .CaptionVisible(false)
+                                   .PaneBorder(false)
+                                   .Floatable(false)
+                                   .Movable(false)
+                                   .CloseButton(false)
+                                   .Layer(10)
+                                   .MinSize(-1, m_pRibbonBar->GetBestSize().y));
+  m_dock.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("client").CenterPane());
+  m_dock.AddPane(m_pFileView, wxAuiPaneInfo()
+                                  .Name("fileview")
+                                  .Caption("Project Explorer")
+                                  .Left()
+                                  .BestSize(200, 200)
+                                  .CloseButton(false));
+  m_dock.AddPane(m_pRightNotebook, wxAuiPaneInfo()
+                                       .Name("properties")
+                                       .Caption("Properties")
+                                       .Right()
+                                       .BestSize(200, 200)
+                                       .CloseButton(false));
+  m_dock.AddPane(m_pOutputWnd, wxAuiPaneInfo()
+                                   .Name("output")
+                                   .Caption(wxString::FromUTF8("출력"))
+                                   .Bottom()
+                                   .BestSize(100, 100)
+                                   .CloseButton(false));
+  m_dock.Update();
+
+  std::vector<wxAcceleratorEntry> entries;
+  for (const FrameAccelerator &row : kFrameAccelerators)
+    entries.emplace_back(row.flags, row.key, row.command);
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+
+  // The banner covers the empty client area; the tab area's own windows would hide anything
+  // painted on the client itself.
+  wxAuiMDIClientWindow *client = GetClientWindow();
+  m_pBanner = new wxWindow(client, wxID_ANY);
+  m_pBanner->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  m_pBanner->Bind(wxEVT_PAINT, &CMainFrame::PaintBanner, this);
+  client->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+    UpdateBanner();
+    event.Skip();
+  });
+  for (const auto &type : {wxEVT_AUINOTEBOOK_PAGE_CHANGED, wxEVT_AUINOTEBOOK_PAGE_CLOSED})
+    client->Bind(type, [this](wxAuiNotebookEvent &event) {
+      UpdateBanner();
+      event.Skip();
+    });
+  UpdateBanner();
+  Bind(wxEVT_THREAD, &CMainFrame::OnNotification, this);
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, ID_TIMER_CLOCK);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { ShowFindDialog(); }, ID_EDIT_FIND);
+
+  m_pDlgFind = new CDlgFind(this);
+  m_pDlgFind->Hide();
+  return true;
+}
+
+bool CMainFrame::CreateDockingWindows() {
+  m_pFileView = new CFileView(this, ID_VIEW_FILEVIEW);
+  m_pOutputWnd = new COutputWnd(this, ID_VIEW_OUTPUTWND);
+  m_pRightNotebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(200, 200),
+                                       wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE |
+                                           wxAUI_NB_SCROLL_BUTTONS);
+  m_pPropertiesWnd = new CPropertiesWnd(m_pRightNotebook, ID_VIEW_PROPERTIESWND);
+  m_pLogicPane = new CObjectToolBar(m_pRightNotebook, ID_VIEW_LOGIC_SYMBOLS, 2);
+  m_pHmiPane = new CObjectToolBar(m_pRightNotebook, ID_VIEW_HMI_SYMBOLS, 1);
+  // Each added tab becomes the active one: HMI is active after start-up.
+  m_pRightNotebook->AddPage(m_pPropertiesWnd, "Properties", true);
+  m_pRightNotebook->AddPage(m_pLogicPane, "Logic", true);
+  m_pRightNotebook->AddPage(m_pHmiPane, "HMI", true);
+  return true;
+}
+
+void CMainFrame::CreateStatusBarParts() {
+  m_pStatusBar = CreateStatusBar(4, wxSTB_DEFAULT_STYLE);
+  const int widths[] = {-1, 160, 60, 110};
+  m_pStatusBar->SetMinHeight(30);
+  m_pStatusBar->SetStatusWidths(4, widths);
+  m_pStatusBar->SetStatusText(ToWx(kStatusPlaceholder), 0);
+  m_pStatusBar->SetStatusText("100%", 2);
+  m_pZoomSlider = new wxSlider(m_pStatusBar, wxID_ANY, 50, 0, 100);
+  m_pZoom100 = new wxButton(m_pStatusBar, wxID_ANY, "Zoom 100%", wxDefaultPosition, wxDefaultSize,
+                            wxBU_EXACTFIT);
+  m_pStatusBar->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+    LayoutStatusBarParts();
+    event.Skip();
+  });
+  LayoutStatusBarParts();
+}
+
+void CMainFrame::LayoutStatusBarParts() {
+  wxRect rect;
+  if (m_pStatusBar->GetFieldRect(1, rect))
+    m_pZoomSlider->SetSize(rect);
+  if (m_pStatusBar->GetFieldRect(3, rect))
+    m_pZoom100->SetSize(rect);
+}
+
+CObjectToolBar *CMainFrame::GetSymbolPane(int paneId) const {
+  if (paneId == ID_VIEW_LOGIC_SYMBOLS)
+    return m_pLogicPane;
+  if (paneId == ID_VIEW_HMI_SYMBOLS)
+    return m_pHmiPane;
+  return nullptr;
+}
+
+void CMainFrame::UpdateBanner() {
+  wxAuiMDIClientWindow *client = GetClientWindow();
+  const bool empty = client->GetPageCount() == 0;
+  m_pBanner->Show(empty);
+  if (!empty)
+    return;
+  m_pBanner->SetSize(client->GetClientSize());
+  m_pBanner->Raise();
+  m_pBanner->Refresh();
+}
+
+void CMainFrame::PaintBanner(wxPaintEvent &) {
+  wxPaintDC dc(m_pBanner);
+  dc.SetBackground(wxBrush(kBannerBackground));
+  dc.Clear();
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  dc.SetTextForeground(kBannerText);
+  dc.SetFont(wxFontInfo(12).Family(wxFONTFAMILY_SWISS));
+  for (const BannerLine &line : kBannerLines) {
+    dc.SetClippingRegion(line.left, line.top, line.right - line.left, line.bottom - line.top);
+    dc.DrawText(wxString::FromUTF8(line.text), line.left, line.top);
+    dc.DestroyClippingRegion();
+  }
+}
+
+void CMainFrame::InitializeWorkspace() {
+  int major = m_nMajorVersion;
+  GetFileVersionText(wxStandardPaths::Get().GetExecutablePath(), major);
+  m_nMajorVersion = major;
+
+  m_pProject = qmrCreateProject(static_cast<wxWindow *>(this));
+  RegisterHostCallbacks(*this);
+
+  m_notifications.Start([this](std::unique_ptr<FrameNotification> record) {
+    auto *event = new wxThreadEvent(wxEVT_THREAD, record->messageId);
+    event->SetPayload(std::shared_ptr<FrameNotification>(std::move(record)));
+    wxQueueEvent(this, event);
+  });
+
+  m_clockPaneReady = true;
+  m_pStatusBar->SetStatusText(ToWx(kWelcomeText), 0);
+  m_clockTimer.Start(1000);
+}
+
+void CMainFrame::StopWorkspace() {
+  m_clockTimer.Stop();
+  m_notifications.Stop();
+  if (m_pProject != nullptr) {
+    RegisterHostCallbacks(*this, false);
+    CQMRProject *project = m_pProject;
+    m_pProject = nullptr;
+    qmrDestoryProject(project);
+  }
+}
+
+void CMainFrame::OnClose(wxCloseEvent &event) {
+  // Reports raised from here on are not shown; the worker stops before the project goes.
+  m_acceptReports.store(false);
+  for (CDlgScriptEditor *editor : m_scriptEditors)
+    editor->Destroy();
+  m_scriptEditors.clear();
+  StopWorkspace();
+  event.Skip();
+}
+
+void CMainFrame::OnTimer(wxTimerEvent &event) {
+  ShowClock(qmrGetCurrentTime());
+  event.Skip();
+}
+
+void CMainFrame::ShowClock(std::uint64_t fileTime) {
+  if (!m_clockPaneReady)
+    return;
+  m_pStatusBar->SetStatusText(ToWx(FormatClockText(fileTime, m_strTimeMode)), 0);
+}
+
+void CMainFrame::OnNotification(wxThreadEvent &event) {
+  auto record = event.GetPayload<std::shared_ptr<FrameNotification>>();
+  switch (event.GetId()) {
+  case WM_FRAME_SELECT_NODE: {
+    auto *node = static_cast<CSvgNodeBase *>(record->node);
+    // The node may have gone between the queuing and now; a new node at the same address has
+    // another serial number.
+    if (node != nullptr &&
+        !(CSvgNodeBase::IsLiveNode(node) && node->GetSystemID() == record->nodeSerial))
+      return;
+    SelectNode(node);
+    break;
+  }
+  case WM_FRAME_SELECT_NODE_3D:
+    if (record->node != nullptr)
+      ShowX3DNodeProperties(static_cast<CX3DNodeBase *>(record->node));
+    break;
+  case WM_FRAME_DEBUG_MESSAGE:
+    m_pOutputWnd->AddLine(record->text, record->source);
+    break;
+  case WM_FRAME_ACTIVATE_HOME: {
+    ActivateHome();
+    // Editors of the deleted node are unbound, then closed.
+    std::vector<CDlgScriptEditor *> bound;
+    for (CDlgScriptEditor *editor : m_scriptEditors)
+      if (!editor->Is3D() && editor->GetNode() == record->node && record->node != nullptr)
+        bound.push_back(editor);
+    for (CDlgScriptEditor *editor : bound) {
+      editor->Unbind();
+      OnScriptEditorClosed(editor);
+    }
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+void CMainFrame::ShowPropertiesPane() {
+  const int page = m_pRightNotebook->GetPageIndex(m_pPropertiesWnd);
+  if (page != wxNOT_FOUND)
+    m_pRightNotebook->SetSelection(static_cast<size_t>(page));
+}
+
+void CMainFrame::SelectNode(CSvgNodeBase *node) {
+  m_pSelectedNode = node;
+  ShowPropertiesPane();
+  m_pPropertiesWnd->ShowSvgNode(node);
+  if (node == nullptr)
+    return;
+  CSvgHandler *page = node->GetSvgHandler();
+  if (page != nullptr && page->GetExternalSvgflag())
+    return;
+  UpdateRibbonForNode(node);
+}
+
+void CMainFrame::UpdateRibbonForNode(CSvgNodeBase *node) {
+  if (m_pRibbonBar == nullptr)
+    return;
+  FrameRibbonPages &pages = m_ribbonPages;
+  const int code = node->Get_pg_type();
+  if (code == DEF_NODE_PG_TREND) {
+    ShowRibbonPage(*m_pRibbonBar, pages.design, true);
+    ShowRibbonPage(*m_pRibbonBar, pages.contourRect, false);
+    ShowRibbonPage(*m_pRibbonBar, pages.contourCircle, false);
+    if (pages.design != nullptr)
+      m_pRibbonBar->SetActivePage(pages.design);
+  } else if (code != DEF_NODE_PG_CONTOUR && code != DEF_NODE_PG_CONTOUR2) {
+    // The contour charts' categories are chosen by the editor view.
+    ShowRibbonPage(*m_pRibbonBar, pages.design, false);
+    ShowRibbonPage(*m_pRibbonBar, pages.contourRect, false);
+    ShowRibbonPage(*m_pRibbonBar, pages.contourCircle, false);
+  }
+  m_pRibbonBar->Realise();
+}
+
+void CMainFrame::ShowX3DNodeProperties(CX3DNodeBase *node) {
+  ShowPropertiesPane();
+  m_pPropertiesWnd->ShowX3DNode(node);
+}
+
+void CMainFrame::ActivateHome() {
+  if (m_pRibbonBar == nullptr || m_ribbonPages.home == nullptr)
+    return;
+  m_pRibbonBar->SetActivePage(m_ribbonPages.home);
+  m_pRibbonBar->Realise();
+}
+
+void CMainFrame::PostDeleteObjectNotification(CSvgHandler *, void *deletedNode) {
+  // Only posted: the deleting thread may be one the user-interface thread waits for, so it
+  // must not wait for that thread in turn. The editor view's 0x81BD comes with the views.
+  auto *event = new wxThreadEvent(wxEVT_THREAD, WM_FRAME_ACTIVATE_HOME);
+  auto record = std::make_shared<FrameNotification>();
+  record->messageId = WM_FRAME_ACTIVATE_HOME;
+  record->node = deletedNode;
+  event->SetPayload(record);
+  wxQueueEvent(this, event);
+}
+
+CDlgScriptEditor *CMainFrame::OpenScriptEditor(CSvgNodeBase *node, const CString &event,
+                                               const CString &id, const CString &function,
+                                               const CString &language) {
+  for (CDlgScriptEditor *editor : m_scriptEditors)
+    if (!editor->Is3D() && editor->GetNode() == node && editor->GetEventName() == event) {
+      editor->Raise();
+      return editor;
+    }
+  auto *editor = new CDlgScriptEditor(this, node, false, event, id, function, language);
+  editor->Show();
+  m_scriptEditors.push_back(editor);
+  return editor;
+}
+
+void CMainFrame::OpenX3DScriptEditor(CX3DNodeBase *node, const CString &event, const CString &id,
+                                     const CString &function, const CString &language) {
+  auto *editor = new CDlgScriptEditor(this, node, true, event, id, function, language);
+  editor->Show();
+  m_scriptEditors.push_back(editor);
+}
+
+void CMainFrame::OnScriptEditorClosed(CDlgScriptEditor *editor) {
+  const auto found = std::find(m_scriptEditors.begin(), m_scriptEditors.end(), editor);
+  if (found == m_scriptEditors.end())
+    m_pOutputWnd->AddLine(u"error : Cound not find Script Editor handle.", u"");
+  else
+    m_scriptEditors.erase(found);
+  editor->Destroy();
+}
+
+void CMainFrame::ShowFindDialog() {
+  m_pDlgFind->FillScopeList(GetClientWindow()->GetPageCount() > 0);
+  m_pDlgFind->Show();
+  m_pDlgFind->Raise();
+}
+
+void CMainFrame::SetRibbonFontSize(float size) {
+  wxComboBox *box = m_ribbonPages.fontSize;
+  if (box == nullptr || !box->IsShownOnScreen())
+    return;
+  m_fontSize = size;
+  box->ChangeValue(ToWx(FormatFontSize(size)));
+}
+
+void CMainFrame::SetRibbonFontName(const CString &name) {
+  wxComboBox *box = m_ribbonPages.fontName;
+  if (box == nullptr || !box->IsShownOnScreen())
+    return;
+  const wxString wanted = ToWx(name);
+  if (box->FindString(wanted) == wxNOT_FOUND) {
+    CString text;
+    text.Format(u"The font '%s' is not available on your system!",
+                name.operator const char16_t *());
+    qm::MessageBox(text, CString(), qm::MB_ICONWARNING);
+    box->ChangeValue(ToWx(m_fontName));
+    return;
+  }
+  m_fontName = name;
+  box->ChangeValue(wanted);
+}

@@ -1,0 +1,216 @@
+#pragma once
+// The program's main window: a tabbed MDI frame with the ribbon, the status bar with the clock
+// and the zoom controls, and the docking panes (explorer left, output below, one notebook of
+// Properties, Logic and HMI right). It owns the library's project and carries the library's
+// callbacks onto the user-interface thread.
+#include "app/FrameNotifications.h"
+
+#include "platform/String.h"
+
+#include <wx/aui/aui.h>
+#include <wx/aui/tabmdi.h>
+#include <wx/docview.h>
+#include <wx/ribbon/bar.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+
+class CQMRProject;
+class CSvgNodeBase;
+class CX3DNodeBase;
+class CSvgHandler;
+class CFileView;
+class COutputWnd;
+class CPropertiesWnd;
+class CObjectToolBar;
+class CDlgFind;
+class CDlgScriptEditor;
+class wxStatusBar;
+class wxSlider;
+class wxButton;
+class wxComboBox;
+
+// Ids of the frame's windows and commands, shared with the ribbon and the views.
+inline constexpr int ID_VIEW_FILEVIEW = 133;
+inline constexpr int ID_VIEW_OUTPUTWND = 149;
+inline constexpr int ID_VIEW_PROPERTIESWND = 150;
+inline constexpr int ID_VIEW_LOGIC_SYMBOLS = 9000;
+inline constexpr int ID_VIEW_HMI_SYMBOLS = 9001;
+inline constexpr int ID_STATUSBAR_PANE1 = 120;
+inline constexpr int ID_STATUSBAR_ZOOM_SLIDER = 33038;
+inline constexpr int ID_STATUSBAR_ZOOM = 33037;
+inline constexpr int ID_STATUSBAR_ZOOM_100 = 33039;
+inline constexpr int ID_TIMER_CLOCK = 1;
+inline constexpr int ID_FILE_NEW = 57600;
+inline constexpr int ID_FILE_OPEN = 57601;
+inline constexpr int ID_FILE_SAVE = 57603;
+inline constexpr int ID_FILE_PRINT = 57607;
+inline constexpr int ID_EDIT_CLEAR = 57632;
+inline constexpr int ID_EDIT_COPY = 57634;
+inline constexpr int ID_EDIT_CUT = 57635;
+inline constexpr int ID_EDIT_FIND = 57636;
+inline constexpr int ID_EDIT_PASTE = 57637;
+inline constexpr int ID_EDIT_SELECT_ALL = 57642;
+inline constexpr int ID_EDIT_UNDO = 57643;
+inline constexpr int ID_EDIT_REDO = 57644;
+inline constexpr int ID_ALIGN_LEFT_EDGE = 33082;
+inline constexpr int ID_ALIGN_LEFT_CENTER = 33083;
+inline constexpr int ID_RELOAD = 33136;
+
+// The text of the status pane before the workspace start-up, and the welcome line after it.
+inline constexpr const char16_t *kStatusPlaceholder =
+    u"---------------------------------------------";
+inline constexpr const char16_t *kWelcomeText =
+    u"Welcome to Quillmar..........................................";
+inline constexpr const char16_t *kFrameTitle = u"Quillmar for Pellucid";
+
+// One row of the frame's accelerator table.
+struct FrameAccelerator {
+  int flags; // wxACCEL_*
+  int key;
+  int command;
+};
+extern const FrameAccelerator kFrameAccelerators[];
+extern const std::size_t kFrameAcceleratorCount;
+
+// The clock text for a project time (a FILETIME count) in the project's time mode: the full
+// date for "System Time", hours to milliseconds for every other mode.
+CString FormatClockText(std::uint64_t fileTime, const CString &timeMode);
+// The status bar's zoom slider (0 to 100) as a zoom percentage: 0 is 10%, 50 is 100%, 100 is
+// 400%; and back, the slider position that shows a zoom.
+double ZoomFromSlider(int position);
+int SliderFromZoom(double percent);
+// The zoom pane's text, "%.0f%%".
+CString FormatZoomText(double percent);
+// The font size as the ribbon's size box shows it: no trailing zeros ("10.5", "12").
+CString FormatFontSize(float size);
+
+// The ribbon's pages the frame shows, hides and activates, and the font boxes it keeps in step
+// with the selected text; null until the ribbon has them.
+struct FrameRibbonPages {
+  wxComboBox *fontName = nullptr;
+  wxComboBox *fontSize = nullptr;
+  wxRibbonPage *home = nullptr;
+  wxRibbonPage *home3D = nullptr;
+  wxRibbonPage *design = nullptr;
+  wxRibbonPage *contourRect = nullptr;
+  wxRibbonPage *contourCircle = nullptr;
+};
+
+using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
+
+class CMainFrame : public CMainFrameBase {
+public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // Builds the window and its parts; false when a part could not be made.
+  bool Create(wxDocManager *manager);
+
+  // The workspace start-up, once, after the frame is shown: project, callbacks, notification
+  // worker, welcome line and clock timer.
+  void InitializeWorkspace();
+
+  // The process's main frame, or null; read by the library's callbacks on any thread.
+  static CMainFrame *Instance();
+
+  CQMRProject *GetProject() const { return m_pProject; }
+  CFrameNotificationQueue &Notifications() { return m_notifications; }
+  bool AcceptsReports() const { return m_acceptReports.load(); }
+  void SetAcceptReports(bool accept) { m_acceptReports.store(accept); }
+
+  int GetCurrentTool() const { return m_currentTool.load(); }
+  void SetCurrentTool(int tool) { m_currentTool.store(tool); }
+  int GetCurrent3DTool() const { return m_current3DTool.load(); }
+  void SetCurrent3DTool(int tool) { m_current3DTool.store(tool); }
+
+  // Property display: each shows the properties pane first.
+  void SelectNode(CSvgNodeBase *node);
+  void ShowX3DNodeProperties(CX3DNodeBase *node);
+  CSvgNodeBase *GetSelectedNode() const { return m_pSelectedNode; }
+
+  // A deletion reported by the library on any thread: only posts to this frame.
+  void PostDeleteObjectNotification(CSvgHandler *page, void *deletedNode);
+
+  // Script editors of page nodes: one per node and event; the frame closes them on 0x8134.
+  CDlgScriptEditor *OpenScriptEditor(CSvgNodeBase *node, const CString &event, const CString &id,
+                                     const CString &function, const CString &language);
+  void OpenX3DScriptEditor(CX3DNodeBase *node, const CString &event, const CString &id,
+                           const CString &function, const CString &language);
+  void OnScriptEditorClosed(CDlgScriptEditor *editor);
+  const std::list<CDlgScriptEditor *> &GetScriptEditors() const { return m_scriptEditors; }
+
+  void ShowClock(std::uint64_t fileTime);
+  void SetTimeMode(const CString &mode) { m_strTimeMode = mode; }
+  const CString &GetTimeMode() const { return m_strTimeMode; }
+
+  // Frame services of the ribbon's font controls.
+  void SetRibbonFontSize(float size);
+  void SetRibbonFontName(const CString &name);
+  float GetRibbonFontSize() const { return m_fontSize; }
+  const CString &GetRibbonFontName() const { return m_fontName; }
+
+  // Parts the tests and the neighbouring windows reach.
+  wxAuiManager &GetDockManager() { return m_dock; }
+  wxRibbonBar *GetRibbonBar() const { return m_pRibbonBar; }
+  FrameRibbonPages &RibbonPages() { return m_ribbonPages; }
+  wxStatusBar *GetFrameStatusBar() const { return m_pStatusBar; }
+  CFileView *GetFileView() const { return m_pFileView; }
+  COutputWnd *GetOutputWnd() const { return m_pOutputWnd; }
+  CPropertiesWnd *GetPropertiesWnd() const { return m_pPropertiesWnd; }
+  CObjectToolBar *GetSymbolPane(int paneId) const;
+  wxAuiNotebook *GetRightNotebook() const { return m_pRightNotebook; }
+  wxWindow *GetBanner() const { return m_pBanner; }
+  CDlgFind *GetFindDialog() const { return m_pDlgFind; }
+  int GetMajorVersion() const { return m_nMajorVersion; }
+
+  // The find command: refills the scope list and shows the find dialog.
+  void ShowFindDialog();
+
+private:
+  bool CreateDockingWindows();
+  void CreateStatusBarParts();
+  void LayoutStatusBarParts();
+  void ShowPropertiesPane();
+  void ActivateHome();
+  void UpdateRibbonForNode(CSvgNodeBase *node);
+  void UpdateBanner();
+  void PaintBanner(wxPaintEvent &event);
+  void OnNotification(wxThreadEvent &event);
+  void OnClose(wxCloseEvent &event);
+  void OnTimer(wxTimerEvent &event);
+  void StopWorkspace();
+
+  wxAuiManager m_dock;
+  wxRibbonBar *m_pRibbonBar = nullptr;
+  wxWindow *m_pBanner = nullptr;
+  FrameRibbonPages m_ribbonPages;
+  wxStatusBar *m_pStatusBar = nullptr;
+  wxSlider *m_pZoomSlider = nullptr;
+  wxButton *m_pZoom100 = nullptr;
+  CFileView *m_pFileView = nullptr;
+  COutputWnd *m_pOutputWnd = nullptr;
+  CPropertiesWnd *m_pPropertiesWnd = nullptr;
+  CObjectToolBar *m_pLogicPane = nullptr;
+  CObjectToolBar *m_pHmiPane = nullptr;
+  wxAuiNotebook *m_pRightNotebook = nullptr;
+  CDlgFind *m_pDlgFind = nullptr;
+  wxTimer m_clockTimer;
+  bool m_clockPaneReady = false;
+
+  CQMRProject *m_pProject = nullptr;
+  CString m_strTimeMode;
+  int m_nMajorVersion = 0;
+  float m_fontSize = 10.0f;
+  CString m_fontName;
+  std::atomic<int> m_currentTool{-1};
+  std::atomic<int> m_current3DTool{-1};
+  CSvgNodeBase *m_pSelectedNode = nullptr;
+  std::list<CDlgScriptEditor *> m_scriptEditors;
+
+  CFrameNotificationQueue m_notifications;
+  std::atomic<bool> m_acceptReports{true};
+};
