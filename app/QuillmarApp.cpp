@@ -7,7 +7,7 @@ namespace {
 class CQuillmarApp : public wxApp {
 public:
   bool OnInit() override {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Quillmar", wxDefaultPosition, wxSize(1280, 800));
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "Quillmar", wxDefaultPosition, wxSize(1280, 800));
     frame->Show();
     return true;
   }
