@@ -102,9 +102,15 @@ private:
     target->ProcessEvent(command);
   }
 
-  void OnDismiss() override {
+  // However it goes (a pick, a click outside, the owner), the popup ends its highlight and
+  // deletes itself once.
+  void Dismiss() override {
+    wxPopupTransientWindow::Dismiss();
     SetHot(-1);
-    CallAfter([this] { Destroy(); });
+    if (!m_ending) {
+      m_ending = true;
+      CallAfter([this] { Destroy(); });
+    }
   }
 
   const CRibbonListButton &m_button;
@@ -113,6 +119,7 @@ private:
   int m_row = 0;
   int m_hot = -1;
   int m_highlighted = -1;
+  bool m_ending = false;
 };
 
 } // namespace

@@ -240,6 +240,10 @@ void CRibbonColourPalette::OnClick(wxMouseEvent &event) {
   }
 }
 
-void CRibbonColourPalette::OnDismiss() {
-  CallAfter([this] { Destroy(); });
+void CRibbonColourPalette::Dismiss() {
+  wxPopupTransientWindow::Dismiss();
+  if (!m_ending) {
+    m_ending = true;
+    CallAfter([this] { Destroy(); });
+  }
 }

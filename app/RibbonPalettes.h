@@ -47,6 +47,8 @@ public:
   CRibbonColourPalette(wxWindow *owner, CRibbonColourButton &button, wxEvtHandler *target,
                        std::function<CRibbonListButton *(int)> lists);
 
+  // However it goes, the palette deletes itself once.
+  void Dismiss() override;
   PaletteHit HitTest(wxPoint client) const;
   // Where a part lies in client pixels (empty when there is none).
   wxRect PartRect(const PaletteHit &part) const;
@@ -60,11 +62,11 @@ private:
   void OnPaint(wxPaintEvent &);
   void OnMotion(wxMouseEvent &event);
   void OnClick(wxMouseEvent &event);
-  void OnDismiss() override;
 
   CRibbonColourButton &m_button;
   wxEvtHandler *m_target;
   std::function<CRibbonListButton *(int)> m_lists;
   int m_row = 22, m_title = 18, m_width = 0;
   PaletteHit m_hot;
+  bool m_ending = false;
 };
