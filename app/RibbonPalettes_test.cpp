@@ -5,6 +5,7 @@
 #include "app/RibbonCommandTable.h"
 #include "app/RibbonPalettes.h"
 
+#include <wx/colordlg.h>
 #include <wx/sizer.h>
 
 #include <set>
@@ -182,6 +183,46 @@ TEST_F(RibbonPaletteTest, ExtraItemsSendTheirOwnCommands) {
     EXPECT_EQ(m_commands, std::vector<int>{c.command}) << c.button;
     EXPECT_FALSE(m_ribbon->FindColourButton(c.button)->GetColour().IsOk() && c.button != 33042)
         << "an item leaves the colour as it was";
+  }
+}
+
+// Answers the colour dialog with OK or Cancel and notes the colour it was opened with (the
+// dialog answers OK with the colour its chooser shows).
+class ExpectColourDialog : public wxExpectModalBase<wxColourDialog, ExpectColourDialog> {
+public:
+  ExpectColourDialog(int answer, wxColour *opened) : m_answer(answer), m_opened(opened) {}
+
+protected:
+  int OnInvoked(wxColourDialog *dialog) const override {
+    *m_opened = dialog->GetColourData().GetColour();
+    return m_answer;
+  }
+
+private:
+  int m_answer;
+  wxColour *m_opened;
+};
+
+TEST_F(RibbonPaletteTest, FurtherColoursComeFromTheColourDialog) {
+  struct Case {
+    int id, answer;
+    wxColour opened;
+    bool sent;
+  };
+  // A button without a colour opens the dialog at its automatic colour.
+  const Case cases[] = {{33042, wxID_CANCEL, wxColour(0, 0, 0), false},
+                        {33040, wxID_CANCEL, wxColour(128, 128, 128), false},
+                        {33040, wxID_OK, wxColour(128, 128, 128), true},
+                        {33000, wxID_OK, wxColour(255, 0, 0), true}};
+  for (const Case &c : cases) {
+    CRibbonColourButton *button = m_ribbon->FindColourButton(c.id);
+    const wxColour before = button->GetColour();
+    m_commands.clear();
+    wxColour opened;
+    wxTEST_DIALOG(Click(Open(c.id), {PaletteHit::More}), ExpectColourDialog(c.answer, &opened));
+    EXPECT_EQ(opened, c.opened) << c.id;
+    EXPECT_EQ(m_commands, c.sent ? std::vector<int>{c.id} : std::vector<int>{}) << c.id;
+    EXPECT_EQ(button->GetColour(), c.sent ? c.opened : before) << c.id;
   }
 }
 
