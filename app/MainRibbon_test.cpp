@@ -1,7 +1,6 @@
 // The main ribbon in a real frame under the test run's X server.
-#include "tests/support/WindowTestSupport.h"
+#include "app/RibbonTestFrame.h"
 
-#include "app/MainRibbon.h"
 #include "app/RibbonListButton.h"
 #include "app/RibbonPalettes.h"
 #include "sdk/project/QMRProject.h"
@@ -27,24 +26,10 @@ using ribbon::Category;
 
 // A bare frame holding a ribbon bar that the main ribbon fills; the frame records the commands
 // that reach it.
-class MainRibbonTest : public testing::Test {
+class MainRibbonTest : public RibbonFrameTest {
 protected:
-  void SetUp() override {
-    m_frame = qm::test::NewTestFrame(wxSize(1900, 220));
-    m_bar = new wxRibbonBar(m_frame, wxID_ANY);
-    m_ribbon = FillMainRibbon(m_bar);
-    auto *sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_bar, 0, wxEXPAND);
-    m_frame->SetSizer(sizer);
-    m_frame->Layout();
-    m_frame->Bind(wxEVT_MENU, [this](wxCommandEvent &event) {
-      m_commands.push_back({event.GetId(), event.GetInt()});
-    });
-    qm::test::PumpPending();
-  }
-
   void TearDown() override {
-    m_ribbon.reset();
+    RibbonFrameTest::TearDown();
     if (m_project != nullptr)
       qmrDestoryProject(m_project);
   }
@@ -68,23 +53,12 @@ protected:
     });
   }
 
-  std::vector<int> CommandIds() const {
-    std::vector<int> ids;
-    for (const auto &[command, index] : m_commands)
-      ids.push_back(command);
-    return ids;
-  }
-
   CQMRProject *WidgetProject() {
     qmrSetWidgetProject();
     m_project = qmrCreateProject(nullptr);
     return m_project;
   }
 
-  wxFrame *m_frame = nullptr;
-  wxRibbonBar *m_bar = nullptr;
-  std::unique_ptr<CMainRibbon> m_ribbon;
-  std::vector<std::pair<int, int>> m_commands;
   CQMRProject *m_project = nullptr;
 };
 

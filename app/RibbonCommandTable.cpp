@@ -474,6 +474,14 @@ std::vector<NamedColour> MakeAdditional() {
   return colours;
 }
 
+// The row of a table with that id, null when there is none.
+template <class Row, std::size_t N> const Row *FindRow(const Row (&rows)[N], int id) {
+  for (const Row &row : rows)
+    if (row.id == id)
+      return &row;
+  return nullptr;
+}
+
 struct MenuIdRow {
   int command, menu;
 };
@@ -544,17 +552,13 @@ std::span<const NamedColour> AdditionalColours() {
 }
 
 const ColourButtonRow *FindColourButton(int id) {
-  for (const ColourButtonRow &row : kColourButtons)
-    if (row.id == id)
-      return &row;
-  return nullptr;
+  return FindRow(kColourButtons, id);
 }
-
 const ListRow *FindListButton(int id) {
-  for (const ListRow &row : kListButtons)
-    if (row.id == id)
-      return &row;
-  return nullptr;
+  return FindRow(kListButtons, id);
+}
+const MenuTable *FindMenu(int id) {
+  return FindRow(kMenus, id);
 }
 
 const GalleryRow *FindGallery(int id, int strip) {
@@ -564,18 +568,9 @@ const GalleryRow *FindGallery(int id, int strip) {
   return nullptr;
 }
 
-const MenuTable *FindMenu(int id) {
-  for (const MenuTable &menu : kMenus)
-    if (menu.id == id)
-      return &menu;
-  return nullptr;
-}
-
 const char *FindPrompt(int id) {
-  for (const PromptRow &row : kPrompts)
-    if (row.id == id)
-      return row.text;
-  return nullptr;
+  const PromptRow *row = FindRow(kPrompts, id);
+  return row != nullptr ? row->text : nullptr;
 }
 
 std::string StatusPrompt(int id) {

@@ -1,8 +1,5 @@
 // The line lists: their measure, item sizes, drawing and drop-down.
-#include "tests/support/WindowTestSupport.h"
-
-#include "app/MainRibbon.h"
-#include "app/RibbonListButton.h"
+#include "app/RibbonTestFrame.h"
 
 #include <wx/dcmemory.h>
 #include <wx/popupwin.h>
@@ -17,26 +14,8 @@ wxArrayString Labels(bool weights) {
   return labels;
 }
 
-class RibbonListButtonTest : public testing::Test {
+class RibbonListButtonTest : public RibbonFrameTest {
 protected:
-  void SetUp() override {
-    m_frame = qm::test::NewTestFrame(wxSize(1200, 400));
-    m_bar = new wxRibbonBar(m_frame, wxID_ANY);
-    m_ribbon = FillMainRibbon(m_bar);
-    auto *sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_bar, 0, wxEXPAND);
-    m_frame->SetSizer(sizer);
-    m_frame->Layout();
-    m_frame->Bind(wxEVT_MENU, [this](wxCommandEvent &event) {
-      m_commands.push_back({event.GetId(), event.GetInt()});
-    });
-    m_frame->Bind(wxEVT_RIBBON_LIST_HIGHLIGHT,
-                  [this](wxCommandEvent &event) { m_highlights.push_back(event.GetInt()); });
-    qm::test::PumpPending();
-  }
-
-  void TearDown() override { m_ribbon.reset(); }
-
   // Opens the list's drop-down below the bar's top-left corner, shown once this returns.
   wxPopupTransientWindow *Open(CRibbonListButton &list) {
     wxPopupTransientWindow *popup =
@@ -49,12 +28,6 @@ protected:
     const wxSize item = list.GetItemSize();
     return wxPoint(item.x / 2, row * item.y + item.y / 2);
   }
-
-  wxFrame *m_frame = nullptr;
-  wxRibbonBar *m_bar = nullptr;
-  std::unique_ptr<CMainRibbon> m_ribbon;
-  std::vector<std::pair<int, int>> m_commands;
-  std::vector<int> m_highlights;
 };
 
 TEST_F(RibbonListButtonTest, DashItemsAreNarrowerThanWeightItems) {

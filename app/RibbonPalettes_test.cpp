@@ -1,7 +1,6 @@
 // The colour buttons' palettes and their named colours.
-#include "tests/support/WindowTestSupport.h"
+#include "app/RibbonTestFrame.h"
 
-#include "app/MainRibbon.h"
 #include "app/RibbonCommandTable.h"
 #include "app/RibbonPalettes.h"
 
@@ -51,23 +50,8 @@ TEST(RibbonColours, SeventyNamedColoursInThreeGroups) {
   EXPECT_EQ(names.size(), 70u);
 }
 
-class RibbonPaletteTest : public testing::Test {
+class RibbonPaletteTest : public RibbonFrameTest {
 protected:
-  void SetUp() override {
-    m_frame = qm::test::NewTestFrame(wxSize(1200, 500));
-    m_bar = new wxRibbonBar(m_frame, wxID_ANY);
-    m_ribbon = FillMainRibbon(m_bar);
-    auto *sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_bar, 0, wxEXPAND);
-    m_frame->SetSizer(sizer);
-    m_frame->Layout();
-    m_frame->Bind(wxEVT_MENU,
-                  [this](wxCommandEvent &event) { m_commands.push_back(event.GetId()); });
-    qm::test::PumpPending();
-  }
-
-  void TearDown() override { m_ribbon.reset(); }
-
   CRibbonColourPalette *Open(int id) {
     CRibbonColourButton *button = m_ribbon->FindColourButton(id);
     EXPECT_NE(button, nullptr) << id;
@@ -89,11 +73,6 @@ protected:
     EXPECT_TRUE(qm::test::PumpUntil([&] { return !alive; }));
     qm::test::ParkPointer();
   }
-
-  wxFrame *m_frame = nullptr;
-  wxRibbonBar *m_bar = nullptr;
-  std::unique_ptr<CMainRibbon> m_ribbon;
-  std::vector<int> m_commands;
 };
 
 TEST_F(RibbonPaletteTest, AutomaticGivesEachButtonItsOwnColour) {
@@ -122,7 +101,7 @@ TEST_F(RibbonPaletteTest, AutomaticGivesEachButtonItsOwnColour) {
     EXPECT_EQ(button->GetColour(), c.initial) << c.id;
     m_commands.clear();
     Click(Open(c.id), {PaletteHit::Automatic});
-    EXPECT_EQ(m_commands, std::vector<int>{c.id});
+    EXPECT_EQ(CommandIds(), std::vector<int>{c.id});
     EXPECT_EQ(button->GetColour(), c.automatic) << c.id;
   }
 }
@@ -146,7 +125,7 @@ TEST_F(RibbonPaletteTest, AClickedBoxChoosesItsColour) {
             .index,
         c.index);
     Click(palette, {PaletteHit::Colour, c.group, c.index});
-    EXPECT_EQ(m_commands, std::vector<int>{33007});
+    EXPECT_EQ(CommandIds(), std::vector<int>{33007});
     EXPECT_EQ(m_ribbon->FindColourButton(33007)->GetColour(), c.colour);
   }
 }
@@ -180,7 +159,7 @@ TEST_F(RibbonPaletteTest, ExtraItemsSendTheirOwnCommands) {
   for (const Case &c : cases) {
     m_commands.clear();
     Click(Open(c.button), {PaletteHit::Extra, -1, c.extra});
-    EXPECT_EQ(m_commands, std::vector<int>{c.command}) << c.button;
+    EXPECT_EQ(CommandIds(), std::vector<int>{c.command}) << c.button;
     EXPECT_FALSE(m_ribbon->FindColourButton(c.button)->GetColour().IsOk() && c.button != 33042)
         << "an item leaves the colour as it was";
   }
@@ -221,7 +200,7 @@ TEST_F(RibbonPaletteTest, FurtherColoursComeFromTheColourDialog) {
     wxColour opened;
     wxTEST_DIALOG(Click(Open(c.id), {PaletteHit::More}), ExpectColourDialog(c.answer, &opened));
     EXPECT_EQ(opened, c.opened) << c.id;
-    EXPECT_EQ(m_commands, c.sent ? std::vector<int>{c.id} : std::vector<int>{}) << c.id;
+    EXPECT_EQ(CommandIds(), c.sent ? std::vector<int>{c.id} : std::vector<int>{}) << c.id;
     EXPECT_EQ(button->GetColour(), c.sent ? c.opened : before) << c.id;
   }
 }
