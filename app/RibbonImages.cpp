@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,21 @@ const char *ArtFor(int id) {
     if (row.id == id)
       return row.art;
   return nullptr;
+}
+
+// A bitmap of that size, transparent or white, drawn by draw with a graphics context.
+wxBitmap Paint(int width, int height, bool transparent,
+               const std::function<void(wxGraphicsContext *)> &draw) {
+  wxBitmap bitmap(width, height, 32);
+  if (transparent)
+    bitmap.UseAlpha();
+  wxMemoryDC dc(bitmap);
+  dc.SetBackground(transparent ? *wxTRANSPARENT_BRUSH : *wxWHITE_BRUSH);
+  dc.Clear();
+  if (std::unique_ptr<wxGraphicsContext> gc{wxGraphicsContext::Create(dc)})
+    draw(gc.get());
+  dc.SelectObject(wxNullBitmap);
+  return bitmap;
 }
 
 // A colour of its own for each command, so neighbouring tiles differ.
@@ -92,13 +108,7 @@ bool DrawShape(wxGraphicsContext &gc, int id, double s) {
 
 // A rounded tile in the command's colour with its shape or the label's first letter.
 wxBitmap DrawnBitmap(int id, const wxString &label, int size) {
-  wxBitmap bitmap(size, size, 32);
-  bitmap.UseAlpha();
-  wxMemoryDC dc(bitmap);
-  dc.SetBackground(*wxTRANSPARENT_BRUSH);
-  dc.Clear();
-  std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-  if (gc) {
+  return Paint(size, size, true, [&](wxGraphicsContext *gc) {
     const double s = size;
     gc->SetBrush(wxBrush(TileColour(id)));
     gc->SetPen(*wxTRANSPARENT_PEN);
@@ -115,9 +125,7 @@ wxBitmap DrawnBitmap(int id, const wxString &label, int size) {
       gc->GetTextExtent(letter, &w, &h);
       gc->DrawText(letter, (s - w) / 2, (s - h) / 2);
     }
-  }
-  dc.SelectObject(wxNullBitmap);
-  return bitmap;
+  });
 }
 
 } // namespace
@@ -151,13 +159,7 @@ const wxArrayInt &DashPattern(int index) {
 }
 
 wxBitmap LineStripBitmap(int strip, int index) {
-  wxBitmap bitmap(96, 13, 32);
-  bitmap.UseAlpha();
-  wxMemoryDC dc(bitmap);
-  dc.SetBackground(*wxTRANSPARENT_BRUSH);
-  dc.Clear();
-  std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-  if (gc) {
+  return Paint(96, 13, true, [&](wxGraphicsContext *gc) {
     wxGraphicsPenInfo pen(*wxBLACK, strip == 333 ? index + 1 : 2);
     if (strip != 333 && !DashPattern(index).empty()) {
       const wxArrayInt &pattern = DashPattern(index);
@@ -168,18 +170,11 @@ wxBitmap LineStripBitmap(int strip, int index) {
       gc->SetPen(gc->CreatePen(pen));
     }
     gc->StrokeLine(4, 6.5, 92, 6.5);
-  }
-  dc.SelectObject(wxNullBitmap);
-  return bitmap;
+  });
 }
 
 wxBitmap GalleryBitmap(int strip, int index, int width, int height) {
-  wxBitmap bitmap(width, height, 32);
-  wxMemoryDC dc(bitmap);
-  dc.SetBackground(*wxWHITE_BRUSH);
-  dc.Clear();
-  std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-  if (gc) {
+  return Paint(width, height, false, [&](wxGraphicsContext *gc) {
     const wxColour colour = TileColour(index + strip);
     gc->SetPen(wxPen(colour, 1));
     gc->SetBrush(wxBrush(colour.ChangeLightness(150)));
@@ -203,9 +198,7 @@ wxBitmap GalleryBitmap(int strip, int index, int width, int height) {
         gc->DrawRectangle(2 + (width - 4) * k / bands, 2, (width - 4) / bands, height - 4);
       }
     }
-  }
-  dc.SelectObject(wxNullBitmap);
-  return bitmap;
+  });
 }
 
 } // namespace ribbon
