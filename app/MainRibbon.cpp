@@ -247,7 +247,8 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
           m_colourButtons.push_back(
               std::make_unique<CRibbonColourButton>(*ribbon::FindColourButton(element.id)));
         if (tools != nullptr) {
-          tools->AddDropdownTool(element.id, ribbon::CommandBitmap(element.id, label, 16),
+          tools->AddDropdownTool(element.id,
+                                 ribbon::CommandBitmap(element.id, Tooltip(element.id), 16),
                                  Tooltip(element.id));
           break;
         }
