@@ -1,6 +1,7 @@
 // The main ribbon's content.
 #include "app/MainRibbon.h"
 
+#include "app/RibbonGalleryPopup.h"
 #include "app/RibbonImages.h"
 #include "app/RibbonListButton.h"
 #include "app/RibbonPalettes.h"
@@ -33,6 +34,7 @@ constexpr const char *kFontSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", 
 constexpr int kFontSizeSelected = 3;
 constexpr int kFontFaceSelected = 10;
 constexpr int kQuickAccessSize = 22;
+constexpr int kDrawingGalleryColumns = 6;
 
 wxString Text(const char *label) {
   return wxString::FromUTF8(label).BeforeFirst('\n');
@@ -310,6 +312,10 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
                                          gallery->GetItemClientData(event.GetGalleryItem()))));
               m_bar->GetEventHandler()->ProcessEvent(highlight);
             });
+        if (element.id == ribbon::kDrawingGallery)
+          gallery->Bind(wxEVT_BUTTON, [this, gallery, table](wxCommandEvent &) {
+            OpenGalleryDropDown(gallery, table);
+          });
         m_galleries.emplace_back(category, gallery);
         sizer->Add(gallery, 0, wxALIGN_CENTER_VERTICAL);
         break;
@@ -395,6 +401,19 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
     }
     panel->SetSizer(sizer);
   }
+}
+
+CRibbonGalleryPopup *CMainRibbon::OpenGalleryDropDown(wxRibbonGallery *gallery,
+                                                      const ribbon::GalleryRow &table) {
+  std::vector<wxBitmap> pictures;
+  for (int i = 0; i < table.count; ++i)
+    pictures.push_back(ribbon::GalleryBitmap(table.strip, i, table.itemWidth, table.itemHeight));
+  const int id = CommandOf(gallery);
+  auto *popup = new CRibbonGalleryPopup(m_bar, gallery, kDrawingGalleryColumns, std::move(pictures),
+                                        [this, id](int index) { SendCommand(id, index); });
+  popup->Position(gallery->GetScreenPosition() + wxPoint(0, gallery->GetSize().y), wxSize(0, 0));
+  popup->Popup();
+  return popup;
 }
 
 void CMainRibbon::SendCommand(int id, int index) {

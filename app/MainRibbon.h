@@ -19,6 +19,7 @@
 #include <vector>
 
 class CRibbonColourButton;
+class CRibbonGalleryPopup;
 class CRibbonListButton;
 class wxBitmapButton;
 class wxComboBox;
@@ -74,6 +75,9 @@ private:
   void BuildCategory(ribbon::Category category);
   void SendCommand(int id, int index = -1);
   void OnDropDown(int id, wxWindow *window, wxRect rect);
+  // The drawing gallery's drop-down of all its shapes, six to a row.
+  CRibbonGalleryPopup *OpenGalleryDropDown(wxRibbonGallery *gallery,
+                                           const ribbon::GalleryRow &table);
   void OnHighlight(wxCommandEvent &event);
   const ribbon::ElementRow *FindRow(ribbon::Category category, int id) const;
   // The command of a window of the bar (wx window ids stop below the framework's commands).

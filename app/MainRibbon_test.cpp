@@ -1,6 +1,7 @@
 // The main ribbon in a real frame under the test run's X server.
 #include "app/RibbonTestFrame.h"
 
+#include "app/RibbonGalleryPopup.h"
 #include "app/RibbonListButton.h"
 #include "app/RibbonPalettes.h"
 #include "sdk/project/QMRProject.h"
@@ -208,6 +209,37 @@ TEST_F(MainRibbonTest, AShapePickedInTheDrawingGalleryArmsToolHundredPlusItem) {
   }
   // The frame's own tool commands never ran: no command reached it.
   EXPECT_TRUE(m_commands.empty());
+}
+
+TEST_F(MainRibbonTest, TheDrawingGalleryDropsDownAllShapesSixToARow) {
+  CQMRProject *project = WidgetProject();
+  ASSERT_NE(project, nullptr);
+  wxRibbonGallery *gallery = m_ribbon->FindGallery(ribbon::kDrawingGallery);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return gallery->IsShownOnScreen(); }));
+  // The extension button sits at the bottom of the gallery's right edge.
+  const wxSize size = gallery->GetClientSize();
+  qm::test::ClickAt(gallery, wxPoint(size.x - 5, size.y - 4));
+  CRibbonGalleryPopup *popup = nullptr;
+  ASSERT_TRUE(qm::test::PumpUntil([&] {
+    for (wxWindow *child : m_bar->GetChildren())
+      if (auto *shown = dynamic_cast<CRibbonGalleryPopup *>(child))
+        if (shown->IsShownOnScreen())
+          popup = shown;
+    return popup != nullptr;
+  }));
+  const wxRect first = popup->ItemRect(0);
+  EXPECT_EQ(popup->ItemRect(5).y, first.y);
+  EXPECT_EQ(popup->ItemRect(6).x, first.x);
+  EXPECT_EQ(popup->ItemRect(6).y, first.GetBottom() + 1);
+  EXPECT_EQ(popup->ItemRect(108).y, 18 * first.height);
+  EXPECT_TRUE(popup->ItemRect(109).IsEmpty());
+  wxWeakRef<wxWindow> alive = popup;
+  const wxRect eighth = popup->ItemRect(7);
+  qm::test::ClickAt(popup, eighth.GetPosition() + eighth.GetSize() / 2);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return project->GetSelectTool() == 107; }));
+  EXPECT_EQ(gallery->GetSelection(), gallery->GetItem(7));
+  EXPECT_TRUE(qm::test::PumpUntil([&] { return !alive; }));
+  qm::test::ParkPointer();
 }
 
 TEST_F(MainRibbonTest, ContourGalleriesSendTheirPicksWithTheIndex) {
