@@ -1,34 +1,24 @@
 #include "app/FrameRibbon.h"
 
 #include "app/MainFrame.h"
+#include "app/MainRibbon.h"
 
-#include <wx/combobox.h>
-#include <wx/fontenum.h>
 #include <wx/ribbon/page.h>
-#include <wx/ribbon/panel.h>
-#include <wx/sizer.h>
 
-// The bar's least form: the Home page the frame returns to, with the font boxes the frame
-// keeps in step, and the trend chart's Design page, hidden until a trend is selected. The full
-// ribbon replaces this file.
 bool BuildFrameRibbon(CMainFrame &frame, wxRibbonBar &bar) {
+  std::unique_ptr<CMainRibbon> ribbon = FillMainRibbon(&bar);
+  if (ribbon == nullptr)
+    return false;
   FrameRibbonPages &pages = frame.RibbonPages();
-  pages.home = new wxRibbonPage(&bar, wxID_ANY, "Home");
-  auto *font = new wxRibbonPanel(pages.home, wxID_ANY, "Font");
-  wxArrayString faces = wxFontEnumerator::GetFacenames();
-  faces.Sort();
-  pages.fontName =
-      new wxComboBox(font, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(160, -1), faces);
-  const wxString sizes[] = {"8", "9", "10", "10.5", "11", "12", "14", "16", "18", "20", "24"};
-  pages.fontSize = new wxComboBox(font, wxID_ANY, "10", wxDefaultPosition, wxSize(60, -1),
-                                  std::size(sizes), sizes);
-  auto *row = new wxBoxSizer(wxHORIZONTAL);
-  row->Add(pages.fontName, 0, wxALL, 2);
-  row->Add(pages.fontSize, 0, wxALL, 2);
-  font->SetSizer(row);
-  pages.design = new wxRibbonPage(&bar, wxID_ANY, "Design");
-  ShowRibbonPage(bar, pages.design, false);
+  pages.fontName = ribbon->GetFontCombo();
+  pages.fontSize = ribbon->GetFontSizeCombo();
+  pages.home = ribbon->GetCategory(ribbon::kHome);
+  pages.home3D = ribbon->GetCategory(ribbon::kHome3D);
+  pages.design = ribbon->GetCategory(ribbon::kDesign);
+  pages.contourRect = ribbon->GetCategory(ribbon::kContourRect);
+  pages.contourCircle = ribbon->GetCategory(ribbon::kContourCircle);
   bar.SetActivePage(pages.home);
+  frame.SetMainRibbon(std::move(ribbon));
   return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Where the main frame meets its ribbon. The frame makes the bar and calls BuildFrameRibbon
-// once while it is created; the builder fills the bar's pages, panels and controls and names
-// in frame.RibbonPages() the pages the frame shows, hides and activates. Controls the frame
-// updates (the font name and size boxes) carry their command ids as window ids.
+// once while it is created; the builder fills the bar with the main ribbon, hands the frame its
+// content, and names in frame.RibbonPages() the pages the frame shows, hides and activates and
+// the font name and size boxes it keeps in step.
 #include <wx/ribbon/bar.h>
 
 class CMainFrame;

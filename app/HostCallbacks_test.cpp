@@ -277,7 +277,13 @@ TEST_F(HostCallbacks, AWatchRequestFromAWorkerOpensTheWatcherOnTheUiThread) {
 
   auto node = MakeNode(u"level");
   OnOtherThread([&] { AddTableCallBack(node.get(), u"@sys.level"); });
-  ASSERT_TRUE(PumpUntil([&] { return NewWindows(Frame(), known).size() == 1; }));
+  // The node is on no page, so the watcher finds no variable behind it and says so, on the
+  // user-interface thread, before it shows itself.
+  bool opened = false;
+  wxTEST_DIALOG(
+      opened = PumpUntil([&] { return NewWindows(Frame(), known).size() == 1; }),
+      ExpectMessageBox("변수를 찾을 수 없습니다. ID 또는 변수이름을 확인해 주세요. ", wxID_OK));
+  ASSERT_TRUE(opened);
   EXPECT_TRUE(NewWindows(Frame(), known).front()->IsShown());
 }
 

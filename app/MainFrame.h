@@ -4,6 +4,7 @@
 // Properties, Logic and HMI right). It owns the library's project and carries the library's
 // callbacks onto the user-interface thread.
 #include "app/FrameNotifications.h"
+#include "app/MainRibbon.h"
 
 #include "platform/String.h"
 
@@ -157,6 +158,9 @@ public:
   wxAuiManager &GetDockManager() { return m_dock; }
   wxRibbonBar *GetRibbonBar() const { return m_pRibbonBar; }
   FrameRibbonPages &RibbonPages() { return m_ribbonPages; }
+  // The ribbon's content; null until the bar is filled.
+  CMainRibbon *GetMainRibbon() const { return m_pMainRibbon.get(); }
+  void SetMainRibbon(std::unique_ptr<CMainRibbon> ribbon) { m_pMainRibbon = std::move(ribbon); }
   wxStatusBar *GetFrameStatusBar() const { return m_pStatusBar; }
   CFileView *GetFileView() const { return m_pFileView; }
   COutputWnd *GetOutputWnd() const { return m_pOutputWnd; }
@@ -188,6 +192,7 @@ private:
   wxRibbonBar *m_pRibbonBar = nullptr;
   wxWindow *m_pBanner = nullptr;
   FrameRibbonPages m_ribbonPages;
+  std::unique_ptr<CMainRibbon> m_pMainRibbon;
   wxStatusBar *m_pStatusBar = nullptr;
   wxSlider *m_pZoomSlider = nullptr;
   wxButton *m_pZoom100 = nullptr;

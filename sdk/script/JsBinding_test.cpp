@@ -2,7 +2,7 @@
 #include "sdk/script/ScriptParsingJS.h"
 
 #include "sdk/core/TypedMemory.h"
-#include "sdk/script/BindingTestPage.h"
+#include "tests/support/ScriptBindingTestSupport.h"
 #include "tests/support/FinishWithin.h"
 #include "tests/support/HeardMessages.h"
 

@@ -2,7 +2,7 @@
 #include "sdk/script/ScriptParsing.h"
 
 #include "sdk/core/TypedMemory.h"
-#include "sdk/script/BindingTestPage.h"
+#include "tests/support/ScriptBindingTestSupport.h"
 #include "sdk/svg/SvgNodeRect.h"
 #include "tests/support/X3DPageTestSupport.h"
 

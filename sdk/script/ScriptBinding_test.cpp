@@ -2,7 +2,7 @@
 // functions, the names that resolve to nothing, structure copies, engines driven from several
 // threads and a script stopped from outside. Each case runs once per language.
 #include "sdk/core/TypedMemory.h"
-#include "sdk/script/BindingTestPage.h"
+#include "tests/support/ScriptBindingTestSupport.h"
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
 #include "tests/support/FinishWithin.h"

@@ -1,0 +1,649 @@
+// The main ribbon's content.
+#include "app/MainRibbon.h"
+
+#include "app/RibbonGalleryPopup.h"
+#include "app/RibbonImages.h"
+#include "app/RibbonListButton.h"
+#include "app/RibbonPalettes.h"
+#include "sdk/project/QmrApi.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/combobox.h>
+#include <wx/fontenum.h>
+#include <wx/menu.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/gallery.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/ribbon/toolbar.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+using ribbon::Kind;
+
+namespace {
+
+constexpr const char *kFontSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18",
+                                      "20", "22", "24", "26", "28", "36", "48", "72"};
+constexpr int kFontSizeSelected = 3;
+constexpr int kFontFaceSelected = 10;
+constexpr int kQuickAccessSize = 22;
+constexpr int kDrawingGalleryColumns = 6;
+
+wxString Text(const char *label) {
+  return wxString::FromUTF8(label).BeforeFirst('\n');
+}
+wxString KeyTip(const char *label) {
+  return wxString::FromUTF8(label).AfterFirst('\n');
+}
+
+wxString Tooltip(int id) {
+  return wxString::FromUTF8(ribbon::TooltipTitle(id));
+}
+
+wxString Images(int small, int large) {
+  return wxString::Format("%d/%d", small, large);
+}
+
+wxString Rgb(unsigned red, unsigned green, unsigned blue) {
+  return wxString::Format("%u,%u,%u", red, green, blue);
+}
+wxString Rgb(unsigned rgb) {
+  return Rgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+// A menu from a fixed table; submenus run to their closing row.
+void FillMenu(wxMenu &menu, std::span<const ribbon::MenuRow> rows, size_t &at) {
+  while (at < rows.size()) {
+    const ribbon::MenuRow &row = rows[at++];
+    if (row.id == 0 && row.label == nullptr)
+      return;
+    if (row.id == 0 && *row.label == '\0') {
+      menu.AppendSeparator();
+    } else if (row.id == 0) {
+      auto *sub = new wxMenu;
+      FillMenu(*sub, rows, at);
+      menu.AppendSubMenu(sub, wxString::FromUTF8(row.label));
+    } else {
+      menu.Append(ribbon::MenuItemId(row.id), wxString::FromUTF8(row.label), Tooltip(row.id));
+    }
+  }
+}
+
+std::unique_ptr<wxMenu> BuildMenu(int id) {
+  auto menu = std::make_unique<wxMenu>();
+  if (const ribbon::MenuTable *table = ribbon::FindMenu(id)) {
+    size_t at = 0;
+    FillMenu(*menu, table->rows, at);
+  }
+  return menu;
+}
+
+void DumpMenu(const wxMenu &menu, const std::string &indent, std::vector<std::string> &out) {
+  for (const wxMenuItem *item : menu.GetMenuItems()) {
+    if (item->IsSeparator())
+      out.push_back(indent + "separator");
+    else if (item->IsSubMenu()) {
+      out.push_back(
+          indent + "submenu|" +
+          std::to_string(item->GetId() < 0 ? 0 : ribbon::CommandOfMenuItem(item->GetId())) + "|" +
+          item->GetItemLabel().utf8_string());
+      DumpMenu(*item->GetSubMenu(), indent + "  ", out);
+    } else if (!item->IsEnabled())
+      out.push_back(indent + "label|" + item->GetItemLabel().utf8_string());
+    else
+      out.push_back(indent + "item|" + std::to_string(ribbon::CommandOfMenuItem(item->GetId())) +
+                    "|" + item->GetItemLabel().utf8_string());
+  }
+}
+
+wxString LabelList(const wxArrayString &labels) {
+  wxString text;
+  for (size_t i = 0; i < labels.size(); ++i)
+    text << (i > 0 ? "," : "") << "'" << labels[i] << "'";
+  return text;
+}
+
+std::string ListLine(const std::string &indent, const CRibbonListButton &list) {
+  std::string line =
+      indent + "list|" + std::to_string(list.GetId()) + "|" + list.GetLabel().utf8_string() + "|" +
+      list.GetKeyTip().utf8_string() + "|" + std::to_string(list.GetSmallImage()) + "|" +
+      std::to_string(list.GetBitmapResource()) + "|" + LabelList(list.GetLabels()).utf8_string();
+  for (const CRibbonListButton::SubItem &sub : list.GetSubItems())
+    line += "|" + std::to_string(sub.id) + " " + sub.label.utf8_string() + " " +
+            std::to_string(sub.smallImage);
+  return line;
+}
+
+} // namespace
+
+CMainRibbon::CMainRibbon(wxRibbonBar *bar) : m_bar(bar) {
+  m_bar->SetWindowStyleFlag(m_bar->GetWindowStyleFlag() | wxRIBBON_BAR_SHOW_HELP_BUTTON);
+  BuildApplicationButton();
+  for (int category = 0; category < ribbon::kCategoryCount; ++category)
+    BuildCategory(static_cast<ribbon::Category>(category));
+  m_bar->Realize();
+  // The category update finds no view at this point: only the contextual ones are hidden.
+  for (int category = 0; category < ribbon::kCategoryCount; ++category)
+    if (ribbon::Categories()[category].contextual)
+      m_bar->HidePage(static_cast<size_t>(category));
+  m_bar->SetActivePage(m_pages[ribbon::kHome]);
+
+  m_bar->Bind(wxEVT_RIBBONBAR_HELP_CLICK,
+              [this](wxRibbonBarEvent &) { SendCommand(ribbon::kAbout); });
+  m_bar->Bind(wxEVT_RIBBON_LIST_HIGHLIGHT, &CMainRibbon::OnHighlight, this);
+  m_bar->Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { ArmSelectedShape(); }, ribbon::kDrawingGallery);
+}
+
+CMainRibbon::~CMainRibbon() {
+  m_bar->Unbind(wxEVT_RIBBON_LIST_HIGHLIGHT, &CMainRibbon::OnHighlight, this);
+}
+
+void CMainRibbon::BuildApplicationButton() {
+  m_appButton = new wxBitmapButton(m_bar, wxID_ANY, ribbon::CommandBitmap(0, "Quillmar", 16),
+                                   wxPoint(2, 1), wxSize(kQuickAccessSize + 8, kQuickAccessSize),
+                                   wxBORDER_NONE, wxDefaultValidator, "Main Button");
+  m_appButton->SetToolTip("Click here to see everything you can do with your document, including "
+                          "saving, printing or sharing it with others");
+  m_appButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OpenApplicationMenu(); });
+
+  int x = m_appButton->GetRect().GetRight() + 4;
+  for (int id : ribbon::QuickAccess()) {
+    auto *button =
+        new wxBitmapButton(m_bar, wxID_ANY, ribbon::CommandBitmap(id, "", 16), wxPoint(x, 1),
+                           wxSize(kQuickAccessSize, kQuickAccessSize), wxBORDER_NONE);
+    button->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent &) { SendCommand(id); });
+    m_quickAccess.push_back(button);
+    m_commands[button] = id;
+    x += kQuickAccessSize + 2;
+  }
+  m_bar->SetTabCtrlMargins(x + 4, 0);
+
+  m_appMenu = std::make_unique<wxMenu>();
+  std::vector<std::pair<int, wxMenu *>> submenus;
+  for (const ribbon::AppMenuRow &row : ribbon::ApplicationMenu()) {
+    wxMenu *menu = m_appMenu.get();
+    for (auto &[id, sub] : submenus)
+      if (id == row.parent)
+        menu = sub;
+    const bool hasSubItems =
+        row.parent == 0 && row.kind == Kind::Button &&
+        std::any_of(ribbon::ApplicationMenu().begin(), ribbon::ApplicationMenu().end(),
+                    [&](const auto &r) { return r.parent == row.id; });
+    if (row.kind == Kind::Separator) {
+      menu->AppendSeparator();
+    } else if (row.kind == Kind::Label) {
+      menu->Append(wxID_ANY, wxString::FromUTF8(row.label))->Enable(false);
+    } else if (hasSubItems) {
+      auto *sub = new wxMenu;
+      wxMenuItem *item =
+          menu->Append(ribbon::MenuItemId(row.id), wxString::FromUTF8(row.label), sub);
+      item->SetBitmap(ribbon::CommandBitmap(row.id, row.label, 16));
+      submenus.emplace_back(row.id, sub);
+    } else {
+      wxMenuItem *item =
+          new wxMenuItem(menu, ribbon::MenuItemId(row.id), wxString::FromUTF8(row.label));
+      item->SetBitmap(ribbon::CommandBitmap(row.id, row.label, 16));
+      menu->Append(item);
+    }
+  }
+  m_appMenu->AppendSeparator();
+  auto *recent = new wxMenu;
+  m_appMenu->AppendSubMenu(recent, "Recent Documents");
+  m_fileHistory.UseMenu(recent);
+  m_appMenu->AppendSeparator();
+  m_appMenu->Append(ribbon::MenuItemId(57665), "E&xit");
+  // Menu picks come back under their menu ids and go on under the commands'.
+  m_bar->Bind(wxEVT_MENU, [this](wxCommandEvent &event) {
+    const int command = ribbon::CommandOfMenuItem(event.GetId());
+    if (command == event.GetId()) {
+      event.Skip();
+      return;
+    }
+    SendCommand(command, event.GetInt());
+  });
+}
+
+void CMainRibbon::OpenApplicationMenu() {
+  m_bar->PopupMenu(m_appMenu.get(), m_appButton->GetRect().GetBottomLeft());
+}
+
+void CMainRibbon::BuildCategory(ribbon::Category category) {
+  const ribbon::CategoryRow &row = ribbon::Categories()[category];
+  auto *page = new wxRibbonPage(m_bar, wxID_ANY, Text(row.label));
+  m_pages[category] = page;
+
+  const auto elements = ribbon::Elements();
+  for (size_t at = 0; at < elements.size();) {
+    if (elements[at].category != category) {
+      ++at;
+      continue;
+    }
+    const ribbon::ElementRow &first = elements[at];
+    auto *panel = new wxRibbonPanel(page, wxID_ANY, Text(first.panel),
+                                    ribbon::CommandBitmap(0, Text(first.panel), 16));
+    const bool fontPanel = first.kind == Kind::FontCombo;
+    auto *sizer = new wxBoxSizer(fontPanel ? wxVERTICAL : wxHORIZONTAL);
+    wxBoxSizer *comboRow = nullptr;
+    wxRibbonButtonBar *buttons = nullptr;
+    wxRibbonToolBar *tools = nullptr;
+    for (; at < elements.size(); ++at) {
+      const ribbon::ElementRow &element = elements[at];
+      if (element.category != category || std::string_view(element.panel) != first.panel ||
+          (element.newPanel && &element != &first))
+        break;
+      const wxString label = Text(element.label);
+      switch (element.kind) {
+      case Kind::Button:
+      case Kind::MenuButton:
+      case Kind::ColourButton:
+      case Kind::ListButton: {
+        if (element.kind == Kind::ColourButton)
+          m_colourButtons.push_back(
+              std::make_unique<CRibbonColourButton>(*ribbon::FindColourButton(element.id)));
+        if (tools != nullptr) {
+          tools->AddDropdownTool(element.id,
+                                 ribbon::CommandBitmap(element.id, Tooltip(element.id), 16),
+                                 Tooltip(element.id));
+          break;
+        }
+        if (buttons == nullptr) {
+          buttons = new wxRibbonButtonBar(panel);
+          sizer->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
+          buttons->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED,
+                        [this](wxRibbonButtonBarEvent &event) { SendCommand(event.GetId()); });
+          buttons->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED,
+                        [this, buttons, category](wxRibbonButtonBarEvent &event) {
+                          const ribbon::ElementRow *row = FindRow(category, event.GetId());
+                          if (row != nullptr && row->kind == Kind::MenuButton) {
+                            std::unique_ptr<wxMenu> menu = BuildMenu(row->menu);
+                            event.PopupMenu(menu.get());
+                            return;
+                          }
+                          OnDropDown(event.GetId(), buttons, buttons->GetItemRect(event.GetId()));
+                        });
+        }
+        const wxRibbonButtonKind kind =
+            element.kind == Kind::Button ? wxRIBBON_BUTTON_NORMAL : wxRIBBON_BUTTON_DROPDOWN;
+        buttons->AddButton(element.id, label, ribbon::CommandBitmap(element.id, label, 32),
+                           ribbon::CommandBitmap(element.id, label, 16), wxNullBitmap, wxNullBitmap,
+                           kind, Tooltip(element.id));
+        if (element.largeImage < 0)
+          buttons->SetButtonMaxSizeClass(element.id, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
+        else if (element.smallImage < 0)
+          buttons->SetButtonMinSizeClass(element.id, wxRIBBON_BUTTONBAR_BUTTON_LARGE);
+        break;
+      }
+      case Kind::Separator:
+        buttons = nullptr;
+        sizer->Add(
+            new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0,
+            wxEXPAND | wxALL, 2);
+        break;
+      case Kind::Label:
+        buttons = nullptr;
+        sizer->Add(new wxStaticText(panel, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+        break;
+      case Kind::Gallery: {
+        buttons = nullptr;
+        const ribbon::GalleryRow &table = *ribbon::FindGallery(element.id, element.menu);
+        auto *gallery = new wxRibbonGallery(panel);
+        m_commands[gallery] = element.id;
+        for (int i = 0; i < table.count; ++i)
+          gallery->Append(ribbon::GalleryBitmap(table.strip, i, table.itemWidth, table.itemHeight),
+                          wxID_ANY, reinterpret_cast<void *>(static_cast<std::intptr_t>(i)));
+        gallery->Bind(wxEVT_RIBBONGALLERY_SELECTED, [this, gallery](wxRibbonGalleryEvent &event) {
+          SendCommand(CommandOf(gallery), static_cast<int>(reinterpret_cast<std::intptr_t>(
+                                              gallery->GetItemClientData(event.GetGalleryItem()))));
+        });
+        gallery->Bind(
+            wxEVT_RIBBONGALLERY_HOVER_CHANGED, [this, gallery](wxRibbonGalleryEvent &event) {
+              wxCommandEvent highlight(wxEVT_RIBBON_LIST_HIGHLIGHT, CommandOf(gallery));
+              highlight.SetInt(event.GetGalleryItem() == nullptr
+                                   ? -1
+                                   : static_cast<int>(reinterpret_cast<std::intptr_t>(
+                                         gallery->GetItemClientData(event.GetGalleryItem()))));
+              m_bar->GetEventHandler()->ProcessEvent(highlight);
+            });
+        if (element.id == ribbon::kDrawingGallery)
+          gallery->Bind(wxEVT_BUTTON, [this, gallery, table](wxCommandEvent &) {
+            OpenGalleryDropDown(gallery, table);
+          });
+        m_galleries.emplace_back(category, gallery);
+        sizer->Add(gallery, 0, wxALIGN_CENTER_VERTICAL);
+        break;
+      }
+      case Kind::FontCombo: {
+        comboRow = new wxBoxSizer(wxHORIZONTAL);
+        sizer->Add(comboRow);
+        wxArrayString faces = wxFontEnumerator::GetFacenames();
+        faces.Sort();
+        m_fontCombo = new wxComboBox(panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                     wxSize(140, -1), faces, wxCB_READONLY);
+        if (faces.size() > kFontFaceSelected)
+          m_fontCombo->SetSelection(kFontFaceSelected);
+        m_fontCombo->SetToolTip(Tooltip(element.id));
+        m_commands[m_fontCombo] = element.id;
+        comboRow->Add(m_fontCombo, 0, wxRIGHT, 2);
+        break;
+      }
+      case Kind::SizeCombo: {
+        wxArrayString sizes;
+        for (const char *size : kFontSizes)
+          sizes.Add(size);
+        m_sizeCombo = new wxComboBox(panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                     wxSize(70, -1), sizes);
+        m_sizeCombo->SetSelection(kFontSizeSelected);
+        m_sizeCombo->SetToolTip(Tooltip(element.id));
+        m_commands[m_sizeCombo] = element.id;
+        comboRow->Add(m_sizeCombo);
+        break;
+      }
+      case Kind::ToolButton:
+      case Kind::ToolSpacer:
+        if (tools == nullptr) {
+          tools = new wxRibbonToolBar(panel);
+          sizer->Add(tools, 0, wxTOP, 2);
+          tools->Bind(wxEVT_RIBBONTOOLBAR_CLICKED,
+                      [this](wxRibbonToolBarEvent &event) { SendCommand(event.GetId()); });
+          tools->Bind(wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED,
+                      [this, tools](wxRibbonToolBarEvent &event) {
+                        OnDropDown(event.GetId(), tools, tools->GetToolRect(event.GetId()));
+                      });
+        }
+        if (element.kind == Kind::ToolSpacer)
+          tools->AddSeparator();
+        else
+          tools->AddTool(element.id, ribbon::CommandBitmap(element.id, Tooltip(element.id), 16),
+                         Tooltip(element.id));
+        break;
+      case Kind::EditBox: {
+        buttons = nullptr;
+        auto *group = new wxBoxSizer(wxVERTICAL);
+        group->Add(new wxStaticText(panel, wxID_ANY, label));
+        auto *edit =
+            new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(65, -1));
+        group->Add(edit);
+        m_commands[edit] = element.id;
+        m_edits.emplace_back(category, edit);
+        sizer->Add(group, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+        break;
+      }
+      }
+      if (element.kind == Kind::ListButton || element.kind == Kind::ColourButton) {
+        // The line lists of the row and of the button's palette.
+        std::vector<int> lists;
+        if (element.kind == Kind::ListButton)
+          lists.push_back(element.id);
+        else
+          for (const ribbon::ExtraRow &extra : ribbon::FindColourButton(element.id)->extras)
+            if (extra.kind == Kind::ListButton)
+              lists.push_back(extra.id);
+        for (int id : lists) {
+          const ribbon::ListRow &list = *ribbon::FindListButton(id);
+          wxArrayString labels;
+          for (int i = 1; i <= 7; ++i)
+            labels.Add(list.strip == ribbon::kStripLineWeights ? wxString::Format("%d pt", i)
+                                                               : wxString(" "));
+          auto button = std::make_unique<CRibbonListButton>(
+              list.id, wxString::FromUTF8(list.label), list.smallImage, -1, list.strip, 96, labels);
+          button->AddSubItem(list.moreId, "More &Lines...", list.smallImage);
+          m_listButtons.push_back(std::move(button));
+        }
+      }
+    }
+    panel->SetSizer(sizer);
+  }
+}
+
+CRibbonGalleryPopup *CMainRibbon::OpenGalleryDropDown(wxRibbonGallery *gallery,
+                                                      const ribbon::GalleryRow &table) {
+  std::vector<wxBitmap> pictures;
+  for (int i = 0; i < table.count; ++i)
+    pictures.push_back(ribbon::GalleryBitmap(table.strip, i, table.itemWidth, table.itemHeight));
+  const int id = CommandOf(gallery);
+  auto *popup = new CRibbonGalleryPopup(m_bar, gallery, kDrawingGalleryColumns, std::move(pictures),
+                                        [this, id](int index) { SendCommand(id, index); });
+  popup->Position(gallery->GetScreenPosition() + wxPoint(0, gallery->GetSize().y), wxSize(0, 0));
+  popup->Popup();
+  return popup;
+}
+
+void CMainRibbon::SendCommand(int id, int index) {
+  wxCommandEvent command(wxEVT_MENU, id);
+  command.SetInt(index);
+  command.SetEventObject(m_bar);
+  m_bar->GetEventHandler()->ProcessEvent(command);
+}
+
+void CMainRibbon::OnDropDown(int id, wxWindow *window, wxRect rect) {
+  const wxPoint below = window->ClientToScreen(rect.GetBottomLeft());
+  if (CRibbonColourButton *colour = FindColourButton(id))
+    colour->ShowPalette(m_bar, below, m_bar->GetEventHandler(),
+                        [this](int list) { return FindListButton(list); });
+  else if (CRibbonListButton *list = FindListButton(id))
+    list->ShowDropDown(m_bar, below, m_bar->GetEventHandler());
+}
+
+void CMainRibbon::OnHighlight(wxCommandEvent &event) {
+  event.Skip();
+  const int id = event.GetId();
+  const bool lineList =
+      id == 33011 || id == 33013 || id == 33181 || id == 33183 || id == 33189 || id == 33191;
+  if (lineList && event.GetInt() != -1 && m_editorViewActive && m_editorViewActive())
+    m_highlighted = event.GetInt();
+}
+
+void CMainRibbon::ArmSelectedShape() {
+  wxRibbonGallery *gallery = FindGallery(ribbon::kDrawingGallery);
+  if (gallery == nullptr || gallery->GetSelection() == nullptr)
+    return;
+  const int item = static_cast<int>(
+      reinterpret_cast<std::intptr_t>(gallery->GetItemClientData(gallery->GetSelection())));
+  qmrSetSelectToolBar(ribbon::kFirstGalleryTool + item, u"", u"");
+}
+
+void CMainRibbon::ShowCategory(ribbon::Category category, bool show) {
+  m_bar->ShowPage(static_cast<size_t>(m_bar->GetPageNumber(m_pages[category])), show);
+  m_bar->Realize();
+}
+
+bool CMainRibbon::IsCategoryShown(ribbon::Category category) const {
+  return m_bar->IsPageShown(static_cast<size_t>(m_bar->GetPageNumber(m_pages[category])));
+}
+
+void CMainRibbon::ActivateCategory(ribbon::Category category) {
+  m_bar->SetActivePage(m_pages[category]);
+}
+
+CRibbonColourButton *CMainRibbon::FindColourButton(int id) const {
+  for (const auto &button : m_colourButtons)
+    if (button->GetId() == id)
+      return button.get();
+  return nullptr;
+}
+
+CRibbonListButton *CMainRibbon::FindListButton(int id) const {
+  for (const auto &button : m_listButtons)
+    if (button->GetId() == id)
+      return button.get();
+  return nullptr;
+}
+
+wxRibbonGallery *CMainRibbon::FindGallery(int id) const {
+  for (const auto &[category, gallery] : m_galleries)
+    if (CommandOf(gallery) == id)
+      return gallery;
+  return nullptr;
+}
+
+wxRibbonGallery *CMainRibbon::FindGallery(ribbon::Category category, int id) const {
+  for (const auto &[c, gallery] : m_galleries)
+    if (c == category && CommandOf(gallery) == id)
+      return gallery;
+  return nullptr;
+}
+
+wxTextCtrl *CMainRibbon::GetElevationEdit(ribbon::Category category, int id) const {
+  for (const auto &[c, edit] : m_edits)
+    if (c == category && CommandOf(edit) == id)
+      return edit;
+  return nullptr;
+}
+
+wxBitmapButton *CMainRibbon::GetQuickAccessButton(int id) const {
+  for (wxBitmapButton *button : m_quickAccess)
+    if (CommandOf(button) == id)
+      return button;
+  return nullptr;
+}
+
+int CMainRibbon::CommandOf(const wxWindow *window) const {
+  const auto found = m_commands.find(window);
+  return found != m_commands.end() ? found->second : 0;
+}
+
+const ribbon::ElementRow *CMainRibbon::FindRow(ribbon::Category category, int id) const {
+  for (const ribbon::ElementRow &row : ribbon::Elements())
+    if (row.category == category && row.id == id)
+      return &row;
+  return nullptr;
+}
+
+std::vector<std::string> CMainRibbon::Dump() const {
+  std::vector<std::string> out;
+  out.push_back("appbutton|" + m_appButton->GetName().utf8_string());
+  DumpMenu(*m_appMenu, "  ", out);
+  std::string qat = "qat";
+  for (const wxBitmapButton *button : m_quickAccess)
+    qat += "|" + std::to_string(CommandOf(button)) + (button->IsShown() ? "" : " hidden");
+  out.push_back(qat);
+  out.push_back((m_bar->GetWindowStyleFlag() & wxRIBBON_BAR_SHOW_HELP_BUTTON) != 0
+                    ? "help|" + std::to_string(ribbon::kAbout)
+                    : "help|none");
+  for (size_t n = 0; n < m_bar->GetPageCount(); ++n) {
+    wxRibbonPage *page = m_bar->GetPage(static_cast<int>(n));
+    const auto found = std::find(std::begin(m_pages), std::end(m_pages), page);
+    if (found == std::end(m_pages))
+      continue;
+    const auto category = static_cast<ribbon::Category>(found - std::begin(m_pages));
+    out.push_back("category|" + page->GetLabel().utf8_string() + "|" +
+                  KeyTip(ribbon::Categories()[category].label).utf8_string() + "|" +
+                  (m_bar->IsPageShown(n) ? "shown" : "hidden"));
+    for (wxWindow *child : page->GetChildren()) {
+      auto *panel = wxDynamicCast(child, wxRibbonPanel);
+      if (panel == nullptr)
+        continue;
+      wxString key;
+      for (const ribbon::ElementRow &row : ribbon::Elements())
+        if (row.category == category && Text(row.panel) == panel->GetLabel()) {
+          key = KeyTip(row.panel);
+          break;
+        }
+      out.push_back("  panel|" + panel->GetLabel().utf8_string() + "|" + key.utf8_string());
+      DumpPanel(category, panel, out);
+    }
+    for (const ribbon::HiddenRow &row : ribbon::HiddenElements())
+      if (row.category == category)
+        out.push_back("  hidden|" + std::to_string(row.id) + "|" + row.label + "|" +
+                      std::to_string(row.smallImage));
+  }
+  return out;
+}
+
+void CMainRibbon::DumpPanel(ribbon::Category category, wxWindow *panel,
+                            std::vector<std::string> &out) const {
+  const std::string indent = "    ";
+  auto head = [&](const char *kind, const ribbon::ElementRow &row) {
+    return indent + kind + "|" + std::to_string(row.id) + "|" + Text(row.label).utf8_string() +
+           "|" + KeyTip(row.label).utf8_string() + "|" +
+           Images(row.smallImage, row.largeImage).utf8_string();
+  };
+  auto colour = [&](const ribbon::ElementRow &row) {
+    const CRibbonColourButton &button = *FindColourButton(row.id);
+    const ribbon::ColourButtonRow &table = button.GetRow();
+    const wxColour now = button.GetColour();
+    out.push_back(
+        head("colour", row) + "|" + Rgb(table.automatic).utf8_string() + "|" +
+        (now.IsOk() ? Rgb(now.GetRGB() & 0xFF, now.GetRGB() >> 8 & 0xFF, now.GetRGB() >> 16 & 0xFF)
+                    : wxString("none"))
+            .utf8_string() +
+        "|" + table.moreLabel + "|" + table.moreTooltip);
+    for (const ribbon::ExtraRow &extra : table.extras) {
+      if (extra.kind == Kind::Separator)
+        out.push_back(indent + "  separator");
+      else if (extra.kind == Kind::ListButton)
+        out.push_back(ListLine(indent + "  ", *FindListButton(extra.id)));
+      else
+        out.push_back(indent + "  item|" + std::to_string(extra.id) + "|" +
+                      Text(extra.label).utf8_string() + "|" + KeyTip(extra.label).utf8_string() +
+                      "|" + std::to_string(extra.smallImage));
+    }
+  };
+  for (wxWindow *child : panel->GetChildren()) {
+    if (auto *buttons = wxDynamicCast(child, wxRibbonButtonBar)) {
+      for (size_t n = 0; n < buttons->GetButtonCount(); ++n) {
+        const ribbon::ElementRow *row = FindRow(category, buttons->GetItemId(buttons->GetItem(n)));
+        if (row == nullptr) {
+          out.push_back(indent + "unknown|" +
+                        std::to_string(buttons->GetItemId(buttons->GetItem(n))));
+        } else if (row->kind == Kind::ColourButton) {
+          colour(*row);
+        } else if (row->kind == Kind::ListButton) {
+          out.push_back(ListLine(indent, *FindListButton(row->id)));
+        } else if (row->kind == Kind::MenuButton) {
+          out.push_back(head("menu", *row) + "|" + std::to_string(row->menu));
+          DumpMenu(*BuildMenu(row->menu), indent + "  ", out);
+        } else {
+          out.push_back(head("button", *row));
+        }
+      }
+    } else if (auto *tools = wxDynamicCast(child, wxRibbonToolBar)) {
+      // wx does not list a tool bar's separators: the rows give the order, the bar each tool.
+      for (const ribbon::ElementRow &row : ribbon::Elements()) {
+        if (row.category != category || Text(row.panel) != panel->GetLabel())
+          continue;
+        if (row.kind == Kind::ToolSpacer)
+          out.push_back(indent + "toolseparator");
+        else if (tools->FindById(row.id) == nullptr)
+          continue;
+        else if (row.kind == Kind::ColourButton)
+          colour(row);
+        else
+          out.push_back(indent + "tool|" + std::to_string(row.id) + "|" +
+                        tools->GetToolHelpString(row.id).utf8_string() + "|" +
+                        std::to_string(row.smallImage) + "|" +
+                        std::to_string(tools->GetToolPos(row.id)));
+      }
+    } else if (auto *gallery = wxDynamicCast(child, wxRibbonGallery)) {
+      const ribbon::ElementRow &row = *FindRow(category, CommandOf(gallery));
+      out.push_back(head("gallery", row) + "|" + std::to_string(row.menu) + "|" +
+                    std::to_string(gallery->GetCount()));
+    } else if (auto *combo = wxDynamicCast(child, wxComboBox)) {
+      if (combo == m_sizeCombo)
+        out.push_back(indent + "sizecombo|" + std::to_string(CommandOf(combo)) + "|" +
+                      wxJoin(combo->GetStrings(), ',').utf8_string() + "|" +
+                      combo->GetValue().utf8_string());
+      else
+        out.push_back(indent + "fontcombo|" + std::to_string(CommandOf(combo)) + "|" +
+                      std::to_string(combo->GetSelection()));
+    } else if (auto *text = wxDynamicCast(child, wxStaticText)) {
+      out.push_back(indent + "label|" + text->GetLabel().utf8_string());
+    } else if (wxDynamicCast(child, wxStaticLine) != nullptr) {
+      out.push_back(indent + "separator");
+    } else if (auto *edit = wxDynamicCast(child, wxTextCtrl)) {
+      out.push_back(indent + "edit|" + std::to_string(CommandOf(edit)));
+    }
+  }
+}
+
+std::unique_ptr<CMainRibbon> FillMainRibbon(wxRibbonBar *bar) {
+  return std::make_unique<CMainRibbon>(bar);
+}

@@ -1,0 +1,105 @@
+#pragma once
+// CMainRibbon: the content of the main frame's ribbon bar, built from the command table: the
+// categories with their panels and elements, the application button with its menu and recent
+// files, undo and redo beside it (the quick access toolbar), about on the help button, the colour
+// palettes, line lists and galleries.
+//
+// Every element sends its command as wxEVT_MENU with the command id to the ribbon bar's parent;
+// a gallery or line list pick carries the item index in GetInt(); hovering list and gallery items
+// sends wxEVT_RIBBON_LIST_HIGHLIGHT. The drawing gallery arms the project's tool 100 + item itself.
+#include "app/RibbonCommandTable.h"
+
+#include <wx/filehistory.h>
+#include <wx/ribbon/bar.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CRibbonColourButton;
+class CRibbonGalleryPopup;
+class CRibbonListButton;
+class wxBitmapButton;
+class wxComboBox;
+class wxMenu;
+class wxRibbonGallery;
+class wxTextCtrl;
+
+class CMainRibbon {
+public:
+  explicit CMainRibbon(wxRibbonBar *bar);
+  ~CMainRibbon();
+  CMainRibbon(const CMainRibbon &) = delete;
+  CMainRibbon &operator=(const CMainRibbon &) = delete;
+
+  wxRibbonBar *GetBar() const { return m_bar; }
+  wxRibbonPage *GetCategory(ribbon::Category category) const { return m_pages[category]; }
+  void ShowCategory(ribbon::Category category, bool show);
+  bool IsCategoryShown(ribbon::Category category) const;
+  void ActivateCategory(ribbon::Category category);
+
+  // The first element of that id (null when none).
+  CRibbonColourButton *FindColourButton(int id) const;
+  CRibbonListButton *FindListButton(int id) const;
+  wxRibbonGallery *FindGallery(int id) const;
+  wxRibbonGallery *FindGallery(ribbon::Category category, int id) const;
+  wxComboBox *GetFontCombo() const { return m_fontCombo; }
+  wxComboBox *GetFontSizeCombo() const { return m_sizeCombo; }
+  // A contour category's elevation box (33208 minimum, 33209 maximum).
+  wxTextCtrl *GetElevationEdit(ribbon::Category category, int id) const;
+
+  wxBitmapButton *GetApplicationButton() const { return m_appButton; }
+  wxBitmapButton *GetQuickAccessButton(int id) const;
+  wxMenu *GetApplicationMenu() const { return m_appMenu.get(); }
+  // Its recent-documents submenu follows the history as files are added.
+  wxFileHistory &GetFileHistory() { return m_fileHistory; }
+  // Opens the application menu below its button.
+  void OpenApplicationMenu();
+
+  // The index of the line weight or dash item last highlighted while an editor view was active
+  // (-1 before any); the predicate says whether one is active.
+  int GetHighlightedItem() const { return m_highlighted; }
+  void SetEditorViewActive(std::function<bool()> active) { m_editorViewActive = std::move(active); }
+
+  // The drawing gallery's command: arms the project's tool 100 + the selected item.
+  void ArmSelectedShape();
+
+  // One line per part of the bar as built: categories, panels, elements with id, label, key
+  // tip and images, their items, the hidden commands, the quick access toolbar and the menu.
+  std::vector<std::string> Dump() const;
+
+private:
+  void BuildApplicationButton();
+  void BuildCategory(ribbon::Category category);
+  void SendCommand(int id, int index = -1);
+  void OnDropDown(int id, wxWindow *window, wxRect rect);
+  // The drawing gallery's drop-down of all its shapes, six to a row.
+  CRibbonGalleryPopup *OpenGalleryDropDown(wxRibbonGallery *gallery,
+                                           const ribbon::GalleryRow &table);
+  void OnHighlight(wxCommandEvent &event);
+  const ribbon::ElementRow *FindRow(ribbon::Category category, int id) const;
+  // The command of a window of the bar (wx window ids stop below the framework's commands).
+  int CommandOf(const wxWindow *window) const;
+  void DumpPanel(ribbon::Category category, wxWindow *panel, std::vector<std::string> &out) const;
+
+  wxRibbonBar *m_bar;
+  wxRibbonPage *m_pages[ribbon::kCategoryCount] = {};
+  std::vector<std::unique_ptr<CRibbonColourButton>> m_colourButtons;
+  std::vector<std::unique_ptr<CRibbonListButton>> m_listButtons;
+  std::vector<std::pair<ribbon::Category, wxRibbonGallery *>> m_galleries;
+  std::vector<std::pair<ribbon::Category, wxTextCtrl *>> m_edits;
+  wxComboBox *m_fontCombo = nullptr;
+  wxComboBox *m_sizeCombo = nullptr;
+  wxBitmapButton *m_appButton = nullptr;
+  std::vector<wxBitmapButton *> m_quickAccess;
+  std::map<const wxWindow *, int> m_commands;
+  std::unique_ptr<wxMenu> m_appMenu;
+  wxFileHistory m_fileHistory{4};
+  int m_highlighted = -1;
+  std::function<bool()> m_editorViewActive;
+};
+
+// Fills the bar (created by the frame, empty) with the main ribbon; the frame keeps the result.
+std::unique_ptr<CMainRibbon> FillMainRibbon(wxRibbonBar *bar);

@@ -1,0 +1,309 @@
+// The main ribbon in a real frame under the test run's X server.
+#include "app/RibbonTestFrame.h"
+
+#include "app/RibbonGalleryPopup.h"
+#include "app/RibbonListButton.h"
+#include "app/RibbonPalettes.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/QmrApi.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/combobox.h>
+#include <wx/menu.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/gallery.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/ribbon/toolbar.h>
+#include <wx/sizer.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ribbon::Category;
+
+// A bare frame holding a ribbon bar that the main ribbon fills; the frame records the commands
+// that reach it.
+class MainRibbonTest : public RibbonFrameTest {
+protected:
+  void TearDown() override {
+    RibbonFrameTest::TearDown();
+    if (m_project != nullptr)
+      qmrDestoryProject(m_project);
+  }
+
+  // The button bar of the shown category that holds the button.
+  wxRibbonButtonBar *ButtonBarOf(Category category, int id) const {
+    for (wxWindow *panel : m_ribbon->GetCategory(category)->GetChildren())
+      for (wxWindow *child : panel->GetChildren())
+        if (auto *bar = wxDynamicCast(child, wxRibbonButtonBar))
+          if (bar->GetItemById(id) != nullptr)
+            return bar;
+    return nullptr;
+  }
+
+  bool WaitForCommand(int id) {
+    return qm::test::PumpUntil([&] {
+      for (const auto &[command, index] : m_commands)
+        if (command == id)
+          return true;
+      return false;
+    });
+  }
+
+  CQMRProject *WidgetProject() {
+    qmrSetWidgetProject();
+    m_project = qmrCreateProject(nullptr);
+    return m_project;
+  }
+
+  CQMRProject *m_project = nullptr;
+};
+
+std::vector<std::string> ReadLines(const std::string &path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+TEST_F(MainRibbonTest, DumpEqualsTheTablesOfTheRibbon) {
+  const std::vector<std::string> golden =
+      ReadLines(QM_SOURCE_DIR "/tests/fixtures/ribbon/main_ribbon.txt");
+  ASSERT_FALSE(golden.empty());
+  const std::vector<std::string> dump = m_ribbon->Dump();
+  for (size_t i = 0; i < std::min(golden.size(), dump.size()); ++i)
+    ASSERT_EQ(dump[i], golden[i]) << "line " << i + 1;
+  EXPECT_EQ(dump.size(), golden.size());
+}
+
+TEST_F(MainRibbonTest, OnlyTheContextualCategoriesAreHiddenAtStart) {
+  struct Case {
+    Category category;
+    bool shown;
+  };
+  const Case cases[] = {{ribbon::kHome, true},           {ribbon::kHome3D, true},
+                        {ribbon::kSystemDatabase, true}, {ribbon::kPageLayout, true},
+                        {ribbon::kDesign, false},        {ribbon::kContourRect, false},
+                        {ribbon::kContourCircle, false}, {ribbon::kInstructor, true}};
+  for (const Case &c : cases)
+    EXPECT_EQ(m_ribbon->IsCategoryShown(c.category), c.shown) << c.category;
+  EXPECT_EQ(m_bar->GetActivePage(), m_bar->GetPageNumber(m_ribbon->GetCategory(ribbon::kHome)));
+
+  m_ribbon->ShowCategory(ribbon::kDesign, true);
+  m_ribbon->ActivateCategory(ribbon::kDesign);
+  EXPECT_TRUE(m_ribbon->IsCategoryShown(ribbon::kDesign));
+  EXPECT_EQ(m_bar->GetActivePage(), m_bar->GetPageNumber(m_ribbon->GetCategory(ribbon::kDesign)));
+  m_ribbon->ShowCategory(ribbon::kDesign, false);
+  EXPECT_FALSE(m_ribbon->IsCategoryShown(ribbon::kDesign));
+}
+
+TEST_F(MainRibbonTest, AClickedButtonSendsItsCommandToTheFrame) {
+  struct Case {
+    Category category;
+    int id;
+  };
+  const Case cases[] = {{ribbon::kSystemDatabase, 33124},
+                        {ribbon::kSystemDatabase, 33143},
+                        {ribbon::kInstructor, 33174},
+                        {ribbon::kPageLayout, 33136}};
+  for (const Case &c : cases) {
+    m_ribbon->ActivateCategory(c.category);
+    wxRibbonButtonBar *buttons = ButtonBarOf(c.category, c.id);
+    ASSERT_NE(buttons, nullptr) << c.id;
+    ASSERT_TRUE(qm::test::PumpUntil(
+        [&] { return buttons->IsShownOnScreen() && !buttons->GetItemRect(c.id).IsEmpty(); }));
+    m_commands.clear();
+    qm::test::ClickAt(buttons, buttons->GetItemRect(c.id).GetPosition() + wxPoint(8, 8));
+    EXPECT_TRUE(WaitForCommand(c.id)) << c.id;
+    EXPECT_EQ(CommandIds(), std::vector<int>{c.id});
+    qm::test::ParkPointer();
+  }
+}
+
+TEST_F(MainRibbonTest, QuickAccessButtonsSendUndoAndRedo) {
+  for (int id : {ribbon::kUndo, ribbon::kRedo}) {
+    wxBitmapButton *button = m_ribbon->GetQuickAccessButton(id);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->IsShown());
+    m_commands.clear();
+    qm::test::ClickAt(button,
+                      wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+    EXPECT_TRUE(WaitForCommand(id)) << id;
+  }
+}
+
+TEST_F(MainRibbonTest, TheHelpButtonSendsAbout) {
+  wxRibbonBarEvent help(wxEVT_RIBBONBAR_HELP_CLICK, m_bar->GetId());
+  help.SetEventObject(m_bar);
+  m_bar->GetEventHandler()->ProcessEvent(help);
+  EXPECT_EQ(CommandIds(), std::vector<int>{ribbon::kAbout});
+}
+
+// Menu items carry wx ids below 0x7FFF; the frame hears the commands' own ids.
+TEST_F(MainRibbonTest, MenuPicksReachTheFrameUnderTheirCommandIds) {
+  const int commands[] = {57602, 57604, 57609, 57665, 33015, 33032, 33053, 32799, 32821};
+  for (int command : commands) {
+    m_commands.clear();
+    const int menuId = ribbon::MenuItemId(command);
+    EXPECT_LT(menuId, 0x7FFF) << command;
+    EXPECT_EQ(ribbon::CommandOfMenuItem(menuId), command);
+    wxCommandEvent pick(wxEVT_MENU, menuId);
+    m_bar->GetEventHandler()->ProcessEvent(pick);
+    EXPECT_EQ(CommandIds(), std::vector<int>{command});
+  }
+  EXPECT_NE(m_ribbon->GetApplicationMenu()->FindItem(ribbon::MenuItemId(57665)), nullptr);
+}
+
+TEST_F(MainRibbonTest, TheRecentListKeepsTheLastFourFiles) {
+  wxFileHistory &history = m_ribbon->GetFileHistory();
+  EXPECT_EQ(history.GetMaxFiles(), 4u);
+  for (const char *name : {"/p/a.qmr", "/p/b.qmr", "/p/c.qmr", "/p/d.qmr", "/p/e.qmr"})
+    history.AddFileToHistory(name);
+  ASSERT_EQ(history.GetCount(), 4u);
+  EXPECT_EQ(history.GetHistoryFile(0), "/p/e.qmr");
+  EXPECT_EQ(history.GetHistoryFile(3), "/p/b.qmr");
+  const wxMenuItem *recent = nullptr;
+  for (const wxMenuItem *item : m_ribbon->GetApplicationMenu()->GetMenuItems())
+    if (item->GetItemLabelText() == "Recent Documents")
+      recent = item;
+  ASSERT_NE(recent, nullptr);
+  EXPECT_EQ(recent->GetSubMenu()->GetMenuItemCount(), 4u);
+}
+
+// The gallery sends its pick as wx does (the selection set, then the event).
+void PickGalleryItem(wxRibbonGallery *gallery, unsigned index) {
+  wxRibbonGalleryItem *item = gallery->GetItem(index);
+  gallery->SetSelection(item);
+  wxRibbonGalleryEvent event(wxEVT_RIBBONGALLERY_SELECTED, gallery->GetId());
+  event.SetEventObject(gallery);
+  event.SetGallery(gallery);
+  event.SetGalleryItem(item);
+  gallery->ProcessWindowEvent(event);
+}
+
+TEST_F(MainRibbonTest, AShapePickedInTheDrawingGalleryArmsToolHundredPlusItem) {
+  CQMRProject *project = WidgetProject();
+  ASSERT_NE(project, nullptr);
+  wxRibbonGallery *gallery = m_ribbon->FindGallery(ribbon::kDrawingGallery);
+  ASSERT_NE(gallery, nullptr);
+  ASSERT_EQ(gallery->GetCount(), 109u);
+  qmrSetSelectToolBar(-1, nullptr, nullptr);
+  // Without a selected shape the command leaves the tool alone.
+  m_ribbon->ArmSelectedShape();
+  EXPECT_EQ(project->GetSelectTool(), -1);
+
+  struct Case {
+    unsigned item;
+    int tool;
+  };
+  for (const Case &c : {Case{0, 100}, Case{7, 107}, Case{108, 208}}) {
+    PickGalleryItem(gallery, c.item);
+    EXPECT_EQ(project->GetSelectTool(), c.tool) << c.item;
+    EXPECT_TRUE(project->GetSelectToolItem().IsEmpty());
+    EXPECT_TRUE(project->GetSelectToolSource().IsEmpty());
+  }
+  // The frame's own tool commands never ran: no command reached it.
+  EXPECT_TRUE(m_commands.empty());
+}
+
+TEST_F(MainRibbonTest, TheDrawingGalleryDropsDownAllShapesSixToARow) {
+  CQMRProject *project = WidgetProject();
+  ASSERT_NE(project, nullptr);
+  wxRibbonGallery *gallery = m_ribbon->FindGallery(ribbon::kDrawingGallery);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return gallery->IsShownOnScreen(); }));
+  // The extension button sits at the bottom of the gallery's right edge.
+  const wxSize size = gallery->GetClientSize();
+  qm::test::ClickAt(gallery, wxPoint(size.x - 5, size.y - 4));
+  CRibbonGalleryPopup *popup = nullptr;
+  ASSERT_TRUE(qm::test::PumpUntil([&] {
+    for (wxWindow *child : m_bar->GetChildren())
+      if (auto *shown = dynamic_cast<CRibbonGalleryPopup *>(child))
+        if (shown->IsShownOnScreen())
+          popup = shown;
+    return popup != nullptr;
+  }));
+  const wxRect first = popup->ItemRect(0);
+  EXPECT_EQ(popup->ItemRect(5).y, first.y);
+  EXPECT_EQ(popup->ItemRect(6).x, first.x);
+  EXPECT_EQ(popup->ItemRect(6).y, first.GetBottom() + 1);
+  EXPECT_EQ(popup->ItemRect(108).y, 18 * first.height);
+  EXPECT_TRUE(popup->ItemRect(109).IsEmpty());
+  wxWeakRef<wxWindow> alive = popup;
+  const wxRect eighth = popup->ItemRect(7);
+  qm::test::ClickAt(popup, eighth.GetPosition() + eighth.GetSize() / 2);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return project->GetSelectTool() == 107; }));
+  EXPECT_EQ(gallery->GetSelection(), gallery->GetItem(7));
+  EXPECT_TRUE(qm::test::PumpUntil([&] { return !alive; }));
+  qm::test::ParkPointer();
+}
+
+TEST_F(MainRibbonTest, ContourGalleriesSendTheirPicksWithTheIndex) {
+  struct Case {
+    Category category;
+    int id;
+    unsigned count, item;
+  };
+  const Case cases[] = {{ribbon::kContourRect, 33204, 12, 11},
+                        {ribbon::kContourCircle, 33204, 12, 3},
+                        {ribbon::kContourRect, 33205, 36, 35},
+                        {ribbon::kContourCircle, 33205, 36, 0}};
+  for (const Case &c : cases) {
+    wxRibbonGallery *gallery = m_ribbon->FindGallery(c.category, c.id);
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(gallery->GetCount(), c.count);
+    m_commands.clear();
+    PickGalleryItem(gallery, c.item);
+    ASSERT_EQ(m_commands.size(), 1u);
+    EXPECT_EQ(m_commands[0], std::make_pair(c.id, static_cast<int>(c.item)));
+  }
+  EXPECT_NE(m_ribbon->GetElevationEdit(ribbon::kContourCircle, 33209), nullptr);
+  EXPECT_NE(m_ribbon->GetElevationEdit(ribbon::kContourRect, 33208),
+            m_ribbon->GetElevationEdit(ribbon::kContourCircle, 33208));
+}
+
+TEST_F(MainRibbonTest, TheFontBoxesStartAtTheirItems) {
+  ASSERT_NE(m_ribbon->GetFontSizeCombo(), nullptr);
+  EXPECT_EQ(m_ribbon->GetFontSizeCombo()->GetValue(), "11");
+  EXPECT_EQ(m_ribbon->GetFontSizeCombo()->GetCount(), 16u);
+  ASSERT_NE(m_ribbon->GetFontCombo(), nullptr);
+  EXPECT_GT(m_ribbon->GetFontCombo()->GetCount(), 10u);
+  EXPECT_EQ(m_ribbon->GetFontCombo()->GetSelection(), 10);
+}
+
+TEST_F(MainRibbonTest, ButtonTooltipsAreThePromptTitles) {
+  struct Case {
+    int id;
+    const char *prompt, *tooltip;
+  };
+  const Case cases[] = {
+      {32776, "Choose object selection tool", "Selection Tool"},
+      {32985, "", "Canvas Size"},
+      {33040, "", "Fill Color"},
+      {33015, "Bring the selected object in front of all other objects",
+       "Bring the selected object in front of all other objects"},
+      {33028, "Distribute vertially", "Distribute vertially"},
+      {33145, "Choose contour chart drawing tool", "Contour Chart Tool"},
+      {32998,
+       "Change all the selected text to UPPERCASE, lowercase, or other common capitalizations.",
+       "Change Case"},
+      {33124, "", ""},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(ribbon::StatusPrompt(c.id), c.prompt) << c.id;
+    EXPECT_EQ(ribbon::TooltipTitle(c.id), c.tooltip) << c.id;
+  }
+  // The font tool bar shows the titles as its tooltips.
+  for (wxWindow *panel : m_ribbon->GetCategory(ribbon::kHome)->GetChildren())
+    for (wxWindow *child : panel->GetChildren())
+      if (auto *tools = wxDynamicCast(child, wxRibbonToolBar)) {
+        EXPECT_EQ(tools->GetToolHelpString(32993), "Italic");
+        EXPECT_EQ(tools->GetToolHelpString(33000), "Font Color");
+      }
+}
+
+} // namespace
