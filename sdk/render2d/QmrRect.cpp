@@ -1,6 +1,7 @@
 #include "sdk/render2d/QmrRect.h"
 
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/SvgGradientFill.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeRect.h"
@@ -187,6 +188,8 @@ void FillShapeFromCorner(CQmrObject &object, CSvgNodeGbase &node, int patternCod
                          const gfx::Geometry &shape, gfx::Point2F corner) {
   gfx::RenderTarget *target = object.target;
   if (target == nullptr)
+    return;
+  if (FillWithSvgGradient(object, node, shape))
     return;
   const float X = corner.x, Y = corner.y;
   if (CSvgNodeGradient *gradient = node.GetGradientNode()) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -164,6 +165,14 @@ CSvgNodeGradient *CSvgHandler::GetGradientNode(CSvgNodeBase *node, const char16_
       return dynamic_cast<CSvgNodeGradient *>(sibling);
   }
   return nullptr;
+}
+
+void CSvgHandler::NoteGradientFill(CSvgNodeGbase *shape, const CString &id) {
+  m_gradientFills.emplace_back(shape, id);
+}
+
+std::vector<std::pair<CSvgNodeGbase *, CString>> CSvgHandler::TakeGradientFills() {
+  return std::exchange(m_gradientFills, {});
 }
 
 CSvgNodeStyle *CSvgHandler::GetStyleNode(CSvgNodeBase *node) const {
