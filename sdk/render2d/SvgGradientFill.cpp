@@ -13,7 +13,6 @@
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeTransform.h"
 #include "sdk/svg/SvgNodeType.h"
-#include "sdk/svg/SvgShapeFill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,8 +161,8 @@ bool FillWithSvgGradient(CQmrObject &object, CSvgNodeGbase &node, const gfx::Geo
   CSvgHandler *page = node.GetSvgHandler();
   const auto *root = page != nullptr ? NodeCast<CSvgNodeSvg>(page->GetRootObject()) : nullptr;
   const gfx::SizeF viewport = root != nullptr ? root->ViewportSize() : gfx::SizeF{};
-  const auto *fill = dynamic_cast<const CSvgShapeFill *>(&node);
-  const float opacity = fill != nullptr ? fill->Get_fill_opacity() : 1.0f;
+  // The fill brush carries the node's fill opacity as its alpha.
+  const float opacity = object.fillBrush != nullptr ? object.fillBrush->GetColor().a : 1.0f;
   if (const auto brush = SvgGradientBrush::Make(*gradient, box, viewport, opacity))
     object.target->FillGeometry(shape, *brush);
   return true;

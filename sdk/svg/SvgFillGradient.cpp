@@ -8,7 +8,6 @@
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeStop.h"
 #include "sdk/svg/SvgNodeSvg.h"
-#include "sdk/svg/SvgShapeFill.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -115,8 +114,7 @@ void ApplySvgGradient(CSvgHandler &page, CSvgNodeGbase &shape, const CString &id
   }
   ReportMissingGradient(page, shape, id);
   shape.SetGradientNode(nullptr);
-  if (auto *fill = dynamic_cast<CSvgShapeFill *>(&shape))
-    fill->Set_fill_opacity(0, true);
+  shape.SetAttribute(u"fill-opacity", u"0");
 }
 
 // Every node of the subtree, root first.
