@@ -69,6 +69,8 @@ const ForeignCase kCases[] = {
      "shapes: href and xlink:href chains inheriting stops and attributes, a reference ahead"},
     {"gradient_stops.svg", kShapeShare,
      "shapes: stop colours from style sheets, SVG's colour forms, offsets held in order"},
+    {"gradient_stroke.svg", kShapeShare,
+     "shapes: strokes of rectangles, circles and ellipses by gradients, given and inherited"},
     {"text.svg", kTextShare, "text: baselines, sizes, families, fills and anchors"},
     {"tspan.svg", kTextShare,
      "text: runs by their own x and y, dx and dy, or after the run before"},

@@ -124,7 +124,7 @@ bool CQmrEllipse::Draw(const gfx::Matrix3x2 &parentTransform) {
         if (fill != nullptr)
           target->FillGeometry(*shapeGeometry, *fill);
       }
-      if (strokeBrush != nullptr)
+      if (!StrokeWithSvgGradient(*this, *e, *shapeGeometry) && strokeBrush != nullptr)
         target->DrawGeometry(*shapeGeometry, *strokeBrush, strokeWidth, strokeStyle.get());
       DrawShapeText(*e);
     } else if (engine->GetEditOperationMode() && engine->GetHiddenBrush() != nullptr) {

@@ -118,7 +118,7 @@ bool CQmrRect::Draw(const gfx::Matrix3x2 &parentTransform) {
     const gfx::Brush *hidden = engine != nullptr ? engine->GetHiddenBrush() : nullptr;
     if (IsEffectivelyVisible()) {
       FillShapeFromCorner(*this, *rect, rect->Get_pattern_brush(), *shape, nodeCorners[2]);
-      if (strokeBrush != nullptr)
+      if (!StrokeWithSvgGradient(*this, *rect, *shape) && strokeBrush != nullptr)
         target->DrawGeometry(*shape, *strokeBrush, strokeWidth, strokeStyle.get());
       shape->GetBounds(&renderTransform, viewBounds);
       DrawShapeTextInBox(textCache, *rect, {localBounds.left, localBounds.top},

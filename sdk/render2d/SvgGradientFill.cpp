@@ -149,21 +149,41 @@ void SvgGradientBrush::Apply(cairo_t *cr) const {
   cairo_set_source(cr, m_pattern);
 }
 
+namespace {
+
+// The brush of gradient over shape in node's page; null when it paints nothing.
+std::unique_ptr<SvgGradientBrush> ShapeBrush(CSvgNodeGradient &gradient, CSvgNodeGbase &node,
+                                             const gfx::Geometry &shape, float opacity) {
+  gfx::RectF box;
+  if (!(opacity > 0) || shape.GetBounds(nullptr, box) != gfx::Result::Ok)
+    return nullptr;
+  CSvgHandler *page = node.GetSvgHandler();
+  const auto *root = page != nullptr ? NodeCast<CSvgNodeSvg>(page->GetRootObject()) : nullptr;
+  const gfx::SizeF viewport = root != nullptr ? root->ViewportSize() : gfx::SizeF{};
+  return SvgGradientBrush::Make(gradient, box, viewport, opacity);
+}
+
+} // namespace
+
 bool FillWithSvgGradient(CQmrObject &object, CSvgNodeGbase &node, const gfx::Geometry &shape) {
   CSvgNodeGradient *gradient = node.GetGradientNode();
   if (gradient == nullptr || !object.BySvgRules())
     return false;
-  if (object.target == nullptr)
-    return true;
-  gfx::RectF box;
-  if (shape.GetBounds(nullptr, box) != gfx::Result::Ok)
-    return true;
-  CSvgHandler *page = node.GetSvgHandler();
-  const auto *root = page != nullptr ? NodeCast<CSvgNodeSvg>(page->GetRootObject()) : nullptr;
-  const gfx::SizeF viewport = root != nullptr ? root->ViewportSize() : gfx::SizeF{};
-  // The fill brush carries the node's fill opacity as its alpha.
+  // The brushes carry the node's paint opacities as their alpha.
   const float opacity = object.fillBrush != nullptr ? object.fillBrush->GetColor().a : 1.0f;
-  if (const auto brush = SvgGradientBrush::Make(*gradient, box, viewport, opacity))
-    object.target->FillGeometry(shape, *brush);
+  if (object.target != nullptr)
+    if (const auto brush = ShapeBrush(*gradient, node, shape, opacity))
+      object.target->FillGeometry(shape, *brush);
+  return true;
+}
+
+bool StrokeWithSvgGradient(CQmrObject &object, CSvgNodeGbase &node, const gfx::Geometry &shape) {
+  CSvgNodeGradient *gradient = node.GetStrokeGradientNode();
+  if (gradient == nullptr || !object.BySvgRules())
+    return false;
+  const float opacity = object.strokeBrush != nullptr ? object.strokeBrush->GetColor().a : 1.0f;
+  if (object.target != nullptr && object.strokeWidth > 0)
+    if (const auto brush = ShapeBrush(*gradient, node, shape, opacity))
+      object.target->DrawGeometry(shape, *brush, object.strokeWidth, object.strokeStyle.get());
   return true;
 }

@@ -37,3 +37,6 @@ private:
 // Fills shape with the gradient of node when the object draws by SVG's rules and node has one
 // (then true, also when the gradient paints nothing); false, nothing drawn, otherwise.
 bool FillWithSvgGradient(CQmrObject &object, CSvgNodeGbase &node, const qm::gfx::Geometry &shape);
+// The same for the stroke of shape with node's stroke gradient, in the object's stroke width
+// and style, over the box of the shape without its stroke.
+bool StrokeWithSvgGradient(CQmrObject &object, CSvgNodeGbase &node, const qm::gfx::Geometry &shape);

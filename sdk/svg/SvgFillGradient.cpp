@@ -9,8 +9,10 @@
 #include "sdk/svg/SvgNodeStop.h"
 #include "sdk/svg/SvgNodeSvg.h"
 
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -105,16 +107,29 @@ CSvgNodeGradient *ResolvedCopy(CSvgHandler &page, const CString &id) {
   return copy;
 }
 
-// Gives the shape of a page drawn by SVG's rules the gradient of that id; without one the
-// shape's fill paints nothing, as SVG draws a fill whose reference leads nowhere.
-void ApplySvgGradient(CSvgHandler &page, CSvgNodeGbase &shape, const CString &id) {
-  if (CSvgNodeGradient *copy = ResolvedCopy(page, id)) {
-    shape.SetGradientNode(copy);
+// Gives the node of a page drawn by SVG's rules the gradient of that id for its fill or
+// stroke; without one that paint draws nothing, as SVG draws a paint whose reference leads
+// nowhere.
+void ApplySvgGradient(CSvgHandler &page, CSvgNodeGbase &node, const CString &id, bool stroke) {
+  CSvgNodeGradient *copy = ResolvedCopy(page, id);
+  if (copy == nullptr)
+    ReportMissingGradient(page, node, id);
+  if (stroke)
+    node.SetStrokeGradientNode(copy);
+  else
+    node.SetGradientNode(copy);
+  if (copy == nullptr)
+    node.SetAttribute(stroke ? u"stroke-opacity" : u"fill-opacity", u"0");
+}
+
+void ApplySvgGradientUrl(CSvgNodeGbase &node, const CString &value, bool stroke) {
+  CSvgHandler *handler = node.GetSvgHandler();
+  if (handler == nullptr)
     return;
-  }
-  ReportMissingGradient(page, shape, id);
-  shape.SetGradientNode(nullptr);
-  shape.SetAttribute(u"fill-opacity", u"0");
+  if (handler->GetLoadingStatus())
+    handler->NoteGradientPaint(&node, SvgPaintId(value), stroke);
+  else
+    ApplySvgGradient(*handler, node, SvgPaintId(value), stroke);
 }
 
 // Every node of the subtree, root first.
@@ -133,10 +148,7 @@ void ApplyFillGradientUrl(CSvgNodeGbase &shape, const CString &value) {
   if (handler == nullptr)
     return;
   if (CSvgNodeSvg::PageDrawsBySvgRules(shape)) {
-    if (handler->GetLoadingStatus())
-      handler->NoteGradientFill(&shape, SvgPaintId(value));
-    else
-      ApplySvgGradient(*handler, shape, SvgPaintId(value));
+    ApplySvgGradientUrl(shape, value, false);
     return;
   }
   const CString id = GradientId(value);
@@ -149,18 +161,27 @@ void ApplyFillGradientUrl(CSvgNodeGbase &shape, const CString &value) {
   shape.SetGradientNode(nullptr);
 }
 
-void ResolveGradientFills(CSvgHandler &page) {
+void ApplyStrokeGradientUrl(CSvgNodeGbase &node, const CString &value) {
+  ApplySvgGradientUrl(node, value, true);
+}
+
+void ResolveGradientPaints(CSvgHandler &page) {
   // The notes are matched against the nodes in the tree, so a noted node that is gone by now
-  // is never reached.
-  std::unordered_map<CSvgNodeBase *, CString> noted;
-  for (auto &[shape, id] : page.TakeGradientFills())
-    noted[shape] = id;
+  // is never reached. A later note of the same paint stands over an earlier one.
+  std::unordered_map<CSvgNodeBase *, std::pair<std::optional<CString>, std::optional<CString>>>
+      noted;
+  for (const CSvgHandler::GradientPaintNote &note : page.TakeGradientPaints())
+    (note.stroke ? noted[note.shape].second : noted[note.shape].first) = note.id;
   if (noted.empty())
     return;
   VisitTree(page.GetRootObject(), [&](CSvgNodeBase *node) {
     const auto found = noted.find(node);
-    if (found != noted.end())
-      if (auto *shape = NodeCast<CSvgNodeGbase>(node))
-        ApplySvgGradient(page, *shape, found->second);
+    auto *shape = found != noted.end() ? NodeCast<CSvgNodeGbase>(node) : nullptr;
+    if (shape == nullptr)
+      return;
+    if (const std::optional<CString> &fill = found->second.first)
+      ApplySvgGradient(page, *shape, *fill, false);
+    if (const std::optional<CString> &stroke = found->second.second)
+      ApplySvgGradient(page, *shape, *stroke, true);
   });
 }

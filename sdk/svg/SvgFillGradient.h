@@ -10,8 +10,12 @@ class CSvgNodeGbase;
 // is reported through the active project and drops the shape's gradient. Nothing happens for a
 // shape outside a page document. In a page drawn by SVG's rules the gradient is looked for in
 // the whole document, with what it leaves out taken from the gradients it refers to (href);
-// while such a page is read the shape is only noted, for ResolveGradientFills.
+// while such a page is read the shape is only noted, for ResolveGradientPaints.
 void ApplyFillGradientUrl(CSvgNodeGbase &shape, const CString &value);
 
-// Gives each shape noted while the page was read its gradient, once the whole tree is in.
-void ResolveGradientFills(CSvgHandler &page);
+// The same for a stroke "url(#id)" of a node in a page drawn by SVG's rules: the node's stroke
+// gradient; a missing one leaves a stroke that paints nothing.
+void ApplyStrokeGradientUrl(CSvgNodeGbase &node, const CString &value);
+
+// Gives each node noted while the page was read its gradients, once the whole tree is in.
+void ResolveGradientPaints(CSvgHandler &page);

@@ -263,3 +263,48 @@ TEST(SvgFillGradient, GradientsStayWhereTheyStandThroughSaves) {
   ASSERT_TRUE(again.SaveSvgFile(qm::FromUtf8(second.string())));
   EXPECT_EQ(Bytes(second), Bytes(saved));
 }
+
+TEST(SvgFillGradient, StrokesPaintWithTheirOwnGradient) {
+  Drawing drawing(
+      "<linearGradient id=\"f\">" + kTwoStops +
+      "</linearGradient><radialGradient id=\"s\" r=\"0.4\">" + kTwoStops +
+      "</radialGradient><rect id=\"both\" width=\"10\" height=\"10\" "
+      "fill=\"url(#f)\" stroke=\"url(#s)\"/><g stroke=\"url(#s)\"><rect id=\"inherits\" "
+      "width=\"10\" height=\"10\"/></g><rect id=\"missing\" width=\"10\" "
+      "height=\"10\" stroke=\"url(#none)\"/><rect id=\"colour\" width=\"10\" "
+      "height=\"10\" stroke=\"#00ff00\"/>");
+  ASSERT_TRUE(drawing.loaded);
+  const fs::path saved = drawing.folder.Path() / "saved.svg";
+  ASSERT_TRUE(drawing.page.SaveSvgFile(qm::FromUtf8(saved.string())));
+  CSvgHandler again;
+  ASSERT_TRUE(again.LoadSvgFile(qm::FromUtf8(saved.string()), 0));
+  const struct {
+    const char16_t *id;
+    int fill;   // kind of the fill's gradient, 0 for none
+    int stroke; // of the stroke's
+    float strokeOpacity;
+  } cases[] = {
+      {u"both", DEF_NODE_LINEAR_GRADIENT, DEF_NODE_RADIAL_GRADIENT, 1},
+      {u"inherits", 0, DEF_NODE_RADIAL_GRADIENT, 1},
+      {u"missing", 0, 0, 0},
+      {u"colour", 0, 0, 1},
+  };
+  for (CSvgHandler *page : {&drawing.page, &again})
+    for (const auto &c : cases) {
+      SCOPED_TRACE(qm::ToUtf8(c.id) + (page == &again ? " read back" : " as read"));
+      auto *shape = NodeCast<CSvgNodeRect>(page->GetObjectById(page->GetRootObject(), c.id, 0));
+      ASSERT_NE(shape, nullptr);
+      CSvgNodeGradient *fill = shape->GetGradientNode();
+      CSvgNodeGradient *stroke = shape->GetStrokeGradientNode();
+      EXPECT_EQ(fill != nullptr ? fill->Get_pg_type() : 0, c.fill);
+      EXPECT_EQ(stroke != nullptr ? stroke->Get_pg_type() : 0, c.stroke);
+      if (stroke != nullptr) {
+        EXPECT_EQ(Stops(*stroke).size(), 2u);
+      }
+      EXPECT_FLOAT_EQ(shape->Get_stroke_opacity(), c.strokeOpacity);
+    }
+  const fs::path second = drawing.folder.Path() / "second.svg";
+  ASSERT_TRUE(again.SaveSvgFile(qm::FromUtf8(second.string())));
+  EXPECT_EQ(Bytes(second), Bytes(saved));
+  EXPECT_NE(SavedText(saved).find("stroke=\"url(#s)\""), std::string::npos);
+}

@@ -409,10 +409,10 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
   m_pArrayFile = nullptr;
   m_foreignSheet = nullptr;
   if (!built) {
-    TakeGradientFills();
+    TakeGradientPaints();
     return false;
   }
-  ResolveGradientFills(*this);
+  ResolveGradientPaints(*this);
   ReportInexactTransforms();
   m_inexactTransformIds.clear();
 

@@ -167,12 +167,12 @@ CSvgNodeGradient *CSvgHandler::GetGradientNode(CSvgNodeBase *node, const char16_
   return nullptr;
 }
 
-void CSvgHandler::NoteGradientFill(CSvgNodeGbase *shape, const CString &id) {
-  m_gradientFills.emplace_back(shape, id);
+void CSvgHandler::NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke) {
+  m_gradientPaints.push_back({shape, id, stroke});
 }
 
-std::vector<std::pair<CSvgNodeGbase *, CString>> CSvgHandler::TakeGradientFills() {
-  return std::exchange(m_gradientFills, {});
+std::vector<CSvgHandler::GradientPaintNote> CSvgHandler::TakeGradientPaints() {
+  return std::exchange(m_gradientPaints, {});
 }
 
 CSvgNodeStyle *CSvgHandler::GetStyleNode(CSvgNodeBase *node) const {
