@@ -1,6 +1,7 @@
 #include "sdk/render2d/QmrEllipse.h"
 
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/SvgGradientFill.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeEllipse.h"
 #include "sdk/svg/SvgNodeGradient.h"
@@ -49,8 +50,8 @@ bool CQmrEllipse::UpdateGeometry() {
     updateFlag = false;
     return true;
   }
-  gfx::Point2F radii = circle ? gfx::Point2F{e->Get_r(), e->Get_r()}
-                              : gfx::Point2F{e->Get_rx(), e->Get_ry()};
+  gfx::Point2F radii =
+      circle ? gfx::Point2F{e->Get_r(), e->Get_r()} : gfx::Point2F{e->Get_rx(), e->Get_ry()};
   cachedShapeKind = type;
   cachedCentre = centre;
   cachedRadii = {e->Get_rx(), e->Get_ry()};
@@ -95,7 +96,9 @@ bool CQmrEllipse::Draw(const gfx::Matrix3x2 &parentTransform) {
       const float l = localBounds.left, t = localBounds.top;
       const float w = localBounds.right - l, h = localBounds.bottom - t;
       CSvgNodeGradient *gradient = e->GetGradientNode();
-      if (gradient != nullptr && gradient->Get_pg_type() == DEF_NODE_LINEAR_GRADIENT) {
+      if (FillWithSvgGradient(*this, *e, *shapeGeometry)) {
+        // Filled as SVG draws its gradients.
+      } else if (gradient != nullptr && gradient->Get_pg_type() == DEF_NODE_LINEAR_GRADIENT) {
         if (linearGradientBrush != nullptr) {
           linearGradientBrush->SetStartPoint(
               {l + gradient->Get_x1() / 100 * w, t + gradient->Get_y1() / 100 * h});
@@ -121,7 +124,7 @@ bool CQmrEllipse::Draw(const gfx::Matrix3x2 &parentTransform) {
         if (fill != nullptr)
           target->FillGeometry(*shapeGeometry, *fill);
       }
-      if (strokeBrush != nullptr)
+      if (!StrokeWithSvgGradient(*this, *e, *shapeGeometry) && strokeBrush != nullptr)
         target->DrawGeometry(*shapeGeometry, *strokeBrush, strokeWidth, strokeStyle.get());
       DrawShapeText(*e);
     } else if (engine->GetEditOperationMode() && engine->GetHiddenBrush() != nullptr) {

@@ -1,6 +1,7 @@
 #include "sdk/render2d/QmrRect.h"
 
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/SvgGradientFill.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeRect.h"
@@ -117,7 +118,7 @@ bool CQmrRect::Draw(const gfx::Matrix3x2 &parentTransform) {
     const gfx::Brush *hidden = engine != nullptr ? engine->GetHiddenBrush() : nullptr;
     if (IsEffectivelyVisible()) {
       FillShapeFromCorner(*this, *rect, rect->Get_pattern_brush(), *shape, nodeCorners[2]);
-      if (strokeBrush != nullptr)
+      if (!StrokeWithSvgGradient(*this, *rect, *shape) && strokeBrush != nullptr)
         target->DrawGeometry(*shape, *strokeBrush, strokeWidth, strokeStyle.get());
       shape->GetBounds(&renderTransform, viewBounds);
       DrawShapeTextInBox(textCache, *rect, {localBounds.left, localBounds.top},
@@ -187,6 +188,8 @@ void FillShapeFromCorner(CQmrObject &object, CSvgNodeGbase &node, int patternCod
                          const gfx::Geometry &shape, gfx::Point2F corner) {
   gfx::RenderTarget *target = object.target;
   if (target == nullptr)
+    return;
+  if (FillWithSvgGradient(object, node, shape))
     return;
   const float X = corner.x, Y = corner.y;
   if (CSvgNodeGradient *gradient = node.GetGradientNode()) {

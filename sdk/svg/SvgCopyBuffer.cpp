@@ -17,8 +17,10 @@ void DetachFromPage(CSvgNodeBase *node) {
   CSvgHandler *page = node->GetSvgHandler();
   node->SetSvgHandler(nullptr);
   if (auto *graphic = dynamic_cast<CSvgNodeGbase *>(node))
-    if (CSvgNodeGradient *gradient = graphic->GetGradientNode())
-      DetachFromPage(gradient);
+    for (CSvgNodeGradient *gradient :
+         {graphic->GetGradientNode(), graphic->GetStrokeGradientNode()})
+      if (gradient != nullptr)
+        DetachFromPage(gradient);
   switch (node->Get_pg_type()) {
   case DEF_NODE_USE: {
     auto *use = NodeAs<CSvgNodeUse>(node);

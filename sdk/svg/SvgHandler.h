@@ -47,6 +47,7 @@ class CSvgNodePgTrend;
 class CSvgNodePgTrendContour;
 class CSvgNodePgTrendSeries;
 class CSvgNodeEllipse;
+class CSvgNodeGbase;
 class CSvgNodeGradient;
 class CSvgNodeImage;
 class CSvgNodeLine;
@@ -581,6 +582,16 @@ public:
   // The nearest preceding sibling of node that is a gradient with exactly that id; null when
   // none.
   CSvgNodeGradient *GetGradientNode(CSvgNodeBase *node, const char16_t *id);
+  // A shape whose fill (or stroke) paints with the gradient of that id, noted while a page
+  // drawn by SVG's rules is read, as its reference may point ahead; TakeGradientPaints hands
+  // the notes over once.
+  struct GradientPaintNote {
+    CSvgNodeGbase *shape;
+    CString id;
+    bool stroke;
+  };
+  void NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke);
+  std::vector<GradientPaintNote> TakeGradientPaints();
 
   // Editing. Lists hold borrowed nodes of this page unless said otherwise.
   // Appends the input nodes to output in document order; a node listed twice is taken once,
@@ -807,6 +818,7 @@ protected:
   bool m_bLoadingStatus = false;
   // Ids of the nodes read so far whose transform the page model could not hold exactly.
   std::vector<CString> m_inexactTransformIds;
+  std::vector<GradientPaintNote> m_gradientPaints;
   // The style sheets of the drawing being read, gathered when its root is read.
   std::shared_ptr<ForeignStyleSheet> m_foreignSheet;
   qm::BinaryFile *m_pArrayFile = nullptr;

@@ -12,6 +12,7 @@
 #include "sdk/core/XmlDomLoader.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/StyleParser.h"
+#include "sdk/svg/SvgFillGradient.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
@@ -272,7 +273,8 @@ void CSvgHandler::RemoveAutosaveCopy() {
 bool CSvgHandler::SvgAttributeSave(qm::Writer *file, CSvgNodeBase *node, int depth) {
   const int code = node->Get_pg_type();
   // The root's own gradient would stand before the document element, so it is not written.
-  if (node != m_pRootObject)
+  // A page drawn by SVG's rules keeps its gradients where they stand in the tree instead.
+  if (node != m_pRootObject && !CSvgNodeSvg::PageDrawsBySvgRules(*node))
     if (auto *graphic = dynamic_cast<CSvgNodeGbase *>(node))
       if (CSvgNodeGradient *gradient = graphic->GetGradientNode())
         gradient->SaveAttribute(file, LineIndent(depth));
@@ -290,7 +292,15 @@ bool CSvgHandler::SvgAttributeSave(qm::Writer *file, CSvgNodeBase *node, int dep
 }
 
 bool CSvgHandler::SvgItemSave(qm::Writer *file, CSvgNodeBase *node, int depth) {
-  if (node == nullptr || IsSkippedOnSave(node))
+  if (node == nullptr)
+    return false;
+  // A gradient writes its whole element with its stops.
+  if (CSvgNodeGradient::IsNodeCode(node->Get_pg_type()) &&
+      CSvgNodeSvg::PageDrawsBySvgRules(*node)) {
+    node->SaveAttribute(file, LineIndent(depth));
+    return true;
+  }
+  if (IsSkippedOnSave(node))
     return false;
   bool content = false;
   if (node != m_pRootObject)
@@ -398,8 +408,11 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
   m_bLoadingStatus = false;
   m_pArrayFile = nullptr;
   m_foreignSheet = nullptr;
-  if (!built)
+  if (!built) {
+    TakeGradientPaints();
     return false;
+  }
+  ResolveGradientPaints(*this);
   ReportInexactTransforms();
   m_inexactTransformIds.clear();
 

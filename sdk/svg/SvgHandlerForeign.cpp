@@ -13,6 +13,7 @@
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeTransform.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <pugixml.hpp>
 
@@ -264,6 +265,21 @@ void ApplyPresentation(const pugi::xml_node &dom, CSvgNodeBase *node, double fon
     }
 }
 
+// A gradient stop's colour and opacity as SVG cascades them (neither is inherited): black and
+// 1 when not given, currentColor resolved, the alpha of an rgba colour folded into the opacity.
+void ApplyStopValues(const pugi::xml_node &dom, CSvgNodeBase &stop,
+                     const ForeignStyleSheet *sheet) {
+  CString color = OwnValue(dom, u"stop-color", sheet).value_or(CString(u"black"));
+  color = PaintText(dom, color, sheet);
+  const std::optional<CString> opacityText = OwnValue(dom, u"stop-opacity", sheet);
+  double opacity = opacityText ? qm::ReadDouble(*opacityText) : 1.0;
+  unsigned char rgba[4] = {0, 0, 0, 255};
+  if (ParseColorValue(color, rgba) == 4)
+    opacity *= rgba[3] / 255.0;
+  stop.SetAttribute(u"stop-color", color);
+  stop.SetAttribute(u"stop-opacity", qm::DoubleToText(std::clamp(opacity, 0.0, 1.0)));
+}
+
 } // namespace
 
 bool CSvgHandler::IsForeignDocument(const pugi::xml_node &dom) {
@@ -274,6 +290,11 @@ bool CSvgHandler::IsForeignDocument(const pugi::xml_node &dom) {
 }
 
 void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *node) {
+  if (node->Get_pg_type() == DEF_NODE_STOP) {
+    if (CSvgNodeSvg::PageDrawsBySvgRules(*node))
+      ApplyStopValues(dom, *node, m_foreignSheet.get());
+    return;
+  }
   auto *graphic = NodeCast<CSvgNodeGbase>(node);
   if (graphic == nullptr)
     return;

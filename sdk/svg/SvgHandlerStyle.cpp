@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -164,6 +165,14 @@ CSvgNodeGradient *CSvgHandler::GetGradientNode(CSvgNodeBase *node, const char16_
       return dynamic_cast<CSvgNodeGradient *>(sibling);
   }
   return nullptr;
+}
+
+void CSvgHandler::NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke) {
+  m_gradientPaints.push_back({shape, id, stroke});
+}
+
+std::vector<CSvgHandler::GradientPaintNote> CSvgHandler::TakeGradientPaints() {
+  return std::exchange(m_gradientPaints, {});
 }
 
 CSvgNodeStyle *CSvgHandler::GetStyleNode(CSvgNodeBase *node) const {

@@ -9,10 +9,12 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgFieldTable.h"
+#include "sdk/svg/SvgFillGradient.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeStop.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
@@ -65,6 +67,8 @@ void CSvgNodeGbase::Clone(CSvgNodeBase *source) {
   if (other == nullptr)
     return;
   SetGradientNode(other->m_pGradient != nullptr ? CopyGradient(other->m_pGradient.get()) : nullptr);
+  SetStrokeGradientNode(
+      other->m_pStrokeGradient != nullptr ? CopyGradient(other->m_pStrokeGradient.get()) : nullptr);
   m_bVisibility = other->m_bVisibility;
   const unsigned char *stroke = other->Get_stroke();
   m_strokeColor.Set(stroke[0], stroke[1], stroke[2]);
@@ -179,7 +183,11 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
 }
 
 bool CSvgNodeGbase::SetStrokeAttribute(std::u16string_view key, const CString &text) {
-  if (key == u"stroke") {
+  if (key == u"stroke" && text.View().starts_with(u"url") &&
+      CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
+    ApplyStrokeGradientUrl(*this, text);
+  } else if (key == u"stroke") {
+    SetStrokeGradientNode(nullptr);
     unsigned char color[4] = {0, 0, 0, 255};
     const int parts = ParseColorValue(text, color);
     if (parts == 3 || parts == 4) {
@@ -278,7 +286,10 @@ void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   CSvgNodeBase::SaveAttribute(file, prefix);
   if (!m_bVisibility)
     WriteAttribute(file, prefix, u"visibility", u"hidden");
-  WriteAttribute(file, prefix, u"stroke", ColorToRgbText(Get_stroke()));
+  CString stroke = ColorToRgbText(Get_stroke());
+  if (m_pStrokeGradient != nullptr)
+    stroke.Format(u"url(#%s)", m_pStrokeGradient->Get_id());
+  WriteAttribute(file, prefix, u"stroke", stroke);
   WriteAttribute(file, prefix, u"stroke-opacity", NumberText(u"%g", m_fStrokeOpacity));
   WriteAttribute(file, prefix, u"stroke-width", NumberText(u"%g", m_fStrokeWidth));
   std::u16string transform = u"translate(";
@@ -347,6 +358,11 @@ void CSvgNodeGbase::SetGradientNode(CSvgNodeGradient *gradient) {
     m_pGradient.reset(gradient);
   if (m_pGradient != nullptr)
     m_pGradient->SetGraphicNode(this);
+}
+
+void CSvgNodeGbase::SetStrokeGradientNode(CSvgNodeGradient *gradient) {
+  if (gradient != m_pStrokeGradient.get())
+    m_pStrokeGradient.reset(gradient);
 }
 
 int CSvgNodeGbase::GetGradientType() const {

@@ -176,6 +176,10 @@ public:
   // 44 linear, 45 radial, 0 without a fill gradient.
   int GetGradientType() const;
   bool IsGradientFill() const { return m_pGradient != nullptr; }
+  // The gradient the stroke paints with ("stroke" "url(#id)" in a page drawn by SVG's rules);
+  // null for a stroke of one colour. Adopted and destroyed as the fill's.
+  CSvgNodeGradient *GetStrokeGradientNode() const { return m_pStrokeGradient.get(); }
+  void SetStrokeGradientNode(CSvgNodeGradient *gradient);
 
 protected:
   // Copies at most capacity - 1 units of text (null gives the empty text) and terminates.
@@ -241,4 +245,5 @@ private:
   CString m_strLineJoin;
   CString m_strLineJoinParsed;
   std::unique_ptr<CSvgNodeGradient> m_pGradient;
+  std::unique_ptr<CSvgNodeGradient> m_pStrokeGradient;
 };

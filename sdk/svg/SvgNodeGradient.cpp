@@ -6,6 +6,7 @@
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeStop.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
@@ -82,6 +83,7 @@ void CSvgNodeGradient::Clone(CSvgNodeBase *source) {
   if (gradient->Get_pg_type() != DEF_NODE_LINEAR_GRADIENT)
     m_fR = gradient->m_fR;
   m_nStopCount = gradient->m_nStopCount;
+  m_svgAttributes = gradient->m_svgAttributes;
 }
 
 bool CSvgNodeGradient::GetAttribute(const char16_t *name, VariableStruct *var) {
@@ -110,6 +112,8 @@ bool CSvgNodeGradient::SetAttribute(const char16_t *name, const char16_t *value)
     return false;
   const std::u16string_view key(name);
   const CString text(value);
+  if (CSvgNodeSvg::PageDrawsBySvgRules(*this) && m_svgAttributes.Read(key, text))
+    return true;
   if (float *field = CoordinateField(name)) {
     *field = static_cast<float>(qm::ReadFloat(text));
     return true;
@@ -139,7 +143,9 @@ void CSvgNodeGradient::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   const CString indent(prefix);
   const CString id = EscapeXml(CString(Get_id()));
   CString line;
-  if (Get_pg_type() == DEF_NODE_LINEAR_GRADIENT)
+  if (CSvgNodeSvg::PageDrawsBySvgRules(*this))
+    line.Format(u"%s<%s id=\"%s\"%s>", indent, Get_pg_nodename(), id, m_svgAttributes.SavedText());
+  else if (Get_pg_type() == DEF_NODE_LINEAR_GRADIENT)
     line.Format(u"%s<%s id=\"%s\" x1=\"%4.2f\" y1=\"%4.2f\" x2=\"%4.2f\" y2=\"%4.2f\">", indent,
                 Get_pg_nodename(), id, m_fX1, m_fY1, m_fX2, m_fY2);
   else

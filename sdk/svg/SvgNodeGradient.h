@@ -1,7 +1,9 @@
 #pragma once
 // A gradient fill ("linearGradient" or "radialGradient") with its stops as children. It owns
 // the stops, edits their number and reaches each of them by a "stopN." attribute prefix.
-// Coordinates are percent of the filled shape's box.
+// Coordinates are percent of the filled shape's box. In a drawing drawn by SVG's rules the
+// gradient keeps SVG's attributes as read instead, and is saved where it stands in the tree.
+#include "sdk/svg/SvgGradientAttributes.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -20,15 +22,17 @@ public:
   // Deletes every child (the stops).
   ~CSvgNodeGradient() override;
 
-  // Type code, coordinates, the radius of a radial source and the stop count; neither stops
-  // nor the graphic node.
+  // Type code, coordinates, the radius of a radial source, the stop count and SVG's
+  // attributes; neither stops nor the graphic node.
   void Clone(CSvgNodeBase *source) override;
   // x1..y2 of a linear gradient or cx..r of a radial one as floats by address; "stopN.name"
   // is answered by the N-th stop when N lies within the stop count.
   bool GetAttribute(const char16_t *name, VariableStruct *var) override;
-  // Coordinates of the gradient's kind, "gradient-type", "stop-count" and "stopN.name".
+  // Coordinates of the gradient's kind, "gradient-type", "stop-count" and "stopN.name"; in a
+  // page drawn by SVG's rules SVG's gradient attributes instead of the coordinates.
   bool SetAttribute(const char16_t *name, const char16_t *value) override;
-  // The prefix and the whole element with its stops, each stop on its own line one tab deeper.
+  // The prefix and the whole element with its stops, each stop on its own line one tab deeper;
+  // in a page drawn by SVG's rules with SVG's attributes as read.
   void SaveAttribute(qm::Writer *file, const char16_t *prefix) override;
 
   // 44 makes the gradient linear, 45 radial, each with its default geometry; other kinds
@@ -61,6 +65,9 @@ public:
   void Set_fy(float value) { m_fY2 = value; }
   void Set_r(float value) { m_fR = value; }
 
+  const SvgGradientAttributes &SvgAttributes() const { return m_svgAttributes; }
+  SvgGradientAttributes &SvgAttributes() { return m_svgAttributes; }
+
 private:
   // Sets the number of stops to count (held between 2 and 5): extra stops are deleted, missing
   // ones made with random colours; the stops present decide what is added or removed.
@@ -75,5 +82,6 @@ private:
   float m_fY2 = 100.0f;
   float m_fR = 50.0f;
   int m_nStopCount = 0;
+  SvgGradientAttributes m_svgAttributes;
   CSvgNodeGbase *m_pGraphicNode = nullptr;
 };

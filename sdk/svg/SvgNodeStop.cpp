@@ -1,12 +1,15 @@
 #include "sdk/svg/SvgNodeStop.h"
 
 #include "platform/StringNumber.h"
+#include "platform/Utf.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgFieldTable.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 
 namespace {
@@ -17,6 +20,13 @@ void ReadColor(const CString &text, unsigned char *bytes) {
   unsigned char parsed[4] = {bytes[0], bytes[1], bytes[2], 255};
   if (ParseColorValue(text, parsed) >= 0)
     std::copy_n(parsed, 3, bytes);
+}
+
+// The shortest text that reads back as exactly value.
+CString FloatText(float value) {
+  char digits[32];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return CString(qm::Utf8ToUtf16(std::string_view(digits, std::size_t(end - digits))));
 }
 
 } // namespace
@@ -65,7 +75,12 @@ bool CSvgNodeStop::SetAttribute(const char16_t *name, const char16_t *value) {
     return false;
   const std::u16string_view key(name);
   const CString text(value);
-  if (key == u"offset") {
+  if (key == u"offset" && CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
+    // SVG gives the offset as a fraction or a percentage, held to the gradient's length.
+    const double read = qm::ReadDouble(text);
+    const double percent = text.View().ends_with(u"%") ? read : read * 100;
+    m_fOffset = static_cast<float>(std::clamp(percent, 0.0, 100.0));
+  } else if (key == u"offset") {
     m_fOffset = static_cast<float>(qm::ReadFloat(text));
   } else if (key == u"style") {
     Set_style(text);
@@ -85,6 +100,15 @@ bool CSvgNodeStop::SetAttribute(const char16_t *name, const char16_t *value) {
 
 void CSvgNodeStop::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   CString line;
+  if (CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
+    // Exact numbers, so the page read back draws every stop as before.
+    const unsigned char *fill = Get_fill();
+    line.Format(u"%s<%s offset=\"%s%%\" style=\"stop-color:rgb(%d,%d,%d);stop-opacity:%s\"/>",
+                CString(prefix), Get_pg_nodename(), FloatText(m_fOffset), fill[0], fill[1], fill[2],
+                FloatText(m_fStopOpacity));
+    WriteText(file, line);
+    return;
+  }
   line.Format(u"%s<%s offset=\"%4.2f\" style=\"%s\"/>", CString(prefix), Get_pg_nodename(),
               m_fOffset, EscapeXml(CString(Get_style())));
   WriteText(file, line);

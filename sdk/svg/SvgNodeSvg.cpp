@@ -154,21 +154,32 @@ bool CSvgNodeSvg::PageDrawsBySvgRules(const CSvgNodeBase &node) {
   return root != nullptr && root->m_bSvgRules;
 }
 
-qm::gfx::Matrix3x2 CSvgNodeSvg::ViewBoxTransform() const {
-  double box[4];
+bool CSvgNodeSvg::ReadViewBox(double box[4]) const {
   int pos = 0;
-  for (double &number : box) {
+  for (int i = 0; i < 4; ++i) {
     const CString token = m_strViewBox.Tokenize(u", \t\r\n", pos);
     if (pos < 0)
-      return {};
-    number = qm::ReadDouble(token);
+      return false;
+    box[i] = qm::ReadDouble(token);
   }
-  if (!(box[2] > 0 && box[3] > 0) || !(m_fWidth > 0 && m_fHeight > 0))
+  return box[2] > 0 && box[3] > 0;
+}
+
+qm::gfx::SizeF CSvgNodeSvg::ViewportSize() const {
+  double box[4];
+  if (ReadViewBox(box))
+    return {float(box[2]), float(box[3])};
+  return {m_fWidth, m_fHeight};
+}
+
+qm::gfx::Matrix3x2 CSvgNodeSvg::ViewBoxTransform() const {
+  double box[4];
+  if (!ReadViewBox(box) || !(m_fWidth > 0 && m_fHeight > 0))
     return {};
+  int pos = 0;
   // "[defer] <align> [meet | slice]", xMidYMid meet when left out.
   CString align(u"xMidYMid");
   bool slice = false;
-  pos = 0;
   for (CString word = m_strPreserveAspectRatio.Tokenize(u" \t\r\n", pos); pos >= 0;
        word = m_strPreserveAspectRatio.Tokenize(u" \t\r\n", pos)) {
     if (word == u"slice")

@@ -53,8 +53,13 @@ public:
   // The map from viewBox units onto the page's width and height by preserveAspectRatio;
   // identity without a viewBox of positive size.
   qm::gfx::Matrix3x2 ViewBoxTransform() const;
+  // The size that percentages of user-space lengths refer to: the viewBox's, else the page's.
+  qm::gfx::SizeF ViewportSize() const;
 
 private:
+  // The four numbers of the viewBox; false unless all are there and the size is positive.
+  bool ReadViewBox(double box[4]) const;
+
   char16_t m_szClassName[64] = {};
   char16_t m_szName[64] = {};
   char16_t m_szLibraryName[1024] = {};
