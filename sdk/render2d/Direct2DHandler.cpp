@@ -199,12 +199,7 @@ int CDirect2DHandler::Render() {
   if (m_nLastResult >= 0 && m_pRenderTarget != nullptr) {
     gfx::RenderTarget &rt = *m_pRenderTarget;
     const gfx::SizeF size = rt.GetSize();
-    rt.BeginDraw();
-    rt.SetTextAntialiasMode(gfx::TextAntialiasMode::Grayscale);
-    rt.SetTransform(gfx::Matrix3x2());
-    rt.Clear({m_fBackground[0], m_fBackground[1], m_fBackground[2], 1});
-    m_viewTransform = {m_fZoomX, 0, 0, m_fZoomY, m_fPanX, m_fPanY};
-    rt.SetTransform(m_viewTransform);
+    BeginPageFrame(rt);
     if (m_bComponentEdit && !m_bComponentMode && m_pTrackerBrush != nullptr) {
       rt.DrawLine({(-size.width - m_fPanX) / m_fZoomX, 0}, {(size.width - m_fPanX) / m_fZoomX, 0},
                   *m_pTrackerBrush, 1 / m_fZoomX);
@@ -226,6 +221,15 @@ int CDirect2DHandler::Render() {
   }
   m_bRendering = false;
   return m_nLastResult;
+}
+
+void CDirect2DHandler::BeginPageFrame(gfx::RenderTarget &rt) {
+  rt.BeginDraw();
+  rt.SetTextAntialiasMode(gfx::TextAntialiasMode::Grayscale);
+  rt.SetTransform(gfx::Matrix3x2());
+  rt.Clear({m_fBackground[0], m_fBackground[1], m_fBackground[2], 1});
+  m_viewTransform = {m_fZoomX, 0, 0, m_fZoomY, m_fPanX, m_fPanY};
+  rt.SetTransform(m_viewTransform);
 }
 
 void CDirect2DHandler::DrawPageTree(gfx::RenderTarget *onTarget) {

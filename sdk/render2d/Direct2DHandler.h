@@ -474,6 +474,9 @@ private:
   void RecordCreation(CSvgNodeBase *node);
   // Render object made and the node drawn once, so that it has its transform.
   bool MakeAndDrawOnce(CSvgNodeBase *node);
+  // Begins a frame on the target: cleared with the colour around the page, the view
+  // transform rebuilt from the zoom and pan and set.
+  void BeginPageFrame(gfx::RenderTarget &rt);
   // The page (or the edited symbol) under the view transform onto the target, without the
   // trackers.
   void DrawPageTree(gfx::RenderTarget *onTarget);

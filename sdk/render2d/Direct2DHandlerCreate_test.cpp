@@ -121,20 +121,8 @@ struct ToolPage {
     f.Render();
   }
   CDataEventHandler &Events() { return *f.page.GetEventHandle(); }
-  CSvgNodeBase *Last() {
-    CSvgNodeBase *last = nullptr;
-    for (CSvgNodeBase *c = f.page.GetRootObject()->GetFirstChild(); c != nullptr;
-         c = c->GetNextSibling())
-      last = c;
-    return last;
-  }
-  int Children() {
-    int n = 0;
-    for (CSvgNodeBase *c = f.page.GetRootObject()->GetFirstChild(); c != nullptr;
-         c = c->GetNextSibling())
-      ++n;
-    return n;
-  }
+  CSvgNodeBase *Last() { return f.LastChild(); }
+  int Children() { return f.ChildCount(); }
   // "d x y" press, "m x y" move, "u x y" release, "k code" a key pressed and released.
   void Play(const std::string &gestures) {
     std::istringstream in(gestures);

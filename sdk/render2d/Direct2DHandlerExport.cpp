@@ -57,12 +57,7 @@ bool CDirect2DHandler::SaveImageToFile(const CString &path) {
   m_bExporting = true;
   CreateHiddenBrush();
   gfx::RenderTarget &rt = *m_pExportTarget;
-  rt.BeginDraw();
-  rt.SetTextAntialiasMode(gfx::TextAntialiasMode::Grayscale);
-  rt.SetTransform(gfx::Matrix3x2());
-  rt.Clear({m_fBackground[0], m_fBackground[1], m_fBackground[2], 1});
-  m_viewTransform = {m_fZoomX, 0, 0, m_fZoomY, m_fPanX, m_fPanY};
-  rt.SetTransform(m_viewTransform);
+  BeginPageFrame(rt);
   ReleaseAllRenderResources();
   DrawPageTree(&rt);
   rt.SetTransform(gfx::Matrix3x2());

@@ -159,20 +159,8 @@ struct PastePage {
     qm::EmptyClipboard();
     qm::SetUiHost(previous);
   }
-  int Children() {
-    int n = 0;
-    for (CSvgNodeBase *c = f.page.GetRootObject()->GetFirstChild(); c != nullptr;
-         c = c->GetNextSibling())
-      ++n;
-    return n;
-  }
-  CSvgNodeBase *Last() {
-    CSvgNodeBase *last = nullptr;
-    for (CSvgNodeBase *c = f.page.GetRootObject()->GetFirstChild(); c != nullptr;
-         c = c->GetNextSibling())
-      last = c;
-    return last;
-  }
+  int Children() { return f.ChildCount(); }
+  CSvgNodeBase *Last() { return f.LastChild(); }
 };
 
 qm::ClipboardImage TestImage() {
