@@ -216,11 +216,20 @@ TEST(Direct2DHandlerCreateTest, PresetShapesKeepTheSignOfASmallDragButTheSquareK
 }
 
 TEST(Direct2DHandlerCreateTest, UndoAndRedoOfACreationGiveBackTheSavedElement) {
-  const int tools[] = {DEF_NODE_RECT, DEF_NODE_LINE, DEF_NODE_ELLIPSE, kPie};
-  for (int tool : tools) {
+  // A click's default extent is part of what is recorded.
+  const struct {
+    int tool;
+    const char *gestures;
+  } cases[] = {{DEF_NODE_RECT, "d 100 80 m 150 130 u 150 130"},
+               {DEF_NODE_LINE, "d 100 80 m 150 130 u 150 130"},
+               {DEF_NODE_ELLIPSE, "d 100 80 m 150 130 u 150 130"},
+               {kPie, "d 100 80 m 150 130 u 150 130"},
+               {DEF_NODE_RECT, "d 100 80 u 100 80"},
+               {DEF_NODE_PG_EDITBOX, "d 100 80 u 100 80"}};
+  for (const auto &[tool, gestures] : cases) {
     ToolPage t;
     t.project.SetSelectTool(tool, CString(), CString());
-    t.Play("d 100 80 m 150 130 u 150 130");
+    t.Play(gestures);
     const std::u16string saved = SavedText(*t.Last());
     const int children = t.Children();
     t.f.engine.SetRenderObjectReset();
