@@ -468,6 +468,9 @@ private:
   // A release that ends a tool's creation: default size for a click, the create record, the
   // new node selected.
   void FinishToolCreation(gfx::Point2F point);
+  // Ends the polyline or polygon in progress without its rubber point: recorded and returned
+  // when two points or more remain, else deleted (null).
+  CSvgNodeBase *EndMultiPressShape();
   // Drops the node under creation with its subtree and resets the tool.
   void DropCreatingNode();
   // Records the create event of the node on the page's history.

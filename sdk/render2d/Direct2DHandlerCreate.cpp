@@ -85,8 +85,11 @@ void CDirect2DHandler::BeginCreateObject(gfx::Point2F point) {
     return;
   m_nCurrentTool = m_pProject != nullptr ? m_pProject->GetSelectTool() : -1;
   const int tool = m_nCurrentTool;
-  if ((tool == DEF_NODE_POLYLINE || tool == DEF_NODE_POLYGON) && m_bCreationInProgress &&
-      m_pCreatingNode != nullptr) {
+  const bool continues =
+      m_bCreationInProgress && m_pCreatingNode != nullptr && m_pCreatingNode->Get_pg_type() == tool;
+  if (m_bCreationInProgress && !continues)
+    EndMultiPressShape(); // another tool ends the shape where its last press left it
+  if (continues) {
     // A further press of a polyline or polygon adds a point where it went down.
     auto *poly = NodeCast<CSvgNodePoly>(m_pCreatingNode);
     const CQmrObject *object = FindRenderObject(m_pCreatingNode);
@@ -397,6 +400,28 @@ void CDirect2DHandler::DropCreatingNode() {
   ResetTool();
 }
 
+CSvgNodeBase *CDirect2DHandler::EndMultiPressShape() {
+  auto *poly = NodeCast<CSvgNodePoly>(m_pCreatingNode);
+  m_bCreationInProgress = false;
+  if (poly == nullptr)
+    return nullptr;
+  // The point that followed the pointer goes; fewer than two points leave no shape.
+  const CString points = WithoutLastPoint(poly->Get_points());
+  if (points.GetLength() == 0 || points.Find(u' ') < 0) {
+    DeleteRenderObject(poly, false);
+    m_pSvgHandler->DeleteObjectWithChild(poly);
+    m_pCreatingNode = nullptr;
+    m_bCreateUnrecorded = false;
+    return nullptr;
+  }
+  poly->Set_points(points.GetString(), true);
+  if (m_bCreateUnrecorded)
+    RecordCreation(poly);
+  m_bCreateUnrecorded = false;
+  m_pCreatingNode = nullptr;
+  return poly;
+}
+
 void CDirect2DHandler::HandleKeyCommand(int key, int mode) {
   // Escape acts on its press: its release would clear the selection the press just made.
   if (key == kKeyEscape && mode == 1) {
@@ -414,27 +439,16 @@ void CDirect2DHandler::HandleKeyCommand(int key, int mode) {
       DropCreatingNode();
       return;
     }
-    auto *poly = m_bCreationInProgress ? NodeCast<CSvgNodePoly>(m_pCreatingNode) : nullptr;
-    if (poly == nullptr)
+    if (!m_bCreationInProgress || NodeCast<CSvgNodePoly>(m_pCreatingNode) == nullptr)
       return;
-    m_bCreationInProgress = false;
     ResetTool();
     m_nHitHandle = -1;
     m_bLeftDrag = false;
-    // The point that followed the pointer goes; fewer than two points leave no shape.
-    const CString points = WithoutLastPoint(poly->Get_points());
-    if (points.GetLength() == 0 || points.Find(u' ') < 0) {
-      DropCreatingNode();
-      return;
-    }
-    poly->Set_points(points.GetString(), true);
     ClearSelection();
-    m_selection.push_back(poly);
-    if (m_bCreateUnrecorded)
-      RecordCreation(poly);
-    m_bCreateUnrecorded = false;
-    m_pCreatingNode = nullptr;
-    NotifySelectionDone();
+    if (CSvgNodeBase *kept = EndMultiPressShape()) {
+      m_selection.push_back(kept);
+      NotifySelectionDone();
+    }
     return;
   }
   if (key == kKeyDelete && m_pCreatingNode != nullptr)

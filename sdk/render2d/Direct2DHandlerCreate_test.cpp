@@ -277,6 +277,25 @@ TEST(Direct2DHandlerCreateTest, PolylinePressesAddPointsUntilEscapeKeepsThemReco
   }
 }
 
+TEST(Direct2DHandlerCreateTest, AnotherToolEndsAPolylineInProgressAndDrawsItsOwnShape) {
+  ToolPage t;
+  const int before = t.Children();
+  const std::size_t steps = t.Events().GetEventCount();
+  t.project.SetSelectTool(DEF_NODE_POLYLINE, CString(), CString());
+  t.Play("d 100 80 m 150 80 u 150 80 d 150 80 m 150 130 u 150 130");
+  CSvgNodeBase *polyline = t.Last();
+  t.project.SetSelectTool(DEF_NODE_RECT, CString(), CString());
+  t.Play("d 200 100 m 260 140 u 260 140");
+  ASSERT_EQ(t.Children(), before + 2);
+  EXPECT_EQ(Describe(polyline), "polyline 0,0 50.000000,0.000000 @100,80");
+  EXPECT_EQ(Describe(t.Last()), "rect 60 40 @200,100");
+  EXPECT_EQ(t.Events().GetEventCount(), steps + 2);
+  EXPECT_FALSE(t.f.engine.GetCreationInProgress());
+  EXPECT_EQ(t.project.GetSelectTool(), -1);
+  ASSERT_EQ(t.f.engine.GetSelection().size(), 1u);
+  EXPECT_EQ(t.f.engine.GetSelection()[0], t.Last());
+}
+
 TEST(Direct2DHandlerCreateTest, ATrendIsPlacedWholeByThePressWithItsFirstSeries) {
   ToolPage t(2, 10, 20);
   const std::size_t steps = t.Events().GetEventCount();
