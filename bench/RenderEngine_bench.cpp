@@ -3,6 +3,7 @@
 // same prebuilt geometries, brushes and transforms. A second benchmark sets the first frame
 // of a fresh engine (every render object made) against the steady one.
 #include "bench/AnchorRatio.h"
+#include "bench/RenderBenchPage.h"
 #include "platform/String.h"
 #include "platform/Utf.h"
 #include "sdk/render2d/Direct2DHandler.h"
@@ -14,57 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kGroups = 100;
-constexpr int kShapesPerGroup = 100;
-constexpr std::uint32_t kWidth = 1920, kHeight = 1080;
-
-// The page as a file: groups turned about their centres, each with lines and ellipses.
-std::string PageText() {
-  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg width=\"1920\" height=\"1080\">\n";
-  std::uint32_t seed = 2026;
-  const auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return int(seed >> 16) % 1000;
-  };
-  for (int g = 0; g < kGroups; ++g) {
-    const int gx = (g % 10) * 190 + 20, gy = (g / 10) * 105 + 10;
-    s += "<g transform=\"translate(" + std::to_string(gx) + "," + std::to_string(gy) +
-         ") rotate(" + std::to_string(g * 7 % 360) + ") scale(1,1)\" pg-xcenter=\"80\" pg-ycenter=\"45\">\n";
-    for (int i = 0; i < kShapesPerGroup; ++i) {
-      const int x = next() % 160, y = next() % 90;
-      const std::string colour = "rgb(" + std::to_string(next() % 256) + "," +
-                                 std::to_string(next() % 256) + "," + std::to_string(next() % 256) + ")";
-      if (i % 2 == 0) {
-        s += "<line x1=\"" + std::to_string(x) + "\" y1=\"" + std::to_string(y) + "\" x2=\"" +
-             std::to_string(x + 20) + "\" y2=\"" + std::to_string(y + 8) + "\" stroke=\"" + colour +
-             "\" pg-end-arrow-type=\"arrow\" pg-end-arrow-size=\"4\"/>\n";
-      } else {
-        s += "<ellipse cx=\"" + std::to_string(x) + "\" cy=\"" + std::to_string(y) +
-             "\" rx=\"8\" ry=\"5\" fill=\"" + colour + "\" stroke=\"rgb(0,0,0)\"" +
-             (i % 4 == 1 ? " gradient=\"true\"" : "") + "/>\n";
-      }
-    }
-    s += "</g>\n";
-  }
-  return s + "</svg>\n";
-}
-
-struct BenchPage {
-  CSvgHandler page;
-  BenchPage() {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "qm_render_bench.svg";
-    std::ofstream(file, std::ios::binary) << PageText();
-    page.LoadSvgFile(qm::FromUtf8(file.string()), 0);
-    std::filesystem::remove(file);
-  }
-};
+using qm::bench::BenchPage;
+using qm::bench::kHeight;
+using qm::bench::kWidth;
 
 // What the anchor draws: each object's resources as the engine's last frame left them.
 struct Prebuilt {

@@ -2,8 +2,10 @@
 // The system clipboard, callable from any thread. With the wx host installed (a running wx
 // application) every call runs on the UI thread through the UI service and reaches the
 // toolkit's clipboard; the caller waits for it. Headless the clipboard is the process's own:
-// text only, shared by every thread.
+// shared by every thread.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -16,5 +18,22 @@ bool ClipboardHasText();
 bool ClipboardHasImage();
 // Empties the clipboard.
 void EmptyClipboard();
+
+// An image as premultiplied BGRA rows of width * 4 bytes.
+struct ClipboardImage {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+// Puts the image (and the text, when given) on the clipboard in place of what it held; false
+// when it could not be opened or the image's pixels do not fill its size.
+bool SetClipboardImage(const ClipboardImage &image, const std::string *utf8 = nullptr);
+enum class ClipboardImageRead {
+  None,       // no image offered
+  Empty,      // an image offered without data
+  Unreadable, // its data could not be read as pixels
+  Ok,
+};
+ClipboardImageRead GetClipboardImage(ClipboardImage &image);
 
 } // namespace qm

@@ -45,5 +45,39 @@ TEST_F(ClipboardTest, EmptiedClipboardHoldsNothing) {
   EXPECT_EQ(read, "");
 }
 
+TEST_F(ClipboardTest, AnImageComesBackAsItsPixelsBesideItsTextUntilTextReplacesIt) {
+  ClipboardImage image{2, 1, {1, 2, 3, 255, 40, 50, 60, 128}};
+  const std::string text = "beside";
+  ASSERT_TRUE(SetClipboardImage(image, &text));
+  EXPECT_TRUE(ClipboardHasImage());
+  ClipboardImage read;
+  ASSERT_EQ(GetClipboardImage(read), ClipboardImageRead::Ok);
+  EXPECT_EQ(read.width, 2u);
+  EXPECT_EQ(read.height, 1u);
+  EXPECT_EQ(read.pixels, image.pixels);
+  std::string readText;
+  ASSERT_TRUE(GetClipboardText(readText));
+  EXPECT_EQ(readText, "beside");
+  ASSERT_TRUE(SetClipboardText("only"));
+  EXPECT_FALSE(ClipboardHasImage());
+  EXPECT_EQ(GetClipboardImage(read), ClipboardImageRead::None);
+  EXPECT_TRUE(read.pixels.empty());
+}
+
+TEST_F(ClipboardTest, ImagesThatDoNotFillTheirSizeAreRefusedAndAnEmptyOneReadsAsEmpty) {
+  const ClipboardImage refused[] = {{2, 2, std::vector<std::uint8_t>(12)},
+                                    {1, 1, std::vector<std::uint8_t>(5)},
+                                    {0, 3, std::vector<std::uint8_t>(4)}};
+  for (const ClipboardImage &image : refused) {
+    EXPECT_FALSE(SetClipboardImage(image)) << image.width << "x" << image.height;
+    EXPECT_FALSE(ClipboardHasImage());
+  }
+  ASSERT_TRUE(SetClipboardImage({}));
+  ClipboardImage read;
+  EXPECT_EQ(GetClipboardImage(read), ClipboardImageRead::Empty);
+  EmptyClipboard();
+  EXPECT_EQ(GetClipboardImage(read), ClipboardImageRead::None);
+}
+
 } // namespace
 } // namespace qm

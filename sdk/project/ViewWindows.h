@@ -75,6 +75,10 @@ public:
   virtual bool PasteFromClipboard() { return false; }
   // Writes the page's image to the file; false when it could not.
   virtual bool SaveImageToFile(const CString &) { return false; }
+  // Aligns or spaces the selection by the mode (0 to 7); other modes do nothing.
+  virtual void SetSelectAlign(int) {}
+  // Deletes the node's render object (with parts: its descendants' too); false without one.
+  virtual bool DeleteRenderObject(CSvgNodeBase *, bool) { return false; }
 
   // A text edited in place: whether one is, its selected characters [start, end), and their
   // copy (and cut) to the clipboard.

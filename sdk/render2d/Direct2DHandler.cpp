@@ -154,9 +154,12 @@ void CDirect2DHandler::DrawEmptyPass() {
 }
 
 void CDirect2DHandler::CreateHiddenBrush() {
-  m_pHiddenBrush = nullptr;
-  m_pHiddenBitmap = nullptr;
-  if (m_pRenderTarget == nullptr)
+  std::unique_ptr<gfx::BitmapBrush> &brush = m_bExporting ? m_pExportHiddenBrush : m_pHiddenBrush;
+  std::unique_ptr<gfx::Bitmap> &bitmap = m_bExporting ? m_pExportHiddenBitmap : m_pHiddenBitmap;
+  gfx::RenderTarget *target = GetRenderTarget();
+  brush = nullptr;
+  bitmap = nullptr;
+  if (target == nullptr)
     return;
   constexpr std::uint32_t kSide = 40;
   std::vector<std::uint8_t> pixels(kSide * kSide * 4);
@@ -167,11 +170,16 @@ void CDirect2DHandler::CreateHiddenBrush() {
       p[0] = p[1] = p[2] = grey;
       p[3] = 200;
     }
-  if (gfx::Bitmap::CreateFromPixels(kSide, kSide, pixels.data(), kSide * 4, m_pHiddenBitmap) !=
+  if (gfx::Bitmap::CreateFromPixels(kSide, kSide, pixels.data(), kSide * 4, bitmap) !=
       gfx::Result::Ok)
     return;
-  m_pRenderTarget->CreateBitmapBrush(*m_pHiddenBitmap, gfx::BitmapInterpolation::Linear,
-                                     m_pHiddenBrush);
+  target->CreateBitmapBrush(*bitmap, gfx::BitmapInterpolation::Linear, brush);
+}
+
+gfx::RenderTarget *CDirect2DHandler::GetRenderTarget() const {
+  if (m_bExporting && m_pExportTarget != nullptr)
+    return m_pExportTarget.get();
+  return m_pRenderTarget.get();
 }
 
 int CDirect2DHandler::Render() {
@@ -191,27 +199,14 @@ int CDirect2DHandler::Render() {
   if (m_nLastResult >= 0 && m_pRenderTarget != nullptr) {
     gfx::RenderTarget &rt = *m_pRenderTarget;
     const gfx::SizeF size = rt.GetSize();
-    rt.BeginDraw();
-    rt.SetTextAntialiasMode(gfx::TextAntialiasMode::Grayscale);
-    rt.SetTransform(gfx::Matrix3x2());
-    rt.Clear({m_fBackground[0], m_fBackground[1], m_fBackground[2], 1});
-    m_viewTransform = {m_fZoomX, 0, 0, m_fZoomY, m_fPanX, m_fPanY};
-    rt.SetTransform(m_viewTransform);
+    BeginPageFrame(rt);
     if (m_bComponentEdit && !m_bComponentMode && m_pTrackerBrush != nullptr) {
       rt.DrawLine({(-size.width - m_fPanX) / m_fZoomX, 0}, {(size.width - m_fPanX) / m_fZoomX, 0},
                   *m_pTrackerBrush, 1 / m_fZoomX);
       rt.DrawLine({0, (-size.height - m_fPanY) / m_fZoomY}, {0, (size.height - m_fPanY) / m_fZoomY},
                   *m_pTrackerBrush, 1 / m_fZoomY);
     }
-    if (m_pComponentRoot != nullptr) {
-      RenderTree(m_viewTransform, m_pComponentRoot, nullptr, nullptr, &rt);
-    } else if (CSvgNodeBase *root = m_pSvgHandler->GetRootObject()) {
-      DrawPageBackground(root, &rt);
-      // A drawing with a viewBox draws its content in viewBox units, mapped onto the page.
-      const auto *svg = NodeCast<CSvgNodeSvg>(root);
-      RenderTree(svg != nullptr ? svg->ViewBoxTransform() * m_viewTransform : m_viewTransform, root,
-                 nullptr, nullptr, &rt);
-    }
+    DrawPageTree(&rt);
     DrawSelectionTrackers();
     rt.SetTransform(gfx::Matrix3x2());
     m_nLastResult = ResultCode(rt.EndDraw());
@@ -226,6 +221,27 @@ int CDirect2DHandler::Render() {
   }
   m_bRendering = false;
   return m_nLastResult;
+}
+
+void CDirect2DHandler::BeginPageFrame(gfx::RenderTarget &rt) {
+  rt.BeginDraw();
+  rt.SetTextAntialiasMode(gfx::TextAntialiasMode::Grayscale);
+  rt.SetTransform(gfx::Matrix3x2());
+  rt.Clear({m_fBackground[0], m_fBackground[1], m_fBackground[2], 1});
+  m_viewTransform = {m_fZoomX, 0, 0, m_fZoomY, m_fPanX, m_fPanY};
+  rt.SetTransform(m_viewTransform);
+}
+
+void CDirect2DHandler::DrawPageTree(gfx::RenderTarget *onTarget) {
+  if (m_pComponentRoot != nullptr) {
+    RenderTree(m_viewTransform, m_pComponentRoot, nullptr, nullptr, onTarget);
+  } else if (CSvgNodeBase *root = m_pSvgHandler->GetRootObject()) {
+    DrawPageBackground(root, onTarget);
+    // A drawing with a viewBox draws its content in viewBox units, mapped onto the page.
+    const auto *svg = NodeCast<CSvgNodeSvg>(root);
+    RenderTree(svg != nullptr ? svg->ViewBoxTransform() * m_viewTransform : m_viewTransform, root,
+               nullptr, nullptr, onTarget);
+  }
 }
 
 void CDirect2DHandler::RenderTree(const gfx::Matrix3x2 &parentTransform, CSvgNodeBase *node,
@@ -474,7 +490,7 @@ bool PointAlongPolyline(const char16_t *pointsText, float fraction, gfx::Point2F
 void CDirect2DHandler::DrawGlueLines(CSvgNodeBase *instance,
                                      const gfx::Matrix3x2 &parentTransform) {
   auto *use = NodeCast<CSvgNodeUse>(instance);
-  if (use == nullptr || m_pSvgHandler == nullptr || m_pRenderTarget == nullptr)
+  if (use == nullptr || m_pSvgHandler == nullptr || GetRenderTarget() == nullptr)
     return;
   gfx::Matrix3x2 inverse = parentTransform;
   if (!inverse.Invert())
@@ -508,7 +524,7 @@ void CDirect2DHandler::DrawGlueLines(CSvgNodeBase *instance,
   if (lines.empty())
     return;
   std::unique_ptr<gfx::SolidColorBrush> brush;
-  m_pRenderTarget->CreateSolidColorBrush({0.7f, 0.5f, 0.4f, 0.7f}, 1, brush);
+  GetRenderTarget()->CreateSolidColorBrush({0.7f, 0.5f, 0.4f, 0.7f}, 1, brush);
   gfx::StrokeStyleProperties props;
   props.lineJoin = gfx::LineJoin::Round;
   props.dashStyle = gfx::DashStyle::Custom;
@@ -517,9 +533,9 @@ void CDirect2DHandler::DrawGlueLines(CSvgNodeBase *instance,
   m_pFactory->CreateStrokeStyle(props, dashes, 2, style);
   if (brush == nullptr)
     return;
-  m_pRenderTarget->SetTransform(parentTransform);
+  GetRenderTarget()->SetTransform(parentTransform);
   for (const auto &[a, b] : lines)
-    m_pRenderTarget->DrawLine(a, b, *brush, 1.0f, style.get());
+    GetRenderTarget()->DrawLine(a, b, *brush, 1.0f, style.get());
 }
 
 bool CDirect2DHandler::DrawsBySvgRules() const {

@@ -4,6 +4,7 @@
 // drawable node, made lazily and kept between frames. It runs on the caller's thread (the
 // project worker, or the window in widget mode) and takes no lock; the few direct setters
 // write single fields.
+#include "platform/Clipboard.h"
 #include "platform/String.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Brush.h"
@@ -15,6 +16,7 @@
 #include "sdk/project/ViewWindows.h"
 #include "sdk/render2d/QmrObject.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -44,6 +46,8 @@ public:
   // Screen resolution / 96, set by the view (1 by default).
   void SetDpiFactor(double factor) { m_dDpiFactor = factor; }
   void SetProject(CQMRProject *project) { m_pProject = project; }
+  // The window that shows the engine's page; a pasted image is made through it.
+  void SetOwnerView(IDrawScrollView *view) { m_pOwnerView = view; }
   CQMRProject *GetProject() const { return m_pProject; }
   // Attaches a page (null: nothing to draw, with a warning); the render objects go.
   void SetSvgHandler(CSvgHandler *handler);
@@ -84,7 +88,41 @@ public:
   bool SetDrawComponent(const CString &symbolName);
   void UpdateInstanceMirror();
   void DrawInstanceBounds(CSvgNodeBase *instance);
+  // The hidden-object brush of the export target while exporting, else of the window target.
   void CreateHiddenBrush();
+  // Deletes the node's render object (with parts: those of its drawable descendants too, a
+  // message box for each one missing); false when the node has none.
+  bool DeleteRenderObject(CSvgNodeBase *node, bool withParts) override;
+  // A group's or instance's box as four corners (clockwise from the top left), else the
+  // render object's own corners; all zero without a render object.
+  std::array<gfx::Point2F, 4> GetNodeCorners(CSvgNodeBase *node);
+  // Every render object lets go of what it made on the current target.
+  void ReleaseAllRenderResources();
+
+  // Aligns (modes 0 to 5) or spaces evenly (6, 7) the selected drawable nodes by their drawn
+  // extents, writing their translations; too few selected nodes or another mode do nothing.
+  void SetSelectAlign(int mode) override;
+
+  // Draws the page off screen at the client size and writes it as BMP (whatever the
+  // extension); false, reported, with no file left behind, when it cannot.
+  bool SaveImageToFile(const CString &path) override;
+  // The clipboard's image (as a BMP in the project's resource folder) or text onto the page;
+  // false when it holds neither or the image cannot be read.
+  bool PasteFromClipboard() override;
+
+  // Creation with a drawing tool. The press makes the node of the project's tool at the view
+  // point; moves size it (final sets the present flags of what they write).
+  void BeginCreateObject(gfx::Point2F point);
+  void UpdateCreateObject(gfx::Point2F point, bool final);
+  void CreatePathObject(int kind, gfx::Point2F pagePoint);
+  void BuildDrawnPathData(int kind, gfx::Point2F start, gfx::Point2F size, bool final);
+  CSvgNodeBase *GetCreatingNode() const { return m_pCreatingNode; }
+  bool GetCreationInProgress() const { return m_bCreationInProgress; }
+  // The editor keys: Escape and Delete end or drop a creation. mode 0 repeat, 1 first press,
+  // 2 release.
+  void HandleKeyCommand(int key, int mode);
+  void OnKeyDown(int key) override;
+  void OnKeyUp(int key) override;
 
   // View transform, zoom and pan.
   int OnMouseWheel(std::int16_t delta, int x, int y);
@@ -125,11 +163,14 @@ public:
   // What the render objects read.
   const gfx::Factory &GetFactory() const { return *m_pFactory; }
   const gfx::TextFactory &GetWriteFactory() const { return *m_pWriteFactory; }
-  // The current target (null before the first frame).
-  gfx::RenderTarget *GetRenderTarget() const { return m_pRenderTarget.get(); }
+  // The current target: the export target during an export, else the window's (null before
+  // the first frame).
+  gfx::RenderTarget *GetRenderTarget() const;
   gfx::WindowRenderTarget *GetWindowRenderTarget() const { return m_pRenderTarget.get(); }
   // The hidden-object brush of the current target.
-  const gfx::Brush *GetHiddenBrush() const { return m_pHiddenBrush.get(); }
+  const gfx::Brush *GetHiddenBrush() const {
+    return m_bExporting ? m_pExportHiddenBrush.get() : m_pHiddenBrush.get();
+  }
   // The light-grey placeholder brush of hidden polygons and polylines.
   gfx::SolidColorBrush *GetLightBrush() const { return m_pLightBrush.get(); }
   // The selected nodes, in selection order.
@@ -384,6 +425,21 @@ private:
   bool m_bSelectionMoved = false;
   bool m_bModifyOpen = false;
   const int m_nMinimumExtent = 2;
+  // Creation by tool: the least extent of a new object, the multi-press state of polylines,
+  // polygons and links, whether the press handed itself to a tool, and whether the new node's
+  // creation is still to be recorded.
+  const int m_nMinimumObjectSize = 10;
+  bool m_bCreationInProgress = false;
+  bool m_bCreatingWithTool = false;
+  bool m_bCreateUnrecorded = false;
+  int m_nCurrentTool = -1;
+  gfx::Point2F m_createPoint;
+  // Export: the bitmap target and its hidden brush, current while m_bExporting is set.
+  std::unique_ptr<gfx::ImageRenderTarget> m_pExportTarget;
+  std::unique_ptr<gfx::BitmapBrush> m_pExportHiddenBrush;
+  std::unique_ptr<gfx::Bitmap> m_pExportHiddenBitmap;
+  bool m_bExporting = false;
+  IDrawScrollView *m_pOwnerView = nullptr;
 
   bool ShiftDown() const { return (m_nInputFlags & 4) != 0; }
   void NotifySelection();
@@ -423,6 +479,26 @@ private:
   // The edit-mode branches of the left button; a press answers false when it leaves the
   // press to a drawing tool.
   bool EditPress(gfx::Point2F point);
+  // A release that ends a tool's creation: default size for a click, the create record, the
+  // new node selected.
+  void FinishToolCreation(gfx::Point2F point);
+  // Ends the polyline or polygon in progress without its rubber point: recorded and returned
+  // when two points or more remain, else deleted (null).
+  CSvgNodeBase *EndMultiPressShape();
+  // Drops the node under creation with its subtree and resets the tool.
+  void DropCreatingNode();
+  // Records the create event of the node on the page's history.
+  void RecordCreation(CSvgNodeBase *node);
+  // Render object made and the node drawn once, so that it has its transform.
+  bool MakeAndDrawOnce(CSvgNodeBase *node);
+  // Begins a frame on the target: cleared with the colour around the page, the view
+  // transform rebuilt from the zoom and pan and set.
+  void BeginPageFrame(gfx::RenderTarget &rt);
+  // The page (or the edited symbol) under the view transform onto the target, without the
+  // trackers.
+  void DrawPageTree(gfx::RenderTarget *onTarget);
+  bool PasteImage(const qm::ClipboardImage &image);
+  bool PasteText(const CString &text);
   void EditMove(gfx::Point2F point);
   void EditRelease(gfx::Point2F point);
   // A press's text input goes on only in the selected text or box where it started.

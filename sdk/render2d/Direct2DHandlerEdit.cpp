@@ -41,8 +41,16 @@ bool VectorAngle(gfx::Point2F v, double &angle) {
 } // namespace
 
 bool CDirect2DHandler::EditPress(gfx::Point2F point) {
-  if (m_pProject != nullptr && m_pProject->GetSelectTool() != -1)
-    return false; // the drawing tools make their objects elsewhere
+  if (m_pProject != nullptr && m_pProject->GetSelectTool() != -1) {
+    // A drawing tool makes its object from the press.
+    if (!m_bCreationInProgress)
+      ClearSelection();
+    m_bCreatingWithTool = true;
+    BeginCreateObject(point);
+    m_bLeftDrag = m_pProject->GetSelectTool() != -1;
+    m_nCursorKind = 4;
+    return false;
+  }
   if (m_selection.empty())
     ClearSelection();
   if (SelectOnPress(point)) {
@@ -89,8 +97,15 @@ void CDirect2DHandler::EditMove(gfx::Point2F point) {
     m_bBandShown = true;
     m_bandEnd = point;
   }
-  if (!selectionTool)
+  if (!selectionTool) {
+    m_nCursorKind = 4;
+    if (m_pProject->GetSelectTool() == DEF_NODE_USE && m_pCreatingNode == nullptr)
+      BeginCreateObject(point); // the instance follows the pointer until the press
+    else if (m_bLeftDrag)
+      UpdateCreateObject(point, false);
+    Render();
     return;
+  }
   UpdateEditCursor(point);
   if (!m_selection.empty() && m_bLeftDrag) {
     DragSelection(point, false);
@@ -129,9 +144,13 @@ void CDirect2DHandler::EditRelease(gfx::Point2F point) {
         g->Set_pg_ytranslate(g->Get_pg_ytranslate(), true);
       }
   }
-  if (handleDrag && !m_selection.empty())
+  if (m_pCreatingNode != nullptr)
+    FinishToolCreation(point);
+  else if (handleDrag && !m_selection.empty())
     DragSelection(point, true);
   m_nHitHandle = -1;
+  if (m_bCreationInProgress)
+    return; // the shape takes further presses with its tool
   m_bLeftDrag = false;
   ResetTool();
 }

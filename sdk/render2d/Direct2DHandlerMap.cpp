@@ -173,3 +173,56 @@ void CDirect2DHandler::DrawInstanceBounds(CSvgNodeBase *instance) {
   if (CQmrObject *object = FindRenderObject(instance))
     object->DrawInterfaceBadge(GetNodeBounds(instance));
 }
+
+namespace {
+
+void ShowMapError(const char16_t *text) {
+  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+}
+
+} // namespace
+
+bool CDirect2DHandler::DeleteRenderObject(CSvgNodeBase *node, bool withParts) {
+  const auto own = m_mapRenderObjects.find(node);
+  if (own == m_mapRenderObjects.end())
+    return false;
+  if (!withParts) {
+    m_mapRenderObjects.erase(own);
+    return true;
+  }
+  CollectGroupNodes(node, node);
+  // The list goes with the owner's object: a copy outlives it.
+  const std::vector<CSvgNodeBase *> parts = own->second->groupNodes;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    const auto found = m_mapRenderObjects.find(parts[i]);
+    if (found == m_mapRenderObjects.end() || found->second == nullptr) {
+      ShowMapError(u"Error");
+      continue;
+    }
+    m_mapRenderObjects.erase(found);
+  }
+  const auto self = m_mapRenderObjects.find(node);
+  if (self == m_mapRenderObjects.end())
+    ShowMapError(u"Error t");
+  else
+    m_mapRenderObjects.erase(self);
+  return true;
+}
+
+std::array<gfx::Point2F, 4> CDirect2DHandler::GetNodeCorners(CSvgNodeBase *node) {
+  const int type = node != nullptr ? node->Get_pg_type() : 0;
+  if (type == DEF_NODE_G || type == DEF_NODE_USE) {
+    const gfx::RectF b = GetNodeBounds(node);
+    return {{{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}}};
+  }
+  const CQmrObject *object = FindRenderObject(node);
+  if (object == nullptr)
+    return {};
+  return {{object->viewCorners[0], object->viewCorners[1], object->viewCorners[2],
+           object->viewCorners[3]}};
+}
+
+void CDirect2DHandler::ReleaseAllRenderResources() {
+  for (auto &entry : m_mapRenderObjects)
+    entry.second->ReleaseResources();
+}

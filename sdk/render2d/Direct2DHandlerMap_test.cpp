@@ -1,15 +1,20 @@
 #include "sdk/render2d/Direct2DHandler.h"
 
+#include "platform/Ui.h"
+#include "platform/gfx/Counters.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgLink.h"
-#include "sdk/svg/SvgNodeUse.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
 #include "tests/tools/RenderTestPage.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +115,107 @@ TEST(Direct2DHandlerMapTest, InstanceGluedToALinkDrawsItsGlueLineToThePointOnThe
     }
   }
   EXPECT_GT(brown, 5);
+}
+
+} // namespace
+
+namespace {
+
+// A group with two shapes and a line outside it, drawn once.
+struct PartsPage {
+  qm::test::RenderTestPage f;
+  CSvgNodeBase *group;
+  CSvgNodeBase *circle;
+  CSvgNodeBase *line;
+  CSvgNodeBase *outside;
+  PartsPage() {
+    group = f.Add(nullptr, DEF_NODE_G, {{u"translate-x", u"5"}});
+    circle = f.Add(group, DEF_NODE_CIRCLE, {{u"cx", u"20"}, {u"cy", u"20"}, {u"r", u"10"}});
+    line = f.Add(group, DEF_NODE_LINE,
+                 {{u"x1", u"40"}, {u"y1", u"5"}, {u"x2", u"60"}, {u"y2", u"50"}});
+    outside = f.Add(nullptr, DEF_NODE_RECT,
+                    {{u"x", u"100"}, {u"y", u"10"}, {u"width", u"20"}, {u"height", u"30"}});
+    f.Render();
+  }
+};
+
+TEST(Direct2DHandlerMapTest, DeleteRenderObjectTakesTheNodeOrItsPartsAndTellsOfEachMissingPart) {
+  struct Case {
+    const char *name;
+    bool withParts;
+    bool dropCircleFirst;
+    bool result;
+    std::vector<bool> left; // group, circle, line, outside
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"alone", false, false, true, {false, true, true, true}, {}},
+      {"with parts", true, false, true, {false, false, false, true}, {}},
+      {"a part gone", true, true, true, {false, false, false, true}, {"Error"}},
+  };
+  for (const Case &c : cases) {
+    qm::ScriptedAnswerer answers;
+    PartsPage p;
+    if (c.dropCircleFirst) {
+      ASSERT_TRUE(p.f.engine.DeleteRenderObject(p.circle, false));
+    }
+    EXPECT_EQ(p.f.engine.DeleteRenderObject(p.group, c.withParts), c.result) << c.name;
+    const CSvgNodeBase *nodes[] = {p.group, p.circle, p.line, p.outside};
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(p.f.Object(const_cast<CSvgNodeBase *>(nodes[i])) != nullptr, c.left[i])
+          << c.name << " #" << i;
+    std::vector<std::string> texts;
+    for (const qm::ScriptedAnswerer::Message &m : answers.Messages())
+      texts.push_back(qm::ToUtf8(m.text));
+    EXPECT_EQ(texts, c.messages) << c.name;
+    // A node without a render object has nothing to delete.
+    EXPECT_FALSE(p.f.engine.DeleteRenderObject(p.group, c.withParts)) << c.name;
+    // The next frame makes them again.
+    p.f.Render();
+    EXPECT_EQ(p.f.engine.GetRenderObjectCount(), 4u) << c.name;
+  }
+}
+
+TEST(Direct2DHandlerMapTest, NodeCornersAreTheBoxOfAGroupOrTheObjectsOwnCorners) {
+  PartsPage p;
+  const std::array<gfx::Point2F, 4> box = p.f.engine.GetNodeCorners(p.group);
+  const gfx::Point2F expected[4] = {{15, 5}, {65, 5}, {65, 50}, {15, 50}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(box[i].x, expected[i].x) << i;
+    EXPECT_FLOAT_EQ(box[i].y, expected[i].y) << i;
+  }
+  const std::array<gfx::Point2F, 4> own = p.f.engine.GetNodeCorners(p.outside);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(own[i].x, p.f.Object(p.outside)->viewCorners[i].x) << i;
+    EXPECT_EQ(own[i].y, p.f.Object(p.outside)->viewCorners[i].y) << i;
+  }
+  EXPECT_FLOAT_EQ(own[0].x, 100);
+  EXPECT_FLOAT_EQ(own[2].y, 40);
+  p.f.engine.DeleteRenderObject(p.outside, false);
+  const std::array<gfx::Point2F, 4> none = p.f.engine.GetNodeCorners(p.outside);
+  EXPECT_EQ(none[2].x, 0);
+  EXPECT_EQ(none[2].y, 0);
+}
+
+TEST(Direct2DHandlerMapTest, ReleasedResourcesAreMadeAgainByTheNextFrameWhichLooksTheSame) {
+  PartsPage p;
+  p.f.Add(nullptr, DEF_NODE_RECT,
+          {{u"x", u"130"},
+           {u"y", u"50"},
+           {u"width", u"30"},
+           {u"height", u"20"},
+           {u"fill", u"rgb(200,40,40)"}});
+  p.f.Render();
+  const qm::test::Frame before = p.f.Render();
+  const gfx::CreationCounts c0 = gfx::GetCreationCounts();
+  p.f.Render();
+  const gfx::CreationCounts plain = gfx::GetCreationCounts() - c0;
+  const gfx::CreationCounts c1 = gfx::GetCreationCounts();
+  p.f.engine.ReleaseAllRenderResources();
+  const qm::test::Frame after = p.f.Render();
+  const gfx::CreationCounts released = gfx::GetCreationCounts() - c1;
+  EXPECT_GT(released[gfx::CreatedKind::Brush], plain[gfx::CreatedKind::Brush]);
+  EXPECT_EQ(after.pixels, before.pixels);
+  EXPECT_EQ(p.f.engine.GetRenderObjectCount(), 5u);
 }
 
 } // namespace

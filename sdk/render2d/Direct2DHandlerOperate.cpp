@@ -145,8 +145,8 @@ void CDirect2DHandler::OnMouseMove(int x, int y) {
     PanStep(x, y);
     return;
   }
-  if (m_bTextEditing && m_bLeftButtonDown) {
-    // The box being typed into keeps the pointer.
+  if (m_bTextEditing && m_bLeftButtonDown && m_pCreatingNode == nullptr) {
+    // The box being typed into keeps the pointer; a new box is still being sized.
     Render();
     return;
   }

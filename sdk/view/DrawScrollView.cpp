@@ -130,6 +130,7 @@ IDirect2DHandler *CDrawScrollView::CreateRenderEngine() {
   m_pEngine = std::make_unique<CDirect2DHandler>(std::uint32_t(std::max(width, 1)),
                                                  std::uint32_t(std::max(height, 1)));
   m_pEngine->SetProject(m_pProject);
+  m_pEngine->SetOwnerView(this);
   m_pEngine->SetFrontBuffer(m_frontBuffer);
   if (m_pCanvas != nullptr) {
     m_pEngine->SetDpiFactor(m_pCanvas->GetContentScaleFactor());

@@ -87,6 +87,7 @@ public:
   void ApplyEditUndo() override;
   void ApplySelectRotation(float angle) override;
   void ApplySelectFlip(int kind) override;
+  void ApplySelectAlign(int kind) override;
   // Fill and line of the edit targets, the canvas colour, and new nodes on the page
   // (DrawScrollViewStyle.cpp).
   void ApplySelectFillcolor(const CString &colour) override;

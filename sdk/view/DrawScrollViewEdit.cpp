@@ -317,6 +317,19 @@ void CDrawScrollView::ApplySelectFlip(int kind) {
   });
 }
 
+void CDrawScrollView::ApplySelectAlign(int kind) {
+  const std::size_t needs = kind == 6 || kind == 7 ? 3 : 2;
+  CDataEventHandler *events = EventsOf(m_pPage.load());
+  if (!m_pEngine || events == nullptr || m_pEngine->GetSelection().size() < needs)
+    return;
+  // One undo step for the whole alignment.
+  const NodeList targets = CollectEditTargets();
+  events->BeginModifyEvent(targets);
+  m_pEngine->SetSelectAlign(kind);
+  RequestRender();
+  events->EndModifyEvent(targets);
+}
+
 void CDrawScrollView::MoveSelection(float dx, float dy, int mode) {
   if (!m_pEngine)
     return;

@@ -33,6 +33,21 @@ struct RenderTestPage {
     return AddNode(page, parent, code, attributes);
   }
   CQmrObject *Object(CSvgNodeBase *node) const { return engine.FindRenderObject(node); }
+  // The root's children: how many, and the last (null for none).
+  int ChildCount() const {
+    int n = 0;
+    for (CSvgNodeBase *c = page.GetRootObject()->GetFirstChild(); c != nullptr;
+         c = c->GetNextSibling())
+      ++n;
+    return n;
+  }
+  CSvgNodeBase *LastChild() const {
+    CSvgNodeBase *last = nullptr;
+    for (CSvgNodeBase *c = page.GetRootObject()->GetFirstChild(); c != nullptr;
+         c = c->GetNextSibling())
+      last = c;
+    return last;
+  }
   template <typename T> T *ObjectAs(CSvgNodeBase *node) const {
     return dynamic_cast<T *>(engine.FindRenderObject(node));
   }

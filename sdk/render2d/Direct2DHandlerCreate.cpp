@@ -1,0 +1,464 @@
+// Creation with a drawing tool: the press makes the node of the project's tool at the
+// pointer, moves size it, the release finishes it; the editor keys that end or drop one.
+#include "platform/Ui.h"
+#include "sdk/project/DataEventHandler.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/PresetShape.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
+#include "sdk/svg/SvgNodeEllipse.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeLine.h"
+#include "sdk/svg/SvgNodePath.h"
+#include "sdk/svg/SvgNodePgEditBox.h"
+#include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodePgTrendContour.h"
+#include "sdk/svg/SvgNodePgTrendSeries.h"
+#include "sdk/svg/SvgNodePoly.h"
+#include "sdk/svg/SvgNodeRect.h"
+#include "sdk/svg/SvgNodeText.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
+
+#include <cmath>
+
+namespace {
+
+// The tool codes that are not node types.
+constexpr int kToolLink = 35;
+constexpr int kFirstPreset = 100;
+constexpr int kLastPlainPreset = 205;
+constexpr int kToolArc = 206;
+constexpr int kToolChord = 207;
+constexpr int kToolPie = 208;
+constexpr int kPresetSquare = 119;
+// What every shape made by a tool gets for its line cap and join.
+constexpr int kToolCap = 512;
+constexpr int kToolJoin = 8192;
+constexpr int kKeyEscape = 27;
+constexpr int kKeyDelete = 46;
+
+const char16_t kTrendSeriesData[] =
+    u"0,80 500000000,100 1000000000,200 1500000000,500 2000000000,300 2500000000,400";
+
+bool IsPathTool(int tool) {
+  return tool == DEF_NODE_PATH || (tool >= kFirstPreset && tool <= kToolPie);
+}
+
+// A magnitude below the least becomes the least, positive.
+float AtLeast(float v, float least) {
+  return std::fabs(v) < least ? least : v;
+}
+
+// The preset rule: the sign is kept and the magnitude is at least m (0 counts as negative).
+float SignedAtLeast(float v, float m) {
+  if (v > 0)
+    return v < m ? m : v;
+  return v > -m ? -m : v;
+}
+
+// The points text without its last point (the text up to its last blank).
+CString WithoutLastPoint(const CString &points) {
+  const int blank = points.ReverseFind(u' ');
+  return blank < 0 ? CString() : points.Left(blank);
+}
+
+} // namespace
+
+bool CDirect2DHandler::MakeAndDrawOnce(CSvgNodeBase *node) {
+  if (!CreateRenderObject(node))
+    return false;
+  RenderNode(m_viewTransform, node, nullptr, nullptr, GetRenderTarget());
+  return true;
+}
+
+void CDirect2DHandler::RecordCreation(CSvgNodeBase *node) {
+  CDataEventHandler *events = m_pSvgHandler != nullptr ? m_pSvgHandler->GetEventHandle() : nullptr;
+  if (node != nullptr && events != nullptr)
+    events->AddCreateEvent(node);
+}
+
+void CDirect2DHandler::BeginCreateObject(gfx::Point2F point) {
+  if (m_pSvgHandler == nullptr)
+    return;
+  m_nCurrentTool = m_pProject != nullptr ? m_pProject->GetSelectTool() : -1;
+  const int tool = m_nCurrentTool;
+  const bool continues =
+      m_bCreationInProgress && m_pCreatingNode != nullptr && m_pCreatingNode->Get_pg_type() == tool;
+  if (m_bCreationInProgress && !continues)
+    EndMultiPressShape(); // another tool ends the shape where its last press left it
+  if (continues) {
+    // A further press of a polyline or polygon adds a point where it went down.
+    auto *poly = NodeCast<CSvgNodePoly>(m_pCreatingNode);
+    const CQmrObject *object = FindRenderObject(m_pCreatingNode);
+    if (poly != nullptr && object != nullptr) {
+      const gfx::Point2F local = ViewToLocal(point, *object);
+      CString points = poly->Get_points();
+      points.AppendFormat(u" %f,%f", local.x, local.y);
+      poly->Set_points(points.GetString(), true);
+    }
+    m_bLeftDrag = true;
+    return;
+  }
+  m_selection.clear();
+  m_pHandleNode = nullptr;
+  m_nHitHandle = -1;
+  m_pShownGroup = m_pInnerGroup = nullptr;
+  m_bTextEditing = false;
+  m_pEditedText = nullptr;
+  m_createPoint = point;
+  gfx::Matrix3x2 toPage = m_viewTransform;
+  const gfx::Point2F at = toPage.Invert() ? toPage.TransformPoint(point) : gfx::Point2F{0, 0};
+  CSvgNodeBase *parent = m_bComponentEdit ? m_pComponentRoot : nullptr;
+  CSvgHandler &page = *m_pSvgHandler;
+  CSvgNodeBase *made = nullptr;
+  bool textEditing = false;
+  bool multiPress = false;
+  switch (tool) {
+  case DEF_NODE_LINE:
+    made = page.CreateLine(parent, u"", 0, 0, 0, 0, at.x, at.y, 0, nullptr, 1, kToolCap, kToolJoin,
+                           nullptr);
+    break;
+  case DEF_NODE_POLYLINE:
+    made = page.CreatePolyline(parent, u"", u"0,0 0,0", at.x, at.y, 0, nullptr, 1, kToolCap,
+                               kToolJoin, nullptr);
+    multiPress = true;
+    break;
+  case DEF_NODE_POLYGON:
+    made = page.CreatePolygon(parent, u"", u"0,0 0,0", at.x, at.y, 0, nullptr, 1, nullptr, 1,
+                              kToolCap, kToolJoin, nullptr);
+    multiPress = true;
+    break;
+  case DEF_NODE_CIRCLE:
+    made = page.CreateCircle(parent, u"", 0, 0, 0, at.x, at.y, 0, nullptr, 1, nullptr, 1, kToolCap,
+                             kToolJoin, nullptr);
+    break;
+  case DEF_NODE_ELLIPSE:
+    made = page.CreateEllipse(parent, u"", 0, 0, 0, 0, at.x, at.y, 0, nullptr, 1, nullptr, 1,
+                              kToolCap, kToolJoin, nullptr);
+    break;
+  case DEF_NODE_RECT:
+    made = page.CreateRect(parent, u"", 0, 0, 0, 0, at.x, at.y, 0, nullptr, 1, nullptr, 1, kToolCap,
+                           kToolJoin, nullptr);
+    break;
+  case DEF_NODE_TEXT:
+    made = page.CreateText(parent, u"", 0, 0, 0, 0, u"", at.x, at.y, 0, nullptr, 20, nullptr, 0, 0,
+                           0, nullptr, 1, nullptr, 1, kToolCap, kToolJoin, nullptr);
+    textEditing = true;
+    break;
+  case DEF_NODE_PG_EDITBOX:
+    made = page.CreateEditbox(parent, u"", 0, 0, 0, 0, at.x, at.y);
+    textEditing = true;
+    break;
+  case DEF_NODE_USE:
+    if (m_pCreatingNode != nullptr)
+      return;
+    made = page.CreateUse(parent, u"", 0, 0, GetSelectToolItem().GetString(),
+                          GetSelectToolSource().GetString(), at.x, at.y, 0);
+    m_bLeftDrag = true;
+    break;
+  case DEF_NODE_PG_TREND:
+    made = page.CreateTrend(parent, u"", 0, 0, 550, 300, at.x, at.y, 0, nullptr, 1, nullptr, 0,
+                            kToolCap, kToolJoin, nullptr);
+    break;
+  case DEF_NODE_PG_CONTOUR:
+  case DEF_NODE_PG_CONTOUR2: {
+    auto *contour = page.CreateTrendContour(parent, u"", 0, 0, 0, 0, at.x, at.y, 0, nullptr, 1,
+                                            nullptr, 1, kToolCap, kToolJoin, nullptr);
+    if (contour != nullptr && tool == DEF_NODE_PG_CONTOUR2)
+      contour->Set_draw_shape(u"circle");
+    made = contour;
+    break;
+  }
+  default:
+    if (IsPathTool(tool))
+      CreatePathObject(tool, at);
+    return;
+  }
+  m_pCreatingNode = made;
+  if (made == nullptr)
+    return;
+  m_bCreateUnrecorded = true;
+  if (tool == DEF_NODE_PG_TREND) {
+    auto *trend = static_cast<CSvgNodePgTrend *>(made);
+    trend->Set_TrendComponentInit(true, true);
+    if (CSvgNodePgTrendSeries *series = page.AddTrendSeries(trend, u"Series1"))
+      series->Set_Data(kTrendSeriesData, true);
+    else
+      qm::MessageBox(u"error : Failed to create series.", CString(), qm::MB_OK);
+    MakeAndDrawOnce(made);
+    // A trend is placed whole by its press.
+    ClearSelection();
+    m_selection.push_back(made);
+    RecordCreation(made);
+    m_bCreateUnrecorded = false;
+    m_pCreatingNode = nullptr;
+    m_bCreatingWithTool = false;
+    ResetTool();
+    return;
+  }
+  if (textEditing) {
+    // Drawn once as well, so that the moves can size it in its own space.
+    if (CreateRenderObject(made)) {
+      m_bTextEditing = true;
+      m_pEditedText = made;
+      RenderNode(m_viewTransform, made, nullptr, nullptr, GetRenderTarget());
+    }
+    return;
+  }
+  MakeAndDrawOnce(made);
+  if (multiPress)
+    m_bCreationInProgress = true;
+}
+
+void CDirect2DHandler::CreatePathObject(int kind, gfx::Point2F pagePoint) {
+  const char16_t *d = u"";
+  if (kind >= kFirstPreset && kind <= kLastPlainPreset)
+    d = u"M0,0 z";
+  else if (kind == kToolArc)
+    d = u"M0,0 A0,0 0 0,0 0,0";
+  else if (kind == kToolChord)
+    d = u"M0,0 A0,0 0 0,0 0,0 Z";
+  else if (kind == kToolPie)
+    d = u"M0,0 L0,0 A0,0 0 0,0 0,0 Z";
+  CSvgNodeBase *parent = m_bComponentEdit ? m_pComponentRoot : nullptr;
+  CSvgNodePath *path =
+      m_pSvgHandler->CreatePath(parent, u"", d, DEF_NODE_PATH, pagePoint.x, pagePoint.y, 0, nullptr,
+                                1, nullptr, 1, kToolCap, 0, nullptr);
+  m_pCreatingNode = path;
+  if (path == nullptr)
+    return;
+  m_bCreateUnrecorded = true;
+  path->SetExtType(kind);
+  MakeAndDrawOnce(path);
+}
+
+void CDirect2DHandler::BuildDrawnPathData(int kind, gfx::Point2F start, gfx::Point2F size,
+                                          bool final) {
+  auto *path = NodeCast<CSvgNodePath>(m_pCreatingNode);
+  if (path == nullptr)
+    return;
+  const float m = 2.0f * float(m_nMinimumObjectSize);
+  float w = size.x, h = size.y;
+  CString d;
+  if (kind == kToolArc || kind == kToolChord) {
+    w = std::max(w, m);
+    h = std::max(h, m);
+    d.Format(kind == kToolArc ? u"M%.4f,%.4f A%.4f,%.4f 0 0,1 %.4f,%.4f"
+                              : u"M%.4f,%.4f A%.4f,%.4f 0 0,1 %.4f,%.4f Z",
+             0.0, 0.0, double(w), double(h), double(w), double(h));
+  } else if (kind == kToolPie) {
+    w = std::max(w, m);
+    h = std::max(h, m);
+    d.Format(u"M%.4f,%.4f L%.4f,%.4f A%.4f,%.4f 0 1,0 %.4f,%.4f Z", double(w / 2), double(h / 2),
+             0.0, double(h / 2), double(w / 2), double(h / 2), double(w / 2), 0.0);
+  } else if (kind >= kFirstPreset && kind <= kLastPlainPreset) {
+    if (kind == kPresetSquare) {
+      w = std::max(w, m);
+      h = std::max(h, m);
+    } else {
+      w = SignedAtLeast(w, m);
+      h = SignedAtLeast(h, m);
+    }
+    d = BuildPresetShapePathData(kind, {start.x, start.y}, {start.x + w, start.y + h});
+  }
+  path->Set_d(d.GetString(), final);
+}
+
+void CDirect2DHandler::UpdateCreateObject(gfx::Point2F point, bool final) {
+  if (m_pCreatingNode == nullptr)
+    return;
+  if (m_pProject != nullptr)
+    m_nCurrentTool = m_pProject->GetSelectTool();
+  const int tool = m_nCurrentTool;
+  const CQmrObject *object = FindRenderObject(m_pCreatingNode);
+  if (object == nullptr)
+    return;
+  const gfx::Point2F local = ViewToLocal(point, *object);
+  const float dx = local.x, dy = local.y;
+  const float m0 = float(m_nMinimumObjectSize);
+  CSvgNodeBase *node = m_pCreatingNode;
+  switch (tool) {
+  case DEF_NODE_LINE:
+    if (auto *line = NodeCast<CSvgNodeLine>(node)) {
+      line->Set_x2(dx, final);
+      line->Set_y2(dy, final);
+    }
+    break;
+  case DEF_NODE_POLYLINE:
+  case DEF_NODE_POLYGON:
+    if (auto *poly = NodeCast<CSvgNodePoly>(node)) {
+      CString points = WithoutLastPoint(poly->Get_points());
+      points.AppendFormat(u" %f,%f", dx, dy);
+      poly->Set_points(points.GetString(), true);
+    }
+    break;
+  case DEF_NODE_CIRCLE:
+    if (auto *circle = NodeCast<CSvgNodeEllipse>(node)) {
+      const float r = std::fabs(AtLeast(dx, m0));
+      circle->Set_r(r, final);
+      circle->Set_rx(r, final);
+      circle->Set_ry(r, final);
+    }
+    break;
+  case DEF_NODE_ELLIPSE:
+    if (auto *ellipse = NodeCast<CSvgNodeEllipse>(node)) {
+      const float rx = std::fabs(AtLeast(dx, m0));
+      ellipse->Set_rx(rx, final);
+      ellipse->Set_ry(std::fabs(AtLeast(dy, m0)), final);
+      ellipse->Set_r(rx, final);
+    }
+    break;
+  case DEF_NODE_RECT:
+    if (auto *rect = NodeCast<CSvgNodeRect>(node)) {
+      rect->Set_width(AtLeast(dx, m0));
+      rect->Set_height(AtLeast(dy, m0));
+    }
+    break;
+  case DEF_NODE_PG_EDITBOX:
+    if (auto *box = NodeCast<CSvgNodePgEditBox>(node)) {
+      box->Set_width(AtLeast(dx, m0));
+      box->Set_height(AtLeast(dy, m0));
+    }
+    break;
+  case DEF_NODE_USE:
+    if (auto *use = NodeCast<CSvgNodeGbase>(node)) {
+      gfx::Matrix3x2 toPage = m_viewTransform;
+      const gfx::Point2F at = toPage.Invert() ? toPage.TransformPoint(point) : gfx::Point2F{0, 0};
+      use->Set_pg_xtranslate(at.x, false);
+      use->Set_pg_ytranslate(at.y, false);
+    }
+    break;
+  case DEF_NODE_PG_CONTOUR:
+  case DEF_NODE_PG_CONTOUR2:
+    if (auto *contour = NodeCast<CSvgNodePgTrendContour>(node)) {
+      contour->Set_width(AtLeast(dx, m0));
+      contour->Set_height(AtLeast(dy, m0));
+    }
+    break;
+  default:
+    if (IsPathTool(tool)) {
+      const gfx::Point2F start = ViewToLocal(m_createPoint, *object);
+      BuildDrawnPathData(tool, start, {dx, dy}, final);
+    }
+    break;
+  }
+}
+
+void CDirect2DHandler::FinishToolCreation(gfx::Point2F point) {
+  CSvgNodeBase *node = m_pCreatingNode;
+  if (node == nullptr || m_bCreationInProgress)
+    return; // a polyline or polygon takes further presses until a key ends it
+  if (m_pProject != nullptr)
+    m_nCurrentTool = m_pProject->GetSelectTool();
+  const int tool = m_nCurrentTool;
+  if (tool == DEF_NODE_USE) {
+    // Where it was dropped is where it stays, in the saved page too.
+    if (auto *use = NodeCast<CSvgNodeGbase>(node)) {
+      use->Set_pg_xtranslate(use->Get_pg_xtranslate(), true);
+      use->Set_pg_ytranslate(use->Get_pg_ytranslate(), true);
+    }
+  } else if (point.x == m_createPoint.x && point.y == m_createPoint.y) {
+    // A click gives the object a default extent.
+    const bool box = node->Get_pg_type() == DEF_NODE_PG_EDITBOX;
+    UpdateCreateObject({point.x + (box ? 150.0f : 100.0f), point.y + (box ? 30.0f : 100.0f)}, true);
+  }
+  // Recorded as finished, so that a redo gives back the object as drawn.
+  if (m_bCreateUnrecorded)
+    RecordCreation(node);
+  m_bCreateUnrecorded = false;
+  m_bCreatingWithTool = false;
+  // A new text or edit box keeps taking the keys.
+  const bool typing = m_bTextEditing && m_pEditedText == node;
+  ClearSelection();
+  m_selection.push_back(node);
+  m_bTextEditing = typing;
+  m_pEditedText = typing ? node : nullptr;
+  m_pCreatingNode = nullptr;
+}
+
+void CDirect2DHandler::DropCreatingNode() {
+  CSvgNodeBase *node = m_pCreatingNode;
+  if (node != nullptr) {
+    DeleteRenderObject(node, false);
+    if (m_pSvgHandler != nullptr)
+      m_pSvgHandler->DeleteObjectWithChild(node);
+  }
+  m_selection.clear();
+  if (m_pEditedText == node) {
+    m_bTextEditing = false;
+    m_pEditedText = nullptr;
+  }
+  m_pCreatingNode = nullptr;
+  m_bCreationInProgress = false;
+  m_bCreatingWithTool = false;
+  m_bCreateUnrecorded = false;
+  m_nHitHandle = -1;
+  m_bLeftDrag = false;
+  ResetTool();
+}
+
+CSvgNodeBase *CDirect2DHandler::EndMultiPressShape() {
+  auto *poly = NodeCast<CSvgNodePoly>(m_pCreatingNode);
+  m_bCreationInProgress = false;
+  if (poly == nullptr)
+    return nullptr;
+  // The point that followed the pointer goes; fewer than two points leave no shape.
+  const CString points = WithoutLastPoint(poly->Get_points());
+  if (points.GetLength() == 0 || points.Find(u' ') < 0) {
+    DeleteRenderObject(poly, false);
+    m_pSvgHandler->DeleteObjectWithChild(poly);
+    m_pCreatingNode = nullptr;
+    m_bCreateUnrecorded = false;
+    return nullptr;
+  }
+  poly->Set_points(points.GetString(), true);
+  if (m_bCreateUnrecorded)
+    RecordCreation(poly);
+  m_bCreateUnrecorded = false;
+  m_pCreatingNode = nullptr;
+  return poly;
+}
+
+void CDirect2DHandler::HandleKeyCommand(int key, int mode) {
+  // Escape acts on its press: its release would clear the selection the press just made.
+  if (key == kKeyEscape && mode == 1) {
+    m_nCurrentTool = m_pProject != nullptr ? m_pProject->GetSelectTool() : -1;
+    if (m_pCreatingNode == nullptr) {
+      ClearSelection();
+      ResetTool();
+      m_bCreationInProgress = false;
+      m_nHitHandle = -1;
+      m_bLeftDrag = false;
+      return;
+    }
+    const int tool = m_nCurrentTool;
+    if (tool == kToolLink || tool == DEF_NODE_USE) {
+      DropCreatingNode();
+      return;
+    }
+    if (!m_bCreationInProgress || NodeCast<CSvgNodePoly>(m_pCreatingNode) == nullptr)
+      return;
+    ResetTool();
+    m_nHitHandle = -1;
+    m_bLeftDrag = false;
+    ClearSelection();
+    if (CSvgNodeBase *kept = EndMultiPressShape()) {
+      m_selection.push_back(kept);
+      NotifySelectionDone();
+    }
+    return;
+  }
+  if (key == kKeyDelete && m_pCreatingNode != nullptr)
+    DropCreatingNode();
+}
+
+void CDirect2DHandler::OnKeyDown(int key) {
+  HandleKeyCommand(key, 1);
+}
+
+void CDirect2DHandler::OnKeyUp(int key) {
+  HandleKeyCommand(key, 2);
+}
