@@ -1,10 +1,11 @@
-// The shared library's windows: its factory is registered while the library is loaded.
-#include "sdk/view/ViewWindowFactory.h"
+// The shared library's windows and dialogs: its factory is registered while the library is
+// loaded.
+#include "sdk/dialogs/DialogWindowFactory.h"
 
 namespace {
 
 struct Registration {
-  CViewWindowFactory factory;
+  CDialogWindowFactory factory;
   Registration() { SetViewWindowFactory(&factory); }
   ~Registration() {
     if (GetViewWindowFactory() == &factory)
