@@ -1,6 +1,7 @@
 #include "sdk/dialogs/DialogWindowFactory.h"
 
 #include "platform/WxUiHost.h"
+#include "sdk/dialogs/DlgDBTable.h"
 #include "sdk/dialogs/DlgRuntimeDebug.h"
 #include "sdk/dialogs/DlgRuntimeWin.h"
 
@@ -16,4 +17,12 @@ std::unique_ptr<IPopupDialog> CDialogWindowFactory::CreatePopupDialog(void *) {
   if (!CanMakeWindows())
     return nullptr;
   return std::make_unique<CDlgRuntimeWin>();
+}
+
+std::unique_ptr<IDBListWindow> CDBListDialogFactory::CreateListWindow(DBListKind kind,
+                                                                      CDBManager &owner) {
+  if (kind != DBListKind::TagList || !CViewWindowFactory::CanMakeWindows())
+    return nullptr;
+  qm::WxUiHost::InstallIfNone();
+  return std::make_unique<CDlgDBTable>(owner);
 }

@@ -1,15 +1,21 @@
-// The shared library's windows and dialogs: its factory is registered while the library is
-// loaded.
+// The shared library's windows and dialogs: their factories are registered while the library
+// is loaded.
 #include "sdk/dialogs/DialogWindowFactory.h"
 
 namespace {
 
 struct Registration {
   CDialogWindowFactory factory;
-  Registration() { SetViewWindowFactory(&factory); }
+  CDBListDialogFactory lists;
+  Registration() {
+    SetViewWindowFactory(&factory);
+    SetDBListWindowFactory(&lists);
+  }
   ~Registration() {
     if (GetViewWindowFactory() == &factory)
       SetViewWindowFactory(nullptr);
+    if (GetDBListWindowFactory() == &lists)
+      SetDBListWindowFactory(nullptr);
   }
 };
 
