@@ -7,6 +7,7 @@
 #include "sdk/db/DBConnector.h"
 #include "sdk/db/DBDataStruct.h"
 #include "sdk/db/DBManager.h"
+#include "sdk/dialogs/DlgDBItemAdd.h"
 #include "sdk/project/QmrApi.h"
 
 #include <wx/button.h>
@@ -380,6 +381,38 @@ int CDlgDBTable::ModifyItem(const CString &formerTagId, const CString &system, c
     StartRefresh();
   }
   return result;
+}
+
+void CDlgDBTable::OnAdd() {
+  CDlgDBItemAdd form(this);
+  form.ShowModal();
+}
+
+void CDlgDBTable::OnModify() {
+  const std::vector<long> selected = SelectedRows();
+  if (selected.empty()) {
+    qm::MessageBox(u"Select the list column", CString(), kNotice);
+    return;
+  }
+  if (selected.size() > 1)
+    return;
+  SetTaskModulesToEditMode();
+  const Row &row = m_rows[std::size_t(selected.front())];
+  CDlgDBItemAdd::Item item;
+  item.history = row.checked;
+  item.system = row.texts[kColSystem];
+  item.pageName = row.texts[kColPage];
+  item.type = row.texts[kColType];
+  item.tagId = WithoutSuffix(row.texts[kColTagId]);
+  item.variable = row.texts[kColVariable];
+  item.description = row.texts[kColDescription];
+  {
+    std::lock_guard lock(m_owner.GetTagLock());
+    int type = 0;
+    m_owner.Getvalue(item.tagId, item.value, type);
+  }
+  CDlgDBItemAdd form(this, item);
+  form.ShowModal();
 }
 
 void CDlgDBTable::OnDelete() {

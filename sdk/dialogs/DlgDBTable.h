@@ -75,6 +75,10 @@ public:
   // The row's check box turned by the user: applied to the tag's history, or turned back.
   void OnCheckChanged(long row, bool checked);
   // The commands of the buttons.
+  // "+": the tag item form in add mode; MOD (and a double click): in modify mode for the one
+  // selected row.
+  void OnAdd();
+  void OnModify();
   void OnDelete();
   void OnGenerate();
   void OnChart();
