@@ -8,6 +8,7 @@
 #include "sdk/db/DBDataStruct.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DlgDBItemAdd.h"
+#include "sdk/dialogs/DlgDBList.h"
 #include "sdk/project/QmrApi.h"
 
 #include <wx/button.h>
@@ -199,6 +200,10 @@ CDlgDBTable::CDlgDBTable(CDBManager &owner) : m_owner(owner), m_pWindow(new Wind
 CDlgDBTable::~CDlgDBTable() {
   m_pTimer->Stop();
   delete m_pTimer;
+  // A history list reads the manager: none outlives the tag list.
+  for (const wxWeakRef<CDlgDBList> &list : m_historyLists)
+    if (list)
+      list->Destroy();
   m_pWindow->owner = nullptr;
   m_pList->owner = nullptr;
   m_pList->SetItemCount(0);
@@ -477,6 +482,18 @@ void CDlgDBTable::OnChart() {
     names.Trim();
   }
   qmrCreatePopupTrend(0, names.GetString(), 0, 0, 0, 0);
+}
+
+void CDlgDBTable::OnHistoryList() {
+  const std::vector<long> selected = SelectedRows();
+  if (selected.size() != 1) {
+    qm::MessageBox(u"Select the list column", CString(), kNotice);
+    return;
+  }
+  auto *list = new CDlgDBList(
+      m_owner, WithoutSuffix(m_rows[std::size_t(selected.front())].texts[kColTagId]));
+  m_historyLists.emplace_back(list);
+  list->Show();
 }
 
 void CDlgDBTable::OnClose() {

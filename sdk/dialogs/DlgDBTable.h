@@ -6,10 +6,13 @@
 #include "platform/String.h"
 #include "sdk/db/DBListWindows.h"
 
+#include <wx/weakref.h>
+
 #include <array>
 #include <vector>
 
 class CDBManager;
+class CDlgDBList;
 struct DBDataStruct;
 class wxDialog;
 class wxListCtrl;
@@ -82,6 +85,10 @@ public:
   void OnDelete();
   void OnGenerate();
   void OnChart();
+  // LIST: a new history list of the one selected row's tag.
+  void OnHistoryList();
+  // The history lists opened and not yet closed.
+  const std::vector<wxWeakRef<CDlgDBList>> &GetHistoryLists() const { return m_historyLists; }
   // The close box (and Escape): the window goes and the manager forgets it.
   void OnClose();
 
@@ -105,4 +112,5 @@ private:
   List *m_pList = nullptr;
   wxTimer *m_pTimer = nullptr;
   std::vector<Row> m_rows;
+  std::vector<wxWeakRef<CDlgDBList>> m_historyLists;
 };
