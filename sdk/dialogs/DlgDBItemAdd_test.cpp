@@ -9,8 +9,7 @@
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DlgDBTable.h"
 #include "sdk/project/QMRProject.h"
-#include "tests/support/DBTestSupport.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/TagDatabase.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,9 +44,7 @@ private:
 
 class DBItemAdd : public ::testing::Test {
 protected:
-  DBItemAdd() : m_folder("qm_dlg_dbitem"), m_manager(m_services, false) {
-    EXPECT_TRUE(m_manager.OpenLocalDB(qm::FromUtf8((m_folder.Path() / "db").string()) + u"/"));
-    m_manager.Start();
+  DBItemAdd() {
     EXPECT_EQ(m_manager.AddVariable(u"P", u"", u"int", u"n", u"3", u"", u"true", u"count"),
               DB_DONE);
     EXPECT_EQ(m_manager.AddVariable(u"P", u"", u"struct", u"st", u"", u"", u"false", u""), DB_DONE);
@@ -74,9 +71,8 @@ protected:
           wxLIST_STATE_SELECTED);
   }
 
-  qm::test::TempFolder m_folder;
-  qm::test::DBTestProject m_services;
-  CDBManager m_manager;
+  qm::test::TagDatabase m_db{"qm_dlg_dbitem"};
+  CDBManager &m_manager = m_db.manager;
   CQMRProject m_project{nullptr, false};
   std::unique_ptr<CDlgDBTable> m_table;
 };

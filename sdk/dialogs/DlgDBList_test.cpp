@@ -11,8 +11,7 @@
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DlgDBTable.h"
 #include "sdk/project/QMRProject.h"
-#include "tests/support/DBTestSupport.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/TagDatabase.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +27,7 @@ using qm::test::ExpectMessageBox;
 
 class DBList : public ::testing::Test {
 protected:
-  DBList() : m_folder("qm_dlg_dblist"), m_manager(m_services, false) {
-    EXPECT_TRUE(m_manager.OpenLocalDB(qm::FromUtf8((m_folder.Path() / "db").string()) + u"/"));
-    m_manager.Start();
+  DBList() {
     m_project.SetTimeMode(1);
     SetActiveProject(&m_project);
   }
@@ -56,9 +53,8 @@ protected:
   }
 
   qm::ManualClock m_clock{qm::SystemTimeToFileTime({2026, 12, 2, 15, 10, 20, 30, 400}).value()};
-  qm::test::TempFolder m_folder;
-  qm::test::DBTestProject m_services;
-  CDBManager m_manager;
+  qm::test::TagDatabase m_db{"qm_dlg_dblist"};
+  CDBManager &m_manager = m_db.manager;
   CQMRProject m_project{nullptr, false};
 };
 

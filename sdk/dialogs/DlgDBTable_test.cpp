@@ -10,8 +10,7 @@
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DialogWindowFactory.h"
 #include "sdk/project/QMRProject.h"
-#include "tests/support/DBTestSupport.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/TagDatabase.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +42,7 @@ const TagDefinition kTags[] = {
 
 class DBTable : public ::testing::Test {
 protected:
-  DBTable() : m_folder("qm_dlg_dbtable"), m_manager(m_services, false) {
-    EXPECT_TRUE(m_manager.OpenLocalDB(qm::FromUtf8((m_folder.Path() / "db").string()) + u"/"));
-    m_manager.Start();
+  DBTable() {
     for (const TagDefinition &tag : kTags)
       EXPECT_EQ(
           m_manager.AddVariable(u"P", u"", tag.type, tag.variable, tag.value, u"", u"false", u""),
@@ -93,9 +90,8 @@ protected:
     return tag != nullptr ? Utf8(tag->history) : "<none>";
   }
 
-  qm::test::TempFolder m_folder;
-  qm::test::DBTestProject m_services;
-  CDBManager m_manager;
+  qm::test::TagDatabase m_db{"qm_dlg_dbtable"};
+  CDBManager &m_manager = m_db.manager;
   CQMRProject m_project{nullptr, false};
   std::unique_ptr<CDlgDBTable> m_table;
 };
@@ -228,11 +224,8 @@ TEST_F(DBTable, TheChartAsksForASelection) {
 }
 
 TEST(DBTableWindow, OneAtATimeAndEscapeClosesIt) {
-  qm::test::TempFolder folder("qm_dlg_dbtable_window");
-  qm::test::DBTestProject services;
-  CDBManager manager(services, false);
-  ASSERT_TRUE(manager.OpenLocalDB(qm::FromUtf8((folder.Path() / "db").string()) + u"/"));
-  manager.Start();
+  qm::test::TagDatabase db("qm_dlg_dbtable_window");
+  CDBManager &manager = db.manager;
   CDBListDialogFactory factory;
   IDBListWindowFactory *previous = SetDBListWindowFactory(&factory);
   int made = 0;
