@@ -135,6 +135,23 @@ TEST_F(DBList, AnArrayShowsAtMostAHundredElementColumns) {
   window->Destroy();
 }
 
+TEST_F(DBList, MoreDimensionsThanTheWindowTakesAreRefusedOnce) {
+  CString variable = u"d[2]";
+  for (std::size_t i = 1; i < CDlgDBList::kMaxDimensions + 1; ++i)
+    variable += u"[1]";
+  Add(u"int", variable.GetString(), u"", u"false");
+  CDlgDBList *window = nullptr;
+  wxTEST_DIALOG(window = new CDlgDBList(m_manager, u"@P.d"),
+                ExpectMessageBox("Array Information Wrong value - @P.d", wxID_OK));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetList()->GetColumnCount(), 1);
+  m_project.SetRuntimeFlag(true);
+  window->GetTimer()->Notify();
+  m_project.SetRuntimeFlag(false);
+  EXPECT_EQ(window->GetList()->GetItemCount(), 1);
+  window->Destroy();
+}
+
 TEST_F(DBList, AnUnknownTagLeavesTheWindowEmpty) {
   auto *window = new CDlgDBList(m_manager, u"@P.nobody");
   EXPECT_EQ(window->GetTitle(), "History Table");
