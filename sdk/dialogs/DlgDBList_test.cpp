@@ -152,6 +152,32 @@ TEST_F(DBList, MoreDimensionsThanTheWindowTakesAreRefusedOnce) {
   window->Destroy();
 }
 
+TEST_F(DBList, ScrolledToTheEndItFollowsNewRows) {
+  Add(u"int", u"x", u"5", u"false");
+  auto *window = new CDlgDBList(m_manager, u"@P.x");
+  window->Show();
+  m_project.SetRuntimeFlag(true);
+  wxListCtrl *list = window->GetList();
+  for (int i = 0; i < 80; ++i) {
+    m_clock.AdvanceMilliseconds(500);
+    window->GetTimer()->Notify();
+  }
+  ASSERT_EQ(list->GetItemCount(), 80);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return list->GetScrollRange(wxVERTICAL) > 0; }));
+  list->EnsureVisible(79);
+  qm::test::PumpPending();
+  window->UpdateFollow();
+  EXPECT_TRUE(window->GetFollow());
+  m_clock.AdvanceMilliseconds(500);
+  window->GetTimer()->Notify();
+  list->EnsureVisible(0);
+  qm::test::PumpPending();
+  window->UpdateFollow();
+  EXPECT_FALSE(window->GetFollow());
+  m_project.SetRuntimeFlag(false);
+  window->Destroy();
+}
+
 TEST_F(DBList, AnUnknownTagLeavesTheWindowEmpty) {
   auto *window = new CDlgDBList(m_manager, u"@P.nobody");
   EXPECT_EQ(window->GetTitle(), "History Table");
