@@ -179,6 +179,8 @@ public:
   // drawn from one count of the whole process, so no two tag maps ever show the same stamp
   // after a change: tag record pointers kept with a stamp are good while it has not moved.
   // Read it under GetTagLock.
+  // The tag map for reading only, which counts as no change. Hold GetTagLock while using it.
+  const DBDataMap &GetTags() const { return m_tags; }
   std::uint64_t GetTagMapStamp() const { return m_tagMapStamp.load(std::memory_order_relaxed); }
   SlaveDeviceMap &GetSlaveDeviceMap() { return m_slaveDevices; }
   const std::map<CString, std::unique_ptr<MasterDeviceStruct>> &GetMasterDeviceMap() const {

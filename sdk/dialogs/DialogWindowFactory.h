@@ -1,0 +1,20 @@
+#pragma once
+// The library's window factory with its dialogs: the view layer's page windows, plus the
+// runtime message window and the runtime pop-up frame. Like the page windows, the dialogs are
+// made only while a wx application runs and only on its user-interface thread.
+#include "sdk/db/DBListWindows.h"
+#include "sdk/view/ViewWindowFactory.h"
+
+class CDialogWindowFactory : public CViewWindowFactory {
+public:
+  std::unique_ptr<IDlgRuntimeDebug> CreateRuntimeDebug() override;
+  // The frame takes no parent: the host's window is not used.
+  std::unique_ptr<IPopupDialog> CreatePopupDialog(void *parent) override;
+};
+
+// The list windows of the project database: the tag list (the device and user lists are not
+// among the dialogs yet, so none is made for them). Made only where windows can be made.
+class CDBListDialogFactory : public IDBListWindowFactory {
+public:
+  std::unique_ptr<IDBListWindow> CreateListWindow(DBListKind kind, CDBManager &owner) override;
+};

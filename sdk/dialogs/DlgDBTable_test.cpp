@@ -1,0 +1,264 @@
+// The tag list as a real window over a database manager with tags of every kind: its rows and
+// colours, the value refresh while the runtime runs, the history check boxes, deleting (also a
+// delete that fails midway), the table side of adding and modifying, the trend command's names,
+// and the window's life through the manager (one at a time, Escape closes).
+#include "sdk/dialogs/DlgDBTable.h"
+
+#include "platform/Utf.h"
+#include "sdk/db/DBConnector.h"
+#include "sdk/db/DBDataStruct.h"
+#include "sdk/db/DBManager.h"
+#include "sdk/dialogs/DialogWindowFactory.h"
+#include "sdk/project/QMRProject.h"
+#include "tests/support/TagDatabase.h"
+#include "tests/support/WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/listctrl.h>
+#include <wx/timer.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qm::test::ExpectMessageBox;
+
+std::string Utf8(const CString &text) {
+  return qm::ToUtf8(text);
+}
+
+struct TagDefinition {
+  const char16_t *type, *variable, *value;
+};
+// One tag of each kind; "bigger" has more elements than history takes.
+const TagDefinition kTags[] = {
+    {u"int", u"n", u"3"},        {u"float", u"f", u"1.5"},      {u"bool", u"b", u"true"},
+    {u"string", u"s", u"hello"}, {u"struct", u"st", u""},       {u"int", u"v[10]", u""},
+    {u"float", u"m[2][3]", u""}, {u"int", u"big[50][50]", u""}, {u"int", u"w[150]", u""},
+};
+
+class DBTable : public ::testing::Test {
+protected:
+  DBTable() {
+    for (const TagDefinition &tag : kTags)
+      EXPECT_EQ(
+          m_manager.AddVariable(u"P", u"", tag.type, tag.variable, tag.value, u"", u"false", u""),
+          DB_DONE)
+          << Utf8(tag.variable);
+    SetActiveProject(&m_project);
+    m_table = std::make_unique<CDlgDBTable>(m_manager);
+    m_table->Show();
+  }
+  ~DBTable() override {
+    m_table.reset();
+    SetActiveProject(nullptr);
+  }
+  long RowOf(const char16_t *tagId) const {
+    const auto &rows = m_table->GetRows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].texts[CDlgDBTable::kColTagId] == tagId)
+        return long(i);
+    return -1;
+  }
+  std::string Cell(const char16_t *tagId, int column) const {
+    const long row = RowOf(tagId);
+    return row < 0 ? "<none>" : Utf8(m_table->GetRows()[std::size_t(row)].texts[column]);
+  }
+  void Select(const std::vector<const char16_t *> &tagIds) {
+    wxListCtrl *list = m_table->GetList();
+    for (long i = 0; i < list->GetItemCount(); ++i)
+      list->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+    for (const char16_t *id : tagIds)
+      list->SetItemState(RowOf(id), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  }
+  // A timer tick as the timer sends it.
+  void Tick() { m_table->GetTimer()->Notify(); }
+  // The user turns the row's check box.
+  void Check(const char16_t *tagId, bool checked) {
+    wxListEvent event(checked ? wxEVT_LIST_ITEM_CHECKED : wxEVT_LIST_ITEM_UNCHECKED,
+                      CDlgDBTable::kIdList);
+    event.SetEventObject(m_table->GetList());
+    event.m_itemIndex = RowOf(tagId);
+    m_table->GetList()->ProcessWindowEvent(event);
+  }
+  std::string History(const char16_t *tagId) {
+    std::lock_guard lock(m_manager.GetTagLock());
+    const DBDataStruct *tag = m_manager.FindTag(tagId);
+    return tag != nullptr ? Utf8(tag->history) : "<none>";
+  }
+
+  qm::test::TagDatabase m_db{"qm_dlg_dbtable"};
+  CDBManager &m_manager = m_db.manager;
+  CQMRProject m_project{nullptr, false};
+  std::unique_ptr<CDlgDBTable> m_table;
+};
+
+TEST_F(DBTable, EveryTagHasARowWithItsColumns) {
+  struct Case {
+    const char16_t *tagId;
+    const char *type, *variable, *value, *valid;
+  };
+  const Case cases[] = {
+      {u"@P.n", "int", "n", "3", "VALID"},
+      {u"@P.f", "float", "f", "1.5", "VALID"},
+      {u"@P.b", "bool", "b", "true", "VALID"},
+      {u"@P.s", "string", "s", "hello", "VALID"},
+      {u"@P.st", "struct", "st", "", "INVALID"},
+      {u"@P.v[10]", "int", "v[10]", "", "VALID"},
+      {u"@P.m[2][3]", "float", "m[2][3]", "", "VALID"},
+      {u"@P.w[150]", "int", "w[150]", "", "VALID"},
+  };
+  EXPECT_EQ(m_table->GetRows().size(), std::size(kTags));
+  EXPECT_EQ(m_table->GetList()->GetItemCount(), long(std::size(kTags)));
+  wxListCtrl *list = m_table->GetList();
+  for (const Case &c : cases) {
+    const long row = RowOf(c.tagId);
+    ASSERT_GE(row, 0) << Utf8(c.tagId);
+    EXPECT_EQ(list->GetItemText(row, CDlgDBTable::kColSystem), "P");
+    EXPECT_EQ(list->GetItemText(row, CDlgDBTable::kColType), c.type) << Utf8(c.tagId);
+    EXPECT_EQ(list->GetItemText(row, CDlgDBTable::kColVariable), c.variable) << Utf8(c.tagId);
+    EXPECT_EQ(list->GetItemText(row, CDlgDBTable::kColValue), c.value) << Utf8(c.tagId);
+    EXPECT_EQ(list->GetItemText(row, CDlgDBTable::kColValid), c.valid) << Utf8(c.tagId);
+    EXPECT_FALSE(list->IsItemChecked(row));
+  }
+  EXPECT_EQ(list->GetWindowStyleFlag() & wxLC_VIRTUAL, wxLC_VIRTUAL);
+  EXPECT_EQ(list->GetColumnCount(), int(CDlgDBTable::kColumnCount));
+  EXPECT_TRUE(m_table->IsRefreshRunning());
+}
+
+TEST_F(DBTable, ValuesRefreshOnlyWhileTheRuntimeRuns) {
+  ASSERT_EQ(m_manager.Setvalue(u"@P.n", u"7"), DB_DONE);
+  ASSERT_EQ(m_manager.Setvalue(u"@P.m[0][0]", u"2.5"), DB_DONE);
+  Tick();
+  EXPECT_EQ(Cell(u"@P.n", CDlgDBTable::kColValue), "3");
+  EXPECT_EQ(Cell(u"@P.m[2][3]", CDlgDBTable::kColValue), "");
+  m_project.SetRuntimeFlag(true);
+  Tick();
+  EXPECT_EQ(Cell(u"@P.n", CDlgDBTable::kColValue), "7");
+  EXPECT_EQ(Cell(u"@P.s", CDlgDBTable::kColValue), "hello");
+  EXPECT_EQ(Cell(u"@P.m[2][3]", CDlgDBTable::kColValue).rfind("2.5", 0), 0u);
+  EXPECT_EQ(Cell(u"@P.m[2][3]", CDlgDBTable::kColValue)
+                .substr(Cell(u"@P.m[2][3]", CDlgDBTable::kColValue).size() - 5),
+            ", ...");
+  EXPECT_EQ(Cell(u"@P.v[10]", CDlgDBTable::kColValue), "0, ...");
+  m_project.SetRuntimeFlag(false);
+}
+
+TEST_F(DBTable, HistoryBoxesFollowTheUserWithinTheLimits) {
+  Check(u"@P.v[10]", true);
+  EXPECT_EQ(History(u"@P.v"), "true");
+  EXPECT_TRUE(m_table->GetList()->IsItemChecked(RowOf(u"@P.v[10]")));
+
+  // More elements than history takes: refused, the box cleared again.
+  wxTEST_DIALOG(Check(u"@P.big[50][50]", true),
+                ExpectMessageBox("Maximum array size is 2000.", wxID_OK));
+  EXPECT_EQ(History(u"@P.big"), "false");
+  EXPECT_FALSE(m_table->GetList()->IsItemChecked(RowOf(u"@P.big[50][50]")));
+
+  const std::string question =
+      "History unchecked. Exist history table, Do you want continue?\nPrevious history table drop.";
+  wxTEST_DIALOG(Check(u"@P.v[10]", false), ExpectMessageBox(question, wxID_NO));
+  EXPECT_EQ(History(u"@P.v"), "true");
+  EXPECT_TRUE(m_table->GetList()->IsItemChecked(RowOf(u"@P.v[10]")));
+  wxTEST_DIALOG(Check(u"@P.v[10]", false), ExpectMessageBox(question, wxID_YES));
+  EXPECT_EQ(History(u"@P.v"), "false");
+  EXPECT_FALSE(m_table->GetList()->IsItemChecked(RowOf(u"@P.v[10]")));
+}
+
+TEST_F(DBTable, DeletingStopsAtTheFirstTagTheManagerDoesNotKnow) {
+  // The rows keep the tag map's order.
+  Select({u"@P.n", u"@P.f"});
+  wxTEST_DIALOG(m_table->OnDelete(),
+                ExpectMessageBox("Delete selected item? \n(@P.f,@P.n,)", wxID_NO));
+  EXPECT_GE(RowOf(u"@P.n"), 0);
+  EXPECT_GE(RowOf(u"@P.f"), 0);
+
+  // The middle tag went behind the window's back.
+  ASSERT_EQ(m_manager.DeleteVariable(u"P", u"f"), DB_DONE);
+  Select({u"@P.n", u"@P.f", u"@P.b"});
+  wxTEST_DIALOG(m_table->OnDelete(),
+                ExpectMessageBox("Delete selected item? \n(@P.b,@P.f,@P.n,)", wxID_YES),
+                ExpectMessageBox("@P.f - Could not find tagid from database memory", wxID_OK));
+  EXPECT_EQ(RowOf(u"@P.b"), -1);
+  EXPECT_EQ(m_manager.FindTag(u"@P.b"), nullptr);
+  EXPECT_GE(RowOf(u"@P.f"), 0);
+  EXPECT_GE(RowOf(u"@P.n"), 0);
+  EXPECT_NE(m_manager.FindTag(u"@P.n"), nullptr);
+  EXPECT_EQ(m_table->GetList()->GetItemCount(), long(std::size(kTags)) - 1);
+  EXPECT_TRUE(m_table->IsRefreshRunning());
+}
+
+TEST_F(DBTable, AddingAndModifyingPatchTheRows) {
+  EXPECT_EQ(m_table->AddItem(u"P", u"int", u"k[4]", u"1;2", true, u"four"), DB_DONE);
+  EXPECT_EQ(Cell(u"@P.k[4]", CDlgDBTable::kColDescription), "four");
+  EXPECT_TRUE(m_table->GetList()->IsItemChecked(RowOf(u"@P.k[4]")));
+  const std::size_t rows = m_table->GetRows().size();
+  EXPECT_NE(m_table->AddItem(u"P", u"int", u"k[4]", u"", false, u""), DB_DONE);
+  EXPECT_EQ(m_table->GetRows().size(), rows);
+
+  struct Case {
+    const char16_t *type, *value;
+    const char *shown;
+  };
+  const Case cases[] = {
+      {u"int", u"12abc", "12"},
+      {u"float", u"0.1", "0.100000"},
+      {u"double", u"2.25x", "2.250000"},
+      {u"string", u"12abc", "12abc"},
+  };
+  for (const Case &c : cases) {
+    Select({u"@P.n"});
+    ASSERT_EQ(m_table->ModifyItem(u"@P.n", u"P", c.type, u"n", c.value, false, u"d"), DB_DONE)
+        << Utf8(c.type);
+    EXPECT_EQ(Cell(u"@P.n", CDlgDBTable::kColValue), c.shown) << Utf8(c.type);
+    EXPECT_EQ(Cell(u"@P.n", CDlgDBTable::kColType), Utf8(c.type));
+  }
+}
+
+TEST_F(DBTable, TheChartAsksForASelection) {
+  Select({});
+  wxTEST_DIALOG(m_table->OnChart(), ExpectMessageBox("Select the list column", wxID_OK));
+}
+
+TEST(DBTableWindow, OneAtATimeAndEscapeClosesIt) {
+  qm::test::TagDatabase db("qm_dlg_dbtable_window");
+  CDBManager &manager = db.manager;
+  CDBListDialogFactory factory;
+  IDBListWindowFactory *previous = SetDBListWindowFactory(&factory);
+  int made = 0;
+  const auto shownTables = [&] {
+    made = 0;
+    for (wxWindow *window : wxTopLevelWindows)
+      if (window->IsShown() && window->GetLabel() == "DB TABLE")
+        ++made;
+    return made;
+  };
+  manager.ShowTagList();
+  manager.ShowTagList();
+  EXPECT_TRUE(manager.HasListWindow(DBListKind::TagList));
+  EXPECT_EQ(shownTables(), 1);
+  wxDialog *first = nullptr;
+  for (wxWindow *window : wxTopLevelWindows)
+    if (window->IsShown() && window->GetLabel() == "DB TABLE")
+      first = dynamic_cast<wxDialog *>(window);
+  ASSERT_NE(first, nullptr);
+  wxKeyEvent enter(wxEVT_CHAR_HOOK);
+  enter.m_keyCode = WXK_RETURN;
+  first->ProcessWindowEvent(enter);
+  EXPECT_TRUE(manager.HasListWindow(DBListKind::TagList));
+  wxKeyEvent escape(wxEVT_CHAR_HOOK);
+  escape.m_keyCode = WXK_ESCAPE;
+  first->ProcessWindowEvent(escape);
+  EXPECT_FALSE(manager.HasListWindow(DBListKind::TagList));
+  EXPECT_TRUE(qm::test::PumpUntil([&] { return shownTables() == 0; }));
+  manager.ShowTagList();
+  EXPECT_TRUE(manager.HasListWindow(DBListKind::TagList));
+  EXPECT_EQ(shownTables(), 1);
+  manager.CloseListWindows();
+  SetDBListWindowFactory(previous);
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+// The shared library's windows and dialogs: their factories are registered while the library
+// is loaded.
+#include "sdk/dialogs/DialogWindowFactory.h"
+
+namespace {
+
+struct Registration {
+  CDialogWindowFactory factory;
+  CDBListDialogFactory lists;
+  Registration() {
+    SetViewWindowFactory(&factory);
+    SetDBListWindowFactory(&lists);
+  }
+  ~Registration() {
+    if (GetViewWindowFactory() == &factory)
+      SetViewWindowFactory(nullptr);
+    if (GetDBListWindowFactory() == &lists)
+      SetDBListWindowFactory(nullptr);
+  }
+};
+
+const Registration g_registration;
+
+} // namespace
