@@ -71,6 +71,9 @@ const ForeignCase kCases[] = {
      "shapes: stop colours from style sheets, SVG's colour forms, offsets held in order"},
     {"gradient_stroke.svg", kShapeShare,
      "shapes: strokes of rectangles, circles and ellipses by gradients, given and inherited"},
+    {"gradient_stroke_lines.svg", kShapeShare,
+     "shapes: strokes of paths, polygons, polylines and lines by gradients; a level line's box "
+     "has no height, so its box-unit gradient paints nothing"},
     {"text.svg", kTextShare, "text: baselines, sizes, families, fills and anchors"},
     {"tspan.svg", kTextShare,
      "text: runs by their own x and y, dx and dy, or after the run before"},

@@ -2,6 +2,7 @@
 
 #include "sdk/core/Geometry.h"
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/SvgGradientFill.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeLine.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -115,8 +116,8 @@ void CQmrLine::BuildArrowHeads() {
 }
 
 void CQmrLine::DrawHead(const gfx::Brush &pen, const std::shared_ptr<gfx::PathGeometry> &path,
-                        const std::shared_ptr<gfx::EllipseGeometry> &circle, int type,
-                        float angle, gfx::Point2F tip) {
+                        const std::shared_ptr<gfx::EllipseGeometry> &circle, int type, float angle,
+                        gfx::Point2F tip) {
   if (type >= 1 && type <= 4 && path != nullptr) {
     if (type != 2)
       target->FillGeometry(*path, pen);
@@ -150,7 +151,9 @@ bool CQmrLine::Draw(const gfx::Matrix3x2 &parentTransform) {
   UpdateResources();
   if (target != nullptr) {
     if (IsEffectivelyVisible()) {
-      if (strokeBrush != nullptr)
+      const bool byGradient =
+          geometry != nullptr && StrokeWithSvgGradient(*this, *LineNode(node), *geometry);
+      if (!byGradient && strokeBrush != nullptr)
         DrawLine(*strokeBrush);
     } else if (engine->GetEditOperationMode() && engine->GetHiddenBrush() != nullptr) {
       DrawLine(*engine->GetHiddenBrush());

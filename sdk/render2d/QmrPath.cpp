@@ -4,6 +4,7 @@
 #include "sdk/render2d/PathRewrite.h"
 #include "sdk/render2d/PresetShape.h"
 #include "sdk/render2d/QmrRect.h"
+#include "sdk/render2d/SvgGradientFill.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePath.h"
@@ -177,14 +178,14 @@ bool CQmrPath::Draw(const gfx::Matrix3x2 &parentTransform) {
       for (const SubpathGeometry &sub : subpaths) {
         if (!sub.open)
           FillShape(*sub.geometry);
-        if (strokeBrush != nullptr)
+        if (!StrokeWithSvgGradient(*this, *path, *sub.geometry) && strokeBrush != nullptr)
           target->DrawGeometry(*sub.geometry, *strokeBrush, strokeWidth, strokeStyle.get());
       }
     } else {
       // SVG fills open subpaths as if they were closed.
       if (hasClosedFigure || BySvgRules())
         FillShape(*geometry);
-      if (strokeBrush != nullptr)
+      if (!StrokeWithSvgGradient(*this, *path, *geometry) && strokeBrush != nullptr)
         target->DrawGeometry(*geometry, *strokeBrush, strokeWidth, strokeStyle.get());
     }
     DrawShapeText(textCache, *path);

@@ -4,6 +4,7 @@
 #include "sdk/core/Geometry.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrRect.h"
+#include "sdk/render2d/SvgGradientFill.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeEllipse.h"
 #include "sdk/svg/SvgNodePgLink.h"
@@ -278,7 +279,7 @@ bool CQmrPolygon::Draw(const gfx::Matrix3x2 &parentTransform) {
       // SVG fills a polyline as if it were closed.
       FillShapeFromCorner(*this, *poly, poly->Get_pattern_brush(), *geometry, nodeCorners[2]);
     }
-    if (!linkHidden && strokeBrush != nullptr) {
+    if (!linkHidden && !StrokeWithSvgGradient(*this, *poly, *geometry) && strokeBrush != nullptr) {
       target->DrawGeometry(*geometry, *strokeBrush, strokeWidth, strokeStyle.get());
       if (polyline)
         DrawHeads(*strokeBrush);
