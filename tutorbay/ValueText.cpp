@@ -30,6 +30,15 @@ template <typename T> T &At(void *value, std::size_t offset) {
 template <typename T> const T &At(const void *value, std::size_t offset) {
   return *reinterpret_cast<const T *>(static_cast<const char *>(value) + offset);
 }
+// Members of packed structures need not be aligned, so scalars are copied out and in.
+template <typename T> T Load(const void *value, std::size_t offset) {
+  T out;
+  std::memcpy(&out, static_cast<const char *>(value) + offset, sizeof out);
+  return out;
+}
+template <typename T> void Store(void *value, T in) {
+  std::memcpy(value, &in, sizeof in);
+}
 
 CString Text(const std::string &utf8) {
   return CString(qm::Utf8ToUtf16(utf8));
@@ -139,47 +148,47 @@ CString FormatValueAtOffset(const void *value, std::size_t offset, int code) {
   case 0:
   case 17:
   case 18:
-    return Printf("%d", At<int>(value, offset));
+    return Printf("%d", Load<int>(value, offset));
   case 14:
   case 15:
-    return Printf("%d", static_cast<int>(At<short>(value, offset)));
+    return Printf("%d", static_cast<int>(Load<short>(value, offset)));
   case 16:
-    return Printf("%d", static_cast<int>(At<unsigned short>(value, offset)));
+    return Printf("%d", static_cast<int>(Load<unsigned short>(value, offset)));
   case 1:
   case 25:
-    return FormatNumber("%g", At<float>(value, offset));
+    return FormatNumber("%g", Load<float>(value, offset));
   case 2:
   case 26:
-    return FormatNumber("%g", At<double>(value, offset));
+    return FormatNumber("%g", Load<double>(value, offset));
   case 3:
-    return At<std::uint8_t>(value, offset) == 1 ? CString(u"TRUE") : CString(u"FALSE");
+    return Load<std::uint8_t>(value, offset) == 1 ? CString(u"TRUE") : CString(u"FALSE");
   case 4:
     return At<CString>(value, offset);
   case 8:
   case 9:
   case 10:
-    return CString(static_cast<char16_t>(At<unsigned char>(value, offset)));
+    return CString(static_cast<char16_t>(Load<unsigned char>(value, offset)));
   case 11:
   case 12:
   case 13:
-    return CString(At<char16_t>(value, offset));
+    return CString(Load<char16_t>(value, offset));
   case 19:
   case 20:
   case 21:
-    return Printf("%ld", static_cast<long>(At<std::int32_t>(value, offset)));
+    return Printf("%ld", static_cast<long>(Load<std::int32_t>(value, offset)));
   case 22:
   case 23:
   case 24:
-    return Printf("%lld", static_cast<long long>(At<std::int64_t>(value, offset)));
+    return Printf("%lld", static_cast<long long>(Load<std::int64_t>(value, offset)));
   case 27:
-    return Printf("%lld", static_cast<long long>(At<std::int64_t>(value, offset)));
+    return Printf("%lld", static_cast<long long>(Load<std::int64_t>(value, offset)));
   default:
     break;
   }
   const int base = PointerBaseCode(code);
   if (base < 0)
     return CString();
-  const void *target = At<void *>(value, offset);
+  const void *target = Load<void *>(value, offset);
   return target ? FormatValueAtOffset(target, 0, base) : CString();
 }
 
@@ -194,28 +203,28 @@ bool ParseElementValue(void *value, int code, const CString &text,
   case 19:
   case 20:
   case 21:
-    At<std::int32_t>(value, 0) = static_cast<std::int32_t>(ReadInteger(text));
+    Store<std::int32_t>(value, static_cast<std::int32_t>(ReadInteger(text)));
     return true;
   case 14:
   case 15:
   case 16:
-    At<std::int16_t>(value, 0) = static_cast<std::int16_t>(ReadInteger(text));
+    Store<std::int16_t>(value, static_cast<std::int16_t>(ReadInteger(text)));
     return true;
   case 22:
   case 23:
   case 24:
-    At<std::int64_t>(value, 0) = ReadInteger(text);
+    Store<std::int64_t>(value, ReadInteger(text));
     return true;
   case 1:
   case 25:
-    At<float>(value, 0) = static_cast<float>(ReadNumber(text));
+    Store<float>(value, static_cast<float>(ReadNumber(text)));
     return true;
   case 2:
   case 26:
-    At<double>(value, 0) = ReadNumber(text);
+    Store<double>(value, ReadNumber(text));
     return true;
   case 3:
-    At<std::uint8_t>(value, 0) = text == u"1" || text == u"TRUE" || text == u"true";
+    Store<std::uint8_t>(value, text == u"1" || text == u"TRUE" || text == u"true");
     return true;
   case 4:
     At<CString>(value, 0) = text;
@@ -234,9 +243,9 @@ bool ParseElementValue(void *value, int code, const CString &text,
     if (text.GetLength() != 1)
       return true;
     if (narrow)
-      At<char>(value, 0) = static_cast<char>(text[0]);
+      Store<char>(value, static_cast<char>(text[0]));
     else
-      At<char16_t>(value, 0) = text[0];
+      Store<char16_t>(value, text[0]);
     return true;
   }
   const std::size_t count = std::min<std::size_t>(text.GetLength(), room - 1);
