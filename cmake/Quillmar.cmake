@@ -84,7 +84,8 @@ endfunction()
 # qm_test_program(NAME DIR [WINDOWS] [EXCLUDE regex] [LIBS...]): one test program from DIR's
 # *_test.cpp files, less those EXCLUDE matches (another program's tests in the same folder).
 # WINDOWS: a window-test program (tests/support/WindowTestSupport.h): its main runs one wx
-# application, and its tests take turns on the X display.
+# application, and each of its tests takes one X display of the pool that scripts/test starts
+# (a CTest resource; without a resource spec they share $DISPLAY).
 function(qm_test_program name dir)
   if(NOT QM_BUILD_TESTS)
     return()
@@ -102,7 +103,7 @@ function(qm_test_program name dir)
   set(properties "")
   if(arg_WINDOWS)
     target_link_libraries(${name} PRIVATE qm_window_test_main GTest::gtest GTest::gmock)
-    set(properties RESOURCE_LOCK x_display)
+    set(properties RESOURCE_GROUPS display:1)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   endif()

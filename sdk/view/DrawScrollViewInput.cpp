@@ -153,6 +153,10 @@ void CDrawScrollView::SetCursorByKind(int kind) {
 void CDrawScrollView::OnLButtonUp(unsigned flags, int x, int y) {
   if (m_pCanvas != nullptr && m_pCanvas->HasCapture())
     m_pCanvas->ReleaseMouse();
+  // As with the middle button: the toolkit may fold a drag's last motion into the release (it
+  // compresses motion under load), so the release point is moved to first and the drag ends
+  // where it was let go.
+  OnMouseMove(flags, x, y);
   if (IsWidgetMode()) {
     if (m_pEngine) {
       m_pEngine->OnLButtonUp(x, y);

@@ -228,22 +228,34 @@ TEST(DrawScrollViewInputTest, MoveToTheSameScreenPointMakesNothing) {
   EXPECT_EQ(InputWindow::Input(), (Lines{"5 flags=0 6,5 bounded", "cb.move 6,5"}));
 }
 
-TEST(DrawScrollViewInputTest, AMiddleReleaseAwayFromTheLastMoveCarriesThePanThere) {
-  // The toolkit can fold a drag's last motion into its release: the pan must still end under
-  // the pointer, so the release point is moved to first, once.
-  InputWindow w;
-  wxMouseEvent move(wxEVT_MOTION);
-  move.SetPosition(wxPoint(5, 5));
-  move.SetEventObject(w.canvas);
-  w.canvas->GetEventHandler()->ProcessEvent(move);
-  g_log.clear();
-  wxMouseEvent release(wxEVT_MIDDLE_UP);
-  release.SetPosition(wxPoint(9, 7));
-  release.SetEventObject(w.canvas);
-  w.canvas->GetEventHandler()->ProcessEvent(release);
-  w.canvas->GetEventHandler()->ProcessEvent(release);
-  EXPECT_EQ(InputWindow::Input(), (Lines{"5 flags=0 9,7 bounded", "cb.move 9,7", "39 flags=0 9,7",
-                                         "cb.mup 9,7", "39 flags=0 9,7", "cb.mup 9,7"}));
+TEST(DrawScrollViewInputTest, AReleaseAwayFromTheLastMoveCarriesTheDragThere) {
+  // The toolkit can fold a drag's last motion into its release: a pan or a drag must still end
+  // under the pointer, so the release point is moved to first, once.
+  struct Case {
+    wxEventType release;
+    std::string request;
+    std::string callback;
+  };
+  const std::vector<Case> cases = {
+      {wxEVT_MIDDLE_UP, "39 flags=0 9,7", "cb.mup 9,7"},
+      {wxEVT_LEFT_UP, "4 flags=0 9,7 wait", "cb.lup 9,7"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.request);
+    InputWindow w;
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetPosition(wxPoint(5, 5));
+    move.SetEventObject(w.canvas);
+    w.canvas->GetEventHandler()->ProcessEvent(move);
+    g_log.clear();
+    wxMouseEvent release(c.release);
+    release.SetPosition(wxPoint(9, 7));
+    release.SetEventObject(w.canvas);
+    w.canvas->GetEventHandler()->ProcessEvent(release);
+    w.canvas->GetEventHandler()->ProcessEvent(release);
+    EXPECT_EQ(InputWindow::Input(), (Lines{"5 flags=0 9,7 bounded", "cb.move 9,7", c.request,
+                                           c.callback, c.request, c.callback}));
+  }
 }
 
 TEST(DrawScrollViewInputTest, KeysAndCharactersAreVirtualKeysAndUtf16Units) {

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace qm::test {
@@ -64,9 +66,13 @@ protected:
 
 } // namespace
 
-ModalDialogsDriven::ModalDialogsDriven() { ++DrivenModalScopes(); }
+ModalDialogsDriven::ModalDialogsDriven() {
+  ++DrivenModalScopes();
+}
 
-ModalDialogsDriven::~ModalDialogsDriven() { --DrivenModalScopes(); }
+ModalDialogsDriven::~ModalDialogsDriven() {
+  --DrivenModalScopes();
+}
 
 void PumpPending() {
   if (wxTheApp == nullptr)
@@ -163,6 +169,27 @@ public:
 
 } // namespace
 
+namespace {
+
+// ctest hands a test its "display" resource as CTEST_RESOURCE_GROUP_0_DISPLAY="id:99,slots:1";
+// that display replaces $DISPLAY. Without resources (no spec, or run by hand) $DISPLAY stays.
+void UseAllocatedDisplay() {
+  const char *groups = std::getenv("CTEST_RESOURCE_GROUP_COUNT");
+  const char *display = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAY");
+  if (!groups || !display)
+    return;
+  std::string_view text(display);
+  constexpr std::string_view kId = "id:";
+  if (!text.starts_with(kId))
+    return;
+  text.remove_prefix(kId.size());
+  std::string number(text.substr(0, text.find(',')));
+  if (!number.empty())
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+}
+
+} // namespace
+
 int RunWindowTests(int argc, char **argv) {
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests))
@@ -170,6 +197,7 @@ int RunWindowTests(int argc, char **argv) {
   // GTK chooses its backend at start-up; the X server's test extension and its read-back
   // need X11.
   ::setenv("GDK_BACKEND", "x11", 1);
+  UseAllocatedDisplay();
   wxApp::SetInstance(new WindowTestApp);
   if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
     std::fprintf(stderr, "window tests: no wx application (is an X server running?)\n");

@@ -4,8 +4,9 @@
 // A window-test program links qm_window_test_main instead of gtest_main: it starts one wx
 // application for the whole program, installs the user-interface service's wx host (so message
 // boxes are wx dialogs and posted calls run from the wx loop), turns wx assertion failures into
-// test failures and runs the tests inside an active event loop. The tests of such a program
-// hold the X display lock of ctest, so no two of them move the pointer or overlap windows.
+// test failures and runs the tests inside an active event loop. Under ctest each test of such a
+// program gets an X display of its own (a "display" resource of scripts/test's pool), so no two
+// of them move one pointer or overlap windows.
 //
 // Waiting: PumpUntil runs the event loop until the condition holds, bounded only by a limit
 // that a hang reaches; a test waits for the event it means, never for a fixed time.
