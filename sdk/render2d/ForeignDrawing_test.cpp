@@ -74,6 +74,10 @@ const ForeignCase kCases[] = {
     {"gradient_stroke_lines.svg", kShapeShare,
      "shapes: strokes of paths, polygons, polylines and lines by gradients; a level line's box "
      "has no height, so its box-unit gradient paints nothing"},
+    {"rect_radii.svg", kShapeShare,
+     "shapes: a missing rx or ry taken from the other, both held to half the side"},
+    {"dash_array.svg", kShapeShare,
+     "shapes: dash lists in user units, by spaces and commas, odd lists repeated"},
     {"text.svg", kTextShare, "text: baselines, sizes, families, fills and anchors"},
     {"tspan.svg", kTextShare,
      "text: runs by their own x and y, dx and dy, or after the run before"},

@@ -11,6 +11,7 @@
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeG.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeRect.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeTransform.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -263,6 +264,15 @@ void ApplyPresentation(const pugi::xml_node &dom, CSvgNodeBase *node, double fon
       if (length && *length != qm::ReadDouble(*text))
         node->SetAttribute(qm::Utf8ToUtf16(name).c_str(), qm::DoubleToText(*length));
     }
+  // A rectangle given one corner radius rounds its corners by it both ways.
+  if (auto *rect = NodeCast<CSvgNodeRect>(node);
+      rect != nullptr && rect->Get_pg_type() == DEF_NODE_RECT) {
+    const bool rx = AttributeText(dom, "rx").has_value(), ry = AttributeText(dom, "ry").has_value();
+    if (rx && !ry)
+      rect->Set_ry(rect->Get_rx());
+    else if (ry && !rx)
+      rect->Set_rx(rect->Get_ry());
+  }
 }
 
 // A gradient stop's colour and opacity as SVG cascades them (neither is inherited): black and

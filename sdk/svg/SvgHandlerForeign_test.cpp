@@ -334,3 +334,31 @@ TEST(SvgHandlerForeign, OnlyDrawingsInSvgsNamespaceDrawBySvgRules) {
     });
   }
 }
+
+TEST(SvgHandlerForeign, ARectangleGivenOneRadiusRoundsByItBothWays) {
+  const struct {
+    const char *root;
+    const char *radii;
+    float rx, ry;
+  } cases[] = {
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(rx="6")", 6, 6},
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(ry="7")", 7, 7},
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(rx="0.5em")", 8, 8},
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(rx="3" ry="9")", 3, 9},
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", "", 0, 0},
+      // Pages of this system written without their version mark keep what they give.
+      {"<svg", R"(rx="6")", 6, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.root) + " " + c.radii);
+    qm::test::TempFolder folder("qm_svg_foreign_radii");
+    const fs::path drawing = folder.Path() / "drawing.svg";
+    std::ofstream(drawing) << c.root << R"( width="100" height="100"><rect id="r" width="40" )"
+                           << R"(height="20" )" << c.radii << "/></svg>";
+    CheckRoundTrip(PathText(drawing), [&](CSvgHandler &page) {
+      auto &rect = Node<CSvgNodeRect>(page, u"r");
+      EXPECT_EQ(rect.Get_rx(), c.rx);
+      EXPECT_EQ(rect.Get_ry(), c.ry);
+    });
+  }
+}
