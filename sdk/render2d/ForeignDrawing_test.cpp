@@ -81,6 +81,8 @@ const ForeignCase kCases[] = {
     {"text.svg", kTextShare, "text: baselines, sizes, families, fills and anchors"},
     {"tspan.svg", kTextShare,
      "text: runs by their own x and y, dx and dy, or after the run before"},
+    {"gradient_text.svg", kTextShare,
+     "text: fills and strokes of texts and runs by gradients over the text's box or user space"},
 };
 
 std::string Bytes(const fs::path &path) {

@@ -8,6 +8,7 @@
 #include "sdk/svg/SvgNodeEllipse.h"
 #include "sdk/svg/SvgNodeG.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodePath.h"
 #include "sdk/svg/SvgNodePoly.h"
 #include "sdk/svg/SvgNodeRect.h"
@@ -359,6 +360,39 @@ TEST(SvgHandlerForeign, ARectangleGivenOneRadiusRoundsByItBothWays) {
       auto &rect = Node<CSvgNodeRect>(page, u"r");
       EXPECT_EQ(rect.Get_rx(), c.rx);
       EXPECT_EQ(rect.Get_ry(), c.ry);
+    });
+  }
+}
+
+TEST(SvgHandlerForeign, TextsAndRunsTakeGradientPaintsInDrawingsBySvgRules) {
+  const struct {
+    const char *root;
+    bool gradients;
+  } cases[] = {{R"(<svg xmlns="http://www.w3.org/2000/svg")", true},
+               {R"(<svg quillmar-version="1")", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.root);
+    qm::test::TempFolder folder("qm_svg_foreign_text_paint");
+    const fs::path drawing = folder.Path() / "drawing.svg";
+    std::ofstream(drawing)
+        << c.root << R"( width="100" height="100"><defs><linearGradient id="g">)"
+        << R"(<stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/>)"
+        << R"x(</linearGradient></defs><text id="t" x="1" y="20" fill="url(#g)" stroke="url(#g)">)x"
+        << R"(A<tspan id="s">B</tspan><tspan id="own" fill="#00ff00">C</tspan></text></svg>)";
+    CheckRoundTrip(PathText(drawing), [&](CSvgHandler &page) {
+      for (const char16_t *id : {u"t", u"s"}) {
+        auto &text = Node<CSvgNodeText>(page, id);
+        ASSERT_EQ(text.GetGradientNode() != nullptr, c.gradients) << qm::ToUtf8(id);
+        if (c.gradients) {
+          EXPECT_EQ(std::u16string_view(text.GetGradientNode()->Get_id()), u"g");
+        }
+      }
+      auto &own = Node<CSvgNodeText>(page, u"own");
+      EXPECT_EQ(own.GetGradientNode(), nullptr);
+      ExpectPaint(own.Get_fill(), 0, 255, 0);
+      if (c.gradients) {
+        EXPECT_NE(Node<CSvgNodeText>(page, u"t").GetStrokeGradientNode(), nullptr);
+      }
     });
   }
 }
