@@ -81,6 +81,8 @@ const ForeignCase kCases[] = {
     {"text.svg", kTextShare, "text: baselines, sizes, families, fills and anchors"},
     {"tspan.svg", kTextShare,
      "text: runs by their own x and y, dx and dy, or after the run before"},
+    {"font_family.svg", kTextShare,
+     "text: quoted family names and lists of families, in attributes, styles and sheets"},
     {"gradient_text.svg", kTextShare,
      "text: fills and strokes of texts and runs by gradients over the text's box or user space"},
 };

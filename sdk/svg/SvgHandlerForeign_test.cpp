@@ -396,3 +396,30 @@ TEST(SvgHandlerForeign, TextsAndRunsTakeGradientPaintsInDrawingsBySvgRules) {
     });
   }
 }
+
+TEST(SvgHandlerForeign, FontFamiliesAreReadWithoutTheirQuotes) {
+  const struct {
+    const char *root;
+    const char *family; // as the text element gives it
+    std::u16string_view read;
+  } cases[] = {
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(font-family="'Liberation Sans'")",
+       u"Liberation Sans"},
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")",
+       R"(style="font-family: &quot;No Such&quot; , 'Liberation Mono',monospace")",
+       u"No Such,Liberation Mono,monospace"},
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(font-family="Arial")", u"Arial"},
+      // Pages of this system written without their version mark keep what they give.
+      {"<svg", R"(font-family="'Arial'")", u"'Arial'"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.root) + " " + c.family);
+    qm::test::TempFolder folder("qm_svg_foreign_families");
+    const fs::path drawing = folder.Path() / "drawing.svg";
+    std::ofstream(drawing) << c.root << R"( width="100" height="100"><text id="t" x="1" y="20" )"
+                           << c.family << ">A</text></svg>";
+    CheckRoundTrip(PathText(drawing), [&](CSvgHandler &page) {
+      EXPECT_EQ(std::u16string_view(Node<CSvgNodeText>(page, u"t").Get_font_family()), c.read);
+    });
+  }
+}
