@@ -49,6 +49,8 @@ const ForeignCase kCases[] = {
     {"fill_rule.svg", kShapeShare, "shapes: evenodd and nonzero, given and inherited"},
     {"clip_rule.svg", kShapeShare,
      "shapes: clip paths by evenodd and nonzero, given and inherited"},
+    {"clip_group.svg", kShapeShare,
+     "shapes: groups clipped to clip paths in their own user space, one with an opacity"},
     {"colours.svg", kShapeShare, "shapes: rgb percentages, hsl, hsla, SVG's colour names"},
     {"opacity.svg", kShapeShare, "shapes: opacity of shapes and groups without overlaps"},
     {"group_opacity.svg", kShapeShare, "shapes: groups with overlapping children composited"},
