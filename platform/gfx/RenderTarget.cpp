@@ -315,6 +315,23 @@ void RenderTarget::DrawTextLayout(Point2F origin, const TextLayout &layout, cons
   layout.Draw(m_cr, origin, m_textAntialias);
 }
 
+void RenderTarget::DrawTextLayoutOutline(Point2F origin, const TextLayout &layout,
+                                         const Brush &brush, float width,
+                                         const StrokeStyle *style) {
+  if (!Ready())
+    return;
+  if (!Finite(origin.x) || !Finite(origin.y) || !Finite(width) || width < 0)
+    return Fail(Result::InvalidArg);
+  cairo_new_path(m_cr);
+  layout.AppendOutline(m_cr, origin);
+  if (style)
+    style->Apply(m_cr, width);
+  else
+    ApplyDefaultStroke(m_cr, width);
+  brush.Apply(m_cr);
+  cairo_stroke(m_cr);
+}
+
 void RenderTarget::DrawGradientMesh(const GradientMesh &mesh) {
   if (!Ready())
     return;

@@ -99,6 +99,9 @@ public:
                   const RectF *source = nullptr);
   // Draws a layout with its box's top-left at `origin`; glyphs are not snapped to pixels.
   void DrawTextLayout(Point2F origin, const TextLayout &layout, const Brush &brush);
+  // Strokes the outlines of the layout's glyphs, placed as DrawTextLayout places them.
+  void DrawTextLayoutOutline(Point2F origin, const TextLayout &layout, const Brush &brush,
+                             float width = 1, const StrokeStyle *style = nullptr);
   void DrawGradientMesh(const GradientMesh &mesh);
 
   void PushLayer(const LayerParameters &params);

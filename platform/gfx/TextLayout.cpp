@@ -316,4 +316,9 @@ void TextLayout::Draw(cairo_t *cr, Point2F origin, TextAntialiasMode mode) const
   cairo_new_path(cr);
 }
 
+void TextLayout::AppendOutline(cairo_t *cr, Point2F origin) const {
+  cairo_move_to(cr, origin.x + m_xShift, origin.y + YShift());
+  pango_cairo_layout_path(cr, m_layout);
+}
+
 } // namespace qm::gfx

@@ -86,6 +86,8 @@ public:
 
   // Draws the text at `origin` (the box's top-left) with `cr`'s source.
   void Draw(cairo_t *cr, Point2F origin, TextAntialiasMode mode) const;
+  // Appends the outlines of the glyphs, placed as Draw places them, to `cr`'s path.
+  void AppendOutline(cairo_t *cr, Point2F origin) const;
 
 private:
   friend class TextFactory;

@@ -5,8 +5,11 @@
 #include "platform/gfx/TextFactory.h"
 
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qm::gfx {
 namespace {
@@ -22,24 +25,37 @@ protected:
     EXPECT_EQ(texts.CreateTextLayout(s, *format, w, h, layout), Result::Ok);
     return layout;
   }
-  // Number of dark pixels of `layout` drawn black at (10, 10) on a white 300x100 target,
-  // counted in the rows from y0 to y1.
-  int Ink(const TextLayout &layout, int y0 = 0, int y1 = 100) {
+  // The green channel of `layout` drawn black at (10, 10) on a white 300x100 target: filled,
+  // or its outlines stroked at outlineWidth when that is above 0.
+  std::vector<std::uint8_t> Drawn(const TextLayout &layout, float outlineWidth = 0) {
     std::unique_ptr<ImageRenderTarget> target;
     EXPECT_EQ(factory.CreateImageRenderTarget({300, 100}, target), Result::Ok);
     SolidColorBrush black{{0, 0, 0, 1}};
     target->BeginDraw();
     target->Clear({1, 1, 1, 1});
     target->SetTextAntialiasMode(TextAntialiasMode::Grayscale);
-    target->DrawTextLayout({10, 10}, layout, black);
+    if (outlineWidth > 0)
+      target->DrawTextLayoutOutline({10, 10}, layout, black, outlineWidth);
+    else
+      target->DrawTextLayout({10, 10}, layout, black);
     EXPECT_EQ(target->EndDraw(), Result::Ok);
     std::unique_ptr<Bitmap> bitmap;
     EXPECT_EQ(target->GetBitmap(bitmap), Result::Ok);
     BitmapLock lock(*bitmap);
+    std::vector<std::uint8_t> green(300 * 100);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 300; ++x)
+        green[y * 300 + x] = lock.Data()[y * lock.Stride() + x * 4 + 1];
+    return green;
+  }
+  // Number of dark pixels of `layout` drawn black at (10, 10) on a white 300x100 target,
+  // counted in the rows from y0 to y1.
+  int Ink(const TextLayout &layout, int y0 = 0, int y1 = 100) {
+    const std::vector<std::uint8_t> green = Drawn(layout);
     int dark = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = 0; x < 300; ++x)
-        dark += (lock.Data()[y * lock.Stride() + x * 4 + 1] < 128);
+        dark += (green[y * 300 + x] < 128);
     return dark;
   }
   Factory factory;
@@ -220,6 +236,38 @@ TEST_F(Text, UnderlineAndStrikethroughDrawLines) {
   ASSERT_EQ(layout->SetStrikethrough(true, {6, 100}), Result::Ok); // clipped to the text
   EXPECT_GT(Ink(*layout, 10 + 11, 10 + 14), plainMiddle + 15);
   EXPECT_EQ(layout->SetStrikethrough(true, {12, 1}), Result::InvalidArg);
+}
+
+TEST_F(Text, OutlinesStrokeTheEdgesOfTheGlyphsWhereTheyAreFilled) {
+  std::unique_ptr<TextFormat> big;
+  ASSERT_EQ(texts.CreateTextFormat(u"Arial", 700, FontStyle::Normal, 72, u"ko", big), Result::Ok);
+  std::unique_ptr<TextLayout> layout;
+  ASSERT_EQ(texts.CreateTextLayout(u"I", *big, 1000, 1000, layout), Result::Ok);
+  // A row across the middle of the stem: the first and last dark columns.
+  const auto stem = [](const std::vector<std::uint8_t> &green) {
+    const int y = 10 + 40;
+    int first = -1, last = -1;
+    for (int x = 0; x < 300; ++x)
+      if (green[y * 300 + x] < 128) {
+        first = first < 0 ? x : first;
+        last = x;
+      }
+    return std::pair{first, last};
+  };
+  const auto [left, right] = stem(Drawn(*layout));
+  ASSERT_GT(right - left, 6) << "a bold stem is wide";
+  const std::vector<std::uint8_t> outlined = Drawn(*layout, 2);
+  const auto [outerLeft, outerRight] = stem(outlined);
+  EXPECT_NEAR(outerLeft, left, 2);
+  EXPECT_NEAR(outerRight, right, 2);
+  EXPECT_GT(outlined[50 * 300 + (left + right) / 2], 200) << "the stem's inside is not painted";
+
+  std::unique_ptr<ImageRenderTarget> target;
+  ASSERT_EQ(factory.CreateImageRenderTarget({50, 50}, target), Result::Ok);
+  SolidColorBrush black{{0, 0, 0, 1}};
+  target->BeginDraw();
+  target->DrawTextLayoutOutline({0, 0}, *layout, black, -1);
+  EXPECT_EQ(target->EndDraw(), Result::InvalidArg);
 }
 
 TEST_F(Text, FormatsAndLayoutsRejectBadInput) {

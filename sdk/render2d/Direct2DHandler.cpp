@@ -277,12 +277,23 @@ void CDirect2DHandler::RenderTree(const gfx::Matrix3x2 &parentTransform, CSvgNod
       (child->Get_pg_type() == DEF_NODE_DEFS || child->Get_pg_type() == DEF_NODE_CLIPPATH))
     child = child->GetNextSibling();
   // A group drawn by SVG's rules with an opacity draws its children together, then
-  // composites them with that opacity, so where they overlap they do not show through.
+  // composites them with that opacity, so where they overlap they do not show through; one
+  // with a clip path clips them to it, in the group's user space.
   const auto *group = type == DEF_NODE_G && DrawsBySvgRules() ? NodeCast<CSvgNodeG>(node) : nullptr;
-  const bool composited = group != nullptr && group->Get_group_opacity() < 1 && onTarget != nullptr;
+  CQmrObject *groupObject =
+      group != nullptr && onTarget != nullptr ? FindRenderObject(node) : nullptr;
+  const bool clipped = groupObject != nullptr && childTransform.IsInvertible() &&
+                       groupObject->UpdateClipGeometry() && groupObject->clipGeometry != nullptr;
+  const bool composited =
+      onTarget != nullptr && group != nullptr && (group->Get_group_opacity() < 1 || clipped);
   if (composited) {
     gfx::LayerParameters layer;
     layer.opacity = group->Get_group_opacity();
+    if (clipped) {
+      layer.geometricMask = groupObject->clipGeometry.get();
+      layer.maskTransform = childTransform;
+    }
+    onTarget->SetTransform(gfx::Matrix3x2::Identity());
     onTarget->PushLayer(layer);
   }
   for (; child != nullptr; child = child->GetNextSibling()) {

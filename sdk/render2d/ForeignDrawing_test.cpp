@@ -49,6 +49,8 @@ const ForeignCase kCases[] = {
     {"fill_rule.svg", kShapeShare, "shapes: evenodd and nonzero, given and inherited"},
     {"clip_rule.svg", kShapeShare,
      "shapes: clip paths by evenodd and nonzero, given and inherited"},
+    {"clip_group.svg", kShapeShare,
+     "shapes: groups clipped to clip paths in their own user space, one with an opacity"},
     {"colours.svg", kShapeShare, "shapes: rgb percentages, hsl, hsla, SVG's colour names"},
     {"opacity.svg", kShapeShare, "shapes: opacity of shapes and groups without overlaps"},
     {"group_opacity.svg", kShapeShare, "shapes: groups with overlapping children composited"},
@@ -74,9 +76,17 @@ const ForeignCase kCases[] = {
     {"gradient_stroke_lines.svg", kShapeShare,
      "shapes: strokes of paths, polygons, polylines and lines by gradients; a level line's box "
      "has no height, so its box-unit gradient paints nothing"},
+    {"rect_radii.svg", kShapeShare,
+     "shapes: a missing rx or ry taken from the other, both held to half the side"},
+    {"dash_array.svg", kShapeShare,
+     "shapes: dash lists in user units, by spaces and commas, odd lists repeated"},
     {"text.svg", kTextShare, "text: baselines, sizes, families, fills and anchors"},
     {"tspan.svg", kTextShare,
      "text: runs by their own x and y, dx and dy, or after the run before"},
+    {"font_family.svg", kTextShare,
+     "text: quoted family names and lists of families, in attributes, styles and sheets"},
+    {"gradient_text.svg", kTextShare,
+     "text: fills and strokes of texts and runs by gradients over the text's box or user space"},
 };
 
 std::string Bytes(const fs::path &path) {

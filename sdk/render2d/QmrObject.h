@@ -183,7 +183,8 @@ public:
   float cachedStroke[4] = {};
   int cachedLineCap = 0;
   int cachedLineJoin = 0;
-  CString cachedDashText; // compared whole
+  CString cachedDashText;   // compared whole
+  float cachedDashUnit = 1; // the stroke width dashes were divided by
   std::shared_ptr<gfx::PathGeometry> badgeFramePath;
   std::shared_ptr<gfx::PathGeometry> badgeArrowPath;
   std::unique_ptr<gfx::LinearGradientBrush> linearGradientBrush;

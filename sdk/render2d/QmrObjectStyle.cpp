@@ -142,9 +142,9 @@ gfx::Result CQmrObject::UpdateBrush() {
   const NodeFill fill = FillOfNode(node);
   if (fill.has)
     CacheBrush(target, fillBrush, cachedFill, brushSource, 3, fill.colour, made);
+  strokeWidth = g->Get_stroke_width();
   const gfx::Result styled = BuildStrokeStyle(g->Get_stroke_linecap(), g->Get_stroke_linejoin(),
                                               g->Get_stroke_dasharray());
-  strokeWidth = g->Get_stroke_width();
   visible = g->Get_visibility();
   patternBrush = nullptr;
   if (fill.pattern != 0)
@@ -188,14 +188,19 @@ std::vector<float> ReadDashArray(const char16_t *text) {
 
 gfx::Result CQmrObject::BuildStrokeStyle(int lineCap, int lineJoin, const char16_t *dashText) {
   const std::u16string_view dash = dashText != nullptr ? dashText : u"";
+  // gfx measures dashes in stroke widths; SVG gives them in user units.
+  const float dashUnit = BySvgRules() && strokeWidth > 0 ? strokeWidth : 1;
   if (strokeStyle != nullptr && lineCap == cachedLineCap && lineJoin == cachedLineJoin &&
-      dash == cachedDashText.View())
+      dash == cachedDashText.View() && dashUnit == cachedDashUnit)
     return gfx::Result::Ok;
   strokeStyle = nullptr;
   cachedLineCap = lineCap;
   cachedLineJoin = lineJoin;
   cachedDashText = CString(dash);
-  const std::vector<float> values = DashValues(dashText);
+  cachedDashUnit = dashUnit;
+  std::vector<float> values = DashValues(dashText);
+  for (float &value : values)
+    value /= dashUnit;
   // gfx strokes a pattern of zeros ({0} of the empty text) solid with these caps; one it
   // refuses (a negative value) leaves no style, so the stroke is solid with flat caps.
   if (values.empty() || factory == nullptr)

@@ -2,8 +2,10 @@
 
 #include "platform/gfx/Counters.h"
 
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeClipPath.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "tests/tools/RenderTestPage.h"
 
@@ -74,10 +76,54 @@ TEST(QmrObjectStyleTest, DashArraysKeepTheFirst64ValuesAndCachesCompareWholeText
   EXPECT_EQ(o->cachedDashText.View(), other);
 }
 
+TEST(QmrObjectStyleTest, DashesOfDrawingsBySvgRulesAreInUserUnits) {
+  // gfx measures dashes in stroke widths, as the page's own dash texts are written; SVG's are
+  // user units at any width, odd lists included (cairo repeats them as SVG does).
+  const struct {
+    bool svgRules;
+    const char16_t *width;
+    const char16_t *dashes;
+    std::vector<float> values;
+  } cases[] = {
+      {false, u"2", u"4,2", {4, 2}},        {true, u"2", u"8,4", {4, 2}},
+      {true, u"4", u"8,4,2", {2, 1, 0.5f}}, {true, u"1", u"3,1", {3, 1}},
+      {true, u"0", u"3,1", {3, 1}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(qm::ToUtf8(CString(c.dashes)) + " at width " + qm::ToUtf8(CString(c.width)));
+    qm::test::RenderTestPage f;
+    NodeAs<CSvgNodeSvg>(f.page.GetRootObject())->Set_svg_rules(c.svgRules);
+    CSvgNodeBase *line = f.Add(nullptr, DEF_NODE_LINE,
+                               {{u"x1", u"0"},
+                                {u"y1", u"10"},
+                                {u"x2", u"100"},
+                                {u"y2", u"10"},
+                                {u"stroke-width", c.width},
+                                {u"stroke-dasharray", c.dashes}});
+    f.Render();
+    CQmrObject *o = f.Object(line);
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(o->strokeStyle, nullptr);
+    EXPECT_EQ(o->strokeStyle->Dashes(), c.values);
+  }
+  // A new width gives the same user lengths a new style.
+  qm::test::RenderTestPage f;
+  NodeAs<CSvgNodeSvg>(f.page.GetRootObject())->Set_svg_rules(true);
+  auto *line = static_cast<CSvgNodeGbase *>(
+      f.Add(nullptr, DEF_NODE_LINE,
+            {{u"x2", u"100"}, {u"stroke-width", u"2"}, {u"stroke-dasharray", u"8,4"}}));
+  f.Render();
+  line->SetAttribute(u"stroke-width", u"4");
+  f.Render();
+  ASSERT_NE(f.Object(line)->strokeStyle, nullptr);
+  EXPECT_EQ(f.Object(line)->strokeStyle->Dashes(), (std::vector<float>{2, 1}));
+}
+
 TEST(QmrObjectStyleTest, SameColourReusesTheBrushAndAChangedOneMakesANewOne) {
   qm::test::RenderTestPage f;
-  auto *circle = static_cast<CSvgNodeGbase *>(f.Add(
-      nullptr, DEF_NODE_CIRCLE, {{u"cx", u"20"}, {u"cy", u"20"}, {u"r", u"5"}, {u"stroke", u"rgb(1,2,3)"}}));
+  auto *circle = static_cast<CSvgNodeGbase *>(
+      f.Add(nullptr, DEF_NODE_CIRCLE,
+            {{u"cx", u"20"}, {u"cy", u"20"}, {u"r", u"5"}, {u"stroke", u"rgb(1,2,3)"}}));
   f.Render();
   CQmrObject *o = f.Object(circle);
   const gfx::SolidColorBrush *stroke = o->strokeBrush.get();
@@ -107,10 +153,13 @@ TEST(QmrObjectStyleTest, ClipPathWithoutChildGeometryClipsNothing) {
       f.Add(clip, DEF_NODE_G);
     if (children == OneCircle)
       f.Add(clip, DEF_NODE_CIRCLE, {{u"cx", u"30"}, {u"cy", u"50"}, {u"r", u"10"}});
-    auto *ellipse = static_cast<CSvgNodeGbase *>(
-        f.Add(nullptr, DEF_NODE_ELLIPSE,
-              {{u"cx", u"50"}, {u"cy", u"50"}, {u"rx", u"40"}, {u"ry", u"20"},
-               {u"fill", u"rgb(0,0,255)"}, {u"stroke", u"none"}}));
+    auto *ellipse = static_cast<CSvgNodeGbase *>(f.Add(nullptr, DEF_NODE_ELLIPSE,
+                                                       {{u"cx", u"50"},
+                                                        {u"cy", u"50"},
+                                                        {u"rx", u"40"},
+                                                        {u"ry", u"20"},
+                                                        {u"fill", u"rgb(0,0,255)"},
+                                                        {u"stroke", u"none"}}));
     ellipse->Set_pg_clip_path(clip);
     const qm::test::Frame frame = f.Render();
     const bool clipped = children == OneCircle;

@@ -7,6 +7,7 @@
 #include "sdk/svg/SvgNodeRect.h"
 #include "sdk/svg/SvgNodeType.h"
 
+#include <algorithm>
 #include <cmath>
 
 CQmrRect::CQmrRect(CSvgNodeRect *rect, CDirect2DHandler *handler) {
@@ -63,11 +64,16 @@ bool CQmrRect::UpdateGeometry() {
     nodeCorners[1] = {localBounds.right, localBounds.top};
     nodeCorners[2] = {localBounds.right, localBounds.bottom};
     nodeCorners[3] = {localBounds.left, localBounds.bottom};
-    // The radii go to the rounded rectangle as they are, not clamped to half the sides.
+    // The page's own radii go to the rounded rectangle as they are; SVG holds each between
+    // 0 and half its side.
+    float rx = rect->Get_rx(), ry = rect->Get_ry();
+    if (BySvgRules()) {
+      rx = std::clamp(rx, 0.0f, std::fabs(rect->Get_width()) / 2);
+      ry = std::clamp(ry, 0.0f, std::fabs(rect->Get_height()) / 2);
+    }
     std::shared_ptr<gfx::RoundedRectangleGeometry> rounded;
     shapeGeometry = nullptr;
-    if (factory->CreateRoundedRectangleGeometry({localBounds, rect->Get_rx(), rect->Get_ry()},
-                                                rounded) == gfx::Result::Ok)
+    if (factory->CreateRoundedRectangleGeometry({localBounds, rx, ry}, rounded) == gfx::Result::Ok)
       shapeGeometry = rounded;
     builtKind = DEF_NODE_RECT;
     builtX = rect->Get_x();

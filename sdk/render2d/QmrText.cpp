@@ -421,10 +421,20 @@ bool CQmrText::Draw(const gfx::Matrix3x2 &parentTransform) {
 }
 
 void CQmrText::DrawTextNode() {
-  const gfx::SolidColorBrush *pen = BySvgRules() ? textBrush.get() : strokeBrush.get();
+  const bool svgRules = BySvgRules();
+  const gfx::SolidColorBrush *pen = svgRules ? textBrush.get() : strokeBrush.get();
   if (textLayout == nullptr || pen == nullptr)
     return;
-  target->DrawTextLayout({localBounds.left, localBounds.top}, *textLayout, *pen);
+  const gfx::Point2F origin{localBounds.left, localBounds.top};
+  gfx::RectF textBox{};
+  if (svgRules) {
+    LayoutSpanRuns();
+    textBox = SvgTextBox();
+    PaintSvgLayout(*TextNode(), *textLayout, origin, pen, strokeBrush.get(), strokeWidth,
+                   strokeStyle.get(), textBox);
+  } else {
+    target->DrawTextLayout(origin, *textLayout, *pen);
+  }
   // The decoration is set after drawing, so it shows from the next frame.
   const std::u16string_view decoration(TextNode()->Get_text_decoration());
   const gfx::TextRange all{0, std::min<std::uint32_t>(std::uint32_t(GetNodeText().GetLength()),
@@ -432,8 +442,8 @@ void CQmrText::DrawTextNode() {
   textLayout->SetUnderline(decoration == u"underline", all);
   textLayout->SetStrikethrough(decoration == u"line-through", all);
   ApplyEmptyRectangleRule();
-  if (BySvgRules())
-    DrawSpanRuns();
+  if (svgRules)
+    DrawSpanRuns(textBox);
 }
 
 void CQmrText::DrawEditBox() {

@@ -127,6 +127,8 @@ private:
     std::unique_ptr<gfx::TextFormat> format;
     std::unique_ptr<gfx::TextLayout> layout;
     std::unique_ptr<gfx::SolidColorBrush> brush;
+    std::unique_ptr<gfx::SolidColorBrush> strokeBrush;
+    float strokeWidth = 0;
     gfx::Point2F origin{}; // the layout box's top-left
   };
   CSvgNodeText *TextNode() const;
@@ -146,7 +148,14 @@ private:
   // Lays out the runs below the text, each from its own x and y or from the end of the run
   // before it, again only when one of their inputs changed.
   void LayoutSpanRuns();
-  void DrawSpanRuns();
+  // The box of the text's own characters and of its runs, what their gradients span.
+  gfx::RectF SvgTextBox() const;
+  void DrawSpanRuns(const gfx::RectF &textBox);
+  // Paints a layout of the text or one of its runs by SVG's rules: its fill by the node's
+  // gradient or the brush, then its stroke likewise.
+  void PaintSvgLayout(CSvgNodeText &paintedBy, const gfx::TextLayout &layout, gfx::Point2F origin,
+                      const gfx::SolidColorBrush *fill, const gfx::SolidColorBrush *stroke,
+                      float width, const gfx::StrokeStyle *style, const gfx::RectF &textBox);
   void DrawEditBox();
   // The bars a new edit box asks for, at position 0 in the range of its text.
   void SetUpScrollBars();

@@ -1,12 +1,16 @@
 // The runs of a text drawn by SVG's rules: each "tspan" below the text, in document order, on
-// its own baseline with its own font and fill, placed by its own x and y or after the run
-// before it.
+// its own baseline with its own font, fill and stroke, placed by its own x and y or after the
+// run before it; fills and strokes by gradients span the box of the whole text.
 #include "sdk/render2d/QmrText.h"
 
 #include "platform/StringNumber.h"
+#include "sdk/render2d/SvgGradientFill.h"
+#include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeType.h"
 
+#include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -26,15 +30,23 @@ CString Field(double value) {
   return qm::DoubleToText(value) + u"\x1f";
 }
 
+double ColourNumber(const unsigned char *rgb) {
+  return rgb[0] * 65536.0 + rgb[1] * 256.0 + rgb[2];
+}
+
+gfx::ColorF RunColour(const unsigned char *rgb, float opacity) {
+  return {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, opacity};
+}
+
 // Everything a run's layout and paint are made from, as one text.
 CString RunInputs(CSvgNodeText &run) {
-  const unsigned char *fill = run.Get_fill();
   return run.Get_text() + u"\x1f" + CString(run.Get_font_family()) + u"\x1f" +
          CString(run.Get_font_weight()) + u"\x1f" + Field(run.Get_font_size()) +
          Field(run.Get_font_style()) + Field(run.Get_text_anchor()) +
          Field(run.Get_b_x() ? run.Get_x() : -1e30) + Field(run.Get_b_y() ? run.Get_y() : -1e30) +
-         Field(run.Get_dx()) + Field(run.Get_dy()) +
-         Field(fill[0] * 65536.0 + fill[1] * 256.0 + fill[2]) + Field(run.Get_fill_opacity());
+         Field(run.Get_dx()) + Field(run.Get_dy()) + Field(ColourNumber(run.Get_fill())) +
+         Field(run.Get_fill_opacity()) + Field(ColourNumber(run.Get_stroke())) +
+         Field(run.Get_stroke_opacity()) + Field(run.Get_stroke_width());
 }
 
 gfx::FontStyle RunFontStyle(int code) {
@@ -89,16 +101,69 @@ void CQmrText::LayoutSpanRuns() {
     const float left = anchor == 1 ? x - w / 2 : anchor == 2 ? x - w : x;
     made.origin = {left, y - baseline};
     pen = {left + w, y};
-    const unsigned char *fill = run->Get_fill();
-    target->CreateSolidColorBrush(
-        {fill[0] / 255.0f, fill[1] / 255.0f, fill[2] / 255.0f, run->Get_fill_opacity()}, 1,
-        made.brush);
+    target->CreateSolidColorBrush(RunColour(run->Get_fill(), run->Get_fill_opacity()), 1,
+                                  made.brush);
+    target->CreateSolidColorBrush(RunColour(run->Get_stroke(), run->Get_stroke_opacity()), 1,
+                                  made.strokeBrush);
+    made.strokeWidth = run->Get_stroke_width();
   }
 }
 
-void CQmrText::DrawSpanRuns() {
-  LayoutSpanRuns();
+gfx::RectF CQmrText::SvgTextBox() const {
+  std::optional<gfx::RectF> box;
+  const auto add = [&box](gfx::Point2F origin, const gfx::TextLayout &layout) {
+    const gfx::TextMetrics m = layout.GetMetrics();
+    if (m.widthIncludingTrailingWhitespace <= 0)
+      return;
+    const gfx::RectF r{origin.x, origin.y, origin.x + m.widthIncludingTrailingWhitespace,
+                       origin.y + m.height};
+    box = box ? gfx::RectF{std::min(box->left, r.left), std::min(box->top, r.top),
+                           std::max(box->right, r.right), std::max(box->bottom, r.bottom)}
+              : r;
+  };
+  if (textLayout != nullptr)
+    add({localBounds.left, localBounds.top}, *textLayout);
   for (const SpanRun &run : spanRuns)
-    if (run.layout != nullptr && run.brush != nullptr)
-      target->DrawTextLayout(run.origin, *run.layout, *run.brush);
+    if (run.layout != nullptr)
+      add(run.origin, *run.layout);
+  return box.value_or(gfx::RectF{});
+}
+
+void CQmrText::DrawSpanRuns(const gfx::RectF &textBox) {
+  std::vector<CSvgNodeText *> runs;
+  if (CSvgNodeText *text = TextNode())
+    CollectRuns(text, runs);
+  // The runs were laid out from these nodes, one each, just before.
+  if (runs.size() != spanRuns.size())
+    return;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const SpanRun &run = spanRuns[i];
+    if (run.layout == nullptr || run.brush == nullptr)
+      continue;
+    // A run strokes in the text's dashes, caps and joins, which it inherits; its own width.
+    PaintSvgLayout(*runs[i], *run.layout, run.origin, run.brush.get(), run.strokeBrush.get(),
+                   run.strokeWidth, strokeStyle.get(), textBox);
+  }
+}
+
+void CQmrText::PaintSvgLayout(CSvgNodeText &paintedBy, const gfx::TextLayout &layout,
+                              gfx::Point2F origin, const gfx::SolidColorBrush *fill,
+                              const gfx::SolidColorBrush *stroke, float width,
+                              const gfx::StrokeStyle *style, const gfx::RectF &textBox) {
+  if (CSvgNodeGradient *gradient = paintedBy.GetGradientNode()) {
+    if (const auto brush =
+            SvgGradientBrushOver(*gradient, paintedBy, textBox, paintedBy.Get_fill_opacity()))
+      target->DrawTextLayout(origin, layout, *brush);
+  } else if (fill != nullptr && fill->GetColor().a > 0) {
+    target->DrawTextLayout(origin, layout, *fill);
+  }
+  if (!(width > 0))
+    return;
+  if (CSvgNodeGradient *gradient = paintedBy.GetStrokeGradientNode()) {
+    if (const auto brush =
+            SvgGradientBrushOver(*gradient, paintedBy, textBox, paintedBy.Get_stroke_opacity()))
+      target->DrawTextLayoutOutline(origin, layout, *brush, width, style);
+  } else if (stroke != nullptr && stroke->GetColor().a > 0) {
+    target->DrawTextLayoutOutline(origin, layout, *stroke, width, style);
+  }
 }

@@ -149,6 +149,17 @@ void SvgGradientBrush::Apply(cairo_t *cr) const {
   cairo_set_source(cr, m_pattern);
 }
 
+std::unique_ptr<SvgGradientBrush> SvgGradientBrushOver(CSvgNodeGradient &gradient,
+                                                       CSvgNodeGbase &node, const gfx::RectF &box,
+                                                       float opacity) {
+  if (!(opacity > 0))
+    return nullptr;
+  CSvgHandler *page = node.GetSvgHandler();
+  const auto *root = page != nullptr ? NodeCast<CSvgNodeSvg>(page->GetRootObject()) : nullptr;
+  const gfx::SizeF viewport = root != nullptr ? root->ViewportSize() : gfx::SizeF{};
+  return SvgGradientBrush::Make(gradient, box, viewport, opacity);
+}
+
 namespace {
 
 // The brush of gradient over shape in node's page; null when it paints nothing.
@@ -157,10 +168,7 @@ std::unique_ptr<SvgGradientBrush> ShapeBrush(CSvgNodeGradient &gradient, CSvgNod
   gfx::RectF box;
   if (!(opacity > 0) || shape.GetBounds(nullptr, box) != gfx::Result::Ok)
     return nullptr;
-  CSvgHandler *page = node.GetSvgHandler();
-  const auto *root = page != nullptr ? NodeCast<CSvgNodeSvg>(page->GetRootObject()) : nullptr;
-  const gfx::SizeF viewport = root != nullptr ? root->ViewportSize() : gfx::SizeF{};
-  return SvgGradientBrush::Make(gradient, box, viewport, opacity);
+  return SvgGradientBrushOver(gradient, node, box, opacity);
 }
 
 } // namespace

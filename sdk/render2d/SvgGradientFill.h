@@ -34,6 +34,11 @@ private:
   cairo_pattern_t *m_pattern;
 };
 
+// The gradient over a box in node's user space, percentages of user space taken of its page's
+// viewport; null when it paints nothing.
+std::unique_ptr<SvgGradientBrush> SvgGradientBrushOver(CSvgNodeGradient &gradient,
+                                                       CSvgNodeGbase &node,
+                                                       const qm::gfx::RectF &box, float opacity);
 // Fills shape with the gradient of node when the object draws by SVG's rules and node has one
 // (then true, also when the gradient paints nothing); false, nothing drawn, otherwise.
 bool FillWithSvgGradient(CQmrObject &object, CSvgNodeGbase &node, const qm::gfx::Geometry &shape);

@@ -11,6 +11,7 @@
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeG.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeRect.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeTransform.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -170,6 +171,22 @@ double PaintsOpacity(const pugi::xml_node &element, const ForeignStyleSheet *she
   return opacity;
 }
 
+// A family list as the text engine takes it: the families between commas, without the quotes
+// CSS may put around a name.
+CString FontFamilyList(const CString &value) {
+  CString list;
+  int pos = 0;
+  for (CString family = value.Tokenize(u",", pos); pos >= 0; family = value.Tokenize(u",", pos)) {
+    family.Trim();
+    const int length = family.GetLength();
+    if (length >= 2 && (family[0] == u'\'' || family[0] == u'"') && family[length - 1] == family[0])
+      family = family.Mid(1, length - 2).Trim();
+    if (!family.IsEmpty())
+      list += (list.IsEmpty() ? CString() : CString(u",")) + family;
+  }
+  return list;
+}
+
 // The dash list with commas between its numbers, as the stroke reader splits it; none for
 // "none".
 std::optional<CString> DashText(const CString &text) {
@@ -252,7 +269,9 @@ void ApplyPresentation(const pugi::xml_node &dom, CSvgNodeBase *node, double fon
   if (node->Get_pg_type() == DEF_NODE_TEXT || node->Get_pg_type() == DEF_NODE_TSPAN) {
     for (const InheritedAttribute &passed : kTextPassed)
       if (std::optional<CString> value = ComputedValue(dom, passed, sheet))
-        node->SetAttribute(passed.name, *value);
+        node->SetAttribute(passed.name, passed.name == std::u16string_view(u"font-family")
+                                            ? FontFamilyList(*value)
+                                            : *value);
     node->SetAttribute(u"font-size", qm::DoubleToText(fontSize));
   }
   if (isRoot)
@@ -263,6 +282,15 @@ void ApplyPresentation(const pugi::xml_node &dom, CSvgNodeBase *node, double fon
       if (length && *length != qm::ReadDouble(*text))
         node->SetAttribute(qm::Utf8ToUtf16(name).c_str(), qm::DoubleToText(*length));
     }
+  // A rectangle given one corner radius rounds its corners by it both ways.
+  if (auto *rect = NodeCast<CSvgNodeRect>(node);
+      rect != nullptr && rect->Get_pg_type() == DEF_NODE_RECT) {
+    const bool rx = AttributeText(dom, "rx").has_value(), ry = AttributeText(dom, "ry").has_value();
+    if (rx && !ry)
+      rect->Set_ry(rect->Get_rx());
+    else if (ry && !rx)
+      rect->Set_rx(rect->Get_ry());
+  }
 }
 
 // A gradient stop's colour and opacity as SVG cascades them (neither is inherited): black and

@@ -8,6 +8,7 @@
 #include "sdk/svg/SvgNodeEllipse.h"
 #include "sdk/svg/SvgNodeG.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodePath.h"
 #include "sdk/svg/SvgNodePoly.h"
 #include "sdk/svg/SvgNodeRect.h"
@@ -331,6 +332,94 @@ TEST(SvgHandlerForeign, OnlyDrawingsInSvgsNamespaceDrawBySvgRules) {
       EXPECT_EQ(Node<CSvgNodeG>(page, u"g").Get_group_opacity(), c.svg ? 0.5f : 1.0f);
       EXPECT_NEAR(rect.Get_stroke_opacity(), c.svg ? 1 : 0.5, 1e-6);
       EXPECT_NEAR(rect.Get_fill_opacity(), c.svg ? 1 : 0.5, 1e-6);
+    });
+  }
+}
+
+TEST(SvgHandlerForeign, ARectangleGivenOneRadiusRoundsByItBothWays) {
+  const struct {
+    const char *root;
+    const char *radii;
+    float rx, ry;
+  } cases[] = {
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(rx="6")", 6, 6},
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(ry="7")", 7, 7},
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(rx="0.5em")", 8, 8},
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(rx="3" ry="9")", 3, 9},
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", "", 0, 0},
+      // Pages of this system written without their version mark keep what they give.
+      {"<svg", R"(rx="6")", 6, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.root) + " " + c.radii);
+    qm::test::TempFolder folder("qm_svg_foreign_radii");
+    const fs::path drawing = folder.Path() / "drawing.svg";
+    std::ofstream(drawing) << c.root << R"( width="100" height="100"><rect id="r" width="40" )"
+                           << R"(height="20" )" << c.radii << "/></svg>";
+    CheckRoundTrip(PathText(drawing), [&](CSvgHandler &page) {
+      auto &rect = Node<CSvgNodeRect>(page, u"r");
+      EXPECT_EQ(rect.Get_rx(), c.rx);
+      EXPECT_EQ(rect.Get_ry(), c.ry);
+    });
+  }
+}
+
+TEST(SvgHandlerForeign, TextsAndRunsTakeGradientPaintsInDrawingsBySvgRules) {
+  const struct {
+    const char *root;
+    bool gradients;
+  } cases[] = {{R"(<svg xmlns="http://www.w3.org/2000/svg")", true},
+               {R"(<svg quillmar-version="1")", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.root);
+    qm::test::TempFolder folder("qm_svg_foreign_text_paint");
+    const fs::path drawing = folder.Path() / "drawing.svg";
+    std::ofstream(drawing)
+        << c.root << R"( width="100" height="100"><defs><linearGradient id="g">)"
+        << R"(<stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/>)"
+        << R"x(</linearGradient></defs><text id="t" x="1" y="20" fill="url(#g)" stroke="url(#g)">)x"
+        << R"(A<tspan id="s">B</tspan><tspan id="own" fill="#00ff00">C</tspan></text></svg>)";
+    CheckRoundTrip(PathText(drawing), [&](CSvgHandler &page) {
+      for (const char16_t *id : {u"t", u"s"}) {
+        auto &text = Node<CSvgNodeText>(page, id);
+        ASSERT_EQ(text.GetGradientNode() != nullptr, c.gradients) << qm::ToUtf8(id);
+        if (c.gradients) {
+          EXPECT_EQ(std::u16string_view(text.GetGradientNode()->Get_id()), u"g");
+        }
+      }
+      auto &own = Node<CSvgNodeText>(page, u"own");
+      EXPECT_EQ(own.GetGradientNode(), nullptr);
+      ExpectPaint(own.Get_fill(), 0, 255, 0);
+      if (c.gradients) {
+        EXPECT_NE(Node<CSvgNodeText>(page, u"t").GetStrokeGradientNode(), nullptr);
+      }
+    });
+  }
+}
+
+TEST(SvgHandlerForeign, FontFamiliesAreReadWithoutTheirQuotes) {
+  const struct {
+    const char *root;
+    const char *family; // as the text element gives it
+    std::u16string_view read;
+  } cases[] = {
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(font-family="'Liberation Sans'")",
+       u"Liberation Sans"},
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")",
+       R"(style="font-family: &quot;No Such&quot; , 'Liberation Mono',monospace")",
+       u"No Such,Liberation Mono,monospace"},
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(font-family="Arial")", u"Arial"},
+      // Pages of this system written without their version mark keep what they give.
+      {"<svg", R"(font-family="'Arial'")", u"'Arial'"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.root) + " " + c.family);
+    qm::test::TempFolder folder("qm_svg_foreign_families");
+    const fs::path drawing = folder.Path() / "drawing.svg";
+    std::ofstream(drawing) << c.root << R"( width="100" height="100"><text id="t" x="1" y="20" )"
+                           << c.family << ">A</text></svg>";
+    CheckRoundTrip(PathText(drawing), [&](CSvgHandler &page) {
+      EXPECT_EQ(std::u16string_view(Node<CSvgNodeText>(page, u"t").Get_font_family()), c.read);
     });
   }
 }

@@ -8,9 +8,12 @@
 #include "sdk/core/ObjectId.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
+#include "sdk/svg/SvgFillGradient.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
+#include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeSharpText.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
@@ -177,6 +180,12 @@ bool CSvgNodeText::SetAttribute(const char16_t *name, const char16_t *value) {
     if (const auto style = MatchFontStyle(text))
       Set_font_style(*style, true);
   } else if (key == u"fill") {
+    // In a drawing by SVG's rules a gradient reference gives the text its gradient and leaves
+    // its colour as it is.
+    if (text.View().starts_with(u"url") && CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
+      ApplyFillGradientUrl(*this, text);
+      return true;
+    }
     if (m_fillColor.Read(text))
       m_bPresentFill = true;
     if (IsNoPaintText(text))
@@ -232,9 +241,12 @@ void CSvgNodeText::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   WriteAttribute(file, prefix, u"baseline-shift", IntText(m_nBaselineShift));
   WriteAttribute(file, prefix, u"baseline-height", NumberText(u"%f", m_fBaselineHeight));
   const unsigned char *fill = Get_fill();
-  CString rgb;
-  rgb.Format(u"rgb(%d,%d,%d)", fill[0], fill[1], fill[2]);
-  WriteAttribute(file, prefix, u"fill", rgb);
+  CString paint;
+  if (CSvgNodeGradient *gradient = GetGradientNode())
+    paint.Format(u"url(#%s)", gradient->Get_id());
+  else
+    paint.Format(u"rgb(%d,%d,%d)", fill[0], fill[1], fill[2]);
+  WriteAttribute(file, prefix, u"fill", paint);
   WriteAttribute(file, prefix, u"fill-opacity", NumberText(u"%4.2f", m_fFillOpacity));
   WriteAttribute(file, prefix, u"pg-line-count", IntText(m_nLineCount));
   WriteAttribute(file, prefix, u"pg-oneline-height", NumberText(u"%f", m_fOnelineHeight));
