@@ -42,8 +42,7 @@ void CTaskManager::LoadTaskModule(TaskStruct &task) {
   }
   const CString folder = m_pProject != nullptr ? m_pProject->GetProjectPath() : CString();
   CString path;
-  path.Format(u"%stask\\%s\\%s", folder.GetString(), task.id.GetString(),
-              task.module.GetString());
+  path.Format(u"%stask\\%s\\%s", folder.GetString(), task.id.GetString(), task.module.GetString());
   auto library = std::make_unique<qm::DynLib>();
   // Nothing outside the task's own folder is opened: an id or module name that is no plain
   // file name, or a project without folder, finds no module.
@@ -87,8 +86,8 @@ void CTaskManager::LoadTaskModule(TaskStruct &task) {
     set(&CallBack_SetPinInterfaceVariable);
   else
     warn(u"warning : %s - Task Function SetPinInterfaceVariable Address fail");
-  if (auto set = Lookup<QmrSetCallBack_SetReShapeArrayValue>(module,
-                                                             "SetCallBack_SetReShapeArrayValue"))
+  if (auto set =
+          Lookup<QmrSetCallBack_SetReShapeArrayValue>(module, "SetCallBack_SetReShapeArrayValue"))
     set(&CallBack_SetReShapeArrayValue);
   else
     warn(u"warning : %s - Task Function SetReShapeArrayValue Address fail");
@@ -118,7 +117,7 @@ void CTaskManager::LoadTaskModule(TaskStruct &task) {
   if (auto getTaskType = Lookup<QmrGetTaskType>(module, "GetTaskType")) {
     task.taskType = static_cast<std::uint32_t>(getTaskType());
     if (task.taskType == 2 || task.taskType == 3 || task.taskType == 5) {
-      if (!(task.IsEnableTransfer = Lookup<QmrUncalledEntry>(module, "IsEnableTransfer")))
+      if (!(task.IsEnableTransfer = Lookup<QmrIsEnableTransfer>(module, "IsEnableTransfer")))
         warn(u"warning : %s - Could not get Task Function(IsEnableTransfer) pointer.");
     }
   } else {

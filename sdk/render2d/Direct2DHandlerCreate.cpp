@@ -85,6 +85,10 @@ void CDirect2DHandler::BeginCreateObject(gfx::Point2F point) {
     return;
   m_nCurrentTool = m_pProject != nullptr ? m_pProject->GetSelectTool() : -1;
   const int tool = m_nCurrentTool;
+  if (tool == kToolLink) {
+    LinkPress(point);
+    return;
+  }
   const bool continues =
       m_bCreationInProgress && m_pCreatingNode != nullptr && m_pCreatingNode->Get_pg_type() == tool;
   if (m_bCreationInProgress && !continues)
@@ -273,6 +277,10 @@ void CDirect2DHandler::UpdateCreateObject(gfx::Point2F point, bool final) {
   if (m_pProject != nullptr)
     m_nCurrentTool = m_pProject->GetSelectTool();
   const int tool = m_nCurrentTool;
+  if (tool == kToolLink) {
+    UpdateLinkRoute(point);
+    return;
+  }
   const CQmrObject *object = FindRenderObject(m_pCreatingNode);
   if (object == nullptr)
     return;
@@ -360,6 +368,7 @@ void CDirect2DHandler::FinishToolCreation(gfx::Point2F point) {
       use->Set_pg_xtranslate(use->Get_pg_xtranslate(), true);
       use->Set_pg_ytranslate(use->Get_pg_ytranslate(), true);
     }
+    GlueInstance(node);
   } else if (point.x == m_createPoint.x && point.y == m_createPoint.y) {
     // A click gives the object a default extent.
     const bool box = node->Get_pg_type() == DEF_NODE_PG_EDITBOX;
