@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -94,10 +95,13 @@ struct LinkPage {
     f.Add(pin, DEF_NODE_CIRCLE, {{u"cx", u"20"}, {u"cy", u"15"}, {u"r", u"5"}});
     return pin;
   }
-  // A link line of the type and structure from the instance, horizontal from (x, y).
+  // A link line of the type and structure from the instance, horizontal from (x, y), then
+  // down by drop when that is not 0.
   CSvgNodePoly *Line(const char16_t *id, CSvgNodeUse *from, float x, float y, float length,
-                     const char16_t *type, const char16_t *structure) {
-    const CString points = u"0,0 " + Number(length) + u",0";
+                     const char16_t *type, const char16_t *structure, float drop = 0) {
+    CString points = u"0,0 " + Number(length) + u",0";
+    if (drop != 0)
+      points += u" " + Number(length) + u"," + Number(drop);
     CSvgNodePoly *line =
         f.page.CreateLinkAndLine(nullptr, points.GetString(), x, y, 0, from, nullptr, type, u"");
     LinkOf(line)->Set_id(id);
@@ -431,7 +435,7 @@ TEST_F(LinkTest, EscapeOrDeleteWithALinkInProgressDeletesIt) {
 
 TEST_F(LinkTest, EachEngineKeepsTheStartKindOfItsOwnLink) {
   TwoInstances first(*project);
-  CSvgNodeUse *other = first.p.Instance(u"D", 320, 20, u"other", u"Alpha");
+  first.p.Instance(u"D", 320, 20, u"other", u"Alpha");
   first.p.f.Render();
   TwoInstances second(*project);
   ASSERT_NE(first.Start(), nullptr);
@@ -447,7 +451,110 @@ TEST_F(LinkTest, EachEngineKeepsTheStartKindOfItsOwnLink) {
   EXPECT_TRUE(windows.Take().empty());
   EXPECT_TRUE(first.p.f.engine.GetCreationInProgress());
   EXPECT_EQ(LinkOf(first.p.f.engine.GetCreatingNode())->GetToObject(), nullptr);
-  (void)other;
+}
+
+TEST_F(LinkTest, ANewInstanceDroppedOnAnAcceptingLinkOrInstanceIsGluedToIt) {
+  const struct {
+    const char *name;
+    const char16_t *structure; // of the dropped symbol
+    bool ontoLine;             // else onto the instance B of structure Beta
+    const char *asked;
+    bool glued;
+  } cases[] = {
+      {"onto the line", u"Alpha", true, "IsEnableTransfer Alpha Alpha Alpha", true},
+      {"refused by the line", u"Beta", true, "IsEnableTransfer Beta Beta Alpha", false},
+      {"onto the instance", u"Alpha", false, "IsEnableTransfer Alpha Alpha Beta", true},
+      {"refused by the instance", u"Beta", false, "IsEnableTransfer Beta Beta Beta", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkPage p(*project);
+    CSvgNodeBase *defs = p.f.Add(nullptr, DEF_NODE_DEFS);
+    CSvgNodeBase *valve = p.f.Add(defs, DEF_NODE_SYMBOL, {{u"struct", c.structure}});
+    valve->Set_id(u"Valve");
+    p.f.Add(valve, DEF_NODE_RECT,
+            {{u"x", u"0"},
+             {u"y", u"0"},
+             {u"width", u"40"},
+             {u"height", u"30"},
+             {u"fill", u"none"},
+             {u"stroke", u"rgb(0,0,0)"}});
+    CSvgNodeUse *a = p.Instance(u"A", 20, 300, u"flow", u"Alpha");
+    // Bent, so that it has an area to meet: a straight line meets no box.
+    CSvgNodePoly *line = p.Line(u"L", a, 20, 80, 300, u"flow", u"Alpha", 60);
+    CSvgNodeUse *b = p.Instance(u"B", 400, 75, u"flow", u"Beta");
+    p.f.Render();
+    const std::size_t asked = ModuleCalls().size();
+    const std::size_t reports = project->GetReports().size();
+    project->SetSelectTool(DEF_NODE_USE, u"Valve", u"flow");
+    // The dropped box is (100, 75) to (140, 105), or over B.
+    const std::string at = c.ontoLine ? "100 75" : "410 80";
+    p.Play("m " + at + " m " + at + " c " + at);
+    auto *use = static_cast<CSvgNodeUse *>(p.f.LastChild());
+    ASSERT_EQ(use->Get_pg_type(), DEF_NODE_USE);
+    const std::vector<std::string> calls = ModuleCalls();
+    ASSERT_EQ(calls.size(), asked + 1);
+    EXPECT_EQ(calls.back(), c.asked);
+    CSvgNodePgLink *link = LinkOf(line);
+    const bool onLinkList =
+        std::count(link->GetGlueList()->begin(), link->GetGlueList()->end(), use) == 1;
+    std::vector<CSvgNodeUse *> &glueOfB = *b->GetSymbolChild()->GetGlueList();
+    const bool onInstanceList = std::count(glueOfB.begin(), glueOfB.end(), use) == 1;
+    const std::vector<CQMRProject::Report> all = project->GetReports();
+    std::vector<std::string> said;
+    for (std::size_t i = reports; i < all.size(); ++i)
+      if (all[i].object != u"fixture")
+        said.push_back(qm::ToUtf8(all[i].message));
+    if (!c.glued) {
+      EXPECT_TRUE(use->Get_interface_id().IsEmpty());
+      EXPECT_EQ(use->GetToLink(), nullptr);
+      EXPECT_EQ(use->GetToUse(), nullptr);
+      EXPECT_FALSE(onLinkList || onInstanceList);
+      EXPECT_TRUE(said.empty());
+      continue;
+    }
+    const std::string id = qm::ToUtf8(CString(use->Get_id()));
+    if (c.ontoLine) {
+      EXPECT_EQ(use->Get_interface_id(), u"L");
+      EXPECT_EQ(use->GetToLink(), link);
+      EXPECT_TRUE(onLinkList);
+      // The line (y = 0 in its space) meets the box's diagonal a sixth of its height down,
+      // 86.67 along, 86 counted in whole units, of its 360.
+      EXPECT_NEAR(use->Get_glue_pos(), 86.0f / 360, 1e-6);
+      EXPECT_EQ(said, std::vector<std::string>{"info : Attach (" + id + " -> L)"});
+    } else {
+      EXPECT_EQ(use->Get_interface_id(), u"B");
+      EXPECT_EQ(use->GetToUse(), b);
+      EXPECT_TRUE(onInstanceList);
+      EXPECT_EQ(said, std::vector<std::string>{"info : Attach (" + id + " -> B_symbol)"});
+    }
+  }
+}
+
+TEST_F(LinkTest, AGluedInstanceShowsADashedLineToWhereItSitsOnTheLink) {
+  // The dropped box is hollow, so the indicator from its centre (120, 90) to its place on the
+  // line (106.67, 80) shows inside it; a refused drop leaves the box empty.
+  for (const char16_t *structure : {u"Alpha", u"Beta"}) {
+    LinkPage p(*project);
+    CSvgNodeBase *defs = p.f.Add(nullptr, DEF_NODE_DEFS);
+    CSvgNodeBase *valve = p.f.Add(defs, DEF_NODE_SYMBOL, {{u"struct", structure}});
+    valve->Set_id(u"Valve");
+    p.f.Add(
+        valve, DEF_NODE_RECT,
+        {{u"x", u"0"}, {u"y", u"0"}, {u"width", u"40"}, {u"height", u"30"}, {u"fill", u"none"}});
+    CSvgNodeUse *a = p.Instance(u"A", 20, 300, u"flow", u"Alpha");
+    p.Line(u"L", a, 20, 80, 300, u"flow", u"Alpha", 60);
+    p.f.Render();
+    project->SetSelectTool(DEF_NODE_USE, u"Valve", u"flow");
+    p.Play("m 100 75 m 100 75 c 100 75");
+    const qm::test::Frame frame = p.f.Render();
+    int marked = 0;
+    for (float t = 0.2f; t <= 0.7f; t += 0.02f) {
+      const qm::test::Rgba c = frame.At(int(120 - 13.33f * t), int(90 - 10 * t));
+      marked += c.r < 250 || c.g < 250 || c.b < 250;
+    }
+    EXPECT_EQ(marked > 0, structure == std::u16string(u"Alpha")) << marked;
+  }
 }
 
 } // namespace
