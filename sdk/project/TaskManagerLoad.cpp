@@ -42,7 +42,8 @@ void CTaskManager::LoadTaskModule(TaskStruct &task) {
   }
   const CString folder = m_pProject != nullptr ? m_pProject->GetProjectPath() : CString();
   CString path;
-  path.Format(u"%stask\\%s\\%s", folder.GetString(), task.id.GetString(), task.module.GetString());
+  path.Format(u"%stask\\%s\\%s", folder.GetString(), task.id.GetString(),
+              task.module.GetString());
   auto library = std::make_unique<qm::DynLib>();
   // Nothing outside the task's own folder is opened: an id or module name that is no plain
   // file name, or a project without folder, finds no module.
@@ -86,8 +87,8 @@ void CTaskManager::LoadTaskModule(TaskStruct &task) {
     set(&CallBack_SetPinInterfaceVariable);
   else
     warn(u"warning : %s - Task Function SetPinInterfaceVariable Address fail");
-  if (auto set =
-          Lookup<QmrSetCallBack_SetReShapeArrayValue>(module, "SetCallBack_SetReShapeArrayValue"))
+  if (auto set = Lookup<QmrSetCallBack_SetReShapeArrayValue>(module,
+                                                             "SetCallBack_SetReShapeArrayValue"))
     set(&CallBack_SetReShapeArrayValue);
   else
     warn(u"warning : %s - Task Function SetReShapeArrayValue Address fail");

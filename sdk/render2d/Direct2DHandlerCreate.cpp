@@ -13,6 +13,7 @@
 #include "sdk/svg/SvgNodeLine.h"
 #include "sdk/svg/SvgNodePath.h"
 #include "sdk/svg/SvgNodePgEditBox.h"
+#include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendContour.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
@@ -414,9 +415,11 @@ CSvgNodeBase *CDirect2DHandler::EndMultiPressShape() {
   m_bCreationInProgress = false;
   if (poly == nullptr)
     return nullptr;
-  // The point that followed the pointer goes; fewer than two points leave no shape.
+  // The point that followed the pointer goes; fewer than two points leave no shape, and a
+  // link line without its end no link.
   const CString points = WithoutLastPoint(poly->Get_points());
-  if (points.GetLength() == 0 || points.Find(u' ') < 0) {
+  const bool unendedLink = NodeCast<CSvgNodePgLink>(poly->GetFirstChild()) != nullptr;
+  if (unendedLink || points.GetLength() == 0 || points.Find(u' ') < 0) {
     DeleteRenderObject(poly, false);
     m_pSvgHandler->DeleteObjectWithChild(poly);
     m_pCreatingNode = nullptr;

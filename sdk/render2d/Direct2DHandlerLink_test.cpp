@@ -216,6 +216,62 @@ TEST_F(LinkTest, TheRouteIsOrthogonalWithBendsFixedByEmptyPressesAndTakenBackNea
   }
 }
 
+TEST_F(LinkTest, TheStartPressNeedsAnInstanceOrLinkWithAStructureOrAPin) {
+  const struct {
+    const char *name;
+    int x, y;
+    int kind; // -1: no link made
+    const char *from;
+    float translateX, translateY, fromX;
+    const char *shown;
+  } cases[] = {
+      {"empty space", 300, 300, -1, "", 0, 0, 0, ""},
+      {"a shape of the page", 305, 205, -1, "", 0, 0, 0,
+       "error : You have not selected a symbol object or pin object"},
+      {"an instance without structure", 122, 22, -1, "", 0, 0, 0, ""},
+      {"a link line without structure", 80, 160, -1, "", 0, 0, 0, ""},
+      {"an instance", 22, 48, 1, "A", 20, 48, 0, ""},
+      {"a pin", 240, 34, 2, "P", 240, 35, 0, ""},
+      // The square around the press meets the line 50 of its 200 units along.
+      {"a link line", 70, 100, 3, "L", 70, 100, 0.25f, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkPage p(*project);
+    CSvgNodeUse *a = p.Instance(u"A", 20, 20, u"flow", u"Alpha");
+    p.Instance(u"N", 120, 20, u"flow", u"");
+    p.Pin(u"P", 220, 20, u"src", u"int", u"v");
+    p.Line(u"L", a, 20, 100, 200, u"flow", u"Alpha");
+    p.Line(u"M", a, 20, 160, 200, u"flow", u"");
+    p.f.Add(nullptr, DEF_NODE_RECT,
+            {{u"x", u"300"}, {u"y", u"200"}, {u"width", u"20"}, {u"height", u"20"}});
+    p.f.Render();
+    const int children = p.f.ChildCount();
+    const std::size_t shown = answers.Messages().size();
+    project->SetSelectTool(kToolLink, u"", u"flow");
+    p.Play("c " + std::to_string(c.x) + " " + std::to_string(c.y));
+    const std::vector<std::string> boxes = Shown(shown);
+    EXPECT_EQ(boxes.empty() ? "" : boxes.front(), std::string(c.shown));
+    CSvgNodeBase *line = p.f.engine.GetCreatingNode();
+    if (c.kind < 0) {
+      EXPECT_EQ(line, nullptr);
+      EXPECT_EQ(p.f.ChildCount(), children);
+      EXPECT_FALSE(p.f.engine.GetCreationInProgress());
+      continue;
+    }
+    ASSERT_NE(LinkOf(line), nullptr);
+    EXPECT_EQ(p.f.engine.GetLinkStartKind(), c.kind);
+    CSvgNodeBase *from = LinkOf(line)->GetFromObject();
+    ASSERT_NE(from, nullptr);
+    EXPECT_EQ(qm::ToUtf8(CString(from->Get_id())), c.from);
+    auto *g = static_cast<CSvgNodeGbase *>(line);
+    EXPECT_FLOAT_EQ(g->Get_pg_xtranslate(), c.translateX);
+    EXPECT_FLOAT_EQ(g->Get_pg_ytranslate(), c.translateY);
+    EXPECT_FLOAT_EQ(LinkOf(line)->Get_from_posx(), c.fromX);
+    EXPECT_TRUE(p.f.engine.GetCreationInProgress());
+  }
+}
+
 // The end press of one link: what happened, the dialogs, the module's questions and the
 // message boxes, in order.
 struct RuleCase {
@@ -555,6 +611,21 @@ TEST_F(LinkTest, AGluedInstanceShowsADashedLineToWhereItSitsOnTheLink) {
     }
     EXPECT_EQ(marked > 0, structure == std::u16string(u"Alpha")) << marked;
   }
+}
+
+TEST_F(LinkTest, AnotherToolDropsTheLinkInProgressAndDrawsItsOwnShape) {
+  TwoInstances t(*project);
+  const int children = t.p.f.ChildCount();
+  const std::size_t steps = t.p.f.page.GetEventHandle()->GetEventCount();
+  ASSERT_NE(t.Start(), nullptr);
+  t.p.Play("m 120 80 c 120 80 m 160 90");
+  project->SetSelectTool(DEF_NODE_RECT, u"", u"");
+  t.p.Play("d 300 300 m 340 330 u 340 330");
+  ASSERT_EQ(t.p.f.ChildCount(), children + 1);
+  EXPECT_EQ(t.p.f.LastChild()->Get_pg_type(), DEF_NODE_RECT);
+  EXPECT_EQ(t.p.f.page.GetEventHandle()->GetEventCount(), steps + 1);
+  EXPECT_FALSE(t.p.f.engine.GetCreationInProgress());
+  EXPECT_TRUE(t.a->GetSymbolChild()->GetLinkList()->empty());
 }
 
 } // namespace
