@@ -234,6 +234,8 @@ TEST_F(LinkTest, TheStartPressNeedsAnInstanceOrLinkWithAStructureOrAPin) {
       {"a pin", 240, 34, 2, "P", 240, 35, 0, ""},
       // The square around the press meets the line 50 of its 200 units along.
       {"a link line", 70, 100, 3, "L", 70, 100, 0.25f, ""},
+      // A box without width: the anchor's place across it is 0, not a division by 0.
+      {"an instance without width", 420, 30, 1, "V", 420, 30, 0, ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,6 +247,16 @@ TEST_F(LinkTest, TheStartPressNeedsAnInstanceOrLinkWithAStructureOrAPin) {
     p.Line(u"M", a, 20, 160, 200, u"flow", u"");
     p.f.Add(nullptr, DEF_NODE_RECT,
             {{u"x", u"300"}, {u"y", u"200"}, {u"width", u"20"}, {u"height", u"20"}});
+    CSvgNodeUse *upright = p.Instance(u"V", 420, 20, u"flow", u"Alpha");
+    CSvgNodeBase *symbol = upright->GetFirstChild();
+    p.f.page.DeleteObjectWithChild(symbol->GetFirstChild());
+    p.f.Add(symbol, DEF_NODE_LINE,
+            {{u"x1", u"0"},
+             {u"y1", u"0"},
+             {u"x2", u"0"},
+             {u"y2", u"30"},
+             {u"stroke", u"rgb(0,0,0)"},
+             {u"stroke-width", u"4"}});
     p.f.Render();
     const int children = p.f.ChildCount();
     const std::size_t shown = answers.Messages().size();
