@@ -112,7 +112,11 @@ typedef void (*QmrExecuteFunction)(const char16_t *text);
 typedef int32_t (*QmrGetTaskType)(void);
 typedef void (*QmrOnShowHelp)(const char16_t *symbolReference);
 typedef void (*QmrOnSetObjectArray)(QmrObjectArray *objects);
-// OnEditComponent, OnShowComponent and IsEnableTransfer are looked up and kept, never called.
+// Whether a link or glue of the transfer structure may join an object of the start structure
+// to one of the end structure (structure names); non-zero allows. Asked by the page editor.
+typedef int32_t (*QmrIsEnableTransfer)(const char16_t *structure, const char16_t *start,
+                                       const char16_t *end);
+// OnEditComponent and OnShowComponent are looked up and kept, never called.
 typedef void (*QmrUncalledEntry)(void);
 
 #ifndef QM_BUILDING_SDK
@@ -137,6 +141,8 @@ QM_TASK_EXPORT void ExecuteFunction(const char16_t *text);
 QM_TASK_EXPORT int32_t GetTaskType(void);
 QM_TASK_EXPORT void OnShowHelp(const char16_t *symbolReference);
 QM_TASK_EXPORT void OnSetObjectArray(QmrObjectArray *objects);
+QM_TASK_EXPORT int32_t IsEnableTransfer(const char16_t *structure, const char16_t *start,
+                                        const char16_t *end);
 #ifdef __cplusplus
 }
 #endif

@@ -66,7 +66,7 @@ struct TaskStruct {
   qm::Event exited{true};
   qm::Event run{true};
   std::uint32_t taskType = 1;
-  QmrUncalledEntry IsEnableTransfer = nullptr;
+  QmrIsEnableTransfer IsEnableTransfer = nullptr;
   QmrOnShowHelp OnShowHelp = nullptr;
   bool headerLoaded = false;
   std::vector<TaskHeaderStruct> headers;

@@ -118,7 +118,7 @@ void CTaskManager::LoadTaskModule(TaskStruct &task) {
   if (auto getTaskType = Lookup<QmrGetTaskType>(module, "GetTaskType")) {
     task.taskType = static_cast<std::uint32_t>(getTaskType());
     if (task.taskType == 2 || task.taskType == 3 || task.taskType == 5) {
-      if (!(task.IsEnableTransfer = Lookup<QmrUncalledEntry>(module, "IsEnableTransfer")))
+      if (!(task.IsEnableTransfer = Lookup<QmrIsEnableTransfer>(module, "IsEnableTransfer")))
         warn(u"warning : %s - Could not get Task Function(IsEnableTransfer) pointer.");
     }
   } else {

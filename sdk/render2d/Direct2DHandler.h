@@ -26,6 +26,8 @@ class CQMRProject;
 class CQmrEllipse;
 class CSvgHandler;
 class CSvgNodeBase;
+class CSvgNodePgLink;
+class CSvgNodePoly;
 
 // EndDraw's result when the device was lost (D2DERR_RECREATE_TARGET); the frame handles it
 // (the target and every render object are made again) and then answers 0.
@@ -118,6 +120,32 @@ public:
   void BuildDrawnPathData(int kind, gfx::Point2F start, gfx::Point2F size, bool final);
   CSvgNodeBase *GetCreatingNode() const { return m_pCreatingNode; }
   bool GetCreationInProgress() const { return m_bCreationInProgress; }
+  // Link drawing with the link tool. A press starts the link on an instance, pin or link line,
+  // or later fixes a bend or ends it on one by the connection rules; moves stretch the
+  // orthogonal route from the last fixed point.
+  void LinkPress(gfx::Point2F point);
+  void UpdateLinkRoute(gfx::Point2F point);
+  // The points text of the line in progress: its fixed points, then the corner (when the
+  // cursor is off the axis of last) and the cursor, all truncated to whole units.
+  CString BuildLinkRouteText(gfx::Point2F last, gfx::Point2F cursor);
+  // The point of the node's box edge nearest the view point, in the space of reference (the
+  // page without one); ratios gets its place on the box (0 to 1 on each axis).
+  gfx::Point2F GetNearestEdgeAnchor(gfx::Point2F point, CSvgNodeBase *node,
+                                    const CQmrObject *reference, gfx::Point2F &ratios);
+  // The new line's arrows and pen: the link symbol's pen when the tool names one in the logic
+  // library, else a thin dashed black line.
+  void ApplyLinkLineStyle(CSvgNodePoly *line);
+  // The link is done: the tool goes back to selection and the creation is recorded.
+  void FinishLinkCreation();
+  // Drops the line in progress and says which two types could not be linked.
+  void AbortLinkCreation(const CString &startType, const CString &endType);
+  // What this engine's link started on: 0 none, 1 symbol instance, 2 pin, 3 link line.
+  int GetLinkStartKind() const { return m_nLinkStartKind; }
+  const std::vector<gfx::Point2F> &GetLinkPoints() const { return m_linkPoints; }
+  // Glues a new instance to the instance or link line under it when the tool's task module
+  // allows it.
+  void GlueInstance(CSvgNodeBase *instance);
+
   // The editor keys: Escape and Delete end or drop a creation. mode 0 repeat, 1 first press,
   // 2 release.
   void HandleKeyCommand(int key, int mode);
@@ -434,6 +462,13 @@ private:
   bool m_bCreateUnrecorded = false;
   int m_nCurrentTool = -1;
   gfx::Point2F m_createPoint;
+  // The link in progress: what it started on, the direction of the rubber segment (0
+  // undecided, 1 horizontal first, 2 vertical first), its fixed points in the line's space and
+  // whether its points text ends with a corner before the cursor.
+  int m_nLinkStartKind = 0;
+  int m_nLinkOrientation = 0;
+  std::vector<gfx::Point2F> m_linkPoints;
+  bool m_bLinkCorner = false;
   // Export: the bitmap target and its hidden brush, current while m_bExporting is set.
   std::unique_ptr<gfx::ImageRenderTarget> m_pExportTarget;
   std::unique_ptr<gfx::BitmapBrush> m_pExportHiddenBrush;
@@ -497,6 +532,20 @@ private:
   // The page (or the edited symbol) under the view transform onto the target, without the
   // trackers.
   void DrawPageTree(gfx::RenderTarget *onTarget);
+  void StartLink(gfx::Point2F point);
+  void ContinueLink(gfx::Point2F point);
+  // Ends the link on the hit node (its end kind given) and completes or drops it; false when
+  // the press is to fix a bend instead.
+  bool ConnectLink(gfx::Point2F point, CSvgNodeBase *hit, int endKind);
+  void CompleteLink(gfx::Point2F point, CSvgNodeBase *hit, int endKind);
+  // The corner of the route from last to cursor by the segment's direction.
+  gfx::Point2F LinkCorner(gfx::Point2F last, gfx::Point2F cursor) const;
+  // The window factory's transfer dialog, run on the UI thread; false (cancel) without one.
+  bool ShowTransferDialog(CSvgNodePgLink *link);
+  // A pin graphic's centre in view pixels.
+  gfx::Point2F PinViewPoint(CSvgNodeBase *graphic);
+  // How far along a link line the square around the view point first crosses it.
+  float LineCrossingRatio(CSvgNodeBase *line, gfx::Point2F point);
   bool PasteImage(const qm::ClipboardImage &image);
   bool PasteText(const CString &text);
   void EditMove(gfx::Point2F point);

@@ -13,6 +13,7 @@
 #include "sdk/svg/SvgNodeLine.h"
 #include "sdk/svg/SvgNodePath.h"
 #include "sdk/svg/SvgNodePgEditBox.h"
+#include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendContour.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
@@ -85,6 +86,10 @@ void CDirect2DHandler::BeginCreateObject(gfx::Point2F point) {
     return;
   m_nCurrentTool = m_pProject != nullptr ? m_pProject->GetSelectTool() : -1;
   const int tool = m_nCurrentTool;
+  if (tool == kToolLink) {
+    LinkPress(point);
+    return;
+  }
   const bool continues =
       m_bCreationInProgress && m_pCreatingNode != nullptr && m_pCreatingNode->Get_pg_type() == tool;
   if (m_bCreationInProgress && !continues)
@@ -273,6 +278,10 @@ void CDirect2DHandler::UpdateCreateObject(gfx::Point2F point, bool final) {
   if (m_pProject != nullptr)
     m_nCurrentTool = m_pProject->GetSelectTool();
   const int tool = m_nCurrentTool;
+  if (tool == kToolLink) {
+    UpdateLinkRoute(point);
+    return;
+  }
   const CQmrObject *object = FindRenderObject(m_pCreatingNode);
   if (object == nullptr)
     return;
@@ -360,6 +369,7 @@ void CDirect2DHandler::FinishToolCreation(gfx::Point2F point) {
       use->Set_pg_xtranslate(use->Get_pg_xtranslate(), true);
       use->Set_pg_ytranslate(use->Get_pg_ytranslate(), true);
     }
+    GlueInstance(node);
   } else if (point.x == m_createPoint.x && point.y == m_createPoint.y) {
     // A click gives the object a default extent.
     const bool box = node->Get_pg_type() == DEF_NODE_PG_EDITBOX;
@@ -405,9 +415,11 @@ CSvgNodeBase *CDirect2DHandler::EndMultiPressShape() {
   m_bCreationInProgress = false;
   if (poly == nullptr)
     return nullptr;
-  // The point that followed the pointer goes; fewer than two points leave no shape.
+  // The point that followed the pointer goes; fewer than two points leave no shape, and a
+  // link line without its end no link.
   const CString points = WithoutLastPoint(poly->Get_points());
-  if (points.GetLength() == 0 || points.Find(u' ') < 0) {
+  const bool unendedLink = NodeCast<CSvgNodePgLink>(poly->GetFirstChild()) != nullptr;
+  if (unendedLink || points.GetLength() == 0 || points.Find(u' ') < 0) {
     DeleteRenderObject(poly, false);
     m_pSvgHandler->DeleteObjectWithChild(poly);
     m_pCreatingNode = nullptr;

@@ -126,16 +126,10 @@ bool CDirect2DHandler::PasteImage(const qm::ClipboardImage &image) {
 
 bool CDirect2DHandler::PasteText(const CString &text) {
   if (m_bTextEditing && m_pEditedText != nullptr) {
-    // Into the text being typed, at its caret.
+    // Into the text being typed: over its selection, at its caret, as one undo step.
     auto *typed = dynamic_cast<CQmrText *>(FindRenderObject(m_pEditedText));
-    if (typed == nullptr)
+    if (typed == nullptr || !typed->PasteString(text))
       return false;
-    const CString now = typed->GetNodeText();
-    const int at =
-        typed->caret < 0 || typed->caret > now.GetLength() ? now.GetLength() : typed->caret;
-    typed->SetNodeText(now.Left(at) + text + now.Mid(at));
-    typed->caret = at + text.GetLength();
-    typed->selectionAnchor = -1;
     Render();
     return true;
   }

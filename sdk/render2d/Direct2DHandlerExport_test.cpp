@@ -10,6 +10,7 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/render2d/QmrText.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodePgEditBox.h"
 #include "sdk/svg/SvgNodeText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/RenderTestPage.h"
@@ -248,26 +249,52 @@ TEST(Direct2DHandlerExportTest, APastedTextBecomesOneTextNodeCutWithDotsKeepingP
   }
 }
 
-TEST(Direct2DHandlerExportTest, TextPastedWhileEditingGoesInAtTheCaret) {
-  PastePage p;
-  p.project.SetSelectTool(DEF_NODE_TEXT, CString(), CString());
-  p.f.engine.OnLButtonDown(40, 30);
-  p.f.engine.OnLButtonUp(40, 30);
-  CSvgNodeBase *text = p.Last();
-  ASSERT_EQ(text->Get_pg_type(), DEF_NODE_TEXT);
-  ASSERT_TRUE(p.f.engine.GetTextEditing());
-  auto *object = dynamic_cast<CQmrText *>(p.f.Object(text));
-  ASSERT_NE(object, nullptr);
-  object->SetNodeText(u"ab");
-  object->caret = 1;
-  const int children = p.Children();
-  const std::size_t steps = p.f.page.GetEventHandle()->GetEventCount();
-  ASSERT_TRUE(qm::SetClipboardText("XY"));
-  ASSERT_TRUE(p.f.engine.PasteFromClipboard());
-  EXPECT_EQ(object->GetNodeText(), u"aXYb");
-  EXPECT_EQ(object->caret, 3);
-  EXPECT_EQ(p.Children(), children);
-  EXPECT_EQ(p.f.page.GetEventHandle()->GetEventCount(), steps);
+TEST(Direct2DHandlerExportTest, TextPastedWhileEditingReplacesTheSelectionAsOneUndoStep) {
+  const struct {
+    const char *name;
+    int tool;
+    bool readOnly;
+    int anchor, caret;
+    const char16_t *expected;
+    int expectedCaret;
+    bool pasted;
+  } cases[] = {
+      {"at the caret", DEF_NODE_TEXT, false, 1, 1, u"aXYb", 3, true},
+      {"over the selection", DEF_NODE_TEXT, false, 0, 2, u"XY", 2, true},
+      {"over a selection made backwards", DEF_NODE_PG_EDITBOX, false, 2, 1, u"aXY", 3, true},
+      {"into a read-only box", DEF_NODE_PG_EDITBOX, true, 1, 1, u"ab", 1, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    PastePage p;
+    p.project.SetSelectTool(c.tool, CString(), CString());
+    p.f.engine.OnLButtonDown(40, 30);
+    p.f.engine.OnLButtonUp(40, 30);
+    CSvgNodeBase *text = p.Last();
+    ASSERT_EQ(text->Get_pg_type(), c.tool);
+    ASSERT_TRUE(p.f.engine.GetTextEditing());
+    auto *object = dynamic_cast<CQmrText *>(p.f.Object(text));
+    ASSERT_NE(object, nullptr);
+    object->SetNodeText(u"ab");
+    p.f.engine.CommitTextEdit(text);
+    if (auto *box = dynamic_cast<CSvgNodePgEditBox *>(text))
+      box->Set_read_only(c.readOnly);
+    object->selectionAnchor = c.anchor;
+    object->caret = c.caret;
+    const int children = p.Children();
+    CDataEventHandler &events = *p.f.page.GetEventHandle();
+    const std::size_t steps = events.GetEventCount();
+    ASSERT_TRUE(qm::SetClipboardText("XY"));
+    EXPECT_EQ(p.f.engine.PasteFromClipboard(), c.pasted);
+    EXPECT_EQ(object->GetNodeText(), c.expected);
+    EXPECT_EQ(object->caret, c.expectedCaret);
+    EXPECT_EQ(p.Children(), children);
+    ASSERT_EQ(events.GetEventCount(), steps + (c.pasted ? 1 : 0));
+    if (!c.pasted)
+      continue;
+    events.Undo();
+    EXPECT_EQ(object->GetNodeText(), u"ab");
+  }
 }
 
 } // namespace

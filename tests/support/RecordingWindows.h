@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 class RecordingWindows : public IViewWindowFactory {
@@ -380,9 +381,11 @@ public:
   std::unique_ptr<IDraw3DView> CreateDraw3DView(void *) override {
     return std::make_unique<Window3D>(log);
   }
+  // Answers transferAnswer (true: OK) and notes the thread that ran the dialog.
   bool ShowTransferPropertyDialog(CSvgNodeBase *link) override {
     log.Add(Entry("factory.ShowTransferPropertyDialog", link));
-    return true;
+    transferThread = std::this_thread::get_id();
+    return transferAnswer;
   }
   std::unique_ptr<IRuntimView> CreateRuntimeView(CQMRProject *, void *parent) override {
     log.Add(Entry("factory.CreateRuntimeView", parent != nullptr ? "child" : "popup"));
@@ -395,6 +398,9 @@ public:
   static Window3D &Window3DOf(CQMRView *view) {
     return *static_cast<Window3D *>(view->GetDraw3DView());
   }
+
+  bool transferAnswer = true;
+  std::thread::id transferThread;
 
   // Takes the calls logged so far and empties the log.
   std::vector<std::string> Take() {
