@@ -95,8 +95,8 @@ TEST_P(ServiceWindowsTest, CloseAllTableSkipsSymbolEditingAnd3DViews) {
 TEST_P(ServiceWindowsTest, TheEquationEditorIsMadeOnceAndShownEachTime) {
   qmrShowEquationEditor();
   qmrShowEquationEditor();
-  EXPECT_EQ(windows.Take(), (Calls{"factory.CreateEquationEditor host", "editor.Show",
-                                   "editor.Show"}));
+  EXPECT_EQ(windows.Take(),
+            (Calls{"factory.CreateEquationEditor host", "editor.Show", "editor.Show"}));
   IDlgEquationEditor *editor = project.ShowEquationEditor();
   EXPECT_NE(editor, nullptr);
   EXPECT_EQ(project.ShowEquationEditor(), editor);
@@ -221,12 +221,41 @@ TEST_F(WindowThreadTest, WindowsOpenOnTheUiThreadAndCloseWithTheProject) {
   EXPECT_EQ(log, (Calls{"plot.Open", "table.Open"}));
   log.clear();
 
+  // Closed on the UI thread, the windows go at once (before the project drops their pages);
+  // the objects are freed afterwards.
   project.CloseActiveProject();
   EXPECT_EQ(project.GetPlotThreadCount(), 0u);
   EXPECT_EQ(project.GetTableThreadCount(), 0u);
+  EXPECT_EQ(log, (Calls{"plot.DestroyWindow", "table.DestroyWindow"}));
   qm::RunPendingUiCalls();
-  EXPECT_EQ(log, (Calls{"plot.DestroyWindow", "plot.freed", "table.DestroyWindow",
-                        "table.freed"}));
+  EXPECT_EQ(log, (Calls{"plot.DestroyWindow", "table.DestroyWindow", "plot.freed", "table.freed"}));
+}
+
+TEST_F(WindowThreadTest, APlotClosingLeavesTheListOnceAndGoesAfterItsHandler) {
+  std::unique_ptr<IWindowThread> made = Thread("p");
+  IWindowThread *p = made.get();
+  project.CreatePlotThread(std::move(made));
+  made = Thread("table");
+  IWindowThread *table = made.get();
+  project.CreateMathTableThread(std::move(made));
+  qm::RunPendingUiCalls();
+  log.clear();
+  project.ClosePlotThread(table);
+  project.ClosePlotThread(nullptr);
+  EXPECT_EQ(project.GetTableThreadCount(), 1u);
+
+  project.ClosePlotThread(p);
+  EXPECT_EQ(project.GetPlotThreadCount(), 0u);
+  // A second close before the first has run finds nothing.
+  project.ClosePlotThread(p);
+  ASSERT_EQ(answers.Messages().size(), 3u);
+  for (const auto &message : answers.Messages()) {
+    EXPECT_EQ(message.text, u"Could not find Plot dialog.");
+    EXPECT_EQ(message.flags, qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+  }
+  EXPECT_TRUE(log.empty());
+  qm::RunPendingUiCalls();
+  EXPECT_EQ(log, (Calls{"p.DestroyWindow", "p.freed"}));
 }
 
 TEST_F(WindowThreadTest, ATableClosingLeavesTheListOrIsNotFound) {
