@@ -11,6 +11,7 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -42,6 +43,9 @@ CDlgPlot::CDlgPlot(CPlotThread *thread, wxWindow *parent)
 }
 
 void CDlgPlot::OnInitDialog() {
+  // Closed with the project before the event loop came here.
+  if (m_pThread == nullptr)
+    return;
   const wxSize client = GetClientSize();
   const int kind = m_pThread->GetKind();
   m_szPageName = CString(u"Plot_page") + MakeUniqueObjectId();
@@ -94,7 +98,10 @@ void CDlgPlot::OnClose(wxCloseEvent &event) {
     event.Skip();
     return;
   }
-  m_pProject->ClosePlotThread(m_pThread);
+  // Destroyed from the event loop once this handler has returned: the teardown parks the
+  // worker, which must not happen inside the wait of another rendezvous.
+  if (std::shared_ptr<IWindowThread> closing = m_pProject->ClosePlotThread(m_pThread))
+    CallAfter([closing] { closing->DestroyWindow(); });
 }
 
 void CDlgPlot::OnSize(wxSizeEvent &event) {

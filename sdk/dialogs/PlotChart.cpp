@@ -95,14 +95,14 @@ void ApplyStyle(CSvgNodePgTrendSeries &series, const CString &style) {
     }
 }
 
-// A new series over n samples: all of them are kept, however many (the series' bound is
-// raised first).
+// A new series over n samples: all of them are kept, however many. The series trims its
+// pending samples once they reach its bound, so the bound is raised past n first.
 CSvgNodePgTrendSeries *NewSeries(CSvgHandler &page, CSvgNodePgTrend &chart, int number, int n) {
   CString id;
   id.Format(u"Series_%d", number);
   CSvgNodePgTrendSeries *series = page.AddTrendSeries(&chart, id.GetString());
-  if (series != nullptr && unsigned(n) > series->Get_series_max_size())
-    series->Set_series_max_size(unsigned(n), false);
+  if (series != nullptr && unsigned(n) >= series->Get_series_max_size())
+    series->Set_series_max_size(unsigned(n) + 1, false);
   return series;
 }
 

@@ -26,7 +26,9 @@ void CPlotThread::Open() {
     return;
   m_pDialog = new CDlgPlot(this, HostWindow(m_pProject));
   m_pDialog->Show();
-  m_pDialog->OnInitDialog();
+  // The chart is made from the event loop: this call may run inside a wait on the worker,
+  // where no other rendezvous can start.
+  m_pDialog->CallAfter(&CDlgPlot::OnInitDialog);
 }
 
 void CPlotThread::DestroyWindow() {

@@ -617,10 +617,11 @@ public:
   // A math-table window closing: its window is destroyed and it leaves the list; one that is
   // not in the list shows "Could not find Table dialog.". UI thread.
   void CloseTableThread(IWindowThread *thread);
-  // A plot window closing: it leaves the list while the worker is paused (request 127), and
-  // its window is destroyed and freed after the caller's handler returns; one that is not in
-  // the list (a second close) shows "Could not find Plot dialog.". UI thread.
-  void ClosePlotThread(IWindowThread *thread);
+  // A plot window closing: it leaves the list while the worker is paused (request 127) and
+  // its entry is returned, for the window to destroy once its own handler has returned (and
+  // outside any wait on the worker). One that is not in the list (a second close) shows "Could
+  // not find Plot dialog." and gives null. UI thread.
+  std::shared_ptr<IWindowThread> ClosePlotThread(IWindowThread *thread);
   // How many plot (math-table) windows the project keeps.
   std::size_t GetPlotThreadCount() const;
   std::size_t GetTableThreadCount() const;

@@ -83,19 +83,16 @@ void CQMRProject::CloseTableThread(IWindowThread *thread) {
   qm::PostToUiThread([found = std::move(found)] {});
 }
 
-void CQMRProject::ClosePlotThread(IWindowThread *thread) {
+std::shared_ptr<IWindowThread> CQMRProject::ClosePlotThread(IWindowThread *thread) {
   std::shared_ptr<IWindowThread> found;
   Rendezvous(kRequestClosePlotWindow, [&] {
     std::lock_guard lock(m_windowThreadMutex);
     found = TakeFrom(m_plotThreads, thread);
   });
-  if (found == nullptr) {
+  if (found == nullptr)
     qm::MessageBox(u"Could not find Plot dialog.", CString(),
                    qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-    return;
-  }
-  // The window's close handler is still running: the window and its object go after it.
-  qm::PostToUiThread([found = std::move(found)] { found->DestroyWindow(); });
+  return found;
 }
 
 std::size_t CQMRProject::GetPlotThreadCount() const {

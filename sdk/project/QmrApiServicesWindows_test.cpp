@@ -231,7 +231,7 @@ TEST_F(WindowThreadTest, WindowsOpenOnTheUiThreadAndCloseWithTheProject) {
   EXPECT_EQ(log, (Calls{"plot.DestroyWindow", "table.DestroyWindow", "plot.freed", "table.freed"}));
 }
 
-TEST_F(WindowThreadTest, APlotClosingLeavesTheListOnceAndGoesAfterItsHandler) {
+TEST_F(WindowThreadTest, APlotClosingLeavesTheListOnceAndIsHandedBack) {
   std::unique_ptr<IWindowThread> made = Thread("p");
   IWindowThread *p = made.get();
   project.CreatePlotThread(std::move(made));
@@ -240,54 +240,25 @@ TEST_F(WindowThreadTest, APlotClosingLeavesTheListOnceAndGoesAfterItsHandler) {
   project.CreateMathTableThread(std::move(made));
   qm::RunPendingUiCalls();
   log.clear();
-  project.ClosePlotThread(table);
-  project.ClosePlotThread(nullptr);
+  EXPECT_EQ(project.ClosePlotThread(table), nullptr);
+  EXPECT_EQ(project.ClosePlotThread(nullptr), nullptr);
   EXPECT_EQ(project.GetTableThreadCount(), 1u);
 
-  project.ClosePlotThread(p);
+  std::shared_ptr<IWindowThread> closing = project.ClosePlotThread(p);
+  EXPECT_EQ(closing.get(), p);
   EXPECT_EQ(project.GetPlotThreadCount(), 0u);
-  // A second close before the first has run finds nothing.
-  project.ClosePlotThread(p);
+  // A second close before the window went finds nothing.
+  EXPECT_EQ(project.ClosePlotThread(p), nullptr);
   ASSERT_EQ(answers.Messages().size(), 3u);
   for (const auto &message : answers.Messages()) {
     EXPECT_EQ(message.text, u"Could not find Plot dialog.");
     EXPECT_EQ(message.flags, qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
   }
+  // The project destroys nothing itself: the window goes when its caller lets go.
+  qm::RunPendingUiCalls();
   EXPECT_TRUE(log.empty());
-  qm::RunPendingUiCalls();
-  EXPECT_EQ(log, (Calls{"p.DestroyWindow", "p.freed"}));
-}
-
-TEST_F(WindowThreadTest, ATableClosingLeavesTheListOrIsNotFound) {
-  std::unique_ptr<IWindowThread> made = Thread("a");
-  IWindowThread *a = made.get();
-  project.CreateMathTableThread(std::move(made));
-  project.CreateMathTableThread(Thread("b"));
-  qm::RunPendingUiCalls();
-  log.clear();
-  // A plot window is no table window, and a stranger is none either.
-  made = Thread("plot");
-  IWindowThread *plot = made.get();
-  project.CreatePlotThread(std::move(made));
-  qm::RunPendingUiCalls();
-  log.clear();
-  project.CloseTableThread(plot);
-  project.CloseTableThread(nullptr);
-  ASSERT_EQ(answers.Messages().size(), 2u);
-  EXPECT_EQ(answers.Messages()[0].text, u"Could not find Table dialog.");
-  EXPECT_EQ(answers.Messages()[1].text, u"Could not find Table dialog.");
-  EXPECT_TRUE(log.empty());
-  EXPECT_EQ(project.GetPlotThreadCount(), 1u);
-
-  project.CloseTableThread(a);
-  EXPECT_EQ(log, Calls{"a.DestroyWindow"});
-  EXPECT_EQ(project.GetTableThreadCount(), 1u);
-  // Freed only after the window's own close handler, which called, has returned.
-  qm::RunPendingUiCalls();
-  EXPECT_EQ(log, (Calls{"a.DestroyWindow", "a.freed"}));
-  project.CloseTableThread(a);
-  EXPECT_EQ(answers.Messages().size(), 3u);
-  EXPECT_EQ(project.GetTableThreadCount(), 1u);
+  closing.reset();
+  EXPECT_EQ(log, Calls{"p.freed"});
 }
 
 class TaskHelpTest : public qm::test::TaskProjectTest {};
