@@ -16,8 +16,10 @@
 #include "sdk/script/InterfaceLua.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/varix/VarixWindows.h"
+#include "sdk/view/DrawScrollView.h"
 #include "tests/support/ProjectFixture.h"
 #include "tests/support/WindowTestSupport.h"
+#include "tests/tools/WindowCapture.h"
 
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
@@ -101,6 +103,16 @@ TEST(DlgPlotTest, AScriptsPlotShowsItsChartAndClosesOnceThroughTheProject) {
   ASSERT_NE(plot->GetChart().GetTrend(), nullptr);
   EXPECT_EQ(plot->GetChart().GetTrend()->GetSeriesCount(), 1);
   EXPECT_EQ(plot->GetChart().GetTrend()->Get_xview_max(), 6);
+
+  // The worker draws the chart's dark frame and the window shows it.
+  auto *window = dynamic_cast<CDrawScrollView *>(plot->GetView()->GetDrawScrollView());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    return window->GetFinishedFrames() > 0 &&
+           window->GetPaintedFrame() == window->GetFinishedFrames();
+  }));
+  const qm::test::Frame shown = qm::test::CaptureClient(window->GetWindow());
+  EXPECT_TRUE(qm::test::Near(shown.At(3, 3), {30, 30, 30, 255}, 3)) << shown.At(3, 3);
 
   // Resizing lays the chart out again at the worker's pause.
   plot->SetClientSize(wxSize(700, 420));

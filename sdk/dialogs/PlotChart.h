@@ -18,7 +18,7 @@ class CSvgNodePgTrendGraph;
 
 class CPlotChart {
 public:
-  // The window's text for "Not support chart type.": kinds outside 0 to 6 build nothing.
+  // Kinds 0 to 6 have a chart; the window shows "Not support chart type." for any other.
   static bool IsKnownKind(int kind) { return kind >= 0 && kind <= 6; }
 
   // Builds the chart of the kind over the values at (0, 0) sized width x height, lays it out
