@@ -4,6 +4,10 @@
 #include "sdk/dialogs/DlgDBTable.h"
 #include "sdk/dialogs/DlgRuntimeDebug.h"
 #include "sdk/dialogs/DlgRuntimeWin.h"
+#include "sdk/dialogs/PlotThread.h"
+#include "sdk/project/QMRProject.h"
+
+#include <wx/app.h>
 
 std::unique_ptr<IDlgRuntimeDebug> CDialogWindowFactory::CreateRuntimeDebug() {
   if (!CanMakeWindows())
@@ -25,4 +29,31 @@ std::unique_ptr<IDBListWindow> CDBListDialogFactory::CreateListWindow(DBListKind
     return nullptr;
   qm::WxUiHost::InstallIfNone();
   return std::make_unique<CDlgDBTable>(owner);
+}
+
+namespace {
+
+// Scripts ask for these windows on the project's worker: the windows themselves are made
+// later on the user-interface thread, so only a running wx application is asked for.
+bool CanOpenLater(CQMRProject *project) {
+  if (project == nullptr || wxTheApp == nullptr || !wxTheApp->IsGUI())
+    return false;
+  qm::WxUiHost::InstallIfNone();
+  return true;
+}
+
+} // namespace
+
+void CVarixDialogWindows::CreatePlotThread(CQMRProject *project, std::vector<Varix> series,
+                                           std::vector<CString> styles, VarixPlotKind kind) {
+  if (!CanOpenLater(project))
+    return;
+  project->CreatePlotThread(
+      std::make_unique<CPlotThread>(project, std::move(series), std::move(styles), int(kind)));
+}
+
+void CVarixDialogWindows::CreateMathTableThread(CQMRProject *project, std::vector<Varix> tables) {
+  if (!CanOpenLater(project))
+    return;
+  project->CreateMathTableThread(std::make_unique<CMathTableThread>(project, std::move(tables)));
 }

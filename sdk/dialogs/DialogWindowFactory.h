@@ -3,6 +3,7 @@
 // runtime message window and the runtime pop-up frame. Like the page windows, the dialogs are
 // made only while a wx application runs and only on its user-interface thread.
 #include "sdk/db/DBListWindows.h"
+#include "sdk/varix/VarixWindows.h"
 #include "sdk/view/ViewWindowFactory.h"
 
 class CDialogWindowFactory : public CViewWindowFactory {
@@ -17,4 +18,13 @@ public:
 class CDBListDialogFactory : public IDBListWindowFactory {
 public:
   std::unique_ptr<IDBListWindow> CreateListWindow(DBListKind kind, CDBManager &owner) override;
+};
+
+// The array library's plot and table windows, kept in the project's lists; none is made for
+// a call without project or where windows cannot be made.
+class CVarixDialogWindows : public IVarixWindows {
+public:
+  void CreatePlotThread(CQMRProject *project, std::vector<Varix> series,
+                        std::vector<CString> styles, VarixPlotKind kind) override;
+  void CreateMathTableThread(CQMRProject *project, std::vector<Varix> tables) override;
 };

@@ -7,16 +7,20 @@ namespace {
 struct Registration {
   CDialogWindowFactory factory;
   CDBListDialogFactory lists;
+  CVarixDialogWindows varix;
   Registration() {
     SetViewWindowFactory(&factory);
     SetDBListWindowFactory(&lists);
+    previousVarix = SetVarixWindows(&varix);
   }
   ~Registration() {
     if (GetViewWindowFactory() == &factory)
       SetViewWindowFactory(nullptr);
     if (GetDBListWindowFactory() == &lists)
       SetDBListWindowFactory(nullptr);
+    SetVarixWindows(previousVarix);
   }
+  IVarixWindows *previousVarix = nullptr;
 };
 
 const Registration g_registration;

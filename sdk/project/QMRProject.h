@@ -617,12 +617,18 @@ public:
   // A math-table window closing: its window is destroyed and it leaves the list; one that is
   // not in the list shows "Could not find Table dialog.". UI thread.
   void CloseTableThread(IWindowThread *thread);
+  // A plot window closing: it leaves the list while the worker is paused (request 127) and
+  // its entry is returned, for the window to destroy once its own handler has returned (and
+  // outside any wait on the worker). One that is not in the list (a second close) shows "Could
+  // not find Plot dialog." and gives null. UI thread.
+  std::shared_ptr<IWindowThread> ClosePlotThread(IWindowThread *thread);
   // How many plot (math-table) windows the project keeps.
   std::size_t GetPlotThreadCount() const;
   std::size_t GetTableThreadCount() const;
   // Every 2D view outside component mode closes all its table windows. UI thread.
   void CloseAllTable();
-  // Closes every plot and math-table window (on the UI thread) and the equation editor.
+  // Closes every plot and math-table window and the equation editor: in place on the UI
+  // thread, else posted to it.
   void CloseToolWindows();
   // Calls the task module's help entry with the text when the task exists and has one.
   void ShowTaskHelp(const CString &id, const CString &text);

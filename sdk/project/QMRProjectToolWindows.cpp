@@ -4,6 +4,7 @@
 
 #include "platform/Ui.h"
 #include "sdk/project/QMRView.h"
+#include "sdk/project/RequestTable.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/project/ViewWindows.h"
 
@@ -23,9 +24,28 @@ void Keep(std::mutex &mutex, std::vector<std::shared_ptr<IWindowThread>> &list,
   qm::PostToUiThread([thread = list.back()] { thread->Open(); });
 }
 
-// Destroys the window on the UI thread and frees it there once no call holds it.
+// Destroys the window on the UI thread and frees it there once no call holds it. On the UI
+// thread it goes at once, so that it lets go of its view and page before the project drops
+// them; the object itself is freed after the running handler returns.
 void CloseOnUiThread(std::shared_ptr<IWindowThread> thread) {
+  if (qm::IsUiThread()) {
+    thread->DestroyWindow();
+    qm::PostToUiThread([thread = std::move(thread)] {});
+    return;
+  }
   qm::PostToUiThread([thread = std::move(thread)] { thread->DestroyWindow(); });
+}
+
+// The window's entry taken out of the list; null when it is not there.
+std::shared_ptr<IWindowThread> TakeFrom(std::vector<std::shared_ptr<IWindowThread>> &list,
+                                        IWindowThread *thread) {
+  const auto at = std::find_if(list.begin(), list.end(),
+                               [thread](const auto &kept) { return kept.get() == thread; });
+  if (thread == nullptr || at == list.end())
+    return nullptr;
+  std::shared_ptr<IWindowThread> found = std::move(*at);
+  list.erase(at);
+  return found;
 }
 
 } // namespace
@@ -51,20 +71,28 @@ void CQMRProject::CloseTableThread(IWindowThread *thread) {
   std::shared_ptr<IWindowThread> found;
   {
     std::lock_guard lock(m_windowThreadMutex);
-    const auto at = std::find_if(m_tableThreads.begin(), m_tableThreads.end(),
-                                 [thread](const auto &kept) { return kept.get() == thread; });
-    if (thread != nullptr && at != m_tableThreads.end()) {
-      found = std::move(*at);
-      m_tableThreads.erase(at);
-    }
+    found = TakeFrom(m_tableThreads, thread);
   }
   if (found == nullptr) {
-    qm::MessageBox(u"Could not find Table dialog.");
+    qm::MessageBox(u"Could not find Table dialog.", CString(),
+                   qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
     return;
   }
   found->DestroyWindow();
   // The window's own close handler is still running: the object goes after it returns.
   qm::PostToUiThread([found = std::move(found)] {});
+}
+
+std::shared_ptr<IWindowThread> CQMRProject::ClosePlotThread(IWindowThread *thread) {
+  std::shared_ptr<IWindowThread> found;
+  Rendezvous(kRequestClosePlotWindow, [&] {
+    std::lock_guard lock(m_windowThreadMutex);
+    found = TakeFrom(m_plotThreads, thread);
+  });
+  if (found == nullptr)
+    qm::MessageBox(u"Could not find Plot dialog.", CString(),
+                   qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+  return found;
 }
 
 std::size_t CQMRProject::GetPlotThreadCount() const {

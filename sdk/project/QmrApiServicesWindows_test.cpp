@@ -95,8 +95,8 @@ TEST_P(ServiceWindowsTest, CloseAllTableSkipsSymbolEditingAnd3DViews) {
 TEST_P(ServiceWindowsTest, TheEquationEditorIsMadeOnceAndShownEachTime) {
   qmrShowEquationEditor();
   qmrShowEquationEditor();
-  EXPECT_EQ(windows.Take(), (Calls{"factory.CreateEquationEditor host", "editor.Show",
-                                   "editor.Show"}));
+  EXPECT_EQ(windows.Take(),
+            (Calls{"factory.CreateEquationEditor host", "editor.Show", "editor.Show"}));
   IDlgEquationEditor *editor = project.ShowEquationEditor();
   EXPECT_NE(editor, nullptr);
   EXPECT_EQ(project.ShowEquationEditor(), editor);
@@ -221,44 +221,44 @@ TEST_F(WindowThreadTest, WindowsOpenOnTheUiThreadAndCloseWithTheProject) {
   EXPECT_EQ(log, (Calls{"plot.Open", "table.Open"}));
   log.clear();
 
+  // Closed on the UI thread, the windows go at once (before the project drops their pages);
+  // the objects are freed afterwards.
   project.CloseActiveProject();
   EXPECT_EQ(project.GetPlotThreadCount(), 0u);
   EXPECT_EQ(project.GetTableThreadCount(), 0u);
+  EXPECT_EQ(log, (Calls{"plot.DestroyWindow", "table.DestroyWindow"}));
   qm::RunPendingUiCalls();
-  EXPECT_EQ(log, (Calls{"plot.DestroyWindow", "plot.freed", "table.DestroyWindow",
-                        "table.freed"}));
+  EXPECT_EQ(log, (Calls{"plot.DestroyWindow", "table.DestroyWindow", "plot.freed", "table.freed"}));
 }
 
-TEST_F(WindowThreadTest, ATableClosingLeavesTheListOrIsNotFound) {
-  std::unique_ptr<IWindowThread> made = Thread("a");
-  IWindowThread *a = made.get();
-  project.CreateMathTableThread(std::move(made));
-  project.CreateMathTableThread(Thread("b"));
-  qm::RunPendingUiCalls();
-  log.clear();
-  // A plot window is no table window, and a stranger is none either.
-  made = Thread("plot");
-  IWindowThread *plot = made.get();
+TEST_F(WindowThreadTest, APlotClosingLeavesTheListOnceAndIsHandedBack) {
+  std::unique_ptr<IWindowThread> made = Thread("p");
+  IWindowThread *p = made.get();
   project.CreatePlotThread(std::move(made));
+  made = Thread("table");
+  IWindowThread *table = made.get();
+  project.CreateMathTableThread(std::move(made));
   qm::RunPendingUiCalls();
   log.clear();
-  project.CloseTableThread(plot);
-  project.CloseTableThread(nullptr);
-  ASSERT_EQ(answers.Messages().size(), 2u);
-  EXPECT_EQ(answers.Messages()[0].text, u"Could not find Table dialog.");
-  EXPECT_EQ(answers.Messages()[1].text, u"Could not find Table dialog.");
-  EXPECT_TRUE(log.empty());
-  EXPECT_EQ(project.GetPlotThreadCount(), 1u);
+  EXPECT_EQ(project.ClosePlotThread(table), nullptr);
+  EXPECT_EQ(project.ClosePlotThread(nullptr), nullptr);
+  EXPECT_EQ(project.GetTableThreadCount(), 1u);
 
-  project.CloseTableThread(a);
-  EXPECT_EQ(log, Calls{"a.DestroyWindow"});
-  EXPECT_EQ(project.GetTableThreadCount(), 1u);
-  // Freed only after the window's own close handler, which called, has returned.
+  std::shared_ptr<IWindowThread> closing = project.ClosePlotThread(p);
+  EXPECT_EQ(closing.get(), p);
+  EXPECT_EQ(project.GetPlotThreadCount(), 0u);
+  // A second close before the window went finds nothing.
+  EXPECT_EQ(project.ClosePlotThread(p), nullptr);
+  ASSERT_EQ(answers.Messages().size(), 3u);
+  for (const auto &message : answers.Messages()) {
+    EXPECT_EQ(message.text, u"Could not find Plot dialog.");
+    EXPECT_EQ(message.flags, qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+  }
+  // The project destroys nothing itself: the window goes when its caller lets go.
   qm::RunPendingUiCalls();
-  EXPECT_EQ(log, (Calls{"a.DestroyWindow", "a.freed"}));
-  project.CloseTableThread(a);
-  EXPECT_EQ(answers.Messages().size(), 3u);
-  EXPECT_EQ(project.GetTableThreadCount(), 1u);
+  EXPECT_TRUE(log.empty());
+  closing.reset();
+  EXPECT_EQ(log, Calls{"p.freed"});
 }
 
 class TaskHelpTest : public qm::test::TaskProjectTest {};
