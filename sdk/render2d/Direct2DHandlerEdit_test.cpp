@@ -3,11 +3,13 @@
 // they write, the present flags while dragging and after, and the band.
 #include "sdk/render2d/Direct2DHandler.h"
 
+#include "sdk/project/DataEventHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeLine.h"
 #include "sdk/svg/SvgNodeRect.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "tests/tools/SelectTestPage.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +26,13 @@ CSvgNodeGbase *G(CSvgNodeBase *node) {
   return static_cast<CSvgNodeGbase *>(node);
 }
 
-// "d x y" press, "m x y" move, "u x y" release, "s" Shift held for what follows.
+// "d x y" press, "m x y" move, "u x y" release, "s" Shift held for what follows, "n" no key
+// held.
 void Play(SelectTestPage &f, const std::string &gestures) {
   std::istringstream in(gestures);
   for (std::string g; in >> g;) {
-    if (g == "s") {
-      f.engine.SetInputFlags(4);
+    if (g == "s" || g == "n") {
+      f.engine.SetInputFlags(g == "s" ? 4 : 0);
       continue;
     }
     int x = 0, y = 0;
@@ -134,6 +137,52 @@ TEST(Direct2DHandlerEditTest, ACornerHandleDragResizesFromTheSavedBox) {
   EXPECT_FLOAT_EQ(back->Get_width(), 110);
   EXPECT_FLOAT_EQ(back->Get_height(), 90);
   EXPECT_EQ(f.engine.GetHitHandle(), -1);
+}
+
+// Every node's saved attributes in document order: what the page file would hold.
+std::u16string PageText(CSvgNodeBase *node) {
+  std::u16string text = SavedText(*node) + u"\n";
+  for (CSvgNodeBase *c = node->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
+    text += PageText(c);
+  return text;
+}
+
+TEST(Direct2DHandlerEditTest, ADragIsOneUndoStepAndAClickNone) {
+  const struct {
+    const char *gestures;
+    int steps;
+  } cases[] = {
+      {"d 50 50 u 50 50", 0},
+      {"d 50 50 m 50 50 u 50 50", 0},
+      {"d 50 50 m 60 70 m 80 90 u 80 90", 1},
+      // Shift+click two shapes, then drag both.
+      {"d 50 50 u 50 50 s d 170 30 u 170 30 n d 170 30 m 180 40 u 180 40", 1},
+      // Corner handle, rotation knob and line end.
+      {"d 50 50 u 50 50 d 110 90 m 130 120 u 130 120", 1},
+      {"d 30 170 u 30 170 d 40 130 m 60 140 u 60 140", 1},
+      {"d 100 250 u 100 250 d 200 250 m 210 240 u 210 240", 1},
+  };
+  for (const auto &c : cases) {
+    SelectTestPage f;
+    CDataEventHandler &events = *f.page.GetEventHandle();
+    const std::u16string before = PageText(f.Root());
+    const std::size_t steps = events.GetEventCount();
+    Play(f, c.gestures);
+    EXPECT_FALSE(f.engine.GetModifyOpen()) << c.gestures;
+    ASSERT_EQ(events.GetEventCount(), steps + c.steps) << c.gestures;
+    if (c.steps == 0) {
+      EXPECT_EQ(PageText(f.Root()), before) << c.gestures;
+      continue;
+    }
+    const std::u16string after = PageText(f.Root());
+    EXPECT_NE(after, before) << c.gestures;
+    f.engine.ResetRenderEditState();
+    f.engine.SetRenderObjectReset();
+    events.Undo();
+    EXPECT_EQ(PageText(f.Root()), before) << c.gestures;
+    events.Redo();
+    EXPECT_EQ(PageText(f.Root()), after) << c.gestures;
+  }
 }
 
 } // namespace

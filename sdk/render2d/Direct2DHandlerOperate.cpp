@@ -109,6 +109,7 @@ void CDirect2DHandler::OnLButtonDown(int x, int y) {
   m_bTextEditing = false;
   m_pEditedText = nullptr;
   if (m_bEditOperationMode) {
+    InsertEditText(u" ", false); // the typing run ends before the pointer acts
     if (EditPress(point)) {
       Render();
       UpdateEditCursor(point);
@@ -195,7 +196,7 @@ void CDirect2DHandler::OnLButtonUp(int x, int y) {
   if (m_bEditOperationMode) {
     EditRelease({float(x), float(y)});
     NotifySelectionDone();
-    m_bModifyOpen = false;
+    CloseModifyEvent();
     Render();
     return;
   }
