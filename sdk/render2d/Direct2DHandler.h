@@ -348,6 +348,8 @@ public:
   // registers them as the reference's group members; the count plus the nodes counted.
   int ComputeBounds(CSvgNodeBase *reference, CSvgNodeBase *node, gfx::RectF &box, int count);
   void DrawRubberBand();
+  // The vertex handles of a polyline or polygon object at half the handle size.
+  void DrawVertexHandles(CQmrObject *object);
   int GetLastTrackerCount() const { return m_nLastTrackerCount; }
   // Selected block instances in operation mode: the highlight instead of a tracker.
   void UpdateInstanceBounds(CSvgNodeBase *node);

@@ -7,6 +7,8 @@
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrLine.h"
 #include "sdk/render2d/QmrPolygon.h"
+#include "sdk/render2d/QmrText.h"
+#include "sdk/render2d/QmrTrend.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -106,6 +108,10 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
   if (!m_selection.empty()) {
     m_bSelectionMoved = true;
     KeepTextInputOf(m_selection.size() == 1 ? m_selection.front() : nullptr);
+    // The press that starts or goes on typing puts the caret under the pointer.
+    if (auto *text =
+            m_bTextEditing ? dynamic_cast<CQmrText *>(FindRenderObject(m_pEditedText)) : nullptr)
+      text->SetCaretFromPoint(int(point.x), int(point.y), false);
   }
   for (CSvgNodeBase *node : m_selection) {
     CQmrObject *object = FindRenderObject(node);
@@ -119,6 +125,8 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
         local.Invert() ? local * object->objectTransform : object->objectTransform;
     object->dragParentValid = parent.Invert();
     object->dragParentInverse = parent;
+    if (auto *trend = dynamic_cast<CQmrTrend *>(object))
+      trend->SaveStartBoxes();
   }
   m_bBandArmed = true;
   m_bandStart = m_bandEnd = point;
@@ -292,6 +300,10 @@ void CDirect2DHandler::MoveNode(gfx::Point2F point, CSvgNodeBase *node, bool fin
   const gfx::Matrix3x2 &toParent = object->dragParentInverse;
   const gfx::Point2F from = toParent.TransformPoint(m_downPoint);
   const gfx::Point2F to = toParent.TransformPoint(point);
+  if (auto *trend = dynamic_cast<CQmrTrend *>(object); trend != nullptr && trend->partSelected) {
+    trend->MoveElement({to.x - from.x, to.y - from.y}, final);
+    return; // the chart's selected part moves, not the chart
+  }
   g->Set_pg_xtranslate(object->dragTranslation.x + (to.x - from.x), final);
   g->Set_pg_ytranslate(object->dragTranslation.y + (to.y - from.y), final);
   if (type == DEF_NODE_USE)

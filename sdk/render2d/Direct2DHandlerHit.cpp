@@ -404,7 +404,15 @@ int CDirect2DHandler::HitTestHandle(gfx::Point2F point, CSvgNodeBase *node) {
   CQmrObject *object = FindRenderObject(node);
   if (object == nullptr)
     return -1;
-  return object->HitTestTracker(ViewToLocal(point, *object));
+  const gfx::Point2F local = ViewToLocal(point, *object);
+  // A path's adjust and angle handles, and a trend's part handles, lie over its tracker.
+  if (const auto *path = dynamic_cast<const CQmrPath *>(object))
+    if (const int handle = path->HitTestAdjustHandle(local); handle != -1)
+      return handle;
+  const int handle = object->HitTestTracker(local);
+  if (const auto *trend = dynamic_cast<const CQmrTrend *>(object); trend != nullptr && handle == -1)
+    return trend->HitTestElement(local);
+  return handle;
 }
 
 bool CDirect2DHandler::HitTestHandles(gfx::Point2F point, CSvgNodeBase *node) {

@@ -3,6 +3,7 @@
 // and the cursor shows a hand over anything that reacts to a click.
 #include "sdk/project/QMRProject.h"
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/QmrText.h"
 #include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -147,7 +148,10 @@ void CDirect2DHandler::OnMouseMove(int x, int y) {
     return;
   }
   if (m_bTextEditing && m_bLeftButtonDown && m_pCreatingNode == nullptr) {
-    // The box being typed into keeps the pointer; a new box is still being sized.
+    // The box being typed into keeps the pointer, which extends its text selection; a new
+    // box is still being sized.
+    if (auto *text = dynamic_cast<CQmrText *>(FindRenderObject(m_pEditedText)))
+      text->SetCaretFromPoint(x, y, true);
     Render();
     return;
   }
