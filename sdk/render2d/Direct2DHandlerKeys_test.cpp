@@ -297,4 +297,23 @@ TEST(Direct2DHandlerKeysTest, EscapeClearsTheSelectionAndResetsTheTool) {
   EXPECT_TRUE(e.log.empty());
 }
 
+TEST(Direct2DHandlerKeysTest, TheWheelScrollsTheEditedBoxInBothModesAndNeverZooms) {
+  for (const bool editing : {true, false}) {
+    KeyPage k(u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20",
+              {{u"multiline", u"true"}});
+    k.box->Set_vertical_scroll(true);
+    k.f.Render();
+    k.f.engine.SetEditOperationMode(editing);
+    ASSERT_NE(k.Text().verticalBar, nullptr);
+    k.f.engine.OnMouseWheel(-120, 100, 60);
+    EXPECT_EQ(k.Text().scrollY, 24) << editing;
+    EXPECT_FLOAT_EQ(k.f.engine.GetZoomX(), 1) << editing;
+    // Nothing typed into: the wheel zooms as ever.
+    k.f.engine.SetEditedText(nullptr);
+    k.f.engine.SetEditOperationMode(true);
+    k.f.engine.OnMouseWheel(120, 100, 60);
+    EXPECT_FLOAT_EQ(k.f.engine.GetZoomX(), 1.1f) << editing;
+  }
+}
+
 } // namespace
