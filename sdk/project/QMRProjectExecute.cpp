@@ -82,6 +82,9 @@ void RenderIfAny(IDirect2DHandler *engine) {
 // Pointer input and resizes: the point or the size, then a render where the window shows one.
 void ApplyPointerInput(IDirect2DHandler &engine, const ProjectRequest &r) {
   const Point at = PointOf(r.pSecond);
+  // The button requests carry the mouse flags first: Shift and Alt are read from them.
+  if (r.nCode >= kRequestLButtonDown && r.nCode <= kRequestLButtonDblClk)
+    engine.SetInputFlags(int(RequestValue<std::uint32_t>(r.pFirst)));
   switch (r.nCode) {
   case kRequestLButtonDown:
     engine.OnLButtonDown(at.x, at.y);
@@ -121,6 +124,9 @@ void ApplyPointerInput(IDirect2DHandler &engine, const ProjectRequest &r) {
 // Keys and the input method's composition.
 void ApplyKeyInput(IDirect2DHandler &engine, const ProjectRequest &r) {
   const int value = RequestValue<std::int32_t>(r.pFirst);
+  // The window puts the same flags in the third slot of the key and character requests.
+  if (r.nCode >= kRequestKeyDown && r.nCode <= kRequestImeComposition)
+    engine.SetInputFlags(RequestValue<std::int32_t>(r.pThird));
   switch (r.nCode) {
   case kRequestKeyDown:
     engine.OnKeyDown(value);

@@ -232,6 +232,8 @@ public:
 
   // Editing commands on the selection.
   virtual void OnEditDelete() {}
+  // Posts the deletion of the selection (request 31) to the window's own queue.
+  virtual void PostEditDelete() {}
   virtual void OnEditCut() {}
   virtual void OnEditCopy() {}
   virtual void OnEditPaste() {}

@@ -112,6 +112,7 @@ void CDirect2DHandler::SetSvgHandler(CSvgHandler *handler) {
   m_pHoveredNode = nullptr;
   m_pHoveredInstance = nullptr;
   m_bHoverThroughInstance = false;
+  CloseModifyEvent(); // a drag under way ends on the page it started on
   SetRenderObjectReset();
   m_pSvgHandler = handler;
   if (handler == nullptr && m_pProject != nullptr)

@@ -22,8 +22,10 @@
 #include <memory>
 #include <vector>
 
+class CPageHistory;
 class CQMRProject;
 class CQmrEllipse;
+class CQmrText;
 class CSvgHandler;
 class CSvgNodeBase;
 class CSvgNodePgLink;
@@ -48,7 +50,8 @@ public:
   // Screen resolution / 96, set by the view (1 by default).
   void SetDpiFactor(double factor) { m_dDpiFactor = factor; }
   void SetProject(CQMRProject *project) { m_pProject = project; }
-  // The window that shows the engine's page; a pasted image is made through it.
+  // The window that shows the engine's page (null: none): a pasted image is made through it,
+  // the arrow keys move its selection and Delete posts its deletion.
   void SetOwnerView(IDrawScrollView *view) { m_pOwnerView = view; }
   CQMRProject *GetProject() const { return m_pProject; }
   // Attaches a page (null: nothing to draw, with a warning); the render objects go.
@@ -146,11 +149,25 @@ public:
   // allows it.
   void GlueInstance(CSvgNodeBase *instance);
 
-  // The editor keys: Escape and Delete end or drop a creation. mode 0 repeat, 1 first press,
-  // 2 release.
+  // The editor keys: Escape and Delete end or drop a creation, else Escape clears the
+  // selection, Delete (released) and the arrows go to the owner view. mode 0 repeat, 1 first
+  // press, 2 release.
   void HandleKeyCommand(int key, int mode);
+  // Keys go to the text edited in place first; an arrow acts only while no other is held.
   void OnKeyDown(int key) override;
   void OnKeyUp(int key) override;
+  // A typed character (a UTF-16 unit, or a code above 0xFFFF) into the one selected text or
+  // box edited in place; a number box takes digits only.
+  void OnChar(int code) override;
+  void OnImeComposition(std::int32_t code, std::int32_t flags) override;
+  void SetCompositionState(int state) override { m_nImeState = state; }
+  int GetCompositionState() const override { return m_nImeState; }
+  // Typed text at the caret (insert) into the first selected text or box; a blank, tab or
+  // line break ends the word, committing the edit as one undo step.
+  void InsertEditText(const CString &text, bool insert);
+  // The caret and editing keys of the text edited in place; false when none is.
+  bool OnTextEditKey(int key);
+  bool GetTypingRun() const { return m_bTypingRun; }
 
   // View transform, zoom and pan.
   int OnMouseWheel(std::int16_t delta, int x, int y);
@@ -172,8 +189,14 @@ public:
   bool GetEditOperationMode() const { return m_bEditOperationMode; }
   void SetComponentMode(bool on) { m_bComponentMode = on; }
   bool GetComponentMode() const { return m_bComponentMode; }
+  // Pin placement: the next press places a pin (in a symbol only), its release selects it.
   void SetPinPlacement(bool on) { m_bPinPlacement = on; }
   bool GetPinPlacement() const { return m_bPinPlacement; }
+  void SetSelConnectionPin(bool on) override { m_bPinPlacement = on; }
+  bool GetSelConnectionPin() const override { return m_bPinPlacement; }
+  // A pin with its circle under the edited symbol at the view point, the circle being created;
+  // on a page a message, and placement ends.
+  void PlacePin(gfx::Point2F point);
   void SetRuntimePanWheel(bool on) { m_bRuntimePanWheel = on; }
   bool GetRuntimePanWheel() const { return m_bRuntimePanWheel; }
   // What the view's window sets outside editing: the edit operation mode, the colour around
@@ -264,8 +287,11 @@ public:
   // Turns the node about its centre by the angle from the last position to the point.
   void RotateNode(gfx::Point2F point, CSvgNodeBase *node, bool final);
   void MoveRotationCentre(gfx::Point2F point, CSvgNodeBase *node, bool final);
-  // Set between the first real movement of a drag and the release.
+  // Set between the first real movement of a drag and the release, which bracket one undo
+  // step over the selection's edit targets.
   bool GetModifyOpen() const { return m_bModifyOpen; }
+  void OpenModifyEvent();
+  void CloseModifyEvent();
 
   // Selection.
   void ClearSelection();
@@ -299,6 +325,13 @@ public:
   bool GetLeftDrag() const { return m_bLeftDrag; }
   void SetPointEditMode(CSvgNodeBase *node, bool on);
   bool IsPointEditPolyline(CSvgNodeBase *node) const;
+  // Re-routes the link lines ending on the node (a pin, a symbol instance or a link line) and
+  // its descendants: each line's end moves to where its link attaches; not nested, the lines
+  // ending on a moved line follow too. Lines that move whole or are hidden stay.
+  void UpdateAttachedLinks(CSvgNodeBase *node, bool final, bool nested);
+  // After a key or a drag moved the selection: the selected instances and pins re-route their
+  // links from a fresh frame.
+  void RerouteSelectionLinks();
   // Before a selection drag: link lines whose two ends are selected move whole, those with
   // one end selected leave the selection.
   void PrepareLinkSelectionForMove();
@@ -342,6 +375,8 @@ public:
   // registers them as the reference's group members; the count plus the nodes counted.
   int ComputeBounds(CSvgNodeBase *reference, CSvgNodeBase *node, gfx::RectF &box, int count);
   void DrawRubberBand();
+  // The vertex handles of a polyline or polygon object at half the handle size.
+  void DrawVertexHandles(CQmrObject *object);
   int GetLastTrackerCount() const { return m_nLastTrackerCount; }
   // Selected block instances in operation mode: the highlight instead of a tracker.
   void UpdateInstanceBounds(CSvgNodeBase *node);
@@ -452,6 +487,7 @@ private:
   gfx::Point2F m_downPoint;
   bool m_bSelectionMoved = false;
   bool m_bModifyOpen = false;
+  std::vector<CSvgNodeBase *> m_modifyTargets;
   const int m_nMinimumExtent = 2;
   // Creation by tool: the least extent of a new object, the multi-press state of polylines,
   // polygons and links, whether the press handed itself to a tool, and whether the new node's
@@ -475,8 +511,24 @@ private:
   std::unique_ptr<gfx::Bitmap> m_pExportHiddenBitmap;
   bool m_bExporting = false;
   IDrawScrollView *m_pOwnerView = nullptr;
+  // Typing: an uncommitted run, the composition state (-1 idle, 0 started, 1 composing
+  // character shown, 2 result inserted while idle), a high surrogate waiting for its low half,
+  // and the released state of Left, Up, Right and Down.
+  bool m_bTypingRun = false;
+  int m_nImeState = -1;
+  std::int32_t m_nPendingHighSurrogate = 0;
+  bool m_arrowReleased[4] = {true, true, true, true};
 
   bool ShiftDown() const { return (m_nInputFlags & 4) != 0; }
+  // The text or box that typing goes into: the one selected node while it is edited in place
+  // and takes input; else null.
+  CSvgNodeBase *TypingTarget() const;
+  CQmrText *TextObjectOf(CSvgNodeBase *node) const;
+  // Where the link attaches to the node (view pixels) and whether that is the line's start;
+  // false when the node has nothing drawn to attach to.
+  bool AttachedEnd(CSvgNodeBase *node, const CSvgNodePgLink &link, gfx::Point2F &end, bool &start);
+  // The undo history of the attached page; null without one.
+  CPageHistory *PageHistory() const;
   void NotifySelection();
   CSvgNodeBase *TopOf(CSvgNodeBase *node) const;
   bool IsSelected(CSvgNodeBase *node) const;
@@ -517,6 +569,8 @@ private:
   // A release that ends a tool's creation: default size for a click, the create record, the
   // new node selected.
   void FinishToolCreation(gfx::Point2F point);
+  // The release of a pin placement: the new pin selected and recorded, placement over.
+  void FinishPinPlacement();
   // Ends the polyline or polygon in progress without its rubber point: recorded and returned
   // when two points or more remain, else deleted (null).
   CSvgNodeBase *EndMultiPressShape();

@@ -40,6 +40,12 @@ constexpr int kToolCap = 512;
 constexpr int kToolJoin = 8192;
 constexpr int kKeyEscape = 27;
 constexpr int kKeyDelete = 46;
+constexpr int kKeyLeft = 37;
+constexpr int kKeyDown = 40;
+// The view's selection move of each arrow key, from Left to Down.
+constexpr void (IDrawScrollView::*kMoveSelection[])(int) = {
+    &IDrawScrollView::MoveSelectionLeft, &IDrawScrollView::MoveSelectionUp,
+    &IDrawScrollView::MoveSelectionRight, &IDrawScrollView::MoveSelectionDown};
 
 const char16_t kTrendSeriesData[] =
     u"0,80 500000000,100 1000000000,200 1500000000,500 2000000000,300 2500000000,400";
@@ -436,7 +442,7 @@ CSvgNodeBase *CDirect2DHandler::EndMultiPressShape() {
 
 void CDirect2DHandler::HandleKeyCommand(int key, int mode) {
   // Escape acts on its press: its release would clear the selection the press just made.
-  if (key == kKeyEscape && mode == 1) {
+  if (key == kKeyEscape && mode != 2) {
     m_nCurrentTool = m_pProject != nullptr ? m_pProject->GetSelectTool() : -1;
     if (m_pCreatingNode == nullptr) {
       ClearSelection();
@@ -463,14 +469,16 @@ void CDirect2DHandler::HandleKeyCommand(int key, int mode) {
     }
     return;
   }
-  if (key == kKeyDelete && m_pCreatingNode != nullptr)
+  if (key == kKeyDelete && m_pCreatingNode != nullptr) {
     DropCreatingNode();
-}
-
-void CDirect2DHandler::OnKeyDown(int key) {
-  HandleKeyCommand(key, 1);
-}
-
-void CDirect2DHandler::OnKeyUp(int key) {
-  HandleKeyCommand(key, 2);
+  } else if (key == kKeyDelete && mode == 2) {
+    if (m_pOwnerView != nullptr)
+      m_pOwnerView->PostEditDelete();
+  } else if (key >= kKeyLeft && key <= kKeyDown && (mode == 1 || mode == 2)) {
+    // The first press opens the view's undo record, the release moves by one unit and closes it.
+    if (m_pOwnerView != nullptr)
+      (m_pOwnerView->*kMoveSelection[key - kKeyLeft])(mode);
+    if (mode == 2)
+      RerouteSelectionLinks();
+  }
 }

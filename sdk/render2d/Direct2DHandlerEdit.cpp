@@ -1,10 +1,15 @@
 // The engine's left button in edit mode with the selection tool: a press selects or grabs a
 // handle, moves drag the selection (move, rotate, rotation centre, line ends, resize) or a
 // band, and the release finishes the drag or selects by the band.
+#include "platform/Ui.h"
+#include "sdk/project/EditTargets.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrLine.h"
 #include "sdk/render2d/QmrPolygon.h"
+#include "sdk/render2d/QmrText.h"
+#include "sdk/render2d/QmrTrend.h"
+#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -15,6 +20,9 @@
 #include <cmath>
 
 namespace {
+
+// The window's own bit for the Alt key in the mouse flags (pointer messages carry none).
+constexpr int kInputAlt = 0x20;
 
 bool IsLinkLine(CSvgNodeBase *node) {
   return node != nullptr && node->GetFirstChild() != nullptr &&
@@ -40,7 +48,44 @@ bool VectorAngle(gfx::Point2F v, double &angle) {
 
 } // namespace
 
+void CDirect2DHandler::PlacePin(gfx::Point2F point) {
+  m_bLeftDrag = true;
+  if (!m_bComponentEdit || m_pComponentRoot == nullptr) {
+    qm::MessageBox(u"Picture Drawing is not support Pin Object.", CString(),
+                   qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+    m_bPinPlacement = false;
+    return;
+  }
+  const gfx::Point2F at = ViewToPage(point);
+  CSvgNodeBase *pin = m_pSvgHandler->CreatePinAndGraphic(m_pComponentRoot, at.x, at.y, 0, 0, 0, 0,
+                                                         0, nullptr, 1, nullptr, 1, 0, 0, u"");
+  CSvgNodeBase *circle = pin != nullptr ? pin->GetFirstChild() : nullptr;
+  if (circle == nullptr || circle->Get_pg_type() != DEF_NODE_CIRCLE)
+    return;
+  m_pCreatingNode = circle;
+  MakeAndDrawOnce(circle);
+}
+
+void CDirect2DHandler::FinishPinPlacement() {
+  ClearSelection();
+  CSvgNodeBase *circle = m_pCreatingNode;
+  if (circle != nullptr && circle->GetParent() != nullptr) {
+    // The pin is selected through its graphic and recorded as one creation.
+    m_selection.push_back(circle);
+    RecordCreation(circle->GetParent());
+  }
+  m_bCreatingWithTool = false;
+  m_bPinPlacement = false;
+  m_pCreatingNode = nullptr;
+}
+
 bool CDirect2DHandler::EditPress(gfx::Point2F point) {
+  if (m_bPinPlacement) {
+    ClearSelection();
+    PlacePin(point);
+    m_lastPoint = point;
+    return true;
+  }
   if (m_pProject != nullptr && m_pProject->GetSelectTool() != -1) {
     // A drawing tool makes its object from the press.
     if (!m_bCreationInProgress)
@@ -63,6 +108,10 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
   if (!m_selection.empty()) {
     m_bSelectionMoved = true;
     KeepTextInputOf(m_selection.size() == 1 ? m_selection.front() : nullptr);
+    // The press that starts or goes on typing puts the caret under the pointer.
+    if (auto *text =
+            m_bTextEditing ? dynamic_cast<CQmrText *>(FindRenderObject(m_pEditedText)) : nullptr)
+      text->SetCaretFromPoint(int(point.x), int(point.y), false);
   }
   for (CSvgNodeBase *node : m_selection) {
     CQmrObject *object = FindRenderObject(node);
@@ -76,6 +125,8 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
         local.Invert() ? local * object->objectTransform : object->objectTransform;
     object->dragParentValid = parent.Invert();
     object->dragParentInverse = parent;
+    if (auto *trend = dynamic_cast<CQmrTrend *>(object))
+      trend->SaveStartBoxes();
   }
   m_bBandArmed = true;
   m_bandStart = m_bandEnd = point;
@@ -96,6 +147,10 @@ void CDirect2DHandler::EditMove(gfx::Point2F point) {
   if (m_bBandArmed && selectionTool && (m_selection.empty() || ShiftDown())) {
     m_bBandShown = true;
     m_bandEnd = point;
+  }
+  if (m_bPinPlacement) {
+    Render();
+    return;
   }
   if (!selectionTool) {
     m_nCursorKind = 4;
@@ -144,7 +199,12 @@ void CDirect2DHandler::EditRelease(gfx::Point2F point) {
         g->Set_pg_ytranslate(g->Get_pg_ytranslate(), true);
       }
   }
-  if (m_pCreatingNode != nullptr)
+  // Only a real move re-routes: a click leaves the lines' points as stored.
+  if (m_bModifyOpen)
+    RerouteSelectionLinks();
+  if (m_bPinPlacement)
+    FinishPinPlacement();
+  else if (m_pCreatingNode != nullptr)
     FinishToolCreation(point);
   else if (handleDrag && !m_selection.empty())
     DragSelection(point, true);
@@ -157,7 +217,7 @@ void CDirect2DHandler::EditRelease(gfx::Point2F point) {
 
 void CDirect2DHandler::DragSelection(gfx::Point2F point, bool final) {
   if (m_bSelectionMoved && (point.x != m_lastPoint.x || point.y != m_lastPoint.y)) {
-    m_bModifyOpen = true;
+    OpenModifyEvent();
     m_bSelectionMoved = false;
   }
   PrepareLinkSelectionForMove();
@@ -167,6 +227,14 @@ void CDirect2DHandler::DragSelection(gfx::Point2F point, bool final) {
     const int type = n->Get_pg_type();
     if (type == DEF_NODE_SYMBOL)
       continue;
+    auto *poly = dynamic_cast<CQmrPolygon *>(FindRenderObject(n));
+    if (h != -1 && n == m_pHandleNode && poly != nullptr && poly->pointEditing &&
+        (type == DEF_NODE_POLYLINE || type == DEF_NODE_POLYGON)) {
+      // A vertex drag moves that one point and ends the step for the whole selection.
+      poly->MovePointHandle(point, m_lastPoint, h, final, (m_nInputFlags & kInputAlt) != 0);
+      UpdateAttachedLinks(n, final, false);
+      return;
+    }
     CSvgNodeBase *target = m_bHandleOnGroup && m_pHandleNode != nullptr ? m_pHandleNode : n;
     if (h == 13) {
       RotateNode(point, target, final);
@@ -197,6 +265,27 @@ void CDirect2DHandler::DragSelection(gfx::Point2F point, bool final) {
       line->movesWhole = false;
 }
 
+CPageHistory *CDirect2DHandler::PageHistory() const {
+  return m_pSvgHandler != nullptr ? m_pSvgHandler->GetEventHandle<CPageHistory>() : nullptr;
+}
+
+void CDirect2DHandler::OpenModifyEvent() {
+  // The targets are kept: the drag may drop link lines from the selection before it ends.
+  m_modifyTargets = CollectEditTargets(m_selection);
+  if (CPageHistory *history = PageHistory())
+    history->BeginModifyEvent(m_modifyTargets);
+  m_bModifyOpen = true;
+}
+
+void CDirect2DHandler::CloseModifyEvent() {
+  if (!m_bModifyOpen)
+    return;
+  if (CPageHistory *history = PageHistory())
+    history->EndModifyEvent(m_modifyTargets);
+  m_modifyTargets.clear();
+  m_bModifyOpen = false;
+}
+
 void CDirect2DHandler::MoveNode(gfx::Point2F point, CSvgNodeBase *node, bool final) {
   CQmrObject *object = FindRenderObject(node);
   auto *g = NodeCast<CSvgNodeGbase>(node);
@@ -211,8 +300,16 @@ void CDirect2DHandler::MoveNode(gfx::Point2F point, CSvgNodeBase *node, bool fin
   const gfx::Matrix3x2 &toParent = object->dragParentInverse;
   const gfx::Point2F from = toParent.TransformPoint(m_downPoint);
   const gfx::Point2F to = toParent.TransformPoint(point);
+  if (auto *trend = dynamic_cast<CQmrTrend *>(object); trend != nullptr && trend->partSelected) {
+    trend->MoveElement({to.x - from.x, to.y - from.y}, final);
+    return; // the chart's selected part moves, not the chart
+  }
   g->Set_pg_xtranslate(object->dragTranslation.x + (to.x - from.x), final);
   g->Set_pg_ytranslate(object->dragTranslation.y + (to.y - from.y), final);
+  if (type == DEF_NODE_USE)
+    UpdateAttachedLinks(node, final, false);
+  else if (node->GetParent() != nullptr && node->GetParent()->Get_pg_type() == DEF_NODE_PG_PIN)
+    UpdateAttachedLinks(node->GetParent(), final, false);
 }
 
 bool CDirect2DHandler::StepInNodeSpace(gfx::Point2F point, CSvgNodeBase *node, gfx::Point2F &last,

@@ -3,11 +3,18 @@
 // they write, the present flags while dragging and after, and the band.
 #include "sdk/render2d/Direct2DHandler.h"
 
+#include "sdk/project/DataEventHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
+#include "sdk/render2d/PresetShape.h"
+#include "sdk/render2d/QmrPath.h"
+#include "sdk/svg/SvgExtShapeType.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeLine.h"
+#include "sdk/svg/SvgNodePath.h"
 #include "sdk/svg/SvgNodeRect.h"
+#include "tests/support/SvgNodeTestSupport.h"
+#include "tests/tools/RenderTestPage.h"
 #include "tests/tools/SelectTestPage.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +31,13 @@ CSvgNodeGbase *G(CSvgNodeBase *node) {
   return static_cast<CSvgNodeGbase *>(node);
 }
 
-// "d x y" press, "m x y" move, "u x y" release, "s" Shift held for what follows.
+// "d x y" press, "m x y" move, "u x y" release, "s" Shift held for what follows, "n" no key
+// held.
 void Play(SelectTestPage &f, const std::string &gestures) {
   std::istringstream in(gestures);
   for (std::string g; in >> g;) {
-    if (g == "s") {
-      f.engine.SetInputFlags(4);
+    if (g == "s" || g == "n") {
+      f.engine.SetInputFlags(g == "s" ? 4 : 0);
       continue;
     }
     int x = 0, y = 0;
@@ -134,6 +142,115 @@ TEST(Direct2DHandlerEditTest, ACornerHandleDragResizesFromTheSavedBox) {
   EXPECT_FLOAT_EQ(back->Get_width(), 110);
   EXPECT_FLOAT_EQ(back->Get_height(), 90);
   EXPECT_EQ(f.engine.GetHitHandle(), -1);
+}
+
+// Every node's saved attributes in document order: what the page file would hold.
+std::u16string PageText(CSvgNodeBase *node) {
+  std::u16string text = SavedText(*node) + u"\n";
+  for (CSvgNodeBase *c = node->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
+    text += PageText(c);
+  return text;
+}
+
+TEST(Direct2DHandlerEditTest, ADragIsOneUndoStepAndAClickNone) {
+  const struct {
+    const char *gestures;
+    int steps;
+  } cases[] = {
+      {"d 50 50 u 50 50", 0},
+      {"d 50 50 m 50 50 u 50 50", 0},
+      {"d 50 50 m 60 70 m 80 90 u 80 90", 1},
+      // Shift+click two shapes, then drag both.
+      {"d 50 50 u 50 50 s d 170 30 u 170 30 n d 170 30 m 180 40 u 180 40", 1},
+      // Corner handle, rotation knob and line end.
+      {"d 50 50 u 50 50 d 110 90 m 130 120 u 130 120", 1},
+      {"d 30 170 u 30 170 d 40 130 m 60 140 u 60 140", 1},
+      {"d 100 250 u 100 250 d 200 250 m 210 240 u 210 240", 1},
+  };
+  for (const auto &c : cases) {
+    SelectTestPage f;
+    CDataEventHandler &events = *f.page.GetEventHandle();
+    const std::u16string before = PageText(f.Root());
+    const std::size_t steps = events.GetEventCount();
+    Play(f, c.gestures);
+    EXPECT_FALSE(f.engine.GetModifyOpen()) << c.gestures;
+    ASSERT_EQ(events.GetEventCount(), steps + c.steps) << c.gestures;
+    if (c.steps == 0) {
+      EXPECT_EQ(PageText(f.Root()), before) << c.gestures;
+      continue;
+    }
+    const std::u16string after = PageText(f.Root());
+    EXPECT_NE(after, before) << c.gestures;
+    f.engine.ResetRenderEditState();
+    f.engine.SetRenderObjectReset();
+    events.Undo();
+    EXPECT_EQ(PageText(f.Root()), before) << c.gestures;
+    events.Redo();
+    EXPECT_EQ(PageText(f.Root()), after) << c.gestures;
+  }
+}
+
+constexpr int kPie = 208;
+
+// A selected preset path from (20, 20) of 160 x 100, drawn so that its handles are placed.
+struct PresetPage {
+  qm::test::RenderTestPage f{300, 200};
+  CSvgNodePath *node = nullptr;
+  explicit PresetPage(int kind) {
+    // A pie is drawn by its tool as a centre, a radius and an arc.
+    const CString d = kind == kPie ? CString(u"M100,70 L20,70 A80,50 0 1,0 100,20 Z")
+                                   : BuildPresetShapePathData(kind, {20, 20}, {160, 100});
+    node = static_cast<CSvgNodePath *>(f.Add(nullptr, DEF_NODE_PATH,
+                                             {{u"d", d.GetString()},
+                                              {u"fill", u"none"},
+                                              {u"stroke", u"rgb(0,0,255)"},
+                                              {u"data-type", ExtShapeTypeName(kind)}}));
+    f.Render();
+    f.engine.GetSelection().assign(1, node);
+    f.Render();
+  }
+  CQmrPath &Path() { return *f.ObjectAs<CQmrPath>(node); }
+  std::string D() { return qm::ToUtf8(CString(node->Get_d())); }
+};
+
+TEST(Direct2DHandlerEditTest, AngleAndAdjustHandlesDragThroughTheEngineAsThePathMovesThem) {
+  // A pie's angle handles and the adjust handles of two presets.
+  for (const int kind : {kPie, 100, 101}) {
+    PresetPage probe(kind);
+    ASSERT_EQ(probe.node->GetExtType(), kind);
+    const CQmrPath &drawn = probe.Path();
+    const std::vector<gfx::Point2F> handles =
+        kind == kPie ? std::vector<gfx::Point2F>{{drawn.angleHandle11[0], drawn.angleHandle11[1]},
+                                                 {drawn.angleHandle12[0], drawn.angleHandle12[1]}}
+                     : drawn.handlePoints;
+    ASSERT_FALSE(handles.empty()) << kind;
+    for (const gfx::Point2F at : handles) {
+      PresetPage byEngine(kind), byPath(kind);
+      const int handle = byEngine.f.engine.HitTestHandle(at, byEngine.node);
+      ASSERT_TRUE(handle == 11 || handle == 12 || handle >= 100) << kind << " " << handle;
+      const gfx::Point2F steps[] = {{at.x + 6, at.y + 4}, {at.x + 15, at.y + 10}};
+      byEngine.f.engine.OnLButtonDown(int(at.x), int(at.y));
+      ASSERT_EQ(byEngine.f.engine.GetHitHandle(), handle) << kind;
+      for (const gfx::Point2F p : steps)
+        byEngine.f.engine.OnMouseMove(int(p.x), int(p.y));
+      byEngine.f.engine.OnLButtonUp(int(steps[1].x), int(steps[1].y));
+      // The same steps straight on the path object from the geometry kept at the press: each
+      // move, then the release again.
+      byPath.f.engine.SnapshotGroupGeometry(byPath.node);
+      const gfx::Point2F start{float(int(at.x)), float(int(at.y))};
+      for (const gfx::Point2F p : {steps[0], steps[1], steps[1]}) {
+        const gfx::Point2F pointer{float(int(p.x)), float(int(p.y))};
+        if (handle < 100)
+          byPath.Path().MoveArcHandle(pointer, handle);
+        else
+          byPath.Path().MovePresetHandle(kind, start, pointer, handle,
+                                         CString(byPath.node->Get_d()));
+        byPath.f.Render();
+      }
+      EXPECT_NE(byEngine.D(), probe.D()) << kind << " " << handle;
+      EXPECT_EQ(byEngine.D(), byPath.D()) << kind << " " << handle;
+    }
+  }
 }
 
 } // namespace

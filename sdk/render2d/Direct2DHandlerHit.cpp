@@ -404,16 +404,32 @@ int CDirect2DHandler::HitTestHandle(gfx::Point2F point, CSvgNodeBase *node) {
   CQmrObject *object = FindRenderObject(node);
   if (object == nullptr)
     return -1;
-  return object->HitTestTracker(ViewToLocal(point, *object));
+  const gfx::Point2F local = ViewToLocal(point, *object);
+  // A path's adjust and angle handles, and a trend's part handles, lie over its tracker.
+  if (const auto *path = dynamic_cast<const CQmrPath *>(object))
+    if (const int handle = path->HitTestAdjustHandle(local); handle != -1)
+      return handle;
+  const int handle = object->HitTestTracker(local);
+  if (const auto *trend = dynamic_cast<const CQmrTrend *>(object); trend != nullptr && handle == -1)
+    return trend->HitTestElement(local);
+  return handle;
 }
 
 bool CDirect2DHandler::HitTestHandles(gfx::Point2F point, CSvgNodeBase *node) {
   const int type = node != nullptr ? node->Get_pg_type() : 0;
   if (type == DEF_NODE_POLYLINE || type == DEF_NODE_POLYGON) {
     // The vertex handles answer only in point-edit mode, which a link line is always in.
-    if (NodeCast<CSvgNodePgLink>(node->GetFirstChild()) != nullptr)
-      if (auto *poly = dynamic_cast<CQmrPolygon *>(FindRenderObject(node)))
-        poly->pointEditing = true;
+    auto *poly = dynamic_cast<CQmrPolygon *>(FindRenderObject(node));
+    if (poly != nullptr && NodeCast<CSvgNodePgLink>(node->GetFirstChild()) != nullptr)
+      poly->pointEditing = true;
+    if (const int vertex = poly != nullptr && poly->pointEditing
+                               ? poly->HitTestPointHandle(int(point.x), int(point.y))
+                               : -1;
+        vertex != -1) {
+      SetHitHandle(node, vertex);
+      m_bHandleOnGroup = false;
+      return true;
+    }
   } else if (type == DEF_NODE_LINE && m_nLastTrackerCount == 1 && m_selection.size() == 1) {
     if (auto *line = dynamic_cast<CQmrLine *>(FindRenderObject(node))) {
       const int handle = line->HitTestEndHandles(int(point.x), int(point.y));

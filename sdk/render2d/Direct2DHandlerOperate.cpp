@@ -3,6 +3,7 @@
 // and the cursor shows a hand over anything that reacts to a click.
 #include "sdk/project/QMRProject.h"
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/QmrText.h"
 #include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -109,6 +110,7 @@ void CDirect2DHandler::OnLButtonDown(int x, int y) {
   m_bTextEditing = false;
   m_pEditedText = nullptr;
   if (m_bEditOperationMode) {
+    InsertEditText(u" ", false); // the typing run ends before the pointer acts
     if (EditPress(point)) {
       Render();
       UpdateEditCursor(point);
@@ -146,7 +148,10 @@ void CDirect2DHandler::OnMouseMove(int x, int y) {
     return;
   }
   if (m_bTextEditing && m_bLeftButtonDown && m_pCreatingNode == nullptr) {
-    // The box being typed into keeps the pointer; a new box is still being sized.
+    // The box being typed into keeps the pointer, which extends its text selection; a new
+    // box is still being sized.
+    if (auto *text = dynamic_cast<CQmrText *>(FindRenderObject(m_pEditedText)))
+      text->SetCaretFromPoint(x, y, true);
     Render();
     return;
   }
@@ -195,7 +200,7 @@ void CDirect2DHandler::OnLButtonUp(int x, int y) {
   if (m_bEditOperationMode) {
     EditRelease({float(x), float(y)});
     NotifySelectionDone();
-    m_bModifyOpen = false;
+    CloseModifyEvent();
     Render();
     return;
   }

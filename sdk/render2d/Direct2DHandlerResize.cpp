@@ -8,6 +8,7 @@
 #include "sdk/render2d/QmrPath.h"
 #include "sdk/render2d/QmrRect.h"
 #include "sdk/render2d/QmrText.h"
+#include "sdk/render2d/QmrTrend.h"
 #include "sdk/render2d/QmrTrendContour.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -23,6 +24,9 @@ namespace {
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
+// Arc, chord and pie: the kinds with angle handles.
+constexpr int kFirstArcKind = 206;
+constexpr int kLastArcKind = 208;
 
 bool Finite(gfx::Point2F p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
@@ -154,6 +158,13 @@ void CDirect2DHandler::ResizeNode(gfx::Point2F delta, CSvgNodeBase *handleNode, 
     break;
   case DEF_NODE_PATH:
     ResizePath(delta, handleNode, node);
+    break;
+  case DEF_NODE_PG_TREND:
+    // The part handles resize the selected part of the chart by the raw delta.
+    if (auto *trend = dynamic_cast<CQmrTrend *>(FindRenderObject(node));
+        trend != nullptr && node == handleNode && m_nHitHandle >= CQmrTrend::kHandleFirst &&
+        m_nHitHandle <= CQmrTrend::kHandleLast)
+      trend->DragElement(delta);
     break;
   default:
     break;
@@ -296,7 +307,21 @@ void CDirect2DHandler::ResizePath(gfx::Point2F delta, CSvgNodeBase *handleNode,
                                   CSvgNodeBase *node) {
   auto *path = dynamic_cast<CQmrPath *>(FindRenderObject(node));
   const CQmrObject *handleObject = FindRenderObject(handleNode);
-  if (path == nullptr || handleObject == nullptr || m_nHitHandle < 1 || m_nHitHandle > 8)
+  if (path == nullptr || handleObject == nullptr)
+    return;
+  auto *pathNode = NodeCast<CSvgNodePath>(node);
+  const int kind = pathNode != nullptr ? pathNode->GetExtType() : 0;
+  const gfx::Point2F pointer{m_handleStart.x + delta.x, m_handleStart.y + delta.y};
+  if (node == handleNode && (m_nHitHandle == 11 || m_nHitHandle == 12) && kind >= kFirstArcKind &&
+      kind <= kLastArcKind) {
+    path->MoveArcHandle(pointer, m_nHitHandle);
+    return;
+  }
+  if (node == handleNode && m_nHitHandle >= 100) {
+    path->MovePresetHandle(kind, m_handleStart, pointer, m_nHitHandle, CString(pathNode->Get_d()));
+    return;
+  }
+  if (m_nHitHandle < 1 || m_nHitHandle > 8)
     return;
   const ResizeStep step = ComputeResizeStep(delta, handleObject->dragTrackerBox,
                                             KeepsLeastExtent(node) ? float(m_nMinimumExtent) : 0);

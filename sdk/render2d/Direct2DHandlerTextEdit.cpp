@@ -32,6 +32,9 @@ void CDirect2DHandler::CommitTextEdit(CSvgNodeBase *node) {
   CSvgHandler *page = node->GetSvgHandler();
   CPageHistory *history = page != nullptr ? page->GetEventHandle<CPageHistory>() : nullptr;
   const CString now = text->GetNodeText();
+  // An unchanged text makes no step: a press or blank after a commit would leave an empty one.
+  if (now == text->GetText())
+    return;
   // The record is made over the change from the kept text to the current one.
   text->SetNodeText(text->GetText());
   if (history != nullptr)

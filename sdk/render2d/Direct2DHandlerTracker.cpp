@@ -4,6 +4,7 @@
 #include "sdk/render2d/CornerBox.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrLine.h"
+#include "sdk/render2d/QmrPath.h"
 #include "sdk/render2d/QmrPolygon.h"
 #include "sdk/render2d/QmrTrend.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -123,16 +124,28 @@ void CDirect2DHandler::DrawNodeTracker(CSvgNodeBase *node, bool selected, bool s
         line->DrawEndHandles(m_pTrackerBrush.get(), m_fHandleSize);
     } else if (poly && (StartsWithLink(node) || IsPointEditPolyline(node))) {
       // A link line or a polyline being point-edited shows its vertices, not a box.
+      DrawVertexHandles(object);
     } else {
       object->trackerBox = box;
       object->DrawTracker(m_pTrackerBrush.get(), m_fHandleSize, node, corners, several);
+      if (auto *trend = dynamic_cast<CQmrTrend *>(object))
+        trend->DrawSelectionHandles(*m_pTrackerBrush, m_fHandleSize);
+      else if (auto *path = dynamic_cast<CQmrPath *>(object))
+        path->DrawAdjustHandles(m_pTrackerBrush.get(), m_fHandleSize / 2);
     }
   } else {
     object->trackerBox = box;
     if (!poly)
       object->DrawTracker(m_pTrackerBrush.get(), m_fHandleSize, node, corners, several);
+    else if (StartsWithLink(node) || IsPointEditPolyline(node))
+      DrawVertexHandles(object);
   }
   m_nLastTrackerCount = count;
+}
+
+void CDirect2DHandler::DrawVertexHandles(CQmrObject *object) {
+  if (auto *polygon = dynamic_cast<CQmrPolygon *>(object))
+    polygon->DrawPointHandles(*m_pTrackerBrush, m_fHandleSize / 2);
 }
 
 void CDirect2DHandler::DrawRubberBand() {

@@ -3,16 +3,26 @@
 #include "platform/StringNumber.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/QmrText.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <cmath>
 
 int CDirect2DHandler::OnMouseWheel(std::int16_t delta, int x, int y) {
   if (m_pSvgHandler == nullptr)
     return 0;
+  if (!m_bEditOperationMode && m_pProject != nullptr)
+    m_pProject->SetMouseWheelDelta(float(delta));
+  // An edit box being typed into scrolls in both modes, and nothing zooms.
+  if (m_bTextEditing && m_pEditedText != nullptr &&
+      m_pEditedText->Get_pg_type() == DEF_NODE_PG_EDITBOX)
+    if (auto *box = dynamic_cast<CQmrText *>(FindRenderObject(m_pEditedText))) {
+      box->OnMouseWheel(delta);
+      return 1;
+    }
   if (!m_bEditOperationMode) {
-    if (m_pProject != nullptr)
-      m_pProject->SetMouseWheelDelta(float(delta));
     CSvgNodeBase *hovered = GetHoveredNode();
     FireMouseEvent(11, hovered != nullptr ? hovered : m_pSvgHandler->GetRootObject(), true);
     if (!m_bRuntimePanWheel)

@@ -71,6 +71,7 @@ public:
   // Editing commands on the engine's selection (DrawScrollViewEdit.cpp), run where their
   // request runs.
   void OnEditDelete() override;
+  void PostEditDelete() override;
   void OnEditCut() override;
   void OnEditCopy() override;
   void OnEditPaste() override;

@@ -9,11 +9,13 @@
 #include "sdk/project/QmrApi.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeRect.h"
 #include "tests/support/PageWindowFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <wx/uiaction.h>
 
 #include <mutex>
 #include <string>
@@ -150,6 +152,78 @@ TEST(DrawScrollViewCreateTest, AlignmentThroughTheViewIsOneUndoStep) {
   EXPECT_FLOAT_EQ(ga->Get_pg_xtranslate(), xa);
   EXPECT_FLOAT_EQ(gb->Get_pg_xtranslate(), xb);
   EXPECT_FALSE(w.f.page.GetEventHandle()->GetCanUndo());
+}
+
+TEST(DrawScrollViewCreateTest, ShiftClickedShapesDragTogetherInOneUndoStep) {
+  CreateWindow w;
+  wxWindow *canvas = w.f.window->GetWindow();
+  const auto node = [&w](const char16_t *id) {
+    return static_cast<CSvgNodeGbase *>(w.OnWorker<CSvgNodeBase *>(
+        [&] { return w.f.page.GetObjectById(w.f.page.GetRootObject(), id, 0); }));
+  };
+  CSvgNodeGbase *a = node(u"solid");
+  CSvgNodeGbase *b = node(u"pattern1");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const auto centre = [&w](CSvgNodeBase *n) {
+    return w.OnWorker<wxPoint>([&] {
+      CDirect2DHandler *engine = w.f.window->GetEngine();
+      engine->Render();
+      const std::array<gfx::Point2F, 4> c = engine->GetNodeCorners(n);
+      // Beside the centre, where the rotation centre's handle is.
+      return wxPoint(int((c[0].x + c[2].x) / 2) + 5, int((c[0].y + c[2].y) / 2) + 3);
+    });
+  };
+  const wxPoint at = centre(a), other = centre(b);
+  const auto heard = [](std::size_t count) {
+    return qm::test::PumpUntil([count] {
+      std::lock_guard lock(gMutex);
+      return gSelected.size() == count;
+    });
+  };
+  const auto forget = [] {
+    std::lock_guard lock(gMutex);
+    gSelected.clear();
+  };
+  qm::test::ClickAt(canvas, at);
+  ASSERT_TRUE(heard(1));
+  forget();
+  wxUIActionSimulator keys;
+  keys.KeyDown(WXK_SHIFT);
+  qm::test::ClickAt(canvas, other);
+  keys.KeyUp(WXK_SHIFT);
+  ASSERT_TRUE(heard(2));
+  ASSERT_TRUE(qm::test::PumpUntil([] { return !wxGetKeyState(WXK_SHIFT); }));
+  w.f.Barrier();
+  const float xa = a->Get_pg_xtranslate(), ya = a->Get_pg_ytranslate();
+  const float xb = b->Get_pg_xtranslate(), yb = b->Get_pg_ytranslate();
+  const std::size_t steps = w.f.page.GetEventHandle()->GetEventCount();
+  forget();
+  qm::test::DragWith(canvas, at, at + wxPoint(30, 20), wxMOUSE_BTN_LEFT);
+  ASSERT_TRUE(heard(2));
+  w.f.Barrier();
+  // Both moved by the same amount, saved with the page, in one step that undo takes back.
+  const float dx = a->Get_pg_xtranslate() - xa, dy = a->Get_pg_ytranslate() - ya;
+  EXPECT_GT(dx, 0);
+  EXPECT_GT(dy, 0);
+  EXPECT_NEAR(b->Get_pg_xtranslate() - xb, dx, 1e-3);
+  EXPECT_NEAR(b->Get_pg_ytranslate() - yb, dy, 1e-3);
+  EXPECT_EQ(w.f.page.GetEventHandle()->GetEventCount(), steps + 1);
+  qm::test::TempFolder folder("qm-drag");
+  const std::string path = (folder.Path() / "page.svg").string();
+  ASSERT_TRUE(
+      w.OnWorker<bool>([&] { return w.f.page.SaveSvgFile(qm::FromUtf8(path).GetString()); }));
+  CSvgHandler saved;
+  ASSERT_TRUE(qm::test::LoadPageFile(saved, path));
+  for (const auto &[id, x] : {std::pair{u"solid", xa + dx}, std::pair{u"pattern1", xb + dx}}) {
+    auto *again = static_cast<CSvgNodeGbase *>(saved.GetObjectById(saved.GetRootObject(), id, 0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NEAR(again->Get_pg_xtranslate(), x, 0.01);
+  }
+  w.f.view->SetEditUndo();
+  w.f.Barrier();
+  EXPECT_FLOAT_EQ(node(u"solid")->Get_pg_xtranslate(), xa);
+  EXPECT_FLOAT_EQ(node(u"pattern1")->Get_pg_ytranslate(), yb);
 }
 
 } // namespace

@@ -55,6 +55,7 @@ public:
     void OnLButtonUp(int x, int y) override { Add("engine.OnLButtonUp", x, y); }
     void OnMouseMove(int x, int y) override { Add("engine.OnMouseMove", x, y); }
     void OnLButtonDblClk(int x, int y) override { Add("engine.OnLButtonDblClk", x, y); }
+    void SetInputFlags(int flags) override { Add("engine.SetInputFlags", flags); }
     void OnKeyDown(int code) override { Add("engine.OnKeyDown", code); }
     void OnKeyUp(int code) override { Add("engine.OnKeyUp", code); }
     void OnChar(int code) override { Add("engine.OnChar", code); }
@@ -185,6 +186,7 @@ public:
     void RequestRender() override { Add("window.RequestRender"); }
     void ReloadPicture() override { Add("window.ReloadPicture"); }
     void OnEditDelete() override { Add("window.OnEditDelete"); }
+    void PostEditDelete() override { Add("window.PostEditDelete"); }
     void OnEditCut() override { Add("window.OnEditCut"); }
     void OnEditCopy() override { Add("window.OnEditCopy"); }
     void OnEditPaste() override { Add("window.OnEditPaste"); }
