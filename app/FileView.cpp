@@ -156,6 +156,14 @@ int CountOf(const QmrPtrList *list) {
   return list != nullptr ? list->count : 0;
 }
 
+// A symbol list entry holds the symbol's type text first, then its id.
+CString SymbolType(const QmrNameValueItem &entry) {
+  return CString(entry.first != nullptr ? entry.first : u"");
+}
+CString SymbolName(const QmrNameValueItem &entry) {
+  return CString(entry.second != nullptr ? entry.second : u"");
+}
+
 CString TaskFolder(const CString &taskId) {
   return u"task\\" + taskId + u"\\";
 }
@@ -404,9 +412,8 @@ void CFileView::FillTaskBranch(CQMRProject *project) {
       const wxTreeItemId libraryItem = AppendItem(taskItem, path.Mid(folder.GetLength()), 5);
       const QmrPtrList *symbols = qmrGetLogicSymbolList(path);
       for (int j = 0; j < CountOf(symbols); ++j) {
-        const CString name(ItemAt<QmrNameValueItem>(symbols, j)->first);
-        const char16_t *type = qmrLogicGetSymbolType(path, name);
-        AppendItem(libraryItem, name, type != nullptr && CString(type) == CString(u"node") ? 7 : 8);
+        const auto *entry = ItemAt<QmrNameValueItem>(symbols, j);
+        AppendItem(libraryItem, SymbolName(*entry), SymbolType(*entry) == CString(u"node") ? 7 : 8);
       }
       m_pTree->SortChildren(libraryItem);
     }
@@ -455,7 +462,7 @@ void CFileView::FillHmiBranch(CQMRProject *project) {
     const wxTreeItemId libraryItem = AppendItem(branch, WithoutFolder(u"library\\hmi\\", path), 4);
     const QmrPtrList *symbols = qmrGetHmiSymbolList(path);
     for (int j = 0; j < CountOf(symbols); ++j)
-      AppendItem(libraryItem, CString(ItemAt<QmrNameValueItem>(symbols, j)->first), 9);
+      AppendItem(libraryItem, SymbolName(*ItemAt<QmrNameValueItem>(symbols, j)), 9);
     m_pTree->SortChildren(libraryItem);
   }
   m_pTree->Expand(branch);
@@ -480,8 +487,7 @@ void CFileView::FillLogicBranch(CQMRProject *project) {
     const QmrPtrList *symbols = qmrGetLogicSymbolList(path);
     for (int j = 0; j < CountOf(symbols); ++j) {
       const auto *entry = ItemAt<QmrNameValueItem>(symbols, j);
-      const bool link = entry->second != nullptr && CString(entry->second) == CString(u"link");
-      AppendItem(libraryItem, CString(entry->first), link ? 8 : 7);
+      AppendItem(libraryItem, SymbolName(*entry), SymbolType(*entry) == CString(u"link") ? 8 : 7);
     }
     m_pTree->SortChildren(libraryItem);
   }
