@@ -10,4 +10,6 @@ using CChildFrameBase = wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParentFra
 class CChildFrame : public CChildFrameBase {
 public:
   CChildFrame(wxDocument *doc, wxView *view, wxAuiMDIParentFrame *parent, const wxString &title);
+  // The tab goes without the notebook's close event: the frame looks at its tabs again.
+  ~CChildFrame() override;
 };

@@ -197,6 +197,8 @@ public:
   bool UpdateRenamedPageView(const CString &oldName, const CString &newName);
   // Every editor view gives its library view up, before the project goes.
   void ReleaseEditorViews();
+  // The banner covers the client area while no tab is open.
+  void UpdateBanner();
 
 private:
   bool CreateDockingWindows();
@@ -205,7 +207,6 @@ private:
   void ShowPropertiesPane();
   void ActivateHome();
   void UpdateRibbonForNode(CSvgNodeBase *node);
-  void UpdateBanner();
   void PaintBanner(wxPaintEvent &event);
   void OnNotification(wxThreadEvent &event);
   void OnClose(wxCloseEvent &event);
