@@ -65,5 +65,66 @@ TEST_F(EditorRoad, AClickOpensThePageADragDrawsARectSavedAndARenameFollows) {
   EXPECT_TRUE(PumpUntil([] { return qmrGetPageClass(u"picture\\Home.svg") != nullptr; }));
 }
 
+TEST_F(EditorRoad, TheFrameworksSaveAnswersTheLibrarysResult) {
+  CQuillmarView *view = OpenByClick("Main.svg");
+  ASSERT_NE(view, nullptr);
+  CQuillmarDoc &doc = *view->GetQuillmarDoc();
+  doc.UpdateTitle(true);
+  doc.Modify(true);
+  EXPECT_TRUE(doc.OnSaveDocument("picture\\Copy.svg"));
+  EXPECT_EQ(doc.GetTitle().utf8_string(), "Main.svg");
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(std::filesystem::exists(m_project / "picture" / "Copy.svg"));
+  EXPECT_EQ(ToUtf8(view->GetPagePath()), "picture\\Copy.svg");
+
+  // A folder cannot be made inside a file: the save fails and the page stays modified.
+  doc.UpdateTitle(true);
+  doc.Modify(true);
+  EXPECT_FALSE(
+      doc.OnSaveDocument(wxString::FromUTF8((m_project / "Demo.qmrp" / "x.svg").string())));
+  EXPECT_EQ(doc.GetTitle().utf8_string(), "Main.svg*");
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(ToUtf8(view->GetPagePath()), "picture\\Copy.svg");
+  doc.Modify(false);
+}
+
+TEST_F(EditorRoad, A3DPageSavedUnderANewNameStaysAScene) {
+  CQuillmarView *view = OpenByClick("Scene.x3d");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetPageFormat(), 1);
+  ASSERT_TRUE(view->SavePageAs(u"picture\\Copy.x3d"));
+  const std::string text = FileText(m_project / "picture" / "Copy.x3d");
+  EXPECT_NE(text.find("<X3D"), std::string::npos);
+  EXPECT_EQ(text.find("<svg"), std::string::npos);
+  EXPECT_EQ(ToUtf8(view->GetPagePath()), "picture\\Copy.x3d");
+}
+
+TEST_F(EditorRoad, SwitchingTabsMovesTheSdkActivationAndTheExplorersItem) {
+  CQuillmarView *main = OpenByClick("Main.svg");
+  CQuillmarView *second = OpenByClick("Second.svg");
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(main, second);
+  EXPECT_EQ(Frame().GetLastActiveEditorView(), second);
+  wxRibbonBar &bar = *Frame().GetRibbonBar();
+  CMainRibbon &ribbon = *Frame().GetMainRibbon();
+  EXPECT_EQ(bar.GetActivePage(), bar.GetPageNumber(ribbon.GetCategory(ribbon::kHome)));
+
+  // Back to the first tab: it becomes the frame's view, its item the explorer's.
+  static_cast<wxAuiMDIChildFrame *>(main->GetFrame())->Activate();
+  ASSERT_TRUE(PumpUntil([&] { return Frame().GetLastActiveEditorView() == main; }));
+  EXPECT_EQ(Text(Explorer().GetCurrentItem()), "Main.svg");
+  EXPECT_EQ(ToUtf8(Frame().GetActivePagePath()), "picture\\Main.svg");
+
+  // Opening the open page again activates its tab rather than a second one.
+  EXPECT_TRUE(Frame().OpenPageFile(u"picture\\Second.svg"));
+  EXPECT_TRUE(PumpUntil([&] { return Frame().GetLastActiveEditorView() == second; }));
+  EXPECT_EQ(DocumentCount(), 2);
+
+  // A 3D view brings the 3D category.
+  ASSERT_NE(OpenByClick("Scene.x3d"), nullptr);
+  EXPECT_EQ(bar.GetActivePage(), bar.GetPageNumber(ribbon.GetCategory(ribbon::kHome3D)));
+}
+
 } // namespace
 } // namespace qm::test
