@@ -81,7 +81,7 @@ bool CQuillmarView::OnCreate(wxDocument *doc, long flags) {
     event.Skip();
   });
   m_pCanvas->Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent &event) { event.Skip(); });
-  Bind(wxEVT_MENU, &CQuillmarView::OnCommand, this, ID_SAVE_FILE);
+  Bind(wxEVT_MENU, &CQuillmarView::OnCommand, this);
   SetFrame(child);
   child->Layout();
   return true;
@@ -319,8 +319,8 @@ bool CQuillmarView::SaveFile() {
 }
 
 void CQuillmarView::OnCommand(wxCommandEvent &event) {
-  if (event.GetId() == ID_SAVE_FILE)
-    SaveFile();
+  if (m_pSdkView == nullptr || !RunCommand(event.GetId()))
+    event.Skip();
 }
 
 void CQuillmarView::RefreshExplorerBranch() {

@@ -7,8 +7,11 @@
 
 #include <wx/docview.h>
 
+class CMainFrame;
 class CQMRView;
 class CQuillmarDoc;
+class wxColour;
+class wxComboBox;
 class wxWindow;
 
 // Kinds of page an editor view shows.
@@ -19,6 +22,9 @@ inline constexpr int kPageKindLogic = 2;
 
 // The view's command that saves its page or library under its own path.
 inline constexpr int ID_SAVE_FILE = 33137;
+
+// A colour as the library reads it: "#0a80ff", or "0a80ff" for 3D materials.
+CString FormatColourText(const wxColour &colour, bool hash);
 
 class CQuillmarView : public wxView {
 public:
@@ -50,6 +56,8 @@ public:
   // The view's own save (33137): false when it failed, after the message.
   bool SaveFile();
   void RefreshExplorerBranch();
+  // An editing command of the ribbon, a menu or a key; false when the view has none of that id.
+  bool RunCommand(int id);
   // Gives the library view up; once released a later close does nothing more.
   void ReleaseSdkView();
 
@@ -66,6 +74,7 @@ public:
 private:
   void OnCanvasSize();
   void OnCommand(wxCommandEvent &event);
+  void ApplyFontSize(CMainFrame &frame, wxComboBox &box);
 
   CString m_strPagePath;
   CString m_strSymbolName;

@@ -1,6 +1,7 @@
 #include "app/ExplorerFixture.h"
 
 #include "app/QuillmarDoc.h"
+#include "app/RibbonPalettes.h"
 
 #include <wx/aui/tabmdi.h>
 
@@ -124,6 +125,52 @@ TEST_F(EditorRoad, SwitchingTabsMovesTheSdkActivationAndTheExplorersItem) {
   // A 3D view brings the 3D category.
   ASSERT_NE(OpenByClick("Scene.x3d"), nullptr);
   EXPECT_EQ(bar.GetActivePage(), bar.GetPageNumber(ribbon.GetCategory(ribbon::kHome3D)));
+}
+
+TEST(ColourText, WritesTwoDigitsPerComponent) {
+  struct Row {
+    wxColour colour;
+    bool hash;
+    const char *text;
+  };
+  const Row rows[] = {
+      {wxColour(10, 128, 255), true, "#0a80ff"},
+      {wxColour(10, 128, 255), false, "0a80ff"},
+      {wxColour(0, 0, 0), true, "#000000"},
+      {wxColour(255, 5, 0), false, "ff0500"},
+  };
+  for (const Row &row : rows)
+    EXPECT_EQ(ToUtf8(FormatColourText(row.colour, row.hash)), row.text);
+}
+
+TEST_F(EditorRoad, RibbonCommandsReachTheSelectionOfTheActivePage) {
+  CQuillmarView *view = OpenByClick("Main.svg");
+  ASSERT_NE(view, nullptr);
+  qmrSetEditOperationMode(view->GetSdkView(), true);
+  const std::filesystem::path main = m_project / "picture" / "Main.svg";
+  const auto saved = [&] {
+    SendCommand(Frame(), ID_SAVE_FILE);
+    return FileText(main);
+  };
+  SendCommand(Frame(), 57642); // select all
+  ASSERT_TRUE(PumpUntil([&] { return qmrIsSelectObject(view->GetSdkView()); }));
+
+  Frame().GetMainRibbon()->FindColourButton(33007)->SetColour(wxColour(10, 128, 255));
+  SendCommand(Frame(), 33007);
+  ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(view->GetSdkView()); }));
+  // "#0a80ff" as the library stores it.
+  EXPECT_EQ(CountOf(saved(), "fill=\"rgb(10,128,255)\""), 2);
+
+  SendCommand(Frame(), 33008); // no fill
+  ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(view->GetSdkView()); }));
+  EXPECT_EQ(CountOf(saved(), "fill-opacity=\"0\""), 2);
+
+  SendCommand(Frame(), 33019); // group
+  ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(view->GetSdkView()); }));
+  EXPECT_EQ(CountOf(saved(), "<g"), 1);
+  SendCommand(Frame(), 33020); // ungroup
+  ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(view->GetSdkView()); }));
+  EXPECT_EQ(CountOf(saved(), "<g"), 0);
 }
 
 } // namespace
