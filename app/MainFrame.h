@@ -193,6 +193,8 @@ public:
   // Shows the ribbon's categories for the active editor view.
   void UpdateRibbonCategories();
   void SelectExplorerItem(int kind, const CString &pagePath, const CString &symbolName);
+  // A library was saved: the symbol pane of its kind (1 HMI, 2 logic) renders its icons anew.
+  void ShowSymbolLibrary(int kind, const CString &libraryPath);
   // After a page file was renamed: the view showing it takes the new path and title.
   bool UpdateRenamedPageView(const CString &oldName, const CString &newName);
   // Every editor view gives its library view up, before the project goes.

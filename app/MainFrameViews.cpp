@@ -5,6 +5,7 @@
 #include "app/ChildFrame.h"
 #include "app/FileView.h"
 #include "app/FrameRibbon.h"
+#include "app/ObjectToolBar.h"
 #include "app/OutputWnd.h"
 #include "app/PagePaths.h"
 #include "app/QuillmarView.h"
@@ -137,6 +138,13 @@ void CMainFrame::UpdateRibbonCategories() {
 
 void CMainFrame::SelectExplorerItem(int kind, const CString &pagePath, const CString &symbolName) {
   m_pFileView->SelectFileItem(kind, pagePath, symbolName);
+}
+
+void CMainFrame::ShowSymbolLibrary(int kind, const CString &libraryPath) {
+  if (kind == kPageKindHmi)
+    m_pHmiPane->LoadLibrarySymbols(libraryPath);
+  else if (kind == kPageKindLogic)
+    m_pLogicPane->LoadLibrarySymbols(libraryPath);
 }
 
 bool CMainFrame::UpdateRenamedPageView(const CString &oldName, const CString &newName) {

@@ -302,10 +302,14 @@ bool CQuillmarView::SaveFile() {
     const bool hmi = m_nPageKind == kPageKindHmi;
     saved = hmi ? qmrSaveAsSvgHmiFile(m_strPagePath, m_strPagePath)
                 : qmrSaveAsSvgLogicFile(m_strPagePath, m_strPagePath);
-    if (!saved)
+    if (saved) {
+      if (CMainFrame *frame = CMainFrame::Instance())
+        frame->ShowSymbolLibrary(m_nPageKind, m_strPagePath);
+    } else {
       text.Format(hmi ? u"%s (Could not save hmi library file.)"
                       : u"%s (Could not save logic library file.)",
                   m_strPagePath.operator const char16_t *());
+    }
     break;
   }
   default:
