@@ -80,7 +80,6 @@ bool CQuillmarView::OnCreate(wxDocument *doc, long flags) {
     OnCanvasSize();
     event.Skip();
   });
-  m_pCanvas->Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent &event) { event.Skip(); });
   Bind(wxEVT_MENU, &CQuillmarView::OnCommand, this);
   SetFrame(child);
   child->Layout();
