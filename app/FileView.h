@@ -1,16 +1,83 @@
 #pragma once
-// The project explorer pane: the project's files, symbols, variables and tasks as a tree. The
-// frame docks it on the left; the tree is filled by the editor when a project opens.
-#include <wx/panel.h>
+// The project explorer pane: the open project as a tree of its tasks, global files, libraries
+// with their symbols, pages and style files. The tree has no model of its own: every command
+// rebuilds the path it needs from the texts of an item and its ancestors.
+#include "platform/String.h"
 
-class wxTreeCtrl;
+#include <wx/panel.h>
+#include <wx/treebase.h>
+
+class CQMRProject;
+class CViewTree;
+class wxImageList;
+class wxTreeEvent;
+
+// Item data of the explorer's items that are not files.
+inline constexpr int kItemDataStruct = 5;
+inline constexpr int kItemDataVariable = 6;
+inline constexpr int kItemDataStyleClass = 38;
+
+// Rename kinds: what the item being renamed is.
+enum class RenameKind { None = -1, Page, HmiLibrary, LogicLibrary, StyleFile, GlobalFile };
 
 class CFileView : public wxPanel {
 public:
   CFileView(wxWindow *parent, wxWindowID id);
+  ~CFileView() override;
 
-  wxTreeCtrl *GetTree() const { return m_pTree; }
+  // Builds the whole tree into the empty tree; a null project does nothing.
+  void FillProjectTree(CQMRProject *project);
+  // Each rebuilds its branch in place; a missing branch item is told in a message box.
+  void FillTaskBranch(CQMRProject *project);
+  void FillGlobalBranch(CQMRProject *project);
+  void FillHmiBranch(CQMRProject *project);
+  void FillLogicBranch(CQMRProject *project);
+  void FillPictureBranch(CQMRProject *project);
+  void FillStyleBranch(CQMRProject *project);
+  // Deletes every item (the project closed or is about to be refilled).
+  void DeleteAllItems();
+
+  // Highlights the item of a page (kind 0) or of a library symbol (kinds 1 and 2) and makes it
+  // the current and hot item; a missing branch or library changes nothing.
+  void SelectFileItem(int kind, CString path, const CString &symbolName);
+
+  // Pre-order search from start (depth 0) for exact text at exact depth.
+  wxTreeItemId FindItemByText(const wxTreeItemId &start, const CString &text, int depth) const;
+  wxTreeItemId FindChildByText(const wxTreeItemId &parent, const CString &text) const;
+  int GetSelectedDepth() const;
+  int GetDepth(const wxTreeItemId &item) const;
+  int GetItemDataValue(const wxTreeItemId &item) const;
+
+  // The click on an item (after the tree took the press): opens or shows what the item is.
+  void OnTreeClick();
+  // F2: starts renaming the current item when it is a file.
+  void BeginRenameByBranch();
+  void BeginRename(RenameKind kind);
+  // The end of a label edit with the text typed.
+  void CommitRename(const wxTreeItemId &item, const CString &typed);
+
+  CViewTree *GetTree() const { return m_pTree; }
+  wxTreeItemId GetCurrentItem() const { return m_currentItem; }
+  const CString &GetCurrentText() const { return m_strCurrentText; }
+  RenameKind GetRenameKind() const { return m_renameKind; }
+  // The item becomes the current and hot item, as a press on it makes it.
+  void MakeCurrent(const wxTreeItemId &item);
 
 private:
-  wxTreeCtrl *m_pTree;
+  wxTreeItemId AppendItem(const wxTreeItemId &parent, const CString &text, int image, int data = 0);
+  wxTreeItemId FindBranch(const char16_t *path, const char16_t *message) const;
+  void ClearBranch(const wxTreeItemId &branch);
+  CString TextOf(const wxTreeItemId &item) const;
+  CString ParentText(const wxTreeItemId &item, int generations) const;
+  void OnLeftDown(wxMouseEvent &event);
+  void OnRightDown(wxMouseEvent &event);
+  void OnKeyDown(wxKeyEvent &event);
+  void OnEndLabelEdit(wxTreeEvent &event);
+  void OnItemDeleted(wxTreeEvent &event);
+
+  CViewTree *m_pTree;
+  wxImageList *m_pImages;
+  wxTreeItemId m_currentItem;
+  CString m_strCurrentText;
+  RenameKind m_renameKind = RenameKind::None;
 };

@@ -215,6 +215,8 @@ bool CMainFrame::Create(wxDocManager *manager) {
   Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, ID_TIMER_CLOCK);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { ShowFindDialog(); }, ID_EDIT_FIND);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { NewDocumentFromRequest(); }, ID_FILE_NEW);
 
   m_pDlgFind = new CDlgFind(this);
   m_pDlgFind->Hide();
@@ -331,6 +333,7 @@ void CMainFrame::OnClose(wxCloseEvent &event) {
   for (CDlgScriptEditor *editor : m_scriptEditors)
     editor->Destroy();
   m_scriptEditors.clear();
+  ReleaseEditorViews();
   StopWorkspace();
   event.Skip();
 }

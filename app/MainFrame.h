@@ -5,6 +5,7 @@
 // callbacks onto the user-interface thread.
 #include "app/FrameNotifications.h"
 #include "app/MainRibbon.h"
+#include "app/QuillmarDoc.h"
 
 #include "platform/String.h"
 
@@ -29,6 +30,7 @@ class CPropertiesWnd;
 class CObjectToolBar;
 class CDlgFind;
 class CDlgScriptEditor;
+class CQuillmarView;
 class wxStatusBar;
 class wxSlider;
 class wxButton;
@@ -174,6 +176,32 @@ public:
   // The find command: refills the scope list and shows the find dialog.
   void ShowFindDialog();
 
+  // Editor views (app/MainFrameViews.cpp). The open request is what the next new document
+  // shows; the last active editor view is borrowed and cleared by the view when it goes.
+  OpenRequest &GetOpenRequest() { return m_openRequest; }
+  CQuillmarView *GetLastActiveEditorView() const { return m_pLastActiveView; }
+  void SetLastActiveEditorView(CQuillmarView *view) { m_pLastActiveView = view; }
+  const CString &GetActivePagePath() const { return m_strActivePagePath; }
+  void SetActivePagePath(const CString &path) { m_strActivePagePath = path; }
+  // The view of the active tab, or null.
+  CQuillmarView *GetActiveEditorView() const;
+  // Makes a document and view for the open request (command 57600).
+  void NewDocumentFromRequest();
+  // Activates the view of a picture page, or asks for a new one; false when the page cannot
+  // be shown.
+  bool OpenPageFile(CString fileName);
+  // Shows the ribbon's categories for the active editor view.
+  void UpdateRibbonCategories();
+  void SelectExplorerItem(int kind, const CString &pagePath, const CString &symbolName);
+  // A library was saved: the symbol pane of its kind (1 HMI, 2 logic) renders its icons anew.
+  void ShowSymbolLibrary(int kind, const CString &libraryPath);
+  // After a page file was renamed: the view showing it takes the new path and title.
+  bool UpdateRenamedPageView(const CString &oldName, const CString &newName);
+  // Every editor view gives its library view up, before the project goes.
+  void ReleaseEditorViews();
+  // The banner covers the client area while no tab is open.
+  void UpdateBanner();
+
 private:
   bool CreateDockingWindows();
   void CreateStatusBarParts();
@@ -181,7 +209,6 @@ private:
   void ShowPropertiesPane();
   void ActivateHome();
   void UpdateRibbonForNode(CSvgNodeBase *node);
-  void UpdateBanner();
   void PaintBanner(wxPaintEvent &event);
   void OnNotification(wxThreadEvent &event);
   void OnClose(wxCloseEvent &event);
@@ -218,4 +245,9 @@ private:
 
   CFrameNotificationQueue m_notifications;
   std::atomic<bool> m_acceptReports{true};
+
+  OpenRequest m_openRequest;
+  CQuillmarView *m_pLastActiveView = nullptr;
+  CString m_strActivePagePath;
+  int m_nLastPageKind = 0;
 };

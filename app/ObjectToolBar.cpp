@@ -1,12 +1,64 @@
 #include "app/ObjectToolBar.h"
 
-#include <wx/listbox.h>
+#include "app/ObjectToolView.h"
+#include "app/PagePaths.h"
+#include "app/WxText.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QmrApi.h"
+
+#include <wx/choice.h>
 #include <wx/sizer.h>
 
 CObjectToolBar::CObjectToolBar(wxWindow *parent, wxWindowID id, int kind)
     : wxPanel(parent, id), m_kind(kind) {
-  m_pList = new wxListBox(this, wxID_ANY);
+  SetBackgroundColour(wxColour(80, 80, 80));
+  m_pList = new wxChoice(this, 1000, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
+  m_pPalette = new CObjectToolView(this, 1);
   auto *sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(m_pList, 1, wxEXPAND);
+  sizer->Add(m_pList, 0, wxEXPAND);
+  sizer->Add(m_pPalette, 1, wxEXPAND);
   SetSizer(sizer);
+  m_pList->Bind(wxEVT_CHOICE, [this](wxCommandEvent &) { OnSelectLibrary(); });
+}
+
+void CObjectToolBar::FillHmiLibraries(bool projectLoaded) {
+  FillLibraries(1, projectLoaded);
+}
+
+void CObjectToolBar::FillLogicLibraries(bool projectLoaded) {
+  FillLibraries(2, projectLoaded);
+}
+
+void CObjectToolBar::FillLibraries(int kind, bool projectLoaded) {
+  m_kind = kind;
+  m_pList->Clear();
+  if (projectLoaded) {
+    const QmrPtrList *files = kind == 1 ? qmrGetHmiList() : qmrGetLogicList();
+    for (int i = 0; files != nullptr && i < files->count; ++i) {
+      const CString path(static_cast<const QmrSvgFileStruct *>(files->items[i])->szFileName);
+      m_pList->Append(ToWx(kind == 1 ? WithoutFolder(u"library\\hmi\\", path) : path));
+    }
+  }
+  if (m_pList->GetCount() > 0)
+    m_pList->SetSelection(static_cast<int>(m_pList->GetCount()) - 1);
+  OnSelectLibrary();
+}
+
+void CObjectToolBar::OnSelectLibrary() {
+  if (m_pList->GetCount() == 0) {
+    m_pPalette->ClearItems();
+    return;
+  }
+  const CString text = FromWx(m_pList->GetStringSelection());
+  if (m_kind == 1 && !text.IsEmpty())
+    m_pPalette->LoadHmiLibrary(text);
+  else if (m_kind == 2 && !text.IsEmpty())
+    m_pPalette->LoadLogicLibrary(text);
+  else
+    qm::MessageBox(u"알수없는 심볼 파일 툴바로드 이벤트 입니다.", CString(), qm::MB_OK);
+}
+
+void CObjectToolBar::LoadLibrarySymbols(const CString &libraryPath) {
+  m_pPalette->RefreshLibrary(libraryPath);
 }

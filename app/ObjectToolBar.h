@@ -1,18 +1,33 @@
 #pragma once
-// A symbol pane: the symbols of one library kind (1 HMI, 2 logic) that the user places on
-// pages. The frame docks two of them; their lists are filled by the editor.
+// A symbol pane: the libraries of one kind (1 HMI, 2 logic) in a list, and the palette of the
+// chosen library's symbols that the user places on pages. The frame docks two of them.
+#include "platform/String.h"
+
 #include <wx/panel.h>
 
-class wxListBox;
+class CObjectToolView;
+class wxChoice;
 
 class CObjectToolBar : public wxPanel {
 public:
   CObjectToolBar(wxWindow *parent, wxWindowID id, int kind);
 
+  // Lists the project's libraries of the pane's kind and loads the last one.
+  void FillHmiLibraries(bool projectLoaded);
+  void FillLogicLibraries(bool projectLoaded);
+  // The library was saved or its symbols changed: its icons are rendered anew.
+  void LoadLibrarySymbols(const CString &libraryPath);
+  // Loads the library chosen in the list.
+  void OnSelectLibrary();
+
   int GetKind() const { return m_kind; }
-  wxListBox *GetSymbolList() const { return m_pList; }
+  wxChoice *GetLibraryList() const { return m_pList; }
+  CObjectToolView *GetPalette() const { return m_pPalette; }
 
 private:
+  void FillLibraries(int kind, bool projectLoaded);
+
   int m_kind;
-  wxListBox *m_pList;
+  wxChoice *m_pList;
+  CObjectToolView *m_pPalette;
 };

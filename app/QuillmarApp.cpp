@@ -1,6 +1,7 @@
 #include "app/QuillmarApp.h"
 
 #include "app/MainFrame.h"
+#include "app/QuillmarDoc.h"
 
 #include "platform/Ui.h"
 #include "platform/WxUiHost.h"
@@ -39,7 +40,7 @@ bool CQuillmarApp::InitInstance(const std::vector<wxString> &) {
   m_nAppLook = static_cast<int>(m_profile->ReadLong("ApplicationLook", 219));
   m_profile->DeleteGroup(kWorkspaceGroup);
 
-  m_docManager = std::make_unique<wxDocManager>();
+  m_docManager = std::make_unique<CQuillmarDocManager>();
 
   m_pFrame = new CMainFrame;
   if (!m_pFrame->Create(m_docManager.get())) {

@@ -1,0 +1,192 @@
+#include "app/ExplorerFixture.h"
+
+#include "app/PropertiesWnd.h"
+
+#include "platform/Ui.h"
+#include "sdk/svg/SvgNodeBase.h"
+
+namespace qm::test {
+namespace {
+
+class ProjectExplorer : public ExplorerFixture {
+protected:
+  // Every item in pre-order: depth, text, image, data.
+  std::string Dump() {
+    std::ostringstream out;
+    const std::function<void(wxTreeItemId, int)> walk = [&](wxTreeItemId item, int depth) {
+      out << depth << " " << Text(item) << " " << Tree().GetItemImage(item) << " "
+          << Explorer().GetItemDataValue(item) << "\n";
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId child = Tree().GetFirstChild(item, cookie); child.IsOk();
+           child = Tree().GetNextChild(item, cookie))
+        walk(child, depth + 1);
+    };
+    walk(Tree().GetRootItem(), 0);
+    return out.str();
+  }
+};
+
+TEST_F(ProjectExplorer, ListsTheProjectsFilesSymbolsAndStyles) {
+  // The fixture's files as the tree shows them: depth, text, image, data.
+  EXPECT_EQ(Dump(), "0 Demo 0 0\n"
+                    "1 Task 1 0\n"
+                    "2 logic_svg 12 0\n"
+                    "1 Global 1 0\n"
+                    "2 Global.svg 3 0\n"
+                    "3 Pump 10 5\n"
+                    "3 int level 11 6\n"
+                    "1 Library 1 0\n"
+                    "2 Hmi 1 0\n"
+                    "3 Hmi.svg 4 0\n"
+                    "4 Lamp 9 0\n"
+                    "2 Logic 1 0\n"
+                    "3 Logic.svg 5 0\n"
+                    "4 Gain 7 0\n"
+                    "1 Picture 1 0\n"
+                    "2 Main.svg 2 0\n"
+                    "2 Second.svg 2 0\n"
+                    "2 Scene.x3d 16 0\n"
+                    "1 Style 1 0\n"
+                    "2 Style.qmrr 6 0\n"
+                    "3 button.red 10 38\n");
+}
+
+TEST_F(ProjectExplorer, RenamesFilesKeepingTheirExtensionAndRefusesWhatLeavesTheFolder) {
+  std::ofstream(m_project / "picture" / "Second.dat") << "side";
+  struct Row {
+    const char *page;
+    const char *typed;
+    bool cancelled;
+    const char *shown;    // the item's text afterwards
+    const char *onDisk;   // the page file that exists afterwards
+    std::size_t messages; // message boxes shown
+  };
+  const Row rows[] = {
+      {"Second.svg", "SECOND.svg", false, "SECOND.svg", "Second.svg", 0},
+      {"SECOND.svg", "a/b", false, "SECOND.svg", "Second.svg", 1},
+      {"SECOND.svg", "..", false, "SECOND.svg", "Second.svg", 1},
+      {"SECOND.svg", "Other", true, "SECOND.svg", "Second.svg", 0},
+      {"SECOND.svg", "Third", false, "Third.svg", "Third.svg", 0},
+      {"Scene.x3d", "scene2.svg", false, "scene2.x3d", "scene2.x3d", 0},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.typed);
+    ScriptedAnswerer answers;
+    const wxTreeItemId item = Item({"Picture", row.page});
+    ASSERT_TRUE(item.IsOk());
+    Explorer().MakeCurrent(item);
+    Explorer().BeginRenameByBranch();
+    ASSERT_NE(Tree().GetEditControl(), nullptr);
+    Tree().GetEditControl()->SetValue(wxString::FromUTF8(row.typed));
+    Tree().EndEditLabel(item, row.cancelled);
+    PumpPending();
+    EXPECT_EQ(Text(item), row.shown);
+    EXPECT_TRUE(std::filesystem::exists(m_project / "picture" / row.onDisk));
+    EXPECT_EQ(answers.Messages().size(), row.messages);
+  }
+  // The side file of a page follows it.
+  EXPECT_TRUE(std::filesystem::exists(m_project / "picture" / "Third.dat"));
+  EXPECT_FALSE(std::filesystem::exists(m_project / "picture" / "Second.dat"));
+  EXPECT_TRUE(PumpUntil([] { return qmrGetPageClass(u"picture\\Third.svg") != nullptr; }));
+}
+
+TEST_F(ProjectExplorer, AFailedDiskRenameKeepsTheOldNameInTreeAndLibrary) {
+  std::filesystem::remove(m_project / "picture" / "Second.svg");
+  ScriptedAnswerer answers;
+  const wxTreeItemId item = Item({"Picture", "Second.svg"});
+  Explorer().MakeCurrent(item);
+  Explorer().BeginRename(RenameKind::Page);
+  ASSERT_NE(Tree().GetEditControl(), nullptr);
+  Tree().GetEditControl()->SetValue("Moved");
+  Tree().EndEditLabel(item, false);
+  PumpPending();
+  EXPECT_EQ(Text(item), "Second.svg");
+  ASSERT_EQ(answers.Messages().size(), 1u);
+  EXPECT_EQ(ToUtf8(answers.Messages()[0].text),
+            "Could not rename picture\\Second.svg to picture\\Moved.svg.");
+  EXPECT_NE(qmrGetPageClass(u"picture\\Second.svg"), nullptr);
+  EXPECT_EQ(qmrGetPageClass(u"picture\\Moved.svg"), nullptr);
+}
+
+TEST_F(ProjectExplorer, F2RenamesOnlyFiles) {
+  struct Row {
+    std::initializer_list<const char *> path;
+    RenameKind kind;
+  };
+  const Row rows[] = {
+      {{}, RenameKind::None},
+      {{"Library", "Hmi"}, RenameKind::None},
+      {{"Task", "logic_svg"}, RenameKind::None},
+      {{"Global", "Global.svg", "Pump"}, RenameKind::None},
+      {{"Style", "Style.qmrr", "button.red"}, RenameKind::None},
+      {{"Global", "Global.svg"}, RenameKind::GlobalFile},
+      {{"Style", "Style.qmrr"}, RenameKind::StyleFile},
+      {{"Library", "Hmi", "Hmi.svg"}, RenameKind::HmiLibrary},
+      {{"Library", "Logic", "Logic.svg"}, RenameKind::LogicLibrary},
+  };
+  for (const Row &row : rows) {
+    const wxTreeItemId item = Item(row.path);
+    SCOPED_TRACE(Text(item));
+    ASSERT_TRUE(item.IsOk());
+    Explorer().MakeCurrent(item);
+    Explorer().BeginRenameByBranch();
+    EXPECT_EQ(Tree().GetEditControl() != nullptr, row.kind != RenameKind::None);
+    if (row.kind != RenameKind::None) {
+      EXPECT_EQ(Explorer().GetRenameKind(), row.kind);
+      Tree().EndEditLabel(item, true);
+      PumpPending();
+    }
+  }
+}
+
+TEST_F(ProjectExplorer, ClicksShowAGlobalFileOpenAPageOnceAndIgnoreFolders) {
+  ClickItem(Item({"Library", "Hmi"}));
+  ASSERT_TRUE(PumpUntil([&] { return Explorer().GetCurrentItem() == Item({"Library", "Hmi"}); }));
+  EXPECT_EQ(DocumentCount(), 0);
+
+  ClickItem(Item({"Global", "Global.svg"}));
+  ASSERT_TRUE(PumpUntil([&] { return Frame().GetPropertiesWnd()->GetCurrentNode() != nullptr; }));
+  EXPECT_EQ(ToUtf8(CString(Frame().GetPropertiesWnd()->GetCurrentNode()->Get_id())), "global");
+
+  ClickItem(Item({"Picture", "Second.svg"}));
+  ASSERT_TRUE(PumpUntil([&] { return DocumentCount() == 1; }));
+  // The same item again does nothing, even with its page closed meanwhile.
+  wxDocument *doc = Frame().GetDocumentManager()->GetDocumentsVector()[0];
+  ASSERT_TRUE(doc->Close() && doc->DeleteAllViews());
+  ClickItem(Item({"Picture", "Second.svg"}));
+  ClickItem(Item({"Picture", "Second.svg"}), wxMOUSE_BTN_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return Tree().GetHotItem() == Item({"Picture", "Second.svg"}); }));
+  PumpPending();
+  EXPECT_EQ(DocumentCount(), 0);
+}
+
+TEST_F(ProjectExplorer, SelectsTheItemOfAPageOrSymbolAndClearsForAMissingOne) {
+  Explorer().SelectFileItem(0, u"picture\\Main.svg", u"");
+  EXPECT_EQ(Text(Explorer().GetCurrentItem()), "Main.svg");
+  EXPECT_EQ(Tree().GetHotItem(), Explorer().GetCurrentItem());
+  Explorer().SelectFileItem(1, u"library\\hmi\\Hmi.svg", u"Lamp");
+  EXPECT_EQ(Explorer().GetCurrentItem(), Item({"Library", "Hmi", "Hmi.svg", "Lamp"}));
+  Explorer().SelectFileItem(2, u"Logic.svg", u"Gain");
+  EXPECT_EQ(Explorer().GetCurrentItem(), Item({"Library", "Logic", "Logic.svg", "Gain"}));
+  // A library that is not listed changes nothing; a page that is not listed clears.
+  Explorer().SelectFileItem(1, u"library\\hmi\\none.svg", u"Lamp");
+  EXPECT_EQ(Explorer().GetCurrentItem(), Item({"Library", "Logic", "Logic.svg", "Gain"}));
+  Explorer().SelectFileItem(0, u"picture\\none.svg", u"");
+  EXPECT_FALSE(Explorer().GetCurrentItem().IsOk());
+  EXPECT_FALSE(Tree().GetHotItem().IsOk());
+}
+
+TEST_F(ProjectExplorer, FindsBranchesByDepthAndAMissingBranchIsTold) {
+  const wxTreeItemId root = Tree().GetRootItem();
+  EXPECT_EQ(Explorer().FindItemByText(root, u"Hmi", 2), Item({"Library", "Hmi"}));
+  EXPECT_EQ(Explorer().FindItemByText(root, u"Hmi.svg", 3), Item({"Library", "Hmi", "Hmi.svg"}));
+  EXPECT_FALSE(Explorer().FindItemByText(root, u"Hmi", 1).IsOk());
+  Tree().Delete(Item({"Style"}));
+  ScriptedAnswerer answers;
+  Explorer().FillStyleBranch(qmrGetActiveProject());
+  ASSERT_EQ(answers.Messages().size(), 1u);
+  EXPECT_EQ(ToUtf8(answers.Messages()[0].text), "Style 관련 노드를 검색하지 못하였습니다.");
+}
+
+} // namespace
+} // namespace qm::test

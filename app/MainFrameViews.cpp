@@ -1,0 +1,179 @@
+// The main frame's services for the editor views: the new-document command, opening a page's
+// view, the active view and the ribbon categories it chooses.
+#include "app/MainFrame.h"
+
+#include "app/ChildFrame.h"
+#include "app/FileView.h"
+#include "app/FrameRibbon.h"
+#include "app/ObjectToolBar.h"
+#include "app/OutputWnd.h"
+#include "app/PagePaths.h"
+#include "app/QuillmarView.h"
+#include "app/WxText.h"
+
+#include "platform/File.h"
+#include "sdk/project/QmrApi.h"
+
+#include <wx/ribbon/page.h>
+
+namespace {
+
+// The editor view of a document, when its window is one of the frame's tabs.
+CQuillmarView *EditorViewOf(wxDocument *doc) {
+  return doc != nullptr ? dynamic_cast<CQuillmarView *>(doc->GetFirstView()) : nullptr;
+}
+
+CChildFrame *ChildFrameOf(CQuillmarView &view) {
+  return dynamic_cast<CChildFrame *>(view.GetFrame());
+}
+
+} // namespace
+
+CQuillmarView *CMainFrame::GetActiveEditorView() const {
+  auto *child = dynamic_cast<CChildFrame *>(GetActiveChild());
+  return child != nullptr ? dynamic_cast<CQuillmarView *>(child->GetView()) : nullptr;
+}
+
+void CMainFrame::NewDocumentFromRequest() {
+  if (wxDocManager *manager = GetDocumentManager())
+    manager->CreateNewDocument();
+}
+
+bool CMainFrame::OpenPageFile(CString fileName) {
+  CString copy = fileName;
+  if (!HoldsDrive(fileName)) {
+    if (WithoutFolder(u"picture\\", fileName) == fileName)
+      copy = u"picture\\" + fileName;
+    else
+      fileName = fileName.Mid(8);
+  }
+  if (wxDocManager *manager = GetDocumentManager()) {
+    for (wxDocument *doc : manager->GetDocumentsVector()) {
+      CQuillmarView *view = EditorViewOf(doc);
+      if (view == nullptr || view->GetPageKind() != kPageKindPicture ||
+          view->GetPagePath() != copy) {
+        // A 3D view of another page gives way to the page asked for.
+        if (view != nullptr && view->GetPageFormat() == 1 && view->GetFrame() != nullptr) {
+          view->GetFrame()->Close(true);
+          break;
+        }
+        continue;
+      }
+      CChildFrame *child = ChildFrameOf(*view);
+      if (child == nullptr)
+        return false;
+      if (auto *quillmarDoc = view->GetQuillmarDoc())
+        quillmarDoc->SetPageTitle(fileName, CString(), qmrGetModifyPage(copy));
+      child->Activate();
+      if (view->GetPageFormat() == 1) {
+        if (CX3DHandler *page = qmrGetX3dPageClass(copy))
+          ShowX3DNodeProperties(qmrGetX3DRootNode(page));
+      } else if (CSvgHandler *page = qmrGetSvgPageClass(copy)) {
+        SelectNode(qmrGetObjectRoot(page));
+      }
+      return true;
+    }
+  }
+
+  CString extension = qm::SplitPath(copy).extension;
+  extension.MakeLower();
+  const bool is3D = extension == CString(u".x3d");
+  if (!is3D && extension != CString(u".svg"))
+    m_pOutputWnd->AddLine(u"error : Open Page File View error.", u"");
+  void *page = qmrGetPageClass(copy);
+  if (page != nullptr) {
+    const bool noRoot = is3D ? qmrGetX3DRootNode(static_cast<CX3DHandler *>(page)) == nullptr
+                             : qmrGetObjectRoot(static_cast<CSvgHandler *>(page)) == nullptr;
+    if (noRoot)
+      return false;
+  }
+  m_openRequest.is3D = is3D ? 1 : 0;
+  m_openRequest.mode = 2;
+  m_openRequest.kind = kPageKindPicture;
+  m_openRequest.fileName = fileName;
+  m_openRequest.symbolName = CString();
+  NewDocumentFromRequest();
+  return true;
+}
+
+void CMainFrame::UpdateRibbonCategories() {
+  CQuillmarView *view = GetActiveEditorView();
+  CMainRibbon *ribbon = GetMainRibbon();
+  if (view == nullptr || view->GetSdkView() == nullptr || ribbon == nullptr ||
+      m_pRibbonBar == nullptr)
+    return;
+  const auto show = [&](ribbon::Category category, bool visible) {
+    ShowRibbonPage(*m_pRibbonBar, ribbon->GetCategory(category), visible);
+  };
+  if (view->GetPageFormat() == 0) {
+    show(ribbon::kHome, true);
+    show(ribbon::kSystemDatabase, true);
+    show(ribbon::kInstructor, true);
+    show(ribbon::kHome3D, false);
+    if (view->GetPageKind() != m_nLastPageKind) {
+      if (view->GetPageKind() == kPageKindPicture)
+        show(ribbon::kPageLayout, true);
+      else if (view->GetPageKind() == kPageKindHmi || view->GetPageKind() == kPageKindLogic)
+        show(ribbon::kPageLayout, false);
+    }
+    m_nLastPageKind = view->GetPageKind();
+  } else if (view->GetPageFormat() == 1) {
+    show(ribbon::kHome, false);
+    show(ribbon::kSystemDatabase, true);
+    show(ribbon::kHome3D, true);
+    show(ribbon::kInstructor, true);
+    show(ribbon::kPageLayout, true);
+  } else {
+    return;
+  }
+  show(ribbon::kDesign, false);
+  show(ribbon::kContourRect, false);
+  show(ribbon::kContourCircle, false);
+  m_pRibbonBar->Realise();
+  wxRibbonPage *active =
+      ribbon->GetCategory(view->GetPageFormat() == 0 ? ribbon::kHome : ribbon::kHome3D);
+  if (active != nullptr)
+    m_pRibbonBar->SetActivePage(active);
+}
+
+void CMainFrame::SelectExplorerItem(int kind, const CString &pagePath, const CString &symbolName) {
+  m_pFileView->SelectFileItem(kind, pagePath, symbolName);
+}
+
+void CMainFrame::ShowSymbolLibrary(int kind, const CString &libraryPath) {
+  if (kind == kPageKindHmi)
+    m_pHmiPane->LoadLibrarySymbols(libraryPath);
+  else if (kind == kPageKindLogic)
+    m_pLogicPane->LoadLibrarySymbols(libraryPath);
+}
+
+bool CMainFrame::UpdateRenamedPageView(const CString &oldName, const CString &newName) {
+  const CString oldPath = WithFolder(u"picture\\", oldName);
+  const CString newPath = WithFolder(u"picture\\", newName);
+  wxDocManager *manager = GetDocumentManager();
+  if (manager == nullptr)
+    return true;
+  for (wxDocument *doc : manager->GetDocumentsVector()) {
+    CQuillmarView *view = EditorViewOf(doc);
+    if (view == nullptr || view->GetPageKind() != kPageKindPicture ||
+        view->GetPagePath() != oldPath)
+      continue;
+    CChildFrame *child = ChildFrameOf(*view);
+    if (child == nullptr)
+      return false;
+    view->SetPagePath(newPath);
+    if (auto *quillmarDoc = view->GetQuillmarDoc())
+      quillmarDoc->SetPageTitle(newName, view->GetSymbolName(), qmrGetModifyPage(newPath));
+    child->Activate();
+    return true;
+  }
+  return true;
+}
+
+void CMainFrame::ReleaseEditorViews() {
+  if (wxDocManager *manager = GetDocumentManager())
+    for (wxDocument *doc : manager->GetDocumentsVector())
+      if (CQuillmarView *view = EditorViewOf(doc))
+        view->ReleaseSdkView();
+  m_pLastActiveView = nullptr;
+}

@@ -1,0 +1,181 @@
+#include "app/QuillmarDoc.h"
+
+#include "app/MainFrame.h"
+#include "app/PagePaths.h"
+#include "app/QuillmarView.h"
+#include "app/WxText.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QmrApi.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CQuillmarDoc, wxDocument);
+
+namespace {
+
+void ShowMessage(const char16_t *text) {
+  qm::MessageBox(text, CString(), qm::MB_OK);
+}
+
+// The library's modified state of a page or library file of a kind.
+bool IsModifiedInLibrary(int kind, const CString &path) {
+  switch (kind) {
+  case kPageKindPicture:
+    return qmrGetModifyPage(path);
+  case kPageKindHmi:
+    return qmrGetModifyHmi(path);
+  case kPageKindLogic:
+    return qmrGetModifyLogic(path);
+  default:
+    return false;
+  }
+}
+
+// A logic library keeps its name as given; pictures and HMI libraries get their folder.
+CString PrefixedPath(int kind, const CString &fileName) {
+  if (kind == kPageKindPicture)
+    return WithFolder(u"picture\\", fileName);
+  if (kind == kPageKindHmi)
+    return WithFolder(u"library\\hmi\\", fileName);
+  return fileName;
+}
+
+} // namespace
+
+CString FormatPageTitle(const CString &fileName, const CString &symbolName, bool modified) {
+  CString title = fileName;
+  if (!symbolName.IsEmpty())
+    title += u"(" + symbolName + u")";
+  if (modified)
+    title += u"*";
+  return title;
+}
+
+CQuillmarView *CQuillmarDoc::GetEditorView() const {
+  return dynamic_cast<CQuillmarView *>(GetFirstView());
+}
+
+bool CQuillmarDoc::OnNewDocument() {
+  if (!wxDocument::OnNewDocument())
+    return false;
+  CMainFrame *frame = CMainFrame::Instance();
+  CQuillmarView *view = GetEditorView();
+  if (frame == nullptr || view == nullptr)
+    return false;
+  if (!PrepareView(frame->GetOpenRequest(), *view))
+    return false;
+  view->OnInitialUpdate();
+  return true;
+}
+
+bool CQuillmarDoc::PrepareView(const OpenRequest &request, CQuillmarView &view) {
+  const int kind = request.kind;
+  const CString &fileName = request.fileName;
+  const bool knownKind = kind >= kPageKindPicture && kind <= kPageKindLogic;
+  const CString pagePath = knownKind ? PrefixedPath(kind, fileName) : fileName;
+  const auto title = [&] {
+    SetPageTitle(fileName, request.symbolName, IsModifiedInLibrary(kind, pagePath));
+  };
+
+  if (request.is3D == 0) {
+    if (request.mode == 1) {
+      CString pageName = FromWx(GetTitle());
+      if (kind != kPageKindPicture)
+        ShowMessage(u"파일뷰의 DOC 생성은 픽쳐에서만 가능합니다.");
+      else
+        pageName = u"page_" + pageName;
+      view.NewSvgPage(pageName, kind);
+      SetPageTitle(pageName, CString(), true);
+      Modify(true);
+      return true;
+    }
+    if (request.mode != 0 && request.mode != 2)
+      return true;
+    if (kind == 3) {
+      ShowMessage(u"리소스 생성 이벤트 : DOC");
+      return false;
+    }
+    if (kind == 4) {
+      ShowMessage(u"글로벌 파일 생성 이벤트 입니다: error");
+      return false;
+    }
+    if (knownKind)
+      title();
+    if (request.mode == 0)
+      view.CreateNewFile(pagePath, kind);
+    else
+      view.PrepareSvgView(pagePath, kind, request.symbolName);
+    Modify(false);
+    return true;
+  }
+
+  if (request.mode != 0 && request.mode != 2)
+    return true;
+  const CString path3D = kind == kPageKindPicture ? pagePath : fileName;
+  if (kind == kPageKindPicture)
+    title();
+  if (request.mode == 0)
+    view.CreateX3DPage(path3D, kind);
+  else
+    view.PrepareX3DView(path3D, kind, request.symbolName);
+  Modify(false);
+  return true;
+}
+
+bool CQuillmarDoc::OnOpenDocument(const wxString &path) {
+  if (!wxDocument::OnOpenDocument(path))
+    return false;
+  CQuillmarView *view = GetEditorView();
+  if (view == nullptr)
+    return false;
+  view->LoadSvgPage(FromWx(path));
+  view->OnInitialUpdate();
+  return true;
+}
+
+bool CQuillmarDoc::OnSaveDocument(const wxString &path) {
+  CQuillmarView *view = GetEditorView();
+  // The library's answer: a save that failed leaves the document modified.
+  if (view == nullptr || !view->SavePageAs(FromWx(path)))
+    return false;
+  Modify(false);
+  SetDocumentSaved(true);
+  UpdateTitle(false);
+  return true;
+}
+
+bool CQuillmarDoc::OnSaveModified() {
+  if (!IsModified())
+    return true;
+  CString text;
+  text.Format(u"Save changes to %s?", FromWx(GetTitle()).operator const char16_t *());
+  switch (qm::MessageBox(text, u"Quillmar", qm::MB_YESNOCANCEL | qm::MB_ICONQUESTION)) {
+  case qm::IDYES:
+    return Save();
+  case qm::IDNO:
+    Modify(false);
+    return true;
+  default:
+    return false;
+  }
+}
+
+void CQuillmarDoc::SetPageTitle(const CString &fileName, const CString &symbolName, bool modified) {
+  m_strPageFileName = fileName;
+  m_strSymbolName = symbolName;
+  UpdateTitle(modified);
+}
+
+void CQuillmarDoc::UpdateTitle(bool modified) {
+  SetTitle(ToWx(FormatPageTitle(m_strPageFileName, m_strSymbolName, modified)));
+  if (wxView *view = GetFirstView())
+    view->OnChangeFilename();
+}
+
+CQuillmarDocManager::CQuillmarDocManager() : wxDocManager() {
+  new wxDocTemplate(this, "Quillmar", "*.svg", "", "svg", "Quillmar Doc", "Quillmar View",
+                    CLASSINFO(CQuillmarDoc), CLASSINFO(CQuillmarView));
+}
+
+wxString CQuillmarDocManager::MakeNewDocumentName() {
+  return wxString::Format("Quillmar%d", m_defaultDocumentNameCounter++);
+}

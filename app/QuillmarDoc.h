@@ -1,0 +1,61 @@
+#pragma once
+// The document of one editor window. It holds no page data (the page lives in the library): it
+// decides from the frame's open request which page its view shows and how the view gets it,
+// keeps the names the window title is built from, and routes the file commands to its view.
+#include "platform/String.h"
+
+#include <wx/docview.h>
+
+class CQuillmarView;
+
+// What the next new document is to show; filled by the frame's open commands and read when the
+// document is made. It is not reset after use: a bare new-document command repeats it.
+struct OpenRequest {
+  int kind = 0; // 0 picture, 1 HMI library, 2 logic library, 3 style, 4 global definitions
+  CString fileName;
+  CString symbolName;
+  int mode = 0; // 0 create the named file, 1 new untitled page, 2 show an existing file
+  int is3D = 0;
+};
+
+// The window title of a page: "file", "file(symbol)", with "*" when modified.
+CString FormatPageTitle(const CString &fileName, const CString &symbolName, bool modified);
+
+class CQuillmarDoc : public wxDocument {
+public:
+  CQuillmarDoc() = default;
+
+  bool OnNewDocument() override;
+  bool OnOpenDocument(const wxString &path) override;
+  // The view's save under the given path; false when it failed (the title keeps its mark).
+  bool OnSaveDocument(const wxString &path) override;
+  // Asks through the program's message service, so a test can answer it.
+  bool OnSaveModified() override;
+
+  void SetPageTitle(const CString &fileName, const CString &symbolName, bool modified);
+  void UpdateTitle(bool modified);
+  const CString &GetPageFileName() const { return m_strPageFileName; }
+  const CString &GetSymbolName() const { return m_strSymbolName; }
+
+  CQuillmarView *GetEditorView() const;
+
+  // Prepares the view for a request: false when the request cannot be shown in a view.
+  bool PrepareView(const OpenRequest &request, CQuillmarView &view);
+
+protected:
+  // The library reads and writes the page file itself.
+  bool DoOpenDocument(const wxString &) override { return true; }
+
+private:
+  CString m_strPageFileName;
+  CString m_strSymbolName;
+
+  wxDECLARE_DYNAMIC_CLASS(CQuillmarDoc);
+};
+
+// The program's document manager: untitled documents are named Quillmar1, Quillmar2, ...
+class CQuillmarDocManager : public wxDocManager {
+public:
+  CQuillmarDocManager();
+  wxString MakeNewDocumentName() override;
+};

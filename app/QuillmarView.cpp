@@ -1,0 +1,365 @@
+#include "app/QuillmarView.h"
+
+#include "app/ChildFrame.h"
+#include "app/FileView.h"
+#include "app/MainFrame.h"
+#include "app/PropertiesWnd.h"
+#include "app/QuillmarDoc.h"
+#include "app/WxText.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QmrApi.h"
+
+#include <wx/sizer.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CQuillmarView, wxView);
+
+namespace {
+
+void ShowMessage(const CString &text) {
+  qm::MessageBox(text, CString(), qm::MB_OK);
+}
+
+bool ProjectPathIsSet() {
+  const char16_t *path = qmrGetProjectPath();
+  return path != nullptr && path[0] != 0;
+}
+
+bool ProjectIsLoaded() {
+  const char16_t *name = qmrGetProjectFullName();
+  return name != nullptr && name[0] != 0;
+}
+
+CFileView *Explorer() {
+  CMainFrame *frame = CMainFrame::Instance();
+  return frame != nullptr ? frame->GetFileView() : nullptr;
+}
+
+// Refills one branch of the explorer while a project is loaded.
+void RefillBranch(void (CFileView::*fill)(CQMRProject *)) {
+  if (CFileView *explorer = Explorer(); explorer != nullptr && ProjectIsLoaded())
+    (explorer->*fill)(qmrGetActiveProject());
+}
+
+// The extension after the last '.', lower-cased; empty when there is none or it stands first.
+CString ExtensionOf(const CString &path) {
+  const int dot = path.ReverseFind(u'.');
+  if (dot <= 0)
+    return CString();
+  CString extension = path.Mid(dot + 1);
+  extension.MakeLower();
+  return extension;
+}
+
+constexpr const char16_t *kNoProjectPath = u"프로젝트 패스가 지정되지 않았습니다.";
+constexpr const char16_t *kNoProject = u"프로젝트가 로드되어 있지 않습니다.";
+
+} // namespace
+
+CQuillmarView::~CQuillmarView() {
+  ReleaseSdkView();
+}
+
+CQuillmarDoc *CQuillmarView::GetQuillmarDoc() const {
+  return dynamic_cast<CQuillmarDoc *>(GetDocument());
+}
+
+bool CQuillmarView::OnCreate(wxDocument *doc, long flags) {
+  if (!wxView::OnCreate(doc, flags))
+    return false;
+  CMainFrame *frame = CMainFrame::Instance();
+  if (frame == nullptr)
+    return false;
+  auto *child = new CChildFrame(doc, this, frame, doc->GetTitle());
+  m_pCanvas = new wxWindow(child, wxID_ANY);
+  m_pCanvas->SetBackgroundColour(wxColour(80, 80, 80));
+  auto *sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_pCanvas, 1, wxEXPAND);
+  child->SetSizer(sizer);
+  m_pCanvas->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+    OnCanvasSize();
+    event.Skip();
+  });
+  Bind(wxEVT_MENU, &CQuillmarView::OnCommand, this);
+  SetFrame(child);
+  child->Layout();
+  return true;
+}
+
+bool CQuillmarView::OnClose(bool deleteWindow) {
+  if (!wxView::OnClose(deleteWindow))
+    return false;
+  ReleaseSdkView();
+  return true;
+}
+
+void CQuillmarView::OnDraw(wxDC *) {
+  if (GetDocument() != nullptr && m_pSdkView != nullptr)
+    qmrUpdateScreen(m_pSdkView);
+}
+
+void CQuillmarView::OnChangeFilename() {
+  if (wxWindow *frame = GetFrame(); frame != nullptr && GetDocument() != nullptr)
+    frame->SetLabel(GetDocument()->GetTitle());
+}
+
+void CQuillmarView::NewSvgPage(const CString &pageName, int kind) {
+  m_strPagePath = pageName;
+  m_nPageKind = kind;
+  m_nPageFormat = 0;
+  if (kind != kPageKindPicture) {
+    ShowMessage(u"뷰의 파일 NEW의 생성은 PICTURE에서만 가능합니다.");
+    return;
+  }
+  qmrNewSvgPageFile(pageName);
+}
+
+void CQuillmarView::CreateNewFile(const CString &pagePath, int kind) {
+  m_strPagePath = pagePath;
+  m_nPageKind = kind;
+  m_nPageFormat = 0;
+  CSvgHandler *page = nullptr;
+  switch (kind) {
+  case kPageKindPicture:
+    page = qmrNewSvgPageFile(pagePath);
+    break;
+  case kPageKindHmi:
+    page = qmrNewSvgHmiFile(pagePath);
+    break;
+  case kPageKindLogic:
+    page = qmrNewSvgLogicFile(pagePath, 0);
+    break;
+  default:
+    return;
+  }
+  if (!ProjectPathIsSet()) {
+    ShowMessage(kNoProjectPath);
+    return;
+  }
+  qmrSaveSvgFile(page, u"");
+  m_bPageBound = true;
+  if (kind == kPageKindLogic)
+    RefillBranch(&CFileView::FillLogicBranch);
+  else
+    RefreshExplorerBranch();
+}
+
+void CQuillmarView::PrepareSvgView(const CString &pagePath, int kind, const CString &symbolName) {
+  m_nPageFormat = 0;
+  m_strPagePath = pagePath;
+  m_nPageKind = kind;
+  m_strSymbolName = symbolName;
+  m_bPageBound = kind >= kPageKindPicture && kind <= kPageKindLogic;
+  if (!m_bPageBound)
+    ShowMessage(u"그래픽 객체의 연결 이벤트가 아닙니다.");
+}
+
+void CQuillmarView::LoadSvgPage(const CString &path) {
+  m_nPageFormat = 0;
+  m_nPageKind = kPageKindPicture;
+  m_strPagePath = path;
+  qmrLoadSvgPageFile(path);
+  RefillBranch(&CFileView::FillPictureBranch);
+}
+
+void CQuillmarView::CreateX3DPage(const CString &pagePath, int kind) {
+  m_nPageFormat = 1;
+  m_strPagePath = pagePath;
+  m_nPageKind = kind;
+  if (kind != kPageKindPicture)
+    return;
+  CX3DHandler *page = qmrNewX3DPageFile(pagePath);
+  if (!ProjectPathIsSet()) {
+    ShowMessage(kNoProjectPath);
+    return;
+  }
+  qmrSaveX3DFile(page, u"");
+  m_bPageBound = true;
+  RefillBranch(&CFileView::FillPictureBranch);
+}
+
+void CQuillmarView::PrepareX3DView(const CString &pagePath, int kind, const CString &symbolName) {
+  m_nPageFormat = 1;
+  m_strPagePath = pagePath;
+  m_nPageKind = kind;
+  m_strSymbolName = symbolName;
+  m_bPageBound = kind == kPageKindPicture;
+}
+
+void CQuillmarView::OnInitialUpdate() {
+  CMainFrame *frame = CMainFrame::Instance();
+  if (frame == nullptr || m_pCanvas == nullptr)
+    return;
+  if (m_nPageFormat == 0) {
+    m_pSdkView = qmrCreateView(static_cast<wxWindow *>(m_pCanvas));
+    const wxSize size = m_pCanvas->GetClientSize();
+    qmrSetWindowPos(m_pSdkView, 0, 0, size.x, size.y);
+    qmrSetCanvasSize(m_pSdkView, 1920.0f, 1080.0f);
+    qmrSetWindowColor(m_pSdkView, 80, 80, 80);
+    if (m_bPageBound) {
+      CSvgHandler *page = nullptr;
+      if (m_nPageKind == kPageKindPicture) {
+        if (qmrSetSvgPageView(m_pSdkView, m_strPagePath))
+          page = qmrGetSvgPageClass(m_strPagePath);
+      } else if (m_nPageKind == kPageKindHmi || m_nPageKind == kPageKindLogic) {
+        const bool hmi = m_nPageKind == kPageKindHmi;
+        if (m_strSymbolName.IsEmpty()) {
+          // Without its symbol a library view shows nothing and is not activated.
+          ShowMessage(hmi ? u"HMI 라이브러리 보기에서 심볼 파라미터가 없습니다."
+                          : u"LOGIC 라이브러리 보기에서 심볼 파라미터가 없습니다.");
+          return;
+        }
+        if (hmi ? qmrSetHmiComponent(m_pSdkView, m_strPagePath, m_strSymbolName)
+                : qmrSetLogicComponent(m_pSdkView, m_strPagePath, m_strSymbolName))
+          page = hmi ? qmrGetHmiClass(m_strPagePath) : qmrGetLogicClass(m_strPagePath);
+      }
+      if (page != nullptr)
+        frame->SelectNode(qmrGetObjectRoot(page));
+    }
+  } else {
+    m_pSdkView = qmrCreate3DView(static_cast<wxWindow *>(m_pCanvas));
+    const wxSize size = m_pCanvas->GetClientSize();
+    qmrSetWindowPos(m_pSdkView, 0, 0, size.x, size.y);
+    if (m_bPageBound && m_nPageKind == kPageKindPicture &&
+        qmrSetX3dPageView(m_pSdkView, m_strPagePath))
+      if (CX3DHandler *page = qmrGetX3dPageClass(m_strPagePath))
+        frame->ShowX3DNodeProperties(qmrGetX3DRootNode(page));
+  }
+  qmrActivateView(m_pSdkView);
+}
+
+void CQuillmarView::OnActivateView(bool activate, wxView *activeView, wxView *deactiveView) {
+  auto *activated = dynamic_cast<CQuillmarView *>(activeView);
+  if (activeView != nullptr && activated == nullptr)
+    return;
+  CMainFrame *frame = CMainFrame::Instance();
+  if (activate && frame != nullptr && activated != frame->GetLastActiveEditorView()) {
+    if (activated == nullptr)
+      return;
+    if (CQuillmarView *last = frame->GetLastActiveEditorView()) {
+      qmrDeactivateView(last->GetSdkView());
+      if (activated->m_pSdkView != nullptr)
+        qmrActivateView(activated->m_pSdkView);
+      frame->SetActivePagePath(activated->m_strPagePath);
+      frame->SelectExplorerItem(activated->m_nPageKind, activated->m_strPagePath,
+                                activated->m_strSymbolName);
+    }
+    frame->SetLastActiveEditorView(activated);
+  }
+  wxView::OnActivateView(activate, activeView, deactiveView);
+}
+
+void CQuillmarView::OnCanvasSize() {
+  if (m_pSdkView == nullptr)
+    return;
+  const wxSize size = m_pCanvas->GetClientSize();
+  qmrSetWindowPos(m_pSdkView, 0, 0, size.x, size.y);
+  if ((m_nPageKind == kPageKindHmi || m_nPageKind == kPageKindLogic) && !m_strSymbolName.IsEmpty())
+    qmrSetWindowCenter(m_pSdkView);
+  m_pCanvas->Refresh(false);
+}
+
+void CQuillmarView::ShowSymbol(const CString &symbolName) {
+  if (m_nPageKind == kPageKindHmi) {
+    m_strSymbolName = symbolName;
+    qmrSetHmiComponent(m_pSdkView, m_strPagePath, symbolName);
+  } else if (m_nPageKind == kPageKindLogic) {
+    m_strSymbolName = symbolName;
+    qmrSetLogicComponent(m_pSdkView, m_strPagePath, symbolName);
+  }
+}
+
+bool CQuillmarView::SavePageAs(const CString &newPath) {
+  // A 3D page is written as a scene; the SVG writer would give it the wrong format.
+  const bool saved = m_nPageFormat == 1 ? qmrSaveAsX3DPageFile(newPath, m_strPagePath)
+                                        : qmrSaveAsSvgPageFile(newPath, m_strPagePath);
+  if (!saved)
+    return false;
+  m_strPagePath = newPath;
+  RefreshExplorerBranch();
+  return true;
+}
+
+bool CQuillmarView::SaveFile() {
+  CString text;
+  bool saved = false;
+  switch (m_nPageKind) {
+  case kPageKindPicture: {
+    const CString extension = ExtensionOf(m_strPagePath);
+    if (extension == CString(u"svg"))
+      saved = qmrSaveAsSvgPageFile(m_strPagePath, m_strPagePath);
+    else if (extension == CString(u"x3d"))
+      saved = qmrSaveAsX3DPageFile(m_strPagePath, m_strPagePath);
+    else
+      return false;
+    if (!saved)
+      text.Format(u"%s (Could not save picture file.)", m_strPagePath.operator const char16_t *());
+    break;
+  }
+  case kPageKindHmi:
+  case kPageKindLogic: {
+    const bool hmi = m_nPageKind == kPageKindHmi;
+    saved = hmi ? qmrSaveAsSvgHmiFile(m_strPagePath, m_strPagePath)
+                : qmrSaveAsSvgLogicFile(m_strPagePath, m_strPagePath);
+    if (saved) {
+      if (CMainFrame *frame = CMainFrame::Instance())
+        frame->ShowSymbolLibrary(m_nPageKind, m_strPagePath);
+    } else {
+      text.Format(hmi ? u"%s (Could not save hmi library file.)"
+                      : u"%s (Could not save logic library file.)",
+                  m_strPagePath.operator const char16_t *());
+    }
+    break;
+  }
+  default:
+    return false;
+  }
+  if (!saved)
+    ShowMessage(text);
+  if (CQuillmarDoc *doc = GetQuillmarDoc())
+    doc->UpdateTitle(m_pSdkView != nullptr && qmrIsModifyPage(m_pSdkView));
+  return saved;
+}
+
+void CQuillmarView::OnCommand(wxCommandEvent &event) {
+  if (m_pSdkView == nullptr || !RunCommand(event.GetId()))
+    event.Skip();
+}
+
+void CQuillmarView::RefreshExplorerBranch() {
+  switch (m_nPageKind) {
+  case kPageKindPicture:
+    RefillBranch(&CFileView::FillPictureBranch);
+    break;
+  case kPageKindHmi:
+  case kPageKindLogic:
+    if (!ProjectIsLoaded()) {
+      ShowMessage(kNoProject);
+      break;
+    }
+    RefillBranch(m_nPageKind == kPageKindHmi ? &CFileView::FillHmiBranch
+                                             : &CFileView::FillLogicBranch);
+    break;
+  default:
+    break;
+  }
+}
+
+void CQuillmarView::ReleaseSdkView() {
+  CMainFrame *frame = CMainFrame::Instance();
+  if (frame != nullptr && frame->GetLastActiveEditorView() == this)
+    frame->SetLastActiveEditorView(nullptr);
+  if (m_pSdkView == nullptr)
+    return;
+  qmrDestoryView(m_pSdkView);
+  m_pSdkView = nullptr;
+  if (ProjectIsLoaded())
+    return;
+  // A page of no project lives only as long as its window.
+  if (m_nPageFormat == 0)
+    qmrDeleteSvgPageFile(m_strPagePath);
+  else
+    qmrDeleteX3dPageFile(m_strPagePath);
+  if (frame != nullptr)
+    frame->GetPropertiesWnd()->Reset();
+}

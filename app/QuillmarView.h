@@ -1,0 +1,88 @@
+#pragma once
+// The editor window of one page: a view owning one library view handle, whose page window lives
+// on this view's canvas. It decides which page the library view shows, keeps the page window
+// sized to the canvas, tells the library which view is active and gives the handle up when the
+// window closes. The view holds no page data.
+#include "platform/String.h"
+
+#include <wx/docview.h>
+
+class CMainFrame;
+class CQMRView;
+class CQuillmarDoc;
+class wxColour;
+class wxComboBox;
+class wxWindow;
+
+// Kinds of page an editor view shows.
+inline constexpr int kPageKindNone = -1;
+inline constexpr int kPageKindPicture = 0;
+inline constexpr int kPageKindHmi = 1;
+inline constexpr int kPageKindLogic = 2;
+
+// The view's command that saves its page or library under its own path.
+inline constexpr int ID_SAVE_FILE = 33137;
+
+// A colour as the library reads it: "#0a80ff", or "0a80ff" for 3D materials.
+CString FormatColourText(const wxColour &colour, bool hash);
+
+class CQuillmarView : public wxView {
+public:
+  CQuillmarView() = default;
+  ~CQuillmarView() override;
+
+  bool OnCreate(wxDocument *doc, long flags) override;
+  bool OnClose(bool deleteWindow) override;
+  void OnDraw(wxDC *dc) override;
+  void OnActivateView(bool activate, wxView *activeView, wxView *deactiveView) override;
+  // The window title is the document's title as it stands; it carries its own mark.
+  void OnChangeFilename() override;
+
+  // Preparation before the initial update (see the document).
+  void NewSvgPage(const CString &pageName, int kind);
+  void CreateNewFile(const CString &pagePath, int kind);
+  void PrepareSvgView(const CString &pagePath, int kind, const CString &symbolName);
+  void LoadSvgPage(const CString &path);
+  void CreateX3DPage(const CString &pagePath, int kind);
+  void PrepareX3DView(const CString &pagePath, int kind, const CString &symbolName);
+
+  // Creates the library view on the canvas and binds the prepared page.
+  void OnInitialUpdate();
+
+  void ShowSymbol(const CString &symbolName);
+  // Saves the page under a new path, which becomes the view's page path; false when the
+  // library could not save it (the path is kept then).
+  bool SavePageAs(const CString &newPath);
+  // The view's own save (33137): false when it failed, after the message.
+  bool SaveFile();
+  void RefreshExplorerBranch();
+  // An editing command of the ribbon, a menu or a key; false when the view has none of that id.
+  bool RunCommand(int id);
+  // Gives the library view up; once released a later close does nothing more.
+  void ReleaseSdkView();
+
+  const CString &GetPagePath() const { return m_strPagePath; }
+  void SetPagePath(const CString &path) { m_strPagePath = path; }
+  int GetPageKind() const { return m_nPageKind; }
+  int GetPageFormat() const { return m_nPageFormat; }
+  const CString &GetSymbolName() const { return m_strSymbolName; }
+  bool IsPageBound() const { return m_bPageBound; }
+  CQMRView *GetSdkView() const { return m_pSdkView; }
+  wxWindow *GetCanvas() const { return m_pCanvas; }
+  CQuillmarDoc *GetQuillmarDoc() const;
+
+private:
+  void OnCanvasSize();
+  void OnCommand(wxCommandEvent &event);
+  void ApplyFontSize(CMainFrame &frame, wxComboBox &box);
+
+  CString m_strPagePath;
+  CString m_strSymbolName;
+  bool m_bPageBound = false;
+  int m_nPageKind = kPageKindNone;
+  int m_nPageFormat = 0;
+  CQMRView *m_pSdkView = nullptr;
+  wxWindow *m_pCanvas = nullptr;
+
+  wxDECLARE_DYNAMIC_CLASS(CQuillmarView);
+};

@@ -1,0 +1,165 @@
+// The editing commands of an editor view: nearly each is one call of the library on the view's
+// handle, a few read their value from the ribbon first.
+#include "app/QuillmarView.h"
+
+#include "app/MainFrame.h"
+#include "app/RibbonPalettes.h"
+#include "app/WxText.h"
+
+#include "platform/StringNumber.h"
+#include "sdk/project/QmrApi.h"
+
+#include <wx/combobox.h>
+
+namespace {
+
+// One row per command that passes the view's handle, and at most one number, to the library.
+struct HandleCommand {
+  int id;
+  void (*call)(CQMRView *view, int value);
+  int value;
+};
+
+template <void (*F)(CQMRView *)> void Plain(CQMRView *view, int) {
+  F(view);
+}
+template <void (*F)(CQMRView *, int)> void WithInt(CQMRView *view, int value) {
+  F(view, value);
+}
+void Rotate(CQMRView *view, int degrees) {
+  qmrSetSelectRotation(view, static_cast<float>(degrees));
+}
+void NoFill(CQMRView *view, int) {
+  qmrSetSelectFillOpacity(view, u"0");
+}
+void NoLine(CQMRView *view, int) {
+  qmrSetSelectLineOpacity(view, u"0");
+}
+// A toggle sends the inverse of the state its button shows, which is the library's state.
+template <bool (*Is)(CQMRView *), void (*Set)(CQMRView *, bool)> void Toggle(CQMRView *view, int) {
+  Set(view, !Is(view));
+}
+
+constexpr HandleCommand kHandleCommands[] = {
+    {57634, &Plain<qmrSetEditCopy>, 0},
+    {57635, &Plain<qmrSetEditCut>, 0},
+    {32811, &Plain<qmrSetEditDelete>, 0},
+    {57637, &Plain<qmrSetEditPaste>, 0},
+    {57642, &Plain<qmrSetSelectAll>, 0},
+    {57643, &Plain<qmrSetEditUndo>, 0},
+    {57644, &Plain<qmrSetEditRedo>, 0},
+    {33082, &Plain<qmrSetEditLock>, 0},
+    {33083, &Plain<qmrSetEditUnLock>, 0},
+    {32990, &Plain<qmrSetSelectFontIncrease>, 0},
+    {32991, &Plain<qmrSetSelectFontDecrease>, 0},
+    {32992, &Toggle<qmrIsSelectFontBold, qmrSetSelectFontBold>, 0},
+    {32993, &Toggle<qmrIsSelectFontItalic, qmrSetSelectFontItalic>, 0},
+    {32994, &Toggle<qmrIsSelectFontUnderline, qmrSetSelectFontUnderline>, 0},
+    {32995, &Toggle<qmrIsSelectFontStrikethough, qmrSetSelectFontStrikethough>, 0},
+    {32996, &Plain<qmrSetSelectFontSubscript>, 0},
+    {32997, &Plain<qmrSetSelectFontSuperscript>, 0},
+    {32999, &Plain<qmrSetSelectFontHilight>, 0},
+    {33008, &NoFill, 0},
+    {33010, &NoLine, 0},
+    {33015, &WithInt<qmrSetSelectZOrder>, 0},
+    {33016, &WithInt<qmrSetSelectZOrder>, 1},
+    {33017, &WithInt<qmrSetSelectZOrder>, 2},
+    {33018, &WithInt<qmrSetSelectZOrder>, 3},
+    {33019, &Plain<qmrSetSelectGroup>, 0},
+    {33020, &Plain<qmrSetSelectUnGroup>, 0},
+    {33021, &WithInt<qmrSetSelectAlign>, 0},
+    {33022, &WithInt<qmrSetSelectAlign>, 1},
+    {33023, &WithInt<qmrSetSelectAlign>, 2},
+    {33024, &WithInt<qmrSetSelectAlign>, 3},
+    {33025, &WithInt<qmrSetSelectAlign>, 4},
+    {33026, &WithInt<qmrSetSelectAlign>, 5},
+    {33027, &WithInt<qmrSetSelectAlign>, 6},
+    {33028, &WithInt<qmrSetSelectAlign>, 7},
+    {33029, &Rotate, 90},
+    {33030, &Rotate, -90},
+    {33031, &WithInt<qmrSetSelectFlip>, 0},
+    {33032, &WithInt<qmrSetSelectFlip>, 1},
+};
+
+// Colour buttons whose colour goes to the selection: "#rrggbb", or "rrggbb" for materials.
+struct ColourCommand {
+  int id;
+  void (*call)(CQMRView *view, const char16_t *colour);
+  bool hash;
+};
+
+constexpr ColourCommand kColourCommands[] = {
+    {33000, &qmrSetSelectFontcolor, true},      {33007, &qmrSetSelectFillcolor, true},
+    {33009, &qmrSetSelectLinecolor, true},      {33098, &qmrSetSelectDiffuseColor, false},
+    {33099, &qmrSetSelectEmissiveColor, false}, {33100, &qmrSetSelectSpecularColor, false},
+};
+
+constexpr int ID_FONT_NAME = 32988;
+constexpr int ID_FONT_SIZE = 32989;
+
+} // namespace
+
+CString FormatColourText(const wxColour &colour, bool hash) {
+  // Two digits each: a blank-padded component would not read back as a colour.
+  CString text;
+  text.Format(hash ? u"#%02x%02x%02x" : u"%02x%02x%02x", colour.Red(), colour.Green(),
+              colour.Blue());
+  return text;
+}
+
+bool CQuillmarView::RunCommand(int id) {
+  for (const HandleCommand &row : kHandleCommands)
+    if (row.id == id) {
+      row.call(m_pSdkView, row.value);
+      return true;
+    }
+  CMainFrame *frame = CMainFrame::Instance();
+  CMainRibbon *ribbon = frame != nullptr ? frame->GetMainRibbon() : nullptr;
+  for (const ColourCommand &row : kColourCommands)
+    if (row.id == id) {
+      CRibbonColourButton *button = ribbon != nullptr ? ribbon->FindColourButton(id) : nullptr;
+      if (button != nullptr && button->GetColour().IsOk())
+        row.call(m_pSdkView, FormatColourText(button->GetColour(), row.hash));
+      return true;
+    }
+  switch (id) {
+  case ID_SAVE_FILE:
+    SaveFile();
+    return true;
+  case 33136:
+    if (m_nPageKind == kPageKindPicture)
+      qmrReloadPicture(m_pSdkView);
+    return true;
+  case ID_FONT_NAME:
+    if (ribbon != nullptr && ribbon->GetFontCombo() != nullptr) {
+      wxComboBox &box = *ribbon->GetFontCombo();
+      const CString name = FromWx(box.GetValue());
+      frame->SetRibbonFontName(name);
+      if (frame->GetRibbonFontName() == name)
+        qmrSetSelectFontname(m_pSdkView, name);
+    }
+    return true;
+  case ID_FONT_SIZE:
+    if (ribbon != nullptr && ribbon->GetFontSizeCombo() != nullptr)
+      ApplyFontSize(*frame, *ribbon->GetFontSizeCombo());
+    return true;
+  default:
+    return false;
+  }
+}
+
+void CQuillmarView::ApplyFontSize(CMainFrame &frame, wxComboBox &box) {
+  CString text = FromWx(box.GetValue());
+  text.Trim();
+  bool number = true;
+  for (int i = 0; i < text.GetLength(); ++i)
+    number = number && ((text[i] >= u'0' && text[i] <= u'9') || text[i] == u'.');
+  if (!number) {
+    box.ChangeValue(ToWx(FormatFontSize(frame.GetRibbonFontSize())));
+    return;
+  }
+  const float size = static_cast<float>(qm::ReadFloat(text));
+  frame.SetRibbonFontSize(size);
+  box.ChangeValue(ToWx(FormatFontSize(size)));
+  qmrSetSelectFontsize(m_pSdkView, size);
+}

@@ -1,0 +1,177 @@
+#include "app/ExplorerFixture.h"
+
+#include "app/QuillmarDoc.h"
+#include "app/RibbonPalettes.h"
+
+#include <wx/aui/tabmdi.h>
+
+namespace qm::test {
+namespace {
+
+using EditorRoad = ExplorerFixture;
+
+int CountOf(const std::string &text, const std::string &what) {
+  int count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++count;
+  return count;
+}
+
+// The library's page window on the view's canvas.
+wxWindow *PageWindow(CQuillmarView &view) {
+  for (wxWindow *child : view.GetCanvas()->GetChildren())
+    if (child->IsShown())
+      return child;
+  return nullptr;
+}
+
+void SendCommand(wxWindow &frame, int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(&frame);
+  frame.ProcessWindowEvent(event);
+}
+
+TEST_F(EditorRoad, AClickOpensThePageADragDrawsARectSavedAndARenameFollows) {
+  CQuillmarView *view = OpenByClick("Main.svg");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(ActiveTitle(), "Main.svg");
+  EXPECT_EQ(view->GetPageKind(), kPageKindPicture);
+  EXPECT_EQ(Frame().GetLastActiveEditorView(), view);
+  ASSERT_TRUE(PumpUntil([&] { return PageWindow(*view) != nullptr; }));
+
+  // Draw with the rectangle tool, then save the page through the view's command.
+  qmrSetEditOperationMode(view->GetSdkView(), true);
+  qmrSetSelectToolBar(19, nullptr, nullptr);
+  DragWith(PageWindow(*view), wxPoint(300, 200), wxPoint(420, 300), wxMOUSE_BTN_LEFT, 8);
+  const std::filesystem::path main = m_project / "picture" / "Main.svg";
+  ASSERT_EQ(CountOf(FileText(main), "<rect"), 2);
+  ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(view->GetSdkView()); }));
+  SendCommand(Frame(), ID_SAVE_FILE);
+  EXPECT_EQ(CountOf(FileText(main), "<rect"), 3);
+  EXPECT_FALSE(qmrIsModifyPage(view->GetSdkView()));
+
+  // Rename the page in the tree: the file, its record and the tab follow.
+  const wxTreeItemId item = Item({"Picture", "Main.svg"});
+  Explorer().MakeCurrent(item);
+  Explorer().BeginRenameByBranch();
+  ASSERT_EQ(Explorer().GetRenameKind(), RenameKind::Page);
+  ASSERT_NE(Tree().GetEditControl(), nullptr);
+  Tree().GetEditControl()->SetValue("Home");
+  Tree().EndEditLabel(item, false);
+  ASSERT_TRUE(PumpUntil([&] { return Text(item) == "Home.svg"; }));
+  EXPECT_TRUE(std::filesystem::exists(m_project / "picture" / "Home.svg"));
+  EXPECT_FALSE(std::filesystem::exists(main));
+  EXPECT_EQ(ToUtf8(view->GetPagePath()), "picture\\Home.svg");
+  EXPECT_EQ(ActiveTitle(), "Home.svg");
+  EXPECT_TRUE(PumpUntil([] { return qmrGetPageClass(u"picture\\Home.svg") != nullptr; }));
+}
+
+TEST_F(EditorRoad, TheFrameworksSaveAnswersTheLibrarysResult) {
+  CQuillmarView *view = OpenByClick("Main.svg");
+  ASSERT_NE(view, nullptr);
+  CQuillmarDoc &doc = *view->GetQuillmarDoc();
+  doc.UpdateTitle(true);
+  doc.Modify(true);
+  EXPECT_TRUE(doc.OnSaveDocument("picture\\Copy.svg"));
+  EXPECT_EQ(doc.GetTitle().utf8_string(), "Main.svg");
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(std::filesystem::exists(m_project / "picture" / "Copy.svg"));
+  EXPECT_EQ(ToUtf8(view->GetPagePath()), "picture\\Copy.svg");
+
+  // A folder cannot be made inside a file: the save fails and the page stays modified.
+  doc.UpdateTitle(true);
+  doc.Modify(true);
+  EXPECT_FALSE(
+      doc.OnSaveDocument(wxString::FromUTF8((m_project / "Demo.qmrp" / "x.svg").string())));
+  EXPECT_EQ(doc.GetTitle().utf8_string(), "Main.svg*");
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(ToUtf8(view->GetPagePath()), "picture\\Copy.svg");
+  doc.Modify(false);
+}
+
+TEST_F(EditorRoad, A3DPageSavedUnderANewNameStaysAScene) {
+  CQuillmarView *view = OpenByClick("Scene.x3d");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetPageFormat(), 1);
+  ASSERT_TRUE(view->SavePageAs(u"picture\\Copy.x3d"));
+  const std::string text = FileText(m_project / "picture" / "Copy.x3d");
+  EXPECT_NE(text.find("<X3D"), std::string::npos);
+  EXPECT_EQ(text.find("<svg"), std::string::npos);
+  EXPECT_EQ(ToUtf8(view->GetPagePath()), "picture\\Copy.x3d");
+}
+
+TEST_F(EditorRoad, SwitchingTabsMovesTheSdkActivationAndTheExplorersItem) {
+  CQuillmarView *main = OpenByClick("Main.svg");
+  CQuillmarView *second = OpenByClick("Second.svg");
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(main, second);
+  EXPECT_EQ(Frame().GetLastActiveEditorView(), second);
+  wxRibbonBar &bar = *Frame().GetRibbonBar();
+  CMainRibbon &ribbon = *Frame().GetMainRibbon();
+  EXPECT_EQ(bar.GetActivePage(), bar.GetPageNumber(ribbon.GetCategory(ribbon::kHome)));
+
+  // Back to the first tab: it becomes the frame's view, its item the explorer's.
+  static_cast<wxAuiMDIChildFrame *>(main->GetFrame())->Activate();
+  ASSERT_TRUE(PumpUntil([&] { return Frame().GetLastActiveEditorView() == main; }));
+  EXPECT_EQ(Text(Explorer().GetCurrentItem()), "Main.svg");
+  EXPECT_EQ(ToUtf8(Frame().GetActivePagePath()), "picture\\Main.svg");
+
+  // Opening the open page again activates its tab rather than a second one.
+  EXPECT_TRUE(Frame().OpenPageFile(u"picture\\Second.svg"));
+  EXPECT_TRUE(PumpUntil([&] { return Frame().GetLastActiveEditorView() == second; }));
+  EXPECT_EQ(DocumentCount(), 2);
+
+  // A 3D view brings the 3D category.
+  ASSERT_NE(OpenByClick("Scene.x3d"), nullptr);
+  EXPECT_EQ(bar.GetActivePage(), bar.GetPageNumber(ribbon.GetCategory(ribbon::kHome3D)));
+}
+
+TEST(ColourText, WritesTwoDigitsPerComponent) {
+  struct Row {
+    wxColour colour;
+    bool hash;
+    const char *text;
+  };
+  const Row rows[] = {
+      {wxColour(10, 128, 255), true, "#0a80ff"},
+      {wxColour(10, 128, 255), false, "0a80ff"},
+      {wxColour(0, 0, 0), true, "#000000"},
+      {wxColour(255, 5, 0), false, "ff0500"},
+  };
+  for (const Row &row : rows)
+    EXPECT_EQ(ToUtf8(FormatColourText(row.colour, row.hash)), row.text);
+}
+
+TEST_F(EditorRoad, RibbonCommandsReachTheSelectionOfTheActivePage) {
+  CQuillmarView *view = OpenByClick("Main.svg");
+  ASSERT_NE(view, nullptr);
+  qmrSetEditOperationMode(view->GetSdkView(), true);
+  const std::filesystem::path main = m_project / "picture" / "Main.svg";
+  const auto saved = [&] {
+    SendCommand(Frame(), ID_SAVE_FILE);
+    return FileText(main);
+  };
+  SendCommand(Frame(), 57642); // select all
+  ASSERT_TRUE(PumpUntil([&] { return qmrIsSelectObject(view->GetSdkView()); }));
+
+  Frame().GetMainRibbon()->FindColourButton(33007)->SetColour(wxColour(10, 128, 255));
+  SendCommand(Frame(), 33007);
+  ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(view->GetSdkView()); }));
+  // "#0a80ff" as the library stores it.
+  EXPECT_EQ(CountOf(saved(), "fill=\"rgb(10,128,255)\""), 2);
+
+  SendCommand(Frame(), 33008); // no fill
+  ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(view->GetSdkView()); }));
+  EXPECT_EQ(CountOf(saved(), "fill-opacity=\"0\""), 2);
+
+  SendCommand(Frame(), 33019); // group
+  ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(view->GetSdkView()); }));
+  EXPECT_EQ(CountOf(saved(), "<g"), 1);
+  SendCommand(Frame(), 33020); // ungroup
+  ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(view->GetSdkView()); }));
+  EXPECT_EQ(CountOf(saved(), "<g"), 0);
+}
+
+} // namespace
+} // namespace qm::test

@@ -1,0 +1,11 @@
+#include "app/TaskState.h"
+
+#include "sdk/project/QmrApi.h"
+#include "sdk/project/TaskManager.h"
+
+int TaskActiveState(const CString &id) {
+  const TaskStruct *task = qmrGetTaskProperty(id);
+  if (task == nullptr)
+    return -1;
+  return task->active.load() != 0 ? 1 : 0;
+}
