@@ -8,6 +8,7 @@
 #include "sdk/view/OpenGLHandler.h"
 #include "sdk/view/ViewWindowFactory.h"
 #include "sdk/x3d/X3DNodeCast.h"
+#include "sdk/x3d/X3D_Cdata.h"
 #include "sdk/x3d/X3D_Transform.h"
 #include "tests/support/WindowTestSupport.h"
 #include "tests/support/X3DPageTestSupport.h"
@@ -168,6 +169,32 @@ TEST(Draw3DView, ViewsGoWhileTheirFramesAreDrawn) {
   }
   project.reset();
   SetViewWindowFactory(previous);
+}
+
+} // namespace
+
+namespace {
+
+class Draw3DViewTask : public X3DPageTest {};
+
+TEST_F(Draw3DViewTask, EachViewTaskScriptStartsOncePerTickThenAFrameIsDrawn) {
+  X3DTestPage page(&project);
+  // Two scripts in the Scene, one defining the view task; each tick starts it once.
+  CX3D_Cdata *task = page.AddScript(page.Scene(), u"function _ontaskview()\nend");
+  page.AddScript(page.Scene(), u"function _onclick()\nend");
+  ASSERT_TRUE(task->IsExistFunction(u"_ontaskview"));
+  CDraw3DView view(nullptr);
+  view.SetProject(&project);
+  view.RunTaskViewEvents();
+  EXPECT_EQ(project.GetQueuedRequestCount(), 0u) << "without a page nothing runs";
+  view.CreateRenderer();
+  view.SetX3DPage(&page);
+  view.RunTaskViewEvents();
+  EXPECT_EQ(project.GetQueuedRequestCount(), 1u) << "the task script once";
+  view.RunTaskViewEvents();
+  EXPECT_EQ(project.GetQueuedRequestCount(), 2u) << "and once at the next tick";
+  EXPECT_EQ(view.GetOpenGLHandler()->GetFrameCount(), 2u) << "a frame per tick";
+  project.ClearRequests();
 }
 
 } // namespace
