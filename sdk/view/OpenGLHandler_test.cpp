@@ -286,3 +286,26 @@ TEST_F(RendererTest, RemovingObjectsReportsOnlyWhatItDidNotDraw) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RendererTest, AFixturePageOfEveryShapeMatchesItsGolden) {
+  CX3DHandler shapes;
+  shapes.SetProjectClass(&project);
+  const std::string folder = std::string(QM_FIXTURES_DIR) + "/x3d/render/";
+  ASSERT_TRUE(shapes.LoadX3dFile(qm::FromUtf8(folder + "shapes.x3d"), 0));
+  renderer.SetX3DHandler(&shapes);
+  renderer.SetEditMode(false);
+  Draw();
+  const Frame frame = Draw();
+  EXPECT_EQ(frame.At(4, 4), (Rgba{51, 51, 76, 255})) << "the page's sky";
+  const Rgba centre = frame.At(kCentre, kCentre);
+  EXPECT_GT(centre.b, 100) << "the sphere, not the Shape that is not rendered: " << centre;
+  EXPECT_LT(centre.r, 60) << centre;
+  const qm::test::GoldenComparison golden =
+      qm::test::CompareWithGolden(frame, folder + "shapes.png", 4);
+  EXPECT_TRUE(golden.Matches()) << golden.offPixels << " of " << golden.pixels;
+  shapes.SetProjectClass(nullptr);
+}
+
+} // namespace
