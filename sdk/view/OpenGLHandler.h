@@ -86,6 +86,10 @@ public:
   // Picking (OpenGLHandlerPick.cpp): the pick name nearest under the client point, or -1.
   int PickObject(int x, int y);
   CQMR3D_Base *FindRenderObjectByPickName(int name) const;
+  // The first name of the selection hit record (name count, nearest and farthest depth,
+  // names) whose nearest depth is smallest, the earlier record on a tie; -1 without one.
+  // Depths compare as unsigned: one past half the range is no nearer than one before it.
+  static int NearestHitName(const std::vector<std::uint32_t> &buffer, int hits);
   // A new object of the 3D tool under the Scene, its drawing object made; null for another
   // code or when it could not be made.
   CQMR3D_Base *CreateObjectByTool(int tool, int x, int y);

@@ -31,31 +31,6 @@ constexpr const char16_t *kToolPoints =
 constexpr const char16_t *kToolFaces =
     u"0 1 2 -1 3 4 5 -1 6 7 8 -1 9 10 11 -1 12 13 14 -1 15 16 17 -1 18 19 20 -1";
 
-// The first name of the hit record whose nearest depth is smallest (the earlier record on a
-// tie), or -1 without a record. Depths are unsigned: a depth past half the range is no
-// nearer than one before it.
-int NearestHit(const std::vector<GLuint> &buffer, GLint hits) {
-  int result = -1;
-  GLuint nearest = 0;
-  bool any = false;
-  std::size_t at = 0;
-  for (GLint hit = 0; hit < hits; ++hit) {
-    if (at + 3 > buffer.size())
-      break;
-    const GLuint names = buffer[at];
-    const GLuint depth = buffer[at + 1];
-    if (at + 3 + names > buffer.size())
-      break;
-    if (names > 0 && (!any || depth < nearest)) {
-      any = true;
-      nearest = depth;
-      result = int(buffer[at + 3]);
-    }
-    at += 3 + names;
-  }
-  return result;
-}
-
 // The nearest Inline ancestor of the node; null when it lies in none.
 CX3DNodeBase *InlineAncestor(CX3DNodeBase *node) {
   for (CX3DNodeBase *parent = node != nullptr ? node->GetParent() : nullptr; parent != nullptr;
@@ -72,11 +47,33 @@ bool HasParentOfType(const CX3DNodeBase *node, int type) {
 
 } // namespace
 
+int COpenGLHandler::NearestHitName(const std::vector<std::uint32_t> &buffer, int hits) {
+  int result = -1;
+  std::uint32_t nearest = 0;
+  bool any = false;
+  std::size_t at = 0;
+  for (int hit = 0; hit < hits; ++hit) {
+    if (at + 3 > buffer.size())
+      break;
+    const std::uint32_t names = buffer[at];
+    const std::uint32_t depth = buffer[at + 1];
+    if (at + 3 + names > buffer.size())
+      break;
+    if (names > 0 && (!any || depth < nearest)) {
+      any = true;
+      nearest = depth;
+      result = int(buffer[at + 3]);
+    }
+    at += 3 + names;
+  }
+  return result;
+}
+
 int COpenGLHandler::PickObject(int x, int y) {
   if (!MakeCurrent())
     return -1;
   m_bPicking = true;
-  std::vector<GLuint> buffer(kSelectBufferSize);
+  std::vector<std::uint32_t> buffer(kSelectBufferSize);
   glSelectBuffer(kSelectBufferSize, buffer.data());
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -99,7 +96,7 @@ int COpenGLHandler::PickObject(int x, int y) {
   glPopMatrix();
   // A negative count is an overflowed buffer: no hit.
   const GLint hits = glRenderMode(GL_RENDER);
-  const int name = hits > 0 ? NearestHit(buffer, hits) : -1;
+  const int name = hits > 0 ? NearestHitName(buffer, hits) : -1;
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);

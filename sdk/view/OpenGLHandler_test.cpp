@@ -309,3 +309,27 @@ TEST_F(RendererTest, AFixturePageOfEveryShapeMatchesItsGolden) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NearestHitName, TheSmallestUnsignedNearDepthWinsInEitherRecordOrder) {
+  // Records: name count, nearest depth, farthest depth, names.
+  const std::uint32_t nearFront = 0x40000000u, pastHalf = 0xC0000000u;
+  struct Case {
+    std::vector<std::uint32_t> records;
+    int hits;
+    int name;
+  };
+  const Case cases[] = {
+      {{1, nearFront, nearFront, 4, 1, pastHalf, pastHalf, 9}, 2, 4},
+      {{1, pastHalf, pastHalf, 9, 1, nearFront, nearFront, 4}, 2, 4},
+      {{1, pastHalf, pastHalf, 9, 1, pastHalf, pastHalf, 4}, 2, 9},   // a tie: the earlier
+      {{2, pastHalf, pastHalf, 0xFFFFFFFFu, 3}, 1, -1},               // the grid's name -1
+      {{1, nearFront, nearFront, 4, 5, pastHalf, pastHalf, 9}, 2, 4}, // a cut-off record
+      {{}, 0, -1},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(COpenGLHandler::NearestHitName(c.records, c.hits), c.name) << c.records.size();
+}
+
+} // namespace
