@@ -1,6 +1,7 @@
 // Picking, the mouse handlers, the creation tool and the deletion of the picked shape.
 #include "sdk/view/OpenGLHandler.h"
 
+#include "platform/File.h"
 #include "platform/Ui.h"
 #include "platform/gl/OffscreenSurface.h"
 #include "sdk/project/QMRProject.h"
@@ -12,8 +13,11 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <wx/filedlg.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -38,6 +42,43 @@ CX3DNodeBase *InlineAncestor(CX3DNodeBase *node) {
     if (parent->Get_pg_type() == DEF_X3D_INLINE)
       return parent;
   return nullptr;
+}
+
+// Asks for an .x3d file on the user-interface thread; empty when cancelled.
+CString ChooseX3dFile() {
+  CString chosen;
+  qm::InvokeOnUiThread([&chosen] {
+    wxFileDialog dialog(nullptr, wxEmptyString, wxEmptyString, "x3d", "x3d picture(*.x3d)|*.x3d",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() == wxID_OK)
+      chosen = qm::FromUtf8(dialog.GetPath().utf8_string());
+  });
+  return chosen;
+}
+
+// Copies the chosen file into the project's picture folder once the user agrees; the url of
+// the copy ("picture\\" and the file's name), or empty when refused or failed.
+CString ImportIntoPictureFolder(const CString &projectPath) {
+  const CString chosen = ChooseX3dFile();
+  if (chosen.IsEmpty())
+    return CString();
+  const std::filesystem::path source = qm::NativePath(chosen);
+  const CString name = qm::FromUtf8(source.filename().string());
+  const CString target = projectPath + u"picture\\" + name;
+  const unsigned flags = qm::MB_ICONQUESTION;
+  if (qm::FileExists(target)) {
+    if (qm::MessageBox(u"이미 프로젝트 Picture 디렉토리에 동일한 파일이 존재합니다. \n덮어쓰기를 "
+                       u"수행 할까요?",
+                       CString(), qm::MB_YESNO | flags) != qm::IDYES)
+      return CString();
+  } else if (qm::MessageBox(u"프로젝트 Picture 디렉토리로 복사합니다.\n가져오기를 수행 할까요?",
+                            CString(), qm::MB_OKCANCEL | flags) != qm::IDOK) {
+    return CString();
+  }
+  std::error_code error;
+  std::filesystem::copy_file(source, qm::NativePath(target),
+                             std::filesystem::copy_options::overwrite_existing, error);
+  return error ? CString() : u"picture\\" + name;
 }
 
 bool HasParentOfType(const CX3DNodeBase *node, int type) {
@@ -191,6 +232,15 @@ CQMR3D_Base *COpenGLHandler::CreateObjectByTool(int tool, int, int) {
   case DEF_X3D_TEXT:
     made = page->Create_Text(nullptr, u"", u"Input the text", u"", 12);
     break;
+  case DEF_X3D_INLINE: {
+    // A cancelled or refused import makes nothing and says nothing.
+    const CString url =
+        ImportIntoPictureFolder(m_pProject != nullptr ? m_pProject->GetProjectPath() : CString());
+    if (url.IsEmpty())
+      return nullptr;
+    made = page->Create_Inline(nullptr, u"", url);
+    break;
+  }
   default:
     return nullptr;
   }

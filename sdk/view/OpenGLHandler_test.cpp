@@ -1,16 +1,24 @@
+#include "tests/support/WindowTestSupport.h"
+
 #include "sdk/view/OpenGLHandler.h"
 
 #include "platform/gfx/FrontBuffer.h"
 #include "sdk/view/QMR3D_Base.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3D_Background.h"
+#include "sdk/x3d/X3D_Inline.h"
 #include "sdk/x3d/X3D_Sphere.h"
 #include "sdk/x3d/X3D_X3DBoundedObject.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/X3DPageTestSupport.h"
 #include "tests/tools/RenderTestTools.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/filedlg.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -330,6 +338,71 @@ TEST(NearestHitName, TheSmallestUnsignedNearDepthWinsInEitherRecordOrder) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(COpenGLHandler::NearestHitName(c.records, c.hits), c.name) << c.records.size();
+}
+
+} // namespace
+
+namespace {
+
+// Chooses the file in the open dialog: GTK's chooser takes the path asynchronously, so the
+// answer waits until the dialog reports it.
+class ChooseFile : public wxExpectModalBase<wxFileDialog> {
+public:
+  explicit ChooseFile(const wxString &path) : m_path(path) {}
+
+protected:
+  int OnInvoked(wxFileDialog *dialog) const override {
+    dialog->SetPath(m_path);
+    EXPECT_TRUE(qm::test::PumpUntil([&] { return dialog->GetPath() == m_path; }));
+    return wxID_OK;
+  }
+
+private:
+  wxString m_path;
+};
+
+TEST_F(RendererTest, TheInlineToolImportsAChosenPageIntoThePictureFolderWhenAllowed) {
+  const qm::test::TempFolder projectFolder("qm_inline_project");
+  const qm::test::TempFolder elsewhere("qm_inline_source");
+  std::filesystem::create_directory(projectFolder.Path() / "picture");
+  project.SetProjectPath(qm::FromUtf8(projectFolder.Path().string() + "/"));
+  const std::filesystem::path source = elsewhere.Path() / "part.x3d";
+  std::filesystem::copy_file(std::string(QM_FIXTURES_DIR) + "/x3d/inline_content.x3d", source);
+  const std::filesystem::path copy = projectFolder.Path() / "picture" / "part.x3d";
+  renderer.SetX3DHandler(&page);
+  struct Case {
+    bool exists;
+    int answer;
+    bool made;
+  };
+  const Case cases[] = {{false, qm::IDCANCEL, false},
+                        {false, qm::IDOK, true},
+                        {true, qm::IDNO, false},
+                        {true, qm::IDYES, true}};
+  for (const Case &c : cases) {
+    std::filesystem::remove(copy);
+    if (c.exists)
+      std::ofstream(copy) << "old";
+    answers.Push(c.answer);
+    CQMR3D_Base *made = nullptr;
+    wxTEST_DIALOG(made = renderer.CreateObjectByTool(DEF_X3D_INLINE, 0, 0),
+                  ChooseFile(source.string()));
+    EXPECT_EQ(made != nullptr, c.made) << c.exists << " " << c.answer;
+    EXPECT_EQ(std::filesystem::exists(copy) &&
+                  std::filesystem::file_size(copy) == std::filesystem::file_size(source),
+              c.made)
+        << "copied only when allowed";
+    if (made != nullptr) {
+      EXPECT_EQ(made->GetNode()->Get_pg_type(), DEF_X3D_INLINE);
+      EXPECT_EQ(qm::ToUtf8(CString(X3DNodeAs<CX3D_Inline>(made->GetNode())->Get_url())),
+                "picture\\part.x3d");
+    }
+  }
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes[0], "프로젝트 Picture 디렉토리로 복사합니다.\n가져오기를 수행 할까요?");
+  EXPECT_EQ(boxes[2],
+            "이미 프로젝트 Picture 디렉토리에 동일한 파일이 존재합니다. \n덮어쓰기를 수행 할까요?");
 }
 
 } // namespace
