@@ -107,12 +107,18 @@ TEST(Draw3DView, ArrowsMoveThePickedShapeWhileEditingAndTheCameraOtherwise) {
   Window3D w;
   ASSERT_TRUE(w.WaitForNewFrame());
   w.window->GetWindow()->SetFocus();
-  const float eyeY = w.Camera().eye[1];
+  const COpenGLHandler::Camera start = w.Camera();
   qm::test::PressKey(WXK_UP, wxMOD_SHIFT);
   qm::test::PressKey(WXK_UP, wxMOD_CONTROL);
+  qm::test::PressKey(WXK_UP, wxMOD_ALT);
+  // The plain Left comes after them: once it moved the camera, they were all handled.
+  qm::test::PressKey(WXK_LEFT);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return w.Camera().eye[0] != start.eye[0]; }));
+  EXPECT_FLOAT_EQ(w.Camera().eye[0], start.eye[0] + 10);
+  EXPECT_FLOAT_EQ(w.Camera().eye[1], start.eye[1]) << "a modified arrow posts nothing";
   qm::test::PressKey(WXK_UP);
-  ASSERT_TRUE(qm::test::PumpUntil([&] { return w.Camera().eye[1] != eyeY; }));
-  EXPECT_FLOAT_EQ(w.Camera().eye[1], eyeY - 10) << "only the unmodified arrow moved it";
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return w.Camera().eye[1] != start.eye[1]; }));
+  EXPECT_FLOAT_EQ(w.Camera().eye[1], start.eye[1] - 10);
 
   // A click on the box picks it; the arrow then lifts its Transform.
   qm::test::ClickAt(w.window->GetWindow(), wxPoint(128, 128));
