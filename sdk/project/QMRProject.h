@@ -202,6 +202,9 @@ public:
   // destroys it, listed or not. Null does nothing.
   void RemoveView(CQMRView *view);
   std::vector<CQMRView *> GetViews() const;
+  // Every 3D view of the document forgets what it drew of the subtree at node, which is about
+  // to be deleted.
+  void SendDeleteMessage(CX3DHandler *document, CX3DNodeBase *node);
   CQMRView *GetActiveView() const { return m_pActiveView.load(); }
   void SetActiveView(CQMRView *view) { m_pActiveView.store(view); }
   // The runtime pop-up window, made by the view layer; the project owns it.
@@ -678,7 +681,6 @@ private:
   void ShowPageInView(CQMRView &view, const CString &fileName, const char16_t *event);
   // Every view hears that nodes of the document were deleted.
   void SendDeleteMessage(CSvgHandler *document, CSvgNodeBase *node);
-  void SendDeleteMessage(CX3DHandler *document, CX3DNodeBase *node);
 
   // Writes the project file without touching the modified flag.
   bool WriteProjectFile(const CString &fileName);

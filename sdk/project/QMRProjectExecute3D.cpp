@@ -110,15 +110,9 @@ void CQMRProject::ExecuteRenderer3D(ProjectRequest &r) {
       MoveByArrowKey(*window, RequestValue<std::int32_t>(r.pFirst));
     break;
   case kRequest3DKeyUp:
-    if (RequestValue<std::int32_t>(r.pFirst) == kDeleteKey) {
-      CX3DNodeBase *picked = renderer.GetPickedShape();
-      CX3DHandler *page = renderer.GetX3DHandler();
-      if (picked != nullptr && page != nullptr) {
-        renderer.RemoveRenderObject(picked);
-        page->DeleteShapeWithChild(picked);
-        PostRequest(kRequest3DFrame, nullptr, nullptr, nullptr, &renderer);
-      }
-    }
+    // A running page is not edited by its operator.
+    if (RequestValue<std::int32_t>(r.pFirst) == kDeleteKey && renderer.GetEditMode())
+      renderer.DeleteSelectedShape();
     break;
   case kRequest3DDelete:
   case kRequest3DDeleteAsync:
@@ -182,7 +176,8 @@ void CQMRProject::ExecutePage3D(ProjectRequest &r) {
     page.SetObjectAttribute(first, second);
     break;
   case kRequest3DDeleteShape:
-    SendDeleteMessage(&page, node);
+    if (CX3DNodeBase *target = page.GetShapeDeletionTarget(node))
+      SendDeleteMessage(&page, target);
     page.DeleteShapeWithChild(node);
     break;
   case kRequest3DSetLuaEventScript:

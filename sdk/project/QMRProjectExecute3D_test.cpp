@@ -75,19 +75,22 @@ TEST_F(Executor3DTest, RendererCodesReachTheRendererAndDrawAFrame) {
   }
 }
 
-TEST_F(Executor3DTest, TheDeleteKeyRemovesThePickedShapeAndAsksForAFrame) {
-  CX3DNodeBase *box = page.Create_Box(nullptr, u"b", 1, 1, 1);
-  ASSERT_NE(box, nullptr);
-  Renderer().picked = box;
-  Renderer().page = &page;
+TEST_F(Executor3DTest, TheDeleteKeyDeletesThePickedShapeOnlyWhileEditing) {
   const std::int32_t del = 46;
-  windows.Take();
-  project.SendRequest(kRequest3DKeyUp, &del, nullptr, nullptr, &Renderer());
-  EXPECT_EQ(page.GetObjectById(page.GetRootObject(), u"b", 0), nullptr);
-  EXPECT_EQ(windows.Take(), (Calls{"renderer.RemoveRenderObject node", "renderer.RenderFrame"}));
-  EXPECT_EQ(project.GetQueuedRequestCount(), 1u) << "a redraw is posted for the renderer";
-  project.ExecutePendingRequests();
-  EXPECT_EQ(windows.Take(), Calls{"renderer.RenderFrame"});
+  struct Case {
+    bool edit;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {true, {"renderer.DeleteSelectedShape", "renderer.RenderFrame"}},
+      {false, {"renderer.RenderFrame"}},
+  };
+  for (const Case &c : cases) {
+    Renderer().edit = c.edit;
+    windows.Take();
+    project.SendRequest(kRequest3DKeyUp, &del, nullptr, nullptr, &Renderer());
+    EXPECT_EQ(windows.Take(), c.calls) << c.edit;
+  }
 }
 
 TEST_F(Executor3DTest, ObjectByIdChecksEachTopLevelChildThenItsSubtree) {
@@ -127,7 +130,8 @@ TEST_F(Executor3DTest, PageCodesChangeTheSceneAndTellTheViewsShowingIt) {
   windows.Take();
   project.SendRequest(kRequest3DDeleteShape, box, nullptr, nullptr, &page);
   EXPECT_EQ(page.GetObjectById(page.GetRootObject(), u"b", 0), nullptr);
-  EXPECT_EQ(windows.Take(), Calls{"renderer.RemoveRenderObject node"});
+  EXPECT_EQ(windows.Take(), Calls{"renderer.RemoveRenderObjects node"})
+      << "the renderer forgets the whole subtree that goes";
   CX3DNodeBase *chart = page.Create_ScatterChart3D(nullptr, u"c", 10, 10);
   CX3DNodeBase *series = nullptr;
   project.SendRequest(kRequest3DAddSeries, chart, nullptr, u"s1", &page, qm::INFINITE, &series);

@@ -192,7 +192,7 @@ void CQMRView::DeleteMessage(CX3DHandler *document, CX3DNodeBase *node) {
   if (renderer == nullptr)
     return;
   if (node != nullptr)
-    renderer->RemoveRenderObject(node);
+    renderer->RemoveRenderObjects(node);
   else
     renderer->SetX3DHandler(document);
 }
@@ -404,8 +404,12 @@ bool CQMRView::SetX3dPageHandler(CX3DHandler *document) {
   IOpenGLHandler *renderer = GetRenderer();
   if (m_nViewType == 0 || renderer == nullptr)
     return false;
-  m_pDraw3DView->SetX3DPage(document);
-  renderer->SetX3DHandler(document);
+  // The renderer's objects and GL lists belong to the worker, which may be drawing.
+  IDraw3DView *window = m_pDraw3DView.get();
+  qmr::RunOnWorker(m_pProject, [window, renderer, document] {
+    window->SetX3DPage(document);
+    renderer->SetX3DHandler(document);
+  });
   return true;
 }
 

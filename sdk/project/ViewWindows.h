@@ -135,7 +135,9 @@ public:
   // Draws one frame of the window's page.
   virtual void RenderFrame() {}
   virtual void Resize(int, int) {}
+  // Off: clicks run the page's scripts and the Delete key deletes nothing.
   virtual void SetEditMode(bool) {}
+  virtual bool GetEditMode() const { return true; }
   virtual void OnLButtonDown(int, int) {}
   virtual void OnLButtonUp(int, int) {}
   virtual void OnMouseMove(int, int) {}
@@ -146,6 +148,8 @@ public:
   virtual CX3DNodeBase *GetPickedShape() const { return nullptr; }
   // Forgets what the renderer drew of the node.
   virtual void RemoveRenderObject(CX3DNodeBase *) {}
+  // Forgets what the renderer drew of the node and of every node under it.
+  virtual void RemoveRenderObjects(CX3DNodeBase *) {}
   // The page the renderer draws.
   virtual void SetX3DHandler(CX3DHandler *) {}
   virtual CX3DHandler *GetX3DHandler() const { return nullptr; }

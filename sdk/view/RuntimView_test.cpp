@@ -345,9 +345,9 @@ TEST(RuntimViewTest, ChangePictureChoosesTheChildThatTakesThePage) {
   };
   RuntimeWindow f({{u"deep", 0, 0, 400, 300, u"3d view", u"picture\\Scene.x3d"},
                    {u"flat", 400, 0, 400, 300, u"", u"picture\\Second.svg"}});
-  // The library makes no 3D window yet: its page cannot be attached.
-  wxTEST_DIALOG(f.Show(),
-                qm::test::ExpectMessageBox("Cannot find link page: picture\\Scene.x3d", wxID_OK));
+  f.Show();
+  // The 3D child shows its page in the library's 3D window.
+  EXPECT_NE(f.Child(u"deep")->GetX3DPageHandler(), nullptr);
   CQMRView *flat = f.Child(u"flat");
   for (const Case &c : cases) {
     CSvgHandler *before = flat->GetSvgPageHandler();

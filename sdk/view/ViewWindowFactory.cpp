@@ -1,6 +1,7 @@
 #include "sdk/view/ViewWindowFactory.h"
 
 #include "platform/WxUiHost.h"
+#include "sdk/view/Draw3DView.h"
 #include "sdk/view/DrawScrollView.h"
 #include "sdk/view/RuntimView.h"
 
@@ -20,8 +21,11 @@ std::unique_ptr<IDrawScrollView> CViewWindowFactory::CreateDrawScrollView(void *
   return std::make_unique<CDrawScrollView>(static_cast<wxWindow *>(window));
 }
 
-std::unique_ptr<IDraw3DView> CViewWindowFactory::CreateDraw3DView(void *) {
-  return nullptr;
+std::unique_ptr<IDraw3DView> CViewWindowFactory::CreateDraw3DView(void *window) {
+  if (!CanMakeWindows())
+    return nullptr;
+  qm::WxUiHost::InstallIfNone();
+  return std::make_unique<CDraw3DView>(static_cast<wxWindow *>(window));
 }
 
 std::unique_ptr<IRuntimView> CViewWindowFactory::CreateRuntimeView(CQMRProject *project,

@@ -8,7 +8,7 @@ class CViewWindowFactory : public IViewWindowFactory {
 public:
   // A page window on the host's wxWindow (null: a view without window).
   std::unique_ptr<IDrawScrollView> CreateDrawScrollView(void *window) override;
-  // 3D windows come with the 3D renderer: none yet.
+  // A 3D window on the host's wxWindow (null: a view without window).
   std::unique_ptr<IDraw3DView> CreateDraw3DView(void *window) override;
   // The project's runtime window on the host's wxWindow (null: a frame of its own), built and
   // shown.

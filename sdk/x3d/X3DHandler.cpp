@@ -443,15 +443,21 @@ bool CX3DHandler::DeleteObjectWithChild(CX3DNodeBase *node) {
   return RemoveEmptiedNode(node);
 }
 
-bool CX3DHandler::DeleteShapeWithChild(CX3DNodeBase *node) {
+CX3DNodeBase *CX3DHandler::GetShapeDeletionTarget(CX3DNodeBase *node) const {
   if (!IsGeometryNode(node))
-    return false;
+    return nullptr;
   CX3DNodeBase *parent = node->GetParent();
-  CX3DNodeBase *target = node;
   if (IsType(parent, DEF_X3D_SHAPE) && IsType(parent->GetParent(), DEF_X3D_TRANSFORM))
-    target = parent->GetParent();
-  else if (IsType(parent, DEF_X3D_TRANSFORM))
-    target = parent;
+    return parent->GetParent();
+  if (IsType(parent, DEF_X3D_TRANSFORM))
+    return parent;
+  return node;
+}
+
+bool CX3DHandler::DeleteShapeWithChild(CX3DNodeBase *node) {
+  CX3DNodeBase *target = GetShapeDeletionTarget(node);
+  if (target == nullptr)
+    return false;
   const CString id(node->Get_id());
   if (!id.IsEmpty())
     DelObjectFromMapList(id);

@@ -88,6 +88,9 @@ public:
   bool DeleteObjectWithChild(CX3DNodeBase *node);
   // Removes the object of a geometry node: its Transform, or the node alone.
   bool DeleteShapeWithChild(CX3DNodeBase *node);
+  // The subtree DeleteShapeWithChild deletes for a geometry node: the Transform holding its
+  // Shape, else the Transform holding it, else the node itself; null for another node.
+  CX3DNodeBase *GetShapeDeletionTarget(CX3DNodeBase *node) const;
 
   // Structure look-ups; null when the node is null or not of the kind asked.
   CX3DNodeBase *GetAppearanceFromShape(CX3DNodeBase *shape) const;

@@ -288,6 +288,11 @@ public:
     void RemoveRenderObject(CX3DNodeBase *node) override {
       Add("renderer.RemoveRenderObject", node);
     }
+    void RemoveRenderObjects(CX3DNodeBase *root) override {
+      Add("renderer.RemoveRenderObjects", root);
+    }
+    void SetEditMode(bool on) override { edit = on; }
+    bool GetEditMode() const override { return edit; }
     void SetX3DHandler(CX3DHandler *document) override {
       page = document;
       Add("renderer.SetX3DHandler", document != nullptr ? "page" : "null");
@@ -311,6 +316,7 @@ public:
     Log &log;
     Window3D &window;
     float distance = 10.0f;
+    bool edit = true;
     float clear[3] = {-1, -1, -1};
     CX3DNodeBase *picked = nullptr;
     CX3DHandler *page = nullptr;
