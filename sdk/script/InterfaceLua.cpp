@@ -328,7 +328,12 @@ void CInterfaceLua::DropCallKeys() {
   // The table stays: new keys overwrite the old from its start, so it never holds more than
   // the most names that were ever kept at once.
   m_nKeySlots = 0;
-  ++m_nKeyGeneration;
+  m_nKeyGeneration = NewKeyGeneration();
+}
+
+std::uint64_t CInterfaceLua::NewKeyGeneration() {
+  static std::atomic<std::uint64_t> generations{0};
+  return ++generations;
 }
 
 CInterfaceLua::CallNames CInterfaceLua::NamesOf(const CString &page, const CString &object,
@@ -652,5 +657,5 @@ void CInterfaceLua::Close() {
   // The keys went with the state.
   m_nKeyTable = 0;
   m_nKeySlots = 0;
-  ++m_nKeyGeneration;
+  m_nKeyGeneration = NewKeyGeneration();
 }

@@ -62,7 +62,8 @@ public:
   // As ExecuteFunction, with the names of NamesOf(page, object, function); fills in their keys.
   CString ExecuteFunction(CallNames &names, const CString &page, const CString &object,
                           const CString &function, const std::vector<ScriptValue> &values, int n);
-  // Frees the Lua strings of every CallNames: their holders have let them go.
+  // Forgets the keys of every CallNames (their holders have let them go), so their slots are
+  // used again.
   void DropCallKeys();
   // Evaluates an expression (an assignment gives its targets); counts gives the number of
   // results of the functions that it may call.
@@ -123,9 +124,11 @@ private:
   std::map<CString, script_pagevar> m_PageTables;
   std::map<CString, script_funcvar> m_InternalFunctions;
   // The registry index of the table of call keys (0 before the first call; a reference is
-  // never 0), the slots it uses, and its generation: a new state or dropped keys make every
-  // CallNames make its keys again.
+  // never 0), the slots it uses, and its generation, unique in the process: a new state or
+  // dropped keys make every CallNames make its keys again, and names kept for another host
+  // never match.
   int m_nKeyTable = 0;
   int m_nKeySlots = 0;
-  std::uint64_t m_nKeyGeneration = 1;
+  std::uint64_t m_nKeyGeneration = NewKeyGeneration();
+  static std::uint64_t NewKeyGeneration();
 };

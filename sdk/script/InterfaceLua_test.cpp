@@ -337,6 +337,14 @@ TEST_F(InterfaceLuaTest, KeptCallNamesFollowTheState) {
     EXPECT_EQ(call(page), c.page);
     EXPECT_EQ(call(pageLess), c.pageLess);
   }
+  // Names kept for one host find their function in another as well.
+  CInterfaceLua other;
+  ASSERT_TRUE(other.Initialize(&project));
+  ASSERT_EQ(other.RegisterScriptFunction(u"p", u"o", u"f", u"function",
+                                         u"function f() return 'other host' end"),
+            0);
+  EXPECT_EQ(Utf8(other.ExecuteFunction(page, u"p", u"o", u"f", {}, 1)), "other host");
+  EXPECT_EQ(call(page), "new state");
 }
 
 } // namespace
