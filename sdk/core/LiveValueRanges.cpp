@@ -5,6 +5,7 @@
 #include "sdk/core/VariableStruct.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -30,18 +31,41 @@ std::uintptr_t AddressOf(const void *p) {
   return reinterpret_cast<std::uintptr_t>(p);
 }
 
-// The range holding [at, at + bytes) whole, or null.
-const std::pair<const std::uintptr_t, Range> *Holding(std::uintptr_t at, std::int64_t bytes) {
+using Entry = std::pair<const std::uintptr_t, Range>;
+
+// Changes of the ranges, counted under the exclusive lock, so a reader under the shared lock
+// reads the count of the map it sees.
+std::atomic<std::uint64_t> g_changes{0};
+
+// The range this thread found last and the count it was found at: a script reads and writes
+// the same few variables again and again, and while the count stays the entry is the map's.
+struct LastFound {
+  std::uint64_t changes = 0;
+  const Entry *entry = nullptr;
+};
+thread_local LastFound t_lastFound;
+
+bool HoldsWhole(const Entry &entry, std::uintptr_t at, std::int64_t bytes) {
+  const std::uintptr_t end = at + static_cast<std::uintptr_t>(bytes);
+  return at >= entry.first && end >= at && end <= entry.second.end;
+}
+
+// Under the lock: the range holding [at, at + bytes) whole, or null.
+const Entry *Holding(std::uintptr_t at, std::int64_t bytes) {
   if (bytes <= 0 || at == 0)
     return nullptr;
+  const std::uint64_t changes = g_changes.load(std::memory_order_relaxed);
+  LastFound &last = t_lastFound;
+  if (last.entry != nullptr && last.changes == changes && HoldsWhole(*last.entry, at, bytes))
+    return last.entry;
   auto &ranges = Ranges();
   auto next = ranges.upper_bound(at);
   if (next == ranges.begin())
     return nullptr;
-  const auto &found = *std::prev(next);
-  if (at + static_cast<std::uintptr_t>(bytes) < at ||
-      at + static_cast<std::uintptr_t>(bytes) > found.second.end)
+  const Entry &found = *std::prev(next);
+  if (!HoldsWhole(found, at, bytes))
     return nullptr;
+  last = {changes, &found};
   return &found;
 }
 
@@ -122,13 +146,15 @@ void LiveValueRanges::Enter(const void *start, std::int64_t bytes, int code, con
                      [&range](std::int64_t at) { range.slots.push_back(at); });
   Writer writer(RangeLock());
   Ranges()[AddressOf(start)] = std::move(range);
+  g_changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 void LiveValueRanges::Leave(const void *start) {
   if (start == nullptr)
     return;
   Writer writer(RangeLock());
-  Ranges().erase(AddressOf(start));
+  if (Ranges().erase(AddressOf(start)) != 0)
+    g_changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool LiveValueRanges::IsLiveValue(const void *address, int code) {

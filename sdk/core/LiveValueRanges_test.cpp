@@ -82,10 +82,10 @@ TEST(LiveValueRanges, StringSlotsAreReachedOnlyAsStrings) {
     int code;
     bool live;
   } cases[] = {
-      {0, DEF_INT, true},      {4, DEF_STRING, true},   {12, DEF_DOUBLE, true},
-      {4, DEF_DOUBLE, false},  {0, DEF_DOUBLE, false},  {8, DEF_INT, false},
-      {20, DEF_INT, true},     {24, DEF_STRING, true},  {28, DEF_STRING, false},
-      {32, DEF_DOUBLE, true},  {36, DEF_DOUBLE, false},    {12, DEF_STRING, false},
+      {0, DEF_INT, true},     {4, DEF_STRING, true},   {12, DEF_DOUBLE, true},
+      {4, DEF_DOUBLE, false}, {0, DEF_DOUBLE, false},  {8, DEF_INT, false},
+      {20, DEF_INT, true},    {24, DEF_STRING, true},  {28, DEF_STRING, false},
+      {32, DEF_DOUBLE, true}, {36, DEF_DOUBLE, false}, {12, DEF_STRING, false},
   };
   for (const auto &c : cases)
     EXPECT_EQ(Live(values + c.offset, c.code), c.live) << c.offset << " code " << c.code;
@@ -139,7 +139,7 @@ TEST(LiveValueRanges, HandedOutFieldsLiveWithTheirOwner) {
     handOut(DEF_DOUBLE, &fields->size[1]);
     handOut(DEF_STRING, &fields->text);
     handOut(DEF_DOUBLE, &block[1]);
-    handOut(DEF_FLOAT, &fields->x);  // handed out twice, entered once
+    handOut(DEF_FLOAT, &fields->x); // handed out twice, entered once
     EXPECT_TRUE(Live(&fields->x, DEF_FLOAT));
     EXPECT_TRUE(Live(&fields->x, DEF_INT));
     EXPECT_FALSE(Live(&fields->x, DEF_DOUBLE)) << "reaches past the field";
@@ -159,6 +159,40 @@ TEST(LiveValueRanges, HandedOutFieldsLiveWithTheirOwner) {
 
 // Readers check and read while another thread frees and allocates blocks: a reader never sees
 // a block go away between its check and its read.
+// A thread remembers the range it found last; every change of the ranges makes it look again,
+// so an address found live before the change is judged by the ranges after it.
+TEST(LiveValueRanges, ARangeFoundBeforeAChangeIsLookedUpAgain) {
+  alignas(8) unsigned char storage[16] = {};
+  const struct {
+    const char *change;
+    int code; // the code probed at storage + offset, live before the change
+    int offset;
+    void (*make)(unsigned char *storage); // from storage entered as 16 bytes of doubles
+    bool liveAfter;
+  } cases[] = {
+      {"left", DEF_DOUBLE, 8, [](unsigned char *at) { LiveValueRanges::Leave(at); }, false},
+      {"entered again shorter", DEF_DOUBLE, 8,
+       [](unsigned char *at) { LiveValueRanges::Enter(at, 8, DEF_DOUBLE, nullptr, 1); }, false},
+      {"entered again as strings", DEF_DOUBLE, 0,
+       [](unsigned char *at) { LiveValueRanges::Enter(at, 16, DEF_STRING, nullptr, 2); }, false},
+      {"another range entered", DEF_DOUBLE, 8,
+       [](unsigned char *) {
+         static int other = 0;
+         LiveValueRanges::Enter(&other, sizeof(other), DEF_INT, nullptr, 1);
+         LiveValueRanges::Leave(&other);
+       },
+       true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.change);
+    LiveValueRanges::Enter(storage, sizeof(storage), DEF_DOUBLE, nullptr, 2);
+    ASSERT_TRUE(Live(storage + c.offset, c.code));
+    c.make(storage);
+    EXPECT_EQ(Live(storage + c.offset, c.code), c.liveAfter);
+    LiveValueRanges::Leave(storage);
+  }
+}
+
 TEST(LiveValueRanges, FreeWaitsForReaders) {
   std::atomic<void *> current{AllocateValueMemory(DEF_DOUBLE, nullptr, 16)};
   std::atomic<bool> stop{false};
@@ -189,4 +223,4 @@ TEST(LiveValueRanges, FreeWaitsForReaders) {
   EXPECT_GT(reads.load(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -258,7 +258,82 @@ void CInterfaceLua::RegisterUncompiledFunction(const CString &page, const CStrin
 CString CInterfaceLua::ExecuteFunction(const CString &page, const CString &object,
                                        const CString &function,
                                        const std::vector<ScriptValue> &values, int n) {
-  return ExecuteFunction(NamesOf(page, object, function), page, object, function, values, n);
+  CallNames names = NamesOf(page, object, function);
+  return ExecuteFunction(names, page, object, function, values, n);
+}
+
+namespace {
+
+struct KeyRequest {
+  int *table; // the keys' table's registry index, 0 until it is made
+  const CInterfaceLua::CallNames *names;
+};
+
+// Inside lua_pcall: stores the names as strings at their slot of the keys' table, made when
+// missing, so that running out of memory raises an error instead of ending the process.
+int StoreCallKeysEntry(lua_State *state) {
+  auto *request = static_cast<KeyRequest *>(lua_touserdata(state, 1));
+  if (*request->table == 0) {
+    lua_newtable(state);
+    *request->table = luaL_ref(state, LUA_REGISTRYINDEX);
+  }
+  lua_rawgeti(state, LUA_REGISTRYINDEX, *request->table);
+  const CInterfaceLua::CallNames &names = *request->names;
+  lua_pushlstring(state, names.table.data(), names.table.size());
+  lua_rawseti(state, -2, 2 * names.slot - 1);
+  lua_pushlstring(state, names.member.data(), names.member.size());
+  lua_rawseti(state, -2, 2 * names.slot);
+  return 0;
+}
+
+} // namespace
+
+bool CInterfaceLua::PushNamedFunction(lua_State *state, CallNames &names) {
+  if (names.keys != m_nKeyGeneration) {
+    CallNames made = names;
+    made.slot = m_nKeySlots + 1;
+    KeyRequest request{&m_nKeyTable, &made};
+    lua_pushcfunction(state, StoreCallKeysEntry);
+    lua_pushlightuserdata(state, &request);
+    if (lua_pcall(state, 1, 0, 0) != LUA_OK) {
+      lua_pop(state, 1);
+      return false;
+    }
+    m_nKeySlots = made.slot;
+    names.slot = made.slot;
+    names.keys = m_nKeyGeneration;
+  }
+  const int top = lua_gettop(state);
+  lua_rawgeti(state, LUA_REGISTRYINDEX, m_nKeyTable);
+  lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  if (!names.table.empty()) {
+    lua_rawgeti(state, top + 1, 2 * names.slot - 1);
+    if (lua_rawget(state, top + 2) != LUA_TTABLE) {
+      lua_settop(state, top);
+      return false;
+    }
+  }
+  lua_rawgeti(state, top + 1, 2 * names.slot);
+  if (lua_rawget(state, -2) != LUA_TFUNCTION) {
+    lua_settop(state, top);
+    return false;
+  }
+  lua_replace(state, top + 1);
+  lua_settop(state, top + 1);
+  return true;
+}
+
+void CInterfaceLua::DropCallKeys() {
+  std::lock_guard lock(m_Lock);
+  // The table stays: new keys overwrite the old from its start, so it never holds more than
+  // the most names that were ever kept at once.
+  m_nKeySlots = 0;
+  m_nKeyGeneration = NewKeyGeneration();
+}
+
+std::uint64_t CInterfaceLua::NewKeyGeneration() {
+  static std::atomic<std::uint64_t> generations{0};
+  return ++generations;
 }
 
 CInterfaceLua::CallNames CInterfaceLua::NamesOf(const CString &page, const CString &object,
@@ -268,8 +343,8 @@ CInterfaceLua::CallNames CInterfaceLua::NamesOf(const CString &page, const CStri
   return {qm::ToUtf8(TableName(page, object, function)), qm::ToUtf8(function)};
 }
 
-CString CInterfaceLua::ExecuteFunction(const CallNames &names, const CString &page,
-                                       const CString &object, const CString &function,
+CString CInterfaceLua::ExecuteFunction(CallNames &names, const CString &page, const CString &object,
+                                       const CString &function,
                                        const std::vector<ScriptValue> &values, int n) {
   std::lock_guard lock(m_Lock);
   lua_State *state = m_pLuaState;
@@ -287,21 +362,25 @@ CString CInterfaceLua::ExecuteFunction(const CallNames &names, const CString &pa
   };
   // A page-less function is a global of its own.
   const bool internal = page.IsEmpty();
-  if (!internal && !ProtectedGetGlobal(state, names.table.c_str()))
-    return fail(PopError(state));
-  if (!internal && lua_type(state, -1) != LUA_TTABLE) {
-    lua_settop(state, top);
-    m_strLastMessage.Format(u"table %s does not exist\n",
-                            TableName(page, object, function).GetString());
-    Report(u"warning : " + m_strLastMessage);
-    return CString();
-  }
-  if (!(internal ? ProtectedGetGlobal(state, names.member.c_str())
-                 : ProtectedGetField(state, -1, names.member.c_str())))
-    return fail(PopError(state));
-  if (lua_type(state, -1) != LUA_TFUNCTION) {
-    lua_settop(state, top);
-    return CString();
+  // Found raw, the function is what the protected accesses below would give; anything else
+  // (a missing name, a metamethod's answer, an error) takes them.
+  if (!PushNamedFunction(state, names)) {
+    if (!internal && !ProtectedGetGlobal(state, names.table.c_str()))
+      return fail(PopError(state));
+    if (!internal && lua_type(state, -1) != LUA_TTABLE) {
+      lua_settop(state, top);
+      m_strLastMessage.Format(u"table %s does not exist\n",
+                              TableName(page, object, function).GetString());
+      Report(u"warning : " + m_strLastMessage);
+      return CString();
+    }
+    if (!(internal ? ProtectedGetGlobal(state, names.member.c_str())
+                   : ProtectedGetField(state, -1, names.member.c_str())))
+      return fail(PopError(state));
+    if (lua_type(state, -1) != LUA_TFUNCTION) {
+      lua_settop(state, top);
+      return CString();
+    }
   }
   for (const ScriptValue &value : values) {
     switch (value.kind) {
@@ -575,4 +654,8 @@ void CInterfaceLua::Close() {
   std::lock_guard lock(m_stateMutex);
   if (lua_State *state = m_pLuaState.exchange(nullptr))
     lua_close(state);
+  // The keys went with the state.
+  m_nKeyTable = 0;
+  m_nKeySlots = 0;
+  m_nKeyGeneration = NewKeyGeneration();
 }

@@ -12,6 +12,7 @@
 #include "sdk/script/ScriptFunctionRegistry.h"
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -51,11 +52,19 @@ public:
   struct CallNames {
     std::string table; // empty for a page-less function
     std::string member;
+    // Where the state keeps both names as Lua strings, made at the first call: a call then
+    // looks the function up raw, with no text to hash. Valid while keys is the state's
+    // current key generation.
+    int slot = 0;
+    std::uint64_t keys = 0;
   };
   static CallNames NamesOf(const CString &page, const CString &object, const CString &function);
-  // As ExecuteFunction, with the names of NamesOf(page, object, function).
-  CString ExecuteFunction(const CallNames &names, const CString &page, const CString &object,
+  // As ExecuteFunction, with the names of NamesOf(page, object, function); fills in their keys.
+  CString ExecuteFunction(CallNames &names, const CString &page, const CString &object,
                           const CString &function, const std::vector<ScriptValue> &values, int n);
+  // Forgets the keys of every CallNames (their holders have let them go), so their slots are
+  // used again.
+  void DropCallKeys();
   // Evaluates an expression (an assignment gives its targets); counts gives the number of
   // results of the functions that it may call.
   CString ExecuteLuaScript(const CString &expression, const std::map<CString, unsigned> &counts);
@@ -98,6 +107,10 @@ private:
   void Close();
   // The n values on the top of the stack as text, popped.
   CString TakeResults(int n);
+  // Pushes the function the names name when raw accesses find it (no metamethod could then
+  // change the result); false with the stack as it was otherwise, or when the keys cannot be
+  // made.
+  bool PushNamedFunction(lua_State *state, CallNames &names);
 
   std::atomic<lua_State *> m_pLuaState{nullptr};
   CString m_strLastMessage;
@@ -110,4 +123,12 @@ private:
   CQMRProject *m_pProject = nullptr;
   std::map<CString, script_pagevar> m_PageTables;
   std::map<CString, script_funcvar> m_InternalFunctions;
+  // The registry index of the table of call keys (0 before the first call; a reference is
+  // never 0), the slots it uses, and its generation, unique in the process: a new state or
+  // dropped keys make every CallNames make its keys again, and names kept for another host
+  // never match.
+  int m_nKeyTable = 0;
+  int m_nKeySlots = 0;
+  std::uint64_t m_nKeyGeneration = NewKeyGeneration();
+  static std::uint64_t NewKeyGeneration();
 };

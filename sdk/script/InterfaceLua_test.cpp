@@ -260,4 +260,91 @@ TEST_F(InterfaceLuaTest, ThrowingMetatablesAreReportedAtEveryHostAccess) {
   }
 }
 
+// Names kept from call to call find what the state holds at each call: a function a script
+// stored in their place, one a metamethod gives, a table put in place of the page table, and
+// the functions of a new state; keys dropped meanwhile are made again, never mistaken for the
+// keys of other names.
+TEST_F(InterfaceLuaTest, KeptCallNamesFollowTheState) {
+  ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"o", u"f", u"function",
+                                       u"function f() return 'registered' end"),
+            0);
+  ASSERT_EQ(lua.RegisterScriptFunction(u"", u"", u"h", u"function",
+                                       u"function h() return 'page-less' end"),
+            0);
+  CInterfaceLua::CallNames page = CInterfaceLua::NamesOf(u"p", u"o", u"f");
+  CInterfaceLua::CallNames pageLess = CInterfaceLua::NamesOf(u"", u"", u"h");
+  const auto call = [&](CInterfaceLua::CallNames &names) {
+    return Utf8(names.table.empty() ? lua.ExecuteFunction(names, u"", u"", u"h", {}, 1)
+                                    : lua.ExecuteFunction(names, u"p", u"o", u"f", {}, 1));
+  };
+  ASSERT_EQ(call(page), "registered");
+  ASSERT_EQ(call(pageLess), "page-less");
+  const struct {
+    const char *change;
+    std::function<void()> make; // changes the state between two calls
+    std::string page, pageLess;
+  } cases[] = {
+      {"a script stores other functions",
+       [&] {
+         ASSERT_TRUE(lua.RunChunk(u"p_o_f.f = function() return 'stored' end "
+                                  u"function h() return 'redefined' end",
+                                  u"test"));
+       },
+       "stored", "redefined"},
+      {"a metamethod gives them",
+       [&] {
+         ASSERT_TRUE(lua.RunChunk(u"p_o_f.f = nil h = nil "
+                                  u"setmetatable(p_o_f, {__index = function() "
+                                  u"return function() return 'indexed' end end}) "
+                                  u"setmetatable(_G, {__index = function(t, k) if k == 'h' then "
+                                  u"return function() return 'global index' end end end})",
+                                  u"test"));
+       },
+       "indexed", "global index"},
+      {"the page table is replaced and the function removed",
+       [&] {
+         ASSERT_TRUE(lua.RunChunk(u"setmetatable(_G, nil) "
+                                  u"p_o_f = {f = function() return 'new table' end}",
+                                  u"test"));
+         lua.RemoveInternal(u"h");
+       },
+       "new table", ""},
+      {"the keys are dropped while other names take their slots",
+       [&] {
+         lua.DropCallKeys();
+         CInterfaceLua::CallNames other = CInterfaceLua::NamesOf(u"q", u"", u"g");
+         ASSERT_EQ(lua.RegisterScriptFunction(u"q", u"", u"g", u"function",
+                                              u"function g() return 'other' end"),
+                   0);
+         ASSERT_EQ(Utf8(lua.ExecuteFunction(other, u"q", u"", u"g", {}, 1)), "other");
+       },
+       "new table", ""},
+      {"a new state registers them again",
+       [&] {
+         ASSERT_TRUE(lua.Initialize(&project));
+         ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"o", u"f", u"function",
+                                              u"function f() return 'new state' end"),
+                   0);
+         ASSERT_EQ(lua.RegisterScriptFunction(u"", u"", u"h", u"function",
+                                              u"function h() return 'new state' end"),
+                   0);
+       },
+       "new state", "new state"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.change);
+    c.make();
+    EXPECT_EQ(call(page), c.page);
+    EXPECT_EQ(call(pageLess), c.pageLess);
+  }
+  // Names kept for one host find their function in another as well.
+  CInterfaceLua other;
+  ASSERT_TRUE(other.Initialize(&project));
+  ASSERT_EQ(other.RegisterScriptFunction(u"p", u"o", u"f", u"function",
+                                         u"function f() return 'other host' end"),
+            0);
+  EXPECT_EQ(Utf8(other.ExecuteFunction(page, u"p", u"o", u"f", {}, 1)), "other host");
+  EXPECT_EQ(call(page), "new state");
+}
+
 } // namespace

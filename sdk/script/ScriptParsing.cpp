@@ -34,13 +34,13 @@ std::size_t CScriptParsing::CallKeyHash::operator()(const CallKey &key) const no
   return h;
 }
 
-const CScriptParsing::BoundCall &
-CScriptParsing::FindBoundCall(const CString &page, const CString &object, const CString &function) {
+CScriptParsing::BoundCall &CScriptParsing::FindBoundCall(const CString &page, const CString &object,
+                                                         const CString &function) {
   if (const auto found = m_BoundCalls.find({page.View(), object.View(), function.View()});
       found != m_BoundCalls.end())
     return found->second->call;
   if (m_BoundCalls.size() >= kMaxBoundCalls)
-    m_BoundCalls.clear();
+    ClearBoundCalls();
   auto entry = std::make_unique<BoundCallEntry>();
   entry->page = page;
   entry->object = object;
@@ -82,8 +82,13 @@ void CScriptParsing::Initialize(CQMRProject *project) {
     m_ArrayFunctionNames.emplace_back(record.name);
 }
 
-void CScriptParsing::Clear() {
+void CScriptParsing::ClearBoundCalls() {
   m_BoundCalls.clear();
+  m_Lua.DropCallKeys();
+}
+
+void CScriptParsing::Clear() {
+  ClearBoundCalls();
   ClearWorkingState();
   ClearNameLists();
   m_ArrayFunctionNames.clear();
@@ -92,7 +97,7 @@ void CScriptParsing::Clear() {
 void CScriptParsing::UpdateFunctionList(const CString &page, const CString &object,
                                         const CString &function, bool add) {
   const auto lock = LockEngine();
-  m_BoundCalls.clear();
+  ClearBoundCalls();
   ScriptEngineFront::UpdateFunctionList(page, object, function, add);
   CString key;
   if (page.IsEmpty())
@@ -136,7 +141,7 @@ CString CScriptParsing::ExecuteFunction(const CString &page, const CString &obje
   const auto lock = LockEngine();
   // The names are read before the function runs, which may register scripts and so drop the
   // record.
-  const BoundCall &call = FindBoundCall(page, object, function);
+  BoundCall &call = FindBoundCall(page, object, function);
   return m_Lua.ExecuteFunction(call.names, page, object, function, *values, call.returns);
 }
 

@@ -86,8 +86,9 @@ private:
     BoundCall call;
   };
   // Under the engine lock: the call record of the function, made at its first call.
-  const BoundCall &FindBoundCall(const CString &page, const CString &object,
-                                 const CString &function);
+  BoundCall &FindBoundCall(const CString &page, const CString &object, const CString &function);
+  // Under the engine lock: forgets every call record and the Lua keys of their names.
+  void ClearBoundCalls();
 
   CInterfaceLua m_Lua;
   std::unordered_map<CallKey, std::unique_ptr<BoundCallEntry>, CallKeyHash> m_BoundCalls;

@@ -402,7 +402,7 @@ int CScriptParsing::ScanFunction(const CString &page, const CString &object, con
     if (!object.IsEmpty())
       key += object + u".";
     m_ObjectReturnCounts[key + name] = returnCount;
-    m_BoundCalls.clear();
+    ClearBoundCalls();
   }
   return m_UnknownFunctions.empty() ? 0 : 1;
 }

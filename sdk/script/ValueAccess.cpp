@@ -38,9 +38,14 @@ void *Target(void *address, int &code) {
   return address;
 }
 
-ValueRead Read(const void *at, int code) {
-  ValueRead value;
+// Fills every field of value in place, with no temporary to move and destroy.
+void ReadInto(const void *at, int code, ValueRead &value) {
   value.code = code;
+  value.integer = 0;
+  value.number = 0.0;
+  value.truth = false;
+  if (code != DEF_STRING && !value.text.IsEmpty())
+    value.text.Empty();
   switch (code) {
   case DEF_INT:
     value.integer = Load<std::int32_t>(at);
@@ -61,6 +66,11 @@ ValueRead Read(const void *at, int code) {
   default:
     value.code = -1;
   }
+}
+
+ValueRead Read(const void *at, int code) {
+  ValueRead value;
+  ReadInto(at, code, value);
   return value;
 }
 
@@ -130,7 +140,7 @@ bool ReadLiveValue(std::int64_t address, int code, const char16_t *function, con
     return false;
   }
   const void *at = Target(AddressOf(address), code);
-  value = Read(at, code);
+  ReadInto(at, code, value);
   return true;
 }
 
@@ -153,7 +163,7 @@ bool ReadLiveElement(std::int64_t address, std::int64_t count, int code, std::in
   const void *at = Element(address, count, code, offset, function, name, report);
   if (at == nullptr)
     return false;
-  value = Read(at, code);
+  ReadInto(at, code, value);
   return true;
 }
 
