@@ -191,6 +191,12 @@ void CPropertiesWnd::ShowSvgNodeProperties(CSvgNodeBase *node) {
 void CPropertiesWnd::ShowSvgNodeEvents(CSvgNodeBase *node) {
   ClearGrid();
   SetCurrentNode(node);
+  if (node == nullptr)
+    return;
+  RunWhileWorkerParked([&] {
+    if (GetCurrentNode() == node)
+      AddEventTabGroups(node);
+  });
 }
 
 void CPropertiesWnd::ShowSvgNodeVariables(CSvgNodeBase *node) {
@@ -338,6 +344,8 @@ void CPropertiesWnd::OnPropertyChanged(const EditedRow &row) {
     return;
   if (m_nTab == kTabProperties)
     UpdateNodeProperty(node, row);
+  else if (m_nTab == kTabEvents)
+    UpdateEventScript(node, row);
 }
 
 wxPGProperty *CPropertiesWnd::AppendGroup(const CString &caption) {

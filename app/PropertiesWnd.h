@@ -88,6 +88,15 @@ public:
   void AddTransformGroup(CSvgNodeBase *node);
   void AddStyleClassGroup(CSvgNodeBase *node);
 
+  // ---- The event tab.
+  void AddEventTabGroups(CSvgNodeBase *node);
+  void AddEventItems(const CString &name, const CString &function, bool defined,
+                     wxPGProperty *group, bool editable);
+  void UpdateEventScript(CSvgNodeBase *node, const EditedRow &row);
+  // An event row after its handler was deleted: no value, "<Add> " and its handler as the only
+  // choice; a user function's deletion rebuilds the tab.
+  void AddEventAddList(const EditedRow &row, CSvgNodeBase *node);
+
   // ---- State.
   // The current page node while it lives (checked by its serial number), else null.
   CSvgNodeBase *GetCurrentNode() const;

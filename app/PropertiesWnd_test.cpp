@@ -1,6 +1,7 @@
 #include "app/AppTestSupport.h"
 
 #include "app/ChoiceTextProperty.h"
+#include "app/DlgScriptEditor.h"
 #include "app/PropertiesWnd.h"
 #include "app/QmrColourProperty.h"
 
@@ -287,6 +288,105 @@ TEST_F(PropertiesPane, TabCommandsNeedALiveNodeAndTheTabSurvivesTheSelection) {
   Pane().ShowSvgNode(nullptr);
   EXPECT_EQ(Pane().GetMode(), CPropertiesWnd::kModeNode);
   EXPECT_EQ(Pane().GetCurrentNode(), nullptr);
+}
+
+// The event tab of a node, chosen as the toolbar does.
+class EventTab : public PropertiesPane {
+protected:
+  void ShowEvents(const char16_t *id) {
+    Pane().ShowSvgNode(Node(id));
+    wxCommandEvent events(wxEVT_TOOL, ID_EVENT_TAB);
+    Pane().GetEventHandler()->ProcessEvent(events);
+  }
+  wxPGProperty *EventRow(const char *id, const char *kind, const char *name) {
+    return Row((std::string("(") + id + ") " + kind).c_str(), name);
+  }
+};
+
+TEST_F(EventTab, EachScriptShowsItsLanguageHandlersAndFunctionsAsReviewed) {
+  const DumpCase cases[] = {
+      {u"R1", "events_none.txt"}, {u"S1", "events_lua.txt"}, {u"S2", "events_javascript.txt"}};
+  for (const DumpCase &c : cases) {
+    ShowEvents(c.id);
+    const std::string dump = DumpGrid(Grid());
+    if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
+      std::ofstream(kPaneFixtures + c.golden, std::ios::binary) << dump;
+    EXPECT_EQ(dump, ReadFile(kPaneFixtures + c.golden)) << c.golden;
+  }
+}
+
+TEST_F(EventTab, APickedLanguageHoldsForEveryNodeWithoutScript) {
+  ShowEvents(u"R1");
+  Edit(Row("(R1) Script Type", "type"), wxVariant("text/javascript"));
+  ASSERT_TRUE(PumpUntil([&] { return Pane().GetScriptType() == u"text/javascript"; }));
+  ShowEvents(u"C1");
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("(C1) Script Type", "type")).value),
+            "text/javascript");
+  EXPECT_EQ(Row("(circle) Event", "ontask"), nullptr) << "no task handler in JavaScript";
+  EXPECT_NE(Row("(circle) Event", "ontaskview"), nullptr);
+}
+
+TEST_F(EventTab, ChoosingTheShownLanguageKeepsAScriptWhoseTypeIsWrittenOtherwise) {
+  qm::ScriptedAnswerer answers;
+  ShowEvents(u"S2");
+  Edit(Row("(S2) Script Type", "type"), wxVariant("text/javascript"));
+  // The tab is built again once the edit is handled.
+  ASSERT_TRUE(PumpUntil([&] { return Row("(rect) Event", "onload") != nullptr; }));
+  EXPECT_TRUE(answers.Messages().empty());
+  EXPECT_NE(m_page->GetScriptObjectInChild(Node(u"S2")), nullptr);
+  EXPECT_EQ(ToUtf8(Pane().GetScriptType()), "text/lua") << "a deletion would have set it";
+}
+
+TEST_F(EventTab, DeletingAHandlerAsksAndOnYesOffersItsAddAgain) {
+  qm::ScriptedAnswerer answers;
+  answers.Push(qm::IDNO);
+  ShowEvents(u"S1");
+  Edit(Row("(rect) Event", "onclick"), wxVariant("<Delete> _onclick"));
+  ASSERT_TRUE(PumpUntil([&] { return answers.Messages().size() == 1; }));
+  EXPECT_EQ(ToUtf8(answers.Messages()[0].text), "Do you want delete script function?");
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("(rect) Event", "onclick")).value),
+            "<Delete> _onclick")
+      << "No keeps the chosen text";
+
+  answers.Push(qm::IDYES);
+  Edit(Row("(rect) Event", "onclick"), wxVariant("<Delete> _onclick"));
+  ASSERT_TRUE(PumpUntil([&] {
+    auto *row = dynamic_cast<ChoiceTextProperty *>(Row("(rect) Event", "onclick"));
+    return row != nullptr && row->GetChoices().GetCount() == 1 &&
+           row->GetChoices().GetLabel(0) == "<Add> _onclick";
+  }));
+  EXPECT_EQ(answers.Messages().size(), 2u);
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("(rect) Event", "onclick")).value), "");
+  ShowEvents(u"S1");
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("(rect) Event", "onclick")).value), "")
+      << "the handler is gone from the script";
+}
+
+struct EditorCase {
+  const char *group;
+  const char *row;
+  const char *value;
+  const char *function;
+  const char *command;
+};
+
+TEST_F(EventTab, TheEditorOpensWithTheFunctionAndTheCommand) {
+  const EditorCase cases[] = {
+      {"(rect) Event", "onclick", "<Add> _onclick", "_onclick", "<Add> _onclick"},
+      {"User Function", "New", "<New>", "New", "<New>"},
+  };
+  for (const EditorCase &c : cases) {
+    ShowEvents(u"R1");
+    const std::size_t before = m_program.Frame().GetScriptEditors().size();
+    Edit(Row(c.group, c.row), wxVariant(c.value));
+    ASSERT_TRUE(
+        PumpUntil([&] { return m_program.Frame().GetScriptEditors().size() == before + 1; }));
+    const CDlgScriptEditor &editor = *m_program.Frame().GetScriptEditors().back();
+    EXPECT_EQ(ToUtf8(editor.GetEventName()), c.function);
+    EXPECT_EQ(ToUtf8(editor.GetFunctionName()), c.command);
+    EXPECT_EQ(ToUtf8(editor.GetLanguage()), "text/lua");
+    EXPECT_EQ(ToUtf8(editor.GetNodeId()), "R1");
+  }
 }
 
 TEST(ChoiceTextProperty, HoldsTextsOutsideItsChoicesAndAddsEachChoiceOnce) {
