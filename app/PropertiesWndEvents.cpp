@@ -204,7 +204,11 @@ void CPropertiesWnd::UpdateEventScript(CSvgNodeBase *node, const EditedRow &row)
       m_strScriptType = row.value;
     } else if (ShownLanguage(script) != row.value &&
                Ask(u"If script type changed object script deleted. \nContinue")) {
-      RunWhileWorkerParked([&] { script->GetSvgHandler()->DeleteObjectWithChild(script); });
+      RunWhileWorkerParked([&] {
+        CSvgHandler *page = script->GetSvgHandler();
+        page->DeleteObjectWithChild(script);
+        page->SetModify(true);
+      });
       m_strScriptType = row.value;
     }
     ShowSvgNodeEvents(GetCurrentNode());
@@ -222,7 +226,10 @@ void CPropertiesWnd::UpdateEventScript(CSvgNodeBase *node, const EditedRow &row)
     if (!Ask(u"Do you want delete script function?"))
       return;
     bool deleted = false;
-    RunWhileWorkerParked([&] { deleted = page->DeleteEventScript(node, function, u""); });
+    RunWhileWorkerParked([&] {
+      deleted = page->DeleteEventScript(node, function, u"");
+      page->SetModify(true);
+    });
     if (!deleted)
       qm::MessageBox(u"Error Delete script.", CString(), qm::MB_OK);
     AddEventAddList(row, node);
@@ -245,8 +252,12 @@ void CPropertiesWnd::AddEventAddList(const EditedRow &row, CSvgNodeBase *node) {
     ShowSvgNodeEvents(GetCurrentNode());
     return;
   }
-  if (auto *graphic = dynamic_cast<CSvgNodeGbase *>(node))
-    RunWhileWorkerParked([&] { (graphic->*event->clear)(u""); });
+  auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
+  if (graphic != nullptr && graphic->GetSvgHandler() != nullptr)
+    RunWhileWorkerParked([&] {
+      (graphic->*event->clear)(u"");
+      graphic->GetSvgHandler()->SetModify(true);
+    });
   if (auto *shown = dynamic_cast<ChoiceTextProperty *>(FindRow(row))) {
     shown->RemoveAllOptions();
     shown->SetValue(wxString());

@@ -144,7 +144,10 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
     return;
   }
   if (name == u"style" && value == u"<Delete> style") {
-    RunWhileWorkerParked([&] { page->SetObjectResource(node, u""); });
+    RunWhileWorkerParked([&] {
+      page->SetObjectResource(node, u"");
+      page->SetModify(true);
+    });
     if (auto *style = dynamic_cast<ChoiceTextProperty *>(FindRow(row))) {
       style->RemoveAllOptions();
       style->SetValue(wxString());

@@ -208,6 +208,7 @@ TEST_F(PropertiesPane, DeletingTheLocalStyleLeavesOnlyTheAddChoice) {
   EXPECT_EQ(row->GetChoices().GetLabel(0), "<Add> style");
   EXPECT_EQ(row->GetText(), "");
   EXPECT_FALSE(row->IsEditAllowed());
+  EXPECT_TRUE(qmrGetModifyPage(Text(m_copy.string()).c_str())) << "kept at the next save";
   EXPECT_EQ(Saved().find("fill:rgb(1,2,3)"), std::string::npos);
 }
 
@@ -288,6 +289,44 @@ TEST_F(PropertiesPane, TabCommandsNeedALiveNodeAndTheTabSurvivesTheSelection) {
   Pane().ShowSvgNode(nullptr);
   EXPECT_EQ(Pane().GetMode(), CPropertiesWnd::kModeNode);
   EXPECT_EQ(Pane().GetCurrentNode(), nullptr);
+}
+
+TEST_F(PropertiesPane, AClosingPageTakesItsNodeFromThePaneAndOtherPagesDoNot) {
+  Pane().ShowSvgNode(Node(u"R1"));
+  CSvgHandler other;
+  Pane().OnPageClosed(&other);
+  EXPECT_EQ(Pane().GetCurrentNode(), Node(u"R1"));
+  // A library kind the pane does not know changes nothing.
+  Pane().ShowSymbol(u"none.svg", u"symbol", 3);
+  EXPECT_NE(Row("Transform", "translate-x"), nullptr);
+  Pane().OnPageClosed(m_page);
+  EXPECT_EQ(Pane().GetCurrentNode(), nullptr);
+  EXPECT_EQ(Grid().GetRoot()->GetChildCount(), 0u);
+}
+
+TEST_F(PropertiesPane, RowsAreEditedAndTabsRebuiltWhileScriptsRun) {
+  qmrSetScriptOperationMode(1);
+  ASSERT_TRUE(qmrGetScriptOperationMode());
+  auto *rect = static_cast<CSvgNodeGbase *>(Node(u"R1"));
+  for (int i = 1; i <= 5; ++i) {
+    Pane().ShowSvgNode(rect);
+    Edit(Row("Transform", "translate-x"), wxVariant(double(i)));
+    ASSERT_TRUE(PumpUntil([&] {
+      float shown = 0;
+      RunWhileWorkerParked([&] { shown = rect->Get_pg_xtranslate(); });
+      return shown == float(i);
+    })) << i;
+    for (int command : {ID_EVENT_TAB, ID_VARIABLE_TAB, ID_PROPERTIES_TAB}) {
+      wxCommandEvent event(wxEVT_TOOL, command);
+      Pane().GetEventHandler()->ProcessEvent(event);
+    }
+  }
+  wxCommandEvent variables(wxEVT_TOOL, ID_VARIABLE_TAB);
+  Pane().GetEventHandler()->ProcessEvent(variables);
+  Pane().OnTimer();
+  EXPECT_EQ(Pane().GetCurrentNode(), rect);
+  qmrSetScriptOperationMode(0);
+  EXPECT_FALSE(qmrGetScriptOperationMode());
 }
 
 // The event tab of a node, chosen as the toolbar does.
