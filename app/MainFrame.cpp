@@ -319,6 +319,9 @@ void CMainFrame::InitializeWorkspace() {
 void CMainFrame::StopWorkspace() {
   m_clockTimer.Stop();
   m_notifications.Stop();
+  // The pages go with the project: the pane lets go of their nodes first.
+  if (m_pPropertiesWnd != nullptr)
+    m_pPropertiesWnd->OnPageClosed(nullptr);
   if (m_pProject != nullptr) {
     RegisterHostCallbacks(*this, false);
     CQMRProject *project = m_pProject;

@@ -2,55 +2,364 @@
 
 #include "app/WxText.h"
 
-#include "platform/String.h"
+#include "platform/Ui.h"
+#include "sdk/project/QmrApi.h"
+#include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodeSymbol.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "sdk/x3d/X3DNodeBase.h"
 
 #include <wx/propgrid/propgrid.h>
-#include <wx/propgrid/props.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 namespace {
 
-wxString TextOf(const char16_t *text) {
-  return ToWx(CString(text != nullptr ? text : u""));
-}
+const char *const kTabNames[] = {"Properties Window", "Event Window", "Variable Window"};
+
+// The pane's tab commands, one row each: the command and the tab it shows.
+struct TabCommand {
+  int command;
+  int tab;
+};
+const TabCommand kTabCommands[] = {
+    {ID_PROPERTIES_TAB, CPropertiesWnd::kTabProperties},
+    {ID_EVENT_TAB, CPropertiesWnd::kTabEvents},
+    {ID_VARIABLE_TAB, CPropertiesWnd::kTabVariables},
+};
 
 } // namespace
 
-CPropertiesWnd::CPropertiesWnd(wxWindow *parent, wxWindowID id) : wxPanel(parent, id) {
-  m_pGrid = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                               wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
+CPropertiesWnd::CPropertiesWnd(wxWindow *parent, wxWindowID id)
+    : wxPanel(parent, id), m_timer(this, ID_PROPERTIES_TIMER) {
+  SetBackgroundColour(wxColour(80, 80, 80));
+  m_pSelector = new wxChoice(this, ID_PROPERTIES_TAB_SELECTOR);
+  for (const char *name : kTabNames)
+    m_pSelector->Append(name);
+  m_pSelector->SetSelection(0);
+  m_pSelector->SetForegroundColour(wxColour(80, 220, 120));
+  m_pSelector->SetBackgroundColour(wxColour(80, 80, 80));
+  m_pGrid = new CUserMFCPropertyGridCtrl(this, ID_PROPERTIES_GRID);
+  m_pGrid->SetOwnerPane(this);
+  SetPropListFont();
+  m_pToolBar = new CPropertiesToolBar(this, GetEventHandler());
+
   auto *sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_pSelector, 0, wxEXPAND);
+  sizer->Add(m_pToolBar, 0, wxEXPAND);
   sizer->Add(m_pGrid, 1, wxEXPAND);
   SetSizer(sizer);
+
+  Bind(wxEVT_TOOL, &CPropertiesWnd::OnCommand, this);
+  Bind(wxEVT_MENU, &CPropertiesWnd::OnCommand, this);
+  m_pSelector->Bind(wxEVT_CHOICE, [this](wxCommandEvent &) { OnSelectTab(); });
+  m_pGrid->Bind(wxEVT_PG_CHANGED, &CPropertiesWnd::OnGridChanged, this);
+  Bind(
+      wxEVT_TIMER, [this](wxTimerEvent &) { OnTimer(); }, ID_PROPERTIES_TIMER);
+  m_pToolBar->Bind(
+      wxEVT_UPDATE_UI,
+      [this](wxUpdateUIEvent &event) {
+        event.Check(m_pGrid->GetGrid()->HasFlag(wxPG_HIDE_CATEGORIES));
+      },
+      ID_SORTPROPERTIES);
+  m_timer.Start(1000);
+}
+
+CPropertiesWnd::~CPropertiesWnd() {
+  m_timer.Stop();
+}
+
+wxPropertyGrid *CPropertiesWnd::GetGrid() const {
+  return m_pGrid->GetGrid();
+}
+
+void CPropertiesWnd::SetPropListFont() {
+  const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  m_pGrid->SetFont(font);
+  m_pSelector->SetFont(font);
+}
+
+CSvgNodeBase *CPropertiesWnd::GetCurrentNode() const {
+  // A node deleted since, or a new one at its address, is not the node shown.
+  if (m_pNode == nullptr || !CSvgNodeBase::IsLiveNode(m_pNode) ||
+      m_pNode->GetSystemID() != m_nNodeSerial)
+    return nullptr;
+  return m_pNode;
+}
+
+void CPropertiesWnd::SetCurrentNode(CSvgNodeBase *node) {
+  m_pNode = node;
+  m_nNodeSerial = node != nullptr ? node->GetSystemID() : 0;
+}
+
+void CPropertiesWnd::ClearGrid() {
+  m_pGrid->GetGrid()->Clear();
 }
 
 void CPropertiesWnd::Reset() {
-  m_pNode = nullptr;
+  SetCurrentNode(nullptr);
   m_pX3DNode = nullptr;
-  m_pGrid->Clear();
-  Layout();
+  ClearGrid();
   m_pGrid->Refresh();
 }
 
+void CPropertiesWnd::OnPageClosed(CSvgHandler *page) {
+  CSvgNodeBase *node = GetCurrentNode();
+  if (m_pNode != nullptr && (page == nullptr || node == nullptr || node->GetSvgHandler() == page))
+    Reset();
+}
+
 void CPropertiesWnd::ShowSvgNode(CSvgNodeBase *node) {
-  Reset();
-  if (node == nullptr)
+  ClearGrid();
+  if (node == nullptr) {
+    SetCurrentNode(nullptr);
+    m_pGrid->Refresh();
     return;
-  m_pNode = node;
-  m_pGrid->Append(new wxPropertyCategory("Object"));
-  m_pGrid->Append(new wxStringProperty("id", "id", TextOf(node->Get_id())));
-  m_pGrid->Append(new wxStringProperty("element", "element", TextOf(node->Get_pg_nodename())));
-  m_pGrid->Append(new wxIntProperty("type", "type", node->Get_pg_type()));
+  }
+  m_nTargetKind = kTargetPageNode;
+  m_nMode = kModeNode;
+  CSvgNodeBase *shown = node;
+  // The chart's part that its renderer last found under the pointer, when there is one.
+  if (auto *trend = dynamic_cast<CSvgNodePgTrend *>(node))
+    if (CSvgNodeBase *part = trend->Get_TrendComponent_Node())
+      shown = part;
+  ShowTabOfNode(shown);
+}
+
+void CPropertiesWnd::ShowTabOfNode(CSvgNodeBase *node) {
+  switch (m_nTab) {
+  case kTabProperties:
+    ShowSvgNodeProperties(node);
+    break;
+  case kTabEvents:
+    ShowSvgNodeEvents(node);
+    break;
+  case kTabVariables:
+    ShowSvgNodeVariables(node);
+    break;
+  default:
+    qm::MessageBox(u"알수없는 이벤트 입니다.", CString(), qm::MB_OK);
+    break;
+  }
+}
+
+void CPropertiesWnd::ShowSymbol(const CString &library, const CString &symbol, int kind) {
+  CSvgHandler *page = nullptr;
+  if (kind == 1)
+    page = qmrGetHmiClass(library);
+  else if (kind == 2)
+    page = qmrGetLogicClass(library);
+  if (page == nullptr)
+    return;
+  CSvgNodeBase *node = nullptr;
+  RunWhileWorkerParked([&] { node = page->GetDefsSymbolNodeBySymbolName(symbol); });
+  ShowSvgNode(node);
 }
 
 void CPropertiesWnd::ShowX3DNode(CX3DNodeBase *node) {
-  Reset();
+  ClearGrid();
+  if (node == nullptr) {
+    m_pX3DNode = nullptr;
+    m_pGrid->Refresh();
+    return;
+  }
+  m_nTargetKind = kTarget3DNode;
+  m_nMode = kModeNode;
+  m_pX3DNode = node;
+}
+
+void CPropertiesWnd::ShowSvgNodeProperties(CSvgNodeBase *node) {
+  ClearGrid();
+  SetCurrentNode(node);
   if (node == nullptr)
     return;
-  m_pX3DNode = node;
-  m_pGrid->Append(new wxPropertyCategory("Object"));
-  m_pGrid->Append(new wxStringProperty("element", "element", TextOf(node->Get_pg_nodename())));
-  m_pGrid->Append(new wxIntProperty("type", "type", node->Get_pg_type()));
+  // Style files are looked up through the worker, so before it is parked.
+  m_rowContext.styleFiles.clear();
+  if (const QmrPtrList *files = qmrGetResourceList())
+    for (int i = 0; i < files->count; ++i)
+      if (CSvgHandler *file = qmrGetResourceClass(
+              static_cast<const QmrSvgFileStruct *>(files->items[i])->szFileName))
+        m_rowContext.styleFiles.push_back(file);
+  RunWhileWorkerParked([&] {
+    if (GetCurrentNode() == node)
+      AddNodePropertyGroups(node);
+  });
+}
+
+void CPropertiesWnd::ShowSvgNodeEvents(CSvgNodeBase *node) {
+  ClearGrid();
+  SetCurrentNode(node);
+  if (node == nullptr)
+    return;
+  RunWhileWorkerParked([&] {
+    if (GetCurrentNode() == node)
+      AddEventTabGroups(node);
+  });
+}
+
+void CPropertiesWnd::ShowSvgNodeVariables(CSvgNodeBase *node) {
+  ClearGrid();
+  SetCurrentNode(node);
+}
+
+void CPropertiesWnd::ShowTab(int tab) {
+  ClearGrid();
+  if (m_nTargetKind == kTarget3DNode) {
+    if (m_pX3DNode == nullptr || tab == kTabVariables)
+      return;
+    m_pSelector->SetSelection(tab);
+    m_nTab = tab;
+    return;
+  }
+  if (m_nMode == kModeTask) {
+    if (tab == kTabProperties) {
+      m_pSelector->SetSelection(0);
+      m_nTab = kTabProperties;
+    }
+    return;
+  }
+  CSvgNodeBase *node = GetCurrentNode();
+  if (m_nMode != kModeNode || node == nullptr)
+    return;
+  m_pSelector->SetSelection(tab);
+  m_nTab = tab;
+  ShowTabOfNode(node);
+}
+
+void CPropertiesWnd::OnShowPropertiesTab() {
+  ShowTab(kTabProperties);
+}
+
+void CPropertiesWnd::OnShowEventTab() {
+  ShowTab(kTabEvents);
+}
+
+void CPropertiesWnd::OnShowVariableTab() {
+  ShowTab(kTabVariables);
+}
+
+void CPropertiesWnd::OnSelectTab() {
+  if (m_pSelector->GetCount() == 0)
+    return;
+  const wxString text = m_pSelector->GetStringSelection();
+  for (int tab = 0; tab < 3; ++tab)
+    if (text == kTabNames[tab])
+      ShowTab(tab);
+}
+
+void CPropertiesWnd::OnSortProperties() {
+  wxPropertyGrid *grid = m_pGrid->GetGrid();
+  if (grid->HasFlag(wxPG_HIDE_CATEGORIES))
+    grid->EnableCategories(true);
+  else
+    grid->EnableCategories(false);
+}
+
+void CPropertiesWnd::OnCommand(wxCommandEvent &event) {
+  if (event.GetId() == ID_SORTPROPERTIES) {
+    OnSortProperties();
+    return;
+  }
+  for (const TabCommand &command : kTabCommands)
+    if (command.command == event.GetId()) {
+      ShowTab(command.tab);
+      return;
+    }
+  event.Skip();
+}
+
+void CPropertiesWnd::OnTimer() {
+  const wxWindow *focus = wxWindow::FindFocus();
+  for (const wxWindow *window = focus; window != nullptr; window = window->GetParent())
+    if (window == m_pGrid)
+      return;
+  CSvgNodeBase *node = GetCurrentNode();
+  if (m_nTargetKind != kTargetPageNode || m_nMode != kModeNode || m_nTab != kTabVariables ||
+      node == nullptr || !qmrGetScriptOperationMode())
+    return;
+  ShowSvgNodeVariables(node);
+}
+
+int CPropertiesWnd::DepthOf(const wxPGProperty *row) {
+  // wx does not count categories as levels; here a group has depth 0, its rows depth 1.
+  int depth = 0;
+  for (const wxPGProperty *at = row->GetParent(); at != nullptr && !at->IsRoot();
+       at = at->GetParent())
+    ++depth;
+  return depth;
+}
+
+EditedRow CPropertiesWnd::ReadRow(wxPGProperty *row) {
+  EditedRow edited;
+  edited.name = FromWx(row->GetLabel());
+  edited.value = RowValueText(row);
+  for (wxPGProperty *at = row; at != nullptr && !at->IsRoot(); at = at->GetParent()) {
+    const CString name = FromWx(at->GetLabel());
+    switch (DepthOf(at)) {
+    case 0:
+      edited.group = name;
+      break;
+    case 1:
+      edited.level1 = name;
+      break;
+    case 2:
+      edited.level2 = name;
+      break;
+    default:
+      break;
+    }
+  }
+  return edited;
+}
+
+wxPGProperty *CPropertiesWnd::FindRow(const EditedRow &row) const {
+  // Rows are found by their labels, as the names the user sees; wx names only keep them apart.
+  for (wxPropertyGridIterator it = GetGrid()->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it) {
+    wxPGProperty *candidate = *it;
+    if (FromWx(candidate->GetLabel()) != row.name)
+      continue;
+    const EditedRow found = ReadRow(candidate);
+    if (found.group == row.group && found.level1 == row.level1 && found.level2 == row.level2)
+      return candidate;
+  }
+  return nullptr;
+}
+
+void CPropertiesWnd::OnGridChanged(wxPropertyGridEvent &event) {
+  if (event.GetProperty() == nullptr)
+    return;
+  // The updater runs after the grid's own handling: a rebuild or a dialog inside it must not
+  // delete the row the grid is still using.
+  const EditedRow row = ReadRow(event.GetProperty());
+  CallAfter([this, row] { OnPropertyChanged(row); });
+}
+
+void CPropertiesWnd::OnPropertyChanged(const EditedRow &row) {
+  if (m_nMode != kModeNode || m_nTargetKind != kTargetPageNode)
+    return;
+  CSvgNodeBase *node = GetCurrentNode();
+  if (node == nullptr)
+    return;
+  if (m_nTab == kTabProperties)
+    UpdateNodeProperty(node, row);
+  else if (m_nTab == kTabEvents)
+    UpdateEventScript(node, row);
+}
+
+wxPGProperty *CPropertiesWnd::AppendGroup(const CString &caption) {
+  const wxString label = ToWx(caption);
+  wxString name = label;
+  // Groups of one caption (two stops, two series) stay apart by their wx names.
+  for (int copy = 2; GetGrid()->GetPropertyByName(name) != nullptr; ++copy)
+    name = wxString::Format("%s#%d", label, copy);
+  return GetGrid()->Append(new wxPropertyCategory(label, name));
+}
+
+void CPropertiesWnd::AddRows(wxPGProperty *parent, std::span<const PropertyRowSpec> rows,
+                             CSvgNodeBase &node) {
+  for (const PropertyRowSpec &spec : rows)
+    if (spec.present == nullptr || spec.present(node))
+      GetGrid()->AppendIn(parent, MakeRow(spec, node, m_rowContext, parent->GetName()));
 }

@@ -1,28 +1,149 @@
 #pragma once
-// The properties pane: the object the user selected, as a property grid. It shows what the
-// frame asks for; the full property groups of each object kind grow with the editor.
-#include <wx/panel.h>
+// The properties pane: a tab selector, a small toolbar and a property grid showing the node the
+// user selected. It keeps what it shows (target kind, mode, tab), builds the rows of the shown
+// tab from the node's current values and routes each edited row to the updater that writes it
+// back. Everything runs on the user-interface thread.
+#include "app/PropertiesToolBar.h"
+#include "app/PropertyRowTable.h"
+#include "app/UserMFCPropertyGridCtrl.h"
 
+#include "platform/String.h"
+#include "sdk/project/QmrApi.h"
+
+#include <wx/choice.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include <span>
+
+class CSvgHandler;
 class CSvgNodeBase;
 class CX3DNodeBase;
+class wxPGProperty;
 class wxPropertyGrid;
+class wxPropertyGridEvent;
+
+// The tab selector's control id and the grid's.
+inline constexpr int ID_PROPERTIES_TAB_SELECTOR = 1;
+inline constexpr int ID_PROPERTIES_GRID = 2;
+inline constexpr int ID_PROPERTIES_TIMER = 1;
+
+// Runs work on this thread while the project's worker is parked, after what it had queued;
+// false when the worker refused the rendezvous and work did not run.
+template <typename Work> bool RunWhileWorkerParked(Work &&work) {
+  return qmrRunWhileWorkerParked([](void *context) { (*static_cast<Work *>(context))(); }, &work);
+}
+
+// The five texts that identify an edited row: its name, its value text, the names of its
+// ancestors (or itself) at depth 1 and 2, and its group's name.
+struct EditedRow {
+  CString name;
+  CString value;
+  CString level1;
+  CString level2;
+  CString group;
+};
 
 class CPropertiesWnd : public wxPanel {
 public:
-  CPropertiesWnd(wxWindow *parent, wxWindowID id);
+  enum TargetKind { kTargetPageNode = 0, kTarget3DNode = 1 };
+  enum Mode { kModeNode = 0, kModeStruct = 1, kModeGlobal = 2, kModeResource = 3, kModeTask = 4 };
+  enum Tab { kTabProperties = 0, kTabEvents = 1, kTabVariables = 2 };
 
-  // Null clears the grid.
+  CPropertiesWnd(wxWindow *parent, wxWindowID id);
+  ~CPropertiesWnd() override;
+
+  // ---- Entry points of the frame.
+  // Null empties the grid and forgets the node; target kind and mode stay.
   void ShowSvgNode(CSvgNodeBase *node);
+  // The symbol of an HMI (kind 1) or logic (kind 2) library; another kind changes nothing.
+  void ShowSymbol(const CString &library, const CString &symbol, int kind);
   void ShowX3DNode(CX3DNodeBase *node);
-  // Shows nothing: the object becomes none and the grid is emptied.
+  // A page (null: every page) is closing: a node of it is forgotten and the grid emptied.
+  void OnPageClosed(CSvgHandler *page);
+  // Shows nothing: the nodes are forgotten and the grid is emptied.
   void Reset();
 
-  CSvgNodeBase *GetCurrentNode() const { return m_pNode; }
+  // ---- Rebuilds of the current tab.
+  void ShowSvgNodeProperties(CSvgNodeBase *node);
+  void ShowSvgNodeEvents(CSvgNodeBase *node);
+  void ShowSvgNodeVariables(CSvgNodeBase *node);
+  void SetPropListFont();
+
+  // ---- Commands and the selector (as their events call them).
+  void OnSortProperties();
+  void OnShowPropertiesTab();
+  void OnShowEventTab();
+  void OnShowVariableTab();
+  void OnSelectTab();
+  // The one-second refresh of the variable tab while scripts run.
+  void OnTimer();
+  // Dispatch of one edit, by target kind, mode and tab.
+  void OnPropertyChanged(const EditedRow &row);
+
+  // ---- The node property tab (builders and its updater).
+  void AddNodePropertyGroups(CSvgNodeBase *node);
+  void UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row);
+  void AddGeneralGroup(CSvgNodeBase *node);
+  void AddTransformGroup(CSvgNodeBase *node);
+  void AddStyleClassGroup(CSvgNodeBase *node);
+
+  // ---- The event tab.
+  void AddEventTabGroups(CSvgNodeBase *node);
+  void AddEventItems(const CString &name, const CString &function, bool defined,
+                     wxPGProperty *group, bool editable);
+  void UpdateEventScript(CSvgNodeBase *node, const EditedRow &row);
+  // An event row after its handler was deleted: no value, "<Add> " and its handler as the only
+  // choice; a user function's deletion rebuilds the tab.
+  void AddEventAddList(const EditedRow &row, CSvgNodeBase *node);
+
+  // ---- State.
+  // The current page node while it lives (checked by its serial number), else null.
+  CSvgNodeBase *GetCurrentNode() const;
   CX3DNodeBase *GetCurrentX3DNode() const { return m_pX3DNode; }
-  wxPropertyGrid *GetGrid() const { return m_pGrid; }
+  int GetTargetKind() const { return m_nTargetKind; }
+  int GetMode() const { return m_nMode; }
+  int GetTab() const { return m_nTab; }
+  const CString &GetScriptType() const { return m_strScriptType; }
+
+  wxPropertyGrid *GetGrid() const;
+  CUserMFCPropertyGridCtrl *GetGridCtrl() const { return m_pGrid; }
+  CPropertiesToolBar *GetToolBar() const { return m_pToolBar; }
+  wxChoice *GetTabSelector() const { return m_pSelector; }
+  // The row of that group and path of names (group, then level-1 name, ...); null when none.
+  wxPGProperty *FindRow(const EditedRow &row) const;
+  // Runs work on this thread while the project's worker is parked, after what it had queued;
+  // false when the worker refused the rendezvous and work did not run.
+  template <typename Work> bool RunWhileWorkerParked(Work &&work) {
+    return qmrRunWhileWorkerParked([](void *context) { (*static_cast<Work *>(context))(); }, &work);
+  }
+
+  // The five texts of a row of the grid.
+  static EditedRow ReadRow(wxPGProperty *row);
+  // The number of the row's ancestors: 0 for a group.
+  static int DepthOf(const wxPGProperty *row);
 
 private:
+  void SetCurrentNode(CSvgNodeBase *node);
+  void ClearGrid();
+  void ShowTabOfNode(CSvgNodeBase *node);
+  void ShowTab(int tab);
+  void AddRows(wxPGProperty *parent, std::span<const PropertyRowSpec> rows, CSvgNodeBase &node);
+  wxPGProperty *AppendGroup(const CString &caption);
+  void OnGridChanged(wxPropertyGridEvent &event);
+  void OnCommand(wxCommandEvent &event);
+
+  wxChoice *m_pSelector = nullptr;
+  CPropertiesToolBar *m_pToolBar = nullptr;
+  CUserMFCPropertyGridCtrl *m_pGrid = nullptr;
+  wxTimer m_timer;
+
   CSvgNodeBase *m_pNode = nullptr;
+  int m_nNodeSerial = 0;
   CX3DNodeBase *m_pX3DNode = nullptr;
-  wxPropertyGrid *m_pGrid;
+  int m_nTargetKind = kTargetPageNode;
+  int m_nMode = kModeNode;
+  int m_nTab = kTabProperties;
+  RowContext m_rowContext;
+  CString m_strScriptType = u"text/lua";
 };

@@ -563,6 +563,11 @@ QM_EXPORT CQMRView *qmrCreate3DView(QmrWindow window);
 QM_EXPORT void qmrDestoryView(CQMRView *view);
 // Places and shows the view's page window.
 QM_EXPORT void qmrSetWindowPos(CQMRView *view, int x, int y, int width, int height);
+// Runs fn(context) on the calling thread once the worker has executed every request queued
+// before and while it stays parked, so fn may read and change the project's pages and nodes.
+// Without a worker the queue is executed first; without a project fn runs at once. False, and
+// fn is not run, for a null fn or when the queue refuses or drops the rendezvous.
+QM_EXPORT bool qmrRunWhileWorkerParked(void (*fn)(void *context), void *context);
 // Editing (true) or running (false): with editing off, mouse events run the page's handlers.
 QM_EXPORT void qmrSetEditOperationMode(CQMRView *view, bool edit);
 // The 2D window's edit mode; false for a null or 3D view.

@@ -1,6 +1,6 @@
 // The view exports of the C API that make, remove and place views (as rendezvous with the
 // worker), switch their edit mode, activate them, reset their render objects and register the
-// host's mouse callbacks.
+// host's mouse callbacks; and the rendezvous in which a host does its own work on the project.
 #include "sdk/project/QmrApi.h"
 
 #include "sdk/project/QMRView.h"
@@ -54,6 +54,17 @@ void qmrSetWindowPos(CQMRView *view, int x, int y, int width, int height) {
   if (project == nullptr || view == nullptr)
     return;
   project->Rendezvous(kRequestSetWindowPos, [&] { view->SetWindowPos(x, y, width, height); });
+}
+
+bool qmrRunWhileWorkerParked(void (*fn)(void *context), void *context) {
+  if (fn == nullptr)
+    return false;
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr) {
+    fn(context);
+    return true;
+  }
+  return project->Rendezvous(kRequestParkedWork, [&] { fn(context); });
 }
 
 void qmrSetEditOperationMode(CQMRView *view, bool edit) {

@@ -191,6 +191,7 @@ constexpr RequestRow kRows[] = {
     ROW(3DAddSeries,                Page3D,      kFreeze,  kT|k1,    No, No, Tx, No, kNoMerge),
     ROW(DatabaseWork,               Worker,      kNoGuard, 0,        No, No, No, No, kNoMerge),
     ROW(ViewWork,                   Worker,      kNoGuard, 0,        No, No, No, No, kNoMerge),
+    ROW(ParkedWork,                 Rendezvous,  kNoGuard, 0,        No, No, No, No, kNoMerge),
 };
 // clang-format on
 #undef ROW

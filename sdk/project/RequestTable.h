@@ -180,6 +180,8 @@ inline constexpr int kRequestCreatePopupTrend = 112;
 inline constexpr int kRequestCloseToolWindows = 113;
 inline constexpr int kRequestClosePlotWindow = 127;
 inline constexpr int kRequestCreate3DView = 201;
+// A host's own work on the project's objects (qmrRunWhileWorkerParked).
+inline constexpr int kRequestParkedWork = 302;
 // clang-format on
 
 // How an argument slot is kept: the caller's pointer, or a copy of what it points to.

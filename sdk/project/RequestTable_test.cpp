@@ -103,7 +103,7 @@ RequestCopies ExpectedCopies(int code) {
   return {};
 }
 
-const Codes kRendezvousCodes = {29, 41, 42, 68, 96, 112, 113, 127, 201};
+const Codes kRendezvousCodes = {29, 41, 42, 68, 96, 112, 113, 127, 201, 302};
 
 RequestMerge ExpectedMerge(int code) {
   if (code == 40)

@@ -2,6 +2,7 @@
 // The function list of a script: the script's text split into its top-level functions, event
 // handlers in one list and all other functions in another. The page's character-data nodes
 // embed it; it calls no script engine, so it lives with those nodes.
+#include "platform/Export.h"
 #include "platform/String.h"
 
 #include <list>
@@ -16,7 +17,7 @@ struct ScriptFunction {
 };
 
 // True for the names of the event handlers that the page document calls by name.
-bool IsEventFunctionName(const char16_t *name);
+QM_EXPORT bool IsEventFunctionName(const char16_t *name);
 
 class CScriptFunctionList {
 public:

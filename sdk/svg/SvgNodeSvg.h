@@ -7,7 +7,7 @@
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeType.h"
 
-class CSvgNodeSvg : public CSvgNodeGbase {
+class QM_EXPORT CSvgNodeSvg : public CSvgNodeGbase {
 public:
   static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_SVG; }
   CSvgNodeSvg();

@@ -1,0 +1,267 @@
+// The event tab of a page node: its script language, one row per event handler and the node's
+// user functions, and what an edit of them does.
+#include "app/PropertiesWnd.h"
+
+#include "app/ChoiceTextProperty.h"
+#include "app/MainFrame.h"
+#include "app/WxText.h"
+
+#include "platform/Ui.h"
+#include "sdk/svg/ScriptFunctionList.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeScript.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <wx/propgrid/propgrid.h>
+
+namespace {
+
+// The events in row order: row name, handler function and the node's own attribute text.
+struct EventRow {
+  const char16_t *name;
+  const char16_t *function;
+  void (CSvgNodeGbase::*clear)(const char16_t *text);
+};
+
+const EventRow kEventRows[] = {
+    {u"onclick", u"_onclick", &CSvgNodeGbase::Set_onclick},
+    {u"onmouseover", u"_onmouseover", &CSvgNodeGbase::Set_onmouseover},
+    {u"onmouseout", u"_onmouseout", &CSvgNodeGbase::Set_onmouseout},
+    {u"onmousedown", u"_onmousedown", &CSvgNodeGbase::Set_onmousedown},
+    {u"onmouseup", u"_onmouseup", &CSvgNodeGbase::Set_onmouseup},
+    {u"onmousemove", u"_onmousemove", &CSvgNodeGbase::Set_onmousemove},
+    {u"onmousewheel", u"_onmousewheel", &CSvgNodeGbase::Set_onmousewheel},
+    {u"onfocusin", u"_onfocusin", &CSvgNodeGbase::Set_onfocusin},
+    {u"onfocusout", u"_onfocusout", &CSvgNodeGbase::Set_onfocusout},
+    {u"onactivate", u"_onactivate", &CSvgNodeGbase::Set_onactivate},
+    {u"onload", u"_onload", &CSvgNodeGbase::Set_onload},
+    {u"ontaskview", u"_ontaskview", &CSvgNodeGbase::Set_ontaskview},
+    {u"ontask", u"_ontask", &CSvgNodeGbase::Set_ontask},
+};
+
+const EventRow *FindEvent(const CString &name) {
+  for (const EventRow &event : kEventRows)
+    if (name == event.name)
+      return &event;
+  return nullptr;
+}
+
+// The kinds whose own script the tab shows and edits.
+bool HasOwnScript(int code) {
+  switch (code) {
+  case DEF_NODE_SVG:
+  case DEF_NODE_SYMBOL:
+  case DEF_NODE_G:
+  case DEF_NODE_LINE:
+  case DEF_NODE_POLYLINE:
+  case DEF_NODE_POLYGON:
+  case DEF_NODE_CIRCLE:
+  case DEF_NODE_ELLIPSE:
+  case DEF_NODE_RECT:
+  case DEF_NODE_TEXT:
+  case DEF_NODE_IMAGE:
+  case DEF_NODE_PG_EDITBOX:
+  case DEF_NODE_PG_TREND:
+  case DEF_NODE_PG_CONTOUR:
+  case DEF_NODE_PG_CONTOUR2:
+  case DEF_NODE_PATH:
+    return true;
+  default:
+    return code >= DEF_NODE_PG_TRENDTITLE && code <= DEF_NODE_PG_TRENDGRAPH;
+  }
+}
+
+// The node whose script is shown: the node itself, or for a use node its placed symbol.
+CSvgNodeBase *ScriptOwner(CSvgNodeBase *node) {
+  return node->Get_pg_type() == DEF_NODE_USE ? node->GetFirstChild() : node;
+}
+
+CSvgNodeScript *ScriptOf(CSvgNodeBase *owner) {
+  CSvgHandler *page = owner != nullptr ? owner->GetSvgHandler() : nullptr;
+  return page != nullptr ? page->GetScriptObjectInChild(owner) : nullptr;
+}
+
+// A script's type text as the language row shows it: lower case, stripped.
+CString NormalisedType(CSvgNodeScript *script) {
+  CString type(script->Get_type());
+  type.MakeLower();
+  type.Trim();
+  return type;
+}
+
+CString ShownLanguage(CSvgNodeScript *script) {
+  return NormalisedType(script) == u"text/javascript" ? CString(u"text/javascript")
+                                                      : CString(u"text/lua");
+}
+
+bool IsListed(const std::list<ScriptFunction> *functions, const char16_t *name) {
+  if (functions == nullptr)
+    return false;
+  for (const ScriptFunction &function : *functions)
+    if (CString(function.name) == name)
+      return true;
+  return false;
+}
+
+ChoiceTextProperty *ListRow(const CString &name, const CString &value, const wxString &prefix,
+                            const char16_t *description) {
+  auto *row = new ChoiceTextProperty(ToWx(name), prefix + "." + ToWx(name), ToWx(value));
+  row->AllowEdit(false);
+  row->SetHelpString(ToWx(CString(description)));
+  return row;
+}
+
+bool Ask(const char16_t *question) {
+  return qm::MessageBox(question, CString(), qm::MB_YESNO | qm::MB_ICONQUESTION) == qm::IDYES;
+}
+
+} // namespace
+
+void CPropertiesWnd::AddEventTabGroups(CSvgNodeBase *node) {
+  SetPropListFont();
+  const bool isUse = node->Get_pg_type() == DEF_NODE_USE;
+  if (!isUse && !HasOwnScript(node->Get_pg_type()))
+    return;
+  CSvgNodeBase *owner = ScriptOwner(node);
+  if (owner == nullptr)
+    return;
+  const bool editable = !isUse;
+  CSvgNodeScript *script = ScriptOf(owner);
+
+  CString caption;
+  caption.Format(u"(%s) Script Type", CString(node->Get_id()));
+  wxPGProperty *typeGroup = AppendGroup(caption);
+  const CString language = script != nullptr ? NormalisedType(script) : m_strScriptType;
+  ChoiceTextProperty *type =
+      ListRow(u"type", script != nullptr ? ShownLanguage(script) : m_strScriptType,
+              typeGroup->GetName(), u"Select the script language lua or javascript.");
+  type->AddOption("text/javascript");
+  type->AddOption("text/lua");
+  // The language of a use node is its symbol's: changing it here would delete that script.
+  type->Enable(editable);
+  GetGrid()->AppendIn(typeGroup, type);
+
+  caption.Format(u"(%s) Event", CString(owner->Get_pg_nodename()));
+  wxPGProperty *events = AppendGroup(caption);
+  CSvgHandler *page = owner->GetSvgHandler();
+  const std::list<ScriptFunction> *system =
+      page != nullptr ? page->GetSystemFunctionList(owner) : nullptr;
+  for (const EventRow &event : kEventRows)
+    if (CString(event.name) != u"ontask" || language == u"text/lua")
+      AddEventItems(event.name, event.function, IsListed(system, event.function), events, editable);
+
+  wxPGProperty *user = AppendGroup(u"User Function");
+  if (const std::list<ScriptFunction> *functions =
+          page != nullptr ? page->GetUserFunctionList(owner) : nullptr)
+    for (const ScriptFunction &function : *functions) {
+      const CString name(function.name);
+      ChoiceTextProperty *row = ListRow(name, name, user->GetName(), u"사용자 함수를 지정합니다.");
+      if (editable) {
+        CString remove;
+        remove.Format(u"<Delete> %s", name);
+        row->AddOption(ToWx(remove));
+        row->AddOption("<Edit Code>");
+      } else {
+        row->AddOption("<Show Script>");
+      }
+      GetGrid()->AppendIn(user, row);
+    }
+  if (editable) {
+    ChoiceTextProperty *row =
+        ListRow(u"New", u"<New Function>", user->GetName(), u"사용자 함수를 지정합니다.");
+    row->AddOption("<New>");
+    GetGrid()->AppendIn(user, row);
+  }
+}
+
+void CPropertiesWnd::AddEventItems(const CString &name, const CString &function, bool defined,
+                                   wxPGProperty *group, bool editable) {
+  ChoiceTextProperty *row =
+      ListRow(name, defined ? function : CString(), group->GetName(), u"이벤트를 지정합니다.");
+  if (editable && defined) {
+    row->AddOption(ToWx(u"<Delete> " + function));
+    row->AddOption("<Edit Code>");
+  } else if (editable) {
+    row->AddOption(ToWx(u"<Add> " + function));
+  } else if (defined) {
+    row->AddOption("<Show Script>");
+  } else {
+    row->Enable(false);
+  }
+  GetGrid()->AppendIn(group, row);
+}
+
+void CPropertiesWnd::UpdateEventScript(CSvgNodeBase *node, const EditedRow &row) {
+  if (!IsGraphicKind(node->Get_pg_type()))
+    return;
+  if (row.name == u"type" && row.level1 == u"type" && row.group.Find(u"Script Type") >= 0) {
+    CSvgNodeScript *script = nullptr;
+    RunWhileWorkerParked([&] { script = ScriptOf(ScriptOwner(node)); });
+    // Compared as the row shows it: choosing the shown language keeps the script.
+    if (script == nullptr) {
+      m_strScriptType = row.value;
+    } else if (ShownLanguage(script) != row.value &&
+               Ask(u"If script type changed object script deleted. \nContinue")) {
+      RunWhileWorkerParked([&] {
+        CSvgHandler *page = script->GetSvgHandler();
+        page->DeleteObjectWithChild(script);
+        page->SetModify(true);
+      });
+      m_strScriptType = row.value;
+    }
+    ShowSvgNodeEvents(GetCurrentNode());
+    return;
+  }
+  CSvgHandler *page = node->GetSvgHandler();
+  if (page == nullptr) {
+    qm::MessageBox(u"Svg Handler를 취득하지 못하였습니다.", CString(), qm::MB_OK);
+    ShowSvgNode(GetCurrentNode());
+    return;
+  }
+  const CString handler = u"_" + row.name;
+  const CString function = IsEventFunctionName(handler) ? handler : row.name;
+  if (row.value.Left(8) == u"<Delete>") {
+    if (!Ask(u"Do you want delete script function?"))
+      return;
+    bool deleted = false;
+    RunWhileWorkerParked([&] {
+      deleted = page->DeleteEventScript(node, function, u"");
+      page->SetModify(true);
+    });
+    if (!deleted)
+      qm::MessageBox(u"Error Delete script.", CString(), qm::MB_OK);
+    AddEventAddList(row, node);
+    return;
+  }
+  const CString command = row.name == u"New" ? CString(u"<New>") : row.value;
+  wxPGProperty *first = GetGrid()->GetFirstChild(GetGrid()->GetRoot());
+  wxPGProperty *language =
+      first != nullptr && first->GetChildCount() > 0 ? first->Item(0) : nullptr;
+  if (language != nullptr && language->GetLabel() == "type")
+    if (CMainFrame *frame = CMainFrame::Instance())
+      frame->OpenScriptEditor(node, function, CString(node->Get_id()), command,
+                              RowValueText(language));
+  ShowSvgNode(GetCurrentNode());
+}
+
+void CPropertiesWnd::AddEventAddList(const EditedRow &row, CSvgNodeBase *node) {
+  const EventRow *event = FindEvent(row.name);
+  if (event == nullptr) {
+    ShowSvgNodeEvents(GetCurrentNode());
+    return;
+  }
+  auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
+  if (graphic != nullptr && graphic->GetSvgHandler() != nullptr)
+    RunWhileWorkerParked([&] {
+      (graphic->*event->clear)(u"");
+      graphic->GetSvgHandler()->SetModify(true);
+    });
+  if (auto *shown = dynamic_cast<ChoiceTextProperty *>(FindRow(row))) {
+    shown->RemoveAllOptions();
+    shown->SetValue(wxString());
+    shown->AddOption(ToWx(u"<Add> " + CString(event->function)));
+    shown->AllowEdit(false);
+  }
+}

@@ -1,0 +1,246 @@
+// The property tab of a page node: its builders in order and the write-back of an edited row.
+#include "app/PropertiesWnd.h"
+
+#include "app/ChoiceTextProperty.h"
+#include "app/WxText.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QmrApi.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeGradient.h"
+#include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodePgTrendGraph.h"
+#include "sdk/svg/SvgNodePgTrendTitle.h"
+#include "sdk/svg/SvgNodeSymbol.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <wx/propgrid/propgrid.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool IsOneOf(const CString &name, std::initializer_list<const char16_t *> names) {
+  for (const char16_t *candidate : names)
+    if (name == candidate)
+      return true;
+  return false;
+}
+
+// Rows whose value is a colour, written as "#" and six hexadecimal digits.
+const std::initializer_list<const char16_t *> kColourRows = {u"fill",
+                                                             u"stroke",
+                                                             u"color",
+                                                             u"text-color",
+                                                             u"grid-stroke",
+                                                             u"font-color",
+                                                             u"band-high-fill",
+                                                             u"band-low-fill",
+                                                             u"symbol-fill",
+                                                             u"stop-color",
+                                                             u"symbol-stroke",
+                                                             u"xaxis-font-color",
+                                                             u"yaxis-font-color",
+                                                             u"value-font-color"};
+
+// Rows that change which rows exist: the tab is rebuilt after their write.
+const std::initializer_list<const char16_t *> kRebuildRows = {
+    u"gradient", u"label-format", u"trend-flow", u"bar-visible", u"current-value-type",
+    u"auto",     u"interface",    u"variable",   u"type",        u"struct",
+    u"DrawType", u"use-text"};
+
+double NumberOf(const CString &text) {
+  return std::strtod(qm::ToUtf8(text).c_str(), nullptr);
+}
+
+// The value name of an initial-value row: the row name after its first blank.
+CString InitialValueName(const CString &rowName) {
+  const int blank = rowName.Find(u' ');
+  return blank < 0 ? rowName : rowName.Mid(blank + 1);
+}
+
+void Report(const char16_t *format, const CString &first) {
+  CString message;
+  message.Format(format, first);
+  qm::MessageBox(message, CString(), qm::MB_OK);
+}
+
+// The n-th child of kind stop (counting from 1); null when there is none.
+CSvgNodeBase *NthStop(CSvgNodeBase *gradient, int n) {
+  for (CSvgNodeBase *child = gradient->GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling())
+    if (child->Get_pg_type() == DEF_NODE_STOP && --n == 0)
+      return child;
+  return nullptr;
+}
+
+// Trend parts whose size and position are refused below 0 and marked user-set otherwise.
+void MarkUserSet(CSvgNodeBase *target, const CString &name) {
+  if (auto *trend = dynamic_cast<CSvgNodePgTrend *>(target)) {
+    if (name == u"width")
+      trend->Set_widthflag(true);
+    else if (name == u"height")
+      trend->Set_heightflag(true);
+  } else if (auto *graph = dynamic_cast<CSvgNodePgTrendGraph *>(target)) {
+    if (name == u"x")
+      graph->Set_x_flag(true);
+    else if (name == u"y")
+      graph->Set_y_flag(true);
+    else if (name == u"width")
+      graph->Set_width_flag(true);
+    else if (name == u"height")
+      graph->Set_height_flag(true);
+  } else if (auto *title = dynamic_cast<CSvgNodePgTrendTitle *>(target)) {
+    if (name == u"x")
+      title->Set_x_flag(true);
+    else if (name == u"y")
+      title->Set_y_flag(true);
+  }
+}
+
+bool IsUserSetRow(CSvgNodeBase *target, const CString &name) {
+  switch (target->Get_pg_type()) {
+  case DEF_NODE_PG_TREND:
+    return IsOneOf(name, {u"width", u"height"});
+  case DEF_NODE_PG_TRENDGRAPH:
+    return IsOneOf(name, {u"x", u"y", u"width", u"height"});
+  case DEF_NODE_PG_TRENDTITLE:
+    return IsOneOf(name, {u"x", u"y"});
+  default:
+    return false;
+  }
+}
+
+CSvgNodeBase *GradientOf(CSvgNodeBase *node) {
+  auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
+  return graphic != nullptr ? graphic->GetGradientNode() : nullptr;
+}
+
+} // namespace
+
+void CPropertiesWnd::AddNodePropertyGroups(CSvgNodeBase *node) {
+  SetPropListFont();
+  AddGeneralGroup(node);
+  AddTransformGroup(node);
+  AddStyleClassGroup(node);
+}
+
+void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row) {
+  const CString &name = row.name;
+  CString value = row.value;
+  if ((name == u"id" || name == u"type") && qmrGetScriptOperationMode()) {
+    qmrSetScriptOperationMode(0);
+    qmrSetTaskOperationMode(0, 24, true);
+  }
+  // The mode switches wait for the worker, which may have deleted the node meanwhile.
+  if (GetCurrentNode() != node)
+    return;
+  CSvgHandler *page = node->GetSvgHandler();
+  if (page == nullptr) {
+    qm::MessageBox(u"Failed to obtain Svg Handler.", CString(), qm::MB_OK);
+    return;
+  }
+  if (name == u"style" && value == u"<Delete> style") {
+    RunWhileWorkerParked([&] {
+      page->SetObjectResource(node, u"");
+      page->SetModify(true);
+    });
+    if (auto *style = dynamic_cast<ChoiceTextProperty *>(FindRow(row))) {
+      style->RemoveAllOptions();
+      style->SetValue(wxString());
+      style->AddOption("<Add> style");
+    }
+    return;
+  }
+  if (IsOneOf(name, kColourRows))
+    value = u"#" + value;
+
+  CSvgNodeBase *target = node;
+  // A trend's duration is written as its attribute (so the page is saved with it) and shows
+  // again from the node.
+  bool rebuild = IsOneOf(name, kRebuildRows) ||
+                 (node->Get_pg_type() == DEF_NODE_PG_TREND && name == u"duration");
+  if (row.group == u"Brush" && row.level1 == u"Gradient" && IsGraphicKind(node->Get_pg_type())) {
+    CSvgNodeBase *gradient = GradientOf(node);
+    if (row.level2.Left(5) == u"stop ") {
+      if (gradient == nullptr) {
+        qm::MessageBox(u"error : Missed gradient attribute.", CString(), qm::MB_OK);
+        return;
+      }
+      const int n = std::atoi(qm::ToUtf8(row.level2.Mid(5)).c_str());
+      RunWhileWorkerParked([&] {
+        if (CSvgNodeBase *stop = NthStop(gradient, n))
+          target = stop;
+      });
+    } else {
+      if (gradient == nullptr) {
+        qm::MessageBox(u"error : Missed attribute.", CString(), qm::MB_OK);
+        return;
+      }
+      target = gradient;
+      rebuild = rebuild || name == u"stop-count" || name == u"gradient-type";
+    }
+  }
+
+  auto *symbol = dynamic_cast<CSvgNodeSymbol *>(target);
+  if (symbol != nullptr && row.level1 == u"initial") {
+    bool set = false;
+    RunWhileWorkerParked([&] {
+      set = symbol->SetValueByName(InitialValueName(name), value, true);
+      if (set)
+        page->SetModify(true);
+    });
+    if (!set)
+      Report(u"%s - Initial value could not be set.", InitialValueName(name));
+    return;
+  }
+
+  if (IsUserSetRow(target, name)) {
+    if (NumberOf(value) < 0) {
+      qm::MessageBox(u"Values less than 0 can not be entered.", CString(), qm::MB_OK);
+      return;
+    }
+    RunWhileWorkerParked([&] {
+      MarkUserSet(target, name);
+      page->SetModify(true);
+    });
+  }
+  if (target->Get_pg_type() == DEF_NODE_USE && name == u"interface-id") {
+    qmrSetUseAttribute_interface_id(page, target, value);
+    return;
+  }
+  if (target->Get_pg_type() == DEF_NODE_USE && name == u"interface") {
+    qmrSetUseAttribute_interface(page, target, value);
+    // The request is only posted: the rebuild waits until the worker has run it.
+    RunWhileWorkerParked([] {});
+    ShowSvgNode(GetCurrentNode());
+    return;
+  }
+
+  const CString oldId(target->Get_id());
+  CString kind;
+  if (target->Get_pg_type() == DEF_NODE_USE) {
+    const CString type(target->Get_type());
+    if (type == u"hmi" || type == u"logic")
+      kind = type;
+  }
+  const bool isSymbol = target->Get_pg_type() == DEF_NODE_SYMBOL;
+  if (!qmrSetAttributeByNodeSync(page, target, name, value, true, true)) {
+    CString message;
+    message.Format(u"Could not update property value - %s=%s", name, value);
+    qm::MessageBox(message, CString(), qm::MB_OK);
+    if (wxPGProperty *shown = FindRow(row))
+      shown->SetValueFromString(ToWx(row.value));
+    return;
+  }
+  if (name == u"id") {
+    qmrNotifyDeleteObject(page, oldId, kind);
+    if (isSymbol)
+      qmrSetModifyUseHref(u"#" + oldId, u"#" + value);
+  }
+  if (rebuild)
+    ShowSvgNode(GetCurrentNode());
+}

@@ -1,0 +1,457 @@
+#include "app/AppTestSupport.h"
+
+#include "app/ChoiceTextProperty.h"
+#include "app/DlgScriptEditor.h"
+#include "app/PropertiesWnd.h"
+#include "app/QmrColourProperty.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QmrApi.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodeRect.h"
+
+#include <gtest/gtest.h>
+#include <wx/propgrid/propgrid.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace qm::test {
+namespace {
+
+const std::string kPaneFixtures = std::string(QM_FIXTURES_DIR) + "/pane/";
+
+std::u16string Text(const std::string &utf8) {
+  return std::u16string(qm::FromUtf8(utf8));
+}
+
+std::string ReadFile(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A saved page is UTF-16 with its byte-order mark: as UTF-8.
+std::string ReadPage(const std::filesystem::path &path) {
+  const std::string bytes = ReadFile(path);
+  std::u16string units;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          static_cast<unsigned char>(bytes[i + 1]) << 8));
+  return ToUtf8(CString(units.c_str()));
+}
+
+// One line per row: depth, name, value, choices, flags (d disabled, e typed text accepted),
+// description.
+std::string DumpGrid(wxPropertyGrid &grid) {
+  std::string dump;
+  for (wxPropertyGridIterator it = grid.GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it) {
+    wxPGProperty *row = *it;
+    std::string choices;
+    if (row->GetChoices().IsOk())
+      for (unsigned i = 0; i < row->GetChoices().GetCount(); ++i)
+        choices += (i > 0 ? "," : "") + row->GetChoices().GetLabel(i).utf8_string();
+    std::string flags;
+    if (!row->IsEnabled())
+      flags += "d";
+    if (auto *choice = dynamic_cast<ChoiceTextProperty *>(row); choice && choice->IsEditAllowed())
+      flags += "e";
+    const std::string value =
+        row->IsCategory() ? std::string() : ToUtf8(CPropertiesWnd::ReadRow(row).value);
+    dump += std::to_string(CPropertiesWnd::DepthOf(row)) + "|" + row->GetLabel().utf8_string() +
+            "|" + value + "|" + choices + "|" + flags + "|" + row->GetHelpString().utf8_string() +
+            "\n";
+  }
+  return dump;
+}
+
+// The started program with the pane's fixture page loaded into its project (with its worker).
+class PropertiesPane : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_program.Start());
+    m_copy = m_program.Folder() / "shapes.svg";
+    std::filesystem::copy_file(kPaneFixtures + "shapes.svg", m_copy);
+    m_page = qmrLoadSvgPageFile(Text(m_copy.string()).c_str());
+    ASSERT_NE(m_page, nullptr);
+  }
+
+  CPropertiesWnd &Pane() { return *m_program.Frame().GetPropertiesWnd(); }
+  wxPropertyGrid &Grid() { return *Pane().GetGrid(); }
+  CSvgNodeBase *Node(const char16_t *id) {
+    if (*id == u'\0')
+      return m_page->GetRootObject();
+    return m_page->GetObjectById(m_page->GetRootObject(), id, 0);
+  }
+  wxPGProperty *Row(const char *group, const char *name) {
+    EditedRow row;
+    // A value row of the group: it is its own level-1 row.
+    row.group = qm::FromUtf8(group);
+    row.name = qm::FromUtf8(name);
+    row.level1 = row.name;
+    return Pane().FindRow(row);
+  }
+  // Changes the row as the user does: the grid's changed event, then the pane's updater.
+  void Edit(wxPGProperty *row, const wxVariant &value) {
+    ASSERT_NE(row, nullptr);
+    Grid().ChangePropertyValue(row, value);
+  }
+  std::string Saved() {
+    EXPECT_TRUE(qmrSaveSvgFile(m_page, Text(m_copy.string()).c_str()));
+    return ReadPage(m_copy);
+  }
+
+  StartedProgram m_program;
+  std::filesystem::path m_copy;
+  CSvgHandler *m_page = nullptr;
+};
+
+struct DumpCase {
+  const char16_t *id;
+  const char *golden;
+};
+
+TEST_F(PropertiesPane, EachKindShowsItsGroupsAsReviewed) {
+  const DumpCase cases[] = {
+      {u"", "svg_root.txt"}, {u"R1", "rect.txt"},     {u"R2", "rect_styled.txt"},
+      {u"L1", "line.txt"},   {u"P1", "polyline.txt"}, {u"C1", "circle.txt"},
+      {u"G1", "g.txt"},
+  };
+  for (const DumpCase &c : cases) {
+    CSvgNodeBase *node = Node(c.id);
+    ASSERT_NE(node, nullptr) << c.golden;
+    Pane().ShowSvgNode(node);
+    const std::string dump = DumpGrid(Grid());
+    if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
+      std::ofstream(kPaneFixtures + c.golden, std::ios::binary) << dump;
+    EXPECT_EQ(dump, ReadFile(kPaneFixtures + c.golden)) << c.golden;
+  }
+}
+
+struct EditCase {
+  const char *group;
+  const char *row;
+  wxVariant value;
+  const char *inFile; // what the saved rect R1 then holds
+};
+
+TEST_F(PropertiesPane, EditedRowsReachTheSavedFileAndShowAfterAReload) {
+  const EditCase cases[] = {
+      {"(rect) Properties", "visibility", wxVariant("hidden"), "visibility=\"hidden\""},
+      {"Transform", "translate-x", wxVariant(12.5), "translate(12.5"},
+      {"Transform", "rotate", wxVariant(30.0), "rotate(30"},
+      {"Style & Class", "class", wxVariant("rect.warning"), "class=\"rect.warning\""},
+  };
+  for (const EditCase &c : cases) {
+    Pane().ShowSvgNode(Node(u"R1"));
+    ASSERT_NE(Row(c.group, c.row), nullptr) << c.row;
+    const EditedRow before = CPropertiesWnd::ReadRow(Row(c.group, c.row));
+    Edit(Row(c.group, c.row), c.value);
+    // The updater runs after the grid's event; the node holds the value once it has.
+    ASSERT_TRUE(PumpUntil([&] { return Saved().find(c.inFile) != std::string::npos; }))
+        << c.row << " was " << ToUtf8(before.value);
+  }
+  // The lock is the editor's and is not saved with the page.
+  Pane().ShowSvgNode(Node(u"R1"));
+  Edit(Row("(rect) Properties", "lock"), wxVariant("true"));
+  ASSERT_TRUE(PumpUntil([&] { return static_cast<CSvgNodeGbase *>(Node(u"R1"))->GetLock(); }));
+  const std::string saved = Saved();
+  qmrDeleteSvgPageFile(Text(m_copy.string()).c_str());
+  m_page = qmrLoadSvgPageFile(Text(m_copy.string()).c_str());
+  ASSERT_NE(m_page, nullptr);
+  Pane().ShowSvgNode(Node(u"R1"));
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("(rect) Properties", "visibility")).value),
+            "hidden");
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("Transform", "translate-x")).value), "12.500000");
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("Style & Class", "class")).value), "rect.warning")
+      << saved;
+}
+
+TEST_F(PropertiesPane, ARenamedIdIsWrittenAndTheOldIdAnnounced) {
+  Pane().ShowSvgNode(Node(u"R1"));
+  Edit(Row("(rect) Properties", "id"), wxVariant("Renamed"));
+  ASSERT_TRUE(PumpUntil([&] { return Node(u"Renamed") != nullptr; }));
+  const std::string saved = Saved();
+  EXPECT_NE(saved.find("id=\"Renamed\""), std::string::npos) << saved;
+  EXPECT_EQ(Node(u"R1"), nullptr);
+}
+
+TEST_F(PropertiesPane, ARefusedWriteReportsAndTheRowKeepsItsText) {
+  qm::ScriptedAnswerer answers;
+  Pane().ShowSvgNode(Node(u"R1"));
+  Edit(Row("Style & Class", "style"), wxVariant("no such style"));
+  // The page says why first; the pane then names the row and the value.
+  ASSERT_TRUE(PumpUntil([&] { return answers.Messages().size() == 2; }));
+  EXPECT_EQ(ToUtf8(answers.Messages().back().text),
+            "Could not update property value - style=no such style");
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("Style & Class", "style")).value), "no such style");
+}
+
+TEST_F(PropertiesPane, DeletingTheLocalStyleLeavesOnlyTheAddChoice) {
+  Pane().ShowSvgNode(Node(u"R2"));
+  auto *style = dynamic_cast<ChoiceTextProperty *>(Row("Style & Class", "style"));
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->GetChoices().GetCount(), 2u);
+  Edit(style, wxVariant("<Delete> style"));
+  ASSERT_TRUE(PumpUntil([&] {
+    auto *row = dynamic_cast<ChoiceTextProperty *>(Row("Style & Class", "style"));
+    return row != nullptr && row->GetChoices().GetCount() == 1;
+  }));
+  auto *row = dynamic_cast<ChoiceTextProperty *>(Row("Style & Class", "style"));
+  EXPECT_EQ(row->GetChoices().GetLabel(0), "<Add> style");
+  EXPECT_EQ(row->GetText(), "");
+  EXPECT_FALSE(row->IsEditAllowed());
+  EXPECT_TRUE(qmrGetModifyPage(Text(m_copy.string()).c_str())) << "kept at the next save";
+  EXPECT_EQ(Saved().find("fill:rgb(1,2,3)"), std::string::npos);
+}
+
+// Rows written by the updater directly, as their edits arrive (the five texts of a row).
+struct UpdateCase {
+  const char *name;
+  const char *value;
+  const char *message; // the refusal shown, or empty
+  const char *inFile;  // what the saved trend holds, or empty
+};
+
+TEST_F(PropertiesPane, TrendSizesBelowZeroAreRefusedAndFlowAndDurationAreSaved) {
+  qm::ScriptedAnswerer answers;
+  m_copy = m_program.Folder() / "trend.svg";
+  std::filesystem::copy_file(std::string(QM_FIXTURES_DIR) + "/pages/trend_and_rect.svg", m_copy);
+  m_page = qmrLoadSvgPageFile(Text(m_copy.string()).c_str());
+  ASSERT_NE(m_page, nullptr);
+  const UpdateCase cases[] = {
+      {"width", "-5.000000", "Values less than 0 can not be entered.", ""},
+      {"height", "-1.000000", "Values less than 0 can not be entered.", ""},
+      {"width", "250.000000", "", "width=\"250"},
+      {"trend-flow", "on", "", "trend-flow=\"on\""},
+      {"duration", "-5.000000", "", "duration=\"-5"},
+  };
+  for (const UpdateCase &c : cases) {
+    CSvgNodeBase *trend = Node(u"T1");
+    Pane().ShowSvgNode(trend);
+    const std::size_t before = answers.Messages().size();
+    EditedRow row;
+    row.name = qm::FromUtf8(c.name);
+    row.value = qm::FromUtf8(c.value);
+    row.group = u"Trend";
+    Pane().UpdateNodeProperty(Pane().GetCurrentNode(), row);
+    const auto messages = answers.Messages();
+    if (*c.message != '\0') {
+      ASSERT_EQ(messages.size(), before + 1) << c.name;
+      EXPECT_EQ(ToUtf8(messages.back().text), c.message);
+    } else {
+      EXPECT_EQ(messages.size(), before) << c.name;
+      EXPECT_TRUE(qmrGetModifyPage(Text(m_copy.string()).c_str())) << c.name;
+      EXPECT_NE(Saved().find(c.inFile), std::string::npos) << c.name;
+    }
+  }
+  EXPECT_TRUE(static_cast<CSvgNodePgTrend *>(Node(u"T1"))->Get_trend_flow());
+}
+
+TEST_F(PropertiesPane, TabCommandsNeedALiveNodeAndTheTabSurvivesTheSelection) {
+  Pane().ShowSvgNode(Node(u"R1"));
+  wxCommandEvent events(wxEVT_TOOL, ID_EVENT_TAB);
+  Pane().GetEventHandler()->ProcessEvent(events);
+  EXPECT_EQ(Pane().GetTab(), CPropertiesWnd::kTabEvents);
+  EXPECT_EQ(Pane().GetTabSelector()->GetSelection(), 1);
+  Pane().ShowSvgNode(Node(u"L1"));
+  EXPECT_EQ(Pane().GetTab(), CPropertiesWnd::kTabEvents) << "a new node opens on the last tab";
+
+  wxCommandEvent properties(wxEVT_TOOL, ID_PROPERTIES_TAB);
+  Pane().GetEventHandler()->ProcessEvent(properties);
+  EXPECT_EQ(Pane().GetTab(), CPropertiesWnd::kTabProperties);
+  EXPECT_NE(Row("Transform", "translate-x"), nullptr);
+
+  // A node that goes while shown is forgotten: the commands only clear the grid.
+  auto gone = std::make_unique<CSvgNodeRect>();
+  Pane().ShowSvgNode(gone.get());
+  EXPECT_EQ(Pane().GetCurrentNode(), gone.get());
+  gone.reset();
+  EXPECT_EQ(Pane().GetCurrentNode(), nullptr);
+  wxCommandEvent variables(wxEVT_TOOL, ID_VARIABLE_TAB);
+  Pane().GetEventHandler()->ProcessEvent(variables);
+  EXPECT_EQ(Pane().GetTab(), CPropertiesWnd::kTabProperties);
+  EXPECT_EQ(Grid().GetRoot()->GetChildCount(), 0u);
+
+  wxCommandEvent sort(wxEVT_TOOL, ID_SORTPROPERTIES);
+  Pane().GetEventHandler()->ProcessEvent(sort);
+  EXPECT_TRUE(Grid().HasFlag(wxPG_HIDE_CATEGORIES));
+  Pane().GetEventHandler()->ProcessEvent(sort);
+  EXPECT_FALSE(Grid().HasFlag(wxPG_HIDE_CATEGORIES));
+
+  Pane().ShowSvgNode(nullptr);
+  EXPECT_EQ(Pane().GetMode(), CPropertiesWnd::kModeNode);
+  EXPECT_EQ(Pane().GetCurrentNode(), nullptr);
+}
+
+TEST_F(PropertiesPane, AClosingPageTakesItsNodeFromThePaneAndOtherPagesDoNot) {
+  Pane().ShowSvgNode(Node(u"R1"));
+  CSvgHandler other;
+  Pane().OnPageClosed(&other);
+  EXPECT_EQ(Pane().GetCurrentNode(), Node(u"R1"));
+  // A library kind the pane does not know changes nothing.
+  Pane().ShowSymbol(u"none.svg", u"symbol", 3);
+  EXPECT_NE(Row("Transform", "translate-x"), nullptr);
+  Pane().OnPageClosed(m_page);
+  EXPECT_EQ(Pane().GetCurrentNode(), nullptr);
+  EXPECT_EQ(Grid().GetRoot()->GetChildCount(), 0u);
+}
+
+TEST_F(PropertiesPane, RowsAreEditedAndTabsRebuiltWhileScriptsRun) {
+  qmrSetScriptOperationMode(1);
+  ASSERT_TRUE(qmrGetScriptOperationMode());
+  auto *rect = static_cast<CSvgNodeGbase *>(Node(u"R1"));
+  for (int i = 1; i <= 5; ++i) {
+    Pane().ShowSvgNode(rect);
+    Edit(Row("Transform", "translate-x"), wxVariant(double(i)));
+    ASSERT_TRUE(PumpUntil([&] {
+      float shown = 0;
+      RunWhileWorkerParked([&] { shown = rect->Get_pg_xtranslate(); });
+      return shown == float(i);
+    })) << i;
+    for (int command : {ID_EVENT_TAB, ID_VARIABLE_TAB, ID_PROPERTIES_TAB}) {
+      wxCommandEvent event(wxEVT_TOOL, command);
+      Pane().GetEventHandler()->ProcessEvent(event);
+    }
+  }
+  wxCommandEvent variables(wxEVT_TOOL, ID_VARIABLE_TAB);
+  Pane().GetEventHandler()->ProcessEvent(variables);
+  Pane().OnTimer();
+  EXPECT_EQ(Pane().GetCurrentNode(), rect);
+  qmrSetScriptOperationMode(0);
+  EXPECT_FALSE(qmrGetScriptOperationMode());
+}
+
+// The event tab of a node, chosen as the toolbar does.
+class EventTab : public PropertiesPane {
+protected:
+  void ShowEvents(const char16_t *id) {
+    Pane().ShowSvgNode(Node(id));
+    wxCommandEvent events(wxEVT_TOOL, ID_EVENT_TAB);
+    Pane().GetEventHandler()->ProcessEvent(events);
+  }
+  wxPGProperty *EventRow(const char *id, const char *kind, const char *name) {
+    return Row((std::string("(") + id + ") " + kind).c_str(), name);
+  }
+};
+
+TEST_F(EventTab, EachScriptShowsItsLanguageHandlersAndFunctionsAsReviewed) {
+  const DumpCase cases[] = {
+      {u"R1", "events_none.txt"}, {u"S1", "events_lua.txt"}, {u"S2", "events_javascript.txt"}};
+  for (const DumpCase &c : cases) {
+    ShowEvents(c.id);
+    const std::string dump = DumpGrid(Grid());
+    if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
+      std::ofstream(kPaneFixtures + c.golden, std::ios::binary) << dump;
+    EXPECT_EQ(dump, ReadFile(kPaneFixtures + c.golden)) << c.golden;
+  }
+}
+
+TEST_F(EventTab, APickedLanguageHoldsForEveryNodeWithoutScript) {
+  ShowEvents(u"R1");
+  Edit(Row("(R1) Script Type", "type"), wxVariant("text/javascript"));
+  ASSERT_TRUE(PumpUntil([&] { return Pane().GetScriptType() == u"text/javascript"; }));
+  ShowEvents(u"C1");
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("(C1) Script Type", "type")).value),
+            "text/javascript");
+  EXPECT_EQ(Row("(circle) Event", "ontask"), nullptr) << "no task handler in JavaScript";
+  EXPECT_NE(Row("(circle) Event", "ontaskview"), nullptr);
+}
+
+TEST_F(EventTab, ChoosingTheShownLanguageKeepsAScriptWhoseTypeIsWrittenOtherwise) {
+  qm::ScriptedAnswerer answers;
+  ShowEvents(u"S2");
+  Edit(Row("(S2) Script Type", "type"), wxVariant("text/javascript"));
+  // The tab is built again once the edit is handled.
+  ASSERT_TRUE(PumpUntil([&] { return Row("(rect) Event", "onload") != nullptr; }));
+  EXPECT_TRUE(answers.Messages().empty());
+  EXPECT_NE(m_page->GetScriptObjectInChild(Node(u"S2")), nullptr);
+  EXPECT_EQ(ToUtf8(Pane().GetScriptType()), "text/lua") << "a deletion would have set it";
+}
+
+TEST_F(EventTab, DeletingAHandlerAsksAndOnYesOffersItsAddAgain) {
+  qm::ScriptedAnswerer answers;
+  answers.Push(qm::IDNO);
+  ShowEvents(u"S1");
+  Edit(Row("(rect) Event", "onclick"), wxVariant("<Delete> _onclick"));
+  ASSERT_TRUE(PumpUntil([&] { return answers.Messages().size() == 1; }));
+  EXPECT_EQ(ToUtf8(answers.Messages()[0].text), "Do you want delete script function?");
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("(rect) Event", "onclick")).value),
+            "<Delete> _onclick")
+      << "No keeps the chosen text";
+
+  answers.Push(qm::IDYES);
+  Edit(Row("(rect) Event", "onclick"), wxVariant("<Delete> _onclick"));
+  ASSERT_TRUE(PumpUntil([&] {
+    auto *row = dynamic_cast<ChoiceTextProperty *>(Row("(rect) Event", "onclick"));
+    return row != nullptr && row->GetChoices().GetCount() == 1 &&
+           row->GetChoices().GetLabel(0) == "<Add> _onclick";
+  }));
+  EXPECT_EQ(answers.Messages().size(), 2u);
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("(rect) Event", "onclick")).value), "");
+  ShowEvents(u"S1");
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("(rect) Event", "onclick")).value), "")
+      << "the handler is gone from the script";
+}
+
+struct EditorCase {
+  const char *group;
+  const char *row;
+  const char *value;
+  const char *function;
+  const char *command;
+};
+
+TEST_F(EventTab, TheEditorOpensWithTheFunctionAndTheCommand) {
+  const EditorCase cases[] = {
+      {"(rect) Event", "onclick", "<Add> _onclick", "_onclick", "<Add> _onclick"},
+      {"User Function", "New", "<New>", "New", "<New>"},
+  };
+  for (const EditorCase &c : cases) {
+    ShowEvents(u"R1");
+    const std::size_t before = m_program.Frame().GetScriptEditors().size();
+    Edit(Row(c.group, c.row), wxVariant(c.value));
+    ASSERT_TRUE(
+        PumpUntil([&] { return m_program.Frame().GetScriptEditors().size() == before + 1; }));
+    const CDlgScriptEditor &editor = *m_program.Frame().GetScriptEditors().back();
+    EXPECT_EQ(ToUtf8(editor.GetEventName()), c.function);
+    EXPECT_EQ(ToUtf8(editor.GetFunctionName()), c.command);
+    EXPECT_EQ(ToUtf8(editor.GetLanguage()), "text/lua");
+    EXPECT_EQ(ToUtf8(editor.GetNodeId()), "R1");
+  }
+}
+
+TEST(ChoiceTextProperty, HoldsTextsOutsideItsChoicesAndAddsEachChoiceOnce) {
+  ChoiceTextProperty row("style", "style", "fill:red");
+  row.AddOption("<Modify> style");
+  row.AddOption("<Modify> style");
+  row.AddOption("<Delete> style");
+  EXPECT_EQ(row.GetChoices().GetCount(), 2u);
+  EXPECT_EQ(row.GetText(), "fill:red");
+  row.RemoveAllOptions();
+  EXPECT_EQ(row.GetChoices().GetCount(), 0u);
+  EXPECT_EQ(row.GetText(), "fill:red");
+  row.AllowEdit(false);
+  EXPECT_EQ(row.GetEditorClass(), wxPGEditor_Choice);
+  row.AllowEdit(true);
+  EXPECT_EQ(row.GetEditorClass(), wxPGEditor_ComboBox);
+}
+
+TEST(QmrColourProperty, ItsTextIsAlwaysSixDigitsTheAutomaticEntryIncluded) {
+  QmrColourProperty row("fill", "fill", wxColour(255, 0, 0));
+  EXPECT_EQ(row.GetText(), "ff0000");
+  EXPECT_EQ(row.GetChoices().GetLabel(0), wxString::FromUTF8("기본값"));
+  EXPECT_EQ(row.GetChoices().GetLabel(1), wxString::FromUTF8("기타..."));
+  row.SetAutomatic();
+  EXPECT_EQ(row.GetText(), ColourDigits(QmrColourProperty::AutomaticColour()));
+}
+
+} // namespace
+} // namespace qm::test

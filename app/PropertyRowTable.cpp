@@ -1,0 +1,87 @@
+#include "app/PropertyRowTable.h"
+
+#include "app/ChoiceTextProperty.h"
+#include "app/QmrColourProperty.h"
+#include "app/WxText.h"
+
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
+
+#include <wx/propgrid/propgrid.h>
+#include <wx/propgrid/props.h>
+
+namespace {
+
+const CString &TextOf(const RowValue &value) {
+  static const CString empty;
+  const CString *text = std::get_if<CString>(&value);
+  return text != nullptr ? *text : empty;
+}
+
+wxPGProperty *MakeValueRow(const PropertyRowSpec &spec, const RowValue &value,
+                           const wxString &label, const wxString &name) {
+  switch (spec.kind) {
+  case RowKind::Int:
+    return new wxIntProperty(label, name, std::get<int>(value));
+  case RowKind::Float: {
+    auto *row = new wxFloatProperty(label, name, std::get<float>(value));
+    row->SetAttribute(wxPG_FLOAT_PRECISION, 6);
+    return row;
+  }
+  case RowKind::Colour:
+    return new QmrColourProperty(label, name, std::get<wxColour>(value));
+  case RowKind::Choice:
+  case RowKind::EditChoice: {
+    auto *row = new ChoiceTextProperty(label, name, ToWx(TextOf(value)));
+    row->AllowEdit(spec.kind == RowKind::EditChoice);
+    return row;
+  }
+  case RowKind::Text:
+  case RowKind::Group:
+    break;
+  }
+  return new wxStringProperty(label, name, ToWx(TextOf(value)));
+}
+
+} // namespace
+
+bool IsGraphicKind(int code) {
+  return code == DEF_NODE_SVG || code == DEF_NODE_SYMBOL ||
+         (code >= DEF_NODE_GBASE && code <= DEF_NODE_LINE) ||
+         (code >= DEF_NODE_POLYLINE && code <= DEF_NODE_PG_TRENDGRAPH) || code == DEF_NODE_PATH;
+}
+
+wxPGProperty *MakeRow(const PropertyRowSpec &spec, CSvgNodeBase &node, const RowContext &context,
+                      const wxString &prefix) {
+  const wxString label = ToWx(CString(spec.name));
+  const wxString name = prefix + "." + label;
+  if (spec.kind == RowKind::Group) {
+    auto *group = new wxPropertyCategory(label, name);
+    for (const PropertyRowSpec &child : spec.children)
+      if (child.present == nullptr || child.present(node))
+        group->AppendChild(MakeRow(child, node, context, name));
+    return group;
+  }
+  wxPGProperty *row = MakeValueRow(spec, spec.value(node), label, name);
+  if (auto *choices = dynamic_cast<ChoiceTextProperty *>(row)) {
+    for (const char16_t *choice : spec.choices)
+      choices->AddOption(ToWx(CString(choice)));
+    if (spec.choicesOf != nullptr)
+      for (const CString &choice : spec.choicesOf(node, context))
+        choices->AddOption(ToWx(choice));
+  }
+  row->SetHelpString(ToWx(CString(spec.description)));
+  if ((spec.flags & kRowDisabled) != 0)
+    row->Enable(false);
+  return row;
+}
+
+CString RowValueText(wxPGProperty *row) {
+  const wxVariant value = row->GetValue();
+  if (dynamic_cast<wxFloatProperty *>(row) != nullptr)
+    return FromWx(wxString::FromCDouble(value.GetDouble(), 6));
+  if (dynamic_cast<wxIntProperty *>(row) != nullptr)
+    return FromWx(wxString::Format("%ld", value.GetLong()));
+  wxVariant shown = row->GetValue();
+  return FromWx(row->ValueToString(shown));
+}

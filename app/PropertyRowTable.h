@@ -1,0 +1,68 @@
+#pragma once
+// The rows of a property group as a table: each row's name (the attribute it edits), kind,
+// choices, description, the condition under which the node shows it and how its value is read
+// from the node. Builders add a table's rows; tests read the same tables.
+#include "platform/String.h"
+
+#include <wx/colour.h>
+
+#include <span>
+#include <variant>
+#include <vector>
+
+class CSvgHandler;
+class CSvgNodeBase;
+class wxPGProperty;
+
+// What builders need of the project that only a request to the worker gives: gathered before
+// the rows are built while the worker is parked.
+struct RowContext {
+  std::vector<CSvgHandler *> styleFiles; // the project's style files, in list order
+};
+
+enum class RowKind {
+  Text,       // a text
+  Int,        // a 32-bit integer
+  Float,      // single precision, written "%f"
+  Choice,     // choices only, typing switched off
+  EditChoice, // choices offered, typed text accepted
+  Colour,     // red, green, blue with "기본값" and "기타..."
+  Group,      // a nested group of rows
+};
+
+enum RowFlags : unsigned {
+  kRowDisabled = 1, // shown greyed, not editable
+};
+
+using RowValue = std::variant<CString, int, float, wxColour>;
+
+struct PropertyRowSpec {
+  const char16_t *name;
+  RowKind kind;
+  std::vector<const char16_t *> choices;
+  const char16_t *description;
+  // Whether the node shows the row; null: always.
+  bool (*present)(CSvgNodeBase &node);
+  // The value shown; null for a sub-group.
+  RowValue (*value)(CSvgNodeBase &node);
+  unsigned flags = 0;
+  // Choices that depend on the node, after the fixed ones; null: none.
+  std::vector<CString> (*choicesOf)(CSvgNodeBase &node, const RowContext &context) = nullptr;
+  // A sub-group's rows.
+  std::span<const PropertyRowSpec> children = {};
+};
+
+// The grid row of a spec with the node's value; its wx name is unique under prefix.
+wxPGProperty *MakeRow(const PropertyRowSpec &spec, CSvgNodeBase &node, const RowContext &context,
+                      const wxString &prefix);
+// The row's value as attribute text: texts and choices as shown, integers decimal, floats "%f"
+// in the C locale, colours rrggbb.
+CString RowValueText(wxPGProperty *row);
+
+// The group tables of the node property tab.
+std::span<const PropertyRowSpec> GeneralGroupRows();
+std::span<const PropertyRowSpec> TransformGroupRows();
+std::span<const PropertyRowSpec> StyleClassGroupRows();
+
+// The graphic kinds (derived from CSvgNodeGbase): 1, 9, 11 to 13, 15 to 33, 36.
+bool IsGraphicKind(int code);

@@ -1,0 +1,26 @@
+#pragma once
+// A colour row: the node's colour, the automatic entry "기본값" (the system button-face colour)
+// and "기타..." for the colour dialog. Its text is always six hexadecimal digits rrggbb, for
+// the automatic entry those of the button-face colour.
+#include <wx/propgrid/advprops.h>
+
+class QmrColourProperty : public wxSystemColourProperty {
+public:
+  QmrColourProperty(const wxString &label, const wxString &name, const wxColour &colour);
+
+  wxString ValueToString(wxVariant &value, int argFlags = 0) const override;
+  wxString ColourToString(const wxColour &colour, int index, int argFlags = 0) const override;
+  // The colour the row stands for, the automatic one included.
+  wxColour GetShownColour() const;
+  // Picks the automatic entry.
+  void SetAutomatic();
+  // The row's text, also while it is not in a grid.
+  wxString GetText() const;
+  static wxColour AutomaticColour();
+
+private:
+  void SetColourValue(const wxColourPropertyValue &colour);
+};
+
+// rrggbb, lower case.
+wxString ColourDigits(const wxColour &colour);
