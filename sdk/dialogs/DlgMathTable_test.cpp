@@ -66,8 +66,9 @@ TEST(MathTableContentTest, RowsAndColumnsByShape) {
     EXPECT_EQ(Joined(columns), c.columns);
     ASSERT_EQ(content.rows.size(), c.rows);
     EXPECT_EQ(Joined(content.rows.front()), c.firstRow);
-    if (!c.secondRow.empty())
+    if (!c.secondRow.empty()) {
       EXPECT_EQ(Joined(content.rows[1]), c.secondRow);
+    }
     EXPECT_EQ(Joined(content.rows.back()), c.lastRow);
     EXPECT_EQ(content.columns.front().width, 80);
     EXPECT_EQ(content.columns.back().width, 100);
