@@ -76,11 +76,11 @@ protected:
 TEST_F(ViewWorkTest, DrawingAndSavingRunOnTheWorkerWhileTheCallerWaits) {
   WatchThreads();
   m_flat->OnRender();
-  EXPECT_TRUE(m_flat->SaveImageToFile(u"shot.png", u"ignored"));
+  EXPECT_TRUE(m_flat->SaveImageToFile(u"shot.png", u"png"));
   m_flat->ExecHmiEvent();
   m_deep->ExecHmiEvent();
   // Every call has happened by the time each method returned, each on the worker.
-  EXPECT_EQ(m_windows.Take(), (Calls{"engine.Render", "engine.SaveImageToFile shot.png",
+  EXPECT_EQ(m_windows.Take(), (Calls{"engine.Render", "engine.SaveImageToFile shot.png png",
                                      "engine.Render", "window3d.RunTaskViewEvents"}));
   EXPECT_EQ(m_onWorker, std::vector<bool>(4, true));
   // The other kind of view does nothing, and without engine nothing is drawn or saved.
@@ -114,7 +114,7 @@ TEST(ViewWorkWidgetTest, AWidgetProjectDrawsOnTheCallingThread) {
   onCaller = false;
   EXPECT_TRUE(view->SaveImageToFile(u"w.png", nullptr));
   EXPECT_TRUE(onCaller);
-  EXPECT_EQ(windows.Take(), (Calls{"engine.Render", "engine.SaveImageToFile w.png"}));
+  EXPECT_EQ(windows.Take(), (Calls{"engine.Render", "engine.SaveImageToFile w.png "}));
   windows.log.probe = nullptr;
 }
 
