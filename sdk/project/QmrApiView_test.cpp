@@ -18,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +90,27 @@ TEST_F(ViewWorkTest, DrawingAndSavingRunOnTheWorkerWhileTheCallerWaits) {
   m_deep->OnRender();
   EXPECT_FALSE(m_deep->SaveImageToFile(u"shot.png", nullptr));
   EXPECT_EQ(m_windows.Take(), Calls{});
+}
+
+TEST_F(ViewWorkTest, TheSaveRequestHandsItsFormatTextToTheEngine) {
+  const std::pair<const char16_t *, std::string> cases[] = {
+      {u"png", "engine.SaveImageToFile a.png png"},
+      {u"bmp", "engine.SaveImageToFile a.png bmp"},
+      {nullptr, "engine.SaveImageToFile a.png "},
+  };
+  for (const auto &[format, entry] : cases) {
+    std::promise<std::string> saved;
+    m_windows.log.probe = [&] {
+      if (m_windows.log.back().rfind("engine.SaveImageToFile", 0) == 0)
+        saved.set_value(m_windows.log.back());
+    };
+    std::future<std::string> call = saved.get_future();
+    qmrSaveImageToFile(m_flat, u"a.png", format);
+    // The request runs on the worker; only a hang reaches the limit.
+    ASSERT_EQ(call.wait_for(std::chrono::minutes(2)), std::future_status::ready);
+    EXPECT_EQ(call.get(), entry);
+    m_windows.log.probe = nullptr;
+  }
 }
 
 TEST_F(ViewWorkTest, OnlyAPicturePageRunsItsHmiEvents) {
