@@ -41,7 +41,8 @@ void BM_ImageExportWithNextFrame(benchmark::State &state) {
   RunAgainstAnchor(
       state, "ratio_to_frames_and_bmp",
       [&] {
-        benchmark::DoNotOptimize(engine.SaveImageToFile(qm::FromUtf8(exported.string())));
+        benchmark::DoNotOptimize(
+            engine.SaveImageToFile(qm::FromUtf8(exported.string()), CString()));
         benchmark::DoNotOptimize(engine.Render());
       },
       [&] {

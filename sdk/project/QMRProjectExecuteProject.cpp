@@ -120,7 +120,7 @@ void CQMRProject::ExecuteProjectView(ProjectRequest &r) {
   case kRequestSaveImage:
     if (view->GetViewType() == 0 && view->GetDrawScrollView() != nullptr)
       if (IDirect2DHandler *engine = view->GetDrawScrollView()->GetRenderEngine())
-        engine->SaveImageToFile(first);
+        engine->SaveImageToFile(first, RequestText(r.pSecond));
     break;
   case kRequestSetSvgPageView:
     r.CompleteWith(view->SetSvgPageHandler(m_pageHandler->GetPageClass(first)));

@@ -286,12 +286,13 @@ void CQMRView::OnRender() {
     OnWorker([engine] { engine->Render(); });
 }
 
-bool CQMRView::SaveImageToFile(const char16_t *path, const char16_t *) {
+bool CQMRView::SaveImageToFile(const char16_t *path, const char16_t *format) {
   IDirect2DHandler *engine = GetRenderEngine();
   if (engine == nullptr || path == nullptr)
     return false;
   bool saved = false;
-  OnWorker([&] { saved = engine->SaveImageToFile(path); });
+  OnWorker(
+      [&] { saved = engine->SaveImageToFile(path, CString(format != nullptr ? format : u"")); });
   return saved;
 }
 

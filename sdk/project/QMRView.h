@@ -103,9 +103,9 @@ public:
   // which draws the same view, and the caller waits for them.
   // One frame of a 2D view with render engine.
   void OnRender();
-  // The page image of a 2D view with render engine written to the path; the second text has
-  // no effect. Whether it was written.
-  bool SaveImageToFile(const char16_t *path, const char16_t *unused);
+  // The page image of a 2D view with render engine written to the path, as PNG when the format
+  // text is "png" and as BMP for any other (or none). Whether it was written.
+  bool SaveImageToFile(const char16_t *path, const char16_t *format);
   // A 2D view showing a picture page runs the page root's view events and draws a frame; a
   // 3D view runs its page's view-task scripts and draws.
   void ExecHmiEvent();

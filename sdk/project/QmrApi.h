@@ -800,7 +800,7 @@ QM_EXPORT QmrPointF qmrGetLocalPosition(CQMRView *view, QmrPoint point);
 // While not editing, the wheel also zooms.
 QM_EXPORT void qmrSetDefaultWheelControl(CQMRView *view, bool on);
 // Writes a 2D view's page image to the path on the worker; the second text has no effect.
-QM_EXPORT void qmrSaveImageToFile(CQMRView *view, const char16_t *path, const char16_t *unused);
+QM_EXPORT void qmrSaveImageToFile(CQMRView *view, const char16_t *path, const char16_t *format);
 
 // ---- Selection: a 2D view's selected nodes (CSvgNodeBase), a 3D view's picked object
 // (CX3DNodeBase).

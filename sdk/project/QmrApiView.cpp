@@ -118,11 +118,11 @@ void qmrSetDefaultWheelControl(CQMRView *view, bool on) {
     view->SetDefaultWheelControl(on);
 }
 
-void qmrSaveImageToFile(CQMRView *view, const char16_t *path, const char16_t *unused) {
+void qmrSaveImageToFile(CQMRView *view, const char16_t *path, const char16_t *format) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || view == nullptr || path == nullptr)
     return;
-  project->SendRequest(kRequestSaveImage, path, unused, nullptr, view);
+  project->SendRequest(kRequestSaveImage, path, format, nullptr, view);
 }
 
 } // extern "C"

@@ -18,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,17 +79,38 @@ protected:
 TEST_F(ViewWorkTest, DrawingAndSavingRunOnTheWorkerWhileTheCallerWaits) {
   WatchThreads();
   m_flat->OnRender();
-  EXPECT_TRUE(m_flat->SaveImageToFile(u"shot.png", u"ignored"));
+  EXPECT_TRUE(m_flat->SaveImageToFile(u"shot.png", u"png"));
   m_flat->ExecHmiEvent();
   m_deep->ExecHmiEvent();
   // Every call has happened by the time each method returned, each on the worker.
-  EXPECT_EQ(m_windows.Take(), (Calls{"engine.Render", "engine.SaveImageToFile shot.png",
+  EXPECT_EQ(m_windows.Take(), (Calls{"engine.Render", "engine.SaveImageToFile shot.png png",
                                      "engine.Render", "window3d.RunTaskViewEvents"}));
   EXPECT_EQ(m_onWorker, std::vector<bool>(4, true));
   // The other kind of view does nothing, and without engine nothing is drawn or saved.
   m_deep->OnRender();
   EXPECT_FALSE(m_deep->SaveImageToFile(u"shot.png", nullptr));
   EXPECT_EQ(m_windows.Take(), Calls{});
+}
+
+TEST_F(ViewWorkTest, TheSaveRequestHandsItsFormatTextToTheEngine) {
+  const std::pair<const char16_t *, std::string> cases[] = {
+      {u"png", "engine.SaveImageToFile a.png png"},
+      {u"bmp", "engine.SaveImageToFile a.png bmp"},
+      {nullptr, "engine.SaveImageToFile a.png "},
+  };
+  for (const auto &[format, entry] : cases) {
+    std::promise<std::string> saved;
+    m_windows.log.probe = [&] {
+      if (m_windows.log.back().rfind("engine.SaveImageToFile", 0) == 0)
+        saved.set_value(m_windows.log.back());
+    };
+    std::future<std::string> call = saved.get_future();
+    qmrSaveImageToFile(m_flat, u"a.png", format);
+    // The request runs on the worker; only a hang reaches the limit.
+    ASSERT_EQ(call.wait_for(std::chrono::minutes(2)), std::future_status::ready);
+    EXPECT_EQ(call.get(), entry);
+    m_windows.log.probe = nullptr;
+  }
 }
 
 TEST_F(ViewWorkTest, OnlyAPicturePageRunsItsHmiEvents) {
@@ -114,7 +138,7 @@ TEST(ViewWorkWidgetTest, AWidgetProjectDrawsOnTheCallingThread) {
   onCaller = false;
   EXPECT_TRUE(view->SaveImageToFile(u"w.png", nullptr));
   EXPECT_TRUE(onCaller);
-  EXPECT_EQ(windows.Take(), (Calls{"engine.Render", "engine.SaveImageToFile w.png"}));
+  EXPECT_EQ(windows.Take(), (Calls{"engine.Render", "engine.SaveImageToFile w.png "}));
   windows.log.probe = nullptr;
 }
 

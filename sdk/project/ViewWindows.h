@@ -73,8 +73,9 @@ public:
   virtual void SelectNodeList(const std::vector<CSvgNodeBase *> &) {}
   // Puts the clipboard's picture (or text) on the page; true when something was pasted.
   virtual bool PasteFromClipboard() { return false; }
-  // Writes the page's image to the file; false when it could not.
-  virtual bool SaveImageToFile(const CString &) { return false; }
+  // Writes the page's image to the file in the format ("png", else BMP); false when it could
+  // not.
+  virtual bool SaveImageToFile(const CString &, const CString &) { return false; }
   // Aligns or spaces the selection by the mode (0 to 7); other modes do nothing.
   virtual void SetSelectAlign(int) {}
   // Deletes the node's render object (with parts: its descendants' too); false without one.

@@ -108,9 +108,10 @@ public:
   // extents, writing their translations; too few selected nodes or another mode do nothing.
   void SetSelectAlign(int mode) override;
 
-  // Draws the page off screen at the client size and writes it as BMP (whatever the
-  // extension); false, reported, with no file left behind, when it cannot.
-  bool SaveImageToFile(const CString &path) override;
+  // Draws the page off screen at the client size and writes it as PNG when the format is
+  // "png", else as BMP (whatever the extension); false, reported, with no file left behind,
+  // when it cannot.
+  bool SaveImageToFile(const CString &path, const CString &format) override;
   // The clipboard's image (as a BMP in the project's resource folder) or text onto the page;
   // false when it holds neither or the image cannot be read.
   bool PasteFromClipboard() override;

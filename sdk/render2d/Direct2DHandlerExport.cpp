@@ -40,7 +40,7 @@ CString CutPastedText(const CString &text) {
 
 } // namespace
 
-bool CDirect2DHandler::SaveImageToFile(const CString &path) {
+bool CDirect2DHandler::SaveImageToFile(const CString &path, const CString &format) {
   const auto fail = [this, &path](const char16_t *why) {
     CString text;
     text.Format(u"error : %s (%s)", why, path.GetString());
@@ -69,7 +69,10 @@ bool CDirect2DHandler::SaveImageToFile(const CString &path) {
   // Written beside the target and renamed over it, so that a failure leaves no partial file.
   const CString partial = path + u".partial";
   std::string error;
-  written = written && bitmap->SaveAsBmp(qm::NativePath(partial).string()) == gfx::Result::Ok &&
+  const std::string native = qm::NativePath(partial).string();
+  const bool png = format.CompareNoCase(u"png") == 0;
+  written = written &&
+            (png ? bitmap->SaveAsPng(native) : bitmap->SaveAsBmp(native)) == gfx::Result::Ok &&
             qm::ReplaceFile(partial, path, error);
   std::error_code ignored;
   std::filesystem::remove(qm::NativePath(partial), ignored);

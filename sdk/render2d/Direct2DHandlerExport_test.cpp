@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,7 +88,7 @@ struct ExportPage {
   }
 };
 
-TEST(Direct2DHandlerExportTest, TheFileIsABitmapOfTheWindowFrameWhateverItsExtension) {
+TEST(Direct2DHandlerExportTest, TheFileIsThePngOrBitmapOfTheWindowFrameWhateverItsExtension) {
   ExportPage p;
   p.f.Render();
   const qm::test::Frame frame = p.f.Render();
@@ -95,10 +97,20 @@ TEST(Direct2DHandlerExportTest, TheFileIsABitmapOfTheWindowFrameWhateverItsExten
   EXPECT_EQ(frame.At(2, 2), (qm::test::Rgba{51, 102, 153, 255}));
   EXPECT_EQ(frame.At(40, 30), (qm::test::Rgba{200, 30, 30, 255}));
   EXPECT_NE(frame.At(120, 30), frame.At(130, 30));
-  const char *names[] = {"page.png", "page.bmp", "page"};
-  for (const char *name : names) {
-    ASSERT_TRUE(p.f.engine.SaveImageToFile(p.Path(name))) << name;
-    EXPECT_EQ(FirstBytes(p.folder.Path() / name, 2), "BM") << name;
+  struct Case {
+    const char *name;
+    const char16_t *format;
+    const char *magic;
+  };
+  // Only the format text "png" writes PNG; any other text, whatever the extension, BMP.
+  const Case cases[] = {
+      {"page.png", u"", "BM"},         {"page.bmp", u"bmp", "BM"},      {"page", u"jpg", "BM"},
+      {"shot.png", u"png", "\x89PNG"}, {"shot.bmp", u"PNG", "\x89PNG"}, {"shot", u"png", "\x89PNG"},
+  };
+  for (const Case &c : cases) {
+    const char *name = c.name;
+    ASSERT_TRUE(p.f.engine.SaveImageToFile(p.Path(name), CString(c.format))) << name;
+    EXPECT_EQ(FirstBytes(p.folder.Path() / name, std::strlen(c.magic)), c.magic) << name;
     gfx::SizeU size;
     const std::vector<qm::test::Rgba> saved = Decoded(p.folder.Path() / name, size);
     EXPECT_EQ(size.width, 200u);
@@ -111,7 +123,7 @@ TEST(Direct2DHandlerExportTest, TheFileIsABitmapOfTheWindowFrameWhateverItsExten
     // The window's next frame is the one it had.
     EXPECT_EQ(p.f.Render().pixels, frame.pixels) << name;
   }
-  EXPECT_EQ(p.Files().size(), 3u);
+  EXPECT_EQ(p.Files().size(), std::size(cases));
 }
 
 TEST(Direct2DHandlerExportTest, AFileThatCannotBeWrittenFailsWithAReportAndNoFileLeft) {
@@ -121,7 +133,7 @@ TEST(Direct2DHandlerExportTest, AFileThatCannotBeWrittenFailsWithAReportAndNoFil
   const CString paths[] = {p.Path("taken"), p.Path("missing/page.bmp"), CString()};
   for (const CString &path : paths) {
     const std::size_t reports = p.project.GetReports().size();
-    EXPECT_FALSE(p.f.engine.SaveImageToFile(path)) << qm::ToUtf8(path);
+    EXPECT_FALSE(p.f.engine.SaveImageToFile(path, CString(u"png"))) << qm::ToUtf8(path);
     ASSERT_EQ(p.project.GetReports().size(), reports + 1);
     EXPECT_EQ(p.project.GetReports().back().message.Left(8), u"error : ");
   }

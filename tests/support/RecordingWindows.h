@@ -78,8 +78,8 @@ public:
     void SelectNodeList(const std::vector<CSvgNodeBase *> &nodes) override {
       Add("engine.SelectNodeList", static_cast<int>(nodes.size()));
     }
-    bool SaveImageToFile(const CString &path) override {
-      return Add("engine.SaveImageToFile", path), true;
+    bool SaveImageToFile(const CString &path, const CString &format) override {
+      return Add("engine.SaveImageToFile", path, format), true;
     }
     float GetZoomX() const override { return zoom; }
     float GetZoomY() const override { return zoom; }
