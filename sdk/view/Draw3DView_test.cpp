@@ -1,23 +1,32 @@
 #include "sdk/view/Draw3DView.h"
 
+#include "platform/Utf.h"
 #include "platform/gfx/FrontBuffer.h"
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
+#include "sdk/project/QmrApi.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/view/OpenGLHandler.h"
 #include "sdk/view/ViewWindowFactory.h"
+#include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeCast.h"
+#include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Cdata.h"
 #include "sdk/x3d/X3D_Transform.h"
+#include "tests/support/ProjectFixture.h"
 #include "tests/support/WindowTestSupport.h"
 #include "tests/support/X3DPageTestSupport.h"
 #include "tests/tools/RenderTestTools.h"
+#include "tests/tools/WindowCapture.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
+#include <atomic>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -177,6 +186,116 @@ TEST(Draw3DView, ViewsGoWhileTheirFramesAreDrawn) {
   SetViewWindowFactory(previous);
 }
 
+// The host's side of the library: what its 3D callbacks were handed, from the worker.
+std::atomic<CX3DNodeBase *> g_handed{nullptr};
+std::atomic<int> g_handedCalls{0};
+std::atomic<int> g_toolReported{0};
+
+// Occurrences of an ASCII part in a page saved as UTF-16LE.
+int CountOf(const std::string &saved, const std::string &part) {
+  std::string text;
+  for (char c : saved)
+    if (c != '\0')
+      text += c;
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// The library's active project on a test frame, with the real window factory; it goes, with the
+// host's callbacks, however the test ends.
+struct LibraryProject {
+  CViewWindowFactory factory;
+  IViewWindowFactory *previous = SetViewWindowFactory(&factory);
+  wxFrame *frame = qm::test::NewTestFrame(kClient);
+  CQMRProject *project = qmrCreateProject(frame);
+  ~LibraryProject() {
+    qmrSetCallBackSelectEvent3D(nullptr);
+    qmrSetCallBackSelect3DToolBar(nullptr);
+    qmrDestoryProject(project);
+    SetViewWindowFactory(previous);
+  }
+};
+
+// The fixture project's 3D page (one Box) in a 3D view the library made on a test frame.
+TEST(Draw3DViewRoad, TheBoxToolMakesABoxOnAClickAndDeleteRemovesIt) {
+  const qm::test::ProjectFixture fixture;
+  LibraryProject library;
+  wxFrame *frame = library.frame;
+  CQMRProject *project = library.project;
+  ASSERT_TRUE(qmrLoadProjectFile(qm::Utf8ToUtf16(fixture.File().string()).c_str()));
+  qmrSetCallBackSelectEvent3D([](void *, CX3DNodeBase *node) {
+    g_handed.store(node);
+    g_handedCalls.fetch_add(1);
+  });
+  qmrSetCallBackSelect3DToolBar([](int tool) { g_toolReported.store(tool); });
+  g_toolReported.store(0);
+  g_handedCalls.store(0);
+
+  CQMRView *view = qmrCreate3DView(frame);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(qmrSetX3dPageView(view, u"picture\\Scene.x3d"));
+  qmrSetEditOperationMode(view, true);
+  qmrSetWindowPos(view, 0, 0, kClient.x, kClient.y);
+  auto *window = dynamic_cast<CDraw3DView *>(view->GetDraw3DView());
+  ASSERT_NE(window, nullptr);
+  wxWindow *shown = window->GetWindow();
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return shown->IsShownOnScreen(); }));
+  CX3DHandler *page = qmrGetX3DHandler(view);
+  ASSERT_NE(page, nullptr);
+  const std::u16string saved =
+      qm::Utf8ToUtf16((fixture.Folder() / "picture" / "Saved.x3d").string());
+  const auto savedText = [&] {
+    project->SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(qmrSaveX3DFile(page, saved.c_str()));
+    return qm::test::ReadBytes(fixture.Folder() / "picture" / "Saved.x3d");
+  };
+  ASSERT_EQ(CountOf(savedText(), "<Box"), 1);
+
+  qmrSetSelect3DToolBar(DEF_X3D_BOX);
+  qm::test::MoveMouseTo(shown, wxPoint(128, 128));
+  wxUIActionSimulator simulator;
+  simulator.MouseClick();
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return g_toolReported.load() == -1; }));
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return g_handedCalls.load() > 0; }));
+  CX3DNodeBase *made = g_handed.load();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Get_pg_type(), DEF_X3D_SHAPE);
+  const std::string withNew = savedText();
+  EXPECT_EQ(CountOf(withNew, "<Box"), 2);
+  EXPECT_EQ(CountOf(withNew, "size=\"10."), 1) << "the tool's box of 10";
+
+  // Green pixels of the window's capture around its centre, in a frame drawn after now.
+  const auto greenAtCentre = [&] {
+    project->SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr);
+    const std::uint64_t drawn = window->GetFinishedFrames();
+    project->PostRequest(kRequest3DFrame, nullptr, nullptr, nullptr, window->GetOpenGLHandler());
+    EXPECT_TRUE(qm::test::PumpUntil([&] {
+      return window->GetFinishedFrames() > drawn &&
+             window->GetPaintedFrame() == window->GetFinishedFrames();
+    }));
+    const qm::test::Frame capture = qm::test::CaptureClient(shown);
+    int count = 0;
+    for (int y = kClient.y / 2 - 6; y <= kClient.y / 2 + 6; ++y)
+      for (int x = kClient.x / 2 - 6; x <= kClient.x / 2 + 6; ++x) {
+        const qm::test::Rgba c = capture.At(x, y);
+        count += c.g > 100 && c.r < 60 && c.b < 60 ? 1 : 0;
+      }
+    return count;
+  };
+  // The new box is picked: its outline shows green where the user clicked.
+  EXPECT_GE(greenAtCentre(), 8);
+
+  qmrSetEditDelete(view);
+  const std::string afterDelete = savedText();
+  EXPECT_EQ(CountOf(afterDelete, "<Box"), 1);
+  EXPECT_EQ(CountOf(afterDelete, "size=\"10."), 0) << "the page's own box stays";
+  EXPECT_EQ(window->GetOpenGLHandler()->GetPickedObject(), nullptr);
+  EXPECT_EQ(greenAtCentre(), 0);
+
+  qmrDestoryView(view);
+}
 } // namespace
 
 namespace {

@@ -7,6 +7,7 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/view/QMR3D_Base.h"
 #include "sdk/view/QMR3D_Shapes.h"
+#include "sdk/view/QMR3D_Terrain.h"
 #include "sdk/view/QMR3D_Text.h"
 #include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeCast.h"
@@ -53,6 +54,7 @@ constexpr FactoryRow kFactory[] = {
     {DEF_X3D_INDEXED_FACESET, &Make<CQMR3D_IndexedFaceSet>},
     {DEF_X3D_TEXT, &Make<CQMR3D_Text>},
     {DEF_X3D_INLINE, &Make<CQMR3D_Inline>},
+    {DEF_X3D_TERRAIN, &Make<CQMR3D_Terrain>},
 };
 
 const FactoryRow *FindFactoryRow(int type) {
