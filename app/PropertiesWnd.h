@@ -103,6 +103,8 @@ public:
   void AddVariableTabGroups(CSvgNodeBase *node);
   void AddVariableValueItems(wxPGProperty *parent, CSvgNodeBase *node, const CString &text);
   void AddPinValueGroup(CSvgNodeBase *node);
+  // A placed symbol: its pins, its variables (greyed) and the use node's instance values.
+  void AddUseVariableGroups(CSvgNodeBase *use);
   void UpdateVariableProperty(CSvgNodeBase *node, const EditedRow &row);
   // A text typed into any element of a char or wchar_t array is stored from the array's first
   // element: the subscripts from the first (or last) "[" of the path become those of element 0.

@@ -11,10 +11,14 @@
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgPin.h"
+#include "sdk/svg/SvgNodePgSetAttribute.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
 
 #include <wx/menu.h>
 #include <wx/propgrid/propgrid.h>
+
+#include <vector>
 
 namespace {
 
@@ -129,9 +133,100 @@ void CPropertiesWnd::AddPinValueGroup(CSvgNodeBase *node) {
       AddVariableValueItems(group, child, CString());
 }
 
+void CPropertiesWnd::AddUseVariableGroups(CSvgNodeBase *use) {
+  const CString id = use->Get_id();
+  CSvgNodeBase *first = use->GetFirstChild();
+  wxPGProperty *pins = nullptr;
+  if (first != nullptr && first->Get_pg_type() == DEF_NODE_SYMBOL)
+    pins = AppendGroup(u"(" + id + u") Pin");
+  for (CSvgNodeBase *child = pins != nullptr ? first->GetFirstChild() : nullptr; child != nullptr;
+       child = child->GetNextSibling()) {
+    auto *pin = dynamic_cast<CSvgNodePgPin *>(child);
+    if (pin == nullptr)
+      continue;
+    if (!pin->Get_auto()) {
+      AddVariableValueItems(pins, pin, CString());
+      continue;
+    }
+    const CString label = CString(pin->Get_auto_interface()) + u" " + pin->Get_variable();
+    auto *row = new ChoiceTextProperty(ToWx(label), pins->GetName() + "." + ToWx(label),
+                                       ToWx(CString(pin->GetValue(0))));
+    row->AddOption("<Modify Shape>");
+    row->AllowEdit(false);
+    GetGrid()->AppendIn(pins, row);
+  }
+
+  // The symbol's own variables, shown greyed: the use node sets them through its instance values.
+  wxPGProperty *attributes = AppendGroup(u"(" + id + u") Attribute");
+  CSvgNodeBase *symbol = first;
+  while (symbol != nullptr && symbol->Get_pg_type() != DEF_NODE_SYMBOL)
+    symbol = symbol->GetNextSibling();
+  std::vector<CSvgNodePgAttribute *> kept;
+  for (CSvgNodeBase *child = symbol != nullptr ? symbol->GetFirstChild() : nullptr;
+       child != nullptr; child = child->GetNextSibling())
+    if (auto *attribute = dynamic_cast<CSvgNodePgAttribute *>(child)) {
+      AddVariableValueItems(attributes, attribute, CString());
+      const bool scalarWithoutItem = attribute->GetVariableType() == kStructCode &&
+                                     attribute->GetArraySize() < 2 &&
+                                     attribute->GetStructItem() == nullptr;
+      if (!scalarWithoutItem)
+        kept.push_back(attribute);
+    }
+  GetGrid()->EnableProperty(attributes, false);
+
+  wxPGProperty *instance = AppendGroup(u"(" + id + u") Set Attribute");
+  for (CSvgNodePgAttribute *attribute : kept) {
+    const CString type = attribute->Get_type();
+    const CString name = attribute->Get_variable();
+    const CString key = u"#" + name;
+    const bool isStruct = attribute->GetVariableType() == kStructCode;
+    if (isStruct && attribute->GetStructItem() == nullptr) {
+      AppendVariableRow(instance, u"#" + type + u" " + name + attribute->GetArrayDimension(), {},
+                        true);
+      ShowNoStructInformation(type);
+      continue;
+    }
+    std::vector<CSvgNodePgSetAttribute *> matches;
+    for (CSvgNodeBase *child = use->GetFirstChild(); child != nullptr;
+         child = child->GetNextSibling())
+      if (auto *set = dynamic_cast<CSvgNodePgSetAttribute *>(child)) {
+        CString variable = set->Get_variable();
+        if (const int bracket = variable.Find(u'['); bracket > 0)
+          variable = variable.Left(bracket);
+        if (variable == key)
+          matches.push_back(set);
+      }
+    const int count = attribute->GetArraySize();
+    const std::vector<int> dims = attribute->GetDimsVector();
+    auto addRows = [&](CSvgNodePgSetAttribute *set) {
+      if (count < 2) {
+        const CString shown = set != nullptr ? set->Get_value()
+                              : isStruct     ? CString()
+                                             : CString(attribute->GetValue(0));
+        AppendVariableRow(instance, u"#" + type + u" " + name, shown, false);
+        return;
+      }
+      wxPGProperty *array = AppendVariableRow(
+          instance, u"#" + type + u" " + name + attribute->GetArrayDimension(), {}, true);
+      for (int i = 0; i < count; ++i)
+        AppendVariableRow(array, u"#" + type + u" " + name + FlatIndexToSubscripts(dims, i),
+                          set != nullptr ? set->Get_valueByIndex(i) : CString(), false);
+      GetGrid()->Collapse(array);
+    };
+    if (matches.empty())
+      addRows(nullptr);
+    for (CSvgNodePgSetAttribute *set : matches)
+      addRows(set);
+  }
+}
+
 void CPropertiesWnd::AddVariableTabGroups(CSvgNodeBase *node) {
   SetPropListFont();
   const int code = node->Get_pg_type();
+  if (code == DEF_NODE_USE) {
+    AddUseVariableGroups(node);
+    return;
+  }
   if (code != DEF_NODE_SVG && code != DEF_NODE_SYMBOL)
     return;
   AddPinValueGroup(node);
@@ -183,14 +278,26 @@ void CPropertiesWnd::UpdateVariableProperty(CSvgNodeBase *node, const EditedRow 
     if ((code != DEF_NODE_USE && code != DEF_NODE_SYMBOL) || handler == nullptr)
       return;
     RunWhileWorkerParked([&] {
-      if (GetCurrentNode() != node || handler->GetSymbolPinAttribute(node, path.GetString()) == nullptr)
+      if (GetCurrentNode() != node ||
+          handler->GetSymbolPinAttribute(node, path.GetString()) == nullptr)
         return;
       const CString target = ApplyCharRule(type, path, true);
       handler->SetUsePinValue(node, target.GetString(), row.value.GetString());
     });
     return;
   }
-  if (kind != u"Set" && kind != u"struct")
+  if (kind == u"Set") {
+    auto *use = dynamic_cast<CSvgNodeUse *>(node);
+    if (use == nullptr || handler == nullptr)
+      return;
+    RunWhileWorkerParked([&] {
+      if (GetCurrentNode() == node)
+        handler->SetUseInterface(use, (u"#" + path).GetString(), row.value.GetString());
+    });
+    ShowSvgNode(node);
+    return;
+  }
+  if (kind != u"struct")
     qm::MessageBox(u"Property Group Error", CString(), qm::MB_OK);
 }
 

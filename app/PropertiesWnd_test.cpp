@@ -472,6 +472,7 @@ TEST_F(VariableTab, EachNodeShowsItsVariablesAndPinsAsReviewed) {
       {u"", "variables_root.txt"},
       {u"Pump", "variables_symbol.txt"},
       {u"R1", "variables_empty.txt"},
+      {u"U1", "variables_use.txt"},
   };
   for (const DumpCase &c : cases) {
     ShowVariables(c.id);
@@ -535,6 +536,69 @@ TEST_F(VariableTab, TheRefreshShowsNewValuesOnlyWhileScriptsRun) {
               std::to_string(i));
   }
   qmrSetScriptOperationMode(0);
+}
+
+struct MenuCase {
+  const char16_t *node;
+  const char *group;
+  const char *level1;
+  const char *name;
+  bool offered;
+};
+
+TEST_F(VariableTab, DeleteVariableIsOfferedOnlyOnANodesOwnVariableRows) {
+  const MenuCase cases[] = {
+      {u"", "(page) Attribute", "int count", "int count", true},
+      {u"", "(page) Attribute", "int table[2][3]", "int table[1][2]", true},
+      {u"", "(page) Attribute", "*New", "*New", false},
+      {u"Pump", "(Pump) Pin", "int level", "int level", false},
+      {u"Pump", "(Pump) Attribute", "int limit[2]", "int limit[1]", true},
+      // A placed symbol's variables belong to the symbol: the delete would always fail.
+      {u"U1", "(U1) Attribute", "int limit[2]", "int limit[1]", false},
+      {u"U1", "(U1) Set Attribute", "#int limit[2]", "#int limit[0]", false},
+  };
+  for (const MenuCase &c : cases) {
+    ShowVariables(c.node);
+    wxPGProperty *row =
+        std::string(c.level1) == c.name ? Row(c.group, c.name) : PathRow(c.group, c.level1, c.name);
+    ASSERT_NE(row, nullptr) << c.name;
+    EXPECT_EQ(Pane().KeepContextRow(row), c.offered) << c.name;
+  }
+  ShowVariables(u"");
+  ASSERT_TRUE(Pane().KeepContextRow(Row("(page) Attribute", "int count")));
+  wxCommandEvent properties(wxEVT_TOOL, ID_PROPERTIES_TAB);
+  Pane().GetEventHandler()->ProcessEvent(properties);
+  EXPECT_FALSE(Pane().KeepContextRow(Grid().GetFirstChild(Grid().GetRoot())));
+}
+
+TEST_F(VariableTab, TheMenuDeletesTheWholeVariableAfterARefreshRebuiltTheRows) {
+  ShowVariables(u"");
+  ASSERT_TRUE(
+      Pane().KeepContextRow(PathRow("(page) Attribute", "int table[2][3]", "int table[1][2]")));
+  qmrSetScriptOperationMode(1);
+  Pane().OnTimer();
+  qmrSetScriptOperationMode(0);
+  wxCommandEvent remove(wxEVT_MENU, ID_DELETE_VARIABLE);
+  Pane().GetEventHandler()->ProcessEvent(remove);
+  EXPECT_EQ(Row("(page) Attribute", "int table[2][3]"), nullptr);
+  EXPECT_NE(Row("(page) Attribute", "int count"), nullptr);
+  EXPECT_EQ(SavedVariables().find("table"), std::string::npos);
+  // The kept row is used once.
+  Pane().OnDeleteVariable();
+  EXPECT_NE(Row("(page) Attribute", "int count"), nullptr);
+}
+
+TEST_F(VariableTab, AnInstanceValueIsSetAndTheTabRebuilt) {
+  ShowVariables(u"U1");
+  Edit(PathRow("(U1) Set Attribute", "#int limit[2]", "#int limit[1]"), wxVariant("7"));
+  ASSERT_TRUE(PumpUntil([&] {
+    wxPGProperty *row = PathRow("(U1) Set Attribute", "#int limit[2]", "#int limit[1]");
+    return row != nullptr && CPropertiesWnd::ReadRow(row).value == u"7";
+  }));
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(
+                       PathRow("(U1) Set Attribute", "#int limit[2]", "#int limit[0]"))
+                       .value),
+            "1");
 }
 
 TEST(VariableCharRule, ATextIsStoredFromTheFirstElementOfACharArray) {
