@@ -308,8 +308,9 @@ bool CPropertiesWnd::KeepContextRow(wxPGProperty *row) {
     return false;
   const EditedRow edited = ReadRow(row);
   bool missing = false;
-  if (GroupKind(edited.group, &missing) != u"Attribute" || edited.name == u"*New" ||
-      row->IsCategory() && DepthOf(row) == 0)
+  // The top group itself names no variable.
+  const bool topGroup = DepthOf(row) == 0;
+  if (GroupKind(edited.group, &missing) != u"Attribute" || edited.name == u"*New" || topGroup)
     return false;
   // A use node's Attribute rows show the symbol's variables, which the use node cannot delete.
   if (node->Get_pg_type() == DEF_NODE_USE)

@@ -565,6 +565,9 @@ TEST_F(VariableTab, DeleteVariableIsOfferedOnlyOnANodesOwnVariableRows) {
     EXPECT_EQ(Pane().KeepContextRow(row), c.offered) << c.name;
   }
   ShowVariables(u"");
+  wxPGProperty *top = Grid().GetFirstChild(Grid().GetRoot());
+  ASSERT_EQ(top->GetLabel(), "(page) Attribute");
+  EXPECT_FALSE(Pane().KeepContextRow(top));
   ASSERT_TRUE(Pane().KeepContextRow(Row("(page) Attribute", "int count")));
   wxCommandEvent properties(wxEVT_TOOL, ID_PROPERTIES_TAB);
   Pane().GetEventHandler()->ProcessEvent(properties);
