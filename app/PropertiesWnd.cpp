@@ -56,6 +56,8 @@ CPropertiesWnd::CPropertiesWnd(wxWindow *parent, wxWindowID id)
   Bind(wxEVT_MENU, &CPropertiesWnd::OnCommand, this);
   m_pSelector->Bind(wxEVT_CHOICE, [this](wxCommandEvent &) { OnSelectTab(); });
   m_pGrid->Bind(wxEVT_PG_CHANGED, &CPropertiesWnd::OnGridChanged, this);
+  m_pGrid->Bind(wxEVT_PG_RIGHT_CLICK,
+                [this](wxPropertyGridEvent &event) { OnPropertyContextMenu(event.GetProperty()); });
   Bind(
       wxEVT_TIMER, [this](wxTimerEvent &) { OnTimer(); }, ID_PROPERTIES_TIMER);
   m_pToolBar->Bind(
@@ -202,6 +204,12 @@ void CPropertiesWnd::ShowSvgNodeEvents(CSvgNodeBase *node) {
 void CPropertiesWnd::ShowSvgNodeVariables(CSvgNodeBase *node) {
   ClearGrid();
   SetCurrentNode(node);
+  if (node == nullptr)
+    return;
+  RunWhileWorkerParked([&] {
+    if (GetCurrentNode() == node)
+      AddVariableTabGroups(node);
+  });
 }
 
 void CPropertiesWnd::ShowTab(int tab) {
@@ -260,6 +268,10 @@ void CPropertiesWnd::OnSortProperties() {
 void CPropertiesWnd::OnCommand(wxCommandEvent &event) {
   if (event.GetId() == ID_SORTPROPERTIES) {
     OnSortProperties();
+    return;
+  }
+  if (event.GetId() == ID_DELETE_VARIABLE) {
+    OnDeleteVariable();
     return;
   }
   for (const TabCommand &command : kTabCommands)
@@ -346,6 +358,8 @@ void CPropertiesWnd::OnPropertyChanged(const EditedRow &row) {
     UpdateNodeProperty(node, row);
   else if (m_nTab == kTabEvents)
     UpdateEventScript(node, row);
+  else if (m_nTab == kTabVariables)
+    UpdateVariableProperty(node, row);
 }
 
 wxPGProperty *CPropertiesWnd::AppendGroup(const CString &caption) {

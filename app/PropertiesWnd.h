@@ -27,6 +27,8 @@ class wxPropertyGridEvent;
 inline constexpr int ID_PROPERTIES_TAB_SELECTOR = 1;
 inline constexpr int ID_PROPERTIES_GRID = 2;
 inline constexpr int ID_PROPERTIES_TIMER = 1;
+// "Delete Variable" of the variable tab's right-click menu.
+inline constexpr int ID_DELETE_VARIABLE = 33173;
 
 // Runs work on this thread while the project's worker is parked, after what it had queued;
 // false when the worker refused the rendezvous and work did not run.
@@ -97,6 +99,24 @@ public:
   // choice; a user function's deletion rebuilds the tab.
   void AddEventAddList(const EditedRow &row, CSvgNodeBase *node);
 
+  // ---- The variable tab.
+  void AddVariableTabGroups(CSvgNodeBase *node);
+  void AddVariableValueItems(wxPGProperty *parent, CSvgNodeBase *node, const CString &text);
+  void AddPinValueGroup(CSvgNodeBase *node);
+  // A placed symbol: its pins, its variables (greyed) and the use node's instance values.
+  void AddUseVariableGroups(CSvgNodeBase *use);
+  void UpdateVariableProperty(CSvgNodeBase *node, const EditedRow &row);
+  // A text typed into any element of a char or wchar_t array is stored from the array's first
+  // element: the subscripts from the first (or last) "[" of the path become those of element 0.
+  static CString ApplyCharRule(const CString &type, const CString &path, bool lastBracket);
+  // A right click on a row: opens the "Delete Variable" menu when KeepContextRow offers it.
+  int OnPropertyContextMenu(wxPGProperty *row);
+  // Keeps the row for the delete command when the menu is offered for it (a variable row of the
+  // shown node's own "Attribute" group, other than "*New"); else forgets the kept row.
+  bool KeepContextRow(wxPGProperty *row);
+  // Deletes the whole variable of the kept row and rebuilds the tab.
+  void OnDeleteVariable();
+
   // ---- State.
   // The current page node while it lives (checked by its serial number), else null.
   CSvgNodeBase *GetCurrentNode() const;
@@ -130,6 +150,9 @@ private:
   void ShowTab(int tab);
   void AddRows(wxPGProperty *parent, std::span<const PropertyRowSpec> rows, CSvgNodeBase &node);
   wxPGProperty *AppendGroup(const CString &caption);
+  // A value row (or, with group, a nested group) of the variable tab under parent.
+  wxPGProperty *AppendVariableRow(wxPGProperty *parent, const CString &label, const CString &value,
+                                  bool group);
   void OnGridChanged(wxPropertyGridEvent &event);
   void OnCommand(wxCommandEvent &event);
 
@@ -145,5 +168,8 @@ private:
   int m_nMode = kModeNode;
   int m_nTab = kTabProperties;
   RowContext m_rowContext;
+  // The right-clicked row by its names: a rebuild since deletes the grid's rows, not this.
+  EditedRow m_contextRow;
+  bool m_bContextRow = false;
   CString m_strScriptType = u"text/lua";
 };

@@ -10,6 +10,8 @@
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodeRect.h"
 
@@ -426,6 +428,202 @@ TEST_F(EventTab, TheEditorOpensWithTheFunctionAndTheCommand) {
     EXPECT_EQ(ToUtf8(editor.GetLanguage()), "text/lua");
     EXPECT_EQ(ToUtf8(editor.GetNodeId()), "R1");
   }
+}
+
+// The variable tab of the variables page's nodes, chosen as the toolbar does.
+class VariableTab : public PropertiesPane {
+protected:
+  void SetUp() override {
+    PropertiesPane::SetUp();
+    m_variablesCopy = m_program.Folder() / "variables.svg";
+    std::filesystem::copy_file(kPaneFixtures + "variables.svg", m_variablesCopy);
+    m_variables = qmrLoadSvgPageFile(Text(m_variablesCopy.string()).c_str());
+    ASSERT_NE(m_variables, nullptr);
+  }
+  CSvgNodeBase *VariableNode(const char16_t *id) {
+    CSvgNodeBase *root = m_variables->GetRootObject();
+    return *id == u'\0' ? root : m_variables->GetObjectById(root, id, 0);
+  }
+  void ShowVariables(const char16_t *id) {
+    Pane().ShowSvgNode(VariableNode(id));
+    wxCommandEvent variables(wxEVT_TOOL, ID_VARIABLE_TAB);
+    Pane().GetEventHandler()->ProcessEvent(variables);
+  }
+  // A row of an array (or struct) group of the group, as the updater finds it.
+  wxPGProperty *PathRow(const char *group, const char *level1, const char *name) {
+    EditedRow row;
+    row.group = qm::FromUtf8(group);
+    row.level1 = qm::FromUtf8(level1);
+    row.name = qm::FromUtf8(name);
+    row.level2 = row.name;
+    return Pane().FindRow(row);
+  }
+  std::string SavedVariables() {
+    EXPECT_TRUE(qmrSaveSvgFile(m_variables, Text(m_variablesCopy.string()).c_str()));
+    return ReadPage(m_variablesCopy);
+  }
+
+  std::filesystem::path m_variablesCopy;
+  CSvgHandler *m_variables = nullptr;
+};
+
+TEST_F(VariableTab, EachNodeShowsItsVariablesAndPinsAsReviewed) {
+  const DumpCase cases[] = {
+      {u"", "variables_root.txt"},
+      {u"Pump", "variables_symbol.txt"},
+      {u"R1", "variables_empty.txt"},
+      {u"U1", "variables_use.txt"},
+  };
+  for (const DumpCase &c : cases) {
+    ShowVariables(c.id);
+    ASSERT_EQ(Pane().GetTab(), CPropertiesWnd::kTabVariables) << c.golden;
+    const std::string dump = DumpGrid(Grid());
+    if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
+      std::ofstream(kPaneFixtures + c.golden, std::ios::binary) << dump;
+    EXPECT_EQ(dump, ReadFile(kPaneFixtures + c.golden)) << c.golden;
+  }
+}
+
+TEST_F(VariableTab, AnElementEditReachesTheFileAndATypedDeleteRemovesTheVariable) {
+  ShowVariables(u"");
+  Edit(PathRow("(page) Attribute", "int table[2][3]", "int table[1][0]"), wxVariant("42"));
+  ASSERT_TRUE(PumpUntil([&] { return m_variables->GetModify(); }));
+  EXPECT_NE(SavedVariables().find("{0,1,2,42,4,5}"), std::string::npos);
+  Edit(Row("(page) Attribute", "int count"), wxVariant("<Delete>"));
+  ASSERT_TRUE(PumpUntil([&] { return Row("(page) Attribute", "int count") == nullptr; }));
+  EXPECT_EQ(SavedVariables().find("variable=\"count\""), std::string::npos);
+  EXPECT_NE(Row("(page) Attribute", "float speed"), nullptr);
+}
+
+TEST_F(VariableTab, APinValueTypedIntoAnyCharElementIsStoredFromTheFirst) {
+  ShowVariables(u"Pump");
+  auto *pin =
+      dynamic_cast<CSvgNodePgPin *>(VariableNode(u"Pump")->GetFirstChild()->GetNextSibling());
+  ASSERT_NE(pin, nullptr);
+  Edit(Row("(Pump) Pin", "int level"), wxVariant("11"));
+  ASSERT_TRUE(PumpUntil([&] {
+    CString shown;
+    RunWhileWorkerParked([&] { shown = pin->GetValue(0); });
+    return shown == u"11";
+  }));
+  auto *label = dynamic_cast<CSvgNodePgPin *>(pin->GetNextSibling());
+  ASSERT_NE(label, nullptr);
+  Edit(PathRow("(Pump) Pin", "char label[8]", "char label[3]"), wxVariant("ab"));
+  ASSERT_TRUE(PumpUntil([&] {
+    CString first;
+    CString second;
+    RunWhileWorkerParked([&] {
+      first = label->GetValue(0);
+      second = label->GetValue(1);
+    });
+    return first == u"a" && second == u"b";
+  }));
+}
+
+TEST_F(VariableTab, TheRefreshShowsNewValuesOnlyWhileScriptsRun) {
+  ShowVariables(u"");
+  auto *count =
+      dynamic_cast<CSvgNodePgAttribute *>(VariableNode(u"")->GetFirstChild()->GetNextSibling());
+  ASSERT_NE(count, nullptr);
+  RunWhileWorkerParked([&] { count->SetValue(u"8", 0); });
+  Pane().OnTimer();
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("(page) Attribute", "int count")).value), "7");
+  qmrSetScriptOperationMode(1);
+  for (int i = 9; i <= 12; ++i) {
+    RunWhileWorkerParked([&] { count->SetValue(Text(std::to_string(i)).c_str(), 0); });
+    Pane().OnTimer();
+    EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("(page) Attribute", "int count")).value),
+              std::to_string(i));
+  }
+  qmrSetScriptOperationMode(0);
+}
+
+struct MenuCase {
+  const char16_t *node;
+  const char *group;
+  const char *level1;
+  const char *name;
+  bool offered;
+};
+
+TEST_F(VariableTab, DeleteVariableIsOfferedOnlyOnANodesOwnVariableRows) {
+  const MenuCase cases[] = {
+      {u"", "(page) Attribute", "int count", "int count", true},
+      {u"", "(page) Attribute", "int table[2][3]", "int table[1][2]", true},
+      {u"", "(page) Attribute", "*New", "*New", false},
+      {u"Pump", "(Pump) Pin", "int level", "int level", false},
+      {u"Pump", "(Pump) Attribute", "int limit[2]", "int limit[1]", true},
+      // A placed symbol's variables belong to the symbol: the delete would always fail.
+      {u"U1", "(U1) Attribute", "int limit[2]", "int limit[1]", false},
+      {u"U1", "(U1) Set Attribute", "#int limit[2]", "#int limit[0]", false},
+  };
+  for (const MenuCase &c : cases) {
+    ShowVariables(c.node);
+    wxPGProperty *row =
+        std::string(c.level1) == c.name ? Row(c.group, c.name) : PathRow(c.group, c.level1, c.name);
+    ASSERT_NE(row, nullptr) << c.name;
+    EXPECT_EQ(Pane().KeepContextRow(row), c.offered) << c.name;
+  }
+  ShowVariables(u"");
+  wxPGProperty *top = Grid().GetFirstChild(Grid().GetRoot());
+  ASSERT_EQ(top->GetLabel(), "(page) Attribute");
+  EXPECT_FALSE(Pane().KeepContextRow(top));
+  ASSERT_TRUE(Pane().KeepContextRow(Row("(page) Attribute", "int count")));
+  wxCommandEvent properties(wxEVT_TOOL, ID_PROPERTIES_TAB);
+  Pane().GetEventHandler()->ProcessEvent(properties);
+  EXPECT_FALSE(Pane().KeepContextRow(Grid().GetFirstChild(Grid().GetRoot())));
+}
+
+TEST_F(VariableTab, TheMenuDeletesTheWholeVariableAfterARefreshRebuiltTheRows) {
+  ShowVariables(u"");
+  ASSERT_TRUE(
+      Pane().KeepContextRow(PathRow("(page) Attribute", "int table[2][3]", "int table[1][2]")));
+  qmrSetScriptOperationMode(1);
+  Pane().OnTimer();
+  qmrSetScriptOperationMode(0);
+  wxCommandEvent remove(wxEVT_MENU, ID_DELETE_VARIABLE);
+  Pane().GetEventHandler()->ProcessEvent(remove);
+  EXPECT_EQ(Row("(page) Attribute", "int table[2][3]"), nullptr);
+  EXPECT_NE(Row("(page) Attribute", "int count"), nullptr);
+  EXPECT_EQ(SavedVariables().find("table"), std::string::npos);
+  // The kept row is used once.
+  Pane().OnDeleteVariable();
+  EXPECT_NE(Row("(page) Attribute", "int count"), nullptr);
+}
+
+TEST_F(VariableTab, AnInstanceValueIsSetAndTheTabRebuilt) {
+  ShowVariables(u"U1");
+  Edit(PathRow("(U1) Set Attribute", "#int limit[2]", "#int limit[1]"), wxVariant("7"));
+  ASSERT_TRUE(PumpUntil([&] {
+    wxPGProperty *row = PathRow("(U1) Set Attribute", "#int limit[2]", "#int limit[1]");
+    return row != nullptr && CPropertiesWnd::ReadRow(row).value == u"7";
+  }));
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(
+                       PathRow("(U1) Set Attribute", "#int limit[2]", "#int limit[0]"))
+                       .value),
+            "1");
+}
+
+TEST(VariableCharRule, ATextIsStoredFromTheFirstElementOfACharArray) {
+  struct Case {
+    const char16_t *type;
+    const char16_t *path;
+    bool last;
+    const char16_t *stored;
+  };
+  const Case cases[] = {
+      {u"char", u"name[5]", true, u"name[0]"},
+      {u"char", u"grid[1][5]", true, u"grid[1][0]"},
+      {u"char", u"grid[2][8]", false, u"grid[0][0]"},
+      {u"wchar_t", u"name[3]", true, u"name[0]"},
+      {u"int", u"name[5]", true, u"name[5]"},
+      {u"unsigned char", u"name[5]", true, u"name[5]"},
+      {u"char", u"[5]", true, u"[5]"},
+      {u"char", u"name", true, u"name"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(CPropertiesWnd::ApplyCharRule(c.type, c.path, c.last), CString(c.stored))
+        << ToUtf8(CString(c.path));
 }
 
 TEST(ChoiceTextProperty, HoldsTextsOutsideItsChoicesAndAddsEachChoiceOnce) {

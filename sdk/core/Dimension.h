@@ -1,6 +1,7 @@
 #pragma once
 // Shapes of array values: dimension texts "[d1][d2]", subscript texts "[i][j]" and slice texts
 // "[a:b][]", with row-major element order (the last subscript varies fastest).
+#include "platform/Export.h"
 #include "platform/String.h"
 
 #include <cstddef>
@@ -16,15 +17,15 @@ inline constexpr std::size_t kMaxFlatIndexEntries = 20;
 // size is below 1 or the product passes kMaxArrayElements (sizes read before stay appended).
 int ParseArrayDimensions(const CString &text, std::vector<int> &sizes);
 // Appends every subscript of the text to indices, unchecked.
-void ParseArrayIndices(const CString &text, std::vector<int> &indices);
+QM_EXPORT void ParseArrayIndices(const CString &text, std::vector<int> &indices);
 // Product of the sizes, 1 for an empty list; 0 when a size is below 1 or the product passes
 // kMaxArrayElements.
 int MultiplyDimensions(const std::vector<int> &sizes);
 // Element count of a dimension text; 1 without sizes; 0 for a size below 1 or too many elements.
 int CountArrayElements(const CString &text);
 // Subscript text of a flat offset; the indices are also appended to indices when given.
-CString FlatIndexToSubscripts(const std::vector<int> &sizes, int offset,
-                              std::vector<int> *indices = nullptr);
+QM_EXPORT CString FlatIndexToSubscripts(const std::vector<int> &sizes, int offset,
+                                        std::vector<int> *indices = nullptr);
 // "[%d]" per index; empty for an empty list.
 CString FormatArrayIndices(const std::vector<int> &indices);
 // Row-major offset of a subscript text; 0 on any error (size below 1, negative subscript,

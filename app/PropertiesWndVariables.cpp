@@ -1,0 +1,352 @@
+// The variable tab of a page node: the page's or symbol's variables and pins with their values,
+// and what an edit of them does. Values are read and written on the nodes directly.
+#include "app/PropertiesWnd.h"
+
+#include "app/ChoiceTextProperty.h"
+#include "app/WxText.h"
+
+#include "platform/Ui.h"
+#include "sdk/core/Dimension.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgPin.h"
+#include "sdk/svg/SvgNodePgSetAttribute.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
+
+#include <wx/menu.h>
+#include <wx/propgrid/propgrid.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int kStructCode = 5;
+const char16_t *const kValueHelp = u"Check the value of the variable.";
+
+// The typed value of a page variable or a pin, as the rows show it.
+struct ShownVariable {
+  CString type;
+  CString name;
+  CValueNodeData *data;
+};
+
+bool ReadVariable(CSvgNodeBase *node, ShownVariable &shown) {
+  if (auto *attribute = dynamic_cast<CSvgNodePgAttribute *>(node)) {
+    shown = {attribute->Get_type(), attribute->Get_variable(), attribute};
+    return true;
+  }
+  if (auto *pin = dynamic_cast<CSvgNodePgPin *>(node)) {
+    shown = {pin->Get_type(), pin->Get_variable(), pin};
+    return true;
+  }
+  return false;
+}
+
+void ShowNoStructInformation(const CString &type) {
+  CString text;
+  text.Format(u"variable type(%s) - There is no information for this structure.", type.GetString());
+  qm::MessageBox(text, CString(), qm::MB_OK);
+}
+
+// The first word of the topmost group's name is the node's id in brackets, the second the kind.
+CString GroupKind(const CString &group, bool *missing) {
+  const int blank = group.Find(u' ');
+  *missing = group.IsEmpty() || blank == 0;
+  if (*missing || blank < 0)
+    return CString();
+  CString rest = group.Mid(blank + 1);
+  const int end = rest.Find(u' ');
+  return end < 0 ? rest : rest.Left(end);
+}
+
+} // namespace
+
+CString CPropertiesWnd::ApplyCharRule(const CString &type, const CString &path, bool lastBracket) {
+  if (type != u"char" && type != u"wchar_t")
+    return path;
+  const int bracket = lastBracket ? path.ReverseFind(u'[') : path.Find(u'[');
+  if (bracket <= 0)
+    return path;
+  std::vector<int> sizes;
+  ParseArrayIndices(path.Mid(bracket), sizes);
+  return path.Left(bracket) + FlatIndexToSubscripts(sizes, 0);
+}
+
+wxPGProperty *CPropertiesWnd::AppendVariableRow(wxPGProperty *parent, const CString &label,
+                                                const CString &value, bool group) {
+  // Labels repeat across groups (a pin and a variable of one name): wx names keep them apart.
+  wxString name = parent->GetName() + "." + ToWx(label);
+  for (int copy = 2; GetGrid()->GetPropertyByName(name) != nullptr; ++copy)
+    name = wxString::Format("%s.%s#%d", parent->GetName(), ToWx(label), copy);
+  wxPGProperty *row = nullptr;
+  if (group) {
+    row = new wxPropertyCategory(ToWx(label), name);
+  } else {
+    row = new wxStringProperty(ToWx(label), name, ToWx(value));
+    row->SetHelpString(ToWx(CString(kValueHelp)));
+  }
+  return GetGrid()->AppendIn(parent, row);
+}
+
+void CPropertiesWnd::AddVariableValueItems(wxPGProperty *parent, CSvgNodeBase *node,
+                                           const CString &) {
+  ShownVariable shown{};
+  if (!ReadVariable(node, shown))
+    return;
+  const bool isStruct = shown.data->GetVariableType() == kStructCode;
+  const int count = shown.data->GetArraySize();
+  if (count < 2) {
+    if (isStruct) {
+      wxPGProperty *group = AppendVariableRow(parent, shown.type + u" " + shown.name, {}, true);
+      if (shown.data->GetStructItem() == nullptr)
+        ShowNoStructInformation(shown.type);
+      GetGrid()->Collapse(group);
+      return;
+    }
+    AppendVariableRow(parent, shown.type + u" " + shown.name, shown.data->GetValue(0), false);
+    return;
+  }
+  wxPGProperty *array = AppendVariableRow(
+      parent, shown.type + u" " + shown.name + shown.data->GetArrayDimension(), {}, true);
+  const std::vector<int> dims = shown.data->GetDimsVector();
+  for (int i = 0; i < count; ++i) {
+    const CString label = shown.type + u" " + shown.name + FlatIndexToSubscripts(dims, i);
+    if (isStruct)
+      AppendVariableRow(array, label, {}, true);
+    else
+      AppendVariableRow(array, label, shown.data->GetValue(i), false);
+  }
+  GetGrid()->Collapse(array);
+  if (isStruct && shown.data->GetStructItem() == nullptr)
+    ShowNoStructInformation(shown.type);
+}
+
+void CPropertiesWnd::AddPinValueGroup(CSvgNodeBase *node) {
+  if (node->Get_pg_type() != DEF_NODE_SYMBOL)
+    return;
+  wxPGProperty *group = AppendGroup(u"(" + CString(node->Get_id()) + u") Pin");
+  for (CSvgNodeBase *child = node->GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling())
+    if (child->Get_pg_type() == DEF_NODE_PG_PIN)
+      AddVariableValueItems(group, child, CString());
+}
+
+void CPropertiesWnd::AddUseVariableGroups(CSvgNodeBase *use) {
+  const CString id = use->Get_id();
+  CSvgNodeBase *first = use->GetFirstChild();
+  wxPGProperty *pins = nullptr;
+  if (first != nullptr && first->Get_pg_type() == DEF_NODE_SYMBOL)
+    pins = AppendGroup(u"(" + id + u") Pin");
+  for (CSvgNodeBase *child = pins != nullptr ? first->GetFirstChild() : nullptr; child != nullptr;
+       child = child->GetNextSibling()) {
+    auto *pin = dynamic_cast<CSvgNodePgPin *>(child);
+    if (pin == nullptr)
+      continue;
+    if (!pin->Get_auto()) {
+      AddVariableValueItems(pins, pin, CString());
+      continue;
+    }
+    const CString label = CString(pin->Get_auto_interface()) + u" " + pin->Get_variable();
+    auto *row = new ChoiceTextProperty(ToWx(label), pins->GetName() + "." + ToWx(label),
+                                       ToWx(CString(pin->GetValue(0))));
+    row->AddOption("<Modify Shape>");
+    row->AllowEdit(false);
+    GetGrid()->AppendIn(pins, row);
+  }
+
+  // The symbol's own variables, shown greyed: the use node sets them through its instance values.
+  wxPGProperty *attributes = AppendGroup(u"(" + id + u") Attribute");
+  CSvgNodeBase *symbol = first;
+  while (symbol != nullptr && symbol->Get_pg_type() != DEF_NODE_SYMBOL)
+    symbol = symbol->GetNextSibling();
+  std::vector<CSvgNodePgAttribute *> kept;
+  for (CSvgNodeBase *child = symbol != nullptr ? symbol->GetFirstChild() : nullptr;
+       child != nullptr; child = child->GetNextSibling())
+    if (auto *attribute = dynamic_cast<CSvgNodePgAttribute *>(child)) {
+      AddVariableValueItems(attributes, attribute, CString());
+      const bool scalarWithoutItem = attribute->GetVariableType() == kStructCode &&
+                                     attribute->GetArraySize() < 2 &&
+                                     attribute->GetStructItem() == nullptr;
+      if (!scalarWithoutItem)
+        kept.push_back(attribute);
+    }
+  GetGrid()->EnableProperty(attributes, false);
+
+  wxPGProperty *instance = AppendGroup(u"(" + id + u") Set Attribute");
+  for (CSvgNodePgAttribute *attribute : kept) {
+    const CString type = attribute->Get_type();
+    const CString name = attribute->Get_variable();
+    const CString key = u"#" + name;
+    const bool isStruct = attribute->GetVariableType() == kStructCode;
+    if (isStruct && attribute->GetStructItem() == nullptr) {
+      AppendVariableRow(instance, u"#" + type + u" " + name + attribute->GetArrayDimension(), {},
+                        true);
+      ShowNoStructInformation(type);
+      continue;
+    }
+    std::vector<CSvgNodePgSetAttribute *> matches;
+    for (CSvgNodeBase *child = use->GetFirstChild(); child != nullptr;
+         child = child->GetNextSibling())
+      if (auto *set = dynamic_cast<CSvgNodePgSetAttribute *>(child)) {
+        CString variable = set->Get_variable();
+        if (const int bracket = variable.Find(u'['); bracket > 0)
+          variable = variable.Left(bracket);
+        if (variable == key)
+          matches.push_back(set);
+      }
+    const int count = attribute->GetArraySize();
+    const std::vector<int> dims = attribute->GetDimsVector();
+    auto addRows = [&](CSvgNodePgSetAttribute *set) {
+      if (count < 2) {
+        const CString shown = set != nullptr ? set->Get_value()
+                              : isStruct     ? CString()
+                                             : CString(attribute->GetValue(0));
+        AppendVariableRow(instance, u"#" + type + u" " + name, shown, false);
+        return;
+      }
+      wxPGProperty *array = AppendVariableRow(
+          instance, u"#" + type + u" " + name + attribute->GetArrayDimension(), {}, true);
+      for (int i = 0; i < count; ++i)
+        AppendVariableRow(array, u"#" + type + u" " + name + FlatIndexToSubscripts(dims, i),
+                          set != nullptr ? set->Get_valueByIndex(i) : CString(), false);
+      GetGrid()->Collapse(array);
+    };
+    if (matches.empty())
+      addRows(nullptr);
+    for (CSvgNodePgSetAttribute *set : matches)
+      addRows(set);
+  }
+}
+
+void CPropertiesWnd::AddVariableTabGroups(CSvgNodeBase *node) {
+  SetPropListFont();
+  const int code = node->Get_pg_type();
+  if (code == DEF_NODE_USE) {
+    AddUseVariableGroups(node);
+    return;
+  }
+  if (code != DEF_NODE_SVG && code != DEF_NODE_SYMBOL)
+    return;
+  AddPinValueGroup(node);
+  wxPGProperty *group = AppendGroup(u"(" + CString(node->Get_id()) + u") Attribute");
+  for (CSvgNodeBase *child = node->GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling())
+    if (child->Get_pg_type() == DEF_NODE_PG_ATTRIBUTE)
+      AddVariableValueItems(group, child, CString());
+  auto *add = new ChoiceTextProperty("*New", group->GetName() + ".*New", wxString());
+  add->AddOption("<Add Variable>");
+  add->AllowEdit(true);
+  add->SetHelpString(ToWx(CString(u"use의 외부인터페이스 입니다.")));
+  GetGrid()->AppendIn(group, add);
+}
+
+void CPropertiesWnd::UpdateVariableProperty(CSvgNodeBase *node, const EditedRow &row) {
+  bool missing = false;
+  const CString kind = GroupKind(row.group, &missing);
+  if (missing) {
+    qm::MessageBox(u"Property Group Error", CString(), qm::MB_OK);
+    return;
+  }
+  if (kind.IsEmpty())
+    return;
+  const int blank = row.name.ReverseFind(u' ');
+  const CString path = blank < 0 ? row.name : row.name.Mid(blank + 1);
+  const CString type = blank < 0 ? CString() : row.name.Left(blank);
+  CSvgHandler *handler = node->GetSvgHandler();
+  if (kind == u"Attribute") {
+    if (row.name == u"*New" || handler == nullptr)
+      return;
+    bool rebuild = false;
+    RunWhileWorkerParked([&] {
+      if (GetCurrentNode() != node)
+        return;
+      if (row.value == u"<Delete>") {
+        handler->DeletePgAttribute(node, path.GetString());
+        rebuild = true;
+      } else {
+        handler->SetValuePgAttribute(node, path.GetString(), row.value.GetString());
+      }
+    });
+    if (rebuild)
+      ShowSvgNode(node);
+    return;
+  }
+  if (kind == u"Pin") {
+    const int code = node->Get_pg_type();
+    if ((code != DEF_NODE_USE && code != DEF_NODE_SYMBOL) || handler == nullptr)
+      return;
+    RunWhileWorkerParked([&] {
+      if (GetCurrentNode() != node ||
+          handler->GetSymbolPinAttribute(node, path.GetString()) == nullptr)
+        return;
+      const CString target = ApplyCharRule(type, path, true);
+      handler->SetUsePinValue(node, target.GetString(), row.value.GetString());
+    });
+    return;
+  }
+  if (kind == u"Set") {
+    auto *use = dynamic_cast<CSvgNodeUse *>(node);
+    if (use == nullptr || handler == nullptr)
+      return;
+    RunWhileWorkerParked([&] {
+      if (GetCurrentNode() == node)
+        handler->SetUseInterface(use, (u"#" + path).GetString(), row.value.GetString());
+    });
+    ShowSvgNode(node);
+    return;
+  }
+  if (kind != u"struct")
+    qm::MessageBox(u"Property Group Error", CString(), qm::MB_OK);
+}
+
+bool CPropertiesWnd::KeepContextRow(wxPGProperty *row) {
+  m_bContextRow = false;
+  CSvgNodeBase *node = GetCurrentNode();
+  if (m_nTab != kTabVariables || row == nullptr || node == nullptr)
+    return false;
+  const EditedRow edited = ReadRow(row);
+  bool missing = false;
+  // The top group itself names no variable.
+  const bool topGroup = DepthOf(row) == 0;
+  if (GroupKind(edited.group, &missing) != u"Attribute" || edited.name == u"*New" || topGroup)
+    return false;
+  // A use node's Attribute rows show the symbol's variables, which the use node cannot delete.
+  if (node->Get_pg_type() == DEF_NODE_USE)
+    return false;
+  m_contextRow = edited;
+  m_bContextRow = true;
+  return true;
+}
+
+int CPropertiesWnd::OnPropertyContextMenu(wxPGProperty *row) {
+  if (!KeepContextRow(row))
+    return 1;
+  wxMenu menu;
+  menu.Append(ID_DELETE_VARIABLE, "Delete Variable");
+  PopupMenu(&menu);
+  return 1;
+}
+
+void CPropertiesWnd::OnDeleteVariable() {
+  if (!m_bContextRow)
+    return;
+  m_bContextRow = false;
+  const int blank = m_contextRow.name.ReverseFind(u' ');
+  CString name = blank < 0 ? m_contextRow.name : m_contextRow.name.Mid(blank + 1);
+  // Any row of a variable (an element, a member) deletes the whole variable.
+  for (const char16_t mark : {u'.', u'['})
+    if (const int at = name.Find(mark); at >= 0)
+      name = name.Left(at);
+  CSvgNodeBase *node = GetCurrentNode();
+  if (node == nullptr)
+    return;
+  RunWhileWorkerParked([&] {
+    if (GetCurrentNode() != node)
+      return;
+    if (CSvgHandler *handler = node->GetSvgHandler())
+      handler->DeletePgAttribute(node, name.GetString());
+  });
+  ShowSvgNode(node);
+}
