@@ -6,6 +6,7 @@
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrPolygon.h"
 #include "sdk/render2d/QmrText.h"
+#include "sdk/render2d/QmrTrend.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -187,6 +188,10 @@ bool CDirect2DHandler::SelectOnPress(gfx::Point2F point) {
   for (CSvgNodeBase *node : std::vector<CSvgNodeBase *>(m_selection))
     if (HitTestHandles(point, node))
       return true;
+  // A click on the one selected chart picks the part under the pointer, or the whole chart.
+  if (m_selection.size() == 1)
+    if (auto *trend = dynamic_cast<CQmrTrend *>(FindRenderObject(m_selection.front())))
+      trend->HitTestPart(point);
   if (SelectAtPoint(point))
     return false;
   if (!ShiftDown())
