@@ -360,13 +360,20 @@ bool CDirect2DHandler::IsPointEditPolyline(CSvgNodeBase *node) const {
 }
 
 void CDirect2DHandler::OnLButtonDblClk(int x, int y) {
-  if (m_bComponentMode || m_pSvgHandler == nullptr || !m_bEditOperationMode)
+  if (m_bComponentMode || m_pSvgHandler == nullptr)
     return;
+  if (m_bEditOperationMode)
+    DrillOnDoubleClick({float(x), float(y)});
+  // The owner view decides whether it offers a table for what is selected now.
+  if (m_pOwnerView != nullptr)
+    m_pOwnerView->ShowSelectionTable();
+}
+
+void CDirect2DHandler::DrillOnDoubleClick(gfx::Point2F point) {
   if (m_pProject != nullptr && m_pProject->GetSelectTool() != -1) {
     m_bDrilled = false;
     return;
   }
-  const gfx::Point2F point{float(x), float(y)};
   CSvgNodeBase *hit = nullptr;
   if (m_bDrilled) {
     hit = m_pShownGroup != nullptr ? HitTestSelectable(point, m_pShownGroup) : nullptr;
