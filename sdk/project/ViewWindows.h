@@ -239,6 +239,8 @@ public:
   virtual void OnEditDelete() {}
   // Posts the deletion of the selection (request 31) to the window's own queue.
   virtual void PostEditDelete() {}
+  // Offers the table of the single selected instance; runtime views offer none.
+  virtual void ShowSelectionTable() {}
   virtual void OnEditCut() {}
   virtual void OnEditCopy() {}
   virtual void OnEditPaste() {}

@@ -304,6 +304,8 @@ public:
   // The selection rules of a press with the selection tool: a handle of a selected node keeps
   // the selection (true: a handle drag starts); else a click inside the selection keeps it,
   // and any other click selects the top node of the hit, added with Shift.
+  // The edit-mode rules of a double click: each one selects a group level deeper.
+  void DrillOnDoubleClick(gfx::Point2F point);
   bool SelectOnPress(gfx::Point2F point);
   // Whether a click stays within the current selection (Shift removes what it hits).
   bool SelectAtPoint(gfx::Point2F point);

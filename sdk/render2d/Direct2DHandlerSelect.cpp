@@ -6,6 +6,7 @@
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrPolygon.h"
 #include "sdk/render2d/QmrText.h"
+#include "sdk/render2d/QmrTrend.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -187,6 +188,10 @@ bool CDirect2DHandler::SelectOnPress(gfx::Point2F point) {
   for (CSvgNodeBase *node : std::vector<CSvgNodeBase *>(m_selection))
     if (HitTestHandles(point, node))
       return true;
+  // A click on the one selected chart picks the part under the pointer, or the whole chart.
+  if (m_selection.size() == 1)
+    if (auto *trend = dynamic_cast<CQmrTrend *>(FindRenderObject(m_selection.front())))
+      trend->HitTestPart(point);
   if (SelectAtPoint(point))
     return false;
   if (!ShiftDown())
@@ -355,13 +360,20 @@ bool CDirect2DHandler::IsPointEditPolyline(CSvgNodeBase *node) const {
 }
 
 void CDirect2DHandler::OnLButtonDblClk(int x, int y) {
-  if (m_bComponentMode || m_pSvgHandler == nullptr || !m_bEditOperationMode)
+  if (m_bComponentMode || m_pSvgHandler == nullptr)
     return;
+  if (m_bEditOperationMode)
+    DrillOnDoubleClick({float(x), float(y)});
+  // The owner view decides whether it offers a table for what is selected now.
+  if (m_pOwnerView != nullptr)
+    m_pOwnerView->ShowSelectionTable();
+}
+
+void CDirect2DHandler::DrillOnDoubleClick(gfx::Point2F point) {
   if (m_pProject != nullptr && m_pProject->GetSelectTool() != -1) {
     m_bDrilled = false;
     return;
   }
-  const gfx::Point2F point{float(x), float(y)};
   CSvgNodeBase *hit = nullptr;
   if (m_bDrilled) {
     hit = m_pShownGroup != nullptr ? HitTestSelectable(point, m_pShownGroup) : nullptr;

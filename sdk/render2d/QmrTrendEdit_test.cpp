@@ -93,6 +93,48 @@ TEST_F(TrendEditTest, ClickedPartsInOrderAndTheClickFlags) {
   EXPECT_EQ(trend->Get_TrendComponent_Node(), nullptr);
 }
 
+TEST_F(TrendEditTest, AClickOnTheSelectedChartPicksThePartAndADragMovesThatPart) {
+  const gfx::RectF title = Object().GetLayout().titleBox;
+  const gfx::Point2F inTitle{(title.left + title.right) / 2, (title.top + title.bottom) / 2};
+  const double titleX = Title()->Get_x(), titleY = Title()->Get_y();
+  const double graphX = Graph()->Get_x(), graphY = Graph()->Get_y();
+  const struct {
+    gfx::Point2F local;
+    bool titleMoves, graphMoves, chartMoves;
+  } cases[] = {
+      {inTitle, true, false, false},
+      {{400, 300}, false, true, false},
+      // No part under the pointer: the whole chart is dragged.
+      {{102, 2}, false, false, true},
+  };
+  for (const auto &c : cases) {
+    Title()->Set_x(titleX, true);
+    Title()->Set_y(titleY, true);
+    Graph()->Set_x(graphX, true);
+    Graph()->Set_y(graphY, true);
+    trend->Set_pg_xtranslate(0, true);
+    trend->Set_pg_ytranslate(0, true);
+    trend->Set_TrendComponent_Node(nullptr);
+    Render();
+    engine.GetSelection() = {trend};
+    const gfx::Point2F at = View(c.local);
+    engine.OnLButtonDown(int(at.x), int(at.y));
+    ASSERT_EQ(engine.GetSelection(), std::vector<CSvgNodeBase *>{trend});
+    EXPECT_EQ(Object().partSelected, c.titleMoves || c.graphMoves) << c.local.x;
+    engine.OnMouseMove(int(at.x) - 10, int(at.y) - 10);
+    engine.OnLButtonUp(int(at.x) - 10, int(at.y) - 10);
+    EXPECT_EQ(Title()->Get_x() != titleX || Title()->Get_y() != titleY, c.titleMoves) << c.local.x;
+    EXPECT_EQ(Graph()->Get_x() != graphX || Graph()->Get_y() != graphY, c.graphMoves) << c.local.x;
+    EXPECT_EQ(trend->Get_pg_xtranslate() != 0, c.chartMoves) << c.local.x;
+  }
+  // A click away from the chart drops it and its part.
+  const gfx::Point2F away = View({650, 450});
+  engine.OnLButtonDown(int(away.x), int(away.y));
+  engine.OnLButtonUp(int(away.x), int(away.y));
+  EXPECT_TRUE(engine.GetSelection().empty());
+  EXPECT_EQ(trend->Get_TrendComponent_Node(), nullptr);
+}
+
 TEST_F(TrendEditTest, SeriesHitWithinFiveViewPixelsOfItsLineAtEveryZoom) {
   // The first series runs from (110, 310) to (210, 160) in the chart; its normal is (3, 2).
   const float nx = 3 / std::sqrt(13.0f), ny = 2 / std::sqrt(13.0f);

@@ -72,6 +72,7 @@ public:
   // request runs.
   void OnEditDelete() override;
   void PostEditDelete() override;
+  void ShowSelectionTable() override;
   void OnEditCut() override;
   void OnEditCopy() override;
   void OnEditPaste() override;

@@ -1,5 +1,6 @@
 // The page window's table windows: the table target that clicks and the table tree choose,
-// "Show Table" with its runtime menu, their closing and activation, and F1's task help.
+// "Show Table" with its runtime menu, the table a double click offers, their closing and
+// activation, and F1's task help.
 #include "sdk/view/DrawScrollView.h"
 
 #include "platform/Ui.h"
@@ -93,6 +94,22 @@ void CDrawScrollView::OnShowTable() {
     return;
   std::lock_guard lock(m_tableMutex);
   m_tables.push_back(std::move(table));
+}
+
+void CDrawScrollView::ShowSelectionTable() {
+  // Called by the engine on its worker: the selection and the view's kind are read at the
+  // double click, the table window is made on the UI thread.
+  if (m_bRuntimeView.load())
+    return;
+  const std::vector<CSvgNodeBase *> selection = ReadSelection();
+  CSvgNodeBase *single = selection.size() == 1 ? selection.front() : nullptr;
+  // An HMI instance has no table.
+  if (single == nullptr || single->Get_pg_type() != DEF_NODE_USE || IsUseOfType(single, u"hmi"))
+    return;
+  OnUiThread([single](CDrawScrollView &view) {
+    view.m_pTableTarget = single;
+    view.OnShowTable();
+  });
 }
 
 std::size_t CDrawScrollView::GetTableCount() const {

@@ -1,6 +1,7 @@
 // The page window's table windows on a real window: the table target chosen by a left click
-// and by the table tree, the runtime menu over a logic instance, "Show Table" twice, a deleted
-// node's table, the user's close against removal, activation, and F1's task help.
+// and by the table tree, the table a double click offers, the runtime menu over a logic instance,
+// "Show Table" twice, a deleted node's table, the user's close against removal, activation, and
+// F1's task help.
 #include "sdk/view/DrawScrollView.h"
 
 #include "platform/Utf.h"
@@ -178,6 +179,40 @@ TEST_F(DrawScrollViewTableTest, RuntimeMenuOnlyOverOneLogicInstanceInARuntimeVie
         << &c - cases.data();
     // The right button never changes the table target.
     EXPECT_EQ(f.window->GetTableTarget(), nullptr);
+  }
+}
+
+TEST_F(DrawScrollViewTableTest, ADoubleClickOffersTheTableOfTheSingleSelectedInstance) {
+  const auto doubleClick = [&] {
+    qmr::RunOnWorker(f.project.get(), [&] { f.window->GetEngine()->OnLButtonDblClk(200, 200); });
+  };
+  // Each case is followed by a double click on the task instance, whose table shows that the
+  // window's calls before it have run.
+  const struct {
+    std::vector<CSvgNodeBase *> selection;
+    bool runtime;
+    std::vector<std::string> log;
+  } cases[] = {
+      {{logic}, false, {"logic table 24 on the view", "pump table 24 on the view"}},
+      {{hmi}, false, {"pump table 24 on the view"}},
+      {{line}, false, {"pump table 24 on the view"}},
+      {{logic, task}, false, {"pump table 24 on the view"}},
+      {{logic}, true, {"pump table 24 on the view"}},
+  };
+  for (const auto &c : cases) {
+    f.window->CloseAllTable();
+    ASSERT_TRUE(PumpUntil([&] { return f.window->GetTableCount() == 0; }));
+    g_log.clear();
+    f.window->SetIsRuntimeView(c.runtime);
+    Select(c.selection);
+    doubleClick();
+    f.window->SetIsRuntimeView(false);
+    Select({task});
+    doubleClick();
+    ASSERT_TRUE(PumpUntil([&] { return g_tables.count("pump") == 1; }));
+    std::vector<std::string> log = Take();
+    std::erase_if(log, [](const std::string &line) { return line.find(" table ") == line.npos; });
+    EXPECT_EQ(log, c.log) << &c - cases;
   }
 }
 
