@@ -18,10 +18,12 @@
 
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -236,6 +238,9 @@ CFileView::CFileView(wxWindow *parent, wxWindowID id) : wxPanel(parent, id) {
   m_pTree->Bind(wxEVT_LEFT_DOWN, &CFileView::OnLeftDown, this);
   m_pTree->Bind(wxEVT_RIGHT_DOWN, &CFileView::OnRightDown, this);
   m_pTree->Bind(wxEVT_KEY_DOWN, &CFileView::OnKeyDown, this);
+  m_pTree->Bind(wxEVT_CONTEXT_MENU, &CFileView::OnContextMenu, this);
+  Bind(wxEVT_MENU, &CFileView::OnPopupItem, this, kExplorerMenuIdFirst, kExplorerMenuIdLast);
+  Bind(wxEVT_MENU, &CFileView::OnRefreshGlobalItem, this, kCmdRefreshGlobalItem);
   m_pTree->Bind(wxEVT_TREE_END_LABEL_EDIT, &CFileView::OnEndLabelEdit, this);
   m_pTree->Bind(wxEVT_TREE_DELETE_ITEM, &CFileView::OnItemDeleted, this);
 }
@@ -585,6 +590,44 @@ void CFileView::OnRightDown(wxMouseEvent &event) {
   m_currentItem = m_pTree->GetHotItem();
   m_strCurrentText = TextOf(m_currentItem);
   m_pTree->SetFocus();
+}
+
+ExplorerPopup CFileView::PopupAt(const wxPoint &treePoint) {
+  if (treePoint != wxDefaultPosition) {
+    int flags = 0;
+    const wxTreeItemId hit = m_pTree->HitTest(treePoint, flags);
+    if (hit.IsOk() && (flags & wxTREE_HITTEST_ONITEM) != 0)
+      m_pTree->SelectItem(hit);
+  }
+  m_pTree->SetFocus();
+  const wxTreeItemId item = m_pTree->GetSelection();
+  if (!item.IsOk())
+    return ExplorerPopup::None;
+  std::vector<CString> lineage;
+  for (wxTreeItemId up = item; up.IsOk(); up = m_pTree->GetItemParent(up))
+    lineage.push_back(TextOf(up));
+  return ChooseExplorerPopup(lineage, GetItemDataValue(item));
+}
+
+void CFileView::OnContextMenu(wxContextMenuEvent &event) {
+  const wxPoint screen = event.GetPosition();
+  const wxPoint treePoint =
+      screen == wxDefaultPosition ? wxDefaultPosition : m_pTree->ScreenToClient(screen);
+  std::unique_ptr<wxMenu> menu(NewExplorerPopupMenu(PopupAt(treePoint)));
+  if (menu == nullptr)
+    return;
+  // Commands the pane does not handle travel up to the frame.
+  PopupMenu(menu.get(), screen == wxDefaultPosition ? wxDefaultPosition : ScreenToClient(screen));
+}
+
+void CFileView::OnPopupItem(wxCommandEvent &event) {
+  wxCommandEvent command(wxEVT_MENU, event.GetId() + kExplorerMenuIdOffset);
+  command.SetEventObject(this);
+  ProcessWindowEvent(command);
+}
+
+void CFileView::OnRefreshGlobalItem(wxCommandEvent &) {
+  FillGlobalBranch(qmrGetActiveProject());
 }
 
 void CFileView::OnKeyDown(wxKeyEvent &event) {

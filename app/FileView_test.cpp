@@ -188,5 +188,59 @@ TEST_F(ProjectExplorer, FindsBranchesByDepthAndAMissingBranchIsTold) {
   EXPECT_EQ(ToUtf8(answers.Messages()[0].text), "Style 관련 노드를 검색하지 못하였습니다.");
 }
 
+// The middle of an item's label in tree coordinates.
+wxPoint LabelPoint(CViewTree &tree, const wxTreeItemId &item) {
+  tree.EnsureVisible(item);
+  PumpPending();
+  wxRect rect;
+  EXPECT_TRUE(tree.GetBoundingRect(item, rect, true));
+  return rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2);
+}
+
+TEST_F(ProjectExplorer, AContextMenuSelectsTheItemHitAndAMissKeepsTheSelection) {
+  struct Row {
+    std::initializer_list<const char *> path;
+    ExplorerPopup expected;
+  };
+  const Row rows[] = {
+      {{"Picture", "Main.svg"}, ExplorerPopup::PictureSub},
+      {{"Library"}, ExplorerPopup::None},
+      {{"Task", "logic_svg"}, ExplorerPopup::None},
+      {{"Global", "Global.svg", "int level"}, ExplorerPopup::GlobalSubVar},
+      {{"Global", "Global.svg", "Pump"}, ExplorerPopup::GlobalSubStruct},
+      {{"Library", "Hmi", "Hmi.svg", "Lamp"}, ExplorerPopup::HmiSubSymbol},
+      {{"Style", "Style.qmrr"}, ExplorerPopup::StyleSub},
+      {{}, ExplorerPopup::Project},
+  };
+  for (const Row &row : rows) {
+    const wxTreeItemId item = Item(row.path);
+    EXPECT_EQ(Explorer().PopupAt(LabelPoint(Tree(), item)), row.expected) << Text(item);
+    EXPECT_EQ(Tree().GetSelection(), item) << Text(item);
+  }
+  // Below the last item nothing is hit: the page stays selected and gets its popup again.
+  for (const char *branch : {"Task", "Global", "Library", "Style"})
+    Tree().Collapse(Item({branch}));
+  Explorer().PopupAt(LabelPoint(Tree(), Item({"Picture", "Second.svg"})));
+  const wxPoint below(4, Tree().GetClientSize().y - 2);
+  int flags = 0;
+  ASSERT_FALSE(Tree().HitTest(below, flags).IsOk() && (flags & wxTREE_HITTEST_ONITEM) != 0);
+  EXPECT_EQ(Explorer().PopupAt(below), ExplorerPopup::PictureSub);
+  EXPECT_EQ(Text(Tree().GetSelection()), "Second.svg");
+  // From the keyboard the position is unknown and the selection is used as it is.
+  EXPECT_EQ(Explorer().PopupAt(wxDefaultPosition), ExplorerPopup::PictureSub);
+}
+
+TEST_F(ProjectExplorer, RefreshGlobalItemFromThePopupRebuildsTheGlobalBranch) {
+  Tree().Delete(Item({"Global", "Global.svg", "Pump"}));
+  ASSERT_FALSE(Item({"Global", "Global.svg", "Pump"}).IsOk());
+  // The popup's item, as the menu sends it when chosen.
+  wxCommandEvent refresh(wxEVT_MENU, kCmdRefreshGlobalItem - kExplorerMenuIdOffset);
+  refresh.SetEventObject(&Explorer());
+  EXPECT_TRUE(Explorer().ProcessWindowEvent(refresh));
+  EXPECT_EQ(Explorer().GetItemDataValue(Item({"Global", "Global.svg", "Pump"})), kItemDataStruct);
+  EXPECT_EQ(Explorer().GetItemDataValue(Item({"Global", "Global.svg", "int level"})),
+            kItemDataVariable);
+}
+
 } // namespace
 } // namespace qm::test
