@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -224,6 +225,13 @@ bool RenameOnDisk(const CString &from, const CString &to) {
   return !error;
 }
 
+// The "Rename" items of the file popups.
+constexpr std::pair<int, RenameKind> kRenameCommands[] = {{33155, RenameKind::Page},
+                                                          {33157, RenameKind::HmiLibrary},
+                                                          {33158, RenameKind::LogicLibrary},
+                                                          {33156, RenameKind::StyleFile},
+                                                          {33154, RenameKind::GlobalFile}};
+
 } // namespace
 
 CFileView::CFileView(wxWindow *parent, wxWindowID id) : wxPanel(parent, id) {
@@ -241,6 +249,8 @@ CFileView::CFileView(wxWindow *parent, wxWindowID id) : wxPanel(parent, id) {
   m_pTree->Bind(wxEVT_CONTEXT_MENU, &CFileView::OnContextMenu, this);
   Bind(wxEVT_MENU, &CFileView::OnPopupItem, this, kExplorerMenuIdFirst, kExplorerMenuIdLast);
   Bind(wxEVT_MENU, &CFileView::OnRefreshGlobalItem, this, kCmdRefreshGlobalItem);
+  for (const auto &[command, kind] : kRenameCommands)
+    Bind(wxEVT_MENU, &CFileView::OnRenameCommand, this, command);
   m_pTree->Bind(wxEVT_TREE_END_LABEL_EDIT, &CFileView::OnEndLabelEdit, this);
   m_pTree->Bind(wxEVT_TREE_DELETE_ITEM, &CFileView::OnItemDeleted, this);
 }
@@ -624,6 +634,12 @@ void CFileView::OnPopupItem(wxCommandEvent &event) {
   wxCommandEvent command(wxEVT_MENU, event.GetId() + kExplorerMenuIdOffset);
   command.SetEventObject(this);
   ProcessWindowEvent(command);
+}
+
+void CFileView::OnRenameCommand(wxCommandEvent &event) {
+  for (const auto &[command, kind] : kRenameCommands)
+    if (command == event.GetId())
+      BeginRename(kind);
 }
 
 void CFileView::OnRefreshGlobalItem(wxCommandEvent &) {

@@ -81,6 +81,7 @@ private:
   void OnContextMenu(wxContextMenuEvent &event);
   void OnPopupItem(wxCommandEvent &event);
   void OnRefreshGlobalItem(wxCommandEvent &event);
+  void OnRenameCommand(wxCommandEvent &event);
   void OnEndLabelEdit(wxTreeEvent &event);
   void OnItemDeleted(wxTreeEvent &event);
 

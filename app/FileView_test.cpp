@@ -242,5 +242,31 @@ TEST_F(ProjectExplorer, RefreshGlobalItemFromThePopupRebuildsTheGlobalBranch) {
             kItemDataVariable);
 }
 
+TEST_F(ProjectExplorer, RenameItemsOfThePopupsStartTheRenameOfTheirKind) {
+  struct Row {
+    std::initializer_list<const char *> path;
+    int command;
+    RenameKind kind;
+  };
+  const Row rows[] = {
+      {{"Picture", "Main.svg"}, 33155, RenameKind::Page},
+      {{"Global", "Global.svg"}, 33154, RenameKind::GlobalFile},
+      {{"Style", "Style.qmrr"}, 33156, RenameKind::StyleFile},
+      {{"Library", "Hmi", "Hmi.svg"}, 33157, RenameKind::HmiLibrary},
+      {{"Library", "Logic", "Logic.svg"}, 33158, RenameKind::LogicLibrary},
+  };
+  for (const Row &row : rows) {
+    const wxTreeItemId item = Item(row.path);
+    Explorer().MakeCurrent(item);
+    wxCommandEvent rename(wxEVT_MENU, row.command - kExplorerMenuIdOffset);
+    EXPECT_TRUE(Explorer().ProcessWindowEvent(rename));
+    EXPECT_EQ(Explorer().GetRenameKind(), row.kind) << Text(item);
+    ASSERT_NE(Tree().GetEditControl(), nullptr) << Text(item);
+    Tree().EndEditLabel(item, true);
+    PumpPending();
+    EXPECT_EQ(Text(item), *(row.path.end() - 1));
+  }
+}
+
 } // namespace
 } // namespace qm::test
