@@ -120,11 +120,13 @@ std::span<const Entry> EntriesOf(ExplorerPopup popup) {
     return entries;
   }
   case ExplorerPopup::GlobalSubVar: {
-    static constexpr Entry entries[] = {{32934, "Delete Variable"}, {32939, "Modify Variable"}};
+    static constexpr Entry entries[] = {{kCmdDeleteVariable, "Delete Variable"},
+                                        {32939, "Modify Variable"}};
     return entries;
   }
   case ExplorerPopup::GlobalSubStruct: {
-    static constexpr Entry entries[] = {{32941, "Delete Struct"}, {32937, "Modify Struct"}};
+    static constexpr Entry entries[] = {{kCmdDeleteStruct, "Delete Struct"},
+                                        {32937, "Modify Struct"}};
     return entries;
   }
   case ExplorerPopup::Task: {

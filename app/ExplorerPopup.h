@@ -32,6 +32,8 @@ enum class ExplorerPopup {
 
 // Command ids the explorer's popups carry and the pane itself handles.
 inline constexpr int kCmdRefreshGlobalItem = 33139;
+inline constexpr int kCmdDeleteVariable = 32934;
+inline constexpr int kCmdDeleteStruct = 32941;
 
 // lineage holds the item's text first, then its parent's, up to the project item; itemData is
 // the item's data value. Texts compare exactly.

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/PagePaths.h"
+#include "app/PropertiesWnd.h"
 #include "app/TaskState.h"
 #include "app/ViewTree.h"
 #include "app/WxText.h"
@@ -251,6 +252,8 @@ CFileView::CFileView(wxWindow *parent, wxWindowID id) : wxPanel(parent, id) {
   Bind(wxEVT_MENU, &CFileView::OnRefreshGlobalItem, this, kCmdRefreshGlobalItem);
   for (const auto &[command, kind] : kRenameCommands)
     Bind(wxEVT_MENU, &CFileView::OnRenameCommand, this, command);
+  Bind(wxEVT_MENU, &CFileView::OnDeleteVariable, this, kCmdDeleteVariable);
+  Bind(wxEVT_MENU, &CFileView::OnDeleteStruct, this, kCmdDeleteStruct);
   m_pTree->Bind(wxEVT_TREE_END_LABEL_EDIT, &CFileView::OnEndLabelEdit, this);
   m_pTree->Bind(wxEVT_TREE_DELETE_ITEM, &CFileView::OnItemDeleted, this);
 }
@@ -640,6 +643,42 @@ void CFileView::OnRenameCommand(wxCommandEvent &event) {
   for (const auto &[command, kind] : kRenameCommands)
     if (command == event.GetId())
       BeginRename(kind);
+}
+
+void CFileView::OnDeleteVariable(wxCommandEvent &) {
+  const wxTreeItemId item = m_pTree->GetSelection();
+  if (!item.IsOk())
+    return;
+  // The item reads "type name[dims]"; the library takes the name with its dimensions.
+  const CString text = TextOf(item);
+  int pos = 0;
+  text.Tokenize(u" ", pos);
+  const CString name = pos >= 0 ? text.Tokenize(u" ", pos) : CString();
+  if (name.IsEmpty()) {
+    ShowMessage(u"Variable display format wrong.");
+    return;
+  }
+  if (!qmrDeleteGlobalVariable(WithFolder(u"global\\", ParentText(item, 1)), name)) {
+    CString message;
+    message.Format(u"%s - Could not delete variable.", name);
+    ShowMessage(message);
+    return;
+  }
+  FillGlobalBranch(qmrGetActiveProject());
+  // The pane may show the variable just deleted.
+  if (CMainFrame *frame = Frame())
+    frame->GetPropertiesWnd()->Reset();
+}
+
+void CFileView::OnDeleteStruct(wxCommandEvent &) {
+  const wxTreeItemId item = m_pTree->GetSelection();
+  if (!item.IsOk())
+    return;
+  if (!qmrDeleteGlobalStruct(WithFolder(u"global\\", ParentText(item, 1)), TextOf(item))) {
+    ShowMessage(u"Failed to remove structure declaration information.");
+    return;
+  }
+  FillGlobalBranch(qmrGetActiveProject());
 }
 
 void CFileView::OnRefreshGlobalItem(wxCommandEvent &) {

@@ -82,6 +82,8 @@ private:
   void OnPopupItem(wxCommandEvent &event);
   void OnRefreshGlobalItem(wxCommandEvent &event);
   void OnRenameCommand(wxCommandEvent &event);
+  void OnDeleteVariable(wxCommandEvent &event);
+  void OnDeleteStruct(wxCommandEvent &event);
   void OnEndLabelEdit(wxTreeEvent &event);
   void OnItemDeleted(wxTreeEvent &event);
 

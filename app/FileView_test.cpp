@@ -5,6 +5,8 @@
 #include "platform/Ui.h"
 #include "sdk/svg/SvgNodeBase.h"
 
+#include <wx/uiaction.h>
+
 namespace qm::test {
 namespace {
 
@@ -154,9 +156,19 @@ TEST_F(ProjectExplorer, ClicksShowAGlobalFileOpenAPageOnceAndIgnoreFolders) {
   wxDocument *doc = Frame().GetDocumentManager()->GetDocumentsVector()[0];
   ASSERT_TRUE(doc->Close() && doc->DeleteAllViews());
   ClickItem(Item({"Picture", "Second.svg"}));
+  // The right click opens the page's popup; Escape closes it.
+  bool popupShown = false;
+  const auto dismiss = [&](wxMenuEvent &event) {
+    popupShown = true;
+    event.Skip();
+    Explorer().CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+  };
+  Explorer().Bind(wxEVT_MENU_OPEN, dismiss);
   ClickItem(Item({"Picture", "Second.svg"}), wxMOUSE_BTN_RIGHT);
   ASSERT_TRUE(PumpUntil([&] { return Tree().GetHotItem() == Item({"Picture", "Second.svg"}); }));
+  ASSERT_TRUE(PumpUntil([&] { return popupShown; }));
   PumpPending();
+  Explorer().Unbind(wxEVT_MENU_OPEN, dismiss);
   EXPECT_EQ(DocumentCount(), 0);
 }
 
@@ -266,6 +278,44 @@ TEST_F(ProjectExplorer, RenameItemsOfThePopupsStartTheRenameOfTheirKind) {
     PumpPending();
     EXPECT_EQ(Text(item), *(row.path.end() - 1));
   }
+}
+
+TEST_F(ProjectExplorer, DeletesVariablesByTheNameAfterTheTypeAndStructsByText) {
+  struct Row {
+    const char *item;
+    int command;
+    // None: deleted and gone from the rebuilt branch. Else the item is one the library does not
+    // know or cannot read, as a stale or damaged tree would hold, and stays.
+    const char *message;
+  };
+  const Row rows[] = {
+      {"int ghost", kCmdDeleteVariable, "ghost - Could not delete variable."},
+      {"broken", kCmdDeleteVariable, "Variable display format wrong."},
+      {"int level", kCmdDeleteVariable, nullptr},
+      {"Pump", kCmdDeleteStruct, nullptr},
+      {"int ghost", kCmdDeleteStruct, "Failed to remove structure declaration information."},
+  };
+  for (const Row &row : rows) {
+    if (row.message != nullptr)
+      Tree().AppendItem(Item({"Global", "Global.svg"}), row.item);
+    const wxTreeItemId item = Item({"Global", "Global.svg", row.item});
+    ASSERT_TRUE(item.IsOk()) << row.item;
+    Tree().SelectItem(item);
+    ScriptedAnswerer answers;
+    wxCommandEvent command(wxEVT_MENU, row.command - kExplorerMenuIdOffset);
+    Explorer().ProcessWindowEvent(command);
+    if (row.message == nullptr) {
+      EXPECT_TRUE(answers.Messages().empty()) << row.item;
+      EXPECT_FALSE(Item({"Global", "Global.svg", row.item}).IsOk()) << row.item;
+    } else {
+      ASSERT_EQ(answers.Messages().size(), 1u) << row.item;
+      EXPECT_EQ(ToUtf8(answers.Messages()[0].text), row.message);
+      EXPECT_TRUE(Item({"Global", "Global.svg", row.item}).IsOk()) << row.item;
+    }
+  }
+  // What is left in the file after a reload of the branch: nothing of what was deleted.
+  Explorer().FillGlobalBranch(qmrGetActiveProject());
+  EXPECT_FALSE(Tree().ItemHasChildren(Item({"Global", "Global.svg"})));
 }
 
 } // namespace
