@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/PagePaths.h"
+#include "app/PropertiesWnd.h"
 #include "app/TaskState.h"
 #include "app/ViewTree.h"
 #include "app/WxText.h"
@@ -18,11 +19,14 @@
 
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -222,6 +226,13 @@ bool RenameOnDisk(const CString &from, const CString &to) {
   return !error;
 }
 
+// The "Rename" items of the file popups.
+constexpr std::pair<int, RenameKind> kRenameCommands[] = {{33155, RenameKind::Page},
+                                                          {33157, RenameKind::HmiLibrary},
+                                                          {33158, RenameKind::LogicLibrary},
+                                                          {33156, RenameKind::StyleFile},
+                                                          {33154, RenameKind::GlobalFile}};
+
 } // namespace
 
 CFileView::CFileView(wxWindow *parent, wxWindowID id) : wxPanel(parent, id) {
@@ -236,6 +247,13 @@ CFileView::CFileView(wxWindow *parent, wxWindowID id) : wxPanel(parent, id) {
   m_pTree->Bind(wxEVT_LEFT_DOWN, &CFileView::OnLeftDown, this);
   m_pTree->Bind(wxEVT_RIGHT_DOWN, &CFileView::OnRightDown, this);
   m_pTree->Bind(wxEVT_KEY_DOWN, &CFileView::OnKeyDown, this);
+  m_pTree->Bind(wxEVT_CONTEXT_MENU, &CFileView::OnContextMenu, this);
+  Bind(wxEVT_MENU, &CFileView::OnPopupItem, this, kExplorerMenuIdFirst, kExplorerMenuIdLast);
+  Bind(wxEVT_MENU, &CFileView::OnRefreshGlobalItem, this, kCmdRefreshGlobalItem);
+  for (const auto &[command, kind] : kRenameCommands)
+    Bind(wxEVT_MENU, &CFileView::OnRenameCommand, this, command);
+  Bind(wxEVT_MENU, &CFileView::OnDeleteVariable, this, kCmdDeleteVariable);
+  Bind(wxEVT_MENU, &CFileView::OnDeleteStruct, this, kCmdDeleteStruct);
   m_pTree->Bind(wxEVT_TREE_END_LABEL_EDIT, &CFileView::OnEndLabelEdit, this);
   m_pTree->Bind(wxEVT_TREE_DELETE_ITEM, &CFileView::OnItemDeleted, this);
 }
@@ -585,6 +603,86 @@ void CFileView::OnRightDown(wxMouseEvent &event) {
   m_currentItem = m_pTree->GetHotItem();
   m_strCurrentText = TextOf(m_currentItem);
   m_pTree->SetFocus();
+}
+
+ExplorerPopup CFileView::PopupAt(const wxPoint &treePoint) {
+  if (treePoint != wxDefaultPosition) {
+    int flags = 0;
+    const wxTreeItemId hit = m_pTree->HitTest(treePoint, flags);
+    if (hit.IsOk() && (flags & wxTREE_HITTEST_ONITEM) != 0)
+      m_pTree->SelectItem(hit);
+  }
+  m_pTree->SetFocus();
+  const wxTreeItemId item = m_pTree->GetSelection();
+  if (!item.IsOk())
+    return ExplorerPopup::None;
+  std::vector<CString> lineage;
+  for (wxTreeItemId up = item; up.IsOk(); up = m_pTree->GetItemParent(up))
+    lineage.push_back(TextOf(up));
+  return ChooseExplorerPopup(lineage, GetItemDataValue(item));
+}
+
+void CFileView::OnContextMenu(wxContextMenuEvent &event) {
+  const wxPoint screen = event.GetPosition();
+  const wxPoint treePoint =
+      screen == wxDefaultPosition ? wxDefaultPosition : m_pTree->ScreenToClient(screen);
+  std::unique_ptr<wxMenu> menu(NewExplorerPopupMenu(PopupAt(treePoint)));
+  if (menu == nullptr)
+    return;
+  // Commands the pane does not handle travel up to the frame.
+  PopupMenu(menu.get(), screen == wxDefaultPosition ? wxDefaultPosition : ScreenToClient(screen));
+}
+
+void CFileView::OnPopupItem(wxCommandEvent &event) {
+  wxCommandEvent command(wxEVT_MENU, event.GetId() + kExplorerMenuIdOffset);
+  command.SetEventObject(this);
+  ProcessWindowEvent(command);
+}
+
+void CFileView::OnRenameCommand(wxCommandEvent &event) {
+  for (const auto &[command, kind] : kRenameCommands)
+    if (command == event.GetId())
+      BeginRename(kind);
+}
+
+void CFileView::OnDeleteVariable(wxCommandEvent &) {
+  const wxTreeItemId item = m_pTree->GetSelection();
+  if (!item.IsOk())
+    return;
+  // The item reads "type name[dims]"; the library takes the name with its dimensions.
+  const CString text = TextOf(item);
+  int pos = 0;
+  text.Tokenize(u" ", pos);
+  const CString name = pos >= 0 ? text.Tokenize(u" ", pos) : CString();
+  if (name.IsEmpty()) {
+    ShowMessage(u"Variable display format wrong.");
+    return;
+  }
+  if (!qmrDeleteGlobalVariable(WithFolder(u"global\\", ParentText(item, 1)), name)) {
+    CString message;
+    message.Format(u"%s - Could not delete variable.", name);
+    ShowMessage(message);
+    return;
+  }
+  FillGlobalBranch(qmrGetActiveProject());
+  // The pane may show the variable just deleted.
+  if (CMainFrame *frame = Frame())
+    frame->GetPropertiesWnd()->Reset();
+}
+
+void CFileView::OnDeleteStruct(wxCommandEvent &) {
+  const wxTreeItemId item = m_pTree->GetSelection();
+  if (!item.IsOk())
+    return;
+  if (!qmrDeleteGlobalStruct(WithFolder(u"global\\", ParentText(item, 1)), TextOf(item))) {
+    ShowMessage(u"Failed to remove structure declaration information.");
+    return;
+  }
+  FillGlobalBranch(qmrGetActiveProject());
+}
+
+void CFileView::OnRefreshGlobalItem(wxCommandEvent &) {
+  FillGlobalBranch(qmrGetActiveProject());
 }
 
 void CFileView::OnKeyDown(wxKeyEvent &event) {

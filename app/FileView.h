@@ -2,6 +2,8 @@
 // The project explorer pane: the open project as a tree of its tasks, global files, libraries
 // with their symbols, pages and style files. The tree has no model of its own: every command
 // rebuilds the path it needs from the texts of an item and its ancestors.
+#include "app/ExplorerPopup.h"
+
 #include "platform/String.h"
 
 #include <wx/panel.h>
@@ -10,6 +12,7 @@
 class CQMRProject;
 class CViewTree;
 class wxImageList;
+class wxContextMenuEvent;
 class wxTreeEvent;
 
 // Item data of the explorer's items that are not files.
@@ -62,6 +65,9 @@ public:
   RenameKind GetRenameKind() const { return m_renameKind; }
   // The item becomes the current and hot item, as a press on it makes it.
   void MakeCurrent(const wxTreeItemId &item);
+  // The popup for a context menu at a point of the tree: the item hit there becomes the
+  // selection first (a miss keeps it; wxDefaultPosition hits nothing).
+  ExplorerPopup PopupAt(const wxPoint &treePoint);
 
 private:
   wxTreeItemId AppendItem(const wxTreeItemId &parent, const CString &text, int image, int data = 0);
@@ -72,6 +78,12 @@ private:
   void OnLeftDown(wxMouseEvent &event);
   void OnRightDown(wxMouseEvent &event);
   void OnKeyDown(wxKeyEvent &event);
+  void OnContextMenu(wxContextMenuEvent &event);
+  void OnPopupItem(wxCommandEvent &event);
+  void OnRefreshGlobalItem(wxCommandEvent &event);
+  void OnRenameCommand(wxCommandEvent &event);
+  void OnDeleteVariable(wxCommandEvent &event);
+  void OnDeleteStruct(wxCommandEvent &event);
   void OnEndLabelEdit(wxTreeEvent &event);
   void OnItemDeleted(wxTreeEvent &event);
 

@@ -5,6 +5,8 @@
 #include "platform/Ui.h"
 #include "sdk/svg/SvgNodeBase.h"
 
+#include <wx/uiaction.h>
+
 namespace qm::test {
 namespace {
 
@@ -154,9 +156,19 @@ TEST_F(ProjectExplorer, ClicksShowAGlobalFileOpenAPageOnceAndIgnoreFolders) {
   wxDocument *doc = Frame().GetDocumentManager()->GetDocumentsVector()[0];
   ASSERT_TRUE(doc->Close() && doc->DeleteAllViews());
   ClickItem(Item({"Picture", "Second.svg"}));
+  // The right click opens the page's popup; Escape closes it.
+  bool popupShown = false;
+  const auto dismiss = [&](wxMenuEvent &event) {
+    popupShown = true;
+    event.Skip();
+    Explorer().CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+  };
+  Explorer().Bind(wxEVT_MENU_OPEN, dismiss);
   ClickItem(Item({"Picture", "Second.svg"}), wxMOUSE_BTN_RIGHT);
   ASSERT_TRUE(PumpUntil([&] { return Tree().GetHotItem() == Item({"Picture", "Second.svg"}); }));
+  ASSERT_TRUE(PumpUntil([&] { return popupShown; }));
   PumpPending();
+  Explorer().Unbind(wxEVT_MENU_OPEN, dismiss);
   EXPECT_EQ(DocumentCount(), 0);
 }
 
@@ -186,6 +198,124 @@ TEST_F(ProjectExplorer, FindsBranchesByDepthAndAMissingBranchIsTold) {
   Explorer().FillStyleBranch(qmrGetActiveProject());
   ASSERT_EQ(answers.Messages().size(), 1u);
   EXPECT_EQ(ToUtf8(answers.Messages()[0].text), "Style 관련 노드를 검색하지 못하였습니다.");
+}
+
+// The middle of an item's label in tree coordinates.
+wxPoint LabelPoint(CViewTree &tree, const wxTreeItemId &item) {
+  tree.EnsureVisible(item);
+  PumpPending();
+  wxRect rect;
+  EXPECT_TRUE(tree.GetBoundingRect(item, rect, true));
+  return rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2);
+}
+
+TEST_F(ProjectExplorer, AContextMenuSelectsTheItemHitAndAMissKeepsTheSelection) {
+  struct Row {
+    std::initializer_list<const char *> path;
+    ExplorerPopup expected;
+  };
+  const Row rows[] = {
+      {{"Picture", "Main.svg"}, ExplorerPopup::PictureSub},
+      {{"Library"}, ExplorerPopup::None},
+      {{"Task", "logic_svg"}, ExplorerPopup::None},
+      {{"Global", "Global.svg", "int level"}, ExplorerPopup::GlobalSubVar},
+      {{"Global", "Global.svg", "Pump"}, ExplorerPopup::GlobalSubStruct},
+      {{"Library", "Hmi", "Hmi.svg", "Lamp"}, ExplorerPopup::HmiSubSymbol},
+      {{"Style", "Style.qmrr"}, ExplorerPopup::StyleSub},
+      {{}, ExplorerPopup::Project},
+  };
+  for (const Row &row : rows) {
+    const wxTreeItemId item = Item(row.path);
+    EXPECT_EQ(Explorer().PopupAt(LabelPoint(Tree(), item)), row.expected) << Text(item);
+    EXPECT_EQ(Tree().GetSelection(), item) << Text(item);
+  }
+  // Below the last item nothing is hit: the page stays selected and gets its popup again.
+  for (const char *branch : {"Task", "Global", "Library", "Style"})
+    Tree().Collapse(Item({branch}));
+  Explorer().PopupAt(LabelPoint(Tree(), Item({"Picture", "Second.svg"})));
+  const wxPoint below(4, Tree().GetClientSize().y - 2);
+  int flags = 0;
+  ASSERT_FALSE(Tree().HitTest(below, flags).IsOk() && (flags & wxTREE_HITTEST_ONITEM) != 0);
+  EXPECT_EQ(Explorer().PopupAt(below), ExplorerPopup::PictureSub);
+  EXPECT_EQ(Text(Tree().GetSelection()), "Second.svg");
+  // From the keyboard the position is unknown and the selection is used as it is.
+  EXPECT_EQ(Explorer().PopupAt(wxDefaultPosition), ExplorerPopup::PictureSub);
+}
+
+TEST_F(ProjectExplorer, RefreshGlobalItemFromThePopupRebuildsTheGlobalBranch) {
+  Tree().Delete(Item({"Global", "Global.svg", "Pump"}));
+  ASSERT_FALSE(Item({"Global", "Global.svg", "Pump"}).IsOk());
+  // The popup's item, as the menu sends it when chosen.
+  wxCommandEvent refresh(wxEVT_MENU, kCmdRefreshGlobalItem - kExplorerMenuIdOffset);
+  refresh.SetEventObject(&Explorer());
+  EXPECT_TRUE(Explorer().ProcessWindowEvent(refresh));
+  EXPECT_EQ(Explorer().GetItemDataValue(Item({"Global", "Global.svg", "Pump"})), kItemDataStruct);
+  EXPECT_EQ(Explorer().GetItemDataValue(Item({"Global", "Global.svg", "int level"})),
+            kItemDataVariable);
+}
+
+TEST_F(ProjectExplorer, RenameItemsOfThePopupsStartTheRenameOfTheirKind) {
+  struct Row {
+    std::initializer_list<const char *> path;
+    int command;
+    RenameKind kind;
+  };
+  const Row rows[] = {
+      {{"Picture", "Main.svg"}, 33155, RenameKind::Page},
+      {{"Global", "Global.svg"}, 33154, RenameKind::GlobalFile},
+      {{"Style", "Style.qmrr"}, 33156, RenameKind::StyleFile},
+      {{"Library", "Hmi", "Hmi.svg"}, 33157, RenameKind::HmiLibrary},
+      {{"Library", "Logic", "Logic.svg"}, 33158, RenameKind::LogicLibrary},
+  };
+  for (const Row &row : rows) {
+    const wxTreeItemId item = Item(row.path);
+    Explorer().MakeCurrent(item);
+    wxCommandEvent rename(wxEVT_MENU, row.command - kExplorerMenuIdOffset);
+    EXPECT_TRUE(Explorer().ProcessWindowEvent(rename));
+    EXPECT_EQ(Explorer().GetRenameKind(), row.kind) << Text(item);
+    ASSERT_NE(Tree().GetEditControl(), nullptr) << Text(item);
+    Tree().EndEditLabel(item, true);
+    PumpPending();
+    EXPECT_EQ(Text(item), *(row.path.end() - 1));
+  }
+}
+
+TEST_F(ProjectExplorer, DeletesVariablesByTheNameAfterTheTypeAndStructsByText) {
+  struct Row {
+    const char *item;
+    int command;
+    // None: deleted and gone from the rebuilt branch. Else the item is one the library does not
+    // know or cannot read, as a stale or damaged tree would hold, and stays.
+    const char *message;
+  };
+  const Row rows[] = {
+      {"int ghost", kCmdDeleteVariable, "ghost - Could not delete variable."},
+      {"broken", kCmdDeleteVariable, "Variable display format wrong."},
+      {"int level", kCmdDeleteVariable, nullptr},
+      {"Pump", kCmdDeleteStruct, nullptr},
+      {"int ghost", kCmdDeleteStruct, "Failed to remove structure declaration information."},
+  };
+  for (const Row &row : rows) {
+    if (row.message != nullptr)
+      Tree().AppendItem(Item({"Global", "Global.svg"}), row.item);
+    const wxTreeItemId item = Item({"Global", "Global.svg", row.item});
+    ASSERT_TRUE(item.IsOk()) << row.item;
+    Tree().SelectItem(item);
+    ScriptedAnswerer answers;
+    wxCommandEvent command(wxEVT_MENU, row.command - kExplorerMenuIdOffset);
+    Explorer().ProcessWindowEvent(command);
+    if (row.message == nullptr) {
+      EXPECT_TRUE(answers.Messages().empty()) << row.item;
+      EXPECT_FALSE(Item({"Global", "Global.svg", row.item}).IsOk()) << row.item;
+    } else {
+      ASSERT_EQ(answers.Messages().size(), 1u) << row.item;
+      EXPECT_EQ(ToUtf8(answers.Messages()[0].text), row.message);
+      EXPECT_TRUE(Item({"Global", "Global.svg", row.item}).IsOk()) << row.item;
+    }
+  }
+  // What is left in the file after a reload of the branch: nothing of what was deleted.
+  Explorer().FillGlobalBranch(qmrGetActiveProject());
+  EXPECT_FALSE(Tree().ItemHasChildren(Item({"Global", "Global.svg"})));
 }
 
 } // namespace
