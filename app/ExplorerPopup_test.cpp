@@ -41,9 +41,11 @@ TEST(ExplorerPopup, IsChosenByDepthAndTheExactTextsOfTheAncestors) {
       {{u"Demo", u"Task", u"logic_svg"}, 0, ExplorerPopup::None},
       {{u"Demo", u"Library", u"Hmi", u"Hmi.svg"}, 0, ExplorerPopup::HmiSub},
       {{u"Demo", u"Library", u"Logic", u"Logic.svg"}, 0, ExplorerPopup::LogicSub},
-      {{u"Demo", u"Global", u"Global.svg", u"int level"}, kItemDataVariable,
+      {{u"Demo", u"Global", u"Global.svg", u"int level"},
+       kItemDataVariable,
        ExplorerPopup::GlobalSubVar},
-      {{u"Demo", u"Global", u"Global.svg", u"Pump"}, kItemDataStruct,
+      {{u"Demo", u"Global", u"Global.svg", u"Pump"},
+       kItemDataStruct,
        ExplorerPopup::GlobalSubStruct},
       {{u"Demo", u"Global", u"Global.svg", u"f"}, 0, ExplorerPopup::None},
       {{u"Demo", u"Task", u"coretask", u"a.svg"}, 0, ExplorerPopup::TaskSubLib},
@@ -74,7 +76,8 @@ std::string Labels(const wxMenu &menu) {
     else if (item->IsSubMenu())
       out += item->GetItemLabel().utf8_string() + "[" + Labels(*item->GetSubMenu()) + "]";
     else
-      out += std::to_string(item->GetId() + kExplorerMenuIdOffset) + " " + item->GetItemLabelText().utf8_string();
+      out += std::to_string(item->GetId() + kExplorerMenuIdOffset) + " " +
+             item->GetItemLabelText().utf8_string();
   }
   return out;
 }
