@@ -476,8 +476,11 @@ void CDirect2DHandler::HandleKeyCommand(int key, int mode) {
       m_pOwnerView->PostEditDelete();
   } else if (key >= kKeyLeft && key <= kKeyDown && (mode == 1 || mode == 2)) {
     // The first press opens the view's undo record, the release moves by one unit and closes it.
+    // Taken out of the table first: gcc's bounds check misreads an index inside a
+    // member-pointer call.
+    const auto move = kMoveSelection[key - kKeyLeft];
     if (m_pOwnerView != nullptr)
-      (m_pOwnerView->*kMoveSelection[key - kKeyLeft])(mode);
+      (m_pOwnerView->*move)(mode);
     if (mode == 2)
       RerouteSelectionLinks();
   }
