@@ -387,6 +387,9 @@ bool CDataPageHandler::SetPageProperty(CX3DHandler *page, const CString &propert
   CString path;
   if (!RenameByProperty(page, property, value, path))
     return false;
+  // The scripts bind again under the page lock, taken before the script engine's as the load
+  // takes them: binding resolves global variables, which takes the page lock too.
+  qm::ScopedLock lock(m_lock);
   page->DeleteAllScript();
   page->SetPageName(qm::SplitPath(path).name);
   page->SetX3dFileName(path);
@@ -399,6 +402,8 @@ bool CDataPageHandler::SetPageProperty(CSvgHandler *page, const CString &propert
   CString path;
   if (!RenameByProperty(page, property, value, path))
     return false;
+  // As for a 3D page: the page lock before the script engine's.
+  qm::ScopedLock lock(m_lock);
   page->DeleteAllScript();
   page->SetPageName(qm::SplitPath(path).name);
   page->SetSvgFileName(path);

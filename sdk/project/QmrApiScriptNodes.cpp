@@ -53,12 +53,15 @@ IDrawScrollView *ComponentWindow(CQMRView *view) {
 }
 
 // The library becomes the window's page and the engine's document, and the engine shows the
-// component alone; the window's request goes to the project it is bound to, and waits.
+// component alone; the window's requests go to the project it is bound to, and wait. The page
+// changes on the worker, which may be drawing the window's frame.
 void ShowComponent(CQMRView &view, IDrawScrollView &window, CSvgHandler *library,
                    const char16_t *component) {
-  window.SetPage(library);
-  window.GetRenderEngine()->SetSvgHandler(library);
   CQMRProject *owner = view.GetProject() != nullptr ? view.GetProject() : GetActiveProject();
+  qmr::RunOnWorker(owner, [&] {
+    window.SetPage(library);
+    window.GetRenderEngine()->SetSvgHandler(library);
+  });
   owner->SendRequest(kRequestDrawComponent, component, nullptr, nullptr, &window);
 }
 

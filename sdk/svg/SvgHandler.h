@@ -30,6 +30,7 @@
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgNodeMap.h"
 
+#include <atomic>
 #include <list>
 #include <memory>
 #include <optional>
@@ -148,7 +149,8 @@ public:
     return static_cast<History *>(m_pEventHandle.get());
   }
 
-  bool GetModify() const { return m_bModify; }
+  // Read by the host's thread while the worker edits the page.
+  bool GetModify() const { return m_bModify.load(); }
   // True also marks the project modified; false leaves the project's mark as it is.
   void SetModify(bool modify);
   bool GetModifyMemory() const { return m_bModifyMemory; }
@@ -807,7 +809,7 @@ protected:
   CPageProjectServices *m_pProject = nullptr;
   CSvgNodeBase *m_pRootObject = nullptr;
   std::unique_ptr<CPageHistory> m_pEventHandle;
-  bool m_bModify = false;
+  std::atomic<bool> m_bModify{false};
   bool m_bModifyMemory = false;
   // The whole path, however long: a path cut to a field would save the page elsewhere.
   CString m_strSvgFileName;
