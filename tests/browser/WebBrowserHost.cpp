@@ -40,6 +40,8 @@ int main(int argc, char **argv) {
   qmrWebServerStart();
   if (page == nullptr || !qmrIsWebServerStart()) {
     std::cerr << "the server does not start\n";
+    // The project's threads stop before the program's statics go.
+    qmrDestoryProject(project);
     return 1;
   }
   std::cout << "ready" << std::endl;

@@ -28,14 +28,25 @@ export function tempFolder(prefix) {
   return mkdtempSync(join(tmpdir(), prefix));
 }
 
-// Starts the host on the project of folder with the extra arguments; nextLine reads its answers.
+// Starts the host on the project of folder with the extra arguments; nextLine reads its answers,
+// the first being "ready". A free port can be taken by another process before the host binds
+// it (the suite runs many servers at once): a host that ends without "ready" is started again
+// on another port, three times at most.
 export async function startHost(hostProgram, folder, extra = []) {
-  const port = await freePort();
-  const host = spawn(hostProgram, [join(folder, 'Demo.qmrp'), String(port), ...extra],
-                     { stdio: ['pipe', 'pipe', 'inherit'] });
-  const lines = createInterface({ input: host.stdout });
-  const nextLine = () => new Promise((resolve) => lines.once('line', resolve));
-  return { host, port, nextLine };
+  for (let attempt = 1; ; ++attempt) {
+    const port = await freePort();
+    const host = spawn(hostProgram, [join(folder, 'Demo.qmrp'), String(port), ...extra],
+                       { stdio: ['pipe', 'pipe', 'inherit'] });
+    const lines = createInterface({ input: host.stdout });
+    const readLine = () => new Promise((resolve) => lines.once('line', resolve));
+    const ended = new Promise((resolve) => host.once('exit', () => resolve(null)));
+    const first = await Promise.race([readLine(), ended]);
+    if (first === null && attempt < 3)
+      continue;
+    const kept = [first];
+    const nextLine = () => (kept.length ? Promise.resolve(kept.shift()) : readLine());
+    return { host, port, nextLine };
+  }
 }
 
 export function launchBrowser() {
