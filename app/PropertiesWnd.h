@@ -132,12 +132,6 @@ public:
   wxChoice *GetTabSelector() const { return m_pSelector; }
   // The row of that group and path of names (group, then level-1 name, ...); null when none.
   wxPGProperty *FindRow(const EditedRow &row) const;
-  // Runs work on this thread while the project's worker is parked, after what it had queued;
-  // false when the worker refused the rendezvous and work did not run.
-  template <typename Work> bool RunWhileWorkerParked(Work &&work) {
-    return qmrRunWhileWorkerParked([](void *context) { (*static_cast<Work *>(context))(); }, &work);
-  }
-
   // The five texts of a row of the grid.
   static EditedRow ReadRow(wxPGProperty *row);
   // The number of the row's ancestors: 0 for a group.
