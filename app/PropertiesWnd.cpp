@@ -190,26 +190,24 @@ void CPropertiesWnd::ShowSvgNodeProperties(CSvgNodeBase *node) {
   });
 }
 
-void CPropertiesWnd::ShowSvgNodeEvents(CSvgNodeBase *node) {
+void CPropertiesWnd::ShowNodeTab(CSvgNodeBase *node,
+                                 void (CPropertiesWnd::*addGroups)(CSvgNodeBase *)) {
   ClearGrid();
   SetCurrentNode(node);
   if (node == nullptr)
     return;
   RunWhileWorkerParked([&] {
     if (GetCurrentNode() == node)
-      AddEventTabGroups(node);
+      (this->*addGroups)(node);
   });
 }
 
+void CPropertiesWnd::ShowSvgNodeEvents(CSvgNodeBase *node) {
+  ShowNodeTab(node, &CPropertiesWnd::AddEventTabGroups);
+}
+
 void CPropertiesWnd::ShowSvgNodeVariables(CSvgNodeBase *node) {
-  ClearGrid();
-  SetCurrentNode(node);
-  if (node == nullptr)
-    return;
-  RunWhileWorkerParked([&] {
-    if (GetCurrentNode() == node)
-      AddVariableTabGroups(node);
-  });
+  ShowNodeTab(node, &CPropertiesWnd::AddVariableTabGroups);
 }
 
 void CPropertiesWnd::ShowTab(int tab) {

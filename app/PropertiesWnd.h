@@ -70,6 +70,8 @@ public:
   void ShowSvgNodeProperties(CSvgNodeBase *node);
   void ShowSvgNodeEvents(CSvgNodeBase *node);
   void ShowSvgNodeVariables(CSvgNodeBase *node);
+  // Empties the grid, keeps the node and, while the worker is parked, adds that tab's groups.
+  void ShowNodeTab(CSvgNodeBase *node, void (CPropertiesWnd::*addGroups)(CSvgNodeBase *));
   void SetPropListFont();
 
   // ---- Commands and the selector (as their events call them).
