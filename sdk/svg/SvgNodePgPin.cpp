@@ -106,7 +106,10 @@ CSvgNodePgPin::~CSvgNodePgPin() {
 
 void CSvgNodePgPin::Set_type(const char16_t *text) {
   CSvgNodeBase::Set_type(text);
-  m_nVariableType = DataTypeNameToCode(CString(text));
+  // A pin without a type is an int pin, and it is saved with an empty type: read back, the
+  // empty text must give the same pin, not a structure of no name.
+  const CString name(text);
+  m_nVariableType = name.IsEmpty() ? DEF_INT : DataTypeNameToCode(name);
 }
 
 void CSvgNodePgPin::Set_desc(const char16_t *text) {

@@ -128,6 +128,22 @@ TEST_F(PgPin, AttributesAndSaving) {
             u" type=\"int\" variable=\"v[3]\" pin-type=\"input\" initial=\"{1,2,3}\"");
 }
 
+TEST_F(PgPin, AnUntypedPinReadsBackAsTheSamePin) {
+  // Saved with type="" and its value; the empty type read back must not turn it into a
+  // structure of no name that drops the value.
+  CSvgNodePgPin untyped;
+  untyped.SetAttribute(u"variable", u"open");
+  untyped.SetAttribute(u"initial", u"7");
+  untyped.CreateVariable();
+  const std::u16string saved = SavedText(untyped);
+  EXPECT_EQ(saved, u" type=\"\" variable=\"open\" pin-type=\"input\" initial=\"7\"");
+
+  auto again = Make(u"", u"open", u"7");
+  EXPECT_EQ(again->GetVariableType(), DEF_INT);
+  EXPECT_EQ(Value(*again, 0), u"7");
+  EXPECT_EQ(SavedText(*again), saved);
+}
+
 TEST_F(PgPin, BorrowedMemoryIsNeverFreedHere) {
   int shared[2] = {7, 8};
   SlaveDeviceStruct device;
