@@ -90,7 +90,10 @@ bool CSvgHandler::UpdateNodeId(CSvgNodeBase *node, const CString &value, bool up
   if (updateScripts && owner != nullptr)
     RemoveScriptWithChild(owner);
   if (m_bLoadingStatus) {
-    node->SetAttribute(u"id", value);
+    // An empty id read from a file keeps the id the node was made with, as a missing one does:
+    // the save leaves empty ids out, so the page read back would otherwise differ.
+    if (!value.IsEmpty())
+      node->SetAttribute(u"id", value);
   } else {
     const CString oldId(node->Get_id());
     DelMapList(node);

@@ -707,6 +707,29 @@ TEST(SvgHandlerFileLoad, APageSavedAgainIsTheSameFile) {
   EXPECT_EQ(saves[2], saves[0]);
 }
 
+TEST(SvgHandlerFileLoad, AnEmptyIdIsReadAsAMissingOne) {
+  PageFolder folder;
+  std::ofstream(folder.File("page.svg"))
+      << "<svg id=\"page\" width=\"100\" height=\"100\">\n"
+         "\t<rect id=\"\" x=\"1\" y=\"2\" width=\"3\" height=\"4\"></rect>\n"
+         "\t<rect x=\"5\" y=\"6\" width=\"7\" height=\"8\"></rect>\n"
+         "</svg>";
+  CSvgHandler handler;
+  ASSERT_TRUE(handler.LoadSvgFile(folder.Path("page.svg"), 0));
+  CSvgNodeBase *empty = handler.GetRootObject()->GetFirstChild();
+  ASSERT_NE(empty, nullptr);
+  ASSERT_NE(empty->GetNextSibling(), nullptr);
+  EXPECT_EQ(CString(empty->Get_id()).Left(3), u"ID_");
+  EXPECT_EQ(CString(empty->GetNextSibling()->Get_id()).Left(3), u"ID_");
+
+  // Saved with the id it was given, it reads back as the same page.
+  ASSERT_TRUE(handler.SaveSvgFile(folder.Path("first.svg")));
+  CSvgHandler again;
+  ASSERT_TRUE(again.LoadSvgFile(folder.Path("first.svg"), 0));
+  ASSERT_TRUE(again.SaveSvgFile(folder.Path("second.svg")));
+  EXPECT_EQ(ReadBytes(folder.File("second.svg")), ReadBytes(folder.File("first.svg")));
+}
+
 // The page's file name is the handler's own record, held whole: a page read from a long path
 // is saved back to that path.
 TEST(SvgHandlerFileSave, LongPathsAreKeptWhole) {
