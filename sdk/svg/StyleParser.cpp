@@ -75,6 +75,12 @@ CStyleParser &CStyleParser::ParseStyleSheet(CString text) {
 }
 
 bool CStyleParser::ParseStyleRule(CString text) {
+  // A page's classes are found as "element.class": a selector naming no class can never be
+  // found, and its declarations, read as a whole text, would not read back as saved.
+  const int dot = text.Find(u'.');
+  const int brace = text.Find(u'{');
+  if (dot < 0 || (brace >= 0 && brace < dot))
+    return true;
   const StyleRuleText rule = SplitStyleRule(text);
   auto res = std::make_unique<CSvgNodeResource>();
   res->Set_res_class(rule.res_class);

@@ -20,7 +20,8 @@ public:
 
   // Appends the valid rules of a style element's text to the rule list; returns this parser.
   CStyleParser &ParseStyleSheet(CString text);
-  // Appends the rule when it holds a recognised declaration, else discards it; always true.
+  // Appends the rule when its selector names a class and it holds a recognised declaration,
+  // else discards it; always true.
   bool ParseStyleRule(CString text);
   // Replaces the inline resource with one made from a style attribute's text; null (and no
   // inline resource) when the text holds no recognised declaration. The parser owns the result.

@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{u"rect", u"warn", kRed}, {u"g", u"x.y", kRed}, {u"", u"only", kRed}}},
         // Without a '.', the selector stays in the first name and nothing is recognised.
         SheetCase{u"text {fill:red}", {}},
+        // Nor when a later declaration is one: a rule that names no class is dropped.
+        SheetCase{u"text { stroke:(1,2); fill:red } p {x:1.5}", {}},
         // White space around selectors, names and values.
         SheetCase{u"\n\t  rect . b  {\n\t  fill :  red ;  stroke-width :\t2 ; }\n\t\n",
                   {{u"rect", u"b", u"fill:rgb(255,0,0);fill-opacity:1.00;stroke-width:2.00;"}}},
