@@ -478,6 +478,10 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
       ShowNotice(u"CDATA SECTION에 스크립트 인자가 아닌 다른인자가 들어왔습니다.");
       continue;
     }
+    // Text of nothing but white space (given as character references, as the reader drops it
+    // when written out) is no text: the page reads back without it.
+    if (child.type() == pugi::node_pcdata && LoadedText(child.value()).IsEmpty())
+      continue;
     CString name;
     if (child.type() == pugi::node_element)
       name = CString(qm::Utf8ToUtf16(child.name()));

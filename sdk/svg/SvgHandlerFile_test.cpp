@@ -730,6 +730,33 @@ TEST(SvgHandlerFileLoad, AnEmptyIdIsReadAsAMissingOne) {
   EXPECT_EQ(ReadBytes(folder.File("second.svg")), ReadBytes(folder.File("first.svg")));
 }
 
+TEST(SvgHandlerFileLoad, TextOfOnlyWhiteSpaceReferencesIsNoText) {
+  PageFolder folder;
+  std::ofstream(folder.File("page.svg"))
+      << "<svg id=\"page\" width=\"100\" height=\"100\">\n"
+         "\t<g id=\"g1\">&#10;&#32;&#9;<rect id=\"r1\"></rect>&#10;</g>\n"
+         "\t<text id=\"t1\" x=\"1\" y=\"2\">&#32; a &#10;</text>\n"
+         "</svg>";
+  CSvgHandler handler;
+  ASSERT_TRUE(handler.LoadSvgFile(folder.Path("page.svg"), 0));
+  CSvgNodeBase *group = handler.GetObjectById(handler.GetRootObject(), u"g1", 0);
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(group->GetFirstChild(), nullptr);
+  EXPECT_EQ(group->GetFirstChild()->Get_pg_type(), DEF_NODE_RECT);
+  EXPECT_EQ(group->GetFirstChild()->GetNextSibling(), nullptr);
+  CSvgNodeBase *text = handler.GetObjectById(handler.GetRootObject(), u"t1", 0);
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(text->GetFirstChild(), nullptr);
+  EXPECT_EQ(std::u16string(static_cast<CSvgNodeSharpText *>(text->GetFirstChild())->Get_text()),
+            u"a");
+
+  ASSERT_TRUE(handler.SaveSvgFile(folder.Path("first.svg")));
+  CSvgHandler again;
+  ASSERT_TRUE(again.LoadSvgFile(folder.Path("first.svg"), 0));
+  ASSERT_TRUE(again.SaveSvgFile(folder.Path("second.svg")));
+  EXPECT_EQ(ReadBytes(folder.File("second.svg")), ReadBytes(folder.File("first.svg")));
+}
+
 // The page's file name is the handler's own record, held whole: a page read from a long path
 // is saved back to that path.
 TEST(SvgHandlerFileSave, LongPathsAreKeptWhole) {
