@@ -94,7 +94,7 @@ TEST(TerrainColors, AColourTextGivesItsColoursInOrderSkippingEmptyPieces) {
   EXPECT_EQ(chart.GetColorByValue(10, 0, 100), nullptr) << "an empty list gives no colour";
   chart.UpdateColorList(kFourColors);
   const std::vector<CQMR3D_Terrain::Color> expected = {
-      {0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {255, 255, 255}};
+      {0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}};
   EXPECT_EQ(chart.GetColorList(), expected);
 }
 
@@ -163,7 +163,7 @@ TEST_F(TerrainDrawing, TheColourListIsRebuiltOnlyForANewText) {
   terrain->SetAttribute(u"colorElevation", u"rgb(1,2,3)");
   Capture([chart] { chart->Draw(); });
   EXPECT_EQ(chart->GetColorListBuilds(), 2);
-  EXPECT_EQ(chart->GetColorList(), (std::vector<CQMR3D_Terrain::Color>{{1, 2, 3}}));
+  EXPECT_EQ(chart->GetColorList(), (std::vector<CQMR3D_Terrain::Color>{{1, 2, 3, 255}}));
 }
 
 TEST_F(TerrainDrawing, WithoutValuesOrWithASingleRowNothingIsDrawn) {
