@@ -18,7 +18,7 @@ namespace {
 using qm::test::CaptureFeedback;
 using qm::test::Feedback;
 
-constexpr const char16_t *kTwoColors = u"rgba(0,0,255,128);rgb(255,0,0)";
+constexpr const char16_t *kTwoColors = u"rgba(0,0,255,0.5);rgb(255,0,0)";
 
 class ScatterDrawing : public X3DPageTest {
 protected:
@@ -169,7 +169,7 @@ TEST_F(ScatterDrawing, ABarShadesFromTheColourOfZeroToTheColourOfItsValue) {
     for (const qm::test::FeedbackVertex &v : triangle) {
       const bool foot = v.z < 1;
       EXPECT_NEAR(v.b, foot ? 1 : 0, 0.01) << v.z;
-      EXPECT_NEAR(v.a, foot ? 128.0 / 255 : 1, 0.01) << v.z;
+      EXPECT_NEAR(v.a, foot ? 127.0 / 255 : 1, 0.01) << v.z;
     }
 }
 
