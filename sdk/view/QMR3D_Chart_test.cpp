@@ -2,6 +2,7 @@
 
 #include "platform/gfx/FrontBuffer.h"
 #include "sdk/view/OpenGLHandler.h"
+#include "sdk/view/QMR3D_Contour.h"
 #include "sdk/view/QMR3D_ScatterChart.h"
 #include "sdk/view/QMR3D_Terrain.h"
 #include "sdk/x3d/X3DNodeCast.h"
@@ -113,11 +114,18 @@ TEST_F(ChartFrames, AContourWithAHiddenPointMatchesItsGolden) {
       for (int k = 0; k < 4; ++k)
         values[(i * 4 + j) * 4 + k] = 11.0 * (i + j + k);
   ExpectGolden(Draw(), "contour.png");
+  CQMR3D_Base *object = renderer.FindRenderObject(contour);
+  ASSERT_NE(dynamic_cast<CQMR3D_Contour *>(object), nullptr);
+  EXPECT_EQ(renderer.FindRenderObjectByPickName(renderer.PickObject(kSize / 2, kSize / 2)), object)
+      << "the cube under the centre is picked";
 }
 
 TEST_F(ChartFrames, AScatterChartOfEverySymbolTypeAndFormatMatchesItsGolden) {
-  ASSERT_NE(Load("scatter.x3d"), nullptr);
+  CX3DNodeBase *scatter = Load("scatter.x3d");
+  ASSERT_NE(scatter, nullptr);
   ExpectGolden(Draw(), "scatter.png");
+  EXPECT_NE(dynamic_cast<CQMR3D_ScatterChart *>(renderer.FindRenderObject(scatter)), nullptr);
+  EXPECT_EQ(renderer.GetRenderObjectCount(), 1u) << "its series get no drawing object";
 }
 
 } // namespace
