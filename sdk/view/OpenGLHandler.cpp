@@ -6,6 +6,8 @@
 #include "platform/gl/OffscreenSurface.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/view/QMR3D_Base.h"
+#include "sdk/view/QMR3D_Contour.h"
+#include "sdk/view/QMR3D_ScatterChart.h"
 #include "sdk/view/QMR3D_Shapes.h"
 #include "sdk/view/QMR3D_Terrain.h"
 #include "sdk/view/QMR3D_Text.h"
@@ -55,6 +57,8 @@ constexpr FactoryRow kFactory[] = {
     {DEF_X3D_TEXT, &Make<CQMR3D_Text>},
     {DEF_X3D_INLINE, &Make<CQMR3D_Inline>},
     {DEF_X3D_TERRAIN, &Make<CQMR3D_Terrain>},
+    {DEF_X3D_CONTOUR, &Make<CQMR3D_Contour>},
+    {DEF_X3D_SCATTER_CHART, &Make<CQMR3D_ScatterChart>},
 };
 
 const FactoryRow *FindFactoryRow(int type) {

@@ -5,6 +5,7 @@
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3D_Terrain.h"
 #include "tests/support/X3DPageTestSupport.h"
+#include "tests/tools/GLFeedback.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST(TerrainColors, AColourTextGivesItsColoursInOrderSkippingEmptyPieces) {
   EXPECT_EQ(chart.GetColorByValue(10, 0, 100), nullptr) << "an empty list gives no colour";
   chart.UpdateColorList(kFourColors);
   const std::vector<CQMR3D_Terrain::Color> expected = {
-      {0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {255, 255, 255}};
+      {0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}};
   EXPECT_EQ(chart.GetColorList(), expected);
 }
 
@@ -163,7 +164,7 @@ TEST_F(TerrainDrawing, TheColourListIsRebuiltOnlyForANewText) {
   terrain->SetAttribute(u"colorElevation", u"rgb(1,2,3)");
   Capture([chart] { chart->Draw(); });
   EXPECT_EQ(chart->GetColorListBuilds(), 2);
-  EXPECT_EQ(chart->GetColorList(), (std::vector<CQMR3D_Terrain::Color>{{1, 2, 3}}));
+  EXPECT_EQ(chart->GetColorList(), (std::vector<CQMR3D_Terrain::Color>{{1, 2, 3, 255}}));
 }
 
 TEST_F(TerrainDrawing, WithoutValuesOrWithASingleRowNothingIsDrawn) {
@@ -173,6 +174,47 @@ TEST_F(TerrainDrawing, WithoutValuesOrWithASingleRowNothingIsDrawn) {
   EXPECT_EQ(Capture([chart] { chart->Draw(); }).count, 0);
   terrain->RemoveDataPointer();
   EXPECT_EQ(Capture([chart] { chart->Draw(); }).count, 0);
+}
+
+TEST_F(TerrainDrawing, ValueLabelsShowTheValueEachPointIsDrawnWith) {
+  // Values (i, j) at i * 2 + j: point (2, 1) holds 150, drawn held to 100.
+  const std::vector<double> values = {60, 150, -20, 10, 40, 150};
+  qm::test::MakeLabelProbeLists();
+  struct Case {
+    const char16_t *type, *elevation;
+    float x, y, z; // of the label of (2, 1)
+  };
+  // Cells of 200 / 3 by 50; the surface's spacing is 100 by 100.
+  const Case cases[] = {{u"bar", u"color+height", 166, 75, 55},
+                        {u"bar", u"color", 166, 75, 50},
+                        {u"point", u"height", 166, 75, 55},
+                        {u"contour", u"color+height", 200, 100, 51}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(qm::ToUtf8(CString(c.type)) + " " + qm::ToUtf8(CString(c.elevation)));
+    CQMR3D_Terrain *chart = Terrain(values, c.type);
+    terrain->SetAttribute(u"elevationType", c.elevation);
+    terrain->SetAttribute(u"value_visible", u"visible");
+    for (const char16_t *flag : {u"xyaxis_visible", u"zaxis_visible"})
+      terrain->SetAttribute(flag, u"hidden");
+    const qm::test::Feedback drawn = qm::test::CaptureFeedback([chart] { chart->Draw(); });
+    EXPECT_EQ(drawn.labels.size(), 6u);
+    EXPECT_TRUE(drawn.HasLabel("(2,1)100.00", c.x, c.y, c.z));
+    EXPECT_NE(drawn.FindLabel("(1,0)0.00"), nullptr) << "-20 is held to the bottom";
+  }
+}
+
+TEST_F(TerrainDrawing, HeightAndGridLabelsFollowTheRangeAndTheSurfaceSpacing) {
+  qm::test::MakeLabelProbeLists();
+  CQMR3D_Terrain *chart = Terrain({1, 2, 3, 4, 5, 6}, u"bar");
+  terrain->SetAttribute(u"minElevation", u"-100");
+  const qm::test::Feedback drawn = qm::test::CaptureFeedback([chart] { chart->Draw(); });
+  EXPECT_EQ(drawn.labels.size(), 6u * 4 + 3 + 2);
+  EXPECT_TRUE(drawn.HasLabel("-100.00", -5, -5, 0));
+  EXPECT_TRUE(drawn.HasLabel("20.00", 205, -5, 30));
+  EXPECT_TRUE(drawn.HasLabel("100.00", 205, 105, 50));
+  EXPECT_TRUE(drawn.HasLabel("-60.00", -5, 105, 10));
+  EXPECT_TRUE(drawn.HasLabel("(2,0)", 200, -8, 0)) << "the surface spacing for bars too";
+  EXPECT_TRUE(drawn.HasLabel("(0,1)", -8, 100, 0));
 }
 
 } // namespace
