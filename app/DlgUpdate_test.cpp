@@ -5,6 +5,7 @@
 #include "platform/Ui.h"
 #include "tests/support/DownloadTestSupport.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/TestTls.h"
 
 #include <wx/gauge.h>
 
@@ -68,6 +69,7 @@ public:
   std::string Address() const { return m_server.Url("").substr(7); }
   std::string Url(const std::string &target) const { return m_server.Url(target); }
   std::vector<TestHttpRequest> Requests() const { return m_server.Requests(); }
+  std::uint16_t Port() const { return m_server.Port(); }
   void Stop() { m_server.Stop(); }
 
   // What the server answers; set before the requests.
@@ -135,8 +137,9 @@ protected:
   }
 
   // The dialog on the server, asked for the release; true when it offers one.
-  bool Open(const std::string &address) {
+  bool Open(const std::string &address, const std::string &caFile = std::string()) {
     dialog = new CDlgUpdate(nullptr, FromUtf8(address), 1);
+    dialog->SetExtraCaFile(FromUtf8(caFile));
     dialog->SetProgramFolder(FromUtf8(folder.Path().string() + "/"));
     dialog->SetOpener([this](const CString &path) {
       opened.push_back(ToUtf8(path));
@@ -259,6 +262,28 @@ TEST_F(UpdateDialog, AnUncheckedOrUnsafeDownloadLandsNothingAndOpensNothing) {
     dialog->Destroy();
     dialog = nullptr;
   }
+}
+
+TEST_F(UpdateDialog, AnHttpsServerIsTrustedOnlyWithAValidCertificate) {
+  fs::create_directories(folder.Path() / "tls");
+  const TestCertificates certificates(folder.Path() / "tls");
+  TestTlsFront good(server.Port(), certificates.Good());
+  TestTlsFront unknown(server.Port(), certificates.Unknown());
+  ASSERT_TRUE(good.Start());
+  ASSERT_TRUE(unknown.Start());
+  const std::string port = std::to_string(good.Port());
+  EXPECT_FALSE(Open("https://127.0.0.1:" + std::to_string(unknown.Port()), certificates.CaFile()));
+  dialog->Destroy();
+  EXPECT_FALSE(Open("https://127.0.0.1:" + port)) << "our authority is not the system's";
+  dialog->Destroy();
+  EXPECT_FALSE(Open("127.0.0.1:" + port, certificates.CaFile())) << "plain http to a TLS port";
+  dialog->Destroy();
+  server.base = good.Url("/files");
+  ASSERT_TRUE(Open("https://127.0.0.1:" + port, certificates.CaFile()));
+  EXPECT_EQ(UpdateAndWait(), wxID_OK);
+  const fs::path setup = UpdateFolder() / "quillmar_setup_2.0.0.1_st.exe";
+  EXPECT_EQ(ReadBytes(setup), server.setup);
+  EXPECT_EQ(opened, std::vector<std::string>{setup.string()});
 }
 
 TEST_F(UpdateDialog, AnEmptyBaseEndsTheDialogWithoutAMessage) {
