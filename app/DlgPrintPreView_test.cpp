@@ -171,6 +171,22 @@ TEST_F(PrintPreviewRoad, TheViewsPreviewSavesThePageAndShowsIt) {
   ASSERT_TRUE(saved.LoadFile(wxString::FromUTF8(preview.string()), wxBITMAP_TYPE_BMP));
   EXPECT_EQ(shown, saved.GetSize());
   EXPECT_GT(saved.GetWidth(), 1);
+
+  // Printed at the page frame's own size and at twice it, on a page 40 pixels taller, the page
+  // is that frame pixel for pixel, centred between the border's top and bottom lines.
+  for (const int scale : {1, 2}) {
+    CPagePrintout printout(FromUtf8(preview.string()));
+    const wxSize frame = saved.GetSize() * scale;
+    const wxImage page = PrintedPage(printout, frame + wxSize(0, 40));
+    std::size_t off = 0;
+    for (int y = 0; y < frame.y; ++y)
+      for (int x = 0; x < frame.x; ++x)
+        off += Near(At(page, x, y + 20), At(saved, x / scale, y / scale)) ? 0 : 1;
+    EXPECT_EQ(off, 0u) << "scale " << scale;
+    EXPECT_EQ(At(page, frame.x / 2, 0), (Rgba{255, 0, 0, 255})) << "scale " << scale;
+    EXPECT_EQ(At(page, frame.x / 2, frame.y + 39), (Rgba{255, 0, 0, 255})) << "scale " << scale;
+    EXPECT_EQ(At(page, frame.x / 2, 10), (Rgba{255, 255, 255, 255})) << "scale " << scale;
+  }
 }
 
 } // namespace
