@@ -7,6 +7,7 @@
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/TestTls.h"
 
+#include <wx/app.h>
 #include <wx/gauge.h>
 
 #include <condition_variable>
@@ -231,6 +232,15 @@ TEST_F(UpdateDialog, TheRightDigestLandsTheSetupProgramAndOpensItOnce) {
                        "/get_ver.php?major_version=1&version_type=student&program_version=x64",
                        "/files/quillmar_setup_2.0.0.1_st.exe.sha256",
                        "/files/quillmar_setup_2.0.0.1_st.exe"}));
+}
+
+TEST_F(UpdateDialog, RunModallyItsTimersEndItOnceTheSetupIsOpened) {
+  ASSERT_TRUE(Open(server.Address()));
+  wxTheApp->CallAfter([this] { Press(wxID_OK); });
+  ModalDialogsDriven modal;
+  EXPECT_EQ(dialog->ShowModal(), wxID_OK);
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(fs::exists(UpdateFolder() / "quillmar_setup_2.0.0.1_st.exe"));
 }
 
 TEST_F(UpdateDialog, AnUncheckedOrUnsafeDownloadLandsNothingAndOpensNothing) {
