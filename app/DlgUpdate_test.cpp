@@ -105,7 +105,7 @@ private:
     else if (request.target == file + ".sha256" && digest != "missing")
       reply.body = digest.empty() ? Sha256Digest(setup) + "\n" : digest;
     else if (request.target == file && slow) {
-      reply.contentLength = setup.size();
+      reply.headers = {{"Content-Length", std::to_string(setup.size())}};
       reply.body = setup.substr(0, 10);
       reply.stream = [this](std::string &piece) {
         std::unique_lock lock(m_mutex);

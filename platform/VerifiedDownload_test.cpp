@@ -1,13 +1,18 @@
 #include "platform/VerifiedDownload.h"
 
+#include "platform/DownloadCallback.h"
+
 #include "tests/support/DownloadTestSupport.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 namespace qm {
 namespace {
@@ -74,6 +79,57 @@ TEST(VerifiedDownload, LandsOnlyAWholeReplyOfTheExpectedDigestAndSize) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
     EXPECT_FALSE(fs::exists(folder.Path().parent_path() / "setup.bin"));
   }
+}
+
+TEST(VerifiedDownload, ACancelFromAnotherThreadStopsItAndLandsNothing) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool streaming = false, released = false;
+  test::TestHttpServer server([&](const test::TestHttpRequest &) {
+    test::TestHttpReply reply;
+    reply.headers = {{"Content-Length", "100000"}};
+    reply.body = std::string(1000, 'b');
+    reply.stream = [&](std::string &piece) {
+      std::unique_lock lock(mutex);
+      streaming = true;
+      changed.notify_all();
+      changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return released; });
+      piece = "b";
+      return !released;
+    };
+    return reply;
+  });
+  ASSERT_TRUE(server.Start().Ok());
+  const test::TempFolder folder("qm_cancelled_download");
+  std::atomic<int> percent{-1};
+  std::atomic<bool> cancel{false};
+  CDownloadCallback callback;
+  callback.percent = &percent;
+  callback.cancel = &cancel;
+  HttpRequest request;
+  request.url = FromUtf8(server.Url("/setup"));
+  callback.Attach(request);
+  bool landed = true;
+  std::thread download(
+      [&] { landed = DownloadCheckedFile(request, folder.Path(), "setup.bin", DownloadCheck{}); });
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return streaming; }));
+  }
+  // The first bytes have been counted on the download's thread.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (percent.load() < 1 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::yield();
+  EXPECT_GE(percent.load(), 1);
+  cancel = true;
+  download.join();
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  EXPECT_FALSE(landed);
+  EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
 
 } // namespace
