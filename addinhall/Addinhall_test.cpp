@@ -1,9 +1,9 @@
 #include "tests/support/WindowTestSupport.h"
 
 #include "addinhall/Addinhall.h"
-#include "addinhall/AddinhallTestSupport.h"
 #include "addinhall/DlgAddinhall.h"
 #include "addinhall/PluginVersion.h"
+#include "tests/support/DownloadTestSupport.h"
 
 #include "platform/ModuleVersion.h"
 #include "platform/Ui.h"

@@ -1,8 +1,8 @@
 #include "tests/support/WindowTestSupport.h"
 
-#include "addinhall/AddinhallTestSupport.h"
 #include "addinhall/DlgAddinhall.h"
 #include "addinhall/PluginVersion.h"
+#include "tests/support/DownloadTestSupport.h"
 
 #include "platform/Ui.h"
 #include "tests/support/TempFolder.h"

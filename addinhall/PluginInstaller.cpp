@@ -6,10 +6,7 @@
 #include "platform/File.h"
 #include "platform/Http.h"
 #include "platform/Ui.h"
-
-#include <fcntl.h>
-#include <sodium.h>
-#include <unistd.h>
+#include "platform/VerifiedDownload.h"
 
 #include <filesystem>
 #include <thread>
@@ -31,13 +28,7 @@ CString InstallState::Status() const {
 
 namespace {
 
-constexpr char16_t kDigestPrefix[] = u"sha256:";
 constexpr int kConnectTimeoutMs = 10000;
-
-bool SodiumReady() {
-  static const bool ready = sodium_init() >= 0;
-  return ready;
-}
 
 bool IsHttps(const CString &url) {
   return url.Left(8).CompareNoCase(u"https://") == 0;
@@ -59,66 +50,19 @@ bool MakeRealFolder(const fs::path &path) {
   return fs::create_directory(path, ec) && !IsSymlink(path);
 }
 
-// The expected SHA-256 of a "sha256:<hex>" digest; false for any other form.
-bool ParseDigest(const CString &digest, unsigned char (&hash)[crypto_hash_sha256_BYTES]) {
-  if (digest.Left(7).CompareNoCase(kDigestPrefix) != 0)
-    return false;
-  const std::string hex = ToUtf8(digest.Mid(7));
-  if (hex.size() != 2 * crypto_hash_sha256_BYTES)
-    return false;
-  std::size_t length = 0;
-  return sodium_hex2bin(hash, sizeof hash, hex.data(), hex.size(), nullptr, &length, nullptr) ==
-             0 &&
-         length == sizeof hash;
-}
-
-class Descriptor {
-public:
-  explicit Descriptor(int fd) : m_fd(fd) {}
-  Descriptor(const Descriptor &) = delete;
-  Descriptor &operator=(const Descriptor &) = delete;
-  ~Descriptor() { Close(); }
-  int Get() const { return m_fd; }
-  bool Close() {
-    const int fd = std::exchange(m_fd, -1);
-    return fd < 0 || ::close(fd) == 0;
-  }
-
-private:
-  int m_fd;
-};
-
-// A new file of its own in folder, never following a link; its path in path.
-int CreateTemporaryFile(const fs::path &folder, fs::path &path) {
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    path = folder / (".download-" + std::to_string(randombytes_random()));
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd >= 0 || errno != EEXIST)
-      return fd;
-  }
-  return -1;
-}
-
-// Downloads one asset into folder under its name: into a temporary file, capped at its size,
-// put in place only when the size and (given one) the digest match.
+// Downloads one asset into folder under its name, capped at its size, put in place only when
+// the size and (given one) the digest match.
 bool DownloadPluginFile(const InstallJob &job, const ReleaseAsset &asset, const fs::path &folder,
                         InstallState &state) {
-  unsigned char expected[crypto_hash_sha256_BYTES];
-  if (!SodiumReady())
+  DownloadCheck check;
+  check.size = static_cast<std::uint64_t>(asset.size);
+  if (!asset.digest.IsEmpty()) {
+    check.sha256 = ParseSha256Digest(asset.digest);
+    if (!check.sha256)
+      return false;
+  } else if (!(IsHttps(job.listServer) && IsHttps(job.releaseAddress) && IsHttps(asset.url))) {
     return false;
-  const bool hasDigest = !asset.digest.IsEmpty();
-  if (hasDigest && !ParseDigest(asset.digest, expected))
-    return false;
-  if (!hasDigest && !(IsHttps(job.listServer) && IsHttps(job.releaseAddress) && IsHttps(asset.url)))
-    return false;
-
-  fs::path partial;
-  Descriptor file(CreateTemporaryFile(folder, partial));
-  if (file.Get() < 0)
-    return false;
-  crypto_hash_sha256_state hash;
-  crypto_hash_sha256_init(&hash);
-
+  }
   CDownloadCallback callback;
   callback.url = asset.url;
   callback.percent = &state.percent;
@@ -129,34 +73,8 @@ bool DownloadPluginFile(const InstallJob &job, const ReleaseAsset &asset, const 
   request.connectTimeoutMs = kConnectTimeoutMs;
   // Large assets may take long; the cancel flag and the size cap end a stuck one.
   request.timeoutMs = 0;
-  request.maxBytes = static_cast<std::uint64_t>(asset.size);
   callback.Attach(request);
-  const HttpResult result = HttpFetchTo(request, [&](const char *data, std::size_t size) {
-    crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char *>(data), size);
-    while (size > 0) {
-      const ssize_t written = ::write(file.Get(), data, size);
-      if (written < 0 && errno == EINTR)
-        continue;
-      if (written <= 0)
-        return false;
-      data += written;
-      size -= static_cast<std::size_t>(written);
-    }
-    return true;
-  });
-  unsigned char actual[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256_final(&hash, actual);
-  bool good = result.Ok() && result.statusCode >= 200 && result.statusCode <= 299 &&
-              result.bytes == static_cast<std::uint64_t>(asset.size) &&
-              (!hasDigest || sodium_memcmp(actual, expected, sizeof actual) == 0);
-  good = file.Close() && good;
-  std::string error;
-  if (good && ReplaceFile(FromUtf8(partial.string()),
-                          FromUtf8((folder / ToUtf8(asset.name)).string()), error))
-    return true;
-  std::error_code ec;
-  fs::remove(partial, ec);
-  return false;
+  return DownloadCheckedFile(request, folder, ToUtf8(asset.name), check);
 }
 
 // Removes the plug-in's folder when it is a real folder under a real "plugin" folder: never

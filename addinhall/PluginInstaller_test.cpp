@@ -1,6 +1,6 @@
 #include "addinhall/PluginInstaller.h"
 
-#include "addinhall/AddinhallTestSupport.h"
+#include "tests/support/DownloadTestSupport.h"
 
 #include "platform/Ui.h"
 #include "tests/support/TempFolder.h"

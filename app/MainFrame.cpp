@@ -4,6 +4,7 @@
 
 #include "app/DlgFind.h"
 #include "app/DlgScriptEditor.h"
+#include "app/DlgSystemConfig.h"
 #include "app/FileView.h"
 #include "app/FrameRibbon.h"
 #include "app/HostCallbacks.h"
@@ -217,6 +218,8 @@ bool CMainFrame::Create(wxDocManager *manager) {
       wxEVT_MENU, [this](wxCommandEvent &) { ShowFindDialog(); }, ID_EDIT_FIND);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { NewDocumentFromRequest(); }, ID_FILE_NEW);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { RunSystemConfigCommand(*this); }, ID_SYSTEM_CONFIG);
 
   m_pDlgFind = new CDlgFind(this);
   m_pDlgFind->Hide();

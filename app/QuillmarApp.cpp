@@ -1,5 +1,6 @@
 #include "app/QuillmarApp.h"
 
+#include "app/DlgUpdate.h"
 #include "app/MainFrame.h"
 #include "app/QuillmarDoc.h"
 
@@ -57,6 +58,12 @@ bool CQuillmarApp::InitInstance(const std::vector<wxString> &) {
     wxTheApp->SetTopWindow(m_pFrame);
   m_pFrame->Show();
   m_pFrame->InitializeWorkspace();
+  // A setup program that was started replaces this program: the frame closes.
+  if (OfferUpdate(m_pFrame, qm::FromUtf8(m_profile->Read("UpdateServer", "").utf8_string()),
+                  static_cast<unsigned>(m_pFrame->GetMajorVersion()))) {
+    m_pFrame->Close();
+    return true;
+  }
   // The display's whole work area also where no window manager carries out the maximise.
   m_pFrame->SetSize(wxGetClientDisplayRect());
   m_pFrame->Maximize();

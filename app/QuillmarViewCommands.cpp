@@ -2,6 +2,7 @@
 // handle, a few read their value from the ribbon first.
 #include "app/QuillmarView.h"
 
+#include "app/DlgPrintPreView.h"
 #include "app/MainFrame.h"
 #include "app/RibbonPalettes.h"
 #include "app/WxText.h"
@@ -125,6 +126,9 @@ bool CQuillmarView::RunCommand(int id) {
   switch (id) {
   case ID_SAVE_FILE:
     SaveFile();
+    return true;
+  case ID_FILE_PRINT_PREVIEW:
+    ShowPagePrintPreview(GetFrame(), m_pSdkView, m_nPageKind);
     return true;
   case 33136:
     if (m_nPageKind == kPageKindPicture)

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the plug-in manager's tests.
+// Helpers of the tests of downloads: the digest a server gives for bytes, a file read back.
 #include <gtest/gtest.h>
 #include <sodium.h>
 
