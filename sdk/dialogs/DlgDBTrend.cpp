@@ -584,6 +584,9 @@ void CDlgDBTrend::OnSave() {
   if (dialog.ShowModal() != wxID_OK)
     return;
   wxString path = dialog.GetPath();
+  // A chooser that gave no file writes nothing (an empty name would save ".png" anywhere).
+  if (wxFileName(path).GetName().empty())
+    return;
   // The default extension.
   if (wxFileName(path).GetExt().empty())
     path += ".png";

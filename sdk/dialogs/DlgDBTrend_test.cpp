@@ -3,6 +3,7 @@
 // end through the close box or Escape, which leaves neither page nor view.
 #include "sdk/dialogs/DlgDBTrend.h"
 
+#include "platform/Time.h"
 #include "platform/Ui.h"
 #include "platform/Utf.h"
 #include "sdk/db/DBConnector.h"
@@ -188,6 +189,33 @@ TEST(DlgDBTrendTest, ElevenNamesGiveSeriesWithTheTableColoursAndRefusalsAreTold)
             "0.0000");
   EXPECT_TRUE(Toggled(trend, CDlgDBTrend::kIdSpan1m));
   EXPECT_TRUE(Toggled(trend, CDlgDBTrend::kIdTheme1 + 1));
+}
+
+TEST(DlgDBTrendTest, ATagsSeriesStartsWithItsStoredHistoryWithoutTheNewest) {
+  qm::ManualClock clock{qm::SystemTimeToFileTime({2026, 12, 2, 15, 10, 20, 30, 400}).value()};
+  TrendWindows f;
+  f.project->SetTimeMode(1);
+  CDBManager &db = f.project->GetDBManager();
+  ASSERT_EQ(db.AddVariable(u"P", u"", u"int", u"h", u"5", u"", u"true", u""), DB_DONE);
+  const auto pass = [&] {
+    clock.AdvanceMilliseconds(1000);
+    db.WriteHistory(false);
+  };
+  pass(); // outside the last 300 seconds by the time the window opens
+  clock.AdvanceMilliseconds(400 * 1000);
+  std::vector<qm::FileTime> times;
+  for (const char16_t *value : {u"1", u"2", u"3"}) {
+    ASSERT_EQ(db.Setvalue(u"@P.h", value), DB_DONE);
+    pass();
+    times.push_back(qm::FileTimeNow());
+  }
+  CDlgDBTrend *trend = f.Open(u"@P.h");
+  ASSERT_NE(trend, nullptr);
+  const auto series = SeriesOf(trend->GetTrend());
+  ASSERT_EQ(series.size(), 1u);
+  const std::string data = f.Read([&] { return Utf8(series[0]->Get_Data()); });
+  EXPECT_EQ(data, std::to_string(times[1]) + ",2 " + std::to_string(times[0]) + ",1");
+  EXPECT_EQ(Utf8(series[0]->GetBoundVariable().name), "@P.h");
 }
 
 TEST(DlgDBTrendTest, ControlsChangeTheChartOnTheWorker) {
