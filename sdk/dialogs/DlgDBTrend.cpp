@@ -7,6 +7,7 @@
 #include "sdk/core/DateTimeText.h"
 #include "sdk/core/JsonBuilder.h"
 #include "sdk/db/DBManager.h"
+#include "sdk/dialogs/DlgChartSetup.h"
 #include "sdk/dialogs/TrendNames.h"
 #include "sdk/dialogs/WorkerPause.h"
 #include "sdk/project/DataPageHandler.h"
@@ -203,6 +204,13 @@ void CDlgDBTrend::MakeControls() {
   m_pZoomIn->Bind(wxEVT_BUTTON, zoom(true));
   m_pZoomOut->Bind(wxEVT_BUTTON, zoom(false));
   m_pSave->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnSave(); });
+  m_pSetup->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) {
+    if (m_pTrend == nullptr)
+      return;
+    CDlgChartSetup setup(m_pProject, m_pTrend);
+    setup.ShowModal();
+    Redraw();
+  });
   m_pYMax = new wxTextCtrl(this, kIdYMaxEdit, "", wxDefaultPosition, wxSize(50, 24),
                            wxTE_MULTILINE | wxTE_NO_VSCROLL);
   m_pYMin = new wxTextCtrl(this, kIdYMinEdit, "", wxDefaultPosition, wxSize(50, 24),
