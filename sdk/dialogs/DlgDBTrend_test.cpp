@@ -364,28 +364,12 @@ TEST(DlgDBTrendTest, TheChartAndControlsFollowTheWindowSize) {
   }
 }
 
-// The user picks a path in the file chooser and confirms; the native chooser learns a path
-// through its own events, which are run until it reports the one given.
-class ChooseFile : public wxExpectModalBase<wxFileDialog, ChooseFile> {
-public:
-  explicit ChooseFile(const std::filesystem::path &path)
-      : m_path(wxString::FromUTF8(path.string())) {}
-  int OnInvoked(wxFileDialog *dialog) const {
-    dialog->SetPath(m_path);
-    EXPECT_TRUE(PumpUntil([&] { return dialog->GetPath() == m_path; })) << dialog->GetPath();
-    return wxID_OK;
-  }
-
-private:
-  wxString m_path;
-};
-
 TEST(DlgDBTrendTest, TheSaveButtonWritesAPng) {
   TrendWindows f;
   CDlgDBTrend *trend = f.Open(u"@P.n0");
   ASSERT_NE(trend, nullptr);
   const std::filesystem::path path = f.fixture.Folder() / "chart_image.png";
-  wxTEST_DIALOG(Click(trend, CDlgDBTrend::kIdSave), ChooseFile(path));
+  wxTEST_DIALOG(Click(trend, CDlgDBTrend::kIdSave), qm::test::ExpectFileChoice(path.string()));
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(qm::test::ReadBytes(path).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
