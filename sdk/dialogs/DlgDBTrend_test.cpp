@@ -9,6 +9,7 @@
 #include "sdk/db/DBConnector.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DialogWindowFactory.h"
+#include "sdk/dialogs/DlgDBTable.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
+#include <wx/listctrl.h>
 #include <wx/scrolbar.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -218,6 +220,60 @@ TEST(DlgDBTrendTest, ATagsSeriesStartsWithItsStoredHistoryWithoutTheNewest) {
   EXPECT_EQ(Utf8(series[0]->GetBoundVariable().name), "@P.h");
 }
 
+TEST(DlgDBTrendTest, TheTagListsChartOpensATrendOfTheFirstElementWithItsHistory) {
+  qm::ManualClock clock{qm::SystemTimeToFileTime({2026, 12, 2, 15, 10, 20, 30, 400}).value()};
+  CDBListDialogFactory lists;
+  IDBListWindowFactory *previousLists = SetDBListWindowFactory(&lists);
+  {
+    TrendWindows f;
+    f.project->SetTimeMode(1);
+    CDBManager &db = f.project->GetDBManager();
+    ASSERT_EQ(db.AddVariable(u"P", u"", u"float", u"m[2][3]", u"", u"", u"true", u""), DB_DONE);
+    for (const char16_t *value : {u"1.5", u"2.5", u"3.5"}) {
+      ASSERT_EQ(db.Setvalue(u"@P.m[0][0]", value), DB_DONE);
+      clock.AdvanceMilliseconds(1000);
+      db.WriteHistory(false);
+    }
+    qmrShowTagList();
+    wxWindow *table = nullptr;
+    for (wxWindow *window : wxTopLevelWindows)
+      if (window->IsShown() && window->GetLabel() == "DB TABLE")
+        table = window;
+    ASSERT_NE(table, nullptr);
+    auto *list = dynamic_cast<wxListCtrl *>(table->FindWindow(CDlgDBTable::kIdList));
+    ASSERT_NE(list, nullptr);
+    long row = -1;
+    for (long i = 0; i < list->GetItemCount(); ++i)
+      if (list->GetItemText(i, CDlgDBTable::kColTagId) == "@P.m[2][3]")
+        row = i;
+    ASSERT_GE(row, 0);
+    list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxCommandEvent chart(wxEVT_BUTTON, CDlgDBTable::kIdChart);
+    table->FindWindow(CDlgDBTable::kIdChart)->ProcessWindowEvent(chart);
+
+    ASSERT_EQ(f.project->GetPopupTrendList().size(), 1u);
+    CDlgDBTrend *trend = TrendWindows::DialogOf(f.project->GetPopupTrendList()[0]->pWindow.get());
+    EXPECT_EQ(trend->GetTitle(), "@P.m[0][0]");
+    EXPECT_TRUE(trend->IsShown());
+    const auto series = SeriesOf(trend->GetTrend());
+    ASSERT_EQ(series.size(), 1u);
+    const std::string data = f.Read([&] { return Utf8(series[0]->Get_Data()); });
+    EXPECT_NE(data.find(",2.5"), std::string::npos) << data;
+    EXPECT_NE(data.find(",1.5"), std::string::npos) << data;
+    EXPECT_EQ(data.find(",3.5"), std::string::npos) << data;
+
+    // The close box leaves no page and no view.
+    const CString page = trend->GetPageName();
+    CQMRView *view = trend->GetView();
+    trend->Close();
+    EXPECT_TRUE(f.project->GetPopupTrendList().empty());
+    EXPECT_EQ(f.Page(page), nullptr);
+    EXPECT_FALSE(f.HasView(view));
+    db.CloseListWindows();
+  }
+  SetDBListWindowFactory(previousLists);
+}
+
 TEST(DlgDBTrendTest, ControlsChangeTheChartOnTheWorker) {
   TrendWindows f;
   qm::ScriptedAnswerer answers;
@@ -352,9 +408,11 @@ TEST(DlgDBTrendTest, TheChartAndControlsFollowTheWindowSize) {
   ASSERT_NE(trend, nullptr);
   for (const wxSize size : {wxSize(700, 400), wxSize(900, 600)}) {
     trend->SetClientSize(size);
-    ASSERT_TRUE(PumpUntil([&] { return trend->GetClientSize() == size; }));
-    qm::test::PumpPending();
     const int w = size.x, h = size.y;
+    // The window's size event lays it out.
+    ASSERT_TRUE(PumpUntil([&] {
+      return trend->FindWindow(CDlgDBTrend::kIdResume)->GetPosition() == wxPoint(w - 50, h - 50);
+    }));
     EXPECT_EQ(f.Read([&] { return trend->GetTrend()->Get_width(); }), w - 110) << w;
     EXPECT_EQ(f.Read([&] { return trend->GetTrend()->Get_height(); }), h - 100) << w;
     EXPECT_EQ(f.Read([&] { return trend->GetGraph()->Get_height(); }), h - 160) << w;
