@@ -172,19 +172,23 @@ TEST(DlgDBTrendTest, ElevenNamesGiveSeriesWithTheTableColoursAndRefusalsAreTold)
                                                        {0, 128, 0},
                                                        {0, 0, 0},
                                                        {128, 128, 128}}};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    const unsigned char *stroke = series[i]->Get_stroke();
-    EXPECT_EQ((std::array<int, 3>{stroke[0], stroke[1], stroke[2]}), colours[i]) << i;
-  }
-  EXPECT_EQ(Utf8(series[10]->GetBoundVariable().name), "@P.n10");
-  EXPECT_NE(series[10]->GetBoundVariable().pValue, nullptr);
+  // The worker draws the series meanwhile: they are read there.
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    EXPECT_EQ(f.Read([&] {
+      const unsigned char *stroke = series[i]->Get_stroke();
+      return std::array<int, 3>{stroke[0], stroke[1], stroke[2]};
+    }),
+              colours[i])
+        << i;
+  EXPECT_EQ(f.Read([&] { return Utf8(series[10]->GetBoundVariable().name); }), "@P.n10");
+  EXPECT_TRUE(f.Read([&] { return series[10]->GetBoundVariable().pValue != nullptr; }));
   ASSERT_EQ(trend->GetVariables().size(), 11u);
 
   // The chart starts as the window's: flowing, auto-scaled, 60 s, y 0 to 100 in the fields.
   CSvgNodePgTrend *node = trend->GetTrend();
-  EXPECT_TRUE(node->Get_trend_flow());
-  EXPECT_TRUE(node->Get_auto_scale());
-  EXPECT_EQ(node->Get_duration(), 60);
+  EXPECT_TRUE(f.Read([&] { return node->Get_trend_flow(); }));
+  EXPECT_TRUE(f.Read([&] { return node->Get_auto_scale(); }));
+  EXPECT_EQ(f.Read([&] { return node->Get_duration(); }), 60);
   EXPECT_EQ(static_cast<wxTextCtrl *>(trend->FindWindow(CDlgDBTrend::kIdYMaxEdit))->GetValue(),
             "100.0000");
   EXPECT_EQ(static_cast<wxTextCtrl *>(trend->FindWindow(CDlgDBTrend::kIdYMinEdit))->GetValue(),
@@ -217,7 +221,7 @@ TEST(DlgDBTrendTest, ATagsSeriesStartsWithItsStoredHistoryWithoutTheNewest) {
   ASSERT_EQ(series.size(), 1u);
   const std::string data = f.Read([&] { return Utf8(series[0]->Get_Data()); });
   EXPECT_EQ(data, std::to_string(times[1]) + ",2 " + std::to_string(times[0]) + ",1");
-  EXPECT_EQ(Utf8(series[0]->GetBoundVariable().name), "@P.h");
+  EXPECT_EQ(f.Read([&] { return Utf8(series[0]->GetBoundVariable().name); }), "@P.h");
 }
 
 TEST(DlgDBTrendTest, TheTagListsChartOpensATrendOfTheFirstElementWithItsHistory) {
