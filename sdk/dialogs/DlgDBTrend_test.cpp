@@ -19,8 +19,10 @@
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendGraph.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
+#include "sdk/view/DrawScrollView.h"
 #include "tests/support/ProjectFixture.h"
 #include "tests/support/WindowTestSupport.h"
+#include "tests/tools/WindowCapture.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -426,14 +428,30 @@ TEST(DlgDBTrendTest, TheChartAndControlsFollowTheWindowSize) {
   }
 }
 
-TEST(DlgDBTrendTest, TheSaveButtonWritesAPng) {
+TEST(DlgDBTrendTest, TheSaveButtonWritesThePngTheViewShows) {
   TrendWindows f;
   CDlgDBTrend *trend = f.Open(u"@P.n0");
   ASSERT_NE(trend, nullptr);
+  auto *window = dynamic_cast<CDrawScrollView *>(trend->GetView()->GetDrawScrollView());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    return window->GetFinishedFrames() > 0 &&
+           window->GetPaintedFrame() == window->GetFinishedFrames();
+  }));
   const std::filesystem::path path = f.fixture.Folder() / "chart_image.png";
   wxTEST_DIALOG(Click(trend, CDlgDBTrend::kIdSave), qm::test::ExpectFileChoice(path.string()));
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(qm::test::ReadBytes(path).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+  const qm::test::Frame saved = qm::test::ReadPng(path.string());
+  const qm::test::Frame shown = qm::test::CaptureClient(window->GetWindow());
+  ASSERT_EQ(saved.size.width, shown.size.width);
+  ASSERT_EQ(saved.size.height, shown.size.height);
+  std::size_t off = 0;
+  for (std::uint32_t y = 0; y < shown.size.height; ++y)
+    for (std::uint32_t x = 0; x < shown.size.width; ++x)
+      off += !qm::test::Near(saved.At(int(x), int(y)), shown.At(int(x), int(y)), 3);
+  EXPECT_LE(off * 1000, std::size_t(shown.size.width) * shown.size.height) << off;
 }
 
 TEST(DlgDBTrendTest, CloseBoxAndEscapeEndTheWindowWithItsPageAndView) {
