@@ -115,6 +115,16 @@ TEST(DlgEquationEditorTest, ANewEditorShowsTheTemplateOnItsPage) {
   EXPECT_EQ(editor->GetEditor()->GetText(), "function MathEquation() end");
 }
 
+TEST(DlgEquationEditorTest, TheHelpLinkLeadsToTheConfiguredAddress) {
+  EditorFixture f;
+  ASSERT_TRUE(qmrSetConfiguration(u"EquationHelpURL", u"https://help.example/varix"));
+  CDlgEquationEditor *editor = f.Show();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->GetHelpLink()->IsEnabled());
+  EXPECT_EQ(editor->GetHelpLink()->GetURL(), "https://help.example/varix");
+  EXPECT_EQ(editor->GetHelpLink()->GetLabel(), "Online help");
+}
+
 TEST(DlgEquationEditorTest, CalculationLogsTheCosinesAndOpensOnePlotAndOneTable) {
   EditorFixture f;
   qmrSetCallBackDebugMessage(&RecordMessage);
