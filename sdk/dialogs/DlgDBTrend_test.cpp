@@ -434,8 +434,20 @@ TEST(DlgDBTrendTest, TheSaveButtonWritesThePngTheViewShows) {
   ASSERT_NE(trend, nullptr);
   auto *window = dynamic_cast<CDrawScrollView *>(trend->GetView()->GetDrawScrollView());
   ASSERT_NE(window, nullptr);
+  // The window's last size event has laid the chart out, and a frame drawn after that is
+  // shown.
+  trend->Raise();
   ASSERT_TRUE(PumpUntil([&] {
-    return window->GetFinishedFrames() > 0 &&
+    const wxSize client = trend->GetClientSize();
+    const wxSize chart(client.x - 110, client.y - 100);
+    return window->GetWindow()->GetClientSize() == chart &&
+           f.Read([&] { return trend->GetTrend()->Get_width(); }) == chart.x &&
+           f.Read([&] { return trend->GetTrend()->Get_height(); }) == chart.y;
+  }));
+  const std::uint64_t before = window->GetFinishedFrames();
+  window->RequestRender();
+  ASSERT_TRUE(PumpUntil([&] {
+    return window->GetFinishedFrames() > before &&
            window->GetPaintedFrame() == window->GetFinishedFrames();
   }));
   const std::filesystem::path path = f.fixture.Folder() / "chart_image.png";
