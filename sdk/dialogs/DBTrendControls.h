@@ -32,6 +32,8 @@ public:
   const char16_t *SetYMin(double value);
   // The "R" button.
   void Resume();
+  // The position the scroll bar holds after a scroll (it keeps its thumb inside its range).
+  void SetPosition(std::int64_t position) { m_nPosition = position; }
 
   bool IsFollowing() const { return m_bFollow; }
   double GetSpan() const { return m_dSpan; }

@@ -2,12 +2,31 @@
 
 #include "platform/WxUiHost.h"
 #include "sdk/dialogs/DlgDBTable.h"
+#include "sdk/dialogs/DlgDBTrend.h"
+#include "sdk/dialogs/DlgEquationEditor.h"
 #include "sdk/dialogs/DlgRuntimeDebug.h"
 #include "sdk/dialogs/DlgRuntimeWin.h"
 #include "sdk/dialogs/PlotThread.h"
 #include "sdk/project/QMRProject.h"
 
 #include <wx/app.h>
+
+std::unique_ptr<IDlgDBTrend>
+CDialogWindowFactory::CreateDBTrend(void *parent, int kind, const CString &names, CDBManager *db) {
+  CQMRProject *project = GetActiveProject();
+  if (!CanMakeWindows() || project == nullptr)
+    return nullptr;
+  qm::WxUiHost::InstallIfNone();
+  return std::make_unique<CDBTrendWindow>(project, parent, kind, names, db);
+}
+
+std::unique_ptr<IDlgEquationEditor> CDialogWindowFactory::CreateEquationEditor(void *) {
+  CQMRProject *project = GetActiveProject();
+  if (!CanMakeWindows() || project == nullptr)
+    return nullptr;
+  qm::WxUiHost::InstallIfNone();
+  return std::make_unique<CEquationEditorWindow>(project, nullptr);
+}
 
 std::unique_ptr<IDlgRuntimeDebug> CDialogWindowFactory::CreateRuntimeDebug() {
   if (!CanMakeWindows())

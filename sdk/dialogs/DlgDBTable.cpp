@@ -13,6 +13,7 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 
@@ -179,6 +180,16 @@ CDlgDBTable::CDlgDBTable(CDBManager &owner) : m_owner(owner), m_pWindow(new Wind
       x += 60 + kListLeft;
   }
   m_pWindow->Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent &) { OnAdd(); }, kIdAdd);
+  m_pWindow->Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent &) { OnModify(); }, kIdModify);
+  m_pWindow->Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent &) { OnImport(); }, kIdImport);
+  m_pWindow->Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent &) { OnExport(); }, kIdExport);
+  m_pWindow->Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent &) { OnHistoryList(); }, kIdHistoryList);
+  m_pWindow->Bind(
       wxEVT_BUTTON, [this](wxCommandEvent &) { OnDelete(); }, kIdDelete);
   m_pWindow->Bind(
       wxEVT_BUTTON, [this](wxCommandEvent &) { OnGenerate(); }, kIdGenerate);
@@ -186,6 +197,8 @@ CDlgDBTable::CDlgDBTable(CDBManager &owner) : m_owner(owner), m_pWindow(new Wind
       wxEVT_BUTTON, [this](wxCommandEvent &) { OnChart(); }, kIdChart);
   m_pWindow->Bind(
       wxEVT_BUTTON, [this](wxCommandEvent &) { m_owner.RebuildHistoryTables(); }, kIdHistoryTables);
+  // A double click on a row is MOD.
+  m_pList->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent &) { OnModify(); });
   m_pList->Bind(wxEVT_LIST_ITEM_CHECKED,
                 [this](wxListEvent &event) { OnCheckChanged(event.GetIndex(), true); });
   m_pList->Bind(wxEVT_LIST_ITEM_UNCHECKED,
@@ -418,6 +431,40 @@ void CDlgDBTable::OnModify() {
   }
   CDlgDBItemAdd form(this, item);
   form.ShowModal();
+}
+
+namespace {
+
+constexpr const char *kDatabaseFilter = "sqlite (*.db)|*.db|All Files(*.*)|*.*";
+
+// The database file the user chose; empty when cancelled.
+CString ChooseDatabaseFile(long style) {
+  wxFileDialog dialog(nullptr, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString,
+                      kDatabaseFilter, style);
+  if (dialog.ShowModal() != wxID_OK)
+    return CString();
+  return qm::FromUtf8(dialog.GetPath().utf8_string());
+}
+
+} // namespace
+
+void CDlgDBTable::OnImport() {
+  const CString path = ChooseDatabaseFile(wxFD_OPEN);
+  if (path.IsEmpty())
+    return;
+  StopRefresh();
+  m_owner.ImportDataTable(path);
+  FillTagList();
+  StartRefresh();
+}
+
+void CDlgDBTable::OnExport() {
+  const CString path = ChooseDatabaseFile(wxFD_SAVE);
+  if (path.IsEmpty())
+    return;
+  StopRefresh();
+  m_owner.ExportDataTable(path);
+  StartRefresh();
 }
 
 void CDlgDBTable::OnDelete() {

@@ -83,6 +83,10 @@ public:
   void OnAdd();
   void OnModify();
   void OnDelete();
+  // IMP: the DATA_TABLE rows of a chosen database file become tags, and the rows are rebuilt.
+  // EXP: the project's tags go into a chosen file's new DATA_TABLE.
+  void OnImport();
+  void OnExport();
   void OnGenerate();
   void OnChart();
   // LIST: a new history list of the one selected row's tag.

@@ -9,6 +9,7 @@
 #include "sdk/db/DBDataStruct.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DialogWindowFactory.h"
+#include "sdk/dialogs/DlgDBItemAdd.h"
 #include "sdk/project/QMRProject.h"
 #include "tests/support/TagDatabase.h"
 #include "tests/support/WindowTestSupport.h"
@@ -16,8 +17,11 @@
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,6 +225,71 @@ TEST_F(DBTable, AddingAndModifyingPatchTheRows) {
 TEST_F(DBTable, TheChartAsksForASelection) {
   Select({});
   wxTEST_DIALOG(m_table->OnChart(), ExpectMessageBox("Select the list column", wxID_OK));
+}
+
+// The add and modify forms as the buttons and a double click open them.
+class ExpectItemForm : public wxExpectModalBase<CDlgDBItemAdd, ExpectItemForm> {
+public:
+  ExpectItemForm(bool modify, std::string tagId) : m_modify(modify), m_tagId(std::move(tagId)) {}
+
+protected:
+  int OnInvoked(CDlgDBItemAdd *form) const override {
+    EXPECT_EQ(form->IsModifyMode(), m_modify);
+    if (m_modify) {
+      EXPECT_EQ(form->GetTagId()->GetValue().utf8_string(), m_tagId);
+    }
+    return wxID_CANCEL;
+  }
+
+private:
+  bool m_modify;
+  std::string m_tagId;
+};
+
+TEST_F(DBTable, ButtonsAndADoubleClickOpenTheirForms) {
+  const auto click = [&](int id) {
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    m_table->GetWindow()->FindWindow(id)->ProcessWindowEvent(event);
+  };
+  wxTEST_DIALOG(click(CDlgDBTable::kIdAdd), ExpectItemForm(false, ""));
+  Select({u"@P.n"});
+  wxTEST_DIALOG(click(CDlgDBTable::kIdModify), ExpectItemForm(true, "@P.n"));
+  wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, CDlgDBTable::kIdList);
+  activated.SetEventObject(m_table->GetList());
+  activated.m_itemIndex = RowOf(u"@P.n");
+  wxTEST_DIALOG(m_table->GetList()->ProcessWindowEvent(activated), ExpectItemForm(true, "@P.n"));
+}
+
+TEST_F(DBTable, ExportThenImportOfAnotherManagerGivesItsRows) {
+  const std::string file = (m_db.folder.Path() / "exchange.db").string();
+  wxTEST_DIALOG(
+      {
+        wxCommandEvent event(wxEVT_BUTTON, CDlgDBTable::kIdExport);
+        m_table->GetWindow()->FindWindow(CDlgDBTable::kIdExport)->ProcessWindowEvent(event);
+      },
+      qm::test::ExpectFileChoice(file));
+  EXPECT_TRUE(m_table->IsRefreshRunning());
+
+  // A second manager with none of these tags takes them from the file.
+  qm::test::TagDatabase other("qm_dlg_dbtable_import");
+  CDlgDBTable table(other.manager);
+  EXPECT_TRUE(table.GetRows().empty());
+  wxTEST_DIALOG(
+      {
+        wxCommandEvent event(wxEVT_BUTTON, CDlgDBTable::kIdImport);
+        table.GetWindow()->FindWindow(CDlgDBTable::kIdImport)->ProcessWindowEvent(event);
+      },
+      qm::test::ExpectFileChoice(file));
+  std::vector<std::string> imported, exported;
+  for (const auto &row : table.GetRows())
+    imported.push_back(Utf8(row.texts[CDlgDBTable::kColTagId]));
+  for (const auto &row : m_table->GetRows())
+    exported.push_back(Utf8(row.texts[CDlgDBTable::kColTagId]));
+  std::sort(imported.begin(), imported.end());
+  std::sort(exported.begin(), exported.end());
+  EXPECT_EQ(imported, exported);
+  EXPECT_EQ(imported.size(), std::size(kTags));
+  EXPECT_TRUE(table.IsRefreshRunning());
 }
 
 TEST(DBTableWindow, OneAtATimeAndEscapeClosesIt) {

@@ -4,28 +4,19 @@
 #include "platform/Utf.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/dialogs/PlotThread.h"
+#include "sdk/dialogs/WorkerPause.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/project/RequestTable.h"
 #include "sdk/svg/SvgHandler.h"
 
-#include <functional>
 #include <memory>
 
 namespace {
 
 constexpr int kWidthDialogUnits = 367;
 constexpr int kHeightDialogUnits = 188;
-
-// Runs the part with the project's worker parked: in place when this thread holds it already
-// (the project's close), else at a rendezvous of that code.
-void Parked(CQMRProject &project, int code, const std::function<void()> &part) {
-  if (project.HoldsWorker())
-    part();
-  else
-    project.Rendezvous(code, part);
-}
 
 } // namespace
 
@@ -50,7 +41,7 @@ void CDlgPlot::OnInitDialog() {
   const int kind = m_pThread->GetKind();
   m_szPageName = CString(u"Plot_page") + MakeUniqueObjectId();
   bool unknownKind = false;
-  Parked(*m_pProject, kRequestCreateView, [&] {
+  RunParked(*m_pProject, kRequestCreateView, [&] {
     m_pView = m_pProject->CreateView(static_cast<wxWindow *>(this), 0);
     CSvgHandler *page = m_pProject->GetExternalPageHandler().NewPageFile(m_szPageName.GetString());
     if (page == nullptr)
@@ -83,7 +74,7 @@ void CDlgPlot::OnDestroy() {
   m_pThread = nullptr;
   if (m_pView == nullptr && m_pPage == nullptr)
     return;
-  Parked(*m_pProject, kRequestDestroyView, [&] {
+  RunParked(*m_pProject, kRequestDestroyView, [&] {
     if (m_pView != nullptr)
       m_pProject->RemoveView(m_pView);
     if (m_pPage != nullptr)
@@ -109,7 +100,7 @@ void CDlgPlot::OnSize(wxSizeEvent &event) {
   if (!m_chart.HasChart() || m_pView == nullptr)
     return;
   const wxSize client = GetClientSize();
-  Parked(*m_pProject, kRequestSetWindowPos, [&] {
+  RunParked(*m_pProject, kRequestSetWindowPos, [&] {
     m_chart.Layout(client.x, client.y);
     m_pView->SetWindowPos(0, 0, client.x, client.y);
   });

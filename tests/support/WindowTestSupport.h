@@ -31,6 +31,7 @@
 #define wxTEST_DIALOG_HOOK_CLASS qm::test::DialogHook
 
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -115,6 +116,24 @@ protected:
 private:
   std::string m_text;
   int m_answer;
+};
+
+// The expectation of a file chooser in which the user picks the path (UTF-8) and confirms.
+// The native chooser learns a path through its own events, which are run until it reports it.
+class ExpectFileChoice : public wxExpectModalBase<wxFileDialog, ExpectFileChoice> {
+public:
+  explicit ExpectFileChoice(std::string path) : m_path(wxString::FromUTF8(path)) {}
+
+protected:
+  int OnInvoked(wxFileDialog *dialog) const override {
+    dialog->SetPath(m_path);
+    EXPECT_TRUE(PumpUntil([&] { return dialog->GetPath() == m_path; })) << dialog->GetPath();
+    return wxID_OK;
+  }
+  wxString GetDefaultDescription() const override { return "file chooser \"" + m_path + "\""; }
+
+private:
+  wxString m_path;
 };
 
 // While one lives, modal dialogs are shown for real: for tests that run a dialog modally and

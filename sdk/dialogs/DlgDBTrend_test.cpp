@@ -1,0 +1,495 @@
+// The pop-up trend window opened through the C API over the project's database tags: its
+// series and refusals, the controls on the chart node, themes, layout, image export and its
+// end through the close box or Escape, which leaves neither page nor view.
+#include "sdk/dialogs/DlgDBTrend.h"
+
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "platform/Utf.h"
+#include "sdk/db/DBConnector.h"
+#include "sdk/db/DBManager.h"
+#include "sdk/dialogs/DialogWindowFactory.h"
+#include "sdk/dialogs/DlgDBTable.h"
+#include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/QMRView.h"
+#include "sdk/project/QmrApi.h"
+#include "sdk/project/QmrApiFrame.h"
+#include "sdk/svg/SvgNodeCast.h"
+#include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodePgTrendGraph.h"
+#include "sdk/svg/SvgNodePgTrendSeries.h"
+#include "sdk/view/DrawScrollView.h"
+#include "tests/support/ProjectFixture.h"
+#include "tests/support/WindowTestSupport.h"
+#include "tests/tools/WindowCapture.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/filedlg.h>
+#include <wx/listctrl.h>
+#include <wx/scrolbar.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qm::test::PumpUntil;
+
+std::string Utf8(const CString &text) {
+  return qm::ToUtf8(text);
+}
+
+std::vector<std::string> Texts(const qm::ScriptedAnswerer &answers) {
+  std::vector<std::string> texts;
+  for (const auto &message : answers.Messages())
+    texts.push_back(Utf8(message.text));
+  return texts;
+}
+
+// The fixture project with a worker, the library's windows registered, and int tags n0 to n10
+// and a string tag s in its database.
+struct TrendWindows {
+  CDialogWindowFactory factory;
+  IViewWindowFactory *previous = SetViewWindowFactory(&factory);
+  qm::test::ProjectFixture fixture;
+  std::unique_ptr<CQMRProject> project = std::make_unique<CQMRProject>(nullptr, true);
+
+  TrendWindows() {
+    SetActiveProject(project.get());
+    EXPECT_TRUE(project->LoadProject(CString(qm::Utf8ToUtf16(fixture.File().string()))));
+    CDBManager &db = project->GetDBManager();
+    for (int i = 0; i <= 10; ++i) {
+      CString name;
+      name.Format(u"n%d", i);
+      EXPECT_EQ(db.AddVariable(u"P", u"", u"int", name, u"3", u"", u"false", u""), DB_DONE);
+    }
+    EXPECT_EQ(db.AddVariable(u"P", u"", u"string", u"s", u"x", u"", u"false", u""), DB_DONE);
+  }
+  ~TrendWindows() {
+    project->CloseActiveProject();
+    SetActiveProject(nullptr);
+    project.reset();
+    qm::test::PumpPending();
+    SetViewWindowFactory(previous);
+  }
+  QmrWindow OpenWindow(const char16_t *names, int width = 800, int height = 500) {
+    return qmrCreatePopupTrend(0, names, 20, 20, width, height);
+  }
+  static CDlgDBTrend *DialogOf(QmrWindow window) {
+    return static_cast<CDBTrendWindow *>(static_cast<IDlgDBTrend *>(window))->GetDialog();
+  }
+  CDlgDBTrend *Open(const char16_t *names, int width = 800, int height = 500) {
+    QmrWindow window = OpenWindow(names, width, height);
+    return window != nullptr ? DialogOf(window) : nullptr;
+  }
+  bool HasView(CQMRView *view) const {
+    const auto views = project->GetViews();
+    return std::find(views.begin(), views.end(), view) != views.end();
+  }
+  CSvgHandler *Page(const CString &name) const {
+    return project->GetExternalPageHandler().GetPageClass(name.GetString());
+  }
+  // Reads the chart on the worker, which draws it.
+  template <typename F> auto Read(F read) {
+    decltype(read()) value{};
+    qmr::RunOnWorker(project.get(), [&] { value = read(); });
+    return value;
+  }
+};
+
+std::vector<CSvgNodePgTrendSeries *> SeriesOf(CSvgNodePgTrend *trend) {
+  std::vector<CSvgNodePgTrendSeries *> found;
+  for (CSvgNodeBase *child = trend->GetFirstChild(); child; child = child->GetNextSibling())
+    if (auto *series = NodeCast<CSvgNodePgTrendSeries>(child))
+      found.push_back(series);
+  return found;
+}
+
+void Click(wxWindow *dialog, int id) {
+  wxWindow *control = dialog->FindWindow(id);
+  ASSERT_NE(control, nullptr) << id;
+  if (auto *toggle = dynamic_cast<wxToggleButton *>(control)) {
+    toggle->SetValue(!toggle->GetValue());
+    wxCommandEvent event(wxEVT_TOGGLEBUTTON, id);
+    event.SetEventObject(toggle);
+    event.SetInt(toggle->GetValue());
+    toggle->ProcessWindowEvent(event);
+    return;
+  }
+  wxCommandEvent event(wxEVT_BUTTON, id);
+  event.SetEventObject(control);
+  control->ProcessWindowEvent(event);
+}
+
+bool Toggled(wxWindow *dialog, int id) {
+  return static_cast<wxToggleButton *>(dialog->FindWindow(id))->GetValue();
+}
+
+// Enter typed into a y field: the text with its line feed.
+void Type(wxWindow *dialog, int id, const char *text) {
+  static_cast<wxTextCtrl *>(dialog->FindWindow(id))->SetValue(wxString(text) + "\n");
+}
+
+TEST(DlgDBTrendTest, ElevenNamesGiveSeriesWithTheTableColoursAndRefusalsAreTold) {
+  TrendWindows f;
+  qm::ScriptedAnswerer answers;
+  CDlgDBTrend *trend =
+      f.Open(u"@P.n0 @P.n1 @P.n2 @P.n3 @P.n4 @P.n5 @P.nope @P.n6 @P.n7 @P.n8 @P.s @P.n9 @P.n10");
+  ASSERT_NE(trend, nullptr);
+  EXPECT_EQ(Texts(answers),
+            (std::vector<std::string>{"@P.nope - error : Could not find Tag Data Struct.",
+                                      "String variable is not supprot in trend."}));
+  ASSERT_NE(trend->GetTrend(), nullptr);
+  EXPECT_TRUE(trend->IsShown());
+  EXPECT_EQ(trend->GetTitle(),
+            "@P.n0 @P.n1 @P.n2 @P.n3 @P.n4 @P.n5 @P.nope @P.n6 @P.n7 @P.n8 @P.s @P.n9 @P.n10");
+  EXPECT_TRUE(trend->GetPageName().Left(13) == u"DB_Trend_page");
+  CSvgHandler *page = f.Page(trend->GetPageName());
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->GetExternalSvgflag());
+  EXPECT_TRUE(f.HasView(trend->GetView()));
+  EXPECT_EQ(trend->GetView()->GetSvgPageHandler(), page);
+  EXPECT_FALSE(trend->GetView()->GetEditOperationMode());
+
+  const auto series = SeriesOf(trend->GetTrend());
+  ASSERT_EQ(series.size(), 11u);
+  const std::array<std::array<int, 3>, 10> colours = {{{255, 0, 0},
+                                                       {0, 255, 0},
+                                                       {0, 0, 255},
+                                                       {255, 255, 0},
+                                                       {255, 0, 255},
+                                                       {0, 255, 255},
+                                                       {128, 0, 128},
+                                                       {0, 128, 0},
+                                                       {0, 0, 0},
+                                                       {128, 128, 128}}};
+  // The worker draws the series meanwhile: they are read there.
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    EXPECT_EQ(f.Read([&] {
+      const unsigned char *stroke = series[i]->Get_stroke();
+      return std::array<int, 3>{stroke[0], stroke[1], stroke[2]};
+    }),
+              colours[i])
+        << i;
+  EXPECT_EQ(f.Read([&] { return Utf8(series[10]->GetBoundVariable().name); }), "@P.n10");
+  EXPECT_TRUE(f.Read([&] { return series[10]->GetBoundVariable().pValue != nullptr; }));
+  ASSERT_EQ(trend->GetVariables().size(), 11u);
+
+  // The chart starts as the window's: flowing, auto-scaled, 60 s, y 0 to 100 in the fields.
+  CSvgNodePgTrend *node = trend->GetTrend();
+  EXPECT_TRUE(f.Read([&] { return node->Get_trend_flow(); }));
+  EXPECT_TRUE(f.Read([&] { return node->Get_auto_scale(); }));
+  EXPECT_EQ(f.Read([&] { return node->Get_duration(); }), 60);
+  EXPECT_EQ(static_cast<wxTextCtrl *>(trend->FindWindow(CDlgDBTrend::kIdYMaxEdit))->GetValue(),
+            "100.0000");
+  EXPECT_EQ(static_cast<wxTextCtrl *>(trend->FindWindow(CDlgDBTrend::kIdYMinEdit))->GetValue(),
+            "0.0000");
+  EXPECT_TRUE(Toggled(trend, CDlgDBTrend::kIdSpan1m));
+  EXPECT_TRUE(Toggled(trend, CDlgDBTrend::kIdTheme1 + 1));
+}
+
+TEST(DlgDBTrendTest, ATagsSeriesStartsWithItsStoredHistoryWithoutTheNewest) {
+  qm::ManualClock clock{qm::SystemTimeToFileTime({2026, 12, 2, 15, 10, 20, 30, 400}).value()};
+  TrendWindows f;
+  f.project->SetTimeMode(1);
+  CDBManager &db = f.project->GetDBManager();
+  ASSERT_EQ(db.AddVariable(u"P", u"", u"int", u"h", u"5", u"", u"true", u""), DB_DONE);
+  const auto pass = [&] {
+    clock.AdvanceMilliseconds(1000);
+    db.WriteHistory(false);
+  };
+  pass(); // outside the last 300 seconds by the time the window opens
+  clock.AdvanceMilliseconds(400 * 1000);
+  std::vector<qm::FileTime> times;
+  for (const char16_t *value : {u"1", u"2", u"3"}) {
+    ASSERT_EQ(db.Setvalue(u"@P.h", value), DB_DONE);
+    pass();
+    times.push_back(qm::FileTimeNow());
+  }
+  CDlgDBTrend *trend = f.Open(u"@P.h");
+  ASSERT_NE(trend, nullptr);
+  const auto series = SeriesOf(trend->GetTrend());
+  ASSERT_EQ(series.size(), 1u);
+  const std::string data = f.Read([&] { return Utf8(series[0]->Get_Data()); });
+  EXPECT_EQ(data, std::to_string(times[1]) + ",2 " + std::to_string(times[0]) + ",1");
+  EXPECT_EQ(f.Read([&] { return Utf8(series[0]->GetBoundVariable().name); }), "@P.h");
+}
+
+TEST(DlgDBTrendTest, TheTagListsChartOpensATrendOfTheFirstElementWithItsHistory) {
+  qm::ManualClock clock{qm::SystemTimeToFileTime({2026, 12, 2, 15, 10, 20, 30, 400}).value()};
+  CDBListDialogFactory lists;
+  IDBListWindowFactory *previousLists = SetDBListWindowFactory(&lists);
+  {
+    TrendWindows f;
+    f.project->SetTimeMode(1);
+    CDBManager &db = f.project->GetDBManager();
+    ASSERT_EQ(db.AddVariable(u"P", u"", u"float", u"m[2][3]", u"", u"", u"true", u""), DB_DONE);
+    for (const char16_t *value : {u"1.5", u"2.5", u"3.5"}) {
+      ASSERT_EQ(db.Setvalue(u"@P.m[0][0]", value), DB_DONE);
+      clock.AdvanceMilliseconds(1000);
+      db.WriteHistory(false);
+    }
+    qmrShowTagList();
+    wxWindow *table = nullptr;
+    for (wxWindow *window : wxTopLevelWindows)
+      if (window->IsShown() && window->GetLabel() == "DB TABLE")
+        table = window;
+    ASSERT_NE(table, nullptr);
+    auto *list = dynamic_cast<wxListCtrl *>(table->FindWindow(CDlgDBTable::kIdList));
+    ASSERT_NE(list, nullptr);
+    long row = -1;
+    for (long i = 0; i < list->GetItemCount(); ++i)
+      if (list->GetItemText(i, CDlgDBTable::kColTagId) == "@P.m[2][3]")
+        row = i;
+    ASSERT_GE(row, 0);
+    list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxCommandEvent chart(wxEVT_BUTTON, CDlgDBTable::kIdChart);
+    table->FindWindow(CDlgDBTable::kIdChart)->ProcessWindowEvent(chart);
+
+    ASSERT_EQ(f.project->GetPopupTrendList().size(), 1u);
+    CDlgDBTrend *trend = TrendWindows::DialogOf(f.project->GetPopupTrendList()[0]->pWindow.get());
+    EXPECT_EQ(trend->GetTitle(), "@P.m[0][0]");
+    EXPECT_TRUE(trend->IsShown());
+    const auto series = SeriesOf(trend->GetTrend());
+    ASSERT_EQ(series.size(), 1u);
+    const std::string data = f.Read([&] { return Utf8(series[0]->Get_Data()); });
+    EXPECT_NE(data.find(",2.5"), std::string::npos) << data;
+    EXPECT_NE(data.find(",1.5"), std::string::npos) << data;
+    EXPECT_EQ(data.find(",3.5"), std::string::npos) << data;
+
+    // The close box leaves no page and no view.
+    const CString page = trend->GetPageName();
+    CQMRView *view = trend->GetView();
+    trend->Close();
+    EXPECT_TRUE(f.project->GetPopupTrendList().empty());
+    EXPECT_EQ(f.Page(page), nullptr);
+    EXPECT_FALSE(f.HasView(view));
+    db.CloseListWindows();
+  }
+  SetDBListWindowFactory(previousLists);
+}
+
+TEST(DlgDBTrendTest, ControlsChangeTheChartOnTheWorker) {
+  TrendWindows f;
+  qm::ScriptedAnswerer answers;
+  CDlgDBTrend *trend = f.Open(u"@P.n0");
+  ASSERT_NE(trend, nullptr);
+  ASSERT_NE(trend->GetTrend(), nullptr);
+  CSvgNodePgTrend *node = trend->GetTrend();
+
+  // "5m" after "1m": only "5m" stays checked.
+  Click(trend, CDlgDBTrend::kIdSpan1m + 1);
+  for (int i = 0; i < CDlgDBTrend::kSpanCount; ++i)
+    EXPECT_EQ(Toggled(trend, CDlgDBTrend::kIdSpan1m + i), i == 1) << i;
+  EXPECT_EQ(f.Read([&] { return node->Get_duration(); }), 300);
+
+  // The y fields act on Enter: 150 sets the maximum and clears "Auto Scale"; a maximum below
+  // the minimum is refused; a value equal to the other bound changes nothing.
+  Type(trend, CDlgDBTrend::kIdYMaxEdit, "150");
+  EXPECT_EQ(f.Read([&] { return node->Get_yview_max(); }), 150);
+  EXPECT_FALSE(f.Read([&] { return node->Get_auto_scale(); }));
+  EXPECT_FALSE(static_cast<wxCheckBox *>(trend->FindWindow(CDlgDBTrend::kIdAutoScale))->GetValue());
+  EXPECT_EQ(static_cast<wxTextCtrl *>(trend->FindWindow(CDlgDBTrend::kIdYMaxEdit))->GetValue(),
+            "150");
+  Type(trend, CDlgDBTrend::kIdYMaxEdit, "-5");
+  EXPECT_EQ(f.Read([&] { return node->Get_yview_max(); }), 150);
+  Type(trend, CDlgDBTrend::kIdYMinEdit, "150");
+  EXPECT_EQ(f.Read([&] { return node->Get_yview_min(); }), 0);
+  Type(trend, CDlgDBTrend::kIdYMinEdit, "20");
+  EXPECT_EQ(f.Read([&] { return node->Get_yview_min(); }), 20);
+  EXPECT_EQ(Texts(answers), (std::vector<std::string>{"Y축 최대값이 Y축 최소값보다 작습니다."}));
+
+  // "I" twice: 3/5, then 9/25 of the visible time.
+  qmr::RunOnWorker(f.project.get(), [&] {
+    node->Set_trend_flow(false, false);
+    node->Set_xview_minmax(0, 1000e7);
+  });
+  Click(trend, CDlgDBTrend::kIdZoomIn);
+  EXPECT_DOUBLE_EQ(f.Read([&] { return node->Get_xview_max() - node->Get_xview_min(); }), 600e7);
+  Click(trend, CDlgDBTrend::kIdZoomIn);
+  EXPECT_DOUBLE_EQ(f.Read([&] { return node->Get_xview_max() - node->Get_xview_min(); }), 360e7);
+  EXPECT_DOUBLE_EQ(trend->GetControls()->GetSpan(), 360);
+  for (int i = 0; i < CDlgDBTrend::kSpanCount; ++i)
+    EXPECT_FALSE(Toggled(trend, CDlgDBTrend::kIdSpan1m + i)) << i;
+}
+
+TEST(DlgDBTrendTest, ScrollingBackStopsFollowingAndRResumesAtTheNextTick) {
+  TrendWindows f;
+  CDlgDBTrend *trend = f.Open(u"@P.n0");
+  ASSERT_NE(trend, nullptr);
+  CSvgNodePgTrend *node = trend->GetTrend();
+  ASSERT_NE(node, nullptr);
+  // The runtime tick updates the chart at project times (counter time, in milliseconds).
+  const auto update = [&](std::uint64_t seconds) {
+    f.project->SetProjectTimeCounter(seconds * 1000);
+    qmr::RunOnWorker(f.project.get(), [&] { node->UpdateInterface(); });
+  };
+  qmr::RunOnWorker(f.project.get(), [&] { node->Set_trend_cycle(1); });
+  const auto tick = [&] {
+    wxTimerEvent event(trend->GetTimer());
+    trend->ProcessWindowEvent(event);
+  };
+  update(1000);
+  update(1600);
+  tick();
+  // Following: the bar spans the 600 s from the first update to the last, at its end.
+  EXPECT_EQ(trend->GetScrollBar()->GetRange(), 601);
+  EXPECT_EQ(trend->GetScrollBar()->GetThumbPosition(), 600);
+  EXPECT_TRUE(trend->GetControls()->IsFollowing());
+
+  // Dragging to 300 s shows the minute before 1300 s and stops following.
+  wxScrollEvent drag(wxEVT_SCROLL_THUMBTRACK, CDlgDBTrend::kIdScroll, 300, wxHORIZONTAL);
+  drag.SetEventObject(trend->GetScrollBar());
+  trend->GetScrollBar()->ProcessWindowEvent(drag);
+  EXPECT_FALSE(trend->GetControls()->IsFollowing());
+  EXPECT_FALSE(f.Read([&] { return node->Get_trend_flow(); }));
+  EXPECT_DOUBLE_EQ(f.Read([&] { return node->Get_xview_max(); }), 1300e7);
+  EXPECT_DOUBLE_EQ(f.Read([&] { return node->Get_xview_min(); }), 1240e7);
+  // A line left goes back a fifth of the span.
+  wxScrollEvent line(wxEVT_SCROLL_LINEUP, CDlgDBTrend::kIdScroll, 0, wxHORIZONTAL);
+  line.SetEventObject(trend->GetScrollBar());
+  trend->GetScrollBar()->ProcessWindowEvent(line);
+  EXPECT_EQ(trend->GetScrollBar()->GetThumbPosition(), 288);
+  EXPECT_DOUBLE_EQ(f.Read([&] { return node->Get_xview_max(); }), 1288e7);
+
+  // While not following the tick and the timer leave the bar and the view alone.
+  update(1700);
+  tick();
+  EXPECT_EQ(trend->GetScrollBar()->GetThumbPosition(), 288);
+  EXPECT_DOUBLE_EQ(f.Read([&] { return node->Get_xview_max(); }), 1288e7);
+
+  // "R" resumes; the next timer tick puts the bar at its right end again.
+  Click(trend, CDlgDBTrend::kIdResume);
+  EXPECT_TRUE(trend->GetControls()->IsFollowing());
+  EXPECT_TRUE(f.Read([&] { return node->Get_trend_flow(); }));
+  update(1800);
+  tick();
+  EXPECT_EQ(trend->GetScrollBar()->GetThumbPosition(), 800);
+  EXPECT_EQ(trend->GetScrollBar()->GetRange(), 801);
+}
+
+TEST(DlgDBTrendTest, ThemesColourTheChartAndTheWindow) {
+  TrendWindows f;
+  CDlgDBTrend *trend = f.Open(u"@P.n0");
+  ASSERT_NE(trend, nullptr);
+  struct Case {
+    int theme;
+    std::array<int, 3> trendFill, graphFill, dialog, scroll;
+  };
+  const Case cases[] = {
+      {0, {38, 38, 38}, {24, 23, 23}, {38, 38, 38}, {48, 48, 48}},
+      {2, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {245, 245, 245}},
+      {3, {80, 80, 80}, {64, 64, 64}, {80, 80, 80}, {90, 90, 90}},
+      {1, {38, 38, 38}, {24, 23, 23}, {38, 38, 38}, {48, 48, 48}},
+  };
+  const auto rgb = [](const unsigned char *c) { return std::array<int, 3>{c[0], c[1], c[2]}; };
+  const auto wx = [](const wxColour &c) {
+    return std::array<int, 3>{c.Red(), c.Green(), c.Blue()};
+  };
+  for (const Case &c : cases) {
+    Click(trend, CDlgDBTrend::kIdTheme1 + c.theme);
+    for (int i = 0; i < CDlgDBTrend::kThemeCount; ++i)
+      EXPECT_EQ(Toggled(trend, CDlgDBTrend::kIdTheme1 + i), i == c.theme) << c.theme;
+    EXPECT_EQ(f.Read([&] { return rgb(trend->GetTrend()->Get_fill()); }), c.trendFill) << c.theme;
+    EXPECT_EQ(f.Read([&] { return rgb(trend->GetGraph()->Get_fill()); }), c.graphFill) << c.theme;
+    EXPECT_EQ(wx(trend->GetBackgroundColour()), c.dialog) << c.theme;
+    EXPECT_EQ(wx(trend->GetScrollBar()->GetBackgroundColour()), c.scroll) << c.theme;
+  }
+}
+
+TEST(DlgDBTrendTest, TheChartAndControlsFollowTheWindowSize) {
+  TrendWindows f;
+  CDlgDBTrend *trend = f.Open(u"@P.n0");
+  ASSERT_NE(trend, nullptr);
+  for (const wxSize size : {wxSize(700, 400), wxSize(900, 600)}) {
+    trend->SetClientSize(size);
+    const int w = size.x, h = size.y;
+    // The window's size event lays it out.
+    ASSERT_TRUE(PumpUntil([&] {
+      return trend->FindWindow(CDlgDBTrend::kIdResume)->GetPosition() == wxPoint(w - 50, h - 50);
+    }));
+    EXPECT_EQ(f.Read([&] { return trend->GetTrend()->Get_width(); }), w - 110) << w;
+    EXPECT_EQ(f.Read([&] { return trend->GetTrend()->Get_height(); }), h - 100) << w;
+    EXPECT_EQ(f.Read([&] { return trend->GetGraph()->Get_height(); }), h - 160) << w;
+    EXPECT_EQ(trend->FindWindow(CDlgDBTrend::kIdResume)->GetPosition(), wxPoint(w - 50, h - 50));
+    EXPECT_EQ(trend->FindWindow(CDlgDBTrend::kIdYMinEdit)->GetPosition(), wxPoint(5, h - 130));
+    EXPECT_EQ(trend->GetScrollBar()->GetRect(), wxRect(60, h - 50, w - 110, 18));
+  }
+}
+
+TEST(DlgDBTrendTest, TheSaveButtonWritesThePngTheViewShows) {
+  TrendWindows f;
+  CDlgDBTrend *trend = f.Open(u"@P.n0");
+  ASSERT_NE(trend, nullptr);
+  auto *window = dynamic_cast<CDrawScrollView *>(trend->GetView()->GetDrawScrollView());
+  ASSERT_NE(window, nullptr);
+  // The window's last size event has laid the chart out, and a frame drawn after that is
+  // shown.
+  trend->Raise();
+  ASSERT_TRUE(PumpUntil([&] {
+    const wxSize client = trend->GetClientSize();
+    const wxSize chart(client.x - 110, client.y - 100);
+    return window->GetWindow()->GetClientSize() == chart &&
+           f.Read([&] { return trend->GetTrend()->Get_width(); }) == chart.x &&
+           f.Read([&] { return trend->GetTrend()->Get_height(); }) == chart.y;
+  }));
+  const std::uint64_t before = window->GetFinishedFrames();
+  window->RequestRender();
+  ASSERT_TRUE(PumpUntil([&] {
+    return window->GetFinishedFrames() > before &&
+           window->GetPaintedFrame() == window->GetFinishedFrames();
+  }));
+  const std::filesystem::path path = f.fixture.Folder() / "chart_image.png";
+  wxTEST_DIALOG(Click(trend, CDlgDBTrend::kIdSave), qm::test::ExpectFileChoice(path.string()));
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(qm::test::ReadBytes(path).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+  const qm::test::Frame saved = qm::test::ReadPng(path.string());
+  const qm::test::Frame shown = qm::test::CaptureClient(window->GetWindow());
+  ASSERT_EQ(saved.size.width, shown.size.width);
+  ASSERT_EQ(saved.size.height, shown.size.height);
+  std::size_t off = 0;
+  for (std::uint32_t y = 0; y < shown.size.height; ++y)
+    for (std::uint32_t x = 0; x < shown.size.width; ++x)
+      off += !qm::test::Near(saved.At(int(x), int(y)), shown.At(int(x), int(y)), 3);
+  EXPECT_LE(off * 1000, std::size_t(shown.size.width) * shown.size.height) << off;
+}
+
+TEST(DlgDBTrendTest, CloseBoxAndEscapeEndTheWindowWithItsPageAndView) {
+  for (const bool escape : {false, true}) {
+    TrendWindows f;
+    qm::ScriptedAnswerer answers;
+    CDlgDBTrend *trend = f.Open(u"@P.n0");
+    ASSERT_NE(trend, nullptr);
+    const CString page = trend->GetPageName();
+    CQMRView *view = trend->GetView();
+    ASSERT_EQ(f.project->GetPopupTrendList().size(), 1u);
+    if (escape) {
+      wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+      trend->ProcessWindowEvent(cancel);
+    } else {
+      trend->Close();
+    }
+    EXPECT_TRUE(f.project->GetPopupTrendList().empty()) << escape;
+    EXPECT_EQ(f.Page(page), nullptr) << escape;
+    EXPECT_FALSE(f.HasView(view)) << escape;
+    ASSERT_TRUE(PumpUntil([&] {
+      return std::none_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+                          [](wxWindow *w) { return dynamic_cast<CDlgDBTrend *>(w) != nullptr; });
+    }));
+    EXPECT_TRUE(Texts(answers).empty()) << escape;
+  }
+}
+
+} // namespace
