@@ -26,3 +26,9 @@ target_link_libraries(qm_wx INTERFACE ${wxWidgets_LIBRARIES})
 add_library(qm_deps INTERFACE)
 add_library(qm::deps ALIAS qm_deps)
 target_link_libraries(qm_deps INTERFACE PkgConfig::QM_PKG qm_v8 qm_wx Threads::Threads ${CMAKE_DL_LIBS})
+
+# The toolkit under wx (GTK 3): a few of its entry points are called directly, where wx passes
+# no event on (platform/TreeViewInput.cpp).
+find_library(QM_GTK3 NAMES gtk-3 libgtk-3.so.0 REQUIRED)
+find_library(QM_GDK3 NAMES gdk-3 libgdk-3.so.0 REQUIRED)
+target_link_libraries(qm_deps INTERFACE ${QM_GTK3} ${QM_GDK3})
