@@ -4,6 +4,7 @@
 #include "sdk/dialogs/DlgDBTable.h"
 #include "sdk/dialogs/DlgRuntimeDebug.h"
 #include "sdk/dialogs/DlgRuntimeWin.h"
+#include "sdk/dialogs/DlgTransferProperty.h"
 #include "sdk/dialogs/PlotThread.h"
 #include "sdk/project/QMRProject.h"
 
@@ -15,6 +16,12 @@ std::unique_ptr<IDlgRuntimeDebug> CDialogWindowFactory::CreateRuntimeDebug() {
   // The text thread's appends reach the window through the wx event loop.
   qm::WxUiHost::InstallIfNone();
   return std::make_unique<CDlgRuntimeDebug>();
+}
+
+bool CDialogWindowFactory::ShowTransferPropertyDialog(CSvgNodeBase *link) {
+  if (!CanMakeWindows())
+    return false;
+  return ::ShowTransferPropertyDialog(nullptr, link);
 }
 
 std::unique_ptr<IPopupDialog> CDialogWindowFactory::CreatePopupDialog(void *) {

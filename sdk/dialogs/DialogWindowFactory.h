@@ -11,6 +11,9 @@ public:
   std::unique_ptr<IDlgRuntimeDebug> CreateRuntimeDebug() override;
   // The frame takes no parent: the host's window is not used.
   std::unique_ptr<IPopupDialog> CreatePopupDialog(void *parent) override;
+  // The transfer setup of a link, run modally; false for any other node and where windows
+  // cannot be made.
+  bool ShowTransferPropertyDialog(CSvgNodeBase *link) override;
 };
 
 // The list windows of the project database: the tag list (the device and user lists are not

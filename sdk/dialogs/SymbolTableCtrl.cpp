@@ -153,6 +153,13 @@ CSymbolTableCtrl::ItemRecord *CSymbolTableCtrl::GetRecord(wxTreeListItem item) c
   return data ? &data->record : nullptr;
 }
 
+void CSymbolTableCtrl::SetRowBackColor(wxTreeListItem item, Colour backColor) {
+  if (ItemRecord *record = GetRecord(item)) {
+    record->backColor = backColor;
+    ShowRow(item);
+  }
+}
+
 void CSymbolTableCtrl::ShowCell(wxTreeListItem item, int column) {
   const ItemRecord *record = GetRecord(item);
   if (!record || column >= static_cast<int>(record->cells.size()))

@@ -88,6 +88,8 @@ public:
   CString GetItemText(wxTreeListItem item, int column) const;
   CString GetCellText(wxTreeListItem item, int column) const;
   ItemRecord *GetRecord(wxTreeListItem item) const;
+  // The row's own background (kNoBack: none), shown at once.
+  void SetRowBackColor(wxTreeListItem item, Colour backColor);
 
   int GetChildCount(wxTreeListItem item) const;
   CString GetChildText(wxTreeListItem item, int n) const;

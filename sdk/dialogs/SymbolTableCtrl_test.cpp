@@ -113,11 +113,14 @@ TEST_F(SymbolTable, RangeKeepOneAndChildrenChecksFollowTheRows) {
     Names checked;
   };
   const Case cases[] = {
-      {"range from a1 to b", [](SymbolTable &t) { t.table->CheckRange(t.a1, t.b); },
+      {"range from a1 to b",
+       [](SymbolTable &t) { t.table->CheckRange(t.a1, t.b); },
        {"a1", "a2", "a3", "b"}},
-      {"range given backwards", [](SymbolTable &t) { t.table->CheckRange(t.b, t.a2); },
+      {"range given backwards",
+       [](SymbolTable &t) { t.table->CheckRange(t.b, t.a2); },
        {"a2", "a3", "b"}},
-      {"range over a parent keeps its state", [](SymbolTable &t) { t.table->CheckRange(t.a, t.a2); },
+      {"range over a parent keeps its state",
+       [](SymbolTable &t) { t.table->CheckRange(t.a, t.a2); },
        {"a1", "a2"}},
       {"one-row range", [](SymbolTable &t) { t.table->CheckRange(t.c, t.c); }, {"c"}},
       {"range unchecks rows outside it",
@@ -201,7 +204,8 @@ TEST_F(SymbolTable, AnEditCommitsWithOneCheckedRowStaysWithTwoAndEscapeIsSilent)
   EXPECT_EQ(table->GetEditor()->GetValue(), "0");
   heard.clear();
   qm::test::TypeText("7");
-  ASSERT_TRUE(qm::test::PumpUntil([&] { return table->GetEditor()->GetValue() == "7"; })) << table->GetEditor()->GetValue();
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return table->GetEditor()->GetValue() == "7"; }))
+      << table->GetEditor()->GetValue();
   qm::test::PressKey(WXK_RETURN);
   ASSERT_TRUE(qm::test::PumpUntil([&] { return table->GetEditor() == nullptr; }));
   ASSERT_EQ(heard.size(), 1u);
@@ -284,8 +288,7 @@ TEST_F(SymbolTable, TheWheelNeverScrollsTheTree) {
 TEST_F(SymbolTable, TextsAreShownAsTypedAndTheColumnsStopAtSixteen) {
   table->SetItemText(b, u"a<b&c", 1, 0x0000FF, 0x00FF00, 0);
   table->SetItemRecord(c, u"x'\"y>", 0xFF0000);
-  for (const auto &[row, column, typed] :
-       {std::tuple{b, 1, "a<b&c"}, std::tuple{c, 0, "x'\"y>"}}) {
+  for (const auto &[row, column, typed] : {std::tuple{b, 1, "a<b&c"}, std::tuple{c, 0, "x'\"y>"}}) {
     const std::string markup = table->GetTree()->GetItemText(row, column).utf8_string();
     char *plain = nullptr;
     GError *error = nullptr;
