@@ -5,6 +5,7 @@
 #include "sdk/dialogs/DlgRuntimeDebug.h"
 #include "sdk/dialogs/DlgRuntimeWin.h"
 #include "sdk/dialogs/DlgTransferProperty.h"
+#include "sdk/dialogs/DlgUserList.h"
 #include "sdk/dialogs/PlotThread.h"
 #include "sdk/project/QMRProject.h"
 
@@ -32,9 +33,11 @@ std::unique_ptr<IPopupDialog> CDialogWindowFactory::CreatePopupDialog(void *) {
 
 std::unique_ptr<IDBListWindow> CDBListDialogFactory::CreateListWindow(DBListKind kind,
                                                                       CDBManager &owner) {
-  if (kind != DBListKind::TagList || !CViewWindowFactory::CanMakeWindows())
+  if (kind == DBListKind::DeviceList || !CViewWindowFactory::CanMakeWindows())
     return nullptr;
   qm::WxUiHost::InstallIfNone();
+  if (kind == DBListKind::UserList)
+    return std::make_unique<CDlgUserList>(owner);
   return std::make_unique<CDlgDBTable>(owner);
 }
 
