@@ -2,6 +2,7 @@
 
 #include "platform/WxUiHost.h"
 #include "sdk/dialogs/DlgDBTable.h"
+#include "sdk/dialogs/DlgDeviceList.h"
 #include "sdk/dialogs/DlgRuntimeDebug.h"
 #include "sdk/dialogs/DlgRuntimeWin.h"
 #include "sdk/dialogs/DlgTransferProperty.h"
@@ -33,11 +34,13 @@ std::unique_ptr<IPopupDialog> CDialogWindowFactory::CreatePopupDialog(void *) {
 
 std::unique_ptr<IDBListWindow> CDBListDialogFactory::CreateListWindow(DBListKind kind,
                                                                       CDBManager &owner) {
-  if (kind == DBListKind::DeviceList || !CViewWindowFactory::CanMakeWindows())
+  if (!CViewWindowFactory::CanMakeWindows())
     return nullptr;
   qm::WxUiHost::InstallIfNone();
   if (kind == DBListKind::UserList)
     return std::make_unique<CDlgUserList>(owner);
+  if (kind == DBListKind::DeviceList)
+    return std::make_unique<CDlgDeviceList>(owner);
   return std::make_unique<CDlgDBTable>(owner);
 }
 

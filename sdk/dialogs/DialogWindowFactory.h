@@ -16,8 +16,8 @@ public:
   bool ShowTransferPropertyDialog(CSvgNodeBase *link) override;
 };
 
-// The list windows of the project database: the tag list and the user list (the device list is
-// not among the dialogs yet, so none is made for it). Made only where windows can be made.
+// The list windows of the project database: the tag list, the user list and the device list.
+// Made only where windows can be made.
 class CDBListDialogFactory : public IDBListWindowFactory {
 public:
   std::unique_ptr<IDBListWindow> CreateListWindow(DBListKind kind, CDBManager &owner) override;
