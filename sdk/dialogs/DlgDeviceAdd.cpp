@@ -40,7 +40,7 @@ CDlgDeviceAdd::CDlgDeviceAdd(wxWindow *parent)
   auto *ip = new wxBoxSizer(wxHORIZONTAL);
   for (size_t i = 0; i < m_ip.size(); ++i) {
     m_ip[i] = new wxSpinCtrl(this, kIdIp + static_cast<int>(i) * 100, wxString(), wxDefaultPosition,
-                             FromDIP(wxSize(110, -1)), wxSP_ARROW_KEYS, 0, 255, 0);
+                             FromDIP(wxSize(150, -1)), wxSP_ARROW_KEYS, 0, 255, 0);
     ip->Add(m_ip[i], 0, wxRIGHT, 2);
   }
   grid->Add(ip);

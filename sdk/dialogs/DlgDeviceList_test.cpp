@@ -5,6 +5,7 @@
 #include "sdk/dialogs/DlgDeviceList.h"
 
 #include "platform/Clipboard.h"
+#include "platform/Socket.h"
 #include "platform/Sync.h"
 #include "platform/Time.h"
 #include "platform/Ui.h"
@@ -236,6 +237,55 @@ TEST_F(DeviceList, ConAndDisFollowTheDeviceLink) {
     EXPECT_FALSE(list.GetButton(CDlgDeviceList::kIdConnect)->IsShown());
   }
   EXPECT_EQ(RecordingNetwork::s_calls, (std::vector<bool>{false, true}));
+}
+
+// The project's own network (the device link of this program's network layer) against a
+// listening peer on 127.0.0.1.
+class DeviceLink : public ::testing::Test {
+protected:
+  DeviceLink() {
+    SetActiveProject(&project);
+    EXPECT_TRUE(peer.Listen("127.0.0.1", 0, 4).Ok());
+  }
+  ~DeviceLink() override {
+    if (project.GetNetwork())
+      project.GetNetwork()->ConnectDevices(false);
+    SetActiveProject(nullptr);
+  }
+  qm::ScriptedAnswerer answerer;
+  CQMRProject project{nullptr, false};
+  qm::test::TagDatabase db{"qm_dlg_devicelink"};
+  qm::Socket peer;
+};
+
+TEST_F(DeviceLink, ConConnectsTheMasterDevicesAndDisDropsThem) {
+  IProjectNetwork *network = project.GetNetwork();
+  ASSERT_NE(network, nullptr) << "the network layer is linked";
+  network->SetDBManager(&db.manager);
+  const CString port = qm::FromUtf8(std::to_string(peer.LocalPort()));
+  ASSERT_TRUE(db.manager.AddMasterDevice(u"M1", u"plc", u"127.0.0.1", port, u""));
+  CDlgDeviceList list(db.manager);
+  EXPECT_TRUE(list.GetButton(CDlgDeviceList::kIdConnect)->IsShown());
+  list.OnConnect();
+  qm::Socket accepted;
+  ASSERT_TRUE(peer.Accept(accepted, 60000).Ok());
+  EXPECT_TRUE(network->IsDevicesConnected());
+  EXPECT_TRUE(list.GetButton(CDlgDeviceList::kIdDisconnect)->IsShown());
+  list.FillDeviceLists();
+  EXPECT_EQ(list.GetMasterList()->GetItemText(0, 0), "Online");
+  {
+    CDlgDeviceList reopened(db.manager);
+    EXPECT_FALSE(reopened.GetButton(CDlgDeviceList::kIdConnect)->IsShown())
+        << "opened while connected";
+  }
+  list.OnDisconnect();
+  EXPECT_FALSE(network->IsDevicesConnected());
+  char byte = 0;
+  qm::SocketResult read;
+  do
+    read = accepted.Receive(&byte, 1, 60000);
+  while (read.Ok());
+  EXPECT_TRUE(list.GetButton(CDlgDeviceList::kIdConnect)->IsShown());
 }
 
 } // namespace
