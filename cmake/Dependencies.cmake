@@ -26,3 +26,8 @@ target_link_libraries(qm_wx INTERFACE ${wxWidgets_LIBRARIES})
 add_library(qm_deps INTERFACE)
 add_library(qm::deps ALIAS qm_deps)
 target_link_libraries(qm_deps INTERFACE PkgConfig::QM_PKG qm_v8 qm_wx Threads::Threads ${CMAKE_DL_LIBS})
+
+# The toolkit under wx (GTK 3): a few of its calls are made directly, where wx passes no event
+# on (platform/TreeViewInput.cpp, which alone takes its compile flags).
+pkg_check_modules(QM_GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+target_link_libraries(qm_deps INTERFACE ${QM_GTK3_LINK_LIBRARIES})

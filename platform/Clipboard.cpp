@@ -76,8 +76,10 @@ bool GetClipboardText(std::string &utf8) {
     wxTextDataObject data;
     if (!clipboard.GetData(data))
       return;
-    const wxScopedCharBuffer chars = data.GetText().utf8_str();
-    utf8.assign(chars.data(), chars.length());
+    // The text is kept while it is converted: a buffer of a temporary would point at freed
+    // characters.
+    const wxString text = data.GetText();
+    utf8 = text.utf8_string();
     got = true;
   });
   return got;

@@ -254,7 +254,8 @@ public:
   void LinkTagsToDevices();
   // The slave device of that key; null when none.
   SlaveDeviceStruct *FindSlaveDevice(const CString &key);
-  void AddMasterDevice(const CString &sysId, const CString &type, const CString &ip,
+  // False, with a report and nothing added, for an id already listed or a refused insert.
+  bool AddMasterDevice(const CString &sysId, const CString &type, const CString &ip,
                        const CString &port, const CString &description);
   void DeleteMasterDevice(const CString &sysId);
   int AddSlaveDevice(const CString &owner, const CString &name, const CString &key,

@@ -21,7 +21,7 @@ SlaveDeviceStruct *CDBManager::FindSlaveDevice(const CString &key) {
   return device != m_slaveDevices.end() ? device->second.get() : nullptr;
 }
 
-void CDBManager::AddMasterDevice(const CString &sysId, const CString &type, const CString &ip,
+bool CDBManager::AddMasterDevice(const CString &sysId, const CString &type, const CString &ip,
                                  const CString &port, const CString &description) {
   auto device = std::make_unique<MasterDeviceStruct>(sysId, type, ip, port, description);
   const CString key = device->sysId;
@@ -31,7 +31,7 @@ void CDBManager::AddMasterDevice(const CString &sysId, const CString &type, cons
       CString message;
       message.Format(u"%s : Master device id already exist.", key.GetString());
       m_project.ReportMessage(message, CString());
-      return;
+      return false;
     }
   }
   try {
@@ -46,10 +46,11 @@ void CDBManager::AddMasterDevice(const CString &sysId, const CString &type, cons
     insert.Execute();
   } catch (const qm::SqliteException &error) {
     m_project.ReportMessage(u"error : " + error.Message(), CString());
-    return;
+    return false;
   }
   qm::ScopedLock lock(m_tagLock);
   m_masterDevices[key] = std::move(device);
+  return true;
 }
 
 void CDBManager::DeleteMasterDevice(const CString &sysId) {

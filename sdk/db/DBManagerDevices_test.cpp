@@ -131,11 +131,11 @@ TEST_F(DBManagerDevicesTest, AFailedRowCheckKeepsTheDevice) {
 }
 
 TEST_F(DBManagerDevicesTest, MasterDevices) {
-  m_manager.AddMasterDevice(u" M1 ", u" PLC ", u"10.0.0.1", u"502", u"line");
+  EXPECT_TRUE(m_manager.AddMasterDevice(u" M1 ", u" PLC ", u"10.0.0.1", u"502", u"line"));
   ASSERT_EQ(m_manager.GetMasterDeviceMap().count(u"M1"), 1u);
   EXPECT_EQ(m_manager.GetMasterDeviceMap().at(u"M1")->kind, 3);
   EXPECT_EQ(MasterRows(), 1);
-  m_manager.AddMasterDevice(u"M1", u"iot", u"", u"", u"");
+  EXPECT_FALSE(m_manager.AddMasterDevice(u"M1", u"iot", u"", u"", u""));
   EXPECT_TRUE(m_project.Reported(u"M1 : Master device id already exist."));
   EXPECT_EQ(MasterRows(), 1);
   EXPECT_EQ(m_manager.GetMasterDeviceMap().at(u"M1")->kind, 3);

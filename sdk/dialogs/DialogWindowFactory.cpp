@@ -3,9 +3,12 @@
 #include "platform/WxUiHost.h"
 #include "sdk/dialogs/DlgDBTable.h"
 #include "sdk/dialogs/DlgDBTrend.h"
+#include "sdk/dialogs/DlgDeviceList.h"
 #include "sdk/dialogs/DlgEquationEditor.h"
 #include "sdk/dialogs/DlgRuntimeDebug.h"
 #include "sdk/dialogs/DlgRuntimeWin.h"
+#include "sdk/dialogs/DlgTransferProperty.h"
+#include "sdk/dialogs/DlgUserList.h"
 #include "sdk/dialogs/PlotThread.h"
 #include "sdk/project/QMRProject.h"
 
@@ -36,6 +39,12 @@ std::unique_ptr<IDlgRuntimeDebug> CDialogWindowFactory::CreateRuntimeDebug() {
   return std::make_unique<CDlgRuntimeDebug>();
 }
 
+bool CDialogWindowFactory::ShowTransferPropertyDialog(CSvgNodeBase *link) {
+  if (!CanMakeWindows())
+    return false;
+  return ::ShowTransferPropertyDialog(nullptr, link);
+}
+
 std::unique_ptr<IPopupDialog> CDialogWindowFactory::CreatePopupDialog(void *) {
   if (!CanMakeWindows())
     return nullptr;
@@ -44,9 +53,13 @@ std::unique_ptr<IPopupDialog> CDialogWindowFactory::CreatePopupDialog(void *) {
 
 std::unique_ptr<IDBListWindow> CDBListDialogFactory::CreateListWindow(DBListKind kind,
                                                                       CDBManager &owner) {
-  if (kind != DBListKind::TagList || !CViewWindowFactory::CanMakeWindows())
+  if (!CViewWindowFactory::CanMakeWindows())
     return nullptr;
   qm::WxUiHost::InstallIfNone();
+  if (kind == DBListKind::UserList)
+    return std::make_unique<CDlgUserList>(owner);
+  if (kind == DBListKind::DeviceList)
+    return std::make_unique<CDlgDeviceList>(owner);
   return std::make_unique<CDlgDBTable>(owner);
 }
 

@@ -17,10 +17,13 @@ public:
   std::unique_ptr<IDlgEquationEditor> CreateEquationEditor(void *parent) override;
   // The frame takes no parent: the host's window is not used.
   std::unique_ptr<IPopupDialog> CreatePopupDialog(void *parent) override;
+  // The transfer setup of a link, run modally; false for any other node and where windows
+  // cannot be made.
+  bool ShowTransferPropertyDialog(CSvgNodeBase *link) override;
 };
 
-// The list windows of the project database: the tag list (the device and user lists are not
-// among the dialogs yet, so none is made for them). Made only where windows can be made.
+// The list windows of the project database: the tag list, the user list and the device list.
+// Made only where windows can be made.
 class CDBListDialogFactory : public IDBListWindowFactory {
 public:
   std::unique_ptr<IDBListWindow> CreateListWindow(DBListKind kind, CDBManager &owner) override;

@@ -120,6 +120,11 @@ void QmrNetwork::ApplyLinkServerSetting(bool on) {
                      Narrow(database->GetConfiguration(u"qmrAllowPeers")));
 }
 
+bool QmrNetwork::IsDevicesConnected() const {
+  std::lock_guard lock(m_devicesMutex);
+  return m_devicesConnected;
+}
+
 void QmrNetwork::ConnectDevices(bool connect) {
   std::lock_guard lock(m_devicesMutex);
   if (!connect) {

@@ -34,6 +34,7 @@ public:
   void ApplyLinkServerSetting(bool on) override;
   bool IsQmrServerStart() const override { return m_linkServer.IsStarted(); }
   void ConnectDevices(bool connect) override;
+  bool IsDevicesConnected() const override;
   void SendNetData(const CString &name, const void *data, int length) override;
   void SetNetDataCallback(NetDataCallback callback) override { m_netData.store(callback); }
 

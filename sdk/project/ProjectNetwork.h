@@ -27,6 +27,9 @@ public:
   virtual bool IsQmrServerStart() const = 0;
   // Connects a link client to every master device, or disconnects them all.
   virtual void ConnectDevices(bool connect) = 0;
+  // Whether the link clients of the master devices are connected (between a connect and a
+  // disconnect).
+  virtual bool IsDevicesConnected() const = 0;
   // Free data to the link server's connections and the device clients of that name (empty:
   // every link-server connection); waits until it is sent.
   virtual void SendNetData(const CString &name, const void *data, int length) = 0;
