@@ -91,6 +91,10 @@ public:
   void AddGeneralGroup(CSvgNodeBase *node);
   void AddTransformGroup(CSvgNodeBase *node);
   void AddStyleClassGroup(CSvgNodeBase *node);
+  // A trend chart's four groups, with its colours and its graph area's on the ribbon.
+  void AddTrendGroup(CSvgNodeBase *node);
+  void AddTrendTitleGroup(CSvgNodeBase *node);
+  void AddTrendLegendGroup(CSvgNodeBase *node);
 
   // ---- The event tab.
   void AddEventTabGroups(CSvgNodeBase *node);

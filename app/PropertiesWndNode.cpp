@@ -126,6 +126,9 @@ void CPropertiesWnd::AddNodePropertyGroups(CSvgNodeBase *node) {
   AddGeneralGroup(node);
   AddTransformGroup(node);
   AddStyleClassGroup(node);
+  AddTrendGroup(node);
+  AddTrendTitleGroup(node);
+  AddTrendLegendGroup(node);
 }
 
 void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row) {

@@ -7,6 +7,7 @@
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"
 
+#include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 
@@ -21,10 +22,25 @@ const CString &TextOf(const RowValue &value) {
 wxPGProperty *MakeValueRow(const PropertyRowSpec &spec, const RowValue &value,
                            const wxString &label, const wxString &name) {
   switch (spec.kind) {
-  case RowKind::Int:
-    return new wxIntProperty(label, name, std::get<int>(value));
-  case RowKind::Float: {
-    auto *row = new wxFloatProperty(label, name, std::get<float>(value));
+  case RowKind::Int: {
+    auto *row = new wxIntProperty(label, name, std::get<int>(value));
+    if ((spec.flags & kRowSpin255) != 0) {
+      static const bool registered = [] {
+        wxPropertyGridInterface::RegisterAdditionalEditors();
+        return true;
+      }();
+      (void)registered;
+      row->SetEditor(wxPGEditor_SpinCtrl);
+      row->SetAttribute(wxPG_ATTR_MIN, 0);
+      row->SetAttribute(wxPG_ATTR_MAX, 255);
+    }
+    return row;
+  }
+  case RowKind::Float:
+  case RowKind::Double: {
+    const double number =
+        spec.kind == RowKind::Float ? double(std::get<float>(value)) : std::get<double>(value);
+    auto *row = new wxFloatProperty(label, name, number);
     row->SetAttribute(wxPG_FLOAT_PRECISION, 6);
     return row;
   }
@@ -71,7 +87,7 @@ wxPGProperty *MakeRow(const PropertyRowSpec &spec, CSvgNodeBase &node, const Row
         choices->AddOption(ToWx(choice));
   }
   row->SetHelpString(ToWx(CString(spec.description)));
-  if ((spec.flags & kRowDisabled) != 0)
+  if ((spec.flags & kRowDisabled) != 0 || (spec.enabled != nullptr && !spec.enabled(node)))
     row->Enable(false);
   return row;
 }
