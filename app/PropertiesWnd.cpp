@@ -102,14 +102,16 @@ void CPropertiesWnd::ClearGrid() {
 
 void CPropertiesWnd::Reset() {
   SetCurrentNode(nullptr);
-  m_pX3DNode = nullptr;
+  SetCurrentX3DNode(nullptr);
   ClearGrid();
   m_pGrid->Refresh();
 }
 
 void CPropertiesWnd::OnPageClosed(CSvgHandler *page) {
   CSvgNodeBase *node = GetCurrentNode();
-  if (m_pNode != nullptr && (page == nullptr || node == nullptr || node->GetSvgHandler() == page))
+  if ((m_pNode != nullptr &&
+       (page == nullptr || node == nullptr || node->GetSvgHandler() == page)) ||
+      (page == nullptr && m_pX3DNode != nullptr))
     Reset();
 }
 
@@ -163,13 +165,15 @@ void CPropertiesWnd::ShowSymbol(const CString &library, const CString &symbol, i
 void CPropertiesWnd::ShowX3DNode(CX3DNodeBase *node) {
   ClearGrid();
   if (node == nullptr) {
-    m_pX3DNode = nullptr;
+    SetCurrentX3DNode(nullptr);
     m_pGrid->Refresh();
     return;
   }
   m_nTargetKind = kTarget3DNode;
   m_nMode = kModeNode;
-  m_pX3DNode = node;
+  SetCurrentX3DNode(node);
+  if (m_nTab == kTabProperties)
+    RunWhileWorkerParked([&] { AddX3DNodeGroups(node); });
 }
 
 void CPropertiesWnd::ShowSvgNodeProperties(CSvgNodeBase *node) {
@@ -213,10 +217,12 @@ void CPropertiesWnd::ShowSvgNodeVariables(CSvgNodeBase *node) {
 void CPropertiesWnd::ShowTab(int tab) {
   ClearGrid();
   if (m_nTargetKind == kTarget3DNode) {
-    if (m_pX3DNode == nullptr || tab == kTabVariables)
+    CX3DNodeBase *node = GetCurrentX3DNode();
+    if (node == nullptr || tab == kTabVariables)
       return;
     m_pSelector->SetSelection(tab);
     m_nTab = tab;
+    ShowX3DNode(node);
     return;
   }
   if (m_nMode == kModeTask) {
@@ -347,7 +353,14 @@ void CPropertiesWnd::OnGridChanged(wxPropertyGridEvent &event) {
 }
 
 void CPropertiesWnd::OnPropertyChanged(const EditedRow &row) {
-  if (m_nMode != kModeNode || m_nTargetKind != kTargetPageNode)
+  if (m_nMode != kModeNode)
+    return;
+  if (m_nTargetKind == kTarget3DNode) {
+    if (CX3DNodeBase *node = GetCurrentX3DNode(); node != nullptr && m_nTab == kTabProperties)
+      UpdateX3DNodeProperty(node, row);
+    return;
+  }
+  if (m_nTargetKind != kTargetPageNode)
     return;
   CSvgNodeBase *node = GetCurrentNode();
   if (node == nullptr)

@@ -19,12 +19,14 @@ const CString &TextOf(const RowValue &value) {
   return text != nullptr ? *text : empty;
 }
 
-wxPGProperty *MakeValueRow(const PropertyRowSpec &spec, const RowValue &value,
+} // namespace
+
+wxPGProperty *MakeValueRow(RowKind kind, unsigned flags, const RowValue &value,
                            const wxString &label, const wxString &name) {
-  switch (spec.kind) {
+  switch (kind) {
   case RowKind::Int: {
     auto *row = new wxIntProperty(label, name, std::get<int>(value));
-    if ((spec.flags & kRowSpin255) != 0) {
+    if ((flags & kRowSpin255) != 0) {
       static const bool registered = [] {
         wxPropertyGridInterface::RegisterAdditionalEditors();
         return true;
@@ -39,7 +41,7 @@ wxPGProperty *MakeValueRow(const PropertyRowSpec &spec, const RowValue &value,
   case RowKind::Float:
   case RowKind::Double: {
     const double number =
-        spec.kind == RowKind::Float ? double(std::get<float>(value)) : std::get<double>(value);
+        kind == RowKind::Float ? double(std::get<float>(value)) : std::get<double>(value);
     auto *row = new wxFloatProperty(label, name, number);
     row->SetAttribute(wxPG_FLOAT_PRECISION, 6);
     return row;
@@ -49,7 +51,7 @@ wxPGProperty *MakeValueRow(const PropertyRowSpec &spec, const RowValue &value,
   case RowKind::Choice:
   case RowKind::EditChoice: {
     auto *row = new ChoiceTextProperty(label, name, ToWx(TextOf(value)));
-    row->AllowEdit(spec.kind == RowKind::EditChoice);
+    row->AllowEdit(kind == RowKind::EditChoice);
     return row;
   }
   case RowKind::Text:
@@ -58,8 +60,6 @@ wxPGProperty *MakeValueRow(const PropertyRowSpec &spec, const RowValue &value,
   }
   return new wxStringProperty(label, name, ToWx(TextOf(value)));
 }
-
-} // namespace
 
 bool IsGraphicKind(int code) {
   return code == DEF_NODE_SVG || code == DEF_NODE_SYMBOL ||
@@ -78,7 +78,7 @@ wxPGProperty *MakeRow(const PropertyRowSpec &spec, CSvgNodeBase &node, const Row
         group->AppendChild(MakeRow(child, node, context, name));
     return group;
   }
-  wxPGProperty *row = MakeValueRow(spec, spec.value(node), label, name);
+  wxPGProperty *row = MakeValueRow(spec.kind, spec.flags, spec.value(node), label, name);
   if (auto *choices = dynamic_cast<ChoiceTextProperty *>(row)) {
     for (const char16_t *choice : spec.choices)
       choices->AddOption(ToWx(CString(choice)));

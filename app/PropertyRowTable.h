@@ -56,6 +56,9 @@ struct PropertyRowSpec {
   bool (*enabled)(CSvgNodeBase &node) = nullptr;
 };
 
+// A value row of that kind (not a group) holding the value, without choices or description.
+wxPGProperty *MakeValueRow(RowKind kind, unsigned flags, const RowValue &value,
+                           const wxString &label, const wxString &name);
 // The grid row of a spec with the node's value; its wx name is unique under prefix.
 wxPGProperty *MakeRow(const PropertyRowSpec &spec, CSvgNodeBase &node, const RowContext &context,
                       const wxString &prefix);
