@@ -7,6 +7,7 @@
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodePgTrendAxis.h"
 #include "sdk/svg/SvgNodePgTrendGraph.h"
 #include "sdk/svg/SvgNodePgTrendTitle.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -387,6 +388,112 @@ const PropertyRowSpec kTrendLegendRows[] = {
 #undef PART_COLOUR_ROW
 #undef PART_TEXT_ROW
 
+CSvgNodePgTrendAxis &Axis(CSvgNodeBase &node) {
+  return static_cast<CSvgNodePgTrendAxis &>(node);
+}
+
+const CodeWord kXaxisPositionWords[] = {{kTrendPositionTop, u"top"},
+                                        {kTrendPositionBottom, u"bottom"}};
+const CodeWord kYaxisPositionWords[] = {{kTrendPositionLeft, u"left"},
+                                        {kTrendPositionRight, u"right"}};
+
+bool IsNumberLabel(CSvgNodeBase &node) {
+  return Axis(node).Get_label_format() == kValueNumber;
+}
+
+#define AXIS_FLOAT_ROW(name, type, getter, description)                                            \
+  PropertyRowSpec {                                                                                \
+    name, RowKind::Float, {}, description, nullptr,                                                \
+        [](CSvgNodeBase &node) -> RowValue { return type(node).getter(); }                         \
+  }
+#define AXIS_COLOUR_ROW(name, type, getter, description)                                           \
+  PropertyRowSpec {                                                                                \
+    name, RowKind::Colour, {}, description, nullptr,                                               \
+        [](CSvgNodeBase &node) { return Colour(type(node).getter()); }                             \
+  }
+// The rows of both axes after their position, up to their label format.
+#define AXIS_SCALE_AND_LINE_ROWS                                                                   \
+  {u"mainscale", RowKind::Choice,                                                                  \
+   kOnOff,       u"주 눈금 표시여부를 설정합니다.",                                                \
+   nullptr,      [](CSvgNodeBase &node) { return OnOff(Axis(node).Get_mainscale()); }},                                                      \
+      AXIS_FLOAT_ROW(u"scale-length", Axis, Get_scale_length, u"주 눈금의 길이를 지정합니다."),    \
+      AXIS_FLOAT_ROW(u"tick", Axis, Get_tick, u"축과 눈금사이의 간격을 지정합니다."),              \
+      AXIS_COLOUR_ROW(u"fill", Part, Get_fill, u"배경 색상을 지정합니다."),                        \
+      AXIS_FLOAT_ROW(u"fill-opacity", Part, Get_fill_opacity, u"배경의 투명도"),                   \
+      AXIS_COLOUR_ROW(u"stroke", Gbase, Get_stroke, u"라인 색상을 지정합니다."),                   \
+      AXIS_FLOAT_ROW(u"stroke-opacity", Gbase, Get_stroke_opacity, u"외곽선의 투명도"),            \
+      AXIS_FLOAT_ROW(u"stroke-width", Gbase, Get_stroke_width, u"외곽선의 굵기"),                  \
+      {u"stroke-dasharray",                                                                        \
+       RowKind::Text,                                                                              \
+       {},                                                                                         \
+       u"외곽선의 스타일.",                                                                        \
+       nullptr,                                                                                    \
+       [](CSvgNodeBase &node) -> RowValue {                                                        \
+         return CString(Gbase(node).Get_stroke_dasharray());                                       \
+       }},                                                                                         \
+      AXIS_COLOUR_ROW(u"font-color", Part, Get_font_color, u"라벨 색상을 지정합니다.")
+// The rows of both axes after their label format.
+#define AXIS_LABEL_ROWS                                                                            \
+  {u"decimal-point",                                                                               \
+   RowKind::Int,                                                                                   \
+   {},                                                                                             \
+   u"소수점 자리수",                                                                               \
+   IsNumberLabel,                                                                                  \
+   [](CSvgNodeBase &node) -> RowValue { return Axis(node).Get_decimal_point(); }},                 \
+      kFontFamilyRow, kFontSizeRow, kFontStyleRow, kFontWeightRow
+
+RowValue LabelFormat(CSvgNodeBase &node) {
+  return CString(Axis(node).Get_label_format_text());
+}
+
+const PropertyRowSpec kTrendXaxisRows[] = {
+    {u"position",
+     RowKind::Choice,
+     {u"top", u"bottom"},
+     u"X축의 위치를 지정해줍니다.",
+     [](CSvgNodeBase &node) {
+       return WordOf(kXaxisPositionWords, Part(node).Get_position()) != nullptr;
+     },
+     [](CSvgNodeBase &node) {
+       return Word(WordOf(kXaxisPositionWords, Part(node).Get_position()));
+     }},
+    AXIS_SCALE_AND_LINE_ROWS,
+    {u"label-format",
+     RowKind::Choice,
+     {u"text", u"number", u"yyyy-mm-dd", u"yyyy-mm", u"yyyy", u"yy-mm-dd", u"yy-mm", u"yy",
+      u"hh:mm:ss.ms", u"hh:mm:ss", u"yyyy-mm-dd hh:mm:ss.ms", u"yyyy-mm-dd hh:mm:ss",
+      u"yy-mm-dd hh:mm:ss.ms", u"yy-mm-dd hh:mm:ss"},
+     u"X축의 라벨의 표현 방식을 지정합니다.",
+     nullptr,
+     LabelFormat},
+    AXIS_LABEL_ROWS,
+};
+
+const PropertyRowSpec kTrendYaxisRows[] = {
+    {u"position",
+     RowKind::Choice,
+     {u"left", u"right"},
+     u"Y축의 위치를 지정해줍니다.",
+     [](CSvgNodeBase &node) {
+       return WordOf(kYaxisPositionWords, Part(node).Get_position()) != nullptr;
+     },
+     [](CSvgNodeBase &node) {
+       return Word(WordOf(kYaxisPositionWords, Part(node).Get_position()));
+     }},
+    AXIS_SCALE_AND_LINE_ROWS,
+    {u"label-format",
+     RowKind::Choice,
+     {u"number", u"engineering unit"},
+     u"Y축의 라벨의 표현 방식을 지정합니다.",
+     nullptr,
+     LabelFormat},
+    AXIS_LABEL_ROWS,
+};
+#undef AXIS_FLOAT_ROW
+#undef AXIS_COLOUR_ROW
+#undef AXIS_SCALE_AND_LINE_ROWS
+#undef AXIS_LABEL_ROWS
+
 template <typename Node> bool Is(CSvgNodeBase &node, int code) {
   return node.Get_pg_type() == code && dynamic_cast<Node *>(&node) != nullptr;
 }
@@ -416,6 +523,14 @@ std::span<const PropertyRowSpec> TrendTitleGroupRows() {
 
 std::span<const PropertyRowSpec> TrendLegendGroupRows() {
   return kTrendLegendRows;
+}
+
+std::span<const PropertyRowSpec> TrendXaxisGroupRows() {
+  return kTrendXaxisRows;
+}
+
+std::span<const PropertyRowSpec> TrendYaxisGroupRows() {
+  return kTrendYaxisRows;
 }
 
 const std::vector<CString> &InstalledFontFamilies() {
@@ -459,4 +574,14 @@ void CPropertiesWnd::AddTrendTitleGroup(CSvgNodeBase *node) {
 void CPropertiesWnd::AddTrendLegendGroup(CSvgNodeBase *node) {
   if (Is<CSvgNodePgTrendLegend>(*node, DEF_NODE_PG_TRENDLEGEND))
     AddRows(AppendGroup(u"TrendLegend Properties"), TrendLegendGroupRows(), *node);
+}
+
+void CPropertiesWnd::AddTrendXaxisGroup(CSvgNodeBase *node) {
+  if (Is<CSvgNodePgTrendXaxis>(*node, DEF_NODE_PG_TRENDXAXIS))
+    AddRows(AppendGroup(u"TrendXaxis Properties"), TrendXaxisGroupRows(), *node);
+}
+
+void CPropertiesWnd::AddTrendYaxisGroup(CSvgNodeBase *node) {
+  if (Is<CSvgNodePgTrendYaxis>(*node, DEF_NODE_PG_TRENDYAXIS))
+    AddRows(AppendGroup(u"TrendYaxis Properties"), TrendYaxisGroupRows(), *node);
 }

@@ -7,11 +7,13 @@
 #include "sdk/project/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodePgTrendAxis.h"
 #include "sdk/svg/SvgNodePgTrendTitle.h"
 
 #include <gtest/gtest.h>
 #include <wx/propgrid/propgrid.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -272,6 +274,51 @@ TEST_F(TrendGroups, LegendValueTypeDecidesTheDecimalRowAndTypedWeightsAreWritten
   Pane().ShowSvgNode(Node(u"graph"));
   EXPECT_TRUE(RowNames("TrendLegend Properties").empty());
   EXPECT_TRUE(RowNames("TrendTitle Properties").empty());
+}
+
+TEST_F(TrendGroups, AxisRowsFollowPositionAndLabelFormat) {
+  const struct {
+    const char16_t *id;
+    const char *group;
+    std::size_t rows;
+    const char *position;
+    const char *format;
+    const char *decimals;
+  } cases[] = {
+      {u"xaxis2", "TrendXaxis Properties", 16, "bottom", "hh:mm:ss", "<none>"},
+      {u"xaxis", "TrendXaxis Properties", 17, "top", "number", "3"},
+      {u"yaxis2", "TrendYaxis Properties", 17, "left", "number", "0"},
+      {u"yaxis", "TrendYaxis Properties", 15, "<none>", "engineering unit", "<none>"},
+  };
+  // A position code that is none of the axis's own: the file cannot give it a y axis.
+  RunWhileWorkerParked(
+      [&] { static_cast<CSvgNodePgTrendAxis *>(Node(u"yaxis"))->Set_position(3, true); });
+  for (const auto &c : cases) {
+    Pane().ShowSvgNode(Node(c.id));
+    const std::vector<std::string> names = RowNames(c.group);
+    EXPECT_EQ(names.size(), c.rows) << c.group;
+    EXPECT_EQ(Value(c.group, "position"), c.position) << c.group;
+    EXPECT_EQ(Value(c.group, "label-format"), c.format) << c.group;
+    EXPECT_EQ(Value(c.group, "decimal-point"), c.decimals) << c.group;
+    const auto format = std::find(names.begin(), names.end(), "label-format");
+    ASSERT_NE(format, names.end());
+    EXPECT_EQ(*(format + 1), c.decimals == std::string("<none>") ? "font-family" : "decimal-point");
+  }
+  Pane().ShowSvgNode(Node(u"xaxis"));
+  EXPECT_EQ(Value("TrendXaxis Properties", "font-style"), "oblique");
+  Edit(Row("TrendXaxis Properties", "label-format"), wxVariant("yyyy-mm-dd"));
+  ASSERT_TRUE(PumpUntil([&] { return Row("TrendXaxis Properties", "decimal-point") == nullptr; }));
+  Edit(Row("TrendXaxis Properties", "stroke"), ColourValue(wxColour(0, 0, 255)));
+  Edit(Row("TrendXaxis Properties", "font-weight"), wxVariant("550"));
+  ASSERT_TRUE(PumpUntil([&] {
+    return CString(static_cast<CSvgNodePgTrendAxis *>(Node(u"xaxis"))->Get_font_weight()) == u"550";
+  }));
+  Saved();
+  Reload();
+  Pane().ShowSvgNode(Node(u"xaxis"));
+  EXPECT_EQ(Value("TrendXaxis Properties", "label-format"), "yyyy-mm-dd");
+  EXPECT_EQ(Value("TrendXaxis Properties", "stroke"), "0000ff");
+  EXPECT_EQ(Value("TrendXaxis Properties", "font-weight"), "550");
 }
 
 } // namespace

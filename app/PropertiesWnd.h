@@ -99,6 +99,8 @@ public:
   void AddTrendGroup(CSvgNodeBase *node);
   void AddTrendTitleGroup(CSvgNodeBase *node);
   void AddTrendLegendGroup(CSvgNodeBase *node);
+  void AddTrendXaxisGroup(CSvgNodeBase *node);
+  void AddTrendYaxisGroup(CSvgNodeBase *node);
 
   // ---- The 3D property tab and its write-back.
   void AddX3DNodeGroups(CX3DNodeBase *node);

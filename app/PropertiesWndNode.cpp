@@ -129,6 +129,8 @@ void CPropertiesWnd::AddNodePropertyGroups(CSvgNodeBase *node) {
   AddTrendGroup(node);
   AddTrendTitleGroup(node);
   AddTrendLegendGroup(node);
+  AddTrendXaxisGroup(node);
+  AddTrendYaxisGroup(node);
 }
 
 void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row) {

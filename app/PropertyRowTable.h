@@ -70,7 +70,7 @@ CString RowValueText(wxPGProperty *row);
 std::span<const PropertyRowSpec> GeneralGroupRows();
 std::span<const PropertyRowSpec> TransformGroupRows();
 std::span<const PropertyRowSpec> StyleClassGroupRows();
-// The groups of a trend chart and of its title and legend, by caption.
+// The groups of a trend chart and of its title, legend and axes, by caption.
 struct PropertyGroupSpec {
   const char16_t *caption;
   std::span<const PropertyRowSpec> rows;
@@ -78,6 +78,8 @@ struct PropertyGroupSpec {
 std::span<const PropertyGroupSpec> TrendChartGroups();
 std::span<const PropertyRowSpec> TrendTitleGroupRows();
 std::span<const PropertyRowSpec> TrendLegendGroupRows();
+std::span<const PropertyRowSpec> TrendXaxisGroupRows();
+std::span<const PropertyRowSpec> TrendYaxisGroupRows();
 // The font families installed here, sorted; looked up once.
 const std::vector<CString> &InstalledFontFamilies();
 
