@@ -9,6 +9,7 @@
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendAxis.h"
 #include "sdk/svg/SvgNodePgTrendGraph.h"
+#include "sdk/svg/SvgNodePgTrendSeries.h"
 #include "sdk/svg/SvgNodePgTrendTitle.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/TrendAttribute.h"
@@ -494,6 +495,217 @@ const PropertyRowSpec kTrendYaxisRows[] = {
 #undef AXIS_SCALE_AND_LINE_ROWS
 #undef AXIS_LABEL_ROWS
 
+CSvgNodePgTrendGraph &Graph(CSvgNodeBase &node) {
+  return static_cast<CSvgNodePgTrendGraph &>(node);
+}
+
+CSvgNodePgTrendSeries &Series(CSvgNodeBase &node) {
+  return static_cast<CSvgNodePgTrendSeries &>(node);
+}
+
+// A double of a graph or series, shown in single precision.
+#define NARROW_ROW(name, type, getter, description)                                                \
+  PropertyRowSpec {                                                                                \
+    name, RowKind::Float, {}, description, nullptr,                                                \
+        [](CSvgNodeBase &node) -> RowValue { return float(type(node).getter()); }                  \
+  }
+// An integer row with a spin control, the node's number with its fraction cut off.
+#define SPIN_ROW(name, type, getter, description, spin)                                            \
+  PropertyRowSpec {                                                                                \
+    name, RowKind::Int, {}, description, nullptr,                                                  \
+        [](CSvgNodeBase &node) -> RowValue { return int(type(node).getter()); }, spin              \
+  }
+#define COLOUR_ROW(name, type, getter, description)                                                \
+  PropertyRowSpec {                                                                                \
+    name, RowKind::Colour, {}, description, nullptr,                                               \
+        [](CSvgNodeBase &node) { return Colour(type(node).getter()); }                             \
+  }
+#define TEXT_ROW(name, type, getter, description)                                                  \
+  PropertyRowSpec {                                                                                \
+    name, RowKind::Text, {}, description, nullptr,                                                 \
+        [](CSvgNodeBase &node) -> RowValue { return CString(type(node).getter()); }                \
+  }
+
+const PropertyRowSpec kTrendGraphRows[] = {
+    NARROW_ROW(u"x", Graph, Get_x, u"그래프의 x위치"),
+    NARROW_ROW(u"y", Graph, Get_y, u"그래프의 y위치"),
+    NARROW_ROW(u"width", Graph, Get_width, u"그래프의 너비"),
+    NARROW_ROW(u"height", Graph, Get_height, u"그래프의 높이"),
+    SPIN_ROW(u"xaxis-count", Graph, Get_xaxis_count, u"X 그리드 개수", kRowSpin50),
+    SPIN_ROW(u"xaxis-subcount", Graph, Get_xaxis_subcount, u"X 서브그리드 개수", kRowSpin50),
+    SPIN_ROW(u"yaxis-count", Graph, Get_yaxis_count, u"Y 그리드 개수", kRowSpin50),
+    SPIN_ROW(u"yaxis-subcount", Graph, Get_yaxis_subcount, u"Y 서브그리드 개수", kRowSpin50),
+    COLOUR_ROW(u"fill", Graph, Get_fill, u"graph 배경색상을 지정합니다."),
+    NARROW_ROW(u"fill-opacity", Graph, Get_fill_opacity, u"배경의 투명도를 지정합니다."),
+    COLOUR_ROW(u"stroke", Gbase, Get_stroke, u"라인 색상을 지정합니다."),
+    {u"stroke-opacity",
+     RowKind::Float,
+     {},
+     u"Stroke Color의 투명도를 지정합니다.",
+     nullptr,
+     [](CSvgNodeBase &node) -> RowValue { return Gbase(node).Get_stroke_opacity(); }},
+    TEXT_ROW(u"stroke-dasharray", Gbase, Get_stroke_dasharray, u"stroke-dasharray를 지정합니다."),
+    SPIN_ROW(u"stroke-width", Gbase, Get_stroke_width, u"선의 굵기를 지정합니다.", kRowSpin5),
+    COLOUR_ROW(u"grid-stroke", Graph, Get_grid_stroke, u"grid 라인 색상을 지정합니다."),
+    NARROW_ROW(u"grid-stroke-opacity", Graph, Get_grid_stroke_opacity,
+               u"grid Stroke Color의 투명도를 지정합니다."),
+    TEXT_ROW(u"grid-stroke-dasharray", Graph, Get_grid_stroke_dasharray,
+             u"grid stroke-dasharray를 지정합니다."),
+    SPIN_ROW(u"grid-stroke-width", Graph, Get_grid_stroke_width, u"grid 선의 굵기를 지정합니다.",
+             kRowSpin5),
+};
+
+// The series kinds: a bar (2) has no word of its own among the choices.
+constexpr int kSeriesBar = 2;
+constexpr int kSeriesHistogram = 5;
+const CodeWord kSeriesTypeWords[] = {{1, u"line"},      {3, u"area"}, {4, u"scatter"},
+                                     {5, u"histogram"}, {6, u"stem"}, {7, u"stair"}};
+// The symbol kinds: a star (4) has none.
+const CodeWord kSymbolWords[] = {{1, u"rect"}, {2, u"triangle"}, {3, u"circle"}, {5, u"none"}};
+const CodeWord kCapWords[] = {
+    {kLineCapFlat, u"butt"}, {kLineCapRound, u"round"}, {kLineCapSquare, u"square"}};
+
+bool IsBar(CSvgNodeBase &node) {
+  return Series(node).Get_type() == kSeriesBar;
+}
+
+const PropertyRowSpec kTrendSeriesVariableRows[] = {
+    TEXT_ROW(u"variable", Series, Get_variable, u"variable"),
+};
+
+const PropertyRowSpec kTrendSeriesRows[] = {
+    {u"series-type",
+     RowKind::Choice,
+     {u"line", u"scatter", u"area", u"histogram", u"stair", u"stem"},
+     u"series의 종류를 지정합니다.",
+     [](CSvgNodeBase &node) {
+       return WordOf(kSeriesTypeWords, Series(node).Get_type()) != nullptr;
+     },
+     [](CSvgNodeBase &node) { return Word(WordOf(kSeriesTypeWords, Series(node).Get_type())); }},
+    {u"histogram-interval",
+     RowKind::Float,
+     {},
+     u"histogram의 bar모양 간격",
+     [](CSvgNodeBase &node) { return Series(node).Get_type() == kSeriesHistogram; },
+     [](CSvgNodeBase &node) -> RowValue { return float(Series(node).Get_histogram_interval()); }},
+    {u"fill",
+     RowKind::Colour,
+     {},
+     u"배경의 색을 지정합니다.",
+     IsBar,
+     [](CSvgNodeBase &node) { return Colour(Series(node).Get_fill()); }},
+    {u"fill-opacity",
+     RowKind::Float,
+     {},
+     u"배경의 투명도를 지정합니다.",
+     IsBar,
+     [](CSvgNodeBase &node) -> RowValue { return float(Series(node).Get_fill_opacity()); }},
+    COLOUR_ROW(u"stroke", Gbase, Get_stroke, u"선 색상을 지정합니다."),
+    {u"stroke-opacity",
+     RowKind::Float,
+     {},
+     u"선 투명도",
+     nullptr,
+     [](CSvgNodeBase &node) -> RowValue { return Gbase(node).Get_stroke_opacity(); }},
+    {u"stroke-width",
+     RowKind::Float,
+     {},
+     u"선 굵기",
+     nullptr,
+     [](CSvgNodeBase &node) -> RowValue { return Gbase(node).Get_stroke_width(); }},
+    {u"stroke-linejoin", RowKind::Choice, kJoins, u"miter, round, 또는 bevel 중 하나를 지정합니다.",
+     [](CSvgNodeBase &node) { return IsBar(node) && HasJoinWord(node); },
+     [](CSvgNodeBase &node) {
+       return Word(WordOf(kJoinWords, Gbase(node).Get_stroke_linejoin()));
+     }},
+    {u"stroke-linecap",
+     RowKind::Choice,
+     {u"butt", u"round", u"square"},
+     u"butt, round, 또는 square 중 하나를 지정합니다.",
+     [](CSvgNodeBase &node) {
+       return WordOf(kCapWords, Gbase(node).Get_stroke_linecap()) != nullptr;
+     },
+     [](CSvgNodeBase &node) { return Word(WordOf(kCapWords, Gbase(node).Get_stroke_linecap())); }},
+    TEXT_ROW(u"stroke-dasharray", Gbase, Get_stroke_dasharray, u"series의 선 스타일"),
+    {u"symbol-type",
+     RowKind::Choice,
+     {u"none", u"circle", u"triangle", u"rect"},
+     u"점의 모양 지정",
+     [](CSvgNodeBase &node) {
+       return WordOf(kSymbolWords, Series(node).Get_symbol_type()) != nullptr;
+     },
+     [](CSvgNodeBase &node) { return Word(WordOf(kSymbolWords, Series(node).Get_symbol_type())); }},
+    COLOUR_ROW(u"symbol-fill", Series, Get_symbol_fill, u"점 모양의 색 지정"),
+    NARROW_ROW(u"symbol-fill-opacity", Series, Get_symbol_fill_opacity, u"점 모양의 투명도"),
+    COLOUR_ROW(u"symbol-stroke", Series, Get_symbol_stroke, u"점 모양의 테두리색 지정"),
+    NARROW_ROW(u"symbol-stroke-opacity", Series, Get_symbol_stroke_opacity,
+               u"점 모양의 테두리색 투명도"),
+    NARROW_ROW(u"symbol-stroke-width", Series, Get_symbol_stroke_width, u"점 모양 테두리 굵기"),
+    TEXT_ROW(u"symbol-stroke-dasharray", Series, Get_symbol_stroke_dasharray,
+             u"점 모양 테두리의 스타일"),
+    SPIN_ROW(u"symbol-size-x", Series, Get_symbol_size_x, u"점 모양의 크기 지정", kRowSpin100),
+    SPIN_ROW(u"symbol-size-y", Series, Get_symbol_size_y, u"점 모양의 크기 지정", kRowSpin100),
+    {u"series-max-size",
+     RowKind::Int,
+     {},
+     u"series의 최대 크기",
+     nullptr,
+     [](CSvgNodeBase &node) -> RowValue { return int(Series(node).Get_series_max_size()); }},
+    TEXT_ROW(u"data", Series, Get_Data, u"Data값을 보여줍니다."),
+};
+
+const PropertyRowSpec kElevationRows[] = {
+    {u"elevation-type",
+     RowKind::Choice,
+     {u"none", u"color", u"volume", u"color+volume"},
+     u"elevation 타입 지정",
+     nullptr,
+     [](CSvgNodeBase &node) -> RowValue { return CString(Series(node).Get_elevation_type()); }},
+    {u"color-min",
+     RowKind::Float,
+     {},
+     u"min - elevation",
+     nullptr,
+     [](CSvgNodeBase &node) -> RowValue { return Series(node).Get_color_min(); }},
+    {u"color-max",
+     RowKind::Float,
+     {},
+     u"max - elevation",
+     nullptr,
+     [](CSvgNodeBase &node) -> RowValue { return Series(node).Get_color_max(); }},
+    TEXT_ROW(u"color-elevation", Series, Get_color_elevation, u"color - Elevation."),
+    {u"volume-type",
+     RowKind::Choice,
+     {u"none", u"cx", u"cy", u"cx+cy", u"height", u"rotation", u"position-x", u"position-y"},
+     u"volume 타입 지정",
+     nullptr,
+     [](CSvgNodeBase &node) -> RowValue { return CString(Series(node).Get_volume_type()); }},
+    {u"volume-min",
+     RowKind::Float,
+     {},
+     u"min - elevation",
+     nullptr,
+     [](CSvgNodeBase &node) -> RowValue { return Series(node).Get_volume_min(); }},
+    {u"volume-max",
+     RowKind::Float,
+     {},
+     u"max - elevation",
+     nullptr,
+     [](CSvgNodeBase &node) -> RowValue { return Series(node).Get_volume_max(); }},
+    TEXT_ROW(u"volume-elevation", Series, Get_volume_elevation, u"volume - Elevation."),
+    TEXT_ROW(u"elevation-data", Series, Get_elevation_data, u"color - Elevation."),
+};
+#undef NARROW_ROW
+#undef SPIN_ROW
+#undef COLOUR_ROW
+#undef TEXT_ROW
+
+const PropertyGroupSpec kTrendSeriesGroups[] = {
+    {u"TrendSeries Variable", kTrendSeriesVariableRows},
+    {u"TrendSeries Properties", kTrendSeriesRows},
+    {u"Elevation", kElevationRows},
+};
+
 template <typename Node> bool Is(CSvgNodeBase &node, int code) {
   return node.Get_pg_type() == code && dynamic_cast<Node *>(&node) != nullptr;
 }
@@ -523,6 +735,14 @@ std::span<const PropertyRowSpec> TrendTitleGroupRows() {
 
 std::span<const PropertyRowSpec> TrendLegendGroupRows() {
   return kTrendLegendRows;
+}
+
+std::span<const PropertyRowSpec> TrendGraphGroupRows() {
+  return kTrendGraphRows;
+}
+
+std::span<const PropertyGroupSpec> TrendSeriesGroups() {
+  return kTrendSeriesGroups;
 }
 
 std::span<const PropertyRowSpec> TrendXaxisGroupRows() {
@@ -584,4 +804,22 @@ void CPropertiesWnd::AddTrendXaxisGroup(CSvgNodeBase *node) {
 void CPropertiesWnd::AddTrendYaxisGroup(CSvgNodeBase *node) {
   if (Is<CSvgNodePgTrendYaxis>(*node, DEF_NODE_PG_TRENDYAXIS))
     AddRows(AppendGroup(u"TrendYaxis Properties"), TrendYaxisGroupRows(), *node);
+}
+
+void CPropertiesWnd::AddTrendSeriesGroup(CSvgNodeBase *node) {
+  if (!Is<CSvgNodePgTrendSeries>(*node, DEF_NODE_PG_TRENDSERIES))
+    return;
+  for (const PropertyGroupSpec &group : TrendSeriesGroups())
+    AddRows(AppendGroup(group.caption), group.rows, *node);
+}
+
+void CPropertiesWnd::AddTrendGraphGroup(CSvgNodeBase *node) {
+  if (!Is<CSvgNodePgTrendGraph>(*node, DEF_NODE_PG_TRENDGRAPH))
+    return;
+  AddRows(AppendGroup(u"TrendGraph Properties"), TrendGraphGroupRows(), *node);
+  if (CMainFrame *frame = CMainFrame::Instance()) {
+    auto &graph = static_cast<CSvgNodePgTrendGraph &>(*node);
+    frame->SetRibbonColorButton(33185, ColourOf(graph.Get_fill()));
+    frame->SetRibbonColorButton(33186, ColourOf(graph.Get_stroke()));
+  }
 }

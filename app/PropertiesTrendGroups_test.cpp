@@ -8,6 +8,8 @@
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendAxis.h"
+#include "sdk/svg/SvgNodePgTrendGraph.h"
+#include "sdk/svg/SvgNodePgTrendSeries.h"
 #include "sdk/svg/SvgNodePgTrendTitle.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +321,109 @@ TEST_F(TrendGroups, AxisRowsFollowPositionAndLabelFormat) {
   EXPECT_EQ(Value("TrendXaxis Properties", "label-format"), "yyyy-mm-dd");
   EXPECT_EQ(Value("TrendXaxis Properties", "stroke"), "0000ff");
   EXPECT_EQ(Value("TrendXaxis Properties", "font-weight"), "550");
+}
+
+TEST_F(TrendGroups, TheGraphShowsItsRowsAndColoursAndRefusesANegativeSize) {
+  qm::ScriptedAnswerer answers;
+  m_program.Frame().SetRibbonColorButton(33185, wxColour(1, 2, 3));
+  Pane().ShowSvgNode(Node(u"first"));
+  EXPECT_EQ(Ribbon(33185), wxColour(1, 2, 3)) << "a series leaves the graph's button";
+  Pane().ShowSvgNode(Node(u"graph"));
+  EXPECT_EQ(Ribbon(33185), wxColour(0, 0, 255));
+  EXPECT_EQ(Ribbon(33186), wxColour(0, 255, 0));
+  EXPECT_EQ(RowNames("TrendGraph Properties").size(), 18u);
+  EXPECT_EQ(Value("TrendGraph Properties", "grid-stroke-width"), "1");
+  EXPECT_EQ(Value("TrendGraph Properties", "xaxis-count"), "10");
+  const struct {
+    const char *row;
+    long min;
+    long max;
+  } spins[] = {{"xaxis-count", 1, 50}, {"stroke-width", 1, 5}, {"grid-stroke-width", 1, 5}};
+  for (const auto &spin : spins) {
+    wxPGProperty *row = Row("TrendGraph Properties", spin.row);
+    ASSERT_NE(row, nullptr) << spin.row;
+    EXPECT_EQ(row->GetEditorClass(), wxPGEditor_SpinCtrl) << spin.row;
+    EXPECT_EQ(row->GetAttribute(wxPG_ATTR_MIN).GetLong(), spin.min) << spin.row;
+    EXPECT_EQ(row->GetAttribute(wxPG_ATTR_MAX).GetLong(), spin.max) << spin.row;
+  }
+
+  auto *graph = static_cast<CSvgNodePgTrendGraph *>(Node(u"graph"));
+  Edit(Row("TrendGraph Properties", "width"), wxVariant(-1.0));
+  ASSERT_TRUE(PumpUntil([&] { return answers.Messages().size() == 1; }));
+  EXPECT_EQ(ToUtf8(answers.Messages().back().text), "Values less than 0 can not be entered.");
+  EXPECT_FALSE(graph->Get_width_flag());
+  EXPECT_DOUBLE_EQ(graph->Get_width(), 200.0);
+  Edit(Row("TrendGraph Properties", "width"), wxVariant(0.0));
+  ASSERT_TRUE(PumpUntil([&] { return graph->Get_width_flag(); }));
+  EXPECT_EQ(answers.Messages().size(), 1u);
+  Edit(Row("TrendGraph Properties", "grid-stroke"), ColourValue(wxColour(255, 0, 0)));
+  ASSERT_TRUE(PumpUntil([&] { return graph->Get_grid_stroke()[0] == 255; }));
+  Saved();
+  Reload();
+  Pane().ShowSvgNode(Node(u"graph"));
+  EXPECT_EQ(Value("TrendGraph Properties", "width"), "0.000000");
+  EXPECT_EQ(Value("TrendGraph Properties", "grid-stroke"), "ff0000");
+}
+
+TEST_F(TrendGroups, SeriesRowsFollowTheSeriesAndSymbolKinds) {
+  const struct {
+    const char16_t *id;
+    std::vector<std::string> rows; // of "TrendSeries Properties"
+  } cases[] = {
+      {u"first",
+       {"series-type", "stroke", "stroke-opacity", "stroke-width", "stroke-linecap",
+        "stroke-dasharray", "symbol-type", "symbol-fill", "symbol-fill-opacity", "symbol-stroke",
+        "symbol-stroke-opacity", "symbol-stroke-width", "symbol-stroke-dasharray", "symbol-size-x",
+        "symbol-size-y", "series-max-size", "data"}},
+      {u"histo",
+       {"series-type", "histogram-interval", "stroke", "stroke-opacity", "stroke-width",
+        "stroke-linecap", "stroke-dasharray", "symbol-type", "symbol-fill", "symbol-fill-opacity",
+        "symbol-stroke", "symbol-stroke-opacity", "symbol-stroke-width", "symbol-stroke-dasharray",
+        "symbol-size-x", "symbol-size-y", "series-max-size", "data"}},
+      {u"bars",
+       {"fill", "fill-opacity", "stroke", "stroke-opacity", "stroke-width", "stroke-linejoin",
+        "stroke-linecap", "stroke-dasharray", "symbol-type", "symbol-fill", "symbol-fill-opacity",
+        "symbol-stroke", "symbol-stroke-opacity", "symbol-stroke-width", "symbol-stroke-dasharray",
+        "symbol-size-x", "symbol-size-y", "series-max-size", "data"}},
+      {u"starry",
+       {"series-type", "stroke", "stroke-opacity", "stroke-width", "stroke-linecap",
+        "stroke-dasharray", "symbol-fill", "symbol-fill-opacity", "symbol-stroke",
+        "symbol-stroke-opacity", "symbol-stroke-width", "symbol-stroke-dasharray", "symbol-size-x",
+        "symbol-size-y", "series-max-size", "data"}},
+  };
+  for (const auto &c : cases) {
+    Pane().ShowSvgNode(Node(c.id));
+    EXPECT_EQ(RowNames("TrendSeries Variable").size(), 1u);
+    EXPECT_EQ(RowNames("TrendSeries Properties"), c.rows) << ToUtf8(CString(c.id));
+    EXPECT_EQ(RowNames("Elevation").size(), 9u);
+  }
+  EXPECT_EQ(Value("TrendSeries Properties", "symbol-size-x"), "2");
+  EXPECT_EQ(Value("TrendSeries Properties", "stroke-dasharray"), "4,2");
+  EXPECT_EQ(Value("TrendSeries Properties", "symbol-stroke-dasharray"), "");
+  Pane().ShowSvgNode(Node(u"histo"));
+  EXPECT_EQ(Value("TrendSeries Properties", "series-type"), "histogram");
+  EXPECT_EQ(Value("TrendSeries Properties", "histogram-interval"), "2.000000");
+  EXPECT_EQ(Value("TrendSeries Properties", "symbol-type"), "circle");
+
+  // A new variable is written and the groups are built again from the page.
+  Edit(Row("TrendSeries Variable", "variable"), wxVariant("tank.level"));
+  ASSERT_TRUE(PumpUntil([&] {
+    return CString(static_cast<CSvgNodePgTrendSeries *>(Node(u"histo"))->Get_variable()) ==
+           u"tank.level";
+  }));
+  Edit(Row("TrendSeries Properties", "series-type"), wxVariant("stair"));
+  Edit(Row("Elevation", "elevation-type"), wxVariant("color"));
+  ASSERT_TRUE(PumpUntil([&] {
+    return CString(static_cast<CSvgNodePgTrendSeries *>(Node(u"histo"))->Get_elevation_type()) ==
+           u"color";
+  }));
+  Saved();
+  Reload();
+  Pane().ShowSvgNode(Node(u"histo"));
+  EXPECT_EQ(Value("TrendSeries Variable", "variable"), "tank.level");
+  EXPECT_EQ(Value("TrendSeries Properties", "series-type"), "stair");
+  EXPECT_EQ(Row("TrendSeries Properties", "histogram-interval"), nullptr);
+  EXPECT_EQ(Value("Elevation", "elevation-type"), "color");
 }
 
 } // namespace

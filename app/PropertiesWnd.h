@@ -97,10 +97,12 @@ public:
   void AddStyleClassGroup(CSvgNodeBase *node);
   // A trend chart's four groups, with its colours and its graph area's on the ribbon.
   void AddTrendGroup(CSvgNodeBase *node);
+  void AddTrendSeriesGroup(CSvgNodeBase *node);
   void AddTrendTitleGroup(CSvgNodeBase *node);
   void AddTrendLegendGroup(CSvgNodeBase *node);
   void AddTrendXaxisGroup(CSvgNodeBase *node);
   void AddTrendYaxisGroup(CSvgNodeBase *node);
+  void AddTrendGraphGroup(CSvgNodeBase *node);
 
   // ---- The 3D property tab and its write-back.
   void AddX3DNodeGroups(CX3DNodeBase *node);

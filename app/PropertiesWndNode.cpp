@@ -127,10 +127,12 @@ void CPropertiesWnd::AddNodePropertyGroups(CSvgNodeBase *node) {
   AddTransformGroup(node);
   AddStyleClassGroup(node);
   AddTrendGroup(node);
+  AddTrendSeriesGroup(node);
   AddTrendTitleGroup(node);
   AddTrendLegendGroup(node);
   AddTrendXaxisGroup(node);
   AddTrendYaxisGroup(node);
+  AddTrendGraphGroup(node);
 }
 
 void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row) {

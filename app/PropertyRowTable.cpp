@@ -19,6 +19,15 @@ const CString &TextOf(const RowValue &value) {
   return text != nullptr ? *text : empty;
 }
 
+// The spin controls of integer rows, one row per flag.
+struct SpinRange {
+  unsigned flag;
+  int min;
+  int max;
+};
+const SpinRange kSpinRanges[] = {
+    {kRowSpin255, 0, 255}, {kRowSpin5, 1, 5}, {kRowSpin50, 1, 50}, {kRowSpin100, 1, 100}};
+
 } // namespace
 
 wxPGProperty *MakeValueRow(RowKind kind, unsigned flags, const RowValue &value,
@@ -26,16 +35,17 @@ wxPGProperty *MakeValueRow(RowKind kind, unsigned flags, const RowValue &value,
   switch (kind) {
   case RowKind::Int: {
     auto *row = new wxIntProperty(label, name, std::get<int>(value));
-    if ((flags & kRowSpin255) != 0) {
-      static const bool registered = [] {
-        wxPropertyGridInterface::RegisterAdditionalEditors();
-        return true;
-      }();
-      (void)registered;
-      row->SetEditor(wxPGEditor_SpinCtrl);
-      row->SetAttribute(wxPG_ATTR_MIN, 0);
-      row->SetAttribute(wxPG_ATTR_MAX, 255);
-    }
+    for (const SpinRange &spin : kSpinRanges)
+      if ((flags & spin.flag) != 0) {
+        static const bool registered = [] {
+          wxPropertyGridInterface::RegisterAdditionalEditors();
+          return true;
+        }();
+        (void)registered;
+        row->SetEditor(wxPGEditor_SpinCtrl);
+        row->SetAttribute(wxPG_ATTR_MIN, spin.min);
+        row->SetAttribute(wxPG_ATTR_MAX, spin.max);
+      }
     return row;
   }
   case RowKind::Float:

@@ -33,7 +33,11 @@ enum class RowKind {
 
 enum RowFlags : unsigned {
   kRowDisabled = 1, // shown greyed, not editable
-  kRowSpin255 = 2,  // an integer row with a spin control from 0 to 255
+  // An integer row with a spin control over the range the flag names.
+  kRowSpin255 = 2,  // 0 to 255
+  kRowSpin5 = 4,    // 1 to 5
+  kRowSpin50 = 8,   // 1 to 50
+  kRowSpin100 = 16, // 1 to 100
 };
 
 using RowValue = std::variant<CString, int, float, double, wxColour>;
@@ -70,7 +74,7 @@ CString RowValueText(wxPGProperty *row);
 std::span<const PropertyRowSpec> GeneralGroupRows();
 std::span<const PropertyRowSpec> TransformGroupRows();
 std::span<const PropertyRowSpec> StyleClassGroupRows();
-// The groups of a trend chart and of its title, legend and axes, by caption.
+// The groups of a trend chart and of its parts, by caption.
 struct PropertyGroupSpec {
   const char16_t *caption;
   std::span<const PropertyRowSpec> rows;
@@ -80,6 +84,8 @@ std::span<const PropertyRowSpec> TrendTitleGroupRows();
 std::span<const PropertyRowSpec> TrendLegendGroupRows();
 std::span<const PropertyRowSpec> TrendXaxisGroupRows();
 std::span<const PropertyRowSpec> TrendYaxisGroupRows();
+std::span<const PropertyRowSpec> TrendGraphGroupRows();
+std::span<const PropertyGroupSpec> TrendSeriesGroups();
 // The font families installed here, sorted; looked up once.
 const std::vector<CString> &InstalledFontFamilies();
 
