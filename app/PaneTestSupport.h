@@ -6,6 +6,7 @@
 
 #include "platform/String.h"
 
+#include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 
 #include <filesystem>
@@ -60,6 +61,13 @@ inline std::string DumpGrid(wxPropertyGrid &grid) {
             "\n";
   }
   return dump;
+}
+
+// A colour row's value for the grid: that colour, chosen by hand.
+inline wxVariant ColourValueOf(const wxColour &colour) {
+  wxVariant value;
+  value << wxColourPropertyValue(wxPG_COLOUR_CUSTOM, colour);
+  return value;
 }
 
 } // namespace qm::test

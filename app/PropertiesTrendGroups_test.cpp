@@ -88,12 +88,6 @@ protected:
   CSvgHandler *m_page = nullptr;
 };
 
-wxVariant ColourValue(const wxColour &colour) {
-  wxVariant value;
-  value << wxColourPropertyValue(wxPG_COLOUR_CUSTOM, colour);
-  return value;
-}
-
 TEST_F(TrendGroups, ChartsShowTheirFourGroupsAsReviewed) {
   const struct {
     const char16_t *id;
@@ -160,13 +154,14 @@ TEST_F(TrendGroups, EveryKindOfChartRowRoundTripsThroughTheSavedPage) {
       {u"T2", "Trend Properties", "trend-cycle", wxVariant("12"), "12"},
       {u"T1", "Trend Properties", "title-visible", wxVariant("hidden"), "hidden"},
       {u"T2", "Trend Properties", "bar-position", wxVariant(2.25), "2.250000"},
-      {u"T1", "Trend Background", "fill", ColourValue(wxColour(0, 128, 255)), "0080ff"},
+      {u"T1", "Trend Background", "fill", ColourValueOf(wxColour(0, 128, 255)), "0080ff"},
       {u"T1", "Trend Background", "fill-opacity", wxVariant(0.75), "0.750000"},
       {u"T1", "Trend Background", "stroke-width", wxVariant(7L), "7"},
       {u"T1", "Trend Background", "stroke-linejoin", wxVariant("round"), "round"},
       {u"T1", "Trend Background", "stroke-dasharray", wxVariant("5,5"), "5,5"},
       {u"T1", "Trend BandProperties", "band-visible", wxVariant("visible"), "visible"},
-      {u"T1", "Trend BandProperties", "band-low-fill", ColourValue(wxColour(255, 0, 0)), "ff0000"},
+      {u"T1", "Trend BandProperties", "band-low-fill", ColourValueOf(wxColour(255, 0, 0)),
+       "ff0000"},
       {u"T1", "Trend BandProperties", "band-highlimit", wxVariant(90.0), "90.000000"},
       {u"T2", "Trend AxisProperties", "duration", wxVariant(60.0), "60.000000"},
       {u"T1", "Trend AxisProperties", "xview-max", wxVariant(400.0), "400.000000"},
@@ -256,7 +251,7 @@ TEST_F(TrendGroups, LegendValueTypeDecidesTheDecimalRowAndTypedWeightsAreWritten
   EXPECT_EQ(names[3], "current-value-decimal-point");
 
   Edit(Row("TrendLegend Properties", "font-weight"), wxVariant("550"));
-  Edit(Row("TrendLegend Properties", "font-color"), ColourValue(wxColour(0, 255, 0)));
+  Edit(Row("TrendLegend Properties", "font-color"), ColourValueOf(wxColour(0, 255, 0)));
   ASSERT_TRUE(PumpUntil([&] {
     return CString(static_cast<CSvgNodePgTrendLegend *>(Node(u"legend"))->Get_font_weight()) ==
            u"550";
@@ -310,7 +305,7 @@ TEST_F(TrendGroups, AxisRowsFollowPositionAndLabelFormat) {
   EXPECT_EQ(Value("TrendXaxis Properties", "font-style"), "oblique");
   Edit(Row("TrendXaxis Properties", "label-format"), wxVariant("yyyy-mm-dd"));
   ASSERT_TRUE(PumpUntil([&] { return Row("TrendXaxis Properties", "decimal-point") == nullptr; }));
-  Edit(Row("TrendXaxis Properties", "stroke"), ColourValue(wxColour(0, 0, 255)));
+  Edit(Row("TrendXaxis Properties", "stroke"), ColourValueOf(wxColour(0, 0, 255)));
   Edit(Row("TrendXaxis Properties", "font-weight"), wxVariant("550"));
   ASSERT_TRUE(PumpUntil([&] {
     return CString(static_cast<CSvgNodePgTrendAxis *>(Node(u"xaxis"))->Get_font_weight()) == u"550";
@@ -356,7 +351,7 @@ TEST_F(TrendGroups, TheGraphShowsItsRowsAndColoursAndRefusesANegativeSize) {
   Edit(Row("TrendGraph Properties", "width"), wxVariant(0.0));
   ASSERT_TRUE(PumpUntil([&] { return graph->Get_width_flag(); }));
   EXPECT_EQ(answers.Messages().size(), 1u);
-  Edit(Row("TrendGraph Properties", "grid-stroke"), ColourValue(wxColour(255, 0, 0)));
+  Edit(Row("TrendGraph Properties", "grid-stroke"), ColourValueOf(wxColour(255, 0, 0)));
   ASSERT_TRUE(PumpUntil([&] { return graph->Get_grid_stroke()[0] == 255; }));
   Saved();
   Reload();

@@ -103,6 +103,12 @@ public:
   void AddTrendXaxisGroup(CSvgNodeBase *node);
   void AddTrendYaxisGroup(CSvgNodeBase *node);
   void AddTrendGraphGroup(CSvgNodeBase *node);
+  // An edit box's group, with its font and text colour on the ribbon.
+  void AddEditBoxGroup(CSvgNodeBase *node);
+  void AddContourGroup(CSvgNodeBase *node);
+  // Whether the contour chart's "contour" draw type is offered; tests set the answer.
+  static bool IsWindows8OrLater();
+  static void SetWindows8OrLater(bool answer);
 
   // ---- The 3D property tab and its write-back.
   void AddX3DNodeGroups(CX3DNodeBase *node);

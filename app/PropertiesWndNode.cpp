@@ -133,6 +133,8 @@ void CPropertiesWnd::AddNodePropertyGroups(CSvgNodeBase *node) {
   AddTrendXaxisGroup(node);
   AddTrendYaxisGroup(node);
   AddTrendGraphGroup(node);
+  AddEditBoxGroup(node);
+  AddContourGroup(node);
 }
 
 void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row) {

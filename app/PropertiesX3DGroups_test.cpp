@@ -91,12 +91,6 @@ TEST_F(X3DGroups, EachKindShowsItsGroupsAsReviewed) {
   }
 }
 
-wxVariant ColourValue(const wxColour &colour) {
-  wxVariant value;
-  value << wxColourPropertyValue(wxPG_COLOUR_CUSTOM, colour);
-  return value;
-}
-
 // The saved scene with every run of white space as one blank.
 std::string Collapsed(const std::filesystem::path &path) {
   std::string text;
@@ -146,7 +140,7 @@ TEST_F(X3DGroups, EachRowReachesTheNodeThatTakesItAndTheSavedFile) {
        "7.000000"},
       {"box",
        "diffuseColor",
-       ColourValue(wxColour(255, 128, 0)),
+       ColourValueOf(wxColour(255, 128, 0)),
        {"id=\"box\"", "<Material"},
        "diffuseColor=\"1.000000,0.501961,0.000000\"",
        "ff8000"},

@@ -86,6 +86,8 @@ std::span<const PropertyRowSpec> TrendXaxisGroupRows();
 std::span<const PropertyRowSpec> TrendYaxisGroupRows();
 std::span<const PropertyRowSpec> TrendGraphGroupRows();
 std::span<const PropertyGroupSpec> TrendSeriesGroups();
+std::span<const PropertyGroupSpec> ContourGroups();
+std::span<const PropertyRowSpec> EditBoxGroupRows();
 // The font families installed here, sorted; looked up once.
 const std::vector<CString> &InstalledFontFamilies();
 
