@@ -78,9 +78,12 @@ wxPropertyGrid *CPropertiesWnd::GetGrid() const {
 }
 
 void CPropertiesWnd::SetPropListFont() {
+  // Setting the same font again lays the whole grid out anew at every rebuild.
   const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-  m_pGrid->SetFont(font);
-  m_pSelector->SetFont(font);
+  if (m_pGrid->GetFont() != font)
+    m_pGrid->SetFont(font);
+  if (m_pSelector->GetFont() != font)
+    m_pSelector->SetFont(font);
 }
 
 CSvgNodeBase *CPropertiesWnd::GetCurrentNode() const {
@@ -188,10 +191,13 @@ void CPropertiesWnd::ShowSvgNodeProperties(CSvgNodeBase *node) {
       if (CSvgHandler *file = qmrGetResourceClass(
               static_cast<const QmrSvgFileStruct *>(files->items[i])->szFileName))
         m_rowContext.styleFiles.push_back(file);
+  // The rows are laid out and drawn once, when the last group is in.
+  GetGrid()->Freeze();
   RunWhileWorkerParked([&] {
     if (GetCurrentNode() == node)
       AddNodePropertyGroups(node);
   });
+  GetGrid()->Thaw();
 }
 
 void CPropertiesWnd::ShowNodeTab(CSvgNodeBase *node,
