@@ -177,6 +177,8 @@ void CPropertiesWnd::ShowX3DNode(CX3DNodeBase *node) {
   SetCurrentX3DNode(node);
   if (m_nTab == kTabProperties)
     RunWhileWorkerParked([&] { AddX3DNodeGroups(node); });
+  else if (m_nTab == kTabEvents)
+    ShowX3DNodeEvents(node);
 }
 
 void CPropertiesWnd::ShowSvgNodeProperties(CSvgNodeBase *node) {
@@ -362,8 +364,11 @@ void CPropertiesWnd::OnPropertyChanged(const EditedRow &row) {
   if (m_nMode != kModeNode)
     return;
   if (m_nTargetKind == kTarget3DNode) {
-    if (CX3DNodeBase *node = GetCurrentX3DNode(); node != nullptr && m_nTab == kTabProperties)
+    CX3DNodeBase *node = GetCurrentX3DNode();
+    if (node != nullptr && m_nTab == kTabProperties)
       UpdateX3DNodeProperty(node, row);
+    else if (node != nullptr && m_nTab == kTabEvents)
+      UpdateX3DEventScript(node, row);
     return;
   }
   if (m_nTargetKind != kTargetPageNode)

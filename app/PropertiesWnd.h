@@ -131,6 +131,15 @@ public:
   // The nodes a row of the shown node is offered to, in order: an id only to the node itself.
   static std::vector<CX3DNodeBase *> X3DWriteRoute(CX3DNodeBase &node, const CString &name);
 
+  // ---- The 3D event tab.
+  // Empties the grid, keeps the node and adds its event groups while the worker is parked.
+  void ShowX3DNodeEvents(CX3DNodeBase *node);
+  void AddX3DEventTabGroups(CX3DNodeBase *node);
+  void UpdateX3DEventScript(CX3DNodeBase *node, const EditedRow &row);
+  // An event row after its handler was deleted: no value and "<Add> _" and its name as the only
+  // choice; a user function's deletion rebuilds the tab.
+  void AddX3DEventAddList(const EditedRow &row, const CString &name);
+
   // ---- The event tab.
   void AddEventTabGroups(CSvgNodeBase *node);
   void AddEventItems(const CString &name, const CString &function, bool defined,

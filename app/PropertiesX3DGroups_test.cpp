@@ -1,4 +1,5 @@
 #include "app/AppTestSupport.h"
+#include "app/DlgScriptEditor.h"
 #include "app/PaneTestSupport.h"
 #include "app/QmrColourProperty.h"
 
@@ -14,6 +15,7 @@
 #include <wx/propgrid/propgrid.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace qm::test {
 namespace {
@@ -278,6 +280,100 @@ TEST_F(X3DGroups, ANodeOfAClosedPageIsForgotten) {
   row.name = u"size_x";
   row.value = u"1.000000";
   Pane().OnPropertyChanged(row);
+}
+
+// The event tab of the shape shown, by the tab command.
+void ShowEventTab(CPropertiesWnd &pane, CX3DNodeBase *node) {
+  pane.ShowX3DNode(node);
+  wxCommandEvent events(wxEVT_TOOL, ID_EVENT_TAB);
+  pane.GetEventHandler()->ProcessEvent(events);
+}
+
+std::vector<std::string> ChoicesOf(wxPGProperty *row) {
+  std::vector<std::string> choices;
+  if (row != nullptr && row->GetChoices().IsOk())
+    for (unsigned i = 0; i < row->GetChoices().GetCount(); ++i)
+      choices.push_back(row->GetChoices().GetLabel(i).utf8_string());
+  return choices;
+}
+
+TEST_F(X3DGroups, TheEventTabShowsTheLanguageTwelveEventsAndTheUserFunctions) {
+  ShowEventTab(Pane(), Node("box"));
+  ASSERT_EQ(Pane().GetTab(), CPropertiesWnd::kTabEvents);
+  EXPECT_EQ(Value("type"), ToUtf8(Pane().GetScriptType())) << "no script: the pane's type";
+  wxPGProperty *events = Grid().GetRoot()->Item(1);
+  ASSERT_EQ(events->GetLabel(), "(Shape) Event");
+  ASSERT_EQ(events->GetChildCount(), 12u);
+  EXPECT_EQ(events->Item(10)->GetLabel(), "onload");
+  EXPECT_EQ(ChoicesOf(events->Item(10)), std::vector<std::string>{"<Add> _onload"});
+  EXPECT_EQ(Row("ontask"), nullptr);
+  wxPGProperty *user = Grid().GetRoot()->Item(2);
+  ASSERT_EQ(user->GetChildCount(), 1u);
+  EXPECT_EQ(Value("New"), "<New Function>");
+
+  // A script typed " Text/JavaScript " is shown as JavaScript.
+  ShowEventTab(Pane(), Node("sphere"));
+  EXPECT_EQ(Value("type"), "text/javascript");
+  ShowEventTab(Pane(), Node("cone"));
+  EXPECT_EQ(Value("type"), "text/javascript");
+  EXPECT_EQ(Value("onclick"), "_onclick");
+  EXPECT_EQ(ChoicesOf(Row("onclick")),
+            (std::vector<std::string>{"<Delete> _onclick", "<Edit Code>"}));
+  EXPECT_EQ(Value("helper"), "helper");
+  EXPECT_EQ(ChoicesOf(Row("helper")), (std::vector<std::string>{"<Delete> helper", "<Edit Code>"}));
+}
+
+TEST_F(X3DGroups, EventEditsDeleteWithoutAQuestionAndOpenTheEditor) {
+  qm::ScriptedAnswerer answers;
+  ShowEventTab(Pane(), Node("cone"));
+  Edit(Row("onclick"), wxVariant("<Delete> _onclick"));
+  ASSERT_TRUE(PumpUntil([&] { return ChoicesOf(Row("onclick")).size() == 1; }));
+  EXPECT_EQ(ChoicesOf(Row("onclick")), std::vector<std::string>{"<Add> _onclick"});
+  EXPECT_EQ(Value("onclick"), "");
+  EXPECT_TRUE(answers.Messages().empty()) << "no question before the delete";
+  ShowEventTab(Pane(), Node("cone"));
+  EXPECT_EQ(Value("onclick"), "") << "the handler is gone from the script";
+  EXPECT_EQ(Value("helper"), "helper");
+
+  const std::size_t editors = m_program.Frame().GetScriptEditors().size();
+  Edit(Row("onload"), wxVariant("<Add> _onload"));
+  ASSERT_TRUE(
+      PumpUntil([&] { return m_program.Frame().GetScriptEditors().size() == editors + 1; }));
+  EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetEventName()), "_onload");
+  EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetFunctionName()),
+            "<Add> _onload");
+  EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetLanguage()), "text/javascript");
+  ASSERT_TRUE(PumpUntil([&] { return Row("New") != nullptr; }));
+  Edit(Row("New"), wxVariant("<New>"));
+  ASSERT_TRUE(
+      PumpUntil([&] { return m_program.Frame().GetScriptEditors().size() == editors + 2; }));
+  EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetEventName()), "New");
+  EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetFunctionName()), "<New>");
+}
+
+TEST_F(X3DGroups, ALanguageChangeAsksAndYesDeletesTheScript) {
+  qm::ScriptedAnswerer answers;
+  ShowEventTab(Pane(), Node("cone"));
+  // The shown language again asks nothing.
+  Edit(Row("type"), wxVariant("text/javascript"));
+  ASSERT_TRUE(PumpUntil([&] { return Row("type") != nullptr && Value("helper") == "helper"; }));
+  EXPECT_TRUE(answers.Messages().empty());
+
+  answers.Push(qm::IDNO);
+  Edit(Row("type"), wxVariant("text/lua"));
+  ASSERT_TRUE(PumpUntil([&] { return answers.Messages().size() == 1; }));
+  EXPECT_EQ(ToUtf8(answers.Messages().back().text),
+            "If script type changed object script deleted. \nContinue");
+  ASSERT_TRUE(PumpUntil([&] { return Value("type") == "text/javascript"; }));
+  EXPECT_EQ(Value("helper"), "helper");
+
+  answers.Push(qm::IDYES);
+  Edit(Row("type"), wxVariant("text/lua"));
+  ASSERT_TRUE(
+      PumpUntil([&] { return answers.Messages().size() == 2 && Row("helper") == nullptr; }));
+  EXPECT_EQ(Value("type"), "text/lua");
+  EXPECT_EQ(ToUtf8(Pane().GetScriptType()), "text/lua");
+  EXPECT_EQ(ChoicesOf(Row("onclick")), std::vector<std::string>{"<Add> _onclick"});
 }
 
 } // namespace
