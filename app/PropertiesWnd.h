@@ -214,7 +214,6 @@ private:
   CX3DNodeBase *m_pX3DNode = nullptr;
   double m_dX3DSerial = 0;
   CX3DHandler *m_pX3DHandler = nullptr;
-  CString m_strX3DFile;
   int m_nTargetKind = kTargetPageNode;
   int m_nMode = kModeNode;
   int m_nTab = kTabProperties;

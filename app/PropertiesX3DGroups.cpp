@@ -236,6 +236,17 @@ bool IsInTree(CX3DNodeBase *root, const CX3DNodeBase *node, double serial) {
   return false;
 }
 
+// Whether the page is one of the project's loaded pages; a page of no project counts as loaded.
+bool IsLoadedPage(const CX3DHandler *page) {
+  if (qmrGetActiveProject() == nullptr)
+    return true;
+  const QmrPtrList *pages = qmrGetPageList();
+  for (int i = 0; pages != nullptr && i < pages->count; ++i)
+    if (static_cast<const QmrPageFileStruct *>(pages->items[i])->pX3DHandler == page)
+      return true;
+  return false;
+}
+
 } // namespace
 
 CX3DNodeBase *CPropertiesWnd::GetCurrentX3DNode() const {
@@ -244,11 +255,11 @@ CX3DNodeBase *CPropertiesWnd::GetCurrentX3DNode() const {
   // A node of no page is its owner's to keep alive.
   if (m_pX3DHandler == nullptr)
     return m_pX3DNode;
-  // A page closed since, or a new one at its address, is not the page of the node.
-  if (qmrGetX3dPageClass(m_strX3DFile) != m_pX3DHandler)
-    return nullptr;
   bool live = false;
   RunWhileWorkerParked([&] {
+    // A page closed since, or a new one at its address, is not the page of the node.
+    if (!IsLoadedPage(m_pX3DHandler))
+      return;
     live = m_pX3DHandler->GetRootObject() != nullptr &&
            IsInTree(m_pX3DHandler->GetRootObject(), m_pX3DNode, m_dX3DSerial);
   });
@@ -259,7 +270,6 @@ void CPropertiesWnd::SetCurrentX3DNode(CX3DNodeBase *node) {
   m_pX3DNode = node;
   m_dX3DSerial = node != nullptr ? node->GetSystemID() : 0;
   m_pX3DHandler = node != nullptr ? node->GetX3DHandler() : nullptr;
-  m_strX3DFile = m_pX3DHandler != nullptr ? m_pX3DHandler->GetX3dFileName() : CString();
 }
 
 void CPropertiesWnd::AddX3DRows(const CString &caption, std::span<const X3DRowSpec> rows,
