@@ -12,6 +12,7 @@
 #include "app/OutputWnd.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarVersion.h"
+#include "app/RibbonPalettes.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
@@ -496,6 +497,15 @@ void CMainFrame::SetRibbonFontSize(float size) {
     return;
   m_fontSize = size;
   box->ChangeValue(ToWx(FormatFontSize(size)));
+}
+
+void CMainFrame::SetRibbonColorButton(int id, const wxColour &colour) {
+  CRibbonColourButton *button = m_pMainRibbon ? m_pMainRibbon->FindColourButton(id) : nullptr;
+  if (button == nullptr)
+    return;
+  button->SetColour(colour);
+  if (m_pRibbonBar != nullptr)
+    m_pRibbonBar->Refresh();
 }
 
 void CMainFrame::SetRibbonFontName(const CString &name) {

@@ -153,6 +153,8 @@ public:
   // Frame services of the ribbon's font controls.
   void SetRibbonFontSize(float size);
   void SetRibbonFontName(const CString &name);
+  // Shows the colour on the ribbon's colour button of that command; no such button: nothing.
+  void SetRibbonColorButton(int id, const wxColour &colour);
   float GetRibbonFontSize() const { return m_fontSize; }
   const CString &GetRibbonFontName() const { return m_fontName; }
 

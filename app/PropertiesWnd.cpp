@@ -78,9 +78,12 @@ wxPropertyGrid *CPropertiesWnd::GetGrid() const {
 }
 
 void CPropertiesWnd::SetPropListFont() {
+  // Setting the same font again lays the whole grid out anew at every rebuild.
   const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-  m_pGrid->SetFont(font);
-  m_pSelector->SetFont(font);
+  if (m_pGrid->GetFont() != font)
+    m_pGrid->SetFont(font);
+  if (m_pSelector->GetFont() != font)
+    m_pSelector->SetFont(font);
 }
 
 CSvgNodeBase *CPropertiesWnd::GetCurrentNode() const {
@@ -102,14 +105,16 @@ void CPropertiesWnd::ClearGrid() {
 
 void CPropertiesWnd::Reset() {
   SetCurrentNode(nullptr);
-  m_pX3DNode = nullptr;
+  SetCurrentX3DNode(nullptr);
   ClearGrid();
   m_pGrid->Refresh();
 }
 
 void CPropertiesWnd::OnPageClosed(CSvgHandler *page) {
   CSvgNodeBase *node = GetCurrentNode();
-  if (m_pNode != nullptr && (page == nullptr || node == nullptr || node->GetSvgHandler() == page))
+  if ((m_pNode != nullptr &&
+       (page == nullptr || node == nullptr || node->GetSvgHandler() == page)) ||
+      (page == nullptr && m_pX3DNode != nullptr))
     Reset();
 }
 
@@ -163,13 +168,17 @@ void CPropertiesWnd::ShowSymbol(const CString &library, const CString &symbol, i
 void CPropertiesWnd::ShowX3DNode(CX3DNodeBase *node) {
   ClearGrid();
   if (node == nullptr) {
-    m_pX3DNode = nullptr;
+    SetCurrentX3DNode(nullptr);
     m_pGrid->Refresh();
     return;
   }
   m_nTargetKind = kTarget3DNode;
   m_nMode = kModeNode;
-  m_pX3DNode = node;
+  SetCurrentX3DNode(node);
+  if (m_nTab == kTabProperties)
+    RunWhileWorkerParked([&] { AddX3DNodeGroups(node); });
+  else if (m_nTab == kTabEvents)
+    ShowX3DNodeEvents(node);
 }
 
 void CPropertiesWnd::ShowSvgNodeProperties(CSvgNodeBase *node) {
@@ -184,10 +193,13 @@ void CPropertiesWnd::ShowSvgNodeProperties(CSvgNodeBase *node) {
       if (CSvgHandler *file = qmrGetResourceClass(
               static_cast<const QmrSvgFileStruct *>(files->items[i])->szFileName))
         m_rowContext.styleFiles.push_back(file);
+  // The rows are laid out and drawn once, when the last group is in.
+  GetGrid()->Freeze();
   RunWhileWorkerParked([&] {
     if (GetCurrentNode() == node)
       AddNodePropertyGroups(node);
   });
+  GetGrid()->Thaw();
 }
 
 void CPropertiesWnd::ShowNodeTab(CSvgNodeBase *node,
@@ -213,10 +225,12 @@ void CPropertiesWnd::ShowSvgNodeVariables(CSvgNodeBase *node) {
 void CPropertiesWnd::ShowTab(int tab) {
   ClearGrid();
   if (m_nTargetKind == kTarget3DNode) {
-    if (m_pX3DNode == nullptr || tab == kTabVariables)
+    CX3DNodeBase *node = GetCurrentX3DNode();
+    if (node == nullptr || tab == kTabVariables)
       return;
     m_pSelector->SetSelection(tab);
     m_nTab = tab;
+    ShowX3DNode(node);
     return;
   }
   if (m_nMode == kModeTask) {
@@ -347,7 +361,17 @@ void CPropertiesWnd::OnGridChanged(wxPropertyGridEvent &event) {
 }
 
 void CPropertiesWnd::OnPropertyChanged(const EditedRow &row) {
-  if (m_nMode != kModeNode || m_nTargetKind != kTargetPageNode)
+  if (m_nMode != kModeNode)
+    return;
+  if (m_nTargetKind == kTarget3DNode) {
+    CX3DNodeBase *node = GetCurrentX3DNode();
+    if (node != nullptr && m_nTab == kTabProperties)
+      UpdateX3DNodeProperty(node, row);
+    else if (node != nullptr && m_nTab == kTabEvents)
+      UpdateX3DEventScript(node, row);
+    return;
+  }
+  if (m_nTargetKind != kTargetPageNode)
     return;
   CSvgNodeBase *node = GetCurrentNode();
   if (node == nullptr)

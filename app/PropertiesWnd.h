@@ -15,10 +15,14 @@
 #include <wx/timer.h>
 
 #include <span>
+#include <vector>
 
 class CSvgHandler;
 class CSvgNodeBase;
+class CX3DHandler;
 class CX3DNodeBase;
+struct X3DListRow;
+struct X3DRowSpec;
 class wxPGProperty;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
@@ -91,6 +95,50 @@ public:
   void AddGeneralGroup(CSvgNodeBase *node);
   void AddTransformGroup(CSvgNodeBase *node);
   void AddStyleClassGroup(CSvgNodeBase *node);
+  // A trend chart's four groups, with its colours and its graph area's on the ribbon.
+  void AddTrendGroup(CSvgNodeBase *node);
+  void AddTrendSeriesGroup(CSvgNodeBase *node);
+  void AddTrendTitleGroup(CSvgNodeBase *node);
+  void AddTrendLegendGroup(CSvgNodeBase *node);
+  void AddTrendXaxisGroup(CSvgNodeBase *node);
+  void AddTrendYaxisGroup(CSvgNodeBase *node);
+  void AddTrendGraphGroup(CSvgNodeBase *node);
+  // An edit box's group, with its font and text colour on the ribbon.
+  void AddEditBoxGroup(CSvgNodeBase *node);
+  void AddContourGroup(CSvgNodeBase *node);
+  // Whether the contour chart's "contour" draw type is offered; tests set the answer.
+  static bool IsWindows8OrLater();
+  static void SetWindows8OrLater(bool answer);
+
+  // ---- The 3D property tab and its write-back.
+  void AddX3DNodeGroups(CX3DNodeBase *node);
+  void AddX3DGeometryGroups(CX3DNodeBase *shape);
+  void AddX3DShapeGroup(CX3DNodeBase *shape);
+  void AddX3DMaterialGroup(CX3DNodeBase *shape);
+  // The group of the node's parent transform; none when the parent is no transform.
+  void AddX3DTransformGroup(CX3DNodeBase *node);
+  void AddX3DBoxGroup(CX3DNodeBase *box);
+  void AddX3DConeGroup(CX3DNodeBase *cone);
+  void AddX3DSphereGroup(CX3DNodeBase *sphere);
+  void AddX3DCylinderGroup(CX3DNodeBase *cylinder);
+  void AddX3DLineSetGroup(CX3DNodeBase *lineSet);
+  void AddX3DFaceSetGroup(CX3DNodeBase *faceSet);
+  void AddX3DInlineGroup(CX3DNodeBase *inlineNode);
+  void AddX3DTextGroup(CX3DNodeBase *text);
+  // Offers the row to the nodes around the shown shape or inline in turn until one takes it;
+  // tells the user when none does.
+  void UpdateX3DNodeProperty(CX3DNodeBase *node, const EditedRow &row);
+  // The nodes a row of the shown node is offered to, in order: an id only to the node itself.
+  static std::vector<CX3DNodeBase *> X3DWriteRoute(CX3DNodeBase &node, const CString &name);
+
+  // ---- The 3D event tab.
+  // Empties the grid, keeps the node and adds its event groups while the worker is parked.
+  void ShowX3DNodeEvents(CX3DNodeBase *node);
+  void AddX3DEventTabGroups(CX3DNodeBase *node);
+  void UpdateX3DEventScript(CX3DNodeBase *node, const EditedRow &row);
+  // An event row after its handler was deleted: no value and "<Add> _" and its name as the only
+  // choice; a user function's deletion rebuilds the tab.
+  void AddX3DEventAddList(const EditedRow &row, const CString &name);
 
   // ---- The event tab.
   void AddEventTabGroups(CSvgNodeBase *node);
@@ -122,7 +170,8 @@ public:
   // ---- State.
   // The current page node while it lives (checked by its serial number), else null.
   CSvgNodeBase *GetCurrentNode() const;
-  CX3DNodeBase *GetCurrentX3DNode() const { return m_pX3DNode; }
+  // The current 3D node while it is in its page's tree (checked by its serial number), else null.
+  CX3DNodeBase *GetCurrentX3DNode() const;
   int GetTargetKind() const { return m_nTargetKind; }
   int GetMode() const { return m_nMode; }
   int GetTab() const { return m_nTab; }
@@ -141,6 +190,9 @@ public:
 
 private:
   void SetCurrentNode(CSvgNodeBase *node);
+  void SetCurrentX3DNode(CX3DNodeBase *node);
+  void AddX3DRows(const CString &caption, std::span<const X3DRowSpec> rows, CX3DNodeBase &node);
+  void AddX3DListGroup(CX3DNodeBase &node, const X3DListRow &list, const CString &text);
   void ClearGrid();
   void ShowTabOfNode(CSvgNodeBase *node);
   void ShowTab(int tab);
@@ -160,6 +212,8 @@ private:
   CSvgNodeBase *m_pNode = nullptr;
   int m_nNodeSerial = 0;
   CX3DNodeBase *m_pX3DNode = nullptr;
+  double m_dX3DSerial = 0;
+  CX3DHandler *m_pX3DHandler = nullptr;
   int m_nTargetKind = kTargetPageNode;
   int m_nMode = kModeNode;
   int m_nTab = kTabProperties;

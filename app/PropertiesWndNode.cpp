@@ -126,6 +126,15 @@ void CPropertiesWnd::AddNodePropertyGroups(CSvgNodeBase *node) {
   AddGeneralGroup(node);
   AddTransformGroup(node);
   AddStyleClassGroup(node);
+  AddTrendGroup(node);
+  AddTrendSeriesGroup(node);
+  AddTrendTitleGroup(node);
+  AddTrendLegendGroup(node);
+  AddTrendXaxisGroup(node);
+  AddTrendYaxisGroup(node);
+  AddTrendGraphGroup(node);
+  AddEditBoxGroup(node);
+  AddContourGroup(node);
 }
 
 void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row) {

@@ -1,4 +1,5 @@
 #include "app/AppTestSupport.h"
+#include "app/PaneTestSupport.h"
 
 #include "app/ChoiceTextProperty.h"
 #include "app/DlgScriptEditor.h"
@@ -26,53 +27,6 @@
 
 namespace qm::test {
 namespace {
-
-const std::string kPaneFixtures = std::string(QM_FIXTURES_DIR) + "/pane/";
-
-std::u16string Text(const std::string &utf8) {
-  return std::u16string(qm::FromUtf8(utf8));
-}
-
-std::string ReadFile(const std::filesystem::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A saved page is UTF-16 with its byte-order mark: as UTF-8.
-std::string ReadPage(const std::filesystem::path &path) {
-  const std::string bytes = ReadFile(path);
-  std::u16string units;
-  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                          static_cast<unsigned char>(bytes[i + 1]) << 8));
-  return ToUtf8(CString(units.c_str()));
-}
-
-// One line per row: depth, name, value, choices, flags (d disabled, e typed text accepted),
-// description.
-std::string DumpGrid(wxPropertyGrid &grid) {
-  std::string dump;
-  for (wxPropertyGridIterator it = grid.GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it) {
-    wxPGProperty *row = *it;
-    std::string choices;
-    if (row->GetChoices().IsOk())
-      for (unsigned i = 0; i < row->GetChoices().GetCount(); ++i)
-        choices += (i > 0 ? "," : "") + row->GetChoices().GetLabel(i).utf8_string();
-    std::string flags;
-    if (!row->IsEnabled())
-      flags += "d";
-    if (auto *choice = dynamic_cast<ChoiceTextProperty *>(row); choice && choice->IsEditAllowed())
-      flags += "e";
-    const std::string value =
-        row->IsCategory() ? std::string() : ToUtf8(CPropertiesWnd::ReadRow(row).value);
-    dump += std::to_string(CPropertiesWnd::DepthOf(row)) + "|" + row->GetLabel().utf8_string() +
-            "|" + value + "|" + choices + "|" + flags + "|" + row->GetHelpString().utf8_string() +
-            "\n";
-  }
-  return dump;
-}
 
 // The started program with the pane's fixture page loaded into its project (with its worker).
 class PropertiesPane : public testing::Test {

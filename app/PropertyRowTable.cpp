@@ -7,6 +7,7 @@
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"
 
+#include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 
@@ -18,13 +19,40 @@ const CString &TextOf(const RowValue &value) {
   return text != nullptr ? *text : empty;
 }
 
-wxPGProperty *MakeValueRow(const PropertyRowSpec &spec, const RowValue &value,
+// The spin controls of integer rows, one row per flag.
+struct SpinRange {
+  unsigned flag;
+  int min;
+  int max;
+};
+const SpinRange kSpinRanges[] = {
+    {kRowSpin255, 0, 255}, {kRowSpin5, 1, 5}, {kRowSpin50, 1, 50}, {kRowSpin100, 1, 100}};
+
+} // namespace
+
+wxPGProperty *MakeValueRow(RowKind kind, unsigned flags, const RowValue &value,
                            const wxString &label, const wxString &name) {
-  switch (spec.kind) {
-  case RowKind::Int:
-    return new wxIntProperty(label, name, std::get<int>(value));
-  case RowKind::Float: {
-    auto *row = new wxFloatProperty(label, name, std::get<float>(value));
+  switch (kind) {
+  case RowKind::Int: {
+    auto *row = new wxIntProperty(label, name, std::get<int>(value));
+    for (const SpinRange &spin : kSpinRanges)
+      if ((flags & spin.flag) != 0) {
+        static const bool registered = [] {
+          wxPropertyGridInterface::RegisterAdditionalEditors();
+          return true;
+        }();
+        (void)registered;
+        row->SetEditor(wxPGEditor_SpinCtrl);
+        row->SetAttribute(wxPG_ATTR_MIN, spin.min);
+        row->SetAttribute(wxPG_ATTR_MAX, spin.max);
+      }
+    return row;
+  }
+  case RowKind::Float:
+  case RowKind::Double: {
+    const double number =
+        kind == RowKind::Float ? double(std::get<float>(value)) : std::get<double>(value);
+    auto *row = new wxFloatProperty(label, name, number);
     row->SetAttribute(wxPG_FLOAT_PRECISION, 6);
     return row;
   }
@@ -33,7 +61,7 @@ wxPGProperty *MakeValueRow(const PropertyRowSpec &spec, const RowValue &value,
   case RowKind::Choice:
   case RowKind::EditChoice: {
     auto *row = new ChoiceTextProperty(label, name, ToWx(TextOf(value)));
-    row->AllowEdit(spec.kind == RowKind::EditChoice);
+    row->AllowEdit(kind == RowKind::EditChoice);
     return row;
   }
   case RowKind::Text:
@@ -42,8 +70,6 @@ wxPGProperty *MakeValueRow(const PropertyRowSpec &spec, const RowValue &value,
   }
   return new wxStringProperty(label, name, ToWx(TextOf(value)));
 }
-
-} // namespace
 
 bool IsGraphicKind(int code) {
   return code == DEF_NODE_SVG || code == DEF_NODE_SYMBOL ||
@@ -62,7 +88,7 @@ wxPGProperty *MakeRow(const PropertyRowSpec &spec, CSvgNodeBase &node, const Row
         group->AppendChild(MakeRow(child, node, context, name));
     return group;
   }
-  wxPGProperty *row = MakeValueRow(spec, spec.value(node), label, name);
+  wxPGProperty *row = MakeValueRow(spec.kind, spec.flags, spec.value(node), label, name);
   if (auto *choices = dynamic_cast<ChoiceTextProperty *>(row)) {
     for (const char16_t *choice : spec.choices)
       choices->AddOption(ToWx(CString(choice)));
@@ -71,7 +97,7 @@ wxPGProperty *MakeRow(const PropertyRowSpec &spec, CSvgNodeBase &node, const Row
         choices->AddOption(ToWx(choice));
   }
   row->SetHelpString(ToWx(CString(spec.description)));
-  if ((spec.flags & kRowDisabled) != 0)
+  if ((spec.flags & kRowDisabled) != 0 || (spec.enabled != nullptr && !spec.enabled(node)))
     row->Enable(false);
   return row;
 }

@@ -24,6 +24,7 @@ enum class RowKind {
   Text,       // a text
   Int,        // a 32-bit integer
   Float,      // single precision, written "%f"
+  Double,     // double precision, written "%f"
   Choice,     // choices only, typing switched off
   EditChoice, // choices offered, typed text accepted
   Colour,     // red, green, blue with "기본값" and "기타..."
@@ -32,9 +33,14 @@ enum class RowKind {
 
 enum RowFlags : unsigned {
   kRowDisabled = 1, // shown greyed, not editable
+  // An integer row with a spin control over the range the flag names.
+  kRowSpin255 = 2,  // 0 to 255
+  kRowSpin5 = 4,    // 1 to 5
+  kRowSpin50 = 8,   // 1 to 50
+  kRowSpin100 = 16, // 1 to 100
 };
 
-using RowValue = std::variant<CString, int, float, wxColour>;
+using RowValue = std::variant<CString, int, float, double, wxColour>;
 
 struct PropertyRowSpec {
   const char16_t *name;
@@ -50,8 +56,13 @@ struct PropertyRowSpec {
   std::vector<CString> (*choicesOf)(CSvgNodeBase &node, const RowContext &context) = nullptr;
   // A sub-group's rows.
   std::span<const PropertyRowSpec> children = {};
+  // Whether the row can be edited for the node (greyed otherwise); null: as flags say.
+  bool (*enabled)(CSvgNodeBase &node) = nullptr;
 };
 
+// A value row of that kind (not a group) holding the value, without choices or description.
+wxPGProperty *MakeValueRow(RowKind kind, unsigned flags, const RowValue &value,
+                           const wxString &label, const wxString &name);
 // The grid row of a spec with the node's value; its wx name is unique under prefix.
 wxPGProperty *MakeRow(const PropertyRowSpec &spec, CSvgNodeBase &node, const RowContext &context,
                       const wxString &prefix);
@@ -63,6 +74,22 @@ CString RowValueText(wxPGProperty *row);
 std::span<const PropertyRowSpec> GeneralGroupRows();
 std::span<const PropertyRowSpec> TransformGroupRows();
 std::span<const PropertyRowSpec> StyleClassGroupRows();
+// The groups of a trend chart and of its parts, by caption.
+struct PropertyGroupSpec {
+  const char16_t *caption;
+  std::span<const PropertyRowSpec> rows;
+};
+std::span<const PropertyGroupSpec> TrendChartGroups();
+std::span<const PropertyRowSpec> TrendTitleGroupRows();
+std::span<const PropertyRowSpec> TrendLegendGroupRows();
+std::span<const PropertyRowSpec> TrendXaxisGroupRows();
+std::span<const PropertyRowSpec> TrendYaxisGroupRows();
+std::span<const PropertyRowSpec> TrendGraphGroupRows();
+std::span<const PropertyGroupSpec> TrendSeriesGroups();
+std::span<const PropertyGroupSpec> ContourGroups();
+std::span<const PropertyRowSpec> EditBoxGroupRows();
+// The font families installed here, sorted; looked up once.
+const std::vector<CString> &InstalledFontFamilies();
 
 // The graphic kinds (derived from CSvgNodeGbase): 1, 9, 11 to 13, 15 to 33, 36.
 bool IsGraphicKind(int code);

@@ -1,0 +1,73 @@
+#pragma once
+// What the properties pane's tests share: the pane fixtures, saved pages read back and the grid
+// dumped one line per row.
+#include "app/ChoiceTextProperty.h"
+#include "app/PropertiesWnd.h"
+
+#include "platform/String.h"
+
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace qm::test {
+
+inline const std::string kPaneFixtures = std::string(QM_FIXTURES_DIR) + "/pane/";
+
+inline std::u16string Text(const std::string &utf8) {
+  return std::u16string(qm::FromUtf8(utf8));
+}
+
+inline std::string ReadFile(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A saved page is UTF-16 with its byte-order mark: as UTF-8.
+inline std::string ReadPage(const std::filesystem::path &path) {
+  const std::string bytes = ReadFile(path);
+  std::u16string units;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          static_cast<unsigned char>(bytes[i + 1]) << 8));
+  return ToUtf8(CString(units.c_str()));
+}
+
+// One line per row: depth, name, value, choices, flags (d disabled, e typed text accepted),
+// description.
+inline std::string DumpGrid(wxPropertyGrid &grid) {
+  std::string dump;
+  for (wxPropertyGridIterator it = grid.GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it) {
+    wxPGProperty *row = *it;
+    std::string choices;
+    if (row->GetChoices().IsOk())
+      for (unsigned i = 0; i < row->GetChoices().GetCount(); ++i)
+        choices += (i > 0 ? "," : "") + row->GetChoices().GetLabel(i).utf8_string();
+    std::string flags;
+    if (!row->IsEnabled())
+      flags += "d";
+    if (auto *choice = dynamic_cast<ChoiceTextProperty *>(row); choice && choice->IsEditAllowed())
+      flags += "e";
+    const std::string value =
+        row->IsCategory() ? std::string() : ToUtf8(CPropertiesWnd::ReadRow(row).value);
+    dump += std::to_string(CPropertiesWnd::DepthOf(row)) + "|" + row->GetLabel().utf8_string() +
+            "|" + value + "|" + choices + "|" + flags + "|" + row->GetHelpString().utf8_string() +
+            "\n";
+  }
+  return dump;
+}
+
+// A colour row's value for the grid: that colour, chosen by hand.
+inline wxVariant ColourValueOf(const wxColour &colour) {
+  wxVariant value;
+  value << wxColourPropertyValue(wxPG_COLOUR_CUSTOM, colour);
+  return value;
+}
+
+} // namespace qm::test

@@ -1,0 +1,70 @@
+#include "app/ExplorerFixture.h"
+
+#include "app/HostCallbacks.h"
+#include "app/PropertiesWnd.h"
+#include "app/QuillmarView.h"
+
+#include "sdk/x3d/X3DHandler.h"
+#include "sdk/x3d/X3DNodeBase.h"
+#include "sdk/x3d/X3DNodeType.h"
+
+#include <wx/propgrid/propgrid.h>
+
+#include <fstream>
+#include <thread>
+
+namespace qm::test {
+namespace {
+
+using PanePick = ExplorerFixture;
+
+wxWindow *PageWindow(CQuillmarView &view) {
+  for (wxWindow *child : view.GetCanvas()->GetChildren())
+    if (child->IsShown())
+      return child;
+  return nullptr;
+}
+
+TEST_F(PanePick, ABoxSelectedInThe3DViewShowsItsGroupsAndAnEditReachesTheFile) {
+  // A box under its transform, with a material.
+  std::ofstream(m_project / "picture" / "Scene.x3d", std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D>\n<Scene>\n"
+         "<Transform id=\"place\"><Shape id=\"box1\"><Appearance><Material "
+         "diffuseColor=\"1,0,0\"/></Appearance><Box size=\"400,400,400\"/></Shape></Transform>\n"
+         "</Scene>\n</X3D>\n";
+  // The project read the scene at its start: it reads it again from the new text.
+  ASSERT_TRUE(qmrDeleteX3dPageFile(u"picture\\Scene.x3d"));
+  ASSERT_NE(qmrLoadX3DPageFile(u"picture\\Scene.x3d"), nullptr);
+  CQuillmarView *view = OpenByClick("Scene.x3d");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return PageWindow(*view) != nullptr; }));
+  CPropertiesWnd &pane = *Frame().GetPropertiesWnd();
+  CX3DHandler *page = qmrGetX3DHandler(view->GetSdkView());
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->GetObjectById(page->GetRootObject(), u"place", 0), nullptr);
+  // The view's pick hands its shape to the frame from the drawing thread, as this one does.
+  CX3DNodeBase *box = page->GetObjectById(page->GetRootObject(), u"box1", 0);
+  ASSERT_NE(box, nullptr);
+  std::thread([box] { SelectEvent3DCallBack(nullptr, box); }).join();
+  ASSERT_TRUE(PumpUntil([&] { return pane.GetCurrentX3DNode() == box; }));
+  wxPropertyGrid &grid = *pane.GetGrid();
+  std::vector<std::string> groups;
+  for (unsigned i = 0; i < grid.GetRoot()->GetChildCount(); ++i)
+    groups.push_back(grid.GetRoot()->Item(i)->GetLabel().utf8_string());
+  EXPECT_EQ(groups, (std::vector<std::string>{"(Box) Shape Properties", "(Material) Properties",
+                                              "(Transform) Properties", "General Geometry",
+                                              "(Box) Box Properties"}));
+  wxPGProperty *size = grid.GetPropertyByLabel("size_x");
+  ASSERT_NE(size, nullptr);
+  grid.ChangePropertyValue(size, wxVariant(55.0));
+  ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(view->GetSdkView()); }));
+  wxCommandEvent save(wxEVT_MENU, ID_SAVE_FILE);
+  save.SetEventObject(&Frame());
+  Frame().ProcessWindowEvent(save);
+  EXPECT_NE(FileText(m_project / "picture" / "Scene.x3d").find("size=\"55.000000,400.000000"),
+            std::string::npos)
+      << FileText(m_project / "picture" / "Scene.x3d");
+}
+
+} // namespace
+} // namespace qm::test
