@@ -3,6 +3,7 @@
 #include "app/WxText.h"
 
 #include "app/DlgFind.h"
+#include "app/DlgLuaScript.h"
 #include "app/DlgScriptEditor.h"
 #include "app/FileView.h"
 #include "app/FrameRibbon.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 const FrameAccelerator kFrameAccelerators[] = {
     {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY},
@@ -217,6 +219,16 @@ bool CMainFrame::Create(wxDocManager *manager) {
       wxEVT_MENU, [this](wxCommandEvent &) { ShowFindDialog(); }, ID_EDIT_FIND);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { NewDocumentFromRequest(); }, ID_FILE_NEW);
+  for (const auto &[id, language] :
+       {std::pair{ID_GLOBAL_LUA_SCRIPT, u"lua"}, std::pair{ID_GLOBAL_JAVA_SCRIPT, u"javascript"}})
+    Bind(
+        wxEVT_MENU,
+        [this, language = language](wxCommandEvent &) {
+          CDlgLuaScript dialog(this);
+          dialog.SetLanguage(language);
+          dialog.ShowModal();
+        },
+        id);
 
   m_pDlgFind = new CDlgFind(this);
   m_pDlgFind->Hide();
