@@ -381,6 +381,9 @@ void CMainFrame::OnNotification(wxThreadEvent &event) {
     if (record->node != nullptr)
       ShowX3DNodeProperties(static_cast<CX3DNodeBase *>(record->node));
     break;
+  case WM_FRAME_SCRIPT_EDITOR_CLOSED:
+    OnScriptEditorClosed(static_cast<CDlgScriptEditor *>(record->node));
+    break;
   case WM_FRAME_DEBUG_MESSAGE:
     m_pOutputWnd->AddLine(record->text, record->source);
     break;
