@@ -1,5 +1,6 @@
 #include "app/DlgChartEditData.h"
 
+#include "app/ParkedWork.h"
 #include "app/WxText.h"
 
 #include "sdk/project/QmrApi.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr int kIndexWidth = 30;
 constexpr int kValueWidth = 80;
 constexpr int kSuffixLength = 4; // " (X)" or " (Y)"
-
-template <typename Work> void RunParked(Work &&work) {
-  qmrRunWhileWorkerParked([](void *context) { (*static_cast<Work *>(context))(); }, &work);
-}
 
 // The series children of the trend in child order.
 std::vector<CSvgNodePgTrendSeries *> SeriesOf(CSvgNodePgTrend *trend) {
@@ -92,7 +89,7 @@ void CDlgChartEditData::FillTable() {
   m_pTable->AppendColumn("Index", wxLIST_FORMAT_LEFT, kIndexWidth);
   std::vector<std::vector<POINTD>> samples;
   std::vector<CString> ids;
-  RunParked([&] {
+  RunWhileWorkerParked([&] {
     for (CSvgNodePgTrendSeries *series : SeriesOf(m_pTrend)) {
       ids.emplace_back(series->Get_id());
       samples.push_back(*series->Get_vdData());
@@ -173,7 +170,7 @@ void CDlgChartEditData::CommitEditor() {
   const CString value = FromWx(text);
   const int row = static_cast<int>(m_nRow);
   const int mode = m_nColumn % 2 == 1 ? 1 : 0;
-  RunParked([&] {
+  RunWhileWorkerParked([&] {
     if (CSvgNodePgTrendSeries *series = FindSeries(id))
       series->SeriesDataChange(row, mode, value);
   });

@@ -1,5 +1,6 @@
 #include "app/DlgGui.h"
 
+#include "app/ParkedWork.h"
 #include "app/WxText.h"
 
 #include "platform/Ui.h"
@@ -29,10 +30,6 @@ constexpr GroupRow kGroups[DlgGui::kGroupCount] = {
     {"Label Property", "Font :"},
     {"Value Property", "Font :"},
 };
-
-template <typename Work> void RunParked(Work &&work) {
-  qmrRunWhileWorkerParked([](void *context) { (*static_cast<Work *>(context))(); }, &work);
-}
 
 wxColour FromBytes(const unsigned char *rgb) {
   return rgb != nullptr ? wxColour(rgb[0], rgb[1], rgb[2]) : *wxBLACK;
@@ -109,7 +106,7 @@ DlgGui::DlgGui(wxWindow *parent, CQMRView *view)
 }
 
 void DlgGui::FillFromChart(CSvgNodePgTrendContour *chart) {
-  RunParked([&] {
+  RunWhileWorkerParked([&] {
     m_bVisible[Grid] = chart->Get_grid_visible();
     m_bVisible[Outline] = chart->Get_outline_visible();
     m_bVisible[Label] = chart->Get_xaxis_visible() && chart->Get_yaxis_visible();
@@ -127,7 +124,7 @@ void DlgGui::FillFromChart(CSvgNodePgTrendContour *chart) {
 }
 
 void DlgGui::ApplyToChart(CSvgNodePgTrendContour *chart) const {
-  RunParked([&] {
+  RunWhileWorkerParked([&] {
     chart->Set_grid_visible(m_bVisible[Grid]);
     chart->Set_outline_visible(m_bVisible[Outline]);
     chart->Set_xaxis_visible(m_bVisible[Label]);

@@ -1,6 +1,7 @@
 #include "app/DlgScriptEditor.h"
 
 #include "app/FrameNotifications.h"
+#include "app/ParkedWork.h"
 #include "app/ScriptEditorSetup.h"
 #include "app/WxText.h"
 
@@ -50,10 +51,6 @@ CString SetUpLanguage(const CString &language) {
   if (language == kLua)
     return u"lua";
   return CString();
-}
-
-template <typename Work> void RunParked(Work &&work) {
-  qmrRunWhileWorkerParked([](void *context) { (*static_cast<Work *>(context))(); }, &work);
 }
 
 } // namespace
@@ -119,7 +116,7 @@ CDlgScriptEditor::CDlgScriptEditor(wxWindow *parent, void *node, bool is3D, cons
 CDlgScriptEditor::~CDlgScriptEditor() {
   if (m_pNode != nullptr && CSvgNodeBase::IsLiveNode(m_pNode))
     if (CSvgHandler *handler = m_pNode->GetSvgHandler())
-      RunParked([handler] { handler->SetScriptMessageCallBack(nullptr); });
+      RunWhileWorkerParked([handler] { handler->SetScriptMessageCallBack(nullptr); });
   std::lock_guard<std::mutex> lock(s_currentLock);
   if (s_pCurrent == this)
     s_pCurrent = nullptr;
@@ -155,7 +152,7 @@ CString CDlgScriptEditor::InitialText() {
   if (m_strMode.Left(11) == u"<Edit Code>") {
     CString text;
     bool found = false;
-    RunParked([&] {
+    RunWhileWorkerParked([&] {
       const char16_t *script = nullptr;
       if (m_nKind == 1 && X3DHandler() != nullptr)
         script = X3DHandler()->GetEventScript(m_p3DNode, m_strEvent);
@@ -175,7 +172,7 @@ CString CDlgScriptEditor::InitialText() {
       return CString();
     m_bReadOnly = true;
     CString text;
-    RunParked([&] {
+    RunWhileWorkerParked([&] {
       if (CSvgHandler *handler = SvgHandler())
         if (const char16_t *script = handler->GetEventScript(symbol, m_strEvent))
           text = script;
@@ -221,7 +218,7 @@ CDlgScriptEditor *CDlgScriptEditor::GetCurrentEditor() {
 }
 
 void CDlgScriptEditor::ClearMessageCallBack() {
-  RunParked([this] {
+  RunWhileWorkerParked([this] {
     if (m_nKind == 1) {
       if (CX3DHandler *handler = X3DHandler())
         handler->SetScriptMessageCallBack(nullptr);
@@ -253,7 +250,7 @@ void CDlgScriptEditor::Accept() {
     } else if (m_nKind == 1 && X3DHandler() != nullptr) {
       ClearMessageCallBack();
       bool stored = false;
-      RunParked([&] {
+      RunWhileWorkerParked([&] {
         stored = X3DHandler()->SetEventScript(m_p3DNode, name, m_strScript, m_strLanguage);
       });
       if (stored)
@@ -270,7 +267,7 @@ void CDlgScriptEditor::Compile() {
   const bool bound = m_nKind == 1 ? X3DHandler() != nullptr : SvgHandler() != nullptr;
   if (!bound || m_strScript.IsEmpty())
     return;
-  RunParked([this] {
+  RunWhileWorkerParked([this] {
     if (m_nKind == 1)
       X3DHandler()->SetScriptMessageCallBack(&CDlgScriptEditor::OnScriptMessage);
     else
@@ -317,7 +314,7 @@ void CDlgScriptEditor::Execute() {
     qm::MessageBox(message);
     return;
   }
-  RunParked([&] {
+  RunWhileWorkerParked([&] {
     if (m_nKind == 1)
       X3DHandler()->SetExecuteScript(m_p3DNode, name);
     else
