@@ -174,8 +174,8 @@ TEST_F(HostCallbacks, ADeletionClosesItsNodesEditorWhileTheUiThreadWaits) {
   auto node = MakeNode(u"pump");
   auto other = MakeNode(u"valve");
   CDlgScriptEditor *doomed =
-      Frame().OpenScriptEditor(node.get(), u"onclick", u"pump", u"<New>", u"lua");
-  Frame().OpenScriptEditor(other.get(), u"onclick", u"valve", u"<New>", u"lua");
+      Frame().OpenScriptEditor(node.get(), u"onclick", u"pump", u"<New>", u"text/lua");
+  Frame().OpenScriptEditor(other.get(), u"onclick", u"valve", u"<New>", u"text/lua");
   wxWeakRef<wxWindow> doomedWindow(doomed);
   ASSERT_EQ(Frame().GetScriptEditors().size(), 2u);
   wxRibbonBar &bar = *Frame().GetRibbonBar();
@@ -200,24 +200,24 @@ TEST_F(HostCallbacks, ADeletionClosesItsNodesEditorWhileTheUiThreadWaits) {
 TEST_F(HostCallbacks, ANodeAndEventAskedTwiceKeepOneEditor) {
   auto node = MakeNode(u"pump");
   CDlgScriptEditor *first =
-      Frame().OpenScriptEditor(node.get(), u"onclick", u"pump", u"<New>", u"lua");
+      Frame().OpenScriptEditor(node.get(), u"onclick", u"pump", u"<New>", u"text/lua");
   CDlgScriptEditor *again =
-      Frame().OpenScriptEditor(node.get(), u"onclick", u"pump", u"<New>", u"lua");
+      Frame().OpenScriptEditor(node.get(), u"onclick", u"pump", u"<New>", u"text/lua");
   CDlgScriptEditor *otherEvent =
-      Frame().OpenScriptEditor(node.get(), u"onload", u"pump", u"<New>", u"lua");
+      Frame().OpenScriptEditor(node.get(), u"onload", u"pump", u"<New>", u"text/lua");
   EXPECT_EQ(first, again);
   EXPECT_NE(first, otherEvent);
   EXPECT_EQ(Frame().GetScriptEditors().size(), 2u);
   // Closing one takes it out of the list without an error line.
   first->Close();
-  EXPECT_EQ(Frame().GetScriptEditors().size(), 1u);
+  EXPECT_TRUE(PumpUntil([&] { return Frame().GetScriptEditors().size() == 1u; }));
   EXPECT_EQ(Output().GetLineCount(), 0u);
 }
 
 TEST_F(HostCallbacks, AnEditorTheFrameDoesNotKnowIsReportedAndDestroyed) {
   auto node = MakeNode(u"pump");
   auto *stray =
-      new CDlgScriptEditor(&Frame(), node.get(), false, u"onclick", u"pump", u"<New>", u"lua");
+      new CDlgScriptEditor(&Frame(), node.get(), false, u"onclick", u"pump", u"<New>", u"text/lua");
   wxWeakRef<wxWindow> strayWindow(stray);
   Frame().OnScriptEditorClosed(stray);
   ASSERT_TRUE(PumpUntil([&] { return !strayWindow; }));

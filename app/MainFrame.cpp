@@ -3,6 +3,7 @@
 #include "app/WxText.h"
 
 #include "app/DlgFind.h"
+#include "app/DlgLuaScript.h"
 #include "app/DlgScriptEditor.h"
 #include "app/DlgSystemConfig.h"
 #include "app/FileView.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 const FrameAccelerator kFrameAccelerators[] = {
     {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY},
@@ -221,6 +223,16 @@ bool CMainFrame::Create(wxDocManager *manager) {
       wxEVT_MENU, [this](wxCommandEvent &) { NewDocumentFromRequest(); }, ID_FILE_NEW);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { RunSystemConfigCommand(*this); }, ID_SYSTEM_CONFIG);
+  for (const auto &[id, language] :
+       {std::pair{ID_GLOBAL_LUA_SCRIPT, u"lua"}, std::pair{ID_GLOBAL_JAVA_SCRIPT, u"javascript"}})
+    Bind(
+        wxEVT_MENU,
+        [this, language = language](wxCommandEvent &) {
+          CDlgLuaScript dialog(this);
+          dialog.SetLanguage(language);
+          dialog.ShowModal();
+        },
+        id);
 
   m_pDlgFind = new CDlgFind(this);
   m_pDlgFind->Hide();
@@ -372,6 +384,9 @@ void CMainFrame::OnNotification(wxThreadEvent &event) {
   case WM_FRAME_SELECT_NODE_3D:
     if (record->node != nullptr)
       ShowX3DNodeProperties(static_cast<CX3DNodeBase *>(record->node));
+    break;
+  case WM_FRAME_SCRIPT_EDITOR_CLOSED:
+    OnScriptEditorClosed(static_cast<CDlgScriptEditor *>(record->node));
     break;
   case WM_FRAME_DEBUG_MESSAGE:
     m_pOutputWnd->AddLine(record->text, record->source);

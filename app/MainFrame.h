@@ -62,6 +62,8 @@ inline constexpr int ID_EDIT_REDO = 57644;
 inline constexpr int ID_ALIGN_LEFT_EDGE = 33082;
 inline constexpr int ID_ALIGN_LEFT_CENTER = 33083;
 inline constexpr int ID_RELOAD = 33136;
+inline constexpr int ID_GLOBAL_LUA_SCRIPT = 33077;
+inline constexpr int ID_GLOBAL_JAVA_SCRIPT = 33081;
 
 // The text of the status pane before the workspace start-up, and the welcome line after it.
 inline constexpr const char16_t *kStatusPlaceholder =

@@ -3,6 +3,7 @@
 // user selected. It keeps what it shows (target kind, mode, tab), builds the rows of the shown
 // tab from the node's current values and routes each edited row to the updater that writes it
 // back. Everything runs on the user-interface thread.
+#include "app/ParkedWork.h"
 #include "app/PropertiesToolBar.h"
 #include "app/PropertyRowTable.h"
 #include "app/UserMFCPropertyGridCtrl.h"
@@ -33,12 +34,6 @@ inline constexpr int ID_PROPERTIES_GRID = 2;
 inline constexpr int ID_PROPERTIES_TIMER = 1;
 // "Delete Variable" of the variable tab's right-click menu.
 inline constexpr int ID_DELETE_VARIABLE = 33173;
-
-// Runs work on this thread while the project's worker is parked, after what it had queued;
-// false when the worker refused the rendezvous and work did not run.
-template <typename Work> bool RunWhileWorkerParked(Work &&work) {
-  return qmrRunWhileWorkerParked([](void *context) { (*static_cast<Work *>(context))(); }, &work);
-}
 
 // The five texts that identify an edited row: its name, its value text, the names of its
 // ancestors (or itself) at depth 1 and 2, and its group's name.

@@ -378,7 +378,7 @@ TEST_F(EventTab, TheEditorOpensWithTheFunctionAndTheCommand) {
         PumpUntil([&] { return m_program.Frame().GetScriptEditors().size() == before + 1; }));
     const CDlgScriptEditor &editor = *m_program.Frame().GetScriptEditors().back();
     EXPECT_EQ(ToUtf8(editor.GetEventName()), c.function);
-    EXPECT_EQ(ToUtf8(editor.GetFunctionName()), c.command);
+    EXPECT_EQ(ToUtf8(editor.GetMode()), c.command);
     EXPECT_EQ(ToUtf8(editor.GetLanguage()), "text/lua");
     EXPECT_EQ(ToUtf8(editor.GetNodeId()), "R1");
   }
