@@ -175,6 +175,8 @@ TEST_F(PinDialogs, TheCellEditorCommitsOnEnterButNotAsItsFirstCharacter) {
   Reshape("[2]", "3");
   m_dialog->BeginEditCell(0, 0);
   EXPECT_FALSE(m_dialog->IsEditorOpen());
+  m_dialog->Raise();
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return m_dialog->IsActive(); }));
   m_dialog->BeginEditCell(1, 1);
   ASSERT_TRUE(m_dialog->IsEditorOpen());
   wxTextCtrl *editor = m_dialog->GetCellEditor();

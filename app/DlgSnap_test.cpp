@@ -22,6 +22,24 @@ namespace {
 
 using qm::test::ExpectMessageBox;
 
+// A message box of that text, answered with OK; seen is set when it comes.
+class Notice : public wxExpectModalBase<wxMessageDialog, Notice> {
+public:
+  Notice(std::string text, bool *seen) : m_text(std::move(text)), m_seen(seen) {}
+
+protected:
+  int OnInvoked(wxMessageDialog *dialog) const override {
+    EXPECT_EQ(dialog->GetMessage().utf8_string(), m_text);
+    *m_seen = true;
+    return wxID_OK;
+  }
+  wxString GetDefaultDescription() const override { return wxString::FromUTF8(m_text); }
+
+private:
+  std::string m_text;
+  bool *m_seen;
+};
+
 class IcFileDialogs : public qm::test::DialogProject {
 protected:
   void SetUp() override {
@@ -110,7 +128,14 @@ TEST_F(IcFileDialogs, ASnapTakenUnderTheChosenNameIsListedNext) {
   ASSERT_EQ(m_snap->GetReturnCode(), wxID_OK);
   CString file = m_snap->GetFileName();
   file += u".ic";
-  wxTEST_DIALOG(qmrSetSnapFile(file), ExpectMessageBox("Snap complete!", wxID_OK));
+  // The worker's notice comes on its own after the snapshot: the test waits until it is seen.
+  bool noticed = false;
+  wxTEST_DIALOG(
+      {
+        qmrSetSnapFile(file);
+        EXPECT_TRUE(qm::test::PumpUntil([&] { return noticed; }));
+      },
+      Notice("Snap complete!", &noticed));
   EXPECT_TRUE(std::filesystem::is_regular_file(m_ic / "taken.ic"));
   m_snap->FillFileList();
   EXPECT_NE(m_snap->GetFileList()->FindItem(-1, "taken"), -1);

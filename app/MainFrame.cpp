@@ -218,7 +218,7 @@ bool CMainFrame::Create(wxDocManager *manager) {
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { NewDocumentFromRequest(); }, ID_FILE_NEW);
 
-  m_pDlgFind = new CDlgFind(this);
+  m_pDlgFind = new CDlgFind(this, this);
   m_pDlgFind->Hide();
   return true;
 }
