@@ -134,6 +134,8 @@ void CDlgFind::OnSearch() {
   const CString text = FromWx(m_pText->GetValue());
   if (text.IsEmpty())
     return;
+  // The hits go to the dialog that searches, whichever was made last.
+  g_pFindDialog = this;
   if (scope == kCurrentPicture) {
     CQuillmarView *view = m_pHost != nullptr ? m_pHost->GetActiveEditorView() : nullptr;
     CQMRView *sdkView = view != nullptr ? view->GetSdkView() : nullptr;
@@ -171,6 +173,7 @@ void CDlgFind::SearchProject(const CString &text) {
   m_pScope->SetStringSelection(ToWx(kProjectSolution));
   m_pText->ChangeValue(ToWx(text));
   m_bAutoOpen = true;
+  g_pFindDialog = this;
   qmrSetFindObjectCallBack(CollectHit, text, false, false);
   OpenFirstRowIfHit();
 }
