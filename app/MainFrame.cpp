@@ -234,7 +234,7 @@ bool CMainFrame::Create(wxDocManager *manager) {
         },
         id);
 
-  m_pDlgFind = new CDlgFind(this);
+  m_pDlgFind = new CDlgFind(this, this);
   m_pDlgFind->Hide();
   return true;
 }

@@ -3,6 +3,7 @@
 // and the zoom controls, and the docking panes (explorer left, output below, one notebook of
 // Properties, Logic and HMI right). It owns the library's project and carries the library's
 // callbacks onto the user-interface thread.
+#include "app/FindHost.h"
 #include "app/FrameNotifications.h"
 #include "app/MainRibbon.h"
 #include "app/QuillmarDoc.h"
@@ -107,7 +108,7 @@ struct FrameRibbonPages {
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 
-class CMainFrame : public CMainFrameBase {
+class CMainFrame : public CMainFrameBase, public IFindHost {
 public:
   CMainFrame();
   ~CMainFrame() override;
@@ -188,12 +189,20 @@ public:
   const CString &GetActivePagePath() const { return m_strActivePagePath; }
   void SetActivePagePath(const CString &path) { m_strActivePagePath = path; }
   // The view of the active tab, or null.
-  CQuillmarView *GetActiveEditorView() const;
+  CQuillmarView *GetActiveEditorView() const override;
   // Makes a document and view for the open request (command 57600).
   void NewDocumentFromRequest();
   // Activates the view of a picture page, or asks for a new one; false when the page cannot
   // be shown.
-  bool OpenPageFile(CString fileName);
+  bool OpenPageFile(CString fileName) override;
+  // A symbol of a logic or HMI library in an editor view of its own.
+  void OpenLogicSymbol(const CString &fileName, const CString &symbol) override;
+  void OpenHmiSymbol(const CString &fileName, const CString &symbol) override;
+  // A global variable, a struct or a style class: its item is selected in the explorer.
+  void ShowVariableProperties(const CString &fileName, const CString &declaration) override;
+  void ShowStructProperties(const CString &fileName, const CString &structName,
+                            int fileKind) override;
+  void ShowResourceClassProperties(const CString &fileName, const CString &selector) override;
   // Shows the ribbon's categories for the active editor view.
   void UpdateRibbonCategories();
   void SelectExplorerItem(int kind, const CString &pagePath, const CString &symbolName);

@@ -9,6 +9,7 @@
 #include "app/OutputWnd.h"
 #include "app/PagePaths.h"
 #include "app/QuillmarView.h"
+#include "app/ViewTree.h"
 #include "app/WxText.h"
 
 #include "platform/File.h"
@@ -138,6 +139,52 @@ void CMainFrame::UpdateRibbonCategories() {
 
 void CMainFrame::SelectExplorerItem(int kind, const CString &pagePath, const CString &symbolName) {
   m_pFileView->SelectFileItem(kind, pagePath, symbolName);
+}
+
+void CMainFrame::OpenLogicSymbol(const CString &fileName, const CString &symbol) {
+  m_openRequest = OpenRequest{kPageKindLogic, fileName, symbol, 2, 0};
+  NewDocumentFromRequest();
+}
+
+void CMainFrame::OpenHmiSymbol(const CString &fileName, const CString &symbol) {
+  m_openRequest = OpenRequest{kPageKindHmi, fileName, symbol, 2, 0};
+  NewDocumentFromRequest();
+}
+
+namespace {
+
+// The explorer item under branch, file (shown without its folder) and item text; the first
+// two levels alone when text is empty. An invalid item when one is missing.
+wxTreeItemId ExplorerItem(CFileView &explorer, const char16_t *branch, const char16_t *folder,
+                          const CString &file, const CString &text) {
+  const wxTreeItemId top =
+      explorer.FindChildByText(explorer.GetTree()->GetRootItem(), CString(branch));
+  if (!top.IsOk())
+    return top;
+  const wxTreeItemId fileItem = explorer.FindChildByText(top, WithoutFolder(folder, file));
+  return fileItem.IsOk() && !text.IsEmpty() ? explorer.FindChildByText(fileItem, text) : fileItem;
+}
+
+} // namespace
+
+void CMainFrame::ShowVariableProperties(const CString &fileName, const CString &declaration) {
+  const wxTreeItemId item =
+      ExplorerItem(*m_pFileView, u"Global", u"global\\", fileName, declaration);
+  if (item.IsOk())
+    m_pFileView->MakeCurrent(item);
+}
+
+void CMainFrame::ShowStructProperties(const CString &fileName, const CString &structName, int) {
+  const wxTreeItemId item =
+      ExplorerItem(*m_pFileView, u"Global", u"global\\", fileName, structName);
+  if (item.IsOk())
+    m_pFileView->MakeCurrent(item);
+}
+
+void CMainFrame::ShowResourceClassProperties(const CString &fileName, const CString &selector) {
+  const wxTreeItemId item = ExplorerItem(*m_pFileView, u"Style", u"style\\", fileName, selector);
+  if (item.IsOk())
+    m_pFileView->MakeCurrent(item);
 }
 
 void CMainFrame::ShowSymbolLibrary(int kind, const CString &libraryPath) {

@@ -3,13 +3,16 @@
 #include "app/DlgFind.h"
 #include "app/HostCallbacks.h"
 #include "app/OutputWnd.h"
+#include "app/QuillmarView.h"
 
 #include "sdk/project/QmrApi.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
+#include <wx/combobox.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -130,13 +133,21 @@ TEST_F(OutputPane, AClickOnALineNamingAnObjectSearchesTheProjectForIt) {
   EXPECT_FALSE(find.IsShown());
 
   ClickAt(&List(), List().GetItemRect(0).GetLeftTop() + wxPoint(20, 2));
-  ASSERT_TRUE(PumpUntil([&] { return find.IsShown() && find.GetResultList()->GetCount() > 0; }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return find.IsShown() && find.GetResultList()->GetItemCount() > 0; }));
   EXPECT_EQ(find.GetSearchBox()->GetValue().utf8_string(), "lamp");
   EXPECT_EQ(find.GetScopeList()->GetStringSelection().utf8_string(), "Project Solution");
   bool listed = false;
-  for (unsigned i = 0; i < find.GetResultList()->GetCount(); ++i)
-    listed = listed || find.GetResultList()->GetString(i).StartsWith("picture\\Main.svg");
+  for (long i = 0; i < find.GetResultList()->GetItemCount(); ++i)
+    listed = listed ||
+             (find.GetResultList()->GetItemText(i, CDlgFind::kColFile) == "picture\\Main.svg" &&
+              find.GetResultList()->GetItemText(i, CDlgFind::kColName) == "lamp");
   EXPECT_TRUE(listed);
+  // The first hit was opened without a touch of the list.
+  ASSERT_TRUE(PumpUntil([&] {
+    CQuillmarView *view = m_program.Frame().GetActiveEditorView();
+    return view != nullptr && view->GetPagePath() == u"picture\\Main.svg";
+  }));
 }
 
 TEST_F(OutputPane, TheFindScopeOffersTheCurrentPictureOnlyWithADocument) {

@@ -268,12 +268,15 @@ bool CSvgHandler::ModifyGlobalVariable(const char16_t *name, const char16_t *typ
       NodeCast<CSvgNodePgAttribute>(GetVariableFromMapList(GetVariableBaseName(name)));
   if (attribute == nullptr)
     return false;
+  // The initial value still fits a variable whose type stays; a new type starts empty.
+  const bool sameType = CString(attribute->Get_type()) == type;
   const ReleasedReferences bound = ReleaseProjectReferencesInto(attribute);
   DelMapList(attribute);
   attribute->Set_variable(newName);
   attribute->Set_type(type);
   attribute->Set_desc(description);
-  attribute->Set_initial(u"");
+  if (!sameType)
+    attribute->Set_initial(u"");
   attribute->CreateVariable();
   AddMapList(attribute);
   RebindProjectReferences(bound);

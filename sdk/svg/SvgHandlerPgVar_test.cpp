@@ -242,6 +242,12 @@ TEST_F(GlobalVariableTest, AddModifyDeleteAndList) {
   EXPECT_EQ(CString(height->Get_initial()), u"");
   EXPECT_TRUE(page.GetModify());
   EXPECT_FALSE(page.ModifyGlobalVariable(u"level", u"int", u"x", u""));
+  // Renamed with its type kept, a variable keeps its initial value.
+  ASSERT_TRUE(page.ModifyGlobalVariable(u"rate", u"double", u"rate[2]", u"flow"));
+  auto *rate = static_cast<CSvgNodePgAttribute *>(page.GetVariableFromMapList(u"rate"));
+  ASSERT_NE(rate, nullptr);
+  EXPECT_EQ(CString(rate->Get_desc()), u"flow");
+  EXPECT_EQ(qm::ToUtf8(CString(rate->Get_initial())), "1,2");
 
   page.SetModify(false);
   EXPECT_FALSE(page.DeleteGlobalVariable(u"nothing"));

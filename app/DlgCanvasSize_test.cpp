@@ -1,0 +1,81 @@
+// The canvas size dialog: the current size at opening, presets in both orientations, "Custom"
+// after a preset, radio buttons replacing typed values, and a field that is no number.
+#include "app/DlgCanvasSize.h"
+
+#include "tests/support/WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+namespace {
+
+using qm::test::ExpectMessageBox;
+
+class CanvasSizeDialog : public ::testing::Test {
+protected:
+  CanvasSizeDialog() : m_dialog(new CDlgCanvasSize(nullptr, 800.0f, 600.0f)) { m_dialog->Show(); }
+  ~CanvasSizeDialog() override { m_dialog.release()->Destroy(); }
+
+  void Choose(const char *preset) {
+    ASSERT_TRUE(m_dialog->GetPresetList()->SetStringSelection(preset));
+    m_dialog->OnPresetChanged();
+  }
+  void Accept() {
+    m_dialog->OnOK();
+    ASSERT_EQ(m_dialog->GetReturnCode(), wxID_OK);
+  }
+
+  std::unique_ptr<CDlgCanvasSize> m_dialog;
+};
+
+TEST_F(CanvasSizeDialog, OpeningShowsTheCurrentSizeUnderCustom) {
+  EXPECT_EQ(m_dialog->GetPresetList()->GetStringSelection(), "Custom");
+  EXPECT_EQ(m_dialog->GetPresetList()->GetCount(), 9u);
+  EXPECT_TRUE(m_dialog->GetPortrait()->GetValue());
+  Accept();
+  EXPECT_EQ(m_dialog->GetWidth(), 800.0f);
+  EXPECT_EQ(m_dialog->GetHeight(), 600.0f);
+}
+
+TEST_F(CanvasSizeDialog, APresetKeepsItsOrderInPortraitAndSwapsInLandscape) {
+  Choose("On-screen Show (16:9)");
+  Accept();
+  EXPECT_EQ(m_dialog->GetWidth(), 960.0f);
+  EXPECT_EQ(m_dialog->GetHeight(), 540.0189f);
+  m_dialog->OnOrientation(1);
+  EXPECT_TRUE(m_dialog->GetLandscape()->GetValue());
+  Accept();
+  EXPECT_EQ(m_dialog->GetWidth(), 540.0189f);
+  EXPECT_EQ(m_dialog->GetHeight(), 960.0f);
+  // "Custom" now restores the preset's size, still swapped.
+  m_dialog->GetWidthEdit()->SetValue("1");
+  Choose("Custom");
+  Accept();
+  EXPECT_EQ(m_dialog->GetWidth(), 540.0189f);
+  EXPECT_EQ(m_dialog->GetHeight(), 960.0f);
+}
+
+TEST_F(CanvasSizeDialog, ARadioReplacesATypedWidthAndOtherSizesComeAsTyped) {
+  Choose("A3 Paper (297x420 mm)");
+  m_dialog->GetWidthEdit()->SetValue("800");
+  m_dialog->OnOrientation(0);
+  Accept();
+  EXPECT_EQ(m_dialog->GetWidth(), 1344.0001f);
+  EXPECT_EQ(m_dialog->GetHeight(), 1008.00006f);
+
+  m_dialog->GetWidthEdit()->SetValue(" 1234.5 ");
+  Accept();
+  EXPECT_EQ(m_dialog->GetWidth(), 1234.5f);
+  for (const char *wrong : {"", "12px", "abc"}) {
+    m_dialog->Show();
+    m_dialog->GetHeightEdit()->SetValue(wrong);
+    wxTEST_DIALOG(m_dialog->OnOK(), ExpectMessageBox("Please enter a number.", wxID_OK));
+    EXPECT_TRUE(m_dialog->IsShown()) << wrong;
+  }
+}
+
+} // namespace

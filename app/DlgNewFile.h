@@ -1,0 +1,53 @@
+#pragma once
+// The new-file dialog: the kind of page file to make and, with a project open, its file name.
+// Mode 0 (no project) offers the picture and the two library kinds; mode 1 offers all five.
+#include "platform/String.h"
+
+#include <wx/dialog.h>
+
+#include <memory>
+
+class wxButton;
+class wxImageList;
+class wxListCtrl;
+class wxStaticText;
+class wxTextCtrl;
+
+class CDlgNewFile : public wxDialog {
+public:
+  enum : int { kIdTypeList = 1007, kIdDescription = 1008, kIdTypeLabel = 1009 };
+  enum : int { kIdFileName = 1015, kIdFileNameLabel = 1016 };
+  enum Mode : int { kNoProject = 0, kProjectOpen = 1 };
+
+  CDlgNewFile(wxWindow *parent, int mode);
+  ~CDlgNewFile() override;
+
+  // After IDOK: 0 picture, 1 HMI library, 2 logic library, 3 style, 4 global file.
+  int GetSelectedType() const { return m_nSelectedType; }
+  // After IDOK in mode 1: the file name text.
+  CString GetFileName() const { return m_strFileName; }
+
+  // OK: the selected type is read; with none the dialog stays open.
+  void OnOK();
+
+  wxListCtrl *GetTypeList() const { return m_pTypeList; }
+  wxTextCtrl *GetFileNameEdit() const { return m_pFileName; }
+  wxStaticText *GetTypeLabel() const { return m_pTypeLabel; }
+  wxStaticText *GetDescription() const { return m_pDescription; }
+  wxButton *GetOKButton() const { return m_pOK; }
+
+private:
+  int SelectedItem() const;
+  void OnTypeChanged();
+  void OnFileNameEdited();
+
+  int m_nMode;
+  int m_nSelectedType = -1;
+  CString m_strFileName;
+  std::unique_ptr<wxImageList> m_pIcons;
+  wxListCtrl *m_pTypeList;
+  wxStaticText *m_pTypeLabel;
+  wxStaticText *m_pDescription;
+  wxTextCtrl *m_pFileName;
+  wxButton *m_pOK;
+};
