@@ -340,7 +340,7 @@ TEST_F(X3DGroups, EventEditsDeleteWithoutAQuestionAndOpenTheEditor) {
   ASSERT_TRUE(
       PumpUntil([&] { return m_program.Frame().GetScriptEditors().size() == editors + 1; }));
   EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetEventName()), "_onload");
-  EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetFunctionName()),
+  EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetMode()),
             "<Add> _onload");
   EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetLanguage()), "text/javascript");
   ASSERT_TRUE(PumpUntil([&] { return Row("New") != nullptr; }));
@@ -348,7 +348,7 @@ TEST_F(X3DGroups, EventEditsDeleteWithoutAQuestionAndOpenTheEditor) {
   ASSERT_TRUE(
       PumpUntil([&] { return m_program.Frame().GetScriptEditors().size() == editors + 2; }));
   EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetEventName()), "New");
-  EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetFunctionName()), "<New>");
+  EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetMode()), "<New>");
 }
 
 TEST_F(X3DGroups, ALanguageChangeAsksAndYesDeletesTheScript) {
