@@ -218,6 +218,9 @@ bool CMainFrame::Create(wxDocManager *manager) {
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { NewDocumentFromRequest(); }, ID_FILE_NEW);
 
+  BindProjectCommands();
+  BindModeCommands();
+
   m_pDlgFind = new CDlgFind(this);
   m_pDlgFind->Hide();
   return true;
@@ -328,17 +331,6 @@ void CMainFrame::StopWorkspace() {
     m_pProject = nullptr;
     qmrDestoryProject(project);
   }
-}
-
-void CMainFrame::OnClose(wxCloseEvent &event) {
-  // Reports raised from here on are not shown; the worker stops before the project goes.
-  m_acceptReports.store(false);
-  for (CDlgScriptEditor *editor : m_scriptEditors)
-    editor->Destroy();
-  m_scriptEditors.clear();
-  ReleaseEditorViews();
-  StopWorkspace();
-  event.Skip();
 }
 
 void CMainFrame::OnTimer(wxTimerEvent &event) {

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -202,6 +203,34 @@ public:
   // The banner covers the client area while no tab is open.
   void UpdateBanner();
 
+  // The project (app/MainFrameProject.cpp): opening, the second pass over its file, saving
+  // and closing, and the commands that run them.
+  void OpenProject(const CString &path);
+  void RestoreProjectViews(const CString &path);
+  void OnOpenProject();
+  void NewProject();
+  void SaveProject();
+  void SaveAllModifiedFiles();
+  void OnCloseProject();
+  void CloseProject();
+  bool IsProjectLoaded() const { return m_bProjectLoaded; }
+  // The file-open dialog of the frame's commands: the chosen path, empty when cancelled. A
+  // chooser put in place answers instead of the dialog (it gets the filter).
+  using FileChooser = std::function<CString(const CString &filter)>;
+  CString ChooseFileToOpen(const CString &filter, const CString &defaultExtension,
+                           const CString &folder = CString());
+  void SetFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+  // The folder whose web pages a new project copies; beside the program unless set.
+  void SetWebPagesSource(const CString &folder) { m_strWebPagesSource = folder; }
+
+  // Drawing tools and operation modes (app/MainFrameModes.cpp): a tool command's tool number
+  // (-1 for Select), or -2 when the id is no tool command; and whether a tool or mode button
+  // is checked now.
+  static int ToolOfCommand(int command);
+  void OnToolCommand(int command);
+  void OnModeCommand(int command);
+  bool IsCommandChecked(int command) const;
+
 private:
   bool CreateDockingWindows();
   void CreateStatusBarParts();
@@ -214,6 +243,8 @@ private:
   void OnClose(wxCloseEvent &event);
   void OnTimer(wxTimerEvent &event);
   void StopWorkspace();
+  void BindProjectCommands();
+  void BindModeCommands();
 
   wxAuiManager m_dock;
   wxRibbonBar *m_pRibbonBar = nullptr;
@@ -250,4 +281,7 @@ private:
   CQuillmarView *m_pLastActiveView = nullptr;
   CString m_strActivePagePath;
   int m_nLastPageKind = 0;
+  bool m_bProjectLoaded = false;
+  CString m_strWebPagesSource;
+  FileChooser m_fileChooser;
 };

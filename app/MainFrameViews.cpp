@@ -50,15 +50,10 @@ bool CMainFrame::OpenPageFile(CString fileName) {
   if (wxDocManager *manager = GetDocumentManager()) {
     for (wxDocument *doc : manager->GetDocumentsVector()) {
       CQuillmarView *view = EditorViewOf(doc);
+      // Views of other pages, 3D ones too, stay as they are.
       if (view == nullptr || view->GetPageKind() != kPageKindPicture ||
-          view->GetPagePath() != copy) {
-        // A 3D view of another page gives way to the page asked for.
-        if (view != nullptr && view->GetPageFormat() == 1 && view->GetFrame() != nullptr) {
-          view->GetFrame()->Close(true);
-          break;
-        }
+          view->GetPagePath() != copy)
         continue;
-      }
       CChildFrame *child = ChildFrameOf(*view);
       if (child == nullptr)
         return false;
