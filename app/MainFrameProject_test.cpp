@@ -150,7 +150,8 @@ TEST_F(ProjectCommands, OpeningTheOpenProjectAgainOnlyGivesTheNotice) {
   chosen = (other / "Other.qmrp").string();
   Frame().OnOpenProject();
   ASSERT_EQ(answers.Messages().size(), 2u);
-  EXPECT_EQ(ToUtf8(answers.Messages()[1].text), open + " - 프로젝트가 열려 있습니다. \n프로젝트를 저장하시겠습니까?");
+  EXPECT_EQ(ToUtf8(answers.Messages()[1].text),
+            open + " - 프로젝트가 열려 있습니다. \n프로젝트를 저장하시겠습니까?");
   EXPECT_EQ(ToUtf8(CString(qmrGetProjectFullName())), (other / "Other.qmrp").string());
 }
 
@@ -171,7 +172,8 @@ TEST_F(ProjectCommands, TheStartPageOpensWithTheProjectAndCloseProjectEmptiesThe
   {
     std::ofstream out(m_project / "Demo.qmrp", std::ios::binary);
     out.write("\xFF\xFE", 2);
-    out.write(reinterpret_cast<const char *>(text.data()), static_cast<std::streamsize>(text.size() * 2));
+    out.write(reinterpret_cast<const char *>(text.data()),
+              static_cast<std::streamsize>(text.size() * 2));
   }
   Frame().OpenProject(ProjectFile());
   ASSERT_TRUE(WaitForView("picture\\Main.svg"));
@@ -182,7 +184,8 @@ TEST_F(ProjectCommands, TheStartPageOpensWithTheProjectAndCloseProjectEmptiesThe
   answers.Push(IDNO);
   Frame().OnCloseProject();
   ASSERT_EQ(answers.Messages().size(), 1u);
-  EXPECT_EQ(ToUtf8(answers.Messages()[0].text), "Demo의 솔루션이 저장되지 않았습니다. 모두 저장하시겠습니까?");
+  EXPECT_EQ(ToUtf8(answers.Messages()[0].text),
+            "Demo의 솔루션이 저장되지 않았습니다. 모두 저장하시겠습니까?");
   EXPECT_FALSE(Frame().IsProjectLoaded());
   EXPECT_TRUE(Frame().GetTitle().empty());
   EXPECT_TRUE(PumpUntil([&] { return DocumentCount() == 0; }));
