@@ -220,6 +220,7 @@ bool CMainFrame::Create(wxDocManager *manager) {
 
   BindProjectCommands();
   BindModeCommands();
+  BindFileCommands();
 
   m_pDlgFind = new CDlgFind(this);
   m_pDlgFind->Hide();

@@ -223,6 +223,32 @@ public:
   // The folder whose web pages a new project copies; beside the program unless set.
   void SetWebPagesSource(const CString &folder) { m_strWebPagesSource = folder; }
 
+  // Project files of the five kinds (app/MainFrameFiles.cpp): 0 picture page, 1 HMI library,
+  // 2 logic library, 3 style file, 4 global definitions. Names without a drive are relative to
+  // the project folder and get the kind's folder put in front.
+  bool CreateProjectFile(int kind, const CString &name);
+  bool CreatePictureFile(const CString &name) { return CreateProjectFile(0, name); }
+  bool CreateHmiLibraryFile(const CString &name) { return CreateProjectFile(1, name); }
+  bool CreateLogicLibraryFile(const CString &name) { return CreateProjectFile(2, name); }
+  bool CreateStyleFile(const CString &name) { return CreateProjectFile(3, name); }
+  bool CreateGlobalFile(const CString &name) { return CreateProjectFile(4, name); }
+  // The import command of a kind: choose a file, copy it into the project folder and load it.
+  void ImportProjectFile(int kind);
+  // The "Add New" commands (32856, 32859, 32862, 32865, 32867).
+  void OnNewItemCommand(int command);
+  // Saves a file in place and says how it went; true.
+  bool SaveProjectFileInPlace(int kind, const CString &name);
+  // Asks whether to remove the file from the project or delete it too; false when cancelled
+  // or refused.
+  bool RemoveProjectFile(int kind, const CString &name);
+  bool LoadStyleFile(const CString &name);
+  // Shows a library's full path (kind 1 or 2); false.
+  bool ShowLibraryFilePath(int kind, const CString &name);
+  // Refills the explorer branch of a kind.
+  void RefreshBranch(int kind);
+  // The project folder with a separator at its end; empty without a project path.
+  CString ProjectFolder() const;
+
   // Drawing tools and operation modes (app/MainFrameModes.cpp): a tool command's tool number
   // (-1 for Select), or -2 when the id is no tool command; and whether a tool or mode button
   // is checked now.
@@ -245,6 +271,7 @@ private:
   void StopWorkspace();
   void BindProjectCommands();
   void BindModeCommands();
+  void BindFileCommands();
 
   wxAuiManager m_dock;
   wxRibbonBar *m_pRibbonBar = nullptr;
