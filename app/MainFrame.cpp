@@ -221,6 +221,7 @@ bool CMainFrame::Create(wxDocManager *manager) {
   BindProjectCommands();
   BindModeCommands();
   BindFileCommands();
+  BindSymbolCommands();
 
   m_pDlgFind = new CDlgFind(this);
   m_pDlgFind->Hide();

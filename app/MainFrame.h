@@ -249,6 +249,27 @@ public:
   // The project folder with a separator at its end; empty without a project path.
   CString ProjectFolder() const;
 
+  // Symbols of the HMI and logic libraries and styles of style files (app/MainFrameSymbols.cpp).
+  // HMI libraries are named without their folder, logic libraries with it.
+  CString CreateLogicNodeSymbol(const CString &library);
+  CString CreateHmiSymbol(const CString &library);
+  bool CreateStyle(const CString &styleFile);
+  bool OpenLogicSymbol(const CString &library, const CString &symbol);
+  bool OpenHmiSymbol(const CString &library, const CString &symbol);
+  bool OpenHmiLibraryView(const CString &library, const CString &symbol);
+  bool OpenLogicLibraryView(const CString &library, const CString &symbol);
+  bool DeleteLogicSymbol(const CString &library, const CString &symbol);
+  bool DeleteHmiSymbol(const CString &library, const CString &symbol);
+  void CloseSymbolViews(const CString &library, int kind);
+  void DuplicateLogicSymbol(const CString &library, const CString &symbol);
+  void DuplicateHmiSymbol(const CString &library, const CString &symbol);
+  bool RenameSymbolView(const CString &oldName, const CString &newName);
+  void RefreshHmiBranch() { RefreshBranch(1); }
+  void RefreshLogicBranch() { RefreshBranch(2); }
+  void ShowLogicLibraryPane(CQMRProject *project);
+  // Brings the symbol pane of a kind (1 HMI, 2 logic) to the front.
+  void ShowSymbolPane(int kind);
+
   // Drawing tools and operation modes (app/MainFrameModes.cpp): a tool command's tool number
   // (-1 for Select), or -2 when the id is no tool command; and whether a tool or mode button
   // is checked now.
@@ -272,6 +293,8 @@ private:
   void BindProjectCommands();
   void BindModeCommands();
   void BindFileCommands();
+  void BindSymbolCommands();
+  bool OpenLibraryView(int kind, const CString &library, const CString &symbol);
 
   wxAuiManager m_dock;
   wxRibbonBar *m_pRibbonBar = nullptr;
