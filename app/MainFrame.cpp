@@ -222,6 +222,7 @@ bool CMainFrame::Create(wxDocManager *manager) {
   BindModeCommands();
   BindFileCommands();
   BindSymbolCommands();
+  BindViewCommands();
 
   m_pDlgFind = new CDlgFind(this);
   m_pDlgFind->Hide();

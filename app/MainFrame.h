@@ -270,6 +270,20 @@ public:
   // Brings the symbol pane of a kind (1 HMI, 2 logic) to the front.
   void ShowSymbolPane(int kind);
 
+  // Commands on the active editor view and the windows beside it
+  // (app/MainFrameViewCommands.cpp): zoom, previous and next page, runtime, charts and tables,
+  // the 3D tools.
+  void OnZoomSlider();
+  void OnZoom100();
+  void UpdateZoomIndicator();
+  // Opens or activates the page before (or after) the active view's page.
+  void MovePage(bool next);
+  // Whether Prev or Next is enabled; false in known when no editor view is active.
+  bool CanMovePage(bool next, bool &known) const;
+  static int Tool3DOfCommand(int command);
+  wxSlider *GetZoomSlider() const { return m_pZoomSlider; }
+  wxButton *GetZoom100Button() const { return m_pZoom100; }
+
   // Drawing tools and operation modes (app/MainFrameModes.cpp): a tool command's tool number
   // (-1 for Select), or -2 when the id is no tool command; and whether a tool or mode button
   // is checked now.
@@ -294,6 +308,7 @@ private:
   void BindModeCommands();
   void BindFileCommands();
   void BindSymbolCommands();
+  void BindViewCommands();
   bool OpenLibraryView(int kind, const CString &library, const CString &symbol);
 
   wxAuiManager m_dock;
