@@ -223,6 +223,7 @@ bool CMainFrame::Create(wxDocManager *manager) {
   BindFileCommands();
   BindSymbolCommands();
   BindViewCommands();
+  BindServerCommands();
 
   m_pDlgFind = new CDlgFind(this);
   m_pDlgFind->Hide();

@@ -284,6 +284,18 @@ public:
   wxSlider *GetZoomSlider() const { return m_pZoomSlider; }
   wxButton *GetZoom100Button() const { return m_pZoom100; }
 
+  // Server, list, instructor and condition commands (app/MainFrameServerCommands.cpp).
+  // The address of the web start page from the configured web server address and port.
+  static CString WebStartPageAddress(const CString &address, const CString &port);
+  // Opens the web start page; the opener a test puts in place gets the address instead of the
+  // desktop's browser.
+  void OpenWebStartPage();
+  void SetBrowserOpener(std::function<void(const CString &)> opener) {
+    m_browserOpener = std::move(opener);
+  }
+  // Takes (reset false) or restores a snapshot of the initial conditions.
+  void TakeSnapshot(bool reset);
+
   // Drawing tools and operation modes (app/MainFrameModes.cpp): a tool command's tool number
   // (-1 for Select), or -2 when the id is no tool command; and whether a tool or mode button
   // is checked now.
@@ -309,6 +321,7 @@ private:
   void BindFileCommands();
   void BindSymbolCommands();
   void BindViewCommands();
+  void BindServerCommands();
   bool OpenLibraryView(int kind, const CString &library, const CString &symbol);
 
   wxAuiManager m_dock;
@@ -349,4 +362,5 @@ private:
   bool m_bProjectLoaded = false;
   CString m_strWebPagesSource;
   FileChooser m_fileChooser;
+  std::function<void(const CString &)> m_browserOpener;
 };
