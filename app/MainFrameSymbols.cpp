@@ -21,13 +21,20 @@ constexpr const char16_t *kLogicFolder = u"library\\logic\\";
 constexpr int ID_SHOW_HMI_PANE = 32905;
 constexpr int ID_SHOW_LOGIC_PANE = 32906;
 
-// Whether a symbol view of that kind shows the library (with or without its folder).
+// A library's name without its kind's folder; callers name HMI libraries either way.
+CString BareName(int kind, const CString &library) {
+  return WithoutFolder(kind == kPageKindHmi ? kHmiFolder : kLogicFolder, library);
+}
+
+// An HMI library's path for the library: its folder once.
+CString HmiPath(const CString &library) {
+  return WithFolder(kHmiFolder, BareName(kPageKindHmi, library));
+}
+
+// Whether a symbol view of that kind shows the library, named with or without its folder.
 bool ShowsLibrary(const CQuillmarView &view, int kind, const CString &library) {
-  if (view.GetPageKind() != kind)
-    return false;
-  const char16_t *folder = kind == kPageKindHmi ? kHmiFolder : kLogicFolder;
-  return view.GetPagePath() == library || view.GetPagePath() == WithFolder(folder, library) ||
-         WithFolder(folder, view.GetPagePath()) == WithFolder(folder, library);
+  return view.GetPageKind() == kind &&
+         BareName(kind, view.GetPagePath()) == BareName(kind, library);
 }
 
 // The name the user enters in the name dialog; empty when cancelled.
@@ -76,7 +83,7 @@ CString CMainFrame::CreateHmiSymbol(const CString &library) {
   const CString name = AskName(this, u"Symbol Name :");
   if (name.IsEmpty())
     return CString();
-  qmrHmiCreateSymbol(WithFolder(kHmiFolder, library), name);
+  qmrHmiCreateSymbol(HmiPath(library), name);
   OpenHmiSymbol(library, name);
   m_pHmiPane->FillHmiLibraries(m_bProjectLoaded);
   return name;
@@ -138,7 +145,8 @@ bool CMainFrame::OpenLibraryView(int kind, const CString &library, const CString
     }
   m_openRequest.mode = 2;
   m_openRequest.kind = kind;
-  m_openRequest.fileName = library;
+  // The document puts an HMI library's folder in front itself.
+  m_openRequest.fileName = kind == kPageKindHmi ? BareName(kind, library) : library;
   m_openRequest.symbolName = symbol;
   m_openRequest.is3D = 0;
   NewDocumentFromRequest();
@@ -170,9 +178,8 @@ bool CMainFrame::DeleteLogicSymbol(const CString &library, const CString &symbol
 }
 
 bool CMainFrame::DeleteHmiSymbol(const CString &library, const CString &symbol) {
-  const CString path = WithFolder(kHmiFolder, library);
   CloseSymbolViews(library, kPageKindHmi);
-  return qmrDeleteHmiSymbol(path, symbol);
+  return qmrDeleteHmiSymbol(HmiPath(library), symbol);
 }
 
 void CMainFrame::DuplicateLogicSymbol(const CString &library, const CString &symbol) {
@@ -185,7 +192,7 @@ void CMainFrame::DuplicateLogicSymbol(const CString &library, const CString &sym
 }
 
 void CMainFrame::DuplicateHmiSymbol(const CString &library, const CString &symbol) {
-  if (qmrDuplicateHmiSymbol(WithFolder(kHmiFolder, library), symbol) == nullptr) {
+  if (qmrDuplicateHmiSymbol(HmiPath(library), symbol) == nullptr) {
     qm::MessageBox(u"Could not duplicate symbol.", CString(), qm::MB_OK);
     return;
   }
