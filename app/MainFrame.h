@@ -281,6 +281,10 @@ public:
   // Whether Prev or Next is enabled; false in known when no editor view is active.
   bool CanMovePage(bool next, bool &known) const;
   static int Tool3DOfCommand(int command);
+  // Asks for a new 3D picture page's view; false when the name is taken in the picture folder.
+  bool CreateX3DPicture(const CString &name);
+  // The "Add 3D Picture Item..." command: asks for the name, then CreateX3DPicture.
+  void OnNewX3DPicture();
   wxSlider *GetZoomSlider() const { return m_pZoomSlider; }
   wxButton *GetZoom100Button() const { return m_pZoom100; }
 

@@ -4,9 +4,13 @@
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
+#include "app/DlgNewItem.h"
+#include "app/ProjectFiles.h"
 #include "app/QuillmarView.h"
 #include "app/WxText.h"
 
+#include "platform/File.h"
+#include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
 #include "tutorbay/Tutorbay.h"
 
@@ -24,6 +28,7 @@ constexpr int ID_CLOSE_ALL_TABLE = 33066;
 constexpr int ID_RUNTIME = 33071;
 constexpr int ID_RUNTIME_CLOSE = 33138;
 constexpr int ID_EQUATION_EDITOR = 33151;
+constexpr int ID_NEW_3D_PICTURE = 33085;
 constexpr int kZoomPane = 2;
 
 struct Tool3DCommand {
@@ -100,6 +105,8 @@ void CMainFrame::BindViewCommands() {
   Bind(
       wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Enable(qmrIsRuntimeView()); },
       ID_RUNTIME_CLOSE);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { OnNewX3DPicture(); }, ID_NEW_3D_PICTURE);
   for (const Tool3DCommand &row : kTool3DCommands) {
     Bind(
         wxEVT_MENU,
@@ -181,4 +188,32 @@ void CMainFrame::MovePage(bool next) {
   if (name.Left(8).CompareNoCase(u"picture\\") == 0)
     name = name.Mid(8);
   OpenPageFile(name);
+}
+
+bool CMainFrame::CreateX3DPicture(const CString &name) {
+  m_openRequest.fileName = name;
+  m_openRequest.kind = kPageKindPicture;
+  m_openRequest.is3D = 1;
+  if (qm::FileExists(ProjectFolder() + u"picture\\" + name)) {
+    qm::MessageBox(u"동일한 픽쳐 이름이 있습니다.", CString(), qm::MB_OK);
+    return false;
+  }
+  NewDocumentFromRequest();
+  return true;
+}
+
+void CMainFrame::OnNewX3DPicture() {
+  CDlgNewItem dialog(this, u"New 3D Picture File", u".x3d");
+  if (dialog.ShowModal() != wxID_OK)
+    return;
+  const CString name = dialog.GetItemName();
+  // The name becomes a file of the picture folder: no folder of its own.
+  if (!IsPlainProjectName(name)) {
+    CString text;
+    text.Format(u"%s : the name must be a plain file name.", name.GetString());
+    qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_ICONERROR);
+    return;
+  }
+  m_openRequest.mode = 0;
+  CreateX3DPicture(name);
 }

@@ -1,13 +1,17 @@
 #include "app/AppTestSupport.h"
 
+#include "app/DlgNewItem.h"
 #include "app/QuillmarView.h"
 #include "app/WxText.h"
 
+#include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
 
 #include <gtest/gtest.h>
+#include <wx/modalhook.h>
 #include <wx/slider.h>
 #include <wx/statusbr.h>
+#include <wx/testing.h>
 
 #include <filesystem>
 
@@ -97,6 +101,36 @@ TEST_F(ViewCommands, PrevAndNextFollowThePageOrderAndOpenThePageByItsOwnName) {
   Frame().MovePage(true);
   EXPECT_NE(WaitActive(u"picture\\SECOND.svg"), nullptr);
   EXPECT_EQ(DocumentCount(), 2);
+}
+
+// Names the new item and presses OK.
+class ItemAnswer : public wxExpectModalBase<CDlgNewItem> {
+public:
+  explicit ItemAnswer(std::string name) : m_name(std::move(name)) {}
+
+protected:
+  int OnInvoked(CDlgNewItem *dialog) const override {
+    dialog->SetEnteredName(FromUtf8(m_name));
+    return wxID_OK;
+  }
+
+private:
+  std::string m_name;
+};
+
+TEST_F(ViewCommands, ANew3DPictureOpensAViewUnlessItsNameIsTaken) {
+  {
+    ScriptedAnswerer answers;
+    wxTEST_DIALOG(Frame().OnNewX3DPicture(), ItemAnswer("Scene"));
+    ASSERT_EQ(answers.Messages().size(), 1u);
+    EXPECT_EQ(ToUtf8(answers.Messages()[0].text), "동일한 픽쳐 이름이 있습니다.");
+  }
+  PumpPending();
+  EXPECT_EQ(DocumentCount(), 0);
+  wxTEST_DIALOG(Frame().OnNewX3DPicture(), ItemAnswer("New Scene"));
+  CQuillmarView *view = WaitActive(u"picture\\New_Scene.x3d");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetPageFormat(), 1);
 }
 
 } // namespace
