@@ -234,6 +234,9 @@ public:
   bool CreateGlobalFile(const CString &name) { return CreateProjectFile(4, name); }
   // The import command of a kind: choose a file, copy it into the project folder and load it.
   void ImportProjectFile(int kind);
+  // New File (32821): a file of a chosen kind in the project, or an untitled page or library
+  // view without one.
+  void OnNewFile();
   // The "Add New" commands (32856, 32859, 32862, 32865, 32867).
   void OnNewItemCommand(int command);
   // Saves a file in place and says how it went; true.

@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
+#include "app/DlgNewFile.h"
 #include "app/DlgNewItem.h"
 #include "app/DlgRemoveFile.h"
 #include "app/FileView.h"
@@ -115,6 +116,8 @@ void CMainFrame::BindFileCommands() {
     Bind(
         wxEVT_MENU, [this, kind](wxCommandEvent &) { ImportProjectFile(kind); },
         kKinds[kind].importCommand);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { OnNewFile(); }, 32821);
   for (const NewItemCommand &row : kNewItemCommands)
     Bind(
         wxEVT_MENU, [this](wxCommandEvent &event) { OnNewItemCommand(event.GetId()); },
@@ -234,6 +237,31 @@ void CMainFrame::OnNewItemCommand(int command) {
     qmrSaveProjectFile();
     break;
   }
+}
+
+void CMainFrame::OnNewFile() {
+  CDlgNewFile dialog(this, m_bProjectLoaded);
+  if (dialog.ShowModal() != wxID_OK)
+    return;
+  const int kind = dialog.GetKind();
+  if (!m_bProjectLoaded) {
+    m_openRequest.mode = 1;
+    m_openRequest.fileName = CString();
+    m_openRequest.kind = kind;
+    if (kind >= kPicture && kind <= kLogic)
+      NewDocumentFromRequest();
+    return;
+  }
+  const CString name = dialog.GetFileName();
+  // The name becomes a file of the kind's folder: no folder of its own.
+  if (!IsPlainProjectName(name)) {
+    ShowNamed(u"%s : the name must be a plain file name.", name, qm::MB_OK | qm::MB_ICONERROR);
+    return;
+  }
+  m_openRequest.mode = 0;
+  m_openRequest.kind = kind;
+  m_openRequest.fileName = name;
+  CreateProjectFile(kind, name);
 }
 
 void CMainFrame::ImportProjectFile(int kind) {

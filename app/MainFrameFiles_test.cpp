@@ -1,5 +1,6 @@
 #include "app/AppTestSupport.h"
 
+#include "app/DlgNewFile.h"
 #include "app/DlgRemoveFile.h"
 #include "app/QuillmarView.h"
 #include "app/WxText.h"
@@ -253,6 +254,45 @@ TEST_F(FileCommands, SaveInPlaceSaysHowItWent) {
     EXPECT_TRUE(Frame().SaveProjectFileInPlace(c.kind, c.name));
     EXPECT_EQ(MessageTexts(answers), std::vector<std::string>{c.message});
   }
+}
+
+// Picks a kind (and a name in the project form) and presses OK.
+class NewFileAnswer : public wxExpectModalBase<CDlgNewFile> {
+public:
+  NewFileAnswer(int kind, std::string name, bool *projectForm)
+      : m_kind(kind), m_name(std::move(name)), m_projectForm(projectForm) {}
+
+protected:
+  int OnInvoked(CDlgNewFile *dialog) const override {
+    *m_projectForm = dialog->IsProjectForm();
+    dialog->SetKind(m_kind);
+    dialog->SetEnteredName(FromUtf8(m_name));
+    return wxID_OK;
+  }
+
+private:
+  int m_kind;
+  std::string m_name;
+  bool *m_projectForm;
+};
+
+TEST_F(FileCommands, NewFileMakesAFileOfTheChosenKindOrWithoutAProjectAnUntitledView) {
+  bool projectForm = false;
+  wxTEST_DIALOG(Frame().OnNewFile(), NewFileAnswer(3, "Fresh", &projectForm));
+  EXPECT_TRUE(projectForm);
+  EXPECT_TRUE(fs::exists(m_project / "style" / "Fresh.qmrr"));
+  {
+    ScriptedAnswerer answers;
+    wxTEST_DIALOG(Frame().OnNewFile(), NewFileAnswer(4, "..\\..\\Out", &projectForm));
+    EXPECT_EQ(answers.Messages().size(), 1u);
+    EXPECT_FALSE(fs::exists(m_program.Folder() / "Out.svg"));
+  }
+
+  Frame().CloseProject();
+  wxTEST_DIALOG(Frame().OnNewFile(), NewFileAnswer(0, "", &projectForm));
+  EXPECT_FALSE(projectForm);
+  EXPECT_TRUE(PumpUntil([&] { return DocumentCount() == 1; }));
+  EXPECT_EQ(Frame().GetOpenRequest().mode, 1);
 }
 
 } // namespace
