@@ -9,6 +9,7 @@
 #include "platform/String.h"
 #include "tests/support/TempFolder.h"
 
+#include <wx/dialog.h>
 #include <wx/fileconf.h>
 
 #include <filesystem>
@@ -16,6 +17,19 @@
 #include <string>
 
 namespace qm::test {
+
+// Presses a dialog's button as a click does, so that the dialog's own checks run; the dialog's
+// return code after it (0 while the dialog stays open).
+inline int PressDialogButton(wxDialog *dialog, int id) {
+  wxWindow *button = dialog->FindWindow(id);
+  EXPECT_NE(button, nullptr) << "no button " << id;
+  if (button == nullptr)
+    return wxID_CANCEL;
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->ProcessWindowEvent(click);
+  return dialog->GetReturnCode();
+}
 
 class StartedProgram {
 public:

@@ -37,11 +37,13 @@ public:
     Record("page " + qm::ToUtf8(fileName));
     return true;
   }
-  void OpenLogicSymbol(const CString &file, const CString &symbol) override {
+  bool OpenLogicSymbol(const CString &file, const CString &symbol) override {
     Record("logic " + qm::ToUtf8(file) + " " + qm::ToUtf8(symbol));
+    return true;
   }
-  void OpenHmiSymbol(const CString &file, const CString &symbol) override {
+  bool OpenHmiSymbol(const CString &file, const CString &symbol) override {
     Record("hmi " + qm::ToUtf8(file) + " " + qm::ToUtf8(symbol));
+    return true;
   }
   void ShowVariableProperties(const CString &file, const CString &declaration) override {
     Record("variable " + qm::ToUtf8(file) + " " + qm::ToUtf8(declaration));

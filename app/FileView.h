@@ -60,6 +60,10 @@ public:
   void CommitRename(const wxTreeItemId &item, const CString &typed);
 
   CViewTree *GetTree() const { return m_pTree; }
+
+  // The item commands that act through the frame's file and symbol operations
+  // (app/FileViewCommands.cpp), on the selected item.
+  void RunFrameItemCommand(int command);
   wxTreeItemId GetCurrentItem() const { return m_currentItem; }
   const CString &GetCurrentText() const { return m_strCurrentText; }
   RenameKind GetRenameKind() const { return m_renameKind; }
@@ -84,6 +88,7 @@ private:
   void OnRenameCommand(wxCommandEvent &event);
   void OnDeleteVariable(wxCommandEvent &event);
   void OnDeleteStruct(wxCommandEvent &event);
+  void BindFrameItemCommands();
   void OnEndLabelEdit(wxTreeEvent &event);
   void OnItemDeleted(wxTreeEvent &event);
 

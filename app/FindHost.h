@@ -13,8 +13,9 @@ public:
   virtual CQuillmarView *GetActiveEditorView() const = 0;
   // Opens (or activates) the picture page; false when it cannot be shown.
   virtual bool OpenPageFile(CString fileName) = 0;
-  virtual void OpenLogicSymbol(const CString &fileName, const CString &symbol) = 0;
-  virtual void OpenHmiSymbol(const CString &fileName, const CString &symbol) = 0;
+  // Opens (or activates) the library's view of the symbol; false when it cannot be shown.
+  virtual bool OpenLogicSymbol(const CString &fileName, const CString &symbol) = 0;
+  virtual bool OpenHmiSymbol(const CString &fileName, const CString &symbol) = 0;
   // declaration: the variable's type, a blank and its name.
   virtual void ShowVariableProperties(const CString &fileName, const CString &declaration) = 0;
   virtual void ShowStructProperties(const CString &fileName, const CString &structName,

@@ -234,6 +234,13 @@ bool CMainFrame::Create(wxDocManager *manager) {
         },
         id);
 
+  BindProjectCommands();
+  BindModeCommands();
+  BindFileCommands();
+  BindSymbolCommands();
+  BindViewCommands();
+  BindServerCommands();
+
   m_pDlgFind = new CDlgFind(this, this);
   m_pDlgFind->Hide();
   return true;
@@ -344,17 +351,6 @@ void CMainFrame::StopWorkspace() {
     m_pProject = nullptr;
     qmrDestoryProject(project);
   }
-}
-
-void CMainFrame::OnClose(wxCloseEvent &event) {
-  // Reports raised from here on are not shown; the worker stops before the project goes.
-  m_acceptReports.store(false);
-  for (CDlgScriptEditor *editor : m_scriptEditors)
-    editor->Destroy();
-  m_scriptEditors.clear();
-  ReleaseEditorViews();
-  StopWorkspace();
-  event.Skip();
 }
 
 void CMainFrame::OnTimer(wxTimerEvent &event) {

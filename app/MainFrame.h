@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -196,8 +197,6 @@ public:
   // be shown.
   bool OpenPageFile(CString fileName) override;
   // A symbol of a logic or HMI library in an editor view of its own.
-  void OpenLogicSymbol(const CString &fileName, const CString &symbol) override;
-  void OpenHmiSymbol(const CString &fileName, const CString &symbol) override;
   // A global variable, a struct or a style class: its item is selected in the explorer.
   void ShowVariableProperties(const CString &fileName, const CString &declaration) override;
   void ShowStructProperties(const CString &fileName, const CString &structName,
@@ -215,6 +214,114 @@ public:
   // The banner covers the client area while no tab is open.
   void UpdateBanner();
 
+  // The project (app/MainFrameProject.cpp): opening, the second pass over its file, saving
+  // and closing, and the commands that run them.
+  void OpenProject(const CString &path);
+  void RestoreProjectViews(const CString &path);
+  void OnOpenProject();
+  void NewProject();
+  void SaveProject();
+  void SaveAllModifiedFiles();
+  void OnCloseProject();
+  void CloseProject();
+  bool IsProjectLoaded() const { return m_bProjectLoaded; }
+  // The file-open dialog of the frame's commands: the chosen path, empty when cancelled. A
+  // chooser put in place answers instead of the dialog (it gets the filter).
+  using FileChooser = std::function<CString(const CString &filter)>;
+  CString ChooseFileToOpen(const CString &filter, const CString &defaultExtension,
+                           const CString &folder = CString());
+  void SetFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+  // The folder whose web pages a new project copies; beside the program unless set.
+  void SetWebPagesSource(const CString &folder) { m_strWebPagesSource = folder; }
+
+  // Project files of the five kinds (app/MainFrameFiles.cpp): 0 picture page, 1 HMI library,
+  // 2 logic library, 3 style file, 4 global definitions. Names without a drive are relative to
+  // the project folder and get the kind's folder put in front.
+  bool CreateProjectFile(int kind, const CString &name);
+  bool CreatePictureFile(const CString &name) { return CreateProjectFile(0, name); }
+  bool CreateHmiLibraryFile(const CString &name) { return CreateProjectFile(1, name); }
+  bool CreateLogicLibraryFile(const CString &name) { return CreateProjectFile(2, name); }
+  bool CreateStyleFile(const CString &name) { return CreateProjectFile(3, name); }
+  bool CreateGlobalFile(const CString &name) { return CreateProjectFile(4, name); }
+  // The import command of a kind: choose a file, copy it into the project folder and load it.
+  void ImportProjectFile(int kind);
+  // New File (32821): a file of a chosen kind in the project, or an untitled page or library
+  // view without one.
+  void OnNewFile();
+  // The "Add New" commands (32856, 32859, 32862, 32865, 32867).
+  void OnNewItemCommand(int command);
+  // Saves a file in place and says how it went; true.
+  bool SaveProjectFileInPlace(int kind, const CString &name);
+  // Asks whether to remove the file from the project or delete it too; false when cancelled
+  // or refused.
+  bool RemoveProjectFile(int kind, const CString &name);
+  bool LoadStyleFile(const CString &name);
+  // Shows a library's full path (kind 1 or 2); false.
+  bool ShowLibraryFilePath(int kind, const CString &name);
+  // Refills the explorer branch of a kind.
+  void RefreshBranch(int kind);
+  // The project folder with a separator at its end; empty without a project path.
+  CString ProjectFolder() const;
+
+  // Symbols of the HMI and logic libraries and styles of style files (app/MainFrameSymbols.cpp).
+  // HMI libraries are named without their folder, logic libraries with it.
+  CString CreateLogicNodeSymbol(const CString &library);
+  CString CreateHmiSymbol(const CString &library);
+  bool CreateStyle(const CString &styleFile);
+  bool OpenLogicSymbol(const CString &library, const CString &symbol) override;
+  bool OpenHmiSymbol(const CString &library, const CString &symbol) override;
+  bool OpenHmiLibraryView(const CString &library, const CString &symbol);
+  bool OpenLogicLibraryView(const CString &library, const CString &symbol);
+  bool DeleteLogicSymbol(const CString &library, const CString &symbol);
+  bool DeleteHmiSymbol(const CString &library, const CString &symbol);
+  void CloseSymbolViews(const CString &library, int kind);
+  void DuplicateLogicSymbol(const CString &library, const CString &symbol);
+  void DuplicateHmiSymbol(const CString &library, const CString &symbol);
+  bool RenameSymbolView(const CString &oldName, const CString &newName);
+  void RefreshHmiBranch() { RefreshBranch(1); }
+  void RefreshLogicBranch() { RefreshBranch(2); }
+  void ShowLogicLibraryPane(CQMRProject *project);
+  // Brings the symbol pane of a kind (1 HMI, 2 logic) to the front.
+  void ShowSymbolPane(int kind);
+
+  // Commands on the active editor view and the windows beside it
+  // (app/MainFrameViewCommands.cpp): zoom, previous and next page, runtime, charts and tables,
+  // the 3D tools.
+  void OnZoomSlider();
+  void OnZoom100();
+  void UpdateZoomIndicator();
+  // Opens or activates the page before (or after) the active view's page.
+  void MovePage(bool next);
+  // Whether Prev or Next is enabled; false in known when no editor view is active.
+  bool CanMovePage(bool next, bool &known) const;
+  static int Tool3DOfCommand(int command);
+  // Asks for a new 3D picture page's view; false when the name is taken in the picture folder.
+  bool CreateX3DPicture(const CString &name);
+  // The "Add 3D Picture Item..." command: asks for the name, then CreateX3DPicture.
+  void OnNewX3DPicture();
+  wxSlider *GetZoomSlider() const { return m_pZoomSlider; }
+  wxButton *GetZoom100Button() const { return m_pZoom100; }
+
+  // Server, list, instructor and condition commands (app/MainFrameServerCommands.cpp).
+  // The address of the web start page from the configured web server address and port.
+  static CString WebStartPageAddress(const CString &address, const CString &port);
+  // Opens the web start page; the opener a test puts in place gets the address instead of the
+  // desktop's browser.
+  void OpenWebStartPage();
+  void SetBrowserOpener(std::function<void(const CString &)> opener) {
+    m_browserOpener = std::move(opener);
+  }
+  // Takes (reset false) or restores a snapshot of the initial conditions.
+  void TakeSnapshot(bool reset);
+
+  // Drawing tools and operation modes (app/MainFrameModes.cpp): a tool command's tool number
+  // (-1 for Select), or -2 when the id is no tool command; and whether a tool or mode button
+  // is checked now.
+  static int ToolOfCommand(int command);
+  void OnToolCommand(int command);
+  void OnModeCommand(int command);
+  bool IsCommandChecked(int command) const;
+
 private:
   bool CreateDockingWindows();
   void CreateStatusBarParts();
@@ -227,6 +334,13 @@ private:
   void OnClose(wxCloseEvent &event);
   void OnTimer(wxTimerEvent &event);
   void StopWorkspace();
+  void BindProjectCommands();
+  void BindModeCommands();
+  void BindFileCommands();
+  void BindSymbolCommands();
+  void BindViewCommands();
+  void BindServerCommands();
+  bool OpenLibraryView(int kind, const CString &library, const CString &symbol);
 
   wxAuiManager m_dock;
   wxRibbonBar *m_pRibbonBar = nullptr;
@@ -263,4 +377,8 @@ private:
   CQuillmarView *m_pLastActiveView = nullptr;
   CString m_strActivePagePath;
   int m_nLastPageKind = 0;
+  bool m_bProjectLoaded = false;
+  CString m_strWebPagesSource;
+  FileChooser m_fileChooser;
+  std::function<void(const CString &)> m_browserOpener;
 };

@@ -51,15 +51,9 @@ bool CMainFrame::OpenPageFile(CString fileName) {
   if (wxDocManager *manager = GetDocumentManager()) {
     for (wxDocument *doc : manager->GetDocumentsVector()) {
       CQuillmarView *view = EditorViewOf(doc);
-      if (view == nullptr || view->GetPageKind() != kPageKindPicture ||
-          view->GetPagePath() != copy) {
-        // A 3D view of another page gives way to the page asked for.
-        if (view != nullptr && view->GetPageFormat() == 1 && view->GetFrame() != nullptr) {
-          view->GetFrame()->Close(true);
-          break;
-        }
+      // Views of other pages, 3D ones too, stay as they are.
+      if (view == nullptr || view->GetPageKind() != kPageKindPicture || view->GetPagePath() != copy)
         continue;
-      }
       CChildFrame *child = ChildFrameOf(*view);
       if (child == nullptr)
         return false;
@@ -139,16 +133,6 @@ void CMainFrame::UpdateRibbonCategories() {
 
 void CMainFrame::SelectExplorerItem(int kind, const CString &pagePath, const CString &symbolName) {
   m_pFileView->SelectFileItem(kind, pagePath, symbolName);
-}
-
-void CMainFrame::OpenLogicSymbol(const CString &fileName, const CString &symbol) {
-  m_openRequest = OpenRequest{kPageKindLogic, fileName, symbol, 2, 0};
-  NewDocumentFromRequest();
-}
-
-void CMainFrame::OpenHmiSymbol(const CString &fileName, const CString &symbol) {
-  m_openRequest = OpenRequest{kPageKindHmi, fileName, symbol, 2, 0};
-  NewDocumentFromRequest();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "app/DlgUpdate.h"
 #include "app/MainFrame.h"
 #include "app/QuillmarDoc.h"
+#include "app/WxText.h"
 
 #include "platform/Ui.h"
 #include "platform/WxUiHost.h"
@@ -10,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/gdicmn.h>
 #include <wx/stc/stc.h>
 
@@ -26,7 +28,7 @@ CQuillmarApp::~CQuillmarApp() {
   ExitInstance();
 }
 
-bool CQuillmarApp::InitInstance(const std::vector<wxString> &) {
+bool CQuillmarApp::InitInstance(const std::vector<wxString> &args) {
   qm::WxUiHost::InstallIfNone();
 
   if (wxStyledTextCtrl::GetLibraryVersionInfo().GetVersionString().empty()) {
@@ -67,6 +69,12 @@ bool CQuillmarApp::InitInstance(const std::vector<wxString> &) {
   // The display's whole work area also where no window manager carries out the maximise.
   m_pFrame->SetSize(wxGetClientDisplayRect());
   m_pFrame->Maximize();
+  // One argument names a project to open; any other count is ignored.
+  if (args.size() == 1) {
+    wxFileName file(args[0]);
+    file.MakeAbsolute();
+    m_pFrame->OpenProject(FromWx(file.GetFullPath()));
+  }
   return true;
 }
 

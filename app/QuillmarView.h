@@ -66,6 +66,7 @@ public:
   int GetPageKind() const { return m_nPageKind; }
   int GetPageFormat() const { return m_nPageFormat; }
   const CString &GetSymbolName() const { return m_strSymbolName; }
+  void SetSymbolName(const CString &name) { m_strSymbolName = name; }
   bool IsPageBound() const { return m_bPageBound; }
   CQMRView *GetSdkView() const { return m_pSdkView; }
   wxWindow *GetCanvas() const { return m_pCanvas; }

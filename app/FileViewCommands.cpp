@@ -1,0 +1,132 @@
+// The explorer's item commands that the main frame carries out: saving, removing and opening
+// the project's files, and opening, adding, deleting and duplicating library symbols.
+#include "app/FileView.h"
+
+#include "app/MainFrame.h"
+#include "app/ObjectToolBar.h"
+#include "app/PropertiesWnd.h"
+#include "app/ViewTree.h"
+
+#include "sdk/project/QmrApi.h"
+
+namespace {
+
+enum class Act {
+  Save,
+  Remove,
+  OpenPicture,
+  OpenStyle,
+  OpenSymbol,
+  DeleteSymbol,
+  Duplicate,
+  AddSymbol,
+  AddStyle
+};
+
+struct ItemCommand {
+  int command;
+  Act act;
+  int kind; // 0 picture, 1 HMI, 2 logic, 3 style, 4 global
+};
+constexpr ItemCommand kItemCommands[] = {
+    {32927, Act::Save, 0},         {32894, Act::Save, 1},        {32896, Act::Save, 2},
+    {33035, Act::Save, 3},         {32932, Act::Save, 4},        {32872, Act::Remove, 0},
+    {32876, Act::Remove, 1},       {32878, Act::Remove, 2},      {32874, Act::Remove, 3},
+    {32870, Act::Remove, 4},       {32880, Act::OpenPicture, 0}, {33036, Act::OpenStyle, 3},
+    {32919, Act::OpenSymbol, 1},   {32915, Act::OpenSymbol, 2},  {32923, Act::DeleteSymbol, 1},
+    {32916, Act::DeleteSymbol, 2}, {33141, Act::Duplicate, 1},   {33140, Act::Duplicate, 2},
+    {32903, Act::AddSymbol, 1},    {32899, Act::AddSymbol, 2},   {33034, Act::AddStyle, 3},
+};
+
+} // namespace
+
+void CFileView::BindFrameItemCommands() {
+  for (const ItemCommand &row : kItemCommands)
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent &event) { RunFrameItemCommand(event.GetId()); },
+        row.command);
+}
+
+void CFileView::RunFrameItemCommand(int command) {
+  const ItemCommand *row = nullptr;
+  for (const ItemCommand &candidate : kItemCommands)
+    if (candidate.command == command)
+      row = &candidate;
+  CMainFrame *frame = CMainFrame::Instance();
+  const wxTreeItemId item = m_pTree->GetSelection();
+  if (row == nullptr || frame == nullptr || !item.IsOk())
+    return;
+  const CString text = TextOf(item);
+  const CString parent = ParentText(item, 1);
+  const auto refill = [&](int kind) {
+    frame->ShowSymbolPane(kind);
+    CObjectToolBar *pane =
+        frame->GetSymbolPane(kind == 1 ? ID_VIEW_HMI_SYMBOLS : ID_VIEW_LOGIC_SYMBOLS);
+    if (kind == 1)
+      pane->FillHmiLibraries(frame->IsProjectLoaded());
+    else
+      pane->FillLogicLibraries(frame->IsProjectLoaded());
+  };
+  switch (row->act) {
+  case Act::Save:
+    frame->SaveProjectFileInPlace(row->kind, text);
+    break;
+  case Act::Remove:
+    if (!frame->RemoveProjectFile(row->kind, text))
+      break;
+    if (row->kind == 1 || row->kind == 2) {
+      m_pTree->Delete(item);
+      refill(row->kind);
+    } else {
+      frame->RefreshBranch(row->kind);
+    }
+    break;
+  case Act::OpenPicture:
+    frame->OpenPageFile(text);
+    frame->UpdateRibbonCategories();
+    break;
+  case Act::OpenStyle:
+    frame->LoadStyleFile(text);
+    break;
+  case Act::OpenSymbol: {
+    const CString path = (row->kind == 1 ? u"library\\hmi\\" : u"library\\logic\\") + parent;
+    if (row->kind == 1)
+      frame->OpenHmiSymbol(path, text);
+    else
+      frame->OpenLogicSymbol(path, text);
+    frame->GetPropertiesWnd()->ShowSymbol(path, text, row->kind);
+    break;
+  }
+  case Act::DeleteSymbol: {
+    const bool deleted =
+        row->kind == 1 ? frame->DeleteHmiSymbol(parent, text)
+                       : frame->DeleteLogicSymbol(CString(u"library\\logic\\") + parent, text);
+    if (!deleted)
+      break;
+    m_pTree->Delete(item);
+    refill(row->kind);
+    break;
+  }
+  case Act::Duplicate:
+    if (row->kind == 1)
+      frame->DuplicateHmiSymbol(parent, text);
+    else
+      frame->DuplicateLogicSymbol(parent, text);
+    break;
+  case Act::AddSymbol: {
+    const CString name =
+        row->kind == 1 ? frame->CreateHmiSymbol(text) : frame->CreateLogicNodeSymbol(text);
+    if (name.IsEmpty())
+      break;
+    const wxTreeItemId added = AppendItem(item, name, row->kind == 1 ? 9 : 7);
+    m_pTree->Expand(item);
+    m_pTree->SortChildren(item);
+    m_pTree->SelectItem(added);
+    break;
+  }
+  case Act::AddStyle:
+    if (frame->CreateStyle(text))
+      frame->RefreshBranch(3);
+    break;
+  }
+}

@@ -1,0 +1,304 @@
+#include "app/AppTestSupport.h"
+
+#include "app/DlgNewFile.h"
+#include "app/DlgRemoveFile.h"
+#include "app/QuillmarView.h"
+#include "app/WxText.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QmrApi.h"
+
+#include <gtest/gtest.h>
+#include <wx/listctrl.h>
+#include <wx/modalhook.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::vector<std::string> MessageTexts(const ScriptedAnswerer &answers) {
+  std::vector<std::string> texts;
+  for (const ScriptedAnswerer::Message &message : answers.Messages())
+    texts.push_back(ToUtf8(message.text));
+  return texts;
+}
+
+// Leaves the removal dialog with a button.
+class RemoveAnswer : public wxExpectModalBase<CDlgRemoveFile> {
+public:
+  explicit RemoveAnswer(int answer) : m_answer(answer) {}
+
+protected:
+  int OnInvoked(CDlgRemoveFile *dialog) const override {
+    return PressDialogButton(dialog, m_answer);
+  }
+
+private:
+  int m_answer;
+};
+
+class FileCommands : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_program.Start());
+    m_project = m_program.Folder() / "project";
+    fs::copy(fs::path(QM_FIXTURES_DIR) / "project", m_project, fs::copy_options::recursive);
+    Frame().OpenProject(FromUtf8((m_project / "Demo.qmrp").string()));
+    ASSERT_TRUE(Frame().IsProjectLoaded());
+    m_outside = m_program.Folder() / "import";
+    fs::create_directories(m_outside);
+  }
+
+  CMainFrame &Frame() { return m_program.Frame(); }
+  int DocumentCount() {
+    return static_cast<int>(Frame().GetDocumentManager()->GetDocumentsVector().size());
+  }
+  void Choose(const fs::path &path) {
+    Frame().SetFileChooser([path](const CString &) { return FromUtf8(path.string()); });
+  }
+
+  StartedProgram m_program;
+  fs::path m_project;
+  fs::path m_outside;
+};
+
+TEST_F(FileCommands, ANewFileNeverTakesTheNameOfOneOnTheDisk) {
+  struct Case {
+    int kind;
+    const char *name;
+    fs::path file;
+    const char *message;
+  } cases[] = {
+      {0, "Main.svg", "picture/Main.svg", "동일한 픽쳐 이름이 있습니다."},
+      {1, "Hmi.svg", "library/hmi/Hmi.svg", "동일한 HMI 라이브러리 파일 이름이 있습니다."},
+      {2, "Logic.svg", "library/logic/Logic.svg", "동일한 Logic 라이브러리 파일 이름이 있습니다."},
+      {3, "Style.qmrr", "style/Style.qmrr", "동일한 스타일 파일 이름이 있습니다."},
+      {4, "Global.svg", "global/Global.svg", "동일한 Global 파일 이름이 있습니다."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = Bytes(m_project / c.file);
+    ASSERT_FALSE(before.empty());
+    ScriptedAnswerer answers;
+    EXPECT_FALSE(Frame().CreateProjectFile(c.kind, FromUtf8(c.name)));
+    EXPECT_EQ(MessageTexts(answers), std::vector<std::string>{c.message});
+    EXPECT_EQ(Bytes(m_project / c.file), before);
+  }
+  PumpPending();
+  EXPECT_EQ(DocumentCount(), 0);
+
+  // New names are made and saved at once (style, global) or made by the library (libraries).
+  ScriptedAnswerer answers;
+  EXPECT_TRUE(Frame().CreateStyleFile(u"Made.qmrr"));
+  EXPECT_TRUE(Frame().CreateGlobalFile(u"Made.svg"));
+  EXPECT_TRUE(Frame().CreateHmiLibraryFile(u"Made.svg"));
+  EXPECT_TRUE(MessageTexts(answers).empty());
+  EXPECT_TRUE(fs::exists(m_project / "style" / "Made.qmrr"));
+  EXPECT_TRUE(fs::exists(m_project / "global" / "Made.svg"));
+  EXPECT_NE(qmrGetHmiClass(u"library\\hmi\\Made.svg"), nullptr);
+}
+
+TEST_F(FileCommands, ImportAsksCopiesLoadsAndStopsOnAFailedCopy) {
+  const std::string page = Bytes(m_project / "picture" / "Second.svg");
+  std::ofstream(m_outside / "New.svg") << page;
+  std::ofstream(m_outside / "Main.svg") << page;
+  std::ofstream(m_outside / "Note.txt") << "x";
+  fs::copy_file(m_project / "style" / "Style.qmrr", m_outside / "Other.qmrr");
+  const std::string mainBefore = Bytes(m_project / "picture" / "Main.svg");
+
+  struct Case {
+    const char *title;
+    int command;
+    fs::path chosen;
+    int answer;
+    std::vector<std::string> messages;
+    fs::path target;     // relative to the project; empty when nothing lands
+    const char *library; // the loaded name, or null
+  } cases[] = {
+      {"new picture, Cancel",
+       32841,
+       m_outside / "New.svg",
+       IDCANCEL,
+       {"프로젝트 Picture 디렉토리로 복사합니다.\n가져오기를 수행 할까요?"},
+       "",
+       nullptr},
+      {"new picture, OK",
+       32841,
+       m_outside / "New.svg",
+       IDOK,
+       {"프로젝트 Picture 디렉토리로 복사합니다.\n가져오기를 수행 할까요?"},
+       "picture/New.svg",
+       "picture\\New.svg"},
+      {"existing picture, No",
+       32841,
+       m_outside / "Main.svg",
+       IDNO,
+       {"이미 프로젝트 Picture 디렉토리에 동일한 파일이 존재합니다. \n덮어쓰기를 수행 할까요?"},
+       "",
+       nullptr},
+      {"unknown extension",
+       32841,
+       m_outside / "Note.txt",
+       IDOK,
+       {"Unknown file extention type."},
+       "",
+       nullptr},
+      {"failed copy",
+       32841,
+       m_outside / "Gone.svg",
+       IDOK,
+       {"프로젝트 Picture 디렉토리로 복사합니다.\n가져오기를 수행 할까요?",
+        (m_outside / "Gone.svg").string() + " : the file could not be copied into the project."},
+       "",
+       nullptr},
+      {"new style, OK",
+       32844,
+       m_outside / "Other.qmrr",
+       IDOK,
+       {"프로젝트 style 디렉토리로 복사합니다.\n가져오기를 수행 할까요?"},
+       "style/Other.qmrr",
+       nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.title);
+    Choose(c.chosen);
+    ScriptedAnswerer answers;
+    answers.Push(c.answer);
+    wxCommandEvent event(wxEVT_MENU, c.command);
+    Frame().ProcessWindowEvent(event);
+    EXPECT_EQ(MessageTexts(answers), c.messages);
+    if (!c.target.empty())
+      EXPECT_EQ(Bytes(m_project / c.target), Bytes(c.chosen));
+    if (c.library != nullptr)
+      EXPECT_NE(qmrGetPageClass(FromUtf8(c.library)), nullptr);
+  }
+  EXPECT_FALSE(fs::exists(m_project / "picture" / "Gone.svg"));
+  EXPECT_EQ(qmrGetPageClass(u"picture\\Gone.svg"), nullptr);
+  EXPECT_EQ(Bytes(m_project / "picture" / "Main.svg"), mainBefore);
+  PumpPending();
+  // A picture copied in fresh is not opened.
+  EXPECT_EQ(DocumentCount(), 0);
+
+  // Overwriting a picture copies it and opens its page.
+  Choose(m_outside / "Main.svg");
+  ScriptedAnswerer answers;
+  answers.Push(IDYES);
+  Frame().ImportProjectFile(0);
+  EXPECT_EQ(Bytes(m_project / "picture" / "Main.svg"), page);
+  EXPECT_TRUE(PumpUntil([&] { return DocumentCount() == 1; }));
+}
+
+TEST_F(FileCommands, RemoveKeepsTheFileDeleteRemovesItAndNothingOutsideTheProjectIsDeleted) {
+  {
+    ScriptedAnswerer answers;
+    wxTEST_DIALOG(EXPECT_TRUE(Frame().RemoveProjectFile(3, u"Style.qmrr")),
+                  RemoveAnswer(CDlgRemoveFile::kIdRemove));
+    EXPECT_TRUE(fs::exists(m_project / "style" / "Style.qmrr"));
+    EXPECT_EQ(qmrGetResourceClass(u"style\\Style.qmrr"), nullptr);
+  }
+  {
+    wxTEST_DIALOG(EXPECT_FALSE(Frame().RemoveProjectFile(4, u"Global.svg")),
+                  RemoveAnswer(wxID_CANCEL));
+    EXPECT_NE(qmrGetGlobalClass(u"global\\Global.svg"), nullptr);
+  }
+  {
+    // The open view of the page closes first.
+    ASSERT_TRUE(Frame().OpenPageFile(u"Second.svg"));
+    ASSERT_TRUE(PumpUntil([&] { return DocumentCount() == 1; }));
+    wxTEST_DIALOG(EXPECT_TRUE(Frame().RemoveProjectFile(0, u"Second.svg")),
+                  RemoveAnswer(CDlgRemoveFile::kIdDelete));
+    EXPECT_FALSE(fs::exists(m_project / "picture" / "Second.svg"));
+    EXPECT_EQ(qmrGetPageClass(u"picture\\Second.svg"), nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return DocumentCount() == 0; }));
+  }
+  std::ofstream(m_outside / "Keep.svg") << "keep";
+  const std::string names[] = {(m_outside / "Keep.svg").string(), "..\\..\\import\\Keep.svg"};
+  for (const std::string &name : names) {
+    SCOPED_TRACE(name);
+    ScriptedAnswerer answers;
+    wxTEST_DIALOG(EXPECT_FALSE(Frame().RemoveProjectFile(4, FromUtf8(name))),
+                  RemoveAnswer(CDlgRemoveFile::kIdDelete));
+    ASSERT_EQ(answers.Messages().size(), 1u);
+    EXPECT_NE(ToUtf8(answers.Messages()[0].text).find("outside the project folder"),
+              std::string::npos);
+    EXPECT_EQ(Bytes(m_outside / "Keep.svg"), "keep");
+  }
+  EXPECT_NE(qmrGetGlobalClass(u"global\\Global.svg"), nullptr);
+}
+
+TEST_F(FileCommands, SaveInPlaceSaysHowItWent) {
+  struct Case {
+    int kind;
+    const char16_t *name;
+    const char *message;
+  } cases[] = {
+      {3, u"Style.qmrr", "style\\Style.qmrr (리소스 파일을 저장하였습니다.)"},
+      {4, u"Global.svg", "global\\Global.svg (Global 파일을 저장하였습니다.)"},
+      {1, u"Hmi.svg", "library\\hmi\\Hmi.svg (HMI 라이브러리를 저장하였습니다.)"},
+      {0, u"Main.svg", "picture\\Main.svg (픽쳐 파일을 저장하였습니다.)"},
+      {3, u"None.qmrr", "style\\None.qmrr (리소스 파일 저장 오류입니다.)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message);
+    ScriptedAnswerer answers;
+    EXPECT_TRUE(Frame().SaveProjectFileInPlace(c.kind, c.name));
+    EXPECT_EQ(MessageTexts(answers), std::vector<std::string>{c.message});
+  }
+}
+
+// Picks a kind (and a name in the project form) and presses OK.
+class NewFileAnswer : public wxExpectModalBase<CDlgNewFile> {
+public:
+  NewFileAnswer(int kind, std::string name, bool *projectForm)
+      : m_kind(kind), m_name(std::move(name)), m_projectForm(projectForm) {}
+
+protected:
+  int OnInvoked(CDlgNewFile *dialog) const override {
+    *m_projectForm = dialog->GetFileNameEdit()->IsShown();
+    dialog->GetTypeList()->SetItemState(m_kind, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    if (*m_projectForm)
+      dialog->GetFileNameEdit()->SetValue(wxString::FromUTF8(m_name));
+    return PressDialogButton(dialog, wxID_OK);
+  }
+
+private:
+  int m_kind;
+  std::string m_name;
+  bool *m_projectForm;
+};
+
+TEST_F(FileCommands, NewFileMakesAFileOfTheChosenKindOrWithoutAProjectAnUntitledView) {
+  bool projectForm = false;
+  wxTEST_DIALOG(Frame().OnNewFile(), NewFileAnswer(3, "Fresh", &projectForm));
+  EXPECT_TRUE(projectForm);
+  EXPECT_TRUE(fs::exists(m_project / "style" / "Fresh.qmrr"));
+  {
+    ScriptedAnswerer answers;
+    wxTEST_DIALOG(Frame().OnNewFile(), NewFileAnswer(4, "..\\..\\Out", &projectForm));
+    EXPECT_EQ(answers.Messages().size(), 1u);
+    EXPECT_FALSE(fs::exists(m_program.Folder() / "Out.svg"));
+  }
+
+  Frame().CloseProject();
+  wxTEST_DIALOG(Frame().OnNewFile(), NewFileAnswer(0, "", &projectForm));
+  EXPECT_FALSE(projectForm);
+  EXPECT_TRUE(PumpUntil([&] { return DocumentCount() == 1; }));
+  EXPECT_EQ(Frame().GetOpenRequest().mode, 1);
+}
+
+} // namespace
+} // namespace qm::test

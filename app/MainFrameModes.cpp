@@ -1,0 +1,112 @@
+// The main frame's drawing-tool commands and the script and task operation modes: each command
+// becomes a call of the library, and its button is checked while its tool or mode is in force.
+#include "app/MainFrame.h"
+
+#include "sdk/project/QmrApi.h"
+#include "tutorbay/Tutorbay.h"
+
+#include <wx/event.h>
+
+namespace {
+
+struct ToolCommand {
+  int command;
+  int tool;
+};
+constexpr ToolCommand kToolCommands[] = {
+    {32776, -1},  {32785, 13}, {32786, 15}, {32787, 16},  {32788, 17},
+    {32789, 18},  {32790, 19}, {32791, 21}, {32792, 22},  {33056, 23},
+    {32793, 25},  {33144, 26}, {33145, 27}, {33057, 144}, {33058, 208},
+};
+
+constexpr int ID_SCRIPT_FREEZE = 33148;
+constexpr int ID_SCRIPT_RUN = 33149;
+constexpr int ID_TASK_EDIT = 32946;
+constexpr int ID_TASK_FREEZE = 32947;
+constexpr int ID_TASK_STEP = 32948;
+constexpr int ID_TASK_RUN = 32949;
+constexpr int kModeCommands[] = {ID_SCRIPT_FREEZE, ID_SCRIPT_RUN, ID_TASK_EDIT,
+                                 ID_TASK_FREEZE,   ID_TASK_STEP,  ID_TASK_RUN};
+// The scheduler ticks of one step: one cycle.
+constexpr int kStepCount = 24;
+
+} // namespace
+
+int CMainFrame::ToolOfCommand(int command) {
+  for (const ToolCommand &row : kToolCommands)
+    if (row.command == command)
+      return row.tool;
+  return -2;
+}
+
+void CMainFrame::BindModeCommands() {
+  const auto check = [this](wxUpdateUIEvent &event) { event.Check(IsCommandChecked(event.GetId())); };
+  for (const ToolCommand &row : kToolCommands) {
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent &event) { OnToolCommand(event.GetId()); }, row.command);
+    Bind(wxEVT_UPDATE_UI, check, row.command);
+  }
+  for (const int command : kModeCommands) {
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent &event) { OnModeCommand(event.GetId()); }, command);
+    Bind(wxEVT_UPDATE_UI, check, command);
+  }
+}
+
+void CMainFrame::OnToolCommand(int command) {
+  const int tool = ToolOfCommand(command);
+  if (tool == -2)
+    return;
+  SetCurrentTool(tool);
+  qmrSetSelectToolBar(tool, u"", u"");
+}
+
+void CMainFrame::OnModeCommand(int command) {
+  switch (command) {
+  case ID_SCRIPT_FREEZE:
+    qmrSetScriptOperationMode(0);
+    break;
+  case ID_SCRIPT_RUN:
+    qmrSetScriptOperationMode(1);
+    break;
+  case ID_TASK_EDIT:
+    qmrSetTaskOperationMode(0, kStepCount, false);
+    Instructor_Thread_Stop();
+    break;
+  case ID_TASK_FREEZE:
+    qmrSetTaskOperationMode(1, kStepCount, false);
+    break;
+  case ID_TASK_STEP:
+    qmrSetTaskOperationMode(2, kStepCount, false);
+    break;
+  case ID_TASK_RUN:
+    SaveProject();
+    qmrSetTaskOperationMode(3, kStepCount, false);
+    Instructor_Thread_Start();
+    break;
+  default:
+    break;
+  }
+}
+
+bool CMainFrame::IsCommandChecked(int command) const {
+  const int tool = ToolOfCommand(command);
+  if (tool != -2)
+    return GetCurrentTool() == tool;
+  switch (command) {
+  case ID_SCRIPT_FREEZE:
+    return !qmrGetScriptOperationMode();
+  case ID_SCRIPT_RUN:
+    return qmrGetScriptOperationMode();
+  case ID_TASK_EDIT:
+    return qmrGetTaskOperationMode() == 0;
+  case ID_TASK_FREEZE:
+    return qmrGetTaskOperationMode() == 1;
+  case ID_TASK_STEP:
+    return qmrGetTaskOperationMode() == 2;
+  case ID_TASK_RUN:
+    return qmrGetTaskOperationMode() == 3;
+  default:
+    return false;
+  }
+}

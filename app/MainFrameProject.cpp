@@ -1,0 +1,271 @@
+// The main frame's project: opening one (from the menu, a new project or the command line),
+// the second pass over its file, saving, closing, and the order of the shut-down.
+#include "app/MainFrame.h"
+
+#include "app/ChildFrame.h"
+#include "app/DlgNewProject.h"
+#include "app/DlgScriptEditor.h"
+#include "app/FileView.h"
+#include "app/ObjectToolBar.h"
+#include "app/OutputWnd.h"
+#include "app/ProjectFiles.h"
+#include "app/PropertiesWnd.h"
+#include "app/QuillmarView.h"
+#include "app/WxText.h"
+
+#include "platform/File.h"
+#include "platform/Ui.h"
+#include "sdk/project/QmrApi.h"
+#include "tutorbay/Tutorbay.h"
+
+#include <wx/filedlg.h>
+
+namespace {
+
+constexpr int ID_OPEN_PROJECT = 32772;
+constexpr int ID_NEW_PROJECT = 32799;
+constexpr int ID_SAVE_PROJECT = 32824;
+constexpr int ID_CLOSE_PROJECT = 32825;
+// Task mode 0 with one scheduler cycle of steps, waiting for the worker.
+constexpr int kEditMode = 0;
+constexpr int kStepCount = 24;
+
+CString ProjectFullName() {
+  return CString(qmrGetProjectFullName());
+}
+
+// Asks whether to save the open project, then closes it; nothing when none is open.
+void SaveAndCloseOpenProject(CMainFrame &frame) {
+  const CString open = ProjectFullName();
+  if (!open.IsEmpty()) {
+    CString text;
+    text.Format(u"%s - 프로젝트가 열려 있습니다. \n프로젝트를 저장하시겠습니까?", open.GetString());
+    if (qm::MessageBox(text, CString(), qm::MB_YESNO | qm::MB_ICONQUESTION) == qm::IDYES)
+      frame.SaveProject();
+  }
+  frame.CloseProject();
+}
+
+// Saves every modified file of one list through its document.
+void SaveModified(const QmrPtrList *files, bool (*modified)(const char16_t *),
+                  CSvgHandler *(*document)(const char16_t *)) {
+  for (int i = 0; files != nullptr && i < files->count; ++i) {
+    const char16_t *name = static_cast<const QmrSvgFileStruct *>(files->items[i])->szFileName;
+    if (modified(name))
+      if (CSvgHandler *handler = document(name))
+        qmrSaveSvgFile(handler, u"");
+  }
+}
+
+} // namespace
+
+void CMainFrame::BindProjectCommands() {
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { OnOpenProject(); }, ID_OPEN_PROJECT);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { NewProject(); }, ID_NEW_PROJECT);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { SaveProject(); }, ID_SAVE_PROJECT);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { OnCloseProject(); }, ID_CLOSE_PROJECT);
+}
+
+void CMainFrame::OpenProject(const CString &path) {
+  m_pOutputWnd->Clear();
+  Instructor_Project_Close();
+  m_pLastActiveView = nullptr;
+  if (!qmrLoadProjectFile(path)) {
+    qm::MessageBox(u"프로젝트를 로드하지 못하였습니다.", CString(), qm::MB_OK);
+    m_bProjectLoaded = false;
+    return;
+  }
+  m_dock.GetPane(m_pFileView).Show();
+  m_dock.Update();
+  m_pFileView->DeleteAllItems();
+  m_pFileView->FillProjectTree(m_pProject);
+  m_pHmiPane->FillHmiLibraries(true);
+  m_pLogicPane->FillLogicLibraries(true);
+  qmrSetModifyProject(false);
+  m_strTimeMode = CString(qmrGetConfiguration(u"TimeMode"));
+  RestoreProjectViews(path);
+  m_bProjectLoaded = true;
+  SetTitle(ToWx(path));
+  Instructor_Project_Init(static_cast<wxWindow *>(this));
+}
+
+void CMainFrame::RestoreProjectViews(const CString &path) {
+  ProjectViews views;
+  CString error;
+  if (!ReadProjectViews(path, views, error)) {
+    m_pOutputWnd->AddLine(error, u"");
+    return;
+  }
+  if (!views.startPage.IsEmpty())
+    OpenPageFile(views.startPage);
+  for (const PopupTrendEntry &trend : views.popupTrends)
+    qmrCreatePopupTrend(trend.type, trend.variables, static_cast<int>(trend.x),
+                        static_cast<int>(trend.y), static_cast<int>(trend.width),
+                        static_cast<int>(trend.height));
+}
+
+CString CMainFrame::ChooseFileToOpen(const CString &filter, const CString &defaultExtension,
+                                     const CString &folder) {
+  if (m_fileChooser)
+    return m_fileChooser(filter);
+  // The filter's pairs end with "||"; wx takes them without the empty last pair.
+  CString wildcard = filter;
+  while (wildcard.GetLength() > 0 && wildcard[wildcard.GetLength() - 1] == u'|')
+    wildcard = wildcard.Left(wildcard.GetLength() - 1);
+  wxFileDialog dialog(this, "Open", ToWx(folder), ToWx(defaultExtension), ToWx(wildcard),
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dialog.ShowModal() != wxID_OK)
+    return CString();
+  return FromWx(dialog.GetPath());
+}
+
+void CMainFrame::OnOpenProject() {
+  const CString path = ChooseFileToOpen(u"project(*.qmrp)|*.qmrp||", u"qmrp");
+  if (path.IsEmpty())
+    return;
+  if (path == ProjectFullName()) {
+    qm::MessageBox(u"이미 프로젝트가 열려 있습니다.", CString(), qm::MB_OK);
+    return;
+  }
+  SaveAndCloseOpenProject(*this);
+  OpenProject(path);
+}
+
+void CMainFrame::NewProject() {
+  CString source = m_strWebPagesSource;
+  if (source.IsEmpty())
+    source = qm::ExecutableFolder() + u"www";
+  source.TrimRight(u"\\/");
+
+  CDlgNewProject dialog(this);
+  if (dialog.ShowModal() != wxID_OK)
+    return;
+  const CString name = dialog.GetSolutionName();
+  CString folder = dialog.GetLocation();
+  folder.TrimRight(u"\\/");
+  // The name becomes a folder and a file: anything else is refused before the open project
+  // is touched.
+  if (!IsPlainProjectName(name) || folder.IsEmpty()) {
+    CString text;
+    text.Format(u"%s : the project needs a plain file name and a folder.", name.GetString());
+    qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_ICONERROR);
+    return;
+  }
+  SaveAndCloseOpenProject(*this);
+  CString error;
+  const CString projectFile = CreateNewProject(folder, name, source, error);
+  if (projectFile.IsEmpty()) {
+    qm::MessageBox(error, CString(), qm::MB_OK | qm::MB_ICONERROR);
+    return;
+  }
+  OpenProject(projectFile);
+}
+
+void CMainFrame::SaveProject() {
+  if (!m_bProjectLoaded)
+    return;
+  if (CString(qmrGetProjectPath()).IsEmpty()) {
+    qm::MessageBox(u"프로젝트 패스가 지정되지 않았습니다.", CString(), qm::MB_OK);
+    return;
+  }
+  SaveAllModifiedFiles();
+  qmrSaveProjectFile();
+  wxDocManager *manager = GetDocumentManager();
+  if (manager == nullptr)
+    return;
+  for (wxDocument *doc : manager->GetDocumentsVector()) {
+    auto *view = dynamic_cast<CQuillmarView *>(doc->GetFirstView());
+    if (view == nullptr || dynamic_cast<CChildFrame *>(view->GetFrame()) == nullptr)
+      continue;
+    if (CQuillmarDoc *quillmarDoc = view->GetQuillmarDoc())
+      quillmarDoc->UpdateTitle(false);
+  }
+}
+
+void CMainFrame::SaveAllModifiedFiles() {
+  const QmrPtrList *pages = qmrGetPageList();
+  for (int i = 0; pages != nullptr && i < pages->count; ++i) {
+    const auto *page = static_cast<const QmrPageFileStruct *>(pages->items[i]);
+    // 3D pages are saved by their own views.
+    if (page->pSvgHandler != nullptr && qmrGetModifyPage(page->szFileName))
+      qmrSaveSvgFile(page->pSvgHandler, u"");
+  }
+  SaveModified(qmrGetHmiList(), qmrGetModifyHmi, qmrGetHmiClass);
+  SaveModified(qmrGetLogicList(), qmrGetModifyLogic, qmrGetLogicClass);
+  SaveModified(qmrGetResourceList(), qmrGetModifyResource, qmrGetResourceClass);
+  SaveModified(qmrGetGlobalList(), qmrGetModifyGlobal, qmrGetGlobalClass);
+}
+
+void CMainFrame::OnCloseProject() {
+  qmrSetTaskOperationMode(kEditMode, kStepCount, true);
+  if (qmrGetModifyProject()) {
+    CString text;
+    text.Format(u"%s의 솔루션이 저장되지 않았습니다. 모두 저장하시겠습니까?", qmrGetProjectName());
+    if (qm::MessageBox(text, CString(), qm::MB_YESNO | qm::MB_ICONQUESTION) == qm::IDYES)
+      SaveProject();
+  }
+  CloseProject();
+}
+
+void CMainFrame::CloseProject() {
+  Instructor_Project_Close();
+  for (CDlgScriptEditor *editor : m_scriptEditors)
+    editor->Destroy();
+  m_scriptEditors.clear();
+  if (wxDocManager *manager = GetDocumentManager()) {
+    for (wxDocument *doc : manager->GetDocumentsVector()) {
+      auto *view = dynamic_cast<CQuillmarView *>(doc->GetFirstView());
+      auto *child = view != nullptr ? dynamic_cast<CChildFrame *>(view->GetFrame()) : nullptr;
+      if (child == nullptr)
+        break;
+      view->ReleaseSdkView();
+      // The project's own question has been asked: the tab does not ask again.
+      doc->Modify(false);
+      child->Close(true);
+    }
+  }
+  if (m_bProjectLoaded) {
+    m_pLastActiveView = nullptr;
+    qmrCloseProjectFile();
+    m_bProjectLoaded = false;
+    SetTitle(wxEmptyString);
+  }
+  m_pOutputWnd->Clear();
+  m_pHmiPane->FillHmiLibraries(false);
+  m_pLogicPane->FillLogicLibraries(false);
+  m_pFileView->DeleteAllItems();
+  m_pPropertiesWnd->Reset();
+}
+
+void CMainFrame::OnClose(wxCloseEvent &event) {
+  // Reports raised from here on are not shown, unless the user stays.
+  m_acceptReports.store(false);
+  if (m_pProject != nullptr) {
+    qmrSetTaskOperationMode(kEditMode, kStepCount, true);
+    // A forced close (not the user's) cannot be refused and asks nothing.
+    if (event.CanVeto() && qmrGetModifyProject()) {
+      CString text;
+      text.Format(u"%s Modified, Save all Solution?", qmrGetProjectName());
+      switch (qm::MessageBox(text, CString(), qm::MB_YESNOCANCEL | qm::MB_ICONQUESTION)) {
+      case qm::IDCANCEL:
+        m_acceptReports.store(true);
+        event.Veto();
+        return;
+      case qm::IDYES:
+        SaveProject();
+        break;
+      default:
+        break;
+      }
+    }
+  }
+  Instructor_Project_Close();
+  m_notifications.Stop();
+  CloseProject();
+  StopWorkspace();
+  event.Skip();
+}

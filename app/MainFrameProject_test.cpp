@@ -1,0 +1,275 @@
+#include "app/AppTestSupport.h"
+
+#include "app/DlgNewProject.h"
+#include "app/FileView.h"
+#include "app/QuillmarView.h"
+#include "app/ViewTree.h"
+#include "app/WxText.h"
+
+#include "platform/File.h"
+#include "platform/Ui.h"
+#include "sdk/project/QmrApi.h"
+
+#include <gtest/gtest.h>
+#include <wx/modalhook.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::vector<std::string> MessageTexts(const ScriptedAnswerer &answers) {
+  std::vector<std::string> texts;
+  for (const ScriptedAnswerer::Message &message : answers.Messages())
+    texts.push_back(ToUtf8(message.text));
+  return texts;
+}
+
+// Fills the new-project dialog and presses OK.
+class NewProjectAnswer : public wxExpectModalBase<CDlgNewProject> {
+public:
+  NewProjectAnswer(std::string name, std::string folder)
+      : m_name(std::move(name)), m_folder(std::move(folder)) {}
+
+protected:
+  int OnInvoked(CDlgNewProject *dialog) const override {
+    dialog->GetSolutionNameEdit()->SetValue(wxString::FromUTF8(m_name));
+    dialog->GetLocationEdit()->SetValue(wxString::FromUTF8(m_folder));
+    return PressDialogButton(dialog, wxID_OK);
+  }
+
+private:
+  std::string m_name, m_folder;
+};
+
+class ProjectCommands : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_program.Start());
+    m_project = m_program.Folder() / "project";
+    fs::copy(fs::path(QM_FIXTURES_DIR) / "project", m_project, fs::copy_options::recursive);
+  }
+
+  CMainFrame &Frame() { return m_program.Frame(); }
+  CString ProjectFile() { return FromUtf8((m_project / "Demo.qmrp").string()); }
+  int DocumentCount() {
+    return static_cast<int>(Frame().GetDocumentManager()->GetDocumentsVector().size());
+  }
+  int ViewsOf(const char *path) {
+    int count = 0;
+    for (wxDocument *doc : Frame().GetDocumentManager()->GetDocumentsVector())
+      if (auto *view = dynamic_cast<CQuillmarView *>(doc->GetFirstView()))
+        count += ToUtf8(view->GetPagePath()) == path ? 1 : 0;
+    return count;
+  }
+  // Waits until a view of the page is bound to its library view.
+  bool WaitForView(const char *path) {
+    return PumpUntil([&] {
+      for (wxDocument *doc : Frame().GetDocumentManager()->GetDocumentsVector())
+        if (auto *view = dynamic_cast<CQuillmarView *>(doc->GetFirstView()))
+          if (ToUtf8(view->GetPagePath()) == path && view->GetSdkView() != nullptr)
+            return true;
+      return false;
+    });
+  }
+
+  StartedProgram m_program;
+  fs::path m_project;
+};
+
+TEST_F(ProjectCommands, NewProjectWritesTheGoldenFilesAndOpensTheProject) {
+  const fs::path www = m_program.Folder() / "www";
+  fs::create_directories(www);
+  std::ofstream(www / "index.html") << "<html/>";
+  Frame().SetWebPagesSource(FromUtf8(www.string()));
+
+  ScriptedAnswerer answers;
+  fs::create_directories(m_program.Folder() / "made");
+  wxTEST_DIALOG(Frame().NewProject(),
+                NewProjectAnswer("Plant", (m_program.Folder() / "made").string() + "/"));
+  const fs::path root = m_program.Folder() / "made" / "Plant";
+  const fs::path golden = fs::path(QM_FIXTURES_DIR) / "new_project";
+  EXPECT_EQ(Bytes(root / "Plant.qmrp"), Bytes(golden / "Plant.qmrp"));
+  EXPECT_EQ(Bytes(root / "global" / "global.svg"), Bytes(golden / "global.svg"));
+  EXPECT_EQ(Bytes(root / "www" / "index.html"), "<html/>");
+  EXPECT_TRUE(MessageTexts(answers).empty());
+
+  EXPECT_TRUE(Frame().IsProjectLoaded());
+  EXPECT_EQ(NativePath(FromWx(Frame().GetTitle())), root / "Plant.qmrp");
+  EXPECT_EQ(ToUtf8(CString(qmrGetProjectName())), "Plant");
+  CViewTree &tree = *Frame().GetFileView()->GetTree();
+  ASSERT_TRUE(tree.GetRootItem().IsOk());
+  EXPECT_GT(tree.GetChildrenCount(tree.GetRootItem(), false), 0u);
+}
+
+TEST_F(ProjectCommands, ABadNewProjectNameIsRefusedAndTheOpenProjectStays) {
+  Frame().OpenProject(ProjectFile());
+  ASSERT_TRUE(Frame().IsProjectLoaded());
+  ScriptedAnswerer answers;
+  wxTEST_DIALOG(Frame().NewProject(),
+                NewProjectAnswer("..", (m_program.Folder() / "made").string()));
+  ASSERT_EQ(answers.Messages().size(), 1u);
+  EXPECT_TRUE(Frame().IsProjectLoaded());
+  EXPECT_EQ(ToUtf8(CString(qmrGetProjectName())), "Demo");
+  EXPECT_FALSE(fs::exists(m_program.Folder() / "made"));
+}
+
+TEST_F(ProjectCommands, OpeningTheOpenProjectAgainOnlyGivesTheNotice) {
+  Frame().OpenProject(ProjectFile());
+  ASSERT_TRUE(Frame().IsProjectLoaded());
+  const std::string open = ToUtf8(CString(qmrGetProjectFullName()));
+  ScriptedAnswerer answers;
+  std::vector<std::string> filters;
+  std::string chosen = open;
+  Frame().SetFileChooser([&](const CString &filter) {
+    filters.push_back(ToUtf8(filter));
+    return FromUtf8(chosen);
+  });
+  Frame().OnOpenProject();
+  EXPECT_EQ(filters, std::vector<std::string>{"project(*.qmrp)|*.qmrp||"});
+  EXPECT_EQ(MessageTexts(answers), std::vector<std::string>{"이미 프로젝트가 열려 있습니다."});
+  EXPECT_TRUE(Frame().IsProjectLoaded());
+
+  // Another project asks whether to save the open one (No), closes it and opens the other.
+  const fs::path other = m_program.Folder() / "other";
+  fs::copy(m_project, other, fs::copy_options::recursive);
+  fs::rename(other / "Demo.qmrp", other / "Other.qmrp");
+  answers.Push(IDNO);
+  chosen = (other / "Other.qmrp").string();
+  Frame().OnOpenProject();
+  ASSERT_EQ(answers.Messages().size(), 2u);
+  EXPECT_EQ(ToUtf8(answers.Messages()[1].text),
+            open + " - 프로젝트가 열려 있습니다. \n프로젝트를 저장하시겠습니까?");
+  EXPECT_EQ(ToUtf8(CString(qmrGetProjectFullName())), (other / "Other.qmrp").string());
+}
+
+TEST_F(ProjectCommands, AFailedLoadSaysSoAndLeavesNoProjectLoaded) {
+  ScriptedAnswerer answers;
+  Frame().OpenProject(FromUtf8((m_program.Folder() / "none.qmrp").string()));
+  EXPECT_EQ(MessageTexts(answers), std::vector<std::string>{"프로젝트를 로드하지 못하였습니다."});
+  EXPECT_FALSE(Frame().IsProjectLoaded());
+}
+
+TEST_F(ProjectCommands, TheStartPageOpensWithTheProjectAndCloseProjectEmptiesTheFrame) {
+  // The fixture's project file with a start page.
+  std::string raw = Bytes(m_project / "Demo.qmrp");
+  std::u16string text((raw.size() - 2) / 2, u'\0');
+  std::memcpy(text.data(), raw.data() + 2, text.size() * 2);
+  const std::u16string marker = u"</svg>";
+  text.insert(text.rfind(marker), u"\t<activate-view xlink:href=\"picture\\Main.svg\"/>\n");
+  {
+    std::ofstream out(m_project / "Demo.qmrp", std::ios::binary);
+    out.write("\xFF\xFE", 2);
+    out.write(reinterpret_cast<const char *>(text.data()),
+              static_cast<std::streamsize>(text.size() * 2));
+  }
+  Frame().OpenProject(ProjectFile());
+  ASSERT_TRUE(WaitForView("picture\\Main.svg"));
+  EXPECT_EQ(DocumentCount(), 1);
+
+  qmrSetModifyProject(true);
+  ScriptedAnswerer answers;
+  answers.Push(IDNO);
+  Frame().OnCloseProject();
+  ASSERT_EQ(answers.Messages().size(), 1u);
+  EXPECT_EQ(ToUtf8(answers.Messages()[0].text),
+            "Demo의 솔루션이 저장되지 않았습니다. 모두 저장하시겠습니까?");
+  EXPECT_FALSE(Frame().IsProjectLoaded());
+  EXPECT_TRUE(Frame().GetTitle().empty());
+  EXPECT_TRUE(PumpUntil([&] { return DocumentCount() == 0; }));
+  EXPECT_FALSE(Frame().GetFileView()->GetTree()->GetRootItem().IsOk());
+  EXPECT_TRUE(CString(qmrGetProjectFullName()).IsEmpty());
+}
+
+TEST_F(ProjectCommands, OpenPageFileFindsOneViewWithOrWithoutTheFolderAndLeavesA3DViewAlone) {
+  Frame().OpenProject(ProjectFile());
+  ASSERT_TRUE(Frame().OpenPageFile(u"Scene.x3d"));
+  ASSERT_TRUE(PumpUntil([&] { return ViewsOf("picture\\Scene.x3d") == 1; }));
+  ASSERT_TRUE(Frame().OpenPageFile(u"Main.svg"));
+  ASSERT_TRUE(WaitForView("picture\\Main.svg"));
+  EXPECT_TRUE(Frame().OpenPageFile(u"picture\\Main.svg"));
+  EXPECT_TRUE(Frame().OpenPageFile(u"Main.svg"));
+  PumpPending();
+  EXPECT_EQ(ViewsOf("picture\\Main.svg"), 1);
+  EXPECT_EQ(ViewsOf("picture\\Scene.x3d"), 1);
+  EXPECT_EQ(DocumentCount(), 2);
+}
+
+TEST_F(ProjectCommands, ClosingTheWindowAsksForAModifiedProject) {
+  Frame().OpenProject(ProjectFile());
+  ASSERT_TRUE(Frame().IsProjectLoaded());
+
+  // Cancel keeps the window and the reports.
+  qmrSetModifyProject(true);
+  {
+    ScriptedAnswerer answers;
+    answers.Push(IDCANCEL);
+    Frame().Close(false);
+    ASSERT_EQ(MessageTexts(answers), std::vector<std::string>{"Demo Modified, Save all Solution?"});
+  }
+  PumpPending();
+  ASSERT_NE(CMainFrame::Instance(), nullptr);
+  EXPECT_TRUE(Frame().AcceptsReports());
+  EXPECT_TRUE(Frame().IsProjectLoaded());
+
+  // Yes saves the project file before the window goes.
+  fs::remove(m_project / "Demo.qmrp");
+  ScriptedAnswerer answers;
+  answers.Push(IDYES);
+  Frame().Close(false);
+  EXPECT_EQ(answers.Messages().size(), 1u);
+  EXPECT_TRUE(PumpUntil([] { return CMainFrame::Instance() == nullptr; }));
+  EXPECT_TRUE(fs::exists(m_project / "Demo.qmrp"));
+}
+
+TEST_F(ProjectCommands, NoAtTheCloseDiscardsAndAnUnmodifiedProjectAsksNothing) {
+  Frame().OpenProject(ProjectFile());
+  fs::remove(m_project / "Demo.qmrp");
+  qmrSetModifyProject(true);
+  {
+    ScriptedAnswerer answers;
+    answers.Push(IDNO);
+    Frame().Close(false);
+    EXPECT_EQ(answers.Messages().size(), 1u);
+    EXPECT_TRUE(PumpUntil([] { return CMainFrame::Instance() == nullptr; }));
+  }
+  EXPECT_FALSE(fs::exists(m_project / "Demo.qmrp"));
+}
+
+TEST(ProjectCommandLine, OneArgumentOpensTheProjectAnyOtherCountNothing) {
+  TempFolder folder("qm_args");
+  fs::copy(fs::path(QM_FIXTURES_DIR) / "project", folder.Path() / "project",
+           fs::copy_options::recursive);
+  const wxString file = wxString::FromUTF8((folder.Path() / "project" / "Demo.qmrp").string());
+  const std::vector<std::vector<wxString>> argumentLists = {{}, {file}, {file, file}};
+  for (const std::vector<wxString> &arguments : argumentLists) {
+    SCOPED_TRACE(arguments.size());
+    std::ofstream(folder.Path() / "Quillmar.ini") << "";
+    {
+      CQuillmarApp app(wxString::FromUTF8((folder.Path() / "Quillmar.ini").string()));
+      ASSERT_TRUE(app.InitInstance(arguments));
+      EXPECT_EQ(app.GetMainFrame()->IsProjectLoaded(), arguments.size() == 1);
+      EXPECT_EQ(ToUtf8(CString(qmrGetProjectFullName())),
+                arguments.size() == 1 ? file.utf8_string() : std::string());
+      app.GetMainFrame()->Close(true);
+      EXPECT_TRUE(PumpUntil([] { return CMainFrame::Instance() == nullptr; }));
+    }
+  }
+}
+
+} // namespace
+} // namespace qm::test

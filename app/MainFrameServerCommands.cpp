@@ -1,0 +1,191 @@
+// The main frame's commands around the library's servers and lists, the instructor station's
+// windows, the plug-in manager and the snapshots of the project's initial conditions.
+#include "app/MainFrame.h"
+
+#include "app/DlgReset.h"
+#include "app/DlgSnap.h"
+#include "app/ProjectFiles.h"
+#include "app/PropertiesWnd.h"
+#include "app/WxText.h"
+
+#include "addinhall/Addinhall.h"
+#include "platform/Ui.h"
+#include "sdk/project/QmrApi.h"
+#include "tutorbay/Tutorbay.h"
+
+#include <wx/utils.h>
+
+namespace {
+
+constexpr int ID_WEB_START = 33125;
+constexpr int ID_WEB_STOP = 33126;
+constexpr int ID_LINK_START = 33127;
+constexpr int ID_LINK_STOP = 33128;
+constexpr int ID_WWW = 33143;
+constexpr int ID_SNAP = 33133;
+constexpr int ID_RESET = 33135;
+
+struct PlainCommand {
+  int command;
+  void (*run)();
+  bool needsProject;
+};
+constexpr PlainCommand kPlainCommands[] = {
+    {33131, qmrShowUserList, false},    {33129, qmrShowTagList, false},
+    {33130, qmrShowDeviceList, false},  {33152, ShowAddinhall, false},
+    {33170, ShowWatcher, true},         {33171, ShowWatcherList, true},
+    {33174, ShowEventTrigger, true},    {33176, ShowMalfunction, true},
+    {33175, ShowScenario, true},        {33210, ShowSnapInstructor, true},
+    {33211, ShowResetInstructor, true},
+};
+
+// An IPv4 address of four 0-255 fields, or a host name of letters, digits, '-' and '.'.
+bool IsHostText(const CString &host) {
+  if (host.IsEmpty() || host.GetLength() > 253)
+    return false;
+  for (int i = 0; i < host.GetLength(); ++i) {
+    const char16_t ch = host[i];
+    if (!((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') ||
+          ch == u'-' || ch == u'.'))
+      return false;
+  }
+  return true;
+}
+
+bool IsPortText(const CString &port) {
+  if (port.IsEmpty() || port.GetLength() > 5)
+    return false;
+  int value = 0;
+  for (int i = 0; i < port.GetLength(); ++i) {
+    if (port[i] < u'0' || port[i] > u'9')
+      return false;
+    value = value * 10 + (port[i] - u'0');
+  }
+  return value >= 1 && value <= 65535;
+}
+
+} // namespace
+
+void CMainFrame::BindServerCommands() {
+  for (const PlainCommand &row : kPlainCommands) {
+    Bind(
+        wxEVT_MENU, [run = row.run](wxCommandEvent &) { run(); }, row.command);
+    if (row.needsProject)
+      Bind(
+          wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); },
+          row.command);
+  }
+  Bind(
+      wxEVT_MENU,
+      [](wxCommandEvent &) {
+        if (!qmrIsWebServerStart())
+          qmrWebServerStart();
+      },
+      ID_WEB_START);
+  Bind(
+      wxEVT_MENU,
+      [](wxCommandEvent &) {
+        if (qmrIsWebServerStart())
+          qmrWebServerStop();
+      },
+      ID_WEB_STOP);
+  Bind(
+      wxEVT_MENU,
+      [](wxCommandEvent &) {
+        if (!qmrIsQmrServerStart())
+          qmrLinkServerStart();
+      },
+      ID_LINK_START);
+  Bind(
+      wxEVT_MENU,
+      [](wxCommandEvent &) {
+        if (qmrIsQmrServerStart())
+          qmrLinkServerStop();
+      },
+      ID_LINK_STOP);
+  Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Check(qmrIsWebServerStart()); },
+      ID_WEB_START);
+  Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Check(!qmrIsWebServerStart()); },
+      ID_WEB_STOP);
+  Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Check(qmrIsQmrServerStart()); },
+      ID_LINK_START);
+  Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Check(!qmrIsQmrServerStart()); },
+      ID_LINK_STOP);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { OpenWebStartPage(); }, ID_WWW);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { TakeSnapshot(false); }, ID_SNAP);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { TakeSnapshot(true); }, ID_RESET);
+}
+
+CString CMainFrame::WebStartPageAddress(const CString &address, const CString &port) {
+  CString host = address;
+  host.Trim();
+  // The server listens on every address for an empty or any-address setting: the browser
+  // asks the loopback one.
+  if (host.IsEmpty() || host == CString(u"0.0.0.0") || !IsHostText(host))
+    host = u"127.0.0.1";
+  CString number = port;
+  number.Trim();
+  if (!IsPortText(number))
+    number = u"8080";
+  CString url;
+  url.Format(u"http://%s:%s/www/index.html", host.GetString(), number.GetString());
+  return url;
+}
+
+void CMainFrame::OpenWebStartPage() {
+  if (!qmrIsWebServerStart()) {
+    if (qm::MessageBox(u"The web server has not been started. Do you want to start the web server?",
+                       CString(), qm::MB_OKCANCEL | qm::MB_ICONQUESTION) != qm::IDOK)
+      return;
+    qmrWebServerStart();
+  }
+  const CString url = WebStartPageAddress(CString(qmrGetConfiguration(u"WebServerIP")),
+                                          CString(qmrGetConfiguration(u"WebServerPort")));
+  if (m_browserOpener)
+    m_browserOpener(url);
+  else
+    wxLaunchDefaultBrowser(ToWx(url));
+}
+
+void CMainFrame::TakeSnapshot(bool reset) {
+  if (CString(qmrGetProjectFullName()).IsEmpty()) {
+    qm::MessageBox(u"프로젝트가 로드되어 있지 않습니다.", CString(), qm::MB_OK | qm::MB_TOPMOST);
+    return;
+  }
+  CString name;
+  if (reset) {
+    CDlgReset dialog(this);
+    if (dialog.ShowModal() != wxID_OK)
+      return;
+    name = dialog.GetFileName();
+  } else {
+    CDlgSnap dialog(this);
+    if (dialog.ShowModal() != wxID_OK)
+      return;
+    name = dialog.GetFileName();
+  }
+  // The name becomes a file of the "IC" folder: no folder of its own.
+  if (!IsPlainProjectName(name)) {
+    CString text;
+    text.Format(u"%s : the name must be a plain file name.", name.GetString());
+    qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_ICONERROR);
+    return;
+  }
+  const int mode = qmrGetTaskOperationMode();
+  if (mode == 2 || mode == 3)
+    qmrSetTaskOperationMode(1, 24, true);
+  const CString file = name + u".ic";
+  if (reset) {
+    qmrSetResetFile(file);
+    m_pPropertiesWnd->ShowSvgNode(m_pSelectedNode);
+  } else {
+    qmrSetSnapFile(file);
+  }
+}

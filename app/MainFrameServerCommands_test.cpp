@@ -1,0 +1,128 @@
+#include "app/AppTestSupport.h"
+
+#include "app/DlgSnap.h"
+#include "app/WxText.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QmrApi.h"
+
+#include <gtest/gtest.h>
+#include <wx/modalhook.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(WebStartPage, TheAddressIsTheConfiguredServersOrTheLoopbackDefault) {
+  struct Case {
+    const char16_t *address;
+    const char16_t *port;
+    const char *url;
+  } cases[] = {
+      {u"", u"", "http://127.0.0.1:8080/www/index.html"},
+      {u"0.0.0.0", u"", "http://127.0.0.1:8080/www/index.html"},
+      {u" 192.168.10.5 ", u"9090", "http://192.168.10.5:9090/www/index.html"},
+      {u"plant-host", u"80", "http://plant-host:80/www/index.html"},
+      {u"a b&c", u"81", "http://127.0.0.1:81/www/index.html"},
+      {u"host", u"70000", "http://host:8080/www/index.html"},
+      {u"host", u"0", "http://host:8080/www/index.html"},
+      {u"host", u"80;x", "http://host:8080/www/index.html"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(ToUtf8(CMainFrame::WebStartPageAddress(c.address, c.port)), c.url) << c.url;
+}
+
+// Names the snapshot and presses OK, or cancels (empty name).
+class SnapAnswer : public wxExpectModalBase<CDlgSnap> {
+public:
+  explicit SnapAnswer(std::string name) : m_name(std::move(name)) {}
+
+protected:
+  int OnInvoked(CDlgSnap *dialog) const override {
+    if (m_name.empty())
+      return wxID_CANCEL;
+    dialog->GetNameEdit()->SetValue(wxString::FromUTF8(m_name));
+    return PressDialogButton(dialog, wxID_OK);
+  }
+
+private:
+  std::string m_name;
+};
+
+TEST(ConditionCommands, SnapFreezesRunningTasksWritesTheFileAndCancelChangesNothing) {
+  StartedProgram program;
+  ASSERT_TRUE(program.Start());
+  CMainFrame &frame = program.Frame();
+  {
+    ScriptedAnswerer answers;
+    frame.TakeSnapshot(false);
+    ASSERT_EQ(answers.Messages().size(), 1u);
+    EXPECT_EQ(ToUtf8(answers.Messages()[0].text), "프로젝트가 로드되어 있지 않습니다.");
+  }
+  const fs::path project = program.Folder() / "project";
+  fs::copy(fs::path(QM_FIXTURES_DIR) / "project", project, fs::copy_options::recursive);
+  frame.OpenProject(FromUtf8((project / "Demo.qmrp").string()));
+  ASSERT_TRUE(frame.IsProjectLoaded());
+
+  // The library tells when a snapshot is complete.
+  ScriptedAnswerer completions;
+  struct Case {
+    int command; // the task mode command before the snapshot, 0 for none
+    int before, after;
+    const char *name;
+  } cases[] = {{0, 0, 0, "edit"}, {32949, 3, 1, "run"}, {32947, 1, 1, "freeze"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.command != 0) {
+      wxCommandEvent event(wxEVT_MENU, c.command);
+      frame.ProcessWindowEvent(event);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return qmrGetTaskOperationMode() == c.before; }));
+    wxTEST_DIALOG(frame.TakeSnapshot(false), SnapAnswer(c.name));
+    EXPECT_EQ(qmrGetTaskOperationMode(), c.after);
+    EXPECT_TRUE(fs::exists(project / "IC" / (std::string(c.name) + ".ic")));
+  }
+
+  // Cancel in run mode: the tasks keep running and nothing is written.
+  wxCommandEvent run(wxEVT_MENU, 32949);
+  frame.ProcessWindowEvent(run);
+  ASSERT_TRUE(PumpUntil([] { return qmrGetTaskOperationMode() == 3; }));
+  const auto files = std::distance(fs::directory_iterator(project / "IC"), {});
+  wxTEST_DIALOG(frame.TakeSnapshot(false), SnapAnswer(""));
+  EXPECT_EQ(qmrGetTaskOperationMode(), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(project / "IC"), {}), files);
+
+  // A name with a folder is refused before anything is frozen or written.
+  const std::size_t told = completions.Messages().size();
+  wxTEST_DIALOG(frame.TakeSnapshot(false), SnapAnswer("..\\out"));
+  ASSERT_EQ(completions.Messages().size(), told + 1);
+  EXPECT_NE(ToUtf8(completions.Messages().back().text).find("invalid ic file name"), std::string::npos);
+  EXPECT_EQ(qmrGetTaskOperationMode(), 3);
+  EXPECT_FALSE(fs::exists(project / "out.ic"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(project / "IC"), {}), files);
+}
+
+TEST(ConditionCommands, WwwWithTheServerStoppedAsksAndACancelOpensNothing) {
+  StartedProgram program;
+  ASSERT_TRUE(program.Start());
+  std::vector<std::string> opened;
+  program.Frame().SetBrowserOpener([&](const CString &url) { opened.push_back(ToUtf8(url)); });
+  ASSERT_FALSE(qmrIsWebServerStart());
+  ScriptedAnswerer answers;
+  answers.Push(IDCANCEL);
+  wxCommandEvent www(wxEVT_MENU, 33143);
+  program.Frame().ProcessWindowEvent(www);
+  ASSERT_EQ(answers.Messages().size(), 1u);
+  EXPECT_EQ(ToUtf8(answers.Messages()[0].text),
+            "The web server has not been started. Do you want to start the web server?");
+  EXPECT_TRUE(opened.empty());
+  EXPECT_FALSE(qmrIsWebServerStart());
+}
+
+} // namespace
+} // namespace qm::test

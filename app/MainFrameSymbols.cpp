@@ -1,0 +1,224 @@
+// The main frame's symbol operations for the explorer and the properties pane: creating,
+// opening, deleting, duplicating and renaming the symbols of HMI and logic libraries, the styles
+// of style files, and showing the two symbol panes.
+#include "app/MainFrame.h"
+
+#include "app/ChildFrame.h"
+#include "app/DlgName.h"
+#include "app/ObjectToolBar.h"
+#include "app/PagePaths.h"
+#include "app/QuillmarView.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QmrApi.h"
+
+#include <wx/aui/auibook.h>
+
+namespace {
+
+constexpr const char16_t *kHmiFolder = u"library\\hmi\\";
+constexpr const char16_t *kLogicFolder = u"library\\logic\\";
+constexpr int ID_SHOW_HMI_PANE = 32905;
+constexpr int ID_SHOW_LOGIC_PANE = 32906;
+
+// A library's name without its kind's folder; callers name HMI libraries either way.
+CString BareName(int kind, const CString &library) {
+  return WithoutFolder(kind == kPageKindHmi ? kHmiFolder : kLogicFolder, library);
+}
+
+// An HMI library's path for the library: its folder once.
+CString HmiPath(const CString &library) {
+  return WithFolder(kHmiFolder, BareName(kPageKindHmi, library));
+}
+
+// Whether a symbol view of that kind shows the library, named with or without its folder.
+bool ShowsLibrary(const CQuillmarView &view, int kind, const CString &library) {
+  return view.GetPageKind() == kind &&
+         BareName(kind, view.GetPagePath()) == BareName(kind, library);
+}
+
+// The name the user enters in the name dialog; empty when cancelled.
+CString AskName(wxWindow *parent, const char16_t *prompt) {
+  CDlgName dialog(parent, prompt);
+  if (dialog.ShowModal() != wxID_OK)
+    return CString();
+  return dialog.GetEnteredName();
+}
+
+} // namespace
+
+void CMainFrame::BindSymbolCommands() {
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { ShowSymbolPane(kPageKindHmi); }, ID_SHOW_HMI_PANE);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { ShowSymbolPane(kPageKindLogic); }, ID_SHOW_LOGIC_PANE);
+}
+
+void CMainFrame::ShowSymbolPane(int kind) {
+  wxWindow *pane = kind == kPageKindHmi ? static_cast<wxWindow *>(m_pHmiPane) : m_pLogicPane;
+  m_dock.GetPane(m_pRightNotebook).Show();
+  m_dock.Update();
+  const int page = m_pRightNotebook->GetPageIndex(pane);
+  if (page != wxNOT_FOUND)
+    m_pRightNotebook->SetSelection(static_cast<size_t>(page));
+}
+
+void CMainFrame::ShowLogicLibraryPane(CQMRProject *) {
+  ShowSymbolPane(kPageKindLogic);
+  m_pLogicPane->FillLogicLibraries(m_bProjectLoaded);
+}
+
+CString CMainFrame::CreateLogicNodeSymbol(const CString &library) {
+  const CString name = AskName(this, u"Node Name :");
+  if (name.IsEmpty())
+    return CString();
+  const CString path = WithFolder(kLogicFolder, library);
+  qmrLogicCreateSymbolNode(path, name);
+  OpenLogicSymbol(path, name);
+  m_pLogicPane->FillLogicLibraries(m_bProjectLoaded);
+  return name;
+}
+
+CString CMainFrame::CreateHmiSymbol(const CString &library) {
+  const CString name = AskName(this, u"Symbol Name :");
+  if (name.IsEmpty())
+    return CString();
+  qmrHmiCreateSymbol(HmiPath(library), name);
+  OpenHmiSymbol(library, name);
+  m_pHmiPane->FillHmiLibraries(m_bProjectLoaded);
+  return name;
+}
+
+bool CMainFrame::CreateStyle(const CString &styleFile) {
+  const CString name = AskName(this, u"Style Name :");
+  if (name.IsEmpty())
+    return false;
+  qmrResourceCreateStyle(WithFolder(u"style\\", styleFile), name);
+  return true;
+}
+
+bool CMainFrame::OpenLogicSymbol(const CString &library, const CString &symbol) {
+  m_openRequest.is3D = 0;
+  const CString type(qmrLogicGetSymbolType(library, symbol));
+  if (type.IsEmpty())
+    return false;
+  if (type == CString(u"node") || type == CString(u"macro") || type == CString(u"link")) {
+    OpenLogicLibraryView(library, symbol);
+    return true;
+  }
+  CString text;
+  text.Format(u"%s - 알수없는 심볼의 타입 정보입니다", type.GetString());
+  qm::MessageBox(text, CString(), qm::MB_OK);
+  return false;
+}
+
+bool CMainFrame::OpenHmiSymbol(const CString &library, const CString &symbol) {
+  m_openRequest.is3D = 0;
+  OpenHmiLibraryView(library, symbol);
+  return true;
+}
+
+bool CMainFrame::OpenHmiLibraryView(const CString &library, const CString &symbol) {
+  return OpenLibraryView(kPageKindHmi, library, symbol);
+}
+
+bool CMainFrame::OpenLogicLibraryView(const CString &library, const CString &symbol) {
+  return OpenLibraryView(kPageKindLogic, library, symbol);
+}
+
+bool CMainFrame::OpenLibraryView(int kind, const CString &library, const CString &symbol) {
+  if (wxDocManager *manager = GetDocumentManager())
+    for (wxDocument *doc : manager->GetDocumentsVector()) {
+      auto *view = dynamic_cast<CQuillmarView *>(doc->GetFirstView());
+      if (view == nullptr || !ShowsLibrary(*view, kind, library))
+        continue;
+      auto *child = dynamic_cast<CChildFrame *>(view->GetFrame());
+      if (child == nullptr)
+        return false;
+      const bool modified = kind == kPageKindHmi ? qmrGetModifyHmi(view->GetPagePath())
+                                                 : qmrGetModifyLogic(view->GetPagePath());
+      if (CQuillmarDoc *quillmarDoc = view->GetQuillmarDoc())
+        quillmarDoc->SetPageTitle(library, symbol, modified);
+      view->ShowSymbol(symbol);
+      child->Activate();
+      return true;
+    }
+  m_openRequest.mode = 2;
+  m_openRequest.kind = kind;
+  // The document puts an HMI library's folder in front itself.
+  m_openRequest.fileName = kind == kPageKindHmi ? BareName(kind, library) : library;
+  m_openRequest.symbolName = symbol;
+  m_openRequest.is3D = 0;
+  NewDocumentFromRequest();
+  return true;
+}
+
+void CMainFrame::CloseSymbolViews(const CString &library, int kind) {
+  wxDocManager *manager = GetDocumentManager();
+  if (manager == nullptr)
+    return;
+  for (wxDocument *doc : manager->GetDocumentsVector()) {
+    auto *view = dynamic_cast<CQuillmarView *>(doc->GetFirstView());
+    if (view == nullptr || !ShowsLibrary(*view, kind, library))
+      continue;
+    if (auto *child = dynamic_cast<CChildFrame *>(view->GetFrame())) {
+      if (m_pLastActiveView == view)
+        m_pLastActiveView = nullptr;
+      view->ReleaseSdkView();
+      doc->Modify(false);
+      child->Close(true);
+    }
+    return;
+  }
+}
+
+bool CMainFrame::DeleteLogicSymbol(const CString &library, const CString &symbol) {
+  CloseSymbolViews(library, kPageKindLogic);
+  return qmrDeleteLogicSymbol(library, symbol);
+}
+
+bool CMainFrame::DeleteHmiSymbol(const CString &library, const CString &symbol) {
+  CloseSymbolViews(library, kPageKindHmi);
+  return qmrDeleteHmiSymbol(HmiPath(library), symbol);
+}
+
+void CMainFrame::DuplicateLogicSymbol(const CString &library, const CString &symbol) {
+  if (qmrDuplicateLogicSymbol(WithFolder(kLogicFolder, library), symbol) == nullptr) {
+    qm::MessageBox(u"Could not duplicate symbol.", CString(), qm::MB_OK);
+    return;
+  }
+  RefreshLogicBranch();
+  m_pLogicPane->FillLogicLibraries(m_bProjectLoaded);
+}
+
+void CMainFrame::DuplicateHmiSymbol(const CString &library, const CString &symbol) {
+  if (qmrDuplicateHmiSymbol(HmiPath(library), symbol) == nullptr) {
+    qm::MessageBox(u"Could not duplicate symbol.", CString(), qm::MB_OK);
+    return;
+  }
+  RefreshHmiBranch();
+  m_pHmiPane->FillHmiLibraries(m_bProjectLoaded);
+}
+
+bool CMainFrame::RenameSymbolView(const CString &oldName, const CString &newName) {
+  wxDocManager *manager = GetDocumentManager();
+  if (manager == nullptr)
+    return false;
+  bool found = false;
+  for (wxDocument *doc : manager->GetDocumentsVector()) {
+    auto *view = dynamic_cast<CQuillmarView *>(doc->GetFirstView());
+    if (view == nullptr ||
+        (view->GetPageKind() != kPageKindHmi && view->GetPageKind() != kPageKindLogic) ||
+        view->GetSymbolName() != oldName)
+      continue;
+    auto *child = dynamic_cast<CChildFrame *>(view->GetFrame());
+    if (child == nullptr)
+      return false;
+    if (CQuillmarDoc *quillmarDoc = view->GetQuillmarDoc())
+      quillmarDoc->SetPageTitle(view->GetPagePath(), newName, true);
+    view->SetSymbolName(newName);
+    child->Activate();
+    found = true;
+  }
+  return found;
+}

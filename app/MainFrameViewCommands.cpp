@@ -1,0 +1,219 @@
+// The main frame's commands on the active editor view and the windows beside it: the zoom
+// slider and its label, previous and next page, the runtime window, pop-up charts and tables,
+// the equation editor and the 3D drawing tools.
+#include "app/MainFrame.h"
+
+#include "app/ChildFrame.h"
+#include "app/DlgNewItem.h"
+#include "app/ProjectFiles.h"
+#include "app/QuillmarView.h"
+#include "app/WxText.h"
+
+#include "platform/File.h"
+#include "platform/Ui.h"
+#include "sdk/project/QmrApi.h"
+#include "tutorbay/Tutorbay.h"
+
+#include <wx/button.h>
+#include <wx/slider.h>
+#include <wx/statusbr.h>
+
+namespace {
+
+constexpr int ID_PREV_PAGE = 33059;
+constexpr int ID_NEXT_PAGE = 33060;
+constexpr int ID_POPUP_CHART = 33063;
+constexpr int ID_CLOSE_ALL_CHART = 33065;
+constexpr int ID_CLOSE_ALL_TABLE = 33066;
+constexpr int ID_RUNTIME = 33071;
+constexpr int ID_RUNTIME_CLOSE = 33138;
+constexpr int ID_EQUATION_EDITOR = 33151;
+constexpr int ID_NEW_3D_PICTURE = 33085;
+constexpr int kZoomPane = 2;
+
+struct Tool3DCommand {
+  int command;
+  int tool;
+};
+constexpr Tool3DCommand kTool3DCommands[] = {
+    {33088, -1}, {33089, 21}, {33090, 22}, {33091, 23}, {33092, 24}, {33093, 32},
+    {33094, 36}, {33095, 25}, {33096, 30}, {33097, 37}, {33146, 41}, {33147, 42},
+};
+
+} // namespace
+
+int CMainFrame::Tool3DOfCommand(int command) {
+  for (const Tool3DCommand &row : kTool3DCommands)
+    if (row.command == command)
+      return row.tool;
+  return -2;
+}
+
+void CMainFrame::BindViewCommands() {
+  m_pZoomSlider->Bind(wxEVT_SLIDER, [this](wxCommandEvent &) { OnZoomSlider(); });
+  m_pZoom100->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnZoom100(); });
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { OnZoom100(); }, ID_STATUSBAR_ZOOM_100);
+  for (const int command : {ID_PREV_PAGE, ID_NEXT_PAGE}) {
+    const bool next = command == ID_NEXT_PAGE;
+    Bind(
+        wxEVT_MENU, [this, next](wxCommandEvent &) { MovePage(next); }, command);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this, next](wxUpdateUIEvent &event) {
+          bool known = false;
+          const bool enabled = CanMovePage(next, known);
+          if (known)
+            event.Enable(enabled);
+        },
+        command);
+  }
+  Bind(
+      wxEVT_MENU, [](wxCommandEvent &) { qmrCreatePopupTrend(0, u"", 0, 0, 0, 0); },
+      ID_POPUP_CHART);
+  Bind(
+      wxEVT_MENU, [](wxCommandEvent &) { qmrShowEquationEditor(); }, ID_EQUATION_EDITOR);
+  for (const int command : {ID_POPUP_CHART, ID_EQUATION_EDITOR})
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); },
+        command);
+  Bind(
+      wxEVT_MENU, [](wxCommandEvent &) { qmrDestoryAllPopupTrend(); }, ID_CLOSE_ALL_CHART);
+  Bind(
+      wxEVT_MENU,
+      [](wxCommandEvent &) {
+        qmrCloseAllTable();
+        CloseAllWatcher();
+      },
+      ID_CLOSE_ALL_TABLE);
+  Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent &) {
+        SaveProject();
+        if (!qmrShowRuntimeView(nullptr))
+          return;
+        CQuillmarView *view = GetActiveEditorView();
+        if (view != nullptr && view->GetPageKind() == kPageKindPicture)
+          qmrChangePicture(u"", view->GetPagePath());
+      },
+      ID_RUNTIME);
+  Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Enable(!qmrIsRuntimeView()); },
+      ID_RUNTIME);
+  Bind(
+      wxEVT_MENU, [](wxCommandEvent &) { qmrDestoryRuntimeView(); }, ID_RUNTIME_CLOSE);
+  Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Enable(qmrIsRuntimeView()); },
+      ID_RUNTIME_CLOSE);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { OnNewX3DPicture(); }, ID_NEW_3D_PICTURE);
+  for (const Tool3DCommand &row : kTool3DCommands) {
+    Bind(
+        wxEVT_MENU,
+        [this, tool = row.tool](wxCommandEvent &) {
+          SetCurrent3DTool(tool);
+          qmrSetSelect3DToolBar(tool);
+        },
+        row.command);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this, tool = row.tool](wxUpdateUIEvent &event) {
+          event.Check(GetCurrent3DTool() == tool);
+        },
+        row.command);
+  }
+}
+
+void CMainFrame::OnZoomSlider() {
+  CQuillmarView *view = GetActiveEditorView();
+  if (view == nullptr || view->GetSdkView() == nullptr)
+    return;
+  const double zoom = ZoomFromSlider(m_pZoomSlider->GetValue());
+  qmrSetZoomScale(view->GetSdkView(), static_cast<float>(zoom / 100.0));
+  m_pStatusBar->SetStatusText(ToWx(FormatZoomText(zoom)), kZoomPane);
+}
+
+void CMainFrame::OnZoom100() {
+  CQuillmarView *view = GetActiveEditorView();
+  if (view == nullptr || view->GetSdkView() == nullptr)
+    return;
+  qmrSetZoomScale(view->GetSdkView(), 1.0f);
+  qmrSetMoveCanvas(view->GetSdkView(), 0, 0);
+  UpdateZoomIndicator();
+  UpdateRibbonCategories();
+}
+
+void CMainFrame::UpdateZoomIndicator() {
+  CQuillmarView *view = GetActiveEditorView();
+  if (view == nullptr || view->GetSdkView() == nullptr)
+    return;
+  const double zoom = qmrGetZoomScale(view->GetSdkView()) * 100.0;
+  m_pZoomSlider->SetValue(SliderFromZoom(zoom));
+  m_pStatusBar->SetStatusText(ToWx(FormatZoomText(zoom)), kZoomPane);
+}
+
+bool CMainFrame::CanMovePage(bool next, bool &known) const {
+  CQuillmarView *view = GetActiveEditorView();
+  known = view != nullptr;
+  if (view == nullptr || view->GetPageKind() != kPageKindPicture)
+    return false;
+  const CString name(next ? qmrGetNextPageName(view->GetPagePath())
+                          : qmrGetPrevPageName(view->GetPagePath()));
+  return !name.IsEmpty();
+}
+
+void CMainFrame::MovePage(bool next) {
+  CQuillmarView *active = GetActiveEditorView();
+  if (active == nullptr || active->GetPageKind() != kPageKindPicture)
+    return;
+  CString name(next ? qmrGetNextPageName(active->GetPagePath())
+                    : qmrGetPrevPageName(active->GetPagePath()));
+  if (name.IsEmpty())
+    return;
+  // An open view of the page is found whatever the case of its name; the page itself opens
+  // by the name the library keeps.
+  if (wxDocManager *manager = GetDocumentManager())
+    for (wxDocument *doc : manager->GetDocumentsVector()) {
+      auto *view = dynamic_cast<CQuillmarView *>(doc->GetFirstView());
+      if (view == nullptr)
+        continue;
+      auto *child = dynamic_cast<CChildFrame *>(view->GetFrame());
+      if (child == nullptr)
+        return;
+      if (view->GetPageKind() == kPageKindPicture && view->GetPagePath().CompareNoCase(name) == 0) {
+        child->Activate();
+        return;
+      }
+    }
+  if (name.Left(8).CompareNoCase(u"picture\\") == 0)
+    name = name.Mid(8);
+  OpenPageFile(name);
+}
+
+bool CMainFrame::CreateX3DPicture(const CString &name) {
+  m_openRequest.fileName = name;
+  m_openRequest.kind = kPageKindPicture;
+  m_openRequest.is3D = 1;
+  if (qm::FileExists(ProjectFolder() + u"picture\\" + name)) {
+    qm::MessageBox(u"동일한 픽쳐 이름이 있습니다.", CString(), qm::MB_OK);
+    return false;
+  }
+  NewDocumentFromRequest();
+  return true;
+}
+
+void CMainFrame::OnNewX3DPicture() {
+  CDlgNewItem dialog(this, u"New 3D Picture File", u".x3d");
+  if (dialog.ShowModal() != wxID_OK)
+    return;
+  const CString name = dialog.GetItemName();
+  // The name becomes a file of the picture folder: no folder of its own.
+  if (!IsPlainProjectName(name)) {
+    CString text;
+    text.Format(u"%s : the name must be a plain file name.", name.GetString());
+    qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_ICONERROR);
+    return;
+  }
+  m_openRequest.mode = 0;
+  CreateX3DPicture(name);
+}
