@@ -135,6 +135,8 @@ TEST_F(FindDialog, EachNodeKindFillsItsColumns) {
   CSvgNodeText text;
   text.Set_id(u"t1");
   text.Set_text(u"Hello", true);
+  // A node outside a page does not own its children: the text's content goes with the test.
+  const std::unique_ptr<CSvgNodeBase> content(text.GetFirstChild());
   CSvgNodeResource style;
   style.Set_res_class(u"rect");
   style.Set_res_name(u"hot");
