@@ -1,4 +1,6 @@
 // The project's script entry points: the pages reach the three script engines through these.
+// A registration takes the page lock before an engine's (binding resolves global variables,
+// which takes the page lock), in the order a load takes them.
 #include "sdk/project/QMRProject.h"
 
 #include "sdk/project/DataPageHandler.h"
@@ -24,6 +26,7 @@ bool CQMRProject::RegisterTaskScript(CScriptTextNode *cdata, const CString &page
   if (engine == nullptr)
     return false;
   cdata->SetScriptname(object);
+  const qm::ScopedLock pages(GetPageHandler().GetLock());
   return engine->RegisterScript(cdata, page, object, function, text);
 }
 
@@ -34,6 +37,7 @@ bool CQMRProject::RegisterEventScript(CScriptTextNode *cdata, const CString &pag
   if (engine == nullptr)
     return false;
   cdata->SetScriptname(object);
+  const qm::ScopedLock pages(GetPageHandler().GetLock());
   return engine->RegisterScript(cdata, page, object, function, text);
 }
 
