@@ -163,11 +163,14 @@ TEST_F(GlobalScriptEditor, TheEditorNeverGetsANegativeHeight) {
   for (const auto &[height, editorHeight] :
        {std::pair{100, 0}, std::pair{125, 0}, std::pair{126, 1}, std::pair{300, 175}}) {
     dialog->SetClientSize(500, height);
-    ASSERT_TRUE(PumpUntil([&] { return dialog->GetClientSize().y == height; }));
-    PumpPending();
+    // The size event that lays the dialog out may come after the new size is read back: the
+    // command line at its place shows the layout done.
+    EXPECT_TRUE(PumpUntil([&] {
+      return dialog->GetCommandEdit()->GetPosition() == wxPoint(10, height - 30);
+    })) << height;
+    EXPECT_EQ(dialog->GetClientSize().y, height);
     EXPECT_EQ(dialog->GetEditor()->GetSize().y, editorHeight) << height;
     EXPECT_EQ(dialog->GetEditor()->GetPosition().y, 50);
-    EXPECT_EQ(dialog->GetCommandEdit()->GetPosition(), wxPoint(10, height - 30));
   }
 }
 
