@@ -110,26 +110,10 @@ CString ValueAt(CSvgNodeBase *node, int offset, int code, bool wholeText) {
   return CString();
 }
 
-// A pointer type as the type it points to.
+// A pointer type as the type it points to; any other type as it is.
 int PointedType(int code) {
-  switch (code) {
-  case DEF_INT_PTR:
-    return DEF_INT;
-  case DEF_FLOAT_PTR:
-    return DEF_FLOAT;
-  case DEF_DOUBLE_PTR:
-    return DEF_DOUBLE;
-  case DEF_BOOL_PTR:
-    return DEF_BOOL;
-  case DEF_SHORT_PTR:
-    return DEF_SHORT;
-  case DEF_LONG_PTR:
-    return DEF_LONG;
-  case DEF_LONGLONG_PTR:
-    return DEF_LONG_LONG;
-  default:
-    return code;
-  }
+  const int target = PointerTargetDataType(code);
+  return target < 0 ? code : target;
 }
 
 void Notice(const char16_t *text) {
