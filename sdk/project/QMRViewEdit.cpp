@@ -302,23 +302,24 @@ void CQMRView::SetSelectFlip(int kind) {
   PostToWindow(kRequestFlip, &kind);
 }
 
-void CQMRView::SetSelectedAttribute(const char16_t *name, const CString &value, bool onlyTexts) {
+void CQMRView::SetSelectedAttribute(const char16_t *name, const CString &value) {
   CSvgHandler *page = GetSvgPageHandler();
   if (page == nullptr || GetRenderEngine() == nullptr)
     return;
   OnWorker([&] {
     for (CSvgNodeBase *node : GetSelectList())
-      if (node != nullptr && (!onlyTexts || node->Get_pg_type() == DEF_NODE_TEXT))
+      if (node != nullptr)
         page->UpdateAttribute(node, name, value, false, false);
   });
 }
 
 void CQMRView::SetSelectFontStrikethough(bool on) {
-  SetSelectedAttribute(u"text-decoration", on ? u"line-through" : u"none", true);
+  if (IDrawScrollView *window = GetEditWindow())
+    window->SetSelectFontStrikethough(on);
 }
 
 void CQMRView::SetSelectLineDashes(const char16_t *dashes) {
-  SetSelectedAttribute(u"stroke-dasharray", TextOf(dashes), false);
+  SetSelectedAttribute(u"stroke-dasharray", TextOf(dashes));
 }
 
 void CQMRView::SetSelectFontSubscript(bool) {

@@ -405,21 +405,20 @@ TEST_F(ViewWorkTest, WaitingEditCommandsHaveRunWhenTheyReturn) {
                    "engine.Render", "window.OnUnGroup", "engine.Render"}));
 }
 
-TEST_F(ViewWorkTest, StrikethroughAndDashesChangeTheSelectedNodes) {
+TEST_F(ViewWorkTest, StrikethroughGoesToTheWindowAndDashesChangeTheSelectedNodes) {
   auto *text = static_cast<CSvgNodeText *>(m_page->Add(nullptr, DEF_NODE_TEXT, u"t1"));
   auto *rect = static_cast<CSvgNodeRect *>(m_page->Add(nullptr, DEF_NODE_RECT, u"r1"));
   auto *loose = static_cast<CSvgNodeText *>(m_page->Add(nullptr, DEF_NODE_TEXT, u"t2"));
-  const CString untouched = loose->Get_text_decoration();
   Flat().engine.selected = {text, rect};
   qmrSetSelectFontStrikethough(m_flat, true);
-  EXPECT_EQ(CString(text->Get_text_decoration()), u"line-through");
-  EXPECT_EQ(CString(loose->Get_text_decoration()), untouched);
+  qmrSetSelectFontStrikethough(m_deep, true);
+  qmrSetSelectFontStrikethough(m_flat, false);
+  EXPECT_EQ(m_windows.Take(), (Calls{"window.SetSelectFontStrikethough true",
+                                     "window.SetSelectFontStrikethough false"}));
   qmrSetSelectLineDashes(m_flat, u"4,2");
   EXPECT_EQ(CString(text->Get_stroke_dasharray()), u"4,2");
   EXPECT_EQ(CString(rect->Get_stroke_dasharray()), u"4,2");
   EXPECT_EQ(CString(loose->Get_stroke_dasharray()), CString());
-  qmrSetSelectFontStrikethough(m_flat, false);
-  EXPECT_EQ(CString(text->Get_text_decoration()), u"none");
 }
 
 TEST_F(ViewWorkTest, TheEditLockRecordsOneUnchangedUndoEntry) {

@@ -269,6 +269,8 @@ public:
   virtual void ApplySelectFontBold(bool) {}
   virtual void ApplySelectFontItalic(bool) {}
   virtual void ApplySelectFontUnderline(bool) {}
+  // Line-through of the selected text nodes, called directly (not through a request).
+  virtual void SetSelectFontStrikethough(bool) {}
   virtual void ApplySelectFillcolor(const CString &) {}
   virtual void ApplySelectFillOpacity(const CString &) {}
   virtual void ApplySelectLinecolor(const CString &) {}
@@ -296,6 +298,9 @@ public:
   // The node (a pin's graphic, a trend part's chart) becomes the engine's selection once every
   // request posted before has run, and the table target; null leaves the selection.
   virtual void SelectNode(CSvgNodeBase *) {}
+  // A table window's variable (its path text) of the node handed to the host's add-table
+  // callback, when one is registered.
+  virtual void CallAddTableCallback(CSvgNodeBase *, const CString &) {}
 
   // What the view exports ask of the window.
   // Closes every table window, letting go of its node first, and empties the list.

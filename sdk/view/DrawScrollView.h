@@ -23,6 +23,9 @@
 class CDataEventHandler;
 class CDirect2DHandler;
 class CQMRView;
+class CSvgNodePgEditBox;
+class CSvgNodeText;
+class CSvgText;
 class wxKeyEvent;
 class wxMouseEvent;
 class wxTimer;
@@ -103,6 +106,19 @@ public:
   CSvgNodeBase *CreateImage(const CString &path) override;
   CSvgNodeBase *CreateTrend(float x, float y, float width, float height, float xTranslate,
                             float yTranslate, float rotation) override;
+  // Fonts of the edit targets and the state of a single selected text
+  // (DrawScrollViewFont.cpp).
+  void ApplySelectFontname(const CString &name) override;
+  void ApplySelectFontsize(float size) override;
+  void ApplySelectFontcolor(const CString &colour) override;
+  void ApplySelectFontIncrease() override;
+  void ApplySelectFontDecrease() override;
+  void ApplySelectFontBold(bool on) override;
+  void ApplySelectFontItalic(bool on) override;
+  void ApplySelectFontUnderline(bool on) override;
+  void SetSelectFontStrikethough(bool on) override;
+  FontState GetSelectFontState() override;
+  FontState GetFontState() const override { return m_fontState; }
   // The selection and what an edit of it carries along (the lines on its pins, the instances
   // glued to it), each once, in selection order; empty without engine or page.
   std::vector<CSvgNodeBase *> CollectEditTargets() const;
@@ -114,6 +130,7 @@ public:
   void CloseTableWindow(CSvgNodeBase *node) override;
   void PostTableWindowClosed(ISymbolTable *table) override;
   void SelectNode(CSvgNodeBase *node) override;
+  void CallAddTableCallback(CSvgNodeBase *node, const CString &path) override;
   void CloseAllTable() override;
   void RemoveAllTable() override;
   // "Show Table": the open table window of the table target is brought to the front, else
@@ -228,6 +245,12 @@ private:
   void CopySelection();
   void MoveSelection(float dx, float dy, int mode);
   void SetTargetsAttributes(std::initializer_list<std::pair<const char16_t *, CString>> values);
+  // One font change on every edit target by its kind: a shape's shown inner text, a text node
+  // or an edit box (a null change skips that kind); other nodes are skipped.
+  void ModifyFonts(const std::function<void(CSvgText &)> &inner,
+                   const std::function<void(CSvgNodeText &)> &text,
+                   const std::function<void(CSvgNodePgEditBox &)> &box);
+  void ScaleSelectFont(float factor);
   // Where a new node goes: the page root (null) or, on a library page, the edited symbol;
   // false (after the failure's message box) when a library page edits none, or without page.
   bool FindCreationParent(const char16_t *failure, CSvgNodeBase *&parent) const;

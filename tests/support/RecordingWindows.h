@@ -212,6 +212,7 @@ public:
     void ApplySelectFontBold(bool v) override { Add("window.ApplySelectFontBold", v); }
     void ApplySelectFontItalic(bool v) override { Add("window.ApplySelectFontItalic", v); }
     void ApplySelectFontUnderline(bool v) override { Add("window.ApplySelectFontUnderline", v); }
+    void SetSelectFontStrikethough(bool v) override { Add("window.SetSelectFontStrikethough", v); }
     void ApplySelectFillcolor(const CString &v) override { Add("window.ApplySelectFillcolor", v); }
     void ApplySelectFillOpacity(const CString &v) override {
       Add("window.ApplySelectFillOpacity", v);
