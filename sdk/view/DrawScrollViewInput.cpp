@@ -232,6 +232,9 @@ void CDrawScrollView::OnMButtonUp(unsigned flags, int x, int y) {
 void CDrawScrollView::OnRButtonDown(int x, int y) {
   const wxPoint screen =
       m_pCanvas != nullptr ? m_pCanvas->ClientToScreen(wxPoint(x, y)) : wxPoint(x, y);
+  // The engine selects what is under the pointer, where it draws (the caller waits).
+  if (m_pEngine)
+    qmr::RunOnWorker(m_pProject, [&] { m_pEngine->OnRButtonDown(x, y); });
   if (WantsRuntimeMenu())
     TrackRuntimeMenu(screen.x, screen.y);
   if (m_pCanvas != nullptr)

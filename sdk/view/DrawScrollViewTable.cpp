@@ -98,18 +98,43 @@ void CDrawScrollView::OnShowTable() {
 
 void CDrawScrollView::ShowSelectionTable() {
   // Called by the engine on its worker: the selection and the view's kind are read at the
-  // double click, the table window is made on the UI thread.
+  // double click, the table window (or a link's transfer dialog) is opened on the UI thread.
   if (m_bRuntimeView.load())
     return;
   const std::vector<CSvgNodeBase *> selection = ReadSelection();
   CSvgNodeBase *single = selection.size() == 1 ? selection.front() : nullptr;
-  // An HMI instance has no table.
-  if (single == nullptr || single->Get_pg_type() != DEF_NODE_USE || IsUseOfType(single, u"hmi"))
+  if (single == nullptr)
     return;
-  OnUiThread([single](CDrawScrollView &view) {
-    view.m_pTableTarget = single;
+  CSvgNodeBase *target = nullptr;
+  if (single->Get_pg_type() == DEF_NODE_USE) {
+    // An HMI instance has no table.
+    if (IsUseOfType(single, u"hmi"))
+      return;
+    target = single;
+  } else if (CSvgNodeBase *link = LinkOf(single);
+             link != nullptr && link->Get_pg_type() == DEF_NODE_PG_LINK) {
+    // A logic link is edited in its transfer dialog instead of a table.
+    if (CString(link->Get_type()) == u"logic_svg") {
+      OnUiThread([link](CDrawScrollView &) {
+        if (IViewWindowFactory *factory = GetViewWindowFactory())
+          factory->ShowTransferPropertyDialog(link);
+      });
+      return;
+    }
+    target = link;
+  }
+  if (target == nullptr)
+    return;
+  OnUiThread([target](CDrawScrollView &view) {
+    view.m_bTableRequest = true;
+    view.m_pTableTarget = target;
     view.OnShowTable();
   });
+}
+
+void CDrawScrollView::CallAddTableCallback(CSvgNodeBase *node, const CString &path) {
+  if (m_pProject != nullptr)
+    m_pProject->NotifyAddTable(node, path);
 }
 
 std::size_t CDrawScrollView::GetTableCount() const {

@@ -75,6 +75,10 @@ public:
                     (view != nullptr && parent == view->GetWindow() ? " on the view" : ""));
     return std::make_unique<Table>(node);
   }
+  bool ShowTransferPropertyDialog(CSvgNodeBase *node) override {
+    g_log.push_back(IdOf(node) + " transfer dialog");
+    return true;
+  }
 };
 
 class DrawScrollViewTableTest : public ::testing::Test {
@@ -82,13 +86,19 @@ protected:
   DrawScrollViewTableTest() {
     g_log.clear();
     qmr::RunOnWorker(f.project.get(), [&] {
-      logic = Use(u"logic", u"logic_svg");
-      hmi = Use(u"panel", u"hmi");
-      task = Use(u"pump", u"pump.speed");
+      logic = Use(u"logic", u"logic_svg", u"60");
+      hmi = Use(u"panel", u"hmi", u"160");
+      task = Use(u"pump", u"pump.speed", u"260");
       line = qm::test::AddNode(f.page, nullptr, DEF_NODE_POLYLINE, {{u"points", u"0,0 10,10"}});
       line->Set_id(u"line");
       link = qm::test::AddNode(f.page, line, DEF_NODE_PG_LINK);
       link->Set_id(u"link");
+      logicLine =
+          qm::test::AddNode(f.page, nullptr, DEF_NODE_POLYLINE, {{u"points", u"0,0 10,10"}});
+      logicLine->Set_id(u"logicLine");
+      logicLink = qm::test::AddNode(f.page, logicLine, DEF_NODE_PG_LINK);
+      logicLink->Set_id(u"logicLink");
+      logicLink->Set_type(u"logic_svg");
     });
     f.window->SetMouseCallBack(IDrawScrollView::MouseSlot::LButtonDown,
                                [](float, float) { ++g_leftDowns; });
@@ -97,10 +107,15 @@ protected:
     // Run operation: a click runs the page's events and leaves the engine's selection as set.
     f.view->SetEditOperationMode(false);
   }
-  CSvgNodeBase *Use(const char16_t *id, const char16_t *type) {
-    CSvgNodeBase *use = qm::test::AddNode(f.page, nullptr, DEF_NODE_USE);
+  // An instance drawn as a 40 by 40 square at (x, 280).
+  CSvgNodeBase *Use(const char16_t *id, const char16_t *type, const char16_t *x) {
+    CSvgNodeBase *use = qm::test::AddNode(f.page, nullptr, DEF_NODE_USE,
+                                          {{u"translate-x", x}, {u"translate-y", u"280"}});
     use->Set_id(id);
     use->Set_type(type);
+    CSvgNodeBase *symbol = qm::test::AddNode(f.page, use, DEF_NODE_SYMBOL);
+    qm::test::AddNode(f.page, symbol, DEF_NODE_RECT,
+                      {{u"width", u"40"}, {u"height", u"40"}, {u"fill", u"rgb(0,128,0)"}});
     return use;
   }
   void Select(const std::vector<CSvgNodeBase *> &nodes) {
@@ -130,7 +145,8 @@ protected:
   int m_clickX = 200;
   TableFactory factory;
   PageWindow f{true, wxSize(480, 360), &factory};
-  CSvgNodeBase *logic = nullptr, *hmi = nullptr, *task = nullptr, *line = nullptr, *link = nullptr;
+  CSvgNodeBase *logic = nullptr, *hmi = nullptr, *task = nullptr, *line = nullptr, *link = nullptr,
+               *logicLine = nullptr, *logicLink = nullptr;
 };
 
 TEST_F(DrawScrollViewTableTest, LeftClickMakesTheSingleSelectionTheTableTarget) {
@@ -160,20 +176,31 @@ TEST_F(DrawScrollViewTableTest, LeftClickMakesTheSingleSelectionTheTableTarget) 
   }
 }
 
-TEST_F(DrawScrollViewTableTest, RuntimeMenuOnlyOverOneLogicInstanceInARuntimeView) {
+TEST_F(DrawScrollViewTableTest, RightClickSelectsWhatIsUnderItAndOffersTheMenuOverALogicInstance) {
   struct Case {
     bool runtime;
-    std::vector<CSvgNodeBase *> selection;
+    int x; // at y 300, over the instances' squares (or over none)
+    CSvgNodeBase *selected;
     bool menu;
   };
   const std::vector<Case> cases = {
-      {true, {logic}, true},       {true, {task}, false}, {false, {logic}, false},
-      {true, {logic, hmi}, false}, {true, {}, false},
+      {true, 80, logic, true},  {true, 280, task, false},   {false, 80, logic, false},
+      {true, 180, hmi, false},  {true, 470, nullptr, false},
   };
+  ASSERT_TRUE(f.WaitUntilShown(wxSize(480, 360)));
   for (const Case &c : cases) {
     f.window->SetIsRuntimeView(c.runtime);
-    Select(c.selection);
-    Click(wxMOUSE_BTN_RIGHT);
+    // Something else selected first: the right button replaces it.
+    Select({line});
+    const int before = g_rightDowns;
+    qm::test::ClickAt(f.window->GetWindow(), wxPoint(c.x, 300), wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return g_rightDowns == before + 1; }));
+    std::vector<CSvgNodeBase *> selection;
+    qmr::RunOnWorker(f.project.get(), [&] { selection = f.window->GetEngine()->GetSelectList(); });
+    EXPECT_EQ(selection,
+              c.selected != nullptr ? std::vector<CSvgNodeBase *>{c.selected}
+                                    : std::vector<CSvgNodeBase *>{})
+        << &c - cases.data();
     EXPECT_EQ(Take(),
               c.menu ? std::vector<std::string>{"runtime menu"} : std::vector<std::string>{})
         << &c - cases.data();
@@ -195,7 +222,9 @@ TEST_F(DrawScrollViewTableTest, ADoubleClickOffersTheTableOfTheSingleSelectedIns
   } cases[] = {
       {{logic}, false, {"logic table 24 on the view", "pump table 24 on the view"}},
       {{hmi}, false, {"pump table 24 on the view"}},
-      {{line}, false, {"pump table 24 on the view"}},
+      // A line offers its link's table; a logic link its transfer dialog instead.
+      {{line}, false, {"link table 35 on the view", "pump table 24 on the view"}},
+      {{logicLine}, false, {"logicLink transfer dialog", "pump table 24 on the view"}},
       {{logic, task}, false, {"pump table 24 on the view"}},
       {{logic}, true, {"pump table 24 on the view"}},
   };
@@ -211,7 +240,9 @@ TEST_F(DrawScrollViewTableTest, ADoubleClickOffersTheTableOfTheSingleSelectedIns
     doubleClick();
     ASSERT_TRUE(PumpUntil([&] { return g_tables.count("pump") == 1; }));
     std::vector<std::string> log = Take();
-    std::erase_if(log, [](const std::string &line) { return line.find(" table ") == line.npos; });
+    std::erase_if(log, [](const std::string &line) {
+      return line.find(" table ") == line.npos && line.find(" dialog") == line.npos;
+    });
     EXPECT_EQ(log, c.log) << &c - cases;
   }
 }
