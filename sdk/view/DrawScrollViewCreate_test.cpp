@@ -142,6 +142,12 @@ TEST(DrawScrollViewCreateTest, AlignmentThroughTheViewIsOneUndoStep) {
   const float xa = ga->Get_pg_xtranslate(), xb = gb->Get_pg_xtranslate();
   const std::size_t steps = w.f.page.GetEventHandle()->GetEventCount();
   qmr::RunOnWorker(w.f.project.get(), [&] { w.f.window->GetEngine()->GetSelection() = {a, b}; });
+  // Spacing needs three targets: with two nothing moves and nothing is recorded.
+  qmrSetSelectAlign(w.f.view, 6);
+  w.f.Barrier();
+  EXPECT_FLOAT_EQ(left(a), leftA);
+  EXPECT_FLOAT_EQ(left(b), leftB);
+  EXPECT_EQ(w.f.page.GetEventHandle()->GetEventCount(), steps);
   qmrSetSelectAlign(w.f.view, 0);
   w.f.Barrier();
   EXPECT_NEAR(left(a), std::min(leftA, leftB), 0.01);

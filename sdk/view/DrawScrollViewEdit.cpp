@@ -226,12 +226,13 @@ void CDrawScrollView::ApplySelectFlip(int kind) {
 }
 
 void CDrawScrollView::ApplySelectAlign(int kind) {
+  // Spacing (6 and 7) needs three targets, aligning two.
   const std::size_t needs = kind == 6 || kind == 7 ? 3 : 2;
   CDataEventHandler *events = EventsOf(m_pPage.load());
-  if (!m_pEngine || events == nullptr || m_pEngine->GetSelection().size() < needs)
+  const NodeList targets = CollectEditTargets();
+  if (events == nullptr || targets.size() < needs)
     return;
   // One undo step for the whole alignment.
-  const NodeList targets = CollectEditTargets();
   events->BeginModifyEvent(targets);
   m_pEngine->SetSelectAlign(kind);
   RequestRender();
