@@ -14,7 +14,9 @@
 #include "sdk/project/TaskManager.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/svg/SvgNodePgWindow.h"
+#include "sdk/view/Draw3DView.h"
 #include "sdk/view/DrawScrollView.h"
+#include "sdk/view/OpenGLHandler.h"
 #include "sdk/view/ViewWindowFactory.h"
 #include "tests/support/ProjectFixture.h"
 #include "tests/support/WindowTestSupport.h"
@@ -125,7 +127,12 @@ struct RuntimeWindow {
   static CDrawScrollView &Window(CQMRView *child) {
     return *dynamic_cast<CDrawScrollView *>(child->GetDrawScrollView());
   }
-  static wxRect Rect(CQMRView *child) { return Window(child).GetWindow()->GetRect(); }
+  // The child's own window, 2D or 3D.
+  static wxRect Rect(CQMRView *child) {
+    if (auto *window3D = dynamic_cast<CDraw3DView *>(child->GetDraw3DView()))
+      return window3D->GetWindow()->GetRect();
+    return Window(child).GetWindow()->GetRect();
+  }
   static wxRect Shown(CQMRView *child) {
     const CSvgNodePgWindow *node = child->GetWindowNode();
     return wxRect(int(node->Get_vx()), int(node->Get_vy()), int(node->Get_vwidth()),
@@ -364,6 +371,56 @@ TEST(RuntimViewTest, ChangePictureChoosesTheChildThatTakesThePage) {
     else
       EXPECT_EQ(f.Reports().size(), reports) << label;
   }
+}
+
+// A window record naming a 3D page: a 3D child that runs (its renderer out of editing), is
+// scaled with the window as the 2D children are (without a zoom), takes the 3D pages, and is
+// opened and sized by name.
+TEST(RuntimViewTest, AThreeDChildRunsScalesTakesItsPagesAndIsSizedByName) {
+  RuntimeWindow f({{u"deep", 0, 0, 400, 300, u"3d view", u"picture\\Scene.x3d"}, kRight});
+  CRuntimView &runtime = f.Show();
+  ASSERT_TRUE(f.WaitForClient(wxSize(800, 300)));
+  CQMRView *deep = f.Child(u"deep");
+  ASSERT_NE(deep, nullptr);
+  auto *window = dynamic_cast<CDraw3DView *>(deep->GetDraw3DView());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(deep->GetViewType(), 1);
+  EXPECT_FALSE(window->GetEditMode());
+  bool rendererEdits = true;
+  qmr::RunOnWorker(f.project.get(),
+                   [&] { rendererEdits = window->GetOpenGLHandler()->GetEditMode(); });
+  EXPECT_FALSE(rendererEdits);
+  CX3DHandler *scene = f.project->GetPageHandler().GetX3dPageClass(u"picture\\Scene.x3d");
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(deep->GetX3DPageHandler(), scene);
+
+  runtime.GetWindow()->SetClientSize(wxSize(1600, 600));
+  ASSERT_TRUE(f.WaitForClient(wxSize(1600, 600)));
+  ASSERT_TRUE(f.WaitUntilPlaced());
+  EXPECT_EQ(f.Shown(deep), wxRect(0, 0, 800, 600));
+  EXPECT_EQ(f.Rect(deep), wxRect(0, 0, 800, 600));
+
+  // The 3D page goes to the 3D child by name and, without one, as the first that takes it.
+  for (const char16_t *name : {u"deep", u""}) {
+    qmr::RunOnWorker(f.project.get(), [&] { window->SetX3DPage(nullptr); });
+    f.project->SendRequest(kRequestChangePicture, name, u"picture\\Scene.x3d", nullptr, nullptr);
+    EXPECT_EQ(window->GetX3DPage(), scene) << qm::ToUtf8(CString(name));
+    EXPECT_EQ(f.Reports().back(), "Change Picture Event");
+  }
+  // The 2D child takes no 3D page; a 3D page that is not there is reported.
+  CSvgHandler *flat = f.Child(u"right")->GetSvgPageHandler();
+  f.project->SendRequest(kRequestChangePicture, u"right", u"picture\\Scene.x3d", nullptr, nullptr);
+  EXPECT_EQ(f.Child(u"right")->GetSvgPageHandler(), flat);
+  f.project->SendRequest(kRequestChangePicture, u"deep", u"picture\\Missing.x3d", nullptr,
+                         nullptr);
+  EXPECT_EQ(f.Reports().back(), "error - Could not load x3d file. (picture\\Missing.x3d)");
+
+  // Opened and sized by name: its own window moves.
+  qmrOpenWindow(u"deep", 20, 30, u"picture\\Main.svg");
+  f.Barrier();
+  EXPECT_TRUE(PumpUntil([&] { return f.Rect(deep) == wxRect(20, 30, 400, 300); }));
+  EXPECT_TRUE(qmrSetWindowSize(u"deep", 10, 20, 300, 200));
+  EXPECT_TRUE(PumpUntil([&] { return f.Rect(deep) == wxRect(10, 20, 300, 200); }));
 }
 
 TEST(RuntimViewTest, WindowsAreOpenedClosedMovedAndSizedByName) {
