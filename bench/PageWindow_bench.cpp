@@ -1,14 +1,36 @@
-// The hand-over of a finished 1920x1080 page frame to the window: the drawing thread's publish
-// into the front buffer and the paint's blit of it onto a paint surface, as a ratio to the
-// anchor, one bare memcpy of the frame's pixels.
+// The page window at 1920x1080, under a display:
+// - the hand-over of a finished frame to the window: the drawing thread's publish into the
+//   front buffer and the paint's blit of it onto a paint surface, as a ratio to the anchor, one
+//   bare memcpy of the frame's pixels;
+// - the latency of a middle-button move handed to a real window, with its worker and the
+//   10 000-shape page, until the panned frame is painted in the window, beside the time the
+//   worker takes to render one frame of the page.
 #include "AnchorRatio.h"
+#include "RenderBenchPage.h"
 
+#include "platform/Ui.h"
+#include "platform/WxUiHost.h"
 #include "platform/gfx/FrontBuffer.h"
+#include "sdk/project/ProjectRequest.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/QMRView.h"
+#include "sdk/project/QmrApiFrame.h"
+#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/view/DrawScrollView.h"
+#include "sdk/view/ViewWindowFactory.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -40,4 +62,122 @@ void BM_FrameHandOver(benchmark::State &state) {
 }
 BENCHMARK(BM_FrameHandOver)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Runs the window events until done holds; false after a minute (a hang).
+bool PumpUntil(const std::function<bool()> &done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline)
+      return false;
+    wxTheApp->ProcessPendingEvents();
+    qm::RunPendingUiCalls();
+    if (wxEventLoopBase *loop = wxEventLoopBase::GetActive())
+      loop->DispatchTimeout(1);
+  }
+  return true;
+}
+
+// The bench page in a page window of a 1920x1080 frame, shown by a project with a worker.
+struct PageWindow {
+  CViewWindowFactory factory;
+  IViewWindowFactory *previous = SetViewWindowFactory(&factory);
+  wxFrame *frame = new wxFrame(nullptr, wxID_ANY, "PageWindow_bench");
+  qm::bench::BenchPage bench;
+  std::unique_ptr<CQMRProject> project;
+  CQMRView *view = nullptr;
+  CDrawScrollView *window = nullptr;
+
+  PageWindow() {
+    frame->SetClientSize(int(qm::bench::kWidth), int(qm::bench::kHeight));
+    frame->Show();
+    project = std::make_unique<CQMRProject>(frame, true);
+    bench.page.SetProjectClass(project.get());
+    project->Rendezvous(kRequestCreateView, [&] { view = project->CreateView(frame, 0); });
+    window = dynamic_cast<CDrawScrollView *>(view->GetDrawScrollView());
+    window->PlaceWindow(0, 0, int(qm::bench::kWidth), int(qm::bench::kHeight));
+    qmr::RunOnWorker(project.get(), [&] { view->SetSvgPageHandler(&bench.page); });
+    // Only the moves draw: the render timer stays out.
+    window->DeActivateView();
+  }
+  ~PageWindow() {
+    project->Rendezvous(kRequestDestroyView, [&] { project->RemoveView(view); });
+    project.reset();
+    bench.page.SetProjectClass(nullptr);
+    frame->Destroy();
+    SetViewWindowFactory(previous);
+  }
+  // Every frame finished so far is on the screen, at the full size.
+  bool Shown() const {
+    const qm::gfx::SizeU size = window->GetFrontBuffer()->GetSize();
+    return window->GetFinishedFrames() > 0 &&
+           window->GetPaintedFrame() == window->GetFinishedFrames() &&
+           size.width == qm::bench::kWidth && size.height == qm::bench::kHeight;
+  }
+  void Mouse(wxEventType type, int x, int y) {
+    wxWindow *canvas = window->GetWindow();
+    wxMouseEvent event(type);
+    event.SetEventObject(canvas);
+    event.SetPosition(wxPoint(x, y));
+    event.m_middleDown = type != wxEVT_MIDDLE_UP;
+    canvas->GetEventHandler()->ProcessEvent(event);
+  }
+};
+
+void BM_PanLatency(benchmark::State &state) {
+  PageWindow f;
+  if (!PumpUntil([&] { return f.window->GetWindow()->IsShownOnScreen(); })) {
+    state.SkipWithError("the window was not shown");
+    return;
+  }
+  f.window->RequestRender();
+  if (!PumpUntil([&] { return f.Shown(); })) {
+    state.SkipWithError("the first frame was not painted");
+    return;
+  }
+  f.Mouse(wxEVT_MIDDLE_DOWN, 400, 400);
+  int x = 400;
+  std::vector<double> latencies;
+  for (auto _ : state) {
+    // Alternate points: a move to the point already reached is dropped by the window.
+    x = x == 400 ? 410 : 400;
+    const std::uint64_t painted = f.window->GetPaintedFrame();
+    const double ms = Milliseconds([&] {
+      f.Mouse(wxEVT_MOTION, x, 400);
+      PumpUntil([&] { return f.window->GetPaintedFrame() > painted && f.Shown(); });
+    });
+    state.SetIterationTime(ms / 1000.0);
+    latencies.push_back(ms);
+  }
+  f.Mouse(wxEVT_MIDDLE_UP, x, 400);
+  // The worker's render of one frame of the page, without the window around it.
+  IDirect2DHandler *engine = f.window->GetRenderEngine();
+  const double render = MedianMilliseconds(9, [&] {
+    qmr::RunOnWorker(f.project.get(), [engine] { engine->Render(); });
+  });
+  state.counters["latency_ms"] = Median(latencies);
+  state.counters["render_ms"] = render;
+  state.counters["latency_to_render"] = Median(latencies) / render;
+}
+BENCHMARK(BM_PanLatency)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
 } // namespace
+
+int main(int argc, char **argv) {
+  // The benchmark library takes its own options out first; the window library refuses them.
+  benchmark::Initialize(&argc, argv);
+  ::setenv("GDK_BACKEND", "x11", 1);
+  wxApp::SetInstance(new wxApp());
+  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+    std::fprintf(stderr, "PageWindow_bench: no display\n");
+    return 1;
+  }
+  {
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    qm::WxUiHost::InstallIfNone();
+    benchmark::RunSpecifiedBenchmarks();
+  }
+  benchmark::Shutdown();
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return 0;
+}
