@@ -308,6 +308,18 @@ TEST_F(DrawScrollViewTableTest, F1ShowsTheHelpOfATaskInstanceOnly) {
   }
 }
 
+// The table window's "Add Monitor Parameter" hands its node and a variable's path to the host.
+TEST_F(DrawScrollViewTableTest, AddTableCallbackGetsTheNodeAndPathWhenOneIsRegistered) {
+  f.window->CallAddTableCallback(logic, u"before.any");
+  f.project->SetCallBackAddTable([](CSvgNodeBase *node, const char16_t *path) {
+    g_log.push_back(IdOf(node) + " " + qm::ToUtf8(CString(path)));
+  });
+  f.window->CallAddTableCallback(link, u"flow.value");
+  f.project->SetCallBackAddTable(nullptr);
+  f.window->CallAddTableCallback(task, u"after.any");
+  EXPECT_EQ(Take(), (std::vector<std::string>{"link flow.value"}));
+}
+
 // The cursor the engine asks for, by kind; other kinds keep the cursor shown.
 TEST_F(DrawScrollViewTableTest, CursorKindsSetTheirCursors) {
   // The toolkit keeps one native cursor of each stock kind.
