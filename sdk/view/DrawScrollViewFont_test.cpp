@@ -50,6 +50,13 @@ protected:
     f.Barrier();
   }
   std::size_t Events() { return f.page.GetEventHandle()->GetEventCount(); }
+  // The nodes are read where the worker draws them (their text getters write).
+  void OnWorker(const std::function<void()> &check) { qmr::RunOnWorker(f.project.get(), check); }
+  CString DecorationOfText() {
+    CString decoration;
+    OnWorker([&] { decoration = text->Get_text_decoration(); });
+    return decoration;
+  }
 
   PageWindow f{true, wxSize(480, 360)};
   CSvgNodeText *text = nullptr;
@@ -84,16 +91,18 @@ TEST_F(DrawScrollViewFontTest, SizesByKindWithTheTextsFloorOfTen) {
     const std::size_t events = Events();
     Run(c.command);
     const auto at = std::to_string(&c - cases);
-    EXPECT_FLOAT_EQ(text->Get_font_size(), c.text) << at;
-    EXPECT_TRUE(text->Get_b_font_size()) << at;
-    EXPECT_FLOAT_EQ(shape->Get_font_size(), c.shape) << at;
-    EXPECT_FLOAT_EQ(box->Get_font_size(), c.box) << at;
-    EXPECT_FLOAT_EQ(plain->Get_font_size(), 12) << at;
-    EXPECT_EQ(Events(), events + 1) << at;
+    OnWorker([&] {
+      EXPECT_FLOAT_EQ(text->Get_font_size(), c.text) << at;
+      EXPECT_TRUE(text->Get_b_font_size()) << at;
+      EXPECT_FLOAT_EQ(shape->Get_font_size(), c.shape) << at;
+      EXPECT_FLOAT_EQ(box->Get_font_size(), c.box) << at;
+      EXPECT_FLOAT_EQ(plain->Get_font_size(), 12) << at;
+      EXPECT_EQ(Events(), events + 1) << at;
+    });
   }
   // One undo brings the last size back.
   f.view->SetEditUndo();
-  EXPECT_FLOAT_EQ(text->Get_font_size(), 10);
+  OnWorker([&] { EXPECT_FLOAT_EQ(text->Get_font_size(), 10); });
 }
 
 TEST_F(DrawScrollViewFontTest, NameWeightStyleAndColourByKind) {
@@ -102,50 +111,54 @@ TEST_F(DrawScrollViewFontTest, NameWeightStyleAndColourByKind) {
   Run([](CQMRView &v) { v.SetSelectFontBold(true); });
   Run([](CQMRView &v) { v.SetSelectFontItalic(true); });
   Run([](CQMRView &v) { v.SetSelectFontcolor(u"rgb(10,20,30)"); });
-  EXPECT_EQ(CString(text->Get_font_family()), u"Noto Sans");
-  EXPECT_TRUE(text->Get_b_font_family());
-  EXPECT_EQ(CString(shape->Get_font_family()), u"Noto Sans");
-  EXPECT_EQ(CString(box->Get_font_family()), u"Noto Sans");
-  EXPECT_NE(CString(plain->Get_font_family()), u"Noto Sans");
-  EXPECT_EQ(CString(text->Get_font_weight()), u"bold");
-  EXPECT_EQ(CString(shape->Get_font_weight()), u"bold");
-  EXPECT_EQ(CString(box->Get_font_weight()), u"bold");
-  EXPECT_EQ(text->Get_font_style(), 1);
-  EXPECT_EQ(shape->Get_font_style(), 1);
-  EXPECT_EQ(box->Get_font_style(), 1);
-  // A text node draws its text in its stroke.
-  const unsigned char *stroke = text->Get_stroke();
-  EXPECT_EQ(std::vector<int>(stroke, stroke + 3), (std::vector<int>{10, 20, 30}));
-  EXPECT_TRUE(text->Get_b_stroke());
-  const unsigned char *inner = shape->Get_text_color();
-  EXPECT_EQ(std::vector<int>(inner, inner + 3), (std::vector<int>{10, 20, 30}));
-  const unsigned char *boxColour = box->Get_text_color();
-  EXPECT_EQ(std::vector<int>(boxColour, boxColour + 3), (std::vector<int>{10, 20, 30}));
+  OnWorker([&] {
+    EXPECT_EQ(CString(text->Get_font_family()), u"Noto Sans");
+    EXPECT_TRUE(text->Get_b_font_family());
+    EXPECT_EQ(CString(shape->Get_font_family()), u"Noto Sans");
+    EXPECT_EQ(CString(box->Get_font_family()), u"Noto Sans");
+    EXPECT_NE(CString(plain->Get_font_family()), u"Noto Sans");
+    EXPECT_EQ(CString(text->Get_font_weight()), u"bold");
+    EXPECT_EQ(CString(shape->Get_font_weight()), u"bold");
+    EXPECT_EQ(CString(box->Get_font_weight()), u"bold");
+    EXPECT_EQ(text->Get_font_style(), 1);
+    EXPECT_EQ(shape->Get_font_style(), 1);
+    EXPECT_EQ(box->Get_font_style(), 1);
+    // A text node draws its text in its stroke.
+    const unsigned char *stroke = text->Get_stroke();
+    EXPECT_EQ(std::vector<int>(stroke, stroke + 3), (std::vector<int>{10, 20, 30}));
+    EXPECT_TRUE(text->Get_b_stroke());
+    const unsigned char *inner = shape->Get_text_color();
+    EXPECT_EQ(std::vector<int>(inner, inner + 3), (std::vector<int>{10, 20, 30}));
+    const unsigned char *boxColour = box->Get_text_color();
+    EXPECT_EQ(std::vector<int>(boxColour, boxColour + 3), (std::vector<int>{10, 20, 30}));
+  });
   // A colour text with too few components changes nothing and records nothing.
   const std::size_t events = Events();
   Run([](CQMRView &v) { v.SetSelectFontcolor(u"rgb(1,2)"); });
-  EXPECT_EQ(Events(), events);
-  EXPECT_EQ(text->Get_stroke()[0], 10);
   Run([](CQMRView &v) { v.SetSelectFontBold(false); });
   Run([](CQMRView &v) { v.SetSelectFontItalic(false); });
-  EXPECT_EQ(CString(text->Get_font_weight()), u"normal");
-  EXPECT_EQ(shape->Get_font_style(), 0);
+  OnWorker([&] {
+    EXPECT_EQ(Events(), events + 2);
+    EXPECT_EQ(text->Get_stroke()[0], 10);
+    EXPECT_EQ(CString(text->Get_font_weight()), u"normal");
+    EXPECT_EQ(shape->Get_font_style(), 0);
+  });
 }
 
 TEST_F(DrawScrollViewFontTest, UnderlineAndLineThroughShareOneDecoration) {
   Select({text, box});
   Run([](CQMRView &v) { v.SetSelectFontUnderline(true); });
-  EXPECT_EQ(CString(text->Get_text_decoration()), u"underline");
+  EXPECT_EQ(DecorationOfText(), u"underline");
   // Two selected: no state.
   EXPECT_FALSE(f.view->IsSelectFontUnderline());
   f.view->SetSelectFontStrikethough(true);
-  EXPECT_EQ(CString(text->Get_text_decoration()), u"line-through");
+  EXPECT_EQ(DecorationOfText(), u"line-through");
   Run([](CQMRView &v) { v.SetSelectFontUnderline(false); });
-  EXPECT_EQ(CString(text->Get_text_decoration()), u"none");
+  EXPECT_EQ(DecorationOfText(), u"none");
   // Line-through is recorded for undo as the posted commands are.
   f.view->SetSelectFontStrikethough(true);
   f.view->SetEditUndo();
-  EXPECT_EQ(CString(text->Get_text_decoration()), u"none");
+  EXPECT_EQ(DecorationOfText(), u"none");
 }
 
 TEST_F(DrawScrollViewFontTest, StateComesFromOneSelectedTextOnly) {
