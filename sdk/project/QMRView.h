@@ -274,8 +274,6 @@ private:
   // The selected nodes of a 2D view, the page's undo records; empty or null without them.
   std::vector<CSvgNodeBase *> GetSelectList() const;
   CSvgHandler *GetPageWithEvents() const;
-  // Sets one attribute on each selected node, on the worker.
-  void SetSelectedAttribute(const char16_t *name, const CString &value);
   // Sets one attribute of the material of a 3D view's picked geometry, on the worker.
   void SetPickedMaterial(const char16_t *name, const char16_t *value);
   CSvgNodeBase *GetCanvasRoot() const;

@@ -302,24 +302,14 @@ void CQMRView::SetSelectFlip(int kind) {
   PostToWindow(kRequestFlip, &kind);
 }
 
-void CQMRView::SetSelectedAttribute(const char16_t *name, const CString &value) {
-  CSvgHandler *page = GetSvgPageHandler();
-  if (page == nullptr || GetRenderEngine() == nullptr)
-    return;
-  OnWorker([&] {
-    for (CSvgNodeBase *node : GetSelectList())
-      if (node != nullptr)
-        page->UpdateAttribute(node, name, value, false, false);
-  });
-}
-
 void CQMRView::SetSelectFontStrikethough(bool on) {
   if (IDrawScrollView *window = GetEditWindow())
     window->SetSelectFontStrikethough(on);
 }
 
 void CQMRView::SetSelectLineDashes(const char16_t *dashes) {
-  SetSelectedAttribute(u"stroke-dasharray", TextOf(dashes));
+  if (IDrawScrollView *window = GetEditWindow())
+    window->SetSelectLineDashes(TextOf(dashes));
 }
 
 void CQMRView::SetSelectFontSubscript(bool) {

@@ -405,20 +405,15 @@ TEST_F(ViewWorkTest, WaitingEditCommandsHaveRunWhenTheyReturn) {
                    "engine.Render", "window.OnUnGroup", "engine.Render"}));
 }
 
-TEST_F(ViewWorkTest, StrikethroughGoesToTheWindowAndDashesChangeTheSelectedNodes) {
-  auto *text = static_cast<CSvgNodeText *>(m_page->Add(nullptr, DEF_NODE_TEXT, u"t1"));
-  auto *rect = static_cast<CSvgNodeRect *>(m_page->Add(nullptr, DEF_NODE_RECT, u"r1"));
-  auto *loose = static_cast<CSvgNodeText *>(m_page->Add(nullptr, DEF_NODE_TEXT, u"t2"));
-  Flat().engine.selected = {text, rect};
+TEST_F(ViewWorkTest, StrikethroughAndDashesGoToTheWindow) {
   qmrSetSelectFontStrikethough(m_flat, true);
   qmrSetSelectFontStrikethough(m_deep, true);
   qmrSetSelectFontStrikethough(m_flat, false);
-  EXPECT_EQ(m_windows.Take(), (Calls{"window.SetSelectFontStrikethough true",
-                                     "window.SetSelectFontStrikethough false"}));
   qmrSetSelectLineDashes(m_flat, u"4,2");
-  EXPECT_EQ(CString(text->Get_stroke_dasharray()), u"4,2");
-  EXPECT_EQ(CString(rect->Get_stroke_dasharray()), u"4,2");
-  EXPECT_EQ(CString(loose->Get_stroke_dasharray()), CString());
+  qmrSetSelectLineDashes(m_deep, u"4,2");
+  EXPECT_EQ(m_windows.Take(), (Calls{"window.SetSelectFontStrikethough true",
+                                     "window.SetSelectFontStrikethough false",
+                                     "window.SetSelectLineDashes 4,2"}));
 }
 
 TEST_F(ViewWorkTest, TheEditLockRecordsOneUnchangedUndoEntry) {

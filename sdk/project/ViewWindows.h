@@ -276,6 +276,8 @@ public:
   virtual void ApplySelectLinecolor(const CString &) {}
   virtual void ApplySelectLineOpacity(const CString &) {}
   virtual void ApplySelectLineWidth(float) {}
+  // The dash text of every edit target, called directly (not through a request).
+  virtual void SetSelectLineDashes(const CString &) {}
 
   // New nodes on the window's page, borrowed from its tree; null when none was made.
   // A use at (x, y) of the symbol href with its type text and translations.

@@ -100,6 +100,7 @@ public:
   void ApplySelectLinecolor(const CString &colour) override;
   void ApplySelectLineOpacity(const CString &opacity) override;
   void ApplySelectLineWidth(float width) override;
+  void SetSelectLineDashes(const CString &dashes) override;
   void SetCanvasColor(int red, int green, int blue) override;
   CSvgNodeBase *CreateUse(float x, float y, const CString &href, const CString &type,
                           float xTranslate, float yTranslate) override;

@@ -245,6 +245,18 @@ TEST_F(DrawScrollViewEditTest, LineCommandsSetEveryTargetInOneUndoStep) {
   EXPECT_EQ(Shape(u"arrow1_8")->Get_stroke_width(), width);
 }
 
+TEST_F(DrawScrollViewEditTest, DashesCalledDirectlySetEveryTargetInOneUndoStep) {
+  Select({Shape(u"arrow1_8"), Shape(u"arrow1_9")});
+  const CString before[] = {Shape(u"arrow1_8")->Get_stroke_dasharray(),
+                            Shape(u"arrow1_9")->Get_stroke_dasharray()};
+  f.view->SetSelectLineDashes(u"4,2");
+  for (const char16_t *id : {u"arrow1_8", u"arrow1_9"})
+    EXPECT_EQ(CString(Shape(id)->Get_stroke_dasharray()), u"4,2");
+  f.view->SetEditUndo();
+  EXPECT_EQ(CString(Shape(u"arrow1_8")->Get_stroke_dasharray()), before[0]);
+  EXPECT_EQ(CString(Shape(u"arrow1_9")->Get_stroke_dasharray()), before[1]);
+}
+
 TEST_F(DrawScrollViewEditTest, CanvasColourGoesThroughTheRootsStyleWithOrWithoutOne) {
   for (const bool styled : {true, false}) {
     SCOPED_TRACE(styled);

@@ -3,6 +3,7 @@
 #include "sdk/view/DrawScrollView.h"
 
 #include "platform/Ui.h"
+#include "sdk/project/QmrApiFrame.h"
 #include "sdk/project/DataEventHandler.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/svg/SvgHandler.h"
@@ -47,6 +48,10 @@ void CDrawScrollView::ApplySelectLineWidth(float width) {
   CString text;
   text.Format(u"%f", double(width));
   SetTargetsAttributes({{u"stroke-width", text}});
+}
+void CDrawScrollView::SetSelectLineDashes(const CString &dashes) {
+  // Called on the caller's thread: the page changes where the worker would change it.
+  qmr::RunOnWorker(m_pProject, [&] { SetTargetsAttributes({{u"stroke-dasharray", dashes}}); });
 }
 
 void CDrawScrollView::SetCanvasColor(int red, int green, int blue) {

@@ -222,6 +222,7 @@ public:
       Add("window.ApplySelectLineOpacity", v);
     }
     void ApplySelectLineWidth(float v) override { Add("window.ApplySelectLineWidth", v); }
+    void SetSelectLineDashes(const CString &v) override { Add("window.SetSelectLineDashes", v); }
     CSvgNodeBase *CreateUse(float x, float y, const CString &href, const CString &type, float dx,
                             float dy) override {
       Add("window.CreateUse", x, y, href, type, dx, dy);
