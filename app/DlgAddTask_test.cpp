@@ -2,8 +2,8 @@
 
 #include "app/AppTestSupport.h"
 #include "app/FileView.h"
-#include "app/ViewTree.h"
 #include "app/MainFrame.h"
+#include "app/ViewTree.h"
 #include "app/WxText.h"
 
 #include "platform/Ui.h"

@@ -38,19 +38,34 @@ const TrendGroup kTrendGroups[] = {
     {u"TrendSeries", {u"id"}},
     {u"Variable", {u"variable"}},
     {u"Properties",
-     {u"series-type", u"histogram-interval", u"fill", u"fill-opacity", u"stroke",
-      u"stroke-opacity", u"stroke-width", u"stroke-linejoin", u"stroke-linecap", u"symbol-type",
-      u"symbol-fill", u"symbol-fill-opacity", u"symbol-stroke", u"symbol-stroke-opacity",
-      u"symbol-stroke-width", u"symbol-stroke-dasharray", u"symbol-size-x", u"symbol-size-y",
-      u"series-max-size", u"data"}},
+     {u"series-type",
+      u"histogram-interval",
+      u"fill",
+      u"fill-opacity",
+      u"stroke",
+      u"stroke-opacity",
+      u"stroke-width",
+      u"stroke-linejoin",
+      u"stroke-linecap",
+      u"symbol-type",
+      u"symbol-fill",
+      u"symbol-fill-opacity",
+      u"symbol-stroke",
+      u"symbol-stroke-opacity",
+      u"symbol-stroke-width",
+      u"symbol-stroke-dasharray",
+      u"symbol-size-x",
+      u"symbol-size-y",
+      u"series-max-size",
+      u"data"}},
     {u"Elevation",
      {u"elevation-type", u"color-min", u"color-max", u"color-elevation", u"volume-type",
       u"volume-min", u"volume-max", u"volume-elevation", u"elevation-data"}},
 };
 
 const PropertyRowSpec kTrendIdRow = {
-    u"id", RowKind::Text, {}, u"id", nullptr,
-    [](CSvgNodeBase &node) -> RowValue { return CString(node.Get_id()); }};
+    u"id", RowKind::Text, {},
+    u"id", nullptr,       [](CSvgNodeBase &node) -> RowValue { return CString(node.Get_id()); }};
 
 // The dialog's spec of a 2D row: the pane's, with the dialog's own spin range and description.
 PropertyRowSpec TrendRowSpec(std::u16string_view name) {
@@ -88,7 +103,8 @@ RowValue Text(const char16_t *text) {
 }
 
 const ChartGroup kChartGroups[] = {
-    {u"Series", {{u"id", RowKind::Text, {}, u"id", [](CX3D_Series &s) { return Text(s.Get_id()); }}}},
+    {u"Series",
+     {{u"id", RowKind::Text, {}, u"id", [](CX3D_Series &s) { return Text(s.Get_id()); }}}},
     {u"Series Property",
      {{u"type",
        RowKind::Choice,
@@ -100,15 +116,25 @@ const ChartGroup kChartGroups[] = {
        {u"none", u"point", u"rect", u"triangle"},
        u"series의 symbol을 지정합니다.",
        [](CX3D_Series &s) { return Text(s.Get_symbol()); }},
-      {u"symbol-color", RowKind::Colour, {}, u"점 모양의 색 지정",
+      {u"symbol-color",
+       RowKind::Colour,
+       {},
+       u"점 모양의 색 지정",
        [](CX3D_Series &s) -> RowValue {
          const unsigned char *rgb = s.Get_symbol_color();
          return wxColour(rgb[0], rgb[1], rgb[2]);
        }},
-      {u"symbol-opacity", RowKind::Float, {}, u"심볼 투명도",
+      {u"symbol-opacity",
+       RowKind::Float,
+       {},
+       u"심볼 투명도",
        [](CX3D_Series &s) -> RowValue { return s.Get_symbol_opacity(); }},
-      {u"symbol-size", RowKind::Int, {}, u"심볼 사이즈",
-       [](CX3D_Series &s) -> RowValue { return s.Get_symbol_size(); }, kRowSpin100},
+      {u"symbol-size",
+       RowKind::Int,
+       {},
+       u"심볼 사이즈",
+       [](CX3D_Series &s) -> RowValue { return s.Get_symbol_size(); },
+       kRowSpin100},
       {u"label-visible",
        RowKind::Choice,
        {u"visible", u"hidden"},
@@ -120,7 +146,10 @@ const ChartGroup kChartGroups[] = {
        {u"xyz", u"xyzw", u"xyzl"},
        u"series의 format을 지정합니다.",
        [](CX3D_Series &s) { return Text(s.Get_data_format()); }},
-      {u"data", RowKind::Text, {}, u"Data값을 보여줍니다.",
+      {u"data",
+       RowKind::Text,
+       {},
+       u"Data값을 보여줍니다.",
        [](CX3D_Series &s) { return Text(s.Get_data()); }}}},
     {u"Elevation",
      {{u"elevationType",
@@ -128,13 +157,25 @@ const ChartGroup kChartGroups[] = {
        {u"none", u"color+volume", u"color", u"volume"},
        u"elevation Type",
        [](CX3D_Series &s) { return Text(s.Get_elevationType()); }},
-      {u"minElevation", RowKind::Float, {}, u"min - elevation",
+      {u"minElevation",
+       RowKind::Float,
+       {},
+       u"min - elevation",
        [](CX3D_Series &s) -> RowValue { return s.Get_minElevation(); }},
-      {u"maxElevation", RowKind::Float, {}, u"max - elevation",
+      {u"maxElevation",
+       RowKind::Float,
+       {},
+       u"max - elevation",
        [](CX3D_Series &s) -> RowValue { return s.Get_maxElevation(); }},
-      {u"colorElevation", RowKind::Text, {}, u"color - Elevation.",
+      {u"colorElevation",
+       RowKind::Text,
+       {},
+       u"color - Elevation.",
        [](CX3D_Series &s) { return Text(s.Get_colorElevation()); }},
-      {u"volumeElevation", RowKind::Text, {}, u"volume - Elevation.",
+      {u"volumeElevation",
+       RowKind::Text,
+       {},
+       u"volume - Elevation.",
        [](CX3D_Series &s) { return Text(s.Get_volumeElevation()); }}}},
 };
 
@@ -157,6 +198,15 @@ std::vector<CX3D_Series *> ChartSeriesOf(CX3D_ScatterChart *chart) {
       if (auto *one = X3DNodeCast<CX3D_Series>(child))
         series.push_back(one);
   return series;
+}
+
+// The first series of that id, exactly; null when none has it.
+template <typename Series>
+Series *FirstWithId(const std::vector<Series *> &series, const CString &id) {
+  for (Series *one : series)
+    if (id == one->Get_id())
+      return one;
+  return nullptr;
 }
 
 // A group of the grid, before its rows are added under it.
@@ -185,11 +235,16 @@ CDlgChartAddData::CDlgChartAddData(wxWindow *parent)
 
   m_pList->Bind(wxEVT_LIST_ITEM_SELECTED,
                 [this](wxListEvent &event) { OnSeriesItemChanged(event.GetIndex()); });
-  m_pList->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent &event) {
-    int flags = 0;
-    OnSeriesClicked(m_pList->HitTest(event.GetPosition(), flags));
-    event.Skip();
-  });
+  // The rows are drawn, and clicked, in the list's first child window, in whose coordinates
+  // the list tells the row under a point.
+  if (wxWindow *rows = GetListRowsWindow())
+    rows->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent &event) {
+      int flags = 0;
+      const long row = m_pList->HitTest(event.GetPosition(), flags);
+      if ((flags & wxLIST_HITTEST_ONITEM) != 0)
+        OnSeriesClicked(row);
+      event.Skip();
+    });
   m_pAdd->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnAddSeries(); });
   m_pRemove->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnRemoveSeries(); });
   m_pGrid->Bind(wxEVT_PG_CHANGED,
@@ -200,6 +255,11 @@ CDlgChartAddData::CDlgChartAddData(wxWindow *parent)
   });
   SetClientSize(ConvertDialogToPixels(wxSize(361, 244)));
   LayOut();
+}
+
+wxWindow *CDlgChartAddData::GetListRowsWindow() const {
+  const wxWindowList &children = m_pList->GetChildren();
+  return children.empty() ? m_pList : children.front();
 }
 
 void CDlgChartAddData::SetTrend(CSvgNodePgTrend *trend) {
@@ -263,20 +323,12 @@ void CDlgChartAddData::OnSeriesItemChanged(long row) {
     return;
   m_strSelectedName = FromWx(m_pList->GetItemText(row));
   if (m_nKind == kTrend) {
-    m_pTrendSeries = nullptr;
-    RunWhileWorkerParked([&] {
-      for (CSvgNodePgTrendSeries *series : TrendSeriesOf(m_pTrend))
-        if (m_pTrendSeries == nullptr && m_strSelectedName == series->Get_id())
-          m_pTrendSeries = series;
-    });
+    RunWhileWorkerParked(
+        [&] { m_pTrendSeries = FirstWithId(TrendSeriesOf(m_pTrend), m_strSelectedName); });
     BuildTrendSeriesGrid();
   } else if (m_nKind == kChart3D) {
-    m_p3DSeries = nullptr;
-    RunWhileWorkerParked([&] {
-      for (CX3D_Series *series : ChartSeriesOf(m_pChart3D))
-        if (m_p3DSeries == nullptr && m_strSelectedName == series->Get_id())
-          m_p3DSeries = series;
-    });
+    RunWhileWorkerParked(
+        [&] { m_p3DSeries = FirstWithId(ChartSeriesOf(m_pChart3D), m_strSelectedName); });
     BuildChartSeriesGrid();
   }
 }

@@ -50,6 +50,8 @@ public:
   CX3D_Series *GetCurrent3DSeries() const { return m_p3DSeries; }
   wxPropertyGrid *GetGrid() const { return m_pGrid; }
   wxListCtrl *GetSeriesList() const { return m_pList; }
+  // The window of the list that draws its rows and takes their clicks.
+  wxWindow *GetListRowsWindow() const;
 
 private:
   void BuildTrendSeriesGrid();

@@ -137,18 +137,28 @@ TEST_F(SeriesSetup, TheGridShowsTheRowsOfTheSeriesKind) {
   OpenOn(Chart());
   ASSERT_EQ(ListedIds(), (std::vector<std::string>{"stems", "bars"}));
   Select(1);
-  EXPECT_EQ(GridRows(),
-            (std::vector<std::string>{
-                "Series: id",
-                "Series Property: type symbol symbol-color symbol-opacity symbol-size "
-                "label-visible",
-                "Data: data-format data",
-                "Elevation: elevationType minElevation maxElevation colorElevation "
-                "volumeElevation"}));
+  EXPECT_EQ(GridRows(), (std::vector<std::string>{
+                            "Series: id",
+                            "Series Property: type symbol symbol-color symbol-opacity symbol-size "
+                            "label-visible",
+                            "Data: data-format data",
+                            "Elevation: elevationType minElevation maxElevation colorElevation "
+                            "volumeElevation"}));
   EXPECT_EQ(Row("type")->GetValueAsString(), "bar");
   EXPECT_EQ(Row("label-visible")->GetValueAsString(), "hidden");
   EXPECT_EQ(static_cast<QmrColourProperty *>(Row("symbol-color"))->GetText(), "ffff00");
   EXPECT_EQ(Row("symbol-size")->GetAttribute(wxPG_ATTR_MAX).GetLong(), 100);
+
+  // A click on a row shows its series.
+  wxWindow *rows = m_current->GetListRowsWindow();
+  ASSERT_TRUE(PumpUntil([&] { return rows->IsShownOnScreen(); }));
+  // The list tells the row's place in its own coordinates, the rows' window's in its.
+  wxRect first;
+  ASSERT_TRUE(m_current->GetSeriesList()->GetItemRect(0, first));
+  ClickAt(rows, first.GetPosition() - rows->GetPosition() + wxPoint(10, first.height / 2));
+  ASSERT_TRUE(PumpUntil([&] { return m_current->GetSelectedName() == u"stems"; }));
+  ASSERT_TRUE(PumpUntil([&] { return m_current->GetCurrent3DSeries() != nullptr; }));
+  EXPECT_EQ(Row("type")->GetValueAsString(), "stem");
 }
 
 TEST_F(SeriesSetup, AnEditIsWrittenAtOnceInItsTextFormAndMarksThePage) {
@@ -170,9 +180,8 @@ TEST_F(SeriesSetup, AnEditIsWrittenAtOnceInItsTextFormAndMarksThePage) {
 
   // A new kind brings its own rows once the change is over.
   Change("series-type", WXVARIANT(wxString("histogram")));
-  ASSERT_TRUE(PumpUntil([&] {
-    return m_current->GetGrid()->GetPropertyByLabel("histogram-interval") != nullptr;
-  }));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return m_current->GetGrid()->GetPropertyByLabel("histogram-interval") != nullptr; }));
   EXPECT_EQ(line->Get_type(), 5);
 
   OpenOn(Chart());

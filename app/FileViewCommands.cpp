@@ -1,5 +1,6 @@
 // The explorer's item commands that the main frame carries out: saving, removing and opening
-// the project's files, opening, adding, deleting and duplicating library symbols, and adding a task.
+// the project's files, opening, adding, deleting and duplicating library symbols, and adding a
+// task.
 #include "app/FileView.h"
 
 #include "app/DlgAddTask.h"
@@ -49,7 +50,8 @@ void CFileView::BindFrameItemCommands() {
     Bind(
         wxEVT_MENU, [this](wxCommandEvent &event) { RunFrameItemCommand(event.GetId()); },
         row.command);
-  Bind(wxEVT_MENU, [this](wxCommandEvent &) { AddTask(); }, ID_ADD_TASK);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { AddTask(); }, ID_ADD_TASK);
 }
 
 void CFileView::RefreshSymbolPane(int kind) {

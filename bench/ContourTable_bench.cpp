@@ -78,8 +78,7 @@ void BM_Paste300x300(benchmark::State &state) {
   window->LoadContourData();
   window->GetGrid()->SetGridCursor(0, 0);
   RunAgainstAnchor(
-      state, "paste_ratio", [&] { window->PasteText(lines); },
-      [&] { page.chart->Set_data(list); });
+      state, "paste_ratio", [&] { window->PasteText(lines); }, [&] { page.chart->Set_data(list); });
   state.counters["cells"] = double(kCount) * kCount;
   frame->Destroy();
 }
