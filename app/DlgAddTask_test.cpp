@@ -1,6 +1,9 @@
 #include "app/DlgAddTask.h"
 
 #include "app/AppTestSupport.h"
+#include "app/FileView.h"
+#include "app/MainFrame.h"
+#include "app/ViewTree.h"
 #include "app/WxText.h"
 
 #include "platform/Ui.h"
@@ -11,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
+#include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/windowptr.h>
 
@@ -198,6 +202,56 @@ TEST_F(TaskPicker, AProjectWithoutTaskFolderOffersNoModule) {
   fs::remove_all(m_project / "task");
   CDlgAddTask *dialog = Open();
   EXPECT_EQ(dialog->GetModuleCombo()->GetCount(), 0u);
+}
+
+// Picks the first module with the third cycle and presses OK, or Cancel.
+class PickTask : public wxExpectModalBase<CDlgAddTask> {
+public:
+  explicit PickTask(bool ok) : m_ok(ok) {}
+
+protected:
+  int OnInvoked(CDlgAddTask *dialog) const override {
+    dialog->GetModuleCombo()->SetSelection(0);
+    dialog->OnModuleChosen();
+    dialog->GetCycleCombo()->SetSelection(2);
+    if (!m_ok)
+      return PressDialogButton(dialog, wxID_CANCEL);
+    dialog->OnOK();
+    return dialog->GetReturnCode();
+  }
+
+private:
+  bool m_ok;
+};
+
+// The explorer's "Add Task" on the project opened in the frame registers the picked task.
+TEST(ExplorerAddTask, RegistersThePickedTaskAndShowsItInTheTaskBranch) {
+  StartedProgram program;
+  ASSERT_TRUE(program.Start());
+  const fs::path project = program.Folder() / "project";
+  fs::copy(fs::path(QM_FIXTURES_DIR) / "project", project, fs::copy_options::recursive);
+  fs::create_directories(project / "task" / "Pump");
+  fs::copy_file(kVersioned, project / "task" / "Pump" / "Pump.so");
+  program.Frame().OpenProject(FromUtf8((project / "Demo.qmrp").string()));
+  ASSERT_TRUE(program.Frame().IsProjectLoaded());
+  CFileView &explorer = *program.Frame().GetFileView();
+  const auto taskItem = [&] {
+    const wxTreeItemId branch =
+        explorer.FindChildByText(explorer.GetTree()->GetRootItem(), u"Task");
+    return explorer.FindChildByText(branch, u"pump");
+  };
+  const auto addTask = [&] {
+    wxCommandEvent command(wxEVT_MENU, 33132);
+    command.SetEventObject(&explorer);
+    explorer.ProcessWindowEvent(command);
+  };
+  wxTEST_DIALOG(addTask(), PickTask(false));
+  EXPECT_FALSE(taskItem().IsOk());
+  EXPECT_EQ(CString(qmrGetTaskList()).Find(u"pump"), -1);
+
+  wxTEST_DIALOG(addTask(), PickTask(true));
+  EXPECT_NE(CString(qmrGetTaskList()).Find(u"pump"), -1) << ToUtf8(CString(qmrGetTaskList()));
+  EXPECT_TRUE(taskItem().IsOk());
 }
 
 } // namespace

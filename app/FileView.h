@@ -64,6 +64,9 @@ public:
   // The item commands that act through the frame's file and symbol operations
   // (app/FileViewCommands.cpp), on the selected item.
   void RunFrameItemCommand(int command);
+  // "Add Task" (33132): the task picker, then the task registered under the picked id, module
+  // and cycle; the task branch and both symbol panes are refilled when it was added.
+  void AddTask();
   wxTreeItemId GetCurrentItem() const { return m_currentItem; }
   const CString &GetCurrentText() const { return m_strCurrentText; }
   RenameKind GetRenameKind() const { return m_renameKind; }
@@ -89,6 +92,8 @@ private:
   void OnDeleteVariable(wxCommandEvent &event);
   void OnDeleteStruct(wxCommandEvent &event);
   void BindFrameItemCommands();
+  // Shows the symbol pane of that kind (1 HMI, 2 logic) and refills it with the project's.
+  void RefreshSymbolPane(int kind);
   void OnEndLabelEdit(wxTreeEvent &event);
   void OnItemDeleted(wxTreeEvent &event);
 

@@ -1,12 +1,15 @@
 // The explorer's item commands that the main frame carries out: saving, removing and opening
-// the project's files, and opening, adding, deleting and duplicating library symbols.
+// the project's files, opening, adding, deleting and duplicating library symbols, and adding a
+// task.
 #include "app/FileView.h"
 
+#include "app/DlgAddTask.h"
 #include "app/MainFrame.h"
 #include "app/ObjectToolBar.h"
 #include "app/PropertiesWnd.h"
 #include "app/ViewTree.h"
 
+#include "platform/File.h"
 #include "sdk/project/QmrApi.h"
 
 namespace {
@@ -28,6 +31,8 @@ struct ItemCommand {
   Act act;
   int kind; // 0 picture, 1 HMI, 2 logic, 3 style, 4 global
 };
+constexpr int ID_ADD_TASK = 33132;
+
 constexpr ItemCommand kItemCommands[] = {
     {32927, Act::Save, 0},         {32894, Act::Save, 1},        {32896, Act::Save, 2},
     {33035, Act::Save, 3},         {32932, Act::Save, 4},        {32872, Act::Remove, 0},
@@ -45,6 +50,33 @@ void CFileView::BindFrameItemCommands() {
     Bind(
         wxEVT_MENU, [this](wxCommandEvent &event) { RunFrameItemCommand(event.GetId()); },
         row.command);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { AddTask(); }, ID_ADD_TASK);
+}
+
+void CFileView::RefreshSymbolPane(int kind) {
+  CMainFrame *frame = CMainFrame::Instance();
+  if (frame == nullptr)
+    return;
+  frame->ShowSymbolPane(kind);
+  CObjectToolBar *pane =
+      frame->GetSymbolPane(kind == 1 ? ID_VIEW_HMI_SYMBOLS : ID_VIEW_LOGIC_SYMBOLS);
+  if (kind == 1)
+    pane->FillHmiLibraries(frame->IsProjectLoaded());
+  else
+    pane->FillLogicLibraries(frame->IsProjectLoaded());
+}
+
+void CFileView::AddTask() {
+  CDlgAddTask dialog(this, qm::ExecutableFolder() + u"plugin\\");
+  if (dialog.ShowModal() != wxID_OK)
+    return;
+  if (!qmrAddTask(dialog.GetTaskId(), dialog.GetModule(), dialog.GetCycle(), -1,
+                  u"THREAD_PRIORITY_NORMAL"))
+    return;
+  FillTaskBranch(qmrGetActiveProject());
+  RefreshSymbolPane(1);
+  RefreshSymbolPane(2);
 }
 
 void CFileView::RunFrameItemCommand(int command) {
@@ -58,15 +90,6 @@ void CFileView::RunFrameItemCommand(int command) {
     return;
   const CString text = TextOf(item);
   const CString parent = ParentText(item, 1);
-  const auto refill = [&](int kind) {
-    frame->ShowSymbolPane(kind);
-    CObjectToolBar *pane =
-        frame->GetSymbolPane(kind == 1 ? ID_VIEW_HMI_SYMBOLS : ID_VIEW_LOGIC_SYMBOLS);
-    if (kind == 1)
-      pane->FillHmiLibraries(frame->IsProjectLoaded());
-    else
-      pane->FillLogicLibraries(frame->IsProjectLoaded());
-  };
   switch (row->act) {
   case Act::Save:
     frame->SaveProjectFileInPlace(row->kind, text);
@@ -76,7 +99,7 @@ void CFileView::RunFrameItemCommand(int command) {
       break;
     if (row->kind == 1 || row->kind == 2) {
       m_pTree->Delete(item);
-      refill(row->kind);
+      RefreshSymbolPane(row->kind);
     } else {
       frame->RefreshBranch(row->kind);
     }
@@ -104,7 +127,7 @@ void CFileView::RunFrameItemCommand(int command) {
     if (!deleted)
       break;
     m_pTree->Delete(item);
-    refill(row->kind);
+    RefreshSymbolPane(row->kind);
     break;
   }
   case Act::Duplicate:

@@ -34,10 +34,11 @@ enum class RowKind {
 enum RowFlags : unsigned {
   kRowDisabled = 1, // shown greyed, not editable
   // An integer row with a spin control over the range the flag names.
-  kRowSpin255 = 2,  // 0 to 255
-  kRowSpin5 = 4,    // 1 to 5
-  kRowSpin50 = 8,   // 1 to 50
-  kRowSpin100 = 16, // 1 to 100
+  kRowSpin255 = 2,    // 0 to 255
+  kRowSpin5 = 4,      // 1 to 5
+  kRowSpin50 = 8,     // 1 to 50
+  kRowSpin100 = 16,   // 1 to 100
+  kRowSpin10000 = 32, // 1 to 10000
 };
 
 using RowValue = std::variant<CString, int, float, double, wxColour>;

@@ -89,6 +89,7 @@ bool CQuillmarView::OnCreate(wxDocument *doc, long flags) {
 bool CQuillmarView::OnClose(bool deleteWindow) {
   if (!wxView::OnClose(deleteWindow))
     return false;
+  CloseDataWindow();
   ReleaseSdkView();
   return true;
 }

@@ -10,6 +10,9 @@
 class CMainFrame;
 class CQMRView;
 class CQuillmarDoc;
+class CSvgNodeBase;
+class DlgDataCtrl;
+class wxThreadEvent;
 class wxColour;
 class wxComboBox;
 class wxWindow;
@@ -58,6 +61,12 @@ public:
   void RefreshExplorerBranch();
   // An editing command of the ribbon, a menu or a key; false when the view has none of that id.
   bool RunCommand(int id);
+  // The chart and contour commands on the single selected chart; false for another id.
+  bool RunChartCommand(int id);
+  // Shows the data window, if the view has one, on the contour chart and reloads it.
+  void UpdateContourDataWindow(CSvgNodeBase *node);
+  // The data window has closed: destroyed and forgotten; 0, or -1 when there was none.
+  int CloseDataWindow();
   // Gives the library view up; once released a later close does nothing more.
   void ReleaseSdkView();
 
@@ -71,11 +80,19 @@ public:
   CQMRView *GetSdkView() const { return m_pSdkView; }
   wxWindow *GetCanvas() const { return m_pCanvas; }
   CQuillmarDoc *GetQuillmarDoc() const;
+  DlgDataCtrl *GetDataWindow() const { return m_pDataWindow; }
+  // The custom contour layout (grid, outline, label, value) of the last accepted layout dialog.
+  bool GetCustomContourFlag(int group) const { return m_bCustomContour[group]; }
+  const CString &GetCustomPaletteText() const { return m_strCustomPalette; }
 
 private:
   void OnCanvasSize();
   void OnCommand(wxCommandEvent &event);
   void ApplyFontSize(CMainFrame &frame, wxComboBox &box);
+  void OnDataWindowClosed(wxThreadEvent &event);
+  void OpenContourDataWindow(CSvgNodeBase *node);
+  void EditContourLayout(CSvgNodeBase *node);
+  void EditContourPalette(CSvgNodeBase *node);
 
   CString m_strPagePath;
   CString m_strSymbolName;
@@ -84,6 +101,9 @@ private:
   int m_nPageFormat = 0;
   CQMRView *m_pSdkView = nullptr;
   wxWindow *m_pCanvas = nullptr;
+  DlgDataCtrl *m_pDataWindow = nullptr;
+  bool m_bCustomContour[4] = {};
+  CString m_strCustomPalette;
 
   wxDECLARE_DYNAMIC_CLASS(CQuillmarView);
 };

@@ -148,7 +148,7 @@ bool CQuillmarView::RunCommand(int id) {
       ApplyFontSize(*frame, *ribbon->GetFontSizeCombo());
     return true;
   default:
-    return false;
+    return RunChartCommand(id);
   }
 }
 
