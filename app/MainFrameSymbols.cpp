@@ -248,6 +248,11 @@ void CMainFrame::InsertImageFromFile() {
       CString());
   if (chosen.IsEmpty())
     return;
+  // Without a project path the folder would be the working folder's.
+  if (ProjectFolder().IsEmpty()) {
+    qm::MessageBox(u"프로젝트 패스가 지정되지 않았습니다.", CString(), qm::MB_OK);
+    return;
+  }
   const CString folder = ProjectFolder() + u"resource\\";
   if (!qm::FolderExists(folder))
     qm::MakeFolderPath(folder);

@@ -217,6 +217,23 @@ TEST_F(SymbolCommands, TheImageToolPlacesResourcePicturesAndCopiesOthersWhenAgre
   Frame().RefreshActiveView();
 }
 
+TEST(ImageTool, WithoutAProjectPathNothingIsCopiedOrMade) {
+  StartedProgram program;
+  ASSERT_TRUE(program.Start());
+  const fs::path outside = program.Folder() / "Out.png";
+  WritePicture(outside);
+  program.Frame().SetFileChooser([&](const CString &) { return FromUtf8(outside.string()); });
+  const fs::path working = fs::current_path();
+  fs::current_path(program.Folder());
+  ScriptedAnswerer answers;
+  wxCommandEvent tool(wxEVT_MENU, 32792);
+  program.Frame().ProcessWindowEvent(tool);
+  fs::current_path(working);
+  ASSERT_EQ(answers.Messages().size(), 1u);
+  EXPECT_EQ(ToUtf8(answers.Messages()[0].text), "프로젝트 패스가 지정되지 않았습니다.");
+  EXPECT_FALSE(fs::exists(program.Folder() / "resource"));
+}
+
 TEST_F(SymbolCommands, AnImageOnAPageTheLibraryDoesNotKnowIsRefused) {
   ASSERT_TRUE(Frame().OpenPageFile(u"picture\\Main.svg"));
   ASSERT_TRUE(WaitForOneView(kPageKindPicture, ""));
