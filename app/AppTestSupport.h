@@ -3,6 +3,7 @@
 // own, the main frame shown, the library's project made; closed and gone when the test ends.
 #include "tests/support/WindowTestSupport.h"
 
+#include "app/DlgNewItem.h"
 #include "app/MainFrame.h"
 #include "app/QuillmarApp.h"
 
@@ -11,6 +12,8 @@
 
 #include <wx/dialog.h>
 #include <wx/fileconf.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,6 +33,21 @@ inline int PressDialogButton(wxDialog *dialog, int id) {
   button->ProcessWindowEvent(click);
   return dialog->GetReturnCode();
 }
+
+// Names the new item in the new-item dialog and presses OK.
+class ItemAnswer : public wxExpectModalBase<CDlgNewItem> {
+public:
+  explicit ItemAnswer(std::string name) : m_name(std::move(name)) {}
+
+protected:
+  int OnInvoked(CDlgNewItem *dialog) const override {
+    dialog->GetNameEdit()->SetValue(wxString::FromUTF8(m_name));
+    return PressDialogButton(dialog, wxID_OK);
+  }
+
+private:
+  std::string m_name;
+};
 
 class StartedProgram {
 public:

@@ -27,6 +27,7 @@
 #include <memory>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -581,6 +582,36 @@ void CFileView::SelectFileItem(int kind, CString path, const CString &symbolName
   }
   if (found != m_currentItem)
     MakeCurrent(found);
+}
+
+void CFileView::UpdateModifiedMark(bool modified) {
+  const wxTreeItemId root = m_pTree->GetRootItem();
+  if (!root.IsOk())
+    return;
+  if (modified) {
+    UpdateItemModifiedMark(root, true);
+    return;
+  }
+  // Every item below the project, depth first.
+  std::vector<wxTreeItemId> pending{root};
+  while (!pending.empty()) {
+    const wxTreeItemId item = pending.back();
+    pending.pop_back();
+    UpdateItemModifiedMark(item, false);
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = m_pTree->GetFirstChild(item, cookie); child.IsOk();
+         child = m_pTree->GetNextChild(item, cookie))
+      pending.push_back(child);
+  }
+}
+
+void CFileView::UpdateItemModifiedMark(const wxTreeItemId &item, bool modified) {
+  if (item.IsOk() && HasModifiedMark(item) != modified)
+    m_pTree->SetItemBold(item, modified);
+}
+
+bool CFileView::HasModifiedMark(const wxTreeItemId &item) const {
+  return item.IsOk() && m_pTree->IsBold(item);
 }
 
 void CFileView::MakeCurrent(const wxTreeItemId &item) {

@@ -44,6 +44,13 @@ public:
   // the current and hot item; a missing branch or library changes nothing.
   void SelectFileItem(int kind, CString path, const CString &symbolName);
 
+  // The modified mark: a marked item is drawn in bold, so the text the commands read stays the
+  // file's name. The project's mark set false clears every mark, since a saved project has no
+  // modified file; an item's mark lasts until its branch is rebuilt.
+  void UpdateModifiedMark(bool modified);
+  void UpdateItemModifiedMark(const wxTreeItemId &item, bool modified);
+  bool HasModifiedMark(const wxTreeItemId &item) const;
+
   // Pre-order search from start (depth 0) for exact text at exact depth.
   wxTreeItemId FindItemByText(const wxTreeItemId &start, const CString &text, int depth) const;
   wxTreeItemId FindChildByText(const wxTreeItemId &parent, const CString &text) const;

@@ -23,7 +23,8 @@ enum class Act {
   DeleteSymbol,
   Duplicate,
   AddSymbol,
-  AddStyle
+  AddStyle,
+  ConnectionPin
 };
 
 struct ItemCommand {
@@ -34,13 +35,14 @@ struct ItemCommand {
 constexpr int ID_ADD_TASK = 33132;
 
 constexpr ItemCommand kItemCommands[] = {
-    {32927, Act::Save, 0},         {32894, Act::Save, 1},        {32896, Act::Save, 2},
-    {33035, Act::Save, 3},         {32932, Act::Save, 4},        {32872, Act::Remove, 0},
-    {32876, Act::Remove, 1},       {32878, Act::Remove, 2},      {32874, Act::Remove, 3},
-    {32870, Act::Remove, 4},       {32880, Act::OpenPicture, 0}, {33036, Act::OpenStyle, 3},
-    {32919, Act::OpenSymbol, 1},   {32915, Act::OpenSymbol, 2},  {32923, Act::DeleteSymbol, 1},
-    {32916, Act::DeleteSymbol, 2}, {33141, Act::Duplicate, 1},   {33140, Act::Duplicate, 2},
-    {32903, Act::AddSymbol, 1},    {32899, Act::AddSymbol, 2},   {33034, Act::AddStyle, 3},
+    {32927, Act::Save, 0},          {32894, Act::Save, 1},        {32896, Act::Save, 2},
+    {33035, Act::Save, 3},          {32932, Act::Save, 4},        {32872, Act::Remove, 0},
+    {32876, Act::Remove, 1},        {32878, Act::Remove, 2},      {32874, Act::Remove, 3},
+    {32870, Act::Remove, 4},        {32880, Act::OpenPicture, 0}, {33036, Act::OpenStyle, 3},
+    {32919, Act::OpenSymbol, 1},    {32915, Act::OpenSymbol, 2},  {32923, Act::DeleteSymbol, 1},
+    {32916, Act::DeleteSymbol, 2},  {33141, Act::Duplicate, 1},   {33140, Act::Duplicate, 2},
+    {32903, Act::AddSymbol, 1},     {32899, Act::AddSymbol, 2},   {33034, Act::AddStyle, 3},
+    {32943, Act::ConnectionPin, 2},
 };
 
 } // namespace
@@ -93,6 +95,7 @@ void CFileView::RunFrameItemCommand(int command) {
   switch (row->act) {
   case Act::Save:
     frame->SaveProjectFileInPlace(row->kind, text);
+    UpdateItemModifiedMark(item, false);
     break;
   case Act::Remove:
     if (!frame->RemoveProjectFile(row->kind, text))
@@ -126,7 +129,9 @@ void CFileView::RunFrameItemCommand(int command) {
                        : frame->DeleteLogicSymbol(CString(u"library\\logic\\") + parent, text);
     if (!deleted)
       break;
+    const wxTreeItemId library = m_pTree->GetItemParent(item);
     m_pTree->Delete(item);
+    UpdateItemModifiedMark(library, true);
     RefreshSymbolPane(row->kind);
     break;
   }
@@ -141,6 +146,7 @@ void CFileView::RunFrameItemCommand(int command) {
         row->kind == 1 ? frame->CreateHmiSymbol(text) : frame->CreateLogicNodeSymbol(text);
     if (name.IsEmpty())
       break;
+    UpdateItemModifiedMark(item, true);
     const wxTreeItemId added = AppendItem(item, name, row->kind == 1 ? 9 : 7);
     m_pTree->Expand(item);
     m_pTree->SortChildren(item);
@@ -150,6 +156,9 @@ void CFileView::RunFrameItemCommand(int command) {
   case Act::AddStyle:
     if (frame->CreateStyle(text))
       frame->RefreshBranch(3);
+    break;
+  case Act::ConnectionPin:
+    frame->SelectConnectionPinSymbol(parent, text);
     break;
   }
 }

@@ -6,6 +6,7 @@
 #include "app/ViewTree.h"
 #include "app/WxText.h"
 
+#include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <wx/testing.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace qm::test {
 namespace {
@@ -96,6 +99,58 @@ TEST_F(ExplorerFrameCommands, RemovePictureItemTakesThePageOutOfTheBranchAndKeep
   EXPECT_FALSE(Item({"Picture", "Second.svg"}).IsOk());
   EXPECT_TRUE(Item({"Picture", "Main.svg"}).IsOk());
   EXPECT_TRUE(fs::exists(m_project / "picture" / "Second.svg"));
+}
+
+TEST_F(ExplorerFrameCommands, AModifiedItemShowsBoldItsTextStaysAndSavesClearTheMark) {
+  CFileView &explorer = Explorer();
+  const wxTreeItemId root = explorer.GetTree()->GetRootItem();
+  const wxTreeItemId library = Item({"Library", "Hmi", "Hmi.svg"});
+  ASSERT_TRUE(library.IsOk());
+  EXPECT_FALSE(explorer.HasModifiedMark(root));
+  EXPECT_FALSE(explorer.HasModifiedMark(library));
+
+  // Deleting a symbol marks its library; the item's text, which the commands read, stays.
+  ScriptedAnswerer answers;
+  Run({"Library", "Hmi", "Hmi.svg", "Lamp"}, 32923);
+  EXPECT_FALSE(Item({"Library", "Hmi", "Hmi.svg", "Lamp"}).IsOk());
+  EXPECT_TRUE(explorer.HasModifiedMark(library));
+  EXPECT_EQ(explorer.GetTree()->GetItemText(library).utf8_string(), "Hmi.svg");
+  explorer.UpdateModifiedMark(true);
+  EXPECT_TRUE(explorer.HasModifiedMark(root));
+
+  // Its save finds the file by that text and clears the library's mark only.
+  Run({"Library", "Hmi", "Hmi.svg"}, 32894);
+  ASSERT_FALSE(answers.Messages().empty());
+  EXPECT_EQ(ToUtf8(answers.Messages().back().text),
+            "library\\hmi\\Hmi.svg (HMI 라이브러리를 저장하였습니다.)");
+  std::ifstream saved(m_project / "library" / "hmi" / "Hmi.svg", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << saved.rdbuf();
+  // The library writes UTF-16: the symbol's id would read 'L', 0, 'a', 0 ...
+  EXPECT_EQ(bytes.str().find(std::string("L\0a\0m\0p\0", 8)), std::string::npos);
+  EXPECT_EQ(bytes.str().find("Lamp"), std::string::npos);
+  EXPECT_FALSE(explorer.HasModifiedMark(library));
+  EXPECT_TRUE(explorer.HasModifiedMark(root));
+
+  // Saving the project clears every mark.
+  explorer.UpdateItemModifiedMark(library, true);
+  Frame().SaveProject();
+  EXPECT_FALSE(explorer.HasModifiedMark(root));
+  EXPECT_FALSE(explorer.HasModifiedMark(library));
+}
+
+TEST_F(ExplorerFrameCommands, AddConnectionPinArmsTheActiveViewsPinMode) {
+  // Without an editor view the command does nothing.
+  Run({"Library", "Logic", "Logic.svg", "Gain"}, 32943);
+  Run({"Library", "Logic", "Logic.svg", "Gain"}, 32915);
+  ASSERT_TRUE(PumpUntil([&] {
+    const std::vector<CQuillmarView *> views = Views();
+    return views.size() == 1 && views[0]->GetSdkView() != nullptr;
+  }));
+  CQMRView *view = Views()[0]->GetSdkView();
+  EXPECT_FALSE(qmrIsEnableConnectionPin(view));
+  Run({"Library", "Logic", "Logic.svg", "Gain"}, 32943);
+  EXPECT_TRUE(qmrIsEnableConnectionPin(view));
 }
 
 } // namespace

@@ -281,6 +281,16 @@ public:
   void RefreshHmiBranch() { RefreshBranch(1); }
   void RefreshLogicBranch() { RefreshBranch(2); }
   void ShowLogicLibraryPane(CQMRProject *project);
+  // The active editor view's connection-pin mode, armed for a logic symbol picked in the
+  // explorer; false without an editor view.
+  bool SelectConnectionPinSymbol(const CString &library, const CString &symbol);
+  // Redraws the active editor view's page.
+  void RefreshActiveView();
+  // An image of that reference on the active editor view's page; false without an editor view.
+  bool InsertImageIntoActiveView(const CString &image);
+  // The image tool's file choice: a picture inside the project's resource folder is placed as
+  // it is, one outside it is copied there first, when the user agrees.
+  void InsertImageFromFile();
   // Brings the symbol pane of a kind (1 HMI, 2 logic) to the front.
   void ShowSymbolPane(int kind);
 

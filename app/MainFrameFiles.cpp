@@ -183,6 +183,7 @@ bool CMainFrame::CreateProjectFile(int kind, const CString &name) {
       return false;
     }
     RefreshBranch(kind);
+    m_pFileView->UpdateModifiedMark(true);
     if (kind == kHmi)
       m_pHmiPane->FillHmiLibraries(m_bProjectLoaded);
     else
@@ -198,6 +199,8 @@ bool CMainFrame::CreateProjectFile(int kind, const CString &name) {
   if (made == nullptr || !qmrSaveSvgFile(made, u""))
     return false;
   RefreshBranch(kind);
+  if (kind == kGlobal)
+    m_pFileView->UpdateModifiedMark(true);
   return true;
 }
 
@@ -226,10 +229,12 @@ void CMainFrame::OnNewItemCommand(int command) {
     m_openRequest.mode = 0;
     CreatePictureFile(name);
     qmrSaveProjectFile();
+    m_pFileView->UpdateModifiedMark(true);
     break;
   case kStyle:
     CreateStyleFile(name);
     qmrSaveProjectFile();
+    m_pFileView->UpdateModifiedMark(true);
     break;
   default:
     m_openRequest.mode = 0;
@@ -290,39 +295,15 @@ void CMainFrame::ImportProjectFile(int kind) {
   const CString relative = CString(row.folder) + fileName;
   const CString target = ProjectFolder() + relative;
   const bool overwrite = qm::FileExists(target);
-  CString question;
-  if (overwrite) {
-    question.Format(
-        u"이미 프로젝트 %s 디렉토리에 동일한 파일이 존재합니다. \n덮어쓰기를 수행 할까요?",
-        row.word);
-    if (qm::MessageBox(question, CString(), qm::MB_YESNO | qm::MB_ICONQUESTION) != qm::IDYES)
-      return;
-  } else {
-    question.Format(u"프로젝트 %s 디렉토리로 복사합니다.\n가져오기를 수행 할까요?", row.word);
-    if (qm::MessageBox(question, CString(), qm::MB_OKCANCEL | qm::MB_ICONQUESTION) != qm::IDOK)
-      return;
-  }
-  std::error_code failed;
-  const std::filesystem::path source = qm::NativePath(chosen);
-  const std::filesystem::path destination = qm::NativePath(target);
-  // The chosen file may be the project's own: it is then loaded again as it stands.
-  const bool same = overwrite && std::filesystem::equivalent(source, destination, failed);
-  if (!same) {
-    failed.clear();
-    std::filesystem::copy_file(source, destination,
-                               std::filesystem::copy_options::overwrite_existing, failed);
-    if (failed) {
-      ShowNamed(u"%s : the file could not be copied into the project.", chosen,
-                qm::MB_OK | qm::MB_ICONERROR);
-      return;
-    }
-  }
+  if (!CopyIntoProjectFolder(chosen, target, row.word))
+    return;
   if (kind == kPicture && extension == CString(u".x3d"))
     qmrLoadX3DPageFile(relative);
   else
     row.load(relative);
   qmrSaveProjectFile();
   RefreshBranch(kind);
+  m_pFileView->UpdateModifiedMark(true);
   if (kind == kHmi)
     m_pHmiPane->FillHmiLibraries(m_bProjectLoaded);
   else if (kind == kLogic)

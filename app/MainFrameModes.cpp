@@ -14,10 +14,12 @@ struct ToolCommand {
   int tool;
 };
 constexpr ToolCommand kToolCommands[] = {
-    {32776, -1},  {32785, 13}, {32786, 15}, {32787, 16},  {32788, 17},
-    {32789, 18},  {32790, 19}, {32791, 21}, {32792, 22},  {33056, 23},
-    {32793, 25},  {33144, 26}, {33145, 27}, {33057, 144}, {33058, 208},
+    {32776, -1}, {32785, 13}, {32786, 15}, {32787, 16},  {32788, 17},
+    {32789, 18}, {32790, 19}, {32791, 21}, {32792, 22},  {33056, 23},
+    {32793, 25}, {33144, 26}, {33145, 27}, {33057, 144}, {33058, 208},
 };
+
+constexpr int kImageTool = 22;
 
 constexpr int ID_SCRIPT_FREEZE = 33148;
 constexpr int ID_SCRIPT_RUN = 33149;
@@ -40,7 +42,9 @@ int CMainFrame::ToolOfCommand(int command) {
 }
 
 void CMainFrame::BindModeCommands() {
-  const auto check = [this](wxUpdateUIEvent &event) { event.Check(IsCommandChecked(event.GetId())); };
+  const auto check = [this](wxUpdateUIEvent &event) {
+    event.Check(IsCommandChecked(event.GetId()));
+  };
   for (const ToolCommand &row : kToolCommands) {
     Bind(
         wxEVT_MENU, [this](wxCommandEvent &event) { OnToolCommand(event.GetId()); }, row.command);
@@ -59,6 +63,8 @@ void CMainFrame::OnToolCommand(int command) {
     return;
   SetCurrentTool(tool);
   qmrSetSelectToolBar(tool, u"", u"");
+  if (tool == kImageTool)
+    InsertImageFromFile();
 }
 
 void CMainFrame::OnModeCommand(int command) {

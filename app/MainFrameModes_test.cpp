@@ -32,6 +32,12 @@ TEST(ToolCommands, SetTheToolNumberAndCheckOnlyTheirButtonTheLibrarysFallbackMov
   StartedProgram program;
   ASSERT_TRUE(program.Start());
   CMainFrame &frame = program.Frame();
+  // The image tool asks for its picture too: here the choice is cancelled.
+  int choices = 0;
+  frame.SetFileChooser([&](const CString &) {
+    ++choices;
+    return CString();
+  });
   EXPECT_EQ(CMainFrame::ToolOfCommand(57600), -2);
   for (const ToolRow &row : kTools) {
     SCOPED_TRACE(row.command);
@@ -42,6 +48,7 @@ TEST(ToolCommands, SetTheToolNumberAndCheckOnlyTheirButtonTheLibrarysFallbackMov
       EXPECT_EQ(frame.IsCommandChecked(other.command), other.command == row.command)
           << other.command;
   }
+  EXPECT_EQ(choices, 1);
   SendCommand(frame, 32790);
   ASSERT_TRUE(frame.IsCommandChecked(32790));
   // The library falls back to the select tool.

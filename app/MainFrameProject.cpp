@@ -174,6 +174,7 @@ void CMainFrame::SaveProject() {
   }
   SaveAllModifiedFiles();
   qmrSaveProjectFile();
+  m_pFileView->UpdateModifiedMark(false);
   wxDocManager *manager = GetDocumentManager();
   if (manager == nullptr)
     return;

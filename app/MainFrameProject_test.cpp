@@ -2,6 +2,7 @@
 
 #include "app/DlgNewProject.h"
 #include "app/FileView.h"
+#include "app/ParkedWork.h"
 #include "app/QuillmarView.h"
 #include "app/ViewTree.h"
 #include "app/WxText.h"
@@ -9,6 +10,7 @@
 #include "platform/File.h"
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
 
 #include <gtest/gtest.h>
 #include <wx/modalhook.h>
@@ -269,6 +271,116 @@ TEST(ProjectCommandLine, OneArgumentOpensTheProjectAnyOtherCountNothing) {
       EXPECT_TRUE(PumpUntil([] { return CMainFrame::Instance() == nullptr; }));
     }
   }
+}
+
+int CountOf(const std::string &text, const std::string &what) {
+  int count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++count;
+  return count;
+}
+
+// A page file's text as UTF-8; the library writes pages as UTF-16 after a byte order mark.
+std::string PageText(const fs::path &path) {
+  const std::string raw = Bytes(path);
+  if (raw.size() < 2 || static_cast<unsigned char>(raw[0]) != 0xFF)
+    return raw;
+  std::u16string text((raw.size() - 2) / 2, u'\0');
+  std::memcpy(text.data(), raw.data() + 2, text.size() * 2);
+  return ToUtf8(CString(text.c_str()));
+}
+
+void SendCommand(CMainFrame &frame, int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(&frame);
+  frame.ProcessWindowEvent(event);
+}
+
+// The library's page window on the view's canvas.
+wxWindow *PageWindow(CQuillmarView &view) {
+  for (wxWindow *child : view.GetCanvas()->GetChildren())
+    if (child->IsShown())
+      return child;
+  return nullptr;
+}
+
+// A page whose text shows the global "level", which its view task counts up.
+constexpr const char *kCountingPage = R"(<?xml version="1.0" encoding="UTF-8"?>
+<svg id="count" quillmar-version="" width="400" height="300">
+	<text id="shown" x="20" y="40" interface="true" variable="#level" variable-format="%d">0</text>
+	<script type="text/lua"><![CDATA[
+function _ontaskview()
+  level = level + 1
+end
+]]></script>
+</svg>
+)";
+
+TEST_F(ProjectCommands, ARectDrawnOnANewPictureSurvivesSaveAndReopenAndABoundTextCounts) {
+  const CString projectFile = ProjectFile();
+  Frame().OpenProject(projectFile);
+  ASSERT_TRUE(Frame().IsProjectLoaded());
+  ScriptedAnswerer answers;
+
+  // A new picture from the ribbon opens in a view and shows in the explorer.
+  wxTEST_DIALOG(SendCommand(Frame(), 32859), ItemAnswer("Road"));
+  ASSERT_TRUE(WaitForView("picture\\Road.svg"));
+  CFileView &explorer = *Frame().GetFileView();
+  const wxTreeItemId pictures =
+      explorer.FindChildByText(explorer.GetTree()->GetRootItem(), u"Picture");
+  EXPECT_TRUE(explorer.FindChildByText(pictures, u"Road.svg").IsOk());
+
+  // The Rectangle command, then a drag on the page window.
+  CQuillmarView *view = Frame().GetActiveEditorView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return PageWindow(*view) != nullptr; }));
+  SendCommand(Frame(), 32790);
+  EXPECT_EQ(Frame().GetCurrentTool(), 19);
+  DragWith(PageWindow(*view), wxPoint(60, 60), wxPoint(180, 140), wxMOUSE_BTN_LEFT, 8);
+  ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(view->GetSdkView()); }));
+  Frame().SaveProject();
+  const fs::path road = m_project / "picture" / "Road.svg";
+  EXPECT_EQ(CountOf(PageText(road), "<rect"), 1);
+  EXPECT_NE(CountOf(PageText(m_project / "Demo.qmrp"), "Road.svg"), 0);
+
+  // Closed and opened again, the page holds its rect.
+  Frame().OnCloseProject();
+  ASSERT_FALSE(Frame().IsProjectLoaded());
+  Frame().OpenProject(projectFile);
+  ASSERT_TRUE(Frame().IsProjectLoaded());
+  ASSERT_TRUE(Frame().OpenPageFile(u"picture\\Road.svg"));
+  ASSERT_TRUE(WaitForView("picture\\Road.svg"));
+  ASSERT_TRUE(qmrSaveAsSvgPageFile(u"picture\\Again.svg", u"picture\\Road.svg"));
+  EXPECT_EQ(CountOf(PageText(m_project / "picture" / "Again.svg"), "<rect"), 1);
+
+  // A page imported with a text bound to "level", which its view task counts while scripts run.
+  const fs::path counting = m_program.Folder() / "Count.svg";
+  std::ofstream(counting) << kCountingPage;
+  Frame().SetFileChooser([&](const CString &) { return FromUtf8(counting.string()); });
+  answers.Push(IDOK);
+  SendCommand(Frame(), 32841);
+  ASSERT_TRUE(fs::exists(m_project / "picture" / "Count.svg"));
+  ASSERT_TRUE(Frame().OpenPageFile(u"picture\\Count.svg"));
+  ASSERT_TRUE(WaitForView("picture\\Count.svg"));
+  ASSERT_NE(qmrGetObjectById(qmrGetSvgPageClass(u"picture\\Count.svg"), u"shown"), nullptr);
+  auto *level = static_cast<CSvgNodePgAttribute *>(qmrGetGlobalVariableNode(u"level"));
+  ASSERT_NE(level, nullptr);
+  // The value the text is bound to.
+  const auto shown = [&] {
+    int value = -1;
+    RunWhileWorkerParked([&] {
+      if (level->GetValuePointer() != nullptr)
+        std::memcpy(&value, level->GetValuePointer(), sizeof value);
+    });
+    return value;
+  };
+  const int before = shown();
+  EXPECT_EQ(before, 7);
+  SendCommand(Frame(), 33149);
+  EXPECT_TRUE(qmrGetScriptOperationMode());
+  EXPECT_TRUE(PumpUntil([&] { return shown() > before + 2; }));
+  SendCommand(Frame(), 33148);
+  EXPECT_FALSE(qmrGetScriptOperationMode());
 }
 
 } // namespace

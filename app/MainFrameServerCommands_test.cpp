@@ -3,6 +3,7 @@
 #include "app/DlgSnap.h"
 #include "app/WxText.h"
 
+#include "platform/Socket.h"
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
 
@@ -101,7 +102,8 @@ TEST(ConditionCommands, SnapFreezesRunningTasksWritesTheFileAndCancelChangesNoth
   const std::size_t told = completions.Messages().size();
   wxTEST_DIALOG(frame.TakeSnapshot(false), SnapAnswer("..\\out"));
   ASSERT_EQ(completions.Messages().size(), told + 1);
-  EXPECT_NE(ToUtf8(completions.Messages().back().text).find("invalid ic file name"), std::string::npos);
+  EXPECT_NE(ToUtf8(completions.Messages().back().text).find("invalid ic file name"),
+            std::string::npos);
   EXPECT_EQ(qmrGetTaskOperationMode(), 3);
   EXPECT_FALSE(fs::exists(project / "out.ic"));
   EXPECT_EQ(std::distance(fs::directory_iterator(project / "IC"), {}), files);
@@ -122,6 +124,54 @@ TEST(ConditionCommands, WwwWithTheServerStoppedAsksAndACancelOpensNothing) {
             "The web server has not been started. Do you want to start the web server?");
   EXPECT_TRUE(opened.empty());
   EXPECT_FALSE(qmrIsWebServerStart());
+}
+
+// Whether the frame's update handler checks the command's button now.
+bool Checked(CMainFrame &frame, int command) {
+  wxUpdateUIEvent update(command);
+  update.SetEventObject(&frame);
+  frame.ProcessWindowEvent(update);
+  return update.GetChecked();
+}
+
+TEST(ServerCommands, WebServerStartedTwiceListensOnceAndTheMarksFollow) {
+  StartedProgram program;
+  ASSERT_TRUE(program.Start());
+  const fs::path project = program.Folder() / "project";
+  fs::copy(fs::path(QM_FIXTURES_DIR) / "project", project, fs::copy_options::recursive);
+  CMainFrame &frame = program.Frame();
+  frame.OpenProject(FromUtf8((project / "Demo.qmrp").string()));
+  ASSERT_TRUE(frame.IsProjectLoaded());
+  std::uint16_t port = 0;
+  {
+    Socket probe;
+    ASSERT_TRUE(probe.Listen("127.0.0.1", 0, 1).Ok());
+    port = probe.LocalPort();
+  }
+  ASSERT_TRUE(qmrSetConfiguration(u"WebServerIP", u"127.0.0.1"));
+  ASSERT_TRUE(qmrSetConfiguration(u"WebServerPort", FromUtf8(std::to_string(port))));
+  EXPECT_FALSE(Checked(frame, 33125));
+  EXPECT_TRUE(Checked(frame, 33126));
+
+  ScriptedAnswerer answers;
+  for (int i = 0; i < 2; ++i) {
+    wxCommandEvent start(wxEVT_MENU, 33125);
+    frame.ProcessWindowEvent(start);
+    ASSERT_TRUE(qmrIsWebServerStart()) << i;
+  }
+  EXPECT_TRUE(answers.Messages().empty());
+  Socket client;
+  EXPECT_TRUE(client.Connect("127.0.0.1", port, 10000).Ok());
+  Socket second;
+  EXPECT_FALSE(second.Listen("127.0.0.1", port, 1).Ok());
+  EXPECT_TRUE(Checked(frame, 33125));
+  EXPECT_FALSE(Checked(frame, 33126));
+
+  wxCommandEvent stop(wxEVT_MENU, 33126);
+  frame.ProcessWindowEvent(stop);
+  EXPECT_FALSE(qmrIsWebServerStart());
+  EXPECT_FALSE(Checked(frame, 33125));
+  EXPECT_TRUE(Checked(frame, 33126));
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include "app/DlgName.h"
 #include "app/ObjectToolBar.h"
 #include "app/PagePaths.h"
+#include "app/ProjectFiles.h"
 #include "app/QuillmarView.h"
 
+#include "platform/File.h"
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
 
@@ -221,4 +223,54 @@ bool CMainFrame::RenameSymbolView(const CString &oldName, const CString &newName
     found = true;
   }
   return found;
+}
+
+bool CMainFrame::SelectConnectionPinSymbol(const CString &, const CString &) {
+  // The pin mode belongs to the page window: the library call takes the view alone.
+  CQuillmarView *view = GetActiveEditorView();
+  return view != nullptr && view->SelectConnectionPin();
+}
+
+void CMainFrame::RefreshActiveView() {
+  CQuillmarView *view = GetActiveEditorView();
+  if (view != nullptr && view->GetSdkView() != nullptr)
+    qmrUpdateScreen(view->GetSdkView());
+}
+
+bool CMainFrame::InsertImageIntoActiveView(const CString &image) {
+  CQuillmarView *view = GetActiveEditorView();
+  return view != nullptr && view->InsertImage(image);
+}
+
+void CMainFrame::InsertImageFromFile() {
+  const CString chosen = ChooseFileToOpen(
+      u"Image (*.BMP, *.GIF, *.JPG, *.PNG) | *.BMP;*.GIF;*.JPG;*.PNG; | All Files(*.*)|*.*||",
+      CString());
+  if (chosen.IsEmpty())
+    return;
+  // Without a project path the folder would be the working folder's.
+  if (ProjectFolder().IsEmpty()) {
+    qm::MessageBox(u"프로젝트 패스가 지정되지 않았습니다.", CString(), qm::MB_OK);
+    return;
+  }
+  const CString folder = ProjectFolder() + u"resource\\";
+  if (!qm::FolderExists(folder))
+    qm::MakeFolderPath(folder);
+  // Compared as the disk names them, without regard to case.
+  CString chosenPath = qm::FromUtf8(qm::NativePath(chosen).lexically_normal().generic_string());
+  CString folderPath = qm::FromUtf8(qm::NativePath(folder).lexically_normal().generic_string());
+  CString lowerChosen = chosenPath;
+  lowerChosen.MakeLower();
+  folderPath.MakeLower();
+  if (lowerChosen.Find(folderPath) == 0) {
+    // A picture in a sub-folder keeps its folder in the reference.
+    CString inside = chosenPath.Mid(folderPath.GetLength());
+    inside.Replace(u"/", u"\\");
+    InsertImageIntoActiveView(CString(u"\\resource\\") + inside);
+    return;
+  }
+  const qm::PathParts parts = qm::SplitPath(chosen);
+  const CString fileName = parts.name + parts.extension;
+  if (CopyIntoProjectFolder(chosen, folder + fileName, u"resource"))
+    InsertImageIntoActiveView(CString(u"\\resource\\") + fileName);
 }

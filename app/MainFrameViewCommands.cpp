@@ -5,6 +5,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/DlgNewItem.h"
+#include "app/FileView.h"
 #include "app/ProjectFiles.h"
 #include "app/QuillmarView.h"
 #include "app/WxText.h"
@@ -216,4 +217,5 @@ void CMainFrame::OnNewX3DPicture() {
   }
   m_openRequest.mode = 0;
   CreateX3DPicture(name);
+  m_pFileView->UpdateModifiedMark(true);
 }

@@ -104,21 +104,6 @@ TEST_F(ViewCommands, PrevAndNextFollowThePageOrderAndOpenThePageByItsOwnName) {
   EXPECT_EQ(DocumentCount(), 2);
 }
 
-// Names the new item and presses OK.
-class ItemAnswer : public wxExpectModalBase<CDlgNewItem> {
-public:
-  explicit ItemAnswer(std::string name) : m_name(std::move(name)) {}
-
-protected:
-  int OnInvoked(CDlgNewItem *dialog) const override {
-    dialog->GetNameEdit()->SetValue(wxString::FromUTF8(m_name));
-    return PressDialogButton(dialog, wxID_OK);
-  }
-
-private:
-  std::string m_name;
-};
-
 TEST_F(ViewCommands, ANew3DPictureOpensAViewUnlessItsNameIsTaken) {
   {
     ScriptedAnswerer answers;

@@ -1,6 +1,7 @@
 #include "app/ProjectFiles.h"
 
 #include "platform/File.h"
+#include "platform/Ui.h"
 #include "platform/Xml.h"
 
 #include <cwctype>
@@ -153,6 +154,38 @@ CString NewGlobalFileText() {
   text += u"   </defs>\n";
   text += u"</svg>\n";
   return text;
+}
+
+bool CopyIntoProjectFolder(const CString &chosen, const CString &target, const CString &word) {
+  const bool overwrite = qm::FileExists(target);
+  CString question;
+  if (overwrite) {
+    question.Format(
+        u"이미 프로젝트 %s 디렉토리에 동일한 파일이 존재합니다. \n덮어쓰기를 수행 할까요?",
+        word.GetString());
+    if (qm::MessageBox(question, CString(), qm::MB_YESNO | qm::MB_ICONQUESTION) != qm::IDYES)
+      return false;
+  } else {
+    question.Format(u"프로젝트 %s 디렉토리로 복사합니다.\n가져오기를 수행 할까요?",
+                    word.GetString());
+    if (qm::MessageBox(question, CString(), qm::MB_OKCANCEL | qm::MB_ICONQUESTION) != qm::IDOK)
+      return false;
+  }
+  std::error_code failed;
+  const std::filesystem::path source = qm::NativePath(chosen);
+  const std::filesystem::path destination = qm::NativePath(target);
+  // The chosen file may be the project's own: it stays as it stands.
+  if (overwrite && std::filesystem::equivalent(source, destination, failed))
+    return true;
+  failed.clear();
+  std::filesystem::copy_file(source, destination, std::filesystem::copy_options::overwrite_existing,
+                             failed);
+  if (!failed)
+    return true;
+  CString text;
+  text.Format(u"%s : the file could not be copied into the project.", chosen.GetString());
+  qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_ICONERROR);
+  return false;
 }
 
 CString CreateNewProject(const CString &parent, const CString &name, const CString &wwwSource,

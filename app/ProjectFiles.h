@@ -36,6 +36,12 @@ bool IsPlainProjectName(const CString &name);
 CString NewProjectFileText(const CString &projectName);
 CString NewGlobalFileText();
 
+// Brings a chosen file to target inside the project, asking first: whether to overwrite (Yes
+// and No) when target exists, else whether to copy (OK and Cancel); word names the project's
+// folder in the questions. True when the file is in place (copied, or target is the chosen file
+// itself); false when declined, or when the copy failed, after its message.
+bool CopyIntoProjectFolder(const CString &chosen, const CString &target, const CString &word);
+
 // Creates a project folder under parent: its sub-folders, a copy of the web pages of wwwSource
 // (when that folder exists), the project file and the global file. Returns the project file's
 // path, or an empty text with the reason in error.

@@ -1,5 +1,6 @@
 #include "app/PropertiesWnd.h"
 
+#include "app/MainFrame.h"
 #include "app/WxText.h"
 
 #include "platform/Ui.h"
@@ -16,6 +17,12 @@
 #include <wx/sizer.h>
 
 namespace {
+
+// A written page or 3D node shows at once in the page's view.
+void RedrawActiveView() {
+  if (CMainFrame *frame = CMainFrame::Instance())
+    frame->RefreshActiveView();
+}
 
 const char *const kTabNames[] = {"Properties Window", "Event Window", "Variable Window"};
 
@@ -365,9 +372,10 @@ void CPropertiesWnd::OnPropertyChanged(const EditedRow &row) {
     return;
   if (m_nTargetKind == kTarget3DNode) {
     CX3DNodeBase *node = GetCurrentX3DNode();
-    if (node != nullptr && m_nTab == kTabProperties)
+    if (node != nullptr && m_nTab == kTabProperties) {
       UpdateX3DNodeProperty(node, row);
-    else if (node != nullptr && m_nTab == kTabEvents)
+      RedrawActiveView();
+    } else if (node != nullptr && m_nTab == kTabEvents)
       UpdateX3DEventScript(node, row);
     return;
   }
@@ -376,9 +384,10 @@ void CPropertiesWnd::OnPropertyChanged(const EditedRow &row) {
   CSvgNodeBase *node = GetCurrentNode();
   if (node == nullptr)
     return;
-  if (m_nTab == kTabProperties)
+  if (m_nTab == kTabProperties) {
     UpdateNodeProperty(node, row);
-  else if (m_nTab == kTabEvents)
+    RedrawActiveView();
+  } else if (m_nTab == kTabEvents)
     UpdateEventScript(node, row);
   else if (m_nTab == kTabVariables)
     UpdateVariableProperty(node, row);

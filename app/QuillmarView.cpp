@@ -270,6 +270,37 @@ void CQuillmarView::ShowSymbol(const CString &symbolName) {
   }
 }
 
+bool CQuillmarView::InsertImage(const CString &imagePath) {
+  CSvgHandler *page = nullptr;
+  const char16_t *missing = nullptr;
+  switch (m_nPageKind) {
+  case kPageKindPicture:
+    page = qmrGetSvgPageClass(m_strPagePath);
+    missing = u"연결된 픽쳐파일을 찾지 못하였습니다.";
+    break;
+  case kPageKindHmi:
+    page = qmrGetHmiClass(m_strPagePath);
+    missing = u"연결된 HMI 파일을 찾지 못하였습니다.";
+    break;
+  case kPageKindLogic:
+    page = qmrGetLogicClass(m_strPagePath);
+    missing = u"연결된 LOGIC 파일을 찾지 못하였습니다.";
+    break;
+  default:
+    return false;
+  }
+  if (page == nullptr) {
+    ShowMessage(missing);
+    return false;
+  }
+  qmrCreateImageAtView(m_pSdkView, u"", 0, 0, 0, 0, imagePath, 0, 0);
+  return true;
+}
+
+bool CQuillmarView::SelectConnectionPin() {
+  return qmrSelConnectionPin(m_pSdkView);
+}
+
 bool CQuillmarView::SavePageAs(const CString &newPath) {
   // A 3D page is written as a scene; the SVG writer would give it the wrong format.
   const bool saved = m_nPageFormat == 1 ? qmrSaveAsX3DPageFile(newPath, m_strPagePath)

@@ -53,6 +53,11 @@ public:
   void OnInitialUpdate();
 
   void ShowSymbol(const CString &symbolName);
+  // Places an image of that reference on the view's page; false, after a message, when the
+  // library does not know the page, and false without one for a view of no page kind.
+  bool InsertImage(const CString &imagePath);
+  // Switches the page window into connection-pin mode; the library's result.
+  bool SelectConnectionPin();
   // Saves the page under a new path, which becomes the view's page path; false when the
   // library could not save it (the path is kept then).
   bool SavePageAs(const CString &newPath);
