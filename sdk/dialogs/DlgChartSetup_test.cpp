@@ -69,6 +69,13 @@ struct SetupFixture {
     qmr::RunOnWorker(project.get(), [&] { value = read(); });
     return value;
   }
+  // A colour the getter gives, read on the worker.
+  template <typename Get> std::array<int, 3> Rgb(Get get) {
+    return Read([&] {
+      const unsigned char *c = get();
+      return std::array<int, 3>{c[0], c[1], c[2]};
+    });
+  }
   std::vector<std::string> SeriesIds() {
     return Read([&] {
       std::vector<std::string> ids;
@@ -157,11 +164,7 @@ TEST(DlgChartSetupTest, EditsReachTheSeriesAtOnce) {
   ASSERT_TRUE(PumpUntil([&] { return Shown(setup, "series-type") == "scatter"; }));
 
   setup.GetGrid()->ChangePropertyValue("stroke", WXVARIANT(wxColour(255, 0, 0)));
-  EXPECT_EQ(f.Read([&] {
-    const unsigned char *c = series->Get_stroke();
-    return std::array<int, 3>{c[0], c[1], c[2]};
-  }),
-            (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(f.Rgb([&] { return series->Get_stroke(); }), (std::array<int, 3>{255, 0, 0}));
 
   // "none" is kept and shown again when the series is chosen anew.
   ASSERT_NE(Shown(setup, "symbol-type"), "none");
@@ -209,12 +212,7 @@ TEST(DlgChartSetupTest, ColourRowsOfferTheAutomaticColourAndTheColourDialog) {
   Select(setup, 0);
   CSvgNodePgTrendSeries *series = setup.GetSelected();
   ASSERT_NE(series, nullptr);
-  const auto stroke = [&] {
-    return f.Read([&] {
-      const unsigned char *c = series->Get_stroke();
-      return std::array<int, 3>{c[0], c[1], c[2]};
-    });
-  };
+  const auto stroke = [&] { return f.Rgb([&] { return series->Get_stroke(); }); };
   for (const char *name : {"stroke", "symbol-fill", "symbol-stroke"}) {
     auto *row = dynamic_cast<QmrColourProperty *>(setup.GetGrid()->GetProperty(name));
     ASSERT_NE(row, nullptr) << name;
@@ -250,11 +248,7 @@ TEST(DlgChartSetupTest, ColourRowsOfferTheAutomaticColourAndTheColourDialog) {
   // Any other colour is written as its six digits.
   setup.GetGrid()->ChangePropertyValue("symbol-fill", WXVARIANT(wxColour(1, 2, 3)));
   EXPECT_EQ(Shown(setup, "symbol-fill"), "010203");
-  EXPECT_EQ(f.Read([&] {
-    const unsigned char *c = series->Get_symbol_fill();
-    return std::array<int, 3>{c[0], c[1], c[2]};
-  }),
-            (std::array<int, 3>{1, 2, 3}));
+  EXPECT_EQ(f.Rgb([&] { return series->Get_symbol_fill(); }), (std::array<int, 3>{1, 2, 3}));
 }
 
 // The modal setup window as the user finds it: its rows, then OK.
