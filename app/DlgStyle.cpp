@@ -1,8 +1,8 @@
 #include "app/DlgStyle.h"
 
 #include "app/ChoiceTextProperty.h"
-#include "app/QmrColourProperty.h"
 #include "app/WxText.h"
+#include "sdk/dialogs/QmrColourProperty.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/core/ColorParser.h"

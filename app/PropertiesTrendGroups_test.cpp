@@ -1,7 +1,7 @@
 #include "app/AppTestSupport.h"
 #include "app/PaneTestSupport.h"
-#include "app/QmrColourProperty.h"
 #include "app/RibbonPalettes.h"
+#include "sdk/dialogs/QmrColourProperty.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"

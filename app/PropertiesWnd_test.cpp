@@ -4,7 +4,6 @@
 #include "app/ChoiceTextProperty.h"
 #include "app/DlgScriptEditor.h"
 #include "app/PropertiesWnd.h"
-#include "app/QmrColourProperty.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
@@ -594,15 +593,6 @@ TEST(ChoiceTextProperty, HoldsTextsOutsideItsChoicesAndAddsEachChoiceOnce) {
   EXPECT_EQ(row.GetEditorClass(), wxPGEditor_Choice);
   row.AllowEdit(true);
   EXPECT_EQ(row.GetEditorClass(), wxPGEditor_ComboBox);
-}
-
-TEST(QmrColourProperty, ItsTextIsAlwaysSixDigitsTheAutomaticEntryIncluded) {
-  QmrColourProperty row("fill", "fill", wxColour(255, 0, 0));
-  EXPECT_EQ(row.GetText(), "ff0000");
-  EXPECT_EQ(row.GetChoices().GetLabel(0), wxString::FromUTF8("기본값"));
-  EXPECT_EQ(row.GetChoices().GetLabel(1), wxString::FromUTF8("기타..."));
-  row.SetAutomatic();
-  EXPECT_EQ(row.GetText(), ColourDigits(QmrColourProperty::AutomaticColour()));
 }
 
 } // namespace

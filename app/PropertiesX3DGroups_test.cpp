@@ -1,7 +1,7 @@
 #include "app/AppTestSupport.h"
 #include "app/DlgScriptEditor.h"
 #include "app/PaneTestSupport.h"
-#include "app/QmrColourProperty.h"
+#include "sdk/dialogs/QmrColourProperty.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
@@ -340,8 +340,7 @@ TEST_F(X3DGroups, EventEditsDeleteWithoutAQuestionAndOpenTheEditor) {
   ASSERT_TRUE(
       PumpUntil([&] { return m_program.Frame().GetScriptEditors().size() == editors + 1; }));
   EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetEventName()), "_onload");
-  EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetMode()),
-            "<Add> _onload");
+  EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetMode()), "<Add> _onload");
   EXPECT_EQ(ToUtf8(m_program.Frame().GetScriptEditors().back()->GetLanguage()), "text/javascript");
   ASSERT_TRUE(PumpUntil([&] { return Row("New") != nullptr; }));
   Edit(Row("New"), wxVariant("<New>"));

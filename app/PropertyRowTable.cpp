@@ -1,8 +1,8 @@
 #include "app/PropertyRowTable.h"
 
 #include "app/ChoiceTextProperty.h"
-#include "app/QmrColourProperty.h"
 #include "app/WxText.h"
+#include "sdk/dialogs/QmrColourProperty.h"
 
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"

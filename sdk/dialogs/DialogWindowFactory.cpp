@@ -23,12 +23,12 @@ CDialogWindowFactory::CreateDBTrend(void *parent, int kind, const CString &names
   return std::make_unique<CDBTrendWindow>(project, parent, kind, names, db);
 }
 
-std::unique_ptr<IDlgEquationEditor> CDialogWindowFactory::CreateEquationEditor(void *) {
+std::unique_ptr<IDlgEquationEditor> CDialogWindowFactory::CreateEquationEditor(void *parent) {
   CQMRProject *project = GetActiveProject();
   if (!CanMakeWindows() || project == nullptr)
     return nullptr;
   qm::WxUiHost::InstallIfNone();
-  return std::make_unique<CEquationEditorWindow>(project, nullptr);
+  return std::make_unique<CEquationEditorWindow>(project, parent);
 }
 
 std::unique_ptr<IDlgRuntimeDebug> CDialogWindowFactory::CreateRuntimeDebug() {

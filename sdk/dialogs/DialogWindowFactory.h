@@ -8,12 +8,13 @@
 
 class CDialogWindowFactory : public CViewWindowFactory {
 public:
-  // A pop-up trend window of the active project, initialised (none without one).
+  // A pop-up trend window of the active project, initialised (none without one), owned by
+  // the host's window while it is a live window.
   std::unique_ptr<IDlgDBTrend> CreateDBTrend(void *parent, int kind, const CString &names,
                                              CDBManager *db) override;
   std::unique_ptr<IDlgRuntimeDebug> CreateRuntimeDebug() override;
-  // The active project's equation editor, not shown yet (none without one). The host's
-  // window is not used as parent: hosts hand no wx window.
+  // The active project's equation editor, not shown yet (none without one), with the host's
+  // window as parent while it is a live window.
   std::unique_ptr<IDlgEquationEditor> CreateEquationEditor(void *parent) override;
   // The frame takes no parent: the host's window is not used.
   std::unique_ptr<IPopupDialog> CreatePopupDialog(void *parent) override;

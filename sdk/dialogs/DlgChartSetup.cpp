@@ -1,6 +1,8 @@
 #include "sdk/dialogs/DlgChartSetup.h"
 
 #include "platform/Utf.h"
+#include "sdk/dialogs/DrawnImages.h"
+#include "sdk/dialogs/QmrColourProperty.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/svg/SvgHandler.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kWidthDialogUnits = 361;
 constexpr int kHeightDialogUnits = 244;
+constexpr int kImageSide = 16;
 constexpr int kTypeLine = 1;
 constexpr int kTypeScatter = 4;
 
@@ -99,8 +102,9 @@ wxPGProperty *Described(wxPGProperty *property, const char *help) {
   return property;
 }
 
-wxColourProperty *ColourProperty(const char *name, const std::array<unsigned char, 3> &rgb) {
-  return new wxColourProperty(name, name, wxColour(rgb[0], rgb[1], rgb[2]));
+// With the automatic entry "기본값" and "기타..." for the colour dialog.
+wxPGProperty *ColourProperty(const char *name, const std::array<unsigned char, 3> &rgb) {
+  return new QmrColourProperty(name, name, wxColour(rgb[0], rgb[1], rgb[2]));
 }
 
 wxPGProperty *SizeProperty(const char *name, int value) {
@@ -132,6 +136,8 @@ CDlgChartSetup::CDlgChartSetup(CQMRProject *project, CSvgNodePgTrend *trend)
   new wxStaticText(this, wxID_ANY, "Series Properties", wxPoint(client.x / 2 - 16, 20));
   auto *add = new wxButton(this, kIdAdd, "Add", wxPoint(60, 12));
   auto *remove = new wxButton(this, kIdRemove, "Remove", wxPoint(150, 12));
+  add->SetBitmap(PlusMinusImage(true, kImageSide));
+  remove->SetBitmap(PlusMinusImage(false, kImageSide));
   // Two spare buttons stay hidden and do nothing.
   (new wxButton(this, kIdSpare1, ""))->Hide();
   (new wxButton(this, kIdSpare2, ""))->Hide();
@@ -256,11 +262,8 @@ void CDlgChartSetup::OnChanged(wxPropertyGridEvent &event) {
     return;
   const wxString name = property->GetName();
   wxString value = property->GetValueAsString();
-  if (dynamic_cast<wxColourProperty *>(property) != nullptr) {
-    wxColour c;
-    c << property->GetValue();
-    value = wxString::Format("#%02x%02x%02x", c.Red(), c.Green(), c.Blue());
-  }
+  if (auto *colour = dynamic_cast<QmrColourProperty *>(property))
+    value = "#" + colour->GetText();
   const CString key = FromWx(name), text = FromWx(value);
   qmr::RunOnWorker(m_pProject, [&] {
     m_pSelected->SetAttribute(key.GetString(), text.GetString());

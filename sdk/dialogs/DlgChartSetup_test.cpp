@@ -7,6 +7,7 @@
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DialogWindowFactory.h"
 #include "sdk/dialogs/DlgDBTrend.h"
+#include "sdk/dialogs/QmrColourProperty.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/project/QmrApiFrame.h"
@@ -17,8 +18,13 @@
 #include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/colordlg.h>
 #include <wx/listctrl.h>
+#include <wx/odcombo.h>
+#include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/settings.h>
 #include <wx/testing.h>
 
 #include <array>
@@ -63,6 +69,13 @@ struct SetupFixture {
     qmr::RunOnWorker(project.get(), [&] { value = read(); });
     return value;
   }
+  // A colour the getter gives, read on the worker.
+  template <typename Get> std::array<int, 3> Rgb(Get get) {
+    return Read([&] {
+      const unsigned char *c = get();
+      return std::array<int, 3>{c[0], c[1], c[2]};
+    });
+  }
   std::vector<std::string> SeriesIds() {
     return Read([&] {
       std::vector<std::string> ids;
@@ -96,6 +109,8 @@ TEST(DlgChartSetupTest, ListsTheSeriesAndAddsSeries4) {
   ASSERT_NE(f.window, nullptr);
   CDlgChartSetup setup(f.project.get(), f.Trend());
   EXPECT_EQ(setup.GetTitle(), "Chart Setup");
+  for (int id : {CDlgChartSetup::kIdAdd, CDlgChartSetup::kIdRemove})
+    EXPECT_TRUE(static_cast<wxButton *>(setup.FindWindow(id))->GetBitmap().IsOk()) << id;
   EXPECT_EQ(Rows(setup.GetList()), (std::vector<std::string>{"@P.a", "@P.b", "@P.c"}));
   EXPECT_EQ(setup.GetGrid()->GetRoot()->GetChildCount(), 0u) << "empty until a series is chosen";
   setup.OnAdd();
@@ -149,11 +164,7 @@ TEST(DlgChartSetupTest, EditsReachTheSeriesAtOnce) {
   ASSERT_TRUE(PumpUntil([&] { return Shown(setup, "series-type") == "scatter"; }));
 
   setup.GetGrid()->ChangePropertyValue("stroke", WXVARIANT(wxColour(255, 0, 0)));
-  EXPECT_EQ(f.Read([&] {
-    const unsigned char *c = series->Get_stroke();
-    return std::array<int, 3>{c[0], c[1], c[2]};
-  }),
-            (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(f.Rgb([&] { return series->Get_stroke(); }), (std::array<int, 3>{255, 0, 0}));
 
   // "none" is kept and shown again when the series is chosen anew.
   ASSERT_NE(Shown(setup, "symbol-type"), "none");
@@ -170,6 +181,74 @@ TEST(DlgChartSetupTest, EditsReachTheSeriesAtOnce) {
   EXPECT_EQ(Rows(setup.GetList()), (std::vector<std::string>{"@P.b", "@P.c"}));
   EXPECT_EQ(setup.GetSelected(), nullptr);
   EXPECT_EQ(setup.GetGrid()->GetRoot()->GetChildCount(), 0u);
+}
+
+TEST(QmrColourProperty, ItsTextIsAlwaysSixDigitsTheAutomaticEntryIncluded) {
+  QmrColourProperty row("fill", "fill", wxColour(255, 0, 0));
+  EXPECT_EQ(row.GetText(), "ff0000");
+  EXPECT_EQ(row.GetChoices().GetLabel(0), wxString::FromUTF8("기본값"));
+  EXPECT_EQ(row.GetChoices().GetLabel(1), wxString::FromUTF8("기타..."));
+  row.SetAutomatic();
+  EXPECT_EQ(row.GetText(), ColourDigits(QmrColourProperty::AutomaticColour()));
+}
+
+// The colour dialog of "기타...": it starts at the row's colour and is cancelled.
+class ExpectColourDialog : public wxExpectModalBase<wxColourDialog, ExpectColourDialog> {
+public:
+  explicit ExpectColourDialog(const wxColour &start) : m_start(start) {}
+  int OnInvoked(wxColourDialog *dialog) const {
+    EXPECT_EQ(dialog->GetColourData().GetColour(), m_start);
+    return wxID_CANCEL;
+  }
+
+private:
+  wxColour m_start;
+};
+
+TEST(DlgChartSetupTest, ColourRowsOfferTheAutomaticColourAndTheColourDialog) {
+  SetupFixture f;
+  ASSERT_NE(f.window, nullptr);
+  CDlgChartSetup setup(f.project.get(), f.Trend());
+  Select(setup, 0);
+  CSvgNodePgTrendSeries *series = setup.GetSelected();
+  ASSERT_NE(series, nullptr);
+  const auto stroke = [&] { return f.Rgb([&] { return series->Get_stroke(); }); };
+  for (const char *name : {"stroke", "symbol-fill", "symbol-stroke"}) {
+    auto *row = dynamic_cast<QmrColourProperty *>(setup.GetGrid()->GetProperty(name));
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_EQ(row->GetChoices().GetLabel(0), wxString::FromUTF8("기본값"));
+    EXPECT_EQ(row->GetChoices().GetLabel(row->GetCustomColourIndex()),
+              wxString::FromUTF8("기타..."));
+  }
+
+  // "기본값": the button-face colour is written.
+  wxVariant automatic;
+  automatic << wxColourPropertyValue(wxSYS_COLOUR_BTNFACE, QmrColourProperty::AutomaticColour());
+  setup.GetGrid()->ChangePropertyValue("stroke", automatic);
+  const wxColour face = QmrColourProperty::AutomaticColour();
+  EXPECT_EQ(stroke(), (std::array<int, 3>{face.Red(), face.Green(), face.Blue()}));
+
+  // "기타..." chosen in the row's list opens the colour dialog at the row's colour; cancelled,
+  // it changes nothing.
+  ASSERT_TRUE(setup.GetGrid()->SelectProperty("stroke", true));
+  auto *list = dynamic_cast<wxOwnerDrawnComboBox *>(setup.GetGrid()->GetEditorControl());
+  ASSERT_NE(list, nullptr);
+  auto *row = static_cast<QmrColourProperty *>(setup.GetGrid()->GetProperty("stroke"));
+  wxTEST_DIALOG(
+      {
+        list->SetSelection(row->GetCustomColourIndex());
+        wxCommandEvent chosen(wxEVT_COMBOBOX, list->GetId());
+        chosen.SetEventObject(list);
+        chosen.SetInt(row->GetCustomColourIndex());
+        list->ProcessWindowEvent(chosen);
+      },
+      ExpectColourDialog(face));
+  EXPECT_EQ(stroke(), (std::array<int, 3>{face.Red(), face.Green(), face.Blue()}));
+
+  // Any other colour is written as its six digits.
+  setup.GetGrid()->ChangePropertyValue("symbol-fill", WXVARIANT(wxColour(1, 2, 3)));
+  EXPECT_EQ(Shown(setup, "symbol-fill"), "010203");
+  EXPECT_EQ(f.Rgb([&] { return series->Get_symbol_fill(); }), (std::array<int, 3>{1, 2, 3}));
 }
 
 // The modal setup window as the user finds it: its rows, then OK.

@@ -8,6 +8,8 @@
 #include "sdk/core/JsonBuilder.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DlgChartSetup.h"
+#include "sdk/dialogs/HostWindow.h"
+#include "sdk/dialogs/PaletteColourButton.h"
 #include "sdk/dialogs/TrendNames.h"
 #include "sdk/dialogs/WorkerPause.h"
 #include "sdk/project/DataPageHandler.h"
@@ -127,9 +129,9 @@ CString HistoryData(const CString &json) {
 
 } // namespace
 
-CDlgDBTrend::CDlgDBTrend(CQMRProject *project, IDlgDBTrend *owner, int kind, const CString &names,
-                         CDBManager *db)
-    : wxDialog(nullptr, wxID_ANY, "TREND", wxDefaultPosition, wxDefaultSize,
+CDlgDBTrend::CDlgDBTrend(CQMRProject *project, IDlgDBTrend *owner, wxWindow *parent, int kind,
+                         const CString &names, CDBManager *db)
+    : wxDialog(parent, wxID_ANY, "TREND", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX |
                    wxCLOSE_BOX),
       m_pProject(project), m_pOwner(owner), m_nKind(kind), m_szNames(names), m_pDB(db),
@@ -225,10 +227,11 @@ void CDlgDBTrend::MakeControls() {
   m_pScroll->Bind(wxEVT_SCROLL_PAGEDOWN, &CDlgDBTrend::OnScroll, this);
   m_pScroll->Bind(wxEVT_SCROLL_THUMBTRACK, &CDlgDBTrend::OnScroll, this);
   new wxStaticText(this, wxID_ANY, "BG Color", wxPoint(500, 10));
-  m_pBackColour =
-      new wxColourPickerCtrl(this, kIdBackColour, wxColour(30, 30, 30), wxPoint(560, 5));
+  m_pBackColour = new CPaletteColourButton(this, kIdBackColour, wxColour(30, 30, 30),
+                                           HalftonePalette(), kPaletteColumns, wxPoint(560, 5));
   new wxStaticText(this, wxID_ANY, "In Color", wxPoint(620, 10));
-  m_pInColour = new wxColourPickerCtrl(this, kIdInColour, wxColour(30, 30, 30), wxPoint(680, 5));
+  m_pInColour = new CPaletteColourButton(this, kIdInColour, wxColour(30, 30, 30), HalftonePalette(),
+                                         kPaletteColumns, wxPoint(680, 5));
   m_pBackColour->Bind(wxEVT_COLOURPICKER_CHANGED,
                       [this](wxColourPickerEvent &event) { OnColour(false, event.GetColour()); });
   m_pInColour->Bind(wxEVT_COLOURPICKER_CHANGED,
@@ -613,9 +616,10 @@ void CDlgDBTrend::OnColour(bool graph, const wxColour &colour) {
   Redraw();
 }
 
-CDBTrendWindow::CDBTrendWindow(CQMRProject *project, void *, int kind, const CString &names,
+CDBTrendWindow::CDBTrendWindow(CQMRProject *project, void *parent, int kind, const CString &names,
                                CDBManager *db)
-    : m_pDialog(new CDlgDBTrend(project, this, kind, names, db)), m_szNames(names) {
+    : m_pDialog(new CDlgDBTrend(project, this, LiveWindow(parent), kind, names, db)),
+      m_szNames(names) {
   m_pDialog->OnInitDialog();
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CDBManager;
+class CPaletteColourButton;
 class CQMRProject;
 class CQMRView;
 class CSvgHandler;
@@ -28,8 +29,6 @@ class CSvgNodePgTrendBox;
 class CSvgNodePgTrendXaxis;
 class CSvgNodePgTrendYaxis;
 class wxCheckBox;
-class wxColourPickerCtrl;
-class wxColourPickerEvent;
 class wxCommandEvent;
 class wxScrollBar;
 class wxScrollEvent;
@@ -62,10 +61,12 @@ public:
   static constexpr int kSpanCount = 6;
   static constexpr int kThemeCount = 4;
   static constexpr int kTimerId = 1;
+  static constexpr int kPaletteColumns = 20;
 
-  // The window of names (separated by single spaces) of that kind; nothing is made yet.
-  CDlgDBTrend(CQMRProject *project, IDlgDBTrend *owner, int kind, const CString &names,
-              CDBManager *db);
+  // The window of names (separated by single spaces) of that kind, owned by parent (may be
+  // null); nothing is made yet.
+  CDlgDBTrend(CQMRProject *project, IDlgDBTrend *owner, wxWindow *parent, int kind,
+              const CString &names, CDBManager *db);
   ~CDlgDBTrend() override;
 
   // Makes view, page and chart, resolves the names into series (kind 0 with their stored
@@ -90,6 +91,10 @@ public:
   const CDBTrendControls *GetControls() const { return m_controls.get(); }
   wxTimer &GetTimer() { return m_timer; }
   wxScrollBar *GetScrollBar() const { return m_pScroll; }
+  // "In Color" (the graph's) or "BG Color".
+  CPaletteColourButton *GetColourButton(bool graph) const {
+    return graph ? m_pInColour : m_pBackColour;
+  }
   // The dialog's and the scroll bar's background colours of the current theme.
   wxColour GetDialogColour() const { return m_dialogColour; }
   wxColour GetScrollColour() const { return m_scrollColour; }
@@ -141,7 +146,7 @@ private:
            *m_pZoomOut = nullptr, *m_pSave = nullptr;
   wxTextCtrl *m_pYMax = nullptr, *m_pYMin = nullptr;
   wxScrollBar *m_pScroll = nullptr;
-  wxColourPickerCtrl *m_pBackColour = nullptr, *m_pInColour = nullptr;
+  CPaletteColourButton *m_pBackColour = nullptr, *m_pInColour = nullptr;
 };
 
 // The project's handle of a pop-up trend window: it makes and initialises the window, places

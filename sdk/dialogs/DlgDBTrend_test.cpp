@@ -10,6 +10,7 @@
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DialogWindowFactory.h"
 #include "sdk/dialogs/DlgDBTable.h"
+#include "sdk/dialogs/PaletteColourButton.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
@@ -33,12 +34,14 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -405,6 +408,69 @@ TEST(DlgDBTrendTest, ThemesColourTheChartAndTheWindow) {
     EXPECT_EQ(f.Read([&] { return rgb(trend->GetGraph()->Get_fill()); }), c.graphFill) << c.theme;
     EXPECT_EQ(wx(trend->GetBackgroundColour()), c.dialog) << c.theme;
     EXPECT_EQ(wx(trend->GetScrollBar()->GetBackgroundColour()), c.scroll) << c.theme;
+  }
+}
+
+TEST(DlgDBTrendTest, TheColourButtonsOfferTheHalftonePaletteInTwentyColumns) {
+  const std::vector<wxColour> halftone = HalftonePalette();
+  ASSERT_EQ(halftone.size(), 236u);
+  EXPECT_EQ(halftone[0], wxColour(0, 0, 0));
+  EXPECT_EQ(halftone[5], wxColour(0, 0, 255));
+  EXPECT_EQ(halftone[180], wxColour(255, 0, 0));
+  EXPECT_EQ(halftone[215], wxColour(255, 255, 255));
+  EXPECT_EQ(halftone[216], wxColour(10, 10, 10));
+  std::set<unsigned long> distinct;
+  for (const wxColour &c : halftone)
+    distinct.insert(c.GetRGB());
+  EXPECT_EQ(distinct.size(), halftone.size());
+
+  TrendWindows f;
+  CDlgDBTrend *trend = f.Open(u"@P.n0");
+  ASSERT_NE(trend, nullptr);
+  const auto rgb = [](const unsigned char *c) { return std::array<int, 3>{c[0], c[1], c[2]}; };
+  struct Case {
+    bool graph;
+    int index;
+    std::array<int, 3> fill;
+  } cases[] = {{false, 5, {0, 0, 255}}, {true, 180, {255, 0, 0}}};
+  for (const Case &c : cases) {
+    CPaletteColourButton *button = trend->GetColourButton(c.graph);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetId(), c.graph ? CDlgDBTrend::kIdInColour : CDlgDBTrend::kIdBackColour);
+    EXPECT_EQ(button->GetColour(), wxColour(30, 30, 30));
+    EXPECT_EQ(button->GetColumns(), 20);
+    EXPECT_EQ(button->GetPalette(), halftone);
+
+    // A press opens the palette: twenty to a row, and nothing but the palette's colours.
+    qm::test::ClickAt(button, wxPoint(button->GetSize().x / 2, button->GetSize().y / 2));
+    CColourPalettePopup *palette = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+      for (wxWindow *child : button->GetChildren())
+        if (auto *popup = dynamic_cast<CColourPalettePopup *>(child);
+            popup && popup->IsShownOnScreen())
+          palette = popup;
+      return palette != nullptr;
+    }));
+    EXPECT_EQ(palette->CellRect(20).x, palette->CellRect(0).x);
+    EXPECT_EQ(palette->CellRect(20).y, palette->CellRect(0).GetBottom() + 1);
+    EXPECT_EQ(palette->CellRect(19).y, palette->CellRect(0).y);
+    EXPECT_TRUE(palette->CellRect(236).IsEmpty());
+    EXPECT_EQ(palette->HitTest(palette->CellRect(235).GetBottomRight() + wxPoint(0, 2)), -1);
+    EXPECT_EQ(palette->GetClientSize().y,
+              2 * CColourPalettePopup::kMargin + 12 * CColourPalettePopup::kCell);
+
+    // A clicked colour colours the chart's part and the button, and the palette goes.
+    wxWeakRef<wxWindow> alive = palette;
+    const wxRect cell = palette->CellRect(c.index);
+    EXPECT_EQ(palette->HitTest(cell.GetPosition() + wxPoint(3, 3)), c.index);
+    qm::test::ClickAt(palette, cell.GetPosition() + cell.GetSize() / 2);
+    ASSERT_TRUE(PumpUntil([&] { return !alive; }));
+    qm::test::ParkPointer();
+    EXPECT_EQ(button->GetColour(), halftone[c.index]);
+    EXPECT_EQ(f.Read([&] {
+      return rgb(c.graph ? trend->GetGraph()->Get_fill() : trend->GetTrend()->Get_fill());
+    }),
+              c.fill);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "sdk/dialogs/DlgEquationEditor.h"
 
 #include "platform/Utf.h"
+#include "sdk/dialogs/DrawnImages.h"
+#include "sdk/dialogs/HostWindow.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
@@ -12,9 +14,11 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/hyperlink.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -251,6 +255,9 @@ CDlgEquationEditor::CDlgEquationEditor(CQMRProject *project, wxWindow *parent)
   SetSize(ConvertDialogToPixels(wxSize(kWidthDialogUnits, kHeightDialogUnits)));
   const auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
   const auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
+  const wxSize picture = size(20, 20);
+  new wxStaticBitmap(this, kIdPicture, EquationPicture(std::min(picture.x, picture.y)), at(13, 7),
+                     picture);
   new wxStaticText(this, wxID_ANY, "Equation editor", at(47, 15), size(50, 8));
   auto *load = new wxButton(this, kIdLoad, "Load", at(140, 11), size(50, 14));
   auto *save = new wxButton(this, kIdSave, "Save", at(197, 11), size(50, 14));
@@ -404,7 +411,7 @@ bool CDlgEquationEditor::SaveFile(const wxString &path) {
 }
 
 CEquationEditorWindow::CEquationEditorWindow(CQMRProject *project, void *parent)
-    : m_pDialog(new CDlgEquationEditor(project, static_cast<wxWindow *>(parent))) {
+    : m_pDialog(new CDlgEquationEditor(project, LiveWindow(parent))) {
   m_pDialog->OnInitDialog();
 }
 

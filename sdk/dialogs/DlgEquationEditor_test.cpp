@@ -5,6 +5,7 @@
 
 #include "platform/Utf.h"
 #include "sdk/dialogs/DialogWindowFactory.h"
+#include "sdk/dialogs/DlgDBTrend.h"
 #include "sdk/dialogs/DlgMathTable.h"
 #include "sdk/dialogs/DlgPlot.h"
 #include "sdk/project/DataPageHandler.h"
@@ -17,7 +18,9 @@
 #include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/frame.h>
 #include <wx/hyperlink.h>
+#include <wx/statbmp.h>
 #include <wx/stc/stc.h>
 #include <wx/toplevel.h>
 
@@ -52,9 +55,11 @@ struct EditorFixture {
   CVarixDialogWindows varix;
   IVarixWindows *previousVarix = SetVarixWindows(&varix);
   qm::test::ProjectFixture fixture;
-  std::unique_ptr<CQMRProject> project = std::make_unique<CQMRProject>(nullptr, true);
+  std::unique_ptr<CQMRProject> project;
 
-  EditorFixture() {
+  // host: the window the host hands the project.
+  explicit EditorFixture(void *host = nullptr)
+      : project(std::make_unique<CQMRProject>(host, true)) {
     SetActiveProject(project.get());
     EXPECT_TRUE(project->LoadProject(CString(qm::Utf8ToUtf16(fixture.File().string()))));
     std::lock_guard lock(g_messagesMutex);
@@ -105,6 +110,12 @@ TEST(DlgEquationEditorTest, ANewEditorShowsTheTemplateOnItsPage) {
   EXPECT_TRUE(f.HasPage());
   EXPECT_TRUE(
       f.project->GetExternalPageHandler().GetPageClass(u"EquationPage")->GetExternalSvgflag());
+  // The picture beside the caption.
+  auto *picture =
+      dynamic_cast<wxStaticBitmap *>(editor->FindWindow(CDlgEquationEditor::kIdPicture));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(picture->GetBitmap().IsOk());
+  EXPECT_EQ(picture->GetPosition(), editor->ConvertDialogToPixels(wxPoint(13, 7)));
   // No help address is configured: the link is off.
   EXPECT_FALSE(editor->GetHelpLink()->IsEnabled());
 
@@ -186,6 +197,37 @@ TEST(DlgEquationEditorTest, SaveThenLoadGivesTheTextWithALineFeedAfterEachLine) 
   EXPECT_FALSE(editor->LoadFile(wxString::FromUTF8(path + ".missing")));
   EXPECT_EQ(editor->GetEditor()->GetText().utf8_string(),
             "function MathEquation()\n  -- 한글\nend\n");
+}
+
+// The editor, the plot and table windows and the pop-up trends take the host's window as
+// parent while it is a live window of the program; any other pointer is never used.
+TEST(DlgEquationEditorTest, TheHostsLiveWindowParentsTheEditorPlotTableAndTrend) {
+  auto *host = new wxFrame(nullptr, wxID_ANY, "host");
+  int notAWindow = 0;
+  struct Case {
+    void *given;
+    wxWindow *parent;
+  } cases[] = {{host, host}, {&notAWindow, nullptr}};
+  for (const Case &c : cases) {
+    EditorFixture f(c.given);
+    CDlgEquationEditor *editor = f.Show();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetParent(), c.parent);
+    editor->OnCalculation();
+    ASSERT_TRUE(
+        PumpUntil([] { return OpenCount<CDlgPlot>() == 1 && OpenCount<CDlgMathTable>() == 1; }));
+    for (wxWindow *window : wxTopLevelWindows)
+      if (dynamic_cast<CDlgPlot *>(window) != nullptr ||
+          dynamic_cast<CDlgMathTable *>(window) != nullptr)
+        EXPECT_EQ(window->GetParent(), c.parent) << window->GetLabel();
+    QmrWindow trend = qmrCreatePopupTrend(0, u"", 20, 20, 300, 200);
+    ASSERT_NE(trend, nullptr);
+    EXPECT_EQ(
+        static_cast<CDBTrendWindow *>(static_cast<IDlgDBTrend *>(trend))->GetDialog()->GetParent(),
+        c.parent);
+  }
+  host->Destroy();
+  qm::test::PumpPending();
 }
 
 } // namespace

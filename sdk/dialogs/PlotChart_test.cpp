@@ -12,9 +12,11 @@
 #include "sdk/svg/SvgNodePgTrendSeries.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "tests/support/VarixTestSupport.h"
+#include "tests/tools/RenderTestTools.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -299,6 +301,45 @@ TEST_F(PlotChartTest, LayoutFitsChartGraphAndPage) {
   EXPECT_EQ(graph->Get_height(), 430);
   EXPECT_LE(graph->Get_width(), 700);
   EXPECT_EQ(graph->Get_stroke_width(), 4);
+}
+
+// The frames the render engine draws of a plot window's page, against goldens made by this
+// code and checked by eye once: a 40-point Plot (no markers, so nothing random) and a 4 x 5
+// Contour.
+TEST_F(PlotChartTest, FramesOfAFortyPointPlotAndAFourByFiveContourMatchTheirGoldens) {
+  const std::string folder = QM_FIXTURES_DIR "/render/plot/";
+  Varix wave;
+  ASSERT_TRUE(wave.Create(kDouble, {40}));
+  for (int i = 0; i < 40; ++i)
+    ASSERT_TRUE(wave.Set_flat(std::cos(i * 0.25) * 3 + 1, i));
+  wave.SetName(u"wave");
+  Varix grid;
+  ASSERT_TRUE(grid.Create(kDouble, {4, 5}));
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(grid.Set_flat((i % 5) * (i / 5) + 0.5 * i, i));
+  struct Case {
+    const char *golden;
+    int kind;
+    Varix value;
+    int width, height;
+  } cases[] = {{"plot_40.png", 0, wave, 480, 300}, {"contour_4x5.png", 3, grid, 400, 300}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.golden);
+    CSvgHandler &page = *m_project.GetExternalPageHandler().NewPageFile(
+        (CString(u"Plot_pageGolden") + qm::FromUtf8(c.golden)).GetString());
+    CPlotChart chart;
+    ASSERT_TRUE(chart.Build(page, c.kind, {c.value}, {}, c.width, c.height));
+    CDirect2DHandler engine(c.width, c.height);
+    engine.SetSvgHandler(&page);
+    // The second frame: the first one measures the chart's texts.
+    qm::test::RenderFrame(engine);
+    const qm::test::Frame frame = qm::test::RenderFrame(engine);
+    ASSERT_EQ(frame.size.width, std::uint32_t(c.width));
+    // Not a blank frame: the chart's dark frame fill and more than one colour.
+    EXPECT_TRUE(qm::test::Near(frame.At(2, 2), {30, 30, 30, 255}) || c.kind == 3) << frame.At(2, 2);
+    const qm::test::GoldenComparison golden = qm::test::CompareWithGolden(frame, folder + c.golden);
+    EXPECT_TRUE(golden.Matches()) << golden.offPixels << " of " << golden.pixels << " pixels off";
+  }
 }
 
 } // namespace

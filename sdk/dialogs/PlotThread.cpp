@@ -2,15 +2,8 @@
 
 #include "sdk/dialogs/DlgMathTable.h"
 #include "sdk/dialogs/DlgPlot.h"
+#include "sdk/dialogs/HostWindow.h"
 #include "sdk/project/QMRProject.h"
-
-namespace {
-
-wxWindow *HostWindow(CQMRProject *project) {
-  return static_cast<wxWindow *>(project->GetHostWindow());
-}
-
-} // namespace
 
 CPlotThread::CPlotThread(CQMRProject *project, std::vector<Varix> values,
                          std::vector<CString> styles, int kind)
@@ -24,7 +17,7 @@ CPlotThread::~CPlotThread() {
 void CPlotThread::Open() {
   if (m_pDialog != nullptr)
     return;
-  m_pDialog = new CDlgPlot(this, HostWindow(m_pProject));
+  m_pDialog = new CDlgPlot(this, LiveWindow(m_pProject->GetHostWindow()));
   m_pDialog->Show();
   // The chart is made from the event loop: this call may run inside a wait on the worker,
   // where no other rendezvous can start.
@@ -50,7 +43,7 @@ CMathTableThread::~CMathTableThread() {
 void CMathTableThread::Open() {
   if (m_pDialog != nullptr)
     return;
-  m_pDialog = new CDlgMathTable(this, HostWindow(m_pProject));
+  m_pDialog = new CDlgMathTable(this, LiveWindow(m_pProject->GetHostWindow()));
   m_pDialog->Show();
 }
 

@@ -1,4 +1,4 @@
-#include "app/QmrColourProperty.h"
+#include "sdk/dialogs/QmrColourProperty.h"
 
 #include <wx/settings.h>
 

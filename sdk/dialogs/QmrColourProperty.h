@@ -1,7 +1,8 @@
 #pragma once
-// A colour row: the node's colour, the automatic entry "기본값" (the system button-face colour)
-// and "기타..." for the colour dialog. Its text is always six hexadecimal digits rrggbb, for
-// the automatic entry those of the button-face colour.
+// A colour row of a property grid: the row's colour, the automatic entry "기본값" (the system
+// button-face colour) and "기타..." for the colour dialog. Its text is always six hexadecimal
+// digits rrggbb, for the automatic entry those of the button-face colour. The chart setup
+// window and the main program's panes share it (exported from the library).
 #include <wx/propgrid/advprops.h>
 
 class QmrColourProperty : public wxSystemColourProperty {
