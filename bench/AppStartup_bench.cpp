@@ -6,6 +6,7 @@
 // The anchor's project has no worker (its frame is drawn on the calling thread), and a process
 // keeps that choice for every later project, so the anchor runs after the program's starts.
 #include "AnchorRatio.h"
+#include "WxBenchMain.h"
 
 #include "app/MainFrame.h"
 #include "app/QuillmarApp.h"
@@ -160,22 +161,4 @@ BENCHMARK(BM_StartUpToStartPageFrame)
 
 } // namespace
 
-int main(int argc, char **argv) {
-  // The benchmark library takes its own options out first; the window library refuses them.
-  benchmark::Initialize(&argc, argv);
-  wxApp::SetInstance(new wxApp());
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "no display for the program\n");
-    return 1;
-  }
-  {
-    // The program's windows and posted calls need a running loop, as in the program.
-    wxEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    benchmark::RunSpecifiedBenchmarks();
-  }
-  benchmark::Shutdown();
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  return 0;
-}
+int main(int argc, char **argv) { return RunWindowBenchmarks(argc, argv); }

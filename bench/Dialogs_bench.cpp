@@ -5,6 +5,7 @@
 // - a frame of a plot window's chart of 10^6 points (800 x 480) against the graphics layer
 //   stroking the same polyline at that size (ratio_to_polyline, goal at most 1.5).
 #include "AnchorRatio.h"
+#include "WxBenchMain.h"
 
 #include "platform/Ui.h"
 #include "platform/Utf.h"
@@ -164,22 +165,4 @@ BENCHMARK(BM_PlotWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-int main(int argc, char **argv) {
-  // The benchmark library takes its own options out first; the window library refuses them.
-  benchmark::Initialize(&argc, argv);
-  wxApp::SetInstance(new wxApp());
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "no display for the dialogs\n");
-    return 1;
-  }
-  {
-    // Posted calls and window events are run by this loop while the benchmarks pump.
-    wxEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    benchmark::RunSpecifiedBenchmarks();
-  }
-  benchmark::Shutdown();
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  return 0;
-}
+int main(int argc, char **argv) { return RunWindowBenchmarks(argc, argv); }

@@ -6,6 +6,7 @@
 //   10 000-shape page, until the panned frame is painted in the window, beside the time the
 //   worker takes to render one frame of the page.
 #include "AnchorRatio.h"
+#include "WxBenchMain.h"
 #include "RenderBenchPage.h"
 
 #include "platform/Ui.h"
@@ -162,22 +163,6 @@ BENCHMARK(BM_PanLatency)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 } // namespace
 
 int main(int argc, char **argv) {
-  // The benchmark library takes its own options out first; the window library refuses them.
-  benchmark::Initialize(&argc, argv);
   ::setenv("GDK_BACKEND", "x11", 1);
-  wxApp::SetInstance(new wxApp());
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "PageWindow_bench: no display\n");
-    return 1;
-  }
-  {
-    wxEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    qm::WxUiHost::InstallIfNone();
-    benchmark::RunSpecifiedBenchmarks();
-  }
-  benchmark::Shutdown();
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  return 0;
+  return RunWindowBenchmarks(argc, argv, [] { qm::WxUiHost::InstallIfNone(); });
 }

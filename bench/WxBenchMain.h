@@ -1,11 +1,16 @@
 #pragma once
-// The main of a benchmark of windows: the window library is started around the run.
+// The main of a benchmark of windows: the window library is started around the run, with an
+// active event loop so that posted calls and window events run while a benchmark pumps.
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 
 #include <cstdio>
+#include <functional>
 
-inline int RunWindowBenchmarks(int argc, char **argv) {
+// beforeRun, when given, runs once the loop is active (installing a host, say).
+inline int RunWindowBenchmarks(int argc, char **argv,
+                               const std::function<void()> &beforeRun = {}) {
   // The benchmark library takes its own options out first; the window library refuses them.
   benchmark::Initialize(&argc, argv);
   wxApp::SetInstance(new wxApp());
@@ -13,7 +18,13 @@ inline int RunWindowBenchmarks(int argc, char **argv) {
     std::fprintf(stderr, "no display for the windows\n");
     return 1;
   }
-  benchmark::RunSpecifiedBenchmarks();
+  {
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    if (beforeRun)
+      beforeRun();
+    benchmark::RunSpecifiedBenchmarks();
+  }
   benchmark::Shutdown();
   wxTheApp->OnExit();
   wxEntryCleanup();
