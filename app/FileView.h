@@ -88,6 +88,12 @@ private:
   void OnRenameCommand(wxCommandEvent &event);
   void OnDeleteVariable(wxCommandEvent &event);
   void OnDeleteStruct(wxCommandEvent &event);
+  // The global file commands that open the variable and struct dialogs (FileViewGlobals.cpp).
+  void BindGlobalDialogCommands();
+  void OnNewStruct(wxCommandEvent &event);
+  void OnAddGlobalVariable(wxCommandEvent &event);
+  void OnModifyVariable(wxCommandEvent &event);
+  void OnModifyStruct(wxCommandEvent &event);
   void BindFrameItemCommands();
   void OnEndLabelEdit(wxTreeEvent &event);
   void OnItemDeleted(wxTreeEvent &event);
