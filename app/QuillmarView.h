@@ -76,6 +76,8 @@ private:
   void OnCanvasSize();
   void OnCommand(wxCommandEvent &event);
   void ApplyFontSize(CMainFrame &frame, wxComboBox &box);
+  // "Canvas Size": the dialog over the page's (or the symbol's) size, applied on OK.
+  void EditCanvasSize();
 
   CString m_strPagePath;
   CString m_strSymbolName;
