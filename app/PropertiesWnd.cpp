@@ -361,6 +361,10 @@ void CPropertiesWnd::OnGridChanged(wxPropertyGridEvent &event) {
 }
 
 void CPropertiesWnd::OnPropertyChanged(const EditedRow &row) {
+  if (m_nMode == kModeGlobal && m_nTargetKind == kTargetPageNode) {
+    UpdateGlobalVariable(row);
+    return;
+  }
   if (m_nMode != kModeNode)
     return;
   if (m_nTargetKind == kTarget3DNode) {
