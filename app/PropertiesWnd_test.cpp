@@ -3,6 +3,7 @@
 
 #include "app/ChoiceTextProperty.h"
 #include "app/DlgPropertyVariable.h"
+#include "app/DlgReshapVariable.h"
 #include "app/DlgScriptEditor.h"
 #include "app/DlgStyle.h"
 #include "app/PropertiesWnd.h"
@@ -719,6 +720,36 @@ TEST_F(VariableTab, ModifyOpensTheDialogOnTheVariableAndRebuildsTheTab) {
   EXPECT_EQ(Row("(page) Attribute", "int count"), nullptr);
   EXPECT_NE(Row("(page) Attribute", "int total"), nullptr);
   EXPECT_NE(SavedVariables().find("variable=\"total\""), std::string::npos);
+}
+
+TEST_F(VariableTab, ModifyShapeReshapesThePlacedSymbolsAutoPin) {
+  // The placed symbol's copy of the pin "level" made an auto pin, as a sized input is.
+  CSvgNodePgPin *pin = nullptr;
+  RunWhileWorkerParked([&] {
+    pin = m_variables->GetSymbolPinAttribute(VariableNode(u"U1"), u"level");
+    ASSERT_NE(pin, nullptr);
+    pin->Set_auto(true);
+    pin->Set_auto_interface(u"in");
+  });
+  ShowVariables(u"U1");
+  bool ended = false;
+  wxTEST_DIALOG(EditThroughDialog(Grid(), Row("(U1) Pin", "in level"),
+                                  wxVariant("<Modify Shape>"), ended),
+                DriveModal<CDlgReshapVariable>([&](CDlgReshapVariable *dialog) {
+                  dialog->GetTypeList()->SetStringSelection("double");
+                  dialog->GetDimensionEdit()->SetValue("[2]");
+                  dialog->GetInitValueEdit()->SetValue("1.5");
+                  dialog->OnReshape();
+                  ended = true;
+                  return PressDialogButton(dialog, wxID_OK);
+                }));
+  CString shape;
+  RunWhileWorkerParked([&] {
+    shape.Format(u"%s %d %s", pin->Get_type(), pin->GetArraySize(), pin->GetValue(0));
+  });
+  EXPECT_EQ(ToUtf8(shape), "double 2 1.5");
+  // The tab was rebuilt from the reshaped pin.
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("(U1) Pin", "in level")).value), "1.5");
 }
 
 } // namespace
