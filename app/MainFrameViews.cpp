@@ -165,9 +165,8 @@ void CMainFrame::ShowStructProperties(const CString &fileName, const CString &st
 }
 
 void CMainFrame::ShowResourceClassProperties(const CString &fileName, const CString &selector) {
-  const wxTreeItemId item = ExplorerItem(*m_pFileView, u"Style", u"style\\", fileName, selector);
-  if (item.IsOk())
-    m_pFileView->MakeCurrent(item);
+  ShowPropertiesPane();
+  m_pPropertiesWnd->ShowResourceClass(fileName, selector);
 }
 
 void CMainFrame::ShowSymbolLibrary(int kind, const CString &libraryPath) {

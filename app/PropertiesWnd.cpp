@@ -365,6 +365,11 @@ void CPropertiesWnd::OnPropertyChanged(const EditedRow &row) {
     UpdateGlobalVariable(row);
     return;
   }
+  if (m_nMode == kModeResource && m_nTargetKind == kTargetPageNode) {
+    if (CSvgNodeBase *style = GetCurrentNode())
+      UpdateResourceStyle(style, row);
+    return;
+  }
   if (m_nMode != kModeNode)
     return;
   if (m_nTargetKind == kTarget3DNode) {

@@ -20,6 +20,7 @@
 
 class CSvgHandler;
 class CSvgNodeBase;
+class CSvgNodeResource;
 class CX3DHandler;
 class CX3DNodeBase;
 struct X3DListRow;
@@ -62,6 +63,8 @@ public:
   void ShowX3DNode(CX3DNodeBase *node);
   // Mode 2: the variable of a global file named by its explorer text ("type name[dims]").
   void ShowGlobalVariable(const CString &file, const CString &declaration);
+  // Mode 3: the style class of a style file named by its selector ("rect.warning").
+  void ShowResourceClass(const CString &file, const CString &className);
   // A page (null: every page) is closing: a node of it is forgotten and the grid emptied.
   void OnPageClosed(CSvgHandler *page);
   // Shows nothing: the nodes are forgotten and the grid is emptied.
@@ -158,6 +161,12 @@ public:
   void UpdateVariableProperty(CSvgNodeBase *node, const EditedRow &row);
   // A value row of mode 2: written into the mode file's variable.
   void UpdateGlobalVariable(const EditedRow &row);
+
+  // ---- The style class mode (worker parked for the builder).
+  void AddResourceClassGroups(CSvgNodeResource *style);
+  // "Add item" and "Delete item" change the class's items; other rows are written as the
+  // class's attributes.
+  void UpdateResourceStyle(CSvgNodeBase *node, const EditedRow &row);
   // "<Add Variable>" of "*New": the variable dialog adds one (the tab is rebuilt) or, cancelled,
   // the row offers the entry again with typing off.
   void AddVariableByDialog(CSvgNodeBase *node, const EditedRow &row);

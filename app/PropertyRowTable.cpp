@@ -26,7 +26,8 @@ struct SpinRange {
   int max;
 };
 const SpinRange kSpinRanges[] = {
-    {kRowSpin255, 0, 255}, {kRowSpin5, 1, 5}, {kRowSpin50, 1, 50}, {kRowSpin100, 1, 100}};
+    {kRowSpin255, 0, 255}, {kRowSpin5, 1, 5}, {kRowSpin50, 1, 50}, {kRowSpin100, 1, 100},
+    {kRowSpin1000, 0, 1000}};
 
 } // namespace
 

@@ -38,6 +38,7 @@ enum RowFlags : unsigned {
   kRowSpin5 = 4,    // 1 to 5
   kRowSpin50 = 8,   // 1 to 50
   kRowSpin100 = 16, // 1 to 100
+  kRowSpin1000 = 32, // 0 to 1000
 };
 
 using RowValue = std::variant<CString, int, float, double, wxColour>;
