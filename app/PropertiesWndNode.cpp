@@ -149,6 +149,8 @@ void CPropertiesWnd::EditLocalStyle(CSvgNodeBase *node, const EditedRow &row) {
   if (GetCurrentNode() != node)
     return;
   CSvgHandler *page = node->GetSvgHandler();
+  if (page == nullptr)
+    return;
   CString declarations;
   bool taken = false;
   RunWhileWorkerParked([&] {
