@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace qm::test {
@@ -47,6 +48,19 @@ protected:
 
 private:
   std::string m_name;
+};
+
+// The expectation of a modal dialog of that class, which the test drives as the user would;
+// the dialog ends with what drive returns (PressDialogButton's code, say).
+template <class Dialog> class DriveModal : public wxExpectModalBase<Dialog> {
+public:
+  explicit DriveModal(std::function<int(Dialog *)> drive) : m_drive(std::move(drive)) {}
+
+protected:
+  int OnInvoked(Dialog *dialog) const override { return m_drive(dialog); }
+
+private:
+  std::function<int(Dialog *)> m_drive;
 };
 
 class StartedProgram {

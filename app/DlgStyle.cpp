@@ -1,6 +1,7 @@
 #include "app/DlgStyle.h"
 
 #include "app/ChoiceTextProperty.h"
+#include "app/StyleItemDefaults.h"
 #include "app/WxText.h"
 #include "sdk/dialogs/QmrColourProperty.h"
 
@@ -125,62 +126,6 @@ bool IsPresent(CSvgNodeResource &r, int attribute) {
     return r.Get_b_font_weight();
   default:
     return false;
-  }
-}
-
-// The attribute's default, present or not.
-void SetDefault(CSvgNodeResource &r, int attribute, bool present) {
-  switch (attribute) {
-  case kBackgroundColor:
-    r.Set_background_color(0, 0, 0, present);
-    break;
-  case kColor:
-    r.Set_color(0, 0, 0, present);
-    break;
-  case kFill:
-    r.Set_fill(0, 0, 0, present);
-    break;
-  case kFillOpacity:
-    r.Set_fill_opacity(1.0f, present);
-    break;
-  case kStroke:
-    r.Set_stroke(0, 0, 0, present);
-    break;
-  case kStrokeOpacity:
-    r.Set_stroke_opacity(1.0f, present);
-    break;
-  case kStrokeWidth:
-    r.Set_stroke_width(2.0f, present);
-    break;
-  case kLinecap:
-    r.Set_stroke_linecap(512, present);
-    break;
-  case kLinejoin:
-    r.Set_stroke_linejoin(8192, present);
-    break;
-  case kDasharray:
-    r.Set_stroke_dasharray(u"", present);
-    break;
-  case kFontFamily:
-    r.Set_font_family(u"Arial", present);
-    break;
-  case kFontSize:
-    r.Set_font_size(20.0f, present);
-    break;
-  case kTextAnchor:
-    r.Set_text_anchor(0, present);
-    break;
-  case kBaselineShift:
-    r.Set_baseline_shift(0, present);
-    break;
-  case kFontStyle:
-    r.Set_font_style(0, present);
-    break;
-  case kFontWeight:
-    r.Set_font_weight(u"", present);
-    break;
-  default:
-    break;
   }
 }
 
@@ -388,7 +333,7 @@ void CDlgStyle::AddItem(const CString &name) {
   const int attribute = AttributeOf(name);
   if (attribute < 0)
     return;
-  SetDefault(*m_pResource, attribute, true);
+  SetStyleItemDefault(*m_pResource, name, true);
   BuildGrid();
 }
 
@@ -396,7 +341,7 @@ void CDlgStyle::DeleteItem(const CString &name) {
   const int attribute = AttributeOf(name);
   if (attribute < 0)
     return;
-  SetDefault(*m_pResource, attribute, false);
+  SetStyleItemDefault(*m_pResource, name, false);
   BuildGrid();
 }
 

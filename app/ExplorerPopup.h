@@ -34,6 +34,10 @@ enum class ExplorerPopup {
 inline constexpr int kCmdRefreshGlobalItem = 33139;
 inline constexpr int kCmdDeleteVariable = 32934;
 inline constexpr int kCmdDeleteStruct = 32941;
+inline constexpr int kCmdNewStruct = 33162;
+inline constexpr int kCmdAddGlobalVariable = 32929;
+inline constexpr int kCmdModifyVariable = 32939;
+inline constexpr int kCmdModifyStruct = 32937;
 
 // lineage holds the item's text first, then its parent's, up to the project item; itemData is
 // the item's data value. Texts compare exactly.

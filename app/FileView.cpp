@@ -256,6 +256,7 @@ CFileView::CFileView(wxWindow *parent, wxWindowID id) : wxPanel(parent, id) {
   Bind(wxEVT_MENU, &CFileView::OnDeleteVariable, this, kCmdDeleteVariable);
   Bind(wxEVT_MENU, &CFileView::OnDeleteStruct, this, kCmdDeleteStruct);
   BindFrameItemCommands();
+  BindGlobalDialogCommands();
   m_pTree->Bind(wxEVT_TREE_END_LABEL_EDIT, &CFileView::OnEndLabelEdit, this);
   m_pTree->Bind(wxEVT_TREE_DELETE_ITEM, &CFileView::OnItemDeleted, this);
 }

@@ -98,6 +98,12 @@ private:
   void OnRenameCommand(wxCommandEvent &event);
   void OnDeleteVariable(wxCommandEvent &event);
   void OnDeleteStruct(wxCommandEvent &event);
+  // The global file commands that open the variable and struct dialogs (FileViewGlobals.cpp).
+  void BindGlobalDialogCommands();
+  void OnNewStruct(wxCommandEvent &event);
+  void OnAddGlobalVariable(wxCommandEvent &event);
+  void OnModifyVariable(wxCommandEvent &event);
+  void OnModifyStruct(wxCommandEvent &event);
   void BindFrameItemCommands();
   // Shows the symbol pane of that kind (1 HMI, 2 logic) and refills it with the project's.
   void RefreshSymbolPane(int kind);

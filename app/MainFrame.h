@@ -197,7 +197,8 @@ public:
   // be shown.
   bool OpenPageFile(CString fileName) override;
   // A symbol of a logic or HMI library in an editor view of its own.
-  // A global variable, a struct or a style class: its item is selected in the explorer.
+  // A global variable or a style class: the properties pane shows it in its mode. A struct:
+  // its item is selected in the explorer.
   void ShowVariableProperties(const CString &fileName, const CString &declaration) override;
   void ShowStructProperties(const CString &fileName, const CString &structName,
                             int fileKind) override;

@@ -8,6 +8,7 @@
 #include "app/ObjectToolBar.h"
 #include "app/OutputWnd.h"
 #include "app/PagePaths.h"
+#include "app/PropertiesWnd.h"
 #include "app/QuillmarView.h"
 #include "app/ViewTree.h"
 #include "app/WxText.h"
@@ -152,10 +153,8 @@ wxTreeItemId ExplorerItem(CFileView &explorer, const char16_t *branch, const cha
 } // namespace
 
 void CMainFrame::ShowVariableProperties(const CString &fileName, const CString &declaration) {
-  const wxTreeItemId item =
-      ExplorerItem(*m_pFileView, u"Global", u"global\\", fileName, declaration);
-  if (item.IsOk())
-    m_pFileView->MakeCurrent(item);
+  ShowPropertiesPane();
+  m_pPropertiesWnd->ShowGlobalVariable(fileName, declaration);
 }
 
 void CMainFrame::ShowStructProperties(const CString &fileName, const CString &structName, int) {
@@ -166,9 +165,8 @@ void CMainFrame::ShowStructProperties(const CString &fileName, const CString &st
 }
 
 void CMainFrame::ShowResourceClassProperties(const CString &fileName, const CString &selector) {
-  const wxTreeItemId item = ExplorerItem(*m_pFileView, u"Style", u"style\\", fileName, selector);
-  if (item.IsOk())
-    m_pFileView->MakeCurrent(item);
+  ShowPropertiesPane();
+  m_pPropertiesWnd->ShowResourceClass(fileName, selector);
 }
 
 void CMainFrame::ShowSymbolLibrary(int kind, const CString &libraryPath) {

@@ -368,6 +368,15 @@ void CPropertiesWnd::OnGridChanged(wxPropertyGridEvent &event) {
 }
 
 void CPropertiesWnd::OnPropertyChanged(const EditedRow &row) {
+  if (m_nMode == kModeGlobal && m_nTargetKind == kTargetPageNode) {
+    UpdateGlobalVariable(row);
+    return;
+  }
+  if (m_nMode == kModeResource && m_nTargetKind == kTargetPageNode) {
+    if (CSvgNodeBase *style = GetCurrentNode())
+      UpdateResourceStyle(style, row);
+    return;
+  }
   if (m_nMode != kModeNode)
     return;
   if (m_nTargetKind == kTarget3DNode) {

@@ -20,6 +20,7 @@
 
 class CSvgHandler;
 class CSvgNodeBase;
+class CSvgNodeResource;
 class CX3DHandler;
 class CX3DNodeBase;
 struct X3DListRow;
@@ -60,6 +61,10 @@ public:
   // The symbol of an HMI (kind 1) or logic (kind 2) library; another kind changes nothing.
   void ShowSymbol(const CString &library, const CString &symbol, int kind);
   void ShowX3DNode(CX3DNodeBase *node);
+  // Mode 2: the variable of a global file named by its explorer text ("type name[dims]").
+  void ShowGlobalVariable(const CString &file, const CString &declaration);
+  // Mode 3: the style class of a style file named by its selector ("rect.warning").
+  void ShowResourceClass(const CString &file, const CString &className);
   // A page (null: every page) is closing: a node of it is forgotten and the grid emptied.
   void OnPageClosed(CSvgHandler *page);
   // Shows nothing: the nodes are forgotten and the grid is emptied.
@@ -87,6 +92,9 @@ public:
   // ---- The node property tab (builders and its updater).
   void AddNodePropertyGroups(CSvgNodeBase *node);
   void UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row);
+  // "<Add> style" and "<Modify> style": the style dialog, and on Accept its style stored into
+  // the node and shown in the row.
+  void EditLocalStyle(CSvgNodeBase *node, const EditedRow &row);
   void AddGeneralGroup(CSvgNodeBase *node);
   void AddTransformGroup(CSvgNodeBase *node);
   void AddStyleClassGroup(CSvgNodeBase *node);
@@ -151,6 +159,22 @@ public:
   // A placed symbol: its pins, its variables (greyed) and the use node's instance values.
   void AddUseVariableGroups(CSvgNodeBase *use);
   void UpdateVariableProperty(CSvgNodeBase *node, const EditedRow &row);
+  // A value row of mode 2: written into the mode file's variable.
+  void UpdateGlobalVariable(const EditedRow &row);
+
+  // ---- The style class mode (worker parked for the builder).
+  void AddResourceClassGroups(CSvgNodeResource *style);
+  // "Add item" and "Delete item" change the class's items; other rows are written as the
+  // class's attributes.
+  void UpdateResourceStyle(CSvgNodeBase *node, const EditedRow &row);
+  // "<Add Variable>" of "*New": the variable dialog adds one (the tab is rebuilt) or, cancelled,
+  // the row offers the entry again with typing off.
+  void AddVariableByDialog(CSvgNodeBase *node, const EditedRow &row);
+  // "<Modify>" of a variable row: the dialog in modify mode for the variable; the tab is rebuilt.
+  void ModifyVariableByDialog(CSvgNodeBase *node, const CString &path);
+  // "<Modify Shape>" of an auto pin of a placed symbol: the reshape dialog, and on Accept the
+  // pin's new shape and hidden transfer.
+  void ReshapePinByDialog(CSvgNodeBase *node, const CString &path);
   // A text typed into any element of a char or wchar_t array is stored from the array's first
   // element: the subscripts from the first (or last) "[" of the path become those of element 0.
   static CString ApplyCharRule(const CString &type, const CString &path, bool lastBracket);
@@ -212,6 +236,8 @@ private:
   int m_nTargetKind = kTargetPageNode;
   int m_nMode = kModeNode;
   int m_nTab = kTabProperties;
+  // The file of what a mode other than the node mode shows.
+  CString m_strModeFile;
   RowContext m_rowContext;
   // The right-clicked row by its names: a rebuild since deletes the grid's rows, not this.
   EditedRow m_contextRow;

@@ -2,6 +2,7 @@
 #include "app/PropertiesWnd.h"
 
 #include "app/ChoiceTextProperty.h"
+#include "app/DlgStyle.h"
 #include "app/WxText.h"
 
 #include "platform/Ui.h"
@@ -13,12 +14,14 @@
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendGraph.h"
 #include "sdk/svg/SvgNodePgTrendTitle.h"
+#include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <wx/propgrid/propgrid.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -137,6 +140,41 @@ void CPropertiesWnd::AddNodePropertyGroups(CSvgNodeBase *node) {
   AddContourGroup(node);
 }
 
+void CPropertiesWnd::EditLocalStyle(CSvgNodeBase *node, const EditedRow &row) {
+  std::unique_ptr<CDlgStyle> dialog;
+  RunWhileWorkerParked([&] { dialog = std::make_unique<CDlgStyle>(this, node); });
+  if (dialog->ShowModal() != wxID_OK)
+    return;
+  // The worker ran while the dialog was open and may have deleted the node.
+  if (GetCurrentNode() != node)
+    return;
+  CSvgHandler *page = node->GetSvgHandler();
+  if (page == nullptr)
+    return;
+  CString declarations;
+  bool taken = false;
+  RunWhileWorkerParked([&] {
+    declarations = dialog->GetResource().GetStyleValue(true);
+    page->SetObjectResource(node, declarations);
+    page->SetModify(true);
+    auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
+    taken = graphic != nullptr && graphic->Get_pg_local_style() != nullptr;
+  });
+  auto *style = dynamic_cast<ChoiceTextProperty *>(FindRow(row));
+  if (style == nullptr)
+    return;
+  style->RemoveAllOptions();
+  if (taken) {
+    style->SetValue(ToWx(declarations));
+    style->AddOption("<Modify> style");
+    style->AddOption("<Delete> style");
+  } else {
+    style->SetValue("New");
+    style->AddOption("<Add> style");
+  }
+  GetGrid()->RefreshProperty(style);
+}
+
 void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row) {
   const CString &name = row.name;
   CString value = row.value;
@@ -150,6 +188,10 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
   CSvgHandler *page = node->GetSvgHandler();
   if (page == nullptr) {
     qm::MessageBox(u"Failed to obtain Svg Handler.", CString(), qm::MB_OK);
+    return;
+  }
+  if (name == u"style" && (value == u"<Add> style" || value == u"<Modify> style")) {
+    EditLocalStyle(node, row);
     return;
   }
   if (name == u"style" && value == u"<Delete> style") {

@@ -3,6 +3,8 @@
 #include "app/PropertiesWnd.h"
 
 #include "app/ChoiceTextProperty.h"
+#include "app/DlgPropertyVariable.h"
+#include "app/DlgReshapVariable.h"
 #include "app/WxText.h"
 
 #include "platform/Ui.h"
@@ -18,6 +20,7 @@
 #include <wx/menu.h>
 #include <wx/propgrid/propgrid.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -256,8 +259,17 @@ void CPropertiesWnd::UpdateVariableProperty(CSvgNodeBase *node, const EditedRow 
   const CString type = blank < 0 ? CString() : row.name.Left(blank);
   CSvgHandler *handler = node->GetSvgHandler();
   if (kind == u"Attribute") {
-    if (row.name == u"*New" || handler == nullptr)
+    if (row.name == u"*New") {
+      if (row.value == u"<Add Variable>")
+        AddVariableByDialog(node, row);
       return;
+    }
+    if (handler == nullptr)
+      return;
+    if (row.value == u"<Modify>") {
+      ModifyVariableByDialog(node, path);
+      return;
+    }
     bool rebuild = false;
     RunWhileWorkerParked([&] {
       if (GetCurrentNode() != node)
@@ -275,6 +287,12 @@ void CPropertiesWnd::UpdateVariableProperty(CSvgNodeBase *node, const EditedRow 
   }
   if (kind == u"Pin") {
     const int code = node->Get_pg_type();
+    if (row.value == u"<Modify Shape>") {
+      if (code == DEF_NODE_USE && handler != nullptr)
+        ReshapePinByDialog(node, path);
+      ShowSvgNode(node);
+      return;
+    }
     if ((code != DEF_NODE_USE && code != DEF_NODE_SYMBOL) || handler == nullptr)
       return;
     RunWhileWorkerParked([&] {
@@ -299,6 +317,75 @@ void CPropertiesWnd::UpdateVariableProperty(CSvgNodeBase *node, const EditedRow 
   }
   if (kind != u"struct")
     qm::MessageBox(u"Property Group Error", CString(), qm::MB_OK);
+}
+
+void CPropertiesWnd::AddVariableByDialog(CSvgNodeBase *node, const EditedRow &row) {
+  CDlgPropertyVariable dialog(this, node, false, CString(), CString());
+  if (dialog.ShowModal() == wxID_OK) {
+    ShowSvgNode(node);
+    return;
+  }
+  auto *add = dynamic_cast<ChoiceTextProperty *>(FindRow(row));
+  if (add == nullptr)
+    return;
+  add->RemoveAllOptions();
+  add->SetValue(wxString());
+  add->AddOption("<Add Variable>");
+  add->AllowEdit(false);
+  GetGrid()->RefreshProperty(add);
+}
+
+void CPropertiesWnd::ModifyVariableByDialog(CSvgNodeBase *node, const CString &path) {
+  CString type;
+  CString name;
+  CString initial;
+  CString description;
+  bool found = false;
+  RunWhileWorkerParked([&] {
+    CSvgHandler *handler = GetCurrentNode() == node ? node->GetSvgHandler() : nullptr;
+    CSvgNodePgAttribute *variable =
+        handler != nullptr ? handler->GetPgAttribute(node, path.GetString()) : nullptr;
+    found = variable != nullptr;
+    if (!found)
+      return;
+    type = variable->Get_type();
+    name = variable->Get_variable();
+    initial = variable->Get_initial();
+    description = variable->Get_desc();
+  });
+  if (!found) {
+    qm::MessageBox(u"No related property information was found.", CString(), qm::MB_OK);
+    return;
+  }
+  CDlgPropertyVariable dialog(this, node, true, type, name, initial, description);
+  dialog.ShowModal();
+  ShowSvgNode(node);
+}
+
+void CPropertiesWnd::ReshapePinByDialog(CSvgNodeBase *node, const CString &path) {
+  CSvgNodePgPin *pin = nullptr;
+  std::unique_ptr<CDlgReshapVariable> dialog;
+  RunWhileWorkerParked([&] {
+    CSvgHandler *handler = GetCurrentNode() == node ? node->GetSvgHandler() : nullptr;
+    pin = handler != nullptr ? handler->GetSymbolPinAttribute(node, path.GetString()) : nullptr;
+    if (pin != nullptr)
+      dialog = std::make_unique<CDlgReshapVariable>(this, pin);
+  });
+  if (dialog == nullptr || dialog->ShowModal() != wxID_OK)
+    return;
+  CSvgHandler *handler = nullptr;
+  RunWhileWorkerParked([&] {
+    // The worker ran while the dialog was open: the pin counts only if it is still there.
+    handler = GetCurrentNode() == node ? node->GetSvgHandler() : nullptr;
+    if (handler == nullptr || handler->GetSymbolPinAttribute(node, path.GetString()) != pin) {
+      handler = nullptr;
+      return;
+    }
+    pin->SetReShapeValue(dialog->GetType(), dialog->GetDimension(), dialog->GetValues());
+  });
+  if (handler != nullptr)
+    qmrSetHiddenTransfer(handler, pin,
+                         dialog->GetHiddenTransfer() ? dialog->GetHiddenTransferText() : CString());
 }
 
 bool CPropertiesWnd::KeepContextRow(wxPGProperty *row) {

@@ -2,7 +2,10 @@
 #include "app/PaneTestSupport.h"
 
 #include "app/ChoiceTextProperty.h"
+#include "app/DlgPropertyVariable.h"
+#include "app/DlgReshapVariable.h"
 #include "app/DlgScriptEditor.h"
+#include "app/DlgStyle.h"
 #include "app/PropertiesWnd.h"
 
 #include "platform/Ui.h"
@@ -16,7 +19,10 @@
 #include "sdk/svg/SvgNodeRect.h"
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -593,6 +599,146 @@ TEST(ChoiceTextProperty, HoldsTextsOutsideItsChoicesAndAddsEachChoiceOnce) {
   EXPECT_EQ(row.GetEditorClass(), wxPGEditor_Choice);
   row.AllowEdit(true);
   EXPECT_EQ(row.GetEditorClass(), wxPGEditor_ComboBox);
+}
+
+// The value typed or chosen into a row whose updater opens a modal dialog, run until the
+// dialog's driver has ended it.
+void EditThroughDialog(wxPropertyGrid &grid, wxPGProperty *row, const wxVariant &value,
+                       const bool &ended) {
+  ASSERT_NE(row, nullptr);
+  grid.ChangePropertyValue(row, value);
+  ASSERT_TRUE(PumpUntil([&] { return ended; }));
+  PumpPending();
+}
+
+// The saved element of that id, up to the end of its start tag.
+std::string ElementOf(const std::string &page, const char *id) {
+  const std::size_t at = page.find(std::string("id=\"") + id + "\"");
+  return at == std::string::npos ? std::string() : page.substr(at, page.find('>', at) - at);
+}
+
+std::string Choices(wxPGProperty *row) {
+  std::string choices;
+  for (unsigned i = 0; row != nullptr && i < row->GetChoices().GetCount(); ++i)
+    choices += row->GetChoices().GetLabel(i).utf8_string() + ";";
+  return choices;
+}
+
+TEST_F(PropertiesPane, TheStyleRowsEntriesOpenTheStyleDialogWhoseAcceptStoresTheStyle) {
+  Pane().ShowSvgNode(Node(u"R1"));
+  ASSERT_EQ(Choices(Row("Style & Class", "style")), "<Add> style;");
+  bool ended = false;
+  wxTEST_DIALOG(EditThroughDialog(Grid(), Row("Style & Class", "style"), wxVariant("<Add> style"),
+                                  ended),
+                DriveModal<CDlgStyle>([&](CDlgStyle *dialog) {
+                  dialog->AddItem(u"stroke-width");
+                  ended = true;
+                  return wxID_OK;
+                }));
+  wxPGProperty *style = Row("Style & Class", "style");
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(style).value), "stroke-width:2.00;");
+  EXPECT_EQ(Choices(style), "<Modify> style;<Delete> style;");
+  EXPECT_NE(ElementOf(Saved(), "R1").find("stroke-width:2"), std::string::npos);
+
+  // Cancel writes nothing; a style emptied in the dialog leaves "New" and the add entry.
+  ended = false;
+  wxTEST_DIALOG(EditThroughDialog(Grid(), style, wxVariant("<Modify> style"), ended),
+                DriveModal<CDlgStyle>([&](CDlgStyle *dialog) {
+                  dialog->AddItem(u"stroke-opacity");
+                  ended = true;
+                  return wxID_CANCEL;
+                }));
+  EXPECT_EQ(ElementOf(Saved(), "R1").find("stroke-opacity:"), std::string::npos);
+  ended = false;
+  wxTEST_DIALOG(EditThroughDialog(Grid(), Row("Style & Class", "style"),
+                                  wxVariant("<Modify> style"), ended),
+                DriveModal<CDlgStyle>([&](CDlgStyle *dialog) {
+                  dialog->DeleteItem(u"stroke-width");
+                  ended = true;
+                  return wxID_OK;
+                }));
+  style = Row("Style & Class", "style");
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(style).value), "New");
+  EXPECT_EQ(Choices(style), "<Add> style;");
+  EXPECT_EQ(ElementOf(Saved(), "R1").find("stroke-width:2"), std::string::npos);
+}
+
+TEST_F(VariableTab, AddVariableOpensTheVariableDialogAndCancelOffersItAgain) {
+  ShowVariables(u"");
+  bool ended = false;
+  wxTEST_DIALOG(EditThroughDialog(Grid(), Row("(page) Attribute", "*New"),
+                                  wxVariant("<Add Variable>"), ended),
+                DriveModal<CDlgPropertyVariable>([&](CDlgPropertyVariable *dialog) {
+                  EXPECT_EQ(dialog->GetVariableEdit()->GetValue(), "");
+                  dialog->GetTypeList()->SetStringSelection("int");
+                  dialog->GetVariableEdit()->SetValue("extra");
+                  dialog->GetInitialEdit()->SetValue("4");
+                  ended = true;
+                  return PressDialogButton(dialog, wxID_OK);
+                }));
+  EXPECT_NE(Row("(page) Attribute", "int extra"), nullptr);
+  EXPECT_NE(SavedVariables().find("variable=\"extra\""), std::string::npos);
+
+  ended = false;
+  wxTEST_DIALOG(EditThroughDialog(Grid(), Row("(page) Attribute", "*New"),
+                                  wxVariant("<Add Variable>"), ended),
+                DriveModal<CDlgPropertyVariable>([&](CDlgPropertyVariable *) {
+                  ended = true;
+                  return wxID_CANCEL;
+                }));
+  auto *add = dynamic_cast<ChoiceTextProperty *>(Row("(page) Attribute", "*New"));
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->GetText(), "");
+  EXPECT_EQ(Choices(add), "<Add Variable>;");
+  EXPECT_FALSE(add->IsEditAllowed());
+}
+
+TEST_F(VariableTab, ModifyOpensTheDialogOnTheVariableAndRebuildsTheTab) {
+  ShowVariables(u"");
+  bool ended = false;
+  wxTEST_DIALOG(EditThroughDialog(Grid(), Row("(page) Attribute", "int count"),
+                                  wxVariant("<Modify>"), ended),
+                DriveModal<CDlgPropertyVariable>([&](CDlgPropertyVariable *dialog) {
+                  EXPECT_EQ(dialog->GetTypeList()->GetStringSelection(), "int");
+                  EXPECT_EQ(dialog->GetVariableEdit()->GetValue(), "count");
+                  EXPECT_EQ(dialog->GetInitialEdit()->GetValue(), "7");
+                  dialog->GetVariableEdit()->SetValue("total");
+                  ended = true;
+                  return PressDialogButton(dialog, wxID_OK);
+                }));
+  EXPECT_EQ(Row("(page) Attribute", "int count"), nullptr);
+  EXPECT_NE(Row("(page) Attribute", "int total"), nullptr);
+  EXPECT_NE(SavedVariables().find("variable=\"total\""), std::string::npos);
+}
+
+TEST_F(VariableTab, ModifyShapeReshapesThePlacedSymbolsAutoPin) {
+  // The placed symbol's copy of the pin "level" made an auto pin, as a sized input is.
+  CSvgNodePgPin *pin = nullptr;
+  RunWhileWorkerParked([&] {
+    pin = m_variables->GetSymbolPinAttribute(VariableNode(u"U1"), u"level");
+    ASSERT_NE(pin, nullptr);
+    pin->Set_auto(true);
+    pin->Set_auto_interface(u"in");
+  });
+  ShowVariables(u"U1");
+  bool ended = false;
+  wxTEST_DIALOG(EditThroughDialog(Grid(), Row("(U1) Pin", "in level"),
+                                  wxVariant("<Modify Shape>"), ended),
+                DriveModal<CDlgReshapVariable>([&](CDlgReshapVariable *dialog) {
+                  dialog->GetTypeList()->SetStringSelection("double");
+                  dialog->GetDimensionEdit()->SetValue("[2]");
+                  dialog->GetInitValueEdit()->SetValue("1.5");
+                  dialog->OnReshape();
+                  ended = true;
+                  return PressDialogButton(dialog, wxID_OK);
+                }));
+  CString shape;
+  RunWhileWorkerParked([&] {
+    shape.Format(u"%s %d %s", pin->Get_type(), pin->GetArraySize(), pin->GetValue(0));
+  });
+  EXPECT_EQ(ToUtf8(shape), "double 2 1.5");
+  // The tab was rebuilt from the reshaped pin.
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("(U1) Pin", "in level")).value), "1.5");
 }
 
 } // namespace

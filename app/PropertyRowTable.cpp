@@ -25,11 +25,9 @@ struct SpinRange {
   int min;
   int max;
 };
-const SpinRange kSpinRanges[] = {{kRowSpin255, 0, 255},
-                                 {kRowSpin5, 1, 5},
-                                 {kRowSpin50, 1, 50},
-                                 {kRowSpin100, 1, 100},
-                                 {kRowSpin10000, 1, 10000}};
+const SpinRange kSpinRanges[] = {{kRowSpin255, 0, 255},   {kRowSpin5, 1, 5},
+                                 {kRowSpin50, 1, 50},     {kRowSpin100, 1, 100},
+                                 {kRowSpin10000, 1, 10000}, {kRowSpin1000, 0, 1000}};
 
 } // namespace
 

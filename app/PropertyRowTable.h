@@ -39,6 +39,7 @@ enum RowFlags : unsigned {
   kRowSpin50 = 8,     // 1 to 50
   kRowSpin100 = 16,   // 1 to 100
   kRowSpin10000 = 32, // 1 to 10000
+  kRowSpin1000 = 64,   // 0 to 1000
 };
 
 using RowValue = std::variant<CString, int, float, double, wxColour>;

@@ -98,6 +98,8 @@ private:
   void OpenContourDataWindow(CSvgNodeBase *node);
   void EditContourLayout(CSvgNodeBase *node);
   void EditContourPalette(CSvgNodeBase *node);
+  // "Canvas Size": the dialog over the page's (or the symbol's) size, applied on OK.
+  void EditCanvasSize();
 
   CString m_strPagePath;
   CString m_strSymbolName;

@@ -2,6 +2,7 @@
 // handle, a few read their value from the ribbon first.
 #include "app/QuillmarView.h"
 
+#include "app/DlgCanvasSize.h"
 #include "app/DlgPrintPreView.h"
 #include "app/MainFrame.h"
 #include "app/RibbonPalettes.h"
@@ -97,6 +98,7 @@ constexpr ColourCommand kColourCommands[] = {
 
 constexpr int ID_FONT_NAME = 32988;
 constexpr int ID_FONT_SIZE = 32989;
+constexpr int ID_CANVAS_SIZE = 32985;
 
 } // namespace
 
@@ -147,9 +149,28 @@ bool CQuillmarView::RunCommand(int id) {
     if (ribbon != nullptr && ribbon->GetFontSizeCombo() != nullptr)
       ApplyFontSize(*frame, *ribbon->GetFontSizeCombo());
     return true;
+  case ID_CANVAS_SIZE:
+    EditCanvasSize();
+    return true;
   default:
     return RunChartCommand(id);
   }
+}
+
+void CQuillmarView::EditCanvasSize() {
+  // A library view sizes its symbol, a picture its page.
+  const bool symbol = m_nPageKind == kPageKindHmi || m_nPageKind == kPageKindLogic;
+  const float width = symbol ? qmrGetSymbolWidth(m_pSdkView, m_strSymbolName)
+                             : qmrGetCanvasWidth(m_pSdkView);
+  const float height = symbol ? qmrGetSymbolHeight(m_pSdkView, m_strSymbolName)
+                              : qmrGetCanvasHeight(m_pSdkView);
+  CDlgCanvasSize dialog(GetFrame(), width, height);
+  if (dialog.ShowModal() != wxID_OK)
+    return;
+  if (symbol)
+    qmrSetSymbolSize(m_pSdkView, m_strSymbolName, dialog.GetWidth(), dialog.GetHeight());
+  else
+    qmrSetCanvasSize(m_pSdkView, dialog.GetWidth(), dialog.GetHeight());
 }
 
 void CQuillmarView::ApplyFontSize(CMainFrame &frame, wxComboBox &box) {

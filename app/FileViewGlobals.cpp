@@ -1,0 +1,109 @@
+// The explorer's global file commands that go through the variable and struct dialogs: the
+// dialog collects the declaration, the library changes the file, and the branch is refilled.
+#include "app/FileView.h"
+
+#include "app/DlgNewStruct.h"
+#include "app/DlgNewVariable.h"
+#include "app/PagePaths.h"
+#include "app/ViewTree.h"
+#include "app/WxText.h"
+
+#include "platform/Ui.h"
+#include "sdk/project/QmrApi.h"
+
+namespace {
+
+void Tell(const CString &text) {
+  qm::MessageBox(text, CString(), qm::MB_OK);
+}
+
+// The first two blank-separated words of a variable item ("type name[dims]").
+void SplitVariableText(const CString &text, CString &type, CString &name) {
+  int pos = 0;
+  type = text.Tokenize(u" ", pos);
+  name = pos >= 0 ? text.Tokenize(u" ", pos) : CString();
+}
+
+} // namespace
+
+void CFileView::BindGlobalDialogCommands() {
+  Bind(wxEVT_MENU, &CFileView::OnNewStruct, this, kCmdNewStruct);
+  Bind(wxEVT_MENU, &CFileView::OnAddGlobalVariable, this, kCmdAddGlobalVariable);
+  Bind(wxEVT_MENU, &CFileView::OnModifyVariable, this, kCmdModifyVariable);
+  Bind(wxEVT_MENU, &CFileView::OnModifyStruct, this, kCmdModifyStruct);
+}
+
+void CFileView::OnNewStruct(wxCommandEvent &) {
+  const wxTreeItemId item = m_pTree->GetSelection();
+  if (!item.IsOk())
+    return;
+  const CString path = WithFolder(u"global\\", TextOf(item));
+  CDlgNewStruct dialog(this, CDlgNewStruct::kItemHeaderFile, path);
+  if (dialog.ShowModal() != wxID_OK)
+    return;
+  if (!qmrAddGlobalStruct(path, dialog.GetStructName(), dialog.GetMemberList())) {
+    CString message;
+    message.Format(u"%s - Failed to add structure definition.", dialog.GetStructName());
+    Tell(message);
+    return;
+  }
+  FillGlobalBranch(qmrGetActiveProject());
+}
+
+void CFileView::OnAddGlobalVariable(wxCommandEvent &) {
+  const wxTreeItemId item = m_pTree->GetSelection();
+  if (!item.IsOk())
+    return;
+  const CString path = WithFolder(u"global\\", TextOf(item));
+  CDlgNewVariable dialog(this, CDlgNewVariable::kItemHeaderFile, path);
+  if (dialog.ShowModal() != wxID_OK)
+    return;
+  if (!qmrAddGlobalVariable(path, dialog.GetVariableName(), dialog.GetType(),
+                            dialog.GetInitialValue(), dialog.GetDescription())) {
+    Tell(u"Could not create global variable.");
+    return;
+  }
+  FillGlobalBranch(qmrGetActiveProject());
+}
+
+void CFileView::OnModifyVariable(wxCommandEvent &) {
+  const wxTreeItemId item = m_pTree->GetSelection();
+  if (!item.IsOk())
+    return;
+  CString type;
+  CString name;
+  SplitVariableText(TextOf(item), type, name);
+  if (name.IsEmpty()) {
+    Tell(u"Invalid variable type.");
+    return;
+  }
+  const CString path = WithFolder(u"global\\", ParentText(item, 1));
+  CDlgNewVariable dialog(this, CDlgNewVariable::kItemHeaderFile, path);
+  dialog.SetModifyMode(type, name);
+  if (dialog.ShowModal() != wxID_OK)
+    return;
+  // The initial value is the library's to keep or reset, by whether the type changed.
+  if (!qmrModifyGlobalVariable(path, name, dialog.GetType(), dialog.GetVariableName(),
+                               dialog.GetDescription())) {
+    Tell(u"Could not modify the global variable.");
+    return;
+  }
+  FillGlobalBranch(qmrGetActiveProject());
+}
+
+void CFileView::OnModifyStruct(wxCommandEvent &) {
+  const wxTreeItemId item = m_pTree->GetSelection();
+  if (!item.IsOk())
+    return;
+  const CString path = WithFolder(u"global\\", ParentText(item, 1));
+  const CString previous = TextOf(item);
+  CDlgNewStruct dialog(this, CDlgNewStruct::kItemHeaderFile, path);
+  dialog.SetModifyMode(previous);
+  if (dialog.ShowModal() != wxID_OK)
+    return;
+  if (!qmrModifyGlobalStruct(path, previous, dialog.GetStructName(), dialog.GetMemberList())) {
+    Tell(u"Failed to modify structure declaration information.");
+    return;
+  }
+  FillGlobalBranch(qmrGetActiveProject());
+}

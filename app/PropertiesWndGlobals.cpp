@@ -1,0 +1,70 @@
+// The pane's global variable mode: one variable of a global file under "[Variable Watch]",
+// whose edited values are written into the variable.
+#include "app/PropertiesWnd.h"
+
+#include "platform/Ui.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
+
+namespace {
+
+void Tell(const char16_t *text) {
+  qm::MessageBox(text, CString(), qm::MB_OK);
+}
+
+// The first two blank-separated words: the type and the name (or the value row's path).
+bool SplitDeclaration(const CString &text, CString &type, CString &name) {
+  int pos = 0;
+  type = text.Tokenize(u" ", pos);
+  name = pos >= 0 ? text.Tokenize(u" ", pos) : CString();
+  return !type.IsEmpty() && !name.IsEmpty();
+}
+
+} // namespace
+
+void CPropertiesWnd::ShowGlobalVariable(const CString &file, const CString &declaration) {
+  ClearGrid();
+  m_nMode = kModeGlobal;
+  m_nTargetKind = kTargetPageNode;
+  m_strModeFile = file;
+  SetCurrentNode(nullptr);
+  SetPropListFont();
+  CString type;
+  CString name;
+  if (!SplitDeclaration(declaration, type, name)) {
+    Tell(u"Missed Variable");
+    return;
+  }
+  CSvgHandler *handler = qmrGetGlobalClass(file);
+  if (handler == nullptr) {
+    Tell(u"해당정보가 없습니다.");
+    return;
+  }
+  // An array is looked up by its name without the dimensions.
+  if (const int bracket = name.Find(u'['); bracket > 0)
+    name = name.Left(bracket);
+  RunWhileWorkerParked([&] {
+    CSvgNodePgAttribute *variable = handler->GetGlobalPgAttribute(name, false);
+    if (variable == nullptr)
+      return;
+    wxPGProperty *group = AppendGroup(u"[Variable Watch]");
+    AddVariableValueItems(group, variable, CString());
+  });
+  m_pGrid->Refresh();
+}
+
+void CPropertiesWnd::UpdateGlobalVariable(const EditedRow &row) {
+  CString type;
+  CString path;
+  SplitDeclaration(row.name, type, path);
+  if (type.IsEmpty()) {
+    Tell(u"Missed Variable");
+    return;
+  }
+  CSvgHandler *handler = qmrGetGlobalClass(m_strModeFile);
+  bool set = false;
+  if (handler != nullptr)
+    RunWhileWorkerParked([&] { set = handler->SetGlobalValue(path, row.value); });
+  if (!set)
+    Tell(u"L해당정보가 없습니다.");
+}
