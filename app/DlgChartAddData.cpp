@@ -3,9 +3,9 @@
 #include "app/ChoiceTextProperty.h"
 #include "app/ParkedWork.h"
 #include "app/PropertyRowTable.h"
-#include "app/QmrColourProperty.h"
 #include "app/WxText.h"
 
+#include "sdk/dialogs/QmrColourProperty.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgTrend.h"

@@ -2,8 +2,8 @@
 
 #include "app/ChartProjectFixture.h"
 #include "app/ChoiceTextProperty.h"
-#include "app/QmrColourProperty.h"
 
+#include "sdk/dialogs/QmrColourProperty.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
 #include "sdk/x3d/X3D_Series.h"
