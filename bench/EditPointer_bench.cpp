@@ -104,17 +104,22 @@ void BM_DragSelection(benchmark::State &state) {
        n = n->GetNextSibling())
     selected.push_back(n);
   f.engine.SelectNodeList(selected);
+  // At zoom 4 the middle of a shape lies clear of its handles, so a press there starts a move
+  // of the whole selection, not a resize; its first step opens the change.
+  f.engine.SetZoomScale(4);
   f.engine.Render();
-  // A press inside the first shape starts a move of the whole selection; its first step opens
-  // the change.
-  f.engine.OnLButtonDown(4, 4);
-  f.engine.DragSelection({5, 5}, false);
+  f.engine.OnLButtonDown(30, 26);
+  f.engine.DragSelection({31, 26}, false);
+  if (f.engine.GetHitHandle() != -1 || f.engine.GetSelectList().size() != selected.size()) {
+    state.SkipWithError("the press did not start a move of the selection");
+    return;
+  }
   float step = 0;
   RunAgainstAnchor(
       state, "ratio",
       [&] {
         step += 1;
-        f.engine.DragSelection({5 + step, 5}, false);
+        f.engine.DragSelection({31 + step, 26}, false);
       },
       [&] {
         step += 1;

@@ -26,8 +26,10 @@ class CPageHistory;
 class CQMRProject;
 class CQmrEllipse;
 class CQmrText;
+class CQmrTrend;
 class CSvgHandler;
 class CSvgNodeBase;
+class CSvgNodeGbase;
 class CSvgNodePgLink;
 class CSvgNodePoly;
 
@@ -283,8 +285,9 @@ public:
   // One step of a drag of the selection in edit mode: by the hit handle a rotation, a centre,
   // a line end, a resize, or (no handle) a move from the press.
   void DragSelection(gfx::Point2F point, bool final);
-  // The move from the press point; translation flags set only by the final step.
-  void MoveNode(gfx::Point2F point, CSvgNodeBase *node, bool final);
+  // The move of every moved node from the press point; translation flags set only by the
+  // final step.
+  void MoveSelection(gfx::Point2F point, bool final);
   // Turns the node about its centre by the angle from the last position to the point.
   void RotateNode(gfx::Point2F point, CSvgNodeBase *node, bool final);
   void MoveRotationCentre(gfx::Point2F point, CSvgNodeBase *node, bool final);
@@ -454,6 +457,28 @@ private:
   int m_nHitHandle = -1;
   CSvgNodeBase *m_pComponentRoot = nullptr;
   std::map<CSvgNodeBase *, std::unique_ptr<CQmrObject>> m_mapRenderObjects;
+  // Counts the changes of the map, by which lists of its objects know they still hold.
+  std::uint64_t m_nRenderObjectsVersion = 0;
+  // What a move step does to one node, found once for the selection, the press and the map
+  // it was made from: a step of a large selection would otherwise look every node's render
+  // object up again and reach into each one.
+  struct SelectionMove {
+    CSvgNodeGbase *node;
+    CQmrTrend *trend;        // the chart whose selected part moves instead, if any
+    CSvgNodeBase *linked;    // the instance or pin whose links follow, if any
+    gfx::Matrix3x2 toParent; // from the view into the node's parent, as at the press
+    gfx::Point2F from;       // the press point there
+    gfx::Point2F start;      // the translation at the press
+    bool text;               // stays put while typed into
+  };
+  // The moves and the selected link lines, and the selection, map version and group they
+  // were made for; a press that takes the drag state anew empties them.
+  const std::vector<SelectionMove> &SelectionMoves();
+  std::vector<SelectionMove> m_selectionMoves;
+  std::vector<CSvgNodeBase *> m_selectionLinkLines;
+  std::vector<CSvgNodeBase *> m_selectionMovesFrom;
+  std::uint64_t m_nSelectionMovesVersion = 0;
+  CSvgNodeBase *m_pSelectionMovesGroup = nullptr;
   bool m_bComponentEdit = false;
   bool m_bComponentMode = false;
   bool m_bPinPlacement = false;

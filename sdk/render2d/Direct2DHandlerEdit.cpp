@@ -128,6 +128,9 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
     if (auto *trend = dynamic_cast<CQmrTrend *>(object))
       trend->SaveStartBoxes();
   }
+  m_selectionMoves.clear();
+  m_selectionLinkLines.clear();
+  m_selectionMovesFrom.clear();
   m_bBandArmed = true;
   m_bandStart = m_bandEnd = point;
   m_lastPoint = point;
@@ -220,15 +223,18 @@ void CDirect2DHandler::DragSelection(gfx::Point2F point, bool final) {
     OpenModifyEvent();
     m_bSelectionMoved = false;
   }
-  PrepareLinkSelectionForMove();
   const int h = m_nHitHandle;
-  const bool single = m_selection.size() == 1;
+  if (h == -1) {
+    MoveSelection(point, final);
+    return;
+  }
+  PrepareLinkSelectionForMove();
   for (CSvgNodeBase *n : std::vector<CSvgNodeBase *>(m_selection)) {
     const int type = n->Get_pg_type();
     if (type == DEF_NODE_SYMBOL)
       continue;
     auto *poly = dynamic_cast<CQmrPolygon *>(FindRenderObject(n));
-    if (h != -1 && n == m_pHandleNode && poly != nullptr && poly->pointEditing &&
+    if (n == m_pHandleNode && poly != nullptr && poly->pointEditing &&
         (type == DEF_NODE_POLYLINE || type == DEF_NODE_POLYGON)) {
       // A vertex drag moves that one point and ends the step for the whole selection.
       poly->MovePointHandle(point, m_lastPoint, h, final, (m_nInputFlags & kInputAlt) != 0);
@@ -243,9 +249,6 @@ void CDirect2DHandler::DragSelection(gfx::Point2F point, bool final) {
     } else if (h == 15 || h == 16) {
       if (auto *line = dynamic_cast<CQmrLine *>(FindRenderObject(target)))
         line->MoveEndPoint(int(point.x), int(point.y), h);
-    } else if (h == -1) {
-      if (!(single && IsLinkLine(n)))
-        MoveNode(point, target, final);
     } else if ((h >= 1 && h <= 12) || (h >= 21 && h <= 28) ||
                (h >= 100 && target->Get_pg_type() == DEF_NODE_PATH)) {
       const int targetType = target->Get_pg_type();
@@ -286,30 +289,65 @@ void CDirect2DHandler::CloseModifyEvent() {
   m_bModifyOpen = false;
 }
 
-void CDirect2DHandler::MoveNode(gfx::Point2F point, CSvgNodeBase *node, bool final) {
-  CQmrObject *object = FindRenderObject(node);
-  auto *g = NodeCast<CSvgNodeGbase>(node);
-  if (object == nullptr || g == nullptr)
-    return;
-  const int type = node->Get_pg_type();
-  if ((type == DEF_NODE_TEXT || type == DEF_NODE_PG_EDITBOX) && m_bTextEditing &&
-      m_pEditedText == node)
-    return; // the text being typed into stays put
-  if (!object->dragParentValid)
-    return;
-  const gfx::Matrix3x2 &toParent = object->dragParentInverse;
-  const gfx::Point2F from = toParent.TransformPoint(m_downPoint);
-  const gfx::Point2F to = toParent.TransformPoint(point);
-  if (auto *trend = dynamic_cast<CQmrTrend *>(object); trend != nullptr && trend->partSelected) {
-    trend->MoveElement({to.x - from.x, to.y - from.y}, final);
-    return; // the chart's selected part moves, not the chart
+const std::vector<CDirect2DHandler::SelectionMove> &CDirect2DHandler::SelectionMoves() {
+  CSvgNodeBase *group = m_bHandleOnGroup ? m_pHandleNode : nullptr;
+  if (m_selectionMovesFrom == m_selection && m_nSelectionMovesVersion == m_nRenderObjectsVersion &&
+      m_pSelectionMovesGroup == group)
+    return m_selectionMoves;
+  m_selectionMoves.clear();
+  m_selectionLinkLines.clear();
+  const bool single = m_selection.size() == 1;
+  for (CSvgNodeBase *n : m_selection) {
+    if (IsLinkLine(n))
+      m_selectionLinkLines.push_back(n);
+    // A lone link line follows its ends instead.
+    if (n->Get_pg_type() == DEF_NODE_SYMBOL || (single && IsLinkLine(n)))
+      continue;
+    CSvgNodeBase *target = group != nullptr ? group : n;
+    CQmrObject *object = FindRenderObject(target);
+    auto *g = NodeCast<CSvgNodeGbase>(target);
+    if (object == nullptr || g == nullptr || !object->dragParentValid)
+      continue;
+    const int type = target->Get_pg_type();
+    CSvgNodeBase *parent = target->GetParent();
+    CSvgNodeBase *linked = type == DEF_NODE_USE ? target
+                           : parent != nullptr && parent->Get_pg_type() == DEF_NODE_PG_PIN
+                               ? parent
+                               : nullptr;
+    const gfx::Matrix3x2 &toParent = object->dragParentInverse;
+    m_selectionMoves.push_back({g, dynamic_cast<CQmrTrend *>(object), linked, toParent,
+                                toParent.TransformPoint(m_downPoint), object->dragTranslation,
+                                type == DEF_NODE_TEXT || type == DEF_NODE_PG_EDITBOX});
   }
-  g->Set_pg_xtranslate(object->dragTranslation.x + (to.x - from.x), final);
-  g->Set_pg_ytranslate(object->dragTranslation.y + (to.y - from.y), final);
-  if (type == DEF_NODE_USE)
-    UpdateAttachedLinks(node, final, false);
-  else if (node->GetParent() != nullptr && node->GetParent()->Get_pg_type() == DEF_NODE_PG_PIN)
-    UpdateAttachedLinks(node->GetParent(), final, false);
+  m_selectionMovesFrom = m_selection;
+  m_nSelectionMovesVersion = m_nRenderObjectsVersion;
+  m_pSelectionMovesGroup = group;
+  return m_selectionMoves;
+}
+
+void CDirect2DHandler::MoveSelection(gfx::Point2F point, bool final) {
+  // The preparation acts on link lines only: without them its walk of the selection is spared.
+  SelectionMoves();
+  if (!m_selectionLinkLines.empty())
+    PrepareLinkSelectionForMove();
+  const CSvgNodeBase *typedInto = m_bTextEditing ? m_pEditedText : nullptr;
+  for (const SelectionMove &move : SelectionMoves()) {
+    if (move.text && move.node == typedInto)
+      continue; // the text being typed into stays put
+    const gfx::Point2F to = move.toParent.TransformPoint(point);
+    const gfx::Point2F from = move.from;
+    if (move.trend != nullptr && move.trend->partSelected) {
+      move.trend->MoveElement({to.x - from.x, to.y - from.y}, final);
+      continue; // the chart's selected part moves, not the chart
+    }
+    move.node->Set_pg_xtranslate(move.start.x + (to.x - from.x), final);
+    move.node->Set_pg_ytranslate(move.start.y + (to.y - from.y), final);
+    if (move.linked != nullptr)
+      UpdateAttachedLinks(move.linked, final, false);
+  }
+  for (CSvgNodeBase *n : m_selectionLinkLines)
+    if (auto *line = dynamic_cast<CQmrPolygon *>(FindRenderObject(n)))
+      line->movesWhole = false;
 }
 
 bool CDirect2DHandler::StepInNodeSpace(gfx::Point2F point, CSvgNodeBase *node, gfx::Point2F &last,

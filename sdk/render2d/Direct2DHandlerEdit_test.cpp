@@ -76,6 +76,38 @@ void RecordSelection(QmrPtrList *list, CSvgNodeBase *root) {
   gHeard.push_back(qm::test::IdsOf(nodes) + "|" + qm::test::IdOf(root));
 }
 
+// Each move step follows the selection, the press and the render objects as they are at that
+// step, however the steps before it found them.
+TEST(Direct2DHandlerEditTest, AMoveStepTakesTheSelectionPressAndObjectsOfItsMoment) {
+  SelectTestPage f;
+  Play(f, "d 50 50 u 50 50 s d 170 30 u 170 30 n");
+  const std::vector<CSvgNodeBase *> both = f.engine.GetSelectList();
+  ASSERT_EQ(both.size(), 2u);
+  CSvgNodeGbase *a = G(both[0]), *b = G(both[1]);
+  const float ax = a->Get_pg_xtranslate(), bx = b->Get_pg_xtranslate();
+  const float ay = a->Get_pg_ytranslate(), by = b->Get_pg_ytranslate();
+  const auto expectMoved = [&](float ma, float mb, const char *when) {
+    EXPECT_FLOAT_EQ(a->Get_pg_xtranslate(), ax + ma) << when;
+    EXPECT_FLOAT_EQ(b->Get_pg_xtranslate(), bx + mb) << when;
+    EXPECT_FLOAT_EQ(a->Get_pg_ytranslate(), ay + 10) << when;
+    EXPECT_FLOAT_EQ(b->Get_pg_ytranslate(), by + 10) << when;
+  };
+  // The second drag starts from where the first left the shapes.
+  Play(f, "d 170 30 m 180 40 u 180 40 d 180 40 m 185 40");
+  expectMoved(15, 15, "second drag");
+  f.engine.GetSelection().assign(1, b);
+  Play(f, "m 190 40");
+  expectMoved(15, 20, "one dropped from the selection");
+  f.engine.GetSelection().assign(both.begin(), both.end());
+  Play(f, "m 195 40");
+  expectMoved(25, 25, "taken back");
+  // A render object made anew holds no drag of its own: its node stays.
+  ASSERT_TRUE(f.engine.DeleteRenderObject(b, false));
+  ASSERT_TRUE(f.engine.CreateRenderObject(b));
+  Play(f, "m 200 40");
+  expectMoved(30, 25, "a new render object");
+}
+
 TEST(Direct2DHandlerEditTest, AClickWithoutMovementOpensNoChangeButTellsTheHost) {
   SelectTestPage f;
   CQMRProject project;

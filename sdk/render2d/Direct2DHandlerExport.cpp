@@ -58,7 +58,8 @@ bool CDirect2DHandler::SaveImageToFile(const CString &path, const CString &forma
   CreateHiddenBrush();
   gfx::RenderTarget &rt = *m_pExportTarget;
   BeginPageFrame(rt);
-  ReleaseAllRenderResources();
+  // The objects' brushes and stroke styles belong to no target: they draw the export as they
+  // are and stay for the window's next frame.
   DrawPageTree(&rt);
   rt.SetTransform(gfx::Matrix3x2());
   const gfx::Result drawn = rt.EndDraw();
@@ -77,7 +78,6 @@ bool CDirect2DHandler::SaveImageToFile(const CString &path, const CString &forma
   std::error_code ignored;
   std::filesystem::remove(qm::NativePath(partial), ignored);
   bitmap = nullptr;
-  ReleaseAllRenderResources();
   m_pExportHiddenBrush = nullptr;
   m_pExportHiddenBitmap = nullptr;
   m_pExportTarget = nullptr;

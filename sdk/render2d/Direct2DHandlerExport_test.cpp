@@ -6,6 +6,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Ui.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Counters.h"
 #include "sdk/project/DataEventHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/render2d/QmrText.h"
@@ -91,7 +92,9 @@ struct ExportPage {
 TEST(Direct2DHandlerExportTest, TheFileIsThePngOrBitmapOfTheWindowFrameWhateverItsExtension) {
   ExportPage p;
   p.f.Render();
+  const gfx::CreationCounts beforeSteady = gfx::GetCreationCounts();
   const qm::test::Frame frame = p.f.Render();
+  const gfx::CreationCounts steady = gfx::GetCreationCounts() - beforeSteady;
   const std::vector<qm::test::Rgba> shown = Straight(frame);
   // The colour around the page, the page, the red shape and the checkered hidden one.
   EXPECT_EQ(frame.At(2, 2), (qm::test::Rgba{51, 102, 153, 255}));
@@ -109,7 +112,13 @@ TEST(Direct2DHandlerExportTest, TheFileIsThePngOrBitmapOfTheWindowFrameWhateverI
   };
   for (const Case &c : cases) {
     const char *name = c.name;
+    const gfx::CreationCounts before = gfx::GetCreationCounts();
     ASSERT_TRUE(p.f.engine.SaveImageToFile(p.Path(name), CString(c.format))) << name;
+    // The shapes draw the export with the brushes they have: it makes what a steady frame
+    // makes and its own hidden brush.
+    const gfx::CreationCounts made = gfx::GetCreationCounts() - before;
+    EXPECT_EQ(made[gfx::CreatedKind::Brush], steady[gfx::CreatedKind::Brush] + 1) << name;
+    EXPECT_EQ(made[gfx::CreatedKind::StrokeStyle], steady[gfx::CreatedKind::StrokeStyle]) << name;
     EXPECT_EQ(FirstBytes(p.folder.Path() / name, std::strlen(c.magic)), c.magic) << name;
     gfx::SizeU size;
     const std::vector<qm::test::Rgba> saved = Decoded(p.folder.Path() / name, size);
@@ -120,8 +129,12 @@ TEST(Direct2DHandlerExportTest, TheFileIsThePngOrBitmapOfTheWindowFrameWhateverI
     for (std::size_t i = 0; i < saved.size(); ++i)
       different += saved[i] != shown[i];
     EXPECT_EQ(different, 0) << name;
-    // The window's next frame is the one it had.
+    // The window's next frame is the one it had, and as steady.
+    const gfx::CreationCounts shownAgain = gfx::GetCreationCounts();
     EXPECT_EQ(p.f.Render().pixels, frame.pixels) << name;
+    const gfx::CreationCounts again = gfx::GetCreationCounts() - shownAgain;
+    EXPECT_EQ(again[gfx::CreatedKind::Brush], steady[gfx::CreatedKind::Brush]) << name;
+    EXPECT_EQ(again[gfx::CreatedKind::StrokeStyle], steady[gfx::CreatedKind::StrokeStyle]) << name;
   }
   EXPECT_EQ(p.Files().size(), std::size(cases));
 }

@@ -31,6 +31,7 @@ CQmrObject *CDirect2DHandler::GetRenderObj(CSvgNodeBase *node) {
 
 void CDirect2DHandler::AddRenderObject(CSvgNodeBase *node, std::unique_ptr<CQmrObject> object) {
   m_mapRenderObjects[node] = std::move(object);
+  ++m_nRenderObjectsVersion;
 }
 
 void CDirect2DHandler::SetRenderObjectReset() {
@@ -44,6 +45,7 @@ void CDirect2DHandler::SetRenderObjectReset() {
   m_pScaledInstance = nullptr;
   m_instanceStack.clear();
   m_mapRenderObjects.clear();
+  ++m_nRenderObjectsVersion;
 }
 
 void CDirect2DHandler::ResetRenderEditState() {
@@ -67,6 +69,7 @@ void CDirect2DHandler::SyncRenderObjects() {
                            : (m_pSvgHandler != nullptr ? m_pSvgHandler->GetRootObject() : nullptr);
   for (auto it = m_mapRenderObjects.begin(); it != m_mapRenderObjects.end();)
     it = it->first != root ? m_mapRenderObjects.erase(it) : std::next(it);
+  ++m_nRenderObjectsVersion;
 }
 
 void CDirect2DHandler::CollectGroupNodes(CSvgNodeBase *owner, CSvgNodeBase *node) {
@@ -186,6 +189,7 @@ bool CDirect2DHandler::DeleteRenderObject(CSvgNodeBase *node, bool withParts) {
   const auto own = m_mapRenderObjects.find(node);
   if (own == m_mapRenderObjects.end())
     return false;
+  ++m_nRenderObjectsVersion;
   if (!withParts) {
     m_mapRenderObjects.erase(own);
     return true;
