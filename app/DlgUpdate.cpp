@@ -6,9 +6,7 @@
 #include "platform/File.h"
 #include "platform/Http.h"
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
 
-#include <dlfcn.h>
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
@@ -27,14 +25,6 @@ constexpr int kEndTimerId = 2;
 constexpr int kProgressPeriodMs = 50;
 constexpr int kEndDelayMs = 1000;
 constexpr unsigned kBoxFlags = qm::MB_TOPMOST | qm::MB_SETFOREGROUND;
-
-// The file of the library, found through one of its exports; empty when it cannot be told.
-CString LibraryFile() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void *>(&qmrGetProjectName), &info) == 0 || info.dli_fname == nullptr)
-    return CString();
-  return qm::FromUtf8(info.dli_fname);
-}
 
 bool OpenWithDesktopHandler(const CString &path) {
   return wxLaunchDefaultApplication(ToWx(path));
@@ -108,7 +98,8 @@ void CDlgUpdate::OnInitDialog(wxInitDialogEvent &event) {
 bool CDlgUpdate::CheckForUpdate() {
   const CString program = qm::FromUtf8(wxStandardPaths::Get().GetExecutablePath().utf8_string());
   m_installedText.Format(u"- Quillmar Version : %s\r\n- Quillmar library Version : %s",
-                         VersionOf(program).GetString(), VersionOf(LibraryFile()).GetString());
+                         VersionOf(program).GetString(),
+                         VersionOf(FromWx(GetLibraryFilePath())).GetString());
   if (!m_server.SetUpdateServer(m_serverAddress))
     return false;
   CString path;

@@ -45,23 +45,24 @@ class FrameFonts : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(m_program.Start());
-    ASSERT_TRUE(PumpUntil([&] { return Pages().fontSize->IsShownOnScreen(); }));
+    ASSERT_TRUE(PumpUntil([&] { return SizeBox()->IsShownOnScreen(); }));
   }
-  FrameRibbonPages &Pages() { return m_program.Frame().RibbonPages(); }
+  wxComboBox *SizeBox() { return m_program.Frame().GetMainRibbon()->GetFontSizeCombo(); }
+  wxComboBox *NameBox() { return m_program.Frame().GetMainRibbon()->GetFontCombo(); }
 
   StartedProgram m_program;
 };
 
 TEST_F(FrameFonts, TheSizeBoxShowsTheKeptSize) {
   m_program.Frame().SetRibbonFontSize(10.5f);
-  EXPECT_EQ(Pages().fontSize->GetValue().utf8_string(), "10.5");
+  EXPECT_EQ(SizeBox()->GetValue().utf8_string(), "10.5");
   EXPECT_FLOAT_EQ(m_program.Frame().GetRibbonFontSize(), 10.5f);
   m_program.Frame().SetRibbonFontSize(12.0f);
-  EXPECT_EQ(Pages().fontSize->GetValue().utf8_string(), "12");
+  EXPECT_EQ(SizeBox()->GetValue().utf8_string(), "12");
 }
 
 TEST_F(FrameFonts, AHiddenSizeBoxKeepsTheOldSize) {
-  Pages().fontSize->Hide();
+  SizeBox()->Hide();
   m_program.Frame().SetRibbonFontSize(14.0f);
   EXPECT_FLOAT_EQ(m_program.Frame().GetRibbonFontSize(), 10.0f);
 }
@@ -70,7 +71,7 @@ TEST_F(FrameFonts, AnInstalledFontIsTakenAMissingOneWarnsOnceAndKeepsThePrevious
   ASSERT_TRUE(wxFontEnumerator::IsValidFacename("Liberation Sans"));
   qm::ScriptedAnswerer answers;
   m_program.Frame().SetRibbonFontName(u"Liberation Sans");
-  EXPECT_EQ(Pages().fontName->GetValue().utf8_string(), "Liberation Sans");
+  EXPECT_EQ(NameBox()->GetValue().utf8_string(), "Liberation Sans");
   EXPECT_EQ(ToUtf8(m_program.Frame().GetRibbonFontName()), "Liberation Sans");
   EXPECT_TRUE(answers.Messages().empty());
 
@@ -79,7 +80,7 @@ TEST_F(FrameFonts, AnInstalledFontIsTakenAMissingOneWarnsOnceAndKeepsThePrevious
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(ToUtf8(messages[0].text), "The font 'No Such Face' is not available on your system!");
   EXPECT_EQ(messages[0].flags & qm::MB_ICONMASK, qm::MB_ICONWARNING);
-  EXPECT_EQ(Pages().fontName->GetValue().utf8_string(), "Liberation Sans");
+  EXPECT_EQ(NameBox()->GetValue().utf8_string(), "Liberation Sans");
   EXPECT_EQ(ToUtf8(m_program.Frame().GetRibbonFontName()), "Liberation Sans");
 }
 

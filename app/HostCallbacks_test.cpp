@@ -154,17 +154,15 @@ TEST_F(HostCallbacks, ToolCallbacksStoreTheirNumbers) {
 
 TEST_F(HostCallbacks, ATrendSelectionActivatesDesignAndOtherNodesHideIt) {
   wxRibbonBar &bar = *Frame().GetRibbonBar();
-  FrameRibbonPages &pages = Frame().RibbonPages();
-  const auto designShown = [&] {
-    return bar.IsPageShown(static_cast<size_t>(bar.GetPageNumber(pages.design)));
-  };
+  CMainRibbon &ribbon = *Frame().GetMainRibbon();
+  const auto designShown = [&] { return ribbon.IsCategoryShown(ribbon::kDesign); };
   EXPECT_FALSE(designShown());
   auto trend = MakeNode(u"trend", DEF_NODE_PG_TREND);
   auto rect = MakeNode(u"rect", 1);
   OnOtherThread([&] { SelectEventCallBack(nullptr, trend.get()); });
   ASSERT_TRUE(DrainQueue());
   EXPECT_TRUE(designShown());
-  EXPECT_EQ(bar.GetActivePage(), bar.GetPageNumber(pages.design));
+  EXPECT_EQ(bar.GetActivePage(), bar.GetPageNumber(ribbon.GetCategory(ribbon::kDesign)));
   OnOtherThread([&] { SelectEventCallBack(nullptr, rect.get()); });
   ASSERT_TRUE(DrainQueue());
   EXPECT_FALSE(designShown());
@@ -179,7 +177,8 @@ TEST_F(HostCallbacks, ADeletionClosesItsNodesEditorWhileTheUiThreadWaits) {
   wxWeakRef<wxWindow> doomedWindow(doomed);
   ASSERT_EQ(Frame().GetScriptEditors().size(), 2u);
   wxRibbonBar &bar = *Frame().GetRibbonBar();
-  bar.SetActivePage(Frame().RibbonPages().design);
+  CMainRibbon &ribbon = *Frame().GetMainRibbon();
+  ribbon.ActivateCategory(ribbon::kDesign);
 
   // The deleting thread reports while the user-interface thread waits for that thread.
   qm::Event reported(true);
@@ -193,7 +192,7 @@ TEST_F(HostCallbacks, ADeletionClosesItsNodesEditorWhileTheUiThreadWaits) {
   ASSERT_TRUE(PumpUntil([&] { return !doomedWindow; }));
   ASSERT_EQ(Frame().GetScriptEditors().size(), 1u);
   EXPECT_EQ(Frame().GetScriptEditors().front()->GetNode(), other.get());
-  EXPECT_EQ(bar.GetActivePage(), bar.GetPageNumber(Frame().RibbonPages().home));
+  EXPECT_EQ(bar.GetActivePage(), bar.GetPageNumber(ribbon.GetCategory(ribbon::kHome)));
   EXPECT_EQ(Output().GetLineCount(), 0u);
 }
 

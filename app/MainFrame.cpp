@@ -7,7 +7,6 @@
 #include "app/DlgScriptEditor.h"
 #include "app/DlgSystemConfig.h"
 #include "app/FileView.h"
-#include "app/FrameRibbon.h"
 #include "app/HostCallbacks.h"
 #include "app/ObjectToolBar.h"
 #include "app/OutputWnd.h"
@@ -154,7 +153,8 @@ bool CMainFrame::Create(wxDocManager *manager) {
 
   m_pRibbonBar =
       new wxRibbonBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxRIBBON_BAR_DEFAULT_STYLE);
-  if (!BuildFrameRibbon(*this, *m_pRibbonBar))
+  m_pMainRibbon = FillMainRibbon(m_pRibbonBar);
+  if (m_pMainRibbon == nullptr)
     return false;
   m_pRibbonBar->Realise();
 
@@ -217,6 +217,7 @@ bool CMainFrame::Create(wxDocManager *manager) {
   Bind(wxEVT_THREAD, &CMainFrame::OnNotification, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, ID_TIMER_CLOCK);
+  Bind(wxEVT_RIBBON_PROMPT, [this](wxCommandEvent &event) { ShowRibbonPrompt(event.GetInt()); });
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { ShowFindDialog(); }, ID_EDIT_FIND);
   Bind(
@@ -244,6 +245,12 @@ bool CMainFrame::Create(wxDocManager *manager) {
   m_pDlgFind = new CDlgFind(this, this);
   m_pDlgFind->Hide();
   return true;
+}
+
+void CMainFrame::LayoutRibbon() {
+  m_pRibbonBar->Realise();
+  m_dock.GetPane(m_pRibbonBar).MinSize(-1, m_pRibbonBar->GetBestSize().y);
+  m_dock.Update();
 }
 
 bool CMainFrame::CreateDockingWindows() {
@@ -358,6 +365,13 @@ void CMainFrame::OnTimer(wxTimerEvent &event) {
   event.Skip();
 }
 
+void CMainFrame::ShowRibbonPrompt(int command) {
+  // The prompt shares the pane with the clock, which writes it again on its next tick.
+  const wxString text =
+      command == -1 ? ToWx(kIdlePrompt) : wxString::FromUTF8(ribbon::StatusPrompt(command));
+  m_pStatusBar->SetStatusText(text, 0);
+}
+
 void CMainFrame::ShowClock(std::uint64_t fileTime) {
   if (!m_clockPaneReady)
     return;
@@ -424,21 +438,20 @@ void CMainFrame::SelectNode(CSvgNodeBase *node) {
 }
 
 void CMainFrame::UpdateRibbonForNode(CSvgNodeBase *node) {
-  if (m_pRibbonBar == nullptr)
+  if (m_pMainRibbon == nullptr)
     return;
-  FrameRibbonPages &pages = m_ribbonPages;
+  CMainRibbon &ribbon = *m_pMainRibbon;
   const int code = node->Get_pg_type();
   if (code == DEF_NODE_PG_TREND) {
-    ShowRibbonPage(*m_pRibbonBar, pages.design, true);
-    ShowRibbonPage(*m_pRibbonBar, pages.contourRect, false);
-    ShowRibbonPage(*m_pRibbonBar, pages.contourCircle, false);
-    if (pages.design != nullptr)
-      m_pRibbonBar->SetActivePage(pages.design);
+    ribbon.ShowCategory(ribbon::kDesign, true);
+    ribbon.ShowCategory(ribbon::kContourRect, false);
+    ribbon.ShowCategory(ribbon::kContourCircle, false);
+    ribbon.ActivateCategory(ribbon::kDesign);
   } else if (code != DEF_NODE_PG_CONTOUR && code != DEF_NODE_PG_CONTOUR2) {
     // The contour charts' categories are chosen by the editor view.
-    ShowRibbonPage(*m_pRibbonBar, pages.design, false);
-    ShowRibbonPage(*m_pRibbonBar, pages.contourRect, false);
-    ShowRibbonPage(*m_pRibbonBar, pages.contourCircle, false);
+    ribbon.ShowCategory(ribbon::kDesign, false);
+    ribbon.ShowCategory(ribbon::kContourRect, false);
+    ribbon.ShowCategory(ribbon::kContourCircle, false);
   }
   m_pRibbonBar->Realise();
 }
@@ -449,9 +462,9 @@ void CMainFrame::ShowX3DNodeProperties(CX3DNodeBase *node) {
 }
 
 void CMainFrame::ActivateHome() {
-  if (m_pRibbonBar == nullptr || m_ribbonPages.home == nullptr)
+  if (m_pMainRibbon == nullptr)
     return;
-  m_pRibbonBar->SetActivePage(m_ribbonPages.home);
+  m_pMainRibbon->ActivateCategory(ribbon::kHome);
   m_pRibbonBar->Realise();
 }
 
@@ -503,7 +516,7 @@ void CMainFrame::ShowFindDialog() {
 }
 
 void CMainFrame::SetRibbonFontSize(float size) {
-  wxComboBox *box = m_ribbonPages.fontSize;
+  wxComboBox *box = m_pMainRibbon ? m_pMainRibbon->GetFontSizeCombo() : nullptr;
   if (box == nullptr || !box->IsShownOnScreen())
     return;
   m_fontSize = size;
@@ -520,7 +533,7 @@ void CMainFrame::SetRibbonColorButton(int id, const wxColour &colour) {
 }
 
 void CMainFrame::SetRibbonFontName(const CString &name) {
-  wxComboBox *box = m_ribbonPages.fontName;
+  wxComboBox *box = m_pMainRibbon ? m_pMainRibbon->GetFontCombo() : nullptr;
   if (box == nullptr || !box->IsShownOnScreen())
     return;
   const wxString wanted = ToWx(name);

@@ -73,6 +73,8 @@ inline constexpr const char16_t *kStatusPlaceholder =
 inline constexpr const char16_t *kWelcomeText =
     u"Welcome to Quillmar..........................................";
 inline constexpr const char16_t *kFrameTitle = u"Quillmar for Pellucid";
+// The status pane's text when no ribbon element is pointed at.
+inline constexpr const char16_t *kIdlePrompt = u"준비";
 
 // One row of the frame's accelerator table.
 struct FrameAccelerator {
@@ -95,18 +97,6 @@ CString FormatZoomText(double percent);
 // The font size as the ribbon's size box shows it: no trailing zeros ("10.5", "12").
 CString FormatFontSize(float size);
 
-// The ribbon's pages the frame shows, hides and activates, and the font boxes it keeps in step
-// with the selected text; null until the ribbon has them.
-struct FrameRibbonPages {
-  wxComboBox *fontName = nullptr;
-  wxComboBox *fontSize = nullptr;
-  wxRibbonPage *home = nullptr;
-  wxRibbonPage *home3D = nullptr;
-  wxRibbonPage *design = nullptr;
-  wxRibbonPage *contourRect = nullptr;
-  wxRibbonPage *contourCircle = nullptr;
-};
-
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 
 class CMainFrame : public CMainFrameBase, public IFindHost {
@@ -116,6 +106,10 @@ public:
 
   // Builds the window and its parts; false when a part could not be made.
   bool Create(wxDocManager *manager);
+
+  // Lays the ribbon out again once the frame is shown: before, its texts measure nothing and
+  // its panels collapse to slivers.
+  void LayoutRibbon();
 
   // The workspace start-up, once, after the frame is shown: project, callbacks, notification
   // worker, welcome line and clock timer.
@@ -151,6 +145,8 @@ public:
   const std::list<CDlgScriptEditor *> &GetScriptEditors() const { return m_scriptEditors; }
 
   void ShowClock(std::uint64_t fileTime);
+  // The status pane shows the prompt of the ribbon command pointed at, the idle text for -1.
+  void ShowRibbonPrompt(int command);
   void SetTimeMode(const CString &mode) { m_strTimeMode = mode; }
   const CString &GetTimeMode() const { return m_strTimeMode; }
 
@@ -165,11 +161,10 @@ public:
   // Parts the tests and the neighbouring windows reach.
   wxAuiManager &GetDockManager() { return m_dock; }
   wxRibbonBar *GetRibbonBar() const { return m_pRibbonBar; }
-  FrameRibbonPages &RibbonPages() { return m_ribbonPages; }
-  // The ribbon's content; null until the bar is filled.
+  // The ribbon's content: its categories and font boxes; null until the bar is filled.
   CMainRibbon *GetMainRibbon() const { return m_pMainRibbon.get(); }
-  void SetMainRibbon(std::unique_ptr<CMainRibbon> ribbon) { m_pMainRibbon = std::move(ribbon); }
   wxStatusBar *GetFrameStatusBar() const { return m_pStatusBar; }
+  wxTimer &GetClockTimer() { return m_clockTimer; }
   CFileView *GetFileView() const { return m_pFileView; }
   COutputWnd *GetOutputWnd() const { return m_pOutputWnd; }
   CPropertiesWnd *GetPropertiesWnd() const { return m_pPropertiesWnd; }
@@ -356,7 +351,6 @@ private:
   wxAuiManager m_dock;
   wxRibbonBar *m_pRibbonBar = nullptr;
   wxWindow *m_pBanner = nullptr;
-  FrameRibbonPages m_ribbonPages;
   std::unique_ptr<CMainRibbon> m_pMainRibbon;
   wxStatusBar *m_pStatusBar = nullptr;
   wxSlider *m_pZoomSlider = nullptr;

@@ -4,7 +4,6 @@
 
 #include "app/ChildFrame.h"
 #include "app/FileView.h"
-#include "app/FrameRibbon.h"
 #include "app/ObjectToolBar.h"
 #include "app/OutputWnd.h"
 #include "app/PagePaths.h"
@@ -95,11 +94,10 @@ bool CMainFrame::OpenPageFile(CString fileName) {
 void CMainFrame::UpdateRibbonCategories() {
   CQuillmarView *view = GetActiveEditorView();
   CMainRibbon *ribbon = GetMainRibbon();
-  if (view == nullptr || view->GetSdkView() == nullptr || ribbon == nullptr ||
-      m_pRibbonBar == nullptr)
+  if (view == nullptr || view->GetSdkView() == nullptr || ribbon == nullptr)
     return;
   const auto show = [&](ribbon::Category category, bool visible) {
-    ShowRibbonPage(*m_pRibbonBar, ribbon->GetCategory(category), visible);
+    ribbon->ShowCategory(category, visible);
   };
   if (view->GetPageFormat() == 0) {
     show(ribbon::kHome, true);
@@ -126,10 +124,7 @@ void CMainFrame::UpdateRibbonCategories() {
   show(ribbon::kContourRect, false);
   show(ribbon::kContourCircle, false);
   m_pRibbonBar->Realise();
-  wxRibbonPage *active =
-      ribbon->GetCategory(view->GetPageFormat() == 0 ? ribbon::kHome : ribbon::kHome3D);
-  if (active != nullptr)
-    m_pRibbonBar->SetActivePage(active);
+  ribbon->ActivateCategory(view->GetPageFormat() == 0 ? ribbon::kHome : ribbon::kHome3D);
 }
 
 void CMainFrame::SelectExplorerItem(int kind, const CString &pagePath, const CString &symbolName) {

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <wx/accel.h>
 #include <wx/aui/auibook.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
 
@@ -209,6 +211,49 @@ TEST(MainFrameClock, TheStatusPaneFollowsTheTimeMode) {
   ASSERT_TRUE(PumpUntil([&] { return StatusText(frame).StartsWith("System Time : "); }));
   frame.SetTimeMode(u"");
   ASSERT_TRUE(PumpUntil([&] { return StatusText(frame).StartsWith("Simulation Time : "); }));
+}
+
+// Laid out before the frame was shown, the ribbon measured no text: its panels were slivers a
+// few pixels wide and the bar kept a height too small for them.
+TEST(MainFrameStartUp, TheRibbonIsLaidOutOnceTheFrameShows) {
+  StartedProgram program;
+  ASSERT_TRUE(program.Start());
+  CMainFrame &frame = program.Frame();
+  wxRibbonPage *home = frame.GetMainRibbon()->GetCategory(ribbon::kHome);
+  ASSERT_TRUE(PumpUntil([&] { return home->IsShownOnScreen(); }));
+  for (wxWindow *panel : home->GetChildren()) {
+    EXPECT_GT(panel->GetSize().x, 40) << panel->GetLabel();
+    EXPECT_LE(panel->GetRect().GetBottom(), home->GetClientSize().y) << panel->GetLabel();
+    EXPECT_GE(panel->GetSize().y, panel->GetBestSize().y) << panel->GetLabel();
+  }
+}
+
+// The ribbon's prompts share the clock's pane; the clock is stopped so that only they write it.
+TEST(MainFrameStatusBar, TheRibbonElementUnderThePointerShowsItsPromptThenTheIdleText) {
+  StartedProgram program;
+  ASSERT_TRUE(program.Start());
+  CMainFrame &frame = program.Frame();
+  frame.GetClockTimer().Stop();
+  // The pointer is placed once the frame has its final place.
+  ASSERT_TRUE(PumpUntil([&] { return frame.GetScreenRect() == wxGetClientDisplayRect(); }));
+  wxRibbonButtonBar *buttons = nullptr;
+  for (wxWindow *panel : frame.GetMainRibbon()->GetCategory(ribbon::kHome)->GetChildren())
+    for (wxWindow *child : panel->GetChildren())
+      if (auto *bar = wxDynamicCast(child, wxRibbonButtonBar); bar && bar->GetItemById(32785))
+        buttons = bar;
+  ASSERT_NE(buttons, nullptr);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return buttons->IsShownOnScreen() && !buttons->GetItemRect(32785).IsEmpty(); }));
+  MoveMouseTo(buttons, buttons->GetItemRect(32785).GetPosition() + wxPoint(6, 6));
+  ASSERT_TRUE(PumpUntil([&] {
+    return StatusText(frame).utf8_string() == "Choose line drawing tool";
+  })) << StatusText(frame);
+  ParkPointer();
+  ASSERT_TRUE(PumpUntil([&] { return StatusText(frame).utf8_string() == ToUtf8(kIdlePrompt); }))
+      << StatusText(frame);
+  // A command without a prompt empties the pane.
+  frame.ShowRibbonPrompt(33124);
+  EXPECT_EQ(StatusText(frame), "");
 }
 
 } // namespace

@@ -27,6 +27,8 @@
 
 using ribbon::Kind;
 
+wxDEFINE_EVENT(wxEVT_RIBBON_PROMPT, wxCommandEvent);
+
 namespace {
 
 constexpr const char *kFontSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18",
@@ -140,6 +142,11 @@ CMainRibbon::CMainRibbon(wxRibbonBar *bar) : m_bar(bar) {
   m_bar->Bind(wxEVT_RIBBON_LIST_HIGHLIGHT, &CMainRibbon::OnHighlight, this);
   m_bar->Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { ArmSelectedShape(); }, ribbon::kDrawingGallery);
+  TrackMenuPrompts(m_bar);
+  for (const auto &[window, command] : m_commands)
+    if (wxDynamicCast(window, wxRibbonGallery) == nullptr)
+      TrackPrompts(const_cast<wxWindow *>(window),
+                   [command = command](wxPoint) { return command; });
 }
 
 CMainRibbon::~CMainRibbon() {
@@ -259,6 +266,15 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
           sizer->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
           buttons->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED,
                         [this](wxRibbonButtonBarEvent &event) { SendCommand(event.GetId()); });
+          TrackPrompts(buttons, [buttons](wxPoint point) {
+            for (size_t i = 0; i < buttons->GetButtonCount(); ++i) {
+              const int id = buttons->GetItemId(buttons->GetItem(i));
+              if (buttons->GetItemRect(id).Contains(point))
+                return id;
+            }
+            return -1;
+          });
+          TrackMenuPrompts(buttons);
           buttons->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED,
                         [this, buttons, category](wxRibbonButtonBarEvent &event) {
                           const ribbon::ElementRow *row = FindRow(category, event.GetId());
@@ -311,6 +327,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
                                    : static_cast<int>(reinterpret_cast<std::intptr_t>(
                                          gallery->GetItemClientData(event.GetGalleryItem()))));
               m_bar->GetEventHandler()->ProcessEvent(highlight);
+              SendPrompt(event.GetGalleryItem() == nullptr ? -1 : CommandOf(gallery));
             });
         if (element.id == ribbon::kDrawingGallery)
           gallery->Bind(wxEVT_BUTTON, [this, gallery, table](wxCommandEvent &) {
@@ -353,6 +370,10 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
           sizer->Add(tools, 0, wxTOP, 2);
           tools->Bind(wxEVT_RIBBONTOOLBAR_CLICKED,
                       [this](wxRibbonToolBarEvent &event) { SendCommand(event.GetId()); });
+          TrackPrompts(tools, [tools](wxPoint point) {
+            const wxRibbonToolBarToolBase *tool = tools->GetToolByPos(point.x, point.y);
+            return tool != nullptr ? tools->GetToolId(tool) : -1;
+          });
           tools->Bind(wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED,
                       [this, tools](wxRibbonToolBarEvent &event) {
                         OnDropDown(event.GetId(), tools, tools->GetToolRect(event.GetId()));
@@ -441,6 +462,40 @@ void CMainRibbon::OnHighlight(wxCommandEvent &event) {
     m_highlighted = event.GetInt();
 }
 
+void CMainRibbon::SendPrompt(int command) {
+  if (command < 0)
+    command = -1; // separators and the bar's own parts
+  if (command == m_promptCommand)
+    return;
+  m_promptCommand = command;
+  wxCommandEvent prompt(wxEVT_RIBBON_PROMPT, m_bar->GetId());
+  prompt.SetInt(command);
+  prompt.SetEventObject(m_bar);
+  m_bar->GetEventHandler()->ProcessEvent(prompt);
+}
+
+void CMainRibbon::TrackPrompts(wxWindow *window, std::function<int(wxPoint)> commandAt) {
+  window->Bind(wxEVT_MOTION, [this, commandAt = std::move(commandAt)](wxMouseEvent &event) {
+    event.Skip();
+    SendPrompt(commandAt(event.GetPosition()));
+  });
+  window->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent &event) {
+    event.Skip();
+    SendPrompt(-1);
+  });
+}
+
+void CMainRibbon::TrackMenuPrompts(wxWindow *window) {
+  window->Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent &event) {
+    event.Skip();
+    SendPrompt(event.GetMenuId() > 0 ? ribbon::CommandOfMenuItem(event.GetMenuId()) : -1);
+  });
+  window->Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent &event) {
+    event.Skip();
+    SendPrompt(-1);
+  });
+}
+
 void CMainRibbon::ArmSelectedShape() {
   wxRibbonGallery *gallery = FindGallery(ribbon::kDrawingGallery);
   if (gallery == nullptr || gallery->GetSelection() == nullptr)
@@ -452,7 +507,6 @@ void CMainRibbon::ArmSelectedShape() {
 
 void CMainRibbon::ShowCategory(ribbon::Category category, bool show) {
   m_bar->ShowPage(static_cast<size_t>(m_bar->GetPageNumber(m_pages[category])), show);
-  m_bar->Realize();
 }
 
 bool CMainRibbon::IsCategoryShown(ribbon::Category category) const {

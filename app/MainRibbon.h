@@ -7,6 +7,8 @@
 // Every element sends its command as wxEVT_MENU with the command id to the ribbon bar's parent;
 // a gallery or line list pick carries the item index in GetInt(); hovering list and gallery items
 // sends wxEVT_RIBBON_LIST_HIGHLIGHT. The drawing gallery arms the project's tool 100 + item itself.
+// Pointing at an element, or highlighting an item of one of the bar's menus, sends
+// wxEVT_RIBBON_PROMPT with the command in GetInt(), and -1 when the pointer or the menu leaves.
 #include "app/RibbonCommandTable.h"
 
 #include <wx/filehistory.h>
@@ -17,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+wxDECLARE_EVENT(wxEVT_RIBBON_PROMPT, wxCommandEvent);
 
 class CRibbonColourButton;
 class CRibbonGalleryPopup;
@@ -36,6 +40,7 @@ public:
 
   wxRibbonBar *GetBar() const { return m_bar; }
   wxRibbonPage *GetCategory(ribbon::Category category) const { return m_pages[category]; }
+  // The caller realises the bar once its categories are shown or hidden.
   void ShowCategory(ribbon::Category category, bool show);
   bool IsCategoryShown(ribbon::Category category) const;
   void ActivateCategory(ribbon::Category category);
@@ -79,6 +84,13 @@ private:
   CRibbonGalleryPopup *OpenGalleryDropDown(wxRibbonGallery *gallery,
                                            const ribbon::GalleryRow &table);
   void OnHighlight(wxCommandEvent &event);
+  // Sends the prompt event when the command pointed at changes (-1: none).
+  void SendPrompt(int command);
+  // The window sends the prompt of the command under the pointer as it moves, and none when
+  // the pointer leaves it.
+  void TrackPrompts(wxWindow *window, std::function<int(wxPoint)> commandAt);
+  // The menus popped up from the window send the prompts of their items.
+  void TrackMenuPrompts(wxWindow *window);
   const ribbon::ElementRow *FindRow(ribbon::Category category, int id) const;
   // The command of a window of the bar (wx window ids stop below the framework's commands).
   int CommandOf(const wxWindow *window) const;
@@ -98,6 +110,7 @@ private:
   std::unique_ptr<wxMenu> m_appMenu;
   wxFileHistory m_fileHistory{4};
   int m_highlighted = -1;
+  int m_promptCommand = -1;
   std::function<bool()> m_editorViewActive;
 };
 

@@ -125,6 +125,84 @@ TEST_F(MainRibbonTest, AClickedButtonSendsItsCommandToTheFrame) {
   }
 }
 
+// The prompts that the pointer and the menus send, in order, one per change.
+class RibbonPromptTest : public MainRibbonTest {
+protected:
+  void SetUp() override {
+    MainRibbonTest::SetUp();
+    m_frame->Bind(wxEVT_RIBBON_PROMPT,
+                  [this](wxCommandEvent &event) { m_prompts.push_back(event.GetInt()); });
+  }
+  bool WaitForPrompt(int command) {
+    return qm::test::PumpUntil([&] { return !m_prompts.empty() && m_prompts.back() == command; });
+  }
+  wxRibbonToolBar *ToolBarOf(Category category, int id) const {
+    for (wxWindow *panel : m_ribbon->GetCategory(category)->GetChildren())
+      for (wxWindow *child : panel->GetChildren())
+        if (auto *tools = wxDynamicCast(child, wxRibbonToolBar))
+          if (tools->FindById(id) != nullptr)
+            return tools;
+    return nullptr;
+  }
+
+  std::vector<int> m_prompts;
+};
+
+TEST_F(RibbonPromptTest, ThePointerSendsThePromptOfTheElementUnderIt) {
+  wxRibbonButtonBar *buttons = ButtonBarOf(ribbon::kHome, 32776);
+  wxRibbonToolBar *tools = ToolBarOf(ribbon::kHome, 32993);
+  ASSERT_NE(buttons, nullptr);
+  ASSERT_NE(tools, nullptr);
+  ASSERT_TRUE(qm::test::PumpUntil([&] {
+    return buttons->IsShownOnScreen() && !buttons->GetItemRect(32785).IsEmpty() &&
+           tools->IsShownOnScreen();
+  }));
+  const wxPoint inside(6, 6);
+  qm::test::MoveMouseTo(buttons, buttons->GetItemRect(32776).GetPosition() + inside);
+  ASSERT_TRUE(WaitForPrompt(32776));
+  // Moving within the button sends nothing more; the next button sends its own.
+  qm::test::MoveMouseTo(buttons,
+                        buttons->GetItemRect(32776).GetPosition() + inside + wxPoint(2, 1));
+  qm::test::MoveMouseTo(buttons, buttons->GetItemRect(32785).GetPosition() + inside);
+  ASSERT_TRUE(WaitForPrompt(32785));
+  qm::test::MoveMouseTo(tools, tools->GetToolRect(32993).GetPosition() + wxPoint(4, 4));
+  ASSERT_TRUE(WaitForPrompt(32993));
+  qm::test::ParkPointer();
+  ASSERT_TRUE(WaitForPrompt(-1));
+  // Leaving the button bar for the tool bar may pass the bar's edge: no prompt in between.
+  std::vector<int> pointed;
+  for (int command : m_prompts)
+    if (command != -1)
+      pointed.push_back(command);
+  EXPECT_EQ(pointed, (std::vector<int>{32776, 32785, 32993}));
+}
+
+TEST_F(RibbonPromptTest, GalleryItemsAndMenuItemsSendTheirCommandsPrompts) {
+  wxRibbonGallery *gallery = m_ribbon->FindGallery(ribbon::kDrawingGallery);
+  ASSERT_NE(gallery, nullptr);
+  const auto hover = [&](wxRibbonGalleryItem *item) {
+    wxRibbonGalleryEvent event(wxEVT_RIBBONGALLERY_HOVER_CHANGED, gallery->GetId());
+    event.SetEventObject(gallery);
+    event.SetGallery(gallery);
+    event.SetGalleryItem(item);
+    gallery->ProcessWindowEvent(event);
+  };
+  hover(gallery->GetItem(3));
+  hover(gallery->GetItem(4));
+  hover(nullptr);
+  EXPECT_EQ(m_prompts, (std::vector<int>{ribbon::kDrawingGallery, -1}));
+
+  // The application menu's items travel under their wx ids; the prompt names the command.
+  m_prompts.clear();
+  for (const int menuId : {ribbon::MenuItemId(32825), ribbon::MenuItemId(57602), int{wxID_NONE}}) {
+    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, menuId, m_ribbon->GetApplicationMenu());
+    m_bar->ProcessWindowEvent(highlight);
+  }
+  wxMenuEvent close(wxEVT_MENU_CLOSE, wxID_ANY, m_ribbon->GetApplicationMenu());
+  m_bar->ProcessWindowEvent(close);
+  EXPECT_EQ(m_prompts, (std::vector<int>{32825, 57602, -1}));
+}
+
 TEST_F(MainRibbonTest, QuickAccessButtonsSendUndoAndRedo) {
   for (int id : {ribbon::kUndo, ribbon::kRedo}) {
     wxBitmapButton *button = m_ribbon->GetQuickAccessButton(id);

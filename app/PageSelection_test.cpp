@@ -5,7 +5,9 @@
 #include "app/PropertiesWnd.h"
 
 #include "sdk/project/QmrApi.h"
+#include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <gtest/gtest.h>
 #include <wx/aui/tabmdi.h>
@@ -54,7 +56,8 @@ protected:
   std::string ShownId() { return Shown() != nullptr ? ToUtf8(CString(Shown()->Get_id())) : ""; }
   bool DesignActive() {
     wxRibbonBar &bar = *Frame().GetRibbonBar();
-    return bar.GetActivePage() == bar.GetPageNumber(Frame().RibbonPages().design);
+    return bar.GetActivePage() ==
+           bar.GetPageNumber(Frame().GetMainRibbon()->GetCategory(ribbon::kDesign));
   }
 
   StartedProgram m_program;
@@ -80,6 +83,40 @@ TEST_F(PageSelection, ABandAroundTrendAndRectangleChangesNothing) {
   ASSERT_TRUE(PumpUntil([&] { return output.GetLineCount() > 0; }));
   EXPECT_EQ(ShownId(), "R1");
   EXPECT_FALSE(DesignActive());
+}
+
+// An empty click clears the engine's selection, which the library reports with the page's root:
+// the pane shows the page itself and the trend's Design category goes.
+TEST_F(PageSelection, AClickOnEmptyPageShowsThePageAndHidesDesign) {
+  ClickAt(PageWindow(), wxPoint(120, 95));
+  ASSERT_TRUE(PumpUntil([&] { return ShownId() == "T1"; }));
+  ASSERT_TRUE(DesignActive());
+  ClickAt(PageWindow(), wxPoint(520, 330));
+  ASSERT_TRUE(PumpUntil([&] { return Shown() == m_page->GetRootObject(); })) << ShownId();
+  EXPECT_EQ(Shown()->Get_pg_type(), DEF_NODE_SVG);
+  EXPECT_FALSE(Frame().GetMainRibbon()->IsCategoryShown(ribbon::kDesign));
+  EXPECT_FALSE(qmrIsSelectObject(m_view));
+}
+
+// The page window is asked to show a page file that cannot be read: the library's report
+// reaches the output pane as an orange line, and the window keeps its page.
+TEST_F(PageSelection, APageThatFailsToLoadGivesAnOrangeLine) {
+  qmrSetViewID(m_view, u"main");
+  qmrChangePicture(u"main", u"picture\\Missing.svg");
+  COutputList &output = *Frame().GetOutputWnd()->GetList();
+  const std::string expected = "error - Could not load svg file. (picture\\Missing.svg)";
+  const OutputLine *line = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (std::size_t i = 0; i < output.GetLineCount() && line == nullptr; ++i)
+      if (ToUtf8(output.GetLine(i).text) == expected)
+        line = &output.GetLine(i);
+    return line != nullptr;
+  }));
+  EXPECT_EQ(line->colour, wxColour(255, 192, 0));
+  EXPECT_EQ(qmrGetPageClass(u"picture\\Missing.svg"), nullptr);
+  // The window still shows its page: a click on the trend selects it.
+  ClickAt(PageWindow(), wxPoint(120, 95));
+  EXPECT_TRUE(PumpUntil([&] { return ShownId() == "T1"; }));
 }
 
 } // namespace

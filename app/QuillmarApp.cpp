@@ -1,5 +1,6 @@
 #include "app/QuillmarApp.h"
 
+#include "app/AboutDlg.h"
 #include "app/DlgUpdate.h"
 #include "app/MainFrame.h"
 #include "app/QuillmarDoc.h"
@@ -56,9 +57,12 @@ bool CQuillmarApp::InitInstance(const std::vector<wxString> &args) {
   m_profile->Write("ApplicationLook", static_cast<long>(m_nAppLook));
   m_profile->Flush();
 
+  m_pFrame->Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { OnAppAbout(); }, ID_APP_ABOUT);
   if (wxTheApp != nullptr)
     wxTheApp->SetTopWindow(m_pFrame);
   m_pFrame->Show();
+  m_pFrame->LayoutRibbon();
   m_pFrame->InitializeWorkspace();
   // A setup program that was started replaces this program: the frame closes.
   if (OfferUpdate(m_pFrame, qm::FromUtf8(m_profile->Read("UpdateServer", "").utf8_string()),
@@ -76,6 +80,11 @@ bool CQuillmarApp::InitInstance(const std::vector<wxString> &args) {
     m_pFrame->OpenProject(FromWx(file.GetFullPath()));
   }
   return true;
+}
+
+void CQuillmarApp::OnAppAbout() {
+  CAboutDlg about(m_pFrame, m_profile->Read("ManualAddress", ""));
+  about.ShowModal();
 }
 
 int CQuillmarApp::ExitInstance() {

@@ -28,6 +28,9 @@ public:
   wxFileConfig *GetProfile() const { return m_profile.get(); }
   int GetApplicationLook() const { return m_nAppLook; }
 
+  // The about command (57664): the about box, modally.
+  void OnAppAbout();
+
 private:
   wxString m_profilePath;
   std::unique_ptr<wxFileConfig> m_profile;

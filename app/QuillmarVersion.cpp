@@ -1,7 +1,10 @@
 #include "app/QuillmarVersion.h"
 
 #include "platform/ModuleVersion.h"
+#include "sdk/project/QmrApi.h"
 #include "sdk/project/QmrTaskModule.h"
+
+#include <dlfcn.h>
 
 // The program's own version, carried in its file like a task module's.
 QMR_MODULE_VERSION(1, 0, 0, 0);
@@ -12,4 +15,12 @@ CString GetFileVersionText(const wxString &path, int &major) {
     return CString();
   major = static_cast<int>(version.numbers[0]);
   return qm::ModuleVersionText(version);
+}
+
+wxString GetLibraryFilePath() {
+  // The file that holds one of the library's exports.
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void *>(&qmrGetProjectName), &info) == 0 || info.dli_fname == nullptr)
+    return wxString();
+  return wxString::FromUTF8(info.dli_fname);
 }
