@@ -296,6 +296,10 @@ public:
   // The node (a pin's graphic, a trend part's chart) becomes the engine's selection once every
   // request posted before has run, and the table target; null leaves the selection.
   virtual void SelectNode(CSvgNodeBase *) {}
+  // The use node or link node that "Show Table" would show; null when none.
+  virtual CSvgNodeBase *GetTableTarget() const { return nullptr; }
+  // Hands a table's node and a variable name to the host's add-table callback.
+  virtual void CallAddTableCallback(CSvgNodeBase *, const CString &) {}
 
   // What the view exports ask of the window.
   // Closes every table window, letting go of its node first, and empties the list.

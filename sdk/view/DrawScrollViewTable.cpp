@@ -192,6 +192,11 @@ void CDrawScrollView::SelectNode(CSvgNodeBase *node) {
     m_pTableTarget = link;
 }
 
+void CDrawScrollView::CallAddTableCallback(CSvgNodeBase *node, const CString &name) {
+  if (m_pProject != nullptr)
+    m_pProject->NotifyAddTable(node, name);
+}
+
 bool CDrawScrollView::ShowTargetTaskHelp() {
   CSvgNodeBase *target = m_pTableTarget;
   if (target == nullptr || target->Get_pg_type() != DEF_NODE_USE || m_pProject == nullptr)
