@@ -314,15 +314,17 @@ void CDlgSymbolTable::AddStructMembers(const StructItem *item, CSvgNodeBase *nod
                                 member.desc};
       MapRow(AddRow(under, rowLabel, colour, cells), node, at, member.type, count);
     };
+    const auto structRow = [&](wxTreeListItem under, const CString &rowLabel, int at) {
+      const wxTreeListItem row = AddRow(under, rowLabel, colour, described);
+      AddStructMembers(member.nestedType, node, row, rowLabel, at, visible);
+      tree->Expand(row);
+    };
     const int count = member.GetElementCount();
     if (member.dimensions.empty()) {
-      if (member.type == DEF_STRUCT) {
-        const wxTreeListItem row = AddRow(parent, label, colour, described);
-        AddStructMembers(member.nestedType, node, row, label, start, visible);
-        tree->Expand(row);
-      } else {
+      if (member.type == DEF_STRUCT)
+        structRow(parent, label, start);
+      else
         valueRow(parent, label, start, 1);
-      }
     } else if (IsCharArray(member.type)) {
       valueRow(parent, label + member.dimensionText, start, count);
     } else {
@@ -331,13 +333,10 @@ void CDlgSymbolTable::AddStructMembers(const StructItem *item, CSvgNodeBase *nod
       for (int i = 0; i < count; ++i) {
         const CString elementLabel = label + Subscripts(member.dimensions, i);
         const int at = start + i * member.elementSize;
-        if (member.type == DEF_STRUCT) {
-          const wxTreeListItem row = AddRow(arrayRow, elementLabel, colour, described);
-          AddStructMembers(member.nestedType, node, row, elementLabel, at, visible);
-          tree->Expand(row);
-        } else {
+        if (member.type == DEF_STRUCT)
+          structRow(arrayRow, elementLabel, at);
+        else
           valueRow(arrayRow, elementLabel, at, 1);
-        }
       }
       tree->Expand(arrayRow);
     }
@@ -468,23 +467,29 @@ CSymbolTableWindow::CSymbolTableWindow(IDrawScrollView *owner, wxWindow *parent,
 }
 
 CSymbolTableWindow::~CSymbolTableWindow() {
+  if (m_pDialog == nullptr)
+    return;
   m_pDialog->SetHolder(nullptr);
   m_pDialog->Destroy();
 }
 
 CSvgNodeBase *CSymbolTableWindow::GetNode() const {
-  return m_pDialog->GetNode();
+  return m_pDialog != nullptr ? m_pDialog->GetNode() : nullptr;
 }
 
 void CSymbolTableWindow::ClearNode() {
-  m_pDialog->ClearNode();
+  if (m_pDialog != nullptr)
+    m_pDialog->ClearNode();
 }
 
 void CSymbolTableWindow::Activate() {
+  if (m_pDialog == nullptr)
+    return;
   m_pDialog->Show();
   m_pDialog->Raise();
 }
 
 void CSymbolTableWindow::ShowWindows(bool show) {
-  m_pDialog->Show(show);
+  if (m_pDialog != nullptr)
+    m_pDialog->Show(show);
 }

@@ -13,6 +13,7 @@
 
 #include <wx/dialog.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <map>
 #include <memory>
@@ -163,8 +164,9 @@ public:
   void ClearNode() override;
   void Activate() override;
   void ShowWindows(bool show) override;
-  CDlgSymbolTable *GetDialog() const { return m_pDialog; }
+  CDlgSymbolTable *GetDialog() const { return m_pDialog.get(); }
 
 private:
-  CDlgSymbolTable *m_pDialog;
+  // The page window's destruction may take the window first.
+  wxWeakRef<CDlgSymbolTable> m_pDialog;
 };

@@ -9,6 +9,7 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/project/QmrApiFrame.h"
+#include "sdk/script/LuaText.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgPin.h"
@@ -64,26 +65,8 @@ CString WithoutAmpersands(CString text) {
 
 // The text as the content of a double-quoted Lua string.
 CString LuaStringContent(const CString &text) {
-  CString out;
-  for (char16_t c : text.View()) {
-    switch (c) {
-    case u'\\':
-      out += u"\\\\";
-      break;
-    case u'"':
-      out += u"\\\"";
-      break;
-    case u'\n':
-      out += u"\\n";
-      break;
-    case u'\r':
-      out += u"\\r";
-      break;
-    default:
-      out += c;
-    }
-  }
-  return out;
+  const CString quoted = LuaQuoted(text);
+  return quoted.Mid(1, quoted.GetLength() - 2);
 }
 
 void Grey(wxMenu &menu, std::initializer_list<int> ids) {
