@@ -3,6 +3,7 @@
 // property grid filled with the same rows, values and choices. The counters say how many rows
 // carry the installed-font list and how long the list is.
 #include "AnchorRatio.h"
+#include "WindowBenchMain.h"
 
 #include "app/PropertiesWnd.h"
 #include "app/PropertyRowTable.h"
@@ -12,13 +13,11 @@
 #include "sdk/svg/SvgNodePgTrend.h"
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -197,16 +196,5 @@ BENCHMARK(BM_TrendPartsInPane)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-  // The benchmark library takes its own options out first; the window library refuses them.
-  benchmark::Initialize(&argc, argv);
-  wxApp::SetInstance(new wxApp());
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "no display for the pane\n");
-    return 1;
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  return 0;
+  return RunWindowBenchmarks(argc, argv, "pane");
 }
