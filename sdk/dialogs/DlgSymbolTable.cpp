@@ -59,6 +59,14 @@ CString Subscripts(const std::vector<std::int32_t> &dims, int index) {
   return FlatIndexToSubscripts(std::vector<int>(dims.begin(), dims.end()), index);
 }
 
+// The project of the node's page; the active one for a node without page.
+CQMRProject *ProjectOf(CSvgNodeBase *node) {
+  if (node != nullptr && node->GetSvgHandler() != nullptr)
+    if (auto *project = dynamic_cast<CQMRProject *>(node->GetSvgHandler()->GetProjectClass()))
+      return project;
+  return GetActiveProject();
+}
+
 bool IsHiddenObjectMember(const StructMemberItem &member) {
   return member.type != DEF_STRUCT &&
          (member.name == u"id" || member.name == u"type" || member.name == u"*from" ||
@@ -71,7 +79,7 @@ CDlgSymbolTable::CDlgSymbolTable(wxWindow *parent, IDrawScrollView *owner, CSvgN
                                  int kind)
     : wxDialog(parent, kDialogId, "Dialog", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER),
-      m_pOwnerView(owner), m_nNodeKind(kind), m_pProject(GetActiveProject()), m_timer(this) {
+      m_pOwnerView(owner), m_nNodeKind(kind), m_pProject(ProjectOf(node)), m_timer(this) {
   if (kind == DEF_NODE_USE)
     m_pUseNode = node;
   else if (kind == DEF_NODE_PG_LINK)
