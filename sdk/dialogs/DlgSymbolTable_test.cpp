@@ -480,6 +480,15 @@ TEST_F(SymbolTableDialog, SaveCsvWritesTheCommandRowAndItsRowsDepthFirst) {
   EXPECT_EQ(level, "NAME,VALUE,TYPE,UNIT,MIN,MAX,DESCRIPTION\nlevel,1.5,float,m,0,9,a.b,\n");
   // A folder cannot be written.
   EXPECT_FALSE(dialog.WriteCsv(CString(folder.Path().u16string().c_str())));
+
+  // Through the file chooser: a name without extension gets ".csv", then the question.
+  answerer.Push(qm::IDNO);
+  const std::filesystem::path chosen = folder.Path() / "chosen";
+  wxTEST_DIALOG(dialog.RunCommand(CDlgSymbolTable::kSaveCsv),
+                qm::test::ExpectFileChoice(chosen.string()));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "chosen.csv"));
+  EXPECT_TRUE(Shown(u"Error : Save complete. Open saved csv file?"));
+
 }
 
 // The hidden-transfer dialog answered with a text and OK.

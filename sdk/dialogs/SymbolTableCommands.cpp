@@ -17,6 +17,7 @@
 #include "sdk/svg/SvgNodeType.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -367,7 +368,11 @@ void CDlgSymbolTable::OnSaveCsv() {
   wxFileDialog dialog(this, wxString(), wxString(), "csv", "CSV(*.csv)|*.csv", wxFD_SAVE);
   if (dialog.ShowModal() != wxID_OK)
     return;
-  const CString path = qm::FromUtf8(dialog.GetPath().utf8_string());
+  // A name typed without extension takes the default one.
+  wxFileName chosen(dialog.GetPath());
+  if (!chosen.HasExt())
+    chosen.SetExt("csv");
+  const CString path = qm::FromUtf8(chosen.GetFullPath().utf8_string());
   if (!WriteCsv(path)) {
     qm::MessageBox(u"Error : The file can not be read because the current file is in use.",
                    CString(), kUrgent);
@@ -376,7 +381,7 @@ void CDlgSymbolTable::OnSaveCsv() {
   if (qm::MessageBox(u"Error : Save complete. Open saved csv file?", CString(),
                      qm::MB_YESNO | qm::MB_ICONQUESTION | qm::MB_TOPMOST |
                          qm::MB_SETFOREGROUND) == qm::IDYES)
-    wxLaunchDefaultApplication(dialog.GetPath());
+    wxLaunchDefaultApplication(chosen.GetFullPath());
 }
 
 CSvgNodePgPin *CDlgSymbolTable::CommandPin() const {
