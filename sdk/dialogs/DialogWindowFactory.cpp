@@ -7,12 +7,15 @@
 #include "sdk/dialogs/DlgEquationEditor.h"
 #include "sdk/dialogs/DlgRuntimeDebug.h"
 #include "sdk/dialogs/DlgRuntimeWin.h"
+#include "sdk/dialogs/DlgSymbolTable.h"
 #include "sdk/dialogs/DlgTransferProperty.h"
 #include "sdk/dialogs/DlgUserList.h"
 #include "sdk/dialogs/PlotThread.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <wx/app.h>
+#include <wx/window.h>
 
 std::unique_ptr<IDlgDBTrend>
 CDialogWindowFactory::CreateDBTrend(void *parent, int kind, const CString &names, CDBManager *db) {
@@ -43,6 +46,15 @@ bool CDialogWindowFactory::ShowTransferPropertyDialog(CSvgNodeBase *link) {
   if (!CanMakeWindows())
     return false;
   return ::ShowTransferPropertyDialog(nullptr, link);
+}
+
+std::unique_ptr<ISymbolTable> CDialogWindowFactory::CreateSymbolTable(IDrawScrollView *owner,
+                                                                     void *window,
+                                                                     CSvgNodeBase *node, int kind) {
+  if (!CanMakeWindows() || node == nullptr || (kind != DEF_NODE_USE && kind != DEF_NODE_PG_LINK))
+    return nullptr;
+  qm::WxUiHost::InstallIfNone();
+  return std::make_unique<CSymbolTableWindow>(owner, static_cast<wxWindow *>(window), node, kind);
 }
 
 std::unique_ptr<IPopupDialog> CDialogWindowFactory::CreatePopupDialog(void *) {

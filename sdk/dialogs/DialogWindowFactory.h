@@ -21,6 +21,9 @@ public:
   // The transfer setup of a link, run modally; false for any other node and where windows
   // cannot be made.
   bool ShowTransferPropertyDialog(CSvgNodeBase *link) override;
+  // The table window of a use or link on the page window's native window, shown.
+  std::unique_ptr<ISymbolTable> CreateSymbolTable(IDrawScrollView *owner, void *window,
+                                                  CSvgNodeBase *node, int kind) override;
 };
 
 // The list windows of the project database: the tag list, the user list and the device list.

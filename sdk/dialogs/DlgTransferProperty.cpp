@@ -5,6 +5,11 @@
 #include "sdk/core/DataType.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/StructValue.h"
+#include "sdk/dialogs/NodeValueText.h"
+#include "sdk/dialogs/WorkerPause.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/project/QmrApiFrame.h"
+#include "sdk/project/RequestTable.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
@@ -93,23 +98,6 @@ CString StructNameOf(CSvgNodeBase *node) {
   return CString();
 }
 
-CString ValueAt(CSvgNodeBase *node, int offset, int code, bool wholeText) {
-  if (auto *use = NodeCast<CSvgNodeUse>(node)) {
-    CSvgNodeSymbol *symbol = use->GetSymbolChild();
-    if (!symbol)
-      return CString();
-    return wholeText ? symbol->GetValueByOffsetFromChar(offset, code)
-                     : symbol->GetValueByOffset(offset, code);
-  }
-  if (auto *link = NodeCast<CSvgNodePgLink>(node))
-    return wholeText ? link->GetValueByOffsetFromChar(offset, code)
-                     : link->GetValueByOffset(offset, code);
-  if (auto *pin = NodeCast<CSvgNodePgPin>(node))
-    return wholeText ? pin->GetValueByOffsetFromChar(offset, code)
-                     : pin->GetValueByOffset(offset, code);
-  return CString();
-}
-
 // A pointer type as the type it points to; any other type as it is.
 int PointedType(int code) {
   const int target = PointerTargetDataType(code);
@@ -174,10 +162,17 @@ CDlgTransferProperty::CDlgTransferProperty(wxWindow *parent, CSvgNodePgLink *lin
       },
       wxID_OK);
 
-  FillTransferTrees();
-  m_bReference = m_pLink->GetReferenceInterface();
-  if (m_bReference)
-    m_strOpeningTarget = m_pLink->Get_param_to();
+  // The rows are read while the worker, which owns the page, rests.
+  const auto fill = [this] {
+    FillTransferTrees();
+    m_bReference = m_pLink->GetReferenceInterface();
+    if (m_bReference)
+      m_strOpeningTarget = m_pLink->Get_param_to();
+  };
+  if (CQMRProject *project = GetActiveProject())
+    RunParked(*project, kRequestParkedWork, fill);
+  else
+    fill();
 }
 
 bool CDlgTransferProperty::IsOkEnabled() const {
@@ -354,9 +349,9 @@ void CDlgTransferProperty::AddMemberRows(const StructItem *item, CSvgNodeBase *n
       return AddRow(tree, parent, rowName, colour, plain, chosen);
     };
     if (!array) {
-      add(parentRow, name, ValueAt(node, start, member.type, false));
+      add(parentRow, name, NodeValueText(node, start, member.type, false));
     } else if (IsCharArray(member.type)) {
-      add(parentRow, name + member.dimensionText, ValueAt(node, start, member.type, true));
+      add(parentRow, name + member.dimensionText, NodeValueText(node, start, member.type, true));
     } else {
       const CString cells[6] = {CString(), member.typeName, CString(),
                                 CString(), CString(),       member.desc};
@@ -364,7 +359,7 @@ void CDlgTransferProperty::AddMemberRows(const StructItem *item, CSvgNodeBase *n
           AddRow(tree, parentRow, name + member.dimensionText, colour, cells, CString());
       for (int i = 0; i < count; ++i)
         add(arrayRow, name + Subscript(member.dimensions, i),
-            ValueAt(node, start + i * member.elementSize, member.type, false));
+            NodeValueText(node, start + i * member.elementSize, member.type, false));
       tree->GetTree()->Expand(arrayRow);
     }
   }
@@ -399,16 +394,23 @@ void CDlgTransferProperty::OnTreeClick(CSymbolTableEvent &event) {
 }
 
 bool CDlgTransferProperty::Commit() {
+  // The link and its ends belong to the worker; the refusal is shown here.
+  const char16_t *refusal = nullptr;
+  qmr::RunOnWorker(GetActiveProject(), [&] { refusal = WriteChoice(); });
+  if (refusal != nullptr)
+    Notice(refusal);
+  return refusal == nullptr;
+}
+
+const char16_t *CDlgTransferProperty::WriteChoice() {
   CSvgNodeBase *fromObject = m_pLink->GetFromObject();
   CSvgNodeBase *toObject = m_pLink->GetToObject();
   if (IsText(m_pLink->Get_type(), u"logic_svg") && m_strFrom.IsEmpty() && m_strTo.IsEmpty() &&
       StructNameOf(fromObject) != StructNameOf(toObject)) {
-    Notice(u"error : From use object can't interface to object.");
-    return false;
+    return u"error : From use object can't interface to object.";
   }
   if (!m_strFrom.IsEmpty() && (m_strFrom.GetAt(0) == u'&' || m_strFrom.GetAt(0) == u'*')) {
-    Notice(u"error : From parameter could not set refercence variable.");
-    return false;
+    return u"error : From parameter could not set refercence variable.";
   }
   // Every step is checked before the link keeps anything: a failing one puts back the
   // parameters and bindings the link had.
@@ -431,8 +433,7 @@ bool CDlgTransferProperty::Commit() {
       if (toWasBound)
         m_pLink->UpdateLinkTo();
     }
-    Notice(message);
-    return false;
+    return message;
   };
   const auto parameter = [](CString text) {
     text.Remove(u'&');
@@ -471,7 +472,7 @@ bool CDlgTransferProperty::Commit() {
     if (const StructItem *item = StructOf(toObject); base && item)
       BindPointerMemberByPath(base, m_strOpeningTarget, item, 0);
   }
-  return true;
+  return nullptr;
 }
 
 bool ShowTransferPropertyDialog(wxWindow *parent, CSvgNodeBase *node) {

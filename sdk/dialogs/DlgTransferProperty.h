@@ -27,6 +27,9 @@ public:
   bool Commit();
 
 private:
+  // Writes the choice into the link and binds both ends, on the worker; the refusal's text,
+  // or null when the link took it.
+  const char16_t *WriteChoice();
   void FillTransferTrees();
   void AddNodeRows(CSvgNodeBase *node, CSymbolTableCtrl *tree, const CString &chosen);
   void AddMemberRows(const StructItem *item, CSvgNodeBase *node, CSymbolTableCtrl *tree,

@@ -128,6 +128,8 @@ public:
   void CancelEdit();
   wxTextCtrl *GetEditor() const { return m_editor; }
   wxTreeListItem GetCurrentItem() const { return m_currentItem; }
+  // The column of the last click or edit.
+  int GetCurrentColumn() const { return m_currentColumn; }
 
   wxTreeListCtrl *GetTree() const { return m_tree; }
   // The window that receives the tree's clicks and keys.

@@ -124,6 +124,10 @@ public:
   // caller executes the queue first and runs part itself. False, and part is not run, when
   // the request was dropped or refused.
   bool Rendezvous(int code, const std::function<void()> &part);
+  // Runs call on the UI thread and waits for it. Called on the worker, the UI thread holds the
+  // worker for the call (HoldsWorker), so what the call runs on the worker runs in place
+  // instead of waiting for the worker that waits for it.
+  void InvokeOnUiThreadHoldingWorker(const std::function<void()> &call);
   // The next request to execute, merging runs of redraws, resizes and wheel turns at the
   // head of the queue; null when the queue is empty.
   std::unique_ptr<ProjectRequest> PopRequest();

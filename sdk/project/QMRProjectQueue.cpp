@@ -368,6 +368,19 @@ bool CQMRProject::Rendezvous(int code, const std::function<void()> &part) {
   return true;
 }
 
+void CQMRProject::InvokeOnUiThreadHoldingWorker(const std::function<void()> &call) {
+  if (!IsWorkerThread()) {
+    qm::InvokeOnUiThread(call);
+    return;
+  }
+  // The worker waits here until the call is over: no rendezvous can start meanwhile.
+  qm::InvokeOnUiThread([&] {
+    const std::thread::id previous = m_rendezvousHolder.exchange(std::this_thread::get_id());
+    call();
+    m_rendezvousHolder.store(previous);
+  });
+}
+
 std::int64_t CQMRProject::GetWorkerWait(std::uint32_t longest) const {
   std::int64_t wait = std::int64_t(longest) * 1000;
   if (m_bRuntime.load())

@@ -3,6 +3,7 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "sdk/project/QMRView.h"
+#include "sdk/project/QmrApiFrame.h"
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
 #include "sdk/svg/SvgHandler.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -169,6 +171,38 @@ TEST(ProjectWorker, RendezvousOnTwoThreadsParkTheWorkerOneAtATime) {
   EXPECT_FALSE(overlapped);
   EXPECT_FALSE(barrierDuringPart);
   EXPECT_TRUE(project.GetViews().empty());
+}
+
+TEST(ProjectWorker, TheWorkersUiCallHoldsTheWorkerSoWorkItSendsThereRunsInPlace) {
+  qm::SetUiThread(std::this_thread::get_id());
+  {
+    CQMRProject project(nullptr, true);
+    bool held = false;
+    std::thread::id ranOn;
+    const std::function<void()> onWorker = [&] {
+      project.InvokeOnUiThreadHoldingWorker([&] {
+        held = project.HoldsWorker();
+        // The worker waits for this call: its work runs here instead of never.
+        qmr::RunOnWorker(&project, [&] { ranOn = std::this_thread::get_id(); });
+      });
+    };
+    // The worker's call reaches this thread, the UI thread, while it pumps.
+    qm::Event done(true);
+    std::thread poster([&] {
+      qmr::RunOnWorker(&project, onWorker);
+      done.Set();
+    });
+    EXPECT_EQ(qm::PumpingWait(done, 60000), WaitResult::Signalled);
+    poster.join();
+    EXPECT_TRUE(held);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_FALSE(project.HoldsWorker()) << "the hold outlived the call";
+    // Off the worker it is a plain call on the UI thread.
+    held = true;
+    project.InvokeOnUiThreadHoldingWorker([&] { held = project.HoldsWorker(); });
+    EXPECT_FALSE(held);
+  }
+  qm::SetUiThread(std::thread::id());
 }
 
 // A GUI host whose message boxes answer No on the UI thread and record where they ran.

@@ -300,6 +300,8 @@ public:
   // The node (a pin's graphic, a trend part's chart) becomes the engine's selection once every
   // request posted before has run, and the table target; null leaves the selection.
   virtual void SelectNode(CSvgNodeBase *) {}
+  // The use node or link node that "Show Table" would show; null when none.
+  virtual CSvgNodeBase *GetTableTarget() const { return nullptr; }
   // A table window's variable (its path text) of the node handed to the host's add-table
   // callback, when one is registered.
   virtual void CallAddTableCallback(CSvgNodeBase *, const CString &) {}

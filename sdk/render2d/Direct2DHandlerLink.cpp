@@ -338,11 +338,17 @@ bool CDirect2DHandler::ConnectLink(gfx::Point2F point, CSvgNodeBase *hit, int en
 
 bool CDirect2DHandler::ShowTransferDialog(CSvgNodePgLink *link) {
   // The dialog is a window, so it runs on the UI thread, which pumps while it waits for the
-  // press; without a window factory nothing confirms the transfer.
+  // press; without a window factory nothing confirms the transfer. The dialog's work on the
+  // page runs there in place while this thread, the worker, waits.
   IViewWindowFactory *factory = GetViewWindowFactory();
   bool ok = false;
-  if (factory != nullptr)
-    qm::InvokeOnUiThread([&] { ok = factory->ShowTransferPropertyDialog(link); });
+  if (factory == nullptr)
+    return false;
+  const auto show = [&] { ok = factory->ShowTransferPropertyDialog(link); };
+  if (m_pProject != nullptr)
+    m_pProject->InvokeOnUiThreadHoldingWorker(show);
+  else
+    qm::InvokeOnUiThread(show);
   return ok;
 }
 

@@ -142,7 +142,7 @@ public:
   // F1: the help of the task module behind the table target; false when it is no task's.
   bool ShowTargetTaskHelp();
   // The table target and whether "Show Table" was asked for it.
-  CSvgNodeBase *GetTableTarget() const { return m_pTableTarget; }
+  CSvgNodeBase *GetTableTarget() const override { return m_pTableTarget; }
   bool GetTableRequestPending() const { return m_bTableRequest; }
   std::size_t GetTableCount() const;
   // The engine's cursor kind on the window: 1 the arrow, 2 the hand, 3 the four-way move, 4 the
