@@ -61,21 +61,6 @@ fs::path WriteProject(const fs::path &folder) {
   return folder / "Bench.qmrp";
 }
 
-// Runs the event loop, the posted calls and the UI service's calls until done holds; false
-// after a minute.
-bool PumpUntil(const std::function<bool()> &done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit)
-      return false;
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-    qm::RunPendingUiCalls();
-    if (wxEventLoopBase *loop = wxEventLoopBase::GetActive())
-      loop->DispatchTimeout(5);
-  }
-  return true;
-}
 
 // Whether the start page's window has blitted a frame.
 bool StartPageBlitted() {

@@ -44,20 +44,6 @@ constexpr int kTags = 10000;
 constexpr int kPoints = 1000000;
 constexpr int kPlotWidth = 800, kPlotHeight = 480;
 
-// Runs the window library's events until done holds, bounded by a minute.
-bool PumpUntil(const std::function<bool()> &done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline)
-      return false;
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-    qm::RunPendingUiCalls();
-    if (wxEventLoopBase *loop = wxEventLoopBase::GetActive())
-      loop->DispatchTimeout(5);
-  }
-  return true;
-}
 
 void BM_TagListRefresh(benchmark::State &state) {
   // The set-up commits 10 000 tag rows one by one: on a memory file system where there is one,

@@ -63,19 +63,6 @@ void BM_FrameHandOver(benchmark::State &state) {
 }
 BENCHMARK(BM_FrameHandOver)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Runs the window events until done holds; false after a minute (a hang).
-bool PumpUntil(const std::function<bool()> &done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline)
-      return false;
-    wxTheApp->ProcessPendingEvents();
-    qm::RunPendingUiCalls();
-    if (wxEventLoopBase *loop = wxEventLoopBase::GetActive())
-      loop->DispatchTimeout(1);
-  }
-  return true;
-}
 
 // The bench page in a page window of a 1920x1080 frame, shown by a project with a worker.
 struct PageWindow {
