@@ -456,6 +456,12 @@ void CDlgSymbolTable::OnCharHook(wxKeyEvent &event) {
     event.Skip();
 }
 
+void CDlgSymbolTable::ReleaseHolder() {
+  m_timer.Stop();
+  m_pHolder = nullptr;
+  m_pOwnerView = nullptr;
+}
+
 void CDlgSymbolTable::OnClose(wxCloseEvent &) {
   m_timer.Stop();
   Hide();
@@ -477,7 +483,7 @@ CSymbolTableWindow::CSymbolTableWindow(IDrawScrollView *owner, wxWindow *parent,
 CSymbolTableWindow::~CSymbolTableWindow() {
   if (m_pDialog == nullptr)
     return;
-  m_pDialog->SetHolder(nullptr);
+  m_pDialog->ReleaseHolder();
   m_pDialog->Destroy();
 }
 

@@ -79,6 +79,9 @@ public:
   void ClearNode();
   // The page window's record of this table, handed back when the window closes.
   void SetHolder(ISymbolTable *holder) { m_pHolder = holder; }
+  // The record goes with its page window: the refresh stops and the page window is forgotten
+  // before the window's deferred destruction, during which timer events may still arrive.
+  void ReleaseHolder();
   const std::map<const void *, HTreeStruct> &GetRowMap() const { return m_rowMap; }
   bool IsCurrent() const { return m_bIsCurrent; }
   wxTreeListItem GetCommandRow() const { return m_commandRow; }

@@ -47,6 +47,8 @@ struct PageWindow {
   }
   ~PageWindow() {
     project->Rendezvous(kRequestDestroyView, [&] { project->RemoveView(view); });
+    // The page's nodes borrow the project's structure records: the tree goes first.
+    qmr::RunOnWorker(project.get(), [&] { page.DestorySvgHandler(); });
     project.reset();
     page.SetProjectClass(nullptr);
     SetViewWindowFactory(previous);
