@@ -429,7 +429,7 @@ private:
 TEST_F(SymbolTableDialog, SetValueWritesEveryCheckedRowOnlyFromTheValueColumn) {
   CDlgSymbolTable &dialog = Open(use, DEF_NODE_USE);
   dialog.Raise();
-  qm::test::PumpPending();
+  ASSERT_TRUE(qm::test::WaitForClientSize(&dialog, dialog.GetClientSize()));
   // A click on the value cell of level makes column 1 current.
   qm::test::ClickAt(Tree()->GetView(), CellCentre(Row(u"level"), 1));
   ASSERT_TRUE(qm::test::PumpUntil([&] { return Tree()->GetCurrentColumn() == 1; }));
