@@ -10,6 +10,7 @@
 #include "sdk/dialogs/NodeValueText.h"
 #include "sdk/dialogs/SymbolTableEditCtrl.h"
 #include "sdk/project/RequestTable.h"
+#include "sdk/project/TaskManager.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodeText.h"
 #include "tests/support/SvgPageTestSupport.h"
@@ -254,6 +255,27 @@ TEST_F(SymbolTableDialog, AValueTypedIntoTheCellIsWrittenAndTheRefreshFollowsThe
   dialog.OnTimerTick();
   project.SetRuntimeFlag(false);
   EXPECT_EQ(Tree()->GetItemText(Row(u"inner.a"), 1), u"42");
+}
+
+TEST_F(SymbolTableDialog, TheRefreshFollowsTheValuesWhileTasksRunOrStepAndNotWhenFrozen) {
+  CDlgSymbolTable &dialog = Open(use, DEF_NODE_USE);
+  auto *symbol = static_cast<CSvgNodeSymbol *>(use->GetFirstChild());
+  CTaskManager &tasks = project.GetTaskManager();
+  tasks.StartScheduler();
+  struct Step {
+    int mode; // the task mode reached: 3 run, 1 freeze, 2 step
+    const char16_t *value;
+    const char16_t *shown;
+  };
+  // A step of a million ticks stays in step mode for the test.
+  for (const Step &step : {Step{3, u"11", u"11"}, Step{1, u"12", u"11"}, Step{2, u"13", u"13"}}) {
+    tasks.SetMode(step.mode, 1000000, true);
+    ASSERT_EQ(tasks.GetMode(), step.mode);
+    ASSERT_TRUE(symbol->SetValueByName(u"inner.a", step.value, false));
+    dialog.OnTimerTick();
+    EXPECT_EQ(Tree()->GetItemText(Row(u"inner.a"), 1), step.shown) << "mode " << step.mode;
+  }
+  tasks.SetMode(0, 0, true);
 }
 
 TEST_F(SymbolTableDialog, CharacterArraysAreWrittenFromTheirFirstElementAndRefusalsAreShown) {
