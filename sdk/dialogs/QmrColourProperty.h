@@ -2,10 +2,12 @@
 // A colour row of a property grid: the row's colour, the automatic entry "기본값" (the system
 // button-face colour) and "기타..." for the colour dialog. Its text is always six hexadecimal
 // digits rrggbb, for the automatic entry those of the button-face colour. The chart setup
-// window and the main program's panes share it (exported from the library).
+// window and the main program's panes share it.
+#include "platform/Export.h"
+
 #include <wx/propgrid/advprops.h>
 
-class QmrColourProperty : public wxSystemColourProperty {
+class QM_EXPORT QmrColourProperty : public wxSystemColourProperty {
 public:
   QmrColourProperty(const wxString &label, const wxString &name, const wxColour &colour);
 
