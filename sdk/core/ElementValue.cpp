@@ -123,6 +123,74 @@ int WholeSequences(const std::string &utf8, int room) {
   return n;
 }
 
+// The integer an element of an integer code holds, read as its text shows it (unsigned short
+// and the unsigned 32-bit codes as signed); false for other codes.
+bool ReadIntegerAt(const unsigned char *at, int code, std::int64_t &value) {
+  switch (code) {
+  case DEF_INT:
+  case DEF_CONST_INT:
+  case DEF_UNSIGNED_INT:
+  case DEF_LONG:
+  case DEF_CONST_LONG:
+  case DEF_UNSIGNED_LONG:
+    value = Load<std::int32_t>(at);
+    return true;
+  case DEF_SHORT:
+  case DEF_CONST_SHORT:
+  case DEF_UNSIGNED_SHORT:
+    value = Load<std::int16_t>(at);
+    return true;
+  case DEF_LONG_LONG:
+  case DEF_CONST_LONG_LONG:
+  case DEF_UNSIGNED_LONG_LONG:
+    value = Load<std::int64_t>(at);
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Stores an integer as its decimal text would be stored into an element of code (clamped to
+// 32 bits for the 32- and 16-bit codes, correctly rounded for reals); false for codes whose
+// text reading is not a number.
+bool StoreIntegerAt(unsigned char *at, int code, std::int64_t value) {
+  const auto clamped = static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+  switch (code) {
+  case DEF_INT:
+  case DEF_CONST_INT:
+  case DEF_UNSIGNED_INT:
+  case DEF_LONG:
+  case DEF_CONST_LONG:
+  case DEF_UNSIGNED_LONG:
+    Store<std::int32_t>(at, clamped);
+    return true;
+  case DEF_SHORT:
+  case DEF_CONST_SHORT:
+  case DEF_UNSIGNED_SHORT:
+    Store<std::uint16_t>(at, static_cast<std::uint16_t>(clamped));
+    return true;
+  case DEF_LONG_LONG:
+  case DEF_CONST_LONG_LONG:
+  case DEF_UNSIGNED_LONG_LONG:
+    Store<std::int64_t>(at, value);
+    return true;
+  case DEF_FLOAT:
+  case DEF_CONST_FLOAT:
+    // The text is read as a double first, then narrowed.
+    Store<float>(at, static_cast<float>(static_cast<double>(value)));
+    return true;
+  case DEF_DOUBLE:
+  case DEF_CONST_DOUBLE:
+    Store<double>(at, static_cast<double>(value));
+    return true;
+  case DEF_BOOL:
+    Store<std::uint8_t>(at, value == 1 ? 1 : 0);
+    return true;
+  default:
+    return false;
+  }
+}
+
 } // namespace
 
 CString FormatElementValue(const void *base, int code, int index) {
@@ -307,4 +375,38 @@ CString CharArrayToText(const void *base, int offset, int code, int count) {
     return text;
   }
   return CString();
+}
+
+bool ConvertIntegerElement(const void *from, int fromCode, void *to, int toCode, int index) {
+  std::int64_t value = 0;
+  if (!from || !to || index < 0 || !ReadIntegerAt(Bytes(from) + std::int64_t(index) * GetDataTypeSize(fromCode), fromCode, value))
+    return false;
+  const int toSize = GetDataTypeSize(toCode);
+  return toSize > 0 &&
+         StoreIntegerAt(static_cast<unsigned char *>(to) + std::int64_t(index) * toSize, toCode, value);
+}
+
+bool IsNumberElementCode(int code) {
+  switch (code) {
+  case DEF_INT:
+  case DEF_CONST_INT:
+  case DEF_UNSIGNED_INT:
+  case DEF_LONG:
+  case DEF_CONST_LONG:
+  case DEF_UNSIGNED_LONG:
+  case DEF_SHORT:
+  case DEF_CONST_SHORT:
+  case DEF_UNSIGNED_SHORT:
+  case DEF_LONG_LONG:
+  case DEF_CONST_LONG_LONG:
+  case DEF_UNSIGNED_LONG_LONG:
+  case DEF_FLOAT:
+  case DEF_CONST_FLOAT:
+  case DEF_DOUBLE:
+  case DEF_CONST_DOUBLE:
+  case DEF_BOOL:
+    return true;
+  default:
+    return false;
+  }
 }

@@ -10,6 +10,7 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/ValueNodeSupport.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -27,7 +28,24 @@ enum Fault : unsigned {
 };
 
 bool IsReference(const CString &value) {
-  return value.Left(1) == u"#";
+  return !value.IsEmpty() && value[0] == u'#';
+}
+
+// Stores a constant element into the variable: a number or bool from the bytes its text gave
+// once, any other type from its text.
+void StoreConstant(CSvgNodePgAttribute &attribute, InterfaceVariable &element, int index) {
+  const int code = attribute.GetVariableType();
+  if (!IsNumberElementCode(code)) {
+    attribute.SetValue(element.value, index);
+    return;
+  }
+  if (element.parsedCode != code || !(element.parsedText == element.value)) {
+    std::memset(element.parsed, 0, sizeof element.parsed);
+    ParseElementValue(element.parsed, code, element.value, 0, {});
+    element.parsedText = element.value;
+    element.parsedCode = code;
+  }
+  attribute.SetValueBytes(element.parsed, index);
 }
 
 } // namespace
@@ -198,7 +216,7 @@ void CSvgNodePgSetAttribute::UpdateInterface() {
       if (attribute->GetVariableType() == -1)
         faults |= kUnknownAttributeType;
       if (!element->value.IsEmpty())
-        attribute->SetValue(element->value, i);
+        StoreConstant(*attribute, *element, i);
       continue;
     }
     if (m_nVariableType == -1) {
