@@ -193,7 +193,7 @@ void CSvgNodePgSetAttribute::UpdateDataList(CString variable, CString value) {
 
 void CSvgNodePgSetAttribute::UpdateInterface() {
   unsigned faults = 0;
-  CString unresolved;
+  const InterfaceVariable *unresolved = nullptr;
   CSvgNodePgAttribute *attribute = m_pConnectAttribute;
   for (int i = 0; i < m_nArraySize; ++i) {
     InterfaceVariable *element = GetInterfaceStruct(i);
@@ -209,8 +209,8 @@ void CSvgNodePgSetAttribute::UpdateInterface() {
       // variable instead of being read as a number.
       if (IsReference(element->value)) {
         faults |= kUnresolvedReference;
-        if (unresolved.IsEmpty())
-          unresolved = element->value.Mid(1);
+        if (unresolved == nullptr || unresolved->value.GetLength() < 2)
+          unresolved = element;
         continue;
       }
       if (attribute->GetVariableType() == -1)
@@ -232,7 +232,12 @@ void CSvgNodePgSetAttribute::UpdateInterface() {
         attribute->SetValueByMemcpy(address, i);
       }
     } else {
-      attribute->SetValue(FormatElementValue(address, code, 0), i);
+      // Integers convert directly; the other pairs keep the conversion through the text.
+      unsigned char converted[8];
+      if (ConvertIntegerElement(address, code, converted, attribute->GetVariableType(), 0))
+        attribute->SetValueBytes(converted, i);
+      else
+        attribute->SetValue(FormatElementValue(address, code, 0), i);
     }
   }
 
@@ -240,6 +245,8 @@ void CSvgNodePgSetAttribute::UpdateInterface() {
   // window that would hold the pass up.
   const unsigned fresh = faults & ~m_nReportedFaults;
   m_nReportedFaults = faults;
+  if (fresh == 0)
+    return;
   CString message;
   if (fresh & kMissingElement) {
     message.Format(u"error : Interface info struct error. (%s)", m_strVariable);
@@ -252,7 +259,8 @@ void CSvgNodePgSetAttribute::UpdateInterface() {
   if (fresh & kUnknownVariableType)
     ReportToProject(GetSvgHandler(), u"error : Unknown variable type in set interface.");
   if (fresh & kUnresolvedReference) {
-    message.Format(u"error : %s - Could not find set attribute interface variable", unresolved);
+    message.Format(u"error : %s - Could not find set attribute interface variable",
+                   unresolved->value.Mid(1));
     CString object;
     if (GetParent() != nullptr)
       object.Format(u"#%s", CString(GetParent()->Get_id()));
