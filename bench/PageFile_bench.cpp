@@ -1,7 +1,9 @@
 // Reading and writing a page file of 10 000 nodes (groups of a rectangle, an ellipse, a path and
-// a text), each beside its floor: the bare XML parse of the same file, and a plain write of the
-// same bytes. Each of the two runs its floor too and reports the ratio.
+// a text), each beside its floor: the bare XML parse of the same file, and a durable write of the
+// same bytes (written, flushed, renamed over the target, the folder flushed, as a save does).
+// Each of the two runs its floor too and reports the ratio and its goal.
 #include "bench/AnchorRatio.h"
+#include "bench/DurableWrite.h"
 #include "platform/File.h"
 #include "platform/String.h"
 #include "sdk/svg/SvgHandler.h"
@@ -122,24 +124,22 @@ void PugiParse(const std::string &path) {
 }
 
 void RawWrite(const Fixture &fixture) {
-  std::ofstream out(fixture.folder / "raw.svg", std::ios::binary | std::ios::trunc);
-  out.write(fixture.bytes.data(), static_cast<std::streamsize>(fixture.bytes.size()));
-  out.close();
-  benchmark::DoNotOptimize(out.good());
+  DurableWrite(fixture.folder / "raw.svg", fixture.bytes);
 }
 
 // The load against the bare parse of the same file (goal: at most 2x), with the heap bytes the
-// loaded page holds per node (goal: at most 4 KB).
+// loaded page holds per node (goal: at most 1 KB).
 void BM_PageFileLoad(benchmark::State &state) {
   const CString path = Shared().Path("page.svg");
   const std::string native = (Shared().folder / "page.svg").string();
   RunAgainstAnchor(
-      state, "x_pugixml_parse",
+      state, "ratio_to_pugixml_parse",
       [&] {
         CSvgHandler handler;
         benchmark::DoNotOptimize(handler.LoadSvgFile(path, 0));
       },
       [&] { PugiParse(native); });
+  state.counters["goal"] = 2;
   const std::size_t before = HeapBytesInUse();
   {
     CSvgHandler handler;
@@ -161,13 +161,14 @@ void BM_PageFileLoadPeerPugiParse(benchmark::State &state) {
 }
 BENCHMARK(BM_PageFileLoadPeerPugiParse)->Unit(benchmark::kMillisecond);
 
-// The save against a raw write of the same bytes (goal: at most 1.5x).
+// The save against the durable write of the same bytes (goal: at most 1.5x).
 void BM_PageFileSave(benchmark::State &state) {
   Fixture &fixture = Shared();
   const CString path = fixture.Path("saved.svg");
   RunAgainstAnchor(
-      state, "x_raw_write", [&] { benchmark::DoNotOptimize(fixture.page.SaveSvgFile(path)); },
-      [&] { RawWrite(fixture); });
+      state, "ratio_to_durable_write",
+      [&] { benchmark::DoNotOptimize(fixture.page.SaveSvgFile(path)); }, [&] { RawWrite(fixture); });
+  state.counters["goal"] = 1.5;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fixture.bytes.size()));
 }
 BENCHMARK(BM_PageFileSave)->Unit(benchmark::kMillisecond);

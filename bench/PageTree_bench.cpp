@@ -228,7 +228,7 @@ double PlainBuildMilliseconds() {
   return times[times.size() / 2];
 }
 
-// Building the page against building the plain structs (goal: at most 10x); destroying
+// Building the page against building the plain structs (goal: at most 5x); destroying
 // either is not timed.
 void BM_PageTreeBuild_Handler(benchmark::State &state) {
   double total = 0;
@@ -244,7 +244,8 @@ void BM_PageTreeBuild_Handler(benchmark::State &state) {
   const double floor = PlainBuildMilliseconds();
   state.counters["ms"] = ours;
   state.counters["anchor_ms"] = floor;
-  state.counters["x_plain_structs"] = ours / floor;
+  state.counters["ratio_to_plain_structs"] = ours / floor;
+  state.counters["goal"] = 5;
   state.SetItemsProcessed(state.iterations() * kNodes);
 }
 BENCHMARK(BM_PageTreeBuild_Handler)->Unit(benchmark::kMillisecond);
@@ -271,7 +272,7 @@ void BM_PageTreeSave_Handler(benchmark::State &state) {
   }
   size_t bytes = 0;
   RunAgainstAnchor(
-      state, "x_plain_structs",
+      state, "ratio_to_plain_structs",
       [&] {
         qm::MemoryWriter file;
         SaveNode(file, root, 0);

@@ -1,7 +1,9 @@
 // Reading and writing a 3D page file of 10 000 nodes (objects of a Transform, a Shape with an
 // id, an Appearance with its Material and a Box), each beside its floor: the bare XML parse of
-// the same file (goal: at most 4x), and a plain write of the same bytes (goal: at most 2x).
+// the same file (goal: at most 3x), and a durable write of the same bytes, written, flushed,
+// renamed over the target and the folder flushed as a save does (goal: at most 1.5x).
 #include "bench/AnchorRatio.h"
+#include "bench/DurableWrite.h"
 #include "platform/File.h"
 #include "platform/String.h"
 #include "sdk/x3d/X3DHandler.h"
@@ -91,25 +93,29 @@ void PugiParse(const std::string &path) {
 }
 
 void RawWrite(const Fixture &fixture) {
-  std::ofstream out(fixture.folder / "raw.x3d", std::ios::binary | std::ios::trunc);
-  out.write(fixture.bytes.data(), static_cast<std::streamsize>(fixture.bytes.size()));
-  out.close();
-  benchmark::DoNotOptimize(out.good());
+  DurableWrite(fixture.folder / "raw.x3d", fixture.bytes);
 }
 
 void BM_X3DFileLoad(benchmark::State &state) {
   const CString path = Shared().Path("page.x3d");
   const std::string native = (Shared().folder / "page.x3d").string();
   RunAgainstAnchor(
-      state, "x_pugixml_parse",
+      state, "ratio_to_pugixml_parse",
       [&] {
         CX3DHandler page;
         benchmark::DoNotOptimize(page.LoadX3dFile(path, 0));
       },
       [&] { PugiParse(native); });
-  CX3DHandler page;
-  page.LoadX3dFile(path, 0);
-  state.counters["nodes"] = CountNodes(page.GetRootObject());
+  state.counters["goal"] = 3;
+  const std::size_t before = HeapBytesInUse();
+  {
+    CX3DHandler page;
+    page.LoadX3dFile(path, 0);
+    const int nodes = CountNodes(page.GetRootObject());
+    state.counters["nodes"] = nodes;
+    state.counters["bytes_per_node"] =
+        static_cast<double>(HeapBytesInUse() - before) / static_cast<double>(nodes);
+  }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Shared().bytes.size()));
 }
 BENCHMARK(BM_X3DFileLoad)->Unit(benchmark::kMillisecond);
@@ -118,8 +124,9 @@ void BM_X3DFileSave(benchmark::State &state) {
   Fixture &fixture = Shared();
   const CString path = fixture.Path("saved.x3d");
   RunAgainstAnchor(
-      state, "x_raw_write", [&] { benchmark::DoNotOptimize(fixture.page.SaveX3DFile(path)); },
-      [&] { RawWrite(fixture); });
+      state, "ratio_to_durable_write",
+      [&] { benchmark::DoNotOptimize(fixture.page.SaveX3DFile(path)); }, [&] { RawWrite(fixture); });
+  state.counters["goal"] = 1.5;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fixture.bytes.size()));
 }
 BENCHMARK(BM_X3DFileSave)->Unit(benchmark::kMillisecond);

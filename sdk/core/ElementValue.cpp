@@ -123,6 +123,87 @@ int WholeSequences(const std::string &utf8, int room) {
   return n;
 }
 
+// How the codes whose text is read as a number or a bool store it.
+enum class NumberKind { None, Int32, Int16, Int64, Float, Double, Bool };
+
+NumberKind NumberKindOf(int code) {
+  switch (code) {
+  case DEF_INT:
+  case DEF_CONST_INT:
+  case DEF_UNSIGNED_INT:
+  case DEF_LONG:
+  case DEF_CONST_LONG:
+  case DEF_UNSIGNED_LONG:
+    return NumberKind::Int32;
+  case DEF_SHORT:
+  case DEF_CONST_SHORT:
+  case DEF_UNSIGNED_SHORT:
+    return NumberKind::Int16;
+  case DEF_LONG_LONG:
+  case DEF_CONST_LONG_LONG:
+  case DEF_UNSIGNED_LONG_LONG:
+    return NumberKind::Int64;
+  case DEF_FLOAT:
+  case DEF_CONST_FLOAT:
+    return NumberKind::Float;
+  case DEF_DOUBLE:
+  case DEF_CONST_DOUBLE:
+    return NumberKind::Double;
+  case DEF_BOOL:
+    return NumberKind::Bool;
+  default:
+    return NumberKind::None;
+  }
+}
+
+// The integer an element of an integer code holds, read as its text shows it (unsigned short
+// and the unsigned 32-bit codes as signed); false for other codes.
+bool ReadIntegerAt(const unsigned char *at, NumberKind kind, std::int64_t &value) {
+  switch (kind) {
+  case NumberKind::Int32:
+    value = Load<std::int32_t>(at);
+    return true;
+  case NumberKind::Int16:
+    value = Load<std::int16_t>(at);
+    return true;
+  case NumberKind::Int64:
+    value = Load<std::int64_t>(at);
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Stores an integer as its decimal text would be stored (clamped to 32 bits for the 32- and
+// 16-bit codes, rounded as the text is for reals).
+void StoreIntegerAt(unsigned char *at, NumberKind kind, std::int64_t value) {
+  const auto clamped =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+  switch (kind) {
+  case NumberKind::Int32:
+    Store<std::int32_t>(at, clamped);
+    break;
+  case NumberKind::Int16:
+    Store<std::uint16_t>(at, static_cast<std::uint16_t>(clamped));
+    break;
+  case NumberKind::Int64:
+    Store<std::int64_t>(at, value);
+    break;
+  case NumberKind::Float:
+    // The text is read as a double first, then narrowed.
+    Store<float>(at, static_cast<float>(static_cast<double>(value)));
+    break;
+  case NumberKind::Double:
+    Store<double>(at, static_cast<double>(value));
+    break;
+  case NumberKind::Bool:
+    Store<std::uint8_t>(at, value == 1 ? 1 : 0);
+    break;
+  case NumberKind::None:
+    break;
+  }
+}
+
 } // namespace
 
 CString FormatElementValue(const void *base, int code, int index) {
@@ -140,36 +221,29 @@ bool ParseElementValue(void *base, int code, const CString &text, int index,
     return false;
   unsigned char *bytes = static_cast<unsigned char *>(base);
   unsigned char *at = bytes + std::int64_t(index) * size;
-  switch (code) {
-  case DEF_INT:
-  case DEF_CONST_INT:
-  case DEF_UNSIGNED_INT:
-  case DEF_LONG:
-  case DEF_CONST_LONG:
-  case DEF_UNSIGNED_LONG:
+  switch (NumberKindOf(code)) {
+  case NumberKind::Int32:
     Store<std::int32_t>(at, qm::ReadLong(text));
-    break;
-  case DEF_SHORT:
-  case DEF_CONST_SHORT:
-  case DEF_UNSIGNED_SHORT:
+    return true;
+  case NumberKind::Int16:
     Store<std::uint16_t>(at, static_cast<std::uint16_t>(qm::ReadLong(text)));
-    break;
-  case DEF_LONG_LONG:
-  case DEF_CONST_LONG_LONG:
-  case DEF_UNSIGNED_LONG_LONG:
+    return true;
+  case NumberKind::Int64:
     Store<std::int64_t>(at, qm::ReadInt64(text));
-    break;
-  case DEF_FLOAT:
-  case DEF_CONST_FLOAT:
+    return true;
+  case NumberKind::Float:
     Store<float>(at, static_cast<float>(qm::ReadDouble(text)));
-    break;
-  case DEF_DOUBLE:
-  case DEF_CONST_DOUBLE:
+    return true;
+  case NumberKind::Double:
     Store<double>(at, qm::ReadDouble(text));
-    break;
-  case DEF_BOOL:
+    return true;
+  case NumberKind::Bool:
     Store<std::uint8_t>(at, text == u"1" || text == u"TRUE" || text == u"true" ? 1 : 0);
+    return true;
+  case NumberKind::None:
     break;
+  }
+  switch (code) {
   case DEF_STRING:
     SetStringSlot(at, text);
     break;
@@ -307,4 +381,20 @@ CString CharArrayToText(const void *base, int offset, int code, int count) {
     return text;
   }
   return CString();
+}
+
+bool ConvertIntegerElement(const void *from, int fromCode, void *to, int toCode, int index) {
+  const NumberKind target = NumberKindOf(toCode);
+  std::int64_t value = 0;
+  if (!from || !to || index < 0 || target == NumberKind::None ||
+      !ReadIntegerAt(Bytes(from) + std::int64_t(index) * GetDataTypeSize(fromCode),
+                     NumberKindOf(fromCode), value))
+    return false;
+  StoreIntegerAt(static_cast<unsigned char *>(to) + std::int64_t(index) * GetDataTypeSize(toCode),
+                 target, value);
+  return true;
+}
+
+bool IsNumberElementCode(int code) {
+  return NumberKindOf(code) != NumberKind::None;
 }

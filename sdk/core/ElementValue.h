@@ -16,6 +16,14 @@ CString FormatElementValue(const void *base, int code, int index);
 // pointers, unknown), a null base or an index outside the array.
 bool ParseElementValue(void *base, int code, const CString &text, int index,
                        const std::vector<int> &dims);
+// True for the codes whose element text is read as a number or a bool: the bytes such an element
+// takes from a text depend on the text alone.
+bool IsNumberElementCode(int code);
+// Element index of an integer array of fromCode at from stored into element index of the array
+// of toCode at to, as parsing the element's text (FormatElementValue) would store it, without
+// the text. False, with nothing stored, unless the source code is an integer and the target a
+// number or bool; the caller then goes through the text. The index is trusted.
+bool ConvertIntegerElement(const void *from, int fromCode, void *to, int toCode, int index);
 // Text of the value of code at base + offset, as shown for structure members; pointer codes
 // (28 to 34) are followed to their target (empty when null), void* gives the address itself.
 CString FormatValueAtOffset(const void *base, int offset, int code);

@@ -184,3 +184,47 @@ TEST(ElementValue, PatternsAreCheckedAgainstTheValue) {
 }
 
 } // namespace
+
+// Integer elements converted directly store what their text would store, for every target
+// the text path reads as a number, at the edges of each width.
+TEST(ElementValue, IntegerConversionsStoreWhatTheirTextWould) {
+  const int sources[] = {DEF_INT, DEF_UNSIGNED_INT, DEF_SHORT, DEF_UNSIGNED_SHORT, DEF_LONG_LONG};
+  const int targets[] = {DEF_INT,           DEF_SHORT, DEF_UNSIGNED_SHORT, DEF_LONG_LONG,
+                         DEF_FLOAT,         DEF_DOUBLE, DEF_BOOL,          DEF_CONST_FLOAT,
+                         DEF_UNSIGNED_LONG_LONG};
+  const std::int64_t values[] = {0,          1,          -1,         2,
+                                 32767,      -32768,     65535,      70000,
+                                 16777217,   -16777217,  INT32_MAX,  INT32_MIN,
+                                 (std::int64_t(1) << 53) + 1, INT64_MAX, INT64_MIN, 123456789};
+  for (int source : sources) {
+    for (int target : targets) {
+      for (std::int64_t value : values) {
+        // The value stored as the source width keeps it, index 1 of a two-element array.
+        unsigned char from[16] = {};
+        const int fromSize = GetDataTypeSize(source);
+        std::memcpy(from + fromSize, &value, static_cast<size_t>(fromSize));
+        unsigned char direct[16];
+        unsigned char viaText[16];
+        std::memset(direct, 0xA5, sizeof direct);
+        std::memset(viaText, 0xA5, sizeof viaText);
+        ASSERT_TRUE(ConvertIntegerElement(from, source, direct, target, 1));
+        ASSERT_TRUE(
+            ParseElementValue(viaText, target, FormatElementValue(from, source, 1), 1, {2}));
+        EXPECT_EQ(0, std::memcmp(direct, viaText, sizeof direct))
+            << "source " << source << " target " << target << " value " << value;
+      }
+    }
+  }
+}
+
+TEST(ElementValue, OnlyIntegerSourcesConvertWithoutTheirText) {
+  const float real = 2.5f;
+  unsigned char to[8];
+  std::memset(to, 0xA5, sizeof to);
+  EXPECT_FALSE(ConvertIntegerElement(&real, DEF_FLOAT, to, DEF_INT, 0));
+  const std::int32_t number = 65;
+  EXPECT_FALSE(ConvertIntegerElement(&number, DEF_INT, to, DEF_CHAR, 0));
+  EXPECT_FALSE(ConvertIntegerElement(&number, DEF_INT, to, DEF_STRING, 0));
+  EXPECT_FALSE(ConvertIntegerElement(nullptr, DEF_INT, to, DEF_INT, 0));
+  EXPECT_TRUE(std::all_of(std::begin(to), std::end(to), [](unsigned char b) { return b == 0xA5; }));
+}

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory_resource>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -21,7 +22,10 @@ std::atomic<int> g_nodeCounter{0};
 struct LiveNodes {
   std::mutex lock;
   std::uint64_t generations = 0;
-  std::unordered_map<const void *, std::uint64_t> nodes;
+  // The entries come from a pool of their own: pages make and free thousands of nodes at once,
+  // and an entry each from the heap cost more than the node's own fields.
+  std::pmr::unsynchronized_pool_resource pool;
+  std::pmr::unordered_map<const void *, std::uint64_t> nodes{&pool};
   // Kept when its node goes: the address may be reused by a node of another generation.
   std::unordered_map<const void *, std::uint64_t> handedOut;
 };

@@ -568,14 +568,21 @@ bool CSvgNodePgLink::UpdateInterface() {
     Report(m_nFromType == DEF_STRING ? Failure::StringType : Failure::StructType, message);
     return false;
   } else if (m_nFromCount == m_nToCount && m_nFromType != -1 && m_nToType != -1) {
-    const std::vector<int> dims{m_nToCount};
     const int fromElement = GetDataTypeSize(m_nFromType);
     const int toElement = GetDataTypeSize(m_nToType);
     if (fromElement > 0 && toElement > 0 &&
         std::int64_t(m_nFromCount) * fromElement <= m_nFromSize &&
-        std::int64_t(m_nToCount) * toElement <= m_nToSize)
-      for (int i = 0; i < m_nFromCount; ++i)
+        std::int64_t(m_nToCount) * toElement <= m_nToSize) {
+      // Integers convert directly; the other pairs keep the conversion through the text.
+      std::vector<int> dims;
+      for (int i = 0; i < m_nFromCount; ++i) {
+        if (ConvertIntegerElement(from, m_nFromType, to, m_nToType, i))
+          continue;
+        if (dims.empty())
+          dims.push_back(m_nToCount);
         ParseElementValue(to, m_nToType, FormatElementValue(from, m_nFromType, i), i, dims);
+      }
+    }
   }
   m_lastFailure = Failure::None;
   if (m_pToPin != nullptr && m_pToPin->GetInterface() && m_pToPin->GetSlaveDevice() != nullptr) {

@@ -10,6 +10,7 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/ValueNodeSupport.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -27,7 +28,24 @@ enum Fault : unsigned {
 };
 
 bool IsReference(const CString &value) {
-  return value.Left(1) == u"#";
+  return !value.IsEmpty() && value[0] == u'#';
+}
+
+// Stores a constant element into the variable: a number or bool from the bytes its text gave
+// once, any other type from its text.
+void StoreConstant(CSvgNodePgAttribute &attribute, InterfaceVariable &element, int index) {
+  const int code = attribute.GetVariableType();
+  if (!IsNumberElementCode(code)) {
+    attribute.SetValue(element.value, index);
+    return;
+  }
+  if (element.parsedCode != code || !(element.parsedText == element.value)) {
+    std::memset(element.parsed, 0, sizeof element.parsed);
+    ParseElementValue(element.parsed, code, element.value, 0, {});
+    element.parsedText = element.value;
+    element.parsedCode = code;
+  }
+  attribute.SetValueBytes(element.parsed, index);
 }
 
 } // namespace
@@ -175,7 +193,7 @@ void CSvgNodePgSetAttribute::UpdateDataList(CString variable, CString value) {
 
 void CSvgNodePgSetAttribute::UpdateInterface() {
   unsigned faults = 0;
-  CString unresolved;
+  const InterfaceVariable *unresolved = nullptr;
   CSvgNodePgAttribute *attribute = m_pConnectAttribute;
   for (int i = 0; i < m_nArraySize; ++i) {
     InterfaceVariable *element = GetInterfaceStruct(i);
@@ -191,14 +209,14 @@ void CSvgNodePgSetAttribute::UpdateInterface() {
       // variable instead of being read as a number.
       if (IsReference(element->value)) {
         faults |= kUnresolvedReference;
-        if (unresolved.IsEmpty())
-          unresolved = element->value.Mid(1);
+        if (unresolved == nullptr || unresolved->value.GetLength() < 2)
+          unresolved = element;
         continue;
       }
       if (attribute->GetVariableType() == -1)
         faults |= kUnknownAttributeType;
       if (!element->value.IsEmpty())
-        attribute->SetValue(element->value, i);
+        StoreConstant(*attribute, *element, i);
       continue;
     }
     if (m_nVariableType == -1) {
@@ -214,7 +232,12 @@ void CSvgNodePgSetAttribute::UpdateInterface() {
         attribute->SetValueByMemcpy(address, i);
       }
     } else {
-      attribute->SetValue(FormatElementValue(address, code, 0), i);
+      // Integers convert directly; the other pairs keep the conversion through the text.
+      unsigned char converted[8];
+      if (ConvertIntegerElement(address, code, converted, attribute->GetVariableType(), 0))
+        attribute->SetValueBytes(converted, i);
+      else
+        attribute->SetValue(FormatElementValue(address, code, 0), i);
     }
   }
 
@@ -222,6 +245,8 @@ void CSvgNodePgSetAttribute::UpdateInterface() {
   // window that would hold the pass up.
   const unsigned fresh = faults & ~m_nReportedFaults;
   m_nReportedFaults = faults;
+  if (fresh == 0)
+    return;
   CString message;
   if (fresh & kMissingElement) {
     message.Format(u"error : Interface info struct error. (%s)", m_strVariable);
@@ -234,7 +259,8 @@ void CSvgNodePgSetAttribute::UpdateInterface() {
   if (fresh & kUnknownVariableType)
     ReportToProject(GetSvgHandler(), u"error : Unknown variable type in set interface.");
   if (fresh & kUnresolvedReference) {
-    message.Format(u"error : %s - Could not find set attribute interface variable", unresolved);
+    message.Format(u"error : %s - Could not find set attribute interface variable",
+                   unresolved->value.Mid(1));
     CString object;
     if (GetParent() != nullptr)
       object.Format(u"#%s", CString(GetParent()->Get_id()));

@@ -17,6 +17,11 @@ struct InterfaceVariable {
   CString name;            // base name of the variable text and "[%d]" of the flat element index
   CString value;           // trimmed constant, or "#" and a variable name
   VariableStruct variable; // the referenced variable; pValue null for a constant
+  // A number constant as the bytes its text gives the connected variable's type, kept so that
+  // a pass reads the text again only when the text or the type changed.
+  CString parsedText;
+  int parsedCode = -1;
+  unsigned char parsed[8] = {};
 };
 
 class QM_EXPORT CSvgNodePgSetAttribute : public CSvgNodeBase {

@@ -3,6 +3,7 @@
 #include "tests/support/TempFolder.h"
 
 #include "platform/StringNumber.h"
+#include "sdk/core/DataType.h"
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -169,6 +172,47 @@ TEST_F(PgSetAttributePass, CopiesConstantsAndReferencesEveryPass) {
   source = 42;
   node.UpdateInterface();
   EXPECT_EQ(Element(1), 42);
+  EXPECT_EQ(ShownCount(), 0u);
+}
+
+// Constants are read from their text again whenever the text or the variable's type changes,
+// and a reference of another type is converted as its text would be.
+TEST_F(PgSetAttributePass, ConstantsFollowTheirTextAndTheVariablesType) {
+  CSvgNodePgSetAttribute node;
+  node.Set_variable(u"#level[3]");
+  node.Set_value(u"12,-3,#src");
+  Bind(node);
+  std::int64_t source = 9000000000;
+  node.GetInterfaceStruct(2)->variable.type = DEF_LONG_LONG;
+  node.GetInterfaceStruct(2)->variable.pValue = &source;
+  node.UpdateInterface();
+  EXPECT_EQ(Element(0), 12);
+  EXPECT_EQ(Element(1), -3);
+  // The text of a long long beyond the int range is read as the int's largest value.
+  EXPECT_EQ(Element(2), INT32_MAX);
+  ASSERT_TRUE(node.Set_valueByIndex(0, u"7"));
+  node.GetInterfaceStruct(1)->value = u"abc";
+  source = -5;
+  node.UpdateInterface();
+  EXPECT_EQ(Element(0), 7);
+  EXPECT_EQ(Element(1), 0);
+  EXPECT_EQ(Element(2), -5);
+
+  CSvgNodePgAttribute reals;
+  reals.Set_type(u"double");
+  reals.Set_variable(u"level[3]");
+  reals.CreateVariable();
+  node.SetConnectChildAttribute(&reals);
+  node.SetVariableType(reals.GetVariableType());
+  node.GetInterfaceStruct(0)->value = u"2.5";
+  source = (std::int64_t(1) << 53) + 1;
+  node.UpdateInterface();
+  EXPECT_EQ(qm::ReadDouble(reals.GetValue(0)), 2.5);
+  EXPECT_EQ(CString(reals.GetValue(1)), u"0");
+  double third = 0;
+  std::memcpy(&third, static_cast<unsigned char *>(reals.GetValuePointer()) + 2 * sizeof third,
+              sizeof third);
+  EXPECT_EQ(third, 9007199254740992.0);
   EXPECT_EQ(ShownCount(), 0u);
 }
 

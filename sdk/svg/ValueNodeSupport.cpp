@@ -104,6 +104,15 @@ void ValueBlock::SetElement(const CString &text, int index) const {
                     dims.empty() && count > 1 ? std::vector<int>{count} : dims);
 }
 
+void ValueBlock::SetNumberBytes(const void *bytes, int index) const {
+  if (!IsNumberElementCode(code) || !IsInside(index))
+    return;
+  // The same shape as SetElement's, without building it.
+  const int shaped = dims.empty() ? count : MultiplyDimensions(dims);
+  if (index < shaped)
+    std::memcpy(ElementAddress(index), bytes, static_cast<size_t>(ElementSize()));
+}
+
 void ValueBlock::SetString(const CString &text, int index) const {
   if (code == DEF_STRING && IsInside(index))
     SetStringSlot(ElementAddress(index), text);

@@ -53,6 +53,9 @@ struct ValueBlock {
   // Text of an element; empty outside the elements.
   CString ElementText(int index) const;
   void SetElement(const CString &text, int index) const;
+  // A number or bool element takes the bytes its text gave, where SetElement would store the
+  // text; other codes ignore them.
+  void SetNumberBytes(const void *bytes, int index) const;
   // A string element takes the text; other codes ignore it.
   void SetString(const CString &text, int index) const;
   // Copies one element from source; a string element is assigned from a text object's slot.
@@ -130,6 +133,9 @@ public:
   const char16_t *GetValue(int index);
   // Stores the text into element index; nothing for an index outside the elements.
   void SetValue(const char16_t *text, int index);
+  // For a number or bool value: element index takes the bytes its text gave (see
+  // IsNumberElementCode), as SetValue would store the text.
+  void SetValueBytes(const void *bytes, int index) { Block().SetNumberBytes(bytes, index); }
   // All element texts joined by ",", leading commas removed.
   CString GetValues();
   // For a string value: element index takes the text.
