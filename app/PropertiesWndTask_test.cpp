@@ -83,12 +83,15 @@ TEST_F(TaskMode, EditsReachTheRecordAndTheDatabaseRow) {
   ASSERT_TRUE(PumpUntil([&] { return task->cpu == 2; }));
   Edit("priority", "THREAD_PRIORITY_LOWEST");
   ASSERT_TRUE(PumpUntil([&] { return task->priority == CString(u"THREAD_PRIORITY_LOWEST"); }));
-  // "Out" stops the task and the explorer's branch follows; "In" runs it again.
+  // "Out" pauses the task's thread and the explorer's branch follows; "In" resumes it.
+  ASSERT_TRUE(task->thread.joinable());
   const int running = TaskImage();
   Edit("Task In/Out", "Out");
   ASSERT_TRUE(PumpUntil([&] { return task->active.load() == 0 && TaskImage() != running; }));
+  EXPECT_TRUE(task->freeze.load());
   Edit("Task In/Out", "In");
   ASSERT_TRUE(PumpUntil([&] { return task->active.load() == 1 && TaskImage() == running; }));
+  EXPECT_FALSE(task->freeze.load());
 
   // The database keeps what was set.
   Frame().OpenProject(FromUtf8((m_project / "Demo.qmrp").string()));
