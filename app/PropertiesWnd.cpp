@@ -257,6 +257,16 @@ void CPropertiesWnd::ShowTab(int tab) {
   ShowTabOfNode(node);
 }
 
+void CPropertiesWnd::EnterMode(int mode, const CString &file, const CString &item) {
+  ClearGrid();
+  m_nMode = mode;
+  m_nTargetKind = kTargetPageNode;
+  m_strModeFile = file;
+  m_strModeItem = item;
+  SetCurrentNode(nullptr);
+  SetPropListFont();
+}
+
 void CPropertiesWnd::ShowModeRows() {
   // The entry points take their texts by reference: from copies, as they set them anew.
   const CString file = m_strModeFile;

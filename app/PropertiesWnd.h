@@ -252,6 +252,8 @@ private:
   void ShowTab(int tab);
   // The rows of the mode shown again (modes 1 to 4).
   void ShowModeRows();
+  // A mode's entry: the grid emptied, no node shown, the mode and its texts kept.
+  void EnterMode(int mode, const CString &file, const CString &item);
   void AddRows(wxPGProperty *parent, std::span<const PropertyRowSpec> rows, CSvgNodeBase &node);
   wxPGProperty *AppendGroup(const CString &caption);
   // A value row (or, with group, a nested group) of the variable tab under parent.

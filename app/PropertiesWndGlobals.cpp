@@ -26,13 +26,7 @@ bool SplitDeclaration(const CString &text, CString &type, CString &name) {
 } // namespace
 
 void CPropertiesWnd::ShowGlobalVariable(const CString &file, const CString &declaration) {
-  ClearGrid();
-  m_nMode = kModeGlobal;
-  m_nTargetKind = kTargetPageNode;
-  m_strModeFile = file;
-  m_strModeItem = declaration;
-  SetCurrentNode(nullptr);
-  SetPropListFont();
+  EnterMode(kModeGlobal, file, declaration);
   CString type;
   CString name;
   if (!SplitDeclaration(declaration, type, name)) {

@@ -16,12 +16,6 @@ class GlobalVariableMode : public ExplorerFixture {
 protected:
   CPropertiesWnd &Pane() { return *Frame().GetPropertiesWnd(); }
   std::string Dump() { return DumpGrid(*Pane().GetGrid()); }
-  std::vector<std::string> Told(const ScriptedAnswerer &answers) {
-    std::vector<std::string> texts;
-    for (const ScriptedAnswerer::Message &message : answers.Messages())
-      texts.push_back(ToUtf8(message.text));
-    return texts;
-  }
 };
 
 TEST_F(GlobalVariableMode, TheFrameShowsTheVariableAndAnEditSetsIt) {

@@ -97,13 +97,7 @@ constexpr const char16_t *kItemDescription = u"아이템을 선택 합니다.";
 } // namespace
 
 void CPropertiesWnd::ShowResourceClass(const CString &file, const CString &className) {
-  ClearGrid();
-  m_nTargetKind = kTargetPageNode;
-  m_nMode = kModeResource;
-  m_strModeFile = file;
-  m_strModeItem = className;
-  SetCurrentNode(nullptr);
-  SetPropListFont();
+  EnterMode(kModeResource, file, className);
   CSvgHandler *handler = qmrGetResourceClass(file);
   if (handler == nullptr)
     return;

@@ -98,33 +98,39 @@ TEST_F(StyleClassMode, EveryItemIsAddedAndDeletedWithItsDefault) {
   const struct {
     const char *item, *shown;
   } cases[] = {
-      {"color", "000000"},          {"fill", "000000"},
-      {"fill-opacity", "1.000000"}, {"stroke", "000000"},
-      {"stroke-opacity", "1.000000"}, {"stroke-width", "2"},
-      {"stroke-linecap", "butt"},   {"stroke-linejoin", "miter"},
-      {"stroke-dasharray", ""},     {"font-family", "Arial"},
-      {"font-size", "20.000000"},   {"text-anchor", "start"},
-      {"baseline-shift", "0"},      {"font-style", "normal"},
+      {"color", "000000"},
+      {"fill", "000000"},
+      {"fill-opacity", "1.000000"},
+      {"stroke", "000000"},
+      {"stroke-opacity", "1.000000"},
+      {"stroke-width", "2"},
+      {"stroke-linecap", "butt"},
+      {"stroke-linejoin", "miter"},
+      {"stroke-dasharray", ""},
+      {"font-family", "Arial"},
+      {"font-size", "20.000000"},
+      {"text-anchor", "start"},
+      {"baseline-shift", "0"},
+      {"font-style", "normal"},
       {"font-weight", ""},
   };
   for (const auto &c : cases) {
     const CString item = FromUtf8(c.item);
     Edit(Row(u"Add style item", u"Add item"), wxVariant(c.item),
          [&] { return Row(u"button.red", item.GetString()) != nullptr; });
-    EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row(u"button.red", item.GetString())).value), c.shown) << c.item;
+    EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row(u"button.red", item.GetString())).value), c.shown)
+        << c.item;
     Edit(Row(u"Delete style item", u"Delete item"), wxVariant(c.item),
          [&] { return Row(u"button.red", item.GetString()) == nullptr; });
-    EXPECT_EQ(Row(u"Add style item", u"Add item")->GetChoices().Index(c.item) >= 0, true)
-        << c.item;
+    EXPECT_EQ(Row(u"Add style item", u"Add item")->GetChoices().Index(c.item) >= 0, true) << c.item;
   }
   // Typed names: one the table knows but no list offers, and one that is no item.
   CSvgHandler *file = qmrGetResourceClass(kStyleFile);
   ASSERT_NE(file, nullptr);
   Edit(Row(u"Add style item", u"Add item"), wxVariant("alignment-baseline"), [&] {
     bool present = false;
-    RunWhileWorkerParked([&] {
-      present = file->GetExternalClass(u"button.red")->Get_b_alignment_baseline();
-    });
+    RunWhileWorkerParked(
+        [&] { present = file->GetExternalClass(u"button.red")->Get_b_alignment_baseline(); });
     return present;
   });
   const std::string before = Dump();
@@ -161,8 +167,7 @@ TEST_F(StyleClassMode, AFontStyleAndADashArrayAreSetOnTheClassAndSaved) {
          [&] { return !answers.Messages().empty(); });
     EXPECT_EQ(ToUtf8(answers.Messages()[0].text),
               "Could not update property value - font-style=slanted");
-    EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row(u"button.red", u"font-style")).value),
-              "oblique");
+    EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row(u"button.red", u"font-style")).value), "oblique");
     EXPECT_EQ(fontStyle(), 2);
   }
   EXPECT_TRUE(qmrGetModifyResource(kStyleFile));

@@ -8,7 +8,6 @@
 #include "platform/Ui.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/StructItem.h"
-#include "sdk/core/StructValue.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodeSymbol.h"
@@ -16,6 +15,8 @@
 #include "sdk/svg/ValueNodeSupport.h"
 
 #include <wx/propgrid/propgrid.h>
+
+#include <vector>
 
 namespace {
 
@@ -78,7 +79,12 @@ StructMemberItem *FindMember(StructItem *item, const CString &name) {
 } // namespace
 
 CString CPropertiesWnd::GetInitialElement(const CString &text, int index) {
-  return GetInitialValueField(text, index);
+  // Tokenize passes over empty items.
+  int pos = 0;
+  for (CString item = text.Tokenize(u",;", pos); pos >= 0; item = text.Tokenize(u",;", pos))
+    if (index-- == 0)
+      return item;
+  return CString();
 }
 
 CString CPropertiesWnd::ReplaceInitialElement(const CString &text, int index,
@@ -103,8 +109,8 @@ void CPropertiesWnd::AddStructMemberItems(wxPGProperty *parent, StructItem *item
   if (item == nullptr) {
     CString text;
     if (owner != nullptr)
-      text.Format(u"%s %s - There is no structure information for the variable.",
-                  owner->Get_type(), prefix.GetString());
+      text.Format(u"%s %s - There is no structure information for the variable.", owner->Get_type(),
+                  prefix.GetString());
     else
       text.Format(u"%s - There is no structure information for the variable.", prefix.GetString());
     Tell(text);
@@ -118,9 +124,8 @@ void CPropertiesWnd::AddStructMemberItems(wxPGProperty *parent, StructItem *item
     if (!member.visible)
       continue;
     bool rowEditable = editable;
-    if (prefix.IsEmpty() &&
-        (member.name == u"*from" || member.name == u"*to" ||
-         (item->derived && (member.name == u"id" || member.name == u"type"))))
+    if (prefix.IsEmpty() && (member.name == u"*from" || member.name == u"*to" ||
+                             (item->derived && (member.name == u"id" || member.name == u"type"))))
       rowEditable = false;
     const std::vector<int> dims(member.dimensions.begin(), member.dimensions.end());
     // The registry sized the member, so the product of its dimensions is bounded.
@@ -137,8 +142,7 @@ void CPropertiesWnd::AddStructMemberItems(wxPGProperty *parent, StructItem *item
         GetGrid()->Collapse(group);
         continue;
       }
-      wxPGProperty *array =
-          AppendVariableRow(parent, typeAndName + member.dimensionText, {}, true);
+      wxPGProperty *array = AppendVariableRow(parent, typeAndName + member.dimensionText, {}, true);
       array->Enable(editable);
       for (int k = 0; k < count; ++k) {
         const CString index = FlatIndexToSubscripts(dims, k);
@@ -177,14 +181,8 @@ void CPropertiesWnd::AddStructMemberItems(wxPGProperty *parent, StructItem *item
 
 void CPropertiesWnd::ShowStructDeclaration(const CString &file, const CString &structName,
                                            int kind) {
-  ClearGrid();
-  m_nMode = kModeStruct;
-  m_nTargetKind = kTargetPageNode;
-  m_strModeFile = file;
-  m_strModeItem = structName;
+  EnterMode(kModeStruct, file, structName);
   m_nModeKind = kind;
-  SetCurrentNode(nullptr);
-  SetPropListFont();
   CString caption;
   caption.Format(u"struct %s", structName.GetString());
   wxPGProperty *group = AppendGroup(caption);
@@ -220,8 +218,7 @@ void CPropertiesWnd::UpdateStructProperty(const EditedRow &row) {
     StructMemberItem *member = nullptr;
     int element = 0;
     int pos = 0;
-    for (CString segment = path.Tokenize(u".", pos); pos >= 0;
-         segment = path.Tokenize(u".", pos)) {
+    for (CString segment = path.Tokenize(u".", pos); pos >= 0; segment = path.Tokenize(u".", pos)) {
       CString subscripts;
       if (const int bracket = segment.Find(u'['); bracket > 0) {
         subscripts = segment.Mid(bracket);
@@ -233,9 +230,14 @@ void CPropertiesWnd::UpdateStructProperty(const EditedRow &row) {
         return;
       }
       // A character array is one text: its row stands for the whole array.
-      element = subscripts.IsEmpty() || IsCharArray(*member)
-                    ? 0
-                    : SubscriptsToFlatIndex(member->dimensionText, subscripts);
+      element = 0;
+      if (!subscripts.IsEmpty() && !IsCharArray(*member)) {
+        // Row-major: the last subscript varies fastest.
+        std::vector<int> indices;
+        ParseArrayIndices(subscripts, indices);
+        for (std::size_t i = 0; i < indices.size() && i < member->dimensions.size(); ++i)
+          element = element * member->dimensions[i] + indices[i];
+      }
       current = member->nestedType;
     }
     if (member == nullptr) {

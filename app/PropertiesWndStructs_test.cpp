@@ -23,8 +23,8 @@ TEST(InitialElement, ReplacesOneItemAndExtendsAShorterText) {
     int index;
     const char16_t *value, *result;
   } cases[] = {
-      {u"1,2,3", 1, u"9", u"1;9;3"}, {u"5", 0, u"7", u"7"},         {u"1,2", 3, u"9", u"1;2;0;9"},
-      {u"", 0, u"4", u"4"},          {u"1;;2,", 1, u"x", u"1;x"},   {u"1,2", -1, u"9", u"1,2"},
+      {u"1,2,3", 1, u"9", u"1;9;3"}, {u"5", 0, u"7", u"7"},       {u"1,2", 3, u"9", u"1;2;0;9"},
+      {u"", 0, u"4", u"4"},          {u"1;;2,", 1, u"x", u"1;x"}, {u"1,2", -1, u"9", u"1,2"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(ToUtf8(CPropertiesWnd::ReplaceInitialElement(c.text, c.index, c.value)),
@@ -65,12 +65,6 @@ protected:
   }
   CPropertiesWnd &Pane() { return *Frame().GetPropertiesWnd(); }
   std::string Dump() { return DumpGrid(*Pane().GetGrid()); }
-  std::vector<std::string> Told(const ScriptedAnswerer &answers) {
-    std::vector<std::string> texts;
-    for (const ScriptedAnswerer::Message &message : answers.Messages())
-      texts.push_back(ToUtf8(message.text));
-    return texts;
-  }
   // A member's initial text in the registry, as the worker leaves it.
   std::string Initial(const char16_t *structName, const char16_t *member) {
     std::string text = "<none>";
@@ -152,9 +146,9 @@ TEST_F(StructMode, WhatCannotBeShownOrFoundIsTold) {
     row.value = u"1";
     Pane().UpdateStructProperty(row);
     const CString path = CString(name).Mid(CString(name).ReverseFind(u' ') + 1);
-    EXPECT_EQ(Told(answers), std::vector<std::string>{
-                                 "error : The structure information was not found. (" +
-                                 ToUtf8(path) + ")"});
+    EXPECT_EQ(Told(answers),
+              std::vector<std::string>{"error : The structure information was not found. (" +
+                                       ToUtf8(path) + ")"});
   }
   EXPECT_EQ(Initial(u"Tank", u"n"), "3");
 }

@@ -27,17 +27,15 @@ struct TaskRow {
   const char16_t *description;
 };
 const TaskRow kTaskRows[] = {
-    {u"Task Module", u"task_module", u"Task Moudle"},
-    {u"Cycle (Hz)", u"cycle", u"Task Cycle"},
-    {u"Task In/Out", u"active", u"Task In/Out"},
-    {u"CPU", u"CPU", u"CPU"},
+    {u"Task Module", u"task_module", u"Task Moudle"}, {u"Cycle (Hz)", u"cycle", u"Task Cycle"},
+    {u"Task In/Out", u"active", u"Task In/Out"},      {u"CPU", u"CPU", u"CPU"},
     {u"priority", u"priority", u"prioritu"},
 };
 
 const char16_t *const kCycles[] = {u"1", u"2", u"3", u"4", u"6", u"8", u"12", u"24"};
-const char16_t *const kPriorities[] = {
-    u"THREAD_PRIORITY_TIME_CRITICAL", u"THREAD_PRIORITY_HIGHEST", u"THREAD_PRIORITY_ABOVE_NORMAL",
-    u"THREAD_PRIORITY_NORMAL",        u"THREAD_PRIORITY_BELOW_NORMAL", u"THREAD_PRIORITY_LOWEST"};
+const char16_t *const kPriorities[] = {u"THREAD_PRIORITY_TIME_CRITICAL", u"THREAD_PRIORITY_HIGHEST",
+                                       u"THREAD_PRIORITY_ABOVE_NORMAL",  u"THREAD_PRIORITY_NORMAL",
+                                       u"THREAD_PRIORITY_BELOW_NORMAL",  u"THREAD_PRIORITY_LOWEST"};
 
 // The record's value as its row shows it.
 CString RecordText(const TaskStruct &task, const CString &key) {
@@ -85,12 +83,7 @@ void CPropertiesWnd::SetTaskProcessorCount(int count) {
 }
 
 void CPropertiesWnd::ShowTask(const CString &task) {
-  ClearGrid();
-  m_nMode = kModeTask;
-  m_nTargetKind = kTargetPageNode;
-  m_strModeItem = task;
-  SetCurrentNode(nullptr);
-  SetPropListFont();
+  EnterMode(kModeTask, CString(), task);
   if (TaskStruct *record = qmrGetTaskProperty(task))
     AddTaskGroups(record);
   m_pGrid->Refresh();

@@ -42,15 +42,7 @@ protected:
     ASSERT_NE(row, nullptr) << Dump();
     Pane().GetGrid()->ChangePropertyValue(row, wxVariant(value));
   }
-  std::vector<std::string> Told(const ScriptedAnswerer &answers) {
-    std::vector<std::string> texts;
-    for (const ScriptedAnswerer::Message &message : answers.Messages())
-      texts.push_back(ToUtf8(message.text));
-    return texts;
-  }
-  int TaskImage() {
-    return Tree().GetItemImage(Item({"Task", "pump"}));
-  }
+  int TaskImage() { return Tree().GetItemImage(Item({"Task", "pump"})); }
 };
 
 TEST_F(TaskMode, TheTaskShowsItsRowsAndTheCpuChoicesOfTheMachine) {
@@ -132,9 +124,8 @@ TEST_F(TaskMode, RefusedValuesAreToldAndTheRowShowsTheRecordAgain) {
   Frame().ShowTaskProperties(u"ghost");
   EXPECT_EQ(Dump(), "");
   Pane().UpdateTaskProperty(row);
-  EXPECT_EQ(Told(answers),
-            std::vector<std::string>{"Could not update property value - priority="
-                                     "THREAD_PRIORITY_HIGHEST"});
+  EXPECT_EQ(Told(answers), std::vector<std::string>{"Could not update property value - priority="
+                                                    "THREAD_PRIORITY_HIGHEST"});
 }
 
 TEST_F(TaskMode, AStateChangeWithoutProjectIsTold) {

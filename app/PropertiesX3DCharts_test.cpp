@@ -81,7 +81,8 @@ TEST_F(X3DCharts, EditedRowsReachTheChartAndTheSavedScene) {
     ASSERT_TRUE(PumpUntil([&] {
       EXPECT_TRUE(qmrSaveX3DFile(m_page, Text(m_copy.string()).c_str()));
       return ReadPage(m_copy).find(c.saved) != std::string::npos;
-    })) << c.row << "\n"
+    })) << c.row
+        << "\n"
         << ReadPage(m_copy);
     EXPECT_TRUE(answers.Messages().empty()) << c.row;
   }

@@ -13,8 +13,8 @@
 #include "sdk/x3d/X3D_Appearance.h"
 #include "sdk/x3d/X3D_Box.h"
 #include "sdk/x3d/X3D_ChartNode.h"
-#include "sdk/x3d/X3D_Contour.h"
 #include "sdk/x3d/X3D_Cone.h"
+#include "sdk/x3d/X3D_Contour.h"
 #include "sdk/x3d/X3D_Coordinate.h"
 #include "sdk/x3d/X3D_Cylinder.h"
 #include "sdk/x3d/X3D_IndexedFaceSet.h"
@@ -173,22 +173,26 @@ const char16_t *const kElevationTypes[] = {u"color+height", u"color", u"height"}
   }
 #define WHOLE_ROW(name, description, type, getter, index)                                          \
   X3DRowSpec {                                                                                     \
-    name, RowKind::Int, description,                                                               \
-        [](CX3DNodeBase &node) -> RowValue {                                                       \
-          return static_cast<int>(X3DNodeAs<type>(node).getter()[index]);                          \
-        }                                                                                          \
+    name, RowKind::Int, description, [](CX3DNodeBase &node) -> RowValue {                          \
+      return static_cast<int>(X3DNodeAs<type>(node).getter()[index]);                              \
+    }                                                                                              \
   }
 #define TEXT_ROW(name, type, getter)                                                               \
   X3DRowSpec {                                                                                     \
     name, RowKind::Text, name,                                                                     \
-        [](CX3DNodeBase &node) -> RowValue { return CString(X3DNodeAs<type>(node).getter()); }    \
+        [](CX3DNodeBase &node) -> RowValue { return CString(X3DNodeAs<type>(node).getter()); }     \
+  }
+
+#define CHART_SIZE_ROW(name, description, index)                                                   \
+  X3DRowSpec {                                                                                     \
+    name, RowKind::Float, description, [](CX3DNodeBase &node) -> RowValue {                        \
+      return X3DNodeAs<CX3D_ChartNode>(node).Get_size()[index];                                    \
+    }                                                                                              \
   }
 
 const X3DRowSpec kTerrainRows[] = {
-    {u"size_x", RowKind::Float, u"size x",
-     [](CX3DNodeBase &node) -> RowValue { return X3DNodeAs<CX3D_Terrain>(node).Get_size()[0]; }},
-    {u"size_y", RowKind::Float, u"size y",
-     [](CX3DNodeBase &node) -> RowValue { return X3DNodeAs<CX3D_Terrain>(node).Get_size()[1]; }},
+    CHART_SIZE_ROW(u"size_x", u"size x", 0),
+    CHART_SIZE_ROW(u"size_y", u"size y", 1),
     {u"subdivision_x", RowKind::Float, u"subdivision x",
      [](CX3DNodeBase &node) -> RowValue {
        return X3DNodeAs<CX3D_Terrain>(node).Get_subdivision()[0];
@@ -200,12 +204,12 @@ const X3DRowSpec kTerrainRows[] = {
     FLOAT_ROW(u"height", CX3D_Terrain, Get_height),
 };
 
-// The visibility rows of the charts over a grid of values.
-const X3DRowSpec kGridChartGuiRows[] = {
-    VISIBILITY_ROW(u"grid_visible", CX3D_GridChartNode, Get_grid_visible),
-    VISIBILITY_ROW(u"outline_visible", CX3D_GridChartNode, Get_outline_visible),
-    VISIBILITY_ROW(u"xyaxis_visible", CX3D_GridChartNode, Get_xyaxis_visible),
-    VISIBILITY_ROW(u"zaxis_visible", CX3D_GridChartNode, Get_zaxis_visible),
+// The visibility rows of a chart; a scatter chart has no values, so not the last.
+const X3DRowSpec kChartGuiRows[] = {
+    VISIBILITY_ROW(u"grid_visible", CX3D_ChartNode, Get_grid_visible),
+    VISIBILITY_ROW(u"outline_visible", CX3D_ChartNode, Get_outline_visible),
+    VISIBILITY_ROW(u"xyaxis_visible", CX3D_ChartNode, Get_xyaxis_visible),
+    VISIBILITY_ROW(u"zaxis_visible", CX3D_ChartNode, Get_zaxis_visible),
     VISIBILITY_ROW(u"value_visible", CX3D_GridChartNode, Get_value_visible),
 };
 
@@ -226,10 +230,8 @@ const X3DRowSpec kTerrainElevationRows[] = {
 };
 
 const X3DRowSpec kContourRows[] = {
-    {u"size_x", RowKind::Float, u"size x",
-     [](CX3DNodeBase &node) -> RowValue { return X3DNodeAs<CX3D_Contour>(node).Get_size()[0]; }},
-    {u"size_y", RowKind::Float, u"size y",
-     [](CX3DNodeBase &node) -> RowValue { return X3DNodeAs<CX3D_Contour>(node).Get_size()[1]; }},
+    CHART_SIZE_ROW(u"size_x", u"size x", 0),
+    CHART_SIZE_ROW(u"size_y", u"size y", 1),
     FLOAT_ROW(u"height", CX3D_Contour, Get_height),
     WHOLE_ROW(u"subdivision_x", u"subdivision x", CX3D_Contour, Get_subdivision, 0),
     WHOLE_ROW(u"subdivision_y", u"subdivision y", CX3D_Contour, Get_subdivision, 1),
@@ -244,22 +246,9 @@ const X3DRowSpec kContourElevationRows[] = {
 };
 
 const X3DRowSpec kScatterChartRows[] = {
-    {u"size_x", RowKind::Float, u"size x",
-     [](CX3DNodeBase &node) -> RowValue {
-       return X3DNodeAs<CX3D_ScatterChart>(node).Get_size()[0];
-     }},
-    {u"size_y", RowKind::Float, u"size y",
-     [](CX3DNodeBase &node) -> RowValue {
-       return X3DNodeAs<CX3D_ScatterChart>(node).Get_size()[1];
-     }},
+    CHART_SIZE_ROW(u"size_x", u"size x", 0),
+    CHART_SIZE_ROW(u"size_y", u"size y", 1),
     FLOAT_ROW(u"height", CX3D_ScatterChart, Get_height),
-};
-
-const X3DRowSpec kScatterChartGuiRows[] = {
-    VISIBILITY_ROW(u"grid_visible", CX3D_ChartNode, Get_grid_visible),
-    VISIBILITY_ROW(u"outline_visible", CX3D_ChartNode, Get_outline_visible),
-    VISIBILITY_ROW(u"xyaxis_visible", CX3D_ChartNode, Get_xyaxis_visible),
-    VISIBILITY_ROW(u"zaxis_visible", CX3D_ChartNode, Get_zaxis_visible),
 };
 
 const X3DRowSpec kScatterChartAxisRows[] = {
@@ -277,6 +266,7 @@ const X3DRowSpec kScatterChartAxisRows[] = {
 #undef VISIBILITY_ROW
 #undef WHOLE_ROW
 #undef TEXT_ROW
+#undef CHART_SIZE_ROW
 
 const X3DRowSpec kLineSetRows[] = {
     {u"vertexCount", RowKind::Int, u"vertexCount",
@@ -596,20 +586,20 @@ void CPropertiesWnd::UpdateX3DNodeProperty(CX3DNodeBase *node, const EditedRow &
 
 void CPropertiesWnd::AddX3DTerrainGroup(CX3DNodeBase *terrain) {
   AddX3DRows(Caption(u"(%s) Terrain Properties", *terrain), kTerrainRows, *terrain);
-  AddX3DRows(Caption(u"(%s) Terrain GUI Properties", *terrain), kGridChartGuiRows, *terrain);
+  AddX3DRows(Caption(u"(%s) Terrain GUI Properties", *terrain), kChartGuiRows, *terrain);
   AddX3DRows(Caption(u"(%s) Elevation Properties", *terrain), kTerrainElevationRows, *terrain);
 }
 
 void CPropertiesWnd::AddX3DContourGroup(CX3DNodeBase *contour) {
   AddX3DRows(Caption(u"(%s) Contour3D Properties", *contour), kContourRows, *contour);
-  AddX3DRows(Caption(u"(%s) Contour GUI Properties", *contour), kGridChartGuiRows, *contour);
+  AddX3DRows(Caption(u"(%s) Contour GUI Properties", *contour), kChartGuiRows, *contour);
   AddX3DRows(Caption(u"(%s) Elevation Properties", *contour), kContourElevationRows, *contour);
 }
 
 void CPropertiesWnd::AddX3DScatterChartGroup(CX3DNodeBase *chart) {
   AddX3DRows(Caption(u"(%s) ScatterChart3D Properties", *chart), kScatterChartRows, *chart);
-  AddX3DRows(Caption(u"(%s) ScatterChart3D GUI Properties", *chart), kScatterChartGuiRows,
-             *chart);
+  AddX3DRows(Caption(u"(%s) ScatterChart3D GUI Properties", *chart),
+             std::span<const X3DRowSpec>(kChartGuiRows).first(4), *chart);
   AddX3DRows(Caption(u"(%s) ScatterChart3D Axis Properties", *chart), kScatterChartAxisRows,
              *chart);
 }

@@ -31,7 +31,7 @@ CString FormatArrayIndices(const std::vector<int> &indices);
 // Row-major offset of a subscript text; 0 on any error (size below 1, negative subscript,
 // counts that differ, more than 20 entries, an offset beyond 32 bits). A subscript is not
 // compared with its size: callers that address memory check the range.
-QM_EXPORT int SubscriptsToFlatIndex(const CString &dimensions, const CString &subscripts);
+int SubscriptsToFlatIndex(const CString &dimensions, const CString &subscripts);
 // Row-major offset of indices within sizes; 0 when the lists differ in length or the offset
 // passes 32 bits.
 int SubscriptVectorToFlatIndex(std::vector<int> sizes, std::vector<int> indices);
