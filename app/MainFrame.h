@@ -192,12 +192,13 @@ public:
   // be shown.
   bool OpenPageFile(CString fileName) override;
   // A symbol of a logic or HMI library in an editor view of its own.
-  // A global variable or a style class: the properties pane shows it in its mode. A struct:
-  // its item is selected in the explorer.
+  // A global variable, a struct, a style class or a task: the properties pane shows it in its
+  // mode.
   void ShowVariableProperties(const CString &fileName, const CString &declaration) override;
   void ShowStructProperties(const CString &fileName, const CString &structName,
                             int fileKind) override;
   void ShowResourceClassProperties(const CString &fileName, const CString &selector) override;
+  void ShowTaskProperties(const CString &task);
   // Shows the ribbon's categories for the active editor view.
   void UpdateRibbonCategories();
   void SelectExplorerItem(int kind, const CString &pagePath, const CString &symbolName);

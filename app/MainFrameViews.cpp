@@ -131,32 +131,20 @@ void CMainFrame::SelectExplorerItem(int kind, const CString &pagePath, const CSt
   m_pFileView->SelectFileItem(kind, pagePath, symbolName);
 }
 
-namespace {
-
-// The explorer item under branch, file (shown without its folder) and item text; the first
-// two levels alone when text is empty. An invalid item when one is missing.
-wxTreeItemId ExplorerItem(CFileView &explorer, const char16_t *branch, const char16_t *folder,
-                          const CString &file, const CString &text) {
-  const wxTreeItemId top =
-      explorer.FindChildByText(explorer.GetTree()->GetRootItem(), CString(branch));
-  if (!top.IsOk())
-    return top;
-  const wxTreeItemId fileItem = explorer.FindChildByText(top, WithoutFolder(folder, file));
-  return fileItem.IsOk() && !text.IsEmpty() ? explorer.FindChildByText(fileItem, text) : fileItem;
-}
-
-} // namespace
-
 void CMainFrame::ShowVariableProperties(const CString &fileName, const CString &declaration) {
   ShowPropertiesPane();
   m_pPropertiesWnd->ShowGlobalVariable(fileName, declaration);
 }
 
-void CMainFrame::ShowStructProperties(const CString &fileName, const CString &structName, int) {
-  const wxTreeItemId item =
-      ExplorerItem(*m_pFileView, u"Global", u"global\\", fileName, structName);
-  if (item.IsOk())
-    m_pFileView->MakeCurrent(item);
+void CMainFrame::ShowStructProperties(const CString &fileName, const CString &structName,
+                                      int fileKind) {
+  ShowPropertiesPane();
+  m_pPropertiesWnd->ShowStructDeclaration(fileName, structName, fileKind);
+}
+
+void CMainFrame::ShowTaskProperties(const CString &task) {
+  ShowPropertiesPane();
+  m_pPropertiesWnd->ShowTask(task);
 }
 
 void CMainFrame::ShowResourceClassProperties(const CString &fileName, const CString &selector) {

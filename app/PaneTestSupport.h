@@ -5,6 +5,7 @@
 #include "app/PropertiesWnd.h"
 
 #include "platform/String.h"
+#include "platform/Ui.h"
 
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace qm::test {
 
@@ -68,6 +70,14 @@ inline wxVariant ColourValueOf(const wxColour &colour) {
   wxVariant value;
   value << wxColourPropertyValue(wxPG_COLOUR_CUSTOM, colour);
   return value;
+}
+
+// The texts of the message boxes the answerer met, in order.
+inline std::vector<std::string> Told(const ScriptedAnswerer &answers) {
+  std::vector<std::string> texts;
+  for (const ScriptedAnswerer::Message &message : answers.Messages())
+    texts.push_back(ToUtf8(message.text));
+  return texts;
 }
 
 } // namespace qm::test

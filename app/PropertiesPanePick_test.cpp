@@ -4,6 +4,10 @@
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarView.h"
 
+#include "platform/Ui.h"
+#include "sdk/project/QMRView.h"
+#include "sdk/project/ViewWindows.h"
+#include "sdk/view/OpenGLHandler.h"
 #include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeBase.h"
 #include "sdk/x3d/X3DNodeType.h"
@@ -18,6 +22,12 @@ namespace {
 
 using PanePick = ExplorerFixture;
 
+// The renderer of a 3D page view.
+COpenGLHandler *RendererOf(CQuillmarView &view) {
+  IDraw3DView *window = view.GetSdkView()->GetDraw3DView();
+  return window != nullptr ? dynamic_cast<COpenGLHandler *>(window->GetRenderer()) : nullptr;
+}
+
 wxWindow *PageWindow(CQuillmarView &view) {
   for (wxWindow *child : view.GetCanvas()->GetChildren())
     if (child->IsShown())
@@ -25,16 +35,20 @@ wxWindow *PageWindow(CQuillmarView &view) {
   return nullptr;
 }
 
-TEST_F(PanePick, ABoxSelectedInThe3DViewShowsItsGroupsAndAnEditReachesTheFile) {
-  // A box under its transform, with a material.
-  std::ofstream(m_project / "picture" / "Scene.x3d", std::ios::binary)
+// A box under its transform, with a material, as the project's scene.
+void WriteBoxScene(const std::filesystem::path &project) {
+  std::ofstream(project / "picture" / "Scene.x3d", std::ios::binary)
       << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D>\n<Scene>\n"
          "<Transform id=\"place\"><Shape id=\"box1\"><Appearance><Material "
          "diffuseColor=\"1,0,0\"/></Appearance><Box size=\"400,400,400\"/></Shape></Transform>\n"
          "</Scene>\n</X3D>\n";
   // The project read the scene at its start: it reads it again from the new text.
-  ASSERT_TRUE(qmrDeleteX3dPageFile(u"picture\\Scene.x3d"));
-  ASSERT_NE(qmrLoadX3DPageFile(u"picture\\Scene.x3d"), nullptr);
+  qmrDeleteX3dPageFile(u"picture\\Scene.x3d");
+  qmrLoadX3DPageFile(u"picture\\Scene.x3d");
+}
+
+TEST_F(PanePick, ABoxSelectedInThe3DViewShowsItsGroupsAndAnEditReachesTheFile) {
+  WriteBoxScene(m_project);
   CQuillmarView *view = OpenByClick("Scene.x3d");
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return PageWindow(*view) != nullptr; }));
@@ -64,6 +78,50 @@ TEST_F(PanePick, ABoxSelectedInThe3DViewShowsItsGroupsAndAnEditReachesTheFile) {
   EXPECT_NE(FileText(m_project / "picture" / "Scene.x3d").find("size=\"55.000000,400.000000"),
             std::string::npos)
       << FileText(m_project / "picture" / "Scene.x3d");
+}
+
+// The shown box deleted on the worker while the view's timer draws: the pane forgets it, and
+// a later edit of its rows writes nothing.
+TEST_F(PanePick, ABoxDeletedWhileTheViewDrawsIsForgotten) {
+  WriteBoxScene(m_project);
+  CQuillmarView *view = OpenByClick("Scene.x3d");
+  ASSERT_NE(view, nullptr);
+  COpenGLHandler *renderer = RendererOf(*view);
+  ASSERT_NE(renderer, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return renderer->GetFrameCount() > 0; }));
+  CX3DHandler *page = qmrGetX3DHandler(view->GetSdkView());
+  ASSERT_NE(page, nullptr);
+  CX3DNodeBase *shape = nullptr;
+  RunWhileWorkerParked([&] { shape = page->GetObjectById(page->GetRootObject(), u"box1", 0); });
+  ASSERT_NE(shape, nullptr);
+  CPropertiesWnd &pane = *Frame().GetPropertiesWnd();
+  pane.ShowX3DNode(shape);
+  wxPGProperty *id = pane.GetGrid()->GetPropertyByLabel("id");
+  ASSERT_NE(id, nullptr);
+  const std::uint64_t frames = renderer->GetFrameCount();
+  // The editor deletes a shape by its geometry, with the shape and its transform.
+  CX3DNodeBase *box = nullptr;
+  RunWhileWorkerParked([&] {
+    for (CX3DNodeBase *child = shape->GetFirstChild(); child != nullptr;
+         child = child->GetNextSibling())
+      if (child->Get_pg_type() == DEF_X3D_BOX)
+        box = child;
+  });
+  ASSERT_NE(box, nullptr);
+  qmrDelete3DObjectByNode(page, box);
+  ASSERT_TRUE(PumpUntil([&] {
+    CX3DNodeBase *found = nullptr;
+    RunWhileWorkerParked([&] { found = page->GetObjectById(page->GetRootObject(), u"box1", 0); });
+    return found == nullptr;
+  }));
+  ASSERT_TRUE(PumpUntil([&] { return pane.GetCurrentX3DNode() == nullptr; }));
+  // Frames go on being drawn without the shape.
+  ASSERT_TRUE(PumpUntil([&] { return renderer->GetFrameCount() > frames + 1; }));
+  ScriptedAnswerer answers;
+  pane.GetGrid()->ChangePropertyValue(id, wxVariant("renamed"));
+  PumpPending();
+  EXPECT_TRUE(answers.Messages().empty());
+  EXPECT_EQ(qmrGet3DObjectById(page, u"renamed"), nullptr);
 }
 
 } // namespace

@@ -240,19 +240,53 @@ void CPropertiesWnd::ShowTab(int tab) {
     ShowX3DNode(node);
     return;
   }
-  if (m_nMode == kModeTask) {
+  if (m_nMode != kModeNode) {
+    // The other modes have one tab: it is shown again; the others show nothing.
     if (tab == kTabProperties) {
+      ShowModeRows();
       m_pSelector->SetSelection(0);
       m_nTab = kTabProperties;
     }
     return;
   }
   CSvgNodeBase *node = GetCurrentNode();
-  if (m_nMode != kModeNode || node == nullptr)
+  if (node == nullptr)
     return;
   m_pSelector->SetSelection(tab);
   m_nTab = tab;
   ShowTabOfNode(node);
+}
+
+void CPropertiesWnd::EnterMode(int mode, const CString &file, const CString &item) {
+  ClearGrid();
+  m_nMode = mode;
+  m_nTargetKind = kTargetPageNode;
+  m_strModeFile = file;
+  m_strModeItem = item;
+  SetCurrentNode(nullptr);
+  SetPropListFont();
+}
+
+void CPropertiesWnd::ShowModeRows() {
+  // The entry points take their texts by reference: from copies, as they set them anew.
+  const CString file = m_strModeFile;
+  const CString item = m_strModeItem;
+  switch (m_nMode) {
+  case kModeStruct:
+    ShowStructDeclaration(file, item, m_nModeKind);
+    break;
+  case kModeGlobal:
+    ShowGlobalVariable(file, item);
+    break;
+  case kModeResource:
+    ShowResourceClass(file, item);
+    break;
+  case kModeTask:
+    ShowTask(item);
+    break;
+  default:
+    break;
+  }
 }
 
 void CPropertiesWnd::OnShowPropertiesTab() {
@@ -368,6 +402,14 @@ void CPropertiesWnd::OnGridChanged(wxPropertyGridEvent &event) {
 }
 
 void CPropertiesWnd::OnPropertyChanged(const EditedRow &row) {
+  if (m_nMode == kModeStruct && m_nTargetKind == kTargetPageNode) {
+    UpdateStructProperty(row);
+    return;
+  }
+  if (m_nMode == kModeTask && m_nTargetKind == kTargetPageNode) {
+    UpdateTaskProperty(row);
+    return;
+  }
   if (m_nMode == kModeGlobal && m_nTargetKind == kTargetPageNode) {
     UpdateGlobalVariable(row);
     return;

@@ -61,10 +61,15 @@ public:
   // The symbol of an HMI (kind 1) or logic (kind 2) library; another kind changes nothing.
   void ShowSymbol(const CString &library, const CString &symbol, int kind);
   void ShowX3DNode(CX3DNodeBase *node);
+  // Mode 1: a struct of a global header (kind 4) or a task module's header (kind 5); another
+  // kind shows only the struct's greyed group.
+  void ShowStructDeclaration(const CString &file, const CString &structName, int kind);
   // Mode 2: the variable of a global file named by its explorer text ("type name[dims]").
   void ShowGlobalVariable(const CString &file, const CString &declaration);
   // Mode 3: the style class of a style file named by its selector ("rect.warning").
   void ShowResourceClass(const CString &file, const CString &className);
+  // Mode 4: a task of the project by its name.
+  void ShowTask(const CString &task);
   // A page (null: every page) is closing: a node of it is forgotten and the grid emptied.
   void OnPageClosed(CSvgHandler *page);
   // Shows nothing: the nodes are forgotten and the grid is emptied.
@@ -128,6 +133,10 @@ public:
   void AddX3DFaceSetGroup(CX3DNodeBase *faceSet);
   void AddX3DInlineGroup(CX3DNodeBase *inlineNode);
   void AddX3DTextGroup(CX3DNodeBase *text);
+  // The three groups of a chart geometry: size, visibility flags, elevation or axis ranges.
+  void AddX3DTerrainGroup(CX3DNodeBase *terrain);
+  void AddX3DContourGroup(CX3DNodeBase *contour);
+  void AddX3DScatterChartGroup(CX3DNodeBase *chart);
   // Offers the row to the nodes around the shown shape or inline in turn until one takes it;
   // tells the user when none does.
   void UpdateX3DNodeProperty(CX3DNodeBase *node, const EditedRow &row);
@@ -162,11 +171,37 @@ public:
   // A value row of mode 2: written into the mode file's variable.
   void UpdateGlobalVariable(const EditedRow &row);
 
+  // ---- The struct declaration mode.
+  // One row (or group) per visible member of item under parent. prefix is the member path so
+  // far ("" at the top); owner, when given, holds the values at base bytes on, else the
+  // members' initial values are shown. Without item only the message is shown.
+  void AddStructMemberItems(wxPGProperty *parent, StructItem *item, const CString &prefix,
+                            CSvgNodeBase *owner, int base, bool editable);
+  // A member row of mode 1: the member's initial value in the struct registry.
+  void UpdateStructProperty(const EditedRow &row);
+  // The initial-value text with item index replaced by value; items are separated by "," or
+  // ";" (empty ones skipped) and the result by ";". A text of fewer items is extended, the
+  // gap filled with "0".
+  static CString ReplaceInitialElement(const CString &text, int index, const CString &value);
+  // Item index of an initial-value text; empty when there are fewer items.
+  static CString GetInitialElement(const CString &text, int index);
+
+  // ---- The task mode.
+  void AddTaskGroups(TaskStruct *task);
+  // Writes the row into the task's record and its database row; a refused value is told and
+  // the row shows the record's value again.
+  void UpdateTaskProperty(const EditedRow &row);
+  // The processor count the "CPU" row offers; tests set it (0 gives the machine's own again).
+  static int TaskProcessorCount();
+  static void SetTaskProcessorCount(int count);
+
   // ---- The style class mode (worker parked for the builder).
   void AddResourceClassGroups(CSvgNodeResource *style);
   // "Add item" and "Delete item" change the class's items; other rows are written as the
   // class's attributes.
   void UpdateResourceStyle(CSvgNodeBase *node, const EditedRow &row);
+  // "font-style" and "stroke-dasharray", which the class's attribute does not take.
+  void UpdateResourceItem(CSvgNodeResource &style, const EditedRow &row);
   // "<Add Variable>" of "*New": the variable dialog adds one (the tab is rebuilt) or, cancelled,
   // the row offers the entry again with typing off.
   void AddVariableByDialog(CSvgNodeBase *node, const EditedRow &row);
@@ -215,6 +250,10 @@ private:
   void ClearGrid();
   void ShowTabOfNode(CSvgNodeBase *node);
   void ShowTab(int tab);
+  // The rows of the mode shown again (modes 1 to 4).
+  void ShowModeRows();
+  // A mode's entry: the grid emptied, no node shown, the mode and its texts kept.
+  void EnterMode(int mode, const CString &file, const CString &item);
   void AddRows(wxPGProperty *parent, std::span<const PropertyRowSpec> rows, CSvgNodeBase &node);
   wxPGProperty *AppendGroup(const CString &caption);
   // A value row (or, with group, a nested group) of the variable tab under parent.
@@ -238,6 +277,11 @@ private:
   int m_nTab = kTabProperties;
   // The file of what a mode other than the node mode shows.
   CString m_strModeFile;
+  // What a mode other than the node mode shows within its file: the struct name (looked up
+  // again at every edit, as the registry may have been refilled since), the declaration, the
+  // class selector or the task name; and the struct's item kind.
+  CString m_strModeItem;
+  int m_nModeKind = 0;
   RowContext m_rowContext;
   // The right-clicked row by its names: a rebuild since deletes the grid's rows, not this.
   EditedRow m_contextRow;

@@ -12,23 +12,21 @@ void Tell(const char16_t *text) {
   qm::MessageBox(text, CString(), qm::MB_OK);
 }
 
-// The first two blank-separated words: the type and the name (or the value row's path).
+// The type and the name (or the value row's path): the text before and after the last blank,
+// as a type may itself hold blanks ("unsigned int n").
 bool SplitDeclaration(const CString &text, CString &type, CString &name) {
-  int pos = 0;
-  type = text.Tokenize(u" ", pos);
-  name = pos >= 0 ? text.Tokenize(u" ", pos) : CString();
+  CString trimmed = text;
+  trimmed.Trim();
+  const int blank = trimmed.ReverseFind(u' ');
+  type = blank > 0 ? trimmed.Left(blank).TrimRight() : CString();
+  name = blank > 0 ? trimmed.Mid(blank + 1) : CString();
   return !type.IsEmpty() && !name.IsEmpty();
 }
 
 } // namespace
 
 void CPropertiesWnd::ShowGlobalVariable(const CString &file, const CString &declaration) {
-  ClearGrid();
-  m_nMode = kModeGlobal;
-  m_nTargetKind = kTargetPageNode;
-  m_strModeFile = file;
-  SetCurrentNode(nullptr);
-  SetPropListFont();
+  EnterMode(kModeGlobal, file, declaration);
   CString type;
   CString name;
   if (!SplitDeclaration(declaration, type, name)) {

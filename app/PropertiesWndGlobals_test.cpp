@@ -16,12 +16,6 @@ class GlobalVariableMode : public ExplorerFixture {
 protected:
   CPropertiesWnd &Pane() { return *Frame().GetPropertiesWnd(); }
   std::string Dump() { return DumpGrid(*Pane().GetGrid()); }
-  std::vector<std::string> Told(const ScriptedAnswerer &answers) {
-    std::vector<std::string> texts;
-    for (const ScriptedAnswerer::Message &message : answers.Messages())
-      texts.push_back(ToUtf8(message.text));
-    return texts;
-  }
 };
 
 TEST_F(GlobalVariableMode, TheFrameShowsTheVariableAndAnEditSetsIt) {
@@ -45,6 +39,31 @@ TEST_F(GlobalVariableMode, TheFrameShowsTheVariableAndAnEditSetsIt) {
     });
     return value == CString(u"12");
   }));
+}
+
+TEST_F(GlobalVariableMode, ATypeOfTwoWordsIsShownAndSet) {
+  ASSERT_TRUE(qmrAddGlobalVariable(u"global\\Global.svg", u"big", u"unsigned int", u"4", u""));
+  Frame().ShowVariableProperties(u"global\\Global.svg", u"unsigned int big");
+  EditedRow row;
+  row.group = u"[Variable Watch]";
+  row.name = u"unsigned int big";
+  row.level1 = row.name;
+  wxPGProperty *big = Pane().FindRow(row);
+  ASSERT_NE(big, nullptr) << Dump();
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(big).value), "4");
+  ScriptedAnswerer answers;
+  Pane().GetGrid()->ChangePropertyValue(big, wxVariant("9"));
+  CSvgHandler *global = qmrGetGlobalClass(u"global\\Global.svg");
+  ASSERT_NE(global, nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    CString value;
+    RunWhileWorkerParked([&] {
+      if (CSvgNodePgAttribute *variable = global->GetGlobalPgAttribute(u"big", false))
+        value = variable->GetValue(0);
+    });
+    return value == CString(u"9");
+  }));
+  EXPECT_TRUE(answers.Messages().empty());
 }
 
 TEST_F(GlobalVariableMode, WhatCannotBeShownIsToldOrLeftEmpty) {

@@ -6,6 +6,8 @@
 #include "app/StyleItemDefaults.h"
 #include "app/WxText.h"
 
+#include "platform/Ui.h"
+
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -95,12 +97,7 @@ constexpr const char16_t *kItemDescription = u"아이템을 선택 합니다.";
 } // namespace
 
 void CPropertiesWnd::ShowResourceClass(const CString &file, const CString &className) {
-  ClearGrid();
-  m_nTargetKind = kTargetPageNode;
-  m_nMode = kModeResource;
-  m_strModeFile = file;
-  SetCurrentNode(nullptr);
-  SetPropListFont();
+  EnterMode(kModeResource, file, className);
   CSvgHandler *handler = qmrGetResourceClass(file);
   if (handler == nullptr)
     return;
@@ -137,6 +134,12 @@ void CPropertiesWnd::UpdateResourceStyle(CSvgNodeBase *node, const EditedRow &ro
   auto *style = dynamic_cast<CSvgNodeResource *>(node);
   if (style == nullptr || node->Get_pg_type() != DEF_NODE_STYLE_ITEM)
     return;
+  // The class's attribute takes neither a dash array nor a slanted font style: both are set
+  // on the class itself.
+  if (row.name == u"stroke-dasharray" || row.name == u"font-style") {
+    UpdateResourceItem(*style, row);
+    return;
+  }
   if (row.name != u"Add item" && row.name != u"Delete item") {
     UpdateNodeProperty(node, row);
     return;
@@ -146,5 +149,32 @@ void CPropertiesWnd::UpdateResourceStyle(CSvgNodeBase *node, const EditedRow &ro
       return;
     SetStyleItemDefault(*style, row.value, row.name == u"Add item");
     AddResourceClassGroups(style);
+  });
+}
+
+void CPropertiesWnd::UpdateResourceItem(CSvgNodeResource &style, const EditedRow &row) {
+  int fontStyle = -1;
+  for (const Code &entry : kFontStyles)
+    if (row.value == entry.name)
+      fontStyle = entry.code;
+  if (row.name == u"font-style" && fontStyle < 0) {
+    CString message;
+    message.Format(u"Could not update property value - %s=%s", row.name.GetString(),
+                   row.value.GetString());
+    qm::MessageBox(message, CString(), qm::MB_OK);
+    if (wxPGProperty *shown = FindRow(row))
+      shown->SetValueFromString(
+          ToWx(std::get<CString>(NameOf(kFontStyles, style.Get_font_style()))));
+    return;
+  }
+  RunWhileWorkerParked([&] {
+    if (GetCurrentNode() != &style)
+      return;
+    if (row.name == u"font-style")
+      style.Set_font_style(fontStyle, true);
+    else
+      style.Set_stroke_dasharray(row.value, true);
+    if (CSvgHandler *file = style.GetSvgHandler())
+      file->SetModify(true);
   });
 }

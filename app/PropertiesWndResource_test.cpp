@@ -85,5 +85,96 @@ TEST_F(StyleClassMode, AnUnknownClassOrFileLeavesTheGridEmptyWithoutAMessage) {
   }
 }
 
+// Each item added to a class without items shows its default and leaves the add list for the
+// delete list; deleted, it goes back and keeps the default.
+TEST_F(StyleClassMode, EveryItemIsAddedAndDeletedWithItsDefault) {
+  Frame().ShowResourceClassProperties(kStyleFile, u"button.red");
+  Edit(Row(u"Delete style item", u"Delete item"), wxVariant("fill"),
+       [&] { return Row(u"button.red", u"fill") == nullptr; });
+  wxPGProperty *add = Row(u"Add style item", u"Add item");
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->GetChoices().GetCount(), 15u);
+  EXPECT_EQ(Row(u"Delete style item", u"Delete item")->GetChoices().GetCount(), 0u);
+  const struct {
+    const char *item, *shown;
+  } cases[] = {
+      {"color", "000000"},
+      {"fill", "000000"},
+      {"fill-opacity", "1.000000"},
+      {"stroke", "000000"},
+      {"stroke-opacity", "1.000000"},
+      {"stroke-width", "2"},
+      {"stroke-linecap", "butt"},
+      {"stroke-linejoin", "miter"},
+      {"stroke-dasharray", ""},
+      {"font-family", "Arial"},
+      {"font-size", "20.000000"},
+      {"text-anchor", "start"},
+      {"baseline-shift", "0"},
+      {"font-style", "normal"},
+      {"font-weight", ""},
+  };
+  for (const auto &c : cases) {
+    const CString item = FromUtf8(c.item);
+    Edit(Row(u"Add style item", u"Add item"), wxVariant(c.item),
+         [&] { return Row(u"button.red", item.GetString()) != nullptr; });
+    EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row(u"button.red", item.GetString())).value), c.shown)
+        << c.item;
+    Edit(Row(u"Delete style item", u"Delete item"), wxVariant(c.item),
+         [&] { return Row(u"button.red", item.GetString()) == nullptr; });
+    EXPECT_EQ(Row(u"Add style item", u"Add item")->GetChoices().Index(c.item) >= 0, true) << c.item;
+  }
+  // Typed names: one the table knows but no list offers, and one that is no item.
+  CSvgHandler *file = qmrGetResourceClass(kStyleFile);
+  ASSERT_NE(file, nullptr);
+  Edit(Row(u"Add style item", u"Add item"), wxVariant("alignment-baseline"), [&] {
+    bool present = false;
+    RunWhileWorkerParked(
+        [&] { present = file->GetExternalClass(u"button.red")->Get_b_alignment_baseline(); });
+    return present;
+  });
+  const std::string before = Dump();
+  Grid().ChangePropertyValue(Row(u"Add style item", u"Add item"), wxVariant("no-such-item"));
+  ASSERT_TRUE(PumpUntil([&] { return Dump() == before; }));
+}
+
+TEST_F(StyleClassMode, AFontStyleAndADashArrayAreSetOnTheClassAndSaved) {
+  CSvgHandler *file = qmrGetResourceClass(kStyleFile);
+  RunWhileWorkerParked([&] {
+    CSvgNodeResource *style = file->GetExternalClass(u"button.red");
+    style->Set_stroke_width(2.7f, true);
+    style->Set_font_style(0, true);
+    style->Set_stroke_dasharray(u"1", true);
+  });
+  Frame().ShowResourceClassProperties(kStyleFile, u"button.red");
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row(u"button.red", u"stroke-width")).value), "2");
+  const auto fontStyle = [&] {
+    int code = -1;
+    RunWhileWorkerParked([&] { code = file->GetExternalClass(u"button.red")->Get_font_style(); });
+    return code;
+  };
+  Edit(Row(u"button.red", u"font-style"), wxVariant("italic"), [&] { return fontStyle() == 1; });
+  Edit(Row(u"button.red", u"font-style"), wxVariant("oblique"), [&] { return fontStyle() == 2; });
+  Edit(Row(u"button.red", u"stroke-dasharray"), wxVariant("4,2"), [&] {
+    CString dashes;
+    RunWhileWorkerParked(
+        [&] { dashes = file->GetExternalClass(u"button.red")->Get_stroke_dasharray(); });
+    return dashes == CString(u"4,2");
+  });
+  {
+    ScriptedAnswerer answers;
+    Edit(Row(u"button.red", u"font-style"), wxVariant("slanted"),
+         [&] { return !answers.Messages().empty(); });
+    EXPECT_EQ(ToUtf8(answers.Messages()[0].text),
+              "Could not update property value - font-style=slanted");
+    EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row(u"button.red", u"font-style")).value), "oblique");
+    EXPECT_EQ(fontStyle(), 2);
+  }
+  EXPECT_TRUE(qmrGetModifyResource(kStyleFile));
+  const std::string saved = Saved();
+  EXPECT_NE(saved.find("font-style:oblique"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("stroke-dasharray:4,2"), std::string::npos) << saved;
+}
+
 } // namespace
 } // namespace qm::test

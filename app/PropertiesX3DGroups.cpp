@@ -12,7 +12,9 @@
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Appearance.h"
 #include "sdk/x3d/X3D_Box.h"
+#include "sdk/x3d/X3D_ChartNode.h"
 #include "sdk/x3d/X3D_Cone.h"
+#include "sdk/x3d/X3D_Contour.h"
 #include "sdk/x3d/X3D_Coordinate.h"
 #include "sdk/x3d/X3D_Cylinder.h"
 #include "sdk/x3d/X3D_IndexedFaceSet.h"
@@ -20,8 +22,10 @@
 #include "sdk/x3d/X3D_LineSet.h"
 #include "sdk/x3d/X3D_Material.h"
 #include "sdk/x3d/X3D_Normal.h"
+#include "sdk/x3d/X3D_ScatterChart.h"
 #include "sdk/x3d/X3D_Shape.h"
 #include "sdk/x3d/X3D_Sphere.h"
+#include "sdk/x3d/X3D_Terrain.h"
 #include "sdk/x3d/X3D_Text.h"
 #include "sdk/x3d/X3D_Transform.h"
 
@@ -30,13 +34,14 @@
 #include <algorithm>
 #include <vector>
 
-// A row of a 3D group: a Choice row offers "true" and "false".
+// A row of a 3D group: a list row offers its choices, "true" and "false" when it names none.
 struct X3DRowSpec {
   const char16_t *name;
   RowKind kind;
   const char16_t *description;
   RowValue (*value)(CX3DNodeBase &node);
   unsigned flags = 0;
+  std::span<const char16_t *const> choices = {};
 };
 
 // A point or vector list: its text, or the notice when it is too long to show; a notice row is
@@ -154,9 +159,114 @@ const X3DRowSpec kCylinderRows[] = {
     FLAG_ROW(u"bottom", CX3D_Cylinder, Get_bottom),
     FLAG_ROW(u"top", CX3D_Cylinder, Get_top),
 };
+const char16_t *const kVisibilityChoices[] = {u"visible", u"hidden"};
+const char16_t *const kTerrainTypes[] = {u"contour", u"contour bar", u"bar", u"point"};
+const char16_t *const kElevationTypes[] = {u"color+height", u"color", u"height"};
+
+#define VISIBILITY_ROW(name, type, getter)                                                         \
+  X3DRowSpec {                                                                                     \
+    name, RowKind::EditChoice, name,                                                               \
+        [](CX3DNodeBase &node) -> RowValue {                                                       \
+          return CString(X3DNodeAs<type>(node).getter() ? u"visible" : u"hidden");                 \
+        },                                                                                         \
+        0, kVisibilityChoices                                                                      \
+  }
+#define WHOLE_ROW(name, description, type, getter, index)                                          \
+  X3DRowSpec {                                                                                     \
+    name, RowKind::Int, description, [](CX3DNodeBase &node) -> RowValue {                          \
+      return static_cast<int>(X3DNodeAs<type>(node).getter()[index]);                              \
+    }                                                                                              \
+  }
+#define TEXT_ROW(name, type, getter)                                                               \
+  X3DRowSpec {                                                                                     \
+    name, RowKind::Text, name,                                                                     \
+        [](CX3DNodeBase &node) -> RowValue { return CString(X3DNodeAs<type>(node).getter()); }     \
+  }
+
+#define CHART_SIZE_ROW(name, description, index)                                                   \
+  X3DRowSpec {                                                                                     \
+    name, RowKind::Float, description, [](CX3DNodeBase &node) -> RowValue {                        \
+      return X3DNodeAs<CX3D_ChartNode>(node).Get_size()[index];                                    \
+    }                                                                                              \
+  }
+
+const X3DRowSpec kTerrainRows[] = {
+    CHART_SIZE_ROW(u"size_x", u"size x", 0),
+    CHART_SIZE_ROW(u"size_y", u"size y", 1),
+    {u"subdivision_x", RowKind::Float, u"subdivision x",
+     [](CX3DNodeBase &node) -> RowValue {
+       return X3DNodeAs<CX3D_Terrain>(node).Get_subdivision()[0];
+     }},
+    {u"subdivision_y", RowKind::Float, u"subdivision y",
+     [](CX3DNodeBase &node) -> RowValue {
+       return X3DNodeAs<CX3D_Terrain>(node).Get_subdivision()[1];
+     }},
+    FLOAT_ROW(u"height", CX3D_Terrain, Get_height),
+};
+
+// The visibility rows of a chart; a scatter chart has no values, so not the last.
+const X3DRowSpec kChartGuiRows[] = {
+    VISIBILITY_ROW(u"grid_visible", CX3D_ChartNode, Get_grid_visible),
+    VISIBILITY_ROW(u"outline_visible", CX3D_ChartNode, Get_outline_visible),
+    VISIBILITY_ROW(u"xyaxis_visible", CX3D_ChartNode, Get_xyaxis_visible),
+    VISIBILITY_ROW(u"zaxis_visible", CX3D_ChartNode, Get_zaxis_visible),
+    VISIBILITY_ROW(u"value_visible", CX3D_GridChartNode, Get_value_visible),
+};
+
+const X3DRowSpec kTerrainElevationRows[] = {
+    {u"terrainType", RowKind::EditChoice, u"terrainType",
+     [](CX3DNodeBase &node) -> RowValue {
+       return CString(X3DNodeAs<CX3D_Terrain>(node).Get_terrainType());
+     },
+     0, kTerrainTypes},
+    {u"elevationType", RowKind::EditChoice, u"elevationType",
+     [](CX3DNodeBase &node) -> RowValue {
+       return CString(X3DNodeAs<CX3D_Terrain>(node).Get_elevationType());
+     },
+     0, kElevationTypes},
+    FLOAT_ROW(u"minElevation", CX3D_GridChartNode, Get_minElevation),
+    FLOAT_ROW(u"maxElevation", CX3D_GridChartNode, Get_maxElevation),
+    TEXT_ROW(u"colorElevation", CX3D_GridChartNode, Get_colorElevation),
+};
+
+const X3DRowSpec kContourRows[] = {
+    CHART_SIZE_ROW(u"size_x", u"size x", 0),
+    CHART_SIZE_ROW(u"size_y", u"size y", 1),
+    FLOAT_ROW(u"height", CX3D_Contour, Get_height),
+    WHOLE_ROW(u"subdivision_x", u"subdivision x", CX3D_Contour, Get_subdivision, 0),
+    WHOLE_ROW(u"subdivision_y", u"subdivision y", CX3D_Contour, Get_subdivision, 1),
+    WHOLE_ROW(u"subdivision_z", u"subdivision z", CX3D_Contour, Get_subdivision, 2),
+    TEXT_ROW(u"hidden_points", CX3D_Contour, Get_hiddenPoint),
+};
+
+const X3DRowSpec kContourElevationRows[] = {
+    FLOAT_ROW(u"minElevation", CX3D_GridChartNode, Get_minElevation),
+    FLOAT_ROW(u"maxElevation", CX3D_GridChartNode, Get_maxElevation),
+    TEXT_ROW(u"colorElevation", CX3D_GridChartNode, Get_colorElevation),
+};
+
+const X3DRowSpec kScatterChartRows[] = {
+    CHART_SIZE_ROW(u"size_x", u"size x", 0),
+    CHART_SIZE_ROW(u"size_y", u"size y", 1),
+    FLOAT_ROW(u"height", CX3D_ScatterChart, Get_height),
+};
+
+const X3DRowSpec kScatterChartAxisRows[] = {
+    FLOAT_ROW(u"axis_x_min", CX3D_ScatterChart, Get_axis_x_min),
+    FLOAT_ROW(u"axis_x_max", CX3D_ScatterChart, Get_axis_x_max),
+    FLOAT_ROW(u"axis_y_min", CX3D_ScatterChart, Get_axis_y_min),
+    FLOAT_ROW(u"axis_y_max", CX3D_ScatterChart, Get_axis_y_max),
+    FLOAT_ROW(u"axis_z_min", CX3D_ScatterChart, Get_axis_z_min),
+    FLOAT_ROW(u"axis_z_max", CX3D_ScatterChart, Get_axis_z_max),
+};
+
 #undef VECTOR_ROW
 #undef FLOAT_ROW
 #undef FLAG_ROW
+#undef VISIBILITY_ROW
+#undef WHOLE_ROW
+#undef TEXT_ROW
+#undef CHART_SIZE_ROW
 
 const X3DRowSpec kLineSetRows[] = {
     {u"vertexCount", RowKind::Int, u"vertexCount",
@@ -280,8 +390,12 @@ void CPropertiesWnd::AddX3DRows(const CString &caption, std::span<const X3DRowSp
     wxPGProperty *row = MakeValueRow(spec.kind, spec.flags, spec.value(node), label,
                                      group->GetName() + "." + label);
     if (auto *choices = dynamic_cast<ChoiceTextProperty *>(row)) {
-      choices->AddOption("true");
-      choices->AddOption("false");
+      if (spec.choices.empty()) {
+        choices->AddOption("true");
+        choices->AddOption("false");
+      }
+      for (const char16_t *choice : spec.choices)
+        choices->AddOption(ToWx(CString(choice)));
     }
     row->SetHelpString(ToWx(CString(spec.description)));
     if ((spec.flags & kRowDisabled) != 0)
@@ -355,6 +469,15 @@ void CPropertiesWnd::AddX3DGeometryGroups(CX3DNodeBase *shape) {
     break;
   case DEF_X3D_TEXT:
     AddX3DTextGroup(geometry);
+    break;
+  case DEF_X3D_TERRAIN:
+    AddX3DTerrainGroup(geometry);
+    break;
+  case DEF_X3D_CONTOUR:
+    AddX3DContourGroup(geometry);
+    break;
+  case DEF_X3D_SCATTER_CHART:
+    AddX3DScatterChartGroup(geometry);
     break;
   default:
     break;
@@ -459,4 +582,24 @@ void CPropertiesWnd::UpdateX3DNodeProperty(CX3DNodeBase *node, const EditedRow &
     if (qmrSetAttribute3DByNodeSync(page, target, row.name, value, true, true))
       return;
   qm::MessageBox(u"Could not update properties value.", CString(), qm::MB_OK);
+}
+
+void CPropertiesWnd::AddX3DTerrainGroup(CX3DNodeBase *terrain) {
+  AddX3DRows(Caption(u"(%s) Terrain Properties", *terrain), kTerrainRows, *terrain);
+  AddX3DRows(Caption(u"(%s) Terrain GUI Properties", *terrain), kChartGuiRows, *terrain);
+  AddX3DRows(Caption(u"(%s) Elevation Properties", *terrain), kTerrainElevationRows, *terrain);
+}
+
+void CPropertiesWnd::AddX3DContourGroup(CX3DNodeBase *contour) {
+  AddX3DRows(Caption(u"(%s) Contour3D Properties", *contour), kContourRows, *contour);
+  AddX3DRows(Caption(u"(%s) Contour GUI Properties", *contour), kChartGuiRows, *contour);
+  AddX3DRows(Caption(u"(%s) Elevation Properties", *contour), kContourElevationRows, *contour);
+}
+
+void CPropertiesWnd::AddX3DScatterChartGroup(CX3DNodeBase *chart) {
+  AddX3DRows(Caption(u"(%s) ScatterChart3D Properties", *chart), kScatterChartRows, *chart);
+  AddX3DRows(Caption(u"(%s) ScatterChart3D GUI Properties", *chart),
+             std::span<const X3DRowSpec>(kChartGuiRows).first(4), *chart);
+  AddX3DRows(Caption(u"(%s) ScatterChart3D Axis Properties", *chart), kScatterChartAxisRows,
+             *chart);
 }

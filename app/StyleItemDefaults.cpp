@@ -27,6 +27,8 @@ constexpr ItemDefault kDefaults[] = {
     {u"baseline-shift", [](CSvgNodeResource &s, bool p) { s.Set_baseline_shift(0, p); }},
     {u"font-style", [](CSvgNodeResource &s, bool p) { s.Set_font_style(0, p); }},
     {u"font-weight", [](CSvgNodeResource &s, bool p) { s.Set_font_weight(u"", p); }},
+    {u"alignment-baseline",
+     [](CSvgNodeResource &s, bool p) { s.Set_alignment_baseline(u"", p); }},
 };
 
 } // namespace
