@@ -739,14 +739,41 @@ void CFileView::OnTreeClick() {
     return;
   const int depth = GetDepth(item);
   const CString parent = ParentText(item, 1);
-  if (depth != 2)
-    return;
-  if (parent == CString(u"Global")) {
-    if (CSvgHandler *document = qmrGetGlobalClass(WithFolder(u"global\\", m_strCurrentText)))
-      frame->SelectNode(qmrGetObjectRoot(document));
-  } else if (parent == CString(u"Picture")) {
-    frame->OpenPageFile(m_strCurrentText);
-    frame->UpdateRibbonCategories();
+  const CString grandparent = ParentText(item, 2);
+  const int data = GetItemDataValue(item);
+  if (depth == 2) {
+    if (parent == CString(u"Global")) {
+      if (CSvgHandler *document = qmrGetGlobalClass(WithFolder(u"global\\", m_strCurrentText)))
+        frame->SelectNode(qmrGetObjectRoot(document));
+    } else if (parent == CString(u"Picture")) {
+      frame->OpenPageFile(m_strCurrentText);
+      frame->UpdateRibbonCategories();
+    } else if (parent == CString(u"Style")) {
+      frame->LoadStyleFile(m_strCurrentText);
+    }
+  } else if (depth == 3) {
+    if (grandparent == CString(u"Global")) {
+      const CString file = WithFolder(u"global\\", parent);
+      if (data == kItemDataStruct)
+        frame->ShowStructProperties(file, m_strCurrentText, 4);
+      else if (data == kItemDataVariable)
+        frame->ShowVariableProperties(file, m_strCurrentText);
+    } else if (grandparent == CString(u"Style")) {
+      frame->ShowResourceClassProperties(WithFolder(u"style\\", parent), m_strCurrentText);
+    }
+  } else if (depth == 4) {
+    const CString greatGrandparent = ParentText(item, 3);
+    if (greatGrandparent == CString(u"Library") && grandparent == CString(u"Logic")) {
+      RunFrameItemCommand(ID_OPEN_LOGIC_SYMBOL);
+    } else if (greatGrandparent == CString(u"Library") && grandparent == CString(u"Hmi")) {
+      RunFrameItemCommand(ID_OPEN_HMI_SYMBOL);
+    } else if (greatGrandparent == CString(u"Task")) {
+      // A header's struct, or a symbol of a task library ("x.svg": the ".svg" after a name).
+      if (data == kItemDataStruct)
+        frame->ShowStructProperties(TaskFolder(grandparent) + parent, m_strCurrentText, 5);
+      else if (parent.Find(u".svg") > 0)
+        RunFrameItemCommand(ID_OPEN_TASK_SYMBOL);
+    }
   }
 }
 
