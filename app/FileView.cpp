@@ -22,6 +22,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/wupdlock.h>
 
 #include <filesystem>
 #include <memory>
@@ -377,6 +378,8 @@ void CFileView::OnItemDeleted(wxTreeEvent &event) {
 void CFileView::FillProjectTree(CQMRProject *project) {
   if (project == nullptr)
     return;
+  // Frozen, the tree lays its items out once at the end instead of at every expand.
+  const wxWindowUpdateLocker layoutOnce(m_pTree);
   const wxTreeItemId root = m_pTree->AddRoot(ToWx(CString(qmrGetProjectName())), 0, 0);
   AppendItem(root, u"Task", 1);
   FillTaskBranch(project);
@@ -398,6 +401,7 @@ void CFileView::FillProjectTree(CQMRProject *project) {
 void CFileView::FillTaskBranch(CQMRProject *project) {
   if (project == nullptr)
     return;
+  const wxWindowUpdateLocker layoutOnce(m_pTree);
   const wxTreeItemId branch = FindBranch(u"Task", u"Task 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
@@ -445,6 +449,7 @@ void CFileView::FillTaskBranch(CQMRProject *project) {
 void CFileView::FillGlobalBranch(CQMRProject *project) {
   if (project == nullptr)
     return;
+  const wxWindowUpdateLocker layoutOnce(m_pTree);
   const wxTreeItemId branch = FindBranch(u"Global", u"Global 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
@@ -473,6 +478,7 @@ void CFileView::FillGlobalBranch(CQMRProject *project) {
 void CFileView::FillHmiBranch(CQMRProject *project) {
   if (project == nullptr)
     return;
+  const wxWindowUpdateLocker layoutOnce(m_pTree);
   const wxTreeItemId branch = FindBranch(u"Library>Hmi", u"Hmi 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
@@ -492,6 +498,7 @@ void CFileView::FillHmiBranch(CQMRProject *project) {
 void CFileView::FillLogicBranch(CQMRProject *project) {
   if (project == nullptr)
     return;
+  const wxWindowUpdateLocker layoutOnce(m_pTree);
   const wxTreeItemId branch =
       FindBranch(u"Library>Logic", u"Logic 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
@@ -518,6 +525,7 @@ void CFileView::FillLogicBranch(CQMRProject *project) {
 void CFileView::FillPictureBranch(CQMRProject *project) {
   if (project == nullptr)
     return;
+  const wxWindowUpdateLocker layoutOnce(m_pTree);
   const wxTreeItemId branch = FindBranch(u"Picture", u"픽쳐관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
@@ -535,6 +543,7 @@ void CFileView::FillPictureBranch(CQMRProject *project) {
 void CFileView::FillStyleBranch(CQMRProject *project) {
   if (project == nullptr)
     return;
+  const wxWindowUpdateLocker layoutOnce(m_pTree);
   const wxTreeItemId branch = FindBranch(u"Style", u"Style 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
