@@ -22,6 +22,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/wupdlock.h>
 
 #include <filesystem>
 #include <memory>
@@ -377,6 +378,8 @@ void CFileView::OnItemDeleted(wxTreeEvent &event) {
 void CFileView::FillProjectTree(CQMRProject *project) {
   if (project == nullptr)
     return;
+  // Frozen, the tree lays its items out once at the end instead of at every expand.
+  const wxWindowUpdateLocker layoutOnce(m_pTree);
   const wxTreeItemId root = m_pTree->AddRoot(ToWx(CString(qmrGetProjectName())), 0, 0);
   AppendItem(root, u"Task", 1);
   FillTaskBranch(project);
@@ -398,6 +401,7 @@ void CFileView::FillProjectTree(CQMRProject *project) {
 void CFileView::FillTaskBranch(CQMRProject *project) {
   if (project == nullptr)
     return;
+  const wxWindowUpdateLocker layoutOnce(m_pTree);
   const wxTreeItemId branch = FindBranch(u"Task", u"Task 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
@@ -445,6 +449,7 @@ void CFileView::FillTaskBranch(CQMRProject *project) {
 void CFileView::FillGlobalBranch(CQMRProject *project) {
   if (project == nullptr)
     return;
+  const wxWindowUpdateLocker layoutOnce(m_pTree);
   const wxTreeItemId branch = FindBranch(u"Global", u"Global 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
@@ -473,6 +478,7 @@ void CFileView::FillGlobalBranch(CQMRProject *project) {
 void CFileView::FillHmiBranch(CQMRProject *project) {
   if (project == nullptr)
     return;
+  const wxWindowUpdateLocker layoutOnce(m_pTree);
   const wxTreeItemId branch = FindBranch(u"Library>Hmi", u"Hmi 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
@@ -492,6 +498,7 @@ void CFileView::FillHmiBranch(CQMRProject *project) {
 void CFileView::FillLogicBranch(CQMRProject *project) {
   if (project == nullptr)
     return;
+  const wxWindowUpdateLocker layoutOnce(m_pTree);
   const wxTreeItemId branch =
       FindBranch(u"Library>Logic", u"Logic 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
@@ -518,6 +525,7 @@ void CFileView::FillLogicBranch(CQMRProject *project) {
 void CFileView::FillPictureBranch(CQMRProject *project) {
   if (project == nullptr)
     return;
+  const wxWindowUpdateLocker layoutOnce(m_pTree);
   const wxTreeItemId branch = FindBranch(u"Picture", u"픽쳐관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
@@ -535,6 +543,7 @@ void CFileView::FillPictureBranch(CQMRProject *project) {
 void CFileView::FillStyleBranch(CQMRProject *project) {
   if (project == nullptr)
     return;
+  const wxWindowUpdateLocker layoutOnce(m_pTree);
   const wxTreeItemId branch = FindBranch(u"Style", u"Style 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
@@ -739,14 +748,41 @@ void CFileView::OnTreeClick() {
     return;
   const int depth = GetDepth(item);
   const CString parent = ParentText(item, 1);
-  if (depth != 2)
-    return;
-  if (parent == CString(u"Global")) {
-    if (CSvgHandler *document = qmrGetGlobalClass(WithFolder(u"global\\", m_strCurrentText)))
-      frame->SelectNode(qmrGetObjectRoot(document));
-  } else if (parent == CString(u"Picture")) {
-    frame->OpenPageFile(m_strCurrentText);
-    frame->UpdateRibbonCategories();
+  const CString grandparent = ParentText(item, 2);
+  const int data = GetItemDataValue(item);
+  if (depth == 2) {
+    if (parent == CString(u"Global")) {
+      if (CSvgHandler *document = qmrGetGlobalClass(WithFolder(u"global\\", m_strCurrentText)))
+        frame->SelectNode(qmrGetObjectRoot(document));
+    } else if (parent == CString(u"Picture")) {
+      frame->OpenPageFile(m_strCurrentText);
+      frame->UpdateRibbonCategories();
+    } else if (parent == CString(u"Style")) {
+      frame->LoadStyleFile(m_strCurrentText);
+    }
+  } else if (depth == 3) {
+    if (grandparent == CString(u"Global")) {
+      const CString file = WithFolder(u"global\\", parent);
+      if (data == kItemDataStruct)
+        frame->ShowStructProperties(file, m_strCurrentText, 4);
+      else if (data == kItemDataVariable)
+        frame->ShowVariableProperties(file, m_strCurrentText);
+    } else if (grandparent == CString(u"Style")) {
+      frame->ShowResourceClassProperties(WithFolder(u"style\\", parent), m_strCurrentText);
+    }
+  } else if (depth == 4) {
+    const CString greatGrandparent = ParentText(item, 3);
+    if (greatGrandparent == CString(u"Library") && grandparent == CString(u"Logic")) {
+      RunFrameItemCommand(ID_OPEN_LOGIC_SYMBOL);
+    } else if (greatGrandparent == CString(u"Library") && grandparent == CString(u"Hmi")) {
+      RunFrameItemCommand(ID_OPEN_HMI_SYMBOL);
+    } else if (greatGrandparent == CString(u"Task")) {
+      // A header's struct, or a symbol of a task library ("x.svg": the ".svg" after a name).
+      if (data == kItemDataStruct)
+        frame->ShowStructProperties(TaskFolder(grandparent) + parent, m_strCurrentText, 5);
+      else if (parent.Find(u".svg") > 0)
+        RunFrameItemCommand(ID_OPEN_TASK_SYMBOL);
+    }
   }
 }
 

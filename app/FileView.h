@@ -20,6 +20,11 @@ inline constexpr int kItemDataStruct = 5;
 inline constexpr int kItemDataVariable = 6;
 inline constexpr int kItemDataStyleClass = 38;
 
+// The symbol commands that a click on a symbol item runs as well.
+inline constexpr int ID_OPEN_LOGIC_SYMBOL = 32915;
+inline constexpr int ID_OPEN_HMI_SYMBOL = 32919;
+inline constexpr int ID_OPEN_TASK_SYMBOL = 33168;
+
 // Rename kinds: what the item being renamed is.
 enum class RenameKind { None = -1, Page, HmiLibrary, LogicLibrary, StyleFile, GlobalFile };
 

@@ -20,6 +20,8 @@ enum class Act {
   OpenPicture,
   OpenStyle,
   OpenSymbol,
+  OpenTaskSymbol,
+  SymbolProperties,
   DeleteSymbol,
   Duplicate,
   AddSymbol,
@@ -34,12 +36,22 @@ struct ItemCommand {
 };
 constexpr int ID_ADD_TASK = 33132;
 
+// The library of an HMI (1) or logic (2) symbol item, from its library item's text.
+CString SymbolLibraryPath(int kind, const CString &library) {
+  return (kind == 1 ? u"library\\hmi\\" : u"library\\logic\\") + library;
+}
+
 constexpr ItemCommand kItemCommands[] = {
     {32927, Act::Save, 0},          {32894, Act::Save, 1},        {32896, Act::Save, 2},
     {33035, Act::Save, 3},          {32932, Act::Save, 4},        {32872, Act::Remove, 0},
     {32876, Act::Remove, 1},        {32878, Act::Remove, 2},      {32874, Act::Remove, 3},
     {32870, Act::Remove, 4},        {32880, Act::OpenPicture, 0}, {33036, Act::OpenStyle, 3},
-    {32919, Act::OpenSymbol, 1},    {32915, Act::OpenSymbol, 2},  {32923, Act::DeleteSymbol, 1},
+    {ID_OPEN_HMI_SYMBOL, Act::OpenSymbol, 1},
+    {ID_OPEN_LOGIC_SYMBOL, Act::OpenSymbol, 2},
+    {ID_OPEN_TASK_SYMBOL, Act::OpenTaskSymbol, 2},
+    {32922, Act::SymbolProperties, 1},
+    {32917, Act::SymbolProperties, 2},
+    {32923, Act::DeleteSymbol, 1},
     {32916, Act::DeleteSymbol, 2},  {33141, Act::Duplicate, 1},   {33140, Act::Duplicate, 2},
     {32903, Act::AddSymbol, 1},     {32899, Act::AddSymbol, 2},   {33034, Act::AddStyle, 3},
     {32943, Act::ConnectionPin, 2},
@@ -115,7 +127,7 @@ void CFileView::RunFrameItemCommand(int command) {
     frame->LoadStyleFile(text);
     break;
   case Act::OpenSymbol: {
-    const CString path = (row->kind == 1 ? u"library\\hmi\\" : u"library\\logic\\") + parent;
+    const CString path = SymbolLibraryPath(row->kind, parent);
     if (row->kind == 1)
       frame->OpenHmiSymbol(path, text);
     else
@@ -123,6 +135,16 @@ void CFileView::RunFrameItemCommand(int command) {
     frame->GetPropertiesWnd()->ShowSymbol(path, text, row->kind);
     break;
   }
+  case Act::OpenTaskSymbol: {
+    // The task's library: its folder from the task item, the library item's text after it.
+    const CString path = u"task\\" + ParentText(item, 2) + u"\\" + parent;
+    frame->OpenLogicSymbol(path, text);
+    frame->GetPropertiesWnd()->ShowSymbol(path, text, row->kind);
+    break;
+  }
+  case Act::SymbolProperties:
+    frame->GetPropertiesWnd()->ShowSymbol(SymbolLibraryPath(row->kind, parent), text, row->kind);
+    break;
   case Act::DeleteSymbol: {
     const bool deleted =
         row->kind == 1 ? frame->DeleteHmiSymbol(parent, text)

@@ -172,6 +172,38 @@ TEST_F(ProjectExplorer, ClicksShowAGlobalFileOpenAPageOnceAndIgnoreFolders) {
   EXPECT_EQ(DocumentCount(), 0);
 }
 
+TEST_F(ProjectExplorer, ClicksShowVariablesAndStyleClassesAndOpenLibrarySymbols) {
+  CPropertiesWnd &pane = *Frame().GetPropertiesWnd();
+  const auto clickUntil = [&](std::initializer_list<const char *> path,
+                              const std::function<bool()> &done) {
+    ClickItem(Item(path));
+    return PumpUntil([&] { return Explorer().GetCurrentItem() == Item(path) && done(); });
+  };
+  EXPECT_TRUE(clickUntil({"Global", "Global.svg", "int level"},
+                         [&] { return pane.GetMode() == CPropertiesWnd::kModeGlobal; }));
+  EXPECT_TRUE(clickUntil({"Style", "Style.qmrr", "button.red"},
+                         [&] { return pane.GetMode() == CPropertiesWnd::kModeResource; }));
+  // A style file is loaded by the library; no view opens for it.
+  EXPECT_TRUE(clickUntil({"Style", "Style.qmrr"}, [] { return true; }));
+  EXPECT_EQ(DocumentCount(), 0);
+  struct Row {
+    const char *branch;
+    const char *library;
+    const char *symbol;
+    int kind;
+  };
+  for (const Row &row : {Row{"Logic", "Logic.svg", "Gain", kPageKindLogic},
+                         Row{"Hmi", "Hmi.svg", "Lamp", kPageKindHmi}}) {
+    SCOPED_TRACE(row.symbol);
+    EXPECT_TRUE(clickUntil({"Library", row.branch, row.library, row.symbol}, [&] {
+      CQuillmarView *view = Frame().GetActiveEditorView();
+      return view != nullptr && ToUtf8(view->GetSymbolName()) == row.symbol &&
+             view->GetPageKind() == row.kind;
+    }));
+  }
+  EXPECT_EQ(DocumentCount(), 2);
+}
+
 TEST_F(ProjectExplorer, SelectsTheItemOfAPageOrSymbolAndClearsForAMissingOne) {
   Explorer().SelectFileItem(0, u"picture\\Main.svg", u"");
   EXPECT_EQ(Text(Explorer().GetCurrentItem()), "Main.svg");

@@ -12,6 +12,7 @@
 #include "app/OutputWnd.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarVersion.h"
+#include "app/RibbonListButton.h"
 #include "app/RibbonPalettes.h"
 
 #include "platform/Ui.h"
@@ -156,6 +157,8 @@ bool CMainFrame::Create(wxDocManager *manager) {
   m_pMainRibbon = FillMainRibbon(m_pRibbonBar);
   if (m_pMainRibbon == nullptr)
     return false;
+  // The line lists keep the item under the mouse only for an editor view's line commands.
+  m_pMainRibbon->SetEditorViewActive([this] { return GetActiveEditorView() != nullptr; });
   m_pRibbonBar->Realise();
 
   CreateStatusBarParts();
@@ -218,6 +221,7 @@ bool CMainFrame::Create(wxDocManager *manager) {
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, ID_TIMER_CLOCK);
   Bind(wxEVT_RIBBON_PROMPT, [this](wxCommandEvent &event) { ShowRibbonPrompt(event.GetInt()); });
+  Bind(wxEVT_RIBBON_LIST_HIGHLIGHT, &CMainFrame::OnRibbonListHighlight, this);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { ShowFindDialog(); }, ID_EDIT_FIND);
   Bind(
@@ -447,8 +451,10 @@ void CMainFrame::UpdateRibbonForNode(CSvgNodeBase *node) {
     ribbon.ShowCategory(ribbon::kContourRect, false);
     ribbon.ShowCategory(ribbon::kContourCircle, false);
     ribbon.ActivateCategory(ribbon::kDesign);
-  } else if (code != DEF_NODE_PG_CONTOUR && code != DEF_NODE_PG_CONTOUR2) {
-    // The contour charts' categories are chosen by the editor view.
+  } else if (code == DEF_NODE_PG_CONTOUR || code == DEF_NODE_PG_CONTOUR2) {
+    ShowContourCategory(node);
+    return;
+  } else {
     ribbon.ShowCategory(ribbon::kDesign, false);
     ribbon.ShowCategory(ribbon::kContourRect, false);
     ribbon.ShowCategory(ribbon::kContourCircle, false);

@@ -156,6 +156,9 @@ public:
   // Shows the colour on the ribbon's colour button of that command; no such button: nothing.
   void SetRibbonColorButton(int id, const wxColour &colour);
   float GetRibbonFontSize() const { return m_fontSize; }
+  // The elevation boxes of the contour category shown (0 when none is or the text is no number).
+  float GetRibbonMinElevation() const;
+  float GetRibbonMaxElevation() const;
   const CString &GetRibbonFontName() const { return m_fontName; }
 
   // Parts the tests and the neighbouring windows reach.
@@ -336,6 +339,13 @@ private:
   void ShowPropertiesPane();
   void ActivateHome();
   void UpdateRibbonForNode(CSvgNodeBase *node);
+  // A contour chart selected (app/MainFrameCharts.cpp): the active view takes its shape, draw
+  // type and custom layout and palette, the category of its shape shows its elevations and
+  // presets, and the view's data window follows the chart.
+  void ShowContourCategory(CSvgNodeBase *node);
+  float RibbonElevation(int id) const;
+  // The ribbon's list and gallery highlight: line items are kept, contour presets previewed.
+  void OnRibbonListHighlight(wxCommandEvent &event);
   void PaintBanner(wxPaintEvent &event);
   void OnNotification(wxThreadEvent &event);
   void OnClose(wxCloseEvent &event);

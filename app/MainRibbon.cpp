@@ -496,13 +496,17 @@ void CMainRibbon::TrackMenuPrompts(wxWindow *window) {
   });
 }
 
-void CMainRibbon::ArmSelectedShape() {
-  wxRibbonGallery *gallery = FindGallery(ribbon::kDrawingGallery);
+int CMainRibbon::SelectedItemOf(wxRibbonGallery *gallery) {
   if (gallery == nullptr || gallery->GetSelection() == nullptr)
-    return;
-  const int item = static_cast<int>(
+    return -1;
+  return static_cast<int>(
       reinterpret_cast<std::intptr_t>(gallery->GetItemClientData(gallery->GetSelection())));
-  qmrSetSelectToolBar(ribbon::kFirstGalleryTool + item, u"", u"");
+}
+
+void CMainRibbon::ArmSelectedShape() {
+  const int item = SelectedItemOf(FindGallery(ribbon::kDrawingGallery));
+  if (item >= 0)
+    qmrSetSelectToolBar(ribbon::kFirstGalleryTool + item, u"", u"");
 }
 
 void CMainRibbon::ShowCategory(ribbon::Category category, bool show) {

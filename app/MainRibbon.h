@@ -68,6 +68,8 @@ public:
   int GetHighlightedItem() const { return m_highlighted; }
   void SetEditorViewActive(std::function<bool()> active) { m_editorViewActive = std::move(active); }
 
+  // The index of the gallery's selected item, -1 for none.
+  static int SelectedItemOf(wxRibbonGallery *gallery);
   // The drawing gallery's command: arms the project's tool 100 + the selected item.
   void ArmSelectedShape();
 

@@ -1,5 +1,6 @@
 // The groups of a trend chart and of the title and legend a click on the chart selects: one
 // table per group, each row's show-condition (flow, bar, position and value-type codes) a column.
+#include "app/ChartPresets.h"
 #include "app/MainFrame.h"
 #include "app/PropertiesWnd.h"
 #include "app/WxText.h"
@@ -710,15 +711,6 @@ template <typename Node> bool Is(CSvgNodeBase &node, int code) {
   return node.Get_pg_type() == code && dynamic_cast<Node *>(&node) != nullptr;
 }
 
-// The first child of the chart that is its graph area; null when it has none.
-CSvgNodePgTrendGraph *GraphOf(CSvgNodeBase &trend) {
-  for (CSvgNodeBase *child = trend.GetFirstChild(); child != nullptr;
-       child = child->GetNextSibling())
-    if (child->Get_pg_type() == DEF_NODE_PG_TRENDGRAPH)
-      return dynamic_cast<CSvgNodePgTrendGraph *>(child);
-  return nullptr;
-}
-
 wxColour ColourOf(const unsigned char *rgb) {
   return wxColour(rgb[0], rgb[1], rgb[2]);
 }
@@ -771,7 +763,7 @@ void CPropertiesWnd::AddTrendGroup(CSvgNodeBase *node) {
   if (!Is<CSvgNodePgTrend>(*node, DEF_NODE_PG_TREND))
     return;
   auto &trend = static_cast<CSvgNodePgTrend &>(*node);
-  CSvgNodePgTrendGraph *graph = GraphOf(trend);
+  CSvgNodePgTrendGraph *graph = TrendGraphOf(trend);
   CMainFrame *frame = CMainFrame::Instance();
   for (const PropertyGroupSpec &group : TrendChartGroups()) {
     AddRows(AppendGroup(group.caption), group.rows, *node);

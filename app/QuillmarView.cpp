@@ -354,7 +354,7 @@ bool CQuillmarView::SaveFile() {
 }
 
 void CQuillmarView::OnCommand(wxCommandEvent &event) {
-  if (m_pSdkView == nullptr || !RunCommand(event.GetId()))
+  if (m_pSdkView == nullptr || !RunCommand(event.GetId(), event.GetInt()))
     event.Skip();
 }
 

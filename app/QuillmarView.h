@@ -3,6 +3,8 @@
 // on this view's canvas. It decides which page the library view shows, keeps the page window
 // sized to the canvas, tells the library which view is active and gives the handle up when the
 // window closes. The view holds no page data.
+#include "app/ChartPresets.h"
+
 #include "platform/String.h"
 
 #include <wx/docview.h>
@@ -11,6 +13,7 @@ class CMainFrame;
 class CQMRView;
 class CQuillmarDoc;
 class CSvgNodeBase;
+class CSvgNodePgTrendContour;
 class DlgDataCtrl;
 class wxThreadEvent;
 class wxColour;
@@ -65,7 +68,8 @@ public:
   bool SaveFile();
   void RefreshExplorerBranch();
   // An editing command of the ribbon, a menu or a key; false when the view has none of that id.
-  bool RunCommand(int id);
+  // item is the line list item picked (-1: none).
+  bool RunCommand(int id, int item = -1);
   // The chart and contour commands on the single selected chart; false for another id.
   bool RunChartCommand(int id);
   // Shows the data window, if the view has one, on the contour chart and reloads it.
@@ -88,7 +92,20 @@ public:
   DlgDataCtrl *GetDataWindow() const { return m_pDataWindow; }
   // The custom contour layout (grid, outline, label, value) of the last accepted layout dialog.
   bool GetCustomContourFlag(int group) const { return m_bCustomContour[group]; }
+  ContourLayout GetCustomContourLayout() const;
+  void SetCustomContourLayout(const ContourLayout &layout);
   const CString &GetCustomPaletteText() const { return m_strCustomPalette; }
+  void SetCustomPaletteText(const CString &text) { m_strCustomPalette = text; }
+  // The contour chart's shape (1 rect, 0 circle) and draw type (1 solid, 0 contour) the
+  // ribbon's buttons show pressed; -1 before any.
+  int GetContourShapeCheck() const { return m_nContourShapeCheck; }
+  void SetContourShapeCheck(int check) { m_nContourShapeCheck = check; }
+  int GetDrawTypeCheck() const { return m_nDrawTypeCheck; }
+  void SetDrawTypeCheck(int check) { m_nDrawTypeCheck = check; }
+  // A layout (0 to 11) or palette (0 to 35) preset on the selected contour chart, -1 the
+  // custom one; then a redraw, which is all any other number does.
+  void ApplyContourLayoutPreset(int preset);
+  void ApplyContourPalettePreset(int preset);
 
 private:
   void OnCanvasSize();
@@ -98,8 +115,13 @@ private:
   void OpenContourDataWindow(CSvgNodeBase *node);
   void EditContourLayout(CSvgNodeBase *node);
   void EditContourPalette(CSvgNodeBase *node);
+  // A styling command (act: a StyleAct) on the trend or the graph area of the selected chart.
+  void StyleTrend(bool graphTarget, int act, int id);
+  void SetContourStyle(CSvgNodePgTrendContour &chart, int id);
   // "Canvas Size": the dialog over the page's (or the symbol's) size, applied on OK.
   void EditCanvasSize();
+  // The page's (or the symbol's) background and border, written back as its style text.
+  void SetPageStyle(int id, const wxColour &colour, int item);
 
   CString m_strPagePath;
   CString m_strSymbolName;
@@ -111,6 +133,8 @@ private:
   DlgDataCtrl *m_pDataWindow = nullptr;
   bool m_bCustomContour[4] = {};
   CString m_strCustomPalette;
+  int m_nContourShapeCheck = -1;
+  int m_nDrawTypeCheck = -1;
 
   wxDECLARE_DYNAMIC_CLASS(CQuillmarView);
 };

@@ -1,19 +1,25 @@
-// The chart and contour commands of an editor view that open a dialog on the single selected
-// chart: the series and data dialogs of a trend or 3D chart, and the contour chart's data
-// window, layout and palette dialogs.
+// The chart and contour commands of an editor view: the parts, styling and dialogs of a trend
+// chart, the series dialog of a 3D chart, and the contour chart's shape, draw type, elevations,
+// presets, data window, layout and palette dialogs. The chart nodes are written while the
+// worker, which draws them, is parked.
 #include "app/QuillmarView.h"
 
+#include "app/ChartPresets.h"
 #include "app/DlgChartAddData.h"
 #include "app/DlgChartEditData.h"
 #include "app/DlgDataCtrl.h"
 #include "app/DlgGui.h"
 #include "app/DlgPalette.h"
 #include "app/MainFrame.h"
+#include "app/MainRibbon.h"
 #include "app/ParkedWork.h"
+#include "app/RibbonPalettes.h"
 
 #include "sdk/project/QmrApi.h"
+#include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendContour.h"
+#include "sdk/svg/SvgNodePgTrendGraph.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3D_ScatterChart.h"
@@ -26,6 +32,48 @@ constexpr int ID_OBJECT_PROPERTY = 33161;
 constexpr int ID_CONTOUR_DATA = 33199;
 constexpr int ID_CONTOUR_LAYOUT = 33206;
 constexpr int ID_CONTOUR_PALETTE = 33207;
+constexpr int ID_ADD_CHART_ELEMENT = 33048;
+constexpr int ID_CONTOUR_RECT = 33200;
+constexpr int ID_CONTOUR_CIRCLE = 33201;
+constexpr int ID_CONTOUR_SOLID = 33202;
+constexpr int ID_CONTOUR_CONTOUR = 33203;
+constexpr int ID_MIN_ELEVATION = 33208;
+constexpr int ID_MAX_ELEVATION = 33209;
+
+// The chart parts "Add Chart Element" toggles: the attribute, its shown state and the change
+// flag that makes the renderer lay the part out again.
+struct PartToggle {
+  int id;
+  const char16_t *attribute;
+  bool (CSvgNodePgTrend::*visible)() const;
+  void (CSvgNodePgTrend::*changed)(bool);
+};
+constexpr PartToggle kPartToggles[] = {
+    {33049, u"title-visible", &CSvgNodePgTrend::Get_TitleVisible, &CSvgNodePgTrend::Set_Titleflag},
+    {33050, u"xaxis-visible", &CSvgNodePgTrend::Get_XaxisVisible, &CSvgNodePgTrend::Set_Xaxisflag},
+    {33051, u"yaxis-visible", &CSvgNodePgTrend::Get_YaxisVisible, &CSvgNodePgTrend::Set_Yaxisflag},
+    {33052, u"graph-visible", &CSvgNodePgTrend::Get_GraphVisible, &CSvgNodePgTrend::Set_Graphflag},
+    {33053, u"legend-visible", &CSvgNodePgTrend::Get_LegendVisible,
+     &CSvgNodePgTrend::Set_Legendflag},
+};
+
+// The styling commands of the trend's frame and of its graph area.
+enum class StyleAct { Fill, NoFill, Outline, NoLine, Weight, Dashes };
+struct StyleCommand {
+  int id;
+  bool graph;
+  StyleAct act;
+};
+constexpr StyleCommand kStyleCommands[] = {
+    {33185, true, StyleAct::Fill},     {33187, true, StyleAct::NoFill},
+    {33186, true, StyleAct::Outline},  {33188, true, StyleAct::NoLine},
+    {33189, true, StyleAct::Weight},   {33191, true, StyleAct::Dashes},
+    {33177, false, StyleAct::Fill},    {33179, false, StyleAct::NoFill},
+    {33178, false, StyleAct::Outline}, {33180, false, StyleAct::NoLine},
+    {33181, false, StyleAct::Weight},  {33183, false, StyleAct::Dashes},
+};
+// "More Lines..." of the four line lists: nothing.
+constexpr int kMoreLines[] = {33182, 33184, 33190, 33192};
 
 // The single selected node of a 2D view when it is of that class and one of those codes.
 template <typename Node> Node *SelectedAs(CQMRView *view, int code, int otherCode = -1) {
@@ -38,7 +86,43 @@ template <typename Node> Node *SelectedAs(CQMRView *view, int code, int otherCod
 } // namespace
 
 bool CQuillmarView::RunChartCommand(int id) {
+  for (const PartToggle &row : kPartToggles)
+    if (row.id == id) {
+      if (m_nPageFormat == 0)
+        if (auto *trend = SelectedAs<CSvgNodePgTrend>(m_pSdkView, DEF_NODE_PG_TREND))
+          RunWhileWorkerParked([&] {
+            if (CSvgHandler *page = trend->GetSvgHandler()) {
+              page->UpdateAttribute(trend, row.attribute,
+                                    (trend->*row.visible)() ? u"hidden" : u"visible", true, false);
+              (trend->*row.changed)(true);
+            }
+          });
+      qmrUpdateScreen(m_pSdkView);
+      return true;
+    }
+  for (const StyleCommand &row : kStyleCommands)
+    if (row.id == id) {
+      StyleTrend(row.graph, static_cast<int>(row.act), id);
+      return true;
+    }
+  for (int more : kMoreLines)
+    if (more == id)
+      return true;
   switch (id) {
+  case ID_ADD_CHART_ELEMENT:
+    qmrUpdateScreen(m_pSdkView);
+    return true;
+  case ID_CONTOUR_RECT:
+  case ID_CONTOUR_CIRCLE:
+  case ID_CONTOUR_SOLID:
+  case ID_CONTOUR_CONTOUR:
+  case ID_MIN_ELEVATION:
+  case ID_MAX_ELEVATION:
+    if (m_nPageFormat == 0)
+      if (auto *chart = SelectedAs<CSvgNodePgTrendContour>(m_pSdkView, DEF_NODE_PG_CONTOUR,
+                                                           DEF_NODE_PG_CONTOUR2))
+        SetContourStyle(*chart, id);
+    return true;
   case ID_ADD_CHART_SERIES:
     if (m_nPageFormat == 0)
       if (auto *trend = SelectedAs<CSvgNodePgTrend>(m_pSdkView, DEF_NODE_PG_TREND)) {
@@ -148,5 +232,128 @@ void CQuillmarView::EditContourPalette(CSvgNodeBase *node) {
   RunWhileWorkerParked([&] { chart->Set_colorElevation(m_strCustomPalette); });
   if (CMainFrame *frame = CMainFrame::Instance())
     frame->SelectNode(chart);
+  qmrUpdateScreen(m_pSdkView);
+}
+
+void CQuillmarView::StyleTrend(bool graphTarget, int act, int id) {
+  CMainFrame *frame = CMainFrame::Instance();
+  CSvgNodeBase *selected = frame != nullptr ? frame->GetSelectedNode() : nullptr;
+  if (selected == nullptr)
+    return;
+  // The pair is the selected trend with its graph, or the selected graph with its trend.
+  CSvgNodeBase *trendNode = selected;
+  if (selected->Get_pg_type() == DEF_NODE_PG_TRENDGRAPH)
+    trendNode = selected->GetParent();
+  auto *trend = trendNode != nullptr && trendNode->Get_pg_type() == DEF_NODE_PG_TREND
+                    ? dynamic_cast<CSvgNodePgTrend *>(trendNode)
+                    : nullptr;
+  CSvgNodePgTrendGraph *graph = trend != nullptr ? TrendGraphOf(*trend) : nullptr;
+  if (trend == nullptr || graph == nullptr)
+    return;
+  CSvgNodeGbase &target = graphTarget ? static_cast<CSvgNodeGbase &>(*graph) : *trend;
+  CMainRibbon *ribbon = frame->GetMainRibbon();
+  wxColour colour;
+  if (static_cast<StyleAct>(act) == StyleAct::Fill || static_cast<StyleAct>(act) == StyleAct::Outline) {
+    CRibbonColourButton *button = ribbon != nullptr ? ribbon->FindColourButton(id) : nullptr;
+    if (button == nullptr || !button->GetColour().IsOk())
+      return;
+    colour = button->GetColour();
+  }
+  // The line lists apply the item last under the mouse, which is the one clicked.
+  const int item = ribbon != nullptr ? ribbon->GetHighlightedItem() : -1;
+  RunWhileWorkerParked([&] {
+    switch (static_cast<StyleAct>(act)) {
+    case StyleAct::Fill:
+      if (graphTarget)
+        graph->Set_fill(colour.Red(), colour.Green(), colour.Blue(), false);
+      else
+        trend->Set_fill(colour.Red(), colour.Green(), colour.Blue(), false);
+      break;
+    case StyleAct::NoFill:
+      if (graphTarget)
+        graph->Set_fill_opacity(0.0, false);
+      else
+        trend->Set_fill_opacity(0.0f, false);
+      break;
+    case StyleAct::Outline:
+      target.Set_stroke(colour.Red(), colour.Green(), colour.Blue(), false);
+      break;
+    case StyleAct::NoLine:
+      target.Set_stroke_opacity(0.0f, false);
+      break;
+    case StyleAct::Weight:
+      target.Set_stroke_width(static_cast<float>(item + 1), false);
+      break;
+    case StyleAct::Dashes:
+      target.Set_stroke_dasharray(DashPatternText(item + 1), false);
+      break;
+    }
+  });
+  qmrUpdateScreen(m_pSdkView);
+}
+
+void CQuillmarView::SetContourStyle(CSvgNodePgTrendContour &chart, int id) {
+  CMainFrame *frame = CMainFrame::Instance();
+  float elevation = 0;
+  if (id == ID_MIN_ELEVATION || id == ID_MAX_ELEVATION) {
+    if (frame == nullptr)
+      return;
+    elevation = id == ID_MIN_ELEVATION ? frame->GetRibbonMinElevation()
+                                       : frame->GetRibbonMaxElevation();
+  }
+  RunWhileWorkerParked([&] {
+    switch (id) {
+    case ID_CONTOUR_RECT:
+    case ID_CONTOUR_CIRCLE:
+      chart.Set_draw_shape(id == ID_CONTOUR_RECT ? u"rect" : u"circle");
+      break;
+    case ID_CONTOUR_SOLID:
+    case ID_CONTOUR_CONTOUR:
+      chart.Set_DrawType(id == ID_CONTOUR_SOLID ? u"solid" : u"contour");
+      break;
+    case ID_MIN_ELEVATION:
+      chart.Set_minElevation(elevation);
+      break;
+    default:
+      chart.Set_maxElevation(elevation);
+      break;
+    }
+  });
+  if (id == ID_CONTOUR_RECT || id == ID_CONTOUR_CIRCLE)
+    m_nContourShapeCheck = id == ID_CONTOUR_RECT ? 1 : 0;
+  else if (id == ID_CONTOUR_SOLID || id == ID_CONTOUR_CONTOUR)
+    m_nDrawTypeCheck = id == ID_CONTOUR_SOLID ? 1 : 0;
+  qmrUpdateScreen(m_pSdkView);
+}
+
+ContourLayout CQuillmarView::GetCustomContourLayout() const {
+  return {m_bCustomContour[DlgGui::Grid], m_bCustomContour[DlgGui::Outline],
+          m_bCustomContour[DlgGui::Label], m_bCustomContour[DlgGui::Value]};
+}
+
+void CQuillmarView::SetCustomContourLayout(const ContourLayout &layout) {
+  m_bCustomContour[DlgGui::Grid] = layout.grid;
+  m_bCustomContour[DlgGui::Outline] = layout.outline;
+  m_bCustomContour[DlgGui::Label] = layout.axes;
+  m_bCustomContour[DlgGui::Value] = layout.values;
+}
+
+void CQuillmarView::ApplyContourLayoutPreset(int preset) {
+  if (m_nPageFormat == 0)
+    if (auto *chart = SelectedAs<CSvgNodePgTrendContour>(m_pSdkView, DEF_NODE_PG_CONTOUR,
+                                                         DEF_NODE_PG_CONTOUR2)) {
+      const ContourLayout custom = GetCustomContourLayout();
+      RunWhileWorkerParked([&] { ::ApplyContourLayoutPreset(*chart, preset, custom); });
+    }
+  qmrUpdateScreen(m_pSdkView);
+}
+
+void CQuillmarView::ApplyContourPalettePreset(int preset) {
+  if (m_nPageFormat == 0 && preset >= -1 && preset < kContourPalettePresetCount)
+    if (auto *chart = SelectedAs<CSvgNodePgTrendContour>(m_pSdkView, DEF_NODE_PG_CONTOUR,
+                                                         DEF_NODE_PG_CONTOUR2)) {
+      const CString text = ContourPaletteText(preset, m_strCustomPalette);
+      RunWhileWorkerParked([&] { chart->Set_colorElevation(text); });
+    }
   qmrUpdateScreen(m_pSdkView);
 }

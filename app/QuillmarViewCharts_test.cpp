@@ -3,12 +3,19 @@
 #include "app/DlgDataCtrl.h"
 #include "app/DlgGui.h"
 #include "app/DlgPalette.h"
+#include "app/MainRibbon.h"
+#include "app/ParkedWork.h"
+#include "app/RibbonListButton.h"
+#include "app/RibbonPalettes.h"
 
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendContour.h"
+#include "sdk/svg/SvgNodePgTrendGraph.h"
 
 #include <wx/grid.h>
 #include <wx/listctrl.h>
+#include <wx/ribbon/gallery.h>
+#include <wx/textctrl.h>
 #include <wx/testing.h>
 
 #include <functional>
@@ -133,6 +140,169 @@ TEST_F(ViewChartCommands, CustomColorStoresTheAcceptedPaletteInTheChartAndTheVie
   EXPECT_EQ(CString(chart->Get_colorElevation()), built);
   // The frame selected the chart for the properties pane.
   EXPECT_EQ(qmrGetSelectSingleObject(view->GetSdkView()), static_cast<void *>(chart));
+}
+
+
+TEST_F(ViewChartCommands, TogglingAChartPartTwiceRestoresItAndMarksItChangedEachTime) {
+  CQuillmarView *view = Select(u"T1");
+  auto *trend = Svg<CSvgNodePgTrend>(u"T1");
+  struct Row {
+    int id;
+    bool (CSvgNodePgTrend::*visible)() const;
+    bool (CSvgNodePgTrend::*changed)() const;
+    void (CSvgNodePgTrend::*setChanged)(bool);
+  };
+  const Row rows[] = {
+      {33049, &CSvgNodePgTrend::Get_TitleVisible, &CSvgNodePgTrend::Get_Titleflag,
+       &CSvgNodePgTrend::Set_Titleflag},
+      {33050, &CSvgNodePgTrend::Get_XaxisVisible, &CSvgNodePgTrend::Get_Xaxisflag,
+       &CSvgNodePgTrend::Set_Xaxisflag},
+      {33051, &CSvgNodePgTrend::Get_YaxisVisible, &CSvgNodePgTrend::Get_Yaxisflag,
+       &CSvgNodePgTrend::Set_Yaxisflag},
+      {33052, &CSvgNodePgTrend::Get_GraphVisible, &CSvgNodePgTrend::Get_Graphflag,
+       &CSvgNodePgTrend::Set_Graphflag},
+      {33053, &CSvgNodePgTrend::Get_LegendVisible, &CSvgNodePgTrend::Get_Legendflag,
+       &CSvgNodePgTrend::Set_Legendflag},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.id);
+    bool before = false;
+    RunWhileWorkerParked([&] { before = (trend->*row.visible)(); });
+    for (bool expected : {!before, before}) {
+      RunWhileWorkerParked([&] { (trend->*row.setChanged)(false); });
+      ASSERT_TRUE(view->RunCommand(row.id));
+      bool visible = false;
+      bool changed = false;
+      RunWhileWorkerParked([&] {
+        visible = (trend->*row.visible)();
+        changed = (trend->*row.changed)();
+      });
+      EXPECT_EQ(visible, expected);
+      EXPECT_TRUE(changed);
+    }
+  }
+  // With a contour chart selected the trend keeps its title.
+  bool before = false;
+  RunWhileWorkerParked([&] { before = trend->Get_TitleVisible(); });
+  Select(u"C1");
+  EXPECT_TRUE(view->RunCommand(33049));
+  bool after = !before;
+  RunWhileWorkerParked([&] { after = trend->Get_TitleVisible(); });
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(ViewChartCommands, StylingActsOnTheGraphOrFrameOfTheSelectedTrendAndNeedsBoth) {
+  CQuillmarView *view = Select(u"T1");
+  // A page of its own holds a trend with a graph area; the frame's selection names the target.
+  CSvgHandler styled;
+  ASSERT_TRUE(styled.LoadSvgFile(FromUtf8(std::string(QM_FIXTURES_DIR) + "/pane/trends.svg"), 0));
+  auto *trend = dynamic_cast<CSvgNodePgTrend *>(styled.GetObjectById(styled.GetRootObject(), u"T1", 0));
+  auto *graph =
+      dynamic_cast<CSvgNodePgTrendGraph *>(styled.GetObjectById(styled.GetRootObject(), u"graph", 0));
+  ASSERT_TRUE(trend != nullptr && graph != nullptr);
+  CMainRibbon &ribbon = *Frame().GetMainRibbon();
+  const auto highlight = [&](int id, int index) {
+    wxCommandEvent event(wxEVT_RIBBON_LIST_HIGHLIGHT, id);
+    event.SetInt(index);
+    ribbon.GetBar()->GetEventHandler()->ProcessEvent(event);
+  };
+  // The graph selected: its own fill, dashes; the trend's weight through the graph's parent.
+  Frame().SelectNode(graph);
+  Frame().SetRibbonColorButton(33185, wxColour(10, 128, 255));
+  view->RunCommand(33185);
+  highlight(33191, 1);
+  view->RunCommand(33191);
+  highlight(33181, 2);
+  view->RunCommand(33181);
+  view->RunCommand(33187);
+  EXPECT_EQ(graph->Get_fill()[0], 10);
+  EXPECT_EQ(graph->Get_fill()[2], 255);
+  EXPECT_EQ(qm::ToUtf8(CString(graph->Get_stroke_dasharray())), "1,1,1");
+  EXPECT_DOUBLE_EQ(graph->Get_fill_opacity(), 0.0);
+  EXPECT_FLOAT_EQ(trend->Get_stroke_width(), 3.0f);
+  EXPECT_FLOAT_EQ(graph->Get_stroke_width(), 1.0f);
+  // The trend selected: its outline gone; T2 has no graph area, so nothing changes on it.
+  Frame().SelectNode(trend);
+  view->RunCommand(33180);
+  EXPECT_FLOAT_EQ(trend->Get_stroke_opacity(), 0.0f);
+  auto *bare = dynamic_cast<CSvgNodePgTrend *>(styled.GetObjectById(styled.GetRootObject(), u"T2", 0));
+  Frame().SelectNode(bare);
+  view->RunCommand(33181);
+  EXPECT_FLOAT_EQ(bare->Get_stroke_width(), 1.0f);
+  Frame().SelectNode(nullptr);
+}
+
+TEST_F(ViewChartCommands, TheCategoryOfTheContoursShapeShowsItAndTheGalleriesPreviewPresets) {
+  CQuillmarView *view = Select(u"C1");
+  auto *chart = Svg<CSvgNodePgTrendContour>(u"C1");
+  CMainRibbon &ribbon = *Frame().GetMainRibbon();
+  RunWhileWorkerParked([&] {
+    chart->Set_minElevation(10.9f);
+    chart->Set_maxElevation(-3.5f);
+    chart->Set_colorElevation(u"hsl_elevation_r(0:70,100,50))");
+  });
+  view->ApplyContourLayoutPreset(6);
+  ASSERT_TRUE(view->RunCommand(33201));
+  EXPECT_EQ(view->GetContourShapeCheck(), 0);
+  Frame().SelectNode(chart);
+  EXPECT_TRUE(ribbon.IsCategoryShown(ribbon::kContourCircle));
+  EXPECT_FALSE(ribbon.IsCategoryShown(ribbon::kContourRect));
+  EXPECT_FALSE(ribbon.IsCategoryShown(ribbon::kDesign));
+  EXPECT_EQ(ribbon.GetElevationEdit(ribbon::kContourCircle, 33208)->GetValue(), "10");
+  EXPECT_EQ(ribbon.GetElevationEdit(ribbon::kContourCircle, 33209)->GetValue(), "-3");
+  EXPECT_EQ(view->GetDrawTypeCheck(), 0);
+  wxRibbonGallery *layouts = ribbon.FindGallery(ribbon::kContourCircle, 33204);
+  wxRibbonGallery *palettes = ribbon.FindGallery(ribbon::kContourCircle, 33205);
+  ASSERT_TRUE(layouts->GetSelection() != nullptr && palettes->GetSelection() != nullptr);
+  EXPECT_EQ(layouts->GetSelection(), layouts->GetItem(6));
+  EXPECT_EQ(palettes->GetSelection(), palettes->GetItem(6));
+
+  // Hovering an item previews its preset; leaving the items brings the selected one back.
+  const auto hover = [&](int id, int index) {
+    wxCommandEvent event(wxEVT_RIBBON_LIST_HIGHLIGHT, id);
+    event.SetInt(index);
+    ribbon.GetBar()->GetEventHandler()->ProcessEvent(event);
+    int found = -2;
+    RunWhileWorkerParked([&] {
+      found = id == 33204 ? FindContourLayoutPreset(*chart) : FindContourPalettePreset(*chart);
+    });
+    return found;
+  };
+  EXPECT_EQ(hover(33204, 10), 10);
+  EXPECT_EQ(hover(33204, -1), 6);
+  EXPECT_EQ(hover(33205, 20), 20);
+  EXPECT_EQ(hover(33205, -1), 6);
+
+  // The elevation boxes write back; the rect shape returns to the rectangle's category.
+  ribbon.GetElevationEdit(ribbon::kContourCircle, 33208)->ChangeValue("2.5");
+  ASSERT_TRUE(view->RunCommand(33208));
+  ASSERT_TRUE(view->RunCommand(33200));
+  ASSERT_TRUE(view->RunCommand(33202));
+  float minimum = 0;
+  CString shape;
+  CString drawType;
+  RunWhileWorkerParked([&] {
+    minimum = chart->Get_minElevation();
+    shape = chart->Get_draw_shape();
+    drawType = chart->Get_DrawType();
+  });
+  EXPECT_FLOAT_EQ(minimum, 2.5f);
+  EXPECT_EQ(ToUtf8(shape), "rect");
+  EXPECT_EQ(ToUtf8(drawType), "solid");
+  EXPECT_EQ(view->GetContourShapeCheck(), 1);
+  EXPECT_EQ(view->GetDrawTypeCheck(), 1);
+  Frame().SelectNode(chart);
+  EXPECT_TRUE(ribbon.IsCategoryShown(ribbon::kContourRect));
+  EXPECT_FALSE(ribbon.IsCategoryShown(ribbon::kContourCircle));
+  EXPECT_EQ(ribbon.GetElevationEdit(ribbon::kContourRect, 33208)->GetValue(), "2");
+  // A layout no preset matches becomes the view's custom one.
+  RunWhileWorkerParked([&] { chart->Set_outline_visible(false); });
+  view->ApplyContourLayoutPreset(5);
+  RunWhileWorkerParked([&] { chart->Set_outline_visible(false); });
+  Frame().SelectNode(chart);
+  EXPECT_EQ(ribbon.FindGallery(ribbon::kContourRect, 33204)->GetSelection(), nullptr);
+  const ContourLayout custom = view->GetCustomContourLayout();
+  EXPECT_TRUE(custom.grid && !custom.outline && custom.axes && custom.values);
 }
 
 } // namespace

@@ -2,14 +2,21 @@
 // handle, a few read their value from the ribbon first.
 #include "app/QuillmarView.h"
 
+#include "app/ChartPresets.h"
 #include "app/DlgCanvasSize.h"
 #include "app/DlgPrintPreView.h"
 #include "app/MainFrame.h"
+#include "app/ParkedWork.h"
 #include "app/RibbonPalettes.h"
 #include "app/WxText.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/project/QmrApi.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeResource.h"
+#include "sdk/svg/SvgNodeSymbol.h"
+#include "sdk/x3d/X3DHandler.h"
 
 #include <wx/combobox.h>
 
@@ -99,6 +106,64 @@ constexpr ColourCommand kColourCommands[] = {
 constexpr int ID_FONT_NAME = 32988;
 constexpr int ID_FONT_SIZE = 32989;
 constexpr int ID_CANVAS_SIZE = 32985;
+constexpr int ID_PAGE_COLOR = 33040;
+constexpr int ID_PAGE_NO_FILL = 33041;
+constexpr int ID_BORDER_COLOR = 33042;
+constexpr int ID_BORDER_NO_LINE = 33043;
+constexpr int ID_BORDER_WEIGHT = 33044;
+constexpr int ID_BORDER_MORE_WEIGHTS = 33045;
+constexpr int ID_BORDER_DASHES = 33046;
+constexpr int ID_BORDER_MORE_DASHES = 33047;
+
+// The page style text of one command: the style resource edited when the node has one,
+// else the text the command stands for alone.
+CString PageStyleText(CSvgNodeResource *style, int id, const wxColour &colour, int item) {
+  CString text;
+  switch (id) {
+  case ID_PAGE_COLOR:
+    if (style == nullptr) {
+      text.Format(u"background-color:rgb(%d,%d,%d);", colour.Red(), colour.Green(), colour.Blue());
+      return text;
+    }
+    style->Set_background_color(colour.Red(), colour.Green(), colour.Blue(), true);
+    break;
+  case ID_PAGE_NO_FILL:
+    if (style == nullptr)
+      return text;
+    style->Set_background_color(255, 255, 255, false);
+    break;
+  case ID_BORDER_COLOR:
+    if (style == nullptr) {
+      text.Format(u"stroke:rgb(%d,%d,%d);", colour.Red(), colour.Green(), colour.Blue());
+      return text;
+    }
+    style->Set_stroke(colour.Red(), colour.Green(), colour.Blue(), true);
+    break;
+  case ID_BORDER_NO_LINE:
+    if (style == nullptr)
+      return text;
+    style->Set_stroke(255, 255, 255, false);
+    break;
+  case ID_BORDER_WEIGHT:
+    if (style == nullptr) {
+      text.Format(u"stroke-width:%d;", item + 1);
+      return text;
+    }
+    style->Set_stroke_width(static_cast<float>(item + 1), true);
+    break;
+  default: {
+    const CString pattern = DashPatternText(item + 1);
+    if (style == nullptr) {
+      if (!pattern.IsEmpty())
+        text.Format(u"stroke-dasharray:%s;", pattern);
+      return text;
+    }
+    style->Set_stroke_dasharray(pattern, true);
+    break;
+  }
+  }
+  return CString(style->GetStyleValue(true));
+}
 
 } // namespace
 
@@ -110,7 +175,7 @@ CString FormatColourText(const wxColour &colour, bool hash) {
   return text;
 }
 
-bool CQuillmarView::RunCommand(int id) {
+bool CQuillmarView::RunCommand(int id, int item) {
   for (const HandleCommand &row : kHandleCommands)
     if (row.id == id) {
       row.call(m_pSdkView, row.value);
@@ -152,6 +217,27 @@ bool CQuillmarView::RunCommand(int id) {
   case ID_CANVAS_SIZE:
     EditCanvasSize();
     return true;
+  case ID_PAGE_COLOR:
+  case ID_PAGE_NO_FILL:
+  case ID_BORDER_COLOR:
+  case ID_BORDER_NO_LINE:
+  case ID_BORDER_WEIGHT:
+  case ID_BORDER_DASHES: {
+    wxColour colour;
+    if (id == ID_PAGE_COLOR || id == ID_BORDER_COLOR) {
+      CRibbonColourButton *button = ribbon != nullptr ? ribbon->FindColourButton(id) : nullptr;
+      if (button == nullptr || !button->GetColour().IsOk())
+        return true;
+      colour = button->GetColour();
+    }
+    if ((id == ID_BORDER_WEIGHT || id == ID_BORDER_DASHES) && item < 0)
+      return true;
+    SetPageStyle(id, colour, item);
+    return true;
+  }
+  case ID_BORDER_MORE_WEIGHTS:
+  case ID_BORDER_MORE_DASHES:
+    return true;
   default:
     return RunChartCommand(id);
   }
@@ -187,4 +273,37 @@ void CQuillmarView::ApplyFontSize(CMainFrame &frame, wxComboBox &box) {
   frame.SetRibbonFontSize(size);
   box.ChangeValue(ToWx(FormatFontSize(size)));
   qmrSetSelectFontsize(m_pSdkView, size);
+}
+
+void CQuillmarView::SetPageStyle(int id, const wxColour &colour, int item) {
+  if (m_nPageFormat == 1) {
+    // A scene has a background colour only.
+    CX3DHandler *scene = qmrGetX3dPageClass(m_strPagePath);
+    if (id != ID_PAGE_COLOR || scene == nullptr)
+      return;
+    RunWhileWorkerParked([&] {
+      scene->Set_background_color(colour.Red() / 255.0f, colour.Green() / 255.0f,
+                                  colour.Blue() / 255.0f);
+    });
+    qmrUpdateScreen(m_pSdkView);
+    return;
+  }
+  // A picture styles its root, a library view the definition of its symbol.
+  CSvgHandler *page = m_nPageKind == kPageKindPicture ? qmrGetSvgPageClass(m_strPagePath)
+                      : m_nPageKind == kPageKindHmi   ? qmrGetHmiClass(m_strPagePath)
+                      : m_nPageKind == kPageKindLogic ? qmrGetLogicClass(m_strPagePath)
+                                                      : nullptr;
+  if (page == nullptr)
+    return;
+  RunWhileWorkerParked([&] {
+    CSvgNodeBase *node = m_nPageKind == kPageKindPicture
+                             ? page->GetRootObject()
+                             : page->GetDefsSymbolNodeBySymbolName(m_strSymbolName);
+    // The graphic node types are those with the graphic base's style.
+    auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
+    if (graphic == nullptr)
+      return;
+    const CString text = PageStyleText(graphic->Get_pg_local_style(), id, colour, item);
+    page->UpdateAttribute(graphic, u"style", text, false, false);
+  });
 }

@@ -25,8 +25,9 @@ wxWindow *PageWindow(CQuillmarView &view) {
   return nullptr;
 }
 
-void SendCommand(wxWindow &frame, int id) {
+void SendCommand(wxWindow &frame, int id, int item = -1) {
   wxCommandEvent event(wxEVT_MENU, id);
+  event.SetInt(item);
   event.SetEventObject(&frame);
   frame.ProcessWindowEvent(event);
 }
@@ -171,6 +172,37 @@ TEST_F(EditorRoad, RibbonCommandsReachTheSelectionOfTheActivePage) {
   SendCommand(Frame(), 33020); // ungroup
   ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(view->GetSdkView()); }));
   EXPECT_EQ(CountOf(saved(), "<g"), 0);
+}
+
+
+TEST_F(EditorRoad, PageStyleCommandsWriteThePagesStyleTextWhichIsSaved) {
+  CQuillmarView *view = OpenByClick("Main.svg");
+  ASSERT_NE(view, nullptr);
+  const std::filesystem::path main = m_project / "picture" / "Main.svg";
+  const auto saved = [&] {
+    SendCommand(Frame(), ID_SAVE_FILE);
+    return FileText(main);
+  };
+  // No item picked: nothing changes.
+  SendCommand(Frame(), 33044);
+  EXPECT_FALSE(qmrIsModifyPage(view->GetSdkView()));
+  // The page without a style of its own takes the text of the one command.
+  SendCommand(Frame(), 33044, 0);
+  ASSERT_TRUE(qmrIsModifyPage(view->GetSdkView()));
+  // Item 0 is a width of 1, which the page writes in its own number form.
+  const std::string weight = saved();
+  EXPECT_NE(weight.find("style=\"stroke-width:1.00;\""), std::string::npos) << weight;
+  // Then its style is edited: the dashes join the width.
+  SendCommand(Frame(), 33046, 1);
+  Frame().GetMainRibbon()->FindColourButton(33040)->SetColour(wxColour(10, 128, 255));
+  SendCommand(Frame(), 33040);
+  const std::string styled = saved();
+  EXPECT_NE(styled.find("style=\"stroke-width:1.00;stroke-dasharray:1,1,1;"
+                        "background-color:rgb(10,128,255);\""),
+            std::string::npos)
+      << styled;
+  SendCommand(Frame(), 33046, 0);
+  EXPECT_EQ(saved().find("stroke-dasharray:1"), std::string::npos) << "item 0 is solid";
 }
 
 } // namespace
