@@ -221,26 +221,17 @@ TEST(DlgChartSetupTest, ColourRowsOfferTheAutomaticColourAndTheColourDialog) {
   auto *list = dynamic_cast<wxOwnerDrawnComboBox *>(setup.GetGrid()->GetEditorControl());
   ASSERT_NE(list, nullptr);
   auto *row = static_cast<QmrColourProperty *>(setup.GetGrid()->GetProperty("stroke"));
-  wxTEST_DIALOG(
-      {
-        list->SetSelection(row->GetCustomColourIndex());
-        wxCommandEvent chosen(wxEVT_COMBOBOX, list->GetId());
-        chosen.SetEventObject(list);
-        chosen.SetInt(row->GetCustomColourIndex());
-        list->ProcessWindowEvent(chosen);
-      },
-      qm::test::ExpectColourChoice(face));
+  const auto chooseOther = [&] {
+    list->SetSelection(row->GetCustomColourIndex());
+    wxCommandEvent chosen(wxEVT_COMBOBOX, list->GetId());
+    chosen.SetEventObject(list);
+    chosen.SetInt(row->GetCustomColourIndex());
+    list->ProcessWindowEvent(chosen);
+  };
+  wxTEST_DIALOG(chooseOther(), qm::test::ExpectColourChoice(face));
   EXPECT_EQ(stroke(), (std::array<int, 3>{face.Red(), face.Green(), face.Blue()}));
 
-  wxTEST_DIALOG(
-      {
-        list->SetSelection(row->GetCustomColourIndex());
-        wxCommandEvent chosen(wxEVT_COMBOBOX, list->GetId());
-        chosen.SetEventObject(list);
-        chosen.SetInt(row->GetCustomColourIndex());
-        list->ProcessWindowEvent(chosen);
-      },
-      qm::test::ExpectColourChoice(face, wxColour(10, 200, 30)));
+  wxTEST_DIALOG(chooseOther(), qm::test::ExpectColourChoice(face, wxColour(10, 200, 30)));
   EXPECT_EQ(Shown(setup, "stroke"), "0ac81e");
   EXPECT_EQ(stroke(), (std::array<int, 3>{10, 200, 30}));
 
