@@ -18,8 +18,8 @@ bool ToPoint(double x, double y, Point2F &out) {
 
 // Collects a line's points with the consecutive points of one pixel column of more than four
 // reduced to the run's first point, its lowest and highest points and its last point, in their
-// order: the stroke reaches the same pixels while a dense series gives a few points a column
-// instead of thousands.
+// order: the stroke covers the column's rows as before (to within a row at its ends) while a
+// dense series gives a few points a column instead of thousands.
 class ColumnRuns {
 public:
   explicit ColumnRuns(std::vector<Point2F> &out) : m_out(out) {}
