@@ -192,19 +192,6 @@ TEST(QmrColourProperty, ItsTextIsAlwaysSixDigitsTheAutomaticEntryIncluded) {
   EXPECT_EQ(row.GetText(), ColourDigits(QmrColourProperty::AutomaticColour()));
 }
 
-// The colour dialog of "기타...": it starts at the row's colour and is cancelled.
-class ExpectColourDialog : public wxExpectModalBase<wxColourDialog, ExpectColourDialog> {
-public:
-  explicit ExpectColourDialog(const wxColour &start) : m_start(start) {}
-  int OnInvoked(wxColourDialog *dialog) const {
-    EXPECT_EQ(dialog->GetColourData().GetColour(), m_start);
-    return wxID_CANCEL;
-  }
-
-private:
-  wxColour m_start;
-};
-
 TEST(DlgChartSetupTest, ColourRowsOfferTheAutomaticColourAndTheColourDialog) {
   SetupFixture f;
   ASSERT_NE(f.window, nullptr);
@@ -229,21 +216,24 @@ TEST(DlgChartSetupTest, ColourRowsOfferTheAutomaticColourAndTheColourDialog) {
   EXPECT_EQ(stroke(), (std::array<int, 3>{face.Red(), face.Green(), face.Blue()}));
 
   // "기타..." chosen in the row's list opens the colour dialog at the row's colour; cancelled,
-  // it changes nothing.
+  // it changes nothing; a colour picked there with OK reaches the row and the series.
   ASSERT_TRUE(setup.GetGrid()->SelectProperty("stroke", true));
   auto *list = dynamic_cast<wxOwnerDrawnComboBox *>(setup.GetGrid()->GetEditorControl());
   ASSERT_NE(list, nullptr);
   auto *row = static_cast<QmrColourProperty *>(setup.GetGrid()->GetProperty("stroke"));
-  wxTEST_DIALOG(
-      {
-        list->SetSelection(row->GetCustomColourIndex());
-        wxCommandEvent chosen(wxEVT_COMBOBOX, list->GetId());
-        chosen.SetEventObject(list);
-        chosen.SetInt(row->GetCustomColourIndex());
-        list->ProcessWindowEvent(chosen);
-      },
-      ExpectColourDialog(face));
+  const auto chooseOther = [&] {
+    list->SetSelection(row->GetCustomColourIndex());
+    wxCommandEvent chosen(wxEVT_COMBOBOX, list->GetId());
+    chosen.SetEventObject(list);
+    chosen.SetInt(row->GetCustomColourIndex());
+    list->ProcessWindowEvent(chosen);
+  };
+  wxTEST_DIALOG(chooseOther(), qm::test::ExpectColourChoice(face));
   EXPECT_EQ(stroke(), (std::array<int, 3>{face.Red(), face.Green(), face.Blue()}));
+
+  wxTEST_DIALOG(chooseOther(), qm::test::ExpectColourChoice(face, wxColour(10, 200, 30)));
+  EXPECT_EQ(Shown(setup, "stroke"), "0ac81e");
+  EXPECT_EQ(stroke(), (std::array<int, 3>{10, 200, 30}));
 
   // Any other colour is written as its six digits.
   setup.GetGrid()->ChangePropertyValue("symbol-fill", WXVARIANT(wxColour(1, 2, 3)));

@@ -9,6 +9,7 @@
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DlgDBItemAdd.h"
 #include "sdk/dialogs/DlgDBList.h"
+#include "sdk/dialogs/DrawnImages.h"
 #include "sdk/project/QmrApi.h"
 
 #include <wx/button.h>
@@ -174,6 +175,8 @@ CDlgDBTable::CDlgDBTable(CDBManager &owner) : m_owner(owner), m_pWindow(new Wind
   for (const ButtonRow &row : kButtons) {
     auto *button = new wxButton(m_pWindow, row.id, wxString::FromUTF8(row.caption),
                                 wxPoint(x, kListLeft), wxSize(60, kListTop - 2 * kListLeft));
+    button->SetWindowStyleFlag(wxBORDER_NONE);
+    SetCaptionImages(*button, false);
     button->SetToolTip(row.tooltip);
     button->Show(row.visible);
     if (row.visible)

@@ -15,6 +15,7 @@
 #include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/testing.h>
@@ -314,6 +315,26 @@ TEST(DBTableWindow, OneAtATimeAndEscapeClosesIt) {
     if (window->IsShown() && window->GetLabel() == "DB TABLE")
       first = dynamic_cast<wxDialog *>(window);
   ASSERT_NE(first, nullptr);
+  // The image buttons: their captions drawn on their faces, normal and hot, and their tooltips.
+  const std::pair<int, const char *> buttons[] = {
+      {CDlgDBTable::kIdHistoryTables, "Create History Table."},
+      {CDlgDBTable::kIdGenerate, "Create DB Table."},
+      {CDlgDBTable::kIdAdd, "Add DB Item."},
+      {CDlgDBTable::kIdDelete, "Delete DB Item.."},
+      {CDlgDBTable::kIdModify, "Modify DB Item.."},
+      {CDlgDBTable::kIdImport, "Import DB Item.."},
+      {CDlgDBTable::kIdExport, "Export DB Item.."},
+      {CDlgDBTable::kIdChart, "Show Chart."},
+      {CDlgDBTable::kIdHistoryList, "Show List."}};
+  for (const auto &[id, tooltip] : buttons) {
+    auto *button = dynamic_cast<wxButton *>(first->FindWindow(id));
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_TRUE(button->GetLabel().empty()) << id;
+    EXPECT_EQ(button->GetBitmap().GetSize(), button->GetSize()) << id;
+    EXPECT_TRUE(button->GetBitmapCurrent().IsOk()) << id;
+    EXPECT_EQ(button->GetToolTipText(), tooltip) << id;
+    EXPECT_EQ(button->IsShown(), id != CDlgDBTable::kIdHistoryTables) << id;
+  }
   wxKeyEvent enter(wxEVT_CHAR_HOOK);
   enter.m_keyCode = WXK_RETURN;
   first->ProcessWindowEvent(enter);

@@ -8,6 +8,7 @@
 #include "sdk/core/JsonBuilder.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DlgChartSetup.h"
+#include "sdk/dialogs/DrawnImages.h"
 #include "sdk/dialogs/HostWindow.h"
 #include "sdk/dialogs/PaletteColourButton.h"
 #include "sdk/dialogs/TrendNames.h"
@@ -153,10 +154,14 @@ CDlgDBTrend::~CDlgDBTrend() {
 
 void CDlgDBTrend::MakeControls() {
   const auto button = [this](int id, const char *caption) {
-    return new wxButton(this, id, caption, wxDefaultPosition, wxSize(30, 30), wxBORDER_NONE);
+    auto *made = new wxButton(this, id, caption, wxDefaultPosition, wxSize(30, 30), wxBORDER_NONE);
+    SetCaptionImages(*made, false);
+    return made;
   };
-  const auto toggle = [this](int id, const char *caption, wxPoint at) {
-    return new wxToggleButton(this, id, caption, at, wxSize(40, 30), wxBORDER_NONE);
+  const auto toggle = [this](int id, const wxString &caption, wxPoint at) {
+    auto *made = new wxToggleButton(this, id, caption, at, wxSize(40, 30), wxBORDER_NONE);
+    SetCaptionImages(*made, true);
+    return made;
   };
   m_pAutoScale = new wxCheckBox(this, kIdAutoScale, "Auto Scale", wxPoint(60, 10));
   m_pAutoScale->SetValue(true);
@@ -237,8 +242,7 @@ void CDlgDBTrend::MakeControls() {
   m_pInColour->Bind(wxEVT_COLOURPICKER_CHANGED,
                     [this](wxColourPickerEvent &event) { OnColour(true, event.GetColour()); });
   for (int i = 0; i < kThemeCount; ++i) {
-    m_themes[i] = toggle(kIdTheme1 + i, "T1", wxDefaultPosition);
-    m_themes[i]->SetLabel(wxString::Format("T%d", i + 1));
+    m_themes[i] = toggle(kIdTheme1 + i, wxString::Format("T%d", i + 1), wxDefaultPosition);
     m_themes[i]->Bind(wxEVT_TOGGLEBUTTON, [this, i](wxCommandEvent &) { OnTheme(i); });
   }
 }

@@ -26,6 +26,7 @@
 #include "tests/tools/WindowCapture.h"
 
 #include <gtest/gtest.h>
+#include <wx/anybutton.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
@@ -491,6 +492,27 @@ TEST(DlgDBTrendTest, TheChartAndControlsFollowTheWindowSize) {
     EXPECT_EQ(trend->FindWindow(CDlgDBTrend::kIdResume)->GetPosition(), wxPoint(w - 50, h - 50));
     EXPECT_EQ(trend->FindWindow(CDlgDBTrend::kIdYMinEdit)->GetPosition(), wxPoint(5, h - 130));
     EXPECT_EQ(trend->GetScrollBar()->GetRect(), wxRect(60, h - 50, w - 110, 18));
+  }
+}
+
+TEST(DlgDBTrendTest, ButtonsShowTheirCaptionsOnDrawnFacesAndCheckButtonsACheckedFace) {
+  TrendWindows f;
+  CDlgDBTrend *trend = f.Open(u"@P.n0");
+  ASSERT_NE(trend, nullptr);
+  std::vector<std::pair<int, bool>> buttons; // id, whether it is a check button
+  for (int i = 0; i < CDlgDBTrend::kSpanCount; ++i)
+    buttons.push_back({CDlgDBTrend::kIdSpan1m + i, true});
+  for (int i = 0; i < CDlgDBTrend::kThemeCount; ++i)
+    buttons.push_back({CDlgDBTrend::kIdTheme1 + i, true});
+  for (int id = CDlgDBTrend::kIdYMaxUp; id <= CDlgDBTrend::kIdSave; ++id)
+    buttons.push_back({id, false});
+  for (const auto &[id, checkable] : buttons) {
+    auto *button = dynamic_cast<wxAnyButton *>(trend->FindWindow(id));
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_TRUE(button->GetLabel().empty()) << id;
+    EXPECT_EQ(button->GetBitmap().GetSize(), button->GetSize()) << id;
+    EXPECT_TRUE(button->GetBitmapCurrent().IsOk()) << id;
+    EXPECT_EQ(button->GetBitmapPressed().IsOk(), checkable) << id;
   }
 }
 

@@ -74,6 +74,16 @@ void CDlgPlot::OnDestroy() {
   m_pThread = nullptr;
   if (m_pView == nullptr && m_pPage == nullptr)
     return;
+  if (m_pView != nullptr) {
+    // The frames still queued for the view would run before the worker parks, each a full
+    // drawing of the chart: the view stops asking for frames and those queued are dropped, so
+    // the close waits for the frame in progress at most.
+    if (IsShown())
+      Hide();
+    m_pView->DeActivateView();
+    if (m_pView->GetDrawScrollView() != nullptr)
+      m_pProject->DropRequestsFor(m_pView->GetDrawScrollView());
+  }
   RunParked(*m_pProject, kRequestDestroyView, [&] {
     if (m_pView != nullptr)
       m_pProject->RemoveView(m_pView);

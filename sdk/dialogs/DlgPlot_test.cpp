@@ -5,8 +5,10 @@
 
 #include "platform/Ui.h"
 #include "platform/Utf.h"
+#include "platform/gfx/Counters.h"
 #include "sdk/dialogs/DialogWindowFactory.h"
 #include "sdk/dialogs/DlgMathTable.h"
+#include "sdk/dialogs/WorkerPause.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
@@ -26,6 +28,7 @@
 #include <wx/toplevel.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -126,6 +129,50 @@ TEST(DlgPlotTest, AScriptsPlotShowsItsChartAndClosesOnceThroughTheProject) {
   EXPECT_EQ(answers.Messages()[0].text, u"Could not find Plot dialog.");
   EXPECT_EQ(f.project->GetPlotThreadCount(), 0u);
   ASSERT_TRUE(PumpUntil([] { return OpenWindows<CDlgPlot>().empty(); }));
+  EXPECT_FALSE(f.HasView(view));
+  EXPECT_EQ(f.Page(name), nullptr);
+}
+
+TEST(DlgPlotTest, ClosingADensePlotDoesNotWaitForTheFramesQueuedForIt) {
+  ScriptWindows f;
+  Varix values;
+  values.Create(2, {100000});
+  for (int i = 0; i < 100000; ++i)
+    values.Set_flat(std::sin(i * 0.001), i);
+  CVarixDialogWindows windows;
+  windows.CreatePlotThread(f.project.get(), {values}, {}, static_cast<VarixPlotKind>(0));
+  ASSERT_TRUE(PumpUntil([] { return OpenWindows<CDlgPlot>().size() == 1; }));
+  CDlgPlot *plot = OpenWindows<CDlgPlot>().front();
+  ASSERT_TRUE(PumpUntil([&] { return plot->GetView() != nullptr; }));
+  auto *window = dynamic_cast<CDrawScrollView *>(plot->GetView()->GetDrawScrollView());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return window->GetFinishedFrames() > 0; }));
+  ASSERT_TRUE(window->GetActive());
+
+  // What one frame of the chart makes.
+  const auto geometries = [] { return qm::gfx::GetCreationCounts()[qm::gfx::CreatedKind::Geometry]; };
+  const std::uint64_t frames = window->GetFinishedFrames();
+  const std::uint64_t before = geometries();
+  window->RequestRender();
+  ASSERT_TRUE(PumpUntil([&] { return window->GetFinishedFrames() > frames; }));
+  const std::uint64_t perFrame = geometries() - before;
+  ASSERT_GT(perFrame, 0u);
+
+  // A busy view's frames pile up behind each other (resizes between them keep them apart);
+  // the close drops them and waits for the one in progress at most.
+  const std::uint32_t width = 400, height = 300;
+  RunParked(*f.project, kRequestSetWindowPos, [&] {
+    for (int k = 0; k < 100; ++k) {
+      f.project->PostRequest(kRequestRender, nullptr, nullptr, nullptr, window);
+      f.project->PostRequest(kRequestResize, &width, &height, nullptr, window);
+    }
+  });
+  const std::uint64_t closing = geometries();
+  const CString name = plot->GetPageName();
+  CQMRView *view = plot->GetView();
+  plot->OnDestroy();
+  EXPECT_LE(geometries() - closing, 3 * perFrame);
+  EXPECT_FALSE(plot->IsShown());
   EXPECT_FALSE(f.HasView(view));
   EXPECT_EQ(f.Page(name), nullptr);
 }

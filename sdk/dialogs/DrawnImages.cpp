@@ -1,7 +1,9 @@
 #include "sdk/dialogs/DrawnImages.h"
 
+#include <wx/anybutton.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 
 namespace {
 
@@ -48,4 +50,37 @@ wxBitmap PlusMinusImage(bool plus, int side) {
     dc.SelectObject(wxNullBitmap);
   }
   return bitmap;
+}
+
+wxBitmap CaptionImage(const wxString &caption, wxSize size, ButtonLook look) {
+  wxBitmap bitmap(size, 24);
+  wxMemoryDC dc(bitmap);
+  const wxColour face = look == ButtonLook::Checked ? wxColour(40, 90, 160)
+                        : look == ButtonLook::Hot   ? wxColour(96, 96, 96)
+                                                    : wxColour(64, 64, 64);
+  dc.SetBackground(wxBrush(face));
+  dc.Clear();
+  dc.SetPen(wxPen(look == ButtonLook::Normal ? wxColour(80, 80, 80) : wxColour(150, 150, 150)));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(0, 0, size.x, size.y);
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  dc.SetTextForeground(*wxWHITE);
+  const wxSize text = dc.GetTextExtent(caption);
+  dc.DrawText(caption, (size.x - text.x) / 2, (size.y - text.y) / 2);
+  dc.SelectObject(wxNullBitmap);
+  return bitmap;
+}
+
+void SetCaptionImages(wxAnyButton &button, bool checkable) {
+  const wxString caption = button.GetLabel();
+  const wxSize size = button.GetSize();
+  button.SetBitmap(CaptionImage(caption, size, ButtonLook::Normal));
+  button.SetBitmapCurrent(CaptionImage(caption, size, ButtonLook::Hot));
+  if (checkable)
+    button.SetBitmapPressed(CaptionImage(caption, size, ButtonLook::Checked));
+  // Emptied once the images are set: the toolkit shows a button's first image beside its label.
+  button.SetLabel(wxString());
+  // The button keeps the size it was made with: the images fill it.
+  button.SetMinSize(size);
+  button.SetSize(size);
 }

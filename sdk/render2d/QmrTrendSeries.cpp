@@ -40,12 +40,15 @@ void AddOutline(gfx::GeometrySink &sink, const MarkerOutline &outline) {
   sink.EndFigure(gfx::FigureEnd::Closed);
 }
 
+std::vector<float> TrendDashes(const CString &dashText) {
+  return ReadDashArray(dashText.IsEmpty() ? u"0" : static_cast<const char16_t *>(dashText));
+}
+
 } // namespace
 
 std::unique_ptr<gfx::StrokeStyle> MakeTrendStrokeStyle(const gfx::Factory &factory, int cap,
                                                        int join, const CString &dashText) {
-  const std::vector<float> dashes =
-      ReadDashArray(dashText.IsEmpty() ? u"0" : static_cast<const char16_t *>(dashText));
+  const std::vector<float> dashes = TrendDashes(dashText);
   if (dashes.empty() || std::any_of(dashes.begin(), dashes.end(),
                                     [](float d) { return !(d >= 0) || !std::isfinite(d); }))
     return nullptr;
@@ -132,6 +135,11 @@ void CQmrTrendSeries::ParseColorList(const CString &text) {
     ParseColorValue(piece, color.data());
     m_colors.push_back(color);
   }
+}
+
+bool CQmrTrendSeries::DrawsSharedMarkers() const {
+  // Shared markers are drawn only with a symbol and outside the colour modes.
+  return Series()->Get_symbol_type() != 5 && m_mode != kSeriesColor && m_mode != kSeriesColorVolume;
 }
 
 MarkerStyle CQmrTrendSeries::MarkerStyleOf() const {
@@ -223,6 +231,9 @@ bool CQmrTrendSeries::UpdateGeometry() {
   in.barVisible = m_trend->Get_bar_visible();
   in.barPosition = m_trend->Get_bar_position();
   in.histogramInterval = s->Get_histogram_interval();
+  in.markers = DrawsSharedMarkers();
+  const std::vector<float> dashes = TrendDashes(CString(s->Get_stroke_dasharray()));
+  in.columnRuns = std::all_of(dashes.begin(), dashes.end(), [](float d) { return d == 0; });
   m_frame = {m_trend->Get_xview_min(), m_trend->Get_xview_max(), m_trend->Get_yview_min(),
              m_trend->Get_yview_max(), parts.graph->Get_x(),     parts.graph->Get_y(),
              parts.graph->Get_width(), parts.graph->Get_height()};
@@ -236,8 +247,7 @@ bool CQmrTrendSeries::UpdateGeometry() {
   if (m_figures.ymin < m_trend->Get_yview_min())
     m_trend->Set_yview_min(m_figures.ymin, m_trend->Get_b_yview_min());
   m_line = BuildPath(m_figures.figures);
-  // Shared markers are drawn only with a symbol and outside the colour modes.
-  if (s->Get_symbol_type() != 5 && m_mode != kSeriesColor && m_mode != kSeriesColorVolume)
+  if (in.markers)
     m_markers = BuildMarkers(m_figures.sharedMarkers, MarkerStyleOf());
   m_requested = false;
   return true;
@@ -286,8 +296,7 @@ bool CQmrTrendSeries::Draw(const gfx::Matrix3x2 &parentTransform) {
         target->DrawGeometry(*m_line, *m_seriesStroke, strokeWidthOf, m_lineStyle.get());
     }
   }
-  if (s->Get_symbol_type() != 5 && m_mode != kSeriesColor && m_mode != kSeriesColorVolume &&
-      m_markers != nullptr) {
+  if (DrawsSharedMarkers() && m_markers != nullptr) {
     if (m_symbolFill)
       target->FillGeometry(*m_markers, *m_symbolFill);
     if (m_symbolStroke)

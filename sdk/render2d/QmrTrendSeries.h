@@ -44,6 +44,7 @@ private:
   CSvgNodePgTrendSeries *Series() const;
   void ParseColorList(const CString &text);
   // The figures as one path geometry; null without figures.
+  bool DrawsSharedMarkers() const;
   std::shared_ptr<gfx::PathGeometry> BuildPath(const std::vector<SeriesFigure> &figures) const;
   std::shared_ptr<gfx::PathGeometry> BuildMarkers(const std::vector<SeriesMarker> &markers,
                                                   const MarkerStyle &style) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using qm::gfx::Point2F;
 
@@ -14,6 +15,60 @@ bool ToPoint(double x, double y, Point2F &out) {
   out = {static_cast<float>(x), static_cast<float>(y)};
   return std::isfinite(out.x) && std::isfinite(out.y);
 }
+
+// Collects a line's points with the consecutive points of one pixel column of more than four
+// reduced to the run's first point, its lowest and highest points and its last point, in their
+// order: the stroke covers the column's rows as before (to within a row at its ends) while a
+// dense series gives a few points a column instead of thousands.
+class ColumnRuns {
+public:
+  explicit ColumnRuns(std::vector<Point2F> &out) : m_out(out) {}
+  ~ColumnRuns() { Flush(); }
+
+  void Add(Point2F p) {
+    const float column = std::floor(p.x);
+    if (m_count > 0 && column != m_column)
+      Flush();
+    if (m_count == 0) {
+      m_column = column;
+      m_low = m_high = p;
+      m_lowAt = m_highAt = 0;
+    } else if (p.y < m_low.y) {
+      m_low = p;
+      m_lowAt = m_count;
+    } else if (p.y > m_high.y) {
+      m_high = p;
+      m_highAt = m_count;
+    }
+    if (m_count < kKept)
+      m_kept[m_count] = p;
+    m_last = p;
+    ++m_count;
+  }
+
+  void Flush() {
+    if (m_count <= kKept) {
+      m_out.insert(m_out.end(), m_kept, m_kept + m_count);
+    } else {
+      m_out.push_back(m_kept[0]);
+      const bool lowFirst = m_lowAt < m_highAt;
+      const Point2F inner[2] = {lowFirst ? m_low : m_high, lowFirst ? m_high : m_low};
+      const size_t innerAt[2] = {lowFirst ? m_lowAt : m_highAt, lowFirst ? m_highAt : m_lowAt};
+      for (int k = 0; k < 2; ++k)
+        if (innerAt[k] != 0 && innerAt[k] != m_count - 1)
+          m_out.push_back(inner[k]);
+      m_out.push_back(m_last);
+    }
+    m_count = 0;
+  }
+
+private:
+  static constexpr size_t kKept = 4;
+  std::vector<Point2F> &m_out;
+  float m_column = 0;
+  Point2F m_kept[kKept]{}, m_low{}, m_high{}, m_last{};
+  size_t m_lowAt = 0, m_highAt = 0, m_count = 0;
+};
 
 } // namespace
 
@@ -63,8 +118,10 @@ SeriesFigures BuildSeriesFigures(const std::vector<POINTD> &samples, const Serie
   const double barWidth = f.gw / ((f.xmax - f.xmin) / in.histogramInterval);
   const bool ownMarkers = in.type == kSeriesScatter && in.mode != kSeriesPlain;
 
-  SeriesFigure chain; // the one figure of area and stair
-  Point2F previous{};
+  SeriesFigure chain; // the one figure of line, area and stair
+  std::optional<ColumnRuns> runs;
+  if (in.type == kSeriesLine && in.columnRuns)
+    runs.emplace(chain.points);
   double previousX = 0, previousY = 0;
   bool havePrevious = false;
   for (size_t k = start + 1; k-- > 0;) {
@@ -83,26 +140,31 @@ SeriesFigures BuildSeriesFigures(const std::vector<POINTD> &samples, const Serie
     const bool inView = f.InView(s);
     switch (in.type) {
     case kSeriesLine:
+      // The newest point begins the figure with a segment of length 0 (a dot of one sample).
       if (!havePrevious) {
-        previous = p;
         previousX = s.x;
         previousY = s.y;
+        chain.points.push_back(p);
       }
-      out.figures.push_back({{previous, p}, false});
+      if (runs)
+        runs->Add(p);
+      else
+        chain.points.push_back(p);
       if (in.barVisible && in.barPosition >= s.x && previousX > in.barPosition)
         out.barValue = (in.barPosition - s.x) / (previousX - s.x) * (previousY - s.y) + s.y;
-      out.sharedMarkers.push_back({p, 0, s.z1});
+      if (in.markers)
+        out.sharedMarkers.push_back({p, 0, s.z1});
       break;
     case kSeriesArea:
       chain.points.push_back(p);
-      if (inView)
+      if (inView && in.markers)
         out.sharedMarkers.push_back({p, 0, s.z1});
       break;
     case kSeriesScatter:
       if (inView) {
         if (ownMarkers)
           out.ownMarkers.push_back({p, in.mode == kSeriesColorVolume ? s.z2 : s.z1, s.z1});
-        else
+        else if (in.markers)
           out.sharedMarkers.push_back({p, 0, s.z1});
       }
       break;
@@ -119,7 +181,7 @@ SeriesFigures BuildSeriesFigures(const std::vector<POINTD> &samples, const Serie
       Point2F base;
       if (ToPoint(p.x, baseline, base))
         out.figures.push_back({{base, p}, false});
-      if (inView)
+      if (inView && in.markers)
         out.sharedMarkers.push_back({p, 0, s.z1});
       break;
     }
@@ -132,11 +194,11 @@ SeriesFigures BuildSeriesFigures(const std::vector<POINTD> &samples, const Serie
     default:
       break;
     }
-    previous = p;
     previousX = s.x;
     previousY = s.y;
     havePrevious = true;
   }
+  runs.reset();
   if (!chain.points.empty()) {
     chain.closed = in.type == kSeriesArea;
     out.figures.push_back(std::move(chain));

@@ -73,6 +73,11 @@ struct SeriesFigureInput {
   bool barVisible = false;
   double barPosition = 0;
   double histogramInterval = 1;
+  // Whether the shared markers are collected (they are drawn only with a symbol).
+  bool markers = true;
+  // Whether a line's dense pixel columns are reduced to their runs' extremes (only for solid
+  // strokes: the reduction shortens the path and so would shift a dash pattern).
+  bool columnRuns = false;
   SeriesFrame frame;
 };
 
@@ -86,7 +91,8 @@ struct SeriesFigures {
   double ymin = 0;
 };
 
-// Walks the samples (oldest first in the vector) from the newest back to the oldest; a chart
+// Walks the samples (oldest first in the vector) from the newest back to the oldest (a line is
+// one figure from the newest point, repeated, to the oldest); a chart
 // that does not flow starts at the oldest sample right of the view when the newest lies there.
 // Nothing is built without samples or when the frame does not map; points that do not map to
 // finite pixels are left out.

@@ -1,6 +1,15 @@
 #include "sdk/render2d/TrendSeriesFigures.h"
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Factory.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/gfx/RenderTarget.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <random>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -32,29 +41,36 @@ void ExpectPoint(Point2F p, double x, double y) {
 TEST(TrendSeriesFiguresTest, LineRunsFromTheNewestSampleBackward) {
   const auto figures =
       BuildSeriesFigures(Samples({{10, 50}, {20, 60}, {30, 70}}), Input(kSeriesLine));
-  ASSERT_EQ(figures.figures.size(), 3u);
+  ASSERT_EQ(figures.figures.size(), 1u);
   // 30 -> 30 (length 0), 30 -> 20, 20 -> 10; y 70 lies 30 pixels below the top.
-  ExpectPoint(figures.figures[0].points[0], 30, 30);
-  ExpectPoint(figures.figures[0].points[1], 30, 30);
-  ExpectPoint(figures.figures[1].points[0], 30, 30);
-  ExpectPoint(figures.figures[1].points[1], 20, 40);
-  ExpectPoint(figures.figures[2].points[1], 10, 50);
-  EXPECT_FALSE(figures.figures[2].closed);
+  const std::vector<Point2F> &line = figures.figures[0].points;
+  ASSERT_EQ(line.size(), 4u);
+  ExpectPoint(line[0], 30, 30);
+  ExpectPoint(line[1], 30, 30);
+  ExpectPoint(line[2], 20, 40);
+  ExpectPoint(line[3], 10, 50);
+  EXPECT_FALSE(figures.figures[0].closed);
   EXPECT_EQ(figures.sharedMarkers.size(), 3u);
+  SeriesFigureInput in = Input(kSeriesLine);
+  in.markers = false;
+  EXPECT_TRUE(BuildSeriesFigures(Samples({{10, 50}, {20, 60}}), in).sharedMarkers.empty());
 }
 
 TEST(TrendSeriesFiguresTest, ChartThatDoesNotFlowStartsAtTheFirstSampleRightOfTheView) {
   SeriesFigureInput in = Input(kSeriesLine);
   in.frame.xmax = 25;
   in.frame.gw = 25;
-  const auto figures = BuildSeriesFigures(Samples({{10, 0}, {20, 0}, {30, 0}, {40, 0}}), in);
-  ASSERT_EQ(figures.figures.size(), 3u);
+  const auto samples = Samples({{10, 0}, {20, 0}, {30, 0}, {40, 0}});
+  auto figures = BuildSeriesFigures(samples, in);
+  ASSERT_EQ(figures.figures.size(), 1u);
+  ASSERT_EQ(figures.figures[0].points.size(), 4u);
   ExpectPoint(figures.figures[0].points[0], 30, 100);
-  ExpectPoint(figures.figures[2].points[1], 10, 100);
+  ExpectPoint(figures.figures[0].points[3], 10, 100);
   // A flowing chart walks every sample.
   in.flow = true;
-  EXPECT_EQ(BuildSeriesFigures(Samples({{10, 0}, {20, 0}, {30, 0}, {40, 0}}), in).figures.size(),
-            4u);
+  figures = BuildSeriesFigures(samples, in);
+  ASSERT_EQ(figures.figures.size(), 1u);
+  EXPECT_EQ(figures.figures[0].points.size(), 5u);
 }
 
 TEST(TrendSeriesFiguresTest, AreaClosesFromTheOldestBackToTheNewest) {
@@ -146,6 +162,122 @@ TEST(TrendSeriesFiguresTest, ScatterMarkersByDrawMode) {
   EXPECT_EQ(figures.ownMarkers[0].elevation, 6);
 }
 
+// The line stroked 1 pixel wide with round joins and caps (a series' defaults) on a 200 x 100
+// image, as a frame draws it.
+std::vector<std::uint8_t> StrokeLine(const SeriesFigure &line) {
+  using namespace qm::gfx;
+  Factory factory;
+  std::unique_ptr<ImageRenderTarget> target;
+  EXPECT_TRUE(Succeeded(factory.CreateImageRenderTarget({200, 100}, target)));
+  std::shared_ptr<PathGeometry> path;
+  factory.CreatePathGeometry(path);
+  std::unique_ptr<GeometrySink> sink;
+  path->Open(sink);
+  sink->BeginFigure(line.points[0], FigureBegin::Hollow);
+  for (size_t k = 1; k < line.points.size(); ++k)
+    sink->AddLine(line.points[k]);
+  sink->EndFigure(FigureEnd::Open);
+  sink->Close();
+  StrokeStyleProperties props;
+  props.startCap = props.endCap = CapStyle::Round;
+  props.lineJoin = LineJoin::Round;
+  std::unique_ptr<StrokeStyle> round;
+  factory.CreateStrokeStyle(props, nullptr, 0, round);
+  SolidColorBrush brush{{1, 1, 1, 1}};
+  target->BeginDraw();
+  target->Clear({0, 0, 0, 1});
+  target->DrawGeometry(*path, brush, 1, round.get());
+  target->EndDraw();
+  std::unique_ptr<Bitmap> bitmap;
+  target->GetBitmap(bitmap);
+  BitmapLock lock(*bitmap);
+  std::vector<std::uint8_t> pixels;
+  for (std::uint32_t y = 0; y < lock.Size().height; ++y)
+    for (std::uint32_t x = 0; x < lock.Size().width; ++x)
+      pixels.push_back(lock.Data()[y * lock.Stride() + x * 4 + 1]);
+  return pixels;
+}
+
+// The rows of each column of a 200 x 100 image that are at least half covered, as first and
+// last row (-1 for none).
+std::vector<std::pair<int, int>> HalfCoveredRows(const std::vector<std::uint8_t> &pixels) {
+  std::vector<std::pair<int, int>> rows(200, {-1, -1});
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (pixels[y * 200 + x] >= 128) {
+        if (rows[x].first < 0)
+          rows[x].first = y;
+        rows[x].second = y;
+      }
+  return rows;
+}
+
+TEST(TrendSeriesFiguresTest, DenseLineColumnsKeepTheirExtremesAndTheirPixels) {
+  // 200 x 100 pixels over x 0..200000: a thousand samples a pixel column.
+  SeriesFigureInput in = Input(kSeriesLine);
+  in.frame = {0, 200000, -1, 1, 0, 0, 200, 100};
+  in.flow = true;
+  in.markers = false;
+  const auto build = [&](int count, int step, const std::function<double(int)> &shape,
+                         bool columnRuns) {
+    std::vector<POINTD> samples;
+    for (int i = 0; i < count; i += step)
+      samples.push_back({double(i), shape(i), 0, 0});
+    in.columnRuns = columnRuns;
+    return BuildSeriesFigures(samples, in);
+  };
+
+  // A smooth curve's pixels stay within 8 levels in 255 of stroking every point.
+  const auto smooth = [](int i) { return std::sin(i * 0.00005) * 0.8; };
+  const SeriesFigures runs = build(200000, 1, smooth, true);
+  ASSERT_EQ(runs.figures.size(), 1u);
+  EXPECT_LE(runs.figures[0].points.size(), 200u * 4 + 1);
+  const std::vector<std::uint8_t> curve = StrokeLine(build(200000, 1, smooth, false).figures[0]);
+  const std::vector<std::uint8_t> reduced = StrokeLine(runs.figures[0]);
+  int largest = 0;
+  for (size_t k = 0; k < curve.size(); ++k)
+    largest = std::max(largest, std::abs(int(curve[k]) - int(reduced[k])));
+  EXPECT_LE(largest, 8);
+
+  // Noise keeps each column's newest, oldest, highest and lowest points, and so the rows the
+  // stroke covers.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> noise(-0.2, 0.2);
+  std::vector<double> noisy;
+  for (int i = 0; i < 200000; ++i)
+    noisy.push_back(std::sin(i * 0.00003) * 0.5 + noise(random));
+  const auto noisyAt = [&](int i) { return noisy[i]; };
+  const SeriesFigures every = build(200000, 1, noisyAt, false);
+  const SeriesFigures kept = build(200000, 1, noisyAt, true);
+  const std::vector<Point2F> &all = every.figures[0].points;
+  const std::vector<Point2F> &few = kept.figures[0].points;
+  EXPECT_LE(few.size(), 200u * 4 + 1);
+  ExpectPoint(few.front(), all.front().x, all.front().y);
+  ExpectPoint(few.back(), all.back().x, all.back().y);
+  const auto extremes = [](const std::vector<Point2F> &points, int column) {
+    float low = 1e9f, high = -1e9f;
+    for (const Point2F &p : points)
+      if (std::floor(p.x) == column) {
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+      }
+    return std::pair{low, high};
+  };
+  for (int column : {0, 57, 199})
+    EXPECT_EQ(extremes(few, column), extremes(all, column)) << column;
+  const auto allRows = HalfCoveredRows(StrokeLine(every.figures[0]));
+  const auto fewRows = HalfCoveredRows(StrokeLine(kept.figures[0]));
+  // Within a row at either end: the reduced line turns sharply at the extremes, the full one
+  // in steps of a 256th of a pixel.
+  for (int x = 0; x < 200; ++x) {
+    EXPECT_NEAR(fewRows[x].first, allRows[x].first, 1) << x;
+    EXPECT_NEAR(fewRows[x].second, allRows[x].second, 1) << x;
+  }
+
+  // Sparse columns keep every point.
+  EXPECT_EQ(build(200000, 1000, smooth, true).figures[0].points.size(), 201u);
+}
+
 TEST(TrendSeriesFiguresTest, NothingNonFiniteOrUnmappedIsBuilt) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   auto figures = BuildSeriesFigures(Samples({{10, nan}, {20, 1e300}, {30, 5}}), Input(kSeriesLine));
@@ -168,7 +300,8 @@ TEST(TrendSeriesFiguresTest, SeriesKeepsItsNewestSamplesForTheWalk) {
   in.flow = true;
   in.frame.xmax = 2500;
   const auto figures = BuildSeriesFigures(*series.Get_vdData(), in);
-  EXPECT_EQ(figures.figures.size(), 900u);
+  ASSERT_EQ(figures.figures.size(), 1u);
+  EXPECT_EQ(figures.figures[0].points.size(), 901u);
   ExpectPoint(figures.figures[0].points[0], 2499 * 100.0 / 2500, 99);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Ui.h"
 #include "platform/WxUiHost.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/modalhook.h>
@@ -221,6 +222,23 @@ int RunWindowTests(int argc, char **argv) {
   wxTheApp->OnExit();
   wxEntryCleanup();
   return result;
+}
+
+int ExpectColourChoice::OnInvoked(wxColourDialog *dialog) const {
+  EXPECT_EQ(dialog->GetColourData().GetColour(), m_start);
+  if (!m_chosen.IsOk())
+    return wxID_CANCEL;
+  // The window library's dialog on GTK 3 is the toolkit's colour selection dialog, and on OK it
+  // reads the colour back from its selection: the pick is made there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  GtkColorSelection *selection = GTK_COLOR_SELECTION(
+      gtk_color_selection_dialog_get_color_selection(GTK_COLOR_SELECTION_DIALOG(dialog->m_widget)));
+  const GdkRGBA rgba{m_chosen.Red() / 255.0, m_chosen.Green() / 255.0, m_chosen.Blue() / 255.0,
+                     m_chosen.Alpha() / 255.0};
+  gtk_color_selection_set_current_rgba(selection, &rgba);
+#pragma GCC diagnostic pop
+  return wxID_OK;
 }
 
 } // namespace qm::test

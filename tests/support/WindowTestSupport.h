@@ -31,6 +31,7 @@
 #define wxTEST_DIALOG_HOOK_CLASS qm::test::DialogHook
 
 #include <gtest/gtest.h>
+#include <wx/colordlg.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
@@ -134,6 +135,23 @@ protected:
 
 private:
   wxString m_path;
+};
+
+// The expectation of the colour dialog opening at start, in which the user picks chosen and
+// confirms; without chosen the user cancels. The pick is made in the native chooser, which the
+// dialog reads its colour back from when it is confirmed.
+class ExpectColourChoice : public wxExpectModalBase<wxColourDialog, ExpectColourChoice> {
+public:
+  explicit ExpectColourChoice(const wxColour &start, const wxColour &chosen = wxColour())
+      : m_start(start), m_chosen(chosen) {}
+
+protected:
+  int OnInvoked(wxColourDialog *dialog) const override;
+  wxString GetDefaultDescription() const override { return "colour dialog"; }
+
+private:
+  wxColour m_start;
+  wxColour m_chosen;
 };
 
 // While one lives, modal dialogs are shown for real: for tests that run a dialog modally and
