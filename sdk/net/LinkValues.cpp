@@ -196,7 +196,7 @@ bool RewritePacket(LinkPushCache &cache, std::size_t index, WireValue &value,
     const LinkPushCache::Entry &entry = cache.entries[k];
     if (entry.tag == nullptr)
       continue;
-    if (entry.placed && RewriteAsciiText(cache, entry))
+    if (entry.placed && entry.tooLong.IsEmpty() && RewriteAsciiText(cache, entry))
       continue;
     ReadWireValue(entry, value);
     if (!entry.placed) {

@@ -344,6 +344,12 @@ std::vector<CString> ManyTags(qm::test::LinkTagTable &table) {
                     k % 50 == 4 ? CString(std::u16string(10300, u'w').c_str()) : CString(u"abc"));
     ids.push_back(tag.tagId);
   }
+  // Names cut to fit, reported on every pass.
+  for (const int type : {DEF_STRING, DEF_INT}) {
+    const CString name((std::u16string(130, u'n') + (type == DEF_INT ? u"i" : u"s")).c_str());
+    table.Add(u"D", name, type, u"5");
+    ids.push_back(u"@D." + name);
+  }
   return ids;
 }
 
