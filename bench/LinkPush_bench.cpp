@@ -2,7 +2,8 @@
 // loopback socket, as a connection's send thread runs it, beside its anchor: SendAll of the
 // same bytes, built beforehand, into the same socket. Pushes come about every 100 ms, so each
 // timed run, of the pass and of the anchor alike, starts when the far side has read everything
-// sent before. The pass carries its ratio to the anchor (goal: at most 2) as a counter.
+// sent before. The pass after the first is timed: a connection pushes the same subscription
+// over and over. The pass carries its ratio to the anchor (goal: at most 2) as a counter.
 #include "bench/AnchorRatio.h"
 #include "platform/Socket.h"
 #include "platform/Utf.h"
@@ -80,11 +81,13 @@ struct Push {
       table.Add(u"D", name.c_str(), type, type == DEF_STRING ? u"a text of some length" : u"1");
       subscriptions[0].tagIds.push_back(CString(u"@D.") + name.c_str());
     }
-    qm::link::ValuePacketWriter writer(0, [this](const unsigned char *data, std::size_t size) {
-      prebuilt.append(reinterpret_cast<const char *>(data), size);
-      return true;
-    });
-    qm::link::PushSubscription(table.Database(), subscriptions[0], writer, [](const CString &) {});
+    qm::link::PushSubscription(
+        table.Database(), subscriptions[0],
+        [this](const unsigned char *data, std::size_t size) {
+          prebuilt.append(reinterpret_cast<const char *>(data), size);
+          return true;
+        },
+        [](const CString &) {});
   }
   void Run() {
     qm::link::PushSubscriptions(
@@ -104,13 +107,13 @@ template <typename Work> double SettledRun(Push &push, Work &&work) {
 void BM_LinkPushPass(benchmark::State &state) {
   Push push;
   std::vector<double> pass;
+  std::vector<double> anchor;
+  // Pass and anchor take turns, so a change in the machine's load meets both alike.
   for (auto _ : state) {
     pass.push_back(SettledRun(push, [&] { push.Run(); }));
     state.SetIterationTime(pass.back() / 1000);
-  }
-  std::vector<double> anchor;
-  for (int k = 0; k < 15; ++k)
     anchor.push_back(SettledRun(push, [&] { push.Anchor(); }));
+  }
   state.counters["ms"] = Median(pass);
   state.counters["anchor_ms"] = Median(anchor);
   state.counters["ratio_to_sendall"] = Median(pass) / Median(anchor);

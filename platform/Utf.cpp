@@ -45,8 +45,15 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 }
 
 void AppendUtf16ToUtf8(std::string &out, std::u16string_view text) {
-  out.reserve(out.size() + text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // Most texts are ASCII throughout: room for that case is made once and filled in one loop.
+  const std::size_t at = out.size();
+  out.resize(at + text.size());
+  char *ascii = out.data() + at;
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] < 0x80; ++i)
+    ascii[i] = static_cast<char>(text[i]);
+  out.resize(at + i);
+  for (; i < text.size(); ++i) {
     // A run of ASCII goes over in one piece.
     std::size_t run = i;
     while (run < text.size() && text[run] < 0x80)

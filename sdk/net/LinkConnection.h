@@ -23,7 +23,9 @@ namespace qm::link {
 // The tag records of a subscription's ids as a push last found them, with what each entry's
 // bytes need: its head (index, name cut at kMaxEntryName, type) laid end to end in heads, and
 // how much of the value memory goes out. Good while the tag map's stamp has not moved (a type
-// changes only with its record). Used under the tag lock only.
+// changes only with its record). It also keeps the packets of the last pass in wire: while no
+// value changes its size, the next pass only writes the values over the old ones, in place.
+// Used under the tag lock, and by the thread that pushes the subscription.
 struct LinkPushCache {
   struct Entry {
     const DBDataStruct *tag = nullptr; // null: no tag of that id, or one without a name
@@ -31,11 +33,22 @@ struct LinkPushCache {
     std::uint32_t headSize = 0;
     std::int32_t type = 0;
     std::uint32_t copy = 0; // bytes of a fixed-size value taken from the value memory
-    CString tooLong;        // the report of a name that was cut; empty for none
+    bool placed = false;    // the entry is in wire, its value at valueAt
+    std::uint32_t valueAt = 0;
+    std::uint32_t valueSize = 0;
+    CString tooLong; // the report of a name that was cut; empty for none
+  };
+  // One packet of wire: where it starts and the entries [first, end) it was built from.
+  struct Packet {
+    std::size_t at = 0;
+    std::size_t first = 0;
+    std::size_t end = 0;
   };
   std::uint64_t tagMapStamp = 0; // no stamp: never filled
   std::vector<Entry> entries;
   std::string heads;
+  std::string wire;
+  std::vector<Packet> packets;
 };
 
 // The variables of one subscription by tag id, in request order; an empty id is a name that

@@ -158,8 +158,8 @@ ValueDataCheck ReadValueEntries(const unsigned char *payload, std::size_t size,
   return ValueDataCheck::Ok;
 }
 
-ValuePacketWriter::ValuePacketWriter(std::int32_t page, Sender sender, std::size_t batch)
-    : m_page(page), m_sender(std::move(sender)), m_batch(batch) {}
+ValuePacketWriter::ValuePacketWriter(std::int32_t page, Sender sender)
+    : m_page(page), m_sender(std::move(sender)) {}
 
 std::string ValuePacketWriter::EntryHead(std::int32_t index, std::string_view name,
                                          std::int32_t type) {
@@ -172,20 +172,12 @@ std::string ValuePacketWriter::EntryHead(std::int32_t index, std::string_view na
   return head;
 }
 
-bool ValuePacketWriter::Send() {
-  if (m_size == 0)
-    return true;
-  const bool sent = m_sender(m_bytes.get(), m_size);
-  m_size = 0;
-  return sent;
-}
-
 bool ValuePacketWriter::ClosePacket() {
   if (!m_open)
     return true;
   m_open = false;
-  PutHeader(m_bytes.get() + m_start, kRequ, m_size - m_start - kHeaderSize);
-  return m_size >= m_batch ? Send() : true;
+  PutHeader(m_bytes, kRequ, m_size - kHeaderSize);
+  return m_sender(m_bytes, m_size);
 }
 
 bool ValuePacketWriter::MakeRoom(std::size_t entry) {
@@ -193,19 +185,9 @@ bool ValuePacketWriter::MakeRoom(std::size_t entry) {
     return false;
   if (m_open)
     return true;
-  m_start = m_size;
-  const std::size_t needed = m_start + kValuePacketSize;
-  if (needed > m_capacity) {
-    const std::size_t capacity = std::max({needed, 2 * m_capacity, m_batch + kValuePacketSize});
-    auto bytes = std::make_unique_for_overwrite<unsigned char[]>(capacity);
-    if (m_size > 0)
-      std::memcpy(bytes.get(), m_bytes.get(), m_size);
-    m_bytes = std::move(bytes);
-    m_capacity = capacity;
-  }
-  std::memset(m_bytes.get() + m_start, 0, kHeaderSize);
-  PutInt32(m_bytes.get() + m_start + kHeaderSize, m_page);
-  m_size = m_start + kHeaderSize + 4;
+  std::memset(m_bytes, 0, kHeaderSize);
+  PutInt32(m_bytes + kHeaderSize, m_page);
+  m_size = kHeaderSize + 4;
   m_open = true;
   return true;
 }
@@ -219,17 +201,13 @@ bool ValuePacketWriter::AddEntry(std::string_view head, const void *value, std::
   const std::size_t entry = head.size() + 4 + valueSize;
   if (!MakeRoom(entry))
     return false;
-  unsigned char *at = m_bytes.get() + m_size;
+  unsigned char *at = m_bytes + m_size;
   std::memcpy(at, head.data(), head.size());
   PutInt32(at + head.size(), static_cast<std::int32_t>(valueSize));
   if (valueSize > 0)
     std::memcpy(at + head.size() + 4, value, valueSize);
   m_size += entry;
   return true;
-}
-
-bool ValuePacketWriter::Finish() {
-  return ClosePacket() && Send();
 }
 
 } // namespace qm::link

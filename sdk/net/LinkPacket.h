@@ -83,16 +83,14 @@ ValueDataCheck ReadValueEntries(const unsigned char *payload, std::size_t size,
                                 std::vector<ValueEntry> &entries);
 
 // Builds the value packets of one subscription: entries are added in order, and a full packet
-// is closed before the next entry starts a new packet with the same page. Closed packets go out
-// through the sender laid end to end, as soon as they hold batch bytes (0: each packet as it
-// closes); Finish sends the rest. Packets are built where they are sent from, so a byte is
-// copied once on its way to the sender.
+// goes out through the sender before the next entry starts a new packet with the same page;
+// Finish sends the last one.
 class ValuePacketWriter {
 public:
-  // Sends the bytes of whole packets; false stops the pass.
+  // Sends the bytes of one whole packet; false stops the pass.
   using Sender = std::function<bool(const unsigned char *data, std::size_t size)>;
 
-  ValuePacketWriter(std::int32_t page, Sender sender, std::size_t batch = 0);
+  ValuePacketWriter(std::int32_t page, Sender sender);
   // The bytes an entry of that name and value takes.
   static std::size_t EntrySize(std::size_t name, std::size_t value) { return 16 + name + value; }
   // Whether an entry of that size fits into an empty packet.
@@ -101,34 +99,28 @@ public:
   // takes head.size() + 4 + value bytes.
   static std::string EntryHead(std::int32_t index, std::string_view name, std::int32_t type);
   // Whether an entry of that size fits into the packet being built, so adding sends nothing.
-  bool HasRoom(std::size_t entry) const {
-    return !m_open || m_size - m_start + entry <= kValuePacketSize;
-  }
+  bool HasRoom(std::size_t entry) const { return !m_open || m_size + entry <= kValuePacketSize; }
+  // Where the next entry starts in its packet, once HasRoom said it fits.
+  std::size_t NextEntryAt() const { return m_open ? m_size : kHeaderSize + 4; }
   // Adds an entry that Fits; false when a send failed.
   bool Add(std::int32_t index, std::string_view name, std::int32_t type, const void *value,
            std::size_t valueSize);
   // Adds the entry of an EntryHead and a value, as Add does.
   bool AddEntry(std::string_view head, const void *value, std::size_t valueSize);
-  // Closes the packet being built; sends the closed packets once they hold the batch's bytes.
-  // False when a send failed.
+  // Closes the packet being built and sends it; false when the send failed.
   bool ClosePacket();
-  // Closes the packet being built and sends every closed packet; false when a send failed.
-  bool Finish();
+  // The same, at the end of a pass.
+  bool Finish() { return ClosePacket(); }
 
 private:
-  bool Send();
-  // Room for the next entry: closes a full packet and opens one; false when a send failed.
+  // Room for the next entry: sends a full packet and opens one; false when a send failed.
   bool MakeRoom(std::size_t entry);
 
   std::int32_t m_page;
   Sender m_sender;
-  std::size_t m_batch;
-  // Closed packets, then the one being built. Room for a whole packet is made when it opens,
-  // so adding an entry only copies its bytes.
-  std::unique_ptr<unsigned char[]> m_bytes;
-  std::size_t m_capacity = 0;
+  // The packet being built; adding an entry only copies its bytes.
+  unsigned char m_bytes[kValuePacketSize];
   std::size_t m_size = 0;
-  std::size_t m_start = 0; // where the packet being built begins
   bool m_open = false;
 };
 

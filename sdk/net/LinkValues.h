@@ -27,19 +27,21 @@ DBDataStruct *FindLinkTag(CDBManager &database, const CString &project, std::str
 LinkSubscription MakeSubscription(CDBManager *database, const CString &project,
                                   const SubscriptionRequest &request, const LinkReport &report);
 
-// One push pass of a subscription into the writer's packets; an entry that fits no empty
-// packet is left out (reported). Each packet is built under the tag lock and sent after it,
-// from the subscription's cache of tag records. False when a send failed.
-bool PushSubscription(CDBManager &database, LinkSubscription &subscription,
-                      ValuePacketWriter &writer, const LinkReport &report);
-
 // Sends bytes to the peer; false when the send failed.
 using LinkSend = std::function<bool(const unsigned char *data, std::size_t size)>;
-// A subscription's packets gather until they hold this many bytes, so a pass costs few sends.
-inline constexpr std::size_t kPushBatchBytes = 65536;
+// A subscription's packets gather until they hold this many bytes, so a pass costs few sends:
+// most go out in one.
+inline constexpr std::size_t kPushBatchBytes = 262144;
 
-// One push pass of every subscription, in order, each one's packets handed to send in pieces
-// of at least kPushBatchBytes, the rest at its end. False when a send failed; the pass stops
+// One push pass of a subscription: its packets handed to send in pieces of at least
+// kPushBatchBytes, the rest at its end; an entry that fits no empty packet is left out
+// (reported). Each packet is made under the tag lock and sent after it, from the
+// subscription's cache: the last pass's packets with the new values written over the old,
+// rebuilt from the first packet whose layout a value's size changed. False when a send failed.
+bool PushSubscription(CDBManager &database, LinkSubscription &subscription, const LinkSend &send,
+                      const LinkReport &report);
+
+// One push pass of every subscription, in order; false when a send failed, and the pass stops
 // there.
 bool PushSubscriptions(CDBManager &database, std::vector<LinkSubscription> &subscriptions,
                        const LinkSend &send, const LinkReport &report);

@@ -1,11 +1,13 @@
 #include "sdk/net/LinkValues.h"
 
+#include "platform/Utf.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/TypedMemory.h"
 #include "tests/support/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -48,12 +50,35 @@ protected:
   // The packets of one push pass of the subscription.
   std::vector<std::string> Push(LinkSubscription &subscription) {
     std::vector<std::string> packets;
-    ValuePacketWriter writer(subscription.page, [&](const unsigned char *data, std::size_t size) {
-      packets.emplace_back(reinterpret_cast<const char *>(data), size);
-      return true;
-    });
-    EXPECT_TRUE(PushSubscription(table.Database(), subscription, writer, report));
+    EXPECT_TRUE(PushSubscription(
+        table.Database(), subscription,
+        [&](const unsigned char *data, std::size_t size) {
+          packets.emplace_back(reinterpret_cast<const char *>(data), size);
+          return true;
+        },
+        report));
     return packets;
+  }
+  // The bytes of one push pass, and its reports.
+  std::pair<std::string, std::vector<CString>> Pass(LinkSubscription &subscription,
+                                                    const LinkSend &between = {}) {
+    std::string bytes;
+    std::vector<CString> said;
+    EXPECT_TRUE(PushSubscription(
+        table.Database(), subscription,
+        [&](const unsigned char *data, std::size_t size) {
+          bytes.append(reinterpret_cast<const char *>(data), size);
+          return !between || between(data, size);
+        },
+        [&](const CString &message) { said.push_back(message); }));
+    return {bytes, said};
+  }
+  // A pass of a subscription to the same ids that has pushed nothing before.
+  std::pair<std::string, std::vector<CString>> FreshPass(const LinkSubscription &like) {
+    LinkSubscription fresh;
+    fresh.page = like.page;
+    fresh.tagIds = like.tagIds;
+    return Pass(fresh);
   }
   CString Text(const char16_t *id) { return GetStringSlot(table.Database().FindTag(id)->pValue); }
 
@@ -267,7 +292,7 @@ TEST_F(LinkValues, APassOfManySubscriptionsGoesOutInFewSendsOfTheSameBytes) {
     for (int k = 0; k < 400; ++k) {
       CString name;
       name.Format(u"v%d", page * 1000 + k);
-      table.Add(u"D", name, DEF_STRING, CString(std::u16string(100, u't').c_str()));
+      table.Add(u"D", name, DEF_STRING, CString(std::u16string(500, u't').c_str()));
       subscriptions[page].tagIds.push_back(u"@D." + name);
     }
     for (const std::string &packet : Push(subscriptions[page]))
@@ -299,6 +324,142 @@ TEST_F(LinkValues, APassOfManySubscriptionsGoesOutInFewSendsOfTheSameBytes) {
       },
       report));
   EXPECT_EQ(calls, 1);
+}
+
+// Enough tags of every type, with 40-byte names, for several packets; the texts are the ids
+// "@D.t<k>". Every tenth text starts out beyond any packet.
+std::vector<CString> ManyTags(qm::test::LinkTagTable &table) {
+  static const int types[] = {DEF_INT, DEF_FLOAT, DEF_DOUBLE, DEF_BOOL, DEF_STRING};
+  std::vector<CString> ids;
+  for (int k = 0; k < 600; ++k) {
+    const int type = types[k % 5];
+    CString name;
+    name.Format(type == DEF_STRING ? u"t%d" : u"v%d", k);
+    std::u16string padded(name.GetString());
+    if (type != DEF_STRING)
+      padded.resize(40, u'x');
+    DBDataStruct &tag = table.Add(u"D", CString(padded.c_str()), type, u"1");
+    if (type == DEF_STRING)
+      SetStringSlot(tag.pValue,
+                    k % 50 == 4 ? CString(std::u16string(10300, u'w').c_str()) : CString(u"abc"));
+    ids.push_back(tag.tagId);
+  }
+  // Names cut to fit, reported on every pass.
+  for (const int type : {DEF_STRING, DEF_INT}) {
+    const CString name((std::u16string(130, u'n') + (type == DEF_INT ? u"i" : u"s")).c_str());
+    table.Add(u"D", name, type, u"5");
+    ids.push_back(u"@D." + name);
+  }
+  return ids;
+}
+
+TEST_F(LinkValues, APassAfterChangedValuesSendsWhatAFreshPassWould) {
+  LinkSubscription subscription;
+  subscription.page = 4;
+  subscription.tagIds = ManyTags(table);
+  const auto first = Pass(subscription);
+  ASSERT_GT(first.first.size(), 3 * kValuePacketSize) << "several packets";
+  CDBManager &database = table.Database();
+  const auto text = [&](int k, const std::u16string &value) {
+    CString id;
+    id.Format(u"@D.t%d", k);
+    SetStringSlot(database.FindTag(id)->pValue, CString(value.c_str()));
+  };
+  struct Case {
+    const char *label;
+    std::function<void()> change;
+  };
+  // Each change adds to the ones before it.
+  const Case cases[] = {
+      {"nothing changed", [] {}},
+      {"numbers written",
+       [&] {
+         for (const auto &[k, value] : {std::pair{0, u"-7"}, std::pair{2, u"2.5"},
+                                        std::pair{3, u"0"}, std::pair{596, u"0.25"}}) {
+           std::u16string id = u"v" + qm::Utf8ToUtf16(std::to_string(k));
+           id.resize(40, u'x');
+           ASSERT_NE(database.FindTag(CString(u"@D.") + id.c_str()), nullptr);
+           database.Setvalue(CString(u"@D.") + id.c_str(), value);
+         }
+       }},
+      {"a text of the same length", [&] { text(9, u"xyz"); }},
+      {"a text of the same UTF-8 length, not ASCII", [&] { text(19, u"한"); }},
+      {"a text of another length not ASCII", [&] { text(29, u"한국"); }},
+      {"a text that grows in an early packet", [&] { text(39, std::u16string(900, u'g')); }},
+      {"a text cut at a zero character", [&] { text(49, std::u16string(u"ab\0cd", 5)); }},
+      {"a text beyond any packet that shrinks", [&] { text(4, u"fits now"); }},
+      {"a text that grows beyond any packet", [&] { text(9, std::u16string(10300, u'z')); }},
+      {"a text that grows to open a packet of its own",
+       [&] { text(309, std::u16string(9000, u'm')); }},
+      {"that text shrinks to fit the packet before", [&] { text(309, u"abc"); }},
+      {"a text in the last packet that grows", [&] { text(594, std::u16string(300, u'q')); }},
+      {"texts back to their first length",
+       [&] {
+         text(39, u"abc");
+         text(594, u"abc");
+         text(9, u"abc");
+       }},
+  };
+  for (const Case &c : cases) {
+    c.change();
+    const auto cached = Pass(subscription);
+    const auto fresh = FreshPass(subscription);
+    EXPECT_EQ(cached.first, fresh.first) << c.label;
+    EXPECT_EQ(cached.second, fresh.second) << c.label;
+  }
+  EXPECT_NE(Pass(subscription).first, first.first) << "the changes reached the wire";
+}
+
+TEST_F(LinkValues, ChangesBetweenTheSendsOfAPassLeaveWholePacketsAndAFreshNextPass) {
+  LinkSubscription subscription;
+  subscription.tagIds = ManyTags(table);
+  // Texts long enough for more than one send per pass.
+  for (int k = 14; k < 600; k += 10) {
+    CString id;
+    id.Format(u"@D.t%d", k);
+    SetStringSlot(table.Database().FindTag(id)->pValue,
+                  CString(std::u16string(10000, u'l').c_str()));
+  }
+  ASSERT_GT(Pass(subscription).first.size(), 2 * kPushBatchBytes);
+  struct Case {
+    const char *label;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a later text grows",
+       [&] { SetStringSlot(table.Database().FindTag(u"@D.t584")->pValue, CString(u"short")); }},
+      {"a subscribed id is made", [&] { table.Add(u"D", u"late", DEF_INT, u"3"); }},
+      {"a record is deleted", [&] { table.Database().GetTagMap().erase(u"@D.t594"); }},
+  };
+  for (const Case &c : cases) {
+    int sends = 0;
+    const auto during = Pass(subscription, [&](const unsigned char *, std::size_t) {
+      if (sends++ == 0)
+        c.change();
+      return true;
+    });
+    ASSERT_GT(sends, 1) << c.label;
+    // Every packet of the pass is whole.
+    std::size_t at = 0;
+    while (at < during.first.size()) {
+      ASSERT_GE(during.first.size() - at, kHeaderSize) << c.label;
+      const auto *packet = reinterpret_cast<const unsigned char *>(during.first.data() + at);
+      const auto length = static_cast<std::size_t>(GetInt32(packet + 8));
+      ASSERT_LE(kHeaderSize + length, during.first.size() - at) << c.label;
+      std::vector<ValueEntry> entries;
+      EXPECT_EQ(ReadValueEntries(packet + kHeaderSize, length, entries), ValueDataCheck::Ok)
+          << c.label;
+      at += kHeaderSize + length;
+    }
+    const auto after = Pass(subscription);
+    const auto fresh = FreshPass(subscription);
+    EXPECT_EQ(after.second, fresh.second) << c.label;
+    ASSERT_EQ(after.first.size(), fresh.first.size()) << c.label;
+    EXPECT_TRUE(after.first == fresh.first)
+        << c.label << ": bytes differ from "
+        << std::mismatch(after.first.begin(), after.first.end(), fresh.first.begin()).first -
+               after.first.begin();
+  }
 }
 
 } // namespace

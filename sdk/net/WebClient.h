@@ -12,6 +12,8 @@
 
 class CWebServer;
 
+struct WebFileBytes;
+
 struct WebRequestStruct {
   CString method;   // "GET", "POST" or "NONE"
   CString target;   // as sent, query included
@@ -40,6 +42,8 @@ struct WebReplyStruct {
   CString reason = u"OK";
   CString status = u"200";
   CString cookie;
+  // A static file's bytes, sent instead of body, as the server's file cache shares them.
+  std::shared_ptr<const WebFileBytes> file;
 
   // The body as UTF-8 text, its byte length, and the content type.
   void SetText(const CString &text, const char16_t *type);

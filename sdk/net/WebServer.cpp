@@ -115,6 +115,10 @@ void FreeStream(void *cls) {
   delete static_cast<StreamedFile *>(cls);
 }
 
+void FreeFileShare(void *cls) {
+  delete static_cast<std::shared_ptr<const WebFileBytes> *>(cls);
+}
+
 void FreeBody(void *cls) {
   delete[] static_cast<std::uint8_t *>(cls);
 }
@@ -198,6 +202,7 @@ void WebReplyStruct::Reset() {
   reason = u"OK";
   status = u"200";
   cookie = CString();
+  file.reset();
 }
 
 CWebServer::CWebServer() = default;
@@ -594,6 +599,16 @@ int CWebServer::SendReply(MHD_Connection *connection, WebClientStruct &client,
   MHD_Response *response = nullptr;
   if (reply.contentKind == 4 && reply.bodyLength > 0) {
     response = StreamResponse(client);
+  } else if (reply.file) {
+    // The cached bytes are sent where they are; the response holds its share until it is freed.
+    const std::size_t size =
+        std::min(static_cast<std::size_t>(reply.file->size),
+                 static_cast<std::size_t>(std::max<std::int64_t>(reply.bodyLength, 0)));
+    auto *share = new std::shared_ptr<const WebFileBytes>(reply.file);
+    response = MHD_create_response_from_buffer_with_free_callback_cls(size, (*share)->data.get(),
+                                                                      &FreeFileShare, share);
+    if (response == nullptr)
+      delete share;
   } else if (!reply.body.empty()) {
     const std::size_t size = std::min(
         reply.body.size(), static_cast<std::size_t>(std::max<std::int64_t>(reply.bodyLength, 0)));

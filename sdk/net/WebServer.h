@@ -15,6 +15,7 @@
 #include "sdk/db/DBManager.h"
 #include "sdk/net/QmrWebExtension.h"
 #include "sdk/net/WebClient.h"
+#include "sdk/project/WebFileAccess.h"
 
 #include <atomic>
 #include <chrono>
@@ -227,6 +228,9 @@ private:
   // Project-worker work whose wait timed out, kept until the worker is done with it.
   std::vector<std::pair<std::shared_ptr<std::function<void()>>, std::shared_ptr<RequestCompletion>>>
       m_lateWork;
+
+  // The static files' bytes between requests.
+  WebFileCache m_fileCache;
 
   // The suspended REST requests and the thread that answers their deadlines.
   std::mutex m_pendingMutex;

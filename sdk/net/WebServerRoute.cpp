@@ -227,14 +227,13 @@ WebRoute CWebServer::RouteRequest(WebClientStruct &client) {
     reply.reason = u"OK";
     return route;
   }
-  int size = 0;
-  std::unique_ptr<std::uint8_t[]> data = LoadWebFileData(project, file, &size);
-  if (data == nullptr || size <= 0) {
+  std::shared_ptr<const WebFileBytes> data = m_fileCache.Load(project, file);
+  if (data == nullptr || data->size <= 0) {
     Reply204(reply);
     return route;
   }
-  reply.body.assign(data.get(), data.get() + size);
-  reply.bodyLength = size;
+  reply.bodyLength = data->size;
+  reply.file = std::move(data);
   reply.reason = u"OK";
   return route;
 }

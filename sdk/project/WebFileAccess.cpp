@@ -4,12 +4,15 @@
 #include "platform/Utf.h"
 #include "sdk/project/QMRProject.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -86,22 +89,28 @@ bool HasSqliteHeader(const qm::FoundFile &file) {
          std::memcmp(head, kHeader, sizeof head) == 0;
 }
 
-// The real file a request names, found and open for reading, or none. pageRoot allows the one
-// page "/" stands for.
-std::unique_ptr<qm::FoundFile> ResolveWebFile(CQMRProject *project, const CString &request,
-                                              bool pageRoot) {
+// The file a request names, before any link is followed: its path, the served folder it must
+// lie in, and the name it was asked by. None for a path outside the served folders' rules.
+struct WebFileName {
+  fs::path file;
+  fs::path root;
+  CString name;
+};
+
+std::optional<WebFileName> NameWebFile(CQMRProject *project, const CString &request,
+                                       bool pageRoot) {
   if (project == nullptr)
-    return nullptr;
+    return std::nullopt;
   const CString folder = project->GetProjectPath();
   if (folder.IsEmpty())
-    return nullptr;
+    return std::nullopt;
   std::vector<CString> segments;
   if (pageRoot) {
     segments = {u"picture", u"index.svg"};
   } else {
     const auto parts = Segments(PercentDecode(request));
     if (!parts || parts->empty())
-      return nullptr;
+      return std::nullopt;
     segments = *parts;
   }
   CString root = folder;
@@ -111,20 +120,28 @@ std::unique_ptr<qm::FoundFile> ResolveWebFile(CQMRProject *project, const CStrin
              (segments[0].CompareNoCase(u"www") == 0 || segments[0].CompareNoCase(u"web") == 0)) {
     root += segments[0] + u"\\";
   } else {
-    return nullptr;
+    return std::nullopt;
   }
   CString relative;
   for (const CString &segment : segments)
     relative += (relative.IsEmpty() ? CString() : CString(u"\\")) + segment;
+  return WebFileName{qm::NativePath(folder + relative), qm::NativePath(root), segments.back()};
+}
 
+// The real file a request names, found and open for reading, or none. pageRoot allows the one
+// page "/" stands for.
+std::unique_ptr<qm::FoundFile> ResolveWebFile(CQMRProject *project, const CString &request,
+                                              bool pageRoot) {
+  const std::optional<WebFileName> name = NameWebFile(project, request, pageRoot);
+  if (!name)
+    return nullptr;
   auto file = std::make_unique<qm::FoundFile>();
-  if (!file->Find(qm::NativePath(folder + relative)) || !file->IsRegular())
+  if (!file->Find(name->file) || !file->IsRegular())
     return nullptr;
   qm::FoundFile base;
-  if (!base.Find(qm::NativePath(root)) || !base.IsFolder() ||
-      !Within(file->RealPath(), base.RealPath()))
+  if (!base.Find(name->root) || !base.IsFolder() || !Within(file->RealPath(), base.RealPath()))
     return nullptr;
-  if (IsDatabaseName(fs::path(qm::Utf16ToUtf8(segments.back().View()))) ||
+  if (IsDatabaseName(fs::path(qm::Utf16ToUtf8(name->name.View()))) ||
       IsDatabaseName(file->RealPath().filename()) || HasSqliteHeader(*file))
     return nullptr;
   return file;
@@ -187,4 +204,57 @@ CString ResolveWebFilePath(CQMRProject *project, const CString &path) {
 std::int64_t GetWebFileSize(CQMRProject *project, const CString &path) {
   const std::unique_ptr<qm::FoundFile> file = ResolveWebFile(project, path, false);
   return file ? file->Size() : -1;
+}
+
+WebFileCache::WebFileCache(std::chrono::nanoseconds settled) : m_settled(settled) {}
+WebFileCache::~WebFileCache() = default;
+
+std::optional<WebFileCache::Stamp> WebFileCache::StampOf(const std::filesystem::path &path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return std::nullopt;
+  const auto nanoseconds = [](const timespec &at) {
+    return static_cast<std::int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
+  };
+  return Stamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+               static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim),
+               nanoseconds(info.st_ctim)};
+}
+
+std::shared_ptr<const WebFileBytes> WebFileCache::Load(CQMRProject *project, const CString &path) {
+  const std::optional<WebFileName> name = NameWebFile(project, path, false);
+  if (!name)
+    return nullptr;
+  const std::optional<Stamp> before = StampOf(name->file);
+  if (before) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_files.find(name->file.native());
+    if (found != m_files.end() && found->second.stamp == *before)
+      return found->second.bytes;
+  }
+  auto bytes = std::make_shared<WebFileBytes>();
+  bytes->data = LoadWebFileData(project, path, &bytes->size);
+  if (bytes->data == nullptr)
+    return nullptr;
+  const auto size = static_cast<std::size_t>(bytes->size);
+  // Kept only when the file did not change while it was read, nor just before.
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  if (before && size <= kMaxFileBytes && now - before->changed >= m_settled.count() &&
+      StampOf(name->file) == before) {
+    std::lock_guard lock(m_mutex);
+    if (const auto old = m_files.find(name->file.native()); old != m_files.end()) {
+      m_bytes -= static_cast<std::size_t>(old->second.bytes->size);
+      m_files.erase(old);
+    }
+    if (m_bytes + size > kMaxBytes) {
+      // Full: the files asked for from here on fill it again.
+      m_files.clear();
+      m_bytes = 0;
+    }
+    m_files.emplace(name->file.native(), Kept{*before, bytes});
+    m_bytes += size;
+  }
+  return bytes;
 }

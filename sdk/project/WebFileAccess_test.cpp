@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -45,7 +47,8 @@ TEST_F(WebFileAccessTest, ServesOnlyTheWebFoldersAndTheIndex) {
     const char16_t *path;
     std::int64_t size; // -1: no such file
   };
-  const std::int64_t index = static_cast<std::int64_t>(fs::file_size(fixture.Folder() / "index.html"));
+  const std::int64_t index =
+      static_cast<std::int64_t>(fs::file_size(fixture.Folder() / "index.html"));
   const Case cases[] = {
       {u"/index.html", index},
       {u"/www/a.png", 4},
@@ -77,6 +80,8 @@ TEST_F(WebFileAccessTest, ServesOnlyTheWebFoldersAndTheIndex) {
       {u"/Demo.qmrp", -1},
       {u"/www/missing.png", -1},
   };
+  // The cache keeps every file at once, and hands out only what the rules serve.
+  WebFileCache cache(std::chrono::nanoseconds(0));
   for (const Case &c : cases) {
     SCOPED_TRACE(qm::Utf16ToUtf8(c.path));
     EXPECT_EQ(GetWebFileSize(&project, c.path), c.size);
@@ -84,6 +89,12 @@ TEST_F(WebFileAccessTest, ServesOnlyTheWebFoldersAndTheIndex) {
     const std::unique_ptr<std::uint8_t[]> data = LoadWebFileData(&project, c.path, &size);
     EXPECT_EQ(data != nullptr, c.size >= 0);
     EXPECT_EQ(size, c.size >= 0 ? static_cast<int>(c.size) : -7);
+    for (int pass = 0; pass < 2; ++pass) {
+      const auto kept = cache.Load(&project, c.path);
+      ASSERT_EQ(kept != nullptr, c.size >= 0) << "pass " << pass;
+      if (kept)
+        EXPECT_EQ(kept->size, c.size) << "pass " << pass;
+    }
   }
   int size = 0;
   const auto data = LoadWebFileData(&project, u"/www/a.png", &size);
@@ -91,6 +102,65 @@ TEST_F(WebFileAccessTest, ServesOnlyTheWebFoldersAndTheIndex) {
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(data.get()), 4), "PNG!");
   EXPECT_EQ(data[4], 0);
   EXPECT_EQ(data[5], 0);
+}
+
+std::string Text(const std::shared_ptr<const WebFileBytes> &bytes) {
+  return bytes ? std::string(reinterpret_cast<const char *>(bytes->data.get()),
+                             static_cast<std::size_t>(bytes->size))
+               : "(none)";
+}
+
+TEST_F(WebFileAccessTest, AKeptFileIsReadAndCheckedAnewOnceItChangesOrIsReplaced) {
+  WebFileCache cache(std::chrono::nanoseconds(0));
+  const fs::path www = fixture.Folder() / "www";
+  const auto first = cache.Load(&project, u"/www/a.png");
+  ASSERT_EQ(Text(first), "PNG!");
+  EXPECT_EQ(cache.Load(&project, u"/www/a.png"), first) << "kept";
+  // Each change adds to the ones before it; each is one a stat of the path shows.
+  struct Case {
+    const char *label;
+    std::function<void()> change;
+    const char *text;
+  };
+  const Case cases[] = {
+      {"rewritten longer", [&] { std::ofstream(www / "a.png", std::ios::binary) << "PNG!!"; },
+       "PNG!!"},
+      {"replaced by another file of the same size",
+       [&] {
+         std::ofstream(www / "next.png", std::ios::binary) << "QNG!!";
+         fs::rename(www / "next.png", www / "a.png");
+       },
+       "QNG!!"},
+      {"replaced by a database of the same size",
+       [&] {
+         std::ofstream(www / "next.png", std::ios::binary) << "SQLite format 3" << '\0';
+         fs::rename(www / "next.png", www / "a.png");
+       },
+       "(none)"},
+      {"a file again", [&] { std::ofstream(www / "a.png", std::ios::binary) << "PNG!"; }, "PNG!"},
+      {"replaced by a link out of the folder",
+       [&] {
+         fs::remove(www / "a.png");
+         fs::create_symlink(fixture.Folder() / "index.html", www / "a.png");
+       },
+       "(none)"},
+      {"removed", [&] { fs::remove(www / "a.png"); }, "(none)"},
+  };
+  for (const Case &c : cases) {
+    c.change();
+    EXPECT_EQ(Text(cache.Load(&project, u"/www/a.png")), c.text) << c.label;
+    EXPECT_EQ(Text(cache.Load(&project, u"/www/a.png")), c.text) << c.label << ", again";
+  }
+}
+
+TEST_F(WebFileAccessTest, AFileChangedJustNowIsNotKept) {
+  // Its times may not move again on a second change within the same clock tick.
+  WebFileCache cache;
+  const fs::path file = fixture.Folder() / "www" / "a.png";
+  for (const char *text : {"ONE!", "TWO!", "SIX!"}) {
+    std::ofstream(file, std::ios::binary) << text;
+    EXPECT_EQ(Text(cache.Load(&project, u"/www/a.png")), text);
+  }
 }
 
 TEST_F(WebFileAccessTest, PageTexts) {
