@@ -8,10 +8,12 @@
 #include "sdk/project/QmrApi.h"
 #include "sdk/render2d/PresetShape.h"
 #include "sdk/render2d/QmrPath.h"
+#include "sdk/render2d/QmrText.h"
 #include "sdk/svg/SvgExtShapeType.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeLine.h"
 #include "sdk/svg/SvgNodePath.h"
+#include "sdk/svg/SvgNodePgEditBox.h"
 #include "sdk/svg/SvgNodeRect.h"
 #include "tests/support/SvgNodeTestSupport.h"
 #include "tests/tools/RenderTestPage.h"
@@ -246,8 +248,8 @@ struct PresetPage {
 };
 
 TEST(Direct2DHandlerEditTest, AngleAndAdjustHandlesDragThroughTheEngineAsThePathMovesThem) {
-  // A pie's angle handles and the adjust handles of two presets.
-  for (const int kind : {kPie, 100, 101}) {
+  // A pie's angle handles and the adjust handles of three presets, the arrow's four among them.
+  for (const int kind : {kPie, 100, 101, kPresetArrow}) {
     PresetPage probe(kind);
     ASSERT_EQ(probe.node->GetExtType(), kind);
     const CQmrPath &drawn = probe.Path();
@@ -283,6 +285,122 @@ TEST(Direct2DHandlerEditTest, AngleAndAdjustHandlesDragThroughTheEngineAsThePath
       EXPECT_EQ(byEngine.D(), byPath.D()) << kind << " " << handle;
     }
   }
+}
+
+constexpr qm::test::Rgba kTrackerGreen{0, 176, 80, 255};
+
+TEST(Direct2DHandlerEditTest, ALoneCurvedArrowOutsideAGroupShowsAndAnswersOnlyItsAdjustHandles) {
+  const auto trackerCorner = [](PresetPage &p) {
+    const gfx::RectF box = p.Path().trackerBox;
+    // The top-right corner: the arrow's start and arc end lie on the other two of its diagonal.
+    return p.Path().renderTransform.TransformPoint({box.right, box.top});
+  };
+  {
+    PresetPage arrow(kPresetArrow);
+    EXPECT_EQ(arrow.Path().handlePoints.size(), 4u);
+    for (std::size_t i = 0; i < arrow.Path().handlePoints.size(); ++i)
+      EXPECT_EQ(arrow.f.engine.HitTestHandle(arrow.Path().handlePoints[i], arrow.node),
+                100 + int(i));
+    // No corner handle is drawn or grabbed, and the press there starts no resize.
+    const gfx::Point2F corner = trackerCorner(arrow);
+    EXPECT_EQ(arrow.f.engine.HitTestHandle(corner, arrow.node), -1);
+    const qm::test::Rgba there = arrow.f.Render().At(int(corner.x), int(corner.y));
+    EXPECT_FALSE(qm::test::Near(there, kTrackerGreen, 3)) << there;
+  }
+  {
+    // Beside a second selected node the arrow gets its tracker back.
+    PresetPage arrow(kPresetArrow);
+    CSvgNodeBase *other = arrow.f.Add(
+        nullptr, DEF_NODE_RECT,
+        {{u"x", u"250"}, {u"y", u"150"}, {u"width", u"20"}, {u"height", u"20"}});
+    arrow.f.Render();
+    arrow.f.engine.GetSelection() = {arrow.node, other};
+    arrow.f.Render();
+    const gfx::Point2F corner = trackerCorner(arrow);
+    EXPECT_EQ(arrow.f.engine.HitTestHandle(corner, arrow.node), 2);
+    const qm::test::Rgba there = arrow.f.Render().At(int(corner.x), int(corner.y));
+    EXPECT_TRUE(qm::test::Near(there, kTrackerGreen, 3)) << there;
+  }
+  {
+    // A kind other than the arrow keeps its tracker when alone.
+    PresetPage block(100);
+    EXPECT_EQ(block.f.engine.HitTestHandle(trackerCorner(block), block.node), 2);
+  }
+}
+
+// An edit box at (20, 20) of 200 by 95 with a vertical bar over twenty lines, selected.
+struct ScrolledBoxPage {
+  qm::test::RenderTestPage f{300, 200};
+  CSvgNodePgEditBox *box = nullptr;
+  ScrolledBoxPage() {
+    box = static_cast<CSvgNodePgEditBox *>(f.Add(nullptr, DEF_NODE_PG_EDITBOX,
+                                                 {{u"x", u"20"},
+                                                  {u"y", u"20"},
+                                                  {u"width", u"200"},
+                                                  {u"height", u"95"},
+                                                  {u"font-size", u"16"},
+                                                  {u"multiline", u"true"}}));
+    box->Set_vertical_scroll(true);
+    box->Set_text(u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20");
+    f.Render();
+    f.engine.GetSelection().assign(1, box);
+    f.Render();
+  }
+  CQmrText &Text() { return *f.ObjectAs<CQmrText>(box); }
+  CQmrScrollBar &Bar() { return *Text().verticalBar; }
+  // The middle of a part of the bar, in view pixels.
+  gfx::Point2F View(const gfx::RectF &part) {
+    return Text().renderTransform.TransformPoint(
+        {(part.left + part.right) / 2, (part.top + part.bottom) / 2});
+  }
+};
+
+TEST(Direct2DHandlerEditTest, AThumbDraggedInAnEditBoxScrollsItsTextAndMovesNothing) {
+  ScrolledBoxPage p;
+  ASSERT_NE(p.Text().verticalBar, nullptr);
+  CDataEventHandler &events = *p.f.page.GetEventHandle();
+  const std::size_t steps = events.GetEventCount();
+  const gfx::Point2F at = p.View(p.Bar().thumb);
+  const float track = p.Bar().Track(), range = p.Bar().max - p.Bar().min;
+  ASSERT_GT(track, 0);
+  p.f.engine.OnLButtonDown(int(at.x), int(at.y));
+  p.f.engine.OnMouseMove(int(at.x) + 3, int(at.y) + 10);
+  p.f.engine.OnMouseMove(int(at.x) + 5, int(at.y) + 20);
+  // The thumb follows the pointer's vertical offset only, in the bar's range.
+  const float expected = p.Bar().Clamp(20 / track * range);
+  EXPECT_FLOAT_EQ(p.Bar().pos, expected);
+  EXPECT_FLOAT_EQ(p.Text().scrollY, expected);
+  EXPECT_FALSE(p.f.engine.GetTextEditing());
+  p.f.engine.OnLButtonUp(int(at.x) + 5, int(at.y) + 20);
+  EXPECT_FLOAT_EQ(p.box->Get_pg_xtranslate(), 0);
+  EXPECT_FLOAT_EQ(p.box->Get_pg_ytranslate(), 0);
+  EXPECT_EQ(events.GetEventCount(), steps) << "scrolling is no change of the page";
+  // After the release the pointer no longer holds the thumb: a drag by the frame moves the box.
+  p.f.Render();
+  const float kept = p.Bar().pos;
+  p.f.engine.OnLButtonDown(20, 40);
+  p.f.engine.OnMouseMove(30, 40);
+  p.f.engine.OnLButtonUp(30, 40);
+  EXPECT_FLOAT_EQ(p.Bar().pos, kept);
+  EXPECT_FLOAT_EQ(p.box->Get_pg_xtranslate(), 10);
+}
+
+TEST(Direct2DHandlerEditTest, APressOnAScrollArrowStepsTheBarOnce) {
+  ScrolledBoxPage pressed, stepped;
+  ASSERT_NE(pressed.Text().verticalBar, nullptr);
+  const gfx::Point2F at = pressed.View(pressed.Bar().secondArrow);
+  pressed.f.engine.OnLButtonDown(int(at.x), int(at.y));
+  pressed.f.engine.OnMouseMove(int(at.x), int(at.y) + 15);
+  pressed.f.engine.OnLButtonUp(int(at.x), int(at.y) + 15);
+  stepped.Bar().hitCode = CQmrScrollBar::kSecondArrow;
+  stepped.Text().OnScrollBarClick();
+  EXPECT_GT(stepped.Bar().pos, 0);
+  EXPECT_FLOAT_EQ(pressed.Bar().pos, stepped.Bar().pos);
+  EXPECT_FLOAT_EQ(pressed.box->Get_pg_ytranslate(), 0);
+  // A hover over the bar is no press: it steps nothing.
+  const float kept = pressed.Bar().pos;
+  EXPECT_TRUE(pressed.f.engine.HitTestObject(at, pressed.box));
+  EXPECT_FLOAT_EQ(pressed.Bar().pos, kept);
 }
 
 } // namespace

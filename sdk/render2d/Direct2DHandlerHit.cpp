@@ -6,6 +6,7 @@
 #include "sdk/render2d/QmrLine.h"
 #include "sdk/render2d/QmrPath.h"
 #include "sdk/render2d/QmrPolygon.h"
+#include "sdk/render2d/QmrText.h"
 #include "sdk/render2d/QmrTrend.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -236,6 +237,8 @@ bool CDirect2DHandler::HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, b
     return true;
   }
   case DEF_NODE_PG_EDITBOX: {
+    if (m_bEditOperationMode && PressScrollBars(point, node, *object))
+      return true;
     const gfx::Geometry *box = object->shapeGeometry.get();
     // Only a press starts or ends a box's input in operation mode, never a hover.
     const bool pressing = runtimeRules && m_bHitForOperation;
@@ -278,6 +281,30 @@ bool CDirect2DHandler::HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, b
   default:
     return false;
   }
+}
+
+bool CDirect2DHandler::PressScrollBars(gfx::Point2F point, CSvgNodeBase *node, CQmrObject &object) {
+  auto *text = dynamic_cast<CQmrText *>(&object);
+  const int code = text != nullptr ? text->HitTestScrollBars(int(point.x), int(point.y)) : 0;
+  if (code == CQmrScrollBar::kNone)
+    return false;
+  // Only a press acts on a bar, once however often its hit tests pass the box; a hit test at
+  // any other time just finds the box.
+  if (!m_bLeftButtonDown || m_pScrollBarBox == node)
+    return true;
+  m_pScrollBarBox = node;
+  m_nScrollBarDragged = 0;
+  if (code == CQmrScrollBar::kThumb) {
+    // The horizontal bar is tested first, so its code is the fresh one when it holds the thumb.
+    const bool horizontal = text->horizontalBar != nullptr &&
+                            text->horizontalBar->hitCode == CQmrScrollBar::kThumb;
+    m_nScrollBarDragged = horizontal ? CQmrScrollBar::kHorizontal : CQmrScrollBar::kVertical;
+    m_bTextEditing = false;
+    m_pEditedText = nullptr;
+  } else {
+    text->OnScrollBarClick();
+  }
+  return true;
 }
 
 void CDirect2DHandler::FindFirstGraphic(CSvgNodeBase *node, CSvgNodeBase *&found) const {
@@ -409,6 +436,8 @@ int CDirect2DHandler::HitTestHandle(gfx::Point2F point, CSvgNodeBase *node) {
   if (const auto *path = dynamic_cast<const CQmrPath *>(object))
     if (const int handle = path->HitTestAdjustHandle(local); handle != -1)
       return handle;
+  if (ShowsOnlyAdjustHandles(node))
+    return -1;
   const int handle = object->HitTestTracker(local);
   if (const auto *trend = dynamic_cast<const CQmrTrend *>(object); trend != nullptr && handle == -1)
     return trend->HitTestElement(local);

@@ -4,7 +4,12 @@
 #include "sdk/render2d/Direct2DHandler.h"
 
 #include "sdk/render2d/QmrObject.h"
+#include "sdk/render2d/TrendLayoutPass.h"
 #include "sdk/svg/SvgNodeEllipse.h"
+#include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodePgTrendGraph.h"
+#include "sdk/svg/SvgNodePgTrendTitle.h"
+#include "sdk/svg/SvgNodePoly.h"
 #include "sdk/svg/SvgNodeRect.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "tests/tools/SelectTestPage.h"
@@ -13,6 +18,7 @@
 
 #include <cmath>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +79,43 @@ TEST_P(ResizeHandleTest, EachHandleScalesAboutItsOppositeSide) {
   ExpectBox(f.Node("back"), c.back, "handle " + std::to_string(c.handle));
 }
 
+// The points of a polyline's text, each "x,y".
+std::vector<gfx::Point2F> PointsOf(CSvgNodeBase *node) {
+  std::istringstream text(qm::ToUtf8(CString(static_cast<CSvgNodePoly *>(node)->Get_points())));
+  std::vector<gfx::Point2F> points;
+  gfx::Point2F p;
+  char comma = 0;
+  while (text >> p.x >> comma >> p.y)
+    points.push_back(p);
+  return points;
+}
+
+void ExpectPoints(CSvgNodeBase *node, const std::vector<gfx::Point2F> &want,
+                  const std::string &what) {
+  const std::vector<gfx::Point2F> got = PointsOf(node);
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(got[i].x, want[i].x, 1e-3) << what << " point " << i;
+    EXPECT_NEAR(got[i].y, want[i].y, 1e-3) << what << " point " << i;
+  }
+}
+
+TEST_P(ResizeHandleTest, EachHandleMovesAPolylinesVerticesWithItsBox) {
+  const HandleCase &c = GetParam();
+  SelectTestPage f;
+  // Three corners of the box 10,10 100x80: they become the same corners of the new box.
+  CSvgNodeBase *zigzag = qm::test::AddNode(f.page, nullptr, DEF_NODE_POLYLINE,
+                                           {{u"id", u"zigzag"},
+                                            {u"points", u"10,10 110,10 110,90"},
+                                            {u"stroke", u"rgb(0,0,0)"},
+                                            {u"stroke-width", u"0"}});
+  qm::test::RenderFrame(f.engine);
+  Drag(f, zigzag, c.handle, {10, 10});
+  const Box b = c.back;
+  ExpectPoints(zigzag, {{b.x, b.y}, {b.x + b.w, b.y}, {b.x + b.w, b.y + b.h}},
+               "handle " + std::to_string(c.handle));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SelectPage, ResizeHandleTest,
     ::testing::Values(HandleCase{1, {20, 20, 90, 70}}, HandleCase{2, {10, 20, 110, 70}},
@@ -101,6 +144,65 @@ TEST(Direct2DHandlerResizeTest, AGroupScalesEveryMemberAboutTheSameCorner) {
   SelectTestPage g;
   Drag(g, g.Node("outer"), 5, {14, 99});
   ExpectBox(g.Node("o1"), {164, 10, 36, 40}, "o1 by handle 5");
+}
+
+TEST(Direct2DHandlerResizeTest, APolylineInsideAGroupScalesAboutTheGroupsCorner) {
+  SelectTestPage f;
+  CSvgNodeBase *wire = qm::test::AddNode(
+      f.page, f.Node("outer"), DEF_NODE_POLYLINE,
+      {{u"id", u"inside"}, {u"points", u"160,20 280,40"}, {u"stroke", u"rgb(0,0,0)"}});
+  qm::test::RenderFrame(f.engine);
+  // As above: handle 1 by (14, 4) scales "outer" by 0.9 about (290, 50).
+  Drag(f, f.Node("outer"), 1, {14, 4});
+  ExpectPoints(wire, {{173, 23}, {281, 41}}, "inside");
+  ExpectBox(f.Node("o1"), {164, 14, 36, 36}, "o1");
+}
+
+// The chart of the trend fixture, 600 x 400 at the origin, its graph at (60, 40), 500 x 300.
+struct TrendPage {
+  CSvgHandler page;
+  CDirect2DHandler engine{700, 500};
+  CSvgNodePgTrend *trend = nullptr;
+  TrendPage() {
+    EXPECT_TRUE(qm::test::LoadPageFile(page, QM_FIXTURES_DIR "/render/trend/layout.svg"));
+    trend = static_cast<CSvgNodePgTrend *>(page.GetRootObject()->GetFirstChild());
+    engine.SetSvgHandler(&page);
+    qm::test::RenderFrame(engine);
+  }
+};
+
+TEST(Direct2DHandlerResizeTest, ATrendsHandlesResizeTheChartAndTheGraphKeepsItsMargins) {
+  const struct {
+    int handle;
+    gfx::Point2F delta;
+    Box chart, graph;
+  } cases[] = {
+      {4, {60, 40}, {0, 0, 660, 440}, {60, 40, 560, 340}},
+      {1, {60, 40}, {60, 40, 540, 360}, {120, 80, 440, 260}},
+      {7, {-100, 25}, {0, 0, 500, 400}, {60, 40, 400, 300}},
+      {6, {30, 50}, {0, 50, 600, 350}, {60, 90, 500, 250}},
+  };
+  for (const auto &c : cases) {
+    TrendPage t;
+    const std::string what = "handle " + std::to_string(c.handle);
+    t.engine.SelectNodeList({t.trend});
+    qm::test::RenderFrame(t.engine);
+    t.engine.SetHitHandle(t.trend, c.handle);
+    t.engine.BeginHandleDrag({0, 0});
+    t.engine.ResizeNode(c.delta, t.trend, t.trend, true);
+    EXPECT_NEAR(t.trend->Get_x(), c.chart.x, 1e-3) << what;
+    EXPECT_NEAR(t.trend->Get_y(), c.chart.y, 1e-3) << what;
+    EXPECT_NEAR(t.trend->Get_width(), c.chart.w, 1e-3) << what;
+    EXPECT_NEAR(t.trend->Get_height(), c.chart.h, 1e-3) << what;
+    const CSvgNodePgTrendGraph *graph = FindTrendParts(t.trend).graph;
+    ASSERT_NE(graph, nullptr);
+    EXPECT_NEAR(graph->Get_x(), c.graph.x, 1e-3) << what;
+    EXPECT_NEAR(graph->Get_y(), c.graph.y, 1e-3) << what;
+    EXPECT_NEAR(graph->Get_width(), c.graph.w, 1e-3) << what;
+    EXPECT_NEAR(graph->Get_height(), c.graph.h, 1e-3) << what;
+    // The title goes with the chart's new top-left corner.
+    EXPECT_NEAR(FindTrendParts(t.trend).title->Get_y(), c.chart.y, 1e-3) << what;
+  }
 }
 
 TEST(Direct2DHandlerResizeTest, ACircleStaysRound) {
