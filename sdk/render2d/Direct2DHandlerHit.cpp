@@ -96,41 +96,42 @@ template <typename Visit> bool Walk(CSvgNodeBase *node, Visit &&visit) {
 }
 
 // The geometry the point test of a node tries and the half width of its widest stroke band
-// (local units); null when the test is not one geometry's.
-std::shared_ptr<gfx::Geometry> PointGeometry(const CQmrObject &object, CSvgNodeBase *node,
-                                             float zoom, float &halfBand) {
+// (local units); null when the test is not one geometry's. The object's own pointer is given
+// back, so that asking costs no count of its owners.
+const std::shared_ptr<gfx::Geometry> *PointGeometry(const CQmrObject &object, CSvgNodeBase *node,
+                                                    float zoom, float &halfBand) {
   halfBand = 0;
   switch (node->Get_pg_type()) {
   case DEF_NODE_LINE:
   case DEF_NODE_POLYLINE:
     halfBand = (object.strokeWidth / zoom + 2.0f) / 2;
-    return object.geometry;
+    return &object.geometry;
   case DEF_NODE_POLYGON:
   case DEF_NODE_POLYRECT:
   case DEF_NODE_PG_CONTOUR:
   case DEF_NODE_PG_CONTOUR2:
-    return object.geometry;
+    return &object.geometry;
   case DEF_NODE_TEXT:
   case DEF_NODE_PG_EDITBOX:
     halfBand = 5 / zoom / 2;
-    return object.shapeGeometry;
+    return &object.shapeGeometry;
   case DEF_NODE_CIRCLE:
   case DEF_NODE_ELLIPSE:
   case DEF_NODE_RECT:
   case DEF_NODE_USE:
-    return object.shapeGeometry;
+    return &object.shapeGeometry;
   case DEF_NODE_IMAGE:
-    return object.boxGeometry;
+    return &object.boxGeometry;
   case DEF_NODE_PG_TREND: {
     const auto *trend = dynamic_cast<const CQmrTrend *>(&object);
-    return trend != nullptr ? trend->GetChartGeometry() : nullptr;
+    return trend != nullptr ? &trend->GetChartGeometry() : nullptr;
   }
   case DEF_NODE_PATH: {
     const auto *path = NodeCast<CSvgNodePath>(node);
     if (path == nullptr || IsMultiPartPresetShape(path->GetExtType()))
       return nullptr;
     halfBand = 10 / zoom / 2;
-    return object.geometry;
+    return &object.geometry;
   }
   default:
     return nullptr;
@@ -165,11 +166,13 @@ bool CDirect2DHandler::MayHitObject(gfx::Point2F point, CSvgNodeBase *node) {
   if (object == nullptr)
     return false;
   float halfBand = 0;
-  std::shared_ptr<gfx::Geometry> geometry = PointGeometry(*object, node, m_fZoomX, halfBand);
+  const std::shared_ptr<gfx::Geometry> *own = PointGeometry(*object, node, m_fZoomX, halfBand);
+  const gfx::Geometry *geometry = own != nullptr ? own->get() : nullptr;
   if (geometry == nullptr)
     return true;
-  if (geometry != object->hitBoxGeometry || !(object->renderTransform == object->hitBoxTransform) ||
-      m_fZoomX != object->hitBoxZoom) {
+  // The box kept holds its geometry, so an equal address is the same geometry.
+  if (geometry != object->hitBoxGeometry.get() ||
+      !(object->renderTransform == object->hitBoxTransform) || m_fZoomX != object->hitBoxZoom) {
     gfx::RectF local;
     if (geometry->GetBounds(nullptr, local) != gfx::Result::Ok)
       return true;
@@ -187,7 +190,7 @@ bool CDirect2DHandler::MayHitObject(gfx::Point2F point, CSvgNodeBase *node) {
     }
     // Half a pixel more for the flattening of curves.
     object->hitBox = {box.left - 0.5f, box.top - 0.5f, box.right + 0.5f, box.bottom + 0.5f};
-    object->hitBoxGeometry = geometry;
+    object->hitBoxGeometry = *own;
     object->hitBoxTransform = object->renderTransform;
     object->hitBoxZoom = m_fZoomX;
   }
