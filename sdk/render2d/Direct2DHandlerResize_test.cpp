@@ -3,8 +3,10 @@
 // boxes of no extent, and a fuzz that only finite numbers are ever written.
 #include "sdk/render2d/Direct2DHandler.h"
 
+#include "sdk/render2d/PresetShape.h"
 #include "sdk/render2d/QmrObject.h"
 #include "sdk/render2d/TrendLayoutPass.h"
+#include "sdk/svg/SvgExtShapeType.h"
 #include "sdk/svg/SvgNodeEllipse.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendGraph.h"
@@ -202,6 +204,48 @@ TEST(Direct2DHandlerResizeTest, ATrendsHandlesResizeTheChartAndTheGraphKeepsItsM
     EXPECT_NEAR(graph->Get_height(), c.graph.h, 1e-3) << what;
     // The title goes with the chart's new top-left corner.
     EXPECT_NEAR(FindTrendParts(t.trend).title->Get_y(), c.chart.y, 1e-3) << what;
+  }
+}
+
+TEST(Direct2DHandlerResizeTest, PartsInsideAnInstanceShiftByTheSizeChangeInsteadOfScaling) {
+  SelectTestPage f;
+  // The instance's rectangle part, 60 x 40 at its origin: handle 4 by (10, 6) grows the box by
+  // (10, 6), and the part moves by that, keeping its size; handle 1 moves it the other way.
+  Drag(f, f.Node("inst"), 4, {10, 6});
+  ExpectBox(f.Node("inst/part"), {10, 6, 60, 40}, "handle 4");
+  SelectTestPage g;
+  Drag(g, g.Node("inst"), 1, {10, 6});
+  ExpectBox(g.Node("inst/part"), {-10, -6, 60, 40}, "handle 1");
+}
+
+TEST(Direct2DHandlerResizeTest, ArcsAndTheBlockArcKeepTheLeastExtentOtherPresetsDoNot) {
+  // Arcs, chords and pies are drawn by their tools from a centre, a radius and an arc.
+  const struct {
+    int kind;
+    const char16_t *d;
+    float least;
+  } cases[] = {{119, nullptr, 2},
+               {206, u"M20,170 A80,50 0 1,0 100,120", 2},
+               {207, u"M20,170 A80,50 0 1,0 100,120 Z", 2},
+               {208, u"M100,170 L20,170 A80,50 0 1,0 100,120 Z", 2},
+               {100, nullptr, 0.5f}};
+  for (const auto &c : cases) {
+    SelectTestPage f;
+    const CString d =
+        c.d != nullptr ? CString(c.d) : BuildPresetShapePathData(c.kind, {20, 120}, {160, 100});
+    CSvgNodeBase *shape = qm::test::AddNode(
+        f.page, nullptr, DEF_NODE_PATH,
+        {{u"d", d.GetString()}, {u"fill", u"none"}, {u"data-type", ExtShapeTypeName(c.kind)}});
+    qm::test::RenderFrame(f.engine);
+    const gfx::RectF box = TrackerBox(f, shape);
+    const float w = box.right - box.left, h = box.bottom - box.top;
+    ASSERT_GT(w, 10) << c.kind;
+    ASSERT_GT(h, 10) << c.kind;
+    // Dragged to within half a unit of the opposite corner.
+    Drag(f, shape, 4, {0.5f - w, 0.5f - h});
+    const gfx::RectF after = TrackerBox(f, shape);
+    EXPECT_NEAR(after.right - after.left, c.least, 0.05) << c.kind;
+    EXPECT_NEAR(after.bottom - after.top, c.least, 0.05) << c.kind;
   }
 }
 
