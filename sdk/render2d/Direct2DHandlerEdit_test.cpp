@@ -7,20 +7,22 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/render2d/PresetShape.h"
+#include "sdk/render2d/QmrObject.h"
 #include "sdk/render2d/QmrPath.h"
 #include "sdk/render2d/QmrText.h"
 #include "sdk/svg/SvgExtShapeType.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeLine.h"
 #include "sdk/svg/SvgNodePath.h"
-#include "sdk/svg/SvgNodePgEditBox.h"
 #include "sdk/svg/SvgNodeRect.h"
 #include "tests/support/SvgNodeTestSupport.h"
 #include "tests/tools/RenderTestPage.h"
+#include "tests/tools/ScrolledEditBox.h"
 #include "tests/tools/SelectTestPage.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +158,58 @@ TEST(Direct2DHandlerEditTest, ARotationThroughTheNegativeXAxisTurnsOnlyFromThere
   }
   f.engine.OnLButtonUp(10, 170);
   EXPECT_TRUE(inst->Get_b_pg_rotation());
+}
+
+// A handle's point in view pixels: the tracker keeps it in the node's own space.
+gfx::Point2F HandleInView(SelectTestPage &f, CSvgNodeBase *node, const float (&handle)[4]) {
+  return f.engine.FindRenderObject(node)->renderTransform.TransformPoint({handle[0], handle[1]});
+}
+
+TEST(Direct2DHandlerEditTest, AMirroredShapeTurnsTheWayThePointerTurnsOnScreen) {
+  // The same quarter turn of the pointer about each rectangle's centre as it stands on screen.
+  float turned[2] = {};
+  for (const bool mirrored : {false, true}) {
+    SelectTestPage f;
+    CSvgNodeGbase *back = G(f.Node("back"));
+    if (mirrored)
+      back->Set_pg_xscale(-1, true);
+    f.engine.SelectNodeList({back});
+    qm::test::RenderFrame(f.engine);
+    const CQmrObject *object = f.engine.FindRenderObject(back);
+    const gfx::Point2F knob = HandleInView(f, back, object->rotateHandle);
+    const gfx::Point2F centre = HandleInView(f, back, object->centreHandle);
+    const gfx::Point2F arm{knob.x - centre.x, knob.y - centre.y};
+    f.engine.OnLButtonDown(int(std::lround(knob.x)), int(std::lround(knob.y)));
+    ASSERT_EQ(f.engine.GetHitHandle(), 13) << mirrored;
+    // Clockwise on screen (y down): the arm (x, y) becomes (-y, x).
+    const gfx::Point2F to{centre.x - arm.y, centre.y + arm.x};
+    f.engine.OnMouseMove(int(std::lround(to.x)), int(std::lround(to.y)));
+    f.engine.OnLButtonUp(int(std::lround(to.x)), int(std::lround(to.y)));
+    turned[mirrored] = back->Get_pg_rotation();
+  }
+  EXPECT_NEAR(turned[0], 90, 1.5);
+  EXPECT_NEAR(turned[1], turned[0], 1e-2);
+}
+
+TEST(Direct2DHandlerEditTest, TheRotationCentreFollowsThePointerAndIsMarkedAtTheRelease) {
+  SelectTestPage f;
+  CSvgNodeGbase *back = G(f.Node("back"));
+  f.engine.SelectNodeList({back});
+  qm::test::RenderFrame(f.engine);
+  const float x = back->Get_pg_xcenter(), y = back->Get_pg_ycenter();
+  const gfx::Point2F at =
+      HandleInView(f, back, f.engine.FindRenderObject(back)->centreHandle);
+  const int px = int(std::lround(at.x)), py = int(std::lround(at.y));
+  f.engine.OnLButtonDown(px, py);
+  ASSERT_EQ(f.engine.GetHitHandle(), 14);
+  f.engine.OnMouseMove(px + 4, py + 2);
+  f.engine.OnMouseMove(px + 10, py + 6);
+  EXPECT_FALSE(back->Get_b_pg_xcenter());
+  f.engine.OnLButtonUp(px + 10, py + 6);
+  EXPECT_FLOAT_EQ(back->Get_pg_xcenter(), x + 10);
+  EXPECT_FLOAT_EQ(back->Get_pg_ycenter(), y + 6);
+  EXPECT_TRUE(back->Get_b_pg_xcenter());
+  EXPECT_FLOAT_EQ(back->Get_pg_xtranslate(), 0);
 }
 
 TEST(Direct2DHandlerEditTest, ALineEndFollowsThePointer) {
@@ -328,20 +382,12 @@ TEST(Direct2DHandlerEditTest, ALoneCurvedArrowOutsideAGroupShowsAndAnswersOnlyIt
   }
 }
 
-// An edit box at (20, 20) of 200 by 95 with a vertical bar over twenty lines, selected.
+// A scrolled edit box at (20, 20), selected.
 struct ScrolledBoxPage {
   qm::test::RenderTestPage f{300, 200};
   CSvgNodePgEditBox *box = nullptr;
   ScrolledBoxPage() {
-    box = static_cast<CSvgNodePgEditBox *>(f.Add(nullptr, DEF_NODE_PG_EDITBOX,
-                                                 {{u"x", u"20"},
-                                                  {u"y", u"20"},
-                                                  {u"width", u"200"},
-                                                  {u"height", u"95"},
-                                                  {u"font-size", u"16"},
-                                                  {u"multiline", u"true"}}));
-    box->Set_vertical_scroll(true);
-    box->Set_text(u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20");
+    box = qm::test::AddScrolledEditBox(f.page, u"20", u"20");
     f.Render();
     f.engine.GetSelection().assign(1, box);
     f.Render();

@@ -13,10 +13,8 @@
 #include "sdk/project/RequestTable.h"
 #include "sdk/render2d/QmrText.h"
 #include "sdk/svg/SvgNodeGbase.h"
-#include "sdk/svg/SvgNodePgEditBox.h"
-#include "sdk/svg/SvgNodeType.h"
 #include "tests/support/PageWindowFixture.h"
-#include "tests/tools/RenderTestTools.h"
+#include "tests/tools/ScrolledEditBox.h"
 
 #include <gtest/gtest.h>
 
@@ -146,17 +144,7 @@ TEST(DrawScrollViewPointer, AThumbDraggedWithTheRealPointerScrollsTheBoxAndMoves
   PointerWindow w;
   CSvgNodePgEditBox *box = nullptr;
   qmr::RunOnWorker(w.f.project.get(), [&] {
-    box = static_cast<CSvgNodePgEditBox *>(qm::test::AddNode(w.f.page, nullptr,
-                                                             DEF_NODE_PG_EDITBOX,
-                                                             {{u"id", u"notes"},
-                                                              {u"x", u"200"},
-                                                              {u"y", u"150"},
-                                                              {u"width", u"200"},
-                                                              {u"height", u"95"},
-                                                              {u"font-size", u"16"},
-                                                              {u"multiline", u"true"}}));
-    box->Set_vertical_scroll(true);
-    box->Set_text(u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18");
+    box = qm::test::AddScrolledEditBox(w.f.page, u"200", u"150");
     w.f.window->GetEngine()->Render();
   });
   ASSERT_NE(box, nullptr);
