@@ -491,6 +491,8 @@ private:
   // (its orientation, 0 for an arrow or page area); null while no bar is pressed.
   CSvgNodeBase *m_pScrollBarBox = nullptr;
   int m_nScrollBarDragged = 0;
+  // Set while an edit-mode press runs its hit tests: only they act on a scroll bar.
+  bool m_bEditPressing = false;
   int m_nHoverState = -1;
   CSvgNodeBase *m_pHoveredNode = nullptr;
   CSvgNodeBase *m_pHoveredInstance = nullptr;

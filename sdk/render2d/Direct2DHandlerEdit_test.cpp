@@ -449,4 +449,28 @@ TEST(Direct2DHandlerEditTest, APressOnAScrollArrowStepsTheBarOnce) {
   EXPECT_FLOAT_EQ(pressed.Bar().pos, kept);
 }
 
+TEST(Direct2DHandlerEditTest, ADragPassingOverAScrollBarStillMovesTheSelection) {
+  // A group of a scrolled box and a square, dragged by the square across the box's thumb.
+  qm::test::RenderTestPage f{300, 200};
+  CSvgNodeBase *group = f.Add(nullptr, DEF_NODE_G);
+  CSvgNodePgEditBox *box = qm::test::AddScrolledEditBox(f.page, u"20", u"20", group);
+  f.Add(group, DEF_NODE_RECT,
+        {{u"x", u"250"}, {u"y", u"150"}, {u"width", u"20"}, {u"height", u"20"}});
+  f.Render();
+  f.engine.SelectNodeList({group});
+  f.Render();
+  auto *text = f.ObjectAs<CQmrText>(box);
+  ASSERT_NE(text->verticalBar, nullptr);
+  const gfx::RectF &t = text->verticalBar->thumb;
+  const gfx::Point2F thumb =
+      text->renderTransform.TransformPoint({(t.left + t.right) / 2, (t.top + t.bottom) / 2});
+  f.engine.OnLButtonDown(260, 160);
+  f.engine.OnMouseMove(int(thumb.x), int(thumb.y));
+  f.engine.OnMouseMove(int(thumb.x), int(thumb.y) + 20);
+  f.engine.OnLButtonUp(int(thumb.x), int(thumb.y) + 20);
+  EXPECT_FLOAT_EQ(G(group)->Get_pg_xtranslate(), float(int(thumb.x) - 260));
+  EXPECT_FLOAT_EQ(G(group)->Get_pg_ytranslate(), float(int(thumb.y) + 20 - 160));
+  EXPECT_EQ(text->verticalBar->pos, 0);
+}
+
 } // namespace

@@ -292,8 +292,8 @@ bool CDirect2DHandler::PressScrollBars(gfx::Point2F point, CSvgNodeBase *node, C
   if (code == CQmrScrollBar::kNone)
     return false;
   // Only a press acts on a bar, once however often its hit tests pass the box; a hit test at
-  // any other time just finds the box.
-  if (!m_bLeftButtonDown || m_pScrollBarBox == node)
+  // any other time (a hover, a drag passing over the bar) just finds the box.
+  if (!m_bEditPressing || m_pScrollBarBox == node)
     return true;
   m_pScrollBarBox = node;
   m_nScrollBarDragged = 0;

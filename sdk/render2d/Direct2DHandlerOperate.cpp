@@ -112,7 +112,10 @@ void CDirect2DHandler::OnLButtonDown(int x, int y) {
   m_pScrollBarBox = nullptr;
   if (m_bEditOperationMode) {
     InsertEditText(u" ", false); // the typing run ends before the pointer acts
-    if (EditPress(point)) {
+    m_bEditPressing = true;
+    const bool pressed = EditPress(point);
+    m_bEditPressing = false;
+    if (pressed) {
       Render();
       UpdateEditCursor(point);
     }

@@ -7,11 +7,11 @@
 
 namespace qm::test {
 
-// An edit box of 200 x 95 at (x, y) under the root with a vertical scroll bar over eighteen
-// lines of 16-unit text.
+// An edit box of 200 x 95 at (x, y) under parent (the root when null) with a vertical scroll
+// bar over eighteen lines of 16-unit text.
 inline CSvgNodePgEditBox *AddScrolledEditBox(CSvgHandler &page, const char16_t *x,
-                                             const char16_t *y) {
-  auto *box = static_cast<CSvgNodePgEditBox *>(AddNode(page, nullptr, DEF_NODE_PG_EDITBOX,
+                                             const char16_t *y, CSvgNodeBase *parent = nullptr) {
+  auto *box = static_cast<CSvgNodePgEditBox *>(AddNode(page, parent, DEF_NODE_PG_EDITBOX,
                                                        {{u"x", x},
                                                         {u"y", y},
                                                         {u"width", u"200"},
