@@ -487,6 +487,12 @@ private:
   CSvgNodeBase *m_pPointEditPolyline = nullptr;
   bool m_bTextEditing = false;
   CSvgNodeBase *m_pEditedText = nullptr;
+  // The edit box whose scroll bar the left button pressed, and the bar whose thumb it holds
+  // (its orientation, 0 for an arrow or page area); null while no bar is pressed.
+  CSvgNodeBase *m_pScrollBarBox = nullptr;
+  int m_nScrollBarDragged = 0;
+  // Set while an edit-mode press runs its hit tests: only they act on a scroll bar.
+  bool m_bEditPressing = false;
   int m_nHoverState = -1;
   CSvgNodeBase *m_pHoveredNode = nullptr;
   CSvgNodeBase *m_pHoveredInstance = nullptr;
@@ -562,6 +568,13 @@ private:
   bool IsSelected(CSvgNodeBase *node) const;
   void Unselect(CSvgNodeBase *node);
   bool HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, bool runtimeRules);
+  // An edit box's scroll bars under a press: a thumb starts its drag, an arrow or page area
+  // steps the bar. False when the point is on neither bar.
+  bool PressScrollBars(gfx::Point2F point, CSvgNodeBase *node, CQmrObject &object);
+  // The held thumb follows the pointer's offset from the press.
+  void DragScrollBar(gfx::Point2F point);
+  // A lone selected curved arrow outside a group shows and answers only its adjust handles.
+  bool ShowsOnlyAdjustHandles(CSvgNodeBase *node) const;
 
   // One resize step in the handle node's space: the scale about the anchor and the size
   // change; a side of no extent keeps its coordinates.
@@ -575,11 +588,16 @@ private:
   };
   ResizeStep ComputeResizeStep(gfx::Point2F delta, const gfx::RectF &box, float leastExtent) const;
   // Saved view points to the node's space after the step; false when they are not finite.
+  // Inside a symbol instance the points shift by the size change instead, in whole units when
+  // wholeShift is set.
   bool ResizePoints(const gfx::Point2F *saved, int count, CSvgNodeBase *handleNode,
-                    CSvgNodeBase *node, const ResizeStep &step, gfx::Point2F *out);
+                    CSvgNodeBase *node, const ResizeStep &step, gfx::Point2F *out,
+                    bool wholeShift = false);
   bool ResizeCorners(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
                      gfx::Point2F out[4]);
   void ResizeLine(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
+  void ResizePolyline(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
+  void ResizeTrend(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
   void ResizeEllipse(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
   void ResizeEllipseBox(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
                         bool final);

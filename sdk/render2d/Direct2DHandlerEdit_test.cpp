@@ -7,7 +7,9 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/render2d/PresetShape.h"
+#include "sdk/render2d/QmrObject.h"
 #include "sdk/render2d/QmrPath.h"
+#include "sdk/render2d/QmrText.h"
 #include "sdk/svg/SvgExtShapeType.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeLine.h"
@@ -15,10 +17,12 @@
 #include "sdk/svg/SvgNodeRect.h"
 #include "tests/support/SvgNodeTestSupport.h"
 #include "tests/tools/RenderTestPage.h"
+#include "tests/tools/ScrolledEditBox.h"
 #include "tests/tools/SelectTestPage.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +160,58 @@ TEST(Direct2DHandlerEditTest, ARotationThroughTheNegativeXAxisTurnsOnlyFromThere
   EXPECT_TRUE(inst->Get_b_pg_rotation());
 }
 
+// A handle's point in view pixels: the tracker keeps it in the node's own space.
+gfx::Point2F HandleInView(SelectTestPage &f, CSvgNodeBase *node, const float (&handle)[4]) {
+  return f.engine.FindRenderObject(node)->renderTransform.TransformPoint({handle[0], handle[1]});
+}
+
+TEST(Direct2DHandlerEditTest, AMirroredShapeTurnsTheWayThePointerTurnsOnScreen) {
+  // The same quarter turn of the pointer about each rectangle's centre as it stands on screen.
+  float turned[2] = {};
+  for (const bool mirrored : {false, true}) {
+    SelectTestPage f;
+    CSvgNodeGbase *back = G(f.Node("back"));
+    if (mirrored)
+      back->Set_pg_xscale(-1, true);
+    f.engine.SelectNodeList({back});
+    qm::test::RenderFrame(f.engine);
+    const CQmrObject *object = f.engine.FindRenderObject(back);
+    const gfx::Point2F knob = HandleInView(f, back, object->rotateHandle);
+    const gfx::Point2F centre = HandleInView(f, back, object->centreHandle);
+    const gfx::Point2F arm{knob.x - centre.x, knob.y - centre.y};
+    f.engine.OnLButtonDown(int(std::lround(knob.x)), int(std::lround(knob.y)));
+    ASSERT_EQ(f.engine.GetHitHandle(), 13) << mirrored;
+    // Clockwise on screen (y down): the arm (x, y) becomes (-y, x).
+    const gfx::Point2F to{centre.x - arm.y, centre.y + arm.x};
+    f.engine.OnMouseMove(int(std::lround(to.x)), int(std::lround(to.y)));
+    f.engine.OnLButtonUp(int(std::lround(to.x)), int(std::lround(to.y)));
+    turned[mirrored] = back->Get_pg_rotation();
+  }
+  EXPECT_NEAR(turned[0], 90, 1.5);
+  EXPECT_NEAR(turned[1], turned[0], 1e-2);
+}
+
+TEST(Direct2DHandlerEditTest, TheRotationCentreFollowsThePointerAndIsMarkedAtTheRelease) {
+  SelectTestPage f;
+  CSvgNodeGbase *back = G(f.Node("back"));
+  f.engine.SelectNodeList({back});
+  qm::test::RenderFrame(f.engine);
+  const float x = back->Get_pg_xcenter(), y = back->Get_pg_ycenter();
+  const gfx::Point2F at =
+      HandleInView(f, back, f.engine.FindRenderObject(back)->centreHandle);
+  const int px = int(std::lround(at.x)), py = int(std::lround(at.y));
+  f.engine.OnLButtonDown(px, py);
+  ASSERT_EQ(f.engine.GetHitHandle(), 14);
+  f.engine.OnMouseMove(px + 4, py + 2);
+  f.engine.OnMouseMove(px + 10, py + 6);
+  EXPECT_FALSE(back->Get_b_pg_xcenter());
+  f.engine.OnLButtonUp(px + 10, py + 6);
+  EXPECT_FLOAT_EQ(back->Get_pg_xcenter(), x + 10);
+  EXPECT_FLOAT_EQ(back->Get_pg_ycenter(), y + 6);
+  EXPECT_TRUE(back->Get_b_pg_xcenter());
+  EXPECT_FLOAT_EQ(back->Get_pg_xtranslate(), 0);
+}
+
 TEST(Direct2DHandlerEditTest, ALineEndFollowsThePointer) {
   SelectTestPage f;
   Play(f, "d 100 250 u 100 250 d 200 250 m 210 240 u 210 240");
@@ -246,8 +302,8 @@ struct PresetPage {
 };
 
 TEST(Direct2DHandlerEditTest, AngleAndAdjustHandlesDragThroughTheEngineAsThePathMovesThem) {
-  // A pie's angle handles and the adjust handles of two presets.
-  for (const int kind : {kPie, 100, 101}) {
+  // A pie's angle handles and the adjust handles of three presets, the arrow's four among them.
+  for (const int kind : {kPie, 100, 101, kPresetArrow}) {
     PresetPage probe(kind);
     ASSERT_EQ(probe.node->GetExtType(), kind);
     const CQmrPath &drawn = probe.Path();
@@ -283,6 +339,138 @@ TEST(Direct2DHandlerEditTest, AngleAndAdjustHandlesDragThroughTheEngineAsThePath
       EXPECT_EQ(byEngine.D(), byPath.D()) << kind << " " << handle;
     }
   }
+}
+
+constexpr qm::test::Rgba kTrackerGreen{0, 176, 80, 255};
+
+TEST(Direct2DHandlerEditTest, ALoneCurvedArrowOutsideAGroupShowsAndAnswersOnlyItsAdjustHandles) {
+  const auto trackerCorner = [](PresetPage &p) {
+    const gfx::RectF box = p.Path().trackerBox;
+    // The top-right corner: the arrow's start and arc end lie on the other two of its diagonal.
+    return p.Path().renderTransform.TransformPoint({box.right, box.top});
+  };
+  {
+    PresetPage arrow(kPresetArrow);
+    EXPECT_EQ(arrow.Path().handlePoints.size(), 4u);
+    for (std::size_t i = 0; i < arrow.Path().handlePoints.size(); ++i)
+      EXPECT_EQ(arrow.f.engine.HitTestHandle(arrow.Path().handlePoints[i], arrow.node),
+                100 + int(i));
+    // No corner handle is drawn or grabbed, and the press there starts no resize.
+    const gfx::Point2F corner = trackerCorner(arrow);
+    EXPECT_EQ(arrow.f.engine.HitTestHandle(corner, arrow.node), -1);
+    const qm::test::Rgba there = arrow.f.Render().At(int(corner.x), int(corner.y));
+    EXPECT_FALSE(qm::test::Near(there, kTrackerGreen, 3)) << there;
+  }
+  {
+    // Beside a second selected node the arrow gets its tracker back.
+    PresetPage arrow(kPresetArrow);
+    CSvgNodeBase *other = arrow.f.Add(
+        nullptr, DEF_NODE_RECT,
+        {{u"x", u"250"}, {u"y", u"150"}, {u"width", u"20"}, {u"height", u"20"}});
+    arrow.f.Render();
+    arrow.f.engine.GetSelection() = {arrow.node, other};
+    arrow.f.Render();
+    const gfx::Point2F corner = trackerCorner(arrow);
+    EXPECT_EQ(arrow.f.engine.HitTestHandle(corner, arrow.node), 2);
+    const qm::test::Rgba there = arrow.f.Render().At(int(corner.x), int(corner.y));
+    EXPECT_TRUE(qm::test::Near(there, kTrackerGreen, 3)) << there;
+  }
+  {
+    // A kind other than the arrow keeps its tracker when alone.
+    PresetPage block(100);
+    EXPECT_EQ(block.f.engine.HitTestHandle(trackerCorner(block), block.node), 2);
+  }
+}
+
+// A scrolled edit box at (20, 20), selected.
+struct ScrolledBoxPage {
+  qm::test::RenderTestPage f{300, 200};
+  CSvgNodePgEditBox *box = nullptr;
+  ScrolledBoxPage() {
+    box = qm::test::AddScrolledEditBox(f.page, u"20", u"20");
+    f.Render();
+    f.engine.GetSelection().assign(1, box);
+    f.Render();
+  }
+  CQmrText &Text() { return *f.ObjectAs<CQmrText>(box); }
+  CQmrScrollBar &Bar() { return *Text().verticalBar; }
+  // The middle of a part of the bar, in view pixels.
+  gfx::Point2F View(const gfx::RectF &part) {
+    return Text().renderTransform.TransformPoint(
+        {(part.left + part.right) / 2, (part.top + part.bottom) / 2});
+  }
+};
+
+TEST(Direct2DHandlerEditTest, AThumbDraggedInAnEditBoxScrollsItsTextAndMovesNothing) {
+  ScrolledBoxPage p;
+  ASSERT_NE(p.Text().verticalBar, nullptr);
+  CDataEventHandler &events = *p.f.page.GetEventHandle();
+  const std::size_t steps = events.GetEventCount();
+  const gfx::Point2F at = p.View(p.Bar().thumb);
+  const float track = p.Bar().Track(), range = p.Bar().max - p.Bar().min;
+  ASSERT_GT(track, 0);
+  p.f.engine.OnLButtonDown(int(at.x), int(at.y));
+  p.f.engine.OnMouseMove(int(at.x) + 3, int(at.y) + 10);
+  p.f.engine.OnMouseMove(int(at.x) + 5, int(at.y) + 20);
+  // The thumb follows the pointer's vertical offset only, in the bar's range.
+  const float expected = p.Bar().Clamp(20 / track * range);
+  EXPECT_FLOAT_EQ(p.Bar().pos, expected);
+  EXPECT_FLOAT_EQ(p.Text().scrollY, expected);
+  EXPECT_FALSE(p.f.engine.GetTextEditing());
+  p.f.engine.OnLButtonUp(int(at.x) + 5, int(at.y) + 20);
+  EXPECT_FLOAT_EQ(p.box->Get_pg_xtranslate(), 0);
+  EXPECT_FLOAT_EQ(p.box->Get_pg_ytranslate(), 0);
+  EXPECT_EQ(events.GetEventCount(), steps) << "scrolling is no change of the page";
+  // After the release the pointer no longer holds the thumb: a drag by the frame moves the box.
+  p.f.Render();
+  const float kept = p.Bar().pos;
+  p.f.engine.OnLButtonDown(20, 40);
+  p.f.engine.OnMouseMove(30, 40);
+  p.f.engine.OnLButtonUp(30, 40);
+  EXPECT_FLOAT_EQ(p.Bar().pos, kept);
+  EXPECT_FLOAT_EQ(p.box->Get_pg_xtranslate(), 10);
+}
+
+TEST(Direct2DHandlerEditTest, APressOnAScrollArrowStepsTheBarOnce) {
+  ScrolledBoxPage pressed, stepped;
+  ASSERT_NE(pressed.Text().verticalBar, nullptr);
+  const gfx::Point2F at = pressed.View(pressed.Bar().secondArrow);
+  pressed.f.engine.OnLButtonDown(int(at.x), int(at.y));
+  pressed.f.engine.OnMouseMove(int(at.x), int(at.y) + 15);
+  pressed.f.engine.OnLButtonUp(int(at.x), int(at.y) + 15);
+  stepped.Bar().hitCode = CQmrScrollBar::kSecondArrow;
+  stepped.Text().OnScrollBarClick();
+  EXPECT_GT(stepped.Bar().pos, 0);
+  EXPECT_FLOAT_EQ(pressed.Bar().pos, stepped.Bar().pos);
+  EXPECT_FLOAT_EQ(pressed.box->Get_pg_ytranslate(), 0);
+  // A hover over the bar is no press: it steps nothing.
+  const float kept = pressed.Bar().pos;
+  EXPECT_TRUE(pressed.f.engine.HitTestObject(at, pressed.box));
+  EXPECT_FLOAT_EQ(pressed.Bar().pos, kept);
+}
+
+TEST(Direct2DHandlerEditTest, ADragPassingOverAScrollBarStillMovesTheSelection) {
+  // A group of a scrolled box and a square, dragged by the square across the box's thumb.
+  qm::test::RenderTestPage f{300, 200};
+  CSvgNodeBase *group = f.Add(nullptr, DEF_NODE_G);
+  CSvgNodePgEditBox *box = qm::test::AddScrolledEditBox(f.page, u"20", u"20", group);
+  f.Add(group, DEF_NODE_RECT,
+        {{u"x", u"250"}, {u"y", u"150"}, {u"width", u"20"}, {u"height", u"20"}});
+  f.Render();
+  f.engine.SelectNodeList({group});
+  f.Render();
+  auto *text = f.ObjectAs<CQmrText>(box);
+  ASSERT_NE(text->verticalBar, nullptr);
+  const gfx::RectF &t = text->verticalBar->thumb;
+  const gfx::Point2F thumb =
+      text->renderTransform.TransformPoint({(t.left + t.right) / 2, (t.top + t.bottom) / 2});
+  f.engine.OnLButtonDown(260, 160);
+  f.engine.OnMouseMove(int(thumb.x), int(thumb.y));
+  f.engine.OnMouseMove(int(thumb.x), int(thumb.y) + 20);
+  f.engine.OnLButtonUp(int(thumb.x), int(thumb.y) + 20);
+  EXPECT_FLOAT_EQ(G(group)->Get_pg_xtranslate(), float(int(thumb.x) - 260));
+  EXPECT_FLOAT_EQ(G(group)->Get_pg_ytranslate(), float(int(thumb.y) + 20 - 160));
+  EXPECT_EQ(text->verticalBar->pos, 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "sdk/render2d/QmrLine.h"
 #include "sdk/render2d/QmrPath.h"
 #include "sdk/render2d/QmrPolygon.h"
+#include "sdk/render2d/QmrText.h"
 #include "sdk/render2d/QmrTrend.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -95,41 +96,42 @@ template <typename Visit> bool Walk(CSvgNodeBase *node, Visit &&visit) {
 }
 
 // The geometry the point test of a node tries and the half width of its widest stroke band
-// (local units); null when the test is not one geometry's.
-std::shared_ptr<gfx::Geometry> PointGeometry(const CQmrObject &object, CSvgNodeBase *node,
-                                             float zoom, float &halfBand) {
+// (local units); null when the test is not one geometry's. The object's own pointer is given
+// back, so that asking costs no count of its owners.
+const std::shared_ptr<gfx::Geometry> *PointGeometry(const CQmrObject &object, CSvgNodeBase *node,
+                                                    float zoom, float &halfBand) {
   halfBand = 0;
   switch (node->Get_pg_type()) {
   case DEF_NODE_LINE:
   case DEF_NODE_POLYLINE:
     halfBand = (object.strokeWidth / zoom + 2.0f) / 2;
-    return object.geometry;
+    return &object.geometry;
   case DEF_NODE_POLYGON:
   case DEF_NODE_POLYRECT:
   case DEF_NODE_PG_CONTOUR:
   case DEF_NODE_PG_CONTOUR2:
-    return object.geometry;
+    return &object.geometry;
   case DEF_NODE_TEXT:
   case DEF_NODE_PG_EDITBOX:
     halfBand = 5 / zoom / 2;
-    return object.shapeGeometry;
+    return &object.shapeGeometry;
   case DEF_NODE_CIRCLE:
   case DEF_NODE_ELLIPSE:
   case DEF_NODE_RECT:
   case DEF_NODE_USE:
-    return object.shapeGeometry;
+    return &object.shapeGeometry;
   case DEF_NODE_IMAGE:
-    return object.boxGeometry;
+    return &object.boxGeometry;
   case DEF_NODE_PG_TREND: {
     const auto *trend = dynamic_cast<const CQmrTrend *>(&object);
-    return trend != nullptr ? trend->GetChartGeometry() : nullptr;
+    return trend != nullptr ? &trend->GetChartGeometry() : nullptr;
   }
   case DEF_NODE_PATH: {
     const auto *path = NodeCast<CSvgNodePath>(node);
     if (path == nullptr || IsMultiPartPresetShape(path->GetExtType()))
       return nullptr;
     halfBand = 10 / zoom / 2;
-    return object.geometry;
+    return &object.geometry;
   }
   default:
     return nullptr;
@@ -164,11 +166,13 @@ bool CDirect2DHandler::MayHitObject(gfx::Point2F point, CSvgNodeBase *node) {
   if (object == nullptr)
     return false;
   float halfBand = 0;
-  std::shared_ptr<gfx::Geometry> geometry = PointGeometry(*object, node, m_fZoomX, halfBand);
+  const std::shared_ptr<gfx::Geometry> *own = PointGeometry(*object, node, m_fZoomX, halfBand);
+  const gfx::Geometry *geometry = own != nullptr ? own->get() : nullptr;
   if (geometry == nullptr)
     return true;
-  if (geometry != object->hitBoxGeometry || !(object->renderTransform == object->hitBoxTransform) ||
-      m_fZoomX != object->hitBoxZoom) {
+  // The box kept holds its geometry, so an equal address is the same geometry.
+  if (geometry != object->hitBoxGeometry.get() ||
+      !(object->renderTransform == object->hitBoxTransform) || m_fZoomX != object->hitBoxZoom) {
     gfx::RectF local;
     if (geometry->GetBounds(nullptr, local) != gfx::Result::Ok)
       return true;
@@ -186,7 +190,7 @@ bool CDirect2DHandler::MayHitObject(gfx::Point2F point, CSvgNodeBase *node) {
     }
     // Half a pixel more for the flattening of curves.
     object->hitBox = {box.left - 0.5f, box.top - 0.5f, box.right + 0.5f, box.bottom + 0.5f};
-    object->hitBoxGeometry = geometry;
+    object->hitBoxGeometry = *own;
     object->hitBoxTransform = object->renderTransform;
     object->hitBoxZoom = m_fZoomX;
   }
@@ -236,6 +240,8 @@ bool CDirect2DHandler::HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, b
     return true;
   }
   case DEF_NODE_PG_EDITBOX: {
+    if (m_bEditOperationMode && PressScrollBars(point, node, *object))
+      return true;
     const gfx::Geometry *box = object->shapeGeometry.get();
     // Only a press starts or ends a box's input in operation mode, never a hover.
     const bool pressing = runtimeRules && m_bHitForOperation;
@@ -278,6 +284,30 @@ bool CDirect2DHandler::HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, b
   default:
     return false;
   }
+}
+
+bool CDirect2DHandler::PressScrollBars(gfx::Point2F point, CSvgNodeBase *node, CQmrObject &object) {
+  auto *text = dynamic_cast<CQmrText *>(&object);
+  const int code = text != nullptr ? text->HitTestScrollBars(int(point.x), int(point.y)) : 0;
+  if (code == CQmrScrollBar::kNone)
+    return false;
+  // Only a press acts on a bar, once however often its hit tests pass the box; a hit test at
+  // any other time (a hover, a drag passing over the bar) just finds the box.
+  if (!m_bEditPressing || m_pScrollBarBox == node)
+    return true;
+  m_pScrollBarBox = node;
+  m_nScrollBarDragged = 0;
+  if (code == CQmrScrollBar::kThumb) {
+    // The horizontal bar is tested first, so its code is the fresh one when it holds the thumb.
+    const bool horizontal = text->horizontalBar != nullptr &&
+                            text->horizontalBar->hitCode == CQmrScrollBar::kThumb;
+    m_nScrollBarDragged = horizontal ? CQmrScrollBar::kHorizontal : CQmrScrollBar::kVertical;
+    m_bTextEditing = false;
+    m_pEditedText = nullptr;
+  } else {
+    text->OnScrollBarClick();
+  }
+  return true;
 }
 
 void CDirect2DHandler::FindFirstGraphic(CSvgNodeBase *node, CSvgNodeBase *&found) const {
@@ -409,6 +439,8 @@ int CDirect2DHandler::HitTestHandle(gfx::Point2F point, CSvgNodeBase *node) {
   if (const auto *path = dynamic_cast<const CQmrPath *>(object))
     if (const int handle = path->HitTestAdjustHandle(local); handle != -1)
       return handle;
+  if (ShowsOnlyAdjustHandles(node))
+    return -1;
   const int handle = object->HitTestTracker(local);
   if (const auto *trend = dynamic_cast<const CQmrTrend *>(object); trend != nullptr && handle == -1)
     return trend->HitTestElement(local);

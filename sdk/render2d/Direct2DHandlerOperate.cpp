@@ -109,9 +109,13 @@ void CDirect2DHandler::OnLButtonDown(int x, int y) {
   m_downPoint = point;
   m_bTextEditing = false;
   m_pEditedText = nullptr;
+  m_pScrollBarBox = nullptr;
   if (m_bEditOperationMode) {
     InsertEditText(u" ", false); // the typing run ends before the pointer acts
-    if (EditPress(point)) {
+    m_bEditPressing = true;
+    const bool pressed = EditPress(point);
+    m_bEditPressing = false;
+    if (pressed) {
       Render();
       UpdateEditCursor(point);
     }
@@ -200,6 +204,7 @@ void CDirect2DHandler::OnLButtonUp(int x, int y) {
   if (m_bEditOperationMode) {
     EditRelease({float(x), float(y)});
     NotifySelectionDone();
+    m_pScrollBarBox = nullptr;
     CloseModifyEvent();
     Render();
     return;
@@ -214,6 +219,7 @@ void CDirect2DHandler::OnLButtonUp(int x, int y) {
   m_bLeftDrag = false;
   m_nHitHandle = -1;
   NotifySelectionDone();
+  m_pScrollBarBox = nullptr;
   Render();
 }
 

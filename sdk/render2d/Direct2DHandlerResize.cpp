@@ -6,6 +6,7 @@
 #include "sdk/render2d/QmrImage.h"
 #include "sdk/render2d/QmrLine.h"
 #include "sdk/render2d/QmrPath.h"
+#include "sdk/render2d/QmrPolygon.h"
 #include "sdk/render2d/QmrRect.h"
 #include "sdk/render2d/QmrText.h"
 #include "sdk/render2d/QmrTrend.h"
@@ -104,7 +105,8 @@ gfx::Point2F CDirect2DHandler::ResizeStep::Apply(gfx::Point2F p) const {
 }
 
 bool CDirect2DHandler::ResizePoints(const gfx::Point2F *saved, int count, CSvgNodeBase *handleNode,
-                                    CSvgNodeBase *node, const ResizeStep &step, gfx::Point2F *out) {
+                                    CSvgNodeBase *node, const ResizeStep &step, gfx::Point2F *out,
+                                    bool wholeShift) {
   const CQmrObject *handleObject = FindRenderObject(handleNode);
   const CQmrObject *object = FindRenderObject(node);
   if (handleObject == nullptr || object == nullptr)
@@ -114,7 +116,8 @@ bool CDirect2DHandler::ResizePoints(const gfx::Point2F *saved, int count, CSvgNo
   if (!toHandle.Invert() || !toNode.Invert())
     return false;
   const bool inInstance = IsInsideSymbolInstance(node);
-  const gfx::Point2F shift = step.grow;
+  const gfx::Point2F shift =
+      wholeShift ? gfx::Point2F{std::trunc(step.grow.x), std::trunc(step.grow.y)} : step.grow;
   for (int i = 0; i < count; ++i) {
     gfx::Point2F p = toHandle.TransformPoint(saved[i]);
     p = inInstance ? gfx::Point2F{p.x + shift.x, p.y + shift.y} : step.Apply(p);
@@ -135,6 +138,10 @@ void CDirect2DHandler::ResizeNode(gfx::Point2F delta, CSvgNodeBase *handleNode, 
   switch (node->Get_pg_type()) {
   case DEF_NODE_LINE:
     ResizeLine(delta, handleNode, node, final);
+    break;
+  case DEF_NODE_POLYLINE:
+  case DEF_NODE_POLYGON:
+    ResizePolyline(delta, handleNode, node);
     break;
   case DEF_NODE_CIRCLE:
   case DEF_NODE_ELLIPSE:
@@ -160,11 +167,7 @@ void CDirect2DHandler::ResizeNode(gfx::Point2F delta, CSvgNodeBase *handleNode, 
     ResizePath(delta, handleNode, node);
     break;
   case DEF_NODE_PG_TREND:
-    // The part handles resize the selected part of the chart by the raw delta.
-    if (auto *trend = dynamic_cast<CQmrTrend *>(FindRenderObject(node));
-        trend != nullptr && node == handleNode && m_nHitHandle >= CQmrTrend::kHandleFirst &&
-        m_nHitHandle <= CQmrTrend::kHandleLast)
-      trend->DragElement(delta);
+    ResizeTrend(delta, handleNode, node, final);
     break;
   default:
     break;
@@ -195,6 +198,45 @@ void CDirect2DHandler::ResizeLine(gfx::Point2F delta, CSvgNodeBase *handleNode, 
   gfx::Point2F ends[2];
   if (ResizePoints(saved, 2, handleNode, node, step, ends))
     line->SetEndPoints(ends[0].x, ends[0].y, ends[1].x, ends[1].y, final);
+}
+
+void CDirect2DHandler::ResizePolyline(gfx::Point2F delta, CSvgNodeBase *handleNode,
+                                      CSvgNodeBase *node) {
+  auto *poly = dynamic_cast<CQmrPolygon *>(FindRenderObject(node));
+  const CQmrObject *handleObject = FindRenderObject(handleNode);
+  if (poly == nullptr || handleObject == nullptr || poly->snapshot.empty())
+    return;
+  const ResizeStep step = ComputeResizeStep(delta, handleObject->dragTrackerBox, 0);
+  std::vector<gfx::Point2F> points(poly->snapshot.size());
+  if (ResizePoints(poly->snapshot.data(), int(points.size()), handleNode, node, step, points.data(),
+                   true))
+    poly->SetPointsFromList(points);
+}
+
+void CDirect2DHandler::ResizeTrend(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
+                                   bool final) {
+  auto *trend = dynamic_cast<CQmrTrend *>(FindRenderObject(node));
+  if (trend == nullptr)
+    return;
+  // The part handles resize the selected part of the chart by the raw delta.
+  if (m_nHitHandle >= CQmrTrend::kHandleFirst && m_nHitHandle <= CQmrTrend::kHandleLast) {
+    if (node == handleNode)
+      trend->DragElement(delta);
+    return;
+  }
+  const CQmrObject *handleObject = FindRenderObject(handleNode);
+  if (handleObject == nullptr || m_nHitHandle < 1 || m_nHitHandle > 8)
+    return;
+  // The chart's frame as the press found it scales with the corners: it becomes the tracker.
+  const gfx::RectF &f = trend->startFrame;
+  gfx::Point2F frame[4] = {{f.left, f.top}, {f.right, f.top}, {f.right, f.bottom}, {f.left, f.bottom}};
+  for (gfx::Point2F &p : frame)
+    p = trend->dragObjectTransform.TransformPoint(p);
+  const ResizeStep step = ComputeResizeStep(delta, handleObject->dragTrackerBox, 0);
+  gfx::Point2F corners[4], tracker[4];
+  if (ResizePoints(trend->dragViewCorners, 4, handleNode, node, step, corners) &&
+      ResizePoints(frame, 4, handleNode, node, step, tracker))
+    trend->ResizeToRect(corners, tracker, final);
 }
 
 void CDirect2DHandler::ResizeEllipse(gfx::Point2F delta, CSvgNodeBase *handleNode,
@@ -362,6 +404,10 @@ void CDirect2DHandler::SnapshotGroupGeometry(CSvgNodeBase *node) {
       path->savedSegments = path->segments;
     } else if (auto *line = dynamic_cast<CQmrLine *>(object)) {
       line->SnapshotEndPoints();
+    } else if (auto *poly = dynamic_cast<CQmrPolygon *>(object)) {
+      poly->SnapshotPoints();
+    } else if (auto *trend = dynamic_cast<CQmrTrend *>(object)) {
+      trend->SaveStartBoxes();
     }
     std::copy(object->viewCorners, object->viewCorners + 4, object->dragViewCorners);
     object->dragViewBounds = object->viewBounds;

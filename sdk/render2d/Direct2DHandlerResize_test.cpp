@@ -3,8 +3,15 @@
 // boxes of no extent, and a fuzz that only finite numbers are ever written.
 #include "sdk/render2d/Direct2DHandler.h"
 
+#include "sdk/render2d/PresetShape.h"
 #include "sdk/render2d/QmrObject.h"
+#include "sdk/render2d/TrendLayoutPass.h"
+#include "sdk/svg/SvgExtShapeType.h"
 #include "sdk/svg/SvgNodeEllipse.h"
+#include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodePgTrendGraph.h"
+#include "sdk/svg/SvgNodePgTrendTitle.h"
+#include "sdk/svg/SvgNodePoly.h"
 #include "sdk/svg/SvgNodeRect.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "tests/tools/SelectTestPage.h"
@@ -13,6 +20,7 @@
 
 #include <cmath>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +81,43 @@ TEST_P(ResizeHandleTest, EachHandleScalesAboutItsOppositeSide) {
   ExpectBox(f.Node("back"), c.back, "handle " + std::to_string(c.handle));
 }
 
+// The points of a polyline's text, each "x,y".
+std::vector<gfx::Point2F> PointsOf(CSvgNodeBase *node) {
+  std::istringstream text(qm::ToUtf8(CString(static_cast<CSvgNodePoly *>(node)->Get_points())));
+  std::vector<gfx::Point2F> points;
+  gfx::Point2F p;
+  char comma = 0;
+  while (text >> p.x >> comma >> p.y)
+    points.push_back(p);
+  return points;
+}
+
+void ExpectPoints(CSvgNodeBase *node, const std::vector<gfx::Point2F> &want,
+                  const std::string &what) {
+  const std::vector<gfx::Point2F> got = PointsOf(node);
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(got[i].x, want[i].x, 1e-3) << what << " point " << i;
+    EXPECT_NEAR(got[i].y, want[i].y, 1e-3) << what << " point " << i;
+  }
+}
+
+TEST_P(ResizeHandleTest, EachHandleMovesAPolylinesVerticesWithItsBox) {
+  const HandleCase &c = GetParam();
+  SelectTestPage f;
+  // Three corners of the box 10,10 100x80: they become the same corners of the new box.
+  CSvgNodeBase *zigzag = qm::test::AddNode(f.page, nullptr, DEF_NODE_POLYLINE,
+                                           {{u"id", u"zigzag"},
+                                            {u"points", u"10,10 110,10 110,90"},
+                                            {u"stroke", u"rgb(0,0,0)"},
+                                            {u"stroke-width", u"0"}});
+  qm::test::RenderFrame(f.engine);
+  Drag(f, zigzag, c.handle, {10, 10});
+  const Box b = c.back;
+  ExpectPoints(zigzag, {{b.x, b.y}, {b.x + b.w, b.y}, {b.x + b.w, b.y + b.h}},
+               "handle " + std::to_string(c.handle));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SelectPage, ResizeHandleTest,
     ::testing::Values(HandleCase{1, {20, 20, 90, 70}}, HandleCase{2, {10, 20, 110, 70}},
@@ -101,6 +146,107 @@ TEST(Direct2DHandlerResizeTest, AGroupScalesEveryMemberAboutTheSameCorner) {
   SelectTestPage g;
   Drag(g, g.Node("outer"), 5, {14, 99});
   ExpectBox(g.Node("o1"), {164, 10, 36, 40}, "o1 by handle 5");
+}
+
+TEST(Direct2DHandlerResizeTest, APolylineInsideAGroupScalesAboutTheGroupsCorner) {
+  SelectTestPage f;
+  CSvgNodeBase *wire = qm::test::AddNode(
+      f.page, f.Node("outer"), DEF_NODE_POLYLINE,
+      {{u"id", u"inside"}, {u"points", u"160,20 280,40"}, {u"stroke", u"rgb(0,0,0)"}});
+  qm::test::RenderFrame(f.engine);
+  // As above: handle 1 by (14, 4) scales "outer" by 0.9 about (290, 50).
+  Drag(f, f.Node("outer"), 1, {14, 4});
+  ExpectPoints(wire, {{173, 23}, {281, 41}}, "inside");
+  ExpectBox(f.Node("o1"), {164, 14, 36, 36}, "o1");
+}
+
+// The chart of the trend fixture, 600 x 400 at the origin, its graph at (60, 40), 500 x 300.
+struct TrendPage {
+  CSvgHandler page;
+  CDirect2DHandler engine{700, 500};
+  CSvgNodePgTrend *trend = nullptr;
+  TrendPage() {
+    EXPECT_TRUE(qm::test::LoadPageFile(page, QM_FIXTURES_DIR "/render/trend/layout.svg"));
+    trend = static_cast<CSvgNodePgTrend *>(page.GetRootObject()->GetFirstChild());
+    engine.SetSvgHandler(&page);
+    qm::test::RenderFrame(engine);
+  }
+};
+
+TEST(Direct2DHandlerResizeTest, ATrendsHandlesResizeTheChartAndTheGraphKeepsItsMargins) {
+  const struct {
+    int handle;
+    gfx::Point2F delta;
+    Box chart, graph;
+  } cases[] = {
+      {4, {60, 40}, {0, 0, 660, 440}, {60, 40, 560, 340}},
+      {1, {60, 40}, {60, 40, 540, 360}, {120, 80, 440, 260}},
+      {7, {-100, 25}, {0, 0, 500, 400}, {60, 40, 400, 300}},
+      {6, {30, 50}, {0, 50, 600, 350}, {60, 90, 500, 250}},
+  };
+  for (const auto &c : cases) {
+    TrendPage t;
+    const std::string what = "handle " + std::to_string(c.handle);
+    t.engine.SelectNodeList({t.trend});
+    qm::test::RenderFrame(t.engine);
+    t.engine.SetHitHandle(t.trend, c.handle);
+    t.engine.BeginHandleDrag({0, 0});
+    t.engine.ResizeNode(c.delta, t.trend, t.trend, true);
+    EXPECT_NEAR(t.trend->Get_x(), c.chart.x, 1e-3) << what;
+    EXPECT_NEAR(t.trend->Get_y(), c.chart.y, 1e-3) << what;
+    EXPECT_NEAR(t.trend->Get_width(), c.chart.w, 1e-3) << what;
+    EXPECT_NEAR(t.trend->Get_height(), c.chart.h, 1e-3) << what;
+    const CSvgNodePgTrendGraph *graph = FindTrendParts(t.trend).graph;
+    ASSERT_NE(graph, nullptr);
+    EXPECT_NEAR(graph->Get_x(), c.graph.x, 1e-3) << what;
+    EXPECT_NEAR(graph->Get_y(), c.graph.y, 1e-3) << what;
+    EXPECT_NEAR(graph->Get_width(), c.graph.w, 1e-3) << what;
+    EXPECT_NEAR(graph->Get_height(), c.graph.h, 1e-3) << what;
+    // The title goes with the chart's new top-left corner.
+    EXPECT_NEAR(FindTrendParts(t.trend).title->Get_y(), c.chart.y, 1e-3) << what;
+  }
+}
+
+TEST(Direct2DHandlerResizeTest, PartsInsideAnInstanceShiftByTheSizeChangeInsteadOfScaling) {
+  SelectTestPage f;
+  // The instance's rectangle part, 60 x 40 at its origin: handle 4 by (10, 6) grows the box by
+  // (10, 6), and the part moves by that, keeping its size; handle 1 moves it the other way.
+  Drag(f, f.Node("inst"), 4, {10, 6});
+  ExpectBox(f.Node("inst/part"), {10, 6, 60, 40}, "handle 4");
+  SelectTestPage g;
+  Drag(g, g.Node("inst"), 1, {10, 6});
+  ExpectBox(g.Node("inst/part"), {-10, -6, 60, 40}, "handle 1");
+}
+
+TEST(Direct2DHandlerResizeTest, ArcsAndTheBlockArcKeepTheLeastExtentOtherPresetsDoNot) {
+  // Arcs, chords and pies are drawn by their tools from a centre, a radius and an arc.
+  const struct {
+    int kind;
+    const char16_t *d;
+    float least;
+  } cases[] = {{119, nullptr, 2},
+               {206, u"M20,170 A80,50 0 1,0 100,120", 2},
+               {207, u"M20,170 A80,50 0 1,0 100,120 Z", 2},
+               {208, u"M100,170 L20,170 A80,50 0 1,0 100,120 Z", 2},
+               {100, nullptr, 0.5f}};
+  for (const auto &c : cases) {
+    SelectTestPage f;
+    const CString d =
+        c.d != nullptr ? CString(c.d) : BuildPresetShapePathData(c.kind, {20, 120}, {160, 100});
+    CSvgNodeBase *shape = qm::test::AddNode(
+        f.page, nullptr, DEF_NODE_PATH,
+        {{u"d", d.GetString()}, {u"fill", u"none"}, {u"data-type", ExtShapeTypeName(c.kind)}});
+    qm::test::RenderFrame(f.engine);
+    const gfx::RectF box = TrackerBox(f, shape);
+    const float w = box.right - box.left, h = box.bottom - box.top;
+    ASSERT_GT(w, 10) << c.kind;
+    ASSERT_GT(h, 10) << c.kind;
+    // Dragged to within half a unit of the opposite corner.
+    Drag(f, shape, 4, {0.5f - w, 0.5f - h});
+    const gfx::RectF after = TrackerBox(f, shape);
+    EXPECT_NEAR(after.right - after.left, c.least, 0.05) << c.kind;
+    EXPECT_NEAR(after.bottom - after.top, c.least, 0.05) << c.kind;
+  }
 }
 
 TEST(Direct2DHandlerResizeTest, ACircleStaysRound) {

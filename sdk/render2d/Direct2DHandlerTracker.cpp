@@ -3,12 +3,14 @@
 #include "sdk/core/Geometry.h"
 #include "sdk/render2d/CornerBox.h"
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/PresetShape.h"
 #include "sdk/render2d/QmrLine.h"
 #include "sdk/render2d/QmrPath.h"
 #include "sdk/render2d/QmrPolygon.h"
 #include "sdk/render2d/QmrTrend.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
+#include "sdk/svg/SvgNodePath.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -103,6 +105,12 @@ void CDirect2DHandler::UpdateInstanceBounds(CSvgNodeBase *node) {
   object->DrawBlockHighlight(node, corners);
 }
 
+bool CDirect2DHandler::ShowsOnlyAdjustHandles(CSvgNodeBase *node) const {
+  const auto *path = NodeCast<CSvgNodePath>(node);
+  return path != nullptr && path->GetExtType() == kPresetArrow && m_selection.size() == 1 &&
+         (node->GetParent() == nullptr || node->GetParent()->Get_pg_type() != DEF_NODE_G);
+}
+
 void CDirect2DHandler::DrawNodeTracker(CSvgNodeBase *node, bool selected, bool several) {
   if (!m_bEditOperationMode) {
     UpdateInstanceBounds(node);
@@ -127,7 +135,8 @@ void CDirect2DHandler::DrawNodeTracker(CSvgNodeBase *node, bool selected, bool s
       DrawVertexHandles(object);
     } else {
       object->trackerBox = box;
-      object->DrawTracker(m_pTrackerBrush.get(), m_fHandleSize, node, corners, several);
+      if (!ShowsOnlyAdjustHandles(node))
+        object->DrawTracker(m_pTrackerBrush.get(), m_fHandleSize, node, corners, several);
       if (auto *trend = dynamic_cast<CQmrTrend *>(object))
         trend->DrawSelectionHandles(*m_pTrackerBrush, m_fHandleSize);
       else if (auto *path = dynamic_cast<CQmrPath *>(object))

@@ -15,3 +15,6 @@ CString PresetShapeTemplate(int kind);
 
 // True for the preset kinds whose figures are filled and stroked one by one.
 bool IsMultiPartPresetShape(int kind);
+
+// The curved arrow: an arc with a head, edited only through its adjust handles.
+constexpr int kPresetArrow = 144;

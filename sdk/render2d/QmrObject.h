@@ -136,6 +136,13 @@ public:
   std::shared_ptr<gfx::Geometry> shapeGeometry;
   std::unique_ptr<gfx::Bitmap> bitmap;
   gfx::Matrix3x2 renderTransform;
+  // The engine's view box around all that its point test can hit, and what it was made from;
+  // beside the geometries and the transform that the hit test reads with it, since a page's
+  // walk meets each object once.
+  gfx::RectF hitBox;
+  gfx::Matrix3x2 hitBoxTransform;
+  float hitBoxZoom = 0;
+  std::shared_ptr<gfx::Geometry> hitBoxGeometry;
   gfx::Matrix3x2 objectTransform;
   gfx::RectF localBounds;
   gfx::Point2F viewCorners[4];
@@ -189,11 +196,6 @@ public:
   std::shared_ptr<gfx::PathGeometry> badgeArrowPath;
   std::unique_ptr<gfx::LinearGradientBrush> linearGradientBrush;
   std::unique_ptr<gfx::RadialGradientBrush> radialGradientBrush;
-  // The engine's view box around all that its point test can hit, and what it was made from.
-  gfx::RectF hitBox;
-  std::shared_ptr<gfx::Geometry> hitBoxGeometry;
-  gfx::Matrix3x2 hitBoxTransform;
-  float hitBoxZoom = 0;
 
 protected:
   // The start of a subclass's constructor: nothing held, node, engine and kind stored, not
