@@ -3,6 +3,8 @@
 // dumped one line per row.
 #include "app/ChoiceTextProperty.h"
 #include "app/PropertiesWnd.h"
+#include "app/PropertyRowTable.h"
+#include "app/WxText.h"
 
 #include "platform/String.h"
 
@@ -39,14 +41,27 @@ inline std::string ReadPage(const std::filesystem::path &path) {
   return ToUtf8(CString(units.c_str()));
 }
 
-// One line per row: depth, name, value, choices, flags (d disabled, e typed text accepted),
-// description.
+// Whether the choices are the installed font families (which differ between machines).
+inline bool IsInstalledFontList(const wxPGChoices &choices) {
+  const std::vector<CString> &families = InstalledFontFamilies();
+  if (families.empty() || choices.GetCount() != families.size())
+    return false;
+  for (unsigned i = 0; i < choices.GetCount(); ++i)
+    if (FromWx(choices.GetLabel(i)) != families[i])
+      return false;
+  return true;
+}
+
+// One line per row: depth, name, value, choices (the installed fonts as "<fonts>"), flags
+// (d disabled, e typed text accepted), description.
 inline std::string DumpGrid(wxPropertyGrid &grid) {
   std::string dump;
   for (wxPropertyGridIterator it = grid.GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it) {
     wxPGProperty *row = *it;
     std::string choices;
-    if (row->GetChoices().IsOk())
+    if (row->GetChoices().IsOk() && IsInstalledFontList(row->GetChoices()))
+      choices = "<fonts>";
+    else if (row->GetChoices().IsOk())
       for (unsigned i = 0; i < row->GetChoices().GetCount(); ++i)
         choices += (i > 0 ? "," : "") + row->GetChoices().GetLabel(i).utf8_string();
     std::string flags;
