@@ -833,6 +833,79 @@ TEST_F(VariableTab, AnInstanceValueIsSetAndTheTabRebuilt) {
             "1");
 }
 
+// A page whose variable and link hold values of a struct declared in a global file.
+class StructValues : public PropertiesPane {
+protected:
+  void SetUp() override {
+    PropertiesPane::SetUp();
+    const std::filesystem::path global = m_program.Folder() / "struct_global.svg";
+    std::filesystem::copy_file(kPaneFixtures + "struct_global.svg", global);
+    ASSERT_NE(qmrLoadSvgGlobalFile(Text(global.string()).c_str()), nullptr);
+    m_structsCopy = m_program.Folder() / "structs.svg";
+    std::filesystem::copy_file(kPaneFixtures + "structs.svg", m_structsCopy);
+    m_structs = qmrLoadSvgPageFile(Text(m_structsCopy.string()).c_str());
+    ASSERT_NE(m_structs, nullptr);
+  }
+  void ShowVariables(CSvgNodeBase *node) {
+    Pane().ShowSvgNode(node);
+    wxCommandEvent variables(wxEVT_TOOL, ID_VARIABLE_TAB);
+    Pane().GetEventHandler()->ProcessEvent(variables);
+  }
+  CSvgNodeBase *Root() { return m_structs->GetRootObject(); }
+  CSvgNodeBase *Wire() { return m_structs->GetObjectById(Root(), u"W1", 0); }
+  // The value row of that label anywhere in the grid.
+  wxPGProperty *Labelled(const char *label) {
+    for (wxPropertyGridIterator it = Grid().GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+      if ((*it)->GetLabel().utf8_string() == label)
+        return *it;
+    return nullptr;
+  }
+  std::string ValueOf(const char *label) {
+    wxPGProperty *row = Labelled(label);
+    return row != nullptr ? ToUtf8(CPropertiesWnd::ReadRow(row).value) : "<no row>";
+  }
+
+  std::filesystem::path m_structsCopy;
+  CSvgHandler *m_structs = nullptr;
+};
+
+TEST_F(StructValues, MembersOfEachElementAndOfTheLinkShowAsReviewed) {
+  const struct {
+    CSvgNodeBase *node;
+    const char *golden;
+  } cases[] = {{Root(), "variables_struct.txt"}, {Wire(), "variables_link_struct.txt"}};
+  for (const auto &c : cases) {
+    ShowVariables(c.node);
+    ASSERT_EQ(Pane().GetTab(), CPropertiesWnd::kTabVariables) << c.golden;
+    const std::string dump = DumpGrid(Grid());
+    if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
+      std::ofstream(kPaneFixtures + c.golden, std::ios::binary) << dump;
+    EXPECT_EQ(dump, ReadFile(kPaneFixtures + c.golden)) << c.golden;
+  }
+}
+
+TEST_F(StructValues, AMemberEditReachesItsOwnElementOnly) {
+  ShowVariables(Root());
+  // The second element's members lie one struct size after the first's.
+  Edit(Labelled("float motors[1].speed"), wxVariant("7.25"));
+  Edit(Labelled("unsigned int motors[1].count"), wxVariant("9"));
+  ASSERT_TRUE(PumpUntil([&] {
+    ShowVariables(Root());
+    return ValueOf("unsigned int motors[1].count") == "9";
+  }));
+  EXPECT_EQ(ValueOf("float motors[1].speed").substr(0, 4), "7.25");
+  EXPECT_EQ(ValueOf("float motors[0].speed").substr(0, 3), "1.5");
+  EXPECT_EQ(ValueOf("unsigned int motors[0].count"), "4");
+
+  ShowVariables(Wire());
+  Edit(Labelled("int poles[2]"), wxVariant("30"));
+  ASSERT_TRUE(PumpUntil([&] {
+    ShowVariables(Wire());
+    return ValueOf("int poles[2]") == "30";
+  }));
+  EXPECT_EQ(ValueOf("int poles[1]"), "2");
+}
+
 TEST(VariableCharRule, ATextIsStoredFromTheFirstElementOfACharArray) {
   struct Case {
     const char16_t *type;
