@@ -8,9 +8,11 @@
 
 #include "platform/String.h"
 
+#include <gtest/gtest.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -76,6 +78,14 @@ inline std::string DumpGrid(wxPropertyGrid &grid) {
             "\n";
   }
   return dump;
+}
+
+// The grid's dump against its reviewed golden; with QM_WRITE_GOLDENS set the golden is written.
+inline void ExpectGridAsReviewed(wxPropertyGrid &grid, const std::string &golden) {
+  const std::string dump = DumpGrid(grid);
+  if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
+    std::ofstream(kPaneFixtures + golden, std::ios::binary) << dump;
+  EXPECT_EQ(dump, ReadFile(kPaneFixtures + golden)) << golden;
 }
 
 // A colour row's value for the grid: that colour, chosen by hand.

@@ -97,10 +97,7 @@ TEST_F(PropertiesPane, EachKindShowsItsGroupsAsReviewed) {
     CSvgNodeBase *node = Node(c.id);
     ASSERT_NE(node, nullptr) << c.golden;
     Pane().ShowSvgNode(node);
-    const std::string dump = DumpGrid(Grid());
-    if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
-      std::ofstream(kPaneFixtures + c.golden, std::ios::binary) << dump;
-    EXPECT_EQ(dump, ReadFile(kPaneFixtures + c.golden)) << c.golden;
+    ExpectGridAsReviewed(Grid(), c.golden);
   }
 }
 
@@ -343,10 +340,7 @@ TEST_F(ShapeGroups, EachKindShowsItsGroupsAsReviewed) {
     CSvgNodeBase *node = Node(c.id);
     ASSERT_NE(node, nullptr) << c.golden;
     Pane().ShowSvgNode(node);
-    const std::string dump = DumpGrid(Grid());
-    if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
-      std::ofstream(kPaneFixtures + c.golden, std::ios::binary) << dump;
-    EXPECT_EQ(dump, ReadFile(kPaneFixtures + c.golden)) << c.golden;
+    ExpectGridAsReviewed(Grid(), c.golden);
   }
 }
 
@@ -526,10 +520,7 @@ TEST_F(LinkAndPinGroups, TheLinkAndPinComeFirstAsReviewed) {
   for (const auto &c : cases) {
     ASSERT_NE(c.node, nullptr) << c.golden;
     Pane().ShowSvgNode(c.node);
-    const std::string dump = DumpGrid(Grid());
-    if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
-      std::ofstream(kPaneFixtures + c.golden, std::ios::binary) << dump;
-    EXPECT_EQ(dump, ReadFile(kPaneFixtures + c.golden)) << c.golden;
+    ExpectGridAsReviewed(Grid(), c.golden);
   }
 }
 
@@ -578,10 +569,7 @@ TEST_F(EventTab, EachScriptShowsItsLanguageHandlersAndFunctionsAsReviewed) {
       {u"R1", "events_none.txt"}, {u"S1", "events_lua.txt"}, {u"S2", "events_javascript.txt"}};
   for (const DumpCase &c : cases) {
     ShowEvents(c.id);
-    const std::string dump = DumpGrid(Grid());
-    if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
-      std::ofstream(kPaneFixtures + c.golden, std::ios::binary) << dump;
-    EXPECT_EQ(dump, ReadFile(kPaneFixtures + c.golden)) << c.golden;
+    ExpectGridAsReviewed(Grid(), c.golden);
   }
 }
 
@@ -706,10 +694,7 @@ TEST_F(VariableTab, EachNodeShowsItsVariablesAndPinsAsReviewed) {
   for (const DumpCase &c : cases) {
     ShowVariables(c.id);
     ASSERT_EQ(Pane().GetTab(), CPropertiesWnd::kTabVariables) << c.golden;
-    const std::string dump = DumpGrid(Grid());
-    if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
-      std::ofstream(kPaneFixtures + c.golden, std::ios::binary) << dump;
-    EXPECT_EQ(dump, ReadFile(kPaneFixtures + c.golden)) << c.golden;
+    ExpectGridAsReviewed(Grid(), c.golden);
   }
 }
 
@@ -877,10 +862,7 @@ TEST_F(StructValues, MembersOfEachElementAndOfTheLinkShowAsReviewed) {
   for (const auto &c : cases) {
     ShowVariables(c.node);
     ASSERT_EQ(Pane().GetTab(), CPropertiesWnd::kTabVariables) << c.golden;
-    const std::string dump = DumpGrid(Grid());
-    if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
-      std::ofstream(kPaneFixtures + c.golden, std::ios::binary) << dump;
-    EXPECT_EQ(dump, ReadFile(kPaneFixtures + c.golden)) << c.golden;
+    ExpectGridAsReviewed(Grid(), c.golden);
   }
 }
 
