@@ -132,12 +132,15 @@ void RenameSymbol(const CString &oldId, const CString &newId) {
   if (frame == nullptr)
     return;
   frame->RenameSymbolView(oldId, newId);
+  // Without a project in the frame its explorer and panes list no libraries to refresh.
+  if (!frame->IsProjectLoaded())
+    return;
   frame->RefreshHmiBranch();
   frame->RefreshLogicBranch();
   if (CObjectToolBar *pane = frame->GetSymbolPane(ID_VIEW_HMI_SYMBOLS))
-    pane->FillHmiLibraries(frame->IsProjectLoaded());
+    pane->FillHmiLibraries(true);
   if (CObjectToolBar *pane = frame->GetSymbolPane(ID_VIEW_LOGIC_SYMBOLS))
-    pane->FillLogicLibraries(frame->IsProjectLoaded());
+    pane->FillLogicLibraries(true);
 }
 
 } // namespace

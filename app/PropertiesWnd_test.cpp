@@ -21,6 +21,7 @@
 #include "sdk/svg/SvgNodeStop.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
 #include "app/MainFrame.h"
 #include "app/MainRibbon.h"
 #include "app/RibbonPalettes.h"
@@ -803,6 +804,20 @@ TEST_F(VariableTab, TheMenuDeletesTheWholeVariableAfterARefreshRebuiltTheRows) {
   // The kept row is used once.
   Pane().OnDeleteVariable();
   EXPECT_NE(Row("(page) Attribute", "int count"), nullptr);
+}
+
+TEST_F(VariableTab, ARenamedSymbolIsFollowedByItsInstances) {
+  Pane().ShowSvgNode(VariableNode(u"Pump"));
+  ASSERT_EQ(Pane().GetTab(), CPropertiesWnd::kTabProperties);
+  Edit(Row("(symbol) Properties", "id"), wxVariant("Blower"));
+  const auto href = [&] {
+    CString text;
+    RunWhileWorkerParked(
+        [&] { text = static_cast<CSvgNodeUse *>(VariableNode(u"U1"))->Get_href(); });
+    return ToUtf8(text);
+  };
+  ASSERT_TRUE(PumpUntil([&] { return href() == "#Blower"; })) << href();
+  EXPECT_NE(VariableNode(u"Blower"), nullptr);
 }
 
 TEST_F(VariableTab, AnInstanceValueIsSetAndTheTabRebuilt) {
