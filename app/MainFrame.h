@@ -155,6 +155,8 @@ public:
   void SetRibbonFontName(const CString &name);
   // Shows the colour on the ribbon's colour button of that command; no such button: nothing.
   void SetRibbonColorButton(int id, const wxColour &colour);
+  // The "Shape Fill" button's colour.
+  void SetRibbonFillColor(const wxColour &colour) { SetRibbonColorButton(33007, colour); }
   float GetRibbonFontSize() const { return m_fontSize; }
   // The elevation boxes of the contour category shown (0 when none is or the text is no number).
   float GetRibbonMinElevation() const;

@@ -3,13 +3,17 @@
 // dumped one line per row.
 #include "app/ChoiceTextProperty.h"
 #include "app/PropertiesWnd.h"
+#include "app/PropertyRowTable.h"
+#include "app/WxText.h"
 
 #include "platform/String.h"
 #include "platform/Ui.h"
 
+#include <gtest/gtest.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,14 +45,27 @@ inline std::string ReadPage(const std::filesystem::path &path) {
   return ToUtf8(CString(units.c_str()));
 }
 
-// One line per row: depth, name, value, choices, flags (d disabled, e typed text accepted),
-// description.
+// Whether the choices are the installed font families (which differ between machines).
+inline bool IsInstalledFontList(const wxPGChoices &choices) {
+  const std::vector<CString> &families = InstalledFontFamilies();
+  if (families.empty() || choices.GetCount() != families.size())
+    return false;
+  for (unsigned i = 0; i < choices.GetCount(); ++i)
+    if (FromWx(choices.GetLabel(i)) != families[i])
+      return false;
+  return true;
+}
+
+// One line per row: depth, name, value, choices (the installed fonts as "<fonts>"), flags
+// (d disabled, e typed text accepted), description.
 inline std::string DumpGrid(wxPropertyGrid &grid) {
   std::string dump;
   for (wxPropertyGridIterator it = grid.GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it) {
     wxPGProperty *row = *it;
     std::string choices;
-    if (row->GetChoices().IsOk())
+    if (row->GetChoices().IsOk() && IsInstalledFontList(row->GetChoices()))
+      choices = "<fonts>";
+    else if (row->GetChoices().IsOk())
       for (unsigned i = 0; i < row->GetChoices().GetCount(); ++i)
         choices += (i > 0 ? "," : "") + row->GetChoices().GetLabel(i).utf8_string();
     std::string flags;
@@ -63,6 +80,14 @@ inline std::string DumpGrid(wxPropertyGrid &grid) {
             "\n";
   }
   return dump;
+}
+
+// The grid's dump against its reviewed golden; with QM_WRITE_GOLDENS set the golden is written.
+inline void ExpectGridAsReviewed(wxPropertyGrid &grid, const std::string &golden) {
+  const std::string dump = DumpGrid(grid);
+  if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
+    std::ofstream(kPaneFixtures + golden, std::ios::binary) << dump;
+  EXPECT_EQ(dump, ReadFile(kPaneFixtures + golden)) << golden;
 }
 
 // A colour row's value for the grid: that colour, chosen by hand.

@@ -215,10 +215,13 @@ void CPropertiesWnd::ShowNodeTab(CSvgNodeBase *node,
   SetCurrentNode(node);
   if (node == nullptr)
     return;
+  // Laid out and drawn once, when the last row is in.
+  GetGrid()->Freeze();
   RunWhileWorkerParked([&] {
     if (GetCurrentNode() == node)
       (this->*addGroups)(node);
   });
+  GetGrid()->Thaw();
 }
 
 void CPropertiesWnd::ShowSvgNodeEvents(CSvgNodeBase *node) {

@@ -23,6 +23,7 @@ class CSvgNodeBase;
 class CSvgNodeResource;
 class CX3DHandler;
 class CX3DNodeBase;
+struct StructItem;
 struct X3DListRow;
 struct X3DRowSpec;
 class wxPGProperty;
@@ -100,7 +101,19 @@ public:
   // "<Add> style" and "<Modify> style": the style dialog, and on Accept its style stored into
   // the node and shown in the row.
   void EditLocalStyle(CSvgNodeBase *node, const EditedRow &row);
+  // The link drawn by the node (its first child) and the pin the node draws (its parent).
+  void AddLinkGroup(CSvgNodeBase *firstChild);
+  void AddPinGroup(CSvgNodeBase *pin);
   void AddGeneralGroup(CSvgNodeBase *node);
+  // The fill of a filled shape or an edit box; a gradient with a sub-group per stop.
+  void AddBrushGroup(CSvgNodeBase *node);
+  void AddPenGroup(CSvgNodeBase *node);
+  void AddArrowGroup(CSvgNodeBase *node);
+  // A text node's text or variable and its font.
+  void AddFontGroup(CSvgNodeBase *node);
+  void AddLayoutGroup(CSvgNodeBase *node);
+  // The inner text of a polygon, circle, ellipse, rect or path.
+  void AddTextGroup(CSvgNodeBase *node);
   void AddTransformGroup(CSvgNodeBase *node);
   void AddStyleClassGroup(CSvgNodeBase *node);
   // A trend chart's four groups, with its colours and its graph area's on the ribbon.
@@ -164,6 +177,10 @@ public:
   // ---- The variable tab.
   void AddVariableTabGroups(CSvgNodeBase *node);
   void AddVariableValueItems(wxPGProperty *parent, CSvgNodeBase *node, const CString &text);
+  // One row (or group) per visible member of a struct value under parent: prefix names the
+  // value, owner holds it (null: the members' initial texts), base is its byte offset.
+  void AddStructMemberItems(wxPGProperty *parent, const StructItem *item, const CString &prefix,
+                            CSvgNodeBase *owner, int base, bool editable);
   void AddPinValueGroup(CSvgNodeBase *node);
   // A placed symbol: its pins, its variables (greyed) and the use node's instance values.
   void AddUseVariableGroups(CSvgNodeBase *use);

@@ -20,6 +20,9 @@
 
 #include <wx/propgrid/propgrid.h>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 const char16_t *const kVisibilityDescription = u"visible 또는 hidden 중 하나를 지정합니다.";
@@ -104,23 +107,8 @@ void AddStructNames(const char16_t *headerFile, std::vector<CString> &names) {
 
 std::vector<CString> StructChoices(CSvgNodeBase &node, const RowContext &) {
   std::vector<CString> names{CString()};
-  CSvgHandler &page = *node.GetSvgHandler();
-  if (page.IsExternalTaskLibrary()) {
-    const CString task(page.GetExternalTaskName());
-    const std::optional<std::vector<CString>> headers = TaskHeaderFiles(task);
-    if (!headers) {
-      CString message;
-      message.Format(u"error : The structure information of the task can not be found.(%s)", task);
-      qm::MessageBox(message, CString(), qm::MB_OK);
-      return names;
-    }
-    for (const CString &header : *headers)
-      AddStructNames(header, names);
-    return names;
-  }
-  if (const QmrPtrList *globals = qmrGetGlobalList())
-    for (int i = 0; i < globals->count; ++i)
-      AddStructNames(static_cast<const QmrSvgFileStruct *>(globals->items[i])->szFileName, names);
+  for (CString &name : StructNamesOfPage(node))
+    names.push_back(std::move(name));
   return names;
 }
 
@@ -322,6 +310,28 @@ const PropertyRowSpec kStyleClassRows[] = {
 };
 
 } // namespace
+
+std::vector<CString> StructNamesOfPage(CSvgNodeBase &node) {
+  std::vector<CString> names;
+  CSvgHandler *page = node.GetSvgHandler();
+  if (page != nullptr && page->IsExternalTaskLibrary()) {
+    const CString task(page->GetExternalTaskName());
+    const std::optional<std::vector<CString>> headers = TaskHeaderFiles(task);
+    if (!headers) {
+      CString message;
+      message.Format(u"error : The structure information of the task can not be found.(%s)", task);
+      qm::MessageBox(message, CString(), qm::MB_OK);
+      return names;
+    }
+    for (const CString &header : *headers)
+      AddStructNames(header, names);
+    return names;
+  }
+  if (const QmrPtrList *globals = qmrGetGlobalList())
+    for (int i = 0; i < globals->count; ++i)
+      AddStructNames(static_cast<const QmrSvgFileStruct *>(globals->items[i])->szFileName, names);
+  return names;
+}
 
 std::span<const PropertyRowSpec> GeneralGroupRows() {
   return kGeneralRows;

@@ -3,6 +3,8 @@
 
 #include "app/ChoiceTextProperty.h"
 #include "app/DlgStyle.h"
+#include "app/MainFrame.h"
+#include "app/ObjectToolBar.h"
 #include "app/WxText.h"
 
 #include "platform/Ui.h"
@@ -122,11 +124,40 @@ CSvgNodeBase *GradientOf(CSvgNodeBase *node) {
   return graphic != nullptr ? graphic->GetGradientNode() : nullptr;
 }
 
+// A symbol's new id: its instances refer to it, and the frame's view title and symbol panes
+// show it.
+void RenameSymbol(const CString &oldId, const CString &newId) {
+  qmrSetModifyUseHref(u"#" + oldId, u"#" + newId);
+  CMainFrame *frame = CMainFrame::Instance();
+  if (frame == nullptr)
+    return;
+  frame->RenameSymbolView(oldId, newId);
+  // Without a project in the frame its explorer and panes list no libraries to refresh.
+  if (!frame->IsProjectLoaded())
+    return;
+  frame->RefreshHmiBranch();
+  frame->RefreshLogicBranch();
+  if (CObjectToolBar *pane = frame->GetSymbolPane(ID_VIEW_HMI_SYMBOLS))
+    pane->FillHmiLibraries(true);
+  if (CObjectToolBar *pane = frame->GetSymbolPane(ID_VIEW_LOGIC_SYMBOLS))
+    pane->FillLogicLibraries(true);
+}
+
 } // namespace
 
 void CPropertiesWnd::AddNodePropertyGroups(CSvgNodeBase *node) {
   SetPropListFont();
+  if (CSvgNodeBase *child = node->GetFirstChild())
+    AddLinkGroup(child);
+  if (CSvgNodeBase *parent = node->GetParent(); parent != nullptr &&
+                                                 parent->Get_pg_type() == DEF_NODE_PG_PIN)
+    AddPinGroup(parent);
   AddGeneralGroup(node);
+  AddBrushGroup(node);
+  AddPenGroup(node);
+  AddArrowGroup(node);
+  AddFontGroup(node);
+  AddLayoutGroup(node);
   AddTransformGroup(node);
   AddStyleClassGroup(node);
   AddTrendGroup(node);
@@ -138,6 +169,17 @@ void CPropertiesWnd::AddNodePropertyGroups(CSvgNodeBase *node) {
   AddTrendGraphGroup(node);
   AddEditBoxGroup(node);
   AddContourGroup(node);
+  switch (node->Get_pg_type()) {
+  case DEF_NODE_POLYGON:
+  case DEF_NODE_CIRCLE:
+  case DEF_NODE_ELLIPSE:
+  case DEF_NODE_RECT:
+  case DEF_NODE_PATH:
+    AddTextGroup(node);
+    break;
+  default:
+    break;
+  }
 }
 
 void CPropertiesWnd::EditLocalStyle(CSvgNodeBase *node, const EditedRow &row) {
@@ -214,7 +256,24 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
   // again from the node.
   bool rebuild = IsOneOf(name, kRebuildRows) ||
                  (node->Get_pg_type() == DEF_NODE_PG_TREND && name == u"duration");
-  if (row.group == u"Brush" && row.level1 == u"Gradient" && IsGraphicKind(node->Get_pg_type())) {
+  CSvgNodeBase *parent = node->GetParent();
+  if (row.group == u"PIN Properties" && parent != nullptr &&
+      parent->Get_pg_type() == DEF_NODE_PG_PIN) {
+    if (row.level1 == u"initial") {
+      const CString valueName = InitialValueName(name);
+      bool set = false;
+      RunWhileWorkerParked([&] { set = page->SetUsePinValue(parent->GetParent(), valueName, value); });
+      if (!set)
+        Report(u"%s - Initial value could not be set.", valueName);
+      return;
+    }
+    target = parent;
+  } else if (row.group == u"LINK Properties") {
+    if (CSvgNodeBase *link = node->GetFirstChild();
+        link != nullptr && link->Get_pg_type() == DEF_NODE_PG_LINK)
+      target = link;
+  } else if (row.group == u"Brush" && row.level1 == u"Gradient" &&
+             IsGraphicKind(node->Get_pg_type())) {
     CSvgNodeBase *gradient = GradientOf(node);
     if (row.level2.Left(5) == u"stop ") {
       if (gradient == nullptr) {
@@ -290,7 +349,7 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
   if (name == u"id") {
     qmrNotifyDeleteObject(page, oldId, kind);
     if (isSymbol)
-      qmrSetModifyUseHref(u"#" + oldId, u"#" + value);
+      RenameSymbol(oldId, value);
   }
   if (rebuild)
     ShowSvgNode(GetCurrentNode());

@@ -9,11 +9,15 @@
 
 #include "platform/Ui.h"
 #include "sdk/core/Dimension.h"
+#include "sdk/core/StructItem.h"
+#include "sdk/core/StructValue.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodePgSetAttribute.h"
+#include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 
@@ -45,6 +49,36 @@ bool ReadVariable(CSvgNodeBase *node, ShownVariable &shown) {
     return true;
   }
   return false;
+}
+
+constexpr int kCharCode = 8;
+constexpr int kWideCharCode = 11;
+
+// A member value at a byte offset of the owner's struct value; empty for an owner without one.
+CString OwnerValue(CSvgNodeBase *owner, int offset, int code, bool wholeText) {
+  if (auto *data = dynamic_cast<CValueNodeData *>(owner))
+    return wholeText ? data->GetValueByOffsetFromChar(offset, code)
+                     : data->GetValueByOffset(offset, code);
+  if (auto *symbol = dynamic_cast<CSvgNodeSymbol *>(owner))
+    return wholeText ? symbol->GetValueByOffsetFromChar(offset, code)
+                     : symbol->GetValueByOffset(offset, code);
+  if (auto *link = dynamic_cast<CSvgNodePgLink *>(owner))
+    return wholeText ? link->GetValueByOffsetFromChar(offset, code)
+                     : link->GetValueByOffset(offset, code);
+  return CString();
+}
+
+// The row name of a member (or of its element): "type prefix.name" under a prefix.
+CString MemberLabel(const StructMemberItem &member, const CString &prefix, const CString &tail) {
+  return member.typeName + u" " + (prefix.IsEmpty() ? CString() : prefix + u".") + member.name +
+         tail;
+}
+
+// Members kept from editing at the top of a value: the link's ends, a QmrObject's identity.
+bool IsLockedMember(const StructItem &item, const StructMemberItem &member) {
+  if (member.name == u"*from" || member.name == u"*to")
+    return true;
+  return item.derived && (member.name == u"id" || member.name == u"type");
 }
 
 void ShowNoStructInformation(const CString &type) {
@@ -105,6 +139,8 @@ void CPropertiesWnd::AddVariableValueItems(wxPGProperty *parent, CSvgNodeBase *n
       wxPGProperty *group = AppendVariableRow(parent, shown.type + u" " + shown.name, {}, true);
       if (shown.data->GetStructItem() == nullptr)
         ShowNoStructInformation(shown.type);
+      else
+        AddStructMemberItems(group, shown.data->GetStructItem(), shown.name, node, 0, true);
       GetGrid()->Collapse(group);
       return;
     }
@@ -114,16 +150,100 @@ void CPropertiesWnd::AddVariableValueItems(wxPGProperty *parent, CSvgNodeBase *n
   wxPGProperty *array = AppendVariableRow(
       parent, shown.type + u" " + shown.name + shown.data->GetArrayDimension(), {}, true);
   const std::vector<int> dims = shown.data->GetDimsVector();
+  const StructItem *item = shown.data->GetStructItem();
   for (int i = 0; i < count; ++i) {
-    const CString label = shown.type + u" " + shown.name + FlatIndexToSubscripts(dims, i);
-    if (isStruct)
-      AppendVariableRow(array, label, {}, true);
-    else
+    const CString index = FlatIndexToSubscripts(dims, i);
+    const CString label = shown.type + u" " + shown.name + index;
+    if (isStruct) {
+      wxPGProperty *element = AppendVariableRow(array, label, {}, true);
+      // Each element's members lie one struct size after the previous element's.
+      if (item != nullptr) {
+        AddStructMemberItems(element, item, shown.name + index, node, i * item->size, true);
+        GetGrid()->Collapse(element);
+      }
+    } else
       AppendVariableRow(array, label, shown.data->GetValue(i), false);
   }
   GetGrid()->Collapse(array);
   if (isStruct && shown.data->GetStructItem() == nullptr)
     ShowNoStructInformation(shown.type);
+}
+
+void CPropertiesWnd::AddStructMemberItems(wxPGProperty *parent, const StructItem *item,
+                                          const CString &prefix, CSvgNodeBase *owner, int base,
+                                          bool editable) {
+  if (item == nullptr) {
+    CString text;
+    if (owner != nullptr)
+      text.Format(u"%s %s - There is no structure information for the variable.",
+                  CString(owner->Get_type()), prefix);
+    else
+      text.Format(u"%s - There is no structure information for the variable.", prefix);
+    qm::MessageBox(text, CString(), qm::MB_OK);
+    return;
+  }
+  int offset = base;
+  for (const StructMemberItem &member : item->members) {
+    const int at = offset;
+    // Offsets advance over every member, hidden ones included.
+    offset += member.size;
+    if (!member.visible)
+      continue;
+    const bool rowEditable = editable && !(prefix.IsEmpty() && IsLockedMember(*item, member));
+    // The member's size is its element size times its element count.
+    const int count = member.elementSize > 0 ? member.size / member.elementSize : 1;
+    const bool isArray = !member.dimensions.empty();
+    if (member.type == kStructCode) {
+      const CString nested = prefix.IsEmpty() ? member.name : prefix + u"." + member.name;
+      if (!isArray) {
+        wxPGProperty *group =
+            AppendVariableRow(parent, member.typeName + u" " + member.name, {}, true);
+        group->Enable(editable);
+        AddStructMemberItems(group, member.nestedType, nested, owner, at, editable);
+        GetGrid()->Collapse(group);
+        continue;
+      }
+      wxPGProperty *array = AppendVariableRow(
+          parent, member.typeName + u" " + member.name + member.dimensionText, {}, true);
+      array->Enable(editable);
+      for (int k = 0; k < count; ++k) {
+        const CString index = FlatIndexToSubscripts(member.dimensions, k);
+        wxPGProperty *element =
+            AppendVariableRow(array, member.typeName + u" " + member.name + index, {}, true);
+        element->Enable(editable);
+        AddStructMemberItems(element, member.nestedType, nested + index, owner,
+                             at + k * member.elementSize, editable);
+        GetGrid()->Collapse(element);
+      }
+      GetGrid()->Collapse(array);
+      continue;
+    }
+    if (!isArray) {
+      const CString value =
+          owner != nullptr ? OwnerValue(owner, at, member.type, false) : member.initial;
+      AppendVariableRow(parent, MemberLabel(member, prefix, {}), value, false)->Enable(rowEditable);
+      continue;
+    }
+    if (member.type == kCharCode || member.type == kWideCharCode) {
+      const CString value =
+          owner != nullptr ? OwnerValue(owner, at, member.type, true) : member.initial;
+      AppendVariableRow(parent, MemberLabel(member, prefix, member.dimensionText), value, false)
+          ->Enable(rowEditable);
+      continue;
+    }
+    wxPGProperty *array = AppendVariableRow(
+        parent, member.typeName + u" " + member.name + member.dimensionText, {}, true);
+    array->Enable(editable);
+    for (int k = 0; k < count; ++k) {
+      const CString index = FlatIndexToSubscripts(member.dimensions, k);
+      const CString value = owner != nullptr
+                                ? OwnerValue(owner, at + k * member.elementSize, member.type, false)
+                                : GetInitialValueField(member.initial, k);
+      AppendVariableRow(array, MemberLabel(member, prefix, index), value, false)
+          ->Enable(rowEditable);
+    }
+    GetGrid()->Collapse(array);
+  }
 }
 
 void CPropertiesWnd::AddPinValueGroup(CSvgNodeBase *node) {
@@ -140,8 +260,15 @@ void CPropertiesWnd::AddUseVariableGroups(CSvgNodeBase *use) {
   const CString id = use->Get_id();
   CSvgNodeBase *first = use->GetFirstChild();
   wxPGProperty *pins = nullptr;
-  if (first != nullptr && first->Get_pg_type() == DEF_NODE_SYMBOL)
+  if (first != nullptr && first->Get_pg_type() == DEF_NODE_SYMBOL) {
+    auto *symbol = dynamic_cast<CSvgNodeSymbol *>(first);
+    if (symbol != nullptr && symbol->GetStructItem() != nullptr) {
+      wxPGProperty *group = AppendGroup(u"(" + id + u") struct");
+      AddStructMemberItems(group, symbol->GetStructItem(), CString(), symbol, 0, true);
+      GetGrid()->Expand(group);
+    }
     pins = AppendGroup(u"(" + id + u") Pin");
+  }
   for (CSvgNodeBase *child = pins != nullptr ? first->GetFirstChild() : nullptr; child != nullptr;
        child = child->GetNextSibling()) {
     auto *pin = dynamic_cast<CSvgNodePgPin *>(child);
@@ -230,6 +357,15 @@ void CPropertiesWnd::AddVariableTabGroups(CSvgNodeBase *node) {
     AddUseVariableGroups(node);
     return;
   }
+  if (code == DEF_NODE_POLYLINE) {
+    auto *link = dynamic_cast<CSvgNodePgLink *>(node->GetFirstChild());
+    if (link != nullptr && link->GetStructItem() != nullptr) {
+      wxPGProperty *group = AppendGroup(u"(" + CString(link->Get_id()) + u") struct");
+      AddStructMemberItems(group, link->GetStructItem(), CString(), link, 0, true);
+      GetGrid()->Expand(group);
+    }
+    return;
+  }
   if (code != DEF_NODE_SVG && code != DEF_NODE_SYMBOL)
     return;
   AddPinValueGroup(node);
@@ -315,8 +451,30 @@ void CPropertiesWnd::UpdateVariableProperty(CSvgNodeBase *node, const EditedRow 
     ShowSvgNode(node);
     return;
   }
-  if (kind != u"struct")
+  if (kind != u"struct") {
     qm::MessageBox(u"Property Group Error", CString(), qm::MB_OK);
+    return;
+  }
+  bool applies = false;
+  bool set = false;
+  RunWhileWorkerParked([&] {
+    if (GetCurrentNode() != node)
+      return;
+    if (auto *use = dynamic_cast<CSvgNodeUse *>(node); use != nullptr && handler != nullptr) {
+      applies = true;
+      set = handler->SetUseStructValue(use, ApplyCharRule(type, path, true).GetString(),
+                                       row.value.GetString());
+    } else if (auto *link = dynamic_cast<CSvgNodePgLink *>(node->GetFirstChild());
+               link != nullptr && node->Get_pg_type() == DEF_NODE_POLYLINE) {
+      applies = true;
+      set = link->SetValueByName(ApplyCharRule(type, path, false), row.value);
+    }
+  });
+  if (applies && !set) {
+    CString message;
+    message.Format(u"%s - Initial value could not be set.", row.name);
+    qm::MessageBox(message, CString(), qm::MB_OK);
+  }
 }
 
 void CPropertiesWnd::AddVariableByDialog(CSvgNodeBase *node, const EditedRow &row) {

@@ -16,7 +16,15 @@
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeRect.h"
+#include "sdk/svg/SvgNodeStop.h"
+#include "sdk/svg/SvgNodeSymbol.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
+#include "app/MainFrame.h"
+#include "app/MainRibbon.h"
+#include "app/RibbonPalettes.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
@@ -38,12 +46,13 @@ class PropertiesPane : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(m_program.Start());
-    m_copy = m_program.Folder() / "shapes.svg";
-    std::filesystem::copy_file(kPaneFixtures + "shapes.svg", m_copy);
+    m_copy = m_program.Folder() / PageFile();
+    std::filesystem::copy_file(kPaneFixtures + PageFile(), m_copy);
     m_page = qmrLoadSvgPageFile(Text(m_copy.string()).c_str());
     ASSERT_NE(m_page, nullptr);
   }
 
+  virtual std::string PageFile() const { return "shapes.svg"; }
   CPropertiesWnd &Pane() { return *m_program.Frame().GetPropertiesWnd(); }
   wxPropertyGrid &Grid() { return *Pane().GetGrid(); }
   CSvgNodeBase *Node(const char16_t *id) {
@@ -89,10 +98,7 @@ TEST_F(PropertiesPane, EachKindShowsItsGroupsAsReviewed) {
     CSvgNodeBase *node = Node(c.id);
     ASSERT_NE(node, nullptr) << c.golden;
     Pane().ShowSvgNode(node);
-    const std::string dump = DumpGrid(Grid());
-    if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
-      std::ofstream(kPaneFixtures + c.golden, std::ios::binary) << dump;
-    EXPECT_EQ(dump, ReadFile(kPaneFixtures + c.golden)) << c.golden;
+    ExpectGridAsReviewed(Grid(), c.golden);
   }
 }
 
@@ -290,6 +296,262 @@ TEST_F(PropertiesPane, RowsAreEditedAndTabsRebuiltWhileScriptsRun) {
   EXPECT_FALSE(qmrGetScriptOperationMode());
 }
 
+// The page of the shape groups: gradients, inner texts, texts, arrows, an image, a path.
+class ShapeGroups : public PropertiesPane {
+protected:
+  std::string PageFile() const override { return "groups.svg"; }
+  // A row by its full path of names under the group.
+  wxPGProperty *RowAt(const char *group, const char *level1, const char *level2,
+                      const char *name) {
+    EditedRow row;
+    row.group = qm::FromUtf8(group);
+    row.level1 = qm::FromUtf8(level1);
+    row.level2 = qm::FromUtf8(level2);
+    row.name = qm::FromUtf8(name);
+    return Pane().FindRow(row);
+  }
+  std::string Shown(const char *group, const char *name) {
+    wxPGProperty *row = Row(group, name);
+    return row != nullptr ? ToUtf8(CPropertiesWnd::ReadRow(row).value) : "<no row>";
+  }
+  wxColour RibbonColour(int id) {
+    return m_program.Frame().GetMainRibbon()->FindColourButton(id)->GetColour();
+  }
+};
+
+TEST_F(ShapeGroups, EachKindShowsItsGroupsAsReviewed) {
+  // A rectangle given by four corners, as the editor makes one.
+  CSvgNodeBase *polyRect = nullptr;
+  RunWhileWorkerParked([&] {
+    polyRect = m_page->CreateSvgObjectType(DEF_NODE_POLYRECT, nullptr);
+    polyRect->Set_id(u"PR");
+    static_cast<CSvgNodeRect *>(polyRect)->Set_points({0.4f, 0}, {10.6f, 0}, {10.6f, 5},
+                                                      {0.4f, 5});
+    m_page->InsertObjectTail(m_page->GetRootObject(), polyRect);
+  });
+  const DumpCase cases[] = {
+      {u"", "groups_root.txt"},          {u"GR", "groups_linear.txt"},
+      {u"RC", "groups_radial.txt"},      {u"EL", "groups_ellipse.txt"},
+      {u"PG", "groups_polygon.txt"},     {u"AL", "groups_arrows.txt"},
+      {u"T1", "groups_text.txt"},        {u"T2", "groups_text_interface.txt"},
+      {u"IM", "groups_image.txt"},       {u"PA", "groups_path.txt"},
+      {u"GG", "groups_g.txt"},           {u"PR", "groups_polyrect.txt"},
+  };
+  for (const DumpCase &c : cases) {
+    CSvgNodeBase *node = Node(c.id);
+    ASSERT_NE(node, nullptr) << c.golden;
+    Pane().ShowSvgNode(node);
+    ExpectGridAsReviewed(Grid(), c.golden);
+  }
+}
+
+TEST_F(ShapeGroups, TheRibbonShowsThePlainFillTheStrokeAndTheInnerTextsColour) {
+  m_program.Frame().SetRibbonColorButton(33007, *wxWHITE);
+  Pane().ShowSvgNode(Node(u"EL"));
+  EXPECT_EQ(RibbonColour(33007), wxColour(0, 0, 255));
+  EXPECT_EQ(RibbonColour(33000), wxColour(255, 0, 0));
+  Pane().ShowSvgNode(Node(u"PG"));
+  EXPECT_EQ(RibbonColour(33009), wxColour(255, 0, 0));
+  EXPECT_EQ(RibbonColour(33007), wxColour(0, 255, 0));
+  // A gradient leaves the fill button as it was.
+  Pane().ShowSvgNode(Node(u"GR"));
+  EXPECT_EQ(RibbonColour(33007), wxColour(0, 255, 0));
+  EXPECT_EQ(RibbonColour(33009), wxColour(0, 0, 0));
+}
+
+struct GroupEditCase {
+  const char16_t *id;
+  const char *group;
+  const char *name;
+  wxVariant value;
+  const char *inFile; // in the saved element of the node
+  const char *shown;  // the row's text after a reload
+};
+
+// The saved element of that id, up to the end of its start tag.
+std::string ElementOf(const std::string &page, const char *id) {
+  const std::size_t at = page.find(std::string("id=\"") + id + "\"");
+  return at == std::string::npos ? std::string() : page.substr(at, page.find('>', at) - at);
+}
+
+TEST_F(ShapeGroups, EveryRowOfTheShapeTablesReachesTheFileAndShowsAfterAReload) {
+  const GroupEditCase cases[] = {
+      {u"EL", "Layout", "cx", wxVariant(70L), "cx=\"70", "70"},
+      {u"EL", "Layout", "ry", wxVariant(9L), "ry=\"9", "9"},
+      {u"EL", "Brush", "fill", ColourValueOf(*wxRED), "fill=\"rgb(255,0,0)\"", "ff0000"},
+      {u"EL", "Brush", "fill-opacity", wxVariant(0.25), "fill-opacity=\"0.25", "0.250000"},
+      {u"EL", "Brush", "pattern-brush", wxVariant("slash"), "pattern-brush=\"slash\"", "slash"},
+      {u"EL", "Pen", "stroke-width", wxVariant(2.5), "stroke-width=\"2.5", "2.500000"},
+      {u"EL", "Pen", "stroke-opacity", wxVariant(0.5), "stroke-opacity=\"0.5", "0.500000"},
+      {u"EL", "Pen", "stroke-linejoin", wxVariant("bevel"), "stroke-linejoin=\"bevel\"", "bevel"},
+      {u"EL", "Pen", "stroke-linecap", wxVariant("square"), "stroke-linecap=\"square\"", "square"},
+      {u"EL", "Pen", "stroke-dasharray", wxVariant("3,1"), "stroke-dasharray=\"3,1\"", "3,1"},
+      {u"EL", "Text", "text", wxVariant("Bye"), "Bye", "Bye"},
+      {u"EL", "Text", "font-size", wxVariant(18.0), "font-size=\"18", "18.000000"},
+      {u"EL", "Text", "font-style", wxVariant("italic"), "italic", "italic"},
+      {u"EL", "Text", "font-weight", wxVariant("650"), "650", "650"},
+      {u"EL", "Text", "text-color", ColourValueOf(wxColour(0, 0, 255)), "text-color=\"rgb(0,0,255)\"",
+       "0000ff"},
+      {u"EL", "Text", "horizontal-align", wxVariant("center"), "horizontal-align=\"center\"",
+       "center"},
+      {u"EL", "Text", "vertical-align", wxVariant("middle"), "vertical-align=\"middle\"", "middle"},
+      {u"AL", "Layout", "x2", wxVariant(40L), "x2=\"40", "40"},
+      {u"AL", "Arrow", "pg-end-arrow-type", wxVariant("stealth arrow"), "stealth arrow",
+       "stealth arrow"},
+      {u"AL", "Arrow", "pg-end-arrow-size", wxVariant(12L), "pg-end-arrow-size=\"12", "12"},
+      {u"AL", "Arrow", "pg-begin-arrow-span", wxVariant("large2"), "large2", "large2"},
+      {u"T1", "Font", "text", wxVariant("Other"), "", "Other"},
+      {u"T1", "Font", "font-size", wxVariant(20.0), "font-size=\"20", "20.000000"},
+      {u"T1", "Font", "text-anchor", wxVariant("end"), "text-anchor=\"end\"", "end"},
+      {u"T1", "Font", "baseline-shift", wxVariant(7L), "baseline-shift=\"7", "7"},
+      {u"T1", "Font", "text-decoration", wxVariant("line-through"), "line-through",
+       "line-through"},
+      {u"T1", "Layout", "dx", wxVariant(4L), "dx=\"4", "4"},
+      {u"IM", "Layout", "href", wxVariant("pic.png"), "pic.png", "pic.png"},
+      {u"IM", "Layout", "width", wxVariant(31L), "width=\"31", "31"},
+      {u"PA", "Path-Layout", "d", wxVariant("M0,0 L5,5"), "M0,0 L5,5", "M0,0 L5,5"},
+      {u"PG", "Layout", "points", wxVariant("0,0 9,0 9,9"), "0,0 9,0 9,9", "0,0 9,0 9,9"},
+  };
+  for (const GroupEditCase &c : cases) {
+    Pane().ShowSvgNode(Node(c.id));
+    ASSERT_NE(Row(c.group, c.name), nullptr) << c.group << " " << c.name;
+    Edit(Row(c.group, c.name), c.value);
+    const std::string id = ToUtf8(CString(c.id));
+    ASSERT_TRUE(PumpUntil([&] {
+      return Saved().find(c.inFile) != std::string::npos &&
+             (*c.inFile == '\0' || ElementOf(Saved(), id.c_str()).find(c.inFile) !=
+                                      std::string::npos);
+    })) << c.group << " " << c.name << ": " << ElementOf(Saved(), id.c_str());
+  }
+  Saved();
+  qmrDeleteSvgPageFile(Text(m_copy.string()).c_str());
+  m_page = qmrLoadSvgPageFile(Text(m_copy.string()).c_str());
+  ASSERT_NE(m_page, nullptr);
+  for (const GroupEditCase &c : cases) {
+    Pane().ShowSvgNode(Node(c.id));
+    EXPECT_EQ(Shown(c.group, c.name), c.shown) << c.group << " " << c.name;
+  }
+}
+
+TEST_F(ShapeGroups, GradientRowsReachTheGradientAndTheNumberedStop) {
+  Pane().ShowSvgNode(Node(u"GR"));
+  auto *shape = static_cast<CSvgNodeGbase *>(Node(u"GR"));
+  // The second stop is the gradient's third child.
+  Edit(RowAt("Brush", "Gradient", "stop 2", "offset"), wxVariant(80L));
+  const auto stopOffsets = [&] {
+    std::vector<float> offsets;
+    RunWhileWorkerParked([&] {
+      for (CSvgNodeBase *child = shape->GetGradientNode()->GetFirstChild(); child != nullptr;
+           child = child->GetNextSibling())
+        if (child->Get_pg_type() == DEF_NODE_STOP)
+          offsets.push_back(static_cast<CSvgNodeStop *>(child)->Get_offset());
+    });
+    return offsets;
+  };
+  const float first = stopOffsets().at(0);
+  ASSERT_TRUE(PumpUntil([&] { return stopOffsets().at(1) == 80; }));
+  EXPECT_EQ(stopOffsets().at(0), first);
+  Pane().ShowSvgNode(Node(u"GR"));
+  Edit(RowAt("Brush", "Gradient", "x2", "x2"), wxVariant(50L));
+  ASSERT_TRUE(PumpUntil([&] {
+    float x2 = 0;
+    RunWhileWorkerParked([&] { x2 = shape->GetGradientNode()->Get_x2(); });
+    return x2 == 50;
+  }));
+  // The kind changes the rows: the tab is rebuilt with the radial ones.
+  Pane().ShowSvgNode(Node(u"GR"));
+  Edit(RowAt("Brush", "Gradient", "gradient-type", "gradient-type"), wxVariant("radialGradient"));
+  ASSERT_TRUE(PumpUntil([&] { return RowAt("Brush", "Gradient", "fx", "fx") != nullptr; }));
+  EXPECT_EQ(RowAt("Brush", "Gradient", "x1", "x1"), nullptr);
+  // "gradient" false gives the plain fill back, its rows shown after the rebuild.
+  Edit(Row("Brush", "gradient"), wxVariant("false"));
+  ASSERT_TRUE(PumpUntil([&] { return Row("Brush", "fill") != nullptr; }));
+  EXPECT_EQ(Row("Brush", "Gradient"), nullptr);
+  EXPECT_EQ(Row("Brush", "pattern-brush") != nullptr, true);
+  // And "true" a new linear gradient with two stops.
+  Edit(Row("Brush", "gradient"), wxVariant("true"));
+  ASSERT_TRUE(PumpUntil([&] { return RowAt("Brush", "Gradient", "stop 2", "offset") != nullptr; }));
+  EXPECT_EQ(Row("Brush", "fill"), nullptr);
+}
+
+TEST_F(ShapeGroups, InterfaceAndUseTextRebuildTheirGroups) {
+  Pane().ShowSvgNode(Node(u"T1"));
+  EXPECT_EQ(Row("Font", "variable"), nullptr);
+  Edit(Row("Font", "interface"), wxVariant("true"));
+  ASSERT_TRUE(PumpUntil([&] { return Row("Font", "variable") != nullptr; }));
+  EXPECT_NE(Row("Font", "variable-format"), nullptr);
+  EXPECT_EQ(Row("Font", "text"), nullptr);
+
+  Pane().ShowSvgNode(Node(u"PG"));
+  EXPECT_EQ(Row("Text", "text"), nullptr);
+  // A new inner text is in Arial, which the ribbon's font box here may not list.
+  qm::ScriptedAnswerer answers;
+  Edit(Row("Text", "use-text"), wxVariant("true"));
+  ASSERT_TRUE(PumpUntil([&] { return Row("Text", "vertical-align") != nullptr; }));
+  EXPECT_EQ(Shown("Text", "font-family"), "Arial");
+  EXPECT_EQ(Shown("Text", "horizontal-align"), "center");
+  EXPECT_EQ(Shown("Text", "vertical-align"), "middle");
+  EXPECT_EQ(Row("Text", "use-text")->GetParent()->GetChildCount(), 10u);
+}
+
+// A symbol whose pins draw shapes, and a wire that draws a link.
+class LinkAndPinGroups : public PropertiesPane {
+protected:
+  std::string PageFile() const override { return "pins.svg"; }
+  CSvgNodeBase *DefsNode(const char16_t *id) {
+    CSvgNodeBase *found = nullptr;
+    RunWhileWorkerParked([&] {
+      CSvgNodeBase *symbol = m_page->GetDefsSymbolNodeBySymbolName(u"Pump");
+      for (CSvgNodeBase *pin = symbol->GetFirstChild(); pin != nullptr; pin = pin->GetNextSibling())
+        for (CSvgNodeBase *shape = pin->GetFirstChild(); shape != nullptr;
+             shape = shape->GetNextSibling())
+          if (CString(shape->Get_id()) == id)
+            found = shape;
+    });
+    return found;
+  }
+};
+
+TEST_F(LinkAndPinGroups, TheLinkAndPinComeFirstAsReviewed) {
+  const struct {
+    CSvgNodeBase *node;
+    const char *golden;
+  } cases[] = {{Node(u"W1"), "link.txt"}, {DefsNode(u"PR"), "pin.txt"},
+               {DefsNode(u"AR"), "pin_auto.txt"}};
+  for (const auto &c : cases) {
+    ASSERT_NE(c.node, nullptr) << c.golden;
+    Pane().ShowSvgNode(c.node);
+    ExpectGridAsReviewed(Grid(), c.golden);
+  }
+}
+
+TEST_F(LinkAndPinGroups, RowsOfTheLinkAndPinGroupsAreWrittenToTheLinkAndPin) {
+  Pane().ShowSvgNode(Node(u"W1"));
+  Edit(Row("LINK Properties", "param-to"), wxVariant("level"));
+  ASSERT_TRUE(PumpUntil([&] { return ElementOf(Saved(), "K1").find("param-to=\"level\"") !=
+                                     std::string::npos; }))
+      << ElementOf(Saved(), "K1");
+  EXPECT_EQ(ElementOf(Saved(), "W1").find("param-to"), std::string::npos);
+
+  CSvgNodeBase *shape = DefsNode(u"PR");
+  Pane().ShowSvgNode(shape);
+  Edit(Row("PIN Properties", "desc"), wxVariant("depth"));
+  ASSERT_TRUE(PumpUntil([&] { return Saved().find("desc=\"depth\"") != std::string::npos; }));
+  EXPECT_EQ(ElementOf(Saved(), "PR").find("desc"), std::string::npos);
+
+  // An auto pin's initial value is the instance's to refuse.
+  Pane().ShowSvgNode(DefsNode(u"AR"));
+  wxPGProperty *initial = nullptr;
+  for (wxPropertyGridIterator it = Grid().GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+    if (CPropertiesWnd::ReadRow(*it).level1 == u"initial" && !(*it)->IsCategory())
+      initial = *it;
+  ASSERT_NE(initial, nullptr);
+  qm::ScriptedAnswerer answers;
+  Edit(initial, wxVariant("5"));
+  ASSERT_TRUE(PumpUntil([&] { return !answers.Messages().empty(); }));
+  EXPECT_EQ(ToUtf8(answers.Messages().back().text), "flow - Initial value could not be set.");
+}
+
 // The event tab of a node, chosen as the toolbar does.
 class EventTab : public PropertiesPane {
 protected:
@@ -308,10 +570,7 @@ TEST_F(EventTab, EachScriptShowsItsLanguageHandlersAndFunctionsAsReviewed) {
       {u"R1", "events_none.txt"}, {u"S1", "events_lua.txt"}, {u"S2", "events_javascript.txt"}};
   for (const DumpCase &c : cases) {
     ShowEvents(c.id);
-    const std::string dump = DumpGrid(Grid());
-    if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
-      std::ofstream(kPaneFixtures + c.golden, std::ios::binary) << dump;
-    EXPECT_EQ(dump, ReadFile(kPaneFixtures + c.golden)) << c.golden;
+    ExpectGridAsReviewed(Grid(), c.golden);
   }
 }
 
@@ -436,10 +695,7 @@ TEST_F(VariableTab, EachNodeShowsItsVariablesAndPinsAsReviewed) {
   for (const DumpCase &c : cases) {
     ShowVariables(c.id);
     ASSERT_EQ(Pane().GetTab(), CPropertiesWnd::kTabVariables) << c.golden;
-    const std::string dump = DumpGrid(Grid());
-    if (std::getenv("QM_WRITE_GOLDENS") != nullptr)
-      std::ofstream(kPaneFixtures + c.golden, std::ios::binary) << dump;
-    EXPECT_EQ(dump, ReadFile(kPaneFixtures + c.golden)) << c.golden;
+    ExpectGridAsReviewed(Grid(), c.golden);
   }
 }
 
@@ -550,6 +806,20 @@ TEST_F(VariableTab, TheMenuDeletesTheWholeVariableAfterARefreshRebuiltTheRows) {
   EXPECT_NE(Row("(page) Attribute", "int count"), nullptr);
 }
 
+TEST_F(VariableTab, ARenamedSymbolIsFollowedByItsInstances) {
+  Pane().ShowSvgNode(VariableNode(u"Pump"));
+  ASSERT_EQ(Pane().GetTab(), CPropertiesWnd::kTabProperties);
+  Edit(Row("(symbol) Properties", "id"), wxVariant("Blower"));
+  const auto href = [&] {
+    CString text;
+    RunWhileWorkerParked(
+        [&] { text = static_cast<CSvgNodeUse *>(VariableNode(u"U1"))->Get_href(); });
+    return ToUtf8(text);
+  };
+  ASSERT_TRUE(PumpUntil([&] { return href() == "#Blower"; })) << href();
+  EXPECT_NE(VariableNode(u"Blower"), nullptr);
+}
+
 TEST_F(VariableTab, AnInstanceValueIsSetAndTheTabRebuilt) {
   ShowVariables(u"U1");
   Edit(PathRow("(U1) Set Attribute", "#int limit[2]", "#int limit[1]"), wxVariant("7"));
@@ -561,6 +831,76 @@ TEST_F(VariableTab, AnInstanceValueIsSetAndTheTabRebuilt) {
                        PathRow("(U1) Set Attribute", "#int limit[2]", "#int limit[0]"))
                        .value),
             "1");
+}
+
+// A page whose variable and link hold values of a struct declared in a global file.
+class StructValues : public PropertiesPane {
+protected:
+  void SetUp() override {
+    PropertiesPane::SetUp();
+    const std::filesystem::path global = m_program.Folder() / "struct_global.svg";
+    std::filesystem::copy_file(kPaneFixtures + "struct_global.svg", global);
+    ASSERT_NE(qmrLoadSvgGlobalFile(Text(global.string()).c_str()), nullptr);
+    m_structsCopy = m_program.Folder() / "structs.svg";
+    std::filesystem::copy_file(kPaneFixtures + "structs.svg", m_structsCopy);
+    m_structs = qmrLoadSvgPageFile(Text(m_structsCopy.string()).c_str());
+    ASSERT_NE(m_structs, nullptr);
+  }
+  void ShowVariables(CSvgNodeBase *node) {
+    Pane().ShowSvgNode(node);
+    wxCommandEvent variables(wxEVT_TOOL, ID_VARIABLE_TAB);
+    Pane().GetEventHandler()->ProcessEvent(variables);
+  }
+  CSvgNodeBase *Root() { return m_structs->GetRootObject(); }
+  CSvgNodeBase *Wire() { return m_structs->GetObjectById(Root(), u"W1", 0); }
+  // The value row of that label anywhere in the grid.
+  wxPGProperty *Labelled(const char *label) {
+    for (wxPropertyGridIterator it = Grid().GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+      if ((*it)->GetLabel().utf8_string() == label)
+        return *it;
+    return nullptr;
+  }
+  std::string ValueOf(const char *label) {
+    wxPGProperty *row = Labelled(label);
+    return row != nullptr ? ToUtf8(CPropertiesWnd::ReadRow(row).value) : "<no row>";
+  }
+
+  std::filesystem::path m_structsCopy;
+  CSvgHandler *m_structs = nullptr;
+};
+
+TEST_F(StructValues, MembersOfEachElementAndOfTheLinkShowAsReviewed) {
+  const struct {
+    CSvgNodeBase *node;
+    const char *golden;
+  } cases[] = {{Root(), "variables_struct.txt"}, {Wire(), "variables_link_struct.txt"}};
+  for (const auto &c : cases) {
+    ShowVariables(c.node);
+    ASSERT_EQ(Pane().GetTab(), CPropertiesWnd::kTabVariables) << c.golden;
+    ExpectGridAsReviewed(Grid(), c.golden);
+  }
+}
+
+TEST_F(StructValues, AMemberEditReachesItsOwnElementOnly) {
+  ShowVariables(Root());
+  // The second element's members lie one struct size after the first's.
+  Edit(Labelled("float motors[1].speed"), wxVariant("7.25"));
+  Edit(Labelled("unsigned int motors[1].count"), wxVariant("9"));
+  ASSERT_TRUE(PumpUntil([&] {
+    ShowVariables(Root());
+    return ValueOf("unsigned int motors[1].count") == "9";
+  }));
+  EXPECT_EQ(ValueOf("float motors[1].speed").substr(0, 4), "7.25");
+  EXPECT_EQ(ValueOf("float motors[0].speed").substr(0, 3), "1.5");
+  EXPECT_EQ(ValueOf("unsigned int motors[0].count"), "4");
+
+  ShowVariables(Wire());
+  Edit(Labelled("int poles[2]"), wxVariant("30"));
+  ASSERT_TRUE(PumpUntil([&] {
+    ShowVariables(Wire());
+    return ValueOf("int poles[2]") == "30";
+  }));
+  EXPECT_EQ(ValueOf("int poles[1]"), "2");
 }
 
 TEST(VariableCharRule, ATextIsStoredFromTheFirstElementOfACharArray) {
@@ -609,12 +949,6 @@ void EditThroughDialog(wxPropertyGrid &grid, wxPGProperty *row, const wxVariant 
   grid.ChangePropertyValue(row, value);
   ASSERT_TRUE(PumpUntil([&] { return ended; }));
   PumpPending();
-}
-
-// The saved element of that id, up to the end of its start tag.
-std::string ElementOf(const std::string &page, const char *id) {
-  const std::size_t at = page.find(std::string("id=\"") + id + "\"");
-  return at == std::string::npos ? std::string() : page.substr(at, page.find('>', at) - at);
 }
 
 std::string Choices(wxPGProperty *row) {

@@ -27,7 +27,8 @@ struct SpinRange {
 };
 const SpinRange kSpinRanges[] = {{kRowSpin255, 0, 255},   {kRowSpin5, 1, 5},
                                  {kRowSpin50, 1, 50},     {kRowSpin100, 1, 100},
-                                 {kRowSpin10000, 1, 10000}, {kRowSpin1000, 0, 1000}};
+                                 {kRowSpin10000, 1, 10000}, {kRowSpin1000, 0, 1000},
+                                 {kRowSpinCoord, -99999999, 99999999}, {kRowSpinSize, 0, 999999}};
 
 } // namespace
 

@@ -40,6 +40,8 @@ enum RowFlags : unsigned {
   kRowSpin100 = 16,   // 1 to 100
   kRowSpin10000 = 32, // 1 to 10000
   kRowSpin1000 = 64,   // 0 to 1000
+  kRowSpinCoord = 128, // -99999999 to 99999999
+  kRowSpinSize = 256,  // 0 to 999999
 };
 
 using RowValue = std::variant<CString, int, float, double, wxColour>;
@@ -90,6 +92,31 @@ std::span<const PropertyRowSpec> TrendGraphGroupRows();
 std::span<const PropertyGroupSpec> TrendSeriesGroups();
 std::span<const PropertyGroupSpec> ContourGroups();
 std::span<const PropertyRowSpec> EditBoxGroupRows();
+// The geometry group of a node kind ("Layout", "Path-Layout" for a path); an empty caption and
+// no rows for the kinds without one.
+struct LayoutGroupSpec {
+  const char16_t *caption;
+  std::span<const PropertyRowSpec> rows;
+};
+LayoutGroupSpec LayoutGroupOf(CSvgNodeBase &node);
+// The fill of the filled shapes: "gradient" and, without a gradient, the plain fill rows.
+std::span<const PropertyRowSpec> BrushGroupRows();
+// An edit box's fill.
+std::span<const PropertyRowSpec> EditBoxBrushRows();
+// Rows of a gradient node and of one of its stops.
+std::span<const PropertyRowSpec> GradientGroupRows();
+std::span<const PropertyRowSpec> GradientStopRows();
+std::span<const PropertyRowSpec> PenGroupRows();
+std::span<const PropertyRowSpec> ArrowGroupRows();
+// A text node's text or variable and its font; the inner text of a shape.
+std::span<const PropertyRowSpec> FontGroupRows();
+std::span<const PropertyRowSpec> TextGroupRows();
+// Rows of a link and of a pin (the pin's value rows are added beside them).
+std::span<const PropertyRowSpec> LinkGroupRows();
+std::span<const PropertyRowSpec> PinGroupRows();
+// The struct names a node's page can use: an external task library's from its task's header
+// files (a message when the task is unknown), any other page's from the project's globals.
+std::vector<CString> StructNamesOfPage(CSvgNodeBase &node);
 // The font families installed here, sorted; looked up once.
 const std::vector<CString> &InstalledFontFamilies();
 

@@ -2,6 +2,8 @@
 // in turn (title, legend, two axes, graph area, eight series), as a ratio to the anchor: a plain
 // property grid filled with the same rows, values and choices. The counters say how many rows
 // carry the installed-font list and how long the list is.
+// And the variable tab of a symbol with 200 value rows (an int[100] pin and a Motor[10]
+// attribute of ten members, in a loaded project) against the same rows in a plain grid.
 #include "AnchorRatio.h"
 #include "WxBenchMain.h"
 
@@ -9,7 +11,9 @@
 #include "app/PropertyRowTable.h"
 
 #include "platform/String.h"
+#include "sdk/project/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 
 #include <benchmark/benchmark.h>
@@ -192,6 +196,71 @@ void BM_TrendPartsInPane(benchmark::State &state) {
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_TrendPartsInPane)->Unit(benchmark::kMillisecond);
+
+// A project whose global file declares Motor (ten members) and whose page holds the symbol.
+std::filesystem::path WriteVariableProject(const std::filesystem::path &folder) {
+  std::filesystem::create_directories(folder / "global");
+  std::filesystem::create_directories(folder / "picture");
+  std::ofstream(folder / "Bench.qmrp")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\" pg-classname=\"project\" "
+         "pg-project=\"Bench\">\n"
+         "\t<pg-global xlink:href=\"global\\Global.svg\"/>\n"
+         "\t<pg-picture xlink:href=\"picture\\P.svg\"/>\n</svg>\n";
+  std::ofstream global(folder / "global" / "Global.svg");
+  global << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg id=\"global\">\n<defs>\n"
+            "<pg-struct type=\"Motor\">\n";
+  for (int member = 0; member < 10; ++member)
+    global << "<pg-attribute type=\"" << (member % 2 == 0 ? "float" : "int") << "\" variable=\"m"
+           << member << "\"/>\n";
+  global << "</pg-struct>\n</defs>\n</svg>\n";
+  std::ofstream(folder / "picture" / "P.svg")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg id=\"page\" width=\"800\" "
+         "height=\"600\">\n<defs>\n<symbol id=\"Pump\" type=\"node\">\n"
+         "<pg-pin type=\"int\" variable=\"level[100]\"/>\n"
+         "<pg-attribute type=\"Motor\" variable=\"motors[10]\"/>\n"
+         "</symbol>\n</defs>\n</svg>\n";
+  return folder / "Bench.qmrp";
+}
+
+void BM_SymbolVariableTab(benchmark::State &state) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("pane_var_bench_" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  const std::filesystem::path projectFile = WriteVariableProject(folder);
+  qmrSetWidgetProject();
+  CQMRProject *project = qmrCreateProject(nullptr);
+  qmrLoadProjectFile(qm::FromUtf8(projectFile.string()));
+  CSvgHandler *page = qmrLoadSvgPageFile(qm::FromUtf8((folder / "picture" / "P.svg").string()));
+  CSvgNodeBase *symbol = page != nullptr ? page->GetDefsSymbolNodeBySymbolName(u"Pump") : nullptr;
+  if (symbol == nullptr) {
+    state.SkipWithError("the symbol's page did not load");
+    qmrDestoryProject(project);
+    return;
+  }
+  auto *frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(400, 900));
+  auto *pane = new CPropertiesWnd(frame, wxID_ANY);
+  auto *plain = new wxPropertyGrid(frame, wxID_ANY, wxPoint(400, 0), wxSize(400, 900));
+  frame->Show();
+  pane->ShowSvgNode(symbol);
+  pane->OnShowVariableTab();
+  const std::vector<RowCopy> rows = CopyRows(*pane->GetGrid());
+  int values = 0;
+  for (const RowCopy &row : rows)
+    if (row.kind != RowCopy::Group && row.label != "*New")
+      ++values;
+
+  RunAgainstAnchor(
+      state, "ratio_to_plain_grid", [&] { pane->ShowSvgNodeVariables(symbol); },
+      [&] { FillPlainGrid(*plain, rows); });
+  state.counters["value_rows"] = values;
+  state.counters["rows"] = double(rows.size());
+  frame->Destroy();
+  wxTheApp->ProcessPendingEvents();
+  qmrDestoryProject(project);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SymbolVariableTab)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

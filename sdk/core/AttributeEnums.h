@@ -3,6 +3,7 @@
 // (case-sensitive, whole text, no trimming); a text outside a table gives the table's default.
 // The Match functions say instead whether the text is a keyword, for callers that leave a
 // property untouched otherwise.
+#include "platform/Export.h"
 #include "platform/String.h"
 
 #include <optional>
@@ -11,7 +12,7 @@
 // "circle" 7, "triangle" 8; default 0.
 int ParsePatternBrushType(const CString &text);
 // The keyword of a pattern brush code; an empty text for codes outside 0 to 8.
-CString PatternBrushTypeToString(int code);
+QM_EXPORT CString PatternBrushTypeToString(int code);
 
 // "none" 0, "arrow" 1, "line arrow" 2, "stealth arrow" 3, "diamond" 4, "circle" 5; default 0.
 int ParseArrowType(const CString &text);

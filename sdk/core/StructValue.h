@@ -3,6 +3,7 @@
 // members re-pointed, members resolved by path into a descriptor or set by path. Offsets are
 // byte offsets from the block's base; every store is checked against the block's allocation
 // size, and subscripts outside their dimensions are refused.
+#include "platform/Export.h"
 #include "platform/String.h"
 
 #include <vector>
@@ -13,7 +14,7 @@ struct VariableStruct;
 
 // Field n (from 0) of a list separated by ',' or ';', empty fields skipped; empty when there
 // are fewer fields.
-CString GetInitialValueField(const CString &text, int n);
+QM_EXPORT CString GetInitialValueField(const CString &text, int n);
 // Stores text into element elementIndex of member, whose element lies at base + offset.
 // Pointer members: a text naming a member of holder ("&a", "*a" or "a") points the pointer at
 // that member of the holder's instance at holderStart; any other text is stored into the

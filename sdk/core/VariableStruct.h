@@ -2,6 +2,8 @@
 // The descriptor through which a typed value is handed to scripts, pins, servers, task modules
 // and hosts. Hosts and task modules fill and read it by layout, so its fields, their order and
 // their widths are fixed (natural alignment, 64-bit pointers, 32-bit int).
+#include "platform/Export.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -9,7 +11,7 @@ class CString;
 struct StructItem;
 struct StructMemberItem;
 
-struct VariableStruct {
+struct QM_EXPORT VariableStruct {
   VariableStruct();
 
   // Copies the text into `value` when it has at most 2047 characters, else writes

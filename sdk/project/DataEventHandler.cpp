@@ -40,6 +40,8 @@ void FreeCopy(CSvgNodeBase *node) {
     FreeCopy(child);
     child = next;
   }
+  // The children are gone: a node that deletes its own children (a gradient) must not see them.
+  node->SetFirstChild(nullptr);
   delete node;
 }
 
