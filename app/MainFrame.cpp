@@ -13,6 +13,7 @@
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarVersion.h"
 #include "app/RibbonPalettes.h"
+#include "app/RibbonWindow.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
@@ -152,7 +153,8 @@ bool CMainFrame::Create(wxDocManager *manager) {
   m_dock.SetManagedWindow(this);
 
   m_pRibbonBar =
-      new wxRibbonBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxRIBBON_BAR_DEFAULT_STYLE);
+      new CRibbonWindow<wxRibbonBar>(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxRIBBON_BAR_DEFAULT_STYLE);
   m_pMainRibbon = FillMainRibbon(m_pRibbonBar);
   if (m_pMainRibbon == nullptr)
     return false;
