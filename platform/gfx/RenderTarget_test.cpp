@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace qm::gfx {
@@ -281,70 +282,61 @@ TEST(WindowRenderTarget, FramesThatDoNotClearEverythingStartOnTheLastFrame) {
     std::memcpy(&v, pixels.data() + y * stride + x * 4, 4);
     return v;
   };
-  const auto front = [&] { return window->CopyFrame(pixels, size, stride); };
+  // Draws one frame and copies the front one.
+  const auto frame = [&](const std::function<void()> &draw) {
+    window->BeginDraw();
+    draw();
+    return window->EndDraw() == Result::Ok &&
+           window->CopyFrame(pixels, size, stride) == Result::Ok;
+  };
   SolidColorBrush red{{1, 0, 0, 1}}, green{{0, 1, 0, 1}}, blue{{0, 0, 1, 1}};
 
   // Three frames, so the pixels a frame draws in come back from a hand-over.
-  for (const SolidColorBrush *brush : {&red, &green, &blue}) {
-    window->BeginDraw();
-    window->Clear({0, 0, 0, 1});
-    window->FillRectangle({0, 0, 10, 10}, *brush);
-    ASSERT_EQ(window->EndDraw(), Result::Ok);
-  }
-  ASSERT_EQ(front(), Result::Ok);
+  for (const SolidColorBrush *brush : {&red, &green, &blue})
+    ASSERT_TRUE(frame([&] {
+      window->Clear({0, 0, 0, 1});
+      window->FillRectangle({0, 0, 10, 10}, *brush);
+    }));
   EXPECT_EQ(at(5, 5), 0xff0000ffu);
   EXPECT_EQ(at(20, 5), 0xff000000u);
 
   // Only a rectangle: the blue square of the last frame stays beside it.
-  window->BeginDraw();
-  window->FillRectangle({20, 0, 30, 10}, red);
-  ASSERT_EQ(window->EndDraw(), Result::Ok);
-  ASSERT_EQ(front(), Result::Ok);
+  ASSERT_TRUE(frame([&] { window->FillRectangle({20, 0, 30, 10}, red); }));
   EXPECT_EQ(at(5, 5), 0xff0000ffu);
   EXPECT_EQ(at(25, 5), 0xffff0000u);
   EXPECT_EQ(at(35, 25), 0xff000000u);
 
   // An empty frame shows the last one again.
   std::vector<std::uint8_t> last = pixels;
-  window->BeginDraw();
-  ASSERT_EQ(window->EndDraw(), Result::Ok);
-  ASSERT_EQ(front(), Result::Ok);
+  ASSERT_TRUE(frame([] {}));
   EXPECT_EQ(pixels, last);
 
   // A clear inside a clip clears only the clip.
-  window->BeginDraw();
-  window->PushAxisAlignedClip({0, 20, 40, 30});
-  window->Clear({1, 1, 1, 1});
-  window->PopAxisAlignedClip();
-  ASSERT_EQ(window->EndDraw(), Result::Ok);
-  ASSERT_EQ(front(), Result::Ok);
+  ASSERT_TRUE(frame([&] {
+    window->PushAxisAlignedClip({0, 20, 40, 30});
+    window->Clear({1, 1, 1, 1});
+    window->PopAxisAlignedClip();
+  }));
   EXPECT_EQ(at(25, 5), 0xffff0000u);
   EXPECT_EQ(at(35, 25), 0xffffffffu);
 
   // A clear of everything then a green square: nothing of the old frames is left.
-  window->BeginDraw();
-  window->Clear({0, 0, 0, 0});
-  window->FillRectangle({0, 0, 10, 10}, green);
-  ASSERT_EQ(window->EndDraw(), Result::Ok);
-  ASSERT_EQ(front(), Result::Ok);
+  ASSERT_TRUE(frame([&] {
+    window->Clear({0, 0, 0, 0});
+    window->FillRectangle({0, 0, 10, 10}, green);
+  }));
   EXPECT_EQ(at(5, 5), 0xff00ff00u);
   EXPECT_EQ(at(25, 5), 0u);
   EXPECT_EQ(at(35, 25), 0u);
 
   // After a resize a frame starts blank, at the new size.
   ASSERT_EQ(window->Resize({20, 16}), Result::Ok);
-  window->BeginDraw();
-  window->FillRectangle({0, 0, 5, 5}, red);
-  ASSERT_EQ(window->EndDraw(), Result::Ok);
-  ASSERT_EQ(front(), Result::Ok);
+  ASSERT_TRUE(frame([&] { window->FillRectangle({0, 0, 5, 5}, red); }));
   EXPECT_EQ(size.width, 20u);
   EXPECT_EQ(at(2, 2), 0xffff0000u);
   EXPECT_EQ(at(10, 10), 0u);
   // The frame after it gets the old size's pixels back, and starts on the last frame still.
-  window->BeginDraw();
-  window->FillRectangle({10, 10, 15, 15}, blue);
-  ASSERT_EQ(window->EndDraw(), Result::Ok);
-  ASSERT_EQ(front(), Result::Ok);
+  ASSERT_TRUE(frame([&] { window->FillRectangle({10, 10, 15, 15}, blue); }));
   EXPECT_EQ(pixels.size(), 20u * 4 * 16);
   EXPECT_EQ(at(2, 2), 0xffff0000u);
   EXPECT_EQ(at(12, 12), 0xff0000ffu);
