@@ -14,6 +14,7 @@
 #include "app/QuillmarVersion.h"
 #include "app/RibbonListButton.h"
 #include "app/RibbonPalettes.h"
+#include "app/RibbonWindow.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
@@ -153,7 +154,8 @@ bool CMainFrame::Create(wxDocManager *manager) {
   m_dock.SetManagedWindow(this);
 
   m_pRibbonBar =
-      new wxRibbonBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxRIBBON_BAR_DEFAULT_STYLE);
+      new CRibbonWindow<wxRibbonBar>(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxRIBBON_BAR_DEFAULT_STYLE);
   m_pMainRibbon = FillMainRibbon(m_pRibbonBar);
   if (m_pMainRibbon == nullptr)
     return false;

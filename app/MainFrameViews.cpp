@@ -96,8 +96,13 @@ void CMainFrame::UpdateRibbonCategories() {
   CMainRibbon *ribbon = GetMainRibbon();
   if (view == nullptr || view->GetSdkView() == nullptr || ribbon == nullptr)
     return;
+  // Laying the ribbon out again costs every shown category's layout: only a change asks for it.
+  bool changed = false;
   const auto show = [&](ribbon::Category category, bool visible) {
+    if (ribbon->IsCategoryShown(category) == visible)
+      return;
     ribbon->ShowCategory(category, visible);
+    changed = true;
   };
   if (view->GetPageFormat() == 0) {
     show(ribbon::kHome, true);
@@ -123,7 +128,8 @@ void CMainFrame::UpdateRibbonCategories() {
   show(ribbon::kDesign, false);
   show(ribbon::kContourRect, false);
   show(ribbon::kContourCircle, false);
-  m_pRibbonBar->Realise();
+  if (changed)
+    m_pRibbonBar->Realise();
   ribbon->ActivateCategory(view->GetPageFormat() == 0 ? ribbon::kHome : ribbon::kHome3D);
 }
 

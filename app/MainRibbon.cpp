@@ -5,6 +5,7 @@
 #include "app/RibbonImages.h"
 #include "app/RibbonListButton.h"
 #include "app/RibbonPalettes.h"
+#include "app/RibbonWindow.h"
 #include "sdk/project/QmrApi.h"
 
 #include <wx/bmpbuttn.h>
@@ -130,11 +131,13 @@ CMainRibbon::CMainRibbon(wxRibbonBar *bar) : m_bar(bar) {
   BuildApplicationButton();
   for (int category = 0; category < ribbon::kCategoryCount; ++category)
     BuildCategory(static_cast<ribbon::Category>(category));
-  m_bar->Realize();
   // The category update finds no view at this point: only the contextual ones are hidden.
+  // They are hidden before the layout, which leaves hidden pages to the one that follows
+  // their showing.
   for (int category = 0; category < ribbon::kCategoryCount; ++category)
     if (ribbon::Categories()[category].contextual)
       m_bar->HidePage(static_cast<size_t>(category));
+  m_bar->Realize();
   m_bar->SetActivePage(m_pages[ribbon::kHome]);
 
   m_bar->Bind(wxEVT_RIBBONBAR_HELP_CLICK,
@@ -224,7 +227,7 @@ void CMainRibbon::OpenApplicationMenu() {
 
 void CMainRibbon::BuildCategory(ribbon::Category category) {
   const ribbon::CategoryRow &row = ribbon::Categories()[category];
-  auto *page = new wxRibbonPage(m_bar, wxID_ANY, Text(row.label));
+  auto *page = new CRibbonWindow<wxRibbonPage>(m_bar, wxID_ANY, Text(row.label));
   m_pages[category] = page;
 
   const auto elements = ribbon::Elements();
@@ -234,7 +237,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
       continue;
     }
     const ribbon::ElementRow &first = elements[at];
-    auto *panel = new wxRibbonPanel(page, wxID_ANY, Text(first.panel),
+    auto *panel = new CRibbonWindow<wxRibbonPanel>(page, wxID_ANY, Text(first.panel),
                                     ribbon::CommandBitmap(0, Text(first.panel), 16));
     const bool fontPanel = first.kind == Kind::FontCombo;
     auto *sizer = new wxBoxSizer(fontPanel ? wxVERTICAL : wxHORIZONTAL);
@@ -262,7 +265,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
           break;
         }
         if (buttons == nullptr) {
-          buttons = new wxRibbonButtonBar(panel);
+          buttons = new CRibbonWindow<wxRibbonButtonBar>(panel);
           sizer->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
           buttons->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED,
                         [this](wxRibbonButtonBarEvent &event) { SendCommand(event.GetId()); });
@@ -310,7 +313,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
       case Kind::Gallery: {
         buttons = nullptr;
         const ribbon::GalleryRow &table = *ribbon::FindGallery(element.id, element.menu);
-        auto *gallery = new wxRibbonGallery(panel);
+        auto *gallery = new CRibbonWindow<wxRibbonGallery>(panel);
         m_commands[gallery] = element.id;
         for (int i = 0; i < table.count; ++i)
           gallery->Append(ribbon::GalleryBitmap(table.strip, i, table.itemWidth, table.itemHeight),
@@ -366,7 +369,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
       case Kind::ToolButton:
       case Kind::ToolSpacer:
         if (tools == nullptr) {
-          tools = new wxRibbonToolBar(panel);
+          tools = new CRibbonWindow<wxRibbonToolBar>(panel);
           sizer->Add(tools, 0, wxTOP, 2);
           tools->Bind(wxEVT_RIBBONTOOLBAR_CLICKED,
                       [this](wxRibbonToolBarEvent &event) { SendCommand(event.GetId()); });

@@ -95,9 +95,19 @@ TEST_F(MainRibbonTest, OnlyTheContextualCategoriesAreHiddenAtStart) {
   EXPECT_EQ(m_bar->GetActivePage(), m_bar->GetPageNumber(m_ribbon->GetCategory(ribbon::kHome)));
 
   m_ribbon->ShowCategory(ribbon::kDesign, true);
+  m_bar->Realise();
   m_ribbon->ActivateCategory(ribbon::kDesign);
   EXPECT_TRUE(m_ribbon->IsCategoryShown(ribbon::kDesign));
   EXPECT_EQ(m_bar->GetActivePage(), m_bar->GetPageNumber(m_ribbon->GetCategory(ribbon::kDesign)));
+  // A category hidden when the ribbon was first laid out is laid out once shown.
+  wxRibbonPage *design = m_ribbon->GetCategory(ribbon::kDesign);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return design->IsShownOnScreen(); }));
+  ASSERT_FALSE(design->GetChildren().empty());
+  for (wxWindow *panel : design->GetChildren()) {
+    EXPECT_GT(panel->GetSize().x, 40) << panel->GetLabel();
+    EXPECT_LE(panel->GetRect().GetBottom(), design->GetClientSize().y) << panel->GetLabel();
+    EXPECT_GE(panel->GetSize().y, panel->GetBestSize().y) << panel->GetLabel();
+  }
   m_ribbon->ShowCategory(ribbon::kDesign, false);
   EXPECT_FALSE(m_ribbon->IsCategoryShown(ribbon::kDesign));
 }

@@ -41,11 +41,15 @@ constexpr int kWidth = 1920, kHeight = 1080;
 void BM_FrameHandOver(benchmark::State &state) {
   qm::gfx::FrontBuffer buffer;
   const std::uint32_t stride = kWidth * 4;
+  // The worker's finished frame, in the pixels the previous hand-over gave back (drawing
+  // into them is the render's, not the hand-over's).
   std::vector<std::uint8_t> frame(std::size_t(stride) * kHeight, 0x80);
+  const std::vector<std::uint8_t> source = frame;
   cairo_surface_t *paintSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
   std::vector<std::uint8_t> copy(frame.size());
   const auto handOver = [&] {
-    buffer.Publish(frame.data(), {kWidth, kHeight}, stride);
+    buffer.Publish(frame, {kWidth, kHeight}, stride);
+    frame.resize(source.size()); // the first hand-over gets nothing back
     cairo_t *cr = cairo_create(paintSurface);
     buffer.Paint(cr);
     cairo_destroy(cr);
@@ -56,7 +60,7 @@ void BM_FrameHandOver(benchmark::State &state) {
   handOver();
   handOver();
   RunAgainstAnchor(state, "ratio_to_memcpy", handOver, [&] {
-    std::memcpy(copy.data(), frame.data(), frame.size());
+    std::memcpy(copy.data(), source.data(), source.size());
     benchmark::DoNotOptimize(copy.data());
   });
   cairo_surface_destroy(paintSurface);

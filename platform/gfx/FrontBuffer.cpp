@@ -1,16 +1,15 @@
 #include "platform/gfx/FrontBuffer.h"
 
+#include <cstring>
 #include <utility>
 
 namespace qm::gfx {
 
-void FrontBuffer::Publish(const std::uint8_t *data, SizeU size, std::uint32_t stride) {
+void FrontBuffer::Publish(std::vector<std::uint8_t> &frame, SizeU size, std::uint32_t stride) {
   std::function<void()> listener;
   {
-    std::lock_guard publishing(m_publishLock);
-    m_back.assign(data, data + std::size_t(stride) * size.height);
     std::lock_guard lock(m_lock);
-    m_front.swap(m_back);
+    m_front.swap(frame);
     m_size = size;
     m_stride = stride;
     listener = m_listener;
@@ -27,6 +26,16 @@ Result FrontBuffer::Copy(std::vector<std::uint8_t> &pixels, SizeU &size,
   pixels = m_front;
   size = m_size;
   stride = m_stride;
+  return Result::Ok;
+}
+
+Result FrontBuffer::CopyTo(std::uint8_t *data, SizeU size, std::uint32_t stride) const {
+  std::lock_guard lock(m_lock);
+  const std::size_t bytes = std::size_t(stride) * size.height;
+  if (m_front.empty() || m_size.width != size.width || m_size.height != size.height ||
+      m_stride != stride || m_front.size() < bytes)
+    return Result::WrongState;
+  std::memcpy(data, m_front.data(), bytes);
   return Result::Ok;
 }
 

@@ -38,9 +38,13 @@ TEST(FrontBufferTest, PaintBlitsTheLastFrameAndTheListenerHearsEachOne) {
   int heard = 0;
   buffer.SetListener([&] { ++heard; });
   const SizeU size{3, 2};
-  buffer.Publish(Filled(size, 10).data(), size, 12);
-  buffer.Publish(Filled(size, 200).data(), size, 12);
+  std::vector<std::uint8_t> first = Filled(size, 10), second = Filled(size, 200);
+  buffer.Publish(first, size, 12);
+  EXPECT_TRUE(first.empty());
+  buffer.Publish(second, size, 12);
   EXPECT_EQ(heard, 2);
+  // The hand-over gives the previous front's pixels back to draw the next frame in.
+  EXPECT_EQ(second, Filled(size, 10));
   cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 5, 5);
   cairo_t *cr = cairo_create(surface);
   ASSERT_EQ(buffer.Paint(cr), Result::Ok);
@@ -63,9 +67,16 @@ TEST(FrontBufferTest, StormOfFramesMeetsPaintsWithWholeFrames) {
   buffer.SetListener([&] { heard.fetch_add(1); });
   const SizeU size{64, 48};
   constexpr int kFrames = 250;
+  // The drawer draws each frame in the pixels the last hand-over gave back, as a window
+  // target does: a frame still being painted or copied must never come back.
   std::thread drawer([&] {
-    for (int i = 1; i <= kFrames; ++i)
-      buffer.Publish(Filled(size, std::uint8_t(i)).data(), size, size.width * 4);
+    std::vector<std::uint8_t> frame;
+    for (int i = 1; i <= kFrames; ++i) {
+      frame.resize(std::size_t(size.width) * 4 * size.height);
+      for (std::uint8_t &v : frame)
+        v = std::uint8_t(i);
+      buffer.Publish(frame, size, size.width * 4);
+    }
   });
   int last = 0;
   bool whole = true;
@@ -90,6 +101,21 @@ TEST(FrontBufferTest, StormOfFramesMeetsPaintsWithWholeFrames) {
   EXPECT_TRUE(whole);
   EXPECT_EQ(heard.load(), kFrames);
   cairo_surface_destroy(surface);
+}
+
+TEST(FrontBufferTest, CopyToFillsRowsOfTheFrontFrameSizeOnly) {
+  FrontBuffer buffer;
+  const SizeU size{3, 2};
+  std::vector<std::uint8_t> into(24, 0);
+  EXPECT_EQ(buffer.CopyTo(into.data(), size, 12), Result::WrongState);
+  std::vector<std::uint8_t> frame = Filled(size, 7);
+  buffer.Publish(frame, size, 12);
+  ASSERT_EQ(buffer.CopyTo(into.data(), size, 12), Result::Ok);
+  EXPECT_EQ(into, Filled(size, 7));
+  std::vector<std::uint8_t> other(64, 1);
+  EXPECT_EQ(buffer.CopyTo(other.data(), {4, 2}, 16), Result::WrongState);
+  EXPECT_EQ(buffer.CopyTo(other.data(), {3, 2}, 16), Result::WrongState);
+  EXPECT_EQ(other, std::vector<std::uint8_t>(64, 1));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace qm::gfx {
 
@@ -60,6 +61,14 @@ void RenderTarget::ReplaceSurface(cairo_surface_t *surface) {
   m_surface = surface;
 }
 
+void RenderTarget::ReleaseSurface() {
+  if (m_cr)
+    cairo_destroy(m_cr);
+  m_cr = nullptr;
+  cairo_surface_destroy(m_surface);
+  m_surface = nullptr;
+}
+
 SizeU RenderTarget::GetPixelSize() const {
   return {std::uint32_t(cairo_image_surface_get_width(m_surface)),
           std::uint32_t(cairo_image_surface_get_height(m_surface))};
@@ -77,6 +86,7 @@ void RenderTarget::BeginDraw() {
   }
   m_cr = cairo_create(m_surface);
   m_error = Result::Ok;
+  m_drawn = false;
   SetTransform(m_transform);
 }
 
@@ -108,7 +118,13 @@ void RenderTarget::Fail(Result r) {
 }
 
 bool RenderTarget::Ready() {
-  return m_cr && !m_singular && cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+  if (!m_cr || m_singular || cairo_status(m_cr) != CAIRO_STATUS_SUCCESS)
+    return false;
+  if (!m_drawn) {
+    m_drawn = true;
+    OnFirstDrawing(false);
+  }
+  return true;
 }
 
 void RenderTarget::SetTransform(const Matrix3x2 &m) {
@@ -183,6 +199,10 @@ Result RenderTarget::CreateGradientMesh(const GradientMeshPatch *patches, int co
 void RenderTarget::Clear(const ColorF &color) {
   if (!m_cr || cairo_status(m_cr) != CAIRO_STATUS_SUCCESS)
     return;
+  if (!m_drawn) {
+    m_drawn = true;
+    OnFirstDrawing(m_pushed.empty());
+  }
   cairo_save(m_cr);
   cairo_identity_matrix(m_cr);
   cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
@@ -456,14 +476,18 @@ Result ImageRenderTarget::GetBitmap(std::unique_ptr<Bitmap> &out) const {
   return Bitmap::FromSurface(m_surface, out);
 }
 
+WindowRenderTarget::~WindowRenderTarget() {
+  ReleaseSurface();
+}
+
 Result WindowRenderTarget::Create(SizeU size, std::unique_ptr<WindowRenderTarget> &out) {
   out.reset();
   if (!ValidSize(size))
     return Result::InvalidArg;
-  cairo_surface_t *s = NewSurface(size);
-  if (!s)
+  std::unique_ptr<WindowRenderTarget> target(new WindowRenderTarget());
+  if (!target->NewPixels(size))
     return Result::Failed;
-  out.reset(new WindowRenderTarget(s));
+  out = std::move(target);
   NoteCreated(CreatedKind::RenderTarget);
   return Result::Ok;
 }
@@ -473,16 +497,69 @@ Result WindowRenderTarget::Resize(SizeU size) {
     return Result::InvalidArg;
   if (IsDrawing())
     return Result::WrongState;
-  cairo_surface_t *s = NewSurface(size);
-  if (!s)
-    return Result::Failed;
+  return NewPixels(size) ? Result::Ok : Result::Failed;
+}
+
+bool WindowRenderTarget::NewPixels(SizeU size) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, int(size.width));
+  if (stride <= 0)
+    return false;
+  std::vector<std::uint8_t> pixels(std::size_t(stride) * size.height, 0);
+  cairo_surface_t *s = WrapPixels(pixels, size, std::uint32_t(stride));
+  if (s == nullptr)
+    return false;
+  // The old surface borrows the old pixels: it goes before they do.
   ReplaceSurface(s);
-  return Result::Ok;
+  m_pixels.swap(pixels);
+  m_stale = false;
+  return true;
+}
+
+cairo_surface_t *WindowRenderTarget::WrapPixels(std::vector<std::uint8_t> &pixels, SizeU size,
+                                                std::uint32_t stride) {
+  cairo_surface_t *s = cairo_image_surface_create_for_data(
+      pixels.data(), CAIRO_FORMAT_ARGB32, int(size.width), int(size.height), int(stride));
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  return s;
+}
+
+void WindowRenderTarget::FetchFront() {
+  const SizeU size = GetPixelSize();
+  const auto stride = std::uint32_t(cairo_image_surface_get_stride(m_surface));
+  cairo_surface_flush(m_surface);
+  if (m_frontBuffer->CopyTo(m_pixels.data(), size, stride) != Result::Ok)
+    std::fill(m_pixels.begin(), m_pixels.end(), std::uint8_t(0));
+  cairo_surface_mark_dirty(m_surface);
+  m_stale = false;
+}
+
+void WindowRenderTarget::OnFirstDrawing(bool whole) {
+  if (!m_stale)
+    return;
+  if (whole)
+    m_stale = false;
+  else
+    FetchFront();
 }
 
 void WindowRenderTarget::OnFrameEnded() {
-  m_frontBuffer->Publish(cairo_image_surface_get_data(m_surface), GetPixelSize(),
-                         std::uint32_t(cairo_image_surface_get_stride(m_surface)));
+  // An empty frame stands for the last one: its pixels come back before it is handed over.
+  if (m_stale)
+    FetchFront();
+  const SizeU size = GetPixelSize();
+  const auto stride = std::uint32_t(cairo_image_surface_get_stride(m_surface));
+  // The surface borrows the pixels about to go: it goes first.
+  ReleaseSurface();
+  m_frontBuffer->Publish(m_pixels, size, stride);
+  m_pixels.resize(std::size_t(stride) * size.height);
+  m_stale = true;
+  // Only a failed allocation stops cairo wrapping valid pixels.
+  m_surface = WrapPixels(m_pixels, size, stride);
+  if (m_surface == nullptr)
+    throw std::bad_alloc();
 }
 
 Result WindowRenderTarget::CopyFrame(std::vector<std::uint8_t> &pixels, SizeU &size,

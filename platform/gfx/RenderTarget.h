@@ -114,7 +114,13 @@ protected:
   explicit RenderTarget(cairo_surface_t *surface) : m_surface(surface) {}
   // Called after a frame ended without error.
   virtual void OnFrameEnded() {}
+  // Called once a frame, before the first thing is drawn on it; `whole` when that first thing
+  // sets every pixel (a clear with no clip or layer pushed).
+  virtual void OnFirstDrawing(bool whole) { (void)whole; }
   void ReplaceSurface(cairo_surface_t *surface);
+  // Destroys the surface and any frame being drawn on it, for a subclass whose own storage
+  // holds the surface's pixels and goes before this class's destructor runs.
+  void ReleaseSurface();
   cairo_surface_t *m_surface;
 
 private:
@@ -134,6 +140,7 @@ private:
   Result m_error = Result::Ok;
   bool m_deviceLost = false;
   bool m_singular = false;
+  bool m_drawn = false; // something was drawn on this frame
   Matrix3x2 m_transform;
   TextAntialiasMode m_textAntialias = TextAntialiasMode::Default;
   std::vector<Pushed> m_pushed;
@@ -152,9 +159,13 @@ private:
 };
 
 // The target a page view draws into off screen; each finished frame goes to its front
-// buffer, which the window paints or copies from any thread.
+// buffer, which the window paints or copies from any thread. The target draws in pixels of
+// its own and hands them over whole, taking the front buffer's previous pixels back, so a
+// frame starts on the last frame's pixels only once it draws less than a full clear: they
+// are fetched back from the front buffer then (an empty frame hands the last one over again).
 class WindowRenderTarget final : public RenderTarget {
 public:
+  ~WindowRenderTarget() override;
   static Result Create(SizeU size, std::unique_ptr<WindowRenderTarget> &out);
   // New pixel size (the next frame starts blank). WrongState while drawing.
   Result Resize(SizeU size);
@@ -168,10 +179,21 @@ public:
 
 protected:
   void OnFrameEnded() override;
+  void OnFirstDrawing(bool whole) override;
 
 private:
-  using RenderTarget::RenderTarget;
+  WindowRenderTarget() : RenderTarget(nullptr) {}
+  // A blank surface of `size` over m_pixels; false when cairo refuses it.
+  bool NewPixels(SizeU size);
+  // A surface borrowing `pixels` as they are, rows of `stride` bytes; null when refused.
+  static cairo_surface_t *WrapPixels(std::vector<std::uint8_t> &pixels, SizeU size,
+                                     std::uint32_t stride);
+  // Brings the front buffer's frame back into m_pixels (blank when its size differs).
+  void FetchFront();
   std::shared_ptr<FrontBuffer> m_frontBuffer = std::make_shared<FrontBuffer>();
+  std::vector<std::uint8_t> m_pixels;
+  // m_pixels hold an older frame than the front buffer's (they came back from a hand-over).
+  bool m_stale = false;
 };
 
 } // namespace qm::gfx

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace qm::gfx {
@@ -264,6 +265,82 @@ TEST(WindowRenderTarget, PublishesFinishedFramesAndResizes) {
   EXPECT_EQ(window->GetPixelSize().width, 64u);
   EXPECT_EQ(window->GetSize().height, 48.0f);
   EXPECT_EQ(window->Resize({0, 48}), Result::InvalidArg);
+}
+
+// Frames hand their own pixels over and draw the next one in the pixels they get back, yet a
+// frame that does not clear everything starts on the last frame, and an empty one shows it
+// again; the front frame is never drawn into.
+TEST(WindowRenderTarget, FramesThatDoNotClearEverythingStartOnTheLastFrame) {
+  Factory factory;
+  std::unique_ptr<WindowRenderTarget> window;
+  ASSERT_EQ(factory.CreateWindowRenderTarget({40, 30}, window), Result::Ok);
+  std::vector<std::uint8_t> pixels;
+  SizeU size;
+  std::uint32_t stride = 0;
+  const auto at = [&](int x, int y) {
+    std::uint32_t v;
+    std::memcpy(&v, pixels.data() + y * stride + x * 4, 4);
+    return v;
+  };
+  // Draws one frame and copies the front one.
+  const auto frame = [&](const std::function<void()> &draw) {
+    window->BeginDraw();
+    draw();
+    return window->EndDraw() == Result::Ok &&
+           window->CopyFrame(pixels, size, stride) == Result::Ok;
+  };
+  SolidColorBrush red{{1, 0, 0, 1}}, green{{0, 1, 0, 1}}, blue{{0, 0, 1, 1}};
+
+  // Three frames, so the pixels a frame draws in come back from a hand-over.
+  for (const SolidColorBrush *brush : {&red, &green, &blue})
+    ASSERT_TRUE(frame([&] {
+      window->Clear({0, 0, 0, 1});
+      window->FillRectangle({0, 0, 10, 10}, *brush);
+    }));
+  EXPECT_EQ(at(5, 5), 0xff0000ffu);
+  EXPECT_EQ(at(20, 5), 0xff000000u);
+
+  // Only a rectangle: the blue square of the last frame stays beside it.
+  ASSERT_TRUE(frame([&] { window->FillRectangle({20, 0, 30, 10}, red); }));
+  EXPECT_EQ(at(5, 5), 0xff0000ffu);
+  EXPECT_EQ(at(25, 5), 0xffff0000u);
+  EXPECT_EQ(at(35, 25), 0xff000000u);
+
+  // An empty frame shows the last one again.
+  std::vector<std::uint8_t> last = pixels;
+  ASSERT_TRUE(frame([] {}));
+  EXPECT_EQ(pixels, last);
+
+  // A clear inside a clip clears only the clip.
+  ASSERT_TRUE(frame([&] {
+    window->PushAxisAlignedClip({0, 20, 40, 30});
+    window->Clear({1, 1, 1, 1});
+    window->PopAxisAlignedClip();
+  }));
+  EXPECT_EQ(at(25, 5), 0xffff0000u);
+  EXPECT_EQ(at(35, 25), 0xffffffffu);
+
+  // A clear of everything then a green square: nothing of the old frames is left.
+  ASSERT_TRUE(frame([&] {
+    window->Clear({0, 0, 0, 0});
+    window->FillRectangle({0, 0, 10, 10}, green);
+  }));
+  EXPECT_EQ(at(5, 5), 0xff00ff00u);
+  EXPECT_EQ(at(25, 5), 0u);
+  EXPECT_EQ(at(35, 25), 0u);
+
+  // After a resize a frame starts blank, at the new size.
+  ASSERT_EQ(window->Resize({20, 16}), Result::Ok);
+  ASSERT_TRUE(frame([&] { window->FillRectangle({0, 0, 5, 5}, red); }));
+  EXPECT_EQ(size.width, 20u);
+  EXPECT_EQ(at(2, 2), 0xffff0000u);
+  EXPECT_EQ(at(10, 10), 0u);
+  // The frame after it gets the old size's pixels back, and starts on the last frame still.
+  ASSERT_TRUE(frame([&] { window->FillRectangle({10, 10, 15, 15}, blue); }));
+  EXPECT_EQ(pixels.size(), 20u * 4 * 16);
+  EXPECT_EQ(at(2, 2), 0xffff0000u);
+  EXPECT_EQ(at(12, 12), 0xff0000ffu);
+  EXPECT_EQ(at(17, 2), 0u);
 }
 
 } // namespace

@@ -259,7 +259,7 @@ bool COpenGLHandler::DrawFrame() {
   m_nFrames.fetch_add(1);
   if (m_frontBuffer != nullptr)
     m_frontBuffer->Publish(
-        m_pixels.data(),
+        m_pixels,
         {std::uint32_t(m_surface->GetWidth()), std::uint32_t(m_surface->GetHeight())},
         std::uint32_t(m_surface->GetWidth()) * 4);
   return true;
