@@ -759,6 +759,8 @@ void CFileView::OnTreeClick() {
       frame->UpdateRibbonCategories();
     } else if (parent == CString(u"Style")) {
       frame->LoadStyleFile(m_strCurrentText);
+    } else if (parent == CString(u"Task")) {
+      frame->ShowTaskProperties(m_strCurrentText);
     }
   } else if (depth == 3) {
     if (grandparent == CString(u"Global")) {

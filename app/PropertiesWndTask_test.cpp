@@ -45,6 +45,12 @@ protected:
   int TaskImage() { return Tree().GetItemImage(Item({"Task", "pump"})); }
 };
 
+TEST_F(TaskMode, AClickOnTheTasksItemShowsItsRows) {
+  ClickItem(Item({"Task", "pump"}));
+  EXPECT_TRUE(PumpUntil([&] { return Pane().GetMode() == CPropertiesWnd::kModeTask; }));
+  EXPECT_NE(Row("Cycle (Hz)"), nullptr) << Dump();
+}
+
 TEST_F(TaskMode, TheTaskShowsItsRowsAndTheCpuChoicesOfTheMachine) {
   Frame().ShowTaskProperties(u"pump");
   EXPECT_EQ(Pane().GetMode(), CPropertiesWnd::kModeTask);
