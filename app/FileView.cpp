@@ -419,7 +419,8 @@ void CFileView::FillTaskBranch(CQMRProject *project) {
     const wxTreeItemId taskItem = AppendItem(branch, id, state == 1 ? 12 : 14);
     m_pTree->Expand(taskItem);
     const CString folder = TaskFolder(id);
-    const QmrPtrList *headers = qmrGetHeaderFileListByPath(folder);
+    // The registry keeps header folders without their closing backslash.
+    const QmrPtrList *headers = qmrGetHeaderFileListByPath(folder.Left(folder.GetLength() - 1));
     for (int i = 0; i < CountOf(headers); ++i) {
       const CString header(ItemAt<QmrHeaderFile>(headers, i)->fileName);
       const wxTreeItemId headerItem = AppendItem(taskItem, header, 13);

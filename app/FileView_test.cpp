@@ -352,3 +352,115 @@ TEST_F(ProjectExplorer, DeletesVariablesByTheNameAfterTheTypeAndStructsByText) {
 
 } // namespace
 } // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// A project with a row of every kind the tree shows: a task (its id 20 characters long) with a
+// header struct and a library of node, link and macro symbols, a global file named Hmi holding
+// an array, pages that fail to load (2D and 3D), a page in a sub-folder and one outside the
+// project, each as the open fills the tree.
+class ProjectExplorerShapes : public ProjectExplorer {
+protected:
+  void SetUp() override {
+    ProjectExplorer::SetUp();
+    namespace fs = std::filesystem;
+    const fs::path picture = m_project / "picture";
+    fs::create_directories(picture / "sub");
+    fs::copy_file(picture / "Second.svg", picture / "sub" / "Deep.svg");
+    std::ofstream(picture / "Broken.svg") << "<svg><rect";
+    std::ofstream(picture / "Broken.x3d") << "<X3D><Scene";
+    m_outside = m_program.Folder() / "Outside.svg";
+    fs::copy_file(picture / "Second.svg", m_outside);
+    std::ofstream(m_project / "global" / "Hmi.svg")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg id=\"global\" width=\"400\" height=\"300\">\n"
+           "\t<pg-attribute type=\"int\" variable=\"level[10]\"/>\n"
+           "</svg>\n";
+    const std::string project =
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
+        "<svg pg-classname=\"project\" pg-project=\"Shapes\">\n"
+        "\t<pg-global xlink:href=\"global\\Global.svg\"/>\n"
+        "\t<pg-global xlink:href=\"global\\Hmi.svg\"/>\n"
+        "\t<pg-resource xlink:href=\"style\\Style.qmrr\"/>\n"
+        "\t<pg-hmi xlink:href=\"library\\hmi\\Hmi.svg\"/>\n"
+        "\t<pg-logic xlink:href=\"library\\logic\\Logic.svg\"/>\n"
+        "\t<pg-picture xlink:href=\"picture\\Main.svg\"/>\n"
+        "\t<pg-picture xlink:href=\"picture\\Scene.x3d\"/>\n"
+        "\t<pg-picture xlink:href=\"picture\\Broken.svg\"/>\n"
+        "\t<pg-picture xlink:href=\"picture\\Broken.x3d\"/>\n"
+        "\t<pg-picture xlink:href=\"picture\\sub\\Deep.svg\"/>\n"
+        "\t<pg-picture xlink:href=\"" +
+        m_outside.string() +
+        "\"/>\n"
+        "</svg>\n";
+    const CString text = FromUtf8(project);
+    std::ofstream file(m_project / "Shapes.qmrp", std::ios::binary);
+    file.put(char(0xFF)).put(char(0xFE));
+    for (int i = 0; i < text.GetLength(); ++i)
+      file.put(char(text[i] & 0xFF)).put(char(text[i] >> 8));
+    file.close();
+    ScriptedAnswerer answers; // the broken pages are told
+    Frame().OpenProject(FromUtf8((m_project / "Shapes.qmrp").string()));
+    ASSERT_TRUE(Frame().IsProjectLoaded());
+
+    const fs::path task = m_project / "task" / kTask;
+    fs::create_directories(task);
+    fs::copy_file(fs::path(QM_TASKMODULES_DIR) / "recorder.so", task / (kTask + ".so"));
+    std::ofstream(task / (kTask + ".h")) << "struct Valve { int open; };\nstruct Flow { float q; };\n";
+    std::ofstream(task / "Control.svg")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg id=\"logic_library\" width=\"400\" height=\"300\">\n<defs>\n"
+           "<symbol id=\"Wire\" type=\"link\" width=\"60\" height=\"40\"></symbol>\n"
+           "<symbol id=\"Block\" type=\"node\" width=\"60\" height=\"40\"></symbol>\n"
+           "<symbol id=\"Group\" type=\"macro\" width=\"60\" height=\"40\"></symbol>\n"
+           "</defs>\n</svg>\n";
+    ASSERT_TRUE(qmrAddTask(FromUtf8(kTask), FromUtf8(kTask + ".so"), u"100", -1,
+                           u"THREAD_PRIORITY_NORMAL"));
+    Explorer().FillTaskBranch(qmrGetActiveProject());
+  }
+  const std::string kTask = "pumpcontrolstation01"; // 20 characters
+  std::filesystem::path m_outside;
+};
+
+TEST_F(ProjectExplorerShapes, EveryKindOfRowHasItsTextImageAndData) {
+  EXPECT_EQ(Dump(), "0 Shapes 0 0\n"
+                    "1 Task 1 0\n"
+                    "2 logic_svg 12 0\n"
+                    "2 pumpcontrolstation01 12 0\n"
+                    "3 pumpcontrolstation01.h 13 0\n"
+                    "4 Flow 10 5\n"
+                    "4 Valve 10 5\n"
+                    "3 Control.svg 5 0\n"
+                    "4 Block 7 0\n"
+                    "4 Group 8 0\n"
+                    "4 Wire 8 0\n"
+                    "1 Global 1 0\n"
+                    "2 Global.svg 3 0\n"
+                    "3 Pump 10 5\n"
+                    "3 int level 11 6\n"
+                    "2 Hmi.svg 3 0\n"
+                    "3 int level[10] 11 6\n"
+                    "1 Library 1 0\n"
+                    "2 Hmi 1 0\n"
+                    "3 Hmi.svg 4 0\n"
+                    "4 Lamp 9 0\n"
+                    "2 Logic 1 0\n"
+                    "3 Logic.svg 5 0\n"
+                    "4 Gain 7 0\n"
+                    "1 Picture 1 0\n"
+                    "2 Main.svg 2 0\n"
+                    "2 Scene.x3d 16 0\n"
+                    "2 Broken.svg 15 0\n"
+                    "2 Broken.x3d 17 0\n"
+                    "2 sub\\Deep.svg 2 0\n"
+                    "2 " + m_outside.string() + " 2 0\n"
+                    "1 Style 1 0\n"
+                    "2 Style.qmrr 6 0\n"
+                    "3 button.red 10 38\n");
+  // The global file named Hmi is not taken for the library branch of that name.
+  EXPECT_EQ(Explorer().FindItemByText(Tree().GetRootItem(), u"Hmi", 2), Item({"Library", "Hmi"}));
+}
+
+} // namespace
+} // namespace qm::test

@@ -246,6 +246,8 @@ void CQuillmarView::OnActivateView(bool activate, wxView *activeView, wxView *de
                                 activated->m_strSymbolName);
     }
     frame->SetLastActiveEditorView(activated);
+    // A page's tab and a library symbol's differ in their categories (Page Layout, 3D Home).
+    frame->UpdateRibbonCategories();
   }
   wxView::OnActivateView(activate, activeView, deactiveView);
 }

@@ -126,6 +126,20 @@ TEST_F(EditorRoad, SwitchingTabsMovesTheSdkActivationAndTheExplorersItem) {
   // A 3D view brings the 3D category.
   ASSERT_NE(OpenByClick("Scene.x3d"), nullptr);
   EXPECT_EQ(bar.GetActivePage(), bar.GetPageNumber(ribbon.GetCategory(ribbon::kHome3D)));
+
+  // An HMI symbol's view after a page's hides Page Layout; the page's tab brings it back.
+  static_cast<wxAuiMDIChildFrame *>(main->GetFrame())->Activate();
+  ASSERT_TRUE(PumpUntil([&] { return Frame().GetLastActiveEditorView() == main; }));
+  EXPECT_TRUE(ribbon.IsCategoryShown(ribbon::kPageLayout));
+  ASSERT_TRUE(Frame().OpenHmiSymbol(u"Hmi.svg", u"Lamp"));
+  EXPECT_TRUE(PumpUntil([&] {
+    CQuillmarView *view = Frame().GetActiveEditorView();
+    return view != nullptr && view->GetPageKind() == kPageKindHmi &&
+           !ribbon.IsCategoryShown(ribbon::kPageLayout);
+  }));
+  static_cast<wxAuiMDIChildFrame *>(main->GetFrame())->Activate();
+  ASSERT_TRUE(PumpUntil([&] { return Frame().GetLastActiveEditorView() == main; }));
+  EXPECT_TRUE(ribbon.IsCategoryShown(ribbon::kPageLayout));
 }
 
 TEST(ColourText, WritesTwoDigitsPerComponent) {

@@ -122,11 +122,11 @@ void CSvgText::SaveTextAttribute(qm::Writer *file, const char16_t *prefix) {
   Write(file, prefix, u"text-color", ColorToRgbText(Get_text_color()));
   number.Format(u"%4.2f", m_fTextOpacity);
   Write(file, prefix, u"text-opacity", number);
-  if (m_nHorizontalAlign != 0)
-    Write(file, prefix, u"horizontal-align",
-          KeywordOf(kHorizontalAligns, m_nHorizontalAlign, u"left"));
-  if (m_nVerticalAlign != 3)
-    Write(file, prefix, u"vertical-align", KeywordOf(kVerticalAligns, m_nVerticalAlign, u"top"));
+  // Both are always written: a text read without them is centred and middle, so leaving out
+  // left or top lost it at the next read.
+  Write(file, prefix, u"horizontal-align",
+        KeywordOf(kHorizontalAligns, m_nHorizontalAlign, u"left"));
+  Write(file, prefix, u"vertical-align", KeywordOf(kVerticalAligns, m_nVerticalAlign, u"top"));
 }
 
 unsigned char *CSvgText::Get_text_color() {

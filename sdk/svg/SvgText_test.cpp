@@ -89,14 +89,29 @@ TEST(SvgText, SetTextAttributeTable) {
   }
 }
 
-TEST(SvgText, LeftAndTopAreNotWritten) {
+// A text reads as centred and middle when its alignments are missing, so left and top are
+// written too: a saved left, top text reads back as left, top.
+TEST(SvgText, LeftAndTopAreWrittenAndReadBack) {
   CSvgText text;
   text.Set_use_text(true);
   text.SetTextAttribute(u"horizontal-align", u"left");
   text.SetTextAttribute(u"vertical-align", u"top");
   const std::u16string saved = Saved(text, u"\t");
-  EXPECT_EQ(saved.find(u"align"), std::u16string::npos);
   EXPECT_EQ(saved.rfind(u"\t use-text=\"true\"", 0), 0u);
+  const auto value = [&](std::u16string_view name) {
+    const std::u16string key = std::u16string(name) + u"=\"";
+    const size_t at = saved.find(key);
+    if (at == std::u16string::npos)
+      return std::u16string();
+    const size_t start = at + key.size();
+    return saved.substr(start, saved.find(u'"', start) - start);
+  };
+  CSvgText read;
+  read.Set_use_text(true);
+  read.SetTextAttribute(u"horizontal-align", CString(value(u"horizontal-align").c_str()));
+  read.SetTextAttribute(u"vertical-align", CString(value(u"vertical-align").c_str()));
+  EXPECT_EQ(read.Get_horizontal_align(), 0) << qm::ToUtf8(CString(saved.c_str()));
+  EXPECT_EQ(read.Get_vertical_align(), 3);
 }
 
 TEST(SvgText, AddressesAreWritableAndColourTextIsReparsed) {
