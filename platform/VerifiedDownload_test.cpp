@@ -25,7 +25,7 @@ TEST(VerifiedDownload, ReadsOnlyWholeSha256Digests) {
   std::string upper = good;
   upper.replace(0, 6, "SHA256");
   EXPECT_EQ(ParseSha256Digest(FromUtf8(upper)), ParseSha256Digest(FromUtf8(good)));
-  for (const std::string bad :
+  for (const std::string &bad :
        {std::string(), std::string("sha256:"), good.substr(0, good.size() - 1), good + "0",
         good + "\n", "md5:" + good.substr(7), " " + good,
         good.substr(0, 10) + "zz" + good.substr(12)})

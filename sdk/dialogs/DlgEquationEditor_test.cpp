@@ -216,10 +216,12 @@ TEST(DlgEquationEditorTest, TheHostsLiveWindowParentsTheEditorPlotTableAndTrend)
     editor->OnCalculation();
     ASSERT_TRUE(
         PumpUntil([] { return OpenCount<CDlgPlot>() == 1 && OpenCount<CDlgMathTable>() == 1; }));
-    for (wxWindow *window : wxTopLevelWindows)
+    for (wxWindow *window : wxTopLevelWindows) {
       if (dynamic_cast<CDlgPlot *>(window) != nullptr ||
-          dynamic_cast<CDlgMathTable *>(window) != nullptr)
+          dynamic_cast<CDlgMathTable *>(window) != nullptr) {
         EXPECT_EQ(window->GetParent(), c.parent) << window->GetLabel();
+      }
+    }
     QmrWindow trend = qmrCreatePopupTrend(0, u"", 20, 20, 300, 200);
     ASSERT_NE(trend, nullptr);
     EXPECT_EQ(

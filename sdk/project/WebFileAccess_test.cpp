@@ -92,8 +92,9 @@ TEST_F(WebFileAccessTest, ServesOnlyTheWebFoldersAndTheIndex) {
     for (int pass = 0; pass < 2; ++pass) {
       const auto kept = cache.Load(&project, c.path);
       ASSERT_EQ(kept != nullptr, c.size >= 0) << "pass " << pass;
-      if (kept)
+      if (kept) {
         EXPECT_EQ(kept->size, c.size) << "pass " << pass;
+      }
     }
   }
   int size = 0;
