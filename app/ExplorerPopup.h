@@ -38,6 +38,7 @@ inline constexpr int kCmdNewStruct = 33162;
 inline constexpr int kCmdAddGlobalVariable = 32929;
 inline constexpr int kCmdModifyVariable = 32939;
 inline constexpr int kCmdModifyStruct = 32937;
+inline constexpr int kCmdAddGlobalFunction = 33075;
 
 // lineage holds the item's text first, then its parent's, up to the project item; itemData is
 // the item's data value. Texts compare exactly.

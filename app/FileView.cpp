@@ -1,6 +1,7 @@
 #include "app/FileView.h"
 
 #include "app/MainFrame.h"
+#include "app/ObjectToolBar.h"
 #include "app/PagePaths.h"
 #include "app/PropertiesWnd.h"
 #include "app/TaskState.h"
@@ -221,19 +222,27 @@ bool IsPlainFileName(const CString &name) {
   return name.Find(u'\\') < 0 && name.Find(u'/') < 0 && name.Find(u"..") < 0;
 }
 
-// Renames on disk; false (and nothing changed) when the file could not be renamed.
+// Renames on disk; false (and nothing changed) when the file could not be renamed or another
+// file has the new name already, which a rename would replace.
 bool RenameOnDisk(const CString &from, const CString &to) {
   std::error_code error;
-  std::filesystem::rename(qm::NativePath(from), qm::NativePath(to), error);
+  const std::filesystem::path target = qm::NativePath(to);
+  if (std::filesystem::exists(std::filesystem::symlink_status(target, error)))
+    return false;
+  std::filesystem::rename(qm::NativePath(from), target, error);
   return !error;
 }
 
 // The "Rename" items of the file popups.
-constexpr std::pair<int, RenameKind> kRenameCommands[] = {{33155, RenameKind::Page},
-                                                          {33157, RenameKind::HmiLibrary},
-                                                          {33158, RenameKind::LogicLibrary},
-                                                          {33156, RenameKind::StyleFile},
-                                                          {33154, RenameKind::GlobalFile}};
+constexpr std::pair<int, RenameKind> kRenameCommands[] = {
+    {33155, RenameKind::Page},         {33157, RenameKind::HmiLibrary},
+    {33158, RenameKind::LogicLibrary}, {33156, RenameKind::StyleFile},
+    {33154, RenameKind::GlobalFile},   {33160, RenameKind::HmiSymbol},
+    {33159, RenameKind::LogicSymbol}};
+
+bool IsSymbolKind(RenameKind kind) {
+  return kind == RenameKind::HmiSymbol || kind == RenameKind::LogicSymbol;
+}
 
 } // namespace
 
@@ -257,6 +266,7 @@ CFileView::CFileView(wxWindow *parent, wxWindowID id) : wxPanel(parent, id) {
   Bind(wxEVT_MENU, &CFileView::OnDeleteVariable, this, kCmdDeleteVariable);
   Bind(wxEVT_MENU, &CFileView::OnDeleteStruct, this, kCmdDeleteStruct);
   BindFrameItemCommands();
+  BindTaskCommands();
   BindGlobalDialogCommands();
   m_pTree->Bind(wxEVT_TREE_END_LABEL_EDIT, &CFileView::OnEndLabelEdit, this);
   m_pTree->Bind(wxEVT_TREE_DELETE_ITEM, &CFileView::OnItemDeleted, this);
@@ -808,6 +818,11 @@ void CFileView::BeginRenameByBranch() {
       kind = RenameKind::HmiLibrary;
     else if (parent == CString(u"Logic"))
       kind = RenameKind::LogicLibrary;
+  } else if (depth == 4 && ParentText(m_currentItem, 3) == CString(u"Library")) {
+    if (grandparent == CString(u"Logic"))
+      kind = RenameKind::LogicSymbol;
+    else if (grandparent == CString(u"Hmi"))
+      kind = RenameKind::HmiSymbol;
   }
   if (kind != RenameKind::None)
     BeginRename(kind);
@@ -821,7 +836,8 @@ void CFileView::BeginRename(RenameKind kind) {
   wxTextCtrl *edit = m_pTree->EditLabel(m_currentItem);
   if (edit == nullptr)
     return;
-  const int base = BaseLength(m_strCurrentText);
+  // A file's name is selected up to its extension, a symbol's whole.
+  const int base = IsSymbolKind(kind) ? -1 : BaseLength(m_strCurrentText);
   edit->SetSelection(0, base > 0 ? base : -1);
 }
 
@@ -838,8 +854,7 @@ void CFileView::OnEndLabelEdit(wxTreeEvent &event) {
 
 void CFileView::CommitRename(const wxTreeItemId &item, const CString &typed) {
   const CString oldName = m_strCurrentText;
-  const RenameRow *row = RenameRowOf(m_renameKind);
-  if (row == nullptr || !item.IsOk())
+  if (m_renameKind == RenameKind::None || !item.IsOk())
     return;
   const int base = BaseLength(typed);
   const CString baseName = base > 0 ? typed.Left(base) : typed;
@@ -855,6 +870,11 @@ void CFileView::CommitRename(const wxTreeItemId &item, const CString &typed) {
   CString newLower = newName;
   if (oldLower.MakeLower() == newLower.MakeLower())
     return;
+  if (IsSymbolKind(m_renameKind)) {
+    CommitSymbolRename(item, oldName, typed);
+    return;
+  }
+  const RenameRow *row = RenameRowOf(m_renameKind);
   const auto restore = [&] { m_pTree->SetItemText(item, ToWx(oldName)); };
   // A name is one file of the kind's folder: a separator or ".." would move it elsewhere.
   if (newName.IsEmpty() || !IsPlainFileName(baseName)) {
@@ -892,7 +912,39 @@ void CFileView::CommitRename(const wxTreeItemId &item, const CString &typed) {
       if (qm::FileExists(oldSide))
         RenameOnDisk(oldSide, to.drive + to.folder + to.name + u".dat");
     }
-    if (CMainFrame *frame = Frame())
-      frame->UpdateRenamedPageView(oldName, newName);
   }
+  CMainFrame *frame = Frame();
+  if (frame == nullptr)
+    return;
+  if (m_renameKind == RenameKind::Page) {
+    frame->UpdateRenamedPageView(oldName, newName);
+  } else if (m_renameKind == RenameKind::HmiLibrary) {
+    frame->UpdateRenamedHmiView(oldName, newName);
+    frame->GetSymbolPane(ID_VIEW_HMI_SYMBOLS)->FillHmiLibraries(frame->IsProjectLoaded());
+  } else if (m_renameKind == RenameKind::LogicLibrary) {
+    frame->UpdateRenamedLogicView(oldName, newName);
+    frame->GetSymbolPane(ID_VIEW_LOGIC_SYMBOLS)->FillLogicLibraries(frame->IsProjectLoaded());
+  }
+}
+
+void CFileView::CommitSymbolRename(const wxTreeItemId &item, const CString &oldName,
+                                   const CString &typed) {
+  const bool hmi = m_renameKind == RenameKind::HmiSymbol;
+  const CString library =
+      WithFolder(hmi ? u"library\\hmi\\" : u"library\\logic\\", ParentText(item, 1));
+  CSvgHandler *document = hmi ? qmrGetHmiClass(library) : qmrGetLogicClass(library);
+  CSvgNodeBase *symbol = document != nullptr ? qmrGetDefsSymbolById(document, oldName) : nullptr;
+  // A symbol without an id could no longer be found by its uses.
+  if (symbol == nullptr || typed.IsEmpty()) {
+    if (document != nullptr && symbol == nullptr)
+      ShowMessage(u"Symbol not found.");
+    m_pTree->SetItemText(item, ToWx(oldName));
+    return;
+  }
+  m_pTree->SetItemText(item, ToWx(typed));
+  m_strCurrentText = typed;
+  qmrSetAttributeByNode(document, symbol, u"id", typed);
+  qmrSetModifyUseHref(u"#" + oldName, u"#" + typed);
+  m_pTree->SelectItem(item);
+  RunFrameItemCommand(hmi ? ID_OPEN_HMI_SYMBOL : ID_OPEN_LOGIC_SYMBOL);
 }

@@ -26,7 +26,16 @@ inline constexpr int ID_OPEN_HMI_SYMBOL = 32919;
 inline constexpr int ID_OPEN_TASK_SYMBOL = 33168;
 
 // Rename kinds: what the item being renamed is.
-enum class RenameKind { None = -1, Page, HmiLibrary, LogicLibrary, StyleFile, GlobalFile };
+enum class RenameKind {
+  None = -1,
+  Page,
+  HmiLibrary,
+  LogicLibrary,
+  StyleFile,
+  GlobalFile,
+  HmiSymbol,
+  LogicSymbol
+};
 
 class CFileView : public wxPanel {
 public:
@@ -79,6 +88,15 @@ public:
   // "Add Task" (33132): the task picker, then the task registered under the picked id, module
   // and cycle; the task branch and both symbol panes are refilled when it was added.
   void AddTask();
+  // The commands of a task, its libraries and their symbols (app/FileViewTasks.cpp), on the
+  // selected item.
+  void RemoveTask();
+  void NewTaskLibrary();
+  void SaveTaskLibrary();
+  void RemoveTaskLibrary();
+  // A node (or link) symbol named in the name dialog; a name the library refuses adds no item.
+  void NewTaskSymbol(bool link);
+  void DeleteTaskSymbol();
   wxTreeItemId GetCurrentItem() const { return m_currentItem; }
   const CString &GetCurrentText() const { return m_strCurrentText; }
   RenameKind GetRenameKind() const { return m_renameKind; }
@@ -109,7 +127,11 @@ private:
   void OnAddGlobalVariable(wxCommandEvent &event);
   void OnModifyVariable(wxCommandEvent &event);
   void OnModifyStruct(wxCommandEvent &event);
+  void OnAddGlobalFunction(wxCommandEvent &event);
   void BindFrameItemCommands();
+  void BindTaskCommands();
+  // The end of a symbol's rename: its id and every reference to it follow the typed text.
+  void CommitSymbolRename(const wxTreeItemId &item, const CString &oldName, const CString &typed);
   // Shows the symbol pane of that kind (1 HMI, 2 logic) and refills it with the project's.
   void RefreshSymbolPane(int kind);
   void OnEndLabelEdit(wxTreeEvent &event);

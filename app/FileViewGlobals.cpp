@@ -4,12 +4,15 @@
 
 #include "app/DlgNewStruct.h"
 #include "app/DlgNewVariable.h"
+#include "app/MainFrame.h"
 #include "app/PagePaths.h"
 #include "app/ViewTree.h"
 #include "app/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeScript.h"
 
 namespace {
 
@@ -24,6 +27,17 @@ void SplitVariableText(const CString &text, CString &type, CString &name) {
   name = pos >= 0 ? text.Tokenize(u" ", pos) : CString();
 }
 
+// The language of a global file's functions: its script's, Lua when it has none.
+CString FunctionLanguage(CSvgHandler &document, CSvgNodeBase *root) {
+  if (CSvgNodeScript *script = document.GetScriptObjectInChild(root)) {
+    CString type(script->Get_type());
+    type.Trim();
+    if (type.MakeLower() == CString(u"text/javascript"))
+      return type;
+  }
+  return u"text/lua";
+}
+
 } // namespace
 
 void CFileView::BindGlobalDialogCommands() {
@@ -31,6 +45,7 @@ void CFileView::BindGlobalDialogCommands() {
   Bind(wxEVT_MENU, &CFileView::OnAddGlobalVariable, this, kCmdAddGlobalVariable);
   Bind(wxEVT_MENU, &CFileView::OnModifyVariable, this, kCmdModifyVariable);
   Bind(wxEVT_MENU, &CFileView::OnModifyStruct, this, kCmdModifyStruct);
+  Bind(wxEVT_MENU, &CFileView::OnAddGlobalFunction, this, kCmdAddGlobalFunction);
 }
 
 void CFileView::OnNewStruct(wxCommandEvent &) {
@@ -106,4 +121,17 @@ void CFileView::OnModifyStruct(wxCommandEvent &) {
     return;
   }
   FillGlobalBranch(qmrGetActiveProject());
+}
+
+void CFileView::OnAddGlobalFunction(wxCommandEvent &) {
+  const wxTreeItemId item = m_pTree->GetSelection();
+  CMainFrame *frame = CMainFrame::Instance();
+  if (!item.IsOk() || frame == nullptr)
+    return;
+  CSvgHandler *document = qmrGetGlobalClass(WithFolder(u"global\\", TextOf(item)));
+  CSvgNodeBase *root = document != nullptr ? qmrGetObjectRoot(document) : nullptr;
+  if (root == nullptr)
+    return;
+  frame->OpenScriptEditor(root, u"UserFunction", CString(root->Get_id()), u"<New>",
+                          FunctionLanguage(*document, root));
 }

@@ -4,6 +4,7 @@
 
 #include "app/DlgNewStruct.h"
 #include "app/DlgNewVariable.h"
+#include "app/DlgScriptEditor.h"
 
 #include "platform/Ui.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -122,9 +123,71 @@ TEST_F(ExplorerGlobalCommands, RefusalsAreTold) {
   std::vector<std::string> texts;
   for (const ScriptedAnswerer::Message &message : answers.Messages())
     texts.push_back(ToUtf8(message.text));
-  EXPECT_EQ(texts, (std::vector<std::string>{"Invalid variable type.",
-                                             "Could not create global variable.",
-                                             "Lost - Failed to add structure definition."}));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"Invalid variable type.", "Could not create global variable.",
+                                      "Lost - Failed to add structure definition."}));
+}
+
+TEST_F(ExplorerGlobalCommands, AnArrayVariableIsModifiedAndDeletedByItsNameWithItsDimensions) {
+  ASSERT_TRUE(qmrAddGlobalVariable(u"global\\Global.svg", u"speed[4]", u"double", u"", u""));
+  Explorer().FillGlobalBranch(qmrGetActiveProject());
+  ASSERT_TRUE(Listed("double speed[4]"));
+  wxTEST_DIALOG(Choose({"Global", "Global.svg", "double speed[4]"}, kCmdModifyVariable),
+                DriveModal<CDlgNewVariable>([](CDlgNewVariable *dialog) {
+                  EXPECT_EQ(dialog->GetTypeList()->GetStringSelection(), "double");
+                  EXPECT_EQ(dialog->GetNameEdit()->GetValue(), "speed[4]");
+                  return PressDialogButton(dialog, wxID_CANCEL);
+                }));
+  EXPECT_TRUE(Listed("double speed[4]"));
+  ScriptedAnswerer answers;
+  Choose({"Global", "Global.svg", "double speed[4]"}, kCmdDeleteVariable);
+  EXPECT_TRUE(answers.Messages().empty());
+  EXPECT_FALSE(Listed("double speed[4]"));
+  EXPECT_TRUE(Listed("int level"));
+  // The struct Pump's member of the same name stays.
+  const std::string saved = Saved();
+  EXPECT_EQ(saved.find("speed[4]"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<pg-attribute type=\"float\" variable=\"speed\""), std::string::npos)
+      << saved;
+}
+
+TEST_F(ExplorerGlobalCommands, AddGlobalFunctionOpensANewFunctionInTheLanguageOfTheFilesScript) {
+  struct Row {
+    const char *script; // the type of the file's script; none without one
+    const char *language;
+  };
+  const Row rows[] = {
+      {nullptr, "text/lua"},
+      {" Text/JavaScript ", "text/javascript"},
+      {"text/lua", "text/lua"},
+      {"javascript", "text/lua"},
+  };
+  const std::filesystem::path file = m_project / "global" / "Global.svg";
+  ScriptedAnswerer answers; // whatever the reopening or a closing editor asks
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.language);
+    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<svg id=\"global\" width=\"400\" height=\"300\">\n"
+                        << (row.script == nullptr ? std::string()
+                                                  : std::string("<script type=\"") + row.script +
+                                                        "\"><![CDATA[\n]]></script>\n")
+                        << "</svg>\n";
+    Frame().OpenProject(FromUtf8((m_project / "Demo.qmrp").string()));
+    ASSERT_TRUE(Frame().IsProjectLoaded());
+    Choose({"Global", "Global.svg"}, kCmdAddGlobalFunction);
+    ASSERT_EQ(Frame().GetScriptEditors().size(), 1u);
+    CDlgScriptEditor *editor = Frame().GetScriptEditors().front();
+    EXPECT_EQ(ToUtf8(editor->GetLanguage()), row.language);
+    EXPECT_EQ(ToUtf8(editor->GetEventName()), "UserFunction");
+    EXPECT_EQ(ToUtf8(editor->GetNodeId()), "global");
+    EXPECT_EQ(editor->GetNode(), qmrGetObjectRoot(qmrGetGlobalClass(u"global\\Global.svg")));
+    editor->Close();
+    ASSERT_TRUE(PumpUntil([&] { return Frame().GetScriptEditors().empty(); }));
+  }
+  // A file the library has not loaded opens nothing.
+  Tree().AppendItem(Item({"Global"}), "Ghost.svg");
+  Choose({"Global", "Ghost.svg"}, kCmdAddGlobalFunction);
+  EXPECT_TRUE(Frame().GetScriptEditors().empty());
 }
 
 } // namespace

@@ -125,6 +125,8 @@ TEST_F(ProjectExplorer, F2RenamesOnlyFiles) {
       {{"Style", "Style.qmrr"}, RenameKind::StyleFile},
       {{"Library", "Hmi", "Hmi.svg"}, RenameKind::HmiLibrary},
       {{"Library", "Logic", "Logic.svg"}, RenameKind::LogicLibrary},
+      {{"Library", "Hmi", "Hmi.svg", "Lamp"}, RenameKind::HmiSymbol},
+      {{"Library", "Logic", "Logic.svg", "Gain"}, RenameKind::LogicSymbol},
   };
   for (const Row &row : rows) {
     const wxTreeItemId item = Item(row.path);
@@ -298,6 +300,8 @@ TEST_F(ProjectExplorer, RenameItemsOfThePopupsStartTheRenameOfTheirKind) {
       {{"Style", "Style.qmrr"}, 33156, RenameKind::StyleFile},
       {{"Library", "Hmi", "Hmi.svg"}, 33157, RenameKind::HmiLibrary},
       {{"Library", "Logic", "Logic.svg"}, 33158, RenameKind::LogicLibrary},
+      {{"Library", "Hmi", "Hmi.svg", "Lamp"}, 33160, RenameKind::HmiSymbol},
+      {{"Library", "Logic", "Logic.svg", "Gain"}, 33159, RenameKind::LogicSymbol},
   };
   for (const Row &row : rows) {
     const wxTreeItemId item = Item(row.path);

@@ -153,9 +153,8 @@ bool CMainFrame::Create(wxDocManager *manager) {
     return false;
   m_dock.SetManagedWindow(this);
 
-  m_pRibbonBar =
-      new CRibbonWindow<wxRibbonBar>(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                      wxRIBBON_BAR_DEFAULT_STYLE);
+  m_pRibbonBar = new CRibbonWindow<wxRibbonBar>(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                                wxRIBBON_BAR_DEFAULT_STYLE);
   m_pMainRibbon = FillMainRibbon(m_pRibbonBar);
   if (m_pMainRibbon == nullptr)
     return false;
@@ -272,6 +271,11 @@ bool CMainFrame::CreateDockingWindows() {
   m_pRightNotebook->AddPage(m_pPropertiesWnd, "Properties", true);
   m_pRightNotebook->AddPage(m_pLogicPane, "Logic", true);
   m_pRightNotebook->AddPage(m_pHmiPane, "HMI", true);
+  // The pane's own page events end here: passed up, the frame would hand them to its MDI
+  // client window, which would take them for its own tabs.
+  for (const auto &type : {wxEVT_AUINOTEBOOK_PAGE_CHANGING, wxEVT_AUINOTEBOOK_PAGE_CHANGED})
+    m_pRightNotebook->Bind(
+        type, [](wxAuiNotebookEvent &) {}, m_pRightNotebook->GetId());
   return true;
 }
 

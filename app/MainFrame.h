@@ -209,8 +209,11 @@ public:
   void SelectExplorerItem(int kind, const CString &pagePath, const CString &symbolName);
   // A library was saved: the symbol pane of its kind (1 HMI, 2 logic) renders its icons anew.
   void ShowSymbolLibrary(int kind, const CString &libraryPath);
-  // After a page file was renamed: the view showing it takes the new path and title.
+  // After a page or library file was renamed: the view showing it takes the new path and title
+  // and becomes active. False only when that view is not in a child frame.
   bool UpdateRenamedPageView(const CString &oldName, const CString &newName);
+  bool UpdateRenamedHmiView(const CString &oldName, const CString &newName);
+  bool UpdateRenamedLogicView(const CString &oldName, const CString &newName);
   // Every editor view gives its library view up, before the project goes.
   void ReleaseEditorViews();
   // The banner covers the client area while no tab is open.
@@ -335,6 +338,7 @@ public:
   bool IsCommandChecked(int command) const;
 
 private:
+  bool UpdateRenamedView(int kind, const CString &oldName, const CString &newName);
   bool CreateDockingWindows();
   void CreateStatusBarParts();
   void LayoutStatusBarParts();

@@ -92,23 +92,6 @@ void ShowNamed(const char16_t *format, const CString &name, unsigned flags = qm:
   qm::MessageBox(text, CString(), flags);
 }
 
-// Whether path lies inside folder, after every "." and ".." and link is resolved.
-bool IsInsideFolder(const CString &path, const CString &folder) {
-  std::error_code failed;
-  const std::filesystem::path file =
-      std::filesystem::weakly_canonical(qm::NativePath(path), failed);
-  if (failed)
-    return false;
-  const std::filesystem::path root =
-      std::filesystem::weakly_canonical(qm::NativePath(folder), failed);
-  if (failed || root.empty())
-    return false;
-  const auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-  // The root's own path may end with an empty component for its trailing separator.
-  return (rootEnd == root.end() || (std::next(rootEnd) == root.end() && rootEnd->empty())) &&
-         file != root;
-}
-
 } // namespace
 
 void CMainFrame::BindFileCommands() {

@@ -166,22 +166,41 @@ void CMainFrame::ShowSymbolLibrary(int kind, const CString &libraryPath) {
 }
 
 bool CMainFrame::UpdateRenamedPageView(const CString &oldName, const CString &newName) {
-  const CString oldPath = WithFolder(u"picture\\", oldName);
-  const CString newPath = WithFolder(u"picture\\", newName);
+  return UpdateRenamedView(kPageKindPicture, oldName, newName);
+}
+
+bool CMainFrame::UpdateRenamedHmiView(const CString &oldName, const CString &newName) {
+  return UpdateRenamedView(kPageKindHmi, oldName, newName);
+}
+
+bool CMainFrame::UpdateRenamedLogicView(const CString &oldName, const CString &newName) {
+  return UpdateRenamedView(kPageKindLogic, oldName, newName);
+}
+
+bool CMainFrame::UpdateRenamedView(int kind, const CString &oldName, const CString &newName) {
+  struct KindRow {
+    const char16_t *folder;
+    bool (*modified)(const char16_t *);
+  };
+  static constexpr KindRow kRows[] = {{u"picture\\", &qmrGetModifyPage},
+                                      {u"library\\hmi\\", &qmrGetModifyHmi},
+                                      {u"library\\logic\\", &qmrGetModifyLogic}};
+  const KindRow &row = kRows[kind];
+  const CString oldPath = WithFolder(row.folder, oldName);
+  const CString newPath = WithFolder(row.folder, newName);
   wxDocManager *manager = GetDocumentManager();
   if (manager == nullptr)
     return true;
   for (wxDocument *doc : manager->GetDocumentsVector()) {
     CQuillmarView *view = EditorViewOf(doc);
-    if (view == nullptr || view->GetPageKind() != kPageKindPicture ||
-        view->GetPagePath() != oldPath)
+    if (view == nullptr || view->GetPageKind() != kind || view->GetPagePath() != oldPath)
       continue;
     CChildFrame *child = ChildFrameOf(*view);
     if (child == nullptr)
       return false;
     view->SetPagePath(newPath);
     if (auto *quillmarDoc = view->GetQuillmarDoc())
-      quillmarDoc->SetPageTitle(newName, view->GetSymbolName(), qmrGetModifyPage(newPath));
+      quillmarDoc->SetPageTitle(newName, view->GetSymbolName(), row.modified(newPath));
     child->Activate();
     return true;
   }

@@ -2,6 +2,10 @@
 
 #include "platform/File.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 bool HoldsDrive(const CString &name) {
   return !qm::SplitPath(name).drive.IsEmpty() || (!name.IsEmpty() && name[0] == u'/');
 }
@@ -17,4 +21,20 @@ CString WithoutFolder(const char16_t *folder, const CString &name) {
   if (name.GetLength() > prefix.GetLength() && name.Left(prefix.GetLength()) == prefix)
     return name.Mid(prefix.GetLength());
   return name;
+}
+
+bool IsInsideFolder(const CString &path, const CString &folder) {
+  std::error_code failed;
+  const std::filesystem::path file =
+      std::filesystem::weakly_canonical(qm::NativePath(path), failed);
+  if (failed)
+    return false;
+  const std::filesystem::path root =
+      std::filesystem::weakly_canonical(qm::NativePath(folder), failed);
+  if (failed || root.empty())
+    return false;
+  const auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+  // The root's own path may end with an empty component for its trailing separator.
+  return (rootEnd == root.end() || (std::next(rootEnd) == root.end() && rootEnd->empty())) &&
+         file != root;
 }

@@ -18,6 +18,7 @@
 #include <wx/textctrl.h>
 #include <wx/testing.h>
 
+#include <cstdint>
 #include <functional>
 
 namespace qm::test {
@@ -303,6 +304,63 @@ TEST_F(ViewChartCommands, TheCategoryOfTheContoursShapeShowsItAndTheGalleriesPre
   EXPECT_EQ(ribbon.FindGallery(ribbon::kContourRect, 33204)->GetSelection(), nullptr);
   const ContourLayout custom = view->GetCustomContourLayout();
   EXPECT_TRUE(custom.grid && !custom.outline && custom.axes && custom.values);
+}
+
+TEST_F(ViewChartCommands, ThePointerOverALayoutItemPreviewsItAndLeavingTheItemsRestores) {
+  CQuillmarView *view = Select(u"C1");
+  auto *chart = Svg<CSvgNodePgTrendContour>(u"C1");
+  CMainRibbon &ribbon = *Frame().GetMainRibbon();
+  view->ApplyContourLayoutPreset(6);
+  Frame().SelectNode(chart);
+  const ribbon::Category category =
+      ribbon.IsCategoryShown(ribbon::kContourRect) ? ribbon::kContourRect : ribbon::kContourCircle;
+  ASSERT_TRUE(ribbon.IsCategoryShown(category));
+  ribbon.ActivateCategory(category);
+  wxRibbonGallery *layouts = ribbon.FindGallery(category, 33204);
+  ASSERT_NE(layouts, nullptr);
+  ASSERT_EQ(layouts->GetSelection(), layouts->GetItem(6));
+  ASSERT_TRUE(PumpUntil([&] { return layouts->IsShownOnScreen() && layouts->GetSize().x > 64; }));
+  const auto layoutNow = [&] {
+    int found = -2;
+    RunWhileWorkerParked([&] { found = FindContourLayoutPreset(*chart); });
+    return found;
+  };
+
+  // What the gallery itself takes from the pointer: each move it saw, and the item it hovers.
+  int moves = 0;
+  int hovered = -1;
+  bool left = false;
+  const auto onMove = [&](wxMouseEvent &event) {
+    ++moves;
+    event.Skip();
+  };
+  const auto onHover = [&](wxRibbonGalleryEvent &event) {
+    event.Skip();
+    if (event.GetGalleryItem() == nullptr) {
+      left = true;
+      return;
+    }
+    hovered = static_cast<int>(
+        reinterpret_cast<std::intptr_t>(layouts->GetItemClientData(event.GetGalleryItem())));
+  };
+  layouts->Bind(wxEVT_MOTION, onMove);
+  layouts->Bind(wxEVT_RIBBONGALLERY_HOVER_CHANGED, onHover);
+  // Across the gallery's visible row until the pointer rests on an item other than the chosen.
+  const wxSize size = layouts->GetClientSize();
+  for (int x = 4; x < size.x && (hovered < 0 || hovered == 6); x += 8) {
+    const int seen = moves;
+    MoveMouseTo(layouts, wxPoint(x, size.y / 2));
+    ASSERT_TRUE(PumpUntil([&] { return moves > seen; }));
+  }
+  ASSERT_GE(hovered, 0) << "no gallery item under the pointer";
+  ASSERT_NE(hovered, 6);
+  EXPECT_EQ(layoutNow(), hovered);
+
+  ParkPointer();
+  ASSERT_TRUE(PumpUntil([&] { return left; }));
+  EXPECT_EQ(layoutNow(), 6);
+  layouts->Unbind(wxEVT_MOTION, onMove);
+  layouts->Unbind(wxEVT_RIBBONGALLERY_HOVER_CHANGED, onHover);
 }
 
 } // namespace

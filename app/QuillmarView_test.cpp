@@ -3,7 +3,11 @@
 #include "app/QuillmarDoc.h"
 #include "app/RibbonPalettes.h"
 
+#include "platform/Ui.h"
+
 #include <wx/aui/tabmdi.h>
+#include <wx/combobox.h>
+#include <wx/image.h>
 
 namespace qm::test {
 namespace {
@@ -188,7 +192,6 @@ TEST_F(EditorRoad, RibbonCommandsReachTheSelectionOfTheActivePage) {
   EXPECT_EQ(CountOf(saved(), "<g"), 0);
 }
 
-
 TEST_F(EditorRoad, PageStyleCommandsWriteThePagesStyleTextWhichIsSaved) {
   CQuillmarView *view = OpenByClick("Main.svg");
   ASSERT_NE(view, nullptr);
@@ -217,6 +220,84 @@ TEST_F(EditorRoad, PageStyleCommandsWriteThePagesStyleTextWhichIsSaved) {
       << styled;
   SendCommand(Frame(), 33046, 0);
   EXPECT_EQ(saved().find("stroke-dasharray:1"), std::string::npos) << "item 0 is solid";
+}
+
+TEST_F(EditorRoad, ArrangeAlignFontAndBoldCommandsReachTheSelectionOfTheActivePage) {
+  CQuillmarView *view = OpenByClick("Main.svg");
+  ASSERT_NE(view, nullptr);
+  CQMRView *sdkView = view->GetSdkView();
+  qmrSetEditOperationMode(sdkView, true);
+  const std::filesystem::path main = m_project / "picture" / "Main.svg";
+  const auto changedAndSaved = [&] {
+    EXPECT_TRUE(PumpUntil([&] { return qmrIsModifyPage(sdkView); }));
+    SendCommand(Frame(), ID_SAVE_FILE);
+    return FileText(main);
+  };
+  // The page's order is the file's: a shape brought to the front is written last.
+  ASSERT_TRUE(qmrSetSelectObject(sdkView, u"lamp"));
+  SendCommand(Frame(), 33015);
+  std::string text = changedAndSaved();
+  EXPECT_LT(text.find("id=\"knob\""), text.find("id=\"lamp\"")) << text;
+  SendCommand(Frame(), 33016);
+  text = changedAndSaved();
+  EXPECT_LT(text.find("id=\"lamp\""), text.find("id=\"knob\"")) << text;
+
+  // Aligned left, both rectangles stand at the left one's x.
+  SendCommand(Frame(), 57642);
+  ASSERT_TRUE(PumpUntil([&] { return qmrIsSelectObject(sdkView); }));
+  SendCommand(Frame(), 33021);
+  text = changedAndSaved();
+  // The page moves a shape by its transform: the right one by the 90 between the two.
+  const auto transformOf = [&](const char *id) {
+    const std::size_t node = text.find(std::string("id=\"") + id + "\"");
+    const std::size_t at = text.find(" transform=\"", node);
+    return at == std::string::npos ? std::string()
+                                   : text.substr(at + 12, text.find('"', at + 12) - at - 12);
+  };
+  EXPECT_EQ(transformOf("knob"), "translate(-90,0) rotate(0) scale(1, 1)") << text;
+  EXPECT_EQ(transformOf("lamp"), "translate(0,0) rotate(0) scale(1, 1)") << text;
+
+  // A text: the size box takes "12.5" and refuses "12pt", keeping 12.5; Bold sends the
+  // inverse of what its button shows.
+  ScriptedAnswerer answers; // a font the text names may be missing here
+  ASSERT_NE(qmrCreateText(qmrGetSvgHandler(sdkView), u"label", 200, 200, 0, 0, u"Hi", 0, 0),
+            nullptr);
+  ASSERT_TRUE(qmrSetSelectObject(sdkView, u"label"));
+  wxComboBox &size = *Frame().GetMainRibbon()->GetFontSizeCombo();
+  size.SetValue("12.5");
+  SendCommand(Frame(), 32989);
+  EXPECT_FLOAT_EQ(Frame().GetRibbonFontSize(), 12.5f);
+  size.SetValue("12pt");
+  SendCommand(Frame(), 32989);
+  EXPECT_EQ(size.GetValue(), "12.5");
+  EXPECT_FLOAT_EQ(Frame().GetRibbonFontSize(), 12.5f);
+  text = changedAndSaved();
+  EXPECT_NE(text.find("font-size=\"12.5"), std::string::npos) << text;
+  ASSERT_FALSE(qmrIsSelectFontBold(sdkView));
+  SendCommand(Frame(), 32992);
+  EXPECT_TRUE(PumpUntil([&] { return qmrIsSelectFontBold(sdkView); }));
+  SendCommand(Frame(), 32992);
+  EXPECT_TRUE(PumpUntil([&] { return !qmrIsSelectFontBold(sdkView); }));
+}
+
+TEST_F(EditorRoad, APageViewDrawsItsPageOnAGreyBackground) {
+  CQuillmarView *view = OpenByClick("Main.svg");
+  ASSERT_NE(view, nullptr);
+  // Zoomed out, the page covers the frame's top left corner only.
+  qmrSetZoomScale(view->GetSdkView(), 0.25f);
+  const std::filesystem::path image = m_project / "frame.png";
+  qmrSaveImageToFile(view->GetSdkView(), FromUtf8(image.string()), u"png");
+  // A waiting request runs after the save on the worker.
+  ASSERT_NE(qmrGetPageClass(u"picture\\Main.svg"), nullptr);
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+    wxImage::AddHandler(new wxPNGHandler);
+  wxImage frame;
+  ASSERT_TRUE(frame.LoadFile(wxString::FromUTF8(image.string()), wxBITMAP_TYPE_PNG));
+  const int x = frame.GetWidth() - 2;
+  const int y = frame.GetHeight() - 2;
+  ASSERT_GT(x, 400);
+  EXPECT_EQ(wxColour(frame.GetRed(x, y), frame.GetGreen(x, y), frame.GetBlue(x, y)),
+            wxColour(80, 80, 80));
 }
 
 } // namespace

@@ -52,6 +52,21 @@ CSvgNodePgAttribute *AttributeChild(CSvgNodeBase *node, const CString &name) {
   return nullptr;
 }
 
+// The file's variable of that name anywhere below node, but not inside a struct declaration or a
+// symbol, whose own variables may have the same name.
+CSvgNodePgAttribute *FileVariable(CSvgNodeBase *node, const CString &name) {
+  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->Get_pg_type() == DEF_NODE_PG_STRUCT || child->Get_pg_type() == DEF_NODE_SYMBOL)
+      continue;
+    if (CSvgNodePgAttribute *attribute = NodeCast<CSvgNodePgAttribute>(child))
+      if (name == attribute->Get_variable())
+        return attribute;
+    if (CSvgNodePgAttribute *found = FileVariable(child, name))
+      return found;
+  }
+  return nullptr;
+}
+
 // A variable as the direct lookups describe it: a structure by its node, anything else by its
 // value memory.
 void DescribeTyped(int type, void *memory, CSvgNodeBase *node, VariableStruct *var) {
@@ -257,7 +272,7 @@ bool CSvgHandler::AddGlobalVariable(const char16_t *type, const char16_t *name,
 bool CSvgHandler::DeleteGlobalVariable(const char16_t *name) {
   SetModify(true);
   CSvgNodePgAttribute *attribute =
-      NodeCast<CSvgNodePgAttribute>(GetVariableFromMapList(GetVariableBaseName(name)));
+      m_pRootObject != nullptr ? FileVariable(m_pRootObject, GetVariableBaseName(name)) : nullptr;
   return attribute != nullptr && DeleteObjectWithChild(attribute);
 }
 
@@ -265,7 +280,7 @@ bool CSvgHandler::ModifyGlobalVariable(const char16_t *name, const char16_t *typ
                                        const char16_t *newName, const char16_t *description) {
   SetModify(true);
   CSvgNodePgAttribute *attribute =
-      NodeCast<CSvgNodePgAttribute>(GetVariableFromMapList(GetVariableBaseName(name)));
+      m_pRootObject != nullptr ? FileVariable(m_pRootObject, GetVariableBaseName(name)) : nullptr;
   if (attribute == nullptr)
     return false;
   // The initial value still fits a variable whose type stays; a new type starts empty.
