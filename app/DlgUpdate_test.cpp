@@ -190,7 +190,7 @@ TEST_F(UpdateDialog, OnlyAReplyOtherThanPassOffersARelease) {
                         {" \r\n", false, ""}};
   for (const Case &c : cases) {
     server.versionReply = c.reply;
-    for (const std::string address : {server.Address(), "http://" + server.Address()}) {
+    for (const std::string &address : {server.Address(), "http://" + server.Address()}) {
       EXPECT_EQ(Open(address), c.offered) << c.reply << " at " << address;
       EXPECT_EQ(ToUtf8(dialog->GetReleaseText()), c.release) << c.reply;
       dialog->Destroy();
