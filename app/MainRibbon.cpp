@@ -1,6 +1,7 @@
 // The main ribbon's content.
 #include "app/MainRibbon.h"
 
+#include "app/FontFamilies.h"
 #include "app/RibbonGalleryPopup.h"
 #include "app/RibbonImages.h"
 #include "app/RibbonListButton.h"
@@ -10,7 +11,6 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
-#include <wx/fontenum.h>
 #include <wx/menu.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/gallery.h>
@@ -238,7 +238,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
     }
     const ribbon::ElementRow &first = elements[at];
     auto *panel = new CRibbonWindow<wxRibbonPanel>(page, wxID_ANY, Text(first.panel),
-                                    ribbon::CommandBitmap(0, Text(first.panel), 16));
+                                                   ribbon::CommandBitmap(0, Text(first.panel), 16));
     const bool fontPanel = first.kind == Kind::FontCombo;
     auto *sizer = new wxBoxSizer(fontPanel ? wxVERTICAL : wxHORIZONTAL);
     wxBoxSizer *comboRow = nullptr;
@@ -343,8 +343,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
       case Kind::FontCombo: {
         comboRow = new wxBoxSizer(wxHORIZONTAL);
         sizer->Add(comboRow);
-        wxArrayString faces = wxFontEnumerator::GetFacenames();
-        faces.Sort();
+        const wxArrayString &faces = FontFamilyNames();
         m_fontCombo = new wxComboBox(panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                      wxSize(140, -1), faces, wxCB_READONLY);
         if (faces.size() > kFontFaceSelected)

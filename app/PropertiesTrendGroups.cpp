@@ -15,8 +15,6 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/TrendAttribute.h"
 
-#include <wx/fontenum.h>
-
 #include <algorithm>
 
 namespace {
@@ -743,20 +741,6 @@ std::span<const PropertyRowSpec> TrendXaxisGroupRows() {
 
 std::span<const PropertyRowSpec> TrendYaxisGroupRows() {
   return kTrendYaxisRows;
-}
-
-const std::vector<CString> &InstalledFontFamilies() {
-  static const std::vector<CString> families = [] {
-    wxArrayString names = wxFontEnumerator::GetFacenames();
-    names.Sort();
-    std::vector<CString> list;
-    list.reserve(names.size());
-    for (const wxString &name : names)
-      if (!name.StartsWith("@"))
-        list.push_back(FromWx(name));
-    return list;
-  }();
-  return families;
 }
 
 void CPropertiesWnd::AddTrendGroup(CSvgNodeBase *node) {

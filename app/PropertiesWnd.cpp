@@ -459,6 +459,10 @@ wxPGProperty *CPropertiesWnd::AppendGroup(const CString &caption) {
 void CPropertiesWnd::AddRows(wxPGProperty *parent, std::span<const PropertyRowSpec> rows,
                              CSvgNodeBase &node) {
   for (const PropertyRowSpec &spec : rows)
-    if (spec.present == nullptr || spec.present(node))
-      GetGrid()->AppendIn(parent, MakeRow(spec, node, m_rowContext, parent->GetName()));
+    if (spec.present == nullptr || spec.present(node)) {
+      wxPGProperty *row =
+          GetGrid()->AppendIn(parent, MakeRow(spec, node, m_rowContext, parent->GetName()));
+      if (spec.kind == RowKind::Group)
+        AddRows(row, spec.children, node);
+    }
 }

@@ -1,6 +1,7 @@
 #include "app/PropertyRowTable.h"
 
 #include "app/ChoiceTextProperty.h"
+#include "app/FontFamilies.h"
 #include "app/WxText.h"
 #include "sdk/dialogs/QmrColourProperty.h"
 
@@ -25,10 +26,14 @@ struct SpinRange {
   int min;
   int max;
 };
-const SpinRange kSpinRanges[] = {{kRowSpin255, 0, 255},   {kRowSpin5, 1, 5},
-                                 {kRowSpin50, 1, 50},     {kRowSpin100, 1, 100},
-                                 {kRowSpin10000, 1, 10000}, {kRowSpin1000, 0, 1000},
-                                 {kRowSpinCoord, -99999999, 99999999}, {kRowSpinSize, 0, 999999}};
+const SpinRange kSpinRanges[] = {{kRowSpin255, 0, 255},
+                                 {kRowSpin5, 1, 5},
+                                 {kRowSpin50, 1, 50},
+                                 {kRowSpin100, 1, 100},
+                                 {kRowSpin10000, 1, 10000},
+                                 {kRowSpin1000, 0, 1000},
+                                 {kRowSpinCoord, -99999999, 99999999},
+                                 {kRowSpinSize, 0, 999999}};
 
 } // namespace
 
@@ -83,13 +88,8 @@ wxPGProperty *MakeRow(const PropertyRowSpec &spec, CSvgNodeBase &node, const Row
                       const wxString &prefix) {
   const wxString label = ToWx(CString(spec.name));
   const wxString name = prefix + "." + label;
-  if (spec.kind == RowKind::Group) {
-    auto *group = new wxPropertyCategory(label, name);
-    for (const PropertyRowSpec &child : spec.children)
-      if (child.present == nullptr || child.present(node))
-        group->AppendChild(MakeRow(child, node, context, name));
-    return group;
-  }
+  if (spec.kind == RowKind::Group)
+    return new wxPropertyCategory(label, name);
   wxPGProperty *row = MakeValueRow(spec.kind, spec.flags, spec.value(node), label, name);
   if (auto *choices = dynamic_cast<ChoiceTextProperty *>(row)) {
     for (const char16_t *choice : spec.choices)
@@ -112,4 +112,14 @@ CString RowValueText(wxPGProperty *row) {
     return FromWx(wxString::Format("%ld", value.GetLong()));
   wxVariant shown = row->GetValue();
   return FromWx(row->ValueToString(shown));
+}
+
+const std::vector<CString> &InstalledFontFamilies() {
+  static const std::vector<CString> families = [] {
+    std::vector<CString> list;
+    for (const wxString &name : FontFamilyNames())
+      list.push_back(FromWx(name));
+    return list;
+  }();
+  return families;
 }

@@ -34,11 +34,11 @@ enum class RowKind {
 enum RowFlags : unsigned {
   kRowDisabled = 1, // shown greyed, not editable
   // An integer row with a spin control over the range the flag names.
-  kRowSpin255 = 2,    // 0 to 255
-  kRowSpin5 = 4,      // 1 to 5
-  kRowSpin50 = 8,     // 1 to 50
-  kRowSpin100 = 16,   // 1 to 100
-  kRowSpin10000 = 32, // 1 to 10000
+  kRowSpin255 = 2,     // 0 to 255
+  kRowSpin5 = 4,       // 1 to 5
+  kRowSpin50 = 8,      // 1 to 50
+  kRowSpin100 = 16,    // 1 to 100
+  kRowSpin10000 = 32,  // 1 to 10000
   kRowSpin1000 = 64,   // 0 to 1000
   kRowSpinCoord = 128, // -99999999 to 99999999
   kRowSpinSize = 256,  // 0 to 999999
@@ -67,7 +67,8 @@ struct PropertyRowSpec {
 // A value row of that kind (not a group) holding the value, without choices or description.
 wxPGProperty *MakeValueRow(RowKind kind, unsigned flags, const RowValue &value,
                            const wxString &label, const wxString &name);
-// The grid row of a spec with the node's value; its wx name is unique under prefix.
+// The grid row of a spec with the node's value; its wx name is unique under prefix. A sub-group
+// comes empty: its rows go in once it is in the grid (a category takes children only there).
 wxPGProperty *MakeRow(const PropertyRowSpec &spec, CSvgNodeBase &node, const RowContext &context,
                       const wxString &prefix);
 // The row's value as attribute text: texts and choices as shown, integers decimal, floats "%f"
@@ -117,7 +118,7 @@ std::span<const PropertyRowSpec> PinGroupRows();
 // The struct names a node's page can use: an external task library's from its task's header
 // files (a message when the task is unknown), any other page's from the project's globals.
 std::vector<CString> StructNamesOfPage(CSvgNodeBase &node);
-// The font families installed here, sorted; looked up once.
+// The program's font family list (FontFamilyNames) as texts.
 const std::vector<CString> &InstalledFontFamilies();
 
 // The graphic kinds (derived from CSvgNodeGbase): 1, 9, 11 to 13, 15 to 33, 36.

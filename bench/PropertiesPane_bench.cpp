@@ -253,6 +253,7 @@ void BM_SymbolVariableTab(benchmark::State &state) {
   RunAgainstAnchor(
       state, "ratio_to_plain_grid", [&] { pane->ShowSvgNodeVariables(symbol); },
       [&] { FillPlainGrid(*plain, rows); });
+  state.counters["goal"] = 1.3;
   state.counters["value_rows"] = values;
   state.counters["rows"] = double(rows.size());
   frame->Destroy();

@@ -273,11 +273,15 @@ void CSvgHandler::RemoveAutosaveCopy() {
 bool CSvgHandler::SvgAttributeSave(qm::Writer *file, CSvgNodeBase *node, int depth) {
   const int code = node->Get_pg_type();
   // The root's own gradient would stand before the document element, so it is not written.
-  // A page drawn by SVG's rules keeps its gradients where they stand in the tree instead.
-  if (node != m_pRootObject && !CSvgNodeSvg::PageDrawsBySvgRules(*node))
+  // A page drawn by SVG's rules keeps its gradients where they stand in the tree instead, and
+  // writes a node's own gradient only when none of its id stands there (one the node was
+  // given after it was read).
+  if (node != m_pRootObject)
     if (auto *graphic = dynamic_cast<CSvgNodeGbase *>(node))
       if (CSvgNodeGradient *gradient = graphic->GetGradientNode())
-        gradient->SaveAttribute(file, LineIndent(depth));
+        if (!CSvgNodeSvg::PageDrawsBySvgRules(*node) ||
+            GetObjectById(m_pRootObject, gradient->Get_id(), 0) == nullptr)
+          gradient->SaveAttribute(file, LineIndent(depth));
   if (!IsContentOnly(code)) {
     WriteLineIndent(file, depth);
     file->WriteText(u"<");

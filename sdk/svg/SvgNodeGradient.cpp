@@ -188,23 +188,32 @@ void CSvgNodeGradient::ChangeStopCount(int count) {
   const int n = std::clamp(count, 2, 5);
   int present = 0;
   for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling())
-    ++present;
-  // Counted against the children present, not the recorded count: a gradient read from a
-  // page file records 0 stops however many it has.
+    if (child->Get_pg_type() == DEF_NODE_STOP)
+      ++present;
+  // Counted against the stops present, not the recorded count: a gradient read from a page
+  // file records 0 stops however many it has. Other children (a desc) stay as they are.
   const int missing = n - present;
   if (missing <= 0) {
     const int step = 100 / n;
-    CSvgNodeBase *last = nullptr;
-    CSvgNodeBase *child = GetFirstChild();
-    for (int i = 0; child != nullptr && i < n; ++i) {
-      if (auto *stop = dynamic_cast<CSvgNodeStop *>(child))
-        stop->Set_offset(static_cast<float>(i * step));
-      last = child;
-      child = child->GetNextSibling();
-    }
-    if (last != nullptr && child != nullptr) {
-      last->SetNextSibling(nullptr);
-      DeleteSiblingsFrom(child);
+    int kept = 0;
+    CSvgNodeBase *previous = nullptr;
+    for (CSvgNodeBase *child = GetFirstChild(); child != nullptr;) {
+      CSvgNodeBase *next = child->GetNextSibling();
+      auto *stop =
+          child->Get_pg_type() == DEF_NODE_STOP ? dynamic_cast<CSvgNodeStop *>(child) : nullptr;
+      if (stop != nullptr && kept == n) {
+        if (previous != nullptr)
+          previous->SetNextSibling(next);
+        else
+          SetFirstChild(next);
+        child->SetNextSibling(nullptr);
+        DeleteSiblingsFrom(child);
+      } else {
+        if (stop != nullptr)
+          stop->Set_offset(static_cast<float>(kept++ * step));
+        previous = child;
+      }
+      child = next;
     }
   } else {
     const int step = 100 / missing;

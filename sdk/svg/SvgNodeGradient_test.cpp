@@ -220,6 +220,22 @@ INSTANTIATE_TEST_SUITE_P(
         // A recorded count above the stops present: the missing stop is added.
         CountCase{{0}, 4, u"2", 2, {0, 0}}));
 
+TEST_F(GradientFixture, TheStopCountCountsStopsOnlyAndKeepsOtherChildren) {
+  // A desc between the stops, as a page file may hold one (offsets show it as -1).
+  CSvgNodeGradient &g = Make({10}, 0);
+  handler.InsertObjectTail(&g, handler.CreateSvgObjectType(DEF_NODE_DESC, nullptr));
+  auto *last = static_cast<CSvgNodeStop *>(handler.CreateSvgObjectType(DEF_NODE_STOP, nullptr));
+  last->Set_offset(90);
+  handler.InsertObjectTail(&g, last);
+  EXPECT_TRUE(g.SetAttribute(u"stop-count", u"3"));
+  EXPECT_EQ(Offsets(g).size(), 4u);
+  EXPECT_EQ(Offsets(g)[1], -1.0f);
+  EXPECT_EQ(g.GetGradientStopCount(), 3);
+  EXPECT_TRUE(g.SetAttribute(u"stop-count", u"2"));
+  EXPECT_EQ(Offsets(g), (std::vector<float>{0, -1, 50}));
+  EXPECT_EQ(g.GetGradientStopCount(), 2);
+}
+
 TEST_F(GradientFixture, GrowingAndShrinkingAgain) {
   CSvgNodeGradient &g = Make({0, 100}, 2);
   g.SetAttribute(u"stop-count", u"4");
