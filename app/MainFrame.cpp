@@ -461,9 +461,12 @@ void CMainFrame::UpdateRibbonForNode(CSvgNodeBase *node) {
     ShowContourCategory(node);
     return;
   } else {
-    ribbon.ShowCategory(ribbon::kDesign, false);
-    ribbon.ShowCategory(ribbon::kContourRect, false);
-    ribbon.ShowCategory(ribbon::kContourCircle, false);
+    // Another layout of the ribbon only where a category went: most nodes hide none.
+    bool changed = ribbon.ShowCategory(ribbon::kDesign, false);
+    changed = ribbon.ShowCategory(ribbon::kContourRect, false) || changed;
+    changed = ribbon.ShowCategory(ribbon::kContourCircle, false) || changed;
+    if (!changed)
+      return;
   }
   m_pRibbonBar->Realise();
 }

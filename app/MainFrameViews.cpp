@@ -99,10 +99,7 @@ void CMainFrame::UpdateRibbonCategories() {
   // Laying the ribbon out again costs every shown category's layout: only a change asks for it.
   bool changed = false;
   const auto show = [&](ribbon::Category category, bool visible) {
-    if (ribbon->IsCategoryShown(category) == visible)
-      return;
-    ribbon->ShowCategory(category, visible);
-    changed = true;
+    changed = ribbon->ShowCategory(category, visible) || changed;
   };
   if (view->GetPageFormat() == 0) {
     show(ribbon::kHome, true);

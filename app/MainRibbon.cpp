@@ -511,8 +511,11 @@ void CMainRibbon::ArmSelectedShape() {
     qmrSetSelectToolBar(ribbon::kFirstGalleryTool + item, u"", u"");
 }
 
-void CMainRibbon::ShowCategory(ribbon::Category category, bool show) {
+bool CMainRibbon::ShowCategory(ribbon::Category category, bool show) {
+  if (IsCategoryShown(category) == show)
+    return false;
   m_bar->ShowPage(static_cast<size_t>(m_bar->GetPageNumber(m_pages[category])), show);
+  return true;
 }
 
 bool CMainRibbon::IsCategoryShown(ribbon::Category category) const {

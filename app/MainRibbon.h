@@ -40,8 +40,9 @@ public:
 
   wxRibbonBar *GetBar() const { return m_bar; }
   wxRibbonPage *GetCategory(ribbon::Category category) const { return m_pages[category]; }
-  // The caller realises the bar once its categories are shown or hidden.
-  void ShowCategory(ribbon::Category category, bool show);
+  // The caller realises the bar once its categories are shown or hidden; true where the
+  // category's showing changed (nothing else asks for a new layout).
+  bool ShowCategory(ribbon::Category category, bool show);
   bool IsCategoryShown(ribbon::Category category) const;
   void ActivateCategory(ribbon::Category category);
 

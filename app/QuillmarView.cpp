@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
 
+#include <wx/dcclient.h>
 #include <wx/sizer.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CQuillmarView, wxView);
@@ -79,6 +80,11 @@ bool CQuillmarView::OnCreate(wxDocument *doc, long flags) {
   m_pCanvas->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
     OnCanvasSize();
     event.Skip();
+  });
+  // The page's window is the SDK's, a child of this one: a paint here asks it for a frame.
+  m_pCanvas->Bind(wxEVT_PAINT, [this](wxPaintEvent &) {
+    wxPaintDC dc(m_pCanvas);
+    OnDraw(&dc);
   });
   Bind(wxEVT_MENU, &CQuillmarView::OnCommand, this);
   SetFrame(child);

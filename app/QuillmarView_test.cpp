@@ -4,6 +4,8 @@
 #include "app/RibbonPalettes.h"
 
 #include "platform/Ui.h"
+#include "sdk/project/QMRView.h"
+#include "sdk/view/DrawScrollView.h"
 
 #include <wx/aui/tabmdi.h>
 #include <wx/combobox.h>
@@ -69,6 +71,25 @@ TEST_F(EditorRoad, AClickOpensThePageADragDrawsARectSavedAndARenameFollows) {
   EXPECT_EQ(ToUtf8(view->GetPagePath()), "picture\\Home.svg");
   EXPECT_EQ(ActiveTitle(), "Home.svg");
   EXPECT_TRUE(PumpUntil([] { return qmrGetPageClass(u"picture\\Home.svg") != nullptr; }));
+}
+
+TEST_F(EditorRoad, AnExposedViewAsksTheLibraryForAFrameWhereItsTimerDrawsNone) {
+  CQuillmarView *view = OpenByClick("Main.svg");
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetSdkView(), nullptr);
+  auto *window = static_cast<CDrawScrollView *>(view->GetSdkView()->GetDrawScrollView());
+  ASSERT_NE(window, nullptr);
+  // The opened page is on the screen.
+  ASSERT_TRUE(PumpUntil([&] { return window->GetPaintedFrame() > 0; }));
+
+  // Inactive, the library's window draws nothing on its own timer: only the view's paint asks.
+  // Two ticks let any frame asked for before land first.
+  qmrDeactivateView(view->GetSdkView());
+  const std::uint64_t ticks = window->GetTimerTicks();
+  ASSERT_TRUE(PumpUntil([&] { return window->GetTimerTicks() >= ticks + 2; }));
+  const std::uint64_t painted = window->GetPaintedFrame();
+  view->GetCanvas()->Refresh(false);
+  EXPECT_TRUE(PumpUntil([&] { return window->GetPaintedFrame() > painted; }));
 }
 
 TEST_F(EditorRoad, TheFrameworksSaveAnswersTheLibrarysResult) {

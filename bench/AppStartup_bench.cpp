@@ -30,6 +30,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -81,7 +83,9 @@ void CloseProgram() {
 }
 
 void BM_StartUpToStartPageFrame(benchmark::State &state) {
-  const fs::path folder = fs::temp_directory_path() / "qm_startup_bench";
+  // A folder of the process's own: another run's clean-up must not take its pages away.
+  const fs::path folder =
+      fs::temp_directory_path() / ("qm_startup_bench_" + std::to_string(getpid()));
   fs::remove_all(folder);
   const fs::path projectFile = WriteProject(folder);
   const wxString profile = wxString::FromUTF8((folder / "Quillmar.ini").string());
