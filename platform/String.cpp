@@ -579,8 +579,4 @@ std::string ToUtf8(const CString &s) {
   return Utf16ToUtf8(s.View());
 }
 
-CString FromUtf8(std::string_view utf8) {
-  return CString(std::u16string_view(Utf8ToUtf16(utf8)));
-}
-
 } // namespace qm

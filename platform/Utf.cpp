@@ -1,5 +1,8 @@
 #include "platform/Utf.h"
 
+#include "platform/String.h"
+
+#include <climits>
 #include <cstdint>
 
 namespace qm {
@@ -23,16 +26,6 @@ void PutUtf8(std::string &out, char32_t c) {
     out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-void PutUtf16(std::u16string &out, char32_t c) {
-  if (c < 0x10000) {
-    out.push_back(static_cast<char16_t>(c));
-  } else {
-    c -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
   }
 }
 
@@ -79,15 +72,27 @@ void AppendUtf16ToUtf8(std::string &out, std::u16string_view text) {
   }
 }
 
-std::u16string Utf8ToUtf16(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
+namespace {
+
+// Writes the UTF-16 of text from out on and returns the units written, at most text.size():
+// each sequence, and each invalid run given one U+FFFD, takes at least as many bytes as units.
+std::size_t DecodeUtf8(std::string_view text, char16_t *out) {
+  char16_t *const first = out;
   const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const auto put = [&out](char32_t c) {
+    if (c < 0x10000) {
+      *out++ = static_cast<char16_t>(c);
+    } else {
+      c -= 0x10000;
+      *out++ = static_cast<char16_t>(0xD800 + (c >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    }
+  };
   std::size_t i = 0;
   while (i < text.size()) {
     const std::uint8_t lead = byte(i);
     if (lead < 0x80) {
-      out.push_back(lead);
+      *out++ = lead;
       ++i;
       continue;
     }
@@ -114,7 +119,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
       if (lead == 0xF4)
         high = 0x8F;
     } else {
-      out.push_back(kReplacement);
+      put(kReplacement);
       ++i;
       continue;
     }
@@ -129,10 +134,38 @@ std::u16string Utf8ToUtf16(std::string_view text) {
       c = (c << 6) | (byte(j) & 0x3F);
     }
     // An invalid sequence yields one U+FFFD for its maximal valid prefix.
-    PutUtf16(out, valid ? c : kReplacement);
+    put(valid ? c : kReplacement);
     i = j;
   }
+  return static_cast<std::size_t>(out - first);
+}
+
+} // namespace
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string out(text.size(), u'\0');
+  out.resize(DecodeUtf8(text, out.data()));
   return out;
+}
+
+CString FromUtf8(std::string_view utf8) {
+  // Short texts (names, numbers, most values) are decoded on the stack and copied once into a
+  // string of their length; longer ones straight into the string's own buffer, which is made
+  // again at the decoded length only when that leaves most of it unused.
+  constexpr std::size_t kStackUnits = 256;
+  if (utf8.size() <= kStackUnits) {
+    char16_t units[kStackUnits];
+    return CString(units, static_cast<int>(DecodeUtf8(utf8, units)));
+  }
+  if (utf8.size() > static_cast<std::size_t>(INT_MAX / 2))
+    return CString(std::u16string_view(Utf8ToUtf16(utf8)));
+  CString text;
+  char16_t *out = text.GetBuffer(static_cast<int>(utf8.size()));
+  const std::size_t units = DecodeUtf8(utf8, out);
+  text.ReleaseBuffer(static_cast<int>(units));
+  if (units * 2 < utf8.size())
+    return CString(text.View());
+  return text;
 }
 
 } // namespace qm

@@ -1,6 +1,10 @@
 #include "platform/Utf.h"
 
+#include "platform/String.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -70,8 +74,47 @@ TEST(Utf, InvalidUtf8BecomesReplacementCharacters) {
       {"\xFF", u"\uFFFD"},
       {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
   };
-  for (const Case &c : cases)
+  for (const Case &c : cases) {
     EXPECT_EQ(qm::Utf8ToUtf16(c.input), c.expected);
+    EXPECT_EQ(qm::FromUtf8(c.input).View(), c.expected);
+  }
+}
+
+// Texts of every length around the short-text buffer, each of pieces of one kind (ASCII, two,
+// three and four bytes, a truncated sequence), decode alike into both kinds of string.
+TEST(Utf, TextsOfAnyLengthDecodeAlikeIntoBothStrings) {
+  struct Piece {
+    std::string utf8;
+    std::u16string utf16;
+  };
+  const Piece pieces[] = {
+      {"a", u"a"},
+      {"\xC3\xA9", u"\u00E9"},
+      {"\xED\x95\x9C", u"\uD55C"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"\xE2\x82"
+       "b",
+       u"\uFFFD"
+       "b"},
+  };
+  std::vector<std::size_t> lengths = {0, 1, 2, 3, 4, 5, 100, 511, 512, 513, 1024, 1031};
+  for (std::size_t bytes = 248; bytes <= 264; ++bytes)
+    lengths.push_back(bytes);
+  for (const Piece &piece : pieces) {
+    for (const std::size_t bytes : lengths) {
+      std::string input;
+      std::u16string expected;
+      while (input.size() + piece.utf8.size() <= bytes) {
+        input += piece.utf8;
+        expected += piece.utf16;
+      }
+      SCOPED_TRACE(input.size());
+      EXPECT_EQ(qm::Utf8ToUtf16(input), expected);
+      const CString text = qm::FromUtf8(input);
+      ASSERT_EQ(text.View(), expected);
+      EXPECT_EQ(text.GetString()[text.GetLength()], u'\0');
+    }
+  }
 }
 
 } // namespace

@@ -337,12 +337,13 @@ namespace {
 // The text of a text or character-data node without the line breaks and indentation around
 // it, which the page writer adds itself; so a page read and written again stays the same.
 CString LoadedText(const char *value) {
-  const std::u16string text = qm::Utf8ToUtf16(value);
-  const size_t first = text.find_first_not_of(u" \t\r\n");
-  if (first == std::u16string::npos)
+  // The white space is ASCII, which no UTF-8 sequence holds: trimmed bytes are trimmed text.
+  const std::string_view text(value);
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos)
     return CString();
-  const size_t last = text.find_last_not_of(u" \t\r\n");
-  return CString(std::u16string_view(text).substr(first, last - first + 1));
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  return qm::FromUtf8(text.substr(first, last - first + 1));
 }
 
 } // namespace
@@ -434,7 +435,7 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
 bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) {
   switch (dom.type()) {
   case pugi::node_element:
-    node->Set_pg_nodename(CString(qm::Utf8ToUtf16(dom.name())));
+    node->Set_pg_nodename(qm::FromUtf8(dom.name()));
     break;
   case pugi::node_pcdata:
   case pugi::node_cdata:
@@ -447,8 +448,8 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
     // The page's own reference to its side file was followed before the tree was built.
     if (node == m_pRootObject && std::string_view(attribute.name()) == kSideFileAttributeName)
       continue;
-    UpdateAttribute(node, CString(qm::Utf8ToUtf16(attribute.name())),
-                    CString(qm::Utf8ToUtf16(attribute.value())), false, false);
+    UpdateAttribute(node, qm::FromUtf8(attribute.name()), qm::FromUtf8(attribute.value()), false,
+                    false);
   }
   if (IsForeignDocument(dom))
     ApplyForeignValues(dom, node);
@@ -488,7 +489,7 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
       continue;
     CString name;
     if (child.type() == pugi::node_element)
-      name = CString(qm::Utf8ToUtf16(child.name()));
+      name = qm::FromUtf8(child.name());
     else
       name = child.type() == pugi::node_pcdata ? u"#text" : u"#cdata-section";
     CSvgNodeBase *created = CreateSvgObjectType(GetSvgObjectType(name), nullptr);

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <unordered_map>
 
+// Attribute names are compared with views whose lengths are known when compiled.
+using namespace std::string_view_literals;
+
 namespace {
 
 // Serial numbers of node objects, shared by every page of the process.
@@ -113,16 +116,16 @@ bool CSvgNodeBase::GetAttribute(const char16_t *name, VariableStruct *var) {
 
 bool CSvgNodeBase::SetAttribute(const char16_t *name, const char16_t *value) {
   // Every attribute of every node passes here first, so the value is copied only when taken.
-  if (IsName(name, u"id")) {
+  if (IsName(name, u"id"sv)) {
     m_strId = value;
     return true;
   }
-  if (IsName(name, u"type")) {
+  if (IsName(name, u"type"sv)) {
     // A copy, as the value may be the node's own type text.
     Set_type(CString(value));
     return true;
   }
-  if (IsName(name, u"class")) {
+  if (IsName(name, u"class"sv)) {
     const CString text(value);
     if (text.IsEmpty() || text == u"none")
       m_strClass.Empty();

@@ -7,6 +7,9 @@
 
 #include <string_view>
 
+// Attribute names are compared with views whose lengths are known when compiled.
+using namespace std::string_view_literals;
+
 CSvgNodeEllipse::CSvgNodeEllipse() {
   Set_pg_nodename(u"ellipse");
   Set_pg_type(DEF_NODE_ELLIPSE);
@@ -84,7 +87,7 @@ bool CSvgNodeEllipse::SetAttribute(const char16_t *name, const char16_t *value) 
   }
   if (ReadFill(*this, key, text, false))
     return true;
-  if (key == u"use-text") {
+  if (key == u"use-text"sv) {
     Set_use_text(text.MakeLower() == u"true");
     return true;
   }

@@ -10,6 +10,9 @@
 #include <iterator>
 #include <string_view>
 
+// Attribute names are compared with views whose lengths are known when compiled.
+using namespace std::string_view_literals;
+
 CSvgNodeG::CSvgNodeG() {
   Set_pg_type(DEF_NODE_G);
   Set_pg_nodename(u"g");
@@ -51,12 +54,12 @@ bool CSvgNodeG::SetAttribute(const char16_t *name, const char16_t *value) {
   if (name == nullptr)
     return false;
   const std::u16string_view key(name);
-  if (key == u"pg-function") {
+  if (key == u"pg-function"sv) {
     CopyText(m_szFunction, std::size(m_szFunction), value);
     return true;
   }
   // Only a page drawn by SVG's rules composites its groups; other pages keep no opacity.
-  if (key == u"opacity" && CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
+  if (key == u"opacity"sv && CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
     m_fGroupOpacity = std::clamp(static_cast<float>(qm::ReadDouble(value)), 0.0f, 1.0f);
     return true;
   }

@@ -23,6 +23,9 @@
 #include <string>
 #include <string_view>
 
+// Attribute names are compared with views whose lengths are known when compiled.
+using namespace std::string_view_literals;
+
 namespace {
 
 bool IsTrueText(const CString &text) {
@@ -141,7 +144,7 @@ bool CSvgNodeGbase::GetAttribute(const char16_t *name, VariableStruct *var) {
 
 bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
   if (CSvgNodeBase::SetAttribute(name, value)) {
-    if (m_pGradient != nullptr && std::u16string_view(name) == u"id") {
+    if (m_pGradient != nullptr && std::u16string_view(name) == u"id"sv) {
       CString id;
       id.Format(u"%s_GRAD", Get_id());
       m_pGradient->Set_id(id);
@@ -155,7 +158,7 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
   if (SetStrokeAttribute(key, text) || SetPlacementAttribute(key, text) ||
       SetGradientAttribute(key, text))
     return true;
-  if (key == u"visibility") {
+  if (key == u"visibility"sv) {
     if (text == u"visible")
       m_bVisibility = true;
     else if (text == u"hidden" || text == u"collapse")
@@ -167,15 +170,15 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
     return true;
   }
   // The page sets these through the handler, which resolves the style and the clip path.
-  if (key == u"style") {
+  if (key == u"style"sv) {
     ShowNotice(u"error: Gbase::SetAttribute... style");
     return true;
   }
-  if (key == u"clip-path") {
+  if (key == u"clip-path"sv) {
     ShowNotice(u"error: Gbase::SetAttribute... clip-path");
     return true;
   }
-  if (key == u"lock") {
+  if (key == u"lock"sv) {
     m_bLock = IsTrueText(text);
     return true;
   }
@@ -183,10 +186,10 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
 }
 
 bool CSvgNodeGbase::SetStrokeAttribute(std::u16string_view key, const CString &text) {
-  if (key == u"stroke" && text.View().starts_with(u"url") &&
+  if (key == u"stroke"sv && text.View().starts_with(u"url") &&
       CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
     ApplyStrokeGradientUrl(*this, text);
-  } else if (key == u"stroke") {
+  } else if (key == u"stroke"sv) {
     SetStrokeGradientNode(nullptr);
     unsigned char color[4] = {0, 0, 0, 255};
     const int parts = ParseColorValue(text, color);
@@ -197,16 +200,16 @@ bool CSvgNodeGbase::SetStrokeAttribute(std::u16string_view key, const CString &t
     }
     if (IsNoPaintText(text))
       Set_stroke_opacity(0, true);
-  } else if (key == u"stroke-width") {
+  } else if (key == u"stroke-width"sv) {
     Set_stroke_width(ReadNumber(text), true);
-  } else if (key == u"stroke-opacity") {
+  } else if (key == u"stroke-opacity"sv) {
     Set_stroke_opacity(ReadNumber(text), true);
-  } else if (key == u"stroke-dasharray") {
+  } else if (key == u"stroke-dasharray"sv) {
     Set_stroke_dasharray(text, true);
-  } else if (key == u"stroke-linecap") {
+  } else if (key == u"stroke-linecap"sv) {
     if (const auto flag = MatchLineCap(text))
       Set_stroke_linecap(*flag, true);
-  } else if (key == u"stroke-linejoin") {
+  } else if (key == u"stroke-linejoin"sv) {
     if (const auto flag = MatchLineJoin(text))
       Set_stroke_linejoin(*flag, true);
   } else {
@@ -216,43 +219,44 @@ bool CSvgNodeGbase::SetStrokeAttribute(std::u16string_view key, const CString &t
 }
 
 bool CSvgNodeGbase::SetPlacementAttribute(std::u16string_view key, const CString &text) {
-  if (key == u"transform") {
+  if (key == u"transform"sv) {
     ParseTransformAttribute(text, m_fXTranslate, m_fYTranslate, m_fRotation, m_fXScale, m_fYScale);
     m_bPresentXTranslate = m_bPresentYTranslate = m_bPresentRotation = true;
     m_bPresentXScale = m_bPresentYScale = true;
     return true;
   }
+  // Built once: each row names its member, so no call makes the table again.
   struct FloatName {
     std::u16string_view name;
-    float *value;
-    bool *present;
+    float CSvgNodeGbase::*value;
+    bool CSvgNodeGbase::*present;
     bool flag;
   };
-  const FloatName floats[] = {
-      {u"translate-x", &m_fXTranslate, &m_bPresentXTranslate, false},
-      {u"translate-y", &m_fYTranslate, &m_bPresentYTranslate, false},
-      {u"rotate", &m_fRotation, &m_bPresentRotation, false},
-      {u"scale-x", &m_fXScale, &m_bPresentXScale, false},
-      {u"scale-y", &m_fYScale, &m_bPresentYScale, false},
-      {u"pg-xcenter", &m_fXCenter, &m_bPresentXCenter, true},
-      {u"center-x", &m_fXCenter, &m_bPresentXCenter, true},
-      {u"pg-ycenter", &m_fYCenter, &m_bPresentYCenter, true},
-      {u"center-y", &m_fYCenter, &m_bPresentYCenter, true},
+  static constexpr FloatName kFloats[] = {
+      {u"translate-x", &CSvgNodeGbase::m_fXTranslate, &CSvgNodeGbase::m_bPresentXTranslate, false},
+      {u"translate-y", &CSvgNodeGbase::m_fYTranslate, &CSvgNodeGbase::m_bPresentYTranslate, false},
+      {u"rotate", &CSvgNodeGbase::m_fRotation, &CSvgNodeGbase::m_bPresentRotation, false},
+      {u"scale-x", &CSvgNodeGbase::m_fXScale, &CSvgNodeGbase::m_bPresentXScale, false},
+      {u"scale-y", &CSvgNodeGbase::m_fYScale, &CSvgNodeGbase::m_bPresentYScale, false},
+      {u"pg-xcenter", &CSvgNodeGbase::m_fXCenter, &CSvgNodeGbase::m_bPresentXCenter, true},
+      {u"center-x", &CSvgNodeGbase::m_fXCenter, &CSvgNodeGbase::m_bPresentXCenter, true},
+      {u"pg-ycenter", &CSvgNodeGbase::m_fYCenter, &CSvgNodeGbase::m_bPresentYCenter, true},
+      {u"center-y", &CSvgNodeGbase::m_fYCenter, &CSvgNodeGbase::m_bPresentYCenter, true},
   };
-  for (const FloatName &field : floats) {
+  for (const FloatName &field : kFloats) {
     if (key == field.name) {
-      *field.value = ReadNumber(text);
-      *field.present = field.flag;
+      this->*field.value = ReadNumber(text);
+      this->*field.present = field.flag;
       return true;
     }
   }
-  if (key == u"pg-xpos-scale")
+  if (key == u"pg-xpos-scale"sv)
     m_fXPosScale = ReadNumber(text);
-  else if (key == u"pg-ypos-scale")
+  else if (key == u"pg-ypos-scale"sv)
     m_fYPosScale = ReadNumber(text);
-  else if (key == u"pg-flip-vertical")
+  else if (key == u"pg-flip-vertical"sv)
     m_bFlipVertical = IsTrueText(text);
-  else if (key == u"pg-flip-horizontal")
+  else if (key == u"pg-flip-horizontal"sv)
     m_bFlipHorizontal = IsTrueText(text);
   else
     return false;
@@ -260,7 +264,7 @@ bool CSvgNodeGbase::SetPlacementAttribute(std::u16string_view key, const CString
 }
 
 bool CSvgNodeGbase::SetGradientAttribute(std::u16string_view key, const CString &text) {
-  if (key == u"gradient") {
+  if (key == u"gradient"sv) {
     if (!IsTrueText(text)) {
       SetGradientNode(nullptr);
     } else if (m_pGradient == nullptr) {

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <string_view>
 
+// Attribute names are compared with views whose lengths are known when compiled.
+using namespace std::string_view_literals;
+
 CSvgNodePath::CSvgNodePath() {
   Set_pg_type(DEF_NODE_PATH);
   Set_pg_nodename(u"path");
@@ -42,7 +45,7 @@ bool CSvgNodePath::GetAttribute(const char16_t *name, VariableStruct *var) {
   const std::u16string_view key(name);
   if (DescribeFill(key, var))
     return true;
-  if (key == u"d") {
+  if (key == u"d"sv) {
     DescribeValue(var, &m_strD);
     return true;
   }
@@ -62,15 +65,15 @@ bool CSvgNodePath::SetAttribute(const char16_t *name, const char16_t *value) {
   const CString text(value);
   if (ReadFill(*this, key, text, false))
     return true;
-  if (key == u"d") {
+  if (key == u"d"sv) {
     Set_d(text, true);
     return true;
   }
-  if (key == u"data-type") {
+  if (key == u"data-type"sv) {
     SetParsingExtType(text);
     return true;
   }
-  if (key == u"use-text") {
+  if (key == u"use-text"sv) {
     CString lower = text;
     Set_use_text(lower.MakeLower() == u"true");
     return true;

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <string_view>
 
+// Attribute names are compared with views whose lengths are known when compiled.
+using namespace std::string_view_literals;
+
 CSvgNodeRect::CSvgNodeRect() {
   Set_pg_nodename(u"rect");
   Set_pg_type(DEF_NODE_RECT);
@@ -65,19 +68,20 @@ bool CSvgNodeRect::SetAttribute(const char16_t *name, const char16_t *value) {
     return false;
   const std::u16string_view key(name);
   CString text(value);
-  const std::pair<std::u16string_view, float *> numbers[] = {
-      {u"x", &m_fX},           {u"y", &m_fY},   {u"width", &m_fWidth},
-      {u"height", &m_fHeight}, {u"rx", &m_fRx}, {u"ry", &m_fRy}};
-  for (const auto &[number, field] : numbers) {
+  static constexpr std::pair<std::u16string_view, float CSvgNodeRect::*> kNumbers[] = {
+      {u"x", &CSvgNodeRect::m_fX},         {u"y", &CSvgNodeRect::m_fY},
+      {u"width", &CSvgNodeRect::m_fWidth}, {u"height", &CSvgNodeRect::m_fHeight},
+      {u"rx", &CSvgNodeRect::m_fRx},       {u"ry", &CSvgNodeRect::m_fRy}};
+  for (const auto &[number, field] : kNumbers) {
     if (key == number) {
-      *field = static_cast<float>(qm::ReadFloat(text));
+      this->*field = static_cast<float>(qm::ReadFloat(text));
       return true;
     }
   }
   // The alpha byte of an rgba text becomes the 0..1 opacity used everywhere else.
   if (ReadFill(*this, key, text, true))
     return true;
-  if (key == u"use-text") {
+  if (key == u"use-text"sv) {
     Set_use_text(text.MakeLower() == u"true");
     return true;
   }

@@ -20,6 +20,9 @@
 #include <cmath>
 #include <string_view>
 
+// Attribute names are compared with views whose lengths are known when compiled.
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr int kDecorationValueLimit = 64;
@@ -108,7 +111,7 @@ bool CSvgNodeText::GetAttribute(const char16_t *name, VariableStruct *var) {
       return true;
     }
   }
-  if (key == u"text" || key == u"textContent") {
+  if (key == u"text"sv || key == u"textContent"sv) {
     CSvgNodeSharpText *child = FirstTextChild();
     if (child == nullptr)
       child = AddTextChild(false);
@@ -132,12 +135,12 @@ bool CSvgNodeText::GetAttribute(const char16_t *name, VariableStruct *var) {
       return true;
     }
   }
-  if (key == u"text-decoration") {
+  if (key == u"text-decoration"sv) {
     DescribeString(var, &m_strTextDecoration,
                    m_strTextDecoration.GetLength() > kDecorationValueLimit);
     return true;
   }
-  if (key == u"interface") {
+  if (key == u"interface"sv) {
     DescribeValue(var, &m_bInterface);
     return true;
   }
@@ -153,33 +156,33 @@ bool CSvgNodeText::SetAttribute(const char16_t *name, const char16_t *value) {
     return false;
   const std::u16string_view key(name);
   const CString text(value);
-  if (key == u"text")
+  if (key == u"text"sv)
     Set_text(text, true);
-  else if (key == u"x")
+  else if (key == u"x"sv)
     Set_x(ReadNumber(text), true);
-  else if (key == u"y")
+  else if (key == u"y"sv)
     Set_y(ReadNumber(text), true);
-  else if (key == u"dx")
+  else if (key == u"dx"sv)
     Set_dx(ReadNumber(text), true);
-  else if (key == u"dy")
+  else if (key == u"dy"sv)
     Set_dy(ReadNumber(text), true);
-  else if (key == u"font-family")
+  else if (key == u"font-family"sv)
     Set_font_family(text, true);
-  else if (key == u"font-weight")
+  else if (key == u"font-weight"sv)
     Set_font_weight(text, true);
-  else if (key == u"font-size")
+  else if (key == u"font-size"sv)
     Set_font_size(ReadNumber(text), true);
-  else if (key == u"text-anchor") {
+  else if (key == u"text-anchor"sv) {
     if (const auto anchor = MatchTextAnchor(text))
       Set_text_anchor(*anchor, true);
-  } else if (key == u"baseline-shift") {
+  } else if (key == u"baseline-shift"sv) {
     CString number = text;
     number.Remove(u'%');
     Set_baseline_shift(TruncateToInt(qm::ReadFloat(number)), true);
-  } else if (key == u"font-style") {
+  } else if (key == u"font-style"sv) {
     if (const auto style = MatchFontStyle(text))
       Set_font_style(*style, true);
-  } else if (key == u"fill") {
+  } else if (key == u"fill"sv) {
     // In a drawing by SVG's rules a gradient reference gives the text its gradient and leaves
     // its colour as it is.
     if (text.View().starts_with(u"url") && CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
@@ -190,19 +193,19 @@ bool CSvgNodeText::SetAttribute(const char16_t *name, const char16_t *value) {
       m_bPresentFill = true;
     if (IsNoPaintText(text))
       Set_fill_opacity(0, true);
-  } else if (key == u"fill-opacity")
+  } else if (key == u"fill-opacity"sv)
     Set_fill_opacity(ReadNumber(text), true);
-  else if (key == u"text-decoration")
+  else if (key == u"text-decoration"sv)
     m_strTextDecoration = text;
-  else if (key == u"interface") {
+  else if (key == u"interface"sv) {
     CString lower = text;
     if (lower.MakeLower() == u"true")
       m_bInterface = true;
     else
       Set_interface(false);
-  } else if (key == u"variable")
+  } else if (key == u"variable"sv)
     m_strVariable = text;
-  else if (key == u"variable-format")
+  else if (key == u"variable-format"sv)
     m_strVariableFormat = text;
   else
     return false;
