@@ -36,8 +36,9 @@ TEST(SystemConfigText, AddressesNeedFourPartsOfOneByteEach) {
   for (const Case &c : cases) {
     std::array<int, 4> fields{};
     EXPECT_EQ(ParseIpAddress(c.text, fields), c.result) << ToUtf8(c.text);
-    if (c.result == IpParse::Ok)
+    if (c.result == IpParse::Ok) {
       EXPECT_EQ(fields, c.fields) << ToUtf8(c.text);
+    }
   }
 }
 
