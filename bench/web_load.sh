@@ -5,15 +5,38 @@
 # run each. Prints req/s, the ratio to nginx (goals: /getvalue >= 0.5x, static >= 0.8x),
 # errors and p99 latency. Needs `scripts/setup bench` (wrk, nginx-light); not part of the tests.
 #   bench/web_load.sh [seconds] [connections] [threads]
+# Each measured run follows a warm-up of QM_WRK_WARMUP seconds (2) on the same server and path.
+# With taskset and at least 2 x threads cores, wrk runs on the first `threads` cores and both
+# servers on the next `threads` (nginx with as many workers); QM_WRK_CPUS and QM_WEB_CPUS (taskset
+# lists) choose others, "none" for both turns the pinning off.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QM_BUILD:-$root/build/release}"
 seconds="${1:-10}"
 connections="${2:-32}"
 threads="${3:-2}"
+warmup="${QM_WRK_WARMUP:-2}"
 for tool in wrk nginx curl python3; do
   command -v "$tool" >/dev/null || { echo "web_load: $tool is missing (scripts/setup bench)" >&2; exit 2; }
 done
+wrk_cpus="${QM_WRK_CPUS:-}"
+server_cpus="${QM_WEB_CPUS:-}"
+if [[ -z "$wrk_cpus$server_cpus" ]] && command -v taskset >/dev/null && ((threads > 0 && $(nproc) >= 2 * threads)); then
+  wrk_cpus="0-$((threads - 1))"
+  server_cpus="$threads-$((2 * threads - 1))"
+fi
+# The command prefixes that pin to those cores (taskset execs what it runs: $! stays the server).
+pin_wrk=()
+pin_servers=()
+[[ -n "$wrk_cpus" && "$wrk_cpus" != none ]] && pin_wrk=(taskset -c "$wrk_cpus")
+[[ -n "$server_cpus" && "$server_cpus" != none ]] && pin_servers=(taskset -c "$server_cpus")
+# The number of cores of a taskset list ("0-1,4"); empty without one.
+core_count() {
+  [[ -n "$1" && "$1" != none ]] || return 0
+  python3 -c 'import sys; print(sum(int(b) - int(a) + 1 for a, _, b in (p.partition("-") for p in sys.argv[1].split(",")) for b in [b or a]))' "$1"
+}
+workers="$(core_count "$server_cpus")"
+workers="${workers:-$threads}"
 cmake --build "$build" --target web_browser_host >/dev/null
 host_program="$build/tests/browser/web_browser_host"
 
@@ -39,7 +62,7 @@ python3 -c 'import sys; sys.stdout.write(("<p>" + "x" * 4089 + "</p>")[:4096])' 
 
 ours="$(free_port)"
 mkfifo "$work/host.in"
-"$host_program" "$project/Demo.qmrp" "$ours" <"$work/host.in" >"$work/host.out" 2>&1 &
+"${pin_servers[@]}" "$host_program" "$project/Demo.qmrp" "$ours" <"$work/host.in" >"$work/host.out" 2>&1 &
 host_pid=$!
 exec 3>"$work/host.in"
 for _ in $(seq 1 600); do
@@ -56,7 +79,7 @@ curl -s "http://127.0.0.1:$ours$value_path" >"$work/nginx/getvalue.json"
 cp "$project/www/load.html" "$work/nginx/www/load.html"
 theirs="$(free_port)"
 cat >"$work/nginx/nginx.conf" <<CONF
-worker_processes $threads;
+worker_processes $workers;
 error_log $work/nginx/logs/error.log;
 pid $work/nginx/nginx.pid;
 events { worker_connections 1024; }
@@ -76,17 +99,20 @@ http {
 CONF
 # nginx reads as its worker user.
 chmod -R a+rX "$work"
-nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
+"${pin_servers[@]}" nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
 nginx_pid=$!
 for _ in $(seq 1 100); do
   curl -s -o /dev/null "http://127.0.0.1:$theirs$static_path" && break
   sleep 0.1
 done
 
-# One wrk run: "req/s errors p99".
+# One wrk run after a warm-up: "req/s errors p99".
 measure() {
   local out
-  out="$(wrk -t"$threads" -c"$connections" -d"${seconds}s" --latency "$1")"
+  if ((warmup > 0)); then
+    "${pin_wrk[@]}" wrk -t"$threads" -c"$connections" -d"${warmup}s" "$1" >/dev/null
+  fi
+  out="$("${pin_wrk[@]}" wrk -t"$threads" -c"$connections" -d"${seconds}s" --latency "$1")"
   [[ -n "${QM_WRK_VERBOSE:-}" ]] && echo "$out" >&2
   local rate errors p99
   rate="$(awk '/^Requests\/sec:/ {print $2}' <<<"$out")"
@@ -95,6 +121,7 @@ measure() {
   echo "$rate $errors $p99"
 }
 
+echo "wrk: $threads threads, $connections connections, ${seconds} s after ${warmup} s; cores: wrk ${wrk_cpus:-any}, servers ${server_cpus:-any} (nginx $workers workers)"
 printf '%-10s %12s %12s %7s %6s %7s %10s %10s\n' path ours nginx ratio goal errors p99-ours p99-nginx
 for row in "getvalue $value_path 0.5" "static $static_path 0.8"; do
   read -r name path goal <<<"$row"
