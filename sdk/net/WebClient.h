@@ -13,6 +13,7 @@
 class CWebServer;
 
 struct WebFileBytes;
+struct WebPendingRest;
 
 struct WebRequestStruct {
   CString method;   // "GET", "POST" or "NONE"
@@ -63,6 +64,9 @@ struct WebClientStruct : std::enable_shared_from_this<WebClientStruct> {
   CString restPath;
   // Requests answered on this connection.
   int served = 0;
+  // The suspended request of the REST call posted last, set before it is posted: a handler
+  // that leaves the reply to the project worker hands this on.
+  std::weak_ptr<WebPendingRest> waiting;
 };
 
 // The request fields from what the connection read: the method, the raw target, the protocol

@@ -6,6 +6,7 @@
 #include "platform/Utf.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/net/QmrNetwork.h"
+#include "sdk/net/WebRest.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/WebFileAccess.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <string_view>
@@ -125,10 +127,37 @@ void FreeBody(void *cls) {
 
 } // namespace
 
-struct CWebServer::PendingRest {
+struct WebPendingRest {
   std::atomic<int> state{kWaiting};
   MHD_Connection *connection = nullptr;
   std::chrono::steady_clock::time_point deadline;
+  // Its handler left the reply to a step on the project worker.
+  std::atomic<bool> handedOn{false};
+};
+
+struct CWebServer::Suspended {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::shared_ptr<PendingRest>> pending;
+  // Until when the deadline thread sleeps: only a request due before it needs to wake it.
+  std::chrono::steady_clock::time_point sleepsUntil = std::chrono::steady_clock::time_point::max();
+  bool stop = false;
+
+  // Resumes the request when it still waits, marking why; under the mutex.
+  void Claim(const std::shared_ptr<PendingRest> &request, int why) {
+    int expected = kWaiting;
+    if (!request->state.compare_exchange_strong(expected, why))
+      return;
+    std::erase(pending, request);
+    MHD_resume_connection(request->connection);
+  }
+  void Resume(const std::weak_ptr<PendingRest> &request, int why) {
+    const std::shared_ptr<PendingRest> waiting = request.lock();
+    if (!waiting)
+      return;
+    std::lock_guard lock(mutex);
+    Claim(waiting, why);
+  }
 };
 
 struct CWebServer::RequestContext {
@@ -205,7 +234,7 @@ void WebReplyStruct::Reset() {
   file.reset();
 }
 
-CWebServer::CWebServer() = default;
+CWebServer::CWebServer() : m_suspended(std::make_shared<Suspended>()) {}
 
 CWebServer::~CWebServer() {
   CloseWebServer();
@@ -269,8 +298,8 @@ void CWebServer::Start(const char *name, const char *address, const char *port) 
   }
   bound.sin_port = htons(static_cast<std::uint16_t>(number));
   {
-    std::lock_guard lock(m_pendingMutex);
-    m_bDeadlineStop = false;
+    std::lock_guard lock(m_suspended->mutex);
+    m_suspended->stop = false;
   }
   const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
   MHD_Daemon *daemon = MHD_start_daemon(
@@ -317,12 +346,12 @@ void CWebServer::Stop() {
   m_bStarted.store(false);
   {
     // Every suspended request is resumed once more, to be closed.
-    std::lock_guard lock(m_pendingMutex);
-    for (const std::shared_ptr<PendingRest> &pending : std::vector(m_pending))
-      Claim(pending, kStopped);
-    m_bDeadlineStop = true;
+    std::lock_guard lock(m_suspended->mutex);
+    for (const std::shared_ptr<PendingRest> &pending : std::vector(m_suspended->pending))
+      m_suspended->Claim(pending, kStopped);
+    m_suspended->stop = true;
   }
-  m_pendingChanged.notify_all();
+  m_suspended->changed.notify_all();
   if (m_deadlineThread.joinable())
     m_deadlineThread.join();
   for (const std::shared_ptr<WebClientStruct> &client : m_clients)
@@ -520,6 +549,8 @@ int CWebServer::Answer(MHD_Connection *connection, RequestContext &context, cons
     if (state == kTimedOut) {
       CString message = u"timeout : Web Resfulapi function\n";
       Report(message);
+      if (context.pending->handedOn.load())
+        Report(kPageTimeout);
       // The late handler may still write the record's reply: this one is built apart.
       return SendRefusal(connection, MHD_HTTP_REQUEST_TIMEOUT, context);
     }
@@ -641,15 +672,6 @@ int CWebServer::SendReply(MHD_Connection *connection, WebClientStruct &client,
   return queued == MHD_YES;
 }
 
-bool CWebServer::Claim(const std::shared_ptr<PendingRest> &pending, int state) {
-  int expected = kWaiting;
-  if (!pending->state.compare_exchange_strong(expected, state))
-    return false;
-  std::erase(m_pending, pending);
-  MHD_resume_connection(pending->connection);
-  return true;
-}
-
 int CWebServer::SuspendForWorker(MHD_Connection *connection, WebClientStruct &client,
                                  RequestContext &context, const WebRoute &route) {
   CDBManager *database = GetDBManager();
@@ -660,37 +682,99 @@ int CWebServer::SuspendForWorker(MHD_Connection *connection, WebClientStruct &cl
   pending->deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nRestWaitLimit.load());
   context.pending = pending;
+  client.waiting = pending;
+  bool sooner = false;
   {
-    std::lock_guard lock(m_pendingMutex);
+    std::lock_guard lock(m_suspended->mutex);
     MHD_suspend_connection(connection);
-    m_pending.push_back(pending);
+    m_suspended->pending.push_back(pending);
+    sooner = pending->deadline < m_suspended->sleepsUntil;
   }
-  m_pendingChanged.notify_all();
+  if (sooner)
+    m_suspended->changed.notify_all();
   auto completion = std::make_shared<DBRequestCompletion>();
-  completion->onDone = [this, weak = std::weak_ptr<PendingRest>(pending)](bool executed) {
+  completion->onDone = [suspended = m_suspended,
+                        weak = std::weak_ptr<PendingRest>(pending)](bool executed) {
     const std::shared_ptr<PendingRest> waiting = weak.lock();
-    if (!waiting)
+    // A request handed on to the project worker is resumed from there.
+    if (!waiting || (executed && waiting->handedOn.load()))
       return;
-    std::lock_guard lock(m_pendingMutex);
-    Claim(waiting, executed ? kAnswered : kRefused);
+    std::lock_guard lock(suspended->mutex);
+    suspended->Claim(waiting, executed ? kAnswered : kRefused);
   };
   database->PostRequest(DBRequest::kWebRequest, route.kind, this, client.shared_from_this(),
                         route.parameters, completion);
   return true;
 }
 
+namespace {
+
+// A page step handed to the project worker with what answers its request. The project request
+// owns it through its completion, which lives inside: run and answer stay valid until the
+// worker ran the step or dropped it, and a step freed unrun still answers, as not run.
+struct HandedStep {
+  RequestCompletion completion;
+  std::function<void()> step;
+  std::function<void(WebClientStruct &client, bool ran)> answer;
+  std::shared_ptr<WebClientStruct> client;
+  std::function<void()> resume;
+  bool answered = false;
+  std::function<void()> run = [this] { Answer(true); };
+
+  void Answer(bool ran) {
+    answered = true;
+    if (ran)
+      step();
+    answer(*client, ran);
+    resume();
+  }
+  ~HandedStep() {
+    if (!answered)
+      Answer(false);
+  }
+};
+
+} // namespace
+
+void CWebServer::AnswerAfterPageStep(WebClientStruct &client, std::function<void()> step,
+                                     PageAnswer answer) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || !project->HasWorker() || project->IsWorkerThread()) {
+    const bool ran =
+        RunOnProjectWorker(std::make_shared<std::function<void()>>(std::move(step)), kPageTimeout);
+    answer(client, ran);
+    return;
+  }
+  const std::shared_ptr<PendingRest> pending = client.waiting.lock();
+  if (pending)
+    pending->handedOn.store(true);
+  auto handed = std::make_shared<HandedStep>();
+  handed->step = std::move(step);
+  handed->answer = std::move(answer);
+  handed->client = client.shared_from_this();
+  handed->resume = [suspended = m_suspended, weak = std::weak_ptr<PendingRest>(pending)] {
+    suspended->Resume(weak, kAnswered);
+  };
+  // The completion shares the ownership of the whole step.
+  const std::shared_ptr<RequestCompletion> completion(handed, &handed->completion);
+  project->PostRequest(kRequestDatabaseWork, &handed->run, nullptr, nullptr, nullptr, nullptr,
+                       completion);
+}
+
 void CWebServer::DeadlineMain() {
-  std::unique_lock lock(m_pendingMutex);
-  while (!m_bDeadlineStop) {
+  Suspended &suspended = *m_suspended;
+  std::unique_lock lock(suspended.mutex);
+  while (!suspended.stop) {
     const auto now = std::chrono::steady_clock::now();
     auto next = now + std::chrono::hours(1);
-    for (const std::shared_ptr<PendingRest> &pending : std::vector(m_pending)) {
+    for (const std::shared_ptr<PendingRest> &pending : std::vector(suspended.pending)) {
       if (pending->deadline <= now)
-        Claim(pending, kTimedOut);
+        suspended.Claim(pending, kTimedOut);
       else
         next = std::min(next, pending->deadline);
     }
-    m_pendingChanged.wait_until(lock, next);
+    suspended.sleepsUntil = next;
+    suspended.changed.wait_until(lock, next);
   }
 }
 
@@ -712,12 +796,13 @@ void CWebServer::CountRequest(const RequestContext &context) {
 void CWebServer::Finished(WebClientStruct *client, RequestContext *context) {
   if (context == nullptr)
     return;
-  const bool timedOut = context->pending && context->pending->state.load() == kTimedOut;
+  const int state = context->pending ? context->pending->state.load() : kWaiting;
   delete context;
   if (client == nullptr)
     return;
   ++client->served;
-  // After a time-out the late handler may still write the reply; the connection closes.
-  if (!timedOut)
+  // After a time-out or the stop a late handler or page step may still write the reply; the
+  // connection closes.
+  if (state != kTimedOut && state != kStopped)
     client->reply.Reset();
 }

@@ -4,7 +4,9 @@
 // file of the project folder or to a REST handler, and answers it. REST handlers run on the
 // project database's worker, one at a time: a REST request suspends its connection, and
 // exactly one of the worker's completion, the request's deadline or the server's stop resumes
-// it. The client list, the handlers and the stop are the worker's alone.
+// it. A handler that reads or writes a page leaves the rest of its request to the project
+// worker, which then completes it, so that the database worker goes on meanwhile. The client
+// list, the handlers and the stop are the database worker's alone.
 //
 // Files: start, stop, connections and replies here; routing and static files in
 // WebServerRoute.cpp; parameters, cookies and sessions in WebServerRest.cpp; single values,
@@ -19,7 +21,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -173,7 +174,8 @@ public:
   void SetDispatchHook(DispatchHook hook) { m_dispatchHook = std::move(hook); }
 
 private:
-  struct PendingRest;
+  using PendingRest = WebPendingRest;
+  struct Suspended;
   struct RequestContext;
   friend struct WebServerCallbacks;
 
@@ -194,6 +196,12 @@ private:
   static const ResultRow *RefusalOf(DeviceWrite check);
   bool RunOnProjectWorker(const std::shared_ptr<std::function<void()>> &work,
                           const char16_t *timeoutText);
+  // The page part of a handler: step runs on the project worker, then answer builds the reply
+  // (ran: the step ran) there and the request is resumed; the handler returns at once and
+  // touches the record no more. Without a project worker both run here. Both must own what they
+  // use apart from the record they are given.
+  using PageAnswer = std::function<void(WebClientStruct &client, bool ran)>;
+  void AnswerAfterPageStep(WebClientStruct &client, std::function<void()> step, PageAnswer answer);
 
   // libmicrohttpd's calls.
   int Answer(MHD_Connection *connection, RequestContext &context, const char *method,
@@ -209,8 +217,6 @@ private:
   void Finished(WebClientStruct *client, RequestContext *context);
   void ConnectionStarted(MHD_Connection *connection, void **socketContext);
   void ConnectionClosed(void **socketContext);
-  // Resumes the request when it still waits, marking why; under m_pendingMutex.
-  bool Claim(const std::shared_ptr<PendingRest> &pending, int state);
   void DeadlineMain();
   MHD_Response *StreamResponse(WebClientStruct &client);
 
@@ -232,11 +238,9 @@ private:
   // The static files' bytes between requests.
   WebFileCache m_fileCache;
 
-  // The suspended REST requests and the thread that answers their deadlines.
-  std::mutex m_pendingMutex;
-  std::condition_variable m_pendingChanged;
-  std::vector<std::shared_ptr<PendingRest>> m_pending;
-  bool m_bDeadlineStop = false;
+  // The suspended REST requests, shared with the project-worker steps that answer some of them
+  // and may end after the server; the thread that answers their deadlines.
+  const std::shared_ptr<Suspended> m_suspended;
   std::thread m_deadlineThread;
 
   std::mutex m_extensionMutex;

@@ -29,6 +29,13 @@ ResultRow RowOf(int result, const char16_t *success) {
   }
 }
 
+// The "/setvalue" reply of a write's result: a write may also find no data type for the text.
+ResultRow SetRowOf(int result) {
+  if (result == 16)
+    return {u"FAIL", u"CODE_UNKNOWN_DATATYPE", u"UNKNOWN DATATYPE"};
+  return RowOf(result, u"SETVALUE COMPLETE");
+}
+
 CString PageFile(CString page) {
   page.Trim();
   return u"picture\\" + page;
@@ -108,44 +115,46 @@ void CWebServer::OnSetValue(WebClientStruct &client, const CString &parameters) 
   const CString &tagId = read.values[2];
   const CString &value = read.values[3];
   const CString &page = read.values[4];
-  const auto reply = [&](const char16_t *result, const char16_t *code, const char16_t *message) {
+  const auto reply = [device, variable, tagId, value](WebClientStruct &record,
+                                                      const ResultRow &row) {
     SetJsonReply(
-        client, result, code, message,
+        record, row.result, row.code, row.message,
         {{u"DEVICE_KEY", device}, {u"VARIABLE", variable}, {u"TAGID", tagId}, {u"VALUE", value}});
   };
   if (read.unknown)
-    return reply(u"FAIL", u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER");
+    return reply(client, {u"FAIL", u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER"});
   const bool toDevice = !device.IsEmpty() && !variable.IsEmpty();
   const bool toTag = !toDevice && !tagId.IsEmpty();
   const bool toPage = !toDevice && !toTag && !variable.IsEmpty() && !page.IsEmpty();
   if (!toDevice && !toTag && !toPage)
-    return reply(u"FAIL", u"CODE_EMPTY_PARAMETER", u"DEVICE KEY, VARIABLE AND VALUE IS NECESSARY");
+    return reply(client, {u"FAIL", u"CODE_EMPTY_PARAMETER",
+                          u"DEVICE KEY, VARIABLE AND VALUE IS NECESSARY"});
   if (!MayWrite(client, toDevice ? device : CString(), toTag ? tagId : CString()))
-    return reply(u"FAIL", u"CODE_LOGIN_REQUIRED", u"LOGIN REQUIRED");
-  CDBManager *database = GetDBManager();
-  int result = 0;
-  if (toDevice && database != nullptr) {
-    result = database->SetSlaveValue(device, variable, value);
-  } else if (toTag && database != nullptr) {
-    result = database->Setvalue(tagId, value);
-  } else if (toPage) {
+    return reply(client, {u"FAIL", u"CODE_LOGIN_REQUIRED", u"LOGIN REQUIRED"});
+  if (toPage) {
     struct Write {
       CString file, variable, value;
       int result = 0;
     };
     auto state = std::make_shared<Write>(Write{PageFile(page), variable, value});
-    auto work = std::make_shared<std::function<void()>>([state] {
-      if (CQMRProject *project = GetActiveProject())
-        if (CSvgHandler *document = project->GetPageHandler().GetPageClass(state->file))
-          state->result = document->SetVariableValueByMap(state->variable, state->value);
-    });
-    if (RunOnProjectWorker(work, kPageTimeout))
-      result = state->result;
+    return AnswerAfterPageStep(
+        client,
+        [state] {
+          if (CQMRProject *project = GetActiveProject())
+            if (CSvgHandler *document = project->GetPageHandler().GetPageClass(state->file))
+              state->result = document->SetVariableValueByMap(state->variable, state->value);
+        },
+        [state, reply](WebClientStruct &record, bool ran) {
+          reply(record, SetRowOf(ran ? state->result : 0));
+        });
   }
-  if (result == 16)
-    return reply(u"FAIL", u"CODE_UNKNOWN_DATATYPE", u"UNKNOWN DATATYPE");
-  const ResultRow row = RowOf(result, u"SETVALUE COMPLETE");
-  reply(row.result, row.code, row.message);
+  CDBManager *database = GetDBManager();
+  int result = 0;
+  if (toDevice && database != nullptr)
+    result = database->SetSlaveValue(device, variable, value);
+  else if (toTag && database != nullptr)
+    result = database->Setvalue(tagId, value);
+  reply(client, SetRowOf(result));
 }
 
 void CWebServer::OnGetValue(WebClientStruct &client, const CString &parameters) {
@@ -155,57 +164,60 @@ void CWebServer::OnGetValue(WebClientStruct &client, const CString &parameters) 
   const CString &variable = read.values[1];
   const CString &tagId = read.values[2];
   const CString &page = read.values[3];
-  CString type;
-  CString value;
-  const auto reply = [&](const char16_t *result, const char16_t *code, const char16_t *message) {
-    SetJsonReply(client, result, code, message,
+  // The type and the value go out only with a good read.
+  const auto reply = [device, variable, tagId](WebClientStruct &record, int result,
+                                               const CString &text, int code) {
+    const ResultRow row = RowOf(result, u"GETVALUE COMPLETE");
+    SetJsonReply(record, row.result, row.code, row.message,
                  {{u"DEVICE_KEY", device},
                   {u"VARIABLE", variable},
                   {u"TAGID", tagId},
-                  {u"TYPE", type},
-                  {u"VALUE", value}});
+                  {u"TYPE", result == 1 ? DataTypeCodeToName(code) : CString()},
+                  {u"VALUE", result == 1 ? text : CString()}});
+  };
+  const auto refuse = [&](const char16_t *code, const char16_t *message) {
+    SetJsonReply(client, u"FAIL", code, message,
+                 {{u"DEVICE_KEY", device},
+                  {u"VARIABLE", variable},
+                  {u"TAGID", tagId},
+                  {u"TYPE", CString()},
+                  {u"VALUE", CString()}});
   };
   if (read.unknown)
-    return reply(u"FAIL", u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER");
+    return refuse(u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER");
   const bool fromDevice = !device.IsEmpty() && !variable.IsEmpty();
   const bool fromTag = !fromDevice && !tagId.IsEmpty();
   const bool fromPage = !fromDevice && !fromTag && !variable.IsEmpty() && !page.IsEmpty();
   if (!fromDevice && !fromTag && !fromPage)
-    return reply(u"FAIL", u"CODE_EMPTY_PARAMETER",
-                 u"DEVICE KEY, VARIABLE OR TAGID VALUE IS NECESSARY");
-  CDBManager *database = GetDBManager();
-  int result = 0;
-  int code = -1;
-  CString text;
-  if (fromDevice && database != nullptr) {
-    result = database->GetSlaveValue(device, variable, text, code);
-  } else if (fromTag && database != nullptr) {
-    result = database->Getvalue(tagId, text, code);
-  } else if (fromPage) {
+    return refuse(u"CODE_EMPTY_PARAMETER", u"DEVICE KEY, VARIABLE OR TAGID VALUE IS NECESSARY");
+  if (fromPage) {
     struct Read {
       CString file, variable, text;
       int type = -1;
       int result = 0;
     };
     auto state = std::make_shared<Read>(Read{PageFile(page), variable, CString()});
-    auto work = std::make_shared<std::function<void()>>([state] {
-      if (CQMRProject *project = GetActiveProject())
-        if (CSvgHandler *document = project->GetPageHandler().GetPageClass(state->file))
-          state->result =
-              document->GetVariableValueByMap(state->variable, &state->text, &state->type);
-    });
-    if (RunOnProjectWorker(work, kPageTimeout)) {
-      result = state->result;
-      text = state->text;
-      code = state->type;
-    }
+    return AnswerAfterPageStep(
+        client,
+        [state] {
+          if (CQMRProject *project = GetActiveProject())
+            if (CSvgHandler *document = project->GetPageHandler().GetPageClass(state->file))
+              state->result =
+                  document->GetVariableValueByMap(state->variable, &state->text, &state->type);
+        },
+        [state, reply](WebClientStruct &record, bool ran) {
+          reply(record, ran ? state->result : 0, state->text, state->type);
+        });
   }
-  if (result == 1) {
-    type = DataTypeCodeToName(code);
-    value = text;
-  }
-  const ResultRow row = RowOf(result, u"GETVALUE COMPLETE");
-  reply(row.result, row.code, row.message);
+  CDBManager *database = GetDBManager();
+  int result = 0;
+  int code = -1;
+  CString text;
+  if (fromDevice && database != nullptr)
+    result = database->GetSlaveValue(device, variable, text, code);
+  else if (fromTag && database != nullptr)
+    result = database->Getvalue(tagId, text, code);
+  reply(client, result, text, code);
 }
 
 void CWebServer::OnRequestPage(WebClientStruct &client, const CString &parameters) {
@@ -229,25 +241,29 @@ void CWebServer::OnGetPictureValue(WebClientStruct &client, const CString &param
     bool found = false;
   };
   auto state = std::make_shared<Read>(Read{u"picture\\" + name, CString()});
-  auto work = std::make_shared<std::function<void()>>([state] {
-    if (CQMRProject *project = GetActiveProject())
-      if (CSvgHandler *document = project->GetPageHandler().GetPageClass(state->file)) {
-        state->values = document->GetPictureValue();
-        state->found = true;
-      }
-  });
-  CQMRProject *project = GetActiveProject();
-  if (project == nullptr || !RunOnProjectWorker(work, kPageTimeout) || !state->found)
-    return SetJsonReply(client, u"FAIL", u"CODE_INVALID_PAGE", u"Invalid page", {});
-  project->GetCurrentTime();
-  CJsonBuilder json;
-  json.AddValue(u"RESULT", u"OK");
-  json.AddValue(u"RESULT_CODE", u"RESULT_OK");
-  json.AddValue(u"MESSAGE", u"GETPICTURE VALUE COMPLETE");
-  json.AddValue(u"TIME_FORMAT", project->IsSystemTimeMode() ? u"SYS" : u"SIM");
-  json.AddValue(u"TIME", project->FormatCurrentTime());
-  json.AddArray(u"VALUES", state->values);
-  client.reply.SetText(json.GetJson(), kJsonType);
+  AnswerAfterPageStep(
+      client,
+      [state] {
+        if (CQMRProject *project = GetActiveProject())
+          if (CSvgHandler *document = project->GetPageHandler().GetPageClass(state->file)) {
+            state->values = document->GetPictureValue();
+            state->found = true;
+          }
+      },
+      [state](WebClientStruct &record, bool ran) {
+        CQMRProject *project = GetActiveProject();
+        if (project == nullptr || !ran || !state->found)
+          return SetJsonReply(record, u"FAIL", u"CODE_INVALID_PAGE", u"Invalid page", {});
+        project->GetCurrentTime();
+        CJsonBuilder json;
+        json.AddValue(u"RESULT", u"OK");
+        json.AddValue(u"RESULT_CODE", u"RESULT_OK");
+        json.AddValue(u"MESSAGE", u"GETPICTURE VALUE COMPLETE");
+        json.AddValue(u"TIME_FORMAT", project->IsSystemTimeMode() ? u"SYS" : u"SIM");
+        json.AddValue(u"TIME", project->FormatCurrentTime());
+        json.AddArray(u"VALUES", state->values);
+        record.reply.SetText(json.GetJson(), kJsonType);
+      });
 }
 
 void CWebServer::OnExtensionRequest(WebClientStruct &client, const CString &parameters) {

@@ -1,5 +1,6 @@
 #include "sdk/net/WebServer.h"
 
+#include "platform/Sync.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QmrApi.h"
 #include "tests/support/WebTestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <fstream>
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -15,6 +17,8 @@ using qm::test::Curl;
 using qm::test::HttpCall;
 using qm::test::HttpReply;
 using qm::test::OnDatabaseWorker;
+using qm::test::RawConnection;
+using qm::test::StatusLine;
 using qm::test::WebProject;
 
 constexpr const char *kPlant = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -34,6 +38,39 @@ std::string J(std::initializer_list<std::pair<const char *, std::string>> member
   if (arrayName != nullptr)
     all.push_back({arrayName, array, true});
   return qm::test::JsonText(all);
+}
+
+// Holds the project worker inside a request until released.
+class HeldProjectWorker {
+public:
+  explicit HeldProjectWorker(CQMRProject &project) {
+    EXPECT_TRUE(project.PostRequest(kRequestDatabaseWork, &m_work, nullptr, nullptr, nullptr,
+                                    nullptr, m_done));
+    m_held.Wait();
+  }
+  ~HeldProjectWorker() { Release(); }
+  void Release() {
+    m_release.Set();
+    m_done->GetEvent().Wait();
+  }
+
+private:
+  qm::Event m_held{true};
+  qm::Event m_release{true};
+  std::function<void()> m_work = [this] {
+    m_held.Set();
+    m_release.Wait();
+  };
+  std::shared_ptr<RequestCompletion> m_done = std::make_shared<RequestCompletion>();
+};
+
+// Runs nothing on the project worker, behind every request posted to it before.
+void ProjectWorkerBarrier(CQMRProject &project) {
+  const std::function<void()> nothing = [] {};
+  auto done = std::make_shared<RequestCompletion>();
+  ASSERT_TRUE(
+      project.PostRequest(kRequestDatabaseWork, &nothing, nullptr, nullptr, nullptr, nullptr, done));
+  done->GetEvent().Wait();
 }
 
 class WebValues : public ::testing::Test {
@@ -58,6 +95,11 @@ protected:
   }
   std::string Session(const char16_t *user) {
     return qm::test::CookieHeader(qm::test::SessionCookie(web, user));
+  }
+  // Sets the hook on the worker that calls it: the server runs already.
+  void OnDispatch(CWebServer::DispatchHook hook) {
+    OnDatabaseWorker(web.Project().GetDBManager(),
+                     [&] { web.Server().SetDispatchHook(std::move(hook)); });
   }
 
   WebProject web;
@@ -278,6 +320,100 @@ TEST_F(WebValues, AnUnknownPathWithoutExtensionAnswersEmpty) {
   EXPECT_EQ(reply.status, 200);
   EXPECT_TRUE(reply.body.empty());
   EXPECT_EQ(Get("/index.html?x=1").body, "") << "a GET with a query is REST, not a file";
+}
+
+TEST_F(WebValues, APageReadWaitingForTheProjectWorkerHoldsUpNoOtherRequest) {
+  qm::Event dispatched{true};
+  OnDispatch([&](int, WebClientStruct &client) {
+    if (client.request.target.Find(u"page=") >= 0)
+      dispatched.Set();
+  });
+  const char *ok = "GETVALUE COMPLETE";
+  std::future<HttpReply> page;
+  {
+    HeldProjectWorker held(web.Project());
+    page = std::async(std::launch::async,
+                      [this] { return Get("/getvalue?page=Plant.svg&variable=temp"); });
+    dispatched.Wait();
+    EXPECT_EQ(Get("/getvalue?tagid=@P.arr[1]").body,
+              GetReply("OK", "RESULT_OK", ok, "", "", "@P.arr[1]", "int", "2"));
+    EXPECT_EQ(page.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+        << "the page read waits for the project worker";
+  }
+  const HttpReply reply = page.get();
+  EXPECT_EQ(reply.body, GetReply("OK", "RESULT_OK", ok, "", "temp", "", "double", "1.500000"));
+  EXPECT_EQ(reply.Header("Content-Type"), "application/json; charset=UTF-8");
+  // A write waits for the project worker alike, and has written when it answers.
+  web.Set(u"WebWriteLogin", u"0");
+  dispatched.Reset();
+  {
+    HeldProjectWorker held(web.Project());
+    page = std::async(std::launch::async,
+                      [this] { return Get("/setvalue?page=Plant.svg&variable=temp&value=2.5"); });
+    dispatched.Wait();
+    EXPECT_NE(Get("/getvalue?tagid=@P.s").body.find("가나"), std::string::npos);
+  }
+  EXPECT_EQ(page.get().body,
+            SetReply("OK", "RESULT_OK", "SETVALUE COMPLETE", "", "temp", "", "2.5"));
+  EXPECT_EQ(Get("/getvalue?page=Plant.svg&variable=temp").body,
+            GetReply("OK", "RESULT_OK", ok, "", "temp", "", "double", "2.500000"));
+}
+
+TEST_F(WebValues, APageStepPastTheDeadlineGets408AndItsLateReplyIsNeverSent) {
+  web.Server().SetRestWaitLimit(200);
+  std::weak_ptr<WebClientStruct> record;
+  OnDispatch([&](int, WebClientStruct &client) { record = client.shared_from_this(); });
+  {
+    HeldProjectWorker held(web.Project());
+    RawConnection raw(web.Port());
+    ASSERT_TRUE(raw.Send("GET /getpicturevalue?page=Plant.svg HTTP/1.1\r\nHost: a\r\n"
+                         "Connection: keep-alive\r\n\r\n"));
+    const auto [header, body] = raw.ReadReply();
+    EXPECT_EQ(StatusLine(header), "HTTP/1.1 408 Request Timeout");
+    EXPECT_TRUE(body.empty());
+    EXPECT_TRUE(raw.ClosedByPeer());
+    EXPECT_TRUE(web.Reported(u"timeout : Web Resfulapi function\n"));
+    EXPECT_TRUE(web.Reported(u"timeout : qmrGetSvgPageClass function"));
+    held.Release();
+    ProjectWorkerBarrier(web.Project());
+    EXPECT_TRUE(raw.Leftover().empty()) << raw.Leftover();
+  }
+  // The page step and the connection's close on the database worker let go of the record.
+  CDBManager &database = web.Project().GetDBManager();
+  for (int i = 0; i < 100000 && !record.expired(); ++i)
+    OnDatabaseWorker(database, [] {});
+  EXPECT_TRUE(record.expired());
+  web.Server().SetRestWaitLimit(CWebServer::kRestWaitLimit);
+  EXPECT_NE(Get("/getpicturevalue?page=Plant.svg").body.find("GETPICTURE VALUE COMPLETE"),
+            std::string::npos);
+}
+
+TEST_F(WebValues, TheStopClosesARequestWaitingForItsPageStep) {
+  qm::Event dispatched{true};
+  std::weak_ptr<WebClientStruct> record;
+  OnDispatch([&](int, WebClientStruct &client) {
+    record = client.shared_from_this();
+    dispatched.Set();
+  });
+  {
+    HeldProjectWorker held(web.Project());
+    RawConnection raw(web.Port());
+    ASSERT_TRUE(raw.Send("GET /getvalue?page=Plant.svg&variable=temp HTTP/1.1\r\nHost: a\r\n\r\n"));
+    dispatched.Wait();
+    qmrWebServerStop();
+    EXPECT_FALSE(qmrIsWebServerStart());
+    EXPECT_TRUE(raw.ClosedByPeer());
+    held.Release();
+    ProjectWorkerBarrier(web.Project());
+    EXPECT_TRUE(raw.Leftover().empty()) << "no reply after the stop";
+  }
+  CDBManager &database = web.Project().GetDBManager();
+  for (int i = 0; i < 100000 && !record.expired(); ++i)
+    OnDatabaseWorker(database, [] {});
+  EXPECT_TRUE(record.expired());
+  url = web.Start();
+  EXPECT_EQ(Get("/getvalue?page=Plant.svg&variable=temp").body,
+            GetReply("OK", "RESULT_OK", "GETVALUE COMPLETE", "", "temp", "", "double", "1.500000"));
 }
 
 } // namespace
