@@ -181,10 +181,12 @@ TEST_F(FileCommands, ImportAsksCopiesLoadsAndStopsOnAFailedCopy) {
     wxCommandEvent event(wxEVT_MENU, c.command);
     Frame().ProcessWindowEvent(event);
     EXPECT_EQ(MessageTexts(answers), c.messages);
-    if (!c.target.empty())
+    if (!c.target.empty()) {
       EXPECT_EQ(Bytes(m_project / c.target), Bytes(c.chosen));
-    if (c.library != nullptr)
+    }
+    if (c.library != nullptr) {
       EXPECT_NE(qmrGetPageClass(FromUtf8(c.library)), nullptr);
+    }
   }
   EXPECT_FALSE(fs::exists(m_project / "picture" / "Gone.svg"));
   EXPECT_EQ(qmrGetPageClass(u"picture\\Gone.svg"), nullptr);
