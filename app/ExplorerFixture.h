@@ -8,6 +8,7 @@
 #include "app/ViewTree.h"
 #include "app/WxText.h"
 
+#include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,13 @@ protected:
              ToUtf8(view->GetPagePath()) == path;
     }));
     return Frame().GetActiveEditorView();
+  }
+
+  // The page puts the drawing tool back once it has handled the release that ends a shape or
+  // drops an instance; a simulated release is only queued when the drag or click returns.
+  static bool ToolPutBack() {
+    CQMRProject *project = qmrGetActiveProject();
+    return project != nullptr && project->GetSelectTool() == -1;
   }
 
   StartedProgram m_program;

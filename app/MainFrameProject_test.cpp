@@ -337,7 +337,9 @@ TEST_F(ProjectCommands, ARectDrawnOnANewPictureSurvivesSaveAndReopenAndABoundTex
   SendCommand(Frame(), 32790);
   EXPECT_EQ(Frame().GetCurrentTool(), 19);
   DragWith(PageWindow(*view), wxPoint(60, 60), wxPoint(180, 140), wxMOUSE_BTN_LEFT, 8);
-  ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(view->GetSdkView()); }));
+  // The page hands the tool back once it has handled the release that ends the rect.
+  ASSERT_TRUE(PumpUntil([&] { return Frame().GetCurrentTool() == -1; }));
+  ASSERT_TRUE(qmrIsModifyPage(view->GetSdkView()));
   Frame().SaveProject();
   const fs::path road = m_project / "picture" / "Road.svg";
   EXPECT_EQ(CountOf(PageText(road), "<rect"), 1);

@@ -86,7 +86,8 @@ TEST_F(SymbolPane, AnHmiCellThenAPageClickPlacesAUse) {
     return page != nullptr;
   }));
   ClickAt(page, wxPoint(400, 300));
-  ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(view->GetSdkView()); }));
+  ASSERT_TRUE(PumpUntil(ToolPutBack));
+  ASSERT_TRUE(qmrIsModifyPage(view->GetSdkView()));
   view->SaveFile();
   const std::string text = FileText(m_project / "picture" / "Main.svg");
   EXPECT_NE(text.find("<use"), std::string::npos);

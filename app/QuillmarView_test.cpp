@@ -1,5 +1,7 @@
 #include "app/ExplorerFixture.h"
 
+#include "app/ObjectToolBar.h"
+#include "app/ObjectToolView.h"
 #include "app/QuillmarDoc.h"
 #include "app/RibbonPalettes.h"
 
@@ -50,6 +52,7 @@ TEST_F(EditorRoad, AClickOpensThePageADragDrawsARectSavedAndARenameFollows) {
   qmrSetEditOperationMode(view->GetSdkView(), true);
   qmrSetSelectToolBar(19, nullptr, nullptr);
   DragWith(PageWindow(*view), wxPoint(300, 200), wxPoint(420, 300), wxMOUSE_BTN_LEFT, 8);
+  ASSERT_TRUE(PumpUntil(ToolPutBack));
   const std::filesystem::path main = m_project / "picture" / "Main.svg";
   ASSERT_EQ(CountOf(FileText(main), "<rect"), 2);
   ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(view->GetSdkView()); }));
@@ -90,6 +93,38 @@ TEST_F(EditorRoad, AnExposedViewAsksTheLibraryForAFrameWhereItsTimerDrawsNone) {
   const std::uint64_t painted = window->GetPaintedFrame();
   view->GetCanvas()->Refresh(false);
   EXPECT_TRUE(PumpUntil([&] { return window->GetPaintedFrame() > painted; }));
+}
+
+TEST_F(EditorRoad, ARectDrawnThenAnHmiCellPlacesAUseWithTheNextClick) {
+  CQuillmarView *view = OpenByClick("Main.svg");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return PageWindow(*view) != nullptr; }));
+  qmrSetEditOperationMode(view->GetSdkView(), true);
+  qmrSetSelectToolBar(19, nullptr, nullptr);
+  DragWith(PageWindow(*view), wxPoint(300, 200), wxPoint(420, 300), wxMOUSE_BTN_LEFT, 8);
+  ASSERT_TRUE(PumpUntil(ToolPutBack));
+  ASSERT_TRUE(qmrIsModifyPage(view->GetSdkView()));
+  SendCommand(Frame(), ID_SAVE_FILE);
+  const std::filesystem::path main = m_project / "picture" / "Main.svg";
+  ASSERT_EQ(CountOf(FileText(main), "<rect"), 3);
+
+  // The symbol chosen next is what the following click on the page places, away from the rect.
+  CObjectToolBar &pane = *Frame().GetSymbolPane(ID_VIEW_HMI_SYMBOLS);
+  pane.FillHmiLibraries(true);
+  CObjectToolView &palette = *pane.GetPalette();
+  ASSERT_EQ(palette.GetCells().size(), 1u);
+  const wxRect cell = palette.GetCells()[0]->rect;
+  palette.SelectSymbolAt(palette.CalcScrolledPosition(cell.GetTopLeft() + wxPoint(30, 30)));
+  ASSERT_NE(palette.GetSelectedCell(), nullptr);
+  ASSERT_FALSE(qmrIsModifyPage(view->GetSdkView()));
+  ClickAt(PageWindow(*view), wxPoint(150, 420));
+  ASSERT_TRUE(PumpUntil(ToolPutBack));
+  ASSERT_TRUE(qmrIsModifyPage(view->GetSdkView()));
+  SendCommand(Frame(), ID_SAVE_FILE);
+  const std::string text = FileText(main);
+  EXPECT_EQ(CountOf(text, "<use"), 1);
+  EXPECT_NE(text.find("#Lamp"), std::string::npos);
+  EXPECT_EQ(CountOf(text, "<rect"), 3);
 }
 
 TEST_F(EditorRoad, TheFrameworksSaveAnswersTheLibrarysResult) {
