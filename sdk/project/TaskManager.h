@@ -199,7 +199,7 @@ private:
   // Leaves run mode before the set of tasks changes.
   void LeaveRunMode();
   void StartTaskThread(TaskStruct &task);
-  void TaskThread(TaskStruct &task);
+  void TaskThread(TaskStruct &task, const CString &priorityName);
   void SchedulerThread();
   // The built-in logic task's run on its thread.
   void LogicTask_OnTask();

@@ -333,21 +333,22 @@ void CTaskManager::StartTaskThread(TaskStruct &task) {
   task.done = true;
   // Set before the thread starts: a stop that comes at once must find it set to clear.
   task.threadRun = true;
-  task.thread = std::thread([this, &task] { TaskThread(task); });
+  // The priority's name is taken here: the task's record may be edited while the thread starts.
+  task.thread = std::thread([this, &task, priority = task.priority] { TaskThread(task, priority); });
   if (task.cpu >= 0 && task.cpu < qm::ProcessorCount())
     qm::SetThreadAffinity(task.thread, task.cpu);
 }
 
-void CTaskManager::TaskThread(TaskStruct &task) {
+void CTaskManager::TaskThread(TaskStruct &task, const CString &priorityName) {
   t_taskManager = this;
   qm::ThreadPriority priority = qm::ThreadPriority::Normal;
-  const bool named = PriorityOfName(task.priority, priority);
+  const bool named = PriorityOfName(priorityName, priority);
   // An unknown name keeps the normal priority, also when the starting thread had another.
   if (!qm::SetThreadPriority(priority) && named && !g_priorityRefusalReported.exchange(true)) {
     CString message;
     message.Format(u"warning : %s - The system refused the thread priority %s; the task threads "
                    u"keep their priority.",
-                   task.id.GetString(), task.priority.GetString());
+                   task.id.GetString(), priorityName.GetString());
     Report(message, CString());
   }
   for (;;) {
