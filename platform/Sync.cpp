@@ -52,8 +52,11 @@ void Event::Reset() {
 }
 
 WaitResult Event::Wait(std::uint32_t milliseconds) {
-  if (milliseconds != INFINITE)
+  if (milliseconds != INFINITE) {
+    if (milliseconds > 0)
+      SpinUntilSet();
     return WaitMicroseconds(std::int64_t(milliseconds) * 1000);
+  }
   SpinUntilSet();
   std::unique_lock<std::mutex> lock(m_mutex);
   m_changed.wait(lock, [this] { return m_set.load(); });
@@ -63,9 +66,9 @@ WaitResult Event::Wait(std::uint32_t milliseconds) {
   return WaitResult::Signalled;
 }
 
+// The workers' wait between posts: it blocks at once, since a spin there mostly finds no post
+// and only takes the core from the threads that post.
 WaitResult Event::WaitMicroseconds(std::int64_t microseconds) {
-  if (microseconds > 0)
-    SpinUntilSet();
   std::unique_lock<std::mutex> lock(m_mutex);
   const auto isSet = [this] { return m_set.load(); };
   if (!m_changed.wait_for(lock, std::chrono::microseconds(std::max<std::int64_t>(microseconds, 0)),
