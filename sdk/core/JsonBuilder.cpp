@@ -1,5 +1,8 @@
 #include "sdk/core/JsonBuilder.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 // Text between the quotes number 2k+1 and 2k+2 (counted from 1) of piece, the first quote
@@ -25,9 +28,20 @@ CString QuotedString(const CString &piece, int k) {
 } // namespace
 
 CString CJsonBuilder::Escape(const CString &text) {
+  const std::u16string_view view = text.View();
+  const auto escaped = [](char16_t c) { return c < 0x20 || c == u'"' || c == u'\\'; };
+  // Most texts need no escape: they are shared as they are.
+  auto next = std::find_if(view.begin(), view.end(), escaped);
+  if (next == view.end())
+    return text;
   CString out;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const char16_t c = text[i];
+  out.Preallocate(static_cast<int>(view.size()) + 8);
+  for (auto from = view.begin(); from != view.end(); from = next + 1) {
+    next = std::find_if(from, view.end(), escaped);
+    out.Append(&*from, static_cast<int>(next - from));
+    if (next == view.end())
+      break;
+    const char16_t c = *next;
     switch (c) {
     case u'"':
       out += u"\\\"";
@@ -51,23 +65,26 @@ CString CJsonBuilder::Escape(const CString &text) {
       out += u"\\t";
       break;
     default:
-      if (c < 0x20)
-        out.AppendFormat(u"\\u%04x", static_cast<unsigned>(c));
-      else
-        out += c;
+      out.AppendFormat(u"\\u%04x", static_cast<unsigned>(c));
     }
   }
   return out;
 }
 
 void CJsonBuilder::AddValue(const CString &name, const CString &value) {
-  m_members.AppendFormat(m_members.IsEmpty() ? u" \"%s\":\"%s\" " : u", \"%s\":\"%s\" ",
-                         Escape(name), Escape(value));
+  m_members += m_members.IsEmpty() ? u" \"" : u", \"";
+  m_members += Escape(name);
+  m_members += u"\":\"";
+  m_members += Escape(value);
+  m_members += u"\" ";
 }
 
 void CJsonBuilder::AddArray(const CString &name, const CString &elements) {
-  m_members.AppendFormat(m_members.IsEmpty() ? u" \"%s\":[%s] " : u", \"%s\":[%s] ", Escape(name),
-                         elements);
+  m_members += m_members.IsEmpty() ? u" \"" : u", \"";
+  m_members += Escape(name);
+  m_members += u"\":[";
+  m_members += elements;
+  m_members += u"] ";
 }
 
 CString CJsonBuilder::GetJson() const {
