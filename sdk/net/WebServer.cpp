@@ -27,6 +27,11 @@ namespace {
 // Why a suspended REST request was resumed.
 enum PendingState { kWaiting, kAnswered, kTimedOut, kStopped, kRefused };
 
+// The memory of a connection, for its request header and its reply header. Requests keep
+// every header line under kRequestLineLimit, so this leaves room for a dozen such lines, while
+// libmicrohttpd clears no more than this after each request.
+constexpr std::size_t kConnectionMemory = 16 * 1024;
+
 // Process-wide request statistics.
 std::atomic<std::int64_t> g_requestCount{0};
 std::atomic<std::int64_t> g_requestMilliseconds{0};
@@ -306,10 +311,11 @@ void CWebServer::Start(const char *name, const char *address, const char *port) 
       flags, 0, nullptr, nullptr, &WebServerCallbacks::Access, this, MHD_OPTION_SOCK_ADDR,
       reinterpret_cast<const sockaddr *>(&bound), MHD_OPTION_THREAD_POOL_SIZE, kPoolThreads,
       MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
-      MHD_OPTION_LISTEN_BACKLOG_SIZE, 64u, MHD_OPTION_URI_LOG_CALLBACK, &WebServerCallbacks::UriLog,
-      this, MHD_OPTION_UNESCAPE_CALLBACK, &WebServerCallbacks::Unescape, this,
-      MHD_OPTION_NOTIFY_COMPLETED, &WebServerCallbacks::Completed, this,
-      MHD_OPTION_NOTIFY_CONNECTION, &WebServerCallbacks::Connection, this, MHD_OPTION_END);
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_LISTEN_BACKLOG_SIZE, 64u,
+      MHD_OPTION_URI_LOG_CALLBACK, &WebServerCallbacks::UriLog, this, MHD_OPTION_UNESCAPE_CALLBACK,
+      &WebServerCallbacks::Unescape, this, MHD_OPTION_NOTIFY_COMPLETED,
+      &WebServerCallbacks::Completed, this, MHD_OPTION_NOTIFY_CONNECTION,
+      &WebServerCallbacks::Connection, this, MHD_OPTION_END);
   if (daemon == nullptr) {
     Report(u"bind failed with error");
     return;

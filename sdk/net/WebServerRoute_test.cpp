@@ -214,6 +214,15 @@ TEST_F(WebStatic, LongLinesAndLargeBodiesAreRefusedBeforeTheyAreKept) {
   RawConnection raw(web.Port());
   raw.Send("GET /" + target.substr(2) + " HTTP/1.1\r\nHost: a\r\n\r\n");
   EXPECT_EQ(StatusLine(raw.ReadReply().first), "HTTP/1.1 200 OK");
+  // Nor a dozen header lines of that length: they fit a connection's memory.
+  std::string many = "GET /www/style.css HTTP/1.1\r\nHost: a\r\n";
+  for (char name = 'a'; name < 'a' + 12; ++name)
+    many += std::string("X-L") + name + ": " + std::string(1024 - 4 - 2 - 1, 'b') + "\r\n";
+  RawConnection longLines(web.Port());
+  longLines.Send(many + "\r\n");
+  const auto [header, body] = longLines.ReadReply();
+  EXPECT_EQ(StatusLine(header), "HTTP/1.1 200 OK");
+  EXPECT_EQ(body, "p{}");
 }
 
 } // namespace
