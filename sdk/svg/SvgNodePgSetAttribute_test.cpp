@@ -31,14 +31,14 @@ using Texts = std::vector<std::u16string>;
 
 Texts Names(const CSvgNodePgSetAttribute &node) {
   Texts names;
-  for (int i = 0; InterfaceVariable *element = node.GetInterfaceStruct(i); ++i)
+  for (int i = 0; const InterfaceVariable *element = node.GetInterfaceStruct(i); ++i)
     names.emplace_back(element->name.View());
   return names;
 }
 
 Texts Values(const CSvgNodePgSetAttribute &node) {
   Texts values;
-  for (int i = 0; InterfaceVariable *element = node.GetInterfaceStruct(i); ++i)
+  for (int i = 0; const InterfaceVariable *element = node.GetInterfaceStruct(i); ++i)
     values.emplace_back(element->value.View());
   return values;
 }
