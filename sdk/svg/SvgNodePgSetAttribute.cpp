@@ -293,8 +293,8 @@ void CSvgNodePgSetAttribute::UpdateInterface() {
   unsigned faults = 0;
   const InterfaceVariable *unresolved = nullptr;
   CSvgNodePgAttribute *attribute = m_pConnectAttribute;
-  auto *memory = attribute != nullptr ? static_cast<unsigned char *>(attribute->GetValuePointer())
-                                      : nullptr;
+  auto *memory =
+      attribute != nullptr ? static_cast<unsigned char *>(attribute->GetValuePointer()) : nullptr;
   if (memory == nullptr) {
     for (int i = 0; i < m_nArraySize; ++i)
       UpdateElement(i, faults, unresolved);
