@@ -384,15 +384,31 @@ CString CharArrayToText(const void *base, int offset, int code, int count) {
 }
 
 bool ConvertIntegerElement(const void *from, int fromCode, void *to, int toCode, int index) {
-  const NumberKind target = NumberKindOf(toCode);
-  std::int64_t value = 0;
-  if (!from || !to || index < 0 || target == NumberKind::None ||
-      !ReadIntegerAt(Bytes(from) + std::int64_t(index) * GetDataTypeSize(fromCode),
-                     NumberKindOf(fromCode), value))
+  const IntegerConversion conversion(fromCode, toCode);
+  if (!from || !to || index < 0 || !conversion.IsValid())
     return false;
-  StoreIntegerAt(static_cast<unsigned char *>(to) + std::int64_t(index) * GetDataTypeSize(toCode),
-                 target, value);
+  conversion.Apply(from, to, index);
   return true;
+}
+
+IntegerConversion::IntegerConversion(int fromCode, int toCode) {
+  const NumberKind from = NumberKindOf(fromCode);
+  const NumberKind to = NumberKindOf(toCode);
+  m_valid = to != NumberKind::None &&
+            (from == NumberKind::Int32 || from == NumberKind::Int16 || from == NumberKind::Int64);
+  m_fromKind = static_cast<unsigned char>(from);
+  m_toKind = static_cast<unsigned char>(to);
+  m_fromSize = GetDataTypeSize(fromCode);
+  m_toSize = GetDataTypeSize(toCode);
+}
+
+void IntegerConversion::Apply(const void *from, void *to, int index) const {
+  std::int64_t value = 0;
+  if (!ReadIntegerAt(Bytes(from) + std::int64_t(index) * m_fromSize,
+                     static_cast<NumberKind>(m_fromKind), value))
+    return;
+  StoreIntegerAt(static_cast<unsigned char *>(to) + std::int64_t(index) * m_toSize,
+                 static_cast<NumberKind>(m_toKind), value);
 }
 
 bool IsNumberElementCode(int code) {

@@ -24,6 +24,23 @@ bool IsNumberElementCode(int code);
 // the text. False, with nothing stored, unless the source code is an integer and the target a
 // number or bool; the caller then goes through the text. The index is trusted.
 bool ConvertIntegerElement(const void *from, int fromCode, void *to, int toCode, int index);
+// ConvertIntegerElement worked out once for a pair of codes, for a pass that converts the same
+// pair again and again: Apply stores element index as ConvertIntegerElement would; IsValid is
+// false where it would refuse the pair. The index is trusted.
+class IntegerConversion {
+public:
+  IntegerConversion() = default;
+  IntegerConversion(int fromCode, int toCode);
+  bool IsValid() const { return m_valid; }
+  void Apply(const void *from, void *to, int index) const;
+
+private:
+  bool m_valid = false;
+  unsigned char m_fromKind = 0;
+  unsigned char m_toKind = 0;
+  int m_fromSize = 0;
+  int m_toSize = 0;
+};
 // Text of the value of code at base + offset, as shown for structure members; pointer codes
 // (28 to 34) are followed to their target (empty when null), void* gives the address itself.
 CString FormatValueAtOffset(const void *base, int offset, int code);

@@ -56,21 +56,40 @@ int Returned(lua_State *state, int pushed) {
   return pushed >= 0 ? pushed : lua_error(state);
 }
 
-// A value read from the Lua stack before any C++ object is built: its number, truth and text.
-// Only a string target needs the value's text (code may name a pointer to a string kind).
-ValueWrite ReadValue(lua_State *state, int index, bool text) {
+// A value read from the Lua stack before any C++ object is built, as a target of code takes
+// it: an int its integer, a real its number, a bool its truth and a string its text. A pointer
+// code reads what its target takes; other codes take nothing.
+ValueWrite ReadValue(lua_State *state, int index, lua_Integer code) {
   ValueWrite value;
-  const int type = lua_type(state, index);
-  // An int target takes the value only when it is an integer (2.5 gives 0), cut to 32 bits.
-  value.integer = lua_tointegerx(state, index, nullptr);
-  value.number = lua_tonumber(state, index);
-  value.truth = type == LUA_TBOOLEAN  ? lua_toboolean(state, index) != 0
-                : type == LUA_TNUMBER ? value.number != 0.0
-                                      : type != LUA_TNIL && type != LUA_TNONE;
-  if (text && (type == LUA_TBOOLEAN || type == LUA_TNUMBER || type == LUA_TSTRING)) {
-    size_t length = 0;
-    const char *chars = luaL_tolstring(state, index, &length); // pushed; popped with the frame
-    value.utf8 = std::string_view(chars, length);
+  if (code >= DEF_INT_PTR && code <= DEF_BOOL_PTR)
+    code = PointerTargetDataType(static_cast<int>(code));
+  switch (code) {
+  case DEF_INT:
+    // An int target takes the value only when it is an integer (2.5 gives 0), cut to 32 bits.
+    value.integer = lua_tointegerx(state, index, nullptr);
+    break;
+  case DEF_FLOAT:
+  case DEF_DOUBLE:
+    value.number = lua_tonumber(state, index);
+    break;
+  case DEF_BOOL: {
+    const int type = lua_type(state, index);
+    value.truth = type == LUA_TBOOLEAN  ? lua_toboolean(state, index) != 0
+                  : type == LUA_TNUMBER ? lua_tonumber(state, index) != 0.0
+                                        : type != LUA_TNIL && type != LUA_TNONE;
+    break;
+  }
+  case DEF_STRING: {
+    const int type = lua_type(state, index);
+    if (type == LUA_TBOOLEAN || type == LUA_TNUMBER || type == LUA_TSTRING) {
+      size_t length = 0;
+      const char *chars = luaL_tolstring(state, index, &length); // pushed; popped with the frame
+      value.utf8 = std::string_view(chars, length);
+    }
+    break;
+  }
+  default:
+    break;
   }
   return value;
 }
@@ -101,7 +120,7 @@ int LuaSetValue(lua_State *state) {
   const char *name = luaL_optstring(state, 4, "");
   if (!IsValueCode(code))
     return 0;
-  const ValueWrite value = ReadValue(state, 3, code == DEF_STRING);
+  const ValueWrite value = ReadValue(state, 3, code);
   WriteLiveValue(address, static_cast<int>(code), value, u"SetValue", NameOf(name),
                  Reporter(state));
   return 0;
@@ -137,7 +156,7 @@ int LuaSetArrayValue(lua_State *state) {
   const char *name = luaL_optstring(state, 6, "");
   if (!IsElementCode(code))
     return 0;
-  const ValueWrite value = ReadValue(state, 5, code == DEF_STRING);
+  const ValueWrite value = ReadValue(state, 5, code);
   WriteLiveElement(address, count, static_cast<int>(code), offset, value, u"SetArrayValue",
                    NameOf(name), Reporter(state));
   return 0;

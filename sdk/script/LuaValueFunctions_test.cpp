@@ -42,8 +42,8 @@ TEST_F(LuaValueFunctionsTest, ReadAndWriteEveryPlainKind) {
   auto *flag = static_cast<bool *>(AllocateValueMemory(DEF_BOOL, nullptr, 1));
   auto *text = AllocateValueMemory(DEF_STRING, nullptr, 1);
   auto *real = static_cast<float *>(AllocateValueMemory(DEF_FLOAT, nullptr, 1));
-  const std::string i = Address(ints), d = Address(number), b = Address(flag),
-                    s = Address(text), f = Address(real);
+  const std::string i = Address(ints), d = Address(number), b = Address(flag), s = Address(text),
+                    f = Address(real);
   EXPECT_EQ(Run("SetValue(0," + i + "+0, 41.0, 'level')"), "");
   EXPECT_EQ(ints[0], 41);
   EXPECT_EQ(Run("SetArrayValue(" + i + ",3,0,(1*2)*4, GetValue(0," + i + "+0,'level') + 1,'a')"),
@@ -67,6 +67,16 @@ TEST_F(LuaValueFunctionsTest, ReadAndWriteEveryPlainKind) {
   EXPECT_EQ(*number, 7.0);
   EXPECT_EQ(Value("GetValue(30," + Address(pointer) + "+0,'p')"), "7");
   FreeValueMemory(pointer, DEF_DOUBLE_PTR, nullptr, 1);
+  // Through a pointer the value is read as the target's kind takes it.
+  auto *intPointer = AllocateValueMemory(DEF_INT_PTR, nullptr, 1);
+  std::memcpy(intPointer, &ints, sizeof(ints));
+  const std::string setInt =
+      "SetValue(" + std::to_string(DEF_INT_PTR) + "," + Address(intPointer) + "+0, ";
+  EXPECT_EQ(Run(setInt + "'9', 'p')"), "");
+  EXPECT_EQ(ints[0], 9);
+  EXPECT_EQ(Run(setInt + "2.5, 'p')"), "");
+  EXPECT_EQ(ints[0], 0);
+  FreeValueMemory(intPointer, DEF_INT_PTR, nullptr, 1);
   FreeValueMemory(ints, DEF_INT, nullptr, 3);
   FreeValueMemory(number, DEF_DOUBLE, nullptr, 1);
   FreeValueMemory(flag, DEF_BOOL, nullptr, 1);

@@ -534,7 +534,6 @@ bool CSvgNodePgLink::UpdateInterface() {
     return true;
   const auto *from = static_cast<const unsigned char *>(m_pFromAddress);
   auto *to = static_cast<unsigned char *>(m_pToAddress);
-  CString message;
   if (m_nFromType == m_nToType) {
     if (m_nFromType == DEF_STRING) {
       if (m_nFromCount == m_nToCount && m_nFromCount > 0 &&
@@ -543,6 +542,7 @@ bool CSvgNodePgLink::UpdateInterface() {
         for (int i = 0; i < m_nFromCount; ++i)
           SetStringSlot(to + i * sizeof(CString), GetStringSlot(from + i * sizeof(CString)));
     } else if (m_nFromSize != m_nToSize) {
+      CString message;
       message.Format(u"error : %s.%s -> %s.%s Allocation size is not equal.", Get_from_id(),
                      m_szParamFrom, Get_to_id(), m_szParamTo);
       Report(Failure::Size, message);
@@ -553,11 +553,17 @@ bool CSvgNodePgLink::UpdateInterface() {
         // Structure values hold text objects: copied member by member, never as bytes.
         for (int at = 0; at + m_pFromItem->size <= m_nToSize; at += m_pFromItem->size)
           CopyStructMemory(to, from, m_pFromItem, at);
+      } else if (m_nToSize == 4) {
+        // A scalar of the common sizes copies without the call of a copy of any length.
+        std::memcpy(to, from, 4);
+      } else if (m_nToSize == 8) {
+        std::memcpy(to, from, 8);
       } else {
         std::memcpy(to, from, static_cast<size_t>(m_nToSize));
       }
     }
   } else if (m_nFromType == DEF_STRING || m_nFromType == DEF_STRUCT) {
+    CString message;
     message.Format(
         m_nFromType == DEF_STRING
             ? u"error : %s %s.%s -> %s %s.%s Types of different string can not assign values."
@@ -568,16 +574,25 @@ bool CSvgNodePgLink::UpdateInterface() {
     Report(m_nFromType == DEF_STRING ? Failure::StringType : Failure::StructType, message);
     return false;
   } else if (m_nFromCount == m_nToCount && m_nFromType != -1 && m_nToType != -1) {
-    const int fromElement = GetDataTypeSize(m_nFromType);
-    const int toElement = GetDataTypeSize(m_nToType);
+    if (m_nConvertedFrom != m_nFromType || m_nConvertedTo != m_nToType) {
+      m_conversion = IntegerConversion(m_nFromType, m_nToType);
+      m_nConvertedFrom = m_nFromType;
+      m_nConvertedTo = m_nToType;
+      m_nFromElement = GetDataTypeSize(m_nFromType);
+      m_nToElement = GetDataTypeSize(m_nToType);
+    }
+    const int fromElement = m_nFromElement;
+    const int toElement = m_nToElement;
     if (fromElement > 0 && toElement > 0 &&
         std::int64_t(m_nFromCount) * fromElement <= m_nFromSize &&
         std::int64_t(m_nToCount) * toElement <= m_nToSize) {
       // Integers convert directly; the other pairs keep the conversion through the text.
       std::vector<int> dims;
       for (int i = 0; i < m_nFromCount; ++i) {
-        if (ConvertIntegerElement(from, m_nFromType, to, m_nToType, i))
+        if (m_conversion.IsValid()) {
+          m_conversion.Apply(from, to, i);
           continue;
+        }
         if (dims.empty())
           dims.push_back(m_nToCount);
         ParseElementValue(to, m_nToType, FormatElementValue(from, m_nFromType, i), i, dims);

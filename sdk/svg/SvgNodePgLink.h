@@ -4,6 +4,7 @@
 // or another link. At every run-time pass the link copies the source value into the target; a
 // link onto a pointer member points that member at the source instead; a link with a
 // structure type carries a transfer structure whose members point at both ends.
+#include "sdk/core/ElementValue.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -168,6 +169,13 @@ private:
   // The structure types of structure values at the ends, so copies assign their texts.
   StructItem *m_pFromItem = nullptr;
   StructItem *m_pToItem = nullptr;
+  // The conversion and element sizes of the pair of types the last pass converted, worked out
+  // again only when a type changes.
+  IntegerConversion m_conversion;
+  int m_nConvertedFrom = -1;
+  int m_nConvertedTo = -1;
+  int m_nFromElement = 0;
+  int m_nToElement = 0;
   bool m_bHidden = false;
   CString m_strValue;
   CString m_strStruct;

@@ -1,5 +1,6 @@
 #include "sdk/svg/SvgNodePgSetAttribute.h"
 
+#include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/ElementValue.h"
 #include "sdk/core/TextConvert.h"
@@ -31,6 +32,18 @@ bool IsReference(const CString &value) {
   return !value.IsEmpty() && value[0] == u'#';
 }
 
+// The bytes a number constant's text gives the type, read again only when the text or the type
+// changed since the last time.
+const unsigned char *ParsedConstant(InterfaceVariable &element, int code) {
+  if (element.parsedCode != code || !(element.parsedText == element.value)) {
+    std::memset(element.parsed, 0, sizeof element.parsed);
+    ParseElementValue(element.parsed, code, element.value, 0, {});
+    element.parsedText = element.value;
+    element.parsedCode = code;
+  }
+  return element.parsed;
+}
+
 // Stores a constant element into the variable: a number or bool from the bytes its text gave
 // once, any other type from its text.
 void StoreConstant(CSvgNodePgAttribute &attribute, InterfaceVariable &element, int index) {
@@ -39,13 +52,7 @@ void StoreConstant(CSvgNodePgAttribute &attribute, InterfaceVariable &element, i
     attribute.SetValue(element.value, index);
     return;
   }
-  if (element.parsedCode != code || !(element.parsedText == element.value)) {
-    std::memset(element.parsed, 0, sizeof element.parsed);
-    ParseElementValue(element.parsed, code, element.value, 0, {});
-    element.parsedText = element.value;
-    element.parsedCode = code;
-  }
-  attribute.SetValueBytes(element.parsed, index);
+  attribute.SetValueBytes(ParsedConstant(element, code), index);
 }
 
 } // namespace
@@ -144,13 +151,21 @@ bool CSvgNodePgSetAttribute::Set_valueByIndex(int index, const CString &text) {
   return true;
 }
 
-InterfaceVariable *CSvgNodePgSetAttribute::GetInterfaceStruct(int index) const {
+InterfaceVariable *CSvgNodePgSetAttribute::GetInterfaceStruct(int index) {
+  if (index < 0 || index >= int(m_dataList.size()))
+    return nullptr;
+  m_bCompiled = false;
+  return m_dataList[size_t(index)].get();
+}
+
+const InterfaceVariable *CSvgNodePgSetAttribute::GetInterfaceStruct(int index) const {
   if (index < 0 || index >= int(m_dataList.size()))
     return nullptr;
   return m_dataList[size_t(index)].get();
 }
 
 void CSvgNodePgSetAttribute::RemoveDataList() {
+  m_bCompiled = false;
   m_dataList.clear();
 }
 
@@ -191,56 +206,119 @@ void CSvgNodePgSetAttribute::UpdateDataList(CString variable, CString value) {
   }
 }
 
+void CSvgNodePgSetAttribute::Compile(const CSvgNodePgAttribute &attribute) {
+  m_copies.clear();
+  m_general.clear();
+  m_bHasConstants = false;
+  const int code = attribute.GetVariableType();
+  m_nCompiledType = code;
+  m_nElementSize = GetDataTypeSize(code);
+  m_bCompiled = true;
+  // Strings are assigned and other pairs converted: those, and every fault, take the general road.
+  const bool bytes = code != -1 && code != DEF_STRING && m_nElementSize > 0;
+  for (int i = 0; i < m_nArraySize; ++i) {
+    InterfaceVariable *element = i < int(m_dataList.size()) ? m_dataList[size_t(i)].get() : nullptr;
+    if (!bytes || element == nullptr) {
+      m_general.push_back(i);
+      continue;
+    }
+    if (element->variable.pValue != nullptr) {
+      if (m_nVariableType != -1 && element->variable.type == code)
+        m_copies.push_back({element->variable.pValue, i, false});
+      else
+        m_general.push_back(i);
+    } else if (IsReference(element->value)) {
+      m_general.push_back(i);
+    } else if (!element->value.IsEmpty()) {
+      if (IsNumberElementCode(code)) {
+        m_copies.push_back({ParsedConstant(*element, code), i, true});
+        m_bHasConstants = true;
+      } else {
+        m_general.push_back(i);
+      }
+    }
+  }
+}
+
+void CSvgNodePgSetAttribute::UpdateElement(int index, unsigned &faults,
+                                           const InterfaceVariable *&unresolved) {
+  CSvgNodePgAttribute *attribute = m_pConnectAttribute;
+  InterfaceVariable *element =
+      index < int(m_dataList.size()) ? m_dataList[size_t(index)].get() : nullptr;
+  if (element == nullptr) {
+    faults |= kMissingElement;
+    return;
+  }
+  if (attribute == nullptr)
+    return;
+  const void *address = element->variable.pValue;
+  if (address == nullptr) {
+    // A reference the page could not resolve is not a constant: "#name" stays out of the
+    // variable instead of being read as a number.
+    if (IsReference(element->value)) {
+      faults |= kUnresolvedReference;
+      if (unresolved == nullptr || unresolved->value.GetLength() < 2)
+        unresolved = element;
+      return;
+    }
+    if (attribute->GetVariableType() == -1)
+      faults |= kUnknownAttributeType;
+    if (!element->value.IsEmpty())
+      StoreConstant(*attribute, *element, index);
+    return;
+  }
+  if (m_nVariableType == -1) {
+    faults |= kUnknownVariableType;
+    return;
+  }
+  const int code = element->variable.type;
+  if (code == attribute->GetVariableType()) {
+    if (code == 4) {
+      if (attribute->GetValuePointer() != nullptr)
+        attribute->SetValueToString(GetStringSlot(address), index);
+    } else {
+      attribute->SetValueByMemcpy(address, index);
+    }
+  } else {
+    // Integers convert directly; the other pairs keep the conversion through the text.
+    unsigned char converted[8];
+    if (ConvertIntegerElement(address, code, converted, attribute->GetVariableType(), 0))
+      attribute->SetValueBytes(converted, index);
+    else
+      attribute->SetValue(FormatElementValue(address, code, 0), index);
+  }
+}
+
 void CSvgNodePgSetAttribute::UpdateInterface() {
   unsigned faults = 0;
   const InterfaceVariable *unresolved = nullptr;
   CSvgNodePgAttribute *attribute = m_pConnectAttribute;
-  for (int i = 0; i < m_nArraySize; ++i) {
-    InterfaceVariable *element = GetInterfaceStruct(i);
-    if (element == nullptr) {
-      faults |= kMissingElement;
-      continue;
-    }
-    if (attribute == nullptr)
-      continue;
-    const void *address = element->variable.pValue;
-    if (address == nullptr) {
-      // A reference the page could not resolve is not a constant: "#name" stays out of the
-      // variable instead of being read as a number.
-      if (IsReference(element->value)) {
-        faults |= kUnresolvedReference;
-        if (unresolved == nullptr || unresolved->value.GetLength() < 2)
-          unresolved = element;
-        continue;
-      }
-      if (attribute->GetVariableType() == -1)
-        faults |= kUnknownAttributeType;
-      if (!element->value.IsEmpty())
-        StoreConstant(*attribute, *element, i);
-      continue;
-    }
-    if (m_nVariableType == -1) {
-      faults |= kUnknownVariableType;
-      continue;
-    }
-    const int code = element->variable.type;
-    if (code == attribute->GetVariableType()) {
-      if (code == 4) {
-        if (attribute->GetValuePointer() != nullptr)
-          attribute->SetValueToString(GetStringSlot(address), i);
-      } else {
-        attribute->SetValueByMemcpy(address, i);
-      }
-    } else {
-      // Integers convert directly; the other pairs keep the conversion through the text.
-      unsigned char converted[8];
-      if (ConvertIntegerElement(address, code, converted, attribute->GetVariableType(), 0))
-        attribute->SetValueBytes(converted, i);
-      else
-        attribute->SetValue(FormatElementValue(address, code, 0), i);
-    }
+  auto *memory =
+      attribute != nullptr ? static_cast<unsigned char *>(attribute->GetValuePointer()) : nullptr;
+  if (memory == nullptr) {
+    for (int i = 0; i < m_nArraySize; ++i)
+      UpdateElement(i, faults, unresolved);
+  } else {
+    if (!m_bCompiled || m_nCompiledType != attribute->GetVariableType())
+      Compile(*attribute);
+    // The bytes go where a copy of the element would put them: inside the element count and
+    // the block, and for number constants inside the dimension shape.
+    const std::size_t size = std::size_t(m_nElementSize);
+    const int count = attribute->GetArraySize() < 1 ? 1 : attribute->GetArraySize();
+    const std::int64_t alloc = attribute->GetAllocSize();
+    const int shaped = m_bHasConstants ? attribute->GetShapedCount() : count;
+    for (const ByteCopy &copy : m_copies)
+      if (copy.index < count && std::int64_t(copy.index + 1) * std::int64_t(size) <= alloc &&
+          (!copy.constant || copy.index < shaped))
+        std::memcpy(memory + std::size_t(copy.index) * size, copy.source, size);
+    for (int index : m_general)
+      UpdateElement(index, faults, unresolved);
   }
+  if ((faults | m_nReportedFaults) != 0)
+    ReportFaults(faults, unresolved);
+}
 
+void CSvgNodePgSetAttribute::ReportFaults(unsigned faults, const InterfaceVariable *unresolved) {
   // Only faults that were not there in the previous pass are reported, and never with a
   // window that would hold the pass up.
   const unsigned fresh = faults & ~m_nReportedFaults;

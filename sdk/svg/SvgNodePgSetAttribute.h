@@ -50,7 +50,10 @@ public:
   CString Get_valueByIndex(int index) const;
   // False without element i; the element is not resolved again.
   bool Set_valueByIndex(int index, const CString &text);
-  InterfaceVariable *GetInterfaceStruct(int index) const;
+  // Element i; null without it. An element handed out for writing is read again by the next
+  // pass, so a caller changes it through this pointer before that pass, not after.
+  InterfaceVariable *GetInterfaceStruct(int index);
+  const InterfaceVariable *GetInterfaceStruct(int index) const;
 
   // Rebuilds one element per element of the variable text's shape and hands out the values:
   // field k of the value text (cut at every ",") to element k.
@@ -58,21 +61,50 @@ public:
   void RemoveDataList();
   int GetArraySize() const { return m_nArraySize; }
   int GetVariableType() const { return m_nVariableType; }
-  void SetVariableType(int type) { m_nVariableType = type; }
+  void SetVariableType(int type) {
+    m_nVariableType = type;
+    m_bCompiled = false;
+  }
   CSvgNodePgAttribute *GetConnectChildAttribute() const { return m_pConnectAttribute; }
-  void SetConnectChildAttribute(CSvgNodePgAttribute *attribute) { m_pConnectAttribute = attribute; }
+  void SetConnectChildAttribute(CSvgNodePgAttribute *attribute) {
+    m_pConnectAttribute = attribute;
+    m_bCompiled = false;
+  }
 
   // Copies every element into the connected variable. A fault that persists from pass to pass
   // is reported once, when it appears, and again only after it went away and came back.
   void UpdateInterface();
 
 private:
+  // An element the pass copies as bytes: from a referenced variable of the connected variable's
+  // type, or from the bytes a number constant's text gave.
+  struct ByteCopy {
+    const void *source;
+    int index;
+    bool constant; // a number constant, which also stays inside the dimension shape
+  };
+  // Sorts the elements once into byte copies and the rest, for the connected variable and its
+  // type as they are now.
+  void Compile(const CSvgNodePgAttribute &attribute);
+  // One element by the general rules, faults noted.
+  void UpdateElement(int index, unsigned &faults, const InterfaceVariable *&unresolved);
+  void ReportFaults(unsigned faults, const InterfaceVariable *unresolved);
+
+  // What every pass reads comes first, together. The compiled pass is valid while
+  // m_bCompiled and the connected variable keeps its type.
+  CSvgNodePgAttribute *m_pConnectAttribute = nullptr;
+  bool m_bCompiled = false;
+  int m_nCompiledType = -1;
+  int m_nElementSize = 0;
+  // Faults of the last pass (one bit per kind), so a lasting fault is reported once.
+  unsigned m_nReportedFaults = 0;
+  std::vector<ByteCopy> m_copies;
+  std::vector<int> m_general;
+  bool m_bHasConstants = false;
+
   CString m_strVariable;
   CString m_strValue;
   std::vector<std::unique_ptr<InterfaceVariable>> m_dataList;
   int m_nArraySize = 1;
   int m_nVariableType = -1;
-  CSvgNodePgAttribute *m_pConnectAttribute = nullptr;
-  // Faults of the last pass (one bit per kind), so a lasting fault is reported once.
-  unsigned m_nReportedFaults = 0;
 };

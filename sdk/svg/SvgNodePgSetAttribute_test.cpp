@@ -31,14 +31,14 @@ using Texts = std::vector<std::u16string>;
 
 Texts Names(const CSvgNodePgSetAttribute &node) {
   Texts names;
-  for (int i = 0; InterfaceVariable *element = node.GetInterfaceStruct(i); ++i)
+  for (int i = 0; const InterfaceVariable *element = node.GetInterfaceStruct(i); ++i)
     names.emplace_back(element->name.View());
   return names;
 }
 
 Texts Values(const CSvgNodePgSetAttribute &node) {
   Texts values;
-  for (int i = 0; InterfaceVariable *element = node.GetInterfaceStruct(i); ++i)
+  for (int i = 0; const InterfaceVariable *element = node.GetInterfaceStruct(i); ++i)
     values.emplace_back(element->value.View());
   return values;
 }
@@ -213,6 +213,39 @@ TEST_F(PgSetAttributePass, ConstantsFollowTheirTextAndTheVariablesType) {
   std::memcpy(&third, static_cast<unsigned char *>(reals.GetValuePointer()) + 2 * sizeof third,
               sizeof third);
   EXPECT_EQ(third, 9007199254740992.0);
+  EXPECT_EQ(ShownCount(), 0u);
+}
+
+// The connected variable made again, smaller, of another type or with its memory gone: each
+// pass copies into the variable as it is then, never into memory it had before.
+TEST_F(PgSetAttributePass, PassesFollowTheConnectedVariableAsItIsMadeAgain) {
+  CSvgNodePgSetAttribute node;
+  node.Set_variable(u"#level[3]");
+  node.Set_value(u"4,#src,6");
+  Bind(node);
+  int source = 5;
+  node.GetInterfaceStruct(1)->variable.type = DEF_INT;
+  node.GetInterfaceStruct(1)->variable.pValue = &source;
+  node.UpdateInterface();
+  EXPECT_EQ(Element(2), 6);
+
+  target.Set_variable(u"level[2]");
+  target.CreateVariable();
+  ASSERT_EQ(target.GetArraySize(), 2);
+  source = 15;
+  node.UpdateInterface();
+  EXPECT_EQ(Element(0), 4);
+  EXPECT_EQ(Element(1), 15);
+  EXPECT_EQ(CString(target.GetValue(2)), u"");
+
+  target.Set_type(u"short");
+  target.Set_variable(u"level[3]");
+  target.CreateVariable();
+  node.UpdateInterface();
+  // A reference of another type goes through its text; constants are read for the new type.
+  EXPECT_EQ(CString(target.GetValue(0)), u"4");
+  EXPECT_EQ(CString(target.GetValue(1)), u"15");
+  EXPECT_EQ(CString(target.GetValue(2)), u"6");
   EXPECT_EQ(ShownCount(), 0u);
 }
 

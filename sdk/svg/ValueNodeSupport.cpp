@@ -88,6 +88,10 @@ bool ValueBlock::IsInside(int index) const {
          std::int64_t(index + 1) * size <= allocSize;
 }
 
+int ValueBlock::ShapedCount() const {
+  return dims.empty() ? count : MultiplyDimensions(dims);
+}
+
 void *ValueBlock::ElementAddress(int index) const {
   return static_cast<unsigned char *>(memory) + std::int64_t(index) * ElementSize();
 }
@@ -108,8 +112,7 @@ void ValueBlock::SetNumberBytes(const void *bytes, int index) const {
   if (!IsNumberElementCode(code) || !IsInside(index))
     return;
   // The same shape as SetElement's, without building it.
-  const int shaped = dims.empty() ? count : MultiplyDimensions(dims);
-  if (index < shaped)
+  if (index < ShapedCount())
     std::memcpy(ElementAddress(index), bytes, static_cast<size_t>(ElementSize()));
 }
 

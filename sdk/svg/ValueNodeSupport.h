@@ -49,6 +49,8 @@ struct ValueBlock {
 
   int ElementSize() const;
   bool IsInside(int index) const;
+  // The elements the dimension sizes shape (count without dimensions); number stores stay below.
+  int ShapedCount() const;
   void *ElementAddress(int index) const;
   // Text of an element; empty outside the elements.
   CString ElementText(int index) const;
@@ -127,6 +129,7 @@ public:
   void SetArraySize(int count) { m_nArraySize = count; }
   int GetAllocSize() const { return m_nAllocSize; }
   void SetAllocSize(int size) { m_nAllocSize = size; }
+  int GetShapedCount() const { return Block().ShapedCount(); }
 
   // Text of element index, kept in the node until the next call; the previous text when there
   // is no memory or type, an empty text for an index outside the elements.

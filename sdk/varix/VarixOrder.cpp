@@ -97,13 +97,33 @@ std::unique_ptr<Varix> SortedColumn(const Varix &x, int rows, bool descending) {
   auto result = std::make_unique<Varix>();
   result->Create(2, {rows, 1});
   auto *values = static_cast<double *>(result->GetData());
+  // NaNs and zeros are counted as the values are copied, so a run without them sorts at once.
+  bool visited = false;
+  bool hasNaN = false;
+  int zeros = 0;
   VisitVarixElements(x, [&](const auto *data) {
-    for (int r = 0; r < rows; ++r)
-      values[r] = data != nullptr ? VarixElementValue(data, r) : 0.0;
+    visited = true;
+    if (data == nullptr) {
+      std::fill(values, values + rows, 0.0);
+      zeros = rows;
+      return;
+    }
+    for (int r = 0; r < rows; ++r) {
+      const double v = VarixElementValue(data, r);
+      values[r] = v;
+      hasNaN |= std::isnan(v);
+      zeros += v == 0;
+    }
   });
-  if (std::any_of(values, values + rows, [](double v) { return std::isnan(v); })) {
+  if (!visited) {
+    hasNaN = std::any_of(values, values + rows, [](double v) { return std::isnan(v); });
+    zeros = static_cast<int>(std::count(values, values + rows, 0.0));
+  }
+  if (hasNaN) {
     const std::vector<double> sorted = InsertionSorted(std::vector<double>(values, values + rows));
     std::copy(sorted.begin(), sorted.end(), values);
+  } else if (zeros == 0) {
+    std::sort(values, values + rows);
   } else {
     SortRun(values, values + rows);
   }

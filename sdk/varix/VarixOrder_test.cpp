@@ -73,6 +73,23 @@ TEST(VarixOrder, InsertionSortMatchesTheLiteralRule) {
   }
 }
 
+// Sort of one column orders it in place by the same rule, signed zeros and NaNs included.
+TEST_F(VarixTest, SortOfOneColumnFollowsTheInsertionRule) {
+  const Doubles cases[] = {{3, 1, 2},
+                           {0.0, -0.0, 1, 0.0},
+                           {-0.0, 2, -0.0, 0.0, -1},
+                           {3, 1, kNaN, 2, 0, kNaN, 5},
+                           {kNaN, -0.0, 0.0}};
+  for (const Doubles &keys : cases) {
+    const int n = static_cast<int>(keys.size());
+    Varix column;
+    column.Create(2, {n});
+    std::copy(keys.begin(), keys.end(), static_cast<double *>(column.GetData()));
+    const auto sorted = VarixSort(column, nullptr);
+    EXPECT_TRUE(SameBits(Values(*sorted), InsertionSorted(keys))) << "of " << n << " values";
+  }
+}
+
 TEST(VarixOrder, TieAndNaNOrder) {
   // Equal values: the later one goes in front; signs of zeros show it.
   EXPECT_TRUE(SameBits(InsertionSorted({0.0, -0.0, 1, 0.0}), Doubles{0.0, -0.0, 0.0, 1}));
