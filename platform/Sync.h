@@ -27,7 +27,8 @@ public:
   // Waits until the event is set or the time-out (milliseconds, or INFINITE) passes. An
   // auto-reset event is cleared by the wait it releases.
   WaitResult Wait(std::uint32_t milliseconds = INFINITE);
-  // As Wait with a finite time-out in microseconds, for waits that end at a deadline.
+  // As Wait with a finite time-out in microseconds, for waits that end at a deadline; it
+  // blocks at once, without the watch below (a worker's idle wait mostly finds nothing).
   WaitResult WaitMicroseconds(std::int64_t microseconds);
   // As Wait, but also returns early, with woken set and the result TimedOut, once Wake is
   // called; a Wake that came before the wait ends it at once. A pumping wait uses it to run
@@ -38,7 +39,7 @@ public:
   bool IsManualReset() const { return m_manualReset; }
 
 private:
-  // Before it blocks, a wait watches the event for a few microseconds: a partner that answers
+  // Before it blocks, Wait watches the event for a few microseconds: a partner that answers
   // at once (a request and its completion) then costs no sleep and no wake-up.
   void SpinUntilSet() const;
 
