@@ -1,5 +1,6 @@
 #include "platform/String.h"
 
+#include "platform/TextViews.h"
 #include "platform/Utf.h"
 
 #include <locale.h>
@@ -469,21 +470,8 @@ int CString::Delete(int index, int count) {
 }
 
 CString CString::Tokenize(const char16_t *delims, int &pos) const {
-  const int length = GetLength();
-  if (pos >= 0 && pos < length) {
-    int start = pos;
-    while (start < length && Contains(delims, m_pch[start]))
-      ++start;
-    if (start < length) {
-      int end = start;
-      while (end < length && !Contains(delims, m_pch[end]))
-        ++end;
-      pos = end + 1;
-      return Mid(start, end - start);
-    }
-  }
-  pos = -1;
-  return CString();
+  const std::u16string_view token = qm::NextToken(View(), delims, pos);
+  return pos < 0 ? CString() : CString(token);
 }
 
 CString &CString::MakeLower() {
@@ -577,6 +565,24 @@ namespace qm {
 
 std::string ToUtf8(const CString &s) {
   return Utf16ToUtf8(s.View());
+}
+
+std::u16string_view NextToken(std::u16string_view text, const char16_t *delims, int &pos) noexcept {
+  const std::size_t length = text.size();
+  if (pos >= 0 && static_cast<std::size_t>(pos) < length) {
+    std::size_t start = static_cast<std::size_t>(pos);
+    while (start < length && Contains(delims, text[start]))
+      ++start;
+    if (start < length) {
+      std::size_t end = start;
+      while (end < length && !Contains(delims, text[end]))
+        ++end;
+      pos = static_cast<int>(end) + 1;
+      return text.substr(start, end - start);
+    }
+  }
+  pos = -1;
+  return {};
 }
 
 } // namespace qm

@@ -1,4 +1,5 @@
 #include "platform/StringNumber.h"
+#include "platform/TextViews.h"
 
 #include <locale.h>
 #include <stdlib.h>
@@ -32,11 +33,13 @@ struct Narrow {
   std::string text;
 };
 
-Narrow NarrowNumber(const char16_t *s) {
+// Reads up to limit, or to the terminating zero when limit is null.
+Narrow NarrowNumber(const char16_t *s, const char16_t *limit = nullptr) {
   Narrow n{s, {}};
-  while (IsSpace(*n.start))
+  const auto within = [limit](const char16_t *p) { return limit == nullptr || p < limit; };
+  while (within(n.start) && IsSpace(*n.start))
     ++n.start;
-  for (const char16_t *p = n.start; MayBeInNumber(*p); ++p)
+  for (const char16_t *p = n.start; within(p) && MayBeInNumber(*p); ++p)
     n.text.push_back(static_cast<char>(*p));
   return n;
 }
@@ -46,6 +49,30 @@ void SetEnd(const char16_t **end, const char16_t *s, const Narrow &n, const char
     return;
   const std::ptrdiff_t used = narrowEnd - n.text.c_str();
   *end = used > 0 ? n.start + used : s;
+}
+
+// strtod of a narrowed number. A plain decimal text (digits, point, exponent, a leading '-')
+// is read by from_chars, which rounds as strtod does and is several times faster; the other
+// forms (hexadecimal, inf, nan, a leading '+', values out of range) go to the C library.
+double ToDouble(const std::string &text, const char **end) {
+  const char *first = text.c_str();
+  const char *last = first + text.size();
+  const bool plain =
+      !text.empty() && text[0] != '+' && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+      });
+  if (plain) {
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(first, last, value);
+    if (read.ec == std::errc()) {
+      *end = read.ptr;
+      return value;
+    }
+  }
+  char *narrowEnd = nullptr;
+  const double value = strtod_l(first, &narrowEnd, CLocale());
+  *end = narrowEnd;
+  return value;
 }
 
 bool ValidBase(int base) {
@@ -68,8 +95,8 @@ double ReadDouble(const char16_t *s, const char16_t **end) {
     return 0.0;
   }
   const Narrow n = NarrowNumber(s);
-  char *narrowEnd = nullptr;
-  const double value = strtod_l(n.text.c_str(), &narrowEnd, CLocale());
+  const char *narrowEnd = nullptr;
+  const double value = ToDouble(n.text, &narrowEnd);
   SetEnd(end, s, n, narrowEnd);
   return value;
 }
@@ -128,6 +155,23 @@ std::uint32_t ReadULong(const char16_t *s, const char16_t **end, int base) {
     return UINT32_MAX;
   const auto value = static_cast<std::uint32_t>(magnitude);
   return negative ? 0u - value : value;
+}
+
+double ReadDouble(std::u16string_view s) {
+  // An empty view may have no characters at all to point at.
+  if (s.empty())
+    return 0.0;
+  const Narrow n = NarrowNumber(s.data(), s.data() + s.size());
+  const char *narrowEnd = nullptr;
+  return ToDouble(n.text, &narrowEnd);
+}
+
+std::int32_t ReadLong(std::u16string_view s, int base) {
+  if (s.empty() || !ValidBase(base))
+    return 0;
+  const Narrow n = NarrowNumber(s.data(), s.data() + s.size());
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      strtoll_l(n.text.c_str(), nullptr, base, CLocale()), INT32_MIN, INT32_MAX));
 }
 
 int ReadInt(const char16_t *s) {

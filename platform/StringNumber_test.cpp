@@ -1,10 +1,15 @@
 #include "platform/StringNumber.h"
+#include "platform/TextViews.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 // Lets test failures show the text.
 static void PrintTo(const CString &s, std::ostream *os) {
@@ -100,6 +105,46 @@ TEST(StringNumber, WritesDoubles) {
   EXPECT_EQ(qm::DoubleToShortestText(-std::numeric_limits<double>::infinity()), u"-inf");
   for (double v : {0.1, 1.0 / 3.0, 1e-300, 123456.789, -2.5e100, 5e-324})
     EXPECT_EQ(qm::ReadDouble(qm::DoubleToShortestText(v)), v);
+}
+
+// The fast path for plain decimals must give strtod's value and end on every text.
+TEST(StringNumber, PlainDecimalsReadExactlyAsStrtod) {
+  std::mt19937 random(65);
+  const char pieces[] = "0123456789.eE+-";
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "1e-320",
+                                    "4.9e-324",
+                                    "2.2250738585072014e-308",
+                                    "1e308",
+                                    "1.8e308",
+                                    "9007199254740993",
+                                    "0.1",
+                                    "-.5e-3",
+                                    "1.",
+                                    "-",
+                                    "1e+",
+                                    "--1",
+                                    "1-2"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const int length = 1 + static_cast<int>(random() % 24);
+    for (int j = 0; j < length; ++j)
+      text.push_back(pieces[random() % (sizeof pieces - 1)]);
+    texts.push_back(text);
+  }
+  for (const std::string &text : texts) {
+    const CString wide = qm::FromUtf8(text);
+    char *cEnd = nullptr;
+    const double expected = std::strtod(text.c_str(), &cEnd);
+    const char16_t *end = nullptr;
+    const double read = qm::ReadDouble(wide, &end);
+    ASSERT_EQ(std::signbit(read), std::signbit(expected)) << text;
+    ASSERT_EQ(read, expected) << text;
+    ASSERT_EQ(end - wide.GetString(), cEnd - text.c_str()) << text;
+    // The view form reads the same characters alike.
+    ASSERT_EQ(qm::ReadDouble(wide.View()), expected) << text;
+  }
 }
 
 TEST(StringNumber, IgnoresTheProcessLocale) {

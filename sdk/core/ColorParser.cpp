@@ -1,6 +1,7 @@
 #include "sdk/core/ColorParser.h"
 
 #include "platform/StringNumber.h"
+#include "platform/TextViews.h"
 #include "sdk/core/NamedColors.h"
 
 #include <algorithm>
@@ -23,9 +24,9 @@ unsigned char ReadHexPair(const CString &pair) {
 }
 
 // Reads count further tokens; false when one is missing.
-bool ReadTokens(const CString &text, int &pos, CString *tokens, int count) {
+bool ReadTokens(std::u16string_view text, int &pos, std::u16string_view *tokens, int count) {
   for (int i = 0; i < count; ++i) {
-    tokens[i] = text.Tokenize(kColorSeparators, pos);
+    tokens[i] = qm::NextToken(text, kColorSeparators, pos);
     if (pos < 0) {
       return false;
     }
@@ -56,20 +57,29 @@ bool IsHexDigits(const CString &text) {
                      [](char16_t c) { return c < 0x80 && std::isxdigit(static_cast<int>(c)); });
 }
 
-unsigned char LowByte(const CString &token) {
-  return static_cast<unsigned char>(qm::ReadLong(token) & 0xFF);
+unsigned char LowByte(std::u16string_view token) {
+  return static_cast<unsigned char>(qm::ReadLong(token, 10) & 0xFF);
+}
+
+bool IsNoPaintWord(std::u16string_view word) {
+  return word == u"none" || word == u"transparent";
 }
 
 } // namespace
 
 int ParseColorValue(const CString &text, unsigned char *color) {
+  return ParseColorValue(text.View(), color);
+}
+
+int ParseColorValue(std::u16string_view text, unsigned char *color) {
   assert(color != nullptr);
+  // Tokens stay views into the text: every shape of a page reads a colour or two.
   int pos = 0;
-  const CString first = text.Tokenize(kColorSeparators, pos);
+  const std::u16string_view first = qm::NextToken(text, kColorSeparators, pos);
   const bool rgb = first == u"RGB" || first == u"rgb";
   const bool rgba = first == u"RGBA" || first == u"rgba";
   if (rgb || rgba) {
-    CString tokens[4];
+    std::u16string_view tokens[4];
     if (!ReadTokens(text, pos, tokens, rgba ? 4 : 3)) {
       return -1;
     }
@@ -82,8 +92,8 @@ int ParseColorValue(const CString &text, unsigned char *color) {
     color[3] = TruncatedLowByte(qm::ReadDouble(tokens[3]) * 255);
     return 4;
   }
-  if (first.Find(u'#') >= 0) {
-    CString digits = text;
+  if (first.find(u'#') != std::u16string_view::npos) {
+    CString digits(text);
     digits.Remove(u'#');
     // The three-digit form stands for each digit doubled (#f80 is #ff8800).
     if (digits.GetLength() == 3 && IsHexDigits(digits))
@@ -94,12 +104,16 @@ int ParseColorValue(const CString &text, unsigned char *color) {
     color[2] = ReadHexPair(digits.Right(2));
     return 3;
   }
-  LookupNamedColor(text, color);
+  LookupNamedColor(CString(text), color);
   return 3;
 }
 
 bool IsNoPaintText(const CString &text) {
-  return text == u"none" || text == u"transparent";
+  return IsNoPaintWord(text.View());
+}
+
+bool IsNoPaintText(const char16_t *text) {
+  return IsNoPaintWord(text != nullptr ? text : u"");
 }
 
 void LookupNamedColor(const CString &name, unsigned char *color) {

@@ -6,6 +6,7 @@
 #include "platform/String.h"
 
 #include <cstdint>
+#include <string_view>
 
 struct HslColor {
   std::int32_t hue; // degrees, 0 to 360
@@ -18,10 +19,15 @@ struct HslColor {
 // green and blue written), 4 for rgba (all four written) and -1, writing nothing, when a
 // functional text has too few components. Unknown names give black and 3.
 QM_EXPORT int ParseColorValue(const CString &text, unsigned char *color);
+QM_EXPORT int ParseColorValue(std::u16string_view text, unsigned char *color);
+inline int ParseColorValue(const char16_t *text, unsigned char *color) {
+  return ParseColorValue(std::u16string_view(text != nullptr ? text : u""), color);
+}
 
 // True for the paint texts that draw nothing, "none" and "transparent": a fill or stroke given
 // one keeps the colour ParseColorValue reads from it (black) with an opacity of 0.
 QM_EXPORT bool IsNoPaintText(const CString &text);
+QM_EXPORT bool IsNoPaintText(const char16_t *text);
 
 // The text every colour setter stores: "rgb(r,g,b)" of the first three bytes of color.
 QM_EXPORT CString ColorToRgbText(const unsigned char *color);

@@ -1,13 +1,14 @@
 #include "sdk/core/TransformParser.h"
 
 #include "platform/StringNumber.h"
+#include "platform/TextViews.h"
 #include "sdk/core/Notice.h"
 
 namespace {
 
 enum class Keyword { None, Translate, Rotate, Scale };
 
-Keyword ToKeyword(const CString &token) {
+Keyword ToKeyword(std::u16string_view token) {
   if (token == u"translate") {
     return Keyword::Translate;
   }
@@ -24,7 +25,7 @@ template <typename T, typename Read>
 void ParseVector(const CString &text, T *values, int count, Read read) {
   int pos = 0;
   for (int i = 0; i < count; ++i) {
-    const CString token = text.Tokenize(u", ", pos);
+    const std::u16string_view token = qm::NextToken(text.View(), u", ", pos);
     if (pos < 0) {
       ShowNotice(u"error : missed vector data.");
       return;
@@ -33,16 +34,21 @@ void ParseVector(const CString &text, T *values, int count, Read read) {
   }
 }
 
-float ReadFloat(const CString &token) {
+float ReadFloat(std::u16string_view token) {
   return static_cast<float>(qm::ReadDouble(token));
 }
-int ReadInt(const CString &token) {
-  return qm::ReadLong(token);
+int ReadInt(std::u16string_view token) {
+  return qm::ReadLong(token, 10);
 }
 
 } // namespace
 
 void ParseTransformAttribute(const CString &text, float &translateX, float &translateY,
+                             float &rotate, float &scaleX, float &scaleY) {
+  ParseTransformAttribute(text.View(), translateX, translateY, rotate, scaleX, scaleY);
+}
+
+void ParseTransformAttribute(std::u16string_view text, float &translateX, float &translateY,
                              float &rotate, float &scaleX, float &scaleY) {
   translateX = 0.0f;
   translateY = 0.0f;
@@ -52,7 +58,9 @@ void ParseTransformAttribute(const CString &text, float &translateX, float &tran
   Keyword current = Keyword::None;
   bool first = false;
   int pos = 0;
-  for (CString token = text.Tokenize(u", ()", pos); pos >= 0; token = text.Tokenize(u", ()", pos)) {
+  // Tokens stay views into the text: every shape of a page carries a transform.
+  for (std::u16string_view token = qm::NextToken(text, u", ()", pos); pos >= 0;
+       token = qm::NextToken(text, u", ()", pos)) {
     const Keyword keyword = ToKeyword(token);
     if (keyword != Keyword::None) {
       current = keyword;

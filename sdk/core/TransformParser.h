@@ -3,12 +3,21 @@
 // translation, rotation and scale) and the vector attributes of 3D nodes and charts.
 #include "platform/String.h"
 
+#include <string_view>
+
 // Sets the outputs to 0, 0, 0, 1, 1, then reads the numbers after "translate", "rotate" and
 // "scale" (exact keywords). Translate and scale take x from their first number and y from every
 // later one; rotate keeps its last number. Values are not composed: the keywords may stand in
 // any order and a repeated keyword replaces its numbers. Never fails.
 void ParseTransformAttribute(const CString &text, float &translateX, float &translateY,
                              float &rotate, float &scaleX, float &scaleY);
+void ParseTransformAttribute(std::u16string_view text, float &translateX, float &translateY,
+                             float &rotate, float &scaleX, float &scaleY);
+inline void ParseTransformAttribute(const char16_t *text, float &translateX, float &translateY,
+                                    float &rotate, float &scaleX, float &scaleY) {
+  ParseTransformAttribute(std::u16string_view(text != nullptr ? text : u""), translateX, translateY,
+                          rotate, scaleX, scaleY);
+}
 
 // Read 2, 3 or 4 numbers separated by ',' and blanks into values, each stored as soon as it is
 // read. A missing number shows the message box "error : missed vector data." once and stops:

@@ -22,6 +22,9 @@
 #include "sdk/svg/SvgNodeUse.h"
 
 #include <optional>
+#include <string_view>
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -64,7 +67,7 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
   // project's stays as it was.
   if (!m_bLoadingStatus)
     SetModify(true);
-  if (name == u"id")
+  if (name.View() == u"id"sv)
     return UpdateNodeId(node, value, updateScripts);
   if (const std::optional<bool> done = UpdateValueAttribute(node, name, value, updateScripts))
     return *done;
@@ -185,12 +188,16 @@ std::optional<bool> CSvgHandler::UpdateValueAttribute(CSvgNodeBase *node, const 
 
 std::optional<bool> CSvgHandler::UpdateGraphicAttribute(CSvgNodeBase *node, const CString &name,
                                                         const CString &value) {
+  // The name is looked at before the node's class, as most attributes are none of these.
+  const std::u16string_view key = name.View();
+  if (key != u"class"sv && key != u"style"sv && key != u"clip-path"sv)
+    return std::nullopt;
   if (!IsGraphicNodeCode(node->Get_pg_type()))
     return std::nullopt;
   auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
   if (graphic == nullptr)
     return std::nullopt;
-  if (name == u"class") {
+  if (key == u"class"sv) {
     if (!value.IsEmpty() && value != u"none") {
       graphic->Set_class(value);
       graphic->Set_pg_external_class(GetExternalClass(value));
@@ -200,7 +207,7 @@ std::optional<bool> CSvgHandler::UpdateGraphicAttribute(CSvgNodeBase *node, cons
     }
     return true;
   }
-  if (name == u"style") {
+  if (key == u"style"sv) {
     // An empty style removes the node's own; a text that is no style keeps it and is told.
     if (SetObjectResource(node, value))
       return true;
@@ -211,7 +218,7 @@ std::optional<bool> CSvgHandler::UpdateGraphicAttribute(CSvgNodeBase *node, cons
     }
     return false;
   }
-  if (name == u"clip-path") {
+  if (key == u"clip-path"sv) {
     graphic->Set_clip_path(value, true);
     graphic->Set_pg_clip_path(GetClipPathNode(m_pRootObject, value));
     if (graphic->Get_pg_clip_path() == nullptr && m_pProject != nullptr) {

@@ -10,6 +10,7 @@
 #include "sdk/core/NestingLimit.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/XmlDomLoader.h"
+#include "sdk/core/XmlNameTexts.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/StyleParser.h"
 #include "sdk/svg/SvgFillGradient.h"
@@ -433,9 +434,11 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
 }
 
 bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) {
+  // Names are decoded once per document, not once per node.
+  XmlNameScope names;
   switch (dom.type()) {
   case pugi::node_element:
-    node->Set_pg_nodename(qm::FromUtf8(dom.name()));
+    node->Set_pg_nodename(names.Text(dom.name()));
     break;
   case pugi::node_pcdata:
   case pugi::node_cdata:
@@ -448,7 +451,7 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
     // The page's own reference to its side file was followed before the tree was built.
     if (node == m_pRootObject && std::string_view(attribute.name()) == kSideFileAttributeName)
       continue;
-    UpdateAttribute(node, qm::FromUtf8(attribute.name()), qm::FromUtf8(attribute.value()), false,
+    UpdateAttribute(node, names.Text(attribute.name()), qm::FromUtf8(attribute.value()), false,
                     false);
   }
   if (IsForeignDocument(dom))
@@ -489,7 +492,7 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
       continue;
     CString name;
     if (child.type() == pugi::node_element)
-      name = qm::FromUtf8(child.name());
+      name = names.Text(child.name());
     else
       name = child.type() == pugi::node_pcdata ? u"#text" : u"#cdata-section";
     CSvgNodeBase *created = CreateSvgObjectType(GetSvgObjectType(name), nullptr);

@@ -69,7 +69,8 @@ bool CSvgNodeEllipse::SetAttribute(const char16_t *name, const char16_t *value) 
   if (name == nullptr)
     return false;
   const std::u16string_view key(name);
-  CString text(value);
+  // A view of the value; a text is made only where one is kept.
+  const char16_t *text = value != nullptr ? value : u"";
   const struct {
     std::u16string_view name;
     float *field;
@@ -88,7 +89,7 @@ bool CSvgNodeEllipse::SetAttribute(const char16_t *name, const char16_t *value) 
   if (ReadFill(*this, key, text, false))
     return true;
   if (key == u"use-text"sv) {
-    Set_use_text(text.MakeLower() == u"true");
+    Set_use_text(CString(text).MakeLower() == u"true");
     return true;
   }
   return SetTextAttribute(name, value);

@@ -28,11 +28,11 @@ using namespace std::string_view_literals;
 
 namespace {
 
-bool IsTrueText(const CString &text) {
-  return text == u"true" || text == u"TRUE" || text == u"1";
+bool IsTrueText(std::u16string_view text) {
+  return text == u"true"sv || text == u"TRUE"sv || text == u"1"sv;
 }
 
-float ReadNumber(const CString &text) {
+float ReadNumber(const char16_t *text) {
   return static_cast<float>(qm::ReadFloat(text));
 }
 
@@ -154,14 +154,16 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
   if (name == nullptr)
     return false;
   const std::u16string_view key(name);
-  const CString text(value);
+  // The value stays a view through the sections; a text is made only where one is kept.
+  const char16_t *text = value != nullptr ? value : u"";
   if (SetStrokeAttribute(key, text) || SetPlacementAttribute(key, text) ||
       SetGradientAttribute(key, text))
     return true;
   if (key == u"visibility"sv) {
-    if (text == u"visible")
+    const std::u16string_view word(text);
+    if (word == u"visible"sv)
       m_bVisibility = true;
-    else if (text == u"hidden" || text == u"collapse")
+    else if (word == u"hidden"sv || word == u"collapse"sv)
       m_bVisibility = false;
     return true;
   }
@@ -185,10 +187,10 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
   return false;
 }
 
-bool CSvgNodeGbase::SetStrokeAttribute(std::u16string_view key, const CString &text) {
-  if (key == u"stroke"sv && text.View().starts_with(u"url") &&
+bool CSvgNodeGbase::SetStrokeAttribute(std::u16string_view key, const char16_t *text) {
+  if (key == u"stroke"sv && std::u16string_view(text).starts_with(u"url") &&
       CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
-    ApplyStrokeGradientUrl(*this, text);
+    ApplyStrokeGradientUrl(*this, CString(text));
   } else if (key == u"stroke"sv) {
     SetStrokeGradientNode(nullptr);
     unsigned char color[4] = {0, 0, 0, 255};
@@ -207,10 +209,10 @@ bool CSvgNodeGbase::SetStrokeAttribute(std::u16string_view key, const CString &t
   } else if (key == u"stroke-dasharray"sv) {
     Set_stroke_dasharray(text, true);
   } else if (key == u"stroke-linecap"sv) {
-    if (const auto flag = MatchLineCap(text))
+    if (const auto flag = MatchLineCap(CString(text)))
       Set_stroke_linecap(*flag, true);
   } else if (key == u"stroke-linejoin"sv) {
-    if (const auto flag = MatchLineJoin(text))
+    if (const auto flag = MatchLineJoin(CString(text)))
       Set_stroke_linejoin(*flag, true);
   } else {
     return false;
@@ -218,7 +220,7 @@ bool CSvgNodeGbase::SetStrokeAttribute(std::u16string_view key, const CString &t
   return true;
 }
 
-bool CSvgNodeGbase::SetPlacementAttribute(std::u16string_view key, const CString &text) {
+bool CSvgNodeGbase::SetPlacementAttribute(std::u16string_view key, const char16_t *text) {
   if (key == u"transform"sv) {
     ParseTransformAttribute(text, m_fXTranslate, m_fYTranslate, m_fRotation, m_fXScale, m_fYScale);
     m_bPresentXTranslate = m_bPresentYTranslate = m_bPresentRotation = true;
@@ -263,7 +265,7 @@ bool CSvgNodeGbase::SetPlacementAttribute(std::u16string_view key, const CString
   return true;
 }
 
-bool CSvgNodeGbase::SetGradientAttribute(std::u16string_view key, const CString &text) {
+bool CSvgNodeGbase::SetGradientAttribute(std::u16string_view key, const char16_t *text) {
   if (key == u"gradient"sv) {
     if (!IsTrueText(text)) {
       SetGradientNode(nullptr);

@@ -196,9 +196,9 @@ private:
   void SetEventText(int kind, const char16_t *text) { m_szEvent[kind].Set(text); }
   // The sections of SetAttribute: the stroke, the placement (transform, centre, position scale,
   // flips) and the node's own gradient; each false for an attribute not its own.
-  bool SetStrokeAttribute(std::u16string_view key, const CString &text);
-  bool SetPlacementAttribute(std::u16string_view key, const CString &text);
-  bool SetGradientAttribute(std::u16string_view key, const CString &text);
+  bool SetStrokeAttribute(std::u16string_view key, const char16_t *text);
+  bool SetPlacementAttribute(std::u16string_view key, const char16_t *text);
+  bool SetGradientAttribute(std::u16string_view key, const char16_t *text);
 
   bool m_bVisibility = true;
   // The stroke text stays empty until a colour is set.

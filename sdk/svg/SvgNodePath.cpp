@@ -62,7 +62,8 @@ bool CSvgNodePath::SetAttribute(const char16_t *name, const char16_t *value) {
   if (name == nullptr)
     return false;
   const std::u16string_view key(name);
-  const CString text(value);
+  // A view of the value; a text is made only where one is kept.
+  const char16_t *text = value != nullptr ? value : u"";
   if (ReadFill(*this, key, text, false))
     return true;
   if (key == u"d"sv) {
@@ -70,7 +71,7 @@ bool CSvgNodePath::SetAttribute(const char16_t *name, const char16_t *value) {
     return true;
   }
   if (key == u"data-type"sv) {
-    SetParsingExtType(text);
+    SetParsingExtType(CString(text));
     return true;
   }
   if (key == u"use-text"sv) {

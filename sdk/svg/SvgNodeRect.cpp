@@ -67,7 +67,8 @@ bool CSvgNodeRect::SetAttribute(const char16_t *name, const char16_t *value) {
   if (name == nullptr)
     return false;
   const std::u16string_view key(name);
-  CString text(value);
+  // A view of the value; a text is made only where one is kept.
+  const char16_t *text = value != nullptr ? value : u"";
   static constexpr std::pair<std::u16string_view, float CSvgNodeRect::*> kNumbers[] = {
       {u"x", &CSvgNodeRect::m_fX},         {u"y", &CSvgNodeRect::m_fY},
       {u"width", &CSvgNodeRect::m_fWidth}, {u"height", &CSvgNodeRect::m_fHeight},
@@ -82,7 +83,7 @@ bool CSvgNodeRect::SetAttribute(const char16_t *name, const char16_t *value) {
   if (ReadFill(*this, key, text, true))
     return true;
   if (key == u"use-text"sv) {
-    Set_use_text(text.MakeLower() == u"true");
+    Set_use_text(CString(text).MakeLower() == u"true");
     return true;
   }
   return SetTextAttribute(name, value);

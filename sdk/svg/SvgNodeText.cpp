@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kDecorationValueLimit = 64;
 
-float ReadNumber(const CString &text) {
+float ReadNumber(const char16_t *text) {
   return static_cast<float>(qm::ReadFloat(text));
 }
 
@@ -155,7 +155,8 @@ bool CSvgNodeText::SetAttribute(const char16_t *name, const char16_t *value) {
   if (name == nullptr)
     return false;
   const std::u16string_view key(name);
-  const CString text(value);
+  // A view of the value; a text is made only where one is kept.
+  const char16_t *text = value != nullptr ? value : u"";
   if (key == u"text"sv)
     Set_text(text, true);
   else if (key == u"x"sv)
@@ -173,23 +174,23 @@ bool CSvgNodeText::SetAttribute(const char16_t *name, const char16_t *value) {
   else if (key == u"font-size"sv)
     Set_font_size(ReadNumber(text), true);
   else if (key == u"text-anchor"sv) {
-    if (const auto anchor = MatchTextAnchor(text))
+    if (const auto anchor = MatchTextAnchor(CString(text)))
       Set_text_anchor(*anchor, true);
   } else if (key == u"baseline-shift"sv) {
     CString number = text;
     number.Remove(u'%');
     Set_baseline_shift(TruncateToInt(qm::ReadFloat(number)), true);
   } else if (key == u"font-style"sv) {
-    if (const auto style = MatchFontStyle(text))
+    if (const auto style = MatchFontStyle(CString(text)))
       Set_font_style(*style, true);
   } else if (key == u"fill"sv) {
     // In a drawing by SVG's rules a gradient reference gives the text its gradient and leaves
     // its colour as it is.
-    if (text.View().starts_with(u"url") && CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
-      ApplyFillGradientUrl(*this, text);
+    if (std::u16string_view(text).starts_with(u"url") && CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
+      ApplyFillGradientUrl(*this, CString(text));
       return true;
     }
-    if (m_fillColor.Read(text))
+    if (m_fillColor.Read(CString(text)))
       m_bPresentFill = true;
     if (IsNoPaintText(text))
       Set_fill_opacity(0, true);

@@ -32,17 +32,18 @@ bool CSvgShapeFill::DescribeFill(std::u16string_view name, VariableStruct *var) 
                        name, var);
 }
 
-bool CSvgShapeFill::ReadFill(CSvgNodeGbase &shape, std::u16string_view name, const CString &text,
+bool CSvgShapeFill::ReadFill(CSvgNodeGbase &shape, std::u16string_view name, const char16_t *text,
                              bool alphaSetsOpacity) {
+  const std::u16string_view value(text);
   if (name == u"fill") {
     // A gradient reference never changes the fill colour, only the shape's gradient.
-    if (text.View().starts_with(u"url")) {
-      ApplyFillGradientUrl(shape, text);
+    if (value.starts_with(u"url")) {
+      ApplyFillGradientUrl(shape, CString(value));
       return true;
     }
     const unsigned char *rgb = m_fillColor.rgb;
     unsigned char color[4] = {rgb[0], rgb[1], rgb[2], 255};
-    const int parts = ParseColorValue(text, color);
+    const int parts = ParseColorValue(value, color);
     if (parts == 3 || parts == 4)
       Set_fill(color[0], color[1], color[2], true);
     if (parts == 4 && alphaSetsOpacity)
@@ -50,14 +51,14 @@ bool CSvgShapeFill::ReadFill(CSvgNodeGbase &shape, std::u16string_view name, con
     if (IsNoPaintText(text))
       Set_fill_opacity(0, true);
   } else if (name == u"pattern-brush") {
-    m_nPatternBrush = ParsePatternBrushType(text);
+    m_nPatternBrush = ParsePatternBrushType(CString(value));
   } else if (name == u"fill-opacity") {
     Set_fill_opacity(static_cast<float>(qm::ReadFloat(text)), true);
   } else if (name == u"fill-rule" || name == u"clip-rule") {
     // Only the two keywords are rules; any other word leaves the rule as it was.
-    if (text != u"evenodd" && text != u"nonzero")
+    if (value != u"evenodd" && value != u"nonzero")
       return true;
-    const bool evenOdd = text == u"evenodd";
+    const bool evenOdd = value == u"evenodd";
     if (name == u"fill-rule")
       m_bFillEvenOdd = evenOdd, m_bPresentFillRule = true;
     else

@@ -47,7 +47,7 @@ protected:
   // marked present. With
   // alphaSetsOpacity the alpha of an rgba colour becomes the 0..1 opacity. False for any other
   // name.
-  bool ReadFill(CSvgNodeGbase &shape, std::u16string_view name, const CString &text,
+  bool ReadFill(CSvgNodeGbase &shape, std::u16string_view name, const char16_t *text,
                 bool alphaSetsOpacity);
   // The attributes a page file keeps, in their order: "fill" (the url of shape's gradient
   // while it has one, else the colour text), "fill-opacity" in opacityFormat (always, or only

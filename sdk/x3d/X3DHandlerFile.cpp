@@ -8,6 +8,7 @@
 #include "sdk/core/NestingLimit.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/XmlDomLoader.h"
+#include "sdk/core/XmlNameTexts.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
@@ -132,10 +133,12 @@ bool CX3DHandler::MakeDataStruct(const pugi::xml_node &dom, CX3DNodeBase *target
     Report(u"error : x3d file nests its elements too deeply. (" + m_strFileName + u")");
     return false;
   }
-  target->Set_pg_nodename(DomText(dom.name()));
+  // Names are decoded once per document, not once per node.
+  XmlNameScope names;
+  target->Set_pg_nodename(names.Text(dom.name()));
   target->SetInline(inlineOwner);
   for (const pugi::xml_attribute &attribute : dom.attributes())
-    UpdateAttribute(target, DomText(attribute.name()), DomText(attribute.value()), false, false);
+    UpdateAttribute(target, names.Text(attribute.name()), DomText(attribute.value()), false, false);
   UpdateNodeAttribute(target);
   CX3DNodeBase *previous = GetChildTailNode(target);
   for (pugi::xml_node child = dom.first_child(); child; child = child.next_sibling()) {
@@ -143,7 +146,7 @@ bool CX3DHandler::MakeDataStruct(const pugi::xml_node &dom, CX3DNodeBase *target
     CString cdataText;
     switch (child.type()) {
     case pugi::node_element:
-      name = DomText(child.name());
+      name = names.Text(child.name());
       break;
     case pugi::node_pcdata:
       name = u"#text";

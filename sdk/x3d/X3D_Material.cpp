@@ -7,6 +7,7 @@
 #include "sdk/x3d/X3DNodeType.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -59,7 +60,17 @@ void CX3D_X3DMaterialNode::Colour::SetValue(const CString &value) {
 void CX3D_X3DMaterialNode::Colour::RewriteText() {
   // The nearest step of 1/255: a colour read back from its saved floats gives the same text.
   const auto step = [](float value) { return TruncateX3DCount(std::round(double(value) * 255.0)); };
-  text.Format(u"rgb(%d,%d,%d)", step(floats[0]), step(floats[1]), step(floats[2]));
+  // Written digit by digit: every colour of every material read passes here.
+  char narrow[48] = "rgb(";
+  char *end = narrow + 4;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0)
+      *end++ = ',';
+    end = std::to_chars(end, narrow + sizeof narrow, step(floats[i])).ptr;
+  }
+  *end++ = ')';
+  char16_t *chars = text.GetBufferSetLength(static_cast<int>(end - narrow));
+  std::copy(narrow, end, chars);
 }
 
 CX3D_X3DMaterialNode::CX3D_X3DMaterialNode() {
@@ -121,17 +132,16 @@ bool CX3D_X3DMaterialNode::SetAttribute(const char16_t *name, const char16_t *va
     return true;
   if (name == nullptr)
     return false;
-  CString lower(value);
-  lower.MakeLower();
+  // Numbers are read as given (the number reader ignores case); only a colour text is lowered.
   const std::u16string_view key(name);
   if (key == u"ambientIntensity")
-    m_fAmbientIntensity = ReadX3DNumber(lower);
+    m_fAmbientIntensity = ReadX3DNumber(value);
   else if (key == u"shininess")
-    m_fShininess = ReadX3DNumber(lower);
+    m_fShininess = ReadX3DNumber(value);
   else if (key == u"transparency")
-    m_fTransparency = ReadX3DNumber(lower);
+    m_fTransparency = ReadX3DNumber(value);
   else if (Colour *colour = ColourOf(name))
-    colour->SetValue(lower);
+    colour->SetValue(CString(value).MakeLower());
   else
     return false;
   return true;

@@ -1,0 +1,45 @@
+#pragma once
+// The texts of the element and attribute names of the XML documents being read: each name is
+// decoded once and then shared, as a document repeats a few names thousands of times.
+#include "platform/String.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class XmlNameTexts {
+public:
+  // The text of the UTF-8 name; the same shared text for the same name. Past kLimit distinct
+  // names a name is decoded afresh each time, so an odd document cannot grow the table.
+  CString Text(std::string_view utf8);
+
+  static constexpr std::size_t kLimit = 1024;
+
+private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+      return std::hash<std::string_view>()(s);
+    }
+  };
+  std::unordered_map<std::string, CString, Hash, std::equal_to<>> m_texts;
+};
+
+// The names of one document read on this thread: the outermost scope holds the table, scopes
+// opened inside it (the reader recursing into children) use that one.
+class XmlNameScope {
+public:
+  XmlNameScope();
+  ~XmlNameScope();
+  XmlNameScope(const XmlNameScope &) = delete;
+  XmlNameScope &operator=(const XmlNameScope &) = delete;
+
+  CString Text(const char *utf8) { return m_names->Text(utf8 != nullptr ? utf8 : ""); }
+
+private:
+  XmlNameTexts m_own;
+  XmlNameTexts *m_names;
+  bool m_outermost;
+};

@@ -1,0 +1,47 @@
+#include "sdk/core/XmlNameTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(XmlNameTexts, SameNameSharesOneDecodedText) {
+  XmlNameTexts names;
+  const CString first = names.Text("stroke-width");
+  const CString again = names.Text(std::string("stroke-width"));
+  EXPECT_EQ(first, CString(u"stroke-width"));
+  // One decoded buffer for both: the name is not decoded twice.
+  EXPECT_EQ(first.GetString(), again.GetString());
+  EXPECT_EQ(names.Text("x"), CString(u"x"));
+  EXPECT_NE(names.Text("x").GetString(), first.GetString());
+}
+
+TEST(XmlNameTexts, DecodesNamesBeyondAsciiAndPastTheLimit) {
+  XmlNameTexts names;
+  EXPECT_EQ(names.Text("\xEC\x9D\xB4\xEB\xA6\x84"), CString(u"이름"));
+  for (std::size_t i = 0; i < XmlNameTexts::kLimit + 10; ++i) {
+    const std::string name = "n" + std::to_string(i);
+    EXPECT_EQ(names.Text(name), qm::FromUtf8(name));
+  }
+  // A name past the limit is still read right, only not kept.
+  const std::string late = "n" + std::to_string(XmlNameTexts::kLimit + 5);
+  EXPECT_EQ(names.Text(late), qm::FromUtf8(late));
+}
+
+TEST(XmlNameTexts, InnerScopesShareTheOutermostTable) {
+  CString outerText;
+  {
+    XmlNameScope outer;
+    outerText = outer.Text("rect");
+    {
+      XmlNameScope inner;
+      EXPECT_EQ(inner.Text("rect").GetString(), outerText.GetString());
+      EXPECT_EQ(inner.Text(nullptr), CString());
+    }
+    EXPECT_EQ(outer.Text("rect").GetString(), outerText.GetString());
+  }
+  // A new document starts a table of its own.
+  XmlNameScope next;
+  const CString again = next.Text("rect");
+  EXPECT_EQ(again, outerText);
+  EXPECT_NE(again.GetString(), outerText.GetString());
+}
