@@ -9,6 +9,7 @@
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
+#include "sdk/svg/SvgFillGradient.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeGbase.h"
@@ -119,9 +120,27 @@ bool IsUserSetRow(CSvgNodeBase *target, const CString &name) {
   }
 }
 
-CSvgNodeBase *GradientOf(CSvgNodeBase *node) {
+CSvgNodeGradient *GradientOf(CSvgNodeBase *node) {
   auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
   return graphic != nullptr ? graphic->GetGradientNode() : nullptr;
+}
+
+// The rows of a gradient's geometry.
+const std::initializer_list<const char16_t *> kGradientCoordinates = {
+    u"x1", u"y1", u"x2", u"y2", u"cx", u"cy", u"r", u"fx", u"fy"};
+
+// The tree's element of the node's gradient and the one that holds its stops; both null but
+// on a page drawn by SVG's rules.
+struct TreeGradient {
+  CSvgNodeGradient *element = nullptr;
+  CSvgNodeGradient *stops = nullptr;
+};
+
+TreeGradient TreeGradientOf(CSvgNodeBase *node) {
+  auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
+  if (graphic == nullptr)
+    return {};
+  return {TreeFillGradient(*graphic), TreeFillGradientStops(*graphic)};
 }
 
 // A symbol's new id: its instances refer to it, and the frame's view title and symbol panes
@@ -274,15 +293,28 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
       target = link;
   } else if (row.group == u"Brush" && row.level1 == u"Gradient" &&
              IsGraphicKind(node->Get_pg_type())) {
-    CSvgNodeBase *gradient = GradientOf(node);
-    if (row.level2.Left(5) == u"stop ") {
+    CSvgNodeGradient *gradient = GradientOf(node);
+    // A page drawn by SVG's rules saves the gradient elements of its tree, which the shape's
+    // gradient is a resolved copy of: the edit goes to the element (its stops to the element
+    // whose stops the copy took) in the form the element keeps.
+    TreeGradient tree;
+    RunWhileWorkerParked([&] { tree = TreeGradientOf(node); });
+    const bool stopRow = row.level2.Left(5) == u"stop ";
+    if (tree.element != nullptr && gradient != nullptr) {
+      if (stopRow && name == u"offset")
+        value += u"%";
+      else if (!stopRow && IsOneOf(name, kGradientCoordinates))
+        value = SvgGradientRowText(*gradient, name.View(), value);
+    }
+    CSvgNodeBase *stops = tree.element != nullptr ? tree.stops : gradient;
+    if (stopRow) {
       if (gradient == nullptr) {
         qm::MessageBox(u"error : Missed gradient attribute.", CString(), qm::MB_OK);
         return;
       }
       const int n = std::atoi(qm::ToUtf8(row.level2.Mid(5)).c_str());
       RunWhileWorkerParked([&] {
-        if (CSvgNodeBase *stop = NthStop(gradient, n))
+        if (CSvgNodeBase *stop = stops != nullptr ? NthStop(stops, n) : nullptr)
           target = stop;
       });
     } else {
@@ -290,7 +322,9 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
         qm::MessageBox(u"error : Missed attribute.", CString(), qm::MB_OK);
         return;
       }
-      target = gradient;
+      target = tree.element != nullptr ? tree.element : gradient;
+      if (name == u"stop-count" && tree.element != nullptr && stops != nullptr)
+        target = stops;
       rebuild = rebuild || name == u"stop-count" || name == u"gradient-type";
     }
   }

@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/PropertiesWnd.h"
 
+#include "platform/StringNumber.h"
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeEllipse.h"
@@ -246,10 +247,20 @@ bool IsRadial(CSvgNodeBase &gradient) {
   return gradient.Get_pg_type() == DEF_NODE_RADIAL_GRADIENT;
 }
 
+// A page drawn by SVG's rules keeps a gradient's coordinates as the texts it read.
+RowValue GradientCoordinate(CSvgNodeBase &node, std::u16string_view name, float own) {
+  auto &gradient = As<CSvgNodeGradient>(node);
+  if (!CSvgNodeSvg::PageDrawsBySvgRules(gradient))
+    return Whole(own);
+  // Rounded first, so that a fraction such as 0.29 is not cut to 28 percent.
+  return Whole(std::round(SvgGradientRowNumber(gradient, name) * 1e6) / 1e6);
+}
+
 #define GRADIENT_ROW(name, getter, description, present)                                           \
   PropertyRowSpec {                                                                                \
-    name, RowKind::Int, {}, description, present,                                                  \
-        [](CSvgNodeBase &node) -> RowValue { return Whole(As<CSvgNodeGradient>(node).getter()); }  \
+    name, RowKind::Int, {}, description, present, [](CSvgNodeBase &node) -> RowValue {             \
+      return GradientCoordinate(node, name, As<CSvgNodeGradient>(node).getter());                  \
+    }                                                                                              \
   }
 const PropertyRowSpec kGradientRows[] = {
     {u"gradient-type", RowKind::Choice, {u"linearGradient", u"radialGradient"},
@@ -422,6 +433,50 @@ std::span<const PropertyRowSpec> GradientGroupRows() {
 
 std::span<const PropertyRowSpec> GradientStopRows() {
   return kStopRows;
+}
+
+namespace {
+
+// SVG's initial value of each coordinate; fx and fy fall back to cx and cy.
+const char16_t *InitialCoordinate(std::u16string_view name) {
+  if (name == u"x2")
+    return u"100%";
+  if (name == u"cx" || name == u"cy" || name == u"r")
+    return u"50%";
+  return u"0%";
+}
+
+const CString &CoordinateText(const SvgGradientAttributes &attributes, std::u16string_view name,
+                              const CString &initial) {
+  if (const CString *given = attributes.Find(name))
+    return *given;
+  if (name == u"fx" || name == u"fy")
+    return CoordinateText(attributes, name == u"fx" ? u"cx" : u"cy", initial);
+  return initial;
+}
+
+bool InUserSpace(const SvgGradientAttributes &attributes) {
+  const CString *units = attributes.Find(u"gradientUnits");
+  return units != nullptr && *units == u"userSpaceOnUse";
+}
+
+} // namespace
+
+double SvgGradientRowNumber(const CSvgNodeGradient &gradient, std::u16string_view name) {
+  const SvgGradientAttributes &attributes = gradient.SvgAttributes();
+  const CString initial(InitialCoordinate(name));
+  const CString &text = CoordinateText(attributes, name, initial);
+  const double number = qm::ReadDouble(text);
+  return text.View().ends_with(u"%") || InUserSpace(attributes) ? number : number * 100;
+}
+
+CString SvgGradientRowText(const CSvgNodeGradient &gradient, std::u16string_view name,
+                           const CString &typed) {
+  const SvgGradientAttributes &attributes = gradient.SvgAttributes();
+  const CString initial(InitialCoordinate(name));
+  if (InUserSpace(attributes) && !CoordinateText(attributes, name, initial).View().ends_with(u"%"))
+    return typed;
+  return typed + u"%";
 }
 
 std::span<const PropertyRowSpec> PenGroupRows() {

@@ -114,15 +114,17 @@ CString CPropertiesWnd::ApplyCharRule(const CString &type, const CString &path, 
 wxPGProperty *CPropertiesWnd::AppendVariableRow(wxPGProperty *parent, const CString &label,
                                                 const CString &value, bool group) {
   // Labels repeat across groups (a pin and a variable of one name): wx names keep them apart.
-  wxString name = parent->GetName() + "." + ToWx(label);
+  const wxString shown = ToWx(label);
+  wxString name = parent->GetName() + "." + shown;
   for (int copy = 2; GetGrid()->GetPropertyByName(name) != nullptr; ++copy)
-    name = wxString::Format("%s.%s#%d", parent->GetName(), ToWx(label), copy);
+    name = wxString::Format("%s.%s#%d", parent->GetName(), shown, copy);
   wxPGProperty *row = nullptr;
   if (group) {
-    row = new wxPropertyCategory(ToWx(label), name);
+    row = new wxPropertyCategory(shown, name);
   } else {
-    row = new wxStringProperty(ToWx(label), name, ToWx(value));
-    row->SetHelpString(ToWx(CString(kValueHelp)));
+    static const wxString help = ToWx(CString(kValueHelp));
+    row = new wxStringProperty(shown, name, ToWx(value));
+    row->SetHelpString(help);
   }
   return GetGrid()->AppendIn(parent, row);
 }

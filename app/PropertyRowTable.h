@@ -7,11 +7,13 @@
 #include <wx/colour.h>
 
 #include <span>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 class CSvgHandler;
 class CSvgNodeBase;
+class CSvgNodeGradient;
 class wxPGProperty;
 
 // What builders need of the project that only a request to the worker gives: gathered before
@@ -107,6 +109,13 @@ std::span<const PropertyRowSpec> EditBoxBrushRows();
 // Rows of a gradient node and of one of its stops.
 std::span<const PropertyRowSpec> GradientGroupRows();
 std::span<const PropertyRowSpec> GradientStopRows();
+// A gradient coordinate (x1 to fy) of a page drawn by SVG's rules as its row shows it: percent
+// of the shape's box for a fraction or a percentage, the number as read in user space; SVG's
+// initial value when left out. And the attribute text for a number typed into the row, in the
+// same form.
+double SvgGradientRowNumber(const CSvgNodeGradient &gradient, std::u16string_view name);
+CString SvgGradientRowText(const CSvgNodeGradient &gradient, std::u16string_view name,
+                           const CString &typed);
 std::span<const PropertyRowSpec> PenGroupRows();
 std::span<const PropertyRowSpec> ArrowGroupRows();
 // A text node's text or variable and its font; the inner text of a shape.

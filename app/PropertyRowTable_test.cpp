@@ -297,10 +297,21 @@ pugi::xml_node TargetOf(const pugi::xml_document &dom, pugi::xml_node element,
   const std::string id = fill.substr(5, fill.find(')') - 5);
   const pugi::xml_node gradient = dom.find_node(
       [&](pugi::xml_node node) { return std::string(node.attribute("id").value()) == id; });
+  // A gradient without stops of its own takes those of the gradient it refers to.
+  pugi::xml_node stops = gradient;
+  for (int depth = 0; stops && !stops.child("stop") && depth < 8; ++depth) {
+    std::string href = stops.attribute("xlink:href").value();
+    if (href.empty())
+      href = stops.attribute("href").value();
+    stops = href.rfind('#', 0) == 0 ? dom.find_node([&](pugi::xml_node node) {
+      return std::string(node.attribute("id").value()) == href.substr(1);
+    })
+                                    : pugi::xml_node();
+  }
   if (!StartsWith(row.level2, u"stop "))
-    return gradient;
+    return row.name == u"stop-count" && stops ? stops : gradient;
   int n = std::atoi(ToUtf8(row.level2.Mid(5)).c_str());
-  for (pugi::xml_node stop = gradient.child("stop"); stop; stop = stop.next_sibling("stop"))
+  for (pugi::xml_node stop = stops.child("stop"); stop; stop = stop.next_sibling("stop"))
     if (--n == 0)
       return stop;
   return {};
@@ -448,6 +459,71 @@ protected:
     return saved;
   }
 
+  // Edits the row of the node on a fresh copy of its page, saves the page and checks the
+  // row's element in the file and the value the pane shows after a reload (and before the save
+  // when asked); false when the row offers no other value here.
+  bool RoundTripRow(const NodeCase &node, const TableRow &row, bool shownBeforeSave = false) {
+    const std::string where = std::string(node.page) + " " + ToUtf8(CString(node.id)) + " " +
+                              ToUtf8(row.path.group) + "/" + ToUtf8(row.path.level1) + "/" +
+                              ToUtf8(row.path.level2) + "/" + ToUtf8(row.path.name);
+    // Each row from the fixture as it is.
+    LoadFixture(node.page);
+    qm::XmlDocument before = Saved();
+    Pane().ShowSvgNode(NodeById(node.id));
+    wxPGProperty *edited = Pane().FindRow(row.path);
+    if (edited == nullptr || !edited->IsEnabled()) {
+      ADD_FAILURE() << where << ": no enabled row";
+      return false;
+    }
+    const NewValue next = NewValueOf(edited, *row.spec);
+    // A list that offers no other value here is edited on another node.
+    if (next.shown.empty())
+      return false;
+    {
+      qm::ScriptedAnswerer answers;
+      Edit(edited, next.value);
+      EXPECT_EQ(Told(answers), std::vector<std::string>()) << where;
+    }
+    if (shownBeforeSave) {
+      // What the node paints with shows the value before the page is saved and read again.
+      Pane().ShowSvgNode(NodeById(node.id));
+      wxPGProperty *now = Pane().FindRow(row.path);
+      EXPECT_EQ(now != nullptr ? ToUtf8(CPropertiesWnd::ReadRow(now).value)
+                               : std::string("<no row>"),
+                next.shown)
+          << where << " before the save";
+    }
+    qm::XmlDocument saved = Saved();
+    const pugi::xml_node element = ElementAt(saved.Dom(), node.tag, node.index);
+    if (!element) {
+      ADD_FAILURE() << where << ": the element is gone";
+      return true;
+    }
+    const pugi::xml_node old =
+        TargetOf(before.Dom(), ElementAt(before.Dom(), node.tag, node.index), row.path);
+    EXPECT_EQ(FileFault(TargetOf(saved.Dom(), element, row.path), old, row, next), "")
+        << where << " = " << next.shown;
+    // Reloaded, the pane shows the value.
+    const CString id = FromUtf8(element.attribute("id").value());
+    Unload();
+    Reload();
+    CSvgNodeBase *again = node.childId == nullptr ? NodeById(id) : nullptr;
+    if (node.childId != nullptr)
+      if (CSvgNodeBase *child = NodeById(node.childId))
+        again = child->GetParent();
+    if (again == nullptr) {
+      ADD_FAILURE() << where << ": no node " << ToUtf8(id) << " after the reload";
+      return true;
+    }
+    Pane().ShowSvgNode(again);
+    wxPGProperty *reloaded = Pane().FindRow(row.path);
+    EXPECT_EQ(reloaded != nullptr ? ToUtf8(CPropertiesWnd::ReadRow(reloaded).value)
+                                  : std::string("<no row>"),
+              next.shown)
+        << where;
+    return true;
+  }
+
   StartedProgram m_program;
   std::filesystem::path m_copy;
   CSvgHandler *m_page = nullptr;
@@ -463,60 +539,12 @@ TEST_F(RowTables, EveryRowOfEveryTableRoundTripsThroughTheFile) {
     const std::vector<TableRow> rows = TableRowsOf(shown);
     const std::span<const PropertyRowSpec> layout = LayoutGroupOf(*shown).rows;
     for (const TableRow &row : rows) {
-      const std::string where = std::string(node.page) + " " + ToUtf8(CString(node.id)) + " " +
-                                ToUtf8(row.path.group) + "/" + ToUtf8(row.path.level1) + "/" +
-                                ToUtf8(row.path.level2) + "/" + ToUtf8(row.path.name);
       if (row.table.rfind("Layout of ", 0) == 0)
         tables[row.table] = layout;
       if (ExemptOf(row.table, ToUtf8(row.path.name), node.tag) != nullptr)
         continue;
-      // Each row from the fixture as it is.
-      LoadFixture(node.page);
-      qm::XmlDocument before = Saved();
-      Pane().ShowSvgNode(NodeById(node.id));
-      wxPGProperty *edited = Pane().FindRow(row.path);
-      if (edited == nullptr || !edited->IsEnabled()) {
-        ADD_FAILURE() << where << ": no enabled row";
-        continue;
-      }
-      const NewValue next = NewValueOf(edited, *row.spec);
-      // A list that offers no other value here is edited on another node.
-      if (next.shown.empty())
-        continue;
-      covered.insert({row.table, ToUtf8(row.path.name)});
-      {
-        qm::ScriptedAnswerer answers;
-        Edit(edited, next.value);
-        EXPECT_EQ(Told(answers), std::vector<std::string>()) << where;
-      }
-      qm::XmlDocument saved = Saved();
-      const pugi::xml_node element = ElementAt(saved.Dom(), node.tag, node.index);
-      if (!element) {
-        ADD_FAILURE() << where << ": the element is gone";
-        continue;
-      }
-      const pugi::xml_node old =
-          TargetOf(before.Dom(), ElementAt(before.Dom(), node.tag, node.index), row.path);
-      EXPECT_EQ(FileFault(TargetOf(saved.Dom(), element, row.path), old, row, next), "")
-          << where << " = " << next.shown;
-      // Reloaded, the pane shows the value.
-      const CString id = FromUtf8(element.attribute("id").value());
-      Unload();
-      Reload();
-      CSvgNodeBase *again = node.childId == nullptr ? NodeById(id) : nullptr;
-      if (node.childId != nullptr)
-        if (CSvgNodeBase *child = NodeById(node.childId))
-          again = child->GetParent();
-      if (again == nullptr) {
-        ADD_FAILURE() << where << ": no node " << ToUtf8(id) << " after the reload";
-        continue;
-      }
-      Pane().ShowSvgNode(again);
-      wxPGProperty *reloaded = Pane().FindRow(row.path);
-      EXPECT_EQ(reloaded != nullptr ? ToUtf8(CPropertiesWnd::ReadRow(reloaded).value)
-                                    : std::string("<no row>"),
-                next.shown)
-          << where;
+      if (RoundTripRow(node, row))
+        covered.insert({row.table, ToUtf8(row.path.name)});
     }
   }
   // Every row of every table, the layouts of the kinds shown among them, was edited or is
@@ -533,6 +561,32 @@ TEST_F(RowTables, EveryRowOfEveryTableRoundTripsThroughTheFile) {
       EXPECT_TRUE(covered.count({table, name}) != 0 || ExemptOf(table, name) != nullptr)
           << table << " " << name << " was not edited";
     }
+}
+
+// Shapes of a page drawn by SVG's rules paint with resolved copies of the gradient elements the
+// file keeps: a gradient over the box with fractions and percentages, a radial one taking its
+// stops from the linear one it refers to, and one in user space.
+const NodeCase kSvgRulesNodes[] = {
+    {"svgrules.svg", u"SR", "rect", 0},
+    {"svgrules.svg", u"SC", "circle", 0},
+    {"svgrules.svg", u"SU", "rect", 1},
+};
+
+TEST_F(RowTables, GradientRowsOfAPageDrawnBySvgRulesReachTheElementsTheFileKeeps) {
+  std::set<std::pair<std::string, std::string>> covered;
+  for (const NodeCase &node : kSvgRulesNodes) {
+    LoadFixture(node.page);
+    CSvgNodeBase *shown = NodeById(node.id);
+    ASSERT_NE(shown, nullptr) << ToUtf8(CString(node.id));
+    for (const TableRow &row : TableRowsOf(shown))
+      if (row.table == "Gradient" || row.table == "Stop")
+        if (RoundTripRow(node, row, true))
+          covered.insert({row.table, ToUtf8(row.path.name)});
+  }
+  for (const char *table : {"Gradient", "Stop"})
+    for (const PropertyRowSpec &spec : Tables()[table])
+      EXPECT_TRUE(covered.count({table, ToUtf8(CString(spec.name))}) != 0)
+          << table << " " << ToUtf8(CString(spec.name)) << " was not edited";
 }
 
 } // namespace

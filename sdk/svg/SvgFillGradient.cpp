@@ -185,3 +185,44 @@ void ResolveGradientPaints(CSvgHandler &page) {
       ApplySvgGradient(page, *shape, *stroke, true);
   });
 }
+
+CSvgNodeGradient *TreeFillGradient(CSvgNodeGbase &node) {
+  CSvgNodeGradient *own = node.GetGradientNode();
+  CSvgHandler *page = node.GetSvgHandler();
+  if (own == nullptr || page == nullptr || !CSvgNodeSvg::PageDrawsBySvgRules(node))
+    return nullptr;
+  return FindGradient(page->GetRootObject(), own->Get_id());
+}
+
+CSvgNodeGradient *TreeFillGradientStops(CSvgNodeGbase &node) {
+  CSvgNodeGradient *gradient = TreeFillGradient(node);
+  CSvgHandler *page = node.GetSvgHandler();
+  // The same chain ResolvedCopy walks.
+  std::unordered_set<CSvgNodeGradient *> seen;
+  for (int depth = 0; gradient != nullptr && depth <= kMaxReferenceDepth; ++depth) {
+    if (HasStops(gradient))
+      return gradient;
+    if (!seen.insert(gradient).second)
+      break;
+    const CString next = gradient->SvgAttributes().ReferencedId();
+    gradient = next.IsEmpty() ? nullptr : FindGradient(page->GetRootObject(), next);
+  }
+  return nullptr;
+}
+
+void RefreshGradientPaints(CSvgHandler &page) {
+  CSvgNodeBase *root = page.GetRootObject();
+  const auto inTree = [&](CSvgNodeGradient *gradient) {
+    return gradient != nullptr && FindGradient(root, gradient->Get_id()) != nullptr;
+  };
+  VisitTree(root, [&](CSvgNodeBase *node) {
+    auto *shape = NodeCast<CSvgNodeGbase>(node);
+    if (shape == nullptr)
+      return;
+    // The ids are copied: resolving again destroys the gradient that holds them.
+    if (CSvgNodeGradient *fill = shape->GetGradientNode(); inTree(fill))
+      ApplySvgGradient(page, *shape, CString(fill->Get_id()), false);
+    if (CSvgNodeGradient *stroke = shape->GetStrokeGradientNode(); inTree(stroke))
+      ApplySvgGradient(page, *shape, CString(stroke->Get_id()), true);
+  });
+}

@@ -308,3 +308,61 @@ TEST(SvgFillGradient, StrokesPaintWithTheirOwnGradient) {
   EXPECT_EQ(Bytes(second), Bytes(saved));
   EXPECT_NE(SavedText(saved).find("stroke=\"url(#s)\""), std::string::npos);
 }
+
+TEST(SvgFillGradient, AnEditedElementOfTheTreeReachesEveryShapeThatPaintsWithIt) {
+  Drawing drawing("<defs><linearGradient id=\"base\">" + kTwoStops +
+                  "</linearGradient><radialGradient id=\"ring\" xlink:href=\"#base\"/></defs>"
+                  "<rect id=\"a\" width=\"10\" height=\"10\" fill=\"url(#base)\"/>"
+                  "<rect id=\"b\" x=\"20\" width=\"10\" height=\"10\" fill=\"url(#ring)\" "
+                  "stroke=\"url(#base)\"/>"
+                  "<rect id=\"c\" x=\"40\" width=\"10\" height=\"10\"/>");
+  ASSERT_TRUE(drawing.loaded);
+  CSvgHandler &page = drawing.page;
+  CSvgNodeBase *root = page.GetRootObject();
+  auto *base = NodeCast<CSvgNodeGradient>(page.GetObjectById(root, u"base", 0));
+  auto *ring = NodeCast<CSvgNodeGradient>(page.GetObjectById(root, u"ring", 0));
+  ASSERT_NE(base, nullptr);
+  ASSERT_NE(ring, nullptr);
+  CSvgNodeRect &a = drawing.Shape(u"a");
+  CSvgNodeRect &b = drawing.Shape(u"b");
+  CSvgNodeRect &c = drawing.Shape(u"c");
+  // A gradient of c's own, which no element of the tree carries.
+  auto *own = new CSvgNodeGradient;
+  own->Set_id(u"own");
+  c.SetGradientNode(own);
+
+  EXPECT_EQ(TreeFillGradient(a), base);
+  EXPECT_EQ(TreeFillGradientStops(a), base);
+  EXPECT_EQ(TreeFillGradient(b), ring);
+  EXPECT_EQ(TreeFillGradientStops(b), base); // ring takes base's stops
+  EXPECT_EQ(TreeFillGradient(c), nullptr);
+  EXPECT_EQ(TreeFillGradientStops(c), nullptr);
+
+  // A stop of base: every copy made from it takes the colour, the stroke's too.
+  ASSERT_TRUE(page.UpdateAttribute(Stops(*base)[1], u"stop-color", u"#00ff00", false, false));
+  for (CSvgNodeGradient *copy :
+       {a.GetGradientNode(), b.GetGradientNode(), b.GetStrokeGradientNode()}) {
+    ASSERT_NE(copy, nullptr);
+    const std::vector<CSvgNodeStop *> stops = Stops(*copy);
+    ASSERT_EQ(stops.size(), 2u);
+    const unsigned char *rgb = stops[1]->Get_fill();
+    EXPECT_EQ((std::vector<int>{rgb[0], rgb[1], rgb[2]}), (std::vector<int>{0, 255, 0}))
+        << qm::ToUtf8(copy->Get_id());
+  }
+  // The fill's stops know their shape again.
+  EXPECT_EQ(Stops(*a.GetGradientNode())[1]->GetGraphicNode(), &a);
+  EXPECT_EQ(Stops(*b.GetGradientNode())[1]->GetGraphicNode(), &b);
+  // An attribute of ring reaches b only; c keeps its own gradient throughout.
+  ASSERT_TRUE(page.UpdateAttribute(ring, u"r", u"30%", false, false));
+  EXPECT_EQ(Attribute(*b.GetGradientNode(), u"r"), "30%");
+  EXPECT_EQ(Attribute(*a.GetGradientNode(), u"r"), "(none)");
+  EXPECT_EQ(c.GetGradientNode(), own);
+
+  // An edit of a shape's copy stays in the copy: nothing is resolved again.
+  CSvgNodeGradient *copyOfA = a.GetGradientNode();
+  CSvgNodeGradient *copyOfB = b.GetGradientNode();
+  ASSERT_TRUE(page.UpdateAttribute(copyOfA, u"x1", u"40%", false, false));
+  EXPECT_EQ(a.GetGradientNode(), copyOfA);
+  EXPECT_EQ(b.GetGradientNode(), copyOfB);
+  EXPECT_EQ(Attribute(*copyOfA, u"x1"), "40%");
+}

@@ -849,6 +849,8 @@ protected:
                                            const CString &value, bool updateScripts);
   std::optional<bool> UpdateGraphicAttribute(CSvgNodeBase *node, const CString &name,
                                              const CString &value);
+  // A gradient element or stop of the tree (not a shape's copy) in a page drawn by SVG's rules.
+  bool IsTreeGradientPart(const CSvgNodeBase *node) const;
   // Scripts that name a value node's memory compile again against the new memory.
   void RegisterScriptsAround(CSvgNodeBase *valueNode);
   // The first element of a value as the value operations show it: "%d", "%f", the string,

@@ -8,14 +8,17 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/StyleParser.h"
+#include "sdk/svg/SvgFillGradient.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeSharpText.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -73,7 +76,25 @@ bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const
     return *done;
   if (const std::optional<bool> done = UpdateGraphicAttribute(node, name, value))
     return *done;
-  return node->SetAttribute(name, value);
+  const bool done = node->SetAttribute(name, value);
+  // In a page drawn by SVG's rules the shapes paint with copies resolved from the gradient
+  // elements of the tree, so an edit of such an element reaches them only when they resolve
+  // again.
+  if (!m_bLoadingStatus && IsTreeGradientPart(node))
+    RefreshGradientPaints(*this);
+  return done;
+}
+
+bool CSvgHandler::IsTreeGradientPart(const CSvgNodeBase *node) const {
+  const int code = node->Get_pg_type();
+  if (code != DEF_NODE_STOP && !CSvgNodeGradient::IsNodeCode(code))
+    return false;
+  if (!CSvgNodeSvg::PageDrawsBySvgRules(*node))
+    return false;
+  const CSvgNodeBase *up = node;
+  while (up->GetParent() != nullptr)
+    up = up->GetParent();
+  return up == m_pRootObject;
 }
 
 bool CSvgHandler::UpdateNodeId(CSvgNodeBase *node, const CString &value, bool updateScripts) {
