@@ -11,6 +11,7 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/gallery.h>
@@ -38,6 +39,8 @@ constexpr int kFontSizeSelected = 3;
 constexpr int kFontFaceSelected = 10;
 constexpr int kQuickAccessSize = 22;
 constexpr int kDrawingGalleryColumns = 6;
+// The category shown as the ribbon opens: the only one whose pictures are drawn at once.
+constexpr ribbon::Category kOpeningCategory = ribbon::kHome;
 
 wxString Text(const char *label) {
   return wxString::FromUTF8(label).BeforeFirst('\n');
@@ -52,6 +55,14 @@ wxString Tooltip(int id) {
 
 wxString Images(int small, int large) {
   return wxString::Format("%d/%d", small, large);
+}
+
+// A fully transparent square picture.
+wxBitmap BlankIcon(int size) {
+  wxImage image(size, size);
+  image.InitAlpha();
+  std::fill_n(image.GetAlpha(), size * size, static_cast<unsigned char>(0));
+  return wxBitmap(image, 32);
 }
 
 wxString Rgb(unsigned red, unsigned green, unsigned blue) {
@@ -126,7 +137,8 @@ std::string ListLine(const std::string &indent, const CRibbonListButton &list) {
 
 } // namespace
 
-CMainRibbon::CMainRibbon(wxRibbonBar *bar) : m_bar(bar) {
+CMainRibbon::CMainRibbon(wxRibbonBar *bar)
+    : m_bar(bar), m_blankIcon16(BlankIcon(16)), m_blankIcon32(BlankIcon(32)) {
   m_bar->SetWindowStyleFlag(m_bar->GetWindowStyleFlag() | wxRIBBON_BAR_SHOW_HELP_BUTTON);
   BuildApplicationButton();
   for (int category = 0; category < ribbon::kCategoryCount; ++category)
@@ -138,7 +150,7 @@ CMainRibbon::CMainRibbon(wxRibbonBar *bar) : m_bar(bar) {
     if (ribbon::Categories()[category].contextual)
       m_bar->HidePage(static_cast<size_t>(category));
   m_bar->Realize();
-  m_bar->SetActivePage(m_pages[ribbon::kHome]);
+  m_bar->SetActivePage(m_pages[kOpeningCategory]);
 
   m_bar->Bind(wxEVT_RIBBONBAR_HELP_CLICK,
               [this](wxRibbonBarEvent &) { SendCommand(ribbon::kAbout); });
@@ -229,6 +241,13 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
   const ribbon::CategoryRow &row = ribbon::Categories()[category];
   auto *page = new CRibbonWindow<wxRibbonPage>(m_bar, wxID_ANY, Text(row.label));
   m_pages[category] = page;
+  const bool drawIcons = category == kOpeningCategory;
+  if (!drawIcons)
+    page->Bind(wxEVT_SHOW, [this, category](wxShowEvent &event) {
+      event.Skip();
+      if (event.IsShown())
+        DrawDeferredIcons(category);
+    });
 
   const auto elements = ribbon::Elements();
   for (size_t at = 0; at < elements.size();) {
@@ -291,9 +310,15 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
         }
         const wxRibbonButtonKind kind =
             element.kind == Kind::Button ? wxRIBBON_BUTTON_NORMAL : wxRIBBON_BUTTON_DROPDOWN;
-        buttons->AddButton(element.id, label, ribbon::CommandBitmap(element.id, label, 32),
-                           ribbon::CommandBitmap(element.id, label, 16), wxNullBitmap, wxNullBitmap,
-                           kind, Tooltip(element.id));
+        if (drawIcons) {
+          buttons->AddButton(element.id, label, ribbon::CommandBitmap(element.id, label, 32),
+                             ribbon::CommandBitmap(element.id, label, 16), wxNullBitmap,
+                             wxNullBitmap, kind, Tooltip(element.id));
+        } else {
+          buttons->AddButton(element.id, label, m_blankIcon32, m_blankIcon16, m_blankIcon32,
+                             m_blankIcon16, kind, Tooltip(element.id));
+          m_deferredIcons[category].push_back({buttons, element.id, label});
+        }
         if (element.largeImage < 0)
           buttons->SetButtonMaxSizeClass(element.id, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
         else if (element.smallImage < 0)
@@ -424,6 +449,13 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
     }
     panel->SetSizer(sizer);
   }
+}
+
+void CMainRibbon::DrawDeferredIcons(ribbon::Category category) {
+  for (const DeferredIcon &icon : m_deferredIcons[category])
+    icon.buttons->SetButtonIcon(icon.id, ribbon::CommandBitmap(icon.id, icon.label, 32),
+                                ribbon::CommandBitmap(icon.id, icon.label, 16));
+  m_deferredIcons[category].clear();
 }
 
 CRibbonGalleryPopup *CMainRibbon::OpenGalleryDropDown(wxRibbonGallery *gallery,

@@ -11,6 +11,7 @@
 // wxEVT_RIBBON_PROMPT with the command in GetInt(), and -1 when the pointer or the menu leaves.
 #include "app/RibbonCommandTable.h"
 
+#include <wx/bitmap.h>
 #include <wx/filehistory.h>
 #include <wx/ribbon/bar.h>
 
@@ -28,6 +29,7 @@ class CRibbonListButton;
 class wxBitmapButton;
 class wxComboBox;
 class wxMenu;
+class wxRibbonButtonBar;
 class wxRibbonGallery;
 class wxTextCtrl;
 
@@ -81,6 +83,9 @@ public:
 private:
   void BuildApplicationButton();
   void BuildCategory(ribbon::Category category);
+  // The category's button pictures, drawn when its page first shows: until then its buttons
+  // hold blank pictures of their sizes (nothing else about a button depends on its picture).
+  void DrawDeferredIcons(ribbon::Category category);
   void SendCommand(int id, int index = -1);
   void OnDropDown(int id, wxWindow *window, wxRect rect);
   // The drawing gallery's drop-down of all its shapes, six to a row.
@@ -101,6 +106,13 @@ private:
 
   wxRibbonBar *m_bar;
   wxRibbonPage *m_pages[ribbon::kCategoryCount] = {};
+  struct DeferredIcon {
+    wxRibbonButtonBar *buttons;
+    int id;
+    wxString label;
+  };
+  std::vector<DeferredIcon> m_deferredIcons[ribbon::kCategoryCount];
+  wxBitmap m_blankIcon16, m_blankIcon32;
   std::vector<std::unique_ptr<CRibbonColourButton>> m_colourButtons;
   std::vector<std::unique_ptr<CRibbonListButton>> m_listButtons;
   std::vector<std::pair<ribbon::Category, wxRibbonGallery *>> m_galleries;

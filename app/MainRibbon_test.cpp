@@ -2,13 +2,16 @@
 #include "app/RibbonTestFrame.h"
 
 #include "app/RibbonGalleryPopup.h"
+#include "app/RibbonImages.h"
 #include "app/RibbonListButton.h"
 #include "app/RibbonPalettes.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
+#include "tests/tools/WindowCapture.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/gallery.h>
@@ -132,6 +135,42 @@ TEST_F(MainRibbonTest, AClickedButtonSendsItsCommandToTheFrame) {
     EXPECT_TRUE(WaitForCommand(c.id)) << c.id;
     EXPECT_EQ(CommandIds(), std::vector<int>{c.id});
     qm::test::ParkPointer();
+  }
+}
+
+TEST_F(MainRibbonTest, EveryCategoryShowsItsButtonsPicturesOnceShown) {
+  // The opening category, one shown later, and a contextual one shown only on demand.
+  struct Case {
+    Category category;
+    int id;
+  };
+  const Case cases[] = {{ribbon::kHome, 32785},
+                        {ribbon::kPageLayout, 32985},
+                        {ribbon::kInstructor, 33174},
+                        {ribbon::kContourRect, 33206}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    if (m_ribbon->ShowCategory(c.category, true))
+      m_bar->Realise();
+    m_ribbon->ActivateCategory(c.category);
+    wxRibbonButtonBar *buttons = ButtonBarOf(c.category, c.id);
+    ASSERT_NE(buttons, nullptr);
+    // The tile's colour beside its left edge, the same in both sizes of its picture.
+    const wxImage picture = ribbon::CommandBitmap(c.id, "", 16).ConvertToImage();
+    const qm::test::Rgba tile{picture.GetRed(2, 8), picture.GetGreen(2, 8), picture.GetBlue(2, 8),
+                              255};
+    const auto showsTile = [&] {
+      if (!buttons->IsShownOnScreen() || buttons->GetItemRect(c.id).IsEmpty())
+        return false;
+      const qm::test::Frame shot = qm::test::CaptureClient(buttons);
+      const wxRect rect = buttons->GetItemRect(c.id);
+      for (int y = rect.GetTop(); y <= rect.GetBottom(); ++y)
+        for (int x = rect.GetLeft(); x <= rect.GetRight(); ++x)
+          if (shot.At(x, y) == tile)
+            return true;
+      return false;
+    };
+    EXPECT_TRUE(qm::test::PumpUntil(showsTile));
   }
 }
 

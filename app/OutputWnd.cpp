@@ -106,7 +106,17 @@ void COutputList::OnDrawBackground(wxDC &dc, const wxRect &rect, size_t n) const
 }
 
 wxCoord COutputList::OnMeasureItem(size_t) const {
-  return std::max(GetCharHeight() + 2, wxSystemSettings::GetMetric(wxSYS_SMALLICON_Y, this));
+  // Measuring asks GTK for the list's style and pango for its font, and a count change measures
+  // every row: every row is one line of the same font, so it is measured once per font.
+  if (m_rowHeight == 0)
+    m_rowHeight =
+        std::max(GetCharHeight() + 2, wxSystemSettings::GetMetric(wxSYS_SMALLICON_Y, this));
+  return m_rowHeight;
+}
+
+bool COutputList::SetFont(const wxFont &font) {
+  m_rowHeight = 0;
+  return wxVListBox::SetFont(font);
 }
 
 void COutputList::OnLeftDown(wxMouseEvent &event) {

@@ -32,6 +32,9 @@ public:
   // The colour of a new line, by how the message begins.
   static wxColour ColourFor(const CString &message);
 
+  // The rows follow the new font's height.
+  bool SetFont(const wxFont &font) override;
+
 private:
   void SyncWithLines();
   void OnDrawItem(wxDC &dc, const wxRect &rect, size_t n) const override;
@@ -42,6 +45,7 @@ private:
 
   std::deque<OutputLine> m_lines;
   bool m_syncPending = false;
+  mutable wxCoord m_rowHeight = 0; // 0 until measured for the current font
 };
 
 class COutputWnd : public wxPanel {

@@ -13,8 +13,10 @@
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -76,6 +78,26 @@ TEST_F(OutputPane, TheLineAfterTenThousandAndOneEvictsTheFirst) {
   EXPECT_EQ(ToUtf8(List().GetLine(0).text), "line 2");
   EXPECT_EQ(ToUtf8(List().GetLine(10000).text), "line 10002");
   EXPECT_TRUE(PumpUntil([&] { return List().GetItemCount() == 10001u; }));
+}
+
+TEST_F(OutputPane, RowsAreOneLineOfTheListsFontAndFollowAFontChange) {
+  COutputWnd &pane = *m_program.Frame().GetOutputWnd();
+  pane.AddLine(u"info : one", nullptr);
+  pane.AddLine(u"info : two", nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return List().GetItemCount() == 2u; }));
+  const auto rowHeight = [&] {
+    return std::max(List().GetCharHeight() + 2,
+                    wxSystemSettings::GetMetric(wxSYS_SMALLICON_Y, &List()));
+  };
+  EXPECT_EQ(List().GetItemRect(0).height, rowHeight());
+  EXPECT_EQ(List().GetItemRect(1).height, rowHeight());
+
+  const int before = List().GetItemRect(0).height;
+  wxFont larger = List().GetFont();
+  larger.SetPointSize(larger.GetPointSize() * 3);
+  List().SetFont(larger);
+  EXPECT_GT(List().GetItemRect(0).height, before);
+  EXPECT_EQ(List().GetItemRect(1).height, rowHeight());
 }
 
 TEST_F(OutputPane, ClearEmptiesTheList) {
