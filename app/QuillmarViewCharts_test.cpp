@@ -420,14 +420,18 @@ protected:
     EXPECT_TRUE(PumpUntil([] { return qmrGetTaskOperationMode() == 0; }));
   }
 
+  // The page window's pixel at the page point as the screen shows it (transparent when it
+  // cannot be read); one pixel read back is cheap enough to poll.
+  Rgba PixelAt(wxPoint point) {
+    if (!m_page->IsShownOnScreen())
+      return {};
+    const wxPoint screen = m_page->ClientToScreen(point);
+    return CaptureScreen(screen.x, screen.y, 1, 1).At(0, 0);
+  }
   // Until the page window on the screen shows the colour at the page point.
   bool Shows(wxPoint point, Rgba colour) {
-    return PumpUntil([&] {
-      const qm::test::Frame shot = CaptureClient(m_page);
-      return !shot.pixels.empty() && Near(shot.At(point.x, point.y), colour);
-    });
+    return PumpUntil([&] { return Near(PixelAt(point), colour); });
   }
-  qm::test::Frame Shot() { return CaptureClient(m_page); }
   // Clicks the chart and waits until the frame has it as its selected node.
   void SelectChart(wxPoint point, CSvgNodeBase *chart) {
     ASSERT_TRUE(SelectByClick(m_view, point, chart));
@@ -466,16 +470,20 @@ TEST_F(ChartStylingWhileRunning, TrendStylingReachesTheChartTheSavedFileAndTheNe
   SendCommand(Frame(), 33177);
   EXPECT_TRUE(Shows({300, 205}, {255, 200, 0, 255}));
   // The title hidden: its band holds no dark text pixel any more.
-  const auto titleInk = [](const qm::test::Frame &shot) {
+  const auto titleInk = [&] {
+    if (!m_page->IsShownOnScreen())
+      return -1;
+    const wxPoint band = m_page->ClientToScreen(wxPoint(27, 21));
+    const qm::test::Frame shot = CaptureScreen(band.x, band.y, 43, 4);
     int dark = 0;
-    for (int y = 21; y < 25; ++y)
-      for (int x = 27; x < 70; ++x)
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 43; ++x)
         dark += shot.At(x, y).r + shot.At(x, y).g + shot.At(x, y).b < 300;
     return dark;
   };
-  ASSERT_GT(titleInk(Shot()), 0);
+  ASSERT_GT(titleInk(), 0);
   SendCommand(Frame(), 33049);
-  EXPECT_TRUE(PumpUntil([&] { return titleInk(Shot()) == 0; }));
+  EXPECT_TRUE(PumpUntil([&] { return titleInk() == 0; }));
   // No fill: the frame's fill shows through the graph.
   SendCommand(Frame(), 33187);
   EXPECT_TRUE(Shows({180, 120}, {255, 200, 0, 255}));
@@ -509,23 +517,23 @@ TEST_F(ChartStylingWhileRunning, ContourStylingReachesTheChartTheSavedFileAndThe
   CMainRibbon &ribbon = *Frame().GetMainRibbon();
   ASSERT_TRUE(ribbon.IsCategoryShown(ribbon::kContourRect));
 
+  // The rectangle drawn with its grid.
+  ASSERT_FALSE(Near(PixelAt({375, 215}), {255, 255, 255, 255}));
+  const Rgba grid = PixelAt({460, 240});
+  ASSERT_FALSE(Near(grid, PixelAt({430, 240})));
   // A circle leaves the box's corner to the page.
-  const qm::test::Frame rect = Shot();
-  ASSERT_FALSE(Near(rect.At(375, 215), {255, 255, 255, 255}));
   SendCommand(Frame(), 33201);
   EXPECT_TRUE(Shows({375, 215}, {255, 255, 255, 255}));
   // Layout preset 0 has no grid: the grid line takes the colour beside it.
-  const Rgba grid = rect.At(460, 240);
-  ASSERT_FALSE(Near(grid, rect.At(430, 240)));
   Highlight(33204, 0);
   EXPECT_TRUE(PumpUntil([&] {
-    const qm::test::Frame shot = Shot();
-    return !Near(shot.At(460, 240), grid) && Near(shot.At(460, 240), shot.At(430, 240));
+    const Rgba line = PixelAt({460, 240});
+    return !Near(line, grid) && Near(line, PixelAt({430, 240}));
   }));
   // Another palette colours the chart anew.
-  const Rgba before = Shot().At(430, 240);
+  const Rgba before = PixelAt({430, 240});
   Highlight(33205, 20);
-  EXPECT_TRUE(PumpUntil([&] { return !Near(Shot().At(430, 240), before, 8); }));
+  EXPECT_TRUE(PumpUntil([&] { return !Near(PixelAt({430, 240}), before, 8); }));
   // The minimum elevation from its box, and the contour draw type.
   ribbon.GetElevationEdit(ribbon::kContourRect, 33208)->ChangeValue("2.5");
   SendCommand(Frame(), 33208);
@@ -587,7 +595,7 @@ TEST_F(ChartStylingWhileRunning, PageStyleReachesThePageTheSavedFileAndTheNextFr
       << saved;
   // No line: the border's colour leaves the page's edge.
   SendCommand(Frame(), 33043);
-  EXPECT_TRUE(PumpUntil([&] { return !Near(Shot().At(1, 300), {200, 30, 60, 255}, 40); }));
+  EXPECT_TRUE(PumpUntil([&] { return !Near(PixelAt({1, 300}), {200, 30, 60, 255}, 40); }));
 }
 
 } // namespace
