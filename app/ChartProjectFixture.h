@@ -1,7 +1,8 @@
 #pragma once
 // Test fixture: the started program with a copy of the fixture project whose Second.svg holds
 // trend charts and a contour chart and whose Scene.x3d holds a scatter chart
-// (tests/fixtures/chart), each page opened in its own view on first use.
+// (tests/fixtures/chart), each page opened in its own view on first use. A derived fixture may
+// name another chart page of that folder to stand as Second.svg.
 #include "app/AppTestSupport.h"
 #include "app/MainFrame.h"
 #include "app/QuillmarView.h"
@@ -28,9 +29,11 @@ protected:
     m_project = m_program.Folder() / "project";
     namespace fs = std::filesystem;
     fs::copy(fs::path(QM_FIXTURES_DIR) / "project", m_project, fs::copy_options::recursive);
-    for (const char *page : {"Second.svg", "Scene.x3d"})
-      fs::copy_file(fs::path(QM_FIXTURES_DIR) / "chart" / page, m_project / "picture" / page,
-                    fs::copy_options::overwrite_existing);
+    const fs::path charts = fs::path(QM_FIXTURES_DIR) / "chart";
+    fs::copy_file(charts / m_secondPage, m_project / "picture" / "Second.svg",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(charts / "Scene.x3d", m_project / "picture" / "Scene.x3d",
+                  fs::copy_options::overwrite_existing);
     Frame().OpenProject(FromUtf8((m_project / "Demo.qmrp").string()));
     ASSERT_TRUE(Frame().IsProjectLoaded());
   }
@@ -94,6 +97,8 @@ protected:
     return text;
   }
 
+  // The fixture page copied as Second.svg.
+  const char *m_secondPage = "Second.svg";
   StartedProgram m_program;
   std::filesystem::path m_project;
   CSvgHandler *m_page = nullptr;

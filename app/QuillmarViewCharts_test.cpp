@@ -8,18 +8,23 @@
 #include "app/RibbonListButton.h"
 #include "app/RibbonPalettes.h"
 
+#include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendContour.h"
 #include "sdk/svg/SvgNodePgTrendGraph.h"
+#include "sdk/svg/SvgNodeResource.h"
+#include "tests/tools/WindowCapture.h"
 
 #include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/ribbon/gallery.h>
-#include <wx/textctrl.h>
 #include <wx/testing.h>
+#include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace qm::test {
 namespace {
@@ -143,7 +148,6 @@ TEST_F(ViewChartCommands, CustomColorStoresTheAcceptedPaletteInTheChartAndTheVie
   EXPECT_EQ(qmrGetSelectSingleObject(view->GetSdkView()), static_cast<void *>(chart));
 }
 
-
 TEST_F(ViewChartCommands, TogglingAChartPartTwiceRestoresItAndMarksItChangedEachTime) {
   CQuillmarView *view = Select(u"T1");
   auto *trend = Svg<CSvgNodePgTrend>(u"T1");
@@ -197,9 +201,10 @@ TEST_F(ViewChartCommands, StylingActsOnTheGraphOrFrameOfTheSelectedTrendAndNeeds
   // A page of its own holds a trend with a graph area; the frame's selection names the target.
   CSvgHandler styled;
   ASSERT_TRUE(styled.LoadSvgFile(FromUtf8(std::string(QM_FIXTURES_DIR) + "/pane/trends.svg"), 0));
-  auto *trend = dynamic_cast<CSvgNodePgTrend *>(styled.GetObjectById(styled.GetRootObject(), u"T1", 0));
-  auto *graph =
-      dynamic_cast<CSvgNodePgTrendGraph *>(styled.GetObjectById(styled.GetRootObject(), u"graph", 0));
+  auto *trend =
+      dynamic_cast<CSvgNodePgTrend *>(styled.GetObjectById(styled.GetRootObject(), u"T1", 0));
+  auto *graph = dynamic_cast<CSvgNodePgTrendGraph *>(
+      styled.GetObjectById(styled.GetRootObject(), u"graph", 0));
   ASSERT_TRUE(trend != nullptr && graph != nullptr);
   CMainRibbon &ribbon = *Frame().GetMainRibbon();
   const auto highlight = [&](int id, int index) {
@@ -226,7 +231,8 @@ TEST_F(ViewChartCommands, StylingActsOnTheGraphOrFrameOfTheSelectedTrendAndNeeds
   Frame().SelectNode(trend);
   view->RunCommand(33180);
   EXPECT_FLOAT_EQ(trend->Get_stroke_opacity(), 0.0f);
-  auto *bare = dynamic_cast<CSvgNodePgTrend *>(styled.GetObjectById(styled.GetRootObject(), u"T2", 0));
+  auto *bare =
+      dynamic_cast<CSvgNodePgTrend *>(styled.GetObjectById(styled.GetRootObject(), u"T2", 0));
   Frame().SelectNode(bare);
   view->RunCommand(33181);
   EXPECT_FLOAT_EQ(bare->Get_stroke_width(), 1.0f);
@@ -361,6 +367,235 @@ TEST_F(ViewChartCommands, ThePointerOverALayoutItemPreviewsItAndLeavingTheItemsR
   EXPECT_EQ(layoutNow(), 6);
   layouts->Unbind(wxEVT_MOTION, onMove);
   layouts->Unbind(wxEVT_RIBBONGALLERY_HOVER_CHANGED, onHover);
+}
+
+void SendCommand(wxWindow &frame, int id, int item = -1) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetInt(item);
+  event.SetEventObject(&frame);
+  frame.ProcessWindowEvent(event);
+}
+
+// The element of that id in the saved page text, up to its closing '>'.
+std::string ElementOf(const std::string &page, const char *id) {
+  const std::size_t at = page.find(std::string("id=\"") + id + "\"");
+  if (at == std::string::npos)
+    return std::string();
+  const std::size_t start = page.rfind('<', at);
+  return page.substr(start, page.find('>', at) - start);
+}
+
+// The chart page of tests/fixtures/chart/Running.svg (trend T1 with its graph area, contour C1
+// on a 600 x 400 page) in its view, with the runtime started as the Run button starts it: the
+// project's worker ticks and draws the page while the commands style it from this thread.
+class ChartStylingWhileRunning : public ChartProject {
+protected:
+  ChartStylingWhileRunning() { m_secondPage = "Running.svg"; }
+  void SetUp() override {
+    ChartProject::SetUp();
+    if (HasFatalFailure())
+      return;
+    m_view = OpenView(u"Second.svg");
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+      for (wxWindow *child : m_view->GetCanvas()->GetChildren())
+        if (child->IsShownOnScreen())
+          m_page = child;
+      return m_page != nullptr;
+    }));
+    // The page drawn as the file gives it: the graph area blue.
+    ASSERT_TRUE(Shows({180, 120}, {0, 0, 255, 255}));
+    SendCommand(Frame(), 32949);
+    ASSERT_TRUE(PumpUntil([] { return qmrGetTaskOperationMode() == 3; }));
+    // Two ticks seen: the scheduler runs the worker's ticks.
+    for (int tick = 0; tick < 2; ++tick) {
+      const std::uint64_t now = qmrGetCurrentTime();
+      ASSERT_TRUE(PumpUntil([&] { return qmrGetCurrentTime() > now; }));
+    }
+  }
+  void TearDown() override {
+    if (m_view == nullptr)
+      return;
+    SendCommand(Frame(), 32946);
+    EXPECT_TRUE(PumpUntil([] { return qmrGetTaskOperationMode() == 0; }));
+  }
+
+  // The page window's pixel at the page point as the screen shows it (transparent when it
+  // cannot be read); one pixel read back is cheap enough to poll.
+  Rgba PixelAt(wxPoint point) {
+    if (!m_page->IsShownOnScreen())
+      return {};
+    const wxPoint screen = m_page->ClientToScreen(point);
+    return CaptureScreen(screen.x, screen.y, 1, 1).At(0, 0);
+  }
+  // Until the page window on the screen shows the colour at the page point.
+  bool Shows(wxPoint point, Rgba colour) {
+    return PumpUntil([&] { return Near(PixelAt(point), colour); });
+  }
+  // Clicks the chart and waits until the frame has it as its selected node.
+  void SelectChart(wxPoint point, CSvgNodeBase *chart) {
+    ASSERT_TRUE(SelectByClick(m_view, point, chart));
+    ASSERT_TRUE(PumpUntil([&] { return Frame().GetSelectedNode() == chart; }));
+  }
+  // The ribbon's list or gallery item under the pointer, as its highlight event tells it.
+  void Highlight(int id, int index) {
+    wxCommandEvent event(wxEVT_RIBBON_LIST_HIGHLIGHT, id);
+    event.SetInt(index);
+    Frame().GetMainRibbon()->GetBar()->GetEventHandler()->ProcessEvent(event);
+  }
+  std::string SavedPage() {
+    SendCommand(Frame(), ID_SAVE_FILE);
+    return Saved("Second.svg");
+  }
+
+  CQuillmarView *m_view = nullptr;
+  wxWindow *m_page = nullptr;
+};
+
+TEST_F(ChartStylingWhileRunning, TrendStylingReachesTheChartTheSavedFileAndTheNextFrame) {
+  auto *trend = Svg<CSvgNodePgTrend>(u"T1");
+  auto *graph = Svg<CSvgNodePgTrendGraph>(u"graph");
+  ASSERT_TRUE(trend != nullptr && graph != nullptr);
+  SelectChart({300, 205}, trend);
+
+  // The graph's fill, then its border five wide from the weight list's fifth item.
+  Frame().SetRibbonColorButton(33185, wxColour(10, 128, 255));
+  SendCommand(Frame(), 33185);
+  EXPECT_TRUE(Shows({180, 120}, {10, 128, 255, 255}));
+  Highlight(33189, 4);
+  SendCommand(Frame(), 33189);
+  EXPECT_TRUE(Shows({180, 61}, {0, 255, 0, 255})) << "a border of 1 covers the edge's row only";
+  // The frame's fill around the graph.
+  Frame().SetRibbonColorButton(33177, wxColour(255, 200, 0));
+  SendCommand(Frame(), 33177);
+  EXPECT_TRUE(Shows({300, 205}, {255, 200, 0, 255}));
+  // The title hidden: its band holds no dark text pixel any more.
+  const auto titleInk = [&] {
+    if (!m_page->IsShownOnScreen())
+      return -1;
+    const wxPoint band = m_page->ClientToScreen(wxPoint(27, 21));
+    const qm::test::Frame shot = CaptureScreen(band.x, band.y, 43, 4);
+    int dark = 0;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 43; ++x)
+        dark += shot.At(x, y).r + shot.At(x, y).g + shot.At(x, y).b < 300;
+    return dark;
+  };
+  ASSERT_GT(titleInk(), 0);
+  SendCommand(Frame(), 33049);
+  EXPECT_TRUE(PumpUntil([&] { return titleInk() == 0; }));
+  // No fill: the frame's fill shows through the graph.
+  SendCommand(Frame(), 33187);
+  EXPECT_TRUE(Shows({180, 120}, {255, 200, 0, 255}));
+
+  bool title = true;
+  RunWhileWorkerParked([&] {
+    EXPECT_EQ(graph->Get_fill()[0], 10);
+    EXPECT_EQ(graph->Get_fill()[1], 128);
+    EXPECT_EQ(graph->Get_fill()[2], 255);
+    EXPECT_DOUBLE_EQ(graph->Get_fill_opacity(), 0.0);
+    EXPECT_FLOAT_EQ(graph->Get_stroke_width(), 5.0f);
+    EXPECT_EQ(trend->Get_fill()[1], 200);
+    title = trend->Get_TitleVisible();
+  });
+  EXPECT_FALSE(title);
+  // Saved while the runtime draws.
+  const std::string page = SavedPage();
+  const std::string saved = ElementOf(page, "graph");
+  EXPECT_NE(saved.find("fill=\"rgb(10,128,255)\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("fill-opacity=\"0.000000\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("stroke-width=\"5\""), std::string::npos) << saved;
+  const std::string chart = ElementOf(page, "T1");
+  EXPECT_NE(chart.find("fill=\"rgb(255,200,0)\""), std::string::npos) << chart;
+  EXPECT_NE(chart.find("title-visible=\"hidden\""), std::string::npos) << chart;
+}
+
+TEST_F(ChartStylingWhileRunning, ContourStylingReachesTheChartTheSavedFileAndTheNextFrame) {
+  auto *chart = Svg<CSvgNodePgTrendContour>(u"C1");
+  ASSERT_NE(chart, nullptr);
+  SelectChart({420, 240}, chart);
+  CMainRibbon &ribbon = *Frame().GetMainRibbon();
+  ASSERT_TRUE(ribbon.IsCategoryShown(ribbon::kContourRect));
+
+  // The rectangle drawn with its grid.
+  ASSERT_FALSE(Near(PixelAt({375, 215}), {255, 255, 255, 255}));
+  const Rgba grid = PixelAt({460, 240});
+  ASSERT_FALSE(Near(grid, PixelAt({430, 240})));
+  // A circle leaves the box's corner to the page.
+  SendCommand(Frame(), 33201);
+  EXPECT_TRUE(Shows({375, 215}, {255, 255, 255, 255}));
+  // Layout preset 0 has no grid: the grid line takes the colour beside it.
+  Highlight(33204, 0);
+  EXPECT_TRUE(PumpUntil([&] {
+    const Rgba line = PixelAt({460, 240});
+    return !Near(line, grid) && Near(line, PixelAt({430, 240}));
+  }));
+  // Another palette colours the chart anew.
+  const Rgba before = PixelAt({430, 240});
+  Highlight(33205, 20);
+  EXPECT_TRUE(PumpUntil([&] { return !Near(PixelAt({430, 240}), before, 8); }));
+  // The minimum elevation from its box, and the contour draw type.
+  ribbon.GetElevationEdit(ribbon::kContourRect, 33208)->ChangeValue("2.5");
+  SendCommand(Frame(), 33208);
+  SendCommand(Frame(), 33203);
+
+  CString shape;
+  CString drawType;
+  float minimum = 0;
+  int palette = -1;
+  ContourLayout layout{};
+  RunWhileWorkerParked([&] {
+    shape = chart->Get_draw_shape();
+    drawType = chart->Get_DrawType();
+    minimum = chart->Get_minElevation();
+    palette = FindContourPalettePreset(*chart);
+    layout = {chart->Get_grid_visible(), chart->Get_outline_visible(),
+              chart->Get_xaxis_visible() && chart->Get_yaxis_visible(), chart->Get_value_visible()};
+  });
+  EXPECT_EQ(ToUtf8(shape), "circle");
+  EXPECT_EQ(ToUtf8(drawType), "contour");
+  EXPECT_FLOAT_EQ(minimum, 2.5f);
+  EXPECT_EQ(palette, 20);
+  EXPECT_TRUE(!layout.grid && !layout.outline && layout.axes && !layout.values);
+  const std::string saved = ElementOf(SavedPage(), "C1");
+  for (const char *attribute : {"draw-shape=\"circle\"", "DrawType=\"contour\"",
+                                "minElevation=\"2.500000\"", "grid_visible=\"hidden\""})
+    EXPECT_NE(saved.find(attribute), std::string::npos) << attribute << " in " << saved;
+}
+
+TEST_F(ChartStylingWhileRunning, PageStyleReachesThePageTheSavedFileAndTheNextFrame) {
+  // The border colour, then five wide from the weight list's fifth item: the page's edge.
+  Frame().GetMainRibbon()->FindColourButton(33042)->SetColour(wxColour(200, 30, 60));
+  SendCommand(Frame(), 33042);
+  SendCommand(Frame(), 33044, 4);
+  EXPECT_TRUE(Shows({1, 300}, {200, 30, 60, 255}));
+  Frame().GetMainRibbon()->FindColourButton(33040)->SetColour(wxColour(10, 128, 255));
+  SendCommand(Frame(), 33040);
+  SendCommand(Frame(), 33046, 1);
+
+  CSvgHandler *page = Page();
+  unsigned char stroke[3] = {};
+  float width = 0;
+  RunWhileWorkerParked([&] {
+    auto *root = dynamic_cast<CSvgNodeGbase *>(page->GetRootObject());
+    CSvgNodeResource *style = root != nullptr ? root->Get_pg_local_style() : nullptr;
+    ASSERT_NE(style, nullptr);
+    std::copy_n(style->Get_stroke(), 3, stroke);
+    width = style->Get_stroke_width();
+  });
+  EXPECT_EQ(stroke[0], 200);
+  EXPECT_EQ(stroke[1], 30);
+  EXPECT_EQ(stroke[2], 60);
+  EXPECT_FLOAT_EQ(width, 5.0f);
+  const std::string saved = ElementOf(SavedPage(), "page");
+  EXPECT_NE(saved.find("style=\"stroke:rgb(200,30,60);stroke-opacity:1.00;stroke-width:5.00;"
+                       "stroke-dasharray:1,1,1;"
+                       "background-color:rgb(10,128,255);\""),
+            std::string::npos)
+      << saved;
+  // No line: the border's colour leaves the page's edge.
+  SendCommand(Frame(), 33043);
+  EXPECT_TRUE(PumpUntil([&] { return !Near(PixelAt({1, 300}), {200, 30, 60, 255}, 40); }));
 }
 
 } // namespace
