@@ -569,8 +569,12 @@ TEST_F(ChartStylingWhileRunning, PageStyleReachesThePageTheSavedFileAndTheNextFr
   SendCommand(Frame(), 33042);
   SendCommand(Frame(), 33044, 4);
   EXPECT_TRUE(Shows({1, 300}, {200, 30, 60, 255}));
+  // A page point between the charts: a border leaves the page white.
+  const wxPoint inside{340, 300};
+  EXPECT_TRUE(Near(PixelAt(inside), {255, 255, 255, 255})) << PixelAt(inside);
   Frame().GetMainRibbon()->FindColourButton(33040)->SetColour(wxColour(10, 128, 255));
   SendCommand(Frame(), 33040);
+  EXPECT_TRUE(Shows(inside, {10, 128, 255, 255})) << PixelAt(inside);
   SendCommand(Frame(), 33046, 1);
 
   CSvgHandler *page = Page();
@@ -596,6 +600,9 @@ TEST_F(ChartStylingWhileRunning, PageStyleReachesThePageTheSavedFileAndTheNextFr
   // No line: the border's colour leaves the page's edge.
   SendCommand(Frame(), 33043);
   EXPECT_TRUE(PumpUntil([&] { return !Near(PixelAt({1, 300}), {200, 30, 60, 255}, 40); }));
+  // No fill: the page is white again.
+  SendCommand(Frame(), 33041);
+  EXPECT_TRUE(Shows(inside, {255, 255, 255, 255})) << PixelAt(inside);
 }
 
 } // namespace

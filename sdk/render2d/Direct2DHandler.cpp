@@ -419,9 +419,14 @@ void CDirect2DHandler::DrawPageBackground(CSvgNodeBase *root, gfx::RenderTarget 
   float width = 0;
   auto *g = NodeCast<CSvgNodeGbase>(root);
   if (CSvgNodeResource *style = g != nullptr ? g->Get_pg_local_style() : nullptr) {
-    const unsigned char *f = style->Get_fill();
+    // The page colour set by the user, else a fill the page was given; a style with neither
+    // keeps the white page (a new resource's fill bytes are black).
+    const unsigned char *f = style->Get_b_background_color() ? style->Get_background_color()
+                             : style->Get_b_fill()           ? style->Get_fill()
+                                                             : nullptr;
     const unsigned char *s = style->Get_stroke();
-    fill = {f[0] / 255.0f, f[1] / 255.0f, f[2] / 255.0f, 1};
+    if (f != nullptr)
+      fill = {f[0] / 255.0f, f[1] / 255.0f, f[2] / 255.0f, 1};
     stroke = {s[0] / 255.0f, s[1] / 255.0f, s[2] / 255.0f, 1};
     width = style->Get_stroke_width();
     const std::vector<float> dashes = ReadDashArray(style->Get_stroke_dasharray());

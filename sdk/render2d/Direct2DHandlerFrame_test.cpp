@@ -94,6 +94,28 @@ TEST(Direct2DHandlerFrameTest, ComponentModeFitsTheComponentWithAFortyPercentMar
   EXPECT_EQ(frame.At(200, 2), (Rgba{64, 64, 64, 255}));
 }
 
+TEST(Direct2DHandlerFrameTest, PageBackgroundComesFromThePageColourThenItsFill) {
+  struct Case {
+    const char *style;
+    Rgba inside;
+  };
+  const Case cases[] = {
+      {"", {255, 255, 255, 255}},
+      // A style without fill or page colour keeps the white page.
+      {"style=\"stroke:rgb(200,30,60);stroke-width:5;\"", {255, 255, 255, 255}},
+      {"style=\"fill:rgb(0,128,0);\"", {0, 128, 0, 255}},
+      {"style=\"background-color:rgb(10,128,255);\"", {10, 128, 255, 255}},
+      // The page colour is the one the user sets over a fill the page came with.
+      {"style=\"fill:rgb(0,128,0);background-color:rgb(10,128,255);\"", {10, 128, 255, 255}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.style);
+    qm::test::RenderTestPage f(200, 100, c.style);
+    const qm::test::Frame frame = f.Render();
+    EXPECT_EQ(frame.At(100, 50), c.inside);
+  }
+}
+
 TEST(Direct2DHandlerFrameTest, ResizeScalesByTheDpiFactor) {
   qm::test::RenderTestPage f(100, 80);
   f.Render();

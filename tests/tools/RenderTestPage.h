@@ -19,10 +19,13 @@ struct RenderTestPage {
   CSvgHandler page;
   CDirect2DHandler engine;
 
-  RenderTestPage(int width = 200, int height = 100)
+  // rootAttributes: further attribute text of the root element, such as a style.
+  RenderTestPage(int width = 200, int height = 100, const std::string &rootAttributes = {})
       : engine(std::uint32_t(width), std::uint32_t(height)) {
-    const std::string size =
+    std::string size =
         "width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
+    if (!rootAttributes.empty())
+      size += " " + rootAttributes;
     EXPECT_TRUE(LoadPageText(page, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg " + size +
                                        "></svg>\n"));
     engine.SetSvgHandler(&page);
