@@ -583,8 +583,9 @@ TEST_F(RowTables, GradientRowsOfAPageDrawnBySvgRulesReachTheElementsTheFileKeeps
         if (RoundTripRow(node, row, true))
           covered.insert({row.table, ToUtf8(row.path.name)});
   }
+  std::map<std::string, std::span<const PropertyRowSpec>> tables = Tables();
   for (const char *table : {"Gradient", "Stop"})
-    for (const PropertyRowSpec &spec : Tables()[table])
+    for (const PropertyRowSpec &spec : tables[table])
       EXPECT_TRUE(covered.count({table, ToUtf8(CString(spec.name))}) != 0)
           << table << " " << ToUtf8(CString(spec.name)) << " was not edited";
 }
