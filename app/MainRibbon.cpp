@@ -153,10 +153,10 @@ CMainRibbon::CMainRibbon(wxRibbonBar *bar)
   m_bar->SetActivePage(m_pages[kOpeningCategory]);
 
   m_bar->Bind(wxEVT_RIBBONBAR_HELP_CLICK,
-              [this](wxRibbonBarEvent &) { SendCommand(ribbon::kAbout); });
+              Guarded([this](wxRibbonBarEvent &) { SendCommand(ribbon::kAbout); }));
   m_bar->Bind(wxEVT_RIBBON_LIST_HIGHLIGHT, &CMainRibbon::OnHighlight, this);
-  m_bar->Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { ArmSelectedShape(); }, ribbon::kDrawingGallery);
+  m_bar->Bind(wxEVT_MENU, Guarded([this](wxCommandEvent &) { ArmSelectedShape(); }),
+              ribbon::kDrawingGallery);
   TrackMenuPrompts(m_bar);
   for (const auto &[window, command] : m_commands)
     if (wxDynamicCast(window, wxRibbonGallery) == nullptr)
@@ -174,14 +174,14 @@ void CMainRibbon::BuildApplicationButton() {
                                    wxBORDER_NONE, wxDefaultValidator, "Main Button");
   m_appButton->SetToolTip("Click here to see everything you can do with your document, including "
                           "saving, printing or sharing it with others");
-  m_appButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OpenApplicationMenu(); });
+  m_appButton->Bind(wxEVT_BUTTON, Guarded([this](wxCommandEvent &) { OpenApplicationMenu(); }));
 
   int x = m_appButton->GetRect().GetRight() + 4;
   for (int id : ribbon::QuickAccess()) {
     auto *button =
         new wxBitmapButton(m_bar, wxID_ANY, ribbon::CommandBitmap(id, "", 16), wxPoint(x, 1),
                            wxSize(kQuickAccessSize, kQuickAccessSize), wxBORDER_NONE);
-    button->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent &) { SendCommand(id); });
+    button->Bind(wxEVT_BUTTON, Guarded([this, id](wxCommandEvent &) { SendCommand(id); }));
     m_quickAccess.push_back(button);
     m_commands[button] = id;
     x += kQuickAccessSize + 2;
@@ -223,14 +223,14 @@ void CMainRibbon::BuildApplicationButton() {
   m_appMenu->AppendSeparator();
   m_appMenu->Append(ribbon::MenuItemId(57665), "E&xit");
   // Menu picks come back under their menu ids and go on under the commands'.
-  m_bar->Bind(wxEVT_MENU, [this](wxCommandEvent &event) {
-    const int command = ribbon::CommandOfMenuItem(event.GetId());
-    if (command == event.GetId()) {
-      event.Skip();
-      return;
-    }
-    SendCommand(command, event.GetInt());
-  });
+  m_bar->Bind(wxEVT_MENU, Guarded([this](wxCommandEvent &event) {
+                const int command = ribbon::CommandOfMenuItem(event.GetId());
+                if (command == event.GetId()) {
+                  event.Skip();
+                  return;
+                }
+                SendCommand(command, event.GetInt());
+              }));
 }
 
 void CMainRibbon::OpenApplicationMenu() {
@@ -243,11 +243,11 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
   m_pages[category] = page;
   const bool drawIcons = category == kOpeningCategory;
   if (!drawIcons)
-    page->Bind(wxEVT_SHOW, [this, category](wxShowEvent &event) {
-      event.Skip();
-      if (event.IsShown())
-        DrawDeferredIcons(category);
-    });
+    page->Bind(wxEVT_SHOW, Guarded([this, category](wxShowEvent &event) {
+                 event.Skip();
+                 if (event.IsShown())
+                   DrawDeferredIcons(category);
+               }));
 
   const auto elements = ribbon::Elements();
   for (size_t at = 0; at < elements.size();) {
@@ -286,8 +286,9 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
         if (buttons == nullptr) {
           buttons = new CRibbonWindow<wxRibbonButtonBar>(panel);
           sizer->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
-          buttons->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED,
-                        [this](wxRibbonButtonBarEvent &event) { SendCommand(event.GetId()); });
+          buttons->Bind(
+              wxEVT_RIBBONBUTTONBAR_CLICKED,
+              Guarded([this](wxRibbonButtonBarEvent &event) { SendCommand(event.GetId()); }));
           TrackPrompts(buttons, [buttons](wxPoint point) {
             for (size_t i = 0; i < buttons->GetButtonCount(); ++i) {
               const int id = buttons->GetItemId(buttons->GetItem(i));
@@ -298,7 +299,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
           });
           TrackMenuPrompts(buttons);
           buttons->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED,
-                        [this, buttons, category](wxRibbonButtonBarEvent &event) {
+                        Guarded([this, buttons, category](wxRibbonButtonBarEvent &event) {
                           const ribbon::ElementRow *row = FindRow(category, event.GetId());
                           if (row != nullptr && row->kind == Kind::MenuButton) {
                             std::unique_ptr<wxMenu> menu = BuildMenu(row->menu);
@@ -306,7 +307,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
                             return;
                           }
                           OnDropDown(event.GetId(), buttons, buttons->GetItemRect(event.GetId()));
-                        });
+                        }));
         }
         const wxRibbonButtonKind kind =
             element.kind == Kind::Button ? wxRIBBON_BUTTON_NORMAL : wxRIBBON_BUTTON_DROPDOWN;
@@ -343,24 +344,27 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
         for (int i = 0; i < table.count; ++i)
           gallery->Append(ribbon::GalleryBitmap(table.strip, i, table.itemWidth, table.itemHeight),
                           wxID_ANY, reinterpret_cast<void *>(static_cast<std::intptr_t>(i)));
-        gallery->Bind(wxEVT_RIBBONGALLERY_SELECTED, [this, gallery](wxRibbonGalleryEvent &event) {
-          SendCommand(CommandOf(gallery), static_cast<int>(reinterpret_cast<std::intptr_t>(
-                                              gallery->GetItemClientData(event.GetGalleryItem()))));
-        });
-        gallery->Bind(
-            wxEVT_RIBBONGALLERY_HOVER_CHANGED, [this, gallery](wxRibbonGalleryEvent &event) {
-              wxCommandEvent highlight(wxEVT_RIBBON_LIST_HIGHLIGHT, CommandOf(gallery));
-              highlight.SetInt(event.GetGalleryItem() == nullptr
-                                   ? -1
-                                   : static_cast<int>(reinterpret_cast<std::intptr_t>(
-                                         gallery->GetItemClientData(event.GetGalleryItem()))));
-              m_bar->GetEventHandler()->ProcessEvent(highlight);
-              SendPrompt(event.GetGalleryItem() == nullptr ? -1 : CommandOf(gallery));
-            });
+        gallery->Bind(wxEVT_RIBBONGALLERY_SELECTED,
+                      Guarded([this, gallery](wxRibbonGalleryEvent &event) {
+                        SendCommand(CommandOf(gallery),
+                                    static_cast<int>(reinterpret_cast<std::intptr_t>(
+                                        gallery->GetItemClientData(event.GetGalleryItem()))));
+                      }));
+        gallery->Bind(wxEVT_RIBBONGALLERY_HOVER_CHANGED,
+                      Guarded([this, gallery](wxRibbonGalleryEvent &event) {
+                        wxCommandEvent highlight(wxEVT_RIBBON_LIST_HIGHLIGHT, CommandOf(gallery));
+                        highlight.SetInt(
+                            event.GetGalleryItem() == nullptr
+                                ? -1
+                                : static_cast<int>(reinterpret_cast<std::intptr_t>(
+                                      gallery->GetItemClientData(event.GetGalleryItem()))));
+                        m_bar->GetEventHandler()->ProcessEvent(highlight);
+                        SendPrompt(event.GetGalleryItem() == nullptr ? -1 : CommandOf(gallery));
+                      }));
         if (element.id == ribbon::kDrawingGallery)
-          gallery->Bind(wxEVT_BUTTON, [this, gallery, table](wxCommandEvent &) {
-            OpenGalleryDropDown(gallery, table);
-          });
+          gallery->Bind(wxEVT_BUTTON, Guarded([this, gallery, table](wxCommandEvent &) {
+                          OpenGalleryDropDown(gallery, table);
+                        }));
         m_galleries.emplace_back(category, gallery);
         sizer->Add(gallery, 0, wxALIGN_CENTER_VERTICAL);
         break;
@@ -396,15 +400,15 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
           tools = new CRibbonWindow<wxRibbonToolBar>(panel);
           sizer->Add(tools, 0, wxTOP, 2);
           tools->Bind(wxEVT_RIBBONTOOLBAR_CLICKED,
-                      [this](wxRibbonToolBarEvent &event) { SendCommand(event.GetId()); });
+                      Guarded([this](wxRibbonToolBarEvent &event) { SendCommand(event.GetId()); }));
           TrackPrompts(tools, [tools](wxPoint point) {
             const wxRibbonToolBarToolBase *tool = tools->GetToolByPos(point.x, point.y);
             return tool != nullptr ? tools->GetToolId(tool) : -1;
           });
           tools->Bind(wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED,
-                      [this, tools](wxRibbonToolBarEvent &event) {
+                      Guarded([this, tools](wxRibbonToolBarEvent &event) {
                         OnDropDown(event.GetId(), tools, tools->GetToolRect(event.GetId()));
-                      });
+                      }));
         }
         if (element.kind == Kind::ToolSpacer)
           tools->AddSeparator();
@@ -509,25 +513,26 @@ void CMainRibbon::SendPrompt(int command) {
 }
 
 void CMainRibbon::TrackPrompts(wxWindow *window, std::function<int(wxPoint)> commandAt) {
-  window->Bind(wxEVT_MOTION, [this, commandAt = std::move(commandAt)](wxMouseEvent &event) {
-    event.Skip();
-    SendPrompt(commandAt(event.GetPosition()));
-  });
-  window->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent &event) {
-    event.Skip();
-    SendPrompt(-1);
-  });
+  window->Bind(wxEVT_MOTION, Guarded([this, commandAt = std::move(commandAt)](wxMouseEvent &event) {
+                 event.Skip();
+                 SendPrompt(commandAt(event.GetPosition()));
+               }));
+  window->Bind(wxEVT_LEAVE_WINDOW, Guarded([this](wxMouseEvent &event) {
+                 event.Skip();
+                 SendPrompt(-1);
+               }));
 }
 
 void CMainRibbon::TrackMenuPrompts(wxWindow *window) {
-  window->Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent &event) {
-    event.Skip();
-    SendPrompt(event.GetMenuId() > 0 ? ribbon::CommandOfMenuItem(event.GetMenuId()) : -1);
-  });
-  window->Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent &event) {
-    event.Skip();
-    SendPrompt(-1);
-  });
+  window->Bind(wxEVT_MENU_HIGHLIGHT, Guarded([this](wxMenuEvent &event) {
+                 event.Skip();
+                 SendPrompt(event.GetMenuId() > 0 ? ribbon::CommandOfMenuItem(event.GetMenuId())
+                                                  : -1);
+               }));
+  window->Bind(wxEVT_MENU_CLOSE, Guarded([this](wxMenuEvent &event) {
+                 event.Skip();
+                 SendPrompt(-1);
+               }));
 }
 
 int CMainRibbon::SelectedItemOf(wxRibbonGallery *gallery) {

@@ -87,6 +87,17 @@ private:
   // hold blank pictures of their sizes (nothing else about a button depends on its picture).
   void DrawDeferredIcons(ribbon::Category category);
   void SendCommand(int id, int index = -1);
+  // A handler bound to a window of the bar runs only while this object lives: the bar's
+  // windows go on sending events (the pointer leaving, a page hidden) after it is gone, and
+  // those pass on untouched.
+  template <class Handler> auto Guarded(Handler handler) {
+    return [alive = std::weak_ptr<void>(m_alive), handler = std::move(handler)](auto &event) {
+      if (alive.expired())
+        event.Skip();
+      else
+        handler(event);
+    };
+  }
   void OnDropDown(int id, wxWindow *window, wxRect rect);
   // The drawing gallery's drop-down of all its shapes, six to a row.
   CRibbonGalleryPopup *OpenGalleryDropDown(wxRibbonGallery *gallery,
@@ -127,6 +138,7 @@ private:
   int m_highlighted = -1;
   int m_promptCommand = -1;
   std::function<bool()> m_editorViewActive;
+  std::shared_ptr<void> m_alive = std::make_shared<int>(0);
 };
 
 // Fills the bar (created by the frame, empty) with the main ribbon; the frame keeps the result.
