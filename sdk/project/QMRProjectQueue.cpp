@@ -33,6 +33,10 @@ template <typename T> T ValueOf(const void *slot) {
   return RequestValue<T>(slot);
 }
 
+// Whether the last worker pass that the calling thread ran executed requests: then their
+// poster is likely to post again at once.
+thread_local bool t_passExecuted = false;
+
 } // namespace
 
 bool CQMRProject::IsWorkerThread() const {
@@ -394,7 +398,12 @@ std::int64_t CQMRProject::GetWorkerWait(std::uint32_t longest) const {
 
 CQMRProject::WorkerPass CQMRProject::RunWorkerPass(std::uint32_t wait) {
   WorkerPass pass;
-  m_wakeEvent.WaitMicroseconds(GetWorkerWait(wait));
+  // After a pass that executed requests the wait watches the event first (Wait spins before it
+  // blocks), so a poster that waits for each answer meets a worker still awake. Not when the
+  // tick or the autosave is due within the millisecond that Wait may then block.
+  if (!t_passExecuted || GetWorkerWait(wait) < 1000 ||
+      m_wakeEvent.Wait(1) == qm::WaitResult::TimedOut)
+    m_wakeEvent.WaitMicroseconds(GetWorkerWait(wait));
   // Reset before draining: a post that arrives meanwhile is drained now or wakes the next pass.
   m_wakeEvent.Reset();
   pass.executed = ExecutePendingRequests();
@@ -414,6 +423,7 @@ CQMRProject::WorkerPass CQMRProject::RunWorkerPass(std::uint32_t wait) {
     m_nAutoSaveCount.fetch_add(1);
     pass.autosaved = true;
   }
+  t_passExecuted = pass.executed > 0;
   return pass;
 }
 
