@@ -83,6 +83,7 @@ void BM_SynchronousBarrierRequest(benchmark::State &state) {
   const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
   const double perRequest = elapsed.count() / double(state.iterations());
   state.counters["ratio_to_cv_round_trip"] = perRequest / EchoNanoseconds();
+  state.counters["goal"] = 1.5;
 }
 BENCHMARK(BM_SynchronousBarrierRequest);
 
