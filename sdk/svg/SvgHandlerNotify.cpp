@@ -134,7 +134,7 @@ bool ReleaseNode(CSvgNodeBase *node, const GoneSubtree &gone) {
     }
     for (int i = 0; InterfaceVariable *pair = set->GetInterfaceStruct(i); ++i)
       if (gone.HoldsMemory(pair->variable.pValue)) {
-        pair->variable = VariableStruct();
+        pair->variable = InterfaceReference();
         released = true;
       }
     return released;

@@ -351,7 +351,12 @@ bool CSvgHandler::SetVariablePointerForPgSetAttribute(CSvgNodePgSetAttribute *no
     if (pair->value[0] != u'#')
       continue;
     const CString name = pair->value.Mid(1);
-    GetVariablePointer(parent, CString(), name, &pair->variable, true);
+    // The element keeps only what its pass reads; a type the resolution leaves alone stays.
+    VariableStruct found;
+    found.type = pair->variable.type;
+    GetVariablePointer(parent, CString(), name, &found, true);
+    pair->variable.type = found.type;
+    pair->variable.pValue = found.pValue;
     if (pair->variable.pValue != nullptr)
       continue;
     CString message;

@@ -31,11 +31,13 @@ CSvgNodePgAttribute::~CSvgNodePgAttribute() {
 void CSvgNodePgAttribute::Set_type(const char16_t *text) {
   CSvgNodeBase::Set_type(text);
   m_nVariableType = DataTypeNameToCode(CString(text));
+  LayoutChanged();
 }
 
 void CSvgNodePgAttribute::Set_variable(const char16_t *text) {
   const int count = SplitVariableText(CString(text), m_strVariable, m_strArrayDimension, m_vDims);
   m_nArraySize = count < 0 ? 0 : count;
+  LayoutChanged();
 }
 
 bool CSvgNodePgAttribute::SetAttribute(const char16_t *name, const char16_t *value) {
@@ -93,7 +95,7 @@ bool CSvgNodePgAttribute::GetAttribute(const char16_t *name, VariableStruct *var
 void CSvgNodePgAttribute::CreateVariable() {
   DeleteVariable();
   if (m_nArraySize == 0)
-    m_nArraySize = 1;
+    SetArraySize(1);
   const int count = m_nArraySize < 1 ? 1 : m_nArraySize;
   const int code = m_nVariableType;
   if (code == DEF_STRUCT) {
@@ -122,7 +124,7 @@ void CSvgNodePgAttribute::DeleteVariable() {
   }
   m_pValue = nullptr;
   m_pStructItem = nullptr;
-  m_nAllocSize = 0;
+  SetAllocSize(0);
 }
 
 bool CSvgNodePgAttribute::SetValueByName(const CString &path, const CString &value, bool report) {
@@ -160,7 +162,7 @@ void CSvgNodePgAttribute::Clone(CSvgNodeBase *node) {
   m_strDesc = source->m_strDesc;
   m_strInitial = source->m_strInitial;
   m_display = source->m_display;
-  m_nArraySize = source->m_nArraySize;
+  SetArraySize(source->m_nArraySize);
   SetArrayDimension(source->m_strArrayDimension);
   Set_type(source->Get_type());
   CreateVariable();

@@ -186,6 +186,13 @@ void CSvgNodePgLink::SetToPin(CSvgNodePgPin *pin) {
   RestoreReferenceTarget();
   m_pToPin = pin;
   UnbindTo();
+  RefreshTargetDevice();
+}
+
+void CSvgNodePgLink::RefreshTargetDevice() {
+  const bool device =
+      m_pToPin != nullptr && m_pToPin->GetInterface() && m_pToPin->GetSlaveDevice() != nullptr;
+  m_pDevicePin = device ? m_pToPin : nullptr;
 }
 
 void CSvgNodePgLink::UnbindFrom() {
@@ -599,12 +606,13 @@ bool CSvgNodePgLink::UpdateInterface() {
       }
     }
   }
-  m_lastFailure = Failure::None;
-  if (m_pToPin != nullptr && m_pToPin->GetInterface() && m_pToPin->GetSlaveDevice() != nullptr) {
+  if (m_lastFailure != Failure::None)
+    m_lastFailure = Failure::None;
+  if (m_pDevicePin != nullptr) {
     CJsonBuilder json;
-    json.AddValue(u"VARIABLE", CString(m_pToPin->Get_variable()));
-    json.AddValue(u"SETVALUE", CString(m_pToPin->GetValue(0)));
-    AddLinkValueSample(m_pToPin->GetSlaveDevice(), json.GetJson());
+    json.AddValue(u"VARIABLE", CString(m_pDevicePin->Get_variable()));
+    json.AddValue(u"SETVALUE", CString(m_pDevicePin->GetValue(0)));
+    AddLinkValueSample(m_pDevicePin->GetSlaveDevice(), json.GetJson());
   }
   return true;
 }

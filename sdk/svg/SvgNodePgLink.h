@@ -116,6 +116,8 @@ public:
   // A reference link points its target pointer member back at its declared default and
   // becomes unbound at the target, so that no pointer is left aimed at a source that goes.
   void RestoreReferenceTarget();
+  // The target pin's device binding may have changed: the pass takes it again from the pin.
+  void RefreshTargetDevice();
 
   bool AddLinkObject(CSvgNodePgLink *link);
   bool DeleteLinkObject(CSvgNodePgLink *link);
@@ -146,6 +148,27 @@ private:
   // The structure value of an end node (a use's instance value, a link's value).
   static void *EndStructValue(CSvgNodeBase *node);
 
+  // What every pass reads comes first, together.
+  void *m_pFromAddress = nullptr;
+  void *m_pToAddress = nullptr;
+  int m_nFromType = -1;
+  int m_nToType = -1;
+  int m_nFromSize = 0;
+  int m_nToSize = 0;
+  int m_nFromCount = 1;
+  int m_nToCount = 1;
+  StructItem *m_pStructItem = nullptr;
+  // The target pin when it is an interface pin of a device, which is sent each value.
+  CSvgNodePgPin *m_pDevicePin = nullptr;
+  bool m_bReference = false;
+  Failure m_lastFailure = Failure::None;
+  // The conversion and element sizes of the pair of types the last pass converted, worked out
+  // again only when a type changes.
+  IntegerConversion m_conversion;
+  int m_nConvertedFrom = -1;
+  int m_nConvertedTo = -1;
+  int m_nFromElement = 0;
+  int m_nToElement = 0;
   char16_t m_szFromId[64] = {};
   char16_t m_szParamFrom[64] = {};
   char16_t m_szToId[64] = {};
@@ -158,33 +181,15 @@ private:
   CSvgNodeBase *m_pToObject = nullptr;
   CSvgNodePgPin *m_pFromPin = nullptr;
   CSvgNodePgPin *m_pToPin = nullptr;
-  void *m_pFromAddress = nullptr;
-  void *m_pToAddress = nullptr;
-  int m_nFromType = -1;
-  int m_nToType = -1;
-  int m_nFromSize = 0;
-  int m_nToSize = 0;
-  int m_nFromCount = 1;
-  int m_nToCount = 1;
   // The structure types of structure values at the ends, so copies assign their texts.
   StructItem *m_pFromItem = nullptr;
   StructItem *m_pToItem = nullptr;
-  // The conversion and element sizes of the pair of types the last pass converted, worked out
-  // again only when a type changes.
-  IntegerConversion m_conversion;
-  int m_nConvertedFrom = -1;
-  int m_nConvertedTo = -1;
-  int m_nFromElement = 0;
-  int m_nToElement = 0;
   bool m_bHidden = false;
   CString m_strValue;
   CString m_strStruct;
-  StructItem *m_pStructItem = nullptr;
   unsigned char *m_pStructValue = nullptr;
   std::vector<CSvgNodePgLink *> m_linkList;
   std::vector<CSvgNodeUse *> m_glueList;
-  bool m_bReference = false;
-  Failure m_lastFailure = Failure::None;
 };
 
 // The link of a link line: a polyline whose first child is a pg-link; null for any other node.

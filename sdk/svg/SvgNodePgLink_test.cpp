@@ -160,6 +160,52 @@ TEST_F(PgLink, DeviceTargetsReceiveTheirValueAsJson) {
   EXPECT_EQ(device.nextEvent, 0);
 }
 
+// The link keeps whether its target sends to a device: a target pin on borrowed memory that
+// becomes a device's after the link was bound, or stops being one, and a link moved to
+// another pin are followed.
+TEST_F(PgLink, DeviceSendsFollowTheTargetPin) {
+  SlaveDeviceStruct device;
+  device.key = u"plc";
+  device.lastContact = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+  int tag = 0;
+  auto from = Pin(u"int", u"a", u"42");
+  auto to = Pin(u"int", u"speed", u"");
+  to->SetInterface(DEF_INT, &tag, sizeof tag, nullptr);
+  auto link = Join(from.get(), to.get());
+  ASSERT_TRUE(link->UpdateInterface());
+  EXPECT_EQ(tag, 42);
+  EXPECT_EQ(device.nextEvent, 0);
+
+  to->SetInterface(DEF_INT, &tag, sizeof tag, &device);
+  ASSERT_TRUE(link->UpdateInterface());
+  EXPECT_EQ(device.nextEvent, 1) << "the pin became the device's after the link was bound";
+  to->SetInterface(DEF_INT, &tag, sizeof tag, nullptr);
+  ASSERT_TRUE(link->UpdateInterface());
+  EXPECT_EQ(device.nextEvent, 1) << "a pin no longer a device's sends nothing";
+
+  int other = 0;
+  auto sending = Pin(u"int", u"level", u"");
+  sending->SetInterface(DEF_INT, &other, sizeof other, &device);
+  auto plain = Pin(u"int", u"plain", u"");
+  const struct {
+    CSvgNodePgPin *pin;
+    int events;
+  } targets[] = {{sending.get(), 2}, {plain.get(), 2}, {sending.get(), 3}};
+  CSvgNodePgPin *current = to.get();
+  for (const auto &t : targets) {
+    SCOPED_TRACE(testing::Message() << "target " << (&t - targets));
+    current->DeleteLinkObject(link.get());
+    link->SetToPin(t.pin);
+    t.pin->AddLinkObject(link.get());
+    current = t.pin;
+    ASSERT_TRUE(link->UpdateInterface());
+    EXPECT_EQ(std::u16string(t.pin->GetValue(0)), u"42");
+    EXPECT_EQ(device.nextEvent, t.events);
+  }
+}
+
 TEST_F(PgLink, AttributesAndSaving) {
   CSvgNodePgLink link;
   EXPECT_EQ(link.Get_pg_type(), DEF_NODE_PG_LINK);

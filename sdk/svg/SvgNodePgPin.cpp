@@ -110,6 +110,7 @@ void CSvgNodePgPin::Set_type(const char16_t *text) {
   // empty text must give the same pin, not a structure of no name.
   const CString name(text);
   m_nVariableType = name.IsEmpty() ? DEF_INT : DataTypeNameToCode(name);
+  LayoutChanged();
 }
 
 void CSvgNodePgPin::Set_desc(const char16_t *text) {
@@ -122,10 +123,11 @@ void CSvgNodePgPin::Set_pin_type(const char16_t *text) {
 
 void CSvgNodePgPin::Set_variable(const char16_t *text) {
   const int count = SplitVariableText(CString(text), m_strVariable, m_strArrayDimension, m_vDims);
-  m_nArraySize = count < 0 ? 1 : count;
+  SetArraySize(count < 0 ? 1 : count);
   CSvgHandler *handler = GetSvgHandler();
   if (handler != nullptr && m_strVariable.GetAt(0) == u'#') {
     m_bInterface = true;
+    DeviceChanged();
     // While a page is read, the page binds its reference pins once everything is there.
     if (!handler->GetLoadingStatus())
       UpdatePinInterfaceVariable();
@@ -187,7 +189,7 @@ void CSvgNodePgPin::CreateVariable() {
 void CSvgNodePgPin::DeleteVariable() {
   if (m_bInterface) {
     m_pValue = nullptr;
-    m_nAllocSize = 0;
+    SetAllocSize(0);
     return;
   }
   if (m_pValue != nullptr) {
@@ -198,7 +200,7 @@ void CSvgNodePgPin::DeleteVariable() {
     FreeValue();
   }
   m_pStructItem = nullptr;
-  m_nAllocSize = 0;
+  SetAllocSize(0);
 }
 
 void CSvgNodePgPin::SetInitialValue(const CString &text) {
@@ -311,10 +313,17 @@ void CSvgNodePgPin::SetInterface(int code, void *memory, int size, SlaveDeviceSt
   m_bInterface = true;
   m_nVariableType = code;
   m_pValue = memory;
-  m_nAllocSize = size;
+  SetAllocSize(size);
   m_pSlaveDevice = device;
   m_strSlaveDeviceKey = device != nullptr ? device->key : CString();
   CSvgNodeBase::Set_type(DataTypeCodeToName(code));
+  DeviceChanged();
+}
+
+void CSvgNodePgPin::DeviceChanged() {
+  for (CSvgNodePgLink *link : m_linkList)
+    if (link->GetToPin() == this)
+      link->RefreshTargetDevice();
 }
 
 CString CSvgNodePgPin::ReferenceReportId() const {
@@ -371,7 +380,7 @@ void CSvgNodePgPin::SetReShapeValue(const CString &typeName, const CString &dime
   DeleteVariable();
   Set_type(typeName);
   SetArrayDimension(dimension);
-  m_nArraySize = CountArrayElements(dimension);
+  SetArraySize(CountArrayElements(dimension));
   m_strInitial = initial;
   CreateVariable();
 }
@@ -386,7 +395,7 @@ void CSvgNodePgPin::SetReShapeValue(const void *memory, const CString &typeName,
   const bool scalarPair = (count == 0 && m_nArraySize == 1) || (count == 1 && m_nArraySize == 0);
   if (!(sameType && (count == m_nArraySize || scalarPair))) {
     DeleteVariable();
-    m_nArraySize = count;
+    SetArraySize(count);
     Set_type(typeName);
     CreateVariable();
     ReportToProject(GetSvgHandler(), u"warning : Pin array memory size changed.");
@@ -504,7 +513,7 @@ void CSvgNodePgPin::Clone(CSvgNodeBase *node) {
   m_bAuto = source->m_bAuto;
   m_strAutoInterface = source->m_strAutoInterface;
   m_strAutoDatatype = source->m_strAutoDatatype;
-  m_nArraySize = source->m_nArraySize;
+  SetArraySize(source->m_nArraySize);
   SetArrayDimension(source->m_strArrayDimension);
   m_pStructItem = source->m_pStructItem;
   CSvgNodeBase::Set_type(source->Get_type());
@@ -512,6 +521,7 @@ void CSvgNodePgPin::Clone(CSvgNodeBase *node) {
   m_bInterface = source->m_bInterface;
   m_pSlaveDevice = source->m_pSlaveDevice;
   m_strSlaveDeviceKey = source->m_strSlaveDeviceKey;
+  DeviceChanged();
   CreateVariable();
   if (m_bInterface) {
     UpdatePinInterfaceVariable();

@@ -101,6 +101,8 @@ public:
   CString GetUseId();
 
 private:
+  // The links that end here take the interface flag and device again.
+  void DeviceChanged();
   // The id reports of an unbound reference name: the use's id, else the symbol's.
   CString ReferenceReportId() const;
   void CopyWholeValue(const void *memory, int count, int size);

@@ -207,37 +207,68 @@ void CSvgNodePgSetAttribute::UpdateDataList(CString variable, CString value) {
 }
 
 void CSvgNodePgSetAttribute::Compile(const CSvgNodePgAttribute &attribute) {
-  m_copies.clear();
+  m_nCopies = 0;
+  m_moreCopies.clear();
   m_general.clear();
-  m_bHasConstants = false;
   const int code = attribute.GetVariableType();
-  m_nCompiledType = code;
-  m_nElementSize = GetDataTypeSize(code);
-  m_bCompiled = true;
+  const int size = GetDataTypeSize(code);
+  auto *memory = static_cast<unsigned char *>(attribute.GetValuePointer());
+  // The bytes go where a copy of the element would put them: inside the element count and
+  // the block, and for number constants inside the dimension shape. Elements outside take
+  // no road at all, as a copy there would store nothing.
+  const int count = attribute.GetArraySize() < 1 ? 1 : attribute.GetArraySize();
+  const std::int64_t alloc = attribute.GetAllocSize();
+  const int shaped = attribute.GetShapedCount();
+  auto inside = [&](int index, bool constant) {
+    return index < count && std::int64_t(index + 1) * std::int64_t(size) <= alloc &&
+           (!constant || index < shaped);
+  };
+  std::vector<ByteCopy> copies;
   // Strings are assigned and other pairs converted: those, and every fault, take the general road.
-  const bool bytes = code != -1 && code != DEF_STRING && m_nElementSize > 0;
+  const bool bytes = code != -1 && code != DEF_STRING && size > 0;
   for (int i = 0; i < m_nArraySize; ++i) {
     InterfaceVariable *element = i < int(m_dataList.size()) ? m_dataList[size_t(i)].get() : nullptr;
     if (!bytes || element == nullptr) {
       m_general.push_back(i);
       continue;
     }
+    ByteCopy copy = {memory + std::size_t(i) * std::size_t(size), nullptr, size, {}};
     if (element->variable.pValue != nullptr) {
-      if (m_nVariableType != -1 && element->variable.type == code)
-        m_copies.push_back({element->variable.pValue, i, false});
-      else
+      if (m_nVariableType == -1 || element->variable.type != code) {
         m_general.push_back(i);
+        continue;
+      }
+      if (inside(i, false)) {
+        copy.source = static_cast<const unsigned char *>(element->variable.pValue);
+        copies.push_back(copy);
+      }
     } else if (IsReference(element->value)) {
       m_general.push_back(i);
     } else if (!element->value.IsEmpty()) {
-      if (IsNumberElementCode(code)) {
-        m_copies.push_back({ParsedConstant(*element, code), i, true});
-        m_bHasConstants = true;
-      } else {
+      if (!IsNumberElementCode(code)) {
         m_general.push_back(i);
+        continue;
+      }
+      if (inside(i, true)) {
+        std::memcpy(copy.bytes, ParsedConstant(*element, code), sizeof copy.bytes);
+        copies.push_back(copy);
       }
     }
   }
+  m_nCopies = int(copies.size());
+  if (!copies.empty()) {
+    m_firstCopy = copies.front();
+    m_moreCopies.assign(copies.begin() + 1, copies.end());
+    // A constant's bytes are read where the copy keeps them.
+    if (m_firstCopy.source == nullptr)
+      m_firstCopy.source = m_firstCopy.bytes;
+    for (ByteCopy &copy : m_moreCopies)
+      if (copy.source == nullptr)
+        copy.source = copy.bytes;
+  }
+  m_bBytesOnly = m_general.empty();
+  m_nCompiledStamp = attribute.GetLayoutStamp();
+  m_bCompiled = true;
 }
 
 void CSvgNodePgSetAttribute::UpdateElement(int index, unsigned &faults,
@@ -289,28 +320,58 @@ void CSvgNodePgSetAttribute::UpdateElement(int index, unsigned &faults,
   }
 }
 
+namespace {
+
+// A byte copy of one element of a number, bool or pointer type: 1, 2, 4 or 8 bytes.
+void CopyElementBytes(unsigned char *target, const unsigned char *source, int size) {
+  switch (size) {
+  case 4:
+    std::memcpy(target, source, 4);
+    break;
+  case 8:
+    std::memcpy(target, source, 8);
+    break;
+  case 2:
+    std::memcpy(target, source, 2);
+    break;
+  default:
+    std::memcpy(target, source, std::size_t(size));
+    break;
+  }
+}
+
+} // namespace
+
 void CSvgNodePgSetAttribute::UpdateInterface() {
+  const CSvgNodePgAttribute *attribute = m_pConnectAttribute;
+  if (m_bCompiled && m_bBytesOnly && attribute->GetLayoutStamp() == m_nCompiledStamp &&
+      m_nReportedFaults == 0) {
+    if (m_nCopies == 0)
+      return;
+    CopyElementBytes(m_firstCopy.target, m_firstCopy.source, m_firstCopy.size);
+    for (const ByteCopy &copy : m_moreCopies)
+      CopyElementBytes(copy.target, copy.source, copy.size);
+    return;
+  }
+  UpdateGeneral();
+}
+
+void CSvgNodePgSetAttribute::UpdateGeneral() {
   unsigned faults = 0;
   const InterfaceVariable *unresolved = nullptr;
   CSvgNodePgAttribute *attribute = m_pConnectAttribute;
-  auto *memory =
-      attribute != nullptr ? static_cast<unsigned char *>(attribute->GetValuePointer()) : nullptr;
-  if (memory == nullptr) {
+  if (attribute == nullptr || attribute->GetValuePointer() == nullptr) {
+    m_bCompiled = false;
     for (int i = 0; i < m_nArraySize; ++i)
       UpdateElement(i, faults, unresolved);
   } else {
-    if (!m_bCompiled || m_nCompiledType != attribute->GetVariableType())
+    if (!m_bCompiled || m_nCompiledStamp != attribute->GetLayoutStamp())
       Compile(*attribute);
-    // The bytes go where a copy of the element would put them: inside the element count and
-    // the block, and for number constants inside the dimension shape.
-    const std::size_t size = std::size_t(m_nElementSize);
-    const int count = attribute->GetArraySize() < 1 ? 1 : attribute->GetArraySize();
-    const std::int64_t alloc = attribute->GetAllocSize();
-    const int shaped = m_bHasConstants ? attribute->GetShapedCount() : count;
-    for (const ByteCopy &copy : m_copies)
-      if (copy.index < count && std::int64_t(copy.index + 1) * std::int64_t(size) <= alloc &&
-          (!copy.constant || copy.index < shaped))
-        std::memcpy(memory + std::size_t(copy.index) * size, copy.source, size);
+    if (m_nCopies > 0) {
+      CopyElementBytes(m_firstCopy.target, m_firstCopy.source, m_firstCopy.size);
+      for (const ByteCopy &copy : m_moreCopies)
+        CopyElementBytes(copy.target, copy.source, copy.size);
+    }
     for (int index : m_general)
       UpdateElement(index, faults, unresolved);
   }

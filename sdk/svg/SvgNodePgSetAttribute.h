@@ -12,11 +12,18 @@
 
 class CSvgNodePgAttribute;
 
+// The variable an element refers to, as the page resolved it: its data-type code and value
+// address (null for a constant or a name that named nothing).
+struct InterfaceReference {
+  int type = -1;
+  void *pValue = nullptr;
+};
+
 // One element of a set-attribute node.
 struct InterfaceVariable {
-  CString name;            // base name of the variable text and "[%d]" of the flat element index
-  CString value;           // trimmed constant, or "#" and a variable name
-  VariableStruct variable; // the referenced variable; pValue null for a constant
+  CString name;                // base name of the variable text and "[%d]" of the flat index
+  CString value;               // trimmed constant, or "#" and a variable name
+  InterfaceReference variable; // the referenced variable; pValue null for a constant
   // A number constant as the bytes its text gives the connected variable's type, kept so that
   // a pass reads the text again only when the text or the type changed.
   CString parsedText;
@@ -76,31 +83,38 @@ public:
   void UpdateInterface();
 
 private:
-  // An element the pass copies as bytes: from a referenced variable of the connected variable's
-  // type, or from the bytes a number constant's text gave.
+  // An element the pass copies as bytes into the connected variable's memory: from a
+  // referenced variable of its type, or from the bytes a number constant's text gave, which
+  // the copy holds itself.
   struct ByteCopy {
-    const void *source;
-    int index;
-    bool constant; // a number constant, which also stays inside the dimension shape
+    unsigned char *target;
+    const unsigned char *source; // the referenced value, or bytes
+    int size;
+    unsigned char bytes[8];
   };
-  // Sorts the elements once into byte copies and the rest, for the connected variable and its
-  // type as they are now.
+  // Sorts the elements once into byte copies and the rest, for the connected variable as it is
+  // now (its memory, type and shape, which its layout stamp follows).
   void Compile(const CSvgNodePgAttribute &attribute);
+  // The general road of a pass: every element that is not a byte copy, or all of them.
+  void UpdateGeneral();
   // One element by the general rules, faults noted.
   void UpdateElement(int index, unsigned &faults, const InterfaceVariable *&unresolved);
   void ReportFaults(unsigned faults, const InterfaceVariable *unresolved);
 
   // What every pass reads comes first, together. The compiled pass is valid while
-  // m_bCompiled and the connected variable keeps its type.
+  // m_bCompiled and the connected variable keeps the layout stamp it was compiled at.
   CSvgNodePgAttribute *m_pConnectAttribute = nullptr;
   bool m_bCompiled = false;
-  int m_nCompiledType = -1;
-  int m_nElementSize = 0;
+  // No element takes the general road: the byte copies are the whole pass.
+  bool m_bBytesOnly = false;
+  unsigned m_nCompiledStamp = 0;
   // Faults of the last pass (one bit per kind), so a lasting fault is reported once.
   unsigned m_nReportedFaults = 0;
-  std::vector<ByteCopy> m_copies;
+  // The first byte copy lives in the node, the others in m_moreCopies.
+  int m_nCopies = 0;
+  ByteCopy m_firstCopy = {};
+  std::vector<ByteCopy> m_moreCopies;
   std::vector<int> m_general;
-  bool m_bHasConstants = false;
 
   CString m_strVariable;
   CString m_strValue;

@@ -249,6 +249,96 @@ TEST_F(PgSetAttributePass, PassesFollowTheConnectedVariableAsItIsMadeAgain) {
   EXPECT_EQ(ShownCount(), 0u);
 }
 
+// A pass compiled against the connected variable is compiled again when the variable changes
+// between passes in any way that moves or bounds its elements: each pass stores only into
+// what the variable holds then.
+TEST_F(PgSetAttributePass, CompiledPassesFollowEveryChangeOfTheConnectedVariable) {
+  const struct {
+    const char *change;
+    void (*apply)(CSvgNodePgAttribute &);
+    const char16_t *values; // the variable's elements after the next pass
+  } cases[] = {
+      {"freed", [](CSvgNodePgAttribute &v) { v.DeleteVariable(); }, u""},
+      {"freed and made again",
+       [](CSvgNodePgAttribute &v) {
+         v.DeleteVariable();
+         v.CreateVariable();
+       },
+       u"4,15,6"},
+      {"made smaller",
+       [](CSvgNodePgAttribute &v) {
+         v.Set_variable(u"level[1]");
+         v.CreateVariable();
+       },
+       u"4"},
+      {"retyped",
+       [](CSvgNodePgAttribute &v) {
+         v.Set_type(u"double");
+         v.CreateVariable();
+       },
+       u"4,15,6"},
+      {"fewer elements counted", [](CSvgNodePgAttribute &v) { v.SetArraySize(2); }, u"4,15"},
+      {"a smaller block", [](CSvgNodePgAttribute &v) { v.SetAllocSize(8); }, u"4,15,"},
+      {"a smaller shape", [](CSvgNodePgAttribute &v) { v.SetArrayDimension(u"[1]"); }, u"4,15,0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.change);
+    CSvgNodePgAttribute variable;
+    variable.Set_type(u"int");
+    variable.Set_variable(u"level[3]");
+    variable.CreateVariable();
+    CSvgNodePgSetAttribute node;
+    node.Set_variable(u"#level[3]");
+    node.Set_value(u"4,#src,6");
+    node.SetConnectChildAttribute(&variable);
+    node.SetVariableType(DEF_INT);
+    int source = 5;
+    node.GetInterfaceStruct(1)->variable.type = DEF_INT;
+    node.GetInterfaceStruct(1)->variable.pValue = &source;
+    node.UpdateInterface();
+    ASSERT_EQ(variable.GetValues(), u"4,5,6");
+    for (int i = 0; i < 3; ++i)
+      variable.SetValue(u"0", i);
+    c.apply(variable);
+    source = 15;
+    node.UpdateInterface();
+    EXPECT_EQ(variable.GetValues(), c.values);
+  }
+  EXPECT_EQ(ShownCount(), 0u);
+}
+
+// What the page changes on the node between passes is read by the next one: a reference
+// resolved anew, a variable no longer connected or connected to another.
+TEST_F(PgSetAttributePass, CompiledPassesFollowTheNodesBindings) {
+  CSvgNodePgSetAttribute node;
+  node.Set_variable(u"#level[3]");
+  node.Set_value(u"1,#src,3");
+  Bind(node);
+  int first = 10;
+  int second = 20;
+  node.GetInterfaceStruct(1)->variable.type = DEF_INT;
+  node.GetInterfaceStruct(1)->variable.pValue = &first;
+  node.UpdateInterface();
+  EXPECT_EQ(Element(1), 10);
+  node.GetInterfaceStruct(1)->variable.pValue = &second;
+  node.UpdateInterface();
+  EXPECT_EQ(Element(1), 20);
+
+  node.SetConnectChildAttribute(nullptr);
+  target.SetValue(u"0", 1);
+  node.UpdateInterface();
+  EXPECT_EQ(Element(1), 0) << "a variable no longer connected takes nothing";
+
+  CSvgNodePgAttribute other;
+  other.Set_type(u"int");
+  other.Set_variable(u"level[3]");
+  other.CreateVariable();
+  node.SetConnectChildAttribute(&other);
+  node.UpdateInterface();
+  EXPECT_EQ(other.GetValues(), u"1,20,3");
+  EXPECT_EQ(Element(1), 0);
+}
+
 TEST_F(PgSetAttributePass, StringReferencesAreAssigned) {
   CSvgNodePgAttribute texts;
   texts.Set_type(u"string");

@@ -268,6 +268,7 @@ void CValueNodeData::SetArrayDimension(const char16_t *text) {
   m_strArrayDimension = text;
   m_vDims.clear();
   ParseArrayDimensions(m_strArrayDimension, m_vDims);
+  LayoutChanged();
 }
 
 const char16_t *CValueNodeData::GetValue(int index) {
@@ -337,6 +338,7 @@ CString CValueNodeData::GetValueByOffsetFromChar(int offset, int code) {
 }
 
 bool CValueNodeData::AllocateValue(int code, StructItem *item, int count) {
+  LayoutChanged();
   m_pValue = AllocateValueMemory(code, item, count);
   if (m_pValue == nullptr)
     return false;
@@ -362,6 +364,7 @@ bool CValueNodeData::CreateStructValue(const CString &typeName, int count) {
 
 void CValueNodeData::FreeValue() {
   FreeValueMemory(m_pValue, m_nAllocType, m_pStructItem, m_nAllocCount);
+  LayoutChanged();
   m_pValue = nullptr;
   m_nAllocCount = 0;
   m_nAllocType = -1;

@@ -126,9 +126,18 @@ public:
   std::vector<int> GetDimsVector() const { return m_vDims; }
   int GetArraySize() const { return m_nArraySize; }
   // Stores the count only; nothing is reallocated.
-  void SetArraySize(int count) { m_nArraySize = count; }
+  void SetArraySize(int count) {
+    m_nArraySize = count;
+    LayoutChanged();
+  }
   int GetAllocSize() const { return m_nAllocSize; }
-  void SetAllocSize(int size) { m_nAllocSize = size; }
+  void SetAllocSize(int size) {
+    m_nAllocSize = size;
+    LayoutChanged();
+  }
+  // Changes whenever the memory, type, element count, size or dimensions change, so a pass
+  // compiled against them knows to compile again.
+  unsigned GetLayoutStamp() const { return m_nLayoutStamp; }
   int GetShapedCount() const { return Block().ShapedCount(); }
 
   // Text of element index, kept in the node until the next call; the previous text when there
@@ -194,6 +203,8 @@ protected:
   // Frees memory the node made by the rules of the type that made it (structure blocks with the
   // definition they were made with, while it is still set).
   void FreeValue();
+  // Every change of m_pValue, m_nVariableType, m_nArraySize, m_nAllocSize or m_vDims calls it.
+  void LayoutChanged() { ++m_nLayoutStamp; }
 
   ValueDisplay m_display;
   int m_nVariableType;
@@ -207,6 +218,7 @@ protected:
   // The element count and type the memory was made for, so it is freed by the same rules.
   int m_nAllocCount = 0;
   int m_nAllocType = -1;
+  unsigned m_nLayoutStamp = 0;
 };
 
 // Splits a variable text into its name and dimension text (from a "[" at a position above 0)
