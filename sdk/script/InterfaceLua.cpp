@@ -135,6 +135,7 @@ bool CInterfaceLua::RunChunk(const CString &text, const CString &name) {
   lua_State *state = m_pLuaState;
   if (state == nullptr)
     return false;
+  InvalidateFunctionReferences();
   if (Load(state, text, name) == LUA_OK && lua_pcall(state, 0, 0, 0) == LUA_OK)
     return true;
   m_strLastMessage.Format(u"%s \n", PopError(state).GetString());
@@ -181,6 +182,7 @@ int CInterfaceLua::LoadFunction(const CString &page, const CString &object, cons
   lua_State *state = m_pLuaState;
   if (state == nullptr)
     return 1;
+  InvalidateFunctionReferences();
   int pos = 0;
   CString word = text.Tokenize(u" ", pos);
   word.Trim();
@@ -250,6 +252,7 @@ void CInterfaceLua::RegisterUncompiledFunction(const CString &page, const CStrin
   lua_State *state = m_pLuaState;
   if (state == nullptr || page.IsEmpty())
     return;
+  InvalidateFunctionReferences();
   const int top = lua_gettop(state);
   PushFunctionTable(state, TableName(page, object, function));
   lua_settop(state, top);
@@ -267,15 +270,22 @@ namespace {
 struct KeyRequest {
   int *table; // the keys' table's registry index, 0 until it is made
   const CInterfaceLua::CallNames *names;
+  int *reference; // the slot's function reference, LUA_NOREF until it is made
 };
 
 // Inside lua_pcall: stores the names as strings at their slot of the keys' table, made when
-// missing, so that running out of memory raises an error instead of ending the process.
+// missing, and makes the slot's function reference when missing (holding a placeholder, so
+// that setting it later allocates nothing), so that running out of memory raises an error
+// instead of ending the process.
 int StoreCallKeysEntry(lua_State *state) {
   auto *request = static_cast<KeyRequest *>(lua_touserdata(state, 1));
   if (*request->table == 0) {
     lua_newtable(state);
     *request->table = luaL_ref(state, LUA_REGISTRYINDEX);
+  }
+  if (*request->reference == LUA_NOREF) {
+    lua_pushboolean(state, 0);
+    *request->reference = luaL_ref(state, LUA_REGISTRYINDEX);
   }
   lua_rawgeti(state, LUA_REGISTRYINDEX, *request->table);
   const CInterfaceLua::CallNames &names = *request->names;
@@ -289,10 +299,17 @@ int StoreCallKeysEntry(lua_State *state) {
 } // namespace
 
 bool CInterfaceLua::PushNamedFunction(lua_State *state, CallNames &names) {
+  // No script text was loaded, run or removed since the names found their function.
+  if (names.keys == m_nKeyGeneration && names.found == m_nScriptStamp) {
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_SlotFunctions[names.slot - 1]);
+    return true;
+  }
   if (names.keys != m_nKeyGeneration) {
     CallNames made = names;
     made.slot = m_nKeySlots + 1;
-    KeyRequest request{&m_nKeyTable, &made};
+    if (m_SlotFunctions.size() < static_cast<std::size_t>(made.slot))
+      m_SlotFunctions.resize(made.slot, LUA_NOREF);
+    KeyRequest request{&m_nKeyTable, &made, &m_SlotFunctions[made.slot - 1]};
     lua_pushcfunction(state, StoreCallKeysEntry);
     lua_pushlightuserdata(state, &request);
     if (lua_pcall(state, 1, 0, 0) != LUA_OK) {
@@ -303,6 +320,9 @@ bool CInterfaceLua::PushNamedFunction(lua_State *state, CallNames &names) {
     names.slot = made.slot;
     names.keys = m_nKeyGeneration;
   }
+  // The slot's reference holds what it found for these names only once the look-up below
+  // succeeds.
+  names.found = 0;
   const int top = lua_gettop(state);
   lua_rawgeti(state, LUA_REGISTRYINDEX, m_nKeyTable);
   lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
@@ -320,6 +340,9 @@ bool CInterfaceLua::PushNamedFunction(lua_State *state, CallNames &names) {
   }
   lua_replace(state, top + 1);
   lua_settop(state, top + 1);
+  lua_pushvalue(state, top + 1);
+  lua_rawseti(state, LUA_REGISTRYINDEX, m_SlotFunctions[names.slot - 1]);
+  names.found = m_nScriptStamp;
   return true;
 }
 
@@ -454,6 +477,7 @@ CString CInterfaceLua::ExecuteLuaScript(const CString &expression,
   lua_State *state = m_pLuaState;
   if (state == nullptr)
     return CString();
+  InvalidateFunctionReferences();
   CString chunk;
   int n = 0;
   const int assignment = FindAssignment(expression);
@@ -489,6 +513,8 @@ CString CInterfaceLua::ExecuteLuaScript(const CString &expression,
 }
 
 CString CInterfaceLua::TakeResults(int n) {
+  if (n == 0)
+    return CString();
   lua_State *state = m_pLuaState;
   CString result;
   const int top = lua_gettop(state);
@@ -522,6 +548,7 @@ int CInterfaceLua::DeleteTable(const CString &name) {
   lua_State *state = m_pLuaState;
   if (state == nullptr)
     return 0;
+  InvalidateFunctionReferences();
   const int top = lua_gettop(state);
   const bool found = ProtectedGetGlobal(state, qm::ToUtf8(name).c_str());
   if (!found || lua_type(state, -1) != LUA_TTABLE) {
@@ -608,6 +635,7 @@ void CInterfaceLua::RemoveInternal(const CString &function) {
     return;
   // A page-less function is a plain global: it goes with its record.
   if (lua_State *state = m_pLuaState) {
+    InvalidateFunctionReferences();
     lua_pushnil(state);
     if (!ProtectedSetGlobal(state, qm::ToUtf8(name).c_str())) {
       m_strLastMessage.Format(u"%s \n", PopError(state).GetString());
@@ -654,8 +682,10 @@ void CInterfaceLua::Close() {
   std::lock_guard lock(m_stateMutex);
   if (lua_State *state = m_pLuaState.exchange(nullptr))
     lua_close(state);
-  // The keys went with the state.
+  // The keys and the references went with the state.
   m_nKeyTable = 0;
   m_nKeySlots = 0;
   m_nKeyGeneration = NewKeyGeneration();
+  m_SlotFunctions.clear();
+  InvalidateFunctionReferences();
 }

@@ -57,9 +57,17 @@ public:
     // current key generation.
     int slot = 0;
     std::uint64_t keys = 0;
+    // The script stamp at which the slot's reference was set to the function found: while
+    // the state's stamp is the same, a call takes the function from the reference and looks
+    // up no name.
+    std::uint64_t found = 0;
   };
   static CallNames NamesOf(const CString &page, const CString &object, const CString &function);
-  // As ExecuteFunction, with the names of NamesOf(page, object, function); fills in their keys.
+  // As ExecuteFunction, with the names of NamesOf(page, object, function); fills in their keys
+  // and, once the names found a function raw, keeps a reference to it: later calls take the
+  // function from there, with no look-up, until script text is loaded, run or removed through
+  // this host or the state is closed. A function that a called function itself stores in
+  // their place (rather than a script text) is found once one of those has happened.
   CString ExecuteFunction(CallNames &names, const CString &page, const CString &object,
                           const CString &function, const std::vector<ScriptValue> &values, int n);
   // Forgets the keys of every CallNames (their holders have let them go), so their slots are
@@ -111,6 +119,9 @@ private:
   // change the result); false with the stack as it was otherwise, or when the keys cannot be
   // made.
   bool PushNamedFunction(lua_State *state, CallNames &names);
+  // Makes every kept function reference stale, so the next call of each looks its names up
+  // again: every entry that loads, runs or removes script text (or the state) calls it.
+  void InvalidateFunctionReferences() { m_nScriptStamp = NewKeyGeneration(); }
 
   std::atomic<lua_State *> m_pLuaState{nullptr};
   CString m_strLastMessage;
@@ -130,5 +141,10 @@ private:
   int m_nKeyTable = 0;
   int m_nKeySlots = 0;
   std::uint64_t m_nKeyGeneration = NewKeyGeneration();
+  // The registry reference of each slot, which holds the function its names found; the
+  // stamp changes whenever script text is loaded, run or removed, so a reference set before
+  // never calls a function that the names no longer give.
+  std::vector<int> m_SlotFunctions;
+  std::uint64_t m_nScriptStamp = NewKeyGeneration();
   static std::uint64_t NewKeyGeneration();
 };

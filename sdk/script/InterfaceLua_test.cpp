@@ -260,10 +260,11 @@ TEST_F(InterfaceLuaTest, ThrowingMetatablesAreReportedAtEveryHostAccess) {
   }
 }
 
-// Names kept from call to call find what the state holds at each call: a function a script
-// stored in their place, one a metamethod gives, a table put in place of the page table, and
-// the functions of a new state; keys dropped meanwhile are made again, never mistaken for the
-// keys of other names.
+// Names kept from call to call find what the state holds at each call, never the function a
+// call before them found: a function a script or an expression stored in their place, one
+// registered again, one a metamethod gives, a table put in place of the page table, nothing
+// once removed, and the functions of a new state; keys dropped meanwhile are made again, never
+// mistaken for the keys of other names.
 TEST_F(InterfaceLuaTest, KeptCallNamesFollowTheState) {
   ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"o", u"f", u"function",
                                        u"function f() return 'registered' end"),
@@ -291,6 +292,23 @@ TEST_F(InterfaceLuaTest, KeptCallNamesFollowTheState) {
                                   u"test"));
        },
        "stored", "redefined"},
+      {"they are registered again",
+       [&] {
+         ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"o", u"f", u"function",
+                                              u"function f() return 'edited' end"),
+                   0);
+         ASSERT_EQ(lua.RegisterScriptFunction(u"", u"", u"h", u"function",
+                                              u"function h() return 'edited' end"),
+                   0);
+       },
+       "edited", "edited"},
+      {"an expression stores other functions",
+       [&] {
+         lua.ExecuteLuaScript(u"p_o_f.f, h = function() return 'assigned' end, "
+                              u"function() return 'assigned' end",
+                              {});
+       },
+       "assigned", "assigned"},
       {"a metamethod gives them",
        [&] {
          ASSERT_TRUE(lua.RunChunk(u"p_o_f.f = nil h = nil "
@@ -319,6 +337,12 @@ TEST_F(InterfaceLuaTest, KeptCallNamesFollowTheState) {
          ASSERT_EQ(Utf8(lua.ExecuteFunction(other, u"q", u"", u"g", {}, 1)), "other");
        },
        "new table", ""},
+      {"they are removed",
+       [&] {
+         lua.RemoveFunctions(u"p", u"o", u"f");
+         lua.RemoveInternal(u"h");
+       },
+       "", ""},
       {"a new state registers them again",
        [&] {
          ASSERT_TRUE(lua.Initialize(&project));

@@ -2,13 +2,14 @@
 #include "sdk/script/ScriptParsing.h"
 
 #include "sdk/core/TypedMemory.h"
-#include "tests/support/ScriptBindingTestSupport.h"
 #include "sdk/svg/SvgNodeRect.h"
+#include "tests/support/ScriptBindingTestSupport.h"
 #include "tests/support/X3DPageTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -119,6 +120,69 @@ TEST_F(LuaBindingTest, MovedMemoryIsRefusedUntilBoundAgain) {
                                     u"function _onclick()\n  temp[3] = 1\nend\n"));
   engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u"");
   EXPECT_EQ(Read<double>(temp, 3), 1.0);
+}
+
+// A function called once keeps a reference to what it found; every change of the script after
+// that reaches the next call, which gives, writes and reports what a call that kept nothing
+// gives: an edited text runs, a new state runs only what was registered again, and a removed
+// function runs nothing.
+TEST_F(LuaBindingTest, KeptFunctionReferencesFollowTheScript) {
+  const auto text = [](int n) {
+    CString t;
+    t.Format(u"function _onclick()\n  level = %d\n  return %d\nend\n", n, n);
+    return t;
+  };
+  const auto registerText = [&](int n) {
+    ASSERT_TRUE(engine.RegisterScript(cdata, u"main", u"lamp", u"_onclick", text(n)))
+        << Reports().back();
+  };
+  const struct {
+    const char *change;
+    std::function<void()> make;
+    std::string result;
+    std::int32_t level;
+  } cases[] = {
+      {"the text is edited", [&] { registerText(2); }, "2", 2},
+      {"the engine is reloaded and the text registered again",
+       [&] {
+         engine.Initialize(&project);
+         registerText(3);
+       },
+       "3", 3},
+      {"the engine is reloaded without the text", [&] { engine.Initialize(&project); }, "", 0},
+      {"the function is removed", [&] { engine.RemoveScript(u"main", u"lamp", u"_onclick"); }, "",
+       0},
+  };
+  struct Outcome {
+    std::string result;
+    std::int32_t level;
+    std::vector<std::string> reports;
+  };
+  const auto run = [&](const auto &c, bool keep) {
+    registerText(1);
+    if (keep)
+      EXPECT_EQ(Utf8(engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u"")), "1");
+    const std::int32_t zero = 0;
+    std::memcpy(level->GetValuePointer(), &zero, sizeof(zero));
+    c.make();
+    const std::size_t before = Reports().size();
+    Outcome outcome{Utf8(engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u"")),
+                    Read<std::int32_t>(level),
+                    {}};
+    const std::vector<std::string> all = Reports();
+    outcome.reports.assign(all.begin() + before, all.end());
+    return outcome;
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.change);
+    const Outcome kept = run(c, true);
+    EXPECT_EQ(kept.result, c.result);
+    EXPECT_EQ(kept.level, c.level);
+    const Outcome fresh = run(c, false);
+    EXPECT_EQ(kept.result, fresh.result);
+    EXPECT_EQ(kept.level, fresh.level);
+    EXPECT_EQ(kept.reports, fresh.reports);
+  }
 }
 
 // A node attribute written by a script lives with its node: once the node is gone the bound

@@ -25,8 +25,28 @@ auto Reporter(lua_State *state) {
   return [state](const CString &message) { ReportFromLua(state, message); };
 }
 
-auto NameOf(const char *name) {
-  return [name] { return qm::FromUtf8(name); };
+// The variable name argument, converted only when a report needs it.
+auto NameAt(lua_State *state, int index) {
+  return [state, index] {
+    const char *name = lua_tostring(state, index);
+    return qm::FromUtf8(name != nullptr ? name : "");
+  };
+}
+
+// The checks of luaL_optstring for the name argument, without reading it: a string, nil or
+// nothing passes as it is, anything else goes through luaL_optstring, which converts a number
+// in place and raises its error for any other value.
+void CheckName(lua_State *state, int index) {
+  const int type = lua_type(state, index);
+  if (type != LUA_TSTRING && type != LUA_TNIL && type != LUA_TNONE)
+    luaL_optstring(state, index, "");
+}
+
+// luaL_checkinteger with its error path only when the value is no integer.
+lua_Integer CheckInteger(lua_State *state, int index) {
+  int isInteger = 0;
+  const lua_Integer value = lua_tointegerx(state, index, &isInteger);
+  return isInteger ? value : luaL_checkinteger(state, index);
 }
 
 // False with Lua's error pushed when the text could not be pushed.
@@ -96,15 +116,15 @@ ValueWrite ReadValue(lua_State *state, int index, lua_Integer code) {
 
 // GetValue(type, address, name)
 int LuaGetValue(lua_State *state) {
-  const lua_Integer code = luaL_checkinteger(state, 1);
-  const lua_Integer address = luaL_checkinteger(state, 2);
-  const char *name = luaL_optstring(state, 3, "");
+  const lua_Integer code = CheckInteger(state, 1);
+  const lua_Integer address = CheckInteger(state, 2);
+  CheckName(state, 3);
   if (!IsValueCode(code))
     return 0;
   const auto read = [&] {
     ValueRead value;
-    if (!ReadLiveValue(address, static_cast<int>(code), u"GetValue", NameOf(name), Reporter(state),
-                       value))
+    if (!ReadLiveValue(address, static_cast<int>(code), u"GetValue", NameAt(state, 3),
+                       Reporter(state), value))
       return 0;
     return Push(state, value) ? 1 : -1;
   };
@@ -114,31 +134,31 @@ int LuaGetValue(lua_State *state) {
 
 // SetValue(type, address, value, name)
 int LuaSetValue(lua_State *state) {
-  const lua_Integer code = luaL_checkinteger(state, 1);
-  const lua_Integer address = luaL_checkinteger(state, 2);
+  const lua_Integer code = CheckInteger(state, 1);
+  const lua_Integer address = CheckInteger(state, 2);
   luaL_checkany(state, 3);
-  const char *name = luaL_optstring(state, 4, "");
+  CheckName(state, 4);
   if (!IsValueCode(code))
     return 0;
   const ValueWrite value = ReadValue(state, 3, code);
-  WriteLiveValue(address, static_cast<int>(code), value, u"SetValue", NameOf(name),
+  WriteLiveValue(address, static_cast<int>(code), value, u"SetValue", NameAt(state, 4),
                  Reporter(state));
   return 0;
 }
 
 // GetArrayValue(address, count, type, offset, name)
 int LuaGetArrayValue(lua_State *state) {
-  const lua_Integer address = luaL_checkinteger(state, 1);
-  const lua_Integer count = luaL_checkinteger(state, 2);
-  const lua_Integer code = luaL_checkinteger(state, 3);
-  const lua_Integer offset = luaL_checkinteger(state, 4);
-  const char *name = luaL_optstring(state, 5, "");
+  const lua_Integer address = CheckInteger(state, 1);
+  const lua_Integer count = CheckInteger(state, 2);
+  const lua_Integer code = CheckInteger(state, 3);
+  const lua_Integer offset = CheckInteger(state, 4);
+  CheckName(state, 5);
   if (!IsElementCode(code))
     return 0;
   const auto read = [&] {
     ValueRead value;
     if (!ReadLiveElement(address, count, static_cast<int>(code), offset, u"GetArrayValue",
-                         NameOf(name), Reporter(state), value))
+                         NameAt(state, 5), Reporter(state), value))
       return 0;
     return Push(state, value) ? 1 : -1;
   };
@@ -148,17 +168,17 @@ int LuaGetArrayValue(lua_State *state) {
 
 // SetArrayValue(address, count, type, offset, value, name)
 int LuaSetArrayValue(lua_State *state) {
-  const lua_Integer address = luaL_checkinteger(state, 1);
-  const lua_Integer count = luaL_checkinteger(state, 2);
-  const lua_Integer code = luaL_checkinteger(state, 3);
-  const lua_Integer offset = luaL_checkinteger(state, 4);
+  const lua_Integer address = CheckInteger(state, 1);
+  const lua_Integer count = CheckInteger(state, 2);
+  const lua_Integer code = CheckInteger(state, 3);
+  const lua_Integer offset = CheckInteger(state, 4);
   luaL_checkany(state, 5);
-  const char *name = luaL_optstring(state, 6, "");
+  CheckName(state, 6);
   if (!IsElementCode(code))
     return 0;
   const ValueWrite value = ReadValue(state, 5, code);
   WriteLiveElement(address, count, static_cast<int>(code), offset, value, u"SetArrayValue",
-                   NameOf(name), Reporter(state));
+                   NameAt(state, 6), Reporter(state));
   return 0;
 }
 

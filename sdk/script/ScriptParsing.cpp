@@ -7,6 +7,7 @@
 #include "sdk/script/LuaText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -18,6 +19,12 @@ CString FunctionKey(const CString &page, const CString &object, const CString &f
   if (!object.IsEmpty())
     key += object + u".";
   return key + function;
+}
+
+// Compares the units at once, where the string views compare them one by one.
+bool SameText(const CString &a, const CString &b) {
+  const std::u16string_view x = a.View(), y = b.View();
+  return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(char16_t)) == 0;
 }
 
 // Calls of more distinct names than this since the last script change (names that name no
@@ -36,9 +43,14 @@ std::size_t CScriptParsing::CallKeyHash::operator()(const CallKey &key) const no
 
 CScriptParsing::BoundCall &CScriptParsing::FindBoundCall(const CString &page, const CString &object,
                                                          const CString &function) {
+  if (m_pLastCall != nullptr && SameText(m_pLastCall->function, function) &&
+      SameText(m_pLastCall->object, object) && SameText(m_pLastCall->page, page))
+    return m_pLastCall->call;
   if (const auto found = m_BoundCalls.find({page.View(), object.View(), function.View()});
-      found != m_BoundCalls.end())
-    return found->second->call;
+      found != m_BoundCalls.end()) {
+    m_pLastCall = found->second.get();
+    return m_pLastCall->call;
+  }
   if (m_BoundCalls.size() >= kMaxBoundCalls)
     ClearBoundCalls();
   auto entry = std::make_unique<BoundCallEntry>();
@@ -49,7 +61,8 @@ CScriptParsing::BoundCall &CScriptParsing::FindBoundCall(const CString &page, co
   entry->call.returns = count != m_ObjectReturnCounts.end() ? static_cast<int>(count->second) : 0;
   entry->call.names = CInterfaceLua::NamesOf(page, object, function);
   const CallKey key{entry->page.View(), entry->object.View(), entry->function.View()};
-  return m_BoundCalls.emplace(key, std::move(entry)).first->second->call;
+  m_pLastCall = m_BoundCalls.emplace(key, std::move(entry)).first->second.get();
+  return m_pLastCall->call;
 }
 
 CScriptParsing::~CScriptParsing() {
@@ -83,6 +96,7 @@ void CScriptParsing::Initialize(CQMRProject *project) {
 }
 
 void CScriptParsing::ClearBoundCalls() {
+  m_pLastCall = nullptr;
   m_BoundCalls.clear();
   m_Lua.DropCallKeys();
 }

@@ -92,6 +92,9 @@ private:
 
   CInterfaceLua m_Lua;
   std::unordered_map<CallKey, std::unique_ptr<BoundCallEntry>, CallKeyHash> m_BoundCalls;
+  // The record found last: a function called again and again (a page's task handler) finds
+  // it with three comparisons and no hash of its names.
+  BoundCallEntry *m_pLastCall = nullptr;
   std::vector<CString> m_ArrayFunctionNames;
 
   // The working state of the function being bound; empty between registrations.
