@@ -1,6 +1,7 @@
 #include "sdk/core/LiveValueRanges.h"
 
 #include "sdk/core/DataType.h"
+#include "sdk/core/LiveValueStamp.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
 
@@ -191,6 +192,10 @@ std::optional<LiveValueRanges::Block> LiveValueRanges::BlockAt(const void *addre
   const Range &range = found->second;
   return Block{range.code, range.item, range.count,
                static_cast<std::int64_t>(range.end - found->first)};
+}
+
+std::uint64_t LiveValueRangesStamp() {
+  return g_changes.load(std::memory_order_relaxed);
 }
 
 LiveFieldSet::~LiveFieldSet() {

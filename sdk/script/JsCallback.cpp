@@ -35,11 +35,15 @@ std::int32_t JsArgInt(const JsArgs &args, int i) {
 }
 
 std::int64_t JsArgInt64(const JsArgs &args, int i) {
-  // Integers below 2^53 print as their digits, which _atoi64 reads back exactly.
+  // Integers below 2^53 print as their digits, which _atoi64 reads back exactly. The whole
+  // part is compared back rather than taken by trunc, a library call on this target.
   if (args[i]->IsNumber()) {
     const double value = args[i].As<v8::Number>()->Value();
-    if (std::trunc(value) == value && std::fabs(value) < 9007199254740992.0)
-      return static_cast<std::int64_t>(value);
+    if (std::fabs(value) < 9007199254740992.0) {
+      const auto whole = static_cast<std::int64_t>(value);
+      if (static_cast<double>(whole) == value)
+        return whole;
+    }
   }
   return qm::ReadInt64(JsArgText(args, i).GetString());
 }

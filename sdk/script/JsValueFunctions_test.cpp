@@ -1,20 +1,24 @@
 #include "sdk/script/JsValueFunctions.h"
 
 #include "sdk/core/DataType.h"
+#include "sdk/core/LiveValueRanges.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionListsJS.h"
 #include "sdk/script/InterfaceJS.h"
+#include "sdk/script/JsCallback.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "tests/support/SvgPageTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -134,6 +138,77 @@ TEST_F(JsValueFunctionsTest, BadAddressesAndOffsetsAreReportedAndTouchNothing) {
   EXPECT_EQ(ints[0], 5);
   EXPECT_EQ(ints[1], 0);
   EXPECT_EQ(Value("memcpy(" + i + ",4,0,2, " + i + ",0,0,2, 1); GetValue(0," + i + "+4,'a')"), "5");
+}
+
+// Accesses remember the values they found live; a value whose range changes after a script
+// reached it (it left, or another range was entered at its address) is judged anew: refused,
+// and its bytes are not touched.
+TEST_F(JsValueFunctionsTest, AValueWhoseRangeChangedAfterAScriptReachedItIsRefused) {
+  alignas(8) unsigned char storage[8] = {};
+  const struct {
+    const char *change;
+    int offset; // of the int reached, live before the change
+    void (*make)(unsigned char *storage);
+  } cases[] = {
+      {"left", 4, [](unsigned char *at) { LiveValueRanges::Leave(at); }},
+      {"entered again shorter", 4,
+       [](unsigned char *at) { LiveValueRanges::Enter(at, 4, DEF_INT, nullptr, 1); }},
+      {"left and entered again as a string", 0,
+       [](unsigned char *at) {
+         LiveValueRanges::Leave(at);
+         LiveValueRanges::Enter(at, 8, DEF_STRING, nullptr, 1);
+       }},
+  };
+  const std::vector<std::string> refused = {"error : SetValue \"v\": not a live variable address",
+                                            "error : GetValue \"v\": not a live variable address"};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.change);
+    LiveValueRanges::Enter(storage, sizeof(storage), DEF_INT, nullptr, 2);
+    const std::string at = Address(storage) + "+" + std::to_string(c.offset);
+    ASSERT_EQ(Value("SetValue(0," + at + ", 7,'v'); GetValue(0," + at + ",'v')"), "7");
+    c.make(storage);
+    EXPECT_EQ(Value("SetValue(0," + at + ", 9,'v'); GetValue(0," + at + ",'v')"), "OK");
+    EXPECT_EQ(NewReports(), refused);
+    std::int32_t held = 0;
+    std::memcpy(&held, storage + c.offset, sizeof(held));
+    EXPECT_EQ(held, 7);
+    LiveValueRanges::Leave(storage);
+  }
+  // A freed block, whose place a new block may take (a string block, which no int reads).
+  void *block = AllocateValueMemory(DEF_INT, nullptr, 1);
+  const std::string b = Address(block) + "+0";
+  ASSERT_EQ(Value("SetValue(0," + b + ", 3,'v'); GetValue(0," + b + ",'v')"), "3");
+  FreeValueMemory(block, DEF_INT, nullptr, 1);
+  Block<void>(DEF_STRING, 1);
+  EXPECT_EQ(Value("SetValue(0," + b + ", 9,'v'); GetValue(0," + b + ",'v')"), "OK");
+  EXPECT_EQ(NewReports(), refused);
+}
+
+std::atomic<int> g_reached{0};
+
+void Reached(const JsArgs &) {
+  g_reached = 1;
+  g_reached.notify_all();
+}
+
+// A script on another thread reads and writes a value while this thread frees its block and
+// makes another: the script's accesses end refused, never on freed bytes.
+TEST_F(JsValueFunctionsTest, AValueFreedWhileAScriptRunsIsRefused) {
+  project.GetFunctionHandler().AddJsUserFunction(u"Reached", Reached);
+  js.Initialize(&project);
+  void *block = AllocateValueMemory(DEF_INT, nullptr, 1);
+  const std::string b = Address(block) + "+0";
+  g_reached = 0;
+  std::string result;
+  std::thread script([&] {
+    result = Value("var n = 0; while (GetValue(0," + b + ",'v') !== undefined) {" + " SetValue(0," +
+                   b + ", ++n % 100,'v'); if (n == 1000) Reached(); } 'refused'");
+  });
+  g_reached.wait(0);
+  FreeValueMemory(block, DEF_INT, nullptr, 1);
+  Block<void>(DEF_STRING, 1);
+  script.join();
+  EXPECT_EQ(result, "refused");
 }
 
 TEST_F(JsValueFunctionsTest, TheListHoldsTheSixtyFourNamesAndReportsUnboundOnes) {
