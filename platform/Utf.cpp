@@ -148,6 +148,11 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
+void AssignUtf8ToUtf16(std::u16string &out, std::string_view text) {
+  out.resize(text.size());
+  out.resize(DecodeUtf8(text, out.data()));
+}
+
 CString FromUtf8(std::string_view utf8) {
   // Short texts (names, numbers, most values) are decoded on the stack and copied once into a
   // string of their length; longer ones straight into the string's own buffer, which is made

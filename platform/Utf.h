@@ -13,5 +13,7 @@ QM_EXPORT std::string Utf16ToUtf8(std::u16string_view text);
 // Appends the UTF-8 of text to out, so a caller can reuse one buffer.
 QM_EXPORT void AppendUtf16ToUtf8(std::string &out, std::u16string_view text);
 QM_EXPORT std::u16string Utf8ToUtf16(std::string_view text);
+// Puts the UTF-16 of text into out in place of what it held, so a caller can reuse one buffer.
+QM_EXPORT void AssignUtf8ToUtf16(std::u16string &out, std::string_view text);
 
 } // namespace qm

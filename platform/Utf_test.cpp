@@ -74,14 +74,19 @@ TEST(Utf, InvalidUtf8BecomesReplacementCharacters) {
       {"\xFF", u"\uFFFD"},
       {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
   };
+  // One buffer reused for every case: each decode replaces what the one before left.
+  std::u16string reused = u"left over from before";
   for (const Case &c : cases) {
     EXPECT_EQ(qm::Utf8ToUtf16(c.input), c.expected);
     EXPECT_EQ(qm::FromUtf8(c.input).View(), c.expected);
+    qm::AssignUtf8ToUtf16(reused, c.input);
+    EXPECT_EQ(reused, c.expected);
   }
 }
 
 // Texts of every length around the short-text buffer, each of pieces of one kind (ASCII, two,
-// three and four bytes, a truncated sequence), decode alike into both kinds of string.
+// three and four bytes, a truncated sequence), decode alike into both kinds of string and into
+// one reused buffer.
 TEST(Utf, TextsOfAnyLengthDecodeAlikeIntoBothStrings) {
   struct Piece {
     std::string utf8;
@@ -100,6 +105,7 @@ TEST(Utf, TextsOfAnyLengthDecodeAlikeIntoBothStrings) {
   std::vector<std::size_t> lengths = {0, 1, 2, 3, 4, 5, 100, 511, 512, 513, 1024, 1031};
   for (std::size_t bytes = 248; bytes <= 264; ++bytes)
     lengths.push_back(bytes);
+  std::u16string reused;
   for (const Piece &piece : pieces) {
     for (const std::size_t bytes : lengths) {
       std::string input;
@@ -110,6 +116,8 @@ TEST(Utf, TextsOfAnyLengthDecodeAlikeIntoBothStrings) {
       }
       SCOPED_TRACE(input.size());
       EXPECT_EQ(qm::Utf8ToUtf16(input), expected);
+      qm::AssignUtf8ToUtf16(reused, input);
+      EXPECT_EQ(reused, expected);
       const CString text = qm::FromUtf8(input);
       ASSERT_EQ(text.View(), expected);
       EXPECT_EQ(text.GetString()[text.GetLength()], u'\0');

@@ -6,13 +6,13 @@ thread_local XmlNameTexts *t_documentNames = nullptr;
 
 } // namespace
 
-CString XmlNameTexts::Text(std::string_view utf8) {
+const CString &XmlNameTexts::Text(std::string_view utf8) {
   if (const auto found = m_texts.find(utf8); found != m_texts.end())
     return found->second;
-  CString text = qm::FromUtf8(utf8);
   if (m_texts.size() < kLimit)
-    m_texts.emplace(std::string(utf8), text);
-  return text;
+    return m_texts.emplace(std::string(utf8), qm::FromUtf8(utf8)).first->second;
+  m_unkept = qm::FromUtf8(utf8);
+  return m_unkept;
 }
 
 XmlNameScope::XmlNameScope()

@@ -11,9 +11,10 @@
 
 class XmlNameTexts {
 public:
-  // The text of the UTF-8 name; the same shared text for the same name. Past kLimit distinct
-  // names a name is decoded afresh each time, so an odd document cannot grow the table.
-  CString Text(std::string_view utf8);
+  // The text of the UTF-8 name; the same shared text for the same name, held by the table.
+  // Past kLimit distinct names a name is decoded afresh each time, so an odd document cannot
+  // grow the table; such a text stays only until the next name is asked for.
+  const CString &Text(std::string_view utf8);
 
   static constexpr std::size_t kLimit = 1024;
 
@@ -25,6 +26,7 @@ private:
     }
   };
   std::unordered_map<std::string, CString, Hash, std::equal_to<>> m_texts;
+  CString m_unkept;
 };
 
 // The names of one document read on this thread: the outermost scope holds the table, scopes
@@ -36,7 +38,7 @@ public:
   XmlNameScope(const XmlNameScope &) = delete;
   XmlNameScope &operator=(const XmlNameScope &) = delete;
 
-  CString Text(const char *utf8) { return m_names->Text(utf8 != nullptr ? utf8 : ""); }
+  const CString &Text(const char *utf8) { return m_names->Text(utf8 != nullptr ? utf8 : ""); }
 
 private:
   XmlNameTexts m_own;

@@ -17,7 +17,9 @@ TEST(XmlNameTexts, SameNameSharesOneDecodedText) {
 
 TEST(XmlNameTexts, DecodesNamesBeyondAsciiAndPastTheLimit) {
   XmlNameTexts names;
-  EXPECT_EQ(names.Text("\xEC\x9D\xB4\xEB\xA6\x84"), CString(u"이름"));
+  // The table's own texts stay where they are while it grows.
+  const CString &kept = names.Text("\xEC\x9D\xB4\xEB\xA6\x84");
+  EXPECT_EQ(kept, CString(u"이름"));
   for (std::size_t i = 0; i < XmlNameTexts::kLimit + 10; ++i) {
     const std::string name = "n" + std::to_string(i);
     EXPECT_EQ(names.Text(name), qm::FromUtf8(name));
@@ -25,6 +27,8 @@ TEST(XmlNameTexts, DecodesNamesBeyondAsciiAndPastTheLimit) {
   // A name past the limit is still read right, only not kept.
   const std::string late = "n" + std::to_string(XmlNameTexts::kLimit + 5);
   EXPECT_EQ(names.Text(late), qm::FromUtf8(late));
+  EXPECT_EQ(kept, CString(u"이름"));
+  EXPECT_EQ(&names.Text("n0"), &names.Text("n0"));
 }
 
 TEST(XmlNameTexts, InnerScopesShareTheOutermostTable) {

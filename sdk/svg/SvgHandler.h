@@ -34,6 +34,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -253,7 +254,7 @@ public:
   // False for the node types that never enter an object map.
   bool IsPossibleObjectToMap(CSvgNodeBase *node) const;
   // One entry of the page's own maps; a key already present is reported and left alone.
-  void AddObjectToMapList(const char16_t *id, CSvgNodeBase *node);
+  void AddObjectToMapList(const CString &id, CSvgNodeBase *node);
   bool DelObjectFromMapList(const char16_t *id);
   CSvgNodeBase *GetObjectFromMapList(const char16_t *id) const;
   void AddVariableToMapList(const char16_t *name, CSvgNodeBase *node);
@@ -849,6 +850,10 @@ protected:
                                            const CString &value, bool updateScripts);
   std::optional<bool> UpdateGraphicAttribute(CSvgNodeBase *node, const CString &name,
                                              const CString &value);
+  // UpdateAttribute for the page reader, the value still UTF-8: an attribute that none of the
+  // sections takes reaches the node decoded into buffer, without a string made for it.
+  bool ReadAttribute(CSvgNodeBase *node, const CString &name, const char *utf8,
+                     std::u16string &buffer);
   // A gradient element or stop of the tree (not a shape's copy) in a page drawn by SVG's rules.
   bool IsTreeGradientPart(const CSvgNodeBase *node) const;
   // Scripts that name a value node's memory compile again against the new memory.

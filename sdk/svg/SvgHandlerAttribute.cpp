@@ -3,6 +3,7 @@
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 
+#include "platform/Utf.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/VariableStruct.h"
@@ -59,7 +60,24 @@ int VariableElementCount(const CString &variable) {
   return CountArrayElements(variable.Mid(bracket));
 }
 
+// The names UpdateAttribute hands to one of its sections, whatever the node; every other name
+// goes straight to the node.
+bool IsSectionName(std::u16string_view name) {
+  return name == u"id"sv || name == u"class"sv || name == u"style"sv || name == u"clip-path"sv ||
+         name == u"type"sv || name == u"variable"sv || name == u"variable-format"sv ||
+         name == u"struct"sv;
+}
+
 } // namespace
+
+bool CSvgHandler::ReadAttribute(CSvgNodeBase *node, const CString &name, const char *utf8,
+                                std::u16string &buffer) {
+  if (!m_bLoadingStatus || node == nullptr || IsSectionName(name.View()))
+    return UpdateAttribute(node, name, qm::FromUtf8(utf8), false, false);
+  // While reading, UpdateAttribute neither records nor marks anything for such a name.
+  qm::AssignUtf8ToUtf16(buffer, utf8);
+  return node->SetAttribute(name, buffer.c_str());
+}
 
 bool CSvgHandler::UpdateAttribute(CSvgNodeBase *node, const CString &name, const CString &value,
                                   bool recordUndo, bool updateScripts) {

@@ -447,12 +447,13 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
   default:
     return false;
   }
+  // One buffer for the values of all the element's attributes.
+  std::u16string value;
   for (const pugi::xml_attribute &attribute : dom.attributes()) {
     // The page's own reference to its side file was followed before the tree was built.
     if (node == m_pRootObject && std::string_view(attribute.name()) == kSideFileAttributeName)
       continue;
-    UpdateAttribute(node, names.Text(attribute.name()), qm::FromUtf8(attribute.value()), false,
-                    false);
+    ReadAttribute(node, names.Text(attribute.name()), attribute.value(), value);
   }
   if (IsForeignDocument(dom))
     ApplyForeignValues(dom, node);

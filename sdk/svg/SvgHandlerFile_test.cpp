@@ -800,3 +800,65 @@ TEST(SvgHandlerFileLoad, ClipPathMadeInTheEditorReadsBackWithItsOutline) {
   EXPECT_EQ(qm::ToUtf8(found->GetFirstChild()->Get_id()), "outline");
   EXPECT_EQ(Records(second), Records(first));
 }
+
+// The reader hands most attributes straight to the node and the rest to the handler's
+// sections: each attribute read from a file leaves the node as the editor's update of the same
+// attribute does, whatever its name shares with another, its case, a "pg-" prefix, or a name
+// nothing knows.
+TEST(SvgHandlerFileLoad, EachAttributeReachesTheNodeAsAnUpdateDoes) {
+  const struct {
+    const char *element;
+    int code;
+    const char *name;
+    const char *value;
+  } cases[] = {
+      {"rect", DEF_NODE_RECT, "x", "12"},
+      {"rect", DEF_NODE_RECT, "X", "12"},
+      {"rect", DEF_NODE_RECT, "rx", "3"},
+      {"rect", DEF_NODE_RECT, "stroke", "rgb(1,2,3)"},
+      {"rect", DEF_NODE_RECT, "stroke-width", "4"},
+      {"rect", DEF_NODE_RECT, "stroke-widthx", "4"},
+      {"rect", DEF_NODE_RECT, "Stroke-Width", "4"},
+      {"rect", DEF_NODE_RECT, "pg-xcenter", "5"},
+      {"rect", DEF_NODE_RECT, "pg-xcenterx", "5"},
+      {"rect", DEF_NODE_RECT, "pg-flip-vertical", "true"},
+      {"rect", DEF_NODE_RECT, "pg-", "1"},
+      {"rect", DEF_NODE_RECT, "fill", "rgb(9,8,7)"},
+      {"rect", DEF_NODE_RECT, "fill-opacity", "0.5"},
+      {"rect", DEF_NODE_RECT, "onclick", "_onclick()"},
+      {"rect", DEF_NODE_RECT, "class", "none"},
+      {"rect", DEF_NODE_RECT, "Class", "a"},
+      {"rect", DEF_NODE_RECT, "classx", "a"},
+      {"rect", DEF_NODE_RECT, "type", "lua"},
+      {"rect", DEF_NODE_RECT, "style", "fill:rgb(1,2,3)"},
+      {"rect", DEF_NODE_RECT, "data-name", "v"},
+      {"g", DEF_NODE_G, "visibility", "hidden"},
+      {"g", DEF_NODE_G, "transform", "translate(1,2) rotate(3) scale(2, 2)"},
+      {"text", DEF_NODE_TEXT, "variable", "pump.run"},
+      {"text", DEF_NODE_TEXT, "variable-format", "%d"},
+      {"text", DEF_NODE_TEXT, "Variable", "pump.run"},
+      {"Circle", DEF_NODE_UNKNOWN, "r", "7"},
+      {"Circle", DEF_NODE_UNKNOWN, "data-\xC3\xA9", "\xEC\x9D\xB4"},
+  };
+  PageFolder folder;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.element) + " " + c.name);
+    std::ofstream(folder.File("page.svg"))
+        << "<svg id=\"page\" quillmar-version=\"\"><" << c.element << " id=\"n\" " << c.name
+        << "=\"" << c.value << "\"/></svg>";
+    CSvgHandler read;
+    ASSERT_TRUE(read.LoadSvgFile(folder.Path("page.svg"), 0));
+    CSvgNodeBase *loaded = read.GetRootObject()->GetFirstChild();
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->Get_pg_type(), c.code);
+
+    CSvgHandler edited;
+    ASSERT_TRUE(edited.NewSvgFile(folder.Path("edited.svg"), 0));
+    CSvgNodeBase *made = edited.CreateSvgObjectType(c.code, nullptr);
+    edited.InsertObjectTail(edited.GetRootObject(), made);
+    made->Set_pg_nodename(qm::FromUtf8(c.element));
+    ASSERT_TRUE(edited.UpdateAttribute(made, u"id", u"n", false, false));
+    edited.UpdateAttribute(made, qm::FromUtf8(c.name), qm::FromUtf8(c.value), false, false);
+    EXPECT_EQ(qm::Utf16ToUtf8(SavedText(*loaded)), qm::Utf16ToUtf8(SavedText(*made)));
+  }
+}

@@ -162,8 +162,7 @@ bool CSvgHandler::IsPossibleObjectToMap(CSvgNodeBase *node) const {
   return (kUnmappedTypes & (1ULL << code)) == 0;
 }
 
-void CSvgHandler::AddObjectToMapList(const char16_t *id, CSvgNodeBase *node) {
-  const CString key(id);
+void CSvgHandler::AddObjectToMapList(const CString &key, CSvgNodeBase *node) {
   if (!m_mapObjectList.emplace(key, node).second) {
     CString message;
     message.Format(u"error : Exist Object Id ; %s", key);

@@ -48,9 +48,16 @@ bool IsName(const char16_t *name, std::u16string_view known) {
   return name != nullptr && std::u16string_view(name) == known;
 }
 
+// The element name a node starts with, shared by all until each is given its own.
+const CString &UnnamedNodeName() {
+  static const CString name(u"none");
+  return name;
+}
+
 } // namespace
 
-CSvgNodeBase::CSvgNodeBase() : m_nSystemID(g_nodeCounter.fetch_add(1) + 1), m_strNodeName(u"none") {
+CSvgNodeBase::CSvgNodeBase()
+    : m_nSystemID(g_nodeCounter.fetch_add(1) + 1), m_strNodeName(UnnamedNodeName()) {
   LiveNodes &live = GetLiveNodes();
   std::lock_guard lock(live.lock);
   live.nodes[this] = ++live.generations;

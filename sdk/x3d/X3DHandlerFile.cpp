@@ -137,8 +137,12 @@ bool CX3DHandler::MakeDataStruct(const pugi::xml_node &dom, CX3DNodeBase *target
   XmlNameScope names;
   target->Set_pg_nodename(names.Text(dom.name()));
   target->SetInline(inlineOwner);
-  for (const pugi::xml_attribute &attribute : dom.attributes())
-    UpdateAttribute(target, names.Text(attribute.name()), DomText(attribute.value()), false, false);
+  // One buffer for the values of all the element's attributes.
+  std::u16string value;
+  for (const pugi::xml_attribute &attribute : dom.attributes()) {
+    qm::AssignUtf8ToUtf16(value, attribute.value());
+    UpdateAttribute(target, names.Text(attribute.name()), value.c_str(), false, false);
+  }
   UpdateNodeAttribute(target);
   CX3DNodeBase *previous = GetChildTailNode(target);
   for (pugi::xml_node child = dom.first_child(); child; child = child.next_sibling()) {

@@ -18,10 +18,17 @@ CString CutText(const char16_t *text, int limit) {
   return value.GetLength() > limit ? value.Left(limit) : value;
 }
 
+// The element name a node starts with, shared by all until each is given its own.
+const CString &UnnamedNodeName() {
+  static const CString name(u"none");
+  return name;
+}
+
 } // namespace
 
 CX3DNodeBase::CX3DNodeBase()
-    : m_dSystemID(static_cast<double>(g_nodeCounter.fetch_add(1) + 1)), m_strNodeName(u"none") {}
+    : m_dSystemID(static_cast<double>(g_nodeCounter.fetch_add(1) + 1)),
+      m_strNodeName(UnnamedNodeName()) {}
 
 CX3DNodeBase::~CX3DNodeBase() = default;
 
@@ -34,6 +41,10 @@ void CX3DNodeBase::operator delete(CX3DNodeBase *node, std::destroying_delete_t)
 
 void CX3DNodeBase::Set_pg_nodename(const char16_t *text) {
   m_strNodeName = CutText(text, kMaxShortText);
+}
+
+void CX3DNodeBase::Set_pg_nodename(const CString &text) {
+  m_strNodeName = text.GetLength() > kMaxShortText ? text.Left(kMaxShortText) : text;
 }
 
 void CX3DNodeBase::Set_metadata(const char16_t *text) {

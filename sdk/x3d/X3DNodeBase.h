@@ -52,8 +52,9 @@ public:
   int Get_pg_type() const { return m_nPgType; }
   void Set_pg_type(int type) { m_nPgType = type; }
   const char16_t *Get_pg_nodename() const { return m_strNodeName; }
-  // Keeps at most kMaxShortText characters.
+  // Keeps at most kMaxShortText characters; a text that fits is shared, not copied.
   void Set_pg_nodename(const char16_t *text);
+  void Set_pg_nodename(const CString &text);
   const char16_t *Get_id() const { return m_strId; }
   void Set_id(const char16_t *text) { m_strId = text; }
   const char16_t *Get_metadata() const { return m_strMetadata; }

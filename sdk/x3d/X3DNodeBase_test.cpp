@@ -100,6 +100,11 @@ TEST(X3DNodeBase, ShortTextsAreCutAtSixtyThreeCharacters) {
   EXPECT_EQ(CString(node.Get_metadata()), sixtyThree);
   node.Set_pg_nodename(longer);
   EXPECT_EQ(CString(node.Get_pg_nodename()), sixtyThree);
+  node.Set_pg_nodename(longer.GetString());
+  EXPECT_EQ(CString(node.Get_pg_nodename()), sixtyThree);
+  // A name that fits is the same text, not a copy of it.
+  node.Set_pg_nodename(sixtyThree);
+  EXPECT_EQ(node.Get_pg_nodename(), sixtyThree.GetString());
   node.Set_metadata(nullptr);
   EXPECT_EQ(std::u16string(node.Get_metadata()), u"");
 }
