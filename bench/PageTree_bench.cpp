@@ -264,6 +264,7 @@ void BM_PageTreeBuild_PlainStructs(benchmark::State &state) {
 }
 BENCHMARK(BM_PageTreeBuild_PlainStructs)->Unit(benchmark::kMillisecond);
 
+// Saving the page node by node against writing the plain structs' texts (goal: at most 5x).
 void BM_PageTreeSave_Handler(benchmark::State &state) {
   CSvgNodeBase *root = SharedPage().GetRootObject();
   if (CountNodes(root) != kNodes) {
@@ -284,6 +285,7 @@ void BM_PageTreeSave_Handler(benchmark::State &state) {
         SavePlain(out, Blueprint(), 0);
         benchmark::DoNotOptimize(out.data());
       });
+  state.counters["goal"] = 5;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
   state.counters["units"] = static_cast<double>(bytes / 2);
 }

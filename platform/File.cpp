@@ -161,7 +161,8 @@ bool FileWriter::WriteBytes(const void *data, std::size_t size) {
   if (m_failed) {
     return false;
   }
-  if (size > 0 && std::fwrite(data, 1, size, m_file) != size) {
+  // The stream is this writer's alone: its lock would only slow the many small writes.
+  if (size > 0 && fwrite_unlocked(data, 1, size, m_file) != size) {
     m_failed = true;
     SetError(std::string("write failed: ") + std::strerror(errno));
     return false;

@@ -1,9 +1,11 @@
 #pragma once
 // Escaping of texts written into XML by the page writers of both page families, so that the
 // reader gives the same text back.
+#include "platform/File.h"
 #include "platform/String.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // Passes value to emit in runs, with "&", "<" and ">" replaced by their entities, each in its
@@ -12,9 +14,15 @@
 // breaks and tabs in attributes into blanks.
 template <typename Emit> void EncodeXml(std::u16string_view value, bool attribute, Emit &&emit) {
   char16_t reference[6]; // "&#127;" at the longest
+  // The characters below 64 that are escaped, one bit each: the control characters and the
+  // double quote in attributes only.
+  constexpr std::uint64_t kMarkup = 1ull << u'&' | 1ull << u'<' | 1ull << u'>';
+  const std::uint64_t escaped = attribute ? kMarkup | 1ull << u'"' | 0xFFFFFFFFull : kMarkup;
   std::size_t start = 0;
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char16_t c = value[i];
+    if (c < 64 ? (escaped >> c & 1) == 0 : c != 0x7F || !attribute)
+      continue;
     std::u16string_view entity;
     if (c == u'&') {
       entity = u"&amp;";
@@ -52,3 +60,9 @@ template <typename Emit> void EncodeXml(std::u16string_view value, bool attribut
 CString EscapeXmlAttribute(const CString &value);
 // The text with "&", "<" and ">" replaced by their entities, for character content.
 CString EscapeXmlText(const CString &text);
+
+// Writes lead, separator, name, "=", the value escaped for an attribute in double quotes and
+// tail to the file, gathered into few writes.
+void WriteXmlAttribute(qm::Writer &file, std::u16string_view lead, std::u16string_view separator,
+                       std::u16string_view name, std::u16string_view value,
+                       std::u16string_view tail);

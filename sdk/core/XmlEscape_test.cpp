@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,38 @@ TEST(XmlEscape, EncoderPassesRunsAndEntitiesInOrder) {
   pieces.clear();
   EncodeXml(u"\"<", false, [&pieces](std::u16string_view piece) { pieces.emplace_back(piece); });
   EXPECT_EQ(pieces, (std::vector<std::u16string>{u"\"", u"&lt;"}));
+}
+
+// The attribute a writer gets is the escaped value between its lead and tail, however long the
+// value and whatever it holds.
+TEST(XmlEscape, WritesWholeAttributes) {
+  const std::u16string longValue = std::u16string(600, u'x') + u"&" + std::u16string(600, u'\x7f');
+  struct Case {
+    const char16_t *lead;
+    std::u16string value;
+    const char16_t *expected;
+  };
+  const Case cases[] = {
+      {u"", u"", u" id=\"\""},
+      {u"\n\t", u"a&b<c>\"d\"", u"\n\t id=\"a&amp;b&lt;c&gt;&quot;d&quot;\""},
+      {u"", u"\t\n\r\x01\x1f\x7f ~", u" id=\"&#9;&#10;&#13;&#1;&#31;&#127; ~\""},
+      {u"", u"펌프 1 & 밸브 <2> 𝄞 é", u" id=\"펌프 1 &amp; 밸브 &lt;2&gt; 𝄞 é\""},
+      {u"", u"0.1 1e-07 -0 9007199254740992", u" id=\"0.1 1e-07 -0 9007199254740992\""},
+      {u"", longValue, nullptr},
+  };
+  for (const Case &c : cases) {
+    qm::MemoryWriter file;
+    WriteXmlAttribute(file, c.lead, u" ", u"id", c.value, u"");
+    const std::vector<std::uint8_t> &bytes = file.Bytes();
+    std::u16string written(bytes.size() / 2, u'\0');
+    std::memcpy(written.data(), bytes.data(), written.size() * 2);
+    const std::u16string expected =
+        c.expected != nullptr
+            ? std::u16string(c.expected)
+            : c.lead + std::u16string(u" id=\"") +
+                  std::u16string(EscapeXmlAttribute(CString(c.value)).View()) + u"\"";
+    EXPECT_EQ(written, expected);
+  }
 }
 
 TEST(XmlEscape, ParserReadsEscapedTextsBackUnchanged) {

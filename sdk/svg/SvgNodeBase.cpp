@@ -160,12 +160,8 @@ void CSvgNodeBase::WriteAttribute(qm::Writer *file, const char16_t *prefix, cons
                                   std::u16string_view value) {
   if (file == nullptr)
     return;
-  file->WriteText(prefix);
-  file->WriteText(u" ");
-  file->WriteText(name);
-  file->WriteText(u"=\"");
-  EncodeXml(value, true, [file](std::u16string_view piece) { file->WriteText(piece); });
-  file->WriteText(u"\"");
+  WriteXmlAttribute(*file, prefix != nullptr ? prefix : u"", u" ", name != nullptr ? name : u"",
+                    value, u"");
 }
 
 void CSvgNodeBase::WriteText(qm::Writer *file, const CString &text) {

@@ -1,5 +1,6 @@
 #include "sdk/svg/SvgNodeGbase.h"
 
+#include "platform/PrintedNumber.h"
 #include "platform/StringNumber.h"
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/core/ColorParser.h"
@@ -18,7 +19,6 @@
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -298,7 +298,10 @@ void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   WriteAttribute(file, prefix, u"stroke", stroke);
   WriteAttribute(file, prefix, u"stroke-opacity", NumberText(u"%g", m_fStrokeOpacity));
   WriteAttribute(file, prefix, u"stroke-width", NumberText(u"%g", m_fStrokeWidth));
-  std::u16string transform = u"translate(";
+  std::u16string transform;
+  // Room for the usual transform at once.
+  transform.reserve(64);
+  transform += u"translate(";
   transform += NumberText(u"%g", m_fXTranslate);
   transform += u',';
   transform += NumberText(u"%g", m_fYTranslate);
@@ -416,7 +419,7 @@ void CSvgNodeGbase::Set_stroke_dasharray(const char16_t *text, bool present) {
 }
 
 std::u16string CSvgNodeGbase::NumberText(const char16_t *format, float value) {
-  // The patterns nodes save with ("%g", "%f", "%4.2f") are written by to_chars, which gives
+  // The patterns nodes save with ("%g", "%f", "%4.2f") are written by PrintedNumber, which gives
   // what printf gives; any other pattern and the non-finite values go through Format.
   const std::u16string_view pattern(format != nullptr ? format : u"");
   std::size_t at = 1;
@@ -435,21 +438,19 @@ std::u16string CSvgNodeGbase::NumberText(const char16_t *format, float value) {
       ++at;
       precision = number();
     }
-    shaped = at + 1 == pattern.size() && (pattern[at] == u'f' || pattern[at] == u'g');
+    shaped = at + 1 == pattern.size() && (pattern[at] == u'f' || pattern[at] == u'g') &&
+             width <= qm::PrintedNumber::kMaxWidth && precision <= qm::PrintedNumber::kMaxPrecision;
   }
   if (!shaped) {
     CString text;
     text.Format(format, value);
     return std::u16string(text.View());
   }
-  char digits[160];
-  const std::to_chars_result end = std::to_chars(
-      digits, digits + sizeof digits, static_cast<double>(value),
-      pattern[at] == u'f' ? std::chars_format::fixed : std::chars_format::general, precision);
-  const int length = static_cast<int>(end.ptr - digits);
-  std::u16string text(static_cast<std::size_t>(std::max(width - length, 0)), u' ');
-  text.append(digits, end.ptr);
-  return text;
+  return std::u16string(qm::PrintedNumber(value,
+                                          pattern[at] == u'f' ? qm::PrintedNumber::Style::Fixed
+                                                              : qm::PrintedNumber::Style::General,
+                                          precision, width)
+                            .View());
 }
 
 void CSvgNodeGbase::CopyText(char16_t *dest, std::size_t capacity, const char16_t *text) {

@@ -19,7 +19,10 @@ void CSvgNodeSharpText::Clone(CSvgNodeBase *source) {
 void CSvgNodeSharpText::SaveAttribute(qm::Writer *file, const char16_t *) {
   if (GetParent() == nullptr || GetParent()->Get_pg_type() == DEF_NODE_STYLE)
     return;
-  WriteText(file, u"\n" + EscapeXmlText(m_strText));
+  if (file == nullptr)
+    return;
+  file->WriteText(u"\n");
+  EncodeXml(m_strText.View(), false, [file](std::u16string_view piece) { file->WriteText(piece); });
 }
 
 char16_t *CSvgNodeSharpText::Get_text() {
