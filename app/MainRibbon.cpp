@@ -141,8 +141,21 @@ CMainRibbon::CMainRibbon(wxRibbonBar *bar)
     : m_bar(bar), m_blankIcon16(BlankIcon(16)), m_blankIcon32(BlankIcon(32)) {
   m_bar->SetWindowStyleFlag(m_bar->GetWindowStyleFlag() | wxRIBBON_BAR_SHOW_HELP_BUTTON);
   BuildApplicationButton();
-  for (int category = 0; category < ribbon::kCategoryCount; ++category)
-    BuildCategory(static_cast<ribbon::Category>(category));
+  for (int index = 0; index < ribbon::kCategoryCount; ++index) {
+    const auto category = static_cast<ribbon::Category>(index);
+    m_pages[category] = new CRibbonWindow<wxRibbonPage>(m_bar, wxID_ANY,
+                                                        Text(ribbon::Categories()[category].label));
+    // The opening category is filled below, before the first layout; the others as they show.
+    if (category != kOpeningCategory)
+      m_pages[category]->Bind(wxEVT_SHOW, Guarded([this, category](wxShowEvent &event) {
+                                event.Skip();
+                                if (!event.IsShown())
+                                  return;
+                                FillCategory(category);
+                                DrawDeferredIcons(category);
+                              }));
+  }
+  BuildCategory(kOpeningCategory);
   // The category update finds no view at this point: only the contextual ones are hidden.
   // They are hidden before the layout, which leaves hidden pages to the one that follows
   // their showing.
@@ -158,10 +171,6 @@ CMainRibbon::CMainRibbon(wxRibbonBar *bar)
   m_bar->Bind(wxEVT_MENU, Guarded([this](wxCommandEvent &) { ArmSelectedShape(); }),
               ribbon::kDrawingGallery);
   TrackMenuPrompts(m_bar);
-  for (const auto &[window, command] : m_commands)
-    if (wxDynamicCast(window, wxRibbonGallery) == nullptr)
-      TrackPrompts(const_cast<wxWindow *>(window),
-                   [command = command](wxPoint) { return command; });
 }
 
 CMainRibbon::~CMainRibbon() {
@@ -183,7 +192,7 @@ void CMainRibbon::BuildApplicationButton() {
                            wxSize(kQuickAccessSize, kQuickAccessSize), wxBORDER_NONE);
     button->Bind(wxEVT_BUTTON, Guarded([this, id](wxCommandEvent &) { SendCommand(id); }));
     m_quickAccess.push_back(button);
-    m_commands[button] = id;
+    SetCommand(button, id);
     x += kQuickAccessSize + 2;
   }
   m_bar->SetTabCtrlMargins(x + 4, 0);
@@ -237,18 +246,19 @@ void CMainRibbon::OpenApplicationMenu() {
   m_bar->PopupMenu(m_appMenu.get(), m_appButton->GetRect().GetBottomLeft());
 }
 
-void CMainRibbon::BuildCategory(ribbon::Category category) {
-  const ribbon::CategoryRow &row = ribbon::Categories()[category];
-  auto *page = new CRibbonWindow<wxRibbonPage>(m_bar, wxID_ANY, Text(row.label));
-  m_pages[category] = page;
-  const bool drawIcons = category == kOpeningCategory;
-  if (!drawIcons)
-    page->Bind(wxEVT_SHOW, Guarded([this, category](wxShowEvent &event) {
-                 event.Skip();
-                 if (event.IsShown())
-                   DrawDeferredIcons(category);
-               }));
+void CMainRibbon::FillCategory(ribbon::Category category) {
+  if (m_filled[category])
+    return;
+  BuildCategory(category);
+  // The bar lays out the pages it shows, this one while it was empty.
+  if (IsCategoryShown(category))
+    m_pages[category]->Realize();
+}
 
+void CMainRibbon::BuildCategory(ribbon::Category category) {
+  m_filled[category] = true;
+  wxRibbonPage *page = m_pages[category];
+  const bool drawIcons = category == kOpeningCategory;
   const auto elements = ribbon::Elements();
   for (size_t at = 0; at < elements.size();) {
     if (elements[at].category != category) {
@@ -275,7 +285,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
       case Kind::ColourButton:
       case Kind::ListButton: {
         if (element.kind == Kind::ColourButton)
-          m_colourButtons.push_back(
+          m_colourButtons[category].push_back(
               std::make_unique<CRibbonColourButton>(*ribbon::FindColourButton(element.id)));
         if (tools != nullptr) {
           tools->AddDropdownTool(element.id,
@@ -365,7 +375,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
           gallery->Bind(wxEVT_BUTTON, Guarded([this, gallery, table](wxCommandEvent &) {
                           OpenGalleryDropDown(gallery, table);
                         }));
-        m_galleries.emplace_back(category, gallery);
+        m_galleries[category].push_back(gallery);
         sizer->Add(gallery, 0, wxALIGN_CENTER_VERTICAL);
         break;
       }
@@ -378,7 +388,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
         if (faces.size() > kFontFaceSelected)
           m_fontCombo->SetSelection(kFontFaceSelected);
         m_fontCombo->SetToolTip(Tooltip(element.id));
-        m_commands[m_fontCombo] = element.id;
+        SetCommand(m_fontCombo, element.id);
         comboRow->Add(m_fontCombo, 0, wxRIGHT, 2);
         break;
       }
@@ -390,7 +400,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
                                      wxSize(70, -1), sizes);
         m_sizeCombo->SetSelection(kFontSizeSelected);
         m_sizeCombo->SetToolTip(Tooltip(element.id));
-        m_commands[m_sizeCombo] = element.id;
+        SetCommand(m_sizeCombo, element.id);
         comboRow->Add(m_sizeCombo);
         break;
       }
@@ -423,8 +433,8 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
         auto *edit =
             new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(65, -1));
         group->Add(edit);
-        m_commands[edit] = element.id;
-        m_edits.emplace_back(category, edit);
+        SetCommand(edit, element.id);
+        m_edits[category].push_back(edit);
         sizer->Add(group, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
         break;
       }
@@ -447,7 +457,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
           auto button = std::make_unique<CRibbonListButton>(
               list.id, wxString::FromUTF8(list.label), list.smallImage, -1, list.strip, 96, labels);
           button->AddSubItem(list.moreId, "More &Lines...", list.smallImage);
-          m_listButtons.push_back(std::move(button));
+          m_listButtons[category].push_back(std::move(button));
         }
       }
     }
@@ -563,37 +573,76 @@ void CMainRibbon::ActivateCategory(ribbon::Category category) {
   m_bar->SetActivePage(m_pages[category]);
 }
 
-CRibbonColourButton *CMainRibbon::FindColourButton(int id) const {
-  for (const auto &button : m_colourButtons)
-    if (button->GetId() == id)
-      return button.get();
+wxRibbonPage *CMainRibbon::GetCategory(ribbon::Category category) {
+  FillCategory(category);
+  return m_pages[category];
+}
+
+bool CMainRibbon::Holds(ribbon::Category category, int id) {
+  for (const ribbon::ElementRow &row : ribbon::Elements()) {
+    if (row.category != category)
+      continue;
+    if (row.id == id)
+      return true;
+    if (row.kind == Kind::ColourButton)
+      for (const ribbon::ExtraRow &extra : ribbon::FindColourButton(row.id)->extras)
+        if (extra.id == id)
+          return true;
+  }
+  return false;
+}
+
+template <class Find>
+auto CMainRibbon::FindFirst(int id, Find find) -> decltype(find(ribbon::kHome)) {
+  for (int index = 0; index < ribbon::kCategoryCount; ++index) {
+    const auto category = static_cast<ribbon::Category>(index);
+    if (!m_filled[category] && Holds(category, id))
+      FillCategory(category);
+    if (auto *found = find(category))
+      return found;
+  }
   return nullptr;
 }
 
-CRibbonListButton *CMainRibbon::FindListButton(int id) const {
-  for (const auto &button : m_listButtons)
-    if (button->GetId() == id)
-      return button.get();
-  return nullptr;
+CRibbonColourButton *CMainRibbon::FindColourButton(int id) {
+  return FindFirst(id, [this, id](ribbon::Category category) -> CRibbonColourButton * {
+    for (const auto &button : m_colourButtons[category])
+      if (button->GetId() == id)
+        return button.get();
+    return nullptr;
+  });
 }
 
-wxRibbonGallery *CMainRibbon::FindGallery(int id) const {
-  for (const auto &[category, gallery] : m_galleries)
+CRibbonListButton *CMainRibbon::FindListButton(int id) {
+  return FindFirst(id, [this, id](ribbon::Category category) -> CRibbonListButton * {
+    for (const auto &button : m_listButtons[category])
+      if (button->GetId() == id)
+        return button.get();
+    return nullptr;
+  });
+}
+
+wxRibbonGallery *CMainRibbon::FindGallery(int id) {
+  return FindFirst(id, [this, id](ribbon::Category category) -> wxRibbonGallery * {
+    for (wxRibbonGallery *gallery : m_galleries[category])
+      if (CommandOf(gallery) == id)
+        return gallery;
+    return nullptr;
+  });
+}
+
+wxRibbonGallery *CMainRibbon::FindGallery(ribbon::Category category, int id) {
+  FillCategory(category);
+  for (wxRibbonGallery *gallery : m_galleries[category])
     if (CommandOf(gallery) == id)
       return gallery;
   return nullptr;
 }
 
-wxRibbonGallery *CMainRibbon::FindGallery(ribbon::Category category, int id) const {
-  for (const auto &[c, gallery] : m_galleries)
-    if (c == category && CommandOf(gallery) == id)
-      return gallery;
-  return nullptr;
-}
-
-wxTextCtrl *CMainRibbon::GetElevationEdit(ribbon::Category category, int id) const {
-  for (const auto &[c, edit] : m_edits)
-    if (c == category && CommandOf(edit) == id)
+wxTextCtrl *CMainRibbon::GetElevationEdit(ribbon::Category category, int id) {
+  FillCategory(category);
+  for (wxTextCtrl *edit : m_edits[category])
+    if (CommandOf(edit) == id)
       return edit;
   return nullptr;
 }
@@ -603,6 +652,11 @@ wxBitmapButton *CMainRibbon::GetQuickAccessButton(int id) const {
     if (CommandOf(button) == id)
       return button;
   return nullptr;
+}
+
+void CMainRibbon::SetCommand(wxWindow *window, int command) {
+  m_commands[window] = command;
+  TrackPrompts(window, [command](wxPoint) { return command; });
 }
 
 int CMainRibbon::CommandOf(const wxWindow *window) const {
@@ -617,7 +671,9 @@ const ribbon::ElementRow *CMainRibbon::FindRow(ribbon::Category category, int id
   return nullptr;
 }
 
-std::vector<std::string> CMainRibbon::Dump() const {
+std::vector<std::string> CMainRibbon::Dump() {
+  for (int category = 0; category < ribbon::kCategoryCount; ++category)
+    FillCategory(static_cast<ribbon::Category>(category));
   std::vector<std::string> out;
   out.push_back("appbutton|" + m_appButton->GetName().utf8_string());
   DumpMenu(*m_appMenu, "  ", out);
@@ -659,7 +715,7 @@ std::vector<std::string> CMainRibbon::Dump() const {
 }
 
 void CMainRibbon::DumpPanel(ribbon::Category category, wxWindow *panel,
-                            std::vector<std::string> &out) const {
+                            std::vector<std::string> &out) {
   const std::string indent = "    ";
   auto head = [&](const char *kind, const ribbon::ElementRow &row) {
     return indent + kind + "|" + std::to_string(row.id) + "|" + Text(row.label).utf8_string() +

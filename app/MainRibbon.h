@@ -41,22 +41,24 @@ public:
   CMainRibbon &operator=(const CMainRibbon &) = delete;
 
   wxRibbonBar *GetBar() const { return m_bar; }
-  wxRibbonPage *GetCategory(ribbon::Category category) const { return m_pages[category]; }
+  // The category's page with its panels. Only the opening category is filled at once; the
+  // others fill when first shown or first asked for, by this or by the accessors below.
+  wxRibbonPage *GetCategory(ribbon::Category category);
   // The caller realises the bar once its categories are shown or hidden; true where the
   // category's showing changed (nothing else asks for a new layout).
   bool ShowCategory(ribbon::Category category, bool show);
   bool IsCategoryShown(ribbon::Category category) const;
   void ActivateCategory(ribbon::Category category);
 
-  // The first element of that id (null when none).
-  CRibbonColourButton *FindColourButton(int id) const;
-  CRibbonListButton *FindListButton(int id) const;
-  wxRibbonGallery *FindGallery(int id) const;
-  wxRibbonGallery *FindGallery(ribbon::Category category, int id) const;
+  // The first element of that id, in category order (null when none).
+  CRibbonColourButton *FindColourButton(int id);
+  CRibbonListButton *FindListButton(int id);
+  wxRibbonGallery *FindGallery(int id);
+  wxRibbonGallery *FindGallery(ribbon::Category category, int id);
   wxComboBox *GetFontCombo() const { return m_fontCombo; }
   wxComboBox *GetFontSizeCombo() const { return m_sizeCombo; }
   // A contour category's elevation box (33208 minimum, 33209 maximum).
-  wxTextCtrl *GetElevationEdit(ribbon::Category category, int id) const;
+  wxTextCtrl *GetElevationEdit(ribbon::Category category, int id);
 
   wxBitmapButton *GetApplicationButton() const { return m_appButton; }
   wxBitmapButton *GetQuickAccessButton(int id) const;
@@ -76,13 +78,21 @@ public:
   // The drawing gallery's command: arms the project's tool 100 + the selected item.
   void ArmSelectedShape();
 
-  // One line per part of the bar as built: categories, panels, elements with id, label, key
-  // tip and images, their items, the hidden commands, the quick access toolbar and the menu.
-  std::vector<std::string> Dump() const;
+  // One line per part of the bar, every category filled: categories, panels, elements with id,
+  // label, key tip and images, their items, the hidden commands, the quick access toolbar and
+  // the menu.
+  std::vector<std::string> Dump();
 
 private:
   void BuildApplicationButton();
   void BuildCategory(ribbon::Category category);
+  // Fills the category's page unless done; a page the bar has laid out lays out its panels.
+  void FillCategory(ribbon::Category category);
+  // Whether the category's table holds an element of that id (or a palette's element).
+  static bool Holds(ribbon::Category category, int id);
+  // The first find(category) that is not null, in category order, filling the categories that
+  // hold the id before they are searched.
+  template <class Find> auto FindFirst(int id, Find find) -> decltype(find(ribbon::kHome));
   // The category's button pictures, drawn when its page first shows: until then its buttons
   // hold blank pictures of their sizes (nothing else about a button depends on its picture).
   void DrawDeferredIcons(ribbon::Category category);
@@ -113,10 +123,13 @@ private:
   const ribbon::ElementRow *FindRow(ribbon::Category category, int id) const;
   // The command of a window of the bar (wx window ids stop below the framework's commands).
   int CommandOf(const wxWindow *window) const;
-  void DumpPanel(ribbon::Category category, wxWindow *panel, std::vector<std::string> &out) const;
+  // The window sends the command's prompt while the pointer is over it.
+  void SetCommand(wxWindow *window, int command);
+  void DumpPanel(ribbon::Category category, wxWindow *panel, std::vector<std::string> &out);
 
   wxRibbonBar *m_bar;
   wxRibbonPage *m_pages[ribbon::kCategoryCount] = {};
+  bool m_filled[ribbon::kCategoryCount] = {};
   struct DeferredIcon {
     wxRibbonButtonBar *buttons;
     int id;
@@ -124,10 +137,11 @@ private:
   };
   std::vector<DeferredIcon> m_deferredIcons[ribbon::kCategoryCount];
   wxBitmap m_blankIcon16, m_blankIcon32;
-  std::vector<std::unique_ptr<CRibbonColourButton>> m_colourButtons;
-  std::vector<std::unique_ptr<CRibbonListButton>> m_listButtons;
-  std::vector<std::pair<ribbon::Category, wxRibbonGallery *>> m_galleries;
-  std::vector<std::pair<ribbon::Category, wxTextCtrl *>> m_edits;
+  // Each category's, in their order in the category.
+  std::vector<std::unique_ptr<CRibbonColourButton>> m_colourButtons[ribbon::kCategoryCount];
+  std::vector<std::unique_ptr<CRibbonListButton>> m_listButtons[ribbon::kCategoryCount];
+  std::vector<wxRibbonGallery *> m_galleries[ribbon::kCategoryCount];
+  std::vector<wxTextCtrl *> m_edits[ribbon::kCategoryCount];
   wxComboBox *m_fontCombo = nullptr;
   wxComboBox *m_sizeCombo = nullptr;
   wxBitmapButton *m_appButton = nullptr;

@@ -115,6 +115,31 @@ TEST_F(MainRibbonTest, OnlyTheContextualCategoriesAreHiddenAtStart) {
   EXPECT_FALSE(m_ribbon->IsCategoryShown(ribbon::kDesign));
 }
 
+TEST_F(MainRibbonTest, ACategoryLaysOutItsPanelsWhenShownHoweverItWasFilled) {
+  // Filled as its tab is clicked, or earlier by a look-up of one of its elements while
+  // another category showed.
+  struct Case {
+    Category category;
+    int lookedUp; // a colour button's id, 0: none
+  };
+  const Case cases[] = {{ribbon::kInstructor, 0}, {ribbon::kPageLayout, 33040}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.category);
+    if (c.lookedUp != 0) {
+      ASSERT_NE(m_ribbon->FindColourButton(c.lookedUp), nullptr);
+    }
+    m_ribbon->ActivateCategory(c.category);
+    wxRibbonPage *page = m_ribbon->GetCategory(c.category);
+    ASSERT_TRUE(qm::test::PumpUntil([&] { return page->IsShownOnScreen(); }));
+    ASSERT_FALSE(page->GetChildren().empty());
+    for (wxWindow *panel : page->GetChildren()) {
+      EXPECT_GT(panel->GetSize().x, 40) << panel->GetLabel();
+      EXPECT_LE(panel->GetRect().GetBottom(), page->GetClientSize().y) << panel->GetLabel();
+      EXPECT_GE(panel->GetSize().y, panel->GetBestSize().y) << panel->GetLabel();
+    }
+  }
+}
+
 TEST_F(MainRibbonTest, AClickedButtonSendsItsCommandToTheFrame) {
   struct Case {
     Category category;

@@ -1,8 +1,9 @@
 // The program's start with a project of 50 pages of 200 shapes whose start page opens with it:
 // from constructing the application object (its start-up with the project file as its one
 // argument: frame, ribbon, panes, workspace, project load, start page view) to the start page's
-// first frame blitted in its window, as a ratio to the anchor, the library's own load without
-// windows: a project made, the file loaded and one frame of the start page drawn off screen.
+// first frame blitted in its window, as a ratio to the anchor (goal: at most twice), the
+// library's own load without windows: a project made, the file loaded and one frame of the
+// start page drawn off screen.
 // The anchor's project has no worker (its frame is drawn on the calling thread), and a process
 // keeps that choice for every later project, so the anchor runs after the program's starts.
 #include "AnchorRatio.h"
@@ -62,7 +63,6 @@ fs::path WriteProject(const fs::path &folder) {
   project << "\t<activate-view xlink:href=\"picture\\P0.svg\"/>\n</svg>\n";
   return folder / "Bench.qmrp";
 }
-
 
 // Whether the start page's window has blitted a frame.
 bool StartPageBlitted() {
@@ -141,6 +141,7 @@ void BM_StartUpToStartPageFrame(benchmark::State &state) {
   state.counters["frame_only_ms"] = frameOnlyMs;
   state.counters["first_frame_wait_ms"] = programMs - startUpMs;
   state.counters["ratio_to_library_load"] = programMs / anchorMs;
+  state.counters["goal"] = 2;
   fs::remove_all(folder);
 }
 BENCHMARK(BM_StartUpToStartPageFrame)
@@ -150,4 +151,6 @@ BENCHMARK(BM_StartUpToStartPageFrame)
 
 } // namespace
 
-int main(int argc, char **argv) { return RunWindowBenchmarks(argc, argv); }
+int main(int argc, char **argv) {
+  return RunWindowBenchmarks(argc, argv);
+}
