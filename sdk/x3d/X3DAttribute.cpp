@@ -1,5 +1,6 @@
 #include "sdk/x3d/X3DAttribute.h"
 
+#include "platform/PrintedNumber.h"
 #include "platform/StringNumber.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/Dimension.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 float ReadX3DNumber(const char16_t *text) {
@@ -54,16 +56,17 @@ int TruncateX3DCount(double value) {
 }
 
 CString X3DNumberText(float value) {
-  CString text;
-  text.Format(u"%f", value);
-  return text;
+  return CString(qm::PrintedNumber(value, qm::PrintedNumber::Style::Fixed).View());
 }
 
 CString X3DVectorText(const float *values, int count) {
-  CString text;
-  for (int i = 0; i < count; ++i)
-    text.AppendFormat(i == 0 ? u"%f" : u",%f", values[i]);
-  return text;
+  std::u16string text;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0)
+      text += u',';
+    text += qm::PrintedNumber(values[i], qm::PrintedNumber::Style::Fixed).View();
+  }
+  return CString(text);
 }
 
 const char16_t *X3DBooleanText(bool value) {
@@ -207,10 +210,6 @@ void WriteX3DAttribute(qm::Writer *file, const char16_t *indent, const char16_t 
                        const CString &value) {
   if (file == nullptr)
     return;
-  file->WriteText(indent);
-  file->WriteText(u"\t");
-  file->WriteText(name);
-  file->WriteText(u"=\"");
-  EncodeXml(value.View(), true, [file](std::u16string_view piece) { file->WriteText(piece); });
-  file->WriteText(u"\"\n");
+  WriteXmlAttribute(*file, indent != nullptr ? indent : u"", u"\t", name != nullptr ? name : u"",
+                    value.View(), u"\n");
 }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -31,11 +32,16 @@ constexpr char16_t kPartialSuffix[] = u".saving";
 constexpr int kMaxText = 2047;
 constexpr int kMaxScriptText = 50000;
 
-CString Tabs(int depth) {
-  CString text;
-  for (int i = 0; i < depth; ++i)
-    text += u'\t';
-  return text;
+constexpr int kSharedTabs = 32;
+constexpr char16_t kTabText[] = u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+static_assert(std::size(kTabText) == kSharedTabs + 1);
+
+// depth tabs as a terminated text: the tail of a constant one, or made in deep when deeper.
+const char16_t *Tabs(int depth, CString &deep) {
+  if (depth <= kSharedTabs)
+    return kTabText + kSharedTabs - std::max(depth, 0);
+  deep = CString(u'\t', depth);
+  return deep;
 }
 
 CString DomText(const char *utf8) {
@@ -245,23 +251,33 @@ bool CX3DHandler::InitX3DFile() {
 }
 
 void CX3DHandler::X3dAttributeSave(qm::Writer *file, CX3DNodeBase *node, int depth) {
-  const CString indent = Tabs(depth);
-  file->WriteText(indent + u"<" + node->Get_pg_nodename() + u"\n");
+  CString deep;
+  const char16_t *indent = Tabs(depth, deep);
+  file->WriteText(indent);
+  file->WriteText(u"<");
+  file->WriteText(node->Get_pg_nodename());
+  file->WriteText(u"\n");
   node->SaveAttribute(file, indent);
-  file->WriteText(indent + u">\n");
+  file->WriteText(indent);
+  file->WriteText(u">\n");
 }
 
 void CX3DHandler::X3dAttributeClose(qm::Writer *file, CX3DNodeBase *node, int depth) {
-  file->WriteText(Tabs(depth) + u"</" + node->Get_pg_nodename() + u">\n");
+  CString deep;
+  file->WriteText(Tabs(depth, deep));
+  file->WriteText(u"</");
+  file->WriteText(node->Get_pg_nodename());
+  file->WriteText(u">\n");
 }
 
 void CX3DHandler::WriteTree(qm::Writer *file, CX3DNodeBase *node, int depth, bool web) {
   const int type = node->Get_pg_type();
   if (type == DEF_X3D_SHARP_TEXT || type == DEF_X3D_CDATA) {
+    CString deep;
     if (web)
       X3dAttributeSaveWeb(file, node, depth);
     else
-      node->SaveAttribute(file, Tabs(depth));
+      node->SaveAttribute(file, Tabs(depth, deep));
     return;
   }
   if (web)
