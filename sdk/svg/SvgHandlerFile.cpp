@@ -165,6 +165,20 @@ void AppendText(std::vector<std::uint8_t> &bytes, std::u16string_view text) {
   bytes.insert(bytes.end(), data, data + text.size() * sizeof(char16_t));
 }
 
+// The bytes a page file holds before its tree: the byte order mark, the declaration and the
+// root's opening tag.
+std::size_t PageStartSize(const std::vector<std::uint8_t> &opening) {
+  return sizeof kByteOrderMark +
+         std::char_traits<char16_t>::length(kDeclaration) * sizeof(char16_t) + opening.size();
+}
+
+// Opens the partial page at path (created or emptied) and writes what stands before its tree.
+bool WritePageStart(qm::FileWriter &page, const CString &path,
+                    const std::vector<std::uint8_t> &opening) {
+  return page.Open(path) && page.WriteBytes(kByteOrderMark, sizeof kByteOrderMark) &&
+         page.WriteText(kDeclaration) && page.WriteBytes(opening.data(), opening.size());
+}
+
 } // namespace
 
 bool CSvgHandler::SaveSvgFile(const char16_t *path) {
@@ -193,20 +207,29 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
   std::string error;
   CString sidePath;
 
-  // The page is written last and refers to its side file by name; the side file it replaces
-  // is removed only once the new page is in place. So the page on disk and its side data
-  // always belong together, whenever a save stops.
+  // The page is put in place last and refers to its side file by name; the side file it
+  // replaces is removed only once the new page is in place. So the page on disk and its side
+  // data always belong together, whenever a save stops.
   qm::BinaryFile side;
   bool written = side.Open(sidePartial, qm::BinaryFile::Mode::Write);
   if (!written)
     error = side.LastError();
+  // The tree goes straight into the partial page, after the root's opening tag as it stands
+  // without side data; only a page with side data is written again with its name in that tag.
   qm::MemoryWriter head;
-  qm::MemoryWriter body;
+  qm::FileWriter page;
   if (written) {
     m_pArrayFile = &side;
     SvgAttributeSave(&head, m_pRootObject, 0);
-    SvgItemSave(&body, m_pRootObject, 0);
+    written = WritePageStart(page, pagePartial, head.Bytes());
+    if (written)
+      SvgItemSave(&page, m_pRootObject, 0);
     m_pArrayFile = nullptr;
+    written = page.Close() && written;
+    if (!written)
+      error = page.LastError();
+  }
+  if (written) {
     const bool hasSideData = side.Size() > 0;
     written = side.Close();
     if (!written)
@@ -216,28 +239,26 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
       written = qm::ReplaceFile(sidePartial, sidePath, error);
     }
   }
-  if (written) {
+  if (written && !sidePath.IsEmpty()) {
     // The root's opening tag ends with '>', after a line feed when the root writes each
     // attribute on a line of its own: the side file's name goes before it, in the same form.
+    const std::string first = ReadWholeFile(pagePartial);
+    const std::size_t bodyStart = PageStartSize(head.Bytes());
     std::vector<std::uint8_t> opening = head.Bytes();
-    if (!sidePath.IsEmpty()) {
-      const qm::PathParts sideName = qm::SplitPath(sidePath);
-      const bool lines = opening.size() >= 2 * sizeof(char16_t) &&
-                         opening[opening.size() - 2 * sizeof(char16_t)] == u'\n';
-      const CString attribute = CString(lines ? u"\t" : u" ") + kSideFileAttribute + u"=\"" +
-                                CSvgNodeBase::EscapeXml(sideName.name + sideName.extension) +
-                                u"\"" + (lines ? u"\n" : u"");
-      std::vector<std::uint8_t> inserted;
-      AppendText(inserted, attribute.View());
-      opening.insert(opening.end() - sizeof(char16_t), inserted.begin(), inserted.end());
-    }
-    qm::FileWriter page;
-    written = page.Open(pagePartial) && page.WriteBytes(kByteOrderMark, sizeof kByteOrderMark) &&
-              page.WriteText(kDeclaration) && page.WriteBytes(opening.data(), opening.size()) &&
-              page.WriteBytes(body.Bytes().data(), body.Bytes().size());
+    const qm::PathParts sideName = qm::SplitPath(sidePath);
+    const bool lines = opening.size() >= 2 * sizeof(char16_t) &&
+                       opening[opening.size() - 2 * sizeof(char16_t)] == u'\n';
+    const CString attribute = CString(lines ? u"\t" : u" ") + kSideFileAttribute + u"=\"" +
+                              CSvgNodeBase::EscapeXml(sideName.name + sideName.extension) + u"\"" +
+                              (lines ? u"\n" : u"");
+    std::vector<std::uint8_t> inserted;
+    AppendText(inserted, attribute.View());
+    opening.insert(opening.end() - sizeof(char16_t), inserted.begin(), inserted.end());
+    written = first.size() >= bodyStart && WritePageStart(page, pagePartial, opening) &&
+              page.WriteBytes(first.data() + bodyStart, first.size() - bodyStart);
     written = page.Close() && written;
     if (!written)
-      error = page.LastError();
+      error = first.size() >= bodyStart ? page.LastError() : "cannot read back the partial page";
   }
   if (written)
     written = qm::ReplaceFile(pagePartial, output, error);

@@ -606,6 +606,25 @@ TEST_F(AutosaveFixture, PageAndSideFileAlwaysBelongTogether) {
   EXPECT_EQ(ReadBytes(secondSide), Bytes("second"));
 }
 
+// The side file's name joins the root's opening tag, one attribute a line as the root writes
+// them, and the tree after it is written whole.
+TEST_F(AutosaveFixture, APageWithSideDataNamesItInTheRootTag) {
+  CSvgNodeBase *root = m_handler.GetRootObject();
+  CSvgNodeBase *group = Add(m_handler, root, DEF_NODE_G, u"g1");
+  CSvgNodeBase *rect = Add(m_handler, group, DEF_NODE_RECT, u"r1");
+  SetSideData("side");
+  ASSERT_TRUE(Save(false));
+  const fs::path side = qm::test::SideFileOf(m_folder.File("page.svg"));
+  ASSERT_EQ(ReadBytes(side), Bytes("side"));
+  const std::u16string expected = kDeclaration + u"\n<svg" + SavedText(*root) +
+                                  u"\tpg-side-file=\"" + qm::Utf8ToUtf16(side.filename().string()) +
+                                  u"\"\n>" + u"\n\t<g" + SavedText(*group) + u">" + u"\n\t\t<rect" +
+                                  SavedText(*rect) + u"></rect>" + u"\n\t</g>" + u"\n\t<desc" +
+                                  SavedText(*m_side) + u"></desc>" + u"\n</svg>";
+  EXPECT_EQ(TextOf(ReadBytes(m_folder.File("page.svg"))), expected);
+  EXPECT_EQ(ReadBytes(m_folder.File("page.svg")), PageBytes(expected));
+}
+
 namespace {
 
 // A page file of n groups nested in one another.
