@@ -153,15 +153,18 @@ unsigned char *HslToRgb(unsigned char *color, const HslColor &hsl) {
 }
 
 CString ColorToRgbText(const unsigned char *color) {
-  // Written for every drawn node a page saves, so without the general formatter.
-  std::u16string text = u"rgb(";
+  // Written for every drawn node a page saves, so without the general formatter and made in
+  // place: "rgb(255,255,255)" at the longest.
+  char16_t text[16] = {u'r', u'g', u'b', u'('};
+  std::size_t length = 4;
   for (int i = 0; i < 3; ++i) {
     char digits[4];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, int{color[i]});
-    text.append(digits, end.ptr);
-    text += i < 2 ? u',' : u')';
+    for (const char *digit = digits; digit != end.ptr; ++digit)
+      text[length++] = static_cast<char16_t>(*digit);
+    text[length++] = i < 2 ? u',' : u')';
   }
-  return CString(text);
+  return CString(std::u16string_view(text, length));
 }
 
 HslColor RgbToHsl(const unsigned char *color) {

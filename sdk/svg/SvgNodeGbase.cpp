@@ -1,6 +1,5 @@
 #include "sdk/svg/SvgNodeGbase.h"
 
-#include "platform/PrintedNumber.h"
 #include "platform/StringNumber.h"
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/core/ColorParser.h"
@@ -8,6 +7,7 @@
 #include "sdk/core/Notice.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SavedNumberText.h"
 #include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgFillGradient.h"
@@ -419,38 +419,7 @@ void CSvgNodeGbase::Set_stroke_dasharray(const char16_t *text, bool present) {
 }
 
 std::u16string CSvgNodeGbase::NumberText(const char16_t *format, float value) {
-  // The patterns nodes save with ("%g", "%f", "%4.2f") are written by PrintedNumber, which gives
-  // what printf gives; any other pattern and the non-finite values go through Format.
-  const std::u16string_view pattern(format != nullptr ? format : u"");
-  std::size_t at = 1;
-  auto number = [&]() {
-    int n = 0;
-    while (at < pattern.size() && pattern[at] >= u'0' && pattern[at] <= u'9' && n < 100)
-      n = n * 10 + (pattern[at++] - u'0');
-    return n;
-  };
-  int width = 0;
-  int precision = 6;
-  bool shaped = pattern.size() >= 2 && pattern[0] == u'%' && std::isfinite(value);
-  if (shaped) {
-    width = number();
-    if (at < pattern.size() && pattern[at] == u'.') {
-      ++at;
-      precision = number();
-    }
-    shaped = at + 1 == pattern.size() && (pattern[at] == u'f' || pattern[at] == u'g') &&
-             width <= qm::PrintedNumber::kMaxWidth && precision <= qm::PrintedNumber::kMaxPrecision;
-  }
-  if (!shaped) {
-    CString text;
-    text.Format(format, value);
-    return std::u16string(text.View());
-  }
-  return std::u16string(qm::PrintedNumber(value,
-                                          pattern[at] == u'f' ? qm::PrintedNumber::Style::Fixed
-                                                              : qm::PrintedNumber::Style::General,
-                                          precision, width)
-                            .View());
+  return SavedNumberText(format, value);
 }
 
 void CSvgNodeGbase::CopyText(char16_t *dest, std::size_t capacity, const char16_t *text) {

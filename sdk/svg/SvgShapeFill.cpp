@@ -4,6 +4,7 @@
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SavedNumberText.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgFillGradient.h"
 #include "sdk/svg/SvgNodeGbase.h"
@@ -80,9 +81,8 @@ CSvgShapeFill::SavedFill(const CSvgNodeGbase &shape, const char16_t *opacityForm
     fill = ColorToRgbText(Get_fill());
   pieces.emplace_back(u"fill", fill);
   if (opacityAlways || m_bPresentFillOpacity) {
-    CString opacity;
-    opacity.Format(opacityFormat, m_fFillOpacity);
-    pieces.emplace_back(u"fill-opacity", opacity);
+    pieces.emplace_back(u"fill-opacity", CString(std::u16string_view(
+                                             SavedNumberText(opacityFormat, m_fFillOpacity))));
   }
   if (m_nPatternBrush != 0)
     pieces.emplace_back(u"pattern-brush", PatternBrushTypeToString(m_nPatternBrush));
