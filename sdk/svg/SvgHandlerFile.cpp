@@ -3,6 +3,7 @@
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 
+#include "platform/BlockWriter.h"
 #include "platform/File.h"
 #include "platform/Time.h"
 #include "platform/Utf.h"
@@ -222,8 +223,11 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
     m_pArrayFile = &side;
     SvgAttributeSave(&head, m_pRootObject, 0);
     written = WritePageStart(page, pagePartial, head.Bytes());
-    if (written)
-      SvgItemSave(&page, m_pRootObject, 0);
+    if (written) {
+      qm::BlockWriter tree(page);
+      SvgItemSave(&tree, m_pRootObject, 0);
+      written = tree.Flush();
+    }
     m_pArrayFile = nullptr;
     written = page.Close() && written;
     if (!written)

@@ -3,6 +3,7 @@
 // line, tabs for depth, line feeds only).
 #include "sdk/x3d/X3DHandler.h"
 
+#include "platform/BlockWriter.h"
 #include "platform/File.h"
 #include "platform/Utf.h"
 #include "sdk/core/NestingLimit.h"
@@ -313,7 +314,9 @@ bool CX3DHandler::WritePage(const CString &target, bool web) {
   if (written) {
     out.WriteBytes(kByteOrderMark, sizeof kByteOrderMark);
     out.WriteText(kDeclaration);
-    WriteTree(&out, m_pRootObject, 0, web);
+    qm::BlockWriter tree(out);
+    WriteTree(&tree, m_pRootObject, 0, web);
+    tree.Flush();
     written = out.Close();
     if (!written)
       error = out.LastError();
