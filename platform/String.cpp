@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -42,6 +43,46 @@ bool Contains(const char16_t *set, char16_t c) noexcept {
     if (*set == c)
       return true;
   return false;
+}
+
+// A set of ASCII characters as bits: a token scan tests one bit per character instead of
+// walking the delimiter text.
+class AsciiSet {
+public:
+  // False when the set holds a character outside ASCII.
+  bool Assign(const char16_t *set) noexcept {
+    for (; set && *set; ++set) {
+      if (*set >= 128)
+        return false;
+      m_bits[*set >> 6] |= std::uint64_t{1} << (*set & 63);
+    }
+    return true;
+  }
+  bool Has(char16_t c) const noexcept { return c < 128 && ((m_bits[c >> 6] >> (c & 63)) & 1); }
+
+private:
+  std::uint64_t m_bits[2] = {0, 0};
+};
+
+// The next token at or after pos, skipping delimiters first; pos moves past the delimiter
+// after the token, or becomes -1 when no token is left.
+template <typename IsDelimiter>
+std::u16string_view ScanToken(std::u16string_view text, int &pos, IsDelimiter isDelimiter) {
+  const std::size_t length = text.size();
+  if (pos >= 0 && static_cast<std::size_t>(pos) < length) {
+    std::size_t start = static_cast<std::size_t>(pos);
+    while (start < length && isDelimiter(text[start]))
+      ++start;
+    if (start < length) {
+      std::size_t end = start;
+      while (end < length && !isDelimiter(text[end]))
+        ++end;
+      pos = static_cast<int>(end) + 1;
+      return text.substr(start, end - start);
+    }
+  }
+  pos = -1;
+  return {};
 }
 
 // Case mapping through a fixed UTF-8 locale object, so the process locale has no say.
@@ -568,21 +609,10 @@ std::string ToUtf8(const CString &s) {
 }
 
 std::u16string_view NextToken(std::u16string_view text, const char16_t *delims, int &pos) noexcept {
-  const std::size_t length = text.size();
-  if (pos >= 0 && static_cast<std::size_t>(pos) < length) {
-    std::size_t start = static_cast<std::size_t>(pos);
-    while (start < length && Contains(delims, text[start]))
-      ++start;
-    if (start < length) {
-      std::size_t end = start;
-      while (end < length && !Contains(delims, text[end]))
-        ++end;
-      pos = static_cast<int>(end) + 1;
-      return text.substr(start, end - start);
-    }
-  }
-  pos = -1;
-  return {};
+  AsciiSet ascii;
+  if (ascii.Assign(delims))
+    return ScanToken(text, pos, [&ascii](char16_t c) { return ascii.Has(c); });
+  return ScanToken(text, pos, [delims](char16_t c) { return Contains(delims, c); });
 }
 
 } // namespace qm

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qm {
@@ -42,6 +44,50 @@ Narrow NarrowNumber(const char16_t *s, const char16_t *limit = nullptr) {
   for (const char16_t *p = n.start; within(p) && MayBeInNumber(*p); ++p)
     n.text.push_back(static_cast<char>(*p));
   return n;
+}
+
+// A plain decimal of at most 15 digits ("-12", "0.50", "3."), with nothing after it that a
+// number could go on with. Such a mantissa and its power of ten are exact doubles, so one
+// division rounds as strtod does; every other text is left to the general path.
+struct PlainDecimal {
+  std::int64_t mantissa = 0;
+  int fractionDigits = 0;
+  bool negative = false;
+  const char16_t *end = nullptr;
+};
+
+std::optional<PlainDecimal> ReadPlainDecimal(const char16_t *s, const char16_t *limit,
+                                             bool integerOnly) {
+  constexpr int kMaxDigits = 15;
+  const auto within = [limit](const char16_t *p) { return limit == nullptr || p < limit; };
+  const auto isDigit = [&](const char16_t *p) { return within(p) && *p >= u'0' && *p <= u'9'; };
+  const char16_t *p = s;
+  while (within(p) && IsSpace(*p))
+    ++p;
+  PlainDecimal plain;
+  if (within(p) && *p == u'-') {
+    plain.negative = true;
+    ++p;
+  }
+  int digits = 0;
+  for (; isDigit(p) && digits < kMaxDigits; ++p, ++digits)
+    plain.mantissa = plain.mantissa * 10 + (*p - u'0');
+  if (!integerOnly && within(p) && *p == u'.') {
+    ++p;
+    for (; isDigit(p) && digits < kMaxDigits; ++p, ++digits, ++plain.fractionDigits)
+      plain.mantissa = plain.mantissa * 10 + (*p - u'0');
+  }
+  if (digits == 0 || (within(p) && MayBeInNumber(*p)))
+    return std::nullopt;
+  plain.end = p;
+  return plain;
+}
+
+double PlainValue(const PlainDecimal &plain) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double value = static_cast<double>(plain.mantissa) / kPowers[plain.fractionDigits];
+  return plain.negative ? -value : value;
 }
 
 void SetEnd(const char16_t **end, const char16_t *s, const Narrow &n, const char *narrowEnd) {
@@ -94,6 +140,11 @@ double ReadDouble(const char16_t *s, const char16_t **end) {
       *end = s;
     return 0.0;
   }
+  if (const std::optional<PlainDecimal> plain = ReadPlainDecimal(s, nullptr, false)) {
+    if (end)
+      *end = plain->end;
+    return PlainValue(*plain);
+  }
   const Narrow n = NarrowNumber(s);
   const char *narrowEnd = nullptr;
   const double value = ToDouble(n.text, &narrowEnd);
@@ -107,6 +158,12 @@ std::int64_t ReadInt64(const char16_t *s, const char16_t **end, int base) {
       *end = s;
     return 0;
   }
+  if (base == 10)
+    if (const std::optional<PlainDecimal> plain = ReadPlainDecimal(s, nullptr, true)) {
+      if (end)
+        *end = plain->end;
+      return plain->negative ? -plain->mantissa : plain->mantissa;
+    }
   const Narrow n = NarrowNumber(s);
   char *narrowEnd = nullptr;
   const long long value = strtoll_l(n.text.c_str(), &narrowEnd, base, CLocale());
@@ -161,6 +218,9 @@ double ReadDouble(std::u16string_view s) {
   // An empty view may have no characters at all to point at.
   if (s.empty())
     return 0.0;
+  if (const std::optional<PlainDecimal> plain =
+          ReadPlainDecimal(s.data(), s.data() + s.size(), false))
+    return PlainValue(*plain);
   const Narrow n = NarrowNumber(s.data(), s.data() + s.size());
   const char *narrowEnd = nullptr;
   return ToDouble(n.text, &narrowEnd);
@@ -169,6 +229,11 @@ double ReadDouble(std::u16string_view s) {
 std::int32_t ReadLong(std::u16string_view s, int base) {
   if (s.empty() || !ValidBase(base))
     return 0;
+  if (base == 10)
+    if (const std::optional<PlainDecimal> plain =
+            ReadPlainDecimal(s.data(), s.data() + s.size(), true))
+      return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+          plain->negative ? -plain->mantissa : plain->mantissa, INT32_MIN, INT32_MAX));
   const Narrow n = NarrowNumber(s.data(), s.data() + s.size());
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
       strtoll_l(n.text.c_str(), nullptr, base, CLocale()), INT32_MIN, INT32_MAX));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -107,10 +108,11 @@ TEST(StringNumber, WritesDoubles) {
     EXPECT_EQ(qm::ReadDouble(qm::DoubleToShortestText(v)), v);
 }
 
-// The fast path for plain decimals must give strtod's value and end on every text.
+// The fast paths for plain decimals and integers must give strtod's and strtoll's value and
+// end on every text.
 TEST(StringNumber, PlainDecimalsReadExactlyAsStrtod) {
   std::mt19937 random(65);
-  const char pieces[] = "0123456789.eE+-";
+  const char pieces[] = "0123456789.eE+- x,)";
   std::vector<std::string> texts = {"0",
                                     "-0",
                                     "1e-320",
@@ -125,7 +127,20 @@ TEST(StringNumber, PlainDecimalsReadExactlyAsStrtod) {
                                     "-",
                                     "1e+",
                                     "--1",
-                                    "1-2"};
+                                    "1-2",
+                                    "123456789012345",
+                                    "-123456789012345",
+                                    "1234567890123456",
+                                    "0.12345678901234",
+                                    "0.123456789012345",
+                                    "0.1234567890123456",
+                                    "99999999999999.9",
+                                    "000000000000000000001",
+                                    " \t42)",
+                                    "7,5",
+                                    "12.5px",
+                                    "3.x",
+                                    "-0.00"};
   for (int i = 0; i < 20000; ++i) {
     std::string text;
     const int length = 1 + static_cast<int>(random() % 24);
@@ -144,6 +159,14 @@ TEST(StringNumber, PlainDecimalsReadExactlyAsStrtod) {
     ASSERT_EQ(end - wide.GetString(), cEnd - text.c_str()) << text;
     // The view form reads the same characters alike.
     ASSERT_EQ(qm::ReadDouble(wide.View()), expected) << text;
+    char *intEnd = nullptr;
+    const long long integer = std::strtoll(text.c_str(), &intEnd, 10);
+    ASSERT_EQ(qm::ReadInt64(wide, &end, 10), integer) << text;
+    ASSERT_EQ(end - wide.GetString(), intEnd - text.c_str()) << text;
+    ASSERT_EQ(qm::ReadLong(wide.View(), 10),
+              std::clamp<long long>(integer, std::numeric_limits<std::int32_t>::min(),
+                                    std::numeric_limits<std::int32_t>::max()))
+        << text;
   }
 }
 

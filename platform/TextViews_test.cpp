@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,33 @@ TEST(TextViews, NumbersReadOnlyTheirOwnCharacters) {
   EXPECT_EQ(qm::ReadLong(u"12", 1), 0);
   EXPECT_EQ(qm::ReadDouble(std::u16string_view()), 0.0);
   EXPECT_EQ(qm::ReadLong(std::u16string_view(), 10), 0);
+}
+
+// Delimiters from either half of ASCII, beyond it, and characters beyond ASCII in the text
+// that only match themselves.
+TEST(TextViews, NextTokenSplitsAtEachKindOfDelimiter) {
+  struct Case {
+    const char16_t *text;
+    const char16_t *delims;
+    std::vector<std::u16string> tokens;
+  };
+  const Case cases[] = {
+      {u"translate(0,-2) rotate(45)", u", ()", {u"translate", u"0", u"-2", u"rotate", u"45"}},
+      {u"a|b~c", u"|~", {u"a", u"b", u"c"}},
+      {u"x\u00B7y\u00B7\u00B7z", u"\u00B7", {u"x", u"y", u"z"}},
+      {u"\u0101,\u0181 b", u", ", {u"\u0101", u"\u0181", u"b"}},
+      {u"k\u0101l", u"\u0101,", {u"k", u"l"}},
+      {u"\u0141\u00C1", u"A", {u"\u0141\u00C1"}},
+      {u"none", u"", {u"none"}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::u16string> tokens;
+    int pos = 0;
+    for (std::u16string_view token = qm::NextToken(c.text, c.delims, pos); pos >= 0;
+         token = qm::NextToken(c.text, c.delims, pos))
+      tokens.emplace_back(token);
+    EXPECT_EQ(tokens, c.tokens) << qm::ToUtf8(CString(c.text));
+  }
 }
 
 } // namespace

@@ -153,18 +153,19 @@ unsigned char *HslToRgb(unsigned char *color, const HslColor &hsl) {
 }
 
 CString ColorToRgbText(const unsigned char *color) {
-  // Written for every drawn node a page saves, so without the general formatter and made in
-  // place: "rgb(255,255,255)" at the longest.
+  // Written for every drawn node a page reads or saves, so into a buffer of its own size.
   char16_t text[16] = {u'r', u'g', u'b', u'('};
-  std::size_t length = 4;
+  int length = 4;
   for (int i = 0; i < 3; ++i) {
-    char digits[4];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, int{color[i]});
-    for (const char *digit = digits; digit != end.ptr; ++digit)
-      text[length++] = static_cast<char16_t>(*digit);
+    const int value = color[i];
+    if (value >= 100)
+      text[length++] = static_cast<char16_t>(u'0' + value / 100);
+    if (value >= 10)
+      text[length++] = static_cast<char16_t>(u'0' + value / 10 % 10);
+    text[length++] = static_cast<char16_t>(u'0' + value % 10);
     text[length++] = i < 2 ? u',' : u')';
   }
-  return CString(std::u16string_view(text, length));
+  return CString(std::u16string_view(text, static_cast<std::size_t>(length)));
 }
 
 HslColor RgbToHsl(const unsigned char *color) {

@@ -87,6 +87,26 @@ TEST(IsNoPaintTextTest, NamesTheTwoPaintsThatDrawNothing) {
     EXPECT_FALSE(IsNoPaintText(text));
 }
 
+// Every byte value of each channel is written in decimal without leading zeros, and reads
+// back as the same bytes.
+TEST(ColorToRgbTextTest, WritesEveryByteAndReadsBack) {
+  for (int value = 0; value < 256; ++value) {
+    const unsigned char color[3] = {static_cast<unsigned char>(value),
+                                    static_cast<unsigned char>(255 - value),
+                                    static_cast<unsigned char>(value / 2)};
+    const std::string expected = "rgb(" + std::to_string(value) + "," +
+                                 std::to_string(255 - value) + "," + std::to_string(value / 2) +
+                                 ")";
+    const CString text = ColorToRgbText(color);
+    ASSERT_EQ(Narrow(text), expected);
+    Bytes read = {9, 9, 9, 9};
+    ASSERT_EQ(ParseColorValue(text, read.data()), 3) << expected;
+    EXPECT_EQ(read[0], color[0]);
+    EXPECT_EQ(read[1], color[1]);
+    EXPECT_EQ(read[2], color[2]);
+  }
+}
+
 struct NamedRow {
   const char16_t *name;
   int red;
