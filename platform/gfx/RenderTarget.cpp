@@ -45,6 +45,71 @@ bool IsUnbounded(const RectF &r) {
          r.bottom >= kHugeExtent;
 }
 
+// A masked layer drawn on a context of its own keeps under this key the context it is painted
+// back into.
+const cairo_user_data_key_t kPaintedInto{};
+
+cairo_t *PaintedInto(cairo_t *cr) {
+  return static_cast<cairo_t *>(cairo_get_user_data(cr, &kPaintedInto));
+}
+
+// Destroys the contexts of layers still open on `cr`; the frame's own context.
+cairo_t *FrameContext(cairo_t *cr) {
+  while (cairo_t *outer = PaintedInto(cr)) {
+    cairo_destroy(cr);
+    cr = outer;
+  }
+  return cr;
+}
+
+// Whether nothing but the edges of its surface clips what is drawn on `cr`.
+bool Unclipped(cairo_t *cr) {
+  cairo_surface_t *surface = cairo_get_target(cr);
+  double dx = 0, dy = 0;
+  cairo_surface_get_device_offset(surface, &dx, &dy);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_rectangle_list_t *list = cairo_copy_clip_rectangle_list(cr);
+  cairo_restore(cr);
+  const bool whole = list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1 &&
+                     list->rectangles[0].x == -dx && list->rectangles[0].y == -dy &&
+                     list->rectangles[0].width == cairo_image_surface_get_width(surface) &&
+                     list->rectangles[0].height == cairo_image_surface_get_height(surface);
+  cairo_rectangle_list_destroy(list);
+  return whole;
+}
+
+// A context for a masked layer on an unclipped `cr` whose mask path is `cr`'s path: a
+// transparent surface covering only the pixel box around the mask, in the same device space.
+// Pixels outside the box are masked away when the layer is painted back, so this gives what a
+// group of the whole surface gives, with fewer pixels to clear and paint.
+cairo_t *MaskBoxContext(cairo_t *cr, cairo_fill_rule_t rule) {
+  constexpr int kStep = 16;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_fill_rule(cr, rule);
+  double left, top, right, bottom, clipLeft, clipTop, clipRight, clipBottom;
+  cairo_fill_extents(cr, &left, &top, &right, &bottom);
+  cairo_clip_extents(cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
+  cairo_restore(cr);
+  // Each pixel keeps the memory alignment it has on a group of the whole surface: pixman's
+  // vector paths round a few pixels differently from its scalar ones. So the box starts on a
+  // multiple of kStep in both directions and its width equals the surface's modulo kStep.
+  left = std::floor(std::max(left, clipLeft) / kStep) * kStep;
+  top = std::floor(std::max(top, clipTop) / kStep) * kStep;
+  const int surfaceWidth = cairo_image_surface_get_width(cairo_get_target(cr));
+  int width = std::max(1, int(std::ceil(std::min(right, clipRight)) - left));
+  width += ((surfaceWidth - width) % kStep + kStep) % kStep;
+  const int height = std::max(1, int(std::ceil(std::min(bottom, clipBottom)) - top));
+  cairo_surface_t *box =
+      cairo_surface_create_similar_image(cairo_get_target(cr), CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_set_device_offset(box, -left, -top);
+  cairo_t *layer = cairo_create(box);
+  cairo_surface_destroy(box);
+  cairo_set_user_data(layer, &kPaintedInto, cr, nullptr);
+  return layer;
+}
+
 } // namespace
 
 RenderTarget::~RenderTarget() {
@@ -52,7 +117,7 @@ RenderTarget::~RenderTarget() {
     if (p.clip)
       cairo_path_destroy(p.clip);
   if (m_cr)
-    cairo_destroy(m_cr);
+    cairo_destroy(FrameContext(m_cr));
   cairo_surface_destroy(m_surface);
 }
 
@@ -63,7 +128,7 @@ void RenderTarget::ReplaceSurface(cairo_surface_t *surface) {
 
 void RenderTarget::ReleaseSurface() {
   if (m_cr)
-    cairo_destroy(m_cr);
+    cairo_destroy(FrameContext(m_cr));
   m_cr = nullptr;
   cairo_surface_destroy(m_surface);
   m_surface = nullptr;
@@ -99,6 +164,7 @@ Result RenderTarget::EndDraw() {
       if (p.clip)
         cairo_path_destroy(p.clip);
     m_pushed.clear();
+    m_cr = FrameContext(m_cr);
   }
   if (cairo_status(m_cr) != CAIRO_STATUS_SUCCESS)
     Fail(Result::Failed);
@@ -384,12 +450,17 @@ void RenderTarget::PushLayer(const LayerParameters &params) {
                      : CAIRO_FILL_RULE_EVEN_ODD;
     clipped = true;
   }
-  cairo_push_group(m_cr);
   if (clipped) {
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);
     entry.clip = cairo_copy_path(m_cr);
     cairo_restore(m_cr);
+  }
+  if (clipped && Unclipped(m_cr)) {
+    m_cr = MaskBoxContext(m_cr, entry.rule);
+    SetTransform(m_transform);
+  } else {
+    cairo_push_group(m_cr);
   }
   cairo_new_path(m_cr);
   if (!IsUnbounded(params.contentBounds)) {
@@ -444,9 +515,25 @@ void RenderTarget::Pop(bool layer) {
   if (!layer) {
     cairo_restore(m_cr);
   } else {
-    cairo_pop_group_to_source(m_cr);
+    // A layer of a group on the same context is above any layer with a context of its own.
+    cairo_t *outer =
+        cairo_get_group_target(m_cr) == cairo_get_target(m_cr) ? PaintedInto(m_cr) : nullptr;
+    cairo_surface_t *box = nullptr;
+    if (outer != nullptr) {
+      if (cairo_status(m_cr) != CAIRO_STATUS_SUCCESS)
+        Fail(Result::Failed);
+      box = cairo_surface_reference(cairo_get_target(m_cr));
+      cairo_destroy(m_cr);
+      m_cr = outer;
+    } else {
+      cairo_pop_group_to_source(m_cr);
+    }
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);
+    if (box != nullptr) {
+      cairo_set_source_surface(m_cr, box, 0, 0);
+      cairo_surface_destroy(box);
+    }
     if (entry.clip) {
       cairo_new_path(m_cr);
       cairo_append_path(m_cr, entry.clip);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace qm::gfx {
 namespace {
@@ -79,6 +80,148 @@ TEST_F(Drawing, LayerOpacityAndAxisAlignedClip) {
   EXPECT_LT(PixelAt(*target, 87, 50).g, 10); // inside the grown box
   EXPECT_EQ(PixelAt(*target, 92, 50).g, 255);
   EXPECT_EQ(PixelAt(*target, 75, 30).g, 255);
+}
+
+// What a layer of a whole-surface group gives: `content` drawn alone on a transparent surface,
+// painted onto `under` through `mask` (under `transform`) with `opacity`. A new surface.
+cairo_surface_t *PaintedThroughMask(cairo_surface_t *under, cairo_surface_t *content,
+                                    const Geometry &mask, const Matrix3x2 &transform,
+                                    float opacity) {
+  cairo_surface_t *out =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(under),
+                                 cairo_image_surface_get_height(under));
+  cairo_t *cr = cairo_create(out);
+  cairo_set_source_surface(cr, under, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  ApplyMatrix(cr, transform);
+  mask.AppendPath(cr, true);
+  cairo_set_fill_rule(cr, mask.GetFillMode() == FillMode::Winding ? CAIRO_FILL_RULE_WINDING
+                                                                  : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_clip(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, content, 0, 0);
+  cairo_paint_with_alpha(cr, opacity);
+  cairo_destroy(cr);
+  return out;
+}
+
+// The pixels of a target, as a surface of their own.
+cairo_surface_t *SurfaceOf(const ImageRenderTarget &target) {
+  std::unique_ptr<Bitmap> bitmap;
+  EXPECT_EQ(target.GetBitmap(bitmap), Result::Ok);
+  cairo_surface_t *copy = cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(bitmap->Surface()),
+      cairo_image_surface_get_height(bitmap->Surface()));
+  cairo_t *cr = cairo_create(copy);
+  cairo_set_source_surface(cr, bitmap->Surface(), 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return copy;
+}
+
+std::vector<std::uint8_t> PixelsOf(cairo_surface_t *surface) {
+  cairo_surface_flush(surface);
+  const unsigned char *data = cairo_image_surface_get_data(surface);
+  return {data, data + std::size_t(cairo_image_surface_get_stride(surface)) *
+                           std::size_t(cairo_image_surface_get_height(surface))};
+}
+
+TEST(Layers, NestedMaskedLayersGiveThePixelsOfWholeSurfaceGroups) {
+  // Overlapping translucent fills and thin strokes, some running past every mask.
+  const SolidColorBrush blue{{0, 0.3f, 1, 0.6f}}, green{{0.1f, 0.8f, 0.2f, 0.7f}};
+  const auto below = [&](RenderTarget &t) {
+    t.FillRectangle({3.3f, 7.6f, 80.2f, 44.9f}, blue);
+    t.DrawLine({0, 99}, {99, 0}, green, 2.7f);
+  };
+  const auto outerOps = [&](RenderTarget &t) {
+    t.FillRectangle({-20, 30.5f, 140, 60.25f}, green);
+    t.DrawLine({5.5f, 2}, {97, 93.3f}, blue, 1.3f);
+    t.FillEllipse({{40.4f, 50.7f}, 30.2f, 12.9f}, blue);
+  };
+  const auto innerOps = [&](RenderTarget &t) {
+    t.DrawLine({0, 10.4f}, {100, 80.8f}, green, 3.1f);
+    t.FillRectangle({20.7f, 0, 60.3f, 100}, blue);
+    t.DrawLine({50.2f, -5}, {52.9f, 105}, blue, 0.8f);
+    LayerParameters faded; // a group inside the masked layers
+    faded.opacity = 0.4f;
+    t.PushLayer(faded);
+    t.FillEllipse({{60.5f, 45.5f}, 20, 25}, green);
+    t.PopLayer();
+  };
+  const Matrix3x2 shifted = Matrix3x2::Translation(2.25f, -1.5f);
+  const Matrix3x2 turned = Matrix3x2::Rotation(17, {50, 50});
+  struct Case {
+    const char *name;
+    std::shared_ptr<Geometry> outer, inner;
+    Matrix3x2 outerTransform, innerTransform;
+    float outerOpacity, innerOpacity;
+  };
+  std::shared_ptr<RectangleGeometry> fractional, past, empty, whole;
+  std::shared_ptr<EllipseGeometry> round;
+  Factory factory;
+  ASSERT_EQ(factory.CreateRectangleGeometry({10.4f, 12.6f, 88.3f, 90.1f}, fractional), Result::Ok);
+  ASSERT_EQ(factory.CreateRectangleGeometry({-1e4f, 40.5f, 1e4f, 1e4f}, past), Result::Ok);
+  ASSERT_EQ(factory.CreateRectangleGeometry({30, 30, 30, 30}, empty), Result::Ok);
+  ASSERT_EQ(factory.CreateRectangleGeometry({0, 0, 100, 100}, whole), Result::Ok);
+  ASSERT_EQ(factory.CreateEllipseGeometry({{47.3f, 52.1f}, 33.6f, 21.2f}, round), Result::Ok);
+  const Case cases[] = {
+      {"whole frame, fractional graph", whole, fractional, {}, {}, 1, 1},
+      {"shifted rectangle, ellipse", fractional, round, shifted, {}, 0.8f, 0.55f},
+      {"turned ellipse, mask past the surface", round, past, turned, shifted, 1, 0.7f},
+      {"empty inner mask", fractional, empty, {}, {}, 0.9f, 1},
+      {"whole frame, mask past the surface", whole, past, {}, shifted, 1, 0.7f},
+      {"turned ellipse, whole inner mask", round, whole, turned, {}, 1, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<ImageRenderTarget> layered, under, outer, inner;
+    for (auto *t : {&layered, &under, &outer, &inner})
+      ASSERT_EQ(factory.CreateImageRenderTarget({100, 100}, *t), Result::Ok);
+    layered->BeginDraw();
+    layered->Clear({1, 1, 1, 1});
+    below(*layered);
+    LayerParameters outerLayer;
+    outerLayer.geometricMask = c.outer.get();
+    outerLayer.opacity = c.outerOpacity;
+    layered->SetTransform(c.outerTransform);
+    layered->PushLayer(outerLayer);
+    layered->SetTransform({});
+    outerOps(*layered);
+    LayerParameters innerLayer;
+    innerLayer.geometricMask = c.inner.get();
+    innerLayer.opacity = c.innerOpacity;
+    layered->SetTransform(c.innerTransform);
+    layered->PushLayer(innerLayer);
+    layered->SetTransform({});
+    innerOps(*layered);
+    layered->PopLayer();
+    layered->PopLayer();
+    ASSERT_EQ(layered->EndDraw(), Result::Ok);
+
+    under->BeginDraw();
+    under->Clear({1, 1, 1, 1});
+    below(*under);
+    outer->BeginDraw();
+    outer->Clear({0, 0, 0, 0});
+    outerOps(*outer);
+    inner->BeginDraw();
+    inner->Clear({0, 0, 0, 0});
+    innerOps(*inner);
+    for (auto *t : {&under, &outer, &inner})
+      ASSERT_EQ((*t)->EndDraw(), Result::Ok);
+    cairo_surface_t *surfaces[] = {SurfaceOf(*under), SurfaceOf(*outer), SurfaceOf(*inner)};
+    cairo_surface_t *outerDone =
+        PaintedThroughMask(surfaces[1], surfaces[2], *c.inner, c.innerTransform, c.innerOpacity);
+    cairo_surface_t *expected =
+        PaintedThroughMask(surfaces[0], outerDone, *c.outer, c.outerTransform, c.outerOpacity);
+    cairo_surface_t *actual = SurfaceOf(*layered);
+    EXPECT_TRUE(PixelsOf(actual) == PixelsOf(expected));
+    for (cairo_surface_t *s : {surfaces[0], surfaces[1], surfaces[2], outerDone, expected, actual})
+      cairo_surface_destroy(s);
+  }
 }
 
 TEST_F(Drawing, GradientsGiveTheirColoursAtSamplePoints) {
@@ -286,8 +429,7 @@ TEST(WindowRenderTarget, FramesThatDoNotClearEverythingStartOnTheLastFrame) {
   const auto frame = [&](const std::function<void()> &draw) {
     window->BeginDraw();
     draw();
-    return window->EndDraw() == Result::Ok &&
-           window->CopyFrame(pixels, size, stride) == Result::Ok;
+    return window->EndDraw() == Result::Ok && window->CopyFrame(pixels, size, stride) == Result::Ok;
   };
   SolidColorBrush red{{1, 0, 0, 1}}, green{{0, 1, 0, 1}}, blue{{0, 0, 1, 1}};
 
