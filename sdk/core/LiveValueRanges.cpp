@@ -1,14 +1,16 @@
 #include "sdk/core/LiveValueRanges.h"
 
 #include "sdk/core/DataType.h"
-#include "sdk/core/LiveValueStamp.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -45,6 +47,34 @@ struct LastFound {
   const Entry *entry = nullptr;
 };
 thread_local LastFound t_lastFound;
+
+// The plain values (codes 0 to 4) this thread found live, each with the count it was found
+// at: while the count stays, the ranges are those of the check and the answer holds. A block
+// that leaves (freed, or freed and another entered at its address) changes the count, so the
+// next check looks anew. Pointer codes are not remembered: a pointer's own bytes change with
+// no change of the ranges.
+class CheckedValues {
+public:
+  bool Holds(std::uint64_t changes, std::uintptr_t address, int code) const {
+    const Checked &checked = m_checked[Index(address)];
+    return checked.changes == changes && checked.address == address && checked.code == code;
+  }
+  void Remember(std::uint64_t changes, std::uintptr_t address, int code) {
+    m_checked[Index(address)] = {changes, address, code};
+  }
+
+private:
+  static std::size_t Index(std::uintptr_t address) { return (address >> 2) % kSize; }
+
+  struct Checked {
+    std::uint64_t changes = 0;
+    std::uintptr_t address = 0;
+    int code = -1; // no value has this code
+  };
+  static constexpr std::size_t kSize = 16;
+  Checked m_checked[kSize];
+};
+thread_local CheckedValues t_checked;
 
 bool HoldsWhole(const Entry &entry, std::uintptr_t at, std::int64_t bytes) {
   const std::uintptr_t end = at + static_cast<std::uintptr_t>(bytes);
@@ -85,53 +115,116 @@ bool OverlapsSlot(const Range &range, std::int64_t offset, std::int64_t bytes) {
   return first != range.slots.end() && *first < offset + bytes;
 }
 
-} // namespace
-
-void LiveValueRanges::Lock::WaitForWriter() noexcept {
-  for (;;) {
-    UnlockShared();
-    for (int state = m_state.load(std::memory_order_relaxed); state & kWriter;
-         state = m_state.load(std::memory_order_relaxed))
-      m_state.wait(state, std::memory_order_relaxed);
-    if (!(m_state.fetch_add(1, std::memory_order_acquire) & kWriter))
-      return;
+// IsLiveValue without the values this thread remembers.
+bool FindLiveValue(const void *address, int code) {
+  if (code == DEF_STRING) {
+    const auto *found = Holding(AddressOf(address), kSlot);
+    return found != nullptr &&
+           IsSlotStart(found->second, static_cast<std::int64_t>(AddressOf(address) - found->first));
   }
+  const int size = GetDataTypeSize(code);
+  if (size <= 0 || !LiveValueRanges::IsLivePlainBytes(address, size))
+    return false;
+  if (!IsPointerDataType(code))
+    return true;
+  // Only pointers to the four plain kinds are followed; any other pointer is no value here.
+  if (code < DEF_INT_PTR || code > DEF_BOOL_PTR)
+    return false;
+  void *pointed = nullptr;
+  std::memcpy(&pointed, address, sizeof(pointed));
+  return LiveValueRanges::IsLiveValue(pointed, PointerTargetDataType(code));
 }
 
-void LiveValueRanges::Lock::LockExclusive() {
-  m_writers.lock();
-  m_state.fetch_or(kWriter, std::memory_order_acquire);
-  for (int state = m_state.load(std::memory_order_acquire); state != kWriter;
-       state = m_state.load(std::memory_order_acquire))
-    m_state.wait(state, std::memory_order_acquire);
+// Readers and writers meet Dekker's way: a reader marks its own depth and then looks for a
+// writer, a writer marks itself and then looks at every reader's depth (all sequentially
+// consistent), so at least one of them sees the other. A reader that sees a writer steps back
+// and waits.
+struct RangeLock {
+  // One writer at a time; also guards depths.
+  std::mutex writers;
+  // The depth of every thread that has read.
+  std::vector<const std::atomic<int> *> depths;
+  // 1 while a writer holds or waits for the lock.
+  std::atomic<int> writer{0};
+};
+
+// Never destroyed: threads that end after the program's statics still leave through it.
+RangeLock &TheLock() {
+  static RangeLock *lock = new RangeLock;
+  return *lock;
 }
 
-void LiveValueRanges::Lock::UnlockExclusive() {
-  m_state.fetch_and(~kWriter, std::memory_order_release);
-  m_state.notify_all();
-  m_writers.unlock();
+// This thread's depth, on a cache line of its own, listed with the lock from its first Reader
+// until the thread ends.
+struct ThreadDepth {
+  alignas(64) std::atomic<int> depth{0};
+  bool listed = false;
+  ~ThreadDepth() {
+    if (!listed)
+      return;
+    RangeLock &lock = TheLock();
+    std::lock_guard guard(lock.writers);
+    lock.depths.erase(std::find(lock.depths.begin(), lock.depths.end(), &depth));
+  }
+};
+thread_local ThreadDepth t_depth;
+
+std::atomic<int> &ThisThreadDepth() {
+  ThreadDepth &own = t_depth;
+  if (!own.listed) {
+    RangeLock &lock = TheLock();
+    std::lock_guard guard(lock.writers);
+    lock.depths.push_back(&own.depth);
+    own.listed = true;
+  }
+  return own.depth;
 }
 
-LiveValueRanges::Lock &LiveValueRanges::RangeLock() {
-  static Lock lock;
-  return lock;
-}
-
-namespace {
-
-// Holds the lock alone for a change of the ranges.
+// Holds the lock alone for a change of the ranges: no reader is inside and none enters.
 class Writer {
 public:
-  explicit Writer(LiveValueRanges::Lock &lock) : m_lock(lock) { m_lock.LockExclusive(); }
-  ~Writer() { m_lock.UnlockExclusive(); }
+  Writer() : m_lock(TheLock()) {
+    m_lock.writers.lock();
+    m_lock.writer.store(1);
+    for (const std::atomic<int> *depth : m_lock.depths)
+      while (depth->load() != 0)
+        std::this_thread::yield();
+  }
+  ~Writer() {
+    m_lock.writer.store(0, std::memory_order_release);
+    m_lock.writer.notify_all();
+    m_lock.writers.unlock();
+  }
   Writer(const Writer &) = delete;
   Writer &operator=(const Writer &) = delete;
 
 private:
-  LiveValueRanges::Lock &m_lock;
+  RangeLock &m_lock;
 };
 
 } // namespace
+
+LiveValueRanges::Reader::Reader() : m_depth(ThisThreadDepth()) {
+  const int depth = m_depth.load(std::memory_order_relaxed);
+  if (depth != 0) {
+    // A writer waits for this thread's outer section, so none is inside now.
+    m_depth.store(depth + 1, std::memory_order_relaxed);
+    return;
+  }
+  RangeLock &lock = TheLock();
+  for (;;) {
+    m_depth.store(1);
+    if (lock.writer.load() == 0)
+      return;
+    m_depth.store(0, std::memory_order_release);
+    while (lock.writer.load(std::memory_order_acquire) != 0)
+      lock.writer.wait(1, std::memory_order_acquire);
+  }
+}
+
+LiveValueRanges::Reader::~Reader() {
+  m_depth.store(m_depth.load(std::memory_order_relaxed) - 1, std::memory_order_release);
+}
 
 void LiveValueRanges::Enter(const void *start, std::int64_t bytes, int code, const StructItem *item,
                             int count) {
@@ -145,7 +238,7 @@ void LiveValueRanges::Enter(const void *start, std::int64_t bytes, int code, con
   if (code == DEF_STRUCT)
     VisitStringSlots(code, item, count, bytes,
                      [&range](std::int64_t at) { range.slots.push_back(at); });
-  Writer writer(RangeLock());
+  Writer writer;
   Ranges()[AddressOf(start)] = std::move(range);
   g_changes.fetch_add(1, std::memory_order_relaxed);
 }
@@ -153,28 +246,22 @@ void LiveValueRanges::Enter(const void *start, std::int64_t bytes, int code, con
 void LiveValueRanges::Leave(const void *start) {
   if (start == nullptr)
     return;
-  Writer writer(RangeLock());
+  Writer writer;
   if (Ranges().erase(AddressOf(start)) != 0)
     g_changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool LiveValueRanges::IsLiveValue(const void *address, int code) {
-  if (code == DEF_STRING) {
-    const auto *found = Holding(AddressOf(address), kSlot);
-    return found != nullptr &&
-           IsSlotStart(found->second, static_cast<std::int64_t>(AddressOf(address) - found->first));
-  }
-  const int size = GetDataTypeSize(code);
-  if (size <= 0 || !IsLivePlainBytes(address, size))
-    return false;
-  if (!IsPointerDataType(code))
+  if (code < DEF_INT || code > DEF_STRING)
+    return FindLiveValue(address, code);
+  const std::uint64_t changes = g_changes.load(std::memory_order_relaxed);
+  CheckedValues &checked = t_checked;
+  if (checked.Holds(changes, AddressOf(address), code))
     return true;
-  // Only pointers to the four plain kinds are followed; any other pointer is no value here.
-  if (code < DEF_INT_PTR || code > DEF_BOOL_PTR)
+  if (!FindLiveValue(address, code))
     return false;
-  void *pointed = nullptr;
-  std::memcpy(&pointed, address, sizeof(pointed));
-  return IsLiveValue(pointed, PointerTargetDataType(code));
+  checked.Remember(changes, AddressOf(address), code);
+  return true;
 }
 
 bool LiveValueRanges::IsLivePlainBytes(const void *address, std::int64_t bytes) {
@@ -192,10 +279,6 @@ std::optional<LiveValueRanges::Block> LiveValueRanges::BlockAt(const void *addre
   const Range &range = found->second;
   return Block{range.code, range.item, range.count,
                static_cast<std::int64_t>(range.end - found->first)};
-}
-
-std::uint64_t LiveValueRangesStamp() {
-  return g_changes.load(std::memory_order_relaxed);
 }
 
 LiveFieldSet::~LiveFieldSet() {

@@ -5,11 +5,10 @@
 // Value blocks enter in AllocateValueMemory and leave in FreeValueMemory; other storage that
 // is handed out by address enters and leaves with its owner (LiveValueRange).
 //
-// Checks run under the shared lock (LiveValueRanges::Reader) and hold it while the bytes are
-// read or written; Leave takes the lock exclusively, so memory never goes away under a reader.
+// Checks run under a LiveValueRanges::Reader and hold it while the bytes are read or written;
+// Enter and Leave wait until no reader is inside, so memory never goes away under a reader.
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -17,42 +16,19 @@ struct StructItem;
 
 class LiveValueRanges {
 public:
-  // The lock of the ranges. Every script access to a value takes it shared, so a reader that
-  // meets no writer costs two uncontended atomic additions and no call; a writer (Enter, Leave)
-  // keeps new readers out and waits until the present ones are done.
-  class Lock {
-  public:
-    void LockShared() noexcept {
-      if (m_state.fetch_add(1, std::memory_order_acquire) & kWriter)
-        WaitForWriter();
-    }
-    void UnlockShared() noexcept {
-      if (m_state.fetch_sub(1, std::memory_order_release) == (kWriter | 1))
-        m_state.notify_all();
-    }
-    void LockExclusive();
-    void UnlockExclusive();
-
-  private:
-    // A reader that met a writer: steps back and enters once the writer is done.
-    void WaitForWriter() noexcept;
-
-    static constexpr int kWriter = 1 << 30;
-    // The readers inside, and kWriter while a writer holds or waits for the lock.
-    std::atomic<int> m_state{0};
-    std::mutex m_writers;
-  };
-
-  // Holds the shared lock for the checks and the access that follows them.
+  // Holds the ranges still for the checks and the access that follows them. Each thread reads
+  // through a slot of its own: a reader that meets no writer costs one atomic exchange on its
+  // own cache line and no shared write. Readers nest on one thread.
   class Reader {
   public:
-    Reader() : m_lock(RangeLock()) { m_lock.LockShared(); }
-    ~Reader() { m_lock.UnlockShared(); }
+    Reader();
+    ~Reader();
     Reader(const Reader &) = delete;
     Reader &operator=(const Reader &) = delete;
 
   private:
-    Lock &m_lock;
+    // How deep this thread is inside Reader sections.
+    std::atomic<int> &m_depth;
   };
 
   // Records bytes at start as live; code, item and count tell where its string slots are
@@ -66,7 +42,8 @@ public:
   // Under a Reader: true when bytes bytes at address lie whole in one live range and hold a
   // value of code there. A string (code 4) must be exactly one string slot; any other code
   // must not overlap a string slot. A pointer code (28 to 31) must also point at live memory
-  // of its target code.
+  // of its target code. A thread remembers the plain values it found live until the ranges
+  // change next.
   static bool IsLiveValue(const void *address, int code);
   // Under a Reader: true when bytes bytes at address lie whole in one live range and overlap
   // none of its string slots (a raw byte copy is safe there).
@@ -80,9 +57,6 @@ public:
   };
   // Under a Reader: the live range that begins exactly at address.
   static std::optional<Block> BlockAt(const void *address);
-
-private:
-  static Lock &RangeLock();
 };
 
 // Storage that an owner hands out by address: live from construction to destruction.

@@ -193,6 +193,34 @@ TEST(LiveValueRanges, ARangeFoundBeforeAChangeIsLookedUpAgain) {
   }
 }
 
+// A reader inside another on the same thread holds the ranges with it: the outer one still
+// keeps a block from leaving once the inner one is gone.
+TEST(LiveValueRanges, ReadersNestOnOneThread) {
+  void *block = AllocateValueMemory(DEF_INT, nullptr, 1);
+  std::atomic<bool> freeing{false};
+  std::atomic<bool> freed{false};
+  std::thread writer;
+  {
+    LiveValueRanges::Reader outer;
+    {
+      LiveValueRanges::Reader inner;
+      EXPECT_TRUE(LiveValueRanges::IsLiveValue(block, DEF_INT));
+    }
+    writer = std::thread([&] {
+      freeing = true;
+      freeing.notify_all();
+      FreeValueMemory(block, DEF_INT, nullptr, 1);
+      freed = true;
+    });
+    freeing.wait(false);
+    EXPECT_TRUE(LiveValueRanges::IsLivePlainBytes(block, 4)) << "left under the outer reader";
+    EXPECT_FALSE(freed.load());
+  }
+  writer.join();
+  EXPECT_TRUE(freed.load());
+  EXPECT_FALSE(Live(block, DEF_INT));
+}
+
 TEST(LiveValueRanges, FreeWaitsForReaders) {
   std::atomic<void *> current{AllocateValueMemory(DEF_DOUBLE, nullptr, 16)};
   std::atomic<bool> stop{false};

@@ -2,8 +2,6 @@
 
 #include "platform/StringNumber.h"
 #include "sdk/core/DataType.h"
-#include "sdk/core/LiveValueRanges.h"
-#include "sdk/core/LiveValueStamp.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/project/QMRProject.h"
@@ -13,7 +11,6 @@
 #include "sdk/svg/SvgNodeBase.h"
 
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -86,59 +83,6 @@ ValueWrite ValueArgument(const JsArgs &args, int i, int code, std::string &stora
   return value;
 }
 
-// The plain values (codes 0 to 4) that this thread's GetValue and SetValue found live, each
-// with the count of changes of the live ranges it was found at. While the count stays, the
-// ranges are the ones of the check, so the address still holds a live value of that code and
-// the check is not made again; a block that leaves (freed, or freed and another entered at
-// its address) changes the count, and the next access checks anew. Pointer codes are checked
-// every time: the pointer's own bytes change without any change of the ranges.
-class CheckedValues {
-public:
-  // Under a Reader: the value of code at address, or null when it is not live.
-  void *Find(std::int64_t address, int code) {
-    const std::uint64_t stamp = LiveValueRangesStamp();
-    Checked &checked = m_checked[(static_cast<std::uint64_t>(address) >> 2) % kSize];
-    void *at = reinterpret_cast<void *>(static_cast<std::intptr_t>(address));
-    if (checked.stamp == stamp && checked.address == address && checked.code == code)
-      return at;
-    if (!LiveValueRanges::IsLiveValue(at, code))
-      return nullptr;
-    checked = {stamp, address, code};
-    return at;
-  }
-
-private:
-  struct Checked {
-    std::uint64_t stamp = 0;
-    std::int64_t address = 0;
-    int code = -1; // no value has this code
-  };
-  static constexpr std::size_t kSize = 16;
-  Checked m_checked[kSize];
-};
-
-thread_local CheckedValues t_checked;
-
-// A plain value read or written at a checked address; false (nothing touched) when it is not
-// live, for the full access to report.
-bool ReadChecked(std::int64_t address, int code, ValueRead &value) {
-  LiveValueRanges::Reader reader;
-  const void *at = t_checked.Find(address, code);
-  if (at == nullptr)
-    return false;
-  ReadValueAt(at, code, value);
-  return true;
-}
-
-bool WriteChecked(std::int64_t address, int code, const ValueWrite &value) {
-  LiveValueRanges::Reader reader;
-  void *at = t_checked.Find(address, code);
-  if (at == nullptr)
-    return false;
-  WriteValueAt(at, code, value);
-  return true;
-}
-
 // GetValue(type, address, name): a bool reads as 0 or 1, a bool through its pointer as a truth.
 void JsGetValue(const JsArgs &args) {
   const std::int32_t code = JsArgInt(args, 0);
@@ -146,8 +90,7 @@ void JsGetValue(const JsArgs &args) {
   ValueRead value;
   if (!IsValueCode(code))
     return;
-  if (!(IsElementCode(code) && ReadChecked(address, code, value)) &&
-      !ReadLiveValue(address, code, u"GetValue", NameOf(args, 2), Reporter(args), value))
+  if (!ReadLiveValue(address, code, u"GetValue", NameOf(args, 2), Reporter(args), value))
     return;
   args.GetReturnValue().Set(ToJs(args.GetIsolate(), value, code == DEF_BOOL));
 }
@@ -160,8 +103,7 @@ void JsSetValue(const JsArgs &args) {
     return;
   std::string text;
   const ValueWrite value = ValueArgument(args, 2, code, text);
-  if (!(IsElementCode(code) && WriteChecked(address, code, value)))
-    WriteLiveValue(address, code, value, u"SetValue", NameOf(args, 3), Reporter(args));
+  WriteLiveValue(address, code, value, u"SetValue", NameOf(args, 3), Reporter(args));
 }
 
 // GetArrayValue(address, count, type, offset, name)

@@ -1,16 +1,21 @@
 #include "sdk/script/LuaValueFunctions.h"
 
 #include "sdk/core/DataType.h"
+#include "sdk/core/LiveValueRanges.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/script/FunctionHandler.h"
 #include "sdk/script/InterfaceLua.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -30,6 +35,15 @@ protected:
   }
   std::string Value(const std::string &expression) {
     return qm::ToUtf8(lua.ExecuteLuaScript(qm::FromUtf8("v = " + expression), {}));
+  }
+  // Every report a statement made, in order.
+  std::vector<std::string> Reports(const std::string &code) {
+    const size_t before = project.GetReports().size();
+    EXPECT_TRUE(lua.RunChunk(qm::FromUtf8(code), u"test")) << qm::ToUtf8(lua.GetLastMessage());
+    std::vector<std::string> out;
+    for (size_t i = before; i < project.GetReports().size(); ++i)
+      out.push_back(qm::ToUtf8(project.GetReports()[i].message));
+    return out;
   }
 
   CQMRProject project;
@@ -155,6 +169,83 @@ TEST_F(LuaValueFunctionsTest, BadAddressesAreRefusedAndNothingIsTouched) {
   FreeValueMemory(pointer, DEF_DOUBLE_PTR, nullptr, 1);
   FreeValueMemory(ints, DEF_INT, nullptr, 4);
   FreeValueMemory(texts, DEF_STRING, nullptr, 2);
+}
+
+// Accesses remember the values they found live; a value whose range changes after a script
+// reached it (it left, or another range was entered at its address) is judged anew: refused,
+// and its bytes are not touched.
+TEST_F(LuaValueFunctionsTest, AValueWhoseRangeChangedAfterAScriptReachedItIsRefused) {
+  alignas(8) unsigned char storage[8] = {};
+  const struct {
+    const char *change;
+    int offset; // of the int reached, live before the change
+    void (*make)(unsigned char *storage);
+  } cases[] = {
+      {"left", 4, [](unsigned char *at) { LiveValueRanges::Leave(at); }},
+      {"entered again shorter", 4,
+       [](unsigned char *at) { LiveValueRanges::Enter(at, 4, DEF_INT, nullptr, 1); }},
+      {"left and entered again as a string", 0,
+       [](unsigned char *at) {
+         LiveValueRanges::Leave(at);
+         LiveValueRanges::Enter(at, 8, DEF_STRING, nullptr, 1);
+       }},
+  };
+  const std::vector<std::string> refused = {"error : SetValue \"v\": not a live variable address",
+                                            "error : GetValue \"v\": not a live variable address"};
+  const auto access = [](const std::string &at, int stored) {
+    return "SetValue(0," + at + ", " + std::to_string(stored) + ",'v') v = GetValue(0," + at +
+           ",'v')";
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.change);
+    LiveValueRanges::Enter(storage, sizeof(storage), DEF_INT, nullptr, 2);
+    const std::string at = Address(storage) + "+" + std::to_string(c.offset);
+    ASSERT_TRUE(Reports(access(at, 7)).empty());
+    c.make(storage);
+    EXPECT_EQ(Reports(access(at, 9)), refused);
+    std::int32_t held = 0;
+    std::memcpy(&held, storage + c.offset, sizeof(held));
+    EXPECT_EQ(held, 7);
+    LiveValueRanges::Leave(storage);
+  }
+  // A freed block, whose place a new block may take (a string block, which no int reads).
+  void *block = AllocateValueMemory(DEF_INT, nullptr, 1);
+  const std::string b = Address(block) + "+0";
+  ASSERT_TRUE(Reports(access(b, 3)).empty());
+  FreeValueMemory(block, DEF_INT, nullptr, 1);
+  void *taker = AllocateValueMemory(DEF_STRING, nullptr, 1);
+  EXPECT_EQ(Reports(access(b, 9)), refused);
+  FreeValueMemory(taker, DEF_STRING, nullptr, 1);
+}
+
+std::atomic<int> g_reached{0};
+
+int Reached(lua_State *) {
+  g_reached = 1;
+  g_reached.notify_all();
+  return 0;
+}
+
+// A script on another thread reads and writes a value while this thread frees its block and
+// makes another: the script's accesses end refused, never on freed bytes.
+TEST_F(LuaValueFunctionsTest, AValueFreedWhileAScriptRunsIsRefused) {
+  ASSERT_TRUE(project.GetFunctionHandler().RegisterFunction(u"Reached", Reached));
+  ASSERT_TRUE(lua.Initialize(&project));
+  void *block = AllocateValueMemory(DEF_INT, nullptr, 1);
+  const std::string b = Address(block) + "+0";
+  g_reached = 0;
+  std::string result;
+  std::thread script([&] {
+    result = Value("'running' local n = 0 while GetValue(0," + b + ",'v') ~= nil do n = n + 1" +
+                   " SetValue(0," + b + ", n % 100,'v') if n == 1000 then Reached() end end" +
+                   " v = 'refused'");
+  });
+  g_reached.wait(0);
+  FreeValueMemory(block, DEF_INT, nullptr, 1);
+  void *taker = AllocateValueMemory(DEF_STRING, nullptr, 1);
+  script.join();
+  EXPECT_EQ(result, "refused");
+  FreeValueMemory(taker, DEF_STRING, nullptr, 1);
 }
 
 TEST_F(LuaValueFunctionsTest, MemcpyCopiesElementsAndWholeStructures) {

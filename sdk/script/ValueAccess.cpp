@@ -156,14 +156,6 @@ bool WriteLiveValue(std::int64_t address, int code, const ValueWrite &value,
   return true;
 }
 
-void ReadValueAt(const void *at, int code, ValueRead &value) {
-  ReadInto(at, code, value);
-}
-
-void WriteValueAt(void *at, int code, const ValueWrite &value) {
-  Write(at, code, value);
-}
-
 bool ReadLiveElement(std::int64_t address, std::int64_t count, int code, std::int64_t offset,
                      const char16_t *function, const ValueName &name, const ValueReport &report,
                      ValueRead &value) {

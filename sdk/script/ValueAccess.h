@@ -65,10 +65,6 @@ bool ReadLiveValue(std::int64_t address, int code, const char16_t *function, con
                    const ValueReport &report, ValueRead &value);
 bool WriteLiveValue(std::int64_t address, int code, const ValueWrite &value,
                     const char16_t *function, const ValueName &name, const ValueReport &report);
-// Under a LiveValueRanges::Reader, at an address found live for code (0 to 4) under the same
-// reader: reads or writes the value there with no check of its own.
-void ReadValueAt(const void *at, int code, ValueRead &value);
-void WriteValueAt(void *at, int code, const ValueWrite &value);
 // The element at byte offset of an array of count elements of code (0 to 4): "Null Pointer
 // \"%s\"\n" for address 0, "%s \"%s\": MemOffset > DimSize" for an offset outside the last
 // element, the live-address message otherwise; false after the report.
