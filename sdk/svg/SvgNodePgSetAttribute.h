@@ -134,10 +134,9 @@ private:
   void UpdateElement(int index, unsigned &faults, const InterfaceVariable *&unresolved);
   void ReportFaults(unsigned faults, const InterfaceVariable *unresolved);
 
-  // What every pass reads comes first, together in one cache line. The compiled pass is valid
-  // while the watch on the connected variable is current: the variable and the node's own
-  // bindings expire it.
-  alignas(64) ValueLayoutWatch m_watch;
+  // What every pass reads comes first, together. The compiled pass is valid while the watch on
+  // the connected variable is current: the variable and the node's own bindings expire it.
+  ValueLayoutWatch m_watch;
   // The byte copies are the whole pass: there is at least one and no element takes the
   // general road.
   bool m_bBytesOnly = false;

@@ -1,8 +1,8 @@
 #pragma once
 // What the nodes that own typed values (page variables, pins, links) share: the project's
 // report, the registry lookup of a structure type, element indexes taken
-// from subscript texts, the element operations on value memory and the value and display
-// members of page variables and pins.
+// from subscript texts, the element operations on value memory, the value and display
+// members of page variables and pins, and the watch that follows their layout.
 #include "platform/Export.h"
 #include "platform/String.h"
 
