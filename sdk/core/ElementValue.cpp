@@ -156,54 +156,6 @@ NumberKind NumberKindOf(int code) {
   }
 }
 
-// The integer an element of an integer code holds, read as its text shows it (unsigned short
-// and the unsigned 32-bit codes as signed); false for other codes.
-bool ReadIntegerAt(const unsigned char *at, NumberKind kind, std::int64_t &value) {
-  switch (kind) {
-  case NumberKind::Int32:
-    value = Load<std::int32_t>(at);
-    return true;
-  case NumberKind::Int16:
-    value = Load<std::int16_t>(at);
-    return true;
-  case NumberKind::Int64:
-    value = Load<std::int64_t>(at);
-    return true;
-  default:
-    return false;
-  }
-}
-
-// Stores an integer as its decimal text would be stored (clamped to 32 bits for the 32- and
-// 16-bit codes, rounded as the text is for reals).
-void StoreIntegerAt(unsigned char *at, NumberKind kind, std::int64_t value) {
-  const auto clamped =
-      static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-  switch (kind) {
-  case NumberKind::Int32:
-    Store<std::int32_t>(at, clamped);
-    break;
-  case NumberKind::Int16:
-    Store<std::uint16_t>(at, static_cast<std::uint16_t>(clamped));
-    break;
-  case NumberKind::Int64:
-    Store<std::int64_t>(at, value);
-    break;
-  case NumberKind::Float:
-    // The text is read as a double first, then narrowed.
-    Store<float>(at, static_cast<float>(static_cast<double>(value)));
-    break;
-  case NumberKind::Double:
-    Store<double>(at, static_cast<double>(value));
-    break;
-  case NumberKind::Bool:
-    Store<std::uint8_t>(at, value == 1 ? 1 : 0);
-    break;
-  case NumberKind::None:
-    break;
-  }
-}
-
 } // namespace
 
 CString FormatElementValue(const void *base, int code, int index) {
@@ -387,28 +339,93 @@ bool ConvertIntegerElement(const void *from, int fromCode, void *to, int toCode,
   const IntegerConversion conversion(fromCode, toCode);
   if (!from || !to || index < 0 || !conversion.IsValid())
     return false;
-  conversion.Apply(from, to, index);
+  conversion.Apply(Bytes(from) + std::int64_t(index) * GetDataTypeSize(fromCode),
+                   static_cast<unsigned char *>(to) + std::int64_t(index) * GetDataTypeSize(toCode),
+                   1);
   return true;
 }
 
-IntegerConversion::IntegerConversion(int fromCode, int toCode) {
-  const NumberKind from = NumberKindOf(fromCode);
-  const NumberKind to = NumberKindOf(toCode);
-  m_valid = to != NumberKind::None &&
-            (from == NumberKind::Int32 || from == NumberKind::Int16 || from == NumberKind::Int64);
-  m_fromKind = static_cast<unsigned char>(from);
-  m_toKind = static_cast<unsigned char>(to);
-  m_fromSize = GetDataTypeSize(fromCode);
-  m_toSize = GetDataTypeSize(toCode);
+namespace {
+
+// The element type each kind stores.
+template <NumberKind Kind> struct StoredType;
+template <> struct StoredType<NumberKind::Int32> { using Type = std::int32_t; };
+template <> struct StoredType<NumberKind::Int16> { using Type = std::uint16_t; };
+template <> struct StoredType<NumberKind::Int64> { using Type = std::int64_t; };
+template <> struct StoredType<NumberKind::Float> { using Type = float; };
+template <> struct StoredType<NumberKind::Double> { using Type = double; };
+template <> struct StoredType<NumberKind::Bool> { using Type = std::uint8_t; };
+
+// An integer as its decimal text would store it as kind To: clamped to 32 bits for the 32- and
+// 16-bit kinds, rounded as the text is for reals.
+template <typename From, NumberKind To> typename StoredType<To>::Type Converted(From value) {
+  using Type = typename StoredType<To>::Type;
+  if constexpr (To == NumberKind::Int32 || To == NumberKind::Int16)
+    return static_cast<Type>(
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)));
+  else if constexpr (To == NumberKind::Float && sizeof(From) < 8)
+    // Such an integer is exact in a double, so narrowing it at once rounds the same.
+    return static_cast<float>(value);
+  else if constexpr (To == NumberKind::Float)
+    return static_cast<float>(static_cast<double>(value));
+  else if constexpr (To == NumberKind::Bool)
+    return value == 1 ? 1 : 0;
+  else
+    return static_cast<Type>(value);
 }
 
-void IntegerConversion::Apply(const void *from, void *to, int index) const {
-  std::int64_t value = 0;
-  if (!ReadIntegerAt(Bytes(from) + std::int64_t(index) * m_fromSize,
-                     static_cast<NumberKind>(m_fromKind), value))
-    return;
-  StoreIntegerAt(static_cast<unsigned char *>(to) + std::int64_t(index) * m_toSize,
-                 static_cast<NumberKind>(m_toKind), value);
+// Elements 0 to count - 1 of From at from converted into elements of kind To at to. The
+// integer source types are read as their text shows them: unsigned short and the unsigned
+// 32-bit codes as signed.
+template <typename From, NumberKind To> void ConvertRun(const void *from, void *to, int count) {
+  using Type = typename StoredType<To>::Type;
+  for (int i = 0; i < count; ++i)
+    Store<Type>(static_cast<unsigned char *>(to) + std::int64_t(i) * std::int64_t(sizeof(Type)),
+                Converted<From, To>(
+                    Load<From>(Bytes(from) + std::int64_t(i) * std::int64_t(sizeof(From)))));
+}
+
+using ConversionRun = void (*)(const void *from, void *to, int count);
+
+// The loop for a source of type From into a target of kind to; null for a kind that takes no
+// number.
+template <typename From> ConversionRun RunFrom(NumberKind to) {
+  switch (to) {
+  case NumberKind::Int32:
+    return ConvertRun<From, NumberKind::Int32>;
+  case NumberKind::Int16:
+    return ConvertRun<From, NumberKind::Int16>;
+  case NumberKind::Int64:
+    return ConvertRun<From, NumberKind::Int64>;
+  case NumberKind::Float:
+    return ConvertRun<From, NumberKind::Float>;
+  case NumberKind::Double:
+    return ConvertRun<From, NumberKind::Double>;
+  case NumberKind::Bool:
+    return ConvertRun<From, NumberKind::Bool>;
+  case NumberKind::None:
+    break;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+IntegerConversion::IntegerConversion(int fromCode, int toCode) {
+  const NumberKind to = NumberKindOf(toCode);
+  switch (NumberKindOf(fromCode)) {
+  case NumberKind::Int32:
+    m_run = RunFrom<std::int32_t>(to);
+    break;
+  case NumberKind::Int16:
+    m_run = RunFrom<std::int16_t>(to);
+    break;
+  case NumberKind::Int64:
+    m_run = RunFrom<std::int64_t>(to);
+    break;
+  default:
+    break;
+  }
 }
 
 bool IsNumberElementCode(int code) {

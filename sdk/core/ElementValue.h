@@ -25,21 +25,19 @@ bool IsNumberElementCode(int code);
 // number or bool; the caller then goes through the text. The index is trusted.
 bool ConvertIntegerElement(const void *from, int fromCode, void *to, int toCode, int index);
 // ConvertIntegerElement worked out once for a pair of codes, for a pass that converts the same
-// pair again and again: Apply stores element index as ConvertIntegerElement would; IsValid is
-// false where it would refuse the pair. The index is trusted.
+// pair again and again: Apply stores elements 0 to count - 1 as ConvertIntegerElement would, in
+// one loop made for that pair; IsValid is false where it would refuse the pair. The count is
+// trusted.
 class IntegerConversion {
 public:
   IntegerConversion() = default;
   IntegerConversion(int fromCode, int toCode);
-  bool IsValid() const { return m_valid; }
-  void Apply(const void *from, void *to, int index) const;
+  bool IsValid() const { return m_run != nullptr; }
+  void Apply(const void *from, void *to, int count) const { m_run(from, to, count); }
 
 private:
-  bool m_valid = false;
-  unsigned char m_fromKind = 0;
-  unsigned char m_toKind = 0;
-  int m_fromSize = 0;
-  int m_toSize = 0;
+  using Run = void (*)(const void *from, void *to, int count);
+  Run m_run = nullptr;
 };
 // Text of the value of code at base + offset, as shown for structure members; pointer codes
 // (28 to 34) are followed to their target (empty when null), void* gives the address itself.

@@ -189,13 +189,25 @@ TEST(ElementValue, PatternsAreCheckedAgainstTheValue) {
 // the text path reads as a number, at the edges of each width.
 TEST(ElementValue, IntegerConversionsStoreWhatTheirTextWould) {
   const int sources[] = {DEF_INT, DEF_UNSIGNED_INT, DEF_SHORT, DEF_UNSIGNED_SHORT, DEF_LONG_LONG};
-  const int targets[] = {DEF_INT,           DEF_SHORT, DEF_UNSIGNED_SHORT, DEF_LONG_LONG,
-                         DEF_FLOAT,         DEF_DOUBLE, DEF_BOOL,          DEF_CONST_FLOAT,
-                         DEF_UNSIGNED_LONG_LONG};
-  const std::int64_t values[] = {0,          1,          -1,         2,
-                                 32767,      -32768,     65535,      70000,
-                                 16777217,   -16777217,  INT32_MAX,  INT32_MIN,
-                                 (std::int64_t(1) << 53) + 1, INT64_MAX, INT64_MIN, 123456789};
+  const int targets[] = {DEF_INT,       DEF_SHORT,       DEF_UNSIGNED_SHORT,
+                         DEF_LONG_LONG, DEF_FLOAT,       DEF_DOUBLE,
+                         DEF_BOOL,      DEF_CONST_FLOAT, DEF_UNSIGNED_LONG_LONG};
+  const std::int64_t values[] = {0,
+                                 1,
+                                 -1,
+                                 2,
+                                 32767,
+                                 -32768,
+                                 65535,
+                                 70000,
+                                 16777217,
+                                 -16777217,
+                                 INT32_MAX,
+                                 INT32_MIN,
+                                 (std::int64_t(1) << 53) + 1,
+                                 INT64_MAX,
+                                 INT64_MIN,
+                                 123456789};
   for (int source : sources) {
     for (int target : targets) {
       for (std::int64_t value : values) {
@@ -215,6 +227,38 @@ TEST(ElementValue, IntegerConversionsStoreWhatTheirTextWould) {
       }
     }
   }
+}
+
+// A conversion worked out for a pair converts a run of elements, each as its text would be
+// stored, and nothing beyond the run.
+TEST(ElementValue, IntegerConversionRunsStoreEachElementAsItsText) {
+  const int sources[] = {DEF_INT, DEF_SHORT, DEF_UNSIGNED_SHORT, DEF_LONG_LONG};
+  const int targets[] = {DEF_INT,   DEF_UNSIGNED_SHORT, DEF_LONG_LONG,
+                         DEF_FLOAT, DEF_DOUBLE,         DEF_BOOL};
+  const std::int64_t values[] = {1, -1, 70000, 16777217, INT32_MIN, (std::int64_t(1) << 53) + 1};
+  constexpr int kCount = int(std::size(values));
+  for (int source : sources) {
+    for (int target : targets) {
+      SCOPED_TRACE(testing::Message() << "source " << source << " target " << target);
+      const IntegerConversion conversion(source, target);
+      ASSERT_TRUE(conversion.IsValid());
+      const int fromSize = GetDataTypeSize(source);
+      unsigned char from[kCount * 8];
+      for (int i = 0; i < kCount; ++i)
+        std::memcpy(from + i * fromSize, &values[i], static_cast<size_t>(fromSize));
+      unsigned char run[(kCount + 1) * 8];
+      unsigned char viaText[(kCount + 1) * 8];
+      std::memset(run, 0xA5, sizeof run);
+      std::memset(viaText, 0xA5, sizeof viaText);
+      conversion.Apply(from, run, kCount);
+      for (int i = 0; i < kCount; ++i)
+        ASSERT_TRUE(
+            ParseElementValue(viaText, target, FormatElementValue(from, source, i), i, {kCount}));
+      EXPECT_EQ(0, std::memcmp(run, viaText, sizeof run));
+    }
+  }
+  EXPECT_FALSE(IntegerConversion(DEF_FLOAT, DEF_INT).IsValid());
+  EXPECT_FALSE(IntegerConversion(DEF_INT, DEF_STRING).IsValid());
 }
 
 TEST(ElementValue, OnlyIntegerSourcesConvertWithoutTheirText) {

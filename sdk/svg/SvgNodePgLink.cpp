@@ -546,13 +546,9 @@ bool CSvgNodePgLink::UpdateInterface() {
       if (m_nFromCount == m_nToCount && m_nFromCount > 0 &&
           std::int64_t(m_nFromCount) * std::int64_t(sizeof(CString)) <=
               std::min(m_nFromSize, m_nToSize))
-        for (int i = 0; i < m_nFromCount; ++i)
-          SetStringSlot(to + i * sizeof(CString), GetStringSlot(from + i * sizeof(CString)));
+        CopyStrings(from, to);
     } else if (m_nFromSize != m_nToSize) {
-      CString message;
-      message.Format(u"error : %s.%s -> %s.%s Allocation size is not equal.", Get_from_id(),
-                     m_szParamFrom, Get_to_id(), m_szParamTo);
-      Report(Failure::Size, message);
+      ReportSizeMismatch();
       return false;
     } else if (from != to) {
       if (m_nFromType == DEF_STRUCT && m_pFromItem != nullptr && m_pFromItem == m_pToItem &&
@@ -570,15 +566,7 @@ bool CSvgNodePgLink::UpdateInterface() {
       }
     }
   } else if (m_nFromType == DEF_STRING || m_nFromType == DEF_STRUCT) {
-    CString message;
-    message.Format(
-        m_nFromType == DEF_STRING
-            ? u"error : %s %s.%s -> %s %s.%s Types of different string can not assign values."
-            : u"error : %s %s.%s -> %s %s.%s Types of different structures can not assign "
-              u"values.",
-        DataTypeCodeToName(m_nFromType), Get_from_id(), m_szParamFrom,
-        DataTypeCodeToName(m_nToType), Get_to_id(), m_szParamTo);
-    Report(m_nFromType == DEF_STRING ? Failure::StringType : Failure::StructType, message);
+    ReportTypeMismatch();
     return false;
   } else if (m_nFromCount == m_nToCount && m_nFromType != -1 && m_nToType != -1) {
     if (m_nConvertedFrom != m_nFromType || m_nConvertedTo != m_nToType) {
@@ -594,27 +582,56 @@ bool CSvgNodePgLink::UpdateInterface() {
         std::int64_t(m_nFromCount) * fromElement <= m_nFromSize &&
         std::int64_t(m_nToCount) * toElement <= m_nToSize) {
       // Integers convert directly; the other pairs keep the conversion through the text.
-      std::vector<int> dims;
-      for (int i = 0; i < m_nFromCount; ++i) {
-        if (m_conversion.IsValid()) {
-          m_conversion.Apply(from, to, i);
-          continue;
-        }
-        if (dims.empty())
-          dims.push_back(m_nToCount);
-        ParseElementValue(to, m_nToType, FormatElementValue(from, m_nFromType, i), i, dims);
-      }
+      if (m_conversion.IsValid())
+        m_conversion.Apply(from, to, m_nFromCount);
+      else
+        ConvertThroughText(from, to);
     }
   }
   if (m_lastFailure != Failure::None)
     m_lastFailure = Failure::None;
-  if (m_pDevicePin != nullptr) {
-    CJsonBuilder json;
-    json.AddValue(u"VARIABLE", CString(m_pDevicePin->Get_variable()));
-    json.AddValue(u"SETVALUE", CString(m_pDevicePin->GetValue(0)));
-    AddLinkValueSample(m_pDevicePin->GetSlaveDevice(), json.GetJson());
-  }
+  if (m_pDevicePin != nullptr)
+    SendToDevice();
   return true;
+}
+
+// The rarer roads of a pass live apart, so that the copies and conversions of the common one
+// need no room for texts.
+void CSvgNodePgLink::CopyStrings(const unsigned char *from, unsigned char *to) {
+  for (int i = 0; i < m_nFromCount; ++i)
+    SetStringSlot(to + i * sizeof(CString), GetStringSlot(from + i * sizeof(CString)));
+}
+
+void CSvgNodePgLink::ConvertThroughText(const unsigned char *from, unsigned char *to) {
+  const std::vector<int> dims = {m_nToCount};
+  for (int i = 0; i < m_nFromCount; ++i)
+    ParseElementValue(to, m_nToType, FormatElementValue(from, m_nFromType, i), i, dims);
+}
+
+void CSvgNodePgLink::ReportSizeMismatch() {
+  CString message;
+  message.Format(u"error : %s.%s -> %s.%s Allocation size is not equal.", Get_from_id(),
+                 m_szParamFrom, Get_to_id(), m_szParamTo);
+  Report(Failure::Size, message);
+}
+
+void CSvgNodePgLink::ReportTypeMismatch() {
+  CString message;
+  message.Format(
+      m_nFromType == DEF_STRING
+          ? u"error : %s %s.%s -> %s %s.%s Types of different string can not assign values."
+          : u"error : %s %s.%s -> %s %s.%s Types of different structures can not assign "
+            u"values.",
+      DataTypeCodeToName(m_nFromType), Get_from_id(), m_szParamFrom, DataTypeCodeToName(m_nToType),
+      Get_to_id(), m_szParamTo);
+  Report(m_nFromType == DEF_STRING ? Failure::StringType : Failure::StructType, message);
+}
+
+void CSvgNodePgLink::SendToDevice() {
+  CJsonBuilder json;
+  json.AddValue(u"VARIABLE", CString(m_pDevicePin->Get_variable()));
+  json.AddValue(u"SETVALUE", CString(m_pDevicePin->GetValue(0)));
+  AddLinkValueSample(m_pDevicePin->GetSlaveDevice(), json.GetJson());
 }
 
 bool CSvgNodePgLink::AddLinkObject(CSvgNodePgLink *link) {

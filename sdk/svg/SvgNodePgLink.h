@@ -131,6 +131,13 @@ private:
   enum class Failure { None, Size, StringType, StructType };
 
   void Report(Failure failure, const CString &message);
+  void ReportSizeMismatch();
+  void ReportTypeMismatch();
+  // The pass's string elements assigned, and the pairs that convert through the element texts.
+  void CopyStrings(const unsigned char *from, unsigned char *to);
+  void ConvertThroughText(const unsigned char *from, unsigned char *to);
+  // The target's value sent to its device.
+  void SendToDevice();
   void UnbindFrom();
   void UnbindTo();
   struct End {

@@ -61,6 +61,7 @@ TEST_F(PgLink, CopiesEqualTypesAndConvertsOthersThroughText) {
       {u"int", u"a", u"float", u"b", u"7", u"7", u"0"},
       {u"float", u"a", u"int", u"b", u"2.75", u"2", u"0"},
       {u"double", u"a[3]", u"int", u"b[3]", u"{1,2,3}", u"1,2,3", u"0,2,3"},
+      {u"short", u"a[3]", u"float", u"b[3]", u"{4,-5,6}", u"4,-5,6", u"0,-5,6"},
       {u"int", u"a", u"string", u"b", u"12", u"12", u"0"},
       {u"string", u"a[2]", u"string", u"b[2]", u"{x,y}", u"x,y", u"0,y"},
       {u"bool", u"a", u"bool", u"b", u"true", u"TRUE", u"FALSE"},

@@ -154,7 +154,7 @@ bool CSvgNodePgSetAttribute::Set_valueByIndex(int index, const CString &text) {
 InterfaceVariable *CSvgNodePgSetAttribute::GetInterfaceStruct(int index) {
   if (index < 0 || index >= int(m_dataList.size()))
     return nullptr;
-  m_bCompiled = false;
+  m_watch.Expire();
   return m_dataList[size_t(index)].get();
 }
 
@@ -164,8 +164,13 @@ const InterfaceVariable *CSvgNodePgSetAttribute::GetInterfaceStruct(int index) c
   return m_dataList[size_t(index)].get();
 }
 
+void CSvgNodePgSetAttribute::SetConnectChildAttribute(CSvgNodePgAttribute *attribute) {
+  m_pConnectAttribute = attribute;
+  m_watch.Watch(attribute);
+}
+
 void CSvgNodePgSetAttribute::RemoveDataList() {
-  m_bCompiled = false;
+  m_watch.Expire();
   m_dataList.clear();
 }
 
@@ -208,7 +213,7 @@ void CSvgNodePgSetAttribute::UpdateDataList(CString variable, CString value) {
 
 void CSvgNodePgSetAttribute::Compile(const CSvgNodePgAttribute &attribute) {
   m_nCopies = 0;
-  m_moreCopies.clear();
+  m_moreCopies.reset();
   m_general.clear();
   const int code = attribute.GetVariableType();
   const int size = GetDataTypeSize(code);
@@ -256,24 +261,26 @@ void CSvgNodePgSetAttribute::Compile(const CSvgNodePgAttribute &attribute) {
     }
   }
   m_nCopies = int(copies.size());
-  if (!copies.empty()) {
-    m_firstCopy = copies.front();
-    m_moreCopies.assign(copies.begin() + 1, copies.end());
-    // A constant's bytes are read where the copy keeps them.
-    if (m_firstCopy.source == nullptr)
-      m_firstCopy.source = m_firstCopy.bytes;
-    for (ByteCopy &copy : m_moreCopies)
-      if (copy.source == nullptr)
-        copy.source = copy.bytes;
+  // A constant's bytes are read where the copy keeps them.
+  auto place = [](ByteCopy &at, const ByteCopy &copy) {
+    at = copy;
+    if (at.source == nullptr)
+      at.source = at.bytes;
+  };
+  if (!copies.empty())
+    place(m_firstCopy, copies.front());
+  if (copies.size() > 1) {
+    m_moreCopies = std::make_unique<ByteCopy[]>(copies.size() - 1);
+    for (std::size_t i = 1; i < copies.size(); ++i)
+      place(m_moreCopies[i - 1], copies[i]);
   }
-  m_bBytesOnly = m_general.empty();
-  m_nCompiledStamp = attribute.GetLayoutStamp();
-  m_bCompiled = true;
+  m_bBytesOnly = m_general.empty() && m_nCopies > 0;
+  m_watch.Renew();
 }
 
 void CSvgNodePgSetAttribute::UpdateElement(int index, unsigned &faults,
                                            const InterfaceVariable *&unresolved) {
-  CSvgNodePgAttribute *attribute = m_pConnectAttribute;
+  CSvgNodePgAttribute *attribute = GetConnectChildAttribute();
   InterfaceVariable *element =
       index < int(m_dataList.size()) ? m_dataList[size_t(index)].get() : nullptr;
   if (element == nullptr) {
@@ -320,58 +327,19 @@ void CSvgNodePgSetAttribute::UpdateElement(int index, unsigned &faults,
   }
 }
 
-namespace {
-
-// A byte copy of one element of a number, bool or pointer type: 1, 2, 4 or 8 bytes.
-void CopyElementBytes(unsigned char *target, const unsigned char *source, int size) {
-  switch (size) {
-  case 4:
-    std::memcpy(target, source, 4);
-    break;
-  case 8:
-    std::memcpy(target, source, 8);
-    break;
-  case 2:
-    std::memcpy(target, source, 2);
-    break;
-  default:
-    std::memcpy(target, source, std::size_t(size));
-    break;
-  }
-}
-
-} // namespace
-
-void CSvgNodePgSetAttribute::UpdateInterface() {
-  const CSvgNodePgAttribute *attribute = m_pConnectAttribute;
-  if (m_bCompiled && m_bBytesOnly && attribute->GetLayoutStamp() == m_nCompiledStamp &&
-      m_nReportedFaults == 0) {
-    if (m_nCopies == 0)
-      return;
-    CopyElementBytes(m_firstCopy.target, m_firstCopy.source, m_firstCopy.size);
-    for (const ByteCopy &copy : m_moreCopies)
-      CopyElementBytes(copy.target, copy.source, copy.size);
-    return;
-  }
-  UpdateGeneral();
-}
-
 void CSvgNodePgSetAttribute::UpdateGeneral() {
   unsigned faults = 0;
   const InterfaceVariable *unresolved = nullptr;
-  CSvgNodePgAttribute *attribute = m_pConnectAttribute;
+  CSvgNodePgAttribute *attribute = GetConnectChildAttribute();
   if (attribute == nullptr || attribute->GetValuePointer() == nullptr) {
-    m_bCompiled = false;
+    m_watch.Expire();
     for (int i = 0; i < m_nArraySize; ++i)
       UpdateElement(i, faults, unresolved);
   } else {
-    if (!m_bCompiled || m_nCompiledStamp != attribute->GetLayoutStamp())
+    if (!m_watch.IsCurrent())
       Compile(*attribute);
-    if (m_nCopies > 0) {
-      CopyElementBytes(m_firstCopy.target, m_firstCopy.source, m_firstCopy.size);
-      for (const ByteCopy &copy : m_moreCopies)
-        CopyElementBytes(copy.target, copy.source, copy.size);
-    }
+    if (m_nCopies > 0)
+      CopyAll();
     for (int index : m_general)
       UpdateElement(index, faults, unresolved);
   }

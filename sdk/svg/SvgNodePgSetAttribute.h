@@ -6,7 +6,9 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/ValueNodeSupport.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -70,17 +72,24 @@ public:
   int GetVariableType() const { return m_nVariableType; }
   void SetVariableType(int type) {
     m_nVariableType = type;
-    m_bCompiled = false;
+    m_watch.Expire();
   }
-  CSvgNodePgAttribute *GetConnectChildAttribute() const { return m_pConnectAttribute; }
-  void SetConnectChildAttribute(CSvgNodePgAttribute *attribute) {
-    m_pConnectAttribute = attribute;
-    m_bCompiled = false;
+  // The connected variable; null once it was destroyed.
+  CSvgNodePgAttribute *GetConnectChildAttribute() const {
+    return m_watch.Watched() != nullptr ? m_pConnectAttribute : nullptr;
   }
+  void SetConnectChildAttribute(CSvgNodePgAttribute *attribute);
 
   // Copies every element into the connected variable. A fault that persists from pass to pass
   // is reported once, when it appears, and again only after it went away and came back.
-  void UpdateInterface();
+  void UpdateInterface() {
+    // Most passes are the compiled byte copies alone, read from the node only.
+    if (!m_watch.IsCurrent() || !m_bBytesOnly) {
+      UpdateGeneral();
+      return;
+    }
+    CopyAll();
+  }
 
 private:
   // An element the pass copies as bytes into the connected variable's memory: from a
@@ -92,8 +101,32 @@ private:
     int size;
     unsigned char bytes[8];
   };
+  // A number, bool or pointer element is 1, 2, 4 or 8 bytes: the common sizes copy without
+  // the call of a copy of any length.
+  static void CopyElementBytes(const ByteCopy &copy) {
+    switch (copy.size) {
+    case 4:
+      std::memcpy(copy.target, copy.source, 4);
+      break;
+    case 8:
+      std::memcpy(copy.target, copy.source, 8);
+      break;
+    case 2:
+      std::memcpy(copy.target, copy.source, 2);
+      break;
+    default:
+      std::memcpy(copy.target, copy.source, std::size_t(copy.size));
+      break;
+    }
+  }
+  // Every byte copy; there is at least one.
+  void CopyAll() const {
+    CopyElementBytes(m_firstCopy);
+    for (int i = 0; i + 1 < m_nCopies; ++i)
+      CopyElementBytes(m_moreCopies[std::size_t(i)]);
+  }
   // Sorts the elements once into byte copies and the rest, for the connected variable as it is
-  // now (its memory, type and shape, which its layout stamp follows).
+  // now (its memory, type and shape, which the watch follows).
   void Compile(const CSvgNodePgAttribute &attribute);
   // The general road of a pass: every element that is not a byte copy, or all of them.
   void UpdateGeneral();
@@ -101,19 +134,19 @@ private:
   void UpdateElement(int index, unsigned &faults, const InterfaceVariable *&unresolved);
   void ReportFaults(unsigned faults, const InterfaceVariable *unresolved);
 
-  // What every pass reads comes first, together. The compiled pass is valid while
-  // m_bCompiled and the connected variable keeps the layout stamp it was compiled at.
-  CSvgNodePgAttribute *m_pConnectAttribute = nullptr;
-  bool m_bCompiled = false;
-  // No element takes the general road: the byte copies are the whole pass.
+  // What every pass reads comes first, together. The compiled pass is valid while the watch on
+  // the connected variable is current: the variable and the node's own bindings expire it.
+  ValueLayoutWatch m_watch;
+  // The byte copies are the whole pass: there is at least one and no element takes the
+  // general road.
   bool m_bBytesOnly = false;
-  unsigned m_nCompiledStamp = 0;
-  // Faults of the last pass (one bit per kind), so a lasting fault is reported once.
-  unsigned m_nReportedFaults = 0;
-  // The first byte copy lives in the node, the others in m_moreCopies.
+  // Of the m_nCopies byte copies the first lives in the node, the others in m_moreCopies.
   int m_nCopies = 0;
   ByteCopy m_firstCopy = {};
-  std::vector<ByteCopy> m_moreCopies;
+  std::unique_ptr<ByteCopy[]> m_moreCopies;
+  // Faults of the last pass (one bit per kind), so a lasting fault is reported once.
+  unsigned m_nReportedFaults = 0;
+  CSvgNodePgAttribute *m_pConnectAttribute = nullptr;
   std::vector<int> m_general;
 
   CString m_strVariable;

@@ -307,6 +307,51 @@ TEST_F(PgSetAttributePass, CompiledPassesFollowEveryChangeOfTheConnectedVariable
   EXPECT_EQ(ShownCount(), 0u);
 }
 
+// Nodes that share one connected variable each follow its changes, also after another of them
+// went; a node whose variable is destroyed is left unconnected and stores nothing.
+TEST_F(PgSetAttributePass, NodesSharingAVariableFollowItUntilItGoes) {
+  auto variable = std::make_unique<CSvgNodePgAttribute>();
+  variable->Set_type(u"int");
+  variable->Set_variable(u"level[2]");
+  variable->CreateVariable();
+  int source = 5;
+  auto make = [&](const char16_t *values) {
+    auto node = std::make_unique<CSvgNodePgSetAttribute>();
+    node->Set_variable(u"#level[2]");
+    node->Set_value(values);
+    node->SetConnectChildAttribute(variable.get());
+    node->SetVariableType(DEF_INT);
+    node->GetInterfaceStruct(1)->variable.type = DEF_INT;
+    node->GetInterfaceStruct(1)->variable.pValue = &source;
+    node->UpdateInterface();
+    return node;
+  };
+  auto first = make(u"1,#src");
+  auto gone = make(u"2,#src");
+  auto last = make(u"3,#src");
+  gone.reset();
+
+  variable->Set_type(u"double");
+  variable->CreateVariable();
+  source = 7;
+  first->UpdateInterface();
+  EXPECT_EQ(variable->GetValues(), u"1,7");
+  variable->Set_variable(u"level[1]");
+  variable->CreateVariable();
+  last->UpdateInterface();
+  EXPECT_EQ(variable->GetValues(), u"3");
+
+  variable.reset();
+  EXPECT_EQ(first->GetConnectChildAttribute(), nullptr);
+  first->UpdateInterface();
+  last->UpdateInterface();
+  first->SetConnectChildAttribute(&target);
+  first->UpdateInterface();
+  EXPECT_EQ(target.GetValues(), u"1,7,0");
+  EXPECT_EQ(ShownCount(), 0u);
+  EXPECT_TRUE(project.GetReports().empty());
+}
+
 // What the page changes on the node between passes is read by the next one: a reference
 // resolved anew, a variable no longer connected or connected to another.
 TEST_F(PgSetAttributePass, CompiledPassesFollowTheNodesBindings) {

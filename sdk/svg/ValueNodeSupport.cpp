@@ -264,6 +264,24 @@ bool ValueBlock::SetStructMember(const StructItem *item, const CString &typeName
   return SetStructMemberByName(item, path, value, name, dims, memory, allocSize, report);
 }
 
+void ValueLayoutWatch::Watch(CValueNodeData *data) {
+  m_bCurrent = false;
+  if (data == m_pData)
+    return;
+  if (m_pData != nullptr)
+    std::erase(m_pData->m_watches, this);
+  m_pData = data;
+  if (data != nullptr)
+    data->m_watches.push_back(this);
+}
+
+CValueNodeData::~CValueNodeData() {
+  for (ValueLayoutWatch *watch : m_watches) {
+    watch->m_pData = nullptr;
+    watch->m_bCurrent = false;
+  }
+}
+
 void CValueNodeData::SetArrayDimension(const char16_t *text) {
   m_strArrayDimension = text;
   m_vDims.clear();

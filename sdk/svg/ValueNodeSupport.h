@@ -1,8 +1,8 @@
 #pragma once
 // What the nodes that own typed values (page variables, pins, links) share: the project's
 // report, the registry lookup of a structure type, element indexes taken
-// from subscript texts, the element operations on value memory and the value and display
-// members of page variables and pins.
+// from subscript texts, the element operations on value memory, the value and display
+// members of page variables and pins, and the watch that follows their layout.
 #include "platform/Export.h"
 #include "platform/String.h"
 
@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class CValueNodeData;
 struct StructItem;
 struct VariableStruct;
 
@@ -112,6 +113,33 @@ struct ValueDisplay {
   std::vector<std::pair<const char16_t *, CString>> SavedAttributes() const;
 };
 
+// A watch on the layout of one value node: its memory, type, element count, block size and
+// dimensions. It stops being current at every change of them and lets go of a node that is
+// destroyed, so a pass compiled against the layout reads one flag of its own instead of the
+// node. The node lists the watch by its address, so a watch is never copied.
+class ValueLayoutWatch {
+public:
+  ValueLayoutWatch() = default;
+  ValueLayoutWatch(const ValueLayoutWatch &) = delete;
+  ValueLayoutWatch &operator=(const ValueLayoutWatch &) = delete;
+  ~ValueLayoutWatch() { Watch(nullptr); }
+
+  // Watches data (null: nothing) from now on; not current until Renew.
+  void Watch(CValueNodeData *data);
+  // The watched node; null after it was destroyed.
+  CValueNodeData *Watched() const { return m_pData; }
+  // Current from Renew until the watched layout changes, Expire or another Watch; never
+  // current without a watched node.
+  bool IsCurrent() const { return m_bCurrent; }
+  void Renew() { m_bCurrent = m_pData != nullptr; }
+  void Expire() { m_bCurrent = false; }
+
+private:
+  friend class CValueNodeData;
+  bool m_bCurrent = false;
+  CValueNodeData *m_pData = nullptr;
+};
+
 // The typed value and the display properties that page variables and pins carry alike, with
 // the accessors and element operations they offer alike on them.
 class QM_EXPORT CValueNodeData {
@@ -135,9 +163,6 @@ public:
     m_nAllocSize = size;
     LayoutChanged();
   }
-  // Changes whenever the memory, type, element count, size or dimensions change, so a pass
-  // compiled against them knows to compile again.
-  unsigned GetLayoutStamp() const { return m_nLayoutStamp; }
   int GetShapedCount() const { return Block().ShapedCount(); }
 
   // Text of element index, kept in the node until the next call; the previous text when there
@@ -183,7 +208,8 @@ protected:
       : m_nVariableType(variableType), m_nArraySize(arraySize) {}
   CValueNodeData(const CValueNodeData &) = delete;
   CValueNodeData &operator=(const CValueNodeData &) = delete;
-  ~CValueNodeData() = default;
+  // The watches still on the node are let go.
+  ~CValueNodeData();
 
   // Memory for count values of the code (item for structures), recorded with what it was made
   // for; false, with no memory, when the shape is refused.
@@ -203,8 +229,12 @@ protected:
   // Frees memory the node made by the rules of the type that made it (structure blocks with the
   // definition they were made with, while it is still set).
   void FreeValue();
-  // Every change of m_pValue, m_nVariableType, m_nArraySize, m_nAllocSize or m_vDims calls it.
-  void LayoutChanged() { ++m_nLayoutStamp; }
+  // Every change of m_pValue, m_nVariableType, m_nArraySize, m_nAllocSize or m_vDims calls it,
+  // so that no watch stays current across it.
+  void LayoutChanged() {
+    for (ValueLayoutWatch *watch : m_watches)
+      watch->m_bCurrent = false;
+  }
 
   ValueDisplay m_display;
   int m_nVariableType;
@@ -218,7 +248,9 @@ protected:
   // The element count and type the memory was made for, so it is freed by the same rules.
   int m_nAllocCount = 0;
   int m_nAllocType = -1;
-  unsigned m_nLayoutStamp = 0;
+  std::vector<ValueLayoutWatch *> m_watches;
+
+  friend class ValueLayoutWatch;
 };
 
 // Splits a variable text into its name and dimension text (from a "[" at a position above 0)

@@ -69,4 +69,45 @@ TYPED_TEST(InitialText, ACharacterArrayReadsBackTheTextItWasSavedWith) {
   EXPECT_EQ(this->Make(u"char", u"c[8]", typed->GetValues())->GetValues(), typed->GetValues());
 }
 
+// Every watch on a node goes stale at a change of its layout, whichever others came and went;
+// a watch moved to another node follows that one only, and a destroyed node lets go of its
+// watches, which are never current again.
+TEST(ValueLayoutWatch, EveryWatchFollowsItsNodeUntilEitherGoes) {
+  auto variable = std::make_unique<CSvgNodePgAttribute>();
+  variable->Set_type(u"int");
+  variable->Set_variable(u"level[3]");
+  variable->CreateVariable();
+  CSvgNodePgAttribute other;
+  ValueLayoutWatch first;
+  ValueLayoutWatch moved;
+  auto gone = std::make_unique<ValueLayoutWatch>();
+  ValueLayoutWatch last;
+  for (ValueLayoutWatch *watch : {&first, &moved, gone.get(), &last}) {
+    watch->Watch(variable.get());
+    EXPECT_FALSE(watch->IsCurrent());
+    watch->Renew();
+  }
+  gone.reset();
+  moved.Watch(&other);
+  moved.Renew();
+  EXPECT_TRUE(first.IsCurrent());
+  EXPECT_TRUE(last.IsCurrent());
+
+  variable->SetArraySize(2);
+  EXPECT_FALSE(first.IsCurrent());
+  EXPECT_FALSE(last.IsCurrent());
+  EXPECT_TRUE(moved.IsCurrent()) << "a change of the node it left";
+  other.SetAllocSize(0);
+  EXPECT_FALSE(moved.IsCurrent());
+
+  first.Renew();
+  variable.reset();
+  EXPECT_EQ(first.Watched(), nullptr);
+  EXPECT_EQ(last.Watched(), nullptr);
+  EXPECT_FALSE(first.IsCurrent());
+  last.Renew();
+  EXPECT_FALSE(last.IsCurrent());
+  EXPECT_EQ(moved.Watched(), &other);
+}
+
 } // namespace
