@@ -41,6 +41,20 @@ thread_local bool t_passExecuted = false;
 // How long a worker that executed requests watches the queue before it blocks.
 constexpr std::chrono::microseconds kPostWatch{20};
 
+// The request lock, taken after a short watch while another thread holds it: poster and worker
+// each hold it only to push or pop, so waiting here costs less than sleeping in the kernel and
+// being woken.
+std::unique_lock<std::mutex> LockRequests(std::mutex &mutex) {
+  std::unique_lock lock(mutex, std::try_to_lock);
+  for (int i = 0; i < 200 && !lock.owns_lock(); ++i) {
+    qm::CpuRelax();
+    lock.try_lock();
+  }
+  if (!lock.owns_lock())
+    lock.lock();
+  return lock;
+}
+
 // The completion record of the calling thread's synchronous requests, reused round by round
 // (see RequestCompletion::BeginRound). A request sent from a pumping wait of another one takes
 // a record of its own.
@@ -81,7 +95,7 @@ bool CQMRProject::PostRequest(int code, const void *first, const void *second, c
 
 bool CQMRProject::QueueRequest(std::unique_ptr<ProjectRequest> request) {
   {
-    std::lock_guard lock(m_requestMutex);
+    const std::unique_lock lock = LockRequests(m_requestMutex);
     if (m_requests.size() < kMaxQueuedRequests) {
       m_requests.push_back(std::move(request));
       m_queuedCount.store(m_requests.size());
@@ -106,7 +120,7 @@ bool CQMRProject::QueueRequest(std::unique_ptr<ProjectRequest> request) {
 std::unique_ptr<ProjectRequest> CQMRProject::PopRequest() {
   if (m_queuedCount.load(std::memory_order_acquire) == 0)
     return nullptr;
-  std::lock_guard lock(m_requestMutex);
+  const std::unique_lock lock = LockRequests(m_requestMutex);
   if (m_requests.empty())
     return nullptr;
   while (m_requests.size() > 1) {
