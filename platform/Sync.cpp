@@ -15,12 +15,6 @@ namespace {
 // How long a wait watches the event before it blocks.
 constexpr std::chrono::microseconds kSpinLimit{20};
 
-void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
 } // namespace
 
 Event::Event(bool manualReset, bool initiallySet)

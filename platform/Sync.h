@@ -14,6 +14,13 @@ inline constexpr std::uint32_t INFINITE = 0xFFFFFFFF;
 
 enum class WaitResult { Signalled, TimedOut };
 
+// One step of a loop that watches memory another core is about to write.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
 // A signal that threads wait for. A manual-reset event stays set until Reset and releases every
 // waiter; an auto-reset event releases exactly one waiter per Set and then clears itself.
 class Event {

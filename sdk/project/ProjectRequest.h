@@ -8,6 +8,7 @@
 
 #include <any>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -37,10 +38,31 @@ public:
   // Rendezvous only: set by the poster once its part is done, which releases the worker.
   qm::Event &GetFinishEvent() { return m_finish; }
 
+  // A record that one poster reuses for one request after another: each request carries the
+  // round it was posted in, and only a completion of the present round counts, so a request
+  // that timed out never answers a later one. Pending again once a round begins; from then on
+  // the poster waits through WaitForRound, and the event is set only while it blocks there.
+  std::uint64_t BeginRound();
+  void Complete(std::uint64_t round, RequestState state, std::any result = {});
+  bool IsRoundComplete(std::uint64_t round) const {
+    return m_completedRound.load(std::memory_order_acquire) == round;
+  }
+  // Watches for the round's completion, then blocks in a pumping wait; false when the time-out
+  // (milliseconds, or INFINITE) passed first.
+  bool WaitForRound(std::uint64_t round, std::uint32_t milliseconds);
+  // The state, and the result moved out.
+  RequestState TakeOutcome(std::any &result);
+
 private:
   mutable std::mutex m_mutex;
   RequestState m_state = RequestState::Pending;
   std::any m_result;
+  std::uint64_t m_round = 0;
+  bool m_inRounds = false;
+  // The last round completed (~0 before the first); read by the watching poster without the lock.
+  std::atomic<std::uint64_t> m_completedRound{~std::uint64_t(0)};
+  // Whether the poster blocks on the event; the completion then sets it.
+  std::atomic<bool> m_blocking{false};
   qm::Event m_event{true};
   qm::Event m_finish{true};
 };
@@ -52,7 +74,8 @@ private:
 class ProjectRequest {
 public:
   ProjectRequest(int code, const void *first, const void *second, const void *third,
-                 const void *target, void *result, std::shared_ptr<RequestCompletion> completion);
+                 const void *target, void *result, std::shared_ptr<RequestCompletion> completion,
+                 std::uint64_t round = 0);
   ProjectRequest(const ProjectRequest &) = delete;
   ProjectRequest &operator=(const ProjectRequest &) = delete;
   ~ProjectRequest();
@@ -67,6 +90,8 @@ public:
   void *pResult;
   // Null for a poster that does not wait.
   std::shared_ptr<RequestCompletion> completion;
+  // The completion's round this request answers.
+  std::uint64_t round;
 
   // Completes the poster, when there is one.
   void Complete(RequestState state, std::any result = {});
@@ -86,6 +111,8 @@ private:
   void *Keep(Copy &copy, RequestCopy kind, const void *argument);
 
   std::array<Copy, 4> m_copies;
+  // Once completed the destructor leaves the completion alone: its poster may be reading it.
+  bool m_completed = false;
 };
 
 // False when a slot that the request's code needs is null.

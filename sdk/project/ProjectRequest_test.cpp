@@ -137,6 +137,21 @@ TEST(ProjectRequest, TheFirstCompletionCounts) {
   EXPECT_EQ(std::any_cast<int>(completion.GetResult()), 42);
 }
 
+TEST(ProjectRequest, AReusedCompletionCountsOnlyItsPresentRound) {
+  RequestCompletion completion;
+  const std::uint64_t first = completion.BeginRound();
+  const std::uint64_t second = completion.BeginRound();
+  completion.Complete(first, RequestState::Done, 1);
+  EXPECT_FALSE(completion.IsRoundComplete(second));
+  EXPECT_FALSE(completion.WaitForRound(second, 0)) << "an earlier round answered this one";
+  EXPECT_EQ(completion.GetState(), RequestState::Pending);
+  completion.Complete(second, RequestState::Done, 2);
+  EXPECT_TRUE(completion.WaitForRound(second, 0));
+  std::any result;
+  EXPECT_EQ(completion.TakeOutcome(result), RequestState::Done);
+  EXPECT_EQ(std::any_cast<int>(result), 2);
+}
+
 TEST(ProjectRequest, APostBeyondTheLimitIsRefusedAndReported) {
   CQMRProject project;
   for (std::size_t i = 0; i < CQMRProject::kMaxQueuedRequests; ++i)

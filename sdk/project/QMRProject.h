@@ -131,6 +131,9 @@ public:
   // The next request to execute, merging runs of redraws, resizes and wheel turns at the
   // head of the queue; null when the queue is empty.
   std::unique_ptr<ProjectRequest> PopRequest();
+  // Queues the request and wakes the worker; false, the request refused and reported, when
+  // the queue is full.
+  bool QueueRequest(std::unique_ptr<ProjectRequest> request);
   // Carries out one request, completes its poster and frees it.
   void ExecuteRequest(std::unique_ptr<ProjectRequest> request);
   // Frees every queued request unexecuted; their posters learn that they were dropped.
@@ -154,6 +157,9 @@ public:
   // tick and the autosave when they are due. The worker thread runs it in a loop; tests run
   // it on their own thread.
   WorkerPass RunWorkerPass(std::uint32_t wait);
+  // After a pass that executed requests, watches the queue for a new post for a few
+  // microseconds before the pass blocks; true when one came.
+  bool WatchForPost(std::uint32_t wait) const;
   // The microseconds a pass waits for a post: at most longest milliseconds, and no later than
   // the next tick (while the runtime runs) or autosave (while autosave mode is on) is due.
   std::int64_t GetWorkerWait(std::uint32_t longest) const;
@@ -749,6 +755,10 @@ private:
   void *m_pHostWindow;
   mutable std::mutex m_requestMutex;
   std::deque<std::unique_ptr<ProjectRequest>> m_requests;
+  // The size of m_requests, stored under the lock, so that a look at an empty queue needs no
+  // lock; and whether the worker blocks on m_wakeEvent, the only time a post needs to set it.
+  std::atomic<std::size_t> m_queuedCount{0};
+  std::atomic<bool> m_workerBlocking{false};
   // Made right after the request list; null when no network layer registered its maker.
   std::unique_ptr<IProjectNetwork> m_network;
   qm::Event m_wakeEvent{true};

@@ -13,6 +13,7 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -37,6 +38,43 @@ template <typename T> T ValueOf(const void *slot) {
 // poster is likely to post again at once.
 thread_local bool t_passExecuted = false;
 
+// How long a worker that executed requests watches the queue before it blocks.
+constexpr std::chrono::microseconds kPostWatch{20};
+
+// The request lock, taken after a short watch while another thread holds it: poster and worker
+// each hold it only to push or pop, so waiting here costs less than sleeping in the kernel and
+// being woken.
+std::unique_lock<std::mutex> LockRequests(std::mutex &mutex) {
+  std::unique_lock lock(mutex, std::try_to_lock);
+  for (int i = 0; i < 200 && !lock.owns_lock(); ++i) {
+    qm::CpuRelax();
+    lock.try_lock();
+  }
+  if (!lock.owns_lock())
+    lock.lock();
+  return lock;
+}
+
+// The completion record of the calling thread's synchronous requests, reused round by round
+// (see RequestCompletion::BeginRound). A request sent from a pumping wait of another one takes
+// a record of its own.
+thread_local std::shared_ptr<RequestCompletion> t_freeCompletion;
+
+class ThreadCompletion {
+public:
+  ThreadCompletion()
+      : m_record(t_freeCompletion != nullptr ? std::move(t_freeCompletion)
+                                             : std::make_shared<RequestCompletion>()) {}
+  ThreadCompletion(const ThreadCompletion &) = delete;
+  ThreadCompletion &operator=(const ThreadCompletion &) = delete;
+  ~ThreadCompletion() { t_freeCompletion = std::move(m_record); }
+  RequestCompletion &Record() const { return *m_record; }
+  const std::shared_ptr<RequestCompletion> &Shared() const { return m_record; }
+
+private:
+  std::shared_ptr<RequestCompletion> m_record;
+};
+
 } // namespace
 
 bool CQMRProject::IsWorkerThread() const {
@@ -51,18 +89,20 @@ bool CQMRProject::HoldsWorker() const {
 bool CQMRProject::PostRequest(int code, const void *first, const void *second, const void *third,
                               const void *target, void *result,
                               std::shared_ptr<RequestCompletion> completion) {
-  auto request = std::make_unique<ProjectRequest>(code, first, second, third, target, result,
-                                                  std::move(completion));
-  bool wakes = false;
+  return QueueRequest(std::make_unique<ProjectRequest>(code, first, second, third, target, result,
+                                                       std::move(completion)));
+}
+
+bool CQMRProject::QueueRequest(std::unique_ptr<ProjectRequest> request) {
   {
-    std::lock_guard lock(m_requestMutex);
+    const std::unique_lock lock = LockRequests(m_requestMutex);
     if (m_requests.size() < kMaxQueuedRequests) {
-      wakes = m_requests.empty();
       m_requests.push_back(std::move(request));
-      request = nullptr;
+      m_queuedCount.store(m_requests.size());
     }
   }
   if (request != nullptr) {
+    const int code = request->nCode;
     request->Complete(RequestState::Refused);
     CString message;
     message.Format(u"error : request %d refused, the request queue holds %d requests.", code,
@@ -70,14 +110,17 @@ bool CQMRProject::PostRequest(int code, const void *first, const void *second, c
     ReportMessage(message, CString());
     return false;
   }
-  // A queue that held requests already is being drained or has its wake set.
-  if (wakes)
+  // Sequentially consistent with the store of the count above and the worker's store of its
+  // flag before it looks at the count: a worker that is awake finds the post by the count.
+  if (m_workerBlocking.load())
     m_wakeEvent.Set();
   return true;
 }
 
 std::unique_ptr<ProjectRequest> CQMRProject::PopRequest() {
-  std::lock_guard lock(m_requestMutex);
+  if (m_queuedCount.load(std::memory_order_acquire) == 0)
+    return nullptr;
+  const std::unique_lock lock = LockRequests(m_requestMutex);
   if (m_requests.empty())
     return nullptr;
   while (m_requests.size() > 1) {
@@ -94,6 +137,7 @@ std::unique_ptr<ProjectRequest> CQMRProject::PopRequest() {
   }
   std::unique_ptr<ProjectRequest> request = std::move(m_requests.front());
   m_requests.pop_front();
+  m_queuedCount.store(m_requests.size());
   return request;
 }
 
@@ -102,6 +146,7 @@ void CQMRProject::ClearRequests() {
   {
     std::lock_guard lock(m_requestMutex);
     dropped.swap(m_requests);
+    m_queuedCount.store(0);
   }
   // Freed outside the lock: a released poster may post again at once.
   dropped.clear();
@@ -117,6 +162,7 @@ void CQMRProject::DropRequestsFor(const void *target) {
     for (std::unique_ptr<ProjectRequest> &request : m_requests)
       (request->pTarget == target ? dropped : kept).push_back(std::move(request));
     m_requests.swap(kept);
+    m_queuedCount.store(m_requests.size());
   }
   dropped.clear();
 }
@@ -329,24 +375,29 @@ CQMRProject::RequestOutcome CQMRProject::SendRequest(int code, const void *first
                                                      const void *second, const void *third,
                                                      const void *target, std::uint32_t timeout,
                                                      void *result) {
-  auto completion = std::make_shared<RequestCompletion>();
+  const ThreadCompletion completion;
+  RequestCompletion &record = completion.Record();
+  const std::uint64_t round = record.BeginRound();
+  auto request = std::make_unique<ProjectRequest>(code, first, second, third, target, result,
+                                                  completion.Shared(), round);
   if (IsWorkerThread()) {
-    ExecuteRequest(
-        std::make_unique<ProjectRequest>(code, first, second, third, target, result, completion));
-  } else if (!PostRequest(code, first, second, third, target, result, completion)) {
+    ExecuteRequest(std::move(request));
+  } else if (!QueueRequest(std::move(request))) {
     return {RequestState::Refused, {}};
   } else if (!HasWorker()) {
     // Up to its own request; when another thread took it meanwhile, wait for that one.
-    while (completion->GetState() == RequestState::Pending) {
-      if (std::unique_ptr<ProjectRequest> request = PopRequest())
-        ExecuteRequest(std::move(request));
-      else if (qm::PumpingWait(completion->GetEvent(), timeout) == qm::WaitResult::TimedOut)
+    while (!record.IsRoundComplete(round)) {
+      if (std::unique_ptr<ProjectRequest> queued = PopRequest())
+        ExecuteRequest(std::move(queued));
+      else if (!record.WaitForRound(round, timeout))
         return {RequestState::TimedOut, {}};
     }
-  } else if (qm::PumpingWait(completion->GetEvent(), timeout) == qm::WaitResult::TimedOut) {
+  } else if (!record.WaitForRound(round, timeout)) {
     return {RequestState::TimedOut, {}};
   }
-  return {completion->GetState(), completion->GetResult()};
+  RequestOutcome outcome;
+  outcome.state = record.TakeOutcome(outcome.result);
+  return outcome;
 }
 
 bool CQMRProject::Rendezvous(int code, const std::function<void()> &part) {
@@ -398,14 +449,16 @@ std::int64_t CQMRProject::GetWorkerWait(std::uint32_t longest) const {
 
 CQMRProject::WorkerPass CQMRProject::RunWorkerPass(std::uint32_t wait) {
   WorkerPass pass;
-  // After a pass that executed requests the wait watches the event first (Wait spins before it
-  // blocks), so a poster that waits for each answer meets a worker still awake. Not when the
-  // tick or the autosave is due within the millisecond that Wait may then block.
-  if (!t_passExecuted || GetWorkerWait(wait) < 1000 ||
-      m_wakeEvent.Wait(1) == qm::WaitResult::TimedOut)
-    m_wakeEvent.WaitMicroseconds(GetWorkerWait(wait));
-  // Reset before draining: a post that arrives meanwhile is drained now or wakes the next pass.
-  m_wakeEvent.Reset();
+  if (m_queuedCount.load() == 0 && !WatchForPost(wait)) {
+    // Sequentially consistent with a poster's store of the count and its load of the flag:
+    // either the count shows its post here or the post sets the event.
+    m_workerBlocking.store(true);
+    if (m_queuedCount.load() == 0)
+      m_wakeEvent.WaitMicroseconds(GetWorkerWait(wait));
+    m_workerBlocking.store(false);
+    // Before draining: a post that arrives meanwhile is drained now or seen by the next pass.
+    m_wakeEvent.Reset();
+  }
   pass.executed = ExecutePendingRequests();
   // Measured from the last tick and the last autosave, so short passes add up.
   const std::int64_t now = qm::MonotonicTicks();
@@ -425,6 +478,20 @@ CQMRProject::WorkerPass CQMRProject::RunWorkerPass(std::uint32_t wait) {
   }
   t_passExecuted = pass.executed > 0;
   return pass;
+}
+
+bool CQMRProject::WatchForPost(std::uint32_t wait) const {
+  // After a pass that executed requests, so a poster that waits for each answer meets a worker
+  // still awake; not when the tick or the autosave is due within the watch.
+  if (!t_passExecuted || GetWorkerWait(wait) < kPostWatch.count())
+    return false;
+  const auto until = std::chrono::steady_clock::now() + kPostWatch;
+  for (unsigned i = 1; m_queuedCount.load(std::memory_order_acquire) == 0; ++i) {
+    if (i % 64 == 0 && std::chrono::steady_clock::now() >= until)
+      return false;
+    qm::CpuRelax();
+  }
+  return true;
 }
 
 void CQMRProject::SetRuntimeFlag(bool on) {

@@ -2,6 +2,7 @@
 
 #include "platform/Time.h"
 #include "platform/Ui.h"
+#include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/script/ScriptParsing.h"
@@ -46,6 +47,31 @@ TEST(ProjectWorker, ATimedOutPosterLeavesItsRequestToRunLater) {
   EXPECT_EQ(project.SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr).state,
             RequestState::Done);
   EXPECT_TRUE(project.GetRuntimeFlag()) << "the abandoned request ran after the barrier's posting";
+}
+
+TEST(ProjectWorker, ARequestThatTimedOutNeverAnswersTheNextOneOfItsPoster) {
+  CQMRProject project(nullptr, true);
+  CSvgHandler *first = project.GetPageHandler().NewPageFile(u"picture\\First.svg");
+  CSvgHandler *second = project.GetPageHandler().NewPageFile(u"picture\\Second.svg");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const std::int32_t page = 0;
+  ParkedWorker parked(project);
+  CQMRProject::RequestOutcome late;
+  CQMRProject::RequestOutcome next;
+  std::thread poster([&] {
+    late =
+        project.SendRequest(kRequestGetHandler, &page, u"picture\\First.svg", nullptr, nullptr, 20);
+    // Queued behind the late one, which the worker completes first.
+    next = project.SendRequest(kRequestGetHandler, &page, u"picture\\Second.svg", nullptr, nullptr);
+  });
+  while (project.GetQueuedRequestCount() < 2)
+    std::this_thread::yield();
+  parked.Release();
+  poster.join();
+  EXPECT_EQ(late.state, RequestState::TimedOut);
+  ASSERT_EQ(next.state, RequestState::Done);
+  EXPECT_EQ(std::any_cast<CSvgHandler *>(next.result), second);
 }
 
 TEST(ProjectWorker, ClearingTheQueueReleasesWaitersAndDroppedRendezvousSkipTheirPart) {

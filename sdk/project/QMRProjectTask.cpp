@@ -23,6 +23,7 @@ int CQMRProject::ExecuteQueuedRequests(std::initializer_list<int> codes) {
       if (std::find(codes.begin(), codes.end(), request->nCode) != codes.end())
         taken.push_back(std::move(request));
     m_requests.erase(std::remove(m_requests.begin(), m_requests.end(), nullptr), m_requests.end());
+    m_queuedCount.store(m_requests.size());
   }
   for (auto &request : taken)
     ExecuteRequest(std::move(request));

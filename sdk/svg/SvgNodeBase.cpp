@@ -4,12 +4,14 @@
 #include "sdk/core/XmlEscape.h"
 #include "sdk/svg/SvgFieldTable.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory_resource>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 // Attribute names are compared with views whose lengths are known when compiled.
 using namespace std::string_view_literals;
@@ -22,9 +24,10 @@ std::atomic<int> g_nodeCounter{0};
 // Each live node with its generation, which is new each time a node is made: a node made at
 // the address of a freed one is another generation. A number handed out to a script keeps
 // the generation it named, so a stale number is refused even when its address lives again.
-struct LiveNodes {
+// The nodes are spread over shards by address, each with its own lock: a thread that makes
+// nodes and another that frees them (the worker and a poster) rarely meet on one.
+struct LiveShard {
   std::mutex lock;
-  std::uint64_t generations = 0;
   // The entries come from a pool of their own: pages make and free thousands of nodes at once,
   // and an entry each from the heap cost more than the node's own fields.
   std::pmr::unsynchronized_pool_resource pool;
@@ -33,16 +36,32 @@ struct LiveNodes {
   std::unordered_map<const void *, std::uint64_t> handedOut;
 };
 
+struct LiveNodes {
+  std::atomic<std::uint64_t> generations{0};
+  std::array<LiveShard, 32> shards;
+
+  LiveShard &ShardOf(const void *address) {
+    // Nodes are at least 64 bytes apart; the higher bits mix in so that neighbours spread.
+    const auto bits = reinterpret_cast<std::uintptr_t>(address);
+    return shards[((bits >> 6) ^ (bits >> 11)) % shards.size()];
+  }
+  std::uint64_t NextGeneration() { return generations.fetch_add(1) + 1; }
+};
+
 LiveNodes &GetLiveNodes() {
   static LiveNodes live;
   return live;
 }
 
 void LeaveLiveNode(const void *node) {
-  LiveNodes &live = GetLiveNodes();
-  std::lock_guard lock(live.lock);
-  live.nodes.erase(node);
+  LiveShard &shard = GetLiveNodes().ShardOf(node);
+  std::lock_guard lock(shard.lock);
+  shard.nodes.erase(node);
 }
+
+// The node whose destroying delete runs on this thread: it has left the registry already, so
+// its base destructor need not take the lock again.
+thread_local const CSvgNodeBase *t_deleting = nullptr;
 
 bool IsName(const char16_t *name, std::u16string_view known) {
   return name != nullptr && std::u16string_view(name) == known;
@@ -59,39 +78,45 @@ const CString &UnnamedNodeName() {
 CSvgNodeBase::CSvgNodeBase()
     : m_nSystemID(g_nodeCounter.fetch_add(1) + 1), m_strNodeName(UnnamedNodeName()) {
   LiveNodes &live = GetLiveNodes();
-  std::lock_guard lock(live.lock);
-  live.nodes[this] = ++live.generations;
+  const std::uint64_t generation = live.NextGeneration();
+  LiveShard &shard = live.ShardOf(this);
+  std::lock_guard lock(shard.lock);
+  shard.nodes[this] = generation;
 }
 
 CSvgNodeBase::~CSvgNodeBase() {
-  LeaveLiveNode(this);
+  if (t_deleting != this)
+    LeaveLiveNode(this);
 }
 
 void CSvgNodeBase::operator delete(CSvgNodeBase *node, std::destroying_delete_t) {
   void *whole = dynamic_cast<void *>(node);
   LeaveLiveNode(node);
   node->m_liveFields.LeaveAll();
+  // Restored after: the destructor may delete other nodes.
+  const CSvgNodeBase *const outer = std::exchange(t_deleting, node);
   node->~CSvgNodeBase();
+  t_deleting = outer;
   ::operator delete(whole);
 }
 
 void CSvgNodeBase::EnterLiveNode(const CSvgNodeBase *node) {
   LiveNodes &live = GetLiveNodes();
-  std::lock_guard lock(live.lock);
-  const auto entered = live.nodes.try_emplace(node, live.generations + 1);
-  if (entered.second)
-    ++live.generations;
-  live.handedOut[node] = entered.first->second;
+  const std::uint64_t generation = live.NextGeneration();
+  LiveShard &shard = live.ShardOf(node);
+  std::lock_guard lock(shard.lock);
+  const auto entered = shard.nodes.try_emplace(node, generation);
+  shard.handedOut[node] = entered.first->second;
 }
 
 bool CSvgNodeBase::IsLiveNode(const void *address) {
-  LiveNodes &live = GetLiveNodes();
-  std::lock_guard lock(live.lock);
-  const auto node = live.nodes.find(address);
-  if (node == live.nodes.end())
+  LiveShard &shard = GetLiveNodes().ShardOf(address);
+  std::lock_guard lock(shard.lock);
+  const auto node = shard.nodes.find(address);
+  if (node == shard.nodes.end())
     return false;
-  const auto handed = live.handedOut.find(address);
-  return handed == live.handedOut.end() || handed->second == node->second;
+  const auto handed = shard.handedOut.find(address);
+  return handed == shard.handedOut.end() || handed->second == node->second;
 }
 
 void CSvgNodeBase::Clone(CSvgNodeBase *source) {
