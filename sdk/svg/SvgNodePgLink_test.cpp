@@ -136,6 +136,27 @@ TEST_F(PgLink, AnUnboundEndLeavesTheLinkIdle) {
   EXPECT_TRUE(project.GetReports().empty());
 }
 
+// A pin whose value moves to other memory (its own freed for a borrowed block) takes its links
+// along: the next pass reads and writes the new value, never the freed one.
+TEST_F(PgLink, AnEndPinsValueMovedToOtherMemoryIsFollowed) {
+  for (const bool sourceMoves : {true, false}) {
+    SCOPED_TRACE(sourceMoves ? "source pin moved" : "target pin moved");
+    auto from = Pin(u"int", u"a", u"7");
+    auto to = Pin(u"int", u"b", u"");
+    auto link = Join(from.get(), to.get());
+    ASSERT_TRUE(link->UpdateInterface());
+    ASSERT_EQ(std::u16string(to->GetValue(0)), u"7");
+
+    int borrowed = sourceMoves ? 9 : 0;
+    (sourceMoves ? from : to)->SetInterface(DEF_INT, &borrowed, sizeof borrowed, nullptr);
+    ASSERT_TRUE(link->UpdateInterface());
+    if (sourceMoves)
+      EXPECT_EQ(std::u16string(to->GetValue(0)), u"9");
+    else
+      EXPECT_EQ(borrowed, 7);
+  }
+}
+
 TEST_F(PgLink, DeviceTargetsReceiveTheirValueAsJson) {
   SlaveDeviceStruct device;
   device.key = u"plc";

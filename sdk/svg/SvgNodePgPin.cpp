@@ -187,6 +187,14 @@ void CSvgNodePgPin::CreateVariable() {
 }
 
 void CSvgNodePgPin::DeleteVariable() {
+  // Links bound to this value would keep its address: setting the pin again unbinds their end,
+  // and their next pass binds to whatever value the pin holds then.
+  for (CSvgNodePgLink *link : m_linkList) {
+    if (link->GetFromPin() == this)
+      link->SetFromPin(this);
+    if (link->GetToPin() == this)
+      link->SetToPin(this);
+  }
   if (m_bInterface) {
     m_pValue = nullptr;
     SetAllocSize(0);

@@ -58,7 +58,7 @@ public:
   // Own memory for the type and shape, with the initial text applied; nothing for an
   // interface pin.
   void CreateVariable();
-  // Frees own memory; an interface pin only forgets its pointer.
+  // Frees own memory; an interface pin only forgets its pointer. Links lose their binding to it.
   void DeleteVariable();
 
   // Applies an initial text ("{1,2}", a structure's fields, a whole text for one element).
