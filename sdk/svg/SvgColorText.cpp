@@ -19,6 +19,8 @@ void SvgColorText::Set(unsigned char red, unsigned char green, unsigned char blu
   rgb[1] = green;
   rgb[2] = blue;
   text = ColorToRgbText(rgb);
+  // The bytes are the text's: a holder writing back the text parsed before must be read anew.
+  parsed = text;
 }
 
 bool SvgColorText::Read(const CString &value) {
