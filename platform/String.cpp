@@ -120,16 +120,18 @@ int CompareUnits(const char16_t *a, std::size_t na, const char16_t *b, std::size
 }
 
 // Blocks of short strings that a thread freed, kept for the next strings it makes: most strings
-// are short and short-lived, and the heap's own path costs more than all their other work. A
-// block of either size holds any string whose block fits it. Under AddressSanitizer every block
-// goes back to the heap, which then still sees each use after a free.
-constexpr std::size_t kSpareBytes[] = {48, 96};
-constexpr int kSparesPerSize = 32;
+// are short and short-lived, and the heap's own path costs more than all their other work. The
+// sizes are those the heap itself hands out for such requests, so a string holds no more memory
+// than before. Under AddressSanitizer every block goes back to the heap, which then still sees
+// each use after a free.
+constexpr std::size_t kSpareBytes[] = {24, 40, 56, 72, 88};
+constexpr int kSpareSizes = 5;
+constexpr int kSparesPerSize = 16;
 
 // Trivial, so a string freed after the thread's destructors ran still finds it closed.
 struct SpareBlocks {
-  void *first[2]; // each spare block's first bytes hold the next one
-  int count[2];
+  void *first[kSpareSizes]; // each spare block's first bytes hold the next one
+  int count[kSpareSizes];
   bool armed;  // the closer is registered for this thread's end
   bool closed; // the thread is ending: blocks go back to the heap
 };
@@ -150,13 +152,15 @@ struct SpareBlocksCloser {
 };
 thread_local SpareBlocksCloser t_closer;
 
-// Which spare size holds a block of bytes; -1 for none.
+// Which spare size holds a block of bytes (the sizes step by 16); -1 for none.
 int SpareSize(std::size_t bytes) {
 #if defined(__SANITIZE_ADDRESS__)
   static_cast<void>(bytes);
   return -1;
 #else
-  return bytes <= kSpareBytes[0] ? 0 : bytes <= kSpareBytes[1] ? 1 : -1;
+  if (bytes > kSpareBytes[kSpareSizes - 1])
+    return -1;
+  return bytes <= kSpareBytes[0] ? 0 : static_cast<int>((bytes - kSpareBytes[0] - 1) / 16 + 1);
 #endif
 }
 
