@@ -119,6 +119,82 @@ int CompareUnits(const char16_t *a, std::size_t na, const char16_t *b, std::size
   return na < nb ? -1 : (na > nb ? 1 : 0);
 }
 
+// Blocks of short strings that a thread freed, kept for the next strings it makes: most strings
+// are short and short-lived, and the heap's own path costs more than all their other work. The
+// sizes are those the heap itself hands out for such requests, so a string holds no more memory
+// than before. Under AddressSanitizer every block goes back to the heap, which then still sees
+// each use after a free.
+constexpr std::size_t kSpareBytes[] = {24, 40, 56, 72, 88};
+constexpr int kSpareSizes = 5;
+constexpr int kSparesPerSize = 16;
+
+// Trivial, so a string freed after the thread's destructors ran still finds it closed.
+struct SpareBlocks {
+  void *first[kSpareSizes]; // each spare block's first bytes hold the next one
+  int count[kSpareSizes];
+  bool armed;  // the closer is registered for this thread's end
+  bool closed; // the thread is ending: blocks go back to the heap
+};
+thread_local constinit SpareBlocks t_spares{};
+
+// Frees the spare blocks when the thread ends.
+struct SpareBlocksCloser {
+  ~SpareBlocksCloser() {
+    SpareBlocks &spares = t_spares;
+    spares.closed = true;
+    for (void *&first : spares.first) {
+      while (void *block = first) {
+        std::memcpy(&first, block, sizeof(void *));
+        ::operator delete(block);
+      }
+    }
+  }
+};
+thread_local SpareBlocksCloser t_closer;
+
+// Which spare size holds a block of bytes (the sizes step by 16); -1 for none.
+int SpareSize(std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  static_cast<void>(bytes);
+  return -1;
+#else
+  if (bytes > kSpareBytes[kSpareSizes - 1])
+    return -1;
+  return bytes <= kSpareBytes[0] ? 0 : static_cast<int>((bytes - kSpareBytes[0] - 1) / 16 + 1);
+#endif
+}
+
+void *NewBlock(std::size_t bytes) {
+  const int size = SpareSize(bytes);
+  if (size < 0)
+    return ::operator new(bytes);
+  SpareBlocks &spares = t_spares;
+  void *block = spares.first[size];
+  if (block == nullptr)
+    return ::operator new(kSpareBytes[size]);
+  std::memcpy(&spares.first[size], block, sizeof(void *));
+  --spares.count[size];
+  return block;
+}
+
+// bytes as NewBlock was given them.
+void DeleteBlock(void *block, std::size_t bytes) {
+  const int size = SpareSize(bytes);
+  SpareBlocks &spares = t_spares;
+  if (size < 0 || spares.closed || spares.count[size] == kSparesPerSize) {
+    ::operator delete(block);
+    return;
+  }
+  if (!spares.armed) {
+    SpareBlocksCloser &closer = t_closer;
+    static_cast<void>(closer);
+    spares.armed = true;
+  }
+  std::memcpy(block, &spares.first[size], sizeof(void *));
+  spares.first[size] = block;
+  ++spares.count[size];
+}
+
 template <typename Match> CString &TrimLeftWith(CString &s, Match match) {
   const int length = s.GetLength();
   int cut = 0;
@@ -149,8 +225,7 @@ char16_t *CString::EmptyChars() noexcept {
 
 char16_t *CString::Allocate(int capacity) {
   assert(capacity >= 0);
-  void *block =
-      ::operator new(sizeof(Rep) + (static_cast<std::size_t>(capacity) + 1) * sizeof(char16_t));
+  void *block = NewBlock(sizeof(Rep) + (static_cast<std::size_t>(capacity) + 1) * sizeof(char16_t));
   Rep *rep = new (block) Rep{{1}, 0, capacity};
   char16_t *chars = reinterpret_cast<char16_t *>(reinterpret_cast<char *>(rep) + sizeof(Rep));
   chars[0] = 0;
@@ -165,8 +240,10 @@ void CString::Release(char16_t *chars) noexcept {
   // The only holder may free without the locked decrement: no other thread can reach the
   // text to copy it meanwhile.
   if (refs == 1 || rep->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    const std::size_t bytes =
+        sizeof(Rep) + (static_cast<std::size_t>(rep->capacity) + 1) * sizeof(char16_t);
     rep->~Rep();
-    ::operator delete(rep);
+    DeleteBlock(rep, bytes);
   }
 }
 
@@ -212,13 +289,15 @@ void CString::Assign(const char16_t *s, int length) {
   SetLength(length);
 }
 
-CString::CString(const char16_t *s) : CString() {
-  Assign(s, CheckedLength(Length(s)));
-}
+CString::CString(const char16_t *s) : CString(s, CheckedLength(Length(s))) {}
 
+// A new string owns nothing yet, so it takes its own block with no release of the empty one.
 CString::CString(const char16_t *s, int length) : CString() {
-  if (s && length > 0)
-    Assign(s, length);
+  if (s == nullptr || length <= 0)
+    return;
+  m_pch = Allocate(length);
+  std::memcpy(m_pch, s, static_cast<std::size_t>(length) * sizeof(char16_t));
+  SetLength(length);
 }
 
 CString::CString(char16_t ch, int repeat) : CString() {
@@ -229,9 +308,7 @@ CString::CString(char16_t ch, int repeat) : CString() {
   SetLength(repeat);
 }
 
-CString::CString(std::u16string_view s) : CString() {
-  Assign(s.data(), CheckedLength(s.size()));
-}
+CString::CString(std::u16string_view s) : CString(s.data(), CheckedLength(s.size())) {}
 
 CString::CString(const CString &other) noexcept : m_pch(other.m_pch) {
   Rep *rep = Header();

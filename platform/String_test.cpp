@@ -99,6 +99,33 @@ TEST(CString, CopiesReleasedFromManyThreads) {
     thread.join();
 }
 
+// Blocks of freed short strings are taken again by the next strings of the thread that freed
+// them, whichever thread made them: every length around the block sizes keeps its text.
+TEST(CString, StringsFreedOnAnotherThreadKeepLaterTextsWhole) {
+  const auto text = [](int length, char16_t first) {
+    CString made;
+    for (int k = 0; k < length; ++k)
+      made += static_cast<char16_t>(first + k % 26);
+    return made;
+  };
+  std::vector<CString> made;
+  for (int length = 0; length < 60; ++length)
+    made.push_back(text(length, u'a'));
+  std::thread([&made, &text] {
+    made.clear();
+    for (int round = 0; round < 3; ++round) {
+      std::vector<CString> again;
+      for (int length = 59; length >= 0; --length)
+        again.emplace_back(text(length, u'A').GetString());
+      for (int length = 59; length >= 0; --length) {
+        const CString &one = again[59 - length];
+        ASSERT_EQ(one.GetLength(), length);
+        EXPECT_TRUE(one == text(length, u'A')) << length;
+      }
+    }
+  }).join();
+}
+
 TEST(CString, ComparesExactly) {
   const CString abc(u"abc");
   EXPECT_TRUE(abc == u"abc");

@@ -4,9 +4,14 @@
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
 
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -139,14 +144,28 @@ bool FindLiveValue(const void *address, int code) {
 // writer, a writer marks itself and then looks at every reader's depth (all sequentially
 // consistent), so at least one of them sees the other. A reader that sees a writer steps back
 // and waits.
+//
+// The fence of that mark is most of a check's cost, so one thread that reads often (a script
+// engine's) is biased: it marks its depth with a plain store. A writer on any other thread
+// first takes the bias away and makes every thread of the process fence (membarrier): a mark
+// made before that fence is then seen, and a reader after it sees the bias gone and marks
+// itself the fenced way. Taking the bias away costs the writer far more than a fence, so a
+// thread earns it again only after many fenced reads.
 struct RangeLock {
-  // One writer at a time; also guards depths.
+  // One writer at a time; also guards depths, biased and fencing.
   std::mutex writers;
   // The depth of every thread that has read.
   std::vector<const std::atomic<int> *> depths;
   // 1 while a writer holds or waits for the lock.
   std::atomic<int> writer{0};
+  // The depth of the biased thread; null when none is.
+  std::atomic<const std::atomic<int> *> biased{nullptr};
+  // Whether this process can make every thread fence: unknown (0), yes (1) or no (-1).
+  int fencing = 0;
 };
+
+// Fenced reads a thread makes before it takes the bias when no thread holds it.
+constexpr unsigned kFencedReadsBeforeBias = 1u << 14;
 
 // Never destroyed: threads that end after the program's statics still leave through it.
 RangeLock &TheLock() {
@@ -154,17 +173,41 @@ RangeLock &TheLock() {
   return *lock;
 }
 
+// Under lock.writers: true when every thread of the process can be made to fence. Thread
+// Sanitizer cannot see that fence, so under it every reader fences its mark.
+bool CanFenceEveryThread(RangeLock &lock) {
+#if defined(__SANITIZE_THREAD__)
+  lock.fencing = -1;
+#else
+  if (lock.fencing == 0)
+    lock.fencing =
+        syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0 ? 1 : -1;
+#endif
+  return lock.fencing > 0;
+}
+
+// Makes every running thread of the process execute a full fence before it returns.
+void FenceEveryThread() {
+  // Registered before any bias was given, the command cannot fail.
+  if (syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) != 0)
+    std::abort();
+}
+
 // This thread's depth, on a cache line of its own, listed with the lock from its first Reader
 // until the thread ends.
 struct ThreadDepth {
   alignas(64) std::atomic<int> depth{0};
   bool listed = false;
+  // Fenced outer Reader sections since the thread last tried to take the bias.
+  unsigned fencedReads = 0;
   ~ThreadDepth() {
     if (!listed)
       return;
     RangeLock &lock = TheLock();
     std::lock_guard guard(lock.writers);
     lock.depths.erase(std::find(lock.depths.begin(), lock.depths.end(), &depth));
+    if (lock.biased.load(std::memory_order_relaxed) == &depth)
+      lock.biased.store(nullptr, std::memory_order_relaxed);
   }
 };
 thread_local ThreadDepth t_depth;
@@ -180,12 +223,27 @@ std::atomic<int> &ThisThreadDepth() {
   return own.depth;
 }
 
+// Called outside any section: gives this thread the bias when no thread holds it. Under the
+// writers' lock, so every writer after it sees the bias and takes it away first.
+void TakeBias(ThreadDepth &own) {
+  RangeLock &lock = TheLock();
+  std::lock_guard guard(lock.writers);
+  if (lock.biased.load(std::memory_order_relaxed) == nullptr && CanFenceEveryThread(lock))
+    lock.biased.store(&own.depth, std::memory_order_relaxed);
+}
+
 // Holds the lock alone for a change of the ranges: no reader is inside and none enters.
 class Writer {
 public:
   Writer() : m_lock(TheLock()) {
     m_lock.writers.lock();
     m_lock.writer.store(1);
+    const std::atomic<int> *biased = m_lock.biased.load(std::memory_order_relaxed);
+    // The biased thread's own changes happen between its sections, where its depth is 0.
+    if (biased != nullptr && biased != &t_depth.depth) {
+      m_lock.biased.store(nullptr);
+      FenceEveryThread();
+    }
     for (const std::atomic<int> *depth : m_lock.depths)
       while (depth->load() != 0)
         std::this_thread::yield();
@@ -212,6 +270,20 @@ LiveValueRanges::Reader::Reader() : m_depth(ThisThreadDepth()) {
     return;
   }
   RangeLock &lock = TheLock();
+  if (lock.biased.load(std::memory_order_relaxed) == &m_depth) {
+    m_depth.store(1, std::memory_order_relaxed);
+    // Only the compiler must keep the mark before the look: the writer's fence orders them.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (lock.biased.load(std::memory_order_acquire) == &m_depth)
+      return;
+    m_depth.store(0, std::memory_order_relaxed);
+  }
+  // Outside any section: a writer holding its lock may be waiting for this thread's depth.
+  ThreadDepth &own = t_depth;
+  if (++own.fencedReads == kFencedReadsBeforeBias) {
+    own.fencedReads = 0;
+    TakeBias(own);
+  }
   for (;;) {
     m_depth.store(1);
     if (lock.writer.load() == 0)

@@ -221,6 +221,47 @@ TEST(LiveValueRanges, ReadersNestOnOneThread) {
   EXPECT_FALSE(Live(block, DEF_INT));
 }
 
+// A thread that reads often marks its readers without a fence; a free on another thread still
+// waits for its reader, and a free on its own thread needs no wait.
+TEST(LiveValueRanges, AThreadThatReadsOftenStillHoldsOffFrees) {
+  // A change from another thread takes away the bias of whichever thread held it.
+  std::thread([] {
+    FreeValueMemory(AllocateValueMemory(DEF_INT, nullptr, 1), DEF_INT, nullptr, 1);
+  }).join();
+  constexpr int kReads = 1 << 16;
+  void *block = AllocateValueMemory(DEF_INT, nullptr, 1);
+  std::atomic<int> stage{0};
+  std::atomic<bool> freed{false};
+  std::thread reader([&] {
+    for (int i = 0; i < kReads; ++i)
+      ASSERT_TRUE(Live(block, DEF_INT));
+    {
+      LiveValueRanges::Reader held;
+      stage = 1;
+      stage.notify_all();
+      stage.wait(1);
+      EXPECT_TRUE(LiveValueRanges::IsLivePlainBytes(block, 4)) << "left under a frequent reader";
+      EXPECT_FALSE(freed.load());
+    }
+    void *own = AllocateValueMemory(DEF_INT, nullptr, 1);
+    for (int i = 0; i < kReads; ++i)
+      ASSERT_TRUE(Live(own, DEF_INT));
+    FreeValueMemory(own, DEF_INT, nullptr, 1);
+    EXPECT_FALSE(Live(own, DEF_INT));
+  });
+  stage.wait(0);
+  std::thread writer([&] {
+    stage = 2;
+    stage.notify_all();
+    FreeValueMemory(block, DEF_INT, nullptr, 1);
+    freed = true;
+  });
+  writer.join();
+  reader.join();
+  EXPECT_TRUE(freed.load());
+  EXPECT_FALSE(Live(block, DEF_INT));
+}
+
 TEST(LiveValueRanges, FreeWaitsForReaders) {
   std::atomic<void *> current{AllocateValueMemory(DEF_DOUBLE, nullptr, 16)};
   std::atomic<bool> stop{false};

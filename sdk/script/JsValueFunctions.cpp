@@ -56,6 +56,25 @@ v8::Local<v8::Value> ToJs(v8::Isolate *isolate, const ValueRead &value, bool boo
   }
 }
 
+// Makes the value (as ToJs gives it) the call's result; an int or a bool goes in with no
+// handle made.
+void Return(const JsArgs &args, const ValueRead &value, bool boolAsNumber) {
+  v8::ReturnValue<v8::Value> result = args.GetReturnValue();
+  switch (value.code) {
+  case DEF_INT:
+    result.Set(value.integer);
+    return;
+  case DEF_BOOL:
+    if (boolAsNumber)
+      result.Set(value.truth ? 1 : 0);
+    else
+      result.Set(value.truth);
+    return;
+  default:
+    result.Set(ToJs(args.GetIsolate(), value, boolAsNumber));
+  }
+}
+
 // The value argument i converted for a target of code (a pointer code names its target's
 // kind) as the text rules have it: atoi, atof, exactly "true" for a bool. The text lives in
 // storage for a string target.
@@ -92,7 +111,7 @@ void JsGetValue(const JsArgs &args) {
     return;
   if (!ReadLiveValue(address, code, u"GetValue", NameOf(args, 2), Reporter(args), value))
     return;
-  args.GetReturnValue().Set(ToJs(args.GetIsolate(), value, code == DEF_BOOL));
+  Return(args, value, code == DEF_BOOL);
 }
 
 // SetValue(type, address, value, name)
@@ -116,7 +135,7 @@ void JsGetArrayValue(const JsArgs &args) {
   if (!IsElementCode(code) || !ReadLiveElement(address, count, code, offset, u"GetArrayValue",
                                                NameOf(args, 4), Reporter(args), value))
     return;
-  args.GetReturnValue().Set(ToJs(args.GetIsolate(), value, false));
+  Return(args, value, false);
 }
 
 // SetArrayValue(address, count, type, offset, value, name): a bool element takes "true" or a
@@ -253,7 +272,7 @@ void JsGetNodeAttribute(const JsArgs &args) {
   ValueRead value;
   if (ReadLiveValue(AddressOf(var), var.type, u"GetNodeAttribute", NameOf(args, 1), Reporter(args),
                     value))
-    args.GetReturnValue().Set(ToJs(args.GetIsolate(), value, false));
+    Return(args, value, false);
 }
 
 // SetNodeAttribute(node, attribute, value): the node's storage changes in place.

@@ -160,8 +160,9 @@ TEST_F(LuaBindingTest, KeptFunctionReferencesFollowTheScript) {
   };
   const auto run = [&](const auto &c, bool keep) {
     registerText(1);
-    if (keep)
+    if (keep) {
       EXPECT_EQ(Utf8(engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u"")), "1");
+    }
     const std::int32_t zero = 0;
     std::memcpy(level->GetValuePointer(), &zero, sizeof(zero));
     c.make();

@@ -49,6 +49,14 @@ lua_Integer CheckInteger(lua_State *state, int index) {
   return isInteger ? value : luaL_checkinteger(state, index);
 }
 
+// luaL_checkany, giving the argument's type.
+int CheckAny(lua_State *state, int index) {
+  const int type = lua_type(state, index);
+  if (type == LUA_TNONE)
+    luaL_checkany(state, index);
+  return type;
+}
+
 // False with Lua's error pushed when the text could not be pushed.
 bool Push(lua_State *state, const ValueRead &value) {
   switch (value.code) {
@@ -76,10 +84,10 @@ int Returned(lua_State *state, int pushed) {
   return pushed >= 0 ? pushed : lua_error(state);
 }
 
-// A value read from the Lua stack before any C++ object is built, as a target of code takes
-// it: an int its integer, a real its number, a bool its truth and a string its text. A pointer
-// code reads what its target takes; other codes take nothing.
-ValueWrite ReadValue(lua_State *state, int index, lua_Integer code) {
+// A value of type read from the Lua stack before any C++ object is built, as a target of code
+// takes it: an int its integer, a real its number, a bool its truth and a string its text. A
+// pointer code reads what its target takes; other codes take nothing.
+ValueWrite ReadValue(lua_State *state, int index, int type, lua_Integer code) {
   ValueWrite value;
   if (code >= DEF_INT_PTR && code <= DEF_BOOL_PTR)
     code = PointerTargetDataType(static_cast<int>(code));
@@ -92,15 +100,12 @@ ValueWrite ReadValue(lua_State *state, int index, lua_Integer code) {
   case DEF_DOUBLE:
     value.number = lua_tonumber(state, index);
     break;
-  case DEF_BOOL: {
-    const int type = lua_type(state, index);
+  case DEF_BOOL:
     value.truth = type == LUA_TBOOLEAN  ? lua_toboolean(state, index) != 0
                   : type == LUA_TNUMBER ? lua_tonumber(state, index) != 0.0
                                         : type != LUA_TNIL && type != LUA_TNONE;
     break;
-  }
   case DEF_STRING: {
-    const int type = lua_type(state, index);
     if (type == LUA_TBOOLEAN || type == LUA_TNUMBER || type == LUA_TSTRING) {
       size_t length = 0;
       const char *chars = luaL_tolstring(state, index, &length); // pushed; popped with the frame
@@ -136,11 +141,11 @@ int LuaGetValue(lua_State *state) {
 int LuaSetValue(lua_State *state) {
   const lua_Integer code = CheckInteger(state, 1);
   const lua_Integer address = CheckInteger(state, 2);
-  luaL_checkany(state, 3);
+  const int type = CheckAny(state, 3);
   CheckName(state, 4);
   if (!IsValueCode(code))
     return 0;
-  const ValueWrite value = ReadValue(state, 3, code);
+  const ValueWrite value = ReadValue(state, 3, type, code);
   WriteLiveValue(address, static_cast<int>(code), value, u"SetValue", NameAt(state, 4),
                  Reporter(state));
   return 0;
@@ -172,11 +177,11 @@ int LuaSetArrayValue(lua_State *state) {
   const lua_Integer count = CheckInteger(state, 2);
   const lua_Integer code = CheckInteger(state, 3);
   const lua_Integer offset = CheckInteger(state, 4);
-  luaL_checkany(state, 5);
+  const int type = CheckAny(state, 5);
   CheckName(state, 6);
   if (!IsElementCode(code))
     return 0;
-  const ValueWrite value = ReadValue(state, 5, code);
+  const ValueWrite value = ReadValue(state, 5, type, code);
   WriteLiveElement(address, count, static_cast<int>(code), offset, value, u"SetArrayValue",
                    NameAt(state, 6), Reporter(state));
   return 0;

@@ -180,5 +180,8 @@ private:
 } // namespace
 
 std::optional<std::vector<ScriptValue>> ParseScriptArguments(const CString &text, bool javaScript) {
+  // Most calls pass no arguments at all.
+  if (text.IsEmpty())
+    return std::vector<ScriptValue>();
   return ArgumentReader(text.View(), javaScript).Read();
 }

@@ -7,6 +7,7 @@
 #include "sdk/script/LuaText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -21,10 +22,26 @@ CString FunctionKey(const CString &page, const CString &object, const CString &f
   return key + function;
 }
 
-// Compares the units at once, where the string views compare them one by one.
+// Compares four units at a time in place, where the string views compare them one by one and
+// a library call costs more than the short names it compares. A shared text is the same.
 bool SameText(const CString &a, const CString &b) {
   const std::u16string_view x = a.View(), y = b.View();
-  return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(char16_t)) == 0;
+  if (x.size() != y.size())
+    return false;
+  if (x.data() == y.data())
+    return true;
+  std::size_t i = 0;
+  for (; i + 4 <= x.size(); i += 4) {
+    std::uint64_t p, q;
+    std::memcpy(&p, x.data() + i, sizeof(p));
+    std::memcpy(&q, y.data() + i, sizeof(q));
+    if (p != q)
+      return false;
+  }
+  for (; i < x.size(); ++i)
+    if (x[i] != y[i])
+      return false;
+  return true;
 }
 
 // Calls of more distinct names than this since the last script change (names that name no

@@ -124,14 +124,6 @@ void *Element(std::int64_t address, std::int64_t count, int code, std::int64_t o
 
 } // namespace
 
-bool IsValueCode(std::int64_t code) {
-  return (code >= DEF_INT && code <= DEF_STRING) || (code >= DEF_INT_PTR && code <= DEF_BOOL_PTR);
-}
-
-bool IsElementCode(std::int64_t code) {
-  return code >= DEF_INT && code <= DEF_STRING;
-}
-
 bool ReadLiveValue(std::int64_t address, int code, const char16_t *function, const ValueName &name,
                    const ValueReport &report, ValueRead &value) {
   LiveValueRanges::Reader reader;

@@ -5,6 +5,7 @@
 // a stale, made-up or misaimed address is reported and nothing is touched. The engines differ
 // only in how they read their arguments and hand back results.
 #include "platform/String.h"
+#include "sdk/core/DataType.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,8 +39,12 @@ using ValueReport = CallableRef<void(const CString &message)>;
 using ValueName = CallableRef<CString()>;
 
 // Codes 0 to 4 and the pointer codes 28 to 31; codes 0 to 4 only.
-bool IsValueCode(std::int64_t code);
-bool IsElementCode(std::int64_t code);
+inline bool IsElementCode(std::int64_t code) {
+  return code >= DEF_INT && code <= DEF_STRING;
+}
+inline bool IsValueCode(std::int64_t code) {
+  return IsElementCode(code) || (code >= DEF_INT_PTR && code <= DEF_BOOL_PTR);
+}
 
 // One value as read from memory, by the code it was read with.
 struct ValueRead {
