@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,40 @@ TEST(XmlEscape, WritesWholeAttributes) {
             : c.lead + std::u16string(u" id=\"") +
                   std::u16string(EscapeXmlAttribute(CString(c.value)).View()) + u"\"";
     EXPECT_EQ(written, expected);
+  }
+}
+
+std::u16string Written(const qm::MemoryWriter &file) {
+  const std::vector<std::uint8_t> &bytes = file.Bytes();
+  std::u16string written(bytes.size() / 2, u'\0');
+  std::memcpy(written.data(), bytes.data(), written.size() * 2);
+  return written;
+}
+
+// Every unit below 0x100 and a few above, at each place of the first groups of a value and just
+// before its end, is escaped as the encoder escapes it, in attributes short and long.
+TEST(XmlEscape, WritesEachUnitAnywhereInAValueAsTheEncoderDoes) {
+  std::vector<char16_t> units;
+  for (char16_t c = 0; c < 0x100; ++c)
+    units.push_back(c);
+  for (const int c : {0x122, 0x126, 0x7F7F, 0x8000, 0xD800, 0xFFFF})
+    units.push_back(static_cast<char16_t>(c));
+  for (const std::size_t length : {std::size_t{18}, std::size_t{300}}) {
+    std::vector<std::size_t> places(18);
+    std::iota(places.begin(), places.end(), 0);
+    places.push_back(length - 1);
+    for (const std::size_t at : places) {
+      for (const char16_t c : units) {
+        std::u16string value(length, u'x');
+        value[at] = c;
+        qm::MemoryWriter file;
+        WriteXmlAttribute(file, u"\n", u" ", u"id", value, u"/>");
+        std::u16string expected = u"\n id=\"";
+        EncodeXml(value, true, [&expected](std::u16string_view piece) { expected += piece; });
+        expected += u"\"/>";
+        ASSERT_EQ(Written(file), expected) << "unit " << int{c} << " at " << at;
+      }
+    }
   }
 }
 
