@@ -1,8 +1,12 @@
 #include "sdk/core/XmlEscape.h"
 
+#include "platform/BlockWriter.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -93,8 +97,17 @@ void WriteXmlAttribute(qm::Writer &file, std::u16string_view lead, std::u16strin
   const std::size_t size =
       lead.size() + separator.size() + name.size() + 2 + value.size() + 1 + tail.size();
   if (size <= kShortAttribute) {
-    // The value is tested where it is copied to, followed by a group of units never escaped.
-    char16_t units[kShortAttribute + kGroup];
+    // The value is tested where it is copied to, followed by a group of units never escaped:
+    // in the block of a block writer when there is room, else on the stack.
+    constexpr std::size_t kRoom = (kShortAttribute + kGroup) * sizeof(char16_t);
+    auto *const block =
+        typeid(file) == typeid(qm::BlockWriter) ? static_cast<qm::BlockWriter *>(&file) : nullptr;
+    unsigned char *const room = block != nullptr ? block->Room(kRoom) : nullptr;
+    char16_t stack[kShortAttribute + kGroup];
+    char16_t *const units =
+        room != nullptr && reinterpret_cast<std::uintptr_t>(room) % alignof(char16_t) == 0
+            ? reinterpret_cast<char16_t *>(room)
+            : stack;
     char16_t *end = Put(Put(Put(units, lead), separator), name);
     *end++ = u'=';
     *end++ = u'"';
@@ -104,7 +117,10 @@ void WriteXmlAttribute(qm::Writer &file, std::u16string_view lead, std::u16strin
     if (!AnyAttributeEscape(copied, value.size())) {
       *end++ = u'"';
       Put(end, tail);
-      file.WriteText(std::u16string_view(units, size));
+      if (units == stack)
+        file.WriteText(std::u16string_view(units, size));
+      else
+        block->Commit(size * sizeof(char16_t));
       return;
     }
   }

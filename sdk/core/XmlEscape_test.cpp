@@ -1,10 +1,12 @@
 #include "sdk/core/XmlEscape.h"
 
+#include "platform/BlockWriter.h"
 #include "platform/Xml.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -109,6 +111,30 @@ TEST(XmlEscape, WritesEachUnitAnywhereInAValueAsTheEncoderDoes) {
       }
     }
   }
+}
+
+// Through a block writer, which takes short attributes in place, the bytes are those written
+// straight, across the blocks' ends and after odd writes.
+TEST(XmlEscape, WritesTheSameBytesThroughABlockWriter) {
+  const std::u16string values[] = {u"1", u"a&b", std::u16string(300, u'y'), u"rgb(0,119,189)",
+                                   u"tab\there"};
+  qm::MemoryWriter straight;
+  qm::MemoryWriter target;
+  {
+    qm::BlockWriter blocks(target);
+    for (int i = 0; i < 4000; ++i) {
+      const std::u16string &value = values[static_cast<std::size_t>(i) % std::size(values)];
+      if (i == 1000) {
+        straight.WriteBytes("!", 1);
+        blocks.WriteBytes("!", 1);
+      }
+      WriteXmlAttribute(straight, u"\n\t", u" ", u"name", value, u"");
+      WriteXmlAttribute(blocks, u"\n\t", u" ", u"name", value, u"");
+    }
+    ASSERT_TRUE(blocks.Flush());
+  }
+  EXPECT_GT(target.Bytes().size(), 2 * qm::BlockWriter::kBlockSize);
+  EXPECT_EQ(target.Bytes(), straight.Bytes());
 }
 
 TEST(XmlEscape, ParserReadsEscapedTextsBackUnchanged) {
