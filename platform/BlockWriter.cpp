@@ -24,6 +24,12 @@ bool BlockWriter::WriteBytes(const void *data, std::size_t size) {
   return true;
 }
 
+unsigned char *BlockWriter::RoomAfterFlush(std::size_t size) {
+  if (size > kBlockSize || !Flush())
+    return nullptr;
+  return m_block.get();
+}
+
 bool BlockWriter::Flush() {
   if (m_failed)
     return false;

@@ -2,6 +2,7 @@
 // A writer that gathers many small writes into large blocks for another writer.
 #include "platform/File.h"
 
+#include <cassert>
 #include <cstddef>
 #include <memory>
 
@@ -19,11 +20,22 @@ public:
   BlockWriter &operator=(const BlockWriter &) = delete;
 
   bool WriteBytes(const void *data, std::size_t size) override;
+  // Room for size bytes after those gathered, passing those on first when they do not fit, so
+  // that a caller can put its bytes in place; null once a write failed or for more than a
+  // block. The bytes put there are written by Commit(count), count at most size.
+  unsigned char *Room(std::size_t size) {
+    return !m_failed && size <= kBlockSize - m_used ? m_block.get() + m_used : RoomAfterFlush(size);
+  }
+  void Commit(std::size_t count) {
+    assert(count <= kBlockSize - m_used);
+    m_used += count;
+  }
   // False once a write to the target failed; LastError() then gives the target's reason.
   bool Flush();
   bool Close() override;
 
 private:
+  unsigned char *RoomAfterFlush(std::size_t size);
   bool Pass(const void *data, std::size_t size);
 
   Writer &m_target;

@@ -69,6 +69,40 @@ TEST(BlockWriter, PassesTheBytesOnInBlocks) {
   }
 }
 
+// Bytes put in place and committed follow the written ones, in the same blocks; room that does
+// not fit after them comes after passing them on, and no room is given for more than a block.
+TEST(BlockWriter, GivesRoomInPlace) {
+  RecordingWriter target;
+  qm::BlockWriter writer(target);
+  ASSERT_TRUE(writer.WriteBytes("ab", 2));
+  unsigned char *room = writer.Room(4);
+  ASSERT_NE(room, nullptr);
+  room[0] = 'c';
+  room[1] = 'd';
+  writer.Commit(2);
+  std::vector<std::uint8_t> expected = {'a', 'b', 'c', 'd'};
+  room = writer.Room(kBlock - 3);
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(target.bytes, expected);
+  room[0] = 'e';
+  writer.Commit(1);
+  expected.push_back('e');
+  EXPECT_EQ(writer.Room(kBlock + 1), nullptr);
+  EXPECT_TRUE(writer.Close());
+  EXPECT_EQ(target.bytes, expected);
+  EXPECT_EQ(target.sizes, (std::vector<std::size_t>{4, 1}));
+}
+
+// Once passing bytes on failed, no room is given.
+TEST(BlockWriter, GivesNoRoomAfterAFailure) {
+  RecordingWriter target(0);
+  qm::BlockWriter writer(target);
+  ASSERT_TRUE(writer.WriteBytes("ab", 2));
+  EXPECT_EQ(writer.Room(kBlock), nullptr);
+  EXPECT_EQ(writer.Room(1), nullptr);
+  EXPECT_EQ(writer.LastError(), "disk full");
+}
+
 TEST(BlockWriter, TextReachesTheTargetOnFlush) {
   RecordingWriter target;
   qm::BlockWriter writer(target);

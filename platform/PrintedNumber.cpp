@@ -14,11 +14,28 @@ constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,      
                                           100000, 1000000, 10000000, 100000000, 1000000000};
 constexpr int kFastPrecision = 9;
 
+// The count last decimal digits of value at out; returns their end.
+char16_t *PrintDigits(char16_t *out, std::uint64_t value, int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  }
+  return out + count;
+}
+
+// The number of decimal digits of value, at least one.
+int DigitCount(std::uint64_t value) {
+  int count = 1;
+  for (; value >= 10; value /= 10)
+    ++count;
+  return count;
+}
+
 // printf's text of value for the common page numbers, in integer arithmetic that gives exactly
 // what printf gives: integral values (in general style, those that print without an exponent)
 // and, in fixed style, any value below 1e9 with at most 9 decimals, rounded to the nearest,
 // ties to even. Null for any other value.
-char *PrintExactly(char *out, double value, bool fixed, int precision) {
+char16_t *PrintExactly(char16_t *out, double value, bool fixed, int precision) {
   if (!std::isfinite(value) || precision > kFastPrecision)
     return nullptr;
   const bool negative = std::signbit(value);
@@ -58,18 +75,14 @@ char *PrintExactly(char *out, double value, bool fixed, int precision) {
     if (rest > half || (rest == half && (scaled & 1) != 0))
       ++scaled;
   }
-  char *p = out;
+  char16_t *p = out;
   if (negative)
-    *p++ = '-';
-  p = std::to_chars(p, p + 20, scaled / kPowersOfTen[decimals]).ptr;
+    *p++ = u'-';
+  const std::uint64_t integral = scaled / kPowersOfTen[decimals];
+  p = PrintDigits(p, integral, DigitCount(integral));
   if (decimals > 0) {
-    *p++ = '.';
-    std::uint64_t fraction = scaled % kPowersOfTen[decimals];
-    for (int i = decimals - 1; i >= 0; --i) {
-      p[i] = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
-    }
-    p += decimals;
+    *p++ = u'.';
+    p = PrintDigits(p, scaled % kPowersOfTen[decimals], decimals);
   }
   return p;
 }
@@ -81,17 +94,22 @@ PrintedNumber::PrintedNumber(double value, Style style, int precision, int width
   precision = std::clamp(precision, 0, kMaxPrecision);
   width = std::clamp(width, 0, kMaxWidth);
   const bool fixed = style == Style::Fixed;
-  char digits[kCapacity];
-  char *end = PrintExactly(digits, value, fixed, precision);
-  if (end == nullptr)
+  char16_t *end = PrintExactly(m_units, value, fixed, precision);
+  if (end == nullptr) {
     // std::to_chars with a precision is defined as printf in the "C" locale.
-    end = std::to_chars(digits, digits + sizeof digits, value,
-                        fixed ? std::chars_format::fixed : std::chars_format::general, precision)
-              .ptr;
-  const auto length = static_cast<std::size_t>(end - digits);
+    char digits[kCapacity];
+    const char *last =
+        std::to_chars(digits, digits + sizeof digits, value,
+                      fixed ? std::chars_format::fixed : std::chars_format::general, precision)
+            .ptr;
+    end = std::copy(static_cast<const char *>(digits), last, m_units);
+  }
+  const auto length = static_cast<std::size_t>(end - m_units);
   const std::size_t pad = length < static_cast<std::size_t>(width) ? width - length : 0;
-  std::fill_n(m_units, pad, u' ');
-  std::copy(digits, end, m_units + pad);
+  if (pad > 0) {
+    std::copy_backward(m_units, end, end + pad);
+    std::fill_n(m_units, pad, u' ');
+  }
   m_length = pad + length;
 }
 

@@ -8,20 +8,25 @@
 #include <cstdint>
 #include <string_view>
 
+// Whether an attribute value in double quotes (attribute) or character content escapes c: "&",
+// "<" and ">" always; in attributes also the double quote and every control character, since a
+// reader folds raw line breaks and tabs in attributes into blanks.
+constexpr bool IsXmlEscaped(char16_t c, bool attribute) {
+  // The characters below 64 that are escaped, one bit each.
+  constexpr std::uint64_t kMarkup = 1ull << u'&' | 1ull << u'<' | 1ull << u'>';
+  constexpr std::uint64_t kAttribute = kMarkup | 1ull << u'"' | 0xFFFFFFFFull;
+  return c < 64 ? ((attribute ? kAttribute : kMarkup) >> c & 1) != 0 : attribute && c == 0x7F;
+}
+
 // Passes value to emit in runs, with "&", "<" and ">" replaced by their entities, each in its
 // place; nothing is copied. For an attribute value in double quotes the double quote becomes
-// an entity too, and every control character a character reference: a reader folds raw line
-// breaks and tabs in attributes into blanks.
+// an entity too, and every control character a character reference (see IsXmlEscaped).
 template <typename Emit> void EncodeXml(std::u16string_view value, bool attribute, Emit &&emit) {
   char16_t reference[6]; // "&#127;" at the longest
-  // The characters below 64 that are escaped, one bit each: the control characters and the
-  // double quote in attributes only.
-  constexpr std::uint64_t kMarkup = 1ull << u'&' | 1ull << u'<' | 1ull << u'>';
-  const std::uint64_t escaped = attribute ? kMarkup | 1ull << u'"' | 0xFFFFFFFFull : kMarkup;
   std::size_t start = 0;
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char16_t c = value[i];
-    if (c < 64 ? (escaped >> c & 1) == 0 : c != 0x7F || !attribute)
+    if (!IsXmlEscaped(c, attribute))
       continue;
     std::u16string_view entity;
     if (c == u'&') {
@@ -30,9 +35,10 @@ template <typename Emit> void EncodeXml(std::u16string_view value, bool attribut
       entity = u"&lt;";
     } else if (c == u'>') {
       entity = u"&gt;";
-    } else if (attribute && c == u'"') {
+    } else if (c == u'"') {
       entity = u"&quot;";
-    } else if (attribute && (c < 0x20 || c == 0x7F)) {
+    } else {
+      // A control character in an attribute.
       std::size_t n = 0;
       reference[n++] = u'&';
       reference[n++] = u'#';
@@ -43,8 +49,6 @@ template <typename Emit> void EncodeXml(std::u16string_view value, bool attribut
       reference[n++] = static_cast<char16_t>(u'0' + c % 10);
       reference[n++] = u';';
       entity = std::u16string_view(reference, n);
-    } else {
-      continue;
     }
     if (i > start)
       emit(value.substr(start, i - start));
@@ -62,7 +66,8 @@ CString EscapeXmlAttribute(const CString &value);
 CString EscapeXmlText(const CString &text);
 
 // Writes lead, separator, name, "=", the value escaped for an attribute in double quotes and
-// tail to the file, gathered into few writes.
+// tail to the file: in one write when the attribute is short and its value needs no escaping,
+// the common case, else gathered into few writes.
 void WriteXmlAttribute(qm::Writer &file, std::u16string_view lead, std::u16string_view separator,
                        std::u16string_view name, std::u16string_view value,
                        std::u16string_view tail);

@@ -1,10 +1,13 @@
 #include "sdk/core/XmlEscape.h"
 
+#include "platform/BlockWriter.h"
 #include "platform/Xml.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,64 @@ TEST(XmlEscape, WritesWholeAttributes) {
                   std::u16string(EscapeXmlAttribute(CString(c.value)).View()) + u"\"";
     EXPECT_EQ(written, expected);
   }
+}
+
+std::u16string Written(const qm::MemoryWriter &file) {
+  const std::vector<std::uint8_t> &bytes = file.Bytes();
+  std::u16string written(bytes.size() / 2, u'\0');
+  std::memcpy(written.data(), bytes.data(), written.size() * 2);
+  return written;
+}
+
+// Every unit below 0x100 and a few above, at each place of the first groups of a value and just
+// before its end, is escaped as the encoder escapes it, in attributes short and long.
+TEST(XmlEscape, WritesEachUnitAnywhereInAValueAsTheEncoderDoes) {
+  std::vector<char16_t> units;
+  for (char16_t c = 0; c < 0x100; ++c)
+    units.push_back(c);
+  for (const int c : {0x122, 0x126, 0x7F7F, 0x8000, 0xD800, 0xFFFF})
+    units.push_back(static_cast<char16_t>(c));
+  for (const std::size_t length : {std::size_t{18}, std::size_t{300}}) {
+    std::vector<std::size_t> places(18);
+    std::iota(places.begin(), places.end(), 0);
+    places.push_back(length - 1);
+    for (const std::size_t at : places) {
+      for (const char16_t c : units) {
+        std::u16string value(length, u'x');
+        value[at] = c;
+        qm::MemoryWriter file;
+        WriteXmlAttribute(file, u"\n", u" ", u"id", value, u"/>");
+        std::u16string expected = u"\n id=\"";
+        EncodeXml(value, true, [&expected](std::u16string_view piece) { expected += piece; });
+        expected += u"\"/>";
+        ASSERT_EQ(Written(file), expected) << "unit " << int{c} << " at " << at;
+      }
+    }
+  }
+}
+
+// Through a block writer, which takes short attributes in place, the bytes are those written
+// straight, across the blocks' ends and after odd writes.
+TEST(XmlEscape, WritesTheSameBytesThroughABlockWriter) {
+  const std::u16string values[] = {u"1", u"a&b", std::u16string(300, u'y'), u"rgb(0,119,189)",
+                                   u"tab\there"};
+  qm::MemoryWriter straight;
+  qm::MemoryWriter target;
+  {
+    qm::BlockWriter blocks(target);
+    for (int i = 0; i < 4000; ++i) {
+      const std::u16string &value = values[static_cast<std::size_t>(i) % std::size(values)];
+      if (i == 1000) {
+        straight.WriteBytes("!", 1);
+        blocks.WriteBytes("!", 1);
+      }
+      WriteXmlAttribute(straight, u"\n\t", u" ", u"name", value, u"");
+      WriteXmlAttribute(blocks, u"\n\t", u" ", u"name", value, u"");
+    }
+    ASSERT_TRUE(blocks.Flush());
+  }
+  EXPECT_GT(target.Bytes().size(), 2 * qm::BlockWriter::kBlockSize);
+  EXPECT_EQ(target.Bytes(), straight.Bytes());
 }
 
 TEST(XmlEscape, ParserReadsEscapedTextsBackUnchanged) {

@@ -19,7 +19,9 @@
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -298,21 +300,26 @@ void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   WriteAttribute(file, prefix, u"stroke", stroke);
   WriteAttribute(file, prefix, u"stroke-opacity", NumberText(u"%g", m_fStrokeOpacity));
   WriteAttribute(file, prefix, u"stroke-width", NumberText(u"%g", m_fStrokeWidth));
-  std::u16string transform;
-  // Room for the usual transform at once.
-  transform.reserve(64);
-  transform += u"translate(";
-  transform += NumberText(u"%g", m_fXTranslate);
-  transform += u',';
-  transform += NumberText(u"%g", m_fYTranslate);
-  transform += u") rotate(";
-  transform += NumberText(u"%g", m_fRotation);
-  transform += u") scale(";
-  transform += NumberText(u"%g", m_fXScale);
-  transform += u", ";
-  transform += NumberText(u"%g", m_fYScale);
-  transform += u')';
-  WriteAttribute(file, prefix, u"transform", transform);
+  // The transform's text in place: five numbers of at most a dozen units each ("%g" of a float)
+  // with their words.
+  char16_t transform[128];
+  std::size_t length = 0;
+  auto add = [&transform, &length](std::u16string_view piece) {
+    assert(length + piece.size() <= std::size(transform));
+    length += piece.copy(transform + length, std::size(transform) - length);
+  };
+  add(u"translate(");
+  add(NumberText(u"%g", m_fXTranslate));
+  add(u",");
+  add(NumberText(u"%g", m_fYTranslate));
+  add(u") rotate(");
+  add(NumberText(u"%g", m_fRotation));
+  add(u") scale(");
+  add(NumberText(u"%g", m_fXScale));
+  add(u", ");
+  add(NumberText(u"%g", m_fYScale));
+  add(u")");
+  WriteAttribute(file, prefix, u"transform", std::u16string_view(transform, length));
   WriteAttribute(file, prefix, u"pg-xcenter", NumberText(u"%g", m_fXCenter));
   WriteAttribute(file, prefix, u"pg-ycenter", NumberText(u"%g", m_fYCenter));
   if (m_bPresentLineCap) {

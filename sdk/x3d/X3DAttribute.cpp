@@ -61,6 +61,8 @@ CString X3DNumberText(float value) {
 
 CString X3DVectorText(const float *values, int count) {
   std::u16string text;
+  // Room for the usual numbers ("-12.500000") and their commas at once.
+  text.reserve(static_cast<std::size_t>(std::max(count, 0)) * 11);
   for (int i = 0; i < count; ++i) {
     if (i > 0)
       text += u',';
