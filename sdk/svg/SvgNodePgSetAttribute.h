@@ -88,7 +88,7 @@ public:
     // node; every other road is taken out of line.
     OneCopy &pass = *m_pass;
     const unsigned char road = pass.watch.Mark();
-    if (road == kCopy4) {
+    if (road == kCopy4) [[likely]] {
       std::memcpy(pass.target, pass.source, 4);
       return;
     }
