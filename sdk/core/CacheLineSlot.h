@@ -40,9 +40,15 @@ private:
   }
   void *Place() const {
     const auto at = reinterpret_cast<std::uintptr_t>(m_storage);
-    const std::uintptr_t inLine = at & (kLine - 1);
-    const std::uintptr_t place = inLine + sizeof(T) > kLine ? at + (kLine - inLine) : at;
-    return reinterpret_cast<void *>(place);
+    if constexpr (sizeof(T) <= kAlign) {
+      return reinterpret_cast<void *>(at);
+    } else if constexpr (sizeof(T) <= kLine / 2) {
+      // A half line never crosses a line boundary: the next one is the place.
+      return reinterpret_cast<void *>((at + kLine / 2 - 1) & ~std::uintptr_t(kLine / 2 - 1));
+    } else {
+      const std::uintptr_t inLine = at & (kLine - 1);
+      return reinterpret_cast<void *>(inLine + sizeof(T) > kLine ? at + (kLine - inLine) : at);
+    }
   }
   T *Get() const { return std::launder(static_cast<T *>(Place())); }
 

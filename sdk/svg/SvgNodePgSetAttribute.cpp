@@ -264,10 +264,13 @@ void CSvgNodePgSetAttribute::Compile(const CSvgNodePgAttribute &attribute) {
   if (m_general.empty() && copies.size() == 1 && (size == 4 || size == 8)) {
     const ByteCopy &copy = copies.front();
     pass.target = copy.target;
-    std::memcpy(pass.bytes, copy.bytes, sizeof pass.bytes);
-    // A constant's bytes are read where the pass keeps them.
-    pass.source = copy.source != nullptr ? copy.source : pass.bytes;
-    pass.watch.Renew(size == 4 ? kCopy4 : kCopy8);
+    if (copy.source != nullptr) {
+      pass.source = copy.source;
+      pass.watch.Renew(size == 4 ? kCopy4 : kCopy8);
+    } else {
+      std::memcpy(pass.bytes, copy.bytes, sizeof pass.bytes);
+      pass.watch.Renew(size == 4 ? kConstant4 : kConstant8);
+    }
     return;
   }
   m_copies = std::move(copies);
@@ -327,19 +330,10 @@ void CSvgNodePgSetAttribute::UpdateElement(int index, unsigned &faults,
 }
 
 void CSvgNodePgSetAttribute::CopyCompiled() {
-  const OneCopy &pass = *m_pass;
-  switch (pass.watch.Mark()) {
-  case kCopy4:
-    std::memcpy(pass.target, pass.source, 4);
-    break;
-  case kCopy8:
-    std::memcpy(pass.target, pass.source, 8);
-    break;
-  default:
-    for (const ByteCopy &copy : m_copies)
-      CopyElementBytes(copy);
-    break;
-  }
+  if (CopyOne())
+    return;
+  for (const ByteCopy &copy : m_copies)
+    CopyElementBytes(copy);
 }
 
 void CSvgNodePgSetAttribute::UpdateOtherRoad() {

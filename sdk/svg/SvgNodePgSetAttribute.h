@@ -84,19 +84,10 @@ public:
   // Copies every element into the connected variable. A fault that persists from pass to pass
   // is reported once, when it appears, and again only after it went away and came back.
   void UpdateInterface() {
-    // Most passes are one compiled copy of a 4- or 8-byte element, read from one line of the
-    // node; every other road is taken out of line.
-    OneCopy &pass = *m_pass;
-    const unsigned char road = pass.watch.Mark();
-    if (road == kCopy4) [[likely]] {
-      std::memcpy(pass.target, pass.source, 4);
-      return;
-    }
-    if (road == kCopy8) {
-      std::memcpy(pass.target, pass.source, 8);
-      return;
-    }
-    UpdateOtherRoad();
+    // Most passes are the one copy of a node of one element, read from one line of the node;
+    // every other road is taken out of line.
+    if (!CopyOne())
+      UpdateOtherRoad();
   }
 
 private:
@@ -105,10 +96,12 @@ private:
   // expire it), and an expired watch (0) sends the pass to compile again.
   enum Road : unsigned char {
     kCompile = 0,
-    kCopy4 = 1,   // the one element is a copy of 4 bytes
-    kCopy8 = 2,   // the one element is a copy of 8 bytes
-    kCopies = 3,  // every element is a byte copy of the list
-    kGeneral = 4, // the byte copies of the list, then the elements of the general road
+    kCopy4 = 1,     // the one element is a copy of 4 bytes from its reference
+    kConstant4 = 2, // the one element takes the 4 bytes of its constant
+    kCopy8 = 3,     // the one element is a copy of 8 bytes from its reference
+    kConstant8 = 4, // the one element takes the 8 bytes of its constant
+    kCopies = 5,    // every element is a byte copy of the list
+    kGeneral = 6,   // the byte copies of the list, then the elements of the general road
   };
   // An element the pass copies as bytes into the connected variable's memory: from a
   // referenced variable of its type, or from the bytes a number constant's text gave, which
@@ -119,13 +112,15 @@ private:
     int size;
     unsigned char bytes[8];
   };
-  // What the pass of the common roads reads, kept in one cache line: the watch and the road's
-  // one copy, whose constant bytes lie beside it.
+  // What the pass of the one-element roads reads, kept in one cache line: the watch and the
+  // element's target with its reference or its constant's bytes.
   struct OneCopy {
     ValueLayoutWatch watch;
     unsigned char *target = nullptr;
-    const unsigned char *source = nullptr; // the referenced value, or bytes
-    unsigned char bytes[8] = {};
+    union {
+      const unsigned char *source = nullptr;
+      unsigned char bytes[8];
+    };
   };
   // A number, bool or pointer element is 1, 2, 4 or 8 bytes: the common sizes copy without
   // the call of a copy of any length.
@@ -144,6 +139,28 @@ private:
       std::memcpy(copy.target, copy.source, std::size_t(copy.size));
       break;
     }
+  }
+  // The copy of a one-element road; false for the other roads.
+  bool CopyOne() const {
+    const OneCopy &pass = *m_pass;
+    const unsigned char road = pass.watch.Mark();
+    if (road == kCopy4) [[likely]] {
+      std::memcpy(pass.target, pass.source, 4);
+      return true;
+    }
+    if (road == kConstant4) {
+      std::memcpy(pass.target, pass.bytes, 4);
+      return true;
+    }
+    if (road == kCopy8) {
+      std::memcpy(pass.target, pass.source, 8);
+      return true;
+    }
+    if (road == kConstant8) {
+      std::memcpy(pass.target, pass.bytes, 8);
+      return true;
+    }
+    return false;
   }
   // The byte copies of the compiled road.
   void CopyCompiled();
