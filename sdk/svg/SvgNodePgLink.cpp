@@ -193,6 +193,7 @@ void CSvgNodePgLink::RefreshTargetDevice() {
   const bool device =
       m_pToPin != nullptr && m_pToPin->GetInterface() && m_pToPin->GetSlaveDevice() != nullptr;
   m_pDevicePin = device ? m_pToPin : nullptr;
+  ForgetRoad();
 }
 
 void CSvgNodePgLink::UnbindFrom() {
@@ -200,12 +201,14 @@ void CSvgNodePgLink::UnbindFrom() {
   RestoreReferenceTarget();
   m_pFromAddress = nullptr;
   m_lastFailure = Failure::None;
+  ForgetRoad();
 }
 
 void CSvgNodePgLink::UnbindTo() {
   m_pToAddress = nullptr;
   m_bReference = false;
   m_lastFailure = Failure::None;
+  ForgetRoad();
 }
 
 void CSvgNodePgLink::RestoreReferenceTarget() {
@@ -222,6 +225,7 @@ void CSvgNodePgLink::RestoreReferenceTarget() {
   }
   m_bReference = false;
   m_pToAddress = nullptr;
+  ForgetRoad();
 }
 
 bool CSvgNodePgLink::SetAttribute(const char16_t *name, const char16_t *value) {
@@ -274,6 +278,7 @@ void CSvgNodePgLink::CreateStruct(const CString &name) {
   if (m_pStructValue == nullptr)
     return;
   m_pStructItem = item;
+  ForgetRoad();
   ApplyStructInitialValues(m_pStructValue, item, 0, item->size);
   UpdateQmrObjectIdAndType(CString(Get_id()));
 }
@@ -282,6 +287,7 @@ void CSvgNodePgLink::DeleteStruct() {
   FreeValueMemory(m_pStructValue, DEF_STRUCT, m_pStructItem, 1);
   m_pStructValue = nullptr;
   m_pStructItem = nullptr;
+  ForgetRoad();
 }
 
 void *CSvgNodePgLink::GetStructPointer() const {
@@ -486,6 +492,7 @@ bool CSvgNodePgLink::UpdateLinkFrom() {
   End end;
   if (!ResolveEnd(m_pFromObject, m_pFromPin, m_szParamFrom, end))
     return false;
+  ForgetRoad();
   m_pFromAddress = end.address;
   m_nFromType = end.type;
   m_nFromSize = end.size;
@@ -507,6 +514,7 @@ bool CSvgNodePgLink::UpdateLinkTo() {
     if (m_pFromAddress == nullptr || end.size < static_cast<int>(sizeof(void *)))
       return false;
   }
+  ForgetRoad();
   m_pToAddress = end.address;
   m_nToType = end.type;
   m_nToSize = end.size;
@@ -528,7 +536,16 @@ void CSvgNodePgLink::Report(Failure failure, const CString &message) {
   ReportToProject(GetSvgHandler(), message, CString(Get_id()));
 }
 
-bool CSvgNodePgLink::UpdateInterface() {
+void CSvgNodePgLink::Compile(Road road, const unsigned char *from, unsigned char *to) {
+  CompiledTransfer &pass = *m_pass;
+  pass.road = road;
+  pass.count = m_nFromCount;
+  pass.from = from;
+  pass.to = to;
+  pass.conversion = m_conversion;
+}
+
+bool CSvgNodePgLink::UpdateOtherRoad() {
   if (m_bReference || m_pStructItem != nullptr)
     return true;
   if (m_pFromAddress == nullptr)
@@ -541,6 +558,7 @@ bool CSvgNodePgLink::UpdateInterface() {
     return true;
   const auto *from = static_cast<const unsigned char *>(m_pFromAddress);
   auto *to = static_cast<unsigned char *>(m_pToAddress);
+  Road road = Road::Bind;
   if (m_nFromType == m_nToType) {
     if (m_nFromType == DEF_STRING) {
       if (m_nFromCount == m_nToCount && m_nFromCount > 0 &&
@@ -559,8 +577,10 @@ bool CSvgNodePgLink::UpdateInterface() {
       } else if (m_nToSize == 4) {
         // A scalar of the common sizes copies without the call of a copy of any length.
         std::memcpy(to, from, 4);
+        road = Road::Copy4;
       } else if (m_nToSize == 8) {
         std::memcpy(to, from, 8);
+        road = Road::Copy8;
       } else {
         std::memcpy(to, from, static_cast<size_t>(m_nToSize));
       }
@@ -582,16 +602,21 @@ bool CSvgNodePgLink::UpdateInterface() {
         std::int64_t(m_nFromCount) * fromElement <= m_nFromSize &&
         std::int64_t(m_nToCount) * toElement <= m_nToSize) {
       // Integers convert directly; the other pairs keep the conversion through the text.
-      if (m_conversion.IsValid())
+      if (m_conversion.IsValid()) {
         m_conversion.Apply(from, to, m_nFromCount);
-      else
+        road = Road::Convert;
+      } else {
         ConvertThroughText(from, to);
+      }
     }
   }
   if (m_lastFailure != Failure::None)
     m_lastFailure = Failure::None;
+  // A target with a device is sent every value, which the compiled roads do not.
   if (m_pDevicePin != nullptr)
     SendToDevice();
+  else if (road != Road::Bind)
+    Compile(road, from, to);
   return true;
 }
 

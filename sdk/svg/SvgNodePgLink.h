@@ -4,10 +4,12 @@
 // or another link. At every run-time pass the link copies the source value into the target; a
 // link onto a pointer member points that member at the source instead; a link with a
 // structure type carries a transfer structure whose members point at both ends.
+#include "sdk/core/CacheLineSlot.h"
 #include "sdk/core/ElementValue.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"
 
+#include <cstring>
 #include <vector>
 
 class CSvgNodePgPin;
@@ -74,7 +76,10 @@ public:
   void *GetFromAddress() const { return m_pFromAddress; }
   void *GetToAddress() const { return m_pToAddress; }
   bool GetReferenceInterface() const { return m_bReference; }
-  void SetReferenceInterface(bool flag) { m_bReference = flag; }
+  void SetReferenceInterface(bool flag) {
+    m_bReference = flag;
+    ForgetRoad();
+  }
   StructItem *GetStructItem() const { return m_pStructItem; }
   // The links whose source or target node is this link; not owned.
   std::vector<CSvgNodePgLink *> *GetLinkList() { return &m_linkList; }
@@ -111,7 +116,24 @@ public:
   bool UpdateLinkTo();
   // One transfer from source to target; false when an end is unbound or the values do not
   // fit. A mismatch is reported once until the link's condition changes.
-  bool UpdateInterface();
+  bool UpdateInterface() {
+    // Most passes repeat the copy or conversion that the last one found for the bound ends,
+    // read from one line of the link; every other road is taken out of line.
+    const CompiledTransfer &pass = *m_pass;
+    if (pass.road == Road::Copy4) [[likely]] {
+      std::memcpy(pass.to, pass.from, 4);
+      return true;
+    }
+    if (pass.road == Road::Convert) {
+      pass.conversion.Apply(pass.from, pass.to, pass.count);
+      return true;
+    }
+    if (pass.road == Road::Copy8) {
+      std::memcpy(pass.to, pass.from, 8);
+      return true;
+    }
+    return UpdateOtherRoad();
+  }
 
   // A reference link points its target pointer member back at its declared default and
   // becomes unbound at the target, so that no pointer is left aimed at a source that goes.
@@ -129,6 +151,23 @@ public:
 private:
   // A transfer failure reported once: which one, so a change of condition reports anew.
   enum class Failure { None, Size, StringType, StructType };
+  // The transfer a pass repeats while the link's bindings stay as they are: a copy of 4 or 8
+  // bytes, or an integer conversion of count elements. Every change of a binding, a type or
+  // the target's device sends the next pass down the whole road again (Bind).
+  enum class Road : unsigned char { Bind, Copy4, Copy8, Convert };
+  struct CompiledTransfer {
+    Road road = Road::Bind;
+    int count = 0;
+    const unsigned char *from = nullptr;
+    unsigned char *to = nullptr;
+    IntegerConversion conversion;
+  };
+
+  // Every road but the compiled ones; it compiles the road it took when a later pass may
+  // repeat it.
+  bool UpdateOtherRoad();
+  void Compile(Road road, const unsigned char *from, unsigned char *to);
+  void ForgetRoad() { m_pass->road = Road::Bind; }
 
   void Report(Failure failure, const CString &message);
   void ReportSizeMismatch();
@@ -155,7 +194,9 @@ private:
   // The structure value of an end node (a use's instance value, a link's value).
   static void *EndStructValue(CSvgNodeBase *node);
 
-  // What every pass reads comes first, together.
+  // What the compiled roads read, in one cache line.
+  CacheLineSlot<CompiledTransfer> m_pass;
+  // What the other roads read comes first, together.
   void *m_pFromAddress = nullptr;
   void *m_pToAddress = nullptr;
   int m_nFromType = -1;

@@ -80,6 +80,67 @@ TEST_F(PgLink, CopiesEqualTypesAndConvertsOthersThroughText) {
   EXPECT_EQ(ShownCount(), 0u);
 }
 
+// The passes after the first repeat the transfer that the first found for the bound ends, a
+// copy or a conversion of every element, and follow the source value by value; binding an end
+// anew takes the new end from the next pass on and leaves the old one alone.
+TEST_F(PgLink, RepeatedPassesFollowTheSourceAndEveryRebinding) {
+  const struct {
+    const char16_t *fromType;
+    const char16_t *toType;
+    bool array;
+  } cases[] = {
+      {u"int", u"int", false},
+      {u"double", u"double", false},
+      {u"long long", u"long long", false},
+      {u"int", u"float", false},
+      {u"short", u"long long", false},
+      {u"long long", u"double", false},
+      {u"short", u"double", true},
+      {u"int", u"float", true},
+      {u"int", u"int", true},
+      {u"float", u"int", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    const char16_t *shape = c.array ? u"v[3]" : u"v";
+    auto values = [&c](const char16_t *scalar, const char16_t *array) {
+      return std::u16string(c.array ? array : scalar);
+    };
+    auto from = Pin(c.fromType, shape, c.array ? u"{1,2,3}" : u"7");
+    auto to = Pin(c.toType, shape, u"");
+    auto otherFrom = Pin(c.fromType, shape, c.array ? u"{4,5,6}" : u"4");
+    auto otherTo = Pin(u"double", shape, u"");
+    auto link = Join(from.get(), to.get());
+    EXPECT_TRUE(link->UpdateInterface());
+    EXPECT_EQ(Values(*to), values(u"7", u"1,2,3"));
+    for (int pass = 0; pass < 2; ++pass) {
+      from->SetValue(pass == 0 ? u"-9" : u"8", 0);
+      EXPECT_TRUE(link->UpdateInterface());
+      EXPECT_EQ(Values(*to), pass == 0 ? values(u"-9", u"-9,2,3") : values(u"8", u"8,2,3"));
+    }
+
+    to->DeleteLinkObject(link.get());
+    link->SetToPin(otherTo.get());
+    otherTo->AddLinkObject(link.get());
+    to->SetValue(u"5", 0);
+    EXPECT_TRUE(link->UpdateInterface());
+    EXPECT_EQ(Values(*otherTo), values(u"8", u"8,2,3"));
+    EXPECT_EQ(std::u16string(to->GetValue(0)), u"5") << "the old target is left alone";
+
+    from->DeleteLinkObject(link.get());
+    link->SetFromPin(otherFrom.get());
+    otherFrom->AddLinkObject(link.get());
+    from->SetValue(u"3", 0);
+    EXPECT_TRUE(link->UpdateInterface());
+    EXPECT_EQ(Values(*otherTo), values(u"4", u"4,5,6"));
+    otherFrom->SetValue(u"-1", 0);
+    EXPECT_TRUE(link->UpdateInterface());
+    EXPECT_EQ(Values(*otherTo), values(u"-1", u"-1,5,6"));
+  }
+  EXPECT_EQ(ShownCount(), 0u);
+  EXPECT_TRUE(project.GetReports().empty());
+}
+
 TEST_F(PgLink, ASizeMismatchIsReportedOncePerCondition) {
   auto from = Pin(u"int", u"a[3]", u"{1,2,3}");
   auto to = Pin(u"int", u"b[4]", u"{9,9,9,9}");

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -154,7 +155,7 @@ bool CSvgNodePgSetAttribute::Set_valueByIndex(int index, const CString &text) {
 InterfaceVariable *CSvgNodePgSetAttribute::GetInterfaceStruct(int index) {
   if (index < 0 || index >= int(m_dataList.size()))
     return nullptr;
-  m_watch.Expire();
+  m_pass->watch.Expire();
   return m_dataList[size_t(index)].get();
 }
 
@@ -166,11 +167,11 @@ const InterfaceVariable *CSvgNodePgSetAttribute::GetInterfaceStruct(int index) c
 
 void CSvgNodePgSetAttribute::SetConnectChildAttribute(CSvgNodePgAttribute *attribute) {
   m_pConnectAttribute = attribute;
-  m_watch.Watch(attribute);
+  m_pass->watch.Watch(attribute);
 }
 
 void CSvgNodePgSetAttribute::RemoveDataList() {
-  m_watch.Expire();
+  m_pass->watch.Expire();
   m_dataList.clear();
 }
 
@@ -212,8 +213,7 @@ void CSvgNodePgSetAttribute::UpdateDataList(CString variable, CString value) {
 }
 
 void CSvgNodePgSetAttribute::Compile(const CSvgNodePgAttribute &attribute) {
-  m_nCopies = 0;
-  m_moreCopies.reset();
+  m_copies.clear();
   m_general.clear();
   const int code = attribute.GetVariableType();
   const int size = GetDataTypeSize(code);
@@ -260,22 +260,24 @@ void CSvgNodePgSetAttribute::Compile(const CSvgNodePgAttribute &attribute) {
       }
     }
   }
-  m_nCopies = int(copies.size());
-  // A constant's bytes are read where the copy keeps them.
-  auto place = [](ByteCopy &at, const ByteCopy &copy) {
-    at = copy;
-    if (at.source == nullptr)
-      at.source = at.bytes;
-  };
-  if (!copies.empty())
-    place(m_firstCopy, copies.front());
-  if (copies.size() > 1) {
-    m_moreCopies = std::make_unique<ByteCopy[]>(copies.size() - 1);
-    for (std::size_t i = 1; i < copies.size(); ++i)
-      place(m_moreCopies[i - 1], copies[i]);
+  OneCopy &pass = *m_pass;
+  if (m_general.empty() && copies.size() == 1 && (size == 4 || size == 8)) {
+    const ByteCopy &copy = copies.front();
+    pass.target = copy.target;
+    if (copy.source != nullptr) {
+      pass.source = copy.source;
+      pass.watch.Renew(size == 4 ? kCopy4 : kCopy8);
+    } else {
+      std::memcpy(pass.bytes, copy.bytes, sizeof pass.bytes);
+      pass.watch.Renew(size == 4 ? kConstant4 : kConstant8);
+    }
+    return;
   }
-  m_bBytesOnly = m_general.empty() && m_nCopies > 0;
-  m_watch.Renew();
+  m_copies = std::move(copies);
+  for (ByteCopy &copy : m_copies)
+    if (copy.source == nullptr)
+      copy.source = copy.bytes;
+  pass.watch.Renew(m_general.empty() && !m_copies.empty() ? kCopies : kGeneral);
 }
 
 void CSvgNodePgSetAttribute::UpdateElement(int index, unsigned &faults,
@@ -327,19 +329,32 @@ void CSvgNodePgSetAttribute::UpdateElement(int index, unsigned &faults,
   }
 }
 
+void CSvgNodePgSetAttribute::CopyCompiled() {
+  if (CopyOne())
+    return;
+  for (const ByteCopy &copy : m_copies)
+    CopyElementBytes(copy);
+}
+
+void CSvgNodePgSetAttribute::UpdateOtherRoad() {
+  if (m_pass->watch.Mark() == kCopies)
+    CopyCompiled();
+  else
+    UpdateGeneral();
+}
+
 void CSvgNodePgSetAttribute::UpdateGeneral() {
   unsigned faults = 0;
   const InterfaceVariable *unresolved = nullptr;
   CSvgNodePgAttribute *attribute = GetConnectChildAttribute();
   if (attribute == nullptr || attribute->GetValuePointer() == nullptr) {
-    m_watch.Expire();
+    m_pass->watch.Expire();
     for (int i = 0; i < m_nArraySize; ++i)
       UpdateElement(i, faults, unresolved);
   } else {
-    if (!m_watch.IsCurrent())
+    if (!m_pass->watch.IsCurrent())
       Compile(*attribute);
-    if (m_nCopies > 0)
-      CopyAll();
+    CopyCompiled();
     for (int index : m_general)
       UpdateElement(index, faults, unresolved);
   }

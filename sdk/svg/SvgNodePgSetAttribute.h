@@ -3,6 +3,7 @@
 // per-element values, each a constant or "#" and the name of a variable the page resolves. At
 // every run-time pass the node copies its values into that variable.
 #include "platform/String.h"
+#include "sdk/core/CacheLineSlot.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -72,26 +73,36 @@ public:
   int GetVariableType() const { return m_nVariableType; }
   void SetVariableType(int type) {
     m_nVariableType = type;
-    m_watch.Expire();
+    m_pass->watch.Expire();
   }
   // The connected variable; null once it was destroyed.
   CSvgNodePgAttribute *GetConnectChildAttribute() const {
-    return m_watch.Watched() != nullptr ? m_pConnectAttribute : nullptr;
+    return m_pass->watch.Watched() != nullptr ? m_pConnectAttribute : nullptr;
   }
   void SetConnectChildAttribute(CSvgNodePgAttribute *attribute);
 
   // Copies every element into the connected variable. A fault that persists from pass to pass
   // is reported once, when it appears, and again only after it went away and came back.
   void UpdateInterface() {
-    // Most passes are the compiled byte copies alone, read from the node only.
-    if (!m_watch.IsCurrent() || !m_bBytesOnly) {
-      UpdateGeneral();
-      return;
-    }
-    CopyAll();
+    // Most passes are the one copy of a node of one element, read from one line of the node;
+    // every other road is taken out of line.
+    if (!CopyOne())
+      UpdateOtherRoad();
   }
 
 private:
+  // The road a compiled pass takes, kept as the watch's mark: the road is valid while the
+  // watch on the connected variable is current (the variable and the node's own bindings
+  // expire it), and an expired watch (0) sends the pass to compile again.
+  enum Road : unsigned char {
+    kCompile = 0,
+    kCopy4 = 1,     // the one element is a copy of 4 bytes from its reference
+    kConstant4 = 2, // the one element takes the 4 bytes of its constant
+    kCopy8 = 3,     // the one element is a copy of 8 bytes from its reference
+    kConstant8 = 4, // the one element takes the 8 bytes of its constant
+    kCopies = 5,    // every element is a byte copy of the list
+    kGeneral = 6,   // the byte copies of the list, then the elements of the general road
+  };
   // An element the pass copies as bytes into the connected variable's memory: from a
   // referenced variable of its type, or from the bytes a number constant's text gave, which
   // the copy holds itself.
@@ -100,6 +111,16 @@ private:
     const unsigned char *source; // the referenced value, or bytes
     int size;
     unsigned char bytes[8];
+  };
+  // What the pass of the one-element roads reads, kept in one cache line: the watch and the
+  // element's target with its reference or its constant's bytes.
+  struct OneCopy {
+    ValueLayoutWatch watch;
+    unsigned char *target = nullptr;
+    union {
+      const unsigned char *source = nullptr;
+      unsigned char bytes[8];
+    };
   };
   // A number, bool or pointer element is 1, 2, 4 or 8 bytes: the common sizes copy without
   // the call of a copy of any length.
@@ -119,14 +140,35 @@ private:
       break;
     }
   }
-  // Every byte copy; there is at least one.
-  void CopyAll() const {
-    CopyElementBytes(m_firstCopy);
-    for (int i = 0; i + 1 < m_nCopies; ++i)
-      CopyElementBytes(m_moreCopies[std::size_t(i)]);
+  // The copy of a one-element road; false for the other roads.
+  bool CopyOne() const {
+    const OneCopy &pass = *m_pass;
+    const unsigned char road = pass.watch.Mark();
+    if (road == kCopy4) [[likely]] {
+      std::memcpy(pass.target, pass.source, 4);
+      return true;
+    }
+    if (road == kConstant4) {
+      std::memcpy(pass.target, pass.bytes, 4);
+      return true;
+    }
+    if (road == kCopy8) {
+      std::memcpy(pass.target, pass.source, 8);
+      return true;
+    }
+    if (road == kConstant8) {
+      std::memcpy(pass.target, pass.bytes, 8);
+      return true;
+    }
+    return false;
   }
+  // The byte copies of the compiled road.
+  void CopyCompiled();
+  // Every road but the one-copy roads.
+  void UpdateOtherRoad();
   // Sorts the elements once into byte copies and the rest, for the connected variable as it is
-  // now (its memory, type and shape, which the watch follows).
+  // now (its memory, type and shape, which the watch follows), and renews the watch with the
+  // road that takes.
   void Compile(const CSvgNodePgAttribute &attribute);
   // The general road of a pass: every element that is not a byte copy, or all of them.
   void UpdateGeneral();
@@ -134,16 +176,9 @@ private:
   void UpdateElement(int index, unsigned &faults, const InterfaceVariable *&unresolved);
   void ReportFaults(unsigned faults, const InterfaceVariable *unresolved);
 
-  // What every pass reads comes first, together. The compiled pass is valid while the watch on
-  // the connected variable is current: the variable and the node's own bindings expire it.
-  ValueLayoutWatch m_watch;
-  // The byte copies are the whole pass: there is at least one and no element takes the
-  // general road.
-  bool m_bBytesOnly = false;
-  // Of the m_nCopies byte copies the first lives in the node, the others in m_moreCopies.
-  int m_nCopies = 0;
-  ByteCopy m_firstCopy = {};
-  std::unique_ptr<ByteCopy[]> m_moreCopies;
+  CacheLineSlot<OneCopy> m_pass;
+  // The byte copies of the roads that take more than one copy.
+  std::vector<ByteCopy> m_copies;
   // Faults of the last pass (one bit per kind), so a lasting fault is reported once.
   unsigned m_nReportedFaults = 0;
   CSvgNodePgAttribute *m_pConnectAttribute = nullptr;

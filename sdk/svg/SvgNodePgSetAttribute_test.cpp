@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -382,6 +383,76 @@ TEST_F(PgSetAttributePass, CompiledPassesFollowTheNodesBindings) {
   node.UpdateInterface();
   EXPECT_EQ(other.GetValues(), u"1,20,3");
   EXPECT_EQ(Element(1), 0);
+}
+
+// A node of one element stores it alone into the variable's first element, for every element
+// size, as a constant and as a reference of the variable's type: the elements behind it keep
+// their values, and each pass follows the referenced value, the constant's text and the
+// variable's memory as they are then.
+TEST_F(PgSetAttributePass, OneElementNodesStoreTheirElementAlone) {
+  const struct {
+    const char16_t *type;
+    const char16_t *first;  // the element's text after the first pass
+    const char16_t *second; // after the value or text changed
+  } cases[] = {
+      {u"int", u"12", u"-7"},          {u"float", u"2.5", u"-0.25"},
+      {u"double", u"1e+100", u"-3.5"}, {u"long long", u"9000000000", u"-9000000000"},
+      {u"short", u"-12", u"300"},      {u"bool", u"TRUE", u"FALSE"},
+  };
+  for (const auto &c : cases) {
+    for (const bool reference : {false, true}) {
+      SCOPED_TRACE(testing::Message() << qm::Utf16ToUtf8(c.type) << (reference ? " #" : ""));
+      CSvgNodePgAttribute variable;
+      variable.Set_type(c.type);
+      variable.Set_variable(u"level[3]");
+      variable.CreateVariable();
+      CSvgNodePgAttribute source;
+      source.Set_type(c.type);
+      source.Set_variable(u"src");
+      source.CreateVariable();
+      source.SetValue(c.first, 0);
+      CSvgNodePgSetAttribute node;
+      node.Set_variable(u"#level");
+      node.Set_value(reference ? u"#src" : c.first);
+      node.SetConnectChildAttribute(&variable);
+      node.SetVariableType(variable.GetVariableType());
+      if (reference) {
+        node.GetInterfaceStruct(0)->variable.type = source.GetVariableType();
+        node.GetInterfaceStruct(0)->variable.pValue = source.GetValuePointer();
+      }
+      auto guard = [&variable] {
+        variable.SetValue(u"1", 1);
+        variable.SetValue(u"1", 2);
+        return CString(variable.GetValue(1));
+      };
+      CString guarded = guard();
+      auto expect = [&](const char16_t *text) {
+        EXPECT_EQ(CString(variable.GetValue(0)), text);
+        EXPECT_EQ(CString(variable.GetValue(1)), guarded);
+        EXPECT_EQ(CString(variable.GetValue(2)), guarded);
+      };
+      node.UpdateInterface();
+      expect(c.first);
+      if (reference)
+        source.SetValue(c.second, 0);
+      else
+        ASSERT_TRUE(node.Set_valueByIndex(0, c.second));
+      node.UpdateInterface();
+      node.UpdateInterface();
+      expect(c.second);
+
+      variable.DeleteVariable();
+      node.UpdateInterface();
+      variable.CreateVariable();
+      guarded = guard();
+      node.UpdateInterface();
+      expect(c.second);
+    }
+  }
+  EXPECT_EQ(ShownCount(), 0u);
+  // Only the references meet the freed variable as a fault.
+  EXPECT_EQ(ReportCount(u"error : data type information."), int(std::size(cases)));
+  EXPECT_EQ(project.GetReports().size(), std::size(cases));
 }
 
 TEST_F(PgSetAttributePass, StringReferencesAreAssigned) {

@@ -265,7 +265,7 @@ bool ValueBlock::SetStructMember(const StructItem *item, const CString &typeName
 }
 
 void ValueLayoutWatch::Watch(CValueNodeData *data) {
-  m_bCurrent = false;
+  m_nMark = 0;
   if (data == m_pData)
     return;
   if (m_pData != nullptr)
@@ -278,7 +278,7 @@ void ValueLayoutWatch::Watch(CValueNodeData *data) {
 CValueNodeData::~CValueNodeData() {
   for (ValueLayoutWatch *watch : m_watches) {
     watch->m_pData = nullptr;
-    watch->m_bCurrent = false;
+    watch->m_nMark = 0;
   }
 }
 

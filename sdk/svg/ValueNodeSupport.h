@@ -6,6 +6,7 @@
 #include "platform/Export.h"
 #include "platform/String.h"
 
+#include <cassert>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -115,8 +116,9 @@ struct ValueDisplay {
 
 // A watch on the layout of one value node: its memory, type, element count, block size and
 // dimensions. It stops being current at every change of them and lets go of a node that is
-// destroyed, so a pass compiled against the layout reads one flag of its own instead of the
-// node. The node lists the watch by its address, so a watch is never copied.
+// destroyed, so a pass compiled against the layout reads one byte of its own instead of the
+// node: the mark it was renewed with, which may also say what the pass compiled, and 0 once
+// the layout changed. The node lists the watch by its address, so a watch is never copied.
 class ValueLayoutWatch {
 public:
   ValueLayoutWatch() = default;
@@ -130,13 +132,19 @@ public:
   CValueNodeData *Watched() const { return m_pData; }
   // Current from Renew until the watched layout changes, Expire or another Watch; never
   // current without a watched node.
-  bool IsCurrent() const { return m_bCurrent; }
-  void Renew() { m_bCurrent = m_pData != nullptr; }
-  void Expire() { m_bCurrent = false; }
+  bool IsCurrent() const { return m_nMark != 0; }
+  // The mark of the last Renew while current; 0 when not current.
+  unsigned char Mark() const { return m_nMark; }
+  // Current with a mark other than 0.
+  void Renew(unsigned char mark = 1) {
+    assert(mark != 0);
+    m_nMark = m_pData != nullptr ? mark : 0;
+  }
+  void Expire() { m_nMark = 0; }
 
 private:
   friend class CValueNodeData;
-  bool m_bCurrent = false;
+  unsigned char m_nMark = 0;
   CValueNodeData *m_pData = nullptr;
 };
 
@@ -233,7 +241,7 @@ protected:
   // so that no watch stays current across it.
   void LayoutChanged() {
     for (ValueLayoutWatch *watch : m_watches)
-      watch->m_bCurrent = false;
+      watch->m_nMark = 0;
   }
 
   ValueDisplay m_display;
