@@ -2,6 +2,7 @@
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DClassName.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
@@ -9,7 +10,7 @@
 
 CX3D_Appearance::CX3D_Appearance() : m_strSortType(u"auto") {
   Set_pg_type(DEF_X3D_APPEARANCE);
-  Set_pg_nodename(u"Appearance");
+  Set_pg_nodename(X3DClassName<u"Appearance">());
 }
 
 CX3D_Appearance::~CX3D_Appearance() = default;

@@ -1,12 +1,13 @@
 #include "sdk/x3d/X3D_Cylinder.h"
 
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DClassName.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
 CX3D_Cylinder::CX3D_Cylinder() {
   Set_pg_type(DEF_X3D_CYLINDER);
-  Set_pg_nodename(u"Cylinder");
+  Set_pg_nodename(X3DClassName<u"Cylinder">());
 }
 
 CX3D_Cylinder::~CX3D_Cylinder() = default;

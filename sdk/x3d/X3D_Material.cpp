@@ -3,6 +3,7 @@
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
+#include "sdk/x3d/X3DClassName.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 
@@ -75,7 +76,7 @@ void CX3D_X3DMaterialNode::Colour::RewriteText() {
 
 CX3D_X3DMaterialNode::CX3D_X3DMaterialNode() {
   Set_pg_type(DEF_X3D_MATERIAL_NODE);
-  Set_pg_nodename(u"X3DMaterialNode");
+  Set_pg_nodename(X3DClassName<u"X3DMaterialNode">());
 }
 
 CX3D_X3DMaterialNode::~CX3D_X3DMaterialNode() = default;
@@ -160,7 +161,7 @@ void CX3D_X3DMaterialNode::SaveAttribute(qm::Writer *file, const char16_t *inden
 
 CX3D_Material::CX3D_Material() {
   Set_pg_type(DEF_X3D_MATERIAL);
-  Set_pg_nodename(u"Material");
+  Set_pg_nodename(X3DClassName<u"Material">());
 }
 
 CX3D_Material::~CX3D_Material() = default;
