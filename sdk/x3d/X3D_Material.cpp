@@ -23,6 +23,39 @@ void ReadColourText(const CString &text, float *floats) {
     floats[i] = bytes[i] / 255.0f;
 }
 
+bool IsAscii(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
+
+bool StartsWithRgbFunction(std::u16string_view text) {
+  constexpr std::u16string_view kFunction = u"rgb(";
+  return text.size() >= kFunction.size() &&
+         std::equal(kFunction.begin(), kFunction.end(), text.begin(),
+                    [](char16_t lower, char16_t c) {
+                      return c == lower || (lower != u'(' && c == lower - (u'a' - u'A'));
+                    });
+}
+
+// Reads a colour value, ASCII or lower-cased, as three numbers (when a blank, or a comma outside
+// "rgb(", follows its first character) or as a colour text. Lower-casing ASCII moves no blank
+// or comma and the number reader ignores the case of letters, so only a colour text is lowered.
+void ReadColourValue(std::u16string_view value, float *floats) {
+  const std::size_t first = value.find_first_not_of(u' ');
+  const std::u16string_view trimmed =
+      first == std::u16string_view::npos
+          ? std::u16string_view()
+          : value.substr(first, value.find_last_not_of(u' ') - first + 1);
+  const std::size_t blank = trimmed.find(u' ');
+  const std::size_t comma = trimmed.find(u',');
+  const bool numbers =
+      (blank != std::u16string_view::npos && blank > 0) ||
+      (comma != std::u16string_view::npos && comma > 0 && !StartsWithRgbFunction(trimmed));
+  if (numbers)
+    ParseVec3f(trimmed, floats);
+  else
+    ReadColourText(CString(trimmed).MakeLower(), floats);
+}
+
 } // namespace
 
 CX3D_X3DMaterialNode::Colour::Colour(float r, float g, float b) : floats{r, g, b} {
@@ -44,16 +77,11 @@ void CX3D_X3DMaterialNode::Colour::SetFloats(float r, float g, float b) {
   floats[2] = b;
 }
 
-void CX3D_X3DMaterialNode::Colour::SetValue(const CString &value) {
-  CString trimmed = value;
-  trimmed.Trim(u' ');
-  const int blank = trimmed.Find(u' ');
-  const int comma = trimmed.Find(u',');
-  const bool function = trimmed.Find(u"rgb(") == 0;
-  if (blank > 0 || (comma > 0 && !function))
-    ParseVec3f(trimmed, floats);
+void CX3D_X3DMaterialNode::Colour::SetValue(std::u16string_view value) {
+  if (IsAscii(value))
+    ReadColourValue(value, floats);
   else
-    ReadColourText(trimmed, floats);
+    ReadColourValue(CString(value).MakeLower().View(), floats);
   // The text read last stays, so the next getter re-derives the floats from the new text.
   RewriteText();
 }
@@ -142,7 +170,7 @@ bool CX3D_X3DMaterialNode::SetAttribute(const char16_t *name, const char16_t *va
   else if (key == u"transparency")
     m_fTransparency = ReadX3DNumber(value);
   else if (Colour *colour = ColourOf(name))
-    colour->SetValue(CString(value).MakeLower());
+    colour->SetValue(value != nullptr ? value : u"");
   else
     return false;
   return true;
