@@ -98,6 +98,10 @@ void CX3D_X3DMaterialNode::Colour::RewriteText() {
     end = std::to_chars(end, narrow + sizeof narrow, step(floats[i])).ptr;
   }
   *end++ = ')';
+  // A colour given the text it holds keeps that text, still shared with the one read last.
+  const std::u16string_view held = text.View();
+  if (std::equal(narrow, end, held.begin(), held.end()))
+    return;
   char16_t *chars = text.GetBufferSetLength(static_cast<int>(end - narrow));
   std::copy(narrow, end, chars);
 }
