@@ -3,9 +3,9 @@
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
-#include "sdk/x3d/X3DClassName.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
+#include "sdk/x3d/X3DSharedText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,6 +21,17 @@ void ReadColourText(const CString &text, float *floats) {
     return;
   for (int i = 0; i < 3; ++i)
     floats[i] = bytes[i] / 255.0f;
+}
+
+// The text of a colour that materials start with, shared by all of them; empty for another
+// colour. The rewrite that follows makes the right text should this one not fit.
+const CString &StartText(float r, float g, float b) {
+  if (r == 0.8f && g == 0.8f && b == 0.8f)
+    return X3DSharedText<u"rgb(204,204,204)">();
+  if (r == 0.0f && g == 0.0f && b == 0.0f)
+    return X3DSharedText<u"rgb(0,0,0)">();
+  static const CString none;
+  return none;
 }
 
 bool IsAscii(std::u16string_view text) {
@@ -58,7 +69,8 @@ void ReadColourValue(std::u16string_view value, float *floats) {
 
 } // namespace
 
-CX3D_X3DMaterialNode::Colour::Colour(float r, float g, float b) : floats{r, g, b} {
+CX3D_X3DMaterialNode::Colour::Colour(float r, float g, float b)
+    : floats{r, g, b}, text(StartText(r, g, b)) {
   RewriteText();
   textRead = text;
 }
@@ -108,7 +120,7 @@ void CX3D_X3DMaterialNode::Colour::RewriteText() {
 
 CX3D_X3DMaterialNode::CX3D_X3DMaterialNode() {
   Set_pg_type(DEF_X3D_MATERIAL_NODE);
-  Set_pg_nodename(X3DClassName<u"X3DMaterialNode">());
+  Set_pg_nodename(X3DSharedText<u"X3DMaterialNode">());
 }
 
 CX3D_X3DMaterialNode::~CX3D_X3DMaterialNode() = default;
@@ -193,7 +205,7 @@ void CX3D_X3DMaterialNode::SaveAttribute(qm::Writer *file, const char16_t *inden
 
 CX3D_Material::CX3D_Material() {
   Set_pg_type(DEF_X3D_MATERIAL);
-  Set_pg_nodename(X3DClassName<u"Material">());
+  Set_pg_nodename(X3DSharedText<u"Material">());
 }
 
 CX3D_Material::~CX3D_Material() = default;
