@@ -56,10 +56,13 @@ struct PlainDecimal {
   const char16_t *end = nullptr;
 };
 
-std::optional<PlainDecimal> ReadPlainDecimal(const char16_t *s, const char16_t *limit,
-                                             bool integerOnly) {
+// The bounded and the terminated form are compiled apart, so their loops test one end only:
+// every number of a page passes here.
+template <bool kBounded>
+std::optional<PlainDecimal> ReadPlainDecimalOf(const char16_t *s, const char16_t *limit,
+                                               bool integerOnly) {
   constexpr int kMaxDigits = 15;
-  const auto within = [limit](const char16_t *p) { return limit == nullptr || p < limit; };
+  const auto within = [limit](const char16_t *p) { return !kBounded || p < limit; };
   const auto isDigit = [&](const char16_t *p) { return within(p) && *p >= u'0' && *p <= u'9'; };
   const char16_t *p = s;
   while (within(p) && IsSpace(*p))
@@ -81,6 +84,13 @@ std::optional<PlainDecimal> ReadPlainDecimal(const char16_t *s, const char16_t *
     return std::nullopt;
   plain.end = p;
   return plain;
+}
+
+// Reads up to limit, or to the terminating zero when limit is null.
+std::optional<PlainDecimal> ReadPlainDecimal(const char16_t *s, const char16_t *limit,
+                                             bool integerOnly) {
+  return limit == nullptr ? ReadPlainDecimalOf<false>(s, nullptr, integerOnly)
+                          : ReadPlainDecimalOf<true>(s, limit, integerOnly);
 }
 
 double PlainValue(const PlainDecimal &plain) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,12 +73,14 @@ XmlLoadStatus XmlDocument::LoadFile(const CString &path) {
     return XmlLoadStatus::ReadError;
   }
   const std::int64_t size = file.Size();
-  std::vector<char> data(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
-  if (size < 0 || file.Read(data.data(), data.size()) != data.size()) {
+  const auto bytes = static_cast<std::size_t>(std::max<std::int64_t>(size, 0));
+  // Left uninitialised: the read fills every byte, and pages and scenes run to megabytes.
+  const std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(bytes);
+  if (size < 0 || file.Read(data.get(), bytes) != bytes) {
     m_error.reason = u"Cannot read the file.";
     return XmlLoadStatus::ReadError;
   }
-  return LoadBytes(data.data(), data.size());
+  return LoadBytes(data.get(), bytes);
 }
 
 XmlLoadStatus XmlDocument::LoadText(const CString &text) {

@@ -22,10 +22,10 @@ Keyword ToKeyword(std::u16string_view token) {
 }
 
 template <typename T, typename Read>
-void ParseVector(const CString &text, T *values, int count, Read read) {
+void ParseVector(std::u16string_view text, T *values, int count, Read read) {
   int pos = 0;
   for (int i = 0; i < count; ++i) {
-    const std::u16string_view token = qm::NextToken(text.View(), u", ", pos);
+    const std::u16string_view token = qm::NextToken(text, u", ", pos);
     if (pos < 0) {
       ShowNotice(u"error : missed vector data.");
       return;
@@ -85,15 +85,15 @@ void ParseTransformAttribute(std::u16string_view text, float &translateX, float 
   }
 }
 
-void ParseVec2f(const CString &text, float *values) {
+void ParseVec2f(std::u16string_view text, float *values) {
   ParseVector(text, values, 2, ReadFloat);
 }
-void ParseVec3f(const CString &text, float *values) {
+void ParseVec3f(std::u16string_view text, float *values) {
   ParseVector(text, values, 3, ReadFloat);
 }
-void ParseVec4f(const CString &text, float *values) {
+void ParseVec4f(std::u16string_view text, float *values) {
   ParseVector(text, values, 4, ReadFloat);
 }
-void ParseVec2i(const CString &text, int *values) {
+void ParseVec2i(std::u16string_view text, int *values) {
   ParseVector(text, values, 2, ReadInt);
 }

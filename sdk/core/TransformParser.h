@@ -21,8 +21,33 @@ inline void ParseTransformAttribute(const char16_t *text, float &translateX, flo
 
 // Read 2, 3 or 4 numbers separated by ',' and blanks into values, each stored as soon as it is
 // read. A missing number shows the message box "error : missed vector data." once and stops:
-// the values before the gap are written, the rest keep what they held.
-void ParseVec2f(const CString &text, float *values);
-void ParseVec3f(const CString &text, float *values);
-void ParseVec4f(const CString &text, float *values);
-void ParseVec2i(const CString &text, int *values);
+// the values before the gap are written, the rest keep what they held. The text is read in
+// place (a terminated text up to its NUL, null as empty): 3D pages read thousands of them.
+void ParseVec2f(std::u16string_view text, float *values);
+void ParseVec3f(std::u16string_view text, float *values);
+void ParseVec4f(std::u16string_view text, float *values);
+void ParseVec2i(std::u16string_view text, int *values);
+inline void ParseVec2f(const CString &text, float *values) {
+  ParseVec2f(text.View(), values);
+}
+inline void ParseVec3f(const CString &text, float *values) {
+  ParseVec3f(text.View(), values);
+}
+inline void ParseVec4f(const CString &text, float *values) {
+  ParseVec4f(text.View(), values);
+}
+inline void ParseVec2i(const CString &text, int *values) {
+  ParseVec2i(text.View(), values);
+}
+inline void ParseVec2f(const char16_t *text, float *values) {
+  ParseVec2f(std::u16string_view(text != nullptr ? text : u""), values);
+}
+inline void ParseVec3f(const char16_t *text, float *values) {
+  ParseVec3f(std::u16string_view(text != nullptr ? text : u""), values);
+}
+inline void ParseVec4f(const char16_t *text, float *values) {
+  ParseVec4f(std::u16string_view(text != nullptr ? text : u""), values);
+}
+inline void ParseVec2i(const char16_t *text, int *values) {
+  ParseVec2i(std::u16string_view(text != nullptr ? text : u""), values);
+}

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace {
 
@@ -76,6 +77,26 @@ TEST_F(VectorTest, MissingNumberKeepsTheRestAndShowsOneMessage) {
   EXPECT_NE(messages[0].flags & qm::MB_TOPMOST, 0u);
   EXPECT_NE(messages[0].flags & qm::MB_SETFOREGROUND, 0u);
   EXPECT_EQ(messages[0].flags & qm::MB_TYPEMASK, qm::MB_OK);
+}
+
+// A view ends where it ends, though the characters after it hold more numbers; a text ends at
+// its NUL whatever the form it comes in.
+TEST_F(VectorTest, ReadsOnlyTheCharactersOfTheText) {
+  constexpr std::u16string_view kFour = u"1 2 3 4";
+  float v[3] = {7, 7, 7};
+  ParseVec3f(kFour.substr(0, 3), v);
+  EXPECT_FLOAT_EQ(v[0], 1);
+  EXPECT_FLOAT_EQ(v[1], 2);
+  EXPECT_FLOAT_EQ(v[2], 7);
+  const char16_t cut[] = u"5 6\0 7";
+  float w[3] = {7, 7, 7};
+  ParseVec3f(cut, w);
+  EXPECT_FLOAT_EQ(w[1], 6);
+  EXPECT_FLOAT_EQ(w[2], 7);
+  float x[3] = {7, 7, 7};
+  ParseVec3f(static_cast<const char16_t *>(nullptr), x);
+  EXPECT_FLOAT_EQ(x[0], 7);
+  EXPECT_EQ(answers.Messages().size(), 3u);
 }
 
 TEST_F(VectorTest, OtherWidthsAndIntegers) {

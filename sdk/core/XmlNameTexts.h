@@ -3,14 +3,21 @@
 // decoded once and then shared, as a document repeats a few names thousands of times.
 #include "platform/String.h"
 
+#include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 class XmlNameTexts {
 public:
+  XmlNameTexts() = default;
+  // The table of recent names points into the table of texts.
+  XmlNameTexts(const XmlNameTexts &) = delete;
+  XmlNameTexts &operator=(const XmlNameTexts &) = delete;
+
   // The text of the UTF-8 name; the same shared text for the same name, held by the table.
   // Past kLimit distinct names a name is decoded afresh each time, so an odd document cannot
   // grow the table; such a text stays only until the next name is asked for.
@@ -25,7 +32,13 @@ private:
       return std::hash<std::string_view>()(s);
     }
   };
-  std::unordered_map<std::string, CString, Hash, std::equal_to<>> m_texts;
+  using Texts = std::unordered_map<std::string, CString, Hash, std::equal_to<>>;
+  static constexpr std::size_t kRecentSlots = 32;
+
+  Texts m_texts;
+  // Entries of m_texts met last, by a slot of their length and end characters: a document
+  // repeats a few names, and most of them are found here without hashing the whole name.
+  std::array<const Texts::value_type *, kRecentSlots> m_recent{};
   CString m_unkept;
 };
 
@@ -41,7 +54,8 @@ public:
   const CString &Text(const char *utf8) { return m_names->Text(utf8 != nullptr ? utf8 : ""); }
 
 private:
-  XmlNameTexts m_own;
+  // Made by the outermost scope only.
+  std::optional<XmlNameTexts> m_own;
   XmlNameTexts *m_names;
   bool m_outermost;
 };

@@ -15,6 +15,20 @@ TEST(XmlNameTexts, SameNameSharesOneDecodedText) {
   EXPECT_NE(names.Text("x").GetString(), first.GetString());
 }
 
+// Names of one length and the same end characters meet in the table of recent names.
+TEST(XmlNameTexts, NamesAlikeAtTheirEndsKeepTheirOwnTexts) {
+  XmlNameTexts names;
+  const CString first = names.Text("axb");
+  const CString second = names.Text("ayb");
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(names.Text("axb").GetString(), first.GetString());
+    EXPECT_EQ(names.Text("ayb").GetString(), second.GetString());
+  }
+  EXPECT_EQ(first, CString(u"axb"));
+  EXPECT_EQ(second, CString(u"ayb"));
+  EXPECT_EQ(names.Text(""), CString());
+}
+
 TEST(XmlNameTexts, DecodesNamesBeyondAsciiAndPastTheLimit) {
   XmlNameTexts names;
   // The table's own texts stay where they are while it grows.

@@ -34,18 +34,21 @@
 #include "sdk/x3d/X3D_Transform.h"
 #include "sdk/x3d/X3D_x3d.h"
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
 namespace {
 
 struct TypeName {
-  const char16_t *name;
+  std::u16string_view name;
   int type;
 };
 
-// Lower-case element names; abstract bases without a name never come from a file.
+// Lower-case element names; abstract bases without a name never come from a file. The views
+// carry their lengths, so a look-up compares the characters of same-length rows only.
 constexpr TypeName kTypeTable[] = {
     {u"x3d", DEF_X3D_X3D},
     {u"x3dchildnode", DEF_X3D_CHILD_NODE},
@@ -85,6 +88,20 @@ constexpr TypeName kTypeTable[] = {
     {u"scatterchart", DEF_X3D_SCATTER_CHART},
     {u"series", DEF_X3D_SERIES},
 };
+
+constexpr std::size_t kLongestTypeName = [] {
+  std::size_t longest = 0;
+  for (const TypeName &entry : kTypeTable)
+    longest = std::max(longest, entry.name.size());
+  return longest;
+}();
+
+int TypeOfLowerName(std::u16string_view lower) {
+  for (const TypeName &entry : kTypeTable)
+    if (entry.name == lower)
+      return entry.type;
+  return DEF_X3D_NODE_BASE;
+}
 
 std::unique_ptr<CX3DNodeBase> MakeNodeOfType(int type) {
   switch (type) {
@@ -263,11 +280,20 @@ void CX3DHandler::Report(const CString &text) const {
 }
 
 int CX3DHandler::GetX3dObjectType(CString name) {
-  name.MakeLower();
-  for (const TypeName &entry : kTypeTable)
-    if (name == entry.name)
-      return entry.type;
-  return DEF_X3D_NODE_BASE;
+  // Lower-casing keeps the length, so a longer name matches no row.
+  const std::u16string_view text = name.View();
+  if (text.size() > kLongestTypeName)
+    return DEF_X3D_NODE_BASE;
+  // Every name read from a file passes here: ASCII is lowered on the stack. Other characters
+  // take the full case mapping, which turns some of them into ASCII letters.
+  char16_t lower[kLongestTypeName];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0x80)
+      return TypeOfLowerName(name.MakeLower().View());
+    lower[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+  }
+  return TypeOfLowerName({lower, text.size()});
 }
 
 CX3DNodeBase *CX3DHandler::CreateX3dObjectType(int type, CX3DNodeBase *source) {

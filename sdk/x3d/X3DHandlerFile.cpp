@@ -140,9 +140,12 @@ bool CX3DHandler::MakeDataStruct(const pugi::xml_node &dom, CX3DNodeBase *target
     Report(u"error : x3d file nests its elements too deeply. (" + m_strFileName + u")");
     return false;
   }
-  // Names are decoded once per document, not once per node.
+  // Names are decoded once per document, not once per node. Most nodes are named as their
+  // class names them already; they keep that text.
   XmlNameScope names;
-  target->Set_pg_nodename(names.Text(dom.name()));
+  const CString &name = names.Text(dom.name());
+  if (name.View() != target->Get_pg_nodename())
+    target->Set_pg_nodename(name);
   target->SetInline(inlineOwner);
   // One buffer for the values of all the element's attributes.
   std::u16string value;
@@ -153,18 +156,18 @@ bool CX3DHandler::MakeDataStruct(const pugi::xml_node &dom, CX3DNodeBase *target
   UpdateNodeAttribute(target);
   CX3DNodeBase *previous = GetChildTailNode(target);
   for (pugi::xml_node child = dom.first_child(); child; child = child.next_sibling()) {
-    CString name;
+    int type = DEF_X3D_NODE_BASE;
     CString cdataText;
     switch (child.type()) {
     case pugi::node_element:
-      name = names.Text(child.name());
+      type = GetX3dObjectType(names.Text(child.name()));
       break;
     case pugi::node_pcdata:
-      name = u"#text";
+      type = DEF_X3D_SHARP_TEXT;
       break;
     case pugi::node_cdata:
       // A script saved with "]]>" in it spans adjacent sections: they are one text.
-      name = u"#cdata-section";
+      type = DEF_X3D_CDATA;
       cdataText = DomText(child.value());
       while (child.next_sibling().type() == pugi::node_cdata) {
         child = child.next_sibling();
@@ -175,7 +178,7 @@ bool CX3DHandler::MakeDataStruct(const pugi::xml_node &dom, CX3DNodeBase *target
       // Comments and processing instructions make no node.
       continue;
     }
-    CX3DNodeBase *created = CreateX3dObjectType(GetX3dObjectType(name), nullptr);
+    CX3DNodeBase *created = CreateX3dObjectType(type, nullptr);
     if (created == nullptr)
       continue;
     // Linked after the child made before it, without walking the list again.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,8 +70,17 @@ TEST(X3DHandlerTypes, NamesInAnyLetterCaseGiveTheirTypeAndOthersNone) {
     EXPECT_EQ(CX3DHandler::GetX3dObjectType(row.upper), row.type);
     EXPECT_EQ(CX3DHandler::GetX3dObjectType(row.mixed), row.type);
   }
-  for (const char16_t *name : {u"", u"svg", u"transforms", u"x3dbindablenode", u"#comment"})
+  for (const char16_t *name : {u"", u"svg", u"transforms", u"x3dbindablenode", u"#comment", u"bo",
+                               u"boxx", u"x3dspatialgeometrynodes", u"sc\u00e9ne", u"box "})
     EXPECT_EQ(CX3DHandler::GetX3dObjectType(name), 0) << qm::ToUtf8(CString(name));
+}
+
+// Lower-casing follows the full case mapping: a few other letters become ASCII letters.
+TEST(X3DHandlerTypes, LettersThatLowerToAsciiReachTheirType) {
+  const std::vector<std::pair<const char16_t *, int>> rows = {
+      {u"BAC\u212AGROUND", 20}, {u"\u0130nline", 37}, {u"L\u0130NESET", 25}, {u"\u212Ax3d", 0}};
+  for (const auto &[name, type] : rows)
+    EXPECT_EQ(CX3DHandler::GetX3dObjectType(name), type) << qm::ToUtf8(CString(name));
 }
 
 struct MadeRow {

@@ -4,12 +4,13 @@
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
+#include "sdk/x3d/X3DSharedText.h"
 
 #include <string_view>
 
-CX3D_Appearance::CX3D_Appearance() : m_strSortType(u"auto") {
+CX3D_Appearance::CX3D_Appearance() : m_strSortType(X3DSharedText<u"auto">()) {
   Set_pg_type(DEF_X3D_APPEARANCE);
-  Set_pg_nodename(u"Appearance");
+  Set_pg_nodename(X3DSharedText<u"Appearance">());
 }
 
 CX3D_Appearance::~CX3D_Appearance() = default;

@@ -5,13 +5,14 @@
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
+#include "sdk/x3d/X3DSharedText.h"
 
 #include <algorithm>
 #include <string_view>
 
 CX3D_Box::CX3D_Box() {
   Set_pg_type(DEF_X3D_BOX);
-  Set_pg_nodename(u"Box");
+  Set_pg_nodename(X3DSharedText<u"Box">());
 }
 
 CX3D_Box::~CX3D_Box() = default;

@@ -3,10 +3,11 @@
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
+#include "sdk/x3d/X3DSharedText.h"
 
 CX3D_Cone::CX3D_Cone() {
   Set_pg_type(DEF_X3D_CONE);
-  Set_pg_nodename(u"Cone");
+  Set_pg_nodename(X3DSharedText<u"Cone">());
 }
 
 CX3D_Cone::~CX3D_Cone() = default;

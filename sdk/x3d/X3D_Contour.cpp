@@ -3,6 +3,7 @@
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DNodeCast.h"
+#include "sdk/x3d/X3DSharedText.h"
 
 #include <algorithm>
 #include <new>
@@ -39,7 +40,7 @@ Range ReadRange(const CString &token, char16_t axis, int count) {
 
 CX3D_Contour::CX3D_Contour() {
   Set_pg_type(DEF_X3D_CONTOUR);
-  Set_pg_nodename(u"Contour3D");
+  Set_pg_nodename(X3DSharedText<u"Contour3D">());
 }
 
 CX3D_Contour::~CX3D_Contour() = default;

@@ -9,6 +9,7 @@
 #include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
+#include "sdk/x3d/X3DSharedText.h"
 
 #include <filesystem>
 #include <string_view>
@@ -16,7 +17,7 @@
 
 CX3D_Inline::CX3D_Inline() {
   Set_pg_type(DEF_X3D_INLINE);
-  Set_pg_nodename(u"Inline");
+  Set_pg_nodename(X3DSharedText<u"Inline">());
 }
 
 CX3D_Inline::~CX3D_Inline() = default;

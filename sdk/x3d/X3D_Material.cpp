@@ -5,6 +5,7 @@
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
+#include "sdk/x3d/X3DSharedText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,9 +23,54 @@ void ReadColourText(const CString &text, float *floats) {
     floats[i] = bytes[i] / 255.0f;
 }
 
+// The text of a colour that materials start with, shared by all of them; empty for another
+// colour. The rewrite that follows makes the right text should this one not fit.
+const CString &StartText(float r, float g, float b) {
+  if (r == 0.8f && g == 0.8f && b == 0.8f)
+    return X3DSharedText<u"rgb(204,204,204)">();
+  if (r == 0.0f && g == 0.0f && b == 0.0f)
+    return X3DSharedText<u"rgb(0,0,0)">();
+  static const CString none;
+  return none;
+}
+
+bool IsAscii(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
+
+bool StartsWithRgbFunction(std::u16string_view text) {
+  constexpr std::u16string_view kFunction = u"rgb(";
+  return text.size() >= kFunction.size() &&
+         std::equal(kFunction.begin(), kFunction.end(), text.begin(),
+                    [](char16_t lower, char16_t c) {
+                      return c == lower || (lower != u'(' && c == lower - (u'a' - u'A'));
+                    });
+}
+
+// Reads a colour value, ASCII or lower-cased, as three numbers (when a blank, or a comma outside
+// "rgb(", follows its first character) or as a colour text. Lower-casing ASCII moves no blank
+// or comma and the number reader ignores the case of letters, so only a colour text is lowered.
+void ReadColourValue(std::u16string_view value, float *floats) {
+  const std::size_t first = value.find_first_not_of(u' ');
+  const std::u16string_view trimmed =
+      first == std::u16string_view::npos
+          ? std::u16string_view()
+          : value.substr(first, value.find_last_not_of(u' ') - first + 1);
+  const std::size_t blank = trimmed.find(u' ');
+  const std::size_t comma = trimmed.find(u',');
+  const bool numbers =
+      (blank != std::u16string_view::npos && blank > 0) ||
+      (comma != std::u16string_view::npos && comma > 0 && !StartsWithRgbFunction(trimmed));
+  if (numbers)
+    ParseVec3f(trimmed, floats);
+  else
+    ReadColourText(CString(trimmed).MakeLower(), floats);
+}
+
 } // namespace
 
-CX3D_X3DMaterialNode::Colour::Colour(float r, float g, float b) : floats{r, g, b} {
+CX3D_X3DMaterialNode::Colour::Colour(float r, float g, float b)
+    : floats{r, g, b}, text(StartText(r, g, b)) {
   RewriteText();
   textRead = text;
 }
@@ -43,16 +89,11 @@ void CX3D_X3DMaterialNode::Colour::SetFloats(float r, float g, float b) {
   floats[2] = b;
 }
 
-void CX3D_X3DMaterialNode::Colour::SetValue(const CString &value) {
-  CString trimmed = value;
-  trimmed.Trim(u' ');
-  const int blank = trimmed.Find(u' ');
-  const int comma = trimmed.Find(u',');
-  const bool function = trimmed.Find(u"rgb(") == 0;
-  if (blank > 0 || (comma > 0 && !function))
-    ParseVec3f(trimmed, floats);
+void CX3D_X3DMaterialNode::Colour::SetValue(std::u16string_view value) {
+  if (IsAscii(value))
+    ReadColourValue(value, floats);
   else
-    ReadColourText(trimmed, floats);
+    ReadColourValue(CString(value).MakeLower().View(), floats);
   // The text read last stays, so the next getter re-derives the floats from the new text.
   RewriteText();
 }
@@ -69,13 +110,17 @@ void CX3D_X3DMaterialNode::Colour::RewriteText() {
     end = std::to_chars(end, narrow + sizeof narrow, step(floats[i])).ptr;
   }
   *end++ = ')';
+  // A colour given the text it holds keeps that text, still shared with the one read last.
+  const std::u16string_view held = text.View();
+  if (std::equal(narrow, end, held.begin(), held.end()))
+    return;
   char16_t *chars = text.GetBufferSetLength(static_cast<int>(end - narrow));
   std::copy(narrow, end, chars);
 }
 
 CX3D_X3DMaterialNode::CX3D_X3DMaterialNode() {
   Set_pg_type(DEF_X3D_MATERIAL_NODE);
-  Set_pg_nodename(u"X3DMaterialNode");
+  Set_pg_nodename(X3DSharedText<u"X3DMaterialNode">());
 }
 
 CX3D_X3DMaterialNode::~CX3D_X3DMaterialNode() = default;
@@ -141,7 +186,7 @@ bool CX3D_X3DMaterialNode::SetAttribute(const char16_t *name, const char16_t *va
   else if (key == u"transparency")
     m_fTransparency = ReadX3DNumber(value);
   else if (Colour *colour = ColourOf(name))
-    colour->SetValue(CString(value).MakeLower());
+    colour->SetValue(value != nullptr ? value : u"");
   else
     return false;
   return true;
@@ -160,7 +205,7 @@ void CX3D_X3DMaterialNode::SaveAttribute(qm::Writer *file, const char16_t *inden
 
 CX3D_Material::CX3D_Material() {
   Set_pg_type(DEF_X3D_MATERIAL);
-  Set_pg_nodename(u"Material");
+  Set_pg_nodename(X3DSharedText<u"Material">());
 }
 
 CX3D_Material::~CX3D_Material() = default;

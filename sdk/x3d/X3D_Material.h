@@ -6,6 +6,8 @@
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_X3DAbstractNodes.h"
 
+#include <string_view>
+
 class QM_EXPORT CX3D_X3DMaterialNode : public CX3D_X3DAppearanceChildNode {
 public:
   static constexpr bool IsNodeCode(int code) {
@@ -48,8 +50,8 @@ private:
     Colour(float r, float g, float b);
     float *Get();
     void SetFloats(float r, float g, float b);
-    // Reads a lower-cased value as numbers or as a colour text, then rewrites the text.
-    void SetValue(const CString &value);
+    // Reads the value as numbers or as a colour text, then rewrites the text.
+    void SetValue(std::u16string_view value);
     void RewriteText();
 
     float floats[3];

@@ -60,6 +60,12 @@ TEST(X3DMaterial, AttributeTable) {
       // A blank after the first character selects the number form, even inside "rgb(".
       Row{u"emissiveColor", u"rgb(10, 20, 30)", nullptr, nullptr, 4, u"rgb(0,5100,7650)",
           u"emissiveColor=\"0.000000,0.925490,0.886275\"", true},
+      // Upper-case exponents and blanks around the value read as the numbers they write.
+      Row{u"diffuseColor", u" 1E0,5E-1,0  ", nullptr, nullptr, 4, u"rgb(255,128,0)",
+          u"diffuseColor=\"1.000000,0.501961,0.000000\"", true},
+      // A letter that lowers to an ASCII one is lowered before the numbers are read.
+      Row{u"diffuseColor", u"\u0130nf,0,0", nullptr, nullptr, 4, u"rgb(2147483647,0,0)",
+          u"diffuseColor=\"1.000000,0.000000,0.000000\"", true},
       // Too few components of a colour function keep the colour.
       Row{u"diffuseColor", u"rgb(1,2)", nullptr, nullptr, 4, u"rgb(204,204,204)", nullptr, true},
   });

@@ -2,10 +2,11 @@
 
 #include "sdk/core/XmlEscape.h"
 #include "sdk/x3d/X3DNodeType.h"
+#include "sdk/x3d/X3DSharedText.h"
 
 CX3D_SharpText::CX3D_SharpText() {
   Set_pg_type(DEF_X3D_SHARP_TEXT);
-  Set_pg_nodename(u"sharptext");
+  Set_pg_nodename(X3DSharedText<u"sharptext">());
 }
 
 CX3D_SharpText::~CX3D_SharpText() = default;

@@ -5,13 +5,14 @@
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
+#include "sdk/x3d/X3DSharedText.h"
 
 #include <algorithm>
 #include <string_view>
 
 CX3D_Sphere::CX3D_Sphere() {
   Set_pg_type(DEF_X3D_SPHERE);
-  Set_pg_nodename(u"Sphere");
+  Set_pg_nodename(X3DSharedText<u"Sphere">());
 }
 
 CX3D_Sphere::~CX3D_Sphere() = default;

@@ -4,12 +4,13 @@
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
+#include "sdk/x3d/X3DSharedText.h"
 
 #include <string_view>
 
 CX3D_Text::CX3D_Text() {
   Set_pg_type(DEF_X3D_TEXT);
-  Set_pg_nodename(u"Text");
+  Set_pg_nodename(X3DSharedText<u"Text">());
 }
 
 CX3D_Text::~CX3D_Text() = default;

@@ -5,6 +5,7 @@
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
+#include "sdk/x3d/X3DSharedText.h"
 
 #include <algorithm>
 #include <string_view>
@@ -24,7 +25,7 @@ void SetVector(float *vector, float x, float y, float z) {
 
 CX3D_Transform::CX3D_Transform() {
   Set_pg_type(DEF_X3D_TRANSFORM);
-  Set_pg_nodename(u"Transform");
+  Set_pg_nodename(X3DSharedText<u"Transform">());
 }
 
 CX3D_Transform::~CX3D_Transform() = default;
