@@ -8,6 +8,7 @@
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SavedNumberText.h"
+#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgFillGradient.h"
@@ -58,7 +59,7 @@ CSvgNodeGradient *CopyGradient(CSvgNodeGradient *source) {
 
 CSvgNodeGbase::CSvgNodeGbase() {
   Set_pg_type(DEF_NODE_GBASE);
-  Set_pg_nodename(u"GBASE");
+  Set_pg_nodename(SharedNodeName<u"GBASE">());
 }
 
 // Out of line, where the owned gradient and style are complete types.
