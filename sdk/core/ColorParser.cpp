@@ -5,6 +5,7 @@
 #include "sdk/core/NamedColors.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cctype>
 #include <charconv>
@@ -153,7 +154,19 @@ unsigned char *HslToRgb(unsigned char *color, const HslColor &hsl) {
 }
 
 CString ColorToRgbText(const unsigned char *color) {
-  // Written for every drawn node a page reads or saves, so into a buffer of its own size.
+  // A page holds a few colours on thousands of nodes: a text made lately on this thread is
+  // shared rather than made again.
+  struct Recent {
+    std::uint32_t key = 0;
+    CString text;
+  };
+  thread_local std::array<Recent, 32> recent;
+  const std::uint32_t key = std::uint32_t{1} << 24 | std::uint32_t{color[0]} << 16 |
+                            std::uint32_t{color[1]} << 8 | color[2];
+  Recent &slot = recent[(key * 2654435761u) >> 27];
+  if (slot.key == key)
+    return slot.text;
+  // Written into a buffer of its own size.
   char16_t text[16] = {u'r', u'g', u'b', u'('};
   int length = 4;
   for (int i = 0; i < 3; ++i) {
@@ -165,7 +178,9 @@ CString ColorToRgbText(const unsigned char *color) {
     text[length++] = static_cast<char16_t>(u'0' + value % 10);
     text[length++] = i < 2 ? u',' : u')';
   }
-  return CString(std::u16string_view(text, static_cast<std::size_t>(length)));
+  slot.key = key;
+  slot.text = CString(std::u16string_view(text, static_cast<std::size_t>(length)));
+  return slot.text;
 }
 
 HslColor RgbToHsl(const unsigned char *color) {

@@ -107,6 +107,21 @@ TEST(ColorToRgbTextTest, WritesEveryByteAndReadsBack) {
   }
 }
 
+// Colours asked for again, between others that take their place in the recent texts, still
+// give their own text; the same colour asked twice in a row shares one text.
+TEST(ColorToRgbTextTest, ColoursAskedAgainGiveTheirOwnText) {
+  for (int round = 0; round < 3; ++round)
+    for (int value = 0; value < 256; value += 5) {
+      const unsigned char color[3] = {static_cast<unsigned char>(value), 119,
+                                      static_cast<unsigned char>(255 - value)};
+      const std::string expected =
+          "rgb(" + std::to_string(value) + ",119," + std::to_string(255 - value) + ")";
+      const CString text = ColorToRgbText(color);
+      ASSERT_EQ(Narrow(text), expected);
+      EXPECT_EQ(ColorToRgbText(color).GetString(), text.GetString()) << expected;
+    }
+}
+
 struct NamedRow {
   const char16_t *name;
   int red;

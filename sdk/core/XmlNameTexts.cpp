@@ -7,12 +7,23 @@ thread_local XmlNameTexts *t_documentNames = nullptr;
 } // namespace
 
 const CString &XmlNameTexts::Text(std::string_view utf8) {
+  if (m_last != nullptr && m_last->second.next != nullptr && m_last->second.next->first == utf8)
+    return Kept(*m_last->second.next);
   if (const auto found = m_texts.find(utf8); found != m_texts.end())
-    return found->second;
+    return Kept(*found);
   if (m_texts.size() < kLimit)
-    return m_texts.emplace(std::string(utf8), qm::FromUtf8(utf8)).first->second;
+    return Kept(*m_texts.emplace(std::string(utf8), Entry{qm::FromUtf8(utf8)}).first);
+  m_last = nullptr;
   m_unkept = qm::FromUtf8(utf8);
   return m_unkept;
+}
+
+const CString &XmlNameTexts::Kept(Table::value_type &entry) {
+  // The table's entries stay where they are as it grows, so the links between them hold.
+  if (m_last != nullptr)
+    m_last->second.next = &entry;
+  m_last = &entry;
+  return entry.second.text;
 }
 
 XmlNameScope::XmlNameScope()

@@ -8,9 +8,15 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 class XmlNameTexts {
 public:
+  XmlNameTexts() = default;
+  // The entries link to each other, so a table is never copied.
+  XmlNameTexts(const XmlNameTexts &) = delete;
+  XmlNameTexts &operator=(const XmlNameTexts &) = delete;
+
   // The text of the UTF-8 name; the same shared text for the same name, held by the table.
   // Past kLimit distinct names a name is decoded afresh each time, so an odd document cannot
   // grow the table; such a text stays only until the next name is asked for.
@@ -25,7 +31,17 @@ private:
       return std::hash<std::string_view>()(s);
     }
   };
-  std::unordered_map<std::string, CString, Hash, std::equal_to<>> m_texts;
+  // A name's text and the name asked for after it last time: a document repeats its names in
+  // the same order element after element, so the next name is mostly known without a lookup.
+  struct Entry {
+    CString text;
+    std::pair<const std::string, Entry> *next = nullptr;
+  };
+  using Table = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
+  const CString &Kept(Table::value_type &entry);
+
+  Table m_texts;
+  Table::value_type *m_last = nullptr;
   CString m_unkept;
 };
 
