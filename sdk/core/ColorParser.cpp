@@ -62,6 +62,30 @@ unsigned char LowByte(std::u16string_view token) {
   return static_cast<unsigned char>(qm::ReadLong(token, 10) & 0xFF);
 }
 
+// Reads the form pages write, "rgb(r,g,b)" with one to three digits a channel and nothing
+// else, into color, as the token reading below does; false, with color untouched, for any
+// other text.
+bool ReadPlainRgb(std::u16string_view text, unsigned char *color) {
+  if (text.size() < 10 || !(text.starts_with(u"rgb(") || text.starts_with(u"RGB(")))
+    return false;
+  unsigned char read[3];
+  std::size_t at = 4;
+  for (int channel = 0; channel < 3; ++channel) {
+    int value = 0;
+    const std::size_t start = at;
+    while (at < text.size() && at - start < 3 && text[at] >= u'0' && text[at] <= u'9')
+      value = value * 10 + (text[at++] - u'0');
+    if (at == start || at == text.size() || text[at] != (channel < 2 ? u',' : u')'))
+      return false;
+    read[channel] = static_cast<unsigned char>(value & 0xFF);
+    ++at;
+  }
+  if (at != text.size())
+    return false;
+  std::copy_n(read, 3, color);
+  return true;
+}
+
 bool IsNoPaintWord(std::u16string_view word) {
   return word == u"none" || word == u"transparent";
 }
@@ -74,7 +98,10 @@ int ParseColorValue(const CString &text, unsigned char *color) {
 
 int ParseColorValue(std::u16string_view text, unsigned char *color) {
   assert(color != nullptr);
-  // Tokens stay views into the text: every shape of a page reads a colour or two.
+  // Every shape of a page reads a colour or two, mostly in the form pages write.
+  if (ReadPlainRgb(text, color))
+    return 3;
+  // Tokens stay views into the text.
   int pos = 0;
   const std::u16string_view first = qm::NextToken(text, kColorSeparators, pos);
   const bool rgb = first == u"RGB" || first == u"rgb";
