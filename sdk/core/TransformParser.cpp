@@ -7,18 +7,21 @@
 #include <cstddef>
 #include <string_view>
 
+// Keywords are compared with views whose lengths are known when compiled.
+using namespace std::string_view_literals;
+
 namespace {
 
 enum class Keyword { None, Translate, Rotate, Scale };
 
 Keyword ToKeyword(std::u16string_view token) {
-  if (token == u"translate") {
+  if (token == u"translate"sv) {
     return Keyword::Translate;
   }
-  if (token == u"rotate") {
+  if (token == u"rotate"sv) {
     return Keyword::Rotate;
   }
-  if (token == u"scale") {
+  if (token == u"scale"sv) {
     return Keyword::Scale;
   }
   return Keyword::None;

@@ -189,7 +189,7 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
 }
 
 bool CSvgNodeGbase::SetStrokeAttribute(std::u16string_view key, const char16_t *text) {
-  if (key == u"stroke"sv && std::u16string_view(text).starts_with(u"url") &&
+  if (key == u"stroke"sv && std::u16string_view(text).starts_with(u"url"sv) &&
       CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
     ApplyStrokeGradientUrl(*this, CString(text));
   } else if (key == u"stroke"sv) {
@@ -281,7 +281,7 @@ bool CSvgNodeGbase::SetGradientAttribute(std::u16string_view key, const char16_t
     }
     return true;
   }
-  if (!key.starts_with(u"gradient"))
+  if (!key.starts_with(u"gradient"sv))
     return false;
   // "gradient.offset" and its like go to the node's own gradient, the separator dropped.
   if (m_pGradient != nullptr)

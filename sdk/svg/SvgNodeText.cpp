@@ -187,7 +187,8 @@ bool CSvgNodeText::SetAttribute(const char16_t *name, const char16_t *value) {
   } else if (key == u"fill"sv) {
     // In a drawing by SVG's rules a gradient reference gives the text its gradient and leaves
     // its colour as it is.
-    if (std::u16string_view(text).starts_with(u"url") && CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
+    if (std::u16string_view(text).starts_with(u"url"sv) &&
+        CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
       ApplyFillGradientUrl(*this, CString(text));
       return true;
     }
