@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace qm {
 
@@ -72,12 +72,14 @@ XmlLoadStatus XmlDocument::LoadFile(const CString &path) {
     return XmlLoadStatus::ReadError;
   }
   const std::int64_t size = file.Size();
-  std::vector<char> data(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
-  if (size < 0 || file.Read(data.data(), data.size()) != data.size()) {
+  const std::size_t length = static_cast<std::size_t>(std::max<std::int64_t>(size, 0));
+  // Read over at once: a page file is megabytes, not worth clearing first.
+  const std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(length);
+  if (size < 0 || file.Read(data.get(), length) != length) {
     m_error.reason = u"Cannot read the file.";
     return XmlLoadStatus::ReadError;
   }
-  return LoadBytes(data.data(), data.size());
+  return LoadBytes(data.get(), length);
 }
 
 XmlLoadStatus XmlDocument::LoadText(const CString &text) {
