@@ -3,6 +3,7 @@
 // decoded once and then shared, as a document repeats a few names thousands of times.
 #include "platform/String.h"
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -31,11 +32,12 @@ private:
       return std::hash<std::string_view>()(s);
     }
   };
-  // A name's text and the name asked for after it last time: a document repeats its names in
+  // A name's text and the last few names asked for after it: a document repeats its names in
   // the same order element after element, so the next name is mostly known without a lookup.
   struct Entry {
     CString text;
-    std::pair<const std::string, Entry> *next = nullptr;
+    std::array<std::pair<const std::string, Entry> *, 4> next{};
+    std::size_t replaced = 0;
   };
   using Table = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
   const CString &Kept(Table::value_type &entry);

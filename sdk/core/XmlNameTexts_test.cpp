@@ -19,13 +19,15 @@ TEST(XmlNameTexts, SameNameSharesOneDecodedText) {
 
 TEST(XmlNameTexts, NamesInAChangingOrderEachGiveTheirOwnText) {
   // Elements repeat their names in one order, then break it: a name that follows another,
-  // one that follows in a new order, a repeat of the same name and a prefix of a known name.
+  // one that follows in a new order, a repeat of the same name, a prefix of a known name.
   const std::vector<std::vector<std::string>> orders = {
       {"g", "id", "stroke", "rect", "id", "stroke", "x"},
       {"g", "id", "stroke", "rect", "id", "stroke", "x"},
       {"g", "id", "stroke-width", "ellipse", "id", "stroke", "cx"},
       {"g", "g", "id", "id", "stroke", "strok", "stroke", "x"},
       {"rect", "x", "id", "g", "stroke", "id", "x"},
+      // More names after one than it keeps links to, and the first of them again.
+      {"g", "a", "g", "b", "g", "c", "g", "d", "g", "e", "g", "a", "g", "e"},
   };
   XmlNameTexts names;
   std::map<std::string, const CString *> first;
