@@ -5,6 +5,7 @@
 #include "sdk/core/NamedColors.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cctype>
 #include <charconv>
@@ -61,6 +62,30 @@ unsigned char LowByte(std::u16string_view token) {
   return static_cast<unsigned char>(qm::ReadLong(token, 10) & 0xFF);
 }
 
+// Reads the form pages write, "rgb(r,g,b)" with one to three digits a channel and nothing
+// else, into color, as the token reading below does; false, with color untouched, for any
+// other text.
+bool ReadPlainRgb(std::u16string_view text, unsigned char *color) {
+  if (text.size() < 10 || !(text.starts_with(u"rgb(") || text.starts_with(u"RGB(")))
+    return false;
+  unsigned char read[3];
+  std::size_t at = 4;
+  for (int channel = 0; channel < 3; ++channel) {
+    int value = 0;
+    const std::size_t start = at;
+    while (at < text.size() && at - start < 3 && text[at] >= u'0' && text[at] <= u'9')
+      value = value * 10 + (text[at++] - u'0');
+    if (at == start || at == text.size() || text[at] != (channel < 2 ? u',' : u')'))
+      return false;
+    read[channel] = static_cast<unsigned char>(value & 0xFF);
+    ++at;
+  }
+  if (at != text.size())
+    return false;
+  std::copy_n(read, 3, color);
+  return true;
+}
+
 bool IsNoPaintWord(std::u16string_view word) {
   return word == u"none" || word == u"transparent";
 }
@@ -73,7 +98,10 @@ int ParseColorValue(const CString &text, unsigned char *color) {
 
 int ParseColorValue(std::u16string_view text, unsigned char *color) {
   assert(color != nullptr);
-  // Tokens stay views into the text: every shape of a page reads a colour or two.
+  // Every shape of a page reads a colour or two, mostly in the form pages write.
+  if (ReadPlainRgb(text, color))
+    return 3;
+  // Tokens stay views into the text.
   int pos = 0;
   const std::u16string_view first = qm::NextToken(text, kColorSeparators, pos);
   const bool rgb = first == u"RGB" || first == u"rgb";
@@ -153,7 +181,19 @@ unsigned char *HslToRgb(unsigned char *color, const HslColor &hsl) {
 }
 
 CString ColorToRgbText(const unsigned char *color) {
-  // Written for every drawn node a page reads or saves, so into a buffer of its own size.
+  // A page holds a few colours on thousands of nodes: a text made lately on this thread is
+  // shared rather than made again.
+  struct Recent {
+    std::uint32_t key = 0;
+    CString text;
+  };
+  thread_local std::array<Recent, 32> recent;
+  const std::uint32_t key = std::uint32_t{1} << 24 | std::uint32_t{color[0]} << 16 |
+                            std::uint32_t{color[1]} << 8 | color[2];
+  Recent &slot = recent[(key * 2654435761u) >> 27];
+  if (slot.key == key)
+    return slot.text;
+  // Written into a buffer of its own size.
   char16_t text[16] = {u'r', u'g', u'b', u'('};
   int length = 4;
   for (int i = 0; i < 3; ++i) {
@@ -165,7 +205,9 @@ CString ColorToRgbText(const unsigned char *color) {
     text[length++] = static_cast<char16_t>(u'0' + value % 10);
     text[length++] = i < 2 ? u',' : u')';
   }
-  return CString(std::u16string_view(text, static_cast<std::size_t>(length)));
+  slot.key = key;
+  slot.text = CString(std::u16string_view(text, static_cast<std::size_t>(length)));
+  return slot.text;
 }
 
 HslColor RgbToHsl(const unsigned char *color) {

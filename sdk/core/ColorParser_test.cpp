@@ -43,6 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         ColorCase{u"RGB 255 128 0", 3, {255, 128, 0, 9}},
         ColorCase{u"  rgb ( 1 ,, 2 ) 3 ", 3, {1, 2, 3, 9}},
         ColorCase{u"rgb(1,2,3,4)", 3, {1, 2, 3, 9}},
+        // The form pages write, and texts that differ from it by one character.
+        ColorCase{u"rgb(0,119,189)", 3, {0, 119, 189, 9}},
+        ColorCase{u"RGB(1,22,255)", 3, {1, 22, 255, 9}},
+        ColorCase{u"rgb(999,0,0)", 3, {231, 0, 0, 9}}, ColorCase{u"rgb(0001,0,0)", 3, {1, 0, 0, 9}},
+        ColorCase{u"rgb(1,2,3))", 3, {1, 2, 3, 9}}, ColorCase{u"rgb(1,2,3", 3, {1, 2, 3, 9}},
+        ColorCase{u"rgb(,1,2,3)", 3, {1, 2, 3, 9}}, ColorCase{u"rgb(1,2,)", -1, {9, 9, 9, 9}},
         // Low eight bits, no clamping; numbers read by leading digits.
         ColorCase{u"rgb(256,0,0)", 3, {0, 0, 0, 9}},
         ColorCase{u"rgb(-1,511,7.9)", 3, {255, 255, 7, 9}},
@@ -105,6 +111,21 @@ TEST(ColorToRgbTextTest, WritesEveryByteAndReadsBack) {
     EXPECT_EQ(read[1], color[1]);
     EXPECT_EQ(read[2], color[2]);
   }
+}
+
+// Colours asked for again, between others that take their place in the recent texts, still
+// give their own text; the same colour asked twice in a row shares one text.
+TEST(ColorToRgbTextTest, ColoursAskedAgainGiveTheirOwnText) {
+  for (int round = 0; round < 3; ++round)
+    for (int value = 0; value < 256; value += 5) {
+      const unsigned char color[3] = {static_cast<unsigned char>(value), 119,
+                                      static_cast<unsigned char>(255 - value)};
+      const std::string expected =
+          "rgb(" + std::to_string(value) + ",119," + std::to_string(255 - value) + ")";
+      const CString text = ColorToRgbText(color);
+      ASSERT_EQ(Narrow(text), expected);
+      EXPECT_EQ(ColorToRgbText(color).GetString(), text.GetString()) << expected;
+    }
 }
 
 struct NamedRow {

@@ -2,7 +2,9 @@
 
 #include "platform/Time.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <mutex>
 #include <string_view>
 
@@ -28,7 +30,10 @@ int Base62(std::int64_t value, char16_t *out) {
 
 struct IdMemory {
   std::mutex lock;
-  CString lastBody;
+  // The second the last id was made in, with its digits: the body of every id of that second.
+  std::int64_t lastSeconds = -1;
+  char16_t body[16] = {};
+  int bodyLength = 0;
   int counter = 0;
 };
 
@@ -43,17 +48,21 @@ CString MakeUniqueObjectId() {
   const qm::FileTime now = qm::FileTimeNow();
   const std::int64_t seconds =
       now > kUnixEpoch ? (now - kUnixEpoch) / qm::kFileTimeUnitsPerSecond : 0;
-  // Pages make one for every node they create, so the id is put together in place.
+  // Pages make one for every node they create, so the id is put together in place, and the
+  // digits of the second are worked out once a second.
   char16_t id[40] = u"ID_";
   constexpr int kPrefix = 3;
-  int length = kPrefix + Base62(seconds, id + kPrefix);
-  const std::u16string_view body(id + kPrefix, static_cast<std::size_t>(length - kPrefix));
   IdMemory &memory = Memory();
   std::lock_guard<std::mutex> guard(memory.lock);
-  if (body != memory.lastBody.View()) {
-    memory.lastBody = CString(body);
+  const bool newSecond = seconds != memory.lastSeconds;
+  if (newSecond) {
+    memory.lastSeconds = seconds;
+    memory.bodyLength = Base62(seconds, memory.body);
     memory.counter = 0;
-  } else {
+  }
+  std::copy_n(memory.body, memory.bodyLength, id + kPrefix);
+  int length = kPrefix + memory.bodyLength;
+  if (!newSecond) {
     char digits[16];
     const char *end = std::to_chars(digits, digits + sizeof digits, memory.counter++).ptr;
     for (const char *digit = digits; digit != end; ++digit)

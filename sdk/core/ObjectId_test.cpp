@@ -23,6 +23,10 @@ TEST(ObjectId, CountsIdentifiersWithinOneSecond) {
   EXPECT_EQ(MakeUniqueObjectId(), u"ID_1r31er0");
   clock.AdvanceMilliseconds(1000);
   EXPECT_EQ(MakeUniqueObjectId(), u"ID_1r31es");
+  // A clock set back counts afresh in the second it shows again.
+  clock.SetSystemNow(AtUnixSeconds(1700000001));
+  EXPECT_EQ(MakeUniqueObjectId(), u"ID_1r31er");
+  EXPECT_EQ(MakeUniqueObjectId(), u"ID_1r31er0");
 }
 
 TEST(ObjectId, DigitsCoverTheWholeRange) {

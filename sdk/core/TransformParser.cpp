@@ -4,21 +4,43 @@
 #include "platform/TextViews.h"
 #include "sdk/core/Notice.h"
 
+#include <cstddef>
+#include <string_view>
+
+// Keywords are compared with views whose lengths are known when compiled.
+using namespace std::string_view_literals;
+
 namespace {
 
 enum class Keyword { None, Translate, Rotate, Scale };
 
 Keyword ToKeyword(std::u16string_view token) {
-  if (token == u"translate") {
+  if (token == u"translate"sv) {
     return Keyword::Translate;
   }
-  if (token == u"rotate") {
+  if (token == u"rotate"sv) {
     return Keyword::Rotate;
   }
-  if (token == u"scale") {
+  if (token == u"scale"sv) {
     return Keyword::Scale;
   }
   return Keyword::None;
+}
+
+bool IsTransformDelimiter(char16_t c) {
+  return c == u' ' || c == u',' || c == u'(' || c == u')';
+}
+
+// The next run of characters that are no delimiters at or after pos, as qm::NextToken gives
+// with the delimiters " ,()"; an empty view at the end. Every shape of a page carries a
+// transform, so its delimiters are tested inline.
+std::u16string_view NextTransformToken(std::u16string_view text, std::size_t &pos) {
+  while (pos < text.size() && IsTransformDelimiter(text[pos]))
+    ++pos;
+  const std::size_t start = pos;
+  while (pos < text.size() && !IsTransformDelimiter(text[pos]))
+    ++pos;
+  return text.substr(start, pos - start);
 }
 
 template <typename T, typename Read>
@@ -57,10 +79,10 @@ void ParseTransformAttribute(std::u16string_view text, float &translateX, float 
   scaleY = 1.0f;
   Keyword current = Keyword::None;
   bool first = false;
-  int pos = 0;
-  // Tokens stay views into the text: every shape of a page carries a transform.
-  for (std::u16string_view token = qm::NextToken(text, u", ()", pos); pos >= 0;
-       token = qm::NextToken(text, u", ()", pos)) {
+  std::size_t pos = 0;
+  // Tokens stay views into the text.
+  for (std::u16string_view token = NextTransformToken(text, pos); !token.empty();
+       token = NextTransformToken(text, pos)) {
     const Keyword keyword = ToKeyword(token);
     if (keyword != Keyword::None) {
       current = keyword;

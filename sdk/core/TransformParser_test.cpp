@@ -29,6 +29,11 @@ INSTANTIATE_TEST_SUITE_P(
         TransformCase{u"scale(2,3) translate(10,20) rotate(30)", {10, 20, 30, 2, 3}},
         TransformCase{u"rotate(30)scale(2 3)translate(10 20)", {10, 20, 30, 2, 3}},
         TransformCase{u"", {0, 0, 0, 1, 1}}, TransformCase{u"translate(5)", {5, 0, 0, 1, 1}},
+        // Runs of delimiters count as one, at either end too. A tab is no delimiter: a number
+        // may start with one, and "\trotate" is no keyword but a number (0) of translate.
+        TransformCase{u" ,() ", {0, 0, 0, 1, 1}},
+        TransformCase{u"((translate,,(3 ,, 4)))  ", {3, 4, 0, 1, 1}},
+        TransformCase{u"translate(\t1,2)\trotate(5)", {1, 5, 0, 1, 1}},
         TransformCase{u"scale(2)", {0, 0, 0, 2, 1}},
         TransformCase{u"translate(1.5e1,-2.25)", {15, -2.25f, 0, 1, 1}},
         // Every later number of translate goes to y; rotate keeps its last number.

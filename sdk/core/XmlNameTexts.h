@@ -6,15 +6,15 @@
 #include <array>
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 class XmlNameTexts {
 public:
   XmlNameTexts() = default;
-  // The table of recent names points into the table of texts.
+  // The entries link to each other, so a table is never copied.
   XmlNameTexts(const XmlNameTexts &) = delete;
   XmlNameTexts &operator=(const XmlNameTexts &) = delete;
 
@@ -32,13 +32,18 @@ private:
       return std::hash<std::string_view>()(s);
     }
   };
-  using Texts = std::unordered_map<std::string, CString, Hash, std::equal_to<>>;
-  static constexpr std::size_t kRecentSlots = 32;
+  // A name's text and the last few names asked for after it: a document repeats its names in
+  // the same order element after element, so the next name is mostly known without a lookup.
+  struct Entry {
+    CString text;
+    std::array<std::pair<const std::string, Entry> *, 4> next{};
+    std::size_t replaced = 0;
+  };
+  using Table = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
+  const CString &Kept(Table::value_type &entry);
 
-  Texts m_texts;
-  // Entries of m_texts met last, by a slot of their length and end characters: a document
-  // repeats a few names, and most of them are found here without hashing the whole name.
-  std::array<const Texts::value_type *, kRecentSlots> m_recent{};
+  Table m_texts;
+  Table::value_type *m_last = nullptr;
   CString m_unkept;
 };
 
@@ -54,8 +59,7 @@ public:
   const CString &Text(const char *utf8) { return m_names->Text(utf8 != nullptr ? utf8 : ""); }
 
 private:
-  // Made by the outermost scope only.
-  std::optional<XmlNameTexts> m_own;
+  XmlNameTexts m_own;
   XmlNameTexts *m_names;
   bool m_outermost;
 };

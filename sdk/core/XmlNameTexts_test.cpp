@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 TEST(XmlNameTexts, SameNameSharesOneDecodedText) {
   XmlNameTexts names;
@@ -15,7 +17,30 @@ TEST(XmlNameTexts, SameNameSharesOneDecodedText) {
   EXPECT_NE(names.Text("x").GetString(), first.GetString());
 }
 
-// Names of one length and the same end characters meet in the table of recent names.
+TEST(XmlNameTexts, NamesInAChangingOrderEachGiveTheirOwnText) {
+  // Elements repeat their names in one order, then break it: a name that follows another,
+  // one that follows in a new order, a repeat of the same name, a prefix of a known name.
+  const std::vector<std::vector<std::string>> orders = {
+      {"g", "id", "stroke", "rect", "id", "stroke", "x"},
+      {"g", "id", "stroke", "rect", "id", "stroke", "x"},
+      {"g", "id", "stroke-width", "ellipse", "id", "stroke", "cx"},
+      {"g", "g", "id", "id", "stroke", "strok", "stroke", "x"},
+      {"rect", "x", "id", "g", "stroke", "id", "x"},
+      // More names after one than it keeps links to, and the first of them again.
+      {"g", "a", "g", "b", "g", "c", "g", "d", "g", "e", "g", "a", "g", "e"},
+  };
+  XmlNameTexts names;
+  std::map<std::string, const CString *> first;
+  for (const std::vector<std::string> &order : orders)
+    for (const std::string &name : order) {
+      const CString &text = names.Text(name);
+      EXPECT_EQ(text, qm::FromUtf8(name)) << name;
+      // Always the table's one text of that name.
+      EXPECT_EQ(&text, first.try_emplace(name, &text).first->second) << name;
+    }
+}
+
+// Names of one length and the same end characters keep texts of their own.
 TEST(XmlNameTexts, NamesAlikeAtTheirEndsKeepTheirOwnTexts) {
   XmlNameTexts names;
   const CString first = names.Text("axb");

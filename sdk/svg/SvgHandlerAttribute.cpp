@@ -125,11 +125,13 @@ bool CSvgHandler::UpdateNodeId(CSvgNodeBase *node, const CString &value, bool up
     return true;
   }
   const int code = node->Get_pg_type();
-  CSvgNodeBase *owner =
-      parent->Get_pg_type() == DEF_NODE_SVG || parent->Get_pg_type() == DEF_NODE_SYMBOL
-          ? parent
-          : GetMapObjectNode(node);
-  if (updateScripts && owner != nullptr)
+  // Only a change of scripts looks for the owner, which reading a page never asks for.
+  CSvgNodeBase *owner = nullptr;
+  if (updateScripts)
+    owner = parent->Get_pg_type() == DEF_NODE_SVG || parent->Get_pg_type() == DEF_NODE_SYMBOL
+                ? parent
+                : GetMapObjectNode(node);
+  if (owner != nullptr)
     RemoveScriptWithChild(owner);
   if (m_bLoadingStatus) {
     // An empty id read from a file keeps the id the node was made with, as a missing one does:
@@ -145,7 +147,7 @@ bool CSvgHandler::UpdateNodeId(CSvgNodeBase *node, const CString &value, bool up
     if (code == DEF_NODE_PG_LINK)
       ChangeLinkId(NodeAs<CSvgNodePgLink>(node), oldId, value);
   }
-  if (updateScripts && owner != nullptr) {
+  if (owner != nullptr) {
     AddFunctionListWithChild(owner);
     RegisterScriptWithChild(owner);
   }

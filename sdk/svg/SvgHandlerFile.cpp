@@ -492,14 +492,14 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
        (instance != nullptr && instance->Get_pg_type() == DEF_NODE_SYMBOL)))
     AddMapList(node);
   if (node->Get_pg_type() == DEF_NODE_STOP)
-    if (auto *gradient = dynamic_cast<CSvgNodeGradient *>(node->GetParent()))
+    if (auto *gradient = NodeCast<CSvgNodeGradient>(node->GetParent()))
       gradient->AddGradientStopCount();
   // Value nodes make their memory once all their attributes are in.
-  if (auto *pin = dynamic_cast<CSvgNodePgPin *>(node))
+  if (auto *pin = NodeCast<CSvgNodePgPin>(node))
     pin->CreateVariable();
-  else if (auto *variable = dynamic_cast<CSvgNodePgAttribute *>(node))
+  else if (auto *variable = NodeCast<CSvgNodePgAttribute>(node))
     variable->CreateVariable();
-  else if (auto *link = dynamic_cast<CSvgNodePgLink *>(node))
+  else if (auto *link = NodeCast<CSvgNodePgLink>(node))
     if (m_nSvgFileType == 0 && CString(link->Get_type()) != u"hmi")
       link->UpdateQmrObjectIdAndType(CString(link->Get_id()));
   for (const pugi::xml_node &child : dom.children()) {

@@ -21,10 +21,11 @@
 #include "sdk/svg/SvgNodeUse.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,11 +45,15 @@ ByteRange RangeOf(const void *memory, int size) {
 // What a subtree that is about to go holds: its nodes and the value memory they own, the
 // ranges sorted by address (they never overlap) once collected.
 struct GoneSubtree {
-  std::unordered_set<const CSvgNodeBase *> nodes;
+  // Sorted by address once collected, when anything can point into the subtree.
+  std::vector<const CSvgNodeBase *> nodes;
   std::vector<ByteRange> memory;
   bool hasSymbol = false;
 
-  bool Holds(const CSvgNodeBase *node) const { return node != nullptr && nodes.count(node) != 0; }
+  bool Holds(const CSvgNodeBase *node) const {
+    return node != nullptr &&
+           std::binary_search(nodes.begin(), nodes.end(), node, std::less<const CSvgNodeBase *>());
+  }
   bool HoldsMemory(const void *address) const {
     if (address == nullptr)
       return false;
@@ -63,7 +68,7 @@ struct GoneSubtree {
 };
 
 void CollectNodes(CSvgNodeBase *node, GoneSubtree &gone) {
-  gone.nodes.insert(node);
+  gone.nodes.push_back(node);
   ByteRange range;
   switch (node->Get_pg_type()) {
   case DEF_NODE_PG_ATTRIBUTE: {
@@ -99,6 +104,9 @@ GoneSubtree CollectSubtree(CSvgNodeBase *node) {
   CollectNodes(node, gone);
   std::sort(gone.memory.begin(), gone.memory.end(),
             [](const ByteRange &a, const ByteRange &b) { return a.begin < b.begin; });
+  // A whole page going is a large subtree that usually nothing can point into.
+  if (gone.CanBeReferenced())
+    std::sort(gone.nodes.begin(), gone.nodes.end(), std::less<const CSvgNodeBase *>());
   return gone;
 }
 

@@ -63,10 +63,6 @@ void LeaveLiveNode(const void *node) {
 // its base destructor need not take the lock again.
 thread_local const CSvgNodeBase *t_deleting = nullptr;
 
-bool IsName(const char16_t *name, std::u16string_view known) {
-  return name != nullptr && std::u16string_view(name) == known;
-}
-
 // The element name a node starts with, shared by all until each is given its own.
 const CString &UnnamedNodeName() {
   static const CString name(u"none");
@@ -147,17 +143,21 @@ bool CSvgNodeBase::GetAttribute(const char16_t *name, VariableStruct *var) {
 }
 
 bool CSvgNodeBase::SetAttribute(const char16_t *name, const char16_t *value) {
-  // Every attribute of every node passes here first, so the value is copied only when taken.
-  if (IsName(name, u"id"sv)) {
+  // Every attribute of every node passes here first, so the value is copied only when taken,
+  // and the name is measured once.
+  if (name == nullptr)
+    return false;
+  const std::u16string_view key(name);
+  if (key == u"id"sv) {
     m_strId = value;
     return true;
   }
-  if (IsName(name, u"type"sv)) {
+  if (key == u"type"sv) {
     // A copy, as the value may be the node's own type text.
     Set_type(CString(value));
     return true;
   }
-  if (IsName(name, u"class"sv)) {
+  if (key == u"class"sv) {
     const CString text(value);
     if (text.IsEmpty() || text == u"none")
       m_strClass.Empty();

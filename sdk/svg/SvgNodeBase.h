@@ -63,6 +63,8 @@ public:
   // Text getters hand out the node's own unshared buffer; valid until the text is next set.
   char16_t *Get_pg_nodename() { return OwnBuffer(m_strNodeName); }
   void Set_pg_nodename(const char16_t *text) { m_strNodeName = text; }
+  // Shares the text: nodes of one element name hold one copy of it.
+  void Set_pg_nodename(const CString &text) { m_strNodeName = text; }
   char16_t *Get_id() { return OwnBuffer(m_strId); }
   void Set_id(const char16_t *text) { m_strId = text; }
   char16_t *Get_class() { return OwnBuffer(m_strClass); }

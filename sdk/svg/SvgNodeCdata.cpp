@@ -3,6 +3,7 @@
 #include "platform/Ui.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
+#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -19,7 +20,7 @@ CString CdataText(const char16_t *text) {
 
 CSvgNodeCdata::CSvgNodeCdata() {
   Set_pg_type(DEF_NODE_CDATA);
-  Set_pg_nodename(u"#cdata-section");
+  Set_pg_nodename(SharedNodeName<u"#cdata-section">());
 }
 
 CSvgNodeCdata::~CSvgNodeCdata() = default;

@@ -2,6 +2,7 @@
 
 #include "platform/StringNumber.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -11,7 +12,7 @@
 using namespace std::string_view_literals;
 
 CSvgNodeEllipse::CSvgNodeEllipse() {
-  Set_pg_nodename(u"ellipse");
+  Set_pg_nodename(SharedNodeName<u"ellipse">());
   Set_pg_type(DEF_NODE_ELLIPSE);
   Set_stroke_width(2, false);
 }
@@ -75,11 +76,11 @@ bool CSvgNodeEllipse::SetAttribute(const char16_t *name, const char16_t *value) 
     std::u16string_view name;
     float *field;
     bool *present;
-  } numbers[] = {{u"cx", &m_fCx, &m_bPresentCx},
-                 {u"cy", &m_fCy, &m_bPresentCy},
-                 {u"rx", &m_fRx, &m_bPresentRx},
-                 {u"ry", &m_fRy, &m_bPresentRy},
-                 {u"r", &m_fR, &m_bPresentR}};
+  } numbers[] = {{u"cx"sv, &m_fCx, &m_bPresentCx},
+                 {u"cy"sv, &m_fCy, &m_bPresentCy},
+                 {u"rx"sv, &m_fRx, &m_bPresentRx},
+                 {u"ry"sv, &m_fRy, &m_bPresentRy},
+                 {u"r"sv, &m_fR, &m_bPresentR}};
   for (const auto &entry : numbers) {
     if (key == entry.name) {
       Store(*entry.field, *entry.present, static_cast<float>(qm::ReadFloat(text)), true);

@@ -8,6 +8,7 @@
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SavedNumberText.h"
+#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgFillGradient.h"
@@ -60,7 +61,7 @@ CSvgNodeGradient *CopyGradient(CSvgNodeGradient *source) {
 
 CSvgNodeGbase::CSvgNodeGbase() {
   Set_pg_type(DEF_NODE_GBASE);
-  Set_pg_nodename(u"GBASE");
+  Set_pg_nodename(SharedNodeName<u"GBASE">());
 }
 
 // Out of line, where the owned gradient and style are complete types.
@@ -190,7 +191,7 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
 }
 
 bool CSvgNodeGbase::SetStrokeAttribute(std::u16string_view key, const char16_t *text) {
-  if (key == u"stroke"sv && std::u16string_view(text).starts_with(u"url") &&
+  if (key == u"stroke"sv && std::u16string_view(text).starts_with(u"url"sv) &&
       CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
     ApplyStrokeGradientUrl(*this, CString(text));
   } else if (key == u"stroke"sv) {
@@ -282,7 +283,7 @@ bool CSvgNodeGbase::SetGradientAttribute(std::u16string_view key, const char16_t
     }
     return true;
   }
-  if (!key.starts_with(u"gradient"))
+  if (!key.starts_with(u"gradient"sv))
     return false;
   // "gradient.offset" and its like go to the node's own gradient, the separator dropped.
   if (m_pGradient != nullptr)

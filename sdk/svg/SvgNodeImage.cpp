@@ -11,6 +11,7 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
+#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -39,7 +40,7 @@ void Report(const CString &message, const CString &source, const CString &id) {
 
 CSvgNodeImage::CSvgNodeImage() {
   Set_pg_type(DEF_NODE_IMAGE);
-  Set_pg_nodename(u"image");
+  Set_pg_nodename(SharedNodeName<u"image">());
 }
 
 CSvgNodeImage::~CSvgNodeImage() {

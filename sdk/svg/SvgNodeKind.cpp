@@ -48,8 +48,9 @@ template <typename T> std::unique_ptr<CSvgNodeBase> Make() {
 
 // One class serves several kinds; the element name it saves follows the kind.
 template <typename T, const char16_t *Element> std::unique_ptr<CSvgNodeBase> MakeNamed() {
+  static const CString name(Element);
   auto node = std::make_unique<T>();
-  node->Set_pg_nodename(Element);
+  node->Set_pg_nodename(name);
   return node;
 }
 

@@ -6,6 +6,7 @@
 #include "sdk/core/StructValue.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/ProjectReport.h"
+#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/ValueNodeSupport.h"
@@ -21,7 +22,7 @@ bool IsCreatableCode(int code) {
 
 CSvgNodePgAttribute::CSvgNodePgAttribute() : CValueNodeData(-1, 0), m_strInitial(u"0") {
   Set_pg_type(DEF_NODE_PG_ATTRIBUTE);
-  Set_pg_nodename(u"pg-attribute");
+  Set_pg_nodename(SharedNodeName<u"pg-attribute">());
 }
 
 CSvgNodePgAttribute::~CSvgNodePgAttribute() {

@@ -2,6 +2,7 @@
 
 #include "platform/StringNumber.h"
 #include "sdk/core/FixedText.h"
+#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/TrendAttribute.h"
 
@@ -9,7 +10,7 @@
 
 CSvgNodePgWindow::CSvgNodePgWindow() {
   Set_pg_type(DEF_NODE_PG_WINDOW);
-  Set_pg_nodename(u"use");
+  Set_pg_nodename(SharedNodeName<u"use">());
   CopyFixedText(m_szBorder, u"Dialog Frame");
   CopyFixedText(m_szStyle, u"child");
 }

@@ -1,11 +1,12 @@
 #include "sdk/svg/SvgNodeSharpText.h"
 
 #include "sdk/core/XmlEscape.h"
+#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgNodeType.h"
 
 CSvgNodeSharpText::CSvgNodeSharpText() {
   Set_pg_type(DEF_NODE_SHARP_TEXT);
-  Set_pg_nodename(u"#text");
+  Set_pg_nodename(SharedNodeName<u"#text">());
 }
 
 CSvgNodeSharpText::~CSvgNodeSharpText() = default;

@@ -1,6 +1,7 @@
 #include "sdk/svg/SvgNodeSvg.h"
 
 #include "platform/StringNumber.h"
+#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -46,7 +47,7 @@ std::optional<float> ReadPageLength(const CString &text) {
 
 CSvgNodeSvg::CSvgNodeSvg() {
   Set_pg_type(DEF_NODE_SVG);
-  Set_pg_nodename(u"svg");
+  Set_pg_nodename(SharedNodeName<u"svg">());
 }
 
 CSvgNodeSvg::~CSvgNodeSvg() = default;

@@ -11,6 +11,7 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
+#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgHandler.h"
@@ -57,7 +58,7 @@ CString Formatted(const char16_t *pattern, const CString &a) {
 
 CSvgNodeSymbol::CSvgNodeSymbol() {
   Set_pg_type(DEF_NODE_SYMBOL);
-  Set_pg_nodename(u"symbol");
+  Set_pg_nodename(SharedNodeName<u"symbol">());
 }
 
 CSvgNodeSymbol::~CSvgNodeSymbol() {

@@ -8,6 +8,7 @@
 #include "sdk/core/ObjectId.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
+#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgFillGradient.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -58,7 +59,7 @@ void DescribeString(VariableStruct *var, CString *text, bool tooLong) {
 
 CSvgNodeText::CSvgNodeText() : m_strFontFamily(u"Arial"), m_strTextDecoration(u"none") {
   Set_pg_type(DEF_NODE_TEXT);
-  Set_pg_nodename(u"text");
+  Set_pg_nodename(SharedNodeName<u"text">());
   Set_stroke(0, 0, 0, false);
 }
 
@@ -186,7 +187,8 @@ bool CSvgNodeText::SetAttribute(const char16_t *name, const char16_t *value) {
   } else if (key == u"fill"sv) {
     // In a drawing by SVG's rules a gradient reference gives the text its gradient and leaves
     // its colour as it is.
-    if (std::u16string_view(text).starts_with(u"url") && CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
+    if (std::u16string_view(text).starts_with(u"url"sv) &&
+        CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
       ApplyFillGradientUrl(*this, CString(text));
       return true;
     }

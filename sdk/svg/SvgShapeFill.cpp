@@ -10,6 +10,9 @@
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
 
+// Attribute names are compared with views whose lengths are known when compiled.
+using namespace std::string_view_literals;
+
 CSvgShapeFill::CSvgShapeFill() {
   m_fillColor.Set(0, 174, 238);
   m_fillColor.parsed = m_fillColor.text;
@@ -35,10 +38,11 @@ bool CSvgShapeFill::DescribeFill(std::u16string_view name, VariableStruct *var) 
 
 bool CSvgShapeFill::ReadFill(CSvgNodeGbase &shape, std::u16string_view name, const char16_t *text,
                              bool alphaSetsOpacity) {
-  const std::u16string_view value(text);
-  if (name == u"fill") {
+  // The value is measured only for a name of the fill: most names that pass here are none.
+  if (name == u"fill"sv) {
+    const std::u16string_view value(text);
     // A gradient reference never changes the fill colour, only the shape's gradient.
-    if (value.starts_with(u"url")) {
+    if (value.starts_with(u"url"sv)) {
       ApplyFillGradientUrl(shape, CString(value));
       return true;
     }
@@ -51,16 +55,17 @@ bool CSvgShapeFill::ReadFill(CSvgNodeGbase &shape, std::u16string_view name, con
       m_fFillOpacity = color[3] / 255.0f;
     if (IsNoPaintText(text))
       Set_fill_opacity(0, true);
-  } else if (name == u"pattern-brush") {
-    m_nPatternBrush = ParsePatternBrushType(CString(value));
-  } else if (name == u"fill-opacity") {
+  } else if (name == u"pattern-brush"sv) {
+    m_nPatternBrush = ParsePatternBrushType(CString(text));
+  } else if (name == u"fill-opacity"sv) {
     Set_fill_opacity(static_cast<float>(qm::ReadFloat(text)), true);
-  } else if (name == u"fill-rule" || name == u"clip-rule") {
+  } else if (name == u"fill-rule"sv || name == u"clip-rule"sv) {
     // Only the two keywords are rules; any other word leaves the rule as it was.
-    if (value != u"evenodd" && value != u"nonzero")
+    const std::u16string_view value(text);
+    if (value != u"evenodd"sv && value != u"nonzero"sv)
       return true;
-    const bool evenOdd = value == u"evenodd";
-    if (name == u"fill-rule")
+    const bool evenOdd = value == u"evenodd"sv;
+    if (name == u"fill-rule"sv)
       m_bFillEvenOdd = evenOdd, m_bPresentFillRule = true;
     else
       m_bClipEvenOdd = evenOdd, m_bPresentClipRule = true;
