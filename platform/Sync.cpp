@@ -41,6 +41,9 @@ void Event::Set() {
 }
 
 void Event::Reset() {
+  // A clear event stays clear without the lock: a Set racing with this one comes after it.
+  if (!m_set.load(std::memory_order_acquire))
+    return;
   std::lock_guard<std::mutex> lock(m_mutex);
   m_set = false;
 }

@@ -3,15 +3,145 @@
 #include "platform/Ui.h"
 #include "sdk/project/CreationRecords.h"
 
-#include <chrono>
+#include <sanitizer/asan_interface.h>
 
+#include <cassert>
+#include <chrono>
 #include <cstring>
+#include <new>
+#include <string>
+#include <utility>
 
 namespace {
 
 // How long a poster watches for its answer before it blocks: a worker that is awake answers
 // well within it.
 constexpr std::chrono::microseconds kWatchLimit{20};
+
+// A free request record: the next one of its batch, and the next batch while it heads one.
+struct FreeRecord {
+  FreeRecord *next;
+  FreeRecord *nextBatch;
+};
+
+// How many records a thread frees before it shares them as one batch, and how many the shared
+// batches hold at most: beyond that, freed records go back to the heap.
+constexpr int kBatch = 16;
+constexpr int kSharedLimit = 4096;
+
+// The batches that threads freed, taken all at once by a thread that runs out: taking them
+// all, never one, keeps the list free of the ABA problem.
+std::atomic<FreeRecord *> g_sharedBatches{nullptr};
+std::atomic<int> g_sharedCount{0};
+
+// Past the header, a free record is out of bounds for the address sanitizer.
+void Poison(FreeRecord *record) {
+  ASAN_POISON_MEMORY_REGION(record + 1, sizeof(ProjectRequest) - sizeof(FreeRecord));
+}
+void Unpoison(FreeRecord *record) {
+  ASAN_UNPOISON_MEMORY_REGION(record, sizeof(ProjectRequest));
+}
+
+static_assert(sizeof(ProjectRequest) >= sizeof(FreeRecord));
+
+// Returns how many records it freed.
+int FreeList(FreeRecord *record) {
+  int count = 0;
+  while (record != nullptr) {
+    FreeRecord *next = record->next;
+    Unpoison(record);
+    ::operator delete(record);
+    record = next;
+    ++count;
+  }
+  return count;
+}
+
+// One thread's records: those it may take (a batch under way and whole batches behind it)
+// and those it freed since it last shared a batch.
+class LocalRecords {
+public:
+  LocalRecords() = default;
+  LocalRecords(const LocalRecords &) = delete;
+  LocalRecords &operator=(const LocalRecords &) = delete;
+  ~LocalRecords() {
+    for (FreeRecord *batch = m_taking; batch != nullptr;) {
+      FreeRecord *next = batch->nextBatch;
+      g_sharedCount.fetch_sub(FreeList(batch), std::memory_order_relaxed);
+      batch = next;
+    }
+    FreeList(m_freed);
+    m_taking = m_freed = nullptr;
+    m_freedCount = 0;
+    m_closed = true;
+  }
+
+  // A record's storage, or null when none is free.
+  void *Take() {
+    if (m_freed != nullptr) {
+      // Its own frees first: their lines are in this core's cache.
+      FreeRecord *record = m_freed;
+      m_freed = record->next;
+      --m_freedCount;
+      return Handed(record);
+    }
+    if (m_taking == nullptr)
+      m_taking = g_sharedBatches.exchange(nullptr, std::memory_order_acquire);
+    if (m_taking == nullptr)
+      return nullptr;
+    FreeRecord *record = m_taking;
+    if (record->next != nullptr) {
+      record->next->nextBatch = record->nextBatch;
+      m_taking = record->next;
+    } else {
+      m_taking = record->nextBatch;
+    }
+    g_sharedCount.fetch_sub(1, std::memory_order_relaxed);
+    return Handed(record);
+  }
+
+  void Give(void *storage) {
+    auto *record = static_cast<FreeRecord *>(storage);
+    if (m_closed) {
+      ::operator delete(storage);
+      return;
+    }
+    record->next = m_freed;
+    record->nextBatch = nullptr;
+    Poison(record);
+    m_freed = record;
+    if (++m_freedCount == kBatch)
+      Share();
+  }
+
+private:
+  static void *Handed(FreeRecord *record) {
+    Unpoison(record);
+    return record;
+  }
+
+  void Share() {
+    FreeRecord *batch = std::exchange(m_freed, nullptr);
+    m_freedCount = 0;
+    if (g_sharedCount.fetch_add(kBatch, std::memory_order_relaxed) + kBatch > kSharedLimit) {
+      g_sharedCount.fetch_sub(kBatch, std::memory_order_relaxed);
+      FreeList(batch);
+      return;
+    }
+    batch->nextBatch = g_sharedBatches.load(std::memory_order_relaxed);
+    while (!g_sharedBatches.compare_exchange_weak(
+        batch->nextBatch, batch, std::memory_order_release, std::memory_order_relaxed)) {
+    }
+  }
+
+  FreeRecord *m_taking = nullptr;
+  FreeRecord *m_freed = nullptr;
+  int m_freedCount = 0;
+  // Destroyed with its thread: a record freed after that goes to the heap.
+  bool m_closed = false;
+};
+
+thread_local LocalRecords t_records;
 
 } // namespace
 
@@ -120,6 +250,18 @@ ProjectRequest::~ProjectRequest() {
     Complete(RequestState::Dropped);
 }
 
+void *ProjectRequest::operator new(std::size_t size) {
+  assert(size == sizeof(ProjectRequest));
+  if (void *storage = t_records.Take())
+    return storage;
+  return ::operator new(size);
+}
+
+void ProjectRequest::operator delete(void *record) {
+  if (record != nullptr)
+    t_records.Give(record);
+}
+
 void ProjectRequest::Complete(RequestState state, std::any result) {
   m_completed = true;
   if (completion)
@@ -131,7 +273,16 @@ void *ProjectRequest::Keep(Copy &copy, RequestCopy kind, const void *argument) {
   if (kind == None || argument == nullptr)
     return const_cast<void *>(argument);
   if (kind == Text) {
-    copy.text = static_cast<const char16_t *>(argument);
+    const auto *text = static_cast<const char16_t *>(argument);
+    if (!m_shortTextUsed) {
+      const std::size_t length = std::char_traits<char16_t>::length(text);
+      if (length < kShortText) {
+        m_shortTextUsed = true;
+        std::memcpy(m_shortText, text, (length + 1) * sizeof(char16_t));
+        return m_shortText;
+      }
+    }
+    copy.text = text;
     return const_cast<char16_t *>(copy.text.GetString());
   }
   const std::size_t size = kind == Value8 ? 8 : kind == Value4 ? 4 : kind == Value2 ? 2 : 1;

@@ -9,6 +9,7 @@
 #include <any>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -79,6 +80,10 @@ public:
   ProjectRequest(const ProjectRequest &) = delete;
   ProjectRequest &operator=(const ProjectRequest &) = delete;
   ~ProjectRequest();
+  // Records come from free lists that the threads which free them refill: a record that a
+  // poster makes and the worker frees then never goes back through another thread's heap.
+  static void *operator new(std::size_t size);
+  static void operator delete(void *record);
 
   int nCode;
   void *pTarget;
@@ -111,6 +116,11 @@ private:
   void *Keep(Copy &copy, RequestCopy kind, const void *argument);
 
   std::array<Copy, 4> m_copies;
+  // The first text that fits is copied here instead of into a string of its own: a request
+  // for a file name then allocates nothing.
+  static constexpr std::size_t kShortText = 40;
+  char16_t m_shortText[kShortText];
+  bool m_shortTextUsed = false;
   // Once completed the destructor leaves the completion alone: its poster may be reading it.
   bool m_completed = false;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -82,6 +83,28 @@ TEST(ProjectRequest, CallerArgumentsMayChangeRightAfterPosting) {
   ASSERT_NE(barrier, nullptr);
   EXPECT_EQ(barrier->pFirst, page) << "code 121 copies nothing";
   EXPECT_EQ(barrier->pSecond, &x);
+}
+
+TEST(ProjectRequest, TextsOfEveryLengthAreCopiedWhateverTheirOrder) {
+  const std::size_t rows[][4] = {
+      {0, 1, 2, 3}, {300, 5, 6, 7}, {39, 40, 41, 0}, {40, 39, 300, 1}, {300, 300, 300, 300}};
+  CQMRProject project;
+  for (const auto &lengths : rows) {
+    std::u16string texts[4];
+    for (int slot = 0; slot < 4; ++slot)
+      texts[slot] = std::u16string(lengths[slot], static_cast<char16_t>(u'a' + slot));
+    std::u16string posted[4] = {texts[0], texts[1], texts[2], texts[3]};
+    project.PostRequest(kRequestLuaCall, posted[0].c_str(), posted[1].c_str(), posted[2].c_str(),
+                        posted[3].c_str());
+    for (std::u16string &text : posted)
+      text.assign(text.size(), u'X');
+    std::unique_ptr<ProjectRequest> call = project.PopRequest();
+    ASSERT_NE(call, nullptr);
+    const void *slots[4] = {call->pFirst, call->pSecond, call->pThird, call->pTarget};
+    for (int slot = 0; slot < 4; ++slot)
+      EXPECT_EQ(std::u16string(static_cast<const char16_t *>(slots[slot])), texts[slot])
+          << "slot " << slot << " of length " << lengths[slot];
+  }
 }
 
 // Queues of (code, target) pairs and the requests PopRequest hands out, by posting index.

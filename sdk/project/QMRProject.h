@@ -493,7 +493,7 @@ public:
   // one under a new name (likewise; true when it was saved), and find a document.
   CSvgHandler *LoadFileOfKind(int kind, const CString &fileName);
   bool SaveAsFileOfKind(int kind, const CString &newName, const CString &currentName);
-  CSvgHandler *GetHandlerOfKind(int kind, const CString &fileName);
+  CSvgHandler *GetHandlerOfKind(int kind, const char16_t *fileName);
 
   // ---- The project file: the index of the project's files and windows.
   // The full name of the project file, the project type (pg-classname) and name (pg-project).

@@ -26,6 +26,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -331,7 +332,7 @@ bool CQMRProject::SaveAsFileOfKind(int kind, const CString &newName, const CStri
   }
 }
 
-CSvgHandler *CQMRProject::GetHandlerOfKind(int kind, const CString &fileName) {
+CSvgHandler *CQMRProject::GetHandlerOfKind(int kind, const char16_t *fileName) {
   switch (kind) {
   case 0:
     return m_pageHandler->GetPageClass(fileName);
@@ -342,7 +343,7 @@ CSvgHandler *CQMRProject::GetHandlerOfKind(int kind, const CString &fileName) {
   case 3: {
     qm::ScopedLock lock(m_pageHandler->GetLock());
     for (const auto &record : m_resourceHandler->GetFileList())
-      if (fileName == record->szFileName)
+      if (std::u16string_view(fileName) == record->szFileName)
         return &record->svgHandler;
     return nullptr;
   }

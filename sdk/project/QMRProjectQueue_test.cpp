@@ -74,6 +74,33 @@ TEST(ProjectWorker, ARequestThatTimedOutNeverAnswersTheNextOneOfItsPoster) {
   EXPECT_EQ(std::any_cast<CSvgHandler *>(next.result), second);
 }
 
+TEST(ProjectWorker, PostersOnSeveralThreadsEachHearTheirOwnAnswers) {
+  CQMRProject project(nullptr, true);
+  const char16_t *const names[] = {u"picture\\A.svg", u"picture\\B.svg", u"picture\\C.svg",
+                                   u"picture\\D.svg"};
+  CSvgHandler *pages[4] = {};
+  for (int i = 0; i < 4; ++i)
+    ASSERT_NE(pages[i] = project.GetPageHandler().NewPageFile(names[i]), nullptr);
+  const std::int32_t page = 0;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> posters;
+  for (int i = 0; i < 4; ++i)
+    posters.emplace_back([&, i] {
+      for (int call = 0; call < 500; ++call) {
+        // Posts that nobody waits for go between, so that records also leave unanswered.
+        project.PostRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr);
+        const CQMRProject::RequestOutcome outcome =
+            project.SendRequest(kRequestGetHandler, &page, names[i], nullptr, nullptr);
+        if (outcome.state != RequestState::Done ||
+            std::any_cast<CSvgHandler *>(outcome.result) != pages[i])
+          ++wrong;
+      }
+    });
+  for (std::thread &poster : posters)
+    poster.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
 TEST(ProjectWorker, ClearingTheQueueReleasesWaitersAndDroppedRendezvousSkipTheirPart) {
   CQMRProject project(nullptr, true);
   ParkedWorker parked(project);
