@@ -1,9 +1,9 @@
 #include "sdk/svg/SvgNodeCdata.h"
 
 #include "platform/Ui.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -20,7 +20,7 @@ CString CdataText(const char16_t *text) {
 
 CSvgNodeCdata::CSvgNodeCdata() {
   Set_pg_type(DEF_NODE_CDATA);
-  Set_pg_nodename(SharedNodeName<u"#cdata-section">());
+  Set_pg_nodename(SharedText<u"#cdata-section">());
 }
 
 CSvgNodeCdata::~CSvgNodeCdata() = default;

@@ -1,14 +1,14 @@
 #include "sdk/svg/SvgNodeDesc.h"
 
 #include "sdk/core/FixedText.h"
-#include "sdk/svg/SharedNodeName.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <string_view>
 
 CSvgNodeDesc::CSvgNodeDesc() {
   Set_pg_type(DEF_NODE_DESC);
-  Set_pg_nodename(SharedNodeName<u"desc">());
+  Set_pg_nodename(SharedText<u"desc">());
 }
 
 CSvgNodeDesc::~CSvgNodeDesc() = default;

@@ -1,8 +1,8 @@
 #include "sdk/svg/SvgNodeEllipse.h"
 
 #include "platform/StringNumber.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -12,7 +12,7 @@
 using namespace std::string_view_literals;
 
 CSvgNodeEllipse::CSvgNodeEllipse() {
-  Set_pg_nodename(SharedNodeName<u"ellipse">());
+  Set_pg_nodename(SharedText<u"ellipse">());
   Set_pg_type(DEF_NODE_ELLIPSE);
   Set_stroke_width(2, false);
 }

@@ -1,8 +1,8 @@
 #include "sdk/svg/SvgNodeG.h"
 
 #include "platform/StringNumber.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -16,7 +16,7 @@ using namespace std::string_view_literals;
 
 CSvgNodeG::CSvgNodeG() {
   Set_pg_type(DEF_NODE_G);
-  Set_pg_nodename(SharedNodeName<u"g">());
+  Set_pg_nodename(SharedText<u"g">());
 }
 
 CSvgNodeG::~CSvgNodeG() = default;

@@ -5,10 +5,10 @@
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/FixedText.h"
 #include "sdk/core/Notice.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SavedNumberText.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgFillGradient.h"
@@ -61,7 +61,7 @@ CSvgNodeGradient *CopyGradient(CSvgNodeGradient *source) {
 
 CSvgNodeGbase::CSvgNodeGbase() {
   Set_pg_type(DEF_NODE_GBASE);
-  Set_pg_nodename(SharedNodeName<u"GBASE">());
+  Set_pg_nodename(SharedText<u"GBASE">());
 }
 
 // Out of line, where the owned gradient and style are complete types.

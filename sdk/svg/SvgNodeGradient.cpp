@@ -2,8 +2,8 @@
 
 #include "platform/StringNumber.h"
 #include "sdk/core/ObjectId.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeStop.h"
@@ -63,7 +63,7 @@ CSvgNodeBase *NthChild(CSvgNodeBase *parent, int n, bool onlyStops) {
 
 CSvgNodeGradient::CSvgNodeGradient() {
   Set_pg_type(DEF_NODE_LINEAR_GRADIENT);
-  Set_pg_nodename(SharedNodeName<u"linearGradient">());
+  Set_pg_nodename(SharedText<u"linearGradient">());
 }
 
 CSvgNodeGradient::~CSvgNodeGradient() {
@@ -165,13 +165,13 @@ void CSvgNodeGradient::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
 void CSvgNodeGradient::SetGradientType(int kind) {
   if (kind == DEF_NODE_LINEAR_GRADIENT) {
     Set_pg_type(kind);
-    Set_pg_nodename(SharedNodeName<u"linearGradient">());
+    Set_pg_nodename(SharedText<u"linearGradient">());
     m_fX1 = m_fY1 = 0.0f;
     m_fX2 = m_fY2 = 100.0f;
     m_fR = 50.0f;
   } else if (kind == DEF_NODE_RADIAL_GRADIENT) {
     Set_pg_type(kind);
-    Set_pg_nodename(SharedNodeName<u"radialGradient">());
+    Set_pg_nodename(SharedText<u"radialGradient">());
     m_fX1 = m_fY1 = m_fX2 = m_fY2 = 50.0f;
     m_fR = 100.0f;
   }

@@ -8,10 +8,10 @@
 #include "sdk/core/FilePath.h"
 #include "sdk/core/HttpHandler.h"
 #include "sdk/core/ObjectId.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -40,7 +40,7 @@ void Report(const CString &message, const CString &source, const CString &id) {
 
 CSvgNodeImage::CSvgNodeImage() {
   Set_pg_type(DEF_NODE_IMAGE);
-  Set_pg_nodename(SharedNodeName<u"image">());
+  Set_pg_nodename(SharedText<u"image">());
 }
 
 CSvgNodeImage::~CSvgNodeImage() {

@@ -2,8 +2,8 @@
 
 #include "platform/StringNumber.h"
 #include "sdk/core/AttributeEnums.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -150,7 +150,7 @@ void CSvgArrowEnds::ClearPresent() {
 }
 
 CSvgNodeLine::CSvgNodeLine() {
-  Set_pg_nodename(SharedNodeName<u"line">());
+  Set_pg_nodename(SharedText<u"line">());
   Set_pg_type(DEF_NODE_LINE);
   Set_stroke_width(2, false);
 }

@@ -1,8 +1,8 @@
 #include "sdk/svg/SvgNodePath.h"
 
 #include "platform/StringNumber.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgExtShapeType.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -14,7 +14,7 @@ using namespace std::string_view_literals;
 
 CSvgNodePath::CSvgNodePath() {
   Set_pg_type(DEF_NODE_PATH);
-  Set_pg_nodename(SharedNodeName<u"path">());
+  Set_pg_nodename(SharedText<u"path">());
   Set_stroke_width(2, false);
 }
 

@@ -2,11 +2,11 @@
 
 #include "sdk/core/DataType.h"
 #include "sdk/core/Notice.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/ProjectReport.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/ValueNodeSupport.h"
@@ -22,7 +22,7 @@ bool IsCreatableCode(int code) {
 
 CSvgNodePgAttribute::CSvgNodePgAttribute() : CValueNodeData(-1, 0), m_strInitial(u"0") {
   Set_pg_type(DEF_NODE_PG_ATTRIBUTE);
-  Set_pg_nodename(SharedNodeName<u"pg-attribute">());
+  Set_pg_nodename(SharedText<u"pg-attribute">());
 }
 
 CSvgNodePgAttribute::~CSvgNodePgAttribute() {

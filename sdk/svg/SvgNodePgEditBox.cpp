@@ -3,8 +3,8 @@
 #include "platform/StringNumber.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/ObjectId.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeSharpText.h"
@@ -34,7 +34,7 @@ CSvgNodeSharpText *FirstTextChild(CSvgNodeBase *parent) {
 
 CSvgNodePgEditBox::CSvgNodePgEditBox() : m_strFontFamily(u"Arial") {
   Set_pg_type(DEF_NODE_PG_EDITBOX);
-  Set_pg_nodename(SharedNodeName<u"pg-editbox">());
+  Set_pg_nodename(SharedText<u"pg-editbox">());
   Set_stroke(50, 50, 50, false);
   Set_stroke_width(2, false);
 }

@@ -4,13 +4,13 @@
 #include "sdk/core/Dimension.h"
 #include "sdk/core/FixedText.h"
 #include "sdk/core/Notice.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/SlaveDeviceStruct.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/ProjectReport.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -79,7 +79,7 @@ int TypeElementSize(const CString &typeName, StructItem **item) {
 
 CSvgNodePgPin::CSvgNodePgPin() : CValueNodeData(0, 1) {
   Set_pg_type(DEF_NODE_PG_PIN);
-  Set_pg_nodename(SharedNodeName<u"pg-pin">());
+  Set_pg_nodename(SharedText<u"pg-pin">());
   m_strVariable.Format(u"STATIC_%d", ++g_nPinCounter);
   CopyFixedText(m_szPinType, u"input");
 }

@@ -1,13 +1,13 @@
 #include "sdk/svg/SvgNodePgStruct.h"
 
 #include "sdk/core/FixedText.h"
-#include "sdk/svg/SharedNodeName.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/ValueNodeSupport.h"
 
 CSvgNodePgStruct::CSvgNodePgStruct() {
   Set_pg_type(DEF_NODE_PG_STRUCT);
-  Set_pg_nodename(SharedNodeName<u"pg-struct">());
+  Set_pg_nodename(SharedText<u"pg-struct">());
 }
 
 CSvgNodePgStruct::~CSvgNodePgStruct() = default;

@@ -2,9 +2,9 @@
 
 #include "platform/StringNumber.h"
 #include "sdk/core/Notice.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/PageProjectServices.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -43,7 +43,7 @@ CSvgNodePgTrend::CSvgNodePgTrend()
       m_dInterpolatorMax(static_cast<float>(500 * 0.75)),
       m_dInterpolatorMin(static_cast<float>(500 * 0.25)) {
   Set_pg_type(DEF_NODE_PG_TREND);
-  Set_pg_nodename(SharedNodeName<u"pg-trend">());
+  Set_pg_nodename(SharedText<u"pg-trend">());
   m_fill.Set(255, 255, 255);
   m_bandHighFill.Set(255, 0, 0);
   m_bandLowFill.Set(0, 0, 255);

@@ -4,11 +4,11 @@
 #include "platform/Ui.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/LabelFormat.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -64,7 +64,7 @@ CSvgNodePgTrendContour::CSvgNodePgTrendContour()
       m_strValueFontFamily(u"arial"), m_strColorElevation(kDefaultColorRamp),
       m_strDrawType(u"contour"), m_strSolidType(u"rect") {
   Set_pg_type(DEF_NODE_PG_CONTOUR);
-  Set_pg_nodename(SharedNodeName<u"pg-trend-contour">());
+  Set_pg_nodename(SharedText<u"pg-trend-contour">());
   m_fill.rgb[0] = m_fill.rgb[1] = m_fill.rgb[2] = 200;
   m_valueFormat.text = m_valueFormat.parsed = u"number";
   Set_subdivision(5, 5);

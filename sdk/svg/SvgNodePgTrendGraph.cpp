@@ -1,15 +1,15 @@
 #include "sdk/svg/SvgNodePgTrendGraph.h"
 
 #include "platform/StringNumber.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <string_view>
 
 CSvgNodePgTrendGraph::CSvgNodePgTrendGraph() {
   Set_pg_type(DEF_NODE_PG_TRENDGRAPH);
-  Set_pg_nodename(SharedNodeName<u"pg-trendgraph">());
+  Set_pg_nodename(SharedText<u"pg-trendgraph">());
   Set_stroke_width(4, false);
   m_fill.rgb[0] = m_fill.rgb[1] = m_fill.rgb[2] = 255;
 }

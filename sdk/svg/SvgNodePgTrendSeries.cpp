@@ -3,9 +3,9 @@
 #include "platform/StringNumber.h"
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/core/LabelFormat.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgTrend.h"
@@ -69,7 +69,7 @@ CSvgNodePgTrendSeries::CSvgNodePgTrendSeries()
     : m_strFontFamily(u"arial"), m_strColorElevation(kColorRamp), m_strVolumeElevation(u"8;9"),
       m_strVolumeType(u"cx+cy") {
   Set_pg_type(DEF_NODE_PG_TRENDSERIES);
-  Set_pg_nodename(SharedNodeName<u"pg-trendseries">());
+  Set_pg_nodename(SharedText<u"pg-trendseries">());
   Set_stroke_width(2, false);
   m_fill.Set(180, 180, 180);
   m_symbolFill.Set(0, 0, 0);

@@ -2,7 +2,7 @@
 
 #include "platform/StringNumber.h"
 #include "sdk/core/FixedText.h"
-#include "sdk/svg/SharedNodeName.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/TrendAttribute.h"
 
@@ -10,7 +10,7 @@
 
 CSvgNodePgWindow::CSvgNodePgWindow() {
   Set_pg_type(DEF_NODE_PG_WINDOW);
-  Set_pg_nodename(SharedNodeName<u"use">());
+  Set_pg_nodename(SharedText<u"use">());
   CopyFixedText(m_szBorder, u"Dialog Frame");
   CopyFixedText(m_szStyle, u"child");
 }

@@ -1,14 +1,14 @@
 #include "sdk/svg/SvgNodePoly.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <string_view>
 
 CSvgNodePoly::CSvgNodePoly() {
-  Set_pg_nodename(SharedNodeName<u"polyline">());
+  Set_pg_nodename(SharedText<u"polyline">());
   Set_pg_type(DEF_NODE_POLYLINE);
   Set_stroke_width(2, false);
 }

@@ -2,8 +2,8 @@
 
 #include "platform/StringNumber.h"
 #include "sdk/core/FixedText.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -14,7 +14,7 @@
 using namespace std::string_view_literals;
 
 CSvgNodeRect::CSvgNodeRect() {
-  Set_pg_nodename(SharedNodeName<u"rect">());
+  Set_pg_nodename(SharedText<u"rect">());
   Set_pg_type(DEF_NODE_RECT);
   Set_stroke_width(2, false);
 }

@@ -4,7 +4,7 @@
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/FixedText.h"
-#include "sdk/svg/SharedNodeName.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -78,7 +78,7 @@ CString FontStyleText(int code) {
 
 CSvgNodeResource::CSvgNodeResource() {
   Set_pg_type(DEF_NODE_STYLE_ITEM);
-  Set_pg_nodename(SharedNodeName<u"style_item">());
+  Set_pg_nodename(SharedText<u"style_item">());
 }
 
 CSvgNodeResource::~CSvgNodeResource() = default;

@@ -1,12 +1,12 @@
 #include "sdk/svg/SvgNodeSharpText.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/XmlEscape.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgNodeType.h"
 
 CSvgNodeSharpText::CSvgNodeSharpText() {
   Set_pg_type(DEF_NODE_SHARP_TEXT);
-  Set_pg_nodename(SharedNodeName<u"#text">());
+  Set_pg_nodename(SharedText<u"#text">());
 }
 
 CSvgNodeSharpText::~CSvgNodeSharpText() = default;

@@ -3,8 +3,8 @@
 #include "platform/StringNumber.h"
 #include "platform/Utf.h"
 #include "sdk/core/ColorParser.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -35,7 +35,7 @@ CString FloatText(float value) {
 CSvgNodeStop::CSvgNodeStop()
     : m_strStopColor(u"rgb(128,128,128)"), m_strStopColorParsed(u"rgb(128,128,128)") {
   Set_pg_type(DEF_NODE_STOP);
-  Set_pg_nodename(SharedNodeName<u"stop">());
+  Set_pg_nodename(SharedText<u"stop">());
 }
 
 CSvgNodeStop::~CSvgNodeStop() = default;

@@ -1,11 +1,11 @@
 #include "sdk/svg/SvgNodeStyle.h"
 
-#include "sdk/svg/SharedNodeName.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/svg/SvgNodeType.h"
 
 CSvgNodeStyle::CSvgNodeStyle() {
   Set_pg_type(DEF_NODE_STYLE);
-  Set_pg_nodename(SharedNodeName<u"style">());
+  Set_pg_nodename(SharedText<u"style">());
 }
 
 CSvgNodeStyle::~CSvgNodeStyle() = default;

@@ -1,7 +1,7 @@
 #include "sdk/svg/SvgNodeSvg.h"
 
 #include "platform/StringNumber.h"
-#include "sdk/svg/SharedNodeName.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -47,7 +47,7 @@ std::optional<float> ReadPageLength(const CString &text) {
 
 CSvgNodeSvg::CSvgNodeSvg() {
   Set_pg_type(DEF_NODE_SVG);
-  Set_pg_nodename(SharedNodeName<u"svg">());
+  Set_pg_nodename(SharedText<u"svg">());
 }
 
 CSvgNodeSvg::~CSvgNodeSvg() = default;

@@ -4,6 +4,7 @@
 #include "sdk/core/DataType.h"
 #include "sdk/core/ElementValue.h"
 #include "sdk/core/Notice.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/core/TextConvert.h"
@@ -11,7 +12,6 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgHandler.h"
@@ -58,7 +58,7 @@ CString Formatted(const char16_t *pattern, const CString &a) {
 
 CSvgNodeSymbol::CSvgNodeSymbol() {
   Set_pg_type(DEF_NODE_SYMBOL);
-  Set_pg_nodename(SharedNodeName<u"symbol">());
+  Set_pg_nodename(SharedText<u"symbol">());
 }
 
 CSvgNodeSymbol::~CSvgNodeSymbol() {

@@ -6,9 +6,9 @@
 #include "sdk/core/ColorParser.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/SvgFillGradient.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -59,7 +59,7 @@ void DescribeString(VariableStruct *var, CString *text, bool tooLong) {
 
 CSvgNodeText::CSvgNodeText() : m_strFontFamily(u"Arial"), m_strTextDecoration(u"none") {
   Set_pg_type(DEF_NODE_TEXT);
-  Set_pg_nodename(SharedNodeName<u"text">());
+  Set_pg_nodename(SharedText<u"text">());
   Set_stroke(0, 0, 0, false);
 }
 

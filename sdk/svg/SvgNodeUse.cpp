@@ -3,9 +3,9 @@
 #include "platform/File.h"
 #include "platform/StringNumber.h"
 #include "sdk/core/DataType.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/svg/ProjectReport.h"
-#include "sdk/svg/SharedNodeName.h"
 #include "sdk/svg/StructSideBlock.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgHandler.h"
@@ -105,7 +105,7 @@ CString InlinePinValue(CSvgNodePgPin *pin) {
 
 CSvgNodeUse::CSvgNodeUse() {
   Set_pg_type(DEF_NODE_USE);
-  Set_pg_nodename(SharedNodeName<u"use">());
+  Set_pg_nodename(SharedText<u"use">());
 }
 
 CSvgNodeUse::~CSvgNodeUse() {

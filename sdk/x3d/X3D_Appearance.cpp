@@ -1,16 +1,16 @@
 #include "sdk/x3d/X3D_Appearance.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <string_view>
 
-CX3D_Appearance::CX3D_Appearance() : m_strSortType(X3DSharedText<u"auto">()) {
+CX3D_Appearance::CX3D_Appearance() : m_strSortType(SharedText<u"auto">()) {
   Set_pg_type(DEF_X3D_APPEARANCE);
-  Set_pg_nodename(X3DSharedText<u"Appearance">());
+  Set_pg_nodename(SharedText<u"Appearance">());
 }
 
 CX3D_Appearance::~CX3D_Appearance() = default;

@@ -1,12 +1,12 @@
 #include "sdk/x3d/X3D_Background.h"
 
 #include "sdk/core/Notice.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <algorithm>
 #include <string_view>
@@ -19,7 +19,7 @@ constexpr float kBlack[3] = {0.0f, 0.0f, 0.0f};
 
 CX3D_X3DBindableNode::CX3D_X3DBindableNode() {
   Set_pg_type(DEF_X3D_BINDABLE_NODE);
-  Set_pg_nodename(X3DSharedText<u"X3DBindableNode">());
+  Set_pg_nodename(SharedText<u"X3DBindableNode">());
 }
 
 CX3D_X3DBindableNode::~CX3D_X3DBindableNode() = default;
@@ -81,7 +81,7 @@ void CX3D_X3DBindableNode::SaveAttribute(qm::Writer *file, const char16_t *inden
 
 CX3D_X3DBackgroundNode::CX3D_X3DBackgroundNode() {
   Set_pg_type(DEF_X3D_BACKGROUND_NODE);
-  Set_pg_nodename(X3DSharedText<u"X3DBackgroundNode">());
+  Set_pg_nodename(SharedText<u"X3DBackgroundNode">());
 }
 
 CX3D_X3DBackgroundNode::~CX3D_X3DBackgroundNode() = default;
@@ -155,7 +155,7 @@ void CX3D_X3DBackgroundNode::SaveAttribute(qm::Writer *file, const char16_t *ind
 
 CX3D_Background::CX3D_Background() {
   Set_pg_type(DEF_X3D_BACKGROUND);
-  Set_pg_nodename(X3DSharedText<u"Background">());
+  Set_pg_nodename(SharedText<u"Background">());
 }
 
 CX3D_Background::~CX3D_Background() = default;

@@ -1,11 +1,11 @@
 #include "sdk/x3d/X3D_Billboard.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <algorithm>
 #include <string_view>
@@ -18,7 +18,7 @@ constexpr float kAxisDefault[3] = {0.0f, 1.0f, 0.0f};
 
 CX3D_Billboard::CX3D_Billboard() {
   Set_pg_type(DEF_X3D_BILLBOARD);
-  Set_pg_nodename(X3DSharedText<u"Billboard">());
+  Set_pg_nodename(SharedText<u"Billboard">());
 }
 
 CX3D_Billboard::~CX3D_Billboard() = default;

@@ -1,18 +1,18 @@
 #include "sdk/x3d/X3D_Box.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <algorithm>
 #include <string_view>
 
 CX3D_Box::CX3D_Box() {
   Set_pg_type(DEF_X3D_BOX);
-  Set_pg_nodename(X3DSharedText<u"Box">());
+  Set_pg_nodename(SharedText<u"Box">());
 }
 
 CX3D_Box::~CX3D_Box() = default;

@@ -1,11 +1,11 @@
 #include "sdk/x3d/X3D_Cdata.h"
 
 #include "platform/Ui.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 #include "sdk/x3d/X3D_Script.h"
 
 namespace {
@@ -22,7 +22,7 @@ CString CdataText(const char16_t *text) {
 
 CX3D_Cdata::CX3D_Cdata() {
   Set_pg_type(DEF_X3D_CDATA);
-  Set_pg_nodename(X3DSharedText<u"cdata">());
+  Set_pg_nodename(SharedText<u"cdata">());
 }
 
 CX3D_Cdata::~CX3D_Cdata() = default;

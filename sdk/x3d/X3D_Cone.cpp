@@ -1,13 +1,13 @@
 #include "sdk/x3d/X3D_Cone.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 CX3D_Cone::CX3D_Cone() {
   Set_pg_type(DEF_X3D_CONE);
-  Set_pg_nodename(X3DSharedText<u"Cone">());
+  Set_pg_nodename(SharedText<u"Cone">());
 }
 
 CX3D_Cone::~CX3D_Cone() = default;

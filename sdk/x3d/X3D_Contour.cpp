@@ -1,9 +1,9 @@
 #include "sdk/x3d/X3D_Contour.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DNodeCast.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <algorithm>
 #include <new>
@@ -40,7 +40,7 @@ Range ReadRange(const CString &token, char16_t axis, int count) {
 
 CX3D_Contour::CX3D_Contour() {
   Set_pg_type(DEF_X3D_CONTOUR);
-  Set_pg_nodename(X3DSharedText<u"Contour3D">());
+  Set_pg_nodename(SharedText<u"Contour3D">());
 }
 
 CX3D_Contour::~CX3D_Contour() = default;

@@ -1,17 +1,17 @@
 #include "sdk/x3d/X3D_Coordinate.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3DNumberList.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <string_view>
 
 CX3D_Coordinate::CX3D_Coordinate() {
   Set_pg_type(DEF_X3D_COORDINATE);
-  Set_pg_nodename(X3DSharedText<u"Coordinate">());
+  Set_pg_nodename(SharedText<u"Coordinate">());
 }
 
 CX3D_Coordinate::~CX3D_Coordinate() = default;

@@ -1,13 +1,13 @@
 #include "sdk/x3d/X3D_Cylinder.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 CX3D_Cylinder::CX3D_Cylinder() {
   Set_pg_type(DEF_X3D_CYLINDER);
-  Set_pg_nodename(X3DSharedText<u"Cylinder">());
+  Set_pg_nodename(SharedText<u"Cylinder">());
 }
 
 CX3D_Cylinder::~CX3D_Cylinder() = default;

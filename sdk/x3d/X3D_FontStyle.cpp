@@ -1,17 +1,17 @@
 #include "sdk/x3d/X3D_FontStyle.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <string_view>
 
 CX3D_FontStyle::CX3D_FontStyle()
     : m_strFamily(u"Arial"), m_strStyle(u"PLAIN"), m_strJustify(u"MIDDLE") {
   Set_pg_type(DEF_X3D_FONT_STYLE);
-  Set_pg_nodename(X3DSharedText<u"FontStyle">());
+  Set_pg_nodename(SharedText<u"FontStyle">());
 }
 
 CX3D_FontStyle::~CX3D_FontStyle() = default;

@@ -2,6 +2,7 @@
 
 #include "platform/File.h"
 #include "sdk/core/FilePath.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/core/XmlDomLoader.h"
 #include "sdk/svg/PageProjectServices.h"
@@ -9,7 +10,6 @@
 #include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <filesystem>
 #include <string_view>
@@ -17,7 +17,7 @@
 
 CX3D_Inline::CX3D_Inline() {
   Set_pg_type(DEF_X3D_INLINE);
-  Set_pg_nodename(X3DSharedText<u"Inline">());
+  Set_pg_nodename(SharedText<u"Inline">());
 }
 
 CX3D_Inline::~CX3D_Inline() = default;

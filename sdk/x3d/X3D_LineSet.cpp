@@ -1,17 +1,17 @@
 #include "sdk/x3d/X3D_LineSet.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 #include "sdk/x3d/X3D_X3DAbstractNodes.h"
 
 #include <string_view>
 
 CX3D_LineSet::CX3D_LineSet() {
   Set_pg_type(DEF_X3D_LINESET);
-  Set_pg_nodename(X3DSharedText<u"LineSet">());
+  Set_pg_nodename(SharedText<u"LineSet">());
 }
 
 CX3D_LineSet::~CX3D_LineSet() = default;

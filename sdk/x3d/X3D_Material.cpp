@@ -1,11 +1,11 @@
 #include "sdk/x3d/X3D_Material.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -27,9 +27,9 @@ void ReadColourText(const CString &text, float *floats) {
 // colour. The rewrite that follows makes the right text should this one not fit.
 const CString &StartText(float r, float g, float b) {
   if (r == 0.8f && g == 0.8f && b == 0.8f)
-    return X3DSharedText<u"rgb(204,204,204)">();
+    return SharedText<u"rgb(204,204,204)">();
   if (r == 0.0f && g == 0.0f && b == 0.0f)
-    return X3DSharedText<u"rgb(0,0,0)">();
+    return SharedText<u"rgb(0,0,0)">();
   static const CString none;
   return none;
 }
@@ -120,7 +120,7 @@ void CX3D_X3DMaterialNode::Colour::RewriteText() {
 
 CX3D_X3DMaterialNode::CX3D_X3DMaterialNode() {
   Set_pg_type(DEF_X3D_MATERIAL_NODE);
-  Set_pg_nodename(X3DSharedText<u"X3DMaterialNode">());
+  Set_pg_nodename(SharedText<u"X3DMaterialNode">());
 }
 
 CX3D_X3DMaterialNode::~CX3D_X3DMaterialNode() = default;
@@ -205,7 +205,7 @@ void CX3D_X3DMaterialNode::SaveAttribute(qm::Writer *file, const char16_t *inden
 
 CX3D_Material::CX3D_Material() {
   Set_pg_type(DEF_X3D_MATERIAL);
-  Set_pg_nodename(X3DSharedText<u"Material">());
+  Set_pg_nodename(SharedText<u"Material">());
 }
 
 CX3D_Material::~CX3D_Material() = default;

@@ -1,17 +1,17 @@
 #include "sdk/x3d/X3D_Normal.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3DNumberList.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <string_view>
 
 CX3D_Normal::CX3D_Normal() {
   Set_pg_type(DEF_X3D_NORMAL);
-  Set_pg_nodename(X3DSharedText<u"Normal">());
+  Set_pg_nodename(SharedText<u"Normal">());
 }
 
 CX3D_Normal::~CX3D_Normal() = default;

@@ -1,13 +1,13 @@
 #include "sdk/x3d/X3D_ScatterChart.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/x3d/X3DNodeCast.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <string_view>
 
 CX3D_ScatterChart::CX3D_ScatterChart() : CX3D_ChartNode(false) {
   Set_pg_type(DEF_X3D_SCATTER_CHART);
-  Set_pg_nodename(X3DSharedText<u"ScatterChart">());
+  Set_pg_nodename(SharedText<u"ScatterChart">());
 }
 
 CX3D_ScatterChart::~CX3D_ScatterChart() = default;

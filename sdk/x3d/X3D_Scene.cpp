@@ -1,16 +1,16 @@
 #include "sdk/x3d/X3D_Scene.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <string_view>
 
 CX3D_Scene::CX3D_Scene() : m_strPickMode(u"idBuf") {
   Set_pg_type(DEF_X3D_SCENE);
-  Set_pg_nodename(X3DSharedText<u"Scene">());
+  Set_pg_nodename(SharedText<u"Scene">());
 }
 
 CX3D_Scene::~CX3D_Scene() = default;

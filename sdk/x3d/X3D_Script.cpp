@@ -1,15 +1,15 @@
 #include "sdk/x3d/X3D_Script.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <string_view>
 
 CX3D_Script::CX3D_Script() {
   Set_pg_type(DEF_X3D_SCRIPT);
-  Set_pg_nodename(X3DSharedText<u"script">());
+  Set_pg_nodename(SharedText<u"script">());
 }
 
 CX3D_Script::~CX3D_Script() = default;

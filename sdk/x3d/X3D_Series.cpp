@@ -2,11 +2,11 @@
 
 #include "platform/StringNumber.h"
 #include "sdk/core/ColorParser.h"
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <mutex>
 #include <random>
@@ -49,7 +49,7 @@ CX3D_Series::CX3D_Series()
       m_strElevationType(u"color+volume"), m_strColorElevation(kDefaultColorElevation),
       m_strVolumeElevation(u"2,4") {
   Set_pg_type(DEF_X3D_SERIES);
-  Set_pg_nodename(X3DSharedText<u"Series">());
+  Set_pg_nodename(SharedText<u"Series">());
   for (int i = 0; i < 10; ++i) {
     int values[3];
     for (int &value : values)

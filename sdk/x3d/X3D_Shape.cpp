@@ -1,16 +1,16 @@
 #include "sdk/x3d/X3D_Shape.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <string_view>
 
 CX3D_X3DShapeNode::CX3D_X3DShapeNode() {
   Set_pg_type(DEF_X3D_SHAPE_NODE);
-  Set_pg_nodename(X3DSharedText<u"X3DShapeNode">());
+  Set_pg_nodename(SharedText<u"X3DShapeNode">());
 }
 
 CX3D_X3DShapeNode::~CX3D_X3DShapeNode() = default;
@@ -49,7 +49,7 @@ void CX3D_X3DShapeNode::SaveAttribute(qm::Writer *file, const char16_t *indent) 
 
 CX3D_Shape::CX3D_Shape() {
   Set_pg_type(DEF_X3D_SHAPE);
-  Set_pg_nodename(X3DSharedText<u"Shape">());
+  Set_pg_nodename(SharedText<u"Shape">());
 }
 
 CX3D_Shape::~CX3D_Shape() = default;

@@ -1,12 +1,12 @@
 #include "sdk/x3d/X3D_SharpText.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/XmlEscape.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 CX3D_SharpText::CX3D_SharpText() {
   Set_pg_type(DEF_X3D_SHARP_TEXT);
-  Set_pg_nodename(X3DSharedText<u"sharptext">());
+  Set_pg_nodename(SharedText<u"sharptext">());
 }
 
 CX3D_SharpText::~CX3D_SharpText() = default;

@@ -1,18 +1,18 @@
 #include "sdk/x3d/X3D_Sphere.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <algorithm>
 #include <string_view>
 
 CX3D_Sphere::CX3D_Sphere() {
   Set_pg_type(DEF_X3D_SPHERE);
-  Set_pg_nodename(X3DSharedText<u"Sphere">());
+  Set_pg_nodename(SharedText<u"Sphere">());
 }
 
 CX3D_Sphere::~CX3D_Sphere() = default;

@@ -1,15 +1,15 @@
 #include "sdk/x3d/X3D_Terrain.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DNodeCast.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <string_view>
 
 CX3D_Terrain::CX3D_Terrain() : m_strElevationType(u"color+height"), m_strTerrainType(u"contour") {
   Set_pg_type(DEF_X3D_TERRAIN);
-  Set_pg_nodename(X3DSharedText<u"Terrain">());
+  Set_pg_nodename(SharedText<u"Terrain">());
 }
 
 CX3D_Terrain::~CX3D_Terrain() = default;

@@ -1,16 +1,16 @@
 #include "sdk/x3d/X3D_Text.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <string_view>
 
 CX3D_Text::CX3D_Text() {
   Set_pg_type(DEF_X3D_TEXT);
-  Set_pg_nodename(X3DSharedText<u"Text">());
+  Set_pg_nodename(SharedText<u"Text">());
 }
 
 CX3D_Text::~CX3D_Text() = default;

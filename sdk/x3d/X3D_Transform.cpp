@@ -1,11 +1,11 @@
 #include "sdk/x3d/X3D_Transform.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <algorithm>
 #include <string_view>
@@ -25,7 +25,7 @@ void SetVector(float *vector, float x, float y, float z) {
 
 CX3D_Transform::CX3D_Transform() {
   Set_pg_type(DEF_X3D_TRANSFORM);
-  Set_pg_nodename(X3DSharedText<u"Transform">());
+  Set_pg_nodename(SharedText<u"Transform">());
 }
 
 CX3D_Transform::~CX3D_Transform() = default;

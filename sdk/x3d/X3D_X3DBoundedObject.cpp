@@ -1,11 +1,11 @@
 #include "sdk/x3d/X3D_X3DBoundedObject.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/TransformParser.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <algorithm>
 #include <string_view>
@@ -19,7 +19,7 @@ constexpr float kSizeDefault[3] = {-1.0f, -1.0f, -1.0f};
 
 CX3D_X3DBoundedObject::CX3D_X3DBoundedObject() {
   Set_pg_type(DEF_X3D_BOUNDED_OBJECT);
-  Set_pg_nodename(X3DSharedText<u"X3DBoundedObject">());
+  Set_pg_nodename(SharedText<u"X3DBoundedObject">());
 }
 
 CX3D_X3DBoundedObject::~CX3D_X3DBoundedObject() = default;

@@ -1,16 +1,16 @@
 #include "sdk/x3d/X3D_X3DGeometryNode.h"
 
+#include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
-#include "sdk/x3d/X3DSharedText.h"
 
 #include <string_view>
 
 CX3D_X3DGeometryNode::CX3D_X3DGeometryNode() {
   Set_pg_type(DEF_X3D_GEOMETRY_NODE);
-  Set_pg_nodename(X3DSharedText<u"X3DGeometryNode">());
+  Set_pg_nodename(SharedText<u"X3DGeometryNode">());
 }
 
 CX3D_X3DGeometryNode::~CX3D_X3DGeometryNode() = default;
@@ -78,14 +78,14 @@ void CX3D_X3DGeometryNode::SaveAttribute(qm::Writer *file, const char16_t *inden
 
 CX3D_X3DSpatialGeometryNode::CX3D_X3DSpatialGeometryNode() {
   Set_pg_type(DEF_X3D_SPATIAL_GEOMETRY_NODE);
-  Set_pg_nodename(X3DSharedText<u"X3DSpatialGeometryNode">());
+  Set_pg_nodename(SharedText<u"X3DSpatialGeometryNode">());
 }
 
 CX3D_X3DSpatialGeometryNode::~CX3D_X3DSpatialGeometryNode() = default;
 
 CX3D_X3DComposedGeometryNode::CX3D_X3DComposedGeometryNode() {
   Set_pg_type(DEF_X3D_COMPOSED_GEOMETRY_NODE);
-  Set_pg_nodename(X3DSharedText<u"X3DComposedGeometryNode">());
+  Set_pg_nodename(SharedText<u"X3DComposedGeometryNode">());
 }
 
 CX3D_X3DComposedGeometryNode::~CX3D_X3DComposedGeometryNode() = default;
