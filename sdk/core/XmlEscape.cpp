@@ -24,8 +24,9 @@ bool AnyAttributeEscape(const char16_t *text, std::size_t count) {
   for (std::size_t at = 0; at < count; at += kGroup) {
     Units8 units;
     std::memcpy(&units, text + at, sizeof units);
-    const auto hits = ((units & 0xFFE0) == 0) | (units == u'"') | (units == u'&') |
-                      (units == u'<') | (units == u'>') | (units == 0x7F);
+    // Plain integers on the scalar side: clang cannot compare these vectors with char16_t.
+    const auto hits = ((units & 0xFFE0) == 0) | (units == 0x22) | (units == 0x26) |
+                      (units == 0x3C) | (units == 0x3E) | (units == 0x7F);
     std::uint64_t halves[2];
     std::memcpy(halves, &hits, sizeof halves);
     if ((halves[0] | halves[1]) != 0)
