@@ -255,6 +255,11 @@ void CSvgNodeUse::SaveSetPins(qm::Writer *file, const char16_t *indent) {
     if (child->Get_pg_type() != DEF_NODE_PG_PIN)
       continue;
     auto *pin = NodeAs<CSvgNodePgPin>(child);
+    // A pin whose name an earlier pin of the symbol took is out of reach by that name: its line
+    // would be read back into the earlier pin and overwrite that pin's value.
+    const CSvgNodeBase *named = symbol->GetVariableFromMapList(CString(pin->Get_variable()));
+    if (named != nullptr && named != pin)
+      continue;
     const CString shape = pin->GetArrayDimension();
     const CString variable = u"#" + CString(pin->Get_variable()) + shape;
     const CString autoPiece = pin->Get_auto() ? CString(u" auto=\"true\"") : CString();

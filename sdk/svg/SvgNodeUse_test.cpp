@@ -223,6 +223,21 @@ TEST_F(UseNode, InlinePinLines) {
   EXPECT_EQ(instance.SavePins(), u"");
 }
 
+// A second pin of a name already taken cannot be reached by it: writing its line would set the
+// first pin's value from the second's when the page is read back.
+TEST_F(UseNode, OnlyThePinItsNameReachesGetsALine) {
+  CSvgHandler page;
+  PinnedUse instance(&page);
+  CSvgNodePgPin *first = instance.AddPin(u"int", u"shut");
+  first->SetValue(u"1", 0);
+  CSvgNodePgPin *second = instance.AddPin(u"int", u"shut");
+  second->SetValue(u"3", 0);
+  ASSERT_TRUE(instance.symbol.AddVariableToMapList(u"shut", first));
+  EXPECT_FALSE(instance.symbol.AddVariableToMapList(u"shut", second));
+  EXPECT_EQ(instance.SavePins(),
+            u"\n\t<pg-set-pin variable=\"#shut\" shape=\"\" type=\"int\" value=\"1\"/>");
+}
+
 TEST_F(UseNode, LargePinsGoToTheSideFileAtTheThresholds) {
   Declare(u"Cell", {ValueMember(DEF_INT, u"int", u"k", u"", u"3")});
   const struct {
