@@ -5,7 +5,6 @@
 
 #include <sanitizer/asan_interface.h>
 
-#include <cassert>
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -76,8 +75,11 @@ public:
     m_closed = true;
   }
 
-  // A record's storage, or null when none is free.
+  // A record's storage, or null when none is free (always after the thread's records were
+  // destroyed: shared batches taken then would never be given back).
   void *Take() {
+    if (m_closed)
+      return nullptr;
     if (m_freed != nullptr) {
       // Its own frees first: their lines are in this core's cache.
       FreeRecord *record = m_freed;
@@ -251,9 +253,12 @@ ProjectRequest::~ProjectRequest() {
 }
 
 void *ProjectRequest::operator new(std::size_t size) {
-  assert(size == sizeof(ProjectRequest));
-  if (void *storage = t_records.Take())
-    return storage;
+  // Free records are at least this class's size; a larger object never takes one (and one
+  // freed joins the lists, which it outsizes).
+  if (size == sizeof(ProjectRequest)) {
+    if (void *storage = t_records.Take())
+      return storage;
+  }
   return ::operator new(size);
 }
 
