@@ -158,11 +158,13 @@ struct RangeLock {
   std::vector<const std::atomic<int> *> depths;
   // 1 while a writer holds or waits for the lock.
   std::atomic<int> writer{0};
-  // The depth of the biased thread; null when none is.
-  std::atomic<const std::atomic<int> *> biased{nullptr};
   // Whether this process can make every thread fence: unknown (0), yes (1) or no (-1).
   int fencing = 0;
 };
+
+// The depth of the biased thread; null when none is. Guarded as the lock's members are, and
+// apart from the lock so that a biased reader reaches it with no look-up of the lock.
+constinit std::atomic<const std::atomic<int> *> g_biased{nullptr};
 
 // Fenced reads a thread makes before it takes the bias when no thread holds it.
 constexpr unsigned kFencedReadsBeforeBias = 1u << 14;
@@ -206,13 +208,16 @@ struct ThreadDepth {
     RangeLock &lock = TheLock();
     std::lock_guard guard(lock.writers);
     lock.depths.erase(std::find(lock.depths.begin(), lock.depths.end(), &depth));
-    if (lock.biased.load(std::memory_order_relaxed) == &depth)
-      lock.biased.store(nullptr, std::memory_order_relaxed);
+    if (g_biased.load(std::memory_order_relaxed) == &depth)
+      g_biased.store(nullptr, std::memory_order_relaxed);
   }
 };
 thread_local ThreadDepth t_depth;
+// This thread's depth once listed: trivial, so a Reader finds it with no check of the
+// thread's destructors.
+thread_local constinit std::atomic<int> *t_listedDepth = nullptr;
 
-std::atomic<int> &ThisThreadDepth() {
+[[gnu::noinline]] std::atomic<int> &ListThisThread() {
   ThreadDepth &own = t_depth;
   if (!own.listed) {
     RangeLock &lock = TheLock();
@@ -220,7 +225,14 @@ std::atomic<int> &ThisThreadDepth() {
     lock.depths.push_back(&own.depth);
     own.listed = true;
   }
+  t_listedDepth = &own.depth;
   return own.depth;
+}
+
+std::atomic<int> &ThisThreadDepth() {
+  if (std::atomic<int> *depth = t_listedDepth)
+    return *depth;
+  return ListThisThread();
 }
 
 // Called outside any section: gives this thread the bias when no thread holds it. Under the
@@ -228,8 +240,8 @@ std::atomic<int> &ThisThreadDepth() {
 void TakeBias(ThreadDepth &own) {
   RangeLock &lock = TheLock();
   std::lock_guard guard(lock.writers);
-  if (lock.biased.load(std::memory_order_relaxed) == nullptr && CanFenceEveryThread(lock))
-    lock.biased.store(&own.depth, std::memory_order_relaxed);
+  if (g_biased.load(std::memory_order_relaxed) == nullptr && CanFenceEveryThread(lock))
+    g_biased.store(&own.depth, std::memory_order_relaxed);
 }
 
 // Holds the lock alone for a change of the ranges: no reader is inside and none enters.
@@ -238,10 +250,10 @@ public:
   Writer() : m_lock(TheLock()) {
     m_lock.writers.lock();
     m_lock.writer.store(1);
-    const std::atomic<int> *biased = m_lock.biased.load(std::memory_order_relaxed);
+    const std::atomic<int> *biased = g_biased.load(std::memory_order_relaxed);
     // The biased thread's own changes happen between its sections, where its depth is 0.
     if (biased != nullptr && biased != &t_depth.depth) {
-      m_lock.biased.store(nullptr);
+      g_biased.store(nullptr);
       FenceEveryThread();
     }
     for (const std::atomic<int> *depth : m_lock.depths)
@@ -260,6 +272,25 @@ private:
   RangeLock &m_lock;
 };
 
+// An outer section of a thread without the bias (or that just lost it): a writer holding its
+// lock may be waiting for this thread's depth.
+[[gnu::noinline]] void EnterFenced(std::atomic<int> &depth) {
+  ThreadDepth &own = t_depth;
+  if (++own.fencedReads == kFencedReadsBeforeBias) {
+    own.fencedReads = 0;
+    TakeBias(own);
+  }
+  RangeLock &lock = TheLock();
+  for (;;) {
+    depth.store(1);
+    if (lock.writer.load() == 0)
+      return;
+    depth.store(0, std::memory_order_release);
+    while (lock.writer.load(std::memory_order_acquire) != 0)
+      lock.writer.wait(1, std::memory_order_acquire);
+  }
+}
+
 } // namespace
 
 LiveValueRanges::Reader::Reader() : m_depth(ThisThreadDepth()) {
@@ -269,29 +300,15 @@ LiveValueRanges::Reader::Reader() : m_depth(ThisThreadDepth()) {
     m_depth.store(depth + 1, std::memory_order_relaxed);
     return;
   }
-  RangeLock &lock = TheLock();
-  if (lock.biased.load(std::memory_order_relaxed) == &m_depth) {
+  if (g_biased.load(std::memory_order_relaxed) == &m_depth) {
     m_depth.store(1, std::memory_order_relaxed);
     // Only the compiler must keep the mark before the look: the writer's fence orders them.
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (lock.biased.load(std::memory_order_acquire) == &m_depth)
+    if (g_biased.load(std::memory_order_acquire) == &m_depth)
       return;
     m_depth.store(0, std::memory_order_relaxed);
   }
-  // Outside any section: a writer holding its lock may be waiting for this thread's depth.
-  ThreadDepth &own = t_depth;
-  if (++own.fencedReads == kFencedReadsBeforeBias) {
-    own.fencedReads = 0;
-    TakeBias(own);
-  }
-  for (;;) {
-    m_depth.store(1);
-    if (lock.writer.load() == 0)
-      return;
-    m_depth.store(0, std::memory_order_release);
-    while (lock.writer.load(std::memory_order_acquire) != 0)
-      lock.writer.wait(1, std::memory_order_acquire);
-  }
+  EnterFenced(m_depth);
 }
 
 LiveValueRanges::Reader::~Reader() {

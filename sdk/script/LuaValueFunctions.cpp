@@ -87,11 +87,15 @@ int Returned(lua_State *state, int pushed) {
 // A value of type read from the Lua stack before any C++ object is built, as a target of code
 // takes it: an int its integer, a real its number, a bool its truth and a string its text. A
 // pointer code reads what its target takes; other codes take nothing.
+// The kind of value a target of code takes: a pointer code's target kind, else code.
+lua_Integer TargetKind(lua_Integer code) {
+  return code >= DEF_INT_PTR && code <= DEF_BOOL_PTR ? PointerTargetDataType(static_cast<int>(code))
+                                                     : code;
+}
+
 ValueWrite ReadValue(lua_State *state, int index, int type, lua_Integer code) {
   ValueWrite value;
-  if (code >= DEF_INT_PTR && code <= DEF_BOOL_PTR)
-    code = PointerTargetDataType(static_cast<int>(code));
-  switch (code) {
+  switch (TargetKind(code)) {
   case DEF_INT:
     // An int target takes the value only when it is an integer (2.5 gives 0), cut to 32 bits.
     value.integer = lua_tointegerx(state, index, nullptr);
@@ -141,11 +145,20 @@ int LuaGetValue(lua_State *state) {
 int LuaSetValue(lua_State *state) {
   const lua_Integer code = CheckInteger(state, 1);
   const lua_Integer address = CheckInteger(state, 2);
-  const int type = CheckAny(state, 3);
+  // For an int target the value is read first: one that converts is there, so luaL_checkany
+  // would pass it, and the target takes nothing but that integer.
+  const bool intTarget = TargetKind(code) == DEF_INT;
+  int converted = 0;
+  const lua_Integer integer = intTarget ? lua_tointegerx(state, 3, &converted) : 0;
+  const int type = converted ? LUA_TNUMBER : CheckAny(state, 3);
   CheckName(state, 4);
   if (!IsValueCode(code))
     return 0;
-  const ValueWrite value = ReadValue(state, 3, type, code);
+  ValueWrite value;
+  if (intTarget)
+    value.integer = integer;
+  else
+    value = ReadValue(state, 3, type, code);
   WriteLiveValue(address, static_cast<int>(code), value, u"SetValue", NameAt(state, 4),
                  Reporter(state));
   return 0;

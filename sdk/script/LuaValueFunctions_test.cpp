@@ -288,10 +288,19 @@ TEST_F(LuaValueFunctionsTest, MemcpyCopiesElementsAndWholeStructures) {
 }
 
 TEST_F(LuaValueFunctionsTest, ArgumentErrorsAreLuaErrors) {
-  EXPECT_FALSE(lua.RunChunk(u"GetValue('x', {}, 'n')", u"test"));
-  EXPECT_NE(qm::ToUtf8(lua.GetLastMessage()).find("bad argument #1 to 'GetValue'"),
-            std::string::npos);
-  EXPECT_FALSE(lua.RunChunk(u"memcpy(1, 2)", u"test"));
+  const struct {
+    const char16_t *chunk;
+    const char *error;
+  } cases[] = {{u"GetValue('x', {}, 'n')", "bad argument #1 to 'GetValue'"},
+               {u"SetValue(0, 8)", "bad argument #3 to 'SetValue'"},
+               {u"SetValue(28, 8)", "bad argument #3 to 'SetValue'"},
+               {u"SetValue(0, 8, 1, {})", "bad argument #4 to 'SetValue'"},
+               {u"memcpy(1, 2)", "bad argument #3 to 'memcpy'"}};
+  for (const auto &c : cases) {
+    EXPECT_FALSE(lua.RunChunk(c.chunk, u"test")) << c.error;
+    EXPECT_NE(qm::ToUtf8(lua.GetLastMessage()).find(c.error), std::string::npos)
+        << qm::ToUtf8(lua.GetLastMessage());
+  }
 }
 
 } // namespace

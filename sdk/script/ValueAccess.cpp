@@ -38,8 +38,9 @@ void *Target(void *address, int &code) {
   return address;
 }
 
-// Fills every field of value in place, with no temporary to move and destroy.
-void ReadInto(const void *at, int code, ValueRead &value) {
+// Fills every field of value in place, with no temporary to move and destroy. Inlined: its
+// call costs a bound read as much as its work.
+[[gnu::always_inline]] inline void ReadInto(const void *at, int code, ValueRead &value) {
   value.code = code;
   value.integer = 0;
   value.number = 0.0;
@@ -74,7 +75,7 @@ ValueRead Read(const void *at, int code) {
   return value;
 }
 
-void Write(void *at, int code, const ValueWrite &value) {
+[[gnu::always_inline]] inline void Write(void *at, int code, const ValueWrite &value) {
   switch (code) {
   case DEF_INT:
     Store<std::int32_t>(at, static_cast<std::int32_t>(value.integer));
