@@ -84,14 +84,15 @@ int Returned(lua_State *state, int pushed) {
   return pushed >= 0 ? pushed : lua_error(state);
 }
 
-// A value of type read from the Lua stack before any C++ object is built, as a target of code
-// takes it: an int its integer, a real its number, a bool its truth and a string its text. A
-// pointer code reads what its target takes; other codes take nothing.
 // The kind of value a target of code takes: a pointer code's target kind, else code.
 lua_Integer TargetKind(lua_Integer code) {
   return code >= DEF_INT_PTR && code <= DEF_BOOL_PTR ? PointerTargetDataType(static_cast<int>(code))
                                                      : code;
 }
+
+// A value of type read from the Lua stack before any C++ object is built, as a target of code
+// takes it: an int its integer, a real its number, a bool its truth and a string its text. A
+// pointer code reads what its target takes; other codes take nothing.
 
 ValueWrite ReadValue(lua_State *state, int index, int type, lua_Integer code) {
   ValueWrite value;
