@@ -18,6 +18,7 @@
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -39,11 +40,21 @@ int TruncateToInt(double value) {
   return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
-CString IntText(int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return text;
-}
+// The text "%d" prints for value, held in place for the attribute it is written into.
+class IntText {
+public:
+  explicit IntText(int value) {
+    char digits[12]; // "-2147483648" at the longest
+    const char *const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    m_length = static_cast<std::size_t>(std::copy(static_cast<const char *>(digits), end, m_units) -
+                                        m_units);
+  }
+  operator std::u16string_view() const { return {m_units, m_length}; }
+
+private:
+  char16_t m_units[12];
+  std::size_t m_length;
+};
 
 bool IsOneOf(char16_t ch, std::u16string_view letters) {
   return letters.find(ch) != std::u16string_view::npos;
@@ -246,12 +257,11 @@ void CSvgNodeText::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
                                : u"start");
   WriteAttribute(file, prefix, u"baseline-shift", IntText(m_nBaselineShift));
   WriteAttribute(file, prefix, u"baseline-height", NumberText(u"%f", m_fBaselineHeight));
-  const unsigned char *fill = Get_fill();
   CString paint;
   if (CSvgNodeGradient *gradient = GetGradientNode())
     paint.Format(u"url(#%s)", gradient->Get_id());
   else
-    paint.Format(u"rgb(%d,%d,%d)", fill[0], fill[1], fill[2]);
+    paint = ColorToRgbText(Get_fill());
   WriteAttribute(file, prefix, u"fill", paint);
   WriteAttribute(file, prefix, u"fill-opacity", NumberText(u"%4.2f", m_fFillOpacity));
   WriteAttribute(file, prefix, u"pg-line-count", IntText(m_nLineCount));

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -60,15 +61,30 @@ CString X3DNumberText(float value) {
 }
 
 CString X3DVectorText(const float *values, int count) {
-  std::u16string text;
-  // Room for the usual numbers ("-12.500000") and their commas at once.
-  text.reserve(static_cast<std::size_t>(std::max(count, 0)) * 11);
+  // The usual vectors (a few numbers like "-12.500000") are put together on the stack and
+  // copied once; a longer one goes on in a string.
+  char16_t units[256];
+  std::size_t length = 0;
+  std::u16string longer;
+  bool spilled = false;
   for (int i = 0; i < count; ++i) {
+    const qm::PrintedNumber number(values[i], qm::PrintedNumber::Style::Fixed);
+    const std::u16string_view piece = number.View();
+    if (!spilled && length + 1 + piece.size() > std::size(units)) {
+      longer.assign(units, length);
+      spilled = true;
+    }
+    if (spilled) {
+      if (i > 0)
+        longer += u',';
+      longer += piece;
+      continue;
+    }
     if (i > 0)
-      text += u',';
-    text += qm::PrintedNumber(values[i], qm::PrintedNumber::Style::Fixed).View();
+      units[length++] = u',';
+    length += piece.copy(units + length, piece.size());
   }
-  return CString(text);
+  return spilled ? CString(longer) : CString(units, static_cast<int>(length));
 }
 
 const char16_t *X3DBooleanText(bool value) {

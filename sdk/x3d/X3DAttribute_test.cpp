@@ -28,6 +28,13 @@ TEST(X3DAttribute, NumberTextsAreThoseOfPrintf) {
   }
   EXPECT_EQ(X3DVectorText(values, static_cast<int>(std::size(values))), vector);
   EXPECT_EQ(X3DVectorText(values, 0), CString());
+  // Longer than the usual vectors: numbers of many digits each.
+  const float large[8] = {3.4e38f, -3.4e38f, 1e20f, 3.4e38f, -1e30f, 3.4e38f, 0.5f, -3.4e38f};
+  CString longVector;
+  for (const float value : large)
+    longVector.AppendFormat(longVector.IsEmpty() ? u"%f" : u",%f", value);
+  ASSERT_GT(longVector.GetLength(), 256);
+  EXPECT_EQ(X3DVectorText(large, static_cast<int>(std::size(large))), longVector);
 }
 
 TEST(X3DAttribute, WritesEscapedAttributeLines) {
