@@ -160,8 +160,8 @@ PageFileStruct *CDataPageHandler::FindInList(const char16_t *fileName) const {
   return nullptr;
 }
 
+// Its callers hold the lock, which the record it returns needs anyway.
 PageFileStruct *CDataPageHandler::FindInMap(const char16_t *fileName) const {
-  qm::ScopedLock lock(m_lock);
   if (m_lastFound != nullptr && IsKeyOf(m_lastKey, fileName))
     return m_lastFound;
   CString key = FileNameKey(fileName);
@@ -283,7 +283,12 @@ CSvgHandler *CDataPageHandler::NewPageFile(const char16_t *fileName) {
 CX3DHandler *CDataPageHandler::LoadX3dPageFile(const char16_t *fileName) {
   if (!CheckRecordFileName(m_pProject, fileName))
     return nullptr;
-  if (FindInMap(fileName) != nullptr) {
+  bool present = false;
+  {
+    qm::ScopedLock lock(m_lock);
+    present = FindInMap(fileName) != nullptr;
+  }
+  if (present) {
     CString message;
     message.Format(u"info - %s - Page file already exist. Do not load page.", fileName);
     ReportToProject(m_pProject, message);
