@@ -21,6 +21,20 @@ namespace {
 constexpr int kSvgPage = 0;
 constexpr int kX3dPage = 1;
 
+// Whether the name's key (see FileNameKey) is the key, without building it.
+bool IsKeyOf(const CString &key, const char16_t *name) {
+  const char16_t *text = key.GetString();
+  const int length = key.GetLength();
+  if (name == nullptr)
+    return length == 0;
+  for (int i = 0; i < length; ++i, ++name) {
+    const char16_t c = *name >= u'A' && *name <= u'Z' ? char16_t(*name - u'A' + u'a') : *name;
+    if (c != text[i])
+      return false;
+  }
+  return *name == u'\0';
+}
+
 // The document of the record, whatever its kind.
 const void *DocumentOf(const PageFileStruct &record) {
   if (record.nKind == kX3dPage)
@@ -97,6 +111,7 @@ std::unique_ptr<PageFileStruct> CDataPageHandler::MakeSvgRecord(const char16_t *
 
 PageFileStruct *CDataPageHandler::Append(std::unique_ptr<PageFileStruct> record) {
   qm::ScopedLock lock(m_lock);
+  m_lastFound = nullptr;
   m_nameMap[FileNameKey(record->szFileName)] = record.get();
   m_pages.push_back(std::move(record));
   return m_pages.back().get();
@@ -119,6 +134,7 @@ void CDataPageHandler::Unmap(PageFileStruct *record) {
   const auto entry = m_nameMap.find(key);
   if (entry == m_nameMap.end() || entry->second != record)
     return;
+  m_lastFound = nullptr;
   m_nameMap.erase(entry);
   for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it)
     if (it->get() != record && FileNameKey((*it)->szFileName) == key) {
@@ -131,6 +147,7 @@ void CDataPageHandler::Rename(PageFileStruct *record, const CString &fileName) {
   qm::ScopedLock lock(m_lock);
   Unmap(record);
   CopyFixedText(record->szFileName, fileName);
+  m_lastFound = nullptr;
   m_nameMap[FileNameKey(record->szFileName)] = record;
 }
 
@@ -143,10 +160,17 @@ PageFileStruct *CDataPageHandler::FindInList(const char16_t *fileName) const {
   return nullptr;
 }
 
+// Its callers hold the lock, which the record it returns needs anyway.
 PageFileStruct *CDataPageHandler::FindInMap(const char16_t *fileName) const {
-  qm::ScopedLock lock(m_lock);
-  const auto found = m_nameMap.find(FileNameKey(fileName));
-  return found != m_nameMap.end() ? found->second : nullptr;
+  if (m_lastFound != nullptr && IsKeyOf(m_lastKey, fileName))
+    return m_lastFound;
+  CString key = FileNameKey(fileName);
+  const auto found = m_nameMap.find(key);
+  if (found == m_nameMap.end())
+    return nullptr;
+  m_lastKey = std::move(key);
+  m_lastFound = found->second;
+  return m_lastFound;
 }
 
 void CDataPageHandler::Destroy(std::vector<std::unique_ptr<PageFileStruct>> records) {
@@ -259,7 +283,12 @@ CSvgHandler *CDataPageHandler::NewPageFile(const char16_t *fileName) {
 CX3DHandler *CDataPageHandler::LoadX3dPageFile(const char16_t *fileName) {
   if (!CheckRecordFileName(m_pProject, fileName))
     return nullptr;
-  if (FindInMap(fileName) != nullptr) {
+  bool present = false;
+  {
+    qm::ScopedLock lock(m_lock);
+    present = FindInMap(fileName) != nullptr;
+  }
+  if (present) {
     CString message;
     message.Format(u"info - %s - Page file already exist. Do not load page.", fileName);
     ReportToProject(m_pProject, message);
@@ -416,6 +445,7 @@ void CDataPageHandler::RemoveAllPages() {
   {
     qm::ScopedLock lock(m_lock);
     removed.swap(m_pages);
+    m_lastFound = nullptr;
     m_nameMap.clear();
   }
   Destroy(std::move(removed));

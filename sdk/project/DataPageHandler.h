@@ -162,6 +162,10 @@ private:
   CString m_folder;
   std::vector<std::unique_ptr<PageFileStruct>> m_pages;
   std::map<CString, PageFileStruct *> m_nameMap;
+  // The key that the last look-up found and its record: a worker asked for one page request
+  // after request then builds no key. Forgotten whenever the map changes.
+  mutable CString m_lastKey;
+  mutable PageFileStruct *m_lastFound = nullptr;
   mutable qm::RecursiveLock m_lock;
   std::atomic<bool> m_bModifyMemory{false};
 };

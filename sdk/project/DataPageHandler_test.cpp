@@ -195,6 +195,26 @@ TEST_F(PageHandler, RenamingAPageGivesItItsNewName) {
   EXPECT_EQ(CString(page->GetPageName()), u"Renamed");
 }
 
+// Each change of the pages follows a look-up of the same name, which the next look-up must not
+// answer from before the change.
+TEST_F(PageHandler, ALookUpRepeatedAfterAChangeAnswersFromTheChangedPages) {
+  CSvgHandler *first = pages.NewPageFile(u"picture\\p.svg");
+  ASSERT_EQ(pages.GetPageClass(u"picture\\p.svg"), first);
+  EXPECT_EQ(pages.GetPageClass(u"picture\\p.sv"), nullptr);
+  EXPECT_EQ(pages.GetPageClass(u"picture\\p.svgx"), nullptr);
+  EXPECT_EQ(pages.GetPageClass(u"Picture\\P.Svg"), first);
+  CSvgHandler *second = pages.NewPageFile(u"PICTURE\\P.svg");
+  EXPECT_EQ(pages.GetPageClass(u"picture\\p.svg"), second) << "after an added page";
+  ASSERT_TRUE(pages.SetPageProperty(second, u"filename", u"picture\\q.svg"));
+  EXPECT_EQ(pages.GetPageClass(u"picture\\p.svg"), first) << "after a rename";
+  EXPECT_EQ(pages.GetPageClass(u"picture\\Q.svg"), second);
+  EXPECT_TRUE(pages.DestroyWidget(second));
+  EXPECT_EQ(pages.GetPageClass(u"picture\\q.svg"), nullptr) << "after a removal";
+  EXPECT_EQ(pages.GetPageClass(u"picture\\p.svg"), first);
+  pages.RemoveAllPages();
+  EXPECT_EQ(pages.GetPageClass(u"picture\\p.svg"), nullptr) << "after all pages went";
+}
+
 TEST_F(PageHandler, ResourcesAnswerForClassesAPageDoesNotDefine) {
   CDataResourceHandler &resources = project.GetResourceHandler();
   CSvgHandler *first = resources.NewResourceFile(u"style\\a.qmrr");
