@@ -21,20 +21,6 @@ namespace {
 constexpr int kSvgPage = 0;
 constexpr int kX3dPage = 1;
 
-// Whether the name's key (see FileNameKey) is the key, without building it.
-bool IsKeyOf(const CString &key, const char16_t *name) {
-  const char16_t *text = key.GetString();
-  const int length = key.GetLength();
-  if (name == nullptr)
-    return length == 0;
-  for (int i = 0; i < length; ++i, ++name) {
-    const char16_t c = *name >= u'A' && *name <= u'Z' ? char16_t(*name - u'A' + u'a') : *name;
-    if (c != text[i])
-      return false;
-  }
-  return *name == u'\0';
-}
-
 // The document of the record, whatever its kind.
 const void *DocumentOf(const PageFileStruct &record) {
   if (record.nKind == kX3dPage)
@@ -162,7 +148,7 @@ PageFileStruct *CDataPageHandler::FindInList(const char16_t *fileName) const {
 
 // Its callers hold the lock, which the record it returns needs anyway.
 PageFileStruct *CDataPageHandler::FindInMap(const char16_t *fileName) const {
-  if (m_lastFound != nullptr && IsKeyOf(m_lastKey, fileName))
+  if (m_lastFound != nullptr && IsFileNameKey(m_lastKey, fileName))
     return m_lastFound;
   CString key = FileNameKey(fileName);
   const auto found = m_nameMap.find(key);

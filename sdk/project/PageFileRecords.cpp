@@ -3,15 +3,33 @@
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
 
+namespace {
+
+char16_t KeyUnit(char16_t unit) {
+  return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+}
+
+} // namespace
+
 CString FileNameKey(const CString &name) {
   CString key = name;
   const int length = key.GetLength();
   char16_t *text = key.GetBuffer(length);
   for (int i = 0; i < length; ++i)
-    if (text[i] >= u'A' && text[i] <= u'Z')
-      text[i] = static_cast<char16_t>(text[i] - u'A' + u'a');
+    text[i] = KeyUnit(text[i]);
   key.ReleaseBuffer(length);
   return key;
+}
+
+bool IsFileNameKey(const CString &key, const char16_t *name) {
+  const char16_t *text = key.GetString();
+  const int length = key.GetLength();
+  if (name == nullptr)
+    return length == 0;
+  for (int i = 0; i < length; ++i, ++name)
+    if (*name == u'\0' || KeyUnit(*name) != text[i])
+      return false;
+  return *name == u'\0';
 }
 
 CString ResolveRecordPath(const CString &folder, const CString &name) {

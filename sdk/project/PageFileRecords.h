@@ -25,6 +25,8 @@ inline constexpr int kMaxRecordFileName = 2047;
 
 // The name with A to Z lowered, as file names are compared when letter case is ignored.
 CString FileNameKey(const CString &name);
+// Whether key is FileNameKey(name), without building it; a null name has the empty key.
+bool IsFileNameKey(const CString &key, const char16_t *name);
 // A name with a drive or a leading separator stands as it is; any other is relative to folder.
 CString ResolveRecordPath(const CString &folder, const CString &name);
 // False, with a report naming the file, when the name does not fit a record's field.
