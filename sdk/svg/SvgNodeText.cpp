@@ -1,5 +1,6 @@
 #include "sdk/svg/SvgNodeText.h"
 
+#include "platform/PrintedNumber.h"
 #include "platform/StringNumber.h"
 #include "platform/Ui.h"
 #include "sdk/core/AttributeEnums.h"
@@ -18,7 +19,6 @@
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -40,21 +40,10 @@ int TruncateToInt(double value) {
   return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
-// The text "%d" prints for value, held in place for the attribute it is written into.
-class IntText {
-public:
-  explicit IntText(int value) {
-    char digits[12]; // "-2147483648" at the longest
-    const char *const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    m_length = static_cast<std::size_t>(std::copy(static_cast<const char *>(digits), end, m_units) -
-                                        m_units);
-  }
-  operator std::u16string_view() const { return {m_units, m_length}; }
-
-private:
-  char16_t m_units[12];
-  std::size_t m_length;
-};
+// The text "%d" prints for value ("%.0f" of a whole number), held in place.
+qm::PrintedNumber IntText(int value) {
+  return qm::PrintedNumber(value, qm::PrintedNumber::Style::Fixed, 0);
+}
 
 bool IsOneOf(char16_t ch, std::u16string_view letters) {
   return letters.find(ch) != std::u16string_view::npos;

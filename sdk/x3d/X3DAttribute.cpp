@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -61,30 +60,17 @@ CString X3DNumberText(float value) {
 }
 
 CString X3DVectorText(const float *values, int count) {
-  // The usual vectors (a few numbers like "-12.500000") are put together on the stack and
-  // copied once; a longer one goes on in a string.
-  char16_t units[256];
-  std::size_t length = 0;
-  std::u16string longer;
-  bool spilled = false;
+  // Room for the usual numbers ("-12.500000") and their commas at once, in the text itself.
+  CString text;
+  text.Preallocate(std::max(count, 0) * 11);
   for (int i = 0; i < count; ++i) {
+    if (i > 0)
+      text.AppendChar(u',');
     const qm::PrintedNumber number(values[i], qm::PrintedNumber::Style::Fixed);
     const std::u16string_view piece = number.View();
-    if (!spilled && length + 1 + piece.size() > std::size(units)) {
-      longer.assign(units, length);
-      spilled = true;
-    }
-    if (spilled) {
-      if (i > 0)
-        longer += u',';
-      longer += piece;
-      continue;
-    }
-    if (i > 0)
-      units[length++] = u',';
-    length += piece.copy(units + length, piece.size());
+    text.Append(piece.data(), static_cast<int>(piece.size()));
   }
-  return spilled ? CString(longer) : CString(units, static_cast<int>(length));
+  return text;
 }
 
 const char16_t *X3DBooleanText(bool value) {
