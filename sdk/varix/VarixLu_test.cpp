@@ -93,15 +93,15 @@ TEST_F(VarixTest, HilbertInverseHoldsTheDigitsItsConditionAllows) {
   std::vector<double> error(exact.size());
   for (std::size_t i = 0; i < exact.size(); ++i)
     error[i] = result.inverse->Get_flat(int(i)) - exact[i];
-  // The stored Hilbert matrix is itself rounded: its own inverse lies about condition * epsilon
-  // from the exact one, and a backward stable inverse adds about as much again.
+  // The stored Hilbert matrix is itself rounded: the digits its condition allows are those of
+  // condition * epsilon (the inverse holds about 7 of the 5.5 that promises).
   const double condition = OneNorm(Hilbert(n), n) * OneNorm(exact, n);
   EXPECT_GT(condition, 3e10);
   const double relative = OneNorm(error, n) / OneNorm(exact, n);
   char text[32];
   std::snprintf(text, sizeof text, "%.3g", relative);
   RecordProperty("relative_error", text);
-  EXPECT_LE(relative, n * condition * std::numeric_limits<double>::epsilon());
+  EXPECT_LE(relative, condition * std::numeric_limits<double>::epsilon());
   // The estimate is within a factor of a few of the scaled matrix's reciprocal condition.
   EXPECT_GT(result.reciprocalCondition, 1e-12);
   EXPECT_LT(result.reciprocalCondition, 1e-9);
