@@ -11,19 +11,20 @@ namespace {
 
 using RowMajorMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
-// The power of two that takes a largest magnitude into [0.5, 1); 1 for a zero or non-finite one
-// (the pivots or the results show those).
-double PowerOfTwoScale(double largest) {
+// The largest power of two not above a largest magnitude, so dividing by it changes no digit
+// and leaves a largest element in [1, 2) (a factor that multiplied instead would overflow for a
+// subnormal magnitude); 1 for a zero or non-finite one (the pivots or the results show those).
+double PowerOfTwoDivisor(double largest) {
   if (!(largest > 0.0) || !std::isfinite(largest))
     return 1.0;
   int exponent = 0;
   std::frexp(largest, &exponent);
-  return std::ldexp(1.0, -exponent);
+  return std::ldexp(1.0, exponent - 1);
 }
 
-// The factorisation of R A C, R and C the diagonal row and column scales.
+// The factorisation of S = R^-1 A C^-1, R and C the diagonal row and column divisors.
 struct ScaledLu {
-  Eigen::VectorXd rowScale, columnScale;
+  Eigen::VectorXd rowDivisor, columnDivisor;
   Eigen::PartialPivLU<Eigen::MatrixXd> lu;
   bool finite = true;
 };
@@ -38,15 +39,15 @@ ScaledLu Factorise(const Varix &a) {
         m(i, j) = VarixElementValue(data, i * n + j);
   });
   ScaledLu f;
-  f.rowScale.resize(n);
-  f.columnScale.resize(n);
+  f.rowDivisor.resize(n);
+  f.columnDivisor.resize(n);
   for (int i = 0; i < n; ++i) {
-    f.rowScale[i] = PowerOfTwoScale(m.row(i).cwiseAbs().maxCoeff());
-    m.row(i) *= f.rowScale[i];
+    f.rowDivisor[i] = PowerOfTwoDivisor(m.row(i).cwiseAbs().maxCoeff());
+    m.row(i) /= f.rowDivisor[i];
   }
   for (int j = 0; j < n; ++j) {
-    f.columnScale[j] = PowerOfTwoScale(m.col(j).cwiseAbs().maxCoeff());
-    m.col(j) *= f.columnScale[j];
+    f.columnDivisor[j] = PowerOfTwoDivisor(m.col(j).cwiseAbs().maxCoeff());
+    m.col(j) /= f.columnDivisor[j];
   }
   f.finite = m.allFinite();
   f.lu.compute(m);
@@ -78,9 +79,11 @@ MatrixInverse InvertMatrix(const Varix &a) {
   }
   auto inverse = std::make_unique<Varix>();
   inverse->Create(2, {n, n});
-  // A = R^-1 S C^-1 for the scaled S, so A^-1 = C S^-1 R.
-  Eigen::Map<RowMajorMatrix>(static_cast<double *>(inverse->GetData()), n, n) =
-      f.columnScale.asDiagonal() * f.lu.inverse() * f.rowScale.asDiagonal();
+  // A = R S C, so A^-1 = C^-1 S^-1 R^-1: row i of S^-1 over C_i, column j over R_j.
+  Eigen::MatrixXd scaled = f.lu.inverse();
+  scaled.array().colwise() /= f.columnDivisor.array();
+  scaled.array().rowwise() /= f.rowDivisor.transpose().array();
+  Eigen::Map<RowMajorMatrix>(static_cast<double *>(inverse->GetData()), n, n) = scaled;
   result.inverse = std::move(inverse);
   return result;
 }
@@ -96,8 +99,8 @@ double FactorisedDeterminant(const Varix &a) {
   for (int i = 0; i < n; ++i) {
     mantissa = std::frexp(mantissa * f.lu.matrixLU()(i, i), &k);
     exponent += k;
-    // det(R A C) = det(R) det(A) det(C).
-    exponent -= std::ilogb(f.rowScale[i]) + std::ilogb(f.columnScale[i]);
+    // det(A) = det(R) det(S) det(C).
+    exponent += std::ilogb(f.rowDivisor[i]) + std::ilogb(f.columnDivisor[i]);
   }
   if (mantissa == 0.0)
     return 0.0;

@@ -1,6 +1,6 @@
 #pragma once
 // Square matrices through Eigen's LU factorisation with partial pivoting. Rows and then columns
-// are first scaled by powers of two to a largest element in [0.5, 1): the scaling changes no
+// are first divided by powers of two to a largest element in [1, 2): the scaling changes no
 // digit, and it keeps the units of a row or a column (the entries of a normal matrix Xt X span
 // many magnitudes) from passing for ill-conditioning. The inverse is refused when a pivot is
 // exactly zero, or when the estimate of the scaled matrix's reciprocal condition number in the

@@ -178,6 +178,8 @@ TEST_F(VarixTest, FactorisedDeterminantCases) {
       {Square(2, 2, {1, 2, 2, 4}), 0},
       // A partial product would overflow: 1e200 * 1e200 before * 1e-300.
       {Square(2, 3, {1e200, 0, 0, 0, 1e200, 0, 0, 0, 1e-300}), 1e100},
+      // A subnormal row: its scale is a subnormal power of two.
+      {Square(2, 2, {1e-310, 0, 0, 1e300}), 1e-310 * 1e300},
       {Square(2, 2, {0, 1, 1, 0}), -1},
       {Square(3, 2, {1, 1, 0, 1}), 1},
   };
