@@ -1,8 +1,7 @@
 // Array library kernels beside plain loops over the same numbers, run in this program: the
-// matrix product against a plain triple loop (n = 50, 100, 300), Sum and Mean of 10^6 doubles
-// against a plain accumulation loop, and the determinant against the plain recursive cofactor
-// expansion (n = 6 to 10), then alone up to the largest accepted order, with Inverse up to its
-// limit. Each kernel run carries its ratio to its peer as the counter "ratio".
+// matrix product against a plain triple loop (n = 50, 100, 300), and Sum and Mean of 10^6
+// doubles against a plain accumulation loop (the inverse and the determinant are timed in
+// VarixInverse_bench). Each kernel run carries its ratio to its peer as the counter "ratio".
 #include "bench/VarixAnchors.h"
 #include "sdk/varix/VarixMatrix.h"
 #include "sdk/varix/VarixReduce.h"
@@ -108,44 +107,5 @@ void BM_SumPlainLoop(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_SumPlainLoop)->Unit(benchmark::kMicrosecond);
-
-void BM_Det(benchmark::State &state) {
-  const int n = static_cast<int>(state.range(0));
-  const auto m = Filled({n, n}, 0.7);
-  const auto *data = static_cast<const double *>(m->GetData());
-  const std::vector<double> values(data, data + std::size_t(n) * n);
-  RunAgainst(
-      state, [&] { benchmark::DoNotOptimize(LaplaceDeterminant(*m)); },
-      [&] { benchmark::DoNotOptimize(RecursiveExpansion(values, n)); });
-}
-BENCHMARK(BM_Det)->DenseRange(6, 10)->Unit(benchmark::kMicrosecond);
-
-// The peer alone: the recursive expansion.
-void BM_DetRecursiveExpansion(benchmark::State &state) {
-  const int n = static_cast<int>(state.range(0));
-  const auto m = Filled({n, n}, 0.7);
-  const auto *data = static_cast<const double *>(m->GetData());
-  const std::vector<double> values(data, data + std::size_t(n) * n);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(RecursiveExpansion(values, n));
-}
-BENCHMARK(BM_DetRecursiveExpansion)->DenseRange(6, 10)->Unit(benchmark::kMicrosecond);
-
-// Beyond the orders the recursive expansion can reach: what sets the accepted limits.
-void BM_DetLarge(benchmark::State &state) {
-  const int n = static_cast<int>(state.range(0));
-  const auto m = Filled({n, n}, 0.7);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(LaplaceDeterminant(*m));
-}
-BENCHMARK(BM_DetLarge)->DenseRange(12, kMaxDeterminantOrder, 4)->Unit(benchmark::kMillisecond);
-
-void BM_Inverse(benchmark::State &state) {
-  const int n = static_cast<int>(state.range(0));
-  const auto m = Filled({n, n}, 0.7);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(VarixInverse(*m));
-}
-BENCHMARK(BM_Inverse)->DenseRange(8, kMaxInverseOrder, 4)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,8 +5,8 @@
 // condition number, for large residuals, down to the condition number). Each design column is
 // first scaled by a power of two to a largest element near 1, which is exact and keeps a
 // column's units from deciding which columns count as independent. Forming Xt X would square
-// the condition number, and its cofactor inverse loses every digit on designs as ordinary as a
-// quintic in x = 0 ... 20.
+// the condition number: even its factorised inverse leaves a quintic in x = 0 ... 20 about 6
+// digits of its coefficients, and a degree-10 polynomial none.
 #include "sdk/varix/Varix.h"
 
 #include <memory>

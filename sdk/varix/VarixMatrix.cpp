@@ -1,10 +1,9 @@
 #include "sdk/varix/VarixMatrix.h"
 
+#include "sdk/varix/VarixLu.h"
 #include "sdk/varix/VarixReport.h"
 
-#include <bit>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -29,37 +28,6 @@ MatrixSize SizeOf(const Varix &a) {
   if (shape.size() == 1)
     return {shape[0], 1};
   return {shape[shape.size() - 2], shape[shape.size() - 1]};
-}
-
-// Fills memo[mask] with the expansion determinant of the rows rows[k - |mask|] ... rows[k - 1]
-// against the columns of mask (ascending), for every mask within columns of at most k columns.
-// Each mask's value is the sum, from 0 in ascending column order, of
-// memo[mask without c] * a(row, c) * (-1)^position, exactly the terms of the recursive
-// expansion.
-void ExpandMinors(const double *a, int n, const std::vector<int> &rows, std::uint32_t columns,
-                  std::vector<double> &memo) {
-  const int k = static_cast<int>(rows.size());
-  memo.assign(std::size_t(1) << n, 0.0);
-  for (std::uint32_t mask = 1; mask < (std::uint32_t(1) << n); ++mask) {
-    if ((mask & ~columns) != 0)
-      continue;
-    const int size = std::popcount(mask);
-    if (size > k)
-      continue;
-    const double *row = a + std::size_t(rows[k - size]) * n;
-    if (size == 1) {
-      memo[mask] = row[std::countr_zero(mask)];
-      continue;
-    }
-    double sum = 0.0;
-    int position = 0;
-    for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1, ++position) {
-      const int c = std::countr_zero(rest);
-      const double sign = position % 2 == 0 ? 1.0 : -1.0;
-      sum += memo[mask & ~(std::uint32_t(1) << c)] * row[c] * sign;
-    }
-    memo[mask] = sum;
-  }
 }
 
 bool IsSquareMatrix(const Varix &a) {
@@ -158,52 +126,6 @@ bool InnerAgree(const Varix &a, const Varix &b) {
 
 } // namespace
 
-double LaplaceDeterminant(const Varix &a) {
-  if (a.GetCount() == 1)
-    return a.Get_flat(0);
-  const int n = a.GetDimensions() >= 2 ? SizeOf(a).rows : 0;
-  if (n <= 0)
-    return 0.0;
-  if (n > kMaxDeterminantOrder || std::int64_t(n) * n > a.GetCount())
-    return std::numeric_limits<double>::quiet_NaN();
-  const std::vector<double> values = ToDoubles(a);
-  std::vector<int> rows(n);
-  for (int i = 0; i < n; ++i)
-    rows[i] = i;
-  std::vector<double> memo;
-  const std::uint32_t all = (std::uint32_t(1) << n) - 1;
-  ExpandMinors(values.data(), n, rows, all, memo);
-  return memo[all];
-}
-
-std::unique_ptr<Varix> CofactorMatrix(const Varix &a) {
-  const int n = SizeOf(a).rows;
-  auto result = std::make_unique<Varix>();
-  if (n < 1 || n > kMaxInverseOrder || std::int64_t(n) * n > a.GetCount() ||
-      !result->Create(2, {n, n}))
-    return EmptyValue();
-  if (n == 1) {
-    result->Set_flat(1.0, 0);
-    return result;
-  }
-  const std::vector<double> values = ToDoubles(a);
-  const std::uint32_t all = (std::uint32_t(1) << n) - 1;
-  std::vector<double> memo;
-  std::vector<int> rows;
-  for (int i = 0; i < n; ++i) {
-    rows.clear();
-    for (int r = 0; r < n; ++r)
-      if (r != i)
-        rows.push_back(r);
-    ExpandMinors(values.data(), n, rows, all, memo);
-    for (int j = 0; j < n; ++j) {
-      const double sign = (i + j) % 2 == 0 ? 1.0 : -1.0;
-      result->Set_flat(sign * memo[all & ~(std::uint32_t(1) << j)], i * n + j);
-    }
-  }
-  return result;
-}
-
 std::unique_ptr<Varix> TransposeLastTwo(const Varix &a) {
   if (a.GetDimensions() == 0)
     return EmptyValue();
@@ -242,12 +164,6 @@ std::unique_ptr<Varix> ScaleElements(const Varix &a, double s) {
   return result;
 }
 
-std::unique_ptr<Varix> InverseByAdjugate(const Varix &a) {
-  const double determinant = LaplaceDeterminant(a);
-  const auto adjugate = TransposeLastTwo(*CofactorMatrix(a));
-  return ScaleElements(*adjugate, 1.0 / determinant);
-}
-
 std::unique_ptr<Varix> BatchMatrixProduct(const Varix &a, const Varix &b) {
   if (!PagesAgree(a, b) || !InnerAgree(a, b)) {
     ReportVarixMessage(u"error : MatMul Varix1 col num and Varix2 row num must be same.");
@@ -281,7 +197,7 @@ std::unique_ptr<Varix> VarixDet(const Varix &a) {
   }
   auto result = std::make_unique<Varix>();
   result->Create(2, {});
-  result->Set_flat(LaplaceDeterminant(a), 0);
+  result->Set_flat(FactorisedDeterminant(a), 0);
   result->SetName(u"Determinent");
   return result;
 }
@@ -302,11 +218,17 @@ std::unique_ptr<Varix> VarixInverse(const Varix &a) {
                 a.Shape()[0], kMaxInverseOrder);
     return nullptr;
   }
-  if (LaplaceDeterminant(a) == 0.0) {
+  MatrixInverse inverse = InvertMatrix(a);
+  if (inverse.status == InverseStatus::Singular) {
     ReportVarixMessage(u"error : Could not calculate inverse matrix. Determinent is 0.");
     return nullptr;
   }
-  auto result = InverseByAdjugate(a);
+  if (inverse.status == InverseStatus::IllConditioned) {
+    ReportVarixMessage(
+        u"error : Could not calculate inverse matrix. Matrix is singular to working precision.");
+    return nullptr;
+  }
+  auto result = std::move(inverse.inverse);
   result->SetName(u"Inverse Matricx");
   return result;
 }

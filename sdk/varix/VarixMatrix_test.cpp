@@ -1,9 +1,13 @@
 #include "sdk/varix/VarixMatrix.h"
 
+#include "sdk/varix/VarixCertifiedData_test.h"
+#include "sdk/varix/VarixReferenceTables_test.h"
+#include "sdk/varix/VarixRegression.h"
 #include "tests/support/VarixTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
-#include <random>
+#include <string>
 
 namespace {
 
@@ -12,50 +16,12 @@ using Strings = std::vector<CString>;
 using Doubles = std::vector<double>;
 using Sizes = std::vector<int>;
 
-// The first-row expansion written as plainly as it reads: every minor copied and expanded again.
-double RecursiveExpansion(const std::vector<double> &a, int n) {
-  if (n == 1)
-    return a[0];
-  double sum = 0.0;
-  for (int c = 0; c < n; ++c) {
-    std::vector<double> minor;
-    for (int i = 1; i < n; ++i)
-      for (int j = 0; j < n; ++j)
-        if (j != c)
-          minor.push_back(a[i * n + j]);
-    sum += RecursiveExpansion(minor, n - 1) * a[c] * std::pow(-1.0, c);
-  }
-  return sum;
-}
-
 std::unique_ptr<Varix> Matrix(int n, const std::vector<double> &values) {
   auto v = std::make_unique<Varix>();
   v->Create(2, {n, n});
   for (int i = 0; i < n * n; ++i)
     v->Set_flat(values[i], i);
   return v;
-}
-
-TEST_F(VarixTest, DeterminantEqualsThePlainExpansionBitForBit) {
-  std::mt19937 random(7);
-  std::uniform_real_distribution<double> uniform(-10.0, 10.0);
-  for (int n = 1; n <= 8; ++n) {
-    for (int trial = 0; trial < 5; ++trial) {
-      std::vector<double> values(n * n);
-      for (double &x : values)
-        x = uniform(random);
-      const auto m = Matrix(n, values);
-      EXPECT_EQ(LaplaceDeterminant(*m), RecursiveExpansion(values, n)) << "order " << n;
-      const auto cofactors = CofactorMatrix(*m);
-      if (n >= 2) {
-        std::vector<double> minor;
-        for (int i = 1; i < n; ++i)
-          for (int j = 1; j < n; ++j)
-            minor.push_back(values[i * n + j]);
-        EXPECT_EQ(cofactors->Get_flat(0), RecursiveExpansion(minor, n - 1));
-      }
-    }
-  }
 }
 
 TEST_F(VarixTest, DeterminantCases) {
@@ -95,11 +61,10 @@ TEST_F(VarixTest, LargeOrdersAreFastOrRefused) {
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(VarixDet(*Matrix(n + 1, std::vector<double>((n + 1) * (n + 1), 1.0))), nullptr);
   EXPECT_EQ(VarixInverse(*Matrix(m + 1, std::vector<double>((m + 1) * (m + 1), 1.0))), nullptr);
-  EXPECT_EQ(Reports(),
-            (Strings{u"error : Could not calculate determinent. Matrix order 17 is above 16.",
-                     u"error : Could not calculate inverse matrix. Matrix order 13 is above 12."}));
-  EXPECT_TRUE(
-      std::isnan(LaplaceDeterminant(*Matrix(n + 1, std::vector<double>((n + 1) * (n + 1), 1.0)))));
+  EXPECT_EQ(
+      Reports(),
+      (Strings{u"error : Could not calculate determinent. Matrix order 401 is above 400.",
+               u"error : Could not calculate inverse matrix. Matrix order 257 is above 256."}));
 }
 
 TEST_F(VarixTest, InverseCases) {
@@ -110,13 +75,22 @@ TEST_F(VarixTest, InverseCases) {
   const Doubles expected = {0.6, -0.7, -0.2, 0.4};
   for (int i = 0; i < 4; ++i)
     EXPECT_NEAR(inverse->Get_flat(i), expected[i], 4e-16);
-  // The reciprocal of the determinant is formed once and multiplied.
-  EXPECT_EQ(inverse->Get_flat(0), 6 * (1.0 / 10));
   EXPECT_EQ(VarixInverse(*Make(0, {1, 1}, {4}))->Get_flat(0), 0.25);
   EXPECT_EQ(VarixInverse(*Make(2, {2, 3}, {})), nullptr);
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(VarixInverse(*Make(2, {2, 2}, {1, 2, 2, 4})), nullptr);
-  EXPECT_EQ(Reports(), Strings{u"error : Could not calculate inverse matrix. Determinent is 0."});
+  // The decimals of a singular matrix, rounded when stored: a pivot of a rounding unit, which
+  // the condition shows.
+  EXPECT_EQ(VarixInverse(*Make(2, {3, 3}, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9})), nullptr);
+  std::vector<double> hilbert(14 * 14);
+  for (int i = 0; i < 14; ++i)
+    for (int j = 0; j < 14; ++j)
+      hilbert[i * 14 + j] = 1.0 / (i + j + 1);
+  EXPECT_EQ(VarixInverse(*Matrix(14, hilbert)), nullptr);
+  const CString illConditioned =
+      u"error : Could not calculate inverse matrix. Matrix is singular to working precision.";
+  EXPECT_EQ(Reports(), (Strings{u"error : Could not calculate inverse matrix. Determinent is 0.",
+                                illConditioned, illConditioned}));
   const auto nan = VarixInverse(*Make(2, {2, 2}, {std::nan(""), 1, 1, 1}));
   ASSERT_NE(nan, nullptr);
   EXPECT_TRUE(std::isnan(nan->Get_flat(0)));
@@ -228,14 +202,108 @@ TEST_F(VarixTest, LargeProductKeepsTheSummationOrder) {
     }
 }
 
-TEST_F(VarixTest, ScaleElementsAndAdjugate) {
+TEST_F(VarixTest, ScaleElementsCases) {
   const auto scaled = ScaleElements(*Make(0, {2}, {3, -4}), 0.5);
   EXPECT_EQ(scaled->GetType(), 2);
   EXPECT_EQ(Values(*scaled), (Doubles{1.5, -2}));
-  const auto adjugate = InverseByAdjugate(*Make(2, {2, 2}, {1, 2, 2, 4}));
-  EXPECT_TRUE(std::isinf(adjugate->Get_flat(0)));
   Varix none;
   EXPECT_EQ(ScaleElements(none, 2)->GetType(), -1);
 }
+
+// A certified problem solved as a script does it: c = Inverse(Xt X) (Xt y), and the standard
+// deviation of c_j as sqrt(s^2 Inverse(Xt X)_jj) with s^2 the residuals' squares over n - p.
+struct StrdInverseCase {
+  const char *file;
+  // "Multiple" for a constant and the predictors, "Origin" for the predictor alone, or
+  // "Polynomial = d" for the powers of one predictor.
+  const char *design;
+  double leastCoefficientDigits, leastDeviationDigits;
+  // Xt X is singular to working precision: Inverse refuses it.
+  bool refused = false;
+};
+
+void PrintTo(const StrdInverseCase &c, std::ostream *out) {
+  *out << c.file;
+}
+
+class StrdInverse : public VarixTest, public ::testing::WithParamInterface<StrdInverseCase> {};
+
+TEST_P(StrdInverse, CoefficientsAndDeviationsMatchCertifiedDigits) {
+  const StrdInverseCase &c = GetParam();
+  const qm::test::CertifiedProblem problem = qm::test::ReadCertifiedProblem(c.file);
+  const int n = static_cast<int>(problem.rows.size());
+  const int predictors = static_cast<int>(problem.rows[0].size()) - 1;
+  std::vector<double> xs, ys;
+  for (const auto &row : problem.rows) {
+    ys.push_back(row[0]);
+    xs.insert(xs.end(), row.begin() + 1, row.end());
+  }
+  const auto x = qm::test::VarixFromValues(xs, {n, predictors});
+  const auto y = qm::test::VarixFromValues(ys);
+  const std::string design = c.design;
+  std::unique_ptr<Varix> X;
+  if (design == "Multiple")
+    X = InterceptDesignMatrix(*x);
+  else if (design == "Origin")
+    X = std::make_unique<Varix>(*x);
+  else
+    X = PolynomialDesignMatrix(*x, std::stoi(design.substr(design.find('=') + 1)));
+  const int p = X->Shape()[1];
+  ASSERT_EQ(p, static_cast<int>(problem.estimates.size()));
+  const auto xt = VarixTranspose(*X);
+  const auto inverse = VarixInverse(*VarixMatMul(*xt, *X));
+  if (c.refused) {
+    EXPECT_EQ(inverse, nullptr);
+    EXPECT_EQ(Reports(), Strings{u"error : Could not calculate inverse matrix. Matrix is singular "
+                                 u"to working precision."});
+    return;
+  }
+  ASSERT_NE(inverse, nullptr);
+  const auto coefficients = VarixMatMul(*inverse, *VarixMatMul(*xt, *y));
+  const auto fitted = VarixMatMul(*X, *coefficients);
+  double squares = 0;
+  for (int i = 0; i < n; ++i)
+    squares += std::pow(ys[i] - fitted->Get_flat(i), 2);
+  const double variance = squares / (n - p);
+  double coefficientDigits = 15, deviationDigits = 15;
+  for (int j = 0; j < p; ++j) {
+    coefficientDigits =
+        std::min(coefficientDigits,
+                 qm::test::LogRelativeError(coefficients->Get_flat(j), problem.estimates[j]));
+    deviationDigits =
+        std::min(deviationDigits,
+                 qm::test::LogRelativeError(std::sqrt(variance * inverse->Get_flat(j * p + j)),
+                                            problem.deviations[j]));
+  }
+  RecordProperty("coefficient_digits", std::to_string(coefficientDigits));
+  RecordProperty("deviation_digits", std::to_string(deviationDigits));
+  EXPECT_GE(coefficientDigits, c.leastCoefficientDigits);
+  EXPECT_GE(deviationDigits, c.leastDeviationDigits);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Least digits held. The coefficients through the normal matrix lose what the square of the
+// design's condition takes (Wampler's quintic keeps 5.7 of them, Longley 7.6); the deviations
+// show the inverse itself, about 16 digits less log10 of the scaled matrix's condition (Longley
+// 8.7, Wampler3 to 5 11.1; the cofactor inverse held 2 on Longley). Wampler1's certified
+// deviations are 0: its digits are absolute ones of residuals that the coefficients leave.
+// Filip's normal matrix is singular to working precision (reciprocal condition 3e-18).
+INSTANTIATE_TEST_SUITE_P(
+    CertifiedData, StrdInverse,
+    ::testing::Values(StrdInverseCase{"Norris.dat", "Multiple", 11, 12.5},
+                      StrdInverseCase{"Pontius.dat", "Polynomial = 2", 9.5, 12},
+                      StrdInverseCase{"Longley.dat", "Multiple", 6.5, 7.5},
+                      StrdInverseCase{"Wampler1.dat", "Polynomial = 5", 4.5, 3.5},
+                      StrdInverseCase{"Wampler2.dat", "Polynomial = 5", 8, 7.5},
+                      StrdInverseCase{"Wampler3.dat", "Polynomial = 5", 4.5, 10},
+                      StrdInverseCase{"Wampler4.dat", "Polynomial = 5", 4.5, 10},
+                      StrdInverseCase{"Wampler5.dat", "Polynomial = 5", 4.5, 10},
+                      StrdInverseCase{"NoInt1.dat", "Origin", 13.5, 13.5},
+                      StrdInverseCase{"NoInt2.dat", "Origin", 13.5, 13.5},
+                      StrdInverseCase{"Filip.dat", "Polynomial = 10", 0, 0, true}),
+    [](const auto &info) {
+      std::string name = info.param.file;
+      return name.substr(0, name.find('.'));
+    });
 
 } // namespace

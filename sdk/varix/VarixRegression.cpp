@@ -2,7 +2,6 @@
 
 #include "sdk/varix/VarixCorrelation.h"
 #include "sdk/varix/VarixLeastSquares.h"
-#include "sdk/varix/VarixMatrix.h"
 #include "sdk/varix/VarixReport.h"
 #include "sdk/varix/VarixResults.h"
 #include "sdk/varix/VarixUnary.h"
@@ -22,6 +21,12 @@ constexpr int kLnCode = 17;
 
 constexpr const char16_t *kLinestRankDeficientText =
     u"error : Linest could not calculate coefficients. Design matrix is rank deficient.";
+constexpr const char16_t *kLogestRankDeficientText =
+    u"error : Logest could not calculate coefficients. Design matrix is rank deficient.";
+constexpr const char16_t *kTrendRankDeficientText =
+    u"error : trend could not calculate coefficients. Design matrix is rank deficient.";
+constexpr const char16_t *kGrowthRankDeficientText =
+    u"error : Growth could not calculate coefficients. Design matrix is rank deficient.";
 
 // Rows and columns of x as explanatory variables.
 void ObservationShape(const Varix &x, int *rows, int *columns) {
@@ -112,9 +117,25 @@ bool VariesBeyondRounding(const Varix &x) {
   return !(std::sqrt(deviations) <= LeastSquaresRankTolerance(n, 2) * std::sqrt(squares));
 }
 
+// The least-squares coefficients of the design for y, or for ln y when logarithmic; null after
+// the report of differing observation counts or of the rank refusal's text.
+std::unique_ptr<Varix> FitCoefficients(const Varix &design, const Varix &y, bool logarithmic,
+                                       const char16_t *rankDeficientText) {
+  LeastSquaresSolution solution = SolveLeastSquares(design, logarithmic ? *MapCode(y, kLnCode) : y);
+  if (solution.status == LeastSquaresStatus::Mismatch) {
+    ReportVarixMessage(u"error : MatMul Varix1 col num and Varix2 row num must be same.");
+    return nullptr;
+  }
+  if (solution.status == LeastSquaresStatus::RankDeficient) {
+    ReportVarixMessage(rankDeficientText);
+    return nullptr;
+  }
+  return std::move(solution.coefficients);
+}
+
 std::unique_ptr<Varix> Predict(const Varix &x, const Varix &y, const Varix &newX, bool growth) {
-  const auto design = InterceptDesignMatrix(x);
-  auto c = SolveNormalEquations(*design, y, growth);
+  auto c = FitCoefficients(*InterceptDesignMatrix(x), y, growth,
+                           growth ? kGrowthRankDeficientText : kTrendRankDeficientText);
   if (!c)
     return nullptr;
   if (growth)
@@ -153,28 +174,6 @@ std::unique_ptr<Varix> PolynomialDesignMatrix(const Varix &x, int degree) {
     for (int c = 0; c <= d; ++c)
       design->Set_flat(std::pow(x.Get_flat(r), static_cast<double>(c)), r * (d + 1) + c);
   return design;
-}
-
-std::unique_ptr<Varix> SolveNormalEquations(const Varix &design, const Varix &y, bool logarithmic) {
-  const int p = design.Shape()[1];
-  if (p > kMaxInverseOrder) {
-    CString text;
-    text.Format(u"error : Could not calculate inverse matrix. Matrix order %d is above %d.", p,
-                kMaxInverseOrder);
-    ReportVarixMessage(text);
-    return nullptr;
-  }
-  const auto xt = TransposeLastTwo(design);
-  const auto a = MatrixProduct(*xt, design);
-  const auto inverse = InverseByAdjugate(*a);
-  const auto target = logarithmic ? MapCode(y, kLnCode) : std::make_unique<Varix>(y);
-  const auto v = MatrixProduct(*xt, *target);
-  if (v->GetType() < 0)
-    return nullptr;
-  auto c = MatrixProduct(*inverse, *v);
-  if (c->GetType() < 0)
-    return nullptr;
-  return c;
 }
 
 namespace {
@@ -226,16 +225,9 @@ std::unique_ptr<Varix> VarixLinest(const Varix &x, const Varix &y, const CString
   } else {
     design = InterceptDesignMatrix(x);
   }
-  LeastSquaresSolution solution = SolveLeastSquares(*design, y);
-  if (solution.status == LeastSquaresStatus::Mismatch) {
-    ReportVarixMessage(u"error : MatMul Varix1 col num and Varix2 row num must be same.");
+  auto c = FitCoefficients(*design, y, false, kLinestRankDeficientText);
+  if (!c)
     return nullptr;
-  }
-  if (solution.status == LeastSquaresStatus::RankDeficient) {
-    ReportVarixMessage(kLinestRankDeficientText);
-    return nullptr;
-  }
-  auto c = std::move(solution.coefficients);
   LabelCoefficients(c.get());
   c->SetName(polynomial ? u"Linest Polynomial" : u"Linest Simple or Multiple");
   return c;
@@ -267,22 +259,20 @@ std::unique_ptr<Varix> VarixLogest(const Varix &x, const Varix &y, bool allOnesB
     return nullptr;
   }
   if (allOnesB) {
+    // y = m^x: ln m is the coefficient of x alone.
     Varix column = x;
     column.SetShape({x.GetCount(), 1});
-    const auto xt = TransposeLastTwo(column);
-    const auto s = MatrixProduct(*xt, column);
-    const double q = 1 / s->Get_flat(0);
-    const auto u = MatrixProduct(*xt, *MapCode(y, kLnCode));
-    if (u->GetType() < 0)
+    const auto c = FitCoefficients(column, y, true, kLogestRankDeficientText);
+    if (!c)
       return nullptr;
     auto result = std::make_unique<Varix>();
     result->Create(2, {});
-    result->Set_flat(std::exp(u->Get_flat(0) * q), 0);
+    result->Set_flat(std::exp(c->Get_flat(0)), 0);
     result->AddRowLabel(u"m");
     result->SetName(u"Logest y=m^x");
     return result;
   }
-  auto c = SolveNormalEquations(*InterceptDesignMatrix(x), y, true);
+  const auto c = FitCoefficients(*InterceptDesignMatrix(x), y, true, kLogestRankDeficientText);
   if (!c)
     return nullptr;
   auto result = MapCode(*c, kExpCode);

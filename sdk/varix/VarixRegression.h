@@ -1,13 +1,12 @@
 #pragma once
 // Least-squares fits: Linest (a straight-line prediction, a multiple linear fit or a polynomial
 // fit), Logest (an exponential fit), Trend and Growth (linear and exponential predictions).
-// Linest factorises the design itself (VarixLeastSquares) and refuses a design that is rank
-// deficient at working precision with "error : Linest could not calculate coefficients. Design
-// matrix is rank deficient."; its straight-line prediction uses the deviation sums, refusing a
-// constant x the same way. The others solve the normal equations, inverting the normal matrix
-// by cofactors, so their results are those of c = (Xt X)^-1 (Xt t) in that order of products;
-// a singular matrix gives infinite or NaN coefficients without a report. Functions return the
-// titled result, or null after a report (silently for a value without element type).
+// The fits factorise the design itself (VarixLeastSquares), the exponential ones on ln y, and
+// refuse a design that is rank deficient at working precision with "error : <function> could
+// not calculate coefficients. Design matrix is rank deficient." (Linest, Logest, trend,
+// Growth); Linest's straight-line prediction uses the deviation sums, refusing a constant x the
+// same way. Functions return the titled result, or null after a report (silently for a value
+// without element type).
 #include "sdk/varix/Varix.h"
 
 #include <memory>
@@ -17,9 +16,6 @@
 std::unique_ptr<Varix> InterceptDesignMatrix(const Varix &x);
 // [n, degree+1] of x_r^c, the degree raised to at least 2.
 std::unique_ptr<Varix> PolynomialDesignMatrix(const Varix &x, int degree);
-// c = Ainv (Xt t) of design X and targets t (the logarithms of y when logarithmic); null
-// after a report when the observation counts differ or the normal matrix is too large.
-std::unique_ptr<Varix> SolveNormalEquations(const Varix &design, const Varix &y, bool logarithmic);
 
 // The third argument of Linest as text: "Simple" or "Multiple" fit b, m0, ... of the columns
 // of x; "Polynomial = d" fits b, m0, ..., m(d-1) of the powers of a vector x (d at least 2); a

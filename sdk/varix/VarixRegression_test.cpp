@@ -1,18 +1,19 @@
 #include "sdk/varix/VarixRegression.h"
 
+#include "sdk/varix/VarixCertifiedData_test.h"
 #include "sdk/varix/VarixCorrelation.h"
 #include "sdk/varix/VarixReferenceTables_test.h"
 #include "tests/support/VarixTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 
 namespace {
 
+using qm::test::CertifiedProblem;
+using qm::test::LogRelativeError;
+using qm::test::ReadCertifiedProblem;
 using qm::test::VarixTest;
 using Strings = std::vector<CString>;
 using Doubles = std::vector<double>;
@@ -129,13 +130,88 @@ TEST_F(VarixTest, ExponentialFitsAndPredictions) {
   const auto growth = VarixGrowth(*x, *y, *VarixNumberValue(4));
   ExpectNear(*growth, {16}, 1e-11);
   EXPECT_EQ(growth->GetName(), u"Growth(Exponential Trend)");
-  const auto flat = VarixTrend(*Make(2, {3}, {1, 1, 1}), *x, *VarixNumberValue(2));
-  EXPECT_FALSE(std::isfinite(flat->Get_flat(0)));
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(VarixLogest(*Make(2, {3, 1}, {1, 2, 3}), *y, true), nullptr);
   EXPECT_EQ(VarixGrowth(*Make(2, {1}, {1}), *y, *x), nullptr);
   EXPECT_EQ(Reports(), (Strings{u"error : Logest Varix1 and Varix2 must be vectors.",
                                 u"error : Varix1 and Varix2 must have 2 elements above."}));
+}
+
+TEST_F(VarixTest, ExponentialFitsAndPredictionsRefuseRankDeficientDesigns) {
+  enum Function { Trend, Growth, Logest, LogestNoB };
+  struct Case {
+    Function function;
+    std::unique_ptr<Varix> x;
+    const char16_t *report;
+  };
+  const CString trend =
+      u"error : trend could not calculate coefficients. Design matrix is rank deficient.";
+  const CString growth =
+      u"error : Growth could not calculate coefficients. Design matrix is rank deficient.";
+  const CString logest =
+      u"error : Logest could not calculate coefficients. Design matrix is rank deficient.";
+  Case cases[] = {
+      {Trend, Make(2, {3}, {1, 1, 1}), trend},
+      // The second column of x is twice the first.
+      {Trend, Make(2, {3, 2}, {1, 2, 2, 4, 3, 6}), trend},
+      {Growth, Make(2, {3}, {5, 5, 5}), growth},
+      {Logest, Make(2, {3}, {2, 2, 2}), logest},
+      {LogestNoB, Make(2, {3}, {0, 0, 0}), logest},
+      // Four observations of x against three of y.
+      {Trend, Make(2, {4}, {1, 2, 3, 4}),
+       u"error : MatMul Varix1 col num and Varix2 row num must be same."},
+      {LogestNoB, Make(2, {4}, {1, 2, 3, 4}),
+       u"error : MatMul Varix1 col num and Varix2 row num must be same."},
+  };
+  const auto y = Make(2, {3}, {1, 2, 3});
+  const auto at = VarixNumberValue(2);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case &c = cases[i];
+    std::unique_ptr<Varix> result;
+    switch (c.function) {
+    case Trend:
+      result = VarixTrend(*c.x, *y, *at);
+      break;
+    case Growth:
+      result = VarixGrowth(*c.x, *y, *at);
+      break;
+    case Logest:
+    case LogestNoB:
+      result = VarixLogest(*c.x, *y, c.function == LogestNoB);
+      break;
+    }
+    EXPECT_EQ(result, nullptr) << i;
+    ASSERT_EQ(Reports().size(), i + 1) << i;
+    EXPECT_EQ(Reports().back(), c.report) << i;
+  }
+}
+
+// x far from 0 against its spread: the normal matrix loses the line's slope to cancellation
+// (Trend held 5.5 digits here, Growth 6.6), the factorised design does not (12.5 each).
+TEST_F(VarixTest, PredictionsHoldOnOffsetX) {
+  std::vector<double> lineX, line, growthX, exponential;
+  for (int i = 0; i < 10; ++i) {
+    lineX.push_back(1e6 + i);
+    line.push_back(3 + 2 * i + (i % 2 == 0 ? 0.25 : -0.25));
+    growthX.push_back(1e5 + i);
+    exponential.push_back(3 * std::pow(1.0001, i));
+  }
+  // The line through the alternating residuals at i = x - 1e6 = 20.
+  const double trendAt20 = 42.765151515151516;
+  const auto trend = VarixTrend(*qm::test::VarixFromValues(lineX), *qm::test::VarixFromValues(line),
+                                *VarixNumberValue(1e6 + 20));
+  ASSERT_NE(trend, nullptr);
+  const double trendDigits = LogRelativeError(trend->Get_flat(0), trendAt20);
+  const auto growth =
+      VarixGrowth(*qm::test::VarixFromValues(growthX), *qm::test::VarixFromValues(exponential),
+                  *VarixNumberValue(1e5 + 12));
+  ASSERT_NE(growth, nullptr);
+  const double growthDigits = LogRelativeError(growth->Get_flat(0), 3 * std::pow(1.0001, 12));
+  RecordProperty("trend_digits", std::to_string(trendDigits));
+  RecordProperty("growth_digits", std::to_string(growthDigits));
+  EXPECT_GE(trendDigits, 11.5);
+  EXPECT_GE(growthDigits, 11.5);
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(VarixTest, LinestRefusesRankDeficientDesigns) {
@@ -196,58 +272,6 @@ TEST_F(VarixTest, DesignMatrices) {
   EXPECT_EQ(Values(*PolynomialDesignMatrix(*Make(2, {2}, {2, 3}), 1)), (Doubles{1, 2, 4, 1, 3, 9}));
   // Leading dimensions count as rows.
   EXPECT_EQ(InterceptDesignMatrix(*Make(2, {2, 2, 1}, {1, 2, 3, 4}))->GetShape(), (Sizes{4, 2}));
-}
-
-// A certified least-squares problem: the parameter estimates of the lines "B<k> estimate
-// deviation", the residual standard deviation, and the rows of numbers (y, then the predictors)
-// after the last line that begins with "Data:".
-struct CertifiedProblem {
-  std::vector<double> estimates;
-  double residualDeviation = 0;
-  std::vector<std::vector<double>> rows;
-};
-
-CertifiedProblem ReadCertifiedProblem(const std::string &name) {
-  std::ifstream in(std::string(QM_FIXTURES_DIR) + "/varix/strd/" + name);
-  EXPECT_TRUE(in.good()) << name;
-  CertifiedProblem problem;
-  const std::regex estimate(R"(^\s*B(\d+)\s+(\S+)\s+\S+\s*$)");
-  const std::regex deviation(R"(^\s*Standard Deviation\s+(\S+)\s*$)");
-  std::string line;
-  std::vector<std::string> lines;
-  std::size_t dataHeader = 0;
-  while (std::getline(in, line)) {
-    lines.push_back(line);
-    std::smatch m;
-    if (std::regex_match(line, m, estimate)) {
-      problem.estimates.resize(
-          std::max<std::size_t>(problem.estimates.size(), std::stoul(m[1].str()) + 1));
-      problem.estimates[std::stoul(m[1].str())] = std::stod(m[2].str());
-    } else if (std::regex_match(line, m, deviation)) {
-      problem.residualDeviation = std::stod(m[1].str());
-    }
-    if (line.rfind("Data:", 0) == 0)
-      dataHeader = lines.size();
-  }
-  for (std::size_t i = dataHeader; i < lines.size(); ++i) {
-    std::istringstream fields(lines[i]);
-    std::vector<double> row;
-    double v = 0;
-    while (fields >> v)
-      row.push_back(v);
-    if (!row.empty())
-      problem.rows.push_back(row);
-  }
-  return problem;
-}
-
-// Correct significant digits of a against the certified c, at most 15 (the certified digits);
-// absolute digits where c is 0.
-double LogRelativeError(double a, double c) {
-  if (!std::isfinite(a))
-    return 0;
-  const double error = c == 0 ? std::fabs(a) : std::fabs(a - c) / std::fabs(c);
-  return error == 0 ? 15 : std::clamp(-std::log10(error), 0.0, 15.0);
 }
 
 struct StrdCase {
