@@ -177,8 +177,8 @@ void CDlgAddinhall::OnUpdate() {
     MessageBox(kTextBusy, CString(), MB_OK | kBoxFlags);
     return;
   }
-  if (m_selected != nullptr && IsPlainName(m_selected->pluginName) && !m_moduleFolder.IsEmpty())
-    DeleteFolderTree(PluginFolder(m_moduleFolder, m_selected->pluginName));
+  if (m_selected != nullptr)
+    RemovePluginFolder(m_moduleFolder, m_selected->pluginName);
   StartInstall();
 }
 

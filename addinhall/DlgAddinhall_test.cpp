@@ -290,6 +290,19 @@ TEST_F(AddinDialog, UpdateRemovesTheOldFolderFirst) {
   EXPECT_TRUE(fs::is_empty(Plugin("none")));
 }
 
+// An update of "none" touches "plugin/none/" only, never "plugin/None/".
+TEST_F(AddinDialog, UpdateLeavesAFolderDifferingInCase) {
+  fs::create_directories(Plugin("None"));
+  std::ofstream(Plugin("None") / "None.so") << "other";
+  Open();
+  dialog->OnClickPluginList(Row("none"));
+  EXPECT_FALSE(UpdateOn());
+  Press(ID_ADDIN_UPDATE);
+  ASSERT_TRUE(test::PumpUntil([&] { return Finished(); }));
+  EXPECT_EQ(test::ReadBytes(Plugin("None") / "None.so"), "other");
+  EXPECT_TRUE(fs::is_directory(Plugin("none")));
+}
+
 TEST_F(AddinDialog, ClosingDuringADownloadAsksAndStopsOnYes) {
   ASSERT_NO_FATAL_FAILURE(InstallUntilTheSecondAsset());
   answerer.Push(IDNO);

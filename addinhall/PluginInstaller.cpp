@@ -77,22 +77,22 @@ bool DownloadPluginFile(const InstallJob &job, const ReleaseAsset &asset, const 
   return DownloadCheckedFile(request, folder, ToUtf8(asset.name), check);
 }
 
-// Removes the plug-in's folder when it is a real folder under a real "plugin" folder: never
-// through a link, and never another folder that differs only in case.
-void RemovePluginFolder(const InstallJob &job, const fs::path &root, const fs::path &folder) {
-  std::error_code ec;
-  if (!IsPlainName(job.pluginName) || job.moduleFolder.IsEmpty() || IsSymlink(root) ||
-      !fs::is_directory(fs::symlink_status(folder, ec)))
-    return;
-  DeleteFolderTree(PluginFolder(job.moduleFolder, job.pluginName));
-}
-
 } // namespace
 
+void RemovePluginFolder(const CString &moduleFolder, const CString &pluginName) {
+  if (!IsPlainName(pluginName) || moduleFolder.IsEmpty())
+    return;
+  const fs::path root = NativePluginRoot(moduleFolder);
+  const fs::path folder = NativePluginFolder(moduleFolder, pluginName);
+  std::error_code ec;
+  if (IsSymlink(root) || !fs::is_directory(fs::symlink_status(folder, ec)))
+    return;
+  DeleteFolderTree(FromUtf8(folder.string() + "/"));
+}
+
 InstallOutcome InstallPlugin(const InstallJob &job, InstallState &state) {
-  // Without a trailing separator, so that a link named there is seen, not followed.
-  const fs::path root = NativePath(job.moduleFolder) / "plugin";
-  const fs::path folder = root / ToUtf8(job.pluginName);
+  const fs::path root = NativePluginRoot(job.moduleFolder);
+  const fs::path folder = NativePluginFolder(job.moduleFolder, job.pluginName);
   bool failed = !IsPlainName(job.pluginName) || job.moduleFolder.IsEmpty() ||
                 !MakeRealFolder(root) || !MakeRealFolder(folder);
   const int count = static_cast<int>(job.assets.size());
@@ -113,10 +113,10 @@ InstallOutcome InstallPlugin(const InstallJob &job, InstallState &state) {
   }
   if (failed) {
     state.SetStatus(kStatusFailed);
-    RemovePluginFolder(job, root, folder);
+    RemovePluginFolder(job.moduleFolder, job.pluginName);
   }
   if (state.cancel) {
-    RemovePluginFolder(job, root, folder);
+    RemovePluginFolder(job.moduleFolder, job.pluginName);
     state.SetStatus(kStatusCancelled);
     return InstallOutcome::Cancelled;
   }

@@ -51,6 +51,10 @@ enum class InstallOutcome { Complete, Failed, Cancelled };
 // completion notice (OK only) on success. Leaves busy and done alone.
 InstallOutcome InstallPlugin(const InstallJob &job, InstallState &state);
 
+// Removes the plug-in's folder when it is a real folder of exactly that name under a real
+// "plugin" folder: never through a link, and never another folder that differs only in case.
+void RemovePluginFolder(const CString &moduleFolder, const CString &pluginName);
+
 // Starts InstallPlugin on a thread of its own, which clears busy and sets done as its last
 // steps; the caller has set busy and reset done.
 void StartPluginInstall(std::shared_ptr<InstallState> state, InstallJob job);

@@ -3,9 +3,12 @@
 #include "platform/File.h"
 #include "platform/ModuleVersion.h"
 
+#include <filesystem>
 #include <limits>
 
 namespace qm::addin {
+
+namespace fs = std::filesystem;
 
 bool IsPlainName(const CString &name) {
   if (name.IsEmpty() || name == u"." || name == u"..")
@@ -18,16 +21,17 @@ bool IsPlainName(const CString &name) {
   return true;
 }
 
-CString PluginRootFolder(const CString &moduleFolder) {
-  return moduleFolder + u"plugin/";
+fs::path NativePluginRoot(const CString &moduleFolder) {
+  // Without a trailing separator, so that a link named there is seen, not followed.
+  return NativePath(moduleFolder) / "plugin";
 }
 
-CString PluginFolder(const CString &moduleFolder, const CString &pluginName) {
-  return PluginRootFolder(moduleFolder) + pluginName + u"/";
+fs::path NativePluginFolder(const CString &moduleFolder, const CString &pluginName) {
+  return NativePluginRoot(moduleFolder) / ToUtf8(pluginName);
 }
 
 CString PluginModulePath(const CString &moduleFolder, const CString &pluginName) {
-  return PluginFolder(moduleFolder, pluginName) + pluginName + u".so";
+  return moduleFolder + u"plugin/" + pluginName + u"/" + pluginName + u".so";
 }
 
 std::array<std::uint32_t, 4> TagNumbers(const CString &tag) {
@@ -55,13 +59,15 @@ Availability CheckInstalledVersion(const CString &moduleFolder, const CString &p
   Availability availability;
   if (moduleFolder.IsEmpty() || !IsPlainName(pluginName))
     return availability;
-  if (!FolderExists(PluginRootFolder(moduleFolder)) ||
-      !FolderExists(PluginFolder(moduleFolder, pluginName)) ||
-      !FileExists(PluginModulePath(moduleFolder, pluginName))) {
+  const fs::path folder = NativePluginFolder(moduleFolder, pluginName);
+  const fs::path module = folder / (ToUtf8(pluginName) + ".so");
+  std::error_code ec;
+  if (!fs::is_directory(folder.parent_path(), ec) || !fs::is_directory(folder, ec) ||
+      !fs::is_regular_file(module, ec)) {
     availability.install = true;
     return availability;
   }
-  const ModuleVersion installed = ReadModuleVersion(PluginModulePath(moduleFolder, pluginName));
+  const ModuleVersion installed = ReadModuleVersion(FromUtf8(module.string()));
   const std::array<std::uint32_t, 4> offered = TagNumbers(tag);
   for (std::size_t i = 0; i < offered.size(); ++i)
     if (offered[i] > installed.numbers[i])

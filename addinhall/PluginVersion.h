@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 
 namespace qm::addin {
 
@@ -11,10 +12,12 @@ namespace qm::addin {
 // "/", ":", NUL or a control character.
 bool IsPlainName(const CString &name);
 
-// "plugin/" under the module folder (which ends with a separator), "plugin/<name>/" and the
-// plug-in's module "plugin/<name>/<name>.so".
-CString PluginRootFolder(const CString &moduleFolder);
-CString PluginFolder(const CString &moduleFolder, const CString &pluginName);
+// "plugin/" under the module folder (which ends with a separator) and "plugin/<name>" in it, as
+// native paths that take these components exactly as named: a folder whose name differs only
+// in case is another plug-in's.
+std::filesystem::path NativePluginRoot(const CString &moduleFolder);
+std::filesystem::path NativePluginFolder(const CString &moduleFolder, const CString &pluginName);
+// The plug-in's module "plugin/<name>/<name>.so".
 CString PluginModulePath(const CString &moduleFolder, const CString &pluginName);
 
 // The four numbers of a release tag: lower-case letters r and v dropped, split at runs of "."

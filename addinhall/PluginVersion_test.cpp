@@ -78,6 +78,15 @@ TEST_F(InstalledVersion, OffersInstallOrUpdateAsTheTagSays) {
   EXPECT_FALSE(none.install || none.update);
 }
 
+// A folder whose name differs only in case is another plug-in's: it is never taken for this one.
+TEST_F(InstalledVersion, AFolderDifferingInCaseIsAnotherPlugin) {
+  Install("Demo", "version1001.so");
+  const Availability got = CheckInstalledVersion(Module(), u"demo", u"v9");
+  EXPECT_TRUE(got.install);
+  EXPECT_FALSE(got.update);
+  EXPECT_TRUE(CheckInstalledVersion(Module(), u"Demo", u"v9").update);
+}
+
 TEST_F(InstalledVersion, WithoutAPluginFolderOffersInstall) {
   const Availability got = CheckInstalledVersion(Module(), u"one", u"1.0");
   EXPECT_TRUE(got.install);

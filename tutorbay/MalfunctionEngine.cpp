@@ -44,10 +44,10 @@ std::vector<std::pair<CString, CString>> MalfunctionEngine::Load() {
         record.description = text(u"description");
         record.variable = text(u"variable");
         record.recoveryMode = text(u"recover") == u"disable" ? 1 : 0;
-        record.delay = static_cast<int>(ReadInteger(text(u"delay")));
+        record.delay = ReadSeconds(text(u"delay"));
         const CString type = text(u"function_type");
         if (type == u"analog") {
-          record.duration = static_cast<int>(ReadInteger(text(u"duration")));
+          record.duration = ReadSeconds(text(u"duration"));
           record.initial = ReadNumber(text(u"initial"));
           record.finalValue = text(u"final");
         } else if (type == u"digital") {
@@ -279,8 +279,8 @@ void MalfunctionEngine::Process(MalfunctionCategory &category, MalfunctionRecord
   };
   if (entry.state == u"Insert" && entry.functionType == 0) {
     if (entry.firstPass) {
-      entry.delayLeft = entry.delay * 1000;
-      entry.rampLeft = entry.duration * 1000;
+      entry.delayLeft = std::int64_t{entry.delay} * 1000;
+      entry.rampLeft = std::int64_t{entry.duration} * 1000;
       const double difference = ReadNumber(entry.finalValue) - entry.initial;
       entry.step = entry.duration > 0 ? difference / entry.duration : difference;
       entry.firstPass = false;
@@ -304,7 +304,7 @@ void MalfunctionEngine::Process(MalfunctionCategory &category, MalfunctionRecord
     }
   } else if (entry.state == u"Insert" && entry.functionType == 1) {
     if (entry.firstPass) {
-      entry.delayLeft = entry.delay * 1000;
+      entry.delayLeft = std::int64_t{entry.delay} * 1000;
       entry.firstPass = false;
     }
     if (!entry.delayElapsed) {

@@ -8,6 +8,7 @@
 #include "tutorbay/EngineThread.h"
 #include "tutorbay/Variables.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -39,9 +40,9 @@ struct MalfunctionRecord {
   CString falseText;
   bool firstPass = true;
   double step = 0;
-  int delayLeft = -1; // ms
+  std::int64_t delayLeft = -1; // ms
   bool delayElapsed = false;
-  int rampLeft = -1; // ms
+  std::int64_t rampLeft = -1; // ms
   VariableStruct variableRecord;
   bool hold = false;
   // The text a completed digital malfunction wrote, which its hold keeps writing.

@@ -106,6 +106,23 @@ TEST_F(MalfunctionPasses, RampsAndDigitalSetsWriteTheirValuesOnTheirPasses) {
   }
 }
 
+// Seconds whose milliseconds pass the range of int still count down.
+TEST_F(MalfunctionPasses, DelaysAndDurationsBeyondTheRangeOfIntMillisecondsStillWait) {
+  const Definition cases[] = {
+      {u"late", u"digital", u"recover", u"amount", u"2147484", u"", u"", u"5"},
+      {u"later", u"analog", u"recover", u"amount", u"4294967297", u"0", u"2", u"5"},
+      {u"long", u"analog", u"recover", u"amount", u"0", u"2147484", u"2", u"5"},
+  };
+  for (const Definition &d : cases) {
+    SCOPED_TRACE(qm::Utf16ToUtf8(d.name));
+    WriteVariable(Live(d.variable), u"1");
+    const std::vector<std::string> seen = Run(d, 3);
+    EXPECT_NE(seen.back(), "5");
+    EXPECT_EQ(ActiveCount(), 1u);
+    m_engine.Stop();
+  }
+}
+
 TEST_F(MalfunctionPasses, DisabledMalfunctionsHoldWhatTheirEndWrote) {
   struct HoldCase {
     Definition definition;

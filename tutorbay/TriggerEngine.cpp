@@ -74,10 +74,10 @@ std::vector<CString> TriggerEngine::Load() {
       if (type == u"set value analog" || type == u"set value digital") {
         command.kind = type == u"set value analog" ? 1 : 2;
         command.variable = text(u"variable");
-        command.delay = static_cast<int>(ReadInteger(text(u"delay")));
+        command.delay = ReadSeconds(text(u"delay"));
         command.finalValue = text(u"final");
         if (command.kind == 1) {
-          command.duration = static_cast<int>(ReadInteger(text(u"duration")));
+          command.duration = ReadSeconds(text(u"duration"));
           command.initial = ReadNumber(text(u"initial"));
         }
       } else {
@@ -219,8 +219,8 @@ void TriggerEngine::Step(TriggerRecord &record, std::vector<Insertion> &insertio
   };
   if (command.kind == 1 && !command.finished) {
     if (command.firstStep) {
-      command.delayRemaining = command.delay * 1000;
-      command.durationRemaining = command.duration * 1000;
+      command.delayRemaining = std::int64_t{command.delay} * 1000;
+      command.durationRemaining = std::int64_t{command.duration} * 1000;
       const double difference = ReadNumber(command.finalValue) - command.initial;
       command.step = command.duration < 1 ? difference : difference / command.duration;
       command.firstStep = false;
@@ -241,7 +241,7 @@ void TriggerEngine::Step(TriggerRecord &record, std::vector<Insertion> &insertio
     }
   } else if (command.kind == 2 && !command.finished) {
     if (command.firstStep) {
-      command.delayRemaining = command.delay * 1000;
+      command.delayRemaining = std::int64_t{command.delay} * 1000;
       command.firstStep = false;
     }
     if (!command.rampStarted) {

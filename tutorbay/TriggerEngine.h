@@ -6,6 +6,7 @@
 #include "tutorbay/EngineThread.h"
 #include "tutorbay/Variables.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -28,9 +29,9 @@ struct TriggerCommand {
   double initial = 0;
   CString finalValue;
   double step = 0;
-  int delayRemaining = -1;
+  std::int64_t delayRemaining = -1; // ms
   bool rampStarted = false;
-  int durationRemaining = -1;
+  std::int64_t durationRemaining = -1; // ms
   bool finished = false;
   bool firstStep = true;
   VariableStruct descriptor;

@@ -125,6 +125,30 @@ TEST_F(TriggerPasses, ABoolComparesWithTrueAndARampRunsOnItsPasses) {
   EXPECT_EQ(m_engine.Records().at(u"ramp").activateCount, 1);
 }
 
+// Seconds whose milliseconds pass the range of int still count down, and a text beyond int
+// holds at the longest delay instead of wrapping.
+TEST_F(TriggerPasses, DelaysAndDurationsBeyondTheRangeOfIntMillisecondsStillWait) {
+  Store({u"set", u"", u"", u"", u"set value digital", u"amount", u"2147484", u"", u"", u"4"});
+  Store({u"wrap", u"", u"", u"", u"set value digital", u"amount", u"4294967297", u"", u"", u"6"});
+  Store({u"ramp", u"", u"", u"", u"set value analog", u"flow", u"0", u"2147484", u"0", u"1"});
+  m_engine.Load();
+  WriteVariable(Live(u"amount"), u"1");
+  WriteVariable(Live(u"flow"), u"9");
+  m_engine.Activate(u"set");
+  m_engine.Activate(u"wrap");
+  m_engine.Activate(u"ramp");
+  for (int pass = 0; pass < 4; ++pass)
+    ASSERT_TRUE(m_engine.RunPass());
+  EXPECT_EQ(Text(u"amount"), "1");
+  EXPECT_NE(Text(u"flow"), "1");
+  const auto records = m_engine.Records();
+  EXPECT_FALSE(records.at(u"set").command.rampStarted);
+  EXPECT_FALSE(records.at(u"wrap").command.rampStarted);
+  EXPECT_EQ(records.at(u"wrap").command.delay, 2147483647);
+  EXPECT_TRUE(records.at(u"ramp").command.rampStarted);
+  EXPECT_FALSE(records.at(u"ramp").command.finished);
+}
+
 TEST_F(TriggerPasses, ATriggerFiresAgainOnlyAfterItsConditionWasFalse) {
   Store({u"again", u"level", u">", u"5", u"set value digital", u"amount", u"0", u"", u"", u"9"});
   m_engine.Load();

@@ -2,12 +2,14 @@
 
 #include "platform/Utf.h"
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#include <limits>
 #include <locale.h>
 #include <mutex>
 #include <string>
@@ -114,6 +116,11 @@ double ReadNumber(const CString &text) {
 long long ReadInteger(const CString &text) {
   const std::string source = qm::Utf16ToUtf8(text.View());
   return std::strtoll(source.c_str(), nullptr, 10);
+}
+
+int ReadSeconds(const CString &text) {
+  return static_cast<int>(std::clamp<long long>(ReadInteger(text), std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
 }
 
 int PointerBaseCode(int code) {

@@ -24,6 +24,9 @@ CString FormatNumber(const char *pattern, double value);
 double ReadNumber(const CString &text);
 // Leading digits as an integer (0 when none), as the C runtime's integer reader.
 long long ReadInteger(const CString &text);
+// A count of seconds as ReadInteger reads it, held to the range of int so that a longer text
+// does not wrap.
+int ReadSeconds(const CString &text);
 
 // Element 0 of the value: int and short kinds "%d", float and double "%g", bool "TRUE" or
 // "FALSE", string "%s", char kinds "%c", long "%ld", long long "%lld"; other codes empty.

@@ -5,6 +5,8 @@
 #include "sdk/core/DateTimeText.h"
 #include "sdk/db/DBProjectServices.h"
 
+#include <string_view>
+
 namespace {
 
 const char16_t *const kCreateStatements[] = {
@@ -141,5 +143,8 @@ std::vector<CString> CDBConnector::TableColumns(const CString &table) {
 }
 
 void CDBConnector::DropTable(const CString &table) {
+  // No table is named with a NUL, so such a name has none to drop.
+  if (table.View().find(u'\0') != std::u16string_view::npos)
+    return;
   m_db.Exec(u"DROP TABLE IF EXISTS " + qm::QuoteIdentifier(table) + u";");
 }

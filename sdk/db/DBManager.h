@@ -282,8 +282,12 @@ public:
 
   // ---- Data table exchange.
 
+  // The most elements an imported tag may declare, as the tag form and the web allow.
+  static constexpr int kMaxTagElements = 65536;
   // Adds every row of the file's DATA_TABLE as a tag (rows the data database refuses are
-  // passed over); a file without DATA_TABLE shows a message box.
+  // passed over); a file without DATA_TABLE shows a message box. A row whose system id or
+  // variable holds a NUL, or whose variable declares more than kMaxTagElements elements (or a
+  // malformed dimension), is refused with a report.
   void ImportDataTable(const CString &path);
   // Writes the project's own tags into a new DATA_TABLE of the file; a file that already holds
   // one is left untouched, with a report. False then, or when SQLite fails.

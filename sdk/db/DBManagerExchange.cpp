@@ -3,7 +3,10 @@
 
 #include "platform/Ui.h"
 #include "sdk/core/DataType.h"
+#include "sdk/core/Dimension.h"
 #include "sdk/db/DBProjectServices.h"
+
+#include <string_view>
 
 namespace {
 
@@ -25,6 +28,28 @@ bool HasColumn(qm::SqliteDatabase &db, const CString &column) {
       return true;
   }
   return false;
+}
+
+bool HoldsNul(const CString &text) {
+  return text.View().find(u'\0') != std::u16string_view::npos;
+}
+
+// Why an imported row cannot be a tag, empty when it can: a NUL in a name (no table or
+// statement could name the tag again), or more elements than a tag may hold.
+CString ImportRefusal(const CString &sysId, const CString &variable) {
+  if (HoldsNul(sysId) || HoldsNul(variable))
+    return u"error : Import tag name holds a NUL character";
+  const int bracket = variable.Find(u'[');
+  if (bracket > 0) {
+    const int count = CountArrayElements(variable.Mid(bracket));
+    if (count == 0 || count > CDBManager::kMaxTagElements) {
+      CString message;
+      message.Format(u"error : Import tag has more than %d elements : %s",
+                     CDBManager::kMaxTagElements, variable.GetString());
+      return message;
+    }
+  }
+  return CString();
 }
 
 } // namespace
@@ -81,9 +106,14 @@ void CDBManager::ImportDataTable(const CString &path) {
     m_project.ReportMessage(u"error : " + error.Message(), CString());
     return;
   }
-  for (const Row &row : rows)
+  for (const Row &row : rows) {
+    if (const CString refusal = ImportRefusal(row.sysId, row.variable); !refusal.IsEmpty()) {
+      m_project.ReportMessage(refusal, CString());
+      continue;
+    }
     AddVariable(row.sysId, row.pageName, row.type, row.variable, row.value, row.mode, row.history,
                 row.description);
+  }
 }
 
 bool CDBManager::ExportDataTable(const CString &path) {

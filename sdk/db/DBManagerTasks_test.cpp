@@ -204,4 +204,55 @@ TEST_F(DBManagerExchangeTest, ImportTakesOtherProjectsAndSkipsRefusedRows) {
   EXPECT_EQ(answers.Messages()[0].text, u"Import db does not db table (DATA_TABLE) ");
 }
 
+// A tag the data table holds must never outgrow what a tag may be, nor carry a name that no
+// statement can name again: such rows are refused with a report, the others come in.
+TEST_F(DBManagerExchangeTest, ImportRefusesHugeArraysAndNamesHoldingNul) {
+  const CString file = File("hostile.db");
+  {
+    qm::SqliteDatabase peer;
+    peer.Open(file);
+    peer.Exec(u"CREATE TABLE DATA_TABLE (SYSID char not null, PAGENAME char, TYPE char(16) not "
+              u"null, TAGID char(255) not null, VARIABLE char(255) not null, VALUE char, HISTORY "
+              u"char, DESCRIPTION char(255));"
+              u"INSERT INTO DATA_TABLE VALUES ('P', '', 'int', 'huge', 'huge[67108864]', '', "
+              u"'false', '');"
+              u"INSERT INTO DATA_TABLE VALUES ('P', '', 'int', 'wide', 'wide[2][32769]', '', "
+              u"'false', '');"
+              u"INSERT INTO DATA_TABLE VALUES ('P', '', 'int', 'most', 'most[65536]', '', "
+              u"'false', '');"
+              u"INSERT INTO DATA_TABLE VALUES ('P', '', 'int', 'n', 'n' || char(0) || 'x', '1', "
+              u"'false', '');"
+              u"INSERT INTO DATA_TABLE VALUES ('Q' || char(0), '', 'int', 'q', 'q', '1', "
+              u"'false', '');");
+  }
+  m_manager.ImportDataTable(file);
+  EXPECT_EQ(m_manager.FindTag(u"@P.huge"), nullptr);
+  EXPECT_EQ(m_manager.FindTag(u"@P.wide"), nullptr);
+  ASSERT_NE(m_manager.FindTag(u"@P.most"), nullptr);
+  EXPECT_EQ(m_manager.FindTag(u"@P.most")->count, 65536);
+  EXPECT_TRUE(
+      m_project.Reported(u"error : Import tag has more than 65536 elements : huge[67108864]"));
+  EXPECT_TRUE(
+      m_project.Reported(u"error : Import tag has more than 65536 elements : wide[2][32769]"));
+  int refusedNames = 0;
+  for (const auto &report : m_project.Reports())
+    refusedNames += report == u"error : Import tag name holds a NUL character";
+  EXPECT_EQ(refusedNames, 2);
+  EXPECT_EQ(m_manager.FindTag(CString(std::u16string_view(u"@P.n\0x", 6))), nullptr);
+  EXPECT_EQ(m_manager.FindTag(CString(std::u16string_view(u"@Q\0.q", 5))), nullptr);
+}
+
+// A row already holding a NUL in its name (a database written before imports refused them)
+// can still be deleted.
+TEST_F(DBManagerExchangeTest, ATagNamedWithNulIsDeleted) {
+  const CString sysId(std::u16string_view(u"P\0s", 3));
+  const CString variable(std::u16string_view(u"v\0w", 3));
+  ASSERT_EQ(m_manager.AddVariable(sysId, u"", u"int", variable, u"1", u"", u"false", u""), DB_DONE);
+  const CString tagId = u"@" + sysId + u"." + variable;
+  ASSERT_NE(m_manager.FindTag(tagId), nullptr);
+  EXPECT_EQ(m_manager.DeleteVariable(sysId, variable), DB_DONE);
+  EXPECT_EQ(m_manager.FindTag(tagId), nullptr);
+  EXPECT_EQ(m_manager.DeleteVariable(sysId, variable), DB_TAG_NOT_FOUND);
+}
+
 } // namespace

@@ -185,6 +185,17 @@ TEST_F(ProjectOpenTest, AFileThatIsNoXmlLeavesTheProjectClosed) {
   EXPECT_EQ(BoxTexts(answers).back().Left(29), u"Failed to load DOM from xml. ");
 }
 
+// A page that is no XML is told to the host as well as in the message box, naming the page.
+TEST_F(ProjectOpenTest, APageThatIsNoXmlIsReportedWithItsPath) {
+  std::ofstream(fixture.Folder() / "picture" / "Main.svg") << "<svg><g>";
+  ASSERT_TRUE(Load(fixture.File()));
+  const std::vector<CString> reports = ReportTexts(project);
+  EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [](const CString &report) {
+    return report.Left(8) == u"error : " && report.Find(u"Main.svg") != -1 &&
+           report.Find(u" - Failed to load DOM from xml. Start-end tags mismatch") != -1;
+  }));
+}
+
 TEST_F(ProjectOpenTest, ClosingThroughTheRendezvousEmptiesTheProject) {
   ASSERT_TRUE(Load(fixture.File()));
   CSvgHandler *main = project.GetPageHandler().GetPageClass(u"picture\\Main.svg");

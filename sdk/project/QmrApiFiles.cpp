@@ -19,6 +19,8 @@ namespace {
 
 // The file kinds of the requests.
 constexpr std::int32_t kPage = 0, kHmi = 1, kLogic = 2, kResource = 3, kGlobal = 4;
+// The longest project name kept; a longer one is cut, with a warning.
+constexpr int kMaxProjectName = 259;
 
 // Request 65: a new file of the kind.
 CSvgHandler *LoadOfKind(std::int32_t kind, const char16_t *fileName) {
@@ -147,7 +149,11 @@ void qmrSetProjectName(const char16_t *name) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || name == nullptr)
     return;
-  project->SetProjectName(CString(name).Left(259));
+  const CString whole(name);
+  if (whole.GetLength() > kMaxProjectName)
+    project->ReportMessage(u"warning : qmrSetProjectName - the name is cut to 259 characters.",
+                           CString());
+  project->SetProjectName(whole.Left(kMaxProjectName));
   project->SetModifyProject(true);
 }
 

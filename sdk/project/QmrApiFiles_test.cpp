@@ -69,8 +69,11 @@ TEST_F(QmrApiFiles, ProjectTextsAndModifiedFlag) {
   EXPECT_TRUE(folder.back() == u'\\' || folder.back() == u'/');
   EXPECT_EQ(std::u16string(qmrGetProjectType()), u"project");
   EXPECT_FALSE(qmrGetModifyProject());
+  qmrSetProjectName(std::u16string(259, u'm').c_str());
+  EXPECT_FALSE(Heard(u"warning : qmrSetProjectName - the name is cut to 259 characters."));
   qmrSetProjectName(std::u16string(300, u'n').c_str());
   EXPECT_EQ(std::u16string(qmrGetProjectName()), std::u16string(259, u'n'));
+  EXPECT_TRUE(Heard(u"warning : qmrSetProjectName - the name is cut to 259 characters."));
   EXPECT_TRUE(qmrGetModifyProject());
   qmrSetModifyProject(false);
   EXPECT_FALSE(qmrGetModifyProject());

@@ -64,7 +64,18 @@ bool qmrAddTask(const char16_t *id, const char16_t *module, const char16_t *cycl
   if (project == nullptr || id == nullptr || module == nullptr || cycle == nullptr ||
       priority == nullptr)
     return false;
-  return project->GetTaskManager().AddTask(id, module, cycle, cpu, priority);
+  CTaskManager &tasks = project->GetTaskManager();
+  if (!tasks.AddTask(id, module, cycle, cpu, priority))
+    return false;
+  // A task whose module was not found (reported by the load) is taken back, so that the caller
+  // learns of it and may add the task again with the right module.
+  CString key = id;
+  key.MakeLower();
+  const TaskStruct *task = tasks.GetTask(key);
+  if (task == nullptr || key == u"logic_svg" || task->hModule != nullptr)
+    return true;
+  tasks.RemoveTask(key);
+  return false;
 }
 
 bool qmrRemoveTask(const char16_t *id) {

@@ -111,7 +111,10 @@ TEST_F(ServicesApiTest, PageModifiedFlagTimeAndUpdatePeriod) {
 }
 
 TEST_F(ServicesApiTest, TasksAreAddedListedChangedAndRemoved) {
-  EXPECT_TRUE(qmrAddTask(u"Pump", u"pump.so", u"50", 0, u"THREAD_PRIORITY_NORMAL"));
+  EXPECT_TRUE(qmrAddTask(u"logic_svg", u"logic_svg", u"50", 0, u"THREAD_PRIORITY_NORMAL"));
+  EXPECT_TRUE(qmrRemoveTask(u"logic_svg"));
+  ASSERT_TRUE(
+      project.GetTaskManager().AddTask(u"Pump", u"pump.so", u"50", 0, u"THREAD_PRIORITY_NORMAL"));
   EXPECT_EQ(CString(qmrGetTaskList()), u"pump");
   TaskStruct *task = qmrGetTaskProperty(u"pump");
   ASSERT_NE(task, nullptr);
@@ -160,6 +163,24 @@ class TaskExportsTest : public qm::test::TaskProjectTest {
 protected:
   TaskExportsTest() : TaskProjectTest(true) {}
 };
+
+// A task whose module is missing or lies outside its task folder is not added, and the caller
+// is told so; the same id then takes its real module.
+TEST_F(TaskExportsTest, AModuleThatDoesNotLoadIsNotAdded) {
+  Install("pump", "recorder", "pump.so");
+  const char16_t *modules[] = {u"missing.so", u"../pump/pump.so"};
+  int refused = 0;
+  for (const char16_t *module : modules) {
+    SCOPED_TRACE(qm::ToUtf8(module));
+    EXPECT_FALSE(qmrAddTask(u"Pump", module, u"24", -1, u"THREAD_PRIORITY_NORMAL"));
+    EXPECT_EQ(CountReported("error : Could not find task module:"), ++refused);
+    EXPECT_EQ(qmrGetTaskProperty(u"pump"), nullptr);
+    EXPECT_EQ(CString(qmrGetTaskList()).Find(u"pump"), -1);
+  }
+  EXPECT_TRUE(qmrAddTask(u"Pump", u"pump.so", u"24", -1, u"THREAD_PRIORITY_NORMAL"));
+  ASSERT_NE(qmrGetTaskProperty(u"pump"), nullptr);
+  EXPECT_NE(qmrGetTaskProperty(u"pump")->hModule, nullptr);
+}
 
 TEST_F(TaskExportsTest, AModuleIsAddedRunStoppedAndRemovedThroughTheExports) {
   Install("pump", "recorder", "pump.so");

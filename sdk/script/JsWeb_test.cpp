@@ -70,6 +70,8 @@ TEST_F(JsWebTest, AssignedGlobalsLeaveValidJavaScript) {
        "function _onclick() { for (void 0/*@i = 0*/; \"@i\" < 3; void 0/*@i++*/) { y = 1; } }\n"},
       {u"function _onclick() { @n += 2; --@n; if (a) { @n = 1 } }",
        "function _onclick() { //@n += 2;\n //--@n;\n if (a) { //@n = 1 \n} }\n"},
+      // A global's quoted name keeps its backslashes inside the string.
+      {u"function _onclick() { ;@\\ }", "function _onclick() { ;\"@\\\\\" }\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(qm::ToUtf8(c.script));

@@ -117,8 +117,11 @@ CString QuoteGlobalNames(const CString &text) {
       }
       if (end < 0) {
         if (global) {
-          out += statement.Mid(copied, word.start - copied) + u"\"" +
-                 statement.Mid(word.start, word.length) + u"\"";
+          // The name is whatever the word holds, so it is escaped to stay one string.
+          CString name = statement.Mid(word.start, word.length);
+          name.Replace(u"\\", u"\\\\");
+          name.Replace(u"\"", u"\\\"");
+          out += statement.Mid(copied, word.start - copied) + u"\"" + name + u"\"";
           copied = after;
         }
         continue;

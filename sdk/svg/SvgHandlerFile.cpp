@@ -413,8 +413,16 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
   const CString suffix = fromCopy ? CString(kAutosaveSuffix) : CString();
   CXmlDomLoader loader;
   qm::XmlDocument *document = loader.Load(source + suffix);
-  if (document == nullptr)
+  if (document == nullptr) {
+    // The message box tells the user; a host hears of it through the project's report.
+    if (m_pProject != nullptr && loader.GetParseError() != nullptr) {
+      CString message;
+      message.Format(u"error : %s - Failed to load DOM from xml. %s", source + suffix,
+                     loader.GetParseError()->Describe());
+      ReportTo(m_pProject, message, CString());
+    }
     return false;
+  }
   if (NestsTooDeeply(document->Root())) {
     if (m_pProject != nullptr) {
       CString message;

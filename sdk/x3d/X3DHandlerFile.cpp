@@ -163,6 +163,10 @@ bool CX3DHandler::MakeDataStruct(const pugi::xml_node &dom, CX3DNodeBase *target
       type = GetX3dObjectType(names.Text(child.name()));
       break;
     case pugi::node_pcdata:
+      // Text of nothing but white space (given as character references, as the reader drops
+      // it when written out) is no text: the page reads back without it.
+      if (DomText(child.value()).Trim(u" \t\r\n").IsEmpty())
+        continue;
       type = DEF_X3D_SHARP_TEXT;
       break;
     case pugi::node_cdata:

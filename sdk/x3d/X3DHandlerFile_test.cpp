@@ -155,6 +155,30 @@ TEST_F(X3DFileTest, RefusedContentLeavesItsNodeEmptyAndReadingGoesOn) {
   EXPECT_NE(page.GetObjectFromMapList(u"after"), nullptr);
 }
 
+TEST_F(X3DFileTest, TextOfOnlyWhiteSpaceReferencesIsNoText) {
+  std::ofstream(folder.Path() / "blank.x3d")
+      << "<X3D><Scene><Shape id=\"s\">&#10;&#32;&#9;<Box/>&#10;</Shape>"
+      << "<Shape id=\"t\"><Text>&#32; a &#10;</Text></Shape></Scene></X3D>";
+  X3DTestPage page(&project);
+  ASSERT_TRUE(page.LoadX3dFile(In("blank.x3d"), 0));
+  CX3DNodeBase *shape = page.GetObjectFromMapList(u"s");
+  ASSERT_NE(shape, nullptr);
+  ASSERT_NE(shape->GetFirstChild(), nullptr);
+  EXPECT_EQ(shape->GetFirstChild()->Get_pg_type(), DEF_X3D_BOX);
+  EXPECT_EQ(shape->GetFirstChild()->GetNextSibling(), nullptr);
+  auto *text =
+      static_cast<CX3D_SharpText *>(page.SearchFirstNode(page.GetRootObject(), DEF_X3D_SHARP_TEXT));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(CString(text->Get_text()), u"a");
+
+  ASSERT_TRUE(page.SaveX3DFile(In("first.x3d")));
+  X3DTestPage again(&project, u"again");
+  ASSERT_TRUE(again.LoadX3dFile(In("first.x3d"), 0));
+  ASSERT_TRUE(again.SaveX3DFile(In("second.x3d")));
+  EXPECT_EQ(ReadFileBytes(folder.Path() / "second.x3d"),
+            ReadFileBytes(folder.Path() / "first.x3d"));
+}
+
 TEST_F(X3DFileTest, ScriptTextWithSectionEndReadsBackUnchanged) {
   X3DTestPage page(&project);
   CX3DNodeBase *box = page.AddBoxObject(page.Scene(), u"b");
