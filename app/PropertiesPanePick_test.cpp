@@ -98,6 +98,10 @@ TEST_F(PanePick, ABoxSelectedInThe3DViewShowsItsGroupsAndAnEditReachesTheFile) {
   EXPECT_NE(FileText(m_project / "picture" / "Scene.x3d").find("size=\"55.000000,400.000000"),
             std::string::npos)
       << FileText(m_project / "picture" / "Scene.x3d");
+  // The page's view closed: the pane no longer shows (or edits) its shape.
+  wxDocument *doc = view->GetDocument();
+  ASSERT_TRUE(doc->Close() && doc->DeleteAllViews());
+  EXPECT_EQ(pane.GetCurrentX3DNode(), nullptr);
 }
 
 // The shown box deleted on the worker while the view's timer draws: the pane forgets it, and
