@@ -105,6 +105,7 @@ TEST_F(ViewCommands, PrevAndNextFollowThePageOrderAndOpenThePageByItsOwnName) {
 }
 
 TEST_F(ViewCommands, ANew3DPictureOpensAViewUnlessItsNameIsTaken) {
+  qmrSetModifyProject(false);
   {
     ScriptedAnswerer answers;
     wxTEST_DIALOG(Frame().OnNewX3DPicture(), ItemAnswer("Scene"));
@@ -113,10 +114,13 @@ TEST_F(ViewCommands, ANew3DPictureOpensAViewUnlessItsNameIsTaken) {
   }
   PumpPending();
   EXPECT_EQ(DocumentCount(), 0);
+  EXPECT_FALSE(qmrGetModifyProject());
   wxTEST_DIALOG(Frame().OnNewX3DPicture(), ItemAnswer("New_Scene"));
   CQuillmarView *view = WaitActive(u"picture\\New_Scene.x3d");
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->GetPageFormat(), 1);
+  // The project file's page list changed: the project autosaves its own copy too.
+  EXPECT_TRUE(qmrGetModifyProject());
 }
 
 } // namespace

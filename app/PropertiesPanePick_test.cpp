@@ -1,6 +1,5 @@
 #include "app/ExplorerFixture.h"
 
-#include "app/HostCallbacks.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarView.h"
 
@@ -11,11 +10,13 @@
 #include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeBase.h"
 #include "sdk/x3d/X3DNodeType.h"
+#include "tests/tools/RenderTestTools.h"
+#include "tests/tools/WindowCapture.h"
 
 #include <wx/propgrid/propgrid.h>
+#include <wx/uiaction.h>
 
 #include <fstream>
-#include <thread>
 
 namespace qm::test {
 namespace {
@@ -56,11 +57,30 @@ TEST_F(PanePick, ABoxSelectedInThe3DViewShowsItsGroupsAndAnEditReachesTheFile) {
   CX3DHandler *page = qmrGetX3DHandler(view->GetSdkView());
   ASSERT_NE(page, nullptr);
   ASSERT_NE(page->GetObjectById(page->GetRootObject(), u"place", 0), nullptr);
-  // The view's pick hands its shape to the frame from the drawing thread, as this one does.
   CX3DNodeBase *box = page->GetObjectById(page->GetRootObject(), u"box1", 0);
   ASSERT_NE(box, nullptr);
-  std::thread([box] { SelectEvent3DCallBack(nullptr, box); }).join();
-  ASSERT_TRUE(PumpUntil([&] { return pane.GetCurrentX3DNode() == box; }));
+  // This program links the GL libraries as the main program does: the renderer's frames show
+  // the lit box at the centre over the black background.
+  COpenGLHandler *renderer = RendererOf(*view);
+  ASSERT_NE(renderer, nullptr);
+  wxWindow *shown = PageWindow(*view);
+  const wxSize client = shown->GetClientSize();
+  Rgba centre{}, corner{};
+  const bool lit = PumpUntil([&] {
+    if (renderer->GetFrameCount() == 0)
+      return false;
+    const auto capture = CaptureClient(shown);
+    centre = capture.At(client.x / 2, client.y / 2);
+    corner = capture.At(client.x - 4, 4);
+    return centre.r > 100 && centre.g < 60;
+  });
+  EXPECT_TRUE(lit) << centre;
+  EXPECT_EQ(corner, (Rgba{0, 0, 0, 255}));
+  // A click on the box picks it; the view hands its shape to the pane.
+  MoveMouseTo(shown, wxPoint(client.x / 2, client.y / 2));
+  wxUIActionSimulator().MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return pane.GetCurrentX3DNode() == box; }))
+      << "picked " << (pane.GetCurrentX3DNode() != nullptr ? "another node" : "nothing");
   wxPropertyGrid &grid = *pane.GetGrid();
   std::vector<std::string> groups;
   for (unsigned i = 0; i < grid.GetRoot()->GetChildCount(); ++i)
@@ -78,6 +98,10 @@ TEST_F(PanePick, ABoxSelectedInThe3DViewShowsItsGroupsAndAnEditReachesTheFile) {
   EXPECT_NE(FileText(m_project / "picture" / "Scene.x3d").find("size=\"55.000000,400.000000"),
             std::string::npos)
       << FileText(m_project / "picture" / "Scene.x3d");
+  // The page's view closed: the pane no longer shows (or edits) its shape.
+  wxDocument *doc = view->GetDocument();
+  ASSERT_TRUE(doc->Close() && doc->DeleteAllViews());
+  EXPECT_EQ(pane.GetCurrentX3DNode(), nullptr);
 }
 
 // The shown box deleted on the worker while the view's timer draws: the pane forgets it, and

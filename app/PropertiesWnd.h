@@ -62,6 +62,8 @@ public:
   // The symbol of an HMI (kind 1) or logic (kind 2) library; another kind changes nothing.
   void ShowSymbol(const CString &library, const CString &symbol, int kind);
   void ShowX3DNode(CX3DNodeBase *node);
+  // Empties the pane when it shows a node of the page, whose view is closing.
+  void ForgetX3DPage(const CX3DHandler *page);
   // Mode 1: a struct of a global header (kind 4) or a task module's header (kind 5); another
   // kind shows only the struct's greyed group.
   void ShowStructDeclaration(const CString &file, const CString &structName, int kind);

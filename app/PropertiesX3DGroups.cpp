@@ -376,6 +376,11 @@ CX3DNodeBase *CPropertiesWnd::GetCurrentX3DNode() const {
   return live ? m_pX3DNode : nullptr;
 }
 
+void CPropertiesWnd::ForgetX3DPage(const CX3DHandler *page) {
+  if (page != nullptr && m_pX3DHandler == page)
+    ShowX3DNode(nullptr);
+}
+
 void CPropertiesWnd::SetCurrentX3DNode(CX3DNodeBase *node) {
   m_pX3DNode = node;
   m_dX3DSerial = node != nullptr ? node->GetSystemID() : 0;

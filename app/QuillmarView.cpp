@@ -96,6 +96,10 @@ bool CQuillmarView::OnClose(bool deleteWindow) {
   if (!wxView::OnClose(deleteWindow))
     return false;
   CloseDataWindow();
+  // The page stays loaded: the pane must not go on editing a shape of a page no view shows.
+  if (CMainFrame *frame = CMainFrame::Instance(); frame != nullptr && m_pSdkView != nullptr)
+    if (CPropertiesWnd *pane = frame->GetPropertiesWnd())
+      pane->ForgetX3DPage(qmrGetX3DHandler(m_pSdkView));
   ReleaseSdkView();
   return true;
 }

@@ -3,7 +3,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(QM_PKG REQUIRED IMPORTED_TARGET
   lua5.3 sqlite3 libsodium libmicrohttpd jsoncpp pugixml libcurl cairo pango pangocairo pangoft2 gdk-pixbuf-2.0
-  polyclipping osmesa gl glu freetype2 gstreamer-1.0 gstreamer-audio-1.0)
+  polyclipping egl opengl glu freetype2 gstreamer-1.0 gstreamer-audio-1.0)
 
 # The array library's matrix factorisations: Eigen, header-only, its package's CMake target.
 find_package(Eigen3 3.4 REQUIRED NO_MODULE)

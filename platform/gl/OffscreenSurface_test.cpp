@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 #include <thread>
+#include <utility>
 
 namespace qm::gl {
 namespace {
@@ -95,6 +97,56 @@ TEST(OffscreenSurface, TwoSurfacesTakeTurnsOnOneThreadAndDrawOnAnother) {
   other.join();
   ASSERT_EQ(pixels.size(), 4u * 4u * 4u);
   EXPECT_EQ(At(pixels, 4, 0, 0), (Bgra{0, 0, 255, 255}));
+}
+
+// The upper-left and lower-left pixels of a fresh surface of that size, drawn on this thread.
+std::pair<Bgra, Bgra> DrawFresh(std::unique_ptr<OffscreenSurface> &surface, int width, int height) {
+  surface = OffscreenSurface::Create(width, height);
+  if (surface == nullptr)
+    return {};
+  glViewport(0, 0, width, height);
+  DrawUpperHalfRed();
+  std::vector<std::uint8_t> pixels;
+  surface->ReadTopDown(pixels);
+  return {At(pixels, width, 0, 0), At(pixels, width, 0, height - 1)};
+}
+
+// A page view closed and opened again: the drawing thread's surface goes (on that thread, or on
+// another while the drawing thread still has it current) and a new one of the same size or
+// another is made and drawn on the drawing thread.
+TEST(OffscreenSurface, ANewSurfaceDrawsAfterTheLastWasDestroyedHereOrElsewhere) {
+  struct Case {
+    const char *name;
+    bool destroyElsewhere;
+    int width, height;
+  };
+  const Case cases[] = {{"here, same size", false, 16, 8},
+                        {"here, other size", false, 12, 6},
+                        {"elsewhere, same size", true, 16, 8},
+                        {"elsewhere, other size", true, 12, 6}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<OffscreenSurface> surface, next;
+    std::pair<Bgra, Bgra> first, second;
+    std::promise<void> drawn, destroyed;
+    std::thread drawing([&] {
+      first = DrawFresh(surface, 16, 8);
+      if (!c.destroyElsewhere)
+        surface.reset();
+      drawn.set_value();
+      destroyed.get_future().wait();
+      second = DrawFresh(next, c.width, c.height);
+      next.reset();
+    });
+    drawn.get_future().wait();
+    // In the cases that destroy elsewhere, the surface is still current on the drawing thread.
+    surface.reset();
+    destroyed.set_value();
+    drawing.join();
+    const std::pair<Bgra, Bgra> expected{{0, 0, 255, 255}, {255, 0, 0, 255}};
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(second, expected);
+  }
 }
 
 // Pixels of the red channel lit by drawing the text from the lists at (2, 4).

@@ -88,11 +88,15 @@ COpenGLHandler::COpenGLHandler(IDraw3DView *view, CQMRProject *project)
     : m_pProject(project), m_pView(view) {}
 
 COpenGLHandler::~COpenGLHandler() {
-  // Lists and text objects' lists belong to the context: it is current while they go.
-  MakeCurrent();
+  // Lists and text objects' lists belong to the context: it is current while they go. Where it
+  // cannot be (still current on the worker, as when the thread the worker is parked for closes
+  // the view), no context is current here, so that the deletions reach no other renderer's
+  // lists; the lists go with the context.
+  if (!MakeCurrent())
+    qm::gl::OffscreenSurface::ReleaseCurrent();
   m_pPicked = nullptr;
   m_objects.clear();
-  if (m_surface != nullptr) {
+  if (m_surface != nullptr && m_surface->IsCurrent()) {
     if (m_nChartFontBase != 0)
       glDeleteLists(m_nChartFontBase, kFontLists);
     if (m_nAxisFontBase != 0)
@@ -259,8 +263,7 @@ bool COpenGLHandler::DrawFrame() {
   m_nFrames.fetch_add(1);
   if (m_frontBuffer != nullptr)
     m_frontBuffer->Publish(
-        m_pixels,
-        {std::uint32_t(m_surface->GetWidth()), std::uint32_t(m_surface->GetHeight())},
+        m_pixels, {std::uint32_t(m_surface->GetWidth()), std::uint32_t(m_surface->GetHeight())},
         std::uint32_t(m_surface->GetWidth()) * 4);
   return true;
 }

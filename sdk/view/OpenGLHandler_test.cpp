@@ -13,13 +13,16 @@
 #include "tests/support/X3DPageTestSupport.h"
 #include "tests/tools/RenderTestTools.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <wx/filedlg.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -128,6 +131,43 @@ TEST_F(RendererTest, TheCameraLooksAtTheOriginFromNegativeYAboveTheGrid) {
     if (IsGreen(frame.At(kCentre, y)))
       greenRow = y;
   EXPECT_GE(greenRow, 0) << "the box above the origin shows above the centre";
+}
+
+// A 3D page view closed and opened again, as the program does: the first renderer draws on the
+// worker and is destroyed on another thread while its context is still current on the worker
+// (as the thread the worker is parked for does); the next one draws on the same worker.
+TEST_F(RendererTest, ARendererMadeAfterOneDestroyedOffTheWorkerDrawsOnTheWorker) {
+  AddBox(100, kOrigin);
+  const auto centreOf = [this](COpenGLHandler &drawn) {
+    drawn.SetFrontBuffer(frontBuffer);
+    drawn.Resize(kSize, kSize);
+    drawn.SetX3DHandler(&page);
+    EXPECT_TRUE(drawn.DrawFrame());
+    Frame frame;
+    frontBuffer->Copy(frame.pixels, frame.size, frame.stride);
+    return frame.At(kCentre, kCentre);
+  };
+  auto first = std::make_unique<COpenGLHandler>(nullptr, &project);
+  Rgba before{}, after{};
+  std::promise<void> drawn, destroyed;
+  std::thread worker([&] {
+    before = centreOf(*first);
+    drawn.set_value();
+    destroyed.get_future().wait();
+    COpenGLHandler second(nullptr, &project);
+    after = centreOf(second);
+  });
+  drawn.get_future().wait();
+  // This thread has its own renderer current: the first one's deletions must not reach it.
+  ASSERT_TRUE(renderer.DrawFrame());
+  const unsigned fonts = renderer.GetChartFontBase();
+  first.reset();
+  destroyed.set_value();
+  worker.join();
+  EXPECT_TRUE(IsRed(before)) << before;
+  EXPECT_TRUE(IsRed(after)) << after;
+  ASSERT_TRUE(renderer.MakeCurrent());
+  EXPECT_TRUE(glIsList(fonts)) << "this thread's renderer keeps its font lists";
 }
 
 TEST_F(RendererTest, GridAndAxesShowOnlyWhileEditing) {
@@ -306,7 +346,8 @@ TEST_F(RendererTest, AFixturePageOfEveryShapeMatchesItsGolden) {
   renderer.SetEditMode(false);
   Draw();
   const Frame frame = Draw();
-  EXPECT_EQ(frame.At(4, 4), (Rgba{51, 51, 76, 255})) << "the page's sky";
+  // The sky (0.2, 0.2, 0.3), each channel rounded to the nearest byte.
+  EXPECT_EQ(frame.At(4, 4), (Rgba{51, 51, 77, 255})) << "the page's sky";
   const Rgba centre = frame.At(kCentre, kCentre);
   EXPECT_GT(centre.b, 100) << "the sphere, not the Shape that is not rendered: " << centre;
   EXPECT_LT(centre.r, 60) << centre;

@@ -87,7 +87,8 @@ TEST_F(ChartFrames, EachTerrainAndElevationTypeMatchesItsGolden) {
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 4; ++j)
       values[i * 4 + j] = -10 + 30 * j + 40 * std::sin(double(i) * 0.8);
-  const Rgba sky{51, 51, 76, 255};
+  // The sky (0.2, 0.2, 0.3), each channel rounded to the nearest byte.
+  const Rgba sky{51, 51, 77, 255};
   for (const char *type : {"contour", "bar", "contour bar", "point"})
     for (const char *elevation : {"color+height", "color", "height"}) {
       SCOPED_TRACE(std::string(type) + " " + elevation);
