@@ -160,7 +160,7 @@ bool CMainFrame::Create(wxDocManager *manager) {
     return false;
   // The line lists keep the item under the mouse only for an editor view's line commands.
   m_pMainRibbon->SetEditorViewActive([this] { return GetActiveEditorView() != nullptr; });
-  m_pRibbonBar->Realise();
+  m_pMainRibbon->Realise();
 
   CreateStatusBarParts();
   if (!CreateDockingWindows())
@@ -253,7 +253,7 @@ bool CMainFrame::Create(wxDocManager *manager) {
 }
 
 void CMainFrame::LayoutRibbon() {
-  m_pRibbonBar->Realise();
+  m_pMainRibbon->Realise();
   m_dock.GetPane(m_pRibbonBar).MinSize(-1, m_pRibbonBar->GetBestSize().y);
   m_dock.Update();
 }
@@ -297,10 +297,12 @@ void CMainFrame::CreateStatusBarParts() {
 }
 
 void CMainFrame::LayoutStatusBarParts() {
+  // A status bar narrower than its fixed fields (as it is made, before the frame's layout)
+  // gives them negative sizes, which GTK refuses: the controls wait for the real ones.
   wxRect rect;
-  if (m_pStatusBar->GetFieldRect(1, rect))
+  if (m_pStatusBar->GetFieldRect(1, rect) && !rect.IsEmpty())
     m_pZoomSlider->SetSize(rect);
-  if (m_pStatusBar->GetFieldRect(3, rect))
+  if (m_pStatusBar->GetFieldRect(3, rect) && !rect.IsEmpty())
     m_pZoom100->SetSize(rect);
 }
 
@@ -468,7 +470,7 @@ void CMainFrame::UpdateRibbonForNode(CSvgNodeBase *node) {
     if (!changed)
       return;
   }
-  m_pRibbonBar->Realise();
+  ribbon.Realise();
 }
 
 void CMainFrame::ShowX3DNodeProperties(CX3DNodeBase *node) {
@@ -480,7 +482,7 @@ void CMainFrame::ActivateHome() {
   if (m_pMainRibbon == nullptr)
     return;
   m_pMainRibbon->ActivateCategory(ribbon::kHome);
-  m_pRibbonBar->Realise();
+  m_pMainRibbon->Realise();
 }
 
 void CMainFrame::PostDeleteObjectNotification(CSvgHandler *, void *deletedNode) {

@@ -86,7 +86,7 @@ void CMainFrame::ShowContourCategory(CSvgNodeBase *node) {
   ribbon.ShowCategory(ribbon::kContourRect, category == ribbon::kContourRect);
   ribbon.ShowCategory(ribbon::kContourCircle, category == ribbon::kContourCircle);
   ribbon.ShowCategory(ribbon::kDesign, false);
-  m_pRibbonBar->Realise();
+  ribbon.Realise();
   ribbon.ActivateCategory(category);
   view->UpdateContourDataWindow(node);
 }

@@ -126,7 +126,7 @@ void CMainFrame::UpdateRibbonCategories() {
   show(ribbon::kContourRect, false);
   show(ribbon::kContourCircle, false);
   if (changed)
-    m_pRibbonBar->Realise();
+    ribbon->Realise();
   ribbon->ActivateCategory(view->GetPageFormat() == 0 ? ribbon::kHome : ribbon::kHome3D);
 }
 

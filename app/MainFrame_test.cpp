@@ -15,6 +15,10 @@
 #include <wx/ribbon/page.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
+#include <wx/timer.h>
+
+#include <string>
+#include <vector>
 
 namespace qm::test {
 namespace {
@@ -226,6 +230,47 @@ TEST(MainFrameStartUp, TheRibbonIsLaidOutOnceTheFrameShows) {
     EXPECT_LE(panel->GetRect().GetBottom(), home->GetClientSize().y) << panel->GetLabel();
     EXPECT_GE(panel->GetSize().y, panel->GetBestSize().y) << panel->GetLabel();
   }
+}
+
+// GTK logs a critical for each size or cast it refuses; the program's start and its application
+// menu make none.
+TEST(MainFrameStartUp, TheToolkitLogsNothingAsTheFrameShowsAndItsMenuOpens) {
+  ToolkitMessages messages;
+  StartedProgram program;
+  ASSERT_TRUE(program.Start());
+  CMainFrame &frame = program.Frame();
+  ASSERT_TRUE(PumpUntil([&] {
+    return frame.GetScreenRect() == wxGetClientDisplayRect() &&
+           frame.GetFrameStatusBar()->IsShownOnScreen() &&
+           frame.GetMainRibbon()->GetCategory(ribbon::kHome)->IsShownOnScreen();
+  }));
+  PumpPending();
+  EXPECT_EQ(messages.Get(), std::vector<std::string>());
+
+  // The menu runs its own loop until closed: Escape is pressed once it shows, and again until
+  // it closes (a key may come before the menu holds the keyboard).
+  wxWindow *bar = frame.GetRibbonBar();
+  bool open = false;
+  wxTimer escape;
+  escape.Bind(wxEVT_TIMER, [](wxTimerEvent &) { PressKey(WXK_ESCAPE); });
+  const auto opened = [&](wxMenuEvent &event) {
+    event.Skip();
+    open = true;
+    escape.Start(100);
+  };
+  const auto closed = [&](wxMenuEvent &event) {
+    event.Skip();
+    open = false;
+    escape.Stop();
+  };
+  bar->Bind(wxEVT_MENU_OPEN, opened);
+  bar->Bind(wxEVT_MENU_CLOSE, closed);
+  for (int opening = 0; opening < 2; ++opening)
+    frame.GetMainRibbon()->OpenApplicationMenu();
+  bar->Unbind(wxEVT_MENU_OPEN, opened);
+  bar->Unbind(wxEVT_MENU_CLOSE, closed);
+  EXPECT_FALSE(open);
+  EXPECT_EQ(messages.Get(), std::vector<std::string>());
 }
 
 // The ribbon's prompts share the clock's pane; the clock is stopped so that only they write it.

@@ -213,10 +213,13 @@ void CMainRibbon::BuildApplicationButton() {
     } else if (row.kind == Kind::Label) {
       menu->Append(wxID_ANY, wxString::FromUTF8(row.label))->Enable(false);
     } else if (hasSubItems) {
+      // wxGTK makes an item with a picture only when it has one as it is appended; a picture
+      // given later is set on a plain item each time the menu opens.
       auto *sub = new wxMenu;
-      wxMenuItem *item =
-          menu->Append(ribbon::MenuItemId(row.id), wxString::FromUTF8(row.label), sub);
+      auto *item = new wxMenuItem(menu, ribbon::MenuItemId(row.id), wxString::FromUTF8(row.label),
+                                  wxEmptyString, wxITEM_NORMAL, sub);
       item->SetBitmap(ribbon::CommandBitmap(row.id, row.label, 16));
+      menu->Append(item);
       submenus.emplace_back(row.id, sub);
     } else {
       wxMenuItem *item =
@@ -563,6 +566,14 @@ bool CMainRibbon::ShowCategory(ribbon::Category category, bool show) {
     return false;
   m_bar->ShowPage(static_cast<size_t>(m_bar->GetPageNumber(m_pages[category])), show);
   return true;
+}
+
+void CMainRibbon::Realise() {
+  for (wxRibbonPage *page : m_pages)
+    for (wxWindow *child : page->GetChildren())
+      if (auto *panel = wxDynamicCast(child, wxRibbonPanel); panel && panel->GetExpandedPanel())
+        panel->HideExpanded();
+  m_bar->Realise();
 }
 
 bool CMainRibbon::IsCategoryShown(ribbon::Category category) const {

@@ -48,6 +48,10 @@ public:
   // category's showing changed (nothing else asks for a new layout).
   bool ShowCategory(ribbon::Category category, bool show);
   bool IsCategoryShown(ribbon::Category category) const;
+  // Lays the bar out again for the categories shown. A minimised panel's open popup is closed
+  // first: it holds the panel's windows, and the panel measured without them would keep the
+  // size of an empty panel once they come back.
+  void Realise();
   void ActivateCategory(ribbon::Category category);
 
   // The first element of that id, in category order (null when none).

@@ -19,6 +19,7 @@
 #include <wx/ribbon/panel.h>
 #include <wx/ribbon/toolbar.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include <fstream>
 #include <string>
@@ -196,6 +197,132 @@ TEST_F(MainRibbonTest, EveryCategoryShowsItsButtonsPicturesOnceShown) {
       return false;
     };
     EXPECT_TRUE(qm::test::PumpUntil(showsTile));
+  }
+}
+
+// The Home category at the widths of the screens it is used on, laid out again as the frame
+// does when a view opens or a selection shows or hides a contextual category.
+class RibbonWidthTest : public MainRibbonTest {
+protected:
+  void SetWidth(int width) {
+    m_frame->SetClientSize(width, 400);
+    ASSERT_TRUE(qm::test::WaitForClientSize(m_frame, wxSize(width, 400)));
+    m_frame->Layout();
+    ASSERT_TRUE(qm::test::PumpUntil([&] { return m_bar->GetSize().x == width; }));
+    RealiseAsTheFrameDoes();
+  }
+  void RealiseAsTheFrameDoes() {
+    m_ribbon->ShowCategory(ribbon::kDesign, true);
+    m_ribbon->Realise();
+    m_ribbon->ShowCategory(ribbon::kDesign, false);
+    m_ribbon->Realise();
+    m_ribbon->ActivateCategory(ribbon::kHome);
+    qm::test::PumpPending();
+  }
+  std::vector<wxRibbonPanel *> HomePanels() const {
+    std::vector<wxRibbonPanel *> panels;
+    for (wxWindow *child : m_ribbon->GetCategory(ribbon::kHome)->GetChildren())
+      if (auto *panel = wxDynamicCast(child, wxRibbonPanel))
+        panels.push_back(panel);
+    return panels;
+  }
+  std::vector<wxRect> PanelRects() const {
+    std::vector<wxRect> rects;
+    for (wxRibbonPanel *panel : HomePanels())
+      rects.push_back(panel->GetRect());
+    return rects;
+  }
+};
+
+// Every button of the bars within the window shows with a size of its own.
+void ExpectButtonsShown(wxWindow *panel) {
+  bool anyControl = false;
+  for (wxWindow *child : panel->GetChildren()) {
+    SCOPED_TRACE(child->GetClassInfo()->GetClassName());
+    EXPECT_TRUE(child->IsShown());
+    const wxSize min = child->GetEffectiveMinSize();
+    EXPECT_GE(child->GetSize().x, min.x);
+    EXPECT_GE(child->GetSize().y, min.y);
+    EXPECT_TRUE(wxRect(panel->GetClientSize()).Contains(child->GetRect()));
+    if (auto *buttons = wxDynamicCast(child, wxRibbonButtonBar)) {
+      anyControl = true;
+      ASSERT_GT(buttons->GetButtonCount(), 0u);
+      for (size_t n = 0; n < buttons->GetButtonCount(); ++n) {
+        const wxRect rect = buttons->GetItemRect(buttons->GetItemId(buttons->GetItem(n)));
+        EXPECT_GE(rect.width, 16) << n;
+        EXPECT_GE(rect.height, 16) << n;
+      }
+    }
+    anyControl = anyControl || wxDynamicCast(child, wxRibbonControl) != nullptr;
+  }
+  EXPECT_TRUE(anyControl);
+}
+
+TEST_F(RibbonWidthTest, EveryHomePanelShowsItsButtonsOrItsIconAndKeepsItsPlace) {
+  for (int width : {1366, 1600, 1920}) {
+    SCOPED_TRACE(width);
+    SetWidth(width);
+    const std::vector<wxRect> laidOut = PanelRects();
+    int right = 0;
+    for (wxRibbonPanel *panel : HomePanels()) {
+      SCOPED_TRACE(panel->GetLabel().utf8_string());
+      ASSERT_TRUE(panel->IsShownOnScreen());
+      // No sliver: a minimised panel is as wide as its label and icon; it and its popup are
+      // sized by its content.
+      EXPECT_GE(panel->GetSize().x, 40);
+      EXPECT_GE(panel->GetRect().GetLeft(), right);
+      right = panel->GetRect().GetRight();
+      const wxSize content = panel->GetBestSize();
+      EXPECT_GE(content.x, 40);
+      EXPECT_GE(content.y, 60);
+      if (panel->IsMinimised())
+        for (wxWindow *child : panel->GetChildren())
+          EXPECT_FALSE(child->IsShown());
+      else
+        ExpectButtonsShown(panel);
+    }
+    EXPECT_LE(right, width);
+    // Laid out again at the same width, every panel keeps its place and size.
+    RealiseAsTheFrameDoes();
+    EXPECT_EQ(PanelRects(), laidOut);
+  }
+}
+
+TEST_F(RibbonWidthTest, AMinimisedPanelsPopupShowsItsButtonsEveryTimeItOpens) {
+  SetWidth(1000);
+  wxRibbonPanel *minimised = nullptr;
+  for (wxRibbonPanel *panel : HomePanels())
+    if (panel->IsMinimised() && minimised == nullptr)
+      minimised = panel;
+  ASSERT_NE(minimised, nullptr) << "no Home panel is minimised at 1000 px";
+  SCOPED_TRACE(minimised->GetLabel().utf8_string());
+  for (int opening = 1; opening <= 3; ++opening) {
+    SCOPED_TRACE(opening);
+    // What a click on the minimised panel does (the test's X server has no window manager to
+    // give the popup the focus and take it back).
+    EXPECT_TRUE(minimised->ShowExpanded());
+    ASSERT_TRUE(qm::test::PumpUntil([&] {
+      return minimised->GetExpandedPanel() != nullptr &&
+             minimised->GetExpandedPanel()->IsShownOnScreen();
+    }));
+    wxRibbonPanel *popup = minimised->GetExpandedPanel();
+    EXPECT_GE(popup->GetSize().x, 40);
+    EXPECT_GE(popup->GetSize().y, 60);
+    ExpectButtonsShown(popup);
+    // Closed as its loss of the focus closes it, or by a new layout of the bar (a command of
+    // the popup opened a view): the popup holds the panel's windows, and the panel measured
+    // without them would take itself for empty.
+    wxWeakRef<wxWindow> container = popup->GetParent();
+    if (opening == 2)
+      RealiseAsTheFrameDoes();
+    else
+      EXPECT_TRUE(minimised->HideExpanded());
+    ASSERT_TRUE(qm::test::PumpUntil([&] { return !container; }));
+    EXPECT_EQ(minimised->GetExpandedPanel(), nullptr);
+    EXPECT_TRUE(minimised->IsMinimised());
+    // The frame lays the bar out again between openings (a view opened, a shape selected).
+    RealiseAsTheFrameDoes();
+    EXPECT_TRUE(minimised->IsMinimised());
   }
 }
 

@@ -241,4 +241,19 @@ int ExpectColourChoice::OnInvoked(wxColourDialog *dialog) const {
   return wxID_OK;
 }
 
+ToolkitMessages::ToolkitMessages() {
+  const GLogFunc previous = g_log_set_default_handler(
+      [](const gchar *domain, GLogLevelFlags level, const gchar *message, gpointer self) {
+        if ((level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0)
+          static_cast<ToolkitMessages *>(self)->m_messages.push_back(
+              std::string(domain != nullptr ? domain : "") + ": " + message);
+      },
+      this);
+  m_previous = reinterpret_cast<void (*)()>(previous);
+}
+
+ToolkitMessages::~ToolkitMessages() {
+  g_log_set_default_handler(reinterpret_cast<GLogFunc>(m_previous), nullptr);
+}
+
 } // namespace qm::test

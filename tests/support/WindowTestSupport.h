@@ -42,6 +42,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace qm::test {
 
@@ -162,6 +163,24 @@ public:
   ~ModalDialogsDriven();
   ModalDialogsDriven(const ModalDialogsDriven &) = delete;
   ModalDialogsDriven &operator=(const ModalDialogsDriven &) = delete;
+};
+
+// While one lives, the warnings and criticals that GTK and GLib log are kept (as "domain:
+// message") instead of printed: a test asserts that a window made or used none. UI thread
+// only; one at a time.
+class ToolkitMessages {
+public:
+  ToolkitMessages();
+  ~ToolkitMessages();
+  ToolkitMessages(const ToolkitMessages &) = delete;
+  ToolkitMessages &operator=(const ToolkitMessages &) = delete;
+
+  const std::vector<std::string> &Get() const { return m_messages; }
+
+private:
+  std::vector<std::string> m_messages;
+  // GLib's handler before this one (a GLogFunc, no data of its own), put back at the end.
+  void (*m_previous)() = nullptr;
 };
 
 // The main of a window-test program: the wx application around the tests' run.
