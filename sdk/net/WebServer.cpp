@@ -687,11 +687,15 @@ int CWebServer::SuspendForWorker(MHD_Connection *connection, WebClientStruct &cl
   pending->connection = connection;
   pending->deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nRestWaitLimit.load());
-  context.pending = pending;
-  client.waiting = pending;
   bool sooner = false;
   {
     std::lock_guard lock(m_suspended->mutex);
+    // Once the stop has resumed the suspended requests nothing may be suspended again: the
+    // daemon refuses to end while any connection is still suspended.
+    if (m_suspended->stop)
+      return false;
+    context.pending = pending;
+    client.waiting = pending;
     MHD_suspend_connection(connection);
     m_suspended->pending.push_back(pending);
     sooner = pending->deadline < m_suspended->sleepsUntil;

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <latch>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -109,6 +112,44 @@ TEST(WebLifetime, TheStopClosesAKeptAliveAndASuspendedConnection) {
   EXPECT_TRUE(waiting.Leftover().empty()) << "no reply after the stop";
   EXPECT_TRUE(idle.ClosedByPeer());
   EXPECT_TRUE(web.Reported(u"------ Web Server Stop : Demo ------"));
+}
+
+TEST(WebLifetime, AStopAmongBusyClientsEndsEachOfThemAndTheProcessGoesOn) {
+  WebProject web;
+  constexpr int kClients = 6;
+  for (int round = 0; round < 4; ++round) {
+    web.Start();
+    const std::uint16_t port = web.Port();
+    std::latch busy(kClients);
+    std::atomic<int> wrongReplies{0};
+    std::atomic<int> closed{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i)
+      clients.emplace_back([&, port] {
+        RawConnection raw(port);
+        bool first = true;
+        for (;;) {
+          raw.Send("GET /getvalue?tagid=a HTTP/1.1\r\nHost: a\r\n\r\n");
+          const std::string header = raw.ReadReply().first;
+          if (header.empty())
+            break;
+          if (StatusLine(header) != "HTTP/1.1 200 OK")
+            ++wrongReplies;
+          if (first)
+            busy.count_down();
+          first = false;
+        }
+        closed += raw.ClosedByPeer() ? 1 : 0;
+      });
+    // Every client has requests in flight when the stop comes.
+    busy.wait();
+    qmrWebServerStop();
+    for (std::thread &client : clients)
+      client.join();
+    EXPECT_FALSE(web.Server().IsStarted());
+    EXPECT_EQ(closed.load(), kClients) << "round " << round;
+    EXPECT_EQ(wrongReplies.load(), 0) << "round " << round;
+  }
 }
 
 TEST(WebLifetime, ARequestTheFullQueueRefusesGets503) {
