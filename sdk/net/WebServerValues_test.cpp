@@ -68,8 +68,8 @@ private:
 void ProjectWorkerBarrier(CQMRProject &project) {
   const std::function<void()> nothing = [] {};
   auto done = std::make_shared<RequestCompletion>();
-  ASSERT_TRUE(
-      project.PostRequest(kRequestDatabaseWork, &nothing, nullptr, nullptr, nullptr, nullptr, done));
+  ASSERT_TRUE(project.PostRequest(kRequestDatabaseWork, &nothing, nullptr, nullptr, nullptr,
+                                  nullptr, done));
   done->GetEvent().Wait();
 }
 
@@ -219,8 +219,16 @@ TEST_F(WebValues, SetValueWritesTheFirstTargetThatApplies) {
        "tagid=@P.s", "가나"},
       {"devicekey=K1&variable=x&tagid=@P.arr&value=9",
        SetReply("OK", "RESULT_OK", ok, "K1", "x", "@P.arr", "9"), "tagid=@P.arr", "1;2;3;"},
-      {"tagid=@P.s&value=%41+b", SetReply("OK", "RESULT_OK", ok, "", "", "@P.s", "%41+b"),
-       "tagid=@P.s", "%41+b"},
+      // Browsers percent-encode what they send; "+" is no escape.
+      {"tagid=@P.s&value=%41+b", SetReply("OK", "RESULT_OK", ok, "", "", "@P.s", "A+b"),
+       "tagid=@P.s", "\"A+b\""},
+      {"tagid=%40P.s&value=pump%20on", SetReply("OK", "RESULT_OK", ok, "", "", "@P.s", "pump on"),
+       "tagid=@P.s", "\"pump on\""},
+      {"tagid=@P.s&value=%ED%83%B1%ED%81%AC",
+       SetReply("OK", "RESULT_OK", ok, "", "", "@P.s", "\xED\x83\xB1\xED\x81\xAC"), "tagid=%40P.s",
+       "\"\xED\x83\xB1\xED\x81\xAC\""},
+      {"tagid=@P.s&value=100%25%", SetReply("OK", "RESULT_OK", ok, "", "", "@P.s", "100%%"),
+       "tagid=@P.s", "\"100%%\""},
       {"tagid=@P.none&value=1",
        SetReply("FAIL", "CODE_VARIABLE_NOUT_FOUND", "VARIABLE NOUT FOUND", "", "", "@P.none", "1"),
        nullptr, nullptr},
@@ -265,6 +273,8 @@ TEST_F(WebValues, PagesOfTheWebFolderAsUtf8) {
       {"page=Page.html&x=1", "Coult not find page.", "text/html; charset=UTF-8"},
       {"page=../db/data_table.db", "Coult not find page.", "text/html; charset=UTF-8"},
       {"page=%2e%2e/Demo.qmrp", "Coult not find page.", "text/html; charset=UTF-8"},
+      {"page=%2E%2E%2FDemo.qmrp", "Coult not find page.", "text/html; charset=UTF-8"},
+      {"page=Page%2Ehtml", "<p>page</p>", "text/html; charset=UTF-8"},
       {"page=/etc/passwd", "Coult not find page.", "text/html; charset=UTF-8"},
       {"page=", "Coult not find page.", "text/html; charset=UTF-8"},
       {"page =Page.html", invalid, "application/json; charset=UTF-8"},
