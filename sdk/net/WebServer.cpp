@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
@@ -66,6 +67,41 @@ std::string HeaderSafe(const CString &text, bool cookie) {
     return u < 0x20 || u == 0x7F || (cookie && c == ';');
   });
   return bytes;
+}
+
+constexpr const char *kServedMethods = "GET, HEAD, POST";
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The refusal of a request head that no browser sends, 0 when it is served: another method
+// than those served (405); an HTTP/1.1 request without Host (400); Content-Length lines that
+// disagree, which would let the rest of a body pass for a second request (400); a body coding
+// other than chunked, whose end could not be found (501).
+unsigned CheckRequestHead(const char *method, const char *version,
+                          const std::vector<std::pair<std::string, std::string>> &headers) {
+  const std::string_view verb = method != nullptr ? method : "";
+  if (verb != "GET" && verb != "HEAD" && verb != "POST")
+    return MHD_HTTP_METHOD_NOT_ALLOWED;
+  bool host = false;
+  const std::string *length = nullptr;
+  for (const auto &[name, value] : headers) {
+    if (SameNoCase(name, MHD_HTTP_HEADER_HOST))
+      host = true;
+    else if (SameNoCase(name, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
+      if (length != nullptr && *length != value)
+        return MHD_HTTP_BAD_REQUEST;
+      length = &value;
+    } else if (SameNoCase(name, MHD_HTTP_HEADER_TRANSFER_ENCODING) && !SameNoCase(value, "chunked"))
+      return MHD_HTTP_NOT_IMPLEMENTED;
+  }
+  if (!host && version != nullptr && std::string_view(version) == MHD_HTTP_VERSION_1_1)
+    return MHD_HTTP_BAD_REQUEST;
+  return 0;
 }
 
 MHD_Response *EmptyResponse() {
@@ -589,6 +625,10 @@ int CWebServer::Intake(MHD_Connection *connection, WebClientStruct &client, Requ
         return MHD_YES;
       },
       &headers);
+  if (const unsigned refusal = CheckRequestHead(method, version, headers); refusal != 0) {
+    context.refused = context.answered = true;
+    return SendRefusal(connection, refusal, context);
+  }
   client.reply.Reset();
   client.request = WebRequestStruct();
   if (ReadRequestFields(client.request, method != nullptr ? method : "", context.rawTarget,
@@ -607,6 +647,8 @@ int CWebServer::SendRefusal(MHD_Connection *connection, unsigned status, Request
   MHD_Response *response = EmptyResponse();
   AddStandardHeaders(response);
   MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+  if (status == MHD_HTTP_METHOD_NOT_ALLOWED)
+    MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, kServedMethods);
   const MHD_Result queued = MHD_queue_response(connection, status, response);
   MHD_destroy_response(response);
   if (queued == MHD_YES)
