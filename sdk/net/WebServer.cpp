@@ -104,6 +104,56 @@ unsigned CheckRequestHead(const char *method, const char *version,
   return 0;
 }
 
+// Whether the request names another origin than the one it was sent to: its Origin, or without
+// one the origin of its Referer, against "http://" and its Host. A request that names none is
+// no browser's cross-site request.
+bool ForeignOrigin(const std::vector<std::pair<std::string, std::string>> &headers) {
+  const std::string *host = nullptr;
+  const std::string *origin = nullptr;
+  const std::string *referer = nullptr;
+  for (const auto &[name, value] : headers) {
+    if (SameNoCase(name, MHD_HTTP_HEADER_HOST))
+      host = &value;
+    else if (SameNoCase(name, MHD_HTTP_HEADER_ORIGIN))
+      origin = &value;
+    else if (SameNoCase(name, MHD_HTTP_HEADER_REFERER))
+      referer = &value;
+  }
+  std::string named;
+  if (origin != nullptr) {
+    named = *origin;
+  } else if (referer != nullptr) {
+    const std::size_t scheme = referer->find("://");
+    const std::size_t path =
+        scheme == std::string::npos ? std::string::npos : referer->find('/', scheme + 3);
+    named = referer->substr(0, path);
+  } else {
+    return false;
+  }
+  return host == nullptr || !SameNoCase(named, "http://" + *host);
+}
+
+// The REST kinds that change what the server keeps.
+bool ChangesState(int kind) {
+  switch (kind) {
+  case kRestSetValue:
+  case kRestSetValuePackage:
+  case kRestAddDevice:
+  case kRestAddVariable:
+  case kRestDeleteDevice:
+  case kRestDeleteVariable:
+  case kRestLogout:
+  case kRestWithdrawUser:
+  case kRestSetDeviceValueGetEvent:
+  case kRestTableDataDelete:
+  case kRestAddValue:
+  case kRestExtension:
+    return true;
+  default:
+    return false;
+  }
+}
+
 MHD_Response *EmptyResponse() {
   return MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
 }
@@ -209,6 +259,8 @@ struct CWebServer::RequestContext {
   // bytes read and not kept since.
   bool refused = false;
   bool answered = false;
+  // The request names another origin than the server's.
+  bool foreignOrigin = false;
   unsigned refusal = 0;
   std::int64_t dropped = 0;
   std::shared_ptr<PendingRest> pending;
@@ -609,6 +661,11 @@ int CWebServer::Answer(MHD_Connection *connection, RequestContext &context, cons
   if (client.served == 0 && client.request.cookieLine.IsEmpty())
     client.reply.cookie = kLoggedOutCookie;
   const WebRoute route = RouteRequest(client);
+  // A page of another origin must not write with the browser's session (cookies do not
+  // separate ports).
+  if (route.rest && context.foreignOrigin && ChangesState(route.kind) &&
+      client.request.cookieLine.Find(u"session:") >= 0)
+    return SendRefusal(connection, MHD_HTTP_FORBIDDEN, context);
   if (route.rest)
     return SuspendForWorker(connection, client, context, route);
   return SendReply(connection, client, context);
@@ -629,6 +686,7 @@ int CWebServer::Intake(MHD_Connection *connection, WebClientStruct &client, Requ
     context.refused = context.answered = true;
     return SendRefusal(connection, refusal, context);
   }
+  context.foreignOrigin = ForeignOrigin(headers);
   client.reply.Reset();
   client.request = WebRequestStruct();
   if (ReadRequestFields(client.request, method != nullptr ? method : "", context.rawTarget,

@@ -196,6 +196,46 @@ TEST_F(WebValues, SetValueNeedsASessionAndADevicesOwner) {
   EXPECT_NE(Get("/getvalue?tagid=@K1.x").body.find("\"VALUE\":\"8\""), std::string::npos);
 }
 
+TEST_F(WebValues, AWriteWithASessionFromAnotherOriginIsRefused) {
+  const std::string tom = Session(u"tom");
+  const std::string own = "http://127.0.0.1:" + std::to_string(web.Port());
+  const std::string other = "http://127.0.0.1:" + std::to_string(web.Port() + 1);
+  struct Case {
+    std::string path;
+    std::vector<std::string> headers;
+    long status;
+  };
+  const std::string write = "/setvalue?tagid=@K1.x&value=";
+  const Case cases[] = {
+      {write + "6", {tom, "Origin: " + other}, 403},
+      {write + "6", {tom, "Origin: null"}, 403},
+      {write + "6", {tom, "Referer: " + other + "/www/page.html"}, 403},
+      {write + "6", {tom, "Referer: " + other}, 403},
+      // The Origin counts before the Referer.
+      {write + "6", {tom, "Origin: " + other, "Referer: " + own + "/x"}, 403},
+      {"/adddevice?userid=tom&devicename=d&devicekey=K9", {tom, "Origin: " + other}, 403},
+      {"/logout?userid=tom", {tom, "Origin: " + other}, 403},
+      // Reads, and writes from the server's own pages or from no page at all, go on.
+      {"/getvalue?tagid=@K1.x", {tom, "Origin: " + other}, 200},
+      {write + "7", {tom, "Origin: " + own}, 200},
+      {write + "8", {tom, "Referer: " + own + "/www/index.html"}, 200},
+      {write + "9", {tom}, 200},
+  };
+  for (const Case &c : cases) {
+    const HttpReply reply = Get(c.path, c.headers);
+    EXPECT_EQ(reply.status, c.status) << c.path << " " << c.headers.back();
+    if (c.status == 403)
+      EXPECT_TRUE(reply.body.empty());
+  }
+  EXPECT_NE(Get("/getvalue?tagid=@K1.x").body.find("\"VALUE\":\"9\""), std::string::npos);
+  HttpCall post;
+  post.method = "POST";
+  post.body = "tagid=@K1.x&value=1";
+  post.headers = {tom, "Origin: " + other};
+  EXPECT_EQ(Curl(url + "/setvalue", post).status, 403);
+  EXPECT_NE(Get("/getvalue?tagid=@K1.x").body.find("\"VALUE\":\"9\""), std::string::npos);
+}
+
 TEST_F(WebValues, SetValueWritesTheFirstTargetThatApplies) {
   web.Set(u"WebWriteLogin", u"0");
   const char *ok = "SETVALUE COMPLETE";
