@@ -125,10 +125,15 @@ public:
   // ---- REST conventions (worker only).
   // The value of one "key=value" item for that key; empty when the item names another key.
   static CString GetParameterValue(const CString &key, const CString &item);
-  // The user id of the request's session, or "none".
-  CString GetCookieUserId(const CString &cookieLine) const;
-  // A new session of the user; its token.
+  // The user id of the request's session, or "none". A session idle for longer than the
+  // hours of "WebSessionHours" (kSessionHours when unset or not a positive number) has
+  // expired and is closed; a live one counts as used now.
+  CString GetCookieUserId(const CString &cookieLine);
+  // A new session of the user; its token. A user holds at most kUserSessionLimit sessions: the
+  // one used longest ago gives way.
   CString OpenSession(const CString &userId);
+  static constexpr int kSessionHours = 12;
+  static constexpr std::size_t kUserSessionLimit = 16;
   // Closes the session the cookie line carries; every session of the user; all.
   void CloseSession(const CString &cookieLine);
   void CloseUserSessions(const CString &userId);
@@ -172,6 +177,9 @@ public:
   using DispatchHook = std::function<void(int kind, WebClientStruct &client)>;
   void SetRestWaitLimit(std::uint32_t milliseconds) { m_nRestWaitLimit.store(milliseconds); }
   void SetDispatchHook(DispatchHook hook) { m_dispatchHook = std::move(hook); }
+  // The clock of the sessions' idle time (worker only).
+  using SessionClock = std::function<std::chrono::steady_clock::time_point()>;
+  void SetSessionClock(SessionClock clock) { m_sessionClock = std::move(clock); }
 
 private:
   using PendingRest = WebPendingRest;
@@ -230,7 +238,13 @@ private:
 
   // Worker only.
   std::vector<std::shared_ptr<WebClientStruct>> m_clients;
-  std::map<CString, CString> m_sessions; // token -> user id
+  struct Session {
+    CString userId;
+    std::chrono::steady_clock::time_point used;
+  };
+  std::map<CString, Session> m_sessions; // by token
+  SessionClock m_sessionClock = [] { return std::chrono::steady_clock::now(); };
+  std::chrono::steady_clock::duration SessionIdleLimit() const;
   // Project-worker work whose wait timed out, kept until the worker is done with it.
   std::vector<std::pair<std::shared_ptr<std::function<void()>>, std::shared_ptr<RequestCompletion>>>
       m_lateWork;

@@ -6,7 +6,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 
 RestParameters ReadRestParameters(const CString &text, std::initializer_list<const char16_t *> keys,
                                   bool refuseUnknown) {
@@ -166,7 +168,21 @@ CString RebuildPictureCookie(const CString &cookieLine, const CString *newPage, 
   return rebuilt;
 }
 
-CString CWebServer::GetCookieUserId(const CString &cookieLine) const {
+std::chrono::steady_clock::duration CWebServer::SessionIdleLimit() const {
+  long long hours = 0;
+  if (CDBManager *database = GetDBManager()) {
+    const std::string text = qm::Utf16ToUtf8(database->GetConfiguration(u"WebSessionHours").View());
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), hours);
+    if (error != std::errc() || end != text.data() + text.size())
+      hours = 0;
+  }
+  // Beyond a few years of hours the sum with a time point would overflow.
+  if (hours <= 0 || hours > 100000)
+    hours = kSessionHours;
+  return std::chrono::hours(hours);
+}
+
+CString CWebServer::GetCookieUserId(const CString &cookieLine) {
   std::vector<CString> pieces;
   int position = 0;
   for (;;) {
@@ -187,8 +203,14 @@ CString CWebServer::GetCookieUserId(const CString &cookieLine) const {
     return u"none";
   const CString token = SessionToken(cookieLine);
   const auto found = m_sessions.find(token);
-  if (token.IsEmpty() || found == m_sessions.end() || found->second != claimed)
+  if (token.IsEmpty() || found == m_sessions.end() || found->second.userId != claimed)
     return u"none";
+  const auto now = m_sessionClock();
+  if (now - found->second.used > SessionIdleLimit()) {
+    m_sessions.erase(found);
+    return u"none";
+  }
+  found->second.used = now;
   return claimed;
 }
 
@@ -203,7 +225,16 @@ CString CWebServer::OpenSession(const CString &userId) {
     token += kHex[byte >> 4];
     token += kHex[byte & 15];
   }
-  m_sessions[token] = userId;
+  std::vector<std::map<CString, Session>::iterator> held;
+  for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it)
+    if (it->second.userId == userId)
+      held.push_back(it);
+  if (held.size() >= kUserSessionLimit) {
+    const auto oldest = std::min_element(
+        held.begin(), held.end(), [](auto a, auto b) { return a->second.used < b->second.used; });
+    m_sessions.erase(*oldest);
+  }
+  m_sessions[token] = Session{userId, m_sessionClock()};
   return token;
 }
 
@@ -212,7 +243,7 @@ void CWebServer::CloseSession(const CString &cookieLine) {
 }
 
 void CWebServer::CloseUserSessions(const CString &userId) {
-  std::erase_if(m_sessions, [&userId](const auto &entry) { return entry.second == userId; });
+  std::erase_if(m_sessions, [&userId](const auto &entry) { return entry.second.userId == userId; });
 }
 
 void CWebServer::CloseAllSessions() {
