@@ -292,6 +292,9 @@ struct WebServerCallbacks {
     auto *server = static_cast<CWebServer *>(cls);
     auto *context = static_cast<CWebServer::RequestContext *>(*requestContext);
     *requestContext = nullptr;
+    // The next request's head is awaited for the shorter time.
+    MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT,
+                              server->m_limits.headSeconds);
     const MHD_ConnectionInfo *info =
         MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
     auto *holder = info != nullptr
@@ -398,7 +401,8 @@ void CWebServer::Start(const char *name, const char *address, const char *port) 
   MHD_Daemon *daemon = MHD_start_daemon(
       flags, 0, nullptr, nullptr, &WebServerCallbacks::Access, this, MHD_OPTION_SOCK_ADDR,
       reinterpret_cast<const sockaddr *>(&bound), MHD_OPTION_THREAD_POOL_SIZE, kPoolThreads,
-      MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
+      MHD_OPTION_CONNECTION_LIMIT, m_limits.total, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+      m_limits.perAddress, MHD_OPTION_CONNECTION_TIMEOUT, m_limits.headSeconds,
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_LISTEN_BACKLOG_SIZE, 64u,
       MHD_OPTION_URI_LOG_CALLBACK, &WebServerCallbacks::UriLog, this, MHD_OPTION_UNESCAPE_CALLBACK,
       &WebServerCallbacks::Unescape, this, MHD_OPTION_NOTIFY_COMPLETED,
@@ -682,6 +686,8 @@ int CWebServer::Intake(MHD_Connection *connection, WebClientStruct &client, Requ
         return MHD_YES;
       },
       &headers);
+  // The head is in: the rest of the request and its answer get the longer idle time.
+  MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, kIdleSeconds);
   if (const unsigned refusal = CheckRequestHead(method, version, headers); refusal != 0) {
     context.refused = context.answered = true;
     return SendRefusal(connection, refusal, context);

@@ -83,8 +83,16 @@ public:
   static constexpr std::int64_t kBodyLimit = 1 << 20;
   // A refused body sent in chunks is read and dropped up to this size, then the connection ends.
   static constexpr std::int64_t kDropLimit = 16 * kBodyLimit;
-  static constexpr unsigned kConnectionLimit = 256;
+  // Connections in all and from one client address: no one address can take every slot, yet
+  // a load test from one host still gets a thousand.
+  static constexpr unsigned kConnectionLimit = 4096;
+  static constexpr unsigned kAddressConnectionLimit = 1024;
+  // A connection that sends nothing for this long while its request is read or answered ends.
   static constexpr unsigned kIdleSeconds = 60;
+  // The same for the time a request head is awaited, on a new connection and between requests.
+  static constexpr unsigned kHeadSeconds = 10;
+  // "/getvalue_package" reads at most this many tag ids in one request.
+  static constexpr int kPackageTagLimit = 1000;
   static constexpr unsigned kPoolThreads = 4;
   // Videos go out in blocks of this size.
   static constexpr std::size_t kStreamBlock = 10240;
@@ -180,6 +188,13 @@ public:
   // The clock of the sessions' idle time (worker only).
   using SessionClock = std::function<std::chrono::steady_clock::time_point()>;
   void SetSessionClock(SessionClock clock) { m_sessionClock = std::move(clock); }
+  // The connection limits of the next start.
+  struct ConnectionLimits {
+    unsigned total = kConnectionLimit;
+    unsigned perAddress = kAddressConnectionLimit;
+    unsigned headSeconds = kHeadSeconds;
+  };
+  void SetConnectionLimits(const ConnectionLimits &limits) { m_limits = limits; }
 
 private:
   using PendingRest = WebPendingRest;
@@ -235,6 +250,7 @@ private:
   std::atomic<std::uint16_t> m_nPort{0};
   std::atomic<std::uint32_t> m_nRestWaitLimit{kRestWaitLimit};
   DispatchHook m_dispatchHook;
+  ConnectionLimits m_limits;
 
   // Worker only.
   std::vector<std::shared_ptr<WebClientStruct>> m_clients;

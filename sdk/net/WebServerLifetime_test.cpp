@@ -152,6 +152,49 @@ TEST(WebLifetime, AStopAmongBusyClientsEndsEachOfThemAndTheProcessGoesOn) {
   }
 }
 
+TEST(WebLifetime, OneAddressHoldsItsShareOfConnectionsAndAHeadHasItsOwnIdleTime) {
+  WebProject web;
+  CWebServer::ConnectionLimits limits;
+  limits.perAddress = 3;
+  limits.headSeconds = 1;
+  web.Server().SetConnectionLimits(limits);
+  web.Start();
+  CDBManager &database = web.Project().GetDBManager();
+  OnDatabaseWorker(database, [] {});
+  {
+    // Three connections with their requests waiting for the worker fill this address's share.
+    HeldWorker held(database);
+    std::vector<std::unique_ptr<RawConnection>> waiting;
+    for (int i = 0; i < 3; ++i) {
+      waiting.push_back(std::make_unique<RawConnection>(web.Port()));
+      ASSERT_TRUE(waiting.back()->Send("GET /getvalue?tagid=a HTTP/1.1\r\nHost: a\r\n\r\n"));
+    }
+    // Three listings and three requests.
+    ASSERT_TRUE(WaitForQueued(database, 6));
+    RawConnection fourth(web.Port());
+    fourth.Send("GET /www/index.html HTTP/1.1\r\nHost: a\r\n\r\n");
+    EXPECT_TRUE(fourth.ClosedByPeer());
+    EXPECT_TRUE(fourth.Leftover().empty()) << fourth.Leftover();
+    held.Release();
+    for (auto &raw : waiting)
+      EXPECT_EQ(StatusLine(raw->ReadReply().first), "HTTP/1.1 200 OK");
+  }
+  // A head sent in part ends its connection after the head's idle time, while a request whose
+  // head is in waits for its body as long as before.
+  RawConnection body(web.Port());
+  ASSERT_TRUE(body.Send("POST /nothing HTTP/1.1\r\nHost: a\r\nContent-Length: 4\r\n\r\nab"));
+  RawConnection head(web.Port());
+  ASSERT_TRUE(head.Send("GET /www/index.html HT"));
+  EXPECT_TRUE(head.ClosedByPeer());
+  EXPECT_TRUE(head.Leftover().empty());
+  ASSERT_TRUE(body.Send("cd"));
+  EXPECT_EQ(StatusLine(body.ReadReply().first), "HTTP/1.1 200 OK");
+  // Between requests the next head is awaited for the shorter time.
+  EXPECT_TRUE(body.ClosedByPeer());
+  EXPECT_TRUE(body.Leftover().empty());
+  EXPECT_EQ(Curl(web.Url() + "/www/index.html").status, 200);
+}
+
 TEST(WebLifetime, ARequestTheFullQueueRefusesGets503) {
   WebProject web;
   web.Start();
