@@ -179,6 +179,11 @@ TEST(WebLifetime, OneAddressHoldsItsShareOfConnectionsAndAHeadHasItsOwnIdleTime)
     for (auto &raw : waiting)
       EXPECT_EQ(StatusLine(raw->ReadReply().first), "HTTP/1.1 200 OK");
   }
+  // The share is free again once the server has closed them.
+  std::size_t listed = 1;
+  for (int i = 0; i < 100000 && listed > 0; ++i)
+    OnDatabaseWorker(database, [&] { listed = web.Server().GetClientCount(); });
+  ASSERT_EQ(listed, 0u);
   // A head sent in part ends its connection after the head's idle time, while a request whose
   // head is in waits for its body as long as before.
   RawConnection body(web.Port());
