@@ -142,6 +142,13 @@ public:
   CString OpenSession(const CString &userId);
   static constexpr int kSessionHours = 12;
   static constexpr std::size_t kUserSessionLimit = 16;
+  // Failed logins in a row from one client address or for one user id: after
+  // kLoginFreeFailures each further one doubles the time in which that address or user id is
+  // refused (429) without a password check, starting at the seconds of "WebLoginDelay"
+  // (kLoginDelaySeconds when unset or not a number; "0" turns it off), at most kLoginDelayLimit.
+  static constexpr int kLoginFreeFailures = 5;
+  static constexpr int kLoginDelaySeconds = 1;
+  static constexpr int kLoginDelayLimit = 900;
   // Closes the session the cookie line carries; every session of the user; all.
   void CloseSession(const CString &cookieLine);
   void CloseUserSessions(const CString &userId);
@@ -185,7 +192,7 @@ public:
   using DispatchHook = std::function<void(int kind, WebClientStruct &client)>;
   void SetRestWaitLimit(std::uint32_t milliseconds) { m_nRestWaitLimit.store(milliseconds); }
   void SetDispatchHook(DispatchHook hook) { m_dispatchHook = std::move(hook); }
-  // The clock of the sessions' idle time (worker only).
+  // The clock of the sessions' idle time and of the login waits (worker only).
   using SessionClock = std::function<std::chrono::steady_clock::time_point()>;
   void SetSessionClock(SessionClock clock) { m_sessionClock = std::move(clock); }
   // The connection limits of the next start.
@@ -261,6 +268,15 @@ private:
   std::map<CString, Session> m_sessions; // by token
   SessionClock m_sessionClock = [] { return std::chrono::steady_clock::now(); };
   std::chrono::steady_clock::duration SessionIdleLimit() const;
+  struct LoginFailures {
+    int count = 0;
+    std::chrono::steady_clock::time_point refusedUntil;
+  };
+  std::map<CString, LoginFailures> m_loginFailures; // by "address:" or "user:" and the text
+  // Whether a login for the keys is refused now; counts a failure; forgets the keys.
+  bool LoginRefused(std::initializer_list<CString> keys);
+  void CountLoginFailure(std::initializer_list<CString> keys);
+  void ForgetLoginFailures(std::initializer_list<CString> keys);
   // Project-worker work whose wait timed out, kept until the worker is done with it.
   std::vector<std::pair<std::shared_ptr<std::function<void()>>, std::shared_ptr<RequestCompletion>>>
       m_lateWork;
