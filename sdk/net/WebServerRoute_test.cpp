@@ -249,8 +249,9 @@ TEST_F(WebStatic, HeadsNoBrowserSendsAreAnsweredAndTheConnectionEnds) {
     const auto [header, body] = raw.ReadReply();
     EXPECT_EQ(StatusLine(header), c.status) << c.request.substr(0, 60);
     EXPECT_EQ(header.find("Server:"), header.rfind("Server:")) << "one header block";
-    if (std::string_view(c.status).find("405") != std::string_view::npos)
+    if (std::string_view(c.status).find("405") != std::string_view::npos) {
       EXPECT_NE(header.find("\r\nAllow: GET, HEAD, POST\r\n"), std::string::npos) << header;
+    }
     EXPECT_TRUE(raw.ClosedByPeer()) << c.request.substr(0, 60);
     EXPECT_TRUE(raw.Leftover().empty()) << raw.Leftover();
   }

@@ -169,8 +169,9 @@ TEST_F(WebUsers, FailedLoginsInARowMakeTheAddressAndTheUserWaitLongerEachTime) {
   const auto login = [&](const char *query, long status, const std::string &body) {
     const HttpReply reply = Call("/login", query);
     EXPECT_EQ(reply.status, status) << query << " at " << seconds->load();
-    if (!body.empty())
+    if (!body.empty()) {
       EXPECT_EQ(reply.body, body) << query << " at " << seconds->load();
+    }
     return reply;
   };
   // Unknown ids count as failures of the address too.

@@ -224,8 +224,9 @@ TEST_F(WebValues, AWriteWithASessionFromAnotherOriginIsRefused) {
   for (const Case &c : cases) {
     const HttpReply reply = Get(c.path, c.headers);
     EXPECT_EQ(reply.status, c.status) << c.path << " " << c.headers.back();
-    if (c.status == 403)
+    if (c.status == 403) {
       EXPECT_TRUE(reply.body.empty());
+    }
   }
   EXPECT_NE(Get("/getvalue?tagid=@K1.x").body.find("\"VALUE\":\"9\""), std::string::npos);
   HttpCall post;
