@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
@@ -66,6 +67,91 @@ std::string HeaderSafe(const CString &text, bool cookie) {
     return u < 0x20 || u == 0x7F || (cookie && c == ';');
   });
   return bytes;
+}
+
+constexpr const char *kServedMethods = "GET, HEAD, POST";
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The refusal of a request head that no browser sends, 0 when it is served: another method
+// than those served (405); an HTTP/1.1 request without Host (400); Content-Length lines that
+// disagree, which would let the rest of a body pass for a second request (400); a body coding
+// other than chunked, whose end could not be found (501).
+unsigned CheckRequestHead(const char *method, const char *version,
+                          const std::vector<std::pair<std::string, std::string>> &headers) {
+  const std::string_view verb = method != nullptr ? method : "";
+  if (verb != "GET" && verb != "HEAD" && verb != "POST")
+    return MHD_HTTP_METHOD_NOT_ALLOWED;
+  bool host = false;
+  const std::string *length = nullptr;
+  for (const auto &[name, value] : headers) {
+    if (SameNoCase(name, MHD_HTTP_HEADER_HOST))
+      host = true;
+    else if (SameNoCase(name, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
+      if (length != nullptr && *length != value)
+        return MHD_HTTP_BAD_REQUEST;
+      length = &value;
+    } else if (SameNoCase(name, MHD_HTTP_HEADER_TRANSFER_ENCODING) && !SameNoCase(value, "chunked"))
+      return MHD_HTTP_NOT_IMPLEMENTED;
+  }
+  if (!host && version != nullptr && std::string_view(version) == MHD_HTTP_VERSION_1_1)
+    return MHD_HTTP_BAD_REQUEST;
+  return 0;
+}
+
+// Whether the request names another origin than the one it was sent to: its Origin, or without
+// one the origin of its Referer, against "http://" and its Host. A request that names none is
+// no browser's cross-site request.
+bool ForeignOrigin(const std::vector<std::pair<std::string, std::string>> &headers) {
+  const std::string *host = nullptr;
+  const std::string *origin = nullptr;
+  const std::string *referer = nullptr;
+  for (const auto &[name, value] : headers) {
+    if (SameNoCase(name, MHD_HTTP_HEADER_HOST))
+      host = &value;
+    else if (SameNoCase(name, MHD_HTTP_HEADER_ORIGIN))
+      origin = &value;
+    else if (SameNoCase(name, MHD_HTTP_HEADER_REFERER))
+      referer = &value;
+  }
+  std::string named;
+  if (origin != nullptr) {
+    named = *origin;
+  } else if (referer != nullptr) {
+    const std::size_t scheme = referer->find("://");
+    const std::size_t path =
+        scheme == std::string::npos ? std::string::npos : referer->find('/', scheme + 3);
+    named = referer->substr(0, path);
+  } else {
+    return false;
+  }
+  return host == nullptr || !SameNoCase(named, "http://" + *host);
+}
+
+// The REST kinds that change what the server keeps.
+bool ChangesState(int kind) {
+  switch (kind) {
+  case kRestSetValue:
+  case kRestSetValuePackage:
+  case kRestAddDevice:
+  case kRestAddVariable:
+  case kRestDeleteDevice:
+  case kRestDeleteVariable:
+  case kRestLogout:
+  case kRestWithdrawUser:
+  case kRestSetDeviceValueGetEvent:
+  case kRestTableDataDelete:
+  case kRestAddValue:
+  case kRestExtension:
+    return true;
+  default:
+    return false;
+  }
 }
 
 MHD_Response *EmptyResponse() {
@@ -173,6 +259,8 @@ struct CWebServer::RequestContext {
   // bytes read and not kept since.
   bool refused = false;
   bool answered = false;
+  // The request names another origin than the server's.
+  bool foreignOrigin = false;
   unsigned refusal = 0;
   std::int64_t dropped = 0;
   std::shared_ptr<PendingRest> pending;
@@ -204,6 +292,9 @@ struct WebServerCallbacks {
     auto *server = static_cast<CWebServer *>(cls);
     auto *context = static_cast<CWebServer::RequestContext *>(*requestContext);
     *requestContext = nullptr;
+    // The next request's head is awaited for the shorter time.
+    MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT,
+                              server->m_limits.headSeconds);
     const MHD_ConnectionInfo *info =
         MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
     auto *holder = info != nullptr
@@ -310,7 +401,8 @@ void CWebServer::Start(const char *name, const char *address, const char *port) 
   MHD_Daemon *daemon = MHD_start_daemon(
       flags, 0, nullptr, nullptr, &WebServerCallbacks::Access, this, MHD_OPTION_SOCK_ADDR,
       reinterpret_cast<const sockaddr *>(&bound), MHD_OPTION_THREAD_POOL_SIZE, kPoolThreads,
-      MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
+      MHD_OPTION_CONNECTION_LIMIT, m_limits.total, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+      m_limits.perAddress, MHD_OPTION_CONNECTION_TIMEOUT, m_limits.headSeconds,
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_LISTEN_BACKLOG_SIZE, 64u,
       MHD_OPTION_URI_LOG_CALLBACK, &WebServerCallbacks::UriLog, this, MHD_OPTION_UNESCAPE_CALLBACK,
       &WebServerCallbacks::Unescape, this, MHD_OPTION_NOTIFY_COMPLETED,
@@ -573,6 +665,11 @@ int CWebServer::Answer(MHD_Connection *connection, RequestContext &context, cons
   if (client.served == 0 && client.request.cookieLine.IsEmpty())
     client.reply.cookie = kLoggedOutCookie;
   const WebRoute route = RouteRequest(client);
+  // A page of another origin must not write with the browser's session (cookies do not
+  // separate ports).
+  if (route.rest && context.foreignOrigin && ChangesState(route.kind) &&
+      client.request.cookieLine.Find(u"session:") >= 0)
+    return SendRefusal(connection, MHD_HTTP_FORBIDDEN, context);
   if (route.rest)
     return SuspendForWorker(connection, client, context, route);
   return SendReply(connection, client, context);
@@ -589,6 +686,13 @@ int CWebServer::Intake(MHD_Connection *connection, WebClientStruct &client, Requ
         return MHD_YES;
       },
       &headers);
+  // The head is in: the rest of the request and its answer get the longer idle time.
+  MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, kIdleSeconds);
+  if (const unsigned refusal = CheckRequestHead(method, version, headers); refusal != 0) {
+    context.refused = context.answered = true;
+    return SendRefusal(connection, refusal, context);
+  }
+  context.foreignOrigin = ForeignOrigin(headers);
   client.reply.Reset();
   client.request = WebRequestStruct();
   if (ReadRequestFields(client.request, method != nullptr ? method : "", context.rawTarget,
@@ -607,6 +711,8 @@ int CWebServer::SendRefusal(MHD_Connection *connection, unsigned status, Request
   MHD_Response *response = EmptyResponse();
   AddStandardHeaders(response);
   MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+  if (status == MHD_HTTP_METHOD_NOT_ALLOWED)
+    MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, kServedMethods);
   const MHD_Result queued = MHD_queue_response(connection, status, response);
   MHD_destroy_response(response);
   if (queued == MHD_YES)
@@ -687,11 +793,15 @@ int CWebServer::SuspendForWorker(MHD_Connection *connection, WebClientStruct &cl
   pending->connection = connection;
   pending->deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nRestWaitLimit.load());
-  context.pending = pending;
-  client.waiting = pending;
   bool sooner = false;
   {
     std::lock_guard lock(m_suspended->mutex);
+    // Once the stop has resumed the suspended requests nothing may be suspended again: the
+    // daemon refuses to end while any connection is still suspended.
+    if (m_suspended->stop)
+      return false;
+    context.pending = pending;
+    client.waiting = pending;
     MHD_suspend_connection(connection);
     m_suspended->pending.push_back(pending);
     sooner = pending->deadline < m_suspended->sleepsUntil;

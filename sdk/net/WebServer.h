@@ -83,8 +83,16 @@ public:
   static constexpr std::int64_t kBodyLimit = 1 << 20;
   // A refused body sent in chunks is read and dropped up to this size, then the connection ends.
   static constexpr std::int64_t kDropLimit = 16 * kBodyLimit;
-  static constexpr unsigned kConnectionLimit = 256;
+  // Connections in all and from one client address: no one address can take every slot, yet
+  // a load test from one host still gets a thousand.
+  static constexpr unsigned kConnectionLimit = 4096;
+  static constexpr unsigned kAddressConnectionLimit = 1024;
+  // A connection that sends nothing for this long while its request is read or answered ends.
   static constexpr unsigned kIdleSeconds = 60;
+  // The same for the time a request head is awaited, on a new connection and between requests.
+  static constexpr unsigned kHeadSeconds = 10;
+  // "/getvalue_package" reads at most this many tag ids in one request.
+  static constexpr int kPackageTagLimit = 1000;
   static constexpr unsigned kPoolThreads = 4;
   // Videos go out in blocks of this size.
   static constexpr std::size_t kStreamBlock = 10240;
@@ -125,10 +133,22 @@ public:
   // ---- REST conventions (worker only).
   // The value of one "key=value" item for that key; empty when the item names another key.
   static CString GetParameterValue(const CString &key, const CString &item);
-  // The user id of the request's session, or "none".
-  CString GetCookieUserId(const CString &cookieLine) const;
-  // A new session of the user; its token.
+  // The user id of the request's session, or "none". A session idle for longer than the
+  // hours of "WebSessionHours" (kSessionHours when unset or not a positive number) has
+  // expired and is closed; a live one counts as used now.
+  CString GetCookieUserId(const CString &cookieLine);
+  // A new session of the user; its token. A user holds at most kUserSessionLimit sessions: the
+  // one used longest ago gives way.
   CString OpenSession(const CString &userId);
+  static constexpr int kSessionHours = 12;
+  static constexpr std::size_t kUserSessionLimit = 16;
+  // Failed logins in a row from one client address or for one user id: after
+  // kLoginFreeFailures each further one doubles the time in which that address or user id is
+  // refused (429) without a password check, starting at the seconds of "WebLoginDelay"
+  // (kLoginDelaySeconds when unset or not a number; "0" turns it off), at most kLoginDelayLimit.
+  static constexpr int kLoginFreeFailures = 5;
+  static constexpr int kLoginDelaySeconds = 1;
+  static constexpr int kLoginDelayLimit = 900;
   // Closes the session the cookie line carries; every session of the user; all.
   void CloseSession(const CString &cookieLine);
   void CloseUserSessions(const CString &userId);
@@ -172,6 +192,16 @@ public:
   using DispatchHook = std::function<void(int kind, WebClientStruct &client)>;
   void SetRestWaitLimit(std::uint32_t milliseconds) { m_nRestWaitLimit.store(milliseconds); }
   void SetDispatchHook(DispatchHook hook) { m_dispatchHook = std::move(hook); }
+  // The clock of the sessions' idle time and of the login waits (worker only).
+  using SessionClock = std::function<std::chrono::steady_clock::time_point()>;
+  void SetSessionClock(SessionClock clock) { m_sessionClock = std::move(clock); }
+  // The connection limits of the next start.
+  struct ConnectionLimits {
+    unsigned total = kConnectionLimit;
+    unsigned perAddress = kAddressConnectionLimit;
+    unsigned headSeconds = kHeadSeconds;
+  };
+  void SetConnectionLimits(const ConnectionLimits &limits) { m_limits = limits; }
 
 private:
   using PendingRest = WebPendingRest;
@@ -227,10 +257,26 @@ private:
   std::atomic<std::uint16_t> m_nPort{0};
   std::atomic<std::uint32_t> m_nRestWaitLimit{kRestWaitLimit};
   DispatchHook m_dispatchHook;
+  ConnectionLimits m_limits;
 
   // Worker only.
   std::vector<std::shared_ptr<WebClientStruct>> m_clients;
-  std::map<CString, CString> m_sessions; // token -> user id
+  struct Session {
+    CString userId;
+    std::chrono::steady_clock::time_point used;
+  };
+  std::map<CString, Session> m_sessions; // by token
+  SessionClock m_sessionClock = [] { return std::chrono::steady_clock::now(); };
+  std::chrono::steady_clock::duration SessionIdleLimit() const;
+  struct LoginFailures {
+    int count = 0;
+    std::chrono::steady_clock::time_point refusedUntil;
+  };
+  std::map<CString, LoginFailures> m_loginFailures; // by "address:" or "user:" and the text
+  // Whether a login for the keys is refused now; counts a failure; forgets the keys.
+  bool LoginRefused(std::initializer_list<CString> keys);
+  void CountLoginFailure(std::initializer_list<CString> keys);
+  void ForgetLoginFailures(std::initializer_list<CString> keys);
   // Project-worker work whose wait timed out, kept until the worker is done with it.
   std::vector<std::pair<std::shared_ptr<std::function<void()>>, std::shared_ptr<RequestCompletion>>>
       m_lateWork;

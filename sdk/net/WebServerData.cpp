@@ -31,6 +31,18 @@ void CWebServer::OnGetValuePackage(WebClientStruct &client, const CString &param
   if (list.IsEmpty())
     return SetJsonReply(client, u"FAIL", u"CODE_EMPTY_PARAMETER", u"TAGLIST PARAM IS NECESSARY",
                         {{u"VALUES", CString()}});
+  // The reply grows with every id listed, a repeated one too: one request asks for no more
+  // than a page shows.
+  int ids = 0;
+  for (int position = 0; ids <= kPackageTagLimit;) {
+    list.Tokenize(u" ,", position);
+    if (position < 0)
+      break;
+    ++ids;
+  }
+  if (ids > kPackageTagLimit)
+    return SetJsonReply(client, u"FAIL", u"CODE_INVALID_ID", u"INVALID TAGID",
+                        {{u"VALUES", CString()}});
   CDBManager *database = GetDBManager();
   CString values;
   const int result = database != nullptr ? database->GetValuePackage(list, values) : 0;

@@ -89,6 +89,24 @@ TEST_F(WebData, ValuePackagesListKnownTagsOnly) {
   EXPECT_TRUE(Value("@P.on") == "TRUE" || Value("@P.on") == "1") << Value("@P.on");
 }
 
+TEST_F(WebData, AValuePackageListsAtMostItsLimitOfIds) {
+  const auto list = [](int count) {
+    std::string text = "tagid=@P.on";
+    for (int i = 1; i < count; ++i)
+      text += i % 2 == 0 ? ",@P.on" : " , @P.on";
+    return text;
+  };
+  const HttpReply full = Call("/getvalue_package", list(CWebServer::kPackageTagLimit), "", true);
+  EXPECT_NE(full.body.find("\"MESSAGE\":\"GETVALUE COMPLETE\""), std::string::npos)
+      << full.body.substr(0, 80);
+  // Past the limit nothing is read, however short the ids: the reply stays small.
+  for (const int count : {CWebServer::kPackageTagLimit + 1, 100000}) {
+    const HttpReply over = Call("/getvalue_package", list(count), "", true);
+    EXPECT_EQ(over.body, RestReply("FAIL", "CODE_INVALID_ID", "INVALID TAGID", {{"VALUES", ""}}))
+        << count;
+  }
+}
+
 TEST_F(WebData, ValuePackagesWriteEveryGoodPairAndReportAnyFailure) {
   struct Case {
     const char *set;

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <latch>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -109,6 +112,92 @@ TEST(WebLifetime, TheStopClosesAKeptAliveAndASuspendedConnection) {
   EXPECT_TRUE(waiting.Leftover().empty()) << "no reply after the stop";
   EXPECT_TRUE(idle.ClosedByPeer());
   EXPECT_TRUE(web.Reported(u"------ Web Server Stop : Demo ------"));
+}
+
+TEST(WebLifetime, AStopAmongBusyClientsEndsEachOfThemAndTheProcessGoesOn) {
+  WebProject web;
+  constexpr int kClients = 6;
+  for (int round = 0; round < 4; ++round) {
+    web.Start();
+    const std::uint16_t port = web.Port();
+    std::latch busy(kClients);
+    std::atomic<int> wrongReplies{0};
+    std::atomic<int> closed{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i)
+      clients.emplace_back([&, port] {
+        RawConnection raw(port);
+        bool first = true;
+        for (;;) {
+          raw.Send("GET /getvalue?tagid=a HTTP/1.1\r\nHost: a\r\n\r\n");
+          const std::string header = raw.ReadReply().first;
+          if (header.empty())
+            break;
+          if (StatusLine(header) != "HTTP/1.1 200 OK")
+            ++wrongReplies;
+          if (first)
+            busy.count_down();
+          first = false;
+        }
+        closed += raw.ClosedByPeer() ? 1 : 0;
+      });
+    // Every client has requests in flight when the stop comes.
+    busy.wait();
+    qmrWebServerStop();
+    for (std::thread &client : clients)
+      client.join();
+    EXPECT_FALSE(web.Server().IsStarted());
+    EXPECT_EQ(closed.load(), kClients) << "round " << round;
+    EXPECT_EQ(wrongReplies.load(), 0) << "round " << round;
+  }
+}
+
+TEST(WebLifetime, OneAddressHoldsItsShareOfConnectionsAndAHeadHasItsOwnIdleTime) {
+  WebProject web;
+  CWebServer::ConnectionLimits limits;
+  limits.perAddress = 3;
+  limits.headSeconds = 1;
+  web.Server().SetConnectionLimits(limits);
+  web.Start();
+  CDBManager &database = web.Project().GetDBManager();
+  OnDatabaseWorker(database, [] {});
+  {
+    // Three connections with their requests waiting for the worker fill this address's share.
+    HeldWorker held(database);
+    std::vector<std::unique_ptr<RawConnection>> waiting;
+    for (int i = 0; i < 3; ++i) {
+      waiting.push_back(std::make_unique<RawConnection>(web.Port()));
+      ASSERT_TRUE(waiting.back()->Send("GET /getvalue?tagid=a HTTP/1.1\r\nHost: a\r\n\r\n"));
+    }
+    // Three listings and three requests.
+    ASSERT_TRUE(WaitForQueued(database, 6));
+    RawConnection fourth(web.Port());
+    fourth.Send("GET /www/index.html HTTP/1.1\r\nHost: a\r\n\r\n");
+    EXPECT_TRUE(fourth.ClosedByPeer());
+    EXPECT_TRUE(fourth.Leftover().empty()) << fourth.Leftover();
+    held.Release();
+    for (auto &raw : waiting)
+      EXPECT_EQ(StatusLine(raw->ReadReply().first), "HTTP/1.1 200 OK");
+  }
+  // The share is free again once the server has closed them.
+  std::size_t listed = 1;
+  for (int i = 0; i < 100000 && listed > 0; ++i)
+    OnDatabaseWorker(database, [&] { listed = web.Server().GetClientCount(); });
+  ASSERT_EQ(listed, 0u);
+  // A head sent in part ends its connection after the head's idle time, while a request whose
+  // head is in waits for its body as long as before.
+  RawConnection body(web.Port());
+  ASSERT_TRUE(body.Send("POST /nothing HTTP/1.1\r\nHost: a\r\nContent-Length: 4\r\n\r\nab"));
+  RawConnection head(web.Port());
+  ASSERT_TRUE(head.Send("GET /www/index.html HT"));
+  EXPECT_TRUE(head.ClosedByPeer());
+  EXPECT_TRUE(head.Leftover().empty());
+  ASSERT_TRUE(body.Send("cd"));
+  EXPECT_EQ(StatusLine(body.ReadReply().first), "HTTP/1.1 200 OK");
+  // Between requests the next head is awaited for the shorter time.
+  EXPECT_TRUE(body.ClosedByPeer());
+  EXPECT_TRUE(body.Leftover().empty());
+  EXPECT_EQ(Curl(web.Url() + "/www/index.html").status, 200);
 }
 
 TEST(WebLifetime, ARequestTheFullQueueRefusesGets503) {

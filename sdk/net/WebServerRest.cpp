@@ -2,9 +2,13 @@
 #include "sdk/net/WebRest.h"
 #include "sdk/net/WebServer.h"
 
+#include "platform/Utf.h"
+
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 
 RestParameters ReadRestParameters(const CString &text, std::initializer_list<const char16_t *> keys,
                                   bool refuseUnknown) {
@@ -35,6 +39,39 @@ RestParameters ReadRestParameters(const CString &text, std::initializer_list<con
   return read;
 }
 
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+} // namespace
+
+CString DecodePercent(const CString &text) {
+  if (text.Find(u'%') < 0)
+    return text;
+  const std::string bytes = qm::Utf16ToUtf8(text.View());
+  std::string decoded;
+  decoded.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const int high = bytes[i] == '%' && i + 2 < bytes.size() ? HexDigit(bytes[i + 1]) : -1;
+    const int low = high >= 0 ? HexDigit(bytes[i + 2]) : -1;
+    if (low < 0) {
+      decoded += bytes[i];
+      continue;
+    }
+    decoded += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return CString(qm::Utf8ToUtf16(decoded));
+}
+
 bool SplitSingleParameter(const CString &text, CString &key, CString &value) {
   const int equals = text.Find(u'=');
   if (text.IsEmpty() || equals <= 0)
@@ -42,6 +79,7 @@ bool SplitSingleParameter(const CString &text, CString &key, CString &value) {
   key = text.Left(equals);
   value = text.Mid(equals + 1);
   value.Trim();
+  value = DecodePercent(value);
   return true;
 }
 
@@ -69,7 +107,7 @@ CString CWebServer::GetParameterValue(const CString &key, const CString &item) {
     return CString();
   CString value = item.Mid(equals + 1);
   value.Trim();
-  return value;
+  return DecodePercent(value);
 }
 
 namespace {
@@ -130,7 +168,21 @@ CString RebuildPictureCookie(const CString &cookieLine, const CString *newPage, 
   return rebuilt;
 }
 
-CString CWebServer::GetCookieUserId(const CString &cookieLine) const {
+std::chrono::steady_clock::duration CWebServer::SessionIdleLimit() const {
+  long long hours = 0;
+  if (CDBManager *database = GetDBManager()) {
+    const std::string text = qm::Utf16ToUtf8(database->GetConfiguration(u"WebSessionHours").View());
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), hours);
+    if (error != std::errc() || end != text.data() + text.size())
+      hours = 0;
+  }
+  // Beyond a few years of hours the sum with a time point would overflow.
+  if (hours <= 0 || hours > 100000)
+    hours = kSessionHours;
+  return std::chrono::hours(hours);
+}
+
+CString CWebServer::GetCookieUserId(const CString &cookieLine) {
   std::vector<CString> pieces;
   int position = 0;
   for (;;) {
@@ -151,8 +203,14 @@ CString CWebServer::GetCookieUserId(const CString &cookieLine) const {
     return u"none";
   const CString token = SessionToken(cookieLine);
   const auto found = m_sessions.find(token);
-  if (token.IsEmpty() || found == m_sessions.end() || found->second != claimed)
+  if (token.IsEmpty() || found == m_sessions.end() || found->second.userId != claimed)
     return u"none";
+  const auto now = m_sessionClock();
+  if (now - found->second.used > SessionIdleLimit()) {
+    m_sessions.erase(found);
+    return u"none";
+  }
+  found->second.used = now;
   return claimed;
 }
 
@@ -167,7 +225,16 @@ CString CWebServer::OpenSession(const CString &userId) {
     token += kHex[byte >> 4];
     token += kHex[byte & 15];
   }
-  m_sessions[token] = userId;
+  std::vector<std::map<CString, Session>::iterator> held;
+  for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it)
+    if (it->second.userId == userId)
+      held.push_back(it);
+  if (held.size() >= kUserSessionLimit) {
+    const auto oldest = std::min_element(
+        held.begin(), held.end(), [](auto a, auto b) { return a->second.used < b->second.used; });
+    m_sessions.erase(*oldest);
+  }
+  m_sessions[token] = Session{userId, m_sessionClock()};
   return token;
 }
 
@@ -176,7 +243,7 @@ void CWebServer::CloseSession(const CString &cookieLine) {
 }
 
 void CWebServer::CloseUserSessions(const CString &userId) {
-  std::erase_if(m_sessions, [&userId](const auto &entry) { return entry.second == userId; });
+  std::erase_if(m_sessions, [&userId](const auto &entry) { return entry.second.userId == userId; });
 }
 
 void CWebServer::CloseAllSessions() {

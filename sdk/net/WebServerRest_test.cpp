@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
 
+using qm::test::OnDatabaseWorker;
 using qm::test::RawConnection;
 using qm::test::StatusLine;
 using qm::test::WebProject;
@@ -34,7 +36,13 @@ TEST(RestParameters, ItemsGoToTheFirstKeyTheyBeginWithAndTheLastCounts) {
       {u"tagid=a&tagid=", true, {"", "", "", "", ""}, false},
       {u"value=a=b", true, {"", "", "", "a=b", ""}, false},
       {u"TAGID=a", true, {"", "", "", "", ""}, true},
-      {u"value=%41+b", true, {"", "", "", "%41+b", ""}, false},
+      {u"value=%41+b", true, {"", "", "", "A+b", ""}, false},
+      {u"tagid=pump%20on", true, {"", "", "pump on", "", ""}, false},
+      {u"tagid=%ED%83%B1%ED%81%AC", true, {"", "", "\xED\x83\xB1\xED\x81\xAC", "", ""}, false},
+      {u"value=a%26b%3Dc&tagid=%2541", true, {"", "", "%41", "a&b=c", ""}, false},
+      {u"value=100%&tagid=%4", true, {"", "", "%4", "100%", ""}, false},
+      {u"value=%zz%4g%%41", true, {"", "", "", "%zz%4g%A", ""}, false},
+      {u"value= %20a%20 ", true, {"", "", "", " a ", ""}, false},
       {u"page=p1&variable=v&pageNo=3", true, {"", "v", "", "", ""}, false},
       {u"tagid=a&other=1&value=2", true, {"", "", "a", "", ""}, true},
       {u"tagid=a&other=1&value=2", false, {"", "", "a", "2", ""}, false},
@@ -102,6 +110,80 @@ TEST(RestSessions, TheCookieNamesAUserOnlyWithThatUsersLiveToken) {
   EXPECT_EQ(U8(server.GetCookieUserId(line("ann", ann))), "ann");
   server.CloseAllSessions();
   EXPECT_EQ(U8(server.GetCookieUserId(line("ann", ann))), "none");
+}
+
+CString SessionLine(const char *user, const CString &token) {
+  return CString(
+             qm::Utf8ToUtf16(std::string("Cookie: userid:") + user + " logined:true session:")) +
+         token;
+}
+
+TEST(RestSessions, AnIdleSessionExpiresAndAUserHoldsABoundedNumber) {
+  using std::chrono::hours;
+  using std::chrono::minutes;
+  CWebServer server;
+  auto now = std::chrono::steady_clock::time_point() + hours(1000);
+  server.SetSessionClock([&now] { return now; });
+  const CString tom = server.OpenSession(u"tom");
+  const CString idle = server.OpenSession(u"tom");
+  // Each use starts the idle time again.
+  for (int i = 0; i < 3; ++i) {
+    now += hours(CWebServer::kSessionHours) - minutes(1);
+    EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("tom", tom))), "tom") << i;
+  }
+  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("tom", idle))), "none");
+  now += hours(CWebServer::kSessionHours) + minutes(1);
+  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("tom", tom))), "none");
+  now -= hours(1);
+  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("tom", tom))), "none") << "closed for good";
+
+  // The user's session used longest ago gives way to a new one; other users keep theirs.
+  const CString bob = server.OpenSession(u"bob");
+  std::vector<CString> ann;
+  for (std::size_t i = 0; i < CWebServer::kUserSessionLimit; ++i) {
+    now += minutes(1);
+    ann.push_back(server.OpenSession(u"ann"));
+  }
+  now += minutes(1);
+  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("ann", ann[0]))), "ann");
+  const CString extra = server.OpenSession(u"ann");
+  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("ann", ann[0]))), "ann");
+  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("ann", ann[1]))), "none");
+  for (std::size_t i = 2; i < ann.size(); ++i)
+    EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("ann", ann[i]))), "ann") << i;
+  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("ann", extra))), "ann");
+  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("bob", bob))), "bob");
+}
+
+TEST(RestSessions, TheIdleTimeComesFromTheSetting) {
+  using std::chrono::hours;
+  using std::chrono::minutes;
+  struct Case {
+    const char16_t *setting;
+    int hours; // the idle time a session outlives by less than a minute
+  };
+  const Case cases[] = {{u"1", 1},
+                        {u"30", 30},
+                        {u"", CWebServer::kSessionHours},
+                        {u"0", CWebServer::kSessionHours},
+                        {u"2h", CWebServer::kSessionHours}};
+  WebProject web;
+  web.Start();
+  CDBManager &database = web.Project().GetDBManager();
+  for (const Case &c : cases) {
+    web.Set(u"WebSessionHours", c.setting);
+    OnDatabaseWorker(database, [&] {
+      CWebServer &server = web.Server();
+      auto now = std::chrono::steady_clock::time_point() + hours(1000);
+      server.SetSessionClock([&now] { return now; });
+      const CString token = server.OpenSession(u"tom");
+      now += hours(c.hours) - minutes(1);
+      EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("tom", token))), "tom") << U8(c.setting);
+      now += hours(c.hours) + minutes(1);
+      EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("tom", token))), "none") << U8(c.setting);
+      server.SetSessionClock([] { return std::chrono::steady_clock::now(); });
+    });
+  }
 }
 
 // A server whose unknown paths answer what the test sets.

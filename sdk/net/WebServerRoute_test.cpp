@@ -225,4 +225,51 @@ TEST_F(WebStatic, LongLinesAndLargeBodiesAreRefusedBeforeTheyAreKept) {
   EXPECT_EQ(body, "p{}");
 }
 
+TEST_F(WebStatic, HeadsNoBrowserSendsAreAnsweredAndTheConnectionEnds) {
+  struct Case {
+    std::string request;
+    const char *status;
+  };
+  const std::string next = "GET /www/style.css HTTP/1.1\r\nHost: a\r\n\r\n";
+  const Case cases[] = {
+      // The rest of the body must not pass for a request of its own.
+      {"POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\nContent-Length: 10\r\n\r\nhello" + next,
+       "HTTP/1.1 400 Bad Request"},
+      {"PUT /www/style.css HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+      {"DELETE /www/style.css HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+      {"FOO /getvalue?tagid=a HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+      {"GETX /www/style.css HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+      {"GET /www/style.css HTTP/1.1\r\n\r\n" + next, "HTTP/1.1 400 Bad Request"},
+      {"POST /setvalue HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: gzip\r\n\r\nabc",
+       "HTTP/1.1 501 Not Implemented"},
+  };
+  for (const Case &c : cases) {
+    RawConnection raw(web.Port());
+    raw.Send(c.request);
+    const auto [header, body] = raw.ReadReply();
+    EXPECT_EQ(StatusLine(header), c.status) << c.request.substr(0, 60);
+    EXPECT_EQ(header.find("Server:"), header.rfind("Server:")) << "one header block";
+    if (std::string_view(c.status).find("405") != std::string_view::npos) {
+      EXPECT_NE(header.find("\r\nAllow: GET, HEAD, POST\r\n"), std::string::npos) << header;
+    }
+    EXPECT_TRUE(raw.ClosedByPeer()) << c.request.substr(0, 60);
+    EXPECT_TRUE(raw.Leftover().empty()) << raw.Leftover();
+  }
+  // What browsers send is served: equal lengths, a head request, HTTP/1.0 without Host.
+  const std::string served[] = {
+      "POST /x HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 2\r\n"
+      "Content-Length: 2\r\n\r\nhi",
+      "HEAD /www/style.css HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n",
+      "GET /www/style.css HTTP/1.0\r\n\r\n",
+      "POST /nothing HTTP/1.1\r\nHost: a\r\nConnection: close\r\nTransfer-Encoding: Chunked\r\n"
+      "\r\n2\r\nhi\r\n0\r\n\r\n",
+  };
+  for (const std::string &request : served) {
+    RawConnection raw(web.Port());
+    raw.Send(request);
+    raw.ClosedByPeer();
+    EXPECT_EQ(StatusLine(raw.Leftover()), "HTTP/1.1 200 OK") << request.substr(0, 60);
+  }
+}
+
 } // namespace

@@ -1,9 +1,14 @@
 // Users and their sessions, slave devices and device variables over REST.
+#include "platform/Utf.h"
 #include "sdk/core/SlaveDeviceStruct.h"
 #include "sdk/net/WebRest.h"
 #include "sdk/net/WebServer.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
+
+#include <algorithm>
+#include <charconv>
+#include <initializer_list>
 
 namespace {
 
@@ -177,10 +182,21 @@ void CWebServer::OnLogin(WebClientStruct &client, const CString &parameters) {
   if (userId.IsEmpty() || password.IsEmpty())
     return reply({u"FAIL", u"CODE_EMPTY_PARAMETER", u"USER ID OR PASSWORD IS EMPTY"}, u" ",
                  CString());
+  const CString address = u"address:" + client.peer;
+  const CString user = u"user:" + userId;
+  if (LoginRefused({address, user})) {
+    client.reply.status = u"429";
+    client.reply.reason = u"Too Many Requests";
+    return reply({u"FAIL", u"CODE_WRONG_PASSWORD", u"WRONG PASSWORD"}, CString(), userId);
+  }
   CDBManager *database = GetDBManager();
   UserLoginInfo info;
   const int result =
       database != nullptr ? database->GetConnector().LoginUser(userId, password, info) : 0;
+  if (result == DB_USER_NOT_FOUND || result == DB_WRONG_PASSWORD)
+    CountLoginFailure({address, user});
+  else if (result == DB_DONE)
+    ForgetLoginFailures({address, user});
   if (result != DB_DONE)
     return reply(RowOf(result, u"",
                        {{DB_USER_NOT_FOUND, u"CODE_USER_NOT_FOUND", u"NOT REGISTERED USER"},
@@ -375,4 +391,48 @@ void CWebServer::OnDeleteVariable(WebClientStruct &client, const CString &parame
     client.reply.cookie = kLogoutCookie;
     CloseSession(client.request.cookieLine);
   }
+}
+
+bool CWebServer::LoginRefused(std::initializer_list<CString> keys) {
+  const auto now = m_sessionClock();
+  for (const CString &key : keys) {
+    const auto found = m_loginFailures.find(key);
+    if (found != m_loginFailures.end() && now < found->second.refusedUntil)
+      return true;
+  }
+  return false;
+}
+
+void CWebServer::CountLoginFailure(std::initializer_list<CString> keys) {
+  CDBManager *database = GetDBManager();
+  long long delay = kLoginDelaySeconds;
+  if (database != nullptr) {
+    const std::string text = qm::Utf16ToUtf8(database->GetConfiguration(u"WebLoginDelay").View());
+    long long set = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), set);
+    if (error == std::errc() && end == text.data() + text.size() && set >= 0)
+      delay = std::min<long long>(set, kLoginDelayLimit);
+  }
+  const auto now = m_sessionClock();
+  // Entries whose wait is over and that fail no more are dropped before the table grows far.
+  if (m_loginFailures.size() > 4096)
+    std::erase_if(m_loginFailures, [now](const auto &entry) {
+      return entry.second.count <= kLoginFreeFailures || entry.second.refusedUntil < now;
+    });
+  for (const CString &key : keys) {
+    LoginFailures &failures = m_loginFailures[key];
+    failures.count = std::min(failures.count + 1, kLoginFreeFailures + 32);
+    const int doublings = failures.count - kLoginFreeFailures - 1;
+    if (doublings < 0 || delay == 0)
+      continue;
+    const long long wait = doublings >= 10
+                               ? kLoginDelayLimit
+                               : std::min<long long>(delay << doublings, kLoginDelayLimit);
+    failures.refusedUntil = now + std::chrono::seconds(wait);
+  }
+}
+
+void CWebServer::ForgetLoginFailures(std::initializer_list<CString> keys) {
+  for (const CString &key : keys)
+    m_loginFailures.erase(key);
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <regex>
 
 namespace {
@@ -80,7 +83,9 @@ TEST_F(WebUsers, RegistrationIsOffUnlessTheSettingOpensIt) {
     }
   }
   EXPECT_EQ(DataCell(web, "SELECT NAME || ADMIN FROM USER_INFO WHERE USERID = 'kim'"), "Kimuser");
-  EXPECT_EQ(DataCell(web, "SELECT instr(PASSWORD, 'plaintextpw') FROM USER_INFO WHERE USERID = 'kim'"), "0")
+  EXPECT_EQ(
+      DataCell(web, "SELECT instr(PASSWORD, 'plaintextpw') FROM USER_INFO WHERE USERID = 'kim'"),
+      "0")
       << "no password in the clear";
 }
 
@@ -145,6 +150,53 @@ TEST_F(WebUsers, LoginOpensOneSessionEachAndLogoutClosesItsOwn) {
   EXPECT_EQ(CookieUser(web, two), "none");
   EXPECT_EQ(DataCell(web, "SELECT MESSAGE FROM LOG_HISTORY WHERE MESSAGE LIKE 'LOGOUT%'"),
             "LOGOUT : USER(kim)");
+}
+
+TEST_F(WebUsers, FailedLoginsInARowMakeTheAddressAndTheUserWaitLongerEachTime) {
+  OnWorker([](CDBManager &database) {
+    EXPECT_EQ(database.RegisterUser(u"kim", u"Kim", u"pw", u"user"), 1);
+    EXPECT_EQ(database.RegisterUser(u"ann", u"Ann", u"pa", u"user"), 1);
+  });
+  web.Set(u"WebLoginDelay", u"2");
+  auto seconds = std::make_shared<std::atomic<int>>(0);
+  OnWorker([&](CDBManager &) {
+    web.Server().SetSessionClock([seconds] {
+      return std::chrono::steady_clock::time_point() + std::chrono::hours(1000) +
+             std::chrono::seconds(seconds->load());
+    });
+  });
+  const std::string wrong = UserReply("FAIL", "CODE_WRONG_PASSWORD", "WRONG PASSWORD", "", "kim");
+  const auto login = [&](const char *query, long status, const std::string &body) {
+    const HttpReply reply = Call("/login", query);
+    EXPECT_EQ(reply.status, status) << query << " at " << seconds->load();
+    if (!body.empty()) {
+      EXPECT_EQ(reply.body, body) << query << " at " << seconds->load();
+    }
+    return reply;
+  };
+  // Unknown ids count as failures of the address too.
+  for (int i = 0; i < CWebServer::kLoginFreeFailures - 1; ++i)
+    login("userid=kim&password=x", 200, wrong);
+  login("userid=lee&password=x", 200, "");
+  // The next failure starts the wait: 2 s, then 4 s; the right password waits as well.
+  login("userid=kim&password=x", 200, wrong);
+  login("userid=kim&password=pw", 429, wrong);
+  login("userid=ann&password=pa", 429, "");
+  *seconds += 2;
+  login("userid=kim&password=x", 200, wrong);
+  *seconds += 3;
+  login("userid=kim&password=pw", 429, wrong);
+  *seconds += 1;
+  const HttpReply in = login("userid=kim&password=pw", 200, "");
+  EXPECT_NE(in.body.find("LOGIN COMPLETE"), std::string::npos);
+  // A login forgets the failures of its address and user.
+  login("userid=kim&password=x", 200, wrong);
+  login("userid=ann&password=pa", 200, "");
+  // "0" turns the wait off.
+  web.Set(u"WebLoginDelay", u"0");
+  for (int i = 0; i < CWebServer::kLoginFreeFailures + 3; ++i)
+    login("userid=kim&password=x", 200, wrong);
+  login("userid=kim&password=pw", 200, "");
 }
 
 TEST_F(WebUsers, WithdrawalEndsEverySessionOfTheUser) {

@@ -68,8 +68,8 @@ private:
 void ProjectWorkerBarrier(CQMRProject &project) {
   const std::function<void()> nothing = [] {};
   auto done = std::make_shared<RequestCompletion>();
-  ASSERT_TRUE(
-      project.PostRequest(kRequestDatabaseWork, &nothing, nullptr, nullptr, nullptr, nullptr, done));
+  ASSERT_TRUE(project.PostRequest(kRequestDatabaseWork, &nothing, nullptr, nullptr, nullptr,
+                                  nullptr, done));
   done->GetEvent().Wait();
 }
 
@@ -196,6 +196,47 @@ TEST_F(WebValues, SetValueNeedsASessionAndADevicesOwner) {
   EXPECT_NE(Get("/getvalue?tagid=@K1.x").body.find("\"VALUE\":\"8\""), std::string::npos);
 }
 
+TEST_F(WebValues, AWriteWithASessionFromAnotherOriginIsRefused) {
+  const std::string tom = Session(u"tom");
+  const std::string own = "http://127.0.0.1:" + std::to_string(web.Port());
+  const std::string other = "http://127.0.0.1:" + std::to_string(web.Port() + 1);
+  struct Case {
+    std::string path;
+    std::vector<std::string> headers;
+    long status;
+  };
+  const std::string write = "/setvalue?tagid=@K1.x&value=";
+  const Case cases[] = {
+      {write + "6", {tom, "Origin: " + other}, 403},
+      {write + "6", {tom, "Origin: null"}, 403},
+      {write + "6", {tom, "Referer: " + other + "/www/page.html"}, 403},
+      {write + "6", {tom, "Referer: " + other}, 403},
+      // The Origin counts before the Referer.
+      {write + "6", {tom, "Origin: " + other, "Referer: " + own + "/x"}, 403},
+      {"/adddevice?userid=tom&devicename=d&devicekey=K9", {tom, "Origin: " + other}, 403},
+      {"/logout?userid=tom", {tom, "Origin: " + other}, 403},
+      // Reads, and writes from the server's own pages or from no page at all, go on.
+      {"/getvalue?tagid=@K1.x", {tom, "Origin: " + other}, 200},
+      {write + "7", {tom, "Origin: " + own}, 200},
+      {write + "8", {tom, "Referer: " + own + "/www/index.html"}, 200},
+      {write + "9", {tom}, 200},
+  };
+  for (const Case &c : cases) {
+    const HttpReply reply = Get(c.path, c.headers);
+    EXPECT_EQ(reply.status, c.status) << c.path << " " << c.headers.back();
+    if (c.status == 403) {
+      EXPECT_TRUE(reply.body.empty());
+    }
+  }
+  EXPECT_NE(Get("/getvalue?tagid=@K1.x").body.find("\"VALUE\":\"9\""), std::string::npos);
+  HttpCall post;
+  post.method = "POST";
+  post.body = "tagid=@K1.x&value=1";
+  post.headers = {tom, "Origin: " + other};
+  EXPECT_EQ(Curl(url + "/setvalue", post).status, 403);
+  EXPECT_NE(Get("/getvalue?tagid=@K1.x").body.find("\"VALUE\":\"9\""), std::string::npos);
+}
+
 TEST_F(WebValues, SetValueWritesTheFirstTargetThatApplies) {
   web.Set(u"WebWriteLogin", u"0");
   const char *ok = "SETVALUE COMPLETE";
@@ -219,8 +260,16 @@ TEST_F(WebValues, SetValueWritesTheFirstTargetThatApplies) {
        "tagid=@P.s", "가나"},
       {"devicekey=K1&variable=x&tagid=@P.arr&value=9",
        SetReply("OK", "RESULT_OK", ok, "K1", "x", "@P.arr", "9"), "tagid=@P.arr", "1;2;3;"},
-      {"tagid=@P.s&value=%41+b", SetReply("OK", "RESULT_OK", ok, "", "", "@P.s", "%41+b"),
-       "tagid=@P.s", "%41+b"},
+      // Browsers percent-encode what they send; "+" is no escape.
+      {"tagid=@P.s&value=%41+b", SetReply("OK", "RESULT_OK", ok, "", "", "@P.s", "A+b"),
+       "tagid=@P.s", "\"A+b\""},
+      {"tagid=%40P.s&value=pump%20on", SetReply("OK", "RESULT_OK", ok, "", "", "@P.s", "pump on"),
+       "tagid=@P.s", "\"pump on\""},
+      {"tagid=@P.s&value=%ED%83%B1%ED%81%AC",
+       SetReply("OK", "RESULT_OK", ok, "", "", "@P.s", "\xED\x83\xB1\xED\x81\xAC"), "tagid=%40P.s",
+       "\"\xED\x83\xB1\xED\x81\xAC\""},
+      {"tagid=@P.s&value=100%25%", SetReply("OK", "RESULT_OK", ok, "", "", "@P.s", "100%%"),
+       "tagid=@P.s", "\"100%%\""},
       {"tagid=@P.none&value=1",
        SetReply("FAIL", "CODE_VARIABLE_NOUT_FOUND", "VARIABLE NOUT FOUND", "", "", "@P.none", "1"),
        nullptr, nullptr},
@@ -265,6 +314,8 @@ TEST_F(WebValues, PagesOfTheWebFolderAsUtf8) {
       {"page=Page.html&x=1", "Coult not find page.", "text/html; charset=UTF-8"},
       {"page=../db/data_table.db", "Coult not find page.", "text/html; charset=UTF-8"},
       {"page=%2e%2e/Demo.qmrp", "Coult not find page.", "text/html; charset=UTF-8"},
+      {"page=%2E%2E%2FDemo.qmrp", "Coult not find page.", "text/html; charset=UTF-8"},
+      {"page=Page%2Ehtml", "<p>page</p>", "text/html; charset=UTF-8"},
       {"page=/etc/passwd", "Coult not find page.", "text/html; charset=UTF-8"},
       {"page=", "Coult not find page.", "text/html; charset=UTF-8"},
       {"page =Page.html", invalid, "application/json; charset=UTF-8"},
