@@ -105,6 +105,15 @@ void CDlgNewFile::OnTypeChanged() {
   }
   // Shown without an edit notification: the enabled state of OK stays as it was.
   m_pFileName->ChangeValue(ToWx(m_strFileName));
+  if (m_nMode == kProjectOpen && type >= 0) {
+    // The proposed name is offered selected in the name box, so what the user types replaces
+    // it instead of being appended to it. After the list's own handling of the click, which
+    // would take the focus back.
+    CallAfter([this] {
+      m_pFileName->SetFocus();
+      m_pFileName->SelectAll();
+    });
+  }
 }
 
 void CDlgNewFile::OnFileNameEdited() {

@@ -97,4 +97,20 @@ TEST_F(NewFileDialog, CreateWaitsForAnEditAndADefaultNameOverwritesTypedText) {
   EXPECT_EQ(m_dialog->GetFileName(), CString(u"Plant.svg"));
 }
 
+TEST_F(NewFileDialog, TypedTextReplacesTheProposedName) {
+  Open(CDlgNewFile::kProjectOpen);
+  m_dialog->Raise();
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return m_dialog->IsActive(); }));
+  // The user picks the type in the list, which takes the focus, and types a name.
+  m_dialog->GetTypeList()->SetFocus();
+  Choose(0);
+  ASSERT_EQ(FileName(), "P_NoTitle.svg");
+  wxTextCtrl *edit = m_dialog->GetFileNameEdit();
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return edit->HasFocus(); }));
+  qm::test::TypeText("page2");
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return FileName().find("page2") != std::string::npos; }));
+  EXPECT_EQ(FileName(), "page2");
+  EXPECT_TRUE(m_dialog->GetOKButton()->IsEnabled());
+}
+
 } // namespace

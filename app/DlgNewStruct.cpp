@@ -2,6 +2,7 @@
 
 #include "app/WxText.h"
 
+#include "platform/StringNumber.h"
 #include "platform/Ui.h"
 #include "sdk/core/StructItem.h"
 
@@ -39,6 +40,27 @@ template <std::size_t N> void CopyText(char16_t (&field)[N], const CString &text
 
 void Notice(const CString &text) {
   qm::MessageBox(text, CString(), qm::MB_OK);
+}
+
+// Whether an initial value text is a value of the basic type: the number reading stores what
+// it can read and drops the rest, so "abc" would silently become 0. Empty texts keep the
+// type's default; struct and string members take any text.
+bool FitsBasicType(const CString &type, CString text) {
+  text.Trim();
+  if (text.IsEmpty())
+    return true;
+  const char16_t *start = text.GetString();
+  const char16_t *end = start;
+  if (type == u"int")
+    qm::ReadInt64(start, &end);
+  else if (type == u"float" || type == u"double")
+    qm::ReadDouble(start, &end);
+  else if (type == u"bool")
+    return text == u"true" || text == u"false" || text == u"TRUE" || text == u"FALSE" ||
+           text == u"1" || text == u"0";
+  else
+    return true;
+  return end != start && *end == u'\0';
 }
 
 } // namespace
@@ -174,6 +196,13 @@ bool CDlgNewStruct::CheckTypeAndName(CString &type) {
   }
   if (m_strName.IsEmpty()) {
     Notice(u"You have not set a Variable Name.");
+    return false;
+  }
+  if (!FitsBasicType(type, m_strInitial)) {
+    CString text;
+    text.Format(u"%s - The initial value is not a value of type %s.", m_strInitial.GetString(),
+                type.GetString());
+    Notice(text);
     return false;
   }
   return true;

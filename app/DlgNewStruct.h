@@ -58,7 +58,8 @@ public:
 private:
   void ReadControls();
   void WriteControls();
-  // The selected type entry, after the two checks of ADD and Modify; false when one failed.
+  // The selected type entry, after the checks of ADD and Modify (type, name, an initial value
+  // that fits a basic type); false when one failed.
   bool CheckTypeAndName(CString &type);
   void AppendRow(const StructMemberDecl &member);
   void ShowRow(long row, const StructMemberDecl &member);

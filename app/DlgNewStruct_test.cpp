@@ -87,6 +87,43 @@ TEST_F(NewStructDialog, AddKeepsTheTypeClearsTheEditsAndRefusesWhatIsMissingOrTh
   EXPECT_EQ(m_dialog->GetMembers().size(), 2u);
 }
 
+TEST_F(NewStructDialog, AnInitialValueMustBeAValueOfItsBasicType) {
+  const struct Case {
+    const char *type, *initial;
+    bool taken;
+  } cases[] = {
+      {"int", "abc", false},    {"int", "12x", false},   {"int", "1.5", false},
+      {"int", "-7", true},      {"int", " 3 ", true},    {"int", "", true},
+      {"float", "2.5e3", true}, {"double", "pi", false}, {"bool", "yes", false},
+      {"bool", "true", true},   {"bool", "0", true},     {"string", "abc", true},
+  };
+  int added = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.initial);
+    const std::string name = "m" + std::to_string(added + (c.taken ? 0 : 100));
+    Fill(c.type, name.c_str(), c.initial);
+    if (c.taken) {
+      m_dialog->OnAdd();
+      ++added;
+    } else {
+      wxTEST_DIALOG(m_dialog->OnAdd(),
+                    ExpectMessageBox(std::string(c.initial) +
+                                         " - The initial value is not a value of type " + c.type +
+                                         ".",
+                                     wxID_OK));
+      // What was typed stays for the user to correct.
+      EXPECT_EQ(m_dialog->GetInitialEdit()->GetValue().utf8_string(), c.initial);
+    }
+    EXPECT_EQ(int(m_dialog->GetMembers().size()), added);
+  }
+  // Modify checks the same way.
+  m_dialog->OnRowClicked(0);
+  Fill("int", "m0", "abc");
+  wxTEST_DIALOG(m_dialog->OnModify(),
+                ExpectMessageBox("abc - The initial value is not a value of type int.", wxID_OK));
+  EXPECT_EQ(Cell(0, 2), "-7");
+}
+
 TEST_F(NewStructDialog, ModifyChangesTheClickedMemberOnly) {
   Fill("int", "a");
   m_dialog->OnAdd();

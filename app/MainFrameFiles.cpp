@@ -147,6 +147,8 @@ bool CMainFrame::CreateProjectFile(int kind, const CString &name) {
     return false;
   m_openRequest.fileName = name;
   m_openRequest.kind = kind;
+  // A new file is a page of its own, not the symbol the last library view showed.
+  m_openRequest.symbolName = CString();
   const FileKind &row = kKinds[kind];
   const CString relative = Relative(kind, name);
   // A new file never takes the place of one on the disk.
@@ -235,6 +237,7 @@ void CMainFrame::OnNewFile() {
   if (!m_bProjectLoaded) {
     m_openRequest.mode = 1;
     m_openRequest.fileName = CString();
+    m_openRequest.symbolName = CString();
     m_openRequest.kind = kind;
     if (kind >= kPicture && kind <= kLogic)
       NewDocumentFromRequest();

@@ -14,6 +14,7 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -294,6 +295,17 @@ TEST_F(FileCommands, NewFileMakesAFileOfTheChosenKindOrWithoutAProjectAnUntitled
     EXPECT_EQ(answers.Messages().size(), 1u);
     EXPECT_FALSE(fs::exists(m_program.Folder() / "Out.svg"));
   }
+
+  // A picture made after a symbol's view was opened is titled by its own name only.
+  ASSERT_TRUE(Frame().OpenHmiSymbol(u"Hmi.svg", u"Lamp"));
+  const int before = DocumentCount();
+  wxTEST_DIALOG(Frame().OnNewFile(), NewFileAnswer(0, "page2", &projectForm));
+  ASSERT_TRUE(PumpUntil([&] { return DocumentCount() == before + 1; }));
+  std::vector<std::string> titles;
+  for (wxDocument *doc : Frame().GetDocumentManager()->GetDocumentsVector())
+    titles.push_back(doc->GetTitle().utf8_string());
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "page2.svg"), titles.end())
+      << ::testing::PrintToString(titles);
 
   Frame().CloseProject();
   wxTEST_DIALOG(Frame().OnNewFile(), NewFileAnswer(0, "", &projectForm));

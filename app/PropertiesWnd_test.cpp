@@ -125,11 +125,12 @@ TEST_F(PropertiesPane, EditedRowsReachTheSavedFileAndShowAfterAReload) {
     ASSERT_TRUE(PumpUntil([&] { return Saved().find(c.inFile) != std::string::npos; }))
         << c.row << " was " << ToUtf8(before.value);
   }
-  // The lock is the editor's and is not saved with the page.
+  // A locked shape is still locked when the page is read again.
   Pane().ShowSvgNode(Node(u"R1"));
   Edit(Row("(rect) Properties", "lock"), wxVariant("true"));
   ASSERT_TRUE(PumpUntil([&] { return static_cast<CSvgNodeGbase *>(Node(u"R1"))->GetLock(); }));
   const std::string saved = Saved();
+  EXPECT_NE(saved.find("lock=\"true\""), std::string::npos) << saved;
   qmrDeleteSvgPageFile(Text(m_copy.string()).c_str());
   m_page = qmrLoadSvgPageFile(Text(m_copy.string()).c_str());
   ASSERT_NE(m_page, nullptr);
@@ -139,6 +140,7 @@ TEST_F(PropertiesPane, EditedRowsReachTheSavedFileAndShowAfterAReload) {
   EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("Transform", "translate-x")).value), "12.500000");
   EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("Style & Class", "class")).value), "rect.warning")
       << saved;
+  EXPECT_TRUE(static_cast<CSvgNodeGbase *>(Node(u"R1"))->GetLock());
 }
 
 TEST_F(PropertiesPane, ARenamedIdIsWrittenAndTheOldIdAnnounced) {

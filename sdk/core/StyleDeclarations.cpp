@@ -46,7 +46,12 @@ std::vector<StyleDeclaration> SplitStyleDeclarations(const CString &text) {
       pos = -1;
     } else {
       pos = colon + 1;
-      declaration.value = text.Tokenize(u"; }", pos);
+      // An empty value ("stroke-dasharray:;") stays empty: the token after it is the next
+      // declaration, not this one's value.
+      while (pos < text.GetLength() && (text[pos] == u' ' || text[pos] == u'\t'))
+        ++pos;
+      if (pos < text.GetLength() && text[pos] != u';' && text[pos] != u'}')
+        declaration.value = text.Tokenize(u"; }", pos);
       declaration.value.Trim();
     }
     if (!declaration.name.IsEmpty()) {

@@ -28,6 +28,7 @@ StyleRuleText SplitStyleRule(const CString &text);
 
 // The name:value pairs in text order. A name runs to the next ':' (or the end) and is trimmed
 // of white space and of the ';' left over when a value ended at a blank;
-// its value is the next token ending at ';', blank or '}', so a value ends at its first blank.
+// its value is the next token ending at ';', blank or '}', so a value ends at its first blank;
+// a ';' or '}' right after the ':' (blanks between) gives an empty value.
 // Pairs with an empty name are dropped with their value.
 std::vector<StyleDeclaration> SplitStyleDeclarations(const CString &text);

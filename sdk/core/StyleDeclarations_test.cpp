@@ -51,6 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A ';' left over after a value that ended at a blank does not spoil the next name.
         DeclarationCase{u"fill:red ; stroke:blue", {{u"fill", u"red"}, {u"stroke", u"blue"}}},
         DeclarationCase{u"foo;fill:red", {{u"foo;fill", u"red"}}}, DeclarationCase{u"", {}},
+        // An empty value keeps the next declaration whole.
+        DeclarationCase{u"stroke-dasharray:;background-color:rgb(255,255,49);",
+                        {{u"stroke-dasharray", u""}, {u"background-color", u"rgb(255,255,49)"}}},
+        DeclarationCase{u"stroke-dasharray: ; fill:red",
+                        {{u"stroke-dasharray", u""}, {u"fill", u"red"}}},
+        DeclarationCase{u"fill:red; stroke: }", {{u"fill", u"red"}, {u"stroke", u""}, {u"}", u""}}},
         DeclarationCase{u"   ", {}}));
 
 TEST(StyleSheetSplitTest, CutsRulesAtClosingBraces) {

@@ -15,6 +15,8 @@
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -414,13 +416,22 @@ bool CDataPageHandler::SetPageProperty(CX3DHandler *page, const CString &propert
 
 bool CDataPageHandler::SetPageProperty(CSvgHandler *page, const CString &property,
                                        const CString &value) {
+  const CString oldTitle =
+      page != nullptr ? qm::SplitPath(CString(page->GetSvgFileName())).name : CString();
   CString path;
   if (!RenameByProperty(page, property, value, path))
     return false;
+  const CString newTitle = qm::SplitPath(path).name;
+  // The web copy is named after the page: the old one would be served for a page that is gone.
+  if (m_pProject != nullptr && !oldTitle.IsEmpty() && oldTitle != newTitle) {
+    std::error_code ignored;
+    std::filesystem::remove(
+        qm::NativePath(m_pProject->GetProjectPath() + u"web\\" + oldTitle + u".svg"), ignored);
+  }
   // As for a 3D page: the page lock before the script engine's.
   qm::ScopedLock lock(m_lock);
   page->DeleteAllScript();
-  page->SetPageName(qm::SplitPath(path).name);
+  page->SetPageName(newTitle);
   page->SetSvgFileName(path);
   page->OnLoadEvent(page->GetRootObject(), u"");
   return true;

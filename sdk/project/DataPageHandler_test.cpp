@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -193,6 +195,18 @@ TEST_F(PageHandler, RenamingAPageGivesItItsNewName) {
   EXPECT_EQ(pages.GetPageClass(u"picture\\renamed.svg"), page);
   EXPECT_EQ(pages.GetPageClass(u"picture\\a.svg"), nullptr);
   EXPECT_EQ(CString(page->GetPageName()), u"Renamed");
+}
+
+TEST_F(PageHandler, RenamingAPageRemovesItsOldWebCopyOnly) {
+  const std::filesystem::path web = folder.Path() / "web";
+  std::filesystem::create_directories(web);
+  for (const char *name : {"a.svg", "other.svg"})
+    std::ofstream(web / name) << "<svg/>";
+  CSvgHandler *page = pages.NewPageFile(u"picture\\a.svg");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(pages.SetPageProperty(page, u"filename", u"picture\\b.svg"));
+  EXPECT_FALSE(std::filesystem::exists(web / "a.svg"));
+  EXPECT_TRUE(std::filesystem::exists(web / "other.svg"));
 }
 
 // Each change of the pages follows a look-up of the same name, which the next look-up must not

@@ -93,7 +93,8 @@ void CDirect2DHandler::SetSelectAll() {
   CSvgNodeBase *root = GetSearchRoot();
   for (CSvgNodeBase *c = root != nullptr ? root->GetFirstChild() : nullptr; c != nullptr;
        c = c->GetNextSibling()) {
-    if (!IsGraphicNodeType(c->Get_pg_type()) || ParentIsClipPath(c))
+    // A locked shape is kept out, so what is done to the selection leaves it where it is.
+    if (!IsGraphicNodeType(c->Get_pg_type()) || ParentIsClipPath(c) || IsLockedNode(c))
       continue;
     if (auto *trend = NodeCast<CSvgNodePgTrend>(c))
       trend->Set_TrendComponent_Node(nullptr); // the whole chart is selected, not a part

@@ -225,7 +225,7 @@ struct HostPage : SelectTestPage {
   }
 };
 
-TEST(Direct2DHandlerSelectTest, SelectAllTakesEveryDrawableChildOfTheRootAndTellsTheHost) {
+TEST(Direct2DHandlerSelectTest, SelectAllTakesEveryUnlockedDrawableChildOfTheRootAndTellsTheHost) {
   HostPage f;
   auto *chart =
       static_cast<CSvgNodePgTrend *>(qm::test::AddNode(f.page, nullptr, DEF_NODE_PG_TREND));
@@ -233,7 +233,8 @@ TEST(Direct2DHandlerSelectTest, SelectAllTakesEveryDrawableChildOfTheRootAndTell
   chart->Set_TrendComponent_Node(qm::test::AddNode(f.page, chart, DEF_NODE_PG_TRENDSERIES));
   f.engine.SetSelectAll();
   EXPECT_EQ(chart->Get_TrendComponent_Node(), nullptr);
-  const std::string all = "back front outer inst locked wire thin flat ghost chart";
+  // The locked shape is left out.
+  const std::string all = "back front outer inst wire thin flat ghost chart";
   EXPECT_EQ(f.Selected(), all);
   EXPECT_EQ(gHeard, std::vector<std::string>{all});
   ASSERT_TRUE(f.engine.SetDrawComponent(u"Box"));

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -181,6 +183,82 @@ TEST(StyleParserRoundTrip, BothFormsReadBackAsWritten) {
   CSvgNodeResource *inlineStyle = parser.ParseInlineStyle(CString(expected.c_str()));
   ASSERT_NE(inlineStyle, nullptr);
   EXPECT_EQ(std::u16string(inlineStyle->GetStyleValue(true)), expected);
+}
+
+// What a CSS reader sees of a rule text: the declarations between the braces, each ended by a
+// ';', as name and value with no blank inside.
+std::vector<std::pair<std::u16string, std::u16string>> CssDeclarations(std::u16string_view rule) {
+  const std::size_t open = rule.find(u'{');
+  const std::size_t close = rule.rfind(u'}');
+  std::vector<std::pair<std::u16string, std::u16string>> found;
+  if (open == std::u16string_view::npos || close == std::u16string_view::npos || close < open)
+    return found;
+  std::u16string_view body = rule.substr(open + 1, close - open - 1);
+  while (!body.empty()) {
+    const std::size_t end = body.find(u';');
+    std::u16string_view piece = body.substr(0, end);
+    while (!piece.empty() && piece.front() == u' ')
+      piece.remove_prefix(1);
+    while (!piece.empty() && piece.back() == u' ')
+      piece.remove_suffix(1);
+    if (!piece.empty()) {
+      const std::size_t colon = piece.find(u':');
+      EXPECT_NE(colon, std::u16string_view::npos) << "no ':' in " << qm::ToUtf8(CString(piece));
+      EXPECT_EQ(piece.find(u' '), std::u16string_view::npos)
+          << "declaration not ended by ';': " << qm::ToUtf8(CString(piece));
+      if (colon != std::u16string_view::npos)
+        found.emplace_back(piece.substr(0, colon), piece.substr(colon + 1));
+    }
+    if (end == std::u16string_view::npos)
+      break;
+    body.remove_prefix(end + 1);
+  }
+  return found;
+}
+
+TEST(StyleParserRoundTrip, RulesOfAStyleFileAreCssDeclarations) {
+  CSvgNodeResource res;
+  res.Set_res_name(u"alarm");
+  res.Set_fill(0, 192, 0, true);
+  res.Set_stroke(1, 2, 3, true);
+  res.Set_font_size(12.0f, true);
+  const std::u16string rule = res.GetStyleValue(false);
+  EXPECT_EQ(rule.substr(0, 9), u".alarm { ");
+  EXPECT_EQ(rule.substr(rule.size() - 2), u" }");
+  const auto declarations = CssDeclarations(rule);
+  ASSERT_EQ(declarations.size(), 5u) << qm::ToUtf8(CString(rule.c_str()));
+  EXPECT_EQ(declarations[0].first, u"fill");
+  EXPECT_EQ(declarations[0].second, u"rgb(0,192,0)");
+  EXPECT_EQ(declarations[1].first, u"fill-opacity");
+  EXPECT_EQ(declarations[1].second, u"1.00");
+
+  // Our reader gives back the same resource.
+  CStyleParser parser;
+  parser.ParseStyleSheet(CString(rule.c_str()));
+  ASSERT_EQ(parser.GetRuleList().size(), 1u);
+  EXPECT_EQ(std::u16string(parser.GetRuleList()[0]->GetStyleValue(false)), rule);
+}
+
+TEST(StyleParserRoundTrip, AnEmptyDashArrayKeepsTheDeclarationsAfterIt) {
+  // A page made solid after its colour was chosen: the colour follows the empty dash array.
+  CSvgNodeResource res;
+  res.Set_stroke_dasharray(u"1,1,1", true);
+  res.Set_background_color(255, 255, 49, true);
+  res.Set_stroke_dasharray(u"", true);
+  const std::u16string inlineText = res.GetStyleValue(true);
+  const std::u16string rule = res.GetStyleValue(false);
+
+  CStyleParser parser;
+  CSvgNodeResource *read = parser.ParseInlineStyle(CString(inlineText.c_str()));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(std::u16string(read->Get_stroke_dasharray()), u"");
+  ASSERT_TRUE(read->Get_b_background_color());
+  EXPECT_EQ(read->Get_background_color()[2], 49);
+  EXPECT_EQ(std::u16string(read->GetStyleValue(true)), inlineText);
+
+  parser.ParseStyleSheet(CString(rule.c_str()));
+  ASSERT_EQ(parser.GetRuleList().size(), 1u);
+  EXPECT_EQ(std::u16string(parser.GetRuleList()[0]->GetStyleValue(false)), rule);
 }
 
 } // namespace

@@ -881,3 +881,21 @@ TEST(SvgHandlerFileLoad, EachAttributeReachesTheNodeAsAnUpdateDoes) {
     EXPECT_EQ(qm::Utf16ToUtf8(SavedText(*loaded)), qm::Utf16ToUtf8(SavedText(*made)));
   }
 }
+
+TEST(SvgHandlerFileLoad, ALockedShapeIsLockedWhenReadAgain) {
+  PageFolder folder;
+  std::ofstream(folder.File("page.svg"))
+      << "<svg><rect id=\"locked\" width=\"5\" height=\"5\"/><rect id=\"free\"/></svg>";
+  CSvgHandler first;
+  ASSERT_TRUE(first.LoadSvgFile(folder.Path("page.svg"), 0));
+  static_cast<CSvgNodeGbase *>(first.GetObjectById(first.GetRootObject(), u"locked", 0))
+      ->SetLock(true);
+  ASSERT_TRUE(first.SaveSvgFile(folder.Path("saved.svg")));
+  CSvgHandler second;
+  ASSERT_TRUE(second.LoadSvgFile(folder.Path("saved.svg"), 0));
+  for (const auto &[id, locked] : {std::pair{u"locked", true}, std::pair{u"free", false}}) {
+    auto *node = static_cast<CSvgNodeGbase *>(second.GetObjectById(second.GetRootObject(), id, 0));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetLock(), locked) << qm::ToUtf8(CString(id));
+  }
+}

@@ -40,7 +40,7 @@ TEST(SvgNodeG, SetAttributeTable) {
       {u"height", u"-1.5e1", true, u"height", u"-15.000000", u" height=\"-15.00\""},
       {u"pg-function", u"pump & <valve>", true, nullptr, u"",
        u" pg-function=\"pump &amp; &lt;valve&gt;\""},
-      {u"lock", u"1", true, nullptr, u"", u""}, // the graphic base answers first
+      {u"lock", u"1", true, nullptr, u"", u" lock=\"true\""}, // the graphic base answers first
       {u"Width", u"3", false, nullptr, u"", u""},
       {u"fill", u"red", false, nullptr, u"", u""},
   };
@@ -130,9 +130,12 @@ TEST(SvgNodeG, CloneCopiesBoxFunctionAndFlags) {
   source.SetLock(true);
   CSvgNodeG target;
   target.Clone(&source);
-  EXPECT_EQ(SavedText(target), SavedText(source));
-  EXPECT_EQ(std::u16string(target.Get_id()), u"g1");
+  // The lock is not copied; apart from it the two save alike.
   EXPECT_FALSE(target.GetLock());
+  target.SetLock(true);
+  EXPECT_EQ(SavedText(target), SavedText(source));
+  target.SetLock(false);
+  EXPECT_EQ(std::u16string(target.Get_id()), u"g1");
   CSvgNodeG empty;
   target.Clone(&empty);
   EXPECT_EQ(SavedText(target), kGraphicPieces);

@@ -358,6 +358,9 @@ void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
     WriteAttribute(file, prefix, u"pg-flip-vertical", u"true");
   if (m_bFlipHorizontal)
     WriteAttribute(file, prefix, u"pg-flip-horizontal", u"true");
+  // A shape the user locked stays locked when the page is read again.
+  if (m_bLock)
+    WriteAttribute(file, prefix, u"lock", u"true");
 }
 
 void CSvgNodeGbase::SetEventScript(const char16_t *functionName, const char16_t *scriptText) {

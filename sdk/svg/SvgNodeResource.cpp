@@ -204,7 +204,9 @@ void CSvgNodeResource::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
 }
 
 const char16_t *CSvgNodeResource::GetStyleValue(bool inlineForm) {
-  const char16_t *separator = inlineForm ? u";" : u" ";
+  // Both forms end each declaration with ';', so any CSS reader takes the declarations apart; the
+  // rule form keeps a blank after each one.
+  const char16_t *separator = inlineForm ? u";" : u"; ";
   CString text;
   if (!inlineForm)
     text.Format(u"%s.%s { ", m_szResClass, m_szResName);

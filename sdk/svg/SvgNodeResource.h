@@ -23,7 +23,7 @@ public:
   void SaveAttribute(qm::Writer *file, const char16_t *prefix) override;
 
   // The present properties as style text: inline ("name:value;" each) or rule form
-  // ("class.name { name:value ... }"). The text lives in the resource until the next call.
+  // ("class.name { name:value; ... }"). The text lives in the resource until the next call.
   const char16_t *GetStyleValue(bool inlineForm);
 
   // Fixed texts hold at most 63 characters; longer texts are cut, null gives the empty text.

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,8 +49,8 @@ TEST(SvgNodeResource, FillOnlyInBothForms) {
   EXPECT_EQ(Inline(res), u"fill:rgb(10,20,30);fill-opacity:1.00;");
   res.Set_res_class(u"rect");
   res.Set_res_name(u"warn");
-  EXPECT_EQ(Rule(res), u"rect.warn { fill:rgb(10,20,30) fill-opacity:1.00  }");
-  EXPECT_EQ(SavedText(res), u" rect.warn { fill:rgb(10,20,30) fill-opacity:1.00  }\n");
+  EXPECT_EQ(Rule(res), u"rect.warn { fill:rgb(10,20,30); fill-opacity:1.00;  }");
+  EXPECT_EQ(SavedText(res), u" rect.warn { fill:rgb(10,20,30); fill-opacity:1.00;  }\n");
 }
 
 TEST(SvgNodeResource, EveryPropertyInItsOrder) {
@@ -231,8 +230,13 @@ TEST(SvgNodeResource, SetAttributeTable) {
     c.check(res);
     const std::u16string text = c.inlineText;
     EXPECT_EQ(Inline(res), text);
-    std::u16string rule = text;
-    std::replace(rule.begin(), rule.end(), u';', u' ');
+    // The rule form is the inline one with a blank after each ';'.
+    std::u16string rule;
+    for (char16_t unit : text) {
+      rule += unit;
+      if (unit == u';')
+        rule += u' ';
+    }
     EXPECT_EQ(SavedText(res), u" . { " + rule + u" }\n");
   }
 }
@@ -241,7 +245,7 @@ TEST(SvgNodeResource, SavedRuleIsEscapedForXmlText) {
   CSvgNodeResource res;
   res.Set_res_name(u"a&b");
   res.Set_font_family(u"<Sans>", true);
-  EXPECT_EQ(SavedText(res), u" .a&amp;b { font-family:&lt;Sans&gt;  }\n");
+  EXPECT_EQ(SavedText(res), u" .a&amp;b { font-family:&lt;Sans&gt;;  }\n");
   EXPECT_EQ(Inline(res), u"font-family:<Sans>;");
 }
 
@@ -308,8 +312,8 @@ TEST(SvgNodeResource, CloneCopiesValuesAndExactlyThePresentFlags) {
   EXPECT_FALSE(copy.Get_b_background_color());
   EXPECT_FALSE(copy.Get_b_visibility());
   EXPECT_EQ(Rule(copy), Rule(source));
-  EXPECT_EQ(Rule(copy), u"rect.warn { fill:rgb(1,2,3) fill-opacity:1.00 stroke-linejoin:round "
-                        u"font-family:Verdana  }");
+  EXPECT_EQ(Rule(copy), u"rect.warn { fill:rgb(1,2,3); fill-opacity:1.00; stroke-linejoin:round; "
+                        u"font-family:Verdana;  }");
 
   // A source of another class gives only the base part.
   CSvgNodeBase plain;
