@@ -337,6 +337,18 @@ protected:
   bool WaitForPrompt(int command) {
     return qm::test::PumpUntil([&] { return !m_prompts.empty() && m_prompts.back() == command; });
   }
+  // Points at client in window until the prompt of command arrives. The toolkit may drop the
+  // one motion of a jump on a loaded machine, and a resting pointer sends no other; a person's
+  // pointer goes on moving, so the pointer goes on moving by a pixel within the element.
+  bool PointAt(wxWindow *window, wxPoint client, int command) {
+    int moves = 0;
+    return qm::test::PumpUntil([&] {
+      if (!m_prompts.empty() && m_prompts.back() == command)
+        return true;
+      qm::test::MoveMouseTo(window, client + wxPoint(moves++ % 2, 0));
+      return false;
+    });
+  }
   wxRibbonToolBar *ToolBarOf(Category category, int id) const {
     for (wxWindow *panel : m_ribbon->GetCategory(category)->GetChildren())
       for (wxWindow *child : panel->GetChildren())
@@ -359,15 +371,12 @@ TEST_F(RibbonPromptTest, ThePointerSendsThePromptOfTheElementUnderIt) {
            tools->IsShownOnScreen();
   }));
   const wxPoint inside(6, 6);
-  qm::test::MoveMouseTo(buttons, buttons->GetItemRect(32776).GetPosition() + inside);
-  ASSERT_TRUE(WaitForPrompt(32776));
+  ASSERT_TRUE(PointAt(buttons, buttons->GetItemRect(32776).GetPosition() + inside, 32776));
   // Moving within the button sends nothing more; the next button sends its own.
   qm::test::MoveMouseTo(buttons,
                         buttons->GetItemRect(32776).GetPosition() + inside + wxPoint(2, 1));
-  qm::test::MoveMouseTo(buttons, buttons->GetItemRect(32785).GetPosition() + inside);
-  ASSERT_TRUE(WaitForPrompt(32785));
-  qm::test::MoveMouseTo(tools, tools->GetToolRect(32993).GetPosition() + wxPoint(4, 4));
-  ASSERT_TRUE(WaitForPrompt(32993));
+  ASSERT_TRUE(PointAt(buttons, buttons->GetItemRect(32785).GetPosition() + inside, 32785));
+  ASSERT_TRUE(PointAt(tools, tools->GetToolRect(32993).GetPosition() + wxPoint(4, 4), 32993));
   qm::test::ParkPointer();
   ASSERT_TRUE(WaitForPrompt(-1));
   // Leaving the button bar for the tool bar may pass the bar's edge: no prompt in between.

@@ -110,7 +110,32 @@ function(qm_test_program name dir)
   target_compile_definitions(${name} PRIVATE
     QM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QM_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     QM_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
-               TIMEOUT 300 ${properties})
+  qm_test_batches(${name} ${properties})
+endfunction()
+
+# qm_test_batches(PROGRAM [PROPERTIES...]): PROGRAM's tests in CTest, one test per test suite
+# (cmake/QmTestBatches.cmake), listed when CTest starts so that a rebuilt program's new tests
+# are seen; each with the leak suppressions and PROPERTIES (key value pairs).
+function(qm_test_batches program)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${program}_batches.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${program}_batches_include.cmake")
+  set(properties "")
+  foreach(item ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp" ${ARGN})
+    string(APPEND properties " [==[${item}]==]")
+  endforeach()
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS \"$<TARGET_FILE:${program}>\")
+  if(NOT EXISTS \"${list_file}\" OR
+     NOT \"${list_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${program}>\" OR
+     NOT \"${list_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    include(\"${CMAKE_SOURCE_DIR}/cmake/QmTestBatches.cmake\")
+    qm_write_test_batches(${program} \"$<TARGET_FILE:${program}>\"
+      \"${CMAKE_CURRENT_BINARY_DIR}\" \"${list_file}\"${properties})
+  endif()
+  include(\"${list_file}\")
+else()
+  add_test(${program}_NOT_BUILT ${program}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

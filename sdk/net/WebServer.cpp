@@ -433,7 +433,7 @@ void CWebServer::CloseWebServer() {
   }
   auto completion = std::make_shared<DBRequestCompletion>();
   database->PostRequest(DBRequest::kStopWebServer, -1, this, nullptr, CString(), completion);
-  if (completion->done.Wait(kStopWaitLimit) == qm::WaitResult::TimedOut)
+  if (completion->done.Wait(m_nStopWaitLimit.load()) == qm::WaitResult::TimedOut)
     Report(u"CloseWebServer function timeout.");
 }
 

@@ -110,7 +110,8 @@ public:
   // text's leading decimal number (0: a free port). Failures are reported and leave the
   // server stopped.
   void Start(const char *name, const char *address, const char *port);
-  // Hands the stop to the database worker and waits at most kStopWaitLimit for it. Without a
+  // Hands the stop to the database worker and waits at most kStopWaitLimit for it (the
+  // SetStopWaitLimit seam shortens it). Without a
   // running worker the caller stops the server itself.
   void CloseWebServer();
   // Whether the server listens.
@@ -187,10 +188,11 @@ public:
   // A variable added over the web has at most this many elements.
   static constexpr std::int64_t kMaxVariableElements = 65536;
 
-  // Test seams: the REST deadline, and a call at the start of every dispatch (set before the
-  // requests it concerns).
+  // Test seams: the REST deadline, the stop's deadline, and a call at the start of every
+  // dispatch (set before the requests it concerns).
   using DispatchHook = std::function<void(int kind, WebClientStruct &client)>;
   void SetRestWaitLimit(std::uint32_t milliseconds) { m_nRestWaitLimit.store(milliseconds); }
+  void SetStopWaitLimit(std::uint32_t milliseconds) { m_nStopWaitLimit.store(milliseconds); }
   void SetDispatchHook(DispatchHook hook) { m_dispatchHook = std::move(hook); }
   // The clock of the sessions' idle time and of the login waits (worker only).
   using SessionClock = std::function<std::chrono::steady_clock::time_point()>;
@@ -256,6 +258,7 @@ private:
   std::atomic<bool> m_bStarted{false};
   std::atomic<std::uint16_t> m_nPort{0};
   std::atomic<std::uint32_t> m_nRestWaitLimit{kRestWaitLimit};
+  std::atomic<std::uint32_t> m_nStopWaitLimit{kStopWaitLimit};
   DispatchHook m_dispatchHook;
   ConnectionLimits m_limits;
 

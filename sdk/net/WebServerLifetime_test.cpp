@@ -244,6 +244,8 @@ TEST(WebLifetime, UnknownPathsReachTheExtensionModule) {
 TEST(WebLifetime, TheExtensionStaysUntilTheStopRuns) {
   WebProject web;
   web.Server().SetRestWaitLimit(120000);
+  // The stop is held behind the request until it gives up: a short limit is that wait.
+  web.Server().SetStopWaitLimit(200);
   web.Start();
   CDBManager &database = web.Project().GetDBManager();
   OnDatabaseWorker(database, [] {});

@@ -217,14 +217,17 @@ TEST_F(TaskModeTest, ATaskAddedInFreezeRunsWithoutOnInit) {
 
 TEST_F(TaskModeTest, ASlowTaskLosesSlotsAndReportsOvertimeAtTheThirteenthMiss) {
   SteppedTickClock &clock = Start({{u"a", u"24"}}, "slow");
+  // The run lasts until the test releases it, however long the ticks take.
+  tasks().CallTaskFunction(u"a", u"hold");
   tasks().SetMode(3, 24, true);
   ASSERT_TRUE(clock.AwaitFirstTick());
-  clock.Tick(); // starts the 100 ms run
+  clock.Tick(); // starts the held run
   clock.Tick(12);
   EXPECT_EQ(CountReported("a : Task Overtime"), 0);
   clock.Tick();
   EXPECT_EQ(CountReported("a : Task Overtime"), 1);
   EXPECT_EQ(tasks().GetTask(u"a")->overtime.load(), 0) << "the count starts again";
+  tasks().CallTaskFunction(u"a", u"release");
 }
 
 TEST_F(TaskModeTest, UnloadingWaitsForARunningOnTaskThenReleasesTheModule) {
