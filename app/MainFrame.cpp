@@ -52,6 +52,7 @@ const FrameAccelerator kFrameAccelerators[] = {
     {wxACCEL_CTRL, 'P', ID_FILE_PRINT},
     {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
     {wxACCEL_NORMAL, WXK_F5, ID_RELOAD},
+    {wxACCEL_CTRL, 'Q', ID_APP_EXIT},
 };
 const std::size_t kFrameAcceleratorCount = std::size(kFrameAccelerators);
 
@@ -227,6 +228,18 @@ bool CMainFrame::Create(wxDocManager *manager) {
       wxEVT_MENU, [this](wxCommandEvent &) { ShowFindDialog(); }, ID_EDIT_FIND);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { NewDocumentFromRequest(); }, ID_FILE_NEW);
+  // Ctrl+S: the active document's own save, under the file name it was opened with.
+  Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent &) {
+        if (wxDocument *document = GetDocumentManager()->GetCurrentDocument())
+          document->Save();
+      },
+      ID_FILE_SAVE);
+  // Both Exit entries of the application menu and Ctrl+Q: the close that the close box makes,
+  // which asks about unsaved work and may be refused.
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { Close(); }, ID_APP_EXIT);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { RunSystemConfigCommand(*this); }, ID_SYSTEM_CONFIG);
   for (const auto &[id, language] :
