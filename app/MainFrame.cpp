@@ -12,6 +12,7 @@
 #include "app/OutputWnd.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarVersion.h"
+#include "app/QuillmarView.h"
 #include "app/RibbonListButton.h"
 #include "app/RibbonPalettes.h"
 #include "app/RibbonWindow.h"
@@ -228,12 +229,13 @@ bool CMainFrame::Create(wxDocManager *manager) {
       wxEVT_MENU, [this](wxCommandEvent &) { ShowFindDialog(); }, ID_EDIT_FIND);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { NewDocumentFromRequest(); }, ID_FILE_NEW);
-  // Ctrl+S: the active document's own save, under the file name it was opened with.
+  // Ctrl+S: the active page's own save, as the ribbon's Save makes it (the documents have no
+  // file names of their own, so the document save would ask for one).
   Bind(
       wxEVT_MENU,
       [this](wxCommandEvent &) {
-        if (wxDocument *document = GetDocumentManager()->GetCurrentDocument())
-          document->Save();
+        if (CQuillmarView *view = GetActiveEditorView())
+          view->SaveFile();
       },
       ID_FILE_SAVE);
   // Both Exit entries of the application menu and Ctrl+Q: the close that the close box makes,
@@ -444,8 +446,15 @@ void CMainFrame::OnNotification(wxThreadEvent &event) {
 
 void CMainFrame::ShowPropertiesPane() {
   const int page = m_pRightNotebook->GetPageIndex(m_pPropertiesWnd);
-  if (page != wxNOT_FOUND)
-    m_pRightNotebook->SetSelection(static_cast<size_t>(page));
+  if (page == wxNOT_FOUND)
+    return;
+  // The notebook hands the keyboard focus to the page it shows; the properties of a selection
+  // are shown while the keys stay with the window that made it (the page canvas, whose Delete,
+  // arrows and typed text would go to the notebook otherwise).
+  wxWindow *focus = wxWindow::FindFocus();
+  m_pRightNotebook->SetSelection(static_cast<size_t>(page));
+  if (focus != nullptr && focus != wxWindow::FindFocus() && !m_pRightNotebook->IsDescendant(focus))
+    focus->SetFocus();
 }
 
 void CMainFrame::SelectNode(CSvgNodeBase *node) {
