@@ -12,6 +12,7 @@
 #include "app/OutputWnd.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarVersion.h"
+#include "app/QuillmarView.h"
 #include "app/RibbonListButton.h"
 #include "app/RibbonPalettes.h"
 #include "app/RibbonWindow.h"
@@ -52,6 +53,7 @@ const FrameAccelerator kFrameAccelerators[] = {
     {wxACCEL_CTRL, 'P', ID_FILE_PRINT},
     {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
     {wxACCEL_NORMAL, WXK_F5, ID_RELOAD},
+    {wxACCEL_CTRL, 'Q', ID_APP_EXIT},
 };
 const std::size_t kFrameAcceleratorCount = std::size(kFrameAccelerators);
 
@@ -227,6 +229,19 @@ bool CMainFrame::Create(wxDocManager *manager) {
       wxEVT_MENU, [this](wxCommandEvent &) { ShowFindDialog(); }, ID_EDIT_FIND);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { NewDocumentFromRequest(); }, ID_FILE_NEW);
+  // Ctrl+S: the active page's own save, as the ribbon's Save makes it (the documents have no
+  // file names of their own, so the document save would ask for one).
+  Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent &) {
+        if (CQuillmarView *view = GetActiveEditorView())
+          view->SaveFile();
+      },
+      ID_FILE_SAVE);
+  // Both Exit entries of the application menu and Ctrl+Q: the close that the close box makes,
+  // which asks about unsaved work and may be refused.
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent &) { Close(); }, ID_APP_EXIT);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { RunSystemConfigCommand(*this); }, ID_SYSTEM_CONFIG);
   for (const auto &[id, language] :
@@ -433,8 +448,15 @@ void CMainFrame::OnNotification(wxThreadEvent &event) {
 
 void CMainFrame::ShowPropertiesPane() {
   const int page = m_pRightNotebook->GetPageIndex(m_pPropertiesWnd);
-  if (page != wxNOT_FOUND)
-    m_pRightNotebook->SetSelection(static_cast<size_t>(page));
+  if (page == wxNOT_FOUND)
+    return;
+  // The notebook hands the keyboard focus to the page it shows; the properties of a selection
+  // are shown while the keys stay with the window that made it (the page canvas, whose Delete,
+  // arrows and typed text would go to the notebook otherwise).
+  wxWindow *focus = wxWindow::FindFocus();
+  m_pRightNotebook->SetSelection(static_cast<size_t>(page));
+  if (focus != nullptr && focus != wxWindow::FindFocus() && !m_pRightNotebook->IsDescendant(focus))
+    focus->SetFocus();
 }
 
 void CMainFrame::SelectNode(CSvgNodeBase *node) {

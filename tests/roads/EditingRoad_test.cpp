@@ -1,0 +1,339 @@
+// The editing road: a new project made from the application menu, the program left with
+// Ctrl+Q, started again on the project file and left through the application menu's Exit.
+#include "tests/roads/ProgramProcess.h"
+#include "tests/roads/RoadIcons.h"
+#include "tests/roads/XSession.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include <X11/keysym.h>
+
+namespace qm::road {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Ribbon commands found by their pictures.
+constexpr int kLineTool = 32785;
+constexpr int kEllipseTool = 32789;
+constexpr int kRectangleTool = 32790;
+constexpr Rgb kWhite = 0xFFFFFF;
+
+// The files under folder whose name ends so, in name order.
+std::vector<fs::path> FilesEndingWith(const fs::path &folder, const std::string &ending) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() >= ending.size() &&
+        name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+      found.push_back(it->path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+struct ScreenSize {
+  int width, height;
+};
+
+class EditingRoad : public ::testing::TestWithParam<ScreenSize> {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "quillmar-road-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern;
+    fs::create_directories(m_folder / "home");
+    fs::create_directories(m_folder / "projects");
+    fs::create_directories(m_folder / "shots");
+    m_x = std::make_unique<XSession>(GetParam().width, GetParam().height,
+                                     (m_folder / "home").string());
+  }
+  void TearDown() override {
+    if (HasFailure() && m_x)
+      Snap("zz-failure");
+    m_program.reset();
+    m_x.reset();
+    if (!HasFailure())
+      fs::remove_all(m_folder);
+    else
+      std::cerr << "road files kept in " << m_folder << "\n";
+  }
+
+  void Start(const std::vector<std::string> &arguments = {}) {
+    m_program = std::make_unique<ProgramProcess>(
+        QM_QUILLMAR, arguments,
+        std::map<std::string, std::string>{{"HOME", (m_folder / "home").string()},
+                                           {"DISPLAY", m_x->DisplayName()},
+                                           {"NO_AT_BRIDGE", "1"}},
+        m_folder.string());
+  }
+  void Snap(const std::string &name) {
+    m_x->Shot().SavePng((m_folder / "shots" / (name + ".png")).string());
+  }
+
+  // The first place within the area where the command's picture shows, waited for.
+  Rect WaitForIcon(int id, const std::string &label, int size, const Rect &within) {
+    const Screenshot icon = CommandIcon(m_x->DisplayName(), id, label, size);
+    std::vector<Rect> found;
+    m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          found = shot.Find(icon, within, 8);
+          return !found.empty();
+        },
+        nullptr);
+    EXPECT_FALSE(found.empty()) << "the picture of command " << id << " is not on the screen";
+    return found.empty() ? Rect{} : found.front();
+  }
+  // A ribbon tool by its picture, large or small as the ribbon shows it; where the ribbon has
+  // folded the tool's panel to its icon, the panel's icon opens it first.
+  Rect WaitForTool(int id, const std::string &label, const std::string &panel, const Rect &within) {
+    const Screenshot large = CommandIcon(m_x->DisplayName(), id, label, 32);
+    const Screenshot small = CommandIcon(m_x->DisplayName(), id, label, 16);
+    const Screenshot folded = CommandIcon(m_x->DisplayName(), 0, panel, 16);
+    std::vector<Rect> found;
+    const Rect below{within.x, within.y, within.width, m_x->Height() - within.y};
+    m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          for (const Screenshot *icon : {&large, &small})
+            if (found = shot.Find(*icon, below, 8); !found.empty())
+              return true;
+          if (const std::vector<Rect> panels = shot.Find(folded, within, 8); !panels.empty())
+            m_x->Click(panels.front().CenterX(), panels.front().CenterY());
+          return false;
+        },
+        nullptr);
+    EXPECT_FALSE(found.empty()) << "the tool " << label << " is not on the screen";
+    return found.empty() ? Rect{} : found.front();
+  }
+  // Waits until the area differs from how it looked before.
+  bool WaitForChange(const Screenshot &before, const Rect &within) {
+    return m_x->WaitForScreen(
+        [&](const Screenshot &shot) { return shot.Changed(before, within).has_value(); }, nullptr);
+  }
+
+  // GLib's criticals and warnings on the program's standard error fail the road. The ribbon
+  // prints some at start-up and on the application menu still: with QM_ROAD_GTK_CHECK=0 the
+  // road reports them without failing.
+  void ExpectQuietToolkit() {
+    const std::vector<std::string> complaints = m_program->ToolkitComplaints();
+    const char *check = std::getenv("QM_ROAD_GTK_CHECK");
+    if (check != nullptr && std::string(check) == "0") {
+      for (const std::string &line : complaints)
+        std::cerr << "toolkit: " << line << "\n";
+      return;
+    }
+    EXPECT_TRUE(complaints.empty())
+        << complaints.size()
+        << " toolkit complaints, the first: " << (complaints.empty() ? "" : complaints.front());
+  }
+
+  // The program started, a new project made from the application menu (its file in
+  // m_projectFile, the frame's area in m_area).
+  void MakeNewProject() {
+    Start();
+    const XWindow frame = m_x->WaitForWindow("Quillmar for Pellucid");
+    ASSERT_NE(frame, 0u) << m_program->Stderr();
+    ASSERT_TRUE(m_x->WaitForFocus(frame));
+    m_area = m_x->Area(frame);
+    const Rect &area = m_area;
+    // The application button: the program's own picture at the frame's top left.
+    const Rect appButton = WaitForIcon(0, "Quillmar", 16, {area.x, area.y, 120, 80});
+    Snap("01-started");
+
+    // Application menu > New > New Project.
+    Screenshot before = m_x->Shot();
+    m_x->Click(appButton.CenterX(), appButton.CenterY());
+    ASSERT_TRUE(WaitForChange(before, {area.x, appButton.y + appButton.height, 300, 200}));
+    Snap("02-appmenu");
+    m_x->Keys({XK_Down});
+    m_x->Keys({XK_Right});
+    m_x->Keys({XK_Return});
+    const XWindow newProject = m_x->WaitForWindow("New Project");
+    ASSERT_NE(newProject, 0u) << m_program->Stderr();
+    ASSERT_TRUE(m_x->WaitForFocus(newProject));
+    Snap("03-newproject");
+    m_x->Type("roadproj");
+    m_x->Keys({XK_Tab});
+    m_x->Type((m_folder / "projects").string());
+    // Past Browse... to OK.
+    m_x->Keys({XK_Tab});
+    m_x->Keys({XK_Tab});
+    m_x->Keys({XK_space});
+    const fs::path projectFolder = m_folder / "projects" / "roadproj";
+    ASSERT_TRUE(WaitFor([&] { return !FilesEndingWith(projectFolder, ".qmrp").empty(); }))
+        << m_program->Stderr();
+    m_projectFile = FilesEndingWith(projectFolder, ".qmrp").front();
+    ASSERT_TRUE(m_x->WaitForNoWindow("New Project"));
+    Snap("04-project");
+  }
+
+  fs::path m_folder;
+  Rect m_area;
+  fs::path m_projectFile;
+  std::unique_ptr<XSession> m_x;
+  std::unique_ptr<ProgramProcess> m_program;
+};
+
+TEST_P(EditingRoad, NewProjectQuitReopenExit) {
+  ASSERT_NO_FATAL_FAILURE(MakeNewProject());
+  const fs::path projectFile = m_projectFile;
+  Screenshot before;
+  // Ctrl+Q leaves the program.
+  m_x->Keys({XK_Control_L, XK_q});
+  std::optional<int> status = m_program->WaitForExit(kHangBound);
+  ASSERT_TRUE(status) << "Ctrl+Q did not end the program";
+  EXPECT_EQ(*status, 0) << m_program->Stderr();
+  ExpectQuietToolkit();
+
+  // Started again on the project file: the project is back, named in the title.
+  Start({projectFile.string()});
+  const XWindow reopened = m_x->WaitForWindow("roadproj.qmrp");
+  ASSERT_NE(reopened, 0u) << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(reopened));
+  const Rect again = m_x->Area(reopened);
+  const Rect menuButton = WaitForIcon(0, "Quillmar", 16, {again.x, again.y, 120, 80});
+  // Application menu > Exit, the last entry (Up from the top wraps to it).
+  before = m_x->Shot();
+  m_x->Click(menuButton.CenterX(), menuButton.CenterY());
+  ASSERT_TRUE(WaitForChange(before, {again.x, menuButton.y + menuButton.height, 300, 200}));
+  Snap("05-menu-again");
+  m_x->Keys({XK_Up});
+  m_x->Keys({XK_Return});
+  status = m_program->WaitForExit(kHangBound);
+  ASSERT_TRUE(status) << "File > Exit did not end the program";
+  EXPECT_EQ(*status, 0) << m_program->Stderr();
+  ExpectQuietToolkit();
+}
+
+// Shapes drawn with the ribbon's tools on a new picture page, one clicked and deleted from the
+// keyboard, the page saved with Ctrl+S: the saved page holds the shapes left.
+class DrawingRoad : public EditingRoad {};
+
+TEST_P(DrawingRoad, DrawsDeletesAndSaves) {
+  ASSERT_NO_FATAL_FAILURE(MakeNewProject());
+  const fs::path projectFolder = m_projectFile.parent_path();
+  Screenshot before;
+  // The explorer, the frame's left pane: its Picture branch picked by typing its name, its
+  // menu opened from the keyboard, Add New Picture Item.
+  const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
+  before = m_x->Shot();
+  m_x->Click(m_area.x + 60, m_area.CenterY());
+  ASSERT_TRUE(WaitForChange(before, explorer));
+  before = m_x->Shot();
+  m_x->Type("p");
+  ASSERT_TRUE(WaitForChange(before, explorer));
+  Snap("05-picked");
+  before = m_x->Shot();
+  m_x->Keys({XK_Shift_L, XK_F10});
+  ASSERT_TRUE(WaitForChange(before, m_area));
+  Snap("05-explorermenu");
+  m_x->Keys({XK_Down});
+  m_x->Keys({XK_Return});
+  const XWindow newItem = m_x->WaitForWindow("New Picture File");
+  ASSERT_NE(newItem, 0u);
+  ASSERT_TRUE(m_x->WaitForFocus(newItem));
+  Snap("06-newitem");
+  before = m_x->Shot();
+  m_x->Type("page1");
+  // On to Create.
+  m_x->Keys({XK_Tab});
+  m_x->Keys({XK_space});
+  ASSERT_TRUE(WaitFor([&] { return !FilesEndingWith(projectFolder, "page1.svg").empty(); }))
+      << m_program->Stderr();
+  const fs::path pageFile = FilesEndingWith(projectFolder, "page1.svg").front();
+  // The page canvas: the large page-coloured region that came with the page.
+  std::optional<Rect> canvas;
+  m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        canvas = shot.LargestRegion(kWhite, m_area, &before);
+        return canvas && canvas->width > 200 && canvas->height > 150;
+      },
+      nullptr);
+  Snap("07-page");
+  ASSERT_TRUE(canvas);
+  const Rect page = *canvas;
+  const Rect ribbon{m_area.x, m_area.y, m_area.width, page.y - m_area.y};
+  // A point of the canvas at fractions of its size.
+  const auto at = [&](double fx, double fy) {
+    return std::pair{page.x + int(page.width * fx), page.y + int(page.height * fy)};
+  };
+
+  // The shapes, each drawn by its tool; each leaves its pixels on the canvas.
+  struct Stroke {
+    int tool;
+    const char *label;
+    double x0, y0, x1, y1;
+  };
+  const Stroke strokes[] = {{kRectangleTool, "Rectangle", 0.1, 0.1, 0.3, 0.3},
+                            {kEllipseTool, "Ellipse", 0.4, 0.1, 0.6, 0.3},
+                            {kLineTool, "Line", 0.7, 0.1, 0.9, 0.3}};
+  for (const Stroke &stroke : strokes) {
+    SCOPED_TRACE(stroke.label);
+    const Rect tool = WaitForTool(stroke.tool, stroke.label, "Object", ribbon);
+    m_x->Click(tool.CenterX(), tool.CenterY());
+    const auto [x0, y0] = at(stroke.x0, stroke.y0);
+    const auto [x1, y1] = at(stroke.x1, stroke.y1);
+    before = m_x->Shot();
+    m_x->Drag(x0, y0, x1, y1);
+    ASSERT_TRUE(WaitForChange(before, {x0, y0, x1 - x0 + 1, y1 - y0 + 1}));
+  }
+  Snap("08-shapes");
+
+  // A click on the rectangle's inside selects it; Delete removes it from the canvas.
+  const auto [rx, ry] = at(0.2, 0.2);
+  before = m_x->Shot();
+  m_x->Click(rx, ry);
+  ASSERT_TRUE(WaitForChange(before, page));
+  before = m_x->Shot();
+  m_x->Keys({XK_Delete});
+  ASSERT_TRUE(m_x->WaitForScreen([&](const Screenshot &shot) { return shot.At(rx, ry) == kWhite; },
+                                 nullptr))
+      << "Delete left the rectangle on the canvas";
+  Snap("09-deleted");
+
+  // Ctrl+S writes the page: the ellipse and the line, no rectangle.
+  m_x->Keys({XK_Control_L, XK_s});
+  const auto count = [&](const char *name) {
+    pugi::xml_document document;
+    if (!document.load_file(pageFile.c_str()))
+      return -1;
+    int n = 0;
+    for (const pugi::xpath_node &node : document.select_nodes((std::string("//") + name).c_str()))
+      n += node.node() ? 1 : 0;
+    return n;
+  };
+  ASSERT_TRUE(WaitFor([&] { return count("ellipse") == 1 && count("line") == 1; }))
+      << "the saved page holds " << count("ellipse") << " ellipses, " << count("line") << " lines";
+  EXPECT_EQ(count("rect"), 0);
+  ExpectQuietToolkit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EditingRoad,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
+                         [](const ::testing::TestParamInfo<ScreenSize> &info) {
+                           return "s" + std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
+
+// The small screen folds the ribbon's Object panel, whose tools are out of reach there until
+// the ribbon lays out its panels anew.
+INSTANTIATE_TEST_SUITE_P(Sizes, DrawingRoad, ::testing::Values(ScreenSize{1920, 1080}),
+                         [](const ::testing::TestParamInfo<ScreenSize> &info) {
+                           return "s" + std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
+
+} // namespace
+} // namespace qm::road

@@ -1,0 +1,15 @@
+#pragma once
+// The ribbon's command pictures as the program draws them, for finding the commands on the
+// screen by their looks.
+#include "tests/roads/Screenshot.h"
+
+#include <string>
+
+namespace qm::road {
+
+// The picture of the ribbon command id (label as the ribbon names it) at size by size pixels;
+// its transparent pixels are left out of comparisons. The first call starts the toolkit on the
+// display, which must be up by then.
+Screenshot CommandIcon(const std::string &display, int id, const std::string &label, int size);
+
+} // namespace qm::road

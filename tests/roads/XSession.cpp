@@ -1,0 +1,337 @@
+#include "tests/roads/XSession.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+// Xlib last: its macros (None, Status, Bool) would clash with the headers above.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace qm::road {
+namespace {
+
+pid_t Spawn(const std::vector<std::string> &arguments, const std::vector<std::string> &env,
+            int keepFd = -1) {
+  std::vector<std::string> argText = arguments;
+  std::vector<char *> argv;
+  for (std::string &text : argText)
+    argv.push_back(text.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0)
+    throw std::runtime_error("fork failed: " + std::string(std::strerror(errno)));
+  if (pid == 0) {
+    for (const std::string &entry : env) {
+      const std::size_t equals = entry.find('=');
+      setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
+    // Quiet unless it fails: its output would bury the road's.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr ||
+        std::freopen("/dev/null", "w", stderr) == nullptr)
+      _exit(126);
+    for (int fd = 3; fd < 256; ++fd)
+      if (fd != keepFd)
+        close(fd);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0)
+    return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+std::string ReadTitle(Display *display, XWindow window) {
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char *data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr && type == utf8)
+    title.assign(reinterpret_cast<char *>(data), count);
+  if (data != nullptr)
+    XFree(data);
+  if (!title.empty())
+    return title;
+  char *name = nullptr;
+  if (XFetchName(display, window, &name) && name != nullptr) {
+    title = name;
+    XFree(name);
+  }
+  return title;
+}
+
+// The client windows under window (those with WM_STATE, as the window manager reparents them),
+// shown on screen.
+void CollectClients(Display *display, XWindow window, std::vector<XWindow> &clients) {
+  const Atom wmState = XInternAtom(display, "WM_STATE", False);
+  XWindow root = 0, parent = 0;
+  XWindow *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count))
+    return;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) ||
+        attributes.map_state != IsViewable)
+      continue;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    XGetWindowProperty(display, children[i], wmState, 0, 1, False, AnyPropertyType, &type, &format,
+                       &items, &after, &data);
+    if (data != nullptr)
+      XFree(data);
+    if (type != 0)
+      clients.push_back(children[i]);
+    else
+      CollectClients(display, children[i], clients);
+  }
+  if (children != nullptr)
+    XFree(children);
+}
+
+// A window vanishing between the tree query and the attribute read is no error of the road.
+int IgnoreErrors(Display *, XErrorEvent *) {
+  return 0;
+}
+
+} // namespace
+
+bool WaitFor(const std::function<bool()> &check, std::chrono::seconds bound) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (!check()) {
+    if (std::chrono::steady_clock::now() > end)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return true;
+}
+
+XSession::XSession(int width, int height, const std::string &home)
+    : m_width(width), m_height(height) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0)
+    throw std::runtime_error("pipe failed");
+  m_server =
+      Spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
+             std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
+            {}, pipeFds[1]);
+  close(pipeFds[1]);
+  // The server writes its display number once it accepts clients.
+  std::string number;
+  char c = 0;
+  while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
+    number += c;
+  close(pipeFds[0]);
+  if (number.empty()) {
+    Stop(m_server);
+    throw std::runtime_error("Xvfb did not start");
+  }
+  m_name = ":" + number;
+  m_display = XOpenDisplay(m_name.c_str());
+  if (m_display == nullptr) {
+    Stop(m_server);
+    throw std::runtime_error("cannot open display " + m_name);
+  }
+  XSetErrorHandler(IgnoreErrors);
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(m_display, &event, &error, &major, &minor))
+    throw std::runtime_error("the X server has no XTest");
+
+  m_windowManager = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + m_name, "HOME=" + home});
+  // A window manager that runs announces itself on the root window.
+  const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+  const bool up = WaitFor([&] {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, XA_WINDOW,
+                       &type, &format, &items, &after, &data);
+    if (data != nullptr)
+      XFree(data);
+    return items == 1;
+  });
+  if (!up)
+    throw std::runtime_error("openbox did not come up on " + m_name);
+}
+
+XSession::~XSession() {
+  if (m_display != nullptr)
+    XCloseDisplay(m_display);
+  Stop(m_windowManager);
+  Stop(m_server);
+}
+
+void XSession::Sync() const {
+  XSync(m_display, False);
+}
+
+std::vector<XWindow> XSession::FindWindows(const std::string &title) const {
+  std::vector<XWindow> clients;
+  CollectClients(m_display, DefaultRootWindow(m_display), clients);
+  std::vector<XWindow> found;
+  for (XWindow window : clients)
+    if (ReadTitle(m_display, window).find(title) != std::string::npos)
+      found.push_back(window);
+  return found;
+}
+
+XWindow XSession::WaitForWindow(const std::string &title, std::chrono::seconds bound) const {
+  XWindow window = 0;
+  WaitFor(
+      [&] {
+        const std::vector<XWindow> found = FindWindows(title);
+        window = found.empty() ? 0 : found.front();
+        return window != 0;
+      },
+      bound);
+  return window;
+}
+
+bool XSession::WaitForNoWindow(const std::string &title, std::chrono::seconds bound) const {
+  return WaitFor([&] { return FindWindows(title).empty(); }, bound);
+}
+
+std::string XSession::Title(XWindow window) const {
+  return ReadTitle(m_display, window);
+}
+
+Rect XSession::Area(XWindow window) const {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(m_display, window, &attributes);
+  int x = 0, y = 0;
+  XWindow child = 0;
+  XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+  return {x, y, attributes.width, attributes.height};
+}
+
+bool XSession::WaitForFocus(XWindow window, std::chrono::seconds bound) const {
+  return WaitFor(
+      [&] {
+        XWindow focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        // Up from the focused window to the root: inside window or not.
+        while (focus != 0 && focus != PointerRoot && focus != DefaultRootWindow(m_display)) {
+          if (focus == window)
+            return true;
+          XWindow root = 0, parent = 0;
+          XWindow *children = nullptr;
+          unsigned int count = 0;
+          if (!XQueryTree(m_display, focus, &root, &parent, &children, &count))
+            return false;
+          if (children != nullptr)
+            XFree(children);
+          focus = parent;
+        }
+        return false;
+      },
+      bound);
+}
+
+Screenshot XSession::Shot() const {
+  XImage *image = XGetImage(m_display, DefaultRootWindow(m_display), 0, 0, unsigned(m_width),
+                            unsigned(m_height), AllPlanes, ZPixmap);
+  if (image == nullptr)
+    throw std::runtime_error("XGetImage failed");
+  std::vector<Rgb> pixels(std::size_t(m_width) * m_height);
+  for (int y = 0; y < m_height; ++y)
+    for (int x = 0; x < m_width; ++x)
+      pixels[std::size_t(y) * m_width + x] = Rgb(XGetPixel(image, x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return Screenshot(m_width, m_height, std::move(pixels));
+}
+
+bool XSession::WaitForScreen(const std::function<bool(const Screenshot &)> &check, Screenshot *last,
+                             std::chrono::seconds bound) const {
+  Screenshot shot;
+  const bool met = WaitFor(
+      [&] {
+        shot = Shot();
+        return check(shot);
+      },
+      bound);
+  if (last != nullptr)
+    *last = std::move(shot);
+  return met;
+}
+
+void XSession::MoveTo(int x, int y) {
+  XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
+  Sync();
+}
+
+void XSession::Click(int x, int y, unsigned button) {
+  MoveTo(x, y);
+  XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+  XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+  Sync();
+}
+
+void XSession::DoubleClick(int x, int y) {
+  Click(x, y);
+  Click(x, y);
+}
+
+void XSession::Drag(int fromX, int fromY, int toX, int toY) {
+  MoveTo(fromX, fromY);
+  XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+  Sync();
+  constexpr int kSteps = 8;
+  for (int i = 1; i <= kSteps; ++i)
+    MoveTo(fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps);
+  XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+  Sync();
+}
+
+void XSession::Keys(std::initializer_list<XKeySym> keys) {
+  std::vector<KeyCode> codes;
+  for (XKeySym key : keys)
+    codes.push_back(XKeysymToKeycode(m_display, key));
+  for (KeyCode code : codes)
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+  for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+    XTestFakeKeyEvent(m_display, *code, False, CurrentTime);
+  Sync();
+}
+
+void XSession::Type(const std::string &text) {
+  const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
+  for (const char c : text) {
+    const KeySym symbol = c == ' ' ? XK_space : KeySym(static_cast<unsigned char>(c));
+    const KeyCode code = XKeysymToKeycode(m_display, symbol);
+    if (code == 0)
+      throw std::runtime_error(std::string("no key types '") + c + "'");
+    // The keysym at index 1 of the key is its shifted one.
+    const bool shifted = XkbKeycodeToKeysym(m_display, code, 0, 0) != symbol;
+    if (shifted)
+      XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    if (shifted)
+      XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
+  }
+  Sync();
+}
+
+} // namespace qm::road

@@ -1,0 +1,81 @@
+#pragma once
+// One X display of a road's own: an Xvfb server of the asked size that picks a free display
+// number, a window manager on it (openbox), and the hands and eyes of a person at it: windows
+// found by their titles, the screen read back, the pointer moved and clicked and the keyboard
+// typed through the XTest extension. Nothing here talks to the program other than through the
+// X server.
+#include "tests/roads/Screenshot.h"
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+using Display = struct _XDisplay;
+using XWindow = unsigned long;
+using XKeySym = unsigned long;
+
+namespace qm::road {
+
+// A hang's bound: generous, as the roads run on a loaded machine.
+inline constexpr std::chrono::seconds kHangBound{120};
+
+class XSession {
+public:
+  // Starts the server and the window manager (home is the window manager's HOME); throws when
+  // either does not come up.
+  XSession(int width, int height, const std::string &home);
+  ~XSession();
+  XSession(const XSession &) = delete;
+  XSession &operator=(const XSession &) = delete;
+
+  // ":N", for the program's DISPLAY.
+  const std::string &DisplayName() const { return m_name; }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+
+  // Top-level client windows shown on screen whose title (_NET_WM_NAME, else WM_NAME)
+  // contains the text, and the first of them that appears within the bound (0 when none).
+  std::vector<XWindow> FindWindows(const std::string &title) const;
+  XWindow WaitForWindow(const std::string &title, std::chrono::seconds bound = kHangBound) const;
+  // Waits until no shown window's title contains the text; false at the bound.
+  bool WaitForNoWindow(const std::string &title, std::chrono::seconds bound = kHangBound) const;
+  std::string Title(XWindow window) const;
+  // The window's area in root coordinates.
+  Rect Area(XWindow window) const;
+  // Waits until the window (or a window inside it) has the keyboard focus, as a person waits
+  // for a new window to be active before typing into it; false at the bound.
+  bool WaitForFocus(XWindow window, std::chrono::seconds bound = kHangBound) const;
+
+  Screenshot Shot() const;
+  // Waits until check holds for a fresh screenshot; the last one taken is returned in last.
+  bool WaitForScreen(const std::function<bool(const Screenshot &)> &check, Screenshot *last,
+                     std::chrono::seconds bound = kHangBound) const;
+
+  void MoveTo(int x, int y);
+  void Click(int x, int y, unsigned button = 1);
+  void DoubleClick(int x, int y);
+  // Press at from, moves in steps, release at to.
+  void Drag(int fromX, int fromY, int toX, int toY);
+  // The keys pressed in order and released in reverse (a chord such as Control+S).
+  void Keys(std::initializer_list<XKeySym> keys);
+  // Each character of the text (printable ASCII) typed as its key, with Shift where the
+  // keyboard needs it.
+  void Type(const std::string &text);
+
+private:
+  void Sync() const;
+
+  int m_width, m_height;
+  pid_t m_server = -1;
+  pid_t m_windowManager = -1;
+  std::string m_name;
+  Display *m_display = nullptr;
+};
+
+// Waits until check holds, asking again every few milliseconds; false at the bound.
+bool WaitFor(const std::function<bool()> &check, std::chrono::seconds bound = kHangBound);
+
+} // namespace qm::road
