@@ -8,12 +8,13 @@
 
 #include <wx/button.h>
 #include <wx/dc.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/printdlg.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -131,18 +132,19 @@ bool CDlgPrintPreView::Print() {
 }
 
 void ShowPagePrintPreview(wxWindow *parent, CQMRView *view, int pageKind) {
-  CString path = qmrGetProjectPath();
-  if (path.IsEmpty()) {
+  if (CString(qmrGetProjectPath()).IsEmpty()) {
     qm::MessageBox(u"프로젝트 패스가 지정되지 않았습니다.");
     return;
   }
-  if (path.Right(1) != u"\\" && path.Right(1) != u"/")
-    path += u"\\";
-  path += u"preview.bmp";
-  // A page that cannot be drawn leaves no older picture to show.
-  std::error_code ignored;
-  std::filesystem::remove(qm::NativePath(path), ignored);
+  // The picture is only the dialog's: it goes to a fresh temporary file, not into the project.
+  const wxString temporary = wxFileName::CreateTempFileName("qm_preview");
+  if (temporary.IsEmpty())
+    return;
+  const CString path = FromWx(temporary);
   qmrSaveImageToFile(view, path, u"bmp");
-  CDlgPrintPreView dialog(parent, path, pageKind);
-  dialog.ShowModal();
+  {
+    CDlgPrintPreView dialog(parent, path, pageKind);
+    dialog.ShowModal();
+  }
+  wxRemoveFile(temporary);
 }

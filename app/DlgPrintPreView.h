@@ -48,6 +48,7 @@ public:
 
   wxPrintPreview *Preview() const { return m_preview; }
   wxPreviewCanvas *Canvas() const { return m_canvas; }
+  const CString &ImagePath() const { return m_imagePath; }
   // The Print button: the print dialog, then the page; false when nothing was printed.
   bool Print();
 
@@ -61,6 +62,6 @@ private:
   wxPreviewCanvas *m_canvas = nullptr;
 };
 
-// The print preview of an editor view's page: the page is saved as "preview.bmp" in the
-// project folder (over the last one) and shown in the dialog, run modally.
+// The print preview of an editor view's page: the page is saved as a temporary bitmap, shown in
+// the dialog, run modally, and the bitmap is removed when the dialog closes.
 void ShowPagePrintPreview(wxWindow *parent, CQMRView *view, int pageKind);

@@ -2,6 +2,8 @@
 
 #include "app/DlgPrintPreView.h"
 
+#include "platform/File.h"
+
 #include "tests/tools/RenderTestTools.h"
 
 #include <wx/dcmemory.h>
@@ -155,9 +157,11 @@ private:
 TEST_F(PrintPreviewRoad, TheViewsPreviewSavesThePageAndShowsIt) {
   CQuillmarView *view = OpenByClick("Main.svg");
   ASSERT_NE(view, nullptr);
-  const fs::path preview = m_project / "preview.bmp";
-  std::ofstream(preview) << "stale";
+  const fs::path leftover = m_project / "preview.bmp";
   wxSize shown;
+  fs::path preview;
+  const fs::path kept = m_project / "kept.bmp";
+  wxImage saved;
   wxCommandEvent command(wxEVT_MENU, ID_FILE_PRINT_PREVIEW);
   command.SetEventObject(&Frame());
   wxTEST_DIALOG(Frame().ProcessWindowEvent(command), LookAtPreview([&](CDlgPrintPreView &dialog) {
@@ -166,16 +170,24 @@ TEST_F(PrintPreviewRoad, TheViewsPreviewSavesThePageAndShowsIt) {
                   ASSERT_NE(dialog.Canvas(), nullptr);
                   auto *printout = static_cast<CPagePrintout *>(dialog.Preview()->GetPrintout());
                   shown = printout->Image().GetSize();
+                  preview = qm::NativePath(dialog.ImagePath());
+                  EXPECT_TRUE(
+                      saved.LoadFile(wxString::FromUTF8(preview.string()), wxBITMAP_TYPE_BMP));
+                  fs::copy_file(preview, kept);
                 }));
-  wxImage saved;
-  ASSERT_TRUE(saved.LoadFile(wxString::FromUTF8(preview.string()), wxBITMAP_TYPE_BMP));
+  // The picture was the dialog's alone: nothing is left in the project or the temporary folder.
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_FALSE(preview.empty());
+  EXPECT_FALSE(fs::exists(preview)) << preview;
+  EXPECT_NE(preview.parent_path(), m_project);
+  ASSERT_TRUE(saved.IsOk());
   EXPECT_EQ(shown, saved.GetSize());
   EXPECT_GT(saved.GetWidth(), 1);
 
   // Printed at the page frame's own size and at twice it, on a page 40 pixels taller, the page
   // is that frame pixel for pixel, centred between the border's top and bottom lines.
   for (const int scale : {1, 2}) {
-    CPagePrintout printout(FromUtf8(preview.string()));
+    CPagePrintout printout(FromUtf8(kept.string()));
     const wxSize frame = saved.GetSize() * scale;
     const wxImage page = PrintedPage(printout, frame + wxSize(0, 40));
     std::size_t off = 0;

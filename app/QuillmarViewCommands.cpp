@@ -110,6 +110,8 @@ constexpr int ID_PAGE_COLOR = 33040;
 constexpr int ID_PAGE_NO_FILL = 33041;
 constexpr int ID_BORDER_COLOR = 33042;
 constexpr int ID_BORDER_NO_LINE = 33043;
+constexpr int ID_LINE_WEIGHT = 33011;
+constexpr int ID_LINE_DASHES = 33013;
 constexpr int ID_BORDER_WEIGHT = 33044;
 constexpr int ID_BORDER_MORE_WEIGHTS = 33045;
 constexpr int ID_BORDER_DASHES = 33046;
@@ -238,6 +240,17 @@ bool CQuillmarView::RunCommand(int id, int item) {
   case ID_BORDER_MORE_WEIGHTS:
   case ID_BORDER_MORE_DASHES:
     return true;
+  // The shape outline's galleries: item i is a width of i + 1 or the dash pattern i + 1, as for
+  // the page border; no item picked changes nothing.
+  case ID_LINE_WEIGHT:
+    if (item >= 0)
+      qmrSetSelectLineWidth(m_pSdkView, static_cast<float>(item + 1));
+    return true;
+  case ID_LINE_DASHES:
+    if (item >= 0)
+      qmrSetSelectLineDashes(m_pSdkView, DashPatternText(item + 1));
+    return true;
+
   default:
     return RunChartCommand(id);
   }
@@ -246,10 +259,10 @@ bool CQuillmarView::RunCommand(int id, int item) {
 void CQuillmarView::EditCanvasSize() {
   // A library view sizes its symbol, a picture its page.
   const bool symbol = m_nPageKind == kPageKindHmi || m_nPageKind == kPageKindLogic;
-  const float width = symbol ? qmrGetSymbolWidth(m_pSdkView, m_strSymbolName)
-                             : qmrGetCanvasWidth(m_pSdkView);
-  const float height = symbol ? qmrGetSymbolHeight(m_pSdkView, m_strSymbolName)
-                              : qmrGetCanvasHeight(m_pSdkView);
+  const float width =
+      symbol ? qmrGetSymbolWidth(m_pSdkView, m_strSymbolName) : qmrGetCanvasWidth(m_pSdkView);
+  const float height =
+      symbol ? qmrGetSymbolHeight(m_pSdkView, m_strSymbolName) : qmrGetCanvasHeight(m_pSdkView);
   CDlgCanvasSize dialog(GetFrame(), width, height);
   if (dialog.ShowModal() != wxID_OK)
     return;

@@ -278,6 +278,40 @@ TEST_F(EditorRoad, PageStyleCommandsWriteThePagesStyleTextWhichIsSaved) {
   EXPECT_EQ(saved().find("stroke-dasharray:1"), std::string::npos) << "item 0 is solid";
 }
 
+TEST_F(EditorRoad, LineWeightAndDashesSetTheSelectionsStrokeWhichIsSaved) {
+  CQuillmarView *view = OpenByClick("Main.svg");
+  ASSERT_NE(view, nullptr);
+  CQMRView *sdkView = view->GetSdkView();
+  const std::filesystem::path main = m_project / "picture" / "Main.svg";
+  const auto saved = [&] {
+    SendCommand(Frame(), ID_SAVE_FILE);
+    return FileText(main);
+  };
+  ASSERT_TRUE(qmrSetSelectObject(sdkView, u"lamp"));
+  // No item picked: nothing changes.
+  SendCommand(Frame(), 33011);
+  SendCommand(Frame(), 33013);
+  EXPECT_FALSE(qmrIsModifyPage(sdkView));
+  struct Case {
+    int id, item;
+    const char *written;
+  };
+  const Case cases[] = {{33011, 4, "stroke-width=\"5"},
+                        {33013, 3, "stroke-dasharray=\"2,1,2,1\""},
+                        {33011, 0, "stroke-width=\"1"},
+                        {33013, 6, "stroke-dasharray=\"3,1,1,3,1,1\""}};
+  for (const Case &c : cases) {
+    SendCommand(Frame(), c.id, c.item);
+    ASSERT_TRUE(PumpUntil([&] { return qmrIsModifyPage(sdkView); })) << c.id << " " << c.item;
+    const std::string text = saved();
+    const std::size_t lamp = text.find("id=\"lamp\"");
+    ASSERT_NE(lamp, std::string::npos);
+    const std::size_t start = text.rfind('<', lamp);
+    const std::string node = text.substr(start, text.find('>', lamp) - start);
+    EXPECT_NE(node.find(c.written), std::string::npos) << c.id << " " << c.item << ": " << node;
+  }
+}
+
 TEST_F(EditorRoad, ArrangeAlignFontAndBoldCommandsReachTheSelectionOfTheActivePage) {
   CQuillmarView *view = OpenByClick("Main.svg");
   ASSERT_NE(view, nullptr);

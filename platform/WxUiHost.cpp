@@ -3,8 +3,10 @@
 #include "platform/Utf.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
+#include <wx/toplevel.h>
 
 namespace qm {
 namespace {
@@ -74,11 +76,26 @@ int Answer(int wxAnswer, unsigned flags) {
   }
 }
 
+// The window a box belongs above: the innermost modal dialog while one runs (a form's refusal
+// must not open behind the form), else the active top-level window, else the main window.
+wxWindow *BoxParent() {
+  wxWindow *parent = nullptr;
+  for (wxWindow *window : wxTopLevelWindows)
+    if (auto *dialog = wxDynamicCast(window, wxDialog);
+        dialog != nullptr && dialog->IsModal() && dialog->IsShown())
+      parent = dialog;
+  if (parent == nullptr)
+    if (wxWindow *active = wxGetActiveWindow())
+      parent = wxGetTopLevelParent(active);
+  if (parent == nullptr && wxTheApp != nullptr)
+    parent = wxTheApp->GetTopWindow();
+  return parent;
+}
+
 } // namespace
 
 int WxUiHost::ShowMessageBox(const CString &text, const CString &caption, unsigned flags) {
-  wxMessageDialog dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, ToWx(text),
-                         ToWx(caption), DialogStyle(flags));
+  wxMessageDialog dialog(BoxParent(), ToWx(text), ToWx(caption), DialogStyle(flags));
   return Answer(dialog.ShowModal(), flags);
 }
 

@@ -70,6 +70,10 @@ void Notice(const char16_t *text) {
   qm::MessageBox(text, CString(), qm::MB_OK);
 }
 
+int SelectedRow(const wxListCtrl *list) {
+  return static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}
+
 } // namespace
 
 class CDlgDeviceList::Window : public wxDialog {
@@ -145,7 +149,7 @@ CDlgDeviceList::CDlgDeviceList(CDBManager &owner) : m_owner(owner), m_pWindow(ne
   });
   const auto track = [](wxListCtrl *list, int &selected) {
     return [list, &selected](wxListEvent &event) {
-      selected = static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+      selected = SelectedRow(list);
       event.Skip();
     };
   };
@@ -226,6 +230,9 @@ void CDlgDeviceList::OnAddDevice() {
 }
 
 void CDlgDeviceList::OnDeleteDevice() {
+  // The row the list shows selected, not the last one an event reported: refilling the list
+  // clears its selection without telling.
+  m_selectedMaster = SelectedRow(m_pMasterList);
   if (m_selectedMaster < 0 || m_selectedMaster >= m_pMasterList->GetItemCount()) {
     Notice(u"Select delete item.");
     return;
@@ -252,12 +259,14 @@ void CDlgDeviceList::OnDisconnect() {
 }
 
 void CDlgDeviceList::OnDeviceKeyCopy() {
+  m_selectedSlave = SelectedRow(m_pSlaveList);
   if (m_selectedSlave < 0 || m_selectedSlave >= m_pSlaveList->GetItemCount())
     return;
   qm::SetClipboardText(m_pSlaveList->GetItemText(m_selectedSlave, kIdColumn).utf8_string());
 }
 
 void CDlgDeviceList::OnSlaveDeviceDelete() {
+  m_selectedSlave = SelectedRow(m_pSlaveList);
   if (m_selectedSlave < 0 || m_selectedSlave >= m_pSlaveList->GetItemCount())
     return;
   const CString key = FromWx(m_pSlaveList->GetItemText(m_selectedSlave, kIdColumn));

@@ -22,6 +22,8 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
@@ -193,6 +195,29 @@ TEST_F(DeviceList, DelAsksForTheSelectedDeviceAndNeedsARow) {
   EXPECT_TRUE(manager.GetMasterDeviceMap().empty());
 }
 
+TEST_F(DeviceList, DelTakesTheRowTheListShowsSelected) {
+  for (const char16_t *id : {u"M1", u"M2", u"M3"})
+    ASSERT_TRUE(manager.AddMasterDevice(id, u"plc", u"10.0.0.1", u"502", u""));
+  CDlgDeviceList list(manager);
+  list.Show();
+  Select(list.GetMasterList(), 0);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return list.GetSelectedMaster() == 0; }));
+  answerer.Push(qm::IDYES);
+  list.OnDeleteDevice();
+  ASSERT_EQ(Rows(list.GetMasterList()).size(), 2u);
+  // The refilled list shows no row selected: DEL deletes nothing.
+  list.OnDeleteDevice();
+  EXPECT_EQ(BoxTexts().back(), "Select delete item.");
+  EXPECT_EQ(manager.GetMasterDeviceMap().size(), 2u);
+  // The row shown selected is the one asked about and deleted.
+  Select(list.GetMasterList(), 1);
+  const std::string shown = list.GetMasterList()->GetItemText(1, 1).utf8_string();
+  answerer.Push(qm::IDYES);
+  list.OnDeleteDevice();
+  EXPECT_EQ(BoxTexts().back(), "Do you want delete " + shown + " device.");
+  EXPECT_EQ(manager.GetMasterDeviceMap().size(), 1u);
+}
+
 TEST_F(DeviceList, TheSlaveMenuCopiesTheKeyAndDeletesTheDevice) {
   Slave(u"key-1", 0);
   CDlgDeviceList list(manager);
@@ -222,6 +247,43 @@ TEST_F(DeviceList, TheSlaveMenuCopiesTheKeyAndDeletesTheDevice) {
             "테이블도 함께 제거 됩니다.");
   EXPECT_EQ(list.GetSlaveList()->GetItemCount(), 0);
   EXPECT_EQ(manager.FindSlaveDevice(u"key-1"), nullptr);
+}
+
+// Answers the message boxes and keeps the window each one was opened over; other dialogs run.
+class BoxParents : public wxModalDialogHook {
+public:
+  BoxParents() { Register(); }
+  ~BoxParents() override { Unregister(); }
+  std::vector<std::pair<std::string, wxWindow *>> boxes;
+
+protected:
+  int Enter(wxDialog *dialog) override {
+    auto *box = dynamic_cast<wxMessageDialog *>(dialog);
+    if (box == nullptr)
+      return wxID_NONE;
+    boxes.emplace_back(box->GetMessage().utf8_string(), box->GetParent());
+    return wxID_OK;
+  }
+  void Exit(wxDialog *) override {}
+};
+
+TEST(DeviceAddRefusal, OpensOverTheFormNotBehindIt) {
+  qm::test::TagDatabase db{"qm_dlg_devices_box"};
+  CDlgDeviceList list(db.manager);
+  list.Show();
+  CDlgDeviceAdd form(list.GetWindow());
+  BoxParents parents;
+  qm::test::ModalDialogsDriven driven;
+  form.CallAfter([&] {
+    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+    click.SetEventObject(form.FindWindow(wxID_OK));
+    form.FindWindow(wxID_OK)->ProcessWindowEvent(click);
+    form.EndModal(wxID_CANCEL);
+  });
+  EXPECT_EQ(form.ShowModal(), wxID_CANCEL);
+  ASSERT_EQ(parents.boxes.size(), 1u);
+  EXPECT_EQ(parents.boxes[0].first, "Device Type is not set.");
+  EXPECT_EQ(parents.boxes[0].second, &form);
 }
 
 TEST_F(DeviceList, ConAndDisFollowTheDeviceLink) {
