@@ -3,8 +3,11 @@
 #include "app/MainFrame.h"
 
 CChildFrame::CChildFrame(wxDocument *doc, wxView *view, wxAuiMDIParentFrame *parent,
-                         const wxString &title)
-    : CChildFrameBase(doc, view, parent, wxID_ANY, title) {}
+                         const wxString &title) {
+  // Made here rather than by the base's constructor, so that the realisation during creation
+  // already runs this class's own.
+  Create(doc, view, parent, wxID_ANY, title);
+}
 
 CChildFrame::~CChildFrame() {
   if (CMainFrame *frame = CMainFrame::Instance(); frame != nullptr && !frame->IsBeingDeleted())

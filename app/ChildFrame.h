@@ -12,4 +12,12 @@ public:
   CChildFrame(wxDocument *doc, wxView *view, wxAuiMDIParentFrame *parent, const wxString &title);
   // The tab goes without the notebook's close event: the frame looks at its tabs again.
   ~CChildFrame() override;
+
+#ifdef __WXGTK__
+  // The tab is a child window, not a GTK window: the top-level realisation would treat its
+  // widget as one (GTK criticals on every tab shown) and set decorations it cannot have.
+  void GTKHandleRealized() override {
+    wxNonOwnedWindow::GTKHandleRealized();
+  }
+#endif
 };

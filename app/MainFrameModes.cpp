@@ -1,6 +1,7 @@
 // The main frame's drawing-tool commands and the script and task operation modes: each command
 // becomes a call of the library, and its button is checked while its tool or mode is in force.
 #include "app/MainFrame.h"
+#include "app/QuillmarView.h"
 
 #include "sdk/project/QmrApi.h"
 #include "tutorbay/Tutorbay.h"
@@ -14,12 +15,15 @@ struct ToolCommand {
   int tool;
 };
 constexpr ToolCommand kToolCommands[] = {
-    {32776, -1}, {32785, 13}, {32786, 15}, {32787, 16},  {32788, 17},
-    {32789, 18}, {32790, 19}, {32791, 21}, {32792, 22},  {33056, 23},
-    {32793, 25}, {33144, 26}, {33145, 27}, {33057, 144}, {33058, 208},
+    {32776, -1}, {32785, 13},  {32786, 15},  {32787, 16}, {32788, 17}, {32789, 18},
+    {32790, 19}, {32791, 21},  {32792, 22},  {33056, 23}, {32793, 25}, {33144, 26},
+    {33145, 27}, {33057, 144}, {33058, 208}, {32958, 35},
 };
 
 constexpr int kImageTool = 22;
+// The link tool (the link node's type) draws the links of the logic task.
+constexpr int kLinkTool = 35;
+constexpr int ID_CONNECTION_PIN = 33033;
 
 constexpr int ID_SCRIPT_FREEZE = 33148;
 constexpr int ID_SCRIPT_RUN = 33149;
@@ -50,6 +54,23 @@ void CMainFrame::BindModeCommands() {
         wxEVT_MENU, [this](wxCommandEvent &event) { OnToolCommand(event.GetId()); }, row.command);
     Bind(wxEVT_UPDATE_UI, check, row.command);
   }
+  Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent &) {
+        if (CQuillmarView *view = GetActiveEditorView(); view != nullptr && view->GetSdkView())
+          view->SelectConnectionPin();
+      },
+      ID_CONNECTION_PIN);
+  Bind(
+      wxEVT_UPDATE_UI,
+      [this](wxUpdateUIEvent &event) {
+        CQuillmarView *view = GetActiveEditorView();
+        const bool library = view != nullptr && view->GetSdkView() != nullptr &&
+                             view->GetPageKind() == kPageKindLogic;
+        event.Enable(library);
+        event.Check(library && qmrIsEnableConnectionPin(view->GetSdkView()));
+      },
+      ID_CONNECTION_PIN);
   for (const int command : kModeCommands) {
     Bind(
         wxEVT_MENU, [this](wxCommandEvent &event) { OnModeCommand(event.GetId()); }, command);
@@ -63,6 +84,8 @@ void CMainFrame::OnToolCommand(int command) {
     return;
   SetCurrentTool(tool);
   qmrSetSelectToolBar(tool, u"", u"");
+  if (tool == kLinkTool)
+    qmrSetSelectToolBar(kLinkTool, u"logic_svg", u"");
   if (tool == kImageTool)
     InsertImageFromFile();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/File.h"
 #include "platform/Ui.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,40 @@ TEST_F(SymbolCommands, TheImageToolPlacesResourcePicturesAndCopiesOthersWhenAgre
   EXPECT_TRUE(Frame().SelectConnectionPinSymbol(u"Logic.svg", u"Gain"));
   EXPECT_TRUE(qmrIsEnableConnectionPin(view));
   Frame().RefreshActiveView();
+}
+
+// The ribbon's Transfer button arms the logic task's link tool; its Connection Pin button serves
+// a logic symbol's view and shows that view's pin mode.
+TEST_F(SymbolCommands, TransferArmsTheLinkToolConnectionPinTogglesTheLogicViewsPinMode) {
+  const auto send = [&](int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(&Frame());
+    Frame().ProcessWindowEvent(event);
+  };
+  const auto pinButton = [&] {
+    wxUpdateUIEvent update(33033);
+    update.SetEventObject(&Frame());
+    Frame().ProcessWindowEvent(update);
+    return std::pair(update.GetEnabled(), update.GetChecked());
+  };
+  send(32958);
+  EXPECT_EQ(Frame().GetCurrentTool(), 35);
+  EXPECT_TRUE(Frame().IsCommandChecked(32958));
+  CQMRProject *project = qmrGetActiveProject();
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->GetSelectTool(), 35);
+
+  // Without a view the button is off and its press does nothing.
+  EXPECT_EQ(pinButton(), std::pair(false, false));
+  send(33033);
+  ASSERT_TRUE(Frame().OpenLogicSymbol(u"library\\logic\\Logic.svg", u"Gain"));
+  ASSERT_TRUE(WaitForOneView(kPageKindLogic, "Gain"));
+  CQMRView *view = Views()[0]->GetSdkView();
+  EXPECT_FALSE(qmrIsEnableConnectionPin(view));
+  EXPECT_EQ(pinButton(), std::pair(true, false));
+  send(33033);
+  EXPECT_TRUE(qmrIsEnableConnectionPin(view));
+  EXPECT_EQ(pinButton(), std::pair(true, true));
 }
 
 TEST(ImageTool, WithoutAProjectPathNothingIsCopiedOrMade) {

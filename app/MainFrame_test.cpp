@@ -5,6 +5,8 @@
 #include "app/OutputWnd.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarVersion.h"
+#include "app/QuillmarView.h"
+#include "app/WxText.h"
 
 #include "tests/tools/WindowCapture.h"
 
@@ -17,6 +19,7 @@
 #include <wx/stdpaths.h>
 #include <wx/timer.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -270,6 +273,27 @@ TEST(MainFrameStartUp, TheToolkitLogsNothingAsTheFrameShowsAndItsMenuOpens) {
   bar->Unbind(wxEVT_MENU_OPEN, opened);
   bar->Unbind(wxEVT_MENU_CLOSE, closed);
   EXPECT_FALSE(open);
+  EXPECT_EQ(messages.Get(), std::vector<std::string>());
+}
+
+// An editor tab is a child window of the frame: showing one makes no critical either.
+TEST(MainFrameStartUp, TheToolkitLogsNothingAsAPageOpensInItsTab) {
+  StartedProgram program;
+  ASSERT_TRUE(program.Start());
+  CMainFrame &frame = program.Frame();
+  const std::filesystem::path project = program.Folder() / "project";
+  std::filesystem::copy(std::filesystem::path(QM_FIXTURES_DIR) / "project", project,
+                        std::filesystem::copy_options::recursive);
+  frame.OpenProject(FromUtf8((project / "Demo.qmrp").string()));
+  ASSERT_TRUE(frame.IsProjectLoaded());
+  PumpPending();
+  ToolkitMessages messages;
+  ASSERT_TRUE(frame.OpenPageFile(u"picture\\Main.svg"));
+  ASSERT_TRUE(PumpUntil([&] {
+    CQuillmarView *view = frame.GetActiveEditorView();
+    return view != nullptr && view->GetFrame() != nullptr && view->GetFrame()->IsShownOnScreen();
+  }));
+  PumpPending();
   EXPECT_EQ(messages.Get(), std::vector<std::string>());
 }
 

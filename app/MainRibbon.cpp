@@ -33,6 +33,17 @@ wxDEFINE_EVENT(wxEVT_RIBBON_PROMPT, wxCommandEvent);
 
 namespace {
 
+// A minimised panel hides its windows, and a panel measures itself by its sizer each time it is
+// realised (every layout of the bar, every closing of its popup): a sizer that skipped hidden
+// items would measure it empty, lay it out as an empty sliver and size its next popup to nothing.
+void ReserveSpaceOfHiddenItems(wxSizer *sizer) {
+  for (wxSizerItem *item : sizer->GetChildren()) {
+    item->SetFlag(item->GetFlag() | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+    if (wxSizer *nested = item->GetSizer())
+      ReserveSpaceOfHiddenItems(nested);
+  }
+}
+
 constexpr const char *kFontSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18",
                                       "20", "22", "24", "26", "28", "36", "48", "72"};
 constexpr int kFontSizeSelected = 3;
@@ -464,6 +475,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
         }
       }
     }
+    ReserveSpaceOfHiddenItems(sizer);
     panel->SetSizer(sizer);
   }
 }

@@ -326,6 +326,51 @@ TEST_F(RibbonWidthTest, AMinimisedPanelsPopupShowsItsButtonsEveryTimeItOpens) {
   }
 }
 
+// Opening a view shows or hides a category and lays the bar out once; closing a popup lays its
+// panel out again. A minimised panel measured while its windows are hidden took itself for
+// empty: one layout left it an empty sliver, and its next popup had no buttons.
+TEST_F(RibbonWidthTest, MinimisedPanelsKeepTheirSizeAndPopupThroughEachSingleLayout) {
+  SetWidth(1600);
+  struct Minimised {
+    wxRibbonPanel *panel;
+    wxRect rect;
+    wxSize content;
+    wxSize popup;
+  };
+  std::vector<Minimised> minimised;
+  for (wxRibbonPanel *panel : HomePanels())
+    if (panel->IsMinimised())
+      minimised.push_back({panel, panel->GetRect(), panel->GetBestSize(), wxDefaultSize});
+  ASSERT_FALSE(minimised.empty()) << "no Home panel is minimised at 1600 px";
+  for (int layout = 1; layout <= 3; ++layout) {
+    SCOPED_TRACE(layout);
+    ASSERT_TRUE(m_ribbon->ShowCategory(ribbon::kHome3D, layout % 2 == 0));
+    m_ribbon->Realise();
+    qm::test::PumpPending();
+    for (Minimised &each : minimised) {
+      SCOPED_TRACE(each.panel->GetLabel().utf8_string());
+      EXPECT_TRUE(each.panel->IsMinimised());
+      EXPECT_EQ(each.panel->GetRect(), each.rect);
+      EXPECT_EQ(each.panel->GetBestSize(), each.content);
+      for (wxWindow *child : each.panel->GetChildren())
+        EXPECT_FALSE(child->IsShown());
+      EXPECT_TRUE(each.panel->ShowExpanded());
+      ASSERT_TRUE(qm::test::PumpUntil([&] {
+        return each.panel->GetExpandedPanel() != nullptr &&
+               each.panel->GetExpandedPanel()->IsShownOnScreen();
+      }));
+      wxRibbonPanel *popup = each.panel->GetExpandedPanel();
+      if (layout == 1)
+        each.popup = popup->GetSize();
+      EXPECT_EQ(popup->GetSize(), each.popup);
+      ExpectButtonsShown(popup);
+      wxWeakRef<wxWindow> container = popup->GetParent();
+      EXPECT_TRUE(each.panel->HideExpanded());
+      ASSERT_TRUE(qm::test::PumpUntil([&] { return !container; }));
+    }
+  }
+}
+
 // The prompts that the pointer and the menus send, in order, one per change.
 class RibbonPromptTest : public MainRibbonTest {
 protected:
