@@ -123,9 +123,8 @@ protected:
         [&](const Screenshot &shot) { return shot.Changed(before, within).has_value(); }, nullptr);
   }
 
-  // GLib's criticals and warnings on the program's standard error fail the road. The ribbon
-  // prints some at start-up and on the application menu still: with QM_ROAD_GTK_CHECK=0 the
-  // road reports them without failing.
+  // GLib's criticals and warnings on the program's standard error fail the road; with
+  // QM_ROAD_GTK_CHECK=0 the road reports them without failing.
   void ExpectQuietToolkit() {
     const std::vector<std::string> complaints = m_program->ToolkitComplaints();
     const char *check = std::getenv("QM_ROAD_GTK_CHECK");
