@@ -40,10 +40,6 @@ struct RestMember {
 void SetJsonReply(WebClientStruct &client, const char16_t *result, const char16_t *code,
                   const char16_t *message, std::initializer_list<RestMember> members);
 
-// The text with its percent escapes decoded, the bytes read as UTF-8, as browsers encode a
-// parameter; a "%" not followed by two hex digits stays as it is, and "+" stays a "+".
-CString DecodePercent(const CString &text);
-
 // The key and the decoded rest of a one-item parameter text ("page=..."): false when the text is
 // empty, has no "=" or begins with one.
 bool SplitSingleParameter(const CString &text, CString &key, CString &value);

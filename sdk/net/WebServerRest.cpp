@@ -3,6 +3,7 @@
 #include "sdk/net/WebServer.h"
 
 #include "platform/Utf.h"
+#include "sdk/core/PercentDecode.h"
 
 #include <sodium.h>
 
@@ -39,39 +40,6 @@ RestParameters ReadRestParameters(const CString &text, std::initializer_list<con
   return read;
 }
 
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-} // namespace
-
-CString DecodePercent(const CString &text) {
-  if (text.Find(u'%') < 0)
-    return text;
-  const std::string bytes = qm::Utf16ToUtf8(text.View());
-  std::string decoded;
-  decoded.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const int high = bytes[i] == '%' && i + 2 < bytes.size() ? HexDigit(bytes[i + 1]) : -1;
-    const int low = high >= 0 ? HexDigit(bytes[i + 2]) : -1;
-    if (low < 0) {
-      decoded += bytes[i];
-      continue;
-    }
-    decoded += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return CString(qm::Utf8ToUtf16(decoded));
-}
-
 bool SplitSingleParameter(const CString &text, CString &key, CString &value) {
   const int equals = text.Find(u'=');
   if (text.IsEmpty() || equals <= 0)
@@ -79,7 +47,7 @@ bool SplitSingleParameter(const CString &text, CString &key, CString &value) {
   key = text.Left(equals);
   value = text.Mid(equals + 1);
   value.Trim();
-  value = DecodePercent(value);
+  value = PercentDecode(value);
   return true;
 }
 
@@ -107,7 +75,7 @@ CString CWebServer::GetParameterValue(const CString &key, const CString &item) {
     return CString();
   CString value = item.Mid(equals + 1);
   value.Trim();
-  return DecodePercent(value);
+  return PercentDecode(value);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "platform/File.h"
 #include "platform/Utf.h"
+#include "sdk/core/PercentDecode.h"
 #include "sdk/project/QMRProject.h"
 
 #include <sys/stat.h>
@@ -18,35 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-// "%XX" escapes become their bytes, once; a "%" without two hexadecimal digits stays.
-CString PercentDecode(const CString &path) {
-  const std::string bytes = qm::Utf16ToUtf8(path.View());
-  std::string decoded;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '%' && i + 2 < bytes.size()) {
-      const int high = HexDigit(bytes[i + 1]);
-      const int low = HexDigit(bytes[i + 2]);
-      if (high >= 0 && low >= 0) {
-        decoded.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    decoded.push_back(bytes[i]);
-  }
-  return CString(qm::Utf8ToUtf16(decoded));
-}
 
 // The non-empty segments between "\" and "/"; none when one is "." or ".." or holds a NUL.
 std::optional<std::vector<CString>> Segments(const CString &path) {
