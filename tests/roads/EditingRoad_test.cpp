@@ -117,6 +117,18 @@ protected:
     EXPECT_FALSE(found.empty()) << "the tool " << label << " is not on the screen";
     return found.empty() ? Rect{} : found.front();
   }
+  // Presses a ribbon tool as a hand does: the pointer comes to rest on it and the tool lights
+  // up before the button goes down. The bar takes a press only on the tool it saw the pointer
+  // over, and a pointer that jumps in from another window may bring it no motion at all.
+  void ClickTool(const Rect &tool) {
+    const Screenshot before = m_x->Shot();
+    m_x->MoveTo(tool.x + 2, tool.y + 2);
+    m_x->MoveTo(tool.CenterX(), tool.CenterY());
+    // The icon is opaque: the light shows in the button's margin around it.
+    if (!WaitForChange(before, {tool.x - 4, tool.y - 4, tool.width + 8, tool.height + 8}))
+      ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " did not light up";
+    m_x->Click(tool.CenterX(), tool.CenterY());
+  }
   // Waits until the area differs from how it looked before.
   bool WaitForChange(const Screenshot &before, const Rect &within) {
     return m_x->WaitForScreen(
@@ -281,7 +293,7 @@ TEST_P(DrawingRoad, DrawsDeletesAndSaves) {
   for (const Stroke &stroke : strokes) {
     SCOPED_TRACE(stroke.label);
     const Rect tool = WaitForTool(stroke.tool, stroke.label, "Object", ribbon);
-    m_x->Click(tool.CenterX(), tool.CenterY());
+    ClickTool(tool);
     const auto [x0, y0] = at(stroke.x0, stroke.y0);
     const auto [x1, y1] = at(stroke.x1, stroke.y1);
     before = m_x->Shot();
