@@ -29,8 +29,11 @@ void Parameters(const CString &text) {
         ReadRestParameters(text, {u"devicekey", u"variable", u"tagid", u"value", u"page"}, refuse);
     Check(read.values.size() == 5);
     Check(refuse || !read.unknown);
+    // Values are trimmed before their escapes are decoded: a blank at either end can only have
+    // come from an escape.
     for (const CString &value : read.values)
-      Check(value.IsEmpty() || (!IsBlank(value[0]) && !IsBlank(value[value.GetLength() - 1])));
+      Check(value.IsEmpty() || text.Find(u'%') >= 0 ||
+            (!IsBlank(value[0]) && !IsBlank(value[value.GetLength() - 1])));
   }
 }
 
