@@ -150,12 +150,15 @@ TEST(DlgPlotTest, ClosingADensePlotDoesNotWaitForTheFramesQueuedForIt) {
   ASSERT_TRUE(window->GetActive());
 
   // What one frame of the chart makes.
-  const auto geometries = [] { return qm::gfx::GetCreationCounts()[qm::gfx::CreatedKind::Geometry]; };
+  const auto geometries = [] {
+    return qm::gfx::GetCreationCounts()[qm::gfx::CreatedKind::Geometry];
+  };
   const std::uint64_t frames = window->GetFinishedFrames();
   const std::uint64_t before = geometries();
+  // A timer frame may be under way as the count is read: the frame after it is a whole one.
   window->RequestRender();
-  ASSERT_TRUE(PumpUntil([&] { return window->GetFinishedFrames() > frames; }));
-  const std::uint64_t perFrame = geometries() - before;
+  ASSERT_TRUE(PumpUntil([&] { return window->GetFinishedFrames() > frames + 1; }));
+  const std::uint64_t perFrame = (geometries() - before) / (window->GetFinishedFrames() - frames);
   ASSERT_GT(perFrame, 0u);
 
   // A busy view's frames pile up behind each other (resizes between them keep them apart);
