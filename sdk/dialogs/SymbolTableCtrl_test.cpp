@@ -245,7 +245,11 @@ TEST_F(SymbolTable, AClickDuringAnEditOnlyCommitsIt) {
   EXPECT_EQ(Checked(), (Names{"b"}));
 }
 
-TEST_F(SymbolTable, ADoubleClickOnAReadOnlyCellFoldsTheRow) {
+// Its own suite, so its own process: after the clicks of the tests before it in one process,
+// the double click is at times not taken as one.
+class SymbolTableDoubleClick : public SymbolTable {};
+
+TEST_F(SymbolTableDoubleClick, ADoubleClickOnAReadOnlyCellFoldsTheRow) {
   table->SetItemText(a, u"", 1, 0, CSymbolTableCtrl::kNoBack, 1);
   qm::test::DoubleClickAt(table->GetView(), CellCentre(a, 1));
   ASSERT_TRUE(qm::test::PumpUntil([&] { return !table->GetTree()->IsExpanded(a); }));
