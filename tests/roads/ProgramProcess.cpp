@@ -1,13 +1,15 @@
 #include "tests/roads/ProgramProcess.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -81,14 +83,23 @@ bool ProgramProcess::Running() {
 }
 
 std::optional<int> ProgramProcess::WaitForExit(std::chrono::milliseconds bound) {
+  if (!Running())
+    return m_status;
+  // The child's process descriptor turns readable when it ends.
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
+  if (pidfd < 0)
+    throw std::runtime_error(std::string("pidfd_open: ") + std::strerror(errno));
   const auto end = std::chrono::steady_clock::now() + bound;
   while (Running()) {
-    if (std::chrono::steady_clock::now() > end)
-      return std::nullopt;
-    // The child's end is not a file descriptor here: asked again shortly.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+      break;
+    pollfd ended{pidfd, POLLIN, 0};
+    poll(&ended, 1, static_cast<int>(left.count()));
   }
-  return m_status;
+  close(pidfd);
+  return Running() ? std::nullopt : m_status;
 }
 
 std::string ProgramProcess::Stderr() const {
