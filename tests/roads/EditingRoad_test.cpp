@@ -183,7 +183,8 @@ protected:
     m_x->Keys({XK_Tab});
     m_x->Keys({XK_space});
     const fs::path projectFolder = m_folder / "projects" / "roadproj";
-    ASSERT_TRUE(WaitFor([&] { return !FilesEndingWith(projectFolder, ".qmrp").empty(); }))
+    ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, ".qmrp").empty(); },
+                               (m_folder / "projects").string()))
         << m_program->Stderr();
     m_projectFile = FilesEndingWith(projectFolder, ".qmrp").front();
     ASSERT_TRUE(m_x->WaitForNoWindow("New Project"));
@@ -261,7 +262,8 @@ TEST_P(DrawingRoad, DrawsDeletesAndSaves) {
   // On to Create.
   m_x->Keys({XK_Tab});
   m_x->Keys({XK_space});
-  ASSERT_TRUE(WaitFor([&] { return !FilesEndingWith(projectFolder, "page1.svg").empty(); }))
+  ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, "page1.svg").empty(); },
+                             projectFolder.string()))
       << m_program->Stderr();
   const fs::path pageFile = FilesEndingWith(projectFolder, "page1.svg").front();
   // The page canvas: the large page-coloured region that came with the page.
@@ -325,7 +327,8 @@ TEST_P(DrawingRoad, DrawsDeletesAndSaves) {
       n += node.node() ? 1 : 0;
     return n;
   };
-  ASSERT_TRUE(WaitFor([&] { return count("ellipse") == 1 && count("line") == 1; }))
+  ASSERT_TRUE(m_x->WaitUntil([&] { return count("ellipse") == 1 && count("line") == 1; },
+                             projectFolder.string()))
       << "the saved page holds " << count("ellipse") << " ellipses, " << count("line") << " lines";
   EXPECT_EQ(count("rect"), 0);
   ExpectQuietToolkit();

@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <poll.h>
 #include <stdexcept>
+#include <sys/inotify.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 // Xlib last: its macros (None, Status, Bool) would clash with the headers above.
@@ -14,6 +17,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 
 namespace qm::road {
 namespace {
@@ -116,15 +120,53 @@ int IgnoreErrors(Display *, XErrorEvent *) {
 
 } // namespace
 
-bool WaitFor(const std::function<bool()> &check, std::chrono::seconds bound) {
-  const auto end = std::chrono::steady_clock::now() + bound;
-  while (!check()) {
-    if (std::chrono::steady_clock::now() > end)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+// Watches a folder and every folder below it, including those made while it watches.
+class FolderWatch {
+public:
+  explicit FolderWatch(const std::string &folder) {
+    if (folder.empty())
+      return;
+    m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd < 0)
+      throw std::runtime_error(std::string("inotify_init1: ") + std::strerror(errno));
+    Add(folder);
   }
-  return true;
-}
+  ~FolderWatch() {
+    if (m_fd >= 0)
+      close(m_fd);
+  }
+  FolderWatch(const FolderWatch &) = delete;
+  FolderWatch &operator=(const FolderWatch &) = delete;
+  int Fd() const { return m_fd; }
+  // Reads what happened, watching the folders that were made.
+  void Drain() {
+    alignas(inotify_event) char buffer[4096];
+    ssize_t length = 0;
+    while ((length = read(m_fd, buffer, sizeof buffer)) > 0)
+      for (char *at = buffer; at < buffer + length;) {
+        const auto *event = reinterpret_cast<const inotify_event *>(at);
+        const auto folder = m_folders.find(event->wd);
+        if ((event->mask & IN_ISDIR) && event->len > 0 && folder != m_folders.end())
+          Add(folder->second + "/" + event->name);
+        at += sizeof(inotify_event) + event->len;
+      }
+  }
+
+private:
+  void Add(const std::string &folder) {
+    const int wd = inotify_add_watch(m_fd, folder.c_str(),
+                                     IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE);
+    if (wd >= 0)
+      m_folders[wd] = folder;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(folder, error))
+      if (entry.is_directory(error))
+        Add(entry.path().string());
+  }
+
+  int m_fd = -1;
+  std::map<int, std::string> m_folders;
+};
 
 XSession::XSession(int width, int height, const std::string &home)
     : m_width(width), m_height(height) {
@@ -157,10 +199,17 @@ XSession::XSession(int width, int height, const std::string &home)
   if (!XTestQueryExtension(m_display, &event, &error, &major, &minor))
     throw std::runtime_error("the X server has no XTest");
 
+  if (!XDamageQueryExtension(m_display, &event, &error))
+    throw std::runtime_error("the X server has no DAMAGE");
+  // What a wait wakes on: windows coming and going, the root's properties and any drawing.
+  XSelectInput(m_display, DefaultRootWindow(m_display),
+               SubstructureNotifyMask | PropertyChangeMask);
+  m_damage = XDamageCreate(m_display, DefaultRootWindow(m_display), XDamageReportNonEmpty);
+
   m_windowManager = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + m_name, "HOME=" + home});
   // A window manager that runs announces itself on the root window.
   const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
-  const bool up = WaitFor([&] {
+  const bool up = WaitUntil([&] {
     Atom type = 0;
     int format = 0;
     unsigned long items = 0, after = 0;
@@ -186,6 +235,34 @@ void XSession::Sync() const {
   XSync(m_display, False);
 }
 
+bool XSession::WaitUntil(const std::function<bool()> &check, const std::string &folder,
+                         std::chrono::seconds bound) const {
+  FolderWatch files(folder);
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (!check()) {
+    // Events read already (the check's own requests read them too) are the changes since the
+    // check began; only with none waiting does the wait sleep.
+    if (XEventsQueued(m_display, QueuedAfterFlush) == 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (left.count() <= 0)
+        return false;
+      pollfd watched[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {files.Fd(), POLLIN, 0}};
+      poll(watched, files.Fd() >= 0 ? 2 : 1, static_cast<int>(left.count()));
+      if (files.Fd() >= 0)
+        files.Drain();
+    }
+    while (XPending(m_display) > 0) {
+      XEvent event;
+      XNextEvent(m_display, &event);
+    }
+    // Drawing is reported again only once the damage seen so far is taken away.
+    XDamageSubtract(m_display, m_damage, None, None);
+    XFlush(m_display);
+  }
+  return true;
+}
+
 std::vector<XWindow> XSession::FindWindows(const std::string &title) const {
   std::vector<XWindow> clients;
   CollectClients(m_display, DefaultRootWindow(m_display), clients);
@@ -198,18 +275,18 @@ std::vector<XWindow> XSession::FindWindows(const std::string &title) const {
 
 XWindow XSession::WaitForWindow(const std::string &title, std::chrono::seconds bound) const {
   XWindow window = 0;
-  WaitFor(
+  WaitUntil(
       [&] {
         const std::vector<XWindow> found = FindWindows(title);
         window = found.empty() ? 0 : found.front();
         return window != 0;
       },
-      bound);
+      {}, bound);
   return window;
 }
 
 bool XSession::WaitForNoWindow(const std::string &title, std::chrono::seconds bound) const {
-  return WaitFor([&] { return FindWindows(title).empty(); }, bound);
+  return WaitUntil([&] { return FindWindows(title).empty(); }, {}, bound);
 }
 
 std::string XSession::Title(XWindow window) const {
@@ -226,7 +303,7 @@ Rect XSession::Area(XWindow window) const {
 }
 
 bool XSession::WaitForFocus(XWindow window, std::chrono::seconds bound) const {
-  return WaitFor(
+  return WaitUntil(
       [&] {
         XWindow focus = 0;
         int revert = 0;
@@ -246,7 +323,7 @@ bool XSession::WaitForFocus(XWindow window, std::chrono::seconds bound) const {
         }
         return false;
       },
-      bound);
+      {}, bound);
 }
 
 Screenshot XSession::Shot() const {
@@ -265,12 +342,12 @@ Screenshot XSession::Shot() const {
 bool XSession::WaitForScreen(const std::function<bool(const Screenshot &)> &check, Screenshot *last,
                              std::chrono::seconds bound) const {
   Screenshot shot;
-  const bool met = WaitFor(
+  const bool met = WaitUntil(
       [&] {
         shot = Shot();
         return check(shot);
       },
-      bound);
+      {}, bound);
   if (last != nullptr)
     *last = std::move(shot);
   return met;

@@ -49,6 +49,12 @@ public:
   // for a new window to be active before typing into it; false at the bound.
   bool WaitForFocus(XWindow window, std::chrono::seconds bound = kHangBound) const;
 
+  // Waits until check holds, asking it again whenever something may have changed: the screen's
+  // pixels, the windows on it, a property of the root (the active window), or, given a folder,
+  // a file in it or below it. False at the bound.
+  bool WaitUntil(const std::function<bool()> &check, const std::string &folder = {},
+                 std::chrono::seconds bound = kHangBound) const;
+
   Screenshot Shot() const;
   // Waits until check holds for a fresh screenshot; the last one taken is returned in last.
   bool WaitForScreen(const std::function<bool(const Screenshot &)> &check, Screenshot *last,
@@ -73,9 +79,7 @@ private:
   pid_t m_windowManager = -1;
   std::string m_name;
   Display *m_display = nullptr;
+  unsigned long m_damage = 0;
 };
-
-// Waits until check holds, asking again every few milliseconds; false at the bound.
-bool WaitFor(const std::function<bool()> &check, std::chrono::seconds bound = kHangBound);
 
 } // namespace qm::road
