@@ -213,9 +213,11 @@ std::vector<std::pair<int, int>> HalfCoveredRows(const std::vector<std::uint8_t>
 }
 
 TEST(TrendSeriesFiguresTest, DenseLineColumnsKeepTheirExtremesAndTheirPixels) {
-  // 200 x 100 pixels over x 0..200000: a thousand samples a pixel column.
+  // 200 x 100 pixels over x 0..40000: two hundred samples a pixel column, far more than the
+  // four a reduced column keeps, and few enough that stroking every point stays quick.
+  constexpr int kSamples = 40000;
   SeriesFigureInput in = Input(kSeriesLine);
-  in.frame = {0, 200000, -1, 1, 0, 0, 200, 100};
+  in.frame = {0, kSamples, -1, 1, 0, 0, 200, 100};
   in.flow = true;
   in.markers = false;
   const auto build = [&](int count, int step, const std::function<double(int)> &shape,
@@ -228,11 +230,11 @@ TEST(TrendSeriesFiguresTest, DenseLineColumnsKeepTheirExtremesAndTheirPixels) {
   };
 
   // A smooth curve's pixels stay within 8 levels in 255 of stroking every point.
-  const auto smooth = [](int i) { return std::sin(i * 0.00005) * 0.8; };
-  const SeriesFigures runs = build(200000, 1, smooth, true);
+  const auto smooth = [](int i) { return std::sin(i * 0.00025) * 0.8; };
+  const SeriesFigures runs = build(kSamples, 1, smooth, true);
   ASSERT_EQ(runs.figures.size(), 1u);
   EXPECT_LE(runs.figures[0].points.size(), 200u * 4 + 1);
-  const std::vector<std::uint8_t> curve = StrokeLine(build(200000, 1, smooth, false).figures[0]);
+  const std::vector<std::uint8_t> curve = StrokeLine(build(kSamples, 1, smooth, false).figures[0]);
   const std::vector<std::uint8_t> reduced = StrokeLine(runs.figures[0]);
   int largest = 0;
   for (size_t k = 0; k < curve.size(); ++k)
@@ -244,11 +246,11 @@ TEST(TrendSeriesFiguresTest, DenseLineColumnsKeepTheirExtremesAndTheirPixels) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> noise(-0.2, 0.2);
   std::vector<double> noisy;
-  for (int i = 0; i < 200000; ++i)
-    noisy.push_back(std::sin(i * 0.00003) * 0.5 + noise(random));
+  for (int i = 0; i < kSamples; ++i)
+    noisy.push_back(std::sin(i * 0.00015) * 0.5 + noise(random));
   const auto noisyAt = [&](int i) { return noisy[i]; };
-  const SeriesFigures every = build(200000, 1, noisyAt, false);
-  const SeriesFigures kept = build(200000, 1, noisyAt, true);
+  const SeriesFigures every = build(kSamples, 1, noisyAt, false);
+  const SeriesFigures kept = build(kSamples, 1, noisyAt, true);
   const std::vector<Point2F> &all = every.figures[0].points;
   const std::vector<Point2F> &few = kept.figures[0].points;
   EXPECT_LE(few.size(), 200u * 4 + 1);
@@ -275,7 +277,7 @@ TEST(TrendSeriesFiguresTest, DenseLineColumnsKeepTheirExtremesAndTheirPixels) {
   }
 
   // Sparse columns keep every point.
-  EXPECT_EQ(build(200000, 1000, smooth, true).figures[0].points.size(), 201u);
+  EXPECT_EQ(build(kSamples, kSamples / 200, smooth, true).figures[0].points.size(), 201u);
 }
 
 TEST(TrendSeriesFiguresTest, NothingNonFiniteOrUnmappedIsBuilt) {
