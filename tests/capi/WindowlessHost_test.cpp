@@ -2,7 +2,7 @@
 // header, links only against the shared library and loads a task module built with the C
 // compiler. Its views have no window and are views all the same: their pages tick at the
 // runtime's period, their scripts run and their frames are drawn off screen, in a view of its
-// own and in the runtime view.
+// own and in the runtime view. A script that does not compile is told to the host.
 #include "sdk/project/QmrApi.h"
 
 #include <chrono>
@@ -37,10 +37,13 @@ std::u16string Text(const std::string &narrow) {
 std::mutex g_mutex;
 std::condition_variable g_heardOne;
 std::vector<std::u16string> g_heard;
-void Hear(const char16_t *message, const char16_t *) {
+// Each report's object, beside it.
+std::vector<std::u16string> g_heardObjects;
+void Hear(const char16_t *message, const char16_t *object) {
   {
     std::lock_guard lock(g_mutex);
     g_heard.emplace_back(message != nullptr ? message : u"");
+    g_heardObjects.emplace_back(object != nullptr ? object : u"");
   }
   g_heardOne.notify_all();
 }
@@ -68,14 +71,18 @@ bool AwaitHeard(std::u16string_view text, std::size_t more, std::chrono::millise
   return heard;
 }
 
-// A picture page whose root script says the text at every tick.
+// A picture page whose root script says the text at every tick, and whose rectangle has a
+// function that does not compile.
 void WriteTickingPage(const std::filesystem::path &path, const char *id, const char *text) {
   std::ofstream page(path, std::ios::binary | std::ios::trunc);
   page << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
        << "<svg id=\"" << id << "\" width=\"400\" height=\"300\">\n"
        << "\t<script type=\"text/lua\"><![CDATA[\nfunction _ontaskview()\n  printf(\"" << text
        << "\")\nend\n]]></script>\n"
-       << "\t<rect id=\"box\" x=\"10\" y=\"10\" width=\"40\" height=\"40\" fill=\"#ff0000\"/>\n"
+       << "\t<rect id=\"box\" x=\"10\" y=\"10\" width=\"40\" height=\"40\" fill=\"#ff0000\">\n"
+       << "\t\t<script type=\"text/lua\"><![CDATA[\nfunction broken()\n  x = = "
+          "1\nend\n]]></script>\n"
+       << "\t</rect>\n"
        << "</svg>\n";
 }
 
@@ -111,6 +118,18 @@ int main() {
   Check(qmrLoadProjectFile(Text((folder / "Demo.qmrp").string()).c_str()), "load");
   Check(qmrAddTask(u"pump", u"pump.so", u"1", -1, u"THREAD_PRIORITY_NORMAL"), "task module");
   qmrSetHMIScriptUpdateTime(kPeriod);
+  {
+    std::lock_guard lock(g_mutex);
+    bool told = false;
+    for (std::size_t i = 0; i < g_heard.size(); ++i)
+      told = told || (g_heard[i].rfind(u"error : box::broken syntax error in line 2 : ", 0) == 0 &&
+                      g_heardObjects[i] == u"box");
+    Check(told, "the syntax error is told to the host with its object and function");
+  }
+  std::chrono::milliseconds took{};
+  qmrExecuteString(u"picture\\Main.svg", u"box.broken()");
+  Check(AwaitHeard(u"warning : function Main_box_broken does not exist", 1, took),
+        "a call of the broken function hears that there is none");
 
   // A view of the host's own: windowless, it takes its page and ticks while the runtime runs.
   CQMRView *view = qmrCreateView(nullptr);
@@ -121,7 +140,6 @@ int main() {
   qmrSetTaskOperationMode(3, 0, true);
   Check(qmrGetTaskOperationMode() == 3, "running");
   TicksAtItsPeriod(u"tick main", "the view's page ticks");
-  std::chrono::milliseconds took{};
   Check(AwaitHeard(u"OnTask", 2, took), "the task module runs");
 
   // Its frame is drawn off screen.
