@@ -56,11 +56,16 @@ std::size_t CountHeard(std::u16string_view text) {
   return count;
 }
 
-// Waits until the reports hold the text count times more than they did at the start; a bound
-// far past any run, which only a runtime that never ticks reaches. The time it took.
-bool AwaitHeard(std::u16string_view text, std::size_t more, std::chrono::milliseconds &took) {
+// How often the reports hold the text so far.
+std::size_t Heard(std::u16string_view text) {
+  std::lock_guard lock(g_mutex);
+  return CountHeard(text);
+}
+
+// Waits until the reports hold the text target times; a bound far past any run, which only a
+// runtime that never ticks (or a report never given) reaches. The time it took.
+bool AwaitHeard(std::u16string_view text, std::size_t target, std::chrono::milliseconds &took) {
   std::unique_lock lock(g_mutex);
-  const std::size_t target = CountHeard(text) + more;
   const auto start = std::chrono::steady_clock::now();
   const bool heard = g_heardOne.wait_for(lock, std::chrono::minutes(2),
                                          [&] { return CountHeard(text) >= target; });
@@ -93,7 +98,7 @@ constexpr std::size_t kTicks = 10;
 // reports delivered late and together).
 void TicksAtItsPeriod(std::u16string_view text, const char *what) {
   std::chrono::milliseconds took{};
-  Check(AwaitHeard(text, kTicks, took), what);
+  Check(AwaitHeard(text, Heard(text) + kTicks, took), what);
   Check(took.count() >= static_cast<long>((kTicks - 1) * kPeriod / 2), "ticks at the period");
 }
 
@@ -127,8 +132,10 @@ int main() {
     Check(told, "the syntax error is told to the host with its object and function");
   }
   std::chrono::milliseconds took{};
+  const char16_t *const none = u"warning : function Main_box_broken does not exist";
+  const std::size_t before = Heard(none);
   qmrExecuteString(u"picture\\Main.svg", u"box.broken()");
-  Check(AwaitHeard(u"warning : function Main_box_broken does not exist", 1, took),
+  Check(AwaitHeard(none, before + 1, took),
         "a call of the broken function hears that there is none");
 
   // A view of the host's own: windowless, it takes its page and ticks while the runtime runs.
@@ -140,7 +147,7 @@ int main() {
   qmrSetTaskOperationMode(3, 0, true);
   Check(qmrGetTaskOperationMode() == 3, "running");
   TicksAtItsPeriod(u"tick main", "the view's page ticks");
-  Check(AwaitHeard(u"OnTask", 2, took), "the task module runs");
+  Check(AwaitHeard(u"OnTask", Heard(u"OnTask") + 2, took), "the task module runs");
 
   // Its frame is drawn off screen.
   const std::filesystem::path image = folder / "frame.png";
