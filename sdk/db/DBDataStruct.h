@@ -38,6 +38,9 @@ struct DBDataStruct {
   void *pOldValue = nullptr; // previous value block
   std::int32_t count = 0;    // 0 or 1 for a single value
   CString dimension;         // one bracketed size per dimension, empty for a scalar
+  // Set when the value was given anew (a scalar tag made, any tag modified): both blocks then
+  // hold it, so the next history pass records it without a change to detect.
+  bool historyDue = false;
 };
 
 // Allocate the current (CreateVariable) or previous (CreateOldVariable) value block from the

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -89,8 +90,9 @@ void CDBManager::WriteHistory(bool force) {
         continue;
       const bool recording = tag->history == u"true";
       UpdateDBValue(tag.get());
+      const bool due = std::exchange(tag->historyDue, false);
       if (tag->count < 2) {
-        if (!TagElementChanged(*tag, 0) && !force)
+        if (!TagElementChanged(*tag, 0) && !force && !due)
           continue;
         CopyValueMemory(tag->pOldValue, tag->pValue, tag->type, nullptr, 1);
         CString text;
@@ -100,7 +102,7 @@ void CDBManager::WriteHistory(bool force) {
           rows.push_back({TagHistoryTable(*tag), {tag->value}});
         continue;
       }
-      bool changed = false;
+      bool changed = due;
       for (int i = 0; i < tag->count && !changed; ++i)
         changed = TagElementChanged(*tag, i);
       if (recording && changed) {

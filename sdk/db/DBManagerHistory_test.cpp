@@ -2,6 +2,7 @@
 
 #include "platform/File.h"
 #include "platform/Ui.h"
+#include "platform/Utf.h"
 #include "tests/support/DBTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -64,6 +66,31 @@ TEST_F(DBManagerHistoryTest, AnUnchangedScalarGetsTheForcedRowOnly) {
       m_peer.GetTable(u"SELECT name FROM sqlite_master WHERE name = 'HISTORY_P_quiet'").RowCount(),
       0)
       << "HISTORY in capitals records nothing";
+}
+
+// A tag of no page changes only when it is written. A scalar made with History checked gets the
+// row of its value at the next pass, as the scalars at the start do; a modification's new value
+// is recorded once, for a scalar and an array.
+TEST_F(DBManagerHistoryTest, AMadeScalarAndAModifiedTagRecordTheirValueOnce) {
+  Add(u"float", u"level", u"12.5");
+  Add(u"int", u"m[2]", u"1;2");
+  Pass();
+  Pass();
+  EXPECT_EQ(Rows(u"HISTORY_P_level"), 1);
+  EXPECT_EQ(Rows(u"HISTORY_P_m"), 0) << "an array records changes only";
+  ASSERT_EQ(m_manager.ModifyVariable(u"@P.level", u"P", u"", u"float", u"level", u"55", u"",
+                                     u"true", u""),
+            DB_DONE);
+  ASSERT_EQ(
+      m_manager.ModifyVariable(u"@P.m", u"P", u"", u"int", u"m[2]", u"3;4", u"", u"true", u""),
+      DB_DONE);
+  Pass();
+  Pass();
+  EXPECT_EQ(Rows(u"HISTORY_P_level"), 2);
+  EXPECT_EQ(Rows(u"HISTORY_P_m"), 1);
+  const qm::SqliteTable rows =
+      m_peer.GetTable(u"SELECT VALUE FROM HISTORY_P_level ORDER BY TIME DESC");
+  EXPECT_EQ(std::stod(qm::ToUtf8(rows.GetText(0, 0))), 55.0);
 }
 
 TEST_F(DBManagerHistoryTest, TheClockStandingStillWritesNothing) {

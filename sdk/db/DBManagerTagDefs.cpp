@@ -65,6 +65,8 @@ int CDBManager::AddVariable(const CString &sysId, const CString &pageName, const
     tag->history = m_connector.GetStoredHistory(tag->tagId);
   CreateVariable(tag.get());
   CreateOldVariable(tag.get());
+  // A new scalar gets the row the worker's forced first pass gives the scalars it starts with.
+  tag->historyDue = tag->count < 2;
   qm::ScopedLock lock(m_tagLock);
   if (m_tags.count(tag->tagId) != 0) {
     CString message;
@@ -192,6 +194,7 @@ int CDBManager::ModifyVariable(const CString &formerTagId, const CString &sysId,
       CreateVariable(tag.get());
       CreateOldVariable(tag.get());
     }
+    tag->historyDue = true;
     if (oldSysId != sysId || oldBase != shape.base) {
       RemoveDeviceVariable(oldSysId, oldBase, tag.get());
       EnterDeviceVariable(tag.get());

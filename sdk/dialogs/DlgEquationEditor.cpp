@@ -356,8 +356,11 @@ void CDlgEquationEditor::LayoutFor(int width) {
 void CDlgEquationEditor::OnCalculation() {
   if (m_pPage == nullptr)
     return;
+  // The tasks hold still while the equation reads and writes the values, and go on as they
+  // were afterwards.
   const int mode = qmrGetTaskOperationMode();
-  if (mode == kTasksStepping || mode == kTasksRunning)
+  const bool frozen = mode == kTasksStepping || mode == kTasksRunning;
+  if (frozen)
     qmrSetTaskOperationMode(kTasksFrozen, 24, true);
   m_szEquation = FromWx(m_pEditor->GetText());
   const CString equation = m_szEquation;
@@ -369,6 +372,8 @@ void CDlgEquationEditor::OnCalculation() {
     m_pPage->SetEventScript(root, u"MathEquation", equation.GetString(), u"text/lua");
     m_pPage->ExecuteFunction(root, u"MathEquation()");
   });
+  if (frozen)
+    qmrSetTaskOperationMode(mode, 24, true);
 }
 
 void CDlgEquationEditor::OnLoad() {

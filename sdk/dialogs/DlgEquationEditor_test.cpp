@@ -160,12 +160,13 @@ TEST(DlgEquationEditorTest, CalculationLogsTheCosinesAndOpensOnePlotAndOneTable)
   }));
 }
 
-TEST(DlgEquationEditorTest, CalculationFreezesSteppingOrRunningTasksOnly) {
+// Stepping or running tasks are frozen for the calculation and go on afterwards; the task mode
+// is what it was.
+TEST(DlgEquationEditorTest, CalculationLeavesTheTaskModeAsItWas) {
   struct Case {
     int before, after;
   };
-  // The task manager takes no step to freeze: a step ends frozen by itself.
-  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 1}}) {
+  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 3}}) {
     EditorFixture f;
     CDlgEquationEditor *editor = f.Show();
     ASSERT_NE(editor, nullptr);

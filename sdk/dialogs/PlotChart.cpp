@@ -15,6 +15,7 @@
 #include "sdk/varix/VarixReport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 
 namespace {
@@ -131,6 +132,25 @@ void SetYRange(CSvgNodePgTrend &chart, double min, double max) {
       [&](double v) { chart.Set_yview_max(v, false); });
 }
 
+// The decimals that the number labels of an axis from min in count steps to max need: those
+// of the first label and of the step, each at most three significant digits past the step's
+// leading one (a step of a third gives three).
+int LabelDecimals(double min, double max, int count) {
+  const double step = count > 0 ? (max - min) / count : 0.0;
+  if (!std::isfinite(step) || !std::isfinite(min) || step <= 0)
+    return 0;
+  const int most = std::clamp(2 - int(std::floor(std::log10(step))), 0, 9);
+  const auto needs = [most](double value) {
+    for (int decimals = 0; decimals < most; ++decimals) {
+      const double scaled = std::fabs(value) * std::pow(10.0, decimals);
+      if (std::fabs(scaled - std::round(scaled)) <= 1e-6 * std::max(1.0, scaled))
+        return decimals;
+    }
+    return most;
+  };
+  return std::max(needs(step), needs(min));
+}
+
 const CString *StyleOf(const std::vector<CString> &styles, std::size_t index) {
   return index < styles.size() ? &styles[index] : nullptr;
 }
@@ -193,6 +213,15 @@ void CPlotChart::BuildTrend(CSvgHandler &page, int kind, const std::vector<Varix
   if (m_pLegend != nullptr)
     m_pLegend->Set_stroke_width(2, false);
   FillSeries(page, kind, values, styles);
+  // Number labels carry the digits their step needs, not whole numbers only.
+  if (m_pGraph != nullptr && m_pXaxis != nullptr)
+    m_pXaxis->Set_decimal_point(
+        LabelDecimals(chart.Get_xview_min(), chart.Get_xview_max(), m_pGraph->Get_xaxis_count()),
+        false);
+  if (m_pGraph != nullptr && m_pYaxis != nullptr)
+    m_pYaxis->Set_decimal_point(
+        LabelDecimals(chart.Get_yview_min(), chart.Get_yview_max(), m_pGraph->Get_yaxis_count()),
+        false);
 }
 
 void CPlotChart::FindParts() {

@@ -3,10 +3,13 @@
 #include "sdk/dialogs/PlotChart.h"
 
 #include "platform/Utf.h"
+#include "sdk/core/LabelFormat.h"
 #include "sdk/project/DataPageHandler.h"
+#include "sdk/render2d/TrendLayout.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodePgTrendAxis.h"
 #include "sdk/svg/SvgNodePgTrendContour.h"
 #include "sdk/svg/SvgNodePgTrendGraph.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
@@ -281,6 +284,54 @@ TEST_F(PlotChartTest, ContourChartsTakeOneMatrixAndTheirStyle) {
   EXPECT_EQ(line.GetContour()->Get_subdivision()[0], fresh.Get_subdivision()[0]);
   EXPECT_EQ(line.GetContour()->Get_subdivision()[1], fresh.Get_subdivision()[1]);
   EXPECT_EQ(CString(line.GetContour()->Get_data()), CString(fresh.Get_data()));
+}
+
+// Every number label of a plot's axes tells its tick apart from the next one and reads back
+// within a tenth of a step of it, whatever the range of the values.
+TEST_F(PlotChartTest, AxisLabelsCarryTheDigitsTheirStepNeeds) {
+  struct Case {
+    const char *what;
+    int n;
+    double first, step;
+  } cases[] = {{"from 0.5 to 1", 6, 0.5, 0.1},
+               {"a small range far from zero", 5, 100.001, 0.0005},
+               {"thirds", 4, 0, 1.0 / 3},
+               {"below zero", 5, -0.02, -0.01},
+               {"thousands", 5, 0, 1000}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    CSvgHandler &page = *m_project.GetExternalPageHandler().NewPageFile(
+        (CString(u"Plot_labels_") + qm::FromUtf8(c.what)).GetString());
+    CPlotChart chart;
+    ASSERT_TRUE(chart.Build(page, 0, {Line(2, 0, 1, u"x"), Line(c.n, c.first, c.step, u"y")}, {},
+                            640, 320));
+    CSvgNodePgTrend &trend = *chart.GetTrend();
+    const CSvgNodePgTrendGraph &graph = *chart.GetGraph();
+    for (CSvgNodeBase *child = trend.GetFirstChild(); child; child = child->GetNextSibling()) {
+      auto *x = NodeCast<CSvgNodePgTrendXaxis>(child);
+      auto *y = NodeCast<CSvgNodePgTrendYaxis>(child);
+      CSvgNodePgTrendAxis *axis = x != nullptr ? static_cast<CSvgNodePgTrendAxis *>(x) : y;
+      if (axis == nullptr)
+        continue;
+      std::vector<double> ticks;
+      if (x != nullptr)
+        BuildXTickValues(ticks, false, trend.Get_xview_min(), trend.Get_xview_max(), 0,
+                         graph.Get_xaxis_count());
+      else
+        BuildYTickValues(ticks, trend.Get_yview_min(), trend.Get_yview_max(),
+                         graph.Get_yaxis_count());
+      ASSERT_GE(ticks.size(), 2u);
+      const double step = ticks[1] - ticks[0];
+      std::string previous;
+      for (double tick : ticks) {
+        const std::string label =
+            qm::ToUtf8(FormatLabelValue(axis->Get_label_format(), tick, axis->Get_decimal_point()));
+        EXPECT_NE(label, previous) << (x != nullptr ? "x " : "y ") << tick;
+        EXPECT_NEAR(std::stod(label), tick, std::fabs(step) / 10) << label;
+        previous = label;
+      }
+    }
+  }
 }
 
 TEST_F(PlotChartTest, LayoutFitsChartGraphAndPage) {

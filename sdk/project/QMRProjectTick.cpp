@@ -5,7 +5,26 @@
 #include "sdk/project/ViewWindows.h"
 #include "sdk/svg/SvgHandler.h"
 
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Whether the page is new to the list of those walked this tick; it is added.
+template <typename Page> bool FirstWalk(std::vector<const Page *> &walked, const Page *page) {
+  if (std::find(walked.begin(), walked.end(), page) != walked.end())
+    return false;
+  walked.push_back(page);
+  return true;
+}
+
+} // namespace
+
 void CQMRProject::RuntimeTick() {
+  // A page shown in several views (an editor tab and a runtime window) runs its tick work
+  // once; each view still draws its frame.
+  std::vector<const CSvgHandler *> walked2D;
+  std::vector<const CX3DHandler *> walked3D;
   // Views change only while the worker is parked, so the copy stays valid for the tick.
   for (CQMRView *view : GetViews()) {
     if (view->GetViewType() == 0) {
@@ -15,13 +34,19 @@ void CQMRProject::RuntimeTick() {
         continue;
       if (!page->GetExternalSvgflag() && !window->GetIsRuntimeView() && view != GetActiveView())
         continue;
-      page->ExecScriptEvent(page->GetRootObject(), 0);
+      if (FirstWalk(walked2D, page))
+        page->ExecScriptEvent(page->GetRootObject(), 0);
       if (IDirect2DHandler *engine = window->GetRenderEngine())
         engine->Render();
     } else if (view->GetViewType() == 1) {
       IDraw3DView *window = view->GetDraw3DView();
-      if (window != nullptr && window->GetX3DPage() != nullptr)
+      CX3DHandler *page = window != nullptr ? window->GetX3DPage() : nullptr;
+      if (page == nullptr)
+        continue;
+      if (FirstWalk(walked3D, page))
         window->RunTaskViewEvents();
+      else if (IOpenGLHandler *renderer = window->GetRenderer())
+        renderer->RenderFrame();
     }
   }
 }

@@ -23,8 +23,7 @@ protected:
     second = project.GetPageHandler().NewPageFile(u"picture\\P2.svg");
     library = project.GetHmiHandler().NewHmiFile(u"library\\hmi\\H.svg");
     for (CSvgHandler *page : {first, second, library})
-      page->SetEventScript(nullptr, u"_ontaskview", u"function _ontaskview()\nend\n",
-                           u"text/lua");
+      page->SetEventScript(nullptr, u"_ontaskview", u"function _ontaskview()\nend\n", u"text/lua");
   }
   ~TickTest() override { SetActiveProject(nullptr); }
 
@@ -55,31 +54,56 @@ protected:
 };
 
 TEST_F(TickTest, WalksAndRendersOnlyTheVisiblePicturePages) {
-  View2D(first, false);                          // an editor view, not active: left alone
+  View2D(first, false); // an editor view, not active: left alone
   CQMRView *active = project.CreateView(nullptr, 0);
   static_cast<FakeWindows::Window *>(active->GetDrawScrollView())->page = second;
   project.SetActiveView(active);
-  View2D(first, true);                           // a runtime view
-  View2D(first, true).engine = false;            // the same page again, without render engine
-  View2D(library, true);                         // a symbol library is never walked
-  View2D(nullptr, true);                         // no page
+  View2D(first, true);                // a runtime view
+  View2D(first, true).engine = false; // the same page again, without render engine
+  View2D(second, true);               // the active view's page again: walked once
+  View2D(library, true);              // a symbol library is never walked
+  View2D(nullptr, true);              // no page
   int scene = 0;
-  auto *with3D = static_cast<FakeWindows::Window3D *>(project.CreateView(nullptr, 1)->GetDraw3DView());
+  auto *with3D =
+      static_cast<FakeWindows::Window3D *>(project.CreateView(nullptr, 1)->GetDraw3DView());
   // A page the fake never reads; only whether there is one counts.
   with3D->page = reinterpret_cast<CX3DHandler *>(&scene);
-  project.CreateView(nullptr, 1);                // a 3D view without page
-  project.CreateView(nullptr, 2);                // no such view type
+  project.CreateView(nullptr, 1); // a 3D view without page
+  project.CreateView(nullptr, 2); // no such view type
 
   project.RuntimeTick();
-  EXPECT_EQ(windows.events, (std::vector<std::string>{"render", "render", "3d"}));
-  EXPECT_EQ(Walked(), (std::vector<std::string>{"P2", "P1", "P1"}));
+  EXPECT_EQ(windows.events, (std::vector<std::string>{"render", "render", "render", "3d"}));
+  EXPECT_EQ(Walked(), (std::vector<std::string>{"P2", "P1"}));
 
   // An active library page is not walked either.
   static_cast<FakeWindows::Window *>(active->GetDrawScrollView())->page = library;
   windows.events.clear();
   project.RuntimeTick();
-  EXPECT_EQ(windows.events, (std::vector<std::string>{"render", "3d"}));
-  EXPECT_EQ(Walked(), (std::vector<std::string>{"P1", "P1"}));
+  EXPECT_EQ(windows.events, (std::vector<std::string>{"render", "render", "3d"}));
+  EXPECT_EQ(Walked(), (std::vector<std::string>{"P1", "P2"}));
+}
+
+// The editor tab and the runtime window show one page: its view-task script runs once a tick,
+// and each view draws its frame. Two 3D views of one scene alike.
+TEST_F(TickTest, APageInTwoViewsRunsItsTickWorkOncePerTick) {
+  CQMRView *editor = project.CreateView(nullptr, 0);
+  static_cast<FakeWindows::Window *>(editor->GetDrawScrollView())->page = first;
+  project.SetActiveView(editor);
+  View2D(first, true);
+  int scene = 0;
+  for (int i = 0; i < 2; ++i) {
+    auto *window =
+        static_cast<FakeWindows::Window3D *>(project.CreateView(nullptr, 1)->GetDraw3DView());
+    window->page = reinterpret_cast<CX3DHandler *>(&scene);
+    window->renderer = true;
+  }
+  for (int tick = 0; tick < 3; ++tick) {
+    project.RuntimeTick();
+    EXPECT_EQ(Walked(), std::vector<std::string>{"P1"}) << "tick " << tick;
+    EXPECT_EQ(windows.events, (std::vector<std::string>{"render", "render", "3d", "3d frame"}))
+        << "tick " << tick;
+    windows.events.clear();
+  }
 }
 
 TEST_F(TickTest, TheRequestTicksOnceAndTheWorkerTicksWhileTheRuntimeRuns) {

@@ -6,15 +6,19 @@
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/svg/StructMemberDeclaration.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 // Hosts read these records by the C declarations of QmrApi.h.
 #define QMR_SAME_FIELD(c, cpp, field) static_assert(offsetof(c, field) == offsetof(cpp, field))
 static_assert(sizeof(QmrVariableStruct) == sizeof(VariableStruct));
+static_assert(qmr::kMaxTextLength + 1 == sizeof(VariableStruct::value) / sizeof(char16_t));
 QMR_SAME_FIELD(QmrVariableStruct, VariableStruct, name);
 QMR_SAME_FIELD(QmrVariableStruct, VariableStruct, type);
 QMR_SAME_FIELD(QmrVariableStruct, VariableStruct, pValue);
@@ -68,6 +72,18 @@ std::uint32_t SetBoundedWaitLimit(std::uint32_t milliseconds) {
 
 std::uint32_t GetBoundedWaitLimit() {
   return g_boundedWaitLimit.load();
+}
+
+bool CheckTextLength(CQMRProject &project, const char16_t *exportName, const char16_t *what,
+                     const char16_t *text) {
+  const std::size_t length = text != nullptr ? std::char_traits<char16_t>::length(text) : 0;
+  if (length <= std::size_t(kMaxTextLength))
+    return true;
+  CString message;
+  message.Format(u"error : %s - the %s has %d characters; at most %d are taken.", exportName, what,
+                 int(std::min<std::size_t>(length, INT32_MAX)), kMaxTextLength);
+  project.ReportMessage(message, CString());
+  return false;
 }
 
 CQMRProject::RequestOutcome SendBounded(CQMRProject &project, const char16_t *timeoutText, int code,

@@ -51,6 +51,13 @@ inline bool Ran(const CQMRProject::RequestOutcome &outcome) {
   return outcome.state == RequestState::Done;
 }
 
+// The longest id or name the exports take: what a variable descriptor's text field reads back.
+inline constexpr int kMaxTextLength = 2047;
+// Whether the text (null: empty) has at most kMaxTextLength characters; else reports "error :
+// <export> - the <what> has <n> characters; at most 2047 are taken." to the project and false.
+bool CheckTextLength(CQMRProject &project, const char16_t *exportName, const char16_t *what,
+                     const char16_t *text);
+
 // The list exports, each with one view per project.
 enum class ListSlot {
   PageList,

@@ -32,10 +32,14 @@ Node *NodeFromPage(const void *page, int code, const void *first, const void *th
 
 // Runs an attribute write (17 on a page, 217 on a 3D page) and waits for the page's answer,
 // which the worker writes through the record on this stack; false without a project or page.
-bool WriteAndWait(int code, void *page, void *node, const char16_t *name, const char16_t *value,
-                  bool undo, bool reRegister) {
+// A name, or a new id, longer than the exports take is refused with a report.
+bool WriteAndWait(const char16_t *exportName, int code, void *page, void *node,
+                  const char16_t *name, const char16_t *value, bool undo, bool reRegister) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || page == nullptr || name == nullptr || value == nullptr)
+    return false;
+  if (!qmr::CheckTextLength(*project, exportName, u"name", name) ||
+      (CString(name) == u"id" && !qmr::CheckTextLength(*project, exportName, u"id", value)))
     return false;
   bool written = false;
   AttributeSyncRecord record{page, node, undo, reRegister, &written};
@@ -82,7 +86,8 @@ void qmrSetAttributeByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t
 
 bool qmrSetAttributeByNodeSync(CSvgHandler *page, CSvgNodeBase *node, const char16_t *name,
                                const char16_t *value, bool undo, bool reRegister) {
-  return WriteAndWait(kRequestUpdateAttributeSync, page, node, name, value, undo, reRegister);
+  return WriteAndWait(u"qmrSetAttributeByNodeSync", kRequestUpdateAttributeSync, page, node, name,
+                      value, undo, reRegister);
 }
 
 void qmrGetAttributeByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *name,
@@ -105,7 +110,8 @@ void qmrSetAttribute3DByNode(CX3DHandler *page, CX3DNodeBase *node, const char16
 
 bool qmrSetAttribute3DByNodeSync(CX3DHandler *page, CX3DNodeBase *node, const char16_t *name,
                                  const char16_t *value, bool undo, bool reRegister) {
-  return WriteAndWait(kRequest3DUpdateAttributeSync, page, node, name, value, undo, reRegister);
+  return WriteAndWait(u"qmrSetAttribute3DByNodeSync", kRequest3DUpdateAttributeSync, page, node,
+                      name, value, undo, reRegister);
 }
 
 void qmrGetAttribute3DByNode(CX3DHandler *page, CX3DNodeBase *node, const char16_t *name,

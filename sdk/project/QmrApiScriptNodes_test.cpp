@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -151,6 +152,82 @@ TEST(NodeApiTest, SynchronousWritesAnswerWhatThePageDidAndRecordUndoWhenAsked) {
   SetActiveProject(nullptr);
   EXPECT_FALSE(qmrSetAttributeByNodeSync(&page, rect, u"x", u"1", false, false));
   EXPECT_EQ(AttributeText(rect, u"x"), "7.000000");
+}
+
+// An id or name longer than a descriptor reads back (2047 characters) is refused: the call
+// fails, the page keeps what it had, and the project hears which export refused what.
+TEST(NodeApiTest, TooLongIdsAndNamesAreRefusedWithAReport) {
+  qm::ScriptedAnswerer answers;
+  CQMRProject project;
+  TestPage page(&project, 0, u"picture\\p.svg");
+  CSvgNodeBase *rect = page.Add(nullptr, DEF_NODE_RECT, u"r1");
+  X3DTestPage page3D(&project);
+  CX3DNodeBase *box = page3D.Add(page3D.Scene(), DEF_X3D_BOX, u"b1");
+  const std::u16string longest(2047, u'a');
+  const std::u16string tooLong(2048, u'a');
+  const auto refusals = [&] {
+    std::vector<std::string> texts;
+    for (const CQMRProject::Report &report : project.GetReports())
+      if (CString(report.message).Find(u"at most 2047 are taken") >= 0)
+        texts.push_back(qm::ToUtf8(report.message));
+    return texts;
+  };
+  struct Case {
+    const char *what;
+    std::function<bool()> call; // whether the call answered success
+    const char *report;         // the refusal's report, or null for none
+  };
+  const std::vector<Case> cases = {
+      {"an id of 2047 characters",
+       [&] { return qmrSetAttributeByNodeSync(&page, rect, u"id", longest.c_str(), false, false); },
+       nullptr},
+      {"an id of 2048 characters",
+       [&] { return qmrSetAttributeByNodeSync(&page, rect, u"id", tooLong.c_str(), false, false); },
+       "error : qmrSetAttributeByNodeSync - the id has 2048 characters; at most 2047 are taken."},
+      {"a name of 2048 characters",
+       [&] { return qmrSetAttributeByNodeSync(&page, rect, tooLong.c_str(), u"1", false, false); },
+       "error : qmrSetAttributeByNodeSync - the name has 2048 characters; at most 2047 are taken."},
+      {"a 3D id of 2048 characters",
+       [&] {
+         return qmrSetAttribute3DByNodeSync(&page3D, box, u"id", tooLong.c_str(), false, false);
+       },
+       "error : qmrSetAttribute3DByNodeSync - the id has 2048 characters; at most 2047 are taken."},
+      {"a rectangle with an id of 2048 characters",
+       [&] { return qmrCreateRect(&page, tooLong.c_str(), 0, 0, 1, 1, 0, 0) != nullptr; },
+       "error : qmrCreateRect - the id has 2048 characters; at most 2047 are taken."},
+      {"a posted rectangle with an id of 2048 characters",
+       [&] {
+         qmrCreateRectAsync(&page, tooLong.c_str(), 0, 0, 1, 1, 0, 0);
+         return project.GetQueuedRequestCount() != 0;
+       },
+       "error : qmrCreateRectAsync - the id has 2048 characters; at most 2047 are taken."},
+      {"a box with an id of 2048 characters",
+       [&] { return qmrCreate3DBox(&page3D, tooLong.c_str(), 1, 0, 0, 0) != nullptr; },
+       "error : qmrCreate3DBox - the id has 2048 characters; at most 2047 are taken."},
+      {"a variable of a name of 2048 characters",
+       [&] {
+         VariableStruct var{};
+         var.type = 0;
+         var.pValue = &var;
+         qmrGetVariablePointer(&page, tooLong.c_str(), &var);
+         return var.type != -1 || var.pValue != nullptr;
+       },
+       "error : qmrGetVariablePointer - the name has 2048 characters; at most 2047 are taken."},
+  };
+  for (const Case &c : cases) {
+    const std::size_t before = refusals().size();
+    const bool succeeded = c.call();
+    const std::vector<std::string> heard = refusals();
+    EXPECT_EQ(succeeded, c.report == nullptr) << c.what;
+    ASSERT_EQ(heard.size(), before + (c.report != nullptr ? 1 : 0)) << c.what;
+    if (c.report != nullptr) {
+      EXPECT_EQ(heard.back(), c.report) << c.what;
+    }
+  }
+  EXPECT_EQ(CString(rect->Get_id()), CString(longest.c_str())) << "the refused id left no trace";
+  EXPECT_EQ(CString(box->Get_id()), u"b1");
+  EXPECT_EQ(page.GetObjectById(page.GetRootObject(), CString(tooLong.c_str()), 0), nullptr)
+      << "no rectangle was made";
 }
 
 TEST(NodeApiTest, ComponentsShowALibrarySymbolInA2DView) {

@@ -1,13 +1,30 @@
 // The variable exports of the C API: descriptors filled on the worker, and pin reshaping.
 #include "sdk/project/QmrApi.h"
 
+#include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/project/QmrApiFrame.h"
+
+namespace {
+
+// A name longer than the exports take finds nothing, with a report.
+bool TakesName(CQMRProject &project, const char16_t *exportName, const char16_t *name,
+               VariableStruct *var) {
+  if (qmr::CheckTextLength(project, exportName, u"name", name))
+    return true;
+  var->type = -1;
+  var->pValue = nullptr;
+  return false;
+}
+
+} // namespace
 
 extern "C" {
 
 void qmrGetVariablePointer(CSvgHandler *page, const char16_t *name, VariableStruct *var) {
   CQMRProject *project = GetActiveProject();
-  if (project == nullptr || name == nullptr || var == nullptr)
+  if (project == nullptr || name == nullptr || var == nullptr ||
+      !TakesName(*project, u"qmrGetVariablePointer", name, var))
     return;
   project->SendRequest(kRequestGetVariablePointer, page, name, var, nullptr);
 }
@@ -15,7 +32,8 @@ void qmrGetVariablePointer(CSvgHandler *page, const char16_t *name, VariableStru
 void qmrGetVariablePointerByNode(CSvgHandler *page, CSvgNodeBase *node, const char16_t *name,
                                  VariableStruct *var) {
   CQMRProject *project = GetActiveProject();
-  if (project == nullptr || node == nullptr || name == nullptr || var == nullptr)
+  if (project == nullptr || node == nullptr || name == nullptr || var == nullptr ||
+      !TakesName(*project, u"qmrGetVariablePointerByNode", name, var))
     return;
   project->SendRequest(kRequestGetNodeVariablePointer, page, name, var, node);
 }

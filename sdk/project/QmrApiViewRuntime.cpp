@@ -14,12 +14,18 @@
 
 namespace {
 
-// Setting a page view on the active project: the view's page attached on the worker.
-bool AttachPage(int code, CQMRView *view, const char16_t *fileName) {
+// Setting a page view on the active project: the view's page attached on the worker. A view
+// that cannot show a page of the kind (a view of the other kind) is reported.
+bool AttachPage(const char16_t *exportName, int code, CQMRView *view, const char16_t *fileName) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || view == nullptr || fileName == nullptr)
     return false;
-  return qmr::ResultOf<bool>(project->SendRequest(code, fileName, nullptr, nullptr, view));
+  if (qmr::ResultOf<bool>(project->SendRequest(code, fileName, nullptr, nullptr, view)))
+    return true;
+  CString message;
+  message.Format(u"error : %s - The view cannot show the page. (%s)", exportName, fileName);
+  project->ReportMessage(message, CString());
+  return false;
 }
 
 // A library file (found on the worker by its name) becomes the 2D view's page.
@@ -56,11 +62,11 @@ const char16_t *NeighbourPageName(const char16_t *fileName, int offset) {
 extern "C" {
 
 bool qmrSetSvgPageView(CQMRView *view, const char16_t *fileName) {
-  return AttachPage(kRequestSetSvgPageView, view, fileName);
+  return AttachPage(u"qmrSetSvgPageView", kRequestSetSvgPageView, view, fileName);
 }
 
 bool qmrSetX3dPageView(CQMRView *view, const char16_t *fileName) {
-  return AttachPage(kRequestSetX3dPageView, view, fileName);
+  return AttachPage(u"qmrSetX3dPageView", kRequestSetX3dPageView, view, fileName);
 }
 
 bool qmrSetSvgHmiView(CQMRView *view, const char16_t *fileName) {

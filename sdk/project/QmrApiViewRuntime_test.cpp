@@ -59,10 +59,14 @@ TEST_F(ViewRuntimeTest, PagesAndLibrariesAttachToTheirViewType) {
   EXPECT_NE(qmrGetSvgHandler(m_flat), nullptr);
   EXPECT_EQ(qmrGetSvgHandler(m_flat), qmrGetSvgPageClass(u"picture\\Main.svg"));
   EXPECT_FALSE(qmrSetSvgPageView(m_deep, u"picture\\Main.svg"));
+  EXPECT_EQ(CString(m_project->GetReports().back().message),
+            u"error : qmrSetSvgPageView - The view cannot show the page. (picture\\Main.svg)");
   EXPECT_FALSE(qmrSetSvgPageView(nullptr, u"picture\\Main.svg"));
   EXPECT_TRUE(qmrSetX3dPageView(m_deep, u"picture\\Scene.x3d"));
   EXPECT_NE(qmrGetX3DHandler(m_deep), nullptr);
   EXPECT_FALSE(qmrSetX3dPageView(m_flat, u"picture\\Scene.x3d"));
+  EXPECT_EQ(CString(m_project->GetReports().back().message),
+            u"error : qmrSetX3dPageView - The view cannot show the page. (picture\\Scene.x3d)");
   // A library becomes the page; a missing one leaves the view without page.
   EXPECT_TRUE(qmrSetSvgHmiView(m_flat, u"library\\hmi\\Hmi.svg"));
   EXPECT_EQ(qmrGetSvgHandler(m_flat), qmrGetHmiClass(u"library\\hmi\\Hmi.svg"));

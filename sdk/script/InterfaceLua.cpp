@@ -400,8 +400,14 @@ CString CInterfaceLua::ExecuteFunction(CallNames &names, const CString &page, co
     if (!(internal ? ProtectedGetGlobal(state, names.member.c_str())
                    : ProtectedGetField(state, -1, names.member.c_str())))
       return fail(PopError(state));
+    // A function whose text did not compile has its table and nothing in it: the caller hears
+    // that there is no such function, as for a missing table.
     if (lua_type(state, -1) != LUA_TFUNCTION) {
       lua_settop(state, top);
+      m_strLastMessage.Format(u"function %s does not exist\n",
+                              internal ? function.GetString()
+                                       : TableName(page, object, function).GetString());
+      Report(u"warning : " + m_strLastMessage);
       return CString();
     }
   }

@@ -86,10 +86,13 @@ TEST_F(LuaBindingTest, ASyntaxErrorIsToldOnceInTheUsersWords) {
   ASSERT_GE(report.size(), line.size());
   EXPECT_EQ(report.substr(report.size() - line.size()), line) << report;
   EXPECT_EQ(report.find("near"), std::string::npos) << report;
-  // The other function is loaded; the broken one runs nothing and says nothing more.
+  // The other function is loaded; the broken one runs nothing, and a call hears that it does
+  // not exist.
   EXPECT_EQ(Utf8(engine.ExecuteFunction(u"main", u"lamp", u"blink", u"")), "1");
-  EXPECT_EQ(Utf8(engine.ExecuteFunction(u"main", u"lamp", u"_ontask", u"")), "");
   EXPECT_EQ(Reports().size(), before + 1);
+  EXPECT_EQ(Utf8(engine.ExecuteFunction(u"main", u"lamp", u"_ontask", u"")), "");
+  ASSERT_EQ(Reports().size(), before + 2);
+  EXPECT_EQ(Reports().back(), "warning : function main_lamp__ontask does not exist\n");
 }
 
 TEST_F(LuaBindingTest, NamesThatAreNoLuaNamesStayStrings) {

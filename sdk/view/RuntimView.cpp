@@ -99,6 +99,11 @@ CRuntimView::CRuntimView(CQMRProject *project, wxWindow *parent)
   Bind();
 }
 
+CRuntimView::CRuntimView(CQMRProject *project, Windowless)
+    : m_pProject(project), m_alive(std::make_shared<Alive>()) {
+  m_alive->view = this;
+}
+
 CRuntimView::~CRuntimView() {
   m_alive->view = nullptr;
   std::vector<CQMRView *> children;

@@ -37,6 +37,10 @@ public:
   // A window of the project, made hidden on the user-interface thread: a child of the host's
   // wxWindow when given, else a top-level frame with caption of its own.
   CRuntimView(CQMRProject *project, wxWindow *parent);
+  // The runtime view of a host without windows: no window of its own, its child views
+  // windowless, on any thread.
+  enum Windowless { kWindowless };
+  CRuntimView(CQMRProject *project, Windowless);
   // Removes every child view from the project (and the project's active view when it is
   // one) and destroys the window.
   ~CRuntimView() override;

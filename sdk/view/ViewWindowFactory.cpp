@@ -15,7 +15,7 @@ bool CViewWindowFactory::CanMakeWindows() {
 
 std::unique_ptr<IDrawScrollView> CViewWindowFactory::CreateDrawScrollView(void *window) {
   if (!CanMakeWindows())
-    return nullptr;
+    return std::make_unique<CDrawScrollView>(nullptr);
   // Frames and posted window calls reach the window through the wx event loop.
   qm::WxUiHost::InstallIfNone();
   return std::make_unique<CDrawScrollView>(static_cast<wxWindow *>(window));
@@ -23,17 +23,18 @@ std::unique_ptr<IDrawScrollView> CViewWindowFactory::CreateDrawScrollView(void *
 
 std::unique_ptr<IDraw3DView> CViewWindowFactory::CreateDraw3DView(void *window) {
   if (!CanMakeWindows())
-    return nullptr;
+    return std::make_unique<CDraw3DView>(nullptr);
   qm::WxUiHost::InstallIfNone();
   return std::make_unique<CDraw3DView>(static_cast<wxWindow *>(window));
 }
 
 std::unique_ptr<IRuntimView> CViewWindowFactory::CreateRuntimeView(CQMRProject *project,
                                                                    void *parent) {
-  if (!CanMakeWindows())
-    return nullptr;
-  qm::WxUiHost::InstallIfNone();
-  auto view = std::make_unique<CRuntimView>(project, static_cast<wxWindow *>(parent));
+  const bool windows = CanMakeWindows();
+  if (windows)
+    qm::WxUiHost::InstallIfNone();
+  auto view = windows ? std::make_unique<CRuntimView>(project, static_cast<wxWindow *>(parent))
+                      : std::make_unique<CRuntimView>(project, CRuntimView::kWindowless);
   view->OnInitDialog();
   return view;
 }

@@ -39,9 +39,15 @@ public:
     IOpenGLHandler *CreateRenderer() override { return this; }
     CX3DHandler *GetX3DPage() const override { return page; }
     void RunTaskViewEvents() override { owner.events.push_back("3d"); }
+    IOpenGLHandler *GetRenderer() const override {
+      return renderer ? const_cast<Window3D *>(this) : nullptr;
+    }
+    void RenderFrame() override { owner.events.push_back("3d frame"); }
     FakeWindows &owner;
     CQMRProject *project = nullptr;
     CX3DHandler *page = nullptr;
+    // Set: the window answers with its renderer.
+    bool renderer = false;
   };
   struct Runtime : IRuntimView {
     explicit Runtime(FakeWindows &owner) : owner(owner) {}
