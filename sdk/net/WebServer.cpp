@@ -171,7 +171,7 @@ struct StreamedFile {
   const std::atomic<bool> *closing = nullptr;
   // For the report at the end.
   CString peer;
-  int socket = 0;
+  int peerPort = 0;
   CString target;
 };
 
@@ -197,8 +197,8 @@ ssize_t ReadStream(void *cls, std::uint64_t position, char *buffer, std::size_t 
   if (position + static_cast<std::uint64_t>(got) >= file->size)
     if (CQMRProject *project = GetActiveProject()) {
       CString message;
-      message.Format(u"[%s]:[%d] => (stream complete job) %s", file->peer.GetString(), file->socket,
-                     file->target.GetString());
+      message.Format(u"[%s]:[%d] => (stream complete job) %s", file->peer.GetString(),
+                     file->peerPort, file->target.GetString());
       project->ReportMessage(message, CString());
     }
   return got;
@@ -420,6 +420,10 @@ void CWebServer::Start(const char *name, const char *address, const char *port) 
   CString message;
   message.Format(u"****** Web Server Start : %s ******", m_name.GetString());
   Report(message);
+  // The port may be the system's choice: the address says where browsers find the server.
+  message.Format(u"****** Web Server Address : http://%s:%d/ ******",
+                 qm::FromUtf8(host).GetString(), static_cast<int>(m_nPort.load()));
+  Report(message);
 }
 
 void CWebServer::CloseWebServer() {
@@ -472,7 +476,7 @@ void CWebServer::AddClient(void *data) {
   m_clients.push_back(client->shared_from_this());
   CString message;
   message.Format(u"### Web New client Socket Connected : (%s:%d) - total:%d",
-                 client->peer.GetString(), client->socket, static_cast<int>(m_clients.size()));
+                 client->peer.GetString(), client->peerPort, static_cast<int>(m_clients.size()));
   Report(message);
 }
 
@@ -488,7 +492,7 @@ void CWebServer::CloseClient(void *data) {
   }
   CString message;
   message.Format(u"error - close Socket [%s]:[%d]. total:%d", client->peer.GetString(),
-                 client->socket, static_cast<int>(m_clients.size()));
+                 client->peerPort, static_cast<int>(m_clients.size()));
   Report(message);
 }
 
@@ -580,6 +584,7 @@ void CWebServer::ConnectionStarted(MHD_Connection *connection, void **socketCont
       const auto *bytes = reinterpret_cast<const unsigned char *>(&in->sin_addr);
       client->peer.Format(u"%d.%d.%d.%d", static_cast<int>(bytes[0]), static_cast<int>(bytes[1]),
                           static_cast<int>(bytes[2]), static_cast<int>(bytes[3]));
+      client->peerPort = ntohs(in->sin_port);
     }
   }
   if (CDBManager *database = GetDBManager())
@@ -727,7 +732,7 @@ MHD_Response *CWebServer::StreamResponse(WebClientStruct &client) {
   file->size = static_cast<std::uint64_t>(std::max<std::int64_t>(client.reply.bodyLength, 0));
   file->closing = &client.closing;
   file->peer = client.peer;
-  file->socket = client.socket;
+  file->peerPort = client.peerPort;
   file->target = client.request.target;
   MHD_Response *response = MHD_create_response_from_callback(file->size, kStreamBlock, &ReadStream,
                                                              file.get(), &FreeStream);
