@@ -134,8 +134,9 @@ TEST(ConditionCommands, WwwOpensThePortTheSystemPickedForAnEmptySetting) {
   CMainFrame &frame = program.Frame();
   frame.OpenProject(FromUtf8((project / "Demo.qmrp").string()));
   ASSERT_TRUE(frame.IsProjectLoaded());
-  ASSERT_TRUE(qmrSetConfiguration(u"WebServerIP", u""));
-  ASSERT_TRUE(qmrSetConfiguration(u"WebServerPort", u""));
+  // The fixture sets neither: the server listens on 127.0.0.1 and a port the system picks.
+  ASSERT_EQ(std::u16string(qmrGetConfiguration(u"WebServerIP")), u"");
+  ASSERT_EQ(std::u16string(qmrGetConfiguration(u"WebServerPort")), u"");
   std::vector<std::string> opened;
   frame.SetBrowserOpener([&](const CString &url) { opened.push_back(ToUtf8(url)); });
   ScriptedAnswerer answers;

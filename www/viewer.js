@@ -41,10 +41,10 @@
     if (text === undefined)
       return undefined;
     const type = types.get(name) || '';
-    if (type === 'bool' || text === 'TRUE' || text === 'FALSE')
-      return text === 'TRUE' || text === '1' || text === 'true';
     if (type === 'string')
       return text;
+    if (type === 'bool' || text === 'TRUE' || text === 'FALSE')
+      return text === 'TRUE' || text === '1' || text === 'true';
     const number = Number(text);
     return type !== '' || (text.trim() !== '' && !Number.isNaN(number)) ? number : text;
   }

@@ -118,7 +118,7 @@ int CDBConnector::DeleteUser(const CString &userId, const CString &password, boo
 }
 
 int CDBConnector::LoginUser(const CString &userId, const CString &password, UserLoginInfo &info) {
-  return WithUserRow(userId, [&](const qm::SqliteTable &rows) {
+  const int result = WithUserRow(userId, [&](const qm::SqliteTable &rows) {
     if (!VerifyPassword(rows.GetText(0, u"PASSWORD"), userId, password))
       return DB_WRONG_PASSWORD;
     WriteLog(FormatLine(u"LOGIN : USER(%s)", userId));
@@ -126,6 +126,13 @@ int CDBConnector::LoginUser(const CString &userId, const CString &password, User
     info.name = rows.GetText(0, u"NAME");
     return DB_DONE;
   });
+  // An unknown user costs one password check too, so that the time of the answer does not tell
+  // which user ids exist.
+  if (result == DB_USER_NOT_FOUND) {
+    static const CString unknownUserHash = HashPassword(CString(), CString()).value_or(CString());
+    VerifyPassword(unknownUserHash, userId, password);
+  }
+  return result;
 }
 
 int CDBConnector::LogoutUser(const CString &userId) {

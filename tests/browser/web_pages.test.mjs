@@ -1,6 +1,7 @@
 // The web pages that ship beside quillmar, in a new project: the host makes the project with the
-// main program's New Project code, adds a page with a text bound to "level", a symbol and an
-// object whose click sets "level" to 42, exports it and serves the project on a port the
+// main program's New Project code, adds a page with a text bound to "level", a symbol, an
+// object whose click sets "level" to 42 and one whose task-view handler lights a lamp while
+// "level" is 42, exports it and serves the project on a port the
 // system picks. Headless chromium opens the start page and the page viewer: the symbol shows,
 // the text follows the value as it moves, and a click writes only while a user is logged in.
 //   node web_pages.test.mjs HOST_PROGRAM WWW_SOURCE PAGE_FIXTURE
@@ -86,6 +87,15 @@ try {
       fail(`${what}: ${selector} shows "${shown}", not "${expected}"`);
     }
   };
+  const lamp = () => tab.$eval('#lamp_body', (node) => node.getAttribute('fill'));
+  const waitLamp = async (expected, what) => {
+    try {
+      await tab.waitForFunction(
+          (e) => document.getElementById('lamp_body').getAttribute('fill') === e, kWait, expected);
+    } catch {
+      fail(`${what}: the lamp is ${await lamp()}, not ${expected}`);
+    }
+  };
   const served = () => tab.evaluate(async () => {
     const reply = await fetch('/getvalue?page=Tank.svg&variable=level');
     return (await reply.json()).VALUE;
@@ -129,6 +139,7 @@ try {
   if ((await served()) !== '-3')
     fail('a click without login wrote ' + (await served()));
   await waitText('#shown', '-3', 'the value after a refused click');
+  await waitLamp('rgb(90,90,90)', 'main_taskview before the write');
 
   // Logged in through the viewer's panel, the click writes.
   await tab.type('#qm-userid', 'kim');
@@ -138,6 +149,7 @@ try {
   await tab.click('#pump_body');
   await waitText('#qm-state', 'RESULT_OK', 'a logged-in click');
   await waitText('#shown', '42', 'the value a logged-in click wrote');
+  await waitLamp('rgb(0,200,0)', 'main_taskview after the write');
   if ((await served()) !== '42')
     fail('the logged-in click left ' + (await served()));
 
