@@ -334,6 +334,8 @@ CWebServer::CWebServer() : m_suspended(std::make_shared<Suspended>()) {}
 
 CWebServer::~CWebServer() {
   CloseWebServer();
+  // The password threads post no more requests naming this server.
+  m_passwordChecks.Stop();
   // Requests queued before naming this server run first; the last one tells when.
   CDBManager *database = GetDBManager();
   if (database != nullptr && database->IsWorkerRunning() && !database->IsWorkerThread()) {
@@ -526,6 +528,9 @@ void CWebServer::DispatchRequest(int kind, void *data, const CString &parameters
     break;
   case kRestLogin:
     OnLogin(*client, parameters);
+    break;
+  case kLoginChecked:
+    OnLoginChecked(*client, parameters);
     break;
   case kRestLogout:
     OnLogout(*client, parameters);
@@ -880,6 +885,37 @@ void CWebServer::AnswerAfterPageStep(WebClientStruct &client, std::function<void
   const std::shared_ptr<RequestCompletion> completion(handed, &handed->completion);
   project->PostRequest(kRequestDatabaseWork, &handed->run, nullptr, nullptr, nullptr, nullptr,
                        completion);
+}
+
+CWebServer::Handed CWebServer::HandToPasswordThreads(WebClientStruct &client, int kind,
+                                                     std::function<CString()> check) {
+  const std::shared_ptr<PendingRest> pending = client.waiting.lock();
+  if (!pending)
+    return Handed::NotSuspended;
+  pending->handedOn.store(true);
+  auto job = [this, kind, check = std::move(check), record = client.shared_from_this(),
+              suspended = m_suspended, weak = std::weak_ptr<PendingRest>(pending)] {
+    std::function<void()> hook;
+    {
+      std::lock_guard lock(m_passwordHookMutex);
+      hook = m_passwordCheckHook;
+    }
+    if (hook)
+      hook();
+    const CString text = check();
+    auto completion = std::make_shared<DBRequestCompletion>();
+    completion->onDone = [suspended, weak](bool executed) {
+      suspended->Resume(weak, executed ? kAnswered : kRefused);
+    };
+    CDBManager *database = GetDBManager();
+    if (database == nullptr ||
+        !database->PostRequest(DBRequest::kWebRequest, kind, this, record, text, completion))
+      suspended->Resume(weak, kRefused);
+  };
+  if (m_passwordChecks.Submit(std::move(job)))
+    return Handed::Yes;
+  pending->handedOn.store(false);
+  return Handed::Busy;
 }
 
 void CWebServer::DeadlineMain() {
