@@ -222,8 +222,10 @@ struct WebPendingRest {
   std::atomic<int> state{kWaiting};
   MHD_Connection *connection = nullptr;
   std::chrono::steady_clock::time_point deadline;
-  // Its handler left the reply to a step on the project worker.
+  // Its handler left the reply to a step on the project worker (pageStep) or to the password
+  // threads.
   std::atomic<bool> handedOn{false};
+  std::atomic<bool> pageStep{false};
 };
 
 struct CWebServer::Suspended {
@@ -657,7 +659,7 @@ int CWebServer::Answer(MHD_Connection *connection, RequestContext &context, cons
     if (state == kTimedOut) {
       CString message = u"timeout : Web Resfulapi function\n";
       Report(message);
-      if (context.pending->handedOn.load())
+      if (context.pending->pageStep.load())
         Report(kPageTimeout);
       // The late handler may still write the record's reply: this one is built apart.
       return SendRefusal(connection, MHD_HTTP_REQUEST_TIMEOUT, context);
@@ -872,8 +874,10 @@ void CWebServer::AnswerAfterPageStep(WebClientStruct &client, std::function<void
     return;
   }
   const std::shared_ptr<PendingRest> pending = client.waiting.lock();
-  if (pending)
+  if (pending) {
+    pending->pageStep.store(true);
     pending->handedOn.store(true);
+  }
   auto handed = std::make_shared<HandedStep>();
   handed->step = std::move(step);
   handed->answer = std::move(answer);
