@@ -210,6 +210,52 @@ TEST_F(WebUsers, APasswordCheckLeavesTheDatabaseWorkerToTheOtherRequests) {
   web.Server().SetPasswordCheckHook(nullptr);
 }
 
+TEST_F(WebUsers, ALoginBeyondThePasswordThreadsQueueIsAnswered503) {
+  OnWorker([](CDBManager &database) {
+    EXPECT_EQ(database.RegisterUser(u"kim", u"Kim", u"pw", u"user"), 1);
+  });
+  web.Server().SetRestWaitLimit(120000);
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool go = false;
+  int busy = 0;
+  web.Server().SetPasswordCheckHook([&] {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return go; });
+  });
+  // The threads' checks and the queue are full; one login more finds no room.
+  const std::size_t logins = PasswordChecks::kThreads + PasswordChecks::kQueueLimit + 1;
+  std::vector<HttpReply> replies(logins);
+  std::vector<std::thread> clients;
+  for (std::size_t i = 0; i < logins; ++i)
+    clients.emplace_back([&, i] {
+      replies[i] = Call("/login", "userid=kim&password=pw");
+      std::lock_guard lock(mutex);
+      busy += replies[i].status == 503 ? 1 : 0;
+      changed.notify_all();
+    });
+  bool refused = false;
+  {
+    std::unique_lock lock(mutex);
+    refused = changed.wait_for(lock, std::chrono::seconds(120), [&] { return busy > 0; });
+    go = true;
+  }
+  changed.notify_all();
+  for (std::thread &client : clients)
+    client.join();
+  web.Server().SetPasswordCheckHook(nullptr);
+  EXPECT_TRUE(refused);
+  int ok = 0;
+  for (const HttpReply &reply : replies) {
+    if (reply.status == 503)
+      EXPECT_NE(reply.body.find("\"RESULT_CODE\":\"CODE_SYSTEM_ERROR\""), std::string::npos);
+    else
+      ok += reply.body.find("\"RESULT\":\"OK\"") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(busy, 1);
+  EXPECT_EQ(ok, static_cast<int>(logins) - 1);
+}
+
 TEST_F(WebUsers, FailedLoginsInARowMakeTheAddressAndTheUserWaitLongerEachTime) {
   OnWorker([](CDBManager &database) {
     EXPECT_EQ(database.RegisterUser(u"kim", u"Kim", u"pw", u"user"), 1);
