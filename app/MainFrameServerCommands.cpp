@@ -146,8 +146,11 @@ void CMainFrame::OpenWebStartPage() {
       return;
     qmrWebServerStart();
   }
-  const CString url = WebStartPageAddress(CString(qmrGetConfiguration(u"WebServerIP")),
-                                          CString(qmrGetConfiguration(u"WebServerPort")));
+  // The port the server listens on: an empty setting lets the system pick it.
+  CString port = CString(qmrGetConfiguration(u"WebServerPort"));
+  if (const int listening = qmrGetWebServerPort(); listening != 0)
+    port.Format(u"%d", listening);
+  const CString url = WebStartPageAddress(CString(qmrGetConfiguration(u"WebServerIP")), port);
   if (m_browserOpener)
     m_browserOpener(url);
   else

@@ -126,6 +126,34 @@ TEST(ConditionCommands, WwwWithTheServerStoppedAsksAndACancelOpensNothing) {
   EXPECT_FALSE(qmrIsWebServerStart());
 }
 
+TEST(ConditionCommands, WwwOpensThePortTheSystemPickedForAnEmptySetting) {
+  StartedProgram program;
+  ASSERT_TRUE(program.Start());
+  const fs::path project = program.Folder() / "project";
+  fs::copy(fs::path(QM_FIXTURES_DIR) / "project", project, fs::copy_options::recursive);
+  CMainFrame &frame = program.Frame();
+  frame.OpenProject(FromUtf8((project / "Demo.qmrp").string()));
+  ASSERT_TRUE(frame.IsProjectLoaded());
+  // The fixture sets neither: the server listens on 127.0.0.1 and a port the system picks.
+  ASSERT_EQ(std::u16string(qmrGetConfiguration(u"WebServerIP")), u"");
+  ASSERT_EQ(std::u16string(qmrGetConfiguration(u"WebServerPort")), u"");
+  std::vector<std::string> opened;
+  frame.SetBrowserOpener([&](const CString &url) { opened.push_back(ToUtf8(url)); });
+  ScriptedAnswerer answers;
+  answers.Push(IDOK);
+  wxCommandEvent www(wxEVT_MENU, 33143);
+  frame.ProcessWindowEvent(www);
+  ASSERT_TRUE(qmrIsWebServerStart());
+  const int port = qmrGetWebServerPort();
+  ASSERT_NE(port, 0);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "http://127.0.0.1:" + std::to_string(port) + "/www/index.html");
+  Socket client;
+  EXPECT_TRUE(client.Connect("127.0.0.1", static_cast<std::uint16_t>(port), 10000).Ok());
+  qmrWebServerStop();
+  EXPECT_EQ(qmrGetWebServerPort(), 0);
+}
+
 // Whether the frame's update handler checks the command's button now.
 bool Checked(CMainFrame &frame, int command) {
   wxUpdateUIEvent update(command);

@@ -164,6 +164,13 @@ public:
   int DeleteUser(const CString &userId, const CString &password, bool force);
   // 1 (the record filled, the log line "LOGIN : USER(%s)"), 2, 4 or 5.
   int LoginUser(const CString &userId, const CString &password, UserLoginInfo &info);
+  // A login in three steps, so that the slow password check needs neither the connector nor its
+  // thread: the stored hash (1; 2 with a hash that no password matches, which costs the same
+  // to check; or 5), the check, and the record with its log line (1, 2 or 5).
+  int ReadLoginHash(const CString &userId, CString &hash);
+  static bool CheckLoginPassword(const CString &hash, const CString &userId,
+                                 const CString &password);
+  int CompleteLogin(const CString &userId, UserLoginInfo &info);
   // 1 (the log line "LOGOUT : USER(%s)"), 2 or 5.
   int LogoutUser(const CString &userId);
   // Appends every user, ordered by name.

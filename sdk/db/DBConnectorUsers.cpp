@@ -118,9 +118,39 @@ int CDBConnector::DeleteUser(const CString &userId, const CString &password, boo
 }
 
 int CDBConnector::LoginUser(const CString &userId, const CString &password, UserLoginInfo &info) {
+  CString hash;
+  const int found = ReadLoginHash(userId, hash);
+  if (found == DB_DONE && !CheckLoginPassword(hash, userId, password))
+    return DB_WRONG_PASSWORD;
+  if (found != DB_DONE) {
+    if (found == DB_USER_NOT_FOUND)
+      CheckLoginPassword(hash, userId, password);
+    return found;
+  }
+  return CompleteLogin(userId, info);
+}
+
+int CDBConnector::ReadLoginHash(const CString &userId, CString &hash) {
+  const int result = WithUserRow(userId, [&](const qm::SqliteTable &rows) {
+    hash = rows.GetText(0, u"PASSWORD");
+    return DB_DONE;
+  });
+  // An unknown user costs one password check too, so that the time of the answer does not tell
+  // which user ids exist.
+  if (result == DB_USER_NOT_FOUND) {
+    static const CString unknownUserHash = HashPassword(CString(), CString()).value_or(CString());
+    hash = unknownUserHash;
+  }
+  return result;
+}
+
+bool CDBConnector::CheckLoginPassword(const CString &hash, const CString &userId,
+                                      const CString &password) {
+  return VerifyPassword(hash, userId, password);
+}
+
+int CDBConnector::CompleteLogin(const CString &userId, UserLoginInfo &info) {
   return WithUserRow(userId, [&](const qm::SqliteTable &rows) {
-    if (!VerifyPassword(rows.GetText(0, u"PASSWORD"), userId, password))
-      return DB_WRONG_PASSWORD;
     WriteLog(FormatLine(u"LOGIN : USER(%s)", userId));
     info.userId = rows.GetText(0, u"USERID");
     info.name = rows.GetText(0, u"NAME");

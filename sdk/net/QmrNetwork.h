@@ -29,6 +29,7 @@ public:
   void StartServersOnStartup() override;
   void ApplyWebServerSetting(bool on) override;
   bool IsWebServerStart() const override { return m_webServer.IsStarted(); }
+  int GetWebServerPort() const override { return m_webServer.GetPort(); }
   void CloseServers() override;
 
   void ApplyLinkServerSetting(bool on) override;

@@ -95,6 +95,35 @@ TEST(QmrNetwork, AnEmptyPortTakesAFreeOneAndABadPortOrAddressFails) {
   EXPECT_FALSE(qmrIsWebServerStart()) << "addresses are numeric";
 }
 
+TEST(QmrNetwork, TheOutputNamesTheAddressListenedOnAndEachClientsAddressAndPort) {
+  WebProject web; // no "WebServerPort" row: the system picks the port
+  qmrWebServerStart();
+  ASSERT_TRUE(qmrIsWebServerStart());
+  ASSERT_NE(web.Port(), 0);
+  const std::string address =
+      "****** Web Server Address : http://127.0.0.1:" + std::to_string(web.Port()) + "/ ******";
+  EXPECT_TRUE(web.Reported(qm::Utf8ToUtf16(address))) << address;
+
+  // Two clients at once, so that their ports differ; each is named as it connected.
+  qm::Socket first, second;
+  ASSERT_TRUE(first.Connect("127.0.0.1", web.Port(), 10000).Ok());
+  ASSERT_TRUE(second.Connect("127.0.0.1", web.Port(), 10000).Ok());
+  for (qm::Socket *client : {&first, &second}) {
+    // A REST reply comes from the database worker, which lists the connection before it.
+    const std::string request = "GET /getvalue?tagid=none HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_TRUE(client->SendAll(request.data(), request.size(), 10000).Ok());
+    char reply[512];
+    ASSERT_TRUE(client->Receive(reply, sizeof reply, 60000).Ok());
+    const std::string named =
+        "### Web New client Socket Connected : (127.0.0.1:" + std::to_string(client->LocalPort()) +
+        ") - total:";
+    bool found = false;
+    for (const auto &report : web.Project().GetReports())
+      found = found || qm::Utf16ToUtf8(report.message.View()).rfind(named, 0) == 0;
+    EXPECT_TRUE(found) << named;
+  }
+}
+
 TEST(QmrNetwork, TheServerListensOnTheConfiguredAddressOnly) {
   struct Case {
     const char16_t *address; // null: absent

@@ -57,7 +57,8 @@ struct WebReplyStruct {
 struct WebClientStruct : std::enable_shared_from_this<WebClientStruct> {
   CWebServer *owner = nullptr;
   int socket = 0;
-  CString peer;
+  CString peer;     // the client's IPv4 address
+  int peerPort = 0; // and its TCP port
   WebRequestStruct request;
   WebReplyStruct reply;
   std::atomic<bool> closing{false};

@@ -171,7 +171,7 @@ struct StreamedFile {
   const std::atomic<bool> *closing = nullptr;
   // For the report at the end.
   CString peer;
-  int socket = 0;
+  int peerPort = 0;
   CString target;
 };
 
@@ -197,8 +197,8 @@ ssize_t ReadStream(void *cls, std::uint64_t position, char *buffer, std::size_t 
   if (position + static_cast<std::uint64_t>(got) >= file->size)
     if (CQMRProject *project = GetActiveProject()) {
       CString message;
-      message.Format(u"[%s]:[%d] => (stream complete job) %s", file->peer.GetString(), file->socket,
-                     file->target.GetString());
+      message.Format(u"[%s]:[%d] => (stream complete job) %s", file->peer.GetString(),
+                     file->peerPort, file->target.GetString());
       project->ReportMessage(message, CString());
     }
   return got;
@@ -222,8 +222,10 @@ struct WebPendingRest {
   std::atomic<int> state{kWaiting};
   MHD_Connection *connection = nullptr;
   std::chrono::steady_clock::time_point deadline;
-  // Its handler left the reply to a step on the project worker.
+  // Its handler left the reply to a step on the project worker (pageStep) or to the password
+  // threads.
   std::atomic<bool> handedOn{false};
+  std::atomic<bool> pageStep{false};
 };
 
 struct CWebServer::Suspended {
@@ -334,6 +336,8 @@ CWebServer::CWebServer() : m_suspended(std::make_shared<Suspended>()) {}
 
 CWebServer::~CWebServer() {
   CloseWebServer();
+  // The password threads post no more requests naming this server.
+  m_passwordChecks.Stop();
   // Requests queued before naming this server run first; the last one tells when.
   CDBManager *database = GetDBManager();
   if (database != nullptr && database->IsWorkerRunning() && !database->IsWorkerThread()) {
@@ -420,6 +424,10 @@ void CWebServer::Start(const char *name, const char *address, const char *port) 
   CString message;
   message.Format(u"****** Web Server Start : %s ******", m_name.GetString());
   Report(message);
+  // The port may be the system's choice: the address says where browsers find the server.
+  message.Format(u"****** Web Server Address : http://%s:%d/ ******",
+                 qm::FromUtf8(host).GetString(), static_cast<int>(m_nPort.load()));
+  Report(message);
 }
 
 void CWebServer::CloseWebServer() {
@@ -472,7 +480,7 @@ void CWebServer::AddClient(void *data) {
   m_clients.push_back(client->shared_from_this());
   CString message;
   message.Format(u"### Web New client Socket Connected : (%s:%d) - total:%d",
-                 client->peer.GetString(), client->socket, static_cast<int>(m_clients.size()));
+                 client->peer.GetString(), client->peerPort, static_cast<int>(m_clients.size()));
   Report(message);
 }
 
@@ -488,7 +496,7 @@ void CWebServer::CloseClient(void *data) {
   }
   CString message;
   message.Format(u"error - close Socket [%s]:[%d]. total:%d", client->peer.GetString(),
-                 client->socket, static_cast<int>(m_clients.size()));
+                 client->peerPort, static_cast<int>(m_clients.size()));
   Report(message);
 }
 
@@ -522,6 +530,9 @@ void CWebServer::DispatchRequest(int kind, void *data, const CString &parameters
     break;
   case kRestLogin:
     OnLogin(*client, parameters);
+    break;
+  case kLoginChecked:
+    OnLoginChecked(*client, parameters);
     break;
   case kRestLogout:
     OnLogout(*client, parameters);
@@ -580,6 +591,7 @@ void CWebServer::ConnectionStarted(MHD_Connection *connection, void **socketCont
       const auto *bytes = reinterpret_cast<const unsigned char *>(&in->sin_addr);
       client->peer.Format(u"%d.%d.%d.%d", static_cast<int>(bytes[0]), static_cast<int>(bytes[1]),
                           static_cast<int>(bytes[2]), static_cast<int>(bytes[3]));
+      client->peerPort = ntohs(in->sin_port);
     }
   }
   if (CDBManager *database = GetDBManager())
@@ -647,7 +659,7 @@ int CWebServer::Answer(MHD_Connection *connection, RequestContext &context, cons
     if (state == kTimedOut) {
       CString message = u"timeout : Web Resfulapi function\n";
       Report(message);
-      if (context.pending->handedOn.load())
+      if (context.pending->pageStep.load())
         Report(kPageTimeout);
       // The late handler may still write the record's reply: this one is built apart.
       return SendRefusal(connection, MHD_HTTP_REQUEST_TIMEOUT, context);
@@ -727,7 +739,7 @@ MHD_Response *CWebServer::StreamResponse(WebClientStruct &client) {
   file->size = static_cast<std::uint64_t>(std::max<std::int64_t>(client.reply.bodyLength, 0));
   file->closing = &client.closing;
   file->peer = client.peer;
-  file->socket = client.socket;
+  file->peerPort = client.peerPort;
   file->target = client.request.target;
   MHD_Response *response = MHD_create_response_from_callback(file->size, kStreamBlock, &ReadStream,
                                                              file.get(), &FreeStream);
@@ -862,8 +874,10 @@ void CWebServer::AnswerAfterPageStep(WebClientStruct &client, std::function<void
     return;
   }
   const std::shared_ptr<PendingRest> pending = client.waiting.lock();
-  if (pending)
+  if (pending) {
+    pending->pageStep.store(true);
     pending->handedOn.store(true);
+  }
   auto handed = std::make_shared<HandedStep>();
   handed->step = std::move(step);
   handed->answer = std::move(answer);
@@ -875,6 +889,37 @@ void CWebServer::AnswerAfterPageStep(WebClientStruct &client, std::function<void
   const std::shared_ptr<RequestCompletion> completion(handed, &handed->completion);
   project->PostRequest(kRequestDatabaseWork, &handed->run, nullptr, nullptr, nullptr, nullptr,
                        completion);
+}
+
+CWebServer::Handed CWebServer::HandToPasswordThreads(WebClientStruct &client, int kind,
+                                                     std::function<CString()> check) {
+  const std::shared_ptr<PendingRest> pending = client.waiting.lock();
+  if (!pending)
+    return Handed::NotSuspended;
+  pending->handedOn.store(true);
+  auto job = [this, kind, check = std::move(check), record = client.shared_from_this(),
+              suspended = m_suspended, weak = std::weak_ptr<PendingRest>(pending)] {
+    std::function<void()> hook;
+    {
+      std::lock_guard lock(m_passwordHookMutex);
+      hook = m_passwordCheckHook;
+    }
+    if (hook)
+      hook();
+    const CString text = check();
+    auto completion = std::make_shared<DBRequestCompletion>();
+    completion->onDone = [suspended, weak](bool executed) {
+      suspended->Resume(weak, executed ? kAnswered : kRefused);
+    };
+    CDBManager *database = GetDBManager();
+    if (database == nullptr ||
+        !database->PostRequest(DBRequest::kWebRequest, kind, this, record, text, completion))
+      suspended->Resume(weak, kRefused);
+  };
+  if (m_passwordChecks.Submit(std::move(job)))
+    return Handed::Yes;
+  pending->handedOn.store(false);
+  return Handed::Busy;
 }
 
 void CWebServer::DeadlineMain() {

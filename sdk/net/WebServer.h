@@ -15,6 +15,7 @@
 #include "platform/DynLib.h"
 #include "platform/String.h"
 #include "sdk/db/DBManager.h"
+#include "sdk/net/PasswordChecks.h"
 #include "sdk/net/QmrWebExtension.h"
 #include "sdk/net/WebClient.h"
 #include "sdk/project/WebFileAccess.h"
@@ -64,6 +65,8 @@ enum WebRestKind {
   kRestAddValue = 26,
   kRestPictureList = 27,
   kRestCookieValue = 28,
+  // No REST path: the end of a login whose password was checked on the password threads.
+  kLoginChecked = 1000,
 };
 
 // What routing made of a request: a REST call for the worker, or a reply ready to send.
@@ -165,6 +168,17 @@ public:
   void OnRegisterUser(WebClientStruct &client, const CString &parameters);
   void OnWithdrawUser(WebClientStruct &client, const CString &parameters);
   void OnLogin(WebClientStruct &client, const CString &parameters);
+  // The rest of a login once its password was checked: checked is "1" or "0" (verified), "1" or
+  // "2" (the user was found) and the user id.
+  void OnLoginChecked(WebClientStruct &client, const CString &checked);
+  void FinishLogin(WebClientStruct &client, const CString &userId, int found, bool verified);
+  static void SetLoginReply(WebClientStruct &client, const ResultRow &row, const CString &shownName,
+                            const CString &shownId);
+  // Runs check on the password threads, then kind on the worker with the check's text as its
+  // parameters, which answers the request. Nothing is done when the request is not suspended
+  // (then the caller checks) or the threads' queue is full.
+  enum class Handed { Yes, NotSuspended, Busy };
+  Handed HandToPasswordThreads(WebClientStruct &client, int kind, std::function<CString()> check);
   void OnLogout(WebClientStruct &client, const CString &parameters);
   void OnCookieValue(WebClientStruct &client, const CString &parameters);
   // Slave devices and their variables.
@@ -194,6 +208,11 @@ public:
   void SetRestWaitLimit(std::uint32_t milliseconds) { m_nRestWaitLimit.store(milliseconds); }
   void SetStopWaitLimit(std::uint32_t milliseconds) { m_nStopWaitLimit.store(milliseconds); }
   void SetDispatchHook(DispatchHook hook) { m_dispatchHook = std::move(hook); }
+  // A call on the password threads before each check (set before the logins it concerns).
+  void SetPasswordCheckHook(std::function<void()> hook) {
+    std::lock_guard lock(m_passwordHookMutex);
+    m_passwordCheckHook = std::move(hook);
+  }
   // The clock of the sessions' idle time and of the login waits (worker only).
   using SessionClock = std::function<std::chrono::steady_clock::time_point()>;
   void SetSessionClock(SessionClock clock) { m_sessionClock = std::move(clock); }
@@ -260,7 +279,10 @@ private:
   std::atomic<std::uint32_t> m_nRestWaitLimit{kRestWaitLimit};
   std::atomic<std::uint32_t> m_nStopWaitLimit{kStopWaitLimit};
   DispatchHook m_dispatchHook;
+  std::mutex m_passwordHookMutex;
+  std::function<void()> m_passwordCheckHook;
   ConnectionLimits m_limits;
+  PasswordChecks m_passwordChecks;
 
   // Worker only.
   std::vector<std::shared_ptr<WebClientStruct>> m_clients;

@@ -65,8 +65,8 @@ TEST(WebClients, EightClientsDuringTheHistoryPassAndTheTick) {
   // Every history pass records at a new time.
   web.Project().SetTimeMode(1);
   const std::string url = web.Start();
-  // Each login's argon2 check runs on the database worker, so eight logins at once queue there
-  // behind each other; on a loaded machine that passes the product's 10 s wait.
+  // Eight logins at once queue for the two password threads' argon2 checks; on a loaded machine
+  // that passes the product's 10 s wait.
   web.Server().SetRestWaitLimit(120000);
   qmrSetScriptOperationMode(1);
   const std::uint64_t ticks = web.Project().GetTickCount();

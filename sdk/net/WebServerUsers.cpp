@@ -173,36 +173,79 @@ void CWebServer::OnLogin(WebClientStruct &client, const CString &parameters) {
   const RestParameters read = ReadRestParameters(parameters, {u"userid", u"password"}, true);
   const CString &userId = read.values[0];
   const CString &password = read.values[1];
-  const auto reply = [&](ResultRow row, const CString &shownName, const CString &shownId) {
-    SetJsonReply(client, row.result, row.code, row.message,
-                 {{u"NAME", shownName}, {u"ID", shownId}, {u"PROFILE_IMG", CString()}});
-  };
   if (read.unknown)
-    return reply({u"FAIL", u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER"}, u" ", CString());
+    return SetLoginReply(client, {u"FAIL", u"CODE_INVALID_PARAMETER", u"INVALID PARAMETER"}, u" ",
+                         CString());
   if (userId.IsEmpty() || password.IsEmpty())
-    return reply({u"FAIL", u"CODE_EMPTY_PARAMETER", u"USER ID OR PASSWORD IS EMPTY"}, u" ",
-                 CString());
-  const CString address = u"address:" + client.peer;
-  const CString user = u"user:" + userId;
-  if (LoginRefused({address, user})) {
+    return SetLoginReply(client,
+                         {u"FAIL", u"CODE_EMPTY_PARAMETER", u"USER ID OR PASSWORD IS EMPTY"}, u" ",
+                         CString());
+  if (LoginRefused({u"address:" + client.peer, u"user:" + userId})) {
     client.reply.status = u"429";
     client.reply.reason = u"Too Many Requests";
-    return reply({u"FAIL", u"CODE_WRONG_PASSWORD", u"WRONG PASSWORD"}, CString(), userId);
+    return SetLoginReply(client, {u"FAIL", u"CODE_WRONG_PASSWORD", u"WRONG PASSWORD"}, CString(),
+                         userId);
   }
   CDBManager *database = GetDBManager();
+  CString hash;
+  const int found =
+      database != nullptr ? database->GetConnector().ReadLoginHash(userId, hash) : DB_SYSTEM_ERROR;
+  if (found != DB_DONE && found != DB_USER_NOT_FOUND)
+    return FinishLogin(client, userId, found, false);
+  // The check takes about a tenth of a second: it runs on the password threads while this
+  // worker goes on, and the login ends back here (kLoginChecked).
+  const auto check = [hash, userId, password, found] {
+    const bool verified = CDBConnector::CheckLoginPassword(hash, userId, password);
+    return (verified ? u"1" : u"0") + CString(found == DB_DONE ? u"1" : u"2") + userId;
+  };
+  switch (HandToPasswordThreads(client, kLoginChecked, check)) {
+  case Handed::Yes:
+    return;
+  case Handed::Busy:
+    // A flood of logins waits no longer than the threads' queue allows.
+    client.reply.status = u"503";
+    client.reply.reason = u"Service Unavailable";
+    return SetLoginReply(client, {u"FAIL", u"CODE_SYSTEM_ERROR", u"SYSTEM ERROR"}, CString(),
+                         userId);
+  case Handed::NotSuspended:
+    break;
+  }
+  FinishLogin(client, userId, found, CDBConnector::CheckLoginPassword(hash, userId, password));
+}
+
+void CWebServer::OnLoginChecked(WebClientStruct &client, const CString &checked) {
+  FinishLogin(client, checked.Mid(2), checked.Mid(1, 1) == u"1" ? DB_DONE : DB_USER_NOT_FOUND,
+              checked.Left(1) == u"1");
+}
+
+void CWebServer::SetLoginReply(WebClientStruct &client, const ResultRow &row,
+                               const CString &shownName, const CString &shownId) {
+  SetJsonReply(client, row.result, row.code, row.message,
+               {{u"NAME", shownName}, {u"ID", shownId}, {u"PROFILE_IMG", CString()}});
+}
+
+void CWebServer::FinishLogin(WebClientStruct &client, const CString &userId, int found,
+                             bool verified) {
+  const CString address = u"address:" + client.peer;
+  const CString user = u"user:" + userId;
+  CDBManager *database = GetDBManager();
   UserLoginInfo info;
-  const int result =
-      database != nullptr ? database->GetConnector().LoginUser(userId, password, info) : 0;
+  int result = found;
+  if (found == DB_DONE)
+    result = !verified ? DB_WRONG_PASSWORD
+                       : (database != nullptr ? database->GetConnector().CompleteLogin(userId, info)
+                                              : DB_SYSTEM_ERROR);
   if (result == DB_USER_NOT_FOUND || result == DB_WRONG_PASSWORD)
     CountLoginFailure({address, user});
   else if (result == DB_DONE)
     ForgetLoginFailures({address, user});
   if (result != DB_DONE)
-    return reply(RowOf(result, u"",
-                       {{DB_USER_NOT_FOUND, u"CODE_USER_NOT_FOUND", u"NOT REGISTERED USER"},
-                        {DB_WRONG_PASSWORD, u"CODE_WRONG_PASSWORD", u"WRONG PASSWORD"}},
-                       {u"FAIL", u"CODE_SYSTEM_ERROR", u"SYSTEM ERROR"}),
-                 CString(), userId);
+    return SetLoginReply(client,
+                         RowOf(result, u"",
+                               {{DB_USER_NOT_FOUND, u"CODE_USER_NOT_FOUND", u"NOT REGISTERED USER"},
+                                {DB_WRONG_PASSWORD, u"CODE_WRONG_PASSWORD", u"WRONG PASSWORD"}},
+                               {u"FAIL", u"CODE_SYSTEM_ERROR", u"SYSTEM ERROR"}),
+                         CString(), userId);
   // The page list changes on the project worker; its names are read there.
   auto names = std::make_shared<CString>();
   auto work = std::make_shared<std::function<void()>>([names] {

@@ -6,8 +6,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <regex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -150,6 +155,105 @@ TEST_F(WebUsers, LoginOpensOneSessionEachAndLogoutClosesItsOwn) {
   EXPECT_EQ(CookieUser(web, two), "none");
   EXPECT_EQ(DataCell(web, "SELECT MESSAGE FROM LOG_HISTORY WHERE MESSAGE LIKE 'LOGOUT%'"),
             "LOGOUT : USER(kim)");
+}
+
+TEST_F(WebUsers, APasswordCheckLeavesTheDatabaseWorkerToTheOtherRequests) {
+  OnWorker([](CDBManager &database) {
+    EXPECT_EQ(database.RegisterUser(u"kim", u"Kim", u"pw", u"user"), 1);
+  });
+  // Each check waits on the test until it lets the checks go.
+  std::mutex mutex;
+  std::condition_variable changed;
+  int entered = 0;
+  bool go = false;
+  web.Server().SetPasswordCheckHook([&] {
+    std::unique_lock lock(mutex);
+    ++entered;
+    changed.notify_all();
+    changed.wait(lock, [&] { return go; });
+  });
+  struct Case {
+    const char *query;
+    const char *code;
+  } cases[] = {{"userid=kim&password=pw", "RESULT_OK"},
+               {"userid=kim&password=PW", "CODE_WRONG_PASSWORD"},
+               {"userid=lee&password=pw", "CODE_USER_NOT_FOUND"}};
+  std::vector<HttpReply> replies(std::size(cases));
+  std::vector<std::thread> logins;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    logins.emplace_back([&, i] { replies[i] = Call("/login", cases[i].query); });
+  bool held = false;
+  {
+    std::unique_lock lock(mutex);
+    // Two password threads: two checks are held at once, the third waits for a thread.
+    held = changed.wait_for(lock, std::chrono::seconds(60), [&] { return entered == 2; });
+  }
+  EXPECT_TRUE(held) << "the checks did not reach the password threads";
+  // The worker answers meanwhile.
+  const HttpReply value = Call("/getvalue", "tagid=none");
+  EXPECT_EQ(value.status, 200);
+  EXPECT_NE(value.body.find("\"RESULT\":\"FAIL\""), std::string::npos) << value.body;
+  {
+    std::lock_guard lock(mutex);
+    go = true;
+  }
+  changed.notify_all();
+  for (std::thread &login : logins)
+    login.join();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(replies[i].status, 200) << cases[i].query;
+    EXPECT_NE(replies[i].body.find(std::string("\"RESULT_CODE\":\"") + cases[i].code + "\""),
+              std::string::npos)
+        << cases[i].query << ": " << replies[i].body;
+  }
+  EXPECT_TRUE(std::regex_match(CookieText(replies[0]), kLoginCookie)) << CookieText(replies[0]);
+  web.Server().SetPasswordCheckHook(nullptr);
+}
+
+TEST_F(WebUsers, ALoginBeyondThePasswordThreadsQueueIsAnswered503) {
+  OnWorker([](CDBManager &database) {
+    EXPECT_EQ(database.RegisterUser(u"kim", u"Kim", u"pw", u"user"), 1);
+  });
+  web.Server().SetRestWaitLimit(120000);
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool go = false;
+  int busy = 0;
+  web.Server().SetPasswordCheckHook([&] {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return go; });
+  });
+  // The threads' checks and the queue are full; one login more finds no room.
+  const std::size_t logins = PasswordChecks::kThreads + PasswordChecks::kQueueLimit + 1;
+  std::vector<HttpReply> replies(logins);
+  std::vector<std::thread> clients;
+  for (std::size_t i = 0; i < logins; ++i)
+    clients.emplace_back([&, i] {
+      replies[i] = Call("/login", "userid=kim&password=pw");
+      std::lock_guard lock(mutex);
+      busy += replies[i].status == 503 ? 1 : 0;
+      changed.notify_all();
+    });
+  bool refused = false;
+  {
+    std::unique_lock lock(mutex);
+    refused = changed.wait_for(lock, std::chrono::seconds(120), [&] { return busy > 0; });
+    go = true;
+  }
+  changed.notify_all();
+  for (std::thread &client : clients)
+    client.join();
+  web.Server().SetPasswordCheckHook(nullptr);
+  EXPECT_TRUE(refused);
+  int ok = 0;
+  for (const HttpReply &reply : replies) {
+    if (reply.status == 503)
+      EXPECT_NE(reply.body.find("\"RESULT_CODE\":\"CODE_SYSTEM_ERROR\""), std::string::npos);
+    else
+      ok += reply.body.find("\"RESULT\":\"OK\"") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(busy, 1);
+  EXPECT_EQ(ok, static_cast<int>(logins) - 1);
 }
 
 TEST_F(WebUsers, FailedLoginsInARowMakeTheAddressAndTheUserWaitLongerEachTime) {

@@ -21,6 +21,9 @@ public:
   virtual void ApplyWebServerSetting(bool on) = 0;
   // Whether the web server listens.
   virtual bool IsWebServerStart() const = 0;
+  // The port the web server listens on (the system's choice for an empty setting); 0 while it
+  // is stopped.
+  virtual int GetWebServerPort() const { return 0; }
   // Starts (from the settings) or stops the device link's server.
   virtual void ApplyLinkServerSetting(bool on) = 0;
   // Whether the link server listens.

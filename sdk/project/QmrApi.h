@@ -478,6 +478,8 @@ QM_EXPORT void qmrWebServerStart(void);
 QM_EXPORT void qmrWebServerStop(void);
 // Whether the web server listens.
 QM_EXPORT bool qmrIsWebServerStart(void);
+// The port the web server listens on, also one the system picked; 0 while it is stopped.
+QM_EXPORT int qmrGetWebServerPort(void);
 // Starts the device link's server from the project's "qmrServer..." settings (refused while
 // "qmrServerUse" is not "true"); a started one stays.
 QM_EXPORT void qmrLinkServerStart(void);

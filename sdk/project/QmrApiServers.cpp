@@ -30,6 +30,11 @@ bool qmrIsWebServerStart(void) {
   return network != nullptr && network->IsWebServerStart();
 }
 
+int qmrGetWebServerPort(void) {
+  IProjectNetwork *network = ActiveNetwork();
+  return network != nullptr ? network->GetWebServerPort() : 0;
+}
+
 void qmrLinkServerStart(void) {
   if (IProjectNetwork *network = ActiveNetwork())
     network->ApplyLinkServerSetting(true);

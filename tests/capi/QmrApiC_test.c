@@ -311,6 +311,7 @@ static const void *const kServiceExports[] = {
     (const void *)&qmrWebServerStart,
     (const void *)&qmrWebServerStop,
     (const void *)&qmrIsWebServerStart,
+    (const void *)&qmrGetWebServerPort,
     (const void *)&qmrLinkServerStart,
     (const void *)&qmrLinkServerStop,
     (const void *)&qmrIsQmrServerStart,

@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include <X11/keysym.h>
 
@@ -201,6 +203,17 @@ protected:
 TEST_P(EditingRoad, NewProjectQuitReopenExit) {
   ASSERT_NO_FATAL_FAILURE(MakeNewProject());
   const fs::path projectFile = m_projectFile;
+  // The new project's www/ is a copy of the web pages beside the program.
+  const fs::path shipped = fs::path(QM_QUILLMAR).parent_path() / "www";
+  ASSERT_TRUE(fs::exists(shipped / "index.html"));
+  for (const fs::directory_entry &page : fs::directory_iterator(shipped)) {
+    const auto bytes = [](const fs::path &file) {
+      std::ifstream in(file, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytes(projectFile.parent_path() / "www" / page.path().filename()), bytes(page.path()))
+        << page.path().filename();
+  }
   Screenshot before;
   // Ctrl+Q leaves the program.
   m_x->Keys({XK_Control_L, XK_q});
