@@ -374,7 +374,8 @@ void CQuillmarView::RefreshModifiedMark() {
   CQuillmarDoc *doc = GetQuillmarDoc();
   if (doc == nullptr || m_pSdkView == nullptr)
     return;
-  const bool modified = qmrIsModifyPage(m_pSdkView);
+  // A document made without a page file of its own is modified from the start.
+  const bool modified = qmrIsModifyPage(m_pSdkView) || doc->IsModified();
   if (doc->GetTitle().EndsWith("*") != modified)
     doc->UpdateTitle(modified);
 }
