@@ -140,7 +140,7 @@ TEST_F(PropertiesPane, EditedRowsReachTheSavedFileAndShowAfterAReload) {
   EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("(rect) Properties", "visibility")).value),
             "hidden");
   EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("Transform", "translate-x")).value), "12.500000");
-  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("Style & Class", "class")).value), "warning")
+  EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("Style & Class", "class")).value), "rect.warning")
       << saved;
   CSvgNodeResource *rule = static_cast<CSvgNodeGbase *>(Node(u"R1"))->Get_pg_external_class();
   ASSERT_NE(rule, nullptr);
