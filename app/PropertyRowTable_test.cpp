@@ -374,12 +374,10 @@ std::string FileFault(pugi::xml_node target, pugi::xml_node before, const TableR
   if (row.table == "Style & Class" && name == "class") {
     const std::string written = target.attribute("class").value();
     const std::size_t dot = next.shown.find('.');
-    const std::string expected = next.shown == "none"            ? std::string()
+    const std::string expected = next.shown == "none"       ? std::string()
                                  : dot == std::string::npos ? next.shown
                                                             : next.shown.substr(dot + 1);
-    return written == expected
-               ? std::string()
-               : "class \"" + written + "\"";
+    return written == expected ? std::string() : "class \"" + written + "\"";
   }
   const std::optional<std::string> found = AttributeOf(target, name);
   // A value the page need not write (a new node's) is left out: then the edit removed it.
