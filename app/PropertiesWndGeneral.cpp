@@ -302,6 +302,13 @@ const PropertyRowSpec kStyleClassRows[] = {
      u"",
      nullptr,
      [](CSvgNodeBase &node) -> RowValue {
+       // The rule the class selects, named as the list offers it; a class no rule answers to
+       // shows as written.
+       if (const CSvgNodeResource *rule = Gbase(node).Get_pg_external_class()) {
+         CString key;
+         key.Format(u"%s.%s", rule->GetResClass(), rule->GetResName());
+         return key;
+       }
        const CString text(node.Get_class());
        return text.IsEmpty() ? CString(u"none") : text;
      },

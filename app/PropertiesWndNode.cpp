@@ -216,8 +216,8 @@ void CPropertiesWnd::EditLocalStyle(CSvgNodeBase *node, const EditedRow &row) {
   bool taken = false;
   RunWhileWorkerParked([&] {
     declarations = dialog->GetResource().GetStyleValue(true);
-    page->SetObjectResource(node, declarations);
-    page->SetModify(true);
+    // An edit of the page like any other: one undo step, and the page marked modified.
+    page->UpdateAttribute(node, u"style", declarations, true, false);
     auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
     taken = graphic != nullptr && graphic->Get_pg_local_style() != nullptr;
   });
@@ -256,10 +256,7 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
     return;
   }
   if (name == u"style" && value == u"<Delete> style") {
-    RunWhileWorkerParked([&] {
-      page->SetObjectResource(node, u"");
-      page->SetModify(true);
-    });
+    RunWhileWorkerParked([&] { page->UpdateAttribute(node, u"style", u"", true, false); });
     if (auto *style = dynamic_cast<ChoiceTextProperty *>(FindRow(row))) {
       style->RemoveAllOptions();
       style->SetValue(wxString());
@@ -269,6 +266,12 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
   }
   if (IsOneOf(name, kColourRows))
     value = u"#" + value;
+  // The class list offers rules as "element.name"; the node takes the class name as CSS writes
+  // it, which selects that rule for the node's element.
+  if (row.group == u"Style & Class" && name == u"class") {
+    if (const int dot = value.Find(u'.'); dot >= 0)
+      value = value.Mid(dot + 1);
+  }
 
   CSvgNodeBase *target = node;
   // A trend's duration is written as its attribute (so the page is saved with it) and shows

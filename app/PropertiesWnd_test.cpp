@@ -18,6 +18,7 @@
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeRect.h"
+#include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeStop.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -114,7 +115,8 @@ TEST_F(PropertiesPane, EditedRowsReachTheSavedFileAndShowAfterAReload) {
       {"(rect) Properties", "visibility", wxVariant("hidden"), "visibility=\"hidden\""},
       {"Transform", "translate-x", wxVariant(12.5), "translate(12.5"},
       {"Transform", "rotate", wxVariant(30.0), "rotate(30"},
-      {"Style & Class", "class", wxVariant("rect.warning"), "class=\"rect.warning\""},
+      // The class list's "element.name" is written as the class name that selects the rule.
+      {"Style & Class", "class", wxVariant("rect.warning"), "class=\"warning\""},
   };
   for (const EditCase &c : cases) {
     Pane().ShowSvgNode(Node(u"R1"));
@@ -140,6 +142,9 @@ TEST_F(PropertiesPane, EditedRowsReachTheSavedFileAndShowAfterAReload) {
   EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("Transform", "translate-x")).value), "12.500000");
   EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("Style & Class", "class")).value), "rect.warning")
       << saved;
+  CSvgNodeResource *rule = static_cast<CSvgNodeGbase *>(Node(u"R1"))->Get_pg_external_class();
+  ASSERT_NE(rule, nullptr);
+  EXPECT_EQ(ToUtf8(rule->Get_res_class()) + "." + ToUtf8(rule->Get_res_name()), "rect.warning");
   EXPECT_TRUE(static_cast<CSvgNodeGbase *>(Node(u"R1"))->GetLock());
 }
 

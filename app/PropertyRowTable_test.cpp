@@ -370,6 +370,15 @@ std::string FileFault(pugi::xml_node target, pugi::xml_node before, const TableR
       ++stops;
     return stops == int(next.number) ? std::string() : std::to_string(stops) + " stops";
   }
+  // The class list offers "element.name"; the page writes the class name, as CSS does.
+  if (row.table == "Style & Class" && name == "class") {
+    const std::string written = target.attribute("class").value();
+    const std::size_t dot = next.shown.find('.');
+    const std::string expected = next.shown == "none"       ? std::string()
+                                 : dot == std::string::npos ? next.shown
+                                                            : next.shown.substr(dot + 1);
+    return written == expected ? std::string() : "class \"" + written + "\"";
+  }
   const std::optional<std::string> found = AttributeOf(target, name);
   // A value the page need not write (a new node's) is left out: then the edit removed it.
   if (!found)

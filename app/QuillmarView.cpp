@@ -87,6 +87,11 @@ bool CQuillmarView::OnCreate(wxDocument *doc, long flags) {
     OnDraw(&dc);
   });
   Bind(wxEVT_MENU, &CQuillmarView::OnCommand, this);
+  // The tab's "*" follows the page's modified flag, which every edit sets (on the worker too).
+  m_pCanvas->Bind(wxEVT_IDLE, [this](wxIdleEvent &event) {
+    RefreshModifiedMark();
+    event.Skip();
+  });
   SetFrame(child);
   child->Layout();
   return true;
@@ -363,6 +368,16 @@ bool CQuillmarView::SaveFile() {
   if (CQuillmarDoc *doc = GetQuillmarDoc())
     doc->UpdateTitle(m_pSdkView != nullptr && qmrIsModifyPage(m_pSdkView));
   return saved;
+}
+
+void CQuillmarView::RefreshModifiedMark() {
+  CQuillmarDoc *doc = GetQuillmarDoc();
+  if (doc == nullptr || m_pSdkView == nullptr)
+    return;
+  // A document made without a page file of its own is modified from the start.
+  const bool modified = qmrIsModifyPage(m_pSdkView) || doc->IsModified();
+  if (doc->GetTitle().EndsWith("*") != modified)
+    doc->UpdateTitle(modified);
 }
 
 void CQuillmarView::OnCommand(wxCommandEvent &event) {

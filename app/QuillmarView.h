@@ -110,6 +110,8 @@ public:
 private:
   void OnCanvasSize();
   void OnCommand(wxCommandEvent &event);
+  // Gives the document's title the page's modified mark when it lacks it, or takes it away.
+  void RefreshModifiedMark();
   void ApplyFontSize(CMainFrame &frame, wxComboBox &box);
   void OnDataWindowClosed(wxThreadEvent &event);
   void OpenContourDataWindow(CSvgNodeBase *node);

@@ -316,7 +316,13 @@ void CQuillmarView::SetPageStyle(int id, const wxColour &colour, int item) {
     auto *graphic = dynamic_cast<CSvgNodeGbase *>(node);
     if (graphic == nullptr)
       return;
+    // One undo step from before the style resource changes; it marks the page modified.
+    CPageHistory *history = page->GetEventHandle<CPageHistory>();
+    if (history != nullptr)
+      history->BeginModifyEvent({graphic});
     const CString text = PageStyleText(graphic->Get_pg_local_style(), id, colour, item);
     page->UpdateAttribute(graphic, u"style", text, false, false);
+    if (history != nullptr)
+      history->EndModifyEvent({graphic});
   });
 }

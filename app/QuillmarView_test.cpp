@@ -9,6 +9,8 @@
 #include "sdk/project/QMRView.h"
 #include "sdk/view/DrawScrollView.h"
 
+#include <functional>
+
 #include <wx/aui/tabmdi.h>
 #include <wx/combobox.h>
 #include <wx/image.h>
@@ -74,6 +76,37 @@ TEST_F(EditorRoad, AClickOpensThePageADragDrawsARectSavedAndARenameFollows) {
   EXPECT_EQ(ToUtf8(view->GetPagePath()), "picture\\Home.svg");
   EXPECT_EQ(ActiveTitle(), "Home.svg");
   EXPECT_TRUE(PumpUntil([] { return qmrGetPageClass(u"picture\\Home.svg") != nullptr; }));
+}
+
+// The tab shows "*" from the first change of the page to its save, whatever made the change.
+TEST_F(EditorRoad, TheTabIsMarkedFromAChangeOfThePageUntilItIsSaved) {
+  CQuillmarView *view = OpenByClick("Main.svg");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return PageWindow(*view) != nullptr; }));
+  EXPECT_EQ(ActiveTitle(), "Main.svg");
+  CQMRView *page = view->GetSdkView();
+  struct Change {
+    const char *name;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"a drawn rect",
+       [&] {
+         qmrSetEditOperationMode(page, true);
+         qmrSetSelectToolBar(19, nullptr, nullptr);
+         DragWith(PageWindow(*view), wxPoint(300, 200), wxPoint(420, 300), wxMOUSE_BTN_LEFT, 8);
+         ASSERT_TRUE(PumpUntil(ToolPutBack));
+       }},
+      {"the canvas size", [&] { qmrSetCanvasSize(page, 800, 600); }},
+      {"the page colour", [&] { qmrSetCanvasColor(page, 10, 20, 30); }},
+  };
+  for (const Change &change : changes) {
+    SCOPED_TRACE(change.name);
+    change.make();
+    EXPECT_TRUE(PumpUntil([&] { return ActiveTitle() == "Main.svg*"; })) << ActiveTitle();
+    SendCommand(Frame(), ID_SAVE_FILE);
+    EXPECT_TRUE(PumpUntil([&] { return ActiveTitle() == "Main.svg"; })) << ActiveTitle();
+  }
 }
 
 TEST_F(EditorRoad, AnExposedViewAsksTheLibraryForAFrameWhereItsTimerDrawsNone) {

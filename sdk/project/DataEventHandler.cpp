@@ -5,6 +5,8 @@
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
+#include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -92,7 +94,32 @@ void CDataEventHandler::ReportError(const CString &message, const char16_t *with
 }
 
 CSvgNodeBase *CDataEventHandler::Snapshot(CSvgNodeBase *node) const {
-  return m_pPage->CopyGroupObject(node, nullptr, false, true, true);
+  CSvgNodeBase *copy = m_pPage->CopyGroupObject(node, nullptr, false, true, true);
+  CopyStyles(copy, node);
+  return copy;
+}
+
+void CDataEventHandler::CopyStyles(CSvgNodeBase *to, CSvgNodeBase *from) const {
+  if (to == nullptr || from == nullptr)
+    return;
+  // Cloning a node leaves a shape's own style and its style class out, so an edit of either
+  // would not come undone: the history carries them over itself.
+  auto *target = dynamic_cast<CSvgNodeGbase *>(to);
+  auto *source = dynamic_cast<CSvgNodeGbase *>(from);
+  if (target != nullptr && source != nullptr) {
+    CSvgNodeResource *style = source->Get_pg_local_style();
+    target->Set_pg_local_style(
+        style != nullptr
+            ? NodeAs<CSvgNodeResource>(m_pPage->CreateSvgObjectType(DEF_NODE_STYLE_ITEM, style))
+            : nullptr);
+    // The class is found again by its text: the rule it named may have gone meanwhile.
+    const CString className(target->Get_class());
+    target->Set_pg_external_class(
+        className.IsEmpty() ? nullptr : m_pPage->GetClassOfNode(*target, className));
+  }
+  for (CSvgNodeBase *a = to->GetFirstChild(), *b = from->GetFirstChild();
+       a != nullptr && b != nullptr; a = a->GetNextSibling(), b = b->GetNextSibling())
+    CopyStyles(a, b);
 }
 
 std::unique_ptr<EditEventItem> CDataEventHandler::MakeItem(CSvgNodeBase *node,
@@ -350,6 +377,7 @@ void CDataEventHandler::RecreateItems(const EditEvent &event, const char16_t *mi
     CSvgNodeBase *node = m_pPage->CopyGroupObject(item->pCopyBefore, nullptr, false, true, true);
     if (node == nullptr)
       continue;
+    CopyStyles(node, item->pCopyBefore);
     // Back in its place: after its former previous sibling, or first without one.
     if (prev != nullptr && prev->GetParent() == parent)
       m_pPage->InsertObjectNext(parent, prev, node);
@@ -377,6 +405,7 @@ void CDataEventHandler::CloneItems(const EditEvent &event, bool after, const cha
       break;
     }
     m_pPage->CloneObjectWithChild(node, copy);
+    CopyStyles(node, copy);
     m_touched.push_back(node);
   }
   for (CSvgNodeBase *node : m_touched)

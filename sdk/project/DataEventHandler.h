@@ -86,6 +86,8 @@ private:
   EditEvent *OpenEvent(int kind);
   std::unique_ptr<EditEventItem> MakeItem(CSvgNodeBase *node, bool snapshot) const;
   CSvgNodeBase *Snapshot(CSvgNodeBase *node) const;
+  // The own styles and style classes of the shapes of from's tree, given to to's tree.
+  void CopyStyles(CSvgNodeBase *to, CSvgNodeBase *from) const;
   void FreeEvent(std::unique_ptr<EditEvent> event);
   CSvgNodeBase *Find(int systemId) const;
   void MarkModified();

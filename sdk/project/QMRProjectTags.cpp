@@ -23,6 +23,11 @@ void CQMRProject::GenerateDBTags() {
     for (const auto &[name, node] : *page.GetVariableMapList()) {
       if (name.IsEmpty() || node->Get_pg_type() != DEF_NODE_PG_ATTRIBUTE)
         continue;
+      // A struct's members are mapped by their names too, but they declare the struct: two
+      // structs with a member of one name would both claim that tag.
+      if (CSvgNodeBase *parent = node->GetParent();
+          parent != nullptr && parent->Get_pg_type() == DEF_NODE_PG_STRUCT)
+        continue;
       auto *variable = NodeAs<CSvgNodePgAttribute>(node);
       if (variable->GetVariableType() != DEF_STRUCT)
         add(pageText, node, CString(variable->Get_variable()) + variable->GetArrayDimension(),

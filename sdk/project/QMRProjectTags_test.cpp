@@ -14,7 +14,8 @@
 namespace {
 
 // Two instances of a logic symbol with two pins, a logic symbol without pins, an HMI instance,
-// a scalar and an array.
+// a scalar, an array and a struct whose member shares its name with a member of the global
+// file's struct.
 constexpr const char *kPlant = R"(<?xml version="1.0" encoding="UTF-8"?>
 <svg id="plant" quillmar-version="" width="800" height="600">
 	<defs>
@@ -25,6 +26,10 @@ constexpr const char *kPlant = R"(<?xml version="1.0" encoding="UTF-8"?>
 		<symbol id="Empty" type="node" width="20" height="20">
 			<rect id="body" x="0" y="0" width="5" height="5"></rect>
 		</symbol>
+		<pg-struct type="Valve">
+			<pg-attribute type="int" variable="count"/>
+			<pg-attribute type="double" variable="opening"/>
+		</pg-struct>
 	</defs>
 	<pg-attribute type="double" variable="temp" initial="1.5" desc="tank"></pg-attribute>
 	<pg-attribute type="int" variable="arr[3]" initial="{1,2,3}"></pg-attribute>
@@ -76,6 +81,16 @@ TEST_F(TagGenerationTest, EveryPageVariableAndLogicPinBecomesATagWithoutHistory)
   EXPECT_EQ(DB().FindTag(u"@Demo.E1.body"), nullptr);
   DB().GenerateDB();
   EXPECT_EQ(Field(u"@Demo.M1.a", &DBDataStruct::value), "4") << "a second run makes them again";
+}
+
+// A struct's members are its declaration, not variables of the page: two structs with a member
+// of one name gave the tag @Demo.count twice.
+TEST_F(TagGenerationTest, MembersOfStructDefinitionsGiveNoTags) {
+  DB().GenerateDB();
+  for (const char16_t *member : {u"@Demo.count", u"@Demo.speed", u"@Demo.opening"})
+    EXPECT_EQ(DB().FindTag(member), nullptr) << qm::ToUtf8(member);
+  EXPECT_NE(DB().FindTag(u"@Demo.level"), nullptr);
+  EXPECT_NE(DB().FindTag(u"@Demo.temp"), nullptr);
 }
 
 TEST_F(TagGenerationTest, AnEmptyProjectNameGivesAnEmptySystemId) {

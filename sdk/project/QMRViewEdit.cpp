@@ -136,10 +136,19 @@ void CQMRView::SetCanvasSize(float width, float height) {
     return;
   OnWorker([this, width, height] {
     // Looked up again: the page may have changed before the worker came to it.
-    if (CSvgNodeBase *root = GetCanvasRoot()) {
-      static_cast<CSvgNodeSvg *>(root)->Set_width(width, true);
-      static_cast<CSvgNodeSvg *>(root)->Set_height(height, true);
-    }
+    CSvgNodeBase *root = GetCanvasRoot();
+    if (root == nullptr)
+      return;
+    // One undo step, which also marks the page modified.
+    CSvgHandler *page = GetPageWithEvents();
+    if (page != nullptr)
+      page->GetEventHandle()->BeginModifyEvent({root});
+    static_cast<CSvgNodeSvg *>(root)->Set_width(width, true);
+    static_cast<CSvgNodeSvg *>(root)->Set_height(height, true);
+    if (page != nullptr)
+      page->GetEventHandle()->EndModifyEvent({root});
+    else if (CSvgHandler *unrecorded = GetSvgPageHandler())
+      unrecorded->SetModify(true);
   });
 }
 

@@ -229,6 +229,10 @@ public:
   // The style item whose "class.name" is className: the page's own (the first of them), else
   // the first style resource of the project that defines it; null when none.
   CSvgNodeResource *GetExternalClass(const CString &className) const;
+  // The style item that a node's class text selects. A text with a dot names its item as
+  // "class.name"; a plain class name selects as in CSS: the item of the node's element and that
+  // name, else the item of the name alone.
+  CSvgNodeResource *GetClassOfNode(CSvgNodeBase &node, const CString &className) const;
   // The project's style resources, asked for classes the page does not define; borrowed,
   // null means the page does not look there.
   void SetResourceClass(CPageStyleClasses *resource) { m_pResourceClass = resource; }

@@ -241,7 +241,7 @@ std::optional<bool> CSvgHandler::UpdateGraphicAttribute(CSvgNodeBase *node, cons
   if (key == u"class"sv) {
     if (!value.IsEmpty() && value != u"none") {
       graphic->Set_class(value);
-      graphic->Set_pg_external_class(GetExternalClass(value));
+      graphic->Set_pg_external_class(GetClassOfNode(*node, value));
     } else {
       graphic->Set_class(u"");
       graphic->Set_pg_external_class(nullptr);

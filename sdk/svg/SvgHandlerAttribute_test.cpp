@@ -137,6 +137,37 @@ TEST_F(AttributeTest, ClassesStylesAndClipPathsResolveOnThePage) {
   EXPECT_TRUE(Reported(u"waring : could not find clip-path url( #clip1)\n"));
 }
 
+// A page keeps a class as CSS writes it, class="alarm" for the rule .alarm; a text with a dot,
+// as files written before held, still names its rule exactly.
+TEST_F(AttributeTest, AClassNameSelectsItsRuleAsInCss) {
+  page.NewSvgFile(u"page.svg", 0);
+  CSvgNodeBase *root = page.GetRootObject();
+  CSvgNodeBase *text = Add(Add(root, DEF_NODE_STYLE, nullptr), DEF_NODE_SHARP_TEXT, nullptr);
+  page.UpdateAttributeText(text,
+                           u".alarm { fill:rgb(0,192,0); } .warn { fill:rgb(1,1,1); } "
+                           u"rect.warn { fill:rgb(2,2,2); } rect.only { fill:rgb(3,3,3); }",
+                           false);
+  struct Case {
+    int code;
+    const char16_t *className;
+    const char16_t *rule; // "class.name" of the rule selected, null for none
+  };
+  const Case cases[] = {
+      {DEF_NODE_RECT, u"alarm", u".alarm"},        {DEF_NODE_RECT, u".alarm", u".alarm"},
+      {DEF_NODE_RECT, u"warn", u"rect.warn"},      {DEF_NODE_ELLIPSE, u"warn", u".warn"},
+      {DEF_NODE_ELLIPSE, u"only", nullptr},        {DEF_NODE_RECT, u"only", u"rect.only"},
+      {DEF_NODE_RECT, u"rect.warn", u"rect.warn"}, {DEF_NODE_RECT, u"missing", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(qm::Utf16ToUtf8(c.className));
+    auto *shape = static_cast<CSvgNodeGbase *>(Add(root, c.code, nullptr));
+    ASSERT_TRUE(page.UpdateAttribute(shape, u"class", c.className, false, false));
+    EXPECT_EQ(qm::Utf16ToUtf8(shape->Get_class()), qm::Utf16ToUtf8(c.className));
+    EXPECT_EQ(shape->Get_pg_external_class(),
+              c.rule != nullptr ? page.GetExternalClass(c.rule) : nullptr);
+  }
+}
+
 TEST_F(AttributeTest, IdsAndPinShapesFollowEditsInTheMaps) {
   page.NewSvgFile(u"page.svg", 0);
   CSvgNodeBase *root = page.GetRootObject();

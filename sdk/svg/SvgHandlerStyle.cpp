@@ -204,6 +204,13 @@ CSvgNodeResource *CSvgHandler::GetExternalClass(const CString &className) const 
   return m_pResourceClass != nullptr ? m_pResourceClass->FindExternalClass(className) : nullptr;
 }
 
+CSvgNodeResource *CSvgHandler::GetClassOfNode(CSvgNodeBase &node, const CString &className) const {
+  if (className.Find(u'.') >= 0)
+    return GetExternalClass(className);
+  CSvgNodeResource *rule = GetExternalClass(CString(node.Get_pg_nodename()) + u"." + className);
+  return rule != nullptr ? rule : GetExternalClass(u"." + className);
+}
+
 CSvgNodeResource *CSvgHandler::GetOwnClass(const CString &className) const {
   for (int round = 0; round < 2; ++round) {
     if (m_bExternalClassStale) {

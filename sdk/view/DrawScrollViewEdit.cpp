@@ -186,8 +186,12 @@ void CDrawScrollView::OnEditPaste() {
                    m_pProject != nullptr ? m_pProject->GetCopyList() : nullptr) {
       CSvgNodeBase *parent = m_pEngine->IsComponentEdit() ? m_pEngine->GetComponentRoot() : nullptr;
       const NodeList pasted = page->SetPasteObject(parent, *copies, m_fPasteOffset);
-      if (!pasted.empty())
+      if (!pasted.empty()) {
+        // One undo step takes the whole paste away again.
+        if (CDataEventHandler *events = EventsOf(page))
+          events->AddCreateEventList(pasted);
         m_pEngine->SelectNodeList(pasted);
+      }
     }
   }
   m_fPasteOffset += kPasteStep;

@@ -18,11 +18,14 @@
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodeResource.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeUse.h"
 #include "tests/support/PageWindowFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -191,6 +194,72 @@ TEST_F(DrawScrollViewEditTest, TransformCommandsChangeTheTargetsInOneUndoStep) {
     EXPECT_EQ(c.read(*Shape(u"arrow1_3")), before);
     // One step was recorded: the undo took it (a new command drops what could be redone).
     EXPECT_FALSE(f.page.GetEventHandle()->GetCanUndo());
+  }
+}
+
+// Each change of the page is one undo step that marks it modified, and an undo takes only
+// that step: the move made before it stays, and a redo brings the change back.
+TEST_F(DrawScrollViewEditTest, PastesStylesClassesAndCanvasChangesAreEachOneUndoStep) {
+  auto *root = static_cast<CSvgNodeSvg *>(f.page.GetRootObject());
+  const auto colour = [&] {
+    CSvgNodeResource *style = root->Get_pg_local_style();
+    const unsigned char *rgb = style != nullptr ? style->Get_background_color() : nullptr;
+    return rgb != nullptr ? std::vector<int>(rgb, rgb + 3) : std::vector<int>{};
+  };
+  struct Case {
+    const char *name;
+    std::function<void()> change;
+    std::function<bool()> changed;
+  };
+  const float width = root->Get_width();
+  const std::vector<int> before = colour();
+  // A class and an own style set on a shape as the properties pane sets them.
+  CSvgNodeGbase *shape = Shape(u"arrow1_6");
+  const auto set = [&](const char16_t *name, const char16_t *value) {
+    qmr::RunOnWorker(f.project.get(),
+                     [&] { f.page.UpdateAttribute(shape, name, value, true, false); });
+  };
+  qmr::RunOnWorker(f.project.get(), [&] { f.page.CreateStyle(u".warn"); });
+  const CString styleBefore = shape->GetStyleValue(true);
+  const std::size_t children = RootChildren();
+  const Case cases[] = {
+      {"paste",
+       [&] {
+         Select({Node(u"arrow1_6")});
+         f.view->SetEditCopy();
+         f.view->SetEditPaste();
+       },
+       [&] { return RootChildren() == children + 1; }},
+      {"page colour", [&] { f.view->SetCanvasColor(10, 20, 30); },
+       [&] {
+         return colour() == std::vector<int>{10, 20, 30} && colour() != before;
+       }},
+      {"class", [&] { set(u"class", u"warn"); },
+       [&] { return shape->Get_pg_external_class() != nullptr; }},
+      {"own style", [&] { set(u"style", u"fill:rgb(1,2,3)"); },
+       [&] { return shape->GetStyleValue(true) != styleBefore; }},
+      {"canvas size", [&] { f.view->SetCanvasSize(width + 100, 500); },
+       [&] { return root->Get_width() == width + 100 && root->Get_height() == 500; }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Select({Node(u"arrow1_3")});
+    const float x = Shape(u"arrow1_3")->Get_pg_xtranslate();
+    f.view->MoveObjectRight();
+    f.Barrier();
+    qmr::RunOnWorker(f.project.get(), [&] { f.page.SetModify(false); });
+    c.change();
+    f.Barrier();
+    EXPECT_TRUE(c.changed());
+    EXPECT_TRUE(f.page.GetModify());
+    f.view->SetEditUndo();
+    EXPECT_FALSE(c.changed());
+    EXPECT_EQ(Shape(u"arrow1_3")->Get_pg_xtranslate(), x + 1) << "the undo took the move too";
+    f.view->SetEditRedo();
+    EXPECT_TRUE(c.changed());
+    f.view->SetEditUndo();
+    f.view->SetEditUndo();
+    EXPECT_EQ(Shape(u"arrow1_3")->Get_pg_xtranslate(), x);
   }
 }
 

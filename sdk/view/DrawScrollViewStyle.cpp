@@ -3,8 +3,8 @@
 #include "sdk/view/DrawScrollView.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QmrApiFrame.h"
 #include "sdk/project/DataEventHandler.h"
+#include "sdk/project/QmrApiFrame.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -59,6 +59,10 @@ void CDrawScrollView::SetCanvasColor(int red, int green, int blue) {
   CSvgNodeSvg *root = page != nullptr ? NodeCast<CSvgNodeSvg>(page->GetRootObject()) : nullptr;
   if (root == nullptr)
     return;
+  // One undo step from before the root's style changes; it marks the page modified.
+  CDataEventHandler *events = EventsOf(page);
+  if (events != nullptr)
+    events->BeginModifyEvent({root});
   CString style;
   if (CSvgNodeResource *resource = root->Get_pg_local_style()) {
     resource->Set_background_color(static_cast<unsigned char>(red),
@@ -69,6 +73,8 @@ void CDrawScrollView::SetCanvasColor(int red, int green, int blue) {
     style.Format(u"background-color:rgb(%d,%d,%d);", red, green, blue);
   }
   page->UpdateAttribute(root, u"style", style, false, false);
+  if (events != nullptr)
+    events->EndModifyEvent({root});
 }
 
 bool CDrawScrollView::FindCreationParent(const char16_t *failure, CSvgNodeBase *&parent) const {
