@@ -31,6 +31,9 @@ public:
   bool OnSaveDocument(const wxString &path) override;
   // Asks through the program's message service, so a test can answer it.
   bool OnSaveModified() override;
+  // Save As (57604): a file chooser for the page's kind of file, opened at the page in the
+  // project folder; the page is then saved under the chosen path. The title stays.
+  bool SaveAs() override;
 
   void SetPageTitle(const CString &fileName, const CString &symbolName, bool modified);
   void UpdateTitle(bool modified);
