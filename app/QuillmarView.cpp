@@ -78,6 +78,7 @@ bool CQuillmarView::OnCreate(wxDocument *doc, long flags) {
     OnDraw(&dc);
   });
   Bind(wxEVT_MENU, &CQuillmarView::OnCommand, this);
+  Bind(wxEVT_UPDATE_UI, &CQuillmarView::UpdateChartElementState, this, ID_ADD_CHART_ELEMENT);
   SetFrame(child);
   child->Layout();
   return true;
