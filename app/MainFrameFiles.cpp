@@ -119,7 +119,8 @@ void CMainFrame::BindFileCommands() {
       wxEVT_MENU,
       [this](wxCommandEvent &) {
         if (CQuillmarView *view = GetActiveEditorView())
-          view->GetDocument()->SaveAs();
+          if (CQuillmarDoc *doc = view->GetQuillmarDoc())
+            doc->SaveAsFromMenu();
       },
       ID_FILE_SAVE_AS);
   // The application menu's entries that need an open page are shown disabled without one; the

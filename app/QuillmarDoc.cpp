@@ -163,7 +163,7 @@ bool CQuillmarDoc::OnSaveModified() {
   }
 }
 
-bool CQuillmarDoc::SaveAs() {
+bool CQuillmarDoc::SaveAsFromMenu() {
   CMainFrame *frame = CMainFrame::Instance();
   CQuillmarView *view = GetEditorView();
   if (frame == nullptr || view == nullptr)
