@@ -8,6 +8,7 @@
 #include "sdk/project/QmrApi.h"
 
 #include <wx/button.h>
+#include <wx/gdicmn.h>
 #include <wx/statbmp.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
@@ -31,6 +32,8 @@ constexpr ScriptFileRow kScriptFiles[] = {
 constexpr int kDialogWidthUnits = 557;
 constexpr int kDialogHeightUnits = 332;
 constexpr int kEditorTop = 50;
+// The bottom rows of buttons and the command line are this far apart.
+constexpr int kRowHeight = 30;
 
 std::string Utf8Lines(const std::string &text) {
   std::string lines;
@@ -54,7 +57,17 @@ CDlgLuaScript::CDlgLuaScript(wxWindow *parent)
   m_pAccept = new wxButton(this, ID_ACCEPT, "Accept");
   m_pCommand = new wxTextCtrl(this, ID_COMMAND);
   m_pPicture = new wxStaticBitmap(this, ID_PICTURE, wxBitmap(40, 40));
+  // This toolkit's buttons are taller than the 30-pixel rows they sit in at the bottom: each
+  // keeps its width and is made to fit its row.
+  for (wxButton *button : {m_pCompile, m_pExecute, m_pAccept})
+    button->SetSize(button->GetBestSize().x, std::min(button->GetBestSize().y, kRowHeight - 2));
   SetClientSize(ConvertDialogToPixels(wxSize(kDialogWidthUnits, kDialogHeightUnits)));
+  // In this toolkit's dialog units the template is taller than the work area of a 768-pixel
+  // screen: the dialog keeps to the work area, so that its bottom row stays on the screen.
+  const wxSize area = wxGetClientDisplayRect().GetSize();
+  const wxSize frame = GetSize() - GetClientSize();
+  const wxSize client = GetClientSize();
+  SetClientSize(std::min(client.x, area.x - frame.x), std::min(client.y, area.y - frame.y));
 
   m_pCompile->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { Compile(); });
   m_pExecute->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { Execute(); });

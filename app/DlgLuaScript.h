@@ -48,6 +48,7 @@ public:
 
   wxStyledTextCtrl *GetEditor() const { return m_pEditor; }
   wxTextCtrl *GetCommandEdit() const { return m_pCommand; }
+  wxButton *GetExecuteButton() const { return m_pExecute; }
 
 private:
   void OnSize(wxSizeEvent &event);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
@@ -176,6 +177,17 @@ TEST_F(GlobalScriptEditor, TheEditorNeverGetsANegativeHeight) {
 
 // Compile hands the edited text to the engine; Enter in the command line runs it once, Escape
 // closes nothing.
+TEST_F(GlobalScriptEditor, TheDialogKeepsToTheScreenWithItsBottomRowInside) {
+  CDlgLuaScript *dialog = Open(u"javascript");
+  const wxRect area = wxGetClientDisplayRect();
+  EXPECT_TRUE(area.Contains(dialog->GetScreenRect())) << dialog->GetScreenRect().height;
+  const wxRect client(dialog->GetClientSize());
+  for (wxWindow *control : {static_cast<wxWindow *>(dialog->GetExecuteButton()),
+                            static_cast<wxWindow *>(dialog->GetCommandEdit())})
+    EXPECT_TRUE(client.Contains(control->GetRect()))
+        << control->GetRect().y << "+" << control->GetRect().height << " in " << client.height;
+}
+
 TEST_F(GlobalScriptEditor, EnterRunsTheCommandOnceAndEscapeKeepsTheDialog) {
   CDlgLuaScript *dialog = Open(u"lua");
   dialog->GetEditor()->SetText("calls = 0\nfunction Twice(x)\n  calls = calls + 1\n  return 2 * x\n"

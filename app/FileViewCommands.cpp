@@ -4,6 +4,7 @@
 #include "app/FileView.h"
 
 #include "app/DlgAddTask.h"
+#include "app/DlgProjectProperties.h"
 #include "app/MainFrame.h"
 #include "app/ObjectToolBar.h"
 #include "app/PropertiesWnd.h"
@@ -35,6 +36,7 @@ struct ItemCommand {
   int kind; // 0 picture, 1 HMI, 2 logic, 3 style, 4 global
 };
 constexpr int ID_ADD_TASK = 33132;
+constexpr int ID_PROJECT_PROPERTIES = 32829;
 
 // The library of an HMI (1) or logic (2) symbol item, from its library item's text.
 CString SymbolLibraryPath(int kind, const CString &library) {
@@ -42,18 +44,30 @@ CString SymbolLibraryPath(int kind, const CString &library) {
 }
 
 constexpr ItemCommand kItemCommands[] = {
-    {32927, Act::Save, 0},          {32894, Act::Save, 1},        {32896, Act::Save, 2},
-    {33035, Act::Save, 3},          {32932, Act::Save, 4},        {32872, Act::Remove, 0},
-    {32876, Act::Remove, 1},        {32878, Act::Remove, 2},      {32874, Act::Remove, 3},
-    {32870, Act::Remove, 4},        {32880, Act::OpenPicture, 0}, {33036, Act::OpenStyle, 3},
+    {32927, Act::Save, 0},
+    {32894, Act::Save, 1},
+    {32896, Act::Save, 2},
+    {33035, Act::Save, 3},
+    {32932, Act::Save, 4},
+    {32872, Act::Remove, 0},
+    {32876, Act::Remove, 1},
+    {32878, Act::Remove, 2},
+    {32874, Act::Remove, 3},
+    {32870, Act::Remove, 4},
+    {32880, Act::OpenPicture, 0},
+    {33036, Act::OpenStyle, 3},
     {ID_OPEN_HMI_SYMBOL, Act::OpenSymbol, 1},
     {ID_OPEN_LOGIC_SYMBOL, Act::OpenSymbol, 2},
     {ID_OPEN_TASK_SYMBOL, Act::OpenTaskSymbol, 2},
     {32922, Act::SymbolProperties, 1},
     {32917, Act::SymbolProperties, 2},
     {32923, Act::DeleteSymbol, 1},
-    {32916, Act::DeleteSymbol, 2},  {33141, Act::Duplicate, 1},   {33140, Act::Duplicate, 2},
-    {32903, Act::AddSymbol, 1},     {32899, Act::AddSymbol, 2},   {33034, Act::AddStyle, 3},
+    {32916, Act::DeleteSymbol, 2},
+    {33141, Act::Duplicate, 1},
+    {33140, Act::Duplicate, 2},
+    {32903, Act::AddSymbol, 1},
+    {32899, Act::AddSymbol, 2},
+    {33034, Act::AddStyle, 3},
     {32943, Act::ConnectionPin, 2},
 };
 
@@ -66,6 +80,13 @@ void CFileView::BindFrameItemCommands() {
         row.command);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { AddTask(); }, ID_ADD_TASK);
+  Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent &) {
+        CDlgProjectProperties dialog(this);
+        dialog.ShowModal();
+      },
+      ID_PROJECT_PROPERTIES);
 }
 
 void CFileView::RefreshSymbolPane(int kind) {

@@ -1,5 +1,6 @@
 #include "app/ExplorerFixture.h"
 
+#include "app/DlgProjectProperties.h"
 #include "app/PropertiesWnd.h"
 
 #include "platform/Ui.h"
@@ -316,6 +317,18 @@ TEST_F(ProjectExplorer, RenameItemsOfThePopupsStartTheRenameOfTheirKind) {
   }
 }
 
+TEST_F(ProjectExplorer, ThePropertiesOfTheProjectItemShowTheProjectPropertiesDialog) {
+  Tree().SelectItem(Tree().GetRootItem());
+  bool shown = false;
+  wxCommandEvent command(wxEVT_MENU, 32829 - kExplorerMenuIdOffset);
+  wxTEST_DIALOG(Explorer().ProcessWindowEvent(command),
+                DriveModal<CDlgProjectProperties>([&](CDlgProjectProperties *dialog) {
+                  shown = dialog->GetTitle() == "Project Properties";
+                  return PressDialogButton(dialog, wxID_OK);
+                }));
+  EXPECT_TRUE(shown);
+}
+
 TEST_F(ProjectExplorer, DeletesVariablesByTheNameAfterTheTypeAndStructsByText) {
   struct Row {
     const char *item;
@@ -381,23 +394,22 @@ protected:
            "<svg id=\"global\" width=\"400\" height=\"300\">\n"
            "\t<pg-attribute type=\"int\" variable=\"level[10]\"/>\n"
            "</svg>\n";
-    const std::string project =
-        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
-        "<svg pg-classname=\"project\" pg-project=\"Shapes\">\n"
-        "\t<pg-global xlink:href=\"global\\Global.svg\"/>\n"
-        "\t<pg-global xlink:href=\"global\\Hmi.svg\"/>\n"
-        "\t<pg-resource xlink:href=\"style\\Style.qmrr\"/>\n"
-        "\t<pg-hmi xlink:href=\"library\\hmi\\Hmi.svg\"/>\n"
-        "\t<pg-logic xlink:href=\"library\\logic\\Logic.svg\"/>\n"
-        "\t<pg-picture xlink:href=\"picture\\Main.svg\"/>\n"
-        "\t<pg-picture xlink:href=\"picture\\Scene.x3d\"/>\n"
-        "\t<pg-picture xlink:href=\"picture\\Broken.svg\"/>\n"
-        "\t<pg-picture xlink:href=\"picture\\Broken.x3d\"/>\n"
-        "\t<pg-picture xlink:href=\"picture\\sub\\Deep.svg\"/>\n"
-        "\t<pg-picture xlink:href=\"" +
-        m_outside.string() +
-        "\"/>\n"
-        "</svg>\n";
+    const std::string project = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
+                                "<svg pg-classname=\"project\" pg-project=\"Shapes\">\n"
+                                "\t<pg-global xlink:href=\"global\\Global.svg\"/>\n"
+                                "\t<pg-global xlink:href=\"global\\Hmi.svg\"/>\n"
+                                "\t<pg-resource xlink:href=\"style\\Style.qmrr\"/>\n"
+                                "\t<pg-hmi xlink:href=\"library\\hmi\\Hmi.svg\"/>\n"
+                                "\t<pg-logic xlink:href=\"library\\logic\\Logic.svg\"/>\n"
+                                "\t<pg-picture xlink:href=\"picture\\Main.svg\"/>\n"
+                                "\t<pg-picture xlink:href=\"picture\\Scene.x3d\"/>\n"
+                                "\t<pg-picture xlink:href=\"picture\\Broken.svg\"/>\n"
+                                "\t<pg-picture xlink:href=\"picture\\Broken.x3d\"/>\n"
+                                "\t<pg-picture xlink:href=\"picture\\sub\\Deep.svg\"/>\n"
+                                "\t<pg-picture xlink:href=\"" +
+                                m_outside.string() +
+                                "\"/>\n"
+                                "</svg>\n";
     const CString text = FromUtf8(project);
     std::ofstream file(m_project / "Shapes.qmrp", std::ios::binary);
     file.put(char(0xFF)).put(char(0xFE));
@@ -411,7 +423,8 @@ protected:
     const fs::path task = m_project / "task" / kTask;
     fs::create_directories(task);
     fs::copy_file(fs::path(QM_TASKMODULES_DIR) / "recorder.so", task / (kTask + ".so"));
-    std::ofstream(task / (kTask + ".h")) << "struct Valve { int open; };\nstruct Flow { float q; };\n";
+    std::ofstream(task / (kTask + ".h"))
+        << "struct Valve { int open; };\nstruct Flow { float q; };\n";
     std::ofstream(task / "Control.svg")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<svg id=\"logic_library\" width=\"400\" height=\"300\">\n<defs>\n"
@@ -458,10 +471,12 @@ TEST_F(ProjectExplorerShapes, EveryKindOfRowHasItsTextImageAndData) {
                     "2 Broken.svg 15 0\n"
                     "2 Broken.x3d 17 0\n"
                     "2 sub\\Deep.svg 2 0\n"
-                    "2 " + m_outside.string() + " 2 0\n"
-                    "1 Style 1 0\n"
-                    "2 Style.qmrr 6 0\n"
-                    "3 button.red 10 38\n");
+                    "2 " +
+                        m_outside.string() +
+                        " 2 0\n"
+                        "1 Style 1 0\n"
+                        "2 Style.qmrr 6 0\n"
+                        "3 button.red 10 38\n");
   // The global file named Hmi is not taken for the library branch of that name.
   EXPECT_EQ(Explorer().FindItemByText(Tree().GetRootItem(), u"Hmi", 2), Item({"Library", "Hmi"}));
 }

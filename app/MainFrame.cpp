@@ -52,6 +52,7 @@ const FrameAccelerator kFrameAccelerators[] = {
     {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
     {wxACCEL_CTRL, 'P', ID_FILE_PRINT},
     {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
+    {wxACCEL_CTRL, 'W', ID_FILE_CLOSE},
     {wxACCEL_NORMAL, WXK_F5, ID_RELOAD},
     {wxACCEL_CTRL, 'Q', ID_APP_EXIT},
 };

@@ -37,6 +37,7 @@ class wxStatusBar;
 class wxSlider;
 class wxButton;
 class wxComboBox;
+class wxConfigBase;
 
 // Ids of the frame's windows and commands, shared with the ribbon and the views.
 inline constexpr int ID_VIEW_FILEVIEW = 133;
@@ -51,7 +52,9 @@ inline constexpr int ID_STATUSBAR_ZOOM_100 = 33039;
 inline constexpr int ID_TIMER_CLOCK = 1;
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;
+inline constexpr int ID_FILE_CLOSE = 57602;
 inline constexpr int ID_FILE_SAVE = 57603;
+inline constexpr int ID_FILE_SAVE_AS = 57604;
 inline constexpr int ID_FILE_PRINT = 57607;
 inline constexpr int ID_APP_EXIT = 57665;
 inline constexpr int ID_EDIT_CLEAR = 57632;
@@ -225,6 +228,12 @@ public:
   void OpenProject(const CString &path);
   void RestoreProjectViews(const CString &path);
   void OnOpenProject();
+  // Opens a project picked by the user (open command, recent list); the open one is offered
+  // for saving and closed first; nothing when it is the one already open.
+  void OpenChosenProject(const CString &path);
+  // The profile that keeps the recent projects across starts: the list is read from it now
+  // and written back whenever it changes.
+  void SetRecentProjectsStore(wxConfigBase *profile);
   void NewProject();
   void SaveProject();
   void SaveAllModifiedFiles();
@@ -365,6 +374,7 @@ private:
   void BindViewCommands();
   void BindServerCommands();
   bool OpenLibraryView(int kind, const CString &library, const CString &symbol);
+  void StoreRecentProjects();
 
   wxAuiManager m_dock;
   wxRibbonBar *m_pRibbonBar = nullptr;
@@ -403,5 +413,6 @@ private:
   bool m_bProjectLoaded = false;
   CString m_strWebPagesSource;
   FileChooser m_fileChooser;
+  wxConfigBase *m_pRecentStore = nullptr;
   std::function<void(const CString &)> m_browserOpener;
 };

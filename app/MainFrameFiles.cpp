@@ -5,6 +5,7 @@
 #include "app/ChildFrame.h"
 #include "app/DlgNewFile.h"
 #include "app/DlgNewItem.h"
+#include "app/DlgPrintPreView.h"
 #include "app/DlgRemoveFile.h"
 #include "app/FileView.h"
 #include "app/ObjectToolBar.h"
@@ -105,6 +106,30 @@ void CMainFrame::BindFileCommands() {
     Bind(
         wxEVT_MENU, [this](wxCommandEvent &event) { OnNewItemCommand(event.GetId()); },
         row.command);
+  // Close File closes the active tab's document as the document manager closes one: it asks
+  // about unsaved changes first and may be refused.
+  Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent &) {
+        if (CQuillmarView *view = GetActiveEditorView())
+          GetDocumentManager()->CloseDocument(view->GetDocument());
+      },
+      ID_FILE_CLOSE);
+  Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent &) {
+        if (CQuillmarView *view = GetActiveEditorView())
+          if (CQuillmarDoc *doc = view->GetQuillmarDoc())
+            doc->SaveAsFromMenu();
+      },
+      ID_FILE_SAVE_AS);
+  // The application menu's entries that need an open page are shown disabled without one; the
+  // menu carries its commands under its own ids.
+  for (int id : {ribbon::MenuItemId(ID_FILE_CLOSE), ribbon::MenuItemId(ID_FILE_SAVE_AS),
+                 ribbon::MenuItemId(ID_FILE_PRINT_PREVIEW), ribbon::MenuItemId(ID_SAVE_FILE)})
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent &event) { event.Enable(GetActiveEditorView() != nullptr); }, id);
 }
 
 CString CMainFrame::ProjectFolder() const {

@@ -314,5 +314,65 @@ TEST_F(FileCommands, NewFileMakesAFileOfTheChosenKindOrWithoutAProjectAnUntitled
   EXPECT_EQ(Frame().GetOpenRequest().mode, 1);
 }
 
+// The application menu's pick of a command, as the menu sends it.
+void PickMenuCommand(CMainFrame &frame, int command) {
+  wxCommandEvent pick(wxEVT_MENU, ribbon::MenuItemId(command));
+  frame.GetRibbonBar()->GetEventHandler()->ProcessEvent(pick);
+}
+
+// The save chooser of Save As: what it offers, then the user's name for the copy.
+class SaveAsAnswer : public wxExpectModalBase<wxFileDialog, SaveAsAnswer> {
+public:
+  SaveAsAnswer(std::string *offered, std::string typed)
+      : m_offered(offered), m_typed(wxString::FromUTF8(typed)) {}
+
+protected:
+  int OnInvoked(wxFileDialog *dialog) const override {
+    // The native chooser reports its starting path once it has taken it in.
+    EXPECT_TRUE(PumpUntil([&] { return !dialog->GetPath().empty(); }));
+    *m_offered = (dialog->GetWildcard() + "|" + dialog->GetPath()).utf8_string();
+    dialog->SetPath(m_typed);
+    EXPECT_TRUE(PumpUntil([&] { return dialog->GetPath() == m_typed; })) << dialog->GetPath();
+    return wxID_OK;
+  }
+
+private:
+  std::string *m_offered;
+  wxString m_typed;
+};
+
+TEST_F(FileCommands, SaveAsWritesTheActivePageUnderTheChosenNameAndCloseFileAsksFirst) {
+  ASSERT_TRUE(Frame().OpenPageFile(u"Main.svg"));
+  ASSERT_TRUE(PumpUntil([&] {
+    CQuillmarView *view = Frame().GetActiveEditorView();
+    return view != nullptr && view->GetSdkView() != nullptr;
+  }));
+  CQuillmarView *view = Frame().GetActiveEditorView();
+  std::string offered;
+  // A name without extension gets the page's own.
+  const fs::path copy = m_project / "picture" / "Copy";
+  wxTEST_DIALOG(PickMenuCommand(Frame(), 57604), SaveAsAnswer(&offered, copy.string()));
+  EXPECT_EQ(offered, "SVG(*.svg)|*.svg|" + (m_project / "picture" / "Main.svg").string());
+  EXPECT_TRUE(fs::exists(m_project / "picture" / "Copy.svg"));
+  EXPECT_EQ(ToUtf8(view->GetPagePath()), (m_project / "picture" / "Copy.svg").string());
+  EXPECT_EQ(DocumentCount(), 1);
+
+  // Close File asks about unsaved changes; Cancel keeps the tab, No closes it.
+  view->GetDocument()->Modify(true);
+  {
+    ScriptedAnswerer answers;
+    answers.Push(IDCANCEL);
+    PickMenuCommand(Frame(), 57602);
+    EXPECT_EQ(answers.Messages().size(), 1u);
+  }
+  PumpPending();
+  EXPECT_EQ(DocumentCount(), 1);
+  ScriptedAnswerer answers;
+  answers.Push(IDNO);
+  PickMenuCommand(Frame(), 57602);
+  EXPECT_EQ(answers.Messages().size(), 1u);
+  EXPECT_TRUE(PumpUntil([&] { return DocumentCount() == 0; }));
+}
+
 } // namespace
 } // namespace qm::test

@@ -18,7 +18,9 @@
 #include "sdk/project/QmrApi.h"
 #include "tutorbay/Tutorbay.h"
 
+#include <wx/config.h>
 #include <wx/filedlg.h>
+#include <wx/filehistory.h>
 
 namespace {
 
@@ -26,6 +28,8 @@ constexpr int ID_OPEN_PROJECT = 32772;
 constexpr int ID_NEW_PROJECT = 32799;
 constexpr int ID_SAVE_PROJECT = 32824;
 constexpr int ID_CLOSE_PROJECT = 32825;
+// The profile's group of the recent projects.
+constexpr const char *kRecentGroup = "/Recent File List";
 // Task mode 0 with one scheduler cycle of steps, waiting for the worker.
 constexpr int kEditMode = 0;
 constexpr int kStepCount = 24;
@@ -68,17 +72,40 @@ void CMainFrame::BindProjectCommands() {
       wxEVT_MENU, [this](wxCommandEvent &) { SaveProject(); }, ID_SAVE_PROJECT);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { OnCloseProject(); }, ID_CLOSE_PROJECT);
+  // Also under the ids the application menu gives them.
+  for (int id : {ID_SAVE_PROJECT, ID_CLOSE_PROJECT, ribbon::MenuItemId(ID_SAVE_PROJECT),
+                 ribbon::MenuItemId(ID_CLOSE_PROJECT)})
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); }, id);
+  // The entries of "Recent Documents" (the history numbers its items from wxID_FILE1).
+  Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent &event) {
+        const wxFileHistory &history = m_pMainRibbon->GetFileHistory();
+        const size_t at = static_cast<size_t>(event.GetId() - wxID_FILE1);
+        if (at < history.GetCount())
+          OpenChosenProject(FromWx(history.GetHistoryFile(at)));
+      },
+      wxID_FILE1, wxID_FILE9);
 }
 
 void CMainFrame::OpenProject(const CString &path) {
   m_pOutputWnd->Clear();
   Instructor_Project_Close();
   m_pLastActiveView = nullptr;
+  wxFileHistory &history = m_pMainRibbon->GetFileHistory();
   if (!qmrLoadProjectFile(path)) {
     qm::MessageBox(u"프로젝트를 로드하지 못하였습니다.", CString(), qm::MB_OK);
     m_bProjectLoaded = false;
+    // A project that cannot be opened leaves the recent list.
+    for (size_t at = 0; at < history.GetCount(); ++at)
+      if (history.GetHistoryFile(at) == ToWx(path))
+        history.RemoveFileFromHistory(at--);
+    StoreRecentProjects();
     return;
   }
+  history.AddFileToHistory(ToWx(path));
+  StoreRecentProjects();
   m_dock.GetPane(m_pFileView).Show();
   m_dock.Update();
   m_pFileView->DeleteAllItems();
@@ -91,6 +118,27 @@ void CMainFrame::OpenProject(const CString &path) {
   m_bProjectLoaded = true;
   SetTitle(ToWx(path));
   Instructor_Project_Init(static_cast<wxWindow *>(this));
+}
+
+void CMainFrame::SetRecentProjectsStore(wxConfigBase *profile) {
+  m_pRecentStore = profile;
+  if (profile == nullptr)
+    return;
+  const wxString previous = profile->GetPath();
+  profile->SetPath(kRecentGroup);
+  m_pMainRibbon->GetFileHistory().Load(*profile);
+  profile->SetPath(previous);
+}
+
+void CMainFrame::StoreRecentProjects() {
+  if (m_pRecentStore == nullptr)
+    return;
+  const wxString previous = m_pRecentStore->GetPath();
+  m_pRecentStore->DeleteGroup(kRecentGroup);
+  m_pRecentStore->SetPath(kRecentGroup);
+  m_pMainRibbon->GetFileHistory().Save(*m_pRecentStore);
+  m_pRecentStore->SetPath(previous);
+  m_pRecentStore->Flush();
 }
 
 void CMainFrame::RestoreProjectViews(const CString &path) {
@@ -125,8 +173,11 @@ CString CMainFrame::ChooseFileToOpen(const CString &filter, const CString &defau
 
 void CMainFrame::OnOpenProject() {
   const CString path = ChooseFileToOpen(u"project(*.qmrp)|*.qmrp||", u"qmrp");
-  if (path.IsEmpty())
-    return;
+  if (!path.IsEmpty())
+    OpenChosenProject(path);
+}
+
+void CMainFrame::OpenChosenProject(const CString &path) {
   if (path == ProjectFullName()) {
     qm::MessageBox(u"이미 프로젝트가 열려 있습니다.", CString(), qm::MB_OK);
     return;

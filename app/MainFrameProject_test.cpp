@@ -13,6 +13,7 @@
 #include "sdk/svg/SvgNodePgAttribute.h"
 
 #include <gtest/gtest.h>
+#include <wx/filehistory.h>
 #include <wx/modalhook.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -250,6 +251,51 @@ TEST_F(ProjectCommands, NoAtTheCloseDiscardsAndAnUnmodifiedProjectAsksNothing) {
     EXPECT_TRUE(PumpUntil([] { return CMainFrame::Instance() == nullptr; }));
   }
   EXPECT_FALSE(fs::exists(m_project / "Demo.qmrp"));
+}
+
+// Whether each entry of the application menu is enabled, after the menu's update as its popup
+// makes it.
+std::string MenuStates(CMainFrame &frame) {
+  wxMenu *menu = frame.GetMainRibbon()->GetApplicationMenu();
+  menu->UpdateUI(frame.GetRibbonBar()->GetEventHandler());
+  std::string states;
+  for (int command : {32799, 32772, 32825, 57602, 32824, 33137, 57604, 57609, 57665}) {
+    const wxMenuItem *item = menu->FindItem(ribbon::MenuItemId(command));
+    states += std::to_string(command) + (item != nullptr && item->IsEnabled() ? "+ " : "- ");
+  }
+  return states;
+}
+
+TEST_F(ProjectCommands, TheMenuDisablesWhatNeedsAProjectAndRecentProjectsOutliveTheProgram) {
+  EXPECT_EQ(MenuStates(Frame()), "32799+ 32772+ 32825- 57602- 32824- 33137- 57604- 57609- 57665+ ");
+  Frame().OpenProject(ProjectFile());
+  ASSERT_TRUE(Frame().IsProjectLoaded());
+  EXPECT_EQ(MenuStates(Frame()), "32799+ 32772+ 32825+ 57602- 32824+ 33137- 57604- 57609- 57665+ ");
+  ASSERT_TRUE(Frame().OpenPageFile(u"Main.svg"));
+  ASSERT_TRUE(WaitForView("picture\\Main.svg"));
+  EXPECT_EQ(MenuStates(Frame()), "32799+ 32772+ 32825+ 57602+ 32824+ 33137+ 57604+ 57609+ 57665+ ");
+  const wxFileHistory &history = Frame().GetMainRibbon()->GetFileHistory();
+  ASSERT_EQ(history.GetCount(), 1u);
+  EXPECT_EQ(history.GetHistoryFile(0), ToWx(ProjectFile()));
+
+  // The next start lists it again, and picking it opens it.
+  m_program.Close();
+  CQuillmarApp app(wxString::FromUTF8(m_program.ProfilePath().string()));
+  ASSERT_TRUE(app.InitInstance({}));
+  CMainFrame &next = *app.GetMainFrame();
+  EXPECT_FALSE(next.IsProjectLoaded());
+  const wxMenuItem *recent = nullptr;
+  for (const wxMenuItem *item : next.GetMainRibbon()->GetApplicationMenu()->GetMenuItems())
+    if (item->GetItemLabelText() == "Recent Documents")
+      recent = item;
+  ASSERT_NE(recent, nullptr);
+  ASSERT_EQ(recent->GetSubMenu()->GetMenuItemCount(), 1u);
+  wxCommandEvent pick(wxEVT_MENU, recent->GetSubMenu()->FindItemByPosition(0)->GetId());
+  next.GetRibbonBar()->GetEventHandler()->ProcessEvent(pick);
+  EXPECT_TRUE(next.IsProjectLoaded());
+  EXPECT_EQ(ToUtf8(CString(qmrGetProjectFullName())), ToUtf8(ProjectFile()));
+  next.Close(true);
+  EXPECT_TRUE(PumpUntil([] { return CMainFrame::Instance() == nullptr; }));
 }
 
 TEST(ProjectCommandLine, OneArgumentOpensTheProjectAnyOtherCountNothing) {

@@ -142,7 +142,7 @@ TEST(MainFrameStartUp, AcceleratorsAreTheFramesTable) {
     int command;
   };
   // Typed from the frame's key table: copy, cut (two keys), paste, undo, redo, select all,
-  // find, the two alignments, new, open, print, save, reload, exit.
+  // find, the two alignments, new, open, print, save, close file, reload, exit.
   const Row expected[] = {
       {wxACCEL_CTRL, WXK_INSERT, 57634}, {wxACCEL_SHIFT, WXK_DELETE, 57635},
       {wxACCEL_CTRL, 'X', 57635},        {wxACCEL_SHIFT, WXK_INSERT, 57637},
@@ -151,7 +151,8 @@ TEST(MainFrameStartUp, AcceleratorsAreTheFramesTable) {
       {wxACCEL_CTRL, 'L', 33082},        {wxACCEL_CTRL | wxACCEL_ALT, 'L', 33083},
       {wxACCEL_CTRL, 'N', 57600},        {wxACCEL_CTRL, 'O', 57601},
       {wxACCEL_CTRL, 'P', 57607},        {wxACCEL_CTRL, 'S', 57603},
-      {wxACCEL_NORMAL, WXK_F5, 33136},   {wxACCEL_CTRL, 'Q', 57665},
+      {wxACCEL_CTRL, 'W', 57602},        {wxACCEL_NORMAL, WXK_F5, 33136},
+      {wxACCEL_CTRL, 'Q', 57665},
   };
   ASSERT_EQ(kFrameAcceleratorCount, std::size(expected));
   for (std::size_t i = 0; i < kFrameAcceleratorCount; ++i) {

@@ -23,6 +23,15 @@ CString WithoutFolder(const char16_t *folder, const CString &name) {
   return name;
 }
 
+CString ExtensionOf(const CString &path) {
+  const int dot = path.ReverseFind(u'.');
+  if (dot <= 0)
+    return CString();
+  CString extension = path.Mid(dot + 1);
+  extension.MakeLower();
+  return extension;
+}
+
 bool IsInsideFolder(const CString &path, const CString &folder) {
   std::error_code failed;
   const std::filesystem::path file =

@@ -9,6 +9,8 @@ bool HoldsDrive(const CString &name);
 CString WithFolder(const char16_t *folder, const CString &name);
 // The name without a leading folder, when it begins with it and is longer than it.
 CString WithoutFolder(const char16_t *folder, const CString &name);
+// The extension after the last '.', lower-cased; empty when there is none or it stands first.
+CString ExtensionOf(const CString &path);
 // Whether path lies inside folder, after every "." and ".." and link is resolved; the folder
 // itself is not inside.
 bool IsInsideFolder(const CString &path, const CString &folder);

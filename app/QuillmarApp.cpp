@@ -53,6 +53,7 @@ bool CQuillmarApp::InitInstance(const std::vector<wxString> &args) {
     m_pFrame = nullptr;
     return false;
   }
+  m_pFrame->SetRecentProjectsStore(m_profile.get());
   m_nAppLook = kForcedLook;
   m_profile->Write("ApplicationLook", static_cast<long>(m_nAppLook));
   m_profile->Flush();

@@ -5,8 +5,12 @@
 #include "app/QuillmarView.h"
 #include "app/WxText.h"
 
+#include "platform/File.h"
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CQuillmarDoc, wxDocument);
 
@@ -157,6 +161,30 @@ bool CQuillmarDoc::OnSaveModified() {
   default:
     return false;
   }
+}
+
+bool CQuillmarDoc::SaveAsFromMenu() {
+  CMainFrame *frame = CMainFrame::Instance();
+  CQuillmarView *view = GetEditorView();
+  if (frame == nullptr || view == nullptr)
+    return false;
+  const CString extension = ExtensionOf(view->GetPagePath());
+  wxString filter;
+  if (extension == CString(u"svg"))
+    filter = "SVG(*.svg)|*.svg";
+  else if (extension == CString(u"x3d"))
+    filter = "X3D(*.x3d)|*.x3d";
+  const wxFileName initial(
+      wxString(qm::NativePath(frame->ProjectFolder() + view->GetPagePath()).string()));
+  wxFileDialog dialog(frame, "Save As", initial.GetPath(), initial.GetFullName(), filter,
+                      wxFD_SAVE);
+  if (dialog.ShowModal() != wxID_OK)
+    return false;
+  // The kind's extension when none was typed.
+  wxFileName chosen(dialog.GetPath());
+  if (!chosen.HasExt() && !extension.IsEmpty())
+    chosen.SetExt(ToWx(extension));
+  return view->SavePageAs(FromWx(chosen.GetFullPath()));
 }
 
 void CQuillmarDoc::SetPageTitle(const CString &fileName, const CString &symbolName, bool modified) {

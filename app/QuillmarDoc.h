@@ -31,6 +31,10 @@ public:
   bool OnSaveDocument(const wxString &path) override;
   // Asks through the program's message service, so a test can answer it.
   bool OnSaveModified() override;
+  // Save As (57604): a file chooser for the page's kind of file, opened at the page in the
+  // project folder; the page is then saved under the chosen path. The title stays. (The
+  // framework's own save-as, which a save of an untitled document asks for, stays as it is.)
+  bool SaveAsFromMenu();
 
   void SetPageTitle(const CString &fileName, const CString &symbolName, bool modified);
   void UpdateTitle(bool modified);

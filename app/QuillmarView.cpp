@@ -3,6 +3,7 @@
 #include "app/ChildFrame.h"
 #include "app/FileView.h"
 #include "app/MainFrame.h"
+#include "app/PagePaths.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarDoc.h"
 #include "app/WxText.h"
@@ -40,16 +41,6 @@ CFileView *Explorer() {
 void RefillBranch(void (CFileView::*fill)(CQMRProject *)) {
   if (CFileView *explorer = Explorer(); explorer != nullptr && ProjectIsLoaded())
     (explorer->*fill)(qmrGetActiveProject());
-}
-
-// The extension after the last '.', lower-cased; empty when there is none or it stands first.
-CString ExtensionOf(const CString &path) {
-  const int dot = path.ReverseFind(u'.');
-  if (dot <= 0)
-    return CString();
-  CString extension = path.Mid(dot + 1);
-  extension.MakeLower();
-  return extension;
 }
 
 constexpr const char16_t *kNoProjectPath = u"프로젝트 패스가 지정되지 않았습니다.";
@@ -92,6 +83,7 @@ bool CQuillmarView::OnCreate(wxDocument *doc, long flags) {
     RefreshModifiedMark();
     event.Skip();
   });
+  Bind(wxEVT_UPDATE_UI, &CQuillmarView::UpdateChartElementState, this, ID_ADD_CHART_ELEMENT);
   SetFrame(child);
   child->Layout();
   return true;

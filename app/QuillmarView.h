@@ -28,6 +28,8 @@ inline constexpr int kPageKindLogic = 2;
 
 // The view's command that saves its page or library under its own path.
 inline constexpr int ID_SAVE_FILE = 33137;
+// The drop-down of the chart parts a trend chart shows or hides.
+inline constexpr int ID_ADD_CHART_ELEMENT = 33048;
 
 // A colour as the library reads it: "#0a80ff", or "0a80ff" for 3D materials.
 CString FormatColourText(const wxColour &colour, bool hash);
@@ -72,6 +74,9 @@ public:
   bool RunCommand(int id, int item = -1);
   // The chart and contour commands on the single selected chart; false for another id.
   bool RunChartCommand(int id);
+  // Add Chart Element is enabled while the single selected object is a trend chart, and left as
+  // it is while nothing single is selected.
+  void UpdateChartElementState(wxUpdateUIEvent &event);
   // Shows the data window, if the view has one, on the contour chart and reloads it.
   void UpdateContourDataWindow(CSvgNodeBase *node);
   // The data window has closed: destroyed and forgotten; 0, or -1 when there was none.

@@ -32,7 +32,6 @@ constexpr int ID_OBJECT_PROPERTY = 33161;
 constexpr int ID_CONTOUR_DATA = 33199;
 constexpr int ID_CONTOUR_LAYOUT = 33206;
 constexpr int ID_CONTOUR_PALETTE = 33207;
-constexpr int ID_ADD_CHART_ELEMENT = 33048;
 constexpr int ID_CONTOUR_RECT = 33200;
 constexpr int ID_CONTOUR_CIRCLE = 33201;
 constexpr int ID_CONTOUR_SOLID = 33202;
@@ -84,6 +83,13 @@ template <typename Node> Node *SelectedAs(CQMRView *view, int code, int otherCod
 }
 
 } // namespace
+
+void CQuillmarView::UpdateChartElementState(wxUpdateUIEvent &event) {
+  if (m_pSdkView == nullptr || m_nPageFormat != 0)
+    return;
+  if (const auto *node = static_cast<CSvgNodeBase *>(qmrGetSelectSingleObject(m_pSdkView)))
+    event.Enable(node->Get_pg_type() == DEF_NODE_PG_TREND);
+}
 
 bool CQuillmarView::RunChartCommand(int id) {
   for (const PartToggle &row : kPartToggles)
@@ -253,7 +259,8 @@ void CQuillmarView::StyleTrend(bool graphTarget, int act, int id) {
   CSvgNodeGbase &target = graphTarget ? static_cast<CSvgNodeGbase &>(*graph) : *trend;
   CMainRibbon *ribbon = frame->GetMainRibbon();
   wxColour colour;
-  if (static_cast<StyleAct>(act) == StyleAct::Fill || static_cast<StyleAct>(act) == StyleAct::Outline) {
+  if (static_cast<StyleAct>(act) == StyleAct::Fill ||
+      static_cast<StyleAct>(act) == StyleAct::Outline) {
     CRibbonColourButton *button = ribbon != nullptr ? ribbon->FindColourButton(id) : nullptr;
     if (button == nullptr || !button->GetColour().IsOk())
       return;
@@ -298,8 +305,8 @@ void CQuillmarView::SetContourStyle(CSvgNodePgTrendContour &chart, int id) {
   if (id == ID_MIN_ELEVATION || id == ID_MAX_ELEVATION) {
     if (frame == nullptr)
       return;
-    elevation = id == ID_MIN_ELEVATION ? frame->GetRibbonMinElevation()
-                                       : frame->GetRibbonMaxElevation();
+    elevation =
+        id == ID_MIN_ELEVATION ? frame->GetRibbonMinElevation() : frame->GetRibbonMaxElevation();
   }
   RunWhileWorkerParked([&] {
     switch (id) {

@@ -148,6 +148,22 @@ TEST_F(ViewChartCommands, CustomColorStoresTheAcceptedPaletteInTheChartAndTheVie
   EXPECT_EQ(qmrGetSelectSingleObject(view->GetSdkView()), static_cast<void *>(chart));
 }
 
+// The parts it toggles are a trend chart's: the drop-down is enabled only while one is the
+// single selected object, as the ribbon asks while it idles.
+TEST_F(ViewChartCommands, AddChartElementIsEnabledOnlyWhileATrendChartIsSelected) {
+  const auto state = [&] {
+    wxUpdateUIEvent event(ID_ADD_CHART_ELEMENT);
+    Frame().GetRibbonBar()->GetEventHandler()->ProcessEvent(event);
+    return std::string(!event.GetSetEnabled() ? "unchanged"
+                       : event.GetEnabled()   ? "enabled"
+                                              : "disabled");
+  };
+  Select(u"T1");
+  EXPECT_EQ(state(), "enabled");
+  Select(u"C1");
+  EXPECT_EQ(state(), "disabled");
+}
+
 TEST_F(ViewChartCommands, TogglingAChartPartTwiceRestoresItAndMarksItChangedEachTime) {
   CQuillmarView *view = Select(u"T1");
   auto *trend = Svg<CSvgNodePgTrend>(u"T1");

@@ -620,6 +620,10 @@ private:
   // Ends the polyline or polygon in progress without its rubber point: recorded and returned
   // when two points or more remain, else deleted (null).
   CSvgNodeBase *EndMultiPressShape();
+  // A polyline or polygon being drawn (no link line) ends as Escape ends it: the tool reset
+  // and the kept shape selected. False when none is being drawn.
+  bool FinishPolyInProgress();
+  void EndPolyInProgress();
   // Drops the node under creation with its subtree and resets the tool.
   void DropCreatingNode();
   // Records the create event of the node on the page's history.

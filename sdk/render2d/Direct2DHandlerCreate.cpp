@@ -440,6 +440,26 @@ CSvgNodeBase *CDirect2DHandler::EndMultiPressShape() {
   return poly;
 }
 
+bool CDirect2DHandler::FinishPolyInProgress() {
+  auto *poly = NodeCast<CSvgNodePoly>(m_pCreatingNode);
+  if (!m_bCreationInProgress || poly == nullptr ||
+      NodeCast<CSvgNodePgLink>(poly->GetFirstChild()) != nullptr)
+    return false;
+  EndPolyInProgress();
+  return true;
+}
+
+void CDirect2DHandler::EndPolyInProgress() {
+  ResetTool();
+  m_nHitHandle = -1;
+  m_bLeftDrag = false;
+  ClearSelection();
+  if (CSvgNodeBase *kept = EndMultiPressShape()) {
+    m_selection.push_back(kept);
+    NotifySelectionDone();
+  }
+}
+
 void CDirect2DHandler::HandleKeyCommand(int key, int mode) {
   // Escape acts on its press: its release would clear the selection the press just made.
   if (key == kKeyEscape && mode != 2) {
@@ -459,14 +479,7 @@ void CDirect2DHandler::HandleKeyCommand(int key, int mode) {
     }
     if (!m_bCreationInProgress || NodeCast<CSvgNodePoly>(m_pCreatingNode) == nullptr)
       return;
-    ResetTool();
-    m_nHitHandle = -1;
-    m_bLeftDrag = false;
-    ClearSelection();
-    if (CSvgNodeBase *kept = EndMultiPressShape()) {
-      m_selection.push_back(kept);
-      NotifySelectionDone();
-    }
+    EndPolyInProgress();
     return;
   }
   if (key == kKeyDelete && m_pCreatingNode != nullptr) {

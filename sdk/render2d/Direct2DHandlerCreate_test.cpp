@@ -134,6 +134,11 @@ struct ToolPage {
         f.engine.OnKeyUp(x);
         continue;
       }
+      if (g == "s") {
+        // "s 0": the host's selection tool, chosen from the ribbon.
+        project.SetSelectTool(-1, CString(), CString());
+        continue;
+      }
       in >> y;
       if (g == "d")
         f.engine.OnLButtonDown(x, y);
@@ -141,6 +146,10 @@ struct ToolPage {
         f.engine.OnMouseMove(x, y);
       else if (g == "u")
         f.engine.OnLButtonUp(x, y);
+      else if (g == "c")
+        f.engine.OnLButtonDblClk(x, y);
+      else if (g == "r")
+        f.engine.OnRButtonDown(x, y);
     }
   }
 };
@@ -274,6 +283,36 @@ TEST(Direct2DHandlerCreateTest, PolylinePressesAddPointsUntilEscapeKeepsThemReco
     ASSERT_EQ(t.f.engine.GetSelection().size(), 1u);
     EXPECT_EQ(t.f.engine.GetSelection()[0], t.Last());
     EXPECT_EQ(gSelections.back(), "1:" + std::to_string(c.tool));
+  }
+}
+
+// The toolkit reports a double click as press, release, double click, release: the first press
+// fixed the last point and the double click ends the shape there, as the right button and the
+// selection tool also do.
+TEST(Direct2DHandlerCreateTest, DoubleClickRightButtonOrTheSelectionToolEndAPolylineInProgress) {
+  constexpr const char *drawn = "d 100 80 m 150 80 u 150 80 d 150 80 m 150 130 u 150 130 ";
+  struct Case {
+    int tool;
+    std::string gestures;
+  } cases[] = {
+      {DEF_NODE_POLYLINE, std::string(drawn) + "d 150 130 u 150 130 c 150 130 u 150 130"},
+      {DEF_NODE_POLYGON, std::string(drawn) + "d 150 130 u 150 130 c 150 130 u 150 130"},
+      {DEF_NODE_POLYLINE, std::string(drawn) + "d 150 130 u 150 130 r 150 130"},
+      // Then the pointer moves with no button held and a click lands away from the shape.
+      {DEF_NODE_POLYLINE, std::string(drawn) + "d 150 130 u 150 130 s 0 m 300 260 d 400 300"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.gestures);
+    ToolPage t;
+    const std::size_t steps = t.Events().GetEventCount();
+    t.project.SetSelectTool(c.tool, CString(), CString());
+    t.Play(c.gestures);
+    const std::string name = c.tool == DEF_NODE_POLYGON ? "polygon" : "polyline";
+    EXPECT_EQ(Describe(t.Last()), name + " 0,0 50.000000,0.000000 50.000000,50.000000 @100,80");
+    EXPECT_EQ(t.f.engine.GetCreatingNode(), nullptr);
+    EXPECT_FALSE(t.f.engine.GetCreationInProgress());
+    EXPECT_EQ(t.project.GetSelectTool(), -1);
+    EXPECT_EQ(t.Events().GetEventCount(), steps + 1);
   }
 }
 

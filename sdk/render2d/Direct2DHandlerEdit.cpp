@@ -86,6 +86,9 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
     m_lastPoint = point;
     return true;
   }
+  // The selection tool chosen while a polyline or polygon was drawn ends the shape first.
+  if (m_pProject == nullptr || m_pProject->GetSelectTool() == -1)
+    FinishPolyInProgress();
   if (m_pProject != nullptr && m_pProject->GetSelectTool() != -1) {
     // A drawing tool makes its object from the press.
     if (!m_bCreationInProgress)
@@ -147,6 +150,8 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
 
 void CDirect2DHandler::EditMove(gfx::Point2F point) {
   const bool selectionTool = m_pProject == nullptr || m_pProject->GetSelectTool() == -1;
+  if (selectionTool)
+    FinishPolyInProgress();
   if (m_bBandArmed && selectionTool && (m_selection.empty() || ShiftDown())) {
     m_bBandShown = true;
     m_bandEnd = point;

@@ -363,6 +363,9 @@ bool CDirect2DHandler::IsPointEditPolyline(CSvgNodeBase *node) const {
 void CDirect2DHandler::OnLButtonDblClk(int x, int y) {
   if (m_bComponentMode || m_pSvgHandler == nullptr)
     return;
+  // A double click ends the polyline or polygon being drawn where its first click left it.
+  if (m_bEditOperationMode && FinishPolyInProgress())
+    return;
   if (m_bEditOperationMode)
     DrillOnDoubleClick({float(x), float(y)});
   // The owner view decides whether it offers a table for what is selected now.
@@ -439,6 +442,9 @@ void CDirect2DHandler::DrillOnDoubleClick(gfx::Point2F point) {
 
 void CDirect2DHandler::OnRButtonDown(int x, int y) {
   if (m_pSvgHandler == nullptr)
+    return;
+  // The right button ends the polyline or polygon being drawn.
+  if (m_bEditOperationMode && FinishPolyInProgress())
     return;
   CSvgNodeBase *root = m_pSvgHandler->GetRootObject();
   m_bHitForOperation = true;
