@@ -6,12 +6,15 @@
 #include "sdk/core/FixedText.h"
 #include "sdk/core/SharedText.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -198,7 +201,16 @@ bool CSvgNodeResource::SetAttribute(const char16_t *name, const char16_t *value)
 void CSvgNodeResource::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   CString line(prefix);
   line += u' ';
-  line += EscapeXml(CString(GetStyleValue(false)));
+  // The rules of a drawing by SVG's rules were cascaded into its nodes' attributes, which the
+  // rules would stand above: they keep only what the nodes do not write.
+  if (CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
+    const CString rest = GetStyleValueBesideAttributes();
+    if (rest.IsEmpty())
+      return;
+    line += EscapeXml(CString(m_szResClass) + u"." + CString(m_szResName) + u" { " + rest + u" }");
+  } else {
+    line += EscapeXml(CString(GetStyleValue(false)));
+  }
   line += u'\n';
   WriteText(file, line);
 }
@@ -273,6 +285,22 @@ const char16_t *CSvgNodeResource::GetStyleValue(bool inlineForm) {
     text += u" }";
   CopyFixedText(m_szStyle, text);
   return m_szStyle;
+}
+
+CString CSvgNodeResource::GetStyleValueBesideAttributes() {
+  bool *const cascaded[] = {
+      &m_bFillPresent,           &m_bFillOpacityPresent,     &m_bStrokePresent,
+      &m_bStrokeOpacityPresent,  &m_bStrokeWidthPresent,     &m_bStrokeLinecapPresent,
+      &m_bStrokeLinejoinPresent, &m_bStrokeDasharrayPresent, &m_bColorPresent,
+      &m_bFontFamilyPresent,     &m_bFontSizePresent,        &m_bFontWeightPresent,
+      &m_bFontStylePresent,      &m_bTextAnchorPresent};
+  bool kept[std::size(cascaded)];
+  for (std::size_t i = 0; i < std::size(cascaded); ++i)
+    kept[i] = std::exchange(*cascaded[i], false);
+  const CString text(GetStyleValue(true));
+  for (std::size_t i = 0; i < std::size(cascaded); ++i)
+    *cascaded[i] = kept[i];
+  return text;
 }
 
 char16_t *CSvgNodeResource::Get_res_class() {

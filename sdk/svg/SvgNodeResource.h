@@ -25,6 +25,10 @@ public:
   // The present properties as style text: inline ("name:value;" each) or rule form
   // ("class.name { name:value; ... }"). The text lives in the resource until the next call.
   const char16_t *GetStyleValue(bool inlineForm);
+  // The inline form without the properties a node of a drawing by SVG's rules writes as its
+  // own attributes, which hold them as the cascade gave them when the drawing was read: in
+  // SVG a style stands above the attributes, so it must not say another value.
+  CString GetStyleValueBesideAttributes();
 
   // Fixed texts hold at most 63 characters; longer texts are cut, null gives the empty text.
   // The addresses are for writing: a rule of a page's style sheet may be renamed through them.
