@@ -413,11 +413,11 @@ CString LoadedText(const char *value) {
   return qm::FromUtf8(text.substr(first, last - first + 1));
 }
 
-// Whether node is a text or a run of a drawing by SVG's rules, or has blanks that count.
+// Whether node is a text or a run whose blanks draw: of a drawing by SVG's rules, or with
+// blanks that count.
 bool InDrawnText(const CSvgNodeBase &node) {
-  return node.PreservesSpace() ||
-         (CSvgNodeSvg::PageDrawsBySvgRules(node) &&
-          (node.Get_pg_type() == DEF_NODE_TEXT || node.Get_pg_type() == DEF_NODE_TSPAN));
+  return (node.Get_pg_type() == DEF_NODE_TEXT || node.Get_pg_type() == DEF_NODE_TSPAN) &&
+         (node.PreservesSpace() || CSvgNodeSvg::PageDrawsBySvgRules(node));
 }
 
 // The text of a text node read into the node below parent. Under xml:space="preserve" it is
