@@ -71,9 +71,10 @@ bool IsSkippedOnSave(CSvgNodeBase *node) {
   if (code == DEF_NODE_LINEAR_GRADIENT || code == DEF_NODE_RADIAL_GRADIENT ||
       code == DEF_NODE_PG_SET_PIN)
     return true;
-  // A rule of a drawing by SVG's rules that holds only values its nodes write themselves.
-  if (code == DEF_NODE_STYLE_ITEM && CSvgNodeSvg::PageDrawsBySvgRules(*node) &&
-      NodeAs<CSvgNodeResource>(node)->GetStyleValueBesideAttributes().IsEmpty())
+  // A rule read with a drawing by SVG's rules left with nothing its nodes do not write
+  // themselves; it would read back as no rule.
+  if (code == DEF_NODE_STYLE_ITEM && NodeAs<CSvgNodeResource>(node)->IsCascadedOnRead() &&
+      NodeAs<CSvgNodeResource>(node)->GetSavedStyleValue(true).IsEmpty())
     return true;
   return parent != nullptr && parent->Get_pg_type() == DEF_NODE_PG_ATTRIBUTE;
 }
@@ -413,6 +414,20 @@ CString LoadedText(const char *value) {
   return qm::FromUtf8(text.substr(first, last - first + 1));
 }
 
+// The rules of the style sheets of a drawing by SVG's rules were cascaded into its nodes'
+// attributes, which the rules would stand above in a saved page.
+void MarkCascadedSheetValues(CSvgNodeBase *root) {
+  std::vector<CSvgNodeBase *> pending{root};
+  while (!pending.empty()) {
+    CSvgNodeBase *node = pending.back();
+    pending.pop_back();
+    if (auto *rule = NodeCast<CSvgNodeResource>(node))
+      rule->MarkCascadedOnRead();
+    for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+      pending.push_back(child);
+  }
+}
+
 // Whether node is a text or a run whose blanks draw: of a drawing by SVG's rules, or with
 // blanks that count.
 bool InDrawnText(const CSvgNodeBase &node) {
@@ -532,6 +547,8 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
     return false;
   }
   ResolveGradientPaints(*this);
+  if (IsForeignDocument(document->Root()) && DrawsBySvgRules(document->Root()))
+    MarkCascadedSheetValues(m_pRootObject);
   ReportInexactTransforms();
   m_inexactTransformIds.clear();
 

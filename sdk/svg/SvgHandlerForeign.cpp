@@ -12,6 +12,7 @@
 #include "sdk/svg/SvgNodeG.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeRect.h"
+#include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeTransform.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -384,8 +385,11 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
       qm::DoubleToText(ForeignLength(width, fontSize).value_or(qm::ReadDouble(width))));
   // Pages written for this system without their version mark (outside SVG's namespace) take
   // the paints and widths above only; their root's style is the page's, not their nodes'.
-  if (svgRules)
+  if (svgRules) {
     ApplyPresentation(dom, node, fontSize, sheet, node == m_pRootObject);
+    if (CSvgNodeResource *style = graphic->Get_pg_local_style())
+      style->MarkCascadedOnRead();
+  }
 
   // References the page does not draw, given by a style, are kept as attributes, as the style
   // is not: other readers still apply them.

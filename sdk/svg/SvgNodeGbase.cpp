@@ -378,9 +378,7 @@ void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
       WriteAttribute(file, prefix, EventAttribute(SvgEventKind(kind)).data(),
                      m_szEvent[kind].Text());
   if (m_pLocalStyle != nullptr) {
-    const CString style = CSvgNodeSvg::PageDrawsBySvgRules(*this)
-                              ? m_pLocalStyle->GetStyleValueBesideAttributes()
-                              : GetStyleValue(true);
+    const CString style = m_pLocalStyle->GetSavedStyleValue(true);
     if (!style.IsEmpty())
       WriteAttribute(file, prefix, u"style", style);
   }

@@ -6,7 +6,6 @@
 #include "sdk/core/FixedText.h"
 #include "sdk/core/SharedText.h"
 #include "sdk/svg/SvgHandler.h"
-#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
@@ -91,6 +90,7 @@ void CSvgNodeResource::Clone(CSvgNodeBase *source) {
   auto *res = dynamic_cast<CSvgNodeResource *>(source);
   if (res == nullptr)
     return;
+  m_bCascadedOnRead = res->m_bCascadedOnRead;
   Set_res_class(res->m_szResClass);
   Set_res_name(res->m_szResName);
   m_bVisibility = res->m_bVisibility;
@@ -201,16 +201,7 @@ bool CSvgNodeResource::SetAttribute(const char16_t *name, const char16_t *value)
 void CSvgNodeResource::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   CString line(prefix);
   line += u' ';
-  // The rules of a drawing by SVG's rules were cascaded into its nodes' attributes, which the
-  // rules would stand above: they keep only what the nodes do not write.
-  if (CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
-    const CString rest = GetStyleValueBesideAttributes();
-    if (rest.IsEmpty())
-      return;
-    line += EscapeXml(CString(m_szResClass) + u"." + CString(m_szResName) + u" { " + rest + u" }");
-  } else {
-    line += EscapeXml(CString(GetStyleValue(false)));
-  }
+  line += EscapeXml(GetSavedStyleValue(false));
   line += u'\n';
   WriteText(file, line);
 }
@@ -287,7 +278,9 @@ const char16_t *CSvgNodeResource::GetStyleValue(bool inlineForm) {
   return m_szStyle;
 }
 
-CString CSvgNodeResource::GetStyleValueBesideAttributes() {
+CString CSvgNodeResource::GetSavedStyleValue(bool inlineForm) {
+  if (!m_bCascadedOnRead)
+    return CString(GetStyleValue(inlineForm));
   bool *const cascaded[] = {
       &m_bFillPresent,           &m_bFillOpacityPresent,     &m_bStrokePresent,
       &m_bStrokeOpacityPresent,  &m_bStrokeWidthPresent,     &m_bStrokeLinecapPresent,
@@ -297,10 +290,12 @@ CString CSvgNodeResource::GetStyleValueBesideAttributes() {
   bool kept[std::size(cascaded)];
   for (std::size_t i = 0; i < std::size(cascaded); ++i)
     kept[i] = std::exchange(*cascaded[i], false);
-  const CString text(GetStyleValue(true));
+  const CString rest(GetStyleValue(true));
   for (std::size_t i = 0; i < std::size(cascaded); ++i)
     *cascaded[i] = kept[i];
-  return text;
+  if (inlineForm || rest.IsEmpty())
+    return rest;
+  return CString(m_szResClass) + u"." + CString(m_szResName) + u" { " + rest + u" }";
 }
 
 char16_t *CSvgNodeResource::Get_res_class() {
