@@ -1,6 +1,8 @@
 // Drawings made by other tools, drawn by the engine and compared with what librsvg's
 // rsvg-convert draws of the same file, both on white at the drawing's own size; then saved,
-// read back and drawn again (the same pixels) and saved again (the same bytes).
+// read back and drawn again (the same pixels) and saved again (the same bytes). The saved file
+// is for other readers too: it must be namespace-well-formed (xmllint) and librsvg must draw
+// it as it draws the original.
 #include "sdk/render2d/Direct2DHandler.h"
 
 #include "platform/String.h"
@@ -10,7 +12,9 @@
 #include "tests/tools/RenderTestTools.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -33,12 +37,22 @@ constexpr int kChannelTolerance = 24;
 constexpr double kShapeShare = 0.005;
 // For texts: 4 %, the glyphs of one font hinted and placed by two text engines.
 constexpr double kTextShare = 0.04;
+// For texts with runs after runs: 5 %, each run starting where two text engines, shaping the
+// runs apart, put the end of the one before at another sub-pixel.
+constexpr double kRunsShare = 0.05;
+// librsvg's drawing of the saved file against its drawing of the original: 1 % of the pixels.
+constexpr double kSavedShare = 0.01;
 
 struct ForeignCase {
   const char *file;
   // The share of pixels that may differ from librsvg's drawing, and why that much.
   double share;
   const char *reason;
+  // Attributes ("element@attribute") that no pixel shows but the saved file must keep, each with
+  // the values the original gives them.
+  std::vector<const char *> kept = {};
+  // False for what the engine keeps without drawing it: only the saves are checked.
+  bool drawn = true;
 };
 
 const ForeignCase kCases[] = {
@@ -87,6 +101,39 @@ const ForeignCase kCases[] = {
      "text: quoted family names and lists of families, in attributes, styles and sheets"},
     {"gradient_text.svg", kTextShare,
      "text: fills and strokes of texts and runs by gradients over the text's box or user space"},
+    {"style_values.svg", kShapeShare,
+     "shapes: styles with rgb percentages, stroke:none, a gradient fill and opacities, saved so "
+     "the style agrees with the attributes"},
+    {"namespaces.svg",
+     kShapeShare,
+     "shapes: elements and attributes of sodipodi, inkscape, rdf, cc and dc kept with their "
+     "declarations",
+     {"svg@xmlns:sodipodi", "svg@xmlns:inkscape", "svg@xmlns:rdf", "svg@xmlns:cc", "svg@xmlns:dc",
+      "g@inkscape:label", "rect@sodipodi:nodetypes", "dc:title@"}},
+    {"matrix_skew.svg", kShapeShare, "shapes: matrix() and skewX() transforms with a skew"},
+    {"root_fraction.svg", kShapeShare, "shapes: a root of fractional width and height"},
+    {"root_one_side.svg", kShapeShare,
+     "shapes: a root with only a height, its width by the viewBox's aspect"},
+    {"miter_limit.svg", kShapeShare, "shapes: stroke-miterlimit above and below the initial 4"},
+    {"text_values.svg",
+     kRunsShare,
+     "text: a family list in style, xml:space=\"preserve\" and text after a run",
+     {"text@xml:space"}},
+    {"links.svg",
+     kShapeShare,
+     "shapes: links with transforms and targets; a foreignObject",
+     {"a@href", "a@xlink:href", "foreignObject@width", "foreignObject@height"}},
+    {"mask.svg",
+     kShapeShare,
+     "shapes: masks by luminance over the box and in user space, kept but not drawn",
+     {"rect@mask", "g@mask"},
+     false},
+    {"use_element.svg", kShapeShare,
+     "shapes: use of a shape, a group and a path, with x, y and a transform"},
+    {"filter_reference.svg",
+     kShapeShare,
+     "shapes: filter references kept (a filter that changes nothing, as filters are not drawn)",
+     {"rect@filter"}},
 };
 
 std::string Bytes(const fs::path &path) {
@@ -106,8 +153,9 @@ struct DrawnPage {
     loaded = qm::test::LoadPageFile(page, file);
     if (!loaded)
       return;
-    CDirect2DHandler engine(std::uint32_t(std::lround(page.GetSvgWidth())),
-                            std::uint32_t(std::lround(page.GetSvgHeight())));
+    // Whole pixels, a fractional size rounded up as librsvg does.
+    CDirect2DHandler engine(std::uint32_t(std::ceil(page.GetSvgWidth())),
+                            std::uint32_t(std::ceil(page.GetSvgHeight())));
     engine.SetProject(&project);
     engine.SetSvgHandler(&page);
     qm::test::RenderFrame(engine);
@@ -122,17 +170,56 @@ struct Difference {
   double Share() const { return pixels == 0 ? 1 : double(off) / double(pixels); }
 };
 
-Difference Compare(const qm::test::Frame &a, const qm::test::Frame &b, int tolerance) {
+// The pixels of two frames of one size, or of the whole pixels of a page of a fractional
+// size: the engine draws the desk beside the page where librsvg draws the background.
+Difference Compare(const qm::test::Frame &a, const qm::test::Frame &b, int tolerance,
+                   double pageWidth = 1e9, double pageHeight = 1e9) {
   Difference d;
   if (a.size.width != b.size.width || a.size.height != b.size.height)
     return d;
-  for (std::uint32_t y = 0; y < a.size.height; ++y)
-    for (std::uint32_t x = 0; x < a.size.width; ++x) {
+  const auto width = std::min(a.size.width, std::uint32_t(std::floor(pageWidth)));
+  const auto height = std::min(a.size.height, std::uint32_t(std::floor(pageHeight)));
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width; ++x) {
       ++d.pixels;
       if (!qm::test::Near(a.At(int(x), int(y)), b.At(int(x), int(y)), tolerance))
         ++d.off;
     }
   return d;
+}
+
+// The values of an attribute ("element@attribute", or "element@" for the element's text) over a
+// file's elements, in document order.
+std::vector<std::string> Values(const pugi::xml_document &doc, const std::string &spec) {
+  const std::size_t at = spec.find('@');
+  const std::string element = spec.substr(0, at), attribute = spec.substr(at + 1);
+  std::vector<std::string> values;
+  for (const pugi::xpath_node &found : doc.select_nodes("//*"))
+    if (found.node().name() == element) {
+      if (attribute.empty())
+        values.emplace_back(found.node().child_value());
+      else if (const pugi::xml_attribute a = found.node().attribute(attribute.c_str()))
+        values.emplace_back(a.value());
+    }
+  return values;
+}
+
+qm::test::Frame DrawnByLibrsvg(const fs::path &source, const fs::path &png) {
+  const std::string command =
+      "rsvg-convert -b white -o '" + png.string() + "' '" + source.string() + "'";
+  if (std::system(command.c_str()) != 0) {
+    ADD_FAILURE() << command;
+    return {};
+  }
+  return qm::test::ReadPng(png.string());
+}
+
+// What xmllint says of the file read with namespaces: empty when it is well-formed.
+std::string XmlComplaints(const fs::path &file, const fs::path &log) {
+  const std::string command = "xmllint --noout '" + file.string() + "' 2> '" + log.string() + "'";
+  const int status = std::system(command.c_str());
+  const std::string said = Bytes(log);
+  return status == 0 ? said : "xmllint failed: " + said;
 }
 
 class ForeignDrawingTest : public ::testing::TestWithParam<ForeignCase> {};
@@ -142,20 +229,18 @@ TEST_P(ForeignDrawingTest, DrawsAsLibrsvgAndKeepsItThroughSaves) {
   SCOPED_TRACE(std::string(c.file) + " - " + c.reason);
   const qm::test::TempFolder folder("qm_foreign_drawing");
   const fs::path source = kFolder / c.file;
-  const fs::path reference = folder.Path() / "librsvg.png";
-  const std::string command =
-      "rsvg-convert -b white -o '" + reference.string() + "' '" + source.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const qm::test::Frame expected = qm::test::ReadPng(reference.string());
+  const qm::test::Frame expected = DrawnByLibrsvg(source, folder.Path() / "librsvg.png");
   ASSERT_FALSE(expected.pixels.empty());
 
   DrawnPage first(source);
   ASSERT_TRUE(first.loaded);
-  const Difference fromLibrsvg = Compare(first.frame, expected, kChannelTolerance);
+  const Difference fromLibrsvg = Compare(first.frame, expected, kChannelTolerance,
+                                         first.page.GetSvgWidth(), first.page.GetSvgHeight());
   ASSERT_GT(fromLibrsvg.pixels, 0u) << "the engine's frame has another size than librsvg's";
-  EXPECT_LE(fromLibrsvg.Share(), c.share)
-      << fromLibrsvg.off << " of " << fromLibrsvg.pixels << " pixels differ from librsvg's drawing";
-  // QM_KEEP_FOREIGN keeps both drawings in /tmp, to look at them side by side.
+  if (c.drawn)
+    EXPECT_LE(fromLibrsvg.Share(), c.share) << fromLibrsvg.off << " of " << fromLibrsvg.pixels
+                                            << " pixels differ from librsvg's drawing";
+  // QM_KEEP_FOREIGN keeps both drawings (and the saved file) in /tmp, to look at them side by side.
   if (std::getenv("QM_KEEP_FOREIGN") != nullptr) {
     first.frame.Save(std::string("/tmp/engine_") + c.file + ".png");
     expected.Save(std::string("/tmp/librsvg_") + c.file + ".png");
@@ -165,6 +250,25 @@ TEST_P(ForeignDrawingTest, DrawsAsLibrsvgAndKeepsItThroughSaves) {
   const fs::path again = folder.Path() / "again" / "saved.svg";
   fs::create_directories(again.parent_path());
   ASSERT_TRUE(first.page.SaveSvgFile(qm::FromUtf8(saved.string())));
+  if (std::getenv("QM_KEEP_FOREIGN") != nullptr)
+    fs::copy_file(saved, std::string("/tmp/saved_") + c.file, fs::copy_options::overwrite_existing);
+  EXPECT_EQ(XmlComplaints(saved, folder.Path() / "xmllint.txt"), "");
+  const qm::test::Frame savedByLibrsvg = DrawnByLibrsvg(saved, folder.Path() / "saved.png");
+  const Difference fromOriginal = Compare(savedByLibrsvg, expected, kChannelTolerance);
+  ASSERT_GT(fromOriginal.pixels, 0u) << "librsvg draws the saved file at another size";
+  EXPECT_LE(fromOriginal.Share(), kSavedShare)
+      << fromOriginal.off << " of " << fromOriginal.pixels
+      << " pixels of librsvg's drawing of the saved file differ from its drawing of the original";
+  if (!c.kept.empty()) {
+    pugi::xml_document original, written;
+    ASSERT_TRUE(original.load_file(source.c_str()));
+    ASSERT_TRUE(written.load_file(saved.c_str()));
+    for (const char *spec : c.kept) {
+      const std::vector<std::string> given = Values(original, spec);
+      EXPECT_FALSE(given.empty()) << spec << " is not in the fixture";
+      EXPECT_EQ(Values(written, spec), given) << spec;
+    }
+  }
   DrawnPage second(saved);
   ASSERT_TRUE(second.loaded);
   const Difference reloaded = Compare(first.frame, second.frame, 0);

@@ -71,7 +71,8 @@ void CQmrObject::Reset() {
   renderTransform = objectTransform = nodeTransform = mirrorTransform = gfx::Matrix3x2();
 }
 
-void CQmrObject::InitRenderObject(CSvgNodeBase *drawnNode, CDirect2DHandler *owner, int objectKind) {
+void CQmrObject::InitRenderObject(CSvgNodeBase *drawnNode, CDirect2DHandler *owner,
+                                  int objectKind) {
   Reset();
   node = drawnNode;
   engine = owner;
@@ -132,6 +133,13 @@ gfx::Matrix3x2 CQmrObject::UpdateCenter() {
     return {};
   const gfx::Point2F c{g->Get_pg_xcenter(), g->Get_pg_ycenter()};
   const float angle = g->Get_pg_rotation();
+  // A shear read from another tool's drawing draws as it was given, until an edit drops it.
+  if (const float *shear = g->GetShearMatrix()) {
+    nodeTransform = {shear[0], shear[1], shear[2], shear[3], shear[4], shear[5]};
+    savedCentre = c;
+    savedRotation = angle;
+    return nodeTransform;
+  }
   gfx::Matrix3x2 n = gfx::Matrix3x2::Scale(g->Get_pg_xscale(), g->Get_pg_yscale(), c) *
                      mirrorTransform * gfx::Matrix3x2::Translation(-c.x, -c.y) *
                      gfx::Matrix3x2::Rotation(angle) * gfx::Matrix3x2::Translation(c.x, c.y) *
@@ -155,6 +163,9 @@ void CQmrObject::SetRenderTransform(const gfx::Matrix3x2 &parentTransform) {
   objectTransform = GetLocalTransform() * parentTransform;
   strokeWidth = 3.0f;
   renderTransform = UpdateCenter() * parentTransform;
+  // A use of a drawing by SVG's rules places its instance at its x and y, inside its transform.
+  if (const auto *use = NodeCast<CSvgNodeUse>(node); use != nullptr && BySvgRules())
+    renderTransform = gfx::Matrix3x2::Translation(use->Get_x(), use->Get_y()) * renderTransform;
   if (target != nullptr)
     target->SetTransform(renderTransform);
 }

@@ -192,6 +192,7 @@ public:
   int cachedLineJoin = 0;
   CString cachedDashText;   // compared whole
   float cachedDashUnit = 1; // the stroke width dashes were divided by
+  float cachedMiterLimit = 10;
   std::shared_ptr<gfx::PathGeometry> badgeFramePath;
   std::shared_ptr<gfx::PathGeometry> badgeArrowPath;
   std::unique_ptr<gfx::LinearGradientBrush> linearGradientBrush;

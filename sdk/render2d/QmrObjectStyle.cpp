@@ -190,10 +190,14 @@ gfx::Result CQmrObject::BuildStrokeStyle(int lineCap, int lineJoin, const char16
   const std::u16string_view dash = dashText != nullptr ? dashText : u"";
   // gfx measures dashes in stroke widths; SVG gives them in user units.
   const float dashUnit = BySvgRules() && strokeWidth > 0 ? strokeWidth : 1;
+  // A drawing by SVG's rules has SVG's limit (4 unless given); the page's own shapes 10.
+  const CSvgNodeGbase *g = GraphicNode();
+  const float miterLimit = BySvgRules() && g != nullptr ? g->Get_stroke_miterlimit() : 10;
   if (strokeStyle != nullptr && lineCap == cachedLineCap && lineJoin == cachedLineJoin &&
-      dash == cachedDashText.View() && dashUnit == cachedDashUnit)
+      dash == cachedDashText.View() && dashUnit == cachedDashUnit && miterLimit == cachedMiterLimit)
     return gfx::Result::Ok;
   strokeStyle = nullptr;
+  cachedMiterLimit = miterLimit;
   cachedLineCap = lineCap;
   cachedLineJoin = lineJoin;
   cachedDashText = CString(dash);
@@ -208,7 +212,7 @@ gfx::Result CQmrObject::BuildStrokeStyle(int lineCap, int lineJoin, const char16
   gfx::StrokeStyleProperties props;
   props.startCap = props.endCap = props.dashCap = CapOf(lineCap);
   props.lineJoin = JoinOf(lineJoin);
-  props.miterLimit = 10;
+  props.miterLimit = miterLimit;
   props.dashStyle = gfx::DashStyle::Custom;
   props.dashOffset = 0;
   return factory->CreateStrokeStyle(props, values.data(), int(values.size()), strokeStyle);

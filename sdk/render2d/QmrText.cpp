@@ -506,7 +506,7 @@ CString CQmrText::GetNodeText() {
   if (t == nullptr)
     return CString();
   if (!t->Get_interface())
-    return t->Get_text();
+    return BySvgRules() ? t->Get_leading_text() : t->Get_text();
   const VariableStruct &bound = t->GetBoundVariable();
   if (bound.pValue == nullptr)
     return CString();

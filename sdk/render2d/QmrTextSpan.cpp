@@ -1,11 +1,14 @@
 // The runs of a text drawn by SVG's rules: each "tspan" below the text, in document order, on
 // its own baseline with its own font, fill and stroke, placed by its own x and y or after the
-// run before it; fills and strokes by gradients span the box of the whole text.
+// run before it, and the text after a run with its parent's; fills and strokes by gradients
+// span the box of the whole text.
 #include "sdk/render2d/QmrText.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/render2d/SvgGradientFill.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGradient.h"
+#include "sdk/svg/SvgNodeSharpText.h"
 #include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -17,12 +20,27 @@ namespace {
 
 constexpr float kUnbounded = 10000;
 
-// The runs below node in document order: a run's own runs follow it.
-void CollectRuns(CSvgNodeBase *node, std::vector<CSvgNodeText *> &runs) {
+// A piece of a text drawn after the text's first characters: a run with its text, or the text
+// that follows a run inside the run's parent, drawn with the parent's font and paint where
+// the run before it ended.
+struct Run {
+  CSvgNodeText *node;
+  CString text;
+  bool placed; // by the node's own x, y, dx and dy
+};
+
+// The runs below node in document order: a run's own runs and the text after them follow it.
+void CollectRuns(CSvgNodeBase *node, std::vector<Run> &runs) {
+  auto *parent = static_cast<CSvgNodeText *>(node);
+  bool afterRun = false;
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
     if (child->Get_pg_type() == DEF_NODE_TSPAN) {
-      runs.push_back(static_cast<CSvgNodeText *>(child));
+      auto *run = static_cast<CSvgNodeText *>(child);
+      runs.push_back({run, run->Get_leading_text(), true});
       CollectRuns(child, runs);
+      afterRun = true;
+    } else if (auto *content = NodeCast<CSvgNodeSharpText>(child); content != nullptr && afterRun) {
+      runs.push_back({parent, CString(content->Get_text()), false});
     }
 }
 
@@ -39,8 +57,9 @@ gfx::ColorF RunColour(const unsigned char *rgb, float opacity) {
 }
 
 // Everything a run's layout and paint are made from, as one text.
-CString RunInputs(CSvgNodeText &run) {
-  return run.Get_text() + u"\x1f" + CString(run.Get_font_family()) + u"\x1f" +
+CString RunInputs(const Run &piece) {
+  CSvgNodeText &run = *piece.node;
+  return piece.text + u"\x1f" + Field(piece.placed) + CString(run.Get_font_family()) + u"\x1f" +
          CString(run.Get_font_weight()) + u"\x1f" + Field(run.Get_font_size()) +
          Field(run.Get_font_style()) + Field(run.Get_text_anchor()) +
          Field(run.Get_b_x() ? run.Get_x() : -1e30) + Field(run.Get_b_y() ? run.Get_y() : -1e30) +
@@ -61,11 +80,11 @@ void CQmrText::LayoutSpanRuns() {
   CSvgNodeText *text = TextNode();
   if (text == nullptr)
     return;
-  std::vector<CSvgNodeText *> runs;
+  std::vector<Run> runs;
   CollectRuns(text, runs);
   CString inputs = Field(runPen.x) + Field(runPen.y);
-  for (CSvgNodeText *run : runs)
-    inputs += RunInputs(*run);
+  for (const Run &run : runs)
+    inputs += RunInputs(run);
   if (inputs.View() == spanInputs.View())
     return;
   spanRuns.clear();
@@ -74,17 +93,19 @@ void CQmrText::LayoutSpanRuns() {
     return;
   spanInputs = inputs;
   gfx::Point2F pen = runPen;
-  for (CSvgNodeText *run : runs) {
+  for (const Run &piece : runs) {
+    CSvgNodeText *run = piece.node;
     SpanRun &made = spanRuns.emplace_back();
-    const float x = (run->Get_b_x() ? run->Get_x() : pen.x) + run->Get_dx();
-    const float y = (run->Get_b_y() ? run->Get_y() : pen.y) + run->Get_dy();
+    const bool ownX = piece.placed && run->Get_b_x(), ownY = piece.placed && run->Get_b_y();
+    const float x = (ownX ? run->Get_x() : pen.x) + (piece.placed ? run->Get_dx() : 0);
+    const float y = (ownY ? run->Get_y() : pen.y) + (piece.placed ? run->Get_dy() : 0);
     pen = {x, y};
     const CString family(run->Get_font_family());
     const CString weight(run->Get_font_weight());
     if (writeFactory->CreateTextFormat(family.View(), FontWeightFromText(weight.View()),
                                        RunFontStyle(run->Get_font_style()), run->Get_font_size(),
                                        u"ko", made.format) != gfx::Result::Ok ||
-        writeFactory->CreateTextLayout(run->Get_text().View(), *made.format, kUnbounded, kUnbounded,
+        writeFactory->CreateTextLayout(piece.text.View(), *made.format, kUnbounded, kUnbounded,
                                        made.layout) != gfx::Result::Ok) {
       made.layout = nullptr;
       continue;
@@ -97,7 +118,7 @@ void CQmrText::LayoutSpanRuns() {
     const float baseline = lines.empty() ? 0 : lines.front().baseline;
     // A run with its own x starts a new chunk, which its anchor places; one that goes on
     // from the run before it starts where that one ended.
-    const int anchor = run->Get_b_x() ? run->Get_text_anchor() : 0;
+    const int anchor = ownX ? run->Get_text_anchor() : 0;
     const float left = anchor == 1 ? x - w / 2 : anchor == 2 ? x - w : x;
     made.origin = {left, y - baseline};
     pen = {left + w, y};
@@ -130,7 +151,7 @@ gfx::RectF CQmrText::SvgTextBox() const {
 }
 
 void CQmrText::DrawSpanRuns(const gfx::RectF &textBox) {
-  std::vector<CSvgNodeText *> runs;
+  std::vector<Run> runs;
   if (CSvgNodeText *text = TextNode())
     CollectRuns(text, runs);
   // The runs were laid out from these nodes, one each, just before.
@@ -141,7 +162,7 @@ void CQmrText::DrawSpanRuns(const gfx::RectF &textBox) {
     if (run.layout == nullptr || run.brush == nullptr)
       continue;
     // A run strokes in the text's dashes, caps and joins, which it inherits; its own width.
-    PaintSvgLayout(*runs[i], *run.layout, run.origin, run.brush.get(), run.strokeBrush.get(),
+    PaintSvgLayout(*runs[i].node, *run.layout, run.origin, run.brush.get(), run.strokeBrush.get(),
                    run.strokeWidth, strokeStyle.get(), textBox);
   }
 }

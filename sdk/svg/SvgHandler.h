@@ -442,8 +442,12 @@ public:
   // The first symbol with that id in node's subtree, node first; null when none.
   CSvgNodeSymbol *GetDefsSymbolNode(CSvgNodeBase *node, const CString &name);
   // Finds the symbol the use's href names (page defs, then the library of the use's kind) and
-  // gives the use its own copy of it as its only child; false when none is found.
+  // gives the use its own copy of it as its only child; false when none is found. In a page
+  // drawn by SVG's rules the href may name any drawn element outside the use.
   bool CreateDynamicSymbol(CSvgNodeUse *use, bool addArguments, bool keepInstances);
+  // Gives the use, as its instance, a symbol made for it that holds a copy of the drawn
+  // element; false for an element that is not drawn or holds the use.
+  bool CreateElementInstance(CSvgNodeUse *use, CSvgNodeBase *element);
   // Appends a set-attribute child for every page variable of symbol the use has none for.
   void UpdatePgSetAttributeForUse(CSvgNodeUse *use, CSvgNodeSymbol *symbol);
   // The binding pass after a load or a paste: uses take their saved values or interfaces and
@@ -797,15 +801,21 @@ protected:
   // True when the document of dom was not written by this system (its root carries no
   // "quillmar-version").
   static bool IsForeignDocument(const pugi::xml_node &dom);
+  // True when the document of dom draws by SVG's rules: its root is in SVG's namespace, or it
+  // was saved from such a drawing.
+  static bool DrawsBySvgRules(const pugi::xml_node &dom);
+  // Whether an attribute no node read is kept with its node in such a drawing: every name but
+  // the presentation values the reader cascades into the nodes' own values.
+  static bool IsKeptUnreadAttribute(std::u16string_view name);
   // After the attributes of an element of such a document: its presentation values as SVG
   // cascades them (inline style, then the document's style sheets, then attributes, then the
   // parent's value for inherited ones, then SVG's initial value), colours and lengths in the
   // forms the node reads, opacity 0 for paints that draw nothing and the group opacities
   // folded into the paint opacities, its transform list, and for the root the sizes the
-  // viewBox decides and the mark that it draws by SVG's rules. Transforms the node cannot hold
-  // are noted for ReportInexactTransforms.
+  // viewBox decides and the mark that it draws by SVG's rules. Transforms its values cannot hold
+  // are kept as matrices and noted for ReportInexactTransforms.
   void ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *node);
-  // One report naming every node whose transform was kept only as the nearest.
+  // One report naming every node whose transform shears, kept as a matrix.
   void ReportInexactTransforms();
   // Removes the autosave copy of the page file and its side files.
   void RemoveAutosaveCopy();

@@ -11,6 +11,7 @@
 #include "sdk/core/NestingLimit.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/XmlDomLoader.h"
+#include "sdk/core/XmlEscape.h"
 #include "sdk/core/XmlNameTexts.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/StyleParser.h"
@@ -69,6 +70,11 @@ bool IsSkippedOnSave(CSvgNodeBase *node) {
     return true;
   if (code == DEF_NODE_LINEAR_GRADIENT || code == DEF_NODE_RADIAL_GRADIENT ||
       code == DEF_NODE_PG_SET_PIN)
+    return true;
+  // A rule read with a drawing by SVG's rules left with nothing its nodes do not write
+  // themselves; it would read back as no rule.
+  if (code == DEF_NODE_STYLE_ITEM && NodeAs<CSvgNodeResource>(node)->IsCascadedOnRead() &&
+      NodeAs<CSvgNodeResource>(node)->GetSavedStyleValue(true).IsEmpty())
     return true;
   return parent != nullptr && parent->Get_pg_type() == DEF_NODE_PG_ATTRIBUTE;
 }
@@ -296,6 +302,41 @@ void CSvgHandler::RemoveAutosaveCopy() {
   RemoveOtherSideFiles(m_strSvgFileName, kAutosaveSuffix, CString());
 }
 
+namespace {
+
+// Whether the attribute text names the attribute, after a blank, a tab or a line feed.
+bool WritesAttribute(std::u16string_view written, std::u16string_view name) {
+  const std::u16string opening = std::u16string(name) + u"=\"";
+  for (std::size_t at = written.find(opening); at != std::u16string_view::npos;
+       at = written.find(opening, at + 1))
+    if (at > 0 && (written[at - 1] == u' ' || written[at - 1] == u'\t' || written[at - 1] == u'\n'))
+      return true;
+  return false;
+}
+
+// The node's attributes, then those kept from the drawing it was read from that it did not
+// write itself; the root's each on a line of its own, as the root writes its own.
+void SaveWithKeptAttributes(qm::Writer &file, CSvgNodeBase &node, bool root) {
+  const std::vector<CSvgNodeBase::KeptAttribute> &kept = node.GetKeptAttributes();
+  if (kept.empty()) {
+    node.SaveAttribute(&file, u"");
+    return;
+  }
+  qm::MemoryWriter own;
+  node.SaveAttribute(&own, u"");
+  const std::vector<std::uint8_t> &bytes = own.Bytes();
+  std::u16string written(bytes.size() / sizeof(char16_t), u'\0');
+  std::copy(bytes.begin(), bytes.begin() + written.size() * sizeof(char16_t),
+            reinterpret_cast<std::uint8_t *>(written.data()));
+  file.WriteText(written);
+  for (const CSvgNodeBase::KeptAttribute &attribute : kept)
+    if (!WritesAttribute(written, attribute.name.View()))
+      WriteXmlAttribute(file, root ? u"\t" : u"", root ? u"" : u" ", attribute.name.View(),
+                        attribute.value.View(), root ? u"\n" : u"");
+}
+
+} // namespace
+
 bool CSvgHandler::SvgAttributeSave(qm::Writer *file, CSvgNodeBase *node, int depth) {
   const int code = node->Get_pg_type();
   // The root's own gradient would stand before the document element, so it is not written.
@@ -309,11 +350,12 @@ bool CSvgHandler::SvgAttributeSave(qm::Writer *file, CSvgNodeBase *node, int dep
             GetObjectById(m_pRootObject, gradient->Get_id(), 0) == nullptr)
           gradient->SaveAttribute(file, LineIndent(depth));
   if (!IsContentOnly(code)) {
-    WriteLineIndent(file, depth);
+    if (node->GetParent() == nullptr || !WritesContentAsRead(*node->GetParent()))
+      WriteLineIndent(file, depth);
     file->WriteText(u"<");
     file->WriteText(node->Get_pg_nodename());
   }
-  node->SaveAttribute(file, u"");
+  SaveWithKeptAttributes(*file, *node, node == m_pRootObject);
   if (!IsContentOnly(code))
     file->WriteText(u">");
   if (code == DEF_NODE_USE)
@@ -351,7 +393,7 @@ bool CSvgHandler::SvgItemSave(qm::Writer *file, CSvgNodeBase *node, int depth) {
 void CSvgHandler::SvgAttributeClose(qm::Writer *file, CSvgNodeBase *node, int depth, bool content) {
   if (IsContentOnly(node->Get_pg_type()))
     return;
-  if (content)
+  if (content && !WritesContentAsRead(*node))
     WriteLineIndent(file, depth);
   file->WriteText(u"</");
   file->WriteText(node->Get_pg_nodename());
@@ -370,6 +412,59 @@ CString LoadedText(const char *value) {
     return CString();
   const size_t last = text.find_last_not_of(" \t\r\n");
   return qm::FromUtf8(text.substr(first, last - first + 1));
+}
+
+// The rules of the style sheets of a drawing by SVG's rules were cascaded into its nodes'
+// attributes, which the rules would stand above in a saved page.
+void MarkCascadedSheetValues(CSvgNodeBase *root) {
+  std::vector<CSvgNodeBase *> pending{root};
+  while (!pending.empty()) {
+    CSvgNodeBase *node = pending.back();
+    pending.pop_back();
+    if (auto *rule = NodeCast<CSvgNodeResource>(node))
+      rule->MarkCascadedOnRead();
+    for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+      pending.push_back(child);
+  }
+}
+
+// Whether node is a text or a run whose blanks draw: of a drawing by SVG's rules, or with
+// blanks that count.
+bool InDrawnText(const CSvgNodeBase &node) {
+  return (node.Get_pg_type() == DEF_NODE_TEXT || node.Get_pg_type() == DEF_NODE_TSPAN) &&
+         (node.PreservesSpace() || CSvgNodeSvg::PageDrawsBySvgRules(node));
+}
+
+// The text of a text node read into the node below parent. Under xml:space="preserve" it is
+// all kept. In a text of a drawing by SVG's rules its white space is SVG's: each stretch of
+// blanks, tabs and line breaks one blank, none at the start and the end of the text element,
+// so a blank between characters and a run stays. Elsewhere it is trimmed.
+CString ContentText(const pugi::xml_node &dom, const CSvgNodeBase &node) {
+  const CSvgNodeBase *parent = node.Get_pg_type() == DEF_NODE_SHARP_TEXT ? node.GetParent() : &node;
+  if (parent != nullptr && parent->PreservesSpace())
+    return qm::FromUtf8(dom.value());
+  if (parent == nullptr || !InDrawnText(*parent))
+    return LoadedText(dom.value());
+  std::string text;
+  bool blank = false;
+  for (const char c : std::string_view(dom.value())) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      blank = true;
+      continue;
+    }
+    if (blank)
+      text += ' ';
+    blank = false;
+    text += c;
+  }
+  if (blank)
+    text += ' ';
+  const bool inText = std::string_view(dom.parent().name()) == "text";
+  if (inText && !dom.previous_sibling() && !text.empty() && text.front() == ' ')
+    text.erase(0, 1);
+  if (inText && !dom.next_sibling() && !text.empty() && text.back() == ' ')
+    text.pop_back();
+  return qm::FromUtf8(text);
 }
 
 } // namespace
@@ -452,6 +547,8 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
     return false;
   }
   ResolveGradientPaints(*this);
+  if (IsForeignDocument(document->Root()) && DrawsBySvgRules(document->Root()))
+    MarkCascadedSheetValues(m_pRootObject);
   ReportInexactTransforms();
   m_inexactTransformIds.clear();
 
@@ -475,18 +572,22 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
     break;
   case pugi::node_pcdata:
   case pugi::node_cdata:
-    UpdateAttributeText(node, LoadedText(dom.value()), false);
+    UpdateAttributeText(node, ContentText(dom, *node), false);
     return true;
   default:
     return false;
   }
   // One buffer for the values of all the element's attributes.
   std::u16string value;
+  const bool keepUnread = DrawsBySvgRules(dom);
   for (const pugi::xml_attribute &attribute : dom.attributes()) {
     // The page's own reference to its side file was followed before the tree was built.
     if (node == m_pRootObject && std::string_view(attribute.name()) == kSideFileAttributeName)
       continue;
-    ReadAttribute(node, names.Text(attribute.name()), attribute.value(), value);
+    const CString &name = names.Text(attribute.name());
+    if (!ReadAttribute(node, name, attribute.value(), value) && keepUnread &&
+        IsKeptUnreadAttribute(name.View()))
+      node->KeepAttribute(name, qm::FromUtf8(attribute.value()));
   }
   if (IsForeignDocument(dom))
     ApplyForeignValues(dom, node);
@@ -522,7 +623,8 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
     }
     // Text of nothing but white space (given as character references, as the reader drops it
     // when written out) is no text: the page reads back without it.
-    if (child.type() == pugi::node_pcdata && LoadedText(child.value()).IsEmpty())
+    if (child.type() == pugi::node_pcdata && LoadedText(child.value()).IsEmpty() &&
+        !(InDrawnText(*node) && !ContentText(child, *node).IsEmpty()))
       continue;
     CString name;
     if (child.type() == pugi::node_element)

@@ -12,6 +12,7 @@
 #include "sdk/svg/SvgNodeG.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeRect.h"
+#include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeTransform.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -19,6 +20,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,11 +49,9 @@ constexpr struct {
 } kPaints[] = {{&kFill, &kFillOpacity}, {&kStroke, &kStrokeOpacity}};
 
 // Inherited values the nodes read as SVG writes them, for every drawn node and for texts.
-constexpr InheritedAttribute kPassed[] = {{u"fill-rule", nullptr},
-                                          {u"clip-rule", nullptr},
-                                          {u"stroke-linecap", nullptr},
-                                          {u"stroke-linejoin", u"miter"},
-                                          {u"visibility", nullptr}};
+constexpr InheritedAttribute kPassed[] = {
+    {u"fill-rule", nullptr},        {u"clip-rule", nullptr},         {u"stroke-linecap", nullptr},
+    {u"stroke-linejoin", u"miter"}, {u"stroke-miterlimit", nullptr}, {u"visibility", nullptr}};
 constexpr InheritedAttribute kTextPassed[] = {{u"font-family", nullptr},
                                               {u"font-weight", nullptr},
                                               {u"font-style", nullptr},
@@ -317,6 +317,41 @@ bool CSvgHandler::IsForeignDocument(const pugi::xml_node &dom) {
   return true;
 }
 
+bool CSvgHandler::DrawsBySvgRules(const pugi::xml_node &dom) {
+  const pugi::xml_node root = DocumentElement(dom);
+  return InSvgNamespace(root) ||
+         std::string_view(root.attribute("pg-drawing-rules").value()) == "svg";
+}
+
+bool CSvgHandler::IsKeptUnreadAttribute(std::u16string_view name) {
+  // Folded into the paints, the transform and the nodes' values when read, and written by the
+  // nodes as they hold them.
+  static constexpr std::u16string_view kCascaded[] = {u"style",
+                                                      u"class",
+                                                      u"transform",
+                                                      u"opacity",
+                                                      u"fill",
+                                                      u"fill-opacity",
+                                                      u"fill-rule",
+                                                      u"stroke",
+                                                      u"stroke-opacity",
+                                                      u"stroke-width",
+                                                      u"stroke-linecap",
+                                                      u"stroke-linejoin",
+                                                      u"stroke-dasharray",
+                                                      u"color",
+                                                      u"clip-rule",
+                                                      u"visibility",
+                                                      u"font-family",
+                                                      u"font-size",
+                                                      u"font-weight",
+                                                      u"font-style",
+                                                      u"text-anchor",
+                                                      u"stop-color",
+                                                      u"stop-opacity"};
+  return std::find(std::begin(kCascaded), std::end(kCascaded), name) == std::end(kCascaded);
+}
+
 void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *node) {
   if (node->Get_pg_type() == DEF_NODE_STOP) {
     if (CSvgNodeSvg::PageDrawsBySvgRules(*node))
@@ -350,8 +385,20 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
       qm::DoubleToText(ForeignLength(width, fontSize).value_or(qm::ReadDouble(width))));
   // Pages written for this system without their version mark (outside SVG's namespace) take
   // the paints and widths above only; their root's style is the page's, not their nodes'.
-  if (svgRules)
+  if (svgRules) {
     ApplyPresentation(dom, node, fontSize, sheet, node == m_pRootObject);
+    if (CSvgNodeResource *style = graphic->Get_pg_local_style())
+      style->MarkCascadedOnRead();
+  }
+
+  // References the page does not draw, given by a style, are kept as attributes, as the style
+  // is not: other readers still apply them.
+  for (const char16_t *name : {u"filter", u"mask", u"marker-start", u"marker-mid", u"marker-end"}) {
+    Origin from = Origin::Attribute;
+    if (std::optional<CString> value = OwnValue(dom, name, sheet, &from);
+        value && from != Origin::Attribute)
+      node->KeepAttribute(name, *value);
+  }
 
   Origin origin = Origin::Attribute;
   if (std::optional<CString> transform = OwnValue(dom, u"transform", sheet, &origin)) {
@@ -370,7 +417,8 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
     // A drawing in SVG's namespace is drawn by SVG's rules; pages written for this system
     // without their version mark keep the page's own.
     root->Set_svg_rules(InSvgNamespace(dom));
-    // A size left out or given in percent is a share of the viewBox.
+    // A size given in percent is a share of the viewBox; one left out follows the other by
+    // the viewBox's aspect, or is the viewBox's when both are left out.
     if (const auto viewBox = ViewBoxSize(dom)) {
       const auto percent = [&](const char *name) -> std::optional<double> {
         const std::optional<CString> text = AttributeText(dom, name);
@@ -380,10 +428,17 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
           return qm::ReadDouble(*text);
         return std::nullopt;
       };
+      const bool width = dom.attribute("width"), height = dom.attribute("height");
       if (const std::optional<double> share = percent("width"))
         root->Set_width(static_cast<float>(*share * viewBox->first / 100.0), true);
       if (const std::optional<double> share = percent("height"))
         root->Set_height(static_cast<float>(*share * viewBox->second / 100.0), true);
+      if (viewBox->first > 0 && viewBox->second > 0) {
+        if (width && !height)
+          root->Set_height(root->Get_width() * viewBox->second / viewBox->first, true);
+        else if (height && !width)
+          root->Set_width(root->Get_height() * viewBox->first / viewBox->second, true);
+      }
     }
   }
 }
@@ -395,6 +450,8 @@ void CSvgHandler::ReportInexactTransforms() {
   for (const CString &id : m_inexactTransformIds)
     ids += (ids.IsEmpty() ? CString() : CString(u", ")) + id;
   CString message;
-  message.Format(u"warning : transform kept as the nearest translate, rotate and scale (%s)", ids);
+  message.Format(u"warning : transform kept as a matrix, as it shears; an edit of its translate, "
+                 u"rotate or scale keeps their nearest and drops the shear (%s)",
+                 ids);
   ReportToProject(this, message);
 }

@@ -141,8 +141,9 @@ TEST(SvgHandlerForeign, TransformListsComposeInSvgOrder) {
     if (report.message.View().starts_with(u"warning"))
       warnings.push_back(qm::ToUtf8(report.message));
   EXPECT_EQ(warnings,
-            std::vector<std::string>{"warning : transform kept as the nearest translate, rotate "
-                                     "and scale (skewed, sheared)"});
+            std::vector<std::string>{"warning : transform kept as a matrix, as it shears; an edit "
+                                     "of its translate, rotate or scale keeps their nearest and "
+                                     "drops the shear (skewed, sheared)"});
 }
 
 TEST(SvgHandlerForeign, PaintsTakeSvgInitialAndInheritedValues) {
@@ -235,7 +236,9 @@ TEST(SvgHandlerForeign, RootSizesAreReadInCssPixels) {
       {R"(width="300" height=" 200 ")", 300, 200},
       {R"(width="100%" height="50%" viewBox="0 0 400 300")", 400, 150},
       {R"(viewBox="10,10,120,80")", 120, 80},
-      {R"(width="5cm" viewBox="0 0 400 300")", 188.97638f, 300},
+      // A side left out follows the other by the viewBox's aspect.
+      {R"(width="5cm" viewBox="0 0 400 300")", 188.97638f, 141.73228f},
+      {R"(height="200pt" viewBox="0 0 300 100")", 800, 266.66667f},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.attributes);
@@ -243,14 +246,10 @@ TEST(SvgHandlerForeign, RootSizesAreReadInCssPixels) {
     const fs::path drawing = folder.Path() / "drawing.svg";
     std::ofstream(drawing) << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
                            << c.attributes << "><rect width=\"1\" height=\"1\"/></svg>\n";
-    bool first = true;
+    // The saved page keeps the fractional size.
     CheckRoundTrip(PathText(drawing), [&](CSvgHandler &page) {
-      // The page file keeps whole pixels, so the saved page reads the rounded size.
-      const float width = first ? c.width : std::round(c.width);
-      const float height = first ? c.height : std::round(c.height);
-      first = false;
-      EXPECT_NEAR(page.GetSvgWidth(), width, 1e-3);
-      EXPECT_NEAR(page.GetSvgHeight(), height, 1e-3);
+      EXPECT_NEAR(page.GetSvgWidth(), c.width, 1e-3);
+      EXPECT_NEAR(page.GetSvgHeight(), c.height, 1e-3);
     });
   }
 }

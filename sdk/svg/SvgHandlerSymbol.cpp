@@ -13,6 +13,7 @@
 #include "sdk/svg/SvgNodePgSetAttribute.h"
 #include "sdk/svg/SvgNodePgSetPin.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -43,6 +44,9 @@ bool CSvgHandler::CreateDynamicSymbol(CSvgNodeUse *use, bool addArguments, bool 
          child = child->GetNextSibling())
       symbol = GetDefsSymbolNode(child, name);
   const CString kind(use->Get_type());
+  if (symbol == nullptr && CSvgNodeSvg::PageDrawsBySvgRules(*use))
+    if (CSvgNodeBase *element = GetObjectById(m_pRootObject, name, 0))
+      return CreateElementInstance(use, element);
   if (symbol == nullptr) {
     if (kind == u"hmi") {
       if (m_pHmiClass == nullptr)
@@ -73,6 +77,24 @@ bool CSvgHandler::CreateDynamicSymbol(CSvgNodeUse *use, bool addArguments, bool 
   InsertObjectTail(use, copy);
   if (addArguments)
     UpdatePgSetAttributeForUse(use, symbol);
+  return true;
+}
+
+bool CSvgHandler::CreateElementInstance(CSvgNodeUse *use, CSvgNodeBase *element) {
+  if (!IsGraphicNodeCode(element->Get_pg_type()))
+    return false;
+  // A use inside the element it names would hold itself.
+  for (CSvgNodeBase *up = use; up != nullptr; up = up->GetParent())
+    if (up == element)
+      return false;
+  CSvgNodeBase *copy = CopyGroupObject(element, nullptr, false, false, false);
+  if (copy == nullptr)
+    return false;
+  // The instance is a symbol made for the use, so the use draws it, and does not save it, as it
+  // does a symbol's copy.
+  CSvgNodeBase *instance = CreateSvgObjectType(DEF_NODE_SYMBOL, nullptr);
+  InsertObjectTail(instance, copy);
+  InsertObjectTail(use, instance);
   return true;
 }
 

@@ -122,8 +122,32 @@ void CSvgNodeBase::Clone(CSvgNodeBase *source) {
   m_strNodeName = source->m_strNodeName;
   m_strId = source->m_strId;
   m_strClass = source->m_strClass;
+  m_keptAttributes = source->m_keptAttributes;
   const CString type = source->m_strType;
   Set_type(type);
+}
+
+void CSvgNodeBase::KeepAttribute(const CString &name, const CString &value) {
+  for (KeptAttribute &kept : m_keptAttributes)
+    if (kept.name == name) {
+      kept.value = value;
+      return;
+    }
+  m_keptAttributes.push_back({name, value});
+}
+
+const CString *CSvgNodeBase::FindKeptAttribute(std::u16string_view name) const {
+  for (const KeptAttribute &kept : m_keptAttributes)
+    if (kept.name.View() == name)
+      return &kept.value;
+  return nullptr;
+}
+
+bool CSvgNodeBase::PreservesSpace() const {
+  for (const CSvgNodeBase *node = this; node != nullptr; node = node->GetParent())
+    if (const CString *space = node->FindKeptAttribute(u"xml:space"))
+      return *space == u"preserve";
+  return false;
 }
 
 void CSvgNodeBase::Set_type(const char16_t *text) {

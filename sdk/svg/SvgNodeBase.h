@@ -10,6 +10,7 @@
 
 #include <new>
 #include <string_view>
+#include <vector>
 
 class CSvgHandler;
 struct VariableStruct;
@@ -71,6 +72,20 @@ public:
   void Set_class(const char16_t *text) { m_strClass = text; }
   char16_t *Get_type() { return OwnBuffer(m_strType); }
 
+  // Attributes of a drawing by SVG's rules that no part of the node reads (other tools' own,
+  // namespace declarations, SVG's that are kept but not drawn), written back as they were read.
+  struct KeptAttribute {
+    CString name;
+    CString value;
+  };
+  void KeepAttribute(const CString &name, const CString &value);
+  const std::vector<KeptAttribute> &GetKeptAttributes() const { return m_keptAttributes; }
+  // The kept value of the name; null when none is kept.
+  const CString *FindKeptAttribute(std::u16string_view name) const;
+  // True when the nearest of this node and its ancestors that keeps an xml:space keeps
+  // "preserve": its text is read and written with every blank and line break it has.
+  bool PreservesSpace() const;
+
   // The value with "&", "<", ">" and the double quote replaced by their entities, and line
   // feeds, carriage returns, tabs and the other control characters by character references,
   // so that an attribute reads back as it was written.
@@ -102,6 +117,7 @@ private:
   CString m_strId;
   CString m_strClass;
   CString m_strType;
+  std::vector<KeptAttribute> m_keptAttributes;
   CSvgHandler *m_pSvgHandler = nullptr;
   LiveFieldSet m_liveFields;
 };

@@ -17,6 +17,7 @@
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeStop.h"
 #include "sdk/svg/SvgNodeSvg.h"
+#include "sdk/svg/SvgNodeTransform.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <algorithm>
@@ -87,6 +88,13 @@ void CSvgNodeGbase::Clone(CSvgNodeBase *source) {
   m_fYScale = other->m_fYScale;
   m_fXCenter = other->m_fXCenter;
   m_fYCenter = other->m_fYCenter;
+  std::copy(std::begin(other->m_shearMatrix), std::end(other->m_shearMatrix),
+            std::begin(m_shearMatrix));
+  std::copy(std::begin(other->m_shearFields), std::end(other->m_shearFields),
+            std::begin(m_shearFields));
+  m_bShear = other->m_bShear;
+  m_fMiterLimit = other->m_fMiterLimit;
+  m_bPresentMiterLimit = other->m_bPresentMiterLimit;
   m_nLineCap = other->Get_stroke_linecap();
   m_nLineJoin = other->Get_stroke_linejoin();
   m_strDashArray = other->m_strDashArray;
@@ -187,6 +195,14 @@ bool CSvgNodeGbase::SetAttribute(const char16_t *name, const char16_t *value) {
     m_bLock = IsTrueText(text);
     return true;
   }
+  if (key == u"stroke-miterlimit"sv) {
+    // SVG ignores a limit below 1.
+    if (const float limit = ReadNumber(text); limit >= 1) {
+      m_fMiterLimit = limit;
+      m_bPresentMiterLimit = true;
+    }
+    return true;
+  }
   return false;
 }
 
@@ -224,6 +240,12 @@ bool CSvgNodeGbase::SetStrokeAttribute(std::u16string_view key, const char16_t *
 }
 
 bool CSvgNodeGbase::SetPlacementAttribute(std::u16string_view key, const char16_t *text) {
+  if (key == u"transform"sv && std::u16string_view(text).starts_with(u"matrix("sv)) {
+    // A shear saved from a drawing by SVG's rules.
+    if (const std::optional<qm::gfx::Matrix3x2> matrix = ParseSvgTransformList(CString(text)))
+      SetNodeTransform(*this, *matrix);
+    return true;
+  }
   if (key == u"transform"sv) {
     ParseTransformAttribute(text, m_fXTranslate, m_fYTranslate, m_fRotation, m_fXScale, m_fYScale);
     m_bPresentXTranslate = m_bPresentYTranslate = m_bPresentRotation = true;
@@ -309,17 +331,27 @@ void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
     assert(length + piece.size() <= std::size(transform));
     length += piece.copy(transform + length, std::size(transform) - length);
   };
-  add(u"translate(");
-  add(NumberText(u"%g", m_fXTranslate));
-  add(u",");
-  add(NumberText(u"%g", m_fYTranslate));
-  add(u") rotate(");
-  add(NumberText(u"%g", m_fRotation));
-  add(u") scale(");
-  add(NumberText(u"%g", m_fXScale));
-  add(u", ");
-  add(NumberText(u"%g", m_fYScale));
-  add(u")");
+  if (const float *shear = GetShearMatrix()) {
+    add(u"matrix(");
+    for (int i = 0; i < 6; ++i) {
+      if (i > 0)
+        add(u" ");
+      add(NumberText(u"%g", shear[i]));
+    }
+    add(u")");
+  } else {
+    add(u"translate(");
+    add(NumberText(u"%g", m_fXTranslate));
+    add(u",");
+    add(NumberText(u"%g", m_fYTranslate));
+    add(u") rotate(");
+    add(NumberText(u"%g", m_fRotation));
+    add(u") scale(");
+    add(NumberText(u"%g", m_fXScale));
+    add(u", ");
+    add(NumberText(u"%g", m_fYScale));
+    add(u")");
+  }
   WriteAttribute(file, prefix, u"transform", std::u16string_view(transform, length));
   WriteAttribute(file, prefix, u"pg-xcenter", NumberText(u"%g", m_fXCenter));
   WriteAttribute(file, prefix, u"pg-ycenter", NumberText(u"%g", m_fYCenter));
@@ -339,12 +371,14 @@ void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   }
   if (m_bPresentDashArray)
     WriteAttribute(file, prefix, u"stroke-dasharray", m_strDashArray);
+  if (m_bPresentMiterLimit)
+    WriteAttribute(file, prefix, u"stroke-miterlimit", NumberText(u"%g", m_fMiterLimit));
   for (int kind = 0; kind < kEventCount; ++kind)
     if (!m_szEvent[kind].IsEmpty())
       WriteAttribute(file, prefix, EventAttribute(SvgEventKind(kind)).data(),
                      m_szEvent[kind].Text());
   if (m_pLocalStyle != nullptr) {
-    const CString style = GetStyleValue(true);
+    const CString style = m_pLocalStyle->GetSavedStyleValue(true);
     if (!style.IsEmpty())
       WriteAttribute(file, prefix, u"style", style);
   }
@@ -361,6 +395,20 @@ void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   // A shape the user locked stays locked when the page is read again.
   if (m_bLock)
     WriteAttribute(file, prefix, u"lock", u"true");
+}
+
+void CSvgNodeGbase::SetShearMatrix(const float (&matrix)[6]) {
+  std::copy(std::begin(matrix), std::end(matrix), std::begin(m_shearMatrix));
+  const float fields[5] = {m_fXTranslate, m_fYTranslate, m_fRotation, m_fXScale, m_fYScale};
+  std::copy(std::begin(fields), std::end(fields), std::begin(m_shearFields));
+  m_bShear = true;
+}
+
+const float *CSvgNodeGbase::GetShearMatrix() const {
+  const float fields[5] = {m_fXTranslate, m_fYTranslate, m_fRotation, m_fXScale, m_fYScale};
+  return m_bShear && std::equal(std::begin(fields), std::end(fields), std::begin(m_shearFields))
+             ? m_shearMatrix
+             : nullptr;
 }
 
 void CSvgNodeGbase::SetEventScript(const char16_t *functionName, const char16_t *scriptText) {

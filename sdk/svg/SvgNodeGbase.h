@@ -96,6 +96,12 @@ public:
   }
   bool Get_b_pg_ycenter() const { return m_bPresentYCenter; }
 
+  // A transform with a shear, which the separate values cannot hold, as SVG's six numbers
+  // (a b c d e f). It is kept while the separate values are those taken from it: an edit of
+  // them drops the shear. Null when there is none or it was dropped.
+  void SetShearMatrix(const float (&matrix)[6]);
+  const float *GetShearMatrix() const;
+
   // The pen flags, first re-read from their texts when those were changed in place.
   int Get_stroke_linecap();
   void Set_stroke_linecap(int flag, bool present) {
@@ -107,6 +113,10 @@ public:
     Store(m_nLineJoin, m_bPresentLineJoin, flag, present);
   }
   bool Get_b_stroke_linejoin() const { return m_bPresentLineJoin; }
+  // SVG's stroke-miterlimit, 4 (SVG's initial value) until given; the pages of this system
+  // never give one and stroke with their own limit.
+  float Get_stroke_miterlimit() const { return m_fMiterLimit; }
+  bool Get_b_stroke_miterlimit() const { return m_bPresentMiterLimit; }
   char16_t *Get_stroke_dasharray() { return m_strDashArray.GetBuffer(); }
   // Null gives the empty text.
   void Set_stroke_dasharray(const char16_t *text, bool present);
@@ -212,9 +222,15 @@ private:
   float m_fYScale = 1;
   float m_fXCenter = 0;
   float m_fYCenter = 0;
+  float m_shearMatrix[6] = {};
+  // The separate values when the shear matrix was set.
+  float m_shearFields[5] = {};
+  bool m_bShear = false;
   int m_nLineCap = 0x200;
   int m_nLineJoin = 0;
   CString m_strDashArray;
+  float m_fMiterLimit = 4;
+  bool m_bPresentMiterLimit = false;
   bool m_bFlipVertical = false;
   bool m_bFlipHorizontal = false;
   bool m_bPresentVisibility = false;

@@ -139,6 +139,10 @@ bool IsGraphicNodeCode(int code) {
 int NodeCodeOfElement(std::u16string_view element) {
   if (element.empty())
     return DEF_NODE_UNKNOWN;
+  // A link of another tool's drawing draws as the group of its children; the node keeps the
+  // element name it was read with, and the link's target is kept with it.
+  if (element == u"a")
+    return DEF_NODE_G;
   for (const SvgNodeKind &kind : kNodeKinds)
     if (kind.element == element)
       return kind.code;

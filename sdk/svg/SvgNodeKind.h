@@ -23,7 +23,8 @@ struct SvgNodeKind {
 std::span<const SvgNodeKind> NodeKinds();
 // The kind of a code; null for a code no kind has.
 const SvgNodeKind *FindNodeKind(int code);
-// The code a page file's element name reads as; DEF_NODE_UNKNOWN for any other name.
+// The code a page file's element name reads as ("a" reads as a group); DEF_NODE_UNKNOWN for
+// any other name.
 int NodeCodeOfElement(std::u16string_view element);
 // A new node of the code's class with its code and element name; a plain base node (code
 // DEF_NODE_UNKNOWN) for a code without a class.

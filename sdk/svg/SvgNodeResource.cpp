@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -88,6 +90,7 @@ void CSvgNodeResource::Clone(CSvgNodeBase *source) {
   auto *res = dynamic_cast<CSvgNodeResource *>(source);
   if (res == nullptr)
     return;
+  m_bCascadedOnRead = res->m_bCascadedOnRead;
   Set_res_class(res->m_szResClass);
   Set_res_name(res->m_szResName);
   m_bVisibility = res->m_bVisibility;
@@ -198,7 +201,7 @@ bool CSvgNodeResource::SetAttribute(const char16_t *name, const char16_t *value)
 void CSvgNodeResource::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   CString line(prefix);
   line += u' ';
-  line += EscapeXml(CString(GetStyleValue(false)));
+  line += EscapeXml(GetSavedStyleValue(false));
   line += u'\n';
   WriteText(file, line);
 }
@@ -273,6 +276,26 @@ const char16_t *CSvgNodeResource::GetStyleValue(bool inlineForm) {
     text += u" }";
   CopyFixedText(m_szStyle, text);
   return m_szStyle;
+}
+
+CString CSvgNodeResource::GetSavedStyleValue(bool inlineForm) {
+  if (!m_bCascadedOnRead)
+    return CString(GetStyleValue(inlineForm));
+  bool *const cascaded[] = {
+      &m_bFillPresent,           &m_bFillOpacityPresent,     &m_bStrokePresent,
+      &m_bStrokeOpacityPresent,  &m_bStrokeWidthPresent,     &m_bStrokeLinecapPresent,
+      &m_bStrokeLinejoinPresent, &m_bStrokeDasharrayPresent, &m_bColorPresent,
+      &m_bFontFamilyPresent,     &m_bFontSizePresent,        &m_bFontWeightPresent,
+      &m_bFontStylePresent,      &m_bTextAnchorPresent};
+  bool kept[std::size(cascaded)];
+  for (std::size_t i = 0; i < std::size(cascaded); ++i)
+    kept[i] = std::exchange(*cascaded[i], false);
+  const CString rest(GetStyleValue(true));
+  for (std::size_t i = 0; i < std::size(cascaded); ++i)
+    *cascaded[i] = kept[i];
+  if (inlineForm || rest.IsEmpty())
+    return rest;
+  return CString(m_szResClass) + u"." + CString(m_szResName) + u" { " + rest + u" }";
 }
 
 char16_t *CSvgNodeResource::Get_res_class() {

@@ -13,7 +13,8 @@ public:
   CSvgNodeResource &operator=(const CSvgNodeResource &) = default;
   ~CSvgNodeResource() override;
 
-  // Class part, name, every property value and the present flags; not the colour texts.
+  // Class part, name, every property value, the present flags and the mark of a style read with
+  // a drawing by SVG's rules; not the colour texts.
   void Clone(CSvgNodeBase *source) override;
   // The base names, then the property names of a page file; words outside a property's
   // keywords, and colours the colour parser rejects, change nothing and still answer true.
@@ -25,6 +26,14 @@ public:
   // The present properties as style text: inline ("name:value;" each) or rule form
   // ("class.name { name:value; ... }"). The text lives in the resource until the next call.
   const char16_t *GetStyleValue(bool inlineForm);
+  // Marks a style read with a drawing by SVG's rules, whose properties were cascaded into its
+  // node's own values, which the node writes as attributes: in SVG a style stands above the
+  // attributes, so the saved style must not say them again (in a form of its own). A style
+  // given later is a new resource, saved whole.
+  void MarkCascadedOnRead() { m_bCascadedOnRead = true; }
+  bool IsCascadedOnRead() const { return m_bCascadedOnRead; }
+  // The style text as it is saved: for a marked style without the properties its node writes.
+  CString GetSavedStyleValue(bool inlineForm);
 
   // Fixed texts hold at most 63 characters; longer texts are cut, null gives the empty text.
   // The addresses are for writing: a rule of a page's style sheet may be renamed through them.
@@ -107,6 +116,7 @@ private:
   void NoteRename();
 
   char16_t m_szStyle[2048] = {};
+  bool m_bCascadedOnRead = false;
   char16_t m_szResClass[64] = {};
   char16_t m_szResName[64] = {};
   bool m_bVisibility = true;

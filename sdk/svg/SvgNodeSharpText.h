@@ -12,8 +12,9 @@ public:
   ~CSvgNodeSharpText() override;
 
   void Clone(CSvgNodeBase *source) override;
-  // A line break and the text with "&", "<" and ">" escaped; nothing without a parent or under
-  // a style node, whose rules write the style text themselves.
+  // A line break (none where the parent's content is written as read) and the text with "&",
+  // "<" and ">" escaped; nothing without a parent or under a style node, whose rules write the
+  // style text themselves.
   void SaveAttribute(qm::Writer *file, const char16_t *prefix) override;
 
   char16_t *Get_text();
@@ -24,3 +25,9 @@ public:
 private:
   CString m_strText;
 };
+
+// Whether the content of node (its texts and the elements among them) is written as it was
+// read, without the line breaks and indentation the page writer sets between them: text under
+// xml:space="preserve"; in a drawing by SVG's rules, the content of a text and its runs, whose
+// blanks between runs draw, and of an element the page does not know that holds only text.
+QM_EXPORT bool WritesContentAsRead(const CSvgNodeBase &node);

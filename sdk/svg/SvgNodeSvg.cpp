@@ -2,6 +2,7 @@
 
 #include "platform/StringNumber.h"
 #include "sdk/core/SharedText.h"
+#include "sdk/svg/SavedNumberText.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -131,7 +132,13 @@ void CSvgNodeSvg::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
     if (!item.present)
       continue;
     CString line;
-    line.Format(u"%s\t%s=\"%4.0f\"\n", lead, item.name, item.value);
+    // A drawing by SVG's rules keeps a fractional size: rounded, it would draw a row or a
+    // column more or less.
+    if (m_bSvgRules)
+      line.Format(u"%s\t%s=\"%s\"\n", lead, item.name,
+                  CString(SavedNumberText(u"%g", item.value).c_str()));
+    else
+      line.Format(u"%s\t%s=\"%4.0f\"\n", lead, item.name, item.value);
     WriteText(file, line);
   }
   const struct {

@@ -90,9 +90,11 @@ TEST(SvgNodeSvg, KeepsTheDrawingsViewBoxAndRules) {
   EXPECT_TRUE(node.SetAttribute(u"preserveAspectRatio", u"xMinYMax slice"));
   EXPECT_TRUE(node.SetAttribute(u"pg-drawing-rules", u"svg"));
   EXPECT_TRUE(node.Get_svg_rules());
+  // A drawing by SVG's rules keeps its size as a number, fractions included.
+  node.Set_height(80.25f, true);
   EXPECT_EQ(SavedText(node),
             kGraphicPieces + kHeadLines +
-                u"\twidth=\" 120\"\n\theight=\"  80\"\n\tviewBox=\"0 0 60 60\"\n"
+                u"\twidth=\"120\"\n\theight=\"80.25\"\n\tviewBox=\"0 0 60 60\"\n"
                 u"\tpreserveAspectRatio=\"xMinYMax slice\"\n\tpg-drawing-rules=\"svg\"\n");
   CSvgNodeSvg copy;
   copy.Clone(&node);

@@ -306,6 +306,16 @@ CString CSvgNodeText::Get_text() const {
   return child != nullptr ? CString(child->Get_text()) : CString();
 }
 
+CString CSvgNodeText::Get_leading_text() const {
+  for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->Get_pg_type() == DEF_NODE_TSPAN)
+      break;
+    if (auto *content = NodeCast<CSvgNodeSharpText>(child))
+      return CString(content->Get_text());
+  }
+  return CString();
+}
+
 int CSvgNodeText::Get_font_style() {
   if (m_strFontStyle != m_strFontStyleSeen) {
     m_strFontStyleSeen = m_strFontStyle;

@@ -40,6 +40,9 @@ public:
   void Set_text(const char16_t *text, bool present);
   // The content of the first "#text" child; empty without one.
   CString Get_text() const;
+  // The text before the node's first run, which a text drawn by SVG's rules draws at its own
+  // place; the texts after runs follow them.
+  CString Get_leading_text() const;
 
   float Get_x() const { return m_fX; }
   void Set_x(float value, bool present) { Store(m_fX, m_bPresentX, value, present); }

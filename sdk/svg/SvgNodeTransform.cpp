@@ -12,11 +12,22 @@
 
 using qm::gfx::Matrix3x2;
 
-Matrix3x2 NodeTransform(CSvgNodeGbase &node) {
+namespace {
+
+// The transform of the separate values alone.
+Matrix3x2 FieldTransform(const CSvgNodeGbase &node) {
   const qm::gfx::Point2F centre{node.Get_pg_xcenter(), node.Get_pg_ycenter()};
   return Matrix3x2::Scale(node.Get_pg_xscale(), node.Get_pg_yscale(), centre) *
          Matrix3x2::Rotation(node.Get_pg_rotation(), centre) *
          Matrix3x2::Translation(node.Get_pg_xtranslate(), node.Get_pg_ytranslate());
+}
+
+} // namespace
+
+Matrix3x2 NodeTransform(CSvgNodeGbase &node) {
+  if (const float *shear = node.GetShearMatrix())
+    return {shear[0], shear[1], shear[2], shear[3], shear[4], shear[5]};
+  return FieldTransform(node);
 }
 
 namespace {
@@ -120,7 +131,7 @@ void StoreTransform(CSvgNodeGbase &node, const Matrix3x2 &product, double sign,
   // node's origin where the product puts it.
   node.Set_pg_xtranslate(0, true);
   node.Set_pg_ytranslate(0, true);
-  const Matrix3x2 turned = NodeTransform(node);
+  const Matrix3x2 turned = FieldTransform(node);
   node.Set_pg_xtranslate(product.dx - turned.dx, true);
   node.Set_pg_ytranslate(product.dy - turned.dy, true);
 }
@@ -173,7 +184,10 @@ bool SetNodeTransform(CSvgNodeGbase &node, const Matrix3x2 &matrix) {
                ? -1.0
                : 1.0;
   StoreTransform(node, matrix, sign, 0.0);
-  return NearlyEqual(NodeTransform(node), matrix);
+  if (NearlyEqual(FieldTransform(node), matrix))
+    return true;
+  node.SetShearMatrix({matrix.m11, matrix.m12, matrix.m21, matrix.m22, matrix.dx, matrix.dy});
+  return false;
 }
 
 void AbsorbParentTransform(CSvgNodeGbase &child, CSvgNodeGbase &parent) {
@@ -182,4 +196,7 @@ void AbsorbParentTransform(CSvgNodeGbase &child, CSvgNodeGbase &parent) {
   // mirrored rather than turned half way round; the angle stays near the sum of the two.
   const double sign = (child.Get_pg_xscale() < 0) != (parent.Get_pg_xscale() < 0) ? -1.0 : 1.0;
   StoreTransform(child, product, sign, double(child.Get_pg_rotation()) + parent.Get_pg_rotation());
+  if (!NearlyEqual(FieldTransform(child), product))
+    child.SetShearMatrix(
+        {product.m11, product.m12, product.m21, product.m22, product.dx, product.dy});
 }

@@ -20,15 +20,17 @@ bool IsPageTransformText(const CString &text);
 
 // Gives node the translation, rotation and scale (about its rotation centre, which stays) that
 // draw it with matrix, marked present. False when the fields cannot hold the matrix (it
-// shears); the nearest rotation and scale are then kept.
+// shears); the nearest rotation and scale are then kept, and the matrix as the node's shear.
 bool SetNodeTransform(CSvgNodeGbase &node, const qm::gfx::Matrix3x2 &matrix);
 
-// Scale about the rotation centre, then rotation about it, then translation; a point maps to
-// p x M (row vectors), so the child's transform times its parent's places the child on screen.
+// Scale about the rotation centre, then rotation about it, then translation, or the node's
+// shear matrix while it holds; a point maps to p x M (row vectors), so the child's transform
+// times its parent's places the child on screen.
 qm::gfx::Matrix3x2 NodeTransform(CSvgNodeGbase &node);
 
 // Gives child the translation, rotation and scale (about its own rotation centre, which stays)
 // that draw it where the child drawn under parent was, and marks them present so they are
 // saved. Exact unless the product shears (a parent scaled unevenly over a child turned by other
-// than a multiple of 90 degrees), where the nearest rotation and scale are taken.
+// than a multiple of 90 degrees), where the nearest rotation and scale are taken and the
+// product is kept as the child's shear.
 void AbsorbParentTransform(CSvgNodeGbase &child, CSvgNodeGbase &parent);

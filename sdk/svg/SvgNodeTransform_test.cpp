@@ -90,6 +90,22 @@ TEST(SetNodeTransform, HoldsEveryMatrixWithoutShearAboutTheNodesCentre) {
   }
 }
 
+TEST(SetNodeTransform, DrawsAShearAsGivenUntilItsValuesAreEdited) {
+  CSvgNodeRect node;
+  const Matrix3x2 shear{1, 0, 0.5f, 1, 4, 6};
+  EXPECT_FALSE(SetNodeTransform(node, shear));
+  ASSERT_NE(node.GetShearMatrix(), nullptr);
+  ExpectMatrixNear(NodeTransform(node), shear, 1e-6, 1e-6);
+  // An edit of a value keeps the nearest and drops the shear.
+  node.Set_pg_rotation(node.Get_pg_rotation() + 10, true);
+  EXPECT_EQ(node.GetShearMatrix(), nullptr);
+  ExpectMatrixNear(NodeTransform(node), Matrix3x2::Rotation(10) * Matrix3x2::Translation(4, 6),
+                   1e-5, 1e-5);
+  // A matrix without a shear is held by the values alone.
+  EXPECT_TRUE(SetNodeTransform(node, Matrix3x2::Translation(2, 3)));
+  EXPECT_EQ(node.GetShearMatrix(), nullptr);
+}
+
 TEST(SetNodeTransform, KeepsTheNearestOfAShear) {
   CSvgNodeRect node;
   EXPECT_FALSE(SetNodeTransform(node, {1, 0, 0.5f, 1, 4, 6}));

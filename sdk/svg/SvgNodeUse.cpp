@@ -198,7 +198,8 @@ bool CSvgNodeUse::SetAttribute(const char16_t *name, const char16_t *value) {
       return true;
     }
   }
-  if (key == u"xlink:href")
+  // SVG 2 drawings name the target by a plain href.
+  if (key == u"xlink:href" || key == u"href")
     m_strHref = text;
   else if (key == u"from-id")
     m_strFromId = text;
