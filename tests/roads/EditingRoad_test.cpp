@@ -266,12 +266,13 @@ TEST_P(DrawingRoad, DrawsDeletesAndSaves) {
                              projectFolder.string()))
       << m_program->Stderr();
   const fs::path pageFile = FilesEndingWith(projectFolder, "page1.svg").front();
-  // The page canvas: the large page-coloured region that came with the page.
+  // The page canvas: the large page-coloured region that came with the page, a good part of
+  // the frame (the tab's first drawing shows a smaller white band above where the canvas goes).
   std::optional<Rect> canvas;
   m_x->WaitForScreen(
       [&](const Screenshot &shot) {
         canvas = shot.LargestRegion(kWhite, m_area, &before);
-        return canvas && canvas->width > 200 && canvas->height > 150;
+        return canvas && canvas->width > m_area.width / 3 && canvas->height > m_area.height / 3;
       },
       nullptr);
   Snap("07-page");
@@ -341,9 +342,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EditingRoad,
                                   std::to_string(info.param.height);
                          });
 
-// The small screen folds the ribbon's Object panel, whose tools are out of reach there until
-// the ribbon lays out its panels anew.
-INSTANTIATE_TEST_SUITE_P(Sizes, DrawingRoad, ::testing::Values(ScreenSize{1920, 1080}),
+// The small screen folds the ribbon's Object panel: its tools are picked in the panel's popup.
+INSTANTIATE_TEST_SUITE_P(Sizes, DrawingRoad,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
                          [](const ::testing::TestParamInfo<ScreenSize> &info) {
                            return "s" + std::to_string(info.param.width) + "x" +
                                   std::to_string(info.param.height);
