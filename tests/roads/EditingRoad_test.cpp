@@ -32,6 +32,7 @@ constexpr int kRectangleTool = 32790;
 constexpr int kTextTool = 32791;
 constexpr Rgb kWhite = 0xFFFFFF;
 constexpr Rgb kRed = 0xFF0000;
+constexpr Rgb kGreen = 0x00FF00;
 // A new rectangle's fill, as the properties pane shows it in the fill row's swatch.
 constexpr Rgb kNewFill = 0x00AEEE;
 
@@ -412,8 +413,8 @@ TEST_P(DrawingRoad, DrawsDeletesAndSaves) {
 
 // Road a on a new picture page: a text typed in place, a rectangle clicked and moved with the
 // arrows, copied, pasted, cut, the cut undone and done again, its fill typed into the properties
-// pane; saved with Ctrl+S, the program left with Ctrl+Q and started on the project file: the
-// page opens as it was left.
+// pane and typed again over the field's text selected with Ctrl+A; saved with Ctrl+S, the
+// program left with Ctrl+Q and started on the project file: the page opens as it was left.
 TEST_P(DrawingRoad, TypesMovesCopiesUndoesColoursAndReopens) {
   ASSERT_NO_FATAL_FAILURE(MakeNewProject());
   ASSERT_NO_FATAL_FAILURE(AddPicturePage());
@@ -516,6 +517,30 @@ TEST_P(DrawingRoad, TypesMovesCopiesUndoesColoursAndReopens) {
       << "the typed fill did not reach the rectangle";
   Snap("12-filled");
 
+  // Ctrl+A in the fill's field selects the field's text (not the page's shapes): the colour
+  // typed over it replaces it, and the rectangle turns green.
+  // The pane shows the new colour in the row's swatch before its field is clicked again.
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        const std::optional<Rect> red = shot.LargestRegion(kRed, pane);
+        return red && red->width >= 8 && red->height >= 8;
+      },
+      nullptr));
+  const Rect field{swatch->x + swatch->width, swatch->y - 4, pane.x + pane.width - swatch->x,
+                   swatch->height + 8};
+  before = m_x->Shot();
+  m_x->Click(swatch->x + swatch->width + 20, swatch->CenterY());
+  ASSERT_TRUE(WaitForChange(before, field));
+  m_x->Keys({XK_End});
+  before = m_x->Shot();
+  m_x->Keys({XK_Control_L, XK_a});
+  ASSERT_TRUE(WaitForChange(before, field)) << "Ctrl+A showed no selection in the field";
+  m_x->Type("00ff00");
+  m_x->Keys({XK_Return});
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return shot.At(mx + 3, my + 2) == kGreen; }, nullptr))
+      << "Ctrl+A in the fill's field did not select its text";
+
   // A click on an empty place of the canvas leaves nothing selected; the page is saved.
   const auto [ex, ey] = At(0.9, 0.9);
   before = m_x->Shot();
@@ -526,8 +551,8 @@ TEST_P(DrawingRoad, TypesMovesCopiesUndoesColoursAndReopens) {
     if (rects.size() != 1)
       return false;
     const std::string fill = rects.front().attribute("fill").value();
-    return fill.find("255,0,0") != std::string::npos || fill.find("ff0000") != std::string::npos;
-  })) << "the saved rectangle is not red";
+    return fill.find("0,255,0") != std::string::npos || fill.find("00ff00") != std::string::npos;
+  })) << "the saved rectangle is not green";
   EXPECT_EQ(SavedPage(m_pageFile).Texts(), std::vector<std::string>{"Hello"})
       << "the saved page holds other texts than the one typed (an empty text is a failed one)";
 
@@ -536,7 +561,7 @@ TEST_P(DrawingRoad, TypesMovesCopiesUndoesColoursAndReopens) {
   EXPECT_EQ(*status, 0) << m_program->Stderr();
   ExpectQuietToolkit();
 
-  // Started again on the project file, the page opened from the explorer by its name: the red
+  // Started again on the project file, the page opened from the explorer by its name: the green
   // rectangle and the text show where they were.
   Start({m_projectFile.string()});
   const XWindow reopened = m_x->WaitForWindow("roadproj.qmrp");
@@ -552,10 +577,10 @@ TEST_P(DrawingRoad, TypesMovesCopiesUndoesColoursAndReopens) {
   m_x->Keys({XK_Return});
   EXPECT_TRUE(m_x->WaitForScreen(
       [&](const Screenshot &shot) {
-        return shot.At(mx + 3, my + 2) == kRed && shot.CountNear(0x000000, typed, 60) > 40;
+        return shot.At(mx + 3, my + 2) == kGreen && shot.CountNear(0x000000, typed, 60) > 40;
       },
       nullptr))
-      << "the reopened page does not show the red rectangle and the text";
+      << "the reopened page does not show the green rectangle and the text";
   Snap("13-reopened");
   status = QuitSavingChanges();
   ASSERT_TRUE(status) << "Ctrl+Q did not end the program started again";
