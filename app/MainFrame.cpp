@@ -31,6 +31,7 @@
 #include <wx/slider.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
+#include <wx/textentry.h>
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +132,35 @@ CString FormatFontSize(float size) {
   CString text;
   text.Format(u"%g", static_cast<double>(size));
   return text;
+}
+
+bool CMainFrame::ProcessEvent(wxEvent &event) {
+  if (event.GetEventType() == wxEVT_MENU)
+    if (auto *text = dynamic_cast<wxTextEntry *>(wxWindow::FindFocus());
+        text != nullptr && text->IsEditable())
+      switch (event.GetId()) {
+      case ID_EDIT_SELECT_ALL:
+        text->SelectAll();
+        return true;
+      case ID_EDIT_CUT:
+        text->Cut();
+        return true;
+      case ID_EDIT_COPY:
+        text->Copy();
+        return true;
+      case ID_EDIT_PASTE:
+        text->Paste();
+        return true;
+      case ID_EDIT_UNDO:
+        text->Undo();
+        return true;
+      case ID_EDIT_REDO:
+        text->Redo();
+        return true;
+      default:
+        break;
+      }
+  return CMainFrameBase::ProcessEvent(event);
 }
 
 CMainFrame *CMainFrame::Instance() {

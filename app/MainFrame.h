@@ -347,6 +347,12 @@ public:
   void OnModeCommand(int command);
   bool IsCommandChecked(int command) const;
 
+  // The edit commands of the frame's keys (Ctrl+A, Ctrl+Z, Ctrl+Y, Ctrl+X, Shift+Del, Ctrl+Ins,
+  // Shift+Ins) act on the editable text field that has the focus, not on the page: the frame's
+  // accelerators see those keys before the field does, and the tabs send commands to the
+  // active page first.
+  bool ProcessEvent(wxEvent &event) override;
+
 private:
   bool UpdateRenamedView(int kind, const CString &oldName, const CString &newName);
   bool CreateDockingWindows();

@@ -314,6 +314,9 @@ TEST(MainFrameStatusBar, TheRibbonElementUnderThePointerShowsItsPromptThenTheIdl
   ASSERT_NE(buttons, nullptr);
   ASSERT_TRUE(PumpUntil(
       [&] { return buttons->IsShownOnScreen() && !buttons->GetItemRect(32785).IsEmpty(); }));
+  // From outside the bar, so that the move is one the bar sees even where an earlier test left
+  // the pointer on this very place.
+  ParkPointer();
   MoveMouseTo(buttons, buttons->GetItemRect(32785).GetPosition() + wxPoint(6, 6));
   ASSERT_TRUE(PumpUntil([&] {
     return StatusText(frame).utf8_string() == "Choose line drawing tool";

@@ -280,8 +280,14 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
       continue;
     }
     const ribbon::ElementRow &first = elements[at];
-    auto *panel = new CRibbonWindow<wxRibbonPanel>(page, wxID_ANY, Text(first.panel),
-                                                   ribbon::CommandBitmap(0, Text(first.panel), 16));
+    // The drawing tools stay in the bar at every width: a person draws with them all the time,
+    // and the popup of a folded panel costs a click before each tool.
+    const bool keepOpen = category == ribbon::kHome && std::string_view(first.panel) == "Object";
+    auto *panel = new CRibbonWindow<wxRibbonPanel>(
+        page, wxID_ANY, Text(first.panel), ribbon::CommandBitmap(0, Text(first.panel), 16),
+        wxDefaultPosition, wxDefaultSize,
+        keepOpen ? wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE
+                 : wxRIBBON_PANEL_DEFAULT_STYLE);
     const bool fontPanel = first.kind == Kind::FontCombo;
     auto *sizer = new wxBoxSizer(fontPanel ? wxVERTICAL : wxHORIZONTAL);
     wxBoxSizer *comboRow = nullptr;

@@ -280,6 +280,9 @@ TEST_F(RibbonWidthTest, EveryHomePanelShowsItsButtonsOrItsIconAndKeepsItsPlace) 
           EXPECT_FALSE(child->IsShown());
       else
         ExpectButtonsShown(panel);
+      // The drawing tools stay in the bar at every width.
+      if (panel->GetLabel() == "Object")
+        EXPECT_FALSE(panel->IsMinimised());
     }
     EXPECT_LE(right, width);
     // Laid out again at the same width, every panel keeps its place and size.

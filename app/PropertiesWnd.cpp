@@ -108,6 +108,8 @@ void CPropertiesWnd::SetCurrentNode(CSvgNodeBase *node) {
 
 void CPropertiesWnd::ClearGrid() {
   m_pGrid->GetGrid()->Clear();
+  // The help of a row that is gone would stay below the new rows.
+  m_pGrid->SetDescription(wxEmptyString, wxEmptyString);
 }
 
 void CPropertiesWnd::Reset() {

@@ -8,28 +8,29 @@
 #include "app/DlgStyle.h"
 #include "app/PropertiesWnd.h"
 
+#include "app/MainFrame.h"
+#include "app/MainRibbon.h"
+#include "app/RibbonPalettes.h"
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodePgTrend.h"
-#include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeRect.h"
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeStop.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
-#include "app/MainFrame.h"
-#include "app/MainRibbon.h"
-#include "app/RibbonPalettes.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
@@ -83,6 +84,27 @@ protected:
   std::filesystem::path m_copy;
   CSvgHandler *m_page = nullptr;
 };
+
+// The help below the grid belongs to a row of the node shown: another node, or none, clears it.
+TEST_F(PropertiesPane, TheHelpOfARowGoesWithItsRows) {
+  const auto help = [&] {
+    std::string texts;
+    for (wxWindow *child : Pane().GetGridCtrl()->GetChildren())
+      if (auto *text = dynamic_cast<wxStaticText *>(child))
+        texts += text->GetLabel().utf8_string();
+    return texts;
+  };
+  // The box comes with the pane's first size.
+  ASSERT_TRUE(PumpUntil([&] { return Pane().GetGridCtrl()->HasFlag(wxPG_DESCRIPTION); }));
+  for (CSvgNodeBase *next : {Node(u"L1"), static_cast<CSvgNodeBase *>(nullptr)}) {
+    Pane().ShowSvgNode(Node(u"R1"));
+    // As a click on the fill row shows its help.
+    Pane().GetGridCtrl()->SetDescription("fill", "help of the fill");
+    ASSERT_EQ(help(), "fillhelp of the fill");
+    Pane().ShowSvgNode(next);
+    EXPECT_EQ(help(), "");
+  }
+}
 
 struct DumpCase {
   const char16_t *id;
@@ -308,8 +330,7 @@ class ShapeGroups : public PropertiesPane {
 protected:
   std::string PageFile() const override { return "groups.svg"; }
   // A row by its full path of names under the group.
-  wxPGProperty *RowAt(const char *group, const char *level1, const char *level2,
-                      const char *name) {
+  wxPGProperty *RowAt(const char *group, const char *level1, const char *level2, const char *name) {
     EditedRow row;
     row.group = qm::FromUtf8(group);
     row.level1 = qm::FromUtf8(level1);
@@ -332,17 +353,16 @@ TEST_F(ShapeGroups, EachKindShowsItsGroupsAsReviewed) {
   RunWhileWorkerParked([&] {
     polyRect = m_page->CreateSvgObjectType(DEF_NODE_POLYRECT, nullptr);
     polyRect->Set_id(u"PR");
-    static_cast<CSvgNodeRect *>(polyRect)->Set_points({0.4f, 0}, {10.6f, 0}, {10.6f, 5},
-                                                      {0.4f, 5});
+    static_cast<CSvgNodeRect *>(polyRect)->Set_points({0.4f, 0}, {10.6f, 0}, {10.6f, 5}, {0.4f, 5});
     m_page->InsertObjectTail(m_page->GetRootObject(), polyRect);
   });
   const DumpCase cases[] = {
-      {u"", "groups_root.txt"},          {u"GR", "groups_linear.txt"},
-      {u"RC", "groups_radial.txt"},      {u"EL", "groups_ellipse.txt"},
-      {u"PG", "groups_polygon.txt"},     {u"AL", "groups_arrows.txt"},
-      {u"T1", "groups_text.txt"},        {u"T2", "groups_text_interface.txt"},
-      {u"IM", "groups_image.txt"},       {u"PA", "groups_path.txt"},
-      {u"GG", "groups_g.txt"},           {u"PR", "groups_polyrect.txt"},
+      {u"", "groups_root.txt"},      {u"GR", "groups_linear.txt"},
+      {u"RC", "groups_radial.txt"},  {u"EL", "groups_ellipse.txt"},
+      {u"PG", "groups_polygon.txt"}, {u"AL", "groups_arrows.txt"},
+      {u"T1", "groups_text.txt"},    {u"T2", "groups_text_interface.txt"},
+      {u"IM", "groups_image.txt"},   {u"PA", "groups_path.txt"},
+      {u"GG", "groups_g.txt"},       {u"PR", "groups_polyrect.txt"},
   };
   for (const DumpCase &c : cases) {
     CSvgNodeBase *node = Node(c.id);
@@ -397,8 +417,8 @@ TEST_F(ShapeGroups, EveryRowOfTheShapeTablesReachesTheFileAndShowsAfterAReload) 
       {u"EL", "Text", "font-size", wxVariant(18.0), "font-size=\"18", "18.000000"},
       {u"EL", "Text", "font-style", wxVariant("italic"), "italic", "italic"},
       {u"EL", "Text", "font-weight", wxVariant("650"), "650", "650"},
-      {u"EL", "Text", "text-color", ColourValueOf(wxColour(0, 0, 255)), "text-color=\"rgb(0,0,255)\"",
-       "0000ff"},
+      {u"EL", "Text", "text-color", ColourValueOf(wxColour(0, 0, 255)),
+       "text-color=\"rgb(0,0,255)\"", "0000ff"},
       {u"EL", "Text", "horizontal-align", wxVariant("center"), "horizontal-align=\"center\"",
        "center"},
       {u"EL", "Text", "vertical-align", wxVariant("middle"), "vertical-align=\"middle\"", "middle"},
@@ -411,8 +431,7 @@ TEST_F(ShapeGroups, EveryRowOfTheShapeTablesReachesTheFileAndShowsAfterAReload) 
       {u"T1", "Font", "font-size", wxVariant(20.0), "font-size=\"20", "20.000000"},
       {u"T1", "Font", "text-anchor", wxVariant("end"), "text-anchor=\"end\"", "end"},
       {u"T1", "Font", "baseline-shift", wxVariant(7L), "baseline-shift=\"7", "7"},
-      {u"T1", "Font", "text-decoration", wxVariant("line-through"), "line-through",
-       "line-through"},
+      {u"T1", "Font", "text-decoration", wxVariant("line-through"), "line-through", "line-through"},
       {u"T1", "Layout", "dx", wxVariant(4L), "dx=\"4", "4"},
       {u"IM", "Layout", "href", wxVariant("pic.png"), "pic.png", "pic.png"},
       {u"IM", "Layout", "width", wxVariant(31L), "width=\"31", "31"},
@@ -426,9 +445,10 @@ TEST_F(ShapeGroups, EveryRowOfTheShapeTablesReachesTheFileAndShowsAfterAReload) 
     const std::string id = ToUtf8(CString(c.id));
     ASSERT_TRUE(PumpUntil([&] {
       return Saved().find(c.inFile) != std::string::npos &&
-             (*c.inFile == '\0' || ElementOf(Saved(), id.c_str()).find(c.inFile) !=
-                                      std::string::npos);
-    })) << c.group << " " << c.name << ": " << ElementOf(Saved(), id.c_str());
+             (*c.inFile == '\0' ||
+              ElementOf(Saved(), id.c_str()).find(c.inFile) != std::string::npos);
+    })) << c.group
+        << " " << c.name << ": " << ElementOf(Saved(), id.c_str());
   }
   Saved();
   qmrDeleteSvgPageFile(Text(m_copy.string()).c_str());
@@ -523,8 +543,8 @@ TEST_F(LinkAndPinGroups, TheLinkAndPinComeFirstAsReviewed) {
   const struct {
     CSvgNodeBase *node;
     const char *golden;
-  } cases[] = {{Node(u"W1"), "link.txt"}, {DefsNode(u"PR"), "pin.txt"},
-               {DefsNode(u"AR"), "pin_auto.txt"}};
+  } cases[] = {
+      {Node(u"W1"), "link.txt"}, {DefsNode(u"PR"), "pin.txt"}, {DefsNode(u"AR"), "pin_auto.txt"}};
   for (const auto &c : cases) {
     ASSERT_NE(c.node, nullptr) << c.golden;
     Pane().ShowSvgNode(c.node);
@@ -535,9 +555,9 @@ TEST_F(LinkAndPinGroups, TheLinkAndPinComeFirstAsReviewed) {
 TEST_F(LinkAndPinGroups, RowsOfTheLinkAndPinGroupsAreWrittenToTheLinkAndPin) {
   Pane().ShowSvgNode(Node(u"W1"));
   Edit(Row("LINK Properties", "param-to"), wxVariant("level"));
-  ASSERT_TRUE(PumpUntil([&] { return ElementOf(Saved(), "K1").find("param-to=\"level\"") !=
-                                     std::string::npos; }))
-      << ElementOf(Saved(), "K1");
+  ASSERT_TRUE(PumpUntil([&] {
+    return ElementOf(Saved(), "K1").find("param-to=\"level\"") != std::string::npos;
+  })) << ElementOf(Saved(), "K1");
   EXPECT_EQ(ElementOf(Saved(), "W1").find("param-to"), std::string::npos);
 
   CSvgNodeBase *shape = DefsNode(u"PR");
@@ -969,13 +989,13 @@ TEST_F(PropertiesPane, TheStyleRowsEntriesOpenTheStyleDialogWhoseAcceptStoresThe
   Pane().ShowSvgNode(Node(u"R1"));
   ASSERT_EQ(Choices(Row("Style & Class", "style")), "<Add> style;");
   bool ended = false;
-  wxTEST_DIALOG(EditThroughDialog(Grid(), Row("Style & Class", "style"), wxVariant("<Add> style"),
-                                  ended),
-                DriveModal<CDlgStyle>([&](CDlgStyle *dialog) {
-                  dialog->AddItem(u"stroke-width");
-                  ended = true;
-                  return wxID_OK;
-                }));
+  wxTEST_DIALOG(
+      EditThroughDialog(Grid(), Row("Style & Class", "style"), wxVariant("<Add> style"), ended),
+      DriveModal<CDlgStyle>([&](CDlgStyle *dialog) {
+        dialog->AddItem(u"stroke-width");
+        ended = true;
+        return wxID_OK;
+      }));
   wxPGProperty *style = Row("Style & Class", "style");
   EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(style).value), "stroke-width:2.00;");
   EXPECT_EQ(Choices(style), "<Modify> style;<Delete> style;");
@@ -991,13 +1011,13 @@ TEST_F(PropertiesPane, TheStyleRowsEntriesOpenTheStyleDialogWhoseAcceptStoresThe
                 }));
   EXPECT_EQ(ElementOf(Saved(), "R1").find("stroke-opacity:"), std::string::npos);
   ended = false;
-  wxTEST_DIALOG(EditThroughDialog(Grid(), Row("Style & Class", "style"),
-                                  wxVariant("<Modify> style"), ended),
-                DriveModal<CDlgStyle>([&](CDlgStyle *dialog) {
-                  dialog->DeleteItem(u"stroke-width");
-                  ended = true;
-                  return wxID_OK;
-                }));
+  wxTEST_DIALOG(
+      EditThroughDialog(Grid(), Row("Style & Class", "style"), wxVariant("<Modify> style"), ended),
+      DriveModal<CDlgStyle>([&](CDlgStyle *dialog) {
+        dialog->DeleteItem(u"stroke-width");
+        ended = true;
+        return wxID_OK;
+      }));
   style = Row("Style & Class", "style");
   EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(style).value), "New");
   EXPECT_EQ(Choices(style), "<Add> style;");
@@ -1037,16 +1057,16 @@ TEST_F(VariableTab, AddVariableOpensTheVariableDialogAndCancelOffersItAgain) {
 TEST_F(VariableTab, ModifyOpensTheDialogOnTheVariableAndRebuildsTheTab) {
   ShowVariables(u"");
   bool ended = false;
-  wxTEST_DIALOG(EditThroughDialog(Grid(), Row("(page) Attribute", "int count"),
-                                  wxVariant("<Modify>"), ended),
-                DriveModal<CDlgPropertyVariable>([&](CDlgPropertyVariable *dialog) {
-                  EXPECT_EQ(dialog->GetTypeList()->GetStringSelection(), "int");
-                  EXPECT_EQ(dialog->GetVariableEdit()->GetValue(), "count");
-                  EXPECT_EQ(dialog->GetInitialEdit()->GetValue(), "7");
-                  dialog->GetVariableEdit()->SetValue("total");
-                  ended = true;
-                  return PressDialogButton(dialog, wxID_OK);
-                }));
+  wxTEST_DIALOG(
+      EditThroughDialog(Grid(), Row("(page) Attribute", "int count"), wxVariant("<Modify>"), ended),
+      DriveModal<CDlgPropertyVariable>([&](CDlgPropertyVariable *dialog) {
+        EXPECT_EQ(dialog->GetTypeList()->GetStringSelection(), "int");
+        EXPECT_EQ(dialog->GetVariableEdit()->GetValue(), "count");
+        EXPECT_EQ(dialog->GetInitialEdit()->GetValue(), "7");
+        dialog->GetVariableEdit()->SetValue("total");
+        ended = true;
+        return PressDialogButton(dialog, wxID_OK);
+      }));
   EXPECT_EQ(Row("(page) Attribute", "int count"), nullptr);
   EXPECT_NE(Row("(page) Attribute", "int total"), nullptr);
   EXPECT_NE(SavedVariables().find("variable=\"total\""), std::string::npos);
@@ -1063,20 +1083,19 @@ TEST_F(VariableTab, ModifyShapeReshapesThePlacedSymbolsAutoPin) {
   });
   ShowVariables(u"U1");
   bool ended = false;
-  wxTEST_DIALOG(EditThroughDialog(Grid(), Row("(U1) Pin", "in level"),
-                                  wxVariant("<Modify Shape>"), ended),
-                DriveModal<CDlgReshapVariable>([&](CDlgReshapVariable *dialog) {
-                  dialog->GetTypeList()->SetStringSelection("double");
-                  dialog->GetDimensionEdit()->SetValue("[2]");
-                  dialog->GetInitValueEdit()->SetValue("1.5");
-                  dialog->OnReshape();
-                  ended = true;
-                  return PressDialogButton(dialog, wxID_OK);
-                }));
+  wxTEST_DIALOG(
+      EditThroughDialog(Grid(), Row("(U1) Pin", "in level"), wxVariant("<Modify Shape>"), ended),
+      DriveModal<CDlgReshapVariable>([&](CDlgReshapVariable *dialog) {
+        dialog->GetTypeList()->SetStringSelection("double");
+        dialog->GetDimensionEdit()->SetValue("[2]");
+        dialog->GetInitValueEdit()->SetValue("1.5");
+        dialog->OnReshape();
+        ended = true;
+        return PressDialogButton(dialog, wxID_OK);
+      }));
   CString shape;
-  RunWhileWorkerParked([&] {
-    shape.Format(u"%s %d %s", pin->Get_type(), pin->GetArraySize(), pin->GetValue(0));
-  });
+  RunWhileWorkerParked(
+      [&] { shape.Format(u"%s %d %s", pin->Get_type(), pin->GetArraySize(), pin->GetValue(0)); });
   EXPECT_EQ(ToUtf8(shape), "double 2 1.5");
   // The tab was rebuilt from the reshaped pin.
   EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("(U1) Pin", "in level")).value), "1.5");

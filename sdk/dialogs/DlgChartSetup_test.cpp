@@ -241,6 +241,37 @@ TEST(DlgChartSetupTest, ColourRowsOfferTheAutomaticColourAndTheColourDialog) {
   EXPECT_EQ(f.Rgb([&] { return series->Get_symbol_fill(); }), (std::array<int, 3>{1, 2, 3}));
 }
 
+// A colour typed into the row's text: six digits, with or without "#", set it; other text
+// leaves the colour as it was.
+TEST(DlgChartSetupTest, ColourRowsTakeATypedColour) {
+  SetupFixture f;
+  ASSERT_NE(f.window, nullptr);
+  CDlgChartSetup setup(f.project.get(), f.Trend());
+  Select(setup, 0);
+  CSvgNodePgTrendSeries *series = setup.GetSelected();
+  ASSERT_NE(series, nullptr);
+  const auto stroke = [&] { return f.Rgb([&] { return series->Get_stroke(); }); };
+  struct Typed {
+    const char *text;
+    std::array<int, 3> rgb;
+  };
+  const Typed cases[] = {{"ff0000", {255, 0, 0}},
+                         {" #00FF80 ", {0, 255, 128}},
+                         {"12345", {0, 255, 128}},
+                         {"zz0000", {0, 255, 128}},
+                         {"0a0b0c", {10, 11, 12}}};
+  for (const Typed &typed : cases) {
+    SCOPED_TRACE(typed.text);
+    ASSERT_TRUE(setup.GetGrid()->SelectProperty("stroke", true));
+    auto *text = dynamic_cast<wxOwnerDrawnComboBox *>(setup.GetGrid()->GetEditorControl());
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->HasFlag(wxCB_READONLY));
+    text->SetValue(typed.text);
+    setup.GetGrid()->CommitChangesFromEditor();
+    EXPECT_EQ(stroke(), typed.rgb);
+  }
+}
+
 // The modal setup window as the user finds it: its rows, then OK.
 class ExpectSetup : public wxExpectModalBase<CDlgChartSetup, ExpectSetup> {
 public:

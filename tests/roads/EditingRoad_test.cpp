@@ -8,9 +8,11 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -29,7 +31,12 @@ namespace fs = std::filesystem;
 constexpr int kLineTool = 32785;
 constexpr int kEllipseTool = 32789;
 constexpr int kRectangleTool = 32790;
+constexpr int kTextTool = 32791;
 constexpr Rgb kWhite = 0xFFFFFF;
+constexpr Rgb kRed = 0xFF0000;
+constexpr Rgb kGreen = 0x00FF00;
+// A new rectangle's fill, as the properties pane shows it in the fill row's swatch.
+constexpr Rgb kNewFill = 0x00AEEE;
 
 // The files under folder whose name ends so, in name order.
 std::vector<fs::path> FilesEndingWith(const fs::path &folder, const std::string &ending) {
@@ -45,6 +52,40 @@ std::vector<fs::path> FilesEndingWith(const fs::path &folder, const std::string 
   std::sort(found.begin(), found.end());
   return found;
 }
+
+// A page file read back: its elements by name.
+struct SavedPage {
+  pugi::xml_document document;
+  bool loaded = false;
+
+  explicit SavedPage(const fs::path &file) { loaded = bool(document.load_file(file.c_str())); }
+  std::vector<pugi::xml_node> All(const char *name) const {
+    std::vector<pugi::xml_node> nodes;
+    for (const pugi::xpath_node &node : document.select_nodes((std::string("//") + name).c_str()))
+      nodes.push_back(node.node());
+    return nodes;
+  }
+  int Count(const char *name) const { return loaded ? int(All(name).size()) : -1; }
+  // A node's place on the page: its x and y moved by its transform's translation.
+  static std::pair<double, double> Place(const pugi::xml_node &node) {
+    double tx = 0, ty = 0;
+    const std::string transform = node.attribute("transform").value();
+    if (const auto at = transform.find("translate("); at != std::string::npos)
+      std::sscanf(transform.c_str() + at, "translate(%lf,%lf", &tx, &ty);
+    return {tx + node.attribute("x").as_double(), ty + node.attribute("y").as_double()};
+  }
+  // The texts' characters, each trimmed.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const pugi::xml_node &node : All("text")) {
+      std::string text = node.child_value();
+      text.erase(0, text.find_first_not_of(" \t\r\n"));
+      text.erase(text.find_last_not_of(" \t\r\n") + 1);
+      texts.push_back(text);
+    }
+    return texts;
+  }
+};
 
 struct ScreenSize {
   int width, height;
@@ -193,9 +234,86 @@ protected:
     Snap("04-project");
   }
 
+  // Ctrl+Q, as a person leaves the program; where it asks whether to save the project's
+  // changes, the default answer (Yes) is given. The program's exit status, nothing at the bound.
+  std::optional<int> QuitSavingChanges() {
+    const std::vector<XWindow> shown = m_x->FindWindows("");
+    const auto question = [&]() -> XWindow {
+      for (XWindow window : m_x->FindWindows(""))
+        if (std::find(shown.begin(), shown.end(), window) == shown.end())
+          return window;
+      return 0;
+    };
+    m_x->Keys({XK_Control_L, XK_q});
+    m_x->WaitUntil([&] { return !m_program->Running() || question() != 0; });
+    if (const XWindow asked = question(); asked != 0 && m_program->Running()) {
+      Snap("quit-question");
+      EXPECT_TRUE(m_x->WaitForFocus(asked));
+      m_x->Keys({XK_Return});
+    }
+    return m_program->WaitForExit(kHangBound);
+  }
+
+  // A new picture page added from the explorer and shown (its file in m_pageFile, its canvas's
+  // area in m_page, the ribbon's above it in m_ribbon).
+  void AddPicturePage() {
+    const fs::path projectFolder = m_projectFile.parent_path();
+    Screenshot before;
+    // The explorer, the frame's left pane: its Picture branch picked by typing its name, its
+    // menu opened from the keyboard, Add New Picture Item.
+    const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
+    before = m_x->Shot();
+    m_x->Click(m_area.x + 60, m_area.CenterY());
+    ASSERT_TRUE(WaitForChange(before, explorer));
+    before = m_x->Shot();
+    m_x->Type("p");
+    ASSERT_TRUE(WaitForChange(before, explorer));
+    Snap("05-picked");
+    before = m_x->Shot();
+    m_x->Keys({XK_Shift_L, XK_F10});
+    ASSERT_TRUE(WaitForChange(before, m_area));
+    Snap("05-explorermenu");
+    m_x->Keys({XK_Down});
+    m_x->Keys({XK_Return});
+    const XWindow newItem = m_x->WaitForWindow("New Picture File");
+    ASSERT_NE(newItem, 0u);
+    ASSERT_TRUE(m_x->WaitForFocus(newItem));
+    Snap("06-newitem");
+    before = m_x->Shot();
+    m_x->Type("page1");
+    // On to Create.
+    m_x->Keys({XK_Tab});
+    m_x->Keys({XK_space});
+    ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, "page1.svg").empty(); },
+                               projectFolder.string()))
+        << m_program->Stderr();
+    m_pageFile = FilesEndingWith(projectFolder / "picture", "page1.svg").front();
+    // The page canvas, once the dialog has gone: the large page-coloured region that came with
+    // the page, a good part of the frame (the tab's first drawing shows a smaller white band
+    // above where the canvas goes).
+    ASSERT_TRUE(m_x->WaitForNoWindow("New Picture File"));
+    std::optional<Rect> canvas;
+    m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          canvas = shot.LargestRegion(kWhite, m_area);
+          return canvas && canvas->width > m_area.width / 3 && canvas->height > m_area.height / 3;
+        },
+        nullptr);
+    Snap("07-page");
+    ASSERT_TRUE(canvas && canvas->width > m_area.width / 3 && canvas->height > m_area.height / 3);
+    m_page = *canvas;
+    m_ribbon = {m_area.x, m_area.y, m_area.width, m_page.y - m_area.y};
+  }
+  // A point of the canvas at fractions of its size.
+  std::pair<int, int> At(double fx, double fy) const {
+    return {m_page.x + int(m_page.width * fx), m_page.y + int(m_page.height * fy)};
+  }
+
   fs::path m_folder;
   Rect m_area;
   fs::path m_projectFile;
+  fs::path m_pageFile;
+  Rect m_page, m_ribbon;
   std::unique_ptr<XSession> m_x;
   std::unique_ptr<ProgramProcess> m_program;
 };
@@ -248,53 +366,12 @@ class DrawingRoad : public EditingRoad {};
 
 TEST_P(DrawingRoad, DrawsDeletesAndSaves) {
   ASSERT_NO_FATAL_FAILURE(MakeNewProject());
+  ASSERT_NO_FATAL_FAILURE(AddPicturePage());
   const fs::path projectFolder = m_projectFile.parent_path();
+  const fs::path pageFile = m_pageFile;
+  const Rect page = m_page;
+  const Rect ribbon = m_ribbon;
   Screenshot before;
-  // The explorer, the frame's left pane: its Picture branch picked by typing its name, its
-  // menu opened from the keyboard, Add New Picture Item.
-  const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
-  before = m_x->Shot();
-  m_x->Click(m_area.x + 60, m_area.CenterY());
-  ASSERT_TRUE(WaitForChange(before, explorer));
-  before = m_x->Shot();
-  m_x->Type("p");
-  ASSERT_TRUE(WaitForChange(before, explorer));
-  Snap("05-picked");
-  before = m_x->Shot();
-  m_x->Keys({XK_Shift_L, XK_F10});
-  ASSERT_TRUE(WaitForChange(before, m_area));
-  Snap("05-explorermenu");
-  m_x->Keys({XK_Down});
-  m_x->Keys({XK_Return});
-  const XWindow newItem = m_x->WaitForWindow("New Picture File");
-  ASSERT_NE(newItem, 0u);
-  ASSERT_TRUE(m_x->WaitForFocus(newItem));
-  Snap("06-newitem");
-  before = m_x->Shot();
-  m_x->Type("page1");
-  // On to Create.
-  m_x->Keys({XK_Tab});
-  m_x->Keys({XK_space});
-  ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, "page1.svg").empty(); },
-                             projectFolder.string()))
-      << m_program->Stderr();
-  const fs::path pageFile = FilesEndingWith(projectFolder, "page1.svg").front();
-  // The page canvas: the large page-coloured region that came with the page.
-  std::optional<Rect> canvas;
-  m_x->WaitForScreen(
-      [&](const Screenshot &shot) {
-        canvas = shot.LargestRegion(kWhite, m_area, &before);
-        return canvas && canvas->width > 200 && canvas->height > 150;
-      },
-      nullptr);
-  Snap("07-page");
-  ASSERT_TRUE(canvas);
-  const Rect page = *canvas;
-  const Rect ribbon{m_area.x, m_area.y, m_area.width, page.y - m_area.y};
-  // A point of the canvas at fractions of its size.
-  const auto at = [&](double fx, double fy) {
-    return std::pair{page.x + int(page.width * fx), page.y + int(page.height * fy)};
-  };
 
   // The shapes, each drawn by its tool; each leaves its pixels on the canvas.
   struct Stroke {
@@ -309,8 +386,8 @@ TEST_P(DrawingRoad, DrawsDeletesAndSaves) {
     SCOPED_TRACE(stroke.label);
     const Rect tool = WaitForTool(stroke.tool, stroke.label, "Object", ribbon);
     ClickTool(tool);
-    const auto [x0, y0] = at(stroke.x0, stroke.y0);
-    const auto [x1, y1] = at(stroke.x1, stroke.y1);
+    const auto [x0, y0] = At(stroke.x0, stroke.y0);
+    const auto [x1, y1] = At(stroke.x1, stroke.y1);
     before = m_x->Shot();
     m_x->Drag(x0, y0, x1, y1);
     ASSERT_TRUE(WaitForChange(before, {x0, y0, x1 - x0 + 1, y1 - y0 + 1}));
@@ -318,7 +395,7 @@ TEST_P(DrawingRoad, DrawsDeletesAndSaves) {
   Snap("08-shapes");
 
   // A click on the rectangle's inside selects it; Delete removes it from the canvas.
-  const auto [rx, ry] = at(0.2, 0.2);
+  const auto [rx, ry] = At(0.2, 0.2);
   before = m_x->Shot();
   m_x->Click(rx, ry);
   ASSERT_TRUE(WaitForChange(before, page));
@@ -347,6 +424,183 @@ TEST_P(DrawingRoad, DrawsDeletesAndSaves) {
   ExpectQuietToolkit();
 }
 
+// Road a on a new picture page: a text typed in place, a rectangle clicked and moved with the
+// arrows, copied, pasted, cut, the cut undone and done again, its fill typed into the properties
+// pane and typed again over the field's text selected with Ctrl+A; saved with Ctrl+S, the
+// program left with Ctrl+Q and started on the project file: the page opens as it was left.
+TEST_P(DrawingRoad, TypesMovesCopiesUndoesColoursAndReopens) {
+  ASSERT_NO_FATAL_FAILURE(MakeNewProject());
+  ASSERT_NO_FATAL_FAILURE(AddPicturePage());
+  const fs::path projectFolder = m_projectFile.parent_path();
+  const Rect page = m_page;
+  Screenshot before;
+  // Ctrl+S, then a wait until the saved page holds what check asks.
+  const auto saveUntil = [&](const std::function<bool(const SavedPage &)> &check) {
+    m_x->Keys({XK_Control_L, XK_s});
+    return m_x->WaitUntil([&] { return check(SavedPage(m_pageFile)); }, projectFolder.string());
+  };
+
+  // The text tool, a click on the canvas, the characters typed: they show where the click was.
+  ClickTool(WaitForTool(kTextTool, "Text", "Object", m_ribbon));
+  const auto [tx, ty] = At(0.6, 0.6);
+  before = m_x->Shot();
+  m_x->Click(tx, ty);
+  ASSERT_TRUE(WaitForChange(before, page));
+  before = m_x->Shot();
+  m_x->Type("Hello");
+  const Rect typed{tx, ty - 40, 160, 80};
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return shot.CountNear(0x000000, typed, 60) > 40; }, nullptr))
+      << "the typed characters do not show";
+  Snap("10-typed");
+
+  // A rectangle; a click on it selects it (the text's editing ends).
+  ClickTool(WaitForTool(kRectangleTool, "Rectangle", "Object", m_ribbon));
+  const auto [x0, y0] = At(0.1, 0.1);
+  const auto [x1, y1] = At(0.3, 0.3);
+  before = m_x->Shot();
+  m_x->Drag(x0, y0, x1, y1);
+  ASSERT_TRUE(WaitForChange(before, {x0, y0, x1 - x0 + 1, y1 - y0 + 1}));
+  const auto [rx, ry] = At(0.2, 0.2);
+  m_x->Click(rx, ry);
+  std::pair<double, double> placed;
+  ASSERT_TRUE(saveUntil([&](const SavedPage &saved) {
+    if (saved.Count("rect") != 1 || saved.Texts() != std::vector<std::string>{"Hello"})
+      return false;
+    placed = SavedPage::Place(saved.All("rect").front());
+    return true;
+  })) << "the saved page does not hold one rectangle and the text \"Hello\"";
+
+  // Three presses of Right and two of Down move it by as many units.
+  for (int i = 0; i < 3; ++i)
+    m_x->Keys({XK_Right});
+  for (int i = 0; i < 2; ++i)
+    m_x->Keys({XK_Down});
+  std::pair<double, double> moved;
+  EXPECT_TRUE(saveUntil([&](const SavedPage &saved) {
+    if (saved.Count("rect") != 1)
+      return false;
+    moved = SavedPage::Place(saved.All("rect").front());
+    return moved != placed;
+  }));
+  EXPECT_EQ(moved, (std::pair{placed.first + 3, placed.second + 2}));
+
+  // Ctrl+C and Ctrl+V: a second rectangle; Ctrl+X takes the pasted one away; Ctrl+Z brings it
+  // back and Ctrl+Y takes it again.
+  struct Step {
+    std::initializer_list<XKeySym> keys;
+    int rectangles;
+  };
+  const Step steps[] = {{{XK_Control_L, XK_c}, 1},
+                        {{XK_Control_L, XK_v}, 2},
+                        {{XK_Control_L, XK_x}, 1},
+                        {{XK_Control_L, XK_z}, 2},
+                        {{XK_Control_L, XK_y}, 1}};
+  for (const Step &step : steps) {
+    m_x->Keys(step.keys);
+    EXPECT_TRUE(saveUntil([&](const SavedPage &saved) {
+      return saved.Count("rect") == step.rectangles;
+    })) << "after key "
+        << *std::next(step.keys.begin()) << " the saved page holds "
+        << SavedPage(m_pageFile).Count("rect") << " rectangles, not " << step.rectangles;
+  }
+  Snap("11-edited");
+
+  // The rectangle clicked, its fill row found in the properties pane by the fill's swatch, the
+  // new colour typed there: the rectangle turns red.
+  const auto [mx, my] = At(0.2, 0.2);
+  m_x->Click(mx + 3, my + 2);
+  const Rect pane{page.x + page.width, m_area.y, m_area.x + m_area.width - page.x - page.width,
+                  m_area.height};
+  std::optional<Rect> swatch;
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        swatch = shot.LargestRegion(kNewFill, pane);
+        return swatch && swatch->width >= 8 && swatch->height >= 8;
+      },
+      nullptr))
+      << "the properties pane shows no fill row";
+  m_x->Click(swatch->x + swatch->width + 20, swatch->CenterY());
+  before = m_x->Shot();
+  m_x->Type("ff0000");
+  ASSERT_TRUE(WaitForChange(before, pane));
+  m_x->Keys({XK_Return});
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return shot.At(mx + 3, my + 2) == kRed; }, nullptr))
+      << "the typed fill did not reach the rectangle";
+  Snap("12-filled");
+
+  // Ctrl+A in the fill's field selects the field's text (not the page's shapes): the colour
+  // typed over it replaces it, and the rectangle turns green.
+  // The pane shows the new colour in the row's swatch before its field is clicked again.
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        const std::optional<Rect> red = shot.LargestRegion(kRed, pane);
+        return red && red->width >= 8 && red->height >= 8;
+      },
+      nullptr));
+  const Rect field{swatch->x + swatch->width, swatch->y - 4, pane.x + pane.width - swatch->x,
+                   swatch->height + 8};
+  before = m_x->Shot();
+  m_x->Click(swatch->x + swatch->width + 20, swatch->CenterY());
+  ASSERT_TRUE(WaitForChange(before, field));
+  m_x->Keys({XK_End});
+  before = m_x->Shot();
+  m_x->Keys({XK_Control_L, XK_a});
+  ASSERT_TRUE(WaitForChange(before, field)) << "Ctrl+A showed no selection in the field";
+  m_x->Type("00ff00");
+  m_x->Keys({XK_Return});
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return shot.At(mx + 3, my + 2) == kGreen; }, nullptr))
+      << "Ctrl+A in the fill's field did not select its text";
+
+  // A click on an empty place of the canvas leaves nothing selected; the page is saved.
+  const auto [ex, ey] = At(0.9, 0.9);
+  before = m_x->Shot();
+  m_x->Click(ex, ey);
+  ASSERT_TRUE(WaitForChange(before, page)) << "the rectangle's selection stays";
+  EXPECT_TRUE(saveUntil([&](const SavedPage &saved) {
+    const std::vector<pugi::xml_node> rects = saved.All("rect");
+    if (rects.size() != 1)
+      return false;
+    const std::string fill = rects.front().attribute("fill").value();
+    return fill.find("0,255,0") != std::string::npos || fill.find("00ff00") != std::string::npos;
+  })) << "the saved rectangle is not green";
+  EXPECT_EQ(SavedPage(m_pageFile).Texts(), std::vector<std::string>{"Hello"})
+      << "the saved page holds other texts than the one typed (an empty text is a failed one)";
+
+  std::optional<int> status = QuitSavingChanges();
+  ASSERT_TRUE(status) << "Ctrl+Q did not end the program";
+  EXPECT_EQ(*status, 0) << m_program->Stderr();
+  ExpectQuietToolkit();
+
+  // Started again on the project file, the page opened from the explorer by its name: the green
+  // rectangle and the text show where they were.
+  Start({m_projectFile.string()});
+  const XWindow reopened = m_x->WaitForWindow("roadproj.qmrp");
+  ASSERT_NE(reopened, 0u) << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(reopened));
+  const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
+  before = m_x->Shot();
+  m_x->Click(m_area.x + 60, m_area.CenterY());
+  ASSERT_TRUE(WaitForChange(before, explorer));
+  before = m_x->Shot();
+  m_x->Type("page1");
+  ASSERT_TRUE(WaitForChange(before, explorer));
+  m_x->Keys({XK_Return});
+  EXPECT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        return shot.At(mx + 3, my + 2) == kGreen && shot.CountNear(0x000000, typed, 60) > 40;
+      },
+      nullptr))
+      << "the reopened page does not show the green rectangle and the text";
+  Snap("13-reopened");
+  status = QuitSavingChanges();
+  ASSERT_TRUE(status) << "Ctrl+Q did not end the program started again";
+  EXPECT_EQ(*status, 0) << m_program->Stderr();
+  ExpectQuietToolkit();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, EditingRoad,
                          ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
                          [](const ::testing::TestParamInfo<ScreenSize> &info) {
@@ -354,9 +608,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EditingRoad,
                                   std::to_string(info.param.height);
                          });
 
-// The small screen folds the ribbon's Object panel, whose tools are out of reach there until
-// the ribbon lays out its panels anew.
-INSTANTIATE_TEST_SUITE_P(Sizes, DrawingRoad, ::testing::Values(ScreenSize{1920, 1080}),
+// The small screen folds the ribbon's Object panel: its tools are picked in the panel's popup.
+INSTANTIATE_TEST_SUITE_P(Sizes, DrawingRoad,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
                          [](const ::testing::TestParamInfo<ScreenSize> &info) {
                            return "s" + std::to_string(info.param.width) + "x" +
                                   std::to_string(info.param.height);
