@@ -485,6 +485,12 @@ void CMainFrame::ShowPropertiesPane() {
   // are shown while the keys stay with the window that made it (the page canvas, whose Delete,
   // arrows and typed text would go to the notebook otherwise).
   wxWindow *focus = wxWindow::FindFocus();
+  // Choosing a page, even the one shown, gives the notebook the focus, and GTK raises this
+  // frame to hand it over: a selection made in another top-level window (the runtime window)
+  // would bury that window under the frame.
+  if (m_pRightNotebook->GetSelection() == page ||
+      (focus != nullptr && wxGetTopLevelParent(focus) != this))
+    return;
   m_pRightNotebook->SetSelection(static_cast<size_t>(page));
   if (focus != nullptr && focus != wxWindow::FindFocus() && !m_pRightNotebook->IsDescendant(focus))
     focus->SetFocus();

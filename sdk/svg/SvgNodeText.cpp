@@ -268,7 +268,9 @@ void CSvgNodeText::UpdateInterface() {
     return;
   if (m_strVariable[0] != u'#') {
     CString message;
-    message.Format(u"error : %s - Interface first char must # character.", m_strVariable);
+    // The report names the form that binds, as a person who left the "#" out needs it.
+    message.Format(u"error : %s - Interface first char must # character. Write \"#%s\".",
+                   m_strVariable, m_strVariable);
     ReportToProject(GetSvgHandler(), message, Get_id());
     return;
   }

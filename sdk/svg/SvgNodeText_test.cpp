@@ -487,7 +487,8 @@ TEST_F(VariableFormat, BindingNeedsHashAndValue) {
 
   const auto reports = project.GetReports();
   ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[0].message, u"error : tag - Interface first char must # character.");
+  EXPECT_EQ(reports[0].message,
+            u"error : tag - Interface first char must # character. Write \"#tag\".");
   EXPECT_EQ(reports[1].message, u"error : tag - Could not find variable.");
   EXPECT_EQ(reports[1].object, CString(node.Get_id()));
   EXPECT_TRUE(answers.Messages().empty());

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <wx/app.h>
+#include <wx/artprov.h>
 #include <wx/image.h>
 
 namespace qm::road {
 
-Screenshot CommandIcon(const std::string &display, int id, const std::string &label, int size) {
+namespace {
+
+void StartToolkit(const std::string &display) {
   static const bool started = [&] {
     setenv("DISPLAY", display.c_str(), 1);
     wxApp::SetInstance(new wxApp);
@@ -20,7 +23,9 @@ Screenshot CommandIcon(const std::string &display, int id, const std::string &la
   }();
   if (!started)
     throw std::runtime_error("the toolkit did not start on " + display);
-  const wxImage image = ribbon::CommandBitmap(id, wxString::FromUTF8(label), size).ConvertToImage();
+}
+
+Screenshot Picture(const wxImage &image) {
   std::vector<Rgb> pixels;
   std::vector<bool> mask;
   for (int y = 0; y < image.GetHeight(); ++y)
@@ -31,6 +36,20 @@ Screenshot CommandIcon(const std::string &display, int id, const std::string &la
     }
   return Screenshot::WithMask(image.GetWidth(), image.GetHeight(), std::move(pixels),
                               std::move(mask));
+}
+
+} // namespace
+
+Screenshot CommandIcon(const std::string &display, int id, const std::string &label, int size) {
+  StartToolkit(display);
+  return Picture(ribbon::CommandBitmap(id, wxString::FromUTF8(label), size).ConvertToImage());
+}
+
+Screenshot ArtIcon(const std::string &display, const std::string &art, int width, int height) {
+  StartToolkit(display);
+  return Picture(
+      wxArtProvider::GetBitmap(wxString::FromUTF8(art), wxART_TOOLBAR, wxSize(width, height))
+          .ConvertToImage());
 }
 
 } // namespace qm::road

@@ -302,6 +302,22 @@ Rect XSession::Area(XWindow window) const {
   return {x, y, attributes.width, attributes.height};
 }
 
+XWindow XSession::ActiveWindow() const {
+  const Atom active = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char *data = nullptr;
+  XWindow window = 0;
+  if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), active, 0, 1, False, XA_WINDOW,
+                         &type, &format, &count, &after, &data) == Success &&
+      data != nullptr && count == 1 && format == 32)
+    window = *reinterpret_cast<unsigned long *>(data);
+  if (data != nullptr)
+    XFree(data);
+  return window;
+}
+
 bool XSession::WaitForFocus(XWindow window, std::chrono::seconds bound) const {
   return WaitUntil(
       [&] {

@@ -45,6 +45,8 @@ public:
   std::string Title(XWindow window) const;
   // The window's area in root coordinates.
   Rect Area(XWindow window) const;
+  // The window the window manager names active (_NET_ACTIVE_WINDOW); 0 when none.
+  XWindow ActiveWindow() const;
   // Waits until the window (or a window inside it) has the keyboard focus, as a person waits
   // for a new window to be active before typing into it; false at the bound.
   bool WaitForFocus(XWindow window, std::chrono::seconds bound = kHangBound) const;

@@ -1,0 +1,620 @@
+// The runtime road: a global variable, a text bound to it and a Lua view script that counts it
+// up, made in a new project through the explorer, the properties pane and the script editor;
+// the runtime started from the ribbon, its window opened, clicked and closed from the ribbon,
+// the runtime stopped. The road reads the drawn number as a person does, by
+// comparing its digits with the digits 0 to 9 written on the same page.
+#include "tests/roads/ProgramRoad.h"
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+namespace qm::road {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSelectTool = 32776;
+constexpr int kTextTool = 32791;
+constexpr int kTaskEdit = 32946;
+constexpr int kTaskRun = 32949;
+constexpr int kRuntimeOpen = 33071;
+constexpr int kRuntimeClose = 33138;
+constexpr Rgb kWhite = 0xFFFFFF;
+
+// The page's texts are black on white: ink is what is darker than the page's grey border.
+bool Ink(Rgb colour) {
+  const int r = int(colour >> 16 & 0xFF), g = int(colour >> 8 & 0xFF), b = int(colour & 0xFF);
+  return r * 3 + g * 6 + b < 100 * 10;
+}
+
+// One character of a drawn line of text: its ink's box and the share of ink in each cell of a
+// grid laid over the box.
+struct Glyph {
+  static constexpr int kColumns = 5, kRows = 7;
+  Rect box;
+  std::array<double, kColumns * kRows> cells{};
+};
+
+// The runs of rows (top, bottom exclusive) of the area that hold ink.
+std::vector<std::pair<int, int>> InkBands(const Screenshot &shot, const Rect &area) {
+  std::vector<std::pair<int, int>> bands;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    bool ink = false;
+    for (int x = area.x; x < area.x + area.width && !ink; ++x)
+      ink = Ink(shot.At(x, y));
+    if (!ink)
+      continue;
+    if (!bands.empty() && bands.back().second == y)
+      bands.back().second = y + 1;
+    else
+      bands.emplace_back(y, y + 1);
+  }
+  return bands;
+}
+
+// The characters of the band, left to right: runs of columns with ink.
+std::vector<Glyph> Glyphs(const Screenshot &shot, const Rect &area, std::pair<int, int> band) {
+  const auto inkAt = [&](int x) {
+    for (int y = band.first; y < band.second; ++y)
+      if (Ink(shot.At(x, y)))
+        return true;
+    return false;
+  };
+  std::vector<Glyph> glyphs;
+  for (int x = area.x; x < area.x + area.width; ++x) {
+    if (!inkAt(x))
+      continue;
+    int end = x;
+    while (end < area.x + area.width && inkAt(end))
+      ++end;
+    Glyph glyph;
+    int top = band.second, bottom = band.first;
+    for (int y = band.first; y < band.second; ++y)
+      for (int cx = x; cx < end; ++cx)
+        if (Ink(shot.At(cx, y))) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y + 1);
+        }
+    glyph.box = {x, top, end - x, bottom - top};
+    for (int row = 0; row < Glyph::kRows; ++row)
+      for (int column = 0; column < Glyph::kColumns; ++column) {
+        const int x0 = x + glyph.box.width * column / Glyph::kColumns;
+        const int x1 = std::max(x0 + 1, x + glyph.box.width * (column + 1) / Glyph::kColumns);
+        const int y0 = top + glyph.box.height * row / Glyph::kRows;
+        const int y1 = std::max(y0 + 1, top + glyph.box.height * (row + 1) / Glyph::kRows);
+        int ink = 0, all = 0;
+        for (int cy = y0; cy < y1; ++cy)
+          for (int cx = x0; cx < x1; ++cx, ++all)
+            ink += Ink(shot.At(cx, cy)) ? 1 : 0;
+        glyph.cells[std::size_t(row * Glyph::kColumns + column)] = double(ink) / all;
+      }
+    glyphs.push_back(glyph);
+    x = end;
+  }
+  return glyphs;
+}
+
+double Distance(const Glyph &a, const Glyph &b) {
+  double d = 0;
+  for (std::size_t i = 0; i < a.cells.size(); ++i)
+    d += std::abs(a.cells[i] - b.cells[i]);
+  // A narrow one is told from a wide one by its shape's proportions.
+  return d +
+         4.0 * std::abs(double(a.box.width) / a.box.height - double(b.box.width) / b.box.height);
+}
+
+// The number drawn in a line of text inside the area, read against the digits 0 to 9 of the
+// line below it (the first such pair of lines from the top); nothing when there is none.
+std::optional<long> ReadNumber(const Screenshot &shot, const Rect &area) {
+  const std::vector<std::pair<int, int>> bands = InkBands(shot, area);
+  for (std::size_t line = 0; line + 1 < bands.size(); ++line) {
+    const std::vector<Glyph> number = Glyphs(shot, area, bands[line]);
+    const std::vector<Glyph> digits = Glyphs(shot, area, bands[line + 1]);
+    if (number.empty() || number.size() > 9 || digits.size() != 10)
+      continue;
+    long value = 0;
+    bool read = true;
+    for (const Glyph &glyph : number) {
+      // A glyph of another size is no digit of this page's text (a window over it, say).
+      if (std::abs(glyph.box.height - digits[0].box.height) > 2) {
+        read = false;
+        break;
+      }
+      std::size_t best = 0;
+      for (std::size_t d = 1; d < digits.size(); ++d)
+        if (Distance(glyph, digits[d]) < Distance(glyph, digits[best]))
+          best = d;
+      value = value * 10 + long(best);
+    }
+    if (read)
+      return value;
+  }
+  return std::nullopt;
+}
+
+// The printable text of a file the program writes in UTF-16: its bytes without the zeros,
+// enough to look for ASCII words in it.
+std::string AsciiOf(const fs::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text;
+  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it)
+    if (*it != '\0')
+      text.push_back(*it);
+  return text;
+}
+
+// One row of the properties grid as the screen shows it.
+struct GridRow {
+  int y, height;
+  bool category;
+};
+
+// The rows of the properties grid in the pane: runs of one colour, of the row height, down a
+// column of the pane that no text crosses; the category rows are those not of the common row
+// colour.
+std::vector<GridRow> GridRows(const Screenshot &shot, const Rect &pane) {
+  std::vector<GridRow> best;
+  for (int x = pane.x + pane.width - 3; x > pane.x; --x) {
+    struct Run {
+      int y, height;
+      Rgb colour;
+    };
+    std::vector<Run> runs;
+    for (int y = pane.y; y < pane.y + pane.height;) {
+      int end = y;
+      while (end < pane.y + pane.height && shot.At(x, end) == shot.At(x, y))
+        ++end;
+      if (end - y >= 12 && end - y <= 40)
+        runs.push_back({y, end - y, shot.At(x, y)});
+      y = end;
+    }
+    if (runs.size() < 4)
+      continue;
+    std::map<Rgb, int> colours;
+    std::vector<int> heights;
+    for (const Run &run : runs) {
+      ++colours[run.colour];
+      heights.push_back(run.height);
+    }
+    std::sort(heights.begin(), heights.end());
+    const int height = heights[heights.size() / 2];
+    const Rgb common =
+        std::max_element(colours.begin(), colours.end(), [](const auto &a, const auto &b) {
+          return a.second < b.second;
+        })->first;
+    // A category row is of another dark grey; the picked row's colours (the selection's, an
+    // editor's white) are not a category's.
+    const auto category = [&](Rgb colour) {
+      const int r = int(colour >> 16 & 0xFF), g = int(colour >> 8 & 0xFF), b = int(colour & 0xFF);
+      return colour != common && r == g && g == b && r < 128;
+    };
+    std::vector<GridRow> rows;
+    for (const Run &run : runs)
+      if (std::abs(run.height - height) <= 1 && colours.size() <= 4)
+        rows.push_back({run.y, run.height, category(run.colour)});
+    if (rows.size() > best.size())
+      best = rows;
+  }
+  return best;
+}
+
+class RuntimeRoad : public ProgramRoad {
+protected:
+  // The explorer: its item picked by typing its name's first letter and going down so many
+  // rows, its menu opened from the keyboard and the entry at that place chosen.
+  void ExplorerCommand(const std::string &item, int down, int entry) {
+    const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
+    Screenshot before = m_x->Shot();
+    m_x->Click(m_area.x + 60, m_area.CenterY());
+    WaitForChange(before, explorer);
+    before = m_x->Shot();
+    m_x->Type(item);
+    ASSERT_TRUE(WaitForChange(before, explorer));
+    for (int i = 0; i < down; ++i) {
+      before = m_x->Shot();
+      m_x->Keys({XK_Down});
+      ASSERT_TRUE(WaitForChange(before, explorer));
+    }
+    before = m_x->Shot();
+    m_x->Keys({XK_Shift_L, XK_F10});
+    ASSERT_TRUE(WaitForChange(before, m_area));
+    for (int i = 0; i < entry; ++i)
+      m_x->Keys({XK_Down});
+    m_x->Keys({XK_Return});
+  }
+
+  // A text written with the text tool where the pointer clicks.
+  void WriteText(int x, int y, const std::string &text) {
+    ASSERT_NO_FATAL_FAILURE(PickTool(kTextTool, "Text"));
+    // The typing starts once the new text shows its marks.
+    const Rect near{x - 20, y - 60, 300, 100};
+    Screenshot before = m_x->Shot();
+    m_x->Click(x, y);
+    ASSERT_TRUE(WaitForChange(before, near)) << "no text began at the click";
+    before = m_x->Shot();
+    m_x->Type(text);
+    ASSERT_TRUE(WaitForChange(before, near)) << "the text was not drawn";
+    m_x->Keys({XK_Escape});
+  }
+  // A drawing tool of the Object panel chosen. The panel's popup stays open after the pick
+  // and a click on the canvas that closes it may or may not also use the tool: it is closed
+  // with a click on the explorer's empty end first.
+  void PickTool(int id, const std::string &label) {
+    const Rect tool = WaitForTool(id, label, "Object", Ribbon());
+    ClickTool(tool);
+    if (tool.y < m_page.y)
+      return;
+    const Screenshot before = m_x->Shot();
+    m_x->Click(m_area.x + 60, m_page.y + m_page.height - 20);
+    ASSERT_TRUE(WaitForChange(before, tool)) << "the Object popup stayed open";
+  }
+
+  Rect Ribbon() const { return {m_area.x, m_area.y, m_area.width, m_page.y - m_area.y}; }
+  // The properties pane: the frame's right part beside the page canvas.
+  Rect Pane() const {
+    const int left = m_page.x + m_page.width;
+    return {left, m_page.y, m_area.x + m_area.width - left, m_area.y + m_area.height - m_page.y};
+  }
+
+  // The rows of the grid once they stand still (the pane lays itself out after a pick).
+  std::vector<GridRow> WaitForRows(const std::function<bool(const std::vector<GridRow> &)> &ok) {
+    std::vector<GridRow> rows;
+    m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          rows = GridRows(shot, Pane());
+          return ok(rows);
+        },
+        nullptr);
+    return rows;
+  }
+  // The index of the nth category row (from 0), or -1.
+  static int Category(const std::vector<GridRow> &rows, int nth) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].category && nth-- == 0)
+        return int(i);
+    return -1;
+  }
+  // A value typed into a row of the grid: its value cell clicked, the text typed over the
+  // value, Return.
+  void TypeValue(const GridRow &row, const std::string &text) {
+    const int x = m_area.x + m_area.width - 30;
+    const Screenshot before = m_x->Shot();
+    m_x->Click(x, row.y + row.height / 2);
+    ASSERT_TRUE(WaitForChange(before, {Pane().x, row.y, Pane().width, row.height}));
+    m_x->Keys({XK_Control_L, XK_a});
+    m_x->Type(text);
+    m_x->Keys({XK_Return});
+  }
+
+  // The Runtime panel's tool that opens the runtime window: the rightmost of the pictures like
+  // it (Reset of the Condition panel looks the same).
+  void OpenRuntimeWindow() {
+    const std::vector<Rect> found = WaitForTools(kRuntimeOpen, "Runtime", "Runtime", Ribbon());
+    ASSERT_FALSE(found.empty());
+    ClickTool(*std::max_element(found.begin(), found.end(),
+                                [](const Rect &a, const Rect &b) { return a.x < b.x; }));
+  }
+
+  // A large top-level window of the program other than the frame: the runtime window.
+  XWindow WaitForRuntimeWindow() {
+    XWindow found = 0;
+    m_x->WaitUntil([&] {
+      for (XWindow window : m_x->FindWindows("")) {
+        const Rect area = m_x->Area(window);
+        if (window != m_frame && area.width >= 400 && area.height >= 300) {
+          found = window;
+          return true;
+        }
+      }
+      return false;
+    });
+    return found;
+  }
+  bool Shown(XWindow window) const {
+    const std::vector<XWindow> windows = m_x->FindWindows("");
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+  }
+
+  // The number read in the area once it satisfies check (given the number and the time it was
+  // read); nothing at the bound.
+  struct Reading {
+    long value;
+    Clock::time_point at;
+  };
+  std::optional<Reading> WaitForNumber(const Rect &area,
+                                       const std::function<bool(const Reading &)> &check,
+                                       std::chrono::seconds bound = kHangBound) {
+    std::optional<Reading> reading;
+    const bool found = m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          const std::optional<long> value = ReadNumber(shot, area);
+          if (!value)
+            return false;
+          reading = Reading{*value, Clock::now()};
+          return check(*reading);
+        },
+        nullptr, bound);
+    return found ? reading : std::nullopt;
+  }
+  // The number's growth per second over at least three seconds of the wall clock, after a
+  // first reading; it must grow.
+  double CountRate(const Rect &area, const std::string &where) {
+    const std::optional<Reading> first = WaitForNumber(area, [](const Reading &) { return true; });
+    EXPECT_TRUE(first) << "no number to read in " << where;
+    if (!first)
+      return 0;
+    const std::optional<Reading> last = WaitForNumber(area, [&](const Reading &r) {
+      return r.at - first->at >= std::chrono::seconds(3) && r.value != first->value;
+    });
+    EXPECT_TRUE(last) << "the number in " << where << " stood still at " << first->value;
+    if (!last)
+      return 0;
+    EXPECT_GT(last->value, first->value) << where;
+    const double seconds = std::chrono::duration<double>(last->at - first->at).count();
+    const double rate = double(last->value - first->value) / seconds;
+    std::cerr << where << ": " << first->value << " to " << last->value << " in " << seconds
+              << " s, " << rate << " a second\n";
+    return rate;
+  }
+
+  // A ribbon tool pressed; where the ribbon shows the same picture twice (Run of the scripts
+  // and of the tasks), the one right of a neighbour on its row.
+  void PressTaskTool(int id, const std::string &label) {
+    const Rect edit = WaitForTool(kTaskEdit, "Edit", "Task Operation", Ribbon());
+    if (id == kTaskEdit) {
+      ClickTool(edit);
+      return;
+    }
+    const Screenshot icon = CommandIcon(m_x->DisplayName(), id, label, 32);
+    const Rect below{m_area.x, m_area.y, m_area.width, m_x->Height() - m_area.y};
+    for (const Rect &found : m_x->Shot().Find(icon, below, 8))
+      if (found.x > edit.x && std::abs(found.y - edit.y) <= 4) {
+        ClickTool(found);
+        return;
+      }
+    ADD_FAILURE() << "no " << label << " beside the task operation's Edit";
+  }
+
+  // Brings the frame over the runtime window with a click on a part of it that window leaves
+  // free (the output pane's right end).
+  void RaiseFrame(XWindow runtime) {
+    const Rect covered = m_x->Area(runtime);
+    const int right = m_area.x + m_area.width;
+    ASSERT_LT(covered.x + covered.width, right - 10) << "the runtime window covers the frame";
+    m_x->Click((covered.x + covered.width + right) / 2, m_area.y + m_area.height - 60);
+    ASSERT_TRUE(m_x->WaitUntil([&] { return m_x->ActiveWindow() == m_frame; }));
+  }
+
+  Rect m_page;
+};
+
+TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
+  ASSERT_NO_FATAL_FAILURE(MakeNewProject());
+  const fs::path projectFolder = m_projectFile.parent_path();
+
+  // The global variable: Add Global Variable (the fifth entry of its menu) on global.svg, the
+  // row below the Global branch.
+  ASSERT_NO_FATAL_FAILURE(ExplorerCommand("g", 1, 5));
+  const XWindow addVariable = m_x->WaitForWindow("Add Variable");
+  ASSERT_NE(addVariable, 0u) << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(addVariable));
+  Snap("03-addvariable");
+  m_x->Keys({XK_Tab});
+  m_x->Type("cnt");
+  m_x->Keys({XK_Tab});
+  m_x->Type("0");
+  m_x->Keys({XK_Return});
+  ASSERT_TRUE(m_x->WaitForNoWindow("Add Variable"));
+
+  // The picture page.
+  Screenshot before;
+  ASSERT_NO_FATAL_FAILURE(ExplorerCommand("p", 0, 1));
+  const XWindow newItem = m_x->WaitForWindow("New Picture File");
+  ASSERT_NE(newItem, 0u);
+  ASSERT_TRUE(m_x->WaitForFocus(newItem));
+  m_x->Type("page1");
+  m_x->Keys({XK_Tab});
+  m_x->Keys({XK_space});
+  ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, "page1.svg").empty(); },
+                             projectFolder.string()))
+      << m_program->Stderr();
+  const fs::path pageFile = FilesEndingWith(projectFolder, "page1.svg").front();
+  ASSERT_TRUE(m_x->WaitForNoWindow("New Picture File"));
+  std::optional<Rect> canvas;
+  m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        canvas = shot.LargestRegion(kWhite, m_area);
+        // The whole canvas, not the first part of it drawn: more than half the frame's width.
+        return canvas && canvas->width > m_area.width / 2 && canvas->height > m_area.height / 3;
+      },
+      nullptr);
+  ASSERT_TRUE(canvas);
+  m_page = *canvas;
+  // The white region may take in the white top of the page's tab above the canvas: the canvas
+  // starts below the last row that is not white at its right end.
+  {
+    const Screenshot shot = m_x->Shot();
+    const int right = m_page.x + m_page.width - 5;
+    int top = m_page.y;
+    for (int y = m_page.y; y < m_page.y + 60; ++y)
+      if (shot.At(right, y) != kWhite)
+        top = y + 1;
+    m_page.height -= top - m_page.y;
+    m_page.y = top;
+  }
+  // Inside the page's border.
+  const Rect page{m_page.x + 3, m_page.y + 3, m_page.width - 6, m_page.height - 6};
+  Snap("04-page");
+
+  // The counter above the digits it is read by.
+  ASSERT_NO_FATAL_FAILURE(WriteText(m_page.x + 100, m_page.y + 60, "5"));
+  ASSERT_NO_FATAL_FAILURE(WriteText(m_page.x + 100, m_page.y + 160, "0123456789"));
+  ASSERT_NO_FATAL_FAILURE(PickTool(kSelectTool, "Select"));
+  // A click on the empty page lets the last text go.
+  m_x->Click(m_page.x + m_page.width * 3 / 4, m_page.y + m_page.height * 3 / 4);
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return ReadNumber(shot, page) == 5; }, nullptr))
+      << "the texts do not read as 5 over the digits in " << page.x << "," << page.y << " "
+      << page.width << "x" << page.height;
+  Snap("05-texts");
+
+  // The counter picked; its interface turned on and its variable named in the properties pane
+  // (the Font category's first two rows).
+  before = m_x->Shot();
+  m_x->Click(m_page.x + 104, m_page.y + 55);
+  ASSERT_TRUE(WaitForChange(before, Pane()));
+  std::vector<GridRow> rows =
+      WaitForRows([](const std::vector<GridRow> &found) { return Category(found, 2) > 0; });
+  int font = Category(rows, 2);
+  ASSERT_GT(font, 0) << "no third category in the properties pane";
+  ASSERT_LT(std::size_t(font + 2), rows.size());
+  ASSERT_NO_FATAL_FAILURE(TypeValue(rows[std::size_t(font + 1)], "true"));
+  rows = WaitForRows([](const std::vector<GridRow> &found) { return Category(found, 2) > 0; });
+  font = Category(rows, 2);
+  ASSERT_NO_FATAL_FAILURE(TypeValue(rows[std::size_t(font + 2)], "#cnt"));
+  Snap("06-bound");
+
+  // Its events: the view script added from the ontaskview row (the second row above the last
+  // category, User Function), written in the script editor.
+  const Rect events = WaitForPicture(ArtIcon(m_x->DisplayName(), "wxART_EXECUTABLE_FILE", 16, 15),
+                                     Pane(), "the Events tool");
+  before = m_x->Shot();
+  m_x->Click(events.CenterX(), events.CenterY());
+  // The event rows: the script type's category and row, then the events' category.
+  rows = WaitForRows([](const std::vector<GridRow> &found) {
+    return found.size() > 3 && found[0].category && !found[1].category && found[2].category;
+  });
+  rows = WaitForRows([&](const std::vector<GridRow> &found) {
+    // All of them, down to the last category with the one row below it.
+    for (int i = int(found.size()) - 1; i >= 3; --i)
+      if (found[std::size_t(i)].category)
+        return i == int(found.size()) - 2;
+    return false;
+  });
+  ASSERT_GE(rows.size(), 4u);
+  Snap("07-events");
+  const GridRow taskView = rows[rows.size() - 4];
+  before = m_x->Shot();
+  m_x->Click(m_area.x + m_area.width - 60, taskView.y + taskView.height / 2);
+  ASSERT_TRUE(WaitForChange(before, {Pane().x, taskView.y, Pane().width, taskView.height}));
+  before = m_x->Shot();
+  m_x->Keys({XK_F4});
+  ASSERT_TRUE(WaitForChange(before, Pane()));
+  m_x->Keys({XK_Down});
+  m_x->Keys({XK_Return});
+  const XWindow editor = m_x->WaitForWindow("Script Editor");
+  ASSERT_NE(editor, 0u) << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(editor));
+  const Rect editorArea = m_x->Area(editor);
+  // The editor fills in the function's frame after it shows; the typing comes after that.
+  const Rect firstLines{editorArea.x, editorArea.y + 50, editorArea.width / 2, 120};
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return !InkBands(shot, firstLines).empty(); }, nullptr));
+  Snap("07-editor");
+  // Each step typed once the editor shows the one before.
+  m_x->Click(editorArea.CenterX(), editorArea.y + 120);
+  before = m_x->Shot();
+  m_x->Keys({XK_Control_L, XK_a});
+  ASSERT_TRUE(WaitForChange(before, firstLines)) << "Ctrl+A selected nothing in the editor";
+  for (const char *line : {"function _ontaskview()", "cnt = cnt + 1", "end"}) {
+    before = m_x->Shot();
+    if (line[0] != 'f')
+      m_x->Keys({XK_Return});
+    m_x->Type(line);
+    ASSERT_TRUE(WaitForChange(before, firstLines)) << line;
+  }
+  Snap("08-script");
+  // Accept: the right one of the two buttons below the editor.
+  m_x->Click(editorArea.x + editorArea.width - 58, editorArea.y + editorArea.height - 124);
+  ASSERT_TRUE(m_x->WaitForNoWindow("Script Editor"));
+
+  // The selection let go (a click on the empty page), then Run: the project is saved, and the
+  // counter counts in the page's editor view, one a tick.
+  m_x->Click(m_page.x + m_page.width * 3 / 4, m_page.y + m_page.height * 3 / 4);
+  ASSERT_TRUE(WaitForNumber(page, [](const Reading &r) { return r.value == 0; }))
+      << "the bound text does not show the variable's 0";
+  ASSERT_NO_FATAL_FAILURE(PressTaskTool(kTaskRun, "Run"));
+  ASSERT_TRUE(m_x->WaitUntil(
+      [&] {
+        const std::string text = AsciiOf(pageFile);
+        return text.find("variable=\"#cnt\"") != std::string::npos &&
+               text.find("_ontaskview") != std::string::npos &&
+               text.find("cnt = cnt + 1") != std::string::npos;
+      },
+      projectFolder.string()))
+      << "the saved page holds no bound text with its view script";
+  Snap("09-running");
+  const double editorRate = CountRate(page, "the editor");
+  // One a tick of 33 ms: about 30 a second, well below it on a loaded machine.
+  EXPECT_GT(editorRate, 5.0);
+  EXPECT_LT(editorRate, 45.0);
+
+  // The runtime window from the ribbon: the counter counts there too.
+  ASSERT_NO_FATAL_FAILURE(OpenRuntimeWindow());
+  XWindow runtime = WaitForRuntimeWindow();
+  ASSERT_NE(runtime, 0u) << m_program->Stderr();
+  Rect runtimeArea = m_x->Area(runtime);
+  Snap("10-runtime");
+  CountRate(runtimeArea, "the runtime window");
+
+  // A click inside the runtime window leaves it over the frame and active: it goes on
+  // counting there.
+  const std::optional<Reading> beforeClick =
+      WaitForNumber(runtimeArea, [](const Reading &) { return true; });
+  ASSERT_TRUE(beforeClick);
+  m_x->Click(runtimeArea.x + runtimeArea.width * 3 / 4, runtimeArea.y + runtimeArea.height * 3 / 4);
+  ASSERT_TRUE(WaitForNumber(runtimeArea, [&](const Reading &r) {
+    return r.value > beforeClick->value + 10;
+  })) << "the runtime window went under the frame after a click inside it";
+  EXPECT_EQ(m_x->ActiveWindow(), runtime);
+  Snap("11-clicked");
+
+  // Closed from the ribbon: the window goes, the runtime runs on in the editor.
+  ASSERT_NO_FATAL_FAILURE(RaiseFrame(runtime));
+  ClickTool(WaitForTool(kRuntimeClose, "Close", "Runtime", Ribbon()));
+  ASSERT_TRUE(m_x->WaitUntil([&] { return !Shown(runtime); })) << "the runtime window stayed";
+  Snap("12-closed");
+  CountRate(page, "the editor after the runtime window closed");
+
+  // Stopped from the ribbon (the task operation's Edit): the number stands still.
+  ASSERT_NO_FATAL_FAILURE(PressTaskTool(kTaskEdit, "Edit"));
+  bool still = false;
+  for (int attempt = 0; attempt < 20 && !still; ++attempt) {
+    const std::optional<Reading> now = WaitForNumber(page, [](const Reading &) { return true; });
+    ASSERT_TRUE(now);
+    still = !WaitForNumber(
+        page, [&](const Reading &r) { return r.value != now->value; }, std::chrono::seconds(3));
+  }
+  EXPECT_TRUE(still) << "the number still counts after Stop";
+  Snap("14-stopped");
+
+  // Ctrl+Q asks whether to save the modified project: Return takes the default, Yes.
+  m_x->Keys({XK_Control_L, XK_q});
+  XWindow question = 0;
+  ASSERT_TRUE(m_x->WaitUntil([&] {
+    for (XWindow window : m_x->FindWindows(""))
+      if (window != m_frame && m_x->Area(window).width < 600)
+        question = window;
+    return question != 0;
+  }));
+  ASSERT_TRUE(m_x->WaitForFocus(question));
+  m_x->Keys({XK_Return});
+  const std::optional<int> status = m_program->WaitForExit(kHangBound);
+  ASSERT_TRUE(status) << "Ctrl+Q did not end the program";
+  EXPECT_EQ(*status, 0) << m_program->Stderr();
+  ExpectQuietToolkit();
+}
+
+// At 1366x768 the event rows of the properties pane need scrolling, and the wheel over the
+// pane zooms the page canvas instead.
+INSTANTIATE_TEST_SUITE_P(Sizes, RuntimeRoad, ::testing::Values(ScreenSize{1920, 1080}), SizeName);
+
+} // namespace
+} // namespace qm::road
