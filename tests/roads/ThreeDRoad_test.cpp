@@ -78,6 +78,17 @@ Lit LitPixels(const Screenshot &shot, const Rect &area) {
   return lit;
 }
 
+// A point of the view's empty background, away from the shapes in the middle: the centre of a
+// black square of 9 pixels there.
+std::pair<int, int> EmptySky(const Screenshot &shot, const Rect &view, const Rect &shapes) {
+  for (int y = view.y + 8; y + 9 < view.y + view.height; y += 3)
+    for (int x = view.x + 8; x + 9 < view.x + view.width; x += 3)
+      if (!shapes.Contains(x, y) && !shapes.Contains(x + 8, y + 8) &&
+          shot.CountNear(0x000000, {x, y, 9, 9}, 0) == 9 * 9)
+        return {x + 4, y + 4};
+  return {view.x + 10, view.y + 10};
+}
+
 struct ScreenSize {
   int width, height;
 };
@@ -176,6 +187,23 @@ protected:
         << " toolkit complaints, the first: " << (complaints.empty() ? "" : complaints.front());
   }
 
+  // A click into the 3D view held until the view shows its effect within the area (a shape
+  // made, picked or let go), as a hand holds the button for a moment.
+  void ClickView(int x, int y, const Rect &effect) {
+    m_x->MoveTo(x, y);
+    const Screenshot before = m_x->Shot();
+    m_x->Press();
+    if (!WaitForChange(before, effect))
+      ADD_FAILURE() << "the view did not answer the press at " << x << "," << y;
+    m_x->Release();
+  }
+
+  void ClickSky(const Rect &effect) {
+    const auto [x, y] = EmptySky(m_x->Shot(), m_view, m_centre);
+    ClickView(x, y, effect);
+  }
+
+  Rect m_view, m_centre;
   fs::path m_folder;
   std::unique_ptr<XSession> m_x;
   std::unique_ptr<ProgramProcess> m_program;
@@ -263,7 +291,9 @@ TEST_P(ThreeDRoad, BoxPickedRecolouredReopenedAndSaved) {
   // The shapes stand at the origin, in the middle of the view.
   const Rect centre{view.x + view.width / 4, view.y + view.height / 4, view.width / 2,
                     view.height / 2};
-  m_x->Click(view.x + 10, view.y + 10);
+  m_view = view;
+  m_centre = centre;
+  ClickSky(centre);
   Lit box;
   ASSERT_TRUE(m_x->WaitForScreen(
       [&](const Screenshot &shot) {
@@ -287,11 +317,11 @@ TEST_P(ThreeDRoad, BoxPickedRecolouredReopenedAndSaved) {
     };
   };
   ASSERT_TRUE(m_x->WaitForScreen(showsSwatch(0xCCCCCC), nullptr));
-  m_x->Click(view.x + 10, view.y + 10);
+  ClickSky(*boxArea);
   ASSERT_TRUE(m_x->WaitForScreen(
       [&](const Screenshot &shot) { return !showsSwatch(0xCCCCCC)(shot); }, nullptr));
   Snap("08-unpicked");
-  m_x->Click(boxArea->CenterX(), boxArea->CenterY());
+  ClickView(boxArea->CenterX(), boxArea->CenterY(), *boxArea);
   ASSERT_TRUE(m_x->WaitForScreen(showsSwatch(0xCCCCCC), nullptr));
   Snap("08-picked");
   before = m_x->Shot();
@@ -331,7 +361,7 @@ TEST_P(ThreeDRoad, BoxPickedRecolouredReopenedAndSaved) {
 
   // Ctrl+Q leaves the program after saving the project; started again on the project file, the
   // program shows it and leaves again.
-  m_x->Click(view.x + 10, view.y + 10);
+  ClickSky(*boxArea);
   m_x->Keys({XK_Control_L, XK_q});
   // The project is modified: the question whether to save it is answered Yes (its default).
   XWindow question = 0;
