@@ -39,9 +39,12 @@ CDlgNewFile::CDlgNewFile(wxWindow *parent, int mode)
     : wxDialog(parent, 312, "New File", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_nMode(mode), m_pIcons(qm::app::NewFileTypeIcons()) {
   SetBackgroundColour(qm::app::DialogBackdropColour());
+  // One row per type down the left side, each with its 32-pixel picture: the toolkit's icon
+  // view lays the items out side by side instead, cutting off all but the first two.
   m_pTypeList = new wxListCtrl(this, kIdTypeList, wxDefaultPosition, wxSize(220, 260),
-                               wxLC_ICON | wxLC_ALIGN_LEFT | wxLC_SINGLE_SEL | wxLC_NO_HEADER);
-  m_pTypeList->SetImageList(m_pIcons.get(), wxIMAGE_LIST_NORMAL);
+                               wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_NO_HEADER);
+  m_pTypeList->SetImageList(m_pIcons.get(), wxIMAGE_LIST_SMALL);
+  m_pTypeList->InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT, 200);
   m_pTypeLabel = new wxStaticText(this, kIdTypeLabel, wxString());
   m_pDescription =
       new wxStaticText(this, kIdDescription, wxString(), wxDefaultPosition, wxSize(260, 60));
@@ -87,7 +90,7 @@ CDlgNewFile::CDlgNewFile(wxWindow *parent, int mode)
 }
 
 CDlgNewFile::~CDlgNewFile() {
-  m_pTypeList->SetImageList(nullptr, wxIMAGE_LIST_NORMAL);
+  m_pTypeList->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
 }
 
 int CDlgNewFile::SelectedItem() const {
@@ -103,8 +106,10 @@ void CDlgNewFile::OnTypeChanged() {
     if (m_nMode == kProjectOpen)
       m_strFileName = qm::FromUtf8(row.defaultName);
   }
-  // Shown without an edit notification: the enabled state of OK stays as it was.
   m_pFileName->ChangeValue(ToWx(m_strFileName));
+  // The proposed name is a name the user may take as it stands.
+  if (m_nMode == kProjectOpen)
+    m_pOK->Enable(!m_strFileName.IsEmpty());
   if (m_nMode == kProjectOpen && type >= 0) {
     // The proposed name is offered selected in the name box, so what the user types replaces
     // it instead of being appended to it. After the list's own handling of the click, which

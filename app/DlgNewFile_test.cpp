@@ -1,5 +1,6 @@
 // The new-file dialog in both modes: the types offered, a chosen type's texts and default name,
-// "Create" following the user's edits only, and OK refused with no type chosen.
+// "Create" following the name box (the proposed name included), every type shown whole, and OK
+// refused with no type chosen.
 #include "app/DlgNewFile.h"
 
 #include "tests/support/WindowTestSupport.h"
@@ -78,12 +79,35 @@ TEST_F(NewFileDialog, WithAProjectEachTypeShowsItsTextsAndDefaultName) {
   }
 }
 
-TEST_F(NewFileDialog, CreateWaitsForAnEditAndADefaultNameOverwritesTypedText) {
+TEST_F(NewFileDialog, EveryTypeShowsWholeInsideTheList) {
+  for (const int mode : {int(CDlgNewFile::kNoProject), int(CDlgNewFile::kProjectOpen)}) {
+    SCOPED_TRACE(mode);
+    Open(mode);
+    ASSERT_TRUE(qm::test::PumpUntil([&] { return m_dialog->IsShownOnScreen(); }));
+    wxListCtrl *list = m_dialog->GetTypeList();
+    const wxRect inside(list->GetClientSize());
+    for (int item = 0; item < list->GetItemCount(); ++item) {
+      wxRect rect;
+      ASSERT_TRUE(list->GetItemRect(item, rect, wxLIST_RECT_BOUNDS));
+      EXPECT_TRUE(inside.Contains(rect))
+          << "item " << item << " at " << rect.x << "," << rect.y << " " << rect.width << "x"
+          << rect.height << " in " << inside.width << "x" << inside.height;
+      wxRect label;
+      ASSERT_TRUE(list->GetItemRect(item, label, wxLIST_RECT_LABEL));
+      EXPECT_GE(label.width, list->GetTextExtent(list->GetItemText(item)).x)
+          << "the label of item " << item << " is cut";
+    }
+    m_dialog.release()->Destroy();
+  }
+}
+
+TEST_F(NewFileDialog, CreateTakesTheDefaultNameAndADefaultNameOverwritesTypedText) {
   Open(CDlgNewFile::kProjectOpen);
   EXPECT_EQ(m_dialog->GetOKButton()->GetLabel(), "Create");
+  EXPECT_FALSE(m_dialog->GetOKButton()->IsEnabled());
   Choose(2);
   EXPECT_EQ(FileName(), "L_NoTitle.svg");
-  EXPECT_FALSE(m_dialog->GetOKButton()->IsEnabled());
+  EXPECT_TRUE(m_dialog->GetOKButton()->IsEnabled());
 
   m_dialog->GetFileNameEdit()->SetValue("Mine.svg");
   EXPECT_TRUE(m_dialog->GetOKButton()->IsEnabled());

@@ -113,6 +113,9 @@ void CMainFrame::OpenProject(const CString &path) {
   m_pHmiPane->FillHmiLibraries(true);
   m_pLogicPane->FillLogicLibraries(true);
   qmrSetModifyProject(false);
+  // The pages and the project file's list of them go to their "~" copies every few minutes, so
+  // a crash loses at most those minutes of work; the next load offers the copies.
+  qmrSetAutoSaveMode(true);
   m_strTimeMode = CString(qmrGetConfiguration(u"TimeMode"));
   RestoreProjectViews(path);
   m_bProjectLoaded = true;

@@ -9,6 +9,7 @@
 
 #include "platform/File.h"
 #include "platform/Ui.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 
@@ -210,6 +211,18 @@ TEST_F(ProjectCommands, OpenPageFileFindsOneViewWithOrWithoutTheFolderAndLeavesA
   EXPECT_EQ(ViewsOf("picture\\Main.svg"), 1);
   EXPECT_EQ(ViewsOf("picture\\Scene.x3d"), 1);
   EXPECT_EQ(DocumentCount(), 2);
+}
+
+// After a crash the project's own copy holds the pages added since the last save: the open
+// project autosaves, and a new 3D page (which autosave does not copy) marks the project.
+TEST_F(ProjectCommands, AnOpenProjectAutosavesAndANew3DPageMarksItModified) {
+  Frame().OpenProject(ProjectFile());
+  ASSERT_NE(Frame().GetProject(), nullptr);
+  EXPECT_TRUE(Frame().GetProject()->GetAutoSaveMode());
+  EXPECT_FALSE(qmrGetModifyProject());
+  ASSERT_TRUE(Frame().CreateX3DPicture(u"Added.x3d"));
+  ASSERT_TRUE(PumpUntil([&] { return ViewsOf("picture\\Added.x3d") == 1; }));
+  EXPECT_TRUE(qmrGetModifyProject());
 }
 
 TEST_F(ProjectCommands, ClosingTheWindowAsksForAModifiedProject) {

@@ -240,13 +240,14 @@ bool XSession::WaitUntil(const std::function<bool()> &check, const std::string &
   FolderWatch files(folder);
   const auto end = std::chrono::steady_clock::now() + bound;
   while (!check()) {
+    // The bound holds also while the screen never rests (a view that draws all the time).
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+      return false;
     // Events read already (the check's own requests read them too) are the changes since the
     // check began; only with none waiting does the wait sleep.
     if (XEventsQueued(m_display, QueuedAfterFlush) == 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          end - std::chrono::steady_clock::now());
-      if (left.count() <= 0)
-        return false;
       pollfd watched[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {files.Fd(), POLLIN, 0}};
       poll(watched, files.Fd() >= 0 ? 2 : 1, static_cast<int>(left.count()));
       if (files.Fd() >= 0)
@@ -377,6 +378,16 @@ void XSession::MoveTo(int x, int y) {
 void XSession::Click(int x, int y, unsigned button) {
   MoveTo(x, y);
   XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+  XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+  Sync();
+}
+
+void XSession::Press(unsigned button) {
+  XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+  Sync();
+}
+
+void XSession::Release(unsigned button) {
   XTestFakeButtonEvent(m_display, button, False, CurrentTime);
   Sync();
 }

@@ -65,6 +65,10 @@ public:
   void MoveTo(int x, int y);
   void Click(int x, int y, unsigned button = 1);
   void DoubleClick(int x, int y);
+  // The button pressed or released where the pointer is, for a press held until the screen
+  // shows it.
+  void Press(unsigned button = 1);
+  void Release(unsigned button = 1);
   // Press at from, moves in steps, release at to.
   void Drag(int fromX, int fromY, int toX, int toY);
   // The keys pressed in order and released in reverse (a chord such as Control+S).

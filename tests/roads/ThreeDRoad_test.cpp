@@ -1,0 +1,402 @@
+// The 3D page road: a 3D picture page made from the explorer in a new project, a box placed with
+// the ribbon's tool and drawn lit, picked by a click and recoloured in the properties pane, the
+// page saved from the ribbon, the program left with Ctrl+Q and started on the project file.
+#include "tests/roads/ProgramProcess.h"
+#include "tests/roads/RoadIcons.h"
+#include "tests/roads/XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include <X11/keysym.h>
+
+namespace qm::road {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBoxTool = 33089;
+constexpr int kSaveFile = 33137;
+
+std::vector<fs::path> FilesEndingWith(const fs::path &folder, const std::string &ending) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() >= ending.size() &&
+        name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+      found.push_back(it->path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A page file's text: UTF-16 little-endian (as pages are written) read as its ASCII part.
+std::string ReadAll(const fs::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::string text;
+  for (const char c : bytes.str())
+    if (c != '\0')
+      text += c;
+  return text;
+}
+
+// The bounding box of the lit pixels within the area (every channel above the grid's and the
+// sky's), with their count: the shapes drawn there.
+struct Lit {
+  std::optional<Rect> bounds;
+  int count = 0;
+};
+Lit LitPixels(const Screenshot &shot, const Rect &area) {
+  Lit lit;
+  int left = area.x + area.width, top = area.y + area.height, right = area.x - 1,
+      bottom = area.y - 1;
+  for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, shot.Height()); ++y)
+    for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, shot.Width()); ++x) {
+      const Rgb pixel = shot.At(x, y);
+      if (((pixel >> 16) & 0xFF) < 100 || ((pixel >> 8) & 0xFF) < 100 || (pixel & 0xFF) < 100)
+        continue;
+      ++lit.count;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+    }
+  if (lit.count > 0)
+    lit.bounds = Rect{left, top, right - left + 1, bottom - top + 1};
+  return lit;
+}
+
+// A point of the view's empty background, away from the shapes in the middle: the centre of a
+// black square of 9 pixels there.
+std::pair<int, int> EmptySky(const Screenshot &shot, const Rect &view, const Rect &shapes) {
+  for (int y = view.y + 8; y + 9 < view.y + view.height; y += 3)
+    for (int x = view.x + 8; x + 9 < view.x + view.width; x += 3)
+      if (!shapes.Contains(x, y) && !shapes.Contains(x + 8, y + 8) &&
+          shot.CountNear(0x000000, {x, y, 9, 9}, 0) == 9 * 9)
+        return {x + 4, y + 4};
+  return {view.x + 10, view.y + 10};
+}
+
+struct ScreenSize {
+  int width, height;
+};
+
+class ThreeDRoad : public ::testing::TestWithParam<ScreenSize> {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "quillmar-road3d-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern;
+    fs::create_directories(m_folder / "home");
+    fs::create_directories(m_folder / "projects");
+    fs::create_directories(m_folder / "shots");
+    m_x = std::make_unique<XSession>(GetParam().width, GetParam().height,
+                                     (m_folder / "home").string());
+  }
+  void TearDown() override {
+    if (HasFailure() && m_x)
+      Snap("zz-failure");
+    m_program.reset();
+    m_x.reset();
+    if (!HasFailure() && std::getenv("QM_ROAD_KEEP") == nullptr)
+      fs::remove_all(m_folder);
+    else
+      std::cerr << "road files kept in " << m_folder << "\n";
+  }
+
+  void Start(const std::vector<std::string> &arguments = {}) {
+    m_program = std::make_unique<ProgramProcess>(
+        QM_QUILLMAR, arguments,
+        std::map<std::string, std::string>{{"HOME", (m_folder / "home").string()},
+                                           {"DISPLAY", m_x->DisplayName()},
+                                           {"NO_AT_BRIDGE", "1"}},
+        m_folder.string());
+  }
+  void Snap(const std::string &name) {
+    m_x->Shot().SavePng((m_folder / "shots" / (name + ".png")).string());
+  }
+  bool WaitForChange(const Screenshot &before, const Rect &within) {
+    return m_x->WaitForScreen(
+        [&](const Screenshot &shot) { return shot.Changed(before, within).has_value(); }, nullptr);
+  }
+  Rect WaitForIcon(int id, const std::string &label, int size, const Rect &within) {
+    const Screenshot icon = CommandIcon(m_x->DisplayName(), id, label, size);
+    std::vector<Rect> found;
+    m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          found = shot.Find(icon, within, 8);
+          return !found.empty();
+        },
+        nullptr);
+    EXPECT_FALSE(found.empty()) << "the picture of command " << id << " is not on the screen";
+    return found.empty() ? Rect{} : found.front();
+  }
+
+  // A ribbon tool by its picture, large or small as the ribbon shows it; where the ribbon has
+  // folded the tool's panel to its icon, the panel's icon opens it first.
+  Rect WaitForTool(int id, const std::string &label, const std::string &panel, const Rect &within) {
+    const Screenshot large = CommandIcon(m_x->DisplayName(), id, label, 32);
+    const Screenshot small = CommandIcon(m_x->DisplayName(), id, label, 16);
+    const Screenshot folded = CommandIcon(m_x->DisplayName(), 0, panel, 16);
+    std::vector<Rect> found;
+    const Rect below{within.x, within.y, within.width, m_x->Height() - within.y};
+    m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          for (const Screenshot *icon : {&large, &small})
+            if (found = shot.Find(*icon, below, 8); !found.empty())
+              return true;
+          if (const std::vector<Rect> panels = shot.Find(folded, within, 8); !panels.empty())
+            m_x->Click(panels.front().CenterX(), panels.front().CenterY());
+          return false;
+        },
+        nullptr);
+    EXPECT_FALSE(found.empty()) << "the tool " << label << " is not on the screen";
+    return found.empty() ? Rect{} : found.front();
+  }
+  // Presses a ribbon tool as a hand does: the pointer comes to rest on it and the tool lights
+  // up before the button goes down.
+  void ClickTool(const Rect &tool) {
+    const Screenshot before = m_x->Shot();
+    m_x->MoveTo(tool.x + 2, tool.y + 2);
+    m_x->MoveTo(tool.CenterX(), tool.CenterY());
+    if (!WaitForChange(before, {tool.x - 4, tool.y - 4, tool.width + 8, tool.height + 8}))
+      ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " did not light up";
+    const Screenshot lit = m_x->Shot();
+    m_x->Press();
+    if (!WaitForChange(lit, {tool.x - 4, tool.y - 4, tool.width + 8, tool.height + 8}))
+      ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " did not go down";
+    m_x->Release();
+  }
+
+  void ExpectQuietToolkit() {
+    const std::vector<std::string> complaints = m_program->ToolkitComplaints();
+    EXPECT_TRUE(complaints.empty())
+        << complaints.size()
+        << " toolkit complaints, the first: " << (complaints.empty() ? "" : complaints.front());
+  }
+
+  // A click into the 3D view held until the view shows its effect within the area (a shape
+  // made, picked or let go), as a hand holds the button for a moment.
+  void ClickView(int x, int y, const Rect &effect) {
+    m_x->MoveTo(x, y);
+    const Screenshot before = m_x->Shot();
+    m_x->Press();
+    if (!WaitForChange(before, effect))
+      ADD_FAILURE() << "the view did not answer the press at " << x << "," << y;
+    m_x->Release();
+  }
+
+  void ClickSky(const Rect &effect) {
+    const auto [x, y] = EmptySky(m_x->Shot(), m_view, m_centre);
+    ClickView(x, y, effect);
+  }
+
+  Rect m_view, m_centre;
+  fs::path m_folder;
+  std::unique_ptr<XSession> m_x;
+  std::unique_ptr<ProgramProcess> m_program;
+};
+
+TEST_P(ThreeDRoad, BoxPickedRecolouredReopenedAndSaved) {
+  Start();
+  const XWindow frame = m_x->WaitForWindow("Quillmar for Pellucid");
+  ASSERT_NE(frame, 0u) << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(frame));
+  const Rect area = m_x->Area(frame);
+  const Rect appButton = WaitForIcon(0, "Quillmar", 16, {area.x, area.y, 120, 80});
+  Screenshot before = m_x->Shot();
+  m_x->Click(appButton.CenterX(), appButton.CenterY());
+  ASSERT_TRUE(WaitForChange(before, {area.x, appButton.y + appButton.height, 300, 200}));
+  m_x->Keys({XK_Down});
+  m_x->Keys({XK_Right});
+  m_x->Keys({XK_Return});
+  const XWindow newProject = m_x->WaitForWindow("New Project");
+  ASSERT_NE(newProject, 0u);
+  ASSERT_TRUE(m_x->WaitForFocus(newProject));
+  m_x->Type("road3d");
+  m_x->Keys({XK_Tab});
+  m_x->Type((m_folder / "projects").string());
+  m_x->Keys({XK_Tab});
+  m_x->Keys({XK_Tab});
+  m_x->Keys({XK_space});
+  const fs::path projectFolder = m_folder / "projects" / "road3d";
+  ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, ".qmrp").empty(); },
+                             (m_folder / "projects").string()));
+  const fs::path projectFile = FilesEndingWith(projectFolder, ".qmrp").front();
+  ASSERT_TRUE(m_x->WaitForNoWindow("New Project"));
+
+  // The explorer's Picture branch, its menu from the keyboard, Add 3D Picture Item.
+  const Rect explorer{area.x, area.y, area.width / 4, area.height};
+  before = m_x->Shot();
+  m_x->Click(area.x + 60, area.CenterY());
+  ASSERT_TRUE(WaitForChange(before, explorer));
+  before = m_x->Shot();
+  m_x->Type("p");
+  ASSERT_TRUE(WaitForChange(before, explorer));
+  before = m_x->Shot();
+  m_x->Keys({XK_Shift_L, XK_F10});
+  ASSERT_TRUE(WaitForChange(before, area));
+  Snap("05-menu");
+  m_x->Keys({XK_Down});
+  m_x->Keys({XK_Down});
+  m_x->Keys({XK_Down});
+  m_x->Keys({XK_Return});
+  const XWindow newItem = m_x->WaitForWindow("New 3D Picture File");
+  ASSERT_NE(newItem, 0u);
+  ASSERT_TRUE(m_x->WaitForFocus(newItem));
+  before = m_x->Shot();
+  m_x->Type("scene");
+  m_x->Keys({XK_Tab});
+  m_x->Keys({XK_space});
+  ASSERT_TRUE(m_x->WaitForNoWindow("New 3D Picture File"));
+  ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, "scene.x3d").empty(); },
+                             projectFolder.string()));
+  const Rect middle{area.x + area.width / 3, area.y + area.height / 3, area.width / 3,
+                    area.height / 3};
+  ASSERT_TRUE(WaitForChange(before, middle));
+  Snap("06-page");
+  const Rect ribbon{area.x, area.y, area.width, area.height / 6};
+  // The view: the sky above the grid is the largest black region of the frame.
+  std::optional<Rect> sky;
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        sky = shot.LargestRegion(0x000000, area);
+        return sky && sky->width > 300;
+      },
+      nullptr));
+  const Rect view{sky->x, sky->y, sky->width, (area.y + area.height * 2 / 3) - sky->y};
+  const Rect pane{view.x + view.width, area.y + area.height / 6,
+                  area.x + area.width - view.x - view.width, area.height / 2};
+  // The wheel brings the camera nearer, a batch of notches at a time.
+  for (int batch = 0; batch < 9; ++batch) {
+    before = m_x->Shot();
+    for (int notch = 0; notch < 10; ++notch)
+      m_x->Click(view.CenterX(), view.CenterY(), 4);
+    ASSERT_TRUE(WaitForChange(before, view));
+  }
+  Snap("07-zoomed");
+  ClickTool(WaitForTool(kBoxTool, "Box", "Object", ribbon));
+  // The shapes stand at the origin, in the middle of the view.
+  const Rect centre{view.x + view.width / 4, view.y + view.height / 4, view.width / 2,
+                    view.height / 2};
+  m_view = view;
+  m_centre = centre;
+  ClickSky(centre);
+  Lit box;
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        box = LitPixels(shot, centre);
+        return box.count > 400;
+      },
+      nullptr));
+  Snap("07-box");
+  const std::optional<Rect> boxArea = box.bounds;
+  // Lit: its top and its front face the light at different angles and show in two greys.
+  const Screenshot boxShot = m_x->Shot();
+  EXPECT_GT(boxShot.CountNear(0xDCDCDC, *boxArea, 8), 100);
+  EXPECT_GT(boxShot.CountNear(0xAAAAAA, *boxArea, 8), 50);
+  // The new box is picked: the pane shows its rows, the diffuse colour's swatch among them.
+  // A click on the sky leaves the page's own rows there; a click on the box brings its back.
+  std::optional<Rect> swatch;
+  const auto showsSwatch = [&](Rgb colour) {
+    return [&, colour](const Screenshot &shot) {
+      swatch = shot.LargestRegion(colour, pane);
+      return swatch && swatch->width >= 8 && swatch->height >= 8;
+    };
+  };
+  ASSERT_TRUE(m_x->WaitForScreen(showsSwatch(0xCCCCCC), nullptr));
+  ClickSky(*boxArea);
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return !showsSwatch(0xCCCCCC)(shot); }, nullptr));
+  Snap("08-unpicked");
+  ClickView(boxArea->CenterX(), boxArea->CenterY(), *boxArea);
+  ASSERT_TRUE(m_x->WaitForScreen(showsSwatch(0xCCCCCC), nullptr));
+  Snap("08-picked");
+  before = m_x->Shot();
+  m_x->Click(swatch->x + swatch->width + 30, swatch->CenterY());
+  ASSERT_TRUE(WaitForChange(before, pane));
+  Snap("09-row");
+  // Its list's first entry, the automatic colour, lights the box brighter than before.
+  const int greyFront = LitPixels(m_x->Shot(), *boxArea).count;
+  m_x->Keys({XK_Alt_L, XK_Down});
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return shot.Changed(before, pane).has_value(); }, nullptr));
+  m_x->Keys({XK_Up});
+  m_x->Keys({XK_Return});
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        return shot.CountNear(0xDCDCDC, *boxArea, 2) < greyFront / 10 &&
+               LitPixels(shot, *boxArea).count >= greyFront / 2;
+      },
+      nullptr))
+      << "the box kept its colour";
+  Snap("10-recoloured");
+
+  // Saved with the ribbon's Save*: the page file holds the box in its new colour.
+  const fs::path pageFile = FilesEndingWith(projectFolder, "scene.x3d").front();
+  ClickTool(WaitForTool(kSaveFile, "Save*", "File", ribbon));
+  ASSERT_TRUE(m_x->WaitUntil(
+      [&] {
+        const std::string text = ReadAll(pageFile);
+        return text.find("<Box") != std::string::npos &&
+               text.find("diffuseColor") != std::string::npos;
+      },
+      projectFolder.string()))
+      << ReadAll(pageFile);
+  const std::string saved = ReadAll(pageFile);
+  EXPECT_EQ(saved.find("0.800000,0.800000,0.800000"), std::string::npos)
+      << "the box was saved grey";
+
+  // Ctrl+Q leaves the program after saving the project; started again on the project file, the
+  // program shows it and leaves again.
+  ClickSky(*boxArea);
+  m_x->Keys({XK_Control_L, XK_q});
+  // The project is modified: the question whether to save it is answered Yes (its default).
+  XWindow question = 0;
+  ASSERT_TRUE(m_x->WaitUntil([&] {
+    for (const XWindow window : m_x->FindWindows(""))
+      if (window != frame)
+        question = window;
+    return question != 0;
+  }));
+  ASSERT_TRUE(m_x->WaitForFocus(question));
+  Snap("11-save-question");
+  m_x->Keys({XK_Return});
+  std::optional<int> status = m_program->WaitForExit(kHangBound);
+  ASSERT_TRUE(status) << "Ctrl+Q did not end the program";
+  EXPECT_EQ(*status, 0) << m_program->Stderr();
+  ExpectQuietToolkit();
+  Start({projectFile.string()});
+  const XWindow again = m_x->WaitForWindow("road3d.qmrp");
+  ASSERT_NE(again, 0u) << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(again));
+  Snap("12-restarted");
+  m_x->Keys({XK_Control_L, XK_q});
+  status = m_program->WaitForExit(kHangBound);
+  ASSERT_TRUE(status) << "Ctrl+Q did not end the program started on the project";
+  EXPECT_EQ(*status, 0) << m_program->Stderr();
+
+  ExpectQuietToolkit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ThreeDRoad,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
+                         [](const ::testing::TestParamInfo<ScreenSize> &info) {
+                           return "s" + std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
+
+} // namespace
+} // namespace qm::road
