@@ -241,7 +241,10 @@ std::optional<bool> CSvgHandler::UpdateGraphicAttribute(CSvgNodeBase *node, cons
   if (key == u"class"sv) {
     if (!value.IsEmpty() && value != u"none") {
       graphic->Set_class(value);
-      graphic->Set_pg_external_class(GetClassOfNode(*node, value));
+      CSvgNodeResource *rule = GetClassOfNode(*node, value);
+      graphic->Set_pg_external_class(rule);
+      if (rule != nullptr && !m_bLoadingStatus)
+        rule->ForgetCascadedOnRead();
     } else {
       graphic->Set_class(u"");
       graphic->Set_pg_external_class(nullptr);

@@ -31,6 +31,8 @@ public:
   // attributes, so the saved style must not say them again (in a form of its own). A style
   // given later is a new resource, saved whole.
   void MarkCascadedOnRead() { m_bCascadedOnRead = true; }
+  // A node given the rule's class after the reading draws by the rule alone: it is saved whole.
+  void ForgetCascadedOnRead() { m_bCascadedOnRead = false; }
   bool IsCascadedOnRead() const { return m_bCascadedOnRead; }
   // The style text as it is saved: for a marked style without the properties its node writes.
   CString GetSavedStyleValue(bool inlineForm);
