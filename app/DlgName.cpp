@@ -12,7 +12,10 @@ CDlgName::CDlgName(wxWindow *parent, const CString &prompt) : wxDialog(parent, 3
   m_pName = new wxTextCtrl(this, kIdName, wxString(), wxDefaultPosition, wxSize(220, -1));
   auto *buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->AddStretchSpacer();
-  buttons->Add(new wxButton(this, wxID_OK, "New"));
+  auto *create = new wxButton(this, wxID_OK, "New");
+  // Return in the name box presses New, as the dialog's OK button.
+  create->SetDefault();
+  buttons->Add(create);
   buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxLEFT, 6);
   auto *column = new wxBoxSizer(wxVERTICAL);
   column->Add(label, 0, wxALL, 8);

@@ -51,6 +51,8 @@ CDlgNewFile::CDlgNewFile(wxWindow *parent, int mode)
   auto *fileNameLabel = new wxStaticText(this, kIdFileNameLabel, "Filename");
   m_pFileName = new wxTextCtrl(this, kIdFileName, wxString(), wxDefaultPosition, wxSize(260, -1));
   m_pOK = new wxButton(this, wxID_OK, "OPEN");
+  // Return in the file name box presses the OK button once it is enabled.
+  m_pOK->SetDefault();
   auto *cancel = new wxButton(this, wxID_CANCEL, "Cancel");
 
   auto *typeRow = new wxBoxSizer(wxHORIZONTAL);

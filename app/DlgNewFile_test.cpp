@@ -137,4 +137,21 @@ TEST_F(NewFileDialog, TypedTextReplacesTheProposedName) {
   EXPECT_TRUE(m_dialog->GetOKButton()->IsEnabled());
 }
 
+// Return in the file name box presses Create, as the dialog's OK button.
+TEST_F(NewFileDialog, ReturnInTheNameBoxCreates) {
+  Open(CDlgNewFile::kProjectOpen);
+  m_dialog->Raise();
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return m_dialog->IsActive(); }));
+  m_dialog->GetTypeList()->SetFocus();
+  Choose(0);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return m_dialog->GetFileNameEdit()->HasFocus(); }));
+  qm::test::TypeText("page2");
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return FileName() == "page2"; }));
+  qm::test::PressKey(WXK_RETURN);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return !m_dialog->IsShown(); }));
+  EXPECT_EQ(m_dialog->GetReturnCode(), wxID_OK);
+  EXPECT_EQ(m_dialog->GetSelectedType(), 0);
+  EXPECT_EQ(m_dialog->GetFileName(), CString(u"page2"));
+}
+
 } // namespace

@@ -37,6 +37,8 @@ CDlgNewProject::CDlgNewProject(wxWindow *parent)
   m_pLocation = new wxTextCtrl(this, kIdLocation, wxString(), wxDefaultPosition, wxSize(260, -1));
   auto *browse = new wxButton(this, kIdBrowse, "Browse...");
   m_pOK = new wxButton(this, wxID_OK, "OK");
+  // Return in an edit presses OK once it is enabled.
+  m_pOK->SetDefault();
   auto *cancel = new wxButton(this, wxID_CANCEL, "Cancel");
 
   auto *grid = new wxFlexGridSizer(3, wxSize(6, 6));

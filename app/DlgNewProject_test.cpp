@@ -112,4 +112,18 @@ TEST_F(NewProjectDialog, TheOkButtonEndsTheModalRunWithTheAnswer) {
   EXPECT_EQ(m_dialog->GetLocation(), Location());
 }
 
+// Return in an edit presses OK, the dialog's default button, once both edits hold text.
+TEST_F(NewProjectDialog, ReturnInAnEditPressesOk) {
+  Type("Plant", m_folder.Path().string());
+  m_dialog->Raise();
+  m_dialog->GetSolutionNameEdit()->SetFocus();
+  ASSERT_TRUE(qm::test::PumpUntil([&] {
+    return m_dialog->IsActive() && wxWindow::FindFocus() == m_dialog->GetSolutionNameEdit();
+  }));
+  qm::test::PressKey(WXK_RETURN);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return !m_dialog->IsShown(); }));
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(m_dialog->GetSolutionName(), CString(u"Plant"));
+}
+
 } // namespace

@@ -73,4 +73,29 @@ TEST(NameDialog, ShowsThePromptAndReturnsTheTextUnchecked) {
   dialog.release()->Destroy();
 }
 
+// Return in the name box presses New, the dialog's default button.
+TEST(NameDialog, ReturnInTheNameBoxPressesNew) {
+  std::unique_ptr<CDlgName> dialog(new CDlgName(nullptr, u"Node Name :"));
+  // Shown modeless, the dialog ends without a return code: the press of New is what tells.
+  bool pressed = false;
+  dialog->Bind(
+      wxEVT_BUTTON,
+      [&](wxCommandEvent &event) {
+        pressed = true;
+        event.Skip();
+      },
+      wxID_OK);
+  dialog->Show();
+  dialog->Raise();
+  dialog->GetNameEdit()->SetFocus();
+  ASSERT_TRUE(qm::test::PumpUntil(
+      [&] { return dialog->IsActive() && wxWindow::FindFocus() == dialog->GetNameEdit(); }));
+  qm::test::TypeText("pump");
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return dialog->GetEnteredName() == CString(u"pump"); }));
+  qm::test::PressKey(WXK_RETURN);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return !dialog->IsShown(); }));
+  EXPECT_TRUE(pressed);
+  dialog.release()->Destroy();
+}
+
 } // namespace
