@@ -119,7 +119,7 @@ void CMainFrame::OpenProject(const CString &path) {
   m_strTimeMode = CString(qmrGetConfiguration(u"TimeMode"));
   RestoreProjectViews(path);
   m_bProjectLoaded = true;
-  SetTitle(ToWx(path));
+  SetTitle(wxString::FromUTF8(qm::NativePath(path).string()));
   Instructor_Project_Init(static_cast<wxWindow *>(this));
 }
 

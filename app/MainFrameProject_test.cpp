@@ -113,7 +113,8 @@ TEST_F(ProjectCommands, NewProjectWritesTheGoldenFilesAndOpensTheProject) {
   EXPECT_TRUE(MessageTexts(answers).empty());
 
   EXPECT_TRUE(Frame().IsProjectLoaded());
-  EXPECT_EQ(NativePath(FromWx(Frame().GetTitle())), root / "Plant.qmrp");
+  // The title shows the path as this system writes it; the project keeps its backslashes.
+  EXPECT_EQ(Frame().GetTitle().utf8_string(), (root / "Plant.qmrp").string());
   EXPECT_EQ(ToUtf8(CString(qmrGetProjectName())), "Plant");
   CViewTree &tree = *Frame().GetFileView()->GetTree();
   ASSERT_TRUE(tree.GetRootItem().IsOk());
