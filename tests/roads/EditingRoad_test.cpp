@@ -446,6 +446,11 @@ TEST_P(DrawingRoad, TypesMovesCopiesUndoesColoursAndReopens) {
   before = m_x->Shot();
   m_x->Click(tx, ty);
   ASSERT_TRUE(WaitForChange(before, page));
+  // The properties pane shows the new text's rows before the text takes the keys, as a person
+  // sees it do before typing.
+  const Rect pane{page.x + page.width, m_area.y, m_area.x + m_area.width - page.x - page.width,
+                  m_area.height};
+  ASSERT_TRUE(WaitForChange(before, pane)) << "the pane does not show the new text";
   before = m_x->Shot();
   m_x->Type("Hello");
   const Rect typed{tx, ty - 40, 160, 80};
@@ -510,8 +515,6 @@ TEST_P(DrawingRoad, TypesMovesCopiesUndoesColoursAndReopens) {
   // new colour typed there: the rectangle turns red.
   const auto [mx, my] = At(0.2, 0.2);
   m_x->Click(mx + 3, my + 2);
-  const Rect pane{page.x + page.width, m_area.y, m_area.x + m_area.width - page.x - page.width,
-                  m_area.height};
   std::optional<Rect> swatch;
   ASSERT_TRUE(m_x->WaitForScreen(
       [&](const Screenshot &shot) {
