@@ -17,6 +17,7 @@
 
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <functional>
 #include <unordered_map>
 
@@ -52,7 +53,7 @@ public:
   void SetScriptMessageCallBack(std::function<void(const char16_t *)> callback);
   void ScripterCallMessage(const char16_t *text);
   CX3DNodeBase *GetRootObject() const { return m_pRootObject; }
-  bool GetModify() const { return m_bModify; }
+  bool GetModify() const { return m_bModify.load(); }
   // True also marks the project modified.
   void SetModify(bool modify);
   bool GetModifyMemory() const { return m_bModifyMemory; }
@@ -229,7 +230,8 @@ private:
                            const std::function<void(CX3DNodeBase &)> &afterLink = {});
 
   CPageProjectServices *m_pProject = nullptr;
-  bool m_bModify = false;
+  // Set on the worker, read by the views' modified marks on the UI thread.
+  std::atomic<bool> m_bModify{false};
   int m_nPageKind = 0;
   CString m_strPageName;
   CString m_strWebScript;
