@@ -10,6 +10,7 @@
 #include "app/HostCallbacks.h"
 #include "app/ObjectToolBar.h"
 #include "app/OutputWnd.h"
+#include "app/PresetShapeArt.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarVersion.h"
 #include "app/QuillmarView.h"
@@ -188,7 +189,7 @@ bool CMainFrame::Create(wxDocManager *manager) {
 
   m_pRibbonBar = new CRibbonWindow<wxRibbonBar>(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                                 wxRIBBON_BAR_DEFAULT_STYLE);
-  m_pMainRibbon = FillMainRibbon(m_pRibbonBar);
+  m_pMainRibbon = FillMainRibbon(m_pRibbonBar, PresetShapeArt());
   if (m_pMainRibbon == nullptr)
     return false;
   // The line lists keep the item under the mouse only for an editor view's line commands.

@@ -148,8 +148,9 @@ std::string ListLine(const std::string &indent, const CRibbonListButton &list) {
 
 } // namespace
 
-CMainRibbon::CMainRibbon(wxRibbonBar *bar)
-    : m_bar(bar), m_blankIcon16(BlankIcon(16)), m_blankIcon32(BlankIcon(32)) {
+CMainRibbon::CMainRibbon(wxRibbonBar *bar, ShapeGalleryArt shapes)
+    : m_bar(bar), m_shapes(std::move(shapes)), m_blankIcon16(BlankIcon(16)),
+      m_blankIcon32(BlankIcon(32)) {
   m_bar->SetWindowStyleFlag(m_bar->GetWindowStyleFlag() | wxRIBBON_BAR_SHOW_HELP_BUTTON);
   BuildApplicationButton();
   for (int index = 0; index < ribbon::kCategoryCount; ++index) {
@@ -372,8 +373,8 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
         auto *gallery = new CRibbonWindow<wxRibbonGallery>(panel);
         m_commands[gallery] = element.id;
         for (int i = 0; i < table.count; ++i)
-          gallery->Append(ribbon::GalleryBitmap(table.strip, i, table.itemWidth, table.itemHeight),
-                          wxID_ANY, reinterpret_cast<void *>(static_cast<std::intptr_t>(i)));
+          gallery->Append(GalleryPicture(table, i), wxID_ANY,
+                          reinterpret_cast<void *>(static_cast<std::intptr_t>(i)));
         gallery->Bind(wxEVT_RIBBONGALLERY_SELECTED,
                       Guarded([this, gallery](wxRibbonGalleryEvent &event) {
                         SendCommand(CommandOf(gallery),
@@ -381,13 +382,15 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
                                         gallery->GetItemClientData(event.GetGalleryItem()))));
                       }));
         gallery->Bind(wxEVT_RIBBONGALLERY_HOVER_CHANGED,
-                      Guarded([this, gallery](wxRibbonGalleryEvent &event) {
+                      Guarded([this, gallery, table](wxRibbonGalleryEvent &event) {
                         wxCommandEvent highlight(wxEVT_RIBBON_LIST_HIGHLIGHT, CommandOf(gallery));
-                        highlight.SetInt(
+                        const int item =
                             event.GetGalleryItem() == nullptr
                                 ? -1
                                 : static_cast<int>(reinterpret_cast<std::intptr_t>(
-                                      gallery->GetItemClientData(event.GetGalleryItem()))));
+                                      gallery->GetItemClientData(event.GetGalleryItem())));
+                        highlight.SetInt(item);
+                        gallery->SetToolTip(item < 0 ? wxString() : GalleryItemName(table, item));
                         m_bar->GetEventHandler()->ProcessEvent(highlight);
                         SendPrompt(event.GetGalleryItem() == nullptr ? -1 : CommandOf(gallery));
                       }));
@@ -496,14 +499,28 @@ void CMainRibbon::DrawDeferredIcons(ribbon::Category category) {
 CRibbonGalleryPopup *CMainRibbon::OpenGalleryDropDown(wxRibbonGallery *gallery,
                                                       const ribbon::GalleryRow &table) {
   std::vector<wxBitmap> pictures;
-  for (int i = 0; i < table.count; ++i)
-    pictures.push_back(ribbon::GalleryBitmap(table.strip, i, table.itemWidth, table.itemHeight));
+  std::vector<wxString> names;
+  for (int i = 0; i < table.count; ++i) {
+    pictures.push_back(GalleryPicture(table, i));
+    names.push_back(GalleryItemName(table, i));
+  }
   const int id = CommandOf(gallery);
-  auto *popup = new CRibbonGalleryPopup(m_bar, gallery, kDrawingGalleryColumns, std::move(pictures),
-                                        [this, id](int index) { SendCommand(id, index); });
+  auto *popup =
+      new CRibbonGalleryPopup(m_bar, gallery, kDrawingGalleryColumns, std::move(pictures),
+                              std::move(names), [this, id](int index) { SendCommand(id, index); });
   popup->Position(gallery->GetScreenPosition() + wxPoint(0, gallery->GetSize().y), wxSize(0, 0));
   popup->Popup();
   return popup;
+}
+
+wxBitmap CMainRibbon::GalleryPicture(const ribbon::GalleryRow &table, int index) const {
+  if (table.id == ribbon::kDrawingGallery && m_shapes.picture)
+    return m_shapes.picture(index, wxSize(table.itemWidth, table.itemHeight));
+  return ribbon::GalleryBitmap(table.strip, index, table.itemWidth, table.itemHeight);
+}
+
+wxString CMainRibbon::GalleryItemName(const ribbon::GalleryRow &table, int index) const {
+  return table.id == ribbon::kDrawingGallery && m_shapes.name ? m_shapes.name(index) : wxString();
 }
 
 void CMainRibbon::SendCommand(int id, int index) {
@@ -829,6 +846,6 @@ void CMainRibbon::DumpPanel(ribbon::Category category, wxWindow *panel,
   }
 }
 
-std::unique_ptr<CMainRibbon> FillMainRibbon(wxRibbonBar *bar) {
-  return std::make_unique<CMainRibbon>(bar);
+std::unique_ptr<CMainRibbon> FillMainRibbon(wxRibbonBar *bar, ShapeGalleryArt shapes) {
+  return std::make_unique<CMainRibbon>(bar, std::move(shapes));
 }

@@ -33,9 +33,16 @@ class wxRibbonButtonBar;
 class wxRibbonGallery;
 class wxTextCtrl;
 
+// The drawing gallery's item pictures and names, given by the program (the ribbon draws
+// stand-in pictures and no names without them).
+struct ShapeGalleryArt {
+  std::function<wxBitmap(int index, wxSize size)> picture;
+  std::function<wxString(int index)> name;
+};
+
 class CMainRibbon {
 public:
-  explicit CMainRibbon(wxRibbonBar *bar);
+  explicit CMainRibbon(wxRibbonBar *bar, ShapeGalleryArt shapes = {});
   ~CMainRibbon();
   CMainRibbon(const CMainRibbon &) = delete;
   CMainRibbon &operator=(const CMainRibbon &) = delete;
@@ -116,6 +123,10 @@ private:
   // The drawing gallery's drop-down of all its shapes, six to a row.
   CRibbonGalleryPopup *OpenGalleryDropDown(wxRibbonGallery *gallery,
                                            const ribbon::GalleryRow &table);
+  // Item index of the gallery's picture and name (the drawing gallery's from the program's
+  // art when given).
+  wxBitmap GalleryPicture(const ribbon::GalleryRow &table, int index) const;
+  wxString GalleryItemName(const ribbon::GalleryRow &table, int index) const;
   void OnHighlight(wxCommandEvent &event);
   // Sends the prompt event when the command pointed at changes (-1: none).
   void SendPrompt(int command);
@@ -132,6 +143,7 @@ private:
   void DumpPanel(ribbon::Category category, wxWindow *panel, std::vector<std::string> &out);
 
   wxRibbonBar *m_bar;
+  ShapeGalleryArt m_shapes;
   wxRibbonPage *m_pages[ribbon::kCategoryCount] = {};
   bool m_filled[ribbon::kCategoryCount] = {};
   struct DeferredIcon {
@@ -160,4 +172,4 @@ private:
 };
 
 // Fills the bar (created by the frame, empty) with the main ribbon; the frame keeps the result.
-std::unique_ptr<CMainRibbon> FillMainRibbon(wxRibbonBar *bar);
+std::unique_ptr<CMainRibbon> FillMainRibbon(wxRibbonBar *bar, ShapeGalleryArt shapes = {});

@@ -13,10 +13,11 @@ constexpr int kPadding = 3;
 
 CRibbonGalleryPopup::CRibbonGalleryPopup(wxWindow *owner, wxRibbonGallery *gallery, int columns,
                                          std::vector<wxBitmap> pictures,
-                                         std::function<void(int)> pick)
+                                         std::vector<wxString> names, std::function<void(int)> pick)
     : wxPopupTransientWindow(owner, wxBORDER_SIMPLE), m_gallery(gallery),
-      m_pictures(std::move(pictures)), m_columns(columns), m_pick(std::move(pick)) {
-  assert(m_pictures.size() == gallery->GetCount());
+      m_pictures(std::move(pictures)), m_names(std::move(names)), m_columns(columns),
+      m_pick(std::move(pick)) {
+  assert(m_pictures.size() == gallery->GetCount() && m_names.size() == m_pictures.size());
   const wxSize item = m_pictures.empty() ? wxSize(0, 0) : m_pictures.front().GetSize();
   m_cell = item + wxSize(2 * kPadding, 2 * kPadding);
   SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -24,6 +25,7 @@ CRibbonGalleryPopup::CRibbonGalleryPopup(wxWindow *owner, wxRibbonGallery *galle
   SetClientSize(columns * m_cell.x, rows * m_cell.y);
   Bind(wxEVT_PAINT, &CRibbonGalleryPopup::OnPaint, this);
   Bind(wxEVT_LEFT_UP, &CRibbonGalleryPopup::OnClick, this);
+  Bind(wxEVT_MOTION, &CRibbonGalleryPopup::OnMotion, this);
 }
 
 wxRect CRibbonGalleryPopup::ItemRect(int index) const {
@@ -53,6 +55,18 @@ void CRibbonGalleryPopup::OnPaint(wxPaintEvent &) {
     }
     dc.DrawBitmap(m_pictures[i], cell.x + kPadding, cell.y + kPadding, true);
   }
+}
+
+void CRibbonGalleryPopup::OnMotion(wxMouseEvent &event) {
+  event.Skip();
+  const int index = HitItem(event.GetPosition());
+  if (index == m_pointed)
+    return;
+  m_pointed = index;
+  if (index < 0 || m_names[static_cast<std::size_t>(index)].empty())
+    UnsetToolTip();
+  else
+    SetToolTip(m_names[static_cast<std::size_t>(index)]);
 }
 
 // Dismissed first: the pick may open windows of its own.

@@ -254,17 +254,8 @@ void CDirect2DHandler::BuildDrawnPathData(int kind, gfx::Point2F start, gfx::Poi
   const float m = 2.0f * float(m_nMinimumObjectSize);
   float w = size.x, h = size.y;
   CString d;
-  if (kind == kToolArc || kind == kToolChord) {
-    w = std::max(w, m);
-    h = std::max(h, m);
-    d.Format(kind == kToolArc ? u"M%.4f,%.4f A%.4f,%.4f 0 0,1 %.4f,%.4f"
-                              : u"M%.4f,%.4f A%.4f,%.4f 0 0,1 %.4f,%.4f Z",
-             0.0, 0.0, double(w), double(h), double(w), double(h));
-  } else if (kind == kToolPie) {
-    w = std::max(w, m);
-    h = std::max(h, m);
-    d.Format(u"M%.4f,%.4f L%.4f,%.4f A%.4f,%.4f 0 1,0 %.4f,%.4f Z", double(w / 2), double(h / 2),
-             0.0, double(h / 2), double(w / 2), double(h / 2), double(w / 2), 0.0);
+  if (kind == kToolArc || kind == kToolChord || kind == kToolPie) {
+    d = BuildArcPresetPathData(kind, std::max(w, m), std::max(h, m));
   } else if (kind >= kFirstPreset && kind <= kLastPlainPreset) {
     if (kind == kPresetSquare) {
       w = std::max(w, m);

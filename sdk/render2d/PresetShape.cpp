@@ -621,6 +621,19 @@ CString PresetShapeTemplate(int kind) {
   return t ? CString(t->text) : CString();
 }
 
+CString BuildArcPresetPathData(int kind, float width, float height) {
+  const double w = width, h = height;
+  CString d;
+  if (kind == 206 || kind == 207)
+    d.Format(kind == 206 ? u"M%.4f,%.4f A%.4f,%.4f 0 0,1 %.4f,%.4f"
+                         : u"M%.4f,%.4f A%.4f,%.4f 0 0,1 %.4f,%.4f Z",
+             0.0, 0.0, w, h, w, h);
+  else if (kind == 208)
+    d.Format(u"M%.4f,%.4f L%.4f,%.4f A%.4f,%.4f 0 1,0 %.4f,%.4f Z", w / 2, h / 2, 0.0, h / 2, w / 2,
+             h / 2, w / 2, 0.0);
+  return d;
+}
+
 CString BuildPresetShapePathData(int kind, PointF first, PointF second) {
   const PresetTemplate *t = FindTemplate(kind);
   if (!t)

@@ -10,6 +10,11 @@
 // outside 100 to 205.
 CString BuildPresetShapePathData(int kind, PointF first, PointF second);
 
+// The "d" text of the arc, chord or pie (206 to 208) drawn out to width by height from the
+// node's origin: a quarter of the ellipse for the arc and chord, three quarters for the pie;
+// the empty text for any other kind.
+CString BuildArcPresetPathData(int kind, float width, float height);
+
 // The template text of `kind` in the unit square, the empty text for a kind without one.
 CString PresetShapeTemplate(int kind);
 
