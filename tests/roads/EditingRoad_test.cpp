@@ -1,26 +1,14 @@
 // The editing road: a new project made from the application menu, the program left with
 // Ctrl+Q, started again on the project file and left through the application menu's Exit.
-#include "tests/roads/ProgramProcess.h"
-#include "tests/roads/RoadIcons.h"
-#include "tests/roads/XSession.h"
+#include "tests/roads/ProgramRoad.h"
 
-#include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <iterator>
-#include <memory>
-#include <optional>
 #include <sstream>
-#include <string>
-
-#include <X11/keysym.h>
 
 namespace qm::road {
 namespace {
@@ -37,21 +25,6 @@ constexpr Rgb kRed = 0xFF0000;
 constexpr Rgb kGreen = 0x00FF00;
 // A new rectangle's fill, as the properties pane shows it in the fill row's swatch.
 constexpr Rgb kNewFill = 0x00AEEE;
-
-// The files under folder whose name ends so, in name order.
-std::vector<fs::path> FilesEndingWith(const fs::path &folder, const std::string &ending) {
-  std::vector<fs::path> found;
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() >= ending.size() &&
-        name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
-      found.push_back(it->path());
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
 
 // A page file read back: its elements by name.
 struct SavedPage {
@@ -87,236 +60,7 @@ struct SavedPage {
   }
 };
 
-struct ScreenSize {
-  int width, height;
-};
-
-class EditingRoad : public ::testing::TestWithParam<ScreenSize> {
-protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quillmar-road-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-    fs::create_directories(m_folder / "home");
-    fs::create_directories(m_folder / "projects");
-    fs::create_directories(m_folder / "shots");
-    m_x = std::make_unique<XSession>(GetParam().width, GetParam().height,
-                                     (m_folder / "home").string());
-  }
-  void TearDown() override {
-    if (HasFailure() && m_x)
-      Snap("zz-failure");
-    m_program.reset();
-    m_x.reset();
-    if (!HasFailure())
-      fs::remove_all(m_folder);
-    else
-      std::cerr << "road files kept in " << m_folder << "\n";
-  }
-
-  void Start(const std::vector<std::string> &arguments = {}) {
-    m_program = std::make_unique<ProgramProcess>(
-        QM_QUILLMAR, arguments,
-        std::map<std::string, std::string>{{"HOME", (m_folder / "home").string()},
-                                           {"DISPLAY", m_x->DisplayName()},
-                                           {"NO_AT_BRIDGE", "1"}},
-        m_folder.string());
-  }
-  void Snap(const std::string &name) {
-    m_x->Shot().SavePng((m_folder / "shots" / (name + ".png")).string());
-  }
-
-  // The first place within the area where the command's picture shows, waited for.
-  Rect WaitForIcon(int id, const std::string &label, int size, const Rect &within) {
-    const Screenshot icon = CommandIcon(m_x->DisplayName(), id, label, size);
-    std::vector<Rect> found;
-    m_x->WaitForScreen(
-        [&](const Screenshot &shot) {
-          found = shot.Find(icon, within, 8);
-          return !found.empty();
-        },
-        nullptr);
-    EXPECT_FALSE(found.empty()) << "the picture of command " << id << " is not on the screen";
-    return found.empty() ? Rect{} : found.front();
-  }
-  // A ribbon tool by its picture, large or small as the ribbon shows it; where the ribbon has
-  // folded the tool's panel to its icon, the panel's icon opens it first.
-  Rect WaitForTool(int id, const std::string &label, const std::string &panel, const Rect &within) {
-    const Screenshot large = CommandIcon(m_x->DisplayName(), id, label, 32);
-    const Screenshot small = CommandIcon(m_x->DisplayName(), id, label, 16);
-    const Screenshot folded = CommandIcon(m_x->DisplayName(), 0, panel, 16);
-    std::vector<Rect> found;
-    const Rect below{within.x, within.y, within.width, m_x->Height() - within.y};
-    m_x->WaitForScreen(
-        [&](const Screenshot &shot) {
-          for (const Screenshot *icon : {&large, &small})
-            if (found = shot.Find(*icon, below, 8); !found.empty())
-              return true;
-          if (const std::vector<Rect> panels = shot.Find(folded, within, 8); !panels.empty())
-            m_x->Click(panels.front().CenterX(), panels.front().CenterY());
-          return false;
-        },
-        nullptr);
-    EXPECT_FALSE(found.empty()) << "the tool " << label << " is not on the screen";
-    return found.empty() ? Rect{} : found.front();
-  }
-  // Presses a ribbon tool as a hand does: the pointer comes to rest on it and the tool lights
-  // up before the button goes down. The bar takes a press only on the tool it saw the pointer
-  // over, and a pointer that jumps in from another window may bring it no motion at all.
-  void ClickTool(const Rect &tool) {
-    const Screenshot before = m_x->Shot();
-    m_x->MoveTo(tool.x + 2, tool.y + 2);
-    m_x->MoveTo(tool.CenterX(), tool.CenterY());
-    // The icon is opaque: the light shows in the button's margin around it.
-    if (!WaitForChange(before, {tool.x - 4, tool.y - 4, tool.width + 8, tool.height + 8}))
-      ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " did not light up";
-    m_x->Click(tool.CenterX(), tool.CenterY());
-  }
-  // Waits until the area differs from how it looked before.
-  bool WaitForChange(const Screenshot &before, const Rect &within) {
-    return m_x->WaitForScreen(
-        [&](const Screenshot &shot) { return shot.Changed(before, within).has_value(); }, nullptr);
-  }
-
-  // GLib's criticals and warnings on the program's standard error fail the road; with
-  // QM_ROAD_GTK_CHECK=0 the road reports them without failing.
-  void ExpectQuietToolkit() {
-    const std::vector<std::string> complaints = m_program->ToolkitComplaints();
-    const char *check = std::getenv("QM_ROAD_GTK_CHECK");
-    if (check != nullptr && std::string(check) == "0") {
-      for (const std::string &line : complaints)
-        std::cerr << "toolkit: " << line << "\n";
-      return;
-    }
-    EXPECT_TRUE(complaints.empty())
-        << complaints.size()
-        << " toolkit complaints, the first: " << (complaints.empty() ? "" : complaints.front());
-  }
-
-  // The program started, a new project made from the application menu (its file in
-  // m_projectFile, the frame's area in m_area).
-  void MakeNewProject() {
-    Start();
-    const XWindow frame = m_x->WaitForWindow("Quillmar for Pellucid");
-    ASSERT_NE(frame, 0u) << m_program->Stderr();
-    ASSERT_TRUE(m_x->WaitForFocus(frame));
-    m_area = m_x->Area(frame);
-    const Rect &area = m_area;
-    // The application button: the program's own picture at the frame's top left.
-    const Rect appButton = WaitForIcon(0, "Quillmar", 16, {area.x, area.y, 120, 80});
-    Snap("01-started");
-
-    // Application menu > New > New Project.
-    Screenshot before = m_x->Shot();
-    m_x->Click(appButton.CenterX(), appButton.CenterY());
-    ASSERT_TRUE(WaitForChange(before, {area.x, appButton.y + appButton.height, 300, 200}));
-    Snap("02-appmenu");
-    m_x->Keys({XK_Down});
-    m_x->Keys({XK_Right});
-    m_x->Keys({XK_Return});
-    const XWindow newProject = m_x->WaitForWindow("New Project");
-    ASSERT_NE(newProject, 0u) << m_program->Stderr();
-    ASSERT_TRUE(m_x->WaitForFocus(newProject));
-    Snap("03-newproject");
-    m_x->Type("roadproj");
-    m_x->Keys({XK_Tab});
-    m_x->Type((m_folder / "projects").string());
-    // Past Browse... to OK.
-    m_x->Keys({XK_Tab});
-    m_x->Keys({XK_Tab});
-    m_x->Keys({XK_space});
-    const fs::path projectFolder = m_folder / "projects" / "roadproj";
-    ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, ".qmrp").empty(); },
-                               (m_folder / "projects").string()))
-        << m_program->Stderr();
-    m_projectFile = FilesEndingWith(projectFolder, ".qmrp").front();
-    ASSERT_TRUE(m_x->WaitForNoWindow("New Project"));
-    Snap("04-project");
-  }
-
-  // Ctrl+Q, as a person leaves the program; where it asks whether to save the project's
-  // changes, the default answer (Yes) is given. The program's exit status, nothing at the bound.
-  std::optional<int> QuitSavingChanges() {
-    const std::vector<XWindow> shown = m_x->FindWindows("");
-    const auto question = [&]() -> XWindow {
-      for (XWindow window : m_x->FindWindows(""))
-        if (std::find(shown.begin(), shown.end(), window) == shown.end())
-          return window;
-      return 0;
-    };
-    m_x->Keys({XK_Control_L, XK_q});
-    m_x->WaitUntil([&] { return !m_program->Running() || question() != 0; });
-    if (const XWindow asked = question(); asked != 0 && m_program->Running()) {
-      Snap("quit-question");
-      EXPECT_TRUE(m_x->WaitForFocus(asked));
-      m_x->Keys({XK_Return});
-    }
-    return m_program->WaitForExit(kHangBound);
-  }
-
-  // A new picture page added from the explorer and shown (its file in m_pageFile, its canvas's
-  // area in m_page, the ribbon's above it in m_ribbon).
-  void AddPicturePage() {
-    const fs::path projectFolder = m_projectFile.parent_path();
-    Screenshot before;
-    // The explorer, the frame's left pane: its Picture branch picked by typing its name, its
-    // menu opened from the keyboard, Add New Picture Item.
-    const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
-    before = m_x->Shot();
-    m_x->Click(m_area.x + 60, m_area.CenterY());
-    ASSERT_TRUE(WaitForChange(before, explorer));
-    before = m_x->Shot();
-    m_x->Type("p");
-    ASSERT_TRUE(WaitForChange(before, explorer));
-    Snap("05-picked");
-    before = m_x->Shot();
-    m_x->Keys({XK_Shift_L, XK_F10});
-    ASSERT_TRUE(WaitForChange(before, m_area));
-    Snap("05-explorermenu");
-    m_x->Keys({XK_Down});
-    m_x->Keys({XK_Return});
-    const XWindow newItem = m_x->WaitForWindow("New Picture File");
-    ASSERT_NE(newItem, 0u);
-    ASSERT_TRUE(m_x->WaitForFocus(newItem));
-    Snap("06-newitem");
-    before = m_x->Shot();
-    m_x->Type("page1");
-    // On to Create.
-    m_x->Keys({XK_Tab});
-    m_x->Keys({XK_space});
-    ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, "page1.svg").empty(); },
-                               projectFolder.string()))
-        << m_program->Stderr();
-    m_pageFile = FilesEndingWith(projectFolder / "picture", "page1.svg").front();
-    // The page canvas, once the dialog has gone: the large page-coloured region that came with
-    // the page, a good part of the frame (the tab's first drawing shows a smaller white band
-    // above where the canvas goes).
-    ASSERT_TRUE(m_x->WaitForNoWindow("New Picture File"));
-    std::optional<Rect> canvas;
-    m_x->WaitForScreen(
-        [&](const Screenshot &shot) {
-          canvas = shot.LargestRegion(kWhite, m_area);
-          return canvas && canvas->width > m_area.width / 3 && canvas->height > m_area.height / 3;
-        },
-        nullptr);
-    Snap("07-page");
-    ASSERT_TRUE(canvas && canvas->width > m_area.width / 3 && canvas->height > m_area.height / 3);
-    m_page = *canvas;
-    m_ribbon = {m_area.x, m_area.y, m_area.width, m_page.y - m_area.y};
-  }
-  // A point of the canvas at fractions of its size.
-  std::pair<int, int> At(double fx, double fy) const {
-    return {m_page.x + int(m_page.width * fx), m_page.y + int(m_page.height * fy)};
-  }
-
-  fs::path m_folder;
-  Rect m_area;
-  fs::path m_projectFile;
-  fs::path m_pageFile;
-  Rect m_page, m_ribbon;
-  std::unique_ptr<XSession> m_x;
-  std::unique_ptr<ProgramProcess> m_program;
-};
+class EditingRoad : public ProgramRoad {};
 
 TEST_P(EditingRoad, NewProjectQuitReopenExit) {
   ASSERT_NO_FATAL_FAILURE(MakeNewProject());
@@ -606,18 +350,12 @@ TEST_P(DrawingRoad, TypesMovesCopiesUndoesColoursAndReopens) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EditingRoad,
                          ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
-                         [](const ::testing::TestParamInfo<ScreenSize> &info) {
-                           return "s" + std::to_string(info.param.width) + "x" +
-                                  std::to_string(info.param.height);
-                         });
+                         SizeName);
 
 // The small screen folds the ribbon's Object panel: its tools are picked in the panel's popup.
 INSTANTIATE_TEST_SUITE_P(Sizes, DrawingRoad,
                          ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
-                         [](const ::testing::TestParamInfo<ScreenSize> &info) {
-                           return "s" + std::to_string(info.param.width) + "x" +
-                                  std::to_string(info.param.height);
-                         });
+                         SizeName);
 
 } // namespace
 } // namespace qm::road

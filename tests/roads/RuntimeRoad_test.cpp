@@ -5,12 +5,15 @@
 // comparing its digits with the digits 0 to 9 written on the same page.
 #include "tests/roads/ProgramRoad.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -391,8 +394,6 @@ protected:
     m_x->Click((covered.x + covered.width + right) / 2, m_area.y + m_area.height - 60);
     ASSERT_TRUE(m_x->WaitUntil([&] { return m_x->ActiveWindow() == m_frame; }));
   }
-
-  Rect m_page;
 };
 
 TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {

@@ -1,22 +1,11 @@
 // The 3D page road: a 3D picture page made from the explorer in a new project, a box placed with
 // the ribbon's tool and drawn lit, picked by a click and recoloured in the properties pane, the
 // page saved from the ribbon, the program left with Ctrl+Q and started on the project file.
-#include "tests/roads/ProgramProcess.h"
-#include "tests/roads/RoadIcons.h"
-#include "tests/roads/XSession.h"
-
-#include <gtest/gtest.h>
+#include "tests/roads/ProgramRoad.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <memory>
-#include <optional>
 #include <sstream>
-
-#include <X11/keysym.h>
 
 namespace qm::road {
 namespace {
@@ -25,20 +14,6 @@ namespace fs = std::filesystem;
 
 constexpr int kBoxTool = 33089;
 constexpr int kSaveFile = 33137;
-
-std::vector<fs::path> FilesEndingWith(const fs::path &folder, const std::string &ending) {
-  std::vector<fs::path> found;
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() >= ending.size() &&
-        name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
-      found.push_back(it->path());
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
 
 // A page file's text: UTF-16 little-endian (as pages are written) read as its ASCII part.
 std::string ReadAll(const fs::path &file) {
@@ -89,104 +64,8 @@ std::pair<int, int> EmptySky(const Screenshot &shot, const Rect &view, const Rec
   return {view.x + 10, view.y + 10};
 }
 
-struct ScreenSize {
-  int width, height;
-};
-
-class ThreeDRoad : public ::testing::TestWithParam<ScreenSize> {
+class ThreeDRoad : public ProgramRoad {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quillmar-road3d-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-    fs::create_directories(m_folder / "home");
-    fs::create_directories(m_folder / "projects");
-    fs::create_directories(m_folder / "shots");
-    m_x = std::make_unique<XSession>(GetParam().width, GetParam().height,
-                                     (m_folder / "home").string());
-  }
-  void TearDown() override {
-    if (HasFailure() && m_x)
-      Snap("zz-failure");
-    m_program.reset();
-    m_x.reset();
-    if (!HasFailure() && std::getenv("QM_ROAD_KEEP") == nullptr)
-      fs::remove_all(m_folder);
-    else
-      std::cerr << "road files kept in " << m_folder << "\n";
-  }
-
-  void Start(const std::vector<std::string> &arguments = {}) {
-    m_program = std::make_unique<ProgramProcess>(
-        QM_QUILLMAR, arguments,
-        std::map<std::string, std::string>{{"HOME", (m_folder / "home").string()},
-                                           {"DISPLAY", m_x->DisplayName()},
-                                           {"NO_AT_BRIDGE", "1"}},
-        m_folder.string());
-  }
-  void Snap(const std::string &name) {
-    m_x->Shot().SavePng((m_folder / "shots" / (name + ".png")).string());
-  }
-  bool WaitForChange(const Screenshot &before, const Rect &within) {
-    return m_x->WaitForScreen(
-        [&](const Screenshot &shot) { return shot.Changed(before, within).has_value(); }, nullptr);
-  }
-  Rect WaitForIcon(int id, const std::string &label, int size, const Rect &within) {
-    const Screenshot icon = CommandIcon(m_x->DisplayName(), id, label, size);
-    std::vector<Rect> found;
-    m_x->WaitForScreen(
-        [&](const Screenshot &shot) {
-          found = shot.Find(icon, within, 8);
-          return !found.empty();
-        },
-        nullptr);
-    EXPECT_FALSE(found.empty()) << "the picture of command " << id << " is not on the screen";
-    return found.empty() ? Rect{} : found.front();
-  }
-
-  // A ribbon tool by its picture, large or small as the ribbon shows it; where the ribbon has
-  // folded the tool's panel to its icon, the panel's icon opens it first.
-  Rect WaitForTool(int id, const std::string &label, const std::string &panel, const Rect &within) {
-    const Screenshot large = CommandIcon(m_x->DisplayName(), id, label, 32);
-    const Screenshot small = CommandIcon(m_x->DisplayName(), id, label, 16);
-    const Screenshot folded = CommandIcon(m_x->DisplayName(), 0, panel, 16);
-    std::vector<Rect> found;
-    const Rect below{within.x, within.y, within.width, m_x->Height() - within.y};
-    m_x->WaitForScreen(
-        [&](const Screenshot &shot) {
-          for (const Screenshot *icon : {&large, &small})
-            if (found = shot.Find(*icon, below, 8); !found.empty())
-              return true;
-          if (const std::vector<Rect> panels = shot.Find(folded, within, 8); !panels.empty())
-            m_x->Click(panels.front().CenterX(), panels.front().CenterY());
-          return false;
-        },
-        nullptr);
-    EXPECT_FALSE(found.empty()) << "the tool " << label << " is not on the screen";
-    return found.empty() ? Rect{} : found.front();
-  }
-  // Presses a ribbon tool as a hand does: the pointer comes to rest on it and the tool lights
-  // up before the button goes down.
-  void ClickTool(const Rect &tool) {
-    const Screenshot before = m_x->Shot();
-    m_x->MoveTo(tool.x + 2, tool.y + 2);
-    m_x->MoveTo(tool.CenterX(), tool.CenterY());
-    if (!WaitForChange(before, {tool.x - 4, tool.y - 4, tool.width + 8, tool.height + 8}))
-      ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " did not light up";
-    const Screenshot lit = m_x->Shot();
-    m_x->Press();
-    if (!WaitForChange(lit, {tool.x - 4, tool.y - 4, tool.width + 8, tool.height + 8}))
-      ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " did not go down";
-    m_x->Release();
-  }
-
-  void ExpectQuietToolkit() {
-    const std::vector<std::string> complaints = m_program->ToolkitComplaints();
-    EXPECT_TRUE(complaints.empty())
-        << complaints.size()
-        << " toolkit complaints, the first: " << (complaints.empty() ? "" : complaints.front());
-  }
-
   // A click into the 3D view held until the view shows its effect within the area (a shape
   // made, picked or let go), as a hand holds the button for a moment.
   void ClickView(int x, int y, const Rect &effect) {
@@ -204,38 +83,15 @@ protected:
   }
 
   Rect m_view, m_centre;
-  fs::path m_folder;
-  std::unique_ptr<XSession> m_x;
-  std::unique_ptr<ProgramProcess> m_program;
 };
 
 TEST_P(ThreeDRoad, BoxPickedRecolouredReopenedAndSaved) {
-  Start();
-  const XWindow frame = m_x->WaitForWindow("Quillmar for Pellucid");
-  ASSERT_NE(frame, 0u) << m_program->Stderr();
-  ASSERT_TRUE(m_x->WaitForFocus(frame));
-  const Rect area = m_x->Area(frame);
-  const Rect appButton = WaitForIcon(0, "Quillmar", 16, {area.x, area.y, 120, 80});
-  Screenshot before = m_x->Shot();
-  m_x->Click(appButton.CenterX(), appButton.CenterY());
-  ASSERT_TRUE(WaitForChange(before, {area.x, appButton.y + appButton.height, 300, 200}));
-  m_x->Keys({XK_Down});
-  m_x->Keys({XK_Right});
-  m_x->Keys({XK_Return});
-  const XWindow newProject = m_x->WaitForWindow("New Project");
-  ASSERT_NE(newProject, 0u);
-  ASSERT_TRUE(m_x->WaitForFocus(newProject));
-  m_x->Type("road3d");
-  m_x->Keys({XK_Tab});
-  m_x->Type((m_folder / "projects").string());
-  m_x->Keys({XK_Tab});
-  m_x->Keys({XK_Tab});
-  m_x->Keys({XK_space});
-  const fs::path projectFolder = m_folder / "projects" / "road3d";
-  ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, ".qmrp").empty(); },
-                             (m_folder / "projects").string()));
-  const fs::path projectFile = FilesEndingWith(projectFolder, ".qmrp").front();
-  ASSERT_TRUE(m_x->WaitForNoWindow("New Project"));
+  ASSERT_NO_FATAL_FAILURE(MakeNewProject("road3d"));
+  const XWindow frame = m_frame;
+  const Rect area = m_area;
+  const fs::path projectFolder = m_projectFile.parent_path();
+  const fs::path projectFile = m_projectFile;
+  Screenshot before;
 
   // The explorer's Picture branch, its menu from the keyboard, Add 3D Picture Item.
   const Rect explorer{area.x, area.y, area.width / 4, area.height};
@@ -393,10 +249,7 @@ TEST_P(ThreeDRoad, BoxPickedRecolouredReopenedAndSaved) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ThreeDRoad,
                          ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
-                         [](const ::testing::TestParamInfo<ScreenSize> &info) {
-                           return "s" + std::to_string(info.param.width) + "x" +
-                                  std::to_string(info.param.height);
-                         });
+                         SizeName);
 
 } // namespace
 } // namespace qm::road

@@ -1,0 +1,270 @@
+#include "tests/roads/ProgramRoad.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+
+namespace qm::road {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr Rgb kWhite = 0xFFFFFF;
+} // namespace
+
+std::string SizeName(const ::testing::TestParamInfo<ScreenSize> &info) {
+  return "s" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+std::vector<fs::path> FilesEndingWith(const fs::path &folder, const std::string &ending) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() >= ending.size() &&
+        name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+      found.push_back(it->path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void ProgramRoad::SetUp() {
+  std::string pattern = (fs::temp_directory_path() / "quillmar-road-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  m_folder = pattern;
+  fs::create_directories(m_folder / "home");
+  fs::create_directories(m_folder / "projects");
+  fs::create_directories(m_folder / "shots");
+  m_x =
+      std::make_unique<XSession>(GetParam().width, GetParam().height, (m_folder / "home").string());
+}
+
+void ProgramRoad::TearDown() {
+  if (HasFailure() && m_x)
+    Snap("zz-failure");
+  m_program.reset();
+  m_x.reset();
+  if (!HasFailure() && std::getenv("QM_ROAD_KEEP") == nullptr)
+    fs::remove_all(m_folder);
+  else
+    std::cerr << "road files kept in " << m_folder << "\n";
+}
+
+void ProgramRoad::Start(const std::vector<std::string> &arguments) {
+  m_program = std::make_unique<ProgramProcess>(
+      QM_QUILLMAR, arguments,
+      std::map<std::string, std::string>{{"HOME", (m_folder / "home").string()},
+                                         {"DISPLAY", m_x->DisplayName()},
+                                         {"NO_AT_BRIDGE", "1"}},
+      m_folder.string());
+}
+
+void ProgramRoad::Snap(const std::string &name) {
+  m_x->Shot().SavePng((m_folder / "shots" / (name + ".png")).string());
+}
+
+Rect ProgramRoad::WaitForPicture(const Screenshot &picture, const Rect &within,
+                                 const std::string &what) {
+  std::vector<Rect> found;
+  m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        found = shot.Find(picture, within, 8);
+        return !found.empty();
+      },
+      nullptr);
+  EXPECT_FALSE(found.empty()) << "the picture of " << what << " is not on the screen";
+  return found.empty() ? Rect{} : found.front();
+}
+
+Rect ProgramRoad::WaitForIcon(int id, const std::string &label, int size, const Rect &within) {
+  return WaitForPicture(CommandIcon(m_x->DisplayName(), id, label, size), within,
+                        "command " + std::to_string(id));
+}
+
+std::vector<Rect> ProgramRoad::WaitForTools(int id, const std::string &label,
+                                            const std::string &panel, const Rect &within) {
+  const Screenshot large = CommandIcon(m_x->DisplayName(), id, label, 32);
+  const Screenshot small = CommandIcon(m_x->DisplayName(), id, label, 16);
+  const Screenshot folded = CommandIcon(m_x->DisplayName(), 0, panel, 16);
+  std::vector<Rect> found, panels;
+  const Rect below{within.x, within.y, within.width, m_x->Height() - within.y};
+  const auto look = [&](const Screenshot &shot) {
+    for (const Screenshot *icon : {&large, &small})
+      if (found = shot.Find(*icon, below, 8); !found.empty())
+        return true;
+    return false;
+  };
+  m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        panels = shot.Find(folded, within, 8);
+        return look(shot) || !panels.empty();
+      },
+      nullptr);
+  // The panel's popup opened once (a second press while it opens would close it again), the
+  // pointer brought to the panel's icon before the press.
+  if (found.empty() && !panels.empty()) {
+    const Rect &folder = panels.front();
+    m_x->MoveTo(folder.x + 2, folder.y + 2);
+    m_x->MoveTo(folder.CenterX(), folder.CenterY());
+    m_x->Click(folder.CenterX(), folder.CenterY());
+    m_x->WaitForScreen(look, nullptr);
+  }
+  EXPECT_FALSE(found.empty()) << "the tool " << label << " is not on the screen";
+  return found;
+}
+
+Rect ProgramRoad::WaitForTool(int id, const std::string &label, const std::string &panel,
+                              const Rect &within) {
+  const std::vector<Rect> found = WaitForTools(id, label, panel, within);
+  return found.empty() ? Rect{} : found.front();
+}
+
+void ProgramRoad::ClickTool(const Rect &tool) {
+  // The bar takes a press only on the tool it saw the pointer over, and a pointer that jumps
+  // in from another window may bring it no motion at all. A release sent at once after the
+  // press is at times lost to the bar: the button stays down until the tool shows it.
+  const Screenshot before = m_x->Shot();
+  m_x->MoveTo(tool.x + 2, tool.y + 2);
+  m_x->MoveTo(tool.CenterX(), tool.CenterY());
+  // The icon is opaque: the light shows in the button's margin around it.
+  const Rect margin{tool.x - 4, tool.y - 4, tool.width + 8, tool.height + 8};
+  if (!WaitForChange(before, margin))
+    ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " did not light up";
+  const Screenshot lit = m_x->Shot();
+  m_x->Press();
+  if (!WaitForChange(lit, margin))
+    ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " did not go down";
+  m_x->Release();
+}
+
+bool ProgramRoad::WaitForChange(const Screenshot &before, const Rect &within) {
+  return m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return shot.Changed(before, within).has_value(); }, nullptr);
+}
+
+void ProgramRoad::ExpectQuietToolkit() {
+  const std::vector<std::string> complaints = m_program->ToolkitComplaints();
+  const char *check = std::getenv("QM_ROAD_GTK_CHECK");
+  if (check != nullptr && std::string(check) == "0") {
+    for (const std::string &line : complaints)
+      std::cerr << "toolkit: " << line << "\n";
+    return;
+  }
+  EXPECT_TRUE(complaints.empty()) << complaints.size() << " toolkit complaints, the first: "
+                                  << (complaints.empty() ? "" : complaints.front());
+}
+
+void ProgramRoad::MakeNewProject(const std::string &name) {
+  Start();
+  m_frame = m_x->WaitForWindow("Quillmar for Pellucid");
+  ASSERT_NE(m_frame, 0u) << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(m_frame));
+  m_area = m_x->Area(m_frame);
+  const Rect &area = m_area;
+  // The application button: the program's own picture at the frame's top left.
+  const Rect appButton = WaitForIcon(0, "Quillmar", 16, {area.x, area.y, 120, 80});
+  Snap("01-started");
+
+  // Application menu > New > New Project.
+  const Screenshot before = m_x->Shot();
+  m_x->Click(appButton.CenterX(), appButton.CenterY());
+  ASSERT_TRUE(WaitForChange(before, {area.x, appButton.y + appButton.height, 300, 200}));
+  Snap("02-appmenu");
+  m_x->Keys({XK_Down});
+  m_x->Keys({XK_Right});
+  m_x->Keys({XK_Return});
+  const XWindow newProject = m_x->WaitForWindow("New Project");
+  ASSERT_NE(newProject, 0u) << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(newProject));
+  Snap("03-newproject");
+  m_x->Type(name);
+  m_x->Keys({XK_Tab});
+  m_x->Type((m_folder / "projects").string());
+  // Past Browse... to OK.
+  m_x->Keys({XK_Tab});
+  m_x->Keys({XK_Tab});
+  m_x->Keys({XK_space});
+  const fs::path projectFolder = m_folder / "projects" / name;
+  ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, ".qmrp").empty(); },
+                             (m_folder / "projects").string()))
+      << m_program->Stderr();
+  m_projectFile = FilesEndingWith(projectFolder, ".qmrp").front();
+  ASSERT_TRUE(m_x->WaitForNoWindow("New Project"));
+  Snap("04-project");
+}
+
+void ProgramRoad::AddPicturePage(const std::string &name) {
+  const fs::path projectFolder = m_projectFile.parent_path();
+  Screenshot before;
+  // The explorer, the frame's left pane: its Picture branch picked by typing its name, its
+  // menu opened from the keyboard, Add New Picture Item.
+  const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
+  before = m_x->Shot();
+  m_x->Click(m_area.x + 60, m_area.CenterY());
+  ASSERT_TRUE(WaitForChange(before, explorer));
+  before = m_x->Shot();
+  m_x->Type("p");
+  ASSERT_TRUE(WaitForChange(before, explorer));
+  Snap("05-picked");
+  before = m_x->Shot();
+  m_x->Keys({XK_Shift_L, XK_F10});
+  ASSERT_TRUE(WaitForChange(before, m_area));
+  Snap("05-explorermenu");
+  m_x->Keys({XK_Down});
+  m_x->Keys({XK_Return});
+  const XWindow newItem = m_x->WaitForWindow("New Picture File");
+  ASSERT_NE(newItem, 0u);
+  ASSERT_TRUE(m_x->WaitForFocus(newItem));
+  Snap("06-newitem");
+  m_x->Type(name);
+  // On to Create.
+  m_x->Keys({XK_Tab});
+  m_x->Keys({XK_space});
+  const std::string file = name + ".svg";
+  ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, file).empty(); },
+                             projectFolder.string()))
+      << m_program->Stderr();
+  m_pageFile = FilesEndingWith(projectFolder / "picture", file).front();
+  // The page canvas, once the dialog has gone: the large page-coloured region that came with
+  // the page, a good part of the frame (the tab's first drawing shows a smaller white band
+  // above where the canvas goes).
+  ASSERT_TRUE(m_x->WaitForNoWindow("New Picture File"));
+  std::optional<Rect> canvas;
+  m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        canvas = shot.LargestRegion(kWhite, m_area);
+        return canvas && canvas->width > m_area.width / 3 && canvas->height > m_area.height / 3;
+      },
+      nullptr);
+  Snap("07-page");
+  ASSERT_TRUE(canvas && canvas->width > m_area.width / 3 && canvas->height > m_area.height / 3);
+  m_page = *canvas;
+  m_ribbon = {m_area.x, m_area.y, m_area.width, m_page.y - m_area.y};
+}
+
+std::pair<int, int> ProgramRoad::At(double fx, double fy) const {
+  return {m_page.x + int(m_page.width * fx), m_page.y + int(m_page.height * fy)};
+}
+
+std::optional<int> ProgramRoad::QuitSavingChanges() {
+  const std::vector<XWindow> shown = m_x->FindWindows("");
+  const auto question = [&]() -> XWindow {
+    for (XWindow window : m_x->FindWindows(""))
+      if (std::find(shown.begin(), shown.end(), window) == shown.end())
+        return window;
+    return 0;
+  };
+  m_x->Keys({XK_Control_L, XK_q});
+  m_x->WaitUntil([&] { return !m_program->Running() || question() != 0; });
+  if (const XWindow asked = question(); asked != 0 && m_program->Running()) {
+    Snap("quit-question");
+    EXPECT_TRUE(m_x->WaitForFocus(asked));
+    m_x->Keys({XK_Return});
+  }
+  return m_program->WaitForExit(kHangBound);
+}
+
+} // namespace qm::road
