@@ -1,7 +1,8 @@
 // The example road: the example project of examples/ opened as a newcomer opens it, from the
 // command line, its picture page opened from the explorer, the runtime started from the
-// ribbon; the tank's water rises on the screen as the page's Lua script raises the level. The
-// road works on a copy: the example's files stay as they are committed.
+// ribbon; the tank's water rises on the screen as the page's Lua script raises the level, and
+// the pump's JavaScript script shows it running. The road works on a copy: the example's files
+// stay as they are committed.
 #include "tests/roads/ProgramRoad.h"
 
 #include <fstream>
@@ -15,9 +16,10 @@ namespace fs = std::filesystem;
 
 constexpr int kTaskEdit = 32946;
 constexpr int kTaskRun = 32949;
-// The example's colours: the tank's shell and its water.
+// The example's colours: the tank's shell and its water, the pump's rotor while it runs.
 constexpr Rgb kShell = 0xC8CCD2;
 constexpr Rgb kWater = 0x1E6EE6;
+constexpr Rgb kRunning = 0x28C828;
 
 // The bytes of every file under the folder, by its path inside it.
 std::map<std::string, std::string> FilesOf(const fs::path &folder) {
@@ -155,6 +157,10 @@ TEST_P(ExampleRoad, TheExampleRunsAndItsTankFills) {
       },
       nullptr))
       << "the water did not rise from " << risen << " pixels";
+  // The pump's JavaScript view script shows it running while the tank is below half full.
+  EXPECT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return BoxOf(shot, kRunning, m_area).has_value(); }, nullptr))
+      << "the pump does not show it runs";
   Snap("03-running");
 
   // Stopped from the ribbon, then left with Ctrl+Q, the running project's changes saved into

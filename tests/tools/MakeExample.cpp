@@ -7,8 +7,8 @@
 //
 // The first writes PARENT/plant/ (which must not exist yet) with WWW as the web pages New
 // Project copies; exit code 0 when every file was made and saved. The second loads a project
-// as the program opens it; exit code 0 when the load and every page of it report nothing but
-// notes ("info").
+// as the program opens it (a copy of it); exit code 0 when the load and every page of it report
+// nothing but notes ("info").
 #include "app/ProjectFiles.h"
 
 #include "platform/File.h"
@@ -27,6 +27,7 @@
 #include "sdk/svg/SvgNodeUse.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -65,7 +66,7 @@ constexpr const char16_t *kFlowScript =
     u"  var running = level < 50;\n"
     u"  if (running)\n"
     u"    flow = flow + 1;\n"
-    u"  SetAttribute(\"rotor.fill\", running ? \"rgb(0,176,80)\" : "
+    u"  SetAttribute(\"rotor.fill\", running ? \"rgb(40,200,40)\" : "
     u"\"rgb(150,150,150)\");\n"
     u"}\n";
 
@@ -235,23 +236,39 @@ void MakeScene(CX3DHandler *scene) {
   Made(qmrCreate3DBox(scene, u"pump", 0.8f, 2, 0.4f, 0), "the 3D pump");
 }
 
-// Loads the project and each of its pages, as the program's explorer opens them.
+// Loads a copy of the project (a load writes the project's databases beside its file), as the
+// program opens it.
 int Check(const char *projectFile) {
+  const std::filesystem::path original = std::filesystem::absolute(projectFile);
+  std::string pattern = (std::filesystem::temp_directory_path() / "make-example-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::fprintf(stderr, "make_example: no temporary folder\n");
+    return 1;
+  }
+  const std::filesystem::path copy = std::filesystem::path(pattern) / "project";
+  std::error_code failed;
+  std::filesystem::copy(original.parent_path(), copy, std::filesystem::copy_options::recursive,
+                        failed);
+  if (failed)
+    Fail("the project could not be copied");
   qmrSetWidgetProject();
   CQMRProject *project = qmrCreateProject(nullptr);
   qmrSetCallBackDebugMessage(&Heard);
-  qm::ScriptedAnswerer boxes;
-  if (!qmrLoadProjectFile(qm::FromUtf8(projectFile)))
-    Fail("the project does not load");
-  const int pages = qmrGetPageList() != nullptr ? qmrGetPageList()->count : 0;
-  if (pages == 0 || qmrGetHmiList() == nullptr || qmrGetLogicList() == nullptr)
-    Fail("the project has no pages or libraries");
-  for (const qm::ScriptedAnswerer::Message &box : boxes.Messages())
-    std::fprintf(stderr, "make_example: message box: %s\n", qm::ToUtf8(box.text).c_str());
-  if (!boxes.Messages().empty())
-    Fail("the load showed message boxes");
+  {
+    qm::ScriptedAnswerer boxes;
+    if (!failed && !qmrLoadProjectFile(qm::FromUtf8((copy / original.filename()).string())))
+      Fail("the project does not load");
+    const int pages = qmrGetPageList() != nullptr ? qmrGetPageList()->count : 0;
+    if (pages == 0 || qmrGetHmiList() == nullptr || qmrGetLogicList() == nullptr)
+      Fail("the project has no pages or libraries");
+    for (const qm::ScriptedAnswerer::Message &box : boxes.Messages())
+      std::fprintf(stderr, "make_example: message box: %s\n", qm::ToUtf8(box.text).c_str());
+    if (!boxes.Messages().empty())
+      Fail("the load showed message boxes");
+  }
   qmrCloseProjectFile();
   qmrDestoryProject(project);
+  std::filesystem::remove_all(pattern, failed);
   return g_failed ? 1 : 0;
 }
 
