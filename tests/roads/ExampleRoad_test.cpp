@@ -50,15 +50,16 @@ std::optional<Rect> BoxOf(const Screenshot &shot, Rgb colour, const Rect &area) 
   return Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
-// The box of the explorer's selected row: the toolkit marks it in its selection colour, the
-// commonest strong blue of the area (the tree itself is grey).
-std::optional<Rect> SelectedRow(const Screenshot &shot, const Rect &area) {
+// The box of the row the explorer selected since before: the toolkit marks it in its selection
+// colour, the commonest strong blue among the pixels that changed (the tree itself is grey).
+std::optional<Rect> SelectedRow(const Screenshot &shot, const Screenshot &before,
+                                const Rect &area) {
   std::map<Rgb, int> blues;
   for (int y = area.y; y < area.y + area.height; ++y)
     for (int x = area.x; x < area.x + area.width; ++x) {
       const Rgb colour = shot.At(x, y);
       const int r = int(colour >> 16 & 0xFF), b = int(colour & 0xFF);
-      if (b > 150 && b - r > 80)
+      if (b > 150 && b - r > 80 && before.At(x, y) != colour)
         ++blues[colour];
     }
   if (blues.empty())
@@ -67,7 +68,17 @@ std::optional<Rect> SelectedRow(const Screenshot &shot, const Rect &area) {
       std::max_element(blues.begin(), blues.end(), [](const auto &a, const auto &b) {
         return a.second < b.second;
       })->first;
-  return BoxOf(shot, selection, area);
+  int left = area.x + area.width, top = area.y + area.height, right = area.x - 1,
+      bottom = area.y - 1;
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x)
+      if (shot.At(x, y) == selection && before.At(x, y) != selection) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  return Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
 class ExampleRoad : public ProgramRoad {
@@ -109,17 +120,21 @@ TEST_P(ExampleRoad, TheExampleRunsAndItsTankFills) {
   // The picture page found in the explorer by its name, which selects its row, and opened with
   // a click on the row: the tank shows.
   const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
+  // The tree shows it has the keyboard focus by selecting its first row; the typing comes after.
   Screenshot before = m_x->Shot();
   m_x->Click(m_area.x + 60, m_area.CenterY());
-  WaitForChange(before, explorer);
-  // The tree may select its first row as it takes the focus; the page's row is another.
-  const std::optional<Rect> first = SelectedRow(m_x->Shot(), explorer);
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return SelectedRow(shot, before, explorer).has_value(); },
+      nullptr))
+      << "the explorer did not take the focus";
+  // The page's row is then the one row that turns to the selection's colour.
+  before = m_x->Shot();
   m_x->Type("overview");
   std::optional<Rect> row;
   ASSERT_TRUE(m_x->WaitForScreen(
       [&](const Screenshot &shot) {
-        row = SelectedRow(shot, explorer);
-        return row && row->height >= 10 && row->height <= 40 && (!first || row->y != first->y);
+        row = SelectedRow(shot, before, explorer);
+        return row && row->height >= 10 && row->height <= 40;
       },
       nullptr))
       << "no row of the explorer was selected";
