@@ -188,6 +188,13 @@ void CRuntimView::OnInitDialog() {
   InitRuntimeViews();
   m_bAutoScale = true;
   m_bMousePanWheel = true;
+  // The window was placed while auto scale was off, and the children may widen the design
+  // beyond it (a default window of a large page, pop-ups beyond the others): they are scaled to
+  // the window's size now, as a resize does.
+  if (m_pClient != nullptr && qm::IsUiThread()) {
+    const wxSize client = m_pClient->GetClientSize();
+    ScaleChildViews(client.x, client.y);
+  }
   Show();
 }
 

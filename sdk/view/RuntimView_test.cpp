@@ -13,6 +13,7 @@
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgWindow.h"
 #include "sdk/view/Draw3DView.h"
 #include "sdk/view/DrawScrollView.h"
@@ -200,6 +201,27 @@ TEST(RuntimViewTest, ProjectWithoutWindowsGetsTheDefaultWindowOfItsFirstPicture)
   // Shown again, not made again.
   EXPECT_FALSE(f.project->ShowRuntimeView(nullptr));
   EXPECT_EQ(f.project->GetRuntimeView(), &runtime);
+}
+
+// The default window of a page wider than the window's default size: the window keeps that
+// size, and its child is scaled into it at once, so no part of the page is cut off.
+TEST(RuntimViewTest, TheDefaultWindowOfALargePageIsScaledIntoTheWindow) {
+  RuntimeWindow f({});
+  qmr::RunOnWorker(f.project.get(), [&] {
+    CSvgHandler *page = f.project->GetPageHandler().GetPageClass(u"picture\\Main.svg");
+    ASSERT_NE(page, nullptr);
+    page->SetSvgWidth(1920);
+    page->SetSvgHeight(1080);
+  });
+  CRuntimView &runtime = f.Show();
+  CQMRView *child = f.Child(u"window");
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(runtime.GetDesignWidth(), 1920.0f);
+  EXPECT_EQ(runtime.GetDesignHeight(), 1080.0f);
+  ASSERT_TRUE(f.WaitForClient(wxSize(1280, 1024)));
+  ASSERT_TRUE(f.WaitUntilPlaced());
+  EXPECT_EQ(f.Shown(child), wxRect(0, 0, 1280, 1024));
+  EXPECT_FLOAT_EQ(ZoomOf(child), 1280.0f / 1920.0f);
 }
 
 TEST(RuntimViewTest, PopupBeyondTheOthersEnlargesOnlyTheDesignSize) {
@@ -411,8 +433,7 @@ TEST(RuntimViewTest, AThreeDChildRunsScalesTakesItsPagesAndIsSizedByName) {
   CSvgHandler *flat = f.Child(u"right")->GetSvgPageHandler();
   f.project->SendRequest(kRequestChangePicture, u"right", u"picture\\Scene.x3d", nullptr, nullptr);
   EXPECT_EQ(f.Child(u"right")->GetSvgPageHandler(), flat);
-  f.project->SendRequest(kRequestChangePicture, u"deep", u"picture\\Missing.x3d", nullptr,
-                         nullptr);
+  f.project->SendRequest(kRequestChangePicture, u"deep", u"picture\\Missing.x3d", nullptr, nullptr);
   EXPECT_EQ(f.Reports().back(), "error - Could not load x3d file. (picture\\Missing.x3d)");
 
   // Opened and sized by name: its own window moves.
