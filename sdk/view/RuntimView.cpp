@@ -188,13 +188,6 @@ void CRuntimView::OnInitDialog() {
   InitRuntimeViews();
   m_bAutoScale = true;
   m_bMousePanWheel = true;
-  // The window was placed while auto scale was off, and the children may widen the design
-  // beyond it (a default window of a large page, pop-ups beyond the others): they are scaled to
-  // the window's size now, as a resize does.
-  if (m_pClient != nullptr && qm::IsUiThread()) {
-    const wxSize client = m_pClient->GetClientSize();
-    ScaleChildViews(client.x, client.y);
-  }
   Show();
 }
 
@@ -210,15 +203,18 @@ void CRuntimView::InitRuntimeViews() {
     return nodes;
   };
   std::vector<CSvgNodePgWindow *> nodes = records();
+  // The default window is made first, so that the window takes its size (the page's) at the
+  // first opening as at every later one: placed at the default design size, a larger page
+  // showed unscaled and cut off.
+  if (nodes.empty()) {
+    AddDefaultWindow();
+    nodes = records();
+  }
   for (CSvgNodePgWindow *node : nodes) {
     if (IsPopup(*node))
       continue;
     m_fDesignWidth = std::max(m_fDesignWidth, node->Get_x() + node->Get_width());
     m_fDesignHeight = std::max(m_fDesignHeight, node->Get_y() + node->Get_height());
-  }
-  if (nodes.empty()) {
-    AddDefaultWindow();
-    nodes = records();
   }
   if (m_fDesignWidth == 0.0f)
     m_fDesignWidth = float(kDefaultDesignWidth);

@@ -186,10 +186,10 @@ TEST(RuntimViewTest, ProjectWithoutWindowsGetsTheDefaultWindowOfItsFirstPicture)
   EXPECT_EQ(f.Count("info : Window setting is empty. So, Default window created. (name : window) "),
             1u);
   EXPECT_TRUE(f.project->GetModifyProject());
-  // The design size without extent, the child in run operation with pan and wheel.
-  EXPECT_EQ(runtime.GetDesignWidth(), 1280.0f);
-  EXPECT_EQ(runtime.GetDesignHeight(), 1024.0f);
-  EXPECT_TRUE(f.WaitForClient(wxSize(1280, 1024)));
+  // The design size of the default window, the child in run operation with pan and wheel.
+  EXPECT_EQ(runtime.GetDesignWidth(), 800.0f);
+  EXPECT_EQ(runtime.GetDesignHeight(), 600.0f);
+  EXPECT_TRUE(f.WaitForClient(wxSize(800, 600)));
   EXPECT_TRUE(runtime.GetAutoScale());
   EXPECT_TRUE(runtime.GetMousePanWheel());
   EXPECT_TRUE(child->GetDrawScrollView()->GetIsRuntimeView());
@@ -203,9 +203,9 @@ TEST(RuntimViewTest, ProjectWithoutWindowsGetsTheDefaultWindowOfItsFirstPicture)
   EXPECT_EQ(f.project->GetRuntimeView(), &runtime);
 }
 
-// The default window of a page wider than the window's default size: the window keeps that
-// size, and its child is scaled into it at once, so no part of the page is cut off.
-TEST(RuntimViewTest, TheDefaultWindowOfALargePageIsScaledIntoTheWindow) {
+// The default window of a page larger than the default design size: the window takes the
+// page's size at its first opening too, and scales the page as it is resized.
+TEST(RuntimViewTest, TheDefaultWindowOfALargePageGivesTheWindowItsSize) {
   RuntimeWindow f({});
   qmr::RunOnWorker(f.project.get(), [&] {
     CSvgHandler *page = f.project->GetPageHandler().GetPageClass(u"picture\\Main.svg");
@@ -218,10 +218,12 @@ TEST(RuntimViewTest, TheDefaultWindowOfALargePageIsScaledIntoTheWindow) {
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(runtime.GetDesignWidth(), 1920.0f);
   EXPECT_EQ(runtime.GetDesignHeight(), 1080.0f);
-  ASSERT_TRUE(f.WaitForClient(wxSize(1280, 1024)));
+  EXPECT_TRUE(f.WaitForClient(wxSize(1920, 1080)));
+  runtime.GetWindow()->SetClientSize(wxSize(960, 540));
+  ASSERT_TRUE(f.WaitForClient(wxSize(960, 540)));
   ASSERT_TRUE(f.WaitUntilPlaced());
-  EXPECT_EQ(f.Shown(child), wxRect(0, 0, 1280, 1024));
-  EXPECT_FLOAT_EQ(ZoomOf(child), 1280.0f / 1920.0f);
+  EXPECT_EQ(f.Shown(child), wxRect(0, 0, 960, 540));
+  EXPECT_FLOAT_EQ(ZoomOf(child), 0.5f);
 }
 
 TEST(RuntimViewTest, PopupBeyondTheOthersEnlargesOnlyTheDesignSize) {
