@@ -156,9 +156,9 @@ void CDlgDBItemAdd::OnOK() {
       Notice(check.message);
       return;
     }
-  qmrSetTaskOperationMode(0, 24, true);
   if (m_pOwner == nullptr)
     return;
+  m_pOwner->HoldTasksForEdit();
   if (m_modify) {
     const int result =
         m_pOwner->ModifyItem(m_item.tagId, system, type, variable, value, history, description);

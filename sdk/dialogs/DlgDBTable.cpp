@@ -19,6 +19,7 @@
 #include <wx/timer.h>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -30,8 +31,12 @@ constexpr int kListTop = 70;
 constexpr unsigned kNotice = qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND;
 constexpr unsigned kQuestion =
     qm::MB_YESNO | qm::MB_ICONQUESTION | qm::MB_TOPMOST | qm::MB_SETFOREGROUND;
-// Editing puts the task modules into edit mode first, waiting for them.
+// Editing puts the task modules into edit mode first, waiting for them; running or stepping
+// tasks are only frozen while a form changes tags.
 constexpr int kEditTaskMode = 0;
+constexpr int kFrozenTaskMode = 1;
+constexpr int kSteppingTaskMode = 2;
+constexpr int kRunningTaskMode = 3;
 constexpr int kEditTaskSteps = 24;
 
 struct ColumnRow {
@@ -404,9 +409,28 @@ int CDlgDBTable::ModifyItem(const CString &formerTagId, const CString &system, c
   return result;
 }
 
+void CDlgDBTable::HoldTasksForEdit() {
+  if (m_nHeldTaskMode != -1)
+    return;
+  const int mode = qmrGetTaskOperationMode();
+  if (mode == kSteppingTaskMode || mode == kRunningTaskMode) {
+    // Edit mode would stop the runtime, and a later run would start its clock and history anew.
+    m_nHeldTaskMode = mode;
+    qmrSetTaskOperationMode(kFrozenTaskMode, kEditTaskSteps, true);
+  } else {
+    SetTaskModulesToEditMode();
+  }
+}
+
+void CDlgDBTable::ResumeHeldTasks() {
+  if (const int mode = std::exchange(m_nHeldTaskMode, -1); mode != -1)
+    qmrSetTaskOperationMode(mode, kEditTaskSteps, true);
+}
+
 void CDlgDBTable::OnAdd() {
   CDlgDBItemAdd form(this);
   form.ShowModal();
+  ResumeHeldTasks();
 }
 
 void CDlgDBTable::OnModify() {
@@ -417,7 +441,7 @@ void CDlgDBTable::OnModify() {
   }
   if (selected.size() > 1)
     return;
-  SetTaskModulesToEditMode();
+  HoldTasksForEdit();
   const Row &row = m_rows[std::size_t(selected.front())];
   CDlgDBItemAdd::Item item;
   item.history = row.checked;
@@ -434,6 +458,7 @@ void CDlgDBTable::OnModify() {
   }
   CDlgDBItemAdd form(this, item);
   form.ShowModal();
+  ResumeHeldTasks();
 }
 
 namespace {

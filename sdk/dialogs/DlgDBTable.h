@@ -73,6 +73,10 @@ public:
   int ModifyItem(const CString &formerTagId, const CString &system, const CString &type,
                  const CString &variable, const CString &value, bool history,
                  const CString &description);
+  // The task modules held still for a change of tags: running or stepping tasks are frozen
+  // until the form that changes them closes, then go on in their mode, so that the runtime's
+  // clock, pages and history recording go on; tasks at rest are put in edit mode.
+  void HoldTasksForEdit();
   // One refresh of the value column (the timer's tick).
   void RefreshValues();
   // The row's check box turned by the user: applied to the tag's history, or turned back.
@@ -110,6 +114,8 @@ private:
   void StopRefresh();
   void StartRefresh();
   void UpdateList();
+  // The mode the tasks had before HoldTasksForEdit froze them, given back.
+  void ResumeHeldTasks();
 
   CDBManager &m_owner;
   Window *m_pWindow;
@@ -117,4 +123,6 @@ private:
   wxTimer *m_pTimer = nullptr;
   std::vector<Row> m_rows;
   std::vector<wxWeakRef<CDlgDBList>> m_historyLists;
+  // The task mode to give back after a form's change; -1 while no tasks are held.
+  int m_nHeldTaskMode = -1;
 };

@@ -19,6 +19,7 @@
 #include "sdk/project/QmrApi.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/project/RequestTable.h"
+#include "sdk/project/TaskManager.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgTrend.h"
@@ -126,6 +127,23 @@ CString HistoryData(const CString &json) {
                       pairs[i].value.GetString());
   data.Trim();
   return data;
+}
+
+// The task modes in which the task threads run.
+constexpr int kTasksStepping = 2;
+constexpr int kTasksRunning = 3;
+
+// Runs the part with the worker parked and running or stepping task threads frozen: the logic
+// task walks the trend nodes of every page, which making and deleting the chart's page changes.
+void RunWithTasksStill(CQMRProject &project, int code, const std::function<void()> &part) {
+  CTaskManager &tasks = project.GetTaskManager();
+  const int mode = tasks.GetMode();
+  const bool running = mode == kTasksStepping || mode == kTasksRunning;
+  if (running)
+    tasks.FreezeTasks(true);
+  RunParked(project, code, part);
+  if (running)
+    tasks.ResumeTasks(false);
 }
 
 } // namespace
@@ -252,7 +270,7 @@ bool CDlgDBTrend::OnInitDialog() {
   const int w = outer.x, h = outer.y;
   std::vector<CString> messages;
   bool made = false;
-  RunParked(*m_pProject, kRequestCreateView, [&] {
+  RunWithTasksStill(*m_pProject, kRequestCreateView, [&] {
     const int number = ++g_trendCounter;
     m_szPageName.Format(u"DB_Trend_page%d", number);
     m_pView = m_pProject->CreateView(static_cast<wxWindow *>(this), 0);
@@ -390,7 +408,7 @@ void CDlgDBTrend::OnDestroyView() {
   m_timer.Stop();
   if (m_pView == nullptr && m_pPage == nullptr)
     return;
-  RunParked(*m_pProject, kRequestDestroyView, [&] {
+  RunWithTasksStill(*m_pProject, kRequestDestroyView, [&] {
     if (m_pView != nullptr)
       m_pProject->RemoveView(m_pView);
     if (m_pPage != nullptr)

@@ -9,6 +9,7 @@
 #include "sdk/db/DBConnector.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DialogWindowFactory.h"
+#include "sdk/dialogs/DlgDBItemAdd.h"
 #include "sdk/dialogs/DlgDBTable.h"
 #include "sdk/dialogs/PaletteColourButton.h"
 #include "sdk/project/DataPageHandler.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <wx/anybutton.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/scrolbar.h>
@@ -41,6 +43,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -279,6 +282,103 @@ TEST(DlgDBTrendTest, TheTagListsChartOpensATrendOfTheFirstElementWithItsHistory)
     EXPECT_TRUE(f.project->GetPopupTrendList().empty());
     EXPECT_EQ(f.Page(page), nullptr);
     EXPECT_FALSE(f.HasView(view));
+    db.CloseListWindows();
+  }
+  SetDBListWindowFactory(previousLists);
+}
+
+// The tag item form as the tag list's buttons open it: drive runs on the shown form.
+class DriveItemForm : public wxExpectModalBase<CDlgDBItemAdd, DriveItemForm> {
+public:
+  explicit DriveItemForm(std::function<void(CDlgDBItemAdd &)> drive) : m_drive(std::move(drive)) {}
+
+protected:
+  int OnInvoked(CDlgDBItemAdd *form) const override {
+    m_drive(*form);
+    return wxID_CANCEL;
+  }
+  wxString GetDefaultDescription() const override { return "the tag item form"; }
+
+private:
+  std::function<void(CDlgDBItemAdd &)> m_drive;
+};
+
+// The rows of a tag's recorded history.
+std::size_t HistoryRows(CDBManager &db, const char16_t *tagId) {
+  const std::string json = Utf8(db.GetHistoryData(tagId));
+  std::size_t rows = 0;
+  for (std::size_t at = json.find("\"TIME\""); at != std::string::npos;
+       at = json.find("\"TIME\"", at + 1))
+    ++rows;
+  return rows;
+}
+
+// The tag list edits a running project as the program wires it ("+" and MOD open the tag item
+// form, CHA the pop-up trend): the tasks go on running, and with them the project clock, the
+// pages and history recording, so a tag made with History checked is recorded and the trend of
+// a changed tag follows its new value.
+TEST(DlgDBTrendTest, TheTagListChangesARunningProjectWhoseTrendAndHistoryGoOn) {
+  CDBListDialogFactory lists;
+  IDBListWindowFactory *previousLists = SetDBListWindowFactory(&lists);
+  {
+    TrendWindows f;
+    CDBManager &db = f.project->GetDBManager();
+    ASSERT_EQ(db.AddVariable(u"P", u"", u"float", u"level", u"12.5", u"", u"true", u""), DB_DONE);
+    qmrSetTaskOperationMode(3, 24, true);
+    qmrShowTagList();
+    wxWindow *table = nullptr;
+    for (wxWindow *window : wxTopLevelWindows)
+      if (window->IsShown() && window->GetLabel() == "DB TABLE")
+        table = window;
+    ASSERT_NE(table, nullptr);
+    auto *list = dynamic_cast<wxListCtrl *>(table->FindWindow(CDlgDBTable::kIdList));
+    ASSERT_NE(list, nullptr);
+    const auto select = [&](const char *tagId) {
+      for (long i = 0; i < list->GetItemCount(); ++i)
+        list->SetItemState(
+            i, list->GetItemText(i, CDlgDBTable::kColTagId) == tagId ? wxLIST_STATE_SELECTED : 0,
+            wxLIST_STATE_SELECTED);
+    };
+
+    // "+": a tag with History checked.
+    wxTEST_DIALOG(Click(table, CDlgDBTable::kIdAdd), DriveItemForm([](CDlgDBItemAdd &form) {
+                    form.GetSystem()->SetValue("P");
+                    form.GetVariable()->SetValue("made");
+                    form.GetType()->SetSelection(form.GetType()->FindString("int", true));
+                    form.GetValue()->SetValue("7");
+                    form.GetHistory()->SetValue(true);
+                    form.OnOK();
+                  }),
+                  qm::test::ExpectMessageBox("Add variable complete.", wxID_OK));
+    EXPECT_EQ(qmrGetTaskOperationMode(), 3);
+    EXPECT_TRUE(PumpUntil([&] { return HistoryRows(db, u"@P.made") >= 1; }))
+        << "the made tag has no history";
+    ASSERT_EQ(db.Setvalue(u"@P.made", u"8"), DB_DONE);
+    EXPECT_TRUE(PumpUntil([&] { return HistoryRows(db, u"@P.made") >= 2; }))
+        << "the made tag's change is not recorded";
+
+    // CHA: the trend of the level follows it.
+    select("@P.level");
+    Click(table, CDlgDBTable::kIdChart);
+    ASSERT_EQ(f.project->GetPopupTrendList().size(), 1u);
+    CDlgDBTrend *trend = TrendWindows::DialogOf(f.project->GetPopupTrendList()[0]->pWindow.get());
+    const auto series = SeriesOf(trend->GetTrend());
+    ASSERT_EQ(series.size(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return series[0]->Get_current_value() == 12.5; }));
+
+    // MOD: the level becomes 55.
+    wxTEST_DIALOG(Click(table, CDlgDBTable::kIdModify), DriveItemForm([](CDlgDBItemAdd &form) {
+                    ASSERT_TRUE(form.IsModifyMode());
+                    form.GetValue()->SetValue("55");
+                    form.OnOK();
+                  }));
+    EXPECT_EQ(qmrGetTaskOperationMode(), 3);
+    const std::uint64_t changed = f.project->GetCurrentTime();
+    EXPECT_TRUE(PumpUntil([&] { return f.project->GetCurrentTime() > changed; }))
+        << "the project clock stands";
+    EXPECT_TRUE(PumpUntil([&] { return series[0]->Get_current_value() == 55.0; }))
+        << "the trend stays at " << series[0]->Get_current_value();
+    trend->Close();
     db.CloseListWindows();
   }
   SetDBListWindowFactory(previousLists);

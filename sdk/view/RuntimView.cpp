@@ -203,15 +203,18 @@ void CRuntimView::InitRuntimeViews() {
     return nodes;
   };
   std::vector<CSvgNodePgWindow *> nodes = records();
+  // The default window is made first, so that the window takes its size (the page's) at the
+  // first opening as at every later one: placed at the default design size, a larger page
+  // showed unscaled and cut off.
+  if (nodes.empty()) {
+    AddDefaultWindow();
+    nodes = records();
+  }
   for (CSvgNodePgWindow *node : nodes) {
     if (IsPopup(*node))
       continue;
     m_fDesignWidth = std::max(m_fDesignWidth, node->Get_x() + node->Get_width());
     m_fDesignHeight = std::max(m_fDesignHeight, node->Get_y() + node->Get_height());
-  }
-  if (nodes.empty()) {
-    AddDefaultWindow();
-    nodes = records();
   }
   if (m_fDesignWidth == 0.0f)
     m_fDesignWidth = float(kDefaultDesignWidth);

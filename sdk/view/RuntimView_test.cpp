@@ -13,6 +13,7 @@
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgWindow.h"
 #include "sdk/view/Draw3DView.h"
 #include "sdk/view/DrawScrollView.h"
@@ -185,10 +186,10 @@ TEST(RuntimViewTest, ProjectWithoutWindowsGetsTheDefaultWindowOfItsFirstPicture)
   EXPECT_EQ(f.Count("info : Window setting is empty. So, Default window created. (name : window) "),
             1u);
   EXPECT_TRUE(f.project->GetModifyProject());
-  // The design size without extent, the child in run operation with pan and wheel.
-  EXPECT_EQ(runtime.GetDesignWidth(), 1280.0f);
-  EXPECT_EQ(runtime.GetDesignHeight(), 1024.0f);
-  EXPECT_TRUE(f.WaitForClient(wxSize(1280, 1024)));
+  // The design size of the default window, the child in run operation with pan and wheel.
+  EXPECT_EQ(runtime.GetDesignWidth(), 800.0f);
+  EXPECT_EQ(runtime.GetDesignHeight(), 600.0f);
+  EXPECT_TRUE(f.WaitForClient(wxSize(800, 600)));
   EXPECT_TRUE(runtime.GetAutoScale());
   EXPECT_TRUE(runtime.GetMousePanWheel());
   EXPECT_TRUE(child->GetDrawScrollView()->GetIsRuntimeView());
@@ -200,6 +201,29 @@ TEST(RuntimViewTest, ProjectWithoutWindowsGetsTheDefaultWindowOfItsFirstPicture)
   // Shown again, not made again.
   EXPECT_FALSE(f.project->ShowRuntimeView(nullptr));
   EXPECT_EQ(f.project->GetRuntimeView(), &runtime);
+}
+
+// The default window of a page larger than the default design size: the window takes the
+// page's size at its first opening too, and scales the page as it is resized.
+TEST(RuntimViewTest, TheDefaultWindowOfALargePageGivesTheWindowItsSize) {
+  RuntimeWindow f({});
+  qmr::RunOnWorker(f.project.get(), [&] {
+    CSvgHandler *page = f.project->GetPageHandler().GetPageClass(u"picture\\Main.svg");
+    ASSERT_NE(page, nullptr);
+    page->SetSvgWidth(1920);
+    page->SetSvgHeight(1080);
+  });
+  CRuntimView &runtime = f.Show();
+  CQMRView *child = f.Child(u"window");
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(runtime.GetDesignWidth(), 1920.0f);
+  EXPECT_EQ(runtime.GetDesignHeight(), 1080.0f);
+  EXPECT_TRUE(f.WaitForClient(wxSize(1920, 1080)));
+  runtime.GetWindow()->SetClientSize(wxSize(960, 540));
+  ASSERT_TRUE(f.WaitForClient(wxSize(960, 540)));
+  ASSERT_TRUE(f.WaitUntilPlaced());
+  EXPECT_EQ(f.Shown(child), wxRect(0, 0, 960, 540));
+  EXPECT_FLOAT_EQ(ZoomOf(child), 0.5f);
 }
 
 TEST(RuntimViewTest, PopupBeyondTheOthersEnlargesOnlyTheDesignSize) {
@@ -411,8 +435,7 @@ TEST(RuntimViewTest, AThreeDChildRunsScalesTakesItsPagesAndIsSizedByName) {
   CSvgHandler *flat = f.Child(u"right")->GetSvgPageHandler();
   f.project->SendRequest(kRequestChangePicture, u"right", u"picture\\Scene.x3d", nullptr, nullptr);
   EXPECT_EQ(f.Child(u"right")->GetSvgPageHandler(), flat);
-  f.project->SendRequest(kRequestChangePicture, u"deep", u"picture\\Missing.x3d", nullptr,
-                         nullptr);
+  f.project->SendRequest(kRequestChangePicture, u"deep", u"picture\\Missing.x3d", nullptr, nullptr);
   EXPECT_EQ(f.Reports().back(), "error - Could not load x3d file. (picture\\Missing.x3d)");
 
   // Opened and sized by name: its own window moves.

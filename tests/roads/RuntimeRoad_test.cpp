@@ -386,12 +386,20 @@ protected:
   }
 
   // Brings the frame over the runtime window with a click on a part of it that window leaves
-  // free (the output pane's right end).
+  // free (the output pane's right end), or with Alt+Tab when that window covers it.
   void RaiseFrame(XWindow runtime) {
     const Rect covered = m_x->Area(runtime);
     const int right = m_area.x + m_area.width;
-    ASSERT_LT(covered.x + covered.width, right - 10) << "the runtime window covers the frame";
-    m_x->Click((covered.x + covered.width + right) / 2, m_area.y + m_area.height - 60);
+    if (covered.x + covered.width < right - 10)
+      m_x->Click((covered.x + covered.width + right) / 2, m_area.y + m_area.height - 60);
+    else {
+      // The window manager's switcher shows on Alt+Tab and ends, choosing the frame, with the
+      // next Alt it sees released.
+      const Screenshot before = m_x->Shot();
+      m_x->Keys({XK_Alt_L, XK_Tab});
+      WaitForChange(before, covered);
+      m_x->Keys({XK_Alt_L});
+    }
     ASSERT_TRUE(m_x->WaitUntil([&] { return m_x->ActiveWindow() == m_frame; }));
   }
 };
@@ -561,7 +569,14 @@ TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
   ASSERT_NO_FATAL_FAILURE(OpenRuntimeWindow());
   XWindow runtime = WaitForRuntimeWindow();
   ASSERT_NE(runtime, 0u) << m_program->Stderr();
-  Rect runtimeArea = m_x->Area(runtime);
+  // The window takes the new page's 1920 pixels as far as the screen allows, and the page is
+  // scaled into it. The number is read in the page's corner: beside a page scaled to the
+  // window's height the window's own background shows, which the reader would take for ink.
+  const Rect runtimeWindow = m_x->Area(runtime);
+  EXPECT_GE(runtimeWindow.width, std::min(1920, m_x->Width()) - 20)
+      << "the runtime window is narrower than the page";
+  Rect runtimeArea{runtimeWindow.x, runtimeWindow.y, runtimeWindow.width / 2,
+                   runtimeWindow.height / 2};
   Snap("10-runtime");
   CountRate(runtimeArea, "the runtime window");
 
