@@ -211,8 +211,8 @@ void CSvgNodePgTrend::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   if (m_nTrendType == 1 || m_nTrendType == 2)
     WriteAttribute(file, prefix, u"trend-type", m_nTrendType == 1 ? u"line" : u"bar");
   onOff(u"trend-flow", m_bTrendFlow);
-  number(u"xview-max", m_dXviewMax);
-  number(u"xview-min", m_dXviewMin);
+  number(u"xview-max", Get_xview_max());
+  number(u"xview-min", Get_xview_min());
   number(u"duration", m_dDuration);
   number(u"yview-max", m_dYviewMax);
   number(u"yview-min", m_dYviewMin);
@@ -265,8 +265,8 @@ void CSvgNodePgTrend::Clone(CSvgNodeBase *source) {
   Set_fill_opacity(static_cast<float>(other->m_dFillOpacity), other->m_bFillOpacity);
   StoreTrendValue(m_nTrendType, m_bTrendType, other->m_nTrendType, other->m_bTrendType);
   Set_trend_flow(other->m_bTrendFlow, other->m_bbTrendFlow);
-  Set_xview_max(other->m_dXviewMax, other->m_bXviewMax);
-  Set_xview_min(other->m_dXviewMin, other->m_bXviewMin);
+  Set_xview_max(other->Get_xview_max(), other->m_bXviewMax);
+  Set_xview_min(other->Get_xview_min(), other->m_bXviewMin);
   Set_duration(other->m_dDuration, other->m_bDuration);
   Set_yview_min(other->m_dYviewMin, other->m_bYviewMin);
   Set_yview_max(other->m_dYviewMax, other->m_bYviewMax);
@@ -341,20 +341,24 @@ void CSvgNodePgTrend::Set_band_low_fill(unsigned char red, unsigned char green, 
 }
 
 void CSvgNodePgTrend::Set_xview_max(double value, bool present) {
-  if (value > m_dXviewMin)
-    StoreTrendValue(m_dXviewMax, m_bXviewMax, value, present);
+  if (value > Get_xview_min()) {
+    StoreViewBound(m_dXviewMax, value);
+    m_bXviewMax = present;
+  }
 }
 
 void CSvgNodePgTrend::Set_xview_min(double value, bool present) {
-  if (value < m_dXviewMax)
-    StoreTrendValue(m_dXviewMin, m_bXviewMin, value, present);
+  if (value < Get_xview_max()) {
+    StoreViewBound(m_dXviewMin, value);
+    m_bXviewMin = present;
+  }
 }
 
 void CSvgNodePgTrend::Set_xview_minmax(double min, double max) {
   if (min > max)
     return;
-  m_dXviewMin = min;
-  m_dXviewMax = max;
+  StoreViewBound(m_dXviewMin, min);
+  StoreViewBound(m_dXviewMax, max);
 }
 
 void CSvgNodePgTrend::Set_duration(double value, bool present) {
@@ -399,11 +403,15 @@ void CSvgNodePgTrend::UpdateInterface() {
     return;
   m_nLastUpdate = now;
   const auto time = static_cast<double>(now);
-  if (time > m_dXviewMin)
-    StoreTrendValue(m_dXviewMax, m_bXviewMax, time, false);
+  if (time > Get_xview_min()) {
+    StoreViewBound(m_dXviewMax, time);
+    m_bXviewMax = false;
+  }
   const double start = time - m_dDuration * kUnitsPerSecond;
-  if (m_dXviewMax > start)
-    StoreTrendValue(m_dXviewMin, m_bXviewMin, start, false);
+  if (Get_xview_max() > start) {
+    StoreViewBound(m_dXviewMin, start);
+    m_bXviewMin = false;
+  }
   m_nRunTrend = now;
   if (m_nStartTrend == 0)
     m_nStartTrend = now;

@@ -7,6 +7,7 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/TrendAttribute.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -73,11 +74,13 @@ public:
   }
   bool Get_b_trend_flow() const { return m_bbTrendFlow; }
 
-  double Get_xview_max() const { return m_dXviewMax; }
+  // The task threads move the x view as time passes while the project worker draws and edits
+  // it: its two bounds are read and written as atomics (the script fields keep their addresses).
+  double Get_xview_max() const { return LoadViewBound(m_dXviewMax); }
   // Taken only when greater than xview-min.
   void Set_xview_max(double value, bool present);
   bool Get_b_xview_max() const { return m_bXviewMax; }
-  double Get_xview_min() const { return m_dXviewMin; }
+  double Get_xview_min() const { return LoadViewBound(m_dXviewMin); }
   // Taken only when less than xview-max.
   void Set_xview_min(double value, bool present);
   bool Get_b_xview_min() const { return m_bXviewMin; }
@@ -272,6 +275,12 @@ public:
   const std::vector<double> &GetSeriesYaxisMinList() const { return m_seriesYaxisMin; }
 
 private:
+  static double LoadViewBound(const double &bound) {
+    return std::atomic_ref<double>(const_cast<double &>(bound)).load(std::memory_order_relaxed);
+  }
+  static void StoreViewBound(double &bound, double value) {
+    std::atomic_ref<double>(bound).store(value, std::memory_order_relaxed);
+  }
   // Calls visit with the table of the attributes that are read, answered or both.
   template <typename Visit> bool VisitFields(Visit &&visit);
 
