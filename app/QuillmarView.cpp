@@ -359,6 +359,9 @@ bool CQuillmarView::SaveFile() {
     ShowMessage(text);
   if (CQuillmarDoc *doc = GetQuillmarDoc())
     doc->UpdateTitle(m_pSdkView != nullptr && qmrIsModifyPage(m_pSdkView));
+  if (saved)
+    if (CMainFrame *frame = CMainFrame::Instance())
+      frame->OnFileSaved();
   return saved;
 }
 
