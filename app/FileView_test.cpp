@@ -203,6 +203,11 @@ TEST_F(ProjectExplorer, ClicksShowVariablesAndStyleClassesAndOpenLibrarySymbols)
       return view != nullptr && ToUtf8(view->GetSymbolName()) == row.symbol &&
              view->GetPageKind() == row.kind;
     }));
+    // The tab shows the library's path as this system writes paths.
+    EXPECT_EQ(ActiveTitle().find('\\'), std::string::npos) << ActiveTitle();
+    EXPECT_NE(ActiveTitle().find(std::string(row.library) + "(" + row.symbol + ")"),
+              std::string::npos)
+        << ActiveTitle();
   }
   EXPECT_EQ(DocumentCount(), 2);
 }

@@ -237,6 +237,9 @@ public:
   void NewProject();
   void SaveProject();
   void SaveAllModifiedFiles();
+  // A file was saved in place: when no file of the project is left modified, the project file
+  // is saved as well, which leaves the project unmodified.
+  void OnFileSaved();
   void OnCloseProject();
   void CloseProject();
   bool IsProjectLoaded() const { return m_bProjectLoaded; }

@@ -61,6 +61,14 @@ void SaveModified(const QmrPtrList *files, bool (*modified)(const char16_t *),
   }
 }
 
+// True when a file of one list is modified.
+bool AnyModified(const QmrPtrList *files, bool (*modified)(const char16_t *)) {
+  for (int i = 0; files != nullptr && i < files->count; ++i)
+    if (modified(static_cast<const QmrSvgFileStruct *>(files->items[i])->szFileName))
+      return true;
+  return false;
+}
+
 } // namespace
 
 void CMainFrame::BindProjectCommands() {
@@ -239,6 +247,24 @@ void CMainFrame::SaveProject() {
     if (CQuillmarDoc *quillmarDoc = view->GetQuillmarDoc())
       quillmarDoc->UpdateTitle(false);
   }
+}
+
+void CMainFrame::OnFileSaved() {
+  if (!m_bProjectLoaded || !qmrGetModifyProject() || CString(qmrGetProjectPath()).IsEmpty())
+    return;
+  const QmrPtrList *pages = qmrGetPageList();
+  for (int i = 0; pages != nullptr && i < pages->count; ++i)
+    if (qmrGetModifyPage(static_cast<const QmrPageFileStruct *>(pages->items[i])->szFileName))
+      return;
+  if (AnyModified(qmrGetHmiList(), qmrGetModifyHmi) ||
+      AnyModified(qmrGetLogicList(), qmrGetModifyLogic) ||
+      AnyModified(qmrGetResourceList(), qmrGetModifyResource) ||
+      AnyModified(qmrGetGlobalList(), qmrGetModifyGlobal))
+    return;
+  // The project's flag is set with every page edit and no page save clears it: with every file
+  // saved, the project file is written too, so nothing is left to ask about at the close.
+  if (qmrSaveProjectFile())
+    m_pFileView->UpdateModifiedMark(false);
 }
 
 void CMainFrame::SaveAllModifiedFiles() {

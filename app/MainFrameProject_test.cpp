@@ -11,6 +11,7 @@
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
+#include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 
 #include <gtest/gtest.h>
@@ -443,6 +444,42 @@ TEST_F(ProjectCommands, ARectDrawnOnANewPictureSurvivesSaveAndReopenAndABoundTex
   EXPECT_TRUE(PumpUntil([&] { return shown() > before + 2; }));
   SendCommand(Frame(), 33148);
   EXPECT_FALSE(qmrGetScriptOperationMode());
+}
+
+// Ctrl+S saves the active page; with nothing else unsaved the project is clean after it, and
+// leaving the program asks nothing. An unsaved second page still makes the close ask.
+TEST_F(ProjectCommands, CtrlSLeavesNothingToAskAboutWhenThePageWasTheOnlyChange) {
+  Frame().OpenProject(ProjectFile());
+  ASSERT_TRUE(Frame().IsProjectLoaded());
+  wxTEST_DIALOG(SendCommand(Frame(), 32859), ItemAnswer("Road"));
+  ASSERT_TRUE(WaitForView("picture\\Road.svg"));
+  CQuillmarView *view = Frame().GetActiveEditorView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return PageWindow(*view) != nullptr; }));
+  SendCommand(Frame(), 32790);
+  DragWith(PageWindow(*view), wxPoint(60, 60), wxPoint(180, 140), wxMOUSE_BTN_LEFT, 8);
+  ASSERT_TRUE(PumpUntil([&] { return Frame().GetCurrentTool() == -1; }));
+  ASSERT_TRUE(qmrIsModifyPage(view->GetSdkView()));
+  ASSERT_TRUE(qmrGetModifyProject());
+
+  SendCommand(Frame(), ID_FILE_SAVE);
+  EXPECT_EQ(CountOf(PageText(m_project / "picture" / "Road.svg"), "<rect"), 1);
+  EXPECT_FALSE(qmrIsModifyPage(view->GetSdkView()));
+  EXPECT_FALSE(qmrGetModifyProject());
+
+  // Another page changed and not saved keeps the question.
+  CSvgHandler *second = qmrGetSvgPageClass(u"picture\\Second.svg");
+  ASSERT_NE(second, nullptr);
+  RunWhileWorkerParked([&] { second->SetModify(true); });
+  SendCommand(Frame(), ID_FILE_SAVE);
+  EXPECT_TRUE(qmrGetModifyProject());
+  RunWhileWorkerParked([&] { second->SetModify(false); });
+  SendCommand(Frame(), ID_FILE_SAVE);
+
+  ScriptedAnswerer answers;
+  SendCommand(Frame(), ID_APP_EXIT);
+  EXPECT_TRUE(PumpUntil([] { return CMainFrame::Instance() == nullptr; }));
+  EXPECT_EQ(MessageTexts(answers), std::vector<std::string>{});
 }
 
 } // namespace

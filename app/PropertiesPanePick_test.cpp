@@ -5,6 +5,7 @@
 
 #include "platform/Ui.h"
 #include "sdk/project/QMRView.h"
+#include "sdk/svg/SvgNodeBase.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/view/OpenGLHandler.h"
 #include "sdk/x3d/X3DHandler.h"
@@ -146,6 +147,26 @@ TEST_F(PanePick, ABoxDeletedWhileTheViewDrawsIsForgotten) {
   PumpPending();
   EXPECT_TRUE(answers.Messages().empty());
   EXPECT_EQ(qmrGet3DObjectById(page, u"renamed"), nullptr);
+}
+
+// After the explorer showed a global file's root, a shape clicked on a page shows its rows.
+TEST_F(PanePick, AShapeClickedAfterTheGlobalFileShowsItsRows) {
+  CPropertiesWnd &pane = *Frame().GetPropertiesWnd();
+  ClickItem(Item({"Global", "Global.svg"}));
+  ASSERT_TRUE(PumpUntil([&] { return pane.GetCurrentNode() != nullptr; }));
+  CQuillmarView *view = OpenByClick("Main.svg");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return PageWindow(*view) != nullptr; }));
+  const auto shown = [&](const char *id) {
+    CSvgNodeBase *node = pane.GetCurrentNode();
+    return node != nullptr && ToUtf8(CString(node->Get_id())) == id &&
+           pane.GetGrid()->GetRoot()->GetChildCount() > 0 && pane.GetGrid()->IsShownOnScreen();
+  };
+  ClickItem(Item({"Global", "Global.svg"}));
+  ASSERT_TRUE(PumpUntil([&] { return shown("global"); }));
+  // The lamp's middle at the page's own scale.
+  ClickAt(PageWindow(*view), wxPoint(30, 30));
+  EXPECT_TRUE(PumpUntil([&] { return shown("lamp"); }));
 }
 
 } // namespace

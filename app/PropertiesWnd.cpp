@@ -352,11 +352,31 @@ void CPropertiesWnd::OnTimer() {
   ShowSvgNodeVariables(node);
 }
 
+wxPGProperty *CPropertiesWnd::GroupedParent(const wxPGProperty *row) {
+  wxPGProperty *parent = row->GetParent();
+  if (parent == nullptr || !parent->IsRoot() || row->IsCategory())
+    return parent;
+  wxPropertyGrid *grid = row->GetGrid();
+  if (grid == nullptr || !grid->HasFlag(wxPG_HIDE_CATEGORIES))
+    return parent;
+  // In alphabetic order a top row hangs from the grid's root, its group only holding it. Rows
+  // are named after their group ("group.row"): the longest such prefix that names a group
+  // holding the row is its group.
+  const wxString name = row->GetName();
+  for (size_t dot = name.rfind('.'); dot != wxString::npos && dot > 0;
+       dot = name.rfind('.', dot - 1)) {
+    wxPGProperty *group = grid->GetPropertyByName(name.Left(dot));
+    if (group != nullptr && group->IsCategory() && group->Index(row) != wxNOT_FOUND)
+      return group;
+  }
+  return parent;
+}
+
 int CPropertiesWnd::DepthOf(const wxPGProperty *row) {
   // wx does not count categories as levels; here a group has depth 0, its rows depth 1.
   int depth = 0;
-  for (const wxPGProperty *at = row->GetParent(); at != nullptr && !at->IsRoot();
-       at = at->GetParent())
+  for (const wxPGProperty *at = GroupedParent(row); at != nullptr && !at->IsRoot();
+       at = GroupedParent(at))
     ++depth;
   return depth;
 }
@@ -365,7 +385,7 @@ EditedRow CPropertiesWnd::ReadRow(wxPGProperty *row) {
   EditedRow edited;
   edited.name = FromWx(row->GetLabel());
   edited.value = RowValueText(row);
-  for (wxPGProperty *at = row; at != nullptr && !at->IsRoot(); at = at->GetParent()) {
+  for (wxPGProperty *at = row; at != nullptr && !at->IsRoot(); at = GroupedParent(at)) {
     const CString name = FromWx(at->GetLabel());
     switch (DepthOf(at)) {
     case 0:

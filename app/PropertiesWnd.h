@@ -260,6 +260,9 @@ public:
   static EditedRow ReadRow(wxPGProperty *row);
   // The number of the row's ancestors: 0 for a group.
   static int DepthOf(const wxPGProperty *row);
+  // The row's parent as the grouped view shows it, also while the rows stand in alphabetic
+  // order; null for the root.
+  static wxPGProperty *GroupedParent(const wxPGProperty *row);
 
 private:
   void SetCurrentNode(CSvgNodeBase *node);

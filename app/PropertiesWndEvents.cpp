@@ -236,10 +236,13 @@ void CPropertiesWnd::UpdateEventScript(CSvgNodeBase *node, const EditedRow &row)
     return;
   }
   const CString command = row.name == u"New" ? CString(u"<New>") : row.value;
-  wxPGProperty *first = GetGrid()->GetFirstChild(GetGrid()->GetRoot());
-  wxPGProperty *language =
-      first != nullptr && first->GetChildCount() > 0 ? first->Item(0) : nullptr;
-  if (language != nullptr && language->GetLabel() == "type")
+  // The language row of the script type group, wherever the grid's order shows it.
+  wxPGProperty *language = nullptr;
+  for (wxPropertyGridIterator it = GetGrid()->GetIterator(wxPG_ITERATE_ALL);
+       !it.AtEnd() && language == nullptr; ++it)
+    if ((*it)->GetLabel() == "type" && ReadRow(*it).group.Find(u"Script Type") >= 0)
+      language = *it;
+  if (language != nullptr)
     if (CMainFrame *frame = CMainFrame::Instance())
       frame->OpenScriptEditor(node, function, CString(node->Get_id()), command,
                               RowValueText(language));

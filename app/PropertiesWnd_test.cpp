@@ -675,6 +675,29 @@ TEST_F(EventTab, TheEditorOpensWithTheFunctionAndTheCommand) {
   }
 }
 
+// With the rows in alphabetic order (no group rows shown) an edit reaches what it reaches with
+// the groups shown: the event's editor, and a property row's attribute.
+TEST_F(EventTab, TheAlphabeticViewOpensTheEditorAndWritesRowsAsTheGroupedViewDoes) {
+  wxCommandEvent sort(wxEVT_TOOL, ID_SORTPROPERTIES);
+  Pane().GetEventHandler()->ProcessEvent(sort);
+  ASSERT_TRUE(Grid().HasFlag(wxPG_HIDE_CATEGORIES));
+
+  ShowEvents(u"R1");
+  const std::size_t before = m_program.Frame().GetScriptEditors().size();
+  Edit(Row("(rect) Event", "ontaskview"), wxVariant("<Add> _ontaskview"));
+  ASSERT_TRUE(PumpUntil([&] { return m_program.Frame().GetScriptEditors().size() == before + 1; }));
+  const CDlgScriptEditor &editor = *m_program.Frame().GetScriptEditors().back();
+  EXPECT_EQ(ToUtf8(editor.GetEventName()), "_ontaskview");
+  EXPECT_EQ(ToUtf8(editor.GetMode()), "<Add> _ontaskview");
+  EXPECT_EQ(ToUtf8(editor.GetLanguage()), "text/lua");
+
+  Pane().ShowSvgNode(Node(u"R1"));
+  wxCommandEvent properties(wxEVT_TOOL, ID_PROPERTIES_TAB);
+  Pane().GetEventHandler()->ProcessEvent(properties);
+  Edit(Row("Transform", "translate-x"), wxVariant(12.5));
+  EXPECT_TRUE(PumpUntil([&] { return Saved().find("translate(12.5") != std::string::npos; }));
+}
+
 // The variable tab of the variables page's nodes, chosen as the toolbar does.
 class VariableTab : public PropertiesPane {
 protected:

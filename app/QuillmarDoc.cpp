@@ -46,7 +46,10 @@ CString PrefixedPath(int kind, const CString &fileName) {
 } // namespace
 
 CString FormatPageTitle(const CString &fileName, const CString &symbolName, bool modified) {
+  // The project keeps its paths with backslashes; the tab shows them as this system writes
+  // paths, as the window title does.
   CString title = fileName;
+  title.Replace(u'\\', u'/');
   if (!symbolName.IsEmpty())
     title += u"(" + symbolName + u")";
   if (modified)

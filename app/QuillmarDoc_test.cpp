@@ -26,6 +26,8 @@ TEST(PageTitle, NamesTheFileTheSymbolAndTheMark) {
       {u"a.svg", u"pump", true, "a.svg(pump)*"},
       {u"page1.svg", u"", true, "page1.svg*"},
       {u"page_Quillmar2", u"", false, "page_Quillmar2"},
+      {u"library\\logic\\gates.svg", u"and", false, "library/logic/gates.svg(and)"},
+      {u"sub\\b.svg", u"", true, "sub/b.svg*"},
   };
   for (const Row &row : rows)
     EXPECT_EQ(ToUtf8(FormatPageTitle(row.file, row.symbol, row.modified)), row.title);

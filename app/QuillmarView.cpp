@@ -4,6 +4,7 @@
 #include "app/FileView.h"
 #include "app/MainFrame.h"
 #include "app/PagePaths.h"
+#include "app/ParkedWork.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarDoc.h"
 #include "app/WxText.h"
@@ -20,6 +21,13 @@ namespace {
 
 void ShowMessage(const CString &text) {
   qm::MessageBox(text, CString(), qm::MB_OK);
+}
+
+// The page window zooms on the project's worker: the status bar reads the zoom once the worker
+// has handled the turn of the wheel.
+void OnPageWheel(float, float, float) {
+  if (CMainFrame *frame = CMainFrame::Instance())
+    RunWhileWorkerParked([frame] { frame->UpdateZoomIndicator(); });
 }
 
 bool ProjectPathIsSet() {
@@ -204,6 +212,7 @@ void CQuillmarView::OnInitialUpdate() {
     qmrSetWindowPos(m_pSdkView, 0, 0, size.x, size.y);
     qmrSetCanvasSize(m_pSdkView, 1920.0f, 1080.0f);
     qmrSetWindowColor(m_pSdkView, 80, 80, 80);
+    qmrSetMouseWheelCallBack(m_pSdkView, &OnPageWheel);
     if (m_bPageBound) {
       CSvgHandler *page = nullptr;
       if (m_nPageKind == kPageKindPicture) {
@@ -359,6 +368,9 @@ bool CQuillmarView::SaveFile() {
     ShowMessage(text);
   if (CQuillmarDoc *doc = GetQuillmarDoc())
     doc->UpdateTitle(m_pSdkView != nullptr && qmrIsModifyPage(m_pSdkView));
+  if (saved)
+    if (CMainFrame *frame = CMainFrame::Instance())
+      frame->OnFileSaved();
   return saved;
 }
 

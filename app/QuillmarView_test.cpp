@@ -423,5 +423,21 @@ TEST_F(EditorRoad, APageViewDrawsItsPageOnAGreyBackground) {
             wxColour(80, 80, 80));
 }
 
+// A turn of the wheel over the page zooms it; the status bar's zoom follows.
+TEST_F(EditorRoad, TheStatusBarsZoomFollowsTheWheel) {
+  CQuillmarView *view = OpenByClick("Main.svg");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return PageWindow(*view) != nullptr; }));
+  wxStatusBar &bar = *Frame().GetStatusBar();
+  // The pane of the zoom's percentage, after the prompt and the slider.
+  const int zoomPane = 2;
+  const wxString before = bar.GetStatusText(zoomPane);
+  EXPECT_EQ(before, "100%");
+  TurnWheel(PageWindow(*view), wxPoint(200, 200), 1);
+  EXPECT_TRUE(PumpUntil([&] { return qmrGetZoomScale(view->GetSdkView()) > 1.05f; }));
+  EXPECT_TRUE(PumpUntil([&] { return bar.GetStatusText(zoomPane) == "110%"; }))
+      << bar.GetStatusText(zoomPane);
+}
+
 } // namespace
 } // namespace qm::test

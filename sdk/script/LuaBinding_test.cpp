@@ -64,6 +64,32 @@ TEST_F(LuaBindingTest, OnClickRunsAndTheValueBytesChange) {
     EXPECT_EQ(report.find("lamp"), std::string::npos) << report;
 }
 
+// A handler written on one line binds and runs as its multi-line forms do.
+TEST_F(LuaBindingTest, AHandlerOnOneLineRunsAsOnSeveral) {
+  const char16_t *const forms[] = {
+      u"function _ontaskview() level = level + 1 end",
+      u"function _ontaskview() level = level + 1 end\n",
+      u"function _ontaskview()\n  level = level + 1 end",
+      u"function _ontaskview()\n  level = level + 1\nend\n",
+  };
+  int expected = 0;
+  for (const char16_t *form : forms) {
+    ASSERT_TRUE(engine.RegisterScript(cdata, u"main", u"lamp", u"_ontaskview", form))
+        << Utf8(form) << ": " << Reports().back();
+    engine.ExecuteFunction(u"main", u"lamp", u"_ontaskview", u"");
+    EXPECT_EQ(Read<std::int32_t>(level), ++expected) << Utf8(form);
+  }
+  // An error of a one-line handler names the line the user wrote.
+  const char16_t *broken =
+      u"function blink()\n  return 1\nend\nfunction _ontask() level = level + end";
+  EXPECT_FALSE(engine.RegisterScript(cdata, u"main", u"lamp", u"_ontask", broken));
+  const std::string report = Reports().back();
+  EXPECT_EQ(report.rfind("error : lamp::_ontask syntax error in line 4 : ", 0), 0u) << report;
+  const std::string line = "\nfunction _ontask() level = level + end";
+  ASSERT_GE(report.size(), line.size());
+  EXPECT_EQ(report.substr(report.size() - line.size()), line) << report;
+}
+
 TEST_F(LuaBindingTest, ErrorsNameTheFunctionAndItsLine) {
   ASSERT_TRUE(engine.RegisterScript(cdata, u"main", u"lamp", u"_onclick",
                                     u"function _onclick()\n\n  error('stop')\nend\n"));

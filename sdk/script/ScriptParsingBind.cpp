@@ -54,8 +54,63 @@ CString LineOf(const CString &text, int number) {
   return line.TrimRight(u'\r');
 }
 
+// A function's text as the line-based binding reads it: the header, the body and the closing
+// "end" each on lines of their own, so that a function written on one line ("function f() x =
+// x + 1 end") is rewritten as its multi-line form is. The breaks added are remembered, so that
+// a line of the text maps back to the line the user wrote.
+struct SplitFunction {
+  CString text;
+  bool headerBreak = false; // a line feed added after the header's ")"
+  int endLine = 0;          // line of the closing "end" when a line feed was added before it
+
+  // The line of the user's function text that line (from 1) of text came from.
+  int UserLine(int line) const {
+    int user = line;
+    if (headerBreak && line >= 2)
+      --user;
+    if (endLine > 0 && line >= endLine)
+      --user;
+    return user;
+  }
+};
+
+bool IsBlankRun(const CString &text, int from, int to) {
+  for (int i = from; i < to; ++i)
+    if (text[i] != u' ' && text[i] != u'\t' && text[i] != u'\r')
+      return false;
+  return true;
+}
+
+SplitFunction SplitHeaderAndEnd(const CString &text) {
+  SplitFunction split{text};
+  const int keyword = text.Find(u"function");
+  const int close = keyword < 0 ? -1 : text.Find(u')', keyword);
+  if (close < 0)
+    return split;
+  int lineEnd = text.Find(u'\n', close);
+  if (lineEnd < 0)
+    lineEnd = text.GetLength();
+  if (!IsBlankRun(text, close + 1, lineEnd)) {
+    split.text = text.Left(close + 1) + u"\n" + text.Mid(close + 1);
+    split.headerBreak = true;
+  }
+  // The text ends with its closing "end" and the one character that ended that word.
+  const std::size_t found = split.text.View().rfind(u"end");
+  const int end = found == std::u16string_view::npos ? -1 : static_cast<int>(found);
+  if (end <= close + 1)
+    return split;
+  int lineStart = end;
+  while (lineStart > 0 && split.text[lineStart - 1] != u'\n')
+    --lineStart;
+  if (!IsBlankRun(split.text, lineStart, end)) {
+    split.text = split.text.Left(end) + u"\n" + split.text.Mid(end);
+    split.endLine = CountLineFeeds(split.text, end + 1) + 1;
+  }
+  return split;
+}
+
 // Lua's reason with its "at line N" in the lines of the user's text.
-CString WithUserLines(const CString &reason, int firstLine) {
+CString WithUserLines(const CString &reason, int firstLine, const SplitFunction &split) {
   const int at = reason.Find(u"at line ");
   if (at < 0)
     return reason;
@@ -66,8 +121,9 @@ CString WithUserLines(const CString &reason, int firstLine) {
   if (end == digits)
     return reason;
   CString number;
-  number.Format(u"%d",
-                firstLine - 1 + std::atoi(qm::ToUtf8(reason.Mid(digits, end - digits)).c_str()));
+  number.Format(
+      u"%d", firstLine - 1 +
+                 split.UserLine(std::atoi(qm::ToUtf8(reason.Mid(digits, end - digits)).c_str())));
   return reason.Left(digits) + number + reason.Mid(end);
 }
 
@@ -233,7 +289,8 @@ int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDa
   }
   m_Lua.RemoveFunctions(page, object, record.name);
   m_bReturnSeen = false;
-  if (ScanFunction(page, object, record.name, record.text) != 0) {
+  const SplitFunction split = SplitHeaderAndEnd(record.text);
+  if (ScanFunction(page, object, record.name, split.text) != 0) {
     for (const CString &called : m_UnknownFunctions) {
       CString message;
       message.Format(u"error : %s::%s %s function can not be found.", object.GetString(),
@@ -264,7 +321,7 @@ int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDa
       m_WrittenVariables[e] = std::make_unique<VariableStruct>(var);
     reads[e] = MakeReadExpression(e, var);
   }
-  CString text = record.text;
+  CString text = split.text;
   if (!page.IsEmpty()) {
     for (const CString &called : m_CalledSystemFunctions)
       text = RewriteNamedCalls(text, called, page, object, resolve, [&](const CString &name) {
@@ -283,11 +340,11 @@ int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDa
   // The rewritten text keeps the lines of the user's: a syntax error is told once, in the
   // user's words, and the function is not loaded.
   if (const std::optional<SyntaxError> error = CheckSyntax(text)) {
-    const int line = firstLine + error->line - 1;
+    const int line = firstLine + split.UserLine(error->line) - 1;
     CString message;
     message.Format(u"error : %s::%s syntax error in line %d : %s\n%s", object.GetString(),
                    record.name.GetString(), line,
-                   WithUserLines(error->reason, firstLine).GetString(),
+                   WithUserLines(error->reason, firstLine, split).GetString(),
                    LineOf(userText, line).GetString());
     ReportBinding(message, object);
     m_Lua.RegisterUncompiledFunction(page, object, record.name, text);
