@@ -26,6 +26,7 @@
 #include <wx/display.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -224,6 +225,34 @@ TEST(RuntimViewTest, TheDefaultWindowOfALargePageGivesTheWindowItsSize) {
   ASSERT_TRUE(f.WaitUntilPlaced());
   EXPECT_EQ(f.Shown(child), wxRect(0, 0, 960, 540));
   EXPECT_FLOAT_EQ(ZoomOf(child), 0.5f);
+}
+
+// Closed and opened again, the window has the size it had at first, its default window among
+// the records then.
+TEST(RuntimViewTest, OpenedAgainItHasItsFirstSize) {
+  struct Case {
+    std::vector<WindowRecord> records;
+    wxSize client;
+  };
+  const Case cases[] = {
+      {{}, {800, 600}},
+      {{kLeft, kRight}, {800, 300}},
+      {{{u"small", 0, 0, 320, 200, u"", u"picture\\Main.svg"}}, {320, 200}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.client.x);
+    RuntimeWindow f(c.records);
+    CRuntimView *runtime = &f.Show();
+    ASSERT_TRUE(f.WaitForClient(c.client));
+    runtime->GetWindow()->Close();
+    ASSERT_EQ(f.project->GetRuntimeView(), nullptr);
+    runtime = &f.Show();
+    EXPECT_TRUE(f.WaitForClient(c.client)) << runtime->GetClientWindow()->GetClientSize().x << "x"
+                                           << runtime->GetClientWindow()->GetClientSize().y;
+    EXPECT_EQ(runtime->GetDesignWidth(), float(c.client.x));
+    EXPECT_EQ(runtime->GetDesignHeight(), float(c.client.y));
+    EXPECT_EQ(runtime->GetChildViews().size(), c.records.empty() ? 1u : c.records.size());
+  }
 }
 
 TEST(RuntimViewTest, PopupBeyondTheOthersEnlargesOnlyTheDesignSize) {
