@@ -369,20 +369,29 @@ protected:
 
   // A ribbon tool pressed; where the ribbon shows the same picture twice (Run of the scripts
   // and of the tasks), the one right of a neighbour on its row.
+  // On a small screen the tools are in the folded panel's popup, which stays open after the
+  // press: it is closed with a click on the explorer's empty end.
   void PressTaskTool(int id, const std::string &label) {
     const Rect edit = WaitForTool(kTaskEdit, "Edit", "Task Operation", Ribbon());
-    if (id == kTaskEdit) {
-      ClickTool(edit);
-      return;
-    }
+    std::optional<Rect> pressed;
+    if (id == kTaskEdit)
+      pressed = edit;
     const Screenshot icon = CommandIcon(m_x->DisplayName(), id, label, 32);
     const Rect below{m_area.x, m_area.y, m_area.width, m_x->Height() - m_area.y};
     for (const Rect &found : m_x->Shot().Find(icon, below, 8))
-      if (found.x > edit.x && std::abs(found.y - edit.y) <= 4) {
-        ClickTool(found);
-        return;
-      }
-    ADD_FAILURE() << "no " << label << " beside the task operation's Edit";
+      if (!pressed && found.x > edit.x && std::abs(found.y - edit.y) <= 4)
+        pressed = found;
+    if (!pressed) {
+      ADD_FAILURE() << "no " << label << " beside the task operation's Edit";
+      return;
+    }
+    ClickTool(*pressed);
+    // The ribbon's own tools stand in its upper part, a popup's below it.
+    if (pressed->y - m_area.y < Ribbon().height * 3 / 4)
+      return;
+    const Screenshot before = m_x->Shot();
+    m_x->Click(m_area.x + 60, m_page.y + m_page.height - 20);
+    ASSERT_TRUE(WaitForChange(before, *pressed)) << "the Task Operation popup stayed open";
   }
 
   // Brings the frame over the runtime window with a click on a part of it that window leaves
@@ -500,14 +509,35 @@ TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
   rows = WaitForRows([](const std::vector<GridRow> &found) {
     return found.size() > 3 && found[0].category && !found[1].category && found[2].category;
   });
-  rows = WaitForRows([&](const std::vector<GridRow> &found) {
-    // All of them, down to the last category with the one row below it.
+  // Down to the last category with the one row below it; where the pane is too short for
+  // them, the wheel over the pane scrolls it there, a notch at a time, and leaves the page
+  // canvas as it was.
+  const auto toTheLast = [](const std::vector<GridRow> &found) {
     for (int i = int(found.size()) - 1; i >= 3; --i)
       if (found[std::size_t(i)].category)
         return i == int(found.size()) - 2;
     return false;
-  });
-  ASSERT_GE(rows.size(), 4u);
+  };
+  // The digits' line, the lowest ink of the page: a wheel that zoomed or scrolled the page
+  // would move it.
+  const auto digitsLine = [&] {
+    const Screenshot shot = m_x->Shot();
+    const std::vector<std::pair<int, int>> bands = InkBands(shot, page);
+    if (bands.empty())
+      return std::pair<std::pair<int, int>, std::size_t>{};
+    return std::pair{bands.back(), Glyphs(shot, page, bands.back()).size()};
+  };
+  const auto unscrolled = digitsLine();
+  const int wheelY = rows[1].y + rows[1].height / 2;
+  for (int notch = 0; notch < 40 && !toTheLast(rows); ++notch) {
+    before = m_x->Shot();
+    m_x->Click(Pane().CenterX(), wheelY, 5);
+    ASSERT_TRUE(WaitForChange(before, Pane())) << "the wheel did not scroll the pane";
+    rows = WaitForRows([](const std::vector<GridRow> &found) { return found.size() > 3; });
+  }
+  rows = WaitForRows(toTheLast);
+  ASSERT_TRUE(toTheLast(rows)) << "the pane does not show the last event rows";
+  EXPECT_EQ(digitsLine(), unscrolled) << "the wheel over the pane moved the page";
   Snap("07-events");
   const GridRow taskView = rows[rows.size() - 4];
   before = m_x->Shot();
@@ -599,6 +629,21 @@ TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
   Snap("12-closed");
   CountRate(page, "the editor after the runtime window closed");
 
+  // Opened again from the ribbon: a window of the size it had at first, counting again.
+  ASSERT_NO_FATAL_FAILURE(OpenRuntimeWindow());
+  runtime = WaitForRuntimeWindow();
+  ASSERT_NE(runtime, 0u) << m_program->Stderr();
+  const Rect reopened = m_x->Area(runtime);
+  Snap("13-reopened");
+  EXPECT_EQ(reopened.width, runtimeWindow.width) << "the reopened runtime window's width";
+  EXPECT_EQ(reopened.height, runtimeWindow.height) << "the reopened runtime window's height";
+  CountRate({reopened.x, reopened.y, reopened.width / 2, reopened.height / 2},
+            "the reopened runtime window");
+  ASSERT_NO_FATAL_FAILURE(RaiseFrame(runtime));
+  ClickTool(WaitForTool(kRuntimeClose, "Close", "Runtime", Ribbon()));
+  ASSERT_TRUE(m_x->WaitUntil([&] { return !Shown(runtime); }))
+      << "the reopened runtime window stayed";
+
   // Stopped from the ribbon (the task operation's Edit): the number stands still.
   ASSERT_NO_FATAL_FAILURE(PressTaskTool(kTaskEdit, "Edit"));
   bool still = false;
@@ -611,26 +656,17 @@ TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
   EXPECT_TRUE(still) << "the number still counts after Stop";
   Snap("14-stopped");
 
-  // Ctrl+Q asks whether to save the modified project: Return takes the default, Yes.
-  m_x->Keys({XK_Control_L, XK_q});
-  XWindow question = 0;
-  ASSERT_TRUE(m_x->WaitUntil([&] {
-    for (XWindow window : m_x->FindWindows(""))
-      if (window != m_frame && m_x->Area(window).width < 600)
-        question = window;
-    return question != 0;
-  }));
-  ASSERT_TRUE(m_x->WaitForFocus(question));
-  m_x->Keys({XK_Return});
-  const std::optional<int> status = m_program->WaitForExit(kHangBound);
+  // Ctrl+Q; a question whether to save the project is answered with its default, Yes.
+  const std::optional<int> status = QuitSavingChanges();
   ASSERT_TRUE(status) << "Ctrl+Q did not end the program";
   EXPECT_EQ(*status, 0) << m_program->Stderr();
   ExpectQuietToolkit();
 }
 
-// At 1366x768 the event rows of the properties pane need scrolling, and the wheel over the
-// pane zooms the page canvas instead.
-INSTANTIATE_TEST_SUITE_P(Sizes, RuntimeRoad, ::testing::Values(ScreenSize{1920, 1080}), SizeName);
+// At 1366x768 the properties pane's event rows are reached by scrolling it with the wheel.
+INSTANTIATE_TEST_SUITE_P(Sizes, RuntimeRoad,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
+                         SizeName);
 
 } // namespace
 } // namespace qm::road
