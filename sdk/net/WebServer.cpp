@@ -504,8 +504,7 @@ void CWebServer::DispatchRequest(int kind, void *data, const CString &parameters
   auto *client = static_cast<WebClientStruct *>(data);
   if (client == nullptr || !IsStarted())
     return;
-  if (m_dispatchHook)
-    m_dispatchHook(kind, *client);
+  CallDispatchHook(kind, *client);
   switch (kind) {
   case kRestRequestPage:
     OnRequestPage(*client, parameters);
@@ -576,6 +575,24 @@ void CWebServer::DispatchRequest(int kind, void *data, const CString &parameters
   default:
     break;
   }
+}
+
+void CWebServer::SetDispatchHook(DispatchHook hook) {
+  std::lock_guard lock(m_dispatchHookMutex);
+  m_dispatchHook = std::move(hook);
+  m_hasDispatchHook.store(static_cast<bool>(m_dispatchHook));
+}
+
+void CWebServer::CallDispatchHook(int kind, WebClientStruct &client) {
+  if (!m_hasDispatchHook.load())
+    return;
+  DispatchHook hook;
+  {
+    std::lock_guard lock(m_dispatchHookMutex);
+    hook = m_dispatchHook;
+  }
+  if (hook)
+    hook(kind, client);
 }
 
 void CWebServer::ConnectionStarted(MHD_Connection *connection, void **socketContext) {
@@ -820,6 +837,17 @@ int CWebServer::SuspendForWorker(MHD_Connection *connection, WebClientStruct &cl
   }
   if (sooner)
     m_suspended->changed.notify_all();
+  if (IsPageRead(route.kind, route.parameters)) {
+    // A page read needs nothing of the database worker: it goes to the project worker from here.
+    CallDispatchHook(route.kind, client);
+    if (route.kind == kRestGetValue)
+      OnGetValue(client, route.parameters);
+    else
+      OnGetPictureValue(client, route.parameters);
+    if (!pending->handedOn.load())
+      m_suspended->Resume(pending, kAnswered);
+    return true;
+  }
   auto completion = std::make_shared<DBRequestCompletion>();
   completion->onDone = [suspended = m_suspended,
                         weak = std::weak_ptr<PendingRest>(pending)](bool executed) {
@@ -868,6 +896,10 @@ void CWebServer::AnswerAfterPageStep(WebClientStruct &client, std::function<void
                                      PageAnswer answer) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || !project->HasWorker() || project->IsWorkerThread()) {
+    // A page read from a connection's thread finds no worker only while the project closes.
+    CDBManager *database = GetDBManager();
+    if (database == nullptr || !database->IsWorkerThread())
+      return answer(client, false);
     const bool ran =
         RunOnProjectWorker(std::make_shared<std::function<void()>>(std::move(step)), kPageTimeout);
     answer(client, ran);

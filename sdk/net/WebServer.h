@@ -163,6 +163,10 @@ public:
   void OnGetValue(WebClientStruct &client, const CString &parameters);
   void OnSetValue(WebClientStruct &client, const CString &parameters);
   void OnGetPictureValue(WebClientStruct &client, const CString &parameters);
+  // Whether the request only reads a page ("/getvalue" of a page variable, "/getpicturevalue"):
+  // it needs no database, so the connection's thread hands it to the project worker itself.
+  // Only while the project has a worker to hand it to.
+  static bool IsPageRead(int kind, const CString &parameters);
   void OnExtensionRequest(WebClientStruct &client, const CString &parameters);
   // Users and sessions.
   void OnRegisterUser(WebClientStruct &client, const CString &parameters);
@@ -207,7 +211,7 @@ public:
   using DispatchHook = std::function<void(int kind, WebClientStruct &client)>;
   void SetRestWaitLimit(std::uint32_t milliseconds) { m_nRestWaitLimit.store(milliseconds); }
   void SetStopWaitLimit(std::uint32_t milliseconds) { m_nStopWaitLimit.store(milliseconds); }
-  void SetDispatchHook(DispatchHook hook) { m_dispatchHook = std::move(hook); }
+  void SetDispatchHook(DispatchHook hook);
   // A call on the password threads before each check (set before the logins it concerns).
   void SetPasswordCheckHook(std::function<void()> hook) {
     std::lock_guard lock(m_passwordHookMutex);
@@ -278,7 +282,10 @@ private:
   std::atomic<std::uint16_t> m_nPort{0};
   std::atomic<std::uint32_t> m_nRestWaitLimit{kRestWaitLimit};
   std::atomic<std::uint32_t> m_nStopWaitLimit{kStopWaitLimit};
+  std::mutex m_dispatchHookMutex;
   DispatchHook m_dispatchHook;
+  std::atomic<bool> m_hasDispatchHook{false};
+  void CallDispatchHook(int kind, WebClientStruct &client);
   std::mutex m_passwordHookMutex;
   std::function<void()> m_passwordCheckHook;
   ConnectionLimits m_limits;
