@@ -14,6 +14,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -235,6 +237,9 @@ struct CWebServer::Suspended {
   // Until when the deadline thread sleeps: only a request due before it needs to wake it.
   std::chrono::steady_clock::time_point sleepsUntil = std::chrono::steady_clock::time_point::max();
   bool stop = false;
+  // The open connections, whose heads the deadline thread watches. A connection leaves before
+  // libmicrohttpd closes its socket, so a socket listed here is still the connection's own.
+  std::unordered_set<WebClientStruct *> open;
 
   // Resumes the request when it still waits, marking why; under the mutex.
   void Claim(const std::shared_ptr<PendingRest> &request, int why) {
@@ -302,6 +307,8 @@ struct WebServerCallbacks {
     auto *holder = info != nullptr
                        ? static_cast<std::shared_ptr<WebClientStruct> *>(info->socket_context)
                        : nullptr;
+    if (holder != nullptr && *holder)
+      server->AwaitHead(**holder);
     server->Finished(holder != nullptr ? holder->get() : nullptr, context);
   }
   static void Connection(void *cls, MHD_Connection *connection, void **socketContext,
@@ -613,7 +620,26 @@ void CWebServer::ConnectionStarted(MHD_Connection *connection, void **socketCont
   }
   if (CDBManager *database = GetDBManager())
     database->PostRequest(DBRequest::kAddClient, -1, this, client, CString(), nullptr);
+  AwaitHead(*client);
+  bool first = false;
+  {
+    std::lock_guard lock(m_suspended->mutex);
+    first = m_suspended->open.empty();
+    m_suspended->open.insert(client.get());
+  }
+  // The deadline thread looks at heads only while connections are open.
+  if (first)
+    m_suspended->changed.notify_all();
   *socketContext = new std::shared_ptr<WebClientStruct>(std::move(client));
+}
+
+void CWebServer::AwaitHead(WebClientStruct &client) const {
+  const unsigned seconds = m_limits.headSeconds;
+  client.headDue.store(seconds == 0
+                           ? 0
+                           : (std::chrono::steady_clock::now() + std::chrono::seconds(seconds))
+                                 .time_since_epoch()
+                                 .count());
 }
 
 void CWebServer::ConnectionClosed(void **socketContext) {
@@ -621,6 +647,10 @@ void CWebServer::ConnectionClosed(void **socketContext) {
   *socketContext = nullptr;
   if (holder == nullptr)
     return;
+  {
+    std::lock_guard lock(m_suspended->mutex);
+    m_suspended->open.erase(holder->get());
+  }
   if (CDBManager *database = GetDBManager())
     database->PostRequest(DBRequest::kCloseClient, -1, this, *holder, CString(), nullptr);
   delete holder;
@@ -716,6 +746,7 @@ int CWebServer::Intake(MHD_Connection *connection, WebClientStruct &client, Requ
       },
       &headers);
   // The head is in: the rest of the request and its answer get the longer idle time.
+  client.headDue.store(0);
   MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, kIdleSeconds);
   if (const unsigned refusal = CheckRequestHead(method, version, headers); refusal != 0) {
     context.refused = context.answered = true;
@@ -965,6 +996,18 @@ void CWebServer::DeadlineMain() {
         suspended.Claim(pending, kTimedOut);
       else
         next = std::min(next, pending->deadline);
+    }
+    if (!suspended.open.empty()) {
+      // A head past its time ends its connection: libmicrohttpd's own timer starts anew with
+      // every byte. Looked at a few times within the head's time.
+      const std::int64_t nowTicks = now.time_since_epoch().count();
+      for (WebClientStruct *client : suspended.open) {
+        const std::int64_t due = client->headDue.load();
+        if (due != 0 && due <= nowTicks && client->headDue.exchange(0) != 0)
+          ::shutdown(client->socket, SHUT_RDWR);
+      }
+      next = std::min(next, now + std::chrono::milliseconds(
+                                      std::clamp(m_limits.headSeconds * 250u, 100u, 1000u)));
     }
     suspended.sleepsUntil = next;
     suspended.changed.wait_until(lock, next);

@@ -92,7 +92,8 @@ public:
   static constexpr unsigned kAddressConnectionLimit = 1024;
   // A connection that sends nothing for this long while its request is read or answered ends.
   static constexpr unsigned kIdleSeconds = 60;
-  // The same for the time a request head is awaited, on a new connection and between requests.
+  // The same for the time a request head is awaited, on a new connection and between requests;
+  // the whole head must also be in within this time from then on.
   static constexpr unsigned kHeadSeconds = 10;
   // "/getvalue_package" reads at most this many tag ids in one request.
   static constexpr int kPackageTagLimit = 1000;
@@ -273,6 +274,8 @@ private:
   void ConnectionStarted(MHD_Connection *connection, void **socketContext);
   void ConnectionClosed(void **socketContext);
   void DeadlineMain();
+  // Starts the wait for a connection's next head.
+  void AwaitHead(WebClientStruct &client) const;
   MHD_Response *StreamResponse(WebClientStruct &client);
 
   QmrNetwork *m_owner = nullptr;
