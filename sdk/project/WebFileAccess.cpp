@@ -65,7 +65,9 @@ bool HasSqliteHeader(const qm::FoundFile &file) {
 // lie in, and the name it was asked by. None for a path outside the served folders' rules.
 struct WebFileName {
   fs::path file;
-  fs::path root;
+  // As the project names it: made a path of this system only where it is checked, which the
+  // file cache does not need.
+  CString root;
   CString name;
 };
 
@@ -97,7 +99,7 @@ std::optional<WebFileName> NameWebFile(CQMRProject *project, const CString &requ
   CString relative;
   for (const CString &segment : segments)
     relative += (relative.IsEmpty() ? CString() : CString(u"\\")) + segment;
-  return WebFileName{qm::NativePath(folder + relative), qm::NativePath(root), segments.back()};
+  return WebFileName{qm::NativePath(folder + relative), root, segments.back()};
 }
 
 // The real file a request names, found and open for reading, or none. pageRoot allows the one
@@ -111,7 +113,8 @@ std::unique_ptr<qm::FoundFile> ResolveWebFile(CQMRProject *project, const CStrin
   if (!file->Find(name->file) || !file->IsRegular())
     return nullptr;
   qm::FoundFile base;
-  if (!base.Find(name->root) || !base.IsFolder() || !Within(file->RealPath(), base.RealPath()))
+  if (!base.Find(qm::NativePath(name->root)) || !base.IsFolder() ||
+      !Within(file->RealPath(), base.RealPath()))
     return nullptr;
   if (IsDatabaseName(fs::path(qm::Utf16ToUtf8(name->name.View()))) ||
       IsDatabaseName(file->RealPath().filename()) || HasSqliteHeader(*file))
