@@ -409,9 +409,12 @@ void CWebServer::Start(const char *name, const char *address, const char *port) 
     m_suspended->stop = false;
   }
   const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
+  // More connection threads than processors only take turns on them, waking one another.
+  const unsigned poolThreads =
+      std::clamp(static_cast<unsigned>(qm::UsableProcessorCount()), 1u, kPoolThreads);
   MHD_Daemon *daemon = MHD_start_daemon(
       flags, 0, nullptr, nullptr, &WebServerCallbacks::Access, this, MHD_OPTION_SOCK_ADDR,
-      reinterpret_cast<const sockaddr *>(&bound), MHD_OPTION_THREAD_POOL_SIZE, kPoolThreads,
+      reinterpret_cast<const sockaddr *>(&bound), MHD_OPTION_THREAD_POOL_SIZE, poolThreads,
       MHD_OPTION_CONNECTION_LIMIT, m_limits.total, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
       m_limits.perAddress, MHD_OPTION_CONNECTION_TIMEOUT, m_limits.headSeconds,
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_LISTEN_BACKLOG_SIZE, 64u,

@@ -97,6 +97,7 @@ public:
   static constexpr unsigned kHeadSeconds = 10;
   // "/getvalue_package" reads at most this many tag ids in one request.
   static constexpr int kPackageTagLimit = 1000;
+  // Connection threads: one for each processor the server may run on, at most this many.
   static constexpr unsigned kPoolThreads = 4;
   // Videos go out in blocks of this size.
   static constexpr std::size_t kStreamBlock = 10240;
