@@ -6,7 +6,8 @@
 # errors and p99 latency. Needs `scripts/setup bench` (wrk, nginx-light); not part of the tests.
 #   bench/web_load.sh [seconds] [connections] [threads]
 # Each measured run follows a warm-up of QM_WRK_WARMUP seconds (2) on the same server and path;
-# QM_WEB_ROUNDS (3) rounds alternate the servers and the medians are printed, with the CPU time
+# QM_WEB_ROUNDS (3) rounds alternate the servers and the medians are printed, the ratio being
+# that of the two medians of req/s, with the CPU time
 # that each server spent per request (cpu-x: nginx's over ours, the ratio free of the machine's
 # other load).
 # With taskset and at least 2 x threads cores, wrk runs on the first `threads` cores and both
@@ -159,21 +160,22 @@ printf '%-10s %10s %10s %7s %6s %7s %9s %9s %9s %9s %6s\n' path ours nginx ratio
   p99-ours p99-nginx cpu-ours cpu-nginx cpu-x
 for row in "getvalue $value_path 0.5" "static $static_path 0.8"; do
   read -r name path goal <<<"$row"
-  ratios=() our_rates=() nginx_rates=() our_p99s=() nginx_p99s=() our_cpus=() nginx_cpus=()
+  our_rates=() nginx_rates=() our_p99s=() nginx_p99s=() our_cpus=() nginx_cpus=()
   errors=0
   # Rounds alternate the two servers, so that a change of the machine's load falls on both.
   for ((round = 0; round < rounds; ++round)); do
     read -r our_rate our_errors our_p99 our_cpu <<<"$(measure "http://127.0.0.1:$ours$path" "$host_pid")"
     read -r nginx_rate nginx_errors nginx_p99 nginx_cpu <<<"$(measure "http://127.0.0.1:$theirs$path" \
       "$nginx_pid" $(pgrep -P "$nginx_pid"))"
-    ratios+=("$(python3 -c "print($our_rate / $nginx_rate)")")
     our_rates+=("$our_rate") nginx_rates+=("$nginx_rate")
     our_p99s+=("$(to_ms "$our_p99")") nginx_p99s+=("$(to_ms "$nginx_p99")")
     our_cpus+=("$our_cpu") nginx_cpus+=("$nginx_cpu")
     errors=$((errors + our_errors + nginx_errors))
   done
+  our_median="$(median "${our_rates[@]}")"
+  nginx_median="$(median "${nginx_rates[@]}")"
   printf '%-10s %10.0f %10.0f %6.2fx %5sx %7s %7.2fms %7.2fms %7.1fus %7.1fus %5.2fx\n' "$name" \
-    "$(median "${our_rates[@]}")" "$(median "${nginx_rates[@]}")" "$(median "${ratios[@]}")" "$goal" \
+    "$our_median" "$nginx_median" "$(python3 -c "print($our_median / $nginx_median)")" "$goal" \
     "$errors" "$(median "${our_p99s[@]}")" "$(median "${nginx_p99s[@]}")" "$(median "${our_cpus[@]}")" \
     "$(median "${nginx_cpus[@]}")" \
     "$(python3 -c "print($(median "${nginx_cpus[@]}") / max($(median "${our_cpus[@]}"), 1e-9))")"

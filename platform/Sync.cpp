@@ -173,4 +173,12 @@ int ProcessorCount() {
   return count > 0 ? static_cast<int>(count) : 1;
 }
 
+int UsableProcessorCount() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0 || CPU_COUNT(&allowed) <= 0)
+    return ProcessorCount();
+  return CPU_COUNT(&allowed);
+}
+
 } // namespace qm

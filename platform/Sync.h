@@ -86,5 +86,8 @@ bool SetThreadPriority(ThreadPriority priority);
 // refuses. True when the thread was pinned.
 bool SetThreadAffinity(std::thread &thread, int processor);
 int ProcessorCount();
+// The processors the calling thread may run on (its affinity, as taskset or a container sets
+// it); ProcessorCount() when the system does not say.
+int UsableProcessorCount();
 
 } // namespace qm

@@ -165,6 +165,22 @@ cpu_set_t StartedThreadAffinity(ThreadPriority priority, int processor, bool &ra
   return seen;
 }
 
+TEST(UsableProcessorCount, FollowsTheCallingThreadsAffinity) {
+  const cpu_set_t process = AffinityOf(pthread_self());
+  EXPECT_EQ(UsableProcessorCount(), CPU_COUNT(&process));
+  int first = 0;
+  while (!CPU_ISSET(first, &process))
+    ++first;
+  std::thread pinned([first] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+    EXPECT_EQ(UsableProcessorCount(), 1);
+  });
+  pinned.join();
+}
+
 TEST(StartThread, AppliesAffinityWhenTheProcessorExists) {
   const cpu_set_t process = AffinityOf(pthread_self());
   ASSERT_GT(ProcessorCount(), 0);

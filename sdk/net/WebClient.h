@@ -65,6 +65,10 @@ struct WebClientStruct : std::enable_shared_from_this<WebClientStruct> {
   CString restPath;
   // Requests answered on this connection.
   int served = 0;
+  // When the head of the request awaited must be in (steady-clock ticks); 0 while none is
+  // awaited. The server's deadline thread ends the connection past it, however slowly bytes
+  // trickle in.
+  std::atomic<std::int64_t> headDue{0};
   // The suspended request of the REST call posted last, set before it is posted: a handler
   // that leaves the reply to the project worker hands this on.
   std::weak_ptr<WebPendingRest> waiting;

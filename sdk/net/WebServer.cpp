@@ -14,6 +14,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -235,6 +237,9 @@ struct CWebServer::Suspended {
   // Until when the deadline thread sleeps: only a request due before it needs to wake it.
   std::chrono::steady_clock::time_point sleepsUntil = std::chrono::steady_clock::time_point::max();
   bool stop = false;
+  // The open connections, whose heads the deadline thread watches. A connection leaves before
+  // libmicrohttpd closes its socket, so a socket listed here is still the connection's own.
+  std::unordered_set<WebClientStruct *> open;
 
   // Resumes the request when it still waits, marking why; under the mutex.
   void Claim(const std::shared_ptr<PendingRest> &request, int why) {
@@ -302,6 +307,8 @@ struct WebServerCallbacks {
     auto *holder = info != nullptr
                        ? static_cast<std::shared_ptr<WebClientStruct> *>(info->socket_context)
                        : nullptr;
+    if (holder != nullptr && *holder)
+      server->AwaitHead(**holder);
     server->Finished(holder != nullptr ? holder->get() : nullptr, context);
   }
   static void Connection(void *cls, MHD_Connection *connection, void **socketContext,
@@ -402,9 +409,12 @@ void CWebServer::Start(const char *name, const char *address, const char *port) 
     m_suspended->stop = false;
   }
   const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
+  // More connection threads than processors only take turns on them, waking one another.
+  const unsigned poolThreads =
+      std::clamp(static_cast<unsigned>(qm::UsableProcessorCount()), 1u, kPoolThreads);
   MHD_Daemon *daemon = MHD_start_daemon(
       flags, 0, nullptr, nullptr, &WebServerCallbacks::Access, this, MHD_OPTION_SOCK_ADDR,
-      reinterpret_cast<const sockaddr *>(&bound), MHD_OPTION_THREAD_POOL_SIZE, kPoolThreads,
+      reinterpret_cast<const sockaddr *>(&bound), MHD_OPTION_THREAD_POOL_SIZE, poolThreads,
       MHD_OPTION_CONNECTION_LIMIT, m_limits.total, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
       m_limits.perAddress, MHD_OPTION_CONNECTION_TIMEOUT, m_limits.headSeconds,
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_LISTEN_BACKLOG_SIZE, 64u,
@@ -504,8 +514,7 @@ void CWebServer::DispatchRequest(int kind, void *data, const CString &parameters
   auto *client = static_cast<WebClientStruct *>(data);
   if (client == nullptr || !IsStarted())
     return;
-  if (m_dispatchHook)
-    m_dispatchHook(kind, *client);
+  CallDispatchHook(kind, *client);
   switch (kind) {
   case kRestRequestPage:
     OnRequestPage(*client, parameters);
@@ -578,6 +587,24 @@ void CWebServer::DispatchRequest(int kind, void *data, const CString &parameters
   }
 }
 
+void CWebServer::SetDispatchHook(DispatchHook hook) {
+  std::lock_guard lock(m_dispatchHookMutex);
+  m_dispatchHook = std::move(hook);
+  m_hasDispatchHook.store(static_cast<bool>(m_dispatchHook));
+}
+
+void CWebServer::CallDispatchHook(int kind, WebClientStruct &client) {
+  if (!m_hasDispatchHook.load())
+    return;
+  DispatchHook hook;
+  {
+    std::lock_guard lock(m_dispatchHookMutex);
+    hook = m_dispatchHook;
+  }
+  if (hook)
+    hook(kind, client);
+}
+
 void CWebServer::ConnectionStarted(MHD_Connection *connection, void **socketContext) {
   auto client = std::make_shared<WebClientStruct>();
   client->owner = this;
@@ -596,7 +623,26 @@ void CWebServer::ConnectionStarted(MHD_Connection *connection, void **socketCont
   }
   if (CDBManager *database = GetDBManager())
     database->PostRequest(DBRequest::kAddClient, -1, this, client, CString(), nullptr);
+  AwaitHead(*client);
+  bool first = false;
+  {
+    std::lock_guard lock(m_suspended->mutex);
+    first = m_suspended->open.empty();
+    m_suspended->open.insert(client.get());
+  }
+  // The deadline thread looks at heads only while connections are open.
+  if (first)
+    m_suspended->changed.notify_all();
   *socketContext = new std::shared_ptr<WebClientStruct>(std::move(client));
+}
+
+void CWebServer::AwaitHead(WebClientStruct &client) const {
+  const unsigned seconds = m_limits.headSeconds;
+  client.headDue.store(seconds == 0
+                           ? 0
+                           : (std::chrono::steady_clock::now() + std::chrono::seconds(seconds))
+                                 .time_since_epoch()
+                                 .count());
 }
 
 void CWebServer::ConnectionClosed(void **socketContext) {
@@ -604,6 +650,10 @@ void CWebServer::ConnectionClosed(void **socketContext) {
   *socketContext = nullptr;
   if (holder == nullptr)
     return;
+  {
+    std::lock_guard lock(m_suspended->mutex);
+    m_suspended->open.erase(holder->get());
+  }
   if (CDBManager *database = GetDBManager())
     database->PostRequest(DBRequest::kCloseClient, -1, this, *holder, CString(), nullptr);
   delete holder;
@@ -699,6 +749,7 @@ int CWebServer::Intake(MHD_Connection *connection, WebClientStruct &client, Requ
       },
       &headers);
   // The head is in: the rest of the request and its answer get the longer idle time.
+  client.headDue.store(0);
   MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, kIdleSeconds);
   if (const unsigned refusal = CheckRequestHead(method, version, headers); refusal != 0) {
     context.refused = context.answered = true;
@@ -820,6 +871,17 @@ int CWebServer::SuspendForWorker(MHD_Connection *connection, WebClientStruct &cl
   }
   if (sooner)
     m_suspended->changed.notify_all();
+  if (IsPageRead(route.kind, route.parameters)) {
+    // A page read needs nothing of the database worker: it goes to the project worker from here.
+    CallDispatchHook(route.kind, client);
+    if (route.kind == kRestGetValue)
+      OnGetValue(client, route.parameters);
+    else
+      OnGetPictureValue(client, route.parameters);
+    if (!pending->handedOn.load())
+      m_suspended->Resume(pending, kAnswered);
+    return true;
+  }
   auto completion = std::make_shared<DBRequestCompletion>();
   completion->onDone = [suspended = m_suspended,
                         weak = std::weak_ptr<PendingRest>(pending)](bool executed) {
@@ -868,6 +930,10 @@ void CWebServer::AnswerAfterPageStep(WebClientStruct &client, std::function<void
                                      PageAnswer answer) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || !project->HasWorker() || project->IsWorkerThread()) {
+    // A page read from a connection's thread finds no worker only while the project closes.
+    CDBManager *database = GetDBManager();
+    if (database == nullptr || !database->IsWorkerThread())
+      return answer(client, false);
     const bool ran =
         RunOnProjectWorker(std::make_shared<std::function<void()>>(std::move(step)), kPageTimeout);
     answer(client, ran);
@@ -933,6 +999,18 @@ void CWebServer::DeadlineMain() {
         suspended.Claim(pending, kTimedOut);
       else
         next = std::min(next, pending->deadline);
+    }
+    if (!suspended.open.empty()) {
+      // A head past its time ends its connection: libmicrohttpd's own timer starts anew with
+      // every byte. Looked at a few times within the head's time.
+      const std::int64_t nowTicks = now.time_since_epoch().count();
+      for (WebClientStruct *client : suspended.open) {
+        const std::int64_t due = client->headDue.load();
+        if (due != 0 && due <= nowTicks && client->headDue.exchange(0) != 0)
+          ::shutdown(client->socket, SHUT_RDWR);
+      }
+      next = std::min(next, now + std::chrono::milliseconds(
+                                      std::clamp(m_limits.headSeconds * 250u, 100u, 1000u)));
     }
     suspended.sleepsUntil = next;
     suspended.changed.wait_until(lock, next);

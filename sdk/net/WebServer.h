@@ -92,10 +92,12 @@ public:
   static constexpr unsigned kAddressConnectionLimit = 1024;
   // A connection that sends nothing for this long while its request is read or answered ends.
   static constexpr unsigned kIdleSeconds = 60;
-  // The same for the time a request head is awaited, on a new connection and between requests.
+  // The same for the time a request head is awaited, on a new connection and between requests;
+  // the whole head must also be in within this time from then on.
   static constexpr unsigned kHeadSeconds = 10;
   // "/getvalue_package" reads at most this many tag ids in one request.
   static constexpr int kPackageTagLimit = 1000;
+  // Connection threads: one for each processor the server may run on, at most this many.
   static constexpr unsigned kPoolThreads = 4;
   // Videos go out in blocks of this size.
   static constexpr std::size_t kStreamBlock = 10240;
@@ -163,6 +165,10 @@ public:
   void OnGetValue(WebClientStruct &client, const CString &parameters);
   void OnSetValue(WebClientStruct &client, const CString &parameters);
   void OnGetPictureValue(WebClientStruct &client, const CString &parameters);
+  // Whether the request only reads a page ("/getvalue" of a page variable, "/getpicturevalue"):
+  // it needs no database, so the connection's thread hands it to the project worker itself.
+  // Only while the project has a worker to hand it to.
+  static bool IsPageRead(int kind, const CString &parameters);
   void OnExtensionRequest(WebClientStruct &client, const CString &parameters);
   // Users and sessions.
   void OnRegisterUser(WebClientStruct &client, const CString &parameters);
@@ -207,7 +213,7 @@ public:
   using DispatchHook = std::function<void(int kind, WebClientStruct &client)>;
   void SetRestWaitLimit(std::uint32_t milliseconds) { m_nRestWaitLimit.store(milliseconds); }
   void SetStopWaitLimit(std::uint32_t milliseconds) { m_nStopWaitLimit.store(milliseconds); }
-  void SetDispatchHook(DispatchHook hook) { m_dispatchHook = std::move(hook); }
+  void SetDispatchHook(DispatchHook hook);
   // A call on the password threads before each check (set before the logins it concerns).
   void SetPasswordCheckHook(std::function<void()> hook) {
     std::lock_guard lock(m_passwordHookMutex);
@@ -269,6 +275,8 @@ private:
   void ConnectionStarted(MHD_Connection *connection, void **socketContext);
   void ConnectionClosed(void **socketContext);
   void DeadlineMain();
+  // Starts the wait for a connection's next head.
+  void AwaitHead(WebClientStruct &client) const;
   MHD_Response *StreamResponse(WebClientStruct &client);
 
   QmrNetwork *m_owner = nullptr;
@@ -278,7 +286,10 @@ private:
   std::atomic<std::uint16_t> m_nPort{0};
   std::atomic<std::uint32_t> m_nRestWaitLimit{kRestWaitLimit};
   std::atomic<std::uint32_t> m_nStopWaitLimit{kStopWaitLimit};
+  std::mutex m_dispatchHookMutex;
   DispatchHook m_dispatchHook;
+  std::atomic<bool> m_hasDispatchHook{false};
+  void CallDispatchHook(int kind, WebClientStruct &client);
   std::mutex m_passwordHookMutex;
   std::function<void()> m_passwordCheckHook;
   ConnectionLimits m_limits;

@@ -152,7 +152,7 @@ TEST(WebLifetime, AStopAmongBusyClientsEndsEachOfThemAndTheProcessGoesOn) {
   }
 }
 
-TEST(WebLifetime, OneAddressHoldsItsShareOfConnectionsAndAHeadHasItsOwnIdleTime) {
+TEST(WebLifetime, OneAddressHoldsItsShareOfConnectionsAndAHeadHasItsOwnTime) {
   WebProject web;
   CWebServer::ConnectionLimits limits;
   limits.perAddress = 3;
@@ -197,6 +197,17 @@ TEST(WebLifetime, OneAddressHoldsItsShareOfConnectionsAndAHeadHasItsOwnIdleTime)
   // Between requests the next head is awaited for the shorter time.
   EXPECT_TRUE(body.ClosedByPeer());
   EXPECT_TRUE(body.Leftover().empty());
+  // A head that trickles in a byte at a time, each well within the idle time, ends at the
+  // head's time all the same.
+  RawConnection trickle(web.Port());
+  ASSERT_TRUE(trickle.Send("GET /www/index.html HTTP/1.1\r\nHost: a\r\nX-Slow: "));
+  bool ended = false;
+  for (int i = 0; i < 300 && !ended; ++i) {
+    trickle.Send("a");
+    ended = trickle.ClosedWithin(100);
+  }
+  EXPECT_TRUE(ended) << "a byte every tenth of a second held the connection for 30 s";
+  EXPECT_TRUE(trickle.Leftover().empty()) << trickle.Leftover();
   EXPECT_EQ(Curl(web.Url() + "/www/index.html").status, 200);
 }
 

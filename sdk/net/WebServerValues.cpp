@@ -127,8 +127,8 @@ void CWebServer::OnSetValue(WebClientStruct &client, const CString &parameters) 
   const bool toTag = !toDevice && !tagId.IsEmpty();
   const bool toPage = !toDevice && !toTag && !variable.IsEmpty() && !page.IsEmpty();
   if (!toDevice && !toTag && !toPage)
-    return reply(client, {u"FAIL", u"CODE_EMPTY_PARAMETER",
-                          u"DEVICE KEY, VARIABLE AND VALUE IS NECESSARY"});
+    return reply(
+        client, {u"FAIL", u"CODE_EMPTY_PARAMETER", u"DEVICE KEY, VARIABLE AND VALUE IS NECESSARY"});
   if (!MayWrite(client, toDevice ? device : CString(), toTag ? tagId : CString()))
     return reply(client, {u"FAIL", u"CODE_LOGIN_REQUIRED", u"LOGIN REQUIRED"});
   if (toPage) {
@@ -155,6 +155,22 @@ void CWebServer::OnSetValue(WebClientStruct &client, const CString &parameters) 
   else if (toTag && database != nullptr)
     result = database->Setvalue(tagId, value);
   reply(client, SetRowOf(result));
+}
+
+bool CWebServer::IsPageRead(int kind, const CString &parameters) {
+  CQMRProject *project = GetActiveProject();
+  if (project == nullptr || !project->HasWorker())
+    return false;
+  if (kind == kRestGetPictureValue) {
+    CString key, name;
+    return SplitSingleParameter(parameters, key, name) && key == u"page";
+  }
+  if (kind != kRestGetValue)
+    return false;
+  const RestParameters read =
+      ReadRestParameters(parameters, {u"devicekey", u"variable", u"tagid", u"page"}, true);
+  return !read.unknown && read.values[0].IsEmpty() && read.values[2].IsEmpty() &&
+         !read.values[1].IsEmpty() && !read.values[3].IsEmpty();
 }
 
 void CWebServer::OnGetValue(WebClientStruct &client, const CString &parameters) {

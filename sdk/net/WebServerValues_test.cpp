@@ -20,6 +20,7 @@ using qm::test::OnDatabaseWorker;
 using qm::test::RawConnection;
 using qm::test::StatusLine;
 using qm::test::WebProject;
+using qm::test::WorkerCall;
 
 constexpr const char *kPlant = R"(<?xml version="1.0" encoding="UTF-8"?>
 <svg id="plant" width="100" height="100">
@@ -408,6 +409,26 @@ TEST_F(WebValues, APageReadWaitingForTheProjectWorkerHoldsUpNoOtherRequest) {
             SetReply("OK", "RESULT_OK", "SETVALUE COMPLETE", "", "temp", "", "2.5"));
   EXPECT_EQ(Get("/getvalue?page=Plant.svg&variable=temp").body,
             GetReply("OK", "RESULT_OK", ok, "", "temp", "", "double", "2.500000"));
+}
+
+TEST_F(WebValues, PageReadsAreAnsweredWhileTheDatabaseWorkerIsBusy) {
+  // A flood of database requests (logins, history) must not hold up what the pages poll.
+  qm::Event held{true};
+  qm::Event release{true};
+  WorkerCall call([&] {
+    held.Set();
+    release.Wait();
+  });
+  auto done = std::make_shared<DBRequestCompletion>();
+  ASSERT_TRUE(web.Project().GetDBManager().PostRequest(DBRequest::kWebRequest, 0, &call, nullptr,
+                                                       CString(), done));
+  held.Wait();
+  EXPECT_EQ(Get("/getvalue?page=Plant.svg&variable=temp").body,
+            GetReply("OK", "RESULT_OK", "GETVALUE COMPLETE", "", "temp", "", "double", "1.500000"));
+  EXPECT_NE(Get("/getpicturevalue?page=Plant.svg").body.find("GETPICTURE VALUE COMPLETE"),
+            std::string::npos);
+  release.Set();
+  done->done.Wait();
 }
 
 TEST_F(WebValues, APageStepPastTheDeadlineGets408AndItsLateReplyIsNeverSent) {

@@ -65,7 +65,12 @@ bool HasSqliteHeader(const qm::FoundFile &file) {
 // lie in, and the name it was asked by. None for a path outside the served folders' rules.
 struct WebFileName {
   fs::path file;
-  fs::path root;
+  // The file was there by the name asked for, without a search for another case: the same
+  // request names it again while it is there.
+  bool asAsked = false;
+  // As the project names it: made a path of this system only where it is checked, which the
+  // file cache does not need.
+  CString root;
   CString name;
 };
 
@@ -97,7 +102,11 @@ std::optional<WebFileName> NameWebFile(CQMRProject *project, const CString &requ
   CString relative;
   for (const CString &segment : segments)
     relative += (relative.IsEmpty() ? CString() : CString(u"\\")) + segment;
-  return WebFileName{qm::NativePath(folder + relative), qm::NativePath(root), segments.back()};
+  std::string asked = qm::ToUtf8(folder + relative);
+  std::replace(asked.begin(), asked.end(), '\\', '/');
+  fs::path file = qm::NativePath(folder + relative);
+  const bool asAsked = file.native() == asked;
+  return WebFileName{std::move(file), asAsked, root, segments.back()};
 }
 
 // The real file a request names, found and open for reading, or none. pageRoot allows the one
@@ -111,7 +120,8 @@ std::unique_ptr<qm::FoundFile> ResolveWebFile(CQMRProject *project, const CStrin
   if (!file->Find(name->file) || !file->IsRegular())
     return nullptr;
   qm::FoundFile base;
-  if (!base.Find(name->root) || !base.IsFolder() || !Within(file->RealPath(), base.RealPath()))
+  if (!base.Find(qm::NativePath(name->root)) || !base.IsFolder() ||
+      !Within(file->RealPath(), base.RealPath()))
     return nullptr;
   if (IsDatabaseName(fs::path(qm::Utf16ToUtf8(name->name.View()))) ||
       IsDatabaseName(file->RealPath().filename()) || HasSqliteHeader(*file))
@@ -194,6 +204,24 @@ std::optional<WebFileCache::Stamp> WebFileCache::StampOf(const std::filesystem::
 }
 
 std::shared_ptr<const WebFileBytes> WebFileCache::Load(CQMRProject *project, const CString &path) {
+  // A request named a kept file as asked before: one stat tells whether it is still that file.
+  const std::u16string request =
+      project != nullptr
+          ? std::u16string(project->GetProjectPath().View()) + u'\n' + std::u16string(path.View())
+          : std::u16string();
+  std::string named;
+  if (project != nullptr) {
+    std::lock_guard lock(m_mutex);
+    if (const auto found = m_named.find(request); found != m_named.end())
+      named = found->second;
+  }
+  if (!named.empty())
+    if (const std::optional<Stamp> stamp = StampOf(named)) {
+      std::lock_guard lock(m_mutex);
+      const auto found = m_files.find(named);
+      if (found != m_files.end() && found->second.stamp == *stamp)
+        return found->second.bytes;
+    }
   const std::optional<WebFileName> name = NameWebFile(project, path, false);
   if (!name)
     return nullptr;
@@ -201,8 +229,11 @@ std::shared_ptr<const WebFileBytes> WebFileCache::Load(CQMRProject *project, con
   if (before) {
     std::lock_guard lock(m_mutex);
     const auto found = m_files.find(name->file.native());
-    if (found != m_files.end() && found->second.stamp == *before)
+    if (found != m_files.end() && found->second.stamp == *before) {
+      if (name->asAsked)
+        Remember(request, name->file.native());
       return found->second.bytes;
+    }
   }
   auto bytes = std::make_shared<WebFileBytes>();
   bytes->data = LoadWebFileData(project, path, &bytes->size);
@@ -227,6 +258,14 @@ std::shared_ptr<const WebFileBytes> WebFileCache::Load(CQMRProject *project, con
     }
     m_files.emplace(name->file.native(), Kept{*before, bytes});
     m_bytes += size;
+    if (name->asAsked)
+      Remember(request, name->file.native());
   }
   return bytes;
+}
+
+void WebFileCache::Remember(const std::u16string &request, const std::string &file) {
+  if (m_named.size() >= kMaxNames)
+    m_named.clear();
+  m_named.insert_or_assign(request, file);
 }

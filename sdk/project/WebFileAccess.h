@@ -81,4 +81,9 @@ private:
   std::mutex m_mutex;
   std::unordered_map<std::string, Kept> m_files; // by the path asked for
   std::size_t m_bytes = 0;
+  // The kept files that requests (after the project folder) named as asked; at most
+  // kMaxNames. Under the mutex.
+  static constexpr std::size_t kMaxNames = 4096;
+  std::unordered_map<std::u16string, std::string> m_named;
+  void Remember(const std::u16string &request, const std::string &file);
 };

@@ -154,6 +154,17 @@ TEST_F(WebFileAccessTest, AKeptFileIsReadAndCheckedAnewOnceItChangesOrIsReplaced
   }
 }
 
+TEST_F(WebFileAccessTest, ARequestFoundInAnotherCaseIsLookedUpAgain) {
+  WebFileCache cache(std::chrono::nanoseconds(0));
+  const fs::path www = fixture.Folder() / "www";
+  EXPECT_EQ(Text(cache.Load(&project, u"/www/A.png")), "PNG!") << "a.png, found in any case";
+  EXPECT_EQ(Text(cache.Load(&project, u"/www/A.png")), "PNG!");
+  // Now a file has the very name asked for, while a.png stays as it was.
+  std::ofstream(www / "A.png", std::ios::binary) << "BIG!";
+  EXPECT_EQ(Text(cache.Load(&project, u"/www/A.png")), "BIG!");
+  EXPECT_EQ(Text(cache.Load(&project, u"/www/a.png")), "PNG!");
+}
+
 TEST_F(WebFileAccessTest, AFileChangedJustNowIsNotKept) {
   // Its times may not move again on a second change within the same clock tick.
   WebFileCache cache;

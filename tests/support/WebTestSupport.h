@@ -230,6 +230,14 @@ public:
     }
     return m_closed;
   }
+  // Whether the server closes the connection within the time (reading what arrives).
+  bool ClosedWithin(int timeoutMs) {
+    while (m_socket.WaitReadable(timeoutMs).Ok()) {
+      if (!Fill())
+        return m_closed;
+    }
+    return false;
+  }
   // What arrived beyond the replies read.
   const std::string &Leftover() const { return m_buffer; }
 
