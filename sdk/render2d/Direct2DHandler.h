@@ -630,6 +630,9 @@ private:
   void RecordCreation(CSvgNodeBase *node);
   // Render object made and the node drawn once, so that it has its transform.
   bool MakeAndDrawOnce(CSvgNodeBase *node);
+  // Places an instance under creation so that the middle of what its symbol draws lies at the
+  // page point, whatever offset the drawing has inside its symbol.
+  void PlaceInstanceAt(CSvgNodeBase *use, gfx::Point2F pagePoint);
   // Begins a frame on the target: cleared with the colour around the page, the view
   // transform rebuilt from the zoom and pan and set.
   void BeginPageFrame(gfx::RenderTarget &rt);

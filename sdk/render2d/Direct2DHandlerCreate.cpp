@@ -81,6 +81,19 @@ bool CDirect2DHandler::MakeAndDrawOnce(CSvgNodeBase *node) {
   return true;
 }
 
+void CDirect2DHandler::PlaceInstanceAt(CSvgNodeBase *use, gfx::Point2F pagePoint) {
+  auto *g = NodeCast<CSvgNodeGbase>(use);
+  if (g == nullptr)
+    return;
+  // The box is in the instance's own space, the same wherever it was last drawn.
+  gfx::RectF box{};
+  gfx::Point2F middle{0, 0};
+  if (ComputeBounds(use, use, box, 0) > 1)
+    middle = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  g->Set_pg_xtranslate(pagePoint.x - middle.x, false);
+  g->Set_pg_ytranslate(pagePoint.y - middle.y, false);
+}
+
 void CDirect2DHandler::RecordCreation(CSvgNodeBase *node) {
   CDataEventHandler *events = m_pSvgHandler != nullptr ? m_pSvgHandler->GetEventHandle() : nullptr;
   if (node != nullptr && events != nullptr)
@@ -219,6 +232,13 @@ void CDirect2DHandler::BeginCreateObject(gfx::Point2F point) {
     }
     return;
   }
+  if (tool == DEF_NODE_USE) {
+    // The symbol's parts drawn too: where they lie inside it places the instance.
+    RenderTree(m_viewTransform, made, nullptr, nullptr, GetRenderTarget());
+    PlaceInstanceAt(made, at);
+    RenderTree(m_viewTransform, made, nullptr, nullptr, GetRenderTarget());
+    return;
+  }
   MakeAndDrawOnce(made);
   if (multiPress)
     m_bCreationInProgress = true;
@@ -329,14 +349,11 @@ void CDirect2DHandler::UpdateCreateObject(gfx::Point2F point, bool final) {
       box->Set_height(AtLeast(dy, m0));
     }
     break;
-  case DEF_NODE_USE:
-    if (auto *use = NodeCast<CSvgNodeGbase>(node)) {
-      gfx::Matrix3x2 toPage = m_viewTransform;
-      const gfx::Point2F at = toPage.Invert() ? toPage.TransformPoint(point) : gfx::Point2F{0, 0};
-      use->Set_pg_xtranslate(at.x, false);
-      use->Set_pg_ytranslate(at.y, false);
-    }
+  case DEF_NODE_USE: {
+    gfx::Matrix3x2 toPage = m_viewTransform;
+    PlaceInstanceAt(node, toPage.Invert() ? toPage.TransformPoint(point) : gfx::Point2F{0, 0});
     break;
+  }
   case DEF_NODE_PG_CONTOUR:
   case DEF_NODE_PG_CONTOUR2:
     if (auto *contour = NodeCast<CSvgNodePgTrendContour>(node)) {

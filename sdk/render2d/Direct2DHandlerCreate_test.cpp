@@ -387,6 +387,41 @@ TEST(Direct2DHandlerCreateTest, TheInstanceToolShowsTheInstanceFromTheFirstMoveA
   EXPECT_EQ(t.f.engine.GetSelection()[0], use);
 }
 
+// An instance lands with the middle of its drawing at the pointer, also when the symbol draws
+// away from its own origin (a body drawn in the middle of the symbol editor), at any zoom.
+TEST(Direct2DHandlerCreateTest, AnInstanceLandsWithItsDrawingAroundThePointer) {
+  struct Case {
+    const char16_t *x, *y;
+    float zoom;
+  };
+  const Case cases[] = {
+      {u"-30", u"-20", 1}, {u"200", u"150", 1}, {u"900", u"700", 1}, {u"200", u"150", 2}};
+  for (const Case &c : cases) {
+    ToolPage t(c.zoom);
+    CSvgNodeBase *defs = t.f.Add(nullptr, DEF_NODE_DEFS);
+    CSvgNodeBase *symbol = t.f.Add(defs, DEF_NODE_SYMBOL);
+    symbol->Set_id(u"Node");
+    t.f.Add(symbol, DEF_NODE_RECT,
+            {{u"x", c.x}, {u"y", c.y}, {u"width", u"60"}, {u"height", u"40"}});
+    t.project.SetSelectTool(DEF_NODE_USE, u"Node", u"");
+    const auto middle = [&](CSvgNodeBase *use) {
+      const gfx::RectF box = t.f.engine.GetNodeBounds(use);
+      return gfx::Point2F{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    };
+    t.Play("m 120 90");
+    CSvgNodeBase *use = t.f.engine.GetCreatingNode();
+    ASSERT_NE(use, nullptr);
+    t.f.Render();
+    EXPECT_NEAR(middle(use).x, 120, 1) << qm::ToUtf8(CString(c.x));
+    EXPECT_NEAR(middle(use).y, 90, 1);
+    t.Play("m 150 110 d 150 110 u 150 110");
+    t.f.Render();
+    EXPECT_NEAR(middle(use).x, 150, 1) << qm::ToUtf8(CString(c.x));
+    EXPECT_NEAR(middle(use).y, 110, 1);
+    EXPECT_TRUE(static_cast<CSvgNodeGbase *>(use)->Get_b_pg_xtranslate());
+  }
+}
+
 TEST(Direct2DHandlerCreateTest, EscapeOrDeleteWithAnInstanceInProgressDropsIt) {
   const int keys[] = {27, 46};
   for (int key : keys) {

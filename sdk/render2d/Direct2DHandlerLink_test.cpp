@@ -614,7 +614,7 @@ TEST_F(LinkTest, AGluedInstanceShowsADashedLineToWhereItSitsOnTheLink) {
     p.Line(u"L", a, 20, 80, 300, u"flow", u"Alpha", 60);
     p.f.Render();
     project->SetSelectTool(DEF_NODE_USE, u"Valve", u"flow");
-    p.Play("m 100 75 m 100 75 c 100 75");
+    p.Play("m 120 90 m 120 90 c 120 90");
     const qm::test::Frame frame = p.f.Render();
     int marked = 0;
     for (float t = 0.2f; t <= 0.7f; t += 0.02f) {
