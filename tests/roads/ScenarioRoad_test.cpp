@@ -1,0 +1,198 @@
+// The scenario road: a new project with a page, its tasks frozen from the ribbon, the
+// instructor station's scenario list opened from its ribbon category, a category and a
+// scenario made there, the scenario's command window opened and Run; then its Add opens a
+// command editor, the ribbon answers a click while the window is open, and its Close closes it.
+#include "tests/roads/ProgramRoad.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qm::road {
+namespace {
+
+constexpr int kTaskEdit = 32946;
+constexpr int kTaskFreeze = 32947;
+constexpr int kTaskRun = 32949;
+constexpr int kScenarioTest = 33175;
+
+// The ribbon's tab labels are dark on a light bar.
+bool Ink(Rgb colour) {
+  const int r = int(colour >> 16 & 0xFF), g = int(colour >> 8 & 0xFF), b = int(colour & 0xFF);
+  return r * 3 + g * 6 + b < 100 * 10;
+}
+
+class ScenarioRoad : public ProgramRoad {
+protected:
+  // The ribbon's tab labels in the row of the application button, left to right: runs of
+  // columns with ink, words closer than a tab's gap taken together. The bar's own buttons
+  // (fold, help) at the row's right end are left out.
+  std::vector<Rect> TabLabels(const Screenshot &shot, const Rect &appButton) const {
+    std::vector<Rect> labels;
+    const int top = appButton.y, bottom = appButton.y + appButton.height;
+    const auto inkAt = [&](int x) {
+      for (int y = top; y < bottom; ++y)
+        if (Ink(shot.At(x, y)))
+          return true;
+      return false;
+    };
+    constexpr int kGap = 12;
+    for (int x = appButton.x + appButton.width + 4; x < m_area.x + m_area.width * 3 / 4; ++x) {
+      if (!inkAt(x))
+        continue;
+      if (!labels.empty() && x - (labels.back().x + labels.back().width) < kGap)
+        labels.back().width = x + 1 - labels.back().x;
+      else
+        labels.push_back({x, top, 1, bottom - top});
+    }
+    return labels;
+  }
+
+  // A tab chosen with a click on its label; the panels below the tabs change.
+  void ClickTab(const Rect &label) {
+    const Screenshot before = m_x->Shot();
+    m_x->MoveTo(label.CenterX() + 2, label.CenterY());
+    m_x->Click(label.CenterX(), label.CenterY());
+    ASSERT_TRUE(WaitForChange(before, {m_ribbon.x, label.y + label.height + 4, m_ribbon.width,
+                                       m_ribbon.height - label.height - 4}))
+        << "the ribbon did not change to the tab at " << label.x;
+  }
+
+  // A tool of the Task Operation panel: the one right of its Edit on the same row (the
+  // Script taskview panel shows the same pictures). Its place, nothing when it is not there.
+  std::optional<Rect> TaskTool(int id, const std::string &label) {
+    const Rect edit = WaitForTool(kTaskEdit, "Edit", "Task Operation", m_ribbon);
+    for (const Rect &found : WaitForTools(id, label, "Task Operation", m_ribbon))
+      if (found.x > edit.x && std::abs(found.y - edit.y) <= 4)
+        return found;
+    ADD_FAILURE() << "no " << label << " beside the task operation's Edit";
+    return std::nullopt;
+  }
+
+  // A window of the program appears with the title and takes the keyboard.
+  XWindow WaitForDialog(const std::string &title) {
+    const XWindow window = m_x->WaitForWindow(title);
+    EXPECT_NE(window, 0u) << "no window \"" << title << "\"\n" << m_program->Stderr();
+    if (window != 0) {
+      EXPECT_TRUE(m_x->WaitForFocus(window)) << title;
+    }
+    return window;
+  }
+  void Tabs(int count) {
+    for (int i = 0; i < count; ++i)
+      m_x->Keys({XK_Tab});
+  }
+};
+
+TEST_P(ScenarioRoad, TheCommandWindowAnswersAfterRunWhileTheTasksAreFrozen) {
+  ASSERT_NO_FATAL_FAILURE(MakeNewProject());
+  ASSERT_NO_FATAL_FAILURE(AddPicturePage());
+  const Rect appButton = WaitForIcon(0, "Quillmar", 16, {m_area.x, m_area.y, 120, 80});
+
+  // The tasks run, then frozen: the freeze is reported in the output pane below the page
+  // (the status bar's simulation time at the frame's foot left out).
+  const std::optional<Rect> run = TaskTool(kTaskRun, "Run");
+  ASSERT_TRUE(run);
+  ClickTool(*run);
+  const std::optional<Rect> freeze = TaskTool(kTaskFreeze, "Freeze");
+  ASSERT_TRUE(freeze);
+  const int outputTop = m_page.y + m_page.height + 10;
+  const Rect output{m_area.x, outputTop, m_area.width / 2,
+                    m_area.y + m_area.height - 40 - outputTop};
+  const Screenshot running = m_x->Shot();
+  ClickTool(*freeze);
+  ASSERT_TRUE(WaitForChange(running, output)) << "no report of the freeze";
+  Snap("08-frozen");
+
+  // The Instructor Station category: the last tab.
+  const std::vector<Rect> tabs = TabLabels(m_x->Shot(), appButton);
+  ASSERT_GE(tabs.size(), 2u) << "no tab labels beside the application button";
+  ASSERT_NO_FATAL_FAILURE(ClickTab(tabs.back()));
+  Snap("09-instructor");
+  ClickTool(WaitForTool(kScenarioTest, "Scenario Based Test", "Instructor Station", m_ribbon));
+  XWindow list = WaitForDialog("Scenario List");
+  ASSERT_NE(list, 0u);
+  Snap("10-list");
+
+  // Create Category, past the tree, the description and Scenario Info.
+  Tabs(3);
+  m_x->Keys({XK_space});
+  ASSERT_NE(WaitForDialog("Create Category"), 0u);
+  m_x->Type("cat");
+  m_x->Keys({XK_Return});
+  ASSERT_TRUE(m_x->WaitForNoWindow("Create Category"));
+  ASSERT_TRUE(m_x->WaitForFocus(list));
+  // Create Scenario, the next button; the category is chosen already.
+  m_x->Keys({XK_Tab});
+  m_x->Keys({XK_space});
+  ASSERT_NE(WaitForDialog("Create Scenario"), 0u);
+  // Past the category's entry and its drop-down button to the name.
+  Tabs(2);
+  m_x->Type("scene");
+  m_x->Keys({XK_Return});
+  ASSERT_TRUE(m_x->WaitForNoWindow("Create Scenario"));
+  ASSERT_TRUE(m_x->WaitForFocus(list));
+  Snap("11-made");
+
+  // Back to the tree: the category opened, the scenario below it activated.
+  for (int i = 0; i < 4; ++i)
+    m_x->Keys({XK_Shift_L, XK_Tab});
+  const Rect listArea = m_x->Area(list);
+  Screenshot before = m_x->Shot();
+  m_x->Keys({XK_Down});
+  ASSERT_TRUE(WaitForChange(before, listArea));
+  before = m_x->Shot();
+  m_x->Type("+");
+  ASSERT_TRUE(WaitForChange(before, listArea));
+  before = m_x->Shot();
+  m_x->Keys({XK_Down});
+  ASSERT_TRUE(WaitForChange(before, listArea));
+  m_x->Keys({XK_Return});
+  const XWindow commands = WaitForDialog("Scenario command list - scene");
+  ASSERT_NE(commands, 0u);
+  Snap("12-commands");
+
+  // Run, past the command list.
+  Tabs(1);
+  m_x->Keys({XK_space});
+  Snap("13-run");
+  // Add, past Pause: a command editor.
+  Tabs(2);
+  m_x->Keys({XK_space});
+  const XWindow editor = WaitForDialog("Add command");
+  ASSERT_NE(editor, 0u) << "Add did not answer after Run";
+  Snap("14-add");
+  m_x->Keys({XK_Escape});
+  ASSERT_TRUE(m_x->WaitForNoWindow("Add command")) << "the command editor stayed";
+
+  // The ribbon answers while the command window is open: the Home tab shows its tools again.
+  ASSERT_NO_FATAL_FAILURE(ClickTab(tabs.front()));
+  WaitForTool(kTaskEdit, "Edit", "Task Operation", m_ribbon);
+  Snap("15-home");
+
+  // Close, the last button: the window goes.
+  const Rect commandArea = m_x->Area(commands);
+  m_x->Click(commandArea.x + 40, commandArea.y + 60);
+  ASSERT_TRUE(m_x->WaitForFocus(commands));
+  Tabs(7);
+  m_x->Keys({XK_space});
+  ASSERT_TRUE(m_x->WaitForNoWindow("Scenario command list")) << "Close did not answer after Run";
+  Snap("16-closed");
+
+  // The list closed too, and the program left.
+  m_x->Click(listArea.CenterX(), listArea.CenterY());
+  ASSERT_TRUE(m_x->WaitForFocus(list));
+  m_x->Keys({XK_Escape});
+  ASSERT_TRUE(m_x->WaitForNoWindow("Scenario List"));
+  const std::optional<int> status = QuitSavingChanges();
+  ASSERT_TRUE(status) << "Ctrl+Q did not end the program";
+  EXPECT_EQ(*status, 0) << m_program->Stderr();
+  ExpectQuietToolkit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScenarioRoad, ::testing::Values(ScreenSize{1920, 1080}), SizeName);
+
+} // namespace
+} // namespace qm::road
