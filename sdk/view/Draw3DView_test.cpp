@@ -164,6 +164,39 @@ TEST(Draw3DView, ArrowsMoveThePickedShapeWhileEditingAndTheCameraOtherwise) {
   EXPECT_EQ(w.page->Scene()->GetFirstChild(), nullptr);
 }
 
+// Two quick presses on one point of the sky, the Box tool chosen: the first makes a box, picked,
+// the second (which the toolkit reports as a double click) picks what is under the pointer,
+// nothing.
+TEST(Draw3DView, TheSecondPressOfAQuickPairPicksToo) {
+  Window3D w;
+  w.view->SetEditOperationMode(true);
+  ASSERT_TRUE(w.WaitForNewFrame());
+  const auto shapes = [&] {
+    int count = 0;
+    for (CX3DNodeBase *child = w.page->Scene()->GetFirstChild(); child != nullptr;
+         child = child->GetNextSibling())
+      ++count;
+    return count;
+  };
+  ASSERT_EQ(shapes(), 1);
+  // Each release hands the host the pick of its press.
+  static std::atomic<int> releases{0};
+  static std::atomic<CX3DNodeBase *> handed{nullptr};
+  releases.store(0);
+  w.project->SetCallBackSelectEvent3D([](void *, CX3DNodeBase *node) {
+    handed.store(node);
+    releases.fetch_add(1);
+  });
+  w.project->SetSelect3DTool(DEF_X3D_BOX);
+  qm::test::DoubleClickAt(w.window->GetWindow(), wxPoint(10, 10));
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return releases.load() == 2; }));
+  w.Barrier();
+  w.project->SetCallBackSelectEvent3D(nullptr);
+  EXPECT_EQ(shapes(), 2) << "the tool made one box";
+  EXPECT_EQ(w.Renderer().GetPickedObject(), nullptr) << "the sky under the second press";
+  EXPECT_EQ(handed.load(), w.page->GetRootObject());
+}
+
 TEST(Draw3DView, ViewsGoWhileTheirFramesAreDrawn) {
   CViewWindowFactory factory;
   IViewWindowFactory *previous = SetViewWindowFactory(&factory);
