@@ -284,8 +284,14 @@ void CDraw3DView::OnKey(wxKeyEvent &event) {
   }
   const std::int32_t key = qm::view::VirtualKey(event);
   if (type == wxEVT_KEY_DOWN) {
-    if (!event.ShiftDown() && !event.RawControlDown() && !event.ControlDown() && !event.AltDown())
+    if (!event.ShiftDown() && !event.RawControlDown() && !event.ControlDown() && !event.AltDown()) {
       Post(kRequest3DKeyDown, &key, &kKeyDownParam, &none, false);
+      // The arrows move the shape or the camera here: left to the toolkit, they would also move
+      // the keyboard focus to the window on that side.
+      const int code = event.GetKeyCode();
+      if (code == WXK_LEFT || code == WXK_RIGHT || code == WXK_UP || code == WXK_DOWN)
+        event.Skip(false);
+    }
     return;
   }
   Post(kRequest3DKeyUp, &key, &kKeyUpParam, &none, false);

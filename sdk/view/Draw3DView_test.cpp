@@ -21,6 +21,7 @@
 #include "tests/tools/WindowCapture.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
@@ -162,6 +163,33 @@ TEST(Draw3DView, ArrowsMoveThePickedShapeWhileEditingAndTheCameraOtherwise) {
     return w.Renderer().GetPickedObject() == nullptr;
   }));
   EXPECT_EQ(w.page->Scene()->GetFirstChild(), nullptr);
+}
+
+// With a button to the view's left, each of several Left presses moves the picked box: the
+// keyboard focus stays in the view instead of moving to the button.
+TEST(Draw3DView, ArrowsKeepTheFocusInTheView) {
+  Window3D w;
+  auto *beside = new wxButton(w.frame, wxID_ANY, "b", wxPoint(0, 0), wxSize(50, 40));
+  w.window->PlaceWindow(60, 0, kClient.x - 60, kClient.y);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return w.window->GetWindow()->GetPosition().x == 60; }));
+  ASSERT_TRUE(w.WaitForNewFrame());
+  const wxSize client = w.window->GetWindow()->GetClientSize();
+  qm::test::ClickAt(w.window->GetWindow(), wxPoint(client.x / 2, client.y / 2));
+  ASSERT_TRUE(qm::test::PumpUntil([&] {
+    w.Barrier();
+    return w.Renderer().GetPickedShape() == w.box;
+  }));
+  auto *transform = X3DNodeAs<CX3D_Transform>(w.box->GetParent()->GetParent());
+  const float start = transform->Get_translation()[0];
+  for (int press = 0; press < 3; ++press)
+    qm::test::PressKey(WXK_LEFT);
+  ASSERT_TRUE(qm::test::PumpUntil([&] {
+    w.Barrier();
+    return transform->Get_translation()[0] == start + 3;
+  })) << transform->Get_translation()[0] - start;
+  EXPECT_NE(wxWindow::FindFocus(), beside);
+  EXPECT_EQ(wxWindow::FindFocus(), w.window->GetWindow());
+  beside->Destroy();
 }
 
 // Two quick presses on one point of the sky, the Box tool chosen: the first makes a box, picked,
