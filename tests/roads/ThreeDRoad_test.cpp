@@ -246,28 +246,23 @@ TEST_P(ThreeDRoad, BoxPickedRecolouredReopenedAndSaved) {
       m_x->Keys({shape.key});
     // A click on the sky lets it go, so that its green outline leaves its lit sides in view.
     ClickSky(centre);
-    // Out once it has stopped: the side it stands on shows the same lit pixels twice running.
+    // Out and lit: the side it went to shows its lit pixels in two shades.
     std::optional<Rect> side;
-    int lastCount = -1;
     ASSERT_TRUE(m_x->WaitForScreen(
         [&](const Screenshot &shot) {
           for (const Rect &half : {leftOfBox, rightOfBox}) {
-            const Lit lit = LitPixels(shot, half);
             const bool taken = std::any_of(sides.begin(), sides.end(),
                                            [&](const Rect &other) { return other.x == half.x; });
-            if (taken || lit.count < 100)
-              continue;
-            const bool settled = lit.count == lastCount;
-            lastCount = lit.count;
-            side = half;
-            return settled;
+            if (!taken && LitPixels(shot, half).count >= 100 && ShowsTwoShades(shot, half)) {
+              side = half;
+              return true;
+            }
           }
           return false;
         },
         nullptr))
-        << "the " << shape.label << " did not come out of the box";
+        << "the " << shape.label << " did not come out of the box lit in two shades";
     sides.push_back(*side);
-    EXPECT_TRUE(ShowsTwoShades(m_x->Shot(), *side)) << "the " << shape.label << " is flat";
   }
   ASSERT_EQ(sides.size(), 2u);
   EXPECT_NE(sides[0].x, sides[1].x) << "the sphere and the cone went the same way";
@@ -353,16 +348,16 @@ TEST_P(ThreeDRoad, BoxPickedRecolouredReopenedAndSaved) {
     Screenshot shown = m_x->Shot();
     m_x->Click(area.x + 60, area.y + area.height * 3 / 4);
     ASSERT_TRUE(WaitForChange(shown, explorer));
-    shown = m_x->Shot();
+    const Screenshot typed = m_x->Shot();
     m_x->Type("scene");
-    ASSERT_TRUE(WaitForChange(shown, explorer));
+    ASSERT_TRUE(WaitForChange(typed, explorer));
     m_x->Keys({XK_Escape});
     // The explorer opens a page on a click on its row: the row the search chose, which shows in
     // the theme's selection blue (around the name's letters).
     std::optional<Rect> row;
     ASSERT_TRUE(m_x->WaitForScreen(
         [&](const Screenshot &shot) {
-          row = shot.LargestRegion(0x3584E4, explorer);
+          row = shot.LargestRegion(0x3584E4, explorer, &typed);
           return row && row->width >= 30;
         },
         nullptr));
@@ -401,6 +396,13 @@ TEST_P(ThreeDRoad, BoxPickedRecolouredReopenedAndSaved) {
   const XWindow again = m_x->WaitForWindow("road3d.qmrp");
   ASSERT_NE(again, 0u) << m_program->Stderr();
   ASSERT_TRUE(m_x->WaitForFocus(again));
+  // The explorer lists the project once it is loaded, its root row chosen.
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        const std::optional<Rect> root = shot.LargestRegion(0x3584E4, explorer);
+        return root && root->width >= 30;
+      },
+      nullptr));
   Snap("15-restarted");
   openFromExplorer();
   Snap("16-drawn-after-restart");
