@@ -113,7 +113,6 @@ protected:
 
 TEST_P(ThreeDRoad, BoxPickedRecolouredReopenedAndSaved) {
   ASSERT_NO_FATAL_FAILURE(MakeNewProject("road3d"));
-  const XWindow frame = m_frame;
   const Rect area = m_area;
   const fs::path projectFolder = m_projectFile.parent_path();
   const fs::path projectFile = m_projectFile;
@@ -374,21 +373,9 @@ TEST_P(ThreeDRoad, BoxPickedRecolouredReopenedAndSaved) {
   openFromExplorer();
   Snap("13-reopened");
 
-  // Ctrl+Q leaves the program after saving the project; started again on the project file, the
-  // program shows it, opens the page from the explorer and draws it, and leaves again.
-  m_x->Keys({XK_Control_L, XK_q});
-  // The project is modified: the question whether to save it is answered Yes (its default).
-  XWindow question = 0;
-  ASSERT_TRUE(m_x->WaitUntil([&] {
-    for (const XWindow window : m_x->FindWindows(""))
-      if (window != frame)
-        question = window;
-    return question != 0;
-  }));
-  ASSERT_TRUE(m_x->WaitForFocus(question));
-  Snap("14-save-question");
-  m_x->Keys({XK_Return});
-  std::optional<int> status = m_program->WaitForExit(kHangBound);
+  // Ctrl+Q leaves the program (saving the project where it asks); started again on the project
+  // file, the program shows it, opens the page from the explorer and draws it, and leaves again.
+  std::optional<int> status = QuitSavingChanges();
   ASSERT_TRUE(status) << "Ctrl+Q did not end the program";
   EXPECT_EQ(*status, 0) << m_program->Stderr();
   ExpectQuietToolkit();
