@@ -109,7 +109,7 @@ void CDraw3DView::Bind() {
     event.Skip();
   });
   for (const wxEventTypeTag<wxMouseEvent> &type :
-       {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
+       {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
     canvas->Bind(type, [this](wxMouseEvent &event) { OnMouse(event); });
   canvas->Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent &) {});
   canvas->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent &event) { OnKey(event); });
@@ -239,7 +239,9 @@ void CDraw3DView::OnMouse(wxMouseEvent &event) {
   const std::uint32_t flags = qm::view::MouseFlags(event);
   const PointSlot point{event.GetX(), event.GetY()};
   const wxEventType type = event.GetEventType();
-  if (type == wxEVT_LEFT_DOWN) {
+  // The toolkit reports the second press of a quick pair as a double click instead: it picks
+  // as any press does.
+  if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
     if (m_pProject != nullptr)
       m_pProject->SetLastPointerPosition(point.x, point.y);
     if (!m_pCanvas->HasCapture())
@@ -282,8 +284,14 @@ void CDraw3DView::OnKey(wxKeyEvent &event) {
   }
   const std::int32_t key = qm::view::VirtualKey(event);
   if (type == wxEVT_KEY_DOWN) {
-    if (!event.ShiftDown() && !event.RawControlDown() && !event.ControlDown() && !event.AltDown())
+    if (!event.ShiftDown() && !event.RawControlDown() && !event.ControlDown() && !event.AltDown()) {
       Post(kRequest3DKeyDown, &key, &kKeyDownParam, &none, false);
+      // The arrows move the shape or the camera here: left to the toolkit, they would also move
+      // the keyboard focus to the window on that side.
+      const int code = event.GetKeyCode();
+      if (code == WXK_LEFT || code == WXK_RIGHT || code == WXK_UP || code == WXK_DOWN)
+        event.Skip(false);
+    }
     return;
   }
   Post(kRequest3DKeyUp, &key, &kKeyUpParam, &none, false);

@@ -21,6 +21,7 @@
 #include "tests/tools/WindowCapture.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
@@ -162,6 +163,66 @@ TEST(Draw3DView, ArrowsMoveThePickedShapeWhileEditingAndTheCameraOtherwise) {
     return w.Renderer().GetPickedObject() == nullptr;
   }));
   EXPECT_EQ(w.page->Scene()->GetFirstChild(), nullptr);
+}
+
+// With a button to the view's left, each of several Left presses moves the picked box: the
+// keyboard focus stays in the view instead of moving to the button.
+TEST(Draw3DView, ArrowsKeepTheFocusInTheView) {
+  Window3D w;
+  auto *beside = new wxButton(w.frame, wxID_ANY, "b", wxPoint(0, 0), wxSize(50, 40));
+  w.window->PlaceWindow(60, 0, kClient.x - 60, kClient.y);
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return w.window->GetWindow()->GetPosition().x == 60; }));
+  ASSERT_TRUE(w.WaitForNewFrame());
+  const wxSize client = w.window->GetWindow()->GetClientSize();
+  qm::test::ClickAt(w.window->GetWindow(), wxPoint(client.x / 2, client.y / 2));
+  ASSERT_TRUE(qm::test::PumpUntil([&] {
+    w.Barrier();
+    return w.Renderer().GetPickedShape() == w.box;
+  }));
+  auto *transform = X3DNodeAs<CX3D_Transform>(w.box->GetParent()->GetParent());
+  const float start = transform->Get_translation()[0];
+  for (int press = 0; press < 3; ++press)
+    qm::test::PressKey(WXK_LEFT);
+  ASSERT_TRUE(qm::test::PumpUntil([&] {
+    w.Barrier();
+    return transform->Get_translation()[0] == start + 3;
+  })) << transform->Get_translation()[0] - start;
+  EXPECT_NE(wxWindow::FindFocus(), beside);
+  EXPECT_EQ(wxWindow::FindFocus(), w.window->GetWindow());
+  beside->Destroy();
+}
+
+// Two quick presses on one point of the sky, the Box tool chosen: the first makes a box, picked,
+// the second (which the toolkit reports as a double click) picks what is under the pointer,
+// nothing.
+TEST(Draw3DView, TheSecondPressOfAQuickPairPicksToo) {
+  Window3D w;
+  w.view->SetEditOperationMode(true);
+  ASSERT_TRUE(w.WaitForNewFrame());
+  const auto shapes = [&] {
+    int count = 0;
+    for (CX3DNodeBase *child = w.page->Scene()->GetFirstChild(); child != nullptr;
+         child = child->GetNextSibling())
+      ++count;
+    return count;
+  };
+  ASSERT_EQ(shapes(), 1);
+  // Each release hands the host the pick of its press.
+  static std::atomic<int> releases{0};
+  static std::atomic<CX3DNodeBase *> handed{nullptr};
+  releases.store(0);
+  w.project->SetCallBackSelectEvent3D([](void *, CX3DNodeBase *node) {
+    handed.store(node);
+    releases.fetch_add(1);
+  });
+  w.project->SetSelect3DTool(DEF_X3D_BOX);
+  qm::test::DoubleClickAt(w.window->GetWindow(), wxPoint(10, 10));
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return releases.load() == 2; }));
+  w.Barrier();
+  w.project->SetCallBackSelectEvent3D(nullptr);
+  EXPECT_EQ(shapes(), 2) << "the tool made one box";
+  EXPECT_EQ(w.Renderer().GetPickedObject(), nullptr) << "the sky under the second press";
+  EXPECT_EQ(handed.load(), w.page->GetRootObject());
 }
 
 TEST(Draw3DView, ViewsGoWhileTheirFramesAreDrawn) {

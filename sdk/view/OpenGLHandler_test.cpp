@@ -278,6 +278,43 @@ TEST_F(RendererTest, TheSphereToolMakesASphereAndResets) {
   EXPECT_EQ(g_selected, made->GetParent());
 }
 
+// A grey sphere and a grey cone, picked: the light shades each by the angle of its surface to
+// the light, brightest where it faces the eye; their green outlines leave the axes' cube filled.
+TEST_F(RendererTest, RoundShapesShadeByTheirAngleToTheLight) {
+  for (const int type : {DEF_X3D_SPHERE, DEF_X3D_CONE}) {
+    X3DTestPage scene(&project);
+    CX3DNodeBase *shape = type == DEF_X3D_SPHERE
+                              ? scene.Create_Sphere(nullptr, u"", 150, 24, kOrigin)
+                              : scene.Create_Cone(nullptr, u"", 150, 300, 24, kOrigin);
+    scene.UpdateAttribute(scene.GetMaterialFromGeometry(shape), u"diffuseColor", u"0.8,0.8,0.8",
+                          false, false);
+    renderer.SetX3DHandler(&scene);
+    renderer.SetPickedObject(renderer.FindRenderObject(shape));
+    const Frame frame = Draw();
+    // The lit greys of the middle of the view, by level.
+    int brightest = 0;
+    std::vector<int> levels;
+    for (int y = kCentre - 60; y < kCentre + 60; ++y)
+      for (int x = kCentre - 60; x < kCentre + 60; ++x) {
+        const Rgba c = frame.At(x, y);
+        if (c.r > 60 && c.r == c.g && c.g == c.b) {
+          levels.push_back(c.r);
+          brightest = std::max(brightest, int(c.r));
+        }
+      }
+    const auto count = [&](int low, int high) {
+      return std::count_if(levels.begin(), levels.end(),
+                           [&](int level) { return level >= low && level <= high; });
+    };
+    EXPECT_GT(count(brightest - 6, brightest), 50) << type << " faces the light";
+    EXPECT_GT(count(61, brightest - 30), 50) << type << " turns away from it";
+    const Rgba cube = frame.At(90, kSize - 90);
+    EXPECT_GT(cube.r, 100) << type << " " << cube;
+    renderer.SetPickedObject(nullptr);
+    renderer.SetX3DHandler(&page);
+  }
+}
+
 TEST_F(RendererTest, DraggingTurnsTheCameraBySixPixelsADegree) {
   renderer.SetX3DHandler(&page);
   const COpenGLHandler::Camera start = renderer.GetCamera();

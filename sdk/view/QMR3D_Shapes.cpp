@@ -22,6 +22,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kHighlightScale = 1.1f;
 constexpr float kHighlightWidth = 3.0f;
+constexpr float kLineWidth = 2.0f;
 constexpr float kPointSize = 10.0f;
 constexpr float kMaxSubdivision = 100.0f;
 
@@ -40,26 +41,42 @@ void BeginRoundHighlight() {
   glLineWidth(kHighlightWidth);
 }
 
+// What is drawn after the outline (the other shapes, the axes' cube) is filled again.
+void EndRoundHighlight() {
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glLineWidth(kLineWidth);
+}
+
 // The side of a cone or cylinder: two loops of triangles between the bottom circle at z = 0
-// and the top circle at z = h.
+// and the top circle at z = h. Each point faces out of the slanted side, so that the light
+// shades the side by its angle to it.
 void DrawSide(float bottom, float top, float h, int step) {
+  const float slant = std::hypot(h, bottom - top);
+  if (slant == 0)
+    return;
+  const auto point = [&](float radius, float angle, float z) {
+    glNormal3f(h * std::cos(angle) / slant, h * std::sin(angle) / slant, (bottom - top) / slant);
+    glVertex3f(radius * std::cos(angle), radius * std::sin(angle), z);
+  };
   glBegin(GL_TRIANGLES);
   for (int a = 0; a <= 360; a += step) {
     const float u = Radians(a), w = Radians(a + step);
-    glVertex3f(top * std::cos(u), top * std::sin(u), h);
-    glVertex3f(bottom * std::cos(u), bottom * std::sin(u), 0);
-    glVertex3f(bottom * std::cos(w), bottom * std::sin(w), 0);
+    point(top, u, h);
+    point(bottom, u, 0);
+    point(bottom, w, 0);
   }
   for (int a = 0; a <= 360; a += step) {
     const float u = Radians(a), w = Radians(a + step);
-    glVertex3f(bottom * std::cos(w), bottom * std::sin(w), 0);
-    glVertex3f(top * std::cos(u), top * std::sin(u), h);
-    glVertex3f(top * std::cos(w), top * std::sin(w), h);
+    point(bottom, w, 0);
+    point(top, u, h);
+    point(top, w, h);
   }
   glEnd();
 }
 
-void DrawCircle(float radius, float z, int step) {
+// A disc at height z facing up (facing 1) or down (-1).
+void DrawCircle(float radius, float z, int step, float facing) {
+  glNormal3f(0, 0, facing);
   glBegin(GL_POLYGON);
   for (int a = 0; a <= 360; a += step)
     glVertex3f(radius * std::cos(Radians(a)), radius * std::sin(Radians(a)), z);
@@ -157,15 +174,16 @@ void CQMR3D_Cone::Draw() {
   glPushMatrix();
   glTranslatef(0, 0, -h / 2);
   DrawSide(rb, rt, h, step);
-  DrawCircle(rt, h, step);
-  DrawCircle(rb, 0, step);
+  DrawCircle(rt, h, step, 1);
+  DrawCircle(rb, 0, step, -1);
   if (IsSelected()) {
     glPushMatrix();
     glTranslatef(0, 0, -0.05f * h);
     glScalef(kHighlightScale, kHighlightScale, kHighlightScale);
     BeginRoundHighlight();
     DrawSide(rb, rt, h, step);
-    DrawCircle(rt, h, step);
+    DrawCircle(rt, h, step, 1);
+    EndRoundHighlight();
     glPopMatrix();
   }
   glPopMatrix();
@@ -187,17 +205,18 @@ void CQMR3D_Cylinder::Draw() {
   if (cylinder->Get_side())
     DrawSide(r, r, h, step);
   if (cylinder->Get_top())
-    DrawCircle(r, h, step);
+    DrawCircle(r, h, step, 1);
   if (cylinder->Get_bottom())
-    DrawCircle(r, 0, step);
+    DrawCircle(r, 0, step, -1);
   if (IsSelected()) {
     glPushMatrix();
     glTranslatef(0, 0, -0.05f * h);
     glScalef(kHighlightScale, kHighlightScale, kHighlightScale);
     BeginRoundHighlight();
     DrawSide(r, r, h, step);
-    DrawCircle(r, h, step);
-    DrawCircle(r, 0, step);
+    DrawCircle(r, h, step, 1);
+    DrawCircle(r, 0, step, -1);
+    EndRoundHighlight();
     glPopMatrix();
   }
   glPopMatrix();
@@ -208,10 +227,13 @@ CQMR3D_Sphere::CQMR3D_Sphere() : CQMR3D_Base(DEF_X3D_SPHERE) {}
 namespace {
 
 void SphereBands(float r, int latStep, int lonStep) {
+  // Each point faces out from the centre.
   const auto vertex = [r](int u, int v) {
     const float lon = Radians(u), lat = Radians(v);
-    glVertex3f(r * std::sin(lon) * std::cos(lat), r * std::cos(lon) * std::cos(lat),
-               r * std::sin(lat));
+    const float x = std::sin(lon) * std::cos(lat), y = std::cos(lon) * std::cos(lat),
+                z = std::sin(lat);
+    glNormal3f(x, y, z);
+    glVertex3f(r * x, r * y, r * z);
   };
   for (int v = -90; v < 90; v += latStep) {
     glBegin(GL_TRIANGLES);
@@ -247,6 +269,7 @@ void CQMR3D_Sphere::Draw() {
     glScalef(kHighlightScale, kHighlightScale, kHighlightScale);
     BeginRoundHighlight();
     SphereBands(r, latStep, lonStep);
+    EndRoundHighlight();
     glPopMatrix();
   }
 }
