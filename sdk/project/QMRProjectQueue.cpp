@@ -179,8 +179,13 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
   const RequestRow *row = FindRequestRow(r.nCode);
   const EditGuard guard = row != nullptr ? row->guard : EditGuard::None;
   BeginEditGuard(guard);
-  // A rendezvous parks the worker while the host may make or remove views.
-  const bool watched = row != nullptr && row->family != RequestFamily::Rendezvous;
+  // The view's commands and input; the page writes of the host's own panes are not watched
+  // (the pane that wrote knows what it wrote, and rebuilt it would drop the field being edited).
+  const bool watched =
+      row != nullptr &&
+      (row->family == RequestFamily::Pointer || row->family == RequestFamily::Key ||
+       row->family == RequestFamily::ViewCommand || row->family == RequestFamily::Selection ||
+       row->family == RequestFamily::Worker);
   const std::vector<ViewChanges> before = watched ? TakeViewChanges() : std::vector<ViewChanges>();
   if (row == nullptr)
     r.Complete(RequestState::Unknown);
