@@ -416,7 +416,8 @@ CQMRProject::RequestOutcome CQMRProject::SendRequest(int code, const void *first
   const std::uint64_t round = record.BeginRound();
   auto request = std::make_unique<ProjectRequest>(code, first, second, third, target, result,
                                                   completion.Shared(), round);
-  if (IsWorkerThread()) {
+  // The thread that holds the parked worker executes in place too: the worker waits for it.
+  if (HoldsWorker()) {
     ExecuteRequest(std::move(request));
   } else if (!QueueRequest(std::move(request))) {
     return {RequestState::Refused, {}};

@@ -84,6 +84,19 @@ TEST_P(RunWhileWorkerParkedTest, WorkParkedInsideParkedWorkRunsInPlace) {
   EXPECT_EQ(held, GetParam());
 }
 
+// A request sent by parked work (a pane that asks the library for a style class while it shows a
+// selection) is executed in place: the parked worker cannot take it, and the sender would wait
+// out its time-out and hear nothing.
+TEST_P(RunWhileWorkerParkedTest, ARequestSentByParkedWorkIsExecutedInPlace) {
+  RequestState state = RequestState::Pending;
+  auto work = [&] {
+    state = project.SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr, 1000).state;
+  };
+  ASSERT_TRUE(
+      qmrRunWhileWorkerParked([](void *c) { (*static_cast<decltype(work) *>(c))(); }, &work));
+  EXPECT_EQ(state, RequestState::Done);
+}
+
 INSTANTIATE_TEST_SUITE_P(Worker, RunWhileWorkerParkedTest, ::testing::Bool());
 
 TEST(RunWhileWorkerParked, WithoutAProjectTheWorkRunsAndANullFunctionIsRefused) {
