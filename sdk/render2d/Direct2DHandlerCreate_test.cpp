@@ -1,7 +1,7 @@
 // Creation with a drawing tool through the engine's press, moves and release on a real page
 // with a project: the element and attributes each tool leaves, the least extent, the click
-// defaults, the multi-press shapes and the keys that end them, the create records and the two
-// host callbacks.
+// defaults, the multi-press shapes and the keys that end them, the keys typed into a new text,
+// the create records and the two host callbacks.
 #include "sdk/render2d/Direct2DHandler.h"
 
 #include "platform/Ui.h"
@@ -9,6 +9,7 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/render2d/PresetShape.h"
+#include "sdk/render2d/QmrText.h"
 #include "sdk/svg/SvgNodeEllipse.h"
 #include "sdk/svg/SvgNodeLine.h"
 #include "sdk/svg/SvgNodePath.h"
@@ -447,6 +448,49 @@ TEST(Direct2DHandlerCreateTest, UnderAnEditedSymbolTheNewShapeGoesIntoTheSymbol)
   t.Play("d 100 80 m 160 120 u 160 120");
   ASSERT_NE(symbol->GetFirstChild(), nullptr);
   EXPECT_EQ(Describe(symbol->GetFirstChild()), "rect 60 40 @100,80");
+}
+
+TEST(Direct2DHandlerCreateTest,
+     ANewTextTakesTheKeysTypedRightAfterItsReleaseThoughDrawnWhileSized) {
+  // A shape is selected first; "R" is a frame drawn by the window, "m" a move of the press.
+  const struct {
+    int tool;
+    const char *gestures;
+  } cases[] = {
+      {DEF_NODE_TEXT, "d u"},     {DEF_NODE_TEXT, "d R u"},       {DEF_NODE_TEXT, "d m u"},
+      {DEF_NODE_TEXT, "d R u R"}, {DEF_NODE_PG_EDITBOX, "d R u"}, {DEF_NODE_PG_EDITBOX, "d m u"},
+  };
+  for (const auto &c : cases) {
+    ToolPage t;
+    t.f.Add(nullptr, DEF_NODE_RECT,
+            {{u"x", u"250"},
+             {u"y", u"200"},
+             {u"width", u"40"},
+             {u"height", u"40"},
+             {u"fill", u"rgb(0,0,255)"}});
+    t.f.Render();
+    t.Play("d 260 210 u 260 210");
+    ASSERT_EQ(t.f.engine.GetSelection().size(), 1u);
+    t.project.SetSelectTool(c.tool, CString(), CString());
+    std::istringstream in(c.gestures);
+    for (std::string g; in >> g;) {
+      if (g == "d")
+        t.f.engine.OnLButtonDown(100, 80);
+      else if (g == "m")
+        t.f.engine.OnMouseMove(100, 80);
+      else if (g == "u")
+        t.f.engine.OnLButtonUp(100, 80);
+      else
+        t.f.Render();
+    }
+    for (char16_t unit : std::u16string(u"abc"))
+      t.f.engine.OnChar(unit);
+    CSvgNodeBase *made = t.Last();
+    ASSERT_EQ(made->Get_pg_type(), c.tool) << c.gestures;
+    auto *object = t.f.ObjectAs<CQmrText>(made);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(std::u16string(object->GetNodeText().View()), u"abc") << c.tool << " " << c.gestures;
+  }
 }
 
 } // namespace

@@ -43,7 +43,11 @@ void CDirect2DHandler::DrawSelectionTrackers() {
   if (m_pInnerGroup != nullptr)
     DrawNodeTracker(m_pInnerGroup, false, false);
   const std::size_t n = m_selection.size();
-  if (n != 1) {
+  // A new text is typed into from its press, though it joins the selection only at the release:
+  // the frames while it is sized keep its input.
+  const bool sizingEditedText =
+      n == 0 && m_pCreatingNode != nullptr && m_bTextEditing && m_pEditedText == m_pCreatingNode;
+  if (n != 1 && !sizingEditedText) {
     m_bTextEditing = false;
     m_pEditedText = nullptr;
   }
