@@ -663,14 +663,6 @@ private:
   void BeginEditGuard(EditGuard guard);
   void EndEditGuard(EditGuard guard);
   void ExecuteFamily(RequestFamily family, ProjectRequest &r);
-  // The change count of the page of each 2D view, as a request finds them.
-  struct ViewChanges {
-    CQMRView *view;
-    std::uint64_t changes;
-  };
-  std::vector<ViewChanges> TakeViewChanges() const;
-  // Tells the host the selection of every view whose page a request changed.
-  void NotifyChangedSelections(const std::vector<ViewChanges> &before);
   void ExecutePointer(ProjectRequest &r);
   void ExecuteKey(ProjectRequest &r);
   void ExecuteViewCommand(ProjectRequest &r);

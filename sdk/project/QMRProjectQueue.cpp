@@ -179,49 +179,13 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
   const RequestRow *row = FindRequestRow(r.nCode);
   const EditGuard guard = row != nullptr ? row->guard : EditGuard::None;
   BeginEditGuard(guard);
-  // The view's commands and input; the page writes of the host's own panes are not watched
-  // (the pane that wrote knows what it wrote, and rebuilt it would drop the field being edited).
-  const bool watched =
-      row != nullptr &&
-      (row->family == RequestFamily::Pointer || row->family == RequestFamily::Key ||
-       row->family == RequestFamily::ViewCommand || row->family == RequestFamily::Selection ||
-       row->family == RequestFamily::Worker);
-  const std::vector<ViewChanges> before = watched ? TakeViewChanges() : std::vector<ViewChanges>();
   if (row == nullptr)
     r.Complete(RequestState::Unknown);
   else if (!HasRequiredSlots(r))
     r.Complete(RequestState::Done);
   else
     ExecuteFamily(row->family, r);
-  if (watched)
-    NotifyChangedSelections(before);
   EndEditGuard(guard);
-}
-
-std::vector<CQMRProject::ViewChanges> CQMRProject::TakeViewChanges() const {
-  std::vector<ViewChanges> changes;
-  for (CQMRView *view : GetViews()) {
-    std::uint64_t count = 0;
-    if (view->GetPageChangeCount(count))
-      changes.push_back({view, count});
-  }
-  return changes;
-}
-
-void CQMRProject::NotifyChangedSelections(const std::vector<ViewChanges> &before) {
-  if (before.empty())
-    return;
-  // A command changes the selected shapes (a fill, an undo, an alignment) or the selection
-  // itself (an ungroup, a paste) without the pointer event that tells the host of a click: the
-  // host's properties would show what is no longer so.
-  for (const ViewChanges &now : TakeViewChanges()) {
-    const auto was = std::find_if(before.begin(), before.end(),
-                                  [&](const ViewChanges &v) { return v.view == now.view; });
-    if (was == before.end() || was->changes == now.changes)
-      continue;
-    const std::vector<CSvgNodeBase *> selection = now.view->GetSelectList();
-    NotifySelectEvent(&selection, nullptr);
-  }
 }
 
 void CQMRProject::ExecuteFamily(RequestFamily family, ProjectRequest &r) {
@@ -438,12 +402,6 @@ CQMRProject::RequestOutcome CQMRProject::SendRequest(int code, const void *first
 }
 
 bool CQMRProject::Rendezvous(int code, const std::function<void()> &part) {
-  // The thread that holds the parked worker already runs nested work in place: asking the
-  // worker again would wait for the worker that waits for this thread.
-  if (HasWorker() && !IsWorkerThread() && m_rendezvousHolder.load() == std::this_thread::get_id()) {
-    part();
-    return true;
-  }
   if (!HasWorker() || IsWorkerThread()) {
     // Nothing to park: what the worker would have executed before runs here first.
     if (ClearsBeforeRendezvous(code))

@@ -8,7 +8,6 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/svg/SvgHandler.h"
-#include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/x3d/X3DHandler.h"
@@ -46,14 +45,6 @@ void CQMRView::SendToWindow(int code) {
 std::vector<CSvgNodeBase *> CQMRView::GetSelectList() const {
   const IDirect2DHandler *engine = GetRenderEngine();
   return engine != nullptr ? engine->GetSelectList() : std::vector<CSvgNodeBase *>();
-}
-
-bool CQMRView::GetPageChangeCount(std::uint64_t &changes) const {
-  CSvgHandler *page = GetRenderEngine() != nullptr ? GetPageWithEvents() : nullptr;
-  if (page == nullptr)
-    return false;
-  changes = page->GetEventHandle()->GetChangeCount();
-  return true;
 }
 
 CSvgHandler *CQMRView::GetPageWithEvents() const {
@@ -463,17 +454,13 @@ void CQMRView::MoveObjectRight() {
   PostToWindow(kRequestMoveRight);
 }
 
-void CQMRView::SetEditLock(bool lock) {
+void CQMRView::SetEditLock() {
   CSvgHandler *page = GetPageWithEvents();
   if (page == nullptr || GetRenderEngine() == nullptr)
     return;
   OnWorker([&] {
-    // One undo step, which also marks the page modified.
     const std::vector<CSvgNodeBase *> selection = GetSelectList();
     page->GetEventHandle()->BeginModifyEvent(selection);
-    for (CSvgNodeBase *node : selection)
-      if (auto *shape = dynamic_cast<CSvgNodeGbase *>(node))
-        shape->SetLock(lock);
     page->GetEventHandle()->EndModifyEvent(selection);
   });
 }

@@ -65,25 +65,6 @@ TEST_P(RunWhileWorkerParkedTest, QueuedRequestsRunFirstThenTheWorkWhileTheWorker
   }
 }
 
-// Work parked inside parked work (a pane shown while the caller holds the worker) runs in place:
-// asking the parked worker again would wait for ever.
-TEST_P(RunWhileWorkerParkedTest, WorkParkedInsideParkedWorkRunsInPlace) {
-  int inner = 0;
-  bool held = false;
-  auto outerWork = [&] {
-    auto innerWork = [&] {
-      ++inner;
-      held = project.HoldsWorker();
-    };
-    qmrRunWhileWorkerParked([](void *c) { (*static_cast<decltype(innerWork) *>(c))(); },
-                            &innerWork);
-  };
-  ASSERT_TRUE(qmrRunWhileWorkerParked([](void *c) { (*static_cast<decltype(outerWork) *>(c))(); },
-                                      &outerWork));
-  EXPECT_EQ(inner, 1);
-  EXPECT_EQ(held, GetParam());
-}
-
 // A request sent by parked work (a pane that asks the library for a style class while it shows a
 // selection) is executed in place: the parked worker cannot take it, and the sender would wait
 // out its time-out and hear nothing.
