@@ -871,13 +871,7 @@ int CWebServer::SuspendForWorker(MHD_Connection *connection, WebClientStruct &cl
   }
   if (sooner)
     m_suspended->changed.notify_all();
-  if (IsPageRead(route.kind, route.parameters)) {
-    // A page read needs nothing of the database worker: it goes to the project worker from here.
-    CallDispatchHook(route.kind, client);
-    if (route.kind == kRestGetValue)
-      OnGetValue(client, route.parameters);
-    else
-      OnGetPictureValue(client, route.parameters);
+  if (AnswerPageRead(client, route.kind, route.parameters)) {
     if (!pending->handedOn.load())
       m_suspended->Resume(pending, kAnswered);
     return true;

@@ -70,6 +70,8 @@ enum WebRestKind {
 };
 
 // What routing made of a request: a REST call for the worker, or a reply ready to send.
+struct RestParameters;
+
 struct WebRoute {
   bool rest = false;
   int kind = 0;
@@ -165,10 +167,11 @@ public:
   void OnGetValue(WebClientStruct &client, const CString &parameters);
   void OnSetValue(WebClientStruct &client, const CString &parameters);
   void OnGetPictureValue(WebClientStruct &client, const CString &parameters);
-  // Whether the request only reads a page ("/getvalue" of a page variable, "/getpicturevalue"):
-  // it needs no database, so the connection's thread hands it to the project worker itself.
-  // Only while the project has a worker to hand it to.
-  static bool IsPageRead(int kind, const CString &parameters);
+  // A request that only reads a page ("/getvalue" of a page variable, "/getpicturevalue")
+  // needs no database: the connection's thread hands it to the project worker itself, after the
+  // dispatch hook. False, answering nothing, for any other request and while the project has
+  // no worker to hand it to.
+  bool AnswerPageRead(WebClientStruct &client, int kind, const CString &parameters);
   void OnExtensionRequest(WebClientStruct &client, const CString &parameters);
   // Users and sessions.
   void OnRegisterUser(WebClientStruct &client, const CString &parameters);
@@ -290,6 +293,8 @@ private:
   DispatchHook m_dispatchHook;
   std::atomic<bool> m_hasDispatchHook{false};
   void CallDispatchHook(int kind, WebClientStruct &client);
+  // "/getvalue" with its parameters read.
+  void AnswerGetValue(WebClientStruct &client, const RestParameters &read);
   std::mutex m_passwordHookMutex;
   std::function<void()> m_passwordCheckHook;
   ConnectionLimits m_limits;

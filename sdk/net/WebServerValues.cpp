@@ -64,6 +64,10 @@ bool ReadPageParameter(WebClientStruct &client, const CString &parameters, CStri
   return false;
 }
 
+RestParameters ReadGetValueParameters(const CString &parameters) {
+  return ReadRestParameters(parameters, {u"devicekey", u"variable", u"tagid", u"page"}, true);
+}
+
 } // namespace
 
 bool CWebServer::RunOnProjectWorker(const std::shared_ptr<std::function<void()>> &work,
@@ -157,25 +161,34 @@ void CWebServer::OnSetValue(WebClientStruct &client, const CString &parameters) 
   reply(client, SetRowOf(result));
 }
 
-bool CWebServer::IsPageRead(int kind, const CString &parameters) {
+bool CWebServer::AnswerPageRead(WebClientStruct &client, int kind, const CString &parameters) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || !project->HasWorker())
     return false;
   if (kind == kRestGetPictureValue) {
     CString key, name;
-    return SplitSingleParameter(parameters, key, name) && key == u"page";
+    if (!SplitSingleParameter(parameters, key, name) || key != u"page")
+      return false;
+    CallDispatchHook(kind, client);
+    OnGetPictureValue(client, parameters);
+    return true;
   }
   if (kind != kRestGetValue)
     return false;
-  const RestParameters read =
-      ReadRestParameters(parameters, {u"devicekey", u"variable", u"tagid", u"page"}, true);
-  return !read.unknown && read.values[0].IsEmpty() && read.values[2].IsEmpty() &&
-         !read.values[1].IsEmpty() && !read.values[3].IsEmpty();
+  const RestParameters read = ReadGetValueParameters(parameters);
+  if (read.unknown || !read.values[0].IsEmpty() || !read.values[2].IsEmpty() ||
+      read.values[1].IsEmpty() || read.values[3].IsEmpty())
+    return false;
+  CallDispatchHook(kind, client);
+  AnswerGetValue(client, read);
+  return true;
 }
 
 void CWebServer::OnGetValue(WebClientStruct &client, const CString &parameters) {
-  const RestParameters read =
-      ReadRestParameters(parameters, {u"devicekey", u"variable", u"tagid", u"page"}, true);
+  AnswerGetValue(client, ReadGetValueParameters(parameters));
+}
+
+void CWebServer::AnswerGetValue(WebClientStruct &client, const RestParameters &read) {
   const CString &device = read.values[0];
   const CString &variable = read.values[1];
   const CString &tagId = read.values[2];
