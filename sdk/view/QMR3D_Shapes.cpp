@@ -22,7 +22,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kHighlightScale = 1.1f;
 constexpr float kHighlightWidth = 3.0f;
-constexpr float kLineWidth = 2.0f;
 constexpr float kPointSize = 10.0f;
 constexpr float kMaxSubdivision = 100.0f;
 
@@ -34,17 +33,18 @@ void Green() {
   glColor4f(0, 1, 0, 1);
 }
 
-// The highlight state shared by the outlines of the round shapes.
+// The highlight state shared by the outlines of the round shapes; EndRoundHighlight gives back
+// the polygon mode and line width found, so what is drawn after (the other shapes, the axes'
+// cube) is filled again.
 void BeginRoundHighlight() {
+  glPushAttrib(GL_POLYGON_BIT | GL_LINE_BIT);
   Green();
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   glLineWidth(kHighlightWidth);
 }
 
-// What is drawn after the outline (the other shapes, the axes' cube) is filled again.
 void EndRoundHighlight() {
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  glLineWidth(kLineWidth);
+  glPopAttrib();
 }
 
 // The side of a cone or cylinder: two loops of triangles between the bottom circle at z = 0
