@@ -19,7 +19,6 @@
 #include <wx/timer.h>
 
 #include <mutex>
-#include <utility>
 
 namespace {
 
@@ -34,9 +33,6 @@ constexpr unsigned kQuestion =
 // Editing puts the task modules into edit mode first, waiting for them; running or stepping
 // tasks are only frozen while a form changes tags.
 constexpr int kEditTaskMode = 0;
-constexpr int kFrozenTaskMode = 1;
-constexpr int kSteppingTaskMode = 2;
-constexpr int kRunningTaskMode = 3;
 constexpr int kEditTaskSteps = 24;
 
 struct ColumnRow {
@@ -410,21 +406,18 @@ int CDlgDBTable::ModifyItem(const CString &formerTagId, const CString &system, c
 }
 
 void CDlgDBTable::HoldTasksForEdit() {
-  if (m_nHeldTaskMode != -1)
+  if (m_heldTasks)
     return;
-  const int mode = qmrGetTaskOperationMode();
-  if (mode == kSteppingTaskMode || mode == kRunningTaskMode) {
-    // Edit mode would stop the runtime, and a later run would start its clock and history anew.
-    m_nHeldTaskMode = mode;
-    qmrSetTaskOperationMode(kFrozenTaskMode, kEditTaskSteps, true);
-  } else {
+  // Edit mode would stop the runtime, and a later run would start its clock and history anew.
+  m_heldTasks.emplace();
+  if (!m_heldTasks->Froze()) {
+    m_heldTasks.reset();
     SetTaskModulesToEditMode();
   }
 }
 
 void CDlgDBTable::ResumeHeldTasks() {
-  if (const int mode = std::exchange(m_nHeldTaskMode, -1); mode != -1)
-    qmrSetTaskOperationMode(mode, kEditTaskSteps, true);
+  m_heldTasks.reset();
 }
 
 void CDlgDBTable::OnAdd() {

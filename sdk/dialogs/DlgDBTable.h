@@ -5,10 +5,12 @@
 // selected tags. Modeless, without parent, on the user-interface thread.
 #include "platform/String.h"
 #include "sdk/db/DBListWindows.h"
+#include "sdk/dialogs/HeldTasks.h"
 
 #include <wx/weakref.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class CDBManager;
@@ -123,6 +125,6 @@ private:
   wxTimer *m_pTimer = nullptr;
   std::vector<Row> m_rows;
   std::vector<wxWeakRef<CDlgDBList>> m_historyLists;
-  // The task mode to give back after a form's change; -1 while no tasks are held.
-  int m_nHeldTaskMode = -1;
+  // The running tasks frozen for a form's change, given back their mode when it closes.
+  std::optional<CHeldTasks> m_heldTasks;
 };

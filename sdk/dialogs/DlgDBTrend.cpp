@@ -129,16 +129,11 @@ CString HistoryData(const CString &json) {
   return data;
 }
 
-// The task modes in which the task threads run.
-constexpr int kTasksStepping = 2;
-constexpr int kTasksRunning = 3;
-
 // Runs the part with the worker parked and running or stepping task threads frozen: the logic
 // task walks the trend nodes of every page, which making and deleting the chart's page changes.
 void RunWithTasksStill(CQMRProject &project, int code, const std::function<void()> &part) {
   CTaskManager &tasks = project.GetTaskManager();
-  const int mode = tasks.GetMode();
-  const bool running = mode == kTasksStepping || mode == kTasksRunning;
+  const bool running = CTaskManager::ThreadsRunIn(tasks.GetMode());
   if (running)
     tasks.FreezeTasks(true);
   RunParked(project, code, part);

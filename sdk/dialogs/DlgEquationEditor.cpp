@@ -2,6 +2,7 @@
 
 #include "platform/Utf.h"
 #include "sdk/dialogs/DrawnImages.h"
+#include "sdk/dialogs/HeldTasks.h"
 #include "sdk/dialogs/HostWindow.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
@@ -27,9 +28,6 @@ namespace {
 constexpr int kWidthDialogUnits = 497;
 constexpr int kHeightDialogUnits = 251;
 constexpr const char16_t *kPageName = u"EquationPage";
-constexpr int kTasksStepping = 2;
-constexpr int kTasksRunning = 3;
-constexpr int kTasksFrozen = 1;
 
 constexpr const char *kLuaKeywords = "and break do else elseif end false for function if in "
                                      "local nil not or repeat return then true until while";
@@ -358,10 +356,7 @@ void CDlgEquationEditor::OnCalculation() {
     return;
   // The tasks hold still while the equation reads and writes the values, and go on as they
   // were afterwards.
-  const int mode = qmrGetTaskOperationMode();
-  const bool frozen = mode == kTasksStepping || mode == kTasksRunning;
-  if (frozen)
-    qmrSetTaskOperationMode(kTasksFrozen, 24, true);
+  const CHeldTasks held;
   m_szEquation = FromWx(m_pEditor->GetText());
   const CString equation = m_szEquation;
   // The worker's scripts use the values and the page: both change there.
@@ -372,8 +367,6 @@ void CDlgEquationEditor::OnCalculation() {
     m_pPage->SetEventScript(root, u"MathEquation", equation.GetString(), u"text/lua");
     m_pPage->ExecuteFunction(root, u"MathEquation()");
   });
-  if (frozen)
-    qmrSetTaskOperationMode(mode, 24, true);
 }
 
 void CDlgEquationEditor::OnLoad() {

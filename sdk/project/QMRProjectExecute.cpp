@@ -388,7 +388,8 @@ void CQMRProject::BeginEditGuard(EditGuard guard) {
   }
   // The editor stops the runtime; what the task manager makes of the mode is its own.
   const int mode = m_taskManager->GetMode();
-  const bool stops = guard == EditGuard::Edit ? mode >= 1 && mode <= 3 : mode == 2 || mode == 3;
+  const bool stops =
+      guard == EditGuard::Edit ? mode >= 1 && mode <= 3 : CTaskManager::ThreadsRunIn(mode);
   if (stops) {
     m_dbManager->SetRecording(false);
     SetRuntimeFlag(false);

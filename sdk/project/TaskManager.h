@@ -47,10 +47,10 @@ struct TaskStruct {
   CString priority = u"THREAD_PRIORITY_NORMAL";
 
   // ---- The scheduler's and the thread's.
-  std::atomic<bool> done{true};         // the last run has finished
+  std::atomic<bool> done{true};          // the last run has finished
   std::atomic<std::int32_t> overtime{0}; // slots that found the last run unfinished
-  double dt = 0.01;                     // 1 / cycle; "dt.<id>" names it
-  std::atomic<bool> freeze{false};      // asks the thread to park
+  double dt = 0.01;                      // 1 / cycle; "dt.<id>" names it
+  std::atomic<bool> freeze{false};       // asks the thread to park
   qm::Event frozen{true};
   qm::Event resume{true};
   QmrUncalledEntry OnEditComponent = nullptr;
@@ -86,10 +86,10 @@ struct TaskStruct {
 class CTaskManager {
 public:
   // The scheduler's constants.
-  static constexpr int kBaseTick = 41;           // ms, the nominal time of one tick
-  static constexpr int kLeastWait = 5;           // ms, the wait after an overlong tick
+  static constexpr int kBaseTick = 41; // ms, the nominal time of one tick
+  static constexpr int kLeastWait = 5; // ms, the wait after an overlong tick
   static constexpr int kTicksPerCycle = 24;
-  static constexpr int kOvertimeThreshold = 12;  // reported at the 13th missed slot
+  static constexpr int kOvertimeThreshold = 12;       // reported at the 13th missed slot
   static constexpr std::uint32_t kFreezeWait = 10000; // ms for each acknowledgement
 
   // What the scheduler waits on between ticks and how it measures its work: the platform's
@@ -148,6 +148,8 @@ public:
   // ---- Modes and the scheduler.
   // The task operation mode: 0 EDIT, 1 FREEZE, 2 STEP, 3 RUN.
   int GetMode() const { return m_nMode.load(); }
+  // The modes in which the task threads run: STEP and RUN.
+  static bool ThreadsRunIn(int mode) { return mode == 2 || mode == 3; }
   // Tells every active module of the request, then changes the mode along EDIT to STEP or RUN
   // (a start: logic exports, OnInit, run time 0, history and trends reset), FREEZE to STEP or
   // RUN (a resume), FREEZE to EDIT, and RUN to EDIT or FREEZE (a stop that parks the task
