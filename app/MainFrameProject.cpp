@@ -61,10 +61,11 @@ void SaveModified(const QmrPtrList *files, bool (*modified)(const char16_t *),
   }
 }
 
-// True when a file of one list is modified.
+// True when a file of one list (records of type File) is modified.
+template <typename File = QmrSvgFileStruct>
 bool AnyModified(const QmrPtrList *files, bool (*modified)(const char16_t *)) {
   for (int i = 0; files != nullptr && i < files->count; ++i)
-    if (modified(static_cast<const QmrSvgFileStruct *>(files->items[i])->szFileName))
+    if (modified(static_cast<const File *>(files->items[i])->szFileName))
       return true;
   return false;
 }
@@ -252,11 +253,8 @@ void CMainFrame::SaveProject() {
 void CMainFrame::OnFileSaved() {
   if (!m_bProjectLoaded || !qmrGetModifyProject() || CString(qmrGetProjectPath()).IsEmpty())
     return;
-  const QmrPtrList *pages = qmrGetPageList();
-  for (int i = 0; pages != nullptr && i < pages->count; ++i)
-    if (qmrGetModifyPage(static_cast<const QmrPageFileStruct *>(pages->items[i])->szFileName))
-      return;
-  if (AnyModified(qmrGetHmiList(), qmrGetModifyHmi) ||
+  if (AnyModified<QmrPageFileStruct>(qmrGetPageList(), qmrGetModifyPage) ||
+      AnyModified(qmrGetHmiList(), qmrGetModifyHmi) ||
       AnyModified(qmrGetLogicList(), qmrGetModifyLogic) ||
       AnyModified(qmrGetResourceList(), qmrGetModifyResource) ||
       AnyModified(qmrGetGlobalList(), qmrGetModifyGlobal))
