@@ -140,6 +140,11 @@ struct ToolPage {
         project.SetSelectTool(-1, CString(), CString());
         continue;
       }
+      if (g == "f") {
+        // "f 0": a frame the window draws meanwhile.
+        f.Render();
+        continue;
+      }
       in >> y;
       if (g == "d")
         f.engine.OnLButtonDown(x, y);
@@ -452,13 +457,18 @@ TEST(Direct2DHandlerCreateTest, UnderAnEditedSymbolTheNewShapeGoesIntoTheSymbol)
 
 TEST(Direct2DHandlerCreateTest,
      ANewTextTakesTheKeysTypedRightAfterItsReleaseThoughDrawnWhileSized) {
-  // A shape is selected first; "R" is a frame drawn by the window, "m" a move of the press.
+  // A shape is selected first; between the press and the release a frame is drawn or the
+  // press moves.
   const struct {
     int tool;
     const char *gestures;
   } cases[] = {
-      {DEF_NODE_TEXT, "d u"},     {DEF_NODE_TEXT, "d R u"},       {DEF_NODE_TEXT, "d m u"},
-      {DEF_NODE_TEXT, "d R u R"}, {DEF_NODE_PG_EDITBOX, "d R u"}, {DEF_NODE_PG_EDITBOX, "d m u"},
+      {DEF_NODE_TEXT, "d 100 80 u 100 80"},
+      {DEF_NODE_TEXT, "d 100 80 f 0 u 100 80"},
+      {DEF_NODE_TEXT, "d 100 80 m 100 80 u 100 80"},
+      {DEF_NODE_TEXT, "d 100 80 f 0 u 100 80 f 0"},
+      {DEF_NODE_PG_EDITBOX, "d 100 80 f 0 u 100 80"},
+      {DEF_NODE_PG_EDITBOX, "d 100 80 m 100 80 u 100 80"},
   };
   for (const auto &c : cases) {
     ToolPage t;
@@ -472,17 +482,7 @@ TEST(Direct2DHandlerCreateTest,
     t.Play("d 260 210 u 260 210");
     ASSERT_EQ(t.f.engine.GetSelection().size(), 1u);
     t.project.SetSelectTool(c.tool, CString(), CString());
-    std::istringstream in(c.gestures);
-    for (std::string g; in >> g;) {
-      if (g == "d")
-        t.f.engine.OnLButtonDown(100, 80);
-      else if (g == "m")
-        t.f.engine.OnMouseMove(100, 80);
-      else if (g == "u")
-        t.f.engine.OnLButtonUp(100, 80);
-      else
-        t.f.Render();
-    }
+    t.Play(c.gestures);
     for (char16_t unit : std::u16string(u"abc"))
       t.f.engine.OnChar(unit);
     CSvgNodeBase *made = t.Last();
