@@ -9,6 +9,7 @@
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DlgDBTable.h"
 #include "sdk/project/QMRProject.h"
+#include "tests/support/DriveItemForm.h"
 #include "tests/support/TagDatabase.h"
 #include "tests/support/WindowTestSupport.h"
 
@@ -24,23 +25,8 @@
 
 namespace {
 
+using qm::test::DriveItemForm;
 using qm::test::ExpectMessageBox;
-
-// The expectation of the tag item form: drive runs on the shown form, which then closes.
-class DriveForm : public wxExpectModalBase<CDlgDBItemAdd, DriveForm> {
-public:
-  explicit DriveForm(std::function<void(CDlgDBItemAdd &)> drive) : m_drive(std::move(drive)) {}
-
-protected:
-  int OnInvoked(CDlgDBItemAdd *form) const override {
-    m_drive(*form);
-    return wxID_CANCEL;
-  }
-  wxString GetDefaultDescription() const override { return "the tag item form"; }
-
-private:
-  std::function<void(CDlgDBItemAdd &)> m_drive;
-};
 
 class DBItemAdd : public ::testing::Test {
 protected:
@@ -148,7 +134,7 @@ TEST_F(DBItemAdd, AddingReportsEachResultAndStaysOpen) {
 }
 
 TEST_F(DBItemAdd, ThePlusButtonAddsATagToTheList) {
-  wxTEST_DIALOG(m_table->OnAdd(), DriveForm([](CDlgDBItemAdd &form) {
+  wxTEST_DIALOG(m_table->OnAdd(), DriveItemForm([](CDlgDBItemAdd &form) {
                   EXPECT_FALSE(form.IsModifyMode());
                   Fill(form, "s1", "v[3]", "int", "4", false);
                   EXPECT_EQ(form.GetTagId()->GetValue(), "@s1.v[3]");
@@ -163,7 +149,7 @@ TEST_F(DBItemAdd, ThePlusButtonAddsATagToTheList) {
 TEST_F(DBItemAdd, ModifyModeStartsFromTheSelectedRow) {
   wxTEST_DIALOG(m_table->OnModify(), ExpectMessageBox("Select the list column", wxID_OK));
   SelectRow(u"@P.n");
-  wxTEST_DIALOG(m_table->OnModify(), DriveForm([](CDlgDBItemAdd &form) {
+  wxTEST_DIALOG(m_table->OnModify(), DriveItemForm([](CDlgDBItemAdd &form) {
                   EXPECT_TRUE(form.IsModifyMode());
                   EXPECT_EQ(form.GetTitle(), "DB Item Modify");
                   EXPECT_EQ(form.FindWindow(wxID_OK)->GetLabel(), "Modify");
@@ -180,7 +166,7 @@ TEST_F(DBItemAdd, ModifyModeStartsFromTheSelectedRow) {
   EXPECT_EQ(m_manager.FindTag(u"@P.n")->value, u"12");
   SelectRow(u"@P.st");
   wxTEST_DIALOG(
-      m_table->OnModify(), DriveForm([](CDlgDBItemAdd &form) {
+      m_table->OnModify(), DriveItemForm([](CDlgDBItemAdd &form) {
         EXPECT_EQ(form.GetType()->GetSelection(), wxNOT_FOUND);
         form.OnOK();
       }),

@@ -22,6 +22,7 @@
 #include "sdk/svg/SvgNodePgTrendGraph.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
 #include "sdk/view/DrawScrollView.h"
+#include "tests/support/DriveItemForm.h"
 #include "tests/support/ProjectFixture.h"
 #include "tests/support/WindowTestSupport.h"
 #include "tests/tools/WindowCapture.h"
@@ -51,7 +52,25 @@
 
 namespace {
 
+using qm::test::DriveItemForm;
 using qm::test::PumpUntil;
+
+// The tag list's window as qmrShowTagList shows it, and its list of tags (null where missing).
+struct ShownTagList {
+  wxWindow *table = nullptr;
+  wxListCtrl *list = nullptr;
+};
+
+ShownTagList ShowTagList() {
+  qmrShowTagList();
+  ShownTagList shown;
+  for (wxWindow *window : wxTopLevelWindows)
+    if (window->IsShown() && window->GetLabel() == "DB TABLE")
+      shown.table = window;
+  if (shown.table != nullptr)
+    shown.list = dynamic_cast<wxListCtrl *>(shown.table->FindWindow(CDlgDBTable::kIdList));
+  return shown;
+}
 
 std::string Utf8(const CString &text) {
   return qm::ToUtf8(text);
@@ -247,14 +266,11 @@ TEST(DlgDBTrendTest, TheTagListsChartOpensATrendOfTheFirstElementWithItsHistory)
       clock.AdvanceMilliseconds(1000);
       db.WriteHistory(false);
     }
-    qmrShowTagList();
-    wxWindow *table = nullptr;
-    for (wxWindow *window : wxTopLevelWindows)
-      if (window->IsShown() && window->GetLabel() == "DB TABLE")
-        table = window;
-    ASSERT_NE(table, nullptr);
-    auto *list = dynamic_cast<wxListCtrl *>(table->FindWindow(CDlgDBTable::kIdList));
-    ASSERT_NE(list, nullptr);
+    const ShownTagList shown = ShowTagList();
+    ASSERT_NE(shown.table, nullptr);
+    ASSERT_NE(shown.list, nullptr);
+    wxWindow *table = shown.table;
+    wxListCtrl *list = shown.list;
     long row = -1;
     for (long i = 0; i < list->GetItemCount(); ++i)
       if (list->GetItemText(i, CDlgDBTable::kColTagId) == "@P.m[2][3]")
@@ -287,22 +303,6 @@ TEST(DlgDBTrendTest, TheTagListsChartOpensATrendOfTheFirstElementWithItsHistory)
   SetDBListWindowFactory(previousLists);
 }
 
-// The tag item form as the tag list's buttons open it: drive runs on the shown form.
-class DriveItemForm : public wxExpectModalBase<CDlgDBItemAdd, DriveItemForm> {
-public:
-  explicit DriveItemForm(std::function<void(CDlgDBItemAdd &)> drive) : m_drive(std::move(drive)) {}
-
-protected:
-  int OnInvoked(CDlgDBItemAdd *form) const override {
-    m_drive(*form);
-    return wxID_CANCEL;
-  }
-  wxString GetDefaultDescription() const override { return "the tag item form"; }
-
-private:
-  std::function<void(CDlgDBItemAdd &)> m_drive;
-};
-
 // The rows of a tag's recorded history.
 std::size_t HistoryRows(CDBManager &db, const char16_t *tagId) {
   const std::string json = Utf8(db.GetHistoryData(tagId));
@@ -325,14 +325,11 @@ TEST(DlgDBTrendTest, TheTagListChangesARunningProjectWhoseTrendAndHistoryGoOn) {
     CDBManager &db = f.project->GetDBManager();
     ASSERT_EQ(db.AddVariable(u"P", u"", u"float", u"level", u"12.5", u"", u"true", u""), DB_DONE);
     qmrSetTaskOperationMode(3, 24, true);
-    qmrShowTagList();
-    wxWindow *table = nullptr;
-    for (wxWindow *window : wxTopLevelWindows)
-      if (window->IsShown() && window->GetLabel() == "DB TABLE")
-        table = window;
-    ASSERT_NE(table, nullptr);
-    auto *list = dynamic_cast<wxListCtrl *>(table->FindWindow(CDlgDBTable::kIdList));
-    ASSERT_NE(list, nullptr);
+    const ShownTagList shown = ShowTagList();
+    ASSERT_NE(shown.table, nullptr);
+    ASSERT_NE(shown.list, nullptr);
+    wxWindow *table = shown.table;
+    wxListCtrl *list = shown.list;
     const auto select = [&](const char *tagId) {
       for (long i = 0; i < list->GetItemCount(); ++i)
         list->SetItemState(
