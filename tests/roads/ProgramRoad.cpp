@@ -122,6 +122,17 @@ Rect ProgramRoad::WaitForTool(int id, const std::string &label, const std::strin
   return found.empty() ? Rect{} : found.front();
 }
 
+std::optional<Rect> ProgramRoad::TaskTool(int id, const std::string &label) {
+  const Rect edit = WaitForTool(kTaskEdit, "Edit", "Task Operation", m_ribbon);
+  if (id == kTaskEdit)
+    return edit;
+  for (const Rect &found : WaitForTools(id, label, "Task Operation", m_ribbon))
+    if (found.x > edit.x && std::abs(found.y - edit.y) <= 4)
+      return found;
+  ADD_FAILURE() << "no " << label << " beside the task operation's Edit";
+  return std::nullopt;
+}
+
 void ProgramRoad::ClickTool(const Rect &tool) {
   // The bar takes a press only on the tool it saw the pointer over, and a pointer that jumps
   // in from another window may bring it no motion at all. A release sent at once after the
@@ -241,7 +252,11 @@ void ProgramRoad::AddPicturePage(const std::string &name) {
       nullptr);
   Snap("07-page");
   ASSERT_TRUE(canvas && canvas->width > m_area.width / 3 && canvas->height > m_area.height / 3);
-  m_page = *canvas;
+  SetPage(*canvas);
+}
+
+void ProgramRoad::SetPage(const Rect &canvas) {
+  m_page = canvas;
   m_ribbon = {m_area.x, m_area.y, m_area.width, m_page.y - m_area.y};
 }
 

@@ -20,6 +20,11 @@
 
 namespace qm::road {
 
+// The Task Operation panel's tools.
+inline constexpr int kTaskEdit = 32946;
+inline constexpr int kTaskFreeze = 32947;
+inline constexpr int kTaskRun = 32949;
+
 struct ScreenSize {
   int width, height;
 };
@@ -56,6 +61,10 @@ protected:
   void ClickTool(const Rect &tool);
   // Waits until the area differs from how it looked before.
   bool WaitForChange(const Screenshot &before, const Rect &within);
+  // A tool of the Task Operation panel: the one right of its Edit on Edit's row (the Script
+  // taskview panel shows the same pictures), Edit itself for Edit's id. Nothing, with a
+  // failure, when it is not there.
+  std::optional<Rect> TaskTool(int id, const std::string &label);
 
   // GLib's criticals and warnings on the program's standard error fail the road; with
   // QM_ROAD_GTK_CHECK=0 the road reports them without failing.
@@ -67,6 +76,8 @@ protected:
   // A new picture page of that name added from the explorer and shown (its file in m_pageFile,
   // its canvas's area in m_page, the ribbon's above it in m_ribbon).
   void AddPicturePage(const std::string &name = "page1");
+  // The page canvas found on the screen: its area in m_page, the ribbon's above it in m_ribbon.
+  void SetPage(const Rect &canvas);
   // A point of the canvas at fractions of its size.
   std::pair<int, int> At(double fx, double fy) const;
   // Ctrl+Q, as a person leaves the program; where it asks whether to save the project's

@@ -25,8 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSelectTool = 32776;
 constexpr int kTextTool = 32791;
-constexpr int kTaskEdit = 32946;
-constexpr int kTaskRun = 32949;
 constexpr int kRuntimeOpen = 33071;
 constexpr int kRuntimeClose = 33138;
 constexpr Rgb kWhite = 0xFFFFFF;
@@ -250,7 +248,7 @@ protected:
   // and a click on the canvas that closes it may or may not also use the tool: it is closed
   // with a click on the explorer's empty end first.
   void PickTool(int id, const std::string &label) {
-    const Rect tool = WaitForTool(id, label, "Object", Ribbon());
+    const Rect tool = WaitForTool(id, label, "Object", m_ribbon);
     ClickTool(tool);
     if (tool.y < m_page.y)
       return;
@@ -259,7 +257,6 @@ protected:
     ASSERT_TRUE(WaitForChange(before, tool)) << "the Object popup stayed open";
   }
 
-  Rect Ribbon() const { return {m_area.x, m_area.y, m_area.width, m_page.y - m_area.y}; }
   // The properties pane: the frame's right part beside the page canvas.
   Rect Pane() const {
     const int left = m_page.x + m_page.width;
@@ -299,7 +296,7 @@ protected:
   // The Runtime panel's tool that opens the runtime window: the rightmost of the pictures like
   // it (Reset of the Condition panel looks the same).
   void OpenRuntimeWindow() {
-    const std::vector<Rect> found = WaitForTools(kRuntimeOpen, "Runtime", "Runtime", Ribbon());
+    const std::vector<Rect> found = WaitForTools(kRuntimeOpen, "Runtime", "Runtime", m_ribbon);
     ASSERT_FALSE(found.empty());
     ClickTool(*std::max_element(found.begin(), found.end(),
                                 [](const Rect &a, const Rect &b) { return a.x < b.x; }));
@@ -367,27 +364,16 @@ protected:
     return rate;
   }
 
-  // A ribbon tool pressed; where the ribbon shows the same picture twice (Run of the scripts
-  // and of the tasks), the one right of a neighbour on its row.
-  // On a small screen the tools are in the folded panel's popup, which stays open after the
-  // press: it is closed with a click on the explorer's empty end.
+  // A tool of the Task Operation panel pressed. On a small screen the tools are in the folded
+  // panel's popup, which stays open after the press: it is closed with a click on the
+  // explorer's empty end.
   void PressTaskTool(int id, const std::string &label) {
-    const Rect edit = WaitForTool(kTaskEdit, "Edit", "Task Operation", Ribbon());
-    std::optional<Rect> pressed;
-    if (id == kTaskEdit)
-      pressed = edit;
-    const Screenshot icon = CommandIcon(m_x->DisplayName(), id, label, 32);
-    const Rect below{m_area.x, m_area.y, m_area.width, m_x->Height() - m_area.y};
-    for (const Rect &found : m_x->Shot().Find(icon, below, 8))
-      if (!pressed && found.x > edit.x && std::abs(found.y - edit.y) <= 4)
-        pressed = found;
-    if (!pressed) {
-      ADD_FAILURE() << "no " << label << " beside the task operation's Edit";
+    const std::optional<Rect> pressed = TaskTool(id, label);
+    if (!pressed)
       return;
-    }
     ClickTool(*pressed);
     // The ribbon's own tools stand in its upper part, a popup's below it.
-    if (pressed->y - m_area.y < Ribbon().height * 3 / 4)
+    if (pressed->y - m_area.y < m_ribbon.height * 3 / 4)
       return;
     const Screenshot before = m_x->Shot();
     m_x->Click(m_area.x + 60, m_page.y + m_page.height - 20);
@@ -454,18 +440,16 @@ TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
       },
       nullptr);
   ASSERT_TRUE(canvas);
-  m_page = *canvas;
   // The white region may take in the white top of the page's tab above the canvas: the canvas
   // starts below the last row that is not white at its right end.
   {
     const Screenshot shot = m_x->Shot();
-    const int right = m_page.x + m_page.width - 5;
-    int top = m_page.y;
-    for (int y = m_page.y; y < m_page.y + 60; ++y)
+    const int right = canvas->x + canvas->width - 5;
+    int top = canvas->y;
+    for (int y = canvas->y; y < canvas->y + 60; ++y)
       if (shot.At(right, y) != kWhite)
         top = y + 1;
-    m_page.height -= top - m_page.y;
-    m_page.y = top;
+    SetPage({canvas->x, top, canvas->width, canvas->height - (top - canvas->y)});
   }
   // Inside the page's border.
   const Rect page{m_page.x + 3, m_page.y + 3, m_page.width - 6, m_page.height - 6};
@@ -624,7 +608,7 @@ TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
 
   // Closed from the ribbon: the window goes, the runtime runs on in the editor.
   ASSERT_NO_FATAL_FAILURE(RaiseFrame(runtime));
-  ClickTool(WaitForTool(kRuntimeClose, "Close", "Runtime", Ribbon()));
+  ClickTool(WaitForTool(kRuntimeClose, "Close", "Runtime", m_ribbon));
   ASSERT_TRUE(m_x->WaitUntil([&] { return !Shown(runtime); })) << "the runtime window stayed";
   Snap("12-closed");
   CountRate(page, "the editor after the runtime window closed");
@@ -640,7 +624,7 @@ TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
   CountRate({reopened.x, reopened.y, reopened.width / 2, reopened.height / 2},
             "the reopened runtime window");
   ASSERT_NO_FATAL_FAILURE(RaiseFrame(runtime));
-  ClickTool(WaitForTool(kRuntimeClose, "Close", "Runtime", Ribbon()));
+  ClickTool(WaitForTool(kRuntimeClose, "Close", "Runtime", m_ribbon));
   ASSERT_TRUE(m_x->WaitUntil([&] { return !Shown(runtime); }))
       << "the reopened runtime window stayed";
 

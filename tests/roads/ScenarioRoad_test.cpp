@@ -4,7 +4,6 @@
 // command editor, the ribbon answers a click while the window is open, and its Close closes it.
 #include "tests/roads/ProgramRoad.h"
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,9 +12,6 @@
 namespace qm::road {
 namespace {
 
-constexpr int kTaskEdit = 32946;
-constexpr int kTaskFreeze = 32947;
-constexpr int kTaskRun = 32949;
 constexpr int kScenarioTest = 33175;
 
 // The ribbon's tab labels are dark on a light bar.
@@ -58,17 +54,6 @@ protected:
     ASSERT_TRUE(WaitForChange(before, {m_ribbon.x, label.y + label.height + 4, m_ribbon.width,
                                        m_ribbon.height - label.height - 4}))
         << "the ribbon did not change to the tab at " << label.x;
-  }
-
-  // A tool of the Task Operation panel: the one right of its Edit on the same row (the
-  // Script taskview panel shows the same pictures). Its place, nothing when it is not there.
-  std::optional<Rect> TaskTool(int id, const std::string &label) {
-    const Rect edit = WaitForTool(kTaskEdit, "Edit", "Task Operation", m_ribbon);
-    for (const Rect &found : WaitForTools(id, label, "Task Operation", m_ribbon))
-      if (found.x > edit.x && std::abs(found.y - edit.y) <= 4)
-        return found;
-    ADD_FAILURE() << "no " << label << " beside the task operation's Edit";
-    return std::nullopt;
   }
 
   // A window of the program appears with the title and takes the keyboard.
