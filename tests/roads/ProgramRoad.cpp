@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 
 namespace qm::road {
@@ -15,6 +17,20 @@ constexpr Rgb kWhite = 0xFFFFFF;
 
 std::string SizeName(const ::testing::TestParamInfo<ScreenSize> &info) {
   return "s" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+bool Ink(Rgb colour) {
+  const int r = int(colour >> 16 & 0xFF), g = int(colour >> 8 & 0xFF), b = int(colour & 0xFF);
+  return r * 3 + g * 6 + b < 100 * 10;
+}
+
+std::string AsciiOf(const fs::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text;
+  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it)
+    if (*it != '\0')
+      text.push_back(*it);
+  return text;
 }
 
 std::vector<fs::path> FilesEndingWith(const fs::path &folder, const std::string &ending) {

@@ -32,6 +32,14 @@ struct ScreenSize {
 // "s1366x768" for the test's name.
 std::string SizeName(const ::testing::TestParamInfo<ScreenSize> &info);
 
+// Dark enough to be the ink of a text: what is darker than the page's grey border, as the
+// program's black texts and the ribbon's tab labels are.
+bool Ink(Rgb colour);
+
+// The printable text of a file the program writes in UTF-16 (as pages are written): its bytes
+// without the zeros, enough to look for ASCII words in it.
+std::string AsciiOf(const std::filesystem::path &file);
+
 // The files under folder whose name ends so, in name order.
 std::vector<std::filesystem::path> FilesEndingWith(const std::filesystem::path &folder,
                                                    const std::string &ending);

@@ -9,13 +9,11 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
 
 namespace qm::road {
 namespace {
@@ -28,12 +26,6 @@ constexpr int kTextTool = 32791;
 constexpr int kRuntimeOpen = 33071;
 constexpr int kRuntimeClose = 33138;
 constexpr Rgb kWhite = 0xFFFFFF;
-
-// The page's texts are black on white: ink is what is darker than the page's grey border.
-bool Ink(Rgb colour) {
-  const int r = int(colour >> 16 & 0xFF), g = int(colour >> 8 & 0xFF), b = int(colour & 0xFF);
-  return r * 3 + g * 6 + b < 100 * 10;
-}
 
 // One character of a drawn line of text: its ink's box and the share of ink in each cell of a
 // grid laid over the box.
@@ -138,17 +130,6 @@ std::optional<long> ReadNumber(const Screenshot &shot, const Rect &area) {
       return value;
   }
   return std::nullopt;
-}
-
-// The printable text of a file the program writes in UTF-16: its bytes without the zeros,
-// enough to look for ASCII words in it.
-std::string AsciiOf(const fs::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string text;
-  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it)
-    if (*it != '\0')
-      text.push_back(*it);
-  return text;
 }
 
 // One row of the properties grid as the screen shows it.

@@ -14,12 +14,6 @@ namespace {
 
 constexpr int kScenarioTest = 33175;
 
-// The ribbon's tab labels are dark on a light bar.
-bool Ink(Rgb colour) {
-  const int r = int(colour >> 16 & 0xFF), g = int(colour >> 8 & 0xFF), b = int(colour & 0xFF);
-  return r * 3 + g * 6 + b < 100 * 10;
-}
-
 class ScenarioRoad : public ProgramRoad {
 protected:
   // The ribbon's tab labels in the row of the application button, left to right: runs of
@@ -157,9 +151,10 @@ TEST_P(ScenarioRoad, TheCommandWindowAnswersAfterRunWhileTheTasksAreFrozen) {
   WaitForTool(kTaskEdit, "Edit", "Task Operation", m_ribbon);
   Snap("15-home");
 
-  // Close, the last button: the window goes.
+  // Close, the last button: the window goes. The keys start from the command list, which a
+  // click into the middle of the window gives the focus (its title and header take none).
   const Rect commandArea = m_x->Area(commands);
-  m_x->Click(commandArea.x + 40, commandArea.y + 60);
+  m_x->Click(commandArea.CenterX(), commandArea.CenterY());
   ASSERT_TRUE(m_x->WaitForFocus(commands));
   Tabs(7);
   m_x->Keys({XK_space});

@@ -6,8 +6,6 @@
 #include "tests/roads/ProgramRoad.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace qm::road {
 namespace {
@@ -18,18 +16,6 @@ constexpr int kBoxTool = 33089;
 constexpr int kConeTool = 33090;
 constexpr int kSphereTool = 33092;
 constexpr int kSaveFile = 33137;
-
-// A page file's text: UTF-16 little-endian (as pages are written) read as its ASCII part.
-std::string ReadAll(const fs::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  std::string text;
-  for (const char c : bytes.str())
-    if (c != '\0')
-      text += c;
-  return text;
-}
 
 // The bounding box of the lit pixels within the area (every channel above the grid's and the
 // sky's), with their count: the shapes drawn there.
@@ -302,13 +288,13 @@ TEST_P(ThreeDRoad, BoxPickedRecolouredReopenedAndSaved) {
   ClickTool(WaitForTool(kSaveFile, "Save*", "File", ribbon));
   ASSERT_TRUE(m_x->WaitUntil(
       [&] {
-        const std::string text = ReadAll(pageFile);
+        const std::string text = AsciiOf(pageFile);
         return text.find("<Box") != std::string::npos &&
                text.find("<Sphere") != std::string::npos && text.find("<Cone") != std::string::npos;
       },
       projectFolder.string()))
-      << ReadAll(pageFile);
-  const std::string saved = ReadAll(pageFile);
+      << AsciiOf(pageFile);
+  const std::string saved = AsciiOf(pageFile);
   int greys = 0;
   for (std::size_t at = saved.find("0.800000,0.800000,0.800000"); at != std::string::npos;
        at = saved.find("0.800000,0.800000,0.800000", at + 1))
