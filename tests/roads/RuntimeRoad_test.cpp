@@ -112,11 +112,15 @@ std::optional<long> ReadNumber(const Screenshot &shot, const Rect &area) {
     const std::vector<Glyph> digits = Glyphs(shot, area, bands[line + 1]);
     if (number.empty() || number.size() > 9 || digits.size() != 10)
       continue;
+    int widest = 0;
+    for (const Glyph &digit : digits)
+      widest = std::max(widest, digit.box.width);
     long value = 0;
     bool read = true;
     for (const Glyph &glyph : number) {
-      // A glyph of another size is no digit of this page's text (a window over it, say).
-      if (std::abs(glyph.box.height - digits[0].box.height) > 2) {
+      // A glyph of another size is no digit of this page's text (a window over it, say), and
+      // one wider than every digit is two digits run together by the scaled drawing.
+      if (std::abs(glyph.box.height - digits[0].box.height) > 2 || glyph.box.width > widest + 2) {
         read = false;
         break;
       }
@@ -284,6 +288,10 @@ protected:
   }
 
   // A large top-level window of the program other than the frame: the runtime window.
+  // The runtime window once it is mapped and has drawn its page: until then the screen still
+  // shows the frame beneath it, whose number the reader would take for the window's. The
+  // page's left margin, inside its border, is its plain background, where the frame has its
+  // ribbon and explorer.
   XWindow WaitForRuntimeWindow() {
     XWindow found = 0;
     m_x->WaitUntil([&] {
@@ -296,7 +304,21 @@ protected:
       }
       return false;
     });
-    return found;
+    if (found == 0)
+      return 0;
+    const Rect area = m_x->Area(found);
+    const bool drawn = m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          const Rgb corner = shot.At(area.x + 8, area.y + 8);
+          for (int y = area.y + 8; y < area.y + area.height / 2; ++y)
+            for (int x = area.x + 8; x < area.x + 48; ++x)
+              if (shot.At(x, y) != corner)
+                return false;
+          return true;
+        },
+        nullptr, kHangBound);
+    EXPECT_TRUE(drawn) << "the runtime window never drew its page";
+    return drawn ? found : 0;
   }
   bool Shown(XWindow window) const {
     const std::vector<XWindow> windows = m_x->FindWindows("");
