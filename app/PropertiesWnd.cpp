@@ -107,6 +107,7 @@ void CPropertiesWnd::SetCurrentNode(CSvgNodeBase *node) {
 }
 
 void CPropertiesWnd::ClearGrid() {
+  ApplyPendingEdits();
   m_pGrid->GetGrid()->Clear();
   // The help of a row that is gone would stay below the new rows.
   m_pGrid->SetDescription(wxEmptyString, wxEmptyString);
@@ -422,8 +423,31 @@ void CPropertiesWnd::OnGridChanged(wxPropertyGridEvent &event) {
     return;
   // The updater runs after the grid's own handling: a rebuild or a dialog inside it must not
   // delete the row the grid is still using.
-  const EditedRow row = ReadRow(event.GetProperty());
-  CallAfter([this, row] { OnPropertyChanged(row); });
+  m_pendingEdits.emplace_back(ReadRow(event.GetProperty()), WhatIsShown());
+  CallAfter(&CPropertiesWnd::ApplyPendingEdits);
+}
+
+CPropertiesWnd::Shown CPropertiesWnd::WhatIsShown() const {
+  const bool x3d = m_nTargetKind == kTarget3DNode;
+  return {m_nTargetKind,
+          m_nMode,
+          m_nTab,
+          x3d ? static_cast<const void *>(m_pX3DNode) : m_pNode,
+          x3d ? m_dX3DSerial : double(m_nNodeSerial),
+          m_strModeFile,
+          m_strModeItem};
+}
+
+void CPropertiesWnd::ApplyPendingEdits() {
+  // An edit goes where the rows it was made in sent it, though a click on another tab or node
+  // came before its turn: each rebuild applies the edits before it empties the grid. One sent
+  // as the grid was emptied has no rows left to go by and is dropped.
+  while (!m_pendingEdits.empty()) {
+    const auto [row, shown] = m_pendingEdits.front();
+    m_pendingEdits.erase(m_pendingEdits.begin());
+    if (shown == WhatIsShown())
+      OnPropertyChanged(row);
+  }
 }
 
 void CPropertiesWnd::OnPropertyChanged(const EditedRow &row) {

@@ -16,6 +16,7 @@
 #include <wx/timer.h>
 
 #include <span>
+#include <utility>
 #include <vector>
 
 class CSvgHandler;
@@ -284,6 +285,18 @@ private:
   void OnGridChanged(wxPropertyGridEvent &event);
   void OnCommand(wxCommandEvent &event);
 
+  // What the grid shows: an edit is dispatched by the rows it was made in.
+  struct Shown {
+    int targetKind, mode, tab;
+    const void *node;
+    double serial;
+    CString modeFile, modeItem;
+    bool operator==(const Shown &) const = default;
+  };
+  Shown WhatIsShown() const;
+  // The edits sent by the grid and not yet dispatched, in their order.
+  void ApplyPendingEdits();
+
   wxChoice *m_pSelector = nullptr;
   CPropertiesToolBar *m_pToolBar = nullptr;
   CUserMFCPropertyGridCtrl *m_pGrid = nullptr;
@@ -309,4 +322,5 @@ private:
   EditedRow m_contextRow;
   bool m_bContextRow = false;
   CString m_strScriptType = u"text/lua";
+  std::vector<std::pair<EditedRow, Shown>> m_pendingEdits;
 };

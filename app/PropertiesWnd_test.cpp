@@ -28,6 +28,7 @@
 #include "sdk/svg/SvgNodeUse.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/stattext.h>
@@ -519,6 +520,24 @@ TEST_F(ShapeGroups, InterfaceAndUseTextRebuildTheirGroups) {
   EXPECT_EQ(Shown("Text", "horizontal-align"), "center");
   EXPECT_EQ(Shown("Text", "vertical-align"), "middle");
   EXPECT_EQ(Row("Text", "use-text")->GetParent()->GetChildCount(), 10u);
+}
+
+// An edit whose updater's turn comes only after a click on another tab (the two came in one
+// batch of input) is written to the node as the row it was made in says, and the events tab it
+// meets by then opens no script editor for it.
+TEST_F(ShapeGroups, AnEditFollowedAtOnceByTheEventsTabIsWrittenAsItsOwnRowSays) {
+  Pane().ShowSvgNode(Node(u"T1"));
+  Edit(Row("Font", "interface"), wxVariant("true"));
+  ASSERT_TRUE(PumpUntil([&] { return Row("Font", "variable") != nullptr; }));
+  const std::size_t editors = m_program.Frame().GetScriptEditors().size();
+  Edit(Row("Font", "variable"), wxVariant("#cnt"));
+  wxCommandEvent events(wxEVT_TOOL, ID_EVENT_TAB);
+  Pane().GetEventHandler()->ProcessEvent(events);
+  EXPECT_EQ(Pane().GetTab(), CPropertiesWnd::kTabEvents);
+  EXPECT_NE(Saved().find("variable=\"#cnt\""), std::string::npos);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(m_program.Frame().GetScriptEditors().size(), editors);
+  EXPECT_EQ(Pane().GetTab(), CPropertiesWnd::kTabEvents);
 }
 
 // A symbol whose pins draw shapes, and a wire that draws a link.

@@ -52,6 +52,32 @@ std::vector<std::pair<int, int>> InkBands(const Screenshot &shot, const Rect &ar
   return bands;
 }
 
+// The character whose ink stands in the columns x to end (exclusive) of the band.
+Glyph Measure(const Screenshot &shot, int x, int end, std::pair<int, int> band) {
+  Glyph glyph;
+  int top = band.second, bottom = band.first;
+  for (int y = band.first; y < band.second; ++y)
+    for (int cx = x; cx < end; ++cx)
+      if (Ink(shot.At(cx, y))) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+      }
+  glyph.box = {x, top, end - x, std::max(1, bottom - top)};
+  for (int row = 0; row < Glyph::kRows; ++row)
+    for (int column = 0; column < Glyph::kColumns; ++column) {
+      const int x0 = x + glyph.box.width * column / Glyph::kColumns;
+      const int x1 = std::max(x0 + 1, x + glyph.box.width * (column + 1) / Glyph::kColumns);
+      const int y0 = glyph.box.y + glyph.box.height * row / Glyph::kRows;
+      const int y1 = std::max(y0 + 1, glyph.box.y + glyph.box.height * (row + 1) / Glyph::kRows);
+      int ink = 0, all = 0;
+      for (int cy = y0; cy < y1; ++cy)
+        for (int cx = x0; cx < x1; ++cx, ++all)
+          ink += Ink(shot.At(cx, cy)) ? 1 : 0;
+      glyph.cells[std::size_t(row * Glyph::kColumns + column)] = double(ink) / all;
+    }
+  return glyph;
+}
+
 // The characters of the band, left to right: runs of columns with ink.
 std::vector<Glyph> Glyphs(const Screenshot &shot, const Rect &area, std::pair<int, int> band) {
   const auto inkAt = [&](int x) {
@@ -67,31 +93,35 @@ std::vector<Glyph> Glyphs(const Screenshot &shot, const Rect &area, std::pair<in
     int end = x;
     while (end < area.x + area.width && inkAt(end))
       ++end;
-    Glyph glyph;
-    int top = band.second, bottom = band.first;
-    for (int y = band.first; y < band.second; ++y)
-      for (int cx = x; cx < end; ++cx)
-        if (Ink(shot.At(cx, y))) {
-          top = std::min(top, y);
-          bottom = std::max(bottom, y + 1);
-        }
-    glyph.box = {x, top, end - x, bottom - top};
-    for (int row = 0; row < Glyph::kRows; ++row)
-      for (int column = 0; column < Glyph::kColumns; ++column) {
-        const int x0 = x + glyph.box.width * column / Glyph::kColumns;
-        const int x1 = std::max(x0 + 1, x + glyph.box.width * (column + 1) / Glyph::kColumns);
-        const int y0 = top + glyph.box.height * row / Glyph::kRows;
-        const int y1 = std::max(y0 + 1, top + glyph.box.height * (row + 1) / Glyph::kRows);
-        int ink = 0, all = 0;
-        for (int cy = y0; cy < y1; ++cy)
-          for (int cx = x0; cx < x1; ++cx, ++all)
-            ink += Ink(shot.At(cx, cy)) ? 1 : 0;
-        glyph.cells[std::size_t(row * Glyph::kColumns + column)] = double(ink) / all;
-      }
-    glyphs.push_back(glyph);
+    glyphs.push_back(Measure(shot, x, end, band));
     x = end;
   }
   return glyphs;
+}
+
+// A page drawn scaled down lets neighbouring digits touch ("44" in one run of ink): a run wider
+// than any single digit is cut into as many digits as its width holds.
+std::vector<Glyph> SplitTouching(const Screenshot &shot, std::pair<int, int> band,
+                                 const std::vector<Glyph> &number,
+                                 const std::vector<Glyph> &digits) {
+  int widest = 0;
+  double mean = 0;
+  for (const Glyph &digit : digits) {
+    widest = std::max(widest, digit.box.width);
+    mean += double(digit.box.width) / double(digits.size());
+  }
+  std::vector<Glyph> split;
+  for (const Glyph &glyph : number) {
+    const int parts = glyph.box.width * 10 > widest * 14
+                          ? std::max(2, int(std::lround(glyph.box.width / mean)))
+                          : 1;
+    for (int part = 0; part < parts; ++part)
+      split.push_back(parts == 1
+                          ? glyph
+                          : Measure(shot, glyph.box.x + glyph.box.width * part / parts,
+                                    glyph.box.x + glyph.box.width * (part + 1) / parts, band));
+  }
+  return split;
 }
 
 double Distance(const Glyph &a, const Glyph &b) {
@@ -108,9 +138,12 @@ double Distance(const Glyph &a, const Glyph &b) {
 std::optional<long> ReadNumber(const Screenshot &shot, const Rect &area) {
   const std::vector<std::pair<int, int>> bands = InkBands(shot, area);
   for (std::size_t line = 0; line + 1 < bands.size(); ++line) {
-    const std::vector<Glyph> number = Glyphs(shot, area, bands[line]);
     const std::vector<Glyph> digits = Glyphs(shot, area, bands[line + 1]);
-    if (number.empty() || number.size() > 9 || digits.size() != 10)
+    if (digits.size() != 10)
+      continue;
+    const std::vector<Glyph> number =
+        SplitTouching(shot, bands[line], Glyphs(shot, area, bands[line]), digits);
+    if (number.empty() || number.size() > 9)
       continue;
     int widest = 0;
     for (const Glyph &digit : digits)
