@@ -151,8 +151,8 @@ std::optional<long> ReadNumber(const Screenshot &shot, const Rect &area) {
     long value = 0;
     bool read = true;
     for (const Glyph &glyph : number) {
-      // A glyph of another size is no digit of this page's text (a window over it, say), and
-      // one wider than every digit is two digits run together by the scaled drawing.
+      // A glyph of another size is no digit of this page's text (a window over it, say), nor
+      // is a run wider than every digit that the split above left whole.
       if (std::abs(glyph.box.height - digits[0].box.height) > 2 || glyph.box.width > widest + 2) {
         read = false;
         break;
