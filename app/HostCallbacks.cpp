@@ -24,9 +24,8 @@ void SelectEventCallBack(QmrPtrList *selection, CSvgNodeBase *node) {
     return;
   CSvgNodeBase *shown = node;
   if (selection != nullptr) {
-    // Several selected objects change nothing; none clears the properties.
-    if (selection->count > 1)
-      return;
+    // One selected object is shown; none or several clear the properties, which would go on
+    // showing a node that may be gone (an ungrouped group) or is one of several.
     shown = selection->count == 1 ? static_cast<CSvgNodeBase *>(selection->items[0]) : nullptr;
   }
   QueueSelect(WM_FRAME_SELECT_NODE, shown, shown != nullptr ? shown->GetSystemID() : 0);

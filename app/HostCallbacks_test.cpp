@@ -61,7 +61,7 @@ protected:
   int m_markers = 0;
 };
 
-TEST_F(HostCallbacks, ASelectionListShowsItsOnlyNodeClearsWhenEmptyAndIgnoresSeveral) {
+TEST_F(HostCallbacks, ASelectionListShowsItsOnlyNodeAndClearsWhenEmptyOrSeveral) {
   auto before = MakeNode(u"before");
   auto first = MakeNode(u"first");
   auto second = MakeNode(u"second");
@@ -81,7 +81,8 @@ TEST_F(HostCallbacks, ASelectionListShowsItsOnlyNodeClearsWhenEmptyAndIgnoresSev
       {"no list: the node", nullptr, single.get(), single.get()},
       {"empty list: cleared", &listEmpty, single.get(), nullptr},
       {"one entry: that entry", &listOne, single.get(), first.get()},
-      {"two entries: unchanged", &listTwo, single.get(), before.get()},
+      // The node shown before may be the group that several came out of, deleted now.
+      {"two entries: cleared", &listTwo, single.get(), nullptr},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.name);

@@ -10,6 +10,7 @@
 #include "app/HostCallbacks.h"
 #include "app/ObjectToolBar.h"
 #include "app/OutputWnd.h"
+#include "app/ParkedWork.h"
 #include "app/PresetShapeArt.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarVersion.h"
@@ -443,11 +444,13 @@ void CMainFrame::OnNotification(wxThreadEvent &event) {
   case WM_FRAME_SELECT_NODE: {
     auto *node = static_cast<CSvgNodeBase *>(record->node);
     // The node may have gone between the queuing and now; a new node at the same address has
-    // another serial number.
-    if (node != nullptr &&
-        !(CSvgNodeBase::IsLiveNode(node) && node->GetSystemID() == record->nodeSerial))
-      return;
-    SelectNode(node);
+    // another serial number. The worker stays parked from the check until the node is shown:
+    // a command queued after the selection (an ungroup) must not delete it meanwhile.
+    RunWhileWorkerParked([&] {
+      if (node == nullptr ||
+          (CSvgNodeBase::IsLiveNode(node) && node->GetSystemID() == record->nodeSerial))
+        SelectNode(node);
+    });
     break;
   }
   case WM_FRAME_SELECT_NODE_3D:

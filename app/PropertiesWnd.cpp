@@ -94,16 +94,16 @@ void CPropertiesWnd::SetPropListFont() {
 }
 
 CSvgNodeBase *CPropertiesWnd::GetCurrentNode() const {
-  // A node deleted since, or a new one at its address, is not the node shown.
-  if (m_pNode == nullptr || !CSvgNodeBase::IsLiveNode(m_pNode) ||
-      m_pNode->GetSystemID() != m_nNodeSerial)
+  // A node deleted since, or a new one at its address, is not the node shown. Only the
+  // registry is asked: the worker may be writing the node (or a new one at its address).
+  if (m_pNode == nullptr || CSvgNodeBase::LiveGeneration(m_pNode) != m_nNodeGeneration)
     return nullptr;
   return m_pNode;
 }
 
 void CPropertiesWnd::SetCurrentNode(CSvgNodeBase *node) {
   m_pNode = node;
-  m_nNodeSerial = node != nullptr ? node->GetSystemID() : 0;
+  m_nNodeGeneration = node != nullptr ? CSvgNodeBase::LiveGeneration(node) : 0;
 }
 
 void CPropertiesWnd::ClearGrid() {
@@ -346,11 +346,12 @@ void CPropertiesWnd::OnTimer() {
   for (const wxWindow *window = focus; window != nullptr; window = window->GetParent())
     if (window == m_pGrid)
       return;
-  CSvgNodeBase *node = GetCurrentNode();
   if (m_nTargetKind != kTargetPageNode || m_nMode != kModeNode || m_nTab != kTabVariables ||
-      node == nullptr || !qmrGetScriptOperationMode())
+      !qmrGetScriptOperationMode())
     return;
-  ShowSvgNodeVariables(node);
+  // The rows are read with the worker parked (ShowNodeTab).
+  if (CSvgNodeBase *node = GetCurrentNode())
+    ShowSvgNodeVariables(node);
 }
 
 wxPGProperty *CPropertiesWnd::GroupedParent(const wxPGProperty *row) {
@@ -433,7 +434,7 @@ CPropertiesWnd::Shown CPropertiesWnd::WhatIsShown() const {
           m_nMode,
           m_nTab,
           x3d ? static_cast<const void *>(m_pX3DNode) : m_pNode,
-          x3d ? m_dX3DSerial : double(m_nNodeSerial),
+          x3d ? m_dX3DSerial : double(m_nNodeGeneration),
           m_strModeFile,
           m_strModeItem};
 }

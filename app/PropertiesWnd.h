@@ -15,6 +15,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
@@ -303,7 +304,8 @@ private:
   wxTimer m_timer;
 
   CSvgNodeBase *m_pNode = nullptr;
-  int m_nNodeSerial = 0;
+  // The generation the node had when it was taken: no field of the node is read to check it.
+  std::uint64_t m_nNodeGeneration = 0;
   CX3DNodeBase *m_pX3DNode = nullptr;
   double m_dX3DSerial = 0;
   CX3DHandler *m_pX3DHandler = nullptr;

@@ -35,11 +35,13 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace qm::test {
 namespace {
@@ -105,6 +107,35 @@ TEST_F(PropertiesPane, TheHelpOfARowGoesWithItsRows) {
     Pane().ShowSvgNode(next);
     EXPECT_EQ(help(), "");
   }
+}
+
+// The pane asks the node registry alone whether the node it shows is still there: another
+// thread may write that node meanwhile (the worker's history snapshot writes the serial number
+// of a node made at the address of a freed one), and a read of its fields unordered with the
+// write is a race. Here a thread of the test writes the shown node's serial number.
+TEST_F(PropertiesPane, TheShownNodeIsCheckedWithoutReadingItWhileAnotherThreadWritesIt) {
+  CSvgNodeBase *node = Node(u"R1");
+  Pane().ShowSvgNode(node);
+  ASSERT_EQ(Pane().GetCurrentNode(), node);
+  const int serial = node->GetSystemID();
+  std::atomic<bool> writing{false};
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    writing = true;
+    while (!stop)
+      node->SetSystemID(serial);
+  });
+  while (!writing)
+    std::this_thread::yield();
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_EQ(Pane().GetCurrentNode(), node);
+    Pane().OnTimer();
+  }
+  stop = true;
+  writer.join();
+  // A node that went is not shown, though its address may hold another node.
+  RunWhileWorkerParked([&] { m_page->DeleteObjectWithChild(node); });
+  EXPECT_EQ(Pane().GetCurrentNode(), nullptr);
 }
 
 struct DumpCase {

@@ -75,7 +75,6 @@ const Exempt kExempt[] = {
     {"General", "pg-name", "greyed: the page's name, set when the page is made"},
     {"General", "pg-libraryname", "greyed: the page's library, set when the page is made"},
     {"General", "pg-create-time", "greyed: the time the page was made"},
-    {"General", "lock", "the editor's lock of a shape, kept while the page is open, not saved"},
     {"Style & Class", "style",
      "its entries open the style dialog, whose accepted style reaches the file in the pane's "
      "style dialog test"},

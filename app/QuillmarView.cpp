@@ -262,6 +262,11 @@ void CQuillmarView::OnActivateView(bool activate, wxView *activeView, wxView *de
                                 activated->m_strSymbolName);
     }
     frame->SetLastActiveEditorView(activated);
+    // The properties follow the page now shown (Prev, Next, a tab or the explorer), not the
+    // node of the page before; the root is read and shown with the worker parked.
+    if (activated->m_nPageFormat == 0 && activated->m_pSdkView != nullptr)
+      if (CSvgHandler *page = qmrGetSvgHandler(activated->m_pSdkView))
+        RunWhileWorkerParked([&] { frame->SelectNode(qmrGetObjectRoot(page)); });
     // A page's tab and a library symbol's differ in their categories (Page Layout, 3D Home).
     frame->UpdateRibbonCategories();
   }

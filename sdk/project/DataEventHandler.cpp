@@ -82,6 +82,7 @@ CSvgNodeBase *CDataEventHandler::Find(int systemId) const {
 }
 
 void CDataEventHandler::MarkModified() {
+  ++m_changeCount;
   // The page marks its project too.
   m_pPage->SetModify(true);
 }
@@ -102,11 +103,12 @@ CSvgNodeBase *CDataEventHandler::Snapshot(CSvgNodeBase *node) const {
 void CDataEventHandler::CopyStyles(CSvgNodeBase *to, CSvgNodeBase *from) const {
   if (to == nullptr || from == nullptr)
     return;
-  // Cloning a node leaves a shape's own style and its style class out, so an edit of either
-  // would not come undone: the history carries them over itself.
+  // Cloning a node leaves a shape's own style, its style class and its lock out, so an edit of
+  // any would not come undone: the history carries them over itself.
   auto *target = dynamic_cast<CSvgNodeGbase *>(to);
   auto *source = dynamic_cast<CSvgNodeGbase *>(from);
   if (target != nullptr && source != nullptr) {
+    target->SetLock(source->GetLock());
     CSvgNodeResource *style = source->Get_pg_local_style();
     target->Set_pg_local_style(
         style != nullptr

@@ -6,6 +6,8 @@
 #include "platform/String.h"
 #include "sdk/svg/PageProjectServices.h"
 
+#include <atomic>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <vector>
@@ -75,6 +77,9 @@ public:
   // The nodes the last Undo or Redo recreated, changed or moved.
   const NodeList &GetTouchedList() const { return m_touched; }
   std::size_t GetEventCount() const { return m_events.size(); }
+  // Grows with every change recorded, undone or redone: a reader that kept an earlier count
+  // knows the page changed.
+  std::uint64_t GetChangeCount() const { return m_changeCount.load(std::memory_order_relaxed); }
 
 private:
   using Events = std::list<std::unique_ptr<EditEvent>>;
@@ -86,7 +91,7 @@ private:
   EditEvent *OpenEvent(int kind);
   std::unique_ptr<EditEventItem> MakeItem(CSvgNodeBase *node, bool snapshot) const;
   CSvgNodeBase *Snapshot(CSvgNodeBase *node) const;
-  // The own styles and style classes of the shapes of from's tree, given to to's tree.
+  // The own styles, style classes and locks of the shapes of from's tree, given to to's tree.
   void CopyStyles(CSvgNodeBase *to, CSvgNodeBase *from) const;
   void FreeEvent(std::unique_ptr<EditEvent> event);
   CSvgNodeBase *Find(int systemId) const;
@@ -113,5 +118,7 @@ private:
   // 0 on the walker's event (the last done), 1 before the first, 2 past the last.
   int m_nWalkerState = 1;
   Events m_events;
+  // Atomic: the worker reads the counts of every shown page, a page may be changed elsewhere.
+  std::atomic<std::uint64_t> m_changeCount{0};
   Events::iterator m_walker;
 };

@@ -663,6 +663,16 @@ private:
   void BeginEditGuard(EditGuard guard);
   void EndEditGuard(EditGuard guard);
   void ExecuteFamily(RequestFamily family, ProjectRequest &r);
+  // The change count of each open page that a 2D view shows, as a request finds them. Read
+  // under the page list's and the view list's locks: a page is torn down only after it has left
+  // the list, a view only after it has left its list, so neither goes while it is read.
+  struct PageChanges {
+    const CSvgHandler *page;
+    std::uint64_t changes;
+  };
+  std::vector<PageChanges> TakePageChanges();
+  // Tells the host the selection of every view whose page a request changed.
+  void NotifyChangedSelections(const std::vector<PageChanges> &before);
   void ExecutePointer(ProjectRequest &r);
   void ExecuteKey(ProjectRequest &r);
   void ExecuteViewCommand(ProjectRequest &r);

@@ -4,6 +4,7 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "sdk/db/DBManager.h"
+#include "sdk/project/DataEventHandler.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/project/TaskManager.h"
@@ -179,13 +180,84 @@ void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
   const RequestRow *row = FindRequestRow(r.nCode);
   const EditGuard guard = row != nullptr ? row->guard : EditGuard::None;
   BeginEditGuard(guard);
+  // The view's commands and input; the page writes of the host's own panes are not watched
+  // (the pane that wrote knows what it wrote, and rebuilt it would drop the field being edited).
+  const bool watched =
+      row != nullptr &&
+      (row->family == RequestFamily::Pointer || row->family == RequestFamily::Key ||
+       row->family == RequestFamily::ViewCommand || row->family == RequestFamily::Selection ||
+       row->family == RequestFamily::Worker);
+  const std::vector<PageChanges> before = watched ? TakePageChanges() : std::vector<PageChanges>();
   if (row == nullptr)
     r.Complete(RequestState::Unknown);
   else if (!HasRequiredSlots(r))
     r.Complete(RequestState::Done);
   else
     ExecuteFamily(row->family, r);
+  if (watched)
+    NotifyChangedSelections(before);
   EndEditGuard(guard);
+}
+
+namespace {
+
+// The page a 2D view with engine shows; only compared with the listed pages, as it may be gone.
+const CSvgHandler *ShownPage(const CQMRView &view) {
+  const IDrawScrollView *window = view.GetDrawScrollView();
+  return window != nullptr && window->GetRenderEngine() != nullptr ? window->GetPage() : nullptr;
+}
+
+} // namespace
+
+std::vector<CQMRProject::PageChanges> CQMRProject::TakePageChanges() {
+  std::scoped_lock lock(m_pageMutex, m_viewMutex);
+  std::vector<PageChanges> changes;
+  for (const auto &view : m_views) {
+    const CSvgHandler *page = ShownPage(*view);
+    // A view may still name a page that was destroyed: only a listed page is read.
+    if (page == nullptr || std::find(m_pages.begin(), m_pages.end(), page) == m_pages.end() ||
+        page->GetEventHandle() == nullptr)
+      continue;
+    if (std::none_of(changes.begin(), changes.end(),
+                     [page](const PageChanges &c) { return c.page == page; }))
+      changes.push_back({page, page->GetEventHandle()->GetChangeCount()});
+  }
+  return changes;
+}
+
+void CQMRProject::NotifyChangedSelections(const std::vector<PageChanges> &before) {
+  if (before.empty())
+    return;
+  // A command changes the selected shapes (a fill, an undo, an alignment) or the selection
+  // itself (an ungroup, a paste) without the pointer event that tells the host of a click: the
+  // host's properties would show what is no longer so.
+  std::vector<PageChanges> changed;
+  for (const PageChanges &now : TakePageChanges()) {
+    const auto was = std::find_if(before.begin(), before.end(),
+                                  [&](const PageChanges &c) { return c.page == now.page; });
+    if (was != before.end() && was->changes != now.changes)
+      changed.push_back(now);
+  }
+  if (changed.empty())
+    return;
+  // The page list's lock stays held while the host hears the selections: the host reads the
+  // selected nodes, which go only with their page, after it has left the list.
+  std::unique_lock pages(m_pageMutex, std::defer_lock);
+  std::unique_lock views(m_viewMutex, std::defer_lock);
+  std::lock(pages, views);
+  std::vector<std::vector<CSvgNodeBase *>> selections;
+  for (const auto &view : m_views) {
+    const CSvgHandler *page = ShownPage(*view);
+    if (page == nullptr ||
+        std::none_of(changed.begin(), changed.end(),
+                     [page](const PageChanges &c) { return c.page == page; }) ||
+        std::find(m_pages.begin(), m_pages.end(), page) == m_pages.end())
+      continue;
+    selections.push_back(view->GetSelectList());
+  }
+  views.unlock();
+  for (const std::vector<CSvgNodeBase *> &selection : selections)
+    NotifySelectEvent(&selection, nullptr);
 }
 
 void CQMRProject::ExecuteFamily(RequestFamily family, ProjectRequest &r) {
@@ -402,6 +474,12 @@ CQMRProject::RequestOutcome CQMRProject::SendRequest(int code, const void *first
 }
 
 bool CQMRProject::Rendezvous(int code, const std::function<void()> &part) {
+  // The thread that holds the parked worker already runs nested work in place: asking the
+  // worker again would wait for the worker that waits for this thread.
+  if (HasWorker() && !IsWorkerThread() && m_rendezvousHolder.load() == std::this_thread::get_id()) {
+    part();
+    return true;
+  }
   if (!HasWorker() || IsWorkerThread()) {
     // Nothing to park: what the worker would have executed before runs here first.
     if (ClearsBeforeRendezvous(code))

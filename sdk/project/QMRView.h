@@ -58,6 +58,8 @@ public:
   CX3DHandler *GetX3DPageHandler() const;
   // The edit mode of the window and its engine or renderer; read back for 2D views only.
   void SetEditOperationMode(bool edit);
+  // The selected nodes of a 2D view; empty without its engine. Read on the worker.
+  std::vector<CSvgNodeBase *> GetSelectList() const;
   bool GetEditOperationMode() const;
   // The host's mouse callbacks of a 2D window; nothing for a 3D view.
   void SetMouseCallBack(IDrawScrollView::MouseSlot slot, IDrawScrollView::MouseCallBack callback);
@@ -242,8 +244,10 @@ public:
   void MoveObjectLeft();
   void MoveObjectRight();
   // One undo entry for the selection whose before and after are equal.
-  void SetEditLock();
-  void SetEditUnLock() { SetEditLock(); }
+  // Lock or unlock the selected shapes: a locked shape can be selected by a click but is not
+  // moved, resized or taken by a band or Select All.
+  void SetEditLock(bool lock = true);
+  void SetEditUnLock() { SetEditLock(false); }
   void SetEditUndo();
   void SetEditRedo();
   bool IsEditUndo() const;
@@ -271,8 +275,6 @@ private:
   void PostToWindow(int code, const void *first = nullptr);
   // The same for requests that wait, needing a 2D window only.
   void SendToWindow(int code);
-  // The selected nodes of a 2D view, the page's undo records; empty or null without them.
-  std::vector<CSvgNodeBase *> GetSelectList() const;
   CSvgHandler *GetPageWithEvents() const;
   // Sets one attribute of the material of a 3D view's picked geometry, on the worker.
   void SetPickedMaterial(const char16_t *name, const char16_t *value);

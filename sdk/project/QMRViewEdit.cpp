@@ -8,6 +8,7 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/x3d/X3DHandler.h"
@@ -454,13 +455,17 @@ void CQMRView::MoveObjectRight() {
   PostToWindow(kRequestMoveRight);
 }
 
-void CQMRView::SetEditLock() {
+void CQMRView::SetEditLock(bool lock) {
   CSvgHandler *page = GetPageWithEvents();
   if (page == nullptr || GetRenderEngine() == nullptr)
     return;
   OnWorker([&] {
+    // One undo step, which also marks the page modified.
     const std::vector<CSvgNodeBase *> selection = GetSelectList();
     page->GetEventHandle()->BeginModifyEvent(selection);
+    for (CSvgNodeBase *node : selection)
+      if (auto *shape = dynamic_cast<CSvgNodeGbase *>(node))
+        shape->SetLock(lock);
     page->GetEventHandle()->EndModifyEvent(selection);
   });
 }

@@ -78,6 +78,25 @@ TEST_P(RunWhileWorkerParkedTest, ARequestSentByParkedWorkIsExecutedInPlace) {
   EXPECT_EQ(state, RequestState::Done);
 }
 
+// Work parked inside parked work (a pane shown while the caller holds the worker) runs in place:
+// asking the parked worker again would wait for ever.
+TEST_P(RunWhileWorkerParkedTest, WorkParkedInsideParkedWorkRunsInPlace) {
+  int inner = 0;
+  bool held = false;
+  auto outerWork = [&] {
+    auto innerWork = [&] {
+      ++inner;
+      held = project.HoldsWorker();
+    };
+    qmrRunWhileWorkerParked([](void *c) { (*static_cast<decltype(innerWork) *>(c))(); },
+                            &innerWork);
+  };
+  ASSERT_TRUE(qmrRunWhileWorkerParked([](void *c) { (*static_cast<decltype(outerWork) *>(c))(); },
+                                      &outerWork));
+  EXPECT_EQ(inner, 1);
+  EXPECT_EQ(held, GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(Worker, RunWhileWorkerParkedTest, ::testing::Bool());
 
 TEST(RunWhileWorkerParked, WithoutAProjectTheWorkRunsAndANullFunctionIsRefused) {

@@ -5,6 +5,7 @@
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
+#include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeImage.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodeRect.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -411,24 +414,66 @@ TEST_F(ViewWorkTest, StrikethroughAndDashesGoToTheWindow) {
   qmrSetSelectFontStrikethough(m_flat, false);
   qmrSetSelectLineDashes(m_flat, u"4,2");
   qmrSetSelectLineDashes(m_deep, u"4,2");
-  EXPECT_EQ(m_windows.Take(), (Calls{"window.SetSelectFontStrikethough true",
-                                     "window.SetSelectFontStrikethough false",
-                                     "window.SetSelectLineDashes 4,2"}));
+  EXPECT_EQ(m_windows.Take(),
+            (Calls{"window.SetSelectFontStrikethough true",
+                   "window.SetSelectFontStrikethough false", "window.SetSelectLineDashes 4,2"}));
 }
 
-TEST_F(ViewWorkTest, TheEditLockRecordsOneUnchangedUndoEntry) {
-  CSvgNodeBase *rect = m_page->Add(nullptr, DEF_NODE_RECT, u"r1");
+TEST_F(ViewWorkTest, TheEditLockAndUnlockChangeTheSelectionEachInOneUndoStep) {
+  auto *rect = static_cast<CSvgNodeGbase *>(m_page->Add(nullptr, DEF_NODE_RECT, u"r1"));
   m_page->AddObjectToMapList(u"r1", rect);
   Flat().engine.selected = {rect};
   CDataEventHandler &events = *m_page->GetEventHandle();
   const std::size_t before = events.GetEventCount();
   EXPECT_FALSE(qmrIsEditUndo(m_flat));
   qmrSetEditLock(m_flat);
+  EXPECT_TRUE(rect->GetLock());
   EXPECT_EQ(events.GetEventCount(), before + 1);
   EXPECT_TRUE(qmrIsEditUndo(m_flat));
   EXPECT_FALSE(qmrIsEditRedo(m_flat));
+  EXPECT_TRUE(m_page->GetModify());
   qmrSetEditUnLock(m_flat);
+  EXPECT_FALSE(rect->GetLock());
   EXPECT_EQ(events.GetEventCount(), before + 2);
+  // Undoing the unlock locks the shape again.
+  events.Undo();
+  auto *again =
+      static_cast<CSvgNodeGbase *>(m_page->GetObjectById(m_page->GetRootObject(), u"r1", 0));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->GetLock());
+}
+
+std::atomic<int> g_selectionNotices{0};
+void CountSelectionNotice(QmrPtrList *, CSvgNodeBase *) {
+  ++g_selectionNotices;
+}
+
+// After each command the worker reads the change count of the page each view shows, while the
+// caller may destroy that page with a view still naming it: only a page still in the project's
+// list is read, under the list's lock, which the page leaves before it is torn down.
+TEST_F(ViewWorkTest, ThePageChangesAreReadSafelyWhileTheCallerDestroysAShownPage) {
+  m_project->SetCallBackSelectEvent(&CountSelectionNotice);
+  auto *rect = static_cast<CSvgNodeGbase *>(m_page->Add(nullptr, DEF_NODE_RECT, u"r1"));
+  m_page->AddObjectToMapList(u"r1", rect);
+  Flat().engine.selected = {rect};
+  g_selectionNotices = 0;
+  qmrSetEditLock(m_flat);
+  // The host hears after the command has completed.
+  Drain();
+  EXPECT_EQ(g_selectionNotices.load(), 1) << "the lock changed the shown page";
+  // Posted, not waited for: the page goes while the worker runs them.
+  constexpr int kMoves = 50;
+  for (int i = 0; i < kMoves; ++i)
+    qmrMoveObjectRight(m_flat);
+  m_page.reset();
+  Drain();
+  m_project->SetCallBackSelectEvent(nullptr);
+  const Calls calls = m_windows.Take();
+  EXPECT_EQ(
+      std::count_if(calls.begin(), calls.end(),
+                    [](const std::string &c) { return c.rfind("window.MoveSelection", 0) == 0; }),
+      kMoves);
+  EXPECT_EQ(g_selectionNotices.load(), 1) << "nothing changed the page after the lock";
 }
 
 TEST_F(ViewWorkTest, FontStateIsReadFromTheSelectionExceptSubAndSuperscript) {

@@ -665,7 +665,9 @@ private:
   void ResetHover();
   void NotifySelectionDone();
   template <typename Test>
-  CSvgNodeBase *FindSelectable(CSvgNodeBase *root, bool runtimeRules, bool record, Test &&test);
+  // takeLocked: a locked shape is a candidate too (a click while editing, to unlock it).
+  CSvgNodeBase *FindSelectable(CSvgNodeBase *root, bool runtimeRules, bool record, bool takeLocked,
+                               Test &&test);
 };
 
 // Whether some ancestor of the node is a symbol instance.

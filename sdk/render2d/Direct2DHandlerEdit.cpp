@@ -24,6 +24,11 @@ namespace {
 // The window's own bit for the Alt key in the mouse flags (pointer messages carry none).
 constexpr int kInputAlt = 0x20;
 
+bool IsLockedShape(CSvgNodeBase *node) {
+  const auto *g = NodeCast<CSvgNodeGbase>(node);
+  return g != nullptr && g->GetLock();
+}
+
 bool IsLinkLine(CSvgNodeBase *node) {
   return node != nullptr && node->GetFirstChild() != nullptr &&
          node->GetFirstChild()->Get_pg_type() == DEF_NODE_PG_LINK;
@@ -241,7 +246,7 @@ void CDirect2DHandler::DragSelection(gfx::Point2F point, bool final) {
   PrepareLinkSelectionForMove();
   for (CSvgNodeBase *n : std::vector<CSvgNodeBase *>(m_selection)) {
     const int type = n->Get_pg_type();
-    if (type == DEF_NODE_SYMBOL)
+    if (type == DEF_NODE_SYMBOL || IsLockedShape(n))
       continue;
     auto *poly = dynamic_cast<CQmrPolygon *>(FindRenderObject(n));
     if (n == m_pHandleNode && poly != nullptr && poly->pointEditing &&
@@ -252,6 +257,8 @@ void CDirect2DHandler::DragSelection(gfx::Point2F point, bool final) {
       return;
     }
     CSvgNodeBase *target = m_bHandleOnGroup && m_pHandleNode != nullptr ? m_pHandleNode : n;
+    if (IsLockedShape(target))
+      continue;
     if (h == 13) {
       RotateNode(point, target, final);
     } else if (h == 14) {
@@ -316,7 +323,7 @@ const std::vector<CDirect2DHandler::SelectionMove> &CDirect2DHandler::SelectionM
     CSvgNodeBase *target = group != nullptr ? group : n;
     CQmrObject *object = FindRenderObject(target);
     auto *g = NodeCast<CSvgNodeGbase>(target);
-    if (object == nullptr || g == nullptr || !object->dragParentValid)
+    if (object == nullptr || g == nullptr || !object->dragParentValid || g->GetLock())
       continue;
     const int type = target->Get_pg_type();
     CSvgNodeBase *parent = target->GetParent();

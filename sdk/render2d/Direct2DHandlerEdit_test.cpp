@@ -112,6 +112,33 @@ TEST(Direct2DHandlerEditTest, AMoveStepTakesTheSelectionPressAndObjectsOfItsMome
   expectMoved(30, 25, "a new render object");
 }
 
+// A locked shape in the selection stays where it is and keeps its size, whatever is dragged.
+TEST(Direct2DHandlerEditTest, ADragLeavesALockedShapeOfTheSelectionInPlace) {
+  const struct {
+    const char *gestures;
+    bool backMoves;
+  } cases[] = {
+      // The locked shape clicked, then "back" added: a drag of either moves "back" alone.
+      {"d 170 170 u 170 170 s d 50 50 u 50 50 n d 50 50 m 60 60 u 60 60", true},
+      {"d 170 170 u 170 170 s d 50 50 u 50 50 n d 170 170 m 180 180 u 180 180", true},
+      // Alone: neither its body nor its corner handle changes it.
+      {"d 170 170 u 170 170 d 170 170 m 180 185 u 180 185", false},
+      {"d 170 170 u 170 170 d 190 190 m 200 210 u 200 210", false},
+  };
+  for (const auto &c : cases) {
+    SelectTestPage f;
+    auto *locked = static_cast<CSvgNodeRect *>(f.Node("locked"));
+    ASSERT_TRUE(locked->GetLock());
+    Play(f, c.gestures);
+    EXPECT_EQ(f.engine.GetSelectList().front(), locked) << c.gestures;
+    EXPECT_FLOAT_EQ(locked->Get_pg_xtranslate(), 0) << c.gestures;
+    EXPECT_FLOAT_EQ(locked->Get_pg_ytranslate(), 0) << c.gestures;
+    EXPECT_FLOAT_EQ(locked->Get_width(), 40) << c.gestures;
+    EXPECT_FLOAT_EQ(locked->Get_height(), 40) << c.gestures;
+    EXPECT_FLOAT_EQ(G(f.Node("back"))->Get_pg_xtranslate(), c.backMoves ? 10 : 0) << c.gestures;
+  }
+}
+
 TEST(Direct2DHandlerEditTest, AClickWithoutMovementOpensNoChangeButTellsTheHost) {
   SelectTestPage f;
   CQMRProject project;
@@ -197,8 +224,7 @@ TEST(Direct2DHandlerEditTest, TheRotationCentreFollowsThePointerAndIsMarkedAtThe
   f.engine.SelectNodeList({back});
   qm::test::RenderFrame(f.engine);
   const float x = back->Get_pg_xcenter(), y = back->Get_pg_ycenter();
-  const gfx::Point2F at =
-      HandleInView(f, back, f.engine.FindRenderObject(back)->centreHandle);
+  const gfx::Point2F at = HandleInView(f, back, f.engine.FindRenderObject(back)->centreHandle);
   const int px = int(std::lround(at.x)), py = int(std::lround(at.y));
   f.engine.OnLButtonDown(px, py);
   ASSERT_EQ(f.engine.GetHitHandle(), 14);
@@ -364,9 +390,9 @@ TEST(Direct2DHandlerEditTest, ALoneCurvedArrowOutsideAGroupShowsAndAnswersOnlyIt
   {
     // Beside a second selected node the arrow gets its tracker back.
     PresetPage arrow(kPresetArrow);
-    CSvgNodeBase *other = arrow.f.Add(
-        nullptr, DEF_NODE_RECT,
-        {{u"x", u"250"}, {u"y", u"150"}, {u"width", u"20"}, {u"height", u"20"}});
+    CSvgNodeBase *other =
+        arrow.f.Add(nullptr, DEF_NODE_RECT,
+                    {{u"x", u"250"}, {u"y", u"150"}, {u"width", u"20"}, {u"height", u"20"}});
     arrow.f.Render();
     arrow.f.engine.GetSelection() = {arrow.node, other};
     arrow.f.Render();

@@ -299,8 +299,8 @@ bool CDirect2DHandler::PressScrollBars(gfx::Point2F point, CSvgNodeBase *node, C
   m_nScrollBarDragged = 0;
   if (code == CQmrScrollBar::kThumb) {
     // The horizontal bar is tested first, so its code is the fresh one when it holds the thumb.
-    const bool horizontal = text->horizontalBar != nullptr &&
-                            text->horizontalBar->hitCode == CQmrScrollBar::kThumb;
+    const bool horizontal =
+        text->horizontalBar != nullptr && text->horizontalBar->hitCode == CQmrScrollBar::kThumb;
     m_nScrollBarDragged = horizontal ? CQmrScrollBar::kHorizontal : CQmrScrollBar::kVertical;
     m_bTextEditing = false;
     m_pEditedText = nullptr;
@@ -371,12 +371,13 @@ CSvgNodeBase *CDirect2DHandler::TopOf(CSvgNodeBase *node) const {
 
 template <typename Test>
 CSvgNodeBase *CDirect2DHandler::FindSelectable(CSvgNodeBase *root, bool runtimeRules, bool record,
-                                               Test &&test) {
+                                               bool takeLocked, Test &&test) {
   CSvgNodeBase *candidate = nullptr;
   if (root == nullptr)
     return nullptr;
   Walk(root, [&](CSvgNodeBase *n) {
-    if (!IsGraphicNodeType(n->Get_pg_type()) || IsLocked(n) || n == m_pCreatingNode)
+    if (!IsGraphicNodeType(n->Get_pg_type()) || (!takeLocked && IsLocked(n)) ||
+        n == m_pCreatingNode)
       return true;
     if (runtimeRules && !ShownWithGroups(n))
       return true;
@@ -416,7 +417,9 @@ CSvgNodeBase *CDirect2DHandler::HitTestSelectable(gfx::Point2F point, CSvgNodeBa
 
 CSvgNodeBase *CDirect2DHandler::HitTestSelectable(gfx::Point2F point, CSvgNodeBase *root,
                                                   bool runtimeRules) {
-  return FindSelectable(root, runtimeRules, true, [&](CSvgNodeBase *n) {
+  // A locked shape is taken by a click while editing, so that it can be unlocked; a drag
+  // leaves it in place (SelectionMoves, DragSelection).
+  return FindSelectable(root, runtimeRules, true, !runtimeRules, [&](CSvgNodeBase *n) {
     // The cheap box test first: most nodes of a page are far from the pointer.
     return MayHitObject(point, n) && HitTestObjectAs(point, n, runtimeRules);
   });
@@ -426,7 +429,7 @@ CSvgNodeBase *CDirect2DHandler::FindNodeInRect(const gfx::RectF &rect, CSvgNodeB
   std::shared_ptr<gfx::RectangleGeometry> box;
   if (m_pFactory->CreateRectangleGeometry(rect, box) != gfx::Result::Ok)
     return nullptr;
-  return FindSelectable(root, !m_bEditOperationMode, false,
+  return FindSelectable(root, !m_bEditOperationMode, false, false,
                         [&](CSvgNodeBase *n) { return GeometryIntersects(*box, n); });
 }
 

@@ -54,8 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{1, true, 30, 210, "field", "none", "field"},
                       HitCase{1, false, 30, 170, "inst", "part", "part"},
                       HitCase{1, false, 30, 210, "field", "none", "field"},
-                      // Locked and singular shapes are never hit.
-                      HitCase{1, true, 170, 170, "none", "none", "none"},
+                      // A locked shape is hit while editing, so that it can be unlocked,
+                      // and never in operation; a singular one is never hit.
+                      HitCase{1, true, 170, 170, "locked", "none", "locked"},
+                      HitCase{1, false, 170, 170, "none", "none", "none"},
                       HitCase{1, true, 320, 170, "none", "none", "none"},
                       // A hidden shape is hit while editing only.
                       HitCase{1, true, 320, 240, "ghost", "none", "ghost"},

@@ -107,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         GestureCase{"c 50 50 c 120 50", "front", "none", "none"},
         GestureCase{"c 50 50 c 380 290", "", "none", "none"},
         GestureCase{"c 50 50 s 380 290", "back", "none", "none"},
-        GestureCase{"c 170 170", "", "none", "none"},
+        // A click takes a locked shape (to unlock it); a band never does.
+        GestureCase{"c 170 170", "locked", "none", "none"},
+        GestureCase{"op c 170 170", "", "none", "none"},
         // Bands: whole objects only, either direction, never a locked one, Shift toggles.
         GestureCase{"b 60 15 135 85", "front", "none", "none"},
         GestureCase{"b 135 85 60 15", "front", "none", "none"},

@@ -115,6 +115,13 @@ bool CSvgNodeBase::IsLiveNode(const void *address) {
   return handed == shard.handedOut.end() || handed->second == node->second;
 }
 
+std::uint64_t CSvgNodeBase::LiveGeneration(const void *address) {
+  LiveShard &shard = GetLiveNodes().ShardOf(address);
+  std::lock_guard lock(shard.lock);
+  const auto node = shard.nodes.find(address);
+  return node != shard.nodes.end() ? node->second : 0;
+}
+
 void CSvgNodeBase::Clone(CSvgNodeBase *source) {
   if (source == nullptr)
     return;

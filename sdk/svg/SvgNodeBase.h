@@ -8,6 +8,7 @@
 #include "sdk/core/LiveValueRanges.h"
 #include "sdk/core/TreeLinks.h"
 
+#include <cstdint>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,10 @@ public:
   // node made later at the same address is not live for it until it is handed out itself.
   static void EnterLiveNode(const CSvgNodeBase *node);
   static bool IsLiveNode(const void *address);
+  // The generation of the node alive at the address now, 0 when none: a holder that kept it
+  // knows whether its node is still there without reading the node, which another thread may
+  // be writing (or a node made since at the same address).
+  static std::uint64_t LiveGeneration(const void *address);
 
   // Copies the source's element data (type code, element name, id, class, type text) into
   // this node; serial number, index, links and handler stay.

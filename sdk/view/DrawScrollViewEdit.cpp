@@ -256,7 +256,7 @@ void CDrawScrollView::MoveSelection(float dx, float dy, int mode) {
   if (mode == 1)
     return;
   for (CSvgNodeBase *node : targets)
-    if (CSvgNodeGbase *shape = TransformOf(node)) {
+    if (CSvgNodeGbase *shape = TransformOf(node); shape != nullptr && !shape->GetLock()) {
       if (dx != 0)
         shape->Set_pg_xtranslate(shape->Get_pg_xtranslate() + dx, false);
       if (dy != 0)

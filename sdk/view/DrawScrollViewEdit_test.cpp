@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
+#include <vector>
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -261,6 +263,75 @@ TEST_F(DrawScrollViewEditTest, PastesStylesClassesAndCanvasChangesAreEachOneUndo
     f.view->SetEditUndo();
     EXPECT_EQ(Shape(u"arrow1_3")->Get_pg_xtranslate(), x);
   }
+}
+
+std::mutex gHeardMutex;
+std::vector<std::vector<CSvgNodeBase *>> gHeard;
+
+void HearSelection(QmrPtrList *list, CSvgNodeBase *) {
+  std::vector<CSvgNodeBase *> nodes;
+  for (int i = 0; list != nullptr && i < list->count; ++i)
+    nodes.push_back(static_cast<CSvgNodeBase *>(list->items[i]));
+  std::lock_guard lock(gHeardMutex);
+  gHeard.push_back(nodes);
+}
+
+// The host's properties show the selection: after every command that changes the page it
+// hears the selection as the command left it, so that it shows the changed values, the members
+// of an ungrouped group (not the group, which is gone) or the pasted copy.
+TEST_F(DrawScrollViewEditTest, EveryCommandThatChangesThePageTellsTheHostTheSelectionAfterIt) {
+  qm::ScriptedAnswerer answers;
+  f.project->SetCallBackSelectEvent(&HearSelection);
+  struct Case {
+    const char *name;
+    std::vector<const char16_t *> selected;
+    std::function<void(CQMRView &)> command;
+  };
+  const Case cases[] = {
+      {"fill", {u"arrow1_3"}, [](CQMRView &v) { v.SetSelectFillcolor(u"rgb(0,192,0)"); }},
+      {"no fill", {u"arrow1_3"}, [](CQMRView &v) { v.SetSelectFillOpacity(u"0"); }},
+      {"line colour", {u"arrow1_3"}, [](CQMRView &v) { v.SetSelectLinecolor(u"rgb(1,2,3)"); }},
+      {"line weight", {u"arrow1_3"}, [](CQMRView &v) { v.SetSelectLineWidth(4); }},
+      {"line dashes", {u"arrow1_3"}, [](CQMRView &v) { v.SetSelectLineDashes(u"4,2"); }},
+      {"undo", {u"arrow1_3"}, [](CQMRView &v) { v.SetEditUndo(); }},
+      {"redo", {u"arrow1_3"}, [](CQMRView &v) { v.SetEditRedo(); }},
+      {"align", {u"arrow1_3", u"arrow1_4"}, [](CQMRView &v) { v.SetSelectAlign(0); }},
+      {"rotation", {u"arrow1_3"}, [](CQMRView &v) { v.SetSelectRotation(30); }},
+      {"move", {u"arrow1_3"}, [](CQMRView &v) { v.MoveObjectRight(); }},
+      {"lock", {u"arrow1_3"}, [](CQMRView &v) { v.SetEditLock(); }},
+      {"group", {u"arrow1_4", u"arrow1_5"}, [](CQMRView &v) { v.SetSelectGroup(); }},
+      {"ungroup", {}, [](CQMRView &v) { v.SetSelectUnGroup(); }},
+      {"paste",
+       {u"arrow1_6"},
+       [](CQMRView &v) {
+         v.SetEditCopy();
+         v.SetEditPaste();
+       }},
+      {"image", {u"arrow1_3"}, [](CQMRView &v) { v.CreateImage(u"\\resource\\a.png"); }},
+      {"delete", {u"arrow1_3"}, [](CQMRView &v) { v.SetEditDelete(); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    // The ungroup takes the group that the case before made and left selected.
+    if (!c.selected.empty()) {
+      std::vector<CSvgNodeBase *> nodes;
+      for (const char16_t *id : c.selected)
+        nodes.push_back(Node(id));
+      Select(nodes);
+    }
+    {
+      std::lock_guard lock(gHeardMutex);
+      gHeard.clear();
+    }
+    c.command(*f.view);
+    f.Barrier();
+    const std::vector<CSvgNodeBase *> after = Selection();
+    std::lock_guard lock(gHeardMutex);
+    EXPECT_FALSE(gHeard.empty());
+    if (!gHeard.empty())
+      EXPECT_EQ(gHeard.back(), after);
+  }
+  f.project->SetCallBackSelectEvent(nullptr);
 }
 
 TEST_F(DrawScrollViewEditTest, GroupAndUngroupSelectTheGroupThenItsMembers) {

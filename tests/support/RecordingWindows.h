@@ -12,6 +12,7 @@
 #include "sdk/project/QMRView.h"
 #include "sdk/project/ViewWindows.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -264,7 +265,8 @@ public:
     Engine engine;
     bool made = false;
     CQMRProject *project = nullptr;
-    CSvgHandler *page = nullptr;
+    // Atomic as the real window's: the worker reads it after each request, a caller may set it.
+    std::atomic<CSvgHandler *> page{nullptr};
     bool runtime = false;
     bool componentMode = false;
     CSvgNodeBase *tableNode = nullptr;

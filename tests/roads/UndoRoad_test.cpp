@@ -1,0 +1,178 @@
+// The undo road: ten mixed edits of a new picture page (shapes drawn with the ribbon's tools,
+// moves by the arrows and by the mouse, a paste, a delete, a lock), the page saved with Ctrl+S
+// after each; then each undone with Ctrl+Z and each redone with Ctrl+Y, saved after every step:
+// the file after an undo is the file before that edit, the file after a redo the file after it.
+#include "tests/roads/ProgramRoad.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
+namespace qm::road {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLineTool = 32785;
+constexpr int kEllipseTool = 32789;
+constexpr int kRectangleTool = 32790;
+
+std::string ReadFile(const fs::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A page file that is whole: it parses (in the encoding its mark names) and holds its root
+// element.
+bool IsWholePage(const std::string &text) {
+  pugi::xml_document document;
+  return document.load_buffer(text.data(), text.size()) && document.child("svg");
+}
+
+// The page's text in UTF-8, for a failure's message.
+std::string Shown(const std::string &text) {
+  pugi::xml_document document;
+  if (!document.load_buffer(text.data(), text.size()))
+    return "(not a whole page)";
+  std::ostringstream out;
+  document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+  return out.str();
+}
+
+class UndoRoad : public ProgramRoad {
+protected:
+  // The page's tab, whose title takes a "*" while the page holds a change not yet saved.
+  Rect Tab() const { return {m_page.x, std::max(0, m_page.y - 30), 300, 60}; }
+  // Does what changes the page and waits until the tab shows the change (the edit is done).
+  void Change(const std::function<void()> &action, const std::string &what) {
+    const Screenshot before = m_x->Shot();
+    action();
+    if (!HasFatalFailure())
+      EXPECT_TRUE(WaitForChange(before, Tab())) << what << ": the tab shows no change";
+  }
+  // Ctrl+S, then a wait until the file holds a whole page for which check holds and the tab's
+  // mark has gone; the text read.
+  std::optional<std::string> SaveUntil(const std::function<bool(const std::string &)> &check) {
+    const Screenshot marked = m_x->Shot();
+    m_x->Keys({XK_Control_L, XK_s});
+    std::string text;
+    const bool saved = m_x->WaitUntil(
+        [&] {
+          text = ReadFile(m_pageFile);
+          return IsWholePage(text) && check(text);
+        },
+        m_pageFile.parent_path().string());
+    if (!saved)
+      return std::nullopt;
+    EXPECT_TRUE(WaitForChange(marked, Tab())) << "the tab keeps its mark after the save";
+    return text;
+  }
+  void Draw(int tool, const char *label, double fx0, double fy0, double fx1, double fy1) {
+    ClickTool(WaitForTool(tool, label, "Object", m_ribbon));
+    const auto [x0, y0] = At(fx0, fy0);
+    const auto [x1, y1] = At(fx1, fy1);
+    const Screenshot before = m_x->Shot();
+    m_x->Drag(x0, y0, x1, y1);
+    ASSERT_TRUE(WaitForChange(before, {x0, y0, x1 - x0 + 1, y1 - y0 + 1})) << label;
+  }
+  void ClickAt(double fx, double fy) {
+    const auto [x, y] = At(fx, fy);
+    const Screenshot before = m_x->Shot();
+    m_x->Click(x, y);
+    WaitForChange(before, m_page);
+  }
+};
+
+TEST_P(UndoRoad, TenEditsUndoneAndRedoneOneByOneGiveTheFilesOfTheirSteps) {
+  ASSERT_NO_FATAL_FAILURE(MakeNewProject());
+  ASSERT_NO_FATAL_FAILURE(AddPicturePage());
+  // The page as the editor writes it before any edit.
+  m_x->Keys({XK_Control_L, XK_s});
+  ASSERT_TRUE(m_x->WaitUntil([&] { return IsWholePage(ReadFile(m_pageFile)); },
+                             m_pageFile.parent_path().string()));
+  std::vector<std::string> files{ReadFile(m_pageFile)};
+
+  struct Edit {
+    const char *name;
+    std::function<void()> make;
+  };
+  const Edit edits[] = {
+      {"rectangle drawn", [&] { Draw(kRectangleTool, "Rectangle", 0.1, 0.1, 0.3, 0.3); }},
+      {"ellipse drawn", [&] { Draw(kEllipseTool, "Ellipse", 0.4, 0.1, 0.6, 0.3); }},
+      {"line drawn", [&] { Draw(kLineTool, "Line", 0.7, 0.1, 0.9, 0.3); }},
+      {"rectangle moved right",
+       [&] {
+         ClickAt(0.2, 0.2);
+         m_x->Keys({XK_Right});
+       }},
+      {"rectangle moved down", [&] { m_x->Keys({XK_Down}); }},
+      {"rectangle copied and pasted",
+       [&] {
+         m_x->Keys({XK_Control_L, XK_c});
+         m_x->Keys({XK_Control_L, XK_v});
+       }},
+      {"pasted copy deleted", [&] { m_x->Keys({XK_Delete}); }},
+      {"ellipse dragged",
+       [&] {
+         const auto [x0, y0] = At(0.5, 0.2);
+         const auto [x1, y1] = At(0.5, 0.5);
+         const Screenshot before = m_x->Shot();
+         m_x->Drag(x0, y0, x1, y1);
+         WaitForChange(before, m_page);
+       }},
+      {"ellipse locked",
+       [&] {
+         m_x->Keys({XK_Control_L, XK_l});
+       }},
+      {"second rectangle drawn", [&] { Draw(kRectangleTool, "Rectangle", 0.1, 0.6, 0.3, 0.8); }},
+  };
+  for (const Edit &edit : edits) {
+    SCOPED_TRACE(edit.name);
+    ASSERT_NO_FATAL_FAILURE(Change(edit.make, edit.name));
+    const std::optional<std::string> saved =
+        SaveUntil([&](const std::string &text) { return text != files.back(); });
+    ASSERT_TRUE(saved) << "the saved page did not change";
+    files.push_back(*saved);
+  }
+  Snap("10-edited");
+  // The locked ellipse is written locked.
+  pugi::xml_document last;
+  ASSERT_TRUE(last.load_buffer(files.back().data(), files.back().size()));
+  EXPECT_STREQ(last.select_node("//ellipse").node().attribute("lock").value(), "true");
+
+  // Each Ctrl+Z gives back the file of the step before; Ctrl+S after it writes that file.
+  const auto expectSaved = [&](const std::string &expected, const std::string &what) {
+    std::string last;
+    const std::optional<std::string> saved = SaveUntil([&](const std::string &text) {
+      last = text;
+      return text == expected;
+    });
+    EXPECT_TRUE(saved) << what << ": the saved page\n"
+                       << Shown(last) << "\nis not the page of that step\n"
+                       << Shown(expected);
+  };
+  for (std::size_t step = files.size() - 1; step > 0; --step) {
+    Change([&] { m_x->Keys({XK_Control_L, XK_z}); }, "Ctrl+Z");
+    expectSaved(files[step - 1], std::string("undo of ") + edits[step - 1].name);
+  }
+  Snap("11-undone");
+  for (std::size_t step = 1; step < files.size(); ++step) {
+    Change([&] { m_x->Keys({XK_Control_L, XK_y}); }, "Ctrl+Y");
+    expectSaved(files[step], std::string("redo of ") + edits[step - 1].name);
+  }
+  Snap("12-redone");
+
+  const std::optional<int> status = QuitSavingChanges();
+  ASSERT_TRUE(status) << "Ctrl+Q did not end the program";
+  EXPECT_EQ(*status, 0) << m_program->Stderr();
+  ExpectQuietToolkit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, UndoRoad, ::testing::Values(ScreenSize{1920, 1080}), SizeName);
+
+} // namespace
+} // namespace qm::road
