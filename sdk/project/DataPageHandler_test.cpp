@@ -5,7 +5,10 @@
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/project/DataResourceHandler.h"
+#include "sdk/project/ProjectRequest.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/script/ScriptParsing.h"
+#include "tests/support/FinishWithin.h"
 #include "tests/support/SvgPageTestSupport.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ViewWindowsTestSupport.h"
@@ -13,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -242,6 +247,35 @@ TEST_F(PageHandler, ResourcesAnswerForClassesAPageDoesNotDefine) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found, first->GetExternalClass(u"line.red")) << "the first resource listed answers";
   EXPECT_EQ(page->GetExternalClass(u"line.blue"), nullptr);
+}
+
+// A load registers the pages' scripts while a script on another thread looks a page up; both
+// take the page list's lock and the engine's, and must take them in one order.
+TEST_F(PageHandler, ALoadAndAScriptThatFindsAPageTakeTheLocksInOneOrder) {
+  std::filesystem::create_directory(folder.Path() / "picture");
+  std::ofstream(folder.Path() / "picture" / "main.svg")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<svg width=\"100\" height=\"100\"><rect id=\"a\" width=\"10\" height=\"10\">"
+         "<script type=\"text/lua\"><![CDATA[function _ontaskview()\n"
+         "  SetAttribute(\"a.fill\", \"red\")\nend]]></script></rect></svg>\n";
+  CScriptParsing &engine = project.GetEventScriptParsing();
+  engine.Initialize(&project);
+  pages.AddPageFile(u"xlink:href", u"picture\\main.svg");
+  constexpr int kCalls = 50;
+  qm::test::FinishWithin(std::chrono::seconds(120), "the load beside the script", [&] {
+    std::thread load([&] { pages.LoadAllPages(); });
+    std::thread script([&] {
+      for (int i = 0; i < kCalls; ++i)
+        engine.ExecuteString(u"SetAttribute('main', 'o', 'a.fill', 'red')");
+    });
+    load.join();
+    script.join();
+  });
+  EXPECT_NE(engine.GetFunctionText(u"main", u"a", u"_ontaskview"), nullptr);
+  int posted = 0;
+  while (std::unique_ptr<ProjectRequest> request = project.PopRequest())
+    posted += request->pTarget == pages.GetPageClass(u"picture\\main.svg") ? 1 : 0;
+  EXPECT_EQ(posted, kCalls) << "every call found the page";
 }
 
 // Pages come and go on one thread while another walks them and looks them up.

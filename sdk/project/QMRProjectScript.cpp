@@ -1,6 +1,6 @@
 // The project's script entry points: the pages reach the three script engines through these.
-// A registration takes the page lock before an engine's (binding resolves global variables,
-// which takes the page lock), in the order a load takes them.
+// Every engine entry takes the page lock before the engine's own (a load registers scripts
+// under the page lock; binding and running scripts look pages and variables up under it).
 #include "sdk/project/QMRProject.h"
 
 #include "sdk/project/DataPageHandler.h"
@@ -17,6 +17,10 @@ void CQMRProject::SetScriptEngines(std::unique_ptr<CScriptParsing> event,
     m_taskScript = std::move(task);
   if (javaScript)
     m_javaScript = std::move(javaScript);
+  // Registrations enter an engine under the page lock, so every entry takes it first.
+  for (ScriptEngineFront *engine : std::initializer_list<ScriptEngineFront *>{
+           m_eventScript.get(), m_taskScript.get(), m_javaScript.get()})
+    engine->SetOuterLock(&m_pageHandler->GetLock());
 }
 
 bool CQMRProject::RegisterTaskScript(CScriptTextNode *cdata, const CString &page,
@@ -26,7 +30,6 @@ bool CQMRProject::RegisterTaskScript(CScriptTextNode *cdata, const CString &page
   if (engine == nullptr)
     return false;
   cdata->SetScriptname(object);
-  const qm::ScopedLock pages(GetPageHandler().GetLock());
   return engine->RegisterScript(cdata, page, object, function, text);
 }
 
@@ -37,7 +40,6 @@ bool CQMRProject::RegisterEventScript(CScriptTextNode *cdata, const CString &pag
   if (engine == nullptr)
     return false;
   cdata->SetScriptname(object);
-  const qm::ScopedLock pages(GetPageHandler().GetLock());
   return engine->RegisterScript(cdata, page, object, function, text);
 }
 

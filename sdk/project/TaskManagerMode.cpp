@@ -334,7 +334,8 @@ void CTaskManager::StartTaskThread(TaskStruct &task) {
   // Set before the thread starts: a stop that comes at once must find it set to clear.
   task.threadRun = true;
   // The priority's name is taken here: the task's record may be edited while the thread starts.
-  task.thread = std::thread([this, &task, priority = task.priority] { TaskThread(task, priority); });
+  task.thread =
+      std::thread([this, &task, priority = task.priority] { TaskThread(task, priority); });
   if (task.cpu >= 0 && task.cpu < qm::ProcessorCount())
     qm::SetThreadAffinity(task.thread, task.cpu);
 }
@@ -431,6 +432,11 @@ void CTaskManager::LogicTask_OnTask() {
   TaskStruct *task = m_pLogicTask;
   if (task == nullptr)
     return;
+  // Scripts write the pages' values under the page lock: the logic tick passes them on and
+  // samples them under it too, never halfway through a script's writes.
+  std::unique_lock<qm::RecursiveLock> pages;
+  if (m_pProject != nullptr)
+    pages = std::unique_lock(m_pProject->GetPageHandler().GetLock());
   for (const auto &[id, link] : task->links)
     if (!id.IsEmpty())
       link->UpdateInterface();

@@ -1,11 +1,17 @@
 #include "sdk/project/TaskManager.h"
 
+#include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodePgTrendSeries.h"
 #include "tests/support/TaskModuleTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -247,4 +253,39 @@ TEST_F(TaskModeTest, UnloadingWaitsForARunningOnTaskThenReleasesTheModule) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
+// The logic task samples a trend chart of a page while a script on another thread changes the
+// chart's variable; scripts run under the page lock, so the samples are taken under it too.
+TEST_F(TaskModeTest, TheLogicTickSamplesTrendsBetweenAScriptsWrites) {
+  EXPECT_TRUE(tasks().AddTask(u"logic_svg", u"", u"24", -1, u""));
+  CSvgNodePgTrend trend;
+  auto *series = new CSvgNodePgTrendSeries;
+  series->SetParent(&trend);
+  trend.SetFirstChild(series);
+  double value = 0;
+  series->GetVariableStruct()->type = 2;
+  series->GetVariableStruct()->pValue = &value;
+  trend.Set_id(u"chart");
+  trend.Set_trend_flow(true, true);
+  trend.Set_trend_cycle(24);
+  SteppedTickClock &clock = StepTicks();
+  tasks().ReloadTasks();
+  ASSERT_TRUE(tasks().AddTaskObject(u"logic_svg", &trend));
+  tasks().SetMode(3, 24, true);
+  ASSERT_TRUE(clock.AwaitFirstTick());
+  std::atomic<bool> ticking{true};
+  std::thread script([&] {
+    for (int i = 1; ticking.load(); ++i) {
+      const qm::ScopedLock pages(project->GetPageHandler().GetLock());
+      value = i;
+    }
+  });
+  TickSettled(clock, 10);
+  ticking = false;
+  script.join();
+  tasks().CloseTasks();
+  EXPECT_GT(series->Get_DataCount() + series->GetPendingCount(), 0);
+  EXPECT_TRUE(tasks().DeleteTaskObject(u"logic_svg", &trend));
+  trend.SetFirstChild(nullptr);
+  delete series;
+}
 } // namespace

@@ -29,7 +29,10 @@ std::string Address(const void *p) {
 
 class JsValueFunctionsTest : public ::testing::Test {
 protected:
-  void SetUp() override { js.Initialize(&project); }
+  void SetUp() override {
+    const qm::ScopedLock pages(project.GetPageHandler().GetLock());
+    js.Initialize(&project);
+  }
   ~JsValueFunctionsTest() override {
     for (auto [block, code, count] : blocks)
       FreeValueMemory(block, code, nullptr, count);
@@ -39,9 +42,11 @@ protected:
     blocks.push_back({block, code, count});
     return static_cast<T *>(block);
   }
-  // The value of the expression as text ("OK" for undefined); the reports it made.
+  // The value of the expression as text ("OK" for undefined); the reports it made. The page lock
+  // comes before the process's JavaScript lock, as the project's engine takes them.
   std::string Value(const std::string &expression) {
     before = project.GetReports().size();
+    const qm::ScopedLock pages(project.GetPageHandler().GetLock());
     return qm::ToUtf8(js.ExecuteText(qm::FromUtf8(expression)));
   }
   std::vector<std::string> NewReports() const {

@@ -47,6 +47,10 @@ public:
   virtual CString ExecuteString(const CString &) { return CString(); }
   // Stops a script that runs now, from any thread (the project is closing).
   virtual void Interrupt() {}
+  // The lock that every entry takes before the engine's: the project's page list lock, which a
+  // page holds as it registers its scripts and which a running script takes again as it looks
+  // a page or a variable up. Null (the default) when there is none; it must outlive its use.
+  void SetOuterLock(std::recursive_mutex *lock) { m_pOuterLock = lock; }
 
   // The dotted names listed for call resolution and completion.
   std::set<CString> GetFunctionNames() const {
@@ -72,9 +76,17 @@ protected:
   // The lock of the engine behind the front, which also guards the front's records: pages on
   // several threads register and remove functions while scripts run. Null without an engine.
   virtual std::recursive_mutex *GetEngineLock() const { return nullptr; }
-  std::unique_lock<std::recursive_mutex> LockEngine() const {
-    std::recursive_mutex *lock = GetEngineLock();
-    return lock ? std::unique_lock(*lock) : std::unique_lock<std::recursive_mutex>();
+  // The outer lock, then the engine's: held in that order by every entry, the two can never
+  // wait on each other.
+  struct EngineLock {
+    std::unique_lock<std::recursive_mutex> outer;
+    std::unique_lock<std::recursive_mutex> engine;
+  };
+  EngineLock LockEngine() const {
+    std::recursive_mutex *engine = GetEngineLock();
+    return {m_pOuterLock ? std::unique_lock(*m_pOuterLock)
+                         : std::unique_lock<std::recursive_mutex>(),
+            engine ? std::unique_lock(*engine) : std::unique_lock<std::recursive_mutex>()};
   }
   // The start of binding a page function that both engines share, under the engine lock the
   // caller holds: the text is kept (RegisterScript of this class); then, for a loaded engine,
@@ -92,5 +104,6 @@ private:
   CQMRProject *m_pProject;
   bool m_bProjectLoaded = false;
   bool m_bJavaScript;
+  std::recursive_mutex *m_pOuterLock = nullptr;
   ScriptFunctionRegistry m_registry;
 };

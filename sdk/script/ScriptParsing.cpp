@@ -177,10 +177,12 @@ CString CScriptParsing::ExecuteFunction(const CString &page, const CString &obje
 }
 
 CString CScriptParsing::ExecuteString(const CString &text) {
+  const auto lock = LockEngine();
   return m_Lua.ExecuteLuaScript(text, m_GlobalReturnCounts);
 }
 
 bool CScriptParsing::RegisterGlobalScript(const CString &source) {
+  const auto lock = LockEngine();
   if (GetLoadedProject() == nullptr) {
     qm::MessageBox(u"Could not get project handle.", CString(),
                    qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);

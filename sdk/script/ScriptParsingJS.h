@@ -31,7 +31,10 @@ public:
   // is declared inside another; records its function names. False (and a report) otherwise or
   // when it fails in the engine.
   bool RegisterGlobalScript(const CString &text) override;
-  CString ExecuteString(const CString &text) override { return m_JS.ExecuteJScript(text); }
+  CString ExecuteString(const CString &text) override {
+    const auto lock = LockEngine();
+    return m_JS.ExecuteJScript(text);
+  }
   void Interrupt() override { m_JS.Interrupt(); }
   std::recursive_mutex *GetEngineLock() const override { return &CInterfaceJS::GetLock(); }
 

@@ -48,7 +48,10 @@ protected:
     scene = project.GetPageHandler().LoadX3dPageFile(u"picture\\scene.x3d");
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(lua.Initialize(&project));
-    js.Initialize(&project);
+    {
+      const qm::ScopedLock pages(project.GetPageHandler().GetLock());
+      js.Initialize(&project);
+    }
     // Loading runs load events that may queue requests; each test starts with an empty queue.
     project.ClearRequests();
   }
@@ -63,9 +66,11 @@ protected:
       made.push_back(qm::ToUtf8(reports[i].message));
     return made;
   }
-  // Runs JavaScript text; the reports it made.
+  // Runs JavaScript text; the reports it made. The JavaScript lock is one for the process, so
+  // the page lock comes first, as the project's engine takes them.
   std::vector<std::string> JsRun(const std::string &code) {
     const std::size_t before = project.GetReports().size();
+    const qm::ScopedLock pages(project.GetPageHandler().GetLock());
     js.ExecuteText(qm::FromUtf8(code));
     const auto reports = project.GetReports();
     std::vector<std::string> made;
@@ -75,6 +80,7 @@ protected:
   }
   // The value of a JavaScript expression as text ("OK" for undefined).
   std::string JsValue(const std::string &expression) {
+    const qm::ScopedLock pages(project.GetPageHandler().GetLock());
     return qm::ToUtf8(js.ExecuteText(qm::FromUtf8(expression)));
   }
   // Runs a chunk that must end in a Lua error; the error text.

@@ -1,0 +1,181 @@
+// The example road: the example project of examples/ opened as a newcomer opens it, from the
+// command line, its picture page opened from the explorer, the runtime started from the
+// ribbon; the tank's water rises on the screen as the page's Lua script raises the level, and
+// the pump's JavaScript script shows it running. The road works on a copy: the example's files
+// stay as they are committed.
+#include "tests/roads/ProgramRoad.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace qm::road {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The example's colours: the tank's shell and its water, the pump's rotor while it runs.
+constexpr Rgb kShell = 0xC8CCD2;
+constexpr Rgb kWater = 0x1E6EE6;
+constexpr Rgb kRunning = 0x28C828;
+
+// The bytes of every file under the folder, by its path inside it.
+std::map<std::string, std::string> FilesOf(const fs::path &folder) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[fs::relative(entry.path(), folder).string()] = {std::istreambuf_iterator<char>(in),
+                                                            std::istreambuf_iterator<char>()};
+    }
+  return files;
+}
+
+// The box of the pixels of exactly that colour within the area; nothing when there are none.
+std::optional<Rect> BoxOf(const Screenshot &shot, Rgb colour, const Rect &area) {
+  int left = area.x + area.width, top = area.y + area.height, right = area.x - 1,
+      bottom = area.y - 1;
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x)
+      if (shot.At(x, y) == colour) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  if (right < left)
+    return std::nullopt;
+  return Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// The box of the row the explorer selected since before: the toolkit marks it in its selection
+// colour, the commonest strong blue among the pixels that changed (the tree itself is grey).
+std::optional<Rect> SelectedRow(const Screenshot &shot, const Screenshot &before,
+                                const Rect &area) {
+  std::map<Rgb, int> blues;
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      const Rgb colour = shot.At(x, y);
+      const int r = int(colour >> 16 & 0xFF), b = int(colour & 0xFF);
+      if (b > 150 && b - r > 80 && before.At(x, y) != colour)
+        ++blues[colour];
+    }
+  if (blues.empty())
+    return std::nullopt;
+  const Rgb selection =
+      std::max_element(blues.begin(), blues.end(), [](const auto &a, const auto &b) {
+        return a.second < b.second;
+      })->first;
+  int left = area.x + area.width, top = area.y + area.height, right = area.x - 1,
+      bottom = area.y - 1;
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x)
+      if (shot.At(x, y) == selection && before.At(x, y) != selection) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  return Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+class ExampleRoad : public ProgramRoad {
+protected:
+  // A tool of the Task Operation panel pressed (at this size the panel is never folded).
+  void PressTaskTool(int id, const std::string &label) {
+    const std::optional<Rect> tool = TaskTool(id, label);
+    ASSERT_TRUE(tool);
+    ClickTool(*tool);
+  }
+};
+
+TEST_P(ExampleRoad, TheExampleRunsAndItsTankFills) {
+  const fs::path example = fs::path(QM_SOURCE_DIR) / "examples" / "plant";
+  const std::map<std::string, std::string> committed = FilesOf(example);
+  ASSERT_FALSE(committed.empty()) << "no example in " << example;
+  const fs::path copy = m_folder / "projects" / "plant";
+  fs::copy(example, copy, fs::copy_options::recursive);
+
+  // Started on the project file, as the README's run command starts it.
+  Start({(copy / "plant.qmrp").string()});
+  m_frame = m_x->WaitForWindow("plant.qmrp");
+  ASSERT_NE(m_frame, 0u) << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(m_frame));
+  m_area = m_x->Area(m_frame);
+  Snap("01-started");
+
+  // The picture page found in the explorer by its name, which selects its row, and opened with
+  // a click on the row: the tank shows.
+  const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
+  // The tree shows it has the keyboard focus by selecting its first row; the typing comes after.
+  Screenshot before = m_x->Shot();
+  m_x->Click(m_area.x + 60, m_area.CenterY());
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return SelectedRow(shot, before, explorer).has_value(); },
+      nullptr))
+      << "the explorer did not take the focus";
+  // The page's row is then the one row that turns to the selection's colour.
+  before = m_x->Shot();
+  m_x->Type("overview");
+  std::optional<Rect> row;
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        row = SelectedRow(shot, before, explorer);
+        return row && row->height >= 10 && row->height <= 40;
+      },
+      nullptr))
+      << "no row of the explorer was selected";
+  m_x->Click(row->x + 20, row->CenterY());
+  std::optional<Rect> shell;
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        shell = BoxOf(shot, kShell, m_area);
+        return shell && shell->width > 40 && BoxOf(shot, kWater, *shell).has_value();
+      },
+      nullptr))
+      << "the page does not show the tank with its water";
+  Snap("02-page");
+  // The page taken from the tank down, so that the ribbon is the frame's part above it.
+  SetPage({m_area.x, shell->y, m_area.width, m_area.y + m_area.height - shell->y});
+  const Rect water = *BoxOf(m_x->Shot(), kWater, *shell);
+
+  // Run: the level rises from 0 and the water with it: its height leaves the one the page was
+  // saved with, then grows (it falls back to empty when the tank is full, and grows again).
+  ASSERT_NO_FATAL_FAILURE(PressTaskTool(kTaskRun, "Run"));
+  std::optional<Rect> level;
+  EXPECT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        level = BoxOf(shot, kWater, *shell);
+        return level && level->height != water.height;
+      },
+      nullptr))
+      << "the water stood still at " << water.height << " pixels";
+  ASSERT_TRUE(level);
+  const int risen = level->height;
+  EXPECT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        level = BoxOf(shot, kWater, *shell);
+        return level && level->height > risen && level->y + level->height == water.y + water.height;
+      },
+      nullptr))
+      << "the water did not rise from " << risen << " pixels";
+  // The pump's JavaScript view script shows it running while the tank is below half full.
+  EXPECT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return BoxOf(shot, kRunning, m_area).has_value(); }, nullptr))
+      << "the pump does not show it runs";
+  Snap("03-running");
+
+  // Stopped from the ribbon, then left with Ctrl+Q, the running project's changes saved into
+  // the copy.
+  ASSERT_NO_FATAL_FAILURE(PressTaskTool(kTaskEdit, "Edit"));
+  const std::optional<int> status = QuitSavingChanges();
+  ASSERT_TRUE(status) << "Ctrl+Q did not end the program";
+  EXPECT_EQ(*status, 0) << m_program->Stderr();
+  ExpectQuietToolkit();
+  EXPECT_EQ(FilesOf(example), committed) << "the committed example was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ExampleRoad, ::testing::Values(ScreenSize{1920, 1080}), SizeName);
+
+} // namespace
+} // namespace qm::road
