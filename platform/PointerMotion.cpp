@@ -12,6 +12,9 @@ namespace {
 using Moved = std::function<void(wxPoint)>;
 
 gboolean OnEnter(GtkWidget *, GdkEventCrossing *event, gpointer data) {
+  // A pointer that comes in by itself brings its own moves.
+  if (event->mode != GDK_CROSSING_UNGRAB)
+    return FALSE;
   GdkSeat *seat = gdk_display_get_default_seat(gdk_window_get_display(event->window));
   GdkDevice *pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
   if (pointer == nullptr)

@@ -14,8 +14,8 @@ class wxWindow;
 namespace qm {
 
 // Calls moved with the pointer's place in the window's client pixels each time the pointer
-// comes into the window, also where it comes in as a grab ends, and has the toolkit go on
-// reporting its motion. The hook lives as long as the window.
+// comes into the window as a grab ends (a press elsewhere released over it), and has the
+// toolkit go on reporting its motion. The hook lives as long as the window.
 void HearPointerEntries(wxWindow *window, std::function<void(wxPoint)> moved);
 
 } // namespace qm

@@ -108,8 +108,9 @@ void CDrawScrollView::Bind() {
     canvas->Bind(type, [this](wxMouseEvent &event) { OnMouse(event); });
   canvas->Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent &) {});
   // A pointer brought over the page during a slow press elsewhere (a palette pick) comes in
-  // with no move of its own. It is moved in as a hand brings it, a step beside its place and
-  // then onto it, so that a tool that follows the pointer (a picked symbol) shows there.
+  // as that press's grab ends, with no move of its own. It is moved in as a hand brings it, a step
+  // beside its place and then onto it, so that a tool that follows the pointer (a picked symbol)
+  // shows there.
   qm::HearPointerEntries(canvas, [this, canvas](wxPoint at) {
     const wxSize size = canvas->GetClientSize();
     if (at.x >= 1 && at.y >= 1 && at.x < size.x && at.y < size.y) {
