@@ -1,5 +1,6 @@
 #include "sdk/view/DrawScrollView.h"
 
+#include "platform/PointerMotion.h"
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
@@ -106,6 +107,17 @@ void CDrawScrollView::Bind() {
         wxEVT_MIDDLE_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOUSEWHEEL})
     canvas->Bind(type, [this](wxMouseEvent &event) { OnMouse(event); });
   canvas->Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent &) {});
+  // A pointer brought over the page during a slow press elsewhere (a palette pick) comes in
+  // as that press's grab ends, with no move of its own. It is moved in as a hand brings it, a step
+  // beside its place and then onto it, so that a tool that follows the pointer (a picked symbol)
+  // shows there.
+  qm::HearPointerEntries(canvas, [this, canvas](wxPoint at) {
+    const wxSize size = canvas->GetClientSize();
+    if (at.x >= 1 && at.y >= 1 && at.x < size.x && at.y < size.y) {
+      OnMouseMove(0, at.x - 1, at.y - 1);
+      OnMouseMove(0, at.x, at.y);
+    }
+  });
   canvas->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent &event) { OnKey(event); });
   canvas->Bind(wxEVT_KEY_UP, [this](wxKeyEvent &event) { OnKey(event); });
   canvas->Bind(wxEVT_CHAR, [this](wxKeyEvent &event) { OnChar(event); });

@@ -1,0 +1,353 @@
+// The logic road: in a new project a logic library made from the explorer, a node symbol added
+// to it and drawn in the symbol editor (a body and two connection pins placed with the ribbon's
+// Connection Pin tool), the library saved; on a picture page two instances placed from the
+// properties pane's Logic palette where the pointer clicks, a link drawn with the ribbon's
+// Transfer tool from a pin of one to a pin of the other, the page saved; the program left and
+// started on the project file: the instances and the link are back in the files and on the
+// screen.
+#include "tests/roads/ProgramRoad.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <utility>
+
+namespace qm::road {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRectangleTool = 32790;
+constexpr int kConnectionPin = 33033;
+constexpr int kTransfer = 32958;
+constexpr Rgb kWhite = 0xFFFFFF;
+// The symbol editor shows a symbol on the dark grey around a page.
+constexpr Rgb kSymbolGround = 0x505050;
+// The node's body as dragged in the symbol editor (pixels at the zoom of 100 %).
+constexpr int kBodyWidth = 120, kBodyHeight = 80;
+
+int Count(const std::string &text, const std::string &word) {
+  int n = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+    ++n;
+  return n;
+}
+
+struct Point {
+  int x, y;
+};
+
+class LogicRoad : public ProgramRoad {
+protected:
+  // The explorer: its item picked by typing its name's first letter and going down so many
+  // rows, its menu opened from the keyboard and the entry at that place chosen.
+  void ExplorerCommand(const std::string &item, int down, int entry) {
+    const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
+    // The explorer's empty end below its rows: a click on a row of a shown symbol or page
+    // would bring its canvas the keyboard.
+    m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4);
+    Screenshot before = m_x->Shot();
+    m_x->Type(item);
+    ASSERT_TRUE(WaitForChange(before, explorer));
+    for (int i = 0; i < down; ++i) {
+      before = m_x->Shot();
+      m_x->Keys({XK_Down});
+      ASSERT_TRUE(WaitForChange(before, explorer));
+    }
+    before = m_x->Shot();
+    m_x->Keys({XK_Shift_L, XK_F10});
+    ASSERT_TRUE(WaitForChange(before, m_area));
+    for (int i = 0; i < entry; ++i)
+      m_x->Keys({XK_Down});
+    m_x->Keys({XK_Return});
+  }
+  // A name typed into a dialog of that title, then its OK.
+  void NameInDialog(const std::string &title, const std::string &name, bool tabToOk) {
+    const XWindow dialog = m_x->WaitForWindow(title);
+    ASSERT_NE(dialog, 0u) << m_program->Stderr();
+    ASSERT_TRUE(m_x->WaitForFocus(dialog));
+    m_x->Type(name);
+    if (tabToOk) {
+      m_x->Keys({XK_Tab});
+      m_x->Keys({XK_space});
+    } else {
+      m_x->Keys({XK_Return});
+    }
+    ASSERT_TRUE(m_x->WaitForNoWindow(title));
+  }
+  // The canvas of the tab shown: the largest region of its ground colour, once it fills most
+  // of the frame, its top below the white top of the page's tab.
+  void WaitForCanvas(Rgb ground) {
+    std::optional<Rect> canvas;
+    m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          canvas = shot.LargestRegion(ground, m_area);
+          return canvas && canvas->width > m_area.width / 2 && canvas->height > m_area.height / 3;
+        },
+        nullptr);
+    ASSERT_TRUE(canvas) << "no canvas shows";
+    const Screenshot shot = m_x->Shot();
+    const int right = canvas->x + canvas->width - 5;
+    int top = canvas->y;
+    for (int y = canvas->y; y < canvas->y + 60; ++y)
+      if (shot.At(right, y) != ground)
+        top = y + 1;
+    Rect page = *canvas;
+    page.height -= top - page.y;
+    page.y = top;
+    SetPage(page);
+  }
+  // A drawing tool of the Object panel chosen; a popup of the folded panel is closed with a
+  // click on the explorer's empty end.
+  void PickTool(int id, const std::string &label) {
+    const Rect tool = WaitForTool(id, label, "Object", m_ribbon);
+    ClickTool(tool);
+    if (tool.y < m_page.y)
+      return;
+    const Screenshot before = m_x->Shot();
+    m_x->Click(m_area.x + 60, m_page.y + m_page.height - 20);
+    ASSERT_TRUE(WaitForChange(before, tool)) << "the Object popup stayed open";
+  }
+  // The frame's right part beside the canvas, from the frame's top: the pane with its tabs.
+  Rect Pane() const {
+    const int left = m_page.x + m_page.width;
+    return {left, m_area.y, m_area.x + m_area.width - left, m_area.height};
+  }
+
+  // The pane's Logic tab, the one after the selected Properties tab: that tab clicked, then the
+  // Right key. The tabs stand right above the Properties tab's dark mode box, as the pane first
+  // shows it (once the pane shows an instance's rows, other dark rows come below the box).
+  void OpenLogicTab() {
+    const Rect pane = Pane();
+    if (!m_propertiesTab) {
+      const Screenshot shot = m_x->Shot();
+      int box = -1;
+      for (int y = m_page.y - 40; y < m_page.y + 120 && box < 0; ++y)
+        if (shot.At(pane.CenterX(), y) == kSymbolGround)
+          box = y;
+      ASSERT_GT(box, 0) << "no mode box below the pane's tabs";
+      m_propertiesTab = Point{pane.x + 15, box - 20};
+    }
+    m_x->Click(m_propertiesTab->x, m_propertiesTab->y);
+    const Screenshot before = m_x->Shot();
+    m_x->Keys({XK_Right});
+    ASSERT_TRUE(WaitForChange(before, pane)) << "the pane's next tab did not show";
+  }
+
+  // The place where the body's colour shows about the point: a region of that colour of most
+  // of the body's size (a selection's marks cover its edges), inside a square about it.
+  std::optional<Rect> BodyAround(const Screenshot &shot, Point at) const {
+    const Rect near{at.x - kBodyWidth, at.y - kBodyHeight, 2 * kBodyWidth, 2 * kBodyHeight};
+    std::optional<Rect> found = shot.LargestRegion(m_bodyColour, near);
+    if (found && (found->width < kBodyWidth * 4 / 5 || found->height < kBodyHeight * 4 / 5))
+      return std::nullopt;
+    return found;
+  }
+  // A link between the pins: drawn pixels, neither the page's white nor the body's colour, on
+  // one of the two right-angled routes between them (it leaves the first pin across or down).
+  bool LinkShows(const Screenshot &shot, Point from, Point to) const {
+    const auto drawn = [&](int x, int y) {
+      for (int d = -2; d <= 2; ++d)
+        for (const auto &[px, py] : {std::pair{x + d, y}, std::pair{x, y + d}})
+          if (const Rgb c = shot.At(px, py); c != kWhite && c != m_bodyColour)
+            return true;
+      return false;
+    };
+    const int midX = (from.x + to.x) / 2, midY = (from.y + to.y) / 2;
+    return (drawn(midX, from.y) && drawn(to.x, midY)) || (drawn(from.x, midY) && drawn(midX, to.y));
+  }
+
+  Rgb m_bodyColour = 0;
+  std::optional<Point> m_propertiesTab;
+};
+
+TEST_P(LogicRoad, PinnedInstancesLinkedSavedAndReopened) {
+  ASSERT_NO_FATAL_FAILURE(MakeNewProject());
+  const fs::path projectFolder = m_projectFile.parent_path();
+
+  // The logic library: Add New Logic Library on the explorer's Logic branch (the row below
+  // Hmi), then Add Node (the second entry) on the new library below it.
+  ASSERT_NO_FATAL_FAILURE(ExplorerCommand("h", 1, 1));
+  ASSERT_NO_FATAL_FAILURE(NameInDialog("New Logic Library File", "lib1", true));
+  Snap("03-library");
+  ASSERT_NO_FATAL_FAILURE(ExplorerCommand("h", 2, 2));
+  ASSERT_NO_FATAL_FAILURE(NameInDialog("Name", "node1", false));
+  // The new symbol opens in the symbol editor.
+  ASSERT_NO_FATAL_FAILURE(WaitForCanvas(kSymbolGround));
+  Snap("04-symbol");
+
+  // The node's body, a rectangle dragged in the symbol editor; its colour is what its
+  // instances show.
+  ASSERT_NO_FATAL_FAILURE(PickTool(kRectangleTool, "Rectangle"));
+  const int bx = m_page.x + 200, by = m_page.y + 150, bw = kBodyWidth, bh = kBodyHeight;
+  Screenshot before = m_x->Shot();
+  m_x->Drag(bx, by, bx + bw, by + bh);
+  ASSERT_TRUE(WaitForChange(before, m_page));
+  // Its colour away from the middle, where the selection marks its centre.
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        m_bodyColour = shot.At(bx + bw / 4, by + bh / 4);
+        const std::optional<Rect> body = shot.LargestRegion(m_bodyColour, m_page);
+        return m_bodyColour != kSymbolGround && body && body->width > bw / 3 &&
+               body->height > bh / 3;
+      },
+      nullptr))
+      << "no body drawn";
+  Snap("05-body");
+
+  // A connection pin on the middle of each side edge, each placed with the ribbon's Connection
+  // Pin tool.
+  for (const int px : {bx, bx + bw}) {
+    ClickTool(WaitForTool(kConnectionPin, "Connection Pin", "Connection Pin & Link", m_ribbon));
+    before = m_x->Shot();
+    m_x->Click(px, by + bh / 2);
+    ASSERT_TRUE(WaitForChange(before, {px - 10, by + bh / 2 - 10, 20, 20}))
+        << "no pin placed at " << px;
+    // The pin's mark stands over the body's edge.
+    ASSERT_TRUE(m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          const Rgb mark = shot.At(px, by + bh / 2);
+          return mark != m_bodyColour && mark != kSymbolGround;
+        },
+        nullptr))
+        << "no pin shows at " << px;
+  }
+  Snap("06-pins");
+  m_x->Keys({XK_Control_L, XK_s});
+  const fs::path library = projectFolder / "library" / "logic" / "lib1.svg";
+  ASSERT_TRUE(m_x->WaitUntil(
+      [&] {
+        const std::string text = AsciiOf(library);
+        return Count(text, "<pg-pin") == 2 && text.find("id=\"node1\"") != std::string::npos;
+      },
+      projectFolder.string()))
+      << "the saved library holds no node1 with two pins";
+
+  // The picture page.
+  ASSERT_NO_FATAL_FAILURE(ExplorerCommand("p", 0, 1));
+  ASSERT_NO_FATAL_FAILURE(NameInDialog("New Picture File", "page1", true));
+  ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, "page1.svg").empty(); },
+                             projectFolder.string()))
+      << m_program->Stderr();
+  const fs::path pageFile = FilesEndingWith(projectFolder, "page1.svg").front();
+  ASSERT_NO_FATAL_FAILURE(WaitForCanvas(kWhite));
+  Snap("07-page");
+
+  // Two instances from the Logic palette (its symbol's picture shows the body's colour), each
+  // placed with a click: the instance shows around the point clicked, the first one too.
+  const Point at[] = {{m_page.x + m_page.width / 4, m_page.y + m_page.height / 3},
+                      {m_page.x + m_page.width / 2, m_page.y + m_page.height * 2 / 3}};
+  for (const Point &click : at) {
+    ASSERT_NO_FATAL_FAILURE(OpenLogicTab());
+    std::optional<Rect> icon;
+    ASSERT_TRUE(m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          icon = shot.LargestRegion(m_bodyColour, Pane());
+          return icon && icon->width > 4;
+        },
+        nullptr))
+        << "no node1 in the Logic palette";
+    m_x->MoveTo(icon->x + 1, icon->y + 1);
+    m_x->Click(icon->CenterX(), icon->CenterY());
+    // The instance follows the pointer over the page until the click.
+    before = m_x->Shot();
+    m_x->MoveTo(click.x - 5, click.y - 5);
+    m_x->MoveTo(click.x, click.y);
+    ASSERT_TRUE(WaitForChange(before, m_page)) << "no instance under the pointer";
+    const Screenshot beforeDrop = m_x->Shot();
+    m_x->Click(click.x, click.y);
+    // The pane shows the new instance's rows.
+    ASSERT_TRUE(WaitForChange(beforeDrop, Pane())) << "the pane does not show the instance";
+    std::optional<Rect> placed;
+    ASSERT_TRUE(m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          placed = BodyAround(shot, click);
+          return placed && std::abs(placed->CenterX() - click.x) <= 3 &&
+                 std::abs(placed->CenterY() - click.y) <= 3;
+        },
+        nullptr))
+        << "the instance is not around the click at " << click.x << "," << click.y
+        << (placed ? " (its body is at " + std::to_string(placed->x) + "," +
+                         std::to_string(placed->y) + ")"
+                   : std::string(" (no body near it)"));
+  }
+  Snap("08-instances");
+
+  // The link tool from the ribbon, a press on the first instance's right pin and one on the
+  // second's left pin: the link shows between them.
+  const Point from{at[0].x + kBodyWidth / 2, at[0].y}, to{at[1].x - kBodyWidth / 2, at[1].y};
+  ClickTool(WaitForTool(kTransfer, "Transfer", "Connection Pin & Link", m_ribbon));
+  before = m_x->Shot();
+  m_x->Click(from.x, from.y);
+  m_x->MoveTo(to.x - 5, to.y - 5);
+  m_x->MoveTo(to.x, to.y);
+  ASSERT_TRUE(WaitForChange(before, m_page)) << "no link follows the pointer";
+  m_x->Click(to.x, to.y);
+  ASSERT_TRUE(m_x->WaitForScreen([&](const Screenshot &shot) { return LinkShows(shot, from, to); },
+                                 nullptr))
+      << "no link between the pins";
+  Snap("09-link");
+
+  // Saved: two instances of node1, each with its two pins.
+  m_x->Keys({XK_Control_L, XK_s});
+  ASSERT_TRUE(m_x->WaitUntil(
+      [&] {
+        const std::string text = AsciiOf(pageFile);
+        return Count(text, "xlink:href=\"#node1\"") == 2 && Count(text, "<pg-set-pin") == 4 &&
+               Count(text, "<pg-link") == 1;
+      },
+      projectFolder.string()))
+      << "the saved page holds no two instances of node1 with a link";
+  // The link names both instances and both pins.
+  const std::string saved = AsciiOf(pageFile);
+  for (const char *end : {"from-id", "to-id", "param-from", "param-to"})
+    EXPECT_TRUE(std::regex_search(saved, std::regex(std::string(end) + "=\"[^\"]+\"")))
+        << "the link's " << end << " is empty";
+
+  std::optional<int> status = QuitSavingChanges();
+  ASSERT_TRUE(status) << "Ctrl+Q did not end the program";
+  EXPECT_EQ(*status, 0) << m_program->Stderr();
+  ExpectQuietToolkit();
+
+  // Started again on the project file, the page opened from the explorer by its name: the
+  // instances and the link show where they were, and the files hold them still.
+  Start({m_projectFile.string()});
+  const XWindow reopened = m_x->WaitForWindow("roadproj.qmrp");
+  ASSERT_NE(reopened, 0u) << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(reopened));
+  const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
+  m_x->Click(m_area.x + 60, m_area.CenterY());
+  before = m_x->Shot();
+  m_x->Type("page1");
+  ASSERT_TRUE(WaitForChange(before, explorer));
+  m_x->Keys({XK_Return});
+  EXPECT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        for (const Point &click : at) {
+          const std::optional<Rect> body = BodyAround(shot, click);
+          if (!body || std::abs(body->CenterX() - click.x) > 3 ||
+              std::abs(body->CenterY() - click.y) > 3)
+            return false;
+        }
+        return LinkShows(shot, from, to);
+      },
+      nullptr))
+      << "the reopened page does not show the two instances and their link";
+  Snap("10-reopened");
+  const std::string reread = AsciiOf(pageFile);
+  EXPECT_EQ(Count(reread, "xlink:href=\"#node1\""), 2);
+  EXPECT_EQ(Count(AsciiOf(library), "<pg-pin"), 2);
+
+  status = QuitSavingChanges();
+  ASSERT_TRUE(status) << "Ctrl+Q did not end the program started again";
+  EXPECT_EQ(*status, 0) << m_program->Stderr();
+  ExpectQuietToolkit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LogicRoad,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
+                         SizeName);
+
+} // namespace
+} // namespace qm::road
