@@ -115,8 +115,8 @@ protected:
     return {left, m_area.y, m_area.x + m_area.width - left, m_area.height};
   }
 
-  // The pane's Logic tab, the one after the selected Properties tab: that tab clicked, then the
-  // Right key. The tabs stand right above the Properties tab's dark mode box, as the pane first
+  // The pane's Logic tab, the one after the Properties tab: the second label of the tab row
+  // clicked. The tabs stand right above the Properties tab's dark mode box, as the pane first
   // shows it (once the pane shows an instance's rows, other dark rows come below the box).
   void OpenLogicTab() {
     const Rect pane = Pane();
@@ -129,10 +129,24 @@ protected:
       ASSERT_GT(box, 0) << "no mode box below the pane's tabs";
       m_propertiesTab = Point{pane.x + 15, box - 20};
     }
-    m_x->Click(m_propertiesTab->x, m_propertiesTab->y);
+    // The labels are the runs of ink columns along the tab row, a letter's gap apart.
     const Screenshot before = m_x->Shot();
-    m_x->Keys({XK_Right});
-    ASSERT_TRUE(WaitForChange(before, pane)) << "the pane's next tab did not show";
+    std::vector<std::pair<int, int>> labels;
+    for (int x = pane.x; x < pane.x + pane.width; ++x) {
+      bool ink = false;
+      for (int y = m_propertiesTab->y - 5; y <= m_propertiesTab->y + 5 && !ink; ++y)
+        ink = Ink(before.At(x, y));
+      if (!ink)
+        continue;
+      if (!labels.empty() && x - labels.back().second <= 5)
+        labels.back().second = x;
+      else
+        labels.push_back({x, x});
+    }
+    std::erase_if(labels, [](const std::pair<int, int> &l) { return l.second - l.first < 10; });
+    ASSERT_GE(labels.size(), 2u) << "the pane's tab row shows no second label";
+    m_x->Click((labels[1].first + labels[1].second) / 2, m_propertiesTab->y);
+    ASSERT_TRUE(WaitForChange(before, pane)) << "the pane's Logic tab did not show";
   }
 
   // The place where the body's colour shows about the point: a region of that colour of most

@@ -229,9 +229,9 @@ void ProgramRoad::AddPicturePage(const std::string &name) {
   // The explorer, the frame's left pane: its Picture branch picked by typing its name, its
   // menu opened from the keyboard, Add New Picture Item.
   const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
-  before = m_x->Shot();
-  m_x->Click(m_area.x + 60, m_area.CenterY());
-  ASSERT_TRUE(WaitForChange(before, explorer));
+  // The explorer's empty end below its rows: a click on a row (at 1366x768 the middle of the
+  // pane holds the Style row) at times lost the letter typed after it.
+  m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4);
   before = m_x->Shot();
   m_x->Type("p");
   ASSERT_TRUE(WaitForChange(before, explorer));

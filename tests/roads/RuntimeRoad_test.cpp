@@ -230,10 +230,10 @@ protected:
   // rows, its menu opened from the keyboard and the entry at that place chosen.
   void ExplorerCommand(const std::string &item, int down, int entry) {
     const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
+    // The explorer's empty end below its rows: a click on a row (at 1366x768 the middle of the
+    // pane holds the Style row) at times lost the letter typed after it.
+    m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4);
     Screenshot before = m_x->Shot();
-    m_x->Click(m_area.x + 60, m_area.CenterY());
-    WaitForChange(before, explorer);
-    before = m_x->Shot();
     m_x->Type(item);
     ASSERT_TRUE(WaitForChange(before, explorer));
     for (int i = 0; i < down; ++i) {
