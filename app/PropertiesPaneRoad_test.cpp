@@ -92,6 +92,10 @@ TEST_F(PaneRoad, ADrawnRectShowsItsGroupsAndTypedAndPickedRowsReachTheFileAndThe
   SendCommand(Frame(), ID_SAVE_FILE);
   const std::filesystem::path main = m_project / "picture" / "Main.svg";
   ASSERT_NE(ElementOf(FileText(main), id), "") << FileText(main);
+  // The save ran after the drag's requests on the worker, each of which told the frame the
+  // selection again: those notices rebuild the rows, and so the row editors below, once the
+  // frame handles them. They are handled before a row is edited.
+  PumpPending();
 
   // "2.5" typed into the stroke width's editor.
   EditedRow width;
