@@ -40,28 +40,6 @@ struct Point {
 
 class LogicRoad : public ProgramRoad {
 protected:
-  // The explorer: its item picked by typing its name's first letter and going down so many
-  // rows, its menu opened from the keyboard and the entry at that place chosen.
-  void ExplorerCommand(const std::string &item, int down, int entry) {
-    const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
-    // The explorer's empty end below its rows: a click on a row of a shown symbol or page
-    // would bring its canvas the keyboard.
-    m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4);
-    Screenshot before = m_x->Shot();
-    m_x->Type(item);
-    ASSERT_TRUE(WaitForChange(before, explorer));
-    for (int i = 0; i < down; ++i) {
-      before = m_x->Shot();
-      m_x->Keys({XK_Down});
-      ASSERT_TRUE(WaitForChange(before, explorer));
-    }
-    before = m_x->Shot();
-    m_x->Keys({XK_Shift_L, XK_F10});
-    ASSERT_TRUE(WaitForChange(before, m_area));
-    for (int i = 0; i < entry; ++i)
-      m_x->Keys({XK_Down});
-    m_x->Keys({XK_Return});
-  }
   // A name typed into a dialog of that title, then its OK.
   void NameInDialog(const std::string &title, const std::string &name, bool tabToOk) {
     const XWindow dialog = m_x->WaitForWindow(title);

@@ -223,6 +223,28 @@ void ProgramRoad::MakeNewProject(const std::string &name) {
   Snap("04-project");
 }
 
+void ProgramRoad::ExplorerCommand(const std::string &item, int down, int entry) {
+  const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
+  // The explorer's empty end below its rows: a click on a row (at 1366x768 the middle of the
+  // pane holds the Style row) at times lost the letter typed after it, and a click on a row of
+  // a shown symbol or page would bring its canvas the keyboard.
+  m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4);
+  Screenshot before = m_x->Shot();
+  m_x->Type(item);
+  ASSERT_TRUE(WaitForChange(before, explorer));
+  for (int i = 0; i < down; ++i) {
+    before = m_x->Shot();
+    m_x->Keys({XK_Down});
+    ASSERT_TRUE(WaitForChange(before, explorer));
+  }
+  before = m_x->Shot();
+  m_x->Keys({XK_Shift_L, XK_F10});
+  ASSERT_TRUE(WaitForChange(before, m_area));
+  for (int i = 0; i < entry; ++i)
+    m_x->Keys({XK_Down});
+  m_x->Keys({XK_Return});
+}
+
 void ProgramRoad::AddPicturePage(const std::string &name) {
   const fs::path projectFolder = m_projectFile.parent_path();
   Screenshot before;

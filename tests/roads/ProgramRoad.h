@@ -84,6 +84,9 @@ protected:
   // A new picture page of that name added from the explorer and shown (its file in m_pageFile,
   // its canvas's area in m_page, the ribbon's above it in m_ribbon).
   void AddPicturePage(const std::string &name = "page1");
+  // The explorer: its item picked by typing its name's first letter and going down so many
+  // rows, its menu opened from the keyboard and the entry at that place chosen.
+  void ExplorerCommand(const std::string &item, int down, int entry);
   // The page canvas found on the screen: its area in m_page, the ribbon's above it in m_ribbon.
   void SetPage(const Rect &canvas);
   // A point of the canvas at fractions of its size.

@@ -226,29 +226,6 @@ std::vector<GridRow> GridRows(const Screenshot &shot, const Rect &pane) {
 
 class RuntimeRoad : public ProgramRoad {
 protected:
-  // The explorer: its item picked by typing its name's first letter and going down so many
-  // rows, its menu opened from the keyboard and the entry at that place chosen.
-  void ExplorerCommand(const std::string &item, int down, int entry) {
-    const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
-    // The explorer's empty end below its rows: a click on a row (at 1366x768 the middle of the
-    // pane holds the Style row) at times lost the letter typed after it.
-    m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4);
-    Screenshot before = m_x->Shot();
-    m_x->Type(item);
-    ASSERT_TRUE(WaitForChange(before, explorer));
-    for (int i = 0; i < down; ++i) {
-      before = m_x->Shot();
-      m_x->Keys({XK_Down});
-      ASSERT_TRUE(WaitForChange(before, explorer));
-    }
-    before = m_x->Shot();
-    m_x->Keys({XK_Shift_L, XK_F10});
-    ASSERT_TRUE(WaitForChange(before, m_area));
-    for (int i = 0; i < entry; ++i)
-      m_x->Keys({XK_Down});
-    m_x->Keys({XK_Return});
-  }
-
   // A text written with the text tool where the pointer clicks.
   void WriteText(int x, int y, const std::string &text) {
     ASSERT_NO_FATAL_FAILURE(PickTool(kTextTool, "Text"));
