@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <regex>
 #include <thread>
 
@@ -280,6 +281,16 @@ TEST_F(TaskModeTest, TheLogicTickSamplesTrendsBetweenAScriptsWrites) {
     }
   });
   TickSettled(clock, 10);
+  // The logic task runs on a thread of its own, which the settling above does not wait for:
+  // the ticks go on until the chart holds a sample (read under the page lock it is written
+  // under), bounded only against a hang.
+  const auto sampled = [&] {
+    const qm::ScopedLock pages(project->GetPageHandler().GetLock());
+    return series->Get_DataCount() + series->GetPendingCount() > 0;
+  };
+  const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!sampled() && std::chrono::steady_clock::now() < hang)
+    TickSettled(clock, 1);
   ticking = false;
   script.join();
   tasks().CloseTasks();
