@@ -176,6 +176,17 @@ CMainRibbon::CMainRibbon(wxRibbonBar *bar, ShapeGalleryArt shapes)
       m_bar->HidePage(static_cast<size_t>(category));
   m_bar->Realize();
   m_bar->SetActivePage(m_pages[kOpeningCategory]);
+  // A page lays a new width out from its panels' sizes at the old one, which can differ from
+  // what a realise at that width gives, so panels moved when the frame realised the bar again
+  // (a page opened, a shape selected): the bar is realised once it has a new width, and each
+  // width has one layout.
+  m_bar->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+    event.Skip();
+    if (event.GetSize().x == m_laidOutWidth)
+      return;
+    m_laidOutWidth = event.GetSize().x;
+    m_bar->CallAfter([this] { Realise(); });
+  });
 
   m_bar->Bind(wxEVT_RIBBONBAR_HELP_CLICK,
               Guarded([this](wxRibbonBarEvent &) { SendCommand(ribbon::kAbout); }));

@@ -166,6 +166,8 @@ private:
   std::unique_ptr<wxMenu> m_appMenu;
   wxFileHistory m_fileHistory{4};
   int m_highlighted = -1;
+  // The bar's width at its last realise after a change of size.
+  int m_laidOutWidth = -1;
   int m_promptCommand = -1;
   std::function<bool()> m_editorViewActive;
   std::shared_ptr<void> m_alive = std::make_shared<int>(0);
