@@ -180,13 +180,17 @@ CMainRibbon::CMainRibbon(wxRibbonBar *bar, ShapeGalleryArt shapes)
   // what a realise at that width gives, so panels moved when the frame realised the bar again
   // (a page opened, a shape selected): the bar is realised once it has a new width, and each
   // width has one layout.
-  m_bar->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
-    event.Skip();
-    if (event.GetSize().x == m_laidOutWidth)
-      return;
-    m_laidOutWidth = event.GetSize().x;
-    m_bar->CallAfter([this] { Realise(); });
-  });
+  m_bar->Bind(wxEVT_SIZE, Guarded([this](wxSizeEvent &event) {
+                event.Skip();
+                if (event.GetSize().x == m_laidOutWidth)
+                  return;
+                m_laidOutWidth = event.GetSize().x;
+                // The ribbon may be gone before the bar that holds the call.
+                m_bar->CallAfter([this, alive = std::weak_ptr<void>(m_alive)] {
+                  if (alive.lock())
+                    Realise();
+                });
+              }));
 
   m_bar->Bind(wxEVT_RIBBONBAR_HELP_CLICK,
               Guarded([this](wxRibbonBarEvent &) { SendCommand(ribbon::kAbout); }));
