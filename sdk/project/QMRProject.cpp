@@ -57,7 +57,7 @@ CQMRProject::CQMRProject(void *hostWindow, bool startWorker)
       m_globalHandler(std::make_unique<CDataGlobalHandler>(this)),
       m_externalPageHandler(std::make_unique<CDataPageHandler>(this)),
       m_dbManager(std::make_unique<CDBManager>(*this, startWorker)), m_bHasWorker(startWorker) {
-  SetScriptEngines(nullptr, nullptr, nullptr);
+  SetEngineOuterLocks(&m_pageHandler->GetLock());
   if (startWorker) {
     m_bRunning.store(true);
     m_worker = qm::StartThread(
@@ -97,9 +97,7 @@ CQMRProject::~CQMRProject() {
   m_resourceHandler.reset();
   m_pageHandler.reset();
   // The page list's lock went with it; the engines, destroyed after this, take theirs alone.
-  for (ScriptEngineFront *engine : std::initializer_list<ScriptEngineFront *>{
-           m_eventScript.get(), m_taskScript.get(), m_javaScript.get()})
-    engine->SetOuterLock(nullptr);
+  SetEngineOuterLocks(nullptr);
   {
     std::lock_guard lock(m_viewMutex);
     m_views.clear();

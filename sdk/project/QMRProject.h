@@ -660,6 +660,8 @@ private:
   // (RequestTable.h), each run once the request's slots passed its row's check and each
   // completing the poster.
   using EditGuard = RequestGuard;
+  // Gives the three engines the lock every entry takes before theirs (null: none).
+  void SetEngineOuterLocks(std::recursive_mutex *lock);
   void BeginEditGuard(EditGuard guard);
   void EndEditGuard(EditGuard guard);
   void ExecuteFamily(RequestFamily family, ProjectRequest &r);
@@ -671,6 +673,8 @@ private:
     std::uint64_t changes;
   };
   std::vector<PageChanges> TakePageChanges();
+  // The same with both locks held by the caller.
+  std::vector<PageChanges> ListedPageChanges() const;
   // Tells the host the selection of every view whose page a request changed.
   void NotifyChangedSelections(const std::vector<PageChanges> &before);
   void ExecutePointer(ProjectRequest &r);

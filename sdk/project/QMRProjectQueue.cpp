@@ -211,6 +211,10 @@ const CSvgHandler *ShownPage(const CQMRView &view) {
 
 std::vector<CQMRProject::PageChanges> CQMRProject::TakePageChanges() {
   std::scoped_lock lock(m_pageMutex, m_viewMutex);
+  return ListedPageChanges();
+}
+
+std::vector<CQMRProject::PageChanges> CQMRProject::ListedPageChanges() const {
   std::vector<PageChanges> changes;
   for (const auto &view : m_views) {
     const CSvgHandler *page = ShownPage(*view);
@@ -231,30 +235,25 @@ void CQMRProject::NotifyChangedSelections(const std::vector<PageChanges> &before
   // A command changes the selected shapes (a fill, an undo, an alignment) or the selection
   // itself (an ungroup, a paste) without the pointer event that tells the host of a click: the
   // host's properties would show what is no longer so.
-  std::vector<PageChanges> changed;
-  for (const PageChanges &now : TakePageChanges()) {
-    const auto was = std::find_if(before.begin(), before.end(),
-                                  [&](const PageChanges &c) { return c.page == now.page; });
-    if (was != before.end() && was->changes != now.changes)
-      changed.push_back(now);
-  }
-  if (changed.empty())
-    return;
-  // The page list's lock stays held while the host hears the selections: the host reads the
-  // selected nodes, which go only with their page, after it has left the list.
+  // The page list's lock stays held from the counts until the host has heard the selections:
+  // the host reads the selected nodes, which go only with their page, after it has left the
+  // list.
   std::unique_lock pages(m_pageMutex, std::defer_lock);
   std::unique_lock views(m_viewMutex, std::defer_lock);
   std::lock(pages, views);
-  std::vector<std::vector<CSvgNodeBase *>> selections;
-  for (const auto &view : m_views) {
-    const CSvgHandler *page = ShownPage(*view);
-    if (page == nullptr ||
-        std::none_of(changed.begin(), changed.end(),
-                     [page](const PageChanges &c) { return c.page == page; }) ||
-        std::find(m_pages.begin(), m_pages.end(), page) == m_pages.end())
-      continue;
-    selections.push_back(view->GetSelectList());
+  std::vector<const CSvgHandler *> changed;
+  for (const PageChanges &now : ListedPageChanges()) {
+    const auto was = std::find_if(before.begin(), before.end(),
+                                  [&](const PageChanges &c) { return c.page == now.page; });
+    if (was != before.end() && was->changes != now.changes)
+      changed.push_back(now.page);
   }
+  if (changed.empty())
+    return;
+  std::vector<std::vector<CSvgNodeBase *>> selections;
+  for (const auto &view : m_views)
+    if (std::find(changed.begin(), changed.end(), ShownPage(*view)) != changed.end())
+      selections.push_back(view->GetSelectList());
   views.unlock();
   for (const std::vector<CSvgNodeBase *> &selection : selections)
     NotifySelectEvent(&selection, nullptr);

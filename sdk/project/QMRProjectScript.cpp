@@ -18,9 +18,13 @@ void CQMRProject::SetScriptEngines(std::unique_ptr<CScriptParsing> event,
   if (javaScript)
     m_javaScript = std::move(javaScript);
   // Registrations enter an engine under the page lock, so every entry takes it first.
+  SetEngineOuterLocks(&m_pageHandler->GetLock());
+}
+
+void CQMRProject::SetEngineOuterLocks(std::recursive_mutex *lock) {
   for (ScriptEngineFront *engine : std::initializer_list<ScriptEngineFront *>{
            m_eventScript.get(), m_taskScript.get(), m_javaScript.get()})
-    engine->SetOuterLock(&m_pageHandler->GetLock());
+    engine->SetOuterLock(lock);
 }
 
 bool CQMRProject::RegisterTaskScript(CScriptTextNode *cdata, const CString &page,

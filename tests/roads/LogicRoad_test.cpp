@@ -76,17 +76,6 @@ protected:
     page.y = top;
     SetPage(page);
   }
-  // A drawing tool of the Object panel chosen; a popup of the folded panel is closed with a
-  // click on the explorer's empty end.
-  void PickTool(int id, const std::string &label) {
-    const Rect tool = WaitForTool(id, label, "Object", m_ribbon);
-    ClickTool(tool);
-    if (tool.y < m_page.y)
-      return;
-    const Screenshot before = m_x->Shot();
-    m_x->Click(m_area.x + 60, m_page.y + m_page.height - 20);
-    ASSERT_TRUE(WaitForChange(before, tool)) << "the Object popup stayed open";
-  }
   // The frame's right part beside the canvas, from the frame's top: the pane with its tabs.
   Rect Pane() const {
     const int left = m_page.x + m_page.width;

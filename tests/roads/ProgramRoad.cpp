@@ -245,6 +245,16 @@ void ProgramRoad::ExplorerCommand(const std::string &item, int down, int entry) 
   m_x->Keys({XK_Return});
 }
 
+void ProgramRoad::PickTool(int id, const std::string &label) {
+  const Rect tool = WaitForTool(id, label, "Object", m_ribbon);
+  ClickTool(tool);
+  if (tool.y < m_page.y)
+    return;
+  const Screenshot before = m_x->Shot();
+  m_x->Click(m_area.x + 60, m_page.y + m_page.height - 20);
+  ASSERT_TRUE(WaitForChange(before, tool)) << "the Object popup stayed open";
+}
+
 void ProgramRoad::AddPicturePage(const std::string &name) {
   const fs::path projectFolder = m_projectFile.parent_path();
   Screenshot before;

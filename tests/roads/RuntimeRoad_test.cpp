@@ -239,18 +239,6 @@ protected:
     ASSERT_TRUE(WaitForChange(before, near)) << "the text was not drawn";
     m_x->Keys({XK_Escape});
   }
-  // A drawing tool of the Object panel chosen. The panel's popup stays open after the pick
-  // and a click on the canvas that closes it may or may not also use the tool: it is closed
-  // with a click on the explorer's empty end first.
-  void PickTool(int id, const std::string &label) {
-    const Rect tool = WaitForTool(id, label, "Object", m_ribbon);
-    ClickTool(tool);
-    if (tool.y < m_page.y)
-      return;
-    const Screenshot before = m_x->Shot();
-    m_x->Click(m_area.x + 60, m_page.y + m_page.height - 20);
-    ASSERT_TRUE(WaitForChange(before, tool)) << "the Object popup stayed open";
-  }
 
   // The properties pane: the frame's right part beside the page canvas.
   Rect Pane() const {
