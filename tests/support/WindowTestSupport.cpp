@@ -105,9 +105,32 @@ bool PumpUntil(const std::function<bool()> &done, std::chrono::milliseconds limi
   }
 }
 
+namespace {
+
+// Whether the toolkit has given the top-level window the size wx last asked for. wx reports the
+// asked size at once, while the X server carries the resize out later; until its answer comes,
+// the toolkit may lay the window out again at the size the server still holds, which sends size
+// events with that old size after the new one (a loaded machine left a test's frame two sizes
+// behind).
+bool ToolkitHoldsSize(wxWindow *window, wxSize clientSize) {
+  if (!window->IsTopLevel())
+    return true;
+  GtkAllocation outer, client;
+  gtk_widget_get_allocation(window->m_widget, &outer);
+  gtk_widget_get_allocation(window->m_wxwindow, &client);
+  GdkWindow *onServer = gtk_widget_get_window(window->m_widget);
+  return onServer != nullptr && gdk_window_get_width(onServer) == outer.width &&
+         gdk_window_get_height(onServer) == outer.height && client.width == clientSize.x &&
+         client.height == clientSize.y;
+}
+
+} // namespace
+
 bool WaitForClientSize(wxWindow *window, wxSize clientSize) {
-  return PumpUntil(
-      [&] { return window->IsShownOnScreen() && window->GetClientSize() == clientSize; });
+  return PumpUntil([&] {
+    return window->IsShownOnScreen() && window->GetClientSize() == clientSize &&
+           ToolkitHoldsSize(window, clientSize);
+  });
 }
 
 wxFrame *NewTestFrame(wxSize clientSize) {

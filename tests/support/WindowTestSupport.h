@@ -59,7 +59,8 @@ void PumpPending();
 // mapped and sized once this returns, with the pointer parked away from it; deleted when the
 // test ends (or earlier by the test).
 wxFrame *NewTestFrame(wxSize clientSize);
-// Waits until the window is shown on screen with the client size.
+// Waits until the window is shown on screen with the client size; a top-level window also until
+// the X server holds it at that size and the toolkit has laid it out there.
 bool WaitForClientSize(wxWindow *window, wxSize clientSize);
 
 // Moves the pointer to the screen's bottom-right corner, away from every test frame.

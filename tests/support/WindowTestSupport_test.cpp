@@ -1,18 +1,22 @@
 // The window-test support on plain wx windows: dialogs answered by their expectations, an
 // unexpected dialog failing the test without blocking it, real input reaching a window, and a
-// drawn pattern read back from the X server pixel for pixel.
+// drawn pattern read back from the X server pixel for pixel, a resized frame waited for until the
+// X server holds its size.
 #include "tests/support/WindowTestSupport.h"
 
 #include "platform/Ui.h"
 #include "tests/tools/WindowCapture.h"
 
+#include <gdk/gdkx.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/dcclient.h>
 #include <wx/msgdlg.h>
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -88,6 +92,32 @@ TEST(WindowTestSupportTest, ExpectedDialogThatNeverCameFails) {
   wxTEST_DIALOG({}, wxExpectModal<wxMessageDialog>(wxID_YES));
   ASSERT_EQ(failures.results.size(), 1);
   EXPECT_NE(failures.Text().find("was not shown"), std::string::npos) << failures.Text();
+}
+
+// wx reports a new client size as soon as it is asked for, before the X server has resized the
+// window: a frame's children were laid out at the new size, then at the old one as the toolkit
+// laid the frame out at the size the server still held, then at the new one again.
+TEST(WindowTestSupportTest, AResizedFrameIsWaitedForUntilTheServerHoldsItsSize) {
+  wxFrame *frame = qm::test::NewTestFrame(wxSize(200, 150));
+  std::vector<wxSize> sizes;
+  frame->Bind(wxEVT_SIZE, [&](wxSizeEvent &event) {
+    event.Skip();
+    sizes.push_back(frame->GetClientSize());
+  });
+  for (const wxSize size : {wxSize(320, 240), wxSize(260, 180), wxSize(300, 200)}) {
+    SCOPED_TRACE(size.x);
+    frame->SetClientSize(size);
+    ASSERT_TRUE(qm::test::WaitForClientSize(frame, size));
+    GdkWindow *window = gtk_widget_get_window(frame->m_widget);
+    ::Window root;
+    int x, y;
+    unsigned width, height, border, depth;
+    ASSERT_TRUE(XGetGeometry(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), &root, &x, &y,
+                             &width, &height, &border, &depth));
+    EXPECT_EQ(wxSize(int(width), int(height)), size);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back(), size);
+  }
 }
 
 // A window painting a pattern of single pixels and blocks in pure colours.
