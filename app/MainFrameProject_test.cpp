@@ -446,6 +446,52 @@ TEST_F(ProjectCommands, ARectDrawnOnANewPictureSurvivesSaveAndReopenAndABoundTex
   EXPECT_FALSE(qmrGetScriptOperationMode());
 }
 
+// Libraries and symbols made in the program, with the symbols' views open, kept through Close
+// Project's save and a reopening, twice: the explorer built from the reopened project lists each
+// library's symbols under it, the new libraries' as the fixture's.
+TEST_F(ProjectCommands, TheExplorerOfAReopenedProjectListsEachLibrarysSymbols) {
+  const CString projectFile = ProjectFile();
+  Frame().OpenProject(projectFile);
+  ASSERT_TRUE(Frame().IsProjectLoaded());
+  ScriptedAnswerer answers;
+  ASSERT_TRUE(Frame().CreateHmiLibraryFile(u"Panel.svg"));
+  ASSERT_TRUE(Frame().CreateLogicLibraryFile(u"Flow.svg"));
+  ASSERT_TRUE(qmrHmiCreateSymbol(u"library\\hmi\\Panel.svg", u"Gauge"));
+  ASSERT_TRUE(qmrLogicCreateSymbolNode(u"library\\logic\\Flow.svg", u"Adder"));
+  ASSERT_TRUE(Frame().OpenHmiSymbol(u"Panel.svg", u"Gauge"));
+  ASSERT_TRUE(Frame().OpenLogicSymbol(u"library\\logic\\Flow.svg", u"Adder"));
+  ASSERT_TRUE(WaitForView("library\\logic\\Flow.svg"));
+  ASSERT_TRUE(WaitForView("library\\hmi\\Panel.svg"));
+  CFileView &explorer = *Frame().GetFileView();
+  const auto symbols = [&](const char16_t *branch, const char16_t *library) {
+    const wxTreeItemId root = explorer.GetTree()->GetRootItem();
+    const wxTreeItemId item = explorer.FindChildByText(
+        explorer.FindChildByText(explorer.FindChildByText(root, u"Library"), branch), library);
+    std::vector<std::string> texts;
+    if (!item.IsOk())
+      return std::vector<std::string>{"<no library>"};
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = explorer.GetTree()->GetFirstChild(item, cookie); child.IsOk();
+         child = explorer.GetTree()->GetNextChild(item, cookie))
+      texts.push_back(explorer.GetTree()->GetItemText(child).utf8_string());
+    return texts;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    answers.Push(IDYES);
+    Frame().OnCloseProject();
+    ASSERT_FALSE(Frame().IsProjectLoaded());
+    Frame().OpenProject(projectFile);
+    ASSERT_TRUE(Frame().IsProjectLoaded());
+    EXPECT_EQ(symbols(u"Hmi", u"Panel.svg"), std::vector<std::string>{"Gauge"});
+    EXPECT_EQ(symbols(u"Logic", u"Flow.svg"), std::vector<std::string>{"Adder"});
+    EXPECT_EQ(symbols(u"Hmi", u"Hmi.svg"), std::vector<std::string>{"Lamp"});
+    EXPECT_EQ(symbols(u"Logic", u"Logic.svg"), std::vector<std::string>{"Gain"});
+  }
+  EXPECT_EQ(CountOf(PageText(m_project / "library" / "hmi" / "Panel.svg"), "id=\"Gauge\""), 1);
+  EXPECT_EQ(CountOf(PageText(m_project / "library" / "logic" / "Flow.svg"), "id=\"Adder\""), 1);
+}
+
 // Ctrl+S saves the active page; with nothing else unsaved the project is clean after it, and
 // leaving the program asks nothing. An unsaved second page still makes the close ask.
 TEST_F(ProjectCommands, CtrlSLeavesNothingToAskAboutWhenThePageWasTheOnlyChange) {

@@ -108,7 +108,12 @@ void CPropertiesWnd::SetCurrentNode(CSvgNodeBase *node) {
 
 void CPropertiesWnd::ClearGrid() {
   ApplyPendingEdits();
+  // Emptying the grid closes an open editor, which hands its text in as a change of its row.
+  // The user never confirmed that text, and the rows are rebuilt because the values may have
+  // changed since they were shown (scripts run): written now, it would put a stale value back.
+  m_bClearing = true;
   m_pGrid->GetGrid()->Clear();
+  m_bClearing = false;
   // The help of a row that is gone would stay below the new rows.
   m_pGrid->SetDescription(wxEmptyString, wxEmptyString);
 }
@@ -420,7 +425,7 @@ wxPGProperty *CPropertiesWnd::FindRow(const EditedRow &row) const {
 }
 
 void CPropertiesWnd::OnGridChanged(wxPropertyGridEvent &event) {
-  if (event.GetProperty() == nullptr)
+  if (event.GetProperty() == nullptr || m_bClearing)
     return;
   // The updater runs after the grid's own handling: a rebuild or a dialog inside it must not
   // delete the row the grid is still using.

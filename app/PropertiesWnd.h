@@ -325,4 +325,6 @@ private:
   bool m_bContextRow = false;
   CString m_strScriptType = u"text/lua";
   std::vector<std::pair<EditedRow, Shown>> m_pendingEdits;
+  // Set while ClearGrid empties the grid: what the closing editor hands in is no edit.
+  bool m_bClearing = false;
 };

@@ -933,6 +933,65 @@ TEST_F(VariableTab, AnInstanceValueIsSetAndTheTabRebuilt) {
             "1");
 }
 
+// While scripts run the rows are rebuilt under an editor the user left open on an instance's
+// pin: by a new selection of the instance, or by the variable tab's command. The rebuild shows
+// what the scripts set since; the editor's text is never written over it, whether the user
+// confirmed it before (it was written then, once) or only typed it.
+TEST_F(VariableTab, ARebuildWritesNoTextOfAnOpenEditorOverWhatTheScriptsSet) {
+  const struct {
+    const char *name;
+    bool confirmed; // else typed only
+    bool byCommand; // else by showing the node again
+  } cases[] = {
+      {"typed, shown again", false, false},
+      {"typed, tab command", false, true},
+      {"confirmed, shown again", true, false},
+      {"confirmed, tab command", true, true},
+  };
+  auto *pin = dynamic_cast<CSvgNodePgPin *>(
+      VariableNode(u"U1")->GetFirstChild()->GetFirstChild()->GetNextSibling());
+  ASSERT_NE(pin, nullptr);
+  const auto level = [&] {
+    CString shown;
+    RunWhileWorkerParked([&] { shown = pin->GetValue(0); });
+    return ToUtf8(shown);
+  };
+  qmrSetScriptOperationMode(1);
+  int scripts = 100;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowVariables(u"U1");
+    wxPGProperty *row = Row("(U1) Pin", "int level");
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(Grid().SelectProperty(row, true));
+    auto *editor = dynamic_cast<wxTextCtrl *>(Grid().GetEditorControl());
+    ASSERT_NE(editor, nullptr);
+    editor->SetFocus();
+    editor->SetValue("20");
+    if (c.confirmed) {
+      ASSERT_TRUE(Grid().CommitChangesFromEditor());
+      ASSERT_TRUE(PumpUntil([&] { return level() == "20"; })) << level();
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+      const std::string set = std::to_string(++scripts);
+      RunWhileWorkerParked([&] { pin->SetValue(Text(set).c_str(), 0); });
+      if (c.byCommand) {
+        wxCommandEvent variables(wxEVT_TOOL, ID_VARIABLE_TAB);
+        Pane().GetEventHandler()->ProcessEvent(variables);
+      } else {
+        Pane().ShowSvgNode(VariableNode(u"U1"));
+      }
+      // Whatever the rebuild queued runs before the values are read.
+      PumpPending();
+      EXPECT_EQ(level(), set) << pass;
+      wxPGProperty *shown = Row("(U1) Pin", "int level");
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(shown).value), set) << pass;
+    }
+  }
+  qmrSetScriptOperationMode(0);
+}
+
 // A page whose variable and link hold values of a struct declared in a global file.
 class StructValues : public PropertiesPane {
 protected:

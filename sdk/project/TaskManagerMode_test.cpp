@@ -2,8 +2,13 @@
 
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodePgLink.h"
+#include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
+#include "sdk/svg/SvgNodePoly.h"
+#include "sdk/svg/SvgNodeUse.h"
+#include "tests/support/SvgPageTestSupport.h"
 #include "tests/support/TaskModuleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -298,5 +303,56 @@ TEST_F(TaskModeTest, TheLogicTickSamplesTrendsBetweenAScriptsWrites) {
   EXPECT_TRUE(tasks().DeleteTaskObject(u"logic_svg", &trend));
   trend.SetFirstChild(nullptr);
   delete series;
+}
+// Logic instances joined pin to pin on a logic page, each link made as the link tool makes it
+// (from the pressed pin, then to the pin it ends on): every tick of the logic task carries
+// each source's output to its destination's input.
+TEST_F(TaskModeTest, TheLogicTickCarriesEachLinksValueFromItsSourcePinToItsDestination) {
+  EXPECT_TRUE(tasks().AddTask(u"logic_svg", u"", u"24", -1, u""));
+  SteppedTickClock &clock = StepTicks();
+  tasks().ReloadTasks();
+  TestPage page(project.get(), 0, u"logic.svg");
+  struct Joined {
+    CSvgNodePgPin *out, *in;
+  };
+  std::vector<Joined> joined;
+  const auto instance = [&](const char16_t *id, const char16_t *pin) {
+    CSvgNodeUse *use = page.Use(nullptr, id);
+    use->Set_type(u"logic_svg");
+    return std::pair{use, page.Pin(TestPage::Instance(use), u"int", pin)};
+  };
+  const char16_t *const pairs[][2] = {{u"Src", u"Dst"}, {u"Src2", u"Dst2"}, {u"Src3", u"Dst3"}};
+  std::vector<std::pair<CSvgNodeUse *, CSvgNodePgPin *>> sources, destinations;
+  for (const auto &ids : pairs) {
+    sources.push_back(instance(ids[0], u"out"));
+    destinations.push_back(instance(ids[1], u"in"));
+  }
+  page.MapAll();
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    CSvgNodePoly *line = page.CreateLinkAndLine(nullptr, u"0,0 0,0", 0, 0, 0, sources[i].first,
+                                                sources[i].second, u"logic_svg", u"");
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(page.UpdateLinkAndLine(line, destinations[i].first, destinations[i].second));
+    joined.push_back({sources[i].second, destinations[i].second});
+  }
+  for (std::size_t i = 0; i < joined.size(); ++i)
+    joined[i].out->SetValue(qm::FromUtf8(std::to_string(7 + int(i))), 0);
+  tasks().SetMode(3, 24, true);
+  ASSERT_TRUE(clock.AwaitFirstTick());
+  const auto carried = [&] {
+    const qm::ScopedLock pages(project->GetPageHandler().GetLock());
+    for (const Joined &j : joined)
+      if (qm::ToUtf8(j.in->GetValue(0)) != qm::ToUtf8(j.out->GetValue(0)))
+        return false;
+    return true;
+  };
+  // The logic task runs on a thread of its own: the ticks go on until the values arrived,
+  // bounded only against a hang.
+  const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!carried() && std::chrono::steady_clock::now() < hang)
+    TickSettled(clock, 1);
+  tasks().CloseTasks();
+  for (std::size_t i = 0; i < joined.size(); ++i)
+    EXPECT_EQ(qm::ToUtf8(joined[i].in->GetValue(0)), std::to_string(7 + int(i))) << i;
 }
 } // namespace
