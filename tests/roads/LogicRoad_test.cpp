@@ -58,13 +58,13 @@ protected:
   // of the frame, its top below the white top of the page's tab.
   void WaitForCanvas(Rgb ground) {
     std::optional<Rect> canvas;
-    m_x->WaitForScreen(
+    ASSERT_TRUE(m_x->WaitForScreen(
         [&](const Screenshot &shot) {
           canvas = shot.LargestRegion(ground, m_area);
           return canvas && canvas->width > m_area.width / 2 && canvas->height > m_area.height / 3;
         },
-        nullptr);
-    ASSERT_TRUE(canvas) << "no canvas shows";
+        nullptr))
+        << "no canvas shows";
     const Screenshot shot = m_x->Shot();
     const int right = canvas->x + canvas->width - 5;
     int top = canvas->y;

@@ -60,6 +60,14 @@ ProgramProcess::ProgramProcess(const std::string &program,
     execve(argv[0], argv.data(), env.data());
     _exit(127);
   }
+  m_ended = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
+  if (m_ended < 0) {
+    const std::string error = std::strerror(errno);
+    kill(-m_pid, SIGKILL);
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    throw std::runtime_error("pidfd_open: " + error);
+  }
 }
 
 ProgramProcess::~ProgramProcess() {
@@ -69,6 +77,7 @@ ProgramProcess::~ProgramProcess() {
     int status = 0;
     waitpid(m_pid, &status, 0);
   }
+  close(m_ended);
 }
 
 bool ProgramProcess::Running() {
@@ -85,20 +94,15 @@ bool ProgramProcess::Running() {
 std::optional<int> ProgramProcess::WaitForExit(std::chrono::milliseconds bound) {
   if (!Running())
     return m_status;
-  // The child's process descriptor turns readable when it ends.
-  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
-  if (pidfd < 0)
-    throw std::runtime_error(std::string("pidfd_open: ") + std::strerror(errno));
   const auto end = std::chrono::steady_clock::now() + bound;
   while (Running()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         end - std::chrono::steady_clock::now());
     if (left.count() <= 0)
       break;
-    pollfd ended{pidfd, POLLIN, 0};
+    pollfd ended{m_ended, POLLIN, 0};
     poll(&ended, 1, static_cast<int>(left.count()));
   }
-  close(pidfd);
   return Running() ? std::nullopt : m_status;
 }
 

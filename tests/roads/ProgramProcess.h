@@ -28,6 +28,9 @@ public:
   // The exit status (the signal number + 128 for a killed process) once it has ended, or
   // nothing when it still runs after the bound.
   std::optional<int> WaitForExit(std::chrono::milliseconds bound);
+  // A descriptor that turns readable once the process has ended (its pidfd), for a wait that
+  // also watches other things.
+  int EndedFd() const { return m_ended; }
   // What the program wrote to standard error so far.
   std::string Stderr() const;
   // The lines of standard error that GLib reports as criticals or warnings (GTK's among them).
@@ -35,6 +38,7 @@ public:
 
 private:
   pid_t m_pid = -1;
+  int m_ended = -1;
   std::optional<int> m_status;
   std::string m_stderrPath;
 };

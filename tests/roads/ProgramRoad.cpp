@@ -321,7 +321,10 @@ std::optional<int> ProgramRoad::QuitSavingChanges() {
     return 0;
   };
   m_x->Keys({XK_Control_L, XK_q});
-  m_x->WaitUntil([&] { return !m_program->Running() || question() != 0; });
+  // The program's windows go before the process ends: its end is watched too, as the X
+  // server's last event may come while it still runs.
+  m_x->WaitUntilOrReadable([&] { return !m_program->Running() || question() != 0; },
+                           m_program->EndedFd());
   if (const XWindow asked = question(); asked != 0 && m_program->Running()) {
     Snap("quit-question");
     EXPECT_TRUE(m_x->WaitForFocus(asked));

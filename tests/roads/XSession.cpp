@@ -238,6 +238,18 @@ void XSession::Sync() const {
 bool XSession::WaitUntil(const std::function<bool()> &check, const std::string &folder,
                          std::chrono::seconds bound) const {
   FolderWatch files(folder);
+  return Wait(
+      check, files.Fd(), [&] { files.Drain(); }, -1, bound);
+}
+
+bool XSession::WaitUntilOrReadable(const std::function<bool()> &check, int readable,
+                                   std::chrono::seconds bound) const {
+  return Wait(check, -1, {}, readable, bound);
+}
+
+bool XSession::Wait(const std::function<bool()> &check, int folderFd,
+                    const std::function<void()> &drain, int readable,
+                    std::chrono::seconds bound) const {
   const auto end = std::chrono::steady_clock::now() + bound;
   while (!check()) {
     // The bound holds also while the screen never rests (a view that draws all the time).
@@ -248,10 +260,12 @@ bool XSession::WaitUntil(const std::function<bool()> &check, const std::string &
     // Events read already (the check's own requests read them too) are the changes since the
     // check began; only with none waiting does the wait sleep.
     if (XEventsQueued(m_display, QueuedAfterFlush) == 0) {
-      pollfd watched[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {files.Fd(), POLLIN, 0}};
-      poll(watched, files.Fd() >= 0 ? 2 : 1, static_cast<int>(left.count()));
-      if (files.Fd() >= 0)
-        files.Drain();
+      // A descriptor below zero is left out of the poll.
+      pollfd watched[3] = {
+          {ConnectionNumber(m_display), POLLIN, 0}, {folderFd, POLLIN, 0}, {readable, POLLIN, 0}};
+      poll(watched, 3, static_cast<int>(left.count()));
+      if (folderFd >= 0)
+        drain();
     }
     while (XPending(m_display) > 0) {
       XEvent event;

@@ -57,6 +57,11 @@ public:
   bool WaitUntil(const std::function<bool()> &check, const std::string &folder = {},
                  std::chrono::seconds bound = kHangBound) const;
 
+  // As WaitUntil, asking again also once the descriptor turns readable (a process's pidfd
+  // when it ends, which the X server does not report).
+  bool WaitUntilOrReadable(const std::function<bool()> &check, int readable,
+                           std::chrono::seconds bound = kHangBound) const;
+
   Screenshot Shot() const;
   // Waits until check holds for a fresh screenshot; the last one taken is returned in last.
   bool WaitForScreen(const std::function<bool(const Screenshot &)> &check, Screenshot *last,
@@ -79,6 +84,8 @@ public:
 
 private:
   void Sync() const;
+  bool Wait(const std::function<bool()> &check, int folderFd, const std::function<void()> &drain,
+            int readable, std::chrono::seconds bound) const;
 
   int m_width, m_height;
   pid_t m_server = -1;
