@@ -347,6 +347,53 @@ TEST_F(ProjectExplorer, ARebuiltBranchKeepsItsPickAndTheLetterTypedNextPicksFrom
   }
 }
 
+TEST_F(ProjectExplorer, ALetterTypedAfterAnotherKeyOrAwayFromTheTreeStartsASearchOfItsOwn) {
+  const auto type = [&](wxEventType type, int code) {
+    wxKeyEvent key(type);
+    key.m_keyCode = code;
+    key.m_uniChar = code < WXK_START ? code : 0;
+    key.SetEventObject(&Tree());
+    Tree().ProcessWindowEvent(key);
+  };
+  struct Row {
+    const char *between;
+    std::function<void()> act;
+    const char *before; // picked once it is done
+  };
+  const Row rows[] = {
+      {"an arrow",
+       [&] {
+         type(wxEVT_KEY_DOWN, WXK_DOWN);
+         type(wxEVT_CHAR, WXK_DOWN);
+       },
+       "Global.svg"},
+      {"the keyboard elsewhere",
+       [&] {
+         wxFocusEvent away(wxEVT_KILL_FOCUS);
+         away.SetEventObject(&Tree());
+         Tree().ProcessWindowEvent(away);
+       },
+       "Global"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.between);
+    // Home picks the project item; a "g" then picks the Global branch and starts a search,
+    // which a "l" would go on with.
+    type(wxEVT_KEY_DOWN, WXK_HOME);
+    type(wxEVT_CHAR, WXK_HOME);
+    ASSERT_EQ(Text(Tree().GetSelection()), "Demo");
+    type(wxEVT_KEY_DOWN, 'G');
+    type(wxEVT_CHAR, 'g');
+    ASSERT_EQ(Text(Tree().GetSelection()), "Global");
+    row.act();
+    ASSERT_EQ(Text(Tree().GetSelection()), row.before);
+    // Not a search for "gp": the next item from there whose text begins with a "p".
+    type(wxEVT_KEY_DOWN, 'P');
+    type(wxEVT_CHAR, 'p');
+    EXPECT_EQ(Text(Tree().GetSelection()), "Pump");
+  }
+}
+
 TEST_F(ProjectExplorer, RenameItemsOfThePopupsStartTheRenameOfTheirKind) {
   struct Row {
     std::initializer_list<const char *> path;
