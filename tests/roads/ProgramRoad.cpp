@@ -229,6 +229,9 @@ void ProgramRoad::ExplorerCommand(const std::string &item, int down, int entry) 
   // pane holds the Style row) at times lost the letter typed after it, and a click on a row of
   // a shown symbol or page would bring its canvas the keyboard.
   m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4);
+  // The keys go where the X server has the focus: after a dialog closed that is the frame only
+  // once the window manager has handed it back.
+  ASSERT_TRUE(m_x->WaitForFocus(m_frame));
   Screenshot before = m_x->Shot();
   m_x->Type(item);
   ASSERT_TRUE(WaitForChange(before, explorer));
