@@ -550,10 +550,21 @@ TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
   ASSERT_NE(editor, 0u) << m_program->Stderr();
   ASSERT_TRUE(m_x->WaitForFocus(editor));
   const Rect editorArea = m_x->Area(editor);
-  // The editor fills in the function's frame after it shows; the typing comes after that.
+  // The editor fills in the function's frame after it shows; the typing comes after that. The
+  // window is mapped before it draws: until then the frame beneath shows through it, whose ink
+  // would pass for the editor's. The editor's text stands on its white page.
   const Rect firstLines{editorArea.x, editorArea.y + 50, editorArea.width / 2, 120};
   ASSERT_TRUE(m_x->WaitForScreen(
-      [&](const Screenshot &shot) { return !InkBands(shot, firstLines).empty(); }, nullptr));
+      [&](const Screenshot &shot) {
+        long white = 0;
+        for (int y = firstLines.y; y < firstLines.y + firstLines.height; ++y)
+          for (int x = firstLines.x; x < firstLines.x + firstLines.width; ++x)
+            white += shot.At(x, y) == kWhite ? 1 : 0;
+        return white * 10 > long(firstLines.width) * firstLines.height * 6 &&
+               !InkBands(shot, firstLines).empty();
+      },
+      nullptr))
+      << "the script editor never drew its text";
   Snap("07-editor");
   // Each step typed once the editor shows the one before.
   m_x->Click(editorArea.CenterX(), editorArea.y + 120);
