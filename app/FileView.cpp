@@ -369,8 +369,32 @@ wxTreeItemId CFileView::FindBranch(const char16_t *path, const char16_t *message
   return item;
 }
 
-void CFileView::ClearBranch(const wxTreeItemId &branch) {
+std::vector<CString> CFileView::ClearBranch(const wxTreeItemId &branch) {
+  std::vector<CString> below;
+  wxTreeItemId up = m_pTree->GetSelection();
+  for (; up.IsOk() && up != branch; up = m_pTree->GetItemParent(up))
+    below.insert(below.begin(), TextOf(up));
+  if (!up.IsOk())
+    below.clear(); // the selection lies outside the branch
+  // The tree forgets a deleted selection and picks its branch only when it next idles; until
+  // then it has no current item and drops the letters typed to it, and its late pick replaces
+  // one the letters made. The branch is picked now instead.
+  if (!below.empty())
+    m_pTree->SelectItem(branch);
   m_pTree->DeleteChildren(branch);
+  return below;
+}
+
+void CFileView::SelectAgain(const wxTreeItemId &branch, const std::vector<CString> &below) {
+  wxTreeItemId item = branch;
+  for (const CString &text : below) {
+    const wxTreeItemId child = FindChildByText(item, text);
+    if (!child.IsOk())
+      break;
+    item = child;
+  }
+  if (item != branch)
+    m_pTree->SelectItem(item);
 }
 
 void CFileView::DeleteAllItems() {
@@ -415,7 +439,7 @@ void CFileView::FillTaskBranch(CQMRProject *project) {
   const wxTreeItemId branch = FindBranch(u"Task", u"Task 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
-  ClearBranch(branch);
+  const std::vector<CString> kept = ClearBranch(branch);
   const CString ids(qmrGetTaskList());
   int position = 0;
   for (CString id = ids.Tokenize(u" ,", position); position >= 0;
@@ -455,6 +479,7 @@ void CFileView::FillTaskBranch(CQMRProject *project) {
     }
   }
   m_pTree->Expand(branch);
+  SelectAgain(branch, kept);
 }
 
 void CFileView::FillGlobalBranch(CQMRProject *project) {
@@ -464,7 +489,7 @@ void CFileView::FillGlobalBranch(CQMRProject *project) {
   const wxTreeItemId branch = FindBranch(u"Global", u"Global 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
-  ClearBranch(branch);
+  const std::vector<CString> kept = ClearBranch(branch);
   const QmrPtrList *files = qmrGetGlobalList();
   for (int i = 0; i < CountOf(files); ++i) {
     const CString path(ItemAt<QmrSvgFileStruct>(files, i)->szFileName);
@@ -484,6 +509,7 @@ void CFileView::FillGlobalBranch(CQMRProject *project) {
     }
   }
   m_pTree->Expand(branch);
+  SelectAgain(branch, kept);
 }
 
 void CFileView::FillHmiBranch(CQMRProject *project) {
@@ -493,7 +519,7 @@ void CFileView::FillHmiBranch(CQMRProject *project) {
   const wxTreeItemId branch = FindBranch(u"Library>Hmi", u"Hmi 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
-  ClearBranch(branch);
+  const std::vector<CString> kept = ClearBranch(branch);
   const QmrPtrList *files = qmrGetHmiList();
   for (int i = 0; i < CountOf(files); ++i) {
     const CString path(ItemAt<QmrSvgFileStruct>(files, i)->szFileName);
@@ -504,6 +530,7 @@ void CFileView::FillHmiBranch(CQMRProject *project) {
     m_pTree->SortChildren(libraryItem);
   }
   m_pTree->Expand(branch);
+  SelectAgain(branch, kept);
 }
 
 void CFileView::FillLogicBranch(CQMRProject *project) {
@@ -514,7 +541,7 @@ void CFileView::FillLogicBranch(CQMRProject *project) {
       FindBranch(u"Library>Logic", u"Logic 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
-  ClearBranch(branch);
+  const std::vector<CString> kept = ClearBranch(branch);
   const QmrPtrList *files = qmrGetLogicList();
   for (int i = 0; i < CountOf(files); ++i) {
     const CString path(ItemAt<QmrSvgFileStruct>(files, i)->szFileName);
@@ -531,6 +558,7 @@ void CFileView::FillLogicBranch(CQMRProject *project) {
     m_pTree->SortChildren(libraryItem);
   }
   m_pTree->Expand(branch);
+  SelectAgain(branch, kept);
 }
 
 void CFileView::FillPictureBranch(CQMRProject *project) {
@@ -540,7 +568,7 @@ void CFileView::FillPictureBranch(CQMRProject *project) {
   const wxTreeItemId branch = FindBranch(u"Picture", u"픽쳐관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
-  ClearBranch(branch);
+  const std::vector<CString> kept = ClearBranch(branch);
   const QmrPtrList *pages = qmrGetPageList();
   for (int i = 0; i < CountOf(pages); ++i) {
     const auto *page = ItemAt<QmrPageFileStruct>(pages, i);
@@ -549,6 +577,7 @@ void CFileView::FillPictureBranch(CQMRProject *project) {
     AppendItem(branch, WithoutFolder(u"picture\\", CString(page->szFileName)), image);
   }
   m_pTree->Expand(branch);
+  SelectAgain(branch, kept);
 }
 
 void CFileView::FillStyleBranch(CQMRProject *project) {
@@ -558,7 +587,7 @@ void CFileView::FillStyleBranch(CQMRProject *project) {
   const wxTreeItemId branch = FindBranch(u"Style", u"Style 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
-  ClearBranch(branch);
+  const std::vector<CString> kept = ClearBranch(branch);
   const QmrPtrList *files = qmrGetResourceList();
   for (int i = 0; i < CountOf(files); ++i) {
     const CString path(ItemAt<QmrSvgFileStruct>(files, i)->szFileName);
@@ -579,6 +608,7 @@ void CFileView::FillStyleBranch(CQMRProject *project) {
     m_pTree->Expand(fileItem);
   }
   m_pTree->Expand(branch);
+  SelectAgain(branch, kept);
 }
 
 void CFileView::SelectFileItem(int kind, CString path, const CString &symbolName) {

@@ -9,6 +9,8 @@
 #include <wx/panel.h>
 #include <wx/treebase.h>
 
+#include <vector>
+
 class CQMRProject;
 class CViewTree;
 class wxImageList;
@@ -109,7 +111,11 @@ public:
 private:
   wxTreeItemId AppendItem(const wxTreeItemId &parent, const CString &text, int image, int data = 0);
   wxTreeItemId FindBranch(const char16_t *path, const char16_t *message) const;
-  void ClearBranch(const wxTreeItemId &branch);
+  // Empties a branch; the texts from below it down to the selection are returned when the
+  // selection lay inside it, for SelectAgain to pick the same item once the branch is filled
+  // again (or the nearest of its ancestors left).
+  std::vector<CString> ClearBranch(const wxTreeItemId &branch);
+  void SelectAgain(const wxTreeItemId &branch, const std::vector<CString> &below);
   CString TextOf(const wxTreeItemId &item) const;
   CString ParentText(const wxTreeItemId &item, int generations) const;
   void OnLeftDown(wxMouseEvent &event);

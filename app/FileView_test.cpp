@@ -294,6 +294,106 @@ TEST_F(ProjectExplorer, RefreshGlobalItemFromThePopupRebuildsTheGlobalBranch) {
             kItemDataVariable);
 }
 
+TEST_F(ProjectExplorer, ARebuiltBranchKeepsItsPickAndTheLetterTypedNextPicksFromIt) {
+  // A command that changes a file rebuilds its branch while an item of it is picked, and the
+  // user types on. The same item (or, once it is gone, its nearest ancestor left) is picked
+  // at once, so the letter typed next picks the next item of that letter, and the tree's next
+  // idle keeps that pick.
+  struct Row {
+    void (CFileView::*fill)(CQMRProject *);
+    std::initializer_list<const char *> picked;
+    bool removeLevel; // the variable "level" deleted from the file before the rebuild
+    const char *kept;
+    const char *typedPick; // picked by a "p"
+  };
+  const Row rows[] = {
+      {&CFileView::FillGlobalBranch, {"Global", "Global.svg"}, false, "Global.svg", "Pump"},
+      {&CFileView::FillGlobalBranch,
+       {"Global", "Global.svg", "int level"},
+       false,
+       "int level",
+       "Picture"},
+      {&CFileView::FillGlobalBranch,
+       {"Global", "Global.svg", "int level"},
+       true,
+       "Global.svg",
+       "Pump"},
+      {&CFileView::FillPictureBranch, {"Picture", "Second.svg"}, false, "Second.svg", "Pump"},
+      {&CFileView::FillStyleBranch,
+       {"Style", "Style.qmrr", "button.red"},
+       false,
+       "button.red",
+       "Pump"},
+      {&CFileView::FillHmiBranch, {"Library", "Hmi", "Hmi.svg", "Lamp"}, false, "Lamp", "Picture"},
+      {&CFileView::FillTaskBranch, {"Task", "logic_svg"}, false, "logic_svg", "Pump"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(*std::prev(row.picked.end()));
+    const wxTreeItemId picked = Item(row.picked);
+    ASSERT_TRUE(picked.IsOk());
+    Tree().SelectItem(picked);
+    if (row.removeLevel)
+      ASSERT_TRUE(qmrDeleteGlobalVariable(u"global\\Global.svg", u"level"));
+    (Explorer().*row.fill)(qmrGetActiveProject());
+    EXPECT_EQ(Text(Tree().GetSelection()), row.kept);
+    wxKeyEvent letter(wxEVT_CHAR);
+    letter.m_keyCode = 'p';
+    letter.m_uniChar = 'p';
+    letter.SetEventObject(&Tree());
+    Tree().ProcessWindowEvent(letter);
+    EXPECT_EQ(Text(Tree().GetSelection()), row.typedPick);
+    PumpPending();
+    EXPECT_EQ(Text(Tree().GetSelection()), row.typedPick);
+  }
+}
+
+TEST_F(ProjectExplorer, ALetterTypedAfterAnotherKeyOrAwayFromTheTreeStartsASearchOfItsOwn) {
+  const auto type = [&](wxEventType type, int code) {
+    wxKeyEvent key(type);
+    key.m_keyCode = code;
+    key.m_uniChar = code < WXK_START ? code : 0;
+    key.SetEventObject(&Tree());
+    Tree().ProcessWindowEvent(key);
+  };
+  struct Row {
+    const char *between;
+    std::function<void()> act;
+    const char *before; // picked once it is done
+  };
+  const Row rows[] = {
+      {"an arrow",
+       [&] {
+         type(wxEVT_KEY_DOWN, WXK_DOWN);
+         type(wxEVT_CHAR, WXK_DOWN);
+       },
+       "Global.svg"},
+      {"the keyboard elsewhere",
+       [&] {
+         wxFocusEvent away(wxEVT_KILL_FOCUS);
+         away.SetEventObject(&Tree());
+         Tree().ProcessWindowEvent(away);
+       },
+       "Global"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.between);
+    // Home picks the project item; a "g" then picks the Global branch and starts a search,
+    // which a "l" would go on with.
+    type(wxEVT_KEY_DOWN, WXK_HOME);
+    type(wxEVT_CHAR, WXK_HOME);
+    ASSERT_EQ(Text(Tree().GetSelection()), "Demo");
+    type(wxEVT_KEY_DOWN, 'G');
+    type(wxEVT_CHAR, 'g');
+    ASSERT_EQ(Text(Tree().GetSelection()), "Global");
+    row.act();
+    ASSERT_EQ(Text(Tree().GetSelection()), row.before);
+    // Not a search for "gp": the next item from there whose text begins with a "p".
+    type(wxEVT_KEY_DOWN, 'P');
+    type(wxEVT_CHAR, 'p');
+    EXPECT_EQ(Text(Tree().GetSelection()), "Pump");
+  }
+}
+
 TEST_F(ProjectExplorer, RenameItemsOfThePopupsStartTheRenameOfTheirKind) {
   struct Row {
     std::initializer_list<const char *> path;

@@ -12,6 +12,32 @@ CViewTree::CViewTree(wxWindow *parent, wxWindowID id)
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE) {
   SetBackgroundColour(kTreeBackground);
   SetForegroundColour(*wxWHITE);
+  // The letters typed one soon after another make one search ("gl" finds "Global"); a key of
+  // another kind, a press of a button or the keyboard going elsewhere ends it, so that a letter
+  // typed next starts a search of its own instead of one for the letters before it and itself.
+  Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent &event) {
+    const int code = event.GetKeyCode();
+    const bool searching = (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
+                           code == '_' || code == '-' || code == WXK_SHIFT;
+    if (!searching || event.HasModifiers())
+      EndLetterSearch();
+    event.Skip();
+  });
+  const auto press = [this](wxMouseEvent &event) {
+    EndLetterSearch();
+    event.Skip();
+  };
+  Bind(wxEVT_LEFT_DOWN, press);
+  Bind(wxEVT_RIGHT_DOWN, press);
+  Bind(wxEVT_MIDDLE_DOWN, press);
+  Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent &event) {
+    EndLetterSearch();
+    event.Skip();
+  });
+}
+
+void CViewTree::EndLetterSearch() {
+  m_findPrefix.clear();
 }
 
 void CViewTree::SetHotItem(const wxTreeItemId &item) {

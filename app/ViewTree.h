@@ -1,6 +1,6 @@
 #pragma once
 // The explorer's tree control: it remembers the item last pressed with either button (the hot
-// item, drawn highlighted).
+// item, drawn highlighted), and its search by typed letters lasts only while letters follow.
 #include <wx/treectrl.h>
 
 class CViewTree : public wxTreeCtrl {
@@ -16,5 +16,7 @@ public:
   void ForgetItem(const wxTreeItemId &item);
 
 private:
+  void EndLetterSearch();
+
   wxTreeItemId m_hotItem;
 };

@@ -470,15 +470,28 @@ TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
 
   // The counter picked; its interface turned on and its variable named in the properties pane
   // (the Font category's first two rows).
+  // The pane follows each pick when the program has handled it: the page's rows, for the click
+  // on the empty page above, may come only after this click. They have three categories too,
+  // the second with two rows; a text's second (Pen) has three.
+  const auto textRows = [](const std::vector<GridRow> &found) {
+    const int pen = Category(found, 1);
+    return pen > 0 && Category(found, 2) == pen + 4;
+  };
   before = m_x->Shot();
   m_x->Click(m_page.x + 104, m_page.y + 55);
   ASSERT_TRUE(WaitForChange(before, Pane()));
-  std::vector<GridRow> rows =
-      WaitForRows([](const std::vector<GridRow> &found) { return Category(found, 2) > 0; });
+  std::vector<GridRow> rows = WaitForRows(textRows);
+  ASSERT_TRUE(textRows(rows)) << "the properties pane does not show the text's rows";
   int font = Category(rows, 2);
-  ASSERT_GT(font, 0) << "no third category in the properties pane";
   ASSERT_LT(std::size_t(font + 2), rows.size());
+  // The interface on, the pane builds the rows again with the variable's rows below it in
+  // place of the text's: until the label there has changed (the list of the choices drops
+  // over the values only), the rows the pane still shows are those it is about to take away.
+  const GridRow below = rows[std::size_t(font + 2)];
+  before = m_x->Shot();
   ASSERT_NO_FATAL_FAILURE(TypeValue(rows[std::size_t(font + 1)], "true"));
+  ASSERT_TRUE(WaitForChange(before, {Pane().x, below.y, Pane().width / 3, below.height}))
+      << "the pane shows no variable row after the interface was turned on";
   rows = WaitForRows([](const std::vector<GridRow> &found) { return Category(found, 2) > 0; });
   font = Category(rows, 2);
   ASSERT_NO_FATAL_FAILURE(TypeValue(rows[std::size_t(font + 2)], "#cnt"));
@@ -537,10 +550,21 @@ TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
   ASSERT_NE(editor, 0u) << m_program->Stderr();
   ASSERT_TRUE(m_x->WaitForFocus(editor));
   const Rect editorArea = m_x->Area(editor);
-  // The editor fills in the function's frame after it shows; the typing comes after that.
+  // The editor fills in the function's frame after it shows; the typing comes after that. The
+  // window is mapped before it draws: until then the frame beneath shows through it, whose ink
+  // would pass for the editor's. The editor's text stands on its white page.
   const Rect firstLines{editorArea.x, editorArea.y + 50, editorArea.width / 2, 120};
   ASSERT_TRUE(m_x->WaitForScreen(
-      [&](const Screenshot &shot) { return !InkBands(shot, firstLines).empty(); }, nullptr));
+      [&](const Screenshot &shot) {
+        long white = 0;
+        for (int y = firstLines.y; y < firstLines.y + firstLines.height; ++y)
+          for (int x = firstLines.x; x < firstLines.x + firstLines.width; ++x)
+            white += shot.At(x, y) == kWhite ? 1 : 0;
+        return white * 10 > long(firstLines.width) * firstLines.height * 6 &&
+               !InkBands(shot, firstLines).empty();
+      },
+      nullptr))
+      << "the script editor never drew its text";
   Snap("07-editor");
   // Each step typed once the editor shows the one before.
   m_x->Click(editorArea.CenterX(), editorArea.y + 120);
