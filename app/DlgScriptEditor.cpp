@@ -343,6 +343,7 @@ void CDlgScriptEditor::PostSelect() {
   if (m_nKind == 1) {
     record->messageId = WM_FRAME_SELECT_NODE_3D;
     record->node = m_p3DNode;
+    record->page = m_p3DNode != nullptr ? m_p3DNode->GetX3DHandler() : nullptr;
   } else {
     record->messageId = WM_FRAME_SELECT_NODE;
     record->node = m_pNode;

@@ -27,6 +27,8 @@ struct FrameNotification {
   int messageId = -1;
   void *node = nullptr;
   int nodeSerial = 0;
+  // A 3D select record's: the page its node belonged to when queued (null for a node of no page).
+  const void *page = nullptr;
   CString text;
   CString source;
 };

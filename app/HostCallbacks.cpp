@@ -5,15 +5,17 @@
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/x3d/X3DNodeBase.h"
 #include "tutorbay/Tutorbay.h"
 
 namespace {
 
-void QueueSelect(int message, void *node, int serial) {
+void QueueSelect(int message, void *node, int serial, const void *page = nullptr) {
   auto record = std::make_unique<FrameNotification>();
   record->messageId = message;
   record->node = node;
   record->nodeSerial = serial;
+  record->page = page;
   CMainFrame::Instance()->Notifications().Queue(std::move(record));
 }
 
@@ -63,7 +65,7 @@ void AddTableCallBack(CSvgNodeBase *node, const char16_t *path) {
 void SelectEvent3DCallBack(void *selection, CX3DNodeBase *node) {
   if (CMainFrame::Instance() == nullptr || selection != nullptr)
     return;
-  QueueSelect(WM_FRAME_SELECT_NODE_3D, node, 0);
+  QueueSelect(WM_FRAME_SELECT_NODE_3D, node, 0, node != nullptr ? node->GetX3DHandler() : nullptr);
 }
 
 void Select3DToolBarCallBack(int tool) {

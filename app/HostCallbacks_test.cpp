@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeBase.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,18 @@ TEST_F(HostCallbacks, A3DSelectionShowsTheNodeOnlyWithoutAList) {
   OnOtherThread([&] { SelectEvent3DCallBack(nullptr, &node); });
   ASSERT_TRUE(DrainQueue());
   EXPECT_EQ(Frame().GetPropertiesWnd()->GetCurrentX3DNode(), &node);
+}
+
+// A pick queued while its page's tab was open can arrive after the tab closed.
+TEST_F(HostCallbacks, A3DSelectionOfAPageNoTabShowsLeavesThePaneAsItIs) {
+  CX3DHandler page;
+  CX3DNodeBase picked;
+  picked.SetX3DHandler(&page);
+  CX3DNodeBase shown;
+  Frame().ShowX3DNodeProperties(&shown);
+  OnOtherThread([&] { SelectEvent3DCallBack(nullptr, &picked); });
+  ASSERT_TRUE(DrainQueue());
+  EXPECT_EQ(Frame().GetPropertiesWnd()->GetCurrentX3DNode(), &shown);
 }
 
 TEST_F(HostCallbacks, ReportTextsOutliveTheCallersBuffer) {

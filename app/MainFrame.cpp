@@ -454,7 +454,10 @@ void CMainFrame::OnNotification(wxThreadEvent &event) {
     break;
   }
   case WM_FRAME_SELECT_NODE_3D:
-    if (record->node != nullptr)
+    // A pick queued before its page's view closed arrives after the pane let that page go: the
+    // pane would show a node of a page no view shows.
+    if (record->node != nullptr &&
+        (record->page == nullptr || ShowsX3DPage(static_cast<const CX3DHandler *>(record->page))))
       ShowX3DNodeProperties(static_cast<CX3DNodeBase *>(record->node));
     break;
   case WM_FRAME_SCRIPT_EDITOR_CLOSED:

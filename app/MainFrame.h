@@ -25,6 +25,7 @@
 class CQMRProject;
 class CSvgNodeBase;
 class CX3DNodeBase;
+class CX3DHandler;
 class CSvgHandler;
 class CFileView;
 class COutputWnd;
@@ -195,6 +196,8 @@ public:
   void SetActivePagePath(const CString &path) { m_strActivePagePath = path; }
   // The view of the active tab, or null.
   CQuillmarView *GetActiveEditorView() const override;
+  // Whether one of the frame's tabs shows the 3D page.
+  bool ShowsX3DPage(const CX3DHandler *page) const;
   // Makes a document and view for the open request (command 57600).
   void NewDocumentFromRequest();
   // Activates the view of a picture page, or asks for a new one; false when the page cannot

@@ -30,6 +30,16 @@ CChildFrame *ChildFrameOf(CQuillmarView &view) {
 
 } // namespace
 
+bool CMainFrame::ShowsX3DPage(const CX3DHandler *page) const {
+  if (wxDocManager *manager = GetDocumentManager())
+    for (wxDocument *doc : manager->GetDocumentsVector())
+      if (CQuillmarView *view = EditorViewOf(doc); view != nullptr &&
+                                                   view->GetSdkView() != nullptr &&
+                                                   qmrGetX3DHandler(view->GetSdkView()) == page)
+        return true;
+  return false;
+}
+
 CQuillmarView *CMainFrame::GetActiveEditorView() const {
   auto *child = dynamic_cast<CChildFrame *>(GetActiveChild());
   return child != nullptr ? dynamic_cast<CQuillmarView *>(child->GetView()) : nullptr;
