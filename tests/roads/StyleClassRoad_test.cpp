@@ -19,6 +19,8 @@ constexpr Rgb kSelection = 0x3584E4;
 constexpr Rgb kLabelShade = 0x323232;
 constexpr Rgb kValueShade = 0x1E1E1E;
 constexpr Rgb kAlarmGreen = 0x00C000;
+// The explorer tree's background.
+constexpr Rgb kTree = 0x505050;
 
 // The declarations of the rule of that selector in a style sheet's text, each "name:value"
 // with the blanks taken out; nothing when the rule is missing or is not valid CSS (a
@@ -59,14 +61,15 @@ protected:
             m_area.height};
   }
   // Where the grid's rows are told apart: its left margin (a caption's shade, left of the
-  // expander buttons) and the start of the label column, before the label's text.
-  static std::pair<int, int> Probes(const Rect &pane) { return {pane.x + 10, pane.x + 26}; }
+  // expander buttons) and the start of the label column, before a row label's text (a
+  // caption's text may reach it).
+  static std::pair<int, int> Probes(const Rect &pane) { return {pane.x + 8, pane.x + 26}; }
   // The group captions of the pane, top to bottom.
   static std::vector<Rect> Captions(const Screenshot &shot, const Rect &pane) {
     std::vector<Rect> captions;
     const auto [margin, value] = Probes(pane);
     for (int y = pane.y; y < pane.y + pane.height; ++y) {
-      const bool caption = shot.At(margin, y) == kLabelShade && shot.At(value, y) == kLabelShade;
+      const bool caption = shot.At(margin, y) == kLabelShade && shot.At(value, y) != kValueShade;
       if (caption && (captions.empty() || captions.back().y + captions.back().height < y))
         captions.push_back({pane.x + 8, y, pane.width - 16, 1});
       else if (caption)
@@ -90,38 +93,72 @@ protected:
     return cells;
   }
   Rect Explorer() const { return {m_area.x, m_area.y, m_area.width / 4, m_area.height}; }
-  // The explorer item whose text starts so, picked by typing it: its highlighted row.
-  std::optional<Rect> PickExplorerItem(const std::string &item) {
-    // A click on the row that is selected already gives the tree the keys and opens nothing new.
-    std::optional<Rect> row;
+  // The explorer's tree: its top edge, found from the middle of its pane up its margin.
+  std::optional<int> TreeTop(const Screenshot &shot) const {
+    const Rect explorer = Explorer();
+    int top = explorer.y + explorer.height / 2;
+    if (shot.At(m_area.x + 4, top) != kTree)
+      return std::nullopt;
+    while (top > explorer.y && shot.At(m_area.x + 4, top - 1) == kTree)
+      --top;
+    return top;
+  }
+  // The lowest row of the tree that shows anything: the bottom of its last item.
+  std::optional<int> LowestItemRow(const Screenshot &shot) const {
+    const std::optional<int> top = TreeTop(shot);
+    if (!top)
+      return std::nullopt;
+    int bottom = *top;
+    while (bottom < m_area.y + m_area.height && shot.At(m_area.x + 4, bottom) == kTree)
+      ++bottom;
+    for (int y = bottom - 1; y > *top; --y)
+      for (int x = m_area.x + 4; x < m_area.x + 150; ++x)
+        if (shot.At(x, y) != kTree)
+          return y;
+    return std::nullopt;
+  }
+  // The tree given the keys and its root selected with Home, waited for: the tree's search
+  // starts from the selected row, and from the root any item typed is a move away (an item
+  // typed while selected already changes nothing).
+  bool SelectExplorerRoot() {
+    const Rect explorer = Explorer();
+    // The explorer's empty end below its rows gives the tree the keys (a click on the selected
+    // row starts editing its name); its selection shows in the focused colour once it has them.
+    m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4);
     if (!m_x->WaitForScreen(
             [&](const Screenshot &shot) {
-              row = shot.LargestRegion(kSelection, Explorer());
-              return row.has_value();
+              return shot.LargestRegion(kSelection, explorer).has_value();
             },
             nullptr))
-      return std::nullopt;
-    m_x->Click(row->CenterX(), row->CenterY());
-    const Screenshot before = m_x->Shot();
-    m_x->Type(item);
-    m_x->WaitForScreen(
+      return false;
+    m_x->Keys({XK_Home});
+    // The root's row is the tree's first: its highlight starts within a few pixels of the top.
+    return m_x->WaitForScreen(
         [&](const Screenshot &shot) {
-          if (!shot.Changed(before, Explorer()))
-            return false;
-          row = shot.LargestRegion(kSelection, Explorer());
-          return row && row->width > 8 * int(item.size()) / 2;
+          const std::optional<int> top = TreeTop(shot);
+          const std::optional<Rect> root = shot.LargestRegion(kSelection, explorer);
+          return top && root && root->y < *top + 8;
         },
         nullptr);
-    Snap("explorer-" + item);
-    return row;
+  }
+  // The explorer item whose text starts so, picked by typing it from the root. What comes next
+  // waits for the effect of a later key: the letters before the last may highlight an item
+  // above it ("Style" for "styles").
+  bool PickExplorerItem(const std::string &item) {
+    if (!SelectExplorerRoot())
+      return false;
+    m_x->Type(item);
+    return true;
   }
   // The explorer item whose text starts so picked by typing it, its context menu opened from
   // the keyboard and its entry at that place taken.
   void ExplorerCommand(const std::string &item, int downs) {
-    ASSERT_TRUE(PickExplorerItem(item)) << "the explorer shows no item " << item;
+    ASSERT_TRUE(PickExplorerItem(item)) << "the explorer's root cannot be selected";
     const Screenshot before = m_x->Shot();
     m_x->Keys({XK_Shift_L, XK_F10});
-    ASSERT_TRUE(WaitForChange(before, m_area));
+    // The menu, opened after the typed letters were taken, reaches over the canvas (the
+    // explorer's highlight moves within the explorer's pane).
+    ASSERT_TRUE(WaitForChange(before, m_page)) << "no menu for " << item;
     Snap("menu-" + item);
     for (int i = 0; i < downs; ++i)
       m_x->Keys({XK_Down});
@@ -135,6 +172,9 @@ TEST_P(StyleClassRoad, ClassMadeAppliedSavedAndReopened) {
   const fs::path projectFolder = m_projectFile.parent_path();
 
   // Explorer > Style > Add New Style Item...: the style file "styles".
+  // The tree's last row now (Style's), for the rows added below it.
+  const std::optional<int> styleRow = LowestItemRow(m_x->Shot());
+  ASSERT_TRUE(styleRow);
   ASSERT_NO_FATAL_FAILURE(ExplorerCommand("style", 1));
   const XWindow newFile = m_x->WaitForWindow("New Style File");
   ASSERT_NE(newFile, 0u) << m_program->Stderr();
@@ -148,6 +188,15 @@ TEST_P(StyleClassRoad, ClassMadeAppliedSavedAndReopened) {
   ASSERT_TRUE(m_x->WaitForNoWindow("New Style File"));
   Snap("20-stylefile");
   // The style file's menu > Add Style: the class "alarm".
+  // The file's row under Style, once the tree takes it: its last row.
+  std::optional<int> fileRow;
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        fileRow = LowestItemRow(shot);
+        return fileRow && *fileRow > *styleRow + 10;
+      },
+      nullptr))
+      << "the explorer does not list the style file";
   ASSERT_NO_FATAL_FAILURE(ExplorerCommand("styles", 2));
   const XWindow name = m_x->WaitForWindow("Name");
   ASSERT_NE(name, 0u) << m_program->Stderr();
@@ -155,24 +204,39 @@ TEST_P(StyleClassRoad, ClassMadeAppliedSavedAndReopened) {
   m_x->Type("alarm");
   m_x->Keys({XK_Return});
   ASSERT_TRUE(m_x->WaitForNoWindow("Name"));
+  // The tree takes the class's row after the dialog has gone (and selects its file again):
+  // waited for before the tree is used.
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        const std::optional<int> lowest = LowestItemRow(shot);
+        return lowest && *lowest > *fileRow + 10;
+      },
+      nullptr))
+      << "the explorer does not list the class";
   // The class shows under its file; a click on it shows it in the properties pane.
-  // The class's row is the one below its file's (its text starts with a dot, which the tree's
-  // search by typing does not take): once the search is closed, Down highlights it.
-  const std::optional<Rect> file = PickExplorerItem("styles");
-  ASSERT_TRUE(file);
-  Screenshot before = m_x->Shot();
-  m_x->Keys({XK_Escape});
-  m_x->Keys({XK_Down});
+  // The class's row is the tree's last (its text starts with a dot, which the tree's search by
+  // typing does not take): End highlights it, the tree below it empty.
+  ASSERT_TRUE(SelectExplorerRoot());
+  m_x->Keys({XK_End});
   std::optional<Rect> item;
   ASSERT_TRUE(m_x->WaitForScreen(
       [&](const Screenshot &shot) {
+        const std::optional<int> top = TreeTop(shot);
+        const std::optional<int> lowest = LowestItemRow(shot);
         item = shot.LargestRegion(kSelection, Explorer());
-        return item && item->y > file->y + file->height / 2;
+        // The highlight reaches down to the tree's last row (a region of the highlight's one
+        // colour may lie above or below the text within it).
+        if (!top || !lowest || !item || item->y < *top + 8)
+          return false;
+        for (int x = m_area.x + 4; x < m_area.x + 150; ++x)
+          if (shot.At(x, *lowest) != kTree)
+            return shot.At(x, *lowest) == kSelection;
+        return false;
       },
       nullptr))
       << "the explorer does not list the class under its file";
   Snap("22-class");
-  before = m_x->Shot();
+  Screenshot before = m_x->Shot();
   m_x->Click(item->CenterX(), item->CenterY());
   const Rect pane = Pane();
   ASSERT_TRUE(WaitForChange(before, pane));
@@ -333,7 +397,8 @@ TEST_P(StyleClassRoad, ClassMadeAppliedSavedAndReopened) {
   ExpectQuietToolkit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, StyleClassRoad, ::testing::Values(ScreenSize{1920, 1080}),
+INSTANTIATE_TEST_SUITE_P(Sizes, StyleClassRoad,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
                          SizeName);
 
 } // namespace
