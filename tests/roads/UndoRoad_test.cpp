@@ -104,7 +104,9 @@ protected:
     return text;
   }
   void Draw(int tool, const char *label, double fx0, double fy0, double fx1, double fy1) {
-    ClickTool(WaitForTool(tool, label, "Object", m_ribbon));
+    // At 1366x768 the Object panel is folded: its popup, left open over the tab strip, would
+    // count as the tab's change.
+    ASSERT_NO_FATAL_FAILURE(PickTool(tool, label));
     const auto [x0, y0] = At(fx0, fy0);
     const auto [x1, y1] = At(fx1, fy1);
     const Screenshot before = m_x->Shot();
