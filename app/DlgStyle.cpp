@@ -1,6 +1,7 @@
 #include "app/DlgStyle.h"
 
 #include "app/ChoiceTextProperty.h"
+#include "app/SpinRowEditor.h"
 #include "app/StyleItemDefaults.h"
 #include "app/WxText.h"
 #include "sdk/dialogs/QmrColourProperty.h"
@@ -220,13 +221,13 @@ wxPGProperty *MakeRow(CSvgNodeResource &r, int attribute) {
     property = new wxIntProperty(name, name, long(r.Get_stroke_width()));
     property->SetAttribute(wxPG_ATTR_MIN, 0);
     property->SetAttribute(wxPG_ATTR_MAX, 255);
-    property->SetEditor(wxPGEditor_SpinCtrl);
+    property->SetEditor(SpinRowEditor::Get());
     break;
   case RowKind::Shift:
     property = new wxIntProperty(name, name, r.Get_baseline_shift());
     property->SetAttribute(wxPG_ATTR_MIN, 0);
     property->SetAttribute(wxPG_ATTR_MAX, 1000);
-    property->SetEditor(wxPGEditor_SpinCtrl);
+    property->SetEditor(SpinRowEditor::Get());
     break;
   case RowKind::Choice: {
     const int code = CodeOf(r, attribute);
@@ -273,7 +274,6 @@ CDlgStyle::CDlgStyle(wxWindow *parent, CSvgNodeBase *node)
     : wxDialog(parent, 338, "Style", wxDefaultPosition, wxSize(420, 520),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_pNode(node), m_pResource(std::make_unique<CSvgNodeResource>()) {
-  wxPropertyGrid::RegisterAdditionalEditors();
   m_pGrid = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER);
   wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);

@@ -1,6 +1,7 @@
 #include "app/AppTestSupport.h"
 #include "app/PaneTestSupport.h"
 #include "app/RibbonPalettes.h"
+#include "app/SpinRowEditor.h"
 #include "sdk/dialogs/QmrColourProperty.h"
 
 #include "platform/Ui.h"
@@ -103,7 +104,7 @@ TEST_F(TrendGroups, ChartsShowTheirFourGroupsAsReviewed) {
   // The frame width has a spin control that stops at 0 and 255.
   wxPGProperty *width = Row("Trend Background", "stroke-width");
   ASSERT_NE(width, nullptr);
-  EXPECT_EQ(width->GetEditorClass(), wxPGEditor_SpinCtrl);
+  EXPECT_EQ(width->GetEditorClass(), SpinRowEditor::Get());
   EXPECT_EQ(width->GetAttribute(wxPG_ATTR_MIN).GetLong(), 0);
   EXPECT_EQ(width->GetAttribute(wxPG_ATTR_MAX).GetLong(), 255);
 }
@@ -337,7 +338,7 @@ TEST_F(TrendGroups, TheGraphShowsItsRowsAndColoursAndRefusesANegativeSize) {
   for (const auto &spin : spins) {
     wxPGProperty *row = Row("TrendGraph Properties", spin.row);
     ASSERT_NE(row, nullptr) << spin.row;
-    EXPECT_EQ(row->GetEditorClass(), wxPGEditor_SpinCtrl) << spin.row;
+    EXPECT_EQ(row->GetEditorClass(), SpinRowEditor::Get()) << spin.row;
     EXPECT_EQ(row->GetAttribute(wxPG_ATTR_MIN).GetLong(), spin.min) << spin.row;
     EXPECT_EQ(row->GetAttribute(wxPG_ATTR_MAX).GetLong(), spin.max) << spin.row;
   }

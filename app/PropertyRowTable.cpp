@@ -2,6 +2,7 @@
 
 #include "app/ChoiceTextProperty.h"
 #include "app/FontFamilies.h"
+#include "app/SpinRowEditor.h"
 #include "app/WxText.h"
 #include "sdk/dialogs/QmrColourProperty.h"
 
@@ -44,12 +45,7 @@ wxPGProperty *MakeValueRow(RowKind kind, unsigned flags, const RowValue &value,
     auto *row = new wxIntProperty(label, name, std::get<int>(value));
     for (const SpinRange &spin : kSpinRanges)
       if ((flags & spin.flag) != 0) {
-        static const bool registered = [] {
-          wxPropertyGridInterface::RegisterAdditionalEditors();
-          return true;
-        }();
-        (void)registered;
-        row->SetEditor(wxPGEditor_SpinCtrl);
+        row->SetEditor(SpinRowEditor::Get());
         row->SetAttribute(wxPG_ATTR_MIN, spin.min);
         row->SetAttribute(wxPG_ATTR_MAX, spin.max);
       }

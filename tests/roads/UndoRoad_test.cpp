@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 constexpr int kLineTool = 32785;
 constexpr int kEllipseTool = 32789;
 constexpr int kRectangleTool = 32790;
+constexpr Rgb kWhite = 0xFFFFFF;
 
 std::string ReadFile(const fs::path &file) {
   std::ifstream in(file, std::ios::binary);
@@ -45,8 +46,39 @@ std::string Shown(const std::string &text) {
 
 class UndoRoad : public ProgramRoad {
 protected:
-  // The page's tab, whose title takes a "*" while the page holds a change not yet saved.
-  Rect Tab() const { return {m_page.x, std::max(0, m_page.y - 30), 300, 60}; }
+  // The page's tab strip, where the tab's title takes a "*" while the page holds a change not
+  // yet saved.
+  Rect Tab() const { return m_tabStrip; }
+  // The tab strip found from the frame's layout: the panes start on one row below the ribbon
+  // (the explorer's top edge, above its caption and its tree), and the strip runs from there
+  // to the canvas, which lies below the strip once the tab shows (before, the canvas's first
+  // drawing reaches up to the panes' top). Only the strip is watched: the handles of a shape
+  // near the canvas's top edge change nothing there.
+  void FindTabStrip() {
+    constexpr Rgb kTree = 0x505050, kPaneEdge = 0xA5A5A3;
+    const int column = m_area.x + 4;
+    std::optional<Rect> canvas;
+    int paneTop = 0;
+    const bool found = m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          // The tree's margin from the middle of its pane up to the tree's top edge.
+          int tree = m_area.y + m_area.height / 2;
+          if (shot.At(column, tree) != kTree)
+            return false;
+          while (tree > m_area.y && shot.At(column, tree - 1) == kTree)
+            --tree;
+          paneTop = tree;
+          while (paneTop > m_area.y && shot.At(column, paneTop) != kPaneEdge)
+            --paneTop;
+          canvas = shot.LargestRegion(kWhite, m_area);
+          return paneTop > m_area.y && canvas && canvas->width > m_area.width / 3 &&
+                 canvas->y > tree;
+        },
+        nullptr);
+    ASSERT_TRUE(found) << "no tab strip above the canvas";
+    SetPage(*canvas);
+    m_tabStrip = {canvas->x, paneTop, 300, canvas->y - 1 - paneTop};
+  }
   // Does what changes the page and waits until the tab shows the change (the edit is done).
   void Change(const std::function<void()> &action, const std::string &what) {
     const Screenshot before = m_x->Shot();
@@ -72,13 +104,17 @@ protected:
     return text;
   }
   void Draw(int tool, const char *label, double fx0, double fy0, double fx1, double fy1) {
-    ClickTool(WaitForTool(tool, label, "Object", m_ribbon));
+    // At 1366x768 the Object panel is folded: its popup, left open over the tab strip, would
+    // count as the tab's change.
+    ASSERT_NO_FATAL_FAILURE(PickTool(tool, label));
     const auto [x0, y0] = At(fx0, fy0);
     const auto [x1, y1] = At(fx1, fy1);
     const Screenshot before = m_x->Shot();
     m_x->Drag(x0, y0, x1, y1);
     ASSERT_TRUE(WaitForChange(before, {x0, y0, x1 - x0 + 1, y1 - y0 + 1})) << label;
   }
+  Rect m_tabStrip;
+
   void ClickAt(double fx, double fy) {
     const auto [x, y] = At(fx, fy);
     const Screenshot before = m_x->Shot();
@@ -90,6 +126,7 @@ protected:
 TEST_P(UndoRoad, TenEditsUndoneAndRedoneOneByOneGiveTheFilesOfTheirSteps) {
   ASSERT_NO_FATAL_FAILURE(MakeNewProject());
   ASSERT_NO_FATAL_FAILURE(AddPicturePage());
+  ASSERT_NO_FATAL_FAILURE(FindTabStrip());
   // The page as the editor writes it before any edit.
   m_x->Keys({XK_Control_L, XK_s});
   ASSERT_TRUE(m_x->WaitUntil([&] { return IsWholePage(ReadFile(m_pageFile)); },
@@ -172,7 +209,9 @@ TEST_P(UndoRoad, TenEditsUndoneAndRedoneOneByOneGiveTheFilesOfTheirSteps) {
   ExpectQuietToolkit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, UndoRoad, ::testing::Values(ScreenSize{1920, 1080}), SizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, UndoRoad,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
+                         SizeName);
 
 } // namespace
 } // namespace qm::road
