@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -422,6 +423,10 @@ TEST_P(TrendRoad, ABoundTrendLineMovesAtRuntime) {
   m_x->Click(m_area.x + 210, m_area.y + 15);
   ASSERT_TRUE(WaitForChange(before, m_ribbon)) << "the System/Database tab did not open";
   m_x->Click(m_area.x + 118, m_area.y + 15);
+  // Bound, the chart drops its sample points: what stays red is its legend's symbol.
+  const std::optional<std::vector<int>> legend =
+      WaitForSeries(chart, [&](const std::vector<int> &places) { return places != samplePoints; });
+  ASSERT_TRUE(legend) << "the bound chart still shows its sample points";
   ASSERT_NO_FATAL_FAILURE(PressTaskTool(kTaskRun, "Run"));
   const auto savedChart = [&] {
     const std::string text = AsciiOf(pageFile);
@@ -433,23 +438,29 @@ TEST_P(TrendRoad, ABoundTrendLineMovesAtRuntime) {
   ASSERT_TRUE(m_x->WaitUntil(savedChart, projectFolder.string()))
       << "the saved page holds no chart with a series bound to cnt";
 
-  // The line shows, and moves: its pixels differ from one look to the next over some seconds.
-  const std::optional<std::vector<int>> first =
-      WaitForSeries(chart, [&](const std::vector<int> &places) {
-        return places.size() > 20 && places != samplePoints;
-      });
-  ASSERT_TRUE(first) << "the chart never drew its series in place of its sample points";
+  // The line shows beside the legend's symbol, and moves: its pixels differ from one look to
+  // the next, for some seconds.
+  const auto line = [&](const std::vector<int> &places) {
+    std::vector<int> drawn;
+    std::set_difference(places.begin(), places.end(), legend->begin(), legend->end(),
+                        std::back_inserter(drawn));
+    return drawn;
+  };
+  const std::optional<std::vector<int>> first = WaitForSeries(
+      chart, [&](const std::vector<int> &places) { return line(places).size() > 10; });
+  ASSERT_TRUE(first) << "the chart never drew its series";
   Snap("11-running");
   const Clock::time_point firstAt = Clock::now();
   int moves = 0;
-  std::vector<int> last = *first;
-  while (moves < 3) {
+  std::vector<int> last = line(*first);
+  while (moves < 3 || Clock::now() - firstAt < std::chrono::seconds(3)) {
     const std::optional<std::vector<int>> next =
         WaitForSeries(chart, [&](const std::vector<int> &places) {
-          return places.size() > 20 && places != last;
+          const std::vector<int> drawn = line(places);
+          return drawn.size() > 10 && drawn != last;
         });
     ASSERT_TRUE(next) << "the chart's line stood still after " << moves << " moves";
-    last = *next;
+    last = line(*next);
     ++moves;
   }
   Snap("12-moved");
