@@ -3,6 +3,7 @@
 #include "sdk/project/QMRProject.h"
 #include "tests/support/FinishWithin.h"
 #include "tests/support/HeardMessages.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::string Utf8(const CString &text) {
-  return qm::ToUtf8(text);
-}
 
 std::vector<std::string> Messages(const CQMRProject &project) {
   std::vector<std::string> out;

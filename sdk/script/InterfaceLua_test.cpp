@@ -3,6 +3,7 @@
 #include "sdk/project/QMRProject.h"
 #include "tests/support/FinishWithin.h"
 #include "tests/support/HeardMessages.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,6 @@ std::vector<std::string> Messages(const CQMRProject &project) {
   for (const CQMRProject::Report &report : project.GetReports())
     out.push_back(qm::ToUtf8(report.message));
   return out;
-}
-
-std::string Utf8(const CString &text) {
-  return qm::ToUtf8(text);
 }
 
 class InterfaceLuaTest : public ::testing::Test {

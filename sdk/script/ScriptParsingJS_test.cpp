@@ -1,6 +1,7 @@
 #include "sdk/script/ScriptParsingJS.h"
 
 #include "sdk/project/QMRProject.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::string Utf8(const CString &text) {
-  return qm::ToUtf8(text);
-}
 
 std::vector<std::string> Messages(const CQMRProject &project) {
   std::vector<std::string> out;
