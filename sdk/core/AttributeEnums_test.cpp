@@ -1,4 +1,5 @@
 #include "sdk/core/AttributeEnums.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -17,14 +18,6 @@ struct EnumTable {
   int fallback;
   std::vector<Row> rows;
 };
-
-std::string Narrow(const CString &text) {
-  std::string out;
-  for (char16_t ch : text.View()) {
-    out += static_cast<char>(ch);
-  }
-  return out;
-}
 
 const std::vector<EnumTable> &Tables() {
   static const std::vector<EnumTable> tables = {
@@ -72,7 +65,7 @@ const std::vector<EnumTable> &Tables() {
 TEST(AttributeEnumsTest, EveryKeywordGivesItsCode) {
   for (const EnumTable &table : Tables()) {
     for (const Row &row : table.rows) {
-      EXPECT_EQ(table.parse(row.text), row.code) << table.name << ": " << Narrow(row.text);
+      EXPECT_EQ(table.parse(row.text), row.code) << table.name << ": " << Utf8(row.text);
     }
   }
 }
@@ -88,7 +81,7 @@ TEST(AttributeEnumsTest, ComparisonIsExactAndOtherTextsGiveTheDefault) {
       const CString leading = u" " + CString(row.text);
       for (const CString &variant : {upper, padded, leading}) {
         EXPECT_EQ(table.parse(variant), table.fallback)
-            << table.name << ": '" << Narrow(variant) << "'";
+            << table.name << ": '" << Utf8(variant) << "'";
       }
     }
   }

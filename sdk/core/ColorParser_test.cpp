@@ -1,6 +1,7 @@
 #include "sdk/core/ColorParser.h"
 
 #include "sdk/core/NamedColors.h"
+#include "tests/support/Utf8Text.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -10,14 +11,6 @@
 namespace {
 
 using Bytes = std::array<unsigned char, 4>;
-
-std::string Narrow(const char16_t *text) {
-  std::string out;
-  for (; *text; ++text) {
-    out += static_cast<char>(*text);
-  }
-  return out;
-}
 
 struct ColorCase {
   const char16_t *text;
@@ -30,8 +23,8 @@ class ParseColorValueTest : public ::testing::TestWithParam<ColorCase> {};
 TEST_P(ParseColorValueTest, ReadsText) {
   const ColorCase &c = GetParam();
   Bytes bytes{9, 9, 9, 9};
-  EXPECT_EQ(ParseColorValue(c.text, bytes.data()), c.result) << Narrow(c.text);
-  EXPECT_EQ(bytes, c.bytes) << Narrow(c.text);
+  EXPECT_EQ(ParseColorValue(c.text, bytes.data()), c.result) << Utf8(c.text);
+  EXPECT_EQ(bytes, c.bytes) << Utf8(c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +97,7 @@ TEST(ColorToRgbTextTest, WritesEveryByteAndReadsBack) {
                                  std::to_string(255 - value) + "," + std::to_string(value / 2) +
                                  ")";
     const CString text = ColorToRgbText(color);
-    ASSERT_EQ(Narrow(text), expected);
+    ASSERT_EQ(Utf8(text), expected);
     Bytes read = {9, 9, 9, 9};
     ASSERT_EQ(ParseColorValue(text, read.data()), 3) << expected;
     EXPECT_EQ(read[0], color[0]);
@@ -123,7 +116,7 @@ TEST(ColorToRgbTextTest, ColoursAskedAgainGiveTheirOwnText) {
       const std::string expected =
           "rgb(" + std::to_string(value) + ",119," + std::to_string(255 - value) + ")";
       const CString text = ColorToRgbText(color);
-      ASSERT_EQ(Narrow(text), expected);
+      ASSERT_EQ(Utf8(text), expected);
       EXPECT_EQ(ColorToRgbText(color).GetString(), text.GetString()) << expected;
     }
 }
@@ -144,7 +137,7 @@ TEST_P(NamedColorTest, HasTheRowOfTheX11Table) {
   EXPECT_EQ(bytes,
             (Bytes{static_cast<unsigned char>(row.red), static_cast<unsigned char>(row.green),
                    static_cast<unsigned char>(row.blue), 9}))
-      << Narrow(row.name);
+      << Utf8(row.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,11 +172,11 @@ TEST(NamedColorTableTest, HoldsUniqueLowerCaseGreyNamesInOrder) {
   std::u16string previous;
   for (const NamedColor &entry : table) {
     const std::u16string name(entry.name);
-    EXPECT_TRUE(names.insert(name).second) << Narrow(entry.name) << " twice";
+    EXPECT_TRUE(names.insert(name).second) << Utf8(entry.name) << " twice";
     EXPECT_LT(previous, name) << "sorted for the lookup";
-    EXPECT_EQ(name.find(u"gray"), std::u16string::npos) << Narrow(entry.name);
+    EXPECT_EQ(name.find(u"gray"), std::u16string::npos) << Utf8(entry.name);
     for (char16_t ch : name) {
-      EXPECT_FALSE(ch == u' ' || (ch >= u'A' && ch <= u'Z')) << Narrow(entry.name);
+      EXPECT_FALSE(ch == u' ' || (ch >= u'A' && ch <= u'Z')) << Utf8(entry.name);
     }
     previous = name;
   }
@@ -193,7 +186,7 @@ TEST(NamedColorTableTest, EveryNameIsFoundByTheLookup) {
   for (const NamedColor &entry : NamedColorTable()) {
     Bytes bytes{9, 9, 9, 9};
     LookupNamedColor(entry.name, bytes.data());
-    EXPECT_EQ(bytes, (Bytes{entry.red, entry.green, entry.blue, 9})) << Narrow(entry.name);
+    EXPECT_EQ(bytes, (Bytes{entry.red, entry.green, entry.blue, 9})) << Utf8(entry.name);
   }
 }
 

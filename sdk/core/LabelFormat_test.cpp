@@ -1,17 +1,10 @@
 #include "sdk/core/LabelFormat.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
-
-std::string Narrow(const CString &text) {
-  std::string out;
-  for (char16_t ch : text.View()) {
-    out += static_cast<char>(ch);
-  }
-  return out;
-}
 
 TEST(LabelFormatTest, EveryKeywordGivesItsCode) {
   const char16_t *keywords[] = {u"text",
@@ -30,10 +23,10 @@ TEST(LabelFormatTest, EveryKeywordGivesItsCode) {
                                 u"yy-mm-dd hh:mm:ss",
                                 u"engineering unit"};
   for (int i = 0; i < 15; ++i) {
-    EXPECT_EQ(ParseLabelFormat(keywords[i]), i + 1) << Narrow(keywords[i]);
+    EXPECT_EQ(ParseLabelFormat(keywords[i]), i + 1) << Utf8(keywords[i]);
     CString upper(keywords[i]);
     upper.MakeUpper();
-    EXPECT_EQ(ParseLabelFormat(upper), 2) << Narrow(upper);
+    EXPECT_EQ(ParseLabelFormat(upper), 2) << Utf8(upper);
     EXPECT_EQ(ParseLabelFormat(CString(keywords[i]) + u" "), 2);
   }
   EXPECT_EQ(ParseLabelFormat(u""), 2);
@@ -44,10 +37,10 @@ TEST(LabelFormatTest, EveryCodeGivesTheKeywordThatParsesBackToIt) {
   for (int code = 1; code <= 15; ++code) {
     const char16_t *word = LabelFormatWord(code);
     ASSERT_NE(word, nullptr) << code;
-    EXPECT_EQ(ParseLabelFormat(word), code) << Narrow(word);
+    EXPECT_EQ(ParseLabelFormat(word), code) << Utf8(word);
   }
-  EXPECT_EQ(Narrow(LabelFormatWord(1)), "text");
-  EXPECT_EQ(Narrow(LabelFormatWord(15)), "engineering unit");
+  EXPECT_EQ(Utf8(LabelFormatWord(1)), "text");
+  EXPECT_EQ(Utf8(LabelFormatWord(15)), "engineering unit");
   for (int code : {-1, 0, 16})
     EXPECT_EQ(LabelFormatWord(code), nullptr) << code;
 }
@@ -63,7 +56,7 @@ class FormatLabelValueTest : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(FormatLabelValueTest, WritesLabel) {
   const LabelCase &c = GetParam();
-  EXPECT_EQ(Narrow(FormatLabelValue(c.code, c.value, c.decimals)), c.label)
+  EXPECT_EQ(Utf8(FormatLabelValue(c.code, c.value, c.decimals)), c.label)
       << "code " << c.code << " value " << c.value;
 }
 
@@ -93,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{3, -1, 0, ""}, LabelCase{11, 1e300, 0, ""}));
 
 TEST(FormatLabelValueTest, EngineeringUnitUsesTwoDecimalsOfExponentForm) {
-  const std::string label = Narrow(FormatLabelValue(15, 12345.678, 0));
+  const std::string label = Utf8(FormatLabelValue(15, 12345.678, 0));
   EXPECT_EQ(label.substr(0, 6), "1.23e+");
   EXPECT_EQ(std::stoi(label.substr(5)), 4);
 }

@@ -12,6 +12,7 @@
 #include "sdk/dialogs/DlgDBItemAdd.h"
 #include "sdk/project/QMRProject.h"
 #include "tests/support/TagDatabase.h"
+#include "tests/support/Utf8Text.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,6 @@
 namespace {
 
 using qm::test::ExpectMessageBox;
-
-std::string Utf8(const CString &text) {
-  return qm::ToUtf8(text);
-}
 
 struct TagDefinition {
   const char16_t *type, *variable, *value;

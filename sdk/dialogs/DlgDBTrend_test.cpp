@@ -24,6 +24,7 @@
 #include "sdk/view/DrawScrollView.h"
 #include "tests/support/DriveItemForm.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/Utf8Text.h"
 #include "tests/support/WindowTestSupport.h"
 #include "tests/tools/WindowCapture.h"
 
@@ -70,10 +71,6 @@ ShownTagList ShowTagList() {
   if (shown.table != nullptr)
     shown.list = dynamic_cast<wxListCtrl *>(shown.table->FindWindow(CDlgDBTable::kIdList));
   return shown;
-}
-
-std::string Utf8(const CString &text) {
-  return qm::ToUtf8(text);
 }
 
 std::vector<std::string> Texts(const qm::ScriptedAnswerer &answers) {

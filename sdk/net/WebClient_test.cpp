@@ -1,6 +1,7 @@
 #include "sdk/net/WebClient.h"
 
 #include "platform/Utf.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,6 @@
 namespace {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
-
-std::string U8(const CString &text) {
-  return qm::Utf16ToUtf8(text.View());
-}
 
 TEST(WebRequestFields, HeaderValuesAreKeptTrimmedLowerCasedAndCut) {
   WebRequestStruct request;
@@ -25,22 +22,23 @@ TEST(WebRequestFields, HeaderValuesAreKeptTrimmedLowerCasedAndCut) {
                                {"Cookie", "userid:tom logined:true"},
                                {"X-Other", "ignored"}}),
             0);
-  EXPECT_EQ(U8(request.method), "POST");
-  EXPECT_EQ(U8(request.target), "/app/web/login");
-  EXPECT_EQ(U8(request.protocol), "HTTP/1.1");
-  EXPECT_EQ(U8(request.host), "example.org");
-  EXPECT_EQ(U8(request.connection), "keep-alive");
-  EXPECT_EQ(U8(request.contentType), "text/plain; charset=utf-8");
-  EXPECT_EQ(U8(request.charset), "utf-8");
-  EXPECT_EQ(U8(request.accept), "text/html");
+  EXPECT_EQ(Utf8(request.method), "POST");
+  EXPECT_EQ(Utf8(request.target), "/app/web/login");
+  EXPECT_EQ(Utf8(request.protocol), "HTTP/1.1");
+  EXPECT_EQ(Utf8(request.host), "example.org");
+  EXPECT_EQ(Utf8(request.connection), "keep-alive");
+  EXPECT_EQ(Utf8(request.contentType), "text/plain; charset=utf-8");
+  EXPECT_EQ(Utf8(request.charset), "utf-8");
+  EXPECT_EQ(Utf8(request.accept), "text/html");
   EXPECT_EQ(request.contentLength, 17);
-  EXPECT_EQ(U8(request.cookieLine), "Cookie: userid:tom logined:true");
+  EXPECT_EQ(Utf8(request.cookieLine), "Cookie: userid:tom logined:true");
 }
 
 TEST(WebRequestFields, ContentLengthsReadTheirLeadingNumberAndNeverGoNegative) {
   const std::pair<const char *, std::int64_t> cases[] = {
-      {"17abc", 17}, {" \t42", 42}, {"-2", 0}, {"\t-99999", 0}, {"x", 0},
-      {"99999999999999999999", std::numeric_limits<std::int64_t>::max()},
+      {"17abc", 17}, {" \t42", 42},
+      {"-2", 0},     {"\t-99999", 0},
+      {"x", 0},      {"99999999999999999999", std::numeric_limits<std::int64_t>::max()},
   };
   for (const auto &[text, want] : cases) {
     WebRequestStruct request;
@@ -70,8 +68,8 @@ TEST(WebRequestFields, MethodsAndTheBackslashEscapeOfBrowsers) {
     WebRequestStruct request;
     ASSERT_EQ(ReadRequestFields(request, c.method, c.target, "HTTP/1.1", {{"User-Agent", c.agent}}),
               0);
-    EXPECT_EQ(U8(request.method), c.wantMethod) << c.method;
-    EXPECT_EQ(U8(request.target), c.wantTarget) << c.target << " " << c.agent;
+    EXPECT_EQ(Utf8(request.method), c.wantMethod) << c.method;
+    EXPECT_EQ(Utf8(request.target), c.wantTarget) << c.target << " " << c.agent;
   }
 }
 
@@ -90,7 +88,7 @@ TEST(WebRequestFields, LinesOfTheLimitOrLongerAreRefused) {
                                          {{"X", std::string(c.header, 'b')}});
     EXPECT_EQ(result, c.result) << c.target << " " << c.header;
     if (result != 0) {
-      EXPECT_EQ(U8(request.host), "kept") << "nothing is taken";
+      EXPECT_EQ(Utf8(request.host), "kept") << "nothing is taken";
     }
   }
 }
@@ -107,8 +105,8 @@ TEST(WebReply, TextBodiesAreUtf8AndAResetReturnsToTheDefaults) {
   reply.Reset();
   EXPECT_EQ(reply.bodyLength, 0);
   EXPECT_TRUE(reply.body.empty());
-  EXPECT_EQ(U8(reply.status), "200");
-  EXPECT_EQ(U8(reply.reason), "OK");
+  EXPECT_EQ(Utf8(reply.status), "200");
+  EXPECT_EQ(Utf8(reply.reason), "OK");
   EXPECT_TRUE(reply.cookie.IsEmpty());
   EXPECT_TRUE(reply.contentType.IsEmpty());
   EXPECT_EQ(reply.contentKind, 0);

@@ -2,6 +2,7 @@
 
 #include "platform/Utf.h"
 #include "sdk/net/WebRest.h"
+#include "tests/support/Utf8Text.h"
 #include "tests/support/WebTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,6 @@ using qm::test::OnDatabaseWorker;
 using qm::test::RawConnection;
 using qm::test::StatusLine;
 using qm::test::WebProject;
-
-std::string U8(const CString &text) {
-  return qm::Utf16ToUtf8(text.View());
-}
 
 TEST(RestParameters, ItemsGoToTheFirstKeyTheyBeginWithAndTheLastCounts) {
   struct Case {
@@ -52,7 +49,7 @@ TEST(RestParameters, ItemsGoToTheFirstKeyTheyBeginWithAndTheLastCounts) {
         c.text, {u"devicekey", u"variable", u"tagid", u"value", u"page"}, c.refuse);
     std::vector<std::string> values;
     for (const CString &value : read.values)
-      values.push_back(U8(value));
+      values.push_back(Utf8(value));
     EXPECT_EQ(values, c.values) << qm::Utf16ToUtf8(c.text);
     EXPECT_EQ(read.unknown, c.unknown) << qm::Utf16ToUtf8(c.text);
   }
@@ -68,7 +65,8 @@ TEST(RestParameters, AValueIsTakenOnlyForItsOwnKey) {
        {Case{u"page", u"page=a", "a"}, Case{u"page", u"pageNo=3", ""}, Case{u"page", u"page", ""},
         Case{u"page", u"=page", ""}, Case{u"page", u"page = a", ""},
         Case{u"page", u"page= a =b ", "a =b"}, Case{u"page", u"", ""}})
-    EXPECT_EQ(U8(CWebServer::GetParameterValue(c.key, c.item)), c.value) << qm::Utf16ToUtf8(c.item);
+    EXPECT_EQ(Utf8(CWebServer::GetParameterValue(c.key, c.item)), c.value)
+        << qm::Utf16ToUtf8(c.item);
 }
 
 TEST(RestSessions, TheCookieNamesAUserOnlyWithThatUsersLiveToken) {
@@ -101,15 +99,15 @@ TEST(RestSessions, TheCookieNamesAUserOnlyWithThatUsersLiveToken) {
       {u"Cookie: xsession:" + tom + u" userid:tom logined:true", "none"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(U8(server.GetCookieUserId(c.cookie)), c.user) << U8(c.cookie);
+    EXPECT_EQ(Utf8(server.GetCookieUserId(c.cookie)), c.user) << Utf8(c.cookie);
   server.CloseSession(line("tom", tom));
-  EXPECT_EQ(U8(server.GetCookieUserId(line("tom", tom))), "none");
-  EXPECT_EQ(U8(server.GetCookieUserId(line("tom", tom2))), "tom");
+  EXPECT_EQ(Utf8(server.GetCookieUserId(line("tom", tom))), "none");
+  EXPECT_EQ(Utf8(server.GetCookieUserId(line("tom", tom2))), "tom");
   server.CloseUserSessions(u"tom");
-  EXPECT_EQ(U8(server.GetCookieUserId(line("tom", tom2))), "none");
-  EXPECT_EQ(U8(server.GetCookieUserId(line("ann", ann))), "ann");
+  EXPECT_EQ(Utf8(server.GetCookieUserId(line("tom", tom2))), "none");
+  EXPECT_EQ(Utf8(server.GetCookieUserId(line("ann", ann))), "ann");
   server.CloseAllSessions();
-  EXPECT_EQ(U8(server.GetCookieUserId(line("ann", ann))), "none");
+  EXPECT_EQ(Utf8(server.GetCookieUserId(line("ann", ann))), "none");
 }
 
 CString SessionLine(const char *user, const CString &token) {
@@ -129,13 +127,13 @@ TEST(RestSessions, AnIdleSessionExpiresAndAUserHoldsABoundedNumber) {
   // Each use starts the idle time again.
   for (int i = 0; i < 3; ++i) {
     now += hours(CWebServer::kSessionHours) - minutes(1);
-    EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("tom", tom))), "tom") << i;
+    EXPECT_EQ(Utf8(server.GetCookieUserId(SessionLine("tom", tom))), "tom") << i;
   }
-  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("tom", idle))), "none");
+  EXPECT_EQ(Utf8(server.GetCookieUserId(SessionLine("tom", idle))), "none");
   now += hours(CWebServer::kSessionHours) + minutes(1);
-  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("tom", tom))), "none");
+  EXPECT_EQ(Utf8(server.GetCookieUserId(SessionLine("tom", tom))), "none");
   now -= hours(1);
-  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("tom", tom))), "none") << "closed for good";
+  EXPECT_EQ(Utf8(server.GetCookieUserId(SessionLine("tom", tom))), "none") << "closed for good";
 
   // The user's session used longest ago gives way to a new one; other users keep theirs.
   const CString bob = server.OpenSession(u"bob");
@@ -145,14 +143,14 @@ TEST(RestSessions, AnIdleSessionExpiresAndAUserHoldsABoundedNumber) {
     ann.push_back(server.OpenSession(u"ann"));
   }
   now += minutes(1);
-  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("ann", ann[0]))), "ann");
+  EXPECT_EQ(Utf8(server.GetCookieUserId(SessionLine("ann", ann[0]))), "ann");
   const CString extra = server.OpenSession(u"ann");
-  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("ann", ann[0]))), "ann");
-  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("ann", ann[1]))), "none");
+  EXPECT_EQ(Utf8(server.GetCookieUserId(SessionLine("ann", ann[0]))), "ann");
+  EXPECT_EQ(Utf8(server.GetCookieUserId(SessionLine("ann", ann[1]))), "none");
   for (std::size_t i = 2; i < ann.size(); ++i)
-    EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("ann", ann[i]))), "ann") << i;
-  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("ann", extra))), "ann");
-  EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("bob", bob))), "bob");
+    EXPECT_EQ(Utf8(server.GetCookieUserId(SessionLine("ann", ann[i]))), "ann") << i;
+  EXPECT_EQ(Utf8(server.GetCookieUserId(SessionLine("ann", extra))), "ann");
+  EXPECT_EQ(Utf8(server.GetCookieUserId(SessionLine("bob", bob))), "bob");
 }
 
 TEST(RestSessions, TheIdleTimeComesFromTheSetting) {
@@ -178,9 +176,9 @@ TEST(RestSessions, TheIdleTimeComesFromTheSetting) {
       server.SetSessionClock([&now] { return now; });
       const CString token = server.OpenSession(u"tom");
       now += hours(c.hours) - minutes(1);
-      EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("tom", token))), "tom") << U8(c.setting);
+      EXPECT_EQ(Utf8(server.GetCookieUserId(SessionLine("tom", token))), "tom") << Utf8(c.setting);
       now += hours(c.hours) + minutes(1);
-      EXPECT_EQ(U8(server.GetCookieUserId(SessionLine("tom", token))), "none") << U8(c.setting);
+      EXPECT_EQ(Utf8(server.GetCookieUserId(SessionLine("tom", token))), "none") << Utf8(c.setting);
       server.SetSessionClock([] { return std::chrono::steady_clock::now(); });
     });
   }

@@ -40,7 +40,7 @@ protected:
     std::string ids;
     for (CSvgNodeBase *child = (node ? node : page.GetRootObject())->GetFirstChild(); child;
          child = child->GetNextSibling())
-      ids += (ids.empty() ? "" : ",") + Narrow(child->Get_id());
+      ids += (ids.empty() ? "" : ",") + Utf8(child->Get_id());
     return ids;
   }
   CSvgNodeBase *ById(const char16_t *id) const {
@@ -127,7 +127,7 @@ TEST_F(UndoTest, ModifyThroughTheRecordingAttributeUpdate) {
 TEST_F(UndoTest, GroupAndUngroupUndoneAndRedone) {
   CSvgNodeBase *group = page.SetGroupEvent({a, b});
   ASSERT_NE(group, nullptr);
-  const std::string groupId = Narrow(group->Get_id());
+  const std::string groupId = Utf8(group->Get_id());
   EXPECT_EQ(Children(), "c," + groupId);
   History().Undo();
   EXPECT_EQ(Children(), "a,b,c");

@@ -1,6 +1,7 @@
 #include "sdk/render2d/PathGeometry.h"
 
 #include "platform/Utf.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,6 @@ using qm::gfx::Point2F;
 using qm::gfx::SweepDirection;
 
 namespace {
-
-std::string Narrow(const CString &text) {
-  return qm::ToUtf8(text);
-}
 
 PathData Split(std::u16string_view text) {
   PathData data;
@@ -40,7 +37,7 @@ std::string Describe(const PathData &data) {
     if (!out.empty())
       out += ' ';
     out += char(command.letter);
-    out += '[' + Narrow(command.text) + ']';
+    out += '[' + Utf8(command.text) + ']';
   }
   return out;
 }
@@ -110,7 +107,7 @@ TEST(PathDataSplit, StopsBeforeAMalformedCommandAndKeepsTheRestAsTail) {
     EXPECT_FALSE(SplitPathData(c.text, data));
     EXPECT_EQ(Describe(data), c.commands);
     EXPECT_EQ(data.errorPosition, c.position);
-    EXPECT_EQ(Narrow(data.tail), c.tail);
+    EXPECT_EQ(Utf8(data.tail), c.tail);
     EXPECT_NE(data.errorReason, nullptr);
   }
   PathData clean;
@@ -196,8 +193,9 @@ TEST(PathOutline, MapsEveryPointReadAndStopsAtNonFiniteOnes) {
   EXPECT_EQ(doubled.segments[1].end.y, 6);
 
   // An arc's radii take the map's scale, not its offset.
-  const PathOutline arc = Outline(u"M0,0 A5,4 0 0,1 10,0",
-                                  [](Point2F p) { return Point2F{2 * p.x + 100, 3 * p.y + 7}; });
+  const PathOutline arc = Outline(u"M0,0 A5,4 0 0,1 10,0", [](Point2F p) {
+    return Point2F{2 * p.x + 100, 3 * p.y + 7};
+  });
   EXPECT_EQ(arc.segments[1].arc.size.width, 10);
   EXPECT_EQ(arc.segments[1].arc.size.height, 12);
   EXPECT_EQ(arc.segments[1].arc.point.x, 120);
@@ -391,7 +389,7 @@ TEST(PathDataSplit, LargeTextsSplitInOnePass) {
     big += u"12.5 7.25 ";
   ASSERT_TRUE(SplitPathData(big, data));
   EXPECT_GT(data.commands.size(), 100000u);
-  EXPECT_EQ(Narrow(data.commands.back().text), "12.5 7.25");
+  EXPECT_EQ(Utf8(data.commands.back().text), "12.5 7.25");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "sdk/project/QMRProject.h"
 #include "tests/support/FinishWithin.h"
 #include "tests/support/HeardMessages.h"
+#include "tests/support/ReportMessages.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::string Utf8(const CString &text) {
-  return qm::ToUtf8(text);
-}
-
-std::vector<std::string> Messages(const CQMRProject &project) {
-  std::vector<std::string> out;
-  for (const CQMRProject::Report &report : project.GetReports())
-    out.push_back(qm::ToUtf8(report.message));
-  return out;
-}
 
 ScriptValue Number(double value) {
   ScriptValue v;
@@ -58,7 +49,7 @@ TEST_F(InterfaceJSTest, TextsGiveTheirValueOrOk) {
     EXPECT_EQ(Utf8(js.ExecuteText(c.text)), c.result) << Utf8(c.text);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "the result is only answered";
   }
-  EXPECT_TRUE(Messages(project).empty());
+  EXPECT_TRUE(ReportMessages(project).empty());
 }
 
 TEST_F(InterfaceJSTest, ExceptionsAreReportedWithLineAndCaret) {
@@ -66,8 +57,8 @@ TEST_F(InterfaceJSTest, ExceptionsAreReportedWithLineAndCaret) {
   const std::string message = Utf8(js.GetMessageText());
   EXPECT_EQ(message.rfind("(shell):3: SyntaxError", 0), 0u) << message;
   EXPECT_NE(message.find("\nvar c = ) 3;\n        ^\n"), std::string::npos) << message;
-  ASSERT_EQ(Messages(project).size(), 1u);
-  EXPECT_EQ(Messages(project)[0], message);
+  ASSERT_EQ(ReportMessages(project).size(), 1u);
+  EXPECT_EQ(ReportMessages(project)[0], message);
 
   EXPECT_EQ(Utf8(js.ExecuteText(u"throw new Error('boom')")), "");
   EXPECT_EQ(Utf8(js.GetMessageText()).rfind("(shell):1: Error: boom\n", 0), 0u);
@@ -77,7 +68,7 @@ TEST_F(InterfaceJSTest, HostCallTextsReportAnEmptyResult) {
   EXPECT_EQ(Utf8(js.ExecuteJScript(u"")), "");
   EXPECT_EQ(Utf8(js.ExecuteJScript(u"''")), "");
   EXPECT_EQ(Utf8(js.ExecuteJScript(u"Math.max(1, 4)")), "4");
-  EXPECT_EQ(Messages(project),
+  EXPECT_EQ(ReportMessages(project),
             (std::vector<std::string>{"error : ExecuteJScript : ", "error : ExecuteJScript : "}));
 }
 
@@ -128,12 +119,12 @@ TEST_F(InterfaceJSTest, ASecondLoadDropsEveryHolderAndGlobal) {
 
 TEST_F(InterfaceJSTest, ShellFunctionsReportToTheProject) {
   EXPECT_EQ(Utf8(js.ExecuteText(u"print('hello')")), "OK");
-  EXPECT_EQ(Messages(project), (std::vector<std::string>{"hello\n"}));
+  EXPECT_EQ(ReportMessages(project), (std::vector<std::string>{"hello\n"}));
   EXPECT_EQ(Utf8(js.ExecuteText(u"read('/nonexistent/file.js')")), "OK");
   EXPECT_EQ(Utf8(js.GetMessageText()), "Error loading file\n");
   EXPECT_EQ(Utf8(js.ExecuteText(u"read()")), "OK");
   EXPECT_EQ(Utf8(js.GetMessageText()), "Bad parameters\n");
-  EXPECT_EQ(Messages(project).size(), 3u);
+  EXPECT_EQ(ReportMessages(project).size(), 3u);
 }
 
 TEST(InterfaceJSProcess, QuitEndsTheProcessWithItsCode) {
@@ -161,8 +152,8 @@ TEST(InterfaceJSProcess, TwoProjectsAliveAtOnceAndOneAfterAnother) {
   EXPECT_EQ(Utf8(a->ExecuteText(u"who")), "a");
   EXPECT_EQ(Utf8(b->ExecuteText(u"who")), "b");
   a->ExecuteText(u"print('to a')");
-  EXPECT_EQ(Messages(first), (std::vector<std::string>{"to a\n"}));
-  EXPECT_TRUE(Messages(second).empty());
+  EXPECT_EQ(ReportMessages(first), (std::vector<std::string>{"to a\n"}));
+  EXPECT_TRUE(ReportMessages(second).empty());
   a.reset();
   EXPECT_EQ(Utf8(b->ExecuteText(u"who")), "b");
   b.reset();

@@ -3,6 +3,8 @@
 #include "sdk/project/QMRProject.h"
 #include "tests/support/FinishWithin.h"
 #include "tests/support/HeardMessages.h"
+#include "tests/support/ReportMessages.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Messages(const CQMRProject &project) {
-  std::vector<std::string> out;
-  for (const CQMRProject::Report &report : project.GetReports())
-    out.push_back(qm::ToUtf8(report.message));
-  return out;
-}
-
-std::string Utf8(const CString &text) {
-  return qm::ToUtf8(text);
-}
 
 class InterfaceLuaTest : public ::testing::Test {
 protected:
@@ -50,7 +41,7 @@ TEST_F(InterfaceLuaTest, PageFunctionsLiveInTablesNamedAfterTheirPlace) {
   EXPECT_EQ(Utf8(lua.ExecuteFunction(u"main", u"btn.1", u"_onclick", {}, 1)), "btn.1");
   ASSERT_EQ(lua.RegisterScriptFunction(u"main", u"", u"f", u"function", u"function f() end"), 0);
   EXPECT_EQ(Eval(u"type(main_f.f)"), "function");
-  EXPECT_TRUE(Messages(project).empty()) << Messages(project).front();
+  EXPECT_TRUE(ReportMessages(project).empty()) << ReportMessages(project).front();
 }
 
 TEST_F(InterfaceLuaTest, ResultsAreJoinedAsText) {
@@ -100,12 +91,12 @@ TEST_F(InterfaceLuaTest, RegistrationFailures) {
 
 TEST_F(InterfaceLuaTest, CallFailuresAreReported) {
   EXPECT_EQ(Utf8(lua.ExecuteFunction(u"none", u"", u"f", {}, 1)), "");
-  EXPECT_EQ(Messages(project).back(), "warning : table none_f does not exist\n");
+  EXPECT_EQ(ReportMessages(project).back(), "warning : table none_f does not exist\n");
   ASSERT_EQ(lua.RegisterScriptFunction(u"p", u"o", u"bad", u"function",
                                        u"function bad()\n\n  error('boom')\nend"),
             0);
   EXPECT_EQ(Utf8(lua.ExecuteFunction(u"p", u"o", u"bad", {}, 1)), "");
-  EXPECT_EQ(Messages(project).back(), "error : exec function (p, o, bad) - p.o.bad:3: boom");
+  EXPECT_EQ(ReportMessages(project).back(), "error : exec function (p, o, bad) - p.o.bad:3: boom");
   // A page-less call reaches any global function, also one of the libraries.
   ScriptValue x;
   x.kind = ScriptValue::Kind::Number;
@@ -122,9 +113,9 @@ TEST_F(InterfaceLuaTest, ExpressionsCountTheirResults) {
   EXPECT_EQ(Eval(u"f(3, 4)", {}), "") << "no count registered";
   EXPECT_EQ(Eval(u"x == 5"), "1") << "a comparison is no assignment";
   EXPECT_EQ(Eval(u"x ~= 5, x <= 4, x >= 5"), "0,0,1");
-  const size_t before = Messages(project).size();
+  const size_t before = ReportMessages(project).size();
   EXPECT_EQ(Eval(u"f(1"), "");
-  const auto messages = Messages(project);
+  const auto messages = ReportMessages(project);
   ASSERT_EQ(messages.size(), before + 2);
   EXPECT_EQ(messages[before], "Function call is not pair ')'");
   EXPECT_EQ(messages[before + 1].rfind("error : ExecuteLuaScript : ", 0), 0u);
@@ -155,7 +146,7 @@ TEST_F(InterfaceLuaTest, RemovalDeletesOneTablePerFunction) {
   EXPECT_EQ(Eval(u"deleted, p_g.g"), "3,");
   EXPECT_TRUE(lua.GetPageTables().empty());
   EXPECT_EQ(lua.DeleteTable(u"missing"), 0);
-  EXPECT_EQ(Messages(project).back(), "error : missing : Table is not exist");
+  EXPECT_EQ(ReportMessages(project).back(), "error : missing : Table is not exist");
 }
 
 TEST_F(InterfaceLuaTest, ReinitialisingDeletesEveryTableOfTheOldState) {
@@ -199,7 +190,7 @@ TEST_F(InterfaceLuaTest, InterruptStopsARunningScript) {
     lua.Interrupt();
     runner.join();
   });
-  EXPECT_NE(Messages(project).back().find("interrupted"), std::string::npos);
+  EXPECT_NE(ReportMessages(project).back().find("interrupted"), std::string::npos);
 }
 
 // A script that gives _G (or a table) a throwing metatable: each host access that runs it is
@@ -253,7 +244,7 @@ TEST_F(InterfaceLuaTest, ThrowingMetatablesAreReportedAtEveryHostAccess) {
     ASSERT_TRUE(lua.RunChunk(qm::FromUtf8(c.setup), u"meta"));
     const std::size_t before = project.GetReports().size();
     c.access();
-    const std::vector<std::string> messages = Messages(project);
+    const std::vector<std::string> messages = ReportMessages(project);
     ASSERT_GT(messages.size(), before);
     EXPECT_EQ(messages.back().rfind(c.report, 0), 0u) << messages.back();
     EXPECT_EQ(Eval(u"1"), "1") << "the state goes on";

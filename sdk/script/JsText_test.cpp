@@ -1,14 +1,11 @@
 #include "sdk/script/JsText.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string Utf8(const CString &text) {
-  return qm::ToUtf8(text);
-}
 
 TEST(JsText, LineCommentsGoButTheirLineFeedsAndStringsStay) {
   struct Case {

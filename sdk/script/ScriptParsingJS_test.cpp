@@ -1,6 +1,8 @@
 #include "sdk/script/ScriptParsingJS.h"
 
 #include "sdk/project/QMRProject.h"
+#include "tests/support/ReportMessages.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +10,6 @@
 #include <vector>
 
 namespace {
-
-std::string Utf8(const CString &text) {
-  return qm::ToUtf8(text);
-}
-
-std::vector<std::string> Messages(const CQMRProject &project) {
-  std::vector<std::string> out;
-  for (const CQMRProject::Report &report : project.GetReports())
-    out.push_back(qm::ToUtf8(report.message));
-  return out;
-}
 
 class ScriptParsingJSTest : public ::testing::Test {
 protected:
@@ -33,7 +24,7 @@ TEST_F(ScriptParsingJSTest, GlobalScriptRunsOnceItsBracesPair) {
   EXPECT_EQ(Utf8(js.ExecuteString(u"twice(21)")), "42");
   EXPECT_FALSE(js.RegisterGlobalScript(u"function f() { if (1) { }"));
   EXPECT_FALSE(js.RegisterGlobalScript(u"function f() { return ) }"));
-  const std::vector<std::string> messages = Messages(project);
+  const std::vector<std::string> messages = ReportMessages(project);
   ASSERT_GE(messages.size(), 3u);
   EXPECT_EQ(messages[0], "error : script {} is not matched in pairs with code blocks\n");
   EXPECT_EQ(messages.back().rfind("error : JScript.js compiIe (shell):1: SyntaxError", 0), 0u)
@@ -49,7 +40,7 @@ TEST_F(ScriptParsingJSTest, ReadsTheReservedWordsShippedBesideTheProgram) {
        {u"function", u"var", u"let", u"return", u"Math.floor", u".length", u".push", u"print"})
     EXPECT_EQ(js.GetReservedWords().count(word), 1u) << Utf8(word);
   EXPECT_EQ(js.GetReservedWords().count(u"Keywords"), 0u) << "a comment line was read";
-  for (const std::string &message : Messages(project))
+  for (const std::string &message : ReportMessages(project))
     EXPECT_EQ(message.find("Can not find v8 init file"), std::string::npos) << message;
 }
 
@@ -91,7 +82,7 @@ TEST_F(ScriptParsingJSTest, GlobalScriptRecordsItsFunctionsAndRefusesNestedOnes)
 
   EXPECT_FALSE(js.RegisterGlobalScript(u"function outer() { function inner() { } }"));
   EXPECT_FALSE(js.RegisterGlobalScript(u"function f() { var s = \"{\"; }"));
-  const std::vector<std::string> messages = Messages(project);
+  const std::vector<std::string> messages = ReportMessages(project);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], "error :JScript.js end is not matched in pairs with code blocks");
   EXPECT_EQ(messages[1], "error : script {} is not matched in pairs with code blocks\n");
@@ -103,8 +94,8 @@ TEST_F(ScriptParsingJSTest, GlobalScriptNodeCallsAreTranslated) {
   EXPECT_EQ(Utf8(js.ExecuteString(u"fill.toString()")),
             "function fill(id) { return GetNodeAttribute(GetNodePointer(id),'fill'); }");
   EXPECT_FALSE(js.RegisterGlobalScript(u"function f(n) { n.setAttribute('fill'; }"));
-  ASSERT_FALSE(Messages(project).empty());
-  EXPECT_EQ(Messages(project).back(), "error : n.setAttribute('fill' : breace pair \")\"\n");
+  ASSERT_FALSE(ReportMessages(project).empty());
+  EXPECT_EQ(ReportMessages(project).back(), "error : n.setAttribute('fill' : breace pair \")\"\n");
 }
 
 // A "//" inside a string of either quote stays; a comment goes, its line feed kept, so the
@@ -115,7 +106,7 @@ TEST_F(ScriptParsingJSTest, GlobalScriptLineCommentsKeepStringsAndLineFeeds) {
                                       u"var c = 3\n"));
   EXPECT_EQ(Utf8(js.ExecuteString(u"a + b + c")), "x//yp//q3");
   EXPECT_FALSE(js.RegisterGlobalScript(u"var d = 1; // one\n// two\nvar e = 2;\nvar f = ;\n"));
-  const std::vector<std::string> messages = Messages(project);
+  const std::vector<std::string> messages = ReportMessages(project);
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back().rfind("error : JScript.js compiIe (shell):4: SyntaxError", 0), 0u)
       << messages.back();
@@ -127,8 +118,8 @@ TEST(ScriptParsingJSUnloaded, KeepsTextsUntilTheFirstLoad) {
   EXPECT_TRUE(js.RegisterScript(nullptr, u"p", u"", u"f", u"function f() { return 1; }"));
   EXPECT_NE(js.GetFunctionText(u"p", u"", u"f"), nullptr);
   EXPECT_EQ(Utf8(js.ExecuteFunction(u"p", u"", u"f", u"")), "");
-  ASSERT_EQ(Messages(project).size(), 1u);
-  EXPECT_NE(Messages(project)[0].find("engine is not loaded."), std::string::npos);
+  ASSERT_EQ(ReportMessages(project).size(), 1u);
+  EXPECT_NE(ReportMessages(project)[0].find("engine is not loaded."), std::string::npos);
 }
 
 } // namespace

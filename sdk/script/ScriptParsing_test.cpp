@@ -4,6 +4,7 @@
 #include "sdk/project/QMRProject.h"
 #include "tests/support/FinishWithin.h"
 #include "tests/support/HeardMessages.h"
+#include "tests/support/ReportMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,6 @@ std::set<std::string> Names(const std::set<CString> &names) {
   std::set<std::string> out;
   for (const CString &name : names)
     out.insert(qm::ToUtf8(name));
-  return out;
-}
-
-std::vector<std::string> Messages(const CQMRProject &project) {
-  std::vector<std::string> out;
-  for (const CQMRProject::Report &report : project.GetReports())
-    out.push_back(qm::ToUtf8(report.message));
   return out;
 }
 
@@ -114,7 +108,7 @@ TEST_F(ScriptParsingTest, ExecuteFunctionWithoutEngineReportsAndAnswersEmpty) {
   CScriptParsing engine(&project);
   Fill(engine);
   EXPECT_TRUE(engine.ExecuteFunction(u"p1", u"u1.r1", u"blink", u"3").IsEmpty());
-  EXPECT_EQ(Messages(project),
+  EXPECT_EQ(ReportMessages(project),
             (std::vector<std::string>{"error : Lua engine is not loaded. Page Name:p1, Object "
                                       "Name:u1.r1, Function Name:blink"}));
   EXPECT_EQ(qm::ToUtf8(project.GetReports()[0].object), "#u1.r1");
@@ -133,8 +127,9 @@ TEST_F(ScriptParsingTest, ArgumentsReachTheEngineAsValuesOnly) {
   // Script source in the argument text never reaches the engine.
   EXPECT_TRUE(engine.ExecuteFunction(u"p1", u"u1.r1", u"blink", u"3); os.exit(").IsEmpty());
   EXPECT_EQ(engine.calls.size(), 1u);
-  EXPECT_EQ(Messages(project).back(), "error : Lua function arguments must be literal values. "
-                                      "Page Name:p1, Object Name:u1.r1, Function Name:blink");
+  EXPECT_EQ(ReportMessages(project).back(),
+            "error : Lua function arguments must be literal values. "
+            "Page Name:p1, Object Name:u1.r1, Function Name:blink");
 }
 
 TEST_F(ScriptParsingTest, UnknownFunctionIsReportedNotCalled) {
@@ -143,9 +138,9 @@ TEST_F(ScriptParsingTest, UnknownFunctionIsReportedNotCalled) {
   EXPECT_TRUE(engine.ExecuteFunction(u"p1", u"u1.r1", u"x=1;blink", u"").IsEmpty());
   EXPECT_TRUE(engine.ExecuteFunction(u"p9", u"u1.r1", u"blink", u"").IsEmpty());
   EXPECT_TRUE(engine.calls.empty());
-  EXPECT_EQ(Messages(project).size(), 2u);
-  EXPECT_EQ(Messages(project)[1], "error : Lua function not found. Page Name:p9, Object "
-                                  "Name:u1.r1, Function Name:blink");
+  EXPECT_EQ(ReportMessages(project).size(), 2u);
+  EXPECT_EQ(ReportMessages(project)[1], "error : Lua function not found. Page Name:p9, Object "
+                                        "Name:u1.r1, Function Name:blink");
 }
 
 TEST_F(ScriptParsingTest, JavaScriptReadsItsOwnEmptyValue) {
@@ -153,7 +148,7 @@ TEST_F(ScriptParsingTest, JavaScriptReadsItsOwnEmptyValue) {
   ASSERT_TRUE(engine.RegisterScript(nullptr, u"p", u"", u"f", u"function f() {}"));
   engine.ExecuteFunction(u"p", u"", u"f", u"null");
   engine.ExecuteFunction(u"p", u"", u"f", u"nil");
-  EXPECT_EQ(Messages(project),
+  EXPECT_EQ(ReportMessages(project),
             (std::vector<std::string>{
                 "error : JavaScript engine is not loaded. Page Name:p, Object Name:, Function "
                 "Name:f",
@@ -192,7 +187,7 @@ TEST_F(ScriptParsingTest, InitializeReadsTheInstalledReservedWords) {
   engine.Initialize(&project);
   EXPECT_EQ(engine.GetReservedWords().count(u"end"), 1u);
   EXPECT_EQ(engine.GetReservedWords().count(u"math.floor"), 1u);
-  EXPECT_TRUE(Messages(project).empty()) << Messages(project).front();
+  EXPECT_TRUE(ReportMessages(project).empty()) << ReportMessages(project).front();
 }
 
 TEST_F(ScriptParsingTest, FunctionPathsOfAPageStandTogether) {
@@ -252,7 +247,7 @@ TEST_F(ScriptParsingTest, GlobalScriptRecordsReturnCountsAndRuns) {
                            u"function bare()\n\t\n  if x then return end\n  return\nend\n"
                            u"--[[ block\n comment ]] function text() return 'a--b', ('c') end\n"
                            u"lib = {\n  twice = function(v) return v * 2 end,\n}\n";
-  ASSERT_TRUE(engine.RegisterGlobalScript(script)) << Messages(project).back();
+  ASSERT_TRUE(engine.RegisterGlobalScript(script)) << ReportMessages(project).back();
   EXPECT_EQ(Counts(engine),
             (std::map<std::string, unsigned>{
                 {"pair", 2}, {"inc", 1}, {"bare", 0}, {"text", 2}, {"lib.twice", 1}}));
@@ -275,7 +270,8 @@ TEST_F(ScriptParsingTest, GlobalScriptPairingErrors) {
   };
   for (const auto &[text, message] : cases) {
     EXPECT_FALSE(engine.RegisterGlobalScript(text));
-    EXPECT_EQ(Messages(project).back().rfind(message, 0), 0u) << Messages(project).back();
+    EXPECT_EQ(ReportMessages(project).back().rfind(message, 0), 0u)
+        << ReportMessages(project).back();
   }
   CScriptParsing unbound(&project);
   EXPECT_FALSE(unbound.RegisterGlobalScript(u"x = 1"));
@@ -291,7 +287,7 @@ TEST_F(ScriptParsingTest, LoadedEngineCallsByPageObjectAndFunction) {
             0);
   EXPECT_EQ(qm::ToUtf8(engine.ExecuteFunction(u"p", u"o.1", u"f", u"3")), "")
       << "no return count recorded: no results asked";
-  EXPECT_TRUE(Messages(project).empty()) << Messages(project).front();
+  EXPECT_TRUE(ReportMessages(project).empty()) << ReportMessages(project).front();
   EXPECT_TRUE(engine.ExecuteFunction(u"p", u"o.1", u"f", u"3); os.exit(").IsEmpty());
   engine.RemoveScript(u"p", u"o.1", u"f");
   EXPECT_TRUE(engine.GetInterface().GetPageTables().at(u"p").objects.at(u"o.1").functions.empty());

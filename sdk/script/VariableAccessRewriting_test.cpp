@@ -1,6 +1,7 @@
 #include "sdk/script/VariableAccessRewriting.h"
 
 #include "sdk/core/DataType.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,6 @@ VariableStruct Var(int type, std::intptr_t address, int count = 1, const char16_
   var.SetDimensionText(dims);
   var.size = size;
   return var;
-}
-
-std::string Utf8(const CString &text) {
-  return qm::ToUtf8(text);
 }
 
 TEST(VariableAccessRewriting, OffsetsAndIndexTests) {

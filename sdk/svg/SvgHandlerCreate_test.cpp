@@ -104,7 +104,7 @@ TEST_F(FactoryTest, ShapeFactoriesAppendAndRegister) {
        }},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(c.element));
+    SCOPED_TRACE(Utf8(c.element));
     page.SetModify(false);
     CSvgNodeBase *node = c.create();
     ASSERT_NE(node, nullptr);
@@ -401,7 +401,7 @@ protected:
 
 TEST_F(LinkFactoryTest, LinkLineFromAPinWithOrWithoutClass) {
   for (const char16_t *linkClass : {u"", u"Wire", u"#Wire"}) {
-    SCOPED_TRACE(Narrow(linkClass));
+    SCOPED_TRACE(Utf8(linkClass));
     CSvgNodePoly *line =
         page.CreateLinkAndLine(nullptr, u"0,0 0,0", 1, 2, 0, nullptr, from, u"", linkClass);
     ASSERT_NE(line, nullptr);

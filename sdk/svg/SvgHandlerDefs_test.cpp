@@ -10,6 +10,7 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 #include "tests/support/SymbolLibraryTestSupport.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,6 @@ std::u16string WideMember(const void *value, int offset, int count) {
                           static_cast<const void *>(static_cast<const char *>(value) + offset)),
                       size_t(count));
   return text.substr(0, text.find(u'\0'));
-}
-
-std::string Narrow(const CString &text) {
-  std::string out;
-  for (char16_t c : text.View())
-    out.push_back(c < 128 ? static_cast<char>(c) : '?');
-  return out;
 }
 
 // The number after the last occurrence of marker in text; -1 without one.
@@ -83,7 +77,7 @@ protected:
   }
   static std::string ArgumentValue(CSvgHandler &page, CSvgNodeUse *use, const char16_t *name) {
     CSvgNodePgAttribute *parameter = page.GetSymbolAttribute(use, name);
-    return parameter != nullptr ? Narrow(parameter->GetValues()) : "<none>";
+    return parameter != nullptr ? Utf8(parameter->GetValues()) : "<none>";
   }
 
 private:
@@ -120,7 +114,7 @@ TEST_F(DefsPages, UsesFindTheirSymbolInEachPlace) {
       {u"#Lamp", u"hmi", false, '-', '-'},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(CString(c.href) + u" " + c.kind));
+    SCOPED_TRACE(Utf8(CString(c.href) + u" " + c.kind));
     auto page = Page(kValveDefs, 0, c.libraries);
     const auto placeOf = [&](CSvgNodeSymbol *symbol) {
       if (symbol == nullptr)
@@ -354,7 +348,7 @@ TEST_F(DefsPages, AcceptingAnEditRebuildsEveryUseOfTheSymbol) {
   page->SetModifySymbolAccept(valve, page->GetRootObject(), u"Valve");
   EXPECT_TRUE(page->GetModify());
   for (const char16_t *id : {u"V1", u"V2"}) {
-    SCOPED_TRACE(Narrow(id));
+    SCOPED_TRACE(Utf8(id));
     CSvgNodeUse *use = Use(*page, id);
     ASSERT_NE(use, nullptr);
     EXPECT_NE(use->GetSystemID(), id == CString(u"V1") ? v1Serial : v2Serial);

@@ -301,7 +301,7 @@ TEST_F(EditTest, DeletionByNamePatterns) {
       {u"", false, {u"defs_x", u"a_x", u"a*b", u"b", u"c_x"}},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(c.name));
+    SCOPED_TRACE(Utf8(c.name));
     page.DeleteAllObject();
     page.Add(nullptr, DEF_NODE_DEFS, u"defs_x");
     page.Add(nullptr, DEF_NODE_RECT, u"a_x");

@@ -97,7 +97,7 @@ TEST_F(UseInterfaces, InterfaceIdFailuresReturnFalseAndKeepTheOldId) {
       {true, u"#nosuch", u"error : nosuch - The interface source object does not exist."},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(c.text));
+    SCOPED_TRACE(Utf8(c.text));
     page->SetUseInterface(use, c.interfaceMode ? u"true" : u"false");
     page->SetModify(false);
     const CString before = use->Get_interface_id();
@@ -204,7 +204,7 @@ TEST_F(UseInterfaces, UsePathFindsTheUseByIdAlsoInsideGroups) {
   EXPECT_TRUE(page->SetUseInterface(u"u2.#speed", u"8"));
   EXPECT_EQ(Value(innerSpeed, 0), u"8");
   for (const char16_t *path : {u"u1", u"zz.#speed"}) {
-    SCOPED_TRACE(Narrow(path));
+    SCOPED_TRACE(Utf8(path));
     EXPECT_FALSE(page->SetUseInterface(path, u"1"));
     EXPECT_FALSE(page->SetSymbolAttribute(path, u"1"));
     EXPECT_FALSE(page->SetUseInitialInterface(path, u"1"));
@@ -238,7 +238,7 @@ TEST_F(UseInterfaces, SymbolAttributesByNameAndMemberPath) {
       {u"cell.zz", false}, {u"speed.x", false}, {u"none", false},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(c.name));
+    SCOPED_TRACE(Utf8(c.name));
     EXPECT_EQ(page->SetSymbolAttribute(use, c.name, u"4"), c.result);
   }
   EXPECT_EQ(Value(speed, 0), u"4");

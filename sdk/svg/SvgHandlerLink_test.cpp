@@ -96,7 +96,7 @@ TEST_F(LinkTest, PinsAreFoundByExactNameOutsideNestedUses) {
                         {u"after", u"after"}, {u"deep", nullptr}, {u"missing", nullptr}};
   Place(nullptr, u"T2");
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(c.param));
+    SCOPED_TRACE(Utf8(c.param));
     CSvgNodePgLink *link = Line(nullptr, u"link1", u"T1", c.param, u"T2", u"in");
     page.MapAll();
     EXPECT_TRUE(page.UpdateLinkPointer(link, nullptr));
@@ -224,7 +224,7 @@ TEST_F(LinkTest, DeletingLinksAndUsesLeavesNoStaleEntries) {
   page.DeleteObjectWithChild(a);
   page.DeleteObjectWithChild(b);
   page.DeleteObjectWithChild(c);
-  EXPECT_EQ(ShownCount(), 0u) << Narrow(BoxTexts(answerer).front());
+  EXPECT_EQ(ShownCount(), 0u) << Utf8(BoxTexts(answerer).front());
 }
 
 TEST_F(LinkTest, DeletingAUseUnbindsItsPinLinksWithoutComplaint) {
@@ -294,7 +294,7 @@ TEST_F(LinkTest, GlueBindsUsesAndLinksOnly) {
       {u"ghost", nullptr, nullptr, u"error : Could not find glue object(G) from object(F)."},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(c.toId));
+    SCOPED_TRACE(Utf8(c.toId));
     CSvgNodeUse *glued = Place(nullptr, u"G");
     glued->SetFromId(u"F");
     glued->SetToId(c.toId);

@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 std::set<std::string> Keys(const CSvgNodeMap &map) {
   std::set<std::string> keys;
   for (const auto &[key, node] : map)
-    keys.insert(Narrow(key));
+    keys.insert(Utf8(key));
   return keys;
 }
 
@@ -301,11 +301,11 @@ TEST_F(ValueByNameTest, StoresEachKindByItsOwnRules) {
       {u"s", u"\"a\"b\"", u"a\"b"}, {u"arr", u"9", u"9"},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(page.SetVariableValueByMap(c.name, c.value), 1) << Narrow(c.name);
+    EXPECT_EQ(page.SetVariableValueByMap(c.name, c.value), 1) << Utf8(c.name);
     CString text;
     int type = -1;
     EXPECT_EQ(page.GetVariableValueByMap(c.name, &text, &type), 1);
-    EXPECT_EQ(Narrow(text), Narrow(c.shown)) << Narrow(c.name) << "=" << Narrow(c.value);
+    EXPECT_EQ(Utf8(text), Utf8(c.shown)) << Utf8(c.name) << "=" << Utf8(c.value);
   }
   EXPECT_EQ(Int(arr), 9);
 }

@@ -84,8 +84,7 @@ TEST(SvgHandlerNotifyKey, ReferenceKeyRules) {
       {u",", u""},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(Narrow(CSvgHandler::GetReferenceKey(c.value)), Narrow(c.key))
-        << Narrow(CString(c.value));
+    EXPECT_EQ(Utf8(CSvgHandler::GetReferenceKey(c.value)), Utf8(c.key)) << Utf8(CString(c.value));
 }
 
 TEST_F(NotifyTest, ClearsOnlyArgumentsWhoseKeyIsTheDeletedId) {
@@ -107,7 +106,7 @@ TEST_F(NotifyTest, ClearsOnlyArgumentsWhoseKeyIsTheDeletedId) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     CSvgNodePgSetAttribute *argument = Argument(uses[i]);
     ASSERT_NE(argument, nullptr);
-    EXPECT_EQ(argument->Get_value().IsEmpty(), cases[i].cleared) << Narrow(cases[i].value);
+    EXPECT_EQ(argument->Get_value().IsEmpty(), cases[i].cleared) << Utf8(cases[i].value);
   }
   EXPECT_TRUE(Reported(u"warning : Object deleted or modified id (obj), So use object(u0) "
                        u"SetAttribute varialbe(#speed) object interface property set to null."));
@@ -124,7 +123,7 @@ TEST_F(NotifyTest, ClearsEveryElementOfAnArrayArgument) {
   ASSERT_EQ(Argument(use), argument);
   for (int i = 0; i < 3; ++i)
     EXPECT_TRUE(argument->Get_valueByIndex(i).IsEmpty()) << i;
-  EXPECT_EQ(Narrow(argument->Get_value()).find("obj"), std::string::npos);
+  EXPECT_EQ(Utf8(argument->Get_value()).find("obj"), std::string::npos);
 }
 
 TEST_F(NotifyTest, WalksGroupsAndLibraryDefsButNotInstancesOrPictureDefs) {
@@ -136,8 +135,8 @@ TEST_F(NotifyTest, WalksGroupsAndLibraryDefsButNotInstancesOrPictureDefs) {
   CSvgNodeUse *inInstance = UseWithArgument(TestPage::Instance(outer), u"inner", u"#obj.x");
   page.NotifyDeleteObject(page.GetRootObject(), u"obj");
   EXPECT_TRUE(Argument(inGroup)->Get_value().IsEmpty());
-  EXPECT_EQ(Narrow(Argument(inDefs)->Get_value()), "#obj.x");
-  EXPECT_EQ(Narrow(Argument(inInstance)->Get_value()), "#obj.x");
+  EXPECT_EQ(Utf8(Argument(inDefs)->Get_value()), "#obj.x");
+  EXPECT_EQ(Utf8(Argument(inInstance)->Get_value()), "#obj.x");
 
   TestPage library(&project, 1, u"lib.svg");
   CSvgNodeBase *libraryDefs = library.Add(nullptr, DEF_NODE_DEFS, u"");
@@ -165,7 +164,7 @@ TEST_F(NotifyTest, RecompilesScriptsThatMentionTheId) {
     CSvgNodeBase *owner = page.Add(nullptr, DEF_NODE_RECT, u"r1");
     Script(owner, c.text);
     page.NotifyDeleteObject(owner->GetParent(), u"obj");
-    EXPECT_EQ(Registered() > 0, c.recompiled) << Narrow(CString(c.text));
+    EXPECT_EQ(Registered() > 0, c.recompiled) << Utf8(CString(c.text));
     page.DeleteObjectWithChild(owner);
   }
   EXPECT_TRUE(Reported(u"warning : Object  deleted (obj), Relative object(r1) recompiled."));

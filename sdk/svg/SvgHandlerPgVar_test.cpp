@@ -114,7 +114,7 @@ TEST_F(PageVariableTest, AddRefusesNamesThePageHolds) {
   for (const Case &c : cases) {
     const size_t before = answers.Messages().size();
     const bool added = page.AddPgAttribute(shape, c.name, c.type, u"", u"");
-    SCOPED_TRACE(Narrow(c.name));
+    SCOPED_TRACE(Utf8(c.name));
     if (c.box == nullptr) {
       EXPECT_TRUE(added);
       continue;
@@ -172,7 +172,7 @@ TEST_F(PageVariableTest, SetValuePerTypeAndRefusals) {
       {u"string", u"s[2]", u"s[1]", u"hello", u"hello", 1},
   };
   for (const ValueCase &c : cases) {
-    SCOPED_TRACE(Narrow(c.name));
+    SCOPED_TRACE(Utf8(c.name));
     CSvgNodePgAttribute *variable = page.Variable(shape, c.type, c.name);
     page.SetModify(false);
     ASSERT_TRUE(page.SetValuePgAttribute(shape, c.path, c.value));
@@ -267,7 +267,7 @@ TEST_F(GlobalVariableTest, SetValuesPerTypeElementsAndMembers) {
       {u"string", u"name", u"name", u"pump A", u"pump A", 0},
   };
   for (const ValueCase &c : cases) {
-    SCOPED_TRACE(Narrow(c.name));
+    SCOPED_TRACE(Utf8(c.name));
     ASSERT_TRUE(page.AddGlobalVariable(c.type, c.name, u"", u""));
     ASSERT_TRUE(page.SetGlobalValue(c.path, c.value));
     auto *variable = static_cast<CSvgNodePgAttribute *>(
@@ -384,7 +384,7 @@ TEST_F(PinLookupTest, SubPinsThroughNestedUses) {
   const Case cases[] = {{u"u1.a", a}, {u"u1.b", b},       {u"u1.u2.c", c},   {u"g1.u3.d", nullptr},
                         {u"u3.d", d}, {u"u1.c", nullptr}, {u"u2.c", nullptr}};
   for (const Case &k : cases) {
-    SCOPED_TRACE(Narrow(k.path));
+    SCOPED_TRACE(Utf8(k.path));
     VariableStruct var;
     const bool found = page.GetSubPinPointer(page.GetRootObject(), k.path, u"", &var);
     EXPECT_EQ(found, k.pin != nullptr);

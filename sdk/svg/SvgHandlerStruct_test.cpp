@@ -110,7 +110,7 @@ TEST_F(GlobalStructTest, RefusedAdditionLeavesNothingBehind) {
   for (const Case &c : cases) {
     Members members;
     members.Add(u"int", u"ok").Add(c.type, c.name);
-    EXPECT_FALSE(page.AddGlobalStruct(u"Bad", members.List())) << Narrow(c.type);
+    EXPECT_FALSE(page.AddGlobalStruct(u"Bad", members.List())) << Utf8(c.type);
     EXPECT_EQ(Registered(u"Bad"), nullptr);
     EXPECT_EQ(StructNode(u"Bad"), nullptr);
   }

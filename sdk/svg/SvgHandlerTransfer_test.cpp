@@ -106,7 +106,7 @@ TEST_F(HiddenTransfer, BadEntriesAreReportedAndSkipped) {
        u"#a"},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(c.list));
+    SCOPED_TRACE(Utf8(c.list));
     EXPECT_TRUE(page->SetHiddenTransfer(target, c.list));
     EXPECT_TRUE(HiddenLinksTo(target).empty());
     EXPECT_EQ(PageLines(), 0);

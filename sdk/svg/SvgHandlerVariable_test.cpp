@@ -103,7 +103,7 @@ TEST_F(VariablePathTest, PathTable) {
   };
   for (const Case &c : cases) {
     const VariableStruct var = Resolve(c.path, c.global);
-    SCOPED_TRACE(Narrow(c.path) + (c.global ? " (global)" : ""));
+    SCOPED_TRACE(Utf8(c.path) + (c.global ? " (global)" : ""));
     EXPECT_EQ(var.type, c.type);
     EXPECT_EQ(var.pValue, c.address);
   }

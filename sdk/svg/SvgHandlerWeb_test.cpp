@@ -312,7 +312,7 @@ TEST_F(WebExportTest, IdsAreEscapedInTheTaskViewScript) {
 TEST_F(WebExportTest, RefusesWhatWouldLeaveTheWebFolder) {
   ASSERT_TRUE(LoadEmptyPage(page, 0));
   for (const char16_t *path : {u"..", u"pages\\..", u"ab:c.svg"}) {
-    EXPECT_FALSE(page.ExportWebStyleSvg(path)) << Narrow(path);
+    EXPECT_FALSE(page.ExportWebStyleSvg(path)) << Utf8(path);
   }
   EXPECT_FALSE(fs::exists(folder / "web" / ".svg"));
   EXPECT_FALSE(fs::exists(folder / "..svg"));

@@ -7,6 +7,7 @@
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeStop.h"
 #include "tests/support/SvgNodeTestSupport.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,6 @@ namespace {
 const std::u16string kDefaultPieces =
     u" stroke=\"rgb(0,119,189)\" stroke-opacity=\"1\" stroke-width=\"1\""
     u" transform=\"translate(0,0) rotate(0) scale(1, 1)\" pg-xcenter=\"0\" pg-ycenter=\"0\"";
-
-std::string Narrow(const char16_t *text) {
-  return qm::ToUtf8(CString(text));
-}
 
 TEST(SvgNodeGbase, FreshNodeWritesSixGraphicPieces) {
   CSvgNodeGbase node;
@@ -137,7 +134,7 @@ TEST(SvgNodeGbase, SetAttributeTable) {
        u" id=\"r1\"" + kDefaultPieces},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(c.name) + "=" + Narrow(c.value));
+    SCOPED_TRACE(Utf8(c.name) + "=" + Utf8(c.value));
     CSvgNodeGbase node;
     EXPECT_TRUE(node.SetAttribute(c.name, c.value));
     c.check(node);
@@ -194,7 +191,7 @@ TEST(SvgNodeGbase, GetAttributeCodesAndAddresses) {
       {u"pg-type", 0, nullptr, u"11"},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(c.name));
+    SCOPED_TRACE(Utf8(c.name));
     VariableStruct var;
     ASSERT_TRUE(node.GetAttribute(c.name, &var));
     EXPECT_EQ(var.type, c.type);
@@ -209,7 +206,7 @@ TEST(SvgNodeGbase, GetAttributeCodesAndAddresses) {
   *static_cast<bool *>(var.pValue) = false;
   EXPECT_FALSE(node.Get_visibility());
   for (const char16_t *name : {u"stroke-width", u"fill", u"gradient.x1", u"lock", u"onclick"}) {
-    SCOPED_TRACE(Narrow(name));
+    SCOPED_TRACE(Utf8(name));
     VariableStruct miss;
     EXPECT_FALSE(node.GetAttribute(name, &miss));
     EXPECT_EQ(miss.type, -1);

@@ -7,6 +7,7 @@
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "tests/support/SvgNodeTestSupport.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,6 @@
 #include <string>
 
 namespace {
-
-std::string Narrow(const char16_t *text) {
-  return qm::ToUtf8(CString(text));
-}
 
 const std::u16string kGraphicPieces =
     u" stroke=\"rgb(0,119,189)\" stroke-opacity=\"1\" stroke-width=\"2\""
@@ -103,7 +100,7 @@ TEST(SvgNodePath, SetAttributeTable) {
       {u"use-text", u"TRUE", [](CSvgNodePath &n) { EXPECT_TRUE(n.Get_use_text()); }, u""},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(c.name) + "=" + Narrow(c.value));
+    SCOPED_TRACE(Utf8(c.name) + "=" + Utf8(c.value));
     CSvgNodePath node;
     EXPECT_TRUE(node.SetAttribute(c.name, c.value));
     c.check(node);
@@ -190,7 +187,7 @@ TEST(SvgNodePath, GetAttributeCodesAndWritableAddresses) {
   EXPECT_EQ(var.type, 1);
 
   for (const char16_t *name : {u"data_type", u"font_size", u"nothing"}) {
-    SCOPED_TRACE(Narrow(name));
+    SCOPED_TRACE(Utf8(name));
     var.pValue = &var;
     EXPECT_FALSE(node.GetAttribute(name, &var));
     EXPECT_EQ(var.type, -1);

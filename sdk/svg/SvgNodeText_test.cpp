@@ -9,6 +9,7 @@
 #include "sdk/svg/SvgNodeSharpText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "tests/support/SvgNodeTestSupport.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::string Narrow(const char16_t *text) {
-  return qm::ToUtf8(CString(text));
-}
 
 const std::u16string kGraphicPieces =
     u" stroke=\"rgb(0,0,0)\" stroke-opacity=\"1\" stroke-width=\"1\""
@@ -38,7 +35,7 @@ const std::u16string kTextPieces =
 std::u16string SavedWith(const std::u16string &from, const std::u16string &to) {
   std::u16string text = kGraphicPieces + kTextPieces;
   const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::u16string::npos) << Narrow(from.c_str());
+  EXPECT_NE(at, std::u16string::npos) << Utf8(from.c_str());
   if (at != std::u16string::npos)
     text.replace(at, from.size(), to);
   return text;
@@ -113,7 +110,7 @@ TEST(SvgNodeText, SetAttributeTable) {
       {u"variable", u"#a<b", [](CSvgNodeText &n) { EXPECT_FALSE(n.Get_interface()); }, u"", u""},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(c.name) + "=" + Narrow(c.value));
+    SCOPED_TRACE(Utf8(c.name) + "=" + Utf8(c.value));
     CSvgNodeText node;
     EXPECT_TRUE(node.SetAttribute(c.name, c.value));
     c.check(node);
@@ -141,7 +138,7 @@ TEST(SvgNodeText, RunWritesOnlyItsGivenPositions) {
   };
   const std::u16string allFour = u" x=\"0.00\" y=\"0.00\" dx=\"0.00\" dy=\"0.00\"";
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(c.positions.c_str()));
+    SCOPED_TRACE(Utf8(c.positions.c_str()));
     std::unique_ptr<CSvgNodeBase> made = MakeNodeOfCode(DEF_NODE_TSPAN);
     auto *run = dynamic_cast<CSvgNodeText *>(made.get());
     ASSERT_NE(run, nullptr);
@@ -190,7 +187,7 @@ TEST(SvgNodeText, GetAttributeCodesAndWritableAddresses) {
                 {u"fill_opacity", nullptr, [](CSvgNodeText &n) { return n.Get_fill_opacity(); }},
                 {u"font_size", nullptr, [](CSvgNodeText &n) { return n.Get_font_size(); }}};
   for (const auto &f : floats) {
-    SCOPED_TRACE(Narrow(f.name));
+    SCOPED_TRACE(Utf8(f.name));
     ASSERT_TRUE(node.GetAttribute(f.name, &var));
     EXPECT_EQ(var.type, 1);
     *static_cast<float *>(var.pValue) = 7.5f;
@@ -225,7 +222,7 @@ TEST(SvgNodeText, GetAttributeCodesAndWritableAddresses) {
       {u"variable_format",
        [](CSvgNodeText &n) { return std::u16string(n.Get_variable_format()); }}};
   for (const auto &t : texts) {
-    SCOPED_TRACE(Narrow(t.name));
+    SCOPED_TRACE(Utf8(t.name));
     ASSERT_TRUE(node.GetAttribute(t.name, &var));
     EXPECT_EQ(var.type, 4);
     *static_cast<CString *>(var.pValue) = u"written";
@@ -246,7 +243,7 @@ TEST(SvgNodeText, GetAttributeCodesAndWritableAddresses) {
 
   ASSERT_TRUE(node.GetAttribute(u"stroke_width", &var));
   for (const char16_t *name : {u"text_decoration", u"font-size", u"baseline_shift", u"bogus"}) {
-    SCOPED_TRACE(Narrow(name));
+    SCOPED_TRACE(Utf8(name));
     var.pValue = &var;
     EXPECT_FALSE(node.GetAttribute(name, &var));
     EXPECT_EQ(var.type, -1);
@@ -414,7 +411,7 @@ TEST_F(VariableFormat, CorrectionTable) {
       {4, u"<%5d>", u"<%5s>", {kMismatch}, u"< pump>"},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(c.pattern));
+    SCOPED_TRACE(Utf8(c.pattern));
     qm::ScriptedAnswerer answers;
     void *value = c.code == 0   ? static_cast<void *>(&intValue)
                   : c.code == 2 ? static_cast<void *>(&doubleValue)
@@ -428,8 +425,8 @@ TEST_F(VariableFormat, CorrectionTable) {
       EXPECT_NE(messages[i].flags & qm::MB_ICONERROR, 0u);
     }
     EXPECT_EQ(node.Get_format_vaildation(), std::u16string(c.pattern) == c.corrected);
-    EXPECT_EQ(Narrow(FormatValueWithPattern(value, c.code, node.Get_variable_format())),
-              Narrow(c.shown));
+    EXPECT_EQ(Utf8(FormatValueWithPattern(value, c.code, node.Get_variable_format())),
+              Utf8(c.shown));
   }
 }
 

@@ -74,7 +74,7 @@ TEST(X3DNodeBase, AttributeTable) {
 TEST(X3DNodeBase, UnknownAndWrongCaseNamesAreRefused) {
   CX3DNodeBase node;
   for (const char16_t *name : {u"ID", u"Id", u"METADATA", u"pg_type", u"name", u""}) {
-    SCOPED_TRACE(Narrow(name));
+    SCOPED_TRACE(Utf8(name));
     EXPECT_FALSE(node.SetAttribute(name, u"x"));
     VariableStruct var;
     var.type = 3;

@@ -108,7 +108,7 @@ const std::vector<NodeKind> &Kinds() {
 TEST(X3DNodeType, EveryClassSetsItsIdAndElementName) {
   std::set<int> ids;
   for (const NodeKind &kind : Kinds()) {
-    SCOPED_TRACE(Narrow(kind.name));
+    SCOPED_TRACE(Utf8(kind.name));
     const std::unique_ptr<CX3DNodeBase> node = kind.make();
     EXPECT_EQ(node->Get_pg_type(), kind.type);
     EXPECT_EQ(std::u16string(node->Get_pg_nodename()), kind.name);
@@ -122,7 +122,7 @@ TEST(X3DNodeType, EveryClassSetsItsIdAndElementName) {
 
 TEST(X3DNodeType, EachNodeAdvancesTheCounterByExactlyOneWhateverItsDepth) {
   for (const NodeKind &kind : Kinds()) {
-    SCOPED_TRACE(Narrow(kind.name));
+    SCOPED_TRACE(Utf8(kind.name));
     const CX3DNodeBase before;
     const std::unique_ptr<CX3DNodeBase> node = kind.make();
     const CX3DNodeBase after;
@@ -133,7 +133,7 @@ TEST(X3DNodeType, EachNodeAdvancesTheCounterByExactlyOneWhateverItsDepth) {
 
 TEST(X3DNodeType, CloneKeepsTheSourceSerialNumberButNeverLinks) {
   for (const NodeKind &kind : Kinds()) {
-    SCOPED_TRACE(Narrow(kind.name));
+    SCOPED_TRACE(Utf8(kind.name));
     CX3DNodeBase parent, child, sibling, owner;
     const std::unique_ptr<CX3DNodeBase> source = kind.make();
     source->SetSystemID(7);
@@ -160,7 +160,7 @@ TEST(X3DNodeType, CloneKeepsTheSourceSerialNumberButNeverLinks) {
 
 TEST(X3DNodeType, WrongCaseNamesAreRefusedByEveryClass) {
   for (const NodeKind &kind : Kinds()) {
-    SCOPED_TRACE(Narrow(kind.name));
+    SCOPED_TRACE(Utf8(kind.name));
     const std::unique_ptr<CX3DNodeBase> node = kind.make();
     const std::u16string saved = SavedX3DText(*node);
     EXPECT_FALSE(node->SetAttribute(u"ID", u"x"));
@@ -184,7 +184,7 @@ template <typename... Classes> void ExpectCodesMatchTheClassTree() {
   nodes.push_back(std::make_unique<CX3D_Script>());
   nodes.push_back(std::make_unique<CX3D_Cdata>());
   for (const std::unique_ptr<CX3DNodeBase> &node : nodes) {
-    SCOPED_TRACE(Narrow(node->Get_pg_nodename()));
+    SCOPED_TRACE(Utf8(node->Get_pg_nodename()));
     (ExpectCastAgrees<Classes>(node.get()), ...);
   }
 }

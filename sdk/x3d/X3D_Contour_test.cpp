@@ -96,7 +96,7 @@ TEST(X3DContour, GridOfFourByThreeByTwoAddressesValuesAndFlags) {
 
   for (const char16_t *name : {u"data[4][0][0]", u"data[0][3][0]", u"data[0][0][2]",
                                u"data_hide[4][2][1]", u"data_hide[1][2][9]"}) {
-    SCOPED_TRACE(Narrow(name));
+    SCOPED_TRACE(Utf8(name));
     VariableStruct refused;
     EXPECT_FALSE(contour.GetAttribute(name, &refused));
     EXPECT_EQ(refused.pValue, nullptr);
@@ -113,7 +113,7 @@ TEST(X3DContour, HiddenPointsSetTheFlagsOfTheNamedCells) {
       {u"1,1,0 2,y,z", {8, 12, 14}}, {u"-5:0,0::1,0", {0, 2}}, {u"a,b,c", {0}}, {u"", {}},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(c.text));
+    SCOPED_TRACE(Utf8(c.text));
     CX3D_Contour contour;
     contour.SetAttribute(u"subdivision", u"4,3,2");
     ASSERT_TRUE(contour.SetAttribute(u"hidden_points", c.text));
@@ -137,7 +137,7 @@ TEST(X3DContour, OddSubdivisionsMakeNoGridAndNeverFail) {
   qm::ScriptedAnswerer answerer;
   for (const char16_t *counts : {u"-4,3,2", u"4,0,2", u"0.9,5,5", u"2000,2000,2000", u"1e30,1,1",
                                  u"1e30,1e30,1e30", u"nan,2,2", u"4,3"}) {
-    SCOPED_TRACE(Narrow(counts));
+    SCOPED_TRACE(Utf8(counts));
     CX3D_Contour contour;
     contour.Set_hiddenPoint(u"x,y,z");
     EXPECT_TRUE(contour.SetAttribute(u"subdivision", counts));

@@ -73,7 +73,7 @@ TEST(X3DMaterial, AttributeTable) {
 
 TEST(X3DMaterial, SavedColoursReadBackTheSame) {
   for (const char16_t *value : {u"0.5 0.5 0.5", u"0.1 0.2 0.3", u"0.998 0.002 0.75", u"#7F8081"}) {
-    SCOPED_TRACE(Narrow(value));
+    SCOPED_TRACE(Utf8(value));
     CX3D_Material first;
     ASSERT_TRUE(first.SetAttribute(u"diffuseColor", value));
     const std::u16string saved = SavedX3DText(first);

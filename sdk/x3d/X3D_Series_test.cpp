@@ -113,7 +113,7 @@ TEST(X3DSeries, DataByFormat) {
       {u"xyz", u"", 0, u""},
   };
   for (const DataCase &c : cases) {
-    SCOPED_TRACE(Narrow(c.format) + " " + Narrow(c.data));
+    SCOPED_TRACE(Utf8(c.format) + " " + Utf8(c.data));
     CX3D_Series series;
     ASSERT_TRUE(series.SetAttribute(u"data-format", c.format));
     ASSERT_TRUE(series.SetAttribute(u"data", c.data));
@@ -149,7 +149,7 @@ TEST(X3DSeries, SampleNumbersKeepTheirFloatThroughSaveCloneAndAnswer) {
       {16777216.0f, u"16777216"},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Narrow(c.text));
+    SCOPED_TRACE(Utf8(c.text));
     CX3D_Series series;
     series.Set_data_format(u"xyz");
     series.Set_data(CString(u"(") + c.text + u",0,1)");

@@ -105,7 +105,7 @@ TEST(X3DTerrain, GridOfTenByTwentyAddressesItsValues) {
   EXPECT_EQ(AskGrid(terrain, u"data[5]").address, grid);
 
   for (const char16_t *name : {u"data[10][20]", u"data[10][0]", u"data[0][20]", u"data[3][99]"}) {
-    SCOPED_TRACE(Narrow(name));
+    SCOPED_TRACE(Utf8(name));
     const GridAnswer refused = AskGrid(terrain, name);
     EXPECT_FALSE(refused.answered);
     EXPECT_EQ(refused.address, nullptr);
@@ -131,7 +131,7 @@ TEST(X3DTerrain, OddSubdivisionsMakeNoGridAndNeverFail) {
   qm::ScriptedAnswerer answerer;
   for (const char16_t *counts :
        {u"-2,3", u"0,5", u"0.5,1.5", u"100000,100000", u"1e30,1e30", u"nan,1", u"inf,2"}) {
-    SCOPED_TRACE(Narrow(counts));
+    SCOPED_TRACE(Utf8(counts));
     CX3D_Terrain terrain;
     terrain.Set_subdivision(2, 2);
     EXPECT_TRUE(terrain.SetAttribute(u"subdivision", counts));

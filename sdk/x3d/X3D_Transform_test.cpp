@@ -53,7 +53,7 @@ TEST(X3DTransform, AttributeTable) {
 
 TEST(X3DTransform, ScaleOrientationOfZerosIsSavedAndReadBack) {
   for (const char16_t *value : {u"0 0 0 0", u"0,0,0"}) {
-    SCOPED_TRACE(Narrow(value));
+    SCOPED_TRACE(Utf8(value));
     CX3D_Transform transform;
     ASSERT_TRUE(transform.SetAttribute(u"scaleOrientation", value));
     EXPECT_EQ(AskX3D(transform, u"scaleOrientation").text, u"0.000000,0.000000,0.000000,0.000000");
@@ -76,7 +76,7 @@ TEST(X3DTransform, ComponentAnswersAddressTheirComponent) {
   ASSERT_TRUE(transform.GetAttribute(u"translation", &var));
   EXPECT_EQ(var.pValue, transform.Get_translation());
   for (const char16_t *name : {u"scale_w", u"scale_", u"Scale", u"scale_xy", u"translation_X"}) {
-    SCOPED_TRACE(Narrow(name));
+    SCOPED_TRACE(Utf8(name));
     EXPECT_FALSE(transform.GetAttribute(name, &var));
     EXPECT_FALSE(transform.SetAttribute(name, u"1"));
   }

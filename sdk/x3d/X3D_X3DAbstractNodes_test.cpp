@@ -28,7 +28,7 @@ TEST(X3DAbstractNodes, BareObjectsShowTheirAbstractNameAndKeepBaseOperations) {
       {[] { return std::make_unique<CX3D_X3DFontStyleNode>(); }, 33, u"X3DFontStyleNode"},
   };
   for (const AbstractCase &c : cases) {
-    SCOPED_TRACE(Narrow(c.name));
+    SCOPED_TRACE(Utf8(c.name));
     std::unique_ptr<CX3DNodeBase> node = c.make();
     EXPECT_EQ(node->Get_pg_type(), c.type);
     EXPECT_EQ(std::u16string(node->Get_pg_nodename()), c.name);

@@ -25,7 +25,7 @@ TEST(X3DGroupingNode, FieldlessStructureNodesSaveNothingByDefaultAndTakeTheirBas
       {[] { return std::make_unique<CX3D_X3DTransformNode>(); }, 14, u"X3DTransformNode", true},
   };
   for (const FieldlessCase &c : cases) {
-    SCOPED_TRACE(Narrow(c.name));
+    SCOPED_TRACE(Utf8(c.name));
     std::unique_ptr<CX3DNodeBase> node = c.make();
     EXPECT_EQ(node->Get_pg_type(), c.type);
     EXPECT_EQ(std::u16string(node->Get_pg_nodename()), c.name);

@@ -5,6 +5,7 @@
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "tests/support/SvgPageTestSupport.h"
+#include "tests/support/Utf8Text.h"
 #include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-inline std::string Utf8(const CString &text) {
-  return qm::ToUtf8(text);
-}
 
 template <typename T> T Read(const void *memory, int index = 0) {
   T value;

@@ -14,6 +14,7 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Utf8Text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -106,13 +107,6 @@ inline std::vector<CString> ReportTexts(const CQMRProject &project) {
   for (const auto &report : project.GetReports())
     texts.push_back(report.message);
   return texts;
-}
-
-inline std::string Narrow(const CString &text) {
-  std::string out;
-  for (char16_t c : text.View())
-    out.push_back(c < 128 ? static_cast<char>(c) : '?');
-  return out;
 }
 
 // Reads an empty page of the kind into page, so that it has a root.

@@ -5,6 +5,7 @@
 #include "platform/Ui.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/x3d/X3DNodeBase.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,6 @@ inline std::u16string SavedX3DText(CX3DNodeBase &node, const char16_t *indent = 
   for (size_t i = 0; i + 1 < bytes.size(); i += 2)
     text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
   return text;
-}
-
-inline std::string Narrow(const char16_t *text) {
-  return text != nullptr ? qm::ToUtf8(CString(text)) : std::string("(null)");
 }
 
 // The answer of GetAttribute for name: answered, type code and value text.
@@ -64,7 +61,7 @@ void CheckX3DAttributeTable(const std::vector<X3DAttributeRow<Node>> &rows,
       beforeNode();
   };
   for (const X3DAttributeRow<Node> &row : rows) {
-    SCOPED_TRACE(Narrow(row.name) + "=" + Narrow(row.value));
+    SCOPED_TRACE(Utf8(row.name) + "=" + Utf8(row.value));
     qm::ScriptedAnswerer answerer;
     prepare();
     Node fresh;
@@ -86,7 +83,7 @@ void CheckX3DAttributeTable(const std::vector<X3DAttributeRow<Node>> &rows,
       EXPECT_EQ(saved, freshSaved);
     } else {
       EXPECT_NE(saved.find(u"\t" + std::u16string(row.saved) + u"\n"), std::u16string::npos)
-          << Narrow(saved.c_str());
+          << Utf8(saved.c_str());
     }
     prepare();
     Node clone;
