@@ -102,7 +102,7 @@ struct ZoomedPage {
   }
   // The newest frame painted, and the screen showing it pixel for pixel.
   bool ShowsNewestFrame() const {
-    if (!f.Shown(canvas->GetClientSize()))
+    if (!f.Shown(canvas->GetSize()))
       return false;
     const Frame shown = qm::test::CaptureClient(canvas);
     const Frame engine = f.EngineFrame();

@@ -214,7 +214,8 @@ TEST(DrawScrollViewTest, ReloadAsksSavesOrDiscardsAndReadsThePageAgain) {
   const qm::test::TempFolder folder("qm_view_reload");
   const std::filesystem::path file = folder.Path() / "Reload.svg";
   CSvgHandler page;
-  PageWindow f(true, wxSize(200, 150));
+  // A window that holds both pages whole: no scroll bar comes or goes to resize the engine.
+  PageWindow f(true, wxSize(480, 360));
   // The timer draws nothing: the render objects change only as the test says.
   f.window->DeActivateView();
   for (const Case &c : cases) {
