@@ -1,6 +1,7 @@
 #include "sdk/view/DrawScrollView.h"
 
 #include "platform/PointerMotion.h"
+#include "platform/ScrollBars.h"
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
@@ -48,6 +49,7 @@ CDrawScrollView::CDrawScrollView(wxWindow *parent)
   auto *canvas =
       new wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(kInitialWidth, kInitialHeight),
                    wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE);
+  qm::KeepScrollBarsBeside(canvas);
   canvas->SetScrollbar(wxHORIZONTAL, 0, 0, 0);
   canvas->SetScrollbar(wxVERTICAL, 0, 0, 0);
   canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -215,7 +217,11 @@ void CDrawScrollView::FollowClientSize() {
 void CDrawScrollView::OnFrameFinished() {
   if (m_pCanvas == nullptr)
     return;
-  UpdateScrollBars();
+  // A bar that came or went changes the client size: the frame drawn for the old size would
+  // show the page under the bar's strip. The new layout repaints the window, clipped to the new
+  // client area, and the frame of the new size follows.
+  if (UpdateScrollBars())
+    return;
   m_pCanvas->Refresh(false);
 }
 

@@ -181,6 +181,8 @@ public:
   };
   // The bar of one axis for a page extent, its pan and the visible size (all target pixels).
   static ScrollBar LayOutScrollBar(float extent, float pan, float visible);
+  // How far an arrow of the bar moves it.
+  static int LineStep(const ScrollBar &bar);
   // The horizontal (true) or vertical bar as the window shows it.
   ScrollBar GetScrollBar(bool horizontal) const { return m_bars[horizontal ? 0 : 1].bar; }
 
@@ -228,8 +230,9 @@ private:
   void OnTimer();
 
   // Scroll bars (DrawScrollViewScroll.cpp), on the user-interface thread: laid out from the
-  // engine's extent after each frame; a move asks the worker for the pan.
-  void UpdateScrollBars();
+  // engine's extent after each frame; a move asks the worker for the pan. True when a bar came
+  // or went.
+  bool UpdateScrollBars();
   void OnScroll(wxScrollWinEvent &event);
   // The newest position asked of a bar is kept until a frame shows it: frames of earlier
   // pans must not pull the bar back.

@@ -29,9 +29,10 @@ CDrawScrollView::ScrollBar CDrawScrollView::LayOutScrollBar(float extent, float 
   return bar;
 }
 
-void CDrawScrollView::UpdateScrollBars() {
+bool CDrawScrollView::UpdateScrollBars() {
   if (m_pCanvas == nullptr || !m_pEngine)
-    return;
+    return false;
+  bool cameOrWent = false;
   const ViewExtent extent = m_pEngine->GetViewExtent();
   const ScrollBar laid[] = {
       LayOutScrollBar(extent.pageWidth * extent.zoomX, extent.panX, extent.targetWidth),
@@ -49,6 +50,7 @@ void CDrawScrollView::UpdateScrollBars() {
     if (bar.shown == state.bar.shown && bar.position == state.bar.position &&
         bar.thumb == state.bar.thumb && bar.range == state.bar.range)
       continue;
+    cameOrWent = cameOrWent || bar.shown != state.bar.shown;
     state.bar = bar;
     if (bar.shown)
       m_pCanvas->SetScrollbar(orient, bar.position, bar.thumb, bar.range);
@@ -56,6 +58,11 @@ void CDrawScrollView::UpdateScrollBars() {
       m_pCanvas->SetScrollbar(orient, 0, 0, 0);
   }
   FollowClientSize();
+  return cameOrWent;
+}
+
+int CDrawScrollView::LineStep(const ScrollBar &bar) {
+  return std::max(1, bar.thumb / 10);
 }
 
 void CDrawScrollView::OnScroll(wxScrollWinEvent &event) {
@@ -64,10 +71,18 @@ void CDrawScrollView::OnScroll(wxScrollWinEvent &event) {
   // A canvas being destroyed may still move its bars; the view's requests are gone by then.
   if (!state.bar.shown || !m_pEngine || m_link->view == nullptr)
     return;
-  // Whatever moved it (an arrow, the trough, the thumb, the keys), the native bar already
-  // shows its new position, stepping or gliding there; setting it here would stop the glide.
+  // Whatever else moved it (the trough, the thumb, the keys), the native bar already shows its
+  // new position, stepping or gliding there; setting it here would stop the glide.
   const ScrollBar &bar = state.bar;
-  const int position = std::clamp(event.GetPosition(), 0, bar.range - bar.thumb);
+  const wxEventType type = event.GetEventType();
+  int asked = event.GetPosition();
+  // The native bar steps a pixel for an arrow: a line of the page is a tenth of what shows.
+  const bool line = type == wxEVT_SCROLLWIN_LINEUP || type == wxEVT_SCROLLWIN_LINEDOWN;
+  if (line)
+    asked = bar.position + (type == wxEVT_SCROLLWIN_LINEUP ? -1 : 1) * LineStep(bar);
+  const int position = std::clamp(asked, 0, bar.range - bar.thumb);
+  if (line)
+    m_pCanvas->SetScrollPos(horizontal ? wxHORIZONTAL : wxVERTICAL, position);
   if (position == bar.position)
     return;
   state.bar.position = position;

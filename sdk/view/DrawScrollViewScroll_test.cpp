@@ -187,6 +187,35 @@ TEST(DrawScrollViewScrollTest, DraggingTheVerticalThumbPansThePageAsFarAsTheThum
   qm::test::ParkPointer();
 }
 
+// An arrow of a bar (the native bar's one-pixel step) moves the page by a line, a tenth of what
+// shows, both ways; the native bar shows the line's position.
+TEST(DrawScrollViewScrollTest, AnArrowOfTheBarMovesThePageByALine) {
+  ZoomedPage p;
+  ASSERT_TRUE(p.BarsFitTheClient(960, 720));
+  const CDrawScrollView::ScrollBar v = p.f.window->GetScrollBar(false);
+  const int line = CDrawScrollView::LineStep(v);
+  EXPECT_EQ(line, v.thumb / 10);
+  struct Step {
+    wxEventType type;
+    int expected;
+  } steps[] = {{wxEVT_SCROLLWIN_LINEDOWN, line},
+               {wxEVT_SCROLLWIN_LINEDOWN, 2 * line},
+               {wxEVT_SCROLLWIN_LINEUP, line}};
+  for (const Step &step : steps) {
+    const int native = p.canvas->GetScrollPos(wxVERTICAL);
+    const int moved = step.type == wxEVT_SCROLLWIN_LINEDOWN ? native + 1 : native - 1;
+    // What the native bar reports after its own step.
+    p.canvas->SetScrollPos(wxVERTICAL, moved);
+    wxScrollWinEvent event(step.type, moved, wxVERTICAL);
+    event.SetEventObject(p.canvas);
+    p.canvas->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(p.canvas->GetScrollPos(wxVERTICAL), step.expected);
+    ASSERT_TRUE(p.WaitForPan([&](const ViewExtent &e) {
+      return std::lround(-e.panY) == step.expected && e.panX == 0;
+    })) << p.Describe();
+  }
+}
+
 TEST(DrawScrollViewScrollTest, AWheelZoomAndAResizeLayTheBarsOutAgain) {
   ZoomedPage p;
   ASSERT_TRUE(p.BarsFitTheClient(960, 720));

@@ -103,9 +103,10 @@ TEST(DrawScrollViewTest, ResizedAndPannedFramesAreShownExactly) {
   ASSERT_TRUE(PumpUntil([&] { return f.window->GetFinishedFrames() > beforePan; }));
   ExpectScreenShowsEngineFrame(f, smaller);
   const Frame panned = qm::test::CaptureClient(f.window->GetWindow());
+  // Over the client area: a page larger than the window leaves the bars' strips out of it.
   std::size_t moved = 0;
-  for (int y = 0; y + 20 < smaller.y; ++y)
-    for (int x = 0; x + 30 < smaller.x; ++x)
+  for (int y = 0; y + 20 < int(panned.size.height); ++y)
+    for (int x = 0; x + 30 < int(panned.size.width); ++x)
       moved += panned.At(x + 30, y + 20) != before.At(x, y);
   EXPECT_EQ(moved, 0u);
   EXPECT_NE(Differences(panned, before), 0u);

@@ -2,7 +2,8 @@
 // below and right of it. A rectangle drawn at the left, the horizontal bar's trough clicked
 // right of the thumb: the rectangle leaves the canvas, which still shows the page; a second
 // rectangle drawn where the page's right part now shows lies, in the saved page, further right
-// than where the canvas showed it.
+// than where the canvas showed it. A second click, in the trough left of the thumb, brings the
+// first rectangle back.
 #include "tests/roads/ProgramRoad.h"
 
 #include <pugixml.hpp>
@@ -129,6 +130,21 @@ TEST_P(ScrollRoad, TheBarShowsTheOtherPartOfAPageLargerThanTheCanvas) {
   // Drawn half way across the scrolled canvas, it lies further right on the page by the scroll.
   EXPECT_GT(furthest, double(At(0.5, 0.3).first - m_page.x) + 10)
       << "the second rectangle lies on the page where the canvas showed it unscrolled";
+
+  // The trough left of the thumb, clicked again after the first click's move: the page's
+  // left part comes back, with the first rectangle in the canvas's left half again (the second
+  // one was drawn in its right half).
+  const auto [leftX, leftY] = OnBar(0.02);
+  m_x->Click(leftX, leftY);
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &s) {
+        const std::optional<Rect> fill =
+            s.LargestRegion(kNewFill, {m_page.x, m_page.y, m_page.width / 2, m_page.height});
+        return fill && fill->width >= first->width / 2 && fill->height >= first->height / 2;
+      },
+      nullptr))
+      << "the second trough click did not scroll the page back";
+  Snap("11-back");
   ExpectQuietToolkit();
 }
 
