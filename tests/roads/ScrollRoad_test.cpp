@@ -3,7 +3,7 @@
 // right of the thumb: the rectangle leaves the canvas, which still shows the page; a second
 // rectangle drawn where the page's right part now shows lies, in the saved page, further right
 // than where the canvas showed it. A second click, in the trough left of the thumb, brings the
-// first rectangle back.
+// first rectangle back, and a turn of the wheel zooms with the status bar's zoom following.
 #include "tests/roads/ProgramRoad.h"
 
 #include <pugixml.hpp>
@@ -145,6 +145,15 @@ TEST_P(ScrollRoad, TheBarShowsTheOtherPartOfAPageLargerThanTheCanvas) {
       nullptr))
       << "the second trough click did not scroll the page back";
   Snap("11-back");
+
+  // A turn of the wheel over the canvas zooms the page: the status bar's zoom (its right half,
+  // the frame's last rows) follows.
+  const Rect zoomShown{m_area.x + m_area.width / 2, m_area.y + m_area.height - 24, m_area.width / 2,
+                       24};
+  const Screenshot unzoomed = m_x->Shot();
+  m_x->Click(m_page.CenterX(), m_page.CenterY(), 4);
+  EXPECT_TRUE(WaitForChange(unzoomed, zoomShown)) << "the status bar's zoom stays as it was";
+  Snap("12-zoomed");
   ExpectQuietToolkit();
 }
 
