@@ -85,7 +85,14 @@ void CDrawScrollView::Bind() {
   canvas->Bind(wxEVT_PAINT, [this](wxPaintEvent &) { OnPaint(); });
   canvas->Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent &) {});
   canvas->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
-    OnSize();
+    // The toolkit reports sizes in the middle of laying the window out, at times before it
+    // counts the scroll bars: the size followed is the one that stands once the layout is done.
+    std::weak_ptr<Link> weak = m_link;
+    qm::PostToUiThread([weak] {
+      if (std::shared_ptr<Link> link = weak.lock())
+        if (link->view != nullptr)
+          link->view->FollowClientSize();
+    });
     event.Skip();
   });
   canvas->Bind(wxEVT_DESTROY, [this, canvas](wxWindowDestroyEvent &event) {
