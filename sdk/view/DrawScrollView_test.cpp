@@ -217,6 +217,8 @@ TEST(DrawScrollViewTest, ReloadAsksSavesOrDiscardsAndReadsThePageAgain) {
   CSvgHandler page;
   // A window that holds both pages whole: no scroll bar comes or goes to resize the engine.
   PageWindow f(true, wxSize(480, 360));
+  // The window laid out and its size followed first: a later resize would draw.
+  ASSERT_TRUE(f.WaitUntilShown(wxSize(480, 360)));
   // The timer draws nothing: the render objects change only as the test says.
   f.window->DeActivateView();
   for (const Case &c : cases) {
