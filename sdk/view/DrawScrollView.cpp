@@ -85,6 +85,13 @@ void CDrawScrollView::Bind() {
   canvas->Bind(wxEVT_PAINT, [this](wxPaintEvent &) { OnPaint(); });
   canvas->Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent &) {});
   canvas->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+    event.Skip();
+    // A widget-mode host sizes the engine itself, from the size it reads right after placing
+    // the window.
+    if (IsWidgetMode()) {
+      OnSize();
+      return;
+    }
     // The toolkit reports sizes in the middle of laying the window out, at times before it
     // counts the scroll bars: the size followed is the one that stands once the layout is done.
     std::weak_ptr<Link> weak = m_link;
@@ -93,7 +100,6 @@ void CDrawScrollView::Bind() {
         if (link->view != nullptr)
           link->view->FollowClientSize();
     });
-    event.Skip();
   });
   canvas->Bind(wxEVT_DESTROY, [this, canvas](wxWindowDestroyEvent &event) {
     // The parent went first: the view stays, windowless.
