@@ -278,8 +278,11 @@ void CDrawScrollView::OnUiThread(std::function<void(CDrawScrollView &)> call) {
 
 void CDrawScrollView::PlaceWindow(int x, int y, int width, int height) {
   OnUiThread([=](CDrawScrollView &view) {
-    if (view.m_pCanvas != nullptr)
-      view.m_pCanvas->SetSize(x, y, width, height);
+    if (view.m_pCanvas == nullptr)
+      return;
+    view.m_pCanvas->SetSize(x, y, width, height);
+    // The host may draw at once at the size it placed (a palette's icon).
+    view.FollowClientSize();
   });
 }
 
@@ -289,6 +292,7 @@ void CDrawScrollView::ShowFrame(int x, int y, int width, int height) {
       return;
     view.m_pCanvas->SetSize(x, y, width, height);
     view.m_pCanvas->Show();
+    view.FollowClientSize();
   });
 }
 
