@@ -116,6 +116,11 @@ void ApplyPointerInput(IDirect2DHandler &engine, const ProjectRequest &r) {
                         PointOf(r.pThird).y);
     engine.Render();
     break;
+  case kRequestScrollHorizontal:
+  case kRequestScrollVertical:
+    engine.ScrollTo(r.nCode == kRequestScrollHorizontal, RequestValue<float>(r.pFirst));
+    engine.Render();
+    break;
   default:
     break;
   }

@@ -118,8 +118,9 @@ void CQMRView::SetZoomScale(float scale) {
 }
 
 float CQMRView::GetZoomScale() const {
+  // The worker may be changing the zoom: its handed-over copy is read.
   const IDirect2DHandler *engine = GetRenderEngine();
-  return engine != nullptr ? engine->GetZoomX() : 1.0f;
+  return engine != nullptr ? engine->GetViewExtent().zoomX : 1.0f;
 }
 
 float CQMRView::GetCanvasWidth() const {
@@ -162,10 +163,11 @@ void CQMRView::GetMoveCanvas(float *x, float *y) const {
   const IDirect2DHandler *engine = GetRenderEngine();
   if (engine == nullptr)
     return;
+  const ViewExtent extent = engine->GetViewExtent();
   if (x != nullptr)
-    *x = engine->GetPanX();
+    *x = extent.panX;
   if (y != nullptr)
-    *y = engine->GetPanY();
+    *y = extent.panY;
 }
 
 void CQMRView::SetMove3DCanvas(float x, float y, float z) {

@@ -192,6 +192,8 @@ constexpr RequestRow kRows[] = {
     ROW(DatabaseWork,               Worker,      kNoGuard, 0,        No, No, No, No, kNoMerge),
     ROW(ViewWork,                   Worker,      kNoGuard, 0,        No, No, No, No, kNoMerge),
     ROW(ParkedWork,                 Rendezvous,  kNoGuard, 0,        No, No, No, No, kNoMerge),
+    ROW(ScrollHorizontal,           Pointer,     kNoGuard, kT|k1,    V4, No, No, No, kSameTarget),
+    ROW(ScrollVertical,             Pointer,     kNoGuard, kT|k1,    V4, No, No, No, kSameTarget),
 };
 // clang-format on
 #undef ROW

@@ -14,6 +14,9 @@ inline constexpr int kRequestResize = 7;
 inline constexpr int kRequestMButtonDown = 38;
 inline constexpr int kRequestMButtonUp = 39;
 inline constexpr int kRequestMouseWheel = 40;
+// The window's scroll bars: the page position at the window's left or top edge.
+inline constexpr int kRequestScrollHorizontal = 303;
+inline constexpr int kRequestScrollVertical = 304;
 // Keys and composition of a 2D page window's render engine: target the window.
 inline constexpr int kRequestKeyDown = 32;
 inline constexpr int kRequestKeyUp = 33;

@@ -48,9 +48,9 @@ RequestGuard ExpectedGuard(int code) {
 }
 
 const Codes kNeedsTarget = [] {
-  Codes codes = {10,  11,  12,  14,  15,  16,  18,  19,  20,  21,  22,  23,  24,  25,
-                 26,  27,  58,  59,  60,  61,  63,  89,  90,  100, 114, 115, 129, 130,
-                 132, 200, 214, 215, 216, 218, 219, 220, 222, 223, 224, 225, 226, 227};
+  Codes codes = {10,  11,  12,  14,  15,  16,  18,  19,  20,  21,  22,  23,  24,  25,  26,
+                 27,  58,  59,  60,  61,  63,  89,  90,  100, 114, 115, 129, 130, 132, 200,
+                 214, 215, 216, 218, 219, 220, 222, 223, 224, 225, 226, 227, 303, 304};
   for (const Codes &range :
        {Range(3, 7), Range(30, 40), Range(43, 57), Range(69, 83), Range(202, 212)})
     codes.insert(codes.end(), range.begin(), range.end());
@@ -60,7 +60,7 @@ const Codes kNeedsFirst = {8,   9,   11,  12,  15,  16,  17,  18,  19,  20,  21,
                            24,  25,  26,  58,  59,  60,  61,  62,  63,  72,  74,  79,  80,
                            81,  82,  84,  85,  86,  89,  90,  97,  98,  100, 107, 108, 109,
                            110, 111, 114, 124, 125, 126, 129, 130, 132, 133, 200, 214, 215,
-                           216, 217, 218, 219, 220, 222, 223, 224, 225, 226, 227};
+                           216, 217, 218, 219, 220, 222, 223, 224, 225, 226, 227, 303, 304};
 const Codes kNeedsSecond = {8, 9, 67, 110, 111, 124, 125, 126, 128, 131, 213, 221};
 const Codes kNeedsThird = {18, 131, 218};
 
@@ -89,7 +89,7 @@ const CopyGroup kCopyGroups[] = {
     {{32, 33, 34, 35, 36, 37, 208, 209, 210}, {Value4, Value4, Value4, None}},
     {{40, 207}, {Value4, Value2, Value8, None}},
     {{64, 77, 78, 115}, {Value1, None, None, None}},
-    {{69, 70, 71, 73, 83, 99}, {Value4, None, None, None}},
+    {{69, 70, 71, 73, 83, 99, 303, 304}, {Value4, None, None, None}},
     {{84}, {Text, Value4, Value4, Text}},
     {{86}, {Text, Value4, Value4, None}},
     {{87, 88, 101, 102}, {Text, Text, Text, Text}},
@@ -108,7 +108,7 @@ const Codes kRendezvousCodes = {29, 41, 42, 68, 96, 112, 113, 127, 201, 302};
 RequestMerge ExpectedMerge(int code) {
   if (code == 40)
     return RequestMerge::AnyTarget;
-  if (In({7, 27, 202, 203}, code))
+  if (In({7, 27, 202, 203, 303, 304}, code))
     return RequestMerge::SameTarget;
   return RequestMerge::None;
 }
@@ -121,7 +121,7 @@ struct FamilyGroup {
 };
 // The codes each executor function runs.
 const FamilyGroup kFamilies[] = {
-    {Pointer, Range(3, 7, Range(38, 40))},
+    {Pointer, Range(3, 7, Range(38, 40, {303, 304}))},
     {Key, Range(32, 37)},
     {ViewCommand, Range(43, 57, {19, 27, 30, 31})},
     {Selection, Range(69, 83, {115})},

@@ -20,6 +20,21 @@ class CX3DHandler;
 class CX3DNodeBase;
 class IDraw3DView;
 
+// A 2D engine's view transform, the size of its page and the size of its drawing target,
+// all of one moment: what the window's scroll bars show.
+struct ViewExtent {
+  float zoomX = 1.0f;
+  float zoomY = 1.0f;
+  float panX = 0.0f;
+  float panY = 0.0f;
+  // Page units; 0 without a page.
+  float pageWidth = 0.0f;
+  float pageHeight = 0.0f;
+  // Target pixels, the units of the pan.
+  float targetWidth = 0.0f;
+  float targetHeight = 0.0f;
+};
+
 // The 2D render engine that a page window draws its page with. Points are view pixels.
 class IDirect2DHandler {
 public:
@@ -34,6 +49,13 @@ public:
   virtual float GetPanY() const { return 0.0f; }
   virtual void SetPan(float, float) {}
   virtual float GetZoomY() const { return 1.0f; }
+  // The extent as the thread that drives the engine last left it; safe to ask on any thread.
+  virtual ViewExtent GetViewExtent() const {
+    return {GetZoomX(), GetZoomY(), GetPanX(), GetPanY()};
+  }
+  // Pans the page so that the window's left (horizontal) or top edge shows the page at
+  // position target pixels from the page's own edge; the other axis stays.
+  virtual void ScrollTo(bool, float) {}
   // The page the engine draws (null: nothing); attaching drops the selection and render objects.
   virtual void SetSvgHandler(CSvgHandler *) {}
   virtual CSvgHandler *GetSvgHandler() const { return nullptr; }

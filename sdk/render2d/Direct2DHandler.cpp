@@ -105,6 +105,7 @@ void CDirect2DHandler::Resize(std::uint32_t width, std::uint32_t height) {
   m_fZoomX = m_fZoomY = scale;
   m_fPanX = -(box.left - half) * scale;
   m_fPanY = -(box.top - half) * scale;
+  PublishView();
 }
 
 void CDirect2DHandler::SetSvgHandler(CSvgHandler *handler) {
@@ -231,6 +232,34 @@ void CDirect2DHandler::BeginPageFrame(gfx::RenderTarget &rt) {
   rt.Clear({m_fBackground[0], m_fBackground[1], m_fBackground[2], 1});
   m_viewTransform = {m_fZoomX, 0, 0, m_fZoomY, m_fPanX, m_fPanY};
   rt.SetTransform(m_viewTransform);
+  if (&rt != m_pRenderTarget.get())
+    return;
+  // Written before the frame is handed over: a window that is told of the frame reads the
+  // extent it shows.
+  const gfx::SizeF size = rt.GetSize();
+  const bool page = m_pComponentRoot == nullptr && m_pSvgHandler != nullptr;
+  const std::lock_guard lock(m_extentMutex);
+  m_shownExtent = {m_fZoomX,
+                   m_fZoomY,
+                   m_fPanX,
+                   m_fPanY,
+                   page ? m_pSvgHandler->GetSvgWidth() : 0.0f,
+                   page ? m_pSvgHandler->GetSvgHeight() : 0.0f,
+                   size.width,
+                   size.height};
+}
+
+void CDirect2DHandler::PublishView() {
+  const std::lock_guard lock(m_extentMutex);
+  m_shownExtent.zoomX = m_fZoomX;
+  m_shownExtent.zoomY = m_fZoomY;
+  m_shownExtent.panX = m_fPanX;
+  m_shownExtent.panY = m_fPanY;
+}
+
+ViewExtent CDirect2DHandler::GetViewExtent() const {
+  const std::lock_guard lock(m_extentMutex);
+  return m_shownExtent;
 }
 
 void CDirect2DHandler::DrawPageTree(gfx::RenderTarget *onTarget) {

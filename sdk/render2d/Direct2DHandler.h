@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CPageHistory;
@@ -395,7 +396,10 @@ public:
   void SetPan(float x, float y) {
     m_fPanX = x;
     m_fPanY = y;
+    PublishView();
   }
+  ViewExtent GetViewExtent() const override;
+  void ScrollTo(bool horizontal, float position) override;
   const gfx::Matrix3x2 &GetViewTransform() const { return m_viewTransform; }
   int GetHitHandle() const { return m_nHitHandle; }
   // The handle found under the pointer at the last button down (-1 none) and its node.
@@ -412,6 +416,8 @@ public:
 
 private:
   void ReleaseDeviceResources();
+  // Hands the zoom and pan over to the other threads, after each change.
+  void PublishView();
 
   // Blink clock.
   std::int64_t m_nBlinkStart = 0;
@@ -437,6 +443,10 @@ private:
   float m_fZoomY = 1.0f;
   float m_fPanX = 0.0f;
   float m_fPanY = 0.0f;
+  // The copy of the zoom, pan and sizes that other threads read; each frame on the window's
+  // target writes it whole.
+  mutable std::mutex m_extentMutex;
+  ViewExtent m_shownExtent;
   bool m_bLeftDrag = false;
   bool m_bPanActive = false;
   gfx::Point2F m_lastPoint;

@@ -39,6 +39,7 @@ int CDirect2DHandler::OnMouseWheel(std::int16_t delta, int x, int y) {
   m_fZoomX = m_fZoomY = zoom;
   m_fPanX = (m_fPanX - c) / oldX * zoom + c;
   m_fPanY = (m_fPanY - d) / oldY * zoom + d;
+  PublishView();
   return 1;
 }
 
@@ -55,6 +56,7 @@ bool CDirect2DHandler::PanStep(int x, int y) {
     return false;
   m_fPanX += float(x) - m_lastPoint.x;
   m_fPanY += float(y) - m_lastPoint.y;
+  PublishView();
   m_lastPoint = {float(x), float(y)};
   Render();
   return true;
@@ -69,7 +71,17 @@ bool CDirect2DHandler::SetZoomScale(float zoom) {
     return false;
   }
   m_fZoomX = m_fZoomY = zoom;
+  PublishView();
   return true;
+}
+
+void CDirect2DHandler::ScrollTo(bool horizontal, float position) {
+  if (!std::isfinite(position))
+    return;
+  if (horizontal)
+    SetPan(-position, m_fPanY);
+  else
+    SetPan(m_fPanX, -position);
 }
 
 gfx::Point2F CDirect2DHandler::ViewToPage(gfx::Point2F viewPoint) const {

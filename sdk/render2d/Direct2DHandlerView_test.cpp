@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -116,3 +118,51 @@ TEST(Direct2DHandlerViewTest, ZoomOfZeroNegativeOrNotFiniteIsRefusedAndReported)
 }
 
 } // namespace
+
+TEST(Direct2DHandlerViewTest, AFrameHandsOverThePageAndTargetSizesWithTheZoomAndPan) {
+  qm::test::RenderTestPage f(300, 150);
+  ASSERT_TRUE(f.engine.SetZoomScale(2));
+  f.engine.SetPan(-40, -10);
+  f.Render();
+  const ViewExtent extent = f.engine.GetViewExtent();
+  EXPECT_EQ(extent.zoomX, 2);
+  EXPECT_EQ(extent.zoomY, 2);
+  EXPECT_EQ(extent.panX, -40);
+  EXPECT_EQ(extent.panY, -10);
+  EXPECT_EQ(extent.pageWidth, 300);
+  EXPECT_EQ(extent.pageHeight, 150);
+  EXPECT_EQ(extent.targetWidth, 300);
+  EXPECT_EQ(extent.targetHeight, 150);
+  // A scroll pans one axis to the position and keeps the other.
+  f.engine.ScrollTo(true, 120);
+  EXPECT_EQ(f.engine.GetViewExtent().panX, -120);
+  EXPECT_EQ(f.engine.GetViewExtent().panY, -10);
+  f.engine.ScrollTo(false, 75);
+  EXPECT_EQ(f.engine.GetViewExtent().panX, -120);
+  EXPECT_EQ(f.engine.GetViewExtent().panY, -75);
+  f.engine.ScrollTo(false, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(f.engine.GetPanY(), -75);
+}
+
+// The thread that drives the engine pans while another reads the handed-over extent: every
+// read sees one pan whole, never the x of one and the y of another.
+TEST(Direct2DHandlerViewTest, AnotherThreadReadsOnePanWhole) {
+  qm::test::RenderTestPage f;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int i = 1; i <= 20000; ++i) {
+      f.engine.SetPan(float(i), float(-2 * i));
+      if (i % 1000 == 0)
+        f.engine.Render();
+    }
+    done.store(true);
+  });
+  int torn = 0;
+  while (!done.load()) {
+    const ViewExtent extent = f.engine.GetViewExtent();
+    torn += extent.panY != -2 * extent.panX;
+  }
+  worker.join();
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(f.engine.GetViewExtent().panX, 20000);
+}

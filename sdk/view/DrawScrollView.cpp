@@ -1,6 +1,7 @@
 #include "sdk/view/DrawScrollView.h"
 
 #include "platform/PointerMotion.h"
+#include "platform/ScrollBars.h"
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
@@ -9,8 +10,8 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include <wx/dcclient.h>
-#include <wx/scrolwin.h>
 #include <wx/timer.h>
+#include <wx/window.h>
 
 namespace {
 
@@ -18,10 +19,6 @@ namespace {
 // past the ids wx accepts: the window takes any id.)
 constexpr int kInitialWidth = 700;
 constexpr int kInitialHeight = 600;
-// Scroll sizes before and after the first update.
-constexpr int kFirstScrollSize = 70;
-constexpr int kScrollWidth = 800;
-constexpr int kScrollHeight = 600;
 
 } // namespace
 
@@ -47,14 +44,14 @@ CDrawScrollView::CDrawScrollView(wxWindow *parent)
   });
   if (parent == nullptr)
     return;
+  // The engine pans and zooms the page itself and its frame fills the client area: the bars
+  // are the window's own, set from the engine's extent, and nothing scrolls the window.
   auto *canvas =
-      new wxScrolledCanvas(parent, wxID_ANY, wxPoint(0, 0), wxSize(kInitialWidth, kInitialHeight),
-                           wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE);
-  // The engine pans and zooms the page itself and the frame fills the client area: the scroll
-  // sizes are kept, their bars never shown.
-  canvas->SetScrollbars(1, 1, kFirstScrollSize, kFirstScrollSize);
-  canvas->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_NEVER);
-  canvas->SetVirtualSize(kScrollWidth, kScrollHeight);
+      new wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(kInitialWidth, kInitialHeight),
+                   wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE);
+  qm::KeepScrollBarsBeside(canvas);
+  canvas->SetScrollbar(wxHORIZONTAL, 0, 0, 0);
+  canvas->SetScrollbar(wxVERTICAL, 0, 0, 0);
   canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
   m_pCanvas = canvas;
   const wxSize size = canvas->GetClientSize();
@@ -88,8 +85,21 @@ void CDrawScrollView::Bind() {
   canvas->Bind(wxEVT_PAINT, [this](wxPaintEvent &) { OnPaint(); });
   canvas->Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent &) {});
   canvas->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
-    OnSize();
     event.Skip();
+    // A widget-mode host sizes the engine itself, from the size it reads right after placing
+    // the window.
+    if (IsWidgetMode()) {
+      OnSize();
+      return;
+    }
+    // The toolkit reports sizes in the middle of laying the window out, at times before it
+    // counts the scroll bars: the size followed is the one that stands once the layout is done.
+    std::weak_ptr<Link> weak = m_link;
+    qm::PostToUiThread([weak] {
+      if (std::shared_ptr<Link> link = weak.lock())
+        if (link->view != nullptr)
+          link->view->FollowClientSize();
+    });
   });
   canvas->Bind(wxEVT_DESTROY, [this, canvas](wxWindowDestroyEvent &event) {
     // The parent went first: the view stays, windowless.
@@ -102,6 +112,11 @@ void CDrawScrollView::Bind() {
     }
     event.Skip();
   });
+  for (const wxEventTypeTag<wxScrollWinEvent> &type :
+       {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+        wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+        wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
+    canvas->Bind(type, [this](wxScrollWinEvent &event) { OnScroll(event); });
   for (const wxEventTypeTag<wxMouseEvent> &type :
        {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION, wxEVT_MIDDLE_DOWN,
         wxEVT_MIDDLE_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOUSEWHEEL})
@@ -195,6 +210,8 @@ void CDrawScrollView::OnSize() {
   const wxSize size = m_pCanvas->GetClientSize();
   m_nClientWidth.store(size.x);
   m_nClientHeight.store(size.y);
+  // A new size may clamp the asked positions: the next frame's extent says where bars are.
+  ForgetAwaitedScrolls();
   if (!m_pEngine || IsWidgetMode() || size.x <= 0 || size.y <= 0)
     return;
   const std::uint32_t width = std::uint32_t(size.x);
@@ -202,12 +219,29 @@ void CDrawScrollView::OnSize() {
   m_pProject->PostRequest(kRequestResize, &width, &height, nullptr, this);
 }
 
+void CDrawScrollView::FollowClientSize() {
+  if (m_pCanvas == nullptr)
+    return;
+  const wxSize size = m_pCanvas->GetClientSize();
+  if (size.x != m_nClientWidth.load() || size.y != m_nClientHeight.load())
+    OnSize();
+}
+
 void CDrawScrollView::OnFrameFinished() {
-  if (m_pCanvas != nullptr)
-    m_pCanvas->Refresh(false);
+  if (m_pCanvas == nullptr)
+    return;
+  // A bar that came or went changes the client size: the frame drawn for the old size would
+  // show the page under the bar's strip. The new layout repaints the window, clipped to the new
+  // client area, and the frame of the new size follows.
+  if (UpdateScrollBars())
+    return;
+  m_pCanvas->Refresh(false);
 }
 
 void CDrawScrollView::OnPaint() {
+  // A bar shown or hidden changes the client size without a size event; it repaints the
+  // window, here.
+  FollowClientSize();
   wxPaintDC dc(m_pCanvas);
   const std::uint64_t frames = GetFinishedFrames();
   // Widget mode: one empty pass on the engine's target, which hands its frame over again; the
@@ -244,8 +278,11 @@ void CDrawScrollView::OnUiThread(std::function<void(CDrawScrollView &)> call) {
 
 void CDrawScrollView::PlaceWindow(int x, int y, int width, int height) {
   OnUiThread([=](CDrawScrollView &view) {
-    if (view.m_pCanvas != nullptr)
-      view.m_pCanvas->SetSize(x, y, width, height);
+    if (view.m_pCanvas == nullptr)
+      return;
+    view.m_pCanvas->SetSize(x, y, width, height);
+    // The host may draw at once at the size it placed (a palette's icon).
+    view.FollowClientSize();
   });
 }
 
@@ -255,6 +292,7 @@ void CDrawScrollView::ShowFrame(int x, int y, int width, int height) {
       return;
     view.m_pCanvas->SetSize(x, y, width, height);
     view.m_pCanvas->Show();
+    view.FollowClientSize();
   });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The window of a 2D page view: a scrolled wx canvas on the host's window that carries mouse,
-// keys and sizes to the view's render engine as project requests (or straight to the engine in
-// widget mode, where the project has no worker) and shows the engine's last frame.
+// The window of a 2D page view: a wx canvas with scroll bars on the host's window that carries
+// mouse, keys and sizes to the view's render engine as project requests (or straight to the engine
+// in widget mode, where the project has no worker) and shows the engine's last frame.
 //
 // Threads: the window lives on the user-interface thread; the engine draws on the project's
 // worker. A finished frame goes to the view's front buffer, whose listener posts one
@@ -28,6 +28,7 @@ class CSvgNodeText;
 class CSvgText;
 class wxKeyEvent;
 class wxMouseEvent;
+class wxScrollWinEvent;
 class wxTimer;
 class wxWindow;
 
@@ -169,6 +170,22 @@ public:
   // The render timer's period, in milliseconds.
   static constexpr int kTimerPeriod = 400;
 
+  // One scroll bar of the window, in the engine's target pixels: the page's extent at its
+  // zoom is the range, the visible part the thumb, the page position at the window's edge the
+  // position. Shown only while the page is larger than the window.
+  struct ScrollBar {
+    bool shown = false;
+    int position = 0;
+    int thumb = 0;
+    int range = 0;
+  };
+  // The bar of one axis for a page extent, its pan and the visible size (all target pixels).
+  static ScrollBar LayOutScrollBar(float extent, float pan, float visible);
+  // How far an arrow of the bar moves it.
+  static int LineStep(const ScrollBar &bar);
+  // The horizontal (true) or vertical bar as the window shows it.
+  ScrollBar GetScrollBar(bool horizontal) const { return m_bars[horizontal ? 0 : 1].bar; }
+
 protected:
   // One input request of the window to the worker: its code, the pointer's flags and point
   // (pointer codes), the wheel's turn, or the key message's two parameters (key codes, whose
@@ -208,7 +225,18 @@ private:
   void Bind();
   void OnPaint();
   void OnSize();
+  // OnSize when the client size is not the one last seen.
+  void FollowClientSize();
   void OnTimer();
+
+  // Scroll bars (DrawScrollViewScroll.cpp), on the user-interface thread: laid out from the
+  // engine's extent after each frame; a move asks the worker for the pan. True when a bar came
+  // or went.
+  bool UpdateScrollBars();
+  void OnScroll(wxScrollWinEvent &event);
+  // The newest position asked of a bar is kept until a frame shows it: frames of earlier
+  // pans must not pull the bar back.
+  void ForgetAwaitedScrolls();
 
   // Input (DrawScrollViewInput.cpp).
   void OnMouse(wxMouseEvent &event);
@@ -283,7 +311,13 @@ private:
   std::shared_ptr<qm::gfx::FrontBuffer> m_frontBuffer;
   std::uint64_t m_paintedFrame = 0;
   std::uint64_t m_timerTicks = 0;
-  // The scrolled canvas; cleared when it is destroyed.
+  struct BarState {
+    ScrollBar bar;
+    bool awaiting = false;
+    int awaited = 0;
+  };
+  std::array<BarState, 2> m_bars;
+  // The canvas with its scroll bars; cleared when it is destroyed.
   wxWindow *m_pCanvas = nullptr;
   std::unique_ptr<wxTimer> m_pTimer;
 };

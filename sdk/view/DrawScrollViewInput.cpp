@@ -207,6 +207,8 @@ void CDrawScrollView::OnLButtonDblClk(unsigned flags, int x, int y) {
 }
 
 void CDrawScrollView::OnMButtonDown(unsigned flags, int x, int y) {
+  // The pan that follows moves the page past any position a bar asked for.
+  ForgetAwaitedScrolls();
   if (IsWidgetMode()) {
     if (m_pEngine)
       m_pEngine->BeginPan(x, y);
@@ -265,7 +267,8 @@ void CDrawScrollView::OnWheel(unsigned flags, short delta, int clientX, int clie
   PostInput(request);
   if (m_wheelCallBack != nullptr)
     m_wheelCallBack(float(delta), float(clientX), float(clientY));
-  // The scroll bars are hidden: the window's own scrolling would move nothing shown.
+  // The wheel zooms: the window's own wheel scrolling would move the page a second time.
+  ForgetAwaitedScrolls();
   handled = true;
 }
 

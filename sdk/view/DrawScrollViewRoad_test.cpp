@@ -61,12 +61,14 @@ TEST(DrawScrollViewRoad, ADragThroughTheCApiIsSavedAndUndone) {
   auto *window = dynamic_cast<CDrawScrollView *>(view->GetDrawScrollView());
   ASSERT_NE(window, nullptr);
   wxWindow *shown = window->GetWindow();
-  // The page is on the screen: a frame of the window's size was painted.
+  // The page is on the screen: a frame of the window's client size (the page is larger than
+  // the window: less its scroll bars) was painted.
   ASSERT_TRUE(qm::test::PumpUntil([&] {
     const qm::gfx::SizeU size = window->GetFrontBuffer()->GetSize();
-    return shown->IsShownOnScreen() && shown->GetClientSize() == kClient &&
-           window->GetPaintedFrame() > 0 && size.width == std::uint32_t(kClient.x) &&
-           size.height == std::uint32_t(kClient.y);
+    const wxSize client = shown->GetClientSize();
+    return shown->IsShownOnScreen() && shown->GetSize() == kClient &&
+           window->GetPaintedFrame() > 0 && size.width == std::uint32_t(client.x) &&
+           size.height == std::uint32_t(client.y);
   }));
   CSvgHandler *page = qmrGetSvgHandler(view);
   ASSERT_NE(page, nullptr);

@@ -103,9 +103,10 @@ TEST(DrawScrollViewTest, ResizedAndPannedFramesAreShownExactly) {
   ASSERT_TRUE(PumpUntil([&] { return f.window->GetFinishedFrames() > beforePan; }));
   ExpectScreenShowsEngineFrame(f, smaller);
   const Frame panned = qm::test::CaptureClient(f.window->GetWindow());
+  // Over the client area: a page larger than the window leaves the bars' strips out of it.
   std::size_t moved = 0;
-  for (int y = 0; y + 20 < smaller.y; ++y)
-    for (int x = 0; x + 30 < smaller.x; ++x)
+  for (int y = 0; y + 20 < int(panned.size.height); ++y)
+    for (int x = 0; x + 30 < int(panned.size.width); ++x)
       moved += panned.At(x + 30, y + 20) != before.At(x, y);
   EXPECT_EQ(moved, 0u);
   EXPECT_NE(Differences(panned, before), 0u);
@@ -214,7 +215,10 @@ TEST(DrawScrollViewTest, ReloadAsksSavesOrDiscardsAndReadsThePageAgain) {
   const qm::test::TempFolder folder("qm_view_reload");
   const std::filesystem::path file = folder.Path() / "Reload.svg";
   CSvgHandler page;
-  PageWindow f(true, wxSize(200, 150));
+  // A window that holds both pages whole: no scroll bar comes or goes to resize the engine.
+  PageWindow f(true, wxSize(480, 360));
+  // The window laid out and its size followed first: a later resize would draw.
+  ASSERT_TRUE(f.WaitUntilShown(wxSize(480, 360)));
   // The timer draws nothing: the render objects change only as the test says.
   f.window->DeActivateView();
   for (const Case &c : cases) {

@@ -127,9 +127,12 @@ TEST_P(ExampleRoad, TheExampleRunsAndItsTankFills) {
       << "no row of the explorer was selected";
   m_x->Click(row->x + 20, row->CenterY());
   std::optional<Rect> shell;
+  // The page's tank, left of the properties pane: the pane's HMI palette shows the library's
+  // own tank picture, at times before the page opens.
+  const Rect beforePane{m_area.x, m_area.y, m_area.width * 4 / 5, m_area.height};
   ASSERT_TRUE(m_x->WaitForScreen(
       [&](const Screenshot &shot) {
-        shell = BoxOf(shot, kShell, m_area);
+        shell = BoxOf(shot, kShell, beforePane);
         return shell && shell->width > 40 && BoxOf(shot, kWater, *shell).has_value();
       },
       nullptr))

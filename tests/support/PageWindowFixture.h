@@ -54,13 +54,15 @@ struct PageWindow {
     SetViewWindowFactory(previous);
   }
 
-  // The newest frame, of the window's client size, has been painted.
+  // The window has the size and its newest frame, of the window's client size, has been
+  // painted. (A window smaller than the page leaves its scroll bars out of the client size.)
   bool Shown(wxSize size) const {
     const qm::gfx::SizeU shown = window->GetFrontBuffer()->GetSize();
     const std::uint64_t frames = window->GetFinishedFrames();
+    const wxSize client = window->GetWindow()->GetClientSize();
     return frames > 0 && window->GetPaintedFrame() == frames &&
-           shown.width == std::uint32_t(size.x) && shown.height == std::uint32_t(size.y) &&
-           window->GetWindow()->GetClientSize() == size;
+           shown.width == std::uint32_t(client.x) && shown.height == std::uint32_t(client.y) &&
+           window->GetWindow()->GetSize() == size;
   }
   // Until the screen shows the newest frame, of the window's client size.
   bool WaitUntilShown(wxSize size) {
