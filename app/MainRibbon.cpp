@@ -624,6 +624,17 @@ void CMainRibbon::Realise() {
       if (auto *panel = wxDynamicCast(child, wxRibbonPanel); panel && panel->GetExpandedPanel())
         panel->HideExpanded();
   m_bar->Realise();
+  // The bar keeps a page whose tab went as its active page, with its panels on show under no
+  // tab; a click on the tab that seems chosen then changed nothing. The first category shown
+  // (the home one of the page's format) takes its place.
+  const int active = m_bar->GetActivePage();
+  if (active >= 0 && m_bar->IsPageShown(static_cast<size_t>(active)))
+    return;
+  for (wxRibbonPage *page : m_pages)
+    if (m_bar->IsPageShown(static_cast<size_t>(m_bar->GetPageNumber(page)))) {
+      m_bar->SetActivePage(page);
+      return;
+    }
 }
 
 bool CMainRibbon::IsCategoryShown(ribbon::Category category) const {

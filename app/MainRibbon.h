@@ -57,7 +57,8 @@ public:
   bool IsCategoryShown(ribbon::Category category) const;
   // Lays the bar out again for the categories shown. A minimised panel's open popup is closed
   // first: it holds the panel's windows, and the panel measured without them would keep the
-  // size of an empty panel once they come back.
+  // size of an empty panel once they come back. A category hidden while active gives way to the
+  // first one shown.
   void Realise();
   void ActivateCategory(ribbon::Category category);
 

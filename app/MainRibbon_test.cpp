@@ -141,6 +141,44 @@ TEST_F(MainRibbonTest, ACategoryLaysOutItsPanelsWhenShownHoweverItWasFilled) {
   }
 }
 
+// A contextual category shown for a picked shape and chosen, then hidden as the shape is let go
+// (the frame only lays the bar out again): the page of the home category shows at once with
+// its own panels, and the contextual page's panels leave the bar.
+TEST_F(MainRibbonTest, HidingTheActiveContextualCategoryShowsTheHomeCategory) {
+  struct Case {
+    Category contextual;
+    Category home;
+    Category otherHome; // hidden, as for a page of the other format
+  };
+  const Case cases[] = {{ribbon::kDesign, ribbon::kHome, ribbon::kHome3D},
+                        {ribbon::kContourRect, ribbon::kHome, ribbon::kHome3D},
+                        {ribbon::kDesign, ribbon::kHome3D, ribbon::kHome}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.contextual << " over " << c.home);
+    m_ribbon->ShowCategory(c.home, true);
+    m_ribbon->ShowCategory(c.otherHome, false);
+    m_ribbon->Realise();
+    m_ribbon->ActivateCategory(c.home);
+    ASSERT_TRUE(m_ribbon->ShowCategory(c.contextual, true));
+    m_ribbon->Realise();
+    m_ribbon->ActivateCategory(c.contextual);
+    wxRibbonPage *contextual = m_ribbon->GetCategory(c.contextual);
+    ASSERT_TRUE(qm::test::PumpUntil([&] { return contextual->IsShownOnScreen(); }));
+
+    ASSERT_TRUE(m_ribbon->ShowCategory(c.contextual, false));
+    m_ribbon->Realise();
+    wxRibbonPage *home = m_ribbon->GetCategory(c.home);
+    EXPECT_EQ(m_bar->GetActivePage(), m_bar->GetPageNumber(home));
+    ASSERT_TRUE(qm::test::PumpUntil([&] { return home->IsShownOnScreen(); }));
+    EXPECT_FALSE(contextual->IsShown());
+    ASSERT_FALSE(home->GetChildren().empty());
+    for (wxWindow *panel : home->GetChildren()) {
+      EXPECT_TRUE(panel->IsShownOnScreen()) << panel->GetLabel();
+      EXPECT_GT(panel->GetSize().x, 40) << panel->GetLabel();
+    }
+  }
+}
+
 TEST_F(MainRibbonTest, AClickedButtonSendsItsCommandToTheFrame) {
   struct Case {
     Category category;

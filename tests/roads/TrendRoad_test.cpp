@@ -415,14 +415,9 @@ TEST_P(TrendRoad, ABoundTrendLineMovesAtRuntime) {
   ASSERT_TRUE(m_x->WaitForNoWindow("Series Setup"));
 
   // The selection let go, then Run: the project is saved with the chart's bound series.
+  // The chart's category goes with its tab, and the Home tab's panels (Task Operation among
+  // them) show again at once.
   m_x->Click(m_page.x + m_page.width * 3 / 4, m_page.y + m_page.height * 9 / 10);
-  // The chart's category goes with its tab, but its panels stay on the bar under the Home tab
-  // until another tab is chosen: the System/Database tab, then Home (the first two tabs right
-  // of the quick access tools) bring the Task Operation panel back.
-  before = m_x->Shot();
-  m_x->Click(m_area.x + 210, m_area.y + 15);
-  ASSERT_TRUE(WaitForChange(before, m_ribbon)) << "the System/Database tab did not open";
-  m_x->Click(m_area.x + 118, m_area.y + 15);
   // Bound, the chart drops its sample points: what stays red is its legend's symbol.
   const std::optional<std::vector<int>> legend =
       WaitForSeries(chart, [&](const std::vector<int> &places) { return places != samplePoints; });
