@@ -133,8 +133,10 @@ struct ZoomedPage {
   }
 };
 
-// What a page drawn at another pan may differ by: a few pixels of its text's smoothing.
-constexpr std::size_t kFewPixels = 20;
+// What a page drawn at another pan may differ by: the edge pixels of its text, smoothed anew at
+// the glyphs' new offset (a trough click on a loaded machine can repeat, which gives another
+// offset: up to 27 pixels were seen), not the thousands a wrong shift gives.
+constexpr std::size_t kFewPixels = 100;
 
 // Pixels of the later capture that do not show the earlier one moved by (dx, dy), over the
 // part both show.

@@ -83,8 +83,9 @@ protected:
   void Change(const std::function<void()> &action, const std::string &what) {
     const Screenshot before = m_x->Shot();
     action();
-    if (!HasFatalFailure())
+    if (!HasFatalFailure()) {
       EXPECT_TRUE(WaitForChange(before, Tab())) << what << ": the tab shows no change";
+    }
   }
   // Ctrl+S, then a wait until the file holds a whole page for which check holds and the tab's
   // mark has gone; the text read.
