@@ -196,6 +196,9 @@ TEST_F(WebData, DeviceEventsOfTheLastNineteenSecondsNewestFirst) {
 
 TEST_F(WebData, HistoryOfASpanNewestFirst) {
   constexpr std::uint64_t kSecond = qm::kFileTimeUnitsPerSecond;
+  // The rows the test writes only: the worker's recorder would add @P.t's own value at the new
+  // time when its period falls after the time is set (a loaded machine showed it).
+  OnWorker([](CDBManager &database) { database.SetRecording(false); });
   web.Project().SetTimeMode(0);
   web.Project().SetProjectTimeCounter(100000); // 100 s
   OnWorker([&](CDBManager &database) {
