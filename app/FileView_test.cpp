@@ -27,6 +27,14 @@ protected:
     walk(Tree().GetRootItem(), 0);
     return out.str();
   }
+  // A key event of the tree, as the toolkit hands it over.
+  void Key(wxEventType type, int code) {
+    wxKeyEvent key(type);
+    key.m_keyCode = code;
+    key.m_uniChar = code < WXK_START ? code : 0;
+    key.SetEventObject(&Tree());
+    Tree().ProcessWindowEvent(key);
+  }
 };
 
 TEST_F(ProjectExplorer, ListsTheProjectsFilesSymbolsAndStyles) {
@@ -336,11 +344,7 @@ TEST_F(ProjectExplorer, ARebuiltBranchKeepsItsPickAndTheLetterTypedNextPicksFrom
       ASSERT_TRUE(qmrDeleteGlobalVariable(u"global\\Global.svg", u"level"));
     (Explorer().*row.fill)(qmrGetActiveProject());
     EXPECT_EQ(Text(Tree().GetSelection()), row.kept);
-    wxKeyEvent letter(wxEVT_CHAR);
-    letter.m_keyCode = 'p';
-    letter.m_uniChar = 'p';
-    letter.SetEventObject(&Tree());
-    Tree().ProcessWindowEvent(letter);
+    Key(wxEVT_CHAR, 'p');
     EXPECT_EQ(Text(Tree().GetSelection()), row.typedPick);
     PumpPending();
     EXPECT_EQ(Text(Tree().GetSelection()), row.typedPick);
@@ -348,13 +352,6 @@ TEST_F(ProjectExplorer, ARebuiltBranchKeepsItsPickAndTheLetterTypedNextPicksFrom
 }
 
 TEST_F(ProjectExplorer, ALetterTypedAfterAnotherKeyOrAwayFromTheTreeStartsASearchOfItsOwn) {
-  const auto type = [&](wxEventType type, int code) {
-    wxKeyEvent key(type);
-    key.m_keyCode = code;
-    key.m_uniChar = code < WXK_START ? code : 0;
-    key.SetEventObject(&Tree());
-    Tree().ProcessWindowEvent(key);
-  };
   struct Row {
     const char *between;
     std::function<void()> act;
@@ -363,8 +360,8 @@ TEST_F(ProjectExplorer, ALetterTypedAfterAnotherKeyOrAwayFromTheTreeStartsASearc
   const Row rows[] = {
       {"an arrow",
        [&] {
-         type(wxEVT_KEY_DOWN, WXK_DOWN);
-         type(wxEVT_CHAR, WXK_DOWN);
+         Key(wxEVT_KEY_DOWN, WXK_DOWN);
+         Key(wxEVT_CHAR, WXK_DOWN);
        },
        "Global.svg"},
       {"the keyboard elsewhere",
@@ -379,17 +376,17 @@ TEST_F(ProjectExplorer, ALetterTypedAfterAnotherKeyOrAwayFromTheTreeStartsASearc
     SCOPED_TRACE(row.between);
     // Home picks the project item; a "g" then picks the Global branch and starts a search,
     // which a "l" would go on with.
-    type(wxEVT_KEY_DOWN, WXK_HOME);
-    type(wxEVT_CHAR, WXK_HOME);
+    Key(wxEVT_KEY_DOWN, WXK_HOME);
+    Key(wxEVT_CHAR, WXK_HOME);
     ASSERT_EQ(Text(Tree().GetSelection()), "Demo");
-    type(wxEVT_KEY_DOWN, 'G');
-    type(wxEVT_CHAR, 'g');
+    Key(wxEVT_KEY_DOWN, 'G');
+    Key(wxEVT_CHAR, 'g');
     ASSERT_EQ(Text(Tree().GetSelection()), "Global");
     row.act();
     ASSERT_EQ(Text(Tree().GetSelection()), row.before);
     // Not a search for "gp": the next item from there whose text begins with a "p".
-    type(wxEVT_KEY_DOWN, 'P');
-    type(wxEVT_CHAR, 'p');
+    Key(wxEVT_KEY_DOWN, 'P');
+    Key(wxEVT_CHAR, 'p');
     EXPECT_EQ(Text(Tree().GetSelection()), "Pump");
   }
 }

@@ -387,16 +387,11 @@ bool CQMRView::IsModifyPage() const {
 }
 
 QmrPointF CQMRView::GetLocalPosition(QmrPoint point) const {
-  // From the extent the engine hands over under its lock: the worker rewrites the engine's
-  // own transform with each frame while the window's thread asks.
-  const IDirect2DHandler *engine = GetRenderEngine();
-  if (engine == nullptr)
-    return {0.0f, 0.0f};
-  const ViewExtent extent = engine->GetViewExtent();
-  if (extent.zoomX == 0.0f || extent.zoomY == 0.0f)
-    return {0.0f, 0.0f};
-  return {(float(point.x) - extent.panX) / extent.zoomX,
-          (float(point.y) - extent.panY) / extent.zoomY};
+  QmrPointF local{0.0f, 0.0f};
+  if (const IDirect2DHandler *engine = GetRenderEngine())
+    if (!engine->GetLocalPosition(point.x, point.y, local.x, local.y))
+      local = {0.0f, 0.0f};
+  return local;
 }
 
 void CQMRView::ShowTransferProperty(CSvgNodeBase *link) {

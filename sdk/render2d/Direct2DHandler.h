@@ -186,6 +186,7 @@ public:
   // Both zooms; a zoom of 0, below 0 or not finite is refused and reported (false).
   bool SetZoomScale(float zoom);
   gfx::Point2F ViewToPage(gfx::Point2F viewPoint) const;
+  static gfx::Point2F ViewToPage(gfx::Matrix3x2 view, gfx::Point2F viewPoint);
   gfx::Point2F ViewToLocal(gfx::Point2F viewPoint, const CQmrObject &object) const;
 
   // Direct setters of the view facade and the C API.

@@ -146,7 +146,10 @@ void CDirect2DHandler::AddSelectObject(CSvgNodeBase *node) {
 }
 
 bool CDirect2DHandler::GetLocalPosition(int x, int y, float &px, float &py) const {
-  const gfx::Point2F p = ViewToPage({float(x), float(y)});
+  // Asked from the window's thread: the transform of the extent handed over under its lock,
+  // not the one the worker rewrites with each frame.
+  const ViewExtent e = GetViewExtent();
+  const gfx::Point2F p = ViewToPage({e.zoomX, 0, 0, e.zoomY, e.panX, e.panY}, {float(x), float(y)});
   px = p.x;
   py = p.y;
   return true;

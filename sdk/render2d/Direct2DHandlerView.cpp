@@ -85,8 +85,11 @@ void CDirect2DHandler::ScrollTo(bool horizontal, float position) {
 }
 
 gfx::Point2F CDirect2DHandler::ViewToPage(gfx::Point2F viewPoint) const {
-  gfx::Matrix3x2 inverse = m_viewTransform;
-  return inverse.Invert() ? inverse.TransformPoint(viewPoint) : gfx::Point2F{0, 0};
+  return ViewToPage(m_viewTransform, viewPoint);
+}
+
+gfx::Point2F CDirect2DHandler::ViewToPage(gfx::Matrix3x2 view, gfx::Point2F viewPoint) {
+  return view.Invert() ? view.TransformPoint(viewPoint) : gfx::Point2F{0, 0};
 }
 
 gfx::Point2F CDirect2DHandler::ViewToLocal(gfx::Point2F viewPoint, const CQmrObject &object) const {
