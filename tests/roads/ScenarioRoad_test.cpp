@@ -151,13 +151,13 @@ TEST_P(ScenarioRoad, TheCommandWindowAnswersAfterRunWhileTheTasksAreFrozen) {
   WaitForTool(kTaskEdit, "Edit", "Task Operation", m_ribbon);
   Snap("15-home");
 
-  // Close, the last button: the window goes. The keys start from the command list, which a
-  // click into the middle of the window gives the focus (its title and header take none).
+  // Close: the window goes. Escape presses it (it is the window's cancel button) from whichever
+  // control the window gives the keyboard back to once a click activates it: a count of Tabs
+  // from the clicked list raced the window handing its focus back to the last button pressed.
   const Rect commandArea = m_x->Area(commands);
   m_x->Click(commandArea.CenterX(), commandArea.CenterY());
   ASSERT_TRUE(m_x->WaitForFocus(commands));
-  Tabs(7);
-  m_x->Keys({XK_space});
+  m_x->Keys({XK_Escape});
   ASSERT_TRUE(m_x->WaitForNoWindow("Scenario command list")) << "Close did not answer after Run";
   Snap("16-closed");
 
