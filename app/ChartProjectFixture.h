@@ -75,6 +75,14 @@ protected:
   // Clicks the page window of the view at the page point and waits until the node is the
   // view's single selection.
   bool SelectByClick(CQuillmarView *view, wxPoint point, CSvgNodeBase *node) {
+    wxWindow *page = PageWindow(view);
+    if (page == nullptr)
+      return false;
+    ClickAt(page, point);
+    return PumpUntil([&] { return qmrGetSelectSingleObject(view->GetSdkView()) == node; });
+  }
+  // The library's page window on the view's canvas once it is on the screen.
+  wxWindow *PageWindow(CQuillmarView *view) {
     wxWindow *page = nullptr;
     EXPECT_TRUE(PumpUntil([&] {
       for (wxWindow *child : view->GetCanvas()->GetChildren())
@@ -82,10 +90,7 @@ protected:
           page = child;
       return page != nullptr;
     }));
-    if (page == nullptr)
-      return false;
-    ClickAt(page, point);
-    return PumpUntil([&] { return qmrGetSelectSingleObject(view->GetSdkView()) == node; });
+    return page;
   }
   // The page file as saved, its UTF-16 text narrowed to its ASCII characters.
   std::string Saved(const char *page) {

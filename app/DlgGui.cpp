@@ -186,11 +186,15 @@ void DlgGui::OnSizeChanged(Group group) {
 
 void DlgGui::OnPreview() {
   TakeColours();
-  auto *node = static_cast<CSvgNodeBase *>(qmrGetSelectSingleObject(m_pView));
-  if (node == nullptr ||
-      (node->Get_pg_type() != DEF_NODE_PG_CONTOUR && node->Get_pg_type() != DEF_NODE_PG_CONTOUR2))
-    return;
-  if (auto *chart = dynamic_cast<CSvgNodePgTrendContour *>(node)) {
+  // The chart the view's selection holds, as the command that opened the dialog took it.
+  CSvgNodePgTrendContour *chart = nullptr;
+  RunWhileWorkerParked([&] {
+    CSvgNodeBase *node = qmrGetSelectOnlyObject(m_pView);
+    if (node != nullptr &&
+        (node->Get_pg_type() == DEF_NODE_PG_CONTOUR || node->Get_pg_type() == DEF_NODE_PG_CONTOUR2))
+      chart = dynamic_cast<CSvgNodePgTrendContour *>(node);
+  });
+  if (chart != nullptr) {
     ApplyToChart(chart);
     qmrUpdateScreen(m_pView);
   }

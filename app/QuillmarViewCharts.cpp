@@ -74,12 +74,17 @@ constexpr StyleCommand kStyleCommands[] = {
 // "More Lines..." of the four line lists: nothing.
 constexpr int kMoreLines[] = {33182, 33184, 33190, 33192};
 
-// The single selected node of a 2D view when it is of that class and one of those codes.
+// The single selected node of a 2D view when it is of that class and one of those codes. It
+// is the one the properties pane and the chart's category show; the node of the last hit test
+// may be another, as a chart just placed is selected without one.
 template <typename Node> Node *SelectedAs(CQMRView *view, int code, int otherCode = -1) {
-  auto *node = static_cast<CSvgNodeBase *>(qmrGetSelectSingleObject(view));
-  if (node == nullptr || (node->Get_pg_type() != code && node->Get_pg_type() != otherCode))
-    return nullptr;
-  return dynamic_cast<Node *>(node);
+  Node *selected = nullptr;
+  RunWhileWorkerParked([&] {
+    CSvgNodeBase *node = qmrGetSelectOnlyObject(view);
+    if (node != nullptr && (node->Get_pg_type() == code || node->Get_pg_type() == otherCode))
+      selected = dynamic_cast<Node *>(node);
+  });
+  return selected;
 }
 
 } // namespace
@@ -87,8 +92,7 @@ template <typename Node> Node *SelectedAs(CQMRView *view, int code, int otherCod
 void CQuillmarView::UpdateChartElementState(wxUpdateUIEvent &event) {
   if (m_pSdkView == nullptr || m_nPageFormat != 0)
     return;
-  if (const auto *node = static_cast<CSvgNodeBase *>(qmrGetSelectSingleObject(m_pSdkView)))
-    event.Enable(node->Get_pg_type() == DEF_NODE_PG_TREND);
+  event.Enable(SelectedAs<CSvgNodePgTrend>(m_pSdkView, DEF_NODE_PG_TREND) != nullptr);
 }
 
 bool CQuillmarView::RunChartCommand(int id) {

@@ -1,4 +1,5 @@
 #include "app/ChartProjectFixture.h"
+#include "app/DlgChartAddData.h"
 #include "app/DlgChartEditData.h"
 #include "app/DlgDataCtrl.h"
 #include "app/DlgGui.h"
@@ -13,6 +14,7 @@
 #include "sdk/svg/SvgNodePgTrendContour.h"
 #include "sdk/svg/SvgNodePgTrendGraph.h"
 #include "sdk/svg/SvgNodeResource.h"
+#include "sdk/svg/SvgNodeType.h"
 #include "tests/tools/WindowCapture.h"
 
 #include <wx/grid.h>
@@ -25,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace qm::test {
 namespace {
@@ -162,6 +165,63 @@ TEST_F(ViewChartCommands, AddChartElementIsEnabledOnlyWhileATrendChartIsSelected
   EXPECT_EQ(state(), "enabled");
   Select(u"C1");
   EXPECT_EQ(state(), "disabled");
+}
+
+// A chart just placed with the Chart tool is the selection, which the properties pane and the
+// Design category show: their commands act on it, not on the contour chart clicked before it,
+// which is still the node the last hit test found.
+TEST_F(ViewChartCommands, TheCommandsActOnTheChartJustPlacedNotOnTheShapeClickedBefore) {
+  CQuillmarView *view = Select(u"C1");
+  // The click's release, which the frame's selection follows, comes before the tool is chosen:
+  // the release puts the select tool back.
+  ASSERT_TRUE(PumpUntil([&] { return Frame().GetSelectedNode() == Svg<CSvgNodeBase>(u"C1"); }));
+  CMainRibbon &ribbon = *Frame().GetMainRibbon();
+  {
+    // The ribbon's Chart tool.
+    wxCommandEvent chartTool(wxEVT_MENU, 32793);
+    chartTool.SetEventObject(&Frame());
+    Frame().ProcessWindowEvent(chartTool);
+  }
+  DragWith(PageWindow(view), wxPoint(300, 210), wxPoint(560, 380), wxMOUSE_BTN_LEFT, 8);
+  CSvgNodePgTrend *placed = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    CSvgNodeBase *shown = Frame().GetSelectedNode();
+    placed = shown != nullptr && shown->Get_pg_type() == DEF_NODE_PG_TREND &&
+                     shown != Svg<CSvgNodeBase>(u"T1") && shown != Svg<CSvgNodeBase>(u"T2")
+                 ? dynamic_cast<CSvgNodePgTrend *>(shown)
+                 : nullptr;
+    return placed != nullptr && ribbon.IsCategoryShown(ribbon::kDesign);
+  })) << "the placed chart is not shown with its Design category";
+  ASSERT_EQ(qmrGetSelectSingleObject(view->GetSdkView()), Svg<CSvgNodeBase>(u"C1"));
+
+  wxUpdateUIEvent state(ID_ADD_CHART_ELEMENT);
+  Frame().GetRibbonBar()->GetEventHandler()->ProcessEvent(state);
+  EXPECT_TRUE(state.GetSetEnabled() && state.GetEnabled()) << "Add Chart Element is disabled";
+
+  std::vector<std::string> series;
+  RunWhileWorkerParked([&] {
+    for (CSvgNodeBase *child = qmrGetObjectFirstChild(placed); child != nullptr;
+         child = qmrGetObjectNext(child))
+      if (child->Get_pg_type() == DEF_NODE_PG_TRENDSERIES)
+        series.push_back(ToUtf8(CString(child->Get_id())));
+  });
+  ASSERT_FALSE(series.empty()) << "a new chart shows a first series";
+  auto listed = [&](CDlgChartAddData *dialog) {
+    std::vector<std::string> ids;
+    for (long row = 0; row < dialog->GetSeriesList()->GetItemCount(); ++row)
+      ids.push_back(dialog->GetSeriesList()->GetItemText(row).utf8_string());
+    EXPECT_EQ(ids, series);
+  };
+  wxTEST_DIALOG(view->RunCommand(33054), DialogAnswer<CDlgChartAddData>(listed, wxID_CANCEL));
+  wxTEST_DIALOG(view->RunCommand(33055),
+                DialogAnswer<CDlgChartEditData>([](CDlgChartEditData *) {}, wxID_OK));
+
+  bool before = false;
+  RunWhileWorkerParked([&] { before = placed->Get_TitleVisible(); });
+  ASSERT_TRUE(view->RunCommand(33049));
+  bool after = before;
+  RunWhileWorkerParked([&] { after = placed->Get_TitleVisible(); });
+  EXPECT_NE(after, before) << "Title did not toggle on the placed chart";
 }
 
 TEST_F(ViewChartCommands, TogglingAChartPartTwiceRestoresItAndMarksItChangedEachTime) {

@@ -811,6 +811,10 @@ QM_EXPORT bool qmrIsSelectObject(CQMRView *view);
 QM_EXPORT void *qmrGetSelectSingleObject(CQMRView *view);
 // The picked node of a 3D view; null for a 2D view.
 QM_EXPORT void *qmrGetSelectRootObject(CQMRView *view);
+// The node of a 2D view's selection when it is the only one, which the host's selection
+// callback shows: a node just placed is selected without a hit test. Null for none or several
+// and for a 3D view. The worker writes the selection: read it while the worker is parked.
+QM_EXPORT CSvgNodeBase *qmrGetSelectOnlyObject(CQMRView *view);
 // Selects every drawable child of the current root, or the object of that id, and redraws.
 QM_EXPORT void qmrSetSelectAll(CQMRView *view);
 QM_EXPORT bool qmrSetSelectObject(CQMRView *view, const char16_t *id);

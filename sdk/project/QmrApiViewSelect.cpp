@@ -6,6 +6,8 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
 
+#include <vector>
+
 extern "C" {
 
 bool qmrIsSelectObject(CQMRView *view) {
@@ -18,6 +20,13 @@ void *qmrGetSelectSingleObject(CQMRView *view) {
 
 void *qmrGetSelectRootObject(CQMRView *view) {
   return view != nullptr ? view->GetSelectRootObject() : nullptr;
+}
+
+CSvgNodeBase *qmrGetSelectOnlyObject(CQMRView *view) {
+  if (view == nullptr)
+    return nullptr;
+  const std::vector<CSvgNodeBase *> selection = view->GetSelectList();
+  return selection.size() == 1 ? selection.front() : nullptr;
 }
 
 void qmrSetSelectAll(CQMRView *view) {

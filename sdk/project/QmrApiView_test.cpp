@@ -234,6 +234,7 @@ TEST_F(ViewWorkTest, EachViewTypeGivesTheFailureValuesOfTheOtherAndPostsNothing)
     EXPECT_EQ(qmrGetSymbolHeight(view, u"pump"), 0.0f);
     EXPECT_EQ(qmrGetSelectSingleObject(view), nullptr);
     EXPECT_EQ(qmrGetSelectRootObject(view), nullptr);
+    EXPECT_EQ(qmrGetSelectOnlyObject(view), nullptr);
     EXPECT_EQ(qmrGetSvgHandler(view), nullptr);
     EXPECT_FALSE(qmrIsSelectObject(view));
     EXPECT_FALSE(qmrSetSelectObject(view, u"known"));
@@ -334,6 +335,14 @@ TEST_F(ViewWorkTest, ChangesOfTheEngineAndPageRunOnTheWorkerAndReadsAreDirect) {
   EXPECT_TRUE(qmrIsSelectObject(m_flat));
   Flat().engine.hit = rect;
   EXPECT_EQ(qmrGetSelectSingleObject(m_flat), rect);
+  // The only selected node, whatever the last hit; none of several.
+  CSvgNodeBase *other = m_page->Add(nullptr, DEF_NODE_RECT, u"r2");
+  Flat().engine.selected = {other};
+  EXPECT_EQ(qmrGetSelectOnlyObject(m_flat), other);
+  Flat().engine.selected = {other, rect};
+  EXPECT_EQ(qmrGetSelectOnlyObject(m_flat), nullptr);
+  Flat().engine.selected.clear();
+  EXPECT_EQ(qmrGetSelectOnlyObject(m_flat), nullptr);
   // A 2D view has no root object of its selection.
   EXPECT_EQ(qmrGetSelectRootObject(m_flat), nullptr);
 }

@@ -166,6 +166,7 @@ static const void *const kExports[] = {
     (const void *)&qmrIsSelectObject,
     (const void *)&qmrGetSelectSingleObject,
     (const void *)&qmrGetSelectRootObject,
+    (const void *)&qmrGetSelectOnlyObject,
     (const void *)&qmrSetSelectAll,
     (const void *)&qmrSetSelectObject,
     (const void *)&qmrSelectObjectListClear,

@@ -355,13 +355,11 @@ TEST_P(TrendRoad, ABoundTrendLineMovesAtRuntime) {
       << "the Chart tool drew no chart with a series";
   const std::vector<int> samplePoints = SeriesPixels(m_x->Shot(), chart);
   Snap("08-chart");
-  // The chart picked with a click on its own background, right of its graph and below its
-  // legend: the Design category's commands act on the shape last clicked. The new chart is
-  // shown picked already; the click comes to the program before the press on Add Data.
-  m_x->Click(chart.x + chart.width - 25, chart.y + chart.height * 2 / 3);
 
-  // Add Data opens the Series Setup dialog; its first series picked in the list, its rows show
-  // in the grid over the dialog's right half, the variable typed into the Variable group's row.
+  // Add Data, pressed while the new chart is the selection the Design category shows (the
+  // rectangle was the last shape clicked), opens the Series Setup dialog on that chart; its
+  // first series picked in the list, its rows show in the grid over the dialog's right half,
+  // the variable typed into the Variable group's row.
   ClickTool(WaitForTool(kAddData, "Add Data", "Select Data", m_ribbon));
   const XWindow setup = m_x->WaitForWindow("Series Setup");
   ASSERT_NE(setup, 0u) << m_program->Stderr();
