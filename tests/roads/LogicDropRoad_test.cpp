@@ -168,10 +168,14 @@ TEST_P(LogicDropRoad, AGainDroppedOnTheSourceAndLinkedToItTakesItsValue) {
   ASSERT_TRUE(m_x->WaitForFocus(m_frame));
   m_area = m_x->Area(m_frame);
 
-  // The picture page found in the explorer by its name and opened with a click on its row.
-  const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
+  // The picture page found in the explorer by its name and opened with a click on its row. A
+  // first click below the rows (a click on a row opens what it names) gives the tree the
+  // keyboard focus, which it shows by selecting its first row; the typing comes after and
+  // selects the page's row. Only the explorer is watched: the output pane below it changes as
+  // the project loads.
+  const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height * 3 / 4};
   Screenshot before = m_x->Shot();
-  m_x->Click(m_area.x + 60, m_area.CenterY());
+  m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4 - 10);
   ASSERT_TRUE(m_x->WaitForScreen(
       [&](const Screenshot &shot) { return SelectedRow(shot, before, explorer).has_value(); },
       nullptr))
@@ -185,7 +189,7 @@ TEST_P(LogicDropRoad, AGainDroppedOnTheSourceAndLinkedToItTakesItsValue) {
         return row && row->height >= 10 && row->height <= 40;
       },
       nullptr))
-      << "no row of the explorer was selected";
+      << "the page's row was not selected";
   m_x->Click(row->x + 20, row->CenterY());
   const Rect beforePane{m_area.x, m_area.y, m_area.width * 3 / 4, m_area.height};
   std::optional<Rect> blocks;
