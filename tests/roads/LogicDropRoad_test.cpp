@@ -1,0 +1,343 @@
+// The logic drop road: the example project opened from the command line, its Source giving 7,
+// its picture page opened from the explorer; a Gain taken from the properties pane's Logic
+// palette and dropped onto the page's Source. The example's library has no task module of its
+// own, so nothing accepts a glue: the Gain is placed beside the Source's other joins, unjoined.
+// A link drawn with the ribbon's Transfer tool from the Source's output pin to the new Gain's
+// input pin joins them, and once the tasks ran the Gain's input holds the Source's 7.
+#include "tests/roads/ProgramRoad.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <regex>
+#include <utility>
+#include <vector>
+
+namespace qm::road {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The example's logic blocks are filled so, in the palette and on the page.
+constexpr Rgb kBlock = 0xFAF0C8;
+// The tank's water, which the page's script moves while the tasks run.
+constexpr Rgb kWater = 0x1E6EE6;
+constexpr int kTransfer = 32958;
+// The properties pane's mode box, right below its tabs.
+constexpr Rgb kModeBox = 0x505050;
+
+// The box of the pixels of exactly that colour within the area; nothing when there are none.
+std::optional<Rect> BoxOf(const Screenshot &shot, Rgb colour, const Rect &area) {
+  int left = area.x + area.width, top = area.y + area.height, right = area.x - 1,
+      bottom = area.y - 1;
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x)
+      if (shot.At(x, y) == colour) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  if (right < left)
+    return std::nullopt;
+  return Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// The box of the row the explorer selected since before: the toolkit marks it in its selection
+// colour, the commonest strong blue among the pixels that changed.
+std::optional<Rect> SelectedRow(const Screenshot &shot, const Screenshot &before,
+                                const Rect &area) {
+  std::map<Rgb, int> blues;
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      const Rgb colour = shot.At(x, y);
+      const int r = int(colour >> 16 & 0xFF), b = int(colour & 0xFF);
+      if (b > 150 && b - r > 80 && before.At(x, y) != colour)
+        ++blues[colour];
+    }
+  if (blues.empty())
+    return std::nullopt;
+  const Rgb selection =
+      std::max_element(blues.begin(), blues.end(), [](const auto &a, const auto &b) {
+        return a.second < b.second;
+      })->first;
+  std::optional<Rect> found;
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x)
+      if (shot.At(x, y) == selection && before.At(x, y) != selection) {
+        if (!found) {
+          found = Rect{x, y, 1, 1};
+          continue;
+        }
+        const int right = std::max(found->x + found->width, x + 1);
+        const int bottom = std::max(found->y + found->height, y + 1);
+        found->x = std::min(found->x, x);
+        found->y = std::min(found->y, y);
+        found->width = right - found->x;
+        found->height = bottom - found->y;
+      }
+  return found;
+}
+
+// The blocks of that colour within the area, in reading order: the boxes of its pixels, split
+// where a row or a column holds none.
+std::vector<Rect> Blocks(const Screenshot &shot, const Rect &area) {
+  std::vector<Rect> found;
+  const std::optional<Rect> all = BoxOf(shot, kBlock, area);
+  if (!all)
+    return found;
+  const auto columnHas = [&](int x) { return BoxOf(shot, kBlock, {x, all->y, 1, all->height}); };
+  for (int x = all->x; x < all->x + all->width;) {
+    if (!columnHas(x)) {
+      ++x;
+      continue;
+    }
+    int end = x;
+    while (end < all->x + all->width && columnHas(end))
+      ++end;
+    for (int y = all->y; y < all->y + all->height;) {
+      if (!BoxOf(shot, kBlock, {x, y, end - x, 1})) {
+        ++y;
+        continue;
+      }
+      int bottom = y;
+      while (bottom < all->y + all->height && BoxOf(shot, kBlock, {x, bottom, end - x, 1}))
+        ++bottom;
+      found.push_back(*BoxOf(shot, kBlock, {x, y, end - x, bottom - y}));
+      y = bottom;
+    }
+    x = end;
+  }
+  std::sort(found.begin(), found.end(), [](const Rect &a, const Rect &b) {
+    return std::pair{a.y, a.x} < std::pair{b.y, b.x};
+  });
+  return found;
+}
+
+// The page file (UTF-16, as pages are written) with the ASCII text replaced once; false when
+// it does not hold the text.
+bool ReplaceInPage(const fs::path &file, const std::string &text, const std::string &with) {
+  const auto wide = [](const std::string &ascii) {
+    std::string bytes;
+    for (const char c : ascii) {
+      bytes.push_back(c);
+      bytes.push_back('\0');
+    }
+    return bytes;
+  };
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::size_t at = bytes.find(wide(text));
+  if (at == std::string::npos)
+    return false;
+  bytes.replace(at, wide(text).size(), wide(with));
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  return true;
+}
+
+int Count(const std::string &text, const std::string &word) {
+  int n = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+    ++n;
+  return n;
+}
+
+struct Point {
+  int x, y;
+};
+
+class LogicDropRoad : public ProgramRoad {};
+
+TEST_P(LogicDropRoad, AGainDroppedOnTheSourceAndLinkedToItTakesItsValue) {
+  const fs::path example = fs::path(QM_SOURCE_DIR) / "examples" / "plant";
+  const fs::path copy = m_folder / "projects" / "plant";
+  fs::copy(example, copy, fs::copy_options::recursive);
+  const fs::path page = copy / "picture" / "overview.svg";
+  ASSERT_TRUE(
+      ReplaceInPage(page, "<pg-set-pin variable=\"#out\" shape=\"\" type=\"float\" value=\"0\"/>",
+                    "<pg-set-pin variable=\"#out\" shape=\"\" type=\"float\" value=\"7\"/>"))
+      << "the example's Source gives no value to change";
+  Start({(copy / "plant.qmrp").string()});
+  m_frame = m_x->WaitForWindow("plant.qmrp");
+  ASSERT_NE(m_frame, 0u) << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(m_frame));
+  m_area = m_x->Area(m_frame);
+
+  // The picture page found in the explorer by its name and opened with a click on its row. A
+  // first click below the rows (a click on a row opens what it names) gives the tree the
+  // keyboard focus, which it shows by selecting its first row; the typing comes after and
+  // selects the page's row. Only the explorer is watched: the output pane below it changes as
+  // the project loads.
+  const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height * 3 / 4};
+  Screenshot before = m_x->Shot();
+  m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4 - 10);
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return SelectedRow(shot, before, explorer).has_value(); },
+      nullptr))
+      << "the explorer did not take the focus";
+  before = m_x->Shot();
+  m_x->Type("overview");
+  std::optional<Rect> row;
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        row = SelectedRow(shot, before, explorer);
+        return row && row->height >= 10 && row->height <= 40;
+      },
+      nullptr))
+      << "the page's row was not selected";
+  m_x->Click(row->x + 20, row->CenterY());
+  const Rect beforePane{m_area.x, m_area.y, m_area.width * 3 / 4, m_area.height};
+  std::optional<Rect> blocks;
+  // The two blocks show whole, with room below them for a Gain.
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        blocks = BoxOf(shot, kBlock, beforePane);
+        return blocks && blocks->height >= 36 &&
+               blocks->y + blocks->height < m_area.y + m_area.height * 3 / 5;
+      },
+      nullptr))
+      << "the logic blocks do not show whole";
+  Snap("02-page");
+  // The page's Source, the left one of the two blocks.
+  const Rect source =
+      *BoxOf(m_x->Shot(), kBlock, {blocks->x, blocks->y, blocks->width / 2, blocks->height});
+
+  // The pane's Logic tab, the second label of the tab row above the pane's dark mode box.
+  const Screenshot pane = m_x->Shot();
+  const int column = m_area.x + m_area.width - 100;
+  int box = m_area.y;
+  while (box < m_area.y + m_area.height / 2 && pane.At(column, box) != kModeBox)
+    ++box;
+  ASSERT_LT(box, m_area.y + m_area.height / 2) << "no mode box in the properties pane";
+  int left = column;
+  while (left > m_area.x && pane.At(left - 1, box + 2) == kModeBox)
+    --left;
+  const Rect paneArea{left - 2, m_area.y, m_area.x + m_area.width - left + 2, m_area.height};
+  // The ribbon is what stands above the pane's tabs.
+  SetPage({m_area.x, box - 30, paneArea.x - m_area.x, m_area.y + m_area.height - (box - 30)});
+  std::vector<std::pair<int, int>> labels;
+  for (int x = paneArea.x; x < paneArea.x + paneArea.width; ++x) {
+    bool ink = false;
+    for (int y = box - 25; y <= box - 15 && !ink; ++y)
+      ink = Ink(pane.At(x, y));
+    if (!ink)
+      continue;
+    if (!labels.empty() && x - labels.back().second <= 5)
+      labels.back().second = x;
+    else
+      labels.push_back({x, x});
+  }
+  std::erase_if(labels, [](const std::pair<int, int> &l) { return l.second - l.first < 10; });
+  ASSERT_GE(labels.size(), 2u) << "the pane's tab row shows no second label";
+  m_x->Click((labels[1].first + labels[1].second) / 2, box - 20);
+
+  // The palette's icons: Source's and Gain's blocks, in the library's order.
+  std::vector<Rect> icons;
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        icons = Blocks(shot, {paneArea.x, box, paneArea.width, paneArea.height - (box - m_area.y)});
+        return icons.size() == 2;
+      },
+      nullptr))
+      << "the Logic palette does not show the library's two blocks";
+  Snap("03-palette");
+  const Rect gain = icons[1];
+  m_x->MoveTo(gain.x + 1, gain.y + 1);
+  m_x->Click(gain.CenterX(), gain.CenterY());
+  // The instance follows the pointer over the page and is dropped so that it covers the
+  // Source's lower right quarter: both its pins lie outside the Source.
+  const int dropX = source.CenterX() + source.width / 2,
+            dropY = source.CenterY() + source.height * 3 / 4;
+  before = m_x->Shot();
+  m_x->MoveTo(dropX - 5, dropY - 5);
+  m_x->MoveTo(dropX, dropY);
+  ASSERT_TRUE(WaitForChange(before, beforePane)) << "no instance under the pointer";
+  before = m_x->Shot();
+  m_x->Click(dropX, dropY);
+  ASSERT_TRUE(WaitForChange(before, paneArea)) << "the pane does not show the new instance";
+  Snap("04-dropped");
+
+  // Saved: a second Gain, the example's own link as it was. The example's library belongs to no
+  // task module, and the built-in logic task has no transfer check to accept a glue: the Gain
+  // stays unglued, and a link is what joins it.
+  m_x->Keys({XK_Control_L, XK_s});
+  ASSERT_TRUE(m_x->WaitUntil([&] { return Count(AsciiOf(page), "xlink:href=\"#Gain\"") == 2; },
+                             copy.string()))
+      << "the saved page holds no second Gain";
+  const std::string saved = AsciiOf(page);
+  std::string dropped;
+  const std::regex gains("<use id=\"([^\"]+)\"[^>]*xlink:href=\"#Gain\"");
+  for (std::sregex_iterator it(saved.begin(), saved.end(), gains), end; it != end; ++it)
+    if ((*it)[1] != "gain1")
+      dropped = (*it)[1];
+  ASSERT_FALSE(dropped.empty()) << "the new Gain has no id of its own";
+  EXPECT_EQ(Count(saved, "interface-id"), 0) << "the Gain was glued";
+  EXPECT_EQ(Count(saved, "<pg-link"), 1);
+
+  // The Transfer tool, a press on the Source's output pin and one on the new Gain's input pin.
+  const int height = source.height;
+  const Point from{source.x + source.width - 1, source.CenterY()},
+      to{dropX - source.width / 2, dropY};
+  ClickTool(WaitForTool(kTransfer, "Transfer", "Connection Pin & Link", m_ribbon));
+  before = m_x->Shot();
+  m_x->Click(from.x, from.y);
+  m_x->MoveTo(to.x - 5, to.y + height);
+  m_x->MoveTo(to.x, to.y);
+  ASSERT_TRUE(WaitForChange(before, beforePane)) << "no link follows the pointer";
+  before = m_x->Shot();
+  m_x->Click(to.x, to.y);
+  ASSERT_TRUE(WaitForChange(before, beforePane)) << "the link did not end";
+  Snap("05-linked");
+  m_x->Keys({XK_Control_L, XK_s});
+  const std::regex joined("<pg-link[^>]*from-id=\"source1\" param-from=\"out\" to-id=\"" + dropped +
+                          "\" param-to=\"in\"");
+  ASSERT_TRUE(
+      m_x->WaitUntil([&] { return std::regex_search(AsciiOf(page), joined); }, copy.string()))
+      << "the saved page holds no link from the Source's out to the new Gain's in";
+  // Joined in the editor, the input still holds its own value: the tasks carry the Source's.
+  const std::regex unset("<use id=\"" + dropped +
+                         "\"[^>]*>\\s*<pg-set-pin variable=\"#in\"[^>]*value=\"0\"");
+  EXPECT_TRUE(std::regex_search(AsciiOf(page), unset)) << "the new Gain's input is not 0";
+
+  // Run from the ribbon until the tank's water moves (the tasks ticked), then Edit: saved, the
+  // new Gain's input holds the Source's 7.
+  const std::optional<Rect> water = BoxOf(m_x->Shot(), kWater, beforePane);
+  ASSERT_TRUE(water) << "the page shows no water";
+  const std::optional<Rect> runTool = TaskTool(kTaskRun, "Run");
+  ASSERT_TRUE(runTool);
+  ClickTool(*runTool);
+  EXPECT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        const std::optional<Rect> now = BoxOf(shot, kWater, beforePane);
+        return now && now->height != water->height;
+      },
+      nullptr))
+      << "the tasks do not run";
+  Snap("06-running");
+  const std::optional<Rect> editTool = TaskTool(kTaskEdit, "Edit");
+  ASSERT_TRUE(editTool);
+  ClickTool(*editTool);
+  m_x->Keys({XK_Control_L, XK_s});
+  const std::regex carried("<use id=\"" + dropped +
+                           "\"[^>]*>\\s*<pg-set-pin variable=\"#in\"[^>]*value=\"7\"");
+  EXPECT_TRUE(
+      m_x->WaitUntil([&] { return std::regex_search(AsciiOf(page), carried); }, copy.string()))
+      << "the new Gain's input did not take the Source's 7";
+
+  const std::optional<int> status = QuitSavingChanges();
+  ASSERT_TRUE(status) << "Ctrl+Q did not end the program";
+  EXPECT_EQ(*status, 0) << m_program->Stderr();
+  ExpectQuietToolkit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LogicDropRoad,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
+                         SizeName);
+
+} // namespace
+} // namespace qm::road
