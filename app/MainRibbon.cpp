@@ -22,6 +22,7 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -332,9 +333,11 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
         if (buttons == nullptr) {
           buttons = new CRibbonWindow<wxRibbonButtonBar>(panel);
           sizer->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
-          buttons->Bind(
-              wxEVT_RIBBONBUTTONBAR_CLICKED,
-              Guarded([this](wxRibbonButtonBarEvent &event) { SendCommand(event.GetId()); }));
+          buttons->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED,
+                        Guarded([this](wxRibbonButtonBarEvent &event) {
+                          SendCommand(event.GetId());
+                          CloseFoldedPopupsLater();
+                        }));
           TrackPrompts(buttons, [buttons](wxPoint point) {
             for (size_t i = 0; i < buttons->GetButtonCount(); ++i) {
               const int id = buttons->GetItemId(buttons->GetItem(i));
@@ -447,8 +450,10 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
         if (tools == nullptr) {
           tools = new CRibbonWindow<wxRibbonToolBar>(panel);
           sizer->Add(tools, 0, wxTOP, 2);
-          tools->Bind(wxEVT_RIBBONTOOLBAR_CLICKED,
-                      Guarded([this](wxRibbonToolBarEvent &event) { SendCommand(event.GetId()); }));
+          tools->Bind(wxEVT_RIBBONTOOLBAR_CLICKED, Guarded([this](wxRibbonToolBarEvent &event) {
+                        SendCommand(event.GetId());
+                        CloseFoldedPopupsLater();
+                      }));
           TrackPrompts(tools, [tools](wxPoint point) {
             const wxRibbonToolBarToolBase *tool = tools->GetToolByPos(point.x, point.y);
             return tool != nullptr ? tools->GetToolId(tool) : -1;
@@ -618,11 +623,34 @@ bool CMainRibbon::ShowCategory(ribbon::Category category, bool show) {
   return true;
 }
 
-void CMainRibbon::Realise() {
+void CMainRibbon::CloseFoldedPopups() {
+  bool keyboardInPopup = false;
   for (wxRibbonPage *page : m_pages)
     for (wxWindow *child : page->GetChildren())
-      if (auto *panel = wxDynamicCast(child, wxRibbonPanel); panel && panel->GetExpandedPanel())
+      if (auto *panel = wxDynamicCast(child, wxRibbonPanel); panel && panel->GetExpandedPanel()) {
+        if (auto *popup = dynamic_cast<wxTopLevelWindow *>(panel->GetExpandedPanel()->GetParent()))
+          keyboardInPopup = keyboardInPopup || popup->IsActive();
         panel->HideExpanded();
+      }
+  // The keyboard the popup had goes back to the frame: the window manager handed it to no
+  // window, and the frame's keys (Ctrl+S, the page's Delete) did nothing. A window that the
+  // popup's command opened has it already.
+  if (keyboardInPopup)
+    if (auto *frame = dynamic_cast<wxTopLevelWindow *>(wxGetTopLevelParent(m_bar)))
+      frame->Raise();
+}
+
+void CMainRibbon::CloseFoldedPopupsLater() {
+  // The popup is closed once the click that chose its command is handled: closing it takes
+  // the clicked bar back into the folded panel. The ribbon may be gone by then.
+  m_bar->CallAfter([this, alive = std::weak_ptr<void>(m_alive)] {
+    if (alive.lock())
+      CloseFoldedPopups();
+  });
+}
+
+void CMainRibbon::Realise() {
+  CloseFoldedPopups();
   m_bar->Realise();
   // The bar keeps a page whose tab went as its active page, with its panels on show under no
   // tab; a click on the tab that seems chosen then changed nothing. The first category shown

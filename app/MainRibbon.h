@@ -109,6 +109,10 @@ private:
   // hold blank pictures of their sizes (nothing else about a button depends on its picture).
   void DrawDeferredIcons(ribbon::Category category);
   void SendCommand(int id, int index = -1);
+  // A folded panel's popup closes once one of its commands is chosen, as a menu does: left
+  // open, it kept the keyboard (the frame's Ctrl+S and Ctrl+Q went to it) and covered the page.
+  void CloseFoldedPopups();
+  void CloseFoldedPopupsLater();
   // A handler bound to a window of the bar runs only while this object lives: the bar's
   // windows go on sending events (the pointer leaving, a page hidden) after it is gone, and
   // those pass on untouched.

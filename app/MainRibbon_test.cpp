@@ -367,6 +367,46 @@ TEST_F(RibbonWidthTest, AMinimisedPanelsPopupShowsItsButtonsEveryTimeItOpens) {
   }
 }
 
+// A popup left open after its command was chosen kept the keyboard from the frame.
+TEST_F(RibbonWidthTest, AMinimisedPanelsPopupClosesOnceACommandOfItIsClicked) {
+  SetWidth(1000);
+  for (wxRibbonPanel *minimised : HomePanels()) {
+    if (!minimised->IsMinimised())
+      continue;
+    SCOPED_TRACE(minimised->GetLabel().utf8_string());
+    EXPECT_TRUE(minimised->ShowExpanded());
+    ASSERT_TRUE(qm::test::PumpUntil([&] {
+      return minimised->GetExpandedPanel() != nullptr &&
+             minimised->GetExpandedPanel()->IsShownOnScreen();
+    }));
+    wxRibbonPanel *popup = minimised->GetExpandedPanel();
+    // A plain command button of the popup (a menu button opens its menu instead).
+    const auto isCommand = [](int id) {
+      for (const ribbon::ElementRow &row : ribbon::Elements())
+        if (row.id == id)
+          return row.kind == ribbon::Kind::Button;
+      return false;
+    };
+    wxRibbonButtonBar *buttons = nullptr;
+    int id = -1;
+    for (wxWindow *child : popup->GetChildren())
+      if (auto *bar = wxDynamicCast(child, wxRibbonButtonBar); bar && id < 0)
+        for (size_t i = 0; i < bar->GetButtonCount() && id < 0; ++i)
+          if (const int each = bar->GetItemId(bar->GetItem(i)); isCommand(each)) {
+            buttons = bar;
+            id = each;
+          }
+    if (buttons == nullptr)
+      continue; // a panel of tools, menus or boxes only
+    wxWeakRef<wxWindow> container = popup->GetParent();
+    qm::test::ClickAt(buttons, buttons->GetItemRect(id).GetPosition() + wxPoint(4, 4));
+    EXPECT_TRUE(WaitForCommand(id));
+    ASSERT_TRUE(qm::test::PumpUntil([&] { return !container; })) << "the popup stayed open";
+    EXPECT_EQ(minimised->GetExpandedPanel(), nullptr);
+    EXPECT_TRUE(minimised->IsMinimised());
+  }
+}
+
 // Opening a view shows or hides a category and lays the bar out once; closing a popup lays its
 // panel out again. A minimised panel measured while its windows are hidden took itself for
 // empty: one layout left it an empty sliver, and its next popup had no buttons.

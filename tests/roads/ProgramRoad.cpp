@@ -255,12 +255,20 @@ void ProgramRoad::ExplorerCommand(const std::string &item, int down, int entry) 
 
 void ProgramRoad::PickTool(int id, const std::string &label) {
   const Rect tool = WaitForTool(id, label, "Object", m_ribbon);
-  ClickTool(tool);
   if (tool.y < m_page.y)
-    return;
-  const Screenshot before = m_x->Shot();
-  m_x->Click(m_area.x + 60, m_page.y + m_page.height - 20);
-  ASSERT_TRUE(WaitForChange(before, tool)) << "the Object popup stayed open";
+    ClickTool(tool);
+  else
+    ClickPopupTool(tool, "Object");
+}
+
+void ProgramRoad::ClickPopupTool(const Rect &tool, const std::string &popup) {
+  // Taken before the click: once the popup has closed the place shows what lay beneath.
+  const Screenshot picture = m_x->Shot().Crop(tool);
+  ClickTool(tool);
+  const Rect around{tool.x - 4, tool.y - 4, tool.width + 8, tool.height + 8};
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return shot.Find(picture, around, 8).empty(); }, nullptr))
+      << "the " << popup << " popup stayed open after its command";
 }
 
 void ProgramRoad::AddPicturePage(const std::string &name) {

@@ -87,10 +87,11 @@ protected:
   // The explorer: its item picked by typing its name's first letter and going down so many
   // rows, its menu opened from the keyboard and the entry at that place chosen.
   void ExplorerCommand(const std::string &item, int down, int entry);
-  // A drawing tool of the Object panel chosen. A folded panel's popup stays open after the pick
-  // and a click on the canvas that closes it may or may not also use the tool: it is closed
-  // with a click on the explorer's empty end first.
+  // A drawing tool of the Object panel chosen, in the folded panel's popup on a small screen.
   void PickTool(int id, const std::string &label);
+  // A tool of a folded panel's popup clicked: the popup closes once its command is chosen (the
+  // tool's picture leaves the place it held); popup names it for a failure.
+  void ClickPopupTool(const Rect &tool, const std::string &popup);
   // The page canvas found on the screen: its area in m_page, the ribbon's above it in m_ribbon.
   void SetPage(const Rect &canvas);
   // A point of the canvas at fractions of its size.

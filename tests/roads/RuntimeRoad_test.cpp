@@ -365,20 +365,17 @@ protected:
     return rate;
   }
 
-  // A tool of the Task Operation panel pressed. On a small screen the tools are in the folded
-  // panel's popup, which stays open after the press: it is closed with a click on the
-  // explorer's empty end.
+  // A tool of the Task Operation panel pressed; on a small screen the tools are in the folded
+  // panel's popup.
   void PressTaskTool(int id, const std::string &label) {
     const std::optional<Rect> pressed = TaskTool(id, label);
     if (!pressed)
       return;
-    ClickTool(*pressed);
     // The ribbon's own tools stand in its upper part, a popup's below it.
     if (pressed->y - m_area.y < m_ribbon.height * 3 / 4)
-      return;
-    const Screenshot before = m_x->Shot();
-    m_x->Click(m_area.x + 60, m_page.y + m_page.height - 20);
-    ASSERT_TRUE(WaitForChange(before, *pressed)) << "the Task Operation popup stayed open";
+      ClickTool(*pressed);
+    else
+      ClickPopupTool(*pressed, "Task Operation");
   }
 
   // Brings the frame over the runtime window with a click on a part of it that window leaves

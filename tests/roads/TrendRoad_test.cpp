@@ -135,8 +135,7 @@ protected:
   // The Chart tool chosen. Its letter picture is also that of Contour Circle, two rows below
   // it, and of Circle Arrow in the Object panel, above Pie: it is the one with another of its
   // kind straight below it. Where the ribbon has folded the Ext Object panel, the panel's
-  // icon opens it first, and its popup is closed after the pick with a click on the explorer's
-  // empty end, as PickTool does.
+  // icon opens it first.
   void PickChartTool() {
     const Screenshot small = CommandIcon(m_x->DisplayName(), kChartTool, "Chart", 16);
     const Screenshot folded = CommandIcon(m_x->DisplayName(), 0, "Ext Object", 16);
@@ -170,26 +169,22 @@ protected:
       m_x->Click(folder.CenterX(), folder.CenterY());
       ASSERT_TRUE(m_x->WaitForScreen(look, nullptr)) << "the Ext Object popup shows no Chart";
     }
-    ClickTool(*tool);
-    if (!opened)
-      return;
-    const Screenshot before = m_x->Shot();
-    m_x->Click(m_area.x + 60, m_page.y + m_page.height - 20);
-    ASSERT_TRUE(WaitForChange(before, *tool)) << "the Ext Object popup stayed open";
+    if (opened)
+      ClickPopupTool(*tool, "Ext Object");
+    else
+      ClickTool(*tool);
   }
 
-  // A tool of the Task Operation panel pressed; on a small screen its folded panel's popup is
-  // closed after the press.
+  // A tool of the Task Operation panel pressed; on a small screen it is in the folded panel's
+  // popup.
   void PressTaskTool(int id, const std::string &label) {
     const std::optional<Rect> pressed = TaskTool(id, label);
     if (!pressed)
       return;
-    ClickTool(*pressed);
     if (pressed->y - m_area.y < m_ribbon.height * 3 / 4)
-      return;
-    const Screenshot before = m_x->Shot();
-    m_x->Click(m_area.x + 60, m_page.y + m_page.height - 20);
-    ASSERT_TRUE(WaitForChange(before, *pressed)) << "the Task Operation popup stayed open";
+      ClickTool(*pressed);
+    else
+      ClickPopupTool(*pressed, "Task Operation");
   }
 
   // The selected shape's view script written: the ontaskview row of the pane's events (the

@@ -105,8 +105,8 @@ protected:
     return text;
   }
   void Draw(int tool, const char *label, double fx0, double fy0, double fx1, double fy1) {
-    // At 1366x768 the Object panel is folded: its popup, left open over the tab strip, would
-    // count as the tab's change.
+    // At 1366x768 the Object panel is folded: its popup over the tab strip, still open, would
+    // count as the tab's change (PickTool waits until it has closed).
     ASSERT_NO_FATAL_FAILURE(PickTool(tool, label));
     const auto [x0, y0] = At(fx0, fy0);
     const auto [x1, y1] = At(fx1, fy1);
