@@ -27,12 +27,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 using ribbon::Kind;
 
 wxDEFINE_EVENT(wxEVT_RIBBON_PROMPT, wxCommandEvent);
 
 namespace {
+
+std::vector<wxWindow *> ShownTopLevelWindows() {
+  std::vector<wxWindow *> shown;
+  for (wxWindow *window : wxTopLevelWindows)
+    if (window->IsShown())
+      shown.push_back(window);
+  return shown;
+}
 
 // A minimised panel hides its windows, and a panel measures itself by its sizer each time it is
 // realised (every layout of the bar, every closing of its popup): a sizer that skipped hidden
@@ -335,8 +344,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
           sizer->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
           buttons->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED,
                         Guarded([this](wxRibbonButtonBarEvent &event) {
-                          SendCommand(event.GetId());
-                          CloseFoldedPopupsLater();
+                          SendFoldableCommand(event.GetId());
                         }));
           TrackPrompts(buttons, [buttons](wxPoint point) {
             for (size_t i = 0; i < buttons->GetButtonCount(); ++i) {
@@ -451,8 +459,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
           tools = new CRibbonWindow<wxRibbonToolBar>(panel);
           sizer->Add(tools, 0, wxTOP, 2);
           tools->Bind(wxEVT_RIBBONTOOLBAR_CLICKED, Guarded([this](wxRibbonToolBarEvent &event) {
-                        SendCommand(event.GetId());
-                        CloseFoldedPopupsLater();
+                        SendFoldableCommand(event.GetId());
                       }));
           TrackPrompts(tools, [tools](wxPoint point) {
             const wxRibbonToolBarToolBase *tool = tools->GetToolByPos(point.x, point.y);
@@ -623,7 +630,7 @@ bool CMainRibbon::ShowCategory(ribbon::Category category, bool show) {
   return true;
 }
 
-void CMainRibbon::CloseFoldedPopups() {
+void CMainRibbon::CloseFoldedPopups(bool keyboardToFrame) {
   bool keyboardInPopup = false;
   for (wxRibbonPage *page : m_pages)
     for (wxWindow *child : page->GetChildren())
@@ -633,19 +640,25 @@ void CMainRibbon::CloseFoldedPopups() {
         panel->HideExpanded();
       }
   // The keyboard the popup had goes back to the frame: the window manager handed it to no
-  // window, and the frame's keys (Ctrl+S, the page's Delete) did nothing. A window that the
-  // popup's command opened has it already.
-  if (keyboardInPopup)
+  // window, and the frame's keys (Ctrl+S, the page's Delete) did nothing.
+  if (keyboardInPopup && keyboardToFrame)
     if (auto *frame = dynamic_cast<wxTopLevelWindow *>(wxGetTopLevelParent(m_bar)))
       frame->Raise();
 }
 
-void CMainRibbon::CloseFoldedPopupsLater() {
+void CMainRibbon::SendFoldableCommand(int id) {
+  const std::vector<wxWindow *> before = ShownTopLevelWindows();
+  SendCommand(id);
+  // A window the command opened (the runtime window, a modeless dialog) is on its way to
+  // the keyboard: raising the frame then would cover it.
+  bool opened = false;
+  for (wxWindow *window : ShownTopLevelWindows())
+    opened = opened || std::find(before.begin(), before.end(), window) == before.end();
   // The popup is closed once the click that chose its command is handled: closing it takes
   // the clicked bar back into the folded panel. The ribbon may be gone by then.
-  m_bar->CallAfter([this, alive = std::weak_ptr<void>(m_alive)] {
+  m_bar->CallAfter([this, alive = std::weak_ptr<void>(m_alive), opened] {
     if (alive.lock())
-      CloseFoldedPopups();
+      CloseFoldedPopups(!opened);
   });
 }
 

@@ -111,8 +111,10 @@ private:
   void SendCommand(int id, int index = -1);
   // A folded panel's popup closes once one of its commands is chosen, as a menu does: left
   // open, it kept the keyboard (the frame's Ctrl+S and Ctrl+Q went to it) and covered the page.
-  void CloseFoldedPopups();
-  void CloseFoldedPopupsLater();
+  // The keyboard goes back to the frame unless told otherwise.
+  void CloseFoldedPopups(bool keyboardToFrame = true);
+  // Sends a command of the bar, then closes the popup it may have come from.
+  void SendFoldableCommand(int id);
   // A handler bound to a window of the bar runs only while this object lives: the bar's
   // windows go on sending events (the pointer leaving, a page hidden) after it is gone, and
   // those pass on untouched.
