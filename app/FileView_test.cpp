@@ -340,8 +340,9 @@ TEST_F(ProjectExplorer, ARebuiltBranchKeepsItsPickAndTheLetterTypedNextPicksFrom
     const wxTreeItemId picked = Item(row.picked);
     ASSERT_TRUE(picked.IsOk());
     Tree().SelectItem(picked);
-    if (row.removeLevel)
+    if (row.removeLevel) {
       ASSERT_TRUE(qmrDeleteGlobalVariable(u"global\\Global.svg", u"level"));
+    }
     (Explorer().*row.fill)(qmrGetActiveProject());
     EXPECT_EQ(Text(Tree().GetSelection()), row.kept);
     Key(wxEVT_CHAR, 'p');
