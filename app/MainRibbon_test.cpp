@@ -202,6 +202,31 @@ TEST_F(MainRibbonTest, AClickedButtonSendsItsCommandToTheFrame) {
   }
 }
 
+// The chart's Design category as the frame shows it for a picked chart (shown, chosen, the bar
+// laid out, and laid out again as the pick is reported once more), the first time and again
+// after it was hidden: the pointer moved onto Add Data and pressed there sends its command.
+TEST_F(MainRibbonTest, AContextualCategorysButtonTakesThePressOnceTheBarIsLaidOut) {
+  constexpr int kAddData = 33054;
+  for (const int round : {1, 2}) {
+    SCOPED_TRACE(round);
+    m_ribbon->ShowCategory(ribbon::kDesign, true);
+    m_ribbon->ActivateCategory(ribbon::kDesign);
+    m_ribbon->Realise();
+    m_ribbon->Realise();
+    wxRibbonButtonBar *buttons = ButtonBarOf(ribbon::kDesign, kAddData);
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_TRUE(qm::test::PumpUntil(
+        [&] { return buttons->IsShownOnScreen() && !buttons->GetItemRect(kAddData).IsEmpty(); }));
+    m_commands.clear();
+    qm::test::ClickAt(buttons, buttons->GetItemRect(kAddData).GetPosition() + wxPoint(8, 8));
+    EXPECT_TRUE(WaitForCommand(kAddData));
+    EXPECT_EQ(CommandIds(), std::vector<int>{kAddData});
+    qm::test::ParkPointer();
+    ASSERT_TRUE(m_ribbon->ShowCategory(ribbon::kDesign, false));
+    m_ribbon->Realise();
+  }
+}
+
 TEST_F(MainRibbonTest, EveryCategoryShowsItsButtonsPicturesOnceShown) {
   // The opening category, one shown later, and a contextual one shown only on demand.
   struct Case {
