@@ -4,7 +4,8 @@
 // properties pane's Logic palette where the pointer clicks, a link drawn with the ribbon's
 // Transfer tool from a pin of one to a pin of the other, the page saved; the program left and
 // started on the project file: the instances and the link are back in the files and on the
-// screen.
+// screen, and the explorer lists the symbol under its library, from where it opens again; the
+// project closed right away asks nothing, and opened again from Recent Documents lists it still.
 #include "tests/roads/ProgramRoad.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <regex>
 #include <utility>
+#include <vector>
 
 namespace qm::road {
 namespace {
@@ -137,6 +139,103 @@ protected:
     };
     const int midX = (from.x + to.x) / 2, midY = (from.y + to.y) / 2;
     return (drawn(midX, from.y) && drawn(to.x, midY)) || (drawn(from.x, midY) && drawn(midX, to.y));
+  }
+
+  // The explorer's rows from its top down, each the box of its white letters. The tree is the
+  // grey left pane: its empty end below the rows (above the 3/4 of the frame's height where the
+  // road clicks it; the output pane below is as grey) gives its columns, the grey column at its
+  // right edge its top.
+  std::vector<Rect> ExplorerRows(const Screenshot &shot) const {
+    const Rect end{m_area.x, m_area.y + m_area.height * 5 / 8, m_area.width / 4, m_area.height / 8};
+    const std::optional<Rect> empty = shot.LargestRegion(kSymbolGround, end);
+    if (!empty)
+      return {};
+    const int edge = empty->x + empty->width - 3;
+    int top = empty->y;
+    while (top > m_area.y && shot.At(edge, top - 1) == kSymbolGround)
+      --top;
+    std::vector<Rect> rows;
+    for (int y = top; y < empty->y; ++y) {
+      int from = -1, to = -1;
+      for (int x = empty->x; x < empty->x + empty->width; ++x)
+        if (const Rgb c = shot.At(x, y);
+            (c >> 16 & 0xFF) >= 200 && (c >> 8 & 0xFF) >= 200 && (c & 0xFF) >= 200) {
+          from = from < 0 ? x : from;
+          to = x;
+        }
+      if (from < 0)
+        continue;
+      // A letter's lines a pixel or two apart are one row; rows stand further apart.
+      if (!rows.empty() && y - (rows.back().y + rows.back().height) <= 3) {
+        Rect &last = rows.back();
+        const int right = std::max(last.x + last.width, to + 1);
+        last.x = std::min(last.x, from);
+        last.width = right - last.x;
+        last.height = y + 1 - last.y;
+      } else {
+        rows.push_back({from, y, to + 1 - from, 1});
+      }
+    }
+    return rows;
+  }
+
+  // The explorer of the project opened lists the symbol under its library: the library's row,
+  // picked by its name, opened with "+" shows one row more right below it; typing the symbol's
+  // name picks that row, and a click on it opens the symbol in the symbol editor with its body.
+  void OpenSymbolFromExplorer(XWindow frame, const std::string &snapName) {
+    m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4);
+    ASSERT_TRUE(m_x->WaitForFocus(frame));
+    // The tree as the opened project fills it, not the closed one's still on the screen.
+    std::vector<Rect> rows;
+    ASSERT_TRUE(m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          rows = ExplorerRows(shot);
+          return rows.size() >= 10;
+        },
+        nullptr))
+        << "the explorer shows no project tree";
+    const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
+    Screenshot before = m_x->Shot();
+    m_x->Type("lib1");
+    ASSERT_TRUE(WaitForChange(before, explorer));
+    m_x->Type("+");
+    std::vector<Rect> expanded;
+    ASSERT_TRUE(m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          expanded = ExplorerRows(shot);
+          return expanded.size() == rows.size() + 1;
+        },
+        nullptr))
+        << "the library's row opened on no symbol: " << rows.size() << " rows before, "
+        << expanded.size() << " after";
+    std::size_t added = 0;
+    // The rows below move down by one, each to the place of the one below it: the new row is the
+    // first that differs from the one that stood at its place before, by its place or its indent.
+    while (added < rows.size() && std::abs(expanded[added].y - rows[added].y) <= 2 &&
+           std::abs(expanded[added].x - rows[added].x) <= 2)
+      ++added;
+    ASSERT_GT(added, 0u);
+    const Rect symbolRow = expanded[added];
+    // The row below the library's, and indented further than it.
+    EXPECT_GT(symbolRow.x, expanded[added - 1].x) << "the new row is not under the library's";
+    before = m_x->Shot();
+    m_x->Type("node1");
+    const Rect rowBand{explorer.x, symbolRow.y - 2, explorer.width, symbolRow.height + 4};
+    ASSERT_TRUE(WaitForChange(before, rowBand)) << "typing node1 did not pick the new row";
+    m_x->Click(symbolRow.CenterX(), symbolRow.CenterY());
+    // The body on the editor's ground, not an instance on the white page, in the frame's part left
+    // of the pane, whose Logic palette shows the body's colour too.
+    const Rect editor{m_area.x, m_area.y, m_area.width * 3 / 4, m_area.height};
+    EXPECT_TRUE(m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          const std::optional<Rect> body = shot.LargestRegion(m_bodyColour, editor);
+          return body && body->width >= kBodyWidth * 4 / 5 && body->height >= kBodyHeight * 4 / 5 &&
+                 body->y > editor.y + 5 && shot.At(body->CenterX(), body->y - 5) == kSymbolGround &&
+                 shot.At(body->CenterX(), body->y + body->height + 5) == kSymbolGround;
+        },
+        nullptr))
+        << "the symbol editor does not show node1's body";
+    Snap(snapName);
   }
 
   Rgb m_bodyColour = 0;
@@ -319,6 +418,49 @@ TEST_P(LogicRoad, PinnedInstancesLinkedSavedAndReopened) {
   const std::string reread = AsciiOf(pageFile);
   EXPECT_EQ(Count(reread, "xlink:href=\"#node1\""), 2);
   EXPECT_EQ(Count(AsciiOf(library), "<pg-pin"), 2);
+
+  ASSERT_NO_FATAL_FAILURE(OpenSymbolFromExplorer(reopened, "11-symbol-reopened"));
+
+  // Closed right after it was opened (nothing changed since), the project asks nothing; opened
+  // again from the application menu's Recent Documents, its explorer lists the symbol still.
+  const Rect appButton = WaitForIcon(0, "Quillmar", 16, {m_area.x, m_area.y, 120, 80});
+  const std::vector<XWindow> shown = m_x->FindWindows("");
+  const auto asked = [&] {
+    for (XWindow window : m_x->FindWindows(""))
+      if (std::find(shown.begin(), shown.end(), window) == shown.end())
+        return window;
+    return XWindow{0};
+  };
+  before = m_x->Shot();
+  m_x->Click(appButton.CenterX(), appButton.CenterY());
+  ASSERT_TRUE(WaitForChange(before, {m_area.x, appButton.y + appButton.height, 300, 200}));
+  // New, Open, Close Project.
+  m_x->Keys({XK_Down});
+  m_x->Keys({XK_Down});
+  m_x->Keys({XK_Down});
+  m_x->Keys({XK_Return});
+  // The closed project leaves the frame's title.
+  ASSERT_TRUE(m_x->WaitUntil([&] { return asked() != 0 || m_x->FindWindows("roadproj").empty(); }));
+  EXPECT_EQ(asked(), 0u) << "closing the project right after it was opened asks to save it";
+  if (asked() != 0) {
+    Snap("12-close-question");
+    m_x->Keys({XK_Return});
+  }
+  ASSERT_TRUE(m_x->WaitForNoWindow("roadproj"));
+  ASSERT_TRUE(m_x->WaitForScreen([&](const Screenshot &shot) { return ExplorerRows(shot).empty(); },
+                                 nullptr))
+      << "the explorer still shows the closed project";
+  Snap("12-closed");
+  before = m_x->Shot();
+  m_x->Click(appButton.CenterX(), appButton.CenterY());
+  ASSERT_TRUE(WaitForChange(before, {m_area.x, appButton.y + appButton.height, 300, 200}));
+  // From the menu's end: Exit, then Recent Documents above it, its first entry.
+  m_x->Keys({XK_Up});
+  m_x->Keys({XK_Up});
+  m_x->Keys({XK_Right});
+  m_x->Keys({XK_Return});
+  ASSERT_NE(m_x->WaitForWindow("roadproj.qmrp"), 0u) << m_program->Stderr();
+  ASSERT_NO_FATAL_FAILURE(OpenSymbolFromExplorer(reopened, "13-symbol-recent"));
 
   status = QuitSavingChanges();
   ASSERT_TRUE(status) << "Ctrl+Q did not end the program started again";
