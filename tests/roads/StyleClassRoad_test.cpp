@@ -329,14 +329,32 @@ TEST_P(StyleClassRoad, ClassMadeAppliedSavedAndReopened) {
   look(m_x->Shot());
   ASSERT_GE(cells.size(), 2u);
   const int pitch = cells[1].y - cells[0].y;
+  // Each fold is waited for until the group's first row has gone from below its caption, and
+  // the folding ends on a pane that shows its captions and no rows: a pane caught between two
+  // of its drawings, or still scrolling its last groups into view, shows neither.
   for (;;) {
-    look(m_x->Shot());
-    const std::optional<Rect> open = unfolded(pitch);
+    std::optional<Rect> open;
+    ASSERT_TRUE(m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          look(shot);
+          open = unfolded(pitch);
+          return open ||
+                 (cells.empty() && !captions.empty() && captions.front().height >= pitch * 6);
+        },
+        nullptr))
+        << "the rectangle's groups do not show folded";
     if (!open)
       break;
-    before = m_x->Shot();
     m_x->DoubleClick(open->CenterX(), open->CenterY());
-    ASSERT_TRUE(WaitForChange(before, pane)) << "a group does not fold";
+    ASSERT_TRUE(m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          look(shot);
+          return std::none_of(cells.begin(), cells.end(), [&](const Rect &cell) {
+            return cell.y > open->y && cell.y <= open->y + pitch + 4;
+          });
+        },
+        nullptr))
+        << "a group does not fold";
   }
   ASSERT_FALSE(captions.empty()) << "the rectangle's groups are not shown";
   ASSERT_GE(captions.front().height, pitch * 6) << "the rectangle has fewer groups";
