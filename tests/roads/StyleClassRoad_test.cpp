@@ -103,19 +103,25 @@ protected:
       --top;
     return top;
   }
-  // The lowest row of the tree that shows anything: the bottom of its last item.
+  // The lowest row of the tree that shows anything: the bottom of its last item. The items
+  // follow each other down from the tree's top a few lines apart (their texts, icons and the
+  // lines between them); what shows farther below is no item: a menu closed over the tree
+  // leaves its picture there until the tree draws itself again, which a busy program does late.
   std::optional<int> LowestItemRow(const Screenshot &shot) const {
+    constexpr int kGap = 12;
     const std::optional<int> top = TreeTop(shot);
     if (!top)
       return std::nullopt;
-    int bottom = *top;
-    while (bottom < m_area.y + m_area.height && shot.At(m_area.x + 4, bottom) == kTree)
-      ++bottom;
-    for (int y = bottom - 1; y > *top; --y)
+    std::optional<int> lowest;
+    for (int y = *top; y < m_area.y + m_area.height && shot.At(m_area.x + 4, y) == kTree &&
+                       (!lowest || y - *lowest <= kGap);
+         ++y)
       for (int x = m_area.x + 4; x < m_area.x + 150; ++x)
-        if (shot.At(x, y) != kTree)
-          return y;
-    return std::nullopt;
+        if (shot.At(x, y) != kTree) {
+          lowest = y;
+          break;
+        }
+    return lowest;
   }
   // The tree given the keys and its root selected with Home, waited for: the tree's search
   // starts from the selected row, and from the root any item typed is a move away (an item
@@ -323,14 +329,32 @@ TEST_P(StyleClassRoad, ClassMadeAppliedSavedAndReopened) {
   look(m_x->Shot());
   ASSERT_GE(cells.size(), 2u);
   const int pitch = cells[1].y - cells[0].y;
+  // Each fold is waited for until the group's first row has gone from below its caption, and
+  // the folding ends on a pane that shows its captions and no rows: a pane caught between two
+  // of its drawings, or still scrolling its last groups into view, shows neither.
   for (;;) {
-    look(m_x->Shot());
-    const std::optional<Rect> open = unfolded(pitch);
+    std::optional<Rect> open;
+    ASSERT_TRUE(m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          look(shot);
+          open = unfolded(pitch);
+          return open ||
+                 (cells.empty() && !captions.empty() && captions.front().height >= pitch * 6);
+        },
+        nullptr))
+        << "the rectangle's groups do not show folded";
     if (!open)
       break;
-    before = m_x->Shot();
     m_x->DoubleClick(open->CenterX(), open->CenterY());
-    ASSERT_TRUE(WaitForChange(before, pane)) << "a group does not fold";
+    ASSERT_TRUE(m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          look(shot);
+          return std::none_of(cells.begin(), cells.end(), [&](const Rect &cell) {
+            return cell.y > open->y && cell.y <= open->y + pitch + 4;
+          });
+        },
+        nullptr))
+        << "a group does not fold";
   }
   ASSERT_FALSE(captions.empty()) << "the rectangle's groups are not shown";
   ASSERT_GE(captions.front().height, pitch * 6) << "the rectangle has fewer groups";

@@ -47,9 +47,7 @@ std::string Shown(const std::string &text) {
 class UndoRoad : public ProgramRoad {
 protected:
   // The page's tab strip, where the tab's title takes a "*" while the page holds a change not
-  // yet saved.
-  Rect Tab() const { return m_tabStrip; }
-  // The tab strip found from the frame's layout: the panes start on one row below the ribbon
+  // yet saved, found from the frame's layout: the panes start on one row below the ribbon
   // (the explorer's top edge, above its caption and its tree), and the strip runs from there
   // to the canvas, which lies below the strip once the tab shows (before, the canvas's first
   // drawing reaches up to the panes' top). Only the strip is watched: the handles of a shape
@@ -79,18 +77,66 @@ protected:
     SetPage(*canvas);
     m_tabStrip = {canvas->x, paneTop, 300, canvas->y - 1 - paneTop};
   }
-  // Does what changes the page and waits until the tab shows the change (the edit is done).
+  // The leftmost and rightmost columns of the strip that show ink: the tab title's first
+  // letter and the right edge of the close box after it.
+  std::optional<std::pair<int, int>> InkColumns(const Screenshot &shot) const {
+    std::optional<std::pair<int, int>> columns;
+    for (int x = m_tabStrip.x; x < m_tabStrip.x + m_tabStrip.width; ++x)
+      for (int y = m_tabStrip.y; y < m_tabStrip.y + m_tabStrip.height; ++y)
+        if (Ink(shot.At(x, y))) {
+          columns = std::pair{columns ? columns->first : x, x};
+          break;
+        }
+    return columns;
+  }
+  // The strip as it shows the saved page: its tab's title, without a mark, drawn.
+  void KeepCleanTab() {
+    ASSERT_TRUE(m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          m_cleanTab = shot;
+          m_cleanInk = InkColumns(shot);
+          return m_cleanInk.has_value();
+        },
+        nullptr))
+        << "the tab shows no title";
+  }
+  // How far right of where it was saved the tab's close box shows: nothing unless the strip shows
+  // the saved tab's title start in its ink and nothing changed outside the tab (whose shading and
+  // text follow its width and state). A popup over the strip, or a redrawing of the strip,
+  // changes other places.
+  std::optional<int> CloseBoxMoved(const Screenshot &shot) const {
+    const std::optional<std::pair<int, int>> ink = InkColumns(shot);
+    if (!ink || ink->first != m_cleanInk->first)
+      return std::nullopt;
+    const std::optional<Rect> changed = shot.Changed(m_cleanTab, m_tabStrip);
+    if (changed && (changed->x < ink->first - 12 || changed->x + changed->width > ink->second + 12))
+      return std::nullopt;
+    for (int x = ink->first; x < ink->first + 40; ++x)
+      for (int y = m_tabStrip.y; y < m_tabStrip.y + m_tabStrip.height; ++y)
+        if (Ink(shot.At(x, y)) != Ink(m_cleanTab.At(x, y)))
+          return std::nullopt;
+    return ink->second - m_cleanInk->second;
+  }
+  // The tab's title has taken its "*": the close box after it has moved right by the width of
+  // one character.
+  bool ShowsMark(const Screenshot &shot) const {
+    const std::optional<int> moved = CloseBoxMoved(shot);
+    return moved && *moved >= 3 && *moved <= 24;
+  }
+  // The title is as saved: the close box back in its place.
+  bool ShowsNoMark(const Screenshot &shot) const { return CloseBoxMoved(shot) == 0; }
+  // Does what changes the page and waits until the tab shows the mark (the edit is done).
   void Change(const std::function<void()> &action, const std::string &what) {
-    const Screenshot before = m_x->Shot();
     action();
     if (!HasFatalFailure()) {
-      EXPECT_TRUE(WaitForChange(before, Tab())) << what << ": the tab shows no change";
+      EXPECT_TRUE(
+          m_x->WaitForScreen([&](const Screenshot &shot) { return ShowsMark(shot); }, nullptr))
+          << what << ": the tab shows no mark";
     }
   }
   // Ctrl+S, then a wait until the file holds a whole page for which check holds and the tab's
   // mark has gone; the text read.
   std::optional<std::string> SaveUntil(const std::function<bool(const std::string &)> &check) {
-    const Screenshot marked = m_x->Shot();
     m_x->Keys({XK_Control_L, XK_s});
     std::string text;
     const bool saved = m_x->WaitUntil(
@@ -101,12 +147,14 @@ protected:
         m_pageFile.parent_path().string());
     if (!saved)
       return std::nullopt;
-    EXPECT_TRUE(WaitForChange(marked, Tab())) << "the tab keeps its mark after the save";
+    EXPECT_TRUE(
+        m_x->WaitForScreen([&](const Screenshot &shot) { return ShowsNoMark(shot); }, nullptr))
+        << "the tab keeps its mark after the save";
     return text;
   }
   void Draw(int tool, const char *label, double fx0, double fy0, double fx1, double fy1) {
-    // At 1366x768 the Object panel is folded: its popup over the tab strip, still open, would
-    // count as the tab's change (PickTool waits until it has closed).
+    // Where the Object panel is folded, its popup opens over the tab strip: PickTool waits until
+    // it has closed, so that the drawing starts on the canvas.
     ASSERT_NO_FATAL_FAILURE(PickTool(tool, label));
     const auto [x0, y0] = At(fx0, fy0);
     const auto [x1, y1] = At(fx1, fy1);
@@ -115,6 +163,8 @@ protected:
     ASSERT_TRUE(WaitForChange(before, {x0, y0, x1 - x0 + 1, y1 - y0 + 1})) << label;
   }
   Rect m_tabStrip;
+  Screenshot m_cleanTab;
+  std::optional<std::pair<int, int>> m_cleanInk;
 
   void ClickAt(double fx, double fy) {
     const auto [x, y] = At(fx, fy);
@@ -133,6 +183,7 @@ TEST_P(UndoRoad, TenEditsUndoneAndRedoneOneByOneGiveTheFilesOfTheirSteps) {
   ASSERT_TRUE(m_x->WaitUntil([&] { return IsWholePage(ReadFile(m_pageFile)); },
                              m_pageFile.parent_path().string()));
   std::vector<std::string> files{ReadFile(m_pageFile)};
+  ASSERT_NO_FATAL_FAILURE(KeepCleanTab());
 
   struct Edit {
     const char *name;
