@@ -9,6 +9,7 @@
 #include "app/QuillmarDoc.h"
 
 #include "platform/String.h"
+#include "sdk/render2d/DrawingTool.h"
 
 #include <wx/aui/aui.h>
 #include <wx/aui/tabmdi.h>
@@ -410,7 +411,7 @@ private:
   int m_nMajorVersion = 0;
   float m_fontSize = 10.0f;
   CString m_fontName;
-  std::atomic<int> m_currentTool{-1};
+  std::atomic<int> m_currentTool{DrawingTool::kSelect};
   std::atomic<int> m_current3DTool{-1};
   CSvgNodeBase *m_pSelectedNode = nullptr;
   std::list<CDlgScriptEditor *> m_scriptEditors;
