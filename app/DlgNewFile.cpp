@@ -35,7 +35,7 @@ constexpr int kTypesWithoutProject = 3;
 
 } // namespace
 
-CDlgNewFile::CDlgNewFile(wxWindow *parent, int mode)
+CDlgNewFile::CDlgNewFile(wxWindow *parent, Mode mode)
     : wxDialog(parent, 312, "New File", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_nMode(mode), m_pIcons(qm::app::NewFileTypeIcons()) {
   SetBackgroundColour(qm::app::DialogBackdropColour());
@@ -73,10 +73,11 @@ CDlgNewFile::CDlgNewFile(wxWindow *parent, int mode)
   row->Add(right, 1, wxEXPAND | wxALL, 8);
   SetSizerAndFit(row);
 
-  const int count = m_nMode == kProjectOpen ? int(std::size(kFileTypes)) : kTypesWithoutProject;
+  const int count =
+      m_nMode == Mode::ProjectOpen ? int(std::size(kFileTypes)) : kTypesWithoutProject;
   for (int type = 0; type < count; ++type)
     m_pTypeList->InsertItem(type, wxString::FromUTF8(kFileTypes[type].listText), type);
-  if (m_nMode == kProjectOpen) {
+  if (m_nMode == Mode::ProjectOpen) {
     m_pOK->SetLabel("Create");
     m_pOK->Disable();
   } else {
@@ -105,14 +106,14 @@ void CDlgNewFile::OnTypeChanged() {
     const FileType &row = kFileTypes[type];
     m_pTypeLabel->SetLabel(wxString::FromUTF8(row.label));
     m_pDescription->SetLabel(wxString::FromUTF8(row.description));
-    if (m_nMode == kProjectOpen)
+    if (m_nMode == Mode::ProjectOpen)
       m_strFileName = qm::FromUtf8(row.defaultName);
   }
   m_pFileName->ChangeValue(ToWx(m_strFileName));
   // The proposed name is a name the user may take as it stands.
-  if (m_nMode == kProjectOpen)
+  if (m_nMode == Mode::ProjectOpen)
     m_pOK->Enable(!m_strFileName.IsEmpty());
-  if (m_nMode == kProjectOpen && type >= 0) {
+  if (m_nMode == Mode::ProjectOpen && type >= 0) {
     // The proposed name is offered selected in the name box, so what the user types replaces
     // it instead of being appended to it. After the list's own handling of the click, which
     // would take the focus back.
@@ -124,7 +125,7 @@ void CDlgNewFile::OnTypeChanged() {
 }
 
 void CDlgNewFile::OnFileNameEdited() {
-  if (m_nMode != kProjectOpen)
+  if (m_nMode != Mode::ProjectOpen)
     return;
   m_strFileName = FromWx(m_pFileName->GetValue());
   m_pOK->Enable(!m_strFileName.IsEmpty());

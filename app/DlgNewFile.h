@@ -1,6 +1,6 @@
 #pragma once
 // The new-file dialog: the kind of page file to make and, with a project open, its file name.
-// Mode 0 (no project) offers the picture and the two library kinds; mode 1 offers all five.
+// Without a project it offers the picture and the two library kinds; with one, all five.
 #include "platform/String.h"
 
 #include <wx/dialog.h>
@@ -17,14 +17,14 @@ class CDlgNewFile : public wxDialog {
 public:
   enum : int { kIdTypeList = 1007, kIdDescription = 1008, kIdTypeLabel = 1009 };
   enum : int { kIdFileName = 1015, kIdFileNameLabel = 1016 };
-  enum Mode : int { kNoProject = 0, kProjectOpen = 1 };
+  enum class Mode { NoProject, ProjectOpen };
 
-  CDlgNewFile(wxWindow *parent, int mode);
+  CDlgNewFile(wxWindow *parent, Mode mode);
   ~CDlgNewFile() override;
 
   // After IDOK: 0 picture, 1 HMI library, 2 logic library, 3 style, 4 global file.
   int GetSelectedType() const { return m_nSelectedType; }
-  // After IDOK in mode 1: the file name text.
+  // After IDOK with a project open: the file name text.
   CString GetFileName() const { return m_strFileName; }
 
   // OK: the selected type is read; with none the dialog stays open.
@@ -41,7 +41,7 @@ private:
   void OnTypeChanged();
   void OnFileNameEdited();
 
-  int m_nMode;
+  Mode m_nMode;
   int m_nSelectedType = -1;
   CString m_strFileName;
   std::unique_ptr<wxImageList> m_pIcons;

@@ -21,7 +21,7 @@ using qm::test::ExpectMessageBox;
 
 class NewFileDialog : public ::testing::Test {
 protected:
-  void Open(int mode) {
+  void Open(CDlgNewFile::Mode mode) {
     m_dialog.reset(new CDlgNewFile(nullptr, mode));
     m_dialog->Show();
   }
@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(NewFileDialog, WithoutAProjectThreeTypesAreOfferedAndOpenNeedsNoName) {
-  Open(CDlgNewFile::kNoProject);
+  Open(CDlgNewFile::Mode::NoProject);
   wxListCtrl *list = m_dialog->GetTypeList();
   ASSERT_EQ(list->GetItemCount(), 3);
   EXPECT_EQ(list->GetItemText(2), "Logic Library File");
@@ -60,7 +60,7 @@ TEST_F(NewFileDialog, WithoutAProjectThreeTypesAreOfferedAndOpenNeedsNoName) {
 }
 
 TEST_F(NewFileDialog, WithAProjectEachTypeShowsItsTextsAndDefaultName) {
-  Open(CDlgNewFile::kProjectOpen);
+  Open(CDlgNewFile::Mode::ProjectOpen);
   ASSERT_EQ(m_dialog->GetTypeList()->GetItemCount(), 5);
   struct Case {
     int type;
@@ -80,8 +80,9 @@ TEST_F(NewFileDialog, WithAProjectEachTypeShowsItsTextsAndDefaultName) {
 }
 
 TEST_F(NewFileDialog, EveryTypeShowsWholeInsideTheList) {
-  for (const int mode : {int(CDlgNewFile::kNoProject), int(CDlgNewFile::kProjectOpen)}) {
-    SCOPED_TRACE(mode);
+  for (const CDlgNewFile::Mode mode :
+       {CDlgNewFile::Mode::NoProject, CDlgNewFile::Mode::ProjectOpen}) {
+    SCOPED_TRACE(static_cast<int>(mode));
     Open(mode);
     ASSERT_TRUE(qm::test::PumpUntil([&] { return m_dialog->IsShownOnScreen(); }));
     wxListCtrl *list = m_dialog->GetTypeList();
@@ -102,7 +103,7 @@ TEST_F(NewFileDialog, EveryTypeShowsWholeInsideTheList) {
 }
 
 TEST_F(NewFileDialog, CreateTakesTheDefaultNameAndADefaultNameOverwritesTypedText) {
-  Open(CDlgNewFile::kProjectOpen);
+  Open(CDlgNewFile::Mode::ProjectOpen);
   EXPECT_EQ(m_dialog->GetOKButton()->GetLabel(), "Create");
   EXPECT_FALSE(m_dialog->GetOKButton()->IsEnabled());
   Choose(2);
@@ -122,7 +123,7 @@ TEST_F(NewFileDialog, CreateTakesTheDefaultNameAndADefaultNameOverwritesTypedTex
 }
 
 TEST_F(NewFileDialog, TypedTextReplacesTheProposedName) {
-  Open(CDlgNewFile::kProjectOpen);
+  Open(CDlgNewFile::Mode::ProjectOpen);
   m_dialog->Raise();
   ASSERT_TRUE(qm::test::PumpUntil([&] { return m_dialog->IsActive(); }));
   // The user picks the type in the list, which takes the focus, and types a name.
@@ -139,7 +140,7 @@ TEST_F(NewFileDialog, TypedTextReplacesTheProposedName) {
 
 // Return in the file name box presses Create, as the dialog's OK button.
 TEST_F(NewFileDialog, ReturnInTheNameBoxCreates) {
-  Open(CDlgNewFile::kProjectOpen);
+  Open(CDlgNewFile::Mode::ProjectOpen);
   m_dialog->Raise();
   ASSERT_TRUE(qm::test::PumpUntil([&] { return m_dialog->IsActive(); }));
   m_dialog->GetTypeList()->SetFocus();

@@ -33,7 +33,7 @@ enum class Act {
 struct ItemCommand {
   int command;
   Act act;
-  int kind; // 0 picture, 1 HMI, 2 logic, 3 style, 4 global
+  int kind; // a ProjectFileKind: 0 picture, 1 HMI, 2 logic, 3 style, 4 global
 };
 constexpr int ID_ADD_TASK = 33132;
 constexpr int ID_PROJECT_PROPERTIES = 32829;
@@ -127,17 +127,17 @@ void CFileView::RunFrameItemCommand(int command) {
   const CString parent = ParentText(item, 1);
   switch (row->act) {
   case Act::Save:
-    frame->SaveProjectFileInPlace(row->kind, text);
+    frame->SaveProjectFileInPlace(static_cast<ProjectFileKind>(row->kind), text);
     UpdateItemModifiedMark(item, false);
     break;
   case Act::Remove:
-    if (!frame->RemoveProjectFile(row->kind, text))
+    if (!frame->RemoveProjectFile(static_cast<ProjectFileKind>(row->kind), text))
       break;
     if (row->kind == 1 || row->kind == 2) {
       m_pTree->Delete(item);
       RefreshSymbolPane(row->kind);
     } else {
-      frame->RefreshBranch(row->kind);
+      frame->RefreshBranch(static_cast<ProjectFileKind>(row->kind));
     }
     break;
   case Act::OpenPicture:
@@ -198,7 +198,7 @@ void CFileView::RunFrameItemCommand(int command) {
   }
   case Act::AddStyle:
     if (frame->CreateStyle(text))
-      frame->RefreshBranch(3);
+      frame->RefreshBranch(ProjectFileKind::Style);
     break;
   case Act::ConnectionPin:
     frame->SelectConnectionPinSymbol(parent, text);

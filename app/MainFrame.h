@@ -6,9 +6,11 @@
 #include "app/FindHost.h"
 #include "app/FrameNotifications.h"
 #include "app/MainRibbon.h"
+#include "app/ProjectFileKind.h"
 #include "app/QuillmarDoc.h"
 
 #include "platform/String.h"
+#include "sdk/render2d/DrawingTool.h"
 
 #include <wx/aui/aui.h>
 #include <wx/aui/tabmdi.h>
@@ -255,32 +257,41 @@ public:
   // The folder whose web pages a new project copies; beside the program unless set.
   void SetWebPagesSource(const CString &folder) { m_strWebPagesSource = folder; }
 
-  // Project files of the five kinds (app/MainFrameFiles.cpp): 0 picture page, 1 HMI library,
-  // 2 logic library, 3 style file, 4 global definitions. Names without a drive are relative to
-  // the project folder and get the kind's folder put in front.
-  bool CreateProjectFile(int kind, const CString &name);
-  bool CreatePictureFile(const CString &name) { return CreateProjectFile(0, name); }
-  bool CreateHmiLibraryFile(const CString &name) { return CreateProjectFile(1, name); }
-  bool CreateLogicLibraryFile(const CString &name) { return CreateProjectFile(2, name); }
-  bool CreateStyleFile(const CString &name) { return CreateProjectFile(3, name); }
-  bool CreateGlobalFile(const CString &name) { return CreateProjectFile(4, name); }
+  // Project files of the five kinds (app/MainFrameFiles.cpp). Names without a drive are relative
+  // to the project folder and get the kind's folder put in front.
+  bool CreateProjectFile(ProjectFileKind kind, const CString &name);
+  bool CreatePictureFile(const CString &name) {
+    return CreateProjectFile(ProjectFileKind::Picture, name);
+  }
+  bool CreateHmiLibraryFile(const CString &name) {
+    return CreateProjectFile(ProjectFileKind::HmiLibrary, name);
+  }
+  bool CreateLogicLibraryFile(const CString &name) {
+    return CreateProjectFile(ProjectFileKind::LogicLibrary, name);
+  }
+  bool CreateStyleFile(const CString &name) {
+    return CreateProjectFile(ProjectFileKind::Style, name);
+  }
+  bool CreateGlobalFile(const CString &name) {
+    return CreateProjectFile(ProjectFileKind::Global, name);
+  }
   // The import command of a kind: choose a file, copy it into the project folder and load it.
-  void ImportProjectFile(int kind);
+  void ImportProjectFile(ProjectFileKind kind);
   // New File (32821): a file of a chosen kind in the project, or an untitled page or library
   // view without one.
   void OnNewFile();
   // The "Add New" commands (32856, 32859, 32862, 32865, 32867).
   void OnNewItemCommand(int command);
   // Saves a file in place and says how it went; true.
-  bool SaveProjectFileInPlace(int kind, const CString &name);
+  bool SaveProjectFileInPlace(ProjectFileKind kind, const CString &name);
   // Asks whether to remove the file from the project or delete it too; false when cancelled
   // or refused.
-  bool RemoveProjectFile(int kind, const CString &name);
+  bool RemoveProjectFile(ProjectFileKind kind, const CString &name);
   bool LoadStyleFile(const CString &name);
-  // Shows a library's full path (kind 1 or 2); false.
-  bool ShowLibraryFilePath(int kind, const CString &name);
+  // Shows a library's full path (HMI or logic library); false.
+  bool ShowLibraryFilePath(ProjectFileKind kind, const CString &name);
   // Refills the explorer branch of a kind.
-  void RefreshBranch(int kind);
+  void RefreshBranch(ProjectFileKind kind);
   // The project folder with a separator at its end; empty without a project path.
   CString ProjectFolder() const;
 
@@ -299,8 +310,8 @@ public:
   void DuplicateLogicSymbol(const CString &library, const CString &symbol);
   void DuplicateHmiSymbol(const CString &library, const CString &symbol);
   bool RenameSymbolView(const CString &oldName, const CString &newName);
-  void RefreshHmiBranch() { RefreshBranch(1); }
-  void RefreshLogicBranch() { RefreshBranch(2); }
+  void RefreshHmiBranch() { RefreshBranch(ProjectFileKind::HmiLibrary); }
+  void RefreshLogicBranch() { RefreshBranch(ProjectFileKind::LogicLibrary); }
   void ShowLogicLibraryPane(CQMRProject *project);
   // The active editor view's connection-pin mode, armed for a logic symbol picked in the
   // explorer; false without an editor view.
@@ -410,7 +421,7 @@ private:
   int m_nMajorVersion = 0;
   float m_fontSize = 10.0f;
   CString m_fontName;
-  std::atomic<int> m_currentTool{-1};
+  std::atomic<int> m_currentTool{DrawingTool::kSelect};
   std::atomic<int> m_current3DTool{-1};
   CSvgNodeBase *m_pSelectedNode = nullptr;
   std::list<CDlgScriptEditor *> m_scriptEditors;

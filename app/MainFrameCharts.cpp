@@ -18,8 +18,6 @@ namespace {
 
 constexpr int ID_LAYOUT_GALLERY = 33204;
 constexpr int ID_PALETTE_GALLERY = 33205;
-constexpr int ID_MIN_ELEVATION = 33208;
-constexpr int ID_MAX_ELEVATION = 33209;
 
 void SelectGalleryItem(wxRibbonGallery *gallery, int index) {
   if (gallery == nullptr)

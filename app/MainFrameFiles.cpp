@@ -19,11 +19,16 @@
 #include "sdk/project/QmrApi.h"
 
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 namespace {
 
-constexpr int kPicture = 0, kHmi = 1, kLogic = 2, kStyle = 3, kGlobal = 4;
+constexpr ProjectFileKind kPicture = ProjectFileKind::Picture;
+constexpr ProjectFileKind kHmi = ProjectFileKind::HmiLibrary;
+constexpr ProjectFileKind kLogic = ProjectFileKind::LogicLibrary;
+constexpr ProjectFileKind kStyle = ProjectFileKind::Style;
+constexpr ProjectFileKind kGlobal = ProjectFileKind::Global;
 
 struct FileKind {
   const char16_t *folder;
@@ -60,9 +65,14 @@ const FileKind kKinds[] = {
      qmrSaveAsSvgGlobalFile, qmrDeleteSvgGlobalFile, qmrLoadSvgGlobalFile},
 };
 
+// The row of a kind: the rows stand in the kinds' order.
+const FileKind &RowOf(ProjectFileKind kind) {
+  return kKinds[static_cast<int>(kind)];
+}
+
 struct NewItemCommand {
   int command;
-  int kind;
+  ProjectFileKind kind;
   const char16_t *title;
   const char16_t *extension;
 };
@@ -77,8 +87,8 @@ constexpr NewItemCommand kNewItemCommands[] = {
 constexpr const char16_t *kNoProject = u"프로젝트가 로드되어 있지 않습니다.";
 constexpr const char16_t *kNoProjectPath = u"프로젝트 패스가 지정되지 않았습니다.";
 
-CString Relative(int kind, const CString &name) {
-  return WithFolder(kKinds[kind].folder, name);
+CString Relative(ProjectFileKind kind, const CString &name) {
+  return WithFolder(RowOf(kind).folder, name);
 }
 
 CString LowerExtension(const CString &name) {
@@ -96,10 +106,11 @@ void ShowNamed(const char16_t *format, const CString &name, unsigned flags = qm:
 } // namespace
 
 void CMainFrame::BindFileCommands() {
-  for (int kind = kPicture; kind <= kGlobal; ++kind)
+  for (int index = 0; index < int(std::size(kKinds)); ++index)
     Bind(
-        wxEVT_MENU, [this, kind](wxCommandEvent &) { ImportProjectFile(kind); },
-        kKinds[kind].importCommand);
+        wxEVT_MENU,
+        [this, index](wxCommandEvent &) { ImportProjectFile(static_cast<ProjectFileKind>(index)); },
+        kKinds[index].importCommand);
   Bind(
       wxEVT_MENU, [this](wxCommandEvent &) { OnNewFile(); }, 32821);
   for (const NewItemCommand &row : kNewItemCommands)
@@ -140,7 +151,7 @@ CString CMainFrame::ProjectFolder() const {
   return folder;
 }
 
-void CMainFrame::RefreshBranch(int kind) {
+void CMainFrame::RefreshBranch(ProjectFileKind kind) {
   if (!m_bProjectLoaded) {
     if (kind != kPicture)
       qm::MessageBox(kNoProject, CString(), qm::MB_OK);
@@ -162,19 +173,15 @@ void CMainFrame::RefreshBranch(int kind) {
   case kGlobal:
     m_pFileView->FillGlobalBranch(m_pProject);
     break;
-  default:
-    break;
   }
 }
 
-bool CMainFrame::CreateProjectFile(int kind, const CString &name) {
-  if (kind < kPicture || kind > kGlobal)
-    return false;
+bool CMainFrame::CreateProjectFile(ProjectFileKind kind, const CString &name) {
   m_openRequest.fileName = name;
-  m_openRequest.kind = kind;
+  m_openRequest.kind = static_cast<int>(kind);
   // A new file is a page of its own, not the symbol the last library view showed.
   m_openRequest.symbolName = CString();
-  const FileKind &row = kKinds[kind];
+  const FileKind &row = RowOf(kind);
   const CString relative = Relative(kind, name);
   // A new file never takes the place of one on the disk.
   if (qm::FileExists(HoldsDrive(relative) ? relative : ProjectFolder() + relative)) {
@@ -236,7 +243,7 @@ void CMainFrame::OnNewItemCommand(int command) {
     CreateGlobalFile(name);
     break;
   case kPicture:
-    m_openRequest.mode = 0;
+    m_openRequest.mode = OpenMode::CreateNamed;
     CreatePictureFile(name);
     qmrSaveProjectFile();
     m_pFileView->UpdateModifiedMark(true);
@@ -247,7 +254,7 @@ void CMainFrame::OnNewItemCommand(int command) {
     m_pFileView->UpdateModifiedMark(true);
     break;
   default:
-    m_openRequest.mode = 0;
+    m_openRequest.mode = OpenMode::CreateNamed;
     CreateProjectFile(row->kind, name);
     qmrSaveProjectFile();
     break;
@@ -255,27 +262,29 @@ void CMainFrame::OnNewItemCommand(int command) {
 }
 
 void CMainFrame::OnNewFile() {
-  CDlgNewFile dialog(this, m_bProjectLoaded ? CDlgNewFile::kProjectOpen : CDlgNewFile::kNoProject);
+  CDlgNewFile dialog(this, m_bProjectLoaded ? CDlgNewFile::Mode::ProjectOpen
+                                            : CDlgNewFile::Mode::NoProject);
   if (dialog.ShowModal() != wxID_OK)
     return;
-  const int kind = dialog.GetSelectedType();
+  const int chosen = dialog.GetSelectedType();
   if (!m_bProjectLoaded) {
-    m_openRequest.mode = 1;
+    m_openRequest.mode = OpenMode::NewUntitled;
     m_openRequest.fileName = CString();
     m_openRequest.symbolName = CString();
-    m_openRequest.kind = kind;
-    if (kind >= kPicture && kind <= kLogic)
+    m_openRequest.kind = chosen;
+    if (chosen >= kPageKindPicture && chosen <= kPageKindLogic)
       NewDocumentFromRequest();
     return;
   }
-  if (kind < kPicture || kind > kGlobal)
+  if (chosen < 0 || chosen >= int(std::size(kKinds)))
     return;
+  const auto kind = static_cast<ProjectFileKind>(chosen);
   // Blanks become "_", and the kind's extension is added when the name lacks it.
   CString name = dialog.GetFileName();
   name.Trim();
   name.Replace(u' ', u'_');
   name.Replace(u'\t', u'_');
-  const CString extension = CString(u".") + kKinds[kind].defaultExtension;
+  const CString extension = CString(u".") + RowOf(kind).defaultExtension;
   if (!name.IsEmpty() && LowerExtension(name) != extension)
     name += extension;
   // The name becomes a file of the kind's folder: no folder of its own.
@@ -283,16 +292,14 @@ void CMainFrame::OnNewFile() {
     ShowNamed(u"%s : the name must be a plain file name.", name, qm::MB_OK | qm::MB_ICONERROR);
     return;
   }
-  m_openRequest.mode = 0;
-  m_openRequest.kind = kind;
+  m_openRequest.mode = OpenMode::CreateNamed;
+  m_openRequest.kind = chosen;
   m_openRequest.fileName = name;
   CreateProjectFile(kind, name);
 }
 
-void CMainFrame::ImportProjectFile(int kind) {
-  if (kind < kPicture || kind > kGlobal)
-    return;
-  const FileKind &row = kKinds[kind];
+void CMainFrame::ImportProjectFile(ProjectFileKind kind) {
+  const FileKind &row = RowOf(kind);
   const CString chosen = ChooseFileToOpen(row.filter, row.defaultExtension, ProjectFolder());
   if (chosen.IsEmpty())
     return;
@@ -320,27 +327,24 @@ void CMainFrame::ImportProjectFile(int kind) {
   else if (kind == kLogic)
     m_pLogicPane->FillLogicLibraries(m_bProjectLoaded);
   if (kind == kPicture && overwrite) {
-    SelectExplorerItem(kPicture, fileName, CString());
+    SelectExplorerItem(kPageKindPicture, fileName, CString());
     OpenPageFile(fileName);
   }
 }
 
-bool CMainFrame::SaveProjectFileInPlace(int kind, const CString &name) {
-  if (kind < kPicture || kind > kGlobal)
-    return false;
-  const FileKind &row = kKinds[kind];
+bool CMainFrame::SaveProjectFileInPlace(ProjectFileKind kind, const CString &name) {
+  const FileKind &row = RowOf(kind);
   const CString relative = Relative(kind, name);
   const bool saved = row.saveAs(relative, relative);
   ShowNamed(saved ? row.saved : row.failed, relative, qm::MB_OK | qm::MB_ICONINFORMATION);
   if (saved && (kind == kHmi || kind == kLogic))
-    ShowSymbolLibrary(kind, kind == kHmi ? WithoutFolder(row.folder, relative) : relative);
+    ShowSymbolLibrary(static_cast<int>(kind),
+                      kind == kHmi ? WithoutFolder(row.folder, relative) : relative);
   return true;
 }
 
-bool CMainFrame::RemoveProjectFile(int kind, const CString &name) {
-  if (kind < kPicture || kind > kGlobal)
-    return false;
-  const FileKind &row = kKinds[kind];
+bool CMainFrame::RemoveProjectFile(ProjectFileKind kind, const CString &name) {
+  const FileKind &row = RowOf(kind);
   const CString relative = Relative(kind, name);
   CDlgRemoveFile dialog(this, name);
   dialog.ShowModal();
@@ -358,7 +362,7 @@ bool CMainFrame::RemoveProjectFile(int kind, const CString &name) {
     if (wxDocManager *manager = GetDocumentManager())
       for (wxDocument *doc : manager->GetDocumentsVector()) {
         auto *view = dynamic_cast<CQuillmarView *>(doc->GetFirstView());
-        if (view == nullptr || view->GetPageKind() != kind ||
+        if (view == nullptr || view->GetPageKind() != static_cast<int>(kind) ||
             (view->GetPagePath() != relative && view->GetPagePath() != name))
           continue;
         if (auto *child = dynamic_cast<CChildFrame *>(view->GetFrame())) {
@@ -395,7 +399,7 @@ bool CMainFrame::LoadStyleFile(const CString &name) {
   return true;
 }
 
-bool CMainFrame::ShowLibraryFilePath(int kind, const CString &name) {
+bool CMainFrame::ShowLibraryFilePath(ProjectFileKind kind, const CString &name) {
   if (kind != kHmi && kind != kLogic)
     return false;
   if (HoldsDrive(name)) {
@@ -406,6 +410,6 @@ bool CMainFrame::ShowLibraryFilePath(int kind, const CString &name) {
     qm::MessageBox(kNoProjectPath, CString(), qm::MB_OK);
     return false;
   }
-  qm::MessageBox(ProjectFolder() + kKinds[kind].folder + name, CString(), qm::MB_OK);
+  qm::MessageBox(ProjectFolder() + RowOf(kind).folder + name, CString(), qm::MB_OK);
   return false;
 }

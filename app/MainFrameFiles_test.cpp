@@ -79,16 +79,20 @@ protected:
 
 TEST_F(FileCommands, ANewFileNeverTakesTheNameOfOneOnTheDisk) {
   struct Case {
-    int kind;
+    ProjectFileKind kind;
     const char *name;
     fs::path file;
     const char *message;
   } cases[] = {
-      {0, "Main.svg", "picture/Main.svg", "동일한 픽쳐 이름이 있습니다."},
-      {1, "Hmi.svg", "library/hmi/Hmi.svg", "동일한 HMI 라이브러리 파일 이름이 있습니다."},
-      {2, "Logic.svg", "library/logic/Logic.svg", "동일한 Logic 라이브러리 파일 이름이 있습니다."},
-      {3, "Style.qmrr", "style/Style.qmrr", "동일한 스타일 파일 이름이 있습니다."},
-      {4, "Global.svg", "global/Global.svg", "동일한 Global 파일 이름이 있습니다."},
+      {ProjectFileKind::Picture, "Main.svg", "picture/Main.svg", "동일한 픽쳐 이름이 있습니다."},
+      {ProjectFileKind::HmiLibrary, "Hmi.svg", "library/hmi/Hmi.svg",
+       "동일한 HMI 라이브러리 파일 이름이 있습니다."},
+      {ProjectFileKind::LogicLibrary, "Logic.svg", "library/logic/Logic.svg",
+       "동일한 Logic 라이브러리 파일 이름이 있습니다."},
+      {ProjectFileKind::Style, "Style.qmrr", "style/Style.qmrr",
+       "동일한 스타일 파일 이름이 있습니다."},
+      {ProjectFileKind::Global, "Global.svg", "global/Global.svg",
+       "동일한 Global 파일 이름이 있습니다."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,7 +204,7 @@ TEST_F(FileCommands, ImportAsksCopiesLoadsAndStopsOnAFailedCopy) {
   Choose(m_outside / "Main.svg");
   ScriptedAnswerer answers;
   answers.Push(IDYES);
-  Frame().ImportProjectFile(0);
+  Frame().ImportProjectFile(ProjectFileKind::Picture);
   EXPECT_EQ(Bytes(m_project / "picture" / "Main.svg"), page);
   EXPECT_TRUE(PumpUntil([&] { return DocumentCount() == 1; }));
 }
@@ -208,13 +212,13 @@ TEST_F(FileCommands, ImportAsksCopiesLoadsAndStopsOnAFailedCopy) {
 TEST_F(FileCommands, RemoveKeepsTheFileDeleteRemovesItAndNothingOutsideTheProjectIsDeleted) {
   {
     ScriptedAnswerer answers;
-    wxTEST_DIALOG(EXPECT_TRUE(Frame().RemoveProjectFile(3, u"Style.qmrr")),
+    wxTEST_DIALOG(EXPECT_TRUE(Frame().RemoveProjectFile(ProjectFileKind::Style, u"Style.qmrr")),
                   RemoveAnswer(CDlgRemoveFile::kIdRemove));
     EXPECT_TRUE(fs::exists(m_project / "style" / "Style.qmrr"));
     EXPECT_EQ(qmrGetResourceClass(u"style\\Style.qmrr"), nullptr);
   }
   {
-    wxTEST_DIALOG(EXPECT_FALSE(Frame().RemoveProjectFile(4, u"Global.svg")),
+    wxTEST_DIALOG(EXPECT_FALSE(Frame().RemoveProjectFile(ProjectFileKind::Global, u"Global.svg")),
                   RemoveAnswer(wxID_CANCEL));
     EXPECT_NE(qmrGetGlobalClass(u"global\\Global.svg"), nullptr);
   }
@@ -222,7 +226,7 @@ TEST_F(FileCommands, RemoveKeepsTheFileDeleteRemovesItAndNothingOutsideTheProjec
     // The open view of the page closes first.
     ASSERT_TRUE(Frame().OpenPageFile(u"Second.svg"));
     ASSERT_TRUE(PumpUntil([&] { return DocumentCount() == 1; }));
-    wxTEST_DIALOG(EXPECT_TRUE(Frame().RemoveProjectFile(0, u"Second.svg")),
+    wxTEST_DIALOG(EXPECT_TRUE(Frame().RemoveProjectFile(ProjectFileKind::Picture, u"Second.svg")),
                   RemoveAnswer(CDlgRemoveFile::kIdDelete));
     EXPECT_FALSE(fs::exists(m_project / "picture" / "Second.svg"));
     EXPECT_EQ(qmrGetPageClass(u"picture\\Second.svg"), nullptr);
@@ -233,7 +237,7 @@ TEST_F(FileCommands, RemoveKeepsTheFileDeleteRemovesItAndNothingOutsideTheProjec
   for (const std::string &name : names) {
     SCOPED_TRACE(name);
     ScriptedAnswerer answers;
-    wxTEST_DIALOG(EXPECT_FALSE(Frame().RemoveProjectFile(4, FromUtf8(name))),
+    wxTEST_DIALOG(EXPECT_FALSE(Frame().RemoveProjectFile(ProjectFileKind::Global, FromUtf8(name))),
                   RemoveAnswer(CDlgRemoveFile::kIdDelete));
     ASSERT_EQ(answers.Messages().size(), 1u);
     EXPECT_NE(ToUtf8(answers.Messages()[0].text).find("outside the project folder"),
@@ -245,15 +249,17 @@ TEST_F(FileCommands, RemoveKeepsTheFileDeleteRemovesItAndNothingOutsideTheProjec
 
 TEST_F(FileCommands, SaveInPlaceSaysHowItWent) {
   struct Case {
-    int kind;
+    ProjectFileKind kind;
     const char16_t *name;
     const char *message;
   } cases[] = {
-      {3, u"Style.qmrr", "style\\Style.qmrr (리소스 파일을 저장하였습니다.)"},
-      {4, u"Global.svg", "global\\Global.svg (Global 파일을 저장하였습니다.)"},
-      {1, u"Hmi.svg", "library\\hmi\\Hmi.svg (HMI 라이브러리를 저장하였습니다.)"},
-      {0, u"Main.svg", "picture\\Main.svg (픽쳐 파일을 저장하였습니다.)"},
-      {3, u"None.qmrr", "style\\None.qmrr (리소스 파일 저장 오류입니다.)"},
+      {ProjectFileKind::Style, u"Style.qmrr", "style\\Style.qmrr (리소스 파일을 저장하였습니다.)"},
+      {ProjectFileKind::Global, u"Global.svg",
+       "global\\Global.svg (Global 파일을 저장하였습니다.)"},
+      {ProjectFileKind::HmiLibrary, u"Hmi.svg",
+       "library\\hmi\\Hmi.svg (HMI 라이브러리를 저장하였습니다.)"},
+      {ProjectFileKind::Picture, u"Main.svg", "picture\\Main.svg (픽쳐 파일을 저장하였습니다.)"},
+      {ProjectFileKind::Style, u"None.qmrr", "style\\None.qmrr (리소스 파일 저장 오류입니다.)"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.message);
@@ -311,7 +317,7 @@ TEST_F(FileCommands, NewFileMakesAFileOfTheChosenKindOrWithoutAProjectAnUntitled
   wxTEST_DIALOG(Frame().OnNewFile(), NewFileAnswer(0, "", &projectForm));
   EXPECT_FALSE(projectForm);
   EXPECT_TRUE(PumpUntil([&] { return DocumentCount() == 1; }));
-  EXPECT_EQ(Frame().GetOpenRequest().mode, 1);
+  EXPECT_EQ(Frame().GetOpenRequest().mode, OpenMode::NewUntitled);
 }
 
 // The application menu's pick of a command, as the menu sends it.

@@ -4,6 +4,7 @@
 #include "app/QuillmarView.h"
 
 #include "sdk/project/QmrApi.h"
+#include "sdk/render2d/DrawingTool.h"
 #include "tutorbay/Tutorbay.h"
 
 #include <wx/event.h>
@@ -15,14 +16,24 @@ struct ToolCommand {
   int tool;
 };
 constexpr ToolCommand kToolCommands[] = {
-    {32776, -1}, {32785, 13},  {32786, 15},  {32787, 16}, {32788, 17}, {32789, 18},
-    {32790, 19}, {32791, 21},  {32792, 22},  {33056, 23}, {32793, 25}, {33144, 26},
-    {33145, 27}, {33057, 144}, {33058, 208}, {32958, 35},
+    {32776, DrawingTool::kSelect},
+    {32785, DrawingTool::kLine},
+    {32786, DrawingTool::kPolyline},
+    {32787, DrawingTool::kPolygon},
+    {32788, DrawingTool::kCircle},
+    {32789, DrawingTool::kEllipse},
+    {32790, DrawingTool::kRect},
+    {32791, DrawingTool::kText},
+    {32792, DrawingTool::kImage},
+    {33056, DrawingTool::kEditBox},
+    {32793, DrawingTool::kTrend},
+    {33144, DrawingTool::kContour},
+    {33145, DrawingTool::kContourCircles},
+    {33057, DrawingTool::kCurvedArrow},
+    {33058, DrawingTool::kPie},
+    {32958, DrawingTool::kLink},
 };
 
-constexpr int kImageTool = 22;
-// The link tool (the link node's type) draws the links of the logic task.
-constexpr int kLinkTool = 35;
 constexpr int ID_CONNECTION_PIN = 33033;
 
 constexpr int ID_SCRIPT_FREEZE = 33148;
@@ -84,9 +95,10 @@ void CMainFrame::OnToolCommand(int command) {
     return;
   SetCurrentTool(tool);
   qmrSetSelectToolBar(tool, u"", u"");
-  if (tool == kLinkTool)
-    qmrSetSelectToolBar(kLinkTool, u"logic_svg", u"");
-  if (tool == kImageTool)
+  // The link tool draws the links of the logic task.
+  if (tool == DrawingTool::kLink)
+    qmrSetSelectToolBar(DrawingTool::kLink, u"logic_svg", u"");
+  if (tool == DrawingTool::kImage)
     InsertImageFromFile();
 }
 

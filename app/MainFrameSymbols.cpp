@@ -145,7 +145,7 @@ bool CMainFrame::OpenLibraryView(int kind, const CString &library, const CString
       child->Activate();
       return true;
     }
-  m_openRequest.mode = 2;
+  m_openRequest.mode = OpenMode::ShowExisting;
   m_openRequest.kind = kind;
   // The document puts an HMI library's folder in front itself.
   m_openRequest.fileName = kind == kPageKindHmi ? BareName(kind, library) : library;

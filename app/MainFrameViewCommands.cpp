@@ -215,7 +215,7 @@ void CMainFrame::OnNewX3DPicture() {
     qm::MessageBox(text, CString(), qm::MB_OK | qm::MB_ICONERROR);
     return;
   }
-  m_openRequest.mode = 0;
+  m_openRequest.mode = OpenMode::CreateNamed;
   CreateX3DPicture(name);
   m_pFileView->UpdateModifiedMark(true);
 }

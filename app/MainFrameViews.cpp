@@ -93,7 +93,7 @@ bool CMainFrame::OpenPageFile(CString fileName) {
       return false;
   }
   m_openRequest.is3D = is3D ? 1 : 0;
-  m_openRequest.mode = 2;
+  m_openRequest.mode = OpenMode::ShowExisting;
   m_openRequest.kind = kPageKindPicture;
   m_openRequest.fileName = fileName;
   m_openRequest.symbolName = CString();

@@ -8,6 +8,7 @@
 #include "platform/File.h"
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
+#include "sdk/render2d/DrawingTool.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeSymbol.h"
@@ -238,9 +239,10 @@ void CObjectToolView::SelectSymbolAt(const wxPoint &point) {
   if (symbol == nullptr)
     return;
   if (hmi) {
-    qmrSetSelectToolBar(24, u"hmi", m_pSelected->symbolName);
+    qmrSetSelectToolBar(DrawingTool::kSymbol, u"hmi", m_pSelected->symbolName);
   } else {
-    const int tool = CString(symbol->Get_type()) == CString(u"link") ? 35 : 24;
+    const int tool =
+        CString(symbol->Get_type()) == CString(u"link") ? DrawingTool::kLink : DrawingTool::kSymbol;
     qmrSetSelectToolBar(tool, m_strToolParameter, m_pSelected->symbolName);
   }
   if (CMainFrame *frame = CMainFrame::Instance())

@@ -84,7 +84,7 @@ bool CQuillmarDoc::PrepareView(const OpenRequest &request, CQuillmarView &view) 
   };
 
   if (request.is3D == 0) {
-    if (request.mode == 1) {
+    if (request.mode == OpenMode::NewUntitled) {
       CString pageName = FromWx(GetTitle());
       if (kind != kPageKindPicture)
         ShowMessage(u"파일뷰의 DOC 생성은 픽쳐에서만 가능합니다.");
@@ -95,8 +95,6 @@ bool CQuillmarDoc::PrepareView(const OpenRequest &request, CQuillmarView &view) 
       Modify(true);
       return true;
     }
-    if (request.mode != 0 && request.mode != 2)
-      return true;
     if (kind == 3) {
       ShowMessage(u"리소스 생성 이벤트 : DOC");
       return false;
@@ -107,7 +105,7 @@ bool CQuillmarDoc::PrepareView(const OpenRequest &request, CQuillmarView &view) 
     }
     if (knownKind)
       title();
-    if (request.mode == 0)
+    if (request.mode == OpenMode::CreateNamed)
       view.CreateNewFile(pagePath, kind);
     else
       view.PrepareSvgView(pagePath, kind, request.symbolName);
@@ -115,12 +113,12 @@ bool CQuillmarDoc::PrepareView(const OpenRequest &request, CQuillmarView &view) 
     return true;
   }
 
-  if (request.mode != 0 && request.mode != 2)
+  if (request.mode == OpenMode::NewUntitled)
     return true;
   const CString path3D = kind == kPageKindPicture ? pagePath : fileName;
   if (kind == kPageKindPicture)
     title();
-  if (request.mode == 0)
+  if (request.mode == OpenMode::CreateNamed)
     view.CreateX3DPage(path3D, kind);
   else
     view.PrepareX3DView(path3D, kind, request.symbolName);

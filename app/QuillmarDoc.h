@@ -10,11 +10,18 @@ class CQuillmarView;
 
 // What the next new document is to show; filled by the frame's open commands and read when the
 // document is made. It is not reset after use: a bare new-document command repeats it.
+// How the next document gets its page.
+enum class OpenMode {
+  CreateNamed,  // creates the named file
+  NewUntitled,  // a new untitled page
+  ShowExisting, // shows an existing file
+};
+
 struct OpenRequest {
   int kind = 0; // 0 picture, 1 HMI library, 2 logic library, 3 style, 4 global definitions
   CString fileName;
   CString symbolName;
-  int mode = 0; // 0 create the named file, 1 new untitled page, 2 show an existing file
+  OpenMode mode = OpenMode::CreateNamed;
   int is3D = 0;
 };
 

@@ -62,7 +62,7 @@ protected:
 TEST_F(DocumentRequests, UntitledPagesCountOnAndAreDroppedWhenClosedWithoutProject) {
   OpenRequest &request = Frame().GetOpenRequest();
   request.kind = 0;
-  request.mode = 1;
+  request.mode = OpenMode::NewUntitled;
   NewDocument();
   // A bare new-document command repeats the last request.
   NewDocument();
@@ -90,15 +90,16 @@ TEST_F(DocumentRequests, UntitledPagesCountOnAndAreDroppedWhenClosedWithoutProje
 
 TEST_F(DocumentRequests, StylesAndGlobalsAreRefusedAndLibrariesCannotBeUntitled) {
   struct Row {
-    int kind, mode;
+    int kind;
+    OpenMode mode;
     std::size_t documents;
     std::vector<std::string> messages;
   };
   const Row rows[] = {
-      {3, 0, 0, {"리소스 생성 이벤트 : DOC"}},
-      {4, 2, 0, {"글로벌 파일 생성 이벤트 입니다: error"}},
+      {3, OpenMode::CreateNamed, 0, {"리소스 생성 이벤트 : DOC"}},
+      {4, OpenMode::ShowExisting, 0, {"글로벌 파일 생성 이벤트 입니다: error"}},
       {1,
-       1,
+       OpenMode::NewUntitled,
        1,
        {"파일뷰의 DOC 생성은 픽쳐에서만 가능합니다.",
         "뷰의 파일 NEW의 생성은 PICTURE에서만 가능합니다."}},

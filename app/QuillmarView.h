@@ -30,6 +30,9 @@ inline constexpr int kPageKindLogic = 2;
 inline constexpr int ID_SAVE_FILE = 33137;
 // The drop-down of the chart parts a trend chart shows or hides.
 inline constexpr int ID_ADD_CHART_ELEMENT = 33048;
+// The contour's elevation range boxes on the ribbon: the frame reads them, the view acts on them.
+inline constexpr int ID_MIN_ELEVATION = 33208;
+inline constexpr int ID_MAX_ELEVATION = 33209;
 
 // A colour as the library reads it: "#0a80ff", or "0a80ff" for 3D materials.
 CString FormatColourText(const wxColour &colour, bool hash);

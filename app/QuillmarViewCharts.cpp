@@ -36,8 +36,6 @@ constexpr int ID_CONTOUR_RECT = 33200;
 constexpr int ID_CONTOUR_CIRCLE = 33201;
 constexpr int ID_CONTOUR_SOLID = 33202;
 constexpr int ID_CONTOUR_CONTOUR = 33203;
-constexpr int ID_MIN_ELEVATION = 33208;
-constexpr int ID_MAX_ELEVATION = 33209;
 
 // The chart parts "Add Chart Element" toggles: the attribute, its shown state and the change
 // flag that makes the renderer lay the part out again.

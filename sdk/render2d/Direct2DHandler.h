@@ -14,6 +14,7 @@
 #include "platform/gfx/StrokeStyle.h"
 #include "platform/gfx/TextFactory.h"
 #include "sdk/project/ViewWindows.h"
+#include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/QmrObject.h"
 
 #include <array>
@@ -541,7 +542,7 @@ private:
   bool m_bCreationInProgress = false;
   bool m_bCreatingWithTool = false;
   bool m_bCreateUnrecorded = false;
-  int m_nCurrentTool = -1;
+  int m_nCurrentTool = DrawingTool::kSelect;
   gfx::Point2F m_createPoint;
   // The link in progress: what it started on, the direction of the rubber segment (0
   // undecided, 1 horizontal first, 2 vertical first), its fixed points in the line's space and

@@ -4,6 +4,7 @@
 #include "sdk/project/DataEventHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/PresetShape.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -27,14 +28,6 @@
 
 namespace {
 
-// The tool codes that are not node types.
-constexpr int kToolLink = 35;
-constexpr int kFirstPreset = 100;
-constexpr int kLastPlainPreset = 205;
-constexpr int kToolArc = 206;
-constexpr int kToolChord = 207;
-constexpr int kToolPie = 208;
-constexpr int kPresetSquare = 119;
 // What every shape made by a tool gets for its line cap and join.
 constexpr int kToolCap = 512;
 constexpr int kToolJoin = 8192;
@@ -49,10 +42,6 @@ constexpr void (IDrawScrollView::*kMoveSelection[])(int) = {
 
 const char16_t kTrendSeriesData[] =
     u"0,80 500000000,100 1000000000,200 1500000000,500 2000000000,300 2500000000,400";
-
-bool IsPathTool(int tool) {
-  return tool == DEF_NODE_PATH || (tool >= kFirstPreset && tool <= kToolPie);
-}
 
 // A magnitude below the least becomes the least, positive.
 float AtLeast(float v, float least) {
@@ -103,9 +92,9 @@ void CDirect2DHandler::RecordCreation(CSvgNodeBase *node) {
 void CDirect2DHandler::BeginCreateObject(gfx::Point2F point) {
   if (m_pSvgHandler == nullptr)
     return;
-  m_nCurrentTool = m_pProject != nullptr ? m_pProject->GetSelectTool() : -1;
+  m_nCurrentTool = m_pProject != nullptr ? m_pProject->GetSelectTool() : DrawingTool::kSelect;
   const int tool = m_nCurrentTool;
-  if (tool == kToolLink) {
+  if (tool == DrawingTool::kLink) {
     LinkPress(point);
     return;
   }
@@ -141,63 +130,63 @@ void CDirect2DHandler::BeginCreateObject(gfx::Point2F point) {
   bool textEditing = false;
   bool multiPress = false;
   switch (tool) {
-  case DEF_NODE_LINE:
+  case DrawingTool::kLine:
     made = page.CreateLine(parent, u"", 0, 0, 0, 0, at.x, at.y, 0, nullptr, 1, kToolCap, kToolJoin,
                            nullptr);
     break;
-  case DEF_NODE_POLYLINE:
+  case DrawingTool::kPolyline:
     made = page.CreatePolyline(parent, u"", u"0,0 0,0", at.x, at.y, 0, nullptr, 1, kToolCap,
                                kToolJoin, nullptr);
     multiPress = true;
     break;
-  case DEF_NODE_POLYGON:
+  case DrawingTool::kPolygon:
     made = page.CreatePolygon(parent, u"", u"0,0 0,0", at.x, at.y, 0, nullptr, 1, nullptr, 1,
                               kToolCap, kToolJoin, nullptr);
     multiPress = true;
     break;
-  case DEF_NODE_CIRCLE:
+  case DrawingTool::kCircle:
     made = page.CreateCircle(parent, u"", 0, 0, 0, at.x, at.y, 0, nullptr, 1, nullptr, 1, kToolCap,
                              kToolJoin, nullptr);
     break;
-  case DEF_NODE_ELLIPSE:
+  case DrawingTool::kEllipse:
     made = page.CreateEllipse(parent, u"", 0, 0, 0, 0, at.x, at.y, 0, nullptr, 1, nullptr, 1,
                               kToolCap, kToolJoin, nullptr);
     break;
-  case DEF_NODE_RECT:
+  case DrawingTool::kRect:
     made = page.CreateRect(parent, u"", 0, 0, 0, 0, at.x, at.y, 0, nullptr, 1, nullptr, 1, kToolCap,
                            kToolJoin, nullptr);
     break;
-  case DEF_NODE_TEXT:
+  case DrawingTool::kText:
     made = page.CreateText(parent, u"", 0, 0, 0, 0, u"", at.x, at.y, 0, nullptr, 20, nullptr, 0, 0,
                            0, nullptr, 1, nullptr, 1, kToolCap, kToolJoin, nullptr);
     textEditing = true;
     break;
-  case DEF_NODE_PG_EDITBOX:
+  case DrawingTool::kEditBox:
     made = page.CreateEditbox(parent, u"", 0, 0, 0, 0, at.x, at.y);
     textEditing = true;
     break;
-  case DEF_NODE_USE:
+  case DrawingTool::kSymbol:
     if (m_pCreatingNode != nullptr)
       return;
     made = page.CreateUse(parent, u"", 0, 0, GetSelectToolItem().GetString(),
                           GetSelectToolSource().GetString(), at.x, at.y, 0);
     m_bLeftDrag = true;
     break;
-  case DEF_NODE_PG_TREND:
+  case DrawingTool::kTrend:
     made = page.CreateTrend(parent, u"", 0, 0, 550, 300, at.x, at.y, 0, nullptr, 1, nullptr, 0,
                             kToolCap, kToolJoin, nullptr);
     break;
-  case DEF_NODE_PG_CONTOUR:
-  case DEF_NODE_PG_CONTOUR2: {
+  case DrawingTool::kContour:
+  case DrawingTool::kContourCircles: {
     auto *contour = page.CreateTrendContour(parent, u"", 0, 0, 0, 0, at.x, at.y, 0, nullptr, 1,
                                             nullptr, 1, kToolCap, kToolJoin, nullptr);
-    if (contour != nullptr && tool == DEF_NODE_PG_CONTOUR2)
+    if (contour != nullptr && tool == DrawingTool::kContourCircles)
       contour->Set_draw_shape(u"circle");
     made = contour;
     break;
   }
   default:
-    if (IsPathTool(tool))
+    if (DrawingTool::DrawsPath(tool))
       CreatePathObject(tool, at);
     return;
   }
@@ -205,7 +194,7 @@ void CDirect2DHandler::BeginCreateObject(gfx::Point2F point) {
   if (made == nullptr)
     return;
   m_bCreateUnrecorded = true;
-  if (tool == DEF_NODE_PG_TREND) {
+  if (tool == DrawingTool::kTrend) {
     auto *trend = static_cast<CSvgNodePgTrend *>(made);
     trend->Set_TrendComponentInit(true, true);
     if (CSvgNodePgTrendSeries *series = page.AddTrendSeries(trend, u"Series1"))
@@ -232,7 +221,7 @@ void CDirect2DHandler::BeginCreateObject(gfx::Point2F point) {
     }
     return;
   }
-  if (tool == DEF_NODE_USE) {
+  if (tool == DrawingTool::kSymbol) {
     // The symbol's parts drawn too: where they lie inside it places the instance.
     RenderTree(m_viewTransform, made, nullptr, nullptr, GetRenderTarget());
     PlaceInstanceAt(made, at);
@@ -246,13 +235,13 @@ void CDirect2DHandler::BeginCreateObject(gfx::Point2F point) {
 
 void CDirect2DHandler::CreatePathObject(int kind, gfx::Point2F pagePoint) {
   const char16_t *d = u"";
-  if (kind >= kFirstPreset && kind <= kLastPlainPreset)
+  if (kind >= DrawingTool::kFirstPreset && kind <= DrawingTool::kLastPlainPreset)
     d = u"M0,0 z";
-  else if (kind == kToolArc)
+  else if (kind == DrawingTool::kArc)
     d = u"M0,0 A0,0 0 0,0 0,0";
-  else if (kind == kToolChord)
+  else if (kind == DrawingTool::kChord)
     d = u"M0,0 A0,0 0 0,0 0,0 Z";
-  else if (kind == kToolPie)
+  else if (kind == DrawingTool::kPie)
     d = u"M0,0 L0,0 A0,0 0 0,0 0,0 Z";
   CSvgNodeBase *parent = m_bComponentEdit ? m_pComponentRoot : nullptr;
   CSvgNodePath *path =
@@ -274,10 +263,10 @@ void CDirect2DHandler::BuildDrawnPathData(int kind, gfx::Point2F start, gfx::Poi
   const float m = 2.0f * float(m_nMinimumObjectSize);
   float w = size.x, h = size.y;
   CString d;
-  if (kind == kToolArc || kind == kToolChord || kind == kToolPie) {
+  if (kind == DrawingTool::kArc || kind == DrawingTool::kChord || kind == DrawingTool::kPie) {
     d = BuildArcPresetPathData(kind, std::max(w, m), std::max(h, m));
-  } else if (kind >= kFirstPreset && kind <= kLastPlainPreset) {
-    if (kind == kPresetSquare) {
+  } else if (kind >= DrawingTool::kFirstPreset && kind <= DrawingTool::kLastPlainPreset) {
+    if (kind == DrawingTool::kBlockArc) {
       w = std::max(w, m);
       h = std::max(h, m);
     } else {
@@ -295,7 +284,7 @@ void CDirect2DHandler::UpdateCreateObject(gfx::Point2F point, bool final) {
   if (m_pProject != nullptr)
     m_nCurrentTool = m_pProject->GetSelectTool();
   const int tool = m_nCurrentTool;
-  if (tool == kToolLink) {
+  if (tool == DrawingTool::kLink) {
     UpdateLinkRoute(point);
     return;
   }
@@ -307,21 +296,21 @@ void CDirect2DHandler::UpdateCreateObject(gfx::Point2F point, bool final) {
   const float m0 = float(m_nMinimumObjectSize);
   CSvgNodeBase *node = m_pCreatingNode;
   switch (tool) {
-  case DEF_NODE_LINE:
+  case DrawingTool::kLine:
     if (auto *line = NodeCast<CSvgNodeLine>(node)) {
       line->Set_x2(dx, final);
       line->Set_y2(dy, final);
     }
     break;
-  case DEF_NODE_POLYLINE:
-  case DEF_NODE_POLYGON:
+  case DrawingTool::kPolyline:
+  case DrawingTool::kPolygon:
     if (auto *poly = NodeCast<CSvgNodePoly>(node)) {
       CString points = WithoutLastPoint(poly->Get_points());
       points.AppendFormat(u" %f,%f", dx, dy);
       poly->Set_points(points.GetString(), true);
     }
     break;
-  case DEF_NODE_CIRCLE:
+  case DrawingTool::kCircle:
     if (auto *circle = NodeCast<CSvgNodeEllipse>(node)) {
       const float r = std::fabs(AtLeast(dx, m0));
       circle->Set_r(r, final);
@@ -329,7 +318,7 @@ void CDirect2DHandler::UpdateCreateObject(gfx::Point2F point, bool final) {
       circle->Set_ry(r, final);
     }
     break;
-  case DEF_NODE_ELLIPSE:
+  case DrawingTool::kEllipse:
     if (auto *ellipse = NodeCast<CSvgNodeEllipse>(node)) {
       const float rx = std::fabs(AtLeast(dx, m0));
       ellipse->Set_rx(rx, final);
@@ -337,32 +326,32 @@ void CDirect2DHandler::UpdateCreateObject(gfx::Point2F point, bool final) {
       ellipse->Set_r(rx, final);
     }
     break;
-  case DEF_NODE_RECT:
+  case DrawingTool::kRect:
     if (auto *rect = NodeCast<CSvgNodeRect>(node)) {
       rect->Set_width(AtLeast(dx, m0));
       rect->Set_height(AtLeast(dy, m0));
     }
     break;
-  case DEF_NODE_PG_EDITBOX:
+  case DrawingTool::kEditBox:
     if (auto *box = NodeCast<CSvgNodePgEditBox>(node)) {
       box->Set_width(AtLeast(dx, m0));
       box->Set_height(AtLeast(dy, m0));
     }
     break;
-  case DEF_NODE_USE: {
+  case DrawingTool::kSymbol: {
     gfx::Matrix3x2 toPage = m_viewTransform;
     PlaceInstanceAt(node, toPage.Invert() ? toPage.TransformPoint(point) : gfx::Point2F{0, 0});
     break;
   }
-  case DEF_NODE_PG_CONTOUR:
-  case DEF_NODE_PG_CONTOUR2:
+  case DrawingTool::kContour:
+  case DrawingTool::kContourCircles:
     if (auto *contour = NodeCast<CSvgNodePgTrendContour>(node)) {
       contour->Set_width(AtLeast(dx, m0));
       contour->Set_height(AtLeast(dy, m0));
     }
     break;
   default:
-    if (IsPathTool(tool)) {
+    if (DrawingTool::DrawsPath(tool)) {
       const gfx::Point2F start = ViewToLocal(m_createPoint, *object);
       BuildDrawnPathData(tool, start, {dx, dy}, final);
     }
@@ -377,7 +366,7 @@ void CDirect2DHandler::FinishToolCreation(gfx::Point2F point) {
   if (m_pProject != nullptr)
     m_nCurrentTool = m_pProject->GetSelectTool();
   const int tool = m_nCurrentTool;
-  if (tool == DEF_NODE_USE) {
+  if (tool == DrawingTool::kSymbol) {
     // Where it was dropped is where it stays, in the saved page too.
     if (auto *use = NodeCast<CSvgNodeGbase>(node)) {
       use->Set_pg_xtranslate(use->Get_pg_xtranslate(), true);
@@ -471,7 +460,7 @@ void CDirect2DHandler::EndPolyInProgress() {
 void CDirect2DHandler::HandleKeyCommand(int key, int mode) {
   // Escape acts on its press: its release would clear the selection the press just made.
   if (key == kKeyEscape && mode != 2) {
-    m_nCurrentTool = m_pProject != nullptr ? m_pProject->GetSelectTool() : -1;
+    m_nCurrentTool = m_pProject != nullptr ? m_pProject->GetSelectTool() : DrawingTool::kSelect;
     if (m_pCreatingNode == nullptr) {
       ClearSelection();
       ResetTool();
@@ -481,7 +470,7 @@ void CDirect2DHandler::HandleKeyCommand(int key, int mode) {
       return;
     }
     const int tool = m_nCurrentTool;
-    if (tool == kToolLink || tool == DEF_NODE_USE) {
+    if (tool == DrawingTool::kLink || tool == DrawingTool::kSymbol) {
       DropCreatingNode();
       return;
     }

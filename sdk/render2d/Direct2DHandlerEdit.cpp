@@ -5,6 +5,7 @@
 #include "sdk/project/EditTargets.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/QmrLine.h"
 #include "sdk/render2d/QmrPolygon.h"
 #include "sdk/render2d/QmrText.h"
@@ -92,15 +93,15 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
     return true;
   }
   // The selection tool chosen while a polyline or polygon was drawn ends the shape first.
-  if (m_pProject == nullptr || m_pProject->GetSelectTool() == -1)
+  if (m_pProject == nullptr || m_pProject->GetSelectTool() == DrawingTool::kSelect)
     FinishPolyInProgress();
-  if (m_pProject != nullptr && m_pProject->GetSelectTool() != -1) {
+  if (m_pProject != nullptr && m_pProject->GetSelectTool() != DrawingTool::kSelect) {
     // A drawing tool makes its object from the press.
     if (!m_bCreationInProgress)
       ClearSelection();
     m_bCreatingWithTool = true;
     BeginCreateObject(point);
-    m_bLeftDrag = m_pProject->GetSelectTool() != -1;
+    m_bLeftDrag = m_pProject->GetSelectTool() != DrawingTool::kSelect;
     m_nCursorKind = 4;
     return false;
   }
@@ -154,7 +155,8 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
 }
 
 void CDirect2DHandler::EditMove(gfx::Point2F point) {
-  const bool selectionTool = m_pProject == nullptr || m_pProject->GetSelectTool() == -1;
+  const bool selectionTool =
+      m_pProject == nullptr || m_pProject->GetSelectTool() == DrawingTool::kSelect;
   if (selectionTool)
     FinishPolyInProgress();
   if (m_bBandArmed && selectionTool && (m_selection.empty() || ShiftDown())) {
@@ -167,7 +169,7 @@ void CDirect2DHandler::EditMove(gfx::Point2F point) {
   }
   if (!selectionTool) {
     m_nCursorKind = 4;
-    if (m_pProject->GetSelectTool() == DEF_NODE_USE && m_pCreatingNode == nullptr)
+    if (m_pProject->GetSelectTool() == DrawingTool::kSymbol && m_pCreatingNode == nullptr)
       BeginCreateObject(point); // the instance follows the pointer until the press
     else if (m_bLeftDrag)
       UpdateCreateObject(point, false);

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kToolLink = 35;
 // What a press lands on, for the start and the end of a link.
 constexpr int kNoEnd = -1;
 constexpr int kKindNone = 0;

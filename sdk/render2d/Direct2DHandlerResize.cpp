@@ -2,6 +2,7 @@
 // worked out in the handle node's local space and applied to the node and to everything
 // inside it, each kind of node writing its own attributes.
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/QmrEllipse.h"
 #include "sdk/render2d/QmrImage.h"
 #include "sdk/render2d/QmrLine.h"
@@ -25,9 +26,6 @@ namespace {
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
-// Arc, chord and pie: the kinds with angle handles.
-constexpr int kFirstArcKind = 206;
-constexpr int kLastArcKind = 208;
 
 bool Finite(gfx::Point2F p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
@@ -42,7 +40,7 @@ float RotationOf(CSvgNodeBase *node) {
 bool KeepsLeastExtent(CSvgNodeBase *node) {
   const auto *path = NodeCast<CSvgNodePath>(node);
   const int kind = path != nullptr ? path->GetExtType() : 0;
-  return kind == 119 || (kind >= 206 && kind <= 208);
+  return kind == DrawingTool::kBlockArc || DrawingTool::IsArcPreset(kind);
 }
 
 } // namespace
@@ -229,7 +227,8 @@ void CDirect2DHandler::ResizeTrend(gfx::Point2F delta, CSvgNodeBase *handleNode,
     return;
   // The chart's frame as the press found it scales with the corners: it becomes the tracker.
   const gfx::RectF &f = trend->startFrame;
-  gfx::Point2F frame[4] = {{f.left, f.top}, {f.right, f.top}, {f.right, f.bottom}, {f.left, f.bottom}};
+  gfx::Point2F frame[4] = {
+      {f.left, f.top}, {f.right, f.top}, {f.right, f.bottom}, {f.left, f.bottom}};
   for (gfx::Point2F &p : frame)
     p = trend->dragObjectTransform.TransformPoint(p);
   const ResizeStep step = ComputeResizeStep(delta, handleObject->dragTrackerBox, 0);
@@ -354,8 +353,8 @@ void CDirect2DHandler::ResizePath(gfx::Point2F delta, CSvgNodeBase *handleNode,
   auto *pathNode = NodeCast<CSvgNodePath>(node);
   const int kind = pathNode != nullptr ? pathNode->GetExtType() : 0;
   const gfx::Point2F pointer{m_handleStart.x + delta.x, m_handleStart.y + delta.y};
-  if (node == handleNode && (m_nHitHandle == 11 || m_nHitHandle == 12) && kind >= kFirstArcKind &&
-      kind <= kLastArcKind) {
+  if (node == handleNode && (m_nHitHandle == 11 || m_nHitHandle == 12) &&
+      DrawingTool::IsArcPreset(kind)) {
     path->MoveArcHandle(pointer, m_nHitHandle);
     return;
   }

@@ -4,6 +4,7 @@
 #include "sdk/core/Geometry.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/QmrPolygon.h"
 #include "sdk/render2d/QmrText.h"
 #include "sdk/render2d/QmrTrend.h"
@@ -377,7 +378,7 @@ void CDirect2DHandler::OnLButtonDblClk(int x, int y) {
 }
 
 void CDirect2DHandler::DrillOnDoubleClick(gfx::Point2F point) {
-  if (m_pProject != nullptr && m_pProject->GetSelectTool() != -1) {
+  if (m_pProject != nullptr && m_pProject->GetSelectTool() != DrawingTool::kSelect) {
     m_bDrilled = false;
     return;
   }

@@ -3,6 +3,7 @@
 // the box that the user drags out, and the kinds whose figures are drawn one by one.
 #include "platform/String.h"
 #include "sdk/core/Geometry.h"
+#include "sdk/render2d/DrawingTool.h"
 
 // The "d" text of preset `kind` fitted into the box from `first` (template point (0, 0)) to
 // `second` (template point (1, 1)); a second corner left of or above the first mirrors the
@@ -21,5 +22,4 @@ CString PresetShapeTemplate(int kind);
 // True for the preset kinds whose figures are filled and stroked one by one.
 bool IsMultiPartPresetShape(int kind);
 
-// The curved arrow: an arc with a head, edited only through its adjust handles.
-constexpr int kPresetArrow = 144;
+constexpr int kPresetArrow = DrawingTool::kCurvedArrow;

@@ -1,6 +1,7 @@
 #include "sdk/render2d/QmrPath.h"
 
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/PathRewrite.h"
 #include "sdk/render2d/PresetShape.h"
 #include "sdk/render2d/QmrRect.h"
@@ -13,8 +14,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int kKindArrow = 144;
 
 bool KeepsArcTextUnchanged(int preset) {
   return preset == 119 || (preset >= 206 && preset <= 208);
@@ -156,7 +155,7 @@ bool CQmrPath::Draw(const gfx::Matrix3x2 &parentTransform) {
         Union(GetArcBounds(segment, frame), GetComplementArcBounds(segment, frame));
     const gfx::RectF &e = segment.arcEllipseBounds;
     segment.arcCentre = {(e.left + e.right) / 2, (e.top + e.bottom) / 2};
-    if (preset != kKindArrow)
+    if (preset != DrawingTool::kCurvedArrow)
       bounds = Union(bounds, e);
   }
   if (!arcHandleDragging) {
@@ -250,7 +249,7 @@ PathPointMap CQmrPath::InAncestorSpace(const PathPointMap &rule,
 }
 
 void CQmrPath::ScaleSegments(gfx::Point2F anchor, gfx::Point2F scale, gfx::Point2F offset) {
-  if (PathNode()->GetExtType() == kKindArrow)
+  if (PathNode()->GetExtType() == DrawingTool::kCurvedArrow)
     return ScaleArrowSegments(anchor, scale, offset, gfx::Matrix3x2::Identity(), false);
   if (savedSegments.empty())
     return;
@@ -269,7 +268,7 @@ void CQmrPath::ScaleSegments(gfx::Point2F anchor, gfx::Point2F scale, gfx::Point
 void CQmrPath::ScaleSegmentsInAncestorSpace(gfx::Point2F anchor, gfx::Point2F scale,
                                             const gfx::Matrix3x2 &ancestorTransform,
                                             gfx::Point2F offset) {
-  if (PathNode()->GetExtType() == kKindArrow)
+  if (PathNode()->GetExtType() == DrawingTool::kCurvedArrow)
     return ScaleArrowSegments(anchor, scale, offset, ancestorTransform, true);
   if (savedSegments.empty())
     return;

@@ -1,5 +1,6 @@
 // The adjust handles of preset shapes and the angle handles of arcs, chords and pies.
 #include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/PresetAdjust.h"
 #include "sdk/render2d/QmrPath.h"
 #include "sdk/svg/SvgNodePath.h"
@@ -9,15 +10,8 @@
 
 namespace {
 
-constexpr int kKindArrow = 144;
-constexpr int kKindArc = 206;
-constexpr int kKindPie = 208;
 constexpr gfx::ColorF kHandleFill{1.0f, 192.0f / 255.0f, 0.0f, 1.0f};
 constexpr gfx::ColorF kHandleOutline{0, 0, 0, 1};
-
-bool IsArcKind(int kind) {
-  return kind >= kKindArc && kind <= kKindPie;
-}
 
 // Direction of v in degrees, [0, 360): a vertical v is 90 downwards and 270 upwards.
 double Degrees(gfx::Point2F v) {
@@ -43,7 +37,7 @@ bool InHandle(const float h[4], gfx::Point2F p) {
 } // namespace
 
 int CQmrPath::HitTestAdjustHandle(gfx::Point2F p) const {
-  if (IsArcKind(PathNode()->GetExtType())) {
+  if (DrawingTool::IsArcPreset(PathNode()->GetExtType())) {
     if (InHandle(angleHandle11, p))
       return 11;
     return InHandle(angleHandle12, p) ? 12 : -1;
@@ -76,7 +70,7 @@ bool CQmrPath::DrawAdjustHandles(gfx::SolidColorBrush *brush, float radius) {
     target->DrawEllipse(e, *brush, width);
   };
   const int kind = path->GetExtType();
-  if (IsArcKind(kind)) {
+  if (DrawingTool::IsArcPreset(kind)) {
     // The handles sit at the two ends of the first arc; a text without one shows none.
     gfx::Point2F current{};
     bool found = false;
@@ -132,7 +126,7 @@ bool CQmrPath::DrawAdjustHandles(gfx::SolidColorBrush *brush, float radius) {
 void CQmrPath::ComputeAdjustHandles(int kind) {
   if (segments.empty())
     return;
-  if (kind != kKindArrow) {
+  if (kind != DrawingTool::kCurvedArrow) {
     PresetHandles h{std::move(handlePoints), flipX, flipY};
     ComputePresetHandles(kind, segments, calloutTipSegment, h);
     handlePoints = std::move(h.points);
@@ -152,7 +146,7 @@ void CQmrPath::ComputeAdjustHandles(int kind) {
 
 void CQmrPath::MoveArcHandle(gfx::Point2F pointer, int handle) {
   const int kind = PathNode()->GetExtType();
-  if ((handle != 11 && handle != 12) || !IsArcKind(kind))
+  if ((handle != 11 && handle != 12) || !DrawingTool::IsArcPreset(kind))
     return;
   int saved = -1;
   for (std::size_t i = 0; i < savedSegments.size(); ++i)
@@ -176,7 +170,7 @@ void CQmrPath::MoveArcHandle(gfx::Point2F pointer, int handle) {
   if (arc < 0)
     return;
   PathSegment &a = segments[std::size_t(arc)];
-  const bool pie = kind == kKindPie;
+  const bool pie = kind == DrawingTool::kPie;
   if (handle == 12) {
     a.arc.point = p;
     double k = theta - Degrees({a.start.x - c.x, a.start.y - c.y});
