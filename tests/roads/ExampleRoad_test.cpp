@@ -110,18 +110,24 @@ TEST_P(ExampleRoad, TheExampleRunsAndItsTankFills) {
   // The tree shows it has the keyboard focus by selecting its first row; the typing comes after.
   Screenshot before = m_x->Shot();
   m_x->Click(m_area.x + 60, m_area.CenterY());
+  std::optional<Rect> first;
   ASSERT_TRUE(m_x->WaitForScreen(
-      [&](const Screenshot &shot) { return SelectedRow(shot, before, explorer).has_value(); },
+      [&](const Screenshot &shot) {
+        first = SelectedRow(shot, before, explorer);
+        return first.has_value();
+      },
       nullptr))
       << "the explorer did not take the focus";
-  // The page's row is then the one row that turns to the selection's colour.
+  // The page's row is then the one row below the first that turns to the selection's colour:
+  // a program still busy with the project when the click came draws its first row selected
+  // late, which passed for the typed pick.
   before = m_x->Shot();
   m_x->Type("overview");
   std::optional<Rect> row;
   ASSERT_TRUE(m_x->WaitForScreen(
       [&](const Screenshot &shot) {
         row = SelectedRow(shot, before, explorer);
-        return row && row->height >= 10 && row->height <= 40;
+        return row && row->height >= 10 && row->height <= 40 && row->y >= first->y + first->height;
       },
       nullptr))
       << "no row of the explorer was selected";
