@@ -5,6 +5,7 @@
 #include "platform/File.h"
 #include "platform/Http.h"
 #include "platform/Ui.h"
+#include "platform/WxText.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -22,14 +23,6 @@ namespace {
 constexpr int kTimerId = 1;
 constexpr int kTimerPeriodMs = 50;
 constexpr unsigned kBoxFlags = MB_TOPMOST | MB_SETFOREGROUND;
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(ToUtf8(text));
-}
-
-CString FromWx(const wxString &text) {
-  return FromUtf8(text.utf8_string());
-}
 
 } // namespace
 

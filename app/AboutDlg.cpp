@@ -1,7 +1,7 @@
 #include "app/AboutDlg.h"
 
 #include "app/QuillmarVersion.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include <sqlite3.h>
 #include <wx/artprov.h>

@@ -6,7 +6,7 @@
 #include "app/AppTestSupport.h"
 #include "app/MainFrame.h"
 #include "app/QuillmarView.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "sdk/project/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"

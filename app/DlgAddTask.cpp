@@ -1,6 +1,6 @@
 #include "app/DlgAddTask.h"
 
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/File.h"
 #include "platform/ModuleVersion.h"

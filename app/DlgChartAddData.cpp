@@ -3,7 +3,7 @@
 #include "app/ChoiceTextProperty.h"
 #include "app/ParkedWork.h"
 #include "app/PropertyRowTable.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "sdk/dialogs/QmrColourProperty.h"
 #include "sdk/project/QmrApi.h"

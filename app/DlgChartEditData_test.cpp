@@ -1,7 +1,7 @@
 #include "app/DlgChartEditData.h"
 
 #include "app/AppTestSupport.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "sdk/project/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"

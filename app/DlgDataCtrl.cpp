@@ -1,7 +1,7 @@
 #include "app/DlgDataCtrl.h"
 
 #include "app/ParkedWork.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/StringNumber.h"
 #include "platform/Ui.h"

@@ -1,7 +1,7 @@
 #include "app/DlgDataCtrl.h"
 
 #include "app/AppTestSupport.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"

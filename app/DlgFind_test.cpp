@@ -7,7 +7,7 @@
 
 #include "app/DialogProject.h"
 #include "app/FindHost.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"

@@ -1,7 +1,7 @@
 #include "app/DlgGui.h"
 
 #include "app/ParkedWork.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"

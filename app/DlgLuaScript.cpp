@@ -1,7 +1,7 @@
 #include "app/DlgLuaScript.h"
 
 #include "app/ScriptEditorSetup.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/File.h"
 #include "platform/Ui.h"

@@ -2,7 +2,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/ScriptEditorSetup.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"

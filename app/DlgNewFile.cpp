@@ -1,7 +1,7 @@
 #include "app/DlgNewFile.h"
 
 #include "app/DialogArt.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 

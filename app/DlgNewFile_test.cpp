@@ -5,7 +5,7 @@
 
 #include "tests/support/WindowTestSupport.h"
 
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>

@@ -1,6 +1,6 @@
 #include "app/DlgNewItem.h"
 
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 

@@ -1,7 +1,7 @@
 #include "app/DlgNewProject.h"
 
 #include "app/DialogArt.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/File.h"
 #include "platform/Ui.h"

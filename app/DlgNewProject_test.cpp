@@ -4,7 +4,7 @@
 
 #include "tests/support/WindowTestSupport.h"
 
-#include "app/WxText.h"
+#include "platform/WxText.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/DlgNewVariable.h"
 
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/core/StructItem.h"

@@ -6,7 +6,7 @@
 #include "tests/support/WindowTestSupport.h"
 
 #include "app/DialogProject.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "sdk/svg/SvgNodePgAttribute.h"
 

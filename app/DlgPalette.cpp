@@ -1,6 +1,6 @@
 #include "app/DlgPalette.h"
 
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/StringNumber.h"
 #include "platform/Ui.h"

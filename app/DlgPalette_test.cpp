@@ -1,7 +1,7 @@
 #include "app/DlgPalette.h"
 
 #include "app/AppTestSupport.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include <gtest/gtest.h>
 #include <wx/panel.h>

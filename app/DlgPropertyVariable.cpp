@@ -1,7 +1,7 @@
 #include "app/DlgPropertyVariable.h"
 
 #include "app/PropertiesWnd.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "sdk/core/StructItem.h"
 #include "sdk/project/QmrApi.h"

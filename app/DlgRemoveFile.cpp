@@ -1,6 +1,6 @@
 #include "app/DlgRemoveFile.h"
 
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

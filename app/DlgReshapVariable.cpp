@@ -1,6 +1,6 @@
 #include "app/DlgReshapVariable.h"
 
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/StringNumber.h"
 #include "platform/Ui.h"

@@ -3,7 +3,7 @@
 #include "app/FrameNotifications.h"
 #include "app/ParkedWork.h"
 #include "app/ScriptEditorSetup.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"

@@ -2,7 +2,7 @@
 
 #include "app/ExplorerFixture.h"
 #include "app/FrameNotifications.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"

@@ -6,7 +6,7 @@
 
 #include "app/DialogProject.h"
 #include "app/DlgReset.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>

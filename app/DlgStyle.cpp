@@ -3,7 +3,7 @@
 #include "app/ChoiceTextProperty.h"
 #include "app/SpinRowEditor.h"
 #include "app/StyleItemDefaults.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 #include "sdk/dialogs/QmrColourProperty.h"
 
 #include "platform/StringNumber.h"

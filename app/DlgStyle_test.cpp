@@ -8,7 +8,7 @@
 #include "app/ChoiceTextProperty.h"
 #include "app/DialogProject.h"
 #include "app/PropertiesWnd.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeResource.h"

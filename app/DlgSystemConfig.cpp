@@ -1,7 +1,7 @@
 #include "app/DlgSystemConfig.h"
 
 #include "app/MainFrame.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/StringNumber.h"
 #include "platform/Ui.h"

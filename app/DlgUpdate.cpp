@@ -1,7 +1,7 @@
 #include "app/DlgUpdate.h"
 
 #include "app/QuillmarVersion.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/File.h"
 #include "platform/Http.h"

@@ -6,7 +6,7 @@
 #include "app/FileView.h"
 #include "app/QuillmarView.h"
 #include "app/ViewTree.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"

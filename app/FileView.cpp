@@ -6,7 +6,7 @@
 #include "app/PropertiesWnd.h"
 #include "app/TaskState.h"
 #include "app/ViewTree.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/File.h"
 #include "platform/Ui.h"

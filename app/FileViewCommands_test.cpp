@@ -4,7 +4,7 @@
 #include "app/FileView.h"
 #include "app/QuillmarView.h"
 #include "app/ViewTree.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"

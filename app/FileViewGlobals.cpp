@@ -7,7 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/PagePaths.h"
 #include "app/ViewTree.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"

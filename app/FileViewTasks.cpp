@@ -9,7 +9,7 @@
 #include "app/PagePaths.h"
 #include "app/QuillmarView.h"
 #include "app/ViewTree.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/File.h"
 #include "platform/Ui.h"

@@ -1,6 +1,6 @@
 #include "app/IcFileDialog.h"
 
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/File.h"
 #include "platform/Ui.h"

@@ -1,6 +1,6 @@
 #include "app/MainFrame.h"
 
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "app/DlgFind.h"
 #include "app/DlgLuaScript.h"

@@ -6,7 +6,7 @@
 #include "app/ParkedWork.h"
 #include "app/QuillmarView.h"
 #include "app/RibbonListButton.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/svg/SvgNodePgTrendContour.h"

@@ -12,7 +12,7 @@
 #include "app/PagePaths.h"
 #include "app/ProjectFiles.h"
 #include "app/QuillmarView.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/File.h"
 #include "platform/Ui.h"

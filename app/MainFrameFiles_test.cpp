@@ -3,7 +3,7 @@
 #include "app/DlgNewFile.h"
 #include "app/DlgRemoveFile.h"
 #include "app/QuillmarView.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"

@@ -1,7 +1,7 @@
 #include "app/AppTestSupport.h"
 
 #include "app/HostCallbacks.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "sdk/project/QmrApi.h"
 

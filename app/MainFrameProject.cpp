@@ -11,7 +11,7 @@
 #include "app/ProjectFiles.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarView.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/File.h"
 #include "platform/Ui.h"

@@ -5,7 +5,7 @@
 #include "app/ParkedWork.h"
 #include "app/QuillmarView.h"
 #include "app/ViewTree.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/File.h"
 #include "platform/Ui.h"

@@ -6,7 +6,7 @@
 #include "app/DlgSnap.h"
 #include "app/ProjectFiles.h"
 #include "app/PropertiesWnd.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "addinhall/Addinhall.h"
 #include "platform/Ui.h"

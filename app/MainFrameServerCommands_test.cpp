@@ -1,7 +1,7 @@
 #include "app/AppTestSupport.h"
 
 #include "app/DlgSnap.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Socket.h"
 #include "platform/Ui.h"

@@ -2,7 +2,7 @@
 
 #include "app/DlgName.h"
 #include "app/QuillmarView.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/File.h"
 #include "platform/Ui.h"

@@ -8,7 +8,7 @@
 #include "app/FileView.h"
 #include "app/ProjectFiles.h"
 #include "app/QuillmarView.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/File.h"
 #include "platform/Ui.h"

@@ -10,7 +10,7 @@
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarView.h"
 #include "app/ViewTree.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/File.h"
 #include "sdk/project/QmrApi.h"

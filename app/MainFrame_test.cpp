@@ -6,7 +6,7 @@
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarVersion.h"
 #include "app/QuillmarView.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "tests/tools/WindowCapture.h"
 

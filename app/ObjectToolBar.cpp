@@ -2,7 +2,7 @@
 
 #include "app/ObjectToolView.h"
 #include "app/PagePaths.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"

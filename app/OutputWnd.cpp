@@ -1,6 +1,6 @@
 #include "app/OutputWnd.h"
 
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "app/DlgFind.h"
 #include "app/MainFrame.h"

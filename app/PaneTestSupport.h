@@ -4,7 +4,7 @@
 #include "app/ChoiceTextProperty.h"
 #include "app/PropertiesWnd.h"
 #include "app/PropertyRowTable.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/String.h"
 #include "platform/Ui.h"

@@ -1,7 +1,7 @@
 // The preset shapes' pictures, drawn from the outlines a page draws them with.
 #include "app/PresetShapeArt.h"
 
-#include "app/WxText.h"
+#include "platform/WxText.h"
 #include "sdk/render2d/PresetShapeOutline.h"
 #include "sdk/svg/SvgExtShapeType.h"
 

@@ -3,7 +3,7 @@
 #include "app/ChartPresets.h"
 #include "app/MainFrame.h"
 #include "app/PropertiesWnd.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/svg/SvgNodeBase.h"

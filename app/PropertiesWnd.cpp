@@ -1,7 +1,7 @@
 #include "app/PropertiesWnd.h"
 
 #include "app/MainFrame.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"

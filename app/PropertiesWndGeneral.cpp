@@ -3,7 +3,7 @@
 #include "app/PropertiesWnd.h"
 
 #include "app/TaskHeaderFiles.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "sdk/core/StructItem.h"
 #include "sdk/project/QmrApi.h"

@@ -1,7 +1,7 @@
 // The groups of the logic page's links and pins, shown for the shape that draws them.
 #include "app/PropertiesWnd.h"
 
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodePgLink.h"

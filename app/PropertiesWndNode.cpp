@@ -5,7 +5,7 @@
 #include "app/DlgStyle.h"
 #include "app/MainFrame.h"
 #include "app/ObjectToolBar.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
@@ -168,8 +168,8 @@ void CPropertiesWnd::AddNodePropertyGroups(CSvgNodeBase *node) {
   SetPropListFont();
   if (CSvgNodeBase *child = node->GetFirstChild())
     AddLinkGroup(child);
-  if (CSvgNodeBase *parent = node->GetParent(); parent != nullptr &&
-                                                 parent->Get_pg_type() == DEF_NODE_PG_PIN)
+  if (CSvgNodeBase *parent = node->GetParent();
+      parent != nullptr && parent->Get_pg_type() == DEF_NODE_PG_PIN)
     AddPinGroup(parent);
   AddGeneralGroup(node);
   AddBrushGroup(node);
@@ -284,7 +284,8 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
     if (row.level1 == u"initial") {
       const CString valueName = InitialValueName(name);
       bool set = false;
-      RunWhileWorkerParked([&] { set = page->SetUsePinValue(parent->GetParent(), valueName, value); });
+      RunWhileWorkerParked(
+          [&] { set = page->SetUsePinValue(parent->GetParent(), valueName, value); });
       if (!set)
         Report(u"%s - Initial value could not be set.", valueName);
       return;

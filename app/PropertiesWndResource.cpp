@@ -4,7 +4,7 @@
 
 #include "app/ChoiceTextProperty.h"
 #include "app/StyleItemDefaults.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 

@@ -3,7 +3,7 @@
 // mode changes that initial value in the project's struct registry.
 #include "app/PropertiesWnd.h"
 
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/core/Dimension.h"

@@ -5,7 +5,7 @@
 #include "app/ChoiceTextProperty.h"
 #include "app/FileView.h"
 #include "app/MainFrame.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Sync.h"
 #include "platform/Ui.h"

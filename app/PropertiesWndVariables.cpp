@@ -5,7 +5,7 @@
 #include "app/ChoiceTextProperty.h"
 #include "app/DlgPropertyVariable.h"
 #include "app/DlgReshapVariable.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/core/Dimension.h"

@@ -4,7 +4,7 @@
 #include "app/ChoiceTextProperty.h"
 #include "app/MainFrame.h"
 #include "app/PropertiesWnd.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/svg/ScriptFunctionList.h"

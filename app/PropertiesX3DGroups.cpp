@@ -3,7 +3,7 @@
 // row to the node around the shown object that takes it.
 #include "app/ChoiceTextProperty.h"
 #include "app/PropertiesWnd.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"

@@ -4,7 +4,7 @@
 #include "app/DlgUpdate.h"
 #include "app/MainFrame.h"
 #include "app/QuillmarDoc.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "platform/WxUiHost.h"

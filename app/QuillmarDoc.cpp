@@ -3,7 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/PagePaths.h"
 #include "app/QuillmarView.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/File.h"
 #include "platform/Ui.h"

@@ -7,7 +7,7 @@
 #include "app/ParkedWork.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarDoc.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"

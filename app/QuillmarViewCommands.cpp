@@ -8,7 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/ParkedWork.h"
 #include "app/RibbonPalettes.h"
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/StringNumber.h"
 #include "sdk/project/QmrApi.h"

@@ -1,6 +1,6 @@
 #include "app/ScriptEditorSetup.h"
 
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include <wx/dcmemory.h>
 #include <wx/stc/stc.h>

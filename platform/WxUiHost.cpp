@@ -1,6 +1,6 @@
 #include "platform/WxUiHost.h"
 
-#include "platform/Utf.h"
+#include "platform/WxText.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -10,10 +10,6 @@
 
 namespace qm {
 namespace {
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(ToUtf8(text));
-}
 
 long DialogStyle(unsigned flags) {
   long style = 0;

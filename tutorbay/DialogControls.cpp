@@ -1,6 +1,6 @@
 #include "tutorbay/DialogControls.h"
 
-#include "tutorbay/WxText.h"
+#include "platform/WxText.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -24,11 +24,11 @@ wxComboBox *ComboOf(const wxWindow *dialog, int id) {
 }
 
 CString EditText(const wxWindow *dialog, int id) {
-  return Text(EditOf(dialog, id)->GetValue());
+  return FromWx(EditOf(dialog, id)->GetValue());
 }
 
 void SetEditText(const wxWindow *dialog, int id, const CString &text) {
-  EditOf(dialog, id)->ChangeValue(Wx(text));
+  EditOf(dialog, id)->ChangeValue(ToWx(text));
 }
 
 wxBoxSizer *OkCancelRow(wxWindow *dialog, const wxString &okLabel, const wxString &cancelLabel) {
@@ -41,7 +41,7 @@ wxBoxSizer *OkCancelRow(wxWindow *dialog, const wxString &okLabel, const wxStrin
 }
 
 bool SelectByPrefix(wxComboBox *combo, const CString &text) {
-  const wxString prefix = Wx(text).Lower();
+  const wxString prefix = ToWx(text).Lower();
   for (unsigned item = 0; item < combo->GetCount(); ++item) {
     if (combo->GetString(item).Lower().StartsWith(prefix)) {
       combo->SetSelection(static_cast<int>(item));

@@ -1,8 +1,8 @@
 #include "tutorbay/InstructorWindows.h"
 
 #include "platform/Utf.h"
+#include "platform/WxText.h"
 #include "tutorbay/InstructorDatabase.h"
-#include "tutorbay/WxText.h"
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@ void SendInstructorMessage(wxWindow *to, int message, void *parameter, const CSt
     return;
   wxCommandEvent event(EVT_INSTRUCTOR_MESSAGE, message);
   event.SetClientData(parameter);
-  event.SetString(Wx(text));
+  event.SetString(ToWx(text));
   to->GetEventHandler()->ProcessEvent(event);
 }
 

@@ -1,11 +1,11 @@
 #include "tutorbay/MalfunctionEditors.h"
 
 #include "platform/Ui.h"
+#include "platform/WxText.h"
 #include "tutorbay/DialogControls.h"
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/MalfunctionWindow.h"
 #include "tutorbay/ValueText.h"
-#include "tutorbay/WxText.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -137,7 +137,7 @@ void CDlgMalFunctionInfo::SetModify(MalfunctionRecord record) {
   static_cast<wxButton *>(FindWindow(wxID_OK))->SetLabel("Modify");
   CString caption;
   caption.Format(u"Modify function - %s", r.name);
-  SetTitle(Wx(caption));
+  SetTitle(ToWx(caption));
   m_mode = 1;
 }
 
@@ -156,7 +156,7 @@ void CDlgMalFunctionInfo::OnOk(wxCommandEvent &) {
   r.variable = EditText(this, kVariable);
   r.variableRecord = ResolveVariable(r.variable);
   r.delay = static_cast<int>(ReadInteger(EditText(this, kDelay)));
-  CString type = Text(ComboOf(this, kType)->GetValue());
+  CString type = FromWx(ComboOf(this, kType)->GetValue());
   type.MakeLower();
   if (type == u"analog") {
     r.functionType = 0;
@@ -167,7 +167,7 @@ void CDlgMalFunctionInfo::OnOk(wxCommandEvent &) {
     r.functionType = 1;
     r.finalValue = EditText(this, kFinal);
   }
-  CString recover = Text(ComboOf(this, kRecover)->GetValue());
+  CString recover = FromWx(ComboOf(this, kRecover)->GetValue());
   recover.MakeLower();
   if (recover == u"recover")
     r.recoveryMode = 0;
@@ -299,8 +299,8 @@ void CDlgMalfunctionboolinsert::SetRecord(MalfunctionRecord record) {
   m_record = std::move(record);
   const MalfunctionRecord &r = m_record;
   wxComboBox *set = ComboOf(this, kBoolSet);
-  set->Append(Wx(r.trueText));
-  set->Append(Wx(r.falseText));
+  set->Append(ToWx(r.trueText));
+  set->Append(ToWx(r.falseText));
   if (!SelectByPrefix(set, r.finalValue))
     set->SetSelection(0);
   SetEditText(this, kBoolName, r.name);
@@ -320,7 +320,7 @@ void CDlgMalfunctionboolinsert::SetRecord(MalfunctionRecord record) {
 void CDlgMalfunctionboolinsert::OnOk(wxCommandEvent &) {
   MalfunctionRecord r = m_record;
   r.delay = static_cast<int>(ReadInteger(EditText(this, kBoolDelay)));
-  const CString chosen = Text(ComboOf(this, kBoolSet)->GetValue());
+  const CString chosen = FromWx(ComboOf(this, kBoolSet)->GetValue());
   if (chosen == r.trueText)
     r.finalValue = r.trueText;
   else if (chosen == r.falseText)

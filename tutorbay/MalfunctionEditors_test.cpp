@@ -99,7 +99,7 @@ TEST_F(MalfunctionEditors, TheAnalogInsertionTakesValuesWithinTheRangeBoundsIncl
     ASSERT_TRUE(active);
     EXPECT_EQ(active->state, CString(u"Insert"));
     EXPECT_EQ(active->delay, 3);
-    EXPECT_EQ(active->finalValue, Text(wxString::FromUTF8(c.finalValue)));
+    EXPECT_EQ(active->finalValue, FromWx(wxString::FromUTF8(c.finalValue)));
     EXPECT_FALSE(test::Alive(dialog));
     EXPECT_EQ(window->AnalogInserts().count(name), 0u);
     // The row shows the inserted timing; the definition keeps its own.

@@ -1,10 +1,10 @@
 #include "tutorbay/MalfunctionListWindow.h"
 
 #include "platform/Ui.h"
+#include "platform/WxText.h"
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/MalfunctionWindow.h"
-#include "tutorbay/WxText.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -29,7 +29,7 @@ const char16_t kNothingSelected[] = u"No items were selected";
 } // namespace
 
 long FindListRow(const wxListCtrl *list, const CString &text) {
-  const wxString wanted = Wx(text);
+  const wxString wanted = ToWx(text);
   for (long row = 0; row < list->GetItemCount(); ++row)
     if (list->GetItemText(row).CmpNoCase(wanted) == 0)
       return row;
@@ -89,8 +89,8 @@ void CDlgMalFunctionList::StopMalfunctionThread() {
 }
 
 void CDlgMalFunctionList::AppendRow(const CString &name, const CString &description) {
-  const long row = m_list->InsertItem(m_list->GetItemCount(), Wx(name));
-  m_list->SetItem(row, 1, Wx(description));
+  const long row = m_list->InsertItem(m_list->GetItemCount(), ToWx(name));
+  m_list->SetItem(row, 1, ToWx(description));
 }
 
 std::vector<long> CDlgMalFunctionList::SelectedRows() const {
@@ -98,7 +98,7 @@ std::vector<long> CDlgMalFunctionList::SelectedRows() const {
 }
 
 CString CDlgMalFunctionList::RowName(long row) const {
-  return Text(m_list->GetItemText(row));
+  return FromWx(m_list->GetItemText(row));
 }
 
 CDlgMalFunction *CDlgMalFunctionList::CategoryWindow(const CString &name) const {
@@ -202,7 +202,7 @@ void CDlgMalFunctionList::UpdateCategory(const MalfunctionCategory &category) {
     return;
   const long row = FindListRow(m_list, category.name);
   if (row != -1)
-    m_list->SetItem(row, 1, Wx(category.description));
+    m_list->SetItem(row, 1, ToWx(category.description));
 }
 
 void CDlgMalFunctionList::OnDelete(wxCommandEvent &) {
@@ -231,7 +231,7 @@ void CDlgMalFunctionList::OnDelete(wxCommandEvent &) {
 
 void CDlgMalFunctionList::OnMessage(wxCommandEvent &event) {
   if (event.GetId() == kMalfunctionWindowClosed)
-    CloseCategoryWindow(Text(event.GetString()));
+    CloseCategoryWindow(FromWx(event.GetString()));
   else
     event.Skip();
 }
@@ -272,12 +272,12 @@ void CDlgCreateCategory::Build() {
   sizer->Add(buttons, 0, wxALIGN_RIGHT);
   SetSizerAndFit(sizer);
   if (m_mode == 1) {
-    m_nameEdit->ChangeValue(Wx(m_category.name));
+    m_nameEdit->ChangeValue(ToWx(m_category.name));
     m_nameEdit->SetEditable(false);
-    m_descriptionEdit->ChangeValue(Wx(m_category.description));
+    m_descriptionEdit->ChangeValue(ToWx(m_category.description));
     CString caption;
     caption.Format(u"Modify category - %s", m_category.name);
-    SetTitle(Wx(caption));
+    SetTitle(ToWx(caption));
     ok->SetLabel("Modify");
   }
   Bind(wxEVT_BUTTON, &CDlgCreateCategory::OnOk, this, wxID_OK);
@@ -286,8 +286,8 @@ void CDlgCreateCategory::Build() {
 }
 
 void CDlgCreateCategory::OnOk(wxCommandEvent &) {
-  m_name = Text(m_nameEdit->GetValue());
-  m_description = Text(m_descriptionEdit->GetValue());
+  m_name = FromWx(m_nameEdit->GetValue());
+  m_description = FromWx(m_descriptionEdit->GetValue());
   m_category.name = m_name;
   m_category.description = m_description;
   if (m_mode == 1) {

@@ -1,6 +1,7 @@
 #include "tutorbay/MalfunctionWindow.h"
 
 #include "platform/Ui.h"
+#include "platform/WxText.h"
 #include "tutorbay/DialogControls.h"
 #include "tutorbay/EngineThread.h"
 #include "tutorbay/InstructorDatabase.h"
@@ -8,7 +9,6 @@
 #include "tutorbay/MalfunctionEditors.h"
 #include "tutorbay/MalfunctionListWindow.h"
 #include "tutorbay/ValueText.h"
-#include "tutorbay/WxText.h"
 
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
@@ -90,7 +90,7 @@ CDlgMalFunction::CDlgMalFunction(CDlgMalFunctionList *owner, const CString &cate
       m_owner(owner), m_category(category), m_timer(this, kValueTimer) {
   CString caption;
   caption.Format(u"Malfunction - %s", category);
-  SetTitle(Wx(caption));
+  SetTitle(ToWx(caption));
   auto *sizer = new wxBoxSizer(wxVERTICAL);
   auto *filterRow = new wxBoxSizer(wxHORIZONTAL);
   filterRow->Add(new wxStaticText(this, wxID_ANY, "Show Status"), 0,
@@ -128,18 +128,18 @@ CDlgMalFunction::~CDlgMalFunction() {
 }
 
 void CDlgMalFunction::AppendRow(const MalfunctionRecord &definition, bool allColumns) {
-  const long row = m_list->InsertItem(m_list->GetItemCount(), Wx(definition.name));
-  m_list->SetItem(row, kDescription, Wx(definition.description));
-  m_list->SetItem(row, kVariable, Wx(definition.variable));
-  m_list->SetItem(row, kDelay, Wx(IntegerText(definition.delay)));
+  const long row = m_list->InsertItem(m_list->GetItemCount(), ToWx(definition.name));
+  m_list->SetItem(row, kDescription, ToWx(definition.description));
+  m_list->SetItem(row, kVariable, ToWx(definition.variable));
+  m_list->SetItem(row, kDelay, ToWx(IntegerText(definition.delay)));
   if (definition.functionType == 0 || allColumns) {
-    m_list->SetItem(row, kDuration, Wx(IntegerText(definition.duration)));
-    m_list->SetItem(row, kInitial, Wx(FormatNumber("%f", definition.initial)));
+    m_list->SetItem(row, kDuration, ToWx(IntegerText(definition.duration)));
+    m_list->SetItem(row, kInitial, ToWx(FormatNumber("%f", definition.initial)));
   }
-  m_list->SetItem(row, kFinal, Wx(definition.finalValue));
-  m_list->SetItem(row, kCurrent, Wx(ShownValue(definition)));
-  m_list->SetItem(row, kRecover, Wx(RecoveryModeText(definition.recoveryMode)));
-  m_list->SetItem(row, kStatus, Wx(definition.state));
+  m_list->SetItem(row, kFinal, ToWx(definition.finalValue));
+  m_list->SetItem(row, kCurrent, ToWx(ShownValue(definition)));
+  m_list->SetItem(row, kRecover, ToWx(RecoveryModeText(definition.recoveryMode)));
+  m_list->SetItem(row, kStatus, ToWx(definition.state));
 }
 
 void CDlgMalFunction::FillList() {
@@ -151,7 +151,7 @@ void CDlgMalFunction::FillList() {
 }
 
 void CDlgMalFunction::OnFilter(wxCommandEvent &) {
-  CString wanted = Text(m_filter->GetValue());
+  CString wanted = FromWx(m_filter->GetValue());
   wanted.MakeUpper();
   const bool all = wanted == u"ALL";
   if (!all && wanted != u"INSERT" && wanted != u"PAUSE" && wanted != u"EJECT")
@@ -183,8 +183,8 @@ void CDlgMalFunction::RefreshValues() {
     const long row = FindListRow(m_list, name);
     if (row == -1)
       continue;
-    m_list->SetItem(row, kCurrent, Wx(text));
-    m_list->SetItem(row, kStatus, Wx(definition.state));
+    m_list->SetItem(row, kCurrent, ToWx(text));
+    m_list->SetItem(row, kStatus, ToWx(definition.state));
   }
 }
 
@@ -193,7 +193,7 @@ void CDlgMalFunction::ColourRows() {
   for (long row = 0; row < m_list->GetItemCount(); ++row) {
     if (!definitions)
       return;
-    const auto definition = definitions->find(Text(m_list->GetItemText(row)));
+    const auto definition = definitions->find(FromWx(m_list->GetItemText(row)));
     if (definition == definitions->end())
       continue;
     const CString &state = definition->second.state;
@@ -272,13 +272,13 @@ void CDlgMalFunction::OnCommand(wxCommandEvent &event) {
 std::vector<CString> CDlgMalFunction::SelectedNames() const {
   std::vector<CString> names;
   for (long row : SelectedListRows(m_list))
-    names.push_back(Text(m_list->GetItemText(row)));
+    names.push_back(FromWx(m_list->GetItemText(row)));
   return names;
 }
 
 void CDlgMalFunction::OnActivated(wxListEvent &event) {
   if (event.GetIndex() >= 0)
-    Insert({Text(m_list->GetItemText(event.GetIndex()))});
+    Insert({FromWx(m_list->GetItemText(event.GetIndex()))});
 }
 
 void CDlgMalFunction::Add() {
@@ -360,7 +360,7 @@ void CDlgMalFunction::PauseOrEject(bool eject) {
   }
   MalfunctionEngine &engine = m_owner->Engine();
   for (long row : rows) {
-    const CString name = Text(m_list->GetItemText(row));
+    const CString name = FromWx(m_list->GetItemText(row));
     const std::optional<MalfunctionRecord> definition = engine.Definition(m_category, name);
     if (!definition)
       continue;
@@ -369,18 +369,18 @@ void CDlgMalFunction::PauseOrEject(bool eject) {
     else
       engine.Pause(*definition);
     if (const auto now = engine.Definition(m_category, name))
-      m_list->SetItem(row, kStatus, Wx(now->state));
+      m_list->SetItem(row, kStatus, ToWx(now->state));
   }
   ColourRows();
 }
 
 void CDlgMalFunction::SetTiming(long row, const MalfunctionRecord &record) {
-  m_list->SetItem(row, kDelay, Wx(IntegerText(record.delay)));
+  m_list->SetItem(row, kDelay, ToWx(IntegerText(record.delay)));
   if (record.functionType == 0) {
-    m_list->SetItem(row, kDuration, Wx(IntegerText(record.duration)));
-    m_list->SetItem(row, kInitial, Wx(FormatNumber("%f", record.initial)));
+    m_list->SetItem(row, kDuration, ToWx(IntegerText(record.duration)));
+    m_list->SetItem(row, kInitial, ToWx(FormatNumber("%f", record.initial)));
   }
-  m_list->SetItem(row, kFinal, Wx(record.finalValue));
+  m_list->SetItem(row, kFinal, ToWx(record.finalValue));
 }
 
 void CDlgMalFunction::ApplyInsertion(MalfunctionRecord record) {
@@ -458,12 +458,12 @@ void CDlgMalFunction::UpdateDefinition(MalfunctionRecord record) {
     return;
   const long row = FindListRow(m_list, record.name);
   if (row != -1) {
-    m_list->SetItem(row, kDescription, Wx(record.description));
-    m_list->SetItem(row, kVariable, Wx(record.variable));
-    m_list->SetItem(row, kRecover, Wx(RecoveryModeText(record.recoveryMode)));
-    m_list->SetItem(row, kStatus, Wx(record.state));
+    m_list->SetItem(row, kDescription, ToWx(record.description));
+    m_list->SetItem(row, kVariable, ToWx(record.variable));
+    m_list->SetItem(row, kRecover, ToWx(RecoveryModeText(record.recoveryMode)));
+    m_list->SetItem(row, kStatus, ToWx(record.state));
     SetTiming(row, record);
-    m_list->SetItem(row, kCurrent, Wx(ShownValue(record)));
+    m_list->SetItem(row, kCurrent, ToWx(ShownValue(record)));
   }
   m_owner->Engine().ReplaceDefinition(record);
   ColourRows();

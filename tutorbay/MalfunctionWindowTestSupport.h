@@ -4,11 +4,11 @@
 // selection, cell texts and the stored rows.
 #include "tests/support/WindowTestSupport.h"
 
+#include "platform/WxText.h"
 #include "tutorbay/InstructorTestProject.h"
 #include "tutorbay/MalfunctionListWindow.h"
 #include "tutorbay/MalfunctionWindow.h"
 #include "tutorbay/ValueText.h"
-#include "tutorbay/WxText.h"
 
 #include <wx/app.h>
 #include <wx/combobox.h>

@@ -1,11 +1,11 @@
 #include "tutorbay/SavedWatchers.h"
 
 #include "platform/Ui.h"
+#include "platform/WxText.h"
 #include "tutorbay/DialogControls.h"
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/ValueText.h"
-#include "tutorbay/WxText.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -114,7 +114,7 @@ void CDlgWatcher::LoadWatcher(const CString &category, const CString &name) {
   for (int r = 0; r < rows.RowCount(); ++r)
     if (const CString key = rows.GetText(r, 2); !key.IsEmpty())
       AddVariableByName(key);
-  SetTitle(Wx(name));
+  SetTitle(ToWx(name));
   Layout();
 }
 
@@ -129,7 +129,7 @@ CDlgSaveWatcher::CDlgSaveWatcher(wxWindow *parent, const CString &presetName,
                            nullptr, wxCB_DROPDOWN);
   grid->Add(m_combo, 1, wxEXPAND);
   grid->Add(new wxStaticText(this, wxID_ANY, "Name"), 0, wxALIGN_CENTER_VERTICAL);
-  m_edit = new wxTextCtrl(this, kNameEdit, Wx(presetName));
+  m_edit = new wxTextCtrl(this, kNameEdit, ToWx(presetName));
   grid->Add(m_edit, 1, wxEXPAND);
   sizer->Add(grid, 1, wxEXPAND | wxALL, 6);
   sizer->Add(OkCancelRow(this, wxString::FromUTF8("확인"), wxString::FromUTF8("취소")), 0,
@@ -137,12 +137,12 @@ CDlgSaveWatcher::CDlgSaveWatcher(wxWindow *parent, const CString &presetName,
   SetSizerAndFit(sizer);
   WithInstructorDatabase([&] {
     for (const CString &category : StoredCategories())
-      m_combo->Append(Wx(category));
+      m_combo->Append(ToWx(category));
   });
   // The combo's own prefix search, from after the first entry and wrapping.
   int found = wxNOT_FOUND;
   const unsigned count = m_combo->GetCount();
-  const wxString prefix = Wx(presetCategory).Lower();
+  const wxString prefix = ToWx(presetCategory).Lower();
   for (unsigned step = 1; step <= count && found == wxNOT_FOUND; ++step) {
     const unsigned item = step % count;
     if (m_combo->GetString(item).Lower().StartsWith(prefix))
@@ -154,12 +154,12 @@ CDlgSaveWatcher::CDlgSaveWatcher(wxWindow *parent, const CString &presetName,
 }
 
 void CDlgSaveWatcher::OnOk(wxCommandEvent &) {
-  m_name = Text(m_edit->GetValue());
+  m_name = FromWx(m_edit->GetValue());
   // Only a listed category counts: typed text that names none keeps the selected entry.
   const int selection = m_combo->GetSelection();
   const int typed = m_combo->FindString(m_combo->GetValue(), true);
   const int item = typed != wxNOT_FOUND ? typed : selection;
-  m_category = item == wxNOT_FOUND ? CString() : Text(m_combo->GetString(item));
+  m_category = item == wxNOT_FOUND ? CString() : FromWx(m_combo->GetString(item));
   if (IsModal())
     EndModal(wxID_OK);
 }
@@ -195,7 +195,7 @@ void CDlgWatcherList::LoadWatcherTree() {
   SetTitle("Watcher List");
   WithInstructorDatabase([&] {
     for (const CString &category : StoredCategories()) {
-      const wxTreeItemId item = m_tree->AppendItem(m_tree->GetRootItem(), Wx(category));
+      const wxTreeItemId item = m_tree->AppendItem(m_tree->GetRootItem(), ToWx(category));
       m_categories.emplace(category, WatcherCategoryNode{category, item, {}});
     }
     for (auto &[category, node] : m_categories) {
@@ -203,7 +203,7 @@ void CDlgWatcherList::LoadWatcherTree() {
           u"SELECT * FROM watcher_list WHERE category = ? ORDER BY rowid", {category});
       for (int r = 0; r < rows.RowCount(); ++r) {
         const CString name = rows.GetText(r, 1);
-        m_tree->AppendItem(node.item, Wx(name));
+        m_tree->AppendItem(node.item, ToWx(name));
         node.watchers.emplace(name,
                               SavedWatcherNode{name, ParseWindowPosition(rows.GetText(r, 2))});
       }
@@ -218,10 +218,10 @@ void CDlgWatcherList::OnLoadWatcher(wxCommandEvent &) {
   const wxTreeItemId parent = m_tree->GetItemParent(item);
   if (!parent.IsOk() || parent == m_tree->GetRootItem())
     return;
-  const auto category = m_categories.find(Text(m_tree->GetItemText(parent)));
+  const auto category = m_categories.find(FromWx(m_tree->GetItemText(parent)));
   if (category == m_categories.end())
     return;
-  const auto watcher = category->second.watchers.find(Text(m_tree->GetItemText(item)));
+  const auto watcher = category->second.watchers.find(FromWx(m_tree->GetItemText(item)));
   if (watcher == category->second.watchers.end())
     return;
   OpenSavedWatcher(category->first, watcher->first, watcher->second.rect);
@@ -240,7 +240,7 @@ void CDlgWatcherList::OnCreateCategory(wxCommandEvent &) {
       if (WithInstructorDatabase([&] {
             RunInstructorQuery(u"INSERT INTO watcher_category_list (category) VALUES (?)", {name});
           }))
-        m_tree->AppendItem(m_tree->GetRootItem(), Wx(name));
+        m_tree->AppendItem(m_tree->GetRootItem(), ToWx(name));
       return;
     }
     if (qm::MessageBox(u"존재하는 카테고리 이름입니다. 다시 입력 해주세요.", CString(),
@@ -254,12 +254,12 @@ void CDlgWatcherList::OnDelete(wxCommandEvent &) {
   if (!item.IsOk())
     return;
   const wxTreeItemId parent = m_tree->GetItemParent(item);
-  const CString text = Text(m_tree->GetItemText(item));
+  const CString text = FromWx(m_tree->GetItemText(item));
   if (parent.IsOk() && parent != m_tree->GetRootItem()) {
     if (qm::MessageBox(u"선택한 Watcher를 삭제하시겠습니까?", CString(),
                        qm::MB_OKCANCEL | qm::MB_ICONWARNING) != qm::IDOK)
       return;
-    const CString category = Text(m_tree->GetItemText(parent));
+    const CString category = FromWx(m_tree->GetItemText(parent));
     if (!WithInstructorDatabase([&] {
           RunInstructorStatements(
               {{u"DELETE FROM watcher_list WHERE category = ? AND watcher_name = ?",

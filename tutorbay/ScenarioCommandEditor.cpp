@@ -1,10 +1,10 @@
 #include "tutorbay/ScenarioCommandEditor.h"
 
+#include "platform/WxText.h"
 #include "tutorbay/DialogControls.h"
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/ScenarioWindow.h"
 #include "tutorbay/ValueText.h"
-#include "tutorbay/WxText.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -107,15 +107,15 @@ CDlgAddCommand::CDlgAddCommand(CDlgScenarioInfo *parent, const CString &key)
   setType->SetSelection(0);
   if (CDlgEventTrigger *window = Registry().eventTrigger)
     for (const auto &[name, record] : window->Engine().Records())
-      triggers->Append(Wx(name));
+      triggers->Append(ToWx(name));
   if (triggers->GetCount())
     triggers->SetSelection(0);
   if (CDlgMalFunctionList *list = Registry().malfunctionList)
     for (const auto &[name, category] : list->Engine().Categories())
-      categories->Append(Wx(name));
+      categories->Append(ToWx(name));
   if (categories->GetCount()) {
     categories->SetSelection(0);
-    FillMalfunctionNames(Text(categories->GetValue()));
+    FillMalfunctionNames(FromWx(categories->GetValue()));
   }
   ShowCommandType("setvalue");
 
@@ -135,7 +135,7 @@ void CDlgAddCommand::FillMalfunctionNames(const CString &category) {
   wxComboBox *names = ComboOf(this, kFunctionCombo);
   names->Clear();
   for (const auto &[name, record] : *definitions)
-    names->Append(Wx(name));
+    names->Append(ToWx(name));
   if (names->GetCount())
     names->SetSelection(0);
 }
@@ -189,7 +189,7 @@ void CDlgAddCommand::OnSetValueTypeCloseUp(wxCommandEvent &) {
 void CDlgAddCommand::OnMalfunctionCategoryCloseUp(wxCommandEvent &) {
   wxComboBox *combo = ComboOf(this, kCategoryCombo);
   if (combo->GetSelection() != wxNOT_FOUND)
-    FillMalfunctionNames(Text(combo->GetString(combo->GetSelection())));
+    FillMalfunctionNames(FromWx(combo->GetString(combo->GetSelection())));
 }
 
 void CDlgAddCommand::LoadCommand(const ScenarioCommand &command) {
@@ -208,7 +208,7 @@ void CDlgAddCommand::LoadCommand(const ScenarioCommand &command) {
     names->Clear();
     if (const auto definitions = FindMalfunctionCategory(command.malfunctionCategory)) {
       for (const auto &[name, record] : *definitions)
-        names->Append(Wx(name));
+        names->Append(ToWx(name));
       SelectName(names, command.malfunctionName);
     }
     ShowCommandType("malfunction");
@@ -241,11 +241,11 @@ void CDlgAddCommand::OnAccept(wxCommandEvent &) {
   const wxString type = ComboOf(this, kCommandTypeCombo)->GetValue();
   if (type == "eventtrigger") {
     command.commandType = kCommandTrigger;
-    command.triggerName = Text(ComboOf(this, kTriggerCombo)->GetValue());
+    command.triggerName = FromWx(ComboOf(this, kTriggerCombo)->GetValue());
   } else if (type == "malfunction") {
     command.commandType = kCommandMalfunction;
-    command.malfunctionCategory = Text(ComboOf(this, kCategoryCombo)->GetValue());
-    command.malfunctionName = Text(ComboOf(this, kFunctionCombo)->GetValue());
+    command.malfunctionCategory = FromWx(ComboOf(this, kCategoryCombo)->GetValue());
+    command.malfunctionName = FromWx(ComboOf(this, kFunctionCombo)->GetValue());
   } else if (type == "setvalue") {
     command.variable = EditText(this, kVariableEdit);
     command.variableRecord = ResolveVariable(command.variable);

@@ -1,11 +1,11 @@
 #include "tutorbay/ScenarioListWindow.h"
 
 #include "platform/Ui.h"
+#include "platform/WxText.h"
 #include "tutorbay/DialogControls.h"
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/ScenarioWindow.h"
-#include "tutorbay/WxText.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -106,9 +106,9 @@ void CDlgScenarioList::BuildScenarioTree() {
   const wxTreeItemId root = m_tree->GetRootItem();
   m_tree->DeleteChildren(root);
   for (const auto &[categoryName, category] : m_categories) {
-    const wxTreeItemId item = m_tree->AppendItem(root, Wx(categoryName));
+    const wxTreeItemId item = m_tree->AppendItem(root, ToWx(categoryName));
     for (const auto &[name, scenario] : category.scenarios)
-      m_tree->AppendItem(item, Wx(name));
+      m_tree->AppendItem(item, ToWx(name));
   }
 }
 
@@ -120,7 +120,7 @@ bool CDlgScenarioList::AddCategory(const CString &name) {
       }))
     return false;
   m_categories.emplace(name, ScenarioCategory{name, {}});
-  m_tree->AppendItem(m_tree->GetRootItem(), Wx(name));
+  m_tree->AppendItem(m_tree->GetRootItem(), ToWx(name));
   Refresh();
   return true;
 }
@@ -140,9 +140,9 @@ bool CDlgScenarioList::AddScenario(const Scenario &scenario) {
   stored.name = scenario.name;
   stored.description = scenario.description;
   category->second.scenarios.emplace(scenario.name, std::move(stored));
-  const wxTreeItemId item = ChildNamed(m_tree, m_tree->GetRootItem(), Wx(scenario.category));
+  const wxTreeItemId item = ChildNamed(m_tree, m_tree->GetRootItem(), ToWx(scenario.category));
   if (item.IsOk())
-    m_tree->AppendItem(item, Wx(scenario.name));
+    m_tree->AppendItem(item, ToWx(scenario.name));
   Refresh();
   return true;
 }
@@ -175,8 +175,8 @@ bool CDlgScenarioList::SelectedScenario(CString &category, CString &name) const 
   const wxTreeItemId parent = m_tree->GetItemParent(item);
   if (!parent.IsOk() || parent == m_tree->GetRootItem())
     return false;
-  category = Text(m_tree->GetItemText(parent));
-  name = Text(m_tree->GetItemText(item));
+  category = FromWx(m_tree->GetItemText(parent));
+  name = FromWx(m_tree->GetItemText(item));
   return true;
 }
 
@@ -205,7 +205,7 @@ void CDlgScenarioList::OnTreeClick(wxTreeEvent &) {
     if (found != m_categories.end()) {
       const auto scenario = found->second.scenarios.find(name);
       if (scenario != found->second.scenarios.end())
-        m_description->ChangeValue(Wx(scenario->second.description));
+        m_description->ChangeValue(ToWx(scenario->second.description));
     }
   }
   Refresh();
@@ -251,9 +251,9 @@ void CDlgScenarioList::DeleteScenario(const CString &category, const CString &na
   const auto found = m_categories.find(category);
   if (found != m_categories.end())
     found->second.scenarios.erase(name);
-  const wxTreeItemId parent = ChildNamed(m_tree, m_tree->GetRootItem(), Wx(category));
+  const wxTreeItemId parent = ChildNamed(m_tree, m_tree->GetRootItem(), ToWx(category));
   if (parent.IsOk()) {
-    const wxTreeItemId item = ChildNamed(m_tree, parent, Wx(name));
+    const wxTreeItemId item = ChildNamed(m_tree, parent, ToWx(name));
     if (item.IsOk())
       m_tree->Delete(item);
   }
@@ -268,7 +268,7 @@ void CDlgScenarioList::DeleteCategory(const CString &category) {
       }))
     return;
   m_categories.erase(category);
-  const wxTreeItemId item = ChildNamed(m_tree, m_tree->GetRootItem(), Wx(category));
+  const wxTreeItemId item = ChildNamed(m_tree, m_tree->GetRootItem(), ToWx(category));
   if (item.IsOk())
     m_tree->Delete(item);
 }
@@ -287,7 +287,7 @@ void CDlgScenarioList::OnDelete(wxCommandEvent &) {
   if (qm::MessageBox(
           u"선택한 카테고리를 삭제하시겠습니까?\n(카테고리내의 시나리오가 모두 지워집니다.)",
           CString(), qm::MB_OKCANCEL | qm::MB_ICONWARNING) == qm::IDOK)
-    DeleteCategory(Text(m_tree->GetItemText(item)));
+    DeleteCategory(FromWx(m_tree->GetItemText(item)));
 }
 
 void CDlgScenarioList::OnMessage(wxCommandEvent &event) {
@@ -322,7 +322,7 @@ CDlgScenarioCategoryCreate::CDlgScenarioCategoryCreate(CDlgScenarioList *owner)
 }
 
 void CDlgScenarioCategoryCreate::OnCreate(wxCommandEvent &) {
-  const CString name = Text(static_cast<wxTextCtrl *>(FindWindow(kCategoryNameEdit))->GetValue());
+  const CString name = FromWx(static_cast<wxTextCtrl *>(FindWindow(kCategoryNameEdit))->GetValue());
   if (m_owner->AddCategory(name)) {
     if (IsModal())
       EndModal(wxID_OK);
@@ -350,7 +350,7 @@ CDlgScenarioCreate::CDlgScenarioCreate(CDlgScenarioList *owner)
   sizer->Add(OkCancelRow(this, "Create", "Cancel"), 0, wxALIGN_RIGHT);
   SetSizerAndFit(sizer);
   for (const auto &[name, category] : owner->Categories())
-    combo->Append(Wx(name));
+    combo->Append(ToWx(name));
   if (combo->GetCount())
     combo->SetSelection(0);
   Bind(wxEVT_BUTTON, &CDlgScenarioCreate::OnCreate, this, wxID_OK);
@@ -359,10 +359,10 @@ CDlgScenarioCreate::CDlgScenarioCreate(CDlgScenarioList *owner)
 void CDlgScenarioCreate::OnCreate(wxCommandEvent &) {
   Scenario scenario;
   scenario.category =
-      Text(static_cast<wxComboBox *>(FindWindow(kScenarioCategoryCombo))->GetValue());
-  scenario.name = Text(static_cast<wxTextCtrl *>(FindWindow(kScenarioNameEdit))->GetValue());
+      FromWx(static_cast<wxComboBox *>(FindWindow(kScenarioCategoryCombo))->GetValue());
+  scenario.name = FromWx(static_cast<wxTextCtrl *>(FindWindow(kScenarioNameEdit))->GetValue());
   scenario.description =
-      Text(static_cast<wxTextCtrl *>(FindWindow(kScenarioDescriptionEdit))->GetValue());
+      FromWx(static_cast<wxTextCtrl *>(FindWindow(kScenarioDescriptionEdit))->GetValue());
   if (m_owner->AddScenario(scenario)) {
     if (IsModal())
       EndModal(wxID_OK);

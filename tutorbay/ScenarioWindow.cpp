@@ -1,6 +1,7 @@
 #include "tutorbay/ScenarioWindow.h"
 
 #include "platform/Ui.h"
+#include "platform/WxText.h"
 #include "tutorbay/DialogControls.h"
 #include "tutorbay/EngineThread.h"
 #include "tutorbay/InstructorDatabase.h"
@@ -8,7 +9,6 @@
 #include "tutorbay/ScenarioCommandEditor.h"
 #include "tutorbay/ScenarioListWindow.h"
 #include "tutorbay/ValueText.h"
-#include "tutorbay/WxText.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -126,10 +126,10 @@ CDlgScenarioInfo::CDlgScenarioInfo(CDlgScenarioList *owner, const Scenario &scen
 
   CString caption;
   caption.Format(u"Scenario command list - %s", m_working->name);
-  SetTitle(Wx(caption));
+  SetTitle(ToWx(caption));
   if (m_loaded) {
     for (const auto &[number, command] : m_working->commandIndex) {
-      FillRow(m_list->InsertItem(m_list->GetItemCount(), Wx(IntegerText(number))), command, true);
+      FillRow(m_list->InsertItem(m_list->GetItemCount(), ToWx(IntegerText(number))), command, true);
       m_lastOrder = std::max(m_lastOrder, number);
     }
   }
@@ -177,7 +177,7 @@ long CDlgScenarioInfo::SelectedRow() const {
 }
 
 long CDlgScenarioInfo::RowOf(int orderNumber) const {
-  const wxString text = Wx(IntegerText(orderNumber));
+  const wxString text = ToWx(IntegerText(orderNumber));
   for (long row = 0; row < m_list->GetItemCount(); ++row)
     if (m_list->GetItemText(row) == text)
       return row;
@@ -187,7 +187,7 @@ long CDlgScenarioInfo::RowOf(int orderNumber) const {
 std::unordered_map<int, long> CDlgScenarioInfo::RowsByOrderNumber() const {
   std::unordered_map<int, long> rows;
   for (long row = 0; row < m_list->GetItemCount(); ++row)
-    rows.emplace(static_cast<int>(ReadInteger(Text(m_list->GetItemText(row)))), row);
+    rows.emplace(static_cast<int>(ReadInteger(FromWx(m_list->GetItemText(row)))), row);
   return rows;
 }
 
@@ -234,7 +234,7 @@ void CDlgScenarioInfo::FillRow(long row, const ScenarioCommand &command, bool lo
     texts[8] = LiveValue(command.variableRecord, !loaded);
   }
   for (int column = 1; column <= kCurrentColumn; ++column)
-    m_list->SetItem(row, column, Wx(texts[column]));
+    m_list->SetItem(row, column, ToWx(texts[column]));
 }
 
 void CDlgScenarioInfo::AddCommand(const ScenarioCommand &command) {
@@ -244,7 +244,7 @@ void CDlgScenarioInfo::AddCommand(const ScenarioCommand &command) {
     const auto lock = m_owner->Runner().Schedule().Lock();
     m_working->Append(added);
   }
-  const long row = m_list->InsertItem(m_list->GetItemCount(), Wx(IntegerText(added.orderNumber)));
+  const long row = m_list->InsertItem(m_list->GetItemCount(), ToWx(IntegerText(added.orderNumber)));
   FillRow(row, added, false);
   ShowProgressColours(row, added.progress);
   m_modified = true;
@@ -293,7 +293,7 @@ void CDlgScenarioInfo::OnModify(wxCommandEvent &) {
   const long row = SelectedRow();
   if (row == -1)
     return;
-  const CString key = Text(m_list->GetItemText(row));
+  const CString key = FromWx(m_list->GetItemText(row));
   const int number = static_cast<int>(ReadInteger(key));
   ScenarioCommand command;
   {
@@ -314,7 +314,7 @@ void CDlgScenarioInfo::OnModify(wxCommandEvent &) {
 void CDlgScenarioInfo::OnDelete(wxCommandEvent &) {
   const long row = SelectedRow();
   if (row != -1) {
-    const CString key = Text(m_list->GetItemText(row));
+    const CString key = FromWx(m_list->GetItemText(row));
     if (const auto editor = m_editors.find(key); editor != m_editors.end()) {
       editor->second->Destroy();
       m_editors.erase(editor);
@@ -367,15 +367,16 @@ void CDlgScenarioInfo::RefreshCurrentValues() {
       if (const auto trigger = QuietTrigger(command.triggerName))
         m_list->SetItem(
             row, kCurrentColumn,
-            Wx(LiveValue(Resolved(trigger->command.descriptor, trigger->command.variable), false)));
+            ToWx(LiveValue(Resolved(trigger->command.descriptor, trigger->command.variable),
+                           false)));
     } else if (command.commandType == kCommandMalfunction) {
       if (const auto definition =
               QuietDefinition(command.malfunctionCategory, command.malfunctionName))
         m_list->SetItem(
             row, kCurrentColumn,
-            Wx(LiveValue(Resolved(definition->variableRecord, definition->variable), false)));
+            ToWx(LiveValue(Resolved(definition->variableRecord, definition->variable), false)));
     } else {
-      m_list->SetItem(row, kCurrentColumn, Wx(LiveValue(command.variableRecord, false)));
+      m_list->SetItem(row, kCurrentColumn, ToWx(LiveValue(command.variableRecord, false)));
     }
   }
 }

@@ -1,9 +1,9 @@
 #include "tutorbay/SnapReset.h"
 
 #include "platform/Utf.h"
+#include "platform/WxText.h"
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/ValueText.h"
-#include "tutorbay/WxText.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -114,7 +114,7 @@ void CDlgSnapReset::InitColumns() {
       [&] { rows = RunInstructorQuery(u"select * from snap_reset_configuration"); });
   if (rows.RowCount() == 0) {
     for (int k = 1; k <= 4; ++k)
-      m_list->AppendColumn(Wx(Numbered(u"variable%d", k)), wxLIST_FORMAT_LEFT, 80);
+      m_list->AppendColumn(ToWx(Numbered(u"variable%d", k)), wxLIST_FORMAT_LEFT, 80);
     return;
   }
   for (int r = 0; r < rows.RowCount(); ++r) {
@@ -123,10 +123,10 @@ void CDlgSnapReset::InitColumns() {
     if (!num.IsEmpty() && k >= 1 && k <= 4) {
       m_variables[k - 1] = rows.GetText(r, u"variable");
       m_descriptions[k - 1] = rows.GetText(r, u"description");
-      m_list->InsertColumn(static_cast<long>(k) + 2, Wx(m_descriptions[k - 1]), wxLIST_FORMAT_LEFT,
-                           80);
+      m_list->InsertColumn(static_cast<long>(k) + 2, ToWx(m_descriptions[k - 1]),
+                           wxLIST_FORMAT_LEFT, 80);
     } else {
-      m_list->InsertColumn(3 + r, Wx(Numbered(u"variable%d", 1 + r)), wxLIST_FORMAT_LEFT, 80);
+      m_list->InsertColumn(3 + r, ToWx(Numbered(u"variable%d", 1 + r)), wxLIST_FORMAT_LEFT, 80);
     }
   }
 }
@@ -136,10 +136,10 @@ void CDlgSnapReset::FillSnapshotList() {
   WithInstructorDatabase(
       [&] { rows = RunInstructorQuery(u"select * from snap_reset_list order by num ASC"); });
   for (int r = 0; r < rows.RowCount(); ++r) {
-    const long item = m_list->InsertItem(m_list->GetItemCount(), Wx(rows.GetText(r, 0)));
+    const long item = m_list->InsertItem(m_list->GetItemCount(), ToWx(rows.GetText(r, 0)));
     for (int column = 1;
          column < 7 && column < rows.ColumnCount() && column < m_list->GetColumnCount(); ++column)
-      m_list->SetItem(item, column, Wx(rows.GetText(r, column)));
+      m_list->SetItem(item, column, ToWx(rows.GetText(r, column)));
     SnapshotRecord record;
     record.number = rows.GetText(r, u"num");
     record.time = rows.GetText(r, u"time");
@@ -162,11 +162,11 @@ bool CDlgSnapReset::TakeSnapshot(SnapshotRecord record) {
   if (!stored)
     return false;
   m_records.emplace(record.number, record);
-  const long item = m_list->InsertItem(m_list->GetItemCount(), Wx(record.number));
-  m_list->SetItem(item, 1, Wx(record.time));
-  m_list->SetItem(item, 2, Wx(record.description));
+  const long item = m_list->InsertItem(m_list->GetItemCount(), ToWx(record.number));
+  m_list->SetItem(item, 1, ToWx(record.time));
+  m_list->SetItem(item, 2, ToWx(record.description));
   for (int k = 0; k < 4 && k + 3 < m_list->GetColumnCount(); ++k)
-    m_list->SetItem(item, k + 3, Wx(values[k]));
+    m_list->SetItem(item, k + 3, ToWx(values[k]));
   return true;
 }
 
@@ -178,14 +178,14 @@ void CDlgSnapReset::ModifySnapshot(SnapshotRecord record) {
     return;
   long row = -1;
   for (long i = 0; i < m_list->GetItemCount(); ++i) {
-    if (Text(m_list->GetItemText(i, 0)).CompareNoCase(record.number) == 0) {
+    if (FromWx(m_list->GetItemText(i, 0)).CompareNoCase(record.number) == 0) {
       row = i;
       break;
     }
   }
   m_records.insert_or_assign(record.number, record);
   if (row >= 0)
-    m_list->SetItem(row, 2, Wx(record.description));
+    m_list->SetItem(row, 2, ToWx(record.description));
 }
 
 void CDlgSnapReset::SetSnapshotVariables(const FourTexts &names) {
@@ -197,7 +197,7 @@ void CDlgSnapReset::SetSnapshotDescriptions(const FourTexts &descriptions) {
   for (int k = 0; k < 4 && k + 3 < m_list->GetColumnCount(); ++k) {
     wxListItem column;
     column.SetMask(wxLIST_MASK_TEXT);
-    column.SetText(Wx(descriptions[k]));
+    column.SetText(ToWx(descriptions[k]));
     m_list->SetColumn(k + 3, column);
   }
   m_descriptions = descriptions;
@@ -220,7 +220,7 @@ void CDlgSnapReset::OnDelete(wxCommandEvent &) {
   const long row = FirstSelected();
   if (row < 0)
     return;
-  const CString number = Text(m_list->GetItemText(row, 0));
+  const CString number = FromWx(m_list->GetItemText(row, 0));
   if (!WithInstructorDatabase(
           [&] { RunInstructorQuery(u"DELETE FROM snap_reset_list WHERE num = ?", {number}); }))
     return;
@@ -238,7 +238,7 @@ void CDlgSnapReset::OnListDoubleClick(wxListEvent &) {
   const long row = FirstSelected();
   if (row < 0)
     return;
-  const auto found = m_records.find(Text(m_list->GetItemText(row, 0)));
+  const auto found = m_records.find(FromWx(m_list->GetItemText(row, 0)));
   if (found == m_records.end())
     return;
   CDlgCreateSnap *modify = new CDlgCreateSnap(this);
@@ -265,10 +265,10 @@ CDlgCreateSnap::CDlgCreateSnap(CDlgSnapReset *owner)
 }
 
 void CDlgCreateSnap::SetModifyRecord(SnapshotRecord record) {
-  m_number->ChangeValue(Wx(record.number));
+  m_number->ChangeValue(ToWx(record.number));
   m_number->SetEditable(false);
-  m_description->ChangeValue(Wx(record.description));
-  m_password->ChangeValue(Wx(record.password));
+  m_description->ChangeValue(ToWx(record.description));
+  m_password->ChangeValue(ToWx(record.password));
   m_record = std::move(record);
   m_modify = true;
   SetTitle(wxString::FromUTF8("Modify Snap"));
@@ -276,9 +276,9 @@ void CDlgCreateSnap::SetModifyRecord(SnapshotRecord record) {
 }
 
 void CDlgCreateSnap::OnAccept(wxCommandEvent &) {
-  m_record.number = Text(m_number->GetValue());
-  m_record.description = Text(m_description->GetValue());
-  m_record.password = Text(m_password->GetValue());
+  m_record.number = FromWx(m_number->GetValue());
+  m_record.description = FromWx(m_description->GetValue());
+  m_record.password = FromWx(m_password->GetValue());
   m_record.time = LocalTimeText();
   if (m_modify)
     m_owner->ModifySnapshot(m_record);
@@ -331,8 +331,8 @@ CDlgSnapResetSetting::CDlgSnapResetSetting(CDlgSnapReset *owner)
           continue;
         m_variables[k] = rows.GetText(r, u"variable");
         m_descriptions[k] = rows.GetText(r, u"description");
-        m_variableEdits[k]->ChangeValue(Wx(m_variables[k]));
-        m_descriptionEdits[k]->ChangeValue(Wx(m_descriptions[k]));
+        m_variableEdits[k]->ChangeValue(ToWx(m_variables[k]));
+        m_descriptionEdits[k]->ChangeValue(ToWx(m_descriptions[k]));
       }
     }
   });
@@ -343,8 +343,8 @@ void CDlgSnapResetSetting::OnAccept(wxCommandEvent &) {
   FourTexts descriptions = m_descriptions;
   bool changed = false;
   for (int k = 0; k < 4; ++k) {
-    const CString variable = Text(m_variableEdits[k]->GetValue());
-    const CString description = Text(m_descriptionEdits[k]->GetValue());
+    const CString variable = FromWx(m_variableEdits[k]->GetValue());
+    const CString description = FromWx(m_descriptionEdits[k]->GetValue());
     if (variable != variables[k] || description != descriptions[k]) {
       variables[k] = variable;
       descriptions[k] = description;

@@ -1,7 +1,7 @@
 #include "tutorbay/SymbolTableCtrl.h"
 
+#include "platform/WxText.h"
 #include "tutorbay/InstructorWindows.h"
-#include "tutorbay/WxText.h"
 
 #include <wx/dataview.h>
 #include <wx/sizer.h>
@@ -36,13 +36,13 @@ void CSymbolTableCtrl::InsertColumn(int index, const wxString &header, int width
 }
 
 wxTreeListItem CSymbolTableCtrl::InsertItem(const CString &label, const wxColour &rowColour) {
-  const wxTreeListItem row = m_tree->AppendItem(m_tree->GetRootItem(), Wx(label));
+  const wxTreeListItem row = m_tree->AppendItem(m_tree->GetRootItem(), ToWx(label));
   SetItemRecord(row, label, rowColour);
   return row;
 }
 
 wxTreeListItem CSymbolTableCtrl::InsertChild(wxTreeListItem parent, const CString &label) {
-  return m_tree->AppendItem(parent, Wx(label));
+  return m_tree->AppendItem(parent, ToWx(label));
 }
 
 void CSymbolTableCtrl::SetItemRecord(wxTreeListItem row, const CString &label,
@@ -53,7 +53,7 @@ void CSymbolTableCtrl::SetItemRecord(wxTreeListItem row, const CString &label,
   for (Cell &cell : record.cells)
     cell.text = rowColour;
   m_records[row.GetID()] = record;
-  m_tree->SetItemText(row, 0, Wx(label));
+  m_tree->SetItemText(row, 0, ToWx(label));
 }
 
 CSymbolTableCtrl::ItemRecord *CSymbolTableCtrl::Record(wxTreeListItem row) {
@@ -70,7 +70,7 @@ void CSymbolTableCtrl::SetItemText(wxTreeListItem row, const CString &text, int 
                                    const wxColour &textColour, const wxColour &back, int cellFlag) {
   if (column < 0 || column >= static_cast<int>(m_tree->GetColumnCount()))
     return;
-  m_tree->SetItemText(row, column, Wx(text));
+  m_tree->SetItemText(row, column, ToWx(text));
   if (ItemRecord *record = Record(row)) {
     Cell &cell = record->cells[column];
     cell.text = textColour;
@@ -90,7 +90,7 @@ void CSymbolTableCtrl::SetCellFlag(wxTreeListItem row, int column, int flag) {
 CString CSymbolTableCtrl::GetItemText(wxTreeListItem row, int column) const {
   if (!row.IsOk() || !Record(row))
     return CString();
-  return Text(m_tree->GetItemText(row, column));
+  return FromWx(m_tree->GetItemText(row, column));
 }
 
 void CSymbolTableCtrl::DropRecords(wxTreeListItem row) {
@@ -238,7 +238,7 @@ void CSymbolTableCtrl::CloseEditor() {
 void CSymbolTableCtrl::CommitEdit() {
   if (!m_editor)
     return;
-  const CString text = Text(m_editor->GetValue());
+  const CString text = FromWx(m_editor->GetValue());
   CloseEditor();
   if (ItemRecord *record = Record(m_editRow)) {
     const Cell cell = record->cells[m_editColumn];

@@ -1,12 +1,12 @@
 #include "tutorbay/TriggerWindows.h"
 
 #include "platform/Ui.h"
+#include "platform/WxText.h"
 #include "tutorbay/DialogControls.h"
 #include "tutorbay/EngineThread.h"
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/ValueText.h"
-#include "tutorbay/WxText.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -151,7 +151,7 @@ void CDlgEventTrigger::StopEventTriggerThread() {
 }
 
 void CDlgEventTrigger::FillRow(long row, const TriggerRecord &record) {
-  auto set = [&](int column, const CString &text) { m_list->SetItem(row, column, Wx(text)); };
+  auto set = [&](int column, const CString &text) { m_list->SetItem(row, column, ToWx(text)); };
   set(kNameColumn, record.name);
   set(kDescriptionColumn, record.description);
   CString condition;
@@ -188,7 +188,7 @@ void CDlgEventTrigger::FillRow(long row, const TriggerRecord &record) {
 }
 
 void CDlgEventTrigger::AppendRow(const TriggerRecord &record) {
-  const long row = m_list->InsertItem(m_list->GetItemCount(), Wx(record.name));
+  const long row = m_list->InsertItem(m_list->GetItemCount(), ToWx(record.name));
   FillRow(row, record);
   ColourRows();
 }
@@ -197,7 +197,7 @@ void CDlgEventTrigger::ForEachListedTrigger(
     const std::function<void(long, const TriggerRecord &)> &visit) {
   const auto records = m_engine.Records();
   for (long row = 0; row < m_list->GetItemCount(); ++row) {
-    const auto found = records.find(Text(m_list->GetItemText(row)));
+    const auto found = records.find(FromWx(m_list->GetItemText(row)));
     if (found != records.end())
       visit(row, found->second);
   }
@@ -219,7 +219,7 @@ void CDlgEventTrigger::SetInserted(bool inserted) {
   }
   for (long row : rows) {
     m_list->SetItem(row, kStatusColumn, inserted ? "Insert" : "Eject");
-    const CString name = Text(m_list->GetItemText(row));
+    const CString name = FromWx(m_list->GetItemText(row));
     if (inserted)
       m_engine.Activate(name);
     else
@@ -248,7 +248,7 @@ void CDlgEventTrigger::OnModify(wxCommandEvent &) {
   const std::vector<long> rows = SelectedListRows(m_list);
   if (rows.empty())
     return;
-  const CString name = Text(m_list->GetItemText(rows.front()));
+  const CString name = FromWx(m_list->GetItemText(rows.front()));
   if (const auto open = m_editors.find(name); open != m_editors.end()) {
     open->second->Show();
     open->second->Raise();
@@ -270,7 +270,7 @@ void CDlgEventTrigger::OnDelete(wxCommandEvent &) {
     qm::MessageBox(u"No items were selected");
     return;
   }
-  const CString name = Text(m_list->GetItemText(rows.front()));
+  const CString name = FromWx(m_list->GetItemText(rows.front()));
   if (!WithInstructorDatabase(
           [&] { RunInstructorQuery(u"DELETE FROM trigger_list WHERE Name = ?", {name}); }))
     return;
@@ -279,7 +279,7 @@ void CDlgEventTrigger::OnDelete(wxCommandEvent &) {
 }
 
 void CDlgEventTrigger::OnFilter(wxCommandEvent &) {
-  CString wanted = Text(m_filter->GetValue());
+  CString wanted = FromWx(m_filter->GetValue());
   wanted.MakeUpper();
   m_list->DeleteAllItems();
   for (const auto &[name, record] : m_engine.Records()) {
@@ -295,7 +295,7 @@ void CDlgEventTrigger::OnSelected(wxListEvent &) {
   if (rows.empty())
     return;
   const auto records = m_engine.Records();
-  const auto found = records.find(Text(m_list->GetItemText(rows.front())));
+  const auto found = records.find(FromWx(m_list->GetItemText(rows.front())));
   if (found == records.end())
     return;
   const bool condition = found->second.hasCondition;
@@ -307,7 +307,7 @@ void CDlgEventTrigger::OnSelected(wxListEvent &) {
 
 void CDlgEventTrigger::RefreshList() {
   ForEachListedTrigger([&](long row, const TriggerRecord &record) {
-    m_list->SetItem(row, kCountColumn, Wx(IntegerText(record.activateCount)));
+    m_list->SetItem(row, kCountColumn, ToWx(IntegerText(record.activateCount)));
     m_list->SetItem(row, kStatusColumn, record.inserted ? "Insert" : "Eject");
     CString current;
     if (record.command.kind == 3) {
@@ -319,7 +319,7 @@ void CDlgEventTrigger::RefreshList() {
     } else {
       current = LiveValueText(record.command.descriptor);
     }
-    m_list->SetItem(row, kCurrentColumn, Wx(current));
+    m_list->SetItem(row, kCurrentColumn, ToWx(current));
   });
   ColourRows();
 }
@@ -466,7 +466,7 @@ CDlgAddTrigger::CDlgAddTrigger(CDlgEventTrigger *owner, const CString &key)
 
   wxComboBox *symbol = ComboOf(this, kSymbol);
   for (const char16_t *s : kSymbols)
-    symbol->Append(Wx(s));
+    symbol->Append(ToWx(s));
   symbol->SetSelection(0);
   EnableCondition(false);
   wxComboBox *type = ComboOf(this, kCommandType);
@@ -476,7 +476,7 @@ CDlgAddTrigger::CDlgAddTrigger(CDlgEventTrigger *owner, const CString &key)
   wxComboBox *category = ComboOf(this, kCategory);
   if (const auto categories = Registry().malfunctionList)
     for (const auto &[name, entry] : categories->Engine().Categories())
-      category->Append(Wx(name));
+      category->Append(ToWx(name));
   if (category->GetCount())
     category->SetSelection(0);
   for (int id : {kDelay, kDuration, kInitial})
@@ -522,7 +522,7 @@ void CDlgAddTrigger::FillMalfunctions(const CString &category) {
   malfunctions->Clear();
   if (const auto definitions = FindMalfunctionCategory(category))
     for (const auto &[name, definition] : *definitions)
-      malfunctions->Append(Wx(name));
+      malfunctions->Append(ToWx(name));
 }
 
 void CDlgAddTrigger::SetRecord(const TriggerRecord &record) {
@@ -554,7 +554,7 @@ void CDlgAddTrigger::SetRecord(const TriggerRecord &record) {
     wxComboBox *category = ComboOf(this, kCategory);
     if (!SelectByPrefix(category, command.malfunctionCategory) && category->GetCount())
       category->SetSelection(0);
-    FillMalfunctions(Text(category->GetValue()));
+    FillMalfunctions(FromWx(category->GetValue()));
     wxComboBox *malfunction = ComboOf(this, kMalfunction);
     if (!SelectByPrefix(malfunction, command.malfunctionName) && malfunction->GetCount())
       malfunction->SetSelection(0);
@@ -563,7 +563,7 @@ void CDlgAddTrigger::SetRecord(const TriggerRecord &record) {
   EnableFields();
   CString caption;
   caption.Format(u"Modify trigger - %s", record.name);
-  SetTitle(Wx(caption));
+  SetTitle(ToWx(caption));
   static_cast<wxButton *>(FindWindow(wxID_OK))->SetLabel("Modify");
 }
 
@@ -576,7 +576,7 @@ void CDlgAddTrigger::OnCommandType(wxCommandEvent &) {
 }
 
 void CDlgAddTrigger::OnCategory(wxCommandEvent &) {
-  FillMalfunctions(Text(ComboOf(this, kCategory)->GetValue()));
+  FillMalfunctions(FromWx(ComboOf(this, kCategory)->GetValue()));
   wxComboBox *malfunctions = ComboOf(this, kMalfunction);
   if (malfunctions->GetCount())
     malfunctions->SetSelection(0);
@@ -590,7 +590,7 @@ void CDlgAddTrigger::OnOk(wxCommandEvent &) {
     record.hasCondition = true;
     record.conditionLeft = EditText(this, kLeft);
     record.left = ResolveVariable(record.conditionLeft);
-    record.conditionSymbol = Text(ComboOf(this, kSymbol)->GetValue());
+    record.conditionSymbol = FromWx(ComboOf(this, kSymbol)->GetValue());
     record.op = ConditionOperator(record.conditionSymbol);
     record.conditionRight = EditText(this, kRight);
     TriggerEngine::ClassifyRight(record);
@@ -609,8 +609,8 @@ void CDlgAddTrigger::OnOk(wxCommandEvent &) {
     }
   } else {
     command.kind = 3;
-    command.malfunctionCategory = Text(ComboOf(this, kCategory)->GetValue());
-    command.malfunctionName = Text(ComboOf(this, kMalfunction)->GetValue());
+    command.malfunctionCategory = FromWx(ComboOf(this, kCategory)->GetValue());
+    command.malfunctionName = FromWx(ComboOf(this, kMalfunction)->GetValue());
   }
   if (m_modify)
     m_owner->UpdateTrigger(record);

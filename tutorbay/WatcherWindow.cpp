@@ -1,6 +1,7 @@
 #include "tutorbay/WatcherWindow.h"
 
 #include "platform/Ui.h"
+#include "platform/WxText.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/project/QmrApi.h"
 #include "tutorbay/DialogControls.h"
@@ -8,7 +9,6 @@
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/ValueText.h"
 #include "tutorbay/WatchValues.h"
-#include "tutorbay/WxText.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -81,7 +81,7 @@ std::vector<std::int32_t> DimensionsOf(const VariableStruct &record) {
 } // namespace
 
 CDlgWatcher::CDlgWatcher(wxWindow *parent, const CString &name)
-    : wxDialog(parent, 10012, Wx(name), wxDefaultPosition, wxSize(680, 360),
+    : wxDialog(parent, 10012, ToWx(name), wxDefaultPosition, wxSize(680, 360),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_name(name), m_timer(this, kRefreshTimer) {
   SetBackgroundColour(kGrey);
@@ -94,7 +94,7 @@ CDlgWatcher::CDlgWatcher(wxWindow *parent, const CString &name)
       {u"Name", 200}, {u"Value", 100}, {u"Type", 80}, {u"Unit", 70}, {u"Description", 200}};
   int index = 0;
   for (const auto &[header, width] : columns)
-    m_table->InsertColumn(index++, Wx(header), width);
+    m_table->InsertColumn(index++, ToWx(header), width);
   const wxRect screen = wxDisplay(0u).GetGeometry();
   const wxSize client = GetClientSize();
   Move(static_cast<int>(std::lround(screen.width * 0.5 - client.x * 0.5)),
@@ -131,7 +131,7 @@ CDlgWatcher::~CDlgWatcher() {
 
 void CDlgWatcher::SetWatcherName(const CString &name) {
   m_name = name;
-  SetTitle(Wx(name));
+  SetTitle(ToWx(name));
 }
 
 bool CDlgWatcher::AddVariableByNode(void *node, const CString &text) {
@@ -390,7 +390,7 @@ void CDlgWatcher::SelectRow(wxTreeListItem row) {
 
 wxTreeListItem CDlgWatcher::TopRow(const CString &label) const {
   wxTreeListCtrl *tree = m_table->Tree();
-  const wxString text = Wx(label);
+  const wxString text = ToWx(label);
   for (wxTreeListItem row = tree->GetFirstChild(tree->GetRootItem()); row.IsOk();
        row = tree->GetNextSibling(row))
     if (tree->GetItemText(row) == text)
@@ -402,7 +402,7 @@ void CDlgWatcher::RefreshValues() {
   wxTreeListCtrl *tree = m_table->Tree();
   for (wxTreeListItem row = tree->GetFirstChild(tree->GetRootItem()); row.IsOk();
        row = tree->GetNextSibling(row)) {
-    const auto found = m_records.find(Text(tree->GetItemText(row)));
+    const auto found = m_records.find(FromWx(tree->GetItemText(row)));
     if (found == m_records.end())
       continue;
     const VariableStruct &record = found->second;
@@ -425,7 +425,7 @@ void CDlgWatcher::WriteEditedValue(wxTreeListItem row, const CString &text) {
   if (!row.IsOk())
     return;
   wxTreeListCtrl *tree = m_table->Tree();
-  const CString label = Text(tree->GetItemText(row));
+  const CString label = FromWx(tree->GetItemText(row));
   if (const auto found = m_records.find(label); found != m_records.end()) {
     const VariableStruct &record = found->second;
     if (record.type == -1)
@@ -444,11 +444,11 @@ void CDlgWatcher::WriteEditedValue(wxTreeListItem row, const CString &text) {
   const wxTreeListItem parent = tree->GetItemParent(row);
   const bool firstLevel = parent.IsOk() && tree->GetItemParent(parent) == tree->GetRootItem();
   const auto parentRecord =
-      firstLevel ? m_records.find(Text(tree->GetItemText(parent))) : m_records.end();
+      firstLevel ? m_records.find(FromWx(tree->GetItemText(parent))) : m_records.end();
   if (parentRecord != m_records.end() && parentRecord->second.type == 5) {
     // A member directly under a structure row: named through its structure's variable.
     CString path;
-    path.Format(u"%s.%s", Text(tree->GetItemText(parent)), label);
+    path.Format(u"%s.%s", FromWx(tree->GetItemText(parent)), label);
     const VariableStruct variable = LookupByName(path);
     if (variable.type == -1) {
       qm::MessageBox(u"해당하는 변수를 찾을 수 없습니다.", CString(), qm::MB_OK | qm::MB_ICONERROR);
@@ -471,7 +471,7 @@ CString CDlgWatcher::MarkedLabels() const {
   for (wxTreeListItem row = m_table->GetNextCheckedItem(wxTreeListItem()); row.IsOk();
        row = m_table->GetNextCheckedItem(row)) {
     list += u" ";
-    list += Text(m_table->Tree()->GetItemText(row));
+    list += FromWx(m_table->Tree()->GetItemText(row));
   }
   return list;
 }
@@ -493,7 +493,7 @@ void CDlgWatcher::OnAddVariable(wxCommandEvent &) {
 void CDlgWatcher::OnDeleteVariable(wxCommandEvent &) {
   if (!m_selected.IsOk())
     return;
-  m_records.erase(Text(m_table->Tree()->GetItemText(m_selected)));
+  m_records.erase(FromWx(m_table->Tree()->GetItemText(m_selected)));
   m_table->DeleteRow(m_selected);
   m_selected = wxTreeListItem();
 }
@@ -556,11 +556,11 @@ void CDlgWatcher::OnMessage(wxCommandEvent &event) {
     return;
   }
   WriteEditedValue(wxTreeListItem(static_cast<wxTreeListModelNode *>(event.GetClientData())),
-                   Text(event.GetString()));
+                   FromWx(event.GetString()));
 }
 
 DlgAddWindow::DlgAddWindow(wxWindow *parent, const CString &title)
-    : wxDialog(parent, 10013, Wx(title)) {
+    : wxDialog(parent, 10013, ToWx(title)) {
   auto *sizer = new wxBoxSizer(wxVERTICAL);
   auto *row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(this, wxID_ANY, "Name :"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
@@ -573,7 +573,7 @@ DlgAddWindow::DlgAddWindow(wxWindow *parent, const CString &title)
   Bind(
       wxEVT_BUTTON,
       [this](wxCommandEvent &) {
-        m_name = Text(m_edit->GetValue());
+        m_name = FromWx(m_edit->GetValue());
         if (IsModal())
           EndModal(wxID_OK);
       },

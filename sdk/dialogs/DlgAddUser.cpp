@@ -1,21 +1,13 @@
 #include "sdk/dialogs/DlgAddUser.h"
 
 #include "platform/Ui.h"
-#include "platform/Utf.h"
+#include "platform/WxText.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-namespace {
-
-CString FromWx(const wxString &text) {
-  return qm::FromUtf8(text.utf8_string());
-}
-
-} // namespace
 
 CDlgAddUser::CDlgAddUser(wxWindow *parent)
     : wxDialog(parent, kDialogId, "Add User", wxDefaultPosition, wxDefaultSize,

@@ -1,6 +1,6 @@
 #include "sdk/dialogs/DlgChartSetup.h"
 
-#include "platform/Utf.h"
+#include "platform/WxText.h"
 #include "sdk/dialogs/DrawnImages.h"
 #include "sdk/dialogs/QmrColourProperty.h"
 #include "sdk/project/QmrApi.h"
@@ -36,14 +36,6 @@ constexpr Choice kSeriesTypes[] = {{"line", kTypeLine}, {"scatter", kTypeScatter
 constexpr Choice kLineCaps[] = {{"butt", 0x200}, {"round", 0}, {"square", 0x100}};
 // The series stores "none" as 5; a code without a name (0) shows as "none" too, the first row.
 constexpr Choice kSymbolTypes[] = {{"none", 5}, {"circle", 3}, {"triangle", 2}, {"rect", 1}};
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
-}
-
-CString FromWx(const wxString &text) {
-  return CString(qm::Utf8ToUtf16(std::string(text.utf8_str())));
-}
 
 // What the grid shows of a series, read on the worker.
 struct SeriesValues {

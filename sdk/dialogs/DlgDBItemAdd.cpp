@@ -1,7 +1,7 @@
 #include "sdk/dialogs/DlgDBItemAdd.h"
 
 #include "platform/Ui.h"
-#include "platform/Utf.h"
+#include "platform/WxText.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/db/DBConnector.h"
 #include "sdk/dialogs/DlgDBTable.h"
@@ -30,14 +30,6 @@ struct TypeDefault {
 constexpr TypeDefault kTypeDefaults[] = {
     {"int", "0"}, {"bool", "true"}, {"float", "1.0"}, {"double", "1.0"}, {"string", "text"},
 };
-
-CString FromWx(const wxString &text) {
-  return qm::FromUtf8(text.utf8_string());
-}
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
-}
 
 void Notice(const char16_t *text) {
   qm::MessageBox(text, CString(), kNotice);

@@ -2,7 +2,7 @@
 
 #include "platform/StringNumber.h"
 #include "platform/Ui.h"
-#include "platform/Utf.h"
+#include "platform/WxText.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/JsonBuilder.h"
 #include "sdk/db/DBConnector.h"
@@ -23,10 +23,6 @@ namespace {
 constexpr int kWidthDialogUnits = 229;
 constexpr int kHeightDialogUnits = 264;
 constexpr int kMargin = 5;
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
-}
 
 // The sizes of a dimension text split at its brackets; false for a size below 1 or more sizes
 // than the window takes.

@@ -3,7 +3,7 @@
 #include "platform/StringNumber.h"
 #include "platform/Sync.h"
 #include "platform/Ui.h"
-#include "platform/Utf.h"
+#include "platform/WxText.h"
 #include "sdk/core/DateTimeText.h"
 #include "sdk/core/JsonBuilder.h"
 #include "sdk/db/DBManager.h"
@@ -105,14 +105,6 @@ constexpr Rgb kAxisStroke{59, 56, 56};
 
 unsigned char RandomComponent() {
   return static_cast<unsigned char>(double(VarixRandomDraw()) / kVarixRandomMax * 255.0);
-}
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
-}
-
-CString FromWx(const wxString &text) {
-  return CString(qm::Utf8ToUtf16(std::string(text.utf8_str())));
 }
 
 // The series data of a stored history, newest first: " time,value" from the second pair on,

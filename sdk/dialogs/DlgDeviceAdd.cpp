@@ -1,7 +1,7 @@
 #include "sdk/dialogs/DlgDeviceAdd.h"
 
 #include "platform/Ui.h"
-#include "platform/Utf.h"
+#include "platform/WxText.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -9,14 +9,6 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-namespace {
-
-CString FromWx(const wxString &text) {
-  return qm::FromUtf8(text.utf8_string());
-}
-
-} // namespace
 
 CDlgDeviceAdd::CDlgDeviceAdd(wxWindow *parent)
     : wxDialog(parent, kDialogId, "Device Add", wxDefaultPosition, wxDefaultSize,

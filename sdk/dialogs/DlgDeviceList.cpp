@@ -3,7 +3,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Sync.h"
 #include "platform/Ui.h"
-#include "platform/Utf.h"
+#include "platform/WxText.h"
 #include "sdk/core/SlaveDeviceStruct.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DlgDeviceAdd.h"
@@ -19,14 +19,6 @@
 #include <vector>
 
 namespace {
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
-}
-
-CString FromWx(const wxString &text) {
-  return qm::FromUtf8(text.utf8_string());
-}
 
 struct ColumnRow {
   const char *header;

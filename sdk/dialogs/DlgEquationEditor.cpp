@@ -1,6 +1,7 @@
 #include "sdk/dialogs/DlgEquationEditor.h"
 
 #include "platform/Utf.h"
+#include "platform/WxText.h"
 #include "sdk/dialogs/DrawnImages.h"
 #include "sdk/dialogs/HeldTasks.h"
 #include "sdk/dialogs/HostWindow.h"
@@ -215,14 +216,6 @@ constexpr const char *kVarixNames[] = {"new",
                                        "VarS",
                                        "WeibullDist",
                                        "ZTest"};
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
-}
-
-CString FromWx(const wxString &text) {
-  return CString(qm::Utf8ToUtf16(std::string(text.utf8_str())));
-}
 
 // The path the user chose in a file chooser of the editor's files; empty when cancelled.
 wxString ChooseLuaFile(wxWindow *parent, long style) {

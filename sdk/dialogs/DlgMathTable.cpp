@@ -1,6 +1,6 @@
 #include "sdk/dialogs/DlgMathTable.h"
 
-#include "platform/Utf.h"
+#include "platform/WxText.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/dialogs/PlotThread.h"
 #include "sdk/project/QMRProject.h"
@@ -28,10 +28,6 @@ CString Indexed(const char16_t *pattern, int i) {
   CString text;
   text.Format(pattern, i);
   return text;
-}
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
 }
 
 } // namespace

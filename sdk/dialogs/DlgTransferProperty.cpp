@@ -1,7 +1,7 @@
 #include "sdk/dialogs/DlgTransferProperty.h"
 
 #include "platform/Ui.h"
-#include "platform/Utf.h"
+#include "platform/WxText.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/core/StructValue.h"
@@ -44,10 +44,6 @@ struct Column {
 };
 constexpr Column kColumns[] = {{u"Name", 200}, {u"Value", 70}, {u"Type", 70},        {u"Unit", 0},
                                {u"Min", 0},    {u"Max", 0},    {u"Description", 100}};
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
-}
 
 bool IsText(const CString &a, const char16_t *b) {
   return a.Compare(b) == 0;

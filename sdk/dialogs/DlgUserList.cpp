@@ -1,7 +1,7 @@
 #include "sdk/dialogs/DlgUserList.h"
 
 #include "platform/Ui.h"
-#include "platform/Utf.h"
+#include "platform/WxText.h"
 #include "sdk/db/DBConnector.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DlgAddUser.h"
@@ -13,14 +13,6 @@
 #include <wx/sizer.h>
 
 namespace {
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
-}
-
-CString FromWx(const wxString &text) {
-  return qm::FromUtf8(text.utf8_string());
-}
 
 struct ColumnRow {
   const char *header;

@@ -1,7 +1,7 @@
 #include "sdk/dialogs/SymbolTableCtrl.h"
 
 #include "platform/TreeViewInput.h"
-#include "platform/Utf.h"
+#include "platform/WxText.h"
 
 #include <wx/dataview.h>
 #include <wx/sizer.h>
@@ -19,14 +19,6 @@ constexpr int kEditorId = 1000;
 struct RecordData : wxClientData {
   CSymbolTableCtrl::ItemRecord record;
 };
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
-}
-
-CString FromWx(const wxString &text) {
-  return qm::FromUtf8(text.utf8_string());
-}
 
 // The text as content of the renderers' markup.
 wxString Escaped(const CString &text) {

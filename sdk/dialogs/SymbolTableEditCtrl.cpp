@@ -1,23 +1,11 @@
 #include "sdk/dialogs/SymbolTableEditCtrl.h"
 
-#include "platform/Utf.h"
+#include "platform/WxText.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-namespace {
-
-wxString ToWx(const CString &text) {
-  return wxString::FromUTF8(qm::ToUtf8(text));
-}
-
-CString FromWx(const wxString &text) {
-  return qm::FromUtf8(text.utf8_string());
-}
-
-} // namespace
 
 SymbolTableEditCtrl::SymbolTableEditCtrl(wxWindow *parent, wxPoint screen, const CString &value)
     : wxDialog(parent, kDialogId, wxString(), screen, wxDefaultSize, wxBORDER_SIMPLE) {

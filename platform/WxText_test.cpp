@@ -1,4 +1,4 @@
-#include "app/WxText.h"
+#include "platform/WxText.h"
 
 #include "platform/String.h"
 

@@ -1,7 +1,8 @@
 #pragma once
-// Text between the program's strings and the wx controls. wx keeps its text as wchar_t (UTF-32
-// here): UTF-16 goes over unit by unit, without a UTF-8 text between, a lone surrogate becoming
-// U+FFFD as in the UTF-8 conversions.
+// Text between CString and the wx controls, for the program and its side libraries alike. wx keeps
+// its text as wchar_t (UTF-32 here): UTF-16 goes over unit by unit, without a UTF-8 text between,
+// giving what the UTF-8 conversions give for valid text and U+FFFD for each lone surrogate; a wx
+// character that is no Unicode scalar value also becomes one U+FFFD.
 #include "platform/String.h"
 
 #include <wx/string.h>
