@@ -344,8 +344,9 @@ TEST_F(RibbonWidthTest, EveryHomePanelShowsItsButtonsOrItsIconAndKeepsItsPlace) 
       else
         ExpectButtonsShown(panel);
       // The drawing tools stay in the bar at every width.
-      if (panel->GetLabel() == "Object")
+      if (panel->GetLabel() == "Object") {
         EXPECT_FALSE(panel->IsMinimised());
+      }
     }
     EXPECT_LE(right, width);
     // Laid out again at the same width, every panel keeps its place and size.

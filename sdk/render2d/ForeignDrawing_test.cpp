@@ -237,9 +237,10 @@ TEST_P(ForeignDrawingTest, DrawsAsLibrsvgAndKeepsItThroughSaves) {
   const Difference fromLibrsvg = Compare(first.frame, expected, kChannelTolerance,
                                          first.page.GetSvgWidth(), first.page.GetSvgHeight());
   ASSERT_GT(fromLibrsvg.pixels, 0u) << "the engine's frame has another size than librsvg's";
-  if (c.drawn)
+  if (c.drawn) {
     EXPECT_LE(fromLibrsvg.Share(), c.share) << fromLibrsvg.off << " of " << fromLibrsvg.pixels
                                             << " pixels differ from librsvg's drawing";
+  }
   // QM_KEEP_FOREIGN keeps both drawings (and the saved file) in /tmp, to look at them side by side.
   if (std::getenv("QM_KEEP_FOREIGN") != nullptr) {
     first.frame.Save(std::string("/tmp/engine_") + c.file + ".png");

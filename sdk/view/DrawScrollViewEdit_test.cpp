@@ -328,8 +328,9 @@ TEST_F(DrawScrollViewEditTest, EveryCommandThatChangesThePageTellsTheHostTheSele
     const std::vector<CSvgNodeBase *> after = Selection();
     std::lock_guard lock(gHeardMutex);
     EXPECT_FALSE(gHeard.empty());
-    if (!gHeard.empty())
+    if (!gHeard.empty()) {
       EXPECT_EQ(gHeard.back(), after);
+    }
   }
   f.project->SetCallBackSelectEvent(nullptr);
 }
