@@ -31,54 +31,6 @@ std::map<std::string, std::string> FilesOf(const fs::path &folder) {
   return files;
 }
 
-// The box of the pixels of exactly that colour within the area; nothing when there are none.
-std::optional<Rect> BoxOf(const Screenshot &shot, Rgb colour, const Rect &area) {
-  int left = area.x + area.width, top = area.y + area.height, right = area.x - 1,
-      bottom = area.y - 1;
-  for (int y = area.y; y < area.y + area.height; ++y)
-    for (int x = area.x; x < area.x + area.width; ++x)
-      if (shot.At(x, y) == colour) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  if (right < left)
-    return std::nullopt;
-  return Rect{left, top, right - left + 1, bottom - top + 1};
-}
-
-// The box of the row the explorer selected since before: the toolkit marks it in its selection
-// colour, the commonest strong blue among the pixels that changed (the tree itself is grey).
-std::optional<Rect> SelectedRow(const Screenshot &shot, const Screenshot &before,
-                                const Rect &area) {
-  std::map<Rgb, int> blues;
-  for (int y = area.y; y < area.y + area.height; ++y)
-    for (int x = area.x; x < area.x + area.width; ++x) {
-      const Rgb colour = shot.At(x, y);
-      const int r = int(colour >> 16 & 0xFF), b = int(colour & 0xFF);
-      if (b > 150 && b - r > 80 && before.At(x, y) != colour)
-        ++blues[colour];
-    }
-  if (blues.empty())
-    return std::nullopt;
-  const Rgb selection =
-      std::max_element(blues.begin(), blues.end(), [](const auto &a, const auto &b) {
-        return a.second < b.second;
-      })->first;
-  int left = area.x + area.width, top = area.y + area.height, right = area.x - 1,
-      bottom = area.y - 1;
-  for (int y = area.y; y < area.y + area.height; ++y)
-    for (int x = area.x; x < area.x + area.width; ++x)
-      if (shot.At(x, y) == selection && before.At(x, y) != selection) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  return Rect{left, top, right - left + 1, bottom - top + 1};
-}
-
 class ExampleRoad : public ProgramRoad {
 protected:
   // A tool of the Task Operation panel pressed (at this size the panel is never folded).

@@ -28,59 +28,6 @@ constexpr int kTransfer = 32958;
 // The properties pane's mode box, right below its tabs.
 constexpr Rgb kModeBox = 0x505050;
 
-// The box of the pixels of exactly that colour within the area; nothing when there are none.
-std::optional<Rect> BoxOf(const Screenshot &shot, Rgb colour, const Rect &area) {
-  int left = area.x + area.width, top = area.y + area.height, right = area.x - 1,
-      bottom = area.y - 1;
-  for (int y = area.y; y < area.y + area.height; ++y)
-    for (int x = area.x; x < area.x + area.width; ++x)
-      if (shot.At(x, y) == colour) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  if (right < left)
-    return std::nullopt;
-  return Rect{left, top, right - left + 1, bottom - top + 1};
-}
-
-// The box of the row the explorer selected since before: the toolkit marks it in its selection
-// colour, the commonest strong blue among the pixels that changed.
-std::optional<Rect> SelectedRow(const Screenshot &shot, const Screenshot &before,
-                                const Rect &area) {
-  std::map<Rgb, int> blues;
-  for (int y = area.y; y < area.y + area.height; ++y)
-    for (int x = area.x; x < area.x + area.width; ++x) {
-      const Rgb colour = shot.At(x, y);
-      const int r = int(colour >> 16 & 0xFF), b = int(colour & 0xFF);
-      if (b > 150 && b - r > 80 && before.At(x, y) != colour)
-        ++blues[colour];
-    }
-  if (blues.empty())
-    return std::nullopt;
-  const Rgb selection =
-      std::max_element(blues.begin(), blues.end(), [](const auto &a, const auto &b) {
-        return a.second < b.second;
-      })->first;
-  std::optional<Rect> found;
-  for (int y = area.y; y < area.y + area.height; ++y)
-    for (int x = area.x; x < area.x + area.width; ++x)
-      if (shot.At(x, y) == selection && before.At(x, y) != selection) {
-        if (!found) {
-          found = Rect{x, y, 1, 1};
-          continue;
-        }
-        const int right = std::max(found->x + found->width, x + 1);
-        const int bottom = std::max(found->y + found->height, y + 1);
-        found->x = std::min(found->x, x);
-        found->y = std::min(found->y, y);
-        found->width = right - found->x;
-        found->height = bottom - found->y;
-      }
-  return found;
-}
-
 // The blocks of that colour within the area, in reading order: the boxes of its pixels, split
 // where a row or a column holds none.
 std::vector<Rect> Blocks(const Screenshot &shot, const Rect &area) {

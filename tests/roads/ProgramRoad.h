@@ -40,6 +40,13 @@ bool Ink(Rgb colour);
 // without the zeros, enough to look for ASCII words in it.
 std::string AsciiOf(const std::filesystem::path &file);
 
+// The box of the pixels of exactly that colour within the area; nothing when there are none.
+std::optional<Rect> BoxOf(const Screenshot &shot, Rgb colour, const Rect &area);
+
+// The box of the row the explorer selected since before: the toolkit marks it in its selection
+// colour, the commonest strong blue among the pixels that changed (the tree itself is grey).
+std::optional<Rect> SelectedRow(const Screenshot &shot, const Screenshot &before, const Rect &area);
+
 // The files under folder whose name ends so, in name order.
 std::vector<std::filesystem::path> FilesEndingWith(const std::filesystem::path &folder,
                                                    const std::string &ending);
