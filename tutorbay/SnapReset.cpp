@@ -231,7 +231,9 @@ void CDlgSnapReset::OnDelete(wxCommandEvent &) {
 void CDlgSnapReset::OnSetting(wxCommandEvent &) {
   if (!m_settings)
     m_settings = new CDlgSnapResetSetting(this);
-  m_settings->Show();
+  // This window runs modally, and the toolkit gives no input to a window shown beside a modal
+  // one: the settings run modally above it. They stay made for the next "Setting".
+  m_settings->ShowModal();
 }
 
 void CDlgSnapReset::OnListDoubleClick(wxListEvent &) {
@@ -369,11 +371,18 @@ void CDlgSnapResetSetting::OnAccept(wxCommandEvent &) {
       m_owner->SetSnapshotDescriptions(descriptions);
     }
   }
-  Hide();
+  Finish(wxID_OK);
 }
 
 void CDlgSnapResetSetting::OnCancel(wxCommandEvent &) {
-  Hide();
+  Finish(wxID_CANCEL);
+}
+
+void CDlgSnapResetSetting::Finish(int result) {
+  if (IsModal())
+    EndModal(result);
+  else
+    Hide();
 }
 
 } // namespace tutorbay

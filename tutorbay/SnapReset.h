@@ -97,7 +97,8 @@ private:
   wxButton *m_accept;
 };
 
-// The four recorded variables and the headings of their columns.
+// The four recorded variables and the headings of their columns, run modally above the
+// snapshot window.
 class CDlgSnapResetSetting : public wxDialog {
 public:
   explicit CDlgSnapResetSetting(CDlgSnapReset *owner);
@@ -108,6 +109,8 @@ public:
 private:
   void OnAccept(wxCommandEvent &event);
   void OnCancel(wxCommandEvent &event);
+  // Ends the modal run with the result; the window is hidden and kept.
+  void Finish(int result);
 
   CDlgSnapReset *m_owner;
   std::array<wxTextCtrl *, 4> m_variableEdits;

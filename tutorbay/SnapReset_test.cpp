@@ -1,5 +1,7 @@
 #include "tests/support/WindowTestSupport.h"
 
+#include "platform/WxText.h"
+
 #include "tutorbay/InstructorTestProject.h"
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/SnapReset.h"
@@ -107,19 +109,37 @@ protected:
     m_frame = qm::test::NewTestFrame(wxSize(200, 100));
   }
 
-  // Opens the settings through "Setting", types the four names and headings and accepts them.
+  // Opens the settings through "Setting" (they run modally above the window: beside a modal
+  // window no other gets input), types the four names and headings and accepts them.
   static void Configure(CDlgSnapReset *window, const FourTexts &names, const FourTexts &headings) {
-    Click(window, 1136);
-    CDlgSnapResetSetting *settings = window->Settings();
-    ASSERT_NE(settings, nullptr);
-    EXPECT_TRUE(settings->IsShown());
-    for (int k = 0; k < 4; ++k) {
-      settings->VariableEdit(k)->SetValue(wxString::FromUTF8(qm::Utf16ToUtf8(names[k].View())));
-      settings->DescriptionEdit(k)->SetValue(
-          wxString::FromUTF8(qm::Utf16ToUtf8(headings[k].View())));
-    }
-    Click(settings, wxID_OK);
-    EXPECT_FALSE(settings->IsShown());
+    wxTEST_DIALOG(Click(window, 1136),
+                  Drive<CDlgSnapResetSetting>([&](CDlgSnapResetSetting *settings) {
+                    EXPECT_EQ(settings->GetParent(), window);
+                    for (int k = 0; k < 4; ++k) {
+                      settings->VariableEdit(k)->SetValue(ToWx(names[k]));
+                      settings->DescriptionEdit(k)->SetValue(ToWx(headings[k]));
+                    }
+                    Click(settings, wxID_OK);
+                    return wxID_OK;
+                  }));
+    ASSERT_NE(window->Settings(), nullptr);
+    EXPECT_FALSE(window->Settings()->IsShown());
+  }
+
+  // Opens the settings through "Setting", finds the names and headings in their edits and
+  // cancels.
+  static void ExpectSettings(CDlgSnapReset *window, const FourTexts &names,
+                             const FourTexts &headings) {
+    wxTEST_DIALOG(Click(window, 1136),
+                  Drive<CDlgSnapResetSetting>([&](CDlgSnapResetSetting *settings) {
+                    for (int k = 0; k < 4; ++k) {
+                      SCOPED_TRACE(k);
+                      EXPECT_EQ(settings->VariableEdit(k)->GetValue(), ToWx(names[k]));
+                      EXPECT_EQ(settings->DescriptionEdit(k)->GetValue(), ToWx(headings[k]));
+                    }
+                    Click(settings, wxID_CANCEL);
+                    return wxID_CANCEL;
+                  }));
   }
 
   // "Snap" with the create window filled in and accepted.
@@ -146,7 +166,8 @@ TEST_F(SnapshotWindow, EmptySettingsShowVariableHeadingsAndSettingWritesFourRows
   EXPECT_EQ(Utf8(window->GetTitle()), "Snap Event");
   EXPECT_FALSE(window->FindWindow(1135)->IsShown());
   EXPECT_EQ(RunInstructorQuery(u"SELECT * FROM snap_reset_configuration").RowCount(), 0);
-  Click(window, 1136);
+  wxTEST_DIALOG(Click(window, 1136),
+                Drive<CDlgSnapResetSetting>([](CDlgSnapResetSetting *) { return wxID_CANCEL; }));
   const qm::SqliteTable rows =
       RunInstructorQuery(u"SELECT num, variable, description FROM snap_reset_configuration "
                          u"ORDER BY num");
@@ -204,6 +225,34 @@ TEST_F(SnapshotWindow, SnapshotsRecordTheConfiguredValuesInBothRadixes) {
   EXPECT_EQ(Row(again->List(), 0)[6], "42");
   EXPECT_TRUE(again->Records().at(u"7").password.IsEmpty());
   again->Destroy();
+}
+
+TEST_F(SnapshotWindow, TheSettingsComeBackInTheirEditsHeadingsAndValueColumnsInBothModes) {
+  const FourTexts names{u"valve", u"flow", u"", u"amount"};
+  const FourTexts headings{u"밸브", u"F", u"", u"A"};
+  const std::vector<std::string> headed{"Num", "Time", "Description", "밸브", "F", "", "A"};
+  CDlgSnapReset *first = new CDlgSnapReset(m_frame, kSnapMode);
+  Configure(first, names, headings);
+  // The second opening of the same window's settings.
+  ExpectSettings(first, names, headings);
+  first->Destroy();
+  // The project opened again reads the settings from its database file.
+  CloseInstructorDatabase();
+  OpenInstructorDatabase();
+  ASSERT_TRUE(IsInstructorDatabaseOpen());
+  for (const int mode : {kSnapMode, kResetMode}) {
+    SCOPED_TRACE(mode);
+    CDlgSnapReset *window = new CDlgSnapReset(m_frame, mode);
+    EXPECT_EQ(Headings(window->List()), headed);
+    ExpectSettings(window, names, headings);
+    if (mode == kSnapMode)
+      Snap(window, "4", "after the reopen");
+    ASSERT_EQ(window->List()->GetItemCount(), 1);
+    const std::vector<std::string> row = Row(window->List(), 0);
+    EXPECT_EQ(std::vector<std::string>(row.begin() + 3, row.end()),
+              (std::vector<std::string>{"TRUE", "2.5", "", "42"}));
+    window->Destroy();
+  }
 }
 
 TEST_F(SnapshotWindow, OtherConfigurationNumbersHeadTheirColumnsByPosition) {
