@@ -103,6 +103,12 @@ protected:
   void SetPage(const Rect &canvas);
   // A point of the canvas at fractions of its size.
   std::pair<int, int> At(double fx, double fy) const;
+  // The ribbon's tab labels in the row of the application button, left to right: runs of
+  // columns with ink, words closer than a tab's gap taken together. The bar's own buttons
+  // (fold, help) at the row's right end are left out.
+  std::vector<Rect> TabLabels(const Screenshot &shot, const Rect &appButton) const;
+  // A tab chosen with a click on its label; the panels below the tabs change.
+  void ClickTab(const Rect &label);
   // Ctrl+Q, as a person leaves the program; where it asks whether to save the project's
   // changes, the default answer (Yes) is given. The program's exit status, nothing at the bound.
   std::optional<int> QuitSavingChanges();

@@ -16,40 +16,6 @@ constexpr int kScenarioTest = 33175;
 
 class ScenarioRoad : public ProgramRoad {
 protected:
-  // The ribbon's tab labels in the row of the application button, left to right: runs of
-  // columns with ink, words closer than a tab's gap taken together. The bar's own buttons
-  // (fold, help) at the row's right end are left out.
-  std::vector<Rect> TabLabels(const Screenshot &shot, const Rect &appButton) const {
-    std::vector<Rect> labels;
-    const int top = appButton.y, bottom = appButton.y + appButton.height;
-    const auto inkAt = [&](int x) {
-      for (int y = top; y < bottom; ++y)
-        if (Ink(shot.At(x, y)))
-          return true;
-      return false;
-    };
-    constexpr int kGap = 12;
-    for (int x = appButton.x + appButton.width + 4; x < m_area.x + m_area.width * 3 / 4; ++x) {
-      if (!inkAt(x))
-        continue;
-      if (!labels.empty() && x - (labels.back().x + labels.back().width) < kGap)
-        labels.back().width = x + 1 - labels.back().x;
-      else
-        labels.push_back({x, top, 1, bottom - top});
-    }
-    return labels;
-  }
-
-  // A tab chosen with a click on its label; the panels below the tabs change.
-  void ClickTab(const Rect &label) {
-    const Screenshot before = m_x->Shot();
-    m_x->MoveTo(label.CenterX() + 2, label.CenterY());
-    m_x->Click(label.CenterX(), label.CenterY());
-    ASSERT_TRUE(WaitForChange(before, {m_ribbon.x, label.y + label.height + 4, m_ribbon.width,
-                                       m_ribbon.height - label.height - 4}))
-        << "the ribbon did not change to the tab at " << label.x;
-  }
-
   // A window of the program appears with the title and takes the keyboard.
   XWindow WaitForDialog(const std::string &title) {
     const XWindow window = m_x->WaitForWindow(title);
