@@ -243,9 +243,10 @@ void CDlgSnapReset::OnListDoubleClick(wxListEvent &) {
   const auto found = m_records.find(FromWx(m_list->GetItemText(row, 0)));
   if (found == m_records.end())
     return;
-  CDlgCreateSnap *modify = new CDlgCreateSnap(this);
-  modify->SetModifyRecord(found->second);
-  modify->Show();
+  // Modal above this modal window, as the settings are: a window beside it gets no input.
+  CDlgCreateSnap modify(this);
+  modify.SetModifyRecord(found->second);
+  modify.ShowModal();
 }
 
 CDlgCreateSnap::CDlgCreateSnap(CDlgSnapReset *owner)
@@ -288,15 +289,11 @@ void CDlgCreateSnap::OnAccept(wxCommandEvent &) {
     m_owner->TakeSnapshot(m_record);
   if (IsModal())
     EndModal(wxID_OK);
-  else if (m_modify)
-    Destroy();
 }
 
 void CDlgCreateSnap::OnCancel(wxCommandEvent &) {
   if (IsModal())
     EndModal(wxID_CANCEL);
-  else if (m_modify)
-    Destroy();
 }
 
 CDlgSnapResetSetting::CDlgSnapResetSetting(CDlgSnapReset *owner)

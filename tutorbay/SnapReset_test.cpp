@@ -304,19 +304,19 @@ TEST_F(SnapshotWindow, ADoubleClickedSnapshotChangesItsDescription) {
   window->List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, window->List()->GetId());
   activated.SetEventObject(window->List());
-  window->List()->GetEventHandler()->ProcessEvent(activated);
-  CDlgCreateSnap *modify = nullptr;
-  for (wxWindow *child : window->GetChildren())
-    if (auto *found = dynamic_cast<CDlgCreateSnap *>(child))
-      modify = found;
-  ASSERT_NE(modify, nullptr);
-  EXPECT_EQ(Utf8(modify->GetTitle()), "Modify Snap");
-  EXPECT_EQ(Utf8(modify->FindWindow(wxID_OK)->GetLabel()), "Modify");
-  EXPECT_EQ(Utf8(modify->NumberEdit()->GetValue()), "5");
-  EXPECT_FALSE(modify->NumberEdit()->IsEditable());
-  EXPECT_EQ(Utf8(modify->PasswordEdit()->GetValue()), "s3cret");
-  modify->DescriptionEdit()->SetValue(wxString::FromUTF8("new 'one'"));
-  Click(modify, wxID_OK);
+  // The modify window runs modally above the window: beside a modal window no other gets input.
+  wxTEST_DIALOG(window->List()->GetEventHandler()->ProcessEvent(activated),
+                Drive<CDlgCreateSnap>([&](CDlgCreateSnap *modify) {
+                  EXPECT_EQ(modify->GetParent(), window);
+                  EXPECT_EQ(Utf8(modify->GetTitle()), "Modify Snap");
+                  EXPECT_EQ(Utf8(modify->FindWindow(wxID_OK)->GetLabel()), "Modify");
+                  EXPECT_EQ(Utf8(modify->NumberEdit()->GetValue()), "5");
+                  EXPECT_FALSE(modify->NumberEdit()->IsEditable());
+                  EXPECT_EQ(Utf8(modify->PasswordEdit()->GetValue()), "s3cret");
+                  modify->DescriptionEdit()->SetValue(wxString::FromUTF8("new 'one'"));
+                  Click(modify, wxID_OK);
+                  return wxID_OK;
+                }));
   EXPECT_EQ(Row(window->List(), 0)[2], "new 'one'");
   EXPECT_EQ(Row(window->List(), 1)[2], "other");
   EXPECT_EQ(window->Records().at(u"5").description, CString(u"new 'one'"));

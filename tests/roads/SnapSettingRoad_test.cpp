@@ -1,14 +1,15 @@
 // The snapshot settings road: the instructor station's Snap window opened from its ribbon
 // category, its Setting window filled from the keyboard and accepted, opened a second time and
 // closed; the Snap window opened again, its settings found in their edits (one name changed,
-// the rest kept on OK), and the Reset window's Setting answering too. The settings are checked
-// in the project's instructor database.
+// the rest kept on OK), a snapshot taken and its description changed in the modify window of a
+// double click; the Reset window's Setting answering too. The settings and the snapshot are
+// checked in the project's instructor database.
 #include "tests/roads/ProgramRoad.h"
 
 #include <sqlite3.h>
 
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qm::road {
@@ -18,30 +19,34 @@ constexpr int kSnapInstructor = 33210;
 constexpr int kResetInstructor = 33211;
 constexpr const char *kSettingTitle = "Snap / Reset Setting";
 
-using ConfigurationRow = std::tuple<int, std::string, std::string>;
+using Rows = std::vector<std::vector<std::string>>;
 
-// The rows of the settings table, in number order; none when the file cannot be read.
-std::vector<ConfigurationRow> StoredSettings(const std::filesystem::path &file) {
-  std::vector<ConfigurationRow> rows;
+// The rows of a query of the database file, every column as text; none when the file cannot
+// be read.
+Rows StoredRows(const std::filesystem::path &file, const char *query) {
+  Rows rows;
   sqlite3 *database = nullptr;
   if (sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(database,
-                           "SELECT num, variable, description FROM snap_reset_configuration "
-                           "ORDER BY num",
-                           -1, &statement, nullptr) == SQLITE_OK) {
-      const auto text = [&](int column) {
-        const unsigned char *value = sqlite3_column_text(statement, column);
-        return value ? std::string(reinterpret_cast<const char *>(value)) : std::string();
-      };
-      while (sqlite3_step(statement) == SQLITE_ROW)
-        rows.emplace_back(sqlite3_column_int(statement, 0), text(1), text(2));
+    if (sqlite3_prepare_v2(database, query, -1, &statement, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+          const unsigned char *value = sqlite3_column_text(statement, column);
+          row.emplace_back(value ? reinterpret_cast<const char *>(value) : "");
+        }
+        rows.push_back(std::move(row));
+      }
     }
     sqlite3_finalize(statement);
   }
   sqlite3_close(database);
   return rows;
 }
+
+constexpr const char *kSettingsQuery =
+    "SELECT num, variable, description FROM snap_reset_configuration ORDER BY num";
+constexpr const char *kSnapshotsQuery = "SELECT num, description FROM snap_reset_list";
 
 class SnapSettingRoad : public ProgramRoad {
 protected:
@@ -64,10 +69,10 @@ protected:
     m_x->Keys({XK_space});
     return WaitForDialog(kSettingTitle);
   }
-  // The settings stored in the project's instructor database, waited for.
-  bool WaitForStored(const std::vector<ConfigurationRow> &expected) {
+  // The rows of the project's instructor database that the query reads, waited for.
+  bool WaitForStored(const char *query, const Rows &expected) {
     const std::filesystem::path folder = m_projectFile.parent_path() / "db";
-    return m_x->WaitUntil([&] { return StoredSettings(folder / "instructor.db") == expected; },
+    return m_x->WaitUntil([&] { return StoredRows(folder / "instructor.db", query) == expected; },
                           folder.string());
   }
 };
@@ -100,10 +105,10 @@ TEST_P(SnapSettingRoad, TheSettingsAreKeptAndEverySettingWindowAnswers) {
   }
   m_x->Keys({XK_space});
   ASSERT_TRUE(m_x->WaitForNoWindow(kSettingTitle)) << "OK left the settings open";
-  std::vector<ConfigurationRow> stored;
+  Rows stored;
   for (std::size_t k = 0; k < names.size(); ++k)
-    stored.emplace_back(static_cast<int>(k) + 1, names[k], headings[k]);
-  ASSERT_TRUE(WaitForStored(stored)) << "the settings were not stored";
+    stored.push_back({std::to_string(k + 1), names[k], headings[k]});
+  ASSERT_TRUE(WaitForStored(kSettingsQuery, stored)) << "the settings were not stored";
   Snap("10-accepted");
 
   // The second opening: the keyboard is back on Setting.
@@ -129,8 +134,38 @@ TEST_P(SnapSettingRoad, TheSettingsAreKeptAndEverySettingWindowAnswers) {
   Tabs(8);
   m_x->Keys({XK_space});
   ASSERT_TRUE(m_x->WaitForNoWindow(kSettingTitle));
-  std::get<1>(stored[0]) = "amount";
-  ASSERT_TRUE(WaitForStored(stored)) << "the reopened settings did not hold the stored ones";
+  stored[0][1] = "amount";
+  ASSERT_TRUE(WaitForStored(kSettingsQuery, stored))
+      << "the reopened settings did not hold the stored ones";
+
+  // A snapshot, past Delete back to Snap: number, password, description and Create.
+  ASSERT_TRUE(m_x->WaitForFocus(snap));
+  m_x->Keys({XK_Shift_L, XK_Tab});
+  m_x->Keys({XK_Shift_L, XK_Tab});
+  m_x->Keys({XK_space});
+  ASSERT_NE(WaitForDialog("Create Snap"), 0u);
+  for (const char *text : {"7", "pw", "first"}) {
+    m_x->Type(text);
+    Tabs(1);
+  }
+  m_x->Keys({XK_space});
+  ASSERT_TRUE(m_x->WaitForNoWindow("Create Snap"));
+  ASSERT_TRUE(WaitForStored(kSnapshotsQuery, {{"7", "first"}})) << "no snapshot stored";
+  // Its row chosen in the list and activated: the modify window answers, past the number and
+  // the password to the description, and Modify.
+  ASSERT_TRUE(m_x->WaitForFocus(snap));
+  m_x->Keys({XK_Shift_L, XK_Tab});
+  m_x->Keys({XK_space});
+  m_x->Keys({XK_Return});
+  ASSERT_NE(WaitForDialog("Modify Snap"), 0u);
+  Snap("13-modify");
+  Tabs(2);
+  m_x->Keys({XK_Control_L, XK_a});
+  m_x->Type("second");
+  Tabs(1);
+  m_x->Keys({XK_space});
+  ASSERT_TRUE(m_x->WaitForNoWindow("Modify Snap")) << "Modify left the window open";
+  ASSERT_TRUE(WaitForStored(kSnapshotsQuery, {{"7", "second"}})) << "the change was not stored";
   ASSERT_TRUE(m_x->WaitForFocus(snap));
   m_x->Keys({XK_Escape});
   ASSERT_TRUE(m_x->WaitForNoWindow("Snap Event"));
@@ -139,15 +174,16 @@ TEST_P(SnapSettingRoad, TheSettingsAreKeptAndEverySettingWindowAnswers) {
   ClickTool(WaitForTool(kResetInstructor, "Reset", "Instructor Station", m_ribbon));
   const XWindow reset = WaitForDialog("Reset Event");
   ASSERT_NE(reset, 0u);
-  Snap("13-reset");
+  Snap("14-reset");
   ASSERT_NE(OpenSetting(), 0u);
-  Snap("14-reset-setting");
+  Snap("15-reset-setting");
   m_x->Keys({XK_Escape});
   ASSERT_TRUE(m_x->WaitForNoWindow(kSettingTitle));
   ASSERT_TRUE(m_x->WaitForFocus(reset));
   m_x->Keys({XK_Escape});
   ASSERT_TRUE(m_x->WaitForNoWindow("Reset Event"));
-  EXPECT_EQ(StoredSettings(m_projectFile.parent_path() / "db" / "instructor.db"), stored);
+  EXPECT_EQ(StoredRows(m_projectFile.parent_path() / "db" / "instructor.db", kSettingsQuery),
+            stored);
 
   const std::optional<int> status = QuitSavingChanges();
   ASSERT_TRUE(status) << "Ctrl+Q did not end the program";
