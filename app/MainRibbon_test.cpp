@@ -14,6 +14,7 @@
 #include <wx/display.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/popupwin.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/gallery.h>
 #include <wx/ribbon/page.h>
@@ -23,6 +24,7 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -781,6 +783,70 @@ TEST_F(MainRibbonTest, AShapePickedInTheDrawingGalleryArmsToolHundredPlusItem) {
   }
   // The frame's own tool commands never ran: no command reached it.
   EXPECT_TRUE(m_commands.empty());
+}
+
+// A line list opens at its ribbon button's bottom-left. An outline button's palette opens there
+// too, and its Line Weight and Line Dashes entries open their lists in its place: the palette
+// closes on the click, and a list beside the gone entry would stand apart in the middle of the
+// screen. The screen rects are the X server's.
+TEST_F(MainRibbonTest, LineListsOpenAtTheBottomLeftOfTheirButtonOrOfTheirPalettesButton) {
+  struct Case {
+    Category category;
+    int button, entry, list; // entry -1: the button is the list's own
+  };
+  const Case cases[] = {
+      {ribbon::kHome, 33009, 2, 33011},        {ribbon::kHome, 33009, 3, 33013},
+      {ribbon::kDesign, 33178, 2, 33181},      {ribbon::kDesign, 33186, 3, 33191},
+      {ribbon::kPageLayout, 33044, -1, 33044}, {ribbon::kPageLayout, 33046, -1, 33046}};
+  const auto shown = [&](wxWindow *except) -> wxPopupTransientWindow * {
+    for (wxWindow *child : m_bar->GetChildren())
+      if (auto *popup = wxDynamicCast(child, wxPopupTransientWindow))
+        if (popup != except && popup->IsShownOnScreen())
+          return popup;
+    return nullptr;
+  };
+  const auto at = [](wxWindow *popup, wxPoint expected) {
+    const wxPoint origin = popup->GetScreenPosition();
+    return std::abs(origin.x - expected.x) <= 2 && std::abs(origin.y - expected.y) <= 2
+               ? testing::AssertionSuccess()
+               : testing::AssertionFailure() << "opened at " << origin.x << "," << origin.y
+                                             << ", not at " << expected.x << "," << expected.y;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.list);
+    m_ribbon->ShowCategory(c.category, true);
+    m_ribbon->ActivateCategory(c.category);
+    m_ribbon->Realise();
+    wxRibbonButtonBar *buttons = ButtonBarOf(c.category, c.button);
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_TRUE(qm::test::PumpUntil(
+        [&] { return buttons->IsShownOnScreen() && !buttons->GetItemRect(c.button).IsEmpty(); }));
+    const wxRect button = buttons->GetItemRect(c.button);
+    const wxPoint below = buttons->ClientToScreen(button.GetBottomLeft());
+    qm::test::ClickAt(buttons, button.GetPosition() + wxPoint(8, 8));
+    wxPopupTransientWindow *list = nullptr;
+    if (c.entry >= 0) {
+      CRibbonColourPalette *palette = nullptr;
+      ASSERT_TRUE(qm::test::PumpUntil([&] {
+        palette = dynamic_cast<CRibbonColourPalette *>(shown(nullptr));
+        return palette != nullptr;
+      }));
+      EXPECT_TRUE(at(palette, below)) << "the palette";
+      const wxRect entry = palette->PartRect({PaletteHit::Extra, -1, c.entry});
+      qm::test::ClickAt(palette, entry.GetPosition() + entry.GetSize() / 2);
+      ASSERT_TRUE(qm::test::PumpUntil([&] {
+        list = shown(palette);
+        return list != nullptr && dynamic_cast<CRibbonColourPalette *>(list) == nullptr;
+      }));
+    } else {
+      ASSERT_TRUE(qm::test::PumpUntil([&] { return (list = shown(nullptr)) != nullptr; }));
+    }
+    EXPECT_TRUE(at(list, below)) << "the list";
+    wxWeakRef<wxWindow> alive = list;
+    list->Dismiss();
+    ASSERT_TRUE(qm::test::PumpUntil([&] { return !alive; }));
+    qm::test::ParkPointer();
+  }
 }
 
 TEST_F(MainRibbonTest, TheDrawingGalleryDropsDownAllShapesSixToARow) {
