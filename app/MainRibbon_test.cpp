@@ -11,18 +11,23 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/popupwin.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/gallery.h>
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
 #include <wx/ribbon/toolbar.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -263,37 +268,114 @@ TEST_F(MainRibbonTest, EveryCategoryShowsItsButtonsPicturesOnceShown) {
   }
 }
 
-// The Home category at the widths of the screens it is used on, laid out again as the frame
+// The categories at the widths of the screens they are used on, laid out again as the frame
 // does when a view opens or a selection shows or hides a contextual category.
 class RibbonWidthTest : public MainRibbonTest {
 protected:
-  void SetWidth(int width) {
+  void SetWidth(int width, Category chosen = ribbon::kHome) {
     m_frame->SetClientSize(width, 400);
     ASSERT_TRUE(qm::test::WaitForClientSize(m_frame, wxSize(width, 400)));
     m_frame->Layout();
     ASSERT_TRUE(qm::test::PumpUntil([&] { return m_bar->GetSize().x == width; }));
-    RealiseAsTheFrameDoes();
+    RealiseAsTheFrameDoes(chosen);
   }
-  void RealiseAsTheFrameDoes() {
-    m_ribbon->ShowCategory(ribbon::kDesign, true);
+  // A contextual category passes (shown, laid out, hidden), then the chosen one shows (with
+  // the bar laid out again where it is contextual, as its selection does) and is chosen.
+  void RealiseAsTheFrameDoes(Category chosen = ribbon::kHome) {
+    const Category passing = chosen == ribbon::kDesign ? ribbon::kContourRect : ribbon::kDesign;
+    m_ribbon->ShowCategory(passing, true);
     m_ribbon->Realise();
-    m_ribbon->ShowCategory(ribbon::kDesign, false);
+    for (int index = 0; index < ribbon::kCategoryCount; ++index) {
+      const auto category = static_cast<Category>(index);
+      if (ribbon::Categories()[category].contextual)
+        m_ribbon->ShowCategory(category, category == chosen);
+    }
+    // A picked trend chart's category is chosen before the layout, the others after it.
+    if (chosen == ribbon::kDesign)
+      m_ribbon->ActivateCategory(chosen);
     m_ribbon->Realise();
-    m_ribbon->ActivateCategory(ribbon::kHome);
+    m_ribbon->ActivateCategory(chosen);
     qm::test::PumpPending();
   }
-  std::vector<wxRibbonPanel *> HomePanels() const {
+  std::vector<wxRibbonPanel *> Panels(Category category) const {
     std::vector<wxRibbonPanel *> panels;
-    for (wxWindow *child : m_ribbon->GetCategory(ribbon::kHome)->GetChildren())
+    for (wxWindow *child : m_ribbon->GetCategory(category)->GetChildren())
       if (auto *panel = wxDynamicCast(child, wxRibbonPanel))
         panels.push_back(panel);
     return panels;
   }
-  std::vector<wxRect> PanelRects() const {
+  std::vector<wxRect> PanelRects(Category category) const {
     std::vector<wxRect> rects;
-    for (wxRibbonPanel *panel : HomePanels())
+    for (wxRibbonPanel *panel : Panels(category))
       rects.push_back(panel->GetRect());
     return rects;
+  }
+
+  // Where the element of the row shows in the panel (its client coordinates), and the window
+  // of the panel that holds it; null and empty where the panel holds none.
+  struct Placed {
+    wxWindow *holder = nullptr;
+    wxRect rect;
+  };
+  Placed Place(wxWindow *panel, Category category, const ribbon::ElementRow &row) const {
+    for (wxWindow *child : panel->GetChildren()) {
+      wxRect inChild;
+      if (auto *buttons = wxDynamicCast(child, wxRibbonButtonBar)) {
+        if (buttons->GetItemById(row.id) != nullptr)
+          inChild = buttons->GetItemRect(row.id);
+      } else if (auto *tools = wxDynamicCast(child, wxRibbonToolBar)) {
+        if (tools->FindById(row.id) != nullptr)
+          inChild = tools->GetToolRect(row.id);
+      } else if (child == m_ribbon->FindGallery(category, row.id) ||
+                 child == m_ribbon->GetElevationEdit(category, row.id) ||
+                 (row.kind == ribbon::Kind::FontCombo && child == m_ribbon->GetFontCombo()) ||
+                 (row.kind == ribbon::Kind::SizeCombo && child == m_ribbon->GetFontSizeCombo())) {
+        inChild = wxRect(child->GetClientSize());
+      }
+      if (!inChild.IsEmpty()) {
+        // An item outside its bar's window is cut off where the window ends.
+        EXPECT_TRUE(wxRect(child->GetClientSize()).Contains(inChild)) << row.id;
+        return {child, wxRect(inChild.GetPosition() + child->GetPosition(), inChild.GetSize())};
+      }
+    }
+    return {};
+  }
+
+  // Every element of the panel's rows that a person can use (labels and separators are none)
+  // is on show with a size of its own, in the panel and within the area.
+  void ExpectEveryElementShown(wxWindow *panel, Category category,
+                               const std::vector<const ribbon::ElementRow *> &rows,
+                               const wxRect &area) const {
+    for (const ribbon::ElementRow *row : rows) {
+      if (row->id == 0)
+        continue;
+      SCOPED_TRACE(row->id);
+      const Placed placed = Place(panel, category, *row);
+      ASSERT_NE(placed.holder, nullptr) << "no element";
+      EXPECT_TRUE(placed.holder->IsShownOnScreen());
+      EXPECT_GE(placed.rect.width, 16);
+      EXPECT_GE(placed.rect.height, 16);
+      EXPECT_TRUE(wxRect(panel->GetClientSize()).Contains(placed.rect));
+      const wxRect onScreen(panel->ClientToScreen(placed.rect.GetPosition()),
+                            placed.rect.GetSize());
+      EXPECT_TRUE(area.Contains(onScreen)) << "at " << onScreen.x << "," << onScreen.y << " "
+                                           << onScreen.width << "x" << onScreen.height;
+    }
+  }
+
+  // The category's rows, one list per panel in the order the panels are built.
+  static std::vector<std::vector<const ribbon::ElementRow *>> PanelRows(Category category) {
+    std::vector<std::vector<const ribbon::ElementRow *>> panels;
+    const ribbon::ElementRow *last = nullptr;
+    for (const ribbon::ElementRow &row : ribbon::Elements()) {
+      if (row.category != category)
+        continue;
+      if (last == nullptr || std::string_view(last->panel) != row.panel || row.newPanel)
+        panels.emplace_back();
+      panels.back().push_back(&row);
+      last = &row;
+    }
+    return panels;
   }
 };
 
@@ -325,9 +407,9 @@ TEST_F(RibbonWidthTest, EveryHomePanelShowsItsButtonsOrItsIconAndKeepsItsPlace) 
   for (int width : {1366, 1600, 1920}) {
     SCOPED_TRACE(width);
     SetWidth(width);
-    const std::vector<wxRect> laidOut = PanelRects();
+    const std::vector<wxRect> laidOut = PanelRects(ribbon::kHome);
     int right = 0;
-    for (wxRibbonPanel *panel : HomePanels()) {
+    for (wxRibbonPanel *panel : Panels(ribbon::kHome)) {
       SCOPED_TRACE(panel->GetLabel().utf8_string());
       ASSERT_TRUE(panel->IsShownOnScreen());
       // No sliver: a minimised panel is as wide as its label and icon; it and its popup are
@@ -351,14 +433,66 @@ TEST_F(RibbonWidthTest, EveryHomePanelShowsItsButtonsOrItsIconAndKeepsItsPlace) 
     EXPECT_LE(right, width);
     // Laid out again at the same width, every panel keeps its place and size.
     RealiseAsTheFrameDoes();
-    EXPECT_EQ(PanelRects(), laidOut);
+    EXPECT_EQ(PanelRects(ribbon::kHome), laidOut);
+  }
+}
+
+// Every command of every category, the contextual ones too, is within reach at the widths of
+// the screens in use: each panel shows its elements within the bar, or is minimised to its
+// icon and label and its popup shows them all, each time it opens.
+TEST_F(RibbonWidthTest, EveryCommandOfEveryCategoryIsShownOrInAWorkingPopup) {
+  for (int width : {1366, 1600, 1920}) {
+    SetWidth(width);
+    for (int index = 0; index < ribbon::kCategoryCount; ++index) {
+      const auto category = static_cast<Category>(index);
+      SCOPED_TRACE(testing::Message() << width << " px, category " << category);
+      RealiseAsTheFrameDoes(category);
+      wxRibbonPage *page = m_ribbon->GetCategory(category);
+      ASSERT_TRUE(qm::test::PumpUntil([&] { return page->IsShownOnScreen(); }));
+      // The part of the page on show: the bar's width, less the page's scroll buttons.
+      const wxRect area = page->GetScreenRect().Intersect(m_bar->GetScreenRect());
+      const wxRect screen = wxDisplay(wxDisplay::GetFromWindow(m_frame)).GetGeometry();
+      const auto rows = PanelRows(category);
+      const std::vector<wxRibbonPanel *> panels = Panels(category);
+      ASSERT_EQ(panels.size(), rows.size());
+      for (size_t n = 0; n < panels.size(); ++n) {
+        wxRibbonPanel *panel = panels[n];
+        SCOPED_TRACE(panel->GetLabel().utf8_string());
+        EXPECT_EQ(panel->GetLabel(), wxString::FromUTF8(rows[n].front()->panel).BeforeFirst('\n'));
+        ASSERT_TRUE(panel->IsShownOnScreen());
+        if (!panel->IsMinimised()) {
+          ExpectEveryElementShown(panel, category, rows[n], area);
+          continue;
+        }
+        EXPECT_TRUE(panel->GetMinimisedIcon().IsOk());
+        EXPECT_GE(panel->GetSize().x, 40);
+        EXPECT_TRUE(area.Contains(panel->GetScreenRect()));
+        for (int opening = 1; opening <= 2; ++opening) {
+          SCOPED_TRACE(testing::Message() << "opening " << opening);
+          EXPECT_TRUE(panel->ShowExpanded());
+          ASSERT_TRUE(qm::test::PumpUntil([&] {
+            return panel->GetExpandedPanel() != nullptr &&
+                   panel->GetExpandedPanel()->IsShownOnScreen();
+          }));
+          wxRibbonPanel *popup = panel->GetExpandedPanel();
+          EXPECT_TRUE(screen.Contains(popup->GetScreenRect()));
+          ExpectEveryElementShown(popup, category, rows[n], popup->GetScreenRect());
+          wxWeakRef<wxWindow> container = popup->GetParent();
+          EXPECT_TRUE(panel->HideExpanded());
+          ASSERT_TRUE(qm::test::PumpUntil([&] { return !container; }));
+          // The frame lays the bar out again between openings (a view opened, a shape picked).
+          if (opening == 1)
+            RealiseAsTheFrameDoes(category);
+        }
+      }
+    }
   }
 }
 
 TEST_F(RibbonWidthTest, AMinimisedPanelsPopupShowsItsButtonsEveryTimeItOpens) {
   SetWidth(1000);
   wxRibbonPanel *minimised = nullptr;
-  for (wxRibbonPanel *panel : HomePanels())
+  for (wxRibbonPanel *panel : Panels(ribbon::kHome))
     if (panel->IsMinimised() && minimised == nullptr)
       minimised = panel;
   ASSERT_NE(minimised, nullptr) << "no Home panel is minimised at 1000 px";
@@ -396,7 +530,7 @@ TEST_F(RibbonWidthTest, AMinimisedPanelsPopupShowsItsButtonsEveryTimeItOpens) {
 // A popup left open after its command was chosen kept the keyboard from the frame.
 TEST_F(RibbonWidthTest, AMinimisedPanelsPopupClosesOnceACommandOfItIsClicked) {
   SetWidth(1000);
-  for (wxRibbonPanel *minimised : HomePanels()) {
+  for (wxRibbonPanel *minimised : Panels(ribbon::kHome)) {
     if (!minimised->IsMinimised())
       continue;
     SCOPED_TRACE(minimised->GetLabel().utf8_string());
@@ -445,7 +579,7 @@ TEST_F(RibbonWidthTest, MinimisedPanelsKeepTheirSizeAndPopupThroughEachSingleLay
     wxSize popup;
   };
   std::vector<Minimised> minimised;
-  for (wxRibbonPanel *panel : HomePanels())
+  for (wxRibbonPanel *panel : Panels(ribbon::kHome))
     if (panel->IsMinimised())
       minimised.push_back({panel, panel->GetRect(), panel->GetBestSize(), wxDefaultSize});
   ASSERT_FALSE(minimised.empty()) << "no Home panel is minimised at 1600 px";
@@ -649,6 +783,70 @@ TEST_F(MainRibbonTest, AShapePickedInTheDrawingGalleryArmsToolHundredPlusItem) {
   }
   // The frame's own tool commands never ran: no command reached it.
   EXPECT_TRUE(m_commands.empty());
+}
+
+// A line list opens at its ribbon button's bottom-left. An outline button's palette opens there
+// too, and its Line Weight and Line Dashes entries open their lists in its place: the palette
+// closes on the click, and a list beside the gone entry would stand apart in the middle of the
+// screen. The screen rects are the X server's.
+TEST_F(MainRibbonTest, LineListsOpenAtTheBottomLeftOfTheirButtonOrOfTheirPalettesButton) {
+  struct Case {
+    Category category;
+    int button, entry, list; // entry -1: the button is the list's own
+  };
+  const Case cases[] = {
+      {ribbon::kHome, 33009, 2, 33011},        {ribbon::kHome, 33009, 3, 33013},
+      {ribbon::kDesign, 33178, 2, 33181},      {ribbon::kDesign, 33186, 3, 33191},
+      {ribbon::kPageLayout, 33044, -1, 33044}, {ribbon::kPageLayout, 33046, -1, 33046}};
+  const auto shown = [&](wxWindow *except) -> wxPopupTransientWindow * {
+    for (wxWindow *child : m_bar->GetChildren())
+      if (auto *popup = wxDynamicCast(child, wxPopupTransientWindow))
+        if (popup != except && popup->IsShownOnScreen())
+          return popup;
+    return nullptr;
+  };
+  const auto at = [](wxWindow *popup, wxPoint expected) {
+    const wxPoint origin = popup->GetScreenPosition();
+    return std::abs(origin.x - expected.x) <= 2 && std::abs(origin.y - expected.y) <= 2
+               ? testing::AssertionSuccess()
+               : testing::AssertionFailure() << "opened at " << origin.x << "," << origin.y
+                                             << ", not at " << expected.x << "," << expected.y;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.list);
+    m_ribbon->ShowCategory(c.category, true);
+    m_ribbon->ActivateCategory(c.category);
+    m_ribbon->Realise();
+    wxRibbonButtonBar *buttons = ButtonBarOf(c.category, c.button);
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_TRUE(qm::test::PumpUntil(
+        [&] { return buttons->IsShownOnScreen() && !buttons->GetItemRect(c.button).IsEmpty(); }));
+    const wxRect button = buttons->GetItemRect(c.button);
+    const wxPoint below = buttons->ClientToScreen(button.GetBottomLeft());
+    qm::test::ClickAt(buttons, button.GetPosition() + wxPoint(8, 8));
+    wxPopupTransientWindow *list = nullptr;
+    if (c.entry >= 0) {
+      CRibbonColourPalette *palette = nullptr;
+      ASSERT_TRUE(qm::test::PumpUntil([&] {
+        palette = dynamic_cast<CRibbonColourPalette *>(shown(nullptr));
+        return palette != nullptr;
+      }));
+      EXPECT_TRUE(at(palette, below)) << "the palette";
+      const wxRect entry = palette->PartRect({PaletteHit::Extra, -1, c.entry});
+      qm::test::ClickAt(palette, entry.GetPosition() + entry.GetSize() / 2);
+      ASSERT_TRUE(qm::test::PumpUntil([&] {
+        list = shown(palette);
+        return list != nullptr && dynamic_cast<CRibbonColourPalette *>(list) == nullptr;
+      }));
+    } else {
+      ASSERT_TRUE(qm::test::PumpUntil([&] { return (list = shown(nullptr)) != nullptr; }));
+    }
+    EXPECT_TRUE(at(list, below)) << "the list";
+    wxWeakRef<wxWindow> alive = list;
+    list->Dismiss();
+    ASSERT_TRUE(qm::test::PumpUntil([&] { return !alive; }));
+    qm::test::ParkPointer();
+  }
 }
 
 TEST_F(MainRibbonTest, TheDrawingGalleryDropsDownAllShapesSixToARow) {

@@ -5,8 +5,8 @@
 
 #include "platform/Ui.h"
 #include "sdk/project/QMRView.h"
-#include "sdk/svg/SvgNodeBase.h"
 #include "sdk/project/ViewWindows.h"
+#include "sdk/svg/SvgNodeBase.h"
 #include "sdk/view/OpenGLHandler.h"
 #include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeBase.h"
@@ -167,6 +167,57 @@ TEST_F(PanePick, AShapeClickedAfterTheGlobalFileShowsItsRows) {
   // The lamp's middle at the page's own scale.
   ClickAt(PageWindow(*view), wxPoint(30, 30));
   EXPECT_TRUE(PumpUntil([&] { return shown("lamp"); }));
+}
+
+// Prev and Next activate the other page's open view: the pane shows that page's own root, not
+// the shape picked on the page left behind.
+TEST_F(PanePick, PrevAndNextShowTheActivatedPagesRootNotTheShapePickedOnTheOtherPage) {
+  constexpr int kPrev = 33059;
+  constexpr int kNext = 33060;
+  CPropertiesWnd &pane = *Frame().GetPropertiesWnd();
+  const auto shownId = [&] {
+    CSvgNodeBase *node = pane.GetCurrentNode();
+    return node != nullptr ? ToUtf8(CString(node->Get_id())) : std::string("<none>");
+  };
+  const auto move = [&](int command, const std::string &path) -> CQuillmarView * {
+    wxCommandEvent event(wxEVT_MENU, command);
+    event.SetEventObject(&Frame());
+    Frame().ProcessWindowEvent(event);
+    CQuillmarView *view = nullptr;
+    EXPECT_TRUE(PumpUntil([&] {
+      view = Frame().GetActiveEditorView();
+      return view != nullptr && ToUtf8(view->GetPagePath()) == path && PageWindow(*view) != nullptr;
+    })) << path;
+    return view;
+  };
+  CQuillmarView *main = OpenByClick("Main.svg");
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return PageWindow(*main) != nullptr; }));
+  // Next opens the second page's view; both stay open from here on.
+  CQuillmarView *second = move(kNext, "picture\\Second.svg");
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return shownId() == "second"; })) << shownId();
+  struct Step {
+    CQuillmarView *view;
+    wxPoint click;
+    const char *picked;
+    int command;
+    const char *to, *root;
+  };
+  const Step steps[] = {
+      {second, wxPoint(50, 50), "dot", kPrev, "picture\\Main.svg", "main"},
+      {main, wxPoint(30, 30), "lamp", kNext, "picture\\Second.svg", "second"},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.picked);
+    ClickAt(PageWindow(*step.view), step.click);
+    ASSERT_TRUE(PumpUntil([&] { return shownId() == step.picked; })) << shownId();
+    ASSERT_EQ(move(step.command, step.to), step.view == main ? second : main);
+    EXPECT_TRUE(PumpUntil([&] {
+      return shownId() == step.root && pane.GetGrid()->GetRoot()->GetChildCount() > 0;
+    })) << shownId();
+  }
+  EXPECT_EQ(DocumentCount(), 2);
 }
 
 } // namespace

@@ -45,9 +45,14 @@ wxPopupTransientWindow *
 CRibbonColourButton::ShowPalette(wxWindow *owner, wxPoint screen, wxEvtHandler *target,
                                  std::function<CRibbonListButton *(int)> lists) {
   auto *palette = new CRibbonColourPalette(owner, *this, target, std::move(lists));
-  palette->Position(screen, wxSize(0, 0));
-  palette->Popup();
+  palette->PopupAt(screen);
   return palette;
+}
+
+void CRibbonColourPalette::PopupAt(wxPoint screen) {
+  m_origin = screen;
+  Position(screen, wxSize(0, 0));
+  Popup();
 }
 
 CRibbonColourPalette::CRibbonColourPalette(wxWindow *owner, CRibbonColourButton &button,
@@ -201,7 +206,7 @@ void CRibbonColourPalette::OnClick(wxMouseEvent &event) {
   wxEvtHandler *target = m_target;
   wxWindow *owner = GetParent();
   const auto lists = m_lists;
-  const wxPoint beside = ClientToScreen(PartRect(hit).GetTopRight());
+  const wxPoint origin = m_origin;
   Dismiss();
   auto choose = [&](const wxColour &colour) {
     button.SetColour(colour);
@@ -219,7 +224,7 @@ void CRibbonColourPalette::OnClick(wxMouseEvent &event) {
     const ribbon::ExtraRow &extra = button.GetRow().extras[hit.index];
     if (extra.kind == ribbon::Kind::ListButton) {
       if (CRibbonListButton *list = lists ? lists(extra.id) : nullptr)
-        list->ShowDropDown(owner, beside, target);
+        list->ShowDropDown(owner, origin, target);
     } else {
       wxCommandEvent command(wxEVT_MENU, extra.id);
       target->ProcessEvent(command);

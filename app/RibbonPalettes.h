@@ -25,8 +25,8 @@ public:
   void SetColour(const wxColour &colour) { m_colour = colour; }
   wxColour GetAutomaticColour() const;
 
-  // Opens the palette at the screen point; lists finds the line list of an item. The popup
-  // deletes itself when dismissed.
+  // Opens the palette at the screen point; lists finds the line list of an item, which opens
+  // at the same point in the palette's place. The popup deletes itself when dismissed.
   wxPopupTransientWindow *ShowPalette(wxWindow *owner, wxPoint screen, wxEvtHandler *target,
                                       std::function<CRibbonListButton *(int)> lists);
 
@@ -47,6 +47,9 @@ public:
   CRibbonColourPalette(wxWindow *owner, CRibbonColourButton &button, wxEvtHandler *target,
                        std::function<CRibbonListButton *(int)> lists);
 
+  // Opens at the screen point (below the palette's button).
+  void PopupAt(wxPoint screen);
+
   // However it goes, the palette deletes itself once.
   void Dismiss() override;
   PaletteHit HitTest(wxPoint client) const;
@@ -66,6 +69,9 @@ private:
   CRibbonColourButton &m_button;
   wxEvtHandler *m_target;
   std::function<CRibbonListButton *(int)> m_lists;
+  // Where the palette was opened: a line list opens there too, as the palette closes when an
+  // item is clicked and a list beside the gone item would stand apart from everything.
+  wxPoint m_origin;
   int m_row = 22, m_title = 18, m_width = 0;
   PaletteHit m_hot;
   bool m_ending = false;

@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 constexpr Rgb kShell = 0xC8CCD2;
 constexpr Rgb kWater = 0x1E6EE6;
 constexpr Rgb kRunning = 0x28C828;
+// The rows of the example's explorer, every branch open.
+constexpr std::size_t kExampleRows = 14;
 
 // The bytes of every file under the folder, by its path inside it.
 std::map<std::string, std::string> FilesOf(const fs::path &folder) {
@@ -56,34 +58,8 @@ TEST_P(ExampleRoad, TheExampleRunsAndItsTankFills) {
   m_area = m_x->Area(m_frame);
   Snap("01-started");
 
-  // The picture page found in the explorer by its name, which selects its row, and opened with
-  // a click on the row: the tank shows.
-  const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
-  // The tree shows it has the keyboard focus by selecting its first row; the typing comes after.
-  Screenshot before = m_x->Shot();
-  m_x->Click(m_area.x + 60, m_area.CenterY());
-  std::optional<Rect> first;
-  ASSERT_TRUE(m_x->WaitForScreen(
-      [&](const Screenshot &shot) {
-        first = SelectedRow(shot, before, explorer);
-        return first.has_value();
-      },
-      nullptr))
-      << "the explorer did not take the focus";
-  // The page's row is then the one row below the first that turns to the selection's colour:
-  // a program still busy with the project when the click came draws its first row selected
-  // late, which passed for the typed pick.
-  before = m_x->Shot();
-  m_x->Type("overview");
-  std::optional<Rect> row;
-  ASSERT_TRUE(m_x->WaitForScreen(
-      [&](const Screenshot &shot) {
-        row = SelectedRow(shot, before, explorer);
-        return row && row->height >= 10 && row->height <= 40 && row->y >= first->y + first->height;
-      },
-      nullptr))
-      << "no row of the explorer was selected";
-  m_x->Click(row->x + 20, row->CenterY());
+  // The picture page found in the explorer by its name and opened: the tank shows.
+  ASSERT_NO_FATAL_FAILURE(OpenPageFromExplorer("overview", kExampleRows));
   std::optional<Rect> shell;
   // The page's tank, left of the properties pane: the pane's HMI palette shows the library's
   // own tank picture, at times before the page opens.

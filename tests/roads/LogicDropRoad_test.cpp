@@ -27,6 +27,8 @@ constexpr Rgb kWater = 0x1E6EE6;
 constexpr int kTransfer = 32958;
 // The properties pane's mode box, right below its tabs.
 constexpr Rgb kModeBox = 0x505050;
+// The rows of the example's explorer, every branch open.
+constexpr std::size_t kExampleRows = 14;
 
 // The blocks of that colour within the area, in reading order: the boxes of its pixels, split
 // where a row or a column holds none.
@@ -115,29 +117,8 @@ TEST_P(LogicDropRoad, AGainDroppedOnTheSourceAndLinkedToItTakesItsValue) {
   ASSERT_TRUE(m_x->WaitForFocus(m_frame));
   m_area = m_x->Area(m_frame);
 
-  // The picture page found in the explorer by its name and opened with a click on its row. A
-  // first click below the rows (a click on a row opens what it names) gives the tree the
-  // keyboard focus, which it shows by selecting its first row; the typing comes after and
-  // selects the page's row. Only the explorer is watched: the output pane below it changes as
-  // the project loads.
-  const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height * 3 / 4};
-  Screenshot before = m_x->Shot();
-  m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4 - 10);
-  ASSERT_TRUE(m_x->WaitForScreen(
-      [&](const Screenshot &shot) { return SelectedRow(shot, before, explorer).has_value(); },
-      nullptr))
-      << "the explorer did not take the focus";
-  before = m_x->Shot();
-  m_x->Type("overview");
-  std::optional<Rect> row;
-  ASSERT_TRUE(m_x->WaitForScreen(
-      [&](const Screenshot &shot) {
-        row = SelectedRow(shot, before, explorer);
-        return row && row->height >= 10 && row->height <= 40;
-      },
-      nullptr))
-      << "the page's row was not selected";
-  m_x->Click(row->x + 20, row->CenterY());
+  // The picture page found in the explorer by its name and opened.
+  ASSERT_NO_FATAL_FAILURE(OpenPageFromExplorer("overview", kExampleRows));
   const Rect beforePane{m_area.x, m_area.y, m_area.width * 3 / 4, m_area.height};
   std::optional<Rect> blocks;
   // The two blocks show whole, with room below them for a Gain.
@@ -200,7 +181,7 @@ TEST_P(LogicDropRoad, AGainDroppedOnTheSourceAndLinkedToItTakesItsValue) {
   // Source's lower right quarter: both its pins lie outside the Source.
   const int dropX = source.CenterX() + source.width / 2,
             dropY = source.CenterY() + source.height * 3 / 4;
-  before = m_x->Shot();
+  Screenshot before = m_x->Shot();
   m_x->MoveTo(dropX - 5, dropY - 5);
   m_x->MoveTo(dropX, dropY);
   ASSERT_TRUE(WaitForChange(before, beforePane)) << "no instance under the pointer";

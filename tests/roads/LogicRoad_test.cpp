@@ -25,7 +25,7 @@ constexpr int kConnectionPin = 33033;
 constexpr int kTransfer = 32958;
 constexpr Rgb kWhite = 0xFFFFFF;
 // The symbol editor shows a symbol on the dark grey around a page.
-constexpr Rgb kSymbolGround = 0x505050;
+constexpr Rgb kSymbolGround = kPaneGround;
 // The node's body as dragged in the symbol editor (pixels at the zoom of 100 %).
 constexpr int kBodyWidth = 120, kBodyHeight = 80;
 
@@ -139,44 +139,6 @@ protected:
     };
     const int midX = (from.x + to.x) / 2, midY = (from.y + to.y) / 2;
     return (drawn(midX, from.y) && drawn(to.x, midY)) || (drawn(from.x, midY) && drawn(midX, to.y));
-  }
-
-  // The explorer's rows from its top down, each the box of its white letters. The tree is the
-  // grey left pane: its empty end below the rows (above the 3/4 of the frame's height where the
-  // road clicks it; the output pane below is as grey) gives its columns, the grey column at its
-  // right edge its top.
-  std::vector<Rect> ExplorerRows(const Screenshot &shot) const {
-    const Rect end{m_area.x, m_area.y + m_area.height * 5 / 8, m_area.width / 4, m_area.height / 8};
-    const std::optional<Rect> empty = shot.LargestRegion(kSymbolGround, end);
-    if (!empty)
-      return {};
-    const int edge = empty->x + empty->width - 3;
-    int top = empty->y;
-    while (top > m_area.y && shot.At(edge, top - 1) == kSymbolGround)
-      --top;
-    std::vector<Rect> rows;
-    for (int y = top; y < empty->y; ++y) {
-      int from = -1, to = -1;
-      for (int x = empty->x; x < empty->x + empty->width; ++x)
-        if (const Rgb c = shot.At(x, y);
-            (c >> 16 & 0xFF) >= 200 && (c >> 8 & 0xFF) >= 200 && (c & 0xFF) >= 200) {
-          from = from < 0 ? x : from;
-          to = x;
-        }
-      if (from < 0)
-        continue;
-      // A letter's lines a pixel or two apart are one row; rows stand further apart.
-      if (!rows.empty() && y - (rows.back().y + rows.back().height) <= 3) {
-        Rect &last = rows.back();
-        const int right = std::max(last.x + last.width, to + 1);
-        last.x = std::min(last.x, from);
-        last.width = right - last.x;
-        last.height = y + 1 - last.y;
-      } else {
-        rows.push_back({from, y, to + 1 - from, 1});
-      }
-    }
-    return rows;
   }
 
   // The explorer of the project opened lists the symbol under its library: the library's row,

@@ -380,6 +380,75 @@ std::pair<int, int> ProgramRoad::At(double fx, double fy) const {
   return {m_page.x + int(m_page.width * fx), m_page.y + int(m_page.height * fy)};
 }
 
+std::vector<Rect> ProgramRoad::ExplorerRows(const Screenshot &shot) const {
+  // The tree is the grey left pane: its empty end below the rows (above the 3/4 of the frame's
+  // height; the output pane below is as grey) gives its columns, the grey column at its left
+  // edge its top (a long name reaches the right edge).
+  const Rect end{m_area.x, m_area.y + m_area.height * 5 / 8, m_area.width / 4, m_area.height / 8};
+  const std::optional<Rect> empty = shot.LargestRegion(kPaneGround, end);
+  if (!empty)
+    return {};
+  const int edge = empty->x + 1;
+  int top = empty->y;
+  while (top > m_area.y && shot.At(edge, top - 1) == kPaneGround)
+    --top;
+  std::vector<Rect> rows;
+  for (int y = top; y < empty->y; ++y) {
+    int from = -1, to = -1;
+    for (int x = empty->x; x < empty->x + empty->width; ++x)
+      if (const Rgb c = shot.At(x, y);
+          (c >> 16 & 0xFF) >= 200 && (c >> 8 & 0xFF) >= 200 && (c & 0xFF) >= 200) {
+        from = from < 0 ? x : from;
+        to = x;
+      }
+    if (from < 0)
+      continue;
+    // A letter's lines a pixel or two apart are one row; rows stand further apart.
+    if (!rows.empty() && y - (rows.back().y + rows.back().height) <= 3) {
+      Rect &last = rows.back();
+      const int right = std::max(last.x + last.width, to + 1);
+      last.x = std::min(last.x, from);
+      last.width = right - last.x;
+      last.height = y + 1 - last.y;
+    } else {
+      rows.push_back({from, y, to + 1 - from, 1});
+    }
+  }
+  return rows;
+}
+
+void ProgramRoad::OpenPageFromExplorer(const std::string &name, std::size_t projectRows) {
+  // Only the explorer is watched: the output pane below it changes as the project loads.
+  const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height * 3 / 4};
+  // The tree shows the whole project first: a click that came while the program was still
+  // loading it waited in the queue, and the tree drawn late with its first row selected passed
+  // for the typed pick.
+  std::vector<Rect> rows;
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        rows = ExplorerRows(shot);
+        return rows.size() >= projectRows;
+      },
+      nullptr))
+      << "the explorer shows no project";
+  // Below the rows (a click on a row opens what it names).
+  m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4 - 10);
+  ASSERT_TRUE(m_x->WaitForFocus(m_frame));
+  const Screenshot before = m_x->Shot();
+  m_x->Type(name);
+  // The page's row, below the project's own, turns to the selection's colour.
+  const int below = rows.front().y + rows.front().height;
+  std::optional<Rect> row;
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        row = SelectedRow(shot, before, explorer);
+        return row && row->height >= 10 && row->height <= 40 && row->y >= below;
+      },
+      nullptr))
+      << "typing " << name << " selected no row of the explorer";
+  m_x->Click(row->x + 20, row->CenterY());
+}
+
 std::optional<int> ProgramRoad::QuitSavingChanges() {
   const std::vector<XWindow> shown = m_x->FindWindows("");
   const auto question = [&]() -> XWindow {

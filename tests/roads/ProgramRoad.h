@@ -20,6 +20,9 @@
 
 namespace qm::road {
 
+// The ground of the explorer and of the symbol editor around a symbol.
+inline constexpr Rgb kPaneGround = 0x505050;
+
 // The Task Operation panel's tools.
 inline constexpr int kTaskEdit = 32946;
 inline constexpr int kTaskFreeze = 32947;
@@ -109,6 +112,13 @@ protected:
   std::vector<Rect> TabLabels(const Screenshot &shot, const Rect &appButton) const;
   // A tab chosen with a click on its label; the panels below the tabs change.
   void ClickTab(const Rect &label);
+  // The explorer's rows from its top down, each the box of its white letters (the tree's
+  // ground is the frame's dark grey).
+  std::vector<Rect> ExplorerRows(const Screenshot &shot) const;
+  // A page of the project the program was started on opened from the explorer as a person
+  // does once the tree shows the project's rows: a click below them gives it the keyboard, the
+  // page's name typed selects its row, a click on that row opens it.
+  void OpenPageFromExplorer(const std::string &name, std::size_t projectRows);
   // Ctrl+Q, as a person leaves the program; where it asks whether to save the project's
   // changes, the default answer (Yes) is given. The program's exit status, nothing at the bound.
   std::optional<int> QuitSavingChanges();
