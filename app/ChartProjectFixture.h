@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/QuillmarView.h"
 #include "platform/WxText.h"
+#include "tests/support/TreePaths.h"
 
 #include "sdk/project/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"

@@ -1,4 +1,5 @@
 #include "app/DlgAddTask.h"
+#include "tests/support/TreePaths.h"
 
 #include "app/AppTestSupport.h"
 #include "app/FileView.h"

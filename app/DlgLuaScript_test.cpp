@@ -1,4 +1,5 @@
 #include "app/DlgLuaScript.h"
+#include "tests/support/TreePaths.h"
 
 #include "app/AppTestSupport.h"
 #include "app/ScriptEditorSetup.h"

@@ -2,6 +2,7 @@
 // The started program with a copy of the fixture project loaded and the explorer filled as the
 // project open fills it; for the explorer's and the editor views' window tests.
 #include "app/AppTestSupport.h"
+#include "tests/support/TreePaths.h"
 
 #include "app/FileView.h"
 #include "app/QuillmarView.h"

@@ -1,4 +1,5 @@
 #include "app/AppTestSupport.h"
+#include "tests/support/TreePaths.h"
 
 #include "app/FileView.h"
 #include "app/ObjectToolBar.h"

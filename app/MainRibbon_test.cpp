@@ -1,5 +1,6 @@
 // The main ribbon in a real frame under the test run's X server.
 #include "app/RibbonTestFrame.h"
+#include "tests/support/TreePaths.h"
 
 #include "app/RibbonGalleryPopup.h"
 #include "app/RibbonImages.h"

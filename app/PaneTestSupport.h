@@ -5,6 +5,7 @@
 #include "app/PropertiesWnd.h"
 #include "app/PropertyRowTable.h"
 #include "platform/WxText.h"
+#include "tests/support/TreePaths.h"
 
 #include "platform/String.h"
 #include "platform/Ui.h"

@@ -1,4 +1,5 @@
 #include "app/ProjectFiles.h"
+#include "tests/support/TreePaths.h"
 
 #include "platform/File.h"
 #include "platform/Xml.h"
@@ -46,8 +47,8 @@ TEST(ProjectViewElements, ReadsEachPopupTrendWithItsDefaultsAndTheStartPage) {
       {"<popup-trend type=\"logic\"/>", 0, 0, 600, 300, 0, ""},
       {"<popup-trend type=\"\"/>", 0, 0, 600, 300, 0, ""},
       {"<popup-trend x=\"a\" y=\" -20\" width=\"12px\" height=\"0\"/>", 0, -20, 12, 0, 1, ""},
-      {"<popup-trend x=\"5\" y=\"6\" width=\"700\" height=\"200\" variables=\"a b  c\" z=\"9\"/>", 5,
-       6, 700, 200, 1, "a b  c"},
+      {"<popup-trend x=\"5\" y=\"6\" width=\"700\" height=\"200\" variables=\"a b  c\" z=\"9\"/>",
+       5, 6, 700, 200, 1, "a b  c"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.element);
@@ -64,14 +65,15 @@ TEST(ProjectViewElements, ReadsEachPopupTrendWithItsDefaultsAndTheStartPage) {
     EXPECT_TRUE(views.startPage.IsEmpty());
   }
 
-  const ProjectViews views =
-      ViewsOf("<svg><popup-trend x=\"1\"/><activate-view id=\"v\" xlink:href=\"picture\\Main.svg\"/>"
-              "<popup-trend x=\"2\"/><other xlink:href=\"no\"/></svg>");
+  const ProjectViews views = ViewsOf(
+      "<svg><popup-trend x=\"1\"/><activate-view id=\"v\" xlink:href=\"picture\\Main.svg\"/>"
+      "<popup-trend x=\"2\"/><other xlink:href=\"no\"/></svg>");
   ASSERT_EQ(views.popupTrends.size(), 2u);
   EXPECT_EQ(views.popupTrends[0].x, 1);
   EXPECT_EQ(views.popupTrends[1].x, 2);
   EXPECT_EQ(ToUtf8(views.startPage), "picture\\Main.svg");
-  EXPECT_TRUE(ViewsOf("<svg><pg-picture xlink:href=\"picture\\A.svg\"/></svg>").popupTrends.empty());
+  EXPECT_TRUE(
+      ViewsOf("<svg><pg-picture xlink:href=\"picture\\A.svg\"/></svg>").popupTrends.empty());
 }
 
 TEST(ProjectViewElements, ReportsAFileThatIsNotWellFormed) {
@@ -96,8 +98,8 @@ TEST(NewProjectFiles, MatchTheGoldenFilesByteForByteAndCopyTheWebPages) {
   std::ofstream(folder.Path() / "parent" / "Plant" / "www" / "js" / "app.js") << "old";
 
   CString error;
-  const CString file = CreateNewProject(Native(folder.Path() / "parent") + u"\\", u"Plant",
-                                        Native(www), error);
+  const CString file =
+      CreateNewProject(Native(folder.Path() / "parent") + u"\\", u"Plant", Native(www), error);
   ASSERT_FALSE(file.IsEmpty()) << ToUtf8(error);
   const fs::path root = folder.Path() / "parent" / "Plant";
   EXPECT_EQ(NativePath(file), root / "Plant.qmrp");
@@ -120,10 +122,10 @@ TEST(NewProjectFiles, EscapeTheNameInTheProjectFileAndRefuseNamesThatAreNoPlainF
   struct Case {
     const char16_t *name;
     bool plain;
-  } cases[] = {{u"Plant", true},  {u"플랜트 1", true}, {u"a.b", true},   {u"", false},
-               {u".", false},     {u"..", false},     {u"..\\x", false}, {u"a/b", false},
-               {u"c:x", false},   {u"a*", false},     {u"a?", false},    {u"a|b", false},
-               {u"a\tb", false},  {u"name ", false},  {u"name.", false}};
+  } cases[] = {{u"Plant", true}, {u"플랜트 1", true}, {u"a.b", true},    {u"", false},
+               {u".", false},    {u"..", false},      {u"..\\x", false}, {u"a/b", false},
+               {u"c:x", false},  {u"a*", false},      {u"a?", false},    {u"a|b", false},
+               {u"a\tb", false}, {u"name ", false},   {u"name.", false}};
   TempFolder folder("qm_badname");
   for (const Case &c : cases) {
     SCOPED_TRACE(ToUtf8(CString(c.name)));

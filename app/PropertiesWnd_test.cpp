@@ -1,5 +1,6 @@
 #include "app/AppTestSupport.h"
 #include "app/PaneTestSupport.h"
+#include "tests/support/TreePaths.h"
 
 #include "app/ChoiceTextProperty.h"
 #include "app/DlgPropertyVariable.h"

@@ -8,6 +8,7 @@
 #include "app/ParkedWork.h"
 #include "app/RibbonListButton.h"
 #include "app/RibbonPalettes.h"
+#include "tests/support/TreePaths.h"
 
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgTrend.h"

@@ -107,9 +107,6 @@ function(qm_test_program name dir)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
-  target_compile_definitions(${name} PRIVATE
-    QM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QM_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    QM_BINARY_DIR="${CMAKE_BINARY_DIR}")
   qm_test_batches(${name} ${properties})
 endfunction()
 

@@ -1,4 +1,5 @@
 #include "platform/File.h"
+#include "tests/support/TreePaths.h"
 
 #include "tests/support/TempFolder.h"
 

@@ -1,6 +1,7 @@
 // The chart of a plot window built on a page of a widget project: series, markers, kinds, view
 // ranges and styles of trend charts, the contour grid, and the layout.
 #include "sdk/dialogs/PlotChart.h"
+#include "tests/support/TreePaths.h"
 
 #include "platform/Utf.h"
 #include "sdk/core/LabelFormat.h"

@@ -1,4 +1,5 @@
 #include "sdk/project/DataLogicHandler.h"
+#include "tests/support/TreePaths.h"
 
 #include "platform/String.h"
 #include "sdk/project/DataHmiHandler.h"

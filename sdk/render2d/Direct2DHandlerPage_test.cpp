@@ -2,6 +2,7 @@
 // path of two circles, rotated and scaled groups, position-scaled instances, a glue line and
 // a dashed page border, checked at probed pixels and against a golden image.
 #include "sdk/render2d/Direct2DHandler.h"
+#include "tests/support/TreePaths.h"
 
 #include "platform/String.h"
 #include "sdk/project/QMRProject.h"

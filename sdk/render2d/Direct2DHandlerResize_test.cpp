@@ -2,6 +2,7 @@
 // to the resulting geometry, circles kept round, mirroring past the anchor, rotated members,
 // boxes of no extent, and a fuzz that only finite numbers are ever written.
 #include "sdk/render2d/Direct2DHandler.h"
+#include "tests/support/TreePaths.h"
 
 #include "sdk/render2d/PresetShape.h"
 #include "sdk/render2d/QmrObject.h"

@@ -4,6 +4,7 @@
 // is for other readers too: it must be namespace-well-formed (xmllint) and librsvg must draw
 // it as it draws the original.
 #include "sdk/render2d/Direct2DHandler.h"
+#include "tests/support/TreePaths.h"
 
 #include "platform/String.h"
 #include "sdk/project/QMRProject.h"

@@ -1,4 +1,5 @@
 #include "sdk/render2d/PresetAdjust.h"
+#include "tests/support/TreePaths.h"
 
 #include "platform/Utf.h"
 #include "sdk/render2d/PresetShape.h"

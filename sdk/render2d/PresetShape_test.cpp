@@ -1,4 +1,5 @@
 #include "sdk/render2d/PresetShape.h"
+#include "tests/support/TreePaths.h"
 
 #include "platform/String.h"
 #include "platform/Utf.h"

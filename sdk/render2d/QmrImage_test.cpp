@@ -1,4 +1,5 @@
 #include "sdk/render2d/QmrImage.h"
+#include "tests/support/TreePaths.h"
 
 #include "platform/String.h"
 #include "platform/gfx/Counters.h"

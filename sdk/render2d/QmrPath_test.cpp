@@ -1,4 +1,5 @@
 #include "sdk/render2d/QmrPath.h"
+#include "tests/support/TreePaths.h"
 
 #include "platform/Utf.h"
 #include "sdk/project/QMRProject.h"

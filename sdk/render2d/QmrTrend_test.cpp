@@ -1,4 +1,5 @@
 #include "sdk/render2d/QmrTrend.h"
+#include "tests/support/TreePaths.h"
 
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/svg/SvgNodeCast.h"

@@ -1,4 +1,5 @@
 #include "sdk/render2d/TrendLayoutPass.h"
+#include "tests/support/TreePaths.h"
 
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"

@@ -1,4 +1,5 @@
 #include "sdk/script/JsValueFunctions.h"
+#include "tests/support/TreePaths.h"
 
 #include "sdk/core/DataType.h"
 #include "sdk/core/LiveValueRanges.h"

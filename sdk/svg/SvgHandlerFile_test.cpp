@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgHandler.h"
+#include "tests/support/TreePaths.h"
 
 #include "tests/support/TempFolder.h"
 

@@ -1,4 +1,5 @@
 #include "sdk/svg/SvgNodePgPin.h"
+#include "tests/support/TreePaths.h"
 
 #include "tests/support/TempFolder.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 // Test helper: NIST's certified least-squares problems under tests/fixtures/varix/strd, and the
 // count of correct significant digits against a certified value.
+#include "tests/support/TreePaths.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 // (the header line skipped), the data sets as named lists of doubles, and double values made
 // of them.
 #include "sdk/varix/Varix.h"
+#include "tests/support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // engine's selection is set on the worker, the commands go as the view's requests, and the
 // page and its undo history are read back.
 #include "sdk/view/DrawScrollView.h"
+#include "tests/support/TreePaths.h"
 
 #include "platform/Clipboard.h"
 #include "platform/Ui.h"

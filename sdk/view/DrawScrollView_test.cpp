@@ -2,6 +2,7 @@
 // buffer (with a worker and in widget mode), after resizes and a middle-button pan, and a
 // storm of frames meets the window's repaints.
 #include "sdk/view/DrawScrollView.h"
+#include "tests/support/TreePaths.h"
 
 #include "platform/String.h"
 #include "platform/Utf.h"

@@ -1,3 +1,4 @@
+#include "tests/support/TreePaths.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include "sdk/view/OpenGLHandler.h"

@@ -1,4 +1,5 @@
 #include "sdk/view/QMR3D_Chart.h"
+#include "tests/support/TreePaths.h"
 
 #include "platform/gfx/FrontBuffer.h"
 #include "sdk/view/OpenGLHandler.h"

@@ -1,4 +1,5 @@
 #include "sdk/x3d/X3DHandler.h"
+#include "tests/support/TreePaths.h"
 
 #include "platform/File.h"
 #include "sdk/project/DataPageHandler.h"

@@ -4,6 +4,7 @@
 #include "platform/Utf.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
+#include "tests/support/TreePaths.h"
 
 #include <cstdio>
 #include <filesystem>

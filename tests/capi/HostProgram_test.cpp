@@ -2,6 +2,7 @@
 // the shared library and drives a copy of the fixture project through its life. With the
 // argument "widget" the project runs without a worker thread, its work on this thread.
 #include "sdk/project/QmrApi.h"
+#include "tests/support/TreePaths.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,6 +4,7 @@
 // runtime's period, their scripts run and their frames are drawn off screen, in a view of its
 // own and in the runtime view. A script that does not compile is told to the host.
 #include "sdk/project/QmrApi.h"
+#include "tests/support/TreePaths.h"
 
 #include <chrono>
 #include <condition_variable>

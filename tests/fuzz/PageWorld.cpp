@@ -1,4 +1,5 @@
 #include "tests/fuzz/PageWorld.h"
+#include "tests/support/TreePaths.h"
 
 #include "sdk/svg/HeaderParser.h"
 #include "sdk/svg/StructRegistry.h"

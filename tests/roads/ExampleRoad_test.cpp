@@ -4,6 +4,7 @@
 // the pump's JavaScript script shows it running. The road works on a copy: the example's files
 // stay as they are committed.
 #include "tests/roads/ProgramRoad.h"
+#include "tests/support/TreePaths.h"
 
 #include <fstream>
 #include <iterator>

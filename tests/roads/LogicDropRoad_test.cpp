@@ -5,6 +5,7 @@
 // A link drawn with the ribbon's Transfer tool from the Source's output pin to the new Gain's
 // input pin joins them, and once the tasks ran the Gain's input holds the Source's 7.
 #include "tests/roads/ProgramRoad.h"
+#include "tests/support/TreePaths.h"
 
 #include <algorithm>
 #include <fstream>

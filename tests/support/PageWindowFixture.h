@@ -13,6 +13,7 @@
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/view/DrawScrollView.h"
 #include "sdk/view/ViewWindowFactory.h"
+#include "tests/support/TreePaths.h"
 #include "tests/support/WindowTestSupport.h"
 #include "tests/tools/RenderTestPage.h"
 #include "tests/tools/RenderTestTools.h"

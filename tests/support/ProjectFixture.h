@@ -5,6 +5,7 @@
 //   const qm::test::ProjectFixture fixture;
 //   project.LoadProject(PathOf(fixture.File()));
 #include "tests/support/TempFolder.h"
+#include "tests/support/TreePaths.h"
 
 #include <filesystem>
 #include <fstream>

@@ -8,6 +8,7 @@
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/svg/SvgHandler.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TreePaths.h"
 #include "tests/support/ValueNodeTestSupport.h"
 
 #include <gtest/gtest.h>

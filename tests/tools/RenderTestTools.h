@@ -14,6 +14,7 @@
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/svg/SvgHandler.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TreePaths.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -127,9 +128,9 @@ inline bool LoadPageText(CSvgHandler &page, const std::string &svg) {
 
 // A node of the code appended to parent (the root when null), its attributes applied as a
 // page file would.
-inline CSvgNodeBase *AddNode(CSvgHandler &page, CSvgNodeBase *parent, int code,
-                             std::initializer_list<std::pair<const char16_t *, const char16_t *>>
-                                 attributes = {}) {
+inline CSvgNodeBase *
+AddNode(CSvgHandler &page, CSvgNodeBase *parent, int code,
+        std::initializer_list<std::pair<const char16_t *, const char16_t *>> attributes = {}) {
   CSvgNodeBase *node = page.CreateSvgObjectType(code, nullptr);
   page.InsertObjectTail(parent != nullptr ? parent : page.GetRootObject(), node);
   for (const auto &[name, value] : attributes)

@@ -7,6 +7,7 @@
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "tests/support/TreePaths.h"
 #include "tests/tools/RenderTestTools.h"
 
 #include <gtest/gtest.h>
