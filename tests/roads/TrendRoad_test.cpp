@@ -239,17 +239,24 @@ protected:
     ASSERT_NE(editor, 0u) << m_program->Stderr();
     ASSERT_TRUE(m_x->WaitForFocus(editor));
     const Rect area = m_x->Area(editor);
-    // The editor fills in the function's frame after it shows; the typing comes after that.
+    // The editor fills in the function's frame after it shows; the typing comes after that. The
+    // window is mapped before it draws: until then the frame beneath shows through it, whose ink
+    // passed for the editor's, and Ctrl+A came before the editor's text (the lines typed then
+    // went after its frame). The editor's text stands on its white page.
     const Rect firstLines{area.x, area.y + 50, area.width / 2, 120};
     ASSERT_TRUE(m_x->WaitForScreen(
         [&](const Screenshot &shot) {
+          long white = 0, ink = 0;
           for (int y = firstLines.y; y < firstLines.y + firstLines.height; ++y)
-            for (int x = firstLines.x; x < firstLines.x + firstLines.width; ++x)
-              if (Ink(shot.At(x, y)))
-                return true;
-          return false;
+            for (int x = firstLines.x; x < firstLines.x + firstLines.width; ++x) {
+              const Rgb colour = shot.At(x, y);
+              white += colour == 0xFFFFFF ? 1 : 0;
+              ink += Ink(colour) ? 1 : 0;
+            }
+          return white * 10 > long(firstLines.width) * firstLines.height * 6 && ink > 0;
         },
-        nullptr));
+        nullptr))
+        << "the script editor never drew its text";
     m_x->Click(area.CenterX(), area.y + 120);
     before = m_x->Shot();
     m_x->Keys({XK_Control_L, XK_a});
