@@ -319,6 +319,12 @@ void ProgramRoad::ClickPopupTool(const Rect &tool, const std::string &popup) {
   ASSERT_TRUE(m_x->WaitForScreen(
       [&](const Screenshot &shot) { return shot.Find(picture, around, 8).empty(); }, nullptr))
       << "the " << popup << " popup stayed open after its command";
+  // The tool's pressed look alone passed for the closing: the program closes the popup once
+  // the click is handled and the window manager hands the keyboard back after that, so under
+  // load the next drag went to the popup still over the page, or the next Ctrl+S to the popup
+  // that still had the keyboard.
+  ASSERT_TRUE(m_x->WaitForNoWindow(popup)) << "the " << popup << " popup stayed open";
+  ASSERT_TRUE(m_x->WaitForFocus(m_frame)) << "the frame did not get the keyboard back";
 }
 
 void ProgramRoad::AddPicturePage(const std::string &name) {

@@ -100,7 +100,8 @@ protected:
   // A drawing tool of the Object panel chosen, in the folded panel's popup on a small screen.
   void PickTool(int id, const std::string &label);
   // A tool of a folded panel's popup clicked: the popup closes once its command is chosen (the
-  // tool's picture leaves the place it held); popup names it for a failure.
+  // tool's picture leaves the place it held, the popup named so goes) and the frame has the
+  // keyboard again. For a command that opens no window of its own.
   void ClickPopupTool(const Rect &tool, const std::string &popup);
   // The page canvas found on the screen: its area in m_page, the ribbon's above it in m_ribbon.
   void SetPage(const Rect &canvas);

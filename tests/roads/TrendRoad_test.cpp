@@ -170,7 +170,7 @@ protected:
       ASSERT_TRUE(m_x->WaitForScreen(look, nullptr)) << "the Ext Object popup shows no Chart";
     }
     if (opened)
-      ChooseInPopup(*tool, "Ext Object");
+      ClickPopupTool(*tool, "Ext Object");
     else
       ClickTool(*tool);
   }
@@ -184,18 +184,7 @@ protected:
     if (pressed->y - m_area.y < m_ribbon.height * 3 / 4)
       ClickTool(*pressed);
     else
-      ChooseInPopup(*pressed, "Task Operation");
-  }
-
-  // A tool of a folded panel's popup clicked, and the popup gone with the keyboard back in the
-  // frame. The program closes the popup once the click is handled, and the window manager
-  // hands the keyboard back after that: the tool's pressed look alone passed for the closing,
-  // and the next drag (under load) went to the popup still open over the page, or the next
-  // Ctrl+S to the popup that still had the keyboard.
-  void ChooseInPopup(const Rect &tool, const std::string &popup) {
-    ASSERT_NO_FATAL_FAILURE(ClickPopupTool(tool, popup));
-    ASSERT_TRUE(m_x->WaitForNoWindow(popup)) << "the " << popup << " popup stayed open";
-    ASSERT_TRUE(m_x->WaitForFocus(m_frame)) << "the frame did not get the keyboard back";
+      ClickPopupTool(*pressed, "Task Operation");
   }
 
   // The selected shape's view script written: the ontaskview row of the pane's events (the
