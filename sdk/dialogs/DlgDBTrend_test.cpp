@@ -228,6 +228,9 @@ TEST(DlgDBTrendTest, ATagsSeriesStartsWithItsStoredHistoryWithoutTheNewest) {
   f.project->SetTimeMode(1);
   CDBManager &db = f.project->GetDBManager();
   ASSERT_EQ(db.AddVariable(u"P", u"", u"int", u"h", u"5", u"", u"true", u""), DB_DONE);
+  // The rows the passes write only: the project's recorder would add the tag's value at the
+  // time it was set when its own period fell before the pass (seen under ASan).
+  db.SetRecording(false);
   const auto pass = [&] {
     clock.AdvanceMilliseconds(1000);
     db.WriteHistory(false);
