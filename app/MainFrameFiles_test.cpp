@@ -271,6 +271,25 @@ TEST_F(FileCommands, SaveInPlaceSaysHowItWent) {
 }
 
 // Picks a kind (and a name in the project form) and presses OK.
+// The notebook gives its tab strip the keyboard when it activates a new tab: an opened page's
+// Delete, arrows and typing went there instead of to the page.
+TEST_F(FileCommands, AnOpenedPageHasTheKeyboardAndNotTheTabStrip) {
+  for (const char16_t *page : {u"Main.svg", u"Second.svg", u"Scene.x3d"}) {
+    SCOPED_TRACE(ToUtf8(page));
+    const int before = DocumentCount();
+    ASSERT_TRUE(Frame().OpenPageFile(page));
+    ASSERT_TRUE(PumpUntil([&] { return DocumentCount() == before + 1; }));
+    CQuillmarView *view = Frame().GetActiveEditorView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetSdkView(), nullptr);
+    PumpPending();
+    wxWindow *focus = wxWindow::FindFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(view->GetCanvas()->IsDescendant(focus))
+        << "the keyboard is with a " << wxString(focus->GetClassInfo()->GetClassName());
+  }
+}
+
 class NewFileAnswer : public wxExpectModalBase<CDlgNewFile> {
 public:
   NewFileAnswer(int kind, std::string name, bool *projectForm)

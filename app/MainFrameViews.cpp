@@ -46,8 +46,17 @@ CQuillmarView *CMainFrame::GetActiveEditorView() const {
 }
 
 void CMainFrame::NewDocumentFromRequest() {
-  if (wxDocManager *manager = GetDocumentManager())
-    manager->CreateNewDocument();
+  wxDocManager *manager = GetDocumentManager();
+  if (manager == nullptr)
+    return;
+  const CQuillmarView *before = GetActiveEditorView();
+  manager->CreateNewDocument();
+  // The view's page window took the keyboard while it was set up, but the notebook activates
+  // the new tab after that and gives its tab strip the focus: the keys a person presses next
+  // (Delete, the arrows, typing into a text) are meant for the page.
+  if (CQuillmarView *view = GetActiveEditorView();
+      view != nullptr && view != before && view->GetSdkView() != nullptr)
+    qmrActivateView(view->GetSdkView());
 }
 
 bool CMainFrame::OpenPageFile(CString fileName) {
