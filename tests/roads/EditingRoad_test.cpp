@@ -267,7 +267,7 @@ TEST_P(DrawingRoad, TypesMovesCopiesUndoesColoursAndReopens) {
       },
       nullptr))
       << "the properties pane shows no fill row";
-  m_x->Click(swatch->x + swatch->width + 20, swatch->CenterY());
+  ASSERT_TRUE(m_x->FocusClick(swatch->x + swatch->width + 20, swatch->CenterY()));
   before = m_x->Shot();
   m_x->Type("ff0000");
   ASSERT_TRUE(WaitForChange(before, pane));

@@ -145,7 +145,7 @@ protected:
   // picked by its name, opened with "+" shows one row more right below it; typing the symbol's
   // name picks that row, and a click on it opens the symbol in the symbol editor with its body.
   void OpenSymbolFromExplorer(XWindow frame, const std::string &snapName) {
-    m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4);
+    ASSERT_TRUE(m_x->FocusClick(m_area.x + 60, m_area.y + m_area.height * 3 / 4));
     ASSERT_TRUE(m_x->WaitForFocus(frame));
     // The tree as the opened project fills it, not the closed one's still on the screen.
     std::vector<Rect> rows;
@@ -359,7 +359,7 @@ TEST_P(LogicRoad, PinnedInstancesLinkedSavedAndReopened) {
   ASSERT_NE(reopened, 0u) << m_program->Stderr();
   ASSERT_TRUE(m_x->WaitForFocus(reopened));
   const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
-  m_x->Click(m_area.x + 60, m_area.CenterY());
+  ASSERT_TRUE(m_x->FocusClick(m_area.x + 60, m_area.CenterY()));
   before = m_x->Shot();
   m_x->Type("page1");
   ASSERT_TRUE(WaitForChange(before, explorer));

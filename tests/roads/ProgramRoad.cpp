@@ -263,8 +263,6 @@ void ProgramRoad::MakeNewProject(const std::string &name) {
   // Past Browse... to OK.
   m_x->Keys({XK_Tab});
   m_x->Keys({XK_Tab});
-  const Rect explorer{area.x, area.y, area.width / 4, area.height};
-  const Screenshot noProject = m_x->Shot();
   m_x->Keys({XK_space});
   const fs::path projectFolder = m_folder / "projects" / name;
   ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, ".qmrp").empty(); },
@@ -273,8 +271,12 @@ void ProgramRoad::MakeNewProject(const std::string &name) {
   m_projectFile = FilesEndingWith(projectFolder, ".qmrp").front();
   ASSERT_TRUE(m_x->WaitForNoWindow("New Project"));
   // The explorer is filled after the file is written: a letter typed to it before goes to an
-  // empty tree.
-  ASSERT_TRUE(WaitForChange(noProject, explorer)) << "the explorer shows no project";
+  // empty tree. Waited for are the new project's rows, not the pane's first change, which may be
+  // a part of its drawing.
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return ExplorerRows(shot).size() >= kNewProjectRows; },
+      nullptr))
+      << "the explorer shows no project";
   Snap("04-project");
 }
 
@@ -283,7 +285,7 @@ void ProgramRoad::ExplorerCommand(const std::string &item, int down, int entry) 
   // The explorer's empty end below its rows: a click on a row (at 1366x768 the middle of the
   // pane holds the Style row) at times lost the letter typed after it, and a click on a row of
   // a shown symbol or page would bring its canvas the keyboard.
-  m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4);
+  ASSERT_TRUE(m_x->FocusClick(m_area.x + 60, m_area.y + m_area.height * 3 / 4));
   // The keys go where the X server has the focus: after a dialog closed that is the frame only
   // once the window manager has handed it back.
   ASSERT_TRUE(m_x->WaitForFocus(m_frame));
@@ -335,7 +337,7 @@ void ProgramRoad::AddPicturePage(const std::string &name) {
   const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
   // The explorer's empty end below its rows: a click on a row (at 1366x768 the middle of the
   // pane holds the Style row) at times lost the letter typed after it.
-  m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4);
+  ASSERT_TRUE(m_x->FocusClick(m_area.x + 60, m_area.y + m_area.height * 3 / 4));
   // The New Project dialog just closed: the keys reach the frame once it has the X focus.
   ASSERT_TRUE(m_x->WaitForFocus(m_frame));
   before = m_x->Shot();
@@ -438,7 +440,7 @@ void ProgramRoad::OpenPageFromExplorer(const std::string &name, std::size_t proj
       nullptr))
       << "the explorer shows no project";
   // Below the rows (a click on a row opens what it names).
-  m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4 - 10);
+  ASSERT_TRUE(m_x->FocusClick(m_area.x + 60, m_area.y + m_area.height * 3 / 4 - 10));
   ASSERT_TRUE(m_x->WaitForFocus(m_frame));
   const Screenshot before = m_x->Shot();
   m_x->Type(name);

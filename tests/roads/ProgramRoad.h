@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -22,6 +23,9 @@ namespace qm::road {
 
 // The ground of the explorer and of the symbol editor around a symbol.
 inline constexpr Rgb kPaneGround = 0x505050;
+// The explorer's rows of a new project: the project, Task, logic_svg, Global, global.svg,
+// Library, Hmi, Logic, Picture and Style.
+inline constexpr std::size_t kNewProjectRows = 10;
 
 // The Task Operation panel's tools.
 inline constexpr int kTaskEdit = 32946;

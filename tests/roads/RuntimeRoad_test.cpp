@@ -564,7 +564,7 @@ TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
       << "the script editor never drew its text";
   Snap("07-editor");
   // Each step typed once the editor shows the one before.
-  m_x->Click(editorArea.CenterX(), editorArea.y + 120);
+  ASSERT_TRUE(m_x->FocusClick(editorArea.CenterX(), editorArea.y + 120));
   before = m_x->Shot();
   m_x->Keys({XK_Control_L, XK_a});
   ASSERT_TRUE(WaitForChange(before, firstLines)) << "Ctrl+A selected nothing in the editor";

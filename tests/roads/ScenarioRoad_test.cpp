@@ -121,14 +121,14 @@ TEST_P(ScenarioRoad, TheCommandWindowAnswersAfterRunWhileTheTasksAreFrozen) {
   // control the window gives the keyboard back to once a click activates it: a count of Tabs
   // from the clicked list raced the window handing its focus back to the last button pressed.
   const Rect commandArea = m_x->Area(commands);
-  m_x->Click(commandArea.CenterX(), commandArea.CenterY());
+  ASSERT_TRUE(m_x->FocusClick(commandArea.CenterX(), commandArea.CenterY()));
   ASSERT_TRUE(m_x->WaitForFocus(commands));
   m_x->Keys({XK_Escape});
   ASSERT_TRUE(m_x->WaitForNoWindow("Scenario command list")) << "Close did not answer after Run";
   Snap("16-closed");
 
   // The list closed too, and the program left.
-  m_x->Click(listArea.CenterX(), listArea.CenterY());
+  ASSERT_TRUE(m_x->FocusClick(listArea.CenterX(), listArea.CenterY()));
   ASSERT_TRUE(m_x->WaitForFocus(list));
   m_x->Keys({XK_Escape});
   ASSERT_TRUE(m_x->WaitForNoWindow("Scenario List"));

@@ -129,13 +129,11 @@ protected:
   bool SelectExplorerRoot() {
     const Rect explorer = Explorer();
     // The explorer's empty end below its rows gives the tree the keys (a click on the selected
-    // row starts editing its name); its selection shows in the focused colour once it has them.
-    m_x->Click(m_area.x + 60, m_area.y + m_area.height * 3 / 4);
-    if (!m_x->WaitForScreen(
-            [&](const Screenshot &shot) {
-              return shot.LargestRegion(kSelection, explorer).has_value();
-            },
-            nullptr))
+    // row starts editing its name). After a dialog closed the keys go to the frame only once the
+    // window manager has handed it the X focus back: a Home sent before went nowhere (the
+    // tree's selection looks the same with or without the keyboard, so it cannot tell).
+    if (!m_x->FocusClick(m_area.x + 60, m_area.y + m_area.height * 3 / 4) ||
+        !m_x->WaitForFocus(m_frame))
       return false;
     m_x->Keys({XK_Home});
     // The root's row is the tree's first: its highlight starts within a few pixels of the top.

@@ -246,7 +246,7 @@ protected:
         },
         nullptr))
         << "the script editor never drew its text";
-    m_x->Click(area.CenterX(), area.y + 120);
+    ASSERT_TRUE(m_x->FocusClick(area.CenterX(), area.y + 120));
     before = m_x->Shot();
     m_x->Keys({XK_Control_L, XK_a});
     ASSERT_TRUE(WaitForChange(before, firstLines)) << "Ctrl+A selected nothing in the editor";

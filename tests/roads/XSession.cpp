@@ -396,6 +396,33 @@ void XSession::Click(int x, int y, unsigned button) {
   Sync();
 }
 
+bool XSession::FocusClick(int x, int y, std::chrono::seconds bound) {
+  Click(x, y);
+  // The pointer can be taken only once no client holds it: the window manager has replayed the
+  // press to the program and the release has ended the program's own hold of it. Nothing is
+  // reported to this client when a grab ends, so the pointer is asked again every few
+  // milliseconds (each ask a round trip) up to the bound.
+  const auto end = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    if (XGrabPointer(m_display, DefaultRootWindow(m_display), False, 0, GrabModeAsync,
+                     GrabModeAsync, None, None, CurrentTime) == GrabSuccess) {
+      XUngrabPointer(m_display, CurrentTime);
+      Sync();
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= end)
+      return false;
+    pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+    poll(&connection, 1, 2);
+    while (XPending(m_display) > 0) {
+      XEvent event;
+      XNextEvent(m_display, &event);
+    }
+    // As in the waits: the drawing seen is taken away so that the next is reported.
+    XDamageSubtract(m_display, m_damage, None, None);
+  }
+}
+
 void XSession::Press(unsigned button) {
   XTestFakeButtonEvent(m_display, button, True, CurrentTime);
   Sync();

@@ -70,6 +70,11 @@ public:
   void MoveTo(int x, int y);
   void Click(int x, int y, unsigned button = 1);
   void DoubleClick(int x, int y);
+  // A click whose keys follow: returns once the window manager has handed the click on to the
+  // program. The window manager holds a click on a window (its pointer grab) until it has
+  // focused and raised that window, and keys sent meanwhile reach the program before the click
+  // does. False at the bound; not for a click that opens a menu, which keeps the pointer.
+  bool FocusClick(int x, int y, std::chrono::seconds bound = kHangBound);
   // The button pressed or released where the pointer is, for a press held until the screen
   // shows it.
   void Press(unsigned button = 1);
