@@ -16,6 +16,7 @@
 #include "sdk/project/ViewWindows.h"
 #include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/QmrObject.h"
+#include "sdk/render2d/RenderHost.h"
 
 #include <array>
 #include <cstdint>
@@ -39,7 +40,7 @@ class CSvgNodePoly;
 // (the target and every render object are made again) and then answers 0.
 inline constexpr int kRecreateTargetResult = int(0x8899000Cu);
 
-class CDirect2DHandler : public IDirect2DHandler {
+class CDirect2DHandler final : public IDirect2DHandler, public IRenderHost {
 public:
   // An engine for a view of the client size, in view pixels.
   CDirect2DHandler(std::uint32_t width, std::uint32_t height);
@@ -57,12 +58,12 @@ public:
   // The window that shows the engine's page (null: none): a pasted image is made through it,
   // the arrow keys move its selection and Delete posts its deletion.
   void SetOwnerView(IDrawScrollView *view) { m_pOwnerView = view; }
-  CQMRProject *GetProject() const { return m_pProject; }
+  CQMRProject *GetProject() const override { return m_pProject; }
   // Attaches a page (null: nothing to draw, with a warning); the render objects go.
   void SetSvgHandler(CSvgHandler *handler);
-  CSvgHandler *GetSvgHandler() const { return m_pSvgHandler; }
+  CSvgHandler *GetSvgHandler() const override { return m_pSvgHandler; }
   // Whether the attached page is a drawing that follows SVG's drawing rules.
-  bool DrawsBySvgRules() const;
+  bool DrawsBySvgRules() const override;
 
   // One frame: 1 without a page, 0 on success (also after a lost device, which makes the
   // target and the render objects again), negative on failure.
@@ -83,9 +84,9 @@ public:
 
   // The render-object map.
   // The node's render object; null for none (a message box for a node kind that has none).
-  CQmrObject *GetRenderObj(CSvgNodeBase *node);
+  CQmrObject *GetRenderObj(CSvgNodeBase *node) override;
   // The same lookup without the message, for callers that may ask about any node.
-  CQmrObject *FindRenderObject(CSvgNodeBase *node) const;
+  CQmrObject *FindRenderObject(CSvgNodeBase *node) const override;
   void AddRenderObject(CSvgNodeBase *node, std::unique_ptr<CQmrObject> object);
   void SetRenderObjectReset();
   void SyncRenderObjects();
@@ -192,9 +193,9 @@ public:
 
   // Direct setters of the view facade and the C API.
   void SetEditOperationMode(bool editing) { m_bEditOperationMode = editing; }
-  bool GetEditOperationMode() const { return m_bEditOperationMode; }
+  bool GetEditOperationMode() const override { return m_bEditOperationMode; }
   void SetComponentMode(bool on) { m_bComponentMode = on; }
-  bool GetComponentMode() const { return m_bComponentMode; }
+  bool GetComponentMode() const override { return m_bComponentMode; }
   // Pin placement: the next press places a pin (in a symbol only), its release selects it.
   void SetPinPlacement(bool on) { m_bPinPlacement = on; }
   bool GetPinPlacement() const { return m_bPinPlacement; }
@@ -218,20 +219,21 @@ public:
   void SetFrontBuffer(std::shared_ptr<gfx::FrontBuffer> buffer);
 
   // What the render objects read.
-  const gfx::Factory &GetFactory() const { return *m_pFactory; }
-  const gfx::TextFactory &GetWriteFactory() const { return *m_pWriteFactory; }
+  const gfx::Factory &GetFactory() const override { return *m_pFactory; }
+  const gfx::TextFactory &GetWriteFactory() const override { return *m_pWriteFactory; }
   // The current target: the export target during an export, else the window's (null before
   // the first frame).
-  gfx::RenderTarget *GetRenderTarget() const;
+  gfx::RenderTarget *GetRenderTarget() const override;
   gfx::WindowRenderTarget *GetWindowRenderTarget() const { return m_pRenderTarget.get(); }
   // The hidden-object brush of the current target.
-  const gfx::Brush *GetHiddenBrush() const {
+  const gfx::Brush *GetHiddenBrush() const override {
     return m_bExporting ? m_pExportHiddenBrush.get() : m_pHiddenBrush.get();
   }
   // The light-grey placeholder brush of hidden polygons and polylines.
-  gfx::SolidColorBrush *GetLightBrush() const { return m_pLightBrush.get(); }
+  gfx::SolidColorBrush *GetLightBrush() const override { return m_pLightBrush.get(); }
   // The selected nodes, in selection order.
   std::vector<CSvgNodeBase *> &GetSelection() { return m_selection; }
+  const std::vector<CSvgNodeBase *> &GetSelection() const override { return m_selection; }
   std::vector<CSvgNodeBase *> GetSelectList() const override { return m_selection; }
   // A non-empty list replaces the selection, in order: a pin stands for its graphic (first
   // child), a trend part for its chart; null entries are skipped. The link lines of the
@@ -358,7 +360,7 @@ public:
   CSvgNodeBase *GetInnerGroup() const { return m_pInnerGroup; }
   bool GetDrilled() const { return m_bDrilled; }
   bool GetTextEditing() const override { return m_bTextEditing; }
-  CSvgNodeBase *GetEditedText() const { return m_pEditedText; }
+  CSvgNodeBase *GetEditedText() const override { return m_pEditedText; }
   // Starts in-place editing of a text or edit box (null ends it).
   void SetEditedText(CSvgNodeBase *node) {
     m_pEditedText = node;
@@ -367,7 +369,7 @@ public:
   // Shows or hides the caret at once; the blink clock starts again.
   void SetBlinkFlag(bool on);
   // One undo step from the text kept at the last commit to the node's text, which is kept next.
-  void CommitTextEdit(CSvgNodeBase *node);
+  void CommitTextEdit(CSvgNodeBase *node) override;
   // The edited text's selection [start, end) and its copy or cut; 0 and nothing without one.
   int GetTextSelectionStart() const override;
   int GetTextSelectionEnd() const override;
@@ -391,7 +393,7 @@ public:
   void UpdateInstanceBounds(CSvgNodeBase *node);
   // Empties the selection and forgets the pointer action's handle, text and point editing.
   void ResetRenderEditState();
-  float GetZoomX() const { return m_fZoomX; }
+  float GetZoomX() const override { return m_fZoomX; }
   float GetZoomY() const { return m_fZoomY; }
   float GetPanX() const { return m_fPanX; }
   float GetPanY() const { return m_fPanY; }
@@ -403,14 +405,14 @@ public:
   ViewExtent GetViewExtent() const override;
   void ScrollTo(bool horizontal, float position) override;
   const gfx::Matrix3x2 &GetViewTransform() const { return m_viewTransform; }
-  int GetHitHandle() const { return m_nHitHandle; }
+  int GetHitHandle() const override { return m_nHitHandle; }
   // The handle found under the pointer at the last button down (-1 none) and its node.
-  void SetHitHandle(CSvgNodeBase *node, int handle) {
+  void SetHitHandle(CSvgNodeBase *node, int handle) override {
     m_pHandleNode = node;
     m_nHitHandle = node != nullptr ? handle : -1;
   }
-  CSvgNodeBase *GetHandleNode() const { return m_pHandleNode; }
-  bool GetBlinkFlag() const { return m_bBlink; }
+  CSvgNodeBase *GetHandleNode() const override { return m_pHandleNode; }
+  bool GetBlinkFlag() const override { return m_bBlink; }
   int GetLastResult() const { return m_nLastResult; }
   float GetHandleSize() const { return m_fHandleSize; }
   bool IsComponentEdit() const { return m_bComponentEdit; }

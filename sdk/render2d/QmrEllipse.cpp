@@ -1,6 +1,6 @@
 #include "sdk/render2d/QmrEllipse.h"
 
-#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/render2d/SvgGradientFill.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeEllipse.h"
@@ -18,7 +18,7 @@ CSvgNodeEllipse *EllipseNode(CSvgNodeBase *node) {
 
 } // namespace
 
-CQmrEllipse::CQmrEllipse(CSvgNodeBase *drawnNode, CDirect2DHandler *owner) {
+CQmrEllipse::CQmrEllipse(CSvgNodeBase *drawnNode, IRenderHost *owner) {
   InitRenderObject(drawnNode, owner, 18);
 }
 

@@ -6,7 +6,7 @@
 
 class CQmrEllipse : public CQmrObject {
 public:
-  CQmrEllipse(CSvgNodeBase *node, CDirect2DHandler *engine);
+  CQmrEllipse(CSvgNodeBase *node, IRenderHost *engine);
   ~CQmrEllipse() override;
 
   bool SyncFromNode() override;

@@ -3,7 +3,7 @@
 #include "platform/File.h"
 #include "platform/Ui.h"
 #include "sdk/core/Geometry.h"
-#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeImage.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -27,7 +27,9 @@ void MakeHiddenLook(gfx::Bitmap &bitmap) {
     for (std::uint32_t x = 0; x < size.width; ++x) {
       std::uint8_t *p = row + std::size_t(x) * 4;
       const int a = p[3];
-      const auto straight = [a](int v) { return a == 0 ? 0 : std::min(255, (v * 255 + a / 2) / a); };
+      const auto straight = [a](int v) {
+        return a == 0 ? 0 : std::min(255, (v * 255 + a / 2) / a);
+      };
       int g = std::min(254, (straight(p[0]) + straight(p[1]) + straight(p[2])) / 3 + 50);
       if ((x / 20) % 2 == (y / 20) % 2)
         g = std::max(0, g - 15);
@@ -43,7 +45,7 @@ void MakeHiddenLook(gfx::Bitmap &bitmap) {
 
 } // namespace
 
-CQmrImage::CQmrImage(CSvgNodeBase *drawnNode, CDirect2DHandler *owner) {
+CQmrImage::CQmrImage(CSvgNodeBase *drawnNode, IRenderHost *owner) {
   InitRenderObject(drawnNode, owner, 22);
 }
 

@@ -6,7 +6,7 @@
 
 class CQmrImage : public CQmrObject {
 public:
-  CQmrImage(CSvgNodeBase *node, CDirect2DHandler *engine);
+  CQmrImage(CSvgNodeBase *node, IRenderHost *engine);
   ~CQmrImage() override;
 
   // Always true: an image that cannot be decoded still draws its placeholder.

@@ -1,7 +1,7 @@
 #include "sdk/render2d/QmrLine.h"
 
 #include "sdk/core/Geometry.h"
-#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/render2d/SvgGradientFill.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeLine.h"
@@ -19,7 +19,7 @@ CSvgNodeLine *LineNode(CSvgNodeBase *node) {
 
 } // namespace
 
-CQmrLine::CQmrLine(CSvgNodeBase *drawnNode, CDirect2DHandler *owner) {
+CQmrLine::CQmrLine(CSvgNodeBase *drawnNode, IRenderHost *owner) {
   InitRenderObject(drawnNode, owner, 13);
 }
 

@@ -5,7 +5,7 @@
 
 class CQmrLine : public CQmrObject {
 public:
-  CQmrLine(CSvgNodeBase *node, CDirect2DHandler *engine);
+  CQmrLine(CSvgNodeBase *node, IRenderHost *engine);
   ~CQmrLine() override;
 
   bool SyncFromNode() override;

@@ -1,7 +1,7 @@
 #include "sdk/render2d/QmrObject.h"
 
 #include "sdk/core/Geometry.h"
-#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGbase.h"
@@ -13,7 +13,7 @@
 
 CQmrObject::CQmrObject() = default;
 
-CQmrObject::CQmrObject(CSvgNodeBase *drawnNode, CDirect2DHandler *owner) {
+CQmrObject::CQmrObject(CSvgNodeBase *drawnNode, IRenderHost *owner) {
   node = drawnNode;
   engine = owner;
   kind = 0;
@@ -71,8 +71,7 @@ void CQmrObject::Reset() {
   renderTransform = objectTransform = nodeTransform = mirrorTransform = gfx::Matrix3x2();
 }
 
-void CQmrObject::InitRenderObject(CSvgNodeBase *drawnNode, CDirect2DHandler *owner,
-                                  int objectKind) {
+void CQmrObject::InitRenderObject(CSvgNodeBase *drawnNode, IRenderHost *owner, int objectKind) {
   Reset();
   node = drawnNode;
   engine = owner;

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-class CDirect2DHandler;
 class CSvgNodeBase;
 class CSvgNodeGbase;
+class IRenderHost;
 
 namespace gfx = qm::gfx;
 
@@ -47,7 +47,7 @@ public:
   // kind itself.
   CQmrObject();
   // A group or symbol instance.
-  CQmrObject(CSvgNodeBase *node, CDirect2DHandler *engine);
+  CQmrObject(CSvgNodeBase *node, IRenderHost *engine);
   CQmrObject(const CQmrObject &) = delete;
   CQmrObject &operator=(const CQmrObject &) = delete;
 
@@ -128,7 +128,7 @@ public:
   const gfx::Factory *factory = nullptr;          // borrowed
   gfx::RenderTarget *target = nullptr;            // borrowed, set before every Draw
   CSvgNodeBase *node = nullptr;                   // borrowed
-  CDirect2DHandler *engine = nullptr;             // borrowed
+  IRenderHost *engine = nullptr;                  // borrowed
   std::shared_ptr<gfx::Geometry> geometry;
   std::unique_ptr<gfx::GeometrySink> geometrySink;
   std::shared_ptr<gfx::Geometry> clipGeometry;
@@ -201,7 +201,7 @@ public:
 protected:
   // The start of a subclass's constructor: nothing held, node, engine and kind stored, not
   // synced yet.
-  void InitRenderObject(CSvgNodeBase *drawnNode, CDirect2DHandler *owner, int objectKind);
+  void InitRenderObject(CSvgNodeBase *drawnNode, IRenderHost *owner, int objectKind);
   // Whether the top node of the walk is a symbol instance, and one with a position scale
   // other than (1, 1): its geometry is then mapped and rebuilt every frame.
   bool TopIsUse() const;

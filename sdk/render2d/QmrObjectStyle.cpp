@@ -1,8 +1,8 @@
 // The style of a render object's node turned into graphics resources: fill and stroke brushes,
 // stroke style, gradient and pattern brushes, the guide style and the clip geometry.
 #include "platform/StringNumber.h"
-#include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrObject.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeClipPath.h"
 #include "sdk/svg/SvgNodeEllipse.h"

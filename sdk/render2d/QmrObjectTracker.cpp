@@ -1,8 +1,8 @@
 // The selection tracker of a render object (box, resize, rotation and centre handles), its hit
 // test, and the two marks of symbol instances: the interface badge and the block highlight.
 #include "platform/StringNumber.h"
-#include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrObject.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -48,7 +48,8 @@ std::shared_ptr<gfx::PathGeometry> ClosedPath(const gfx::Factory &factory,
 }
 
 std::unique_ptr<gfx::StrokeStyle> DashStyle(const gfx::Factory &factory, gfx::CapStyle cap,
-                                            gfx::LineJoin join, std::initializer_list<float> dashes) {
+                                            gfx::LineJoin join,
+                                            std::initializer_list<float> dashes) {
   gfx::StrokeStyleProperties props;
   props.startCap = props.endCap = props.dashCap = cap;
   props.lineJoin = join;
@@ -263,10 +264,9 @@ bool CQmrObject::DrawBlockHighlight(CSvgNodeBase *instance, const gfx::Point2F c
   target->SetTransform(gfx::Matrix3x2());
   const gfx::Matrix3x2 m = ObjectTransformOf(instance);
   const Box b = BoxOf(corners);
-  const gfx::Point2F points[4] = {m.TransformPoint({b.minX, b.minY}),
-                                  m.TransformPoint({b.maxX, b.minY}),
-                                  m.TransformPoint({b.maxX, b.maxY}),
-                                  m.TransformPoint({b.minX, b.maxY})};
+  const gfx::Point2F points[4] = {
+      m.TransformPoint({b.minX, b.minY}), m.TransformPoint({b.maxX, b.minY}),
+      m.TransformPoint({b.maxX, b.maxY}), m.TransformPoint({b.minX, b.maxY})};
   auto path = ClosedPath(*factory, points, 4, true);
   if (path != nullptr && brush != nullptr) {
     target->DrawGeometry(*path, *brush, 2, style.get());

@@ -1,10 +1,10 @@
 #include "sdk/render2d/QmrPath.h"
 
-#include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/PathRewrite.h"
 #include "sdk/render2d/PresetShape.h"
 #include "sdk/render2d/QmrRect.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/render2d/SvgGradientFill.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -26,7 +26,7 @@ gfx::RectF Union(const gfx::RectF &a, const gfx::RectF &b) {
 
 } // namespace
 
-CQmrPath::CQmrPath(CSvgNodePath *path, CDirect2DHandler *handler) {
+CQmrPath::CQmrPath(CSvgNodePath *path, IRenderHost *handler) {
   InitRenderObject(path, handler, DEF_NODE_PATH);
   const int preset = path->GetExtType();
   calloutTipSegment = preset == 201 ? 10 : preset == 202 ? 13 : 0;

@@ -13,7 +13,7 @@ class CSvgNodePath;
 
 class CQmrPath : public CQmrObject {
 public:
-  CQmrPath(CSvgNodePath *path, CDirect2DHandler *engine);
+  CQmrPath(CSvgNodePath *path, IRenderHost *engine);
   ~CQmrPath() override;
 
   bool SyncFromNode() override;

@@ -1,8 +1,8 @@
 // The adjust handles of preset shapes and the angle handles of arcs, chords and pies.
-#include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/PresetAdjust.h"
 #include "sdk/render2d/QmrPath.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/svg/SvgNodePath.h"
 
 #include <algorithm>

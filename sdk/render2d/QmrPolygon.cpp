@@ -2,8 +2,8 @@
 
 #include "platform/StringNumber.h"
 #include "sdk/core/Geometry.h"
-#include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrRect.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/render2d/SvgGradientFill.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeEllipse.h"
@@ -62,7 +62,7 @@ bool ReadPoint(const CString &item, bool yToComma, gfx::Point2F &p) {
 }
 
 // The centre of a link end's pin circle, or the origin of its instance, in view space.
-bool LinkEndPoint(CDirect2DHandler &engine, CSvgNodePgPin *pin, CSvgNodeBase *object,
+bool LinkEndPoint(IRenderHost &engine, CSvgNodePgPin *pin, CSvgNodeBase *object,
                   gfx::Point2F &out) {
   if (pin != nullptr) {
     CSvgNodeBase *first = pin->GetFirstChild();
@@ -86,7 +86,7 @@ bool LinkEndPoint(CDirect2DHandler &engine, CSvgNodePgPin *pin, CSvgNodeBase *ob
 
 } // namespace
 
-CQmrPolygon::CQmrPolygon(CSvgNodePoly *poly, CDirect2DHandler *handler) {
+CQmrPolygon::CQmrPolygon(CSvgNodePoly *poly, IRenderHost *handler) {
   InitRenderObject(poly, handler, DEF_NODE_POLYGON);
 }
 

@@ -11,7 +11,7 @@ class CSvgNodePoly;
 
 class CQmrPolygon : public CQmrObject {
 public:
-  CQmrPolygon(CSvgNodePoly *poly, CDirect2DHandler *engine);
+  CQmrPolygon(CSvgNodePoly *poly, IRenderHost *engine);
   ~CQmrPolygon() override;
 
   bool SyncFromNode() override;

@@ -1,8 +1,8 @@
 // Point editing of polylines, polygons and link lines: the point handles, vertex and segment
 // drags that keep a link line orthogonal, the moves of a link's end points with its symbol
 // instances, and the tidying of the points that these leave behind.
-#include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrPolygon.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePoly.h"

@@ -1,6 +1,6 @@
 #include "sdk/render2d/QmrRect.h"
 
-#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/render2d/SvgGradientFill.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGradient.h"
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-CQmrRect::CQmrRect(CSvgNodeRect *rect, CDirect2DHandler *handler) {
+CQmrRect::CQmrRect(CSvgNodeRect *rect, IRenderHost *handler) {
   InitRenderObject(rect, handler, DEF_NODE_RECT);
 }
 

@@ -10,7 +10,7 @@ class CSvgNodeRect;
 
 class CQmrRect : public CQmrObject {
 public:
-  CQmrRect(CSvgNodeRect *rect, CDirect2DHandler *engine);
+  CQmrRect(CSvgNodeRect *rect, IRenderHost *engine);
   ~CQmrRect() override;
 
   bool SyncFromNode() override;

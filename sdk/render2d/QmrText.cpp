@@ -2,7 +2,7 @@
 
 #include "sdk/core/ElementValue.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -58,7 +58,7 @@ void CacheSolidBrush(gfx::RenderTarget *target, std::unique_ptr<gfx::SolidColorB
 
 } // namespace
 
-CQmrText::CQmrText(CSvgNodeBase *drawn, CDirect2DHandler *handler) {
+CQmrText::CQmrText(CSvgNodeBase *drawn, IRenderHost *handler) {
   InitRenderObject(drawn, handler, DEF_NODE_TEXT);
   TakeEngineResources();
 }

@@ -14,7 +14,7 @@ class CSvgNodeText;
 
 class CQmrText : public CQmrObject {
 public:
-  CQmrText(CSvgNodeBase *node, CDirect2DHandler *engine);
+  CQmrText(CSvgNodeBase *node, IRenderHost *engine);
   ~CQmrText() override;
 
   bool SyncFromNode() override;

@@ -3,7 +3,7 @@
 #include "sdk/render2d/QmrText.h"
 
 #include "platform/Clipboard.h"
-#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/svg/SvgNodePgEditBox.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "sdk/render2d/QmrTrend.h"
 
 #include "sdk/core/LabelFormat.h"
-#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendAxis.h"
@@ -70,7 +70,7 @@ void CQmrTrend::CachedFormat::Refresh(const gfx::TextFactory *factory, const CSt
                               StyleOf(fontStyle), fontSize, u"ko", format);
 }
 
-CQmrTrend::CQmrTrend(CSvgNodeBase *drawnNode, CDirect2DHandler *owner) {
+CQmrTrend::CQmrTrend(CSvgNodeBase *drawnNode, IRenderHost *owner) {
   InitRenderObject(drawnNode, owner, DEF_NODE_PG_TREND);
 }
 

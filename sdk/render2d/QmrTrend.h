@@ -14,7 +14,7 @@ class CSvgNodePgTrend;
 
 class CQmrTrend : public CQmrObject {
 public:
-  CQmrTrend(CSvgNodeBase *node, CDirect2DHandler *engine);
+  CQmrTrend(CSvgNodeBase *node, IRenderHost *engine);
   ~CQmrTrend() override;
 
   bool SyncFromNode() override;

@@ -1,7 +1,7 @@
 #include "sdk/render2d/QmrTrendContour.h"
 
 #include "sdk/core/LabelFormat.h"
-#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/render2d/TrendLayout.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgTrendContour.h"
@@ -42,7 +42,7 @@ gfx::Point2F Pt(double x, double y) {
 
 } // namespace
 
-CQmrTrendContour::CQmrTrendContour(CSvgNodeBase *drawnNode, CDirect2DHandler *owner) {
+CQmrTrendContour::CQmrTrendContour(CSvgNodeBase *drawnNode, IRenderHost *owner) {
   InitRenderObject(drawnNode, owner, DEF_NODE_PG_CONTOUR);
   TakeEngineResources();
 }

@@ -30,7 +30,7 @@ struct ContourLabelRecord {
 
 class CQmrTrendContour : public CQmrObject {
 public:
-  CQmrTrendContour(CSvgNodeBase *node, CDirect2DHandler *engine);
+  CQmrTrendContour(CSvgNodeBase *node, IRenderHost *engine);
   ~CQmrTrendContour() override;
 
   bool SyncFromNode() override;

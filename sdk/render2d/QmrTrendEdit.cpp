@@ -2,8 +2,8 @@
 // handles, resizing and moving the graph, the title and the legend, and resizing the whole
 // chart. Every step works from the boxes kept at the press and writes into the trend nodes;
 // the next layout places the parts from them.
-#include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrTrend.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendAxis.h"

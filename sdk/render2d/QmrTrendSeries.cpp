@@ -1,7 +1,7 @@
 #include "sdk/render2d/QmrTrendSeries.h"
 
 #include "sdk/core/ColorParser.h"
-#include "sdk/render2d/Direct2DHandler.h"
+#include "sdk/render2d/RenderHost.h"
 #include "sdk/render2d/TrendLayoutPass.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgTrend.h"
@@ -67,7 +67,7 @@ std::unique_ptr<gfx::StrokeStyle> MakeTrendStrokeStyle(const gfx::Factory &facto
   return style;
 }
 
-CQmrTrendSeries::CQmrTrendSeries(CSvgNodeBase *series, CDirect2DHandler *owner) {
+CQmrTrendSeries::CQmrTrendSeries(CSvgNodeBase *series, IRenderHost *owner) {
   InitRenderObject(series, owner, DEF_NODE_PG_TRENDSERIES);
   SyncFromNode();
 }

@@ -22,7 +22,7 @@ std::unique_ptr<gfx::StrokeStyle> MakeTrendStrokeStyle(const gfx::Factory &facto
 class CQmrTrendSeries : public CQmrObject {
 public:
   // Synchronises at once; the object is drawable only under a trend.
-  CQmrTrendSeries(CSvgNodeBase *series, CDirect2DHandler *engine);
+  CQmrTrendSeries(CSvgNodeBase *series, IRenderHost *engine);
   ~CQmrTrendSeries() override;
 
   bool SyncFromNode() override;
