@@ -379,6 +379,75 @@ void ProgramRoad::AddPicturePage(const std::string &name) {
   SetPage(*canvas);
 }
 
+Rect ProgramRoad::PropertiesPane() const {
+  const int left = m_page.x + m_page.width;
+  return {left, m_page.y, m_area.x + m_area.width - left, m_area.y + m_area.height - m_page.y};
+}
+
+std::vector<GridRow>
+ProgramRoad::WaitForGridRows(const Rect &area, bool dark,
+                             const std::function<bool(const std::vector<GridRow> &)> &ok) {
+  std::vector<GridRow> rows;
+  m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        rows = GridRows(shot, area, dark);
+        return ok(rows);
+      },
+      nullptr);
+  return rows;
+}
+
+void ProgramRoad::WriteEventScript(const GridRow &row, const std::vector<std::string> &lines) {
+  const Rect pane = PropertiesPane();
+  Screenshot before = m_x->Shot();
+  m_x->Click(m_area.x + m_area.width - 60, row.y + row.height / 2);
+  ASSERT_TRUE(WaitForChange(before, {pane.x, row.y, pane.width, row.height}));
+  before = m_x->Shot();
+  m_x->Keys({XK_F4});
+  ASSERT_TRUE(WaitForChange(before, pane));
+  m_x->Keys({XK_Down});
+  m_x->Keys({XK_Return});
+  const XWindow editor = m_x->WaitForWindow("Script Editor");
+  ASSERT_NE(editor, 0u) << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(editor));
+  const Rect area = m_x->Area(editor);
+  // The editor fills in the function's frame after it shows; the typing comes after that. The
+  // window is mapped before it draws: until then the frame beneath shows through it, whose ink
+  // passed for the editor's, and Ctrl+A came before the editor's text (the lines typed then
+  // went after its frame). The editor's text stands on its white page.
+  const Rect firstLines{area.x, area.y + 50, area.width / 2, 120};
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        long white = 0, ink = 0;
+        for (int y = firstLines.y; y < firstLines.y + firstLines.height; ++y)
+          for (int x = firstLines.x; x < firstLines.x + firstLines.width; ++x) {
+            const Rgb colour = shot.At(x, y);
+            white += colour == 0xFFFFFF ? 1 : 0;
+            ink += Ink(colour) ? 1 : 0;
+          }
+        return white * 10 > long(firstLines.width) * firstLines.height * 6 && ink > 0;
+      },
+      nullptr))
+      << "the script editor never drew its text";
+  Snap("script-editor");
+  // Each line typed once the editor shows the one before.
+  ASSERT_TRUE(m_x->FocusClick(area.CenterX(), area.y + 120));
+  before = m_x->Shot();
+  m_x->Keys({XK_Control_L, XK_a});
+  ASSERT_TRUE(WaitForChange(before, firstLines)) << "Ctrl+A selected nothing in the editor";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    before = m_x->Shot();
+    if (i > 0)
+      m_x->Keys({XK_Return});
+    m_x->Type(lines[i]);
+    ASSERT_TRUE(WaitForChange(before, firstLines)) << lines[i];
+  }
+  Snap("script");
+  // Accept: the right one of the two buttons below the editor.
+  m_x->Click(area.x + area.width - 58, area.y + area.height - 124);
+  ASSERT_TRUE(m_x->WaitForNoWindow("Script Editor"));
+}
+
 void ProgramRoad::SetPage(const Rect &canvas) {
   m_page = canvas;
   m_ribbon = {m_area.x, m_area.y, m_area.width, m_page.y - m_area.y};

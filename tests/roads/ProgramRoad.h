@@ -4,6 +4,7 @@
 // ribbon tools found by their pictures and pressed, the screen waited on. Each road derives its
 // fixture from ProgramRoad.
 #include "tests/roads/ProgramProcess.h"
+#include "tests/roads/PropertyGrid.h"
 #include "tests/roads/RoadIcons.h"
 #include "tests/roads/XSession.h"
 
@@ -11,6 +12,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +85,16 @@ protected:
   void ClickTool(const Rect &tool);
   // Waits until the area differs from how it looked before.
   bool WaitForChange(const Screenshot &before, const Rect &within);
+  // The properties pane: the frame's right part beside the page canvas, from the canvas's top.
+  Rect PropertiesPane() const;
+  // The rows of the property grid in the area once they satisfy ok (a grid lays itself out
+  // after a pick); the last rows found at the bound.
+  std::vector<GridRow> WaitForGridRows(const Rect &area, bool dark,
+                                       const std::function<bool(const std::vector<GridRow> &)> &ok);
+  // The script of an event row of the properties pane written: its value cell clicked, F4 opens
+  // its list, the entry below the first (a new function) opens the script editor, whose text
+  // the lines replace; Accept.
+  void WriteEventScript(const GridRow &row, const std::vector<std::string> &lines);
   // A tool of the Task Operation panel: the one right of its Edit on Edit's row (the Script
   // taskview panel shows the same pictures), Edit itself for Edit's id. Nothing, with a
   // failure, when it is not there.

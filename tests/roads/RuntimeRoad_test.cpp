@@ -169,61 +169,6 @@ std::optional<long> ReadNumber(const Screenshot &shot, const Rect &area) {
   return std::nullopt;
 }
 
-// One row of the properties grid as the screen shows it.
-struct GridRow {
-  int y, height;
-  bool category;
-};
-
-// The rows of the properties grid in the pane: runs of one colour, of the row height, down a
-// column of the pane that no text crosses; the category rows are those not of the common row
-// colour.
-std::vector<GridRow> GridRows(const Screenshot &shot, const Rect &pane) {
-  std::vector<GridRow> best;
-  for (int x = pane.x + pane.width - 3; x > pane.x; --x) {
-    struct Run {
-      int y, height;
-      Rgb colour;
-    };
-    std::vector<Run> runs;
-    for (int y = pane.y; y < pane.y + pane.height;) {
-      int end = y;
-      while (end < pane.y + pane.height && shot.At(x, end) == shot.At(x, y))
-        ++end;
-      if (end - y >= 12 && end - y <= 40)
-        runs.push_back({y, end - y, shot.At(x, y)});
-      y = end;
-    }
-    if (runs.size() < 4)
-      continue;
-    std::map<Rgb, int> colours;
-    std::vector<int> heights;
-    for (const Run &run : runs) {
-      ++colours[run.colour];
-      heights.push_back(run.height);
-    }
-    std::sort(heights.begin(), heights.end());
-    const int height = heights[heights.size() / 2];
-    const Rgb common =
-        std::max_element(colours.begin(), colours.end(), [](const auto &a, const auto &b) {
-          return a.second < b.second;
-        })->first;
-    // A category row is of another dark grey; the picked row's colours (the selection's, an
-    // editor's white) are not a category's.
-    const auto category = [&](Rgb colour) {
-      const int r = int(colour >> 16 & 0xFF), g = int(colour >> 8 & 0xFF), b = int(colour & 0xFF);
-      return colour != common && r == g && g == b && r < 128;
-    };
-    std::vector<GridRow> rows;
-    for (const Run &run : runs)
-      if (std::abs(run.height - height) <= 1 && colours.size() <= 4)
-        rows.push_back({run.y, run.height, category(run.colour)});
-    if (rows.size() > best.size())
-      best = rows;
-  }
-  return best;
-}
-
 class RuntimeRoad : public ProgramRoad {
 protected:
   // A text written with the text tool where the pointer clicks.
@@ -240,37 +185,14 @@ protected:
     m_x->Keys({XK_Escape});
   }
 
-  // The properties pane: the frame's right part beside the page canvas.
-  Rect Pane() const {
-    const int left = m_page.x + m_page.width;
-    return {left, m_page.y, m_area.x + m_area.width - left, m_area.y + m_area.height - m_page.y};
-  }
-
-  // The rows of the grid once they stand still (the pane lays itself out after a pick).
-  std::vector<GridRow> WaitForRows(const std::function<bool(const std::vector<GridRow> &)> &ok) {
-    std::vector<GridRow> rows;
-    m_x->WaitForScreen(
-        [&](const Screenshot &shot) {
-          rows = GridRows(shot, Pane());
-          return ok(rows);
-        },
-        nullptr);
-    return rows;
-  }
-  // The index of the nth category row (from 0), or -1.
-  static int Category(const std::vector<GridRow> &rows, int nth) {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].category && nth-- == 0)
-        return int(i);
-    return -1;
-  }
   // A value typed into a row of the grid: its value cell clicked, the text typed over the
   // value, Return.
   void TypeValue(const GridRow &row, const std::string &text) {
     const int x = m_area.x + m_area.width - 30;
     const Screenshot before = m_x->Shot();
     m_x->Click(x, row.y + row.height / 2);
-    ASSERT_TRUE(WaitForChange(before, {Pane().x, row.y, Pane().width, row.height}));
+    ASSERT_TRUE(
+        WaitForChange(before, {PropertiesPane().x, row.y, PropertiesPane().width, row.height}));
     m_x->Keys({XK_Control_L, XK_a});
     m_x->Type(text);
     m_x->Keys({XK_Return});
@@ -476,8 +398,8 @@ TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
   };
   before = m_x->Shot();
   m_x->Click(m_page.x + 104, m_page.y + 55);
-  ASSERT_TRUE(WaitForChange(before, Pane()));
-  std::vector<GridRow> rows = WaitForRows(textRows);
+  ASSERT_TRUE(WaitForChange(before, PropertiesPane()));
+  std::vector<GridRow> rows = WaitForGridRows(PropertiesPane(), true, textRows);
   ASSERT_TRUE(textRows(rows)) << "the properties pane does not show the text's rows";
   int font = Category(rows, 2);
   ASSERT_LT(std::size_t(font + 2), rows.size());
@@ -487,9 +409,11 @@ TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
   const GridRow below = rows[std::size_t(font + 2)];
   before = m_x->Shot();
   ASSERT_NO_FATAL_FAILURE(TypeValue(rows[std::size_t(font + 1)], "true"));
-  ASSERT_TRUE(WaitForChange(before, {Pane().x, below.y, Pane().width / 3, below.height}))
+  ASSERT_TRUE(WaitForChange(
+      before, {PropertiesPane().x, below.y, PropertiesPane().width / 3, below.height}))
       << "the pane shows no variable row after the interface was turned on";
-  rows = WaitForRows([](const std::vector<GridRow> &found) { return Category(found, 2) > 0; });
+  rows = WaitForGridRows(PropertiesPane(), true,
+                         [](const std::vector<GridRow> &found) { return Category(found, 2) > 0; });
   font = Category(rows, 2);
   ASSERT_NO_FATAL_FAILURE(TypeValue(rows[std::size_t(font + 2)], "#cnt"));
   Snap("06-bound");
@@ -497,11 +421,11 @@ TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
   // Its events: the view script added from the ontaskview row (the second row above the last
   // category, User Function), written in the script editor.
   const Rect events = WaitForPicture(ArtIcon(m_x->DisplayName(), "wxART_EXECUTABLE_FILE", 16, 15),
-                                     Pane(), "the Events tool");
+                                     PropertiesPane(), "the Events tool");
   before = m_x->Shot();
   m_x->Click(events.CenterX(), events.CenterY());
   // The event rows: the script type's category and row, then the events' category.
-  rows = WaitForRows([](const std::vector<GridRow> &found) {
+  rows = WaitForGridRows(PropertiesPane(), true, [](const std::vector<GridRow> &found) {
     return found.size() > 3 && found[0].category && !found[1].category && found[2].category;
   });
   // Down to the last category with the one row below it; where the pane is too short for
@@ -526,59 +450,17 @@ TEST_P(RuntimeRoad, ABoundTextCountsInTheRuntimeWindow) {
   const int wheelY = rows[1].y + rows[1].height / 2;
   for (int notch = 0; notch < 40 && !toTheLast(rows); ++notch) {
     before = m_x->Shot();
-    m_x->Click(Pane().CenterX(), wheelY, 5);
-    ASSERT_TRUE(WaitForChange(before, Pane())) << "the wheel did not scroll the pane";
-    rows = WaitForRows([](const std::vector<GridRow> &found) { return found.size() > 3; });
+    m_x->Click(PropertiesPane().CenterX(), wheelY, 5);
+    ASSERT_TRUE(WaitForChange(before, PropertiesPane())) << "the wheel did not scroll the pane";
+    rows = WaitForGridRows(PropertiesPane(), true,
+                           [](const std::vector<GridRow> &found) { return found.size() > 3; });
   }
-  rows = WaitForRows(toTheLast);
+  rows = WaitForGridRows(PropertiesPane(), true, toTheLast);
   ASSERT_TRUE(toTheLast(rows)) << "the pane does not show the last event rows";
   EXPECT_EQ(digitsLine(), unscrolled) << "the wheel over the pane moved the page";
   Snap("07-events");
-  const GridRow taskView = rows[rows.size() - 4];
-  before = m_x->Shot();
-  m_x->Click(m_area.x + m_area.width - 60, taskView.y + taskView.height / 2);
-  ASSERT_TRUE(WaitForChange(before, {Pane().x, taskView.y, Pane().width, taskView.height}));
-  before = m_x->Shot();
-  m_x->Keys({XK_F4});
-  ASSERT_TRUE(WaitForChange(before, Pane()));
-  m_x->Keys({XK_Down});
-  m_x->Keys({XK_Return});
-  const XWindow editor = m_x->WaitForWindow("Script Editor");
-  ASSERT_NE(editor, 0u) << m_program->Stderr();
-  ASSERT_TRUE(m_x->WaitForFocus(editor));
-  const Rect editorArea = m_x->Area(editor);
-  // The editor fills in the function's frame after it shows; the typing comes after that. The
-  // window is mapped before it draws: until then the frame beneath shows through it, whose ink
-  // would pass for the editor's. The editor's text stands on its white page.
-  const Rect firstLines{editorArea.x, editorArea.y + 50, editorArea.width / 2, 120};
-  ASSERT_TRUE(m_x->WaitForScreen(
-      [&](const Screenshot &shot) {
-        long white = 0;
-        for (int y = firstLines.y; y < firstLines.y + firstLines.height; ++y)
-          for (int x = firstLines.x; x < firstLines.x + firstLines.width; ++x)
-            white += shot.At(x, y) == kWhite ? 1 : 0;
-        return white * 10 > long(firstLines.width) * firstLines.height * 6 &&
-               !InkBands(shot, firstLines).empty();
-      },
-      nullptr))
-      << "the script editor never drew its text";
-  Snap("07-editor");
-  // Each step typed once the editor shows the one before.
-  ASSERT_TRUE(m_x->FocusClick(editorArea.CenterX(), editorArea.y + 120));
-  before = m_x->Shot();
-  m_x->Keys({XK_Control_L, XK_a});
-  ASSERT_TRUE(WaitForChange(before, firstLines)) << "Ctrl+A selected nothing in the editor";
-  for (const char *line : {"function _ontaskview()", "cnt = cnt + 1", "end"}) {
-    before = m_x->Shot();
-    if (line[0] != 'f')
-      m_x->Keys({XK_Return});
-    m_x->Type(line);
-    ASSERT_TRUE(WaitForChange(before, firstLines)) << line;
-  }
-  Snap("08-script");
-  // Accept: the right one of the two buttons below the editor.
-  m_x->Click(editorArea.x + editorArea.width - 58, editorArea.y + editorArea.height - 124);
-  ASSERT_TRUE(m_x->WaitForNoWindow("Script Editor"));
+  ASSERT_NO_FATAL_FAILURE(
+      WriteEventScript(rows[rows.size() - 4], {"function _ontaskview()", "cnt = cnt + 1", "end"}));
 
   // The selection let go (a click on the empty page), then Run: the project is saved, and the
   // counter counts in the page's editor view, one a tick.

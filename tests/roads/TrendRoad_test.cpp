@@ -41,97 +41,8 @@ std::vector<int> SeriesPixels(const Screenshot &shot, const Rect &area) {
   return places;
 }
 
-// One row of a property grid as the screen shows it.
-struct GridRow {
-  int y, height;
-  bool category;
-};
-
-// The rows of a property grid within the area: runs of one colour, of the row height, down a
-// column that no text crosses; the category rows are those of a grey other than the common
-// row colour, a dark one in a dark grid (the properties pane), a light one in a light grid (a
-// dialog's), where a picked row's editor white is no category.
-std::vector<GridRow> GridRows(const Screenshot &shot, const Rect &area, bool dark) {
-  std::vector<GridRow> best;
-  for (int x = area.x + area.width - 3; x > area.x; --x) {
-    struct Run {
-      int y, height;
-      Rgb colour;
-    };
-    std::vector<Run> runs;
-    for (int y = area.y; y < area.y + area.height;) {
-      int end = y;
-      while (end < area.y + area.height && shot.At(x, end) == shot.At(x, y))
-        ++end;
-      if (end - y >= 12 && end - y <= 40)
-        runs.push_back({y, end - y, shot.At(x, y)});
-      y = end;
-    }
-    if (runs.size() < 4)
-      continue;
-    std::map<Rgb, int> colours;
-    std::vector<int> heights;
-    for (const Run &run : runs) {
-      ++colours[run.colour];
-      heights.push_back(run.height);
-    }
-    std::sort(heights.begin(), heights.end());
-    const int height = heights[heights.size() / 2];
-    const Rgb common =
-        std::max_element(colours.begin(), colours.end(), [](const auto &a, const auto &b) {
-          return a.second < b.second;
-        })->first;
-    const auto category = [&](Rgb colour) {
-      const int r = int(colour >> 16 & 0xFF), g = int(colour >> 8 & 0xFF), b = int(colour & 0xFF);
-      if (dark)
-        return colour != common && r == g && g == b && r < 128;
-      // The toolkit's light grey is a little warm.
-      return colour != common && std::max({r, g, b}) - std::min({r, g, b}) <= 6 && r > 128 &&
-             r < 250;
-    };
-    // A light grid draws lines between its rows, of its categories' colour: a category's run
-    // takes in the lines above and below it.
-    const int slack = dark ? 1 : 3;
-    std::vector<GridRow> rows;
-    for (const Run &run : runs)
-      if (std::abs(run.height - height) <= slack && colours.size() <= 4)
-        rows.push_back({run.y, run.height, category(run.colour)});
-    if (rows.size() > best.size())
-      best = rows;
-  }
-  return best;
-}
-
-// The index of the nth category row (from 0), or -1.
-int Category(const std::vector<GridRow> &rows, int nth) {
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].category && nth-- == 0)
-      return int(i);
-  return -1;
-}
-
 class TrendRoad : public ProgramRoad {
 protected:
-  // The properties pane: the frame's right part beside the page canvas.
-  Rect Pane() const {
-    const int left = m_page.x + m_page.width;
-    return {left, m_page.y, m_area.x + m_area.width - left, m_area.y + m_area.height - m_page.y};
-  }
-
-  // The rows of the grid in the area once they satisfy ok (a grid lays itself out after a
-  // pick).
-  std::vector<GridRow> WaitForRows(const Rect &area, bool dark,
-                                   const std::function<bool(const std::vector<GridRow> &)> &ok) {
-    std::vector<GridRow> rows;
-    m_x->WaitForScreen(
-        [&](const Screenshot &shot) {
-          rows = GridRows(shot, area, dark);
-          return ok(rows);
-        },
-        nullptr);
-    return rows;
-  }
-
   // The Chart tool chosen. Its letter picture is also that of Contour Circle, two rows below
   // it, and of Circle Arrow in the Object panel, above Pie: it is the one with another of its
   // kind straight below it. Where the ribbon has folded the Ext Object panel, the panel's
@@ -192,11 +103,12 @@ protected:
   // takes.
   void WriteViewScript(const std::vector<std::string> &lines) {
     const Rect events = WaitForPicture(ArtIcon(m_x->DisplayName(), "wxART_EXECUTABLE_FILE", 16, 15),
-                                       Pane(), "the Events tool");
+                                       PropertiesPane(), "the Events tool");
     m_x->Click(events.CenterX(), events.CenterY());
-    std::vector<GridRow> rows = WaitForRows(Pane(), true, [](const std::vector<GridRow> &found) {
-      return found.size() > 3 && found[0].category && !found[1].category && found[2].category;
-    });
+    std::vector<GridRow> rows =
+        WaitForGridRows(PropertiesPane(), true, [](const std::vector<GridRow> &found) {
+          return found.size() > 3 && found[0].category && !found[1].category && found[2].category;
+        });
     const auto toTheLast = [](const std::vector<GridRow> &found) {
       for (int i = int(found.size()) - 1; i >= 3; --i)
         if (found[std::size_t(i)].category)
@@ -207,60 +119,15 @@ protected:
     const int wheelY = rows[1].y + rows[1].height / 2;
     for (int notch = 0; notch < 40 && !toTheLast(rows); ++notch) {
       const Screenshot before = m_x->Shot();
-      m_x->Click(Pane().CenterX(), wheelY, 5);
-      ASSERT_TRUE(WaitForChange(before, Pane())) << "the wheel did not scroll the pane";
-      rows = WaitForRows(Pane(), true,
-                         [](const std::vector<GridRow> &found) { return found.size() > 3; });
+      m_x->Click(PropertiesPane().CenterX(), wheelY, 5);
+      ASSERT_TRUE(WaitForChange(before, PropertiesPane())) << "the wheel did not scroll the pane";
+      rows = WaitForGridRows(PropertiesPane(), true,
+                             [](const std::vector<GridRow> &found) { return found.size() > 3; });
     }
-    rows = WaitForRows(Pane(), true, toTheLast);
+    rows = WaitForGridRows(PropertiesPane(), true, toTheLast);
     ASSERT_TRUE(toTheLast(rows)) << "the pane does not show the last event rows";
     Snap("06-events");
-    const GridRow taskView = rows[rows.size() - 4];
-    Screenshot before = m_x->Shot();
-    m_x->Click(m_area.x + m_area.width - 60, taskView.y + taskView.height / 2);
-    ASSERT_TRUE(WaitForChange(before, {Pane().x, taskView.y, Pane().width, taskView.height}));
-    before = m_x->Shot();
-    m_x->Keys({XK_F4});
-    ASSERT_TRUE(WaitForChange(before, Pane()));
-    m_x->Keys({XK_Down});
-    m_x->Keys({XK_Return});
-    const XWindow editor = m_x->WaitForWindow("Script Editor");
-    ASSERT_NE(editor, 0u) << m_program->Stderr();
-    ASSERT_TRUE(m_x->WaitForFocus(editor));
-    const Rect area = m_x->Area(editor);
-    // The editor fills in the function's frame after it shows; the typing comes after that. The
-    // window is mapped before it draws: until then the frame beneath shows through it, whose ink
-    // passed for the editor's, and Ctrl+A came before the editor's text (the lines typed then
-    // went after its frame). The editor's text stands on its white page.
-    const Rect firstLines{area.x, area.y + 50, area.width / 2, 120};
-    ASSERT_TRUE(m_x->WaitForScreen(
-        [&](const Screenshot &shot) {
-          long white = 0, ink = 0;
-          for (int y = firstLines.y; y < firstLines.y + firstLines.height; ++y)
-            for (int x = firstLines.x; x < firstLines.x + firstLines.width; ++x) {
-              const Rgb colour = shot.At(x, y);
-              white += colour == 0xFFFFFF ? 1 : 0;
-              ink += Ink(colour) ? 1 : 0;
-            }
-          return white * 10 > long(firstLines.width) * firstLines.height * 6 && ink > 0;
-        },
-        nullptr))
-        << "the script editor never drew its text";
-    ASSERT_TRUE(m_x->FocusClick(area.CenterX(), area.y + 120));
-    before = m_x->Shot();
-    m_x->Keys({XK_Control_L, XK_a});
-    ASSERT_TRUE(WaitForChange(before, firstLines)) << "Ctrl+A selected nothing in the editor";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      before = m_x->Shot();
-      if (i > 0)
-        m_x->Keys({XK_Return});
-      m_x->Type(lines[i]);
-      ASSERT_TRUE(WaitForChange(before, firstLines)) << lines[i];
-    }
-    Snap("07-script");
-    // Accept: the right one of the two buttons below the editor.
-    m_x->Click(area.x + area.width - 58, area.y + area.height - 124);
-    ASSERT_TRUE(m_x->WaitForNoWindow("Script Editor"));
+    ASSERT_NO_FATAL_FAILURE(WriteEventScript(rows[rows.size() - 4], lines));
   }
 
   // The series' pixels in the area once check holds for them; nothing at the bound.
@@ -328,11 +195,11 @@ TEST_P(TrendRoad, ABoundTrendLineMovesAtRuntime) {
     const auto [ex, ey] = At(0.12, 0.8);
     before = m_x->Shot();
     m_x->Click(ex, ey);
-    ASSERT_TRUE(WaitForChange(before, Pane())) << "the pane still shows the rectangle";
+    ASSERT_TRUE(WaitForChange(before, PropertiesPane())) << "the pane still shows the rectangle";
     const auto [rx, ry] = At(0.12, 0.2);
     before = m_x->Shot();
     m_x->Click(rx, ry);
-    ASSERT_TRUE(WaitForChange(before, Pane())) << "the pane does not show the rectangle";
+    ASSERT_TRUE(WaitForChange(before, PropertiesPane())) << "the pane does not show the rectangle";
   }
   ASSERT_NO_FATAL_FAILURE(
       WriteViewScript({"function _ontaskview()", "cnt = (cnt + 1) % 60", "end"}));
@@ -372,7 +239,7 @@ TEST_P(TrendRoad, ABoundTrendLineMovesAtRuntime) {
   Snap("09-setup");
   // The list's first row, below its header.
   m_x->Click(dialog.x + 40, grid.y + 36);
-  std::vector<GridRow> rows = WaitForRows(grid, false, [](const std::vector<GridRow> &found) {
+  std::vector<GridRow> rows = WaitForGridRows(grid, false, [](const std::vector<GridRow> &found) {
     const int variable = Category(found, 1);
     return variable > 0 && std::size_t(variable + 1) < found.size();
   });
