@@ -113,7 +113,7 @@ CDlgWatcher::CDlgWatcher(wxWindow *parent, const CString &name)
   Bind(wxEVT_TIMER, &CDlgWatcher::OnTimer, this, kRefreshTimer);
   Bind(wxEVT_ACTIVATE, &CDlgWatcher::OnActivate, this);
   Bind(wxEVT_MOVE, &CDlgWatcher::OnMove, this);
-  Bind(EVT_INSTRUCTOR_MESSAGE, &CDlgWatcher::OnMessage, this);
+  Bind(EVT_INSTRUCTOR_MESSAGE, &CDlgWatcher::OnValueEdited, this);
   m_table->Tree()->Bind(wxEVT_TREELIST_SELECTION_CHANGED, [this](wxTreeListEvent &event) {
     wxTreeListItems selected;
     m_table->Tree()->GetSelections(selected);
@@ -553,7 +553,7 @@ void CDlgWatcher::OnMove(wxMoveEvent &event) {
   m_rect = WatchRect{rect.GetLeft(), rect.GetTop(), rect.GetRight() + 1, rect.GetBottom() + 1};
 }
 
-void CDlgWatcher::OnMessage(wxCommandEvent &event) {
+void CDlgWatcher::OnValueEdited(wxCommandEvent &event) {
   if (event.GetId() != kTableValueEdited) {
     event.Skip();
     return;
