@@ -4,6 +4,7 @@
 
 #include "platform/StringNumber.h"
 #include "platform/Ui.h"
+#include "sdk/core/DataType.h"
 #include "sdk/core/StructItem.h"
 
 #include <wx/button.h>
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr const char16_t *kBasicTypes[] = {u"bool", u"int", u"float", u"double", u"string"};
 constexpr int kDefaultType = 3; // "double"
 
 struct ColumnRow {
@@ -114,7 +114,7 @@ CDlgNewStruct::CDlgNewStruct(wxWindow *parent, int itemKind, const CString &head
   column->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(column);
 
-  for (const char16_t *type : kBasicTypes)
+  for (const CString &type : BasicDataTypeNames())
     m_pType->Append(ToWx(type));
   if (m_nItemKind == kItemHeaderFile) {
     const QmrPtrList *structs = qmrGetStructListByFile(m_strHeaderFile);

@@ -3,6 +3,7 @@
 #include "platform/WxText.h"
 
 #include "platform/Ui.h"
+#include "sdk/core/DataType.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/project/QmrApi.h"
 
@@ -12,19 +13,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <iterator>
-
 namespace {
 
-constexpr const char16_t *kBasicTypes[] = {u"bool", u"int", u"float", u"double", u"string"};
 constexpr int kDefaultType = 3; // "double"
-
-bool IsBasicType(const CString &type) {
-  for (const char16_t *basic : kBasicTypes)
-    if (type == basic)
-      return true;
-  return false;
-}
 
 bool IsDigit(char16_t c) {
   return c >= u'0' && c <= u'9';
@@ -82,7 +73,7 @@ CDlgNewVariable::CDlgNewVariable(wxWindow *parent, int itemKind, const CString &
   column->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(column);
 
-  for (const char16_t *type : kBasicTypes)
+  for (const CString &type : BasicDataTypeNames())
     m_pType->Append(ToWx(type));
   if (m_nItemKind == kItemHeaderFile) {
     const QmrPtrList *structs = qmrGetStructListByFile(m_strHeaderFile);
@@ -125,7 +116,7 @@ void CDlgNewVariable::WriteControls() {
 void CDlgNewVariable::OnTypeChanged() {
   ReadControls();
   const CString type = FromWx(m_pType->GetStringSelection());
-  if (IsBasicType(type)) {
+  if (IsBasicDataTypeName(type)) {
     m_strDeclaration = type;
   } else if (const StructItem *item = qmrGetStructItemByFile(m_strHeaderFile, type)) {
     CString text;

@@ -3,6 +3,7 @@
 #include "app/PropertiesWnd.h"
 #include "platform/WxText.h"
 
+#include "sdk/core/DataType.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr const char16_t *kBasicTypes[] = {u"bool", u"int", u"float", u"double", u"string"};
 // How far left of the pointer the dialog opens.
 constexpr int kLeftOfMouse = 300;
 
@@ -57,7 +57,7 @@ CDlgPropertyVariable::CDlgPropertyVariable(wxWindow *parent, CSvgNodeBase *node,
   column->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(column);
 
-  for (const char16_t *basic : kBasicTypes)
+  for (const CString &basic : BasicDataTypeNames())
     m_pType->Append(ToWx(basic));
   const QmrPtrList *globals = qmrGetGlobalList();
   for (int i = 0; globals != nullptr && i < globals->count; ++i) {

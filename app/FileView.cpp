@@ -1,3 +1,6 @@
+// The project explorer: the tree of a project's task, global, HMI, logic, picture and style
+// branches, the modified marks, the pop-up menus and renaming in place. The branches' own
+// commands are in the other FileView files.
 #include "app/FileView.h"
 
 #include "app/MainFrame.h"

@@ -1,3 +1,6 @@
+// The main frame: its ribbon, docking panes and status bar, the banner and clock, starting and
+// stopping the workspace, and the routes from a selected node to the property pane and the
+// script editors. Commands on files, modes, views and symbols are in the other MainFrame files.
 #include "app/MainFrame.h"
 
 #include "platform/WxText.h"

@@ -1,3 +1,6 @@
+// The property pane: a grid with the Properties, Events and Variables tabs of the selected node,
+// symbol or 3D node, and the write-back of edited rows to the node. What each node kind shows
+// is in the other PropertiesWnd files.
 #include "app/PropertiesWnd.h"
 
 #include "app/MainFrame.h"

@@ -3,6 +3,7 @@
 
 #include "platform/WxText.h"
 
+#include "sdk/core/DataType.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
@@ -57,7 +58,7 @@ const PropertyRowSpec kLinkRows[] = {
 #undef LINK_TEXT_ROW
 
 std::vector<CString> PinTypeChoices(CSvgNodeBase &node, const RowContext &) {
-  std::vector<CString> names{u"bool", u"int", u"float", u"double", u"string"};
+  std::vector<CString> names = BasicDataTypeNames();
   for (CString &name : StructNamesOfPage(node))
     names.push_back(std::move(name));
   return names;

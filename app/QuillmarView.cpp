@@ -1,3 +1,5 @@
+// The document view of one page: creating, loading and saving an SVG or X3D page, handing the
+// canvas to the page engine, and the page's commands that the frame routes to it.
 #include "app/QuillmarView.h"
 
 #include "app/ChildFrame.h"

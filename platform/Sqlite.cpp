@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
 #include <utility>
 
 namespace qm {
@@ -30,6 +31,21 @@ CString ColumnTextOf(sqlite3_stmt *stmt, int column) {
 }
 
 } // namespace
+
+const char *SqliteCodeName(int code) {
+  static constexpr const char *kNames[] = {
+      "SQLITE_OK",       "SQLITE_ERROR",     "SQLITE_INTERNAL", "SQLITE_PERM",
+      "SQLITE_ABORT",    "SQLITE_BUSY",      "SQLITE_LOCKED",   "SQLITE_NOMEM",
+      "SQLITE_READONLY", "SQLITE_INTERRUPT", "SQLITE_IOERR",    "SQLITE_CORRUPT",
+      "SQLITE_NOTFOUND", "SQLITE_FULL",      "SQLITE_CANTOPEN", "SQLITE_PROTOCOL",
+      "SQLITE_EMPTY",    "SQLITE_SCHEMA",    "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
+      "SQLITE_MISMATCH", "SQLITE_MISUSE",    "SQLITE_NOLFS",    "SQLITE_AUTH",
+      "SQLITE_FORMAT",   "SQLITE_RANGE",     "SQLITE_NOTADB"};
+  // The table is indexed by the codes themselves.
+  static_assert(SQLITE_NOTADB == 26 && std::size(kNames) == 27);
+  const int primary = code & 0xff;
+  return primary < static_cast<int>(std::size(kNames)) ? kNames[primary] : "UNKNOWN_ERROR";
+}
 
 SqliteException::SqliteException(int code, const std::string &message)
     : std::runtime_error(message), m_code(code) {}

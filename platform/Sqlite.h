@@ -145,6 +145,10 @@ private:
   sqlite3 *m_db = nullptr;
 };
 
+// SQLite's name of the primary result code of a result code, as SQLite's own headers spell it
+// ("SQLITE_BUSY" for SQLITE_BUSY and its extended codes); "UNKNOWN_ERROR" for other numbers.
+const char *SqliteCodeName(int code);
+
 // The name as an SQL identifier: in double quotes, each quote doubled, so that any text names
 // exactly itself. Throws SqliteException (SQLITE_MISUSE) for a name holding a NUL character,
 // which SQLite would cut short.

@@ -10,6 +10,7 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using qm::SqliteCodeName;
 using qm::SqliteDatabase;
 using qm::SqliteException;
 using qm::SqliteStatement;
@@ -165,6 +166,24 @@ TEST_F(SqliteTest, FailuresCarryCodeAndMessage) {
       EXPECT_NE(e.Message().Find(qm::FromUtf8(c.message)), -1) << e.what();
     }
   }
+}
+
+TEST(SqliteCodeName, NamesThePrimaryCodeOfPrimaryAndExtendedCodes) {
+  const struct {
+    int code;
+    const char *name;
+  } cases[] = {
+      {SQLITE_OK, "SQLITE_OK"},
+      {SQLITE_BUSY, "SQLITE_BUSY"},
+      {SQLITE_CONSTRAINT_UNIQUE, "SQLITE_CONSTRAINT"},
+      {SQLITE_IOERR_READ, "SQLITE_IOERR"},
+      {SQLITE_NOTADB, "SQLITE_NOTADB"},
+      {SQLITE_NOTICE, "UNKNOWN_ERROR"},
+      {SQLITE_ROW, "UNKNOWN_ERROR"},
+      {-1, "UNKNOWN_ERROR"},
+  };
+  for (const auto &c : cases)
+    EXPECT_STREQ(SqliteCodeName(c.code), c.name) << c.code;
 }
 
 TEST_F(SqliteTest, StatementRunsAgainAfterFailedStep) {

@@ -4,8 +4,6 @@
 #include "platform/Utf.h"
 #include "sdk/project/QmrApi.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <string>
 
@@ -75,64 +73,7 @@ int PrimaryCode(int code) {
 }
 
 const char *ErrorCodeName(int code) {
-  switch (code) {
-  case SQLITE_OK:
-    return "SQLITE_OK";
-  case SQLITE_ERROR:
-    return "SQLITE_ERROR";
-  case SQLITE_INTERNAL:
-    return "SQLITE_INTERNAL";
-  case SQLITE_PERM:
-    return "SQLITE_PERM";
-  case SQLITE_ABORT:
-    return "SQLITE_ABORT";
-  case SQLITE_BUSY:
-    return "SQLITE_BUSY";
-  case SQLITE_LOCKED:
-    return "SQLITE_LOCKED";
-  case SQLITE_NOMEM:
-    return "SQLITE_NOMEM";
-  case SQLITE_READONLY:
-    return "SQLITE_READONLY";
-  case SQLITE_INTERRUPT:
-    return "SQLITE_INTERRUPT";
-  case SQLITE_IOERR:
-    return "SQLITE_IOERR";
-  case SQLITE_CORRUPT:
-    return "SQLITE_CORRUPT";
-  case SQLITE_NOTFOUND:
-    return "SQLITE_NOTFOUND";
-  case SQLITE_FULL:
-    return "SQLITE_FULL";
-  case SQLITE_CANTOPEN:
-    return "SQLITE_CANTOPEN";
-  case SQLITE_PROTOCOL:
-    return "SQLITE_PROTOCOL";
-  case SQLITE_EMPTY:
-    return "SQLITE_EMPTY";
-  case SQLITE_SCHEMA:
-    return "SQLITE_SCHEMA";
-  case SQLITE_TOOBIG:
-    return "SQLITE_TOOBIG";
-  case SQLITE_CONSTRAINT:
-    return "SQLITE_CONSTRAINT";
-  case SQLITE_MISMATCH:
-    return "SQLITE_MISMATCH";
-  case SQLITE_MISUSE:
-    return "SQLITE_MISUSE";
-  case SQLITE_NOLFS:
-    return "SQLITE_NOLFS";
-  case SQLITE_AUTH:
-    return "SQLITE_AUTH";
-  case SQLITE_FORMAT:
-    return "SQLITE_FORMAT";
-  case SQLITE_RANGE:
-    return "SQLITE_RANGE";
-  case SQLITE_NOTADB:
-    return "SQLITE_NOTADB";
-  default:
-    return code == kDatabaseNotOpen ? "CPPSQLITE_ERROR" : "UNKNOWN_ERROR";
-  }
+  return code == kDatabaseNotOpen ? "CPPSQLITE_ERROR" : qm::SqliteCodeName(code);
 }
 
 } // namespace

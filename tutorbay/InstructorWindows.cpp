@@ -93,7 +93,7 @@ void InsertMalfunction(const CString &category, const CString &name) {
 std::optional<MalfunctionRecord> FindMalfunctionDefinition(const CString &category,
                                                            const CString &name) {
   if (CDlgMalFunctionList *list = Registry().malfunctionList)
-    return list->Engine().FindDefinition(category, name);
+    return list->Engine().FindMalfunctionDefinition(category, name);
   return std::nullopt;
 }
 

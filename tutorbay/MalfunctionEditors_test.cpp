@@ -172,7 +172,7 @@ TEST_F(MalfunctionEditors, TheBoolInsertionChoosesADisplayTextOrKeepsTheFinalVal
     ASSERT_TRUE(active);
     EXPECT_EQ(active->finalValue, CString(c.inserted));
     EXPECT_EQ(active->delay, 2);
-    m_list->Engine().Eject(*active);
+    m_list->Engine().EjectMalfunction(*active);
   }
 }
 

@@ -137,8 +137,8 @@ std::optional<MalfunctionRecord> MalfunctionEngine::Definition(const CString &ca
   return definition->second;
 }
 
-std::optional<MalfunctionRecord> MalfunctionEngine::FindDefinition(const CString &category,
-                                                                   const CString &name) {
+std::optional<MalfunctionRecord>
+MalfunctionEngine::FindMalfunctionDefinition(const CString &category, const CString &name) {
   CString missing;
   {
     std::lock_guard lock(m_mutex);
@@ -165,7 +165,7 @@ MalfunctionEngine::FindCategory(const CString &category) const {
   return found->second.definitions;
 }
 
-void MalfunctionEngine::Activate(MalfunctionRecord record) {
+void MalfunctionEngine::ActivateMalfunction(MalfunctionRecord record) {
   std::lock_guard lock(m_mutex);
   const auto found = m_categories.find(record.category);
   if (found == m_categories.end() || found->second.active.count(record.name))
@@ -178,7 +178,7 @@ void MalfunctionEngine::Activate(MalfunctionRecord record) {
     definition->second.state = u"Insert";
 }
 
-void MalfunctionEngine::Pause(const MalfunctionRecord &record) {
+void MalfunctionEngine::PauseMalfunction(const MalfunctionRecord &record) {
   std::lock_guard lock(m_mutex);
   const auto found = m_categories.find(record.category);
   if (found == m_categories.end())
@@ -191,7 +191,7 @@ void MalfunctionEngine::Pause(const MalfunctionRecord &record) {
     definition->second.state = u"Pause";
 }
 
-void MalfunctionEngine::Eject(const MalfunctionRecord &record) {
+void MalfunctionEngine::EjectMalfunction(const MalfunctionRecord &record) {
   std::lock_guard lock(m_mutex);
   const auto found = m_categories.find(record.category);
   if (found == m_categories.end())
@@ -209,8 +209,8 @@ void MalfunctionEngine::Eject(const MalfunctionRecord &record) {
 }
 
 void MalfunctionEngine::Insert(const CString &category, const CString &name) {
-  if (std::optional<MalfunctionRecord> definition = FindDefinition(category, name))
-    Activate(std::move(*definition));
+  if (std::optional<MalfunctionRecord> definition = FindMalfunctionDefinition(category, name))
+    ActivateMalfunction(std::move(*definition));
 }
 
 void MalfunctionEngine::ResolveFirstPasses() {

@@ -87,13 +87,14 @@ public:
   std::optional<MalfunctionRecord> Definition(const CString &category, const CString &name) const;
 
   // The definition, or none after the message box naming the missing category or name.
-  std::optional<MalfunctionRecord> FindDefinition(const CString &category, const CString &name);
+  std::optional<MalfunctionRecord> FindMalfunctionDefinition(const CString &category,
+                                                             const CString &name);
   // The definitions of the category; none when it does not exist.
   std::optional<std::map<CString, MalfunctionRecord, NameOrder>>
   FindCategory(const CString &category) const;
-  void Activate(MalfunctionRecord record);
-  void Pause(const MalfunctionRecord &record);
-  void Eject(const MalfunctionRecord &record);
+  void ActivateMalfunction(MalfunctionRecord record);
+  void PauseMalfunction(const MalfunctionRecord &record);
+  void EjectMalfunction(const MalfunctionRecord &record);
   // Looks the definition up and activates a copy; nothing when it is missing.
   void Insert(const CString &category, const CString &name);
 

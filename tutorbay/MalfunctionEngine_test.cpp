@@ -155,7 +155,7 @@ TEST_F(MalfunctionPasses, PauseFreezesAndInsertLeavesItWhileRecoverEjectRemovesI
   MalfunctionRecord record;
   record.category = u"pump";
   record.name = u"ramp";
-  m_engine.Pause(record);
+  m_engine.PauseMalfunction(record);
   EXPECT_EQ(DefinitionState(u"ramp"), CString(u"Pause"));
   const VariableStruct flow = Live(u"flow");
   for (int i = 0; i < 2; ++i) {
@@ -163,7 +163,7 @@ TEST_F(MalfunctionPasses, PauseFreezesAndInsertLeavesItWhileRecoverEjectRemovesI
     ASSERT_TRUE(m_engine.RunPass());
     EXPECT_EQ(FormatValueAtOffset(flow.pValue, 0, flow.type), CString(u"1"));
   }
-  m_engine.Eject(record);
+  m_engine.EjectMalfunction(record);
   EXPECT_EQ(ActiveCount(), 0u);
   EXPECT_EQ(DefinitionState(u"ramp"), CString(u"Eject"));
 }
@@ -188,7 +188,7 @@ TEST_F(MalfunctionPasses, UnknownCategoryOrNameInsertsNothing) {
   MalfunctionRecord stray;
   stray.category = u"none";
   stray.name = u"ramp";
-  m_engine.Activate(stray);
+  m_engine.ActivateMalfunction(stray);
   EXPECT_TRUE(answerer.Messages().empty());
   m_engine.Insert(u"none", u"ramp");
   m_engine.Insert(u"pump", u"gone");

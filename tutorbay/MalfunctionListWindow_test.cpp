@@ -162,7 +162,7 @@ TEST_F(MalfunctionList, DeletingACategoryClosesItsWindowAndEditorsFirst) {
   ASSERT_EQ(window->AnalogInserts().size(), 1u);
   wxWindow *editor = window->DefinitionEditors().begin()->second;
   wxWindow *insert = window->AnalogInserts().begin()->second;
-  m_list->Engine().Activate(*m_list->Engine().Definition(u"pump", u"m"));
+  m_list->Engine().ActivateMalfunction(*m_list->Engine().Definition(u"pump", u"m"));
 
   Select(m_list->List(), {0});
   m_answerer.Push(qm::IDOK);

@@ -365,9 +365,9 @@ void CDlgMalFunction::PauseOrEject(bool eject) {
     if (!definition)
       continue;
     if (eject)
-      engine.Eject(*definition);
+      engine.EjectMalfunction(*definition);
     else
-      engine.Pause(*definition);
+      engine.PauseMalfunction(*definition);
     if (const auto now = engine.Definition(m_category, name))
       m_list->SetItem(row, kStatus, ToWx(now->state));
   }
@@ -384,7 +384,7 @@ void CDlgMalFunction::SetTiming(long row, const MalfunctionRecord &record) {
 }
 
 void CDlgMalFunction::ApplyInsertion(MalfunctionRecord record) {
-  m_owner->Engine().Activate(record);
+  m_owner->Engine().ActivateMalfunction(record);
   const long row = FindListRow(m_list, record.name);
   if (row != -1)
     SetTiming(row, record);

@@ -60,17 +60,17 @@ TEST_F(MalfunctionCategoryWindow, FiltersListByStateWithEveryColumnAndRowsAreCol
   Define(u"d", u"digital", u"amount");
   Load();
   CDlgMalFunction *window = OpenPump();
-  Engine().Activate(Definition(u"b"));
-  Engine().Activate(Definition(u"d"));
-  Engine().Pause(Definition(u"d"));
+  Engine().ActivateMalfunction(Definition(u"b"));
+  Engine().ActivateMalfunction(Definition(u"d"));
+  Engine().PauseMalfunction(Definition(u"d"));
 
   Filter(window, 2); // Pause
   EXPECT_EQ(Column(window->List(), 0), (Strings{"d"}));
   EXPECT_EQ(RowTexts(window->List(), 0),
             (Strings{"d", "about", "amount", "2", "0", "0.000000", "10", "0", "recover", "Pause"}));
   // A malfunction inserted afterwards appears only when the filter is applied again.
-  Engine().Activate(Definition(u"a"));
-  Engine().Pause(Definition(u"a"));
+  Engine().ActivateMalfunction(Definition(u"a"));
+  Engine().PauseMalfunction(Definition(u"a"));
   EXPECT_EQ(Column(window->List(), 0), (Strings{"d"}));
   Filter(window, 2);
   EXPECT_EQ(Column(window->List(), 0), (Strings{"a", "d"}));
@@ -279,7 +279,7 @@ TEST_F(MalfunctionCategoryWindow, PauseAndEjectShowTheDefinitionsState) {
   Define(u"a", u"analog", u"flow");
   Load();
   CDlgMalFunction *window = OpenPump();
-  Engine().Activate(Definition(u"a"));
+  Engine().ActivateMalfunction(Definition(u"a"));
   Select(window->List(), {0});
   Command(window, kMenuPause);
   EXPECT_EQ(test::Cell(window->List(), 0, kStatus), "Pause");
@@ -319,7 +319,7 @@ TEST_F(MalfunctionCategoryWindowRunning, TheTimerShowsTheEnginesValuesAndStopSho
   }));
   // The ended malfunction writes no more; its definition paused, then the engine stopped: the
   // window shows the end.
-  m_list->Engine().Pause(*m_list->Engine().Definition(u"pump", u"r"));
+  m_list->Engine().PauseMalfunction(*m_list->Engine().Definition(u"pump", u"r"));
   window->FillList();
   EXPECT_EQ(test::Cell(window->List(), 0, kStatus), "Pause");
   m_list->StopMalfunctionThread();

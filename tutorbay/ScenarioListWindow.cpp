@@ -86,7 +86,7 @@ CDlgScenarioList::CDlgScenarioList(wxWindow *parent)
       wxEVT_BUTTON, [this](wxCommandEvent &) { Hide(); }, wxID_CANCEL);
   m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CDlgScenarioList::OnTreeClick, this);
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent &) { OpenScenarioWindow(); });
-  Bind(EVT_INSTRUCTOR_MESSAGE, &CDlgScenarioList::OnMessage, this);
+  Bind(EVT_INSTRUCTOR_MESSAGE, &CDlgScenarioList::OnScenarioWindowClosed, this);
   Bind(wxEVT_CLOSE_WINDOW, &CDlgScenarioList::OnClose, this);
 }
 
@@ -290,7 +290,7 @@ void CDlgScenarioList::OnDelete(wxCommandEvent &) {
     DeleteCategory(FromWx(m_tree->GetItemText(item)));
 }
 
-void CDlgScenarioList::OnMessage(wxCommandEvent &event) {
+void CDlgScenarioList::OnScenarioWindowClosed(wxCommandEvent &event) {
   if (event.GetId() != kScenarioWindowClosed) {
     event.Skip();
     return;

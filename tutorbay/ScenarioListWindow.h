@@ -54,7 +54,7 @@ private:
   void OnCreateCategory(wxCommandEvent &event);
   void OnCreateScenario(wxCommandEvent &event);
   void OnDelete(wxCommandEvent &event);
-  void OnMessage(wxCommandEvent &event);
+  void OnScenarioWindowClosed(wxCommandEvent &event);
   void OnClose(wxCloseEvent &event);
 
   void BuildScenarioTree();

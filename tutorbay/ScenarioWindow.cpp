@@ -147,7 +147,7 @@ CDlgScenarioInfo::CDlgScenarioInfo(CDlgScenarioList *owner, const Scenario &scen
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent &) { RequestClose(); }, wxID_CANCEL);
   Bind(wxEVT_TIMER, &CDlgScenarioInfo::OnTimer, this, kRefreshTimer);
-  Bind(EVT_INSTRUCTOR_MESSAGE, &CDlgScenarioInfo::OnMessage, this);
+  Bind(EVT_INSTRUCTOR_MESSAGE, &CDlgScenarioInfo::OnCommandEditorClosed, this);
   Bind(wxEVT_CLOSE_WINDOW, &CDlgScenarioInfo::OnClose, this);
   m_timer.Start(1000);
 }
@@ -407,7 +407,7 @@ void CDlgScenarioInfo::OnTimer(wxTimerEvent &) {
   m_list->Refresh(false);
 }
 
-void CDlgScenarioInfo::OnMessage(wxCommandEvent &event) {
+void CDlgScenarioInfo::OnCommandEditorClosed(wxCommandEvent &event) {
   if (event.GetId() != kCommandEditorClosed) {
     event.Skip();
     return;

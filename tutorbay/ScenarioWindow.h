@@ -59,7 +59,7 @@ private:
   void OnDelete(wxCommandEvent &event);
   void OnSave(wxCommandEvent &event);
   void OnTimer(wxTimerEvent &event);
-  void OnMessage(wxCommandEvent &event);
+  void OnCommandEditorClosed(wxCommandEvent &event);
   void OnClose(wxCloseEvent &event);
   void RequestClose();
 

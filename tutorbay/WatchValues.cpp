@@ -9,68 +9,6 @@
 
 namespace tutorbay {
 
-namespace {
-
-struct TypeRow {
-  int code;
-  const char16_t *name;
-  int size;
-};
-const TypeRow kTypes[] = {
-    {0, u"int", 4},
-    {1, u"float", 4},
-    {2, u"double", 8},
-    {3, u"bool", 1},
-    {4, u"string", 8},
-    {5, u"", 0},
-    {8, u"char", 1},
-    {9, u"const char", 1},
-    {10, u"unsigned char", 1},
-    {11, u"wchar_t", 2},
-    {12, u"const wchar_t", 2},
-    {13, u"unsigned wchar_t", 2},
-    {14, u"short", 2},
-    {15, u"const short", 2},
-    {16, u"unsigned short", 2},
-    {17, u"const int", 4},
-    {18, u"unsigned int", 4},
-    {19, u"long", 4},
-    {20, u"const long", 4},
-    {21, u"unsigned long", 4},
-    {22, u"long long", 8},
-    {23, u"const long long", 8},
-    {24, u"unsigned long long", 8},
-    {25, u"const float", 4},
-    {26, u"const double", 8},
-    {27, u"void*", 8},
-    {28, u"int*", 8},
-    {29, u"float*", 8},
-    {30, u"double*", 8},
-    {31, u"bool*", 8},
-    {32, u"short*", 8},
-    {33, u"long*", 8},
-    {34, u"long long*", 8},
-};
-
-const TypeRow *RowOf(int code) {
-  for (const TypeRow &row : kTypes)
-    if (row.code == code)
-      return &row;
-  return nullptr;
-}
-
-} // namespace
-
-CString DataTypeName(int code) {
-  const TypeRow *row = RowOf(code);
-  return row ? CString(row->name) : CString();
-}
-
-int DataTypeSize(int code) {
-  const TypeRow *row = RowOf(code);
-  return row ? row->size : 0;
-}
-
 CString CharArrayText(const void *value, std::size_t offset, int code, std::size_t limit) {
   if (!value || offset >= limit)
     return CString();

@@ -1,7 +1,7 @@
 #pragma once
-// What the watch window reads of a variable descriptor: type names and sizes by data-type code,
-// dimension texts, character arrays as text, and writes into a structure member named by its
-// path. Structure descriptions are read by their fields.
+// What the watch window reads of a variable descriptor: dimension texts, character arrays as text,
+// and writes into a structure member named by its path. Structure descriptions are read by their
+// fields.
 #include "platform/String.h"
 
 #include <cstdint>
@@ -12,10 +12,6 @@ struct StructMemberItem;
 
 namespace tutorbay {
 
-// The type name of the code; empty for 5 to 7 and unknown codes.
-CString DataTypeName(int code);
-// Bytes of one value of the code; 0 for unknown codes.
-int DataTypeSize(int code);
 // The characters at value + offset up to the first zero, never past limit bytes: 8 to 10 as
 // UTF-8, 11 to 13 as UTF-16; empty for other codes or a null value.
 CString CharArrayText(const void *value, std::size_t offset, int code, std::size_t limit);

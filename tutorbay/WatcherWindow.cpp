@@ -2,6 +2,7 @@
 
 #include "platform/Ui.h"
 #include "platform/WxText.h"
+#include "sdk/core/DataType.h"
 #include "sdk/core/StructItem.h"
 #include "sdk/project/QmrApi.h"
 #include "tutorbay/DialogControls.h"
@@ -18,6 +19,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tutorbay {
@@ -111,7 +113,7 @@ CDlgWatcher::CDlgWatcher(wxWindow *parent, const CString &name)
   Bind(wxEVT_TIMER, &CDlgWatcher::OnTimer, this, kRefreshTimer);
   Bind(wxEVT_ACTIVATE, &CDlgWatcher::OnActivate, this);
   Bind(wxEVT_MOVE, &CDlgWatcher::OnMove, this);
-  Bind(EVT_INSTRUCTOR_MESSAGE, &CDlgWatcher::OnMessage, this);
+  Bind(EVT_INSTRUCTOR_MESSAGE, &CDlgWatcher::OnValueEdited, this);
   m_table->Tree()->Bind(wxEVT_TREELIST_SELECTION_CHANGED, [this](wxTreeListEvent &event) {
     wxTreeListItems selected;
     m_table->Tree()->GetSelections(selected);
@@ -243,7 +245,7 @@ void CDlgWatcher::BuildRows(const CString &key, const VariableStruct &record, bo
   }
   if (member) {
     const wxTreeListItem row = AddRow(wxTreeListItem(), key, kBlack);
-    SetCell(row, kType, DataTypeName(type));
+    SetCell(row, kType, DataTypeCodeToName(type));
     if (!wholeArray) {
       SetValue(row, FormatValueAtOffset(address, 0, type), address, type);
       SetCell(row, kUnit, member->unit);
@@ -268,22 +270,22 @@ void CDlgWatcher::BuildRows(const CString &key, const VariableStruct &record, bo
     return;
   }
   const wxTreeListItem row = AddRow(wxTreeListItem(), key, kBlack);
-  SetCell(row, kType, DataTypeName(type));
+  SetCell(row, kType, DataTypeCodeToName(type));
   const CString dimensionText(record.dimension);
   if (dimensionText.IsEmpty() || !wholeArray) {
     SetValue(row, FormatValueAtOffset(address, 0, type), address, type);
     if (!dimensionText.IsEmpty() && !wholeArray)
-      SetCell(row, kType, DataTypeName(type));
+      SetCell(row, kType, DataTypeCodeToName(type));
     return;
   }
   const std::vector<int> dimensions = ParseDimensions(dimensionText);
-  const int size = DataTypeSize(type);
+  const int size = std::max(0, GetDataTypeSize(type));
   for (int i = 0; i < record.count; ++i) {
     const std::size_t offset = static_cast<std::size_t>(i) * size;
     const wxTreeListItem child = AddRow(row, base + SubscriptsOf(dimensions, i), kBlack);
     SetValue(child, FormatValueAtOffset(address, offset, type),
              static_cast<unsigned char *>(address) + offset, type);
-    SetCell(child, kType, DataTypeName(type));
+    SetCell(child, kType, DataTypeCodeToName(type));
   }
 }
 
@@ -408,9 +410,10 @@ void CDlgWatcher::RefreshValues() {
     const VariableStruct &record = found->second;
     CString text;
     if (record.type >= 8 && record.type <= 13)
-      text = CharArrayText(record.pValue, 0, record.type,
-                           record.size > 0 ? static_cast<std::size_t>(record.size)
-                                           : static_cast<std::size_t>(DataTypeSize(record.type)));
+      text =
+          CharArrayText(record.pValue, 0, record.type,
+                        record.size > 0 ? static_cast<std::size_t>(record.size)
+                                        : static_cast<std::size_t>(GetDataTypeSize(record.type)));
     else if (IsPointerKind(record.type))
       text = FormatValueAtOffset(record.pValue, 0, record.type);
     else
@@ -550,7 +553,7 @@ void CDlgWatcher::OnMove(wxMoveEvent &event) {
   m_rect = WatchRect{rect.GetLeft(), rect.GetTop(), rect.GetRight() + 1, rect.GetBottom() + 1};
 }
 
-void CDlgWatcher::OnMessage(wxCommandEvent &event) {
+void CDlgWatcher::OnValueEdited(wxCommandEvent &event) {
   if (event.GetId() != kTableValueEdited) {
     event.Skip();
     return;

@@ -96,7 +96,7 @@ private:
   void OnTimer(wxTimerEvent &event);
   void OnActivate(wxActivateEvent &event);
   void OnMove(wxMoveEvent &event);
-  void OnMessage(wxCommandEvent &event);
+  void OnValueEdited(wxCommandEvent &event);
 
   CSymbolTableCtrl *m_table = nullptr;
   std::map<CString, VariableStruct, NameOrder> m_records;

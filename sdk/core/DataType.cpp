@@ -74,6 +74,20 @@ int DataTypeNameToCode(const CString &name) {
   return row ? row->code : DEF_STRUCT;
 }
 
+std::vector<CString> BasicDataTypeNames() {
+  std::vector<CString> names;
+  for (DataTypeCode code : kBasicDataTypes)
+    names.push_back(DataTypeCodeToName(code));
+  return names;
+}
+
+bool IsBasicDataTypeName(const CString &name) {
+  for (DataTypeCode code : kBasicDataTypes)
+    if (name == DataTypeCodeToName(code))
+      return true;
+  return false;
+}
+
 bool IsDataTypeName(const CString &name) {
   return FindByName(name) != nullptr;
 }

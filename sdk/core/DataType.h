@@ -1,8 +1,10 @@
 #pragma once
 // The data types of typed values: codes, type names and element sizes.
+#include "platform/Export.h"
 #include "platform/String.h"
 
 #include <cstdint>
+#include <vector>
 
 // A data-type code; -1 means no type.
 using DataTypeCode = std::int32_t;
@@ -41,12 +43,21 @@ inline constexpr DataTypeCode DEF_SHORT_PTR = 32;
 inline constexpr DataTypeCode DEF_LONG_PTR = 33;
 inline constexpr DataTypeCode DEF_LONGLONG_PTR = 34;
 
+// The types a variable or pin is declared with besides structures, in the order choice lists
+// offer them.
+inline constexpr DataTypeCode kBasicDataTypes[] = {DEF_BOOL, DEF_INT, DEF_FLOAT, DEF_DOUBLE,
+                                                   DEF_STRING};
+
 // Byte size of one element; -1 for structures (5), the reserved 6 and 7 and unknown codes.
-int GetDataTypeSize(int code);
+QM_EXPORT int GetDataTypeSize(int code);
 // The type name of a code; empty for 5, 6, 7 and unknown codes.
-CString DataTypeCodeToName(int code);
+QM_EXPORT CString DataTypeCodeToName(int code);
 // The code of a type name (exact, case-sensitive); 5 (a structure name) for any other text.
 int DataTypeNameToCode(const CString &name);
+// The names of kBasicDataTypes, in its order.
+QM_EXPORT std::vector<CString> BasicDataTypeNames();
+// True when the text names one of kBasicDataTypes.
+QM_EXPORT bool IsBasicDataTypeName(const CString &name);
 // True when the text is one of the type names of the table.
 bool IsDataTypeName(const CString &name);
 // True for the pointer codes 27 to 34.

@@ -86,4 +86,14 @@ TEST(DataType, CodesWithoutNamesAndNamesWithoutCodes) {
   EXPECT_EQ(PointerTargetDataType(DEF_VOID_PTR), -1);
 }
 
+// The declaration dialogs and the pin row offer these names in this order.
+TEST(DataType, BasicTypesAreTheFiveDeclarableNamesInChoiceOrder) {
+  const std::vector<CString> expected{u"bool", u"int", u"float", u"double", u"string"};
+  EXPECT_EQ(BasicDataTypeNames(), expected);
+  for (const CString &name : expected)
+    EXPECT_TRUE(IsBasicDataTypeName(name)) << qm::ToUtf8(name);
+  for (const char16_t *name : {u"char", u"Int", u"struct", u"", u"int*", u"Pump"})
+    EXPECT_FALSE(IsBasicDataTypeName(name)) << qm::ToUtf8(name);
+}
+
 } // namespace

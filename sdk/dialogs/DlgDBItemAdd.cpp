@@ -2,6 +2,7 @@
 
 #include "platform/Ui.h"
 #include "platform/WxText.h"
+#include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/db/DBConnector.h"
 #include "sdk/dialogs/DlgDBTable.h"
@@ -77,9 +78,11 @@ void CDlgDBItemAdd::Build() {
   m_pSystem = edit("System ", kIdSystem);
   m_pVariable = edit("Variable ", kIdVariable);
   label("Type ");
-  const wxString types[] = {"bool", "int", "float", "double", "string"};
-  m_pType = new wxComboBox(this, kIdType, wxString(), wxDefaultPosition, wxDefaultSize,
-                           int(std::size(types)), types, wxCB_READONLY | wxCB_SORT);
+  wxArrayString types;
+  for (const CString &type : BasicDataTypeNames())
+    types.Add(ToWx(type));
+  m_pType = new wxComboBox(this, kIdType, wxString(), wxDefaultPosition, wxDefaultSize, types,
+                           wxCB_READONLY | wxCB_SORT);
   grid->Add(m_pType, 1, wxEXPAND);
   m_pValue = edit("Init value", kIdValue);
   label("History");

@@ -51,9 +51,6 @@ constexpr const char *kSpanCaptions[CDlgDBTrend::kSpanCount] = {"1m",  "5m", "10
 constexpr int kStringType = 4;
 const wxColour kTextColour(146, 208, 80);
 
-// Numbers the pop-up trends of the process: page "DB_Trend_page%d", node "Trend_%d".
-std::atomic<int> g_trendCounter{0};
-
 struct Rgb {
   unsigned char r, g, b;
 };
@@ -258,7 +255,9 @@ bool CDlgDBTrend::OnInitDialog() {
   std::vector<CString> messages;
   bool made = false;
   RunWithTasksStill(*m_pProject, kRequestCreateView, [&] {
-    const int number = ++g_trendCounter;
+    // Numbers the pop-up trends of the process: page "DB_Trend_page%d", node "Trend_%d".
+    static std::atomic<int> trendCounter{0};
+    const int number = ++trendCounter;
     m_szPageName.Format(u"DB_Trend_page%d", number);
     m_pView = m_pProject->CreateView(static_cast<wxWindow *>(this), 0);
     CSvgHandler *page = m_pProject->GetExternalPageHandler().NewPageFile(m_szPageName.GetString());

@@ -111,7 +111,7 @@ void CDlgPlot::OnSize(wxSizeEvent &event) {
     return;
   const wxSize client = GetClientSize();
   RunParked(*m_pProject, kRequestSetWindowPos, [&] {
-    m_chart.Layout(client.x, client.y);
+    m_chart.LayoutChart(client.x, client.y);
     m_pView->SetWindowPos(0, 0, client.x, client.y);
   });
   if (m_pView->GetDrawScrollView() != nullptr)

@@ -149,7 +149,15 @@ CDlgTransferProperty::CDlgTransferProperty(wxWindow *parent, CSvgNodePgLink *lin
       ++index;
     }
   }
-  Bind(QM_EVT_SYMBOL_TABLE, &CDlgTransferProperty::OnTreeClick, this, kTableLeftDown);
+  Bind(
+      QM_EVT_SYMBOL_TABLE,
+      [this](CSymbolTableEvent &event) {
+        if (event.GetEventObject() == m_pFromTree)
+          OnFromClick(event);
+        else if (event.GetEventObject() == m_pToTree)
+          OnToClick(event);
+      },
+      kTableLeftDown);
   Bind(
       wxEVT_BUTTON,
       [this](wxCommandEvent &) {
@@ -378,10 +386,15 @@ bool CDlgTransferProperty::ClicksCount(bool fixed) const {
          (!fixed && !m_bNothingChosen);
 }
 
-void CDlgTransferProperty::OnTreeClick(CSymbolTableEvent &event) {
-  const bool from = event.GetEventObject() == m_pFromTree;
-  if (!from && event.GetEventObject() != m_pToTree)
-    return;
+void CDlgTransferProperty::OnFromClick(CSymbolTableEvent &event) {
+  ChooseParameter(event, true);
+}
+
+void CDlgTransferProperty::OnToClick(CSymbolTableEvent &event) {
+  ChooseParameter(event, false);
+}
+
+void CDlgTransferProperty::ChooseParameter(const CSymbolTableEvent &event, bool from) {
   if (!ClicksCount(from ? m_bFromFixed : m_bToFixed) || !event.GetItem().IsOk())
     return;
   CSymbolTableCtrl *tree = from ? m_pFromTree : m_pToTree;

@@ -40,7 +40,10 @@ private:
   wxTreeListItem AddRow(CSymbolTableCtrl *tree, wxTreeListItem parent, const CString &name,
                         CSymbolTableCtrl::Colour colour, const CString (&cells)[6],
                         const CString &chosen);
-  void OnTreeClick(CSymbolTableEvent &event);
+  // A click on the from or the to tree: the row under it names that side's parameter.
+  void OnFromClick(CSymbolTableEvent &event);
+  void OnToClick(CSymbolTableEvent &event);
+  void ChooseParameter(const CSymbolTableEvent &event, bool from);
   bool ClicksCount(bool fixed) const;
   void ShowTexts();
 

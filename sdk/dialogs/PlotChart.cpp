@@ -162,12 +162,12 @@ bool CPlotChart::Build(CSvgHandler &page, int kind, const std::vector<Varix> &va
   if (!IsKnownKind(kind))
     return false;
   if (kind == kContour)
-    BuildContour(page, values, styles, width, height);
+    BuildContourChart(page, values, styles, width, height);
   else
-    BuildTrend(page, kind, values, styles, width, height);
+    BuildTrendChart(page, kind, values, styles, width, height);
   if (!HasChart())
     return false;
-  Layout(width, height);
+  LayoutChart(width, height);
   if (auto *root = NodeCast<CSvgNodeSvg>(page.GetRootObject())) {
     root->Set_width(float(width), true);
     root->Set_height(float(height), true);
@@ -175,8 +175,8 @@ bool CPlotChart::Build(CSvgHandler &page, int kind, const std::vector<Varix> &va
   return true;
 }
 
-void CPlotChart::BuildTrend(CSvgHandler &page, int kind, const std::vector<Varix> &values,
-                            const std::vector<CString> &styles, int width, int height) {
+void CPlotChart::BuildTrendChart(CSvgHandler &page, int kind, const std::vector<Varix> &values,
+                                 const std::vector<CString> &styles, int width, int height) {
   m_pTrend = page.CreateTrend(nullptr, u"", 0, 0, float(width), float(height), 0, 0, 0, nullptr,
                               1.0f, nullptr, 0.0f, 0, 0, nullptr);
   if (m_pTrend == nullptr)
@@ -307,8 +307,8 @@ void CPlotChart::FillSeries(CSvgHandler &page, int kind, const std::vector<Varix
   SetYRange(chart, ymin - dy, ymax + dy);
 }
 
-void CPlotChart::BuildContour(CSvgHandler &page, const std::vector<Varix> &values,
-                              const std::vector<CString> &styles, int width, int height) {
+void CPlotChart::BuildContourChart(CSvgHandler &page, const std::vector<Varix> &values,
+                                   const std::vector<CString> &styles, int width, int height) {
   m_pContour = page.CreateTrendContour(nullptr, u"", 0, 0, float(width), float(height), 0, 0, 0,
                                        nullptr, 1.0f, nullptr, 0.0f, 0, 0, nullptr);
   if (m_pContour == nullptr)
@@ -356,7 +356,7 @@ void CPlotChart::BuildContour(CSvgHandler &page, const std::vector<Varix> &value
   chart.Set_grid_visible(false);
 }
 
-void CPlotChart::Layout(int width, int height) {
+void CPlotChart::LayoutChart(int width, int height) {
   if (m_pContour != nullptr) {
     m_pContour->Set_x(0);
     m_pContour->Set_y(0);

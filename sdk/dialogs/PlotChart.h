@@ -27,7 +27,7 @@ public:
              const std::vector<CString> &styles, int width, int height);
   // Fits the chart (and a trend's plot area) to a client area of that size; nothing before
   // Build.
-  void Layout(int width, int height);
+  void LayoutChart(int width, int height);
 
   bool HasChart() const { return m_pTrend != nullptr || m_pContour != nullptr; }
   CSvgNodePgTrend *GetTrend() const { return m_pTrend; }
@@ -38,10 +38,10 @@ public:
   const CString &GetCaption() const { return m_caption; }
 
 private:
-  void BuildTrend(CSvgHandler &page, int kind, const std::vector<Varix> &values,
-                  const std::vector<CString> &styles, int width, int height);
-  void BuildContour(CSvgHandler &page, const std::vector<Varix> &values,
-                    const std::vector<CString> &styles, int width, int height);
+  void BuildTrendChart(CSvgHandler &page, int kind, const std::vector<Varix> &values,
+                       const std::vector<CString> &styles, int width, int height);
+  void BuildContourChart(CSvgHandler &page, const std::vector<Varix> &values,
+                         const std::vector<CString> &styles, int width, int height);
   void FindParts();
   void FillSeries(CSvgHandler &page, int kind, const std::vector<Varix> &values,
                   const std::vector<CString> &styles);

@@ -342,7 +342,7 @@ TEST_F(PlotChartTest, LayoutFitsChartGraphAndPage) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->Get_width(), 640);
   EXPECT_EQ(root->Get_height(), 320);
-  chart.Layout(800, 500);
+  chart.LayoutChart(800, 500);
   EXPECT_EQ(chart.GetTrend()->Get_width(), 800);
   EXPECT_EQ(chart.GetTrend()->Get_height(), 500);
   EXPECT_EQ(chart.GetTrend()->Get_oldwidth(), 640);

@@ -1,3 +1,6 @@
+// The web server's frame on libmicrohttpd: starting and stopping it, the connections and their
+// request heads, and the replies, some of which wait for the worker or the next page step.
+// Routes, REST paths, users and values are in the other WebServer files.
 #include "sdk/net/WebServer.h"
 
 #include "platform/File.h"

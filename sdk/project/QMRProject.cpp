@@ -1,3 +1,6 @@
+// The project's core: the registered pages, the message reports, the project path, the
+// project clock and the task objects. Loading, scripts, tags, views and the runtime are in the
+// other QMRProject files.
 #include "sdk/project/QMRProject.h"
 
 #include "platform/Time.h"

@@ -49,24 +49,9 @@ bool IsBareFileName(const CString &name) {
   return true;
 }
 
-// SQLite's name of a primary result code, as its error texts give it.
-const char16_t *SqliteCodeName(int code) {
-  static constexpr const char16_t *kNames[] = {
-      u"SQLITE_OK",       u"SQLITE_ERROR",     u"SQLITE_INTERNAL", u"SQLITE_PERM",
-      u"SQLITE_ABORT",    u"SQLITE_BUSY",      u"SQLITE_LOCKED",   u"SQLITE_NOMEM",
-      u"SQLITE_READONLY", u"SQLITE_INTERRUPT", u"SQLITE_IOERR",    u"SQLITE_CORRUPT",
-      u"SQLITE_NOTFOUND", u"SQLITE_FULL",      u"SQLITE_CANTOPEN", u"SQLITE_PROTOCOL",
-      u"SQLITE_EMPTY",    u"SQLITE_SCHEMA",    u"SQLITE_TOOBIG",   u"SQLITE_CONSTRAINT",
-      u"SQLITE_MISMATCH", u"SQLITE_MISUSE",    u"SQLITE_NOLFS",    u"SQLITE_AUTH",
-      u"SQLITE_FORMAT",   u"SQLITE_RANGE",     u"SQLITE_NOTADB"};
-  const int primary = code & 0xff;
-  return primary >= 0 && primary < static_cast<int>(std::size(kNames)) ? kNames[primary]
-                                                                       : u"UNKNOWN_ERROR";
-}
-
 CString SqliteErrorText(const qm::SqliteException &error) {
   CString text;
-  text.Format(u"%s[%d]: %s", SqliteCodeName(error.Code()), error.Code(),
+  text.Format(u"%s[%d]: %s", qm::FromUtf8(qm::SqliteCodeName(error.Code())), error.Code(),
               error.Message().GetString());
   return text;
 }

@@ -19,9 +19,6 @@
 
 namespace {
 
-// Numbers the widget pages; never reused in the process.
-std::atomic<unsigned> g_widgetPageCounter{0};
-
 // The view's window makes the node from the record on the worker; null for a 3D view.
 template <typename Make> CSvgNodeBase *CreateAtView(CQMRView *view, Make make) {
   CQMRProject *project = GetActiveProject();
@@ -60,8 +57,10 @@ CQMRView *qmrCreateWidget(QmrWindow window) {
   if (project == nullptr)
     return nullptr;
   CQMRView *view = project->CreateView(window, 0);
+  // Numbers the widget pages; never reused in the process.
+  static std::atomic<unsigned> widgetPageCounter{0};
   CString name;
-  name.Format(u"Widget_%u", ++g_widgetPageCounter);
+  name.Format(u"Widget_%u", ++widgetPageCounter);
   CSvgHandler *page = project->GetExternalPageHandler().NewPageFile(name);
   if (page == nullptr)
     return view;

@@ -62,9 +62,6 @@ bool PriorityOfName(const CString &name, qm::ThreadPriority &priority) {
   return false;
 }
 
-// A refused priority is told once per process: every later thread would be refused alike.
-std::atomic<bool> g_priorityRefusalReported{false};
-
 } // namespace
 
 bool CTaskManager::IsDueSlot(int tick, int cycle) {
@@ -345,7 +342,9 @@ void CTaskManager::TaskThread(TaskStruct &task, const CString &priorityName) {
   qm::ThreadPriority priority = qm::ThreadPriority::Normal;
   const bool named = PriorityOfName(priorityName, priority);
   // An unknown name keeps the normal priority, also when the starting thread had another.
-  if (!qm::SetThreadPriority(priority) && named && !g_priorityRefusalReported.exchange(true)) {
+  // A refused priority is told once per process: every later thread would be refused alike.
+  static std::atomic<bool> priorityRefusalReported{false};
+  if (!qm::SetThreadPriority(priority) && named && !priorityRefusalReported.exchange(true)) {
     CString message;
     message.Format(u"warning : %s - The system refused the thread priority %s; the task threads "
                    u"keep their priority.",

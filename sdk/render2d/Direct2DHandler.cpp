@@ -1,3 +1,6 @@
+// The 2D page engine's frame: the render target and its device resources, the pass that
+// draws a page's tree with its background and glue lines, and the active tool's reset. The
+// gestures, hit tests and edits are in the other Direct2DHandler files.
 #include "sdk/render2d/Direct2DHandler.h"
 
 #include "platform/StringNumber.h"

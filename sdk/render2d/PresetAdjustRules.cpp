@@ -425,27 +425,6 @@ void Callout(int kind, Point2F p, Records r, PresetDragState &state) {
 
 } // namespace
 
-bool HasPresetRule(int kind) {
-  switch (kind) {
-  case 100:
-  case 101:
-  case 102:
-  case 103:
-  case 104:
-  case 105:
-  case 106:
-  case 107:
-  case 109:
-  case 110:
-  case 113:
-  case 114:
-  case 116:
-    return true;
-  default:
-    return (kind >= 191 && kind <= 205) || HasShapeRule(kind);
-  }
-}
-
 void RunPresetRule(int kind, int handle, Point2F start, Point2F pointer,
                    std::vector<PathSegment> &segments, PresetDragState &state) {
   const Records r{segments};

@@ -2,11 +2,9 @@
 // The reshaping rules of the preset kinds, one per kind, each working on records that match
 // the kind's template and are in its unmirrored orientation (see PresetAdjust.h).
 #include "sdk/render2d/PresetAdjust.h"
+#include "sdk/render2d/PresetShape.h"
 
 #include <cmath>
-
-// Whether `kind` has a rule of its own.
-bool HasPresetRule(int kind);
 
 // Runs the rule of `kind` for `handle` with the button-down point `start` and the pointer
 // `pointer`; a handle the rule does not use changes nothing. A divisor of 0 (an extent, a
@@ -18,7 +16,6 @@ void RunPresetRule(int kind, int handle, qm::gfx::Point2F start, qm::gfx::Point2
 // signs (kinds 119 to 159); false for a kind outside them.
 bool RunShapeRule(int kind, int handle, qm::gfx::Point2F start, qm::gfx::Point2F pointer,
                   std::vector<PathSegment> &segments, PresetDragState &state);
-bool HasShapeRule(int kind);
 
 namespace preset_rules {
 

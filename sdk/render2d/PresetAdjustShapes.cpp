@@ -730,52 +730,10 @@ void BlockArrows(int kind, int handle, Point2F p, Records r) {
 
 } // namespace
 
-bool HasShapeRule(int kind) {
-  switch (kind) {
-  case 119:
-  case 120:
-  case 121:
-  case 122:
-  case 123:
-  case 124:
-  case 125:
-  case 126:
-  case 128:
-  case 129:
-  case 130:
-  case 131:
-  case 132:
-  case 135:
-  case 137:
-  case 138:
-  case 139:
-  case 140:
-  case 141:
-  case 142:
-  case 143:
-  case 144:
-  case 145:
-  case 146:
-  case 147:
-  case 148:
-  case 149:
-  case 150:
-  case 151:
-  case 152:
-  case 153:
-  case 154:
-  case 155:
-  case 157:
-  case 159:
-    return true;
-  default:
-    return false;
-  }
-}
-
 bool RunShapeRule(int kind, int handle, Point2F start, Point2F pointer,
                   std::vector<PathSegment> &segments, PresetDragState &state) {
-  if (!HasShapeRule(kind))
+  // The shape rules are those of the ruled kinds 117 to 190.
+  if (kind < 117 || kind > 190 || !HasPresetRule(kind))
     return false;
   const Records r{segments};
   if (kind == 119)

@@ -1,6 +1,7 @@
 #pragma once
 // Path data of the preset shapes: each kind's template, drawn in the unit square, scaled into
-// the box that the user drags out, and the kinds whose figures are drawn one by one.
+// the box that the user drags out, and what the kind's one row says of it: whether its figures
+// are drawn one by one and whether its handles have a rule of their own.
 #include "platform/String.h"
 #include "sdk/core/Geometry.h"
 #include "sdk/render2d/DrawingTool.h"
@@ -21,5 +22,7 @@ CString PresetShapeTemplate(int kind);
 
 // True for the preset kinds whose figures are filled and stroked one by one.
 bool IsMultiPartPresetShape(int kind);
+// Whether `kind`'s adjust handles have a rule of its own (RunPresetRule).
+bool HasPresetRule(int kind);
 
 constexpr int kPresetArrow = DrawingTool::kCurvedArrow;

@@ -18,9 +18,6 @@
 
 namespace {
 
-// Symbol copies of the process are numbered on from here; the first duplicate gets 0.
-unsigned g_duplicateCounter = 0;
-
 // The symbol of the page defs whose size is asked for or set; null, told in a message box,
 // when it is missing.
 CSvgNodeSymbol *SizedSymbol(CSvgHandler &page, const CString &name) {
@@ -219,8 +216,10 @@ CSvgNodeSymbol *CSvgHandler::DuplicateSymbol(const CString &name) {
       NodeCast<CSvgNodeSymbol>(CopyGroupObject(source, nullptr, false, true, false));
   if (copy == nullptr)
     return nullptr;
+  // Symbol copies of the process are numbered on from here; the first duplicate gets 0.
+  static unsigned duplicateCounter = 0;
   CString id;
-  id.Format(u"%s_copy%u", name, g_duplicateCounter++);
+  id.Format(u"%s_copy%u", name, duplicateCounter++);
   copy->Set_id(id);
   InsertObjectNext(source->GetParent(), source, copy);
   AddMapList(copy);

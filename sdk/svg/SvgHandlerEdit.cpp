@@ -615,9 +615,6 @@ bool CSvgHandler::SetObjectAttribute(const char16_t *address, const char16_t *va
 
 namespace {
 
-// Renamed pins of the process count on from here; the first pin renamed gets 1.
-unsigned g_pinRenameCounter = 0;
-
 // A serial number from the process-wide node counter, as a newly made node takes one.
 int NewSerialNumber() {
   const CSvgNodeBase fresh;
@@ -685,7 +682,9 @@ void CSvgHandler::RenameObjectWidthChild(CSvgNodeBase *node) {
     return;
   case DEF_NODE_PG_PIN: {
     auto *pin = NodeAs<CSvgNodePgPin>(node);
-    const unsigned count = ++g_pinRenameCounter;
+    // Renamed pins of the process count on from here; the first pin renamed gets 1.
+    static unsigned pinRenameCounter = 0;
+    const unsigned count = ++pinRenameCounter;
     CString variable;
     variable.Format(u"%s_%u", pin->Get_variable(), count);
     pin->Set_variable(variable);

@@ -18,8 +18,11 @@ using namespace std::string_view_literals;
 
 namespace {
 
-// Serial numbers of node objects, shared by every page of the process.
-std::atomic<int> g_nodeCounter{0};
+// The next serial number of a node object, shared by every page of the process.
+int NextNodeSerial() {
+  static std::atomic<int> counter{0};
+  return counter.fetch_add(1) + 1;
+}
 
 // Each live node with its generation, which is new each time a node is made: a node made at
 // the address of a freed one is another generation. A number handed out to a script keeps
@@ -71,8 +74,7 @@ const CString &UnnamedNodeName() {
 
 } // namespace
 
-CSvgNodeBase::CSvgNodeBase()
-    : m_nSystemID(g_nodeCounter.fetch_add(1) + 1), m_strNodeName(UnnamedNodeName()) {
+CSvgNodeBase::CSvgNodeBase() : m_nSystemID(NextNodeSerial()), m_strNodeName(UnnamedNodeName()) {
   LiveNodes &live = GetLiveNodes();
   const std::uint64_t generation = live.NextGeneration();
   LiveShard &shard = live.ShardOf(this);

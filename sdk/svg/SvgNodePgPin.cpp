@@ -28,9 +28,6 @@ namespace {
 constexpr char16_t kAutoOnly[] =
     u"error : SetReShapeValue function. this function only auto flag true";
 
-// The running number behind the default names STATIC_1, STATIC_2, ...
-int g_nPinCounter = 0;
-
 // Codes whose value memory a pin makes: the table's sized types, strings and structures.
 bool IsCreatableCode(int code) {
   return code >= DEF_INT && code <= 26 && code != 6 && code != 7;
@@ -80,7 +77,9 @@ int TypeElementSize(const CString &typeName, StructItem **item) {
 CSvgNodePgPin::CSvgNodePgPin() : CValueNodeData(0, 1) {
   Set_pg_type(DEF_NODE_PG_PIN);
   Set_pg_nodename(SharedText<u"pg-pin">());
-  m_strVariable.Format(u"STATIC_%d", ++g_nPinCounter);
+  // The running number behind the default names STATIC_1, STATIC_2, ...
+  static int pinCounter = 0;
+  m_strVariable.Format(u"STATIC_%d", ++pinCounter);
   CopyFixedText(m_szPinType, u"input");
 }
 

@@ -9,9 +9,12 @@
 
 namespace {
 
-// Serial numbers of node objects, shared by every 3D page of the process. Atomic, so pages
-// built on different threads still give each node its own number.
-std::atomic<std::uint64_t> g_nodeCounter{0};
+// The next serial number of a node object, shared by every 3D page of the process. Atomic, so
+// pages built on different threads still give each node its own number.
+std::uint64_t NextNodeSerial() {
+  static std::atomic<std::uint64_t> counter{0};
+  return counter.fetch_add(1) + 1;
+}
 
 CString CutText(const char16_t *text, int limit) {
   const CString value(text);
@@ -27,8 +30,7 @@ const CString &UnnamedNodeName() {
 } // namespace
 
 CX3DNodeBase::CX3DNodeBase()
-    : m_dSystemID(static_cast<double>(g_nodeCounter.fetch_add(1) + 1)),
-      m_strNodeName(UnnamedNodeName()) {}
+    : m_dSystemID(static_cast<double>(NextNodeSerial())), m_strNodeName(UnnamedNodeName()) {}
 
 CX3DNodeBase::~CX3DNodeBase() = default;
 
