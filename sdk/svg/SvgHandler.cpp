@@ -6,12 +6,13 @@
 #include "sdk/core/FixedText.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeKind.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgPageServices.h"
 
 #include <algorithm>
 #include <memory>

@@ -3,8 +3,9 @@
 #include "sdk/x3d/X3DHandler.h"
 
 #include "sdk/core/Notice.h"
-#include "sdk/svg/PageProjectServices.h"
-#include "sdk/svg/ProjectReport.h"
+#include "sdk/page/PageProjectServices.h"
+#include "sdk/page/PageValueMemory.h"
+#include "sdk/page/ProjectReport.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Appearance.h"
