@@ -130,13 +130,7 @@ bool CSvgHandler::InsertObjectTail(CSvgNodeBase *parent, CSvgNodeBase *node) {
 bool CSvgHandler::InsertobjectHead(CSvgNodeBase *parent, CSvgNodeBase *node) {
   if (parent == nullptr || node == nullptr)
     return false;
-  CSvgNodeBase *first = parent->GetFirstChild();
-  node->SetParent(parent);
-  node->SetPrevSibling(nullptr);
-  node->SetNextSibling(first);
-  if (first != nullptr)
-    first->SetPrevSibling(node);
-  parent->SetFirstChild(node);
+  parent->PrependChild(node);
   NoteSheetLink(node);
   return true;
 }

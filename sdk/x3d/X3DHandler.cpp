@@ -333,13 +333,7 @@ bool CX3DHandler::IsGeometryNode(const CX3DNodeBase *node) {
 bool CX3DHandler::InsertobjectHead(CX3DNodeBase *parent, CX3DNodeBase *node) {
   if (parent == nullptr || node == nullptr)
     return false;
-  CX3DNodeBase *first = parent->GetFirstChild();
-  node->SetParent(parent);
-  node->SetPrevSibling(nullptr);
-  node->SetNextSibling(first);
-  if (first != nullptr)
-    first->SetPrevSibling(node);
-  parent->SetFirstChild(node);
+  parent->PrependChild(node);
   return true;
 }
 
