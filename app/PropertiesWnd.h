@@ -16,15 +16,18 @@
 #include <wx/timer.h>
 
 #include <cstdint>
+#include <list>
 #include <span>
 #include <utility>
 #include <vector>
 
+class ChoiceTextProperty;
 class CSvgHandler;
 class CSvgNodeBase;
 class CSvgNodeResource;
 class CX3DHandler;
 class CX3DNodeBase;
+struct ScriptFunction;
 struct StructItem;
 struct X3DListRow;
 struct X3DRowSpec;
@@ -169,10 +172,29 @@ public:
   // choice; a user function's deletion rebuilds the tab.
   void AddX3DEventAddList(const EditedRow &row, const CString &name);
 
-  // ---- The event tab.
-  void AddEventTabGroups(CSvgNodeBase *node);
+  // ---- What the 2D and 3D event tabs share.
+  // The language row of the script type group, not yet appended: shown is "text/javascript"
+  // or "text/lua".
+  static ChoiceTextProperty *ScriptTypeRow(const wxString &prefix, const CString &shown);
+  // A script's type text as the language row shows it: "text/javascript" for that type in any
+  // case and with any surrounding space, "text/lua" for any other.
+  static CString ShownScriptLanguage(const CString &type);
+  // Whether name is one of the event rows ("ontask" included).
+  static bool IsEventRowName(const CString &name);
+  // One row per event handler in the tab's order, "ontask" only when withTask; a handler
+  // system lists is shown as defined.
+  void AddEventRows(wxPGProperty *group, const std::list<ScriptFunction> *system, bool withTask,
+                    bool editable);
   void AddEventItems(const CString &name, const CString &function, bool defined,
                      wxPGProperty *group, bool editable);
+  // The "User Function" group: a row per function, and the "New" row when editable.
+  void AddUserFunctionGroup(const std::list<ScriptFunction> *functions, bool editable);
+  // Leaves the event row of a deleted handler with no value and "<Add> " and the handler as
+  // its only choice.
+  void ShowEventHandlerRemoved(const EditedRow &row, const CString &function);
+
+  // ---- The event tab.
+  void AddEventTabGroups(CSvgNodeBase *node);
   void UpdateEventScript(CSvgNodeBase *node, const EditedRow &row);
   // An event row after its handler was deleted: no value, "<Add> " and its handler as the only
   // choice; a user function's deletion rebuilds the tab.

@@ -4,10 +4,9 @@
 
 #include "app/ChoiceTextProperty.h"
 #include "app/MainFrame.h"
-#include "platform/WxText.h"
 
 #include "platform/Ui.h"
-#include "sdk/svg/ScriptFunctionList.h"
+#include "sdk/page/ScriptFunctionList.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeGbase.h"
@@ -18,31 +17,30 @@
 
 namespace {
 
-// The events in row order: row name, handler function and the node's own attribute text.
-struct EventRow {
+// The node's own attribute text of each event row.
+struct EventText {
   const char16_t *name;
-  const char16_t *function;
   void (CSvgNodeGbase::*clear)(const char16_t *text);
 };
 
-const EventRow kEventRows[] = {
-    {u"onclick", u"_onclick", &CSvgNodeGbase::Set_onclick},
-    {u"onmouseover", u"_onmouseover", &CSvgNodeGbase::Set_onmouseover},
-    {u"onmouseout", u"_onmouseout", &CSvgNodeGbase::Set_onmouseout},
-    {u"onmousedown", u"_onmousedown", &CSvgNodeGbase::Set_onmousedown},
-    {u"onmouseup", u"_onmouseup", &CSvgNodeGbase::Set_onmouseup},
-    {u"onmousemove", u"_onmousemove", &CSvgNodeGbase::Set_onmousemove},
-    {u"onmousewheel", u"_onmousewheel", &CSvgNodeGbase::Set_onmousewheel},
-    {u"onfocusin", u"_onfocusin", &CSvgNodeGbase::Set_onfocusin},
-    {u"onfocusout", u"_onfocusout", &CSvgNodeGbase::Set_onfocusout},
-    {u"onactivate", u"_onactivate", &CSvgNodeGbase::Set_onactivate},
-    {u"onload", u"_onload", &CSvgNodeGbase::Set_onload},
-    {u"ontaskview", u"_ontaskview", &CSvgNodeGbase::Set_ontaskview},
-    {u"ontask", u"_ontask", &CSvgNodeGbase::Set_ontask},
+const EventText kEventTexts[] = {
+    {u"onclick", &CSvgNodeGbase::Set_onclick},
+    {u"onmouseover", &CSvgNodeGbase::Set_onmouseover},
+    {u"onmouseout", &CSvgNodeGbase::Set_onmouseout},
+    {u"onmousedown", &CSvgNodeGbase::Set_onmousedown},
+    {u"onmouseup", &CSvgNodeGbase::Set_onmouseup},
+    {u"onmousemove", &CSvgNodeGbase::Set_onmousemove},
+    {u"onmousewheel", &CSvgNodeGbase::Set_onmousewheel},
+    {u"onfocusin", &CSvgNodeGbase::Set_onfocusin},
+    {u"onfocusout", &CSvgNodeGbase::Set_onfocusout},
+    {u"onactivate", &CSvgNodeGbase::Set_onactivate},
+    {u"onload", &CSvgNodeGbase::Set_onload},
+    {u"ontaskview", &CSvgNodeGbase::Set_ontaskview},
+    {u"ontask", &CSvgNodeGbase::Set_ontask},
 };
 
-const EventRow *FindEvent(const CString &name) {
-  for (const EventRow &event : kEventRows)
+const EventText *FindEvent(const CString &name) {
+  for (const EventText &event : kEventTexts)
     if (name == event.name)
       return &event;
   return nullptr;
@@ -92,25 +90,7 @@ CString NormalisedType(CSvgNodeScript *script) {
 }
 
 CString ShownLanguage(CSvgNodeScript *script) {
-  return NormalisedType(script) == u"text/javascript" ? CString(u"text/javascript")
-                                                      : CString(u"text/lua");
-}
-
-bool IsListed(const std::list<ScriptFunction> *functions, const char16_t *name) {
-  if (functions == nullptr)
-    return false;
-  for (const ScriptFunction &function : *functions)
-    if (CString(function.name) == name)
-      return true;
-  return false;
-}
-
-ChoiceTextProperty *ListRow(const CString &name, const CString &value, const wxString &prefix,
-                            const char16_t *description) {
-  auto *row = new ChoiceTextProperty(ToWx(name), prefix + "." + ToWx(name), ToWx(value));
-  row->AllowEdit(false);
-  row->SetHelpString(ToWx(CString(description)));
-  return row;
+  return CPropertiesWnd::ShownScriptLanguage(script->Get_type());
 }
 
 bool Ask(const char16_t *question) {
@@ -134,11 +114,8 @@ void CPropertiesWnd::AddEventTabGroups(CSvgNodeBase *node) {
   caption.Format(u"(%s) Script Type", CString(node->Get_id()));
   wxPGProperty *typeGroup = AppendGroup(caption);
   const CString language = script != nullptr ? NormalisedType(script) : m_strScriptType;
-  ChoiceTextProperty *type =
-      ListRow(u"type", script != nullptr ? ShownLanguage(script) : m_strScriptType,
-              typeGroup->GetName(), u"Select the script language lua or javascript.");
-  type->AddOption("text/javascript");
-  type->AddOption("text/lua");
+  ChoiceTextProperty *type = ScriptTypeRow(
+      typeGroup->GetName(), script != nullptr ? ShownLanguage(script) : m_strScriptType);
   // The language of a use node is its symbol's: changing it here would delete that script.
   type->Enable(editable);
   GetGrid()->AppendIn(typeGroup, type);
@@ -148,49 +125,8 @@ void CPropertiesWnd::AddEventTabGroups(CSvgNodeBase *node) {
   CSvgHandler *page = owner->GetSvgHandler();
   const std::list<ScriptFunction> *system =
       page != nullptr ? page->GetSystemFunctionList(owner) : nullptr;
-  for (const EventRow &event : kEventRows)
-    if (CString(event.name) != u"ontask" || language == u"text/lua")
-      AddEventItems(event.name, event.function, IsListed(system, event.function), events, editable);
-
-  wxPGProperty *user = AppendGroup(u"User Function");
-  if (const std::list<ScriptFunction> *functions =
-          page != nullptr ? page->GetUserFunctionList(owner) : nullptr)
-    for (const ScriptFunction &function : *functions) {
-      const CString name(function.name);
-      ChoiceTextProperty *row = ListRow(name, name, user->GetName(), u"사용자 함수를 지정합니다.");
-      if (editable) {
-        CString remove;
-        remove.Format(u"<Delete> %s", name);
-        row->AddOption(ToWx(remove));
-        row->AddOption("<Edit Code>");
-      } else {
-        row->AddOption("<Show Script>");
-      }
-      GetGrid()->AppendIn(user, row);
-    }
-  if (editable) {
-    ChoiceTextProperty *row =
-        ListRow(u"New", u"<New Function>", user->GetName(), u"사용자 함수를 지정합니다.");
-    row->AddOption("<New>");
-    GetGrid()->AppendIn(user, row);
-  }
-}
-
-void CPropertiesWnd::AddEventItems(const CString &name, const CString &function, bool defined,
-                                   wxPGProperty *group, bool editable) {
-  ChoiceTextProperty *row =
-      ListRow(name, defined ? function : CString(), group->GetName(), u"이벤트를 지정합니다.");
-  if (editable && defined) {
-    row->AddOption(ToWx(u"<Delete> " + function));
-    row->AddOption("<Edit Code>");
-  } else if (editable) {
-    row->AddOption(ToWx(u"<Add> " + function));
-  } else if (defined) {
-    row->AddOption("<Show Script>");
-  } else {
-    row->Enable(false);
-  }
-  GetGrid()->AppendIn(group, row);
+  AddEventRows(events, system, language == u"text/lua", editable);
+  AddUserFunctionGroup(page != nullptr ? page->GetUserFunctionList(owner) : nullptr, editable);
 }
 
 void CPropertiesWnd::UpdateEventScript(CSvgNodeBase *node, const EditedRow &row) {
@@ -250,7 +186,7 @@ void CPropertiesWnd::UpdateEventScript(CSvgNodeBase *node, const EditedRow &row)
 }
 
 void CPropertiesWnd::AddEventAddList(const EditedRow &row, CSvgNodeBase *node) {
-  const EventRow *event = FindEvent(row.name);
+  const EventText *event = FindEvent(row.name);
   if (event == nullptr) {
     ShowSvgNodeEvents(GetCurrentNode());
     return;
@@ -261,10 +197,5 @@ void CPropertiesWnd::AddEventAddList(const EditedRow &row, CSvgNodeBase *node) {
       (graphic->*event->clear)(u"");
       graphic->GetSvgHandler()->SetModify(true);
     });
-  if (auto *shown = dynamic_cast<ChoiceTextProperty *>(FindRow(row))) {
-    shown->RemoveAllOptions();
-    shown->SetValue(wxString());
-    shown->AddOption(ToWx(u"<Add> " + CString(event->function)));
-    shown->AllowEdit(false);
-  }
+  ShowEventHandlerRemoved(row, u"_" + CString(event->name));
 }

@@ -4,10 +4,9 @@
 #include "app/ChoiceTextProperty.h"
 #include "app/MainFrame.h"
 #include "app/PropertiesWnd.h"
-#include "platform/WxText.h"
 
 #include "platform/Ui.h"
-#include "sdk/svg/ScriptFunctionList.h"
+#include "sdk/page/ScriptFunctionList.h"
 #include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
@@ -16,18 +15,6 @@
 #include <wx/propgrid/propgrid.h>
 
 namespace {
-
-// The event rows in order; "ontask" is offered on none of them but is deleted like the others.
-const char16_t *const kEventNames[] = {
-    u"onclick",      u"onmouseover", u"onmouseout", u"onmousedown", u"onmouseup", u"onmousemove",
-    u"onmousewheel", u"onfocusin",   u"onfocusout", u"onactivate",  u"onload",    u"ontaskview"};
-
-bool IsEventRow(const CString &name) {
-  for (const char16_t *event : kEventNames)
-    if (name == event)
-      return true;
-  return name == u"ontask";
-}
 
 bool HasEventTab(CX3DNodeBase *node) {
   const int code = node->Get_pg_type();
@@ -39,28 +26,8 @@ CX3D_Script *ScriptOf(CX3DNodeBase *node) {
   return X3DNodeCast<CX3D_Script>(node->GetX3DHandler()->GetScriptObjectInChild(node));
 }
 
-// The script's language as the type row shows it: its type text lower-cased and stripped.
 CString ShownLanguage(const CX3D_Script &script) {
-  CString type(script.Get_type());
-  type.MakeLower();
-  type.Trim();
-  return type == u"text/javascript" ? CString(u"text/javascript") : CString(u"text/lua");
-}
-
-bool IsListed(const CScriptFunctionList::FunctionList *functions, const CString &name) {
-  if (functions != nullptr)
-    for (const ScriptFunction &function : *functions)
-      if (name == function.name)
-        return true;
-  return false;
-}
-
-ChoiceTextProperty *ListRow(const CString &name, const CString &value, const wxString &prefix,
-                            const char16_t *description) {
-  auto *row = new ChoiceTextProperty(ToWx(name), prefix + "." + ToWx(name), ToWx(value));
-  row->AllowEdit(false);
-  row->SetHelpString(ToWx(CString(description)));
-  return row;
+  return CPropertiesWnd::ShownScriptLanguage(script.Get_type());
 }
 
 } // namespace
@@ -80,38 +47,17 @@ void CPropertiesWnd::AddX3DEventTabGroups(CX3DNodeBase *node) {
   CX3D_Script *script = ScriptOf(node);
 
   wxPGProperty *typeGroup = AppendGroup(u"Script Type");
-  ChoiceTextProperty *type =
-      ListRow(u"type", script != nullptr ? ShownLanguage(*script) : m_strScriptType,
-              typeGroup->GetName(), u"Select the script language lua or javascript.");
-  type->AddOption("text/javascript");
-  type->AddOption("text/lua");
+  ChoiceTextProperty *type = ScriptTypeRow(
+      typeGroup->GetName(), script != nullptr ? ShownLanguage(*script) : m_strScriptType);
   type->AllowEdit(true);
   GetGrid()->AppendIn(typeGroup, type);
 
   CString caption;
   caption.Format(u"(%s) Event", CString(node->Get_pg_nodename()));
   wxPGProperty *events = AppendGroup(caption);
-  const CScriptFunctionList::FunctionList *system = page.GetSystemFunctionList(node);
-  for (const char16_t *event : kEventNames) {
-    const CString function = u"_" + CString(event);
-    AddEventItems(event, function, IsListed(system, function), events, true);
-  }
-
-  wxPGProperty *user = AppendGroup(u"User Function");
-  if (const CScriptFunctionList::FunctionList *functions = page.GetUserFunctionList(node))
-    for (const ScriptFunction &function : *functions) {
-      const CString name(function.name);
-      ChoiceTextProperty *row = ListRow(name, name, user->GetName(), u"사용자 함수를 지정합니다.");
-      CString remove;
-      remove.Format(u"<Delete> %s", name);
-      row->AddOption(ToWx(remove));
-      row->AddOption("<Edit Code>");
-      GetGrid()->AppendIn(user, row);
-    }
-  ChoiceTextProperty *row =
-      ListRow(u"New", u"<New Function>", user->GetName(), u"사용자 함수를 지정합니다.");
-  row->AddOption("<New>");
-  GetGrid()->AppendIn(user, row);
+  // "ontask" is offered on no 3D shape, but deleted like the other handlers.
+  AddEventRows(events, page.GetSystemFunctionList(node), false, true);
+  AddUserFunctionGroup(page.GetUserFunctionList(node), true);
 }
 
 void CPropertiesWnd::UpdateX3DEventScript(CX3DNodeBase *node, const EditedRow &row) {
@@ -170,14 +116,9 @@ void CPropertiesWnd::UpdateX3DEventScript(CX3DNodeBase *node, const EditedRow &r
 }
 
 void CPropertiesWnd::AddX3DEventAddList(const EditedRow &row, const CString &name) {
-  if (!IsEventRow(name)) {
+  if (!IsEventRowName(name)) {
     ShowX3DNodeEvents(GetCurrentX3DNode());
     return;
   }
-  if (auto *shown = dynamic_cast<ChoiceTextProperty *>(FindRow(row))) {
-    shown->RemoveAllOptions();
-    shown->SetValue(wxString());
-    shown->AddOption(ToWx(u"<Add> _" + name));
-    shown->AllowEdit(false);
-  }
+  ShowEventHandlerRemoved(row, u"_" + name);
 }

@@ -47,6 +47,18 @@ public:
       m_pFirstChild = node;
     m_pLastChild = node;
   }
+  // Links the node before the first child.
+  void PrependChild(Node *node) {
+    CTreeLinks &links = Links(node);
+    links.m_pParent = static_cast<Node *>(this);
+    links.m_pPrevSibling = nullptr;
+    links.m_pNextSibling = m_pFirstChild;
+    if (m_pFirstChild != nullptr)
+      Links(m_pFirstChild).m_pPrevSibling = node;
+    else
+      m_pLastChild = node;
+    m_pFirstChild = node;
+  }
 
 private:
   static CTreeLinks &Links(Node *node) { return *node; }

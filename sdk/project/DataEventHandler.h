@@ -4,7 +4,7 @@
 // since undo and redo delete and recreate node objects. At most 101 events are kept: starting
 // an event beyond 100 drops the oldest. Used on the thread that edits the page.
 #include "platform/String.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/svg/SvgPageServices.h"
 
 #include <atomic>
 #include <cstdint>

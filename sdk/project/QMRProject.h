@@ -6,11 +6,11 @@
 #include "platform/String.h"
 #include "platform/Sync.h"
 #include "sdk/db/DBProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/project/ProjectNetwork.h"
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/SoundList.h"
 #include "sdk/project/ViewWindows.h"
-#include "sdk/svg/PageProjectServices.h"
 
 #include <any>
 #include <atomic>

@@ -3,9 +3,9 @@
 // under the page lock; binding and running scripts look pages and variables up under it).
 #include "sdk/project/QMRProject.h"
 
+#include "sdk/page/ScriptText.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/ScriptRouting.h"
-#include "sdk/svg/ScriptText.h"
 #include "sdk/x3d/X3DHandler.h"
 
 void CQMRProject::SetScriptEngines(std::unique_ptr<CScriptParsing> event,

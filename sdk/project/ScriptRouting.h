@@ -6,7 +6,7 @@
 #include "sdk/script/ScriptParsing.h"
 #include "sdk/script/ScriptParsingJS.h"
 
-#include "sdk/svg/ScriptText.h"
+#include "sdk/page/ScriptText.h"
 
 // The node's language; None for no node.
 inline ScriptLanguage LanguageOf(const CScriptTextNode *cdata) {

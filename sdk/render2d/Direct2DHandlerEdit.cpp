@@ -10,13 +10,13 @@
 #include "sdk/render2d/QmrPolygon.h"
 #include "sdk/render2d/QmrText.h"
 #include "sdk/render2d/QmrTrend.h"
-#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgPageServices.h"
 
 #include <cmath>
 

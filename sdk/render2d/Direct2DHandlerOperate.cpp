@@ -1,10 +1,10 @@
 // The engine's pointer in operation mode: presses, releases, hovering, moves and the wheel
 // run the script handlers of the node under the pointer and bubble them to its ancestors,
 // and the cursor shows a hand over anything that reacts to a click.
+#include "sdk/page/SvgEvent.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrText.h"
-#include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"

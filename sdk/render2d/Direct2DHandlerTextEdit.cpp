@@ -3,9 +3,9 @@
 #include "platform/Time.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrText.h"
-#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgPageServices.h"
 
 #include <algorithm>
 

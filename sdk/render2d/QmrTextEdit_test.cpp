@@ -1,9 +1,9 @@
 #include "sdk/render2d/QmrText.h"
 
 #include "platform/Clipboard.h"
-#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgNodePgEditBox.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgPageServices.h"
 #include "tests/tools/RenderTestPage.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "sdk/script/ScriptEngineFront.h"
 
 #include "platform/Ui.h"
+#include "sdk/page/ScriptText.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/svg/ScriptText.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "sdk/core/StructItem.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/TypedMemory.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StructRegistry.h"
 

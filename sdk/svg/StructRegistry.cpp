@@ -1,7 +1,7 @@
 #include "sdk/svg/StructRegistry.h"
 
 #include "sdk/core/DataType.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 
 #include <algorithm>

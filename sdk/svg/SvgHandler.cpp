@@ -6,12 +6,13 @@
 #include "sdk/core/FixedText.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeKind.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgPageServices.h"
 
 #include <algorithm>
 #include <memory>
@@ -129,13 +130,7 @@ bool CSvgHandler::InsertObjectTail(CSvgNodeBase *parent, CSvgNodeBase *node) {
 bool CSvgHandler::InsertobjectHead(CSvgNodeBase *parent, CSvgNodeBase *node) {
   if (parent == nullptr || node == nullptr)
     return false;
-  CSvgNodeBase *first = parent->GetFirstChild();
-  node->SetParent(parent);
-  node->SetPrevSibling(nullptr);
-  node->SetNextSibling(first);
-  if (first != nullptr)
-    first->SetPrevSibling(node);
-  parent->SetFirstChild(node);
+  parent->PrependChild(node);
   NoteSheetLink(node);
   return true;
 }

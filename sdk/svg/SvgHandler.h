@@ -27,8 +27,8 @@
 #include "platform/String.h"
 #include "sdk/core/NameValueItem.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgNodeMap.h"
+#include "sdk/svg/SvgPageServices.h"
 
 #include <atomic>
 #include <list>
@@ -39,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+class CPageProjectServices;
 class CSvgNodeBase;
 class CSvgNodeClipPath;
 class ForeignStyleSheet;

@@ -7,7 +7,6 @@
 #include "sdk/core/Dimension.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/StyleParser.h"
 #include "sdk/svg/SvgFillGradient.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -24,6 +23,7 @@
 #include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
+#include "sdk/svg/SvgPageServices.h"
 
 #include <optional>
 #include <string_view>

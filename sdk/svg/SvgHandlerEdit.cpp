@@ -5,7 +5,7 @@
 
 #include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/SvgCopyBuffer.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"

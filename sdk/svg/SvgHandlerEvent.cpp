@@ -3,8 +3,8 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Notice.h"
-#include "sdk/svg/PageProjectServices.h"
-#include "sdk/svg/SvgEvent.h"
+#include "sdk/page/PageProjectServices.h"
+#include "sdk/page/SvgEvent.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodeGbase.h"

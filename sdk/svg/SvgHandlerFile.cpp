@@ -13,7 +13,7 @@
 #include "sdk/core/XmlDomLoader.h"
 #include "sdk/core/XmlEscape.h"
 #include "sdk/core/XmlNameTexts.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/StyleParser.h"
 #include "sdk/svg/SvgFillGradient.h"
 #include "sdk/svg/SvgNodeBase.h"

@@ -2,7 +2,7 @@
 // symbols, glued objects, trends, and the nodes a paste inserts.
 #include "sdk/svg/SvgHandler.h"
 
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"

@@ -5,7 +5,7 @@
 #include "platform/StringNumber.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/ElementValue.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"

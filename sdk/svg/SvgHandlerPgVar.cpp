@@ -9,7 +9,7 @@
 #include "sdk/core/Notice.h"
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"

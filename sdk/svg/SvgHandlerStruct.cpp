@@ -6,7 +6,7 @@
 
 #include "sdk/core/Dimension.h"
 #include "sdk/core/TypedMemory.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/StructMemberDeclaration.h"
 #include "sdk/svg/StructRegistry.h"
 #include "sdk/svg/SvgNodeBase.h"

@@ -2,7 +2,7 @@
 // resources, and gradients.
 #include "sdk/svg/SvgHandler.h"
 
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StyleParser.h"
 #include "sdk/svg/SvgNodeCast.h"

@@ -4,7 +4,7 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/core/Notice.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgAttribute.h"

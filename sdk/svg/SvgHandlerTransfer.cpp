@@ -2,7 +2,7 @@
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgLink.h"

@@ -6,7 +6,7 @@
 #include "platform/Utf.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/JsonBuilder.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"

@@ -2,7 +2,7 @@
 
 #include "platform/Ui.h"
 #include "sdk/core/SharedText.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeType.h"

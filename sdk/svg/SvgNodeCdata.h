@@ -1,7 +1,7 @@
 #pragma once
 // The character-data section of a "script" element: the script's program text (CScriptText),
 // rebuilt from its functions when saved.
-#include "sdk/svg/ScriptText.h"
+#include "sdk/page/ScriptText.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"
 

@@ -3,8 +3,8 @@
 // scales, flips, lock, the thirteen event handler attributes, clip path, style resources and
 // the fill gradient, which the node owns together with its local style resource.
 #include "sdk/core/FixedText.h"
+#include "sdk/page/SvgEvent.h"
 #include "sdk/svg/SvgColorText.h"
-#include "sdk/svg/SvgEvent.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"
 

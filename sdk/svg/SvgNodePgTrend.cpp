@@ -4,7 +4,7 @@
 #include "sdk/core/Notice.h"
 #include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
 #include "sdk/svg/SvgNodeType.h"

@@ -4,7 +4,7 @@
 #include "sdk/core/AttributeEnums.h"
 #include "sdk/core/LabelFormat.h"
 #include "sdk/core/SharedText.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"

@@ -5,7 +5,7 @@
 #include "sdk/core/CacheDB.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/Notice.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"

@@ -10,7 +10,7 @@
 #include "sdk/core/TextConvert.h"
 #include "sdk/core/TypedMemory.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/StructValueText.h"
 #include "sdk/svg/SvgFieldTable.h"

@@ -8,7 +8,7 @@
 #include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/core/SharedText.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgFillGradient.h"
 #include "sdk/svg/SvgHandler.h"

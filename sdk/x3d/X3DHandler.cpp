@@ -3,8 +3,9 @@
 #include "sdk/x3d/X3DHandler.h"
 
 #include "sdk/core/Notice.h"
-#include "sdk/svg/PageProjectServices.h"
-#include "sdk/svg/ProjectReport.h"
+#include "sdk/page/PageProjectServices.h"
+#include "sdk/page/PageValueMemory.h"
+#include "sdk/page/ProjectReport.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Appearance.h"
@@ -42,124 +43,79 @@
 
 namespace {
 
-struct TypeName {
+template <typename T> std::unique_ptr<CX3DNodeBase> Make() {
+  return std::make_unique<T>();
+}
+
+struct NodeKind {
   std::u16string_view name;
   int type;
+  // Null for the kinds no node is made of.
+  std::unique_ptr<CX3DNodeBase> (*make)();
 };
 
-// Lower-case element names; abstract bases without a name never come from a file. The views
-// carry their lengths, so a look-up compares the characters of same-length rows only.
-constexpr TypeName kTypeTable[] = {
-    {u"x3d", DEF_X3D_X3D},
-    {u"x3dchildnode", DEF_X3D_CHILD_NODE},
-    {u"x3dboundedobject", DEF_X3D_BOUNDED_OBJECT},
-    {u"x3dgroupingnode", DEF_X3D_GROUPING_NODE},
-    {u"group", DEF_X3D_GROUP},
-    {u"scene", DEF_X3D_SCENE},
-    {u"x3dshapenode", DEF_X3D_SHAPE_NODE},
-    {u"shape", DEF_X3D_SHAPE},
-    {u"x3dappearancenode", DEF_X3D_APPEARANCE_NODE},
-    {u"appearance", DEF_X3D_APPEARANCE},
-    {u"x3dappearancechildnode", DEF_X3D_APPEARANCE_CHILD_NODE},
-    {u"x3dmaterialnode", DEF_X3D_MATERIAL_NODE},
-    {u"material", DEF_X3D_MATERIAL},
-    {u"x3dtransformnode", DEF_X3D_TRANSFORM_NODE},
-    {u"transform", DEF_X3D_TRANSFORM},
-    {u"x3dgeometrynode", DEF_X3D_GEOMETRY_NODE},
-    {u"x3dspatialgeometrynode", DEF_X3D_SPATIAL_GEOMETRY_NODE},
-    {u"background", DEF_X3D_BACKGROUND},
-    {u"box", DEF_X3D_BOX},
-    {u"cone", DEF_X3D_CONE},
-    {u"cylinder", DEF_X3D_CYLINDER},
-    {u"sphere", DEF_X3D_SPHERE},
-    {u"lineset", DEF_X3D_LINESET},
-    {u"coordinate", DEF_X3D_COORDINATE},
-    {u"indexedfaceset", DEF_X3D_INDEXED_FACESET},
-    {u"normal", DEF_X3D_NORMAL},
-    {u"text", DEF_X3D_TEXT},
-    {u"fontstyle", DEF_X3D_FONT_STYLE},
-    {u"billboard", DEF_X3D_BILLBOARD},
-    {u"terrain", DEF_X3D_TERRAIN},
-    {u"inline", DEF_X3D_INLINE},
-    {u"script", DEF_X3D_SCRIPT},
-    {u"#text", DEF_X3D_SHARP_TEXT},
-    {u"#cdata-section", DEF_X3D_CDATA},
-    {u"contour3d", DEF_X3D_CONTOUR},
-    {u"scatterchart", DEF_X3D_SCATTER_CHART},
-    {u"series", DEF_X3D_SERIES},
+// Lower-case element names and the class each kind is made of; abstract bases without a name
+// never come from a file. The views carry their lengths, so a look-up compares the characters
+// of same-length rows only.
+constexpr NodeKind kTypeTable[] = {
+    {u"x3d", DEF_X3D_X3D, Make<CX3D_x3d>},
+    {u"x3dchildnode", DEF_X3D_CHILD_NODE, nullptr},
+    {u"x3dboundedobject", DEF_X3D_BOUNDED_OBJECT, nullptr},
+    {u"x3dgroupingnode", DEF_X3D_GROUPING_NODE, nullptr},
+    {u"group", DEF_X3D_GROUP, nullptr},
+    {u"scene", DEF_X3D_SCENE, Make<CX3D_Scene>},
+    {u"x3dshapenode", DEF_X3D_SHAPE_NODE, nullptr},
+    {u"shape", DEF_X3D_SHAPE, Make<CX3D_Shape>},
+    {u"x3dappearancenode", DEF_X3D_APPEARANCE_NODE, nullptr},
+    {u"appearance", DEF_X3D_APPEARANCE, Make<CX3D_Appearance>},
+    {u"x3dappearancechildnode", DEF_X3D_APPEARANCE_CHILD_NODE, nullptr},
+    {u"x3dmaterialnode", DEF_X3D_MATERIAL_NODE, nullptr},
+    {u"material", DEF_X3D_MATERIAL, Make<CX3D_Material>},
+    {u"x3dtransformnode", DEF_X3D_TRANSFORM_NODE, nullptr},
+    {u"transform", DEF_X3D_TRANSFORM, Make<CX3D_Transform>},
+    {u"x3dgeometrynode", DEF_X3D_GEOMETRY_NODE, nullptr},
+    {u"x3dspatialgeometrynode", DEF_X3D_SPATIAL_GEOMETRY_NODE, nullptr},
+    {u"background", DEF_X3D_BACKGROUND, Make<CX3D_Background>},
+    {u"box", DEF_X3D_BOX, Make<CX3D_Box>},
+    {u"cone", DEF_X3D_CONE, Make<CX3D_Cone>},
+    {u"cylinder", DEF_X3D_CYLINDER, Make<CX3D_Cylinder>},
+    {u"sphere", DEF_X3D_SPHERE, Make<CX3D_Sphere>},
+    {u"lineset", DEF_X3D_LINESET, Make<CX3D_LineSet>},
+    {u"coordinate", DEF_X3D_COORDINATE, Make<CX3D_Coordinate>},
+    {u"indexedfaceset", DEF_X3D_INDEXED_FACESET, Make<CX3D_IndexedFaceSet>},
+    {u"normal", DEF_X3D_NORMAL, Make<CX3D_Normal>},
+    {u"text", DEF_X3D_TEXT, Make<CX3D_Text>},
+    {u"fontstyle", DEF_X3D_FONT_STYLE, Make<CX3D_FontStyle>},
+    {u"billboard", DEF_X3D_BILLBOARD, Make<CX3D_Billboard>},
+    {u"terrain", DEF_X3D_TERRAIN, Make<CX3D_Terrain>},
+    {u"inline", DEF_X3D_INLINE, Make<CX3D_Inline>},
+    {u"script", DEF_X3D_SCRIPT, Make<CX3D_Script>},
+    {u"#text", DEF_X3D_SHARP_TEXT, Make<CX3D_SharpText>},
+    {u"#cdata-section", DEF_X3D_CDATA, Make<CX3D_Cdata>},
+    {u"contour3d", DEF_X3D_CONTOUR, Make<CX3D_Contour>},
+    {u"scatterchart", DEF_X3D_SCATTER_CHART, Make<CX3D_ScatterChart>},
+    {u"series", DEF_X3D_SERIES, Make<CX3D_Series>},
 };
 
 constexpr std::size_t kLongestTypeName = [] {
   std::size_t longest = 0;
-  for (const TypeName &entry : kTypeTable)
+  for (const NodeKind &entry : kTypeTable)
     longest = std::max(longest, entry.name.size());
   return longest;
 }();
 
 int TypeOfLowerName(std::u16string_view lower) {
-  for (const TypeName &entry : kTypeTable)
+  for (const NodeKind &entry : kTypeTable)
     if (entry.name == lower)
       return entry.type;
   return DEF_X3D_NODE_BASE;
 }
 
 std::unique_ptr<CX3DNodeBase> MakeNodeOfType(int type) {
-  switch (type) {
-  case DEF_X3D_X3D:
-    return std::make_unique<CX3D_x3d>();
-  case DEF_X3D_SCENE:
-    return std::make_unique<CX3D_Scene>();
-  case DEF_X3D_SHAPE:
-    return std::make_unique<CX3D_Shape>();
-  case DEF_X3D_APPEARANCE:
-    return std::make_unique<CX3D_Appearance>();
-  case DEF_X3D_MATERIAL:
-    return std::make_unique<CX3D_Material>();
-  case DEF_X3D_TRANSFORM:
-    return std::make_unique<CX3D_Transform>();
-  case DEF_X3D_BACKGROUND:
-    return std::make_unique<CX3D_Background>();
-  case DEF_X3D_BOX:
-    return std::make_unique<CX3D_Box>();
-  case DEF_X3D_CONE:
-    return std::make_unique<CX3D_Cone>();
-  case DEF_X3D_CYLINDER:
-    return std::make_unique<CX3D_Cylinder>();
-  case DEF_X3D_SPHERE:
-    return std::make_unique<CX3D_Sphere>();
-  case DEF_X3D_LINESET:
-    return std::make_unique<CX3D_LineSet>();
-  case DEF_X3D_COORDINATE:
-    return std::make_unique<CX3D_Coordinate>();
-  case DEF_X3D_INDEXED_FACESET:
-    return std::make_unique<CX3D_IndexedFaceSet>();
-  case DEF_X3D_NORMAL:
-    return std::make_unique<CX3D_Normal>();
-  case DEF_X3D_TEXT:
-    return std::make_unique<CX3D_Text>();
-  case DEF_X3D_FONT_STYLE:
-    return std::make_unique<CX3D_FontStyle>();
-  case DEF_X3D_BILLBOARD:
-    return std::make_unique<CX3D_Billboard>();
-  case DEF_X3D_TERRAIN:
-    return std::make_unique<CX3D_Terrain>();
-  case DEF_X3D_INLINE:
-    return std::make_unique<CX3D_Inline>();
-  case DEF_X3D_SCRIPT:
-    return std::make_unique<CX3D_Script>();
-  case DEF_X3D_SHARP_TEXT:
-    return std::make_unique<CX3D_SharpText>();
-  case DEF_X3D_CDATA:
-    return std::make_unique<CX3D_Cdata>();
-  case DEF_X3D_CONTOUR:
-    return std::make_unique<CX3D_Contour>();
-  case DEF_X3D_SCATTER_CHART:
-    return std::make_unique<CX3D_ScatterChart>();
-  case DEF_X3D_SERIES:
-    return std::make_unique<CX3D_Series>();
-  default:
-    return nullptr;
-  }
+  for (const NodeKind &entry : kTypeTable)
+    if (entry.type == type)
+      return entry.make != nullptr ? entry.make() : nullptr;
+  return nullptr;
 }
 
 bool IsType(const CX3DNodeBase *node, int type) {
@@ -332,13 +288,7 @@ bool CX3DHandler::IsGeometryNode(const CX3DNodeBase *node) {
 bool CX3DHandler::InsertobjectHead(CX3DNodeBase *parent, CX3DNodeBase *node) {
   if (parent == nullptr || node == nullptr)
     return false;
-  CX3DNodeBase *first = parent->GetFirstChild();
-  node->SetParent(parent);
-  node->SetPrevSibling(nullptr);
-  node->SetNextSibling(first);
-  if (first != nullptr)
-    first->SetPrevSibling(node);
-  parent->SetFirstChild(node);
+  parent->PrependChild(node);
   return true;
 }
 

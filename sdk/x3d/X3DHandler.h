@@ -12,8 +12,7 @@
 #include "platform/Export.h"
 #include "platform/File.h"
 #include "platform/String.h"
-#include "sdk/svg/PageProjectServices.h"
-#include "sdk/svg/ScriptFunctionList.h"
+#include "sdk/page/ScriptFunctionList.h"
 
 #include <pugixml.hpp>
 
@@ -21,6 +20,9 @@
 #include <functional>
 #include <unordered_map>
 
+class CPageGlobalVariables;
+class CPageProjectServices;
+class CPageValueMemory;
 class CX3DNodeBase;
 class CX3D_Cdata;
 class CX3D_Shape;
@@ -43,8 +45,8 @@ public:
   // Joins the project's list of open 3D pages (leaving the former project's).
   void SetProjectClass(CPageProjectServices *project);
   CPageProjectServices *GetProjectClass() const { return m_pProject; }
-  void SetGlobalClass(CPageGlobalServices *global) { m_pGlobalClass = global; }
-  void SetPageClass(CPagePictureServices *page) { m_pPageClass = page; }
+  void SetGlobalClass(CPageGlobalVariables *global) { m_pGlobalClass = global; }
+  void SetPageClass(CPageValueMemory *page) { m_pPageClass = page; }
   // False, with a report and the old value kept, for a name or path that is too long.
   bool SetPageName(const char16_t *name);
   const CString &GetPageName() const { return m_strPageName; }
@@ -239,7 +241,7 @@ private:
   std::function<void(const char16_t *)> m_scriptMessage;
   std::unordered_map<CString, CX3DNodeBase *> m_objectMap;
   bool m_bLoading = false;
-  CPageGlobalServices *m_pGlobalClass = nullptr;
-  CPagePictureServices *m_pPageClass = nullptr;
+  CPageGlobalVariables *m_pGlobalClass = nullptr;
+  CPageValueMemory *m_pPageClass = nullptr;
   bool m_bModifyMemory = false;
 };

@@ -10,7 +10,7 @@
 #include "sdk/core/Notice.h"
 #include "sdk/core/XmlDomLoader.h"
 #include "sdk/core/XmlNameTexts.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Cdata.h"

@@ -5,9 +5,8 @@
 
 #include "sdk/core/Notice.h"
 #include "sdk/core/VariableStruct.h"
-#include "sdk/svg/PageProjectServices.h"
-#include "sdk/svg/PageScriptWalk.h"
-#include "sdk/svg/SvgHandler.h"
+#include "sdk/page/PageProjectServices.h"
+#include "sdk/page/PageScriptWalk.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Cdata.h"
 #include "sdk/x3d/X3D_Script.h"

@@ -3,14 +3,11 @@
 // calls every view-task handler, and the page variables of the global definition pages.
 #include "sdk/x3d/X3DHandler.h"
 
-#include "sdk/svg/PageProjectServices.h"
-#include "sdk/svg/SvgHandler.h"
-#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/page/PageGlobalVariables.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Cdata.h"
-
-#include <vector>
 
 namespace {
 
@@ -19,10 +16,6 @@ CString Tabs(int depth) {
   for (int i = 0; i < depth; ++i)
     text += u'\t';
   return text;
-}
-
-CString Quoted(const char16_t *name, const CString &value) {
-  return u"\t" + CString(name) + u"=\"" + CSvgNodeBase::EscapeXml(value) + u"\"\n";
 }
 
 } // namespace
@@ -82,19 +75,8 @@ void CX3DHandler::X3dAttributeCloseWeb(qm::Writer *file, CX3DNodeBase *node, int
       block += u"\t" + piece + u";\n";
     block += u"}\n</script>\n";
     file->WriteText(block);
-    if (m_pGlobalClass != nullptr) {
-      std::vector<CSvgNodeBase *> variables;
-      m_pGlobalClass->ForEachGlobalPage([&](CSvgHandler &page) {
-        page.GetSubNodeListByNodeName(page.GetRootObject(), u"pg-attribute", variables);
-        for (CSvgNodeBase *variable : variables) {
-          file->WriteText(u"<pg-attribute\n" + Quoted(u"id", variable->Get_id()) +
-                          Quoted(u"type", variable->Get_type()));
-          variable->SaveAttribute(file, u"");
-          file->WriteText(u">\n</" + CString(variable->Get_pg_nodename()) + u">\n");
-        }
-        return true;
-      });
-    }
+    if (m_pGlobalClass != nullptr)
+      m_pGlobalClass->WriteWebVariables(*file);
   }
   X3dAttributeClose(file, node, depth);
 }

@@ -2,8 +2,8 @@
 
 #include "platform/Ui.h"
 #include "sdk/core/SharedText.h"
-#include "sdk/svg/PageProjectServices.h"
-#include "sdk/svg/ProjectReport.h"
+#include "sdk/page/PageProjectServices.h"
+#include "sdk/page/ProjectReport.h"
 #include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeType.h"
 #include "sdk/x3d/X3D_Script.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The script text of a 3D page's script element (a CDATA section), as CScriptText keeps it.
-#include "sdk/svg/ScriptText.h"
+#include "sdk/page/ScriptText.h"
 #include "sdk/x3d/X3DNodeBase.h"
 #include "sdk/x3d/X3DNodeType.h"
 

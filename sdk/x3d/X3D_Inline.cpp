@@ -5,7 +5,7 @@
 #include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/core/XmlDomLoader.h"
-#include "sdk/svg/PageProjectServices.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeCast.h"

@@ -1,6 +1,6 @@
-#include "sdk/svg/ScriptText.h"
+#include "sdk/page/ScriptText.h"
 
-#include "sdk/svg/SvgEvent.h"
+#include "sdk/page/SvgEvent.h"
 
 bool CScriptText::ParseScriptText(const CString &type, const CString &text,
                                   CPageProjectServices *project) {

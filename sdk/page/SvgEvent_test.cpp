@@ -1,4 +1,4 @@
-#include "sdk/svg/SvgEvent.h"
+#include "sdk/page/SvgEvent.h"
 
 #include <gtest/gtest.h>
 

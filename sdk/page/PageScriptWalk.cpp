@@ -1,8 +1,8 @@
-#include "sdk/svg/PageScriptWalk.h"
+#include "sdk/page/PageScriptWalk.h"
 
 #include "sdk/core/Notice.h"
-#include "sdk/svg/PageProjectServices.h"
-#include "sdk/svg/SvgEvent.h"
+#include "sdk/page/PageProjectServices.h"
+#include "sdk/page/SvgEvent.h"
 
 std::vector<const ScriptFunction *> FunctionsOf(CScriptTextNode &cdata) {
   std::vector<const ScriptFunction *> functions;

@@ -1,4 +1,4 @@
-#include "sdk/svg/ScriptFunctionList.h"
+#include "sdk/page/ScriptFunctionList.h"
 
 #include "sdk/project/QMRProject.h"
 

@@ -3,7 +3,7 @@
 // walk over a subtree's script text nodes and the choice of engine for one function. Each
 // document gives its own page key, object names and script text node lookup.
 #include "platform/String.h"
-#include "sdk/svg/ScriptText.h"
+#include "sdk/page/ScriptText.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // as read or set, split into its functions (event handlers apart from the others), the object
 // name under which the project last registered them, and the browser form of the functions.
 #include "platform/String.h"
-#include "sdk/svg/ScriptFunctionList.h"
+#include "sdk/page/ScriptFunctionList.h"
 
 #include <functional>
 #include <optional>

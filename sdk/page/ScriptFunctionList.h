@@ -1,7 +1,7 @@
 #pragma once
 // The function list of a script: the script's text split into its top-level functions, event
-// handlers in one list and all other functions in another. The page's character-data nodes
-// embed it; it calls no script engine, so it lives with those nodes.
+// handlers in one list and all other functions in another. The character-data nodes of both
+// page kinds embed it; it calls no script engine, so it lives below them.
 #include "platform/Export.h"
 #include "platform/String.h"
 

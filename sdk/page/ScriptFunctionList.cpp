@@ -1,8 +1,8 @@
-#include "sdk/svg/ScriptFunctionList.h"
+#include "sdk/page/ScriptFunctionList.h"
 
-#include "sdk/svg/PageProjectServices.h"
-#include "sdk/svg/ProjectReport.h"
-#include "sdk/svg/SvgEvent.h"
+#include "sdk/page/PageProjectServices.h"
+#include "sdk/page/ProjectReport.h"
+#include "sdk/page/SvgEvent.h"
 
 #include <algorithm>
 #include <string_view>
