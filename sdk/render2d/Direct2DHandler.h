@@ -15,7 +15,9 @@
 #include "platform/gfx/TextFactory.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/render2d/DrawingTool.h"
+#include "sdk/render2d/EditTool.h"
 #include "sdk/render2d/QmrObject.h"
+#include "sdk/render2d/ToolCreation.h"
 
 #include <array>
 #include <cstdint>
@@ -24,6 +26,8 @@
 #include <mutex>
 #include <vector>
 
+class CCreateTool;
+class CLinkTool;
 class CPageHistory;
 class CQMRProject;
 class CQmrEllipse;
@@ -33,7 +37,6 @@ class CSvgHandler;
 class CSvgNodeBase;
 class CSvgNodeGbase;
 class CSvgNodePgLink;
-class CSvgNodePoly;
 
 // EndDraw's result when the device was lost (D2DERR_RECREATE_TARGET); the frame handles it
 // (the target and every render object are made again) and then answers 0.
@@ -120,39 +123,19 @@ public:
   // false when it holds neither or the image cannot be read.
   bool PasteFromClipboard() override;
 
-  // Creation with a drawing tool. The press makes the node of the project's tool at the view
-  // point; moves size it (final sets the present flags of what they write).
+  // The drawing tools (CCreateTool, CLinkTool). The press hands itself to the project's
+  // tool at the view point; moves go to it while it makes its node (final sets the present
+  // flags of what they write).
   void BeginCreateObject(gfx::Point2F point);
   void UpdateCreateObject(gfx::Point2F point, bool final);
-  void CreatePathObject(int kind, gfx::Point2F pagePoint);
-  void BuildDrawnPathData(int kind, gfx::Point2F start, gfx::Point2F size, bool final);
-  CSvgNodeBase *GetCreatingNode() const { return m_pCreatingNode; }
-  bool GetCreationInProgress() const { return m_bCreationInProgress; }
-  // Link drawing with the link tool. A press starts the link on an instance, pin or link line,
-  // or later fixes a bend or ends it on one by the connection rules; moves stretch the
-  // orthogonal route from the last fixed point.
-  void LinkPress(gfx::Point2F point);
-  void UpdateLinkRoute(gfx::Point2F point);
-  // The points text of the line in progress: its fixed points, then the corner (when the
-  // cursor is off the axis of last) and the cursor, all truncated to whole units.
-  CString BuildLinkRouteText(gfx::Point2F last, gfx::Point2F cursor);
-  // The point of the node's box edge nearest the view point, in the space of reference (the
-  // page without one); ratios gets its place on the box (0 to 1 on each axis).
-  gfx::Point2F GetNearestEdgeAnchor(gfx::Point2F point, CSvgNodeBase *node,
-                                    const CQmrObject *reference, gfx::Point2F &ratios);
-  // The new line's arrows and pen: the link symbol's pen when the tool names one in the logic
-  // library, else a thin dashed black line.
-  void ApplyLinkLineStyle(CSvgNodePoly *line);
-  // The link is done: the tool goes back to selection and the creation is recorded.
-  void FinishLinkCreation();
-  // Drops the line in progress and says which two types could not be linked.
-  void AbortLinkCreation(const CString &startType, const CString &endType);
-  // What this engine's link started on: 0 none, 1 symbol instance, 2 pin, 3 link line.
-  int GetLinkStartKind() const { return m_nLinkStartKind; }
-  const std::vector<gfx::Point2F> &GetLinkPoints() const { return m_linkPoints; }
-  // Glues a new instance to the instance or link line under it when the tool's task module
-  // allows it.
-  void GlueInstance(CSvgNodeBase *instance);
+  // The tool of a drawing-tool number.
+  IEditTool &ToolFor(int number);
+  CSvgNodeBase *GetCreatingNode() const { return m_creation.node; }
+  bool GetCreationInProgress() const { return m_creation.inProgress; }
+  // What the link tool's line started on: 0 none, 1 symbol instance, 2 pin, 3 link line; and
+  // its fixed points.
+  int GetLinkStartKind() const;
+  const std::vector<gfx::Point2F> &GetLinkPoints() const;
 
   // The editor keys: Escape and Delete end or drop a creation, else Escape clears the
   // selection, Delete (released) and the arrows go to the owner view. mode 0 repeat, 1 first
@@ -353,7 +336,7 @@ public:
   void SetInputFlags(int flags) override { m_nInputFlags = flags; }
   int GetInputFlags() const { return m_nInputFlags; }
   // The node being created by a tool; a hit test skips it.
-  void SetCreatingNode(CSvgNodeBase *node) { m_pCreatingNode = node; }
+  void SetCreatingNode(CSvgNodeBase *node) { m_creation.node = node; }
   CSvgNodeBase *GetShownGroup() const { return m_pShownGroup; }
   CSvgNodeBase *GetInnerGroup() const { return m_pInnerGroup; }
   bool GetDrilled() const { return m_bDrilled; }
@@ -417,7 +400,12 @@ public:
   CSvgNodeBase *GetComponentRoot() const { return m_pComponentRoot; }
 
 private:
+  // The tools reach the page, the selection and the view through the engine's own state.
+  friend class CCreateTool;
+  friend class CLinkTool;
+
   void ReleaseDeviceResources();
+  void MakeTools();
   // Hands the zoom and pan over to the other threads, after each change.
   void PublishView();
 
@@ -513,7 +501,6 @@ private:
   int m_nInputFlags = 0;
   CSvgNodeBase *m_pLastHitNode = nullptr;
   CSvgNodeBase *m_pHitPart = nullptr;
-  CSvgNodeBase *m_pCreatingNode = nullptr;
   bool m_bDrilled = false;
   bool m_bHandleOnGroup = false;
   int m_nLastTrackerCount = 0;
@@ -535,22 +522,13 @@ private:
   bool m_bModifyOpen = false;
   std::vector<CSvgNodeBase *> m_modifyTargets;
   const int m_nMinimumExtent = 2;
-  // Creation by tool: the least extent of a new object, the multi-press state of polylines,
-  // polygons and links, whether the press handed itself to a tool, and whether the new node's
-  // creation is still to be recorded.
-  const int m_nMinimumObjectSize = 10;
-  bool m_bCreationInProgress = false;
-  bool m_bCreatingWithTool = false;
-  bool m_bCreateUnrecorded = false;
+  // The active drawing tool's number, the tools and their table by number, and the node the
+  // active tool is making.
   int m_nCurrentTool = DrawingTool::kSelect;
-  gfx::Point2F m_createPoint;
-  // The link in progress: what it started on, the direction of the rubber segment (0
-  // undecided, 1 horizontal first, 2 vertical first), its fixed points in the line's space and
-  // whether its points text ends with a corner before the cursor.
-  int m_nLinkStartKind = 0;
-  int m_nLinkOrientation = 0;
-  std::vector<gfx::Point2F> m_linkPoints;
-  bool m_bLinkCorner = false;
+  std::unique_ptr<CCreateTool> m_pCreateTool;
+  std::unique_ptr<CLinkTool> m_pLinkTool;
+  std::map<int, IEditTool *> m_tools;
+  ToolCreation m_creation;
   // Export: the bitmap target and its hidden brush, current while m_bExporting is set.
   std::unique_ptr<gfx::ImageRenderTarget> m_pExportTarget;
   std::unique_ptr<gfx::BitmapBrush> m_pExportHiddenBrush;
@@ -629,42 +607,16 @@ private:
   void FinishToolCreation(gfx::Point2F point);
   // The release of a pin placement: the new pin selected and recorded, placement over.
   void FinishPinPlacement();
-  // Ends the polyline or polygon in progress without its rubber point: recorded and returned
-  // when two points or more remain, else deleted (null).
-  CSvgNodeBase *EndMultiPressShape();
-  // A polyline or polygon being drawn (no link line) ends as Escape ends it: the tool reset
-  // and the kept shape selected. False when none is being drawn.
-  bool FinishPolyInProgress();
-  void EndPolyInProgress();
-  // Drops the node under creation with its subtree and resets the tool.
-  void DropCreatingNode();
   // Records the create event of the node on the page's history.
   void RecordCreation(CSvgNodeBase *node);
   // Render object made and the node drawn once, so that it has its transform.
   bool MakeAndDrawOnce(CSvgNodeBase *node);
-  // Places an instance under creation so that the middle of what its symbol draws lies at the
-  // page point, whatever offset the drawing has inside its symbol.
-  void PlaceInstanceAt(CSvgNodeBase *use, gfx::Point2F pagePoint);
   // Begins a frame on the target: cleared with the colour around the page, the view
   // transform rebuilt from the zoom and pan and set.
   void BeginPageFrame(gfx::RenderTarget &rt);
   // The page (or the edited symbol) under the view transform onto the target, without the
   // trackers.
   void DrawPageTree(gfx::RenderTarget *onTarget);
-  void StartLink(gfx::Point2F point);
-  void ContinueLink(gfx::Point2F point);
-  // Ends the link on the hit node (its end kind given) and completes or drops it; false when
-  // the press is to fix a bend instead.
-  bool ConnectLink(gfx::Point2F point, CSvgNodeBase *hit, int endKind);
-  void CompleteLink(gfx::Point2F point, CSvgNodeBase *hit, int endKind);
-  // The corner of the route from last to cursor by the segment's direction.
-  gfx::Point2F LinkCorner(gfx::Point2F last, gfx::Point2F cursor) const;
-  // The window factory's transfer dialog, run on the UI thread; false (cancel) without one.
-  bool ShowTransferDialog(CSvgNodePgLink *link);
-  // A pin graphic's centre in view pixels.
-  gfx::Point2F PinViewPoint(CSvgNodeBase *graphic);
-  // How far along a link line the square around the view point first crosses it.
-  float LineCrossingRatio(CSvgNodeBase *line, gfx::Point2F point);
   bool PasteImage(const qm::ClipboardImage &image);
   bool PasteText(const CString &text);
   void EditMove(gfx::Point2F point);

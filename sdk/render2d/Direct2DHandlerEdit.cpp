@@ -4,6 +4,7 @@
 #include "platform/Ui.h"
 #include "sdk/project/EditTargets.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/render2d/CreateTool.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/QmrLine.h"
@@ -68,21 +69,21 @@ void CDirect2DHandler::PlacePin(gfx::Point2F point) {
   CSvgNodeBase *circle = pin != nullptr ? pin->GetFirstChild() : nullptr;
   if (circle == nullptr || circle->Get_pg_type() != DEF_NODE_CIRCLE)
     return;
-  m_pCreatingNode = circle;
+  m_creation.node = circle;
   MakeAndDrawOnce(circle);
 }
 
 void CDirect2DHandler::FinishPinPlacement() {
   ClearSelection();
-  CSvgNodeBase *circle = m_pCreatingNode;
+  CSvgNodeBase *circle = m_creation.node;
   if (circle != nullptr && circle->GetParent() != nullptr) {
     // The pin is selected through its graphic and recorded as one creation.
     m_selection.push_back(circle);
     RecordCreation(circle->GetParent());
   }
-  m_bCreatingWithTool = false;
+  m_creation.withTool = false;
   m_bPinPlacement = false;
-  m_pCreatingNode = nullptr;
+  m_creation.node = nullptr;
 }
 
 bool CDirect2DHandler::EditPress(gfx::Point2F point) {
@@ -94,12 +95,12 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
   }
   // The selection tool chosen while a polyline or polygon was drawn ends the shape first.
   if (m_pProject == nullptr || m_pProject->GetSelectTool() == DrawingTool::kSelect)
-    FinishPolyInProgress();
+    m_pCreateTool->FinishPolyInProgress();
   if (m_pProject != nullptr && m_pProject->GetSelectTool() != DrawingTool::kSelect) {
     // A drawing tool makes its object from the press.
-    if (!m_bCreationInProgress)
+    if (!m_creation.inProgress)
       ClearSelection();
-    m_bCreatingWithTool = true;
+    m_creation.withTool = true;
     BeginCreateObject(point);
     m_bLeftDrag = m_pProject->GetSelectTool() != DrawingTool::kSelect;
     m_nCursorKind = 4;
@@ -158,7 +159,7 @@ void CDirect2DHandler::EditMove(gfx::Point2F point) {
   const bool selectionTool =
       m_pProject == nullptr || m_pProject->GetSelectTool() == DrawingTool::kSelect;
   if (selectionTool)
-    FinishPolyInProgress();
+    m_pCreateTool->FinishPolyInProgress();
   if (m_bBandArmed && selectionTool && (m_selection.empty() || ShiftDown())) {
     m_bBandShown = true;
     m_bandEnd = point;
@@ -169,7 +170,7 @@ void CDirect2DHandler::EditMove(gfx::Point2F point) {
   }
   if (!selectionTool) {
     m_nCursorKind = 4;
-    if (m_pProject->GetSelectTool() == DrawingTool::kSymbol && m_pCreatingNode == nullptr)
+    if (m_pProject->GetSelectTool() == DrawingTool::kSymbol && m_creation.node == nullptr)
       BeginCreateObject(point); // the instance follows the pointer until the press
     else if (m_bLeftDrag)
       UpdateCreateObject(point, false);
@@ -196,7 +197,7 @@ void CDirect2DHandler::EditRelease(gfx::Point2F point) {
   if (m_pPointEditPolyline != nullptr && !IsSelected(m_pPointEditPolyline))
     SetPointEditMode(m_pPointEditPolyline, false);
   const bool handleDrag = m_nHitHandle != -1;
-  if (!handleDrag && m_pCreatingNode == nullptr && m_bLeftDrag && banded) {
+  if (!handleDrag && m_creation.node == nullptr && m_bLeftDrag && banded) {
     m_bandStart = bandStart;
     m_bandEnd = bandEnd;
     SelectByBand();
@@ -219,12 +220,12 @@ void CDirect2DHandler::EditRelease(gfx::Point2F point) {
     RerouteSelectionLinks();
   if (m_bPinPlacement)
     FinishPinPlacement();
-  else if (m_pCreatingNode != nullptr)
+  else if (m_creation.node != nullptr)
     FinishToolCreation(point);
   else if (handleDrag && !m_selection.empty())
     DragSelection(point, true);
   m_nHitHandle = -1;
-  if (m_bCreationInProgress)
+  if (m_creation.inProgress)
     return; // the shape takes further presses with its tool
   m_bLeftDrag = false;
   ResetTool();

@@ -356,7 +356,7 @@ CSvgNodeBase *CDirect2DHandler::FindNodeAt(gfx::Point2F point, CSvgNodeBase *roo
   if (root == nullptr)
     return nullptr;
   Walk(root, [&](CSvgNodeBase *n) {
-    if (IsGraphicNodeType(n->Get_pg_type()) && n != m_pCreatingNode && MayHitObject(point, n) &&
+    if (IsGraphicNodeType(n->Get_pg_type()) && n != m_creation.node && MayHitObject(point, n) &&
         HitTestObjectAs(point, n, !m_bEditOperationMode))
       found = n;
     return true;
@@ -377,7 +377,7 @@ CSvgNodeBase *CDirect2DHandler::FindSelectable(CSvgNodeBase *root, bool runtimeR
     return nullptr;
   Walk(root, [&](CSvgNodeBase *n) {
     if (!IsGraphicNodeType(n->Get_pg_type()) || (!takeLocked && IsLocked(n)) ||
-        n == m_pCreatingNode)
+        n == m_creation.node)
       return true;
     if (runtimeRules && !ShownWithGroups(n))
       return true;
@@ -391,7 +391,7 @@ CSvgNodeBase *CDirect2DHandler::FindSelectable(CSvgNodeBase *root, bool runtimeR
       if (m_bDrilled && top != root)
         return false;
       // With nothing under creation a node without a recorded top is no candidate.
-      if (top != m_pCreatingNode)
+      if (top != m_creation.node)
         candidate = n;
     } else if (top != nullptr && IsVisibleGraphic(top) && !IsLocked(top)) {
       candidate = n;

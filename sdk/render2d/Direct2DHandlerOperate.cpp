@@ -151,7 +151,7 @@ void CDirect2DHandler::OnMouseMove(int x, int y) {
     PanStep(x, y);
     return;
   }
-  if (m_bTextEditing && m_bLeftButtonDown && m_pCreatingNode == nullptr) {
+  if (m_bTextEditing && m_bLeftButtonDown && m_creation.node == nullptr) {
     // The box being typed into keeps the pointer, which extends its text selection; a new
     // box is still being sized.
     if (auto *text = dynamic_cast<CQmrText *>(FindRenderObject(m_pEditedText)))

@@ -3,6 +3,7 @@
 // lines of a selection about to be moved.
 #include "sdk/core/Geometry.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/render2d/CreateTool.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/QmrPolygon.h"
@@ -368,7 +369,7 @@ void CDirect2DHandler::OnLButtonDblClk(int x, int y) {
   if (m_bComponentMode || m_pSvgHandler == nullptr)
     return;
   // A double click ends the polyline or polygon being drawn where its first click left it.
-  if (m_bEditOperationMode && FinishPolyInProgress())
+  if (m_bEditOperationMode && m_pCreateTool->FinishPolyInProgress())
     return;
   if (m_bEditOperationMode)
     DrillOnDoubleClick({float(x), float(y)});
@@ -448,7 +449,7 @@ void CDirect2DHandler::OnRButtonDown(int x, int y) {
   if (m_pSvgHandler == nullptr)
     return;
   // The right button ends the polyline or polygon being drawn.
-  if (m_bEditOperationMode && FinishPolyInProgress())
+  if (m_bEditOperationMode && m_pCreateTool->FinishPolyInProgress())
     return;
   CSvgNodeBase *root = m_pSvgHandler->GetRootObject();
   m_bHitForOperation = true;

@@ -46,7 +46,7 @@ void CDirect2DHandler::DrawSelectionTrackers() {
   // A new text is typed into from its press, though it joins the selection only at the release:
   // the frames while it is sized keep its input.
   const bool sizingEditedText =
-      n == 0 && m_pCreatingNode != nullptr && m_bTextEditing && m_pEditedText == m_pCreatingNode;
+      n == 0 && m_creation.node != nullptr && m_bTextEditing && m_pEditedText == m_creation.node;
   if (n != 1 && !sizingEditedText) {
     m_bTextEditing = false;
     m_pEditedText = nullptr;
