@@ -26,11 +26,12 @@
 #include <mutex>
 #include <vector>
 
+class CBandTool;
 class CCreateTool;
+class CHandleDragTool;
 class CLinkTool;
 class CPageHistory;
 class CQMRProject;
-class CQmrEllipse;
 class CQmrText;
 class CQmrTrend;
 class CSvgHandler;
@@ -257,16 +258,11 @@ public:
   int FindNodeHandle(gfx::Point2F point, CSvgNodeBase *node);
   bool IsHandleOnGroup() const { return m_bHandleOnGroup; }
 
-  // Handle drags. The start of one: the point in the handle node's space, and every selected
-  // object's tracker box and starting geometry.
+  // Handle drags (CHandleDragTool): the start of one on the hit handle, its start point in
+  // the handle node's space, the starting geometry of a node for it, and one resize step.
   void BeginHandleDrag(gfx::Point2F point);
-  gfx::Point2F GetHandleStart() const { return m_handleStart; }
-  // Keeps the starting geometry of the node and of everything inside it for a drag.
+  gfx::Point2F GetHandleStart() const;
   void SnapshotGroupGeometry(CSvgNodeBase *node);
-  // One step of a drag on a resize handle (the hit handle) of the handle node: the delta is
-  // the pointer less the handle start, in the handle node's space; node and all inside it are
-  // scaled about the side opposite the handle. A step that gives no finite geometry leaves a
-  // node as it was.
   void ResizeNode(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
   // One step of a drag of the selection in edit mode: by the hit handle a rotation, a centre,
   // a line end, a resize, or (no handle) a move from the press.
@@ -274,9 +270,6 @@ public:
   // The move of every moved node from the press point; translation flags set only by the
   // final step.
   void MoveSelection(gfx::Point2F point, bool final);
-  // Turns the node about its centre by the angle from the last position to the point.
-  void RotateNode(gfx::Point2F point, CSvgNodeBase *node, bool final);
-  void MoveRotationCentre(gfx::Point2F point, CSvgNodeBase *node, bool final);
   // Set between the first real movement of a drag and the release, which bracket one undo
   // step over the selection's edit targets.
   bool GetModifyOpen() const { return m_bModifyOpen; }
@@ -331,7 +324,7 @@ public:
   void RefreshSelectionLinks();
   // The selection band from start to end, view pixels, armed and shown.
   void SetBand(gfx::Point2F start, gfx::Point2F end);
-  void ClearBand() { m_bBandArmed = m_bBandShown = false; }
+  void ClearBand();
   // The mouse flags of the pointer request being handled (Shift is 4).
   void SetInputFlags(int flags) override { m_nInputFlags = flags; }
   int GetInputFlags() const { return m_nInputFlags; }
@@ -366,6 +359,7 @@ public:
   // Grows box (the reference's local space) over the drawable nodes of the subtree and
   // registers them as the reference's group members; the count plus the nodes counted.
   int ComputeBounds(CSvgNodeBase *reference, CSvgNodeBase *node, gfx::RectF &box, int count);
+  // What the active drawing tool and the selection band draw over the trackers.
   void DrawRubberBand();
   // The vertex handles of a polyline or polygon object at half the handle size.
   void DrawVertexHandles(CQmrObject *object);
@@ -401,7 +395,9 @@ public:
 
 private:
   // The tools reach the page, the selection and the view through the engine's own state.
+  friend class CBandTool;
   friend class CCreateTool;
+  friend class CHandleDragTool;
   friend class CLinkTool;
 
   void ReleaseDeviceResources();
@@ -504,10 +500,6 @@ private:
   bool m_bDrilled = false;
   bool m_bHandleOnGroup = false;
   int m_nLastTrackerCount = 0;
-  bool m_bBandArmed = false;
-  bool m_bBandShown = false;
-  gfx::Point2F m_bandStart;
-  gfx::Point2F m_bandEnd;
   int m_nCursorKind = 0;
   // Operation-mode pointer state: set only around the hit tests of the button presses, so
   // that hovering never starts an edit box's input.
@@ -515,18 +507,19 @@ private:
   bool m_bLeftButtonDown = false;
   CSvgNodeBase *m_pPressedNode = nullptr;
   CSvgNodeBase *m_pClickTarget = nullptr;
-  // Handle drags: the start in the handle node's space; the least extent of arcs.
-  gfx::Point2F m_handleStart;
   gfx::Point2F m_downPoint;
   bool m_bSelectionMoved = false;
   bool m_bModifyOpen = false;
   std::vector<CSvgNodeBase *> m_modifyTargets;
-  const int m_nMinimumExtent = 2;
   // The active drawing tool's number, the tools and their table by number, and the node the
   // active tool is making.
   int m_nCurrentTool = DrawingTool::kSelect;
   std::unique_ptr<CCreateTool> m_pCreateTool;
   std::unique_ptr<CLinkTool> m_pLinkTool;
+  // The selection tool's band.
+  std::unique_ptr<CBandTool> m_pBandTool;
+  // The drag on a handle of the selection.
+  std::unique_ptr<CHandleDragTool> m_pHandleDragTool;
   std::map<int, IEditTool *> m_tools;
   ToolCreation m_creation;
   // Export: the bitmap target and its hidden brush, current while m_bExporting is set.
@@ -566,38 +559,6 @@ private:
   // A lone selected curved arrow outside a group shows and answers only its adjust handles.
   bool ShowsOnlyAdjustHandles(CSvgNodeBase *node) const;
 
-  // One resize step in the handle node's space: the scale about the anchor and the size
-  // change; a side of no extent keeps its coordinates.
-  struct ResizeStep {
-    gfx::Point2F scale{1, 1};
-    gfx::Point2F anchor;
-    gfx::Point2F grow;
-    bool keepX = false;
-    bool keepY = false;
-    gfx::Point2F Apply(gfx::Point2F p) const;
-  };
-  ResizeStep ComputeResizeStep(gfx::Point2F delta, const gfx::RectF &box, float leastExtent) const;
-  // Saved view points to the node's space after the step; false when they are not finite.
-  // Inside a symbol instance the points shift by the size change instead, in whole units when
-  // wholeShift is set.
-  bool ResizePoints(const gfx::Point2F *saved, int count, CSvgNodeBase *handleNode,
-                    CSvgNodeBase *node, const ResizeStep &step, gfx::Point2F *out,
-                    bool wholeShift = false);
-  bool ResizeCorners(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
-                     gfx::Point2F out[4]);
-  void ResizeLine(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
-  void ResizePolyline(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
-  void ResizeTrend(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
-  void ResizeEllipse(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
-  void ResizeEllipseBox(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
-                        bool final);
-  void FitRotatedEllipse(CQmrEllipse &ellipse, const CQmrObject &handleObject, gfx::Point2F delta,
-                         bool final);
-  void ResizeRect(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
-  void ResizeText(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
-  void ResizeImage(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
-  void ResizeContour(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
-  void ResizePath(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
   CSvgNodeBase *HitTestForOperation(gfx::Point2F point, bool pressing);
   // The edit-mode branches of the left button; a press answers false when it leaves the
   // press to a drawing tool.
@@ -623,9 +584,6 @@ private:
   void EditRelease(gfx::Point2F point);
   // A press's text input goes on only in the selected text or box where it started.
   void KeepTextInputOf(CSvgNodeBase *selected);
-  // The last position and the point in the node's own space; false without a way back.
-  bool StepInNodeSpace(gfx::Point2F point, CSvgNodeBase *node, gfx::Point2F &last,
-                       gfx::Point2F &now);
   void ResetHover();
   void NotifySelectionDone();
   template <typename Test>
@@ -636,3 +594,5 @@ private:
 
 // Whether some ancestor of the node is a symbol instance.
 bool IsInsideSymbolInstance(const CSvgNodeBase *node);
+// Whether the node is a link line: the line whose first child is its link.
+bool IsLinkLine(CSvgNodeBase *node);

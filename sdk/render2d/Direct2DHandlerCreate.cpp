@@ -2,9 +2,11 @@
 // handed to the active one, and the editor keys that end or drop what it makes.
 #include "sdk/project/DataEventHandler.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/render2d/BandTool.h"
 #include "sdk/render2d/CreateTool.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/DrawingTool.h"
+#include "sdk/render2d/HandleDragTool.h"
 #include "sdk/render2d/LinkTool.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -33,6 +35,8 @@ constexpr int kShapeTools[] = {
 void CDirect2DHandler::MakeTools() {
   m_pCreateTool = std::make_unique<CCreateTool>(*this);
   m_pLinkTool = std::make_unique<CLinkTool>(*this);
+  m_pBandTool = std::make_unique<CBandTool>(*this);
+  m_pHandleDragTool = std::make_unique<CHandleDragTool>(*this);
   for (int number : kShapeTools)
     m_tools[number] = m_pCreateTool.get();
   for (int number = DrawingTool::kFirstPreset; number <= DrawingTool::kPie; ++number)

@@ -4,9 +4,11 @@
 #include "platform/Ui.h"
 #include "sdk/project/EditTargets.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/render2d/BandTool.h"
 #include "sdk/render2d/CreateTool.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/DrawingTool.h"
+#include "sdk/render2d/HandleDragTool.h"
 #include "sdk/render2d/QmrLine.h"
 #include "sdk/render2d/QmrPolygon.h"
 #include "sdk/render2d/QmrText.h"
@@ -21,39 +23,10 @@
 
 #include <cmath>
 
-namespace {
-
-// The window's own bit for the Alt key in the mouse flags (pointer messages carry none).
-constexpr int kInputAlt = 0x20;
-
-bool IsLockedShape(CSvgNodeBase *node) {
-  const auto *g = NodeCast<CSvgNodeGbase>(node);
-  return g != nullptr && g->GetLock();
-}
-
 bool IsLinkLine(CSvgNodeBase *node) {
   return node != nullptr && node->GetFirstChild() != nullptr &&
          node->GetFirstChild()->Get_pg_type() == DEF_NODE_PG_LINK;
 }
-
-// The angle of a vector by its own quadrant, with the editor's short pi; false for one that
-// has no angle to turn from (no length, or on the negative x axis).
-bool VectorAngle(gfx::Point2F v, double &angle) {
-  constexpr double kPi = 3.141592, kHalfPi = 1.570796;
-  if (v.x == 0 && v.y == 0)
-    return false;
-  if (v.y == 0 && v.x < 0)
-    return false;
-  if (v.x == 0)
-    angle = v.y > 0 ? kHalfPi : -kHalfPi;
-  else if (v.x > 0)
-    angle = std::atan(double(v.y) / v.x);
-  else
-    angle = std::atan(double(v.y) / v.x) + (v.y > 0 ? kPi : -kPi);
-  return true;
-}
-
-} // namespace
 
 void CDirect2DHandler::PlacePin(gfx::Point2F point) {
   m_bLeftDrag = true;
@@ -141,8 +114,7 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
   m_selectionMoves.clear();
   m_selectionLinkLines.clear();
   m_selectionMovesFrom.clear();
-  m_bBandArmed = true;
-  m_bandStart = m_bandEnd = point;
+  m_pBandTool->Press(point);
   m_lastPoint = point;
   if (m_selection.empty()) {
     m_nHitHandle = -1;
@@ -160,9 +132,9 @@ void CDirect2DHandler::EditMove(gfx::Point2F point) {
       m_pProject == nullptr || m_pProject->GetSelectTool() == DrawingTool::kSelect;
   if (selectionTool)
     m_pCreateTool->FinishPolyInProgress();
-  if (m_bBandArmed && selectionTool && (m_selection.empty() || ShiftDown())) {
-    m_bBandShown = true;
-    m_bandEnd = point;
+  if (m_pBandTool->IsArmed() && selectionTool && (m_selection.empty() || ShiftDown())) {
+    m_pBandTool->Show();
+    m_pBandTool->Move(point, false);
   }
   if (m_bPinPlacement) {
     Render();
@@ -182,27 +154,20 @@ void CDirect2DHandler::EditMove(gfx::Point2F point) {
     DragSelection(point, false);
     m_lastPoint = point;
   }
-  m_bandEnd = point;
+  m_pBandTool->Move(point, false);
   Render();
 }
 
 void CDirect2DHandler::EditRelease(gfx::Point2F point) {
   // The band selects with the corners it had at the last move, then is put away.
-  const gfx::Point2F bandStart = m_bandStart, bandEnd = m_bandEnd;
-  const bool banded = m_bBandArmed;
-  if (m_bBandArmed) {
-    m_bBandArmed = m_bBandShown = false;
-    m_bandStart = m_bandEnd = {0, 0};
-  }
+  const bool banded = m_pBandTool->IsArmed();
   if (m_pPointEditPolyline != nullptr && !IsSelected(m_pPointEditPolyline))
     SetPointEditMode(m_pPointEditPolyline, false);
   const bool handleDrag = m_nHitHandle != -1;
-  if (!handleDrag && m_creation.node == nullptr && m_bLeftDrag && banded) {
-    m_bandStart = bandStart;
-    m_bandEnd = bandEnd;
-    SelectByBand();
-    m_bandStart = m_bandEnd = {0, 0};
-  }
+  if (!handleDrag && m_creation.node == nullptr && m_bLeftDrag && banded)
+    m_pBandTool->Release(point);
+  if (banded)
+    m_pBandTool->Cancel();
   if (m_bHandleOnGroup && m_pHandleNode != nullptr) {
     if (auto *g = NodeCast<CSvgNodeGbase>(m_pHandleNode)) {
       g->Set_pg_xtranslate(g->Get_pg_xtranslate(), true);
@@ -241,51 +206,31 @@ void CDirect2DHandler::DragSelection(gfx::Point2F point, bool final) {
     OpenModifyEvent();
     m_bSelectionMoved = false;
   }
-  const int h = m_nHitHandle;
-  if (h == -1) {
+  if (m_nHitHandle == -1) {
     MoveSelection(point, final);
     return;
   }
-  PrepareLinkSelectionForMove();
-  for (CSvgNodeBase *n : std::vector<CSvgNodeBase *>(m_selection)) {
-    const int type = n->Get_pg_type();
-    if (type == DEF_NODE_SYMBOL || IsLockedShape(n))
-      continue;
-    auto *poly = dynamic_cast<CQmrPolygon *>(FindRenderObject(n));
-    if (n == m_pHandleNode && poly != nullptr && poly->pointEditing &&
-        (type == DEF_NODE_POLYLINE || type == DEF_NODE_POLYGON)) {
-      // A vertex drag moves that one point and ends the step for the whole selection.
-      poly->MovePointHandle(point, m_lastPoint, h, final, (m_nInputFlags & kInputAlt) != 0);
-      UpdateAttachedLinks(n, final, false);
-      return;
-    }
-    CSvgNodeBase *target = m_bHandleOnGroup && m_pHandleNode != nullptr ? m_pHandleNode : n;
-    if (IsLockedShape(target))
-      continue;
-    if (h == 13) {
-      RotateNode(point, target, final);
-    } else if (h == 14) {
-      MoveRotationCentre(point, target, final);
-    } else if (h == 15 || h == 16) {
-      if (auto *line = dynamic_cast<CQmrLine *>(FindRenderObject(target)))
-        line->MoveEndPoint(int(point.x), int(point.y), h);
-    } else if ((h >= 1 && h <= 12) || (h >= 21 && h <= 28) ||
-               (h >= 100 && target->Get_pg_type() == DEF_NODE_PATH)) {
-      const int targetType = target->Get_pg_type();
-      // Instances and texts keep their size; a link line follows its ends.
-      if (IsLinkLine(target) ||
-          (h <= 12 && (targetType == DEF_NODE_USE || targetType == DEF_NODE_TEXT)))
-        continue;
-      const CQmrObject *handleObject = FindRenderObject(m_pHandleNode);
-      if (handleObject == nullptr)
-        continue;
-      const gfx::Point2F local = ViewToLocal(point, *handleObject);
-      ResizeNode({local.x - m_handleStart.x, local.y - m_handleStart.y}, target, target, final);
-    }
-  }
-  for (CSvgNodeBase *n : m_selection)
-    if (auto *line = IsLinkLine(n) ? dynamic_cast<CQmrPolygon *>(FindRenderObject(n)) : nullptr)
-      line->movesWhole = false;
+  if (final)
+    m_pHandleDragTool->Release(point);
+  else
+    m_pHandleDragTool->Move(point, false);
+}
+
+void CDirect2DHandler::BeginHandleDrag(gfx::Point2F point) {
+  m_pHandleDragTool->Press(point);
+}
+
+gfx::Point2F CDirect2DHandler::GetHandleStart() const {
+  return m_pHandleDragTool->GetHandleStart();
+}
+
+void CDirect2DHandler::SnapshotGroupGeometry(CSvgNodeBase *node) {
+  m_pHandleDragTool->SnapshotGroupGeometry(node);
+}
+
+void CDirect2DHandler::ResizeNode(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
+                                  bool final) {
+  m_pHandleDragTool->ResizeNode(delta, handleNode, node, final);
 }
 
 CPageHistory *CDirect2DHandler::PageHistory() const {
@@ -388,38 +333,4 @@ void CDirect2DHandler::MoveSelection(gfx::Point2F point, bool final) {
   for (CSvgNodeBase *n : m_selectionLinkLines)
     if (auto *line = dynamic_cast<CQmrPolygon *>(FindRenderObject(n)))
       line->movesWhole = false;
-}
-
-bool CDirect2DHandler::StepInNodeSpace(gfx::Point2F point, CSvgNodeBase *node, gfx::Point2F &last,
-                                       gfx::Point2F &now) {
-  const CQmrObject *object = FindRenderObject(node);
-  gfx::Matrix3x2 toNode = object != nullptr ? object->renderTransform : gfx::Matrix3x2();
-  if (object == nullptr || !toNode.Invert())
-    return false;
-  last = toNode.TransformPoint(m_lastPoint);
-  now = toNode.TransformPoint(point);
-  return true;
-}
-
-void CDirect2DHandler::RotateNode(gfx::Point2F point, CSvgNodeBase *node, bool final) {
-  auto *g = NodeCast<CSvgNodeGbase>(node);
-  gfx::Point2F last, now;
-  if (g == nullptr || !StepInNodeSpace(point, node, last, now))
-    return;
-  const gfx::Point2F c{g->Get_pg_xcenter(), g->Get_pg_ycenter()};
-  double a = 0, b = 0;
-  if (!VectorAngle({last.x - c.x, last.y - c.y}, a) || !VectorAngle({now.x - c.x, now.y - c.y}, b))
-    return;
-  const float step = float(float(b - a) * 57.29577951308232);
-  g->Set_pg_rotation(
-      g->Get_pg_xscale() >= 0 ? g->Get_pg_rotation() + step : g->Get_pg_rotation() - step, final);
-}
-
-void CDirect2DHandler::MoveRotationCentre(gfx::Point2F point, CSvgNodeBase *node, bool final) {
-  auto *g = NodeCast<CSvgNodeGbase>(node);
-  gfx::Point2F last, now;
-  if (g == nullptr || !StepInNodeSpace(point, node, last, now))
-    return;
-  g->Set_pg_xcenter(g->Get_pg_xcenter() + (now.x - last.x), final);
-  g->Set_pg_ycenter(g->Get_pg_ycenter() + (now.y - last.y), final);
 }
