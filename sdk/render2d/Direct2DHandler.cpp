@@ -9,6 +9,7 @@
 #include "sdk/render2d/CreateTool.h"
 #include "sdk/render2d/HandleDragTool.h"
 #include "sdk/render2d/LinkTool.h"
+#include "sdk/render2d/ScrollBarDragTool.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"

@@ -34,6 +34,7 @@ class CPageHistory;
 class CQMRProject;
 class CQmrText;
 class CQmrTrend;
+class CScrollBarDragTool;
 class CSvgHandler;
 class CSvgNodeBase;
 class CSvgNodeGbase;
@@ -399,6 +400,7 @@ private:
   friend class CCreateTool;
   friend class CHandleDragTool;
   friend class CLinkTool;
+  friend class CScrollBarDragTool;
 
   void ReleaseDeviceResources();
   void MakeTools();
@@ -483,12 +485,6 @@ private:
   CSvgNodeBase *m_pPointEditPolyline = nullptr;
   bool m_bTextEditing = false;
   CSvgNodeBase *m_pEditedText = nullptr;
-  // The edit box whose scroll bar the left button pressed, and the bar whose thumb it holds
-  // (its orientation, 0 for an arrow or page area); null while no bar is pressed.
-  CSvgNodeBase *m_pScrollBarBox = nullptr;
-  int m_nScrollBarDragged = 0;
-  // Set while an edit-mode press runs its hit tests: only they act on a scroll bar.
-  bool m_bEditPressing = false;
   int m_nHoverState = -1;
   CSvgNodeBase *m_pHoveredNode = nullptr;
   CSvgNodeBase *m_pHoveredInstance = nullptr;
@@ -520,6 +516,8 @@ private:
   std::unique_ptr<CBandTool> m_pBandTool;
   // The drag on a handle of the selection.
   std::unique_ptr<CHandleDragTool> m_pHandleDragTool;
+  // The press on an edit box's scroll bar and the drag of its thumb.
+  std::unique_ptr<CScrollBarDragTool> m_pScrollBarTool;
   std::map<int, IEditTool *> m_tools;
   ToolCreation m_creation;
   // Export: the bitmap target and its hidden brush, current while m_bExporting is set.
@@ -551,11 +549,6 @@ private:
   bool IsSelected(CSvgNodeBase *node) const;
   void Unselect(CSvgNodeBase *node);
   bool HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, bool runtimeRules);
-  // An edit box's scroll bars under a press: a thumb starts its drag, an arrow or page area
-  // steps the bar. False when the point is on neither bar.
-  bool PressScrollBars(gfx::Point2F point, CSvgNodeBase *node, CQmrObject &object);
-  // The held thumb follows the pointer's offset from the press.
-  void DragScrollBar(gfx::Point2F point);
   // A lone selected curved arrow outside a group shows and answers only its adjust handles.
   bool ShowsOnlyAdjustHandles(CSvgNodeBase *node) const;
 

@@ -8,6 +8,7 @@
 #include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/HandleDragTool.h"
 #include "sdk/render2d/LinkTool.h"
+#include "sdk/render2d/ScrollBarDragTool.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 
@@ -37,6 +38,7 @@ void CDirect2DHandler::MakeTools() {
   m_pLinkTool = std::make_unique<CLinkTool>(*this);
   m_pBandTool = std::make_unique<CBandTool>(*this);
   m_pHandleDragTool = std::make_unique<CHandleDragTool>(*this);
+  m_pScrollBarTool = std::make_unique<CScrollBarDragTool>(*this);
   for (int number : kShapeTools)
     m_tools[number] = m_pCreateTool.get();
   for (int number = DrawingTool::kFirstPreset; number <= DrawingTool::kPie; ++number)

@@ -13,6 +13,7 @@
 #include "sdk/render2d/QmrPolygon.h"
 #include "sdk/render2d/QmrText.h"
 #include "sdk/render2d/QmrTrend.h"
+#include "sdk/render2d/ScrollBarDragTool.h"
 #include "sdk/svg/PageProjectServices.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -198,8 +199,8 @@ void CDirect2DHandler::EditRelease(gfx::Point2F point) {
 
 void CDirect2DHandler::DragSelection(gfx::Point2F point, bool final) {
   // Scrolling a box changes no node: it opens no undo step.
-  if (m_pScrollBarBox != nullptr && m_nHitHandle == -1) {
-    DragScrollBar(point);
+  if (m_pScrollBarTool->IsHolding() && m_nHitHandle == -1) {
+    m_pScrollBarTool->Move(point, final);
     return;
   }
   if (m_bSelectionMoved && (point.x != m_lastPoint.x || point.y != m_lastPoint.y)) {
@@ -288,26 +289,6 @@ const std::vector<CDirect2DHandler::SelectionMove> &CDirect2DHandler::SelectionM
   m_nSelectionMovesVersion = m_nRenderObjectsVersion;
   m_pSelectionMovesGroup = group;
   return m_selectionMoves;
-}
-
-void CDirect2DHandler::DragScrollBar(gfx::Point2F point) {
-  auto *text = dynamic_cast<CQmrText *>(FindRenderObject(m_pScrollBarBox));
-  if (text == nullptr)
-    return;
-  // The bar lies in the box's own space, so the pointer's offset is taken there.
-  gfx::Matrix3x2 toBox = text->renderTransform;
-  if (toBox.Invert()) {
-    const gfx::Point2F from = toBox.TransformPoint(m_downPoint), to = toBox.TransformPoint(point);
-    if (m_nScrollBarDragged == CQmrScrollBar::kHorizontal && text->horizontalBar != nullptr) {
-      text->horizontalBar->DragThumb(to.x - from.x);
-      text->scrollX = text->horizontalBar->pos;
-    } else if (m_nScrollBarDragged == CQmrScrollBar::kVertical && text->verticalBar != nullptr) {
-      text->verticalBar->DragThumb(to.y - from.y);
-      text->scrollY = text->verticalBar->pos;
-    }
-  }
-  m_bTextEditing = false;
-  m_pEditedText = nullptr;
 }
 
 void CDirect2DHandler::MoveSelection(gfx::Point2F point, bool final) {
