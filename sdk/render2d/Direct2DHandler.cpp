@@ -8,6 +8,11 @@
 #include "platform/Ui.h"
 #include "sdk/core/Geometry.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/render2d/BandTool.h"
+#include "sdk/render2d/CreateTool.h"
+#include "sdk/render2d/HandleDragTool.h"
+#include "sdk/render2d/LinkTool.h"
+#include "sdk/render2d/ScrollBarDragTool.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -45,6 +50,7 @@ int ResultCode(gfx::Result r) {
 
 CDirect2DHandler::CDirect2DHandler(std::uint32_t width, std::uint32_t height)
     : m_nClientWidth(width), m_nClientHeight(height) {
+  MakeTools();
   m_nBlinkStart = m_nBlinkNow = qm::MonotonicTicks();
   Initialize();
 }

@@ -15,8 +15,10 @@
 #include "platform/gfx/TextFactory.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/render2d/DrawingTool.h"
+#include "sdk/render2d/EditTool.h"
 #include "sdk/render2d/QmrObject.h"
 #include "sdk/render2d/RenderHost.h"
+#include "sdk/render2d/ToolCreation.h"
 
 #include <array>
 #include <cstdint>
@@ -25,16 +27,19 @@
 #include <mutex>
 #include <vector>
 
+class CBandTool;
+class CCreateTool;
+class CHandleDragTool;
+class CLinkTool;
 class CPageHistory;
 class CQMRProject;
-class CQmrEllipse;
 class CQmrText;
 class CQmrTrend;
+class CScrollBarDragTool;
 class CSvgHandler;
 class CSvgNodeBase;
 class CSvgNodeGbase;
 class CSvgNodePgLink;
-class CSvgNodePoly;
 
 // EndDraw's result when the device was lost (D2DERR_RECREATE_TARGET); the frame handles it
 // (the target and every render object are made again) and then answers 0.
@@ -121,39 +126,19 @@ public:
   // false when it holds neither or the image cannot be read.
   bool PasteFromClipboard() override;
 
-  // Creation with a drawing tool. The press makes the node of the project's tool at the view
-  // point; moves size it (final sets the present flags of what they write).
+  // The drawing tools (CCreateTool, CLinkTool). The press hands itself to the project's
+  // tool at the view point; moves go to it while it makes its node (final sets the present
+  // flags of what they write).
   void BeginCreateObject(gfx::Point2F point);
   void UpdateCreateObject(gfx::Point2F point, bool final);
-  void CreatePathObject(int kind, gfx::Point2F pagePoint);
-  void BuildDrawnPathData(int kind, gfx::Point2F start, gfx::Point2F size, bool final);
-  CSvgNodeBase *GetCreatingNode() const { return m_pCreatingNode; }
-  bool GetCreationInProgress() const { return m_bCreationInProgress; }
-  // Link drawing with the link tool. A press starts the link on an instance, pin or link line,
-  // or later fixes a bend or ends it on one by the connection rules; moves stretch the
-  // orthogonal route from the last fixed point.
-  void LinkPress(gfx::Point2F point);
-  void UpdateLinkRoute(gfx::Point2F point);
-  // The points text of the line in progress: its fixed points, then the corner (when the
-  // cursor is off the axis of last) and the cursor, all truncated to whole units.
-  CString BuildLinkRouteText(gfx::Point2F last, gfx::Point2F cursor);
-  // The point of the node's box edge nearest the view point, in the space of reference (the
-  // page without one); ratios gets its place on the box (0 to 1 on each axis).
-  gfx::Point2F GetNearestEdgeAnchor(gfx::Point2F point, CSvgNodeBase *node,
-                                    const CQmrObject *reference, gfx::Point2F &ratios);
-  // The new line's arrows and pen: the link symbol's pen when the tool names one in the logic
-  // library, else a thin dashed black line.
-  void ApplyLinkLineStyle(CSvgNodePoly *line);
-  // The link is done: the tool goes back to selection and the creation is recorded.
-  void FinishLinkCreation();
-  // Drops the line in progress and says which two types could not be linked.
-  void AbortLinkCreation(const CString &startType, const CString &endType);
-  // What this engine's link started on: 0 none, 1 symbol instance, 2 pin, 3 link line.
-  int GetLinkStartKind() const { return m_nLinkStartKind; }
-  const std::vector<gfx::Point2F> &GetLinkPoints() const { return m_linkPoints; }
-  // Glues a new instance to the instance or link line under it when the tool's task module
-  // allows it.
-  void GlueInstance(CSvgNodeBase *instance);
+  // The tool of a drawing-tool number.
+  IEditTool &ToolFor(int number);
+  CSvgNodeBase *GetCreatingNode() const { return m_creation.node; }
+  bool GetCreationInProgress() const { return m_creation.inProgress; }
+  // What the link tool's line started on: 0 none, 1 symbol instance, 2 pin, 3 link line; and
+  // its fixed points.
+  int GetLinkStartKind() const;
+  const std::vector<gfx::Point2F> &GetLinkPoints() const;
 
   // The editor keys: Escape and Delete end or drop a creation, else Escape clears the
   // selection, Delete (released) and the arrows go to the owner view. mode 0 repeat, 1 first
@@ -276,16 +261,11 @@ public:
   int FindNodeHandle(gfx::Point2F point, CSvgNodeBase *node);
   bool IsHandleOnGroup() const { return m_bHandleOnGroup; }
 
-  // Handle drags. The start of one: the point in the handle node's space, and every selected
-  // object's tracker box and starting geometry.
+  // Handle drags (CHandleDragTool): the start of one on the hit handle, its start point in
+  // the handle node's space, the starting geometry of a node for it, and one resize step.
   void BeginHandleDrag(gfx::Point2F point);
-  gfx::Point2F GetHandleStart() const { return m_handleStart; }
-  // Keeps the starting geometry of the node and of everything inside it for a drag.
+  gfx::Point2F GetHandleStart() const;
   void SnapshotGroupGeometry(CSvgNodeBase *node);
-  // One step of a drag on a resize handle (the hit handle) of the handle node: the delta is
-  // the pointer less the handle start, in the handle node's space; node and all inside it are
-  // scaled about the side opposite the handle. A step that gives no finite geometry leaves a
-  // node as it was.
   void ResizeNode(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
   // One step of a drag of the selection in edit mode: by the hit handle a rotation, a centre,
   // a line end, a resize, or (no handle) a move from the press.
@@ -293,9 +273,6 @@ public:
   // The move of every moved node from the press point; translation flags set only by the
   // final step.
   void MoveSelection(gfx::Point2F point, bool final);
-  // Turns the node about its centre by the angle from the last position to the point.
-  void RotateNode(gfx::Point2F point, CSvgNodeBase *node, bool final);
-  void MoveRotationCentre(gfx::Point2F point, CSvgNodeBase *node, bool final);
   // Set between the first real movement of a drag and the release, which bracket one undo
   // step over the selection's edit targets.
   bool GetModifyOpen() const { return m_bModifyOpen; }
@@ -350,12 +327,12 @@ public:
   void RefreshSelectionLinks();
   // The selection band from start to end, view pixels, armed and shown.
   void SetBand(gfx::Point2F start, gfx::Point2F end);
-  void ClearBand() { m_bBandArmed = m_bBandShown = false; }
+  void ClearBand();
   // The mouse flags of the pointer request being handled (Shift is 4).
   void SetInputFlags(int flags) override { m_nInputFlags = flags; }
   int GetInputFlags() const { return m_nInputFlags; }
   // The node being created by a tool; a hit test skips it.
-  void SetCreatingNode(CSvgNodeBase *node) { m_pCreatingNode = node; }
+  void SetCreatingNode(CSvgNodeBase *node) { m_creation.node = node; }
   CSvgNodeBase *GetShownGroup() const { return m_pShownGroup; }
   CSvgNodeBase *GetInnerGroup() const { return m_pInnerGroup; }
   bool GetDrilled() const { return m_bDrilled; }
@@ -385,6 +362,7 @@ public:
   // Grows box (the reference's local space) over the drawable nodes of the subtree and
   // registers them as the reference's group members; the count plus the nodes counted.
   int ComputeBounds(CSvgNodeBase *reference, CSvgNodeBase *node, gfx::RectF &box, int count);
+  // What the active drawing tool and the selection band draw over the trackers.
   void DrawRubberBand();
   // The vertex handles of a polyline or polygon object at half the handle size.
   void DrawVertexHandles(CQmrObject *object);
@@ -419,7 +397,15 @@ public:
   CSvgNodeBase *GetComponentRoot() const { return m_pComponentRoot; }
 
 private:
+  // The tools reach the page, the selection and the view through the engine's own state.
+  friend class CBandTool;
+  friend class CCreateTool;
+  friend class CHandleDragTool;
+  friend class CLinkTool;
+  friend class CScrollBarDragTool;
+
   void ReleaseDeviceResources();
+  void MakeTools();
   // Hands the zoom and pan over to the other threads, after each change.
   void PublishView();
 
@@ -501,12 +487,6 @@ private:
   CSvgNodeBase *m_pPointEditPolyline = nullptr;
   bool m_bTextEditing = false;
   CSvgNodeBase *m_pEditedText = nullptr;
-  // The edit box whose scroll bar the left button pressed, and the bar whose thumb it holds
-  // (its orientation, 0 for an arrow or page area); null while no bar is pressed.
-  CSvgNodeBase *m_pScrollBarBox = nullptr;
-  int m_nScrollBarDragged = 0;
-  // Set while an edit-mode press runs its hit tests: only they act on a scroll bar.
-  bool m_bEditPressing = false;
   int m_nHoverState = -1;
   CSvgNodeBase *m_pHoveredNode = nullptr;
   CSvgNodeBase *m_pHoveredInstance = nullptr;
@@ -515,14 +495,9 @@ private:
   int m_nInputFlags = 0;
   CSvgNodeBase *m_pLastHitNode = nullptr;
   CSvgNodeBase *m_pHitPart = nullptr;
-  CSvgNodeBase *m_pCreatingNode = nullptr;
   bool m_bDrilled = false;
   bool m_bHandleOnGroup = false;
   int m_nLastTrackerCount = 0;
-  bool m_bBandArmed = false;
-  bool m_bBandShown = false;
-  gfx::Point2F m_bandStart;
-  gfx::Point2F m_bandEnd;
   int m_nCursorKind = 0;
   // Operation-mode pointer state: set only around the hit tests of the button presses, so
   // that hovering never starts an edit box's input.
@@ -530,29 +505,23 @@ private:
   bool m_bLeftButtonDown = false;
   CSvgNodeBase *m_pPressedNode = nullptr;
   CSvgNodeBase *m_pClickTarget = nullptr;
-  // Handle drags: the start in the handle node's space; the least extent of arcs.
-  gfx::Point2F m_handleStart;
   gfx::Point2F m_downPoint;
   bool m_bSelectionMoved = false;
   bool m_bModifyOpen = false;
   std::vector<CSvgNodeBase *> m_modifyTargets;
-  const int m_nMinimumExtent = 2;
-  // Creation by tool: the least extent of a new object, the multi-press state of polylines,
-  // polygons and links, whether the press handed itself to a tool, and whether the new node's
-  // creation is still to be recorded.
-  const int m_nMinimumObjectSize = 10;
-  bool m_bCreationInProgress = false;
-  bool m_bCreatingWithTool = false;
-  bool m_bCreateUnrecorded = false;
+  // The active drawing tool's number, the tools and their table by number, and the node the
+  // active tool is making.
   int m_nCurrentTool = DrawingTool::kSelect;
-  gfx::Point2F m_createPoint;
-  // The link in progress: what it started on, the direction of the rubber segment (0
-  // undecided, 1 horizontal first, 2 vertical first), its fixed points in the line's space and
-  // whether its points text ends with a corner before the cursor.
-  int m_nLinkStartKind = 0;
-  int m_nLinkOrientation = 0;
-  std::vector<gfx::Point2F> m_linkPoints;
-  bool m_bLinkCorner = false;
+  std::unique_ptr<CCreateTool> m_pCreateTool;
+  std::unique_ptr<CLinkTool> m_pLinkTool;
+  // The selection tool's band.
+  std::unique_ptr<CBandTool> m_pBandTool;
+  // The drag on a handle of the selection.
+  std::unique_ptr<CHandleDragTool> m_pHandleDragTool;
+  // The press on an edit box's scroll bar and the drag of its thumb.
+  std::unique_ptr<CScrollBarDragTool> m_pScrollBarTool;
+  std::map<int, IEditTool *> m_tools;
+  ToolCreation m_creation;
   // Export: the bitmap target and its hidden brush, current while m_bExporting is set.
   std::unique_ptr<gfx::ImageRenderTarget> m_pExportTarget;
   std::unique_ptr<gfx::BitmapBrush> m_pExportHiddenBrush;
@@ -582,46 +551,9 @@ private:
   bool IsSelected(CSvgNodeBase *node) const;
   void Unselect(CSvgNodeBase *node);
   bool HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, bool runtimeRules);
-  // An edit box's scroll bars under a press: a thumb starts its drag, an arrow or page area
-  // steps the bar. False when the point is on neither bar.
-  bool PressScrollBars(gfx::Point2F point, CSvgNodeBase *node, CQmrObject &object);
-  // The held thumb follows the pointer's offset from the press.
-  void DragScrollBar(gfx::Point2F point);
   // A lone selected curved arrow outside a group shows and answers only its adjust handles.
   bool ShowsOnlyAdjustHandles(CSvgNodeBase *node) const;
 
-  // One resize step in the handle node's space: the scale about the anchor and the size
-  // change; a side of no extent keeps its coordinates.
-  struct ResizeStep {
-    gfx::Point2F scale{1, 1};
-    gfx::Point2F anchor;
-    gfx::Point2F grow;
-    bool keepX = false;
-    bool keepY = false;
-    gfx::Point2F Apply(gfx::Point2F p) const;
-  };
-  ResizeStep ComputeResizeStep(gfx::Point2F delta, const gfx::RectF &box, float leastExtent) const;
-  // Saved view points to the node's space after the step; false when they are not finite.
-  // Inside a symbol instance the points shift by the size change instead, in whole units when
-  // wholeShift is set.
-  bool ResizePoints(const gfx::Point2F *saved, int count, CSvgNodeBase *handleNode,
-                    CSvgNodeBase *node, const ResizeStep &step, gfx::Point2F *out,
-                    bool wholeShift = false);
-  bool ResizeCorners(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
-                     gfx::Point2F out[4]);
-  void ResizeLine(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
-  void ResizePolyline(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
-  void ResizeTrend(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
-  void ResizeEllipse(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
-  void ResizeEllipseBox(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
-                        bool final);
-  void FitRotatedEllipse(CQmrEllipse &ellipse, const CQmrObject &handleObject, gfx::Point2F delta,
-                         bool final);
-  void ResizeRect(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
-  void ResizeText(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
-  void ResizeImage(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node, bool final);
-  void ResizeContour(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
-  void ResizePath(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node);
   CSvgNodeBase *HitTestForOperation(gfx::Point2F point, bool pressing);
   // The edit-mode branches of the left button; a press answers false when it leaves the
   // press to a drawing tool.
@@ -631,51 +563,22 @@ private:
   void FinishToolCreation(gfx::Point2F point);
   // The release of a pin placement: the new pin selected and recorded, placement over.
   void FinishPinPlacement();
-  // Ends the polyline or polygon in progress without its rubber point: recorded and returned
-  // when two points or more remain, else deleted (null).
-  CSvgNodeBase *EndMultiPressShape();
-  // A polyline or polygon being drawn (no link line) ends as Escape ends it: the tool reset
-  // and the kept shape selected. False when none is being drawn.
-  bool FinishPolyInProgress();
-  void EndPolyInProgress();
-  // Drops the node under creation with its subtree and resets the tool.
-  void DropCreatingNode();
   // Records the create event of the node on the page's history.
   void RecordCreation(CSvgNodeBase *node);
   // Render object made and the node drawn once, so that it has its transform.
   bool MakeAndDrawOnce(CSvgNodeBase *node);
-  // Places an instance under creation so that the middle of what its symbol draws lies at the
-  // page point, whatever offset the drawing has inside its symbol.
-  void PlaceInstanceAt(CSvgNodeBase *use, gfx::Point2F pagePoint);
   // Begins a frame on the target: cleared with the colour around the page, the view
   // transform rebuilt from the zoom and pan and set.
   void BeginPageFrame(gfx::RenderTarget &rt);
   // The page (or the edited symbol) under the view transform onto the target, without the
   // trackers.
   void DrawPageTree(gfx::RenderTarget *onTarget);
-  void StartLink(gfx::Point2F point);
-  void ContinueLink(gfx::Point2F point);
-  // Ends the link on the hit node (its end kind given) and completes or drops it; false when
-  // the press is to fix a bend instead.
-  bool ConnectLink(gfx::Point2F point, CSvgNodeBase *hit, int endKind);
-  void CompleteLink(gfx::Point2F point, CSvgNodeBase *hit, int endKind);
-  // The corner of the route from last to cursor by the segment's direction.
-  gfx::Point2F LinkCorner(gfx::Point2F last, gfx::Point2F cursor) const;
-  // The window factory's transfer dialog, run on the UI thread; false (cancel) without one.
-  bool ShowTransferDialog(CSvgNodePgLink *link);
-  // A pin graphic's centre in view pixels.
-  gfx::Point2F PinViewPoint(CSvgNodeBase *graphic);
-  // How far along a link line the square around the view point first crosses it.
-  float LineCrossingRatio(CSvgNodeBase *line, gfx::Point2F point);
   bool PasteImage(const qm::ClipboardImage &image);
   bool PasteText(const CString &text);
   void EditMove(gfx::Point2F point);
   void EditRelease(gfx::Point2F point);
   // A press's text input goes on only in the selected text or box where it started.
   void KeepTextInputOf(CSvgNodeBase *selected);
-  // The last position and the point in the node's own space; false without a way back.
-  bool StepInNodeSpace(gfx::Point2F point, CSvgNodeBase *node, gfx::Point2F &last,
-                       gfx::Point2F &now);
   void ResetHover();
   void NotifySelectionDone();
   template <typename Test>
@@ -686,3 +589,5 @@ private:
 
 // Whether some ancestor of the node is a symbol instance.
 bool IsInsideSymbolInstance(const CSvgNodeBase *node);
+// Whether the node is a link line: the line whose first child is its link.
+bool IsLinkLine(CSvgNodeBase *node);

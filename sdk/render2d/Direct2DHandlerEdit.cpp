@@ -4,12 +4,16 @@
 #include "platform/Ui.h"
 #include "sdk/project/EditTargets.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/render2d/BandTool.h"
+#include "sdk/render2d/CreateTool.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/DrawingTool.h"
+#include "sdk/render2d/HandleDragTool.h"
 #include "sdk/render2d/QmrLine.h"
 #include "sdk/render2d/QmrPolygon.h"
 #include "sdk/render2d/QmrText.h"
 #include "sdk/render2d/QmrTrend.h"
+#include "sdk/render2d/ScrollBarDragTool.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -20,39 +24,10 @@
 
 #include <cmath>
 
-namespace {
-
-// The window's own bit for the Alt key in the mouse flags (pointer messages carry none).
-constexpr int kInputAlt = 0x20;
-
-bool IsLockedShape(CSvgNodeBase *node) {
-  const auto *g = NodeCast<CSvgNodeGbase>(node);
-  return g != nullptr && g->GetLock();
-}
-
 bool IsLinkLine(CSvgNodeBase *node) {
   return node != nullptr && node->GetFirstChild() != nullptr &&
          node->GetFirstChild()->Get_pg_type() == DEF_NODE_PG_LINK;
 }
-
-// The angle of a vector by its own quadrant, with the editor's short pi; false for one that
-// has no angle to turn from (no length, or on the negative x axis).
-bool VectorAngle(gfx::Point2F v, double &angle) {
-  constexpr double kPi = 3.141592, kHalfPi = 1.570796;
-  if (v.x == 0 && v.y == 0)
-    return false;
-  if (v.y == 0 && v.x < 0)
-    return false;
-  if (v.x == 0)
-    angle = v.y > 0 ? kHalfPi : -kHalfPi;
-  else if (v.x > 0)
-    angle = std::atan(double(v.y) / v.x);
-  else
-    angle = std::atan(double(v.y) / v.x) + (v.y > 0 ? kPi : -kPi);
-  return true;
-}
-
-} // namespace
 
 void CDirect2DHandler::PlacePin(gfx::Point2F point) {
   m_bLeftDrag = true;
@@ -68,21 +43,21 @@ void CDirect2DHandler::PlacePin(gfx::Point2F point) {
   CSvgNodeBase *circle = pin != nullptr ? pin->GetFirstChild() : nullptr;
   if (circle == nullptr || circle->Get_pg_type() != DEF_NODE_CIRCLE)
     return;
-  m_pCreatingNode = circle;
+  m_creation.node = circle;
   MakeAndDrawOnce(circle);
 }
 
 void CDirect2DHandler::FinishPinPlacement() {
   ClearSelection();
-  CSvgNodeBase *circle = m_pCreatingNode;
+  CSvgNodeBase *circle = m_creation.node;
   if (circle != nullptr && circle->GetParent() != nullptr) {
     // The pin is selected through its graphic and recorded as one creation.
     m_selection.push_back(circle);
     RecordCreation(circle->GetParent());
   }
-  m_bCreatingWithTool = false;
+  m_creation.withTool = false;
   m_bPinPlacement = false;
-  m_pCreatingNode = nullptr;
+  m_creation.node = nullptr;
 }
 
 bool CDirect2DHandler::EditPress(gfx::Point2F point) {
@@ -94,12 +69,12 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
   }
   // The selection tool chosen while a polyline or polygon was drawn ends the shape first.
   if (m_pProject == nullptr || m_pProject->GetSelectTool() == DrawingTool::kSelect)
-    FinishPolyInProgress();
+    m_pCreateTool->FinishPolyInProgress();
   if (m_pProject != nullptr && m_pProject->GetSelectTool() != DrawingTool::kSelect) {
     // A drawing tool makes its object from the press.
-    if (!m_bCreationInProgress)
+    if (!m_creation.inProgress)
       ClearSelection();
-    m_bCreatingWithTool = true;
+    m_creation.withTool = true;
     BeginCreateObject(point);
     m_bLeftDrag = m_pProject->GetSelectTool() != DrawingTool::kSelect;
     m_nCursorKind = 4;
@@ -140,8 +115,7 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
   m_selectionMoves.clear();
   m_selectionLinkLines.clear();
   m_selectionMovesFrom.clear();
-  m_bBandArmed = true;
-  m_bandStart = m_bandEnd = point;
+  m_pBandTool->Press(point);
   m_lastPoint = point;
   if (m_selection.empty()) {
     m_nHitHandle = -1;
@@ -158,10 +132,10 @@ void CDirect2DHandler::EditMove(gfx::Point2F point) {
   const bool selectionTool =
       m_pProject == nullptr || m_pProject->GetSelectTool() == DrawingTool::kSelect;
   if (selectionTool)
-    FinishPolyInProgress();
-  if (m_bBandArmed && selectionTool && (m_selection.empty() || ShiftDown())) {
-    m_bBandShown = true;
-    m_bandEnd = point;
+    m_pCreateTool->FinishPolyInProgress();
+  if (m_pBandTool->IsArmed() && selectionTool && (m_selection.empty() || ShiftDown())) {
+    m_pBandTool->Show();
+    m_pBandTool->Move(point, false);
   }
   if (m_bPinPlacement) {
     Render();
@@ -169,7 +143,7 @@ void CDirect2DHandler::EditMove(gfx::Point2F point) {
   }
   if (!selectionTool) {
     m_nCursorKind = 4;
-    if (m_pProject->GetSelectTool() == DrawingTool::kSymbol && m_pCreatingNode == nullptr)
+    if (m_pProject->GetSelectTool() == DrawingTool::kSymbol && m_creation.node == nullptr)
       BeginCreateObject(point); // the instance follows the pointer until the press
     else if (m_bLeftDrag)
       UpdateCreateObject(point, false);
@@ -181,27 +155,20 @@ void CDirect2DHandler::EditMove(gfx::Point2F point) {
     DragSelection(point, false);
     m_lastPoint = point;
   }
-  m_bandEnd = point;
+  m_pBandTool->Move(point, false);
   Render();
 }
 
 void CDirect2DHandler::EditRelease(gfx::Point2F point) {
   // The band selects with the corners it had at the last move, then is put away.
-  const gfx::Point2F bandStart = m_bandStart, bandEnd = m_bandEnd;
-  const bool banded = m_bBandArmed;
-  if (m_bBandArmed) {
-    m_bBandArmed = m_bBandShown = false;
-    m_bandStart = m_bandEnd = {0, 0};
-  }
+  const bool banded = m_pBandTool->IsArmed();
   if (m_pPointEditPolyline != nullptr && !IsSelected(m_pPointEditPolyline))
     SetPointEditMode(m_pPointEditPolyline, false);
   const bool handleDrag = m_nHitHandle != -1;
-  if (!handleDrag && m_pCreatingNode == nullptr && m_bLeftDrag && banded) {
-    m_bandStart = bandStart;
-    m_bandEnd = bandEnd;
-    SelectByBand();
-    m_bandStart = m_bandEnd = {0, 0};
-  }
+  if (!handleDrag && m_creation.node == nullptr && m_bLeftDrag && banded)
+    m_pBandTool->Release(point);
+  if (banded)
+    m_pBandTool->Cancel();
   if (m_bHandleOnGroup && m_pHandleNode != nullptr) {
     if (auto *g = NodeCast<CSvgNodeGbase>(m_pHandleNode)) {
       g->Set_pg_xtranslate(g->Get_pg_xtranslate(), true);
@@ -219,12 +186,12 @@ void CDirect2DHandler::EditRelease(gfx::Point2F point) {
     RerouteSelectionLinks();
   if (m_bPinPlacement)
     FinishPinPlacement();
-  else if (m_pCreatingNode != nullptr)
+  else if (m_creation.node != nullptr)
     FinishToolCreation(point);
   else if (handleDrag && !m_selection.empty())
     DragSelection(point, true);
   m_nHitHandle = -1;
-  if (m_bCreationInProgress)
+  if (m_creation.inProgress)
     return; // the shape takes further presses with its tool
   m_bLeftDrag = false;
   ResetTool();
@@ -232,59 +199,39 @@ void CDirect2DHandler::EditRelease(gfx::Point2F point) {
 
 void CDirect2DHandler::DragSelection(gfx::Point2F point, bool final) {
   // Scrolling a box changes no node: it opens no undo step.
-  if (m_pScrollBarBox != nullptr && m_nHitHandle == -1) {
-    DragScrollBar(point);
+  if (m_pScrollBarTool->IsHolding() && m_nHitHandle == -1) {
+    m_pScrollBarTool->Move(point, final);
     return;
   }
   if (m_bSelectionMoved && (point.x != m_lastPoint.x || point.y != m_lastPoint.y)) {
     OpenModifyEvent();
     m_bSelectionMoved = false;
   }
-  const int h = m_nHitHandle;
-  if (h == -1) {
+  if (m_nHitHandle == -1) {
     MoveSelection(point, final);
     return;
   }
-  PrepareLinkSelectionForMove();
-  for (CSvgNodeBase *n : std::vector<CSvgNodeBase *>(m_selection)) {
-    const int type = n->Get_pg_type();
-    if (type == DEF_NODE_SYMBOL || IsLockedShape(n))
-      continue;
-    auto *poly = dynamic_cast<CQmrPolygon *>(FindRenderObject(n));
-    if (n == m_pHandleNode && poly != nullptr && poly->pointEditing &&
-        (type == DEF_NODE_POLYLINE || type == DEF_NODE_POLYGON)) {
-      // A vertex drag moves that one point and ends the step for the whole selection.
-      poly->MovePointHandle(point, m_lastPoint, h, final, (m_nInputFlags & kInputAlt) != 0);
-      UpdateAttachedLinks(n, final, false);
-      return;
-    }
-    CSvgNodeBase *target = m_bHandleOnGroup && m_pHandleNode != nullptr ? m_pHandleNode : n;
-    if (IsLockedShape(target))
-      continue;
-    if (h == 13) {
-      RotateNode(point, target, final);
-    } else if (h == 14) {
-      MoveRotationCentre(point, target, final);
-    } else if (h == 15 || h == 16) {
-      if (auto *line = dynamic_cast<CQmrLine *>(FindRenderObject(target)))
-        line->MoveEndPoint(int(point.x), int(point.y), h);
-    } else if ((h >= 1 && h <= 12) || (h >= 21 && h <= 28) ||
-               (h >= 100 && target->Get_pg_type() == DEF_NODE_PATH)) {
-      const int targetType = target->Get_pg_type();
-      // Instances and texts keep their size; a link line follows its ends.
-      if (IsLinkLine(target) ||
-          (h <= 12 && (targetType == DEF_NODE_USE || targetType == DEF_NODE_TEXT)))
-        continue;
-      const CQmrObject *handleObject = FindRenderObject(m_pHandleNode);
-      if (handleObject == nullptr)
-        continue;
-      const gfx::Point2F local = ViewToLocal(point, *handleObject);
-      ResizeNode({local.x - m_handleStart.x, local.y - m_handleStart.y}, target, target, final);
-    }
-  }
-  for (CSvgNodeBase *n : m_selection)
-    if (auto *line = IsLinkLine(n) ? dynamic_cast<CQmrPolygon *>(FindRenderObject(n)) : nullptr)
-      line->movesWhole = false;
+  if (final)
+    m_pHandleDragTool->Release(point);
+  else
+    m_pHandleDragTool->Move(point, false);
+}
+
+void CDirect2DHandler::BeginHandleDrag(gfx::Point2F point) {
+  m_pHandleDragTool->Press(point);
+}
+
+gfx::Point2F CDirect2DHandler::GetHandleStart() const {
+  return m_pHandleDragTool->GetHandleStart();
+}
+
+void CDirect2DHandler::SnapshotGroupGeometry(CSvgNodeBase *node) {
+  m_pHandleDragTool->SnapshotGroupGeometry(node);
+}
+
+void CDirect2DHandler::ResizeNode(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
+                                  bool final) {
+  m_pHandleDragTool->ResizeNode(delta, handleNode, node, final);
 }
 
 CPageHistory *CDirect2DHandler::PageHistory() const {
@@ -344,26 +291,6 @@ const std::vector<CDirect2DHandler::SelectionMove> &CDirect2DHandler::SelectionM
   return m_selectionMoves;
 }
 
-void CDirect2DHandler::DragScrollBar(gfx::Point2F point) {
-  auto *text = dynamic_cast<CQmrText *>(FindRenderObject(m_pScrollBarBox));
-  if (text == nullptr)
-    return;
-  // The bar lies in the box's own space, so the pointer's offset is taken there.
-  gfx::Matrix3x2 toBox = text->renderTransform;
-  if (toBox.Invert()) {
-    const gfx::Point2F from = toBox.TransformPoint(m_downPoint), to = toBox.TransformPoint(point);
-    if (m_nScrollBarDragged == CQmrScrollBar::kHorizontal && text->horizontalBar != nullptr) {
-      text->horizontalBar->DragThumb(to.x - from.x);
-      text->scrollX = text->horizontalBar->pos;
-    } else if (m_nScrollBarDragged == CQmrScrollBar::kVertical && text->verticalBar != nullptr) {
-      text->verticalBar->DragThumb(to.y - from.y);
-      text->scrollY = text->verticalBar->pos;
-    }
-  }
-  m_bTextEditing = false;
-  m_pEditedText = nullptr;
-}
-
 void CDirect2DHandler::MoveSelection(gfx::Point2F point, bool final) {
   // The preparation acts on link lines only: without them its walk of the selection is spared.
   SelectionMoves();
@@ -387,38 +314,4 @@ void CDirect2DHandler::MoveSelection(gfx::Point2F point, bool final) {
   for (CSvgNodeBase *n : m_selectionLinkLines)
     if (auto *line = dynamic_cast<CQmrPolygon *>(FindRenderObject(n)))
       line->movesWhole = false;
-}
-
-bool CDirect2DHandler::StepInNodeSpace(gfx::Point2F point, CSvgNodeBase *node, gfx::Point2F &last,
-                                       gfx::Point2F &now) {
-  const CQmrObject *object = FindRenderObject(node);
-  gfx::Matrix3x2 toNode = object != nullptr ? object->renderTransform : gfx::Matrix3x2();
-  if (object == nullptr || !toNode.Invert())
-    return false;
-  last = toNode.TransformPoint(m_lastPoint);
-  now = toNode.TransformPoint(point);
-  return true;
-}
-
-void CDirect2DHandler::RotateNode(gfx::Point2F point, CSvgNodeBase *node, bool final) {
-  auto *g = NodeCast<CSvgNodeGbase>(node);
-  gfx::Point2F last, now;
-  if (g == nullptr || !StepInNodeSpace(point, node, last, now))
-    return;
-  const gfx::Point2F c{g->Get_pg_xcenter(), g->Get_pg_ycenter()};
-  double a = 0, b = 0;
-  if (!VectorAngle({last.x - c.x, last.y - c.y}, a) || !VectorAngle({now.x - c.x, now.y - c.y}, b))
-    return;
-  const float step = float(float(b - a) * 57.29577951308232);
-  g->Set_pg_rotation(
-      g->Get_pg_xscale() >= 0 ? g->Get_pg_rotation() + step : g->Get_pg_rotation() - step, final);
-}
-
-void CDirect2DHandler::MoveRotationCentre(gfx::Point2F point, CSvgNodeBase *node, bool final) {
-  auto *g = NodeCast<CSvgNodeGbase>(node);
-  gfx::Point2F last, now;
-  if (g == nullptr || !StepInNodeSpace(point, node, last, now))
-    return;
-  g->Set_pg_xcenter(g->Get_pg_xcenter() + (now.x - last.x), final);
-  g->Set_pg_ycenter(g->Get_pg_ycenter() + (now.y - last.y), final);
 }

@@ -147,7 +147,7 @@ bool CDirect2DHandler::PasteText(const CString &text) {
     m_pEditedText = node;
     RenderNode(m_viewTransform, node, nullptr, nullptr, GetRenderTarget());
   }
-  m_bCreateUnrecorded = false;
-  m_pCreatingNode = nullptr;
+  m_creation.unrecorded = false;
+  m_creation.node = nullptr;
   return true;
 }

@@ -8,6 +8,7 @@
 #include "sdk/render2d/QmrPolygon.h"
 #include "sdk/render2d/QmrText.h"
 #include "sdk/render2d/QmrTrend.h"
+#include "sdk/render2d/ScrollBarDragTool.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -240,7 +241,7 @@ bool CDirect2DHandler::HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, b
     return true;
   }
   case DEF_NODE_PG_EDITBOX: {
-    if (m_bEditOperationMode && PressScrollBars(point, node, *object))
+    if (m_bEditOperationMode && m_pScrollBarTool->PressScrollBars(point, node, *object))
       return true;
     const gfx::Geometry *box = object->shapeGeometry.get();
     // Only a press starts or ends a box's input in operation mode, never a hover.
@@ -284,30 +285,6 @@ bool CDirect2DHandler::HitTestObjectAs(gfx::Point2F point, CSvgNodeBase *node, b
   default:
     return false;
   }
-}
-
-bool CDirect2DHandler::PressScrollBars(gfx::Point2F point, CSvgNodeBase *node, CQmrObject &object) {
-  auto *text = dynamic_cast<CQmrText *>(&object);
-  const int code = text != nullptr ? text->HitTestScrollBars(int(point.x), int(point.y)) : 0;
-  if (code == CQmrScrollBar::kNone)
-    return false;
-  // Only a press acts on a bar, once however often its hit tests pass the box; a hit test at
-  // any other time (a hover, a drag passing over the bar) just finds the box.
-  if (!m_bEditPressing || m_pScrollBarBox == node)
-    return true;
-  m_pScrollBarBox = node;
-  m_nScrollBarDragged = 0;
-  if (code == CQmrScrollBar::kThumb) {
-    // The horizontal bar is tested first, so its code is the fresh one when it holds the thumb.
-    const bool horizontal =
-        text->horizontalBar != nullptr && text->horizontalBar->hitCode == CQmrScrollBar::kThumb;
-    m_nScrollBarDragged = horizontal ? CQmrScrollBar::kHorizontal : CQmrScrollBar::kVertical;
-    m_bTextEditing = false;
-    m_pEditedText = nullptr;
-  } else {
-    text->OnScrollBarClick();
-  }
-  return true;
 }
 
 void CDirect2DHandler::FindFirstGraphic(CSvgNodeBase *node, CSvgNodeBase *&found) const {
@@ -356,7 +333,7 @@ CSvgNodeBase *CDirect2DHandler::FindNodeAt(gfx::Point2F point, CSvgNodeBase *roo
   if (root == nullptr)
     return nullptr;
   Walk(root, [&](CSvgNodeBase *n) {
-    if (IsGraphicNodeType(n->Get_pg_type()) && n != m_pCreatingNode && MayHitObject(point, n) &&
+    if (IsGraphicNodeType(n->Get_pg_type()) && n != m_creation.node && MayHitObject(point, n) &&
         HitTestObjectAs(point, n, !m_bEditOperationMode))
       found = n;
     return true;
@@ -377,7 +354,7 @@ CSvgNodeBase *CDirect2DHandler::FindSelectable(CSvgNodeBase *root, bool runtimeR
     return nullptr;
   Walk(root, [&](CSvgNodeBase *n) {
     if (!IsGraphicNodeType(n->Get_pg_type()) || (!takeLocked && IsLocked(n)) ||
-        n == m_pCreatingNode)
+        n == m_creation.node)
       return true;
     if (runtimeRules && !ShownWithGroups(n))
       return true;
@@ -391,7 +368,7 @@ CSvgNodeBase *CDirect2DHandler::FindSelectable(CSvgNodeBase *root, bool runtimeR
       if (m_bDrilled && top != root)
         return false;
       // With nothing under creation a node without a recorded top is no candidate.
-      if (top != m_pCreatingNode)
+      if (top != m_creation.node)
         candidate = n;
     } else if (top != nullptr && IsVisibleGraphic(top) && !IsLocked(top)) {
       candidate = n;

@@ -5,6 +5,7 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrText.h"
+#include "sdk/render2d/ScrollBarDragTool.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -109,12 +110,12 @@ void CDirect2DHandler::OnLButtonDown(int x, int y) {
   m_downPoint = point;
   m_bTextEditing = false;
   m_pEditedText = nullptr;
-  m_pScrollBarBox = nullptr;
+  m_pScrollBarTool->Press(point);
   if (m_bEditOperationMode) {
     InsertEditText(u" ", false); // the typing run ends before the pointer acts
-    m_bEditPressing = true;
+    m_pScrollBarTool->SetPressing(true);
     const bool pressed = EditPress(point);
-    m_bEditPressing = false;
+    m_pScrollBarTool->SetPressing(false);
     if (pressed) {
       Render();
       UpdateEditCursor(point);
@@ -151,7 +152,7 @@ void CDirect2DHandler::OnMouseMove(int x, int y) {
     PanStep(x, y);
     return;
   }
-  if (m_bTextEditing && m_bLeftButtonDown && m_pCreatingNode == nullptr) {
+  if (m_bTextEditing && m_bLeftButtonDown && m_creation.node == nullptr) {
     // The box being typed into keeps the pointer, which extends its text selection; a new
     // box is still being sized.
     if (auto *text = dynamic_cast<CQmrText *>(FindRenderObject(m_pEditedText)))
@@ -204,7 +205,7 @@ void CDirect2DHandler::OnLButtonUp(int x, int y) {
   if (m_bEditOperationMode) {
     EditRelease({float(x), float(y)});
     NotifySelectionDone();
-    m_pScrollBarBox = nullptr;
+    m_pScrollBarTool->Release({float(x), float(y)});
     CloseModifyEvent();
     Render();
     return;
@@ -219,7 +220,7 @@ void CDirect2DHandler::OnLButtonUp(int x, int y) {
   m_bLeftDrag = false;
   m_nHitHandle = -1;
   NotifySelectionDone();
-  m_pScrollBarBox = nullptr;
+  m_pScrollBarTool->Release({float(x), float(y)});
   Render();
 }
 

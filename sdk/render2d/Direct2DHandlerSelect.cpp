@@ -3,6 +3,8 @@
 // lines of a selection about to be moved.
 #include "sdk/core/Geometry.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/render2d/BandTool.h"
+#include "sdk/render2d/CreateTool.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/QmrPolygon.h"
@@ -75,8 +77,7 @@ void CDirect2DHandler::ClearSelection() {
   m_pHoveredNode = nullptr;
   m_pEditedText = nullptr;
   m_bTextEditing = false;
-  m_bBandArmed = false;
-  m_bBandShown = false;
+  m_pBandTool->Hide();
 }
 
 void CDirect2DHandler::SetSelectAll() {
@@ -184,9 +185,11 @@ void CDirect2DHandler::PrepareLinkSelectionForMove() {
 }
 
 void CDirect2DHandler::SetBand(gfx::Point2F start, gfx::Point2F end) {
-  m_bandStart = start;
-  m_bandEnd = end;
-  m_bBandArmed = m_bBandShown = true;
+  m_pBandTool->Set(start, end);
+}
+
+void CDirect2DHandler::ClearBand() {
+  m_pBandTool->Hide();
 }
 
 bool CDirect2DHandler::SelectOnPress(gfx::Point2F point) {
@@ -301,8 +304,9 @@ bool CDirect2DHandler::SelectAtPoint(gfx::Point2F point) {
 void CDirect2DHandler::SelectByBand() {
   if (!m_bEditOperationMode)
     return;
-  const float x0 = float(int(m_bandStart.x)), y0 = float(int(m_bandStart.y));
-  const float x1 = float(int(m_bandEnd.x)), y1 = float(int(m_bandEnd.y));
+  const gfx::Point2F start = m_pBandTool->GetStart(), end = m_pBandTool->GetEnd();
+  const float x0 = float(int(start.x)), y0 = float(int(start.y));
+  const float x1 = float(int(end.x)), y1 = float(int(end.y));
   if (x0 == x1 || y0 == y1)
     return;
   const float left = std::min(x0, x1), right = std::max(x0, x1);
@@ -368,7 +372,7 @@ void CDirect2DHandler::OnLButtonDblClk(int x, int y) {
   if (m_bComponentMode || m_pSvgHandler == nullptr)
     return;
   // A double click ends the polyline or polygon being drawn where its first click left it.
-  if (m_bEditOperationMode && FinishPolyInProgress())
+  if (m_bEditOperationMode && m_pCreateTool->FinishPolyInProgress())
     return;
   if (m_bEditOperationMode)
     DrillOnDoubleClick({float(x), float(y)});
@@ -448,7 +452,7 @@ void CDirect2DHandler::OnRButtonDown(int x, int y) {
   if (m_pSvgHandler == nullptr)
     return;
   // The right button ends the polyline or polygon being drawn.
-  if (m_bEditOperationMode && FinishPolyInProgress())
+  if (m_bEditOperationMode && m_pCreateTool->FinishPolyInProgress())
     return;
   CSvgNodeBase *root = m_pSvgHandler->GetRootObject();
   m_bHitForOperation = true;

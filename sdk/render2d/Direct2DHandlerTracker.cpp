@@ -1,6 +1,7 @@
 // The trackers every frame draws around the selection and its group context, the selection
 // band, and the edit cursor that tells what a press at the pointer would grab.
 #include "sdk/core/Geometry.h"
+#include "sdk/render2d/BandTool.h"
 #include "sdk/render2d/CornerBox.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/PresetShape.h"
@@ -46,15 +47,14 @@ void CDirect2DHandler::DrawSelectionTrackers() {
   // A new text is typed into from its press, though it joins the selection only at the release:
   // the frames while it is sized keep its input.
   const bool sizingEditedText =
-      n == 0 && m_pCreatingNode != nullptr && m_bTextEditing && m_pEditedText == m_pCreatingNode;
+      n == 0 && m_creation.node != nullptr && m_bTextEditing && m_pEditedText == m_creation.node;
   if (n != 1 && !sizingEditedText) {
     m_bTextEditing = false;
     m_pEditedText = nullptr;
   }
   for (CSvgNodeBase *node : std::vector<CSvgNodeBase *>(m_selection))
     DrawNodeTracker(node, true, n > 1);
-  if (m_bBandArmed && m_bBandShown)
-    DrawRubberBand();
+  DrawRubberBand();
 }
 
 int CDirect2DHandler::ComputeBounds(CSvgNodeBase *reference, CSvgNodeBase *node, gfx::RectF &box,
@@ -162,13 +162,11 @@ void CDirect2DHandler::DrawVertexHandles(CQmrObject *object) {
 }
 
 void CDirect2DHandler::DrawRubberBand() {
-  if (m_pRenderTarget == nullptr || m_pTrackerBrush == nullptr || m_pBandBrush == nullptr)
+  // Over the trackers: what the active drawing tool shows, then the selection band.
+  if (m_pRenderTarget == nullptr)
     return;
-  m_pRenderTarget->SetTransform(gfx::Matrix3x2());
-  const gfx::RectF band{m_bandStart.x, m_bandStart.y, m_bandEnd.x, m_bandEnd.y};
-  m_pRenderTarget->DrawRectangle(band, *m_pTrackerBrush, 1.0f);
-  if (m_bandStart.x != m_bandEnd.x || m_bandStart.y != m_bandEnd.y)
-    m_pRenderTarget->FillRectangle(band, *m_pBandBrush);
+  ToolFor(m_nCurrentTool).DrawOverlay(*m_pRenderTarget);
+  m_pBandTool->DrawOverlay(*m_pRenderTarget);
 }
 
 void CDirect2DHandler::UpdateEditCursor(gfx::Point2F point) {

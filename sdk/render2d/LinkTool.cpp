@@ -2,12 +2,14 @@
 // instance, a pin or another link line; moves stretch an orthogonal rubber segment; later
 // presses fix bends or end the line on an object the connection rules accept. A new instance
 // dropped onto an accepting instance or link line is glued to it.
+#include "sdk/render2d/LinkTool.h"
 #include "platform/StringNumber.h"
 #include "platform/Ui.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
+#include "sdk/render2d/CreateTool.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrPolygon.h"
 #include "sdk/svg/SvgHandler.h"
@@ -118,31 +120,44 @@ gfx::Point2F PointFromEnd(CString points, bool beforeLast) {
 
 } // namespace
 
-void CDirect2DHandler::LinkPress(gfx::Point2F point) {
-  if (m_bCreationInProgress && LinkOf(m_pCreatingNode) == nullptr)
-    EndMultiPressShape(); // a polyline in progress ends where its last press left it
-  if (m_bCreationInProgress)
+void CLinkTool::Press(gfx::Point2F point) {
+  if (m_engine.m_creation.inProgress && LinkOf(m_engine.m_creation.node) == nullptr)
+    m_engine.m_pCreateTool
+        ->EndMultiPressShape(); // a polyline in progress ends where its last press left it
+  if (m_engine.m_creation.inProgress)
     ContinueLink(point);
   else
     StartLink(point);
 }
 
-void CDirect2DHandler::StartLink(gfx::Point2F point) {
-  m_pCreatingNode = nullptr;
-  const gfx::Point2F at = ViewToPage(point);
-  CSvgNodeBase *hit = FindNodeAt(point, GetSearchRoot());
+void CLinkTool::Release(gfx::Point2F point) {
+  m_engine.m_pCreateTool->Release(point);
+}
+
+void CLinkTool::Key(int, int) {
+  Cancel();
+}
+
+void CLinkTool::Cancel() {
+  m_engine.m_pCreateTool->Cancel();
+}
+
+void CLinkTool::StartLink(gfx::Point2F point) {
+  m_engine.m_creation.node = nullptr;
+  const gfx::Point2F at = m_engine.ViewToPage(point);
+  CSvgNodeBase *hit = m_engine.FindNodeAt(point, m_engine.GetSearchRoot());
   if (hit == nullptr)
     return;
-  const CQmrObject *hitObject = FindRenderObject(hit);
-  m_nLinkStartKind = HitKind(hit, hitObject, true, m_bComponentEdit);
-  CSvgNodeBase *parent = m_bComponentEdit ? m_pComponentRoot : nullptr;
+  const CQmrObject *hitObject = m_engine.FindRenderObject(hit);
+  m_nLinkStartKind = HitKind(hit, hitObject, true, m_engine.m_bComponentEdit);
+  CSvgNodeBase *parent = m_engine.m_bComponentEdit ? m_engine.m_pComponentRoot : nullptr;
   CSvgNodeUse *use = ContainingUse(hitObject);
-  const CString source = GetSelectToolSource(), item = GetSelectToolItem();
-  CSvgHandler &page = *m_pSvgHandler;
+  const CString source = m_engine.GetSelectToolSource(), item = m_engine.GetSelectToolItem();
+  CSvgHandler &page = *m_engine.m_pSvgHandler;
   CSvgNodePoly *line = nullptr;
   switch (m_nLinkStartKind) {
   case kKindPin: {
-    const gfx::Point2F start = ViewToPage(PinViewPoint(hit));
+    const gfx::Point2F start = m_engine.ViewToPage(PinViewPoint(hit));
     line = page.CreateLinkAndLine(parent, u"0,0 0,0", start.x, start.y, 0, use, PinOf(hit), source,
                                   item);
     break;
@@ -181,22 +196,22 @@ void CDirect2DHandler::StartLink(gfx::Point2F point) {
   if (line == nullptr)
     return;
   ApplyLinkLineStyle(line);
-  MakeAndDrawOnce(line);
+  m_engine.MakeAndDrawOnce(line);
   m_linkPoints.assign(1, {0, 0});
   m_bLinkCorner = false;
   m_nLinkOrientation = 0;
-  m_createPoint = point;
-  m_pCreatingNode = line;
-  m_bCreateUnrecorded = true;
-  m_bCreationInProgress = true;
+  m_engine.m_creation.start = point;
+  m_engine.m_creation.node = line;
+  m_engine.m_creation.unrecorded = true;
+  m_engine.m_creation.inProgress = true;
 }
 
-void CDirect2DHandler::UpdateLinkRoute(gfx::Point2F point) {
-  auto *line = NodeCast<CSvgNodePoly>(m_pCreatingNode);
-  const CQmrObject *object = FindRenderObject(m_pCreatingNode);
+void CLinkTool::Move(gfx::Point2F point, bool) {
+  auto *line = NodeCast<CSvgNodePoly>(m_engine.m_creation.node);
+  const CQmrObject *object = m_engine.FindRenderObject(m_engine.m_creation.node);
   if (line == nullptr || object == nullptr || m_linkPoints.empty())
     return;
-  const gfx::Point2F cursor = ViewToLocal(point, *object);
+  const gfx::Point2F cursor = m_engine.ViewToLocal(point, *object);
   gfx::Point2F last = m_linkPoints.back();
   if (std::fabs(cursor.x - last.x) < kBendRadius && std::fabs(cursor.y - last.y) < kBendRadius) {
     if (m_linkPoints.size() > 1) {
@@ -210,11 +225,11 @@ void CDirect2DHandler::UpdateLinkRoute(gfx::Point2F point) {
   line->Set_points(BuildLinkRouteText(last, cursor).GetString(), true);
 }
 
-gfx::Point2F CDirect2DHandler::LinkCorner(gfx::Point2F last, gfx::Point2F cursor) const {
+gfx::Point2F CLinkTool::LinkCorner(gfx::Point2F last, gfx::Point2F cursor) const {
   return m_nLinkOrientation == 1 ? gfx::Point2F{cursor.x, last.y} : gfx::Point2F{last.x, cursor.y};
 }
 
-CString CDirect2DHandler::BuildLinkRouteText(gfx::Point2F last, gfx::Point2F cursor) {
+CString CLinkTool::BuildLinkRouteText(gfx::Point2F last, gfx::Point2F cursor) {
   CString text;
   for (const gfx::Point2F &p : m_linkPoints)
     text.AppendFormat(u"%d,%d ", int(p.x), int(p.y));
@@ -227,16 +242,17 @@ CString CDirect2DHandler::BuildLinkRouteText(gfx::Point2F last, gfx::Point2F cur
   return text;
 }
 
-void CDirect2DHandler::ContinueLink(gfx::Point2F point) {
-  auto *line = NodeCast<CSvgNodePoly>(m_pCreatingNode);
+void CLinkTool::ContinueLink(gfx::Point2F point) {
+  auto *line = NodeCast<CSvgNodePoly>(m_engine.m_creation.node);
   if (line == nullptr)
     return;
   const gfx::Point2F bend = PointFromEnd(CString(line->Get_points()), m_bLinkCorner);
-  CSvgNodeBase *hit = FindNodeAt(point, GetSearchRoot());
+  CSvgNodeBase *hit = m_engine.FindNodeAt(point, m_engine.GetSearchRoot());
   if (hit != nullptr && LinkOf(line) == nullptr)
     return;
-  const int endKind =
-      hit != nullptr ? HitKind(hit, FindRenderObject(hit), false, m_bComponentEdit) : kNoEnd;
+  const int endKind = hit != nullptr ? HitKind(hit, m_engine.FindRenderObject(hit), false,
+                                               m_engine.m_bComponentEdit)
+                                     : kNoEnd;
   if (endKind != kNoEnd && !ConnectLink(point, hit, endKind))
     return;
   m_linkPoints.push_back(bend);
@@ -300,9 +316,9 @@ LinkAction PinRule(CQMRProject *project, CSvgNodePgLink *link, CSvgNodePgPin *st
 
 } // namespace
 
-bool CDirect2DHandler::ConnectLink(gfx::Point2F point, CSvgNodeBase *hit, int endKind) {
-  CSvgNodePgLink *link = LinkOf(m_pCreatingNode);
-  CSvgNodeUse *endUse = ContainingUse(FindRenderObject(hit));
+bool CLinkTool::ConnectLink(gfx::Point2F point, CSvgNodeBase *hit, int endKind) {
+  CSvgNodePgLink *link = LinkOf(m_engine.m_creation.node);
+  CSvgNodeUse *endUse = ContainingUse(m_engine.FindRenderObject(hit));
   CSvgNodePgPin *endPin = endKind == kKindPin ? PinOf(hit) : nullptr;
   CSvgNodeBase *endObject =
       endKind == kKindLine ? static_cast<CSvgNodeBase *>(LinkOf(hit)) : endUse;
@@ -311,20 +327,20 @@ bool CDirect2DHandler::ConnectLink(gfx::Point2F point, CSvgNodeBase *hit, int en
   const bool startsOnPin = m_nLinkStartKind == kKindPin;
   LinkAction action = LinkAction::Dialog;
   if (startsOnPin && endKind == kKindPin)
-    action = PinRule(m_pProject, link, startPin, endPin, endUse);
+    action = PinRule(m_engine.m_pProject, link, startPin, endPin, endUse);
   else if (!startsOnPin && endKind != kKindPin)
-    action = TypeRule(m_pProject, link, startObject, endObject);
+    action = TypeRule(m_engine.m_pProject, link, startObject, endObject);
   switch (action) {
   case LinkAction::Ignore:
     return false;
   case LinkAction::Bend:
     return true;
   case LinkAction::Connect:
-    m_pSvgHandler->UpdateLinkAndLine(m_pCreatingNode, endObject, endPin);
+    m_engine.m_pSvgHandler->UpdateLinkAndLine(m_engine.m_creation.node, endObject, endPin);
     CompleteLink(point, hit, endKind);
     return false;
   case LinkAction::Dialog:
-    m_pSvgHandler->UpdateLinkAndLine(m_pCreatingNode, endObject, endPin);
+    m_engine.m_pSvgHandler->UpdateLinkAndLine(m_engine.m_creation.node, endObject, endPin);
     if (ShowTransferDialog(link))
       CompleteLink(point, hit, endKind);
     else
@@ -335,7 +351,7 @@ bool CDirect2DHandler::ConnectLink(gfx::Point2F point, CSvgNodeBase *hit, int en
   return false;
 }
 
-bool CDirect2DHandler::ShowTransferDialog(CSvgNodePgLink *link) {
+bool CLinkTool::ShowTransferDialog(CSvgNodePgLink *link) {
   // The dialog is a window, so it runs on the UI thread, which pumps while it waits for the
   // press; without a window factory nothing confirms the transfer. The dialog's work on the
   // page runs there in place while this thread, the worker, waits.
@@ -344,29 +360,30 @@ bool CDirect2DHandler::ShowTransferDialog(CSvgNodePgLink *link) {
   if (factory == nullptr)
     return false;
   const auto show = [&] { ok = factory->ShowTransferPropertyDialog(link); };
-  if (m_pProject != nullptr)
-    m_pProject->InvokeOnUiThreadHoldingWorker(show);
+  if (m_engine.m_pProject != nullptr)
+    m_engine.m_pProject->InvokeOnUiThreadHoldingWorker(show);
   else
     qm::InvokeOnUiThread(show);
   return ok;
 }
 
-void CDirect2DHandler::CompleteLink(gfx::Point2F point, CSvgNodeBase *hit, int endKind) {
-  auto *line = NodeCast<CSvgNodePoly>(m_pCreatingNode);
-  auto *object = dynamic_cast<CQmrPolygon *>(FindRenderObject(line));
+void CLinkTool::CompleteLink(gfx::Point2F point, CSvgNodeBase *hit, int endKind) {
+  auto *line = NodeCast<CSvgNodePoly>(m_engine.m_creation.node);
+  auto *object = dynamic_cast<CQmrPolygon *>(m_engine.FindRenderObject(line));
   CSvgNodePgLink *link = LinkOf(line);
   if (object == nullptr || link == nullptr)
     return;
   gfx::Point2F anchor;
   if (endKind == kKindInstance) {
     gfx::Point2F ratios;
-    anchor = GetNearestEdgeAnchor(point, ContainingUse(FindRenderObject(hit)), object, ratios);
+    anchor =
+        GetNearestEdgeAnchor(point, ContainingUse(m_engine.FindRenderObject(hit)), object, ratios);
     link->Set_to_posx(ratios.x);
     link->Set_to_posy(ratios.y);
   } else if (endKind == kKindPin) {
-    anchor = ViewToLocal(PinViewPoint(hit), *object);
+    anchor = m_engine.ViewToLocal(PinViewPoint(hit), *object);
   } else {
-    anchor = ViewToLocal(point, *object);
+    anchor = m_engine.ViewToLocal(point, *object);
     link->Set_to_posx(LineCrossingRatio(hit, point));
     link->Set_to_posy(0);
   }
@@ -379,38 +396,37 @@ void CDirect2DHandler::CompleteLink(gfx::Point2F point, CSvgNodeBase *hit, int e
   object->editBuffer = m_linkPoints;
   object->DetectEndSegmentOrientation();
   object->CommitPoints();
-  m_selection.clear();
+  m_engine.m_selection.clear();
   m_nLinkOrientation = 0;
 }
 
-void CDirect2DHandler::FinishLinkCreation() {
-  m_bCreationInProgress = false;
-  ResetTool();
-  m_nHitHandle = -1;
-  m_bLeftDrag = false;
-  if (m_bCreateUnrecorded)
-    RecordCreation(m_pCreatingNode);
-  m_bCreateUnrecorded = false;
+void CLinkTool::FinishLinkCreation() {
+  m_engine.m_creation.inProgress = false;
+  m_engine.ResetTool();
+  m_engine.m_nHitHandle = -1;
+  m_engine.m_bLeftDrag = false;
+  if (m_engine.m_creation.unrecorded)
+    m_engine.RecordCreation(m_engine.m_creation.node);
+  m_engine.m_creation.unrecorded = false;
 }
 
-void CDirect2DHandler::AbortLinkCreation(const CString &startType, const CString &endType) {
-  DropCreatingNode();
-  m_pHandleNode = nullptr;
-  m_bTextEditing = false;
-  m_pEditedText = nullptr;
+void CLinkTool::AbortLinkCreation(const CString &startType, const CString &endType) {
+  Cancel();
+  m_engine.m_pHandleNode = nullptr;
+  m_engine.m_bTextEditing = false;
+  m_engine.m_pEditedText = nullptr;
   ShowRefusal(startType, endType);
 }
 
-gfx::Point2F CDirect2DHandler::GetNearestEdgeAnchor(gfx::Point2F point, CSvgNodeBase *node,
-                                                    const CQmrObject *reference,
-                                                    gfx::Point2F &ratios) {
+gfx::Point2F CLinkTool::GetNearestEdgeAnchor(gfx::Point2F point, CSvgNodeBase *node,
+                                             const CQmrObject *reference, gfx::Point2F &ratios) {
   ratios = {0, 0};
-  const CQmrObject *object = FindRenderObject(node);
+  const CQmrObject *object = m_engine.FindRenderObject(node);
   if (object == nullptr)
     return {0, 0};
-  const gfx::Point2F p = ViewToLocal(point, *object);
+  const gfx::Point2F p = m_engine.ViewToLocal(point, *object);
   gfx::RectF box{};
-  ComputeBounds(node, node, box, 0);
+  m_engine.ComputeBounds(node, node, box, 0);
   const float width = box.right - box.left, height = box.bottom - box.top;
   const float dl = std::fabs(p.x - box.left), dr = std::fabs(p.x - box.right);
   const float dt = std::fabs(p.y - box.top), db = std::fabs(p.y - box.bottom);
@@ -423,20 +439,21 @@ gfx::Point2F CDirect2DHandler::GetNearestEdgeAnchor(gfx::Point2F point, CSvgNode
   ratios = {width != 0 ? offset.x / width : 0, height != 0 ? offset.y / height : 0};
   const gfx::Point2F view =
       object->renderTransform.TransformPoint({box.left + offset.x, box.top + offset.y});
-  gfx::Matrix3x2 back = reference != nullptr ? reference->renderTransform : m_viewTransform;
+  gfx::Matrix3x2 back =
+      reference != nullptr ? reference->renderTransform : m_engine.m_viewTransform;
   return back.Invert() ? back.TransformPoint(view) : gfx::Point2F{0, 0};
 }
 
-void CDirect2DHandler::ApplyLinkLineStyle(CSvgNodePoly *line) {
+void CLinkTool::ApplyLinkLineStyle(CSvgNodePoly *line) {
   line->Set_pg_begin_arrow_type(5, true);
   line->Set_pg_begin_arrow_size(5.0f, true);
   line->Set_pg_begin_arrow_span(5, true);
   line->Set_pg_end_arrow_type(3, true);
   line->Set_pg_end_arrow_size(5.0f, true);
   line->Set_pg_end_arrow_span(2, true);
-  const CString source = GetSelectToolSource(), item = GetSelectToolItem();
-  CSvgNodeBase *found = m_pProject != nullptr && !source.IsEmpty() && !item.IsEmpty()
-                            ? m_pProject->GetLogicHandler().FindSymbolNode(item, source)
+  const CString source = m_engine.GetSelectToolSource(), item = m_engine.GetSelectToolItem();
+  CSvgNodeBase *found = m_engine.m_pProject != nullptr && !source.IsEmpty() && !item.IsEmpty()
+                            ? m_engine.m_pProject->GetLogicHandler().FindSymbolNode(item, source)
                             : nullptr;
   if (auto *symbol = NodeCast<CSvgNodeGbase>(found)) {
     const unsigned char *stroke = symbol->Get_stroke();
@@ -450,8 +467,8 @@ void CDirect2DHandler::ApplyLinkLineStyle(CSvgNodePoly *line) {
   line->Set_stroke(0, 0, 0, true);
 }
 
-gfx::Point2F CDirect2DHandler::PinViewPoint(CSvgNodeBase *graphic) {
-  const CQmrObject *object = FindRenderObject(graphic);
+gfx::Point2F CLinkTool::PinViewPoint(CSvgNodeBase *graphic) {
+  const CQmrObject *object = m_engine.FindRenderObject(graphic);
   if (object == nullptr)
     return {0, 0};
   const auto *circle = NodeCast<CSvgNodeEllipse>(graphic);
@@ -460,26 +477,26 @@ gfx::Point2F CDirect2DHandler::PinViewPoint(CSvgNodeBase *graphic) {
   return object->renderTransform.TransformPoint(centre);
 }
 
-float CDirect2DHandler::LineCrossingRatio(CSvgNodeBase *line, gfx::Point2F point) {
-  const auto *object = dynamic_cast<const CQmrPolygon *>(FindRenderObject(line));
+float CLinkTool::LineCrossingRatio(CSvgNodeBase *line, gfx::Point2F point) {
+  const auto *object = dynamic_cast<const CQmrPolygon *>(m_engine.FindRenderObject(line));
   if (object == nullptr)
     return 0;
   const gfx::Point2F a =
-      ViewToLocal({point.x - kCrossingHalfSide, point.y - kCrossingHalfSide}, *object);
+      m_engine.ViewToLocal({point.x - kCrossingHalfSide, point.y - kCrossingHalfSide}, *object);
   const gfx::Point2F b =
-      ViewToLocal({point.x + kCrossingHalfSide, point.y + kCrossingHalfSide}, *object);
+      m_engine.ViewToLocal({point.x + kCrossingHalfSide, point.y + kCrossingHalfSide}, *object);
   return object->GetRectCrossingRatio(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
                                       std::max(a.y, b.y));
 }
 
-void CDirect2DHandler::GlueInstance(CSvgNodeBase *instance) {
+void CLinkTool::GlueInstance(CSvgNodeBase *instance) {
   auto *use = NodeCast<CSvgNodeUse>(instance);
   CSvgNodeSymbol *symbol = use != nullptr ? use->GetSymbolChild() : nullptr;
-  if (symbol == nullptr || symbol->GetStructItem() == nullptr || m_pSvgHandler == nullptr)
+  if (symbol == nullptr || symbol->GetStructItem() == nullptr || m_engine.m_pSvgHandler == nullptr)
     return;
-  const gfx::RectF box = GetNodeBounds(instance);
-  CSvgNodeBase *target = FindNodeInRect(box, m_pSvgHandler->GetRootObject());
-  TaskStruct *task = FindTaskModule(m_pProject, GetSelectToolSource());
+  const gfx::RectF box = m_engine.GetNodeBounds(instance);
+  CSvgNodeBase *target = m_engine.FindNodeInRect(box, m_engine.m_pSvgHandler->GetRootObject());
+  TaskStruct *task = FindTaskModule(m_engine.m_pProject, m_engine.GetSelectToolSource());
   if (target == nullptr || task == nullptr || task->IsEnableTransfer == nullptr)
     return;
   const CString own = use->GetSymbolStructName();
@@ -505,9 +522,10 @@ void CDirect2DHandler::GlueInstance(CSvgNodeBase *instance) {
     symbol->SetToQmrObject(link->GetStructPointer());
     // Where along the line it first crosses the instance's box.
     float ratio = 0;
-    if (const auto *lineObject = dynamic_cast<const CQmrPolygon *>(FindRenderObject(target))) {
-      const gfx::Point2F a = ViewToLocal({box.left, box.top}, *lineObject);
-      const gfx::Point2F b = ViewToLocal({box.right, box.bottom}, *lineObject);
+    if (const auto *lineObject =
+            dynamic_cast<const CQmrPolygon *>(m_engine.FindRenderObject(target))) {
+      const gfx::Point2F a = m_engine.ViewToLocal({box.left, box.top}, *lineObject);
+      const gfx::Point2F b = m_engine.ViewToLocal({box.right, box.bottom}, *lineObject);
       ratio = lineObject->GetRectCrossingRatio(std::min(a.x, b.x), std::min(a.y, b.y),
                                                std::max(a.x, b.x), std::max(a.y, b.y));
     }
@@ -516,6 +534,6 @@ void CDirect2DHandler::GlueInstance(CSvgNodeBase *instance) {
   } else {
     return;
   }
-  if (m_pProject != nullptr)
-    m_pProject->ReportMessage(message, CString());
+  if (m_engine.m_pProject != nullptr)
+    m_engine.m_pProject->ReportMessage(message, CString());
 }

@@ -1,6 +1,5 @@
-// Resizing through a selected object's handles: one scale about the handle's opposite side,
-// worked out in the handle node's local space and applied to the node and to everything
-// inside it, each kind of node writing its own attributes.
+#include "sdk/render2d/HandleDragTool.h"
+
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/QmrEllipse.h"
@@ -24,6 +23,8 @@
 
 namespace {
 
+// The window's own bit for the Alt key in the mouse flags (pointer messages carry none).
+constexpr int kInputAlt = 0x20;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
 
@@ -43,12 +44,34 @@ bool KeepsLeastExtent(CSvgNodeBase *node) {
   return kind == DrawingTool::kBlockArc || DrawingTool::IsArcPreset(kind);
 }
 
+bool IsLockedShape(CSvgNodeBase *node) {
+  const auto *g = NodeCast<CSvgNodeGbase>(node);
+  return g != nullptr && g->GetLock();
+}
+
+// The angle of a vector by its own quadrant, with the editor's short pi; false for one that
+// has no angle to turn from (no length, or on the negative x axis).
+bool VectorAngle(gfx::Point2F v, double &angle) {
+  constexpr double kPi = 3.141592, kHalfPi = 1.570796;
+  if (v.x == 0 && v.y == 0)
+    return false;
+  if (v.y == 0 && v.x < 0)
+    return false;
+  if (v.x == 0)
+    angle = v.y > 0 ? kHalfPi : -kHalfPi;
+  else if (v.x > 0)
+    angle = std::atan(double(v.y) / v.x);
+  else
+    angle = std::atan(double(v.y) / v.x) + (v.y > 0 ? kPi : -kPi);
+  return true;
+}
+
 } // namespace
 
-CDirect2DHandler::ResizeStep CDirect2DHandler::ComputeResizeStep(gfx::Point2F delta,
-                                                                 const gfx::RectF &box,
-                                                                 float leastExtent) const {
-  const int handle = m_nHitHandle;
+CHandleDragTool::ResizeStep CHandleDragTool::ComputeResizeStep(gfx::Point2F delta,
+                                                               const gfx::RectF &box,
+                                                               float leastExtent) const {
+  const int handle = m_engine.m_nHitHandle;
   if (handle == 5 || handle == 7)
     delta.y = 0;
   if (handle == 6 || handle == 8)
@@ -97,16 +120,16 @@ CDirect2DHandler::ResizeStep CDirect2DHandler::ComputeResizeStep(gfx::Point2F de
   return step;
 }
 
-gfx::Point2F CDirect2DHandler::ResizeStep::Apply(gfx::Point2F p) const {
+gfx::Point2F CHandleDragTool::ResizeStep::Apply(gfx::Point2F p) const {
   return {keepX ? p.x : anchor.x + scale.x * (p.x - anchor.x),
           keepY ? p.y : anchor.y + scale.y * (p.y - anchor.y)};
 }
 
-bool CDirect2DHandler::ResizePoints(const gfx::Point2F *saved, int count, CSvgNodeBase *handleNode,
-                                    CSvgNodeBase *node, const ResizeStep &step, gfx::Point2F *out,
-                                    bool wholeShift) {
-  const CQmrObject *handleObject = FindRenderObject(handleNode);
-  const CQmrObject *object = FindRenderObject(node);
+bool CHandleDragTool::ResizePoints(const gfx::Point2F *saved, int count, CSvgNodeBase *handleNode,
+                                   CSvgNodeBase *node, const ResizeStep &step, gfx::Point2F *out,
+                                   bool wholeShift) {
+  const CQmrObject *handleObject = m_engine.FindRenderObject(handleNode);
+  const CQmrObject *object = m_engine.FindRenderObject(node);
   if (handleObject == nullptr || object == nullptr)
     return false;
   gfx::Matrix3x2 toHandle = handleObject->renderTransform;
@@ -129,8 +152,8 @@ bool CDirect2DHandler::ResizePoints(const gfx::Point2F *saved, int count, CSvgNo
   return true;
 }
 
-void CDirect2DHandler::ResizeNode(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
-                                  bool final) {
+void CHandleDragTool::ResizeNode(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
+                                 bool final) {
   if (node == nullptr || handleNode == nullptr)
     return;
   switch (node->Get_pg_type()) {
@@ -175,20 +198,20 @@ void CDirect2DHandler::ResizeNode(gfx::Point2F delta, CSvgNodeBase *handleNode, 
     ResizeNode(delta, handleNode, child, final);
 }
 
-bool CDirect2DHandler::ResizeCorners(gfx::Point2F delta, CSvgNodeBase *handleNode,
-                                     CSvgNodeBase *node, gfx::Point2F out[4]) {
-  const CQmrObject *handleObject = FindRenderObject(handleNode);
-  const CQmrObject *object = FindRenderObject(node);
+bool CHandleDragTool::ResizeCorners(gfx::Point2F delta, CSvgNodeBase *handleNode,
+                                    CSvgNodeBase *node, gfx::Point2F out[4]) {
+  const CQmrObject *handleObject = m_engine.FindRenderObject(handleNode);
+  const CQmrObject *object = m_engine.FindRenderObject(node);
   if (handleObject == nullptr || object == nullptr)
     return false;
   const ResizeStep step = ComputeResizeStep(delta, handleObject->dragTrackerBox, 0);
   return ResizePoints(object->dragViewCorners, 4, handleNode, node, step, out);
 }
 
-void CDirect2DHandler::ResizeLine(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
-                                  bool final) {
-  auto *line = dynamic_cast<CQmrLine *>(FindRenderObject(node));
-  const CQmrObject *handleObject = FindRenderObject(handleNode);
+void CHandleDragTool::ResizeLine(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
+                                 bool final) {
+  auto *line = dynamic_cast<CQmrLine *>(m_engine.FindRenderObject(node));
+  const CQmrObject *handleObject = m_engine.FindRenderObject(handleNode);
   if (line == nullptr || handleObject == nullptr)
     return;
   const ResizeStep step = ComputeResizeStep(delta, handleObject->dragTrackerBox, 0);
@@ -198,10 +221,10 @@ void CDirect2DHandler::ResizeLine(gfx::Point2F delta, CSvgNodeBase *handleNode, 
     line->SetEndPoints(ends[0].x, ends[0].y, ends[1].x, ends[1].y, final);
 }
 
-void CDirect2DHandler::ResizePolyline(gfx::Point2F delta, CSvgNodeBase *handleNode,
-                                      CSvgNodeBase *node) {
-  auto *poly = dynamic_cast<CQmrPolygon *>(FindRenderObject(node));
-  const CQmrObject *handleObject = FindRenderObject(handleNode);
+void CHandleDragTool::ResizePolyline(gfx::Point2F delta, CSvgNodeBase *handleNode,
+                                     CSvgNodeBase *node) {
+  auto *poly = dynamic_cast<CQmrPolygon *>(m_engine.FindRenderObject(node));
+  const CQmrObject *handleObject = m_engine.FindRenderObject(handleNode);
   if (poly == nullptr || handleObject == nullptr || poly->snapshot.empty())
     return;
   const ResizeStep step = ComputeResizeStep(delta, handleObject->dragTrackerBox, 0);
@@ -211,19 +234,20 @@ void CDirect2DHandler::ResizePolyline(gfx::Point2F delta, CSvgNodeBase *handleNo
     poly->SetPointsFromList(points);
 }
 
-void CDirect2DHandler::ResizeTrend(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
-                                   bool final) {
-  auto *trend = dynamic_cast<CQmrTrend *>(FindRenderObject(node));
+void CHandleDragTool::ResizeTrend(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
+                                  bool final) {
+  auto *trend = dynamic_cast<CQmrTrend *>(m_engine.FindRenderObject(node));
   if (trend == nullptr)
     return;
   // The part handles resize the selected part of the chart by the raw delta.
-  if (m_nHitHandle >= CQmrTrend::kHandleFirst && m_nHitHandle <= CQmrTrend::kHandleLast) {
+  if (m_engine.m_nHitHandle >= CQmrTrend::kHandleFirst &&
+      m_engine.m_nHitHandle <= CQmrTrend::kHandleLast) {
     if (node == handleNode)
       trend->DragElement(delta);
     return;
   }
-  const CQmrObject *handleObject = FindRenderObject(handleNode);
-  if (handleObject == nullptr || m_nHitHandle < 1 || m_nHitHandle > 8)
+  const CQmrObject *handleObject = m_engine.FindRenderObject(handleNode);
+  if (handleObject == nullptr || m_engine.m_nHitHandle < 1 || m_engine.m_nHitHandle > 8)
     return;
   // The chart's frame as the press found it scales with the corners: it becomes the tracker.
   const gfx::RectF &f = trend->startFrame;
@@ -238,10 +262,10 @@ void CDirect2DHandler::ResizeTrend(gfx::Point2F delta, CSvgNodeBase *handleNode,
     trend->ResizeToRect(corners, tracker, final);
 }
 
-void CDirect2DHandler::ResizeEllipse(gfx::Point2F delta, CSvgNodeBase *handleNode,
-                                     CSvgNodeBase *node, bool final) {
-  auto *ellipse = dynamic_cast<CQmrEllipse *>(FindRenderObject(node));
-  const CQmrObject *handleObject = FindRenderObject(handleNode);
+void CHandleDragTool::ResizeEllipse(gfx::Point2F delta, CSvgNodeBase *handleNode,
+                                    CSvgNodeBase *node, bool final) {
+  auto *ellipse = dynamic_cast<CQmrEllipse *>(m_engine.FindRenderObject(node));
+  const CQmrObject *handleObject = m_engine.FindRenderObject(handleNode);
   if (ellipse == nullptr || handleObject == nullptr)
     return;
   if (node != handleNode && RotationOf(node) != 0) {
@@ -250,7 +274,7 @@ void CDirect2DHandler::ResizeEllipse(gfx::Point2F delta, CSvgNodeBase *handleNod
   }
   if (node == handleNode && node->Get_pg_type() == DEF_NODE_CIRCLE) {
     // A circle stays round: both components take the larger one, along the handle's diagonal.
-    const int handle = m_nHitHandle;
+    const int handle = m_engine.m_nHitHandle;
     const float m = std::fabs(delta.x) >= std::fabs(delta.y) ? delta.x : delta.y;
     if (handle == 2 || handle == 3)
       delta = std::fabs(delta.x) >= std::fabs(delta.y) ? gfx::Point2F{m, -m} : gfx::Point2F{-m, m};
@@ -260,16 +284,16 @@ void CDirect2DHandler::ResizeEllipse(gfx::Point2F delta, CSvgNodeBase *handleNod
   ResizeEllipseBox(delta, handleNode, node, final);
 }
 
-void CDirect2DHandler::ResizeEllipseBox(gfx::Point2F delta, CSvgNodeBase *handleNode,
-                                        CSvgNodeBase *node, bool final) {
-  auto *ellipse = dynamic_cast<CQmrEllipse *>(FindRenderObject(node));
+void CHandleDragTool::ResizeEllipseBox(gfx::Point2F delta, CSvgNodeBase *handleNode,
+                                       CSvgNodeBase *node, bool final) {
+  auto *ellipse = dynamic_cast<CQmrEllipse *>(m_engine.FindRenderObject(node));
   gfx::Point2F corners[4];
   if (ellipse != nullptr && ResizeCorners(delta, handleNode, node, corners))
     ellipse->ResizeToBox(corners, final);
 }
 
-void CDirect2DHandler::FitRotatedEllipse(CQmrEllipse &ellipse, const CQmrObject &handleObject,
-                                         gfx::Point2F delta, bool final) {
+void CHandleDragTool::FitRotatedEllipse(CQmrEllipse &ellipse, const CQmrObject &handleObject,
+                                        gfx::Point2F delta, bool final) {
   const ResizeStep step = ComputeResizeStep(delta, handleObject.dragTrackerBox, 0);
   gfx::Matrix3x2 toHandle = handleObject.renderTransform;
   gfx::Matrix3x2 toEllipse = ellipse.renderTransform;
@@ -310,59 +334,57 @@ void CDirect2DHandler::FitRotatedEllipse(CQmrEllipse &ellipse, const CQmrObject 
   ellipse.SetShape(centre, radii, float(angle), final);
 }
 
-void CDirect2DHandler::ResizeRect(gfx::Point2F delta, CSvgNodeBase *handleNode,
-                                  CSvgNodeBase *node) {
-  auto *rect = dynamic_cast<CQmrRect *>(FindRenderObject(node));
+void CHandleDragTool::ResizeRect(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node) {
+  auto *rect = dynamic_cast<CQmrRect *>(m_engine.FindRenderObject(node));
   gfx::Point2F corners[4];
   if (rect != nullptr && ResizeCorners(delta, handleNode, node, corners))
     rect->SetCornerPoints(corners, node != handleNode && RotationOf(node) != 0);
 }
 
-void CDirect2DHandler::ResizeText(gfx::Point2F delta, CSvgNodeBase *handleNode,
-                                  CSvgNodeBase *node) {
+void CHandleDragTool::ResizeText(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node) {
   if (delta.x == 0 && delta.y == 0)
     return;
-  auto *text = dynamic_cast<CQmrText *>(FindRenderObject(node));
+  auto *text = dynamic_cast<CQmrText *>(m_engine.FindRenderObject(node));
   gfx::Point2F corners[4];
   if (text != nullptr && ResizeCorners(delta, handleNode, node, corners))
     text->ResizeToRect(corners);
 }
 
-void CDirect2DHandler::ResizeImage(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
-                                   bool final) {
-  auto *image = dynamic_cast<CQmrImage *>(FindRenderObject(node));
+void CHandleDragTool::ResizeImage(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node,
+                                  bool final) {
+  auto *image = dynamic_cast<CQmrImage *>(m_engine.FindRenderObject(node));
   gfx::Point2F corners[4];
   if (image != nullptr && ResizeCorners(delta, handleNode, node, corners))
     image->ResizeToCorners(corners, final);
 }
 
-void CDirect2DHandler::ResizeContour(gfx::Point2F delta, CSvgNodeBase *handleNode,
-                                     CSvgNodeBase *node) {
-  auto *contour = dynamic_cast<CQmrTrendContour *>(FindRenderObject(node));
+void CHandleDragTool::ResizeContour(gfx::Point2F delta, CSvgNodeBase *handleNode,
+                                    CSvgNodeBase *node) {
+  auto *contour = dynamic_cast<CQmrTrendContour *>(m_engine.FindRenderObject(node));
   gfx::Point2F corners[4];
   if (contour != nullptr && ResizeCorners(delta, handleNode, node, corners))
     contour->ResizeToRect(corners);
 }
 
-void CDirect2DHandler::ResizePath(gfx::Point2F delta, CSvgNodeBase *handleNode,
-                                  CSvgNodeBase *node) {
-  auto *path = dynamic_cast<CQmrPath *>(FindRenderObject(node));
-  const CQmrObject *handleObject = FindRenderObject(handleNode);
+void CHandleDragTool::ResizePath(gfx::Point2F delta, CSvgNodeBase *handleNode, CSvgNodeBase *node) {
+  auto *path = dynamic_cast<CQmrPath *>(m_engine.FindRenderObject(node));
+  const CQmrObject *handleObject = m_engine.FindRenderObject(handleNode);
   if (path == nullptr || handleObject == nullptr)
     return;
   auto *pathNode = NodeCast<CSvgNodePath>(node);
   const int kind = pathNode != nullptr ? pathNode->GetExtType() : 0;
   const gfx::Point2F pointer{m_handleStart.x + delta.x, m_handleStart.y + delta.y};
-  if (node == handleNode && (m_nHitHandle == 11 || m_nHitHandle == 12) &&
+  if (node == handleNode && (m_engine.m_nHitHandle == 11 || m_engine.m_nHitHandle == 12) &&
       DrawingTool::IsArcPreset(kind)) {
-    path->MoveArcHandle(pointer, m_nHitHandle);
+    path->MoveArcHandle(pointer, m_engine.m_nHitHandle);
     return;
   }
-  if (node == handleNode && m_nHitHandle >= 100) {
-    path->MovePresetHandle(kind, m_handleStart, pointer, m_nHitHandle, CString(pathNode->Get_d()));
+  if (node == handleNode && m_engine.m_nHitHandle >= 100) {
+    path->MovePresetHandle(kind, m_handleStart, pointer, m_engine.m_nHitHandle,
+                           CString(pathNode->Get_d()));
     return;
   }
-  if (m_nHitHandle < 1 || m_nHitHandle > 8)
+  if (m_engine.m_nHitHandle < 1 || m_engine.m_nHitHandle > 8)
     return;
   const ResizeStep step = ComputeResizeStep(delta, handleObject->dragTrackerBox,
                                             KeepsLeastExtent(node) ? float(m_nMinimumExtent) : 0);
@@ -375,13 +397,13 @@ void CDirect2DHandler::ResizePath(gfx::Point2F delta, CSvgNodeBase *handleNode,
                                        step.grow);
 }
 
-void CDirect2DHandler::SnapshotGroupGeometry(CSvgNodeBase *node) {
-  CollectGroupNodes(node, node);
-  CQmrObject *owner = FindRenderObject(node);
+void CHandleDragTool::SnapshotGroupGeometry(CSvgNodeBase *node) {
+  m_engine.CollectGroupNodes(node, node);
+  CQmrObject *owner = m_engine.FindRenderObject(node);
   if (owner == nullptr)
     return;
   for (CSvgNodeBase *member : std::vector<CSvgNodeBase *>(owner->groupNodes)) {
-    CQmrObject *object = FindRenderObject(member);
+    CQmrObject *object = m_engine.FindRenderObject(member);
     if (object == nullptr)
       continue;
     if (auto *ellipse = dynamic_cast<CQmrEllipse *>(object)) {
@@ -416,21 +438,106 @@ void CDirect2DHandler::SnapshotGroupGeometry(CSvgNodeBase *node) {
   }
 }
 
-void CDirect2DHandler::BeginHandleDrag(gfx::Point2F point) {
-  CQmrObject *handleObject = FindRenderObject(m_pHandleNode);
+void CHandleDragTool::Press(gfx::Point2F point) {
+  CQmrObject *handleObject = m_engine.FindRenderObject(m_engine.m_pHandleNode);
   if (handleObject == nullptr)
     return;
-  m_handleStart = ViewToLocal(point, *handleObject);
+  m_handleStart = m_engine.ViewToLocal(point, *handleObject);
   // Every member's starting geometry is kept, one selected node or several: each step
   // scales from the start of the drag, not from the last step.
-  for (CSvgNodeBase *node : m_selection) {
-    if (CQmrObject *object = FindRenderObject(node)) {
+  for (CSvgNodeBase *node : m_engine.m_selection) {
+    if (CQmrObject *object = m_engine.FindRenderObject(node)) {
       object->dragTrackerBox = object->trackerBox;
       SnapshotGroupGeometry(node);
     }
   }
-  if (!IsSelected(m_pHandleNode)) {
+  if (!m_engine.IsSelected(m_engine.m_pHandleNode)) {
     handleObject->dragTrackerBox = handleObject->trackerBox;
-    SnapshotGroupGeometry(m_pHandleNode);
+    SnapshotGroupGeometry(m_engine.m_pHandleNode);
   }
+}
+
+bool CHandleDragTool::StepInNodeSpace(gfx::Point2F point, CSvgNodeBase *node, gfx::Point2F &last,
+                                      gfx::Point2F &now) {
+  const CQmrObject *object = m_engine.FindRenderObject(node);
+  gfx::Matrix3x2 toNode = object != nullptr ? object->renderTransform : gfx::Matrix3x2();
+  if (object == nullptr || !toNode.Invert())
+    return false;
+  last = toNode.TransformPoint(m_engine.m_lastPoint);
+  now = toNode.TransformPoint(point);
+  return true;
+}
+
+void CHandleDragTool::RotateNode(gfx::Point2F point, CSvgNodeBase *node, bool final) {
+  auto *g = NodeCast<CSvgNodeGbase>(node);
+  gfx::Point2F last, now;
+  if (g == nullptr || !StepInNodeSpace(point, node, last, now))
+    return;
+  const gfx::Point2F c{g->Get_pg_xcenter(), g->Get_pg_ycenter()};
+  double a = 0, b = 0;
+  if (!VectorAngle({last.x - c.x, last.y - c.y}, a) || !VectorAngle({now.x - c.x, now.y - c.y}, b))
+    return;
+  const float step = float(float(b - a) * 57.29577951308232);
+  g->Set_pg_rotation(
+      g->Get_pg_xscale() >= 0 ? g->Get_pg_rotation() + step : g->Get_pg_rotation() - step, final);
+}
+
+void CHandleDragTool::MoveRotationCentre(gfx::Point2F point, CSvgNodeBase *node, bool final) {
+  auto *g = NodeCast<CSvgNodeGbase>(node);
+  gfx::Point2F last, now;
+  if (g == nullptr || !StepInNodeSpace(point, node, last, now))
+    return;
+  g->Set_pg_xcenter(g->Get_pg_xcenter() + (now.x - last.x), final);
+  g->Set_pg_ycenter(g->Get_pg_ycenter() + (now.y - last.y), final);
+}
+
+void CHandleDragTool::Move(gfx::Point2F point, bool final) {
+  const int h = m_engine.m_nHitHandle;
+  m_engine.PrepareLinkSelectionForMove();
+  for (CSvgNodeBase *n : std::vector<CSvgNodeBase *>(m_engine.m_selection)) {
+    const int type = n->Get_pg_type();
+    if (type == DEF_NODE_SYMBOL || IsLockedShape(n))
+      continue;
+    auto *poly = dynamic_cast<CQmrPolygon *>(m_engine.FindRenderObject(n));
+    if (n == m_engine.m_pHandleNode && poly != nullptr && poly->pointEditing &&
+        (type == DEF_NODE_POLYLINE || type == DEF_NODE_POLYGON)) {
+      // A vertex drag moves that one point and ends the step for the whole selection.
+      poly->MovePointHandle(point, m_engine.m_lastPoint, h, final,
+                            (m_engine.m_nInputFlags & kInputAlt) != 0);
+      m_engine.UpdateAttachedLinks(n, final, false);
+      return;
+    }
+    CSvgNodeBase *target =
+        m_engine.m_bHandleOnGroup && m_engine.m_pHandleNode != nullptr ? m_engine.m_pHandleNode : n;
+    if (IsLockedShape(target))
+      continue;
+    if (h == 13) {
+      RotateNode(point, target, final);
+    } else if (h == 14) {
+      MoveRotationCentre(point, target, final);
+    } else if (h == 15 || h == 16) {
+      if (auto *line = dynamic_cast<CQmrLine *>(m_engine.FindRenderObject(target)))
+        line->MoveEndPoint(int(point.x), int(point.y), h);
+    } else if ((h >= 1 && h <= 12) || (h >= 21 && h <= 28) ||
+               (h >= 100 && target->Get_pg_type() == DEF_NODE_PATH)) {
+      const int targetType = target->Get_pg_type();
+      // Instances and texts keep their size; a link line follows its ends.
+      if (IsLinkLine(target) ||
+          (h <= 12 && (targetType == DEF_NODE_USE || targetType == DEF_NODE_TEXT)))
+        continue;
+      const CQmrObject *handleObject = m_engine.FindRenderObject(m_engine.m_pHandleNode);
+      if (handleObject == nullptr)
+        continue;
+      const gfx::Point2F local = m_engine.ViewToLocal(point, *handleObject);
+      ResizeNode({local.x - m_handleStart.x, local.y - m_handleStart.y}, target, target, final);
+    }
+  }
+  for (CSvgNodeBase *n : m_engine.m_selection)
+    if (auto *line =
+            IsLinkLine(n) ? dynamic_cast<CQmrPolygon *>(m_engine.FindRenderObject(n)) : nullptr)
+      line->movesWhole = false;
+}
+
+void CHandleDragTool::Release(gfx::Point2F point) {
+  Move(point, true);
 }
