@@ -4,7 +4,7 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "sdk/core/Geometry.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RenderProjectServices.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"

@@ -2,7 +2,7 @@
 // pointer, moves size it, the release finishes it; the editor keys that end or drop one.
 #include "platform/Ui.h"
 #include "sdk/project/DataEventHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RenderProjectServices.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/PresetShape.h"

@@ -6,7 +6,7 @@
 #include "platform/Ui.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/project/DataLogicHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RenderProjectServices.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrPolygon.h"
@@ -77,7 +77,7 @@ void ShowRefusal(const CString &start, const CString &end) {
 }
 
 // The task module of that name (task ids are kept in lower case); null for none.
-TaskStruct *FindTaskModule(CQMRProject *project, CString name) {
+TaskStruct *FindTaskModule(CRenderProjectServices *project, CString name) {
   if (project == nullptr || name.IsEmpty())
     return nullptr;
   name.MakeLower();
@@ -247,7 +247,7 @@ namespace {
 
 // Between instances and link lines: a logic link asks for its transfer properties; otherwise
 // the two ends must be of one type, whose task module decides.
-LinkAction TypeRule(CQMRProject *project, CSvgNodePgLink *link, CSvgNodeBase *start,
+LinkAction TypeRule(CRenderProjectServices *project, CSvgNodePgLink *link, CSvgNodeBase *start,
                     CSvgNodeBase *end) {
   if (TypeText(link) == u"logic_svg")
     return LinkAction::Dialog;
@@ -268,7 +268,7 @@ LinkAction TypeRule(CQMRProject *project, CSvgNodePgLink *link, CSvgNodeBase *st
 }
 
 // Between two pins: interface pins by their interfaces, data pins by type and shape.
-LinkAction PinRule(CQMRProject *project, CSvgNodePgLink *link, CSvgNodePgPin *start,
+LinkAction PinRule(CRenderProjectServices *project, CSvgNodePgLink *link, CSvgNodePgPin *start,
                    CSvgNodePgPin *end, CSvgNodeUse *endUse) {
   if (start == nullptr || end == nullptr)
     return LinkAction::Bend;

@@ -1,7 +1,7 @@
 // The engine's pointer in operation mode: presses, releases, hovering, moves and the wheel
 // run the script handlers of the node under the pointer and bubble them to its ancestors,
 // and the cursor shows a hand over anything that reacts to a click.
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RenderProjectServices.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrText.h"
 #include "sdk/svg/SvgEvent.h"

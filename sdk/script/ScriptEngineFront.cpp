@@ -1,7 +1,7 @@
 #include "sdk/script/ScriptEngineFront.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/script/ScriptProjectServices.h"
 #include "sdk/svg/ScriptText.h"
 
 namespace {
@@ -12,12 +12,12 @@ void ShowBox(const char16_t *text) {
 
 } // namespace
 
-ScriptEngineFront::ScriptEngineFront(CQMRProject *project, bool javaScript)
+ScriptEngineFront::ScriptEngineFront(CScriptProjectServices *project, bool javaScript)
     : m_pProject(project), m_bJavaScript(javaScript) {}
 
 ScriptEngineFront::~ScriptEngineFront() = default;
 
-void ScriptEngineFront::SetLoadedProject(CQMRProject *project) {
+void ScriptEngineFront::SetLoadedProject(CScriptProjectServices *project) {
   m_bProjectLoaded = project != nullptr;
   if (project != nullptr)
     m_pProject = project;
