@@ -61,7 +61,7 @@ public:
 
 // A runtime window showing its page, without render engine.
 struct RuntimeWindow : IDrawScrollView {
-  void SetProject(CQMRProject *) override {}
+  void SetProject(CViewProjectServices *) override {}
   IDirect2DHandler *CreateRenderEngine() override { return nullptr; }
   void DetachPage(CSvgHandler *) override {}
   CSvgHandler *GetPage() const override { return page; }

@@ -36,7 +36,7 @@ namespace {
 // The page window as the table sees it.
 class OwnerView : public IDrawScrollView {
 public:
-  void SetProject(CQMRProject *) override {}
+  void SetProject(CViewProjectServices *) override {}
   IDirect2DHandler *CreateRenderEngine() override { return nullptr; }
   void DetachPage(CSvgHandler *) override {}
   bool GetEditMode() const override { return editMode; }

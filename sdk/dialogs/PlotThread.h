@@ -10,6 +10,7 @@
 
 class CDlgMathTable;
 class CDlgPlot;
+class CQMRProject;
 
 class CPlotThread : public IWindowThread {
 public:

@@ -1,6 +1,7 @@
 #include "sdk/project/CreationRecords.h"
 
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RequestTable.h"
+#include "sdk/script/ScriptProjectServices.h"
 #include "sdk/svg/SvgNodeEllipse.h"
 #include "sdk/svg/SvgNodeImage.h"
 #include "sdk/svg/SvgNodeLine.h"
@@ -250,7 +251,7 @@ CX3DNodeBase *Make3DTerrainRecord(const char16_t *id, float size, float subdivis
   return Place(terrain, id, x, y, z);
 }
 
-void PostCreateRecord(CQMRProject &project, CSvgHandler *page, CSvgNodeBase *record) {
+void PostCreateRecord(CScriptProjectServices &project, CSvgHandler *page, CSvgNodeBase *record) {
   if (page == nullptr) {
     FreeCreationRecord(record);
     return;
@@ -258,7 +259,7 @@ void PostCreateRecord(CQMRProject &project, CSvgHandler *page, CSvgNodeBase *rec
   project.PostRequest(kRequestCreateAsync, record, nullptr, nullptr, page);
 }
 
-void PostCreate3DRecord(CQMRProject &project, CX3DHandler *page, CX3DNodeBase *record) {
+void PostCreate3DRecord(CScriptProjectServices &project, CX3DHandler *page, CX3DNodeBase *record) {
   if (page == nullptr) {
     FreeCreationRecord(record);
     return;

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class CQMRProject;
+class CScriptProjectServices;
 class CSvgHandler;
 class CSvgNodeBase;
 class CX3DHandler;
@@ -59,10 +59,11 @@ CX3DNodeBase *Make3DTextRecord(const char16_t *id, const char16_t *text, const c
 CX3DNodeBase *Make3DTerrainRecord(const char16_t *id, float size, float subdivision, float x,
                                   float y, float z);
 
-// Posts request 22 (215) with the record for the page and returns at once; the request owns
+// Posts request 22 (215) with the record for the page to the project (as its script functions
+// and the creation exports hold it) and returns at once; the request owns
 // the record. Without a page the record is freed and nothing is posted.
-void PostCreateRecord(CQMRProject &project, CSvgHandler *page, CSvgNodeBase *record);
-void PostCreate3DRecord(CQMRProject &project, CX3DHandler *page, CX3DNodeBase *record);
+void PostCreateRecord(CScriptProjectServices &project, CSvgHandler *page, CSvgNodeBase *record);
+void PostCreate3DRecord(CScriptProjectServices &project, CX3DHandler *page, CX3DNodeBase *record);
 // Frees a record with its children.
 void FreeCreationRecord(CSvgNodeBase *record);
 void FreeCreationRecord(CX3DNodeBase *record);

@@ -25,6 +25,12 @@ enum class RequestState {
   TimedOut, // the poster stopped waiting; the request may still run later
 };
 
+// What a poster that waited learns: the state and, once done, the request's result.
+struct RequestOutcome {
+  RequestState state;
+  std::any result;
+};
+
 // Shared by a poster and its request, so that whichever lets go last frees it: a poster that
 // stops waiting leaves the worker a valid place to write its result. The first completion
 // counts; later ones are ignored.

@@ -10,7 +10,9 @@
 #include "sdk/project/ProjectNetwork.h"
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/SoundList.h"
+#include "sdk/project/ViewProjectServices.h"
 #include "sdk/project/ViewWindows.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 #include <any>
 #include <atomic>
@@ -67,7 +69,10 @@ struct PopupTrendStruct {
   std::unique_ptr<IDlgDBTrend> pWindow;
 };
 
-class CQMRProject : public CDBProjectServices, public CPageProjectServices {
+class CQMRProject : public CDBProjectServices,
+                    public CPageProjectServices,
+                    public CViewProjectServices,
+                    public CScriptProjectServices {
 public:
   // A message as it was reported.
   struct Report {
@@ -96,38 +101,35 @@ public:
   ~CQMRProject() override;
 
   void *GetHostWindow() const { return m_pHostWindow; }
-  bool HasWorker() const { return m_bHasWorker; }
+  bool HasWorker() const override { return m_bHasWorker; }
   bool IsWorkerThread() const;
   // True on the worker and on a thread that holds the worker parked in a rendezvous: either
   // may run what a waiting thread posted for the worker.
-  bool HoldsWorker() const;
+  bool HoldsWorker() const override;
 
   // Queues a request for the worker, copying the arguments that its code copies, and wakes
   // the worker; never waits for it. False when the queue is full: the request is refused
   // (its completion says so, its copies and owned template are freed) and reported.
   bool PostRequest(int code, const void *first, const void *second, const void *third,
                    const void *target, void *result = nullptr,
-                   std::shared_ptr<RequestCompletion> completion = nullptr);
+                   std::shared_ptr<RequestCompletion> completion = nullptr) override;
   // Posts a request and waits for it at most timeout milliseconds; the UI thread answers the
   // worker's message boxes meanwhile. On the worker the request runs at once; without a
   // worker the caller executes the queue up to its own request. A poster that times out
   // gets TimedOut and leaves the request to run later.
-  struct RequestOutcome {
-    RequestState state;
-    std::any result;
-  };
+  using RequestOutcome = ::RequestOutcome;
   RequestOutcome SendRequest(int code, const void *first, const void *second, const void *third,
                              const void *target, std::uint32_t timeout = qm::INFINITE,
-                             void *result = nullptr);
+                             void *result = nullptr) override;
   // A rendezvous: parks the worker (after emptying the queue for codes 29 and 68) while part
   // runs on the calling thread, then releases it. Without a worker, or on the worker, the
   // caller executes the queue first and runs part itself. False, and part is not run, when
   // the request was dropped or refused.
-  bool Rendezvous(int code, const std::function<void()> &part);
+  bool Rendezvous(int code, const std::function<void()> &part) override;
   // Runs call on the UI thread and waits for it. Called on the worker, the UI thread holds the
   // worker for the call (HoldsWorker), so what the call runs on the worker runs in place
   // instead of waiting for the worker that waits for it.
-  void InvokeOnUiThreadHoldingWorker(const std::function<void()> &call);
+  void InvokeOnUiThreadHoldingWorker(const std::function<void()> &call) override;
   // The next request to execute, merging runs of redraws, resizes and wheel turns at the
   // head of the queue; null when the queue is empty.
   std::unique_ptr<ProjectRequest> PopRequest();
@@ -140,10 +142,10 @@ public:
   void ClearRequests();
   // The same for the queued requests aimed at that target (a window about to go), so that
   // none runs on it later.
-  void DropRequestsFor(const void *target);
+  void DropRequestsFor(const void *target) override;
   // Executes queued requests on the caller until the queue is empty; the number executed.
   // For a project without a worker.
-  int ExecutePendingRequests();
+  int ExecutePendingRequests() override;
   std::size_t GetQueuedRequestCount() const;
 
   // What one pass of the worker loop did.
@@ -173,8 +175,8 @@ public:
   // only (request 123 and the worker loop).
   void RuntimeTick();
   // The runtime flag: while set the worker runs the runtime tick every update period.
-  bool GetRuntimeFlag() const { return m_bRuntime.load(); }
-  void SetRuntimeFlag(bool on);
+  bool GetRuntimeFlag() const override { return m_bRuntime.load(); }
+  void SetRuntimeFlag(bool on) override;
   // The update period in milliseconds; a pass runs the tick when more time than this passed
   // since the last tick (a negative period ticks in every pass).
   int GetUpdatePeriod() const { return m_nUpdatePeriod.load(); }
@@ -184,22 +186,22 @@ public:
   void SetAutoSaveMode(bool on) { m_bAutoSaveMode.store(on); }
   // Set once the project's copy list holds something to paste.
   bool GetEnablePaste() const { return m_bEnablePaste.load(); }
-  void SetEnablePaste(bool on) { m_bEnablePaste.store(on); }
+  void SetEnablePaste(bool on) override { m_bEnablePaste.store(on); }
   // The copy list that every view of the project pastes: the copy buffer of the last copy or
   // cut (null: nothing). Holders keep the copies alive.
-  std::shared_ptr<const CSvgCopyBuffer> GetCopyList() const {
+  std::shared_ptr<const CSvgCopyBuffer> GetCopyList() const override {
     std::lock_guard lock(m_copyMutex);
     return m_pCopyList;
   }
-  void SetCopyList(std::shared_ptr<const CSvgCopyBuffer> list) {
+  void SetCopyList(std::shared_ptr<const CSvgCopyBuffer> list) override {
     std::lock_guard lock(m_copyMutex);
     m_pCopyList = std::move(list);
   }
   // The project's side of a task operation mode change: modes 0 to 2 stop the runtime tick,
   // mode 3 starts it; a negative or higher mode leaves it.
-  void SetTaskOperationMode(int mode, int stepCount, bool wait);
+  void SetTaskOperationMode(int mode, int stepCount, bool wait) override;
   // Calls the named task module's ExecuteFunction with the argument text.
-  void ExecuteTaskFunction(const CString &name, const CString &argument);
+  void ExecuteTaskFunction(const CString &name, const CString &argument) override;
   // Takes the queued variable lookups and reshapes (requests 118 to 120) out of the queue and
   // executes them on the calling thread, which must hold the worker up (or be it); the number
   // executed. A task thread that waits for one inside a callback goes on.
@@ -207,30 +209,30 @@ public:
 
   // Makes a view of the given type on a window of the host and appends it to the view list;
   // its window comes from the registered factory. Called while the worker is parked.
-  CQMRView *CreateView(void *window, int type = 0);
+  CQMRView *CreateView(void *window, int type = 0) override;
   // Takes the view out of the list (clearing the active view when it is this one) and
   // destroys it, listed or not. Null does nothing.
-  void RemoveView(CQMRView *view);
-  std::vector<CQMRView *> GetViews() const;
+  void RemoveView(CQMRView *view) override;
+  std::vector<CQMRView *> GetViews() const override;
   // Every 3D view of the document forgets what it drew of the subtree at node, which is about
   // to be deleted.
-  void SendDeleteMessage(CX3DHandler *document, CX3DNodeBase *node);
+  void SendDeleteMessage(CX3DHandler *document, CX3DNodeBase *node) override;
   CQMRView *GetActiveView() const { return m_pActiveView.load(); }
   void SetActiveView(CQMRView *view) { m_pActiveView.store(view); }
   // The runtime pop-up window, made by the view layer; the project owns it.
-  void SetRuntimeView(std::unique_ptr<IRuntimView> view);
-  IRuntimView *GetRuntimeView() const;
+  void SetRuntimeView(std::unique_ptr<IRuntimView> view) override;
+  IRuntimView *GetRuntimeView() const override;
   // Every view and every child view of the runtime window lets go of the page; called before
   // a page is destroyed.
   void DetachPageFromViews(CSvgHandler *page);
 
   // The page-file handlers: the project's pages, style resources, logic and HMI libraries,
   // global definitions, and the pages that belong to no project file.
-  CDataPageHandler &GetPageHandler() { return *m_pageHandler; }
+  CDataPageHandler &GetPageHandler() override { return *m_pageHandler; }
   CDataResourceHandler &GetResourceHandler() { return *m_resourceHandler; }
-  CDataLogicHandler &GetLogicHandler() { return *m_logicHandler; }
+  CDataLogicHandler &GetLogicHandler() override { return *m_logicHandler; }
   CDataHmiHandler &GetHmiHandler() { return *m_hmiHandler; }
-  CDataGlobalHandler &GetGlobalHandler() { return *m_globalHandler; }
+  CDataGlobalHandler &GetGlobalHandler() override { return *m_globalHandler; }
   CDataPageHandler &GetExternalPageHandler() { return *m_externalPageHandler; }
 
   // Hands a message and the text naming the object concerned (an id, "#" and an id, or empty)
@@ -266,14 +268,14 @@ public:
   // Replaces the engines given; a null one keeps the present engine.
   void SetScriptEngines(std::unique_ptr<CScriptParsing> event, std::unique_ptr<CScriptParsing> task,
                         std::unique_ptr<CScriptParsingJS> javaScript);
-  CTaskManager &GetTaskManager() { return *m_taskManager; }
+  CTaskManager &GetTaskManager() override { return *m_taskManager; }
   // The task manager's task objects and task time steps, as pages ask for them.
   CSvgNodeBase *FindTaskObject(const CString &id) const override;
   bool AddTaskObject(const CString &taskId, CSvgNodeBase *node) override;
   bool DeleteTaskObject(const CString &taskId, CSvgNodeBase *node) override;
   double *GetTaskTimeStep(const CString &taskId) override;
   // The functions that scripts may call; the Lua engines publish them at each initialisation.
-  CFunctionHandler &GetFunctionHandler() { return *m_pFunctionHandler; }
+  CFunctionHandler &GetFunctionHandler() override { return *m_pFunctionHandler; }
   // The values the array library has handed to scripts. That library, a layer above, makes the
   // list on first use with its own deleter; closing the project frees the list and its values.
   using VarixListPtr = std::unique_ptr<CVarixList, void (*)(CVarixList *)>;
@@ -287,7 +289,7 @@ public:
   // as the last project time. Safe on any thread.
   std::uint64_t GetCurrentTime() override;
   // The last project time as "yyyy-mm-dd hh:mm:ss.mmm" in UTC, without taking a new one.
-  CString FormatCurrentTime() const;
+  CString FormatCurrentTime() const override;
   // Asks whether to change the time mode ("System Time" exactly selects system time) when it
   // differs; on Yes it switches (elapsed time starts again at zero) and clears the trends of
   // every page of both page handlers. False when the user declined; true otherwise.
@@ -405,23 +407,23 @@ public:
   // The drawing tool the host selected (-1 none) with its item and source texts; the host's
   // callback hears every reset of the tool (with the project). Safe on any thread.
   using SelectToolCallBack = void (*)(int tool, CQMRProject *project);
-  int GetSelectTool() const { return m_nSelectTool.load(); }
+  int GetSelectTool() const override { return m_nSelectTool.load(); }
   void SetSelectTool(int tool, const CString &item, const CString &source);
-  CString GetSelectToolItem() const;
-  CString GetSelectToolSource() const;
+  CString GetSelectToolItem() const override;
+  CString GetSelectToolSource() const override;
   void SetCallBackSelectToolBar(SelectToolCallBack callback) {
     m_pSelectToolCallBack.store(callback);
   }
   // Tool -1, told to the host's callback.
-  void ResetSelectTool();
+  void ResetSelectTool() override;
   // The 3D drawing tool (-1 none); its reset is told to the host's 3D callback.
   using Select3DToolCallBack = void (*)(int tool);
-  int GetSelect3DTool() const { return m_nSelect3DTool.load(); }
+  int GetSelect3DTool() const override { return m_nSelect3DTool.load(); }
   void SetSelect3DTool(int tool) { m_nSelect3DTool.store(tool); }
   void SetCallBackSelect3DToolBar(Select3DToolCallBack callback) {
     m_pSelect3DToolCallBack.store(callback);
   }
-  void ResetSelect3DTool();
+  void ResetSelect3DTool() override;
   // The host's selection notices: a 2D page's selection (the selected nodes and null, or null
   // and one node), a node and the variable path chosen for a watch table, and a 3D node picked
   // in a 3D view. Each slot is replaced whole; null stops the notices.
@@ -435,12 +437,12 @@ public:
   }
   // Tell the host, when it listens. The selection reaches it as a list view that lasts until
   // the next selection notice.
-  void NotifySelectEvent(const std::vector<CSvgNodeBase *> *selection, CSvgNodeBase *node);
-  void NotifyAddTable(CSvgNodeBase *node, const CString &path);
-  void NotifySelectEvent3D(CX3DNodeBase *node);
+  void NotifySelectEvent(const std::vector<CSvgNodeBase *> *selection, CSvgNodeBase *node) override;
+  void NotifyAddTable(CSvgNodeBase *node, const CString &path) override;
+  void NotifySelectEvent3D(CX3DNodeBase *node) override;
   // The last wheel turn of an operation-mode page view, read by scripts.
-  float GetMouseWheelDelta() const { return m_fMouseWheelDelta.load(); }
-  void SetMouseWheelDelta(float delta) { m_fMouseWheelDelta.store(delta); }
+  float GetMouseWheelDelta() const override { return m_fMouseWheelDelta.load(); }
+  void SetMouseWheelDelta(float delta) override { m_fMouseWheelDelta.store(delta); }
 
   // ---- Windows, zoom and pan of the views by id, and the pointer, for scripts.
   // Views are found by their view id: the first view of the list whose id equals the text.
@@ -448,23 +450,23 @@ public:
   // (x, y) (cut to integers) with the size of its window definition (1920 by 1080 without
   // one), shows it and shows the page file there, loading it first when needed; close hides
   // the pop-up frame and lets a 2D view drop its page; move moves the pop-up frame.
-  void OpenWindow(const CString &windowId, float x, float y, const CString &pageFile);
-  void CloseWindow(const CString &windowId);
-  void MoveWindow(const CString &windowId, float x, float y);
+  void OpenWindow(const CString &windowId, float x, float y, const CString &pageFile) override;
+  void CloseWindow(const CString &windowId) override;
+  void MoveWindow(const CString &windowId, float x, float y) override;
   // Zoom x of a 2D view with its engine; 1 for any other view with the id, 0 for none.
-  float GetZoomScale(const CString &viewId);
+  float GetZoomScale(const CString &viewId) override;
   // Both zooms of a 2D view's engine, then a frame asked for; other views are left.
-  void SetZoomScale(const CString &viewId, float zoom);
+  void SetZoomScale(const CString &viewId, float zoom) override;
   // The pan of a 2D view's engine, without a redraw; (0, 0) read for any other view.
-  void SetMoveCanvas(const CString &viewId, float x, float y);
-  void GetMoveCanvas(const CString &viewId, float &x, float &y);
+  void SetMoveCanvas(const CString &viewId, float x, float y) override;
+  void GetMoveCanvas(const CString &viewId, float &x, float &y) override;
   // The placement of the first window definition whose id equals the text, each value cut
   // to an integer before the sums; false with four zeros for none.
-  bool GetWindowRectByName(const CString &windowId, WindowRect &rect);
+  bool GetWindowRectByName(const CString &windowId, WindowRect &rect) override;
   // The client position of the last pointer move or left press in a page window of the
   // project, kept as one value so a reader never mixes two events; (0, 0) before any.
-  void SetLastPointerPosition(int x, int y);
-  void GetLastPointerPosition(int &x, int &y) const;
+  void SetLastPointerPosition(int x, int y) override;
+  void GetLastPointerPosition(int &x, int &y) const override;
 
   // ---- Loading, closing and autosaving.
   // Opens the project file (its "~" copy instead when one exists and the user says so), in
@@ -493,7 +495,7 @@ public:
   // one under a new name (likewise; true when it was saved), and find a document.
   CSvgHandler *LoadFileOfKind(int kind, const CString &fileName);
   bool SaveAsFileOfKind(int kind, const CString &newName, const CString &currentName);
-  CSvgHandler *GetHandlerOfKind(int kind, const char16_t *fileName);
+  CSvgHandler *GetHandlerOfKind(int kind, const char16_t *fileName) override;
 
   // ---- The project file: the index of the project's files and windows.
   // The full name of the project file, the project type (pg-classname) and name (pg-project).
@@ -511,7 +513,7 @@ public:
   // False when a text of the root does not fit the project information (reported).
   bool ParseProjectFile(const pugi::xml_node &node);
   // The runtime windows in the order they were read or added; worker only.
-  std::vector<std::unique_ptr<CSvgNodePgWindow>> &GetRuntimeWindowList() {
+  std::vector<std::unique_ptr<CSvgNodePgWindow>> &GetRuntimeWindowList() override {
     return m_runtimeWindows;
   }
   // The first runtime window of that id; null when none. Safe on any thread.
@@ -545,7 +547,7 @@ public:
   void NotifyDelete(CSvgHandler *document, const CString &id, const CString &kind, void *extra);
 
   // The project database. Its worker runs on a thread of its own when the project has one.
-  CDBManager &GetDBManager() { return *m_dbManager; }
+  CDBManager &GetDBManager() override { return *m_dbManager; }
   // The network owner; null when the project has none.
   IProjectNetwork *GetNetwork() { return m_network.get(); }
   bool IsSystemTimeMode() override { return GetTimeMode() == 1; }
@@ -565,7 +567,7 @@ public:
   // Puts the page (loading it into the project when it is not there) into the view.
   void ChangePicture(const CString &viewId, const CString &fileName);
   // Appends a window record of the page and size; the project becomes modified.
-  void AddRuntimeWindow(const CString &fileName, float width, float height);
+  void AddRuntimeWindow(const CString &fileName, float width, float height) override;
   // Sets both rectangles of the first window record with that id (and the runtime view's child
   // window); false for none. Safe on any thread, as GetWindowRectByName.
   bool SetWindowRectByName(const CString &id, int x, int y, int width, int height);
@@ -573,7 +575,7 @@ public:
   // already (it is shown again) or could not be made.
   bool ShowRuntimeView(void *parent);
   // Every 2D view (runtime child views first) showing the document drops its render objects.
-  void ResetRenderObjects(CSvgHandler *document);
+  void ResetRenderObjects(CSvgHandler *document) override;
   // The 2D view's window reloads its page; so do the runtime view's child views showing it.
   void ReloadPicture(CQMRView *view);
   // Views whose windows hold a table window bound to the node close it (on the UI thread).
@@ -603,11 +605,11 @@ public:
 
   // ---- Sounds, played on the worker (requests 97 to 99 and scripts).
   // Plays the file as a sound of its own, restarting it when it plays already.
-  void PlaySoundX(const CString &path);
+  void PlaySoundX(const CString &path) override;
   // Stops the sound of that file; the empty text stops every sound.
-  void StopSoundX(const CString &path);
+  void StopSoundX(const CString &path) override;
   // The volume of every sound now and later (CSoundList::SetVolume).
-  void SetVolumeX(int volume);
+  void SetVolumeX(int volume) override;
   CSoundList &GetSoundList() { return m_soundList; }
 
   // ---- Pop-up database trend windows, made and destroyed on the host's UI thread while the
@@ -644,16 +646,16 @@ public:
   // thread, else posted to it.
   void CloseToolWindows();
   // Calls the task module's help entry with the text when the task exists and has one.
-  void ShowTaskHelp(const CString &id, const CString &text);
+  void ShowTaskHelp(const CString &id, const CString &text) override;
   // The last pointer position over a view in screen pixels, as the views record it; packed
   // with x in the low 32 bits and y in the high ones. Safe on any thread.
-  void SetPointerPosition(int x, int y);
-  void GetPointerPosition(int &x, int &y) const;
+  void SetPointerPosition(int x, int y) override;
+  void GetPointerPosition(int &x, int &y) const override;
   std::int64_t GetPointerPositionPacked() const { return m_nPointerPosition.load(); }
   // Runs a command on the page of that name at once on the calling thread: a call
   // "[object id.]function(arguments)" or an assignment "name=value" (ScriptCommand.h); no such
   // page, an unknown command and a call that is no name with literal values are reported.
-  void ExecuteString(const CString &page, const CString &text);
+  void ExecuteString(const CString &page, const CString &text) override;
 
 private:
   // The executor: the edit guard of a code, and one function per family of codes

@@ -41,7 +41,7 @@ public:
     int shown = -1;
   };
   struct Window : IDrawScrollView, IDirect2DHandler {
-    void SetProject(CQMRProject *) override {}
+    void SetProject(CViewProjectServices *) override {}
     IDirect2DHandler *CreateRenderEngine() override {
       ++engines;
       engine = true;
@@ -83,7 +83,7 @@ public:
     int resets = 0;
   };
   struct Window3D : IDraw3DView, IOpenGLHandler {
-    void SetProject(CQMRProject *) override {}
+    void SetProject(CViewProjectServices *) override {}
     IOpenGLHandler *CreateRenderer() override {
       renderer = true;
       return this;

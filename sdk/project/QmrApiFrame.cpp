@@ -86,17 +86,17 @@ bool CheckTextLength(CQMRProject &project, const char16_t *exportName, const cha
   return false;
 }
 
-CQMRProject::RequestOutcome SendBounded(CQMRProject &project, const char16_t *timeoutText, int code,
-                                        const void *first, const void *second, const void *third,
-                                        const void *target) {
-  CQMRProject::RequestOutcome outcome =
+RequestOutcome SendBounded(CViewProjectServices &project, const char16_t *timeoutText, int code,
+                           const void *first, const void *second, const void *third,
+                           const void *target) {
+  RequestOutcome outcome =
       project.SendRequest(code, first, second, third, target, GetBoundedWaitLimit());
   if (outcome.state == RequestState::TimedOut)
     project.ReportMessage(timeoutText, CString());
   return outcome;
 }
 
-bool RunOnWorker(CQMRProject *project, const std::function<void()> &work) {
+bool RunOnWorker(CViewProjectServices *project, const std::function<void()> &work) {
   // The worker itself, or the thread it is parked for, runs the work in place.
   if (project == nullptr || project->HoldsWorker()) {
     work();

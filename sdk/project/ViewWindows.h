@@ -12,7 +12,7 @@
 #include <vector>
 
 class CDBManager;
-class CQMRProject;
+class CViewProjectServices;
 class CQMRView;
 class CSvgHandler;
 class CSvgNodeBase;
@@ -204,7 +204,7 @@ public:
 class IDrawScrollView : public IViewFrame {
 public:
   virtual ~IDrawScrollView() = default;
-  virtual void SetProject(CQMRProject *project) = 0;
+  virtual void SetProject(CViewProjectServices *project) = 0;
   // Makes the window's render engine, which the window owns, and returns it.
   virtual IDirect2DHandler *CreateRenderEngine() = 0;
   // Lets go of the page (and whatever it drew of it) when the window shows it.
@@ -353,7 +353,7 @@ public:
 class IDraw3DView : public IViewFrame {
 public:
   virtual ~IDraw3DView() = default;
-  virtual void SetProject(CQMRProject *project) = 0;
+  virtual void SetProject(CViewProjectServices *project) = 0;
   // Makes the window's renderer, which the window owns, and returns it.
   virtual IOpenGLHandler *CreateRenderer() = 0;
   // The 3D page the window shows; null when none.
@@ -488,7 +488,9 @@ public:
   virtual std::unique_ptr<IDlgRuntimeDebug> CreateRuntimeDebug() { return nullptr; }
   // The project's runtime view, made and shown: a child of parent when given, else a pop-up
   // window with a caption. Null where there is none.
-  virtual std::unique_ptr<IRuntimView> CreateRuntimeView(CQMRProject *, void *) { return nullptr; }
+  virtual std::unique_ptr<IRuntimView> CreateRuntimeView(CViewProjectServices *, void *) {
+    return nullptr;
+  }
   // The pop-up frame (dialog 1004) of a view, not shown yet; null where there is none.
   virtual std::unique_ptr<IPopupDialog> CreatePopupDialog(void *) { return nullptr; }
   // The project's equation editor on the host's window parent, not shown yet; null where

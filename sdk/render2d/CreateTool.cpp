@@ -3,7 +3,7 @@
 #include "sdk/render2d/CreateTool.h"
 #include "platform/Ui.h"
 #include "sdk/project/DataEventHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RenderProjectServices.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/LinkTool.h"

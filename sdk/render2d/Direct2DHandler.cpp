@@ -7,7 +7,7 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "sdk/core/Geometry.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RenderProjectServices.h"
 #include "sdk/render2d/BandTool.h"
 #include "sdk/render2d/CreateTool.h"
 #include "sdk/render2d/HandleDragTool.h"

@@ -32,7 +32,8 @@ class CCreateTool;
 class CHandleDragTool;
 class CLinkTool;
 class CPageHistory;
-class CQMRProject;
+class CRenderProjectServices;
+class CQmrEllipse;
 class CQmrText;
 class CQmrTrend;
 class CScrollBarDragTool;
@@ -59,11 +60,11 @@ public:
   void Resize(std::uint32_t width, std::uint32_t height);
   // Screen resolution / 96, set by the view (1 by default).
   void SetDpiFactor(double factor) { m_dDpiFactor = factor; }
-  void SetProject(CQMRProject *project) { m_pProject = project; }
+  void SetProject(CRenderProjectServices *project) { m_pProject = project; }
   // The window that shows the engine's page (null: none): a pasted image is made through it,
   // the arrow keys move its selection and Delete posts its deletion.
   void SetOwnerView(IDrawScrollView *view) { m_pOwnerView = view; }
-  CQMRProject *GetProject() const override { return m_pProject; }
+  CRenderProjectServices *GetProject() const override { return m_pProject; }
   // Attaches a page (null: nothing to draw, with a warning); the render objects go.
   void SetSvgHandler(CSvgHandler *handler);
   CSvgHandler *GetSvgHandler() const override { return m_pSvgHandler; }
@@ -415,7 +416,7 @@ private:
   std::int64_t m_nBlinkElapsed = 0;
   bool m_bBlink = false;
   // Owners.
-  CQMRProject *m_pProject = nullptr;
+  CRenderProjectServices *m_pProject = nullptr;
   bool m_bRuntimePanWheel = false;
   float m_fBackground[3] = {0.25f, 0.25f, 0.25f};
   bool m_bRendering = false;

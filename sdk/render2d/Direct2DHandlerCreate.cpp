@@ -1,7 +1,7 @@
 // The engine's drawing tools: the table of the tools by number, the press, moves and release
 // handed to the active one, and the editor keys that end or drop what it makes.
 #include "sdk/project/DataEventHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RenderProjectServices.h"
 #include "sdk/render2d/BandTool.h"
 #include "sdk/render2d/CreateTool.h"
 #include "sdk/render2d/Direct2DHandler.h"

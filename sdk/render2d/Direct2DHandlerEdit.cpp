@@ -3,7 +3,7 @@
 // band, and the release finishes the drag or selects by the band.
 #include "platform/Ui.h"
 #include "sdk/project/EditTargets.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RenderProjectServices.h"
 #include "sdk/render2d/BandTool.h"
 #include "sdk/render2d/CreateTool.h"
 #include "sdk/render2d/Direct2DHandler.h"

@@ -5,7 +5,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/project/DataEventHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RenderProjectServices.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrText.h"
 #include "sdk/svg/SvgHandler.h"

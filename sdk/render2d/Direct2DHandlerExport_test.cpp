@@ -157,7 +157,7 @@ TEST(Direct2DHandlerExportTest, AFileThatCannotBeWrittenFailsWithAReportAndNoFil
 
 // The window of the engine as far as a paste asks it.
 struct OwnerView : IDrawScrollView {
-  void SetProject(CQMRProject *) override {}
+  void SetProject(CViewProjectServices *) override {}
   IDirect2DHandler *CreateRenderEngine() override { return nullptr; }
   void DetachPage(CSvgHandler *) override {}
   CSvgNodeBase *CreateImage(const CString &path) override {

@@ -2,7 +2,7 @@
 // run the script handlers of the node under the pointer and bubble them to its ancestors,
 // and the cursor shows a hand over anything that reacts to a click.
 #include "sdk/page/SvgEvent.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RenderProjectServices.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrText.h"
 #include "sdk/render2d/ScrollBarDragTool.h"

@@ -2,7 +2,7 @@
 // click selects, the host's and the view's selections without the pointer, and the link
 // lines of a selection about to be moved.
 #include "sdk/core/Geometry.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RenderProjectServices.h"
 #include "sdk/render2d/BandTool.h"
 #include "sdk/render2d/CreateTool.h"
 #include "sdk/render2d/Direct2DHandler.h"

@@ -1,7 +1,7 @@
 // The view transform of the engine: wheel zoom about the pointer, middle-button pan, the
 // zoom setter, and pointer positions taken back into page and object space.
 #include "platform/StringNumber.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RenderProjectServices.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrText.h"
 #include "sdk/svg/SvgHandler.h"

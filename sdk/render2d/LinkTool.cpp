@@ -7,7 +7,7 @@
 #include "platform/Ui.h"
 #include "sdk/core/StructValue.h"
 #include "sdk/project/DataLogicHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RenderProjectServices.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/render2d/CreateTool.h"
 #include "sdk/render2d/Direct2DHandler.h"
@@ -79,7 +79,7 @@ void ShowRefusal(const CString &start, const CString &end) {
 }
 
 // The task module of that name (task ids are kept in lower case); null for none.
-TaskStruct *FindTaskModule(CQMRProject *project, CString name) {
+TaskStruct *FindTaskModule(CRenderProjectServices *project, CString name) {
   if (project == nullptr || name.IsEmpty())
     return nullptr;
   name.MakeLower();
@@ -263,7 +263,7 @@ namespace {
 
 // Between instances and link lines: a logic link asks for its transfer properties; otherwise
 // the two ends must be of one type, whose task module decides.
-LinkAction TypeRule(CQMRProject *project, CSvgNodePgLink *link, CSvgNodeBase *start,
+LinkAction TypeRule(CRenderProjectServices *project, CSvgNodePgLink *link, CSvgNodeBase *start,
                     CSvgNodeBase *end) {
   if (TypeText(link) == u"logic_svg")
     return LinkAction::Dialog;
@@ -284,7 +284,7 @@ LinkAction TypeRule(CQMRProject *project, CSvgNodePgLink *link, CSvgNodeBase *st
 }
 
 // Between two pins: interface pins by their interfaces, data pins by type and shape.
-LinkAction PinRule(CQMRProject *project, CSvgNodePgLink *link, CSvgNodePgPin *start,
+LinkAction PinRule(CRenderProjectServices *project, CSvgNodePgLink *link, CSvgNodePgPin *start,
                    CSvgNodePgPin *end, CSvgNodeUse *endUse) {
   if (start == nullptr || end == nullptr)
     return LinkAction::Bend;

@@ -1,7 +1,7 @@
 #include "sdk/render2d/QmrText.h"
 
 #include "sdk/core/ElementValue.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RenderProjectServices.h"
 #include "sdk/render2d/RenderHost.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgHandler.h"
@@ -172,7 +172,7 @@ void CQmrText::UpdateTextFormat(const CString &family, float size, int style,
 }
 
 CString CQmrText::DisplayedText(const CString &nodeText) const {
-  const CQMRProject *project = engine != nullptr ? engine->GetProject() : nullptr;
+  const CRenderProjectServices *project = engine != nullptr ? engine->GetProject() : nullptr;
   const bool componentMode = engine != nullptr && engine->GetComponentMode();
   if (!componentMode && nodeText.IsEmpty() && placeholderAllowed &&
       !(project != nullptr && project->GetRuntimeFlag()) && newlyCreated)

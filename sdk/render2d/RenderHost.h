@@ -11,7 +11,7 @@
 
 #include <vector>
 
-class CQMRProject;
+class CRenderProjectServices;
 class CQmrObject;
 class CSvgHandler;
 class CSvgNodeBase;
@@ -39,7 +39,7 @@ public:
   virtual bool DrawsBySvgRules() const = 0;
 
   // The page, its project and the render objects of its other nodes.
-  virtual CQMRProject *GetProject() const = 0;
+  virtual CRenderProjectServices *GetProject() const = 0;
   virtual CSvgHandler *GetSvgHandler() const = 0;
   // The node's render object; null for none (a message box for a node kind that has none).
   virtual CQmrObject *GetRenderObj(CSvgNodeBase *node) = 0;

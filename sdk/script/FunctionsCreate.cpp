@@ -1,21 +1,23 @@
 #include "sdk/script/FunctionsCreate.h"
 
 #include "sdk/project/CreationRecords.h"
-#include "sdk/project/QMRProject.h"
-#include "sdk/script/JsCallback.h"
 #include "sdk/script/FunctionsSupport.h"
+#include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 #include <lua5.3/lua.hpp>
 
 #include <algorithm>
 #include <type_traits>
 
-void PostScriptCreate(CQMRProject &project, const CString &pageName, CSvgNodeBase *record) {
+void PostScriptCreate(CScriptProjectServices &project, const CString &pageName,
+                      CSvgNodeBase *record) {
   PostCreateRecord(project, FindScriptPage(project, pageName), record);
 }
 
-void PostScriptCreate3D(CQMRProject &project, const CString &pageName, CX3DNodeBase *record) {
+void PostScriptCreate3D(CScriptProjectServices &project, const CString &pageName,
+                        CX3DNodeBase *record) {
   PostCreate3DRecord(project, FindScriptX3DPage(project, pageName), record);
 }
 
@@ -80,7 +82,7 @@ template <typename Record> struct Kind {
 
 // Builds the record of the kind and posts it for the page the call names.
 template <typename Record, const Kind<Record> &K>
-void CreateObject(CQMRProject &project, const Values &v) {
+void CreateObject(CScriptProjectServices &project, const Values &v) {
   Record *record = K.make(Text(v, 2), v);
   if constexpr (std::is_same_v<Record, CSvgNodeBase>)
     PostScriptCreate(project, v.text[0], record);
@@ -90,13 +92,13 @@ void CreateObject(CQMRProject &project, const Values &v) {
 
 template <typename Record, const Kind<Record> &K> int LuaCreate(lua_State *state) {
   const Values values = ReadLua(state, K.pattern);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     CreateObject<Record, K>(*project, values);
   return 0;
 }
 
 template <typename Record, const Kind<Record> &K> void JsCreate(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     CreateObject<Record, K>(*project, ReadJs(args, K.pattern));
 }
 

@@ -9,15 +9,17 @@
 #include <utility>
 #include <vector>
 
-class CQMRProject;
+class CScriptProjectServices;
 class CSvgNodeBase;
 class CX3DNodeBase;
 struct lua_State;
 
 // Posts the record for the SVG (3D) page of that page name; a page the project lacks posts
 // nothing and frees the record.
-void PostScriptCreate(CQMRProject &project, const CString &pageName, CSvgNodeBase *record);
-void PostScriptCreate3D(CQMRProject &project, const CString &pageName, CX3DNodeBase *record);
+void PostScriptCreate(CScriptProjectServices &project, const CString &pageName,
+                      CSvgNodeBase *record);
+void PostScriptCreate3D(CScriptProjectServices &project, const CString &pageName,
+                        CX3DNodeBase *record);
 
 // The name and Lua function of each 2D and 3D creator (Create3DCone is an alias of the
 // inline creator and is bound through it).

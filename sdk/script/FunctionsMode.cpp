@@ -1,10 +1,11 @@
 #include "sdk/script/FunctionsMode.h"
 
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RequestTable.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaProtected.h"
 #include "sdk/script/LuaValueFunctions.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 #include <lua5.3/lua.hpp>
 
@@ -19,20 +20,20 @@ constexpr int kScriptStepCount = 24;
 
 int LuaSetScriptOperationMode(lua_State *state) {
   const bool on = lua_toboolean(state, 3) != 0;
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     project->SetRuntimeFlag(on);
   return 0;
 }
 
 int LuaSetTaskOperationMode(lua_State *state) {
   const char *text = luaL_checkstring(state, 3);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     SetScriptTaskMode(*project, qm::FromUtf8(text));
   return 0;
 }
 
 int LuaGetTaskOperationMode(lua_State *state) {
-  CQMRProject *project = GetLuaProject(state);
+  CScriptProjectServices *project = GetLuaProject(state);
   if (project == nullptr)
     return 0;
   // The text is gone before an error is raised (see ProtectedPushString).
@@ -44,7 +45,7 @@ int LuaGetTaskOperationMode(lua_State *state) {
 int LuaExecuteTaskFunction(lua_State *state) {
   const char *name = luaL_checkstring(state, 3);
   const char *argument = luaL_checkstring(state, 4);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     ExecuteScriptTaskFunction(*project, qm::FromUtf8(name), qm::FromUtf8(argument));
   return 0;
 }
@@ -54,23 +55,23 @@ int LuaExecuteTaskFunction(lua_State *state) {
 void JsSetScriptOperationMode(const JsArgs &args) {
   CString text = JsArgText(args, 2);
   text.Trim();
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     project->SetRuntimeFlag(text != u"false" && text != u"0");
 }
 
 void JsSetTaskOperationMode(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     SetScriptTaskMode(*project, JsArgText(args, 2));
 }
 
 void JsGetTaskOperationMode(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     args.GetReturnValue().Set(
         JsString(args.GetIsolate(), TaskModeText(project->GetTaskManager().GetMode())));
 }
 
 void JsExecuteTaskFunction(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     ExecuteScriptTaskFunction(*project, JsArgText(args, 2), JsArgText(args, 3));
 }
 
@@ -81,7 +82,7 @@ template <int Code> int LuaRegisterScriptById(lua_State *state) {
   const char *id = luaL_checkstring(state, 3);
   const char *event = luaL_checkstring(state, 4);
   const char *script = luaL_checkstring(state, 5);
-  CQMRProject *project = GetLuaProject(state);
+  CScriptProjectServices *project = GetLuaProject(state);
   if (project == nullptr)
     return 0;
   const CString texts[4] = {qm::FromUtf8(page), qm::FromUtf8(id), qm::FromUtf8(event),
@@ -93,7 +94,7 @@ template <int Code> int LuaRegisterScriptById(lua_State *state) {
 
 } // namespace
 
-int TaskModeOf(CQMRProject &project, CString text) {
+int TaskModeOf(CScriptProjectServices &project, CString text) {
   text.Trim();
   for (std::size_t mode = 0; mode < kModeTexts.size(); ++mode)
     if (text == kModeTexts[mode])
@@ -104,11 +105,12 @@ int TaskModeOf(CQMRProject &project, CString text) {
   return 0;
 }
 
-void SetScriptTaskMode(CQMRProject &project, const CString &text) {
+void SetScriptTaskMode(CScriptProjectServices &project, const CString &text) {
   project.SetTaskOperationMode(TaskModeOf(project, text), kScriptStepCount, false);
 }
 
-void ExecuteScriptTaskFunction(CQMRProject &project, CString task, const CString &argument) {
+void ExecuteScriptTaskFunction(CScriptProjectServices &project, CString task,
+                               const CString &argument) {
   project.ExecuteTaskFunction(task.Trim(), argument);
 }
 

@@ -7,17 +7,18 @@
 #include <utility>
 #include <vector>
 
-class CQMRProject;
+class CScriptProjectServices;
 struct lua_State;
 
 // The task mode of a mode text trimmed of blanks: "EDIT" 0, "FREEZE" 1, "STEP" 2, "RUN" 3
 // (exact letter case); any other text is reported and gives 0.
-int TaskModeOf(CQMRProject &project, CString text);
+int TaskModeOf(CScriptProjectServices &project, CString text);
 // Sets the task mode of the text, 24 steps at a time and without waiting for the task threads.
-void SetScriptTaskMode(CQMRProject &project, const CString &text);
+void SetScriptTaskMode(CScriptProjectServices &project, const CString &text);
 // Calls the exported function of the task of that name, trimmed of blanks, with the argument
 // as it is; a missing task or export is reported.
-void ExecuteScriptTaskFunction(CQMRProject &project, CString task, const CString &argument);
+void ExecuteScriptTaskFunction(CScriptProjectServices &project, CString task,
+                               const CString &argument);
 // The text of a task mode; empty for a value of no mode.
 CString TaskModeText(int mode);
 

@@ -1,9 +1,9 @@
 #include "sdk/script/FunctionsOrder.h"
 
-#include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionsSupport.h"
 #include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
+#include "sdk/script/ScriptProjectServices.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 
@@ -16,7 +16,7 @@ namespace {
 constexpr std::array<const char16_t *, 4> kNames = {u"BringToFrontObject", u"SendToBackObject",
                                                     u"BringForwardObject", u"SendBackwardObject"};
 
-void Report(CQMRProject &project, const char16_t *format, const char16_t *name,
+void Report(CScriptProjectServices &project, const char16_t *format, const char16_t *name,
             const CString &argument) {
   CString message;
   message.Format(format, name, argument.GetString());
@@ -39,27 +39,27 @@ CSvgNodeBase *FindObject(CSvgHandler &page, const CString &id) {
 template <DrawingOrder Order> int LuaReorder(lua_State *state) {
   const int count = lua_gettop(state);
   if (count != 3) {
-    if (CQMRProject *project = GetLuaProject(state))
+    if (CScriptProjectServices *project = GetLuaProject(state))
       ReorderObjects(*project, Order, count, CString(), CString());
     return 0;
   }
   const char *page = luaL_checkstring(state, 1);
   luaL_checkstring(state, 2);
   const char *ids = luaL_checkstring(state, 3);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     ReorderObjects(*project, Order, count, qm::FromUtf8(page), qm::FromUtf8(ids));
   return 0;
 }
 
 // The JavaScript reader: missing arguments read "undefined", which only the count check sees.
 template <DrawingOrder Order> void JsReorder(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     ReorderObjects(*project, Order, args.Length(), JsArgText(args, 0), JsArgText(args, 2));
 }
 
 } // namespace
 
-void ReorderObjects(CQMRProject &project, DrawingOrder order, int argumentCount,
+void ReorderObjects(CScriptProjectServices &project, DrawingOrder order, int argumentCount,
                     const CString &pageName, const CString &idList) {
   const char16_t *name = kNames[static_cast<std::size_t>(order)];
   if (argumentCount != 3) {

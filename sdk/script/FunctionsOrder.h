@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-class CQMRProject;
+class CScriptProjectServices;
 struct lua_State;
 
 enum class DrawingOrder { BringToFront, SendToBack, BringForward, SendBackward };
@@ -17,7 +17,7 @@ enum class DrawingOrder { BringToFront, SendToBack, BringForward, SendBackward }
 // skipped) on the page of that page name. A call that received other than three arguments
 // (argumentCount, the inserted page name and object id included), a missing page and each
 // id no object bears are reported.
-void ReorderObjects(CQMRProject &project, DrawingOrder order, int argumentCount,
+void ReorderObjects(CScriptProjectServices &project, DrawingOrder order, int argumentCount,
                     const CString &pageName, const CString &idList);
 
 // The name and Lua function of each drawing-order function.

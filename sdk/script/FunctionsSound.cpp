@@ -1,10 +1,10 @@
 #include "sdk/script/FunctionsSound.h"
 
 #include "platform/Sound.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionsSupport.h"
 #include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 #include <lua5.3/lua.hpp>
 
@@ -14,7 +14,7 @@
 #include <memory>
 #include <mutex>
 
-void PlayScriptSound(CQMRProject &project, const CString &name) {
+void PlayScriptSound(CScriptProjectServices &project, const CString &name) {
   // One asynchronous sound per process: a new one ends the one before.
   static std::mutex lock;
   static std::unique_ptr<qm::SoundPlayer> player;
@@ -24,24 +24,24 @@ void PlayScriptSound(CQMRProject &project, const CString &name) {
     player->Play(ProjectFilePath(project, name));
 }
 
-void PlayScriptSoundX(CQMRProject &project, const CString &name) {
+void PlayScriptSoundX(CScriptProjectServices &project, const CString &name) {
   project.PlaySoundX(ProjectFilePath(project, name));
 }
 
-void StopScriptSoundX(CQMRProject &project, const CString &name) {
+void StopScriptSoundX(CScriptProjectServices &project, const CString &name) {
   project.StopSoundX(ProjectFilePath(project, name));
 }
 
 namespace {
 
 // PlaySound(page, object, file), PlaySoundX and StopSoundX likewise.
-using SoundRoutine = void (*)(CQMRProject &project, const CString &name);
+using SoundRoutine = void (*)(CScriptProjectServices &project, const CString &name);
 
 template <SoundRoutine Routine> int LuaSound(lua_State *state) {
   luaL_checkstring(state, 1);
   luaL_checkstring(state, 2);
   const char *name = luaL_checkstring(state, 3);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     Routine(*project, qm::FromUtf8(name));
   return 0;
 }
@@ -51,7 +51,7 @@ int LuaSetVolumeX(lua_State *state) {
   luaL_checkstring(state, 1);
   luaL_checkstring(state, 2);
   const double volume = std::trunc(luaL_checknumber(state, 3));
-  if (CQMRProject *project = GetLuaProject(state)) {
+  if (CScriptProjectServices *project = GetLuaProject(state)) {
     constexpr double kLow = std::numeric_limits<std::int32_t>::min();
     constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
     project->SetVolumeX(std::isnan(volume)
@@ -64,12 +64,12 @@ int LuaSetVolumeX(lua_State *state) {
 // The JavaScript readers: the name is the text of argument 3 ("undefined" when missing), the
 // volume atoi of its text (0 when missing).
 template <SoundRoutine Routine> void JsSound(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     Routine(*project, JsArgText(args, 2));
 }
 
 void JsSetVolumeX(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     project->SetVolumeX(JsArgInt(args, 2));
 }
 

@@ -2,17 +2,17 @@
 
 #include "platform/File.h"
 #include "sdk/project/DataPageHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 CString ScriptPageKey(const CString &pageName, bool x3d) {
   return CString(u"picture\\") + pageName + (x3d ? u".x3d" : u".svg");
 }
 
-CSvgHandler *FindScriptPage(CQMRProject &project, const CString &pageName) {
+CSvgHandler *FindScriptPage(CScriptProjectServices &project, const CString &pageName) {
   return project.GetPageHandler().GetPageClass(ScriptPageKey(pageName, false).GetString());
 }
 
-CX3DHandler *FindScriptX3DPage(CQMRProject &project, const CString &pageName) {
+CX3DHandler *FindScriptX3DPage(CScriptProjectServices &project, const CString &pageName) {
   return project.GetPageHandler().GetX3dPageClass(ScriptPageKey(pageName, true).GetString());
 }
 
@@ -22,6 +22,6 @@ bool HasDrivePart(const CString &name) {
   return !qm::SplitPath(name).drive.IsEmpty();
 }
 
-CString ProjectFilePath(CQMRProject &project, const CString &name) {
+CString ProjectFilePath(CScriptProjectServices &project, const CString &name) {
   return HasDrivePart(name) ? name : project.GetProjectPath() + name;
 }

@@ -2,16 +2,16 @@
 
 #include "platform/File.h"
 #include "platform/Spawn.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionsSupport.h"
 #include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 #include <lua5.3/lua.hpp>
 
 #include <cstring>
 
-bool FindProjectFile(CQMRProject &project, const CString &name) {
+bool FindProjectFile(CScriptProjectServices &project, const CString &name) {
   const CString path = project.GetProjectPath() + name;
   if (qm::AnyPathMatches(path))
     return true;
@@ -21,11 +21,11 @@ bool FindProjectFile(CQMRProject &project, const CString &name) {
   return false;
 }
 
-void PrintScriptMessage(CQMRProject &project, const CString &text) {
+void PrintScriptMessage(CScriptProjectServices &project, const CString &text) {
   project.ReportMessage(text, CString());
 }
 
-void ShellExecuteScript(CQMRProject &project, const CString &verb, const CString &file,
+void ShellExecuteScript(CScriptProjectServices &project, const CString &verb, const CString &file,
                         const CString &parameters, const CString &directory) {
   const bool open = verb.IsEmpty() || verb == u"open";
   if (!open && verb != u"explore")
@@ -37,8 +37,9 @@ void ShellExecuteScript(CQMRProject &project, const CString &verb, const CString
     qm::OpenWithDesktop(path);
 }
 
-void ExecuteScriptString(CQMRProject &project, const CString &pageName, const CString &objectId,
-                         CString command, const CString &target, const CString &pageFile) {
+void ExecuteScriptString(CScriptProjectServices &project, const CString &pageName,
+                         const CString &objectId, CString command, const CString &target,
+                         const CString &pageFile) {
   const bool svg = target == u"SVG";
   if (svg || target == u"PARENT") {
     // The enclosing object's full id: the object's id up to its last ".", when it has one.
@@ -67,7 +68,7 @@ const char *LenientText(lua_State *state, int index) {
 // FileFind(page, object, name) → 1 found, 0 not
 int LuaFileFind(lua_State *state) {
   const char *name = LenientText(state, 3);
-  CQMRProject *project = GetLuaProject(state);
+  CScriptProjectServices *project = GetLuaProject(state);
   lua_pushinteger(state, project != nullptr && FindProjectFile(*project, Text(name)) ? 1 : 0);
   return 1;
 }
@@ -77,7 +78,7 @@ int LuaPrintMessage(lua_State *state) {
   luaL_checkstring(state, 1);
   luaL_checkstring(state, 2);
   const char *text = LenientText(state, 3);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     PrintScriptMessage(*project, Text(text));
   return 0;
 }
@@ -86,7 +87,7 @@ int LuaPrintMessage(lua_State *state) {
 int LuaExecuteProgram(lua_State *state) {
   const char *program = luaL_checkstring(state, 3);
   const char *parameters = luaL_checkstring(state, 4);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     ShellExecuteScript(*project, u"open", Text(program), Text(parameters), CString());
   return 0;
 }
@@ -96,7 +97,7 @@ int LuaShellExecute(lua_State *state) {
   const char *texts[4];
   for (int i = 0; i < 4; ++i)
     texts[i] = luaL_checkstring(state, i + 3);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     ShellExecuteScript(*project, Text(texts[0]), Text(texts[1]), Text(texts[2]), Text(texts[3]));
   return 0;
 }
@@ -108,7 +109,7 @@ int LuaExecuteString(lua_State *state) {
   const char *command = luaL_checkstring(state, 3);
   const char *target = luaL_checkstring(state, 4);
   const char *file = std::strcmp(target, "SVG") == 0 ? luaL_checkstring(state, 5) : "";
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     ExecuteScriptString(*project, Text(page), Text(object), Text(command), Text(target),
                         Text(file));
   return 0;
@@ -137,23 +138,23 @@ namespace {
 // The JavaScript readers take the same arguments as text ("undefined" when missing).
 
 void JsPrintMessage(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     PrintScriptMessage(*project, JsArgText(args, 2));
 }
 
 void JsExecuteProgram(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     ShellExecuteScript(*project, u"open", JsArgText(args, 2), JsArgText(args, 3), CString());
 }
 
 void JsShellExecute(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     ShellExecuteScript(*project, JsArgText(args, 2), JsArgText(args, 3), JsArgText(args, 4),
                        JsArgText(args, 5));
 }
 
 void JsExecuteString(const JsArgs &args) {
-  CQMRProject *project = JsProject(args);
+  CScriptProjectServices *project = JsProject(args);
   if (project == nullptr)
     return;
   const CString target = JsArgText(args, 3);

@@ -9,26 +9,27 @@
 #include <utility>
 #include <vector>
 
-class CQMRProject;
+class CScriptProjectServices;
 struct lua_State;
 
 // Whether the project folder holds a file or folder matching the name ("*" and "?" in its last
 // component, case ignored); a miss is reported with the full path.
-bool FindProjectFile(CQMRProject &project, const CString &name);
+bool FindProjectFile(CScriptProjectServices &project, const CString &name);
 // Hands the text to the host unchanged: it is never a format.
-void PrintScriptMessage(CQMRProject &project, const CString &text);
+void PrintScriptMessage(CScriptProjectServices &project, const CString &text);
 // The verb "open" (or none) starts an executable file with the parameters split as a Windows
 // command line, in the directory, and opens any other file with the desktop's program;
 // "explore" opens the file with the desktop's program; other verbs do nothing. A file without
 // a drive or a leading "/" lies below the project folder. Failures pass silently.
-void ShellExecuteScript(CQMRProject &project, const CString &verb, const CString &file,
+void ShellExecuteScript(CScriptProjectServices &project, const CString &verb, const CString &file,
                         const CString &parameters, const CString &directory);
 // Runs the command on the calling page ("picture\" + page name + ".svg"), or on the page file
 // for the target "SVG". For "PARENT" and "SVG" an object id with a "." after its first
 // character puts its part before the last "." in front of the command: the command then names
 // what lies in the enclosing object. Targets keep their letter case.
-void ExecuteScriptString(CQMRProject &project, const CString &pageName, const CString &objectId,
-                         CString command, const CString &target, const CString &pageFile);
+void ExecuteScriptString(CScriptProjectServices &project, const CString &pageName,
+                         const CString &objectId, CString command, const CString &target,
+                         const CString &pageFile);
 
 // The name and Lua function of each system function (printf and ExecFunctionAsync are aliases
 // and are bound through PrintMessage and ExecFunctionSync).

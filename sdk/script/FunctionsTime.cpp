@@ -1,10 +1,10 @@
 #include "sdk/script/FunctionsTime.h"
 
 #include "sdk/core/LabelFormat.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaProtected.h"
 #include "sdk/script/LuaValueFunctions.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 #include <lua5.3/lua.hpp>
 
@@ -35,7 +35,7 @@ constexpr std::array<std::pair<const char16_t *, int>, 13> kFormats = {{
 constexpr int kShortMillisecondsLength = 20;
 
 int LuaGetTime(lua_State *state) {
-  CQMRProject *project = GetLuaProject(state);
+  CScriptProjectServices *project = GetLuaProject(state);
   if (project == nullptr)
     return 0;
   lua_pushnumber(state, static_cast<double>(project->GetCurrentTime()));
@@ -45,7 +45,7 @@ int LuaGetTime(lua_State *state) {
 int LuaGetDateTimeString(lua_State *state) {
   const int count = lua_gettop(state);
   const char *format = count == 3 ? luaL_checkstring(state, 3) : "";
-  CQMRProject *project = GetLuaProject(state);
+  CScriptProjectServices *project = GetLuaProject(state);
   if (project == nullptr)
     return 0;
   // The text is gone before an error is raised (see ProtectedPushString).
@@ -55,13 +55,13 @@ int LuaGetDateTimeString(lua_State *state) {
 }
 
 void JsGetTime(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     args.GetReturnValue().Set(
         v8::Number::New(args.GetIsolate(), static_cast<double>(project->GetCurrentTime())));
 }
 
 void JsGetDateTimeString(const JsArgs &args) {
-  CQMRProject *project = JsProject(args);
+  CScriptProjectServices *project = JsProject(args);
   if (project == nullptr)
     return;
   const int count = args.Length();
@@ -71,7 +71,8 @@ void JsGetDateTimeString(const JsArgs &args) {
 
 } // namespace
 
-CString DateTimeStringOf(CQMRProject &project, int argumentCount, const CString &format) {
+CString DateTimeStringOf(CScriptProjectServices &project, int argumentCount,
+                         const CString &format) {
   if (argumentCount != 3)
     return project.FormatCurrentTime();
   const double now = static_cast<double>(project.GetCurrentTime());

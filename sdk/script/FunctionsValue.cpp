@@ -1,10 +1,11 @@
 #include "sdk/script/FunctionsValue.h"
 
 #include "sdk/project/DataGlobalHandler.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RequestTable.h"
 #include "sdk/script/FunctionsSupport.h"
 #include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
+#include "sdk/script/ScriptProjectServices.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -15,8 +16,8 @@
 // Lua raises argument errors with longjmp, which skips C++ destructors: each Lua function
 // reads all of its arguments as plain pointers before it builds any C++ object.
 
-void PostSetAttribute(CQMRProject &project, const CString &pageName, const CString &address,
-                      const CString &value, bool x3d) {
+void PostSetAttribute(CScriptProjectServices &project, const CString &pageName,
+                      const CString &address, const CString &value, bool x3d) {
   void *page = x3d ? static_cast<void *>(FindScriptX3DPage(project, pageName))
                    : static_cast<void *>(FindScriptPage(project, pageName));
   if (page == nullptr)
@@ -25,11 +26,11 @@ void PostSetAttribute(CQMRProject &project, const CString &pageName, const CStri
                       address.GetString(), value.GetString(), nullptr, page);
 }
 
-bool IsExistGlobalVariable(CQMRProject &project, const CString &name) {
+bool IsExistGlobalVariable(CScriptProjectServices &project, const CString &name) {
   return project.GetGlobalHandler().GetGlobalVariableNode(name.GetString()) != nullptr;
 }
 
-bool CreateGlobalVariable(CQMRProject &project, const CString &type, const CString &name,
+bool CreateGlobalVariable(CScriptProjectServices &project, const CString &type, const CString &name,
                           const CString &initial) {
   if (IsExistGlobalVariable(project, name)) {
     CString message;
@@ -42,9 +43,9 @@ bool CreateGlobalVariable(CQMRProject &project, const CString &type, const CStri
                                                       name.GetString(), initial.GetString(), u"");
 }
 
-void SetReShapeArrayValue(CQMRProject &project, const CString &pageName, const CString &object,
-                          const CString &pin, const CString &type, const CString &dimension,
-                          const CString &initial) {
+void SetReShapeArrayValue(CScriptProjectServices &project, const CString &pageName,
+                          const CString &object, const CString &pin, const CString &type,
+                          const CString &dimension, const CString &initial) {
   CSvgHandler *page = FindScriptPage(project, pageName);
   if (page == nullptr)
     return;
@@ -67,7 +68,7 @@ template <bool X3D> int LuaSetAttribute(lua_State *state) {
   luaL_checkstring(state, 2);
   const char *address = luaL_checkstring(state, 3);
   const char *value = luaL_checkstring(state, 4);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     PostSetAttribute(*project, Text(page), Text(address), Text(value), X3D);
   return 0;
 }
@@ -77,7 +78,7 @@ int LuaIsExistGlobalVariable(lua_State *state) {
   luaL_checkstring(state, 1);
   luaL_checkstring(state, 2);
   const char *name = luaL_checkstring(state, 3);
-  CQMRProject *project = GetLuaProject(state);
+  CScriptProjectServices *project = GetLuaProject(state);
   lua_pushboolean(state, project != nullptr && IsExistGlobalVariable(*project, Text(name)));
   return 1;
 }
@@ -89,7 +90,7 @@ int LuaCreateGlobalVariable(lua_State *state) {
   const char *type = luaL_checkstring(state, 3);
   const char *name = luaL_checkstring(state, 4);
   const char *initial = luaL_checkstring(state, 5);
-  CQMRProject *project = GetLuaProject(state);
+  CScriptProjectServices *project = GetLuaProject(state);
   lua_pushboolean(state, project != nullptr &&
                              CreateGlobalVariable(*project, Text(type), Text(name), Text(initial)));
   return 1;
@@ -100,7 +101,7 @@ int LuaSetReShapeArrayValue(lua_State *state) {
   const char *texts[6];
   for (int i = 0; i < 6; ++i)
     texts[i] = luaL_checkstring(state, i + 1);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     SetReShapeArrayValue(*project, Text(texts[0]), Text(texts[1]), Text(texts[2]), Text(texts[3]),
                          Text(texts[4]), Text(texts[5]));
   return 0;
@@ -109,7 +110,7 @@ int LuaSetReShapeArrayValue(lua_State *state) {
 // SetAttribute(page, object, "id.attribute", value) in JavaScript: texts, "undefined" when
 // missing.
 void JsSetAttribute(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     PostSetAttribute(*project, JsArgText(args, 0), JsArgText(args, 2), JsArgText(args, 3), false);
 }
 

@@ -7,24 +7,24 @@
 #include <utility>
 #include <vector>
 
-class CQMRProject;
+class CScriptProjectServices;
 struct lua_State;
 
 // Posts the change of "element id.attribute" to value on the SVG (3D) page of that page
 // name: request 15 (219), which copies both texts. A page the project lacks posts nothing.
-void PostSetAttribute(CQMRProject &project, const CString &pageName, const CString &address,
-                      const CString &value, bool x3d);
+void PostSetAttribute(CScriptProjectServices &project, const CString &pageName,
+                      const CString &address, const CString &value, bool x3d);
 // True when a global definition page maps the base name of the path (the text before the
 // first "." and then before the first "[").
-bool IsExistGlobalVariable(CQMRProject &project, const CString &name);
+bool IsExistGlobalVariable(CScriptProjectServices &project, const CString &name);
 // Adds a global variable to "global\global.svg"; false, reported, when the name exists, and
 // false when the project has no such file.
-bool CreateGlobalVariable(CQMRProject &project, const CString &type, const CString &name,
+bool CreateGlobalVariable(CScriptProjectServices &project, const CString &type, const CString &name,
                           const CString &initial);
 // Reshapes the pin "object.pin" of the page; anything but a pin is left alone.
-void SetReShapeArrayValue(CQMRProject &project, const CString &pageName, const CString &object,
-                          const CString &pin, const CString &type, const CString &dimension,
-                          const CString &initial);
+void SetReShapeArrayValue(CScriptProjectServices &project, const CString &pageName,
+                          const CString &object, const CString &pin, const CString &type,
+                          const CString &dimension, const CString &initial);
 
 // The name and Lua function of each of these functions.
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaNamedValueFunctions();

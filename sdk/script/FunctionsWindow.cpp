@@ -1,10 +1,11 @@
 #include "sdk/script/FunctionsWindow.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/RequestTable.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 #include <lua5.3/lua.hpp>
 
@@ -15,25 +16,25 @@ constexpr std::int32_t kPictureKind = 0;
 
 // What the getters give, read once for both engines: zeros without a project (the screen
 // pointer is read all the same).
-WindowRect WindowRectOf(CQMRProject *project, const CString &id) {
+WindowRect WindowRectOf(CScriptProjectServices *project, const CString &id) {
   WindowRect rect;
   if (project != nullptr)
     project->GetWindowRectByName(id, rect);
   return rect;
 }
 
-float ZoomScaleOf(CQMRProject *project, const CString &id) {
+float ZoomScaleOf(CScriptProjectServices *project, const CString &id) {
   return project != nullptr ? project->GetZoomScale(id) : 0.0f;
 }
 
-std::pair<float, float> MoveCanvasOf(CQMRProject *project, const CString &id) {
+std::pair<float, float> MoveCanvasOf(CScriptProjectServices *project, const CString &id) {
   float x = 0, y = 0;
   if (project != nullptr)
     project->GetMoveCanvas(id, x, y);
   return {x, y};
 }
 
-std::pair<int, int> LocalCursorOf(CQMRProject *project) {
+std::pair<int, int> LocalCursorOf(CScriptProjectServices *project) {
   int x = 0, y = 0;
   if (project != nullptr)
     project->GetLastPointerPosition(x, y);
@@ -46,7 +47,7 @@ std::pair<int, int> ScreenCursor() {
   return {x, y};
 }
 
-float WheelDeltaOf(CQMRProject *project) {
+float WheelDeltaOf(CScriptProjectServices *project) {
   return project != nullptr ? project->GetMouseWheelDelta() : 0.0f;
 }
 
@@ -63,7 +64,7 @@ float Number(lua_State *state, int index) {
 int LuaChangePicture(lua_State *state) {
   const char *view = luaL_checkstring(state, 3);
   const char *file = luaL_checkstring(state, 4);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     PostChangePicture(*project, Text(view), Text(file));
   return 0;
 }
@@ -71,7 +72,7 @@ int LuaChangePicture(lua_State *state) {
 // LoadPicture(page, object, page file) and RemovePicture likewise.
 template <bool Load> int LuaPageFile(lua_State *state) {
   const char *file = luaL_checkstring(state, 3);
-  if (CQMRProject *project = GetLuaProject(state)) {
+  if (CScriptProjectServices *project = GetLuaProject(state)) {
     if (Load)
       PostLoadPicture(*project, Text(file));
     else
@@ -85,7 +86,7 @@ int LuaOpenWindow(lua_State *state) {
   const char *id = luaL_checkstring(state, 3);
   const float x = Number(state, 4), y = Number(state, 5);
   const char *file = luaL_checkstring(state, 6);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     project->OpenWindow(Text(id), x, y, Text(file));
   return 0;
 }
@@ -93,7 +94,7 @@ int LuaOpenWindow(lua_State *state) {
 // CloseWindow(page, object, window id)
 int LuaCloseWindow(lua_State *state) {
   const char *id = luaL_checkstring(state, 3);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     project->CloseWindow(Text(id));
   return 0;
 }
@@ -102,7 +103,7 @@ int LuaCloseWindow(lua_State *state) {
 int LuaMoveWindow(lua_State *state) {
   const char *id = luaL_checkstring(state, 3);
   const float x = Number(state, 4), y = Number(state, 5);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     project->MoveWindow(Text(id), x, y);
   return 0;
 }
@@ -127,7 +128,7 @@ int LuaGetZoomScale(lua_State *state) {
 int LuaSetZoomScale(lua_State *state) {
   const char *id = luaL_checkstring(state, 3);
   const float zoom = Number(state, 4);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     project->SetZoomScale(Text(id), zoom);
   return 0;
 }
@@ -136,7 +137,7 @@ int LuaSetZoomScale(lua_State *state) {
 int LuaSetMoveCanvas(lua_State *state) {
   const char *id = luaL_checkstring(state, 3);
   const float x = Number(state, 4), y = Number(state, 5);
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     project->SetMoveCanvas(Text(id), x, y);
   return 0;
 }
@@ -189,12 +190,12 @@ void ReturnText(const JsArgs &args, const CString &text) {
 }
 
 void JsChangePicture(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     PostChangePicture(*project, JsArgText(args, 2), JsArgText(args, 3));
 }
 
 template <bool Load> void JsPageFile(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args)) {
+  if (CScriptProjectServices *project = JsProject(args)) {
     if (Load)
       PostLoadPicture(*project, JsArgText(args, 2));
     else
@@ -203,18 +204,18 @@ template <bool Load> void JsPageFile(const JsArgs &args) {
 }
 
 void JsOpenWindow(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     project->OpenWindow(JsArgText(args, 2), JsNumber(args, 3), JsNumber(args, 4),
                         JsArgText(args, 5));
 }
 
 void JsCloseWindow(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     project->CloseWindow(JsArgText(args, 2));
 }
 
 void JsMoveWindow(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     project->MoveWindow(JsArgText(args, 2), JsNumber(args, 3), JsNumber(args, 4));
 }
 
@@ -231,12 +232,12 @@ void JsGetZoomScale(const JsArgs &args) {
 }
 
 void JsSetZoomScale(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     project->SetZoomScale(JsArgText(args, 2), JsNumber(args, 3));
 }
 
 void JsSetMoveCanvas(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     project->SetMoveCanvas(JsArgText(args, 2), JsNumber(args, 3), JsNumber(args, 4));
 }
 
@@ -279,16 +280,17 @@ void JsGetMouseWheelDelta(const JsArgs &args) {
 
 } // namespace
 
-void PostChangePicture(CQMRProject &project, const CString &viewId, const CString &pageFile) {
+void PostChangePicture(CScriptProjectServices &project, const CString &viewId,
+                       const CString &pageFile) {
   project.PostRequest(kRequestChangePictureAsync, viewId.GetString(), pageFile.GetString(), nullptr,
                       nullptr);
 }
 
-void PostLoadPicture(CQMRProject &project, const CString &pageFile) {
+void PostLoadPicture(CScriptProjectServices &project, const CString &pageFile) {
   project.PostRequest(kRequestLoadFile, &kPictureKind, pageFile.GetString(), nullptr, nullptr);
 }
 
-void PostRemovePicture(CQMRProject &project, const CString &pageFile) {
+void PostRemovePicture(CScriptProjectServices &project, const CString &pageFile) {
   project.PostRequest(kRequestDeleteFile, &kPictureKind, pageFile.GetString(), nullptr, nullptr);
 }
 

@@ -9,15 +9,16 @@
 #include <utility>
 #include <vector>
 
-class CQMRProject;
+class CScriptProjectServices;
 struct lua_State;
 
 // Page changes go to the worker's queue and never wait: the view shows the page file
 // (request 9), the project loads a picture page file (65) or removes one (67) once the
 // calling script has returned.
-void PostChangePicture(CQMRProject &project, const CString &viewId, const CString &pageFile);
-void PostLoadPicture(CQMRProject &project, const CString &pageFile);
-void PostRemovePicture(CQMRProject &project, const CString &pageFile);
+void PostChangePicture(CScriptProjectServices &project, const CString &viewId,
+                       const CString &pageFile);
+void PostLoadPicture(CScriptProjectServices &project, const CString &pageFile);
+void PostRemovePicture(CScriptProjectServices &project, const CString &pageFile);
 
 // The name and Lua function of each page, window, view and pointer function.
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaWindowFunctions();

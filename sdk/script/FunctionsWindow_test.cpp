@@ -17,7 +17,7 @@ struct Log {
 
 struct Window2D : IDrawScrollView, IDirect2DHandler {
   explicit Window2D(Log &log) : log(log) {}
-  void SetProject(CQMRProject *) override {}
+  void SetProject(CViewProjectServices *) override {}
   IDirect2DHandler *CreateRenderEngine() override { return this; }
   IDirect2DHandler *GetRenderEngine() const override {
     return hasEngine ? const_cast<Window2D *>(this) : nullptr;
@@ -59,7 +59,7 @@ struct Window2D : IDrawScrollView, IDirect2DHandler {
 };
 
 struct Window3D : IDraw3DView, IOpenGLHandler {
-  void SetProject(CQMRProject *) override {}
+  void SetProject(CViewProjectServices *) override {}
   IOpenGLHandler *CreateRenderer() override { return this; }
 };
 

@@ -1,7 +1,7 @@
 #include "sdk/script/InterfaceJS.h"
 
-#include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionHandler.h"
+#include "sdk/script/ScriptProjectServices.h"
 #include "sdk/script/ShellArrayBufferAllocator.h"
 
 #include <libplatform/libplatform.h>
@@ -280,7 +280,7 @@ CString CInterfaceJS::HolderName(const CString &page, const CString &object,
   return name + function;
 }
 
-void CInterfaceJS::Initialize(CQMRProject *project) {
+void CInterfaceJS::Initialize(CScriptProjectServices *project) {
   Engine &engine = GetEngine();
   std::lock_guard lock(engine.lock);
   m_pProject = project;

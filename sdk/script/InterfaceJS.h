@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-class CQMRProject;
+class CScriptProjectServices;
 
 class CInterfaceJS {
 public:
@@ -28,7 +28,7 @@ public:
 
   // At every project load: binds the project, makes a new context (dropping everything the
   // previous one defined) and runs the global script text in it.
-  void Initialize(CQMRProject *project);
+  void Initialize(CScriptProjectServices *project);
   // Compiles and runs text as "(shell)": its value as text, "OK" for undefined, the empty text
   // after a reported exception, "error : v8 is not initialized" before any start.
   CString ExecuteText(const CString &text);
@@ -55,7 +55,7 @@ public:
   void SetGlobalScript(const CString &text) { m_strGlobalScript = text; }
   CString GetMessageText() const;
   void ClearMessageText();
-  CQMRProject *GetProject() const { return m_pProject; }
+  CScriptProjectServices *GetProject() const { return m_pProject; }
   const std::map<CString, script_pagevar> &GetPages() const { return m_Pages; }
 
   // The global object that holds a page function: page, "_", object with "." turned into
@@ -78,7 +78,7 @@ private:
 
   CString m_strMessage;
   CString m_strGlobalScript;
-  CQMRProject *m_pProject = nullptr;
+  CScriptProjectServices *m_pProject = nullptr;
   std::map<CString, script_pagevar> m_Pages;
   std::map<CString, script_funcvar> m_InternalFunctions;
   std::unique_ptr<Context> m_pContext;

@@ -1,10 +1,10 @@
 #include "sdk/script/InterfaceLua.h"
 
-#include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionHandler.h"
 #include "sdk/script/LuaProtected.h"
 #include "sdk/script/LuaText.h"
 #include "sdk/script/LuaValueFunctions.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 #include <lua5.3/lua.hpp>
 
@@ -74,7 +74,7 @@ CInterfaceLua::~CInterfaceLua() {
   Close();
 }
 
-bool CInterfaceLua::Initialize(CQMRProject *project) {
+bool CInterfaceLua::Initialize(CScriptProjectServices *project) {
   std::lock_guard lock(m_Lock);
   if (m_pProject != nullptr) {
     RemoveAllPages();

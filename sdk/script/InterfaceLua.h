@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-class CQMRProject;
+class CScriptProjectServices;
 struct lua_State;
 
 class CInterfaceLua {
@@ -31,7 +31,7 @@ public:
   // Builds a fresh state for the project (tearing an earlier one down first), publishes the
   // project's functions, runs the boot chunk and then the remembered global script; true when
   // the global script (or none) ran.
-  bool Initialize(CQMRProject *project);
+  bool Initialize(CScriptProjectServices *project);
   // Loads and runs a chunk named name; true on success or for an empty text. A failure sets
   // the last message to "%s \n" with Lua's text and reports it as a warning.
   bool RunChunk(const CString &text, const CString &name);
@@ -131,7 +131,7 @@ private:
   // Guards the state pointer between Interrupt, which may come from any thread while a
   // script runs under m_Lock, and closing the state.
   std::mutex m_stateMutex;
-  CQMRProject *m_pProject = nullptr;
+  CScriptProjectServices *m_pProject = nullptr;
   std::map<CString, script_pagevar> m_PageTables;
   std::map<CString, script_funcvar> m_InternalFunctions;
   // The registry index of the table of call keys (0 before the first call; a reference is

@@ -1,8 +1,8 @@
 #include "sdk/script/JsCallback.h"
 
 #include "platform/StringNumber.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/script/InterfaceJS.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 #include <cmath>
 
@@ -10,12 +10,12 @@ CInterfaceJS *JsHost(const JsArgs &args) {
   return static_cast<CInterfaceJS *>(args.Data().As<v8::External>()->Value());
 }
 
-CQMRProject *JsProject(const JsArgs &args) {
+CScriptProjectServices *JsProject(const JsArgs &args) {
   return JsHost(args)->GetProject();
 }
 
 void JsReport(const JsArgs &args, const CString &message) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     project->ReportMessage(message, CString());
 }
 

@@ -10,13 +10,13 @@
 #include <string>
 
 class CInterfaceJS;
-class CQMRProject;
+class CScriptProjectServices;
 
 using JsArgs = v8::FunctionCallbackInfo<v8::Value>;
 
 CInterfaceJS *JsHost(const JsArgs &args);
 // The project of the calling host; null when none is bound.
-CQMRProject *JsProject(const JsArgs &args);
+CScriptProjectServices *JsProject(const JsArgs &args);
 // Hands the text to the project of the calling host, when it has one.
 void JsReport(const JsArgs &args, const CString &message);
 

@@ -4,8 +4,8 @@
 #include "sdk/core/DataType.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/db/DBManager.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/script/JsCallback.h"
+#include "sdk/script/ScriptProjectServices.h"
 #include "sdk/script/ValueAccess.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -221,7 +221,7 @@ void JsSetValuePackage(const JsArgs &args) {
 // GetNodePointer(page, id): the first element of the page with the id, top-level children
 // first, as the number of its address.
 void JsGetNodePointer(const JsArgs &args) {
-  CQMRProject *project = JsProject(args);
+  CScriptProjectServices *project = JsProject(args);
   if (project == nullptr)
     return;
   CSvgHandler *page = project->GetHandlerOfKind(0, u"picture\\" + JsArgText(args, 0) + u".svg");
@@ -288,7 +288,7 @@ void JsSetNodeAttribute(const JsArgs &args) {
 
 // GetTagValue(tag): 0 without a project.
 void JsGetTagValue(const JsArgs &args) {
-  CQMRProject *project = JsProject(args);
+  CScriptProjectServices *project = JsProject(args);
   v8::Isolate *isolate = args.GetIsolate();
   if (project == nullptr) {
     args.GetReturnValue().Set(v8::Integer::New(isolate, 0));
@@ -318,7 +318,7 @@ void JsGetTagValue(const JsArgs &args) {
 
 // SetTagValue(tag, value)
 void JsSetTagValue(const JsArgs &args) {
-  if (CQMRProject *project = JsProject(args))
+  if (CScriptProjectServices *project = JsProject(args))
     project->GetDBManager().Setvalue(JsArgText(args, 0), JsArgText(args, 1));
 }
 

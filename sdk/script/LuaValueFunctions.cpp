@@ -3,7 +3,7 @@
 #include "sdk/script/LuaProtected.h"
 
 #include "sdk/core/DataType.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/script/ScriptProjectServices.h"
 #include "sdk/script/ValueAccess.h"
 
 #include <lua5.3/lua.hpp>
@@ -221,19 +221,19 @@ std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaValueFunctions
           {u"memcpy", LuaMemcpy}};
 }
 
-void SetLuaProject(lua_State *state, CQMRProject *project) {
+void SetLuaProject(lua_State *state, CScriptProjectServices *project) {
   lua_pushlightuserdata(state, project);
   lua_rawsetp(state, LUA_REGISTRYINDEX, &kProjectKey);
 }
 
-CQMRProject *GetLuaProject(lua_State *state) {
+CScriptProjectServices *GetLuaProject(lua_State *state) {
   lua_rawgetp(state, LUA_REGISTRYINDEX, &kProjectKey);
-  auto *project = static_cast<CQMRProject *>(lua_touserdata(state, -1));
+  auto *project = static_cast<CScriptProjectServices *>(lua_touserdata(state, -1));
   lua_pop(state, 1);
   return project;
 }
 
 void ReportFromLua(lua_State *state, const CString &message) {
-  if (CQMRProject *project = GetLuaProject(state))
+  if (CScriptProjectServices *project = GetLuaProject(state))
     project->ReportMessage(message, CString());
 }

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-class CQMRProject;
+class CScriptProjectServices;
 struct lua_State;
 
 // The name and function of each value function, in the order of the system list.
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaValueFunctions();
 
 // The project that the functions of a state report to (null: they report nothing).
-void SetLuaProject(lua_State *state, CQMRProject *project);
-CQMRProject *GetLuaProject(lua_State *state);
+void SetLuaProject(lua_State *state, CScriptProjectServices *project);
+CScriptProjectServices *GetLuaProject(lua_State *state);
 // Hands the text to the project of the state, when it has one.
 void ReportFromLua(lua_State *state, const CString &message);

@@ -2,7 +2,7 @@
 
 #include "platform/Ui.h"
 #include "sdk/page/ScriptText.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 namespace {
 
@@ -12,12 +12,12 @@ void ShowBox(const char16_t *text) {
 
 } // namespace
 
-ScriptEngineFront::ScriptEngineFront(CQMRProject *project, bool javaScript)
+ScriptEngineFront::ScriptEngineFront(CScriptProjectServices *project, bool javaScript)
     : m_pProject(project), m_bJavaScript(javaScript) {}
 
 ScriptEngineFront::~ScriptEngineFront() = default;
 
-void ScriptEngineFront::SetLoadedProject(CQMRProject *project) {
+void ScriptEngineFront::SetLoadedProject(CScriptProjectServices *project) {
   m_bProjectLoaded = project != nullptr;
   if (project != nullptr)
     m_pProject = project;

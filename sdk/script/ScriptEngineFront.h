@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-class CQMRProject;
+class CScriptProjectServices;
 class CScriptTextNode;
 
 class ScriptEngineFront {
@@ -40,7 +40,7 @@ public:
                                   const CString &function, bool add);
   // At every project load: a fresh engine state for the project. Without an engine of its
   // own a front only keeps the texts.
-  virtual void Initialize(CQMRProject *) {}
+  virtual void Initialize(CScriptProjectServices *) {}
   // Runs a whole global script in the engine; false without an engine.
   virtual bool RegisterGlobalScript(const CString &) { return false; }
   // Evaluates an expression and gives its values as text; empty without an engine.
@@ -63,16 +63,18 @@ public:
 
 protected:
   // javaScript selects the literal forms of the arguments and the language named in reports.
-  ScriptEngineFront(CQMRProject *project, bool javaScript);
+  ScriptEngineFront(CScriptProjectServices *project, bool javaScript);
   // The engine's call of a compiled function; the values come from the argument text. Without
   // a loaded engine this reports that none is loaded and gives the empty text.
   virtual CString CallFunction(const CString &page, const CString &object, const CString &function,
                                const std::vector<ScriptValue> &values);
-  CQMRProject *GetProject() const { return m_pProject; }
+  CScriptProjectServices *GetProject() const { return m_pProject; }
   // The project once a load has initialised the engine for it; null before.
-  CQMRProject *GetLoadedProject() const { return m_bProjectLoaded ? m_pProject : nullptr; }
+  CScriptProjectServices *GetLoadedProject() const {
+    return m_bProjectLoaded ? m_pProject : nullptr;
+  }
   // At a load: the project the engine now serves; null leaves the front unloaded.
-  void SetLoadedProject(CQMRProject *project);
+  void SetLoadedProject(CScriptProjectServices *project);
   // The lock of the engine behind the front, which also guards the front's records: pages on
   // several threads register and remove functions while scripts run. Null without an engine.
   virtual std::recursive_mutex *GetEngineLock() const { return nullptr; }
@@ -101,7 +103,7 @@ protected:
                   const CString &function) const;
 
 private:
-  CQMRProject *m_pProject;
+  CScriptProjectServices *m_pProject;
   bool m_bProjectLoaded = false;
   bool m_bJavaScript;
   std::recursive_mutex *m_pOuterLock = nullptr;

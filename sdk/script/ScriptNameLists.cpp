@@ -2,7 +2,7 @@
 
 #include "platform/File.h"
 #include "platform/Ui.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 #include <algorithm>
 #include <fstream>
@@ -26,7 +26,8 @@ void AppendNameOnce(std::vector<CString> &list, const CString &name) {
     list.push_back(name);
 }
 
-void ScriptNameLists::LoadReservedWordsFile(CQMRProject *project, const char16_t *fileName,
+void ScriptNameLists::LoadReservedWordsFile(CScriptProjectServices *project,
+                                            const char16_t *fileName,
                                             const char16_t *missingFormat) {
   const CString path = qm::ExecutableFolder() + fileName;
   if (!qm::FileExists(path)) {

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-class CQMRProject;
+class CScriptProjectServices;
 
 // True when list holds name.
 bool ContainsName(const std::vector<CString> &list, const CString &name);
@@ -36,7 +36,7 @@ public:
   // Reads the engine's reserved-word file from the executable's folder. A missing file is
   // reported with missingFormat (its path for "%s") to the project, when there is one, and in
   // a message box; the map is then left empty.
-  void LoadReservedWordsFile(CQMRProject *project, const char16_t *fileName,
+  void LoadReservedWordsFile(CScriptProjectServices *project, const char16_t *fileName,
                              const char16_t *missingFormat);
 
   const std::vector<CString> &GetFunctionPaths() const { return m_FunctionPaths; }

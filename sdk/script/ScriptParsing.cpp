@@ -2,9 +2,9 @@
 
 #include "platform/File.h"
 #include "platform/Ui.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionHandler.h"
 #include "sdk/script/LuaText.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -90,11 +90,11 @@ CScriptParsing::~CScriptParsing() {
 }
 
 void CScriptParsing::Report(const CString &message) const {
-  if (CQMRProject *project = GetLoadedProject())
+  if (CScriptProjectServices *project = GetLoadedProject())
     project->ReportMessage(message, CString());
 }
 
-void CScriptParsing::Initialize(CQMRProject *project) {
+void CScriptParsing::Initialize(CScriptProjectServices *project) {
   const auto lock = LockEngine();
   Clear();
   SetLoadedProject(project);

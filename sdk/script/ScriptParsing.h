@@ -18,11 +18,11 @@
 
 class CScriptParsing : public ScriptEngineFront, public ScriptNameLists {
 public:
-  explicit CScriptParsing(CQMRProject *project) : ScriptEngineFront(project, false) {}
+  explicit CScriptParsing(CScriptProjectServices *project) : ScriptEngineFront(project, false) {}
   ~CScriptParsing() override;
 
   // Rebuilds the Lua state for the project and refills the name lists and reserved words.
-  void Initialize(CQMRProject *project) override;
+  void Initialize(CScriptProjectServices *project) override;
   bool RegisterScript(CScriptTextNode *node, const CString &page, const CString &object,
                       const CString &function, const CString &text) override;
   void RemoveScript(const CString &page, const CString &object, const CString &function) override;

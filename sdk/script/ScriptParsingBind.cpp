@@ -4,8 +4,8 @@
 #include "sdk/script/ScriptParsing.h"
 
 #include "sdk/core/DataType.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/script/LuaText.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 #include <lua5.3/lua.hpp>
 
@@ -179,7 +179,7 @@ void CScriptParsing::ClearWorkingState() {
 }
 
 void CScriptParsing::ReportBinding(const CString &message, const CString &object) const {
-  if (CQMRProject *project = GetLoadedProject())
+  if (CScriptProjectServices *project = GetLoadedProject())
     project->ReportMessage(message, object);
 }
 

@@ -2,10 +2,10 @@
 
 #include "platform/File.h"
 #include "platform/Ui.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionHandler.h"
 #include "sdk/script/JsDomCalls.h"
 #include "sdk/script/JsText.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@ CScriptParsingJS::~CScriptParsingJS() {
     Clear();
 }
 
-void CScriptParsingJS::Initialize(CQMRProject *project) {
+void CScriptParsingJS::Initialize(CScriptProjectServices *project) {
   const auto lock = LockEngine();
   Clear();
   SetLoadedProject(project);
@@ -170,6 +170,6 @@ CString CScriptParsingJS::CallFunction(const CString &page, const CString &objec
 }
 
 void CScriptParsingJS::Report(const CString &message) const {
-  if (CQMRProject *project = GetLoadedProject())
+  if (CScriptProjectServices *project = GetLoadedProject())
     project->ReportMessage(message, CString());
 }

@@ -13,12 +13,12 @@
 
 class CScriptParsingJS : public ScriptEngineFront, public ScriptNameLists {
 public:
-  explicit CScriptParsingJS(CQMRProject *project) : ScriptEngineFront(project, true) {}
+  explicit CScriptParsingJS(CScriptProjectServices *project) : ScriptEngineFront(project, true) {}
   ~CScriptParsingJS() override;
 
   // A fresh context for the project; the global script of an earlier load is forgotten, the
   // name lists are filled anew.
-  void Initialize(CQMRProject *project) override;
+  void Initialize(CScriptProjectServices *project) override;
   // Binds the page and object variables that one function names to their memory and
   // compiles it into its holder; false (reported) when a name resolves nowhere, the text does
   // not pair up or the engine refuses it.

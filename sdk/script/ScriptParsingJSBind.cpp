@@ -4,9 +4,9 @@
 #include "sdk/script/ScriptParsingJS.h"
 
 #include "sdk/core/DataType.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/script/JsAccessRewriting.h"
 #include "sdk/script/JsText.h"
+#include "sdk/script/ScriptProjectServices.h"
 
 #include <algorithm>
 #include <string_view>
@@ -73,7 +73,7 @@ void CScriptParsingJS::ClearWorkingState() {
 }
 
 void CScriptParsingJS::ReportBinding(const CString &message, const CString &object) const {
-  if (CQMRProject *project = GetLoadedProject())
+  if (CScriptProjectServices *project = GetLoadedProject())
     project->ReportMessage(message, object);
 }
 

@@ -4,9 +4,9 @@
 
 #include "platform/Ui.h"
 #include "sdk/core/DataType.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/script/JsAccessRewriting.h"
 #include "sdk/script/JsText.h"
+#include "sdk/script/ScriptProjectServices.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/x3d/X3DHandler.h"
@@ -188,7 +188,7 @@ CString CScriptParsingJS::TranslateFunctionForWeb(CScriptTextNode *node, const C
                                                   const CString &source) {
   const auto lock = LockEngine();
   // The translation needs no engine: a project that has not loaded yet exports too.
-  CQMRProject *project = GetProject();
+  CScriptProjectServices *project = GetProject();
   if (project == nullptr) {
     ShowBox(u"Could not get project handle.");
     return CString();

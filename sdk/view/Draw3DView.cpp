@@ -2,9 +2,9 @@
 
 #include "platform/Ui.h"
 #include "platform/gfx/FrontBuffer.h"
-#include "sdk/project/QMRProject.h"
-#include "sdk/project/QmrApiFrame.h"
 #include "sdk/project/RequestTable.h"
+#include "sdk/project/ViewProjectServices.h"
+#include "sdk/project/WorkerCalls.h"
 #include "sdk/view/OpenGLHandler.h"
 #include "sdk/view/QMR3D_Base.h"
 #include "sdk/view/WindowsInput.h"

@@ -33,7 +33,7 @@ public:
   CDraw3DView(const CDraw3DView &) = delete;
   CDraw3DView &operator=(const CDraw3DView &) = delete;
 
-  void SetProject(CQMRProject *project) override { m_pProject = project; }
+  void SetProject(CViewProjectServices *project) override { m_pProject = project; }
   // The renderer at the window's client size, its frames handed to the window, and the
   // 400 ms timer; once.
   IOpenGLHandler *CreateRenderer() override;
@@ -90,7 +90,7 @@ private:
 
   std::shared_ptr<Link> m_link;
   std::shared_ptr<qm::gfx::FrontBuffer> m_frontBuffer;
-  CQMRProject *m_pProject = nullptr;
+  CViewProjectServices *m_pProject = nullptr;
   std::unique_ptr<COpenGLHandler> m_pRenderer;
   std::atomic<CX3DHandler *> m_pPage{nullptr};
   std::atomic<bool> m_bEditOperationMode{true};

@@ -41,7 +41,7 @@ public:
   CDrawScrollView(const CDrawScrollView &) = delete;
   CDrawScrollView &operator=(const CDrawScrollView &) = delete;
 
-  void SetProject(CQMRProject *project) override { m_pProject = project; }
+  void SetProject(CViewProjectServices *project) override { m_pProject = project; }
   // The engine at the window's client size, its frames handed to the window, and the render
   // timer; once.
   IDirect2DHandler *CreateRenderEngine() override;
@@ -286,7 +286,7 @@ private:
   // The new node (or null) becomes the selection; returned.
   CSvgNodeBase *SelectCreated(CSvgNodeBase *node);
 
-  CQMRProject *m_pProject = nullptr;
+  CViewProjectServices *m_pProject = nullptr;
   std::atomic<bool> m_bComponentMode{false};
   std::atomic<bool> m_bEditOperationMode{true};
   std::atomic<CSvgHandler *> m_pPage{nullptr};

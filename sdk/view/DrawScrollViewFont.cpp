@@ -3,7 +3,7 @@
 #include "sdk/view/DrawScrollView.h"
 
 #include "sdk/core/ColorParser.h"
-#include "sdk/project/QmrApiFrame.h"
+#include "sdk/project/WorkerCalls.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgEditBox.h"

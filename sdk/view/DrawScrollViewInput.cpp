@@ -3,9 +3,9 @@
 #include "sdk/view/DrawScrollView.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
-#include "sdk/project/QmrApiFrame.h"
+#include "sdk/project/ViewProjectServices.h"
+#include "sdk/project/WorkerCalls.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/view/WindowsInput.h"
 

@@ -2,8 +2,8 @@
 // view, and moving one pans the engine on the worker.
 #include "sdk/view/DrawScrollView.h"
 
-#include "sdk/project/QMRProject.h"
 #include "sdk/project/RequestTable.h"
+#include "sdk/project/ViewProjectServices.h"
 #include "sdk/render2d/Direct2DHandler.h"
 
 #include <wx/window.h>

@@ -4,7 +4,7 @@
 
 #include "platform/Ui.h"
 #include "sdk/project/DataEventHandler.h"
-#include "sdk/project/QmrApiFrame.h"
+#include "sdk/project/WorkerCalls.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"

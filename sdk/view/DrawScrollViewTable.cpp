@@ -4,8 +4,8 @@
 #include "sdk/view/DrawScrollView.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QMRProject.h"
-#include "sdk/project/QmrApiFrame.h"
+#include "sdk/project/ViewProjectServices.h"
+#include "sdk/project/WorkerCalls.h"
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"

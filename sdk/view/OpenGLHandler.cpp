@@ -4,7 +4,7 @@
 #include "platform/gfx/FrontBuffer.h"
 #include "platform/gl/FontLists.h"
 #include "platform/gl/OffscreenSurface.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/ViewProjectServices.h"
 #include "sdk/view/QMR3D_Base.h"
 #include "sdk/view/QMR3D_Contour.h"
 #include "sdk/view/QMR3D_ScatterChart.h"
@@ -84,7 +84,7 @@ void ForEachInSubtree(CX3DNodeBase *root, const std::function<void(CX3DNodeBase 
 
 } // namespace
 
-COpenGLHandler::COpenGLHandler(IDraw3DView *view, CQMRProject *project)
+COpenGLHandler::COpenGLHandler(IDraw3DView *view, CViewProjectServices *project)
     : m_pProject(project), m_pView(view) {}
 
 COpenGLHandler::~COpenGLHandler() {

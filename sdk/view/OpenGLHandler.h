@@ -32,7 +32,7 @@ class QM_EXPORT COpenGLHandler : public IOpenGLHandler {
 public:
   // The renderer of the view (null: a renderer drawing only into its front buffer) in the
   // project (null: none), with the camera at its starting place.
-  COpenGLHandler(IDraw3DView *view, CQMRProject *project);
+  COpenGLHandler(IDraw3DView *view, CViewProjectServices *project);
   // Deletes the font lists and every drawing object (in its context) and the context.
   ~COpenGLHandler() override;
   COpenGLHandler(const COpenGLHandler &) = delete;
@@ -133,7 +133,7 @@ private:
   int m_nWidth = 0;
   int m_nHeight = 0;
   bool m_bInitialized = false;
-  CQMRProject *m_pProject = nullptr;
+  CViewProjectServices *m_pProject = nullptr;
   IDraw3DView *m_pView = nullptr;
   CX3DHandler *m_pX3DHandler = nullptr;
   CQMR3D_Base *m_pPicked = nullptr;

@@ -1,6 +1,6 @@
 #include "sdk/view/QMR3D_ScatterChart.h"
 
-#include "sdk/project/QMRProject.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/view/OpenGLHandler.h"
 #include "sdk/x3d/X3DAttribute.h"
 #include "sdk/x3d/X3DNodeCast.h"
@@ -91,7 +91,7 @@ bool CQMR3D_ScatterChart::UpdateVolumeElevation(const CString &text) {
     return true;
   CString message;
   message.Format(u"error : ScatterChart volumeElevation paramter error. (%s)", text.GetString());
-  if (CQMRProject *project = GetActiveProject())
+  if (CPageProjectServices *project = GetActivePageProject())
     project->ReportMessage(message, CString());
   return false;
 }

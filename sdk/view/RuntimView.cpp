@@ -2,9 +2,9 @@
 
 #include "platform/Ui.h"
 #include "sdk/project/DataPageHandler.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
-#include "sdk/project/QmrApiFrame.h"
+#include "sdk/project/ViewProjectServices.h"
+#include "sdk/project/WorkerCalls.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgWindow.h"
 
@@ -53,7 +53,7 @@ bool Accepts(CQMRView *view, bool page3D) {
 constexpr int kFirstMenuId = wxID_HIGHEST + 1;
 
 // Runs the part while the worker is parked (in place where it is already).
-void WhileParked(CQMRProject &project, const std::function<void()> &part) {
+void WhileParked(CViewProjectServices &project, const std::function<void()> &part) {
   if (project.HoldsWorker())
     part();
   else
@@ -62,7 +62,7 @@ void WhileParked(CQMRProject &project, const std::function<void()> &part) {
 
 // The page among the project's pages; loaded (the project modified) when it is not there.
 template <typename Document>
-Document *FindOrLoad(CQMRProject &project, const CString &page,
+Document *FindOrLoad(CViewProjectServices &project, const CString &page,
                      Document *(CDataPageHandler::*find)(const char16_t *),
                      Document *(CDataPageHandler::*load)(const char16_t *)) {
   CDataPageHandler &pages = project.GetPageHandler();
@@ -74,7 +74,7 @@ Document *FindOrLoad(CQMRProject &project, const CString &page,
   return document;
 }
 
-void Report(CQMRProject &project, const char16_t *pattern, const CString &text) {
+void Report(CViewProjectServices &project, const char16_t *pattern, const CString &text) {
   CString message;
   message.Format(pattern, text.GetString());
   project.ReportMessage(message, CString());
@@ -82,7 +82,7 @@ void Report(CQMRProject &project, const char16_t *pattern, const CString &text) 
 
 } // namespace
 
-CRuntimView::CRuntimView(CQMRProject *project, wxWindow *parent)
+CRuntimView::CRuntimView(CViewProjectServices *project, wxWindow *parent)
     : m_pProject(project), m_alive(std::make_shared<Alive>()) {
   m_alive->view = this;
   if (parent == nullptr) {
@@ -99,7 +99,7 @@ CRuntimView::CRuntimView(CQMRProject *project, wxWindow *parent)
   Bind();
 }
 
-CRuntimView::CRuntimView(CQMRProject *project, Windowless)
+CRuntimView::CRuntimView(CViewProjectServices *project, Windowless)
     : m_pProject(project), m_alive(std::make_shared<Alive>()) {
   m_alive->view = this;
 }
@@ -468,7 +468,7 @@ void CRuntimView::RestoreFromFullScreen() {
 
 void CRuntimView::Close() {
   // The worker stops while the runtime window and its children go.
-  CQMRProject *project = m_pProject;
+  CViewProjectServices *project = m_pProject;
   if (project == nullptr || project->GetRuntimeView() != this)
     return;
   project->Rendezvous(kRequestDestroyRuntimeView, [project] { project->SetRuntimeView(nullptr); });

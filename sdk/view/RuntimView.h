@@ -36,11 +36,11 @@ public:
 
   // A window of the project, made hidden on the user-interface thread: a child of the host's
   // wxWindow when given, else a top-level frame with caption of its own.
-  CRuntimView(CQMRProject *project, wxWindow *parent);
+  CRuntimView(CViewProjectServices *project, wxWindow *parent);
   // The runtime view of a host without windows: no window of its own, its child views
   // windowless, on any thread.
   enum Windowless { kWindowless };
-  CRuntimView(CQMRProject *project, Windowless);
+  CRuntimView(CViewProjectServices *project, Windowless);
   // Removes every child view from the project (and the project's active view when it is
   // one) and destroys the window.
   ~CRuntimView() override;
@@ -102,7 +102,7 @@ private:
   void Close();
   CQMRView *FindChild(const CString &name) const;
 
-  CQMRProject *m_pProject;
+  CViewProjectServices *m_pProject;
   mutable std::mutex m_childMutex;
   std::vector<CQMRView *> m_children;
   // The records of the child views (the project owns them), for their geometry.

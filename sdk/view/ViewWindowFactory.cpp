@@ -28,7 +28,7 @@ std::unique_ptr<IDraw3DView> CViewWindowFactory::CreateDraw3DView(void *window) 
   return std::make_unique<CDraw3DView>(static_cast<wxWindow *>(window));
 }
 
-std::unique_ptr<IRuntimView> CViewWindowFactory::CreateRuntimeView(CQMRProject *project,
+std::unique_ptr<IRuntimView> CViewWindowFactory::CreateRuntimeView(CViewProjectServices *project,
                                                                    void *parent) {
   const bool windows = CanMakeWindows();
   if (windows)

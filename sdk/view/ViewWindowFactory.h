@@ -14,7 +14,8 @@ public:
   std::unique_ptr<IDraw3DView> CreateDraw3DView(void *window) override;
   // The project's runtime window on the host's wxWindow (null: a frame of its own), built and
   // shown; without windows, the runtime view alone with its windowless child views.
-  std::unique_ptr<IRuntimView> CreateRuntimeView(CQMRProject *project, void *parent) override;
+  std::unique_ptr<IRuntimView> CreateRuntimeView(CViewProjectServices *project,
+                                                 void *parent) override;
 
   // Whether windows can be made on the calling thread now.
   static bool CanMakeWindows();

@@ -153,7 +153,7 @@ public:
 
   struct Window : IDrawScrollView {
     explicit Window(Log &log) : log(log), engine(log) {}
-    void SetProject(CQMRProject *p) override { project = p; }
+    void SetProject(CViewProjectServices *p) override { project = p; }
     IDirect2DHandler *CreateRenderEngine() override {
       made = true;
       return &engine;
@@ -264,7 +264,7 @@ public:
     Log &log;
     Engine engine;
     bool made = false;
-    CQMRProject *project = nullptr;
+    CViewProjectServices *project = nullptr;
     // Atomic as the real window's: the worker reads it after each request, a caller may set it.
     std::atomic<CSvgHandler *> page{nullptr};
     bool runtime = false;
@@ -328,7 +328,7 @@ public:
 
   struct Window3D : IDraw3DView {
     explicit Window3D(Log &log) : log(log), renderer(log, *this) {}
-    void SetProject(CQMRProject *p) override { project = p; }
+    void SetProject(CViewProjectServices *p) override { project = p; }
     IOpenGLHandler *CreateRenderer() override {
       made = true;
       return &renderer;
@@ -356,7 +356,7 @@ public:
     Log &log;
     Renderer renderer;
     bool made = false;
-    CQMRProject *project = nullptr;
+    CViewProjectServices *project = nullptr;
     CX3DHandler *page = nullptr;
   };
 
@@ -399,7 +399,7 @@ public:
     transferThread = std::this_thread::get_id();
     return transferAnswer;
   }
-  std::unique_ptr<IRuntimView> CreateRuntimeView(CQMRProject *, void *parent) override {
+  std::unique_ptr<IRuntimView> CreateRuntimeView(CViewProjectServices *, void *parent) override {
     log.Add(Entry("factory.CreateRuntimeView", parent != nullptr ? "child" : "popup"));
     return std::make_unique<Runtime>(log);
   }

@@ -69,7 +69,7 @@ public:
     Engine::UpdateFunctionList(page, object, function, add);
   }
 
-  void Initialize(CQMRProject *project) override {
+  void Initialize(CScriptProjectServices *project) override {
     Record("initialize", CString(), CString(), CString(), CString());
     Engine::Initialize(project);
   }

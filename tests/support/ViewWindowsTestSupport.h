@@ -12,7 +12,7 @@ public:
   struct Window : IDrawScrollView, IDirect2DHandler {
     explicit Window(FakeWindows &owner) : owner(owner) {}
     ~Window() override { ++owner.destroyed; }
-    void SetProject(CQMRProject *p) override { project = p; }
+    void SetProject(CViewProjectServices *p) override { project = p; }
     IDirect2DHandler *CreateRenderEngine() override {
       engine = true;
       return this;
@@ -28,14 +28,14 @@ public:
       return 0;
     }
     FakeWindows &owner;
-    CQMRProject *project = nullptr;
+    CViewProjectServices *project = nullptr;
     bool engine = false;
     CSvgHandler *page = nullptr;
     bool runtime = false;
   };
   struct Window3D : IDraw3DView, IOpenGLHandler {
     explicit Window3D(FakeWindows &owner) : owner(owner) {}
-    void SetProject(CQMRProject *p) override { project = p; }
+    void SetProject(CViewProjectServices *p) override { project = p; }
     IOpenGLHandler *CreateRenderer() override { return this; }
     CX3DHandler *GetX3DPage() const override { return page; }
     void RunTaskViewEvents() override { owner.events.push_back("3d"); }
@@ -44,7 +44,7 @@ public:
     }
     void RenderFrame() override { owner.events.push_back("3d frame"); }
     FakeWindows &owner;
-    CQMRProject *project = nullptr;
+    CViewProjectServices *project = nullptr;
     CX3DHandler *page = nullptr;
     // Set: the window answers with its renderer.
     bool renderer = false;
