@@ -1,6 +1,7 @@
 #include "sdk/render2d/QmrText.h"
 
 #include "sdk/core/ElementValue.h"
+#include "sdk/page/PageProjectServices.h"
 #include "sdk/project/RenderProjectServices.h"
 #include "sdk/render2d/RenderHost.h"
 #include "sdk/svg/ProjectReport.h"
