@@ -1,4 +1,5 @@
 #include "app/MainFrame.h"
+#include "app/CommandIds.h"
 
 #include "platform/WxText.h"
 
@@ -41,22 +42,14 @@
 #include <utility>
 
 const FrameAccelerator kFrameAccelerators[] = {
-    {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY},
-    {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
-    {wxACCEL_CTRL, 'X', ID_EDIT_CUT},
-    {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
-    {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},
-    {wxACCEL_CTRL, 'Y', ID_EDIT_REDO},
-    {wxACCEL_CTRL, 'A', ID_EDIT_SELECT_ALL},
-    {wxACCEL_CTRL, 'F', ID_EDIT_FIND},
-    {wxACCEL_CTRL, 'L', ID_ALIGN_LEFT_EDGE},
-    {wxACCEL_CTRL | wxACCEL_ALT, 'L', ID_ALIGN_LEFT_CENTER},
-    {wxACCEL_CTRL, 'N', ID_FILE_NEW},
-    {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
-    {wxACCEL_CTRL, 'P', ID_FILE_PRINT},
-    {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
-    {wxACCEL_CTRL, 'W', ID_FILE_CLOSE},
-    {wxACCEL_NORMAL, WXK_F5, ID_RELOAD},
+    {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY}, {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
+    {wxACCEL_CTRL, 'X', ID_EDIT_CUT},         {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
+    {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},        {wxACCEL_CTRL, 'Y', ID_EDIT_REDO},
+    {wxACCEL_CTRL, 'A', ID_EDIT_SELECT_ALL},  {wxACCEL_CTRL, 'F', ID_EDIT_FIND},
+    {wxACCEL_CTRL, 'L', ID_EDIT_LOCK},        {wxACCEL_CTRL | wxACCEL_ALT, 'L', ID_EDIT_UNLOCK},
+    {wxACCEL_CTRL, 'N', ID_FILE_NEW},         {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
+    {wxACCEL_CTRL, 'P', ID_FILE_PRINT},       {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
+    {wxACCEL_CTRL, 'W', ID_FILE_CLOSE},       {wxACCEL_NORMAL, WXK_F5, ID_RELOAD},
     {wxACCEL_CTRL, 'Q', ID_APP_EXIT},
 };
 const std::size_t kFrameAcceleratorCount = std::size(kFrameAccelerators);

@@ -1,5 +1,6 @@
 // The main frame's project: opening one (from the menu, a new project or the command line),
 // the second pass over its file, saving, closing, and the order of the shut-down.
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
@@ -24,10 +25,6 @@
 
 namespace {
 
-constexpr int ID_OPEN_PROJECT = 32772;
-constexpr int ID_NEW_PROJECT = 32799;
-constexpr int ID_SAVE_PROJECT = 32824;
-constexpr int ID_CLOSE_PROJECT = 32825;
 // The profile's group of the recent projects.
 constexpr const char *kRecentGroup = "/Recent File List";
 // Task mode 0 with one scheduler cycle of steps, waiting for the worker.

@@ -1,6 +1,7 @@
 // The main frame's commands on the active editor view and the windows beside it: the zoom
 // slider and its label, previous and next page, the runtime window, pop-up charts and tables,
 // the equation editor and the 3D drawing tools.
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
@@ -21,15 +22,6 @@
 
 namespace {
 
-constexpr int ID_PREV_PAGE = 33059;
-constexpr int ID_NEXT_PAGE = 33060;
-constexpr int ID_POPUP_CHART = 33063;
-constexpr int ID_CLOSE_ALL_CHART = 33065;
-constexpr int ID_CLOSE_ALL_TABLE = 33066;
-constexpr int ID_RUNTIME = 33071;
-constexpr int ID_RUNTIME_CLOSE = 33138;
-constexpr int ID_EQUATION_EDITOR = 33151;
-constexpr int ID_NEW_3D_PICTURE = 33085;
 constexpr int kZoomPane = 2;
 
 struct Tool3DCommand {
@@ -37,8 +29,9 @@ struct Tool3DCommand {
   int tool;
 };
 constexpr Tool3DCommand kTool3DCommands[] = {
-    {33088, -1}, {33089, 21}, {33090, 22}, {33091, 23}, {33092, 24}, {33093, 32},
-    {33094, 36}, {33095, 25}, {33096, 30}, {33097, 37}, {33146, 41}, {33147, 42},
+    {ID_3D_SELECT, -1},  {ID_3D_BOX, 21},    {ID_3D_CONE, 22},    {ID_3D_CYLINDER, 23},
+    {ID_3D_SPHERE, 24},  {ID_3D_TEXT, 32},   {ID_3D_TERRAIN, 36}, {ID_3D_LINESET, 25},
+    {ID_3D_FACESET, 30}, {ID_3D_INLINE, 37}, {ID_3D_CONTOUR, 41}, {ID_3D_SCATTER_CHART, 42},
 };
 
 } // namespace

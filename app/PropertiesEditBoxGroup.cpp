@@ -1,5 +1,6 @@
 // The group of an edit box: its font, text and colour, its behaviour flags, alignment and frame;
 // its font and text colour also go to the ribbon.
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/PropertiesWnd.h"
 
@@ -129,6 +130,6 @@ void CPropertiesWnd::AddEditBoxGroup(CSvgNodeBase *node) {
     frame->SetRibbonFontName(CString(box->Get_font_family()));
     frame->SetRibbonFontSize(box->Get_font_size());
     const unsigned char *rgb = box->Get_text_color();
-    frame->SetRibbonColorButton(33000, wxColour(rgb[0], rgb[1], rgb[2]));
+    frame->SetRibbonColorButton(ID_FONT_COLOR, wxColour(rgb[0], rgb[1], rgb[2]));
   }
 }

@@ -1,6 +1,7 @@
 // The groups of a trend chart and of the title and legend a click on the chart selects: one
 // table per group, each row's show-condition (flow, bar, position and value-type codes) a column.
 #include "app/ChartPresets.h"
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/PropertiesWnd.h"
 #include "platform/WxText.h"
@@ -753,11 +754,11 @@ void CPropertiesWnd::AddTrendGroup(CSvgNodeBase *node) {
     AddRows(AppendGroup(group.caption), group.rows, *node);
     if (frame == nullptr || group.rows.data() != kTrendBackgroundRows)
       continue;
-    frame->SetRibbonColorButton(33177, ColourOf(trend.Get_fill()));
-    frame->SetRibbonColorButton(33178, ColourOf(trend.Get_stroke()));
+    frame->SetRibbonColorButton(ID_TREND_FILL, ColourOf(trend.Get_fill()));
+    frame->SetRibbonColorButton(ID_TREND_OUTLINE, ColourOf(trend.Get_stroke()));
     if (graph != nullptr) {
-      frame->SetRibbonColorButton(33185, ColourOf(graph->Get_fill()));
-      frame->SetRibbonColorButton(33186, ColourOf(graph->Get_stroke()));
+      frame->SetRibbonColorButton(ID_GRAPH_FILL, ColourOf(graph->Get_fill()));
+      frame->SetRibbonColorButton(ID_GRAPH_OUTLINE, ColourOf(graph->Get_stroke()));
     }
   }
 }
@@ -795,7 +796,7 @@ void CPropertiesWnd::AddTrendGraphGroup(CSvgNodeBase *node) {
   AddRows(AppendGroup(u"TrendGraph Properties"), TrendGraphGroupRows(), *node);
   if (CMainFrame *frame = CMainFrame::Instance()) {
     auto &graph = static_cast<CSvgNodePgTrendGraph &>(*node);
-    frame->SetRibbonColorButton(33185, ColourOf(graph.Get_fill()));
-    frame->SetRibbonColorButton(33186, ColourOf(graph.Get_stroke()));
+    frame->SetRibbonColorButton(ID_GRAPH_FILL, ColourOf(graph.Get_fill()));
+    frame->SetRibbonColorButton(ID_GRAPH_OUTLINE, ColourOf(graph.Get_stroke()));
   }
 }

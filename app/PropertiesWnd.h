@@ -37,7 +37,6 @@ inline constexpr int ID_PROPERTIES_TAB_SELECTOR = 1;
 inline constexpr int ID_PROPERTIES_GRID = 2;
 inline constexpr int ID_PROPERTIES_TIMER = 1;
 // "Delete Variable" of the variable tab's right-click menu.
-inline constexpr int ID_DELETE_VARIABLE = 33173;
 
 // The five texts that identify an edited row: its name, its value text, the names of its
 // ancestors (or itself) at depth 1 and 2, and its group's name.

@@ -4,6 +4,7 @@
 // sized to the canvas, tells the library which view is active and gives the handle up when the
 // window closes. The view holds no page data.
 #include "app/ChartPresets.h"
+#include "app/CommandIds.h"
 
 #include "platform/String.h"
 
@@ -25,14 +26,6 @@ inline constexpr int kPageKindNone = -1;
 inline constexpr int kPageKindPicture = 0;
 inline constexpr int kPageKindHmi = 1;
 inline constexpr int kPageKindLogic = 2;
-
-// The view's command that saves its page or library under its own path.
-inline constexpr int ID_SAVE_FILE = 33137;
-// The drop-down of the chart parts a trend chart shows or hides.
-inline constexpr int ID_ADD_CHART_ELEMENT = 33048;
-// The contour's elevation range boxes on the ribbon: the frame reads them, the view acts on them.
-inline constexpr int ID_MIN_ELEVATION = 33208;
-inline constexpr int ID_MAX_ELEVATION = 33209;
 
 // A colour as the library reads it: "#0a80ff", or "0a80ff" for 3D materials.
 CString FormatColourText(const wxColour &colour, bool hash);
@@ -69,7 +62,7 @@ public:
   // Saves the page under a new path, which becomes the view's page path; false when the
   // library could not save it (the path is kept then).
   bool SavePageAs(const CString &newPath);
-  // The view's own save (33137): false when it failed, after the message.
+  // The view's own save (ID_SAVE_FILE): false when it failed, after the message.
   bool SaveFile();
   void RefreshExplorerBranch();
   // An editing command of the ribbon, a menu or a key; false when the view has none of that id.

@@ -2,6 +2,7 @@
 // chart, the series dialog of a 3D chart, and the contour chart's shape, draw type, elevations,
 // presets, data window, layout and palette dialogs. The chart nodes are written while the
 // worker, which draws them, is parked.
+#include "app/CommandIds.h"
 #include "app/QuillmarView.h"
 
 #include "app/ChartPresets.h"
@@ -26,17 +27,6 @@
 
 namespace {
 
-constexpr int ID_ADD_CHART_SERIES = 33054;
-constexpr int ID_EDIT_CHART_DATA = 33055;
-constexpr int ID_OBJECT_PROPERTY = 33161;
-constexpr int ID_CONTOUR_DATA = 33199;
-constexpr int ID_CONTOUR_LAYOUT = 33206;
-constexpr int ID_CONTOUR_PALETTE = 33207;
-constexpr int ID_CONTOUR_RECT = 33200;
-constexpr int ID_CONTOUR_CIRCLE = 33201;
-constexpr int ID_CONTOUR_SOLID = 33202;
-constexpr int ID_CONTOUR_CONTOUR = 33203;
-
 // The chart parts "Add Chart Element" toggles: the attribute, its shown state and the change
 // flag that makes the renderer lay the part out again.
 struct PartToggle {
@@ -46,11 +36,15 @@ struct PartToggle {
   void (CSvgNodePgTrend::*changed)(bool);
 };
 constexpr PartToggle kPartToggles[] = {
-    {33049, u"title-visible", &CSvgNodePgTrend::Get_TitleVisible, &CSvgNodePgTrend::Set_Titleflag},
-    {33050, u"xaxis-visible", &CSvgNodePgTrend::Get_XaxisVisible, &CSvgNodePgTrend::Set_Xaxisflag},
-    {33051, u"yaxis-visible", &CSvgNodePgTrend::Get_YaxisVisible, &CSvgNodePgTrend::Set_Yaxisflag},
-    {33052, u"graph-visible", &CSvgNodePgTrend::Get_GraphVisible, &CSvgNodePgTrend::Set_Graphflag},
-    {33053, u"legend-visible", &CSvgNodePgTrend::Get_LegendVisible,
+    {ID_CHART_TITLE, u"title-visible", &CSvgNodePgTrend::Get_TitleVisible,
+     &CSvgNodePgTrend::Set_Titleflag},
+    {ID_CHART_AXIS_X, u"xaxis-visible", &CSvgNodePgTrend::Get_XaxisVisible,
+     &CSvgNodePgTrend::Set_Xaxisflag},
+    {ID_CHART_AXIS_Y, u"yaxis-visible", &CSvgNodePgTrend::Get_YaxisVisible,
+     &CSvgNodePgTrend::Set_Yaxisflag},
+    {ID_CHART_GRID, u"graph-visible", &CSvgNodePgTrend::Get_GraphVisible,
+     &CSvgNodePgTrend::Set_Graphflag},
+    {ID_CHART_LEGEND, u"legend-visible", &CSvgNodePgTrend::Get_LegendVisible,
      &CSvgNodePgTrend::Set_Legendflag},
 };
 
@@ -62,15 +56,22 @@ struct StyleCommand {
   StyleAct act;
 };
 constexpr StyleCommand kStyleCommands[] = {
-    {33185, true, StyleAct::Fill},     {33187, true, StyleAct::NoFill},
-    {33186, true, StyleAct::Outline},  {33188, true, StyleAct::NoLine},
-    {33189, true, StyleAct::Weight},   {33191, true, StyleAct::Dashes},
-    {33177, false, StyleAct::Fill},    {33179, false, StyleAct::NoFill},
-    {33178, false, StyleAct::Outline}, {33180, false, StyleAct::NoLine},
-    {33181, false, StyleAct::Weight},  {33183, false, StyleAct::Dashes},
+    {ID_GRAPH_FILL, true, StyleAct::Fill},
+    {ID_GRAPH_NO_FILL, true, StyleAct::NoFill},
+    {ID_GRAPH_OUTLINE, true, StyleAct::Outline},
+    {ID_GRAPH_NO_LINE, true, StyleAct::NoLine},
+    {ID_GRAPH_LINE_WEIGHT, true, StyleAct::Weight},
+    {ID_GRAPH_LINE_DASHES, true, StyleAct::Dashes},
+    {ID_TREND_FILL, false, StyleAct::Fill},
+    {ID_TREND_NO_FILL, false, StyleAct::NoFill},
+    {ID_TREND_OUTLINE, false, StyleAct::Outline},
+    {ID_TREND_NO_LINE, false, StyleAct::NoLine},
+    {ID_TREND_LINE_WEIGHT, false, StyleAct::Weight},
+    {ID_TREND_LINE_DASHES, false, StyleAct::Dashes},
 };
 // "More Lines..." of the four line lists: nothing.
-constexpr int kMoreLines[] = {33182, 33184, 33190, 33192};
+constexpr int kMoreLines[] = {ID_TREND_MORE_WEIGHTS, ID_TREND_MORE_DASHES, ID_GRAPH_MORE_WEIGHTS,
+                              ID_GRAPH_MORE_DASHES};
 
 // The single selected node of a 2D view when it is of that class and one of those codes. It
 // is the one the properties pane and the chart's category show; the node of the last hit test
