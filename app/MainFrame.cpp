@@ -251,35 +251,25 @@ bool CMainFrame::Create(wxDocManager *manager) {
   Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, ID_TIMER_CLOCK);
   Bind(wxEVT_RIBBON_PROMPT, [this](wxCommandEvent &event) { ShowRibbonPrompt(event.GetInt()); });
   Bind(wxEVT_RIBBON_LIST_HIGHLIGHT, &CMainFrame::OnRibbonListHighlight, this);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { ShowFindDialog(); }, ID_EDIT_FIND);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { NewDocumentFromRequest(); }, ID_FILE_NEW);
+  m_commands.Add(ID_EDIT_FIND, [this](wxCommandEvent &) { ShowFindDialog(); });
+  m_commands.Add(ID_FILE_NEW, [this](wxCommandEvent &) { NewDocumentFromRequest(); });
   // Ctrl+S: the active page's own save, as the ribbon's Save makes it (the documents have no
   // file names of their own, so the document save would ask for one).
-  Bind(
-      wxEVT_MENU,
-      [this](wxCommandEvent &) {
-        if (CQuillmarView *view = GetActiveEditorView())
-          view->SaveFile();
-      },
-      ID_FILE_SAVE);
+  m_commands.Add(ID_FILE_SAVE, [this](wxCommandEvent &) {
+    if (CQuillmarView *view = GetActiveEditorView())
+      view->SaveFile();
+  });
   // Both Exit entries of the application menu and Ctrl+Q: the close that the close box makes,
   // which asks about unsaved work and may be refused.
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { Close(); }, ID_APP_EXIT);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { RunSystemConfigCommand(*this); }, ID_SYSTEM_CONFIG);
+  m_commands.Add(ID_APP_EXIT, [this](wxCommandEvent &) { Close(); });
+  m_commands.Add(ID_SYSTEM_CONFIG, [this](wxCommandEvent &) { RunSystemConfigCommand(*this); });
   for (const auto &[id, language] :
        {std::pair{ID_GLOBAL_LUA_SCRIPT, u"lua"}, std::pair{ID_GLOBAL_JAVA_SCRIPT, u"javascript"}})
-    Bind(
-        wxEVT_MENU,
-        [this, language = language](wxCommandEvent &) {
-          CDlgLuaScript dialog(this);
-          dialog.SetLanguage(language);
-          dialog.ShowModal();
-        },
-        id);
+    m_commands.Add(id, [this, language = language](wxCommandEvent &) {
+      CDlgLuaScript dialog(this);
+      dialog.SetLanguage(language);
+      dialog.ShowModal();
+    });
 
   BindProjectCommands();
   BindModeCommands();

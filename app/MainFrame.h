@@ -3,6 +3,7 @@
 // and the zoom controls, and the docking panes (explorer left, output below, one notebook of
 // Properties, Logic and HMI right). It owns the library's project and carries the library's
 // callbacks onto the user-interface thread.
+#include "app/CommandHandlers.h"
 #include "app/CommandIds.h"
 #include "app/FindHost.h"
 #include "app/FrameNotifications.h"
@@ -104,6 +105,9 @@ public:
   static CMainFrame *Instance();
 
   CQMRProject *GetProject() const { return m_pProject; }
+  // The commands the frame's parts, and the application's About, answer on the frame.
+  CCommandHandlers &GetCommandHandlers() { return m_commands; }
+  const CCommandHandlers &GetCommandHandlers() const { return m_commands; }
   CFrameNotificationQueue &Notifications() { return m_notifications; }
   bool AcceptsReports() const { return m_acceptReports.load(); }
   void SetAcceptReports(bool accept) { m_acceptReports.store(accept); }
@@ -378,6 +382,7 @@ private:
   void StoreRecentProjects();
 
   wxAuiManager m_dock;
+  CCommandHandlers m_commands{*this};
   wxRibbonBar *m_pRibbonBar = nullptr;
   wxWindow *m_pBanner = nullptr;
   std::unique_ptr<CMainRibbon> m_pMainRibbon;

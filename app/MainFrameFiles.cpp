@@ -109,40 +109,29 @@ void ShowNamed(const char16_t *format, const CString &name, unsigned flags = qm:
 
 void CMainFrame::BindFileCommands() {
   for (int index = 0; index < int(std::size(kKinds)); ++index)
-    Bind(
-        wxEVT_MENU,
-        [this, index](wxCommandEvent &) { ImportProjectFile(static_cast<ProjectFileKind>(index)); },
-        kKinds[index].importCommand);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { OnNewFile(); }, ID_NEW_FILE);
+    m_commands.Add(kKinds[index].importCommand, [this, index](wxCommandEvent &) {
+      ImportProjectFile(static_cast<ProjectFileKind>(index));
+    });
+  m_commands.Add(ID_NEW_FILE, [this](wxCommandEvent &) { OnNewFile(); });
   for (const NewItemCommand &row : kNewItemCommands)
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent &event) { OnNewItemCommand(event.GetId()); },
-        row.command);
+    m_commands.Add(row.command, [this](wxCommandEvent &event) { OnNewItemCommand(event.GetId()); });
   // Close File closes the active tab's document as the document manager closes one: it asks
   // about unsaved changes first and may be refused.
-  Bind(
-      wxEVT_MENU,
-      [this](wxCommandEvent &) {
-        if (CQuillmarView *view = GetActiveEditorView())
-          GetDocumentManager()->CloseDocument(view->GetDocument());
-      },
-      ID_FILE_CLOSE);
-  Bind(
-      wxEVT_MENU,
-      [this](wxCommandEvent &) {
-        if (CQuillmarView *view = GetActiveEditorView())
-          if (CQuillmarDoc *doc = view->GetQuillmarDoc())
-            doc->SaveAsFromMenu();
-      },
-      ID_FILE_SAVE_AS);
+  m_commands.Add(ID_FILE_CLOSE, [this](wxCommandEvent &) {
+    if (CQuillmarView *view = GetActiveEditorView())
+      GetDocumentManager()->CloseDocument(view->GetDocument());
+  });
+  m_commands.Add(ID_FILE_SAVE_AS, [this](wxCommandEvent &) {
+    if (CQuillmarView *view = GetActiveEditorView())
+      if (CQuillmarDoc *doc = view->GetQuillmarDoc())
+        doc->SaveAsFromMenu();
+  });
   // The application menu's entries that need an open page are shown disabled without one; the
   // menu carries its commands under its own ids.
   for (int id : {ribbon::MenuItemId(ID_FILE_CLOSE), ribbon::MenuItemId(ID_FILE_SAVE_AS),
                  ribbon::MenuItemId(ID_FILE_PRINT_PREVIEW), ribbon::MenuItemId(ID_SAVE_FILE)})
-    Bind(
-        wxEVT_UPDATE_UI,
-        [this](wxUpdateUIEvent &event) { event.Enable(GetActiveEditorView() != nullptr); }, id);
+    m_commands.AddRule(
+        id, [this](wxUpdateUIEvent &event) { event.Enable(GetActiveEditorView() != nullptr); });
 }
 
 CString CMainFrame::ProjectFolder() const {

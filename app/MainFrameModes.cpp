@@ -54,31 +54,23 @@ void CMainFrame::BindModeCommands() {
     event.Check(IsCommandChecked(event.GetId()));
   };
   for (const ToolCommand &row : kToolCommands) {
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent &event) { OnToolCommand(event.GetId()); }, row.command);
-    Bind(wxEVT_UPDATE_UI, check, row.command);
+    m_commands.Add(row.command, [this](wxCommandEvent &event) { OnToolCommand(event.GetId()); });
+    m_commands.AddRule(row.command, check);
   }
-  Bind(
-      wxEVT_MENU,
-      [this](wxCommandEvent &) {
-        if (CQuillmarView *view = GetActiveEditorView(); view != nullptr && view->GetSdkView())
-          view->SelectConnectionPin();
-      },
-      ID_CONNECTION_PIN);
-  Bind(
-      wxEVT_UPDATE_UI,
-      [this](wxUpdateUIEvent &event) {
-        CQuillmarView *view = GetActiveEditorView();
-        const bool library = view != nullptr && view->GetSdkView() != nullptr &&
-                             view->GetPageKind() == kPageKindLogic;
-        event.Enable(library);
-        event.Check(library && qmrIsEnableConnectionPin(view->GetSdkView()));
-      },
-      ID_CONNECTION_PIN);
+  m_commands.Add(ID_CONNECTION_PIN, [this](wxCommandEvent &) {
+    if (CQuillmarView *view = GetActiveEditorView(); view != nullptr && view->GetSdkView())
+      view->SelectConnectionPin();
+  });
+  m_commands.AddRule(ID_CONNECTION_PIN, [this](wxUpdateUIEvent &event) {
+    CQuillmarView *view = GetActiveEditorView();
+    const bool library =
+        view != nullptr && view->GetSdkView() != nullptr && view->GetPageKind() == kPageKindLogic;
+    event.Enable(library);
+    event.Check(library && qmrIsEnableConnectionPin(view->GetSdkView()));
+  });
   for (const int command : kModeCommands) {
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent &event) { OnModeCommand(event.GetId()); }, command);
-    Bind(wxEVT_UPDATE_UI, check, command);
+    m_commands.Add(command, [this](wxCommandEvent &event) { OnModeCommand(event.GetId()); });
+    m_commands.AddRule(command, check);
   }
 }
 

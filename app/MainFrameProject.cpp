@@ -70,19 +70,14 @@ bool AnyModified(const QmrPtrList *files, bool (*modified)(const char16_t *)) {
 } // namespace
 
 void CMainFrame::BindProjectCommands() {
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { OnOpenProject(); }, ID_OPEN_PROJECT);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { NewProject(); }, ID_NEW_PROJECT);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { SaveProject(); }, ID_SAVE_PROJECT);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { OnCloseProject(); }, ID_CLOSE_PROJECT);
+  m_commands.Add(ID_OPEN_PROJECT, [this](wxCommandEvent &) { OnOpenProject(); });
+  m_commands.Add(ID_NEW_PROJECT, [this](wxCommandEvent &) { NewProject(); });
+  m_commands.Add(ID_SAVE_PROJECT, [this](wxCommandEvent &) { SaveProject(); });
+  m_commands.Add(ID_CLOSE_PROJECT, [this](wxCommandEvent &) { OnCloseProject(); });
   // Also under the ids the application menu gives them.
   for (int id : {ID_SAVE_PROJECT, ID_CLOSE_PROJECT, ribbon::MenuItemId(ID_SAVE_PROJECT),
                  ribbon::MenuItemId(ID_CLOSE_PROJECT)})
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); }, id);
+    m_commands.AddRule(id, [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); });
   // The entries of "Recent Documents" (the history numbers its items from wxID_FILE1).
   Bind(
       wxEVT_MENU,

@@ -66,59 +66,38 @@ bool IsPortText(const CString &port) {
 
 void CMainFrame::BindServerCommands() {
   for (const PlainCommand &row : kPlainCommands) {
-    Bind(
-        wxEVT_MENU, [run = row.run](wxCommandEvent &) { run(); }, row.command);
+    m_commands.Add(row.command, [run = row.run](wxCommandEvent &) { run(); });
     if (row.needsProject)
-      Bind(
-          wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); },
-          row.command);
+      m_commands.AddRule(row.command,
+                         [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); });
   }
-  Bind(
-      wxEVT_MENU,
-      [](wxCommandEvent &) {
-        if (!qmrIsWebServerStart())
-          qmrWebServerStart();
-      },
-      ID_WEB_START);
-  Bind(
-      wxEVT_MENU,
-      [](wxCommandEvent &) {
-        if (qmrIsWebServerStart())
-          qmrWebServerStop();
-      },
-      ID_WEB_STOP);
-  Bind(
-      wxEVT_MENU,
-      [](wxCommandEvent &) {
-        if (!qmrIsQmrServerStart())
-          qmrLinkServerStart();
-      },
-      ID_LINK_START);
-  Bind(
-      wxEVT_MENU,
-      [](wxCommandEvent &) {
-        if (qmrIsQmrServerStart())
-          qmrLinkServerStop();
-      },
-      ID_LINK_STOP);
-  Bind(
-      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Check(qmrIsWebServerStart()); },
-      ID_WEB_START);
-  Bind(
-      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Check(!qmrIsWebServerStart()); },
-      ID_WEB_STOP);
-  Bind(
-      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Check(qmrIsQmrServerStart()); },
-      ID_LINK_START);
-  Bind(
-      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Check(!qmrIsQmrServerStart()); },
-      ID_LINK_STOP);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { OpenWebStartPage(); }, ID_WWW);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { TakeSnapshot(false); }, ID_SNAP);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { TakeSnapshot(true); }, ID_RESET);
+  m_commands.Add(ID_WEB_START, [](wxCommandEvent &) {
+    if (!qmrIsWebServerStart())
+      qmrWebServerStart();
+  });
+  m_commands.Add(ID_WEB_STOP, [](wxCommandEvent &) {
+    if (qmrIsWebServerStart())
+      qmrWebServerStop();
+  });
+  m_commands.Add(ID_LINK_START, [](wxCommandEvent &) {
+    if (!qmrIsQmrServerStart())
+      qmrLinkServerStart();
+  });
+  m_commands.Add(ID_LINK_STOP, [](wxCommandEvent &) {
+    if (qmrIsQmrServerStart())
+      qmrLinkServerStop();
+  });
+  m_commands.AddRule(ID_WEB_START,
+                     [](wxUpdateUIEvent &event) { event.Check(qmrIsWebServerStart()); });
+  m_commands.AddRule(ID_WEB_STOP,
+                     [](wxUpdateUIEvent &event) { event.Check(!qmrIsWebServerStart()); });
+  m_commands.AddRule(ID_LINK_START,
+                     [](wxUpdateUIEvent &event) { event.Check(qmrIsQmrServerStart()); });
+  m_commands.AddRule(ID_LINK_STOP,
+                     [](wxUpdateUIEvent &event) { event.Check(!qmrIsQmrServerStart()); });
+  m_commands.Add(ID_WWW, [this](wxCommandEvent &) { OpenWebStartPage(); });
+  m_commands.Add(ID_SNAP, [this](wxCommandEvent &) { TakeSnapshot(false); });
+  m_commands.Add(ID_RESET, [this](wxCommandEvent &) { TakeSnapshot(true); });
 }
 
 CString CMainFrame::WebStartPageAddress(const CString &address, const CString &port) {

@@ -49,10 +49,8 @@ CString AskName(wxWindow *parent, const char16_t *prompt) {
 } // namespace
 
 void CMainFrame::BindSymbolCommands() {
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { ShowSymbolPane(kPageKindHmi); }, ID_SHOW_HMI_PANE);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { ShowSymbolPane(kPageKindLogic); }, ID_SHOW_LOGIC_PANE);
+  m_commands.Add(ID_SHOW_HMI_PANE, [this](wxCommandEvent &) { ShowSymbolPane(kPageKindHmi); });
+  m_commands.Add(ID_SHOW_LOGIC_PANE, [this](wxCommandEvent &) { ShowSymbolPane(kPageKindLogic); });
 }
 
 void CMainFrame::ShowSymbolPane(int kind) {

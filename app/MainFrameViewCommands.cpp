@@ -46,75 +46,47 @@ int CMainFrame::Tool3DOfCommand(int command) {
 void CMainFrame::BindViewCommands() {
   m_pZoomSlider->Bind(wxEVT_SLIDER, [this](wxCommandEvent &) { OnZoomSlider(); });
   m_pZoom100->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnZoom100(); });
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { OnZoom100(); }, ID_STATUSBAR_ZOOM_100);
+  m_commands.Add(ID_STATUSBAR_ZOOM_100, [this](wxCommandEvent &) { OnZoom100(); });
   for (const int command : {ID_PREV_PAGE, ID_NEXT_PAGE}) {
     const bool next = command == ID_NEXT_PAGE;
-    Bind(
-        wxEVT_MENU, [this, next](wxCommandEvent &) { MovePage(next); }, command);
-    Bind(
-        wxEVT_UPDATE_UI,
-        [this, next](wxUpdateUIEvent &event) {
-          bool known = false;
-          const bool enabled = CanMovePage(next, known);
-          if (known)
-            event.Enable(enabled);
-        },
-        command);
+    m_commands.Add(command, [this, next](wxCommandEvent &) { MovePage(next); });
+    m_commands.AddRule(command, [this, next](wxUpdateUIEvent &event) {
+      bool known = false;
+      const bool enabled = CanMovePage(next, known);
+      if (known)
+        event.Enable(enabled);
+    });
   }
-  Bind(
-      wxEVT_MENU, [](wxCommandEvent &) { qmrCreatePopupTrend(0, u"", 0, 0, 0, 0); },
-      ID_POPUP_CHART);
-  Bind(
-      wxEVT_MENU, [](wxCommandEvent &) { qmrShowEquationEditor(); }, ID_EQUATION_EDITOR);
+  m_commands.Add(ID_POPUP_CHART, [](wxCommandEvent &) { qmrCreatePopupTrend(0, u"", 0, 0, 0, 0); });
+  m_commands.Add(ID_EQUATION_EDITOR, [](wxCommandEvent &) { qmrShowEquationEditor(); });
   for (const int command : {ID_POPUP_CHART, ID_EQUATION_EDITOR})
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); },
-        command);
-  Bind(
-      wxEVT_MENU, [](wxCommandEvent &) { qmrDestoryAllPopupTrend(); }, ID_CLOSE_ALL_CHART);
-  Bind(
-      wxEVT_MENU,
-      [](wxCommandEvent &) {
-        qmrCloseAllTable();
-        CloseAllWatcher();
-      },
-      ID_CLOSE_ALL_TABLE);
-  Bind(
-      wxEVT_MENU,
-      [this](wxCommandEvent &) {
-        SaveProject();
-        if (!qmrShowRuntimeView(nullptr))
-          return;
-        CQuillmarView *view = GetActiveEditorView();
-        if (view != nullptr && view->GetPageKind() == kPageKindPicture)
-          qmrChangePicture(u"", view->GetPagePath());
-      },
-      ID_RUNTIME);
-  Bind(
-      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Enable(!qmrIsRuntimeView()); },
-      ID_RUNTIME);
-  Bind(
-      wxEVT_MENU, [](wxCommandEvent &) { qmrDestoryRuntimeView(); }, ID_RUNTIME_CLOSE);
-  Bind(
-      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Enable(qmrIsRuntimeView()); },
-      ID_RUNTIME_CLOSE);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { OnNewX3DPicture(); }, ID_NEW_3D_PICTURE);
+    m_commands.AddRule(command, [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); });
+  m_commands.Add(ID_CLOSE_ALL_CHART, [](wxCommandEvent &) { qmrDestoryAllPopupTrend(); });
+  m_commands.Add(ID_CLOSE_ALL_TABLE, [](wxCommandEvent &) {
+    qmrCloseAllTable();
+    CloseAllWatcher();
+  });
+  m_commands.Add(ID_RUNTIME, [this](wxCommandEvent &) {
+    SaveProject();
+    if (!qmrShowRuntimeView(nullptr))
+      return;
+    CQuillmarView *view = GetActiveEditorView();
+    if (view != nullptr && view->GetPageKind() == kPageKindPicture)
+      qmrChangePicture(u"", view->GetPagePath());
+  });
+  m_commands.AddRule(ID_RUNTIME, [](wxUpdateUIEvent &event) { event.Enable(!qmrIsRuntimeView()); });
+  m_commands.Add(ID_RUNTIME_CLOSE, [](wxCommandEvent &) { qmrDestoryRuntimeView(); });
+  m_commands.AddRule(ID_RUNTIME_CLOSE,
+                     [](wxUpdateUIEvent &event) { event.Enable(qmrIsRuntimeView()); });
+  m_commands.Add(ID_NEW_3D_PICTURE, [this](wxCommandEvent &) { OnNewX3DPicture(); });
   for (const Tool3DCommand &row : kTool3DCommands) {
-    Bind(
-        wxEVT_MENU,
-        [this, tool = row.tool](wxCommandEvent &) {
-          SetCurrent3DTool(tool);
-          qmrSetSelect3DToolBar(tool);
-        },
-        row.command);
-    Bind(
-        wxEVT_UPDATE_UI,
-        [this, tool = row.tool](wxUpdateUIEvent &event) {
-          event.Check(GetCurrent3DTool() == tool);
-        },
-        row.command);
+    m_commands.Add(row.command, [this, tool = row.tool](wxCommandEvent &) {
+      SetCurrent3DTool(tool);
+      qmrSetSelect3DToolBar(tool);
+    });
+    m_commands.AddRule(row.command, [this, tool = row.tool](wxUpdateUIEvent &event) {
+      event.Check(GetCurrent3DTool() == tool);
+    });
   }
 }
 

@@ -10,15 +10,16 @@
 
 #include <wx/docview.h>
 
-class CMainFrame;
+#include <span>
+
 class CQMRView;
 class CQuillmarDoc;
+class CRibbonColourButton;
 class CSvgNodeBase;
 class CSvgNodePgTrendContour;
 class DlgDataCtrl;
 class wxThreadEvent;
 class wxColour;
-class wxComboBox;
 class wxWindow;
 
 // Kinds of page an editor view shows.
@@ -70,6 +71,9 @@ public:
   bool RunCommand(int id, int item = -1);
   // The chart and contour commands on the single selected chart; false for another id.
   bool RunChartCommand(int id);
+  // Whether RunCommand (or RunChartCommand) has a row for the command.
+  static bool RunsCommand(int id);
+  static bool RunsChartCommand(int id);
   // Add Chart Element is enabled while the single selected object is a trend chart, and left as
   // it is while nothing single is selected.
   void UpdateChartElementState(wxUpdateUIEvent &event);
@@ -113,7 +117,19 @@ private:
   void OnCommand(wxCommandEvent &event);
   // Gives the document's title the page's modified mark when it lacks it, or takes it away.
   void RefreshModifiedMark();
-  void ApplyFontSize(CMainFrame &frame, wxComboBox &box);
+  // One row per command of the view that is more than a single library call; run gets the
+  // command and the line list item picked.
+  struct CommandRow {
+    int id;
+    void (*run)(CQuillmarView &view, int id, int item);
+  };
+  static std::span<const CommandRow> CommandRows();
+  static std::span<const CommandRow> ChartCommandRows();
+  // The ribbon's colour button of that command, null without one.
+  static CRibbonColourButton *RibbonColourButton(int id);
+  // The font face or size typed into the ribbon's box, on the selection.
+  void ApplyFontName();
+  void ApplyFontSize();
   void OnDataWindowClosed(wxThreadEvent &event);
   void OpenContourDataWindow(CSvgNodeBase *node);
   void EditContourLayout(CSvgNodeBase *node);

@@ -117,62 +117,94 @@ bool CQuillmarView::RunChartCommand(int id) {
   for (int more : kMoreLines)
     if (more == id)
       return true;
-  switch (id) {
-  case ID_ADD_CHART_ELEMENT:
-    qmrUpdateScreen(m_pSdkView);
-    return true;
-  case ID_CONTOUR_RECT:
-  case ID_CONTOUR_CIRCLE:
-  case ID_CONTOUR_SOLID:
-  case ID_CONTOUR_CONTOUR:
-  case ID_MIN_ELEVATION:
-  case ID_MAX_ELEVATION:
-    if (m_nPageFormat == 0)
-      if (auto *chart = SelectedAs<CSvgNodePgTrendContour>(m_pSdkView, DEF_NODE_PG_CONTOUR,
+  for (const CommandRow &row : ChartCommandRows())
+    if (row.id == id) {
+      row.run(*this, id, -1);
+      return true;
+    }
+  return false;
+}
+
+bool CQuillmarView::RunsChartCommand(int id) {
+  for (const PartToggle &row : kPartToggles)
+    if (row.id == id)
+      return true;
+  for (const StyleCommand &row : kStyleCommands)
+    if (row.id == id)
+      return true;
+  for (int more : kMoreLines)
+    if (more == id)
+      return true;
+  for (const CommandRow &row : ChartCommandRows())
+    if (row.id == id)
+      return true;
+  return false;
+}
+
+std::span<const CQuillmarView::CommandRow> CQuillmarView::ChartCommandRows() {
+  constexpr auto contourStyle = [](CQuillmarView &view, int id, int) {
+    if (view.m_nPageFormat == 0)
+      if (auto *chart = SelectedAs<CSvgNodePgTrendContour>(view.m_pSdkView, DEF_NODE_PG_CONTOUR,
                                                            DEF_NODE_PG_CONTOUR2))
-        SetContourStyle(*chart, id);
-    return true;
-  case ID_ADD_CHART_SERIES:
-    if (m_nPageFormat == 0)
-      if (auto *trend = SelectedAs<CSvgNodePgTrend>(m_pSdkView, DEF_NODE_PG_TREND)) {
-        CDlgChartAddData dialog(GetFrame());
-        dialog.SetTrend(trend);
-        dialog.ShowModal();
-      }
-    return true;
-  case ID_EDIT_CHART_DATA:
-    if (m_nPageFormat == 0)
-      if (auto *trend = SelectedAs<CSvgNodePgTrend>(m_pSdkView, DEF_NODE_PG_TREND)) {
-        CDlgChartEditData dialog(GetFrame(), trend);
-        dialog.ShowModal();
-      }
-    return true;
-  case ID_OBJECT_PROPERTY:
-    if (m_nPageFormat == 1)
-      if (auto *chart = X3DNodeCast<CX3D_ScatterChart>(
-              static_cast<CX3DNodeBase *>(qmrGetSelectSingleObject(m_pSdkView)))) {
-        CDlgChartAddData dialog(GetFrame());
-        dialog.SetChart3D(chart);
-        dialog.ShowModal();
-      }
-    return true;
-  case ID_CONTOUR_DATA:
-  case ID_CONTOUR_LAYOUT:
-  case ID_CONTOUR_PALETTE:
-    if (m_nPageFormat == 0)
-      if (auto *chart = SelectedAs<CSvgNodePgTrendContour>(m_pSdkView, DEF_NODE_PG_CONTOUR,
+        view.SetContourStyle(*chart, id);
+  };
+  constexpr auto contourWindow = [](CQuillmarView &view, int id, int) {
+    if (view.m_nPageFormat == 0)
+      if (auto *chart = SelectedAs<CSvgNodePgTrendContour>(view.m_pSdkView, DEF_NODE_PG_CONTOUR,
                                                            DEF_NODE_PG_CONTOUR2)) {
         if (id == ID_CONTOUR_DATA)
-          OpenContourDataWindow(chart);
+          view.OpenContourDataWindow(chart);
         else if (id == ID_CONTOUR_LAYOUT)
-          EditContourLayout(chart);
+          view.EditContourLayout(chart);
         else
-          EditContourPalette(chart);
+          view.EditContourPalette(chart);
       }
-    return true;
-  default:
-    return false;
-  }
+  };
+  static constexpr CommandRow kRows[] = {
+      {ID_ADD_CHART_ELEMENT,
+       [](CQuillmarView &view, int, int) { qmrUpdateScreen(view.m_pSdkView); }},
+      {ID_CONTOUR_RECT, contourStyle},
+      {ID_CONTOUR_CIRCLE, contourStyle},
+      {ID_CONTOUR_SOLID, contourStyle},
+      {ID_CONTOUR_CONTOUR, contourStyle},
+      {ID_MIN_ELEVATION, contourStyle},
+      {ID_MAX_ELEVATION, contourStyle},
+      {ID_ADD_CHART_SERIES,
+       [](CQuillmarView &view, int, int) {
+         if (view.m_nPageFormat == 0)
+           if (auto *trend = SelectedAs<CSvgNodePgTrend>(view.m_pSdkView, DEF_NODE_PG_TREND)) {
+             CDlgChartAddData dialog(view.GetFrame());
+             dialog.SetTrend(trend);
+             dialog.ShowModal();
+           }
+       }},
+      {ID_EDIT_CHART_DATA,
+       [](CQuillmarView &view, int, int) {
+         if (view.m_nPageFormat == 0)
+           if (auto *trend = SelectedAs<CSvgNodePgTrend>(view.m_pSdkView, DEF_NODE_PG_TREND)) {
+             CDlgChartEditData dialog(view.GetFrame(), trend);
+             dialog.ShowModal();
+           }
+       }},
+      {ID_OBJECT_PROPERTY,
+       [](CQuillmarView &view, int, int) {
+         if (view.m_nPageFormat == 1)
+           if (auto *chart = X3DNodeCast<CX3D_ScatterChart>(
+                   static_cast<CX3DNodeBase *>(qmrGetSelectSingleObject(view.m_pSdkView)))) {
+             CDlgChartAddData dialog(view.GetFrame());
+             dialog.SetChart3D(chart);
+             dialog.ShowModal();
+           }
+       }},
+      // The contour galleries' presets are applied while the gallery is browsed (the frame's
+      // highlight handler); a click has nothing more to do.
+      {ID_CONTOUR_LAYOUT_GALLERY, [](CQuillmarView &, int, int) {}},
+      {ID_CONTOUR_STYLE_GALLERY, [](CQuillmarView &, int, int) {}},
+      {ID_CONTOUR_DATA, contourWindow},
+      {ID_CONTOUR_LAYOUT, contourWindow},
+      {ID_CONTOUR_PALETTE, contourWindow},
+  };
+  return kRows;
 }
 
 void CQuillmarView::OpenContourDataWindow(CSvgNodeBase *node) {

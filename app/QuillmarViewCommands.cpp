@@ -167,83 +167,113 @@ CString FormatColourText(const wxColour &colour, bool hash) {
   return text;
 }
 
+std::span<const CQuillmarView::CommandRow> CQuillmarView::CommandRows() {
+  // The page's background and border: the colour from its ribbon button, the line item picked.
+  constexpr auto pageStyle = [](CQuillmarView &view, int id, int item) {
+    wxColour colour;
+    if (id == ID_PAGE_COLOR || id == ID_BORDER_COLOR) {
+      CRibbonColourButton *button = view.RibbonColourButton(id);
+      if (button == nullptr || !button->GetColour().IsOk())
+        return;
+      colour = button->GetColour();
+    }
+    if ((id == ID_BORDER_WEIGHT || id == ID_BORDER_DASHES) && item < 0)
+      return;
+    view.SetPageStyle(id, colour, item);
+  };
+  constexpr auto nothing = [](CQuillmarView &, int, int) {};
+  static constexpr CommandRow kRows[] = {
+      {ID_SAVE_FILE, [](CQuillmarView &view, int, int) { view.SaveFile(); }},
+      {ID_FILE_PRINT_PREVIEW,
+       [](CQuillmarView &view, int, int) {
+         ShowPagePrintPreview(view.GetFrame(), view.m_pSdkView, view.m_nPageKind);
+       }},
+      {ID_RELOAD,
+       [](CQuillmarView &view, int, int) {
+         if (view.m_nPageKind == kPageKindPicture)
+           qmrReloadPicture(view.m_pSdkView);
+       }},
+      {ID_FONT_NAME, [](CQuillmarView &view, int, int) { view.ApplyFontName(); }},
+      {ID_FONT_SIZE, [](CQuillmarView &view, int, int) { view.ApplyFontSize(); }},
+      {ID_CANVAS_SIZE, [](CQuillmarView &view, int, int) { view.EditCanvasSize(); }},
+      {ID_PAGE_COLOR, pageStyle},
+      {ID_PAGE_NO_FILL, pageStyle},
+      {ID_BORDER_COLOR, pageStyle},
+      {ID_BORDER_NO_LINE, pageStyle},
+      {ID_BORDER_WEIGHT, pageStyle},
+      {ID_BORDER_DASHES, pageStyle},
+      // "More Lines..." of the shape outline's and the page border's line lists, and the shape
+      // effects button: nothing.
+      {ID_LINE_MORE_WEIGHTS, nothing},
+      {ID_LINE_MORE_DASHES, nothing},
+      {ID_BORDER_MORE_WEIGHTS, nothing},
+      {ID_BORDER_MORE_DASHES, nothing},
+      {ID_SHAPE_EFFECTS, nothing},
+      // The shape outline's galleries: item i is a width of i + 1 or the dash pattern i + 1, as
+      // for the page border; no item picked changes nothing.
+      {ID_LINE_WEIGHT,
+       [](CQuillmarView &view, int, int item) {
+         if (item >= 0)
+           qmrSetSelectLineWidth(view.m_pSdkView, static_cast<float>(item + 1));
+       }},
+      {ID_LINE_DASHES,
+       [](CQuillmarView &view, int, int item) {
+         if (item >= 0)
+           qmrSetSelectLineDashes(view.m_pSdkView, DashPatternText(item + 1));
+       }},
+  };
+  return kRows;
+}
+
+bool CQuillmarView::RunsCommand(int id) {
+  for (const HandleCommand &row : kHandleCommands)
+    if (row.id == id)
+      return true;
+  for (const ColourCommand &row : kColourCommands)
+    if (row.id == id)
+      return true;
+  for (const CommandRow &row : CommandRows())
+    if (row.id == id)
+      return true;
+  return RunsChartCommand(id);
+}
+
 bool CQuillmarView::RunCommand(int id, int item) {
   for (const HandleCommand &row : kHandleCommands)
     if (row.id == id) {
       row.call(m_pSdkView, row.value);
       return true;
     }
-  CMainFrame *frame = CMainFrame::Instance();
-  CMainRibbon *ribbon = frame != nullptr ? frame->GetMainRibbon() : nullptr;
   for (const ColourCommand &row : kColourCommands)
     if (row.id == id) {
-      CRibbonColourButton *button = ribbon != nullptr ? ribbon->FindColourButton(id) : nullptr;
+      CRibbonColourButton *button = RibbonColourButton(id);
       if (button != nullptr && button->GetColour().IsOk())
         row.call(m_pSdkView, FormatColourText(button->GetColour(), row.hash));
       return true;
     }
-  switch (id) {
-  case ID_SAVE_FILE:
-    SaveFile();
-    return true;
-  case ID_FILE_PRINT_PREVIEW:
-    ShowPagePrintPreview(GetFrame(), m_pSdkView, m_nPageKind);
-    return true;
-  case ID_RELOAD:
-    if (m_nPageKind == kPageKindPicture)
-      qmrReloadPicture(m_pSdkView);
-    return true;
-  case ID_FONT_NAME:
-    if (ribbon != nullptr && ribbon->GetFontCombo() != nullptr) {
-      wxComboBox &box = *ribbon->GetFontCombo();
-      const CString name = FromWx(box.GetValue());
-      frame->SetRibbonFontName(name);
-      if (frame->GetRibbonFontName() == name)
-        qmrSetSelectFontname(m_pSdkView, name);
-    }
-    return true;
-  case ID_FONT_SIZE:
-    if (ribbon != nullptr && ribbon->GetFontSizeCombo() != nullptr)
-      ApplyFontSize(*frame, *ribbon->GetFontSizeCombo());
-    return true;
-  case ID_CANVAS_SIZE:
-    EditCanvasSize();
-    return true;
-  case ID_PAGE_COLOR:
-  case ID_PAGE_NO_FILL:
-  case ID_BORDER_COLOR:
-  case ID_BORDER_NO_LINE:
-  case ID_BORDER_WEIGHT:
-  case ID_BORDER_DASHES: {
-    wxColour colour;
-    if (id == ID_PAGE_COLOR || id == ID_BORDER_COLOR) {
-      CRibbonColourButton *button = ribbon != nullptr ? ribbon->FindColourButton(id) : nullptr;
-      if (button == nullptr || !button->GetColour().IsOk())
-        return true;
-      colour = button->GetColour();
-    }
-    if ((id == ID_BORDER_WEIGHT || id == ID_BORDER_DASHES) && item < 0)
+  for (const CommandRow &row : CommandRows())
+    if (row.id == id) {
+      row.run(*this, id, item);
       return true;
-    SetPageStyle(id, colour, item);
-    return true;
-  }
-  case ID_BORDER_MORE_WEIGHTS:
-  case ID_BORDER_MORE_DASHES:
-    return true;
-  // The shape outline's galleries: item i is a width of i + 1 or the dash pattern i + 1, as for
-  // the page border; no item picked changes nothing.
-  case ID_LINE_WEIGHT:
-    if (item >= 0)
-      qmrSetSelectLineWidth(m_pSdkView, static_cast<float>(item + 1));
-    return true;
-  case ID_LINE_DASHES:
-    if (item >= 0)
-      qmrSetSelectLineDashes(m_pSdkView, DashPatternText(item + 1));
-    return true;
+    }
+  return RunChartCommand(id);
+}
 
-  default:
-    return RunChartCommand(id);
-  }
+CRibbonColourButton *CQuillmarView::RibbonColourButton(int id) {
+  CMainFrame *frame = CMainFrame::Instance();
+  CMainRibbon *ribbon = frame != nullptr ? frame->GetMainRibbon() : nullptr;
+  return ribbon != nullptr ? ribbon->FindColourButton(id) : nullptr;
+}
+
+void CQuillmarView::ApplyFontName() {
+  CMainFrame *frame = CMainFrame::Instance();
+  CMainRibbon *ribbon = frame != nullptr ? frame->GetMainRibbon() : nullptr;
+  if (ribbon == nullptr || ribbon->GetFontCombo() == nullptr)
+    return;
+  const CString name = FromWx(ribbon->GetFontCombo()->GetValue());
+  frame->SetRibbonFontName(name);
+  if (frame->GetRibbonFontName() == name)
+    qmrSetSelectFontname(m_pSdkView, name);
 }
 
 void CQuillmarView::EditCanvasSize() {
@@ -262,18 +292,23 @@ void CQuillmarView::EditCanvasSize() {
     qmrSetCanvasSize(m_pSdkView, dialog.GetWidth(), dialog.GetHeight());
 }
 
-void CQuillmarView::ApplyFontSize(CMainFrame &frame, wxComboBox &box) {
+void CQuillmarView::ApplyFontSize() {
+  CMainFrame *frame = CMainFrame::Instance();
+  CMainRibbon *ribbon = frame != nullptr ? frame->GetMainRibbon() : nullptr;
+  if (ribbon == nullptr || ribbon->GetFontSizeCombo() == nullptr)
+    return;
+  wxComboBox &box = *ribbon->GetFontSizeCombo();
   CString text = FromWx(box.GetValue());
   text.Trim();
   bool number = true;
   for (int i = 0; i < text.GetLength(); ++i)
     number = number && ((text[i] >= u'0' && text[i] <= u'9') || text[i] == u'.');
   if (!number) {
-    box.ChangeValue(ToWx(FormatFontSize(frame.GetRibbonFontSize())));
+    box.ChangeValue(ToWx(FormatFontSize(frame->GetRibbonFontSize())));
     return;
   }
   const float size = static_cast<float>(qm::ReadFloat(text));
-  frame.SetRibbonFontSize(size);
+  frame->SetRibbonFontSize(size);
   box.ChangeValue(ToWx(FormatFontSize(size)));
   qmrSetSelectFontsize(m_pSdkView, size);
 }
