@@ -295,7 +295,7 @@ bool CMainFrame::CreateDockingWindows() {
   m_pRightNotebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(200, 200),
                                        wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE |
                                            wxAUI_NB_SCROLL_BUTTONS);
-  m_pPropertiesWnd = new CPropertiesWnd(m_pRightNotebook, ID_VIEW_PROPERTIESWND);
+  m_pPropertiesWnd = new CPropertiesWnd(m_pRightNotebook, ID_VIEW_PROPERTIESWND, this);
   m_pLogicPane = new CObjectToolBar(m_pRightNotebook, ID_VIEW_LOGIC_SYMBOLS, 2);
   m_pHmiPane = new CObjectToolBar(m_pRightNotebook, ID_VIEW_HMI_SYMBOLS, 1);
   // Each added tab becomes the active one: HMI is active after start-up.

@@ -9,6 +9,7 @@
 #include "app/FrameNotifications.h"
 #include "app/MainRibbon.h"
 #include "app/ProjectFileKind.h"
+#include "app/PropertiesHost.h"
 #include "app/QuillmarDoc.h"
 
 #include "platform/String.h"
@@ -85,7 +86,7 @@ CString FormatFontSize(float size);
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 
-class CMainFrame : public CMainFrameBase, public IFindHost {
+class CMainFrame : public CMainFrameBase, public IFindHost, public IPropertiesHost {
 public:
   CMainFrame();
   ~CMainFrame() override;
@@ -127,9 +128,9 @@ public:
 
   // Script editors of page nodes: one per node and event; the frame closes them on 0x8134.
   CDlgScriptEditor *OpenScriptEditor(CSvgNodeBase *node, const CString &event, const CString &id,
-                                     const CString &function, const CString &language);
+                                     const CString &function, const CString &language) override;
   void OpenX3DScriptEditor(CX3DNodeBase *node, const CString &event, const CString &id,
-                           const CString &function, const CString &language);
+                           const CString &function, const CString &language) override;
   void OnScriptEditorClosed(CDlgScriptEditor *editor);
   const std::list<CDlgScriptEditor *> &GetScriptEditors() const { return m_scriptEditors; }
 
@@ -140,12 +141,14 @@ public:
   const CString &GetTimeMode() const { return m_strTimeMode; }
 
   // Frame services of the ribbon's font controls.
-  void SetRibbonFontSize(float size);
-  void SetRibbonFontName(const CString &name);
+  void SetRibbonFontSize(float size) override;
+  void SetRibbonFontName(const CString &name) override;
   // Shows the colour on the ribbon's colour button of that command; no such button: nothing.
-  void SetRibbonColorButton(int id, const wxColour &colour);
+  void SetRibbonColorButton(int id, const wxColour &colour) override;
   // The "Shape Fill" button's colour.
-  void SetRibbonFillColor(const wxColour &colour) { SetRibbonColorButton(ID_SHAPE_FILL, colour); }
+  void SetRibbonFillColor(const wxColour &colour) override {
+    SetRibbonColorButton(ID_SHAPE_FILL, colour);
+  }
   float GetRibbonFontSize() const { return m_fontSize; }
   // The elevation boxes of the contour category shown (0 when none is or the text is no number).
   float GetRibbonMinElevation() const;
@@ -159,7 +162,7 @@ public:
   CMainRibbon *GetMainRibbon() const { return m_pMainRibbon.get(); }
   wxStatusBar *GetFrameStatusBar() const { return m_pStatusBar; }
   wxTimer &GetClockTimer() { return m_clockTimer; }
-  CFileView *GetFileView() const { return m_pFileView; }
+  CFileView *GetFileView() const override { return m_pFileView; }
   COutputWnd *GetOutputWnd() const { return m_pOutputWnd; }
   CPropertiesWnd *GetPropertiesWnd() const { return m_pPropertiesWnd; }
   CObjectToolBar *GetSymbolPane(int paneId) const;
@@ -229,7 +232,7 @@ public:
   void OnFileSaved();
   void OnCloseProject();
   void CloseProject();
-  bool IsProjectLoaded() const { return m_bProjectLoaded; }
+  bool IsProjectLoaded() const override { return m_bProjectLoaded; }
   // The file-open dialog of the frame's commands: the chosen path, empty when cancelled. A
   // chooser put in place answers instead of the dialog (it gets the filter).
   using FileChooser = std::function<CString(const CString &filter)>;

@@ -2,7 +2,6 @@
 // table per group, each row's show-condition (flow, bar, position and value-type codes) a column.
 #include "app/ChartPresets.h"
 #include "app/CommandIds.h"
-#include "app/MainFrame.h"
 #include "app/PropertiesWnd.h"
 #include "platform/WxText.h"
 
@@ -749,16 +748,16 @@ void CPropertiesWnd::AddTrendGroup(CSvgNodeBase *node) {
     return;
   auto &trend = static_cast<CSvgNodePgTrend &>(*node);
   CSvgNodePgTrendGraph *graph = TrendGraphOf(trend);
-  CMainFrame *frame = CMainFrame::Instance();
+  IPropertiesHost *host = m_pHost;
   for (const PropertyGroupSpec &group : TrendChartGroups()) {
     AddRows(AppendGroup(group.caption), group.rows, *node);
-    if (frame == nullptr || group.rows.data() != kTrendBackgroundRows)
+    if (host == nullptr || group.rows.data() != kTrendBackgroundRows)
       continue;
-    frame->SetRibbonColorButton(ID_TREND_FILL, ColourOf(trend.Get_fill()));
-    frame->SetRibbonColorButton(ID_TREND_OUTLINE, ColourOf(trend.Get_stroke()));
+    host->SetRibbonColorButton(ID_TREND_FILL, ColourOf(trend.Get_fill()));
+    host->SetRibbonColorButton(ID_TREND_OUTLINE, ColourOf(trend.Get_stroke()));
     if (graph != nullptr) {
-      frame->SetRibbonColorButton(ID_GRAPH_FILL, ColourOf(graph->Get_fill()));
-      frame->SetRibbonColorButton(ID_GRAPH_OUTLINE, ColourOf(graph->Get_stroke()));
+      host->SetRibbonColorButton(ID_GRAPH_FILL, ColourOf(graph->Get_fill()));
+      host->SetRibbonColorButton(ID_GRAPH_OUTLINE, ColourOf(graph->Get_stroke()));
     }
   }
 }
@@ -794,9 +793,9 @@ void CPropertiesWnd::AddTrendGraphGroup(CSvgNodeBase *node) {
   if (!Is<CSvgNodePgTrendGraph>(*node, DEF_NODE_PG_TRENDGRAPH))
     return;
   AddRows(AppendGroup(u"TrendGraph Properties"), TrendGraphGroupRows(), *node);
-  if (CMainFrame *frame = CMainFrame::Instance()) {
+  if (IPropertiesHost *host = m_pHost) {
     auto &graph = static_cast<CSvgNodePgTrendGraph &>(*node);
-    frame->SetRibbonColorButton(ID_GRAPH_FILL, ColourOf(graph.Get_fill()));
-    frame->SetRibbonColorButton(ID_GRAPH_OUTLINE, ColourOf(graph.Get_stroke()));
+    host->SetRibbonColorButton(ID_GRAPH_FILL, ColourOf(graph.Get_fill()));
+    host->SetRibbonColorButton(ID_GRAPH_OUTLINE, ColourOf(graph.Get_stroke()));
   }
 }

@@ -4,6 +4,7 @@
 // tab from the node's current values and routes each edited row to the updater that writes it
 // back. Everything runs on the user-interface thread.
 #include "app/ParkedWork.h"
+#include "app/PropertiesHost.h"
 #include "app/PropertiesToolBar.h"
 #include "app/PropertyRowTable.h"
 #include "app/UserMFCPropertyGridCtrl.h"
@@ -54,7 +55,8 @@ public:
   enum Mode { kModeNode = 0, kModeStruct = 1, kModeGlobal = 2, kModeResource = 3, kModeTask = 4 };
   enum Tab { kTabProperties = 0, kTabEvents = 1, kTabVariables = 2 };
 
-  CPropertiesWnd(wxWindow *parent, wxWindowID id);
+  // host: the frame the pane reaches for the ribbon, script editors and the project's state.
+  CPropertiesWnd(wxWindow *parent, wxWindowID id, IPropertiesHost *host);
   ~CPropertiesWnd() override;
 
   // ---- Entry points of the frame.
@@ -297,6 +299,7 @@ private:
   // The edits sent by the grid and not yet dispatched, in their order.
   void ApplyPendingEdits();
 
+  IPropertiesHost *m_pHost = nullptr;
   wxChoice *m_pSelector = nullptr;
   CPropertiesToolBar *m_pToolBar = nullptr;
   CUserMFCPropertyGridCtrl *m_pGrid = nullptr;

@@ -1,7 +1,6 @@
 // The font group of a text node and the inner-text group of the shapes that carry a text; both
 // show their font on the ribbon.
 #include "app/CommandIds.h"
-#include "app/MainFrame.h"
 #include "app/PropertiesWnd.h"
 
 #include "sdk/svg/SvgNodeBase.h"
@@ -218,9 +217,6 @@ const PropertyRowSpec kTextRows[] = {
      }},
 };
 
-// The ribbon's "Font Color" button.
-constexpr int kRibbonFontColour = ID_FONT_COLOR;
-
 } // namespace
 
 std::span<const PropertyRowSpec> FontGroupRows() {
@@ -235,9 +231,9 @@ void CPropertiesWnd::AddFontGroup(CSvgNodeBase *node) {
   if (node->Get_pg_type() != DEF_NODE_TEXT || dynamic_cast<CSvgNodeText *>(node) == nullptr)
     return;
   AddRows(AppendGroup(u"Font"), FontGroupRows(), *node);
-  if (CMainFrame *frame = CMainFrame::Instance()) {
-    frame->SetRibbonFontName(CString(TextNode(*node).Get_font_family()));
-    frame->SetRibbonFontSize(TextNode(*node).Get_font_size());
+  if (IPropertiesHost *host = m_pHost) {
+    host->SetRibbonFontName(CString(TextNode(*node).Get_font_family()));
+    host->SetRibbonFontSize(TextNode(*node).Get_font_size());
   }
 }
 
@@ -246,11 +242,11 @@ void CPropertiesWnd::AddTextGroup(CSvgNodeBase *node) {
   if (text == nullptr)
     return;
   AddRows(AppendGroup(u"Text"), TextGroupRows(), *node);
-  CMainFrame *frame = CMainFrame::Instance();
-  if (frame == nullptr || !text->Get_use_text())
+  IPropertiesHost *host = m_pHost;
+  if (host == nullptr || !text->Get_use_text())
     return;
-  frame->SetRibbonFontName(CString(text->Get_font_family()));
-  frame->SetRibbonFontSize(text->Get_font_size());
+  host->SetRibbonFontName(CString(text->Get_font_family()));
+  host->SetRibbonFontSize(text->Get_font_size());
   const unsigned char *rgb = text->Get_text_color();
-  frame->SetRibbonColorButton(kRibbonFontColour, wxColour(rgb[0], rgb[1], rgb[2]));
+  host->SetRibbonColorButton(ID_FONT_COLOR, wxColour(rgb[0], rgb[1], rgb[2]));
 }

@@ -1,7 +1,6 @@
 // The geometry, fill, pen and arrow groups of the drawn shapes: one table per group and kind,
 // each row named as the attribute it writes.
 #include "app/CommandIds.h"
-#include "app/MainFrame.h"
 #include "app/PropertiesWnd.h"
 
 #include "platform/StringNumber.h"
@@ -458,9 +457,6 @@ bool HasPen(CSvgNodeBase &node) {
   return kind && IsA<CSvgNodeGbase>(node);
 }
 
-// The ribbon's "Shape Outline" button.
-constexpr int kRibbonLineColour = ID_SHAPE_OUTLINE;
-
 wxColour ColourOf(const RowValue &value) {
   return std::get<wxColour>(value);
 }
@@ -549,11 +545,11 @@ void CPropertiesWnd::AddLayoutGroup(CSvgNodeBase *node) {
 }
 
 void CPropertiesWnd::AddBrushGroup(CSvgNodeBase *node) {
-  CMainFrame *frame = CMainFrame::Instance();
+  IPropertiesHost *host = m_pHost;
   if (node->Get_pg_type() == DEF_NODE_PG_EDITBOX && IsA<CSvgNodePgEditBox>(*node)) {
     AddRows(AppendGroup(u"Brush"), EditBoxBrushRows(), *node);
-    if (frame != nullptr)
-      frame->SetRibbonFillColor(ColourOf(kEditBoxBrushRows[0].value(*node)));
+    if (host != nullptr)
+      host->SetRibbonFillColor(ColourOf(kEditBoxBrushRows[0].value(*node)));
     return;
   }
   if (!IsFilledShape(*node))
@@ -562,8 +558,8 @@ void CPropertiesWnd::AddBrushGroup(CSvgNodeBase *node) {
   AddRows(brush, BrushGroupRows(), *node);
   CSvgNodeGradient *gradient = GradientOf(*node);
   if (gradient == nullptr) {
-    if (frame != nullptr)
-      frame->SetRibbonFillColor(ColourOf(kBrushRows[1].value(*node)));
+    if (host != nullptr)
+      host->SetRibbonFillColor(ColourOf(kBrushRows[1].value(*node)));
     return;
   }
   wxPGProperty *rows = GetGrid()->AppendIn(
@@ -585,8 +581,8 @@ void CPropertiesWnd::AddPenGroup(CSvgNodeBase *node) {
   if (!HasPen(*node))
     return;
   AddRows(AppendGroup(u"Pen"), PenGroupRows(), *node);
-  if (CMainFrame *frame = CMainFrame::Instance())
-    frame->SetRibbonColorButton(kRibbonLineColour, ColourOf(kPenRows[0].value(*node)));
+  if (IPropertiesHost *host = m_pHost)
+    host->SetRibbonColorButton(ID_SHAPE_OUTLINE, ColourOf(kPenRows[0].value(*node)));
 }
 
 void CPropertiesWnd::AddArrowGroup(CSvgNodeBase *node) {
