@@ -7,7 +7,6 @@
 
 class wxTextCtrl;
 
-inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int IDC_ABOUT_VERSIONS = 1000;
 
 // One "- <component> Version : %s\r\n" line per component. The program and the library read

@@ -1,3 +1,4 @@
+#include "app/CommandIds.h"
 #include "app/DlgLuaScript.h"
 #include "tests/support/TreePaths.h"
 

@@ -11,8 +11,6 @@
 class CQMRView;
 class wxPreviewCanvas;
 
-inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;
-
 enum : int {
   IDC_PREVIEW_PRINT = 1072,
   IDC_PREVIEW_AREA = 1073,

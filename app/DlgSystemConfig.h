@@ -1,5 +1,5 @@
 #pragma once
-// The project's name and server settings (command 33124): read through the library, edited in
+// The project's name and server settings (ID_SYSTEM_CONFIG): read through the library, edited in
 // the modal dialog and written back on Accept, in a fixed order.
 #include "platform/String.h"
 
@@ -14,8 +14,6 @@ class CMainFrame;
 class wxCheckBox;
 class wxComboBox;
 class wxTextCtrl;
-
-inline constexpr int ID_SYSTEM_CONFIG = 33124;
 
 // The dialog's control ids.
 enum : int {
@@ -107,6 +105,6 @@ private:
   wxTextCtrl *m_linkPort = nullptr, *m_webPort = nullptr;
 };
 
-// Command 33124: the dialog on the active project's values; on Accept the name and the nine
+// ID_SYSTEM_CONFIG: the dialog on the active project's values; on Accept the name and the nine
 // keys are written and the frame's clock takes the time mode the library kept.
 void RunSystemConfigCommand(CMainFrame &frame);

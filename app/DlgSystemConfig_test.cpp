@@ -1,3 +1,4 @@
+#include "app/CommandIds.h"
 #include "app/ExplorerFixture.h"
 
 #include "app/DlgSystemConfig.h"

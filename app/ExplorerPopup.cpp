@@ -1,4 +1,5 @@
 #include "app/ExplorerPopup.h"
+#include "app/CommandIds.h"
 
 #include <wx/menu.h>
 
@@ -22,132 +23,150 @@ constexpr int kNestedEnd = -2;
 std::span<const Entry> EntriesOf(ExplorerPopup popup) {
   switch (popup) {
   case ExplorerPopup::Project: {
-    static constexpr Entry entries[] = {{32824, "Save Solution"},
+    static constexpr Entry entries[] = {{ID_SAVE_PROJECT, "Save Solution"},
                                         {kSeparator, ""},
                                         {kNestedBegin, "Add"},
-                                        {32821, "New Item..."},
+                                        {ID_NEW_FILE, "New Item..."},
                                         {kNestedBegin, "Existing Item..."},
-                                        {32841, "Picture File..."},
-                                        {32842, "HMI Library File..."},
-                                        {32843, "Logic Library File..."},
-                                        {32844, "Style File..."},
-                                        {32845, "Global File..."},
+                                        {ID_ADD_EXISTING_PICTURE, "Picture File..."},
+                                        {ID_ADD_EXISTING_HMI_LIBRARY, "HMI Library File..."},
+                                        {ID_ADD_EXISTING_LOGIC_LIBRARY, "Logic Library File..."},
+                                        {ID_ADD_EXISTING_STYLE, "Style File..."},
+                                        {ID_ADD_EXISTING_GLOBAL, "Global File..."},
                                         {kNestedEnd, ""},
                                         {kNestedEnd, ""},
                                         {kSeparator, ""},
-                                        {32829, "Properties"},
+                                        {ID_PROJECT_PROPERTIES, "Properties"},
                                         {kSeparator, ""},
-                                        {32825, "Close Solution"}};
+                                        {ID_CLOSE_PROJECT, "Close Solution"}};
     return entries;
   }
   case ExplorerPopup::Global: {
-    static constexpr Entry entries[] = {{32856, "Add New Global Item..."},
-                                        {32845, "Add Existing Global Item..."}};
+    static constexpr Entry entries[] = {{ID_ADD_NEW_GLOBAL, "Add New Global Item..."},
+                                        {ID_ADD_EXISTING_GLOBAL, "Add Existing Global Item..."}};
     return entries;
   }
   case ExplorerPopup::Picture: {
-    static constexpr Entry entries[] = {{32859, "Add New Picture Item..."},
-                                        {32841, "Add Existing Picture Item..."},
-                                        {33085, "Add 3D Picture Item..."}};
+    static constexpr Entry entries[] = {{ID_ADD_NEW_PICTURE, "Add New Picture Item..."},
+                                        {ID_ADD_EXISTING_PICTURE, "Add Existing Picture Item..."},
+                                        {ID_NEW_3D_PICTURE, "Add 3D Picture Item..."}};
     return entries;
   }
   case ExplorerPopup::Style: {
-    static constexpr Entry entries[] = {{32862, "Add New Style Item..."},
-                                        {32844, "Add Existing Style Item..."}};
+    static constexpr Entry entries[] = {{ID_ADD_NEW_STYLE, "Add New Style Item..."},
+                                        {ID_ADD_EXISTING_STYLE, "Add Existing Style Item..."}};
     return entries;
   }
   case ExplorerPopup::Hmi: {
-    static constexpr Entry entries[] = {{32865, "Add New Hmi Library"},
-                                        {32842, "Add Existing Hmi Library"}};
+    static constexpr Entry entries[] = {{ID_ADD_NEW_HMI_LIBRARY, "Add New Hmi Library"},
+                                        {ID_ADD_EXISTING_HMI_LIBRARY, "Add Existing Hmi Library"}};
     return entries;
   }
   case ExplorerPopup::Logic: {
-    static constexpr Entry entries[] = {{32867, "Add New Logic Library"},
-                                        {32843, "Add Existing Logic Library"}};
+    static constexpr Entry entries[] = {
+        {ID_ADD_NEW_LOGIC_LIBRARY, "Add New Logic Library"},
+        {ID_ADD_EXISTING_LOGIC_LIBRARY, "Add Existing Logic Library"}};
     return entries;
   }
   case ExplorerPopup::GlobalSub: {
-    static constexpr Entry entries[] = {{kCmdRefreshGlobalItem, "Refresh Global Item"},
+    static constexpr Entry entries[] = {{ID_REFRESH_GLOBAL, "Refresh Global Item"},
                                         {kSeparator, ""},
-                                        {32932, "Save Global Item"},
-                                        {32870, "Remove Global Item"},
+                                        {ID_SAVE_GLOBAL, "Save Global Item"},
+                                        {ID_REMOVE_GLOBAL, "Remove Global Item"},
                                         {kSeparator, ""},
-                                        {33162, "New Struct"},
+                                        {ID_NEW_STRUCT, "New Struct"},
                                         {kSeparator, ""},
-                                        {32929, "Add Global Variable"},
-                                        {33075, "Add Global Function"},
-                                        {33154, "Rename"}};
+                                        {ID_ADD_GLOBAL_VARIABLE, "Add Global Variable"},
+                                        {ID_ADD_GLOBAL_FUNCTION, "Add Global Function"},
+                                        {ID_RENAME_GLOBAL, "Rename"}};
     return entries;
   }
   case ExplorerPopup::PictureSub: {
-    static constexpr Entry entries[] = {{32927, "Save Picture Item"},
-                                        {32880, "Open Picture"},
+    static constexpr Entry entries[] = {{ID_SAVE_PICTURE, "Save Picture Item"},
+                                        {ID_OPEN_PICTURE, "Open Picture"},
                                         {kSeparator, ""},
-                                        {32872, "Remove Picture Item"},
-                                        {33155, "Rename"}};
+                                        {ID_REMOVE_PICTURE, "Remove Picture Item"},
+                                        {ID_RENAME_PICTURE, "Rename"}};
     return entries;
   }
   case ExplorerPopup::StyleSub: {
-    static constexpr Entry entries[] = {{33035, "Save Style"},        {33034, "Add Style"},
-                                        {33036, "Open Style"},        {kSeparator, ""},
-                                        {32874, "Remove Style Item"}, {33156, "Rename"}};
+    static constexpr Entry entries[] = {
+        {ID_SAVE_STYLE, "Save Style"},          {ID_ADD_STYLE, "Add Style"},
+        {ID_OPEN_STYLE, "Open Style"},          {kSeparator, ""},
+        {ID_REMOVE_STYLE, "Remove Style Item"}, {ID_RENAME_STYLE, "Rename"}};
     return entries;
   }
   case ExplorerPopup::HmiSub: {
-    static constexpr Entry entries[] = {{32894, "Save HMI Library"},   {kSeparator, ""},
-                                        {32903, "Add Symbol"},         {kSeparator, ""},
-                                        {32876, "Remove HMI Library"}, {33157, "Rename"}};
+    static constexpr Entry entries[] = {{ID_SAVE_HMI_LIBRARY, "Save HMI Library"},
+                                        {kSeparator, ""},
+                                        {ID_ADD_HMI_SYMBOL, "Add Symbol"},
+                                        {kSeparator, ""},
+                                        {ID_REMOVE_HMI_LIBRARY, "Remove HMI Library"},
+                                        {ID_RENAME_HMI_LIBRARY, "Rename"}};
     return entries;
   }
   case ExplorerPopup::LogicSub: {
-    static constexpr Entry entries[] = {
-        {32896, "Save Logic Library"},   {kSeparator, ""}, {32899, "Add Node"}, {kSeparator, ""},
-        {32878, "Remove Logic Library"}, {33158, "Rename"}};
+    static constexpr Entry entries[] = {{ID_SAVE_LOGIC_LIBRARY, "Save Logic Library"},
+                                        {kSeparator, ""},
+                                        {ID_ADD_LOGIC_NODE, "Add Node"},
+                                        {kSeparator, ""},
+                                        {ID_REMOVE_LOGIC_LIBRARY, "Remove Logic Library"},
+                                        {ID_RENAME_LOGIC_LIBRARY, "Rename"}};
     return entries;
   }
   case ExplorerPopup::LogicSubSymbol: {
-    static constexpr Entry entries[] = {{32915, "Open/Edit"}, {32916, "Delete Item"},
-                                        {kSeparator, ""},     {33140, "Duplicate Symbol"},
-                                        {kSeparator, ""},     {32943, "Add Connection Pin"},
-                                        {kSeparator, ""},     {32917, "Properties"},
-                                        {33159, "Rename"}};
+    static constexpr Entry entries[] = {{ID_OPEN_LOGIC_SYMBOL, "Open/Edit"},
+                                        {ID_DELETE_LOGIC_SYMBOL, "Delete Item"},
+                                        {kSeparator, ""},
+                                        {ID_DUPLICATE_LOGIC_SYMBOL, "Duplicate Symbol"},
+                                        {kSeparator, ""},
+                                        {ID_ADD_LOGIC_CONNECTION_PIN, "Add Connection Pin"},
+                                        {kSeparator, ""},
+                                        {ID_LOGIC_SYMBOL_PROPERTIES, "Properties"},
+                                        {ID_RENAME_LOGIC_SYMBOL, "Rename"}};
     return entries;
   }
   case ExplorerPopup::HmiSubSymbol: {
-    static constexpr Entry entries[] = {
-        {32919, "Open/Edit"}, {32923, "Delete Item"}, {kSeparator, ""}, {33141, "Duplicate Symbol"},
-        {kSeparator, ""},     {32922, "Properties"},  {33160, "Rename"}};
+    static constexpr Entry entries[] = {{ID_OPEN_HMI_SYMBOL, "Open/Edit"},
+                                        {ID_DELETE_HMI_SYMBOL, "Delete Item"},
+                                        {kSeparator, ""},
+                                        {ID_DUPLICATE_HMI_SYMBOL, "Duplicate Symbol"},
+                                        {kSeparator, ""},
+                                        {ID_HMI_SYMBOL_PROPERTIES, "Properties"},
+                                        {ID_RENAME_HMI_SYMBOL, "Rename"}};
     return entries;
   }
   case ExplorerPopup::GlobalSubVar: {
-    static constexpr Entry entries[] = {{kCmdDeleteVariable, "Delete Variable"},
-                                        {32939, "Modify Variable"}};
+    static constexpr Entry entries[] = {{ID_DELETE_GLOBAL_VARIABLE, "Delete Variable"},
+                                        {ID_MODIFY_VARIABLE, "Modify Variable"}};
     return entries;
   }
   case ExplorerPopup::GlobalSubStruct: {
-    static constexpr Entry entries[] = {{kCmdDeleteStruct, "Delete Struct"},
-                                        {32937, "Modify Struct"}};
+    static constexpr Entry entries[] = {{ID_DELETE_STRUCT, "Delete Struct"},
+                                        {ID_MODIFY_STRUCT, "Modify Struct"}};
     return entries;
   }
   case ExplorerPopup::Task: {
-    static constexpr Entry entries[] = {{33132, "Add Task"}};
+    static constexpr Entry entries[] = {{ID_ADD_TASK, "Add Task"}};
     return entries;
   }
   case ExplorerPopup::TaskSub: {
-    static constexpr Entry entries[] = {
-        {33153, "Remove Task"}, {kSeparator, ""}, {33163, "New Library File"}};
+    static constexpr Entry entries[] = {{ID_REMOVE_TASK, "Remove Task"},
+                                        {kSeparator, ""},
+                                        {ID_NEW_TASK_LIBRARY, "New Library File"}};
     return entries;
   }
   case ExplorerPopup::TaskSubLib: {
-    static constexpr Entry entries[] = {{33166, "New Node"},
-                                        {33167, "New Link"},
+    static constexpr Entry entries[] = {{ID_NEW_TASK_NODE, "New Node"},
+                                        {ID_NEW_TASK_LINK, "New Link"},
                                         {kSeparator, ""},
-                                        {33164, "Save Library"},
-                                        {33165, "Remove Library\t"}};
+                                        {ID_SAVE_TASK_LIBRARY, "Save Library"},
+                                        {ID_REMOVE_TASK_LIBRARY, "Remove Library\t"}};
     return entries;
   }
   case ExplorerPopup::TaskSubLibSymbol: {
-    static constexpr Entry entries[] = {{33168, "Open/Edit"}, {33169, "Delete Item"}};
+    static constexpr Entry entries[] = {{ID_OPEN_TASK_SYMBOL, "Open/Edit"},
+                                        {ID_DELETE_TASK_SYMBOL, "Delete Item"}};
     return entries;
   }
   case ExplorerPopup::None:

@@ -1,6 +1,7 @@
 #pragma once
 // The explorer's context menus: which popup an item gets from its depth and the texts of its
 // ancestors, and the popups themselves.
+#include "app/CommandIds.h"
 #include "platform/String.h"
 
 #include <vector>
@@ -30,16 +31,6 @@ enum class ExplorerPopup {
   TaskSubLibSymbol
 };
 
-// Command ids the explorer's popups carry and the pane itself handles.
-inline constexpr int kCmdRefreshGlobalItem = 33139;
-inline constexpr int kCmdDeleteVariable = 32934;
-inline constexpr int kCmdDeleteStruct = 32941;
-inline constexpr int kCmdNewStruct = 33162;
-inline constexpr int kCmdAddGlobalVariable = 32929;
-inline constexpr int kCmdModifyVariable = 32939;
-inline constexpr int kCmdModifyStruct = 32937;
-inline constexpr int kCmdAddGlobalFunction = 33075;
-
 // lineage holds the item's text first, then its parent's, up to the project item; itemData is
 // the item's data value. Texts compare exactly.
 ExplorerPopup ChooseExplorerPopup(const std::vector<CString> &lineage, int itemData);
@@ -49,5 +40,5 @@ ExplorerPopup ChooseExplorerPopup(const std::vector<CString> &lineage, int itemD
 // turns a chosen item back into its command.
 wxMenu *NewExplorerPopupMenu(ExplorerPopup popup);
 inline constexpr int kExplorerMenuIdOffset = 0x4000;
-inline constexpr int kExplorerMenuIdFirst = 32821 - kExplorerMenuIdOffset;
-inline constexpr int kExplorerMenuIdLast = 33169 - kExplorerMenuIdOffset;
+inline constexpr int kExplorerMenuIdFirst = ID_NEW_FILE - kExplorerMenuIdOffset;
+inline constexpr int kExplorerMenuIdLast = ID_DELETE_TASK_SYMBOL - kExplorerMenuIdOffset;

@@ -2,6 +2,7 @@
 // branches, the modified marks, the pop-up menus and renaming in place. The branches' own
 // commands are in the other FileView files.
 #include "app/FileView.h"
+#include "app/CommandIds.h"
 
 #include "app/MainFrame.h"
 #include "app/ObjectToolBar.h"
@@ -238,10 +239,13 @@ bool RenameOnDisk(const CString &from, const CString &to) {
 
 // The "Rename" items of the file popups.
 constexpr std::pair<int, RenameKind> kRenameCommands[] = {
-    {33155, RenameKind::Page},         {33157, RenameKind::HmiLibrary},
-    {33158, RenameKind::LogicLibrary}, {33156, RenameKind::StyleFile},
-    {33154, RenameKind::GlobalFile},   {33160, RenameKind::HmiSymbol},
-    {33159, RenameKind::LogicSymbol}};
+    {ID_RENAME_PICTURE, RenameKind::Page},
+    {ID_RENAME_HMI_LIBRARY, RenameKind::HmiLibrary},
+    {ID_RENAME_LOGIC_LIBRARY, RenameKind::LogicLibrary},
+    {ID_RENAME_STYLE, RenameKind::StyleFile},
+    {ID_RENAME_GLOBAL, RenameKind::GlobalFile},
+    {ID_RENAME_HMI_SYMBOL, RenameKind::HmiSymbol},
+    {ID_RENAME_LOGIC_SYMBOL, RenameKind::LogicSymbol}};
 
 bool IsSymbolKind(RenameKind kind) {
   return kind == RenameKind::HmiSymbol || kind == RenameKind::LogicSymbol;
@@ -263,11 +267,11 @@ CFileView::CFileView(wxWindow *parent, wxWindowID id) : wxPanel(parent, id) {
   m_pTree->Bind(wxEVT_KEY_DOWN, &CFileView::OnKeyDown, this);
   m_pTree->Bind(wxEVT_CONTEXT_MENU, &CFileView::OnContextMenu, this);
   Bind(wxEVT_MENU, &CFileView::OnPopupItem, this, kExplorerMenuIdFirst, kExplorerMenuIdLast);
-  Bind(wxEVT_MENU, &CFileView::OnRefreshGlobalItem, this, kCmdRefreshGlobalItem);
+  Bind(wxEVT_MENU, &CFileView::OnRefreshGlobalItem, this, ID_REFRESH_GLOBAL);
   for (const auto &[command, kind] : kRenameCommands)
     Bind(wxEVT_MENU, &CFileView::OnRenameCommand, this, command);
-  Bind(wxEVT_MENU, &CFileView::OnDeleteVariable, this, kCmdDeleteVariable);
-  Bind(wxEVT_MENU, &CFileView::OnDeleteStruct, this, kCmdDeleteStruct);
+  Bind(wxEVT_MENU, &CFileView::OnDeleteVariable, this, ID_DELETE_GLOBAL_VARIABLE);
+  Bind(wxEVT_MENU, &CFileView::OnDeleteStruct, this, ID_DELETE_STRUCT);
   BindFrameItemCommands();
   BindTaskCommands();
   BindGlobalDialogCommands();

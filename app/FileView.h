@@ -2,6 +2,7 @@
 // The project explorer pane: the open project as a tree of its tasks, global files, libraries
 // with their symbols, pages and style files. The tree has no model of its own: every command
 // rebuilds the path it needs from the texts of an item and its ancestors.
+#include "app/CommandIds.h"
 #include "app/ExplorerPopup.h"
 
 #include "platform/String.h"
@@ -21,11 +22,6 @@ class wxTreeEvent;
 inline constexpr int kItemDataStruct = 5;
 inline constexpr int kItemDataVariable = 6;
 inline constexpr int kItemDataStyleClass = 38;
-
-// The symbol commands that a click on a symbol item runs as well.
-inline constexpr int ID_OPEN_LOGIC_SYMBOL = 32915;
-inline constexpr int ID_OPEN_HMI_SYMBOL = 32919;
-inline constexpr int ID_OPEN_TASK_SYMBOL = 33168;
 
 // Rename kinds: what the item being renamed is.
 enum class RenameKind {

@@ -1,6 +1,7 @@
 // The explorer's item commands that the main frame carries out: saving, removing and opening
 // the project's files, opening, adding, deleting and duplicating library symbols, and adding a
 // task.
+#include "app/CommandIds.h"
 #include "app/FileView.h"
 
 #include "app/DlgAddTask.h"
@@ -35,8 +36,6 @@ struct ItemCommand {
   Act act;
   int kind; // a ProjectFileKind: 0 picture, 1 HMI, 2 logic, 3 style, 4 global
 };
-constexpr int ID_ADD_TASK = 33132;
-constexpr int ID_PROJECT_PROPERTIES = 32829;
 
 // The library of an HMI (1) or logic (2) symbol item, from its library item's text.
 CString SymbolLibraryPath(int kind, const CString &library) {
@@ -44,31 +43,31 @@ CString SymbolLibraryPath(int kind, const CString &library) {
 }
 
 constexpr ItemCommand kItemCommands[] = {
-    {32927, Act::Save, 0},
-    {32894, Act::Save, 1},
-    {32896, Act::Save, 2},
-    {33035, Act::Save, 3},
-    {32932, Act::Save, 4},
-    {32872, Act::Remove, 0},
-    {32876, Act::Remove, 1},
-    {32878, Act::Remove, 2},
-    {32874, Act::Remove, 3},
-    {32870, Act::Remove, 4},
-    {32880, Act::OpenPicture, 0},
-    {33036, Act::OpenStyle, 3},
+    {ID_SAVE_PICTURE, Act::Save, 0},
+    {ID_SAVE_HMI_LIBRARY, Act::Save, 1},
+    {ID_SAVE_LOGIC_LIBRARY, Act::Save, 2},
+    {ID_SAVE_STYLE, Act::Save, 3},
+    {ID_SAVE_GLOBAL, Act::Save, 4},
+    {ID_REMOVE_PICTURE, Act::Remove, 0},
+    {ID_REMOVE_HMI_LIBRARY, Act::Remove, 1},
+    {ID_REMOVE_LOGIC_LIBRARY, Act::Remove, 2},
+    {ID_REMOVE_STYLE, Act::Remove, 3},
+    {ID_REMOVE_GLOBAL, Act::Remove, 4},
+    {ID_OPEN_PICTURE, Act::OpenPicture, 0},
+    {ID_OPEN_STYLE, Act::OpenStyle, 3},
     {ID_OPEN_HMI_SYMBOL, Act::OpenSymbol, 1},
     {ID_OPEN_LOGIC_SYMBOL, Act::OpenSymbol, 2},
     {ID_OPEN_TASK_SYMBOL, Act::OpenTaskSymbol, 2},
-    {32922, Act::SymbolProperties, 1},
-    {32917, Act::SymbolProperties, 2},
-    {32923, Act::DeleteSymbol, 1},
-    {32916, Act::DeleteSymbol, 2},
-    {33141, Act::Duplicate, 1},
-    {33140, Act::Duplicate, 2},
-    {32903, Act::AddSymbol, 1},
-    {32899, Act::AddSymbol, 2},
-    {33034, Act::AddStyle, 3},
-    {32943, Act::ConnectionPin, 2},
+    {ID_HMI_SYMBOL_PROPERTIES, Act::SymbolProperties, 1},
+    {ID_LOGIC_SYMBOL_PROPERTIES, Act::SymbolProperties, 2},
+    {ID_DELETE_HMI_SYMBOL, Act::DeleteSymbol, 1},
+    {ID_DELETE_LOGIC_SYMBOL, Act::DeleteSymbol, 2},
+    {ID_DUPLICATE_HMI_SYMBOL, Act::Duplicate, 1},
+    {ID_DUPLICATE_LOGIC_SYMBOL, Act::Duplicate, 2},
+    {ID_ADD_HMI_SYMBOL, Act::AddSymbol, 1},
+    {ID_ADD_LOGIC_NODE, Act::AddSymbol, 2},
+    {ID_ADD_STYLE, Act::AddStyle, 3},
+    {ID_ADD_LOGIC_CONNECTION_PIN, Act::ConnectionPin, 2},
 };
 
 } // namespace

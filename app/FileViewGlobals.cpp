@@ -41,11 +41,11 @@ CString FunctionLanguage(CSvgHandler &document, CSvgNodeBase *root) {
 } // namespace
 
 void CFileView::BindGlobalDialogCommands() {
-  Bind(wxEVT_MENU, &CFileView::OnNewStruct, this, kCmdNewStruct);
-  Bind(wxEVT_MENU, &CFileView::OnAddGlobalVariable, this, kCmdAddGlobalVariable);
-  Bind(wxEVT_MENU, &CFileView::OnModifyVariable, this, kCmdModifyVariable);
-  Bind(wxEVT_MENU, &CFileView::OnModifyStruct, this, kCmdModifyStruct);
-  Bind(wxEVT_MENU, &CFileView::OnAddGlobalFunction, this, kCmdAddGlobalFunction);
+  Bind(wxEVT_MENU, &CFileView::OnNewStruct, this, ID_NEW_STRUCT);
+  Bind(wxEVT_MENU, &CFileView::OnAddGlobalVariable, this, ID_ADD_GLOBAL_VARIABLE);
+  Bind(wxEVT_MENU, &CFileView::OnModifyVariable, this, ID_MODIFY_VARIABLE);
+  Bind(wxEVT_MENU, &CFileView::OnModifyStruct, this, ID_MODIFY_STRUCT);
+  Bind(wxEVT_MENU, &CFileView::OnAddGlobalFunction, this, ID_ADD_GLOBAL_FUNCTION);
 }
 
 void CFileView::OnNewStruct(wxCommandEvent &) {

@@ -1,5 +1,6 @@
 // The explorer's global file commands through their popup items, with the dialogs they open
 // driven as the user would: the files' variables and structs change and the branch shows it.
+#include "app/CommandIds.h"
 #include "app/ExplorerFixture.h"
 
 #include "app/DlgNewStruct.h"
@@ -36,7 +37,7 @@ protected:
 };
 
 TEST_F(ExplorerGlobalCommands, AddGlobalVariableAddsWhatTheDialogTakesAndCancelNothing) {
-  wxTEST_DIALOG(Choose({"Global", "Global.svg"}, kCmdAddGlobalVariable),
+  wxTEST_DIALOG(Choose({"Global", "Global.svg"}, ID_ADD_GLOBAL_VARIABLE),
                 DriveModal<CDlgNewVariable>([](CDlgNewVariable *dialog) {
                   EXPECT_EQ(dialog->GetTitle(), "Add Variable");
                   dialog->GetTypeList()->SetStringSelection("float");
@@ -50,7 +51,7 @@ TEST_F(ExplorerGlobalCommands, AddGlobalVariableAddsWhatTheDialogTakesAndCancelN
   EXPECT_NE(saved.find("variable=\"rate[2]\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("1.5,2.5"), std::string::npos) << saved;
 
-  wxTEST_DIALOG(Choose({"Global", "Global.svg"}, kCmdAddGlobalVariable),
+  wxTEST_DIALOG(Choose({"Global", "Global.svg"}, ID_ADD_GLOBAL_VARIABLE),
                 DriveModal<CDlgNewVariable>([](CDlgNewVariable *dialog) {
                   dialog->GetNameEdit()->SetValue("unwanted");
                   return wxID_CANCEL;
@@ -59,7 +60,7 @@ TEST_F(ExplorerGlobalCommands, AddGlobalVariableAddsWhatTheDialogTakesAndCancelN
 }
 
 TEST_F(ExplorerGlobalCommands, ModifyVariableRenamesItKeepingItsInitialValue) {
-  wxTEST_DIALOG(Choose({"Global", "Global.svg", "int level"}, kCmdModifyVariable),
+  wxTEST_DIALOG(Choose({"Global", "Global.svg", "int level"}, ID_MODIFY_VARIABLE),
                 DriveModal<CDlgNewVariable>([](CDlgNewVariable *dialog) {
                   EXPECT_EQ(dialog->GetTitle(), "Modify Variable");
                   EXPECT_EQ(dialog->GetTypeList()->GetStringSelection(), "int");
@@ -76,7 +77,7 @@ TEST_F(ExplorerGlobalCommands, ModifyVariableRenamesItKeepingItsInitialValue) {
 }
 
 TEST_F(ExplorerGlobalCommands, NewAndModifyStructGoThroughTheStructDialog) {
-  wxTEST_DIALOG(Choose({"Global", "Global.svg"}, kCmdNewStruct),
+  wxTEST_DIALOG(Choose({"Global", "Global.svg"}, ID_NEW_STRUCT),
                 DriveModal<CDlgNewStruct>([](CDlgNewStruct *dialog) {
                   dialog->GetStructNameEdit()->SetValue("Valve");
                   dialog->GetTypeList()->SetStringSelection("int");
@@ -86,7 +87,7 @@ TEST_F(ExplorerGlobalCommands, NewAndModifyStructGoThroughTheStructDialog) {
                 }));
   EXPECT_TRUE(Listed("Valve"));
 
-  wxTEST_DIALOG(Choose({"Global", "Global.svg", "Pump"}, kCmdModifyStruct),
+  wxTEST_DIALOG(Choose({"Global", "Global.svg", "Pump"}, ID_MODIFY_STRUCT),
                 DriveModal<CDlgNewStruct>([](CDlgNewStruct *dialog) {
                   EXPECT_EQ(dialog->GetStructNameEdit()->GetValue(), "Pump");
                   EXPECT_EQ(dialog->GetMemberRows()->GetItemCount(), 2);
@@ -107,13 +108,13 @@ TEST_F(ExplorerGlobalCommands, RefusalsAreTold) {
   Tree().AppendItem(Item({"Global"}), "Ghost.svg");
   Tree().AppendItem(Item({"Global", "Global.svg"}), "broken");
   ScriptedAnswerer answers;
-  Choose({"Global", "Global.svg", "broken"}, kCmdModifyVariable);
-  wxTEST_DIALOG(Choose({"Global", "Ghost.svg"}, kCmdAddGlobalVariable),
+  Choose({"Global", "Global.svg", "broken"}, ID_MODIFY_VARIABLE);
+  wxTEST_DIALOG(Choose({"Global", "Ghost.svg"}, ID_ADD_GLOBAL_VARIABLE),
                 DriveModal<CDlgNewVariable>([](CDlgNewVariable *dialog) {
                   dialog->GetNameEdit()->SetValue("lost");
                   return PressDialogButton(dialog, wxID_OK);
                 }));
-  wxTEST_DIALOG(Choose({"Global", "Ghost.svg"}, kCmdNewStruct),
+  wxTEST_DIALOG(Choose({"Global", "Ghost.svg"}, ID_NEW_STRUCT),
                 DriveModal<CDlgNewStruct>([](CDlgNewStruct *dialog) {
                   dialog->GetStructNameEdit()->SetValue("Lost");
                   dialog->GetNameEdit()->SetValue("x");
@@ -132,7 +133,7 @@ TEST_F(ExplorerGlobalCommands, AnArrayVariableIsModifiedAndDeletedByItsNameWithI
   ASSERT_TRUE(qmrAddGlobalVariable(u"global\\Global.svg", u"speed[4]", u"double", u"", u""));
   Explorer().FillGlobalBranch(qmrGetActiveProject());
   ASSERT_TRUE(Listed("double speed[4]"));
-  wxTEST_DIALOG(Choose({"Global", "Global.svg", "double speed[4]"}, kCmdModifyVariable),
+  wxTEST_DIALOG(Choose({"Global", "Global.svg", "double speed[4]"}, ID_MODIFY_VARIABLE),
                 DriveModal<CDlgNewVariable>([](CDlgNewVariable *dialog) {
                   EXPECT_EQ(dialog->GetTypeList()->GetStringSelection(), "double");
                   EXPECT_EQ(dialog->GetNameEdit()->GetValue(), "speed[4]");
@@ -140,7 +141,7 @@ TEST_F(ExplorerGlobalCommands, AnArrayVariableIsModifiedAndDeletedByItsNameWithI
                 }));
   EXPECT_TRUE(Listed("double speed[4]"));
   ScriptedAnswerer answers;
-  Choose({"Global", "Global.svg", "double speed[4]"}, kCmdDeleteVariable);
+  Choose({"Global", "Global.svg", "double speed[4]"}, ID_DELETE_GLOBAL_VARIABLE);
   EXPECT_TRUE(answers.Messages().empty());
   EXPECT_FALSE(Listed("double speed[4]"));
   EXPECT_TRUE(Listed("int level"));
@@ -174,7 +175,7 @@ TEST_F(ExplorerGlobalCommands, AddGlobalFunctionOpensANewFunctionInTheLanguageOf
                         << "</svg>\n";
     Frame().OpenProject(FromUtf8((m_project / "Demo.qmrp").string()));
     ASSERT_TRUE(Frame().IsProjectLoaded());
-    Choose({"Global", "Global.svg"}, kCmdAddGlobalFunction);
+    Choose({"Global", "Global.svg"}, ID_ADD_GLOBAL_FUNCTION);
     ASSERT_EQ(Frame().GetScriptEditors().size(), 1u);
     CDlgScriptEditor *editor = Frame().GetScriptEditors().front();
     EXPECT_EQ(ToUtf8(editor->GetLanguage()), row.language);
@@ -186,7 +187,7 @@ TEST_F(ExplorerGlobalCommands, AddGlobalFunctionOpensANewFunctionInTheLanguageOf
   }
   // A file the library has not loaded opens nothing.
   Tree().AppendItem(Item({"Global"}), "Ghost.svg");
-  Choose({"Global", "Ghost.svg"}, kCmdAddGlobalFunction);
+  Choose({"Global", "Ghost.svg"}, ID_ADD_GLOBAL_FUNCTION);
   EXPECT_TRUE(Frame().GetScriptEditors().empty());
 }
 

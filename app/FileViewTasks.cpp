@@ -1,5 +1,6 @@
 // The explorer's commands of the "Task" branch: removing a task, creating, saving and removing
 // the logic libraries kept in a task's folder, and adding and deleting their symbols.
+#include "app/CommandIds.h"
 #include "app/FileView.h"
 
 #include "app/DlgName.h"
@@ -19,14 +20,6 @@
 #include <system_error>
 
 namespace {
-
-constexpr int ID_REMOVE_TASK = 33153;
-constexpr int ID_NEW_TASK_LIBRARY = 33163;
-constexpr int ID_SAVE_TASK_LIBRARY = 33164;
-constexpr int ID_REMOVE_TASK_LIBRARY = 33165;
-constexpr int ID_NEW_TASK_NODE = 33166;
-constexpr int ID_NEW_TASK_LINK = 33167;
-constexpr int ID_DELETE_TASK_SYMBOL = 33169;
 
 // A task library's path relative to the project folder.
 CString TaskLibraryPath(const CString &taskId, const CString &library) {

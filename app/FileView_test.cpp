@@ -1,3 +1,4 @@
+#include "app/CommandIds.h"
 #include "app/ExplorerFixture.h"
 
 #include "app/DlgProjectProperties.h"
@@ -294,7 +295,7 @@ TEST_F(ProjectExplorer, RefreshGlobalItemFromThePopupRebuildsTheGlobalBranch) {
   Tree().Delete(Item({"Global", "Global.svg", "Pump"}));
   ASSERT_FALSE(Item({"Global", "Global.svg", "Pump"}).IsOk());
   // The popup's item, as the menu sends it when chosen.
-  wxCommandEvent refresh(wxEVT_MENU, kCmdRefreshGlobalItem - kExplorerMenuIdOffset);
+  wxCommandEvent refresh(wxEVT_MENU, ID_REFRESH_GLOBAL - kExplorerMenuIdOffset);
   refresh.SetEventObject(&Explorer());
   EXPECT_TRUE(Explorer().ProcessWindowEvent(refresh));
   EXPECT_EQ(Explorer().GetItemDataValue(Item({"Global", "Global.svg", "Pump"})), kItemDataStruct);
@@ -441,11 +442,11 @@ TEST_F(ProjectExplorer, DeletesVariablesByTheNameAfterTheTypeAndStructsByText) {
     const char *message;
   };
   const Row rows[] = {
-      {"int ghost", kCmdDeleteVariable, "ghost - Could not delete variable."},
-      {"broken", kCmdDeleteVariable, "Variable display format wrong."},
-      {"int level", kCmdDeleteVariable, nullptr},
-      {"Pump", kCmdDeleteStruct, nullptr},
-      {"int ghost", kCmdDeleteStruct, "Failed to remove structure declaration information."},
+      {"int ghost", ID_DELETE_GLOBAL_VARIABLE, "ghost - Could not delete variable."},
+      {"broken", ID_DELETE_GLOBAL_VARIABLE, "Variable display format wrong."},
+      {"int level", ID_DELETE_GLOBAL_VARIABLE, nullptr},
+      {"Pump", ID_DELETE_STRUCT, nullptr},
+      {"int ghost", ID_DELETE_STRUCT, "Failed to remove structure declaration information."},
   };
   for (const Row &row : rows) {
     if (row.message != nullptr)

@@ -2,6 +2,7 @@
 // stopping the workspace, and the routes from a selected node to the property pane and the
 // script editors. Commands on files, modes, views and symbols are in the other MainFrame files.
 #include "app/MainFrame.h"
+#include "app/CommandIds.h"
 
 #include "platform/WxText.h"
 
@@ -44,22 +45,14 @@
 #include <utility>
 
 const FrameAccelerator kFrameAccelerators[] = {
-    {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY},
-    {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
-    {wxACCEL_CTRL, 'X', ID_EDIT_CUT},
-    {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
-    {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},
-    {wxACCEL_CTRL, 'Y', ID_EDIT_REDO},
-    {wxACCEL_CTRL, 'A', ID_EDIT_SELECT_ALL},
-    {wxACCEL_CTRL, 'F', ID_EDIT_FIND},
-    {wxACCEL_CTRL, 'L', ID_ALIGN_LEFT_EDGE},
-    {wxACCEL_CTRL | wxACCEL_ALT, 'L', ID_ALIGN_LEFT_CENTER},
-    {wxACCEL_CTRL, 'N', ID_FILE_NEW},
-    {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
-    {wxACCEL_CTRL, 'P', ID_FILE_PRINT},
-    {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
-    {wxACCEL_CTRL, 'W', ID_FILE_CLOSE},
-    {wxACCEL_NORMAL, WXK_F5, ID_RELOAD},
+    {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY}, {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
+    {wxACCEL_CTRL, 'X', ID_EDIT_CUT},         {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
+    {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},        {wxACCEL_CTRL, 'Y', ID_EDIT_REDO},
+    {wxACCEL_CTRL, 'A', ID_EDIT_SELECT_ALL},  {wxACCEL_CTRL, 'F', ID_EDIT_FIND},
+    {wxACCEL_CTRL, 'L', ID_EDIT_LOCK},        {wxACCEL_CTRL | wxACCEL_ALT, 'L', ID_EDIT_UNLOCK},
+    {wxACCEL_CTRL, 'N', ID_FILE_NEW},         {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
+    {wxACCEL_CTRL, 'P', ID_FILE_PRINT},       {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
+    {wxACCEL_CTRL, 'W', ID_FILE_CLOSE},       {wxACCEL_NORMAL, WXK_F5, ID_RELOAD},
     {wxACCEL_CTRL, 'Q', ID_APP_EXIT},
 };
 const std::size_t kFrameAcceleratorCount = std::size(kFrameAccelerators);
@@ -261,35 +254,25 @@ bool CMainFrame::Create(wxDocManager *manager) {
   Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, ID_TIMER_CLOCK);
   Bind(wxEVT_RIBBON_PROMPT, [this](wxCommandEvent &event) { ShowRibbonPrompt(event.GetInt()); });
   Bind(wxEVT_RIBBON_LIST_HIGHLIGHT, &CMainFrame::OnRibbonListHighlight, this);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { ShowFindDialog(); }, ID_EDIT_FIND);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { NewDocumentFromRequest(); }, ID_FILE_NEW);
+  m_commands.Add(ID_EDIT_FIND, [this](wxCommandEvent &) { ShowFindDialog(); });
+  m_commands.Add(ID_FILE_NEW, [this](wxCommandEvent &) { NewDocumentFromRequest(); });
   // Ctrl+S: the active page's own save, as the ribbon's Save makes it (the documents have no
   // file names of their own, so the document save would ask for one).
-  Bind(
-      wxEVT_MENU,
-      [this](wxCommandEvent &) {
-        if (CQuillmarView *view = GetActiveEditorView())
-          view->SaveFile();
-      },
-      ID_FILE_SAVE);
+  m_commands.Add(ID_FILE_SAVE, [this](wxCommandEvent &) {
+    if (CQuillmarView *view = GetActiveEditorView())
+      view->SaveFile();
+  });
   // Both Exit entries of the application menu and Ctrl+Q: the close that the close box makes,
   // which asks about unsaved work and may be refused.
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { Close(); }, ID_APP_EXIT);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { RunSystemConfigCommand(*this); }, ID_SYSTEM_CONFIG);
+  m_commands.Add(ID_APP_EXIT, [this](wxCommandEvent &) { Close(); });
+  m_commands.Add(ID_SYSTEM_CONFIG, [this](wxCommandEvent &) { RunSystemConfigCommand(*this); });
   for (const auto &[id, language] :
        {std::pair{ID_GLOBAL_LUA_SCRIPT, u"lua"}, std::pair{ID_GLOBAL_JAVA_SCRIPT, u"javascript"}})
-    Bind(
-        wxEVT_MENU,
-        [this, language = language](wxCommandEvent &) {
-          CDlgLuaScript dialog(this);
-          dialog.SetLanguage(language);
-          dialog.ShowModal();
-        },
-        id);
+    m_commands.Add(id, [this, language = language](wxCommandEvent &) {
+      CDlgLuaScript dialog(this);
+      dialog.SetLanguage(language);
+      dialog.ShowModal();
+    });
 
   BindProjectCommands();
   BindModeCommands();
@@ -315,7 +298,7 @@ bool CMainFrame::CreateDockingWindows() {
   m_pRightNotebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(200, 200),
                                        wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE |
                                            wxAUI_NB_SCROLL_BUTTONS);
-  m_pPropertiesWnd = new CPropertiesWnd(m_pRightNotebook, ID_VIEW_PROPERTIESWND);
+  m_pPropertiesWnd = new CPropertiesWnd(m_pRightNotebook, ID_VIEW_PROPERTIESWND, this);
   m_pLogicPane = new CObjectToolBar(m_pRightNotebook, ID_VIEW_LOGIC_SYMBOLS, 2);
   m_pHmiPane = new CObjectToolBar(m_pRightNotebook, ID_VIEW_HMI_SYMBOLS, 1);
   // Each added tab becomes the active one: HMI is active after start-up.

@@ -3,10 +3,13 @@
 // and the zoom controls, and the docking panes (explorer left, output below, one notebook of
 // Properties, Logic and HMI right). It owns the library's project and carries the library's
 // callbacks onto the user-interface thread.
+#include "app/CommandHandlers.h"
+#include "app/CommandIds.h"
 #include "app/FindHost.h"
 #include "app/FrameNotifications.h"
 #include "app/MainRibbon.h"
 #include "app/ProjectFileKind.h"
+#include "app/PropertiesHost.h"
 #include "app/QuillmarDoc.h"
 
 #include "platform/String.h"
@@ -49,30 +52,7 @@ inline constexpr int ID_VIEW_PROPERTIESWND = 150;
 inline constexpr int ID_VIEW_LOGIC_SYMBOLS = 9000;
 inline constexpr int ID_VIEW_HMI_SYMBOLS = 9001;
 inline constexpr int ID_STATUSBAR_PANE1 = 120;
-inline constexpr int ID_STATUSBAR_ZOOM_SLIDER = 33038;
-inline constexpr int ID_STATUSBAR_ZOOM = 33037;
-inline constexpr int ID_STATUSBAR_ZOOM_100 = 33039;
 inline constexpr int ID_TIMER_CLOCK = 1;
-inline constexpr int ID_FILE_NEW = 57600;
-inline constexpr int ID_FILE_OPEN = 57601;
-inline constexpr int ID_FILE_CLOSE = 57602;
-inline constexpr int ID_FILE_SAVE = 57603;
-inline constexpr int ID_FILE_SAVE_AS = 57604;
-inline constexpr int ID_FILE_PRINT = 57607;
-inline constexpr int ID_APP_EXIT = 57665;
-inline constexpr int ID_EDIT_CLEAR = 57632;
-inline constexpr int ID_EDIT_COPY = 57634;
-inline constexpr int ID_EDIT_CUT = 57635;
-inline constexpr int ID_EDIT_FIND = 57636;
-inline constexpr int ID_EDIT_PASTE = 57637;
-inline constexpr int ID_EDIT_SELECT_ALL = 57642;
-inline constexpr int ID_EDIT_UNDO = 57643;
-inline constexpr int ID_EDIT_REDO = 57644;
-inline constexpr int ID_ALIGN_LEFT_EDGE = 33082;
-inline constexpr int ID_ALIGN_LEFT_CENTER = 33083;
-inline constexpr int ID_RELOAD = 33136;
-inline constexpr int ID_GLOBAL_LUA_SCRIPT = 33077;
-inline constexpr int ID_GLOBAL_JAVA_SCRIPT = 33081;
 
 // The text of the status pane before the workspace start-up, and the welcome line after it.
 inline constexpr const char16_t *kStatusPlaceholder =
@@ -106,7 +86,7 @@ CString FormatFontSize(float size);
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 
-class CMainFrame : public CMainFrameBase, public IFindHost {
+class CMainFrame : public CMainFrameBase, public IFindHost, public IPropertiesHost {
 public:
   CMainFrame();
   ~CMainFrame() override;
@@ -126,6 +106,9 @@ public:
   static CMainFrame *Instance();
 
   CQMRProject *GetProject() const { return m_pProject; }
+  // The commands the frame's parts, and the application's About, answer on the frame.
+  CCommandHandlers &GetCommandHandlers() { return m_commands; }
+  const CCommandHandlers &GetCommandHandlers() const { return m_commands; }
   CFrameNotificationQueue &Notifications() { return m_notifications; }
   bool AcceptsReports() const { return m_acceptReports.load(); }
   void SetAcceptReports(bool accept) { m_acceptReports.store(accept); }
@@ -145,9 +128,9 @@ public:
 
   // Script editors of page nodes: one per node and event; the frame closes them on 0x8134.
   CDlgScriptEditor *OpenScriptEditor(CSvgNodeBase *node, const CString &event, const CString &id,
-                                     const CString &function, const CString &language);
+                                     const CString &function, const CString &language) override;
   void OpenX3DScriptEditor(CX3DNodeBase *node, const CString &event, const CString &id,
-                           const CString &function, const CString &language);
+                           const CString &function, const CString &language) override;
   void OnScriptEditorClosed(CDlgScriptEditor *editor);
   const std::list<CDlgScriptEditor *> &GetScriptEditors() const { return m_scriptEditors; }
 
@@ -158,12 +141,14 @@ public:
   const CString &GetTimeMode() const { return m_strTimeMode; }
 
   // Frame services of the ribbon's font controls.
-  void SetRibbonFontSize(float size);
-  void SetRibbonFontName(const CString &name);
+  void SetRibbonFontSize(float size) override;
+  void SetRibbonFontName(const CString &name) override;
   // Shows the colour on the ribbon's colour button of that command; no such button: nothing.
-  void SetRibbonColorButton(int id, const wxColour &colour);
+  void SetRibbonColorButton(int id, const wxColour &colour) override;
   // The "Shape Fill" button's colour.
-  void SetRibbonFillColor(const wxColour &colour) { SetRibbonColorButton(33007, colour); }
+  void SetRibbonFillColor(const wxColour &colour) override {
+    SetRibbonColorButton(ID_SHAPE_FILL, colour);
+  }
   float GetRibbonFontSize() const { return m_fontSize; }
   // The elevation boxes of the contour category shown (0 when none is or the text is no number).
   float GetRibbonMinElevation() const;
@@ -177,7 +162,7 @@ public:
   CMainRibbon *GetMainRibbon() const { return m_pMainRibbon.get(); }
   wxStatusBar *GetFrameStatusBar() const { return m_pStatusBar; }
   wxTimer &GetClockTimer() { return m_clockTimer; }
-  CFileView *GetFileView() const { return m_pFileView; }
+  CFileView *GetFileView() const override { return m_pFileView; }
   COutputWnd *GetOutputWnd() const { return m_pOutputWnd; }
   CPropertiesWnd *GetPropertiesWnd() const { return m_pPropertiesWnd; }
   CObjectToolBar *GetSymbolPane(int paneId) const;
@@ -200,7 +185,7 @@ public:
   CQuillmarView *GetActiveEditorView() const override;
   // Whether one of the frame's tabs shows the 3D page.
   bool ShowsX3DPage(const CX3DHandler *page) const;
-  // Makes a document and view for the open request (command 57600).
+  // Makes a document and view for the open request (ID_FILE_NEW).
   void NewDocumentFromRequest();
   // Activates the view of a picture page, or asks for a new one; false when the page cannot
   // be shown.
@@ -247,7 +232,7 @@ public:
   void OnFileSaved();
   void OnCloseProject();
   void CloseProject();
-  bool IsProjectLoaded() const { return m_bProjectLoaded; }
+  bool IsProjectLoaded() const override { return m_bProjectLoaded; }
   // The file-open dialog of the frame's commands: the chosen path, empty when cancelled. A
   // chooser put in place answers instead of the dialog (it gets the filter).
   using FileChooser = std::function<CString(const CString &filter)>;
@@ -277,10 +262,10 @@ public:
   }
   // The import command of a kind: choose a file, copy it into the project folder and load it.
   void ImportProjectFile(ProjectFileKind kind);
-  // New File (32821): a file of a chosen kind in the project, or an untitled page or library
+  // New File (ID_NEW_FILE): a file of a chosen kind in the project, or an untitled page or library
   // view without one.
   void OnNewFile();
-  // The "Add New" commands (32856, 32859, 32862, 32865, 32867).
+  // The "Add New" commands (ID_ADD_NEW_GLOBAL and the four beside it).
   void OnNewItemCommand(int command);
   // Saves a file in place and says how it went; true.
   bool SaveProjectFileInPlace(ProjectFileKind kind, const CString &name);
@@ -400,6 +385,7 @@ private:
   void StoreRecentProjects();
 
   wxAuiManager m_dock;
+  CCommandHandlers m_commands{*this};
   wxRibbonBar *m_pRibbonBar = nullptr;
   wxWindow *m_pBanner = nullptr;
   std::unique_ptr<CMainRibbon> m_pMainRibbon;

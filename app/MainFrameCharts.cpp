@@ -1,6 +1,7 @@
 // The frame's part of the contour chart's ribbon: the category of a selected chart filled from
 // it, the elevation boxes read back, and the presets previewed while the galleries are browsed.
 #include "app/ChartPresets.h"
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/MainRibbon.h"
 #include "app/ParkedWork.h"
@@ -15,9 +16,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-constexpr int ID_LAYOUT_GALLERY = 33204;
-constexpr int ID_PALETTE_GALLERY = 33205;
 
 void SelectGalleryItem(wxRibbonGallery *gallery, int index) {
   if (gallery == nullptr)
@@ -79,8 +77,8 @@ void CMainFrame::ShowContourCategory(CSvgNodeBase *node) {
   CMainRibbon &ribbon = *m_pMainRibbon;
   SetElevationBox(ribbon.GetElevationEdit(category, ID_MIN_ELEVATION), minimum);
   SetElevationBox(ribbon.GetElevationEdit(category, ID_MAX_ELEVATION), maximum);
-  SelectGalleryItem(ribbon.FindGallery(category, ID_LAYOUT_GALLERY), layoutPreset);
-  SelectGalleryItem(ribbon.FindGallery(category, ID_PALETTE_GALLERY), palettePreset);
+  SelectGalleryItem(ribbon.FindGallery(category, ID_CONTOUR_LAYOUT_GALLERY), layoutPreset);
+  SelectGalleryItem(ribbon.FindGallery(category, ID_CONTOUR_STYLE_GALLERY), palettePreset);
   ribbon.ShowCategory(ribbon::kContourRect, category == ribbon::kContourRect);
   ribbon.ShowCategory(ribbon::kContourCircle, category == ribbon::kContourCircle);
   ribbon.ShowCategory(ribbon::kDesign, false);
@@ -111,7 +109,7 @@ void CMainFrame::OnRibbonListHighlight(wxCommandEvent &event) {
   const int id = event.GetId();
   CQuillmarView *view = GetActiveEditorView();
   if (view == nullptr || m_pMainRibbon == nullptr ||
-      (id != ID_LAYOUT_GALLERY && id != ID_PALETTE_GALLERY))
+      (id != ID_CONTOUR_LAYOUT_GALLERY && id != ID_CONTOUR_STYLE_GALLERY))
     return;
   // Leaving the items restores what the gallery of the shown category has selected.
   int index = event.GetInt();
@@ -119,7 +117,7 @@ void CMainFrame::OnRibbonListHighlight(wxCommandEvent &event) {
     for (ribbon::Category category : {ribbon::kContourRect, ribbon::kContourCircle})
       if (m_pMainRibbon->IsCategoryShown(category))
         index = CMainRibbon::SelectedItemOf(m_pMainRibbon->FindGallery(category, id));
-  if (id == ID_LAYOUT_GALLERY)
+  if (id == ID_CONTOUR_LAYOUT_GALLERY)
     view->ApplyContourLayoutPreset(index);
   else
     view->ApplyContourPalettePreset(index);

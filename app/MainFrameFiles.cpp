@@ -1,5 +1,6 @@
 // The main frame's commands on the files of a project: creating, importing, saving in place
 // and removing picture pages, HMI and logic libraries, style files and global definitions.
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
@@ -47,22 +48,23 @@ struct FileKind {
 const FileKind kKinds[] = {
     {u"picture\\", u"Picture", u"picture(*.svg)|*.svg|picture(*.x3d)|*.x3d||", u"svg",
      u"%s (픽쳐 파일을 저장하였습니다.)", u"%s (픽쳐 파일 저장 오류입니다.)",
-     u"동일한 픽쳐 이름이 있습니다.", 32841, qmrSaveAsSvgPageFile, qmrDeleteSvgPageFile,
-     qmrLoadSvgPageFile},
+     u"동일한 픽쳐 이름이 있습니다.", ID_ADD_EXISTING_PICTURE, qmrSaveAsSvgPageFile,
+     qmrDeleteSvgPageFile, qmrLoadSvgPageFile},
     {u"library\\hmi\\", u"Library", u"HMI Library(*.svg)|*.svg", u"svg",
      u"%s (HMI 라이브러리를 저장하였습니다.)", u"%s (HMI 라이브러리 저장 오류입니다.)",
-     u"동일한 HMI 라이브러리 파일 이름이 있습니다.", 32842, qmrSaveAsSvgHmiFile,
-     qmrDeleteSvgHmiFile, qmrLoadSvgHmiFile},
+     u"동일한 HMI 라이브러리 파일 이름이 있습니다.", ID_ADD_EXISTING_HMI_LIBRARY,
+     qmrSaveAsSvgHmiFile, qmrDeleteSvgHmiFile, qmrLoadSvgHmiFile},
     {u"library\\logic\\", u"Library", u"Logic Library(*.svg)|*.svg", u"svg",
      u"%s (Logic 라이브러리를 저장하였습니다.)", u"%s (Logic 라이브러리 저장 오류입니다.)",
-     u"동일한 Logic 라이브러리 파일 이름이 있습니다.", 32843, qmrSaveAsSvgLogicFile,
-     qmrDeleteSvgLogicFile, qmrLoadSvgLogicFile},
+     u"동일한 Logic 라이브러리 파일 이름이 있습니다.", ID_ADD_EXISTING_LOGIC_LIBRARY,
+     qmrSaveAsSvgLogicFile, qmrDeleteSvgLogicFile, qmrLoadSvgLogicFile},
     {u"style\\", u"style", u"Style(*.qmrr)|*.qmrr", u"qmrr", u"%s (리소스 파일을 저장하였습니다.)",
-     u"%s (리소스 파일 저장 오류입니다.)", u"동일한 스타일 파일 이름이 있습니다.", 32844,
-     qmrSaveAsSvgResourceFile, qmrDeleteSvgResourceFile, qmrLoadSvgResourceFile},
+     u"%s (리소스 파일 저장 오류입니다.)", u"동일한 스타일 파일 이름이 있습니다.",
+     ID_ADD_EXISTING_STYLE, qmrSaveAsSvgResourceFile, qmrDeleteSvgResourceFile,
+     qmrLoadSvgResourceFile},
     {u"global\\", u"global", u"Global(*.svg)|*.svg", u"svg", u"%s (Global 파일을 저장하였습니다.)",
-     u"%s (Global 파일을 저장 오류입니다.)", u"동일한 Global 파일 이름이 있습니다.", 32845,
-     qmrSaveAsSvgGlobalFile, qmrDeleteSvgGlobalFile, qmrLoadSvgGlobalFile},
+     u"%s (Global 파일을 저장 오류입니다.)", u"동일한 Global 파일 이름이 있습니다.",
+     ID_ADD_EXISTING_GLOBAL, qmrSaveAsSvgGlobalFile, qmrDeleteSvgGlobalFile, qmrLoadSvgGlobalFile},
 };
 
 // The row of a kind: the rows stand in the kinds' order.
@@ -77,11 +79,11 @@ struct NewItemCommand {
   const char16_t *extension;
 };
 constexpr NewItemCommand kNewItemCommands[] = {
-    {32856, kGlobal, u"New Global File", u".svg"},
-    {32859, kPicture, u"New Picture File", u".svg"},
-    {32862, kStyle, u"New Style File", u".qmrr"},
-    {32865, kHmi, u"New HMI Library File", u".svg"},
-    {32867, kLogic, u"New Logic Library File", u".svg"},
+    {ID_ADD_NEW_GLOBAL, kGlobal, u"New Global File", u".svg"},
+    {ID_ADD_NEW_PICTURE, kPicture, u"New Picture File", u".svg"},
+    {ID_ADD_NEW_STYLE, kStyle, u"New Style File", u".qmrr"},
+    {ID_ADD_NEW_HMI_LIBRARY, kHmi, u"New HMI Library File", u".svg"},
+    {ID_ADD_NEW_LOGIC_LIBRARY, kLogic, u"New Logic Library File", u".svg"},
 };
 
 constexpr const char16_t *kNoProject = u"프로젝트가 로드되어 있지 않습니다.";
@@ -107,40 +109,29 @@ void ShowNamed(const char16_t *format, const CString &name, unsigned flags = qm:
 
 void CMainFrame::BindFileCommands() {
   for (int index = 0; index < int(std::size(kKinds)); ++index)
-    Bind(
-        wxEVT_MENU,
-        [this, index](wxCommandEvent &) { ImportProjectFile(static_cast<ProjectFileKind>(index)); },
-        kKinds[index].importCommand);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { OnNewFile(); }, 32821);
+    m_commands.Add(kKinds[index].importCommand, [this, index](wxCommandEvent &) {
+      ImportProjectFile(static_cast<ProjectFileKind>(index));
+    });
+  m_commands.Add(ID_NEW_FILE, [this](wxCommandEvent &) { OnNewFile(); });
   for (const NewItemCommand &row : kNewItemCommands)
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent &event) { OnNewItemCommand(event.GetId()); },
-        row.command);
+    m_commands.Add(row.command, [this](wxCommandEvent &event) { OnNewItemCommand(event.GetId()); });
   // Close File closes the active tab's document as the document manager closes one: it asks
   // about unsaved changes first and may be refused.
-  Bind(
-      wxEVT_MENU,
-      [this](wxCommandEvent &) {
-        if (CQuillmarView *view = GetActiveEditorView())
-          GetDocumentManager()->CloseDocument(view->GetDocument());
-      },
-      ID_FILE_CLOSE);
-  Bind(
-      wxEVT_MENU,
-      [this](wxCommandEvent &) {
-        if (CQuillmarView *view = GetActiveEditorView())
-          if (CQuillmarDoc *doc = view->GetQuillmarDoc())
-            doc->SaveAsFromMenu();
-      },
-      ID_FILE_SAVE_AS);
+  m_commands.Add(ID_FILE_CLOSE, [this](wxCommandEvent &) {
+    if (CQuillmarView *view = GetActiveEditorView())
+      GetDocumentManager()->CloseDocument(view->GetDocument());
+  });
+  m_commands.Add(ID_FILE_SAVE_AS, [this](wxCommandEvent &) {
+    if (CQuillmarView *view = GetActiveEditorView())
+      if (CQuillmarDoc *doc = view->GetQuillmarDoc())
+        doc->SaveAsFromMenu();
+  });
   // The application menu's entries that need an open page are shown disabled without one; the
   // menu carries its commands under its own ids.
   for (int id : {ribbon::MenuItemId(ID_FILE_CLOSE), ribbon::MenuItemId(ID_FILE_SAVE_AS),
                  ribbon::MenuItemId(ID_FILE_PRINT_PREVIEW), ribbon::MenuItemId(ID_SAVE_FILE)})
-    Bind(
-        wxEVT_UPDATE_UI,
-        [this](wxUpdateUIEvent &event) { event.Enable(GetActiveEditorView() != nullptr); }, id);
+    m_commands.AddRule(
+        id, [this](wxUpdateUIEvent &event) { event.Enable(GetActiveEditorView() != nullptr); });
 }
 
 CString CMainFrame::ProjectFolder() const {

@@ -1,5 +1,6 @@
 // The main frame's drawing-tool commands and the script and task operation modes: each command
 // becomes a call of the library, and its button is checked while its tool or mode is in force.
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/QuillmarView.h"
 
@@ -16,32 +17,24 @@ struct ToolCommand {
   int tool;
 };
 constexpr ToolCommand kToolCommands[] = {
-    {32776, DrawingTool::kSelect},
-    {32785, DrawingTool::kLine},
-    {32786, DrawingTool::kPolyline},
-    {32787, DrawingTool::kPolygon},
-    {32788, DrawingTool::kCircle},
-    {32789, DrawingTool::kEllipse},
-    {32790, DrawingTool::kRect},
-    {32791, DrawingTool::kText},
-    {32792, DrawingTool::kImage},
-    {33056, DrawingTool::kEditBox},
-    {32793, DrawingTool::kTrend},
-    {33144, DrawingTool::kContour},
-    {33145, DrawingTool::kContourCircles},
-    {33057, DrawingTool::kCurvedArrow},
-    {33058, DrawingTool::kPie},
-    {32958, DrawingTool::kLink},
+    {ID_TOOL_SELECT, DrawingTool::kSelect},
+    {ID_TOOL_LINE, DrawingTool::kLine},
+    {ID_TOOL_POLYLINE, DrawingTool::kPolyline},
+    {ID_TOOL_POLYGON, DrawingTool::kPolygon},
+    {ID_TOOL_CIRCLE, DrawingTool::kCircle},
+    {ID_TOOL_ELLIPSE, DrawingTool::kEllipse},
+    {ID_TOOL_RECT, DrawingTool::kRect},
+    {ID_TOOL_TEXT, DrawingTool::kText},
+    {ID_TOOL_IMAGE, DrawingTool::kImage},
+    {ID_TOOL_EDIT_BOX, DrawingTool::kEditBox},
+    {ID_TOOL_CHART, DrawingTool::kTrend},
+    {ID_TOOL_CONTOUR_RECT, DrawingTool::kContour},
+    {ID_TOOL_CONTOUR_CIRCLE, DrawingTool::kContourCircles},
+    {ID_TOOL_CIRCLE_ARROW, DrawingTool::kCurvedArrow},
+    {ID_TOOL_PIE, DrawingTool::kPie},
+    {ID_TOOL_LINK, DrawingTool::kLink},
 };
 
-constexpr int ID_CONNECTION_PIN = 33033;
-
-constexpr int ID_SCRIPT_FREEZE = 33148;
-constexpr int ID_SCRIPT_RUN = 33149;
-constexpr int ID_TASK_EDIT = 32946;
-constexpr int ID_TASK_FREEZE = 32947;
-constexpr int ID_TASK_STEP = 32948;
-constexpr int ID_TASK_RUN = 32949;
 constexpr int kModeCommands[] = {ID_SCRIPT_FREEZE, ID_SCRIPT_RUN, ID_TASK_EDIT,
                                  ID_TASK_FREEZE,   ID_TASK_STEP,  ID_TASK_RUN};
 // The scheduler ticks of one step: one cycle.
@@ -61,31 +54,23 @@ void CMainFrame::BindModeCommands() {
     event.Check(IsCommandChecked(event.GetId()));
   };
   for (const ToolCommand &row : kToolCommands) {
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent &event) { OnToolCommand(event.GetId()); }, row.command);
-    Bind(wxEVT_UPDATE_UI, check, row.command);
+    m_commands.Add(row.command, [this](wxCommandEvent &event) { OnToolCommand(event.GetId()); });
+    m_commands.AddRule(row.command, check);
   }
-  Bind(
-      wxEVT_MENU,
-      [this](wxCommandEvent &) {
-        if (CQuillmarView *view = GetActiveEditorView(); view != nullptr && view->GetSdkView())
-          view->SelectConnectionPin();
-      },
-      ID_CONNECTION_PIN);
-  Bind(
-      wxEVT_UPDATE_UI,
-      [this](wxUpdateUIEvent &event) {
-        CQuillmarView *view = GetActiveEditorView();
-        const bool library = view != nullptr && view->GetSdkView() != nullptr &&
-                             view->GetPageKind() == kPageKindLogic;
-        event.Enable(library);
-        event.Check(library && qmrIsEnableConnectionPin(view->GetSdkView()));
-      },
-      ID_CONNECTION_PIN);
+  m_commands.Add(ID_CONNECTION_PIN, [this](wxCommandEvent &) {
+    if (CQuillmarView *view = GetActiveEditorView(); view != nullptr && view->GetSdkView())
+      view->SelectConnectionPin();
+  });
+  m_commands.AddRule(ID_CONNECTION_PIN, [this](wxUpdateUIEvent &event) {
+    CQuillmarView *view = GetActiveEditorView();
+    const bool library =
+        view != nullptr && view->GetSdkView() != nullptr && view->GetPageKind() == kPageKindLogic;
+    event.Enable(library);
+    event.Check(library && qmrIsEnableConnectionPin(view->GetSdkView()));
+  });
   for (const int command : kModeCommands) {
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent &event) { OnModeCommand(event.GetId()); }, command);
-    Bind(wxEVT_UPDATE_UI, check, command);
+    m_commands.Add(command, [this](wxCommandEvent &event) { OnModeCommand(event.GetId()); });
+    m_commands.AddRule(command, check);
   }
 }
 

@@ -1,5 +1,6 @@
 // The main frame's project: opening one (from the menu, a new project or the command line),
 // the second pass over its file, saving, closing, and the order of the shut-down.
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
@@ -24,10 +25,6 @@
 
 namespace {
 
-constexpr int ID_OPEN_PROJECT = 32772;
-constexpr int ID_NEW_PROJECT = 32799;
-constexpr int ID_SAVE_PROJECT = 32824;
-constexpr int ID_CLOSE_PROJECT = 32825;
 // The profile's group of the recent projects.
 constexpr const char *kRecentGroup = "/Recent File List";
 // Task mode 0 with one scheduler cycle of steps, waiting for the worker.
@@ -73,19 +70,14 @@ bool AnyModified(const QmrPtrList *files, bool (*modified)(const char16_t *)) {
 } // namespace
 
 void CMainFrame::BindProjectCommands() {
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { OnOpenProject(); }, ID_OPEN_PROJECT);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { NewProject(); }, ID_NEW_PROJECT);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { SaveProject(); }, ID_SAVE_PROJECT);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { OnCloseProject(); }, ID_CLOSE_PROJECT);
+  m_commands.Add(ID_OPEN_PROJECT, [this](wxCommandEvent &) { OnOpenProject(); });
+  m_commands.Add(ID_NEW_PROJECT, [this](wxCommandEvent &) { NewProject(); });
+  m_commands.Add(ID_SAVE_PROJECT, [this](wxCommandEvent &) { SaveProject(); });
+  m_commands.Add(ID_CLOSE_PROJECT, [this](wxCommandEvent &) { OnCloseProject(); });
   // Also under the ids the application menu gives them.
   for (int id : {ID_SAVE_PROJECT, ID_CLOSE_PROJECT, ribbon::MenuItemId(ID_SAVE_PROJECT),
                  ribbon::MenuItemId(ID_CLOSE_PROJECT)})
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); }, id);
+    m_commands.AddRule(id, [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); });
   // The entries of "Recent Documents" (the history numbers its items from wxID_FILE1).
   Bind(
       wxEVT_MENU,

@@ -1,5 +1,6 @@
 // The main frame's commands around the library's servers and lists, the instructor station's
 // windows, the plug-in manager and the snapshots of the project's initial conditions.
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 
 #include "app/DlgReset.h"
@@ -17,26 +18,23 @@
 
 namespace {
 
-constexpr int ID_WEB_START = 33125;
-constexpr int ID_WEB_STOP = 33126;
-constexpr int ID_LINK_START = 33127;
-constexpr int ID_LINK_STOP = 33128;
-constexpr int ID_WWW = 33143;
-constexpr int ID_SNAP = 33133;
-constexpr int ID_RESET = 33135;
-
 struct PlainCommand {
   int command;
   void (*run)();
   bool needsProject;
 };
 constexpr PlainCommand kPlainCommands[] = {
-    {33131, qmrShowUserList, false},    {33129, qmrShowTagList, false},
-    {33130, qmrShowDeviceList, false},  {33152, ShowAddinhall, false},
-    {33170, ShowWatcher, true},         {33171, ShowWatcherList, true},
-    {33174, ShowEventTrigger, true},    {33176, ShowMalfunction, true},
-    {33175, ShowScenario, true},        {33210, ShowSnapInstructor, true},
-    {33211, ShowResetInstructor, true},
+    {ID_USER_LIST, qmrShowUserList, false},
+    {ID_TAG_LIST, qmrShowTagList, false},
+    {ID_DEVICE_LIST, qmrShowDeviceList, false},
+    {ID_PLUGIN_MANAGER, ShowAddinhall, false},
+    {ID_POPUP_WATCHER, ShowWatcher, true},
+    {ID_WATCHER_LIST, ShowWatcherList, true},
+    {ID_EVENT_TRIGGER, ShowEventTrigger, true},
+    {ID_MALFUNCTION, ShowMalfunction, true},
+    {ID_SCENARIO, ShowScenario, true},
+    {ID_INSTRUCTOR_SNAP, ShowSnapInstructor, true},
+    {ID_INSTRUCTOR_RESET, ShowResetInstructor, true},
 };
 
 // An IPv4 address of four 0-255 fields, or a host name of letters, digits, '-' and '.'.
@@ -68,59 +66,38 @@ bool IsPortText(const CString &port) {
 
 void CMainFrame::BindServerCommands() {
   for (const PlainCommand &row : kPlainCommands) {
-    Bind(
-        wxEVT_MENU, [run = row.run](wxCommandEvent &) { run(); }, row.command);
+    m_commands.Add(row.command, [run = row.run](wxCommandEvent &) { run(); });
     if (row.needsProject)
-      Bind(
-          wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); },
-          row.command);
+      m_commands.AddRule(row.command,
+                         [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); });
   }
-  Bind(
-      wxEVT_MENU,
-      [](wxCommandEvent &) {
-        if (!qmrIsWebServerStart())
-          qmrWebServerStart();
-      },
-      ID_WEB_START);
-  Bind(
-      wxEVT_MENU,
-      [](wxCommandEvent &) {
-        if (qmrIsWebServerStart())
-          qmrWebServerStop();
-      },
-      ID_WEB_STOP);
-  Bind(
-      wxEVT_MENU,
-      [](wxCommandEvent &) {
-        if (!qmrIsQmrServerStart())
-          qmrLinkServerStart();
-      },
-      ID_LINK_START);
-  Bind(
-      wxEVT_MENU,
-      [](wxCommandEvent &) {
-        if (qmrIsQmrServerStart())
-          qmrLinkServerStop();
-      },
-      ID_LINK_STOP);
-  Bind(
-      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Check(qmrIsWebServerStart()); },
-      ID_WEB_START);
-  Bind(
-      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Check(!qmrIsWebServerStart()); },
-      ID_WEB_STOP);
-  Bind(
-      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Check(qmrIsQmrServerStart()); },
-      ID_LINK_START);
-  Bind(
-      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Check(!qmrIsQmrServerStart()); },
-      ID_LINK_STOP);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { OpenWebStartPage(); }, ID_WWW);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { TakeSnapshot(false); }, ID_SNAP);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { TakeSnapshot(true); }, ID_RESET);
+  m_commands.Add(ID_WEB_START, [](wxCommandEvent &) {
+    if (!qmrIsWebServerStart())
+      qmrWebServerStart();
+  });
+  m_commands.Add(ID_WEB_STOP, [](wxCommandEvent &) {
+    if (qmrIsWebServerStart())
+      qmrWebServerStop();
+  });
+  m_commands.Add(ID_LINK_START, [](wxCommandEvent &) {
+    if (!qmrIsQmrServerStart())
+      qmrLinkServerStart();
+  });
+  m_commands.Add(ID_LINK_STOP, [](wxCommandEvent &) {
+    if (qmrIsQmrServerStart())
+      qmrLinkServerStop();
+  });
+  m_commands.AddRule(ID_WEB_START,
+                     [](wxUpdateUIEvent &event) { event.Check(qmrIsWebServerStart()); });
+  m_commands.AddRule(ID_WEB_STOP,
+                     [](wxUpdateUIEvent &event) { event.Check(!qmrIsWebServerStart()); });
+  m_commands.AddRule(ID_LINK_START,
+                     [](wxUpdateUIEvent &event) { event.Check(qmrIsQmrServerStart()); });
+  m_commands.AddRule(ID_LINK_STOP,
+                     [](wxUpdateUIEvent &event) { event.Check(!qmrIsQmrServerStart()); });
+  m_commands.Add(ID_WWW, [this](wxCommandEvent &) { OpenWebStartPage(); });
+  m_commands.Add(ID_SNAP, [this](wxCommandEvent &) { TakeSnapshot(false); });
+  m_commands.Add(ID_RESET, [this](wxCommandEvent &) { TakeSnapshot(true); });
 }
 
 CString CMainFrame::WebStartPageAddress(const CString &address, const CString &port) {

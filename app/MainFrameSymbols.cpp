@@ -1,6 +1,7 @@
 // The main frame's symbol operations for the explorer and the properties pane: creating,
 // opening, deleting, duplicating and renaming the symbols of HMI and logic libraries, the styles
 // of style files, and showing the two symbol panes.
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr const char16_t *kHmiFolder = u"library\\hmi\\";
 constexpr const char16_t *kLogicFolder = u"library\\logic\\";
-constexpr int ID_SHOW_HMI_PANE = 32905;
-constexpr int ID_SHOW_LOGIC_PANE = 32906;
 
 // A library's name without its kind's folder; callers name HMI libraries either way.
 CString BareName(int kind, const CString &library) {
@@ -50,10 +49,8 @@ CString AskName(wxWindow *parent, const char16_t *prompt) {
 } // namespace
 
 void CMainFrame::BindSymbolCommands() {
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { ShowSymbolPane(kPageKindHmi); }, ID_SHOW_HMI_PANE);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { ShowSymbolPane(kPageKindLogic); }, ID_SHOW_LOGIC_PANE);
+  m_commands.Add(ID_SHOW_HMI_PANE, [this](wxCommandEvent &) { ShowSymbolPane(kPageKindHmi); });
+  m_commands.Add(ID_SHOW_LOGIC_PANE, [this](wxCommandEvent &) { ShowSymbolPane(kPageKindLogic); });
 }
 
 void CMainFrame::ShowSymbolPane(int kind) {

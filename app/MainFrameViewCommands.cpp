@@ -1,6 +1,7 @@
 // The main frame's commands on the active editor view and the windows beside it: the zoom
 // slider and its label, previous and next page, the runtime window, pop-up charts and tables,
 // the equation editor and the 3D drawing tools.
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
@@ -21,15 +22,6 @@
 
 namespace {
 
-constexpr int ID_PREV_PAGE = 33059;
-constexpr int ID_NEXT_PAGE = 33060;
-constexpr int ID_POPUP_CHART = 33063;
-constexpr int ID_CLOSE_ALL_CHART = 33065;
-constexpr int ID_CLOSE_ALL_TABLE = 33066;
-constexpr int ID_RUNTIME = 33071;
-constexpr int ID_RUNTIME_CLOSE = 33138;
-constexpr int ID_EQUATION_EDITOR = 33151;
-constexpr int ID_NEW_3D_PICTURE = 33085;
 constexpr int kZoomPane = 2;
 
 struct Tool3DCommand {
@@ -37,8 +29,9 @@ struct Tool3DCommand {
   int tool;
 };
 constexpr Tool3DCommand kTool3DCommands[] = {
-    {33088, -1}, {33089, 21}, {33090, 22}, {33091, 23}, {33092, 24}, {33093, 32},
-    {33094, 36}, {33095, 25}, {33096, 30}, {33097, 37}, {33146, 41}, {33147, 42},
+    {ID_3D_SELECT, -1},  {ID_3D_BOX, 21},    {ID_3D_CONE, 22},    {ID_3D_CYLINDER, 23},
+    {ID_3D_SPHERE, 24},  {ID_3D_TEXT, 32},   {ID_3D_TERRAIN, 36}, {ID_3D_LINESET, 25},
+    {ID_3D_FACESET, 30}, {ID_3D_INLINE, 37}, {ID_3D_CONTOUR, 41}, {ID_3D_SCATTER_CHART, 42},
 };
 
 } // namespace
@@ -53,75 +46,47 @@ int CMainFrame::Tool3DOfCommand(int command) {
 void CMainFrame::BindViewCommands() {
   m_pZoomSlider->Bind(wxEVT_SLIDER, [this](wxCommandEvent &) { OnZoomSlider(); });
   m_pZoom100->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnZoom100(); });
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { OnZoom100(); }, ID_STATUSBAR_ZOOM_100);
+  m_commands.Add(ID_STATUSBAR_ZOOM_100, [this](wxCommandEvent &) { OnZoom100(); });
   for (const int command : {ID_PREV_PAGE, ID_NEXT_PAGE}) {
     const bool next = command == ID_NEXT_PAGE;
-    Bind(
-        wxEVT_MENU, [this, next](wxCommandEvent &) { MovePage(next); }, command);
-    Bind(
-        wxEVT_UPDATE_UI,
-        [this, next](wxUpdateUIEvent &event) {
-          bool known = false;
-          const bool enabled = CanMovePage(next, known);
-          if (known)
-            event.Enable(enabled);
-        },
-        command);
+    m_commands.Add(command, [this, next](wxCommandEvent &) { MovePage(next); });
+    m_commands.AddRule(command, [this, next](wxUpdateUIEvent &event) {
+      bool known = false;
+      const bool enabled = CanMovePage(next, known);
+      if (known)
+        event.Enable(enabled);
+    });
   }
-  Bind(
-      wxEVT_MENU, [](wxCommandEvent &) { qmrCreatePopupTrend(0, u"", 0, 0, 0, 0); },
-      ID_POPUP_CHART);
-  Bind(
-      wxEVT_MENU, [](wxCommandEvent &) { qmrShowEquationEditor(); }, ID_EQUATION_EDITOR);
+  m_commands.Add(ID_POPUP_CHART, [](wxCommandEvent &) { qmrCreatePopupTrend(0, u"", 0, 0, 0, 0); });
+  m_commands.Add(ID_EQUATION_EDITOR, [](wxCommandEvent &) { qmrShowEquationEditor(); });
   for (const int command : {ID_POPUP_CHART, ID_EQUATION_EDITOR})
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); },
-        command);
-  Bind(
-      wxEVT_MENU, [](wxCommandEvent &) { qmrDestoryAllPopupTrend(); }, ID_CLOSE_ALL_CHART);
-  Bind(
-      wxEVT_MENU,
-      [](wxCommandEvent &) {
-        qmrCloseAllTable();
-        CloseAllWatcher();
-      },
-      ID_CLOSE_ALL_TABLE);
-  Bind(
-      wxEVT_MENU,
-      [this](wxCommandEvent &) {
-        SaveProject();
-        if (!qmrShowRuntimeView(nullptr))
-          return;
-        CQuillmarView *view = GetActiveEditorView();
-        if (view != nullptr && view->GetPageKind() == kPageKindPicture)
-          qmrChangePicture(u"", view->GetPagePath());
-      },
-      ID_RUNTIME);
-  Bind(
-      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Enable(!qmrIsRuntimeView()); },
-      ID_RUNTIME);
-  Bind(
-      wxEVT_MENU, [](wxCommandEvent &) { qmrDestoryRuntimeView(); }, ID_RUNTIME_CLOSE);
-  Bind(
-      wxEVT_UPDATE_UI, [](wxUpdateUIEvent &event) { event.Enable(qmrIsRuntimeView()); },
-      ID_RUNTIME_CLOSE);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { OnNewX3DPicture(); }, ID_NEW_3D_PICTURE);
+    m_commands.AddRule(command, [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); });
+  m_commands.Add(ID_CLOSE_ALL_CHART, [](wxCommandEvent &) { qmrDestoryAllPopupTrend(); });
+  m_commands.Add(ID_CLOSE_ALL_TABLE, [](wxCommandEvent &) {
+    qmrCloseAllTable();
+    CloseAllWatcher();
+  });
+  m_commands.Add(ID_RUNTIME, [this](wxCommandEvent &) {
+    SaveProject();
+    if (!qmrShowRuntimeView(nullptr))
+      return;
+    CQuillmarView *view = GetActiveEditorView();
+    if (view != nullptr && view->GetPageKind() == kPageKindPicture)
+      qmrChangePicture(u"", view->GetPagePath());
+  });
+  m_commands.AddRule(ID_RUNTIME, [](wxUpdateUIEvent &event) { event.Enable(!qmrIsRuntimeView()); });
+  m_commands.Add(ID_RUNTIME_CLOSE, [](wxCommandEvent &) { qmrDestoryRuntimeView(); });
+  m_commands.AddRule(ID_RUNTIME_CLOSE,
+                     [](wxUpdateUIEvent &event) { event.Enable(qmrIsRuntimeView()); });
+  m_commands.Add(ID_NEW_3D_PICTURE, [this](wxCommandEvent &) { OnNewX3DPicture(); });
   for (const Tool3DCommand &row : kTool3DCommands) {
-    Bind(
-        wxEVT_MENU,
-        [this, tool = row.tool](wxCommandEvent &) {
-          SetCurrent3DTool(tool);
-          qmrSetSelect3DToolBar(tool);
-        },
-        row.command);
-    Bind(
-        wxEVT_UPDATE_UI,
-        [this, tool = row.tool](wxUpdateUIEvent &event) {
-          event.Check(GetCurrent3DTool() == tool);
-        },
-        row.command);
+    m_commands.Add(row.command, [this, tool = row.tool](wxCommandEvent &) {
+      SetCurrent3DTool(tool);
+      qmrSetSelect3DToolBar(tool);
+    });
+    m_commands.AddRule(row.command, [this, tool = row.tool](wxUpdateUIEvent &event) {
+      event.Check(GetCurrent3DTool() == tool);
+    });
   }
 }
 

@@ -1,5 +1,6 @@
 // The main ribbon's content.
 #include "app/MainRibbon.h"
+#include "app/CommandIds.h"
 
 #include "app/FontFamilies.h"
 #include "app/RibbonGalleryPopup.h"
@@ -203,10 +204,10 @@ CMainRibbon::CMainRibbon(wxRibbonBar *bar, ShapeGalleryArt shapes)
               }));
 
   m_bar->Bind(wxEVT_RIBBONBAR_HELP_CLICK,
-              Guarded([this](wxRibbonBarEvent &) { SendCommand(ribbon::kAbout); }));
+              Guarded([this](wxRibbonBarEvent &) { SendCommand(ID_APP_ABOUT); }));
   m_bar->Bind(wxEVT_RIBBON_LIST_HIGHLIGHT, &CMainRibbon::OnHighlight, this);
   m_bar->Bind(wxEVT_MENU, Guarded([this](wxCommandEvent &) { ArmSelectedShape(); }),
-              ribbon::kDrawingGallery);
+              ID_DRAWING_GALLERY);
   TrackMenuPrompts(m_bar);
 }
 
@@ -270,7 +271,7 @@ void CMainRibbon::BuildApplicationButton() {
   m_appMenu->AppendSubMenu(recent, "Recent Documents");
   m_fileHistory.UseMenu(recent);
   m_appMenu->AppendSeparator();
-  m_appMenu->Append(ribbon::MenuItemId(57665), "E&xit");
+  m_appMenu->Append(ribbon::MenuItemId(ID_APP_EXIT), "E&xit");
   // Menu picks come back under their menu ids and go on under the commands'.
   m_bar->Bind(wxEVT_MENU, Guarded([this](wxCommandEvent &event) {
                 const int command = ribbon::CommandOfMenuItem(event.GetId());
@@ -420,7 +421,7 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
                         m_bar->GetEventHandler()->ProcessEvent(highlight);
                         SendPrompt(event.GetGalleryItem() == nullptr ? -1 : CommandOf(gallery));
                       }));
-        if (element.id == ribbon::kDrawingGallery)
+        if (element.id == ID_DRAWING_GALLERY)
           gallery->Bind(wxEVT_BUTTON, Guarded([this, gallery, table](wxCommandEvent &) {
                           OpenGalleryDropDown(gallery, table);
                         }));
@@ -541,13 +542,13 @@ CRibbonGalleryPopup *CMainRibbon::OpenGalleryDropDown(wxRibbonGallery *gallery,
 }
 
 wxBitmap CMainRibbon::GalleryPicture(const ribbon::GalleryRow &table, int index) const {
-  if (table.id == ribbon::kDrawingGallery && m_shapes.picture)
+  if (table.id == ID_DRAWING_GALLERY && m_shapes.picture)
     return m_shapes.picture(index, wxSize(table.itemWidth, table.itemHeight));
   return ribbon::GalleryBitmap(table.strip, index, table.itemWidth, table.itemHeight);
 }
 
 wxString CMainRibbon::GalleryItemName(const ribbon::GalleryRow &table, int index) const {
-  return table.id == ribbon::kDrawingGallery && m_shapes.name ? m_shapes.name(index) : wxString();
+  return table.id == ID_DRAWING_GALLERY && m_shapes.name ? m_shapes.name(index) : wxString();
 }
 
 void CMainRibbon::SendCommand(int id, int index) {
@@ -569,8 +570,9 @@ void CMainRibbon::OnDropDown(int id, wxWindow *window, wxRect rect) {
 void CMainRibbon::OnHighlight(wxCommandEvent &event) {
   event.Skip();
   const int id = event.GetId();
-  const bool lineList =
-      id == 33011 || id == 33013 || id == 33181 || id == 33183 || id == 33189 || id == 33191;
+  const bool lineList = id == ID_LINE_WEIGHT || id == ID_LINE_DASHES ||
+                        id == ID_TREND_LINE_WEIGHT || id == ID_TREND_LINE_DASHES ||
+                        id == ID_GRAPH_LINE_WEIGHT || id == ID_GRAPH_LINE_DASHES;
   if (lineList && event.GetInt() != -1 && m_editorViewActive && m_editorViewActive())
     m_highlighted = event.GetInt();
 }
@@ -618,7 +620,7 @@ int CMainRibbon::SelectedItemOf(wxRibbonGallery *gallery) {
 }
 
 void CMainRibbon::ArmSelectedShape() {
-  const int item = SelectedItemOf(FindGallery(ribbon::kDrawingGallery));
+  const int item = SelectedItemOf(FindGallery(ID_DRAWING_GALLERY));
   if (item >= 0)
     qmrSetSelectToolBar(ribbon::kFirstGalleryTool + item, u"", u"");
 }
@@ -795,7 +797,7 @@ std::vector<std::string> CMainRibbon::Dump() {
     qat += "|" + std::to_string(CommandOf(button)) + (button->IsShown() ? "" : " hidden");
   out.push_back(qat);
   out.push_back((m_bar->GetWindowStyleFlag() & wxRIBBON_BAR_SHOW_HELP_BUTTON) != 0
-                    ? "help|" + std::to_string(ribbon::kAbout)
+                    ? "help|" + std::to_string(ID_APP_ABOUT)
                     : "help|none");
   for (size_t n = 0; n < m_bar->GetPageCount(); ++n) {
     wxRibbonPage *page = m_bar->GetPage(static_cast<int>(n));

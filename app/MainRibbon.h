@@ -89,6 +89,8 @@ public:
   static int SelectedItemOf(wxRibbonGallery *gallery);
   // The drawing gallery's command: arms the project's tool 100 + the selected item.
   void ArmSelectedShape();
+  // Whether the ribbon answers the command itself (the drawing gallery's).
+  static bool RunsCommand(int id) { return id == ID_DRAWING_GALLERY; }
 
   // One line per part of the bar, every category filled: categories, panels, elements with id,
   // label, key tip and images, their items, the hidden commands, the quick access toolbar and

@@ -1,4 +1,5 @@
 // The main ribbon in a real frame under the test run's X server.
+#include "app/CommandIds.h"
 #include "app/RibbonTestFrame.h"
 #include "tests/support/TreePaths.h"
 
@@ -675,7 +676,7 @@ TEST_F(RibbonPromptTest, ThePointerSendsThePromptOfTheElementUnderIt) {
 }
 
 TEST_F(RibbonPromptTest, GalleryItemsAndMenuItemsSendTheirCommandsPrompts) {
-  wxRibbonGallery *gallery = m_ribbon->FindGallery(ribbon::kDrawingGallery);
+  wxRibbonGallery *gallery = m_ribbon->FindGallery(ID_DRAWING_GALLERY);
   ASSERT_NE(gallery, nullptr);
   const auto hover = [&](wxRibbonGalleryItem *item) {
     wxRibbonGalleryEvent event(wxEVT_RIBBONGALLERY_HOVER_CHANGED, gallery->GetId());
@@ -687,7 +688,7 @@ TEST_F(RibbonPromptTest, GalleryItemsAndMenuItemsSendTheirCommandsPrompts) {
   hover(gallery->GetItem(3));
   hover(gallery->GetItem(4));
   hover(nullptr);
-  EXPECT_EQ(m_prompts, (std::vector<int>{ribbon::kDrawingGallery, -1}));
+  EXPECT_EQ(m_prompts, (std::vector<int>{ID_DRAWING_GALLERY, -1}));
 
   // The application menu's items travel under their wx ids; the prompt names the command.
   m_prompts.clear();
@@ -701,7 +702,7 @@ TEST_F(RibbonPromptTest, GalleryItemsAndMenuItemsSendTheirCommandsPrompts) {
 }
 
 TEST_F(MainRibbonTest, QuickAccessButtonsSendUndoAndRedo) {
-  for (int id : {ribbon::kUndo, ribbon::kRedo}) {
+  for (int id : {ID_EDIT_UNDO, ID_EDIT_REDO}) {
     wxBitmapButton *button = m_ribbon->GetQuickAccessButton(id);
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->IsShown());
@@ -716,7 +717,7 @@ TEST_F(MainRibbonTest, TheHelpButtonSendsAbout) {
   wxRibbonBarEvent help(wxEVT_RIBBONBAR_HELP_CLICK, m_bar->GetId());
   help.SetEventObject(m_bar);
   m_bar->GetEventHandler()->ProcessEvent(help);
-  EXPECT_EQ(CommandIds(), std::vector<int>{ribbon::kAbout});
+  EXPECT_EQ(CommandIds(), std::vector<int>{ID_APP_ABOUT});
 }
 
 // Menu items carry wx ids below 0x7FFF; the frame hears the commands' own ids.
@@ -764,7 +765,7 @@ void PickGalleryItem(wxRibbonGallery *gallery, unsigned index) {
 TEST_F(MainRibbonTest, AShapePickedInTheDrawingGalleryArmsToolHundredPlusItem) {
   CQMRProject *project = WidgetProject();
   ASSERT_NE(project, nullptr);
-  wxRibbonGallery *gallery = m_ribbon->FindGallery(ribbon::kDrawingGallery);
+  wxRibbonGallery *gallery = m_ribbon->FindGallery(ID_DRAWING_GALLERY);
   ASSERT_NE(gallery, nullptr);
   ASSERT_EQ(gallery->GetCount(), 109u);
   qmrSetSelectToolBar(-1, nullptr, nullptr);
@@ -853,7 +854,7 @@ TEST_F(MainRibbonTest, LineListsOpenAtTheBottomLeftOfTheirButtonOrOfTheirPalette
 TEST_F(MainRibbonTest, TheDrawingGalleryDropsDownAllShapesSixToARow) {
   CQMRProject *project = WidgetProject();
   ASSERT_NE(project, nullptr);
-  wxRibbonGallery *gallery = m_ribbon->FindGallery(ribbon::kDrawingGallery);
+  wxRibbonGallery *gallery = m_ribbon->FindGallery(ID_DRAWING_GALLERY);
   ASSERT_TRUE(qm::test::PumpUntil([&] { return gallery->IsShownOnScreen(); }));
   // The extension button sits at the bottom of the gallery's right edge.
   const wxSize size = gallery->GetClientSize();

@@ -1,6 +1,6 @@
 // The group of an edit box: its font, text and colour, its behaviour flags, alignment and frame;
 // its font and text colour also go to the ribbon.
-#include "app/MainFrame.h"
+#include "app/CommandIds.h"
 #include "app/PropertiesWnd.h"
 
 #include "sdk/svg/SvgNodePgEditBox.h"
@@ -125,10 +125,10 @@ void CPropertiesWnd::AddEditBoxGroup(CSvgNodeBase *node) {
   if (node->Get_pg_type() != DEF_NODE_PG_EDITBOX || box == nullptr)
     return;
   AddRows(AppendGroup(u"Edit Box"), EditBoxGroupRows(), *node);
-  if (CMainFrame *frame = CMainFrame::Instance()) {
-    frame->SetRibbonFontName(CString(box->Get_font_family()));
-    frame->SetRibbonFontSize(box->Get_font_size());
+  if (IPropertiesHost *host = m_pHost) {
+    host->SetRibbonFontName(CString(box->Get_font_family()));
+    host->SetRibbonFontSize(box->Get_font_size());
     const unsigned char *rgb = box->Get_text_color();
-    frame->SetRibbonColorButton(33000, wxColour(rgb[0], rgb[1], rgb[2]));
+    host->SetRibbonColorButton(ID_FONT_COLOR, wxColour(rgb[0], rgb[1], rgb[2]));
   }
 }

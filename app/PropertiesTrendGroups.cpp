@@ -1,7 +1,7 @@
 // The groups of a trend chart and of the title and legend a click on the chart selects: one
 // table per group, each row's show-condition (flow, bar, position and value-type codes) a column.
 #include "app/ChartPresets.h"
-#include "app/MainFrame.h"
+#include "app/CommandIds.h"
 #include "app/PropertiesWnd.h"
 #include "platform/WxText.h"
 
@@ -748,16 +748,16 @@ void CPropertiesWnd::AddTrendGroup(CSvgNodeBase *node) {
     return;
   auto &trend = static_cast<CSvgNodePgTrend &>(*node);
   CSvgNodePgTrendGraph *graph = TrendGraphOf(trend);
-  CMainFrame *frame = CMainFrame::Instance();
+  IPropertiesHost *host = m_pHost;
   for (const PropertyGroupSpec &group : TrendChartGroups()) {
     AddRows(AppendGroup(group.caption), group.rows, *node);
-    if (frame == nullptr || group.rows.data() != kTrendBackgroundRows)
+    if (host == nullptr || group.rows.data() != kTrendBackgroundRows)
       continue;
-    frame->SetRibbonColorButton(33177, ColourOf(trend.Get_fill()));
-    frame->SetRibbonColorButton(33178, ColourOf(trend.Get_stroke()));
+    host->SetRibbonColorButton(ID_TREND_FILL, ColourOf(trend.Get_fill()));
+    host->SetRibbonColorButton(ID_TREND_OUTLINE, ColourOf(trend.Get_stroke()));
     if (graph != nullptr) {
-      frame->SetRibbonColorButton(33185, ColourOf(graph->Get_fill()));
-      frame->SetRibbonColorButton(33186, ColourOf(graph->Get_stroke()));
+      host->SetRibbonColorButton(ID_GRAPH_FILL, ColourOf(graph->Get_fill()));
+      host->SetRibbonColorButton(ID_GRAPH_OUTLINE, ColourOf(graph->Get_stroke()));
     }
   }
 }
@@ -793,9 +793,9 @@ void CPropertiesWnd::AddTrendGraphGroup(CSvgNodeBase *node) {
   if (!Is<CSvgNodePgTrendGraph>(*node, DEF_NODE_PG_TRENDGRAPH))
     return;
   AddRows(AppendGroup(u"TrendGraph Properties"), TrendGraphGroupRows(), *node);
-  if (CMainFrame *frame = CMainFrame::Instance()) {
+  if (IPropertiesHost *host = m_pHost) {
     auto &graph = static_cast<CSvgNodePgTrendGraph &>(*node);
-    frame->SetRibbonColorButton(33185, ColourOf(graph.Get_fill()));
-    frame->SetRibbonColorButton(33186, ColourOf(graph.Get_stroke()));
+    host->SetRibbonColorButton(ID_GRAPH_FILL, ColourOf(graph.Get_fill()));
+    host->SetRibbonColorButton(ID_GRAPH_OUTLINE, ColourOf(graph.Get_stroke()));
   }
 }

@@ -42,8 +42,8 @@ const TabCommand kTabCommands[] = {
 
 } // namespace
 
-CPropertiesWnd::CPropertiesWnd(wxWindow *parent, wxWindowID id)
-    : wxPanel(parent, id), m_timer(this, ID_PROPERTIES_TIMER) {
+CPropertiesWnd::CPropertiesWnd(wxWindow *parent, wxWindowID id, IPropertiesHost *host)
+    : wxPanel(parent, id), m_pHost(host), m_timer(this, ID_PROPERTIES_TIMER) {
   SetBackgroundColour(wxColour(80, 80, 80));
   m_pSelector = new wxChoice(this, ID_PROPERTIES_TAB_SELECTOR);
   for (const char *name : kTabNames)

@@ -4,6 +4,7 @@
 // tab from the node's current values and routes each edited row to the updater that writes it
 // back. Everything runs on the user-interface thread.
 #include "app/ParkedWork.h"
+#include "app/PropertiesHost.h"
 #include "app/PropertiesToolBar.h"
 #include "app/PropertyRowTable.h"
 #include "app/UserMFCPropertyGridCtrl.h"
@@ -40,7 +41,6 @@ inline constexpr int ID_PROPERTIES_TAB_SELECTOR = 1;
 inline constexpr int ID_PROPERTIES_GRID = 2;
 inline constexpr int ID_PROPERTIES_TIMER = 1;
 // "Delete Variable" of the variable tab's right-click menu.
-inline constexpr int ID_DELETE_VARIABLE = 33173;
 
 // The five texts that identify an edited row: its name, its value text, the names of its
 // ancestors (or itself) at depth 1 and 2, and its group's name.
@@ -58,7 +58,8 @@ public:
   enum Mode { kModeNode = 0, kModeStruct = 1, kModeGlobal = 2, kModeResource = 3, kModeTask = 4 };
   enum Tab { kTabProperties = 0, kTabEvents = 1, kTabVariables = 2 };
 
-  CPropertiesWnd(wxWindow *parent, wxWindowID id);
+  // host: the frame the pane reaches for the ribbon, script editors and the project's state.
+  CPropertiesWnd(wxWindow *parent, wxWindowID id, IPropertiesHost *host);
   ~CPropertiesWnd() override;
 
   // ---- Entry points of the frame.
@@ -320,6 +321,7 @@ private:
   // The edits sent by the grid and not yet dispatched, in their order.
   void ApplyPendingEdits();
 
+  IPropertiesHost *m_pHost = nullptr;
   wxChoice *m_pSelector = nullptr;
   CPropertiesToolBar *m_pToolBar = nullptr;
   CUserMFCPropertyGridCtrl *m_pGrid = nullptr;

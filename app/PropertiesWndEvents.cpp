@@ -3,7 +3,7 @@
 #include "app/PropertiesWnd.h"
 
 #include "app/ChoiceTextProperty.h"
-#include "app/MainFrame.h"
+#include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/page/ScriptFunctionList.h"
@@ -179,9 +179,9 @@ void CPropertiesWnd::UpdateEventScript(CSvgNodeBase *node, const EditedRow &row)
     if ((*it)->GetLabel() == "type" && ReadRow(*it).group.Find(u"Script Type") >= 0)
       language = *it;
   if (language != nullptr)
-    if (CMainFrame *frame = CMainFrame::Instance())
-      frame->OpenScriptEditor(node, function, CString(node->Get_id()), command,
-                              RowValueText(language));
+    if (IPropertiesHost *host = m_pHost)
+      host->OpenScriptEditor(node, function, CString(node->Get_id()), command,
+                             RowValueText(language));
   ShowSvgNode(GetCurrentNode());
 }
 

@@ -1,6 +1,6 @@
 // The font group of a text node and the inner-text group of the shapes that carry a text; both
 // show their font on the ribbon.
-#include "app/MainFrame.h"
+#include "app/CommandIds.h"
 #include "app/PropertiesWnd.h"
 
 #include "sdk/svg/SvgNodeBase.h"
@@ -90,18 +90,37 @@ const char16_t *const kAlignDescription = u"start, middle, 또는 end 중 하나
 const PropertyRowSpec kFontRows[] = {
     {u"interface", RowKind::Choice, kTrueFalse, u"interface 모드를 설정합니다.", nullptr,
      [](CSvgNodeBase &node) { return Flag(TextNode(node).Get_interface()); }},
-    {u"variable", RowKind::Text, {}, u"variable을 설정합니다.", InterfaceOn,
+    {u"variable",
+     RowKind::Text,
+     {},
+     u"variable을 설정합니다.",
+     InterfaceOn,
      [](CSvgNodeBase &node) -> RowValue { return CString(TextNode(node).Get_variable()); }},
-    {u"variable-format", RowKind::Text, {}, u"variable_format을 설정합니다.", InterfaceOn,
-     [](CSvgNodeBase &node) -> RowValue {
-       return CString(TextNode(node).Get_variable_format());
-     }},
-    {u"text", RowKind::Text, {}, u"TEXT를 입력합니다.", InterfaceOff,
+    {u"variable-format",
+     RowKind::Text,
+     {},
+     u"variable_format을 설정합니다.",
+     InterfaceOn,
+     [](CSvgNodeBase &node) -> RowValue { return CString(TextNode(node).Get_variable_format()); }},
+    {u"text",
+     RowKind::Text,
+     {},
+     u"TEXT를 입력합니다.",
+     InterfaceOff,
      [](CSvgNodeBase &node) -> RowValue { return TextNode(node).Get_text(); }},
-    {u"font-family", RowKind::Choice, {}, kFamilyDescription, nullptr,
-     [](CSvgNodeBase &node) -> RowValue { return CString(TextNode(node).Get_font_family()); }, 0,
+    {u"font-family",
+     RowKind::Choice,
+     {},
+     kFamilyDescription,
+     nullptr,
+     [](CSvgNodeBase &node) -> RowValue { return CString(TextNode(node).Get_font_family()); },
+     0,
      FontChoices},
-    {u"font-size", RowKind::Float, {}, kSizeDescription, nullptr,
+    {u"font-size",
+     RowKind::Float,
+     {},
+     kSizeDescription,
+     nullptr,
      [](CSvgNodeBase &node) -> RowValue { return TextNode(node).Get_font_size(); }},
     {u"font-style", RowKind::Choice, kFontStyles, kStyleDescription, nullptr,
      [](CSvgNodeBase &node) {
@@ -109,11 +128,19 @@ const PropertyRowSpec kFontRows[] = {
      }},
     {u"font-weight", RowKind::EditChoice, kFontWeights, kWeightDescription, nullptr,
      [](CSvgNodeBase &node) -> RowValue { return CString(TextNode(node).Get_font_weight()); }},
-    {u"text-anchor", RowKind::Choice, {u"start", u"middle", u"end"}, kAlignDescription, nullptr,
+    {u"text-anchor",
+     RowKind::Choice,
+     {u"start", u"middle", u"end"},
+     kAlignDescription,
+     nullptr,
      [](CSvgNodeBase &node) {
        return NameOf({u"start", u"middle", u"end"}, TextNode(node).Get_text_anchor(), 0);
      }},
-    {u"baseline-shift", RowKind::Int, {}, u"Baseline Shift를 지정합니다.", nullptr,
+    {u"baseline-shift",
+     RowKind::Int,
+     {},
+     u"Baseline Shift를 지정합니다.",
+     nullptr,
      [](CSvgNodeBase &node) -> RowValue { return TextNode(node).Get_baseline_shift(); },
      kRowSpin1000},
     {u"text-decoration", RowKind::Choice, kDecorations,
@@ -131,12 +158,25 @@ const PropertyRowSpec kFontRows[] = {
 const PropertyRowSpec kTextRows[] = {
     {u"use-text", RowKind::Choice, kTrueFalse, u"use text", nullptr,
      [](CSvgNodeBase &node) { return Flag(TextPart(node).Get_use_text()); }},
-    {u"text", RowKind::Text, {}, u"TEXT를 입력합니다.", UsesText,
+    {u"text",
+     RowKind::Text,
+     {},
+     u"TEXT를 입력합니다.",
+     UsesText,
      [](CSvgNodeBase &node) -> RowValue { return CString(TextPart(node).Get_text()); }},
-    {u"font-family", RowKind::Choice, {}, kFamilyDescription, UsesText,
-     [](CSvgNodeBase &node) -> RowValue { return CString(TextPart(node).Get_font_family()); }, 0,
+    {u"font-family",
+     RowKind::Choice,
+     {},
+     kFamilyDescription,
+     UsesText,
+     [](CSvgNodeBase &node) -> RowValue { return CString(TextPart(node).Get_font_family()); },
+     0,
      FontChoices},
-    {u"font-size", RowKind::Float, {}, kSizeDescription, UsesText,
+    {u"font-size",
+     RowKind::Float,
+     {},
+     kSizeDescription,
+     UsesText,
      [](CSvgNodeBase &node) -> RowValue { return TextPart(node).Get_font_size(); }},
     {u"font-style", RowKind::Choice, kFontStyles, kStyleDescription, UsesText,
      [](CSvgNodeBase &node) {
@@ -144,27 +184,38 @@ const PropertyRowSpec kTextRows[] = {
      }},
     {u"font-weight", RowKind::EditChoice, kFontWeights, kWeightDescription, UsesText,
      [](CSvgNodeBase &node) -> RowValue { return CString(TextPart(node).Get_font_weight()); }},
-    {u"text-color", RowKind::Colour, {}, u"채우기 색상을 지정합니다.", UsesText,
+    {u"text-color",
+     RowKind::Colour,
+     {},
+     u"채우기 색상을 지정합니다.",
+     UsesText,
      [](CSvgNodeBase &node) -> RowValue {
        const unsigned char *rgb = TextPart(node).Get_text_color();
        return wxColour(rgb[0], rgb[1], rgb[2]);
      }},
-    {u"text-opacity", RowKind::Float, {}, u"Color의 투명도를 지정합니다.", UsesText,
+    {u"text-opacity",
+     RowKind::Float,
+     {},
+     u"Color의 투명도를 지정합니다.",
+     UsesText,
      [](CSvgNodeBase &node) -> RowValue { return TextPart(node).Get_text_opacity(); }},
-    {u"horizontal-align", RowKind::Choice, {u"left", u"center", u"right"}, kAlignDescription,
+    {u"horizontal-align",
+     RowKind::Choice,
+     {u"left", u"center", u"right"},
+     kAlignDescription,
      UsesText,
      [](CSvgNodeBase &node) {
        return NameOf({u"left", u"center", u"right"}, TextPart(node).Get_horizontal_align(), 0);
      }},
-    {u"vertical-align", RowKind::Choice, {u"top", u"middle", u"bottom"}, kAlignDescription,
+    {u"vertical-align",
+     RowKind::Choice,
+     {u"top", u"middle", u"bottom"},
+     kAlignDescription,
      UsesText,
      [](CSvgNodeBase &node) {
        return NameOf({u"top", u"middle", u"bottom"}, TextPart(node).Get_vertical_align(), 3);
      }},
 };
-
-// The ribbon's "Font Color" button.
-constexpr int kRibbonFontColour = 33000;
 
 } // namespace
 
@@ -180,9 +231,9 @@ void CPropertiesWnd::AddFontGroup(CSvgNodeBase *node) {
   if (node->Get_pg_type() != DEF_NODE_TEXT || dynamic_cast<CSvgNodeText *>(node) == nullptr)
     return;
   AddRows(AppendGroup(u"Font"), FontGroupRows(), *node);
-  if (CMainFrame *frame = CMainFrame::Instance()) {
-    frame->SetRibbonFontName(CString(TextNode(*node).Get_font_family()));
-    frame->SetRibbonFontSize(TextNode(*node).Get_font_size());
+  if (IPropertiesHost *host = m_pHost) {
+    host->SetRibbonFontName(CString(TextNode(*node).Get_font_family()));
+    host->SetRibbonFontSize(TextNode(*node).Get_font_size());
   }
 }
 
@@ -191,11 +242,11 @@ void CPropertiesWnd::AddTextGroup(CSvgNodeBase *node) {
   if (text == nullptr)
     return;
   AddRows(AppendGroup(u"Text"), TextGroupRows(), *node);
-  CMainFrame *frame = CMainFrame::Instance();
-  if (frame == nullptr || !text->Get_use_text())
+  IPropertiesHost *host = m_pHost;
+  if (host == nullptr || !text->Get_use_text())
     return;
-  frame->SetRibbonFontName(CString(text->Get_font_family()));
-  frame->SetRibbonFontSize(text->Get_font_size());
+  host->SetRibbonFontName(CString(text->Get_font_family()));
+  host->SetRibbonFontSize(text->Get_font_size());
   const unsigned char *rgb = text->Get_text_color();
-  frame->SetRibbonColorButton(kRibbonFontColour, wxColour(rgb[0], rgb[1], rgb[2]));
+  host->SetRibbonColorButton(ID_FONT_COLOR, wxColour(rgb[0], rgb[1], rgb[2]));
 }

@@ -1,6 +1,6 @@
 // The geometry, fill, pen and arrow groups of the drawn shapes: one table per group and kind,
 // each row named as the attribute it writes.
-#include "app/MainFrame.h"
+#include "app/CommandIds.h"
 #include "app/PropertiesWnd.h"
 
 #include "platform/StringNumber.h"
@@ -83,7 +83,8 @@ const char16_t *const kHeight = u"높이를 지정합니다.";
 // The box of the kinds placed by x, y, width and height.
 #define BOX_ROWS(Node)                                                                             \
   NUMBER_ROW(u"x", Node, Get_x, kX), NUMBER_ROW(u"y", Node, Get_y, kY),                            \
-      NUMBER_ROW(u"width", Node, Get_width, kWidth), NUMBER_ROW(u"height", Node, Get_height, kHeight)
+      NUMBER_ROW(u"width", Node, Get_width, kWidth),                                               \
+      NUMBER_ROW(u"height", Node, Get_height, kHeight)
 
 const PropertyRowSpec kRootLayout[] = {NUMBER_ROW(u"width", CSvgNodeSvg, Get_width, kWidth),
                                        NUMBER_ROW(u"height", CSvgNodeSvg, Get_height, kHeight)};
@@ -111,10 +112,10 @@ const PropertyRowSpec kRectLayout[] = {
     NUMBER_ROW(u"ry", CSvgNodeRect, Get_ry, u"ry의 값을 지정합니다."),
     NUMBER_ROW(u"width", CSvgNodeRect, Get_width, kWidth),
     NUMBER_ROW(u"height", CSvgNodeRect, Get_height, kHeight)};
-const PropertyRowSpec kTextLayout[] = {
-    NUMBER_ROW(u"x", CSvgNodeText, Get_x, kX), NUMBER_ROW(u"y", CSvgNodeText, Get_y, kY),
-    NUMBER_ROW(u"dx", CSvgNodeText, Get_dx, kWidth),
-    NUMBER_ROW(u"dy", CSvgNodeText, Get_dy, kHeight)};
+const PropertyRowSpec kTextLayout[] = {NUMBER_ROW(u"x", CSvgNodeText, Get_x, kX),
+                                       NUMBER_ROW(u"y", CSvgNodeText, Get_y, kY),
+                                       NUMBER_ROW(u"dx", CSvgNodeText, Get_dx, kWidth),
+                                       NUMBER_ROW(u"dy", CSvgNodeText, Get_dy, kHeight)};
 const PropertyRowSpec kImageLayout[] = {
     BOX_ROWS(CSvgNodeImage),
     TEXT_ROW(u"href", CSvgNodeImage, Get_href, u"image의 링크 정보를 지정합니다.")};
@@ -206,14 +207,20 @@ const char16_t *const kFillOpacityDescription = u"Fill Color의 투명도를 지
 
 const PropertyRowSpec kBrushRows[] = {
     {u"gradient", RowKind::Choice, kTrueFalse, u"true 또는 false 중 하나를 지정합니다.", nullptr,
-     [](CSvgNodeBase &node) -> RowValue {
-       return CString(PlainFill(node) ? u"false" : u"true");
-     }},
-    {u"fill", RowKind::Colour, {}, kFillDescription, PlainFill,
+     [](CSvgNodeBase &node) -> RowValue { return CString(PlainFill(node) ? u"false" : u"true"); }},
+    {u"fill",
+     RowKind::Colour,
+     {},
+     kFillDescription,
+     PlainFill,
      [](CSvgNodeBase &node) {
        return ReadFill(node, [](auto &shape) { return Colour(shape.Get_fill()); });
      }},
-    {u"fill-opacity", RowKind::Float, {}, kFillOpacityDescription, PlainFill,
+    {u"fill-opacity",
+     RowKind::Float,
+     {},
+     kFillOpacityDescription,
+     PlainFill,
      [](CSvgNodeBase &node) {
        return ReadFill(node, [](auto &shape) -> RowValue { return shape.Get_fill_opacity(); });
      }},
@@ -231,12 +238,18 @@ const PropertyRowSpec kBrushRows[] = {
 };
 
 const PropertyRowSpec kEditBoxBrushRows[] = {
-    {u"fill", RowKind::Colour, {}, kFillDescription, nullptr,
+    {u"fill",
+     RowKind::Colour,
+     {},
+     kFillDescription,
+     nullptr,
      [](CSvgNodeBase &node) { return Colour(As<CSvgNodePgEditBox>(node).Get_fill()); }},
-    {u"fill-opacity", RowKind::Float, {}, kFillOpacityDescription, nullptr,
-     [](CSvgNodeBase &node) -> RowValue {
-       return As<CSvgNodePgEditBox>(node).Get_fill_opacity();
-     }},
+    {u"fill-opacity",
+     RowKind::Float,
+     {},
+     kFillOpacityDescription,
+     nullptr,
+     [](CSvgNodeBase &node) -> RowValue { return As<CSvgNodePgEditBox>(node).Get_fill_opacity(); }},
 };
 
 bool IsLinear(CSvgNodeBase &gradient) {
@@ -263,15 +276,22 @@ RowValue GradientCoordinate(CSvgNodeBase &node, std::u16string_view name, float 
     }                                                                                              \
   }
 const PropertyRowSpec kGradientRows[] = {
-    {u"gradient-type", RowKind::Choice, {u"linearGradient", u"radialGradient"},
-     u"linearGradient 또는 radialGradient 중 하나를 지정합니다.", nullptr,
+    {u"gradient-type",
+     RowKind::Choice,
+     {u"linearGradient", u"radialGradient"},
+     u"linearGradient 또는 radialGradient 중 하나를 지정합니다.",
+     nullptr,
      [](CSvgNodeBase &node) -> RowValue {
        const int code = node.Get_pg_type();
-       return CString(code == 0 ? u"none"
-                                : (code == DEF_NODE_LINEAR_GRADIENT ? u"linearGradient"
-                                                                    : u"radialGradient"));
+       return CString(
+           code == 0 ? u"none"
+                     : (code == DEF_NODE_LINEAR_GRADIENT ? u"linearGradient" : u"radialGradient"));
      }},
-    {u"stop-count", RowKind::Int, {}, u"stop의 개수를 지정합니다.", nullptr,
+    {u"stop-count",
+     RowKind::Int,
+     {},
+     u"stop의 개수를 지정합니다.",
+     nullptr,
      [](CSvgNodeBase &node) -> RowValue {
        return IsLinear(node) || IsRadial(node) ? As<CSvgNodeGradient>(node).GetGradientStopCount()
                                                : 0;
@@ -289,11 +309,23 @@ const PropertyRowSpec kGradientRows[] = {
 #undef GRADIENT_ROW
 
 const PropertyRowSpec kStopRows[] = {
-    {u"stop-color", RowKind::Colour, {}, kFillDescription, nullptr,
+    {u"stop-color",
+     RowKind::Colour,
+     {},
+     kFillDescription,
+     nullptr,
      [](CSvgNodeBase &node) { return Colour(As<CSvgNodeStop>(node).Get_fill()); }},
-    {u"offset", RowKind::Int, {}, u"Offset값을 지정합니다.", nullptr,
+    {u"offset",
+     RowKind::Int,
+     {},
+     u"Offset값을 지정합니다.",
+     nullptr,
      [](CSvgNodeBase &node) -> RowValue { return Whole(As<CSvgNodeStop>(node).Get_offset()); }},
-    {u"stop-opacity", RowKind::Float, {}, u"stop-opacity값을 지정합니다.", nullptr,
+    {u"stop-opacity",
+     RowKind::Float,
+     {},
+     u"stop-opacity값을 지정합니다.",
+     nullptr,
      [](CSvgNodeBase &node) -> RowValue { return As<CSvgNodeStop>(node).Get_stop_opacity(); }},
 };
 
@@ -336,27 +368,49 @@ const char16_t *JoinWord(int code) {
 }
 
 const PropertyRowSpec kPenRows[] = {
-    {u"stroke", RowKind::Colour, {}, u"라인 색상을 지정합니다.", nullptr,
+    {u"stroke",
+     RowKind::Colour,
+     {},
+     u"라인 색상을 지정합니다.",
+     nullptr,
      [](CSvgNodeBase &node) { return Colour(Gbase(node).Get_stroke()); }},
-    {u"stroke-opacity", RowKind::Float, {}, u"Stroke Color의 투명도를 지정합니다.", nullptr,
+    {u"stroke-opacity",
+     RowKind::Float,
+     {},
+     u"Stroke Color의 투명도를 지정합니다.",
+     nullptr,
      [](CSvgNodeBase &node) -> RowValue { return Gbase(node).Get_stroke_opacity(); }},
-    {u"stroke-width", RowKind::Float, {}, u"Stroke의 굵기를 지정합니다.", nullptr,
+    {u"stroke-width",
+     RowKind::Float,
+     {},
+     u"Stroke의 굵기를 지정합니다.",
+     nullptr,
      [](CSvgNodeBase &node) -> RowValue { return Gbase(node).Get_stroke_width(); }},
-    {u"stroke-linecap", RowKind::Choice, {u"butt", u"round", u"square"},
-     u"butt, round, 또는 square 중 하나를 지정합니다.", HasLineEnds,
+    {u"stroke-linecap",
+     RowKind::Choice,
+     {u"butt", u"round", u"square"},
+     u"butt, round, 또는 square 중 하나를 지정합니다.",
+     HasLineEnds,
      [](CSvgNodeBase &node) { return Word(CapWord(Gbase(node).Get_stroke_linecap())); }},
-    {u"stroke-linejoin", RowKind::Choice, {u"miter", u"round", u"bevel"},
-     u"miter, round, 또는 bevel 중 하나를 지정합니다.", HasLineEnds,
+    {u"stroke-linejoin",
+     RowKind::Choice,
+     {u"miter", u"round", u"bevel"},
+     u"miter, round, 또는 bevel 중 하나를 지정합니다.",
+     HasLineEnds,
      [](CSvgNodeBase &node) { return Word(JoinWord(Gbase(node).Get_stroke_linejoin())); }},
-    {u"stroke-dasharray", RowKind::Text, {}, u"stroke-dasharray를 지정합니다.", HasLineEnds,
+    {u"stroke-dasharray",
+     RowKind::Text,
+     {},
+     u"stroke-dasharray를 지정합니다.",
+     HasLineEnds,
      [](CSvgNodeBase &node) -> RowValue { return CString(Gbase(node).Get_stroke_dasharray()); }},
 };
 
-const std::vector<const char16_t *> kArrowTypes = {
-    u"none", u"arrow", u"line arrow", u"stealth arrow", u"diamond", u"circle"};
-const std::vector<const char16_t *> kArrowSpans = {
-    u"large1", u"large2", u"large3", u"medium1", u"medium2",
-    u"medium3", u"small1", u"small2", u"small3"};
+const std::vector<const char16_t *> kArrowTypes = {u"none",          u"arrow",   u"line arrow",
+                                                   u"stealth arrow", u"diamond", u"circle"};
+const std::vector<const char16_t *> kArrowSpans = {u"large1",  u"large2",  u"large3",
+                                                   u"medium1", u"medium2", u"medium3",
+                                                   u"small1",  u"small2",  u"small3"};
 
 // The name of a code counted from first in names; empty for a code outside them.
 RowValue NameOf(const std::vector<const char16_t *> &names, int code, int first) {
@@ -402,9 +456,6 @@ bool HasPen(CSvgNodeBase &node) {
                     code == DEF_NODE_PG_CONTOUR2 || code == DEF_NODE_PATH;
   return kind && IsA<CSvgNodeGbase>(node);
 }
-
-// The ribbon's "Shape Outline" button.
-constexpr int kRibbonLineColour = 33009;
 
 wxColour ColourOf(const RowValue &value) {
   return std::get<wxColour>(value);
@@ -494,11 +545,11 @@ void CPropertiesWnd::AddLayoutGroup(CSvgNodeBase *node) {
 }
 
 void CPropertiesWnd::AddBrushGroup(CSvgNodeBase *node) {
-  CMainFrame *frame = CMainFrame::Instance();
+  IPropertiesHost *host = m_pHost;
   if (node->Get_pg_type() == DEF_NODE_PG_EDITBOX && IsA<CSvgNodePgEditBox>(*node)) {
     AddRows(AppendGroup(u"Brush"), EditBoxBrushRows(), *node);
-    if (frame != nullptr)
-      frame->SetRibbonFillColor(ColourOf(kEditBoxBrushRows[0].value(*node)));
+    if (host != nullptr)
+      host->SetRibbonFillColor(ColourOf(kEditBoxBrushRows[0].value(*node)));
     return;
   }
   if (!IsFilledShape(*node))
@@ -507,8 +558,8 @@ void CPropertiesWnd::AddBrushGroup(CSvgNodeBase *node) {
   AddRows(brush, BrushGroupRows(), *node);
   CSvgNodeGradient *gradient = GradientOf(*node);
   if (gradient == nullptr) {
-    if (frame != nullptr)
-      frame->SetRibbonFillColor(ColourOf(kBrushRows[1].value(*node)));
+    if (host != nullptr)
+      host->SetRibbonFillColor(ColourOf(kBrushRows[1].value(*node)));
     return;
   }
   wxPGProperty *rows = GetGrid()->AppendIn(
@@ -530,8 +581,8 @@ void CPropertiesWnd::AddPenGroup(CSvgNodeBase *node) {
   if (!HasPen(*node))
     return;
   AddRows(AppendGroup(u"Pen"), PenGroupRows(), *node);
-  if (CMainFrame *frame = CMainFrame::Instance())
-    frame->SetRibbonColorButton(kRibbonLineColour, ColourOf(kPenRows[0].value(*node)));
+  if (IPropertiesHost *host = m_pHost)
+    host->SetRibbonColorButton(ID_SHAPE_OUTLINE, ColourOf(kPenRows[0].value(*node)));
 }
 
 void CPropertiesWnd::AddArrowGroup(CSvgNodeBase *node) {

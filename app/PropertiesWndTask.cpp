@@ -4,7 +4,6 @@
 
 #include "app/ChoiceTextProperty.h"
 #include "app/FileView.h"
-#include "app/MainFrame.h"
 #include "platform/WxText.h"
 
 #include "platform/Sync.h"
@@ -128,8 +127,8 @@ void CPropertiesWnd::UpdateTaskProperty(const EditedRow &row) {
       key = spec.key;
   CString value = row.value;
   value.Trim();
-  CMainFrame *frame = CMainFrame::Instance();
-  if (key == u"active" && (frame == nullptr || !frame->IsProjectLoaded())) {
+  IPropertiesHost *host = m_pHost;
+  if (key == u"active" && (host == nullptr || !host->IsProjectLoaded())) {
     qm::MessageBox(u"프로젝트가 로드되어 있지 않습니다.", CString(), qm::MB_OK);
     return;
   }
@@ -144,6 +143,6 @@ void CPropertiesWnd::UpdateTaskProperty(const EditedRow &row) {
     return;
   }
   // The explorer's task branch shows whether each task runs.
-  if (key == u"active" && frame->GetFileView() != nullptr)
-    frame->GetFileView()->FillTaskBranch(qmrGetActiveProject());
+  if (key == u"active" && host->GetFileView() != nullptr)
+    host->GetFileView()->FillTaskBranch(qmrGetActiveProject());
 }

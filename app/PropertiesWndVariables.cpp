@@ -1,5 +1,6 @@
 // The variable tab of a page node: the page's or symbol's variables and pins with their values,
 // and what an edit of them does. Values are read and written on the nodes directly.
+#include "app/CommandIds.h"
 #include "app/PropertiesWnd.h"
 
 #include "app/ChoiceTextProperty.h"

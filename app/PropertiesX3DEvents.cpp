@@ -2,7 +2,6 @@
 // and its user functions, and what an edit of them does. Scripts are read and changed while the
 // project's worker is parked, so that a view drawing the scene never meets a half-deleted one.
 #include "app/ChoiceTextProperty.h"
-#include "app/MainFrame.h"
 #include "app/PropertiesWnd.h"
 
 #include "platform/Ui.h"
@@ -109,9 +108,9 @@ void CPropertiesWnd::UpdateX3DEventScript(CX3DNodeBase *node, const EditedRow &r
   wxPGProperty *language =
       first != nullptr && first->GetChildCount() > 0 ? first->Item(0) : nullptr;
   if (language != nullptr && language->GetLabel() == "type")
-    if (CMainFrame *frame = CMainFrame::Instance())
-      frame->OpenX3DScriptEditor(node, function, CString(node->Get_id()), option,
-                                 RowValueText(language));
+    if (IPropertiesHost *host = m_pHost)
+      host->OpenX3DScriptEditor(node, function, CString(node->Get_id()), option,
+                                RowValueText(language));
   ShowX3DNode(GetCurrentX3DNode());
 }
 

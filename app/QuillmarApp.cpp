@@ -58,8 +58,7 @@ bool CQuillmarApp::InitInstance(const std::vector<wxString> &args) {
   m_profile->Write("ApplicationLook", static_cast<long>(m_nAppLook));
   m_profile->Flush();
 
-  m_pFrame->Bind(
-      wxEVT_MENU, [this](wxCommandEvent &) { OnAppAbout(); }, ID_APP_ABOUT);
+  m_pFrame->GetCommandHandlers().Add(ID_APP_ABOUT, [this](wxCommandEvent &) { OnAppAbout(); });
   if (wxTheApp != nullptr)
     wxTheApp->SetTopWindow(m_pFrame);
   m_pFrame->Show();

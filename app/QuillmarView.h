@@ -4,20 +4,22 @@
 // sized to the canvas, tells the library which view is active and gives the handle up when the
 // window closes. The view holds no page data.
 #include "app/ChartPresets.h"
+#include "app/CommandIds.h"
 
 #include "platform/String.h"
 
 #include <wx/docview.h>
 
-class CMainFrame;
+#include <span>
+
 class CQMRView;
 class CQuillmarDoc;
+class CRibbonColourButton;
 class CSvgNodeBase;
 class CSvgNodePgTrendContour;
 class DlgDataCtrl;
 class wxThreadEvent;
 class wxColour;
-class wxComboBox;
 class wxWindow;
 
 // Kinds of page an editor view shows.
@@ -25,14 +27,6 @@ inline constexpr int kPageKindNone = -1;
 inline constexpr int kPageKindPicture = 0;
 inline constexpr int kPageKindHmi = 1;
 inline constexpr int kPageKindLogic = 2;
-
-// The view's command that saves its page or library under its own path.
-inline constexpr int ID_SAVE_FILE = 33137;
-// The drop-down of the chart parts a trend chart shows or hides.
-inline constexpr int ID_ADD_CHART_ELEMENT = 33048;
-// The contour's elevation range boxes on the ribbon: the frame reads them, the view acts on them.
-inline constexpr int ID_MIN_ELEVATION = 33208;
-inline constexpr int ID_MAX_ELEVATION = 33209;
 
 // A colour as the library reads it: "#0a80ff", or "0a80ff" for 3D materials.
 CString FormatColourText(const wxColour &colour, bool hash);
@@ -69,7 +63,7 @@ public:
   // Saves the page under a new path, which becomes the view's page path; false when the
   // library could not save it (the path is kept then).
   bool SavePageAs(const CString &newPath);
-  // The view's own save (33137): false when it failed, after the message.
+  // The view's own save (ID_SAVE_FILE): false when it failed, after the message.
   bool SaveFile();
   void RefreshExplorerBranch();
   // An editing command of the ribbon, a menu or a key; false when the view has none of that id.
@@ -77,6 +71,9 @@ public:
   bool RunCommand(int id, int item = -1);
   // The chart and contour commands on the single selected chart; false for another id.
   bool RunChartCommand(int id);
+  // Whether RunCommand (or RunChartCommand) has a row for the command.
+  static bool RunsCommand(int id);
+  static bool RunsChartCommand(int id);
   // Add Chart Element is enabled while the single selected object is a trend chart, and left as
   // it is while nothing single is selected.
   void UpdateChartElementState(wxUpdateUIEvent &event);
@@ -120,7 +117,19 @@ private:
   void OnCommand(wxCommandEvent &event);
   // Gives the document's title the page's modified mark when it lacks it, or takes it away.
   void RefreshModifiedMark();
-  void ApplyFontSize(CMainFrame &frame, wxComboBox &box);
+  // One row per command of the view that is more than a single library call; run gets the
+  // command and the line list item picked.
+  struct CommandRow {
+    int id;
+    void (*run)(CQuillmarView &view, int id, int item);
+  };
+  static std::span<const CommandRow> CommandRows();
+  static std::span<const CommandRow> ChartCommandRows();
+  // The ribbon's colour button of that command, null without one.
+  static CRibbonColourButton *RibbonColourButton(int id);
+  // The font face or size typed into the ribbon's box, on the selection.
+  void ApplyFontName();
+  void ApplyFontSize();
   void OnDataWindowClosed(wxThreadEvent &event);
   void OpenContourDataWindow(CSvgNodeBase *node);
   void EditContourLayout(CSvgNodeBase *node);

@@ -1,5 +1,6 @@
 // The view's "Canvas Size" command in a real page view: the dialog opens over the page's size,
 // its OK sizes the canvas, which the saved page keeps; Cancel changes nothing.
+#include "app/CommandIds.h"
 #include "app/ExplorerFixture.h"
 
 #include "app/DlgCanvasSize.h"

@@ -2,6 +2,7 @@
 // chart, the series dialog of a 3D chart, and the contour chart's shape, draw type, elevations,
 // presets, data window, layout and palette dialogs. The chart nodes are written while the
 // worker, which draws them, is parked.
+#include "app/CommandIds.h"
 #include "app/QuillmarView.h"
 
 #include "app/ChartPresets.h"
@@ -26,17 +27,6 @@
 
 namespace {
 
-constexpr int ID_ADD_CHART_SERIES = 33054;
-constexpr int ID_EDIT_CHART_DATA = 33055;
-constexpr int ID_OBJECT_PROPERTY = 33161;
-constexpr int ID_CONTOUR_DATA = 33199;
-constexpr int ID_CONTOUR_LAYOUT = 33206;
-constexpr int ID_CONTOUR_PALETTE = 33207;
-constexpr int ID_CONTOUR_RECT = 33200;
-constexpr int ID_CONTOUR_CIRCLE = 33201;
-constexpr int ID_CONTOUR_SOLID = 33202;
-constexpr int ID_CONTOUR_CONTOUR = 33203;
-
 // The chart parts "Add Chart Element" toggles: the attribute, its shown state and the change
 // flag that makes the renderer lay the part out again.
 struct PartToggle {
@@ -46,11 +36,15 @@ struct PartToggle {
   void (CSvgNodePgTrend::*changed)(bool);
 };
 constexpr PartToggle kPartToggles[] = {
-    {33049, u"title-visible", &CSvgNodePgTrend::Get_TitleVisible, &CSvgNodePgTrend::Set_Titleflag},
-    {33050, u"xaxis-visible", &CSvgNodePgTrend::Get_XaxisVisible, &CSvgNodePgTrend::Set_Xaxisflag},
-    {33051, u"yaxis-visible", &CSvgNodePgTrend::Get_YaxisVisible, &CSvgNodePgTrend::Set_Yaxisflag},
-    {33052, u"graph-visible", &CSvgNodePgTrend::Get_GraphVisible, &CSvgNodePgTrend::Set_Graphflag},
-    {33053, u"legend-visible", &CSvgNodePgTrend::Get_LegendVisible,
+    {ID_CHART_TITLE, u"title-visible", &CSvgNodePgTrend::Get_TitleVisible,
+     &CSvgNodePgTrend::Set_Titleflag},
+    {ID_CHART_AXIS_X, u"xaxis-visible", &CSvgNodePgTrend::Get_XaxisVisible,
+     &CSvgNodePgTrend::Set_Xaxisflag},
+    {ID_CHART_AXIS_Y, u"yaxis-visible", &CSvgNodePgTrend::Get_YaxisVisible,
+     &CSvgNodePgTrend::Set_Yaxisflag},
+    {ID_CHART_GRID, u"graph-visible", &CSvgNodePgTrend::Get_GraphVisible,
+     &CSvgNodePgTrend::Set_Graphflag},
+    {ID_CHART_LEGEND, u"legend-visible", &CSvgNodePgTrend::Get_LegendVisible,
      &CSvgNodePgTrend::Set_Legendflag},
 };
 
@@ -62,15 +56,22 @@ struct StyleCommand {
   StyleAct act;
 };
 constexpr StyleCommand kStyleCommands[] = {
-    {33185, true, StyleAct::Fill},     {33187, true, StyleAct::NoFill},
-    {33186, true, StyleAct::Outline},  {33188, true, StyleAct::NoLine},
-    {33189, true, StyleAct::Weight},   {33191, true, StyleAct::Dashes},
-    {33177, false, StyleAct::Fill},    {33179, false, StyleAct::NoFill},
-    {33178, false, StyleAct::Outline}, {33180, false, StyleAct::NoLine},
-    {33181, false, StyleAct::Weight},  {33183, false, StyleAct::Dashes},
+    {ID_GRAPH_FILL, true, StyleAct::Fill},
+    {ID_GRAPH_NO_FILL, true, StyleAct::NoFill},
+    {ID_GRAPH_OUTLINE, true, StyleAct::Outline},
+    {ID_GRAPH_NO_LINE, true, StyleAct::NoLine},
+    {ID_GRAPH_LINE_WEIGHT, true, StyleAct::Weight},
+    {ID_GRAPH_LINE_DASHES, true, StyleAct::Dashes},
+    {ID_TREND_FILL, false, StyleAct::Fill},
+    {ID_TREND_NO_FILL, false, StyleAct::NoFill},
+    {ID_TREND_OUTLINE, false, StyleAct::Outline},
+    {ID_TREND_NO_LINE, false, StyleAct::NoLine},
+    {ID_TREND_LINE_WEIGHT, false, StyleAct::Weight},
+    {ID_TREND_LINE_DASHES, false, StyleAct::Dashes},
 };
 // "More Lines..." of the four line lists: nothing.
-constexpr int kMoreLines[] = {33182, 33184, 33190, 33192};
+constexpr int kMoreLines[] = {ID_TREND_MORE_WEIGHTS, ID_TREND_MORE_DASHES, ID_GRAPH_MORE_WEIGHTS,
+                              ID_GRAPH_MORE_DASHES};
 
 // The single selected node of a 2D view when it is of that class and one of those codes. It
 // is the one the properties pane and the chart's category show; the node of the last hit test
@@ -116,62 +117,94 @@ bool CQuillmarView::RunChartCommand(int id) {
   for (int more : kMoreLines)
     if (more == id)
       return true;
-  switch (id) {
-  case ID_ADD_CHART_ELEMENT:
-    qmrUpdateScreen(m_pSdkView);
-    return true;
-  case ID_CONTOUR_RECT:
-  case ID_CONTOUR_CIRCLE:
-  case ID_CONTOUR_SOLID:
-  case ID_CONTOUR_CONTOUR:
-  case ID_MIN_ELEVATION:
-  case ID_MAX_ELEVATION:
-    if (m_nPageFormat == 0)
-      if (auto *chart = SelectedAs<CSvgNodePgTrendContour>(m_pSdkView, DEF_NODE_PG_CONTOUR,
+  for (const CommandRow &row : ChartCommandRows())
+    if (row.id == id) {
+      row.run(*this, id, -1);
+      return true;
+    }
+  return false;
+}
+
+bool CQuillmarView::RunsChartCommand(int id) {
+  for (const PartToggle &row : kPartToggles)
+    if (row.id == id)
+      return true;
+  for (const StyleCommand &row : kStyleCommands)
+    if (row.id == id)
+      return true;
+  for (int more : kMoreLines)
+    if (more == id)
+      return true;
+  for (const CommandRow &row : ChartCommandRows())
+    if (row.id == id)
+      return true;
+  return false;
+}
+
+std::span<const CQuillmarView::CommandRow> CQuillmarView::ChartCommandRows() {
+  constexpr auto contourStyle = [](CQuillmarView &view, int id, int) {
+    if (view.m_nPageFormat == 0)
+      if (auto *chart = SelectedAs<CSvgNodePgTrendContour>(view.m_pSdkView, DEF_NODE_PG_CONTOUR,
                                                            DEF_NODE_PG_CONTOUR2))
-        SetContourStyle(*chart, id);
-    return true;
-  case ID_ADD_CHART_SERIES:
-    if (m_nPageFormat == 0)
-      if (auto *trend = SelectedAs<CSvgNodePgTrend>(m_pSdkView, DEF_NODE_PG_TREND)) {
-        CDlgChartAddData dialog(GetFrame());
-        dialog.SetTrend(trend);
-        dialog.ShowModal();
-      }
-    return true;
-  case ID_EDIT_CHART_DATA:
-    if (m_nPageFormat == 0)
-      if (auto *trend = SelectedAs<CSvgNodePgTrend>(m_pSdkView, DEF_NODE_PG_TREND)) {
-        CDlgChartEditData dialog(GetFrame(), trend);
-        dialog.ShowModal();
-      }
-    return true;
-  case ID_OBJECT_PROPERTY:
-    if (m_nPageFormat == 1)
-      if (auto *chart = X3DNodeCast<CX3D_ScatterChart>(
-              static_cast<CX3DNodeBase *>(qmrGetSelectSingleObject(m_pSdkView)))) {
-        CDlgChartAddData dialog(GetFrame());
-        dialog.SetChart3D(chart);
-        dialog.ShowModal();
-      }
-    return true;
-  case ID_CONTOUR_DATA:
-  case ID_CONTOUR_LAYOUT:
-  case ID_CONTOUR_PALETTE:
-    if (m_nPageFormat == 0)
-      if (auto *chart = SelectedAs<CSvgNodePgTrendContour>(m_pSdkView, DEF_NODE_PG_CONTOUR,
+        view.SetContourStyle(*chart, id);
+  };
+  constexpr auto contourWindow = [](CQuillmarView &view, int id, int) {
+    if (view.m_nPageFormat == 0)
+      if (auto *chart = SelectedAs<CSvgNodePgTrendContour>(view.m_pSdkView, DEF_NODE_PG_CONTOUR,
                                                            DEF_NODE_PG_CONTOUR2)) {
         if (id == ID_CONTOUR_DATA)
-          OpenContourDataWindow(chart);
+          view.OpenContourDataWindow(chart);
         else if (id == ID_CONTOUR_LAYOUT)
-          EditContourLayout(chart);
+          view.EditContourLayout(chart);
         else
-          EditContourPalette(chart);
+          view.EditContourPalette(chart);
       }
-    return true;
-  default:
-    return false;
-  }
+  };
+  static constexpr CommandRow kRows[] = {
+      {ID_ADD_CHART_ELEMENT,
+       [](CQuillmarView &view, int, int) { qmrUpdateScreen(view.m_pSdkView); }},
+      {ID_CONTOUR_RECT, contourStyle},
+      {ID_CONTOUR_CIRCLE, contourStyle},
+      {ID_CONTOUR_SOLID, contourStyle},
+      {ID_CONTOUR_CONTOUR, contourStyle},
+      {ID_MIN_ELEVATION, contourStyle},
+      {ID_MAX_ELEVATION, contourStyle},
+      {ID_ADD_CHART_SERIES,
+       [](CQuillmarView &view, int, int) {
+         if (view.m_nPageFormat == 0)
+           if (auto *trend = SelectedAs<CSvgNodePgTrend>(view.m_pSdkView, DEF_NODE_PG_TREND)) {
+             CDlgChartAddData dialog(view.GetFrame());
+             dialog.SetTrend(trend);
+             dialog.ShowModal();
+           }
+       }},
+      {ID_EDIT_CHART_DATA,
+       [](CQuillmarView &view, int, int) {
+         if (view.m_nPageFormat == 0)
+           if (auto *trend = SelectedAs<CSvgNodePgTrend>(view.m_pSdkView, DEF_NODE_PG_TREND)) {
+             CDlgChartEditData dialog(view.GetFrame(), trend);
+             dialog.ShowModal();
+           }
+       }},
+      {ID_OBJECT_PROPERTY,
+       [](CQuillmarView &view, int, int) {
+         if (view.m_nPageFormat == 1)
+           if (auto *chart = X3DNodeCast<CX3D_ScatterChart>(
+                   static_cast<CX3DNodeBase *>(qmrGetSelectSingleObject(view.m_pSdkView)))) {
+             CDlgChartAddData dialog(view.GetFrame());
+             dialog.SetChart3D(chart);
+             dialog.ShowModal();
+           }
+       }},
+      // The contour galleries' presets are applied while the gallery is browsed (the frame's
+      // highlight handler); a click has nothing more to do.
+      {ID_CONTOUR_LAYOUT_GALLERY, [](CQuillmarView &, int, int) {}},
+      {ID_CONTOUR_STYLE_GALLERY, [](CQuillmarView &, int, int) {}},
+      {ID_CONTOUR_DATA, contourWindow},
+      {ID_CONTOUR_LAYOUT, contourWindow},
+      {ID_CONTOUR_PALETTE, contourWindow},
+  };
+  return kRows;
 }
 
 void CQuillmarView::OpenContourDataWindow(CSvgNodeBase *node) {

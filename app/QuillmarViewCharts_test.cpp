@@ -1,4 +1,5 @@
 #include "app/ChartProjectFixture.h"
+#include "app/CommandIds.h"
 #include "app/DlgChartAddData.h"
 #include "app/DlgChartEditData.h"
 #include "app/DlgDataCtrl.h"

@@ -1,5 +1,6 @@
 // The editing commands of an editor view: nearly each is one call of the library on the view's
 // handle, a few read their value from the ribbon first.
+#include "app/CommandIds.h"
 #include "app/QuillmarView.h"
 
 #include "app/ChartPresets.h"
@@ -50,44 +51,44 @@ template <bool (*Is)(CQMRView *), void (*Set)(CQMRView *, bool)> void Toggle(CQM
 }
 
 constexpr HandleCommand kHandleCommands[] = {
-    {57634, &Plain<qmrSetEditCopy>, 0},
-    {57635, &Plain<qmrSetEditCut>, 0},
-    {32811, &Plain<qmrSetEditDelete>, 0},
-    {57637, &Plain<qmrSetEditPaste>, 0},
-    {57642, &Plain<qmrSetSelectAll>, 0},
-    {57643, &Plain<qmrSetEditUndo>, 0},
-    {57644, &Plain<qmrSetEditRedo>, 0},
-    {33082, &Plain<qmrSetEditLock>, 0},
-    {33083, &Plain<qmrSetEditUnLock>, 0},
-    {32990, &Plain<qmrSetSelectFontIncrease>, 0},
-    {32991, &Plain<qmrSetSelectFontDecrease>, 0},
-    {32992, &Toggle<qmrIsSelectFontBold, qmrSetSelectFontBold>, 0},
-    {32993, &Toggle<qmrIsSelectFontItalic, qmrSetSelectFontItalic>, 0},
-    {32994, &Toggle<qmrIsSelectFontUnderline, qmrSetSelectFontUnderline>, 0},
-    {32995, &Toggle<qmrIsSelectFontStrikethough, qmrSetSelectFontStrikethough>, 0},
-    {32996, &Plain<qmrSetSelectFontSubscript>, 0},
-    {32997, &Plain<qmrSetSelectFontSuperscript>, 0},
-    {32999, &Plain<qmrSetSelectFontHilight>, 0},
-    {33008, &NoFill, 0},
-    {33010, &NoLine, 0},
-    {33015, &WithInt<qmrSetSelectZOrder>, 0},
-    {33016, &WithInt<qmrSetSelectZOrder>, 1},
-    {33017, &WithInt<qmrSetSelectZOrder>, 2},
-    {33018, &WithInt<qmrSetSelectZOrder>, 3},
-    {33019, &Plain<qmrSetSelectGroup>, 0},
-    {33020, &Plain<qmrSetSelectUnGroup>, 0},
-    {33021, &WithInt<qmrSetSelectAlign>, 0},
-    {33022, &WithInt<qmrSetSelectAlign>, 1},
-    {33023, &WithInt<qmrSetSelectAlign>, 2},
-    {33024, &WithInt<qmrSetSelectAlign>, 3},
-    {33025, &WithInt<qmrSetSelectAlign>, 4},
-    {33026, &WithInt<qmrSetSelectAlign>, 5},
-    {33027, &WithInt<qmrSetSelectAlign>, 6},
-    {33028, &WithInt<qmrSetSelectAlign>, 7},
-    {33029, &Rotate, 90},
-    {33030, &Rotate, -90},
-    {33031, &WithInt<qmrSetSelectFlip>, 0},
-    {33032, &WithInt<qmrSetSelectFlip>, 1},
+    {ID_EDIT_COPY, &Plain<qmrSetEditCopy>, 0},
+    {ID_EDIT_CUT, &Plain<qmrSetEditCut>, 0},
+    {ID_EDIT_DELETE, &Plain<qmrSetEditDelete>, 0},
+    {ID_EDIT_PASTE, &Plain<qmrSetEditPaste>, 0},
+    {ID_EDIT_SELECT_ALL, &Plain<qmrSetSelectAll>, 0},
+    {ID_EDIT_UNDO, &Plain<qmrSetEditUndo>, 0},
+    {ID_EDIT_REDO, &Plain<qmrSetEditRedo>, 0},
+    {ID_EDIT_LOCK, &Plain<qmrSetEditLock>, 0},
+    {ID_EDIT_UNLOCK, &Plain<qmrSetEditUnLock>, 0},
+    {ID_FONT_GROW, &Plain<qmrSetSelectFontIncrease>, 0},
+    {ID_FONT_SHRINK, &Plain<qmrSetSelectFontDecrease>, 0},
+    {ID_FONT_BOLD, &Toggle<qmrIsSelectFontBold, qmrSetSelectFontBold>, 0},
+    {ID_FONT_ITALIC, &Toggle<qmrIsSelectFontItalic, qmrSetSelectFontItalic>, 0},
+    {ID_FONT_UNDERLINE, &Toggle<qmrIsSelectFontUnderline, qmrSetSelectFontUnderline>, 0},
+    {ID_FONT_STRIKETHROUGH, &Toggle<qmrIsSelectFontStrikethough, qmrSetSelectFontStrikethough>, 0},
+    {ID_FONT_SUBSCRIPT, &Plain<qmrSetSelectFontSubscript>, 0},
+    {ID_FONT_SUPERSCRIPT, &Plain<qmrSetSelectFontSuperscript>, 0},
+    {ID_FONT_HIGHLIGHT, &Plain<qmrSetSelectFontHilight>, 0},
+    {ID_SHAPE_NO_FILL, &NoFill, 0},
+    {ID_SHAPE_NO_LINE, &NoLine, 0},
+    {ID_BRING_TO_FRONT, &WithInt<qmrSetSelectZOrder>, 0},
+    {ID_SEND_TO_BACK, &WithInt<qmrSetSelectZOrder>, 1},
+    {ID_BRING_FORWARD, &WithInt<qmrSetSelectZOrder>, 2},
+    {ID_SEND_BACKWARD, &WithInt<qmrSetSelectZOrder>, 3},
+    {ID_GROUP, &Plain<qmrSetSelectGroup>, 0},
+    {ID_UNGROUP, &Plain<qmrSetSelectUnGroup>, 0},
+    {ID_ALIGN_LEFT, &WithInt<qmrSetSelectAlign>, 0},
+    {ID_ALIGN_CENTER, &WithInt<qmrSetSelectAlign>, 1},
+    {ID_ALIGN_RIGHT, &WithInt<qmrSetSelectAlign>, 2},
+    {ID_ALIGN_TOP, &WithInt<qmrSetSelectAlign>, 3},
+    {ID_ALIGN_MIDDLE, &WithInt<qmrSetSelectAlign>, 4},
+    {ID_ALIGN_BOTTOM, &WithInt<qmrSetSelectAlign>, 5},
+    {ID_DISTRIBUTE_HORIZONTALLY, &WithInt<qmrSetSelectAlign>, 6},
+    {ID_DISTRIBUTE_VERTICALLY, &WithInt<qmrSetSelectAlign>, 7},
+    {ID_ROTATE_RIGHT_90, &Rotate, 90},
+    {ID_ROTATE_LEFT_90, &Rotate, -90},
+    {ID_FLIP_VERTICAL, &WithInt<qmrSetSelectFlip>, 0},
+    {ID_FLIP_HORIZONTAL, &WithInt<qmrSetSelectFlip>, 1},
 };
 
 // Colour buttons whose colour goes to the selection: "#rrggbb", or "rrggbb" for materials.
@@ -98,24 +99,13 @@ struct ColourCommand {
 };
 
 constexpr ColourCommand kColourCommands[] = {
-    {33000, &qmrSetSelectFontcolor, true},      {33007, &qmrSetSelectFillcolor, true},
-    {33009, &qmrSetSelectLinecolor, true},      {33098, &qmrSetSelectDiffuseColor, false},
-    {33099, &qmrSetSelectEmissiveColor, false}, {33100, &qmrSetSelectSpecularColor, false},
+    {ID_FONT_COLOR, &qmrSetSelectFontcolor, true},
+    {ID_SHAPE_FILL, &qmrSetSelectFillcolor, true},
+    {ID_SHAPE_OUTLINE, &qmrSetSelectLinecolor, true},
+    {ID_DIFFUSE_COLOR, &qmrSetSelectDiffuseColor, false},
+    {ID_EMISSIVE_COLOR, &qmrSetSelectEmissiveColor, false},
+    {ID_SPECULAR_COLOR, &qmrSetSelectSpecularColor, false},
 };
-
-constexpr int ID_FONT_NAME = 32988;
-constexpr int ID_FONT_SIZE = 32989;
-constexpr int ID_CANVAS_SIZE = 32985;
-constexpr int ID_PAGE_COLOR = 33040;
-constexpr int ID_PAGE_NO_FILL = 33041;
-constexpr int ID_BORDER_COLOR = 33042;
-constexpr int ID_BORDER_NO_LINE = 33043;
-constexpr int ID_LINE_WEIGHT = 33011;
-constexpr int ID_LINE_DASHES = 33013;
-constexpr int ID_BORDER_WEIGHT = 33044;
-constexpr int ID_BORDER_MORE_WEIGHTS = 33045;
-constexpr int ID_BORDER_DASHES = 33046;
-constexpr int ID_BORDER_MORE_DASHES = 33047;
 
 // The page style text of one command: the style resource edited when the node has one,
 // else the text the command stands for alone.
@@ -177,83 +167,113 @@ CString FormatColourText(const wxColour &colour, bool hash) {
   return text;
 }
 
+std::span<const CQuillmarView::CommandRow> CQuillmarView::CommandRows() {
+  // The page's background and border: the colour from its ribbon button, the line item picked.
+  constexpr auto pageStyle = [](CQuillmarView &view, int id, int item) {
+    wxColour colour;
+    if (id == ID_PAGE_COLOR || id == ID_BORDER_COLOR) {
+      CRibbonColourButton *button = view.RibbonColourButton(id);
+      if (button == nullptr || !button->GetColour().IsOk())
+        return;
+      colour = button->GetColour();
+    }
+    if ((id == ID_BORDER_WEIGHT || id == ID_BORDER_DASHES) && item < 0)
+      return;
+    view.SetPageStyle(id, colour, item);
+  };
+  constexpr auto nothing = [](CQuillmarView &, int, int) {};
+  static constexpr CommandRow kRows[] = {
+      {ID_SAVE_FILE, [](CQuillmarView &view, int, int) { view.SaveFile(); }},
+      {ID_FILE_PRINT_PREVIEW,
+       [](CQuillmarView &view, int, int) {
+         ShowPagePrintPreview(view.GetFrame(), view.m_pSdkView, view.m_nPageKind);
+       }},
+      {ID_RELOAD,
+       [](CQuillmarView &view, int, int) {
+         if (view.m_nPageKind == kPageKindPicture)
+           qmrReloadPicture(view.m_pSdkView);
+       }},
+      {ID_FONT_NAME, [](CQuillmarView &view, int, int) { view.ApplyFontName(); }},
+      {ID_FONT_SIZE, [](CQuillmarView &view, int, int) { view.ApplyFontSize(); }},
+      {ID_CANVAS_SIZE, [](CQuillmarView &view, int, int) { view.EditCanvasSize(); }},
+      {ID_PAGE_COLOR, pageStyle},
+      {ID_PAGE_NO_FILL, pageStyle},
+      {ID_BORDER_COLOR, pageStyle},
+      {ID_BORDER_NO_LINE, pageStyle},
+      {ID_BORDER_WEIGHT, pageStyle},
+      {ID_BORDER_DASHES, pageStyle},
+      // "More Lines..." of the shape outline's and the page border's line lists, and the shape
+      // effects button: nothing.
+      {ID_LINE_MORE_WEIGHTS, nothing},
+      {ID_LINE_MORE_DASHES, nothing},
+      {ID_BORDER_MORE_WEIGHTS, nothing},
+      {ID_BORDER_MORE_DASHES, nothing},
+      {ID_SHAPE_EFFECTS, nothing},
+      // The shape outline's galleries: item i is a width of i + 1 or the dash pattern i + 1, as
+      // for the page border; no item picked changes nothing.
+      {ID_LINE_WEIGHT,
+       [](CQuillmarView &view, int, int item) {
+         if (item >= 0)
+           qmrSetSelectLineWidth(view.m_pSdkView, static_cast<float>(item + 1));
+       }},
+      {ID_LINE_DASHES,
+       [](CQuillmarView &view, int, int item) {
+         if (item >= 0)
+           qmrSetSelectLineDashes(view.m_pSdkView, DashPatternText(item + 1));
+       }},
+  };
+  return kRows;
+}
+
+bool CQuillmarView::RunsCommand(int id) {
+  for (const HandleCommand &row : kHandleCommands)
+    if (row.id == id)
+      return true;
+  for (const ColourCommand &row : kColourCommands)
+    if (row.id == id)
+      return true;
+  for (const CommandRow &row : CommandRows())
+    if (row.id == id)
+      return true;
+  return RunsChartCommand(id);
+}
+
 bool CQuillmarView::RunCommand(int id, int item) {
   for (const HandleCommand &row : kHandleCommands)
     if (row.id == id) {
       row.call(m_pSdkView, row.value);
       return true;
     }
-  CMainFrame *frame = CMainFrame::Instance();
-  CMainRibbon *ribbon = frame != nullptr ? frame->GetMainRibbon() : nullptr;
   for (const ColourCommand &row : kColourCommands)
     if (row.id == id) {
-      CRibbonColourButton *button = ribbon != nullptr ? ribbon->FindColourButton(id) : nullptr;
+      CRibbonColourButton *button = RibbonColourButton(id);
       if (button != nullptr && button->GetColour().IsOk())
         row.call(m_pSdkView, FormatColourText(button->GetColour(), row.hash));
       return true;
     }
-  switch (id) {
-  case ID_SAVE_FILE:
-    SaveFile();
-    return true;
-  case ID_FILE_PRINT_PREVIEW:
-    ShowPagePrintPreview(GetFrame(), m_pSdkView, m_nPageKind);
-    return true;
-  case 33136:
-    if (m_nPageKind == kPageKindPicture)
-      qmrReloadPicture(m_pSdkView);
-    return true;
-  case ID_FONT_NAME:
-    if (ribbon != nullptr && ribbon->GetFontCombo() != nullptr) {
-      wxComboBox &box = *ribbon->GetFontCombo();
-      const CString name = FromWx(box.GetValue());
-      frame->SetRibbonFontName(name);
-      if (frame->GetRibbonFontName() == name)
-        qmrSetSelectFontname(m_pSdkView, name);
-    }
-    return true;
-  case ID_FONT_SIZE:
-    if (ribbon != nullptr && ribbon->GetFontSizeCombo() != nullptr)
-      ApplyFontSize(*frame, *ribbon->GetFontSizeCombo());
-    return true;
-  case ID_CANVAS_SIZE:
-    EditCanvasSize();
-    return true;
-  case ID_PAGE_COLOR:
-  case ID_PAGE_NO_FILL:
-  case ID_BORDER_COLOR:
-  case ID_BORDER_NO_LINE:
-  case ID_BORDER_WEIGHT:
-  case ID_BORDER_DASHES: {
-    wxColour colour;
-    if (id == ID_PAGE_COLOR || id == ID_BORDER_COLOR) {
-      CRibbonColourButton *button = ribbon != nullptr ? ribbon->FindColourButton(id) : nullptr;
-      if (button == nullptr || !button->GetColour().IsOk())
-        return true;
-      colour = button->GetColour();
-    }
-    if ((id == ID_BORDER_WEIGHT || id == ID_BORDER_DASHES) && item < 0)
+  for (const CommandRow &row : CommandRows())
+    if (row.id == id) {
+      row.run(*this, id, item);
       return true;
-    SetPageStyle(id, colour, item);
-    return true;
-  }
-  case ID_BORDER_MORE_WEIGHTS:
-  case ID_BORDER_MORE_DASHES:
-    return true;
-  // The shape outline's galleries: item i is a width of i + 1 or the dash pattern i + 1, as for
-  // the page border; no item picked changes nothing.
-  case ID_LINE_WEIGHT:
-    if (item >= 0)
-      qmrSetSelectLineWidth(m_pSdkView, static_cast<float>(item + 1));
-    return true;
-  case ID_LINE_DASHES:
-    if (item >= 0)
-      qmrSetSelectLineDashes(m_pSdkView, DashPatternText(item + 1));
-    return true;
+    }
+  return RunChartCommand(id);
+}
 
-  default:
-    return RunChartCommand(id);
-  }
+CRibbonColourButton *CQuillmarView::RibbonColourButton(int id) {
+  CMainFrame *frame = CMainFrame::Instance();
+  CMainRibbon *ribbon = frame != nullptr ? frame->GetMainRibbon() : nullptr;
+  return ribbon != nullptr ? ribbon->FindColourButton(id) : nullptr;
+}
+
+void CQuillmarView::ApplyFontName() {
+  CMainFrame *frame = CMainFrame::Instance();
+  CMainRibbon *ribbon = frame != nullptr ? frame->GetMainRibbon() : nullptr;
+  if (ribbon == nullptr || ribbon->GetFontCombo() == nullptr)
+    return;
+  const CString name = FromWx(ribbon->GetFontCombo()->GetValue());
+  frame->SetRibbonFontName(name);
+  if (frame->GetRibbonFontName() == name)
+    qmrSetSelectFontname(m_pSdkView, name);
 }
 
 void CQuillmarView::EditCanvasSize() {
@@ -272,18 +292,23 @@ void CQuillmarView::EditCanvasSize() {
     qmrSetCanvasSize(m_pSdkView, dialog.GetWidth(), dialog.GetHeight());
 }
 
-void CQuillmarView::ApplyFontSize(CMainFrame &frame, wxComboBox &box) {
+void CQuillmarView::ApplyFontSize() {
+  CMainFrame *frame = CMainFrame::Instance();
+  CMainRibbon *ribbon = frame != nullptr ? frame->GetMainRibbon() : nullptr;
+  if (ribbon == nullptr || ribbon->GetFontSizeCombo() == nullptr)
+    return;
+  wxComboBox &box = *ribbon->GetFontSizeCombo();
   CString text = FromWx(box.GetValue());
   text.Trim();
   bool number = true;
   for (int i = 0; i < text.GetLength(); ++i)
     number = number && ((text[i] >= u'0' && text[i] <= u'9') || text[i] == u'.');
   if (!number) {
-    box.ChangeValue(ToWx(FormatFontSize(frame.GetRibbonFontSize())));
+    box.ChangeValue(ToWx(FormatFontSize(frame->GetRibbonFontSize())));
     return;
   }
   const float size = static_cast<float>(qm::ReadFloat(text));
-  frame.SetRibbonFontSize(size);
+  frame->SetRibbonFontSize(size);
   box.ChangeValue(ToWx(FormatFontSize(size)));
   qmrSetSelectFontsize(m_pSdkView, size);
 }

@@ -2,6 +2,7 @@
 // The main ribbon's command table: one row per category, element, hidden command, colour button,
 // line list, gallery and prompt. The ribbon is built from these rows and keeps them beside its
 // widgets, so key tips and hidden commands (which wx has no place for) stay with their ids.
+#include "app/CommandIds.h"
 #include "sdk/render2d/DrawingTool.h"
 
 #include <span>
@@ -126,11 +127,7 @@ struct PromptRow {
 
 inline constexpr int kStripLineWeights = 333;
 inline constexpr int kStripLineDashes = 334;
-inline constexpr int kDrawingGallery = 33074;
 inline constexpr int kFirstGalleryTool = DrawingTool::kFirstPreset;
-inline constexpr int kUndo = 57643;
-inline constexpr int kRedo = 57644;
-inline constexpr int kAbout = 57664;
 
 std::span<const CategoryRow> Categories();
 std::span<const ElementRow> Elements();

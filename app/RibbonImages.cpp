@@ -1,5 +1,6 @@
 // Pictures of the ribbon.
 #include "app/RibbonImages.h"
+#include "app/CommandIds.h"
 
 #include <wx/artprov.h>
 #include <wx/dcmemory.h>
@@ -20,14 +21,28 @@ struct ArtRow {
 };
 
 constexpr ArtRow kArt[] = {
-    {57637, wxART_PASTE},        {57635, wxART_CUT},       {57634, wxART_COPY},
-    {32811, wxART_DELETE},       {57636, wxART_FIND},      {57643, wxART_UNDO},
-    {57644, wxART_REDO},         {32799, wxART_NEW},       {32821, wxART_NEW},
-    {32772, wxART_FILE_OPEN},    {32824, wxART_FILE_SAVE}, {33137, wxART_FILE_SAVE},
-    {57604, wxART_FILE_SAVE_AS}, {57609, wxART_PRINT},     {57665, wxART_QUIT},
-    {32825, wxART_CLOSE},        {57602, wxART_CLOSE},     {33138, wxART_CLOSE},
-    {57664, wxART_HELP},         {33059, wxART_GO_BACK},   {33060, wxART_GO_FORWARD},
-    {33136, wxART_REFRESH},
+    {ID_EDIT_PASTE, wxART_PASTE},
+    {ID_EDIT_CUT, wxART_CUT},
+    {ID_EDIT_COPY, wxART_COPY},
+    {ID_EDIT_DELETE, wxART_DELETE},
+    {ID_EDIT_FIND, wxART_FIND},
+    {ID_EDIT_UNDO, wxART_UNDO},
+    {ID_EDIT_REDO, wxART_REDO},
+    {ID_NEW_PROJECT, wxART_NEW},
+    {ID_NEW_FILE, wxART_NEW},
+    {ID_OPEN_PROJECT, wxART_FILE_OPEN},
+    {ID_SAVE_PROJECT, wxART_FILE_SAVE},
+    {ID_SAVE_FILE, wxART_FILE_SAVE},
+    {ID_FILE_SAVE_AS, wxART_FILE_SAVE_AS},
+    {ID_FILE_PRINT_PREVIEW, wxART_PRINT},
+    {ID_APP_EXIT, wxART_QUIT},
+    {ID_CLOSE_PROJECT, wxART_CLOSE},
+    {ID_FILE_CLOSE, wxART_CLOSE},
+    {ID_RUNTIME_CLOSE, wxART_CLOSE},
+    {ID_APP_ABOUT, wxART_HELP},
+    {ID_PREV_PAGE, wxART_GO_BACK},
+    {ID_NEXT_PAGE, wxART_GO_FORWARD},
+    {ID_RELOAD, wxART_REFRESH},
 };
 
 const char *ArtFor(int id) {
@@ -65,17 +80,17 @@ bool DrawShape(wxGraphicsContext &gc, int id, double s) {
   const double a = s * 0.2, b = s * 0.8;
   wxGraphicsPath path = gc.CreatePath();
   switch (id) {
-  case 32785:
+  case ID_TOOL_LINE:
     path.MoveToPoint(a, b);
     path.AddLineToPoint(b, a);
     break;
-  case 32786:
+  case ID_TOOL_POLYLINE:
     path.MoveToPoint(a, b);
     path.AddLineToPoint(s * 0.4, a);
     path.AddLineToPoint(s * 0.6, s * 0.7);
     path.AddLineToPoint(b, a);
     break;
-  case 32787:
+  case ID_TOOL_POLYGON:
     path.MoveToPoint(s * 0.5, a);
     path.AddLineToPoint(b, s * 0.45);
     path.AddLineToPoint(s * 0.65, b);
@@ -83,18 +98,18 @@ bool DrawShape(wxGraphicsContext &gc, int id, double s) {
     path.AddLineToPoint(a, s * 0.45);
     path.CloseSubpath();
     break;
-  case 32788:
-  case 33092:
+  case ID_TOOL_CIRCLE:
+  case ID_3D_SPHERE:
     path.AddCircle(s * 0.5, s * 0.5, s * 0.3);
     break;
-  case 32789:
+  case ID_TOOL_ELLIPSE:
     path.AddEllipse(a, s * 0.3, b - a, s * 0.4);
     break;
-  case 32790:
-  case 33089:
+  case ID_TOOL_RECT:
+  case ID_3D_BOX:
     path.AddRectangle(a, s * 0.3, b - a, s * 0.4);
     break;
-  case 33058:
+  case ID_TOOL_PIE:
     path.MoveToPoint(s * 0.5, s * 0.5);
     path.AddArc(s * 0.5, s * 0.5, s * 0.3, 0, 4.7, true);
     path.CloseSubpath();

@@ -1,0 +1,31 @@
+#pragma once
+// What the properties pane asks of the frame that owns it: the ribbon's font and colour boxes
+// follow the node shown, a node's event row opens its script editor, whether a project is open,
+// and the explorer whose task branch follows a task's state.
+#include "platform/String.h"
+
+class CDlgScriptEditor;
+class CFileView;
+class CSvgNodeBase;
+class CX3DNodeBase;
+class wxColour;
+
+class IPropertiesHost {
+public:
+  virtual ~IPropertiesHost() = default;
+
+  virtual void SetRibbonFontName(const CString &name) = 0;
+  virtual void SetRibbonFontSize(float size) = 0;
+  // The colour on the ribbon's colour button of that command, and on "Shape Fill".
+  virtual void SetRibbonColorButton(int id, const wxColour &colour) = 0;
+  virtual void SetRibbonFillColor(const wxColour &colour) = 0;
+  // The script editor of a node's event: one per node and event.
+  virtual CDlgScriptEditor *OpenScriptEditor(CSvgNodeBase *node, const CString &event,
+                                             const CString &id, const CString &function,
+                                             const CString &language) = 0;
+  virtual void OpenX3DScriptEditor(CX3DNodeBase *node, const CString &event, const CString &id,
+                                   const CString &function, const CString &language) = 0;
+  virtual bool IsProjectLoaded() const = 0;
+  // The project explorer, or null.
+  virtual CFileView *GetFileView() const = 0;
+};
