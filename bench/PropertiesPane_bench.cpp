@@ -139,7 +139,7 @@ void BM_TrendPartsInPane(benchmark::State &state) {
     parts.push_back(child);
 
   auto *frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(400, 900));
-  auto *pane = new CPropertiesWnd(frame, wxID_ANY);
+  auto *pane = new CPropertiesWnd(frame, wxID_ANY, nullptr);
   auto *plain = new wxPropertyGrid(frame, wxID_ANY, wxPoint(400, 0), wxSize(400, 900));
   frame->Show();
 
@@ -239,7 +239,7 @@ void BM_SymbolVariableTab(benchmark::State &state) {
     return;
   }
   auto *frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(400, 900));
-  auto *pane = new CPropertiesWnd(frame, wxID_ANY);
+  auto *pane = new CPropertiesWnd(frame, wxID_ANY, nullptr);
   auto *plain = new wxPropertyGrid(frame, wxID_ANY, wxPoint(400, 0), wxSize(400, 900));
   frame->Show();
   pane->ShowSvgNode(symbol);
