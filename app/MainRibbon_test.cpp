@@ -84,7 +84,7 @@ std::vector<std::string> ReadLines(const std::string &path) {
 
 TEST_F(MainRibbonTest, DumpEqualsTheTablesOfTheRibbon) {
   const std::vector<std::string> golden =
-      ReadLines(QM_SOURCE_DIR "/tests/fixtures/ribbon/main_ribbon.txt");
+      ReadLines(QM_SOURCE_DIR + "/tests/fixtures/ribbon/main_ribbon.txt");
   ASSERT_FALSE(golden.empty());
   const std::vector<std::string> dump = m_ribbon->Dump();
   for (size_t i = 0; i < std::min(golden.size(), dump.size()); ++i)

@@ -359,7 +359,7 @@ TEST_F(PlotChartTest, LayoutFitsChartGraphAndPage) {
 // code and checked by eye once: a 40-point Plot (no markers, so nothing random) and a 4 x 5
 // Contour.
 TEST_F(PlotChartTest, FramesOfAFortyPointPlotAndAFourByFiveContourMatchTheirGoldens) {
-  const std::string folder = QM_FIXTURES_DIR "/render/plot/";
+  const std::string folder = QM_FIXTURES_DIR + "/render/plot/";
   Varix wave;
   ASSERT_TRUE(wave.Create(kDouble, {40}));
   for (int i = 0; i < 40; ++i)

@@ -22,7 +22,7 @@ namespace {
 
 using qm::test::Rgba;
 
-const std::string kFixtures = QM_FIXTURES_DIR "/render/";
+const std::string kFixtures = QM_FIXTURES_DIR + "/render/";
 
 struct EnginePage {
   CQMRProject project;

@@ -167,7 +167,7 @@ struct TrendPage {
   CDirect2DHandler engine{700, 500};
   CSvgNodePgTrend *trend = nullptr;
   TrendPage() {
-    EXPECT_TRUE(qm::test::LoadPageFile(page, QM_FIXTURES_DIR "/render/trend/layout.svg"));
+    EXPECT_TRUE(qm::test::LoadPageFile(page, QM_FIXTURES_DIR + "/render/trend/layout.svg"));
     trend = static_cast<CSvgNodePgTrend *>(page.GetRootObject()->GetFirstChild());
     engine.SetSvgHandler(&page);
     qm::test::RenderFrame(engine);

@@ -119,7 +119,7 @@ TEST(PresetAdjustTest, EveryRuledKindAndHandleMatchesTheFixture) {
       }
     }
   }
-  qm::test::ExpectMatchesGoldenText(text.str(), QM_FIXTURES_DIR "/render/path/preset_adjust.txt");
+  qm::test::ExpectMatchesGoldenText(text.str(), QM_FIXTURES_DIR + "/render/path/preset_adjust.txt");
 }
 
 float Dist(gfx::Point2F a, gfx::Point2F b) {

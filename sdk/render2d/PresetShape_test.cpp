@@ -292,7 +292,7 @@ std::string AllTexts() {
 }
 
 TEST(PresetShapeTemplates, MatchTheGoldenTextsOfEveryKind) {
-  const std::string path = QM_FIXTURES_DIR "/render/path/preset_shapes.txt";
+  const std::string path = QM_FIXTURES_DIR + "/render/path/preset_shapes.txt";
   const std::string texts = AllTexts();
   if (std::getenv("QM_WRITE_GOLDEN")) {
     std::ofstream(path, std::ios::binary) << texts;

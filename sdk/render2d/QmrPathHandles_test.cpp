@@ -99,7 +99,8 @@ TEST(QmrPathHandlesTest, HandlesOfEveryPresetKindMatchTheirGolden) {
       text << kind << " " << qm::ToUtf8(ExtShapeTypeName(kind)) << " " << box.name << ": "
            << Describe(*path) << "\n";
     }
-  qm::test::ExpectMatchesGoldenText(text.str(), QM_FIXTURES_DIR "/render/path/preset_handles.txt");
+  qm::test::ExpectMatchesGoldenText(text.str(),
+                                    QM_FIXTURES_DIR + "/render/path/preset_handles.txt");
 }
 
 // Points of a four-pointed star in the box (0,0)-(200,100) whose inner vertices lie `share`

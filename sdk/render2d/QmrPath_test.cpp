@@ -250,7 +250,7 @@ TEST(QmrPathTest, ContactSheetOfEveryPresetMatchesItsGolden) {
                        {u"translate-y", y.c_str()}});
   }
   const qm::test::Frame frame = f.Render();
-  const std::string path = QM_FIXTURES_DIR "/render/path/preset_contact_sheet.png";
+  const std::string path = QM_FIXTURES_DIR + "/render/path/preset_contact_sheet.png";
   if (std::getenv("QM_WRITE_GOLDEN")) {
     ASSERT_TRUE(frame.Save(path));
     GTEST_SKIP() << "wrote " << path;

@@ -23,7 +23,7 @@ using qm::test::Rgba;
 class TrendEditTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(qm::test::LoadPageFile(page, QM_FIXTURES_DIR "/render/trend/layout.svg"));
+    ASSERT_TRUE(qm::test::LoadPageFile(page, QM_FIXTURES_DIR + "/render/trend/layout.svg"));
     trend = NodeCast<CSvgNodePgTrend>(page.GetRootObject()->GetFirstChild());
     ASSERT_NE(trend, nullptr);
     engine.SetSvgHandler(&page);

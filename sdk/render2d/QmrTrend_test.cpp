@@ -27,7 +27,7 @@ constexpr Rgba kWhite{255, 255, 255, 255};
 class TrendRenderTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(qm::test::LoadPageFile(page, QM_FIXTURES_DIR "/render/trend/layout.svg"));
+    ASSERT_TRUE(qm::test::LoadPageFile(page, QM_FIXTURES_DIR + "/render/trend/layout.svg"));
     trend = NodeCast<CSvgNodePgTrend>(page.GetRootObject()->GetFirstChild());
     ASSERT_NE(trend, nullptr);
     engine.SetSvgHandler(&page);

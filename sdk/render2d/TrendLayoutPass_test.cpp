@@ -21,7 +21,7 @@ using qm::gfx::RectF;
 class TrendLayoutPassTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(page.LoadSvgFile(QM_FIXTURES_DIR u"/render/trend/layout.svg", 0));
+    ASSERT_TRUE(page.LoadSvgFile(qm::FromUtf8(QM_FIXTURES_DIR + "/render/trend/layout.svg"), 0));
     auto *trend = NodeCast<CSvgNodePgTrend>(page.GetRootObject()->GetFirstChild());
     ASSERT_NE(trend, nullptr);
     parts = FindTrendParts(trend);

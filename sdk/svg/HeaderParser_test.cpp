@@ -24,7 +24,7 @@ namespace {
 
 // The fixture folder in the form the project gives: a folder and a Windows key after it.
 CString ProjectFolder() {
-  return qm::FromUtf8(QM_FIXTURES_DIR "/struct/");
+  return qm::FromUtf8(QM_FIXTURES_DIR + "/struct/");
 }
 
 std::vector<CString> Messages(const CQMRProject &project) {

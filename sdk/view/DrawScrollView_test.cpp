@@ -33,7 +33,7 @@ using qm::test::PumpUntil;
 
 using qm::test::PageWindow;
 
-const std::string kFixtures = QM_FIXTURES_DIR "/render/";
+const std::string kFixtures = QM_FIXTURES_DIR + "/render/";
 
 // Pixels where the two frames differ (any channel), or all of them for another size.
 std::size_t Differences(const Frame &a, const Frame &b) {

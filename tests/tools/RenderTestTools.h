@@ -114,7 +114,7 @@ inline GoldenComparison CompareWithGolden(const Frame &frame, const std::string 
 // Rendering tests read fonts through a fixed fontconfig file (set before any font is
 // looked up), so text renders the same whatever the machine's own font settings.
 inline const bool kFixedFonts = [] {
-  ::setenv("FONTCONFIG_FILE", QM_SOURCE_DIR "/tests/tools/fonts.conf", 1);
+  ::setenv("FONTCONFIG_FILE", (QM_SOURCE_DIR + "/tests/tools/fonts.conf").c_str(), 1);
   return true;
 }();
 

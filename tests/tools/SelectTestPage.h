@@ -35,7 +35,7 @@ struct SelectTestPage {
   CDirect2DHandler engine{400, 300};
 
   explicit SelectTestPage(float zoom = 1) {
-    EXPECT_TRUE(LoadPageFile(page, QM_FIXTURES_DIR "/render/select.svg"));
+    EXPECT_TRUE(LoadPageFile(page, QM_FIXTURES_DIR + "/render/select.svg"));
     engine.SetSvgHandler(&page);
     engine.SetZoomScale(zoom);
     RenderFrame(engine);
