@@ -1,3 +1,4 @@
+#include "tests/support/TreePaths.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include "addinhall/Addinhall.h"
@@ -40,13 +41,13 @@ void Press(wxWindow *button) {
 // The library as the main program loads it: the list server from the profile, a row clicked
 // with the pointer, INSTALL, the completion and Close, all from inside the dialog's own loop.
 TEST(ShowAddinhall, InstallsAPluginBesideTheLibrary) {
-  void *library = dlopen(QM_ADDINHALL_LIBRARY, RTLD_NOW);
+  void *library = dlopen((qm::test::tree::BinaryDir() + "/app/libAddinhall.so").c_str(), RTLD_NOW);
   ASSERT_NE(library, nullptr) << dlerror();
   auto *show = reinterpret_cast<void (*)()>(dlsym(library, "ShowAddinhall"));
   ASSERT_NE(show, nullptr);
 
   const std::string name = "roadtest" + std::to_string(::getpid());
-  const fs::path libraryFolder = fs::path(QM_ADDINHALL_LIBRARY).parent_path();
+  const fs::path libraryFolder = fs::path(qm::test::tree::BinaryDir()) / "app";
   const std::string module = test::ReadBytes(fs::path(QM_TASKMODULES_DIR) / "version1001.so");
   ASSERT_FALSE(module.empty());
   test::TestHttpServer server([&](const test::TestHttpRequest &request) {

@@ -1,4 +1,5 @@
 #include "addinhall/PluginVersion.h"
+#include "tests/support/TreePaths.h"
 
 #include "tests/support/TempFolder.h"
 

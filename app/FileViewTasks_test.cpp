@@ -1,4 +1,5 @@
 #include "app/ExplorerFixture.h"
+#include "tests/support/TreePaths.h"
 
 #include "app/DlgName.h"
 #include "app/DlgNewItem.h"

@@ -1,5 +1,6 @@
 #include "app/CommandIds.h"
 #include "app/ExplorerFixture.h"
+#include "tests/support/TreePaths.h"
 
 #include "app/DlgProjectProperties.h"
 #include "app/PropertiesWnd.h"

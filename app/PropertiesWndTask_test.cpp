@@ -1,6 +1,7 @@
 // The pane's task mode over a real task module: the task's rows, each edit reaching the task's
 // record and, after a project reload, its database row; refused values told and shown back.
 #include "app/ExplorerFixture.h"
+#include "tests/support/TreePaths.h"
 
 #include "app/PaneTestSupport.h"
 #include "app/PropertiesWnd.h"

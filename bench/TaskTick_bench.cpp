@@ -5,6 +5,7 @@
 #include "platform/Utf.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
+#include "tests/support/TreePaths.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+#include "tests/support/TreePaths.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include "tutorbay/InstructorTestProject.h"
@@ -21,7 +22,8 @@ namespace {
 
 std::set<std::string> ExportedFunctions() {
   std::set<std::string> names;
-  const std::string command = std::string("nm -D --defined-only ") + QM_TUTORBAY_LIBRARY;
+  const std::string command =
+      "nm -D --defined-only " + qm::test::tree::BinaryDir() + "/tutorbay/libTutorbay.so";
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe)
     return names;

@@ -1,6 +1,7 @@
 // The editing road: a new project made from the application menu, the program left with
 // Ctrl+Q, started again on the project file and left through the application menu's Exit.
 #include "tests/roads/ProgramRoad.h"
+#include "tests/support/TreePaths.h"
 
 #include <pugixml.hpp>
 
@@ -66,7 +67,7 @@ TEST_P(EditingRoad, NewProjectQuitReopenExit) {
   ASSERT_NO_FATAL_FAILURE(MakeNewProject());
   const fs::path projectFile = m_projectFile;
   // The new project's www/ is a copy of the web pages beside the program.
-  const fs::path shipped = fs::path(QM_QUILLMAR).parent_path() / "www";
+  const fs::path shipped = fs::path(qm::test::tree::BinaryDir()) / "app" / "www";
   ASSERT_TRUE(fs::exists(shipped / "index.html"));
   for (const fs::directory_entry &page : fs::directory_iterator(shipped)) {
     const auto bytes = [](const fs::path &file) {

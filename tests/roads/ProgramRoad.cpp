@@ -1,4 +1,5 @@
 #include "tests/roads/ProgramRoad.h"
+#include "tests/support/TreePaths.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -121,7 +122,7 @@ void ProgramRoad::TearDown() {
 
 void ProgramRoad::Start(const std::vector<std::string> &arguments) {
   m_program = std::make_unique<ProgramProcess>(
-      QM_QUILLMAR, arguments,
+      qm::test::tree::BinaryDir() + "/app/quillmar", arguments,
       std::map<std::string, std::string>{{"HOME", (m_folder / "home").string()},
                                          {"DISPLAY", m_x->DisplayName()},
                                          {"NO_AT_BRIDGE", "1"}},

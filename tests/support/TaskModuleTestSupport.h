@@ -11,6 +11,7 @@
 #include "sdk/project/QmrApi.h"
 #include "sdk/project/TaskManager.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

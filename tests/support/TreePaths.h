@@ -42,8 +42,15 @@ inline const std::string &FixturesDir() {
   return dir;
 }
 
+// The task modules the test build makes (tests/fixtures/taskmodules).
+inline const std::string &TaskModulesDir() {
+  static const std::string dir = BinaryDir() + "/tests/fixtures/taskmodules";
+  return dir;
+}
+
 } // namespace qm::test::tree
 
 #define QM_SOURCE_DIR (::qm::test::tree::SourceDir())
 #define QM_FIXTURES_DIR (::qm::test::tree::FixturesDir())
 #define QM_BINARY_DIR (::qm::test::tree::BinaryDir())
+#define QM_TASKMODULES_DIR (::qm::test::tree::TaskModulesDir())
