@@ -257,7 +257,15 @@ TEST_P(DrawingRoad, TypesMovesCopiesUndoesColoursAndReopens) {
   Snap("11-edited");
 
   // The rectangle clicked, its fill row found in the properties pane by the fill's swatch, the
-  // new colour typed there: the rectangle turns red.
+  // new colour typed there: the rectangle turns red. The file may be ahead of the screen: the
+  // pane must first have let the cut rectangle go, or its stale fill row would take the typing.
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        const std::optional<Rect> stale = shot.LargestRegion(kNewFill, pane);
+        return !stale || stale->width < 8 || stale->height < 8;
+      },
+      nullptr))
+      << "the pane still shows a rectangle after the redone cut";
   const auto [mx, my] = At(0.2, 0.2);
   m_x->Click(mx + 3, my + 2);
   std::optional<Rect> swatch;

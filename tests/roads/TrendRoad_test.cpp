@@ -283,8 +283,12 @@ TEST_P(TrendRoad, ABoundTrendLineMovesAtRuntime) {
 
   // The selection let go, then Run: the project is saved with the chart's bound series.
   // The chart's category goes with its tab, and the Home tab's panels (Task Operation among
-  // them) show again at once.
-  m_x->Click(m_page.x + m_page.width * 3 / 4, m_page.y + m_page.height * 9 / 10);
+  // them) show again at once. The chart is 550 x 300 whatever the drag: on a small screen it
+  // reaches the page's bottom right, so the click goes below the rectangle, at the page's left.
+  {
+    const auto [ex, ey] = At(0.12, 0.8);
+    m_x->Click(ex, ey);
+  }
   // Bound, the chart drops its sample points: what stays red is its legend's symbol.
   const std::optional<std::vector<int>> legend =
       WaitForSeries(chart, [&](const std::vector<int> &places) { return places != samplePoints; });
