@@ -483,6 +483,8 @@ void CDlgDBTrend::LayoutFor(int w, int h) {
       m_pGraph->Set_height(ch - 60, false);
     }
     m_pView->SetWindowPos(60, 50, cw, ch);
+    // The page follows the window: one left at an older size would show scroll bars.
+    m_pView->SetCanvasSize(float(cw), float(ch));
   });
   Refresh();
   Redraw();

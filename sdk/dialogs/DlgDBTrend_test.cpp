@@ -21,6 +21,7 @@
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendGraph.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/view/DrawScrollView.h"
 #include "tests/support/DriveItemForm.h"
 #include "tests/support/ProjectFixture.h"
@@ -586,6 +587,12 @@ TEST(DlgDBTrendTest, TheChartAndControlsFollowTheWindowSize) {
     EXPECT_EQ(f.Read([&] { return trend->GetTrend()->Get_width(); }), w - 110) << w;
     EXPECT_EQ(f.Read([&] { return trend->GetTrend()->Get_height(); }), h - 100) << w;
     EXPECT_EQ(f.Read([&] { return trend->GetGraph()->Get_height(); }), h - 160) << w;
+    // The page takes the chart's size, so no scroll bar takes from the window.
+    const auto canvas = [&] {
+      return static_cast<CSvgNodeSvg *>(f.Page(trend->GetPageName())->GetRootObject());
+    };
+    EXPECT_EQ(f.Read([&] { return canvas()->Get_width(); }), w - 110) << w;
+    EXPECT_EQ(f.Read([&] { return canvas()->Get_height(); }), h - 100) << w;
     EXPECT_EQ(trend->FindWindow(CDlgDBTrend::kIdResume)->GetPosition(), wxPoint(w - 50, h - 50));
     EXPECT_EQ(trend->FindWindow(CDlgDBTrend::kIdYMinEdit)->GetPosition(), wxPoint(5, h - 130));
     EXPECT_EQ(trend->GetScrollBar()->GetRect(), wxRect(60, h - 50, w - 110, 18));
