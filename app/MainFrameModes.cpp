@@ -96,18 +96,18 @@ void CMainFrame::OnModeCommand(int command) {
     qmrSetScriptOperationMode(1);
     break;
   case ID_TASK_EDIT:
-    qmrSetTaskOperationMode(0, kStepCount, false);
+    qmrSetTaskOperationMode(QMR_MODE_EDIT, kStepCount, false);
     Instructor_Thread_Stop();
     break;
   case ID_TASK_FREEZE:
-    qmrSetTaskOperationMode(1, kStepCount, false);
+    qmrSetTaskOperationMode(QMR_MODE_FREEZE, kStepCount, false);
     break;
   case ID_TASK_STEP:
-    qmrSetTaskOperationMode(2, kStepCount, false);
+    qmrSetTaskOperationMode(QMR_MODE_STEP, kStepCount, false);
     break;
   case ID_TASK_RUN:
     SaveProject();
-    qmrSetTaskOperationMode(3, kStepCount, false);
+    qmrSetTaskOperationMode(QMR_MODE_RUN, kStepCount, false);
     Instructor_Thread_Start();
     break;
   default:

@@ -28,7 +28,6 @@ namespace {
 // The profile's group of the recent projects.
 constexpr const char *kRecentGroup = "/Recent File List";
 // Task mode 0 with one scheduler cycle of steps, waiting for the worker.
-constexpr int kEditMode = 0;
 constexpr int kStepCount = 24;
 
 CString ProjectFullName() {
@@ -272,7 +271,7 @@ void CMainFrame::SaveAllModifiedFiles() {
 }
 
 void CMainFrame::OnCloseProject() {
-  qmrSetTaskOperationMode(kEditMode, kStepCount, true);
+  qmrSetTaskOperationMode(QMR_MODE_EDIT, kStepCount, true);
   if (qmrGetModifyProject()) {
     CString text;
     text.Format(u"%s의 솔루션이 저장되지 않았습니다. 모두 저장하시겠습니까?", qmrGetProjectName());
@@ -316,7 +315,7 @@ void CMainFrame::OnClose(wxCloseEvent &event) {
   // Reports raised from here on are not shown, unless the user stays.
   m_acceptReports.store(false);
   if (m_pProject != nullptr) {
-    qmrSetTaskOperationMode(kEditMode, kStepCount, true);
+    qmrSetTaskOperationMode(QMR_MODE_EDIT, kStepCount, true);
     // A forced close (not the user's) cannot be refused and asks nothing.
     if (event.CanVeto() && qmrGetModifyProject()) {
       CString text;

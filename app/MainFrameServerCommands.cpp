@@ -160,7 +160,7 @@ void CMainFrame::TakeSnapshot(bool reset) {
   }
   const int mode = qmrGetTaskOperationMode();
   if (mode == 2 || mode == 3)
-    qmrSetTaskOperationMode(1, 24, true);
+    qmrSetTaskOperationMode(QMR_MODE_FREEZE, 24, true);
   const CString file = name + u".ic";
   if (reset) {
     qmrSetResetFile(file);

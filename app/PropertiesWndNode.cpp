@@ -241,7 +241,7 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
   CString value = row.value;
   if ((name == u"id" || name == u"type") && qmrGetScriptOperationMode()) {
     qmrSetScriptOperationMode(0);
-    qmrSetTaskOperationMode(0, 24, true);
+    qmrSetTaskOperationMode(QMR_MODE_EDIT, 24, true);
   }
   // The mode switches wait for the worker, which may have deleted the node meanwhile.
   if (GetCurrentNode() != node)

@@ -79,7 +79,7 @@ struct TaskWorld {
       tasks.AddTask(qm::FromUtf8(id), u"w.so", u"24", -1, u"");
       records.push_back(tasks.GetTask(qm::FromUtf8(id)));
     }
-    tasks.SetMode(3, 24, true);
+    tasks.SetMode(QMR_MODE_RUN, 24, true);
   }
   ~TaskWorld() {
     project.GetTaskManager().CloseTasks();
@@ -131,7 +131,7 @@ void BM_SchedulerTickInterval(benchmark::State &state) {
     SetActiveProject(&project);
     CTaskManager &tasks = project.GetTaskManager();
     tasks.StartScheduler();
-    tasks.SetMode(3, 24, true);
+    tasks.SetMode(QMR_MODE_RUN, 24, true);
     SampleIntervals([&] { return project.GetProjectTimeCounter(); }, std::chrono::seconds(2),
                     intervals, CTaskManager::kBaseTick);
     tasks.CloseTasks();

@@ -32,7 +32,6 @@ constexpr unsigned kQuestion =
     qm::MB_YESNO | qm::MB_ICONQUESTION | qm::MB_TOPMOST | qm::MB_SETFOREGROUND;
 // Editing puts the task modules into edit mode first, waiting for them; running or stepping
 // tasks are only frozen while a form changes tags.
-constexpr int kEditTaskMode = 0;
 constexpr int kEditTaskSteps = 24;
 
 struct ColumnRow {
@@ -86,7 +85,7 @@ bool FirstElementOf(const CString &text, CString &element) {
 }
 
 void SetTaskModulesToEditMode() {
-  qmrSetTaskOperationMode(kEditTaskMode, kEditTaskSteps, true);
+  qmrSetTaskOperationMode(QMR_MODE_EDIT, kEditTaskSteps, true);
 }
 
 } // namespace

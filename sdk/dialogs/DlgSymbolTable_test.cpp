@@ -43,8 +43,8 @@ public:
   CSvgNodeBase *GetTableTarget() const override { return target; }
   void SelectNode(CSvgNodeBase *node) override {
     selected = node;
-    target = node != nullptr && node->Get_pg_type() == DEF_NODE_POLYLINE ? node->GetFirstChild()
-                                                                         : node;
+    target =
+        node != nullptr && node->Get_pg_type() == DEF_NODE_POLYLINE ? node->GetFirstChild() : node;
   }
   void CallAddTableCallback(CSvgNodeBase *node, const CString &name) override {
     added.push_back(qm::ToUtf8(CString(node->Get_id()) + u":" + name));
@@ -175,7 +175,8 @@ protected:
   CSvgNodePgPin *InstancePin(const char16_t *name) const {
     for (CSvgNodeBase *child = use->GetFirstChild()->GetFirstChild(); child;
          child = child->GetNextSibling())
-      if (auto *pin = dynamic_cast<CSvgNodePgPin *>(child); pin && CString(pin->Get_variable()) == name)
+      if (auto *pin = dynamic_cast<CSvgNodePgPin *>(child);
+          pin && CString(pin->Get_variable()) == name)
         return pin;
     return nullptr;
   }
@@ -197,11 +198,8 @@ TEST_F(SymbolTableDialog, ListsTheStructurePinsAndAttributesOfAUse) {
   CDlgSymbolTable &dialog = Open(use, DEF_NODE_USE);
   EXPECT_EQ(dialog.GetTitle(), "Tank U");
   std::vector<std::string> expected = {
-      "STRUCT Tank||||||",
-      "  inner||Pair||||",
-      "    inner.a|1|int||||",
-      "    inner.b|2.5|float||||",
-      "  v[10]||int||||",
+      "STRUCT Tank||||||",         "  inner||Pair||||", "    inner.a|1|int||||",
+      "    inner.b|2.5|float||||", "  v[10]||int||||",
   };
   for (int i = 0; i < 10; ++i)
     expected.push_back("    v[" + std::to_string(i) + "]|0|int||||");
@@ -210,7 +208,8 @@ TEST_F(SymbolTableDialog, ListsTheStructurePinsAndAttributesOfAUse) {
                    "  q\"uo\nte|0|int||||", "PIN||||||", "  x|0|int|input|the x||", "  s||Pair||||",
                    "    s.a|1|int||||", "    s.b|2.5|float||||", "  arr[3]||int||||",
                    "    arr[0]|0|int|input|||", "    arr[1]|0|int|input|||",
-                   "    arr[2]|0|int|input|||", "  ap|0|#W.q||||", "ATTRIBUTE||||||", "  gain|0.5|float|member variable|||"});
+                   "    arr[2]|0|int|input|||", "  ap|0|#W.q||||", "ATTRIBUTE||||||",
+                   "  gain|0.5|float|member variable|||"});
   EXPECT_EQ(Rows(), expected);
   // Value rows are mapped and editable; group, parent and automatic rows are neither.
   EXPECT_EQ(dialog.GetRowMap().size(), 2u + 10u + 1u + 1u + 1u + 1u + 2u + 3u + 1u);
@@ -263,19 +262,20 @@ TEST_F(SymbolTableDialog, TheRefreshFollowsTheValuesWhileTasksRunOrStepAndNotWhe
   CTaskManager &tasks = project.GetTaskManager();
   tasks.StartScheduler();
   struct Step {
-    int mode; // the task mode reached: 3 run, 1 freeze, 2 step
+    QmrTaskMode mode; // the task mode reached
     const char16_t *value;
     const char16_t *shown;
   };
   // A step of a million ticks stays in step mode for the test.
-  for (const Step &step : {Step{3, u"11", u"11"}, Step{1, u"12", u"11"}, Step{2, u"13", u"13"}}) {
+  for (const Step &step : {Step{QMR_MODE_RUN, u"11", u"11"}, Step{QMR_MODE_FREEZE, u"12", u"11"},
+                           Step{QMR_MODE_STEP, u"13", u"13"}}) {
     tasks.SetMode(step.mode, 1000000, true);
     ASSERT_EQ(tasks.GetMode(), step.mode);
     ASSERT_TRUE(symbol->SetValueByName(u"inner.a", step.value, false));
     dialog.OnTimerTick();
     EXPECT_EQ(Tree()->GetItemText(Row(u"inner.a"), 1), step.shown) << "mode " << step.mode;
   }
-  tasks.SetMode(0, 0, true);
+  tasks.SetMode(QMR_MODE_EDIT, 0, true);
 }
 
 TEST_F(SymbolTableDialog, CharacterArraysAreWrittenFromTheirFirstElementAndRefusalsAreShown) {
@@ -325,16 +325,26 @@ TEST_F(SymbolTableDialog, ClosingAsksTheOwnerToRemoveTheTable) {
 TEST_F(SymbolTableDialog, TheMenuGreysWhatTheCheckedRowsCannotTake) {
   CDlgSymbolTable &dialog = Open(use, DEF_NODE_USE);
   using D = CDlgSymbolTable;
-  const std::vector<int> allButCsv = {D::kAddMonitorParameter, D::kShowFlowTrend,
-                                      D::kSetHiddenTransfer,  D::kRemoveHiddenTransfer,
-                                      D::kDisplayValueOnTextbox, D::kMathMin,
-                                      D::kMathMax,            D::kMathMean,
-                                      D::kEquationEditor,     D::kMathSum,
-                                      D::kMathAbs,            D::kMathCos,
-                                      D::kMathSin,            D::kMathTan,
-                                      D::kMathExp,            D::kMathLn,
-                                      D::kMathLog10,          D::kMathPow,
-                                      D::kMathSquare,         D::kSetValue};
+  const std::vector<int> allButCsv = {D::kAddMonitorParameter,
+                                      D::kShowFlowTrend,
+                                      D::kSetHiddenTransfer,
+                                      D::kRemoveHiddenTransfer,
+                                      D::kDisplayValueOnTextbox,
+                                      D::kMathMin,
+                                      D::kMathMax,
+                                      D::kMathMean,
+                                      D::kEquationEditor,
+                                      D::kMathSum,
+                                      D::kMathAbs,
+                                      D::kMathCos,
+                                      D::kMathSin,
+                                      D::kMathTan,
+                                      D::kMathExp,
+                                      D::kMathLn,
+                                      D::kMathLog10,
+                                      D::kMathPow,
+                                      D::kMathSquare,
+                                      D::kSetValue};
   struct Case {
     std::initializer_list<const char16_t *> checked;
     std::vector<int> disabled;
@@ -342,8 +352,8 @@ TEST_F(SymbolTableDialog, TheMenuGreysWhatTheCheckedRowsCannotTake) {
   const Case cases[] = {
       {{u"STRUCT Tank"}, allButCsv},
       {{u"PIN"}, allButCsv},
-      {{u"s"}, {D::kSetHiddenTransfer, D::kRemoveHiddenTransfer, D::kDisplayValueOnTextbox,
-                D::kSetValue}},
+      {{u"s"},
+       {D::kSetHiddenTransfer, D::kRemoveHiddenTransfer, D::kDisplayValueOnTextbox, D::kSetValue}},
       // The last checked row (x, below level) names the group.
       {{u"x", u"level"}, {D::kRemoveHiddenTransfer, D::kDisplayValueOnTextbox, D::kSaveCsv}},
       // A pin without hidden variables: only its remove item is grey.
@@ -373,7 +383,8 @@ TEST_F(SymbolTableDialog, TheMenuGreysWhatTheCheckedRowsCannotTake) {
   Check({u"x"});
   std::unique_ptr<wxMenu> menu = dialog.BuildContextMenu(Row(u"x"));
   EXPECT_EQ(menu->GetLabel(D::MenuItemId(D::kSetHiddenTransfer)), "Modify Hidden Transfer");
-  EXPECT_EQ(menu->GetLabel(D::MenuItemId(D::kRemoveHiddenTransfer)), "Remove Hidden Transfer(#W.q)");
+  EXPECT_EQ(menu->GetLabel(D::MenuItemId(D::kRemoveHiddenTransfer)),
+            "Remove Hidden Transfer(#W.q)");
   EXPECT_TRUE(Disabled(*menu).empty());
   EXPECT_EQ(dialog.GetCommandRow(), Row(u"x"));
 
@@ -397,7 +408,8 @@ TEST_F(SymbolTableDialog, MonitorAndTrendCommandsNameTheCheckedVariables) {
   Check({u"inner"});
   EXPECT_EQ(dialog.FlowTrendText(), u" U.inner.a U.inner.b");
   // The menu's own event reaches the command.
-  wxCommandEvent chosen(wxEVT_MENU, CDlgSymbolTable::MenuItemId(CDlgSymbolTable::kAddMonitorParameter));
+  wxCommandEvent chosen(wxEVT_MENU,
+                        CDlgSymbolTable::MenuItemId(CDlgSymbolTable::kAddMonitorParameter));
   dialog.GetEventHandler()->ProcessEvent(chosen);
   EXPECT_EQ(owner.added.back(), "U:inner");
 }
@@ -423,13 +435,24 @@ TEST_F(SymbolTableDialog, TheValueTextSitsAboveTheSymbolAndShowsTheVariable) {
     int code;
     const char16_t *pattern;
   };
-  for (const Pattern &p : {Pattern{DEF_INT, u"%d"}, {DEF_CONST_INT, u"%d"},
-                           {DEF_UNSIGNED_INT, u"%d"}, {DEF_FLOAT, u"%f"}, {DEF_DOUBLE, u"%f"},
-                           {DEF_CONST_FLOAT, u"%f"}, {DEF_CONST_DOUBLE, u"%f"}, {DEF_BOOL, u"%s"},
-                           {DEF_STRING, u"%s"}, {DEF_WCHAR_T, u"%s"}, {DEF_CONST_WCHAR_T, u"%s"},
-                           {DEF_UNSIGNED_WCHAR_T, u"%s"}, {DEF_CHAR, u"%c"},
-                           {DEF_CONST_CHAR, u"%c"}, {DEF_UNSIGNED_CHAR, u"%c"},
-                           {DEF_STRUCT, u""}, {DEF_SHORT, u""}, {DEF_INT_PTR, u""}})
+  for (const Pattern &p : {Pattern{DEF_INT, u"%d"},
+                           {DEF_CONST_INT, u"%d"},
+                           {DEF_UNSIGNED_INT, u"%d"},
+                           {DEF_FLOAT, u"%f"},
+                           {DEF_DOUBLE, u"%f"},
+                           {DEF_CONST_FLOAT, u"%f"},
+                           {DEF_CONST_DOUBLE, u"%f"},
+                           {DEF_BOOL, u"%s"},
+                           {DEF_STRING, u"%s"},
+                           {DEF_WCHAR_T, u"%s"},
+                           {DEF_CONST_WCHAR_T, u"%s"},
+                           {DEF_UNSIGNED_WCHAR_T, u"%s"},
+                           {DEF_CHAR, u"%c"},
+                           {DEF_CONST_CHAR, u"%c"},
+                           {DEF_UNSIGNED_CHAR, u"%c"},
+                           {DEF_STRUCT, u""},
+                           {DEF_SHORT, u""},
+                           {DEF_INT_PTR, u""}})
     EXPECT_EQ(CDlgSymbolTable::FormatPatternForType(p.code), p.pattern) << p.code;
 }
 
@@ -510,7 +533,6 @@ TEST_F(SymbolTableDialog, SaveCsvWritesTheCommandRowAndItsRowsDepthFirst) {
                 qm::test::ExpectFileChoice(chosen.string()));
   EXPECT_TRUE(std::filesystem::exists(folder.Path() / "chosen.csv"));
   EXPECT_TRUE(Shown(u"Error : Save complete. Open saved csv file?"));
-
 }
 
 // The hidden-transfer dialog answered with a text and OK.
@@ -571,8 +593,11 @@ TEST_F(SymbolTableDialog, MathCommandsFillTheTemplateWithRangesAndEscapedNames) 
     const char16_t *dims;
     const char16_t *ranges;
   };
-  for (const Ranges &r : {Ranges{u"[10]", u"[0:9]"}, {u"[3][4]", u"[0:2][0:3]"}, {u"[0]", u""},
-                          {u"[]", u""}, {u"[2][0]", u"[0:1]"}})
+  for (const Ranges &r : {Ranges{u"[10]", u"[0:9]"},
+                          {u"[3][4]", u"[0:2][0:3]"},
+                          {u"[0]", u""},
+                          {u"[]", u""},
+                          {u"[2][0]", u"[0:1]"}})
     EXPECT_EQ(CDlgSymbolTable::ConvertDimsToRanges(r.dims), r.ranges) << qm::ToUtf8(r.dims);
 
   table.reset();

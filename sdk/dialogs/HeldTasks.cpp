@@ -4,19 +4,18 @@
 #include "sdk/project/TaskManager.h"
 
 namespace {
-constexpr int kFrozen = 1;
 constexpr int kSteps = 24;
 } // namespace
 
 CHeldTasks::CHeldTasks() {
-  const int mode = qmrGetTaskOperationMode();
+  const auto mode = static_cast<QmrTaskMode>(qmrGetTaskOperationMode());
   if (!CTaskManager::ThreadsRunIn(mode))
     return;
-  m_nMode = mode;
-  qmrSetTaskOperationMode(kFrozen, kSteps, true);
+  m_mode = mode;
+  qmrSetTaskOperationMode(QMR_MODE_FREEZE, kSteps, true);
 }
 
 CHeldTasks::~CHeldTasks() {
   if (Froze())
-    qmrSetTaskOperationMode(m_nMode, kSteps, true);
+    qmrSetTaskOperationMode(*m_mode, kSteps, true);
 }

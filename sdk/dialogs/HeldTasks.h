@@ -1,5 +1,8 @@
 #pragma once
 // Task modules held still while a dialog changes what they read.
+#include "sdk/project/QmrTaskMode.h"
+
+#include <optional>
 
 // Running or stepping task modules frozen for the holder's life, then given back their mode, so
 // that the runtime's clock, pages and history recording go on afterwards; tasks in another mode
@@ -12,8 +15,8 @@ public:
   CHeldTasks &operator=(const CHeldTasks &) = delete;
 
   // True when the tasks ran or stepped and are frozen now.
-  bool Froze() const { return m_nMode != -1; }
+  bool Froze() const { return m_mode.has_value(); }
 
 private:
-  int m_nMode = -1; // the mode to give back; -1 when nothing was frozen
+  std::optional<QmrTaskMode> m_mode; // the mode to give back, when the tasks were frozen
 };

@@ -199,7 +199,7 @@ public:
   }
   // The project's side of a task operation mode change: modes 0 to 2 stop the runtime tick,
   // mode 3 starts it; a negative or higher mode leaves it.
-  void SetTaskOperationMode(int mode, int stepCount, bool wait) override;
+  void SetTaskOperationMode(QmrTaskMode mode, int stepCount, bool wait) override;
   // Calls the named task module's ExecuteFunction with the argument text.
   void ExecuteTaskFunction(const CString &name, const CString &argument) override;
   // Takes the queued variable lookups and reshapes (requests 118 to 120) out of the queue and

@@ -392,13 +392,14 @@ void CQMRProject::BeginEditGuard(EditGuard guard) {
     return;
   }
   // The editor stops the runtime; what the task manager makes of the mode is its own.
-  const int mode = m_taskManager->GetMode();
+  const QmrTaskMode mode = m_taskManager->GetMode();
   const bool stops =
-      guard == EditGuard::Edit ? mode >= 1 && mode <= 3 : CTaskManager::ThreadsRunIn(mode);
+      guard == EditGuard::Edit ? mode != QMR_MODE_EDIT : CTaskManager::ThreadsRunIn(mode);
   if (stops) {
     m_dbManager->SetRecording(false);
     SetRuntimeFlag(false);
-    m_taskManager->SetMode(guard == EditGuard::Edit ? 0 : 1, kGuardStepCount, false);
+    m_taskManager->SetMode(guard == EditGuard::Edit ? QMR_MODE_EDIT : QMR_MODE_FREEZE,
+                           kGuardStepCount, false);
   } else {
     SetRuntimeFlag(false);
   }

@@ -228,7 +228,8 @@ TEST_F(ExecutorTest, EditGuardsStopOrKeepTheRuntimeAsTheModeAsks) {
   // Where the task manager goes from each mode when asked for edit (0) or freeze (1).
   const int afterEdit[4] = {0, 0, 2, 0};
   const int afterFreeze[4] = {0, 1, 2, 1};
-  const std::vector<int> roads[4] = {{}, {3, 1}, {2}, {3}};
+  const std::vector<QmrTaskMode> roads[4] = {
+      {}, {QMR_MODE_RUN, QMR_MODE_FREEZE}, {QMR_MODE_STEP}, {QMR_MODE_RUN}};
   struct Guarded {
     char guard;
     int code;
@@ -242,7 +243,7 @@ TEST_F(ExecutorTest, EditGuardsStopOrKeepTheRuntimeAsTheModeAsks) {
           CQMRView *view = tested.CreateView(nullptr);
           // A running scheduler answers the guard's freeze at once.
           tested.GetTaskManager().StartScheduler();
-          for (int step : roads[mode])
+          for (QmrTaskMode step : roads[mode])
             tested.GetTaskManager().SetMode(step, 24, true);
           ASSERT_EQ(tested.GetTaskManager().GetMode(), mode);
           tested.SetRuntimeMode(runtimeShell);

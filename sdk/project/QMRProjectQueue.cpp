@@ -411,8 +411,8 @@ void CQMRProject::ExecuteWorker(ProjectRequest &r) {
     RuntimeTick();
     break;
   case kRequestTaskOperationMode:
-    SetTaskOperationMode(ValueOf<std::int32_t>(r.pFirst), ValueOf<std::int32_t>(r.pSecond),
-                         ValueOf<bool>(r.pThird));
+    SetTaskOperationMode(static_cast<QmrTaskMode>(ValueOf<std::int32_t>(r.pFirst)),
+                         ValueOf<std::int32_t>(r.pSecond), ValueOf<bool>(r.pThird));
     // A poster that does not wait hears only that the request was freed.
     if (!ValueOf<bool>(r.pThird))
       return;
@@ -578,7 +578,7 @@ void CQMRProject::SetRuntimeFlag(bool on) {
 }
 
 // The task threads that follow the task manager's mode come with the task runtime.
-void CQMRProject::SetTaskOperationMode(int mode, int stepCount, bool wait) {
+void CQMRProject::SetTaskOperationMode(QmrTaskMode mode, int stepCount, bool wait) {
   if (mode >= 0 && mode <= 3) {
     m_dbManager->SetRecording(mode >= 2);
     SetRuntimeFlag(mode == 3);

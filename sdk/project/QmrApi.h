@@ -24,6 +24,7 @@ typedef struct CX3DNodeBase CX3DNodeBase;
 typedef struct CQMRView CQMRView;
 typedef struct StructItem StructItem;
 #endif
+#include "sdk/project/QmrTaskMode.h"
 struct lua_State;
 
 #ifndef QM_EXPORT
@@ -427,7 +428,7 @@ QM_EXPORT const char16_t *qmrGetConfiguration(const char16_t *key);
 // Stores the value. "TimeMode" asks before the time mode changes ("System Time" selects the
 // system time); declined, nothing is stored and the answer is true.
 QM_EXPORT bool qmrSetConfiguration(const char16_t *key, const char16_t *value);
-// Mode 0 edit, 1 freeze, 2 step (stepCount steps), 3 run. With wait the call waits at most
+// The mode a QmrTaskMode (a step mode runs stepCount steps). With wait the call waits at most
 // 10000 ms and reports "SetTask Operation mode function timeout." when the worker is late.
 QM_EXPORT void qmrSetTaskOperationMode(int mode, int stepCount, bool wait);
 QM_EXPORT int qmrGetTaskOperationMode(void);

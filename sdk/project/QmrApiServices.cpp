@@ -55,7 +55,7 @@ void qmrSetTaskOperationMode(int mode, int stepCount, bool wait) {
 
 int qmrGetTaskOperationMode(void) {
   CQMRProject *project = GetActiveProject();
-  return project != nullptr ? project->GetTaskManager().GetMode() : 0;
+  return project != nullptr ? project->GetTaskManager().GetMode() : QMR_MODE_EDIT;
 }
 
 bool qmrAddTask(const char16_t *id, const char16_t *module, const char16_t *cycle, int cpu,

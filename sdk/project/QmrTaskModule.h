@@ -14,6 +14,8 @@
 #include <stdint.h>
 #include <uchar.h>
 #endif
+// The modes OnModeChange passes (QMR_MODE_EDIT ... QMR_MODE_RUN).
+#include "sdk/project/QmrTaskMode.h"
 
 #ifdef QM_BUILDING_SDK
 // The library's own descriptor; the asserts below hold for both definitions.
@@ -44,11 +46,11 @@ typedef struct VariableStruct {
 // Gives the module its version (major, minor, build, revision) as an ELF note that the plug-in
 // manager and the task-module picker read from the file without loading it. Once per module,
 // at file scope.
-#define QMR_MODULE_VERSION(major, minor, build, revision)                                        \
-  __attribute__((section(".note.qmr.version"), used, aligned(4))) static const struct {          \
-    uint32_t nameSize, descSize, type;                                                            \
-    char name[4];                                                                                 \
-    uint32_t numbers[4];                                                                          \
+#define QMR_MODULE_VERSION(major, minor, build, revision)                                          \
+  __attribute__((section(".note.qmr.version"), used, aligned(4))) static const struct {            \
+    uint32_t nameSize, descSize, type;                                                             \
+    char name[4];                                                                                  \
+    uint32_t numbers[4];                                                                           \
   } qmr_module_version_note = {4, 16, 1, "QMR", {(major), (minor), (build), (revision)}}
 
 QM_TASK_STATIC_ASSERT(sizeof(void *) == 8, "task modules are 64-bit");
@@ -71,10 +73,13 @@ typedef struct QmrObjectArray {
 } QmrObjectArray;
 
 // Data-type codes of values and elements.
-enum { QMR_TYPE_INT = 0, QMR_TYPE_FLOAT = 1, QMR_TYPE_DOUBLE = 2, QMR_TYPE_BOOL = 3, QMR_TYPE_STRING = 4 };
-
-// Task operation modes passed to OnModeChange.
-enum { QMR_MODE_EDIT = 0, QMR_MODE_FREEZE = 1, QMR_MODE_STEP = 2, QMR_MODE_RUN = 3 };
+enum {
+  QMR_TYPE_INT = 0,
+  QMR_TYPE_FLOAT = 1,
+  QMR_TYPE_DOUBLE = 2,
+  QMR_TYPE_BOOL = 3,
+  QMR_TYPE_STRING = 4
+};
 
 // ---- Callbacks into the project.
 // "@tag" takes the value (as "%f" text); other names are left unchanged.
@@ -87,8 +92,8 @@ typedef void (*QmrCallBack_SetArrayValue)(const char16_t *name, const void *sour
                                           int32_t count);
 typedef VariableStruct (*QmrCallBack_GetArrayValue)(const char16_t *name);
 // The pin reads and writes its value in the module's memory of count elements from now on.
-typedef void (*QmrCallBack_SetPinInterfaceVariable)(const char16_t *pin, void *memory,
-                                                    int32_t type, int32_t count);
+typedef void (*QmrCallBack_SetPinInterfaceVariable)(const char16_t *pin, void *memory, int32_t type,
+                                                    int32_t count);
 // The pin ("name[dimensions]") takes the new shape and the contents of memory.
 typedef void (*QmrCallBack_SetReShapeArrayValue)(const char16_t *pin, const void *memory,
                                                  int32_t type, int32_t count);
@@ -99,7 +104,8 @@ typedef void (*QmrSetCallBack_SetValue)(QmrCallBack_SetValue callback);
 typedef void (*QmrSetCallBack_GetValue)(QmrCallBack_GetValue callback);
 typedef void (*QmrSetCallBack_SetArrayValue)(QmrCallBack_SetArrayValue callback);
 typedef void (*QmrSetCallBack_GetArrayValue)(QmrCallBack_GetArrayValue callback);
-typedef void (*QmrSetCallBack_SetPinInterfaceVariable)(QmrCallBack_SetPinInterfaceVariable callback);
+typedef void (*QmrSetCallBack_SetPinInterfaceVariable)(
+    QmrCallBack_SetPinInterfaceVariable callback);
 typedef void (*QmrSetCallBack_SetReShapeArrayValue)(QmrCallBack_SetReShapeArrayValue callback);
 typedef void (*QmrSetCallBack_PrintMessage)(QmrCallBack_PrintMessage callback);
 typedef void (*QmrOnInit)(void);
@@ -129,7 +135,8 @@ QM_TASK_EXPORT void SetCallBack_SetValue(QmrCallBack_SetValue callback);
 QM_TASK_EXPORT void SetCallBack_GetValue(QmrCallBack_GetValue callback);
 QM_TASK_EXPORT void SetCallBack_SetArrayValue(QmrCallBack_SetArrayValue callback);
 QM_TASK_EXPORT void SetCallBack_GetArrayValue(QmrCallBack_GetArrayValue callback);
-QM_TASK_EXPORT void SetCallBack_SetPinInterfaceVariable(QmrCallBack_SetPinInterfaceVariable callback);
+QM_TASK_EXPORT void
+SetCallBack_SetPinInterfaceVariable(QmrCallBack_SetPinInterfaceVariable callback);
 QM_TASK_EXPORT void SetCallBack_SetReShapeArrayValue(QmrCallBack_SetReShapeArrayValue callback);
 QM_TASK_EXPORT void SetCallBack_PrintMessage(QmrCallBack_PrintMessage callback);
 QM_TASK_EXPORT void OnInit(void);

@@ -50,8 +50,8 @@ CTaskManager::~CTaskManager() {
 }
 
 void CTaskManager::LeaveRunMode() {
-  if (m_nMode.load() == 3)
-    SetMode(0, 24, true);
+  if (m_nMode.load() == QMR_MODE_RUN)
+    SetMode(QMR_MODE_EDIT, 24, true);
 }
 
 bool CTaskManager::AddTask(const CString &id, const CString &module, const CString &cycle, int cpu,
@@ -219,8 +219,8 @@ void CTaskManager::CloseTasks() {
   m_taskObjects.clear();
   m_updateNodes.clear();
   m_pLogicTask = nullptr;
-  for (qm::Event *event : {&m_schedulerExited, &m_schedulerRun, &m_tickWait, &m_freezeAck,
-                           &m_resume})
+  for (qm::Event *event :
+       {&m_schedulerExited, &m_schedulerRun, &m_tickWait, &m_freezeAck, &m_resume})
     event->Reset();
   m_bFreezeRequest = false;
   m_bSchedulerRunning = false;
@@ -237,7 +237,7 @@ void *ObjectBlock(CSvgNodeBase *node) {
     if (auto *use = dynamic_cast<CSvgNodeUse *>(node))
       // A use without its instance has no block (and asking would report one missing).
       return use->Get_interface() || use->GetSymbolChild() == nullptr ? nullptr
-                                                                       : use->GetSymbolStructValue();
+                                                                      : use->GetSymbolStructValue();
   if (node->Get_pg_type() == DEF_NODE_PG_LINK)
     if (auto *link = dynamic_cast<CSvgNodePgLink *>(node))
       return link->GetStructItem() != nullptr ? link->GetStructPointer() : nullptr;
@@ -287,8 +287,8 @@ bool CTaskManager::AddTaskObject(const CString &taskId, CSvgNodeBase *node) {
     task->objects.push_back(block);
     task->SyncObjectArray();
   }
-  const bool added = use != nullptr ? task->nodes.emplace(id, use).second
-                                    : task->links.emplace(id, link).second;
+  const bool added =
+      use != nullptr ? task->nodes.emplace(id, use).second : task->links.emplace(id, link).second;
   if (!added) {
     message.Format(use != nullptr ? u"error : Exist Object Id from task node map - %s"
                                   : u"error : Exist Object Id from task link map - %s",

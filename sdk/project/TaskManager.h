@@ -146,16 +146,17 @@ public:
   void CallTaskFunction(const CString &id, const CString &text);
 
   // ---- Modes and the scheduler.
-  // The task operation mode: 0 EDIT, 1 FREEZE, 2 STEP, 3 RUN.
-  int GetMode() const { return m_nMode.load(); }
+  QmrTaskMode GetMode() const { return m_nMode.load(); }
   // The modes in which the task threads run: STEP and RUN.
-  static bool ThreadsRunIn(int mode) { return mode == 2 || mode == 3; }
+  static bool ThreadsRunIn(QmrTaskMode mode) {
+    return mode == QMR_MODE_STEP || mode == QMR_MODE_RUN;
+  }
   // Tells every active module of the request, then changes the mode along EDIT to STEP or RUN
   // (a start: logic exports, OnInit, run time 0, history and trends reset), FREEZE to STEP or
   // RUN (a resume), FREEZE to EDIT, and RUN to EDIT or FREEZE (a stop that parks the task
   // threads, waiting for them when wait is set); others are refused. STEP ends by itself after
   // stepCount ticks, in FREEZE.
-  void SetMode(int mode, int stepCount, bool wait);
+  void SetMode(QmrTaskMode mode, int stepCount, bool wait);
   // Lets the scheduler and the active task threads run again; with restart (a start from edit
   // mode) each active task exports its logic and runs OnInit first.
   void ResumeTasks(bool restart);
@@ -243,7 +244,7 @@ private:
   std::atomic<bool> m_bThreadsRunning{false};
   std::atomic<bool> m_bInitialised{false};
   CString m_taskList;
-  std::atomic<int> m_nMode{0};
+  std::atomic<QmrTaskMode> m_nMode{QMR_MODE_EDIT};
   std::atomic<int> m_nStepCount{0};
   std::unique_ptr<ITickClock> m_tickClock;
   // Serialises mode changes, freezes, resumes and changes of the set of tasks.

@@ -42,7 +42,8 @@ std::string Page(const std::vector<std::pair<std::string, std::string>> &uses,
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "<svg id=\"page\" width=\"800\" height=\"600\">\n";
   for (const auto &[id, symbol] : uses)
-    text += "<use id=\"" + id + "\" type=\"t\" xlink:href=\"#" + symbol + "\" x=\"0\" y=\"0\"></use>\n";
+    text +=
+        "<use id=\"" + id + "\" type=\"t\" xlink:href=\"#" + symbol + "\" x=\"0\" y=\"0\"></use>\n";
   int number = 0;
   for (const auto &[from, to] : links) {
     const std::string n = std::to_string(++number);
@@ -102,35 +103,36 @@ protected:
 TEST_F(TaskExportTest, ALinkedPairExportsFeederFirst) {
   Load({{"p1.svg", Page({{"B", "Gate"}, {"A", "Gate"}}, {{"A", "B"}})}});
   Export();
-  EXPECT_EQ(Json(),
-            "{\n\"object\":\n[\n"
-            "\t{\n\t\t\"symbol-name\":\"#Gate\", \"id\":\"A\", "
-            "\"input\":\n\t\t[\n\t\t\t"
-            "{\"pin-name\":\"in\", \"pin-type\":\"int\", \"pin-save\":\"text\", \"pin-shape\":\"\", "
-            "\"pin-interface\":\"\", \"pin-datatype\":\"\", \"pin-initial\":\"7\", "
-            "\"in-symbol-name\":\"\", \"in-symbol-id\":\"\", \"in-symbol-pin-name\":\"\", "
-            "\"in-symbol-pin-type\":\"\"}"
-            "\n\t\t],"
-            "\"output\":\n\t\t[\n\t\t\t"
-            "{\"pin-name\":\"out\", \"pin-type\":\"int\", \"pin-save\":\"text\", \"pin-shape\":\"\", "
-            "\"pin-interface\":\"\", \"pin-datatype\":\"\", \"pin-initial\":\"\", "
-            "\"in-symbol-name\":\"#Gate\", \"in-symbol-id\":\"B\", \"in-symbol-pin-name\":\"in\", "
-            "\"in-symbol-pin-interface\":\"\"}"
-            "\n\t\t]\n\t},\n"
-            "\t{\n\t\t\"symbol-name\":\"#Gate\", \"id\":\"B\", "
-            "\"input\":\n\t\t[\n\t\t\t"
-            "{\"pin-name\":\"in\", \"pin-type\":\"int\", \"pin-save\":\"text\", \"pin-shape\":\"\", "
-            "\"pin-interface\":\"\", \"pin-datatype\":\"\",\"pin-initial\":\"7\", "
-            "\"in-symbol-name\":\"#Gate\", \"in-symbol-id\":\"A\", \"in-symbol-pin-name\":\"out\", "
-            "\"in-symbol-pin-interface\":\"\"}"
-            "\n\t\t],"
-            "\"output\":\n\t\t[\n\t\t\t"
-            "{\"pin-name\":\"out\", \"pin-type\":\"int\", \"pin-save\":\"text\", \"pin-shape\":\"\", "
-            "\"pin-interface\":\"\", \"pin-datatype\":\"\", \"pin-initial\":\"\", "
-            "\"out-symbol-name\":\"\", \"out-symbol-id\":\"\", \"out-symbol-pin-name\":\"\", "
-            "\"out-symbol-pin-type\":\"\"}"
-            "\n\t\t]\n\t}\n"
-            "]\n}");
+  EXPECT_EQ(
+      Json(),
+      "{\n\"object\":\n[\n"
+      "\t{\n\t\t\"symbol-name\":\"#Gate\", \"id\":\"A\", "
+      "\"input\":\n\t\t[\n\t\t\t"
+      "{\"pin-name\":\"in\", \"pin-type\":\"int\", \"pin-save\":\"text\", \"pin-shape\":\"\", "
+      "\"pin-interface\":\"\", \"pin-datatype\":\"\", \"pin-initial\":\"7\", "
+      "\"in-symbol-name\":\"\", \"in-symbol-id\":\"\", \"in-symbol-pin-name\":\"\", "
+      "\"in-symbol-pin-type\":\"\"}"
+      "\n\t\t],"
+      "\"output\":\n\t\t[\n\t\t\t"
+      "{\"pin-name\":\"out\", \"pin-type\":\"int\", \"pin-save\":\"text\", \"pin-shape\":\"\", "
+      "\"pin-interface\":\"\", \"pin-datatype\":\"\", \"pin-initial\":\"\", "
+      "\"in-symbol-name\":\"#Gate\", \"in-symbol-id\":\"B\", \"in-symbol-pin-name\":\"in\", "
+      "\"in-symbol-pin-interface\":\"\"}"
+      "\n\t\t]\n\t},\n"
+      "\t{\n\t\t\"symbol-name\":\"#Gate\", \"id\":\"B\", "
+      "\"input\":\n\t\t[\n\t\t\t"
+      "{\"pin-name\":\"in\", \"pin-type\":\"int\", \"pin-save\":\"text\", \"pin-shape\":\"\", "
+      "\"pin-interface\":\"\", \"pin-datatype\":\"\",\"pin-initial\":\"7\", "
+      "\"in-symbol-name\":\"#Gate\", \"in-symbol-id\":\"A\", \"in-symbol-pin-name\":\"out\", "
+      "\"in-symbol-pin-interface\":\"\"}"
+      "\n\t\t],"
+      "\"output\":\n\t\t[\n\t\t\t"
+      "{\"pin-name\":\"out\", \"pin-type\":\"int\", \"pin-save\":\"text\", \"pin-shape\":\"\", "
+      "\"pin-interface\":\"\", \"pin-datatype\":\"\", \"pin-initial\":\"\", "
+      "\"out-symbol-name\":\"\", \"out-symbol-id\":\"\", \"out-symbol-pin-name\":\"\", "
+      "\"out-symbol-pin-type\":\"\"}"
+      "\n\t\t]\n\t}\n"
+      "]\n}");
   EXPECT_FALSE(std::filesystem::exists(Path() / "task" / "t" / "t.dat")) << "nothing binary";
 }
 
@@ -151,14 +153,18 @@ TEST_F(TaskExportTest, OrdersOfChainsDiamondsAndCycles) {
     std::vector<std::pair<std::string, std::string>> links;
     std::vector<std::string> order;
   } cases[] = {
-      {"chain", {{"C", "Gate"}, {"A", "Gate"}, {"B", "Gate"}}, {{"B", "C"}, {"A", "B"}},
+      {"chain",
+       {{"C", "Gate"}, {"A", "Gate"}, {"B", "Gate"}},
+       {{"B", "C"}, {"A", "B"}},
        {"A", "B", "C"}},
       {"diamond",
        {{"D", "Gate"}, {"B", "Gate"}, {"C", "Gate"}, {"A", "Gate"}},
        {{"A", "B"}, {"A", "C"}, {"B", "D"}, {"C", "D"}},
        {"A", "C", "B", "D"}},
-      {"cycle behind a start", {{"X", "Gate"}, {"Y", "Gate"}, {"S", "Gate"}},
-       {{"X", "Y"}, {"Y", "X"}, {"Y", "S"}}, {"S"}},
+      {"cycle behind a start",
+       {{"X", "Gate"}, {"Y", "Gate"}, {"S", "Gate"}},
+       {{"X", "Y"}, {"Y", "X"}, {"Y", "S"}},
+       {"S"}},
       {"two starts", {{"P", "Gate"}, {"Q", "Gate"}}, {}, {"Q", "P"}},
   };
   for (const auto &c : cases) {
@@ -198,8 +204,9 @@ TEST_F(TaskExportTest, PerPageExportWritesOnePairPerPageAndNamesCollisions) {
   std::ofstream(Path() / "task" / "t" / "old.json") << "stale";
   Export();
   EXPECT_EQ(Ids(Json("p1")), (std::vector<std::string>{"A", "B"}));
-  EXPECT_NE(Json("p1").find("\"pin-datatype\":\"\", \"pin-initial\":\"7\", \"in-symbol-name\":\"#Gate\""),
-            std::string::npos)
+  EXPECT_NE(
+      Json("p1").find("\"pin-datatype\":\"\", \"pin-initial\":\"7\", \"in-symbol-name\":\"#Gate\""),
+      std::string::npos)
       << "linked inputs of a per-page export keep the blank";
   EXPECT_EQ(Json("p2"), "{\n\"object\":\n[\n]\n}");
   EXPECT_EQ(Ids(Json("p3")), std::vector<std::string>{"Z"});
@@ -221,9 +228,9 @@ TEST_F(TaskExportTest, ValuesAreEscapedAndAnUnwritableFileIsReported) {
   Export();
   EXPECT_EQ(CountReported("error : Could not write the logic task file ("), 1);
   // A start goes on regardless.
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   EXPECT_EQ(tasks().GetMode(), 3);
-  tasks().SetMode(0, 24, true);
+  tasks().SetMode(QMR_MODE_EDIT, 24, true);
 }
 
 } // namespace

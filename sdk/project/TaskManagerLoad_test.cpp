@@ -19,7 +19,7 @@ protected:
   std::string RunOnce() {
     SteppedTickClock &clock = StepTicks();
     tasks().ReloadTasks();
-    tasks().SetMode(3, 24, true);
+    tasks().SetMode(QMR_MODE_RUN, 24, true);
     EXPECT_TRUE(clock.AwaitFirstTick());
     clock.Tick();
     EXPECT_TRUE(AwaitReport("OnTask "));
@@ -67,7 +67,7 @@ TEST_F(TaskLoadTest, AModuleWithOnlyOnTaskLoadsWithItsWarningsAndRuns) {
   // It runs: the scheduler wakes it, though it cannot say so itself.
   SteppedTickClock &clock = StepTicks();
   tasks().ReloadTasks();
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   ASSERT_TRUE(clock.AwaitFirstTick());
   TaskStruct *reloaded = tasks().GetTask(u"bare");
   ASSERT_NE(reloaded, nullptr) << "the row added to TASKINFO comes back";
@@ -109,11 +109,11 @@ TEST_F(TaskLoadTest, TaskTypesDecideTransferLookupAndObjectArray) {
     EXPECT_EQ(task->IsEnableTransfer != nullptr, transferLooked);
     for (const std::string &message : messages)
       EXPECT_EQ(message.find("IsEnableTransfer"), std::string::npos) << message;
-    const bool warned = std::find(messages.begin(), messages.end(),
-                                  c.warning ? c.warning : "") != messages.end();
+    const bool warned =
+        std::find(messages.begin(), messages.end(), c.warning ? c.warning : "") != messages.end();
     EXPECT_EQ(warned, c.warning != nullptr);
-    const bool handed = std::find(messages.begin(), messages.end(), "OnSetObjectArray 0") !=
-                        messages.end();
+    const bool handed =
+        std::find(messages.begin(), messages.end(), "OnSetObjectArray 0") != messages.end();
     EXPECT_EQ(handed, std::string(c.variant) == "type5_array");
     EXPECT_NE(std::find(messages.begin(), messages.end(), "t : Task load Complete"),
               messages.end());
@@ -152,8 +152,9 @@ TEST_F(TaskLoadTest, PathsThatLeaveTheTaskFolderAreRefused) {
   const struct {
     const char16_t *id;
     const char16_t *module;
-  } cases[] = {{u"..", u"m.so"},   {u"a", u"../victim/r.so"}, {u"a", u"..\\victim\\r.so"},
-               {u"b", u".."},      {u"c", u""},               {u"d", u"/tmp/r.so"}};
+  } cases[] = {
+      {u"..", u"m.so"}, {u"a", u"../victim/r.so"}, {u"a", u"..\\victim\\r.so"}, {u"b", u".."},
+      {u"c", u""},      {u"d", u"/tmp/r.so"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(qm::ToUtf8(CString(c.id) + u" " + c.module));
     tasks().RemoveTask(c.id);

@@ -16,11 +16,6 @@
 
 namespace {
 
-constexpr int kEdit = 0;
-constexpr int kFreeze = 1;
-constexpr int kStep = 2;
-constexpr int kRun = 3;
-
 // A parked thread looks again this often whether it should still report itself parked: a
 // resume followed at once by another freeze may reset the events before it woke.
 constexpr std::uint32_t kParkRecheck = 50;
@@ -82,23 +77,23 @@ void CTaskManager::SetTickClock(std::unique_ptr<ITickClock> clock) {
   m_tickClock = std::move(clock);
 }
 
-void CTaskManager::SetMode(int mode, int stepCount, bool wait) {
+void CTaskManager::SetMode(QmrTaskMode mode, int stepCount, bool wait) {
   std::lock_guard lock(m_modeLock);
-  const int current = m_nMode.load();
+  const QmrTaskMode current = m_nMode.load();
   if (mode == current)
     return;
   // Every active module hears of the request, also of one that is refused below.
   for (const auto &[id, task] : m_tasks)
     if (task->active.load() == 1 && task->OnModeChange != nullptr)
       task->OnModeChange(mode);
-  if (mode == kStep)
+  if (mode == QMR_MODE_STEP)
     m_nStepCount = stepCount;
-  const bool toTicking = mode == kStep || mode == kRun;
+  const bool toTicking = mode == QMR_MODE_STEP || mode == QMR_MODE_RUN;
   // The scheduler is let go only once the mode is stored: started earlier, it would find the
   // old mode and loop at its real-time priority without waiting, starving on a single core the
   // very threads (the database worker's history reset) this change waits for.
   bool startScheduler = false;
-  if (current == kEdit && toTicking) {
+  if (current == QMR_MODE_EDIT && toTicking) {
     ResumeTasks(true);
     startScheduler = true;
     m_bSchedulerRunning = true;
@@ -110,14 +105,14 @@ void CTaskManager::SetMode(int mode, int stepCount, bool wait) {
       m_pProject->GetPageHandler().ResetTrend();
       m_pProject->GetExternalPageHandler().ResetTrend();
     }
-  } else if (current == kFreeze && toTicking) {
+  } else if (current == QMR_MODE_FREEZE && toTicking) {
     ResumeTasks(false);
     startScheduler = true;
     m_bSchedulerRunning = true;
     RunPendingPageLoads();
-  } else if (current == kFreeze && mode == kEdit) {
+  } else if (current == QMR_MODE_FREEZE && mode == QMR_MODE_EDIT) {
     // Nothing runs in either mode.
-  } else if (current == kRun && (mode == kEdit || mode == kFreeze)) {
+  } else if (current == QMR_MODE_RUN && (mode == QMR_MODE_EDIT || mode == QMR_MODE_FREEZE)) {
     FreezeTasks(wait);
     m_schedulerRun.Reset();
     m_bSchedulerRunning = false;
@@ -224,10 +219,10 @@ void CTaskManager::StartScheduler() {
       task->freeze = true;
     LoadTaskModule(*task);
   }
-  SetMode(kEdit, 24, true);
+  SetMode(QMR_MODE_EDIT, 24, true);
   // A close leaves the mode as it was, and step mode refuses every request: the new scheduler
   // starts in edit mode all the same.
-  m_nMode = kEdit;
+  m_nMode = QMR_MODE_EDIT;
 }
 
 void CTaskManager::ParkScheduler() {
@@ -254,8 +249,7 @@ void CTaskManager::SchedulerThread() {
     if (m_bFreezeRequest.load()) {
       ParkScheduler();
     } else {
-      const int mode = m_nMode.load();
-      if (mode == kStep || mode == kRun) {
+      if (ThreadsRunIn(m_nMode.load())) {
         tick = tick == kTicksPerCycle ? 1 : tick + 1;
         const std::uint32_t wait = TickWait(lastWork);
         m_tickClock->WaitTick(m_tickWait, wait);
@@ -312,11 +306,11 @@ void CTaskManager::RunTick(int tick) {
       }
     }
   }
-  if (m_nMode.load() == kStep && m_nStepCount.fetch_sub(1) - 1 < 1) {
+  if (m_nMode.load() == QMR_MODE_STEP && m_nStepCount.fetch_sub(1) - 1 < 1) {
     FreezeTasksUnlocked(false);
     m_schedulerRun.Reset();
     m_bSchedulerRunning = false;
-    m_nMode = kFreeze;
+    m_nMode = QMR_MODE_FREEZE;
     if (m_pProject != nullptr && m_pProject->GetRuntimeFlag())
       m_pProject->SetRuntimeFlag(false);
   }

@@ -98,14 +98,14 @@ protected:
 
 TEST_F(TaskModeTest, EveryRequestIsToldToTheModulesAlsoWhenRefused) {
   SteppedTickClock &clock = Start({{u"a", u"24"}});
-  tasks().SetMode(1, 24, true); // refused from edit
+  tasks().SetMode(QMR_MODE_FREEZE, 24, true); // refused from edit
   EXPECT_EQ(tasks().GetMode(), 0);
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   ASSERT_TRUE(clock.AwaitFirstTick());
-  tasks().SetMode(2, 24, true); // refused from run
+  tasks().SetMode(QMR_MODE_STEP, 24, true); // refused from run
   EXPECT_EQ(tasks().GetMode(), 3);
-  tasks().SetMode(3, 24, true); // the current mode: nothing at all
-  tasks().SetMode(1, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true); // the current mode: nothing at all
+  tasks().SetMode(QMR_MODE_FREEZE, 24, true);
   EXPECT_EQ(tasks().GetMode(), 1);
   std::vector<std::string> modes;
   for (const std::string &call : ModuleCalls())
@@ -118,7 +118,7 @@ TEST_F(TaskModeTest, EveryRequestIsToldToTheModulesAlsoWhenRefused) {
 TEST_F(TaskModeTest, AStartInitialisesTheTasksAndRestartsTheRunTime) {
   SteppedTickClock &clock = Start({{u"a", u"24"}});
   project->SetProjectTimeCounter(5000);
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   EXPECT_EQ(project->GetProjectTimeCounter(), 0u);
   ASSERT_TRUE(clock.AwaitFirstTick());
   EXPECT_EQ(clock.Waits().front(), 41u) << "the first tick follows within 41 ms";
@@ -137,7 +137,7 @@ TEST_F(TaskModeTest, TheWaitShrinksByTheWorkOfTheLastTick) {
   clock.ScriptWork(50);
   clock.ScriptWork(40);
   clock.ScriptWork(3);
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   ASSERT_TRUE(clock.AwaitFirstTick());
   clock.Tick(3);
   EXPECT_EQ(clock.Waits(), (std::vector<std::uint32_t>{41, 5, 1, 38}));
@@ -147,7 +147,7 @@ TEST_F(TaskModeTest, TheWaitShrinksByTheWorkOfTheLastTick) {
 
 TEST_F(TaskModeTest, TasksRunAtTheirRates) {
   SteppedTickClock &clock = Start({{u"a", u"1"}, {u"b", u"5"}, {u"c", u"24"}});
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   ASSERT_TRUE(clock.AwaitFirstTick());
   TickSettled(clock, 24);
   EXPECT_EQ(OnTaskCount(), 1 + 6 + 24);
@@ -155,7 +155,7 @@ TEST_F(TaskModeTest, TasksRunAtTheirRates) {
 
 TEST_F(TaskModeTest, CyclesOutsideTheRangeAreReportedOnceAndKept) {
   SteppedTickClock &clock = Start({{u"a", u"0"}, {u"b", u"100"}});
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   ASSERT_TRUE(clock.AwaitFirstTick());
   TickSettled(clock, 3);
   EXPECT_EQ(OnTaskCount(), 3) << "cycle 100 at every tick, cycle 0 never";
@@ -166,14 +166,14 @@ TEST_F(TaskModeTest, CyclesOutsideTheRangeAreReportedOnceAndKept) {
 
 TEST_F(TaskModeTest, StepModeRunsItsTicksAndEndsInFreezeWithTheRuntimeOff) {
   SteppedTickClock &clock = Start({{u"a", u"24"}});
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   ASSERT_TRUE(clock.AwaitFirstTick());
-  tasks().SetMode(1, 24, true);
+  tasks().SetMode(QMR_MODE_FREEZE, 24, true);
   ASSERT_EQ(tasks().GetMode(), 1);
   project->SetRuntimeFlag(true);
   const int before = OnTaskCount();
-  tasks().SetMode(2, 24, true);
-  tasks().SetMode(0, 24, true); // refused while stepping
+  tasks().SetMode(QMR_MODE_STEP, 24, true);
+  tasks().SetMode(QMR_MODE_EDIT, 24, true); // refused while stepping
   EXPECT_EQ(tasks().GetMode(), 2);
   TickSettled(clock, 23);
   EXPECT_EQ(tasks().GetMode(), 2);
@@ -193,7 +193,7 @@ TEST_F(TaskModeTest, AnInactiveTaskParksAtLoadAndWaitsForActivation) {
   SteppedTickClock &clock = StepTicks();
   tasks().ReloadTasks();
   ASSERT_TRUE(AwaitReport("info : Task(a) freezed"));
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   ASSERT_TRUE(clock.AwaitFirstTick());
   TickSettled(clock, 3);
   EXPECT_EQ(OnTaskCount(), 0);
@@ -201,7 +201,7 @@ TEST_F(TaskModeTest, AnInactiveTaskParksAtLoadAndWaitsForActivation) {
   // Made active, it runs from the next resume on.
   ASSERT_TRUE(tasks().SetTaskProperty(u"a", u"active", u"In", false));
   EXPECT_EQ(tasks().GetMode(), 0) << "a change leaves run mode";
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   ASSERT_TRUE(AwaitReport("info : Task(a) run")) << ::testing::PrintToString(Messages());
   TickSettled(clock, 2);
   EXPECT_EQ(OnTaskCount(), 2);
@@ -209,20 +209,20 @@ TEST_F(TaskModeTest, AnInactiveTaskParksAtLoadAndWaitsForActivation) {
 
 TEST_F(TaskModeTest, ATaskAddedInFreezeRunsWithoutOnInit) {
   SteppedTickClock &clock = Start({});
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   ASSERT_TRUE(clock.AwaitFirstTick());
-  tasks().SetMode(1, 24, true);
+  tasks().SetMode(QMR_MODE_FREEZE, 24, true);
   Install("a", "recorder", "m.so");
   ASSERT_TRUE(tasks().AddTask(u"a", u"m.so", u"24", -1, u""));
   EXPECT_EQ(tasks().GetMode(), 1);
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   TickSettled(clock, 2);
   EXPECT_EQ(OnTaskCount(), 2);
   const std::vector<std::string> calls = ModuleCalls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "OnInit"), 0);
   // The next start from edit mode brings it.
-  tasks().SetMode(0, 24, true);
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_EDIT, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   const std::vector<std::string> later = ModuleCalls();
   EXPECT_EQ(std::count(later.begin(), later.end(), "OnInit"), 1);
 }
@@ -231,7 +231,7 @@ TEST_F(TaskModeTest, ASlowTaskLosesSlotsAndReportsOvertimeAtTheThirteenthMiss) {
   SteppedTickClock &clock = Start({{u"a", u"24"}}, "slow");
   // The run lasts until the test releases it, however long the ticks take.
   tasks().CallTaskFunction(u"a", u"hold");
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   ASSERT_TRUE(clock.AwaitFirstTick());
   clock.Tick(); // starts the held run
   clock.Tick(12);
@@ -244,7 +244,7 @@ TEST_F(TaskModeTest, ASlowTaskLosesSlotsAndReportsOvertimeAtTheThirteenthMiss) {
 
 TEST_F(TaskModeTest, UnloadingWaitsForARunningOnTaskThenReleasesTheModule) {
   SteppedTickClock &clock = Start({{u"a", u"24"}}, "slow");
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   ASSERT_TRUE(clock.AwaitFirstTick());
   clock.Tick();
   TaskStruct *task = tasks().GetTask(u"a");
@@ -276,7 +276,7 @@ TEST_F(TaskModeTest, TheLogicTickSamplesTrendsBetweenAScriptsWrites) {
   SteppedTickClock &clock = StepTicks();
   tasks().ReloadTasks();
   ASSERT_TRUE(tasks().AddTaskObject(u"logic_svg", &trend));
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   ASSERT_TRUE(clock.AwaitFirstTick());
   std::atomic<bool> ticking{true};
   std::thread script([&] {
@@ -337,7 +337,7 @@ TEST_F(TaskModeTest, TheLogicTickCarriesEachLinksValueFromItsSourcePinToItsDesti
   }
   for (std::size_t i = 0; i < joined.size(); ++i)
     joined[i].out->SetValue(qm::FromUtf8(std::to_string(7 + int(i))), 0);
-  tasks().SetMode(3, 24, true);
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
   ASSERT_TRUE(clock.AwaitFirstTick());
   const auto carried = [&] {
     const qm::ScopedLock pages(project->GetPageHandler().GetLock());

@@ -116,16 +116,17 @@ TEST(TaskManagerModes, OnlyTheAllowedChangesTakeEffect) {
       {0, 1, 3, 3}, // from run: step refused
   };
   // The road to each starting mode.
-  const std::vector<int> roads[4] = {{}, {3, 1}, {2}, {3}};
+  const std::vector<QmrTaskMode> roads[4] = {
+      {}, {QMR_MODE_RUN, QMR_MODE_FREEZE}, {QMR_MODE_STEP}, {QMR_MODE_RUN}};
   for (int from = 0; from < 4; ++from) {
     for (int to = 0; to < 4; ++to) {
       CQMRProject project;
       CTaskManager tasks(&project);
-      for (int step : roads[from])
+      for (QmrTaskMode step : roads[from])
         tasks.SetMode(step, 24, true);
       ASSERT_EQ(tasks.GetMode(), from);
       project.SetProjectTimeCounter(77);
-      tasks.SetMode(to, 24, true);
+      tasks.SetMode(static_cast<QmrTaskMode>(to), 24, true);
       EXPECT_EQ(tasks.GetMode(), after[from][to]) << from << " -> " << to;
       const bool started = from == 0 && (to == 2 || to == 3);
       EXPECT_EQ(project.GetProjectTimeCounter(), started ? 0u : 77u) << from << " -> " << to;
@@ -227,7 +228,7 @@ TEST_F(TaskRecordsTest, ChangesLeaveRunModeFirst) {
   for (int change = 0; change < 3; ++change) {
     SCOPED_TRACE(change);
     const int entries = clock.Entries();
-    tasks().SetMode(3, 24, true);
+    tasks().SetMode(QMR_MODE_RUN, 24, true);
     ASSERT_EQ(tasks().GetMode(), 3);
     // A scheduler that wakes after the change asked it to park never waits for a tick.
     ASSERT_TRUE(clock.AwaitEntries(entries + 1));

@@ -94,15 +94,15 @@ template <int Code> int LuaRegisterScriptById(lua_State *state) {
 
 } // namespace
 
-int TaskModeOf(CScriptProjectServices &project, CString text) {
+QmrTaskMode TaskModeOf(CScriptProjectServices &project, CString text) {
   text.Trim();
   for (std::size_t mode = 0; mode < kModeTexts.size(); ++mode)
     if (text == kModeTexts[mode])
-      return static_cast<int>(mode);
+      return static_cast<QmrTaskMode>(mode);
   project.ReportMessage(u"error : SetTaskOperationMode() first parameter must DEF_MODE_EDIT, "
                         u"DEF_MODE_FREEZE, DEF_MODE_STEP, DEF_MODE_RUN",
                         CString());
-  return 0;
+  return QMR_MODE_EDIT;
 }
 
 void SetScriptTaskMode(CScriptProjectServices &project, const CString &text) {
@@ -114,7 +114,7 @@ void ExecuteScriptTaskFunction(CScriptProjectServices &project, CString task,
   project.ExecuteTaskFunction(task.Trim(), argument);
 }
 
-CString TaskModeText(int mode) {
+CString TaskModeText(QmrTaskMode mode) {
   return mode >= 0 && mode < static_cast<int>(kModeTexts.size()) ? CString(kModeTexts[mode])
                                                                  : CString();
 }

@@ -2,6 +2,7 @@
 // The script functions that switch the runtime and the task operation mode, call a task
 // module's function and set an element's event script by its id.
 #include "platform/String.h"
+#include "sdk/project/QmrTaskMode.h"
 #include "sdk/script/FunctionHandler.h"
 
 #include <utility>
@@ -12,7 +13,7 @@ struct lua_State;
 
 // The task mode of a mode text trimmed of blanks: "EDIT" 0, "FREEZE" 1, "STEP" 2, "RUN" 3
 // (exact letter case); any other text is reported and gives 0.
-int TaskModeOf(CScriptProjectServices &project, CString text);
+QmrTaskMode TaskModeOf(CScriptProjectServices &project, CString text);
 // Sets the task mode of the text, 24 steps at a time and without waiting for the task threads.
 void SetScriptTaskMode(CScriptProjectServices &project, const CString &text);
 // Calls the exported function of the task of that name, trimmed of blanks, with the argument
@@ -20,7 +21,7 @@ void SetScriptTaskMode(CScriptProjectServices &project, const CString &text);
 void ExecuteScriptTaskFunction(CScriptProjectServices &project, CString task,
                                const CString &argument);
 // The text of a task mode; empty for a value of no mode.
-CString TaskModeText(int mode);
+CString TaskModeText(QmrTaskMode mode);
 
 // The name and Lua function of each mode, task and script-by-id function.
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaModeFunctions();

@@ -20,8 +20,8 @@ protected:
   }
   void Run(const char16_t *chunk) { ASSERT_TRUE(lua.RunChunk(chunk, u"test")); }
   std::string Mode() {
-    return qm::ToUtf8(lua.ExecuteLuaScript(u"GetTaskOperationMode('p', 'o')",
-                                           {{u"GetTaskOperationMode", 1}}));
+    return qm::ToUtf8(
+        lua.ExecuteLuaScript(u"GetTaskOperationMode('p', 'o')", {{u"GetTaskOperationMode", 1}}));
   }
   std::string LastReport() {
     const auto reports = project.GetReports();
@@ -49,7 +49,7 @@ TEST_F(ModeFunctionsTest, TaskModesTrimButKeepLetterCase) {
   // EDIT cannot go to FREEZE; the runtime flag still follows the asked mode.
   Run(u"SetTaskOperationMode('p', 'o', 'FREEZE')");
   EXPECT_EQ(Mode(), "EDIT");
-  EXPECT_EQ(qm::ToUtf8(TaskModeText(7)), "");
+  EXPECT_EQ(qm::ToUtf8(TaskModeText(static_cast<QmrTaskMode>(7))), "");
 }
 
 TEST_F(ModeFunctionsTest, ScriptOperationModeTakesLuaTruth) {
@@ -71,7 +71,8 @@ TEST_F(ModeFunctionsTest, TaskFunctionsReportMissingTasksAndExports) {
   EXPECT_EQ(LastReport(), "error : Could not call Task(none) Function(go).");
   ASSERT_TRUE(project.GetTaskManager().AddTask(u"pump", u"pump.so", u"100", 0, u"normal"));
   Run(u"ExecuteTaskFunction('p', 'o', 'pump', 'go')");
-  EXPECT_EQ(LastReport(), "error : Could not call Task(pump) Function(go) function pointer missed.");
+  EXPECT_EQ(LastReport(),
+            "error : Could not call Task(pump) Function(go) function pointer missed.");
   static std::u16string received;
   project.GetTaskManager().GetTask(u"pump")->ExecuteFunction = [](const char16_t *argument) {
     received = argument;
@@ -116,9 +117,9 @@ TEST_F(ModeFunctionsTest, JavaScriptModesTakeTheirArgumentsAsText) {
   const struct {
     const char16_t *argument;
     bool on;
-  } cases[] = {{u"false", false}, {u"true", true},   {u"0", false},   {u"1", true},
-               {u"' 0 '", false}, {u"'no'", true},   {u"'false'", false}, {u"''", true},
-               {u"0.0", false},   {u"'0.0'", true},  {u"", true}};
+  } cases[] = {{u"false", false}, {u"true", true},  {u"0", false},       {u"1", true},
+               {u"' 0 '", false}, {u"'no'", true},  {u"'false'", false}, {u"''", true},
+               {u"0.0", false},   {u"'0.0'", true}, {u"", true}};
   for (const auto &c : cases) {
     project.SetRuntimeFlag(!c.on);
     js.ExecuteText(u"SetScriptOperationMode('p', 'o', " + CString(c.argument) + u")");

@@ -5,6 +5,7 @@
 // sounds. The project implements this, so the engines reach it without including the project's
 // own header.
 #include "platform/String.h"
+#include "sdk/project/QmrTaskMode.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,7 +47,7 @@ public:
 
   // The runtime tick and the task operation mode; a task module's function.
   virtual void SetRuntimeFlag(bool on) = 0;
-  virtual void SetTaskOperationMode(int mode, int stepCount, bool wait) = 0;
+  virtual void SetTaskOperationMode(QmrTaskMode mode, int stepCount, bool wait) = 0;
   virtual void ExecuteTaskFunction(const CString &name, const CString &argument) = 0;
   // Runs a command on a page at once (CScriptProjectServices::ExecuteString).
   virtual void ExecuteString(const CString &page, const CString &text) = 0;
