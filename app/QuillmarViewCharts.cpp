@@ -94,51 +94,47 @@ void CQuillmarView::UpdateChartElementState(wxUpdateUIEvent &event) {
   event.Enable(SelectedAs<CSvgNodePgTrend>(m_pSdkView, DEF_NODE_PG_TREND) != nullptr);
 }
 
-bool CQuillmarView::RunChartCommand(int id) {
+CQuillmarView::CommandHandler CQuillmarView::FindChartCommand(int id) {
+  // The chart commands use no line list item.
   for (const PartToggle &row : kPartToggles)
-    if (row.id == id) {
-      if (m_nPageFormat == 0)
-        if (auto *trend = SelectedAs<CSvgNodePgTrend>(m_pSdkView, DEF_NODE_PG_TREND))
-          RunWhileWorkerParked([&] {
-            if (CSvgHandler *page = trend->GetSvgHandler()) {
-              page->UpdateAttribute(trend, row.attribute,
-                                    (trend->*row.visible)() ? u"hidden" : u"visible", true, false);
-              (trend->*row.changed)(true);
-            }
-          });
-      qmrUpdateScreen(m_pSdkView);
-      return true;
-    }
+    if (row.id == id)
+      return [&row](CQuillmarView &view, int) {
+        if (view.m_nPageFormat == 0)
+          if (auto *trend = SelectedAs<CSvgNodePgTrend>(view.m_pSdkView, DEF_NODE_PG_TREND))
+            RunWhileWorkerParked([&] {
+              if (CSvgHandler *page = trend->GetSvgHandler()) {
+                page->UpdateAttribute(trend, row.attribute,
+                                      (trend->*row.visible)() ? u"hidden" : u"visible", true,
+                                      false);
+                (trend->*row.changed)(true);
+              }
+            });
+        qmrUpdateScreen(view.m_pSdkView);
+      };
   for (const StyleCommand &row : kStyleCommands)
-    if (row.id == id) {
-      StyleTrend(row.graph, static_cast<int>(row.act), id);
-      return true;
-    }
+    if (row.id == id)
+      return [&row](CQuillmarView &view, int) {
+        view.StyleTrend(row.graph, static_cast<int>(row.act), row.id);
+      };
   for (int more : kMoreLines)
     if (more == id)
-      return true;
+      return [](CQuillmarView &, int) {};
   for (const CommandRow &row : ChartCommandRows())
-    if (row.id == id) {
-      row.run(*this, id, -1);
-      return true;
-    }
-  return false;
+    if (row.id == id)
+      return [&row](CQuillmarView &view, int) { row.run(view, row.id, -1); };
+  return nullptr;
+}
+
+bool CQuillmarView::RunChartCommand(int id) {
+  const CommandHandler handler = FindChartCommand(id);
+  if (!handler)
+    return false;
+  handler(*this, -1);
+  return true;
 }
 
 bool CQuillmarView::RunsChartCommand(int id) {
-  for (const PartToggle &row : kPartToggles)
-    if (row.id == id)
-      return true;
-  for (const StyleCommand &row : kStyleCommands)
-    if (row.id == id)
-      return true;
-  for (int more : kMoreLines)
-    if (more == id)
-      return true;
-  for (const CommandRow &row : ChartCommandRows())
-    if (row.id == id)
-      return true;
-  return false;
+  return FindChartCommand(id) != nullptr;
 }
 
 std::span<const CQuillmarView::CommandRow> CQuillmarView::ChartCommandRows() {

@@ -225,38 +225,33 @@ std::span<const CQuillmarView::CommandRow> CQuillmarView::CommandRows() {
   return kRows;
 }
 
-bool CQuillmarView::RunsCommand(int id) {
+CQuillmarView::CommandHandler CQuillmarView::FindCommand(int id) {
   for (const HandleCommand &row : kHandleCommands)
     if (row.id == id)
-      return true;
+      return [&row](CQuillmarView &view, int) { row.call(view.m_pSdkView, row.value); };
   for (const ColourCommand &row : kColourCommands)
     if (row.id == id)
-      return true;
+      return [&row](CQuillmarView &view, int) {
+        CRibbonColourButton *button = RibbonColourButton(row.id);
+        if (button != nullptr && button->GetColour().IsOk())
+          row.call(view.m_pSdkView, FormatColourText(button->GetColour(), row.hash));
+      };
   for (const CommandRow &row : CommandRows())
     if (row.id == id)
-      return true;
-  return RunsChartCommand(id);
+      return [&row](CQuillmarView &view, int item) { row.run(view, row.id, item); };
+  return FindChartCommand(id);
+}
+
+bool CQuillmarView::RunsCommand(int id) {
+  return FindCommand(id) != nullptr;
 }
 
 bool CQuillmarView::RunCommand(int id, int item) {
-  for (const HandleCommand &row : kHandleCommands)
-    if (row.id == id) {
-      row.call(m_pSdkView, row.value);
-      return true;
-    }
-  for (const ColourCommand &row : kColourCommands)
-    if (row.id == id) {
-      CRibbonColourButton *button = RibbonColourButton(id);
-      if (button != nullptr && button->GetColour().IsOk())
-        row.call(m_pSdkView, FormatColourText(button->GetColour(), row.hash));
-      return true;
-    }
-  for (const CommandRow &row : CommandRows())
-    if (row.id == id) {
-      row.run(*this, id, item);
-      return true;
-    }
-  return RunChartCommand(id);
+  const CommandHandler handler = FindCommand(id);
+  if (!handler)
+    return false;
+  handler(*this, item);
+  return true;
 }
 
 CRibbonColourButton *CQuillmarView::RibbonColourButton(int id) {
