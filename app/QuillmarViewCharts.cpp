@@ -11,9 +11,11 @@
 #include "app/DlgDataCtrl.h"
 #include "app/DlgGui.h"
 #include "app/DlgPalette.h"
-#include "app/MainFrame.h"
+#include "app/EditorViewHost.h"
 #include "app/MainRibbon.h"
 #include "app/ParkedWork.h"
+#include "app/QuillmarDoc.h"
+#include "app/RibbonHost.h"
 #include "app/RibbonPalettes.h"
 
 #include "sdk/project/QmrApi.h"
@@ -267,14 +269,14 @@ void CQuillmarView::EditContourPalette(CSvgNodeBase *node) {
     return;
   m_strCustomPalette = dialog.GetResultText();
   RunWhileWorkerParked([&] { chart->Set_colorElevation(m_strCustomPalette); });
-  if (CMainFrame *frame = CMainFrame::Instance())
-    frame->SelectNode(chart);
+  if (IEditorViewHost *host = CQuillmarDocManager::ViewHost())
+    host->SelectNode(chart);
   qmrUpdateScreen(m_pSdkView);
 }
 
 void CQuillmarView::StyleTrend(bool graphTarget, int act, int id) {
-  CMainFrame *frame = CMainFrame::Instance();
-  CSvgNodeBase *selected = frame != nullptr ? frame->GetSelectedNode() : nullptr;
+  IEditorViewHost *host = CQuillmarDocManager::ViewHost();
+  CSvgNodeBase *selected = host != nullptr ? host->GetSelectedNode() : nullptr;
   if (selected == nullptr)
     return;
   // The pair is the selected trend with its graph, or the selected graph with its trend.
@@ -288,7 +290,8 @@ void CQuillmarView::StyleTrend(bool graphTarget, int act, int id) {
   if (trend == nullptr || graph == nullptr)
     return;
   CSvgNodeGbase &target = graphTarget ? static_cast<CSvgNodeGbase &>(*graph) : *trend;
-  CMainRibbon *ribbon = frame->GetMainRibbon();
+  IRibbonHost *ribbonHost = CQuillmarDocManager::RibbonHost();
+  CMainRibbon *ribbon = ribbonHost != nullptr ? ribbonHost->GetMainRibbon() : nullptr;
   wxColour colour;
   if (static_cast<StyleAct>(act) == StyleAct::Fill ||
       static_cast<StyleAct>(act) == StyleAct::Outline) {
@@ -331,13 +334,13 @@ void CQuillmarView::StyleTrend(bool graphTarget, int act, int id) {
 }
 
 void CQuillmarView::SetContourStyle(CSvgNodePgTrendContour &chart, int id) {
-  CMainFrame *frame = CMainFrame::Instance();
   float elevation = 0;
   if (id == ID_MIN_ELEVATION || id == ID_MAX_ELEVATION) {
-    if (frame == nullptr)
+    IRibbonHost *host = CQuillmarDocManager::RibbonHost();
+    if (host == nullptr)
       return;
     elevation =
-        id == ID_MIN_ELEVATION ? frame->GetRibbonMinElevation() : frame->GetRibbonMaxElevation();
+        id == ID_MIN_ELEVATION ? host->GetRibbonMinElevation() : host->GetRibbonMaxElevation();
   }
   RunWhileWorkerParked([&] {
     switch (id) {

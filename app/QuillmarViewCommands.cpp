@@ -6,8 +6,10 @@
 #include "app/ChartPresets.h"
 #include "app/DlgCanvasSize.h"
 #include "app/DlgPrintPreView.h"
-#include "app/MainFrame.h"
+#include "app/MainRibbon.h"
 #include "app/ParkedWork.h"
+#include "app/QuillmarDoc.h"
+#include "app/RibbonHost.h"
 #include "app/RibbonPalettes.h"
 #include "platform/WxText.h"
 
@@ -255,19 +257,19 @@ bool CQuillmarView::RunCommand(int id, int item) {
 }
 
 CRibbonColourButton *CQuillmarView::RibbonColourButton(int id) {
-  CMainFrame *frame = CMainFrame::Instance();
-  CMainRibbon *ribbon = frame != nullptr ? frame->GetMainRibbon() : nullptr;
+  IRibbonHost *host = CQuillmarDocManager::RibbonHost();
+  CMainRibbon *ribbon = host != nullptr ? host->GetMainRibbon() : nullptr;
   return ribbon != nullptr ? ribbon->FindColourButton(id) : nullptr;
 }
 
 void CQuillmarView::ApplyFontName() {
-  CMainFrame *frame = CMainFrame::Instance();
-  CMainRibbon *ribbon = frame != nullptr ? frame->GetMainRibbon() : nullptr;
+  IRibbonHost *host = CQuillmarDocManager::RibbonHost();
+  CMainRibbon *ribbon = host != nullptr ? host->GetMainRibbon() : nullptr;
   if (ribbon == nullptr || ribbon->GetFontCombo() == nullptr)
     return;
   const CString name = FromWx(ribbon->GetFontCombo()->GetValue());
-  frame->SetRibbonFontName(name);
-  if (frame->GetRibbonFontName() == name)
+  host->SetRibbonFontName(name);
+  if (host->GetRibbonFontName() == name)
     qmrSetSelectFontname(m_pSdkView, name);
 }
 
@@ -288,8 +290,8 @@ void CQuillmarView::EditCanvasSize() {
 }
 
 void CQuillmarView::ApplyFontSize() {
-  CMainFrame *frame = CMainFrame::Instance();
-  CMainRibbon *ribbon = frame != nullptr ? frame->GetMainRibbon() : nullptr;
+  IRibbonHost *host = CQuillmarDocManager::RibbonHost();
+  CMainRibbon *ribbon = host != nullptr ? host->GetMainRibbon() : nullptr;
   if (ribbon == nullptr || ribbon->GetFontSizeCombo() == nullptr)
     return;
   wxComboBox &box = *ribbon->GetFontSizeCombo();
@@ -299,11 +301,11 @@ void CQuillmarView::ApplyFontSize() {
   for (int i = 0; i < text.GetLength(); ++i)
     number = number && ((text[i] >= u'0' && text[i] <= u'9') || text[i] == u'.');
   if (!number) {
-    box.ChangeValue(ToWx(FormatFontSize(frame->GetRibbonFontSize())));
+    box.ChangeValue(ToWx(FormatFontSize(host->GetRibbonFontSize())));
     return;
   }
   const float size = static_cast<float>(qm::ReadFloat(text));
-  frame->SetRibbonFontSize(size);
+  host->SetRibbonFontSize(size);
   box.ChangeValue(ToWx(FormatFontSize(size)));
   qmrSetSelectFontsize(m_pSdkView, size);
 }
