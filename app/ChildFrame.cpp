@@ -1,6 +1,7 @@
 #include "app/ChildFrame.h"
 
-#include "app/MainFrame.h"
+#include "app/EditorViewHost.h"
+#include "app/QuillmarDoc.h"
 
 CChildFrame::CChildFrame(wxDocument *doc, wxView *view, wxAuiMDIParentFrame *parent,
                          const wxString &title) {
@@ -10,6 +11,9 @@ CChildFrame::CChildFrame(wxDocument *doc, wxView *view, wxAuiMDIParentFrame *par
 }
 
 CChildFrame::~CChildFrame() {
-  if (CMainFrame *frame = CMainFrame::Instance(); frame != nullptr && !frame->IsBeingDeleted())
-    frame->CallAfter([frame] { frame->UpdateBanner(); });
+  IEditorViewHost *host = CQuillmarDocManager::ViewHost();
+  if (host == nullptr)
+    return;
+  if (wxAuiMDIParentFrame *frame = host->GetTabFrame(); !frame->IsBeingDeleted())
+    frame->CallAfter([host] { host->UpdateBanner(); });
 }

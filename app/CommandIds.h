@@ -4,6 +4,15 @@
 // numbers; the numbers are the program's own and never change, since saved ribbon state and
 // the tests that click the ribbon rely on them.
 
+// Ids of the frame's windows, shared with the panes and the views.
+inline constexpr int ID_VIEW_FILEVIEW = 133;
+inline constexpr int ID_VIEW_OUTPUTWND = 149;
+inline constexpr int ID_VIEW_PROPERTIESWND = 150;
+inline constexpr int ID_VIEW_LOGIC_SYMBOLS = 9000;
+inline constexpr int ID_VIEW_HMI_SYMBOLS = 9001;
+inline constexpr int ID_STATUSBAR_PANE1 = 120;
+inline constexpr int ID_TIMER_CLOCK = 1;
+
 // The framework's commands.
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;

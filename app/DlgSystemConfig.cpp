@@ -1,6 +1,5 @@
 #include "app/DlgSystemConfig.h"
 
-#include "app/MainFrame.h"
 #include "platform/WxText.h"
 
 #include "platform/StringNumber.h"
@@ -279,14 +278,13 @@ void CDlgSystemConfig::OnAccept(wxCommandEvent &) {
     SetReturnCode(wxID_OK);
 }
 
-void RunSystemConfigCommand(CMainFrame &frame) {
-  CDlgSystemConfig dialog(&frame, ReadSystemConfig());
+bool RunSystemConfigCommand(wxWindow *parent) {
+  CDlgSystemConfig dialog(parent, ReadSystemConfig());
   if (dialog.ShowModal() != wxID_OK)
-    return;
+    return false;
   const SystemConfigValues &values = dialog.Values();
   qmrSetProjectName(values.projectName);
   for (const auto &[key, value] : SystemConfigWrites(values))
     qmrSetConfiguration(key, value);
-  // A declined change of the time mode leaves the library's; the clock shows that one.
-  frame.SetTimeMode(CString(qmrGetConfiguration(u"TimeMode")));
+  return true;
 }

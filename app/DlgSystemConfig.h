@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-class CMainFrame;
 class wxCheckBox;
 class wxComboBox;
 class wxTextCtrl;
@@ -106,5 +105,6 @@ private:
 };
 
 // ID_SYSTEM_CONFIG: the dialog on the active project's values; on Accept the name and the nine
-// keys are written and the frame's clock takes the time mode the library kept.
-void RunSystemConfigCommand(CMainFrame &frame);
+// keys are written and true comes back (the frame's clock then takes the time mode the library
+// kept).
+bool RunSystemConfigCommand(wxWindow *parent);

@@ -4,7 +4,6 @@
 #include "app/FileView.h"
 #include "app/CommandIds.h"
 
-#include "app/MainFrame.h"
 #include "app/ObjectToolBar.h"
 #include "app/PagePaths.h"
 #include "app/PropertiesWnd.h"
@@ -183,10 +182,6 @@ void ShowMessage(const CString &text) {
   qm::MessageBox(text, CString(), qm::MB_OK);
 }
 
-CMainFrame *Frame() {
-  return CMainFrame::Instance();
-}
-
 // One row of the rename kinds: the folder of the file and the library's query and setter.
 struct RenameRow {
   RenameKind kind;
@@ -253,7 +248,8 @@ bool IsSymbolKind(RenameKind kind) {
 
 } // namespace
 
-CFileView::CFileView(wxWindow *parent, wxWindowID id) : wxPanel(parent, id) {
+CFileView::CFileView(wxWindow *parent, wxWindowID id, IExplorerHost *host)
+    : wxPanel(parent, id), m_pHost(host) {
   m_pTree = new CViewTree(this, 4);
   m_pImages = new wxImageList(kImageWidth, kImageHeight, true);
   for (const ImageRow &row : kImages)
@@ -756,8 +752,8 @@ void CFileView::OnDeleteVariable(wxCommandEvent &) {
   }
   FillGlobalBranch(qmrGetActiveProject());
   // The pane may show the variable just deleted.
-  if (CMainFrame *frame = Frame())
-    frame->GetPropertiesWnd()->Reset();
+  if (IExplorerHost *host = m_pHost)
+    host->GetPropertiesWnd()->Reset();
 }
 
 void CFileView::OnDeleteStruct(wxCommandEvent &) {
@@ -791,8 +787,8 @@ void CFileView::OnTreeClick() {
   m_strCurrentText = TextOf(item);
   if (!item.IsOk())
     return;
-  CMainFrame *frame = Frame();
-  if (frame == nullptr)
+  IExplorerHost *host = m_pHost;
+  if (host == nullptr)
     return;
   const int depth = GetDepth(item);
   const CString parent = ParentText(item, 1);
@@ -801,24 +797,24 @@ void CFileView::OnTreeClick() {
   if (depth == 2) {
     if (parent == CString(u"Global")) {
       if (CSvgHandler *document = qmrGetGlobalClass(WithFolder(u"global\\", m_strCurrentText)))
-        frame->SelectNode(qmrGetObjectRoot(document));
+        host->SelectNode(qmrGetObjectRoot(document));
     } else if (parent == CString(u"Picture")) {
-      frame->OpenPageFile(m_strCurrentText);
-      frame->UpdateRibbonCategories();
+      host->OpenPageFile(m_strCurrentText);
+      host->UpdateRibbonCategories();
     } else if (parent == CString(u"Style")) {
-      frame->LoadStyleFile(m_strCurrentText);
+      host->LoadStyleFile(m_strCurrentText);
     } else if (parent == CString(u"Task")) {
-      frame->ShowTaskProperties(m_strCurrentText);
+      host->ShowTaskProperties(m_strCurrentText);
     }
   } else if (depth == 3) {
     if (grandparent == CString(u"Global")) {
       const CString file = WithFolder(u"global\\", parent);
       if (data == kItemDataStruct)
-        frame->ShowStructProperties(file, m_strCurrentText, 4);
+        host->ShowStructProperties(file, m_strCurrentText, 4);
       else if (data == kItemDataVariable)
-        frame->ShowVariableProperties(file, m_strCurrentText);
+        host->ShowVariableProperties(file, m_strCurrentText);
     } else if (grandparent == CString(u"Style")) {
-      frame->ShowResourceClassProperties(WithFolder(u"style\\", parent), m_strCurrentText);
+      host->ShowResourceClassProperties(WithFolder(u"style\\", parent), m_strCurrentText);
     }
   } else if (depth == 4) {
     const CString greatGrandparent = ParentText(item, 3);
@@ -829,7 +825,7 @@ void CFileView::OnTreeClick() {
     } else if (greatGrandparent == CString(u"Task")) {
       // A header's struct, or a symbol of a task library ("x.svg": the ".svg" after a name).
       if (data == kItemDataStruct)
-        frame->ShowStructProperties(TaskFolder(grandparent) + parent, m_strCurrentText, 5);
+        host->ShowStructProperties(TaskFolder(grandparent) + parent, m_strCurrentText, 5);
       else if (parent.Find(u".svg") > 0)
         RunFrameItemCommand(ID_OPEN_TASK_SYMBOL);
     }
@@ -950,17 +946,17 @@ void CFileView::CommitRename(const wxTreeItemId &item, const CString &typed) {
         RenameOnDisk(oldSide, to.drive + to.folder + to.name + u".dat");
     }
   }
-  CMainFrame *frame = Frame();
-  if (frame == nullptr)
+  IExplorerHost *host = m_pHost;
+  if (host == nullptr)
     return;
   if (m_renameKind == RenameKind::Page) {
-    frame->UpdateRenamedPageView(oldName, newName);
+    host->UpdateRenamedPageView(oldName, newName);
   } else if (m_renameKind == RenameKind::HmiLibrary) {
-    frame->UpdateRenamedHmiView(oldName, newName);
-    frame->GetSymbolPane(ID_VIEW_HMI_SYMBOLS)->FillHmiLibraries(frame->IsProjectLoaded());
+    host->UpdateRenamedHmiView(oldName, newName);
+    host->GetSymbolPane(ID_VIEW_HMI_SYMBOLS)->FillHmiLibraries(host->IsProjectLoaded());
   } else if (m_renameKind == RenameKind::LogicLibrary) {
-    frame->UpdateRenamedLogicView(oldName, newName);
-    frame->GetSymbolPane(ID_VIEW_LOGIC_SYMBOLS)->FillLogicLibraries(frame->IsProjectLoaded());
+    host->UpdateRenamedLogicView(oldName, newName);
+    host->GetSymbolPane(ID_VIEW_LOGIC_SYMBOLS)->FillLogicLibraries(host->IsProjectLoaded());
   }
 }
 

@@ -3,6 +3,7 @@
 // with their symbols, pages and style files. The tree has no model of its own: every command
 // rebuilds the path it needs from the texts of an item and its ancestors.
 #include "app/CommandIds.h"
+#include "app/ExplorerHost.h"
 #include "app/ExplorerPopup.h"
 
 #include "platform/String.h"
@@ -37,7 +38,8 @@ enum class RenameKind {
 
 class CFileView : public wxPanel {
 public:
-  CFileView(wxWindow *parent, wxWindowID id);
+  // host: the frame that owns the pane (borrowed), or null.
+  CFileView(wxWindow *parent, wxWindowID id, IExplorerHost *host);
   ~CFileView() override;
 
   // Builds the whole tree into the empty tree; a null project does nothing.
@@ -139,6 +141,7 @@ private:
   void OnEndLabelEdit(wxTreeEvent &event);
   void OnItemDeleted(wxTreeEvent &event);
 
+  IExplorerHost *m_pHost;
   CViewTree *m_pTree;
   wxImageList *m_pImages;
   wxTreeItemId m_currentItem;

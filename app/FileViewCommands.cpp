@@ -6,7 +6,6 @@
 
 #include "app/DlgAddTask.h"
 #include "app/DlgProjectProperties.h"
-#include "app/MainFrame.h"
 #include "app/ObjectToolBar.h"
 #include "app/PropertiesWnd.h"
 #include "app/ViewTree.h"
@@ -89,16 +88,16 @@ void CFileView::BindFrameItemCommands() {
 }
 
 void CFileView::RefreshSymbolPane(int kind) {
-  CMainFrame *frame = CMainFrame::Instance();
-  if (frame == nullptr)
+  IExplorerHost *host = m_pHost;
+  if (host == nullptr)
     return;
-  frame->ShowSymbolPane(kind);
+  host->ShowSymbolPane(kind);
   CObjectToolBar *pane =
-      frame->GetSymbolPane(kind == 1 ? ID_VIEW_HMI_SYMBOLS : ID_VIEW_LOGIC_SYMBOLS);
+      host->GetSymbolPane(kind == 1 ? ID_VIEW_HMI_SYMBOLS : ID_VIEW_LOGIC_SYMBOLS);
   if (kind == 1)
-    pane->FillHmiLibraries(frame->IsProjectLoaded());
+    pane->FillHmiLibraries(host->IsProjectLoaded());
   else
-    pane->FillLogicLibraries(frame->IsProjectLoaded());
+    pane->FillLogicLibraries(host->IsProjectLoaded());
 }
 
 void CFileView::AddTask() {
@@ -118,57 +117,57 @@ void CFileView::RunFrameItemCommand(int command) {
   for (const ItemCommand &candidate : kItemCommands)
     if (candidate.command == command)
       row = &candidate;
-  CMainFrame *frame = CMainFrame::Instance();
+  IExplorerHost *host = m_pHost;
   const wxTreeItemId item = m_pTree->GetSelection();
-  if (row == nullptr || frame == nullptr || !item.IsOk())
+  if (row == nullptr || host == nullptr || !item.IsOk())
     return;
   const CString text = TextOf(item);
   const CString parent = ParentText(item, 1);
   switch (row->act) {
   case Act::Save:
-    frame->SaveProjectFileInPlace(static_cast<ProjectFileKind>(row->kind), text);
+    host->SaveProjectFileInPlace(static_cast<ProjectFileKind>(row->kind), text);
     UpdateItemModifiedMark(item, false);
     break;
   case Act::Remove:
-    if (!frame->RemoveProjectFile(static_cast<ProjectFileKind>(row->kind), text))
+    if (!host->RemoveProjectFile(static_cast<ProjectFileKind>(row->kind), text))
       break;
     if (row->kind == 1 || row->kind == 2) {
       m_pTree->Delete(item);
       RefreshSymbolPane(row->kind);
     } else {
-      frame->RefreshBranch(static_cast<ProjectFileKind>(row->kind));
+      host->RefreshBranch(static_cast<ProjectFileKind>(row->kind));
     }
     break;
   case Act::OpenPicture:
-    frame->OpenPageFile(text);
-    frame->UpdateRibbonCategories();
+    host->OpenPageFile(text);
+    host->UpdateRibbonCategories();
     break;
   case Act::OpenStyle:
-    frame->LoadStyleFile(text);
+    host->LoadStyleFile(text);
     break;
   case Act::OpenSymbol: {
     const CString path = SymbolLibraryPath(row->kind, parent);
     if (row->kind == 1)
-      frame->OpenHmiSymbol(path, text);
+      host->OpenHmiSymbol(path, text);
     else
-      frame->OpenLogicSymbol(path, text);
-    frame->GetPropertiesWnd()->ShowSymbol(path, text, row->kind);
+      host->OpenLogicSymbol(path, text);
+    host->GetPropertiesWnd()->ShowSymbol(path, text, row->kind);
     break;
   }
   case Act::OpenTaskSymbol: {
     // The task's library: its folder from the task item, the library item's text after it.
     const CString path = u"task\\" + ParentText(item, 2) + u"\\" + parent;
-    frame->OpenLogicSymbol(path, text);
-    frame->GetPropertiesWnd()->ShowSymbol(path, text, row->kind);
+    host->OpenLogicSymbol(path, text);
+    host->GetPropertiesWnd()->ShowSymbol(path, text, row->kind);
     break;
   }
   case Act::SymbolProperties:
-    frame->GetPropertiesWnd()->ShowSymbol(SymbolLibraryPath(row->kind, parent), text, row->kind);
+    host->GetPropertiesWnd()->ShowSymbol(SymbolLibraryPath(row->kind, parent), text, row->kind);
     break;
   case Act::DeleteSymbol: {
-    const bool deleted =
-        row->kind == 1 ? frame->DeleteHmiSymbol(parent, text)
-                       : frame->DeleteLogicSymbol(CString(u"library\\logic\\") + parent, text);
+    const bool deleted = row->kind == 1
+                             ? host->DeleteHmiSymbol(parent, text)
+                             : host->DeleteLogicSymbol(CString(u"library\\logic\\") + parent, text);
     if (!deleted)
       break;
     const wxTreeItemId library = m_pTree->GetItemParent(item);
@@ -179,13 +178,13 @@ void CFileView::RunFrameItemCommand(int command) {
   }
   case Act::Duplicate:
     if (row->kind == 1)
-      frame->DuplicateHmiSymbol(parent, text);
+      host->DuplicateHmiSymbol(parent, text);
     else
-      frame->DuplicateLogicSymbol(parent, text);
+      host->DuplicateLogicSymbol(parent, text);
     break;
   case Act::AddSymbol: {
     const CString name =
-        row->kind == 1 ? frame->CreateHmiSymbol(text) : frame->CreateLogicNodeSymbol(text);
+        row->kind == 1 ? host->CreateHmiSymbol(text) : host->CreateLogicNodeSymbol(text);
     if (name.IsEmpty())
       break;
     UpdateItemModifiedMark(item, true);
@@ -196,11 +195,11 @@ void CFileView::RunFrameItemCommand(int command) {
     break;
   }
   case Act::AddStyle:
-    if (frame->CreateStyle(text))
-      frame->RefreshBranch(ProjectFileKind::Style);
+    if (host->CreateStyle(text))
+      host->RefreshBranch(ProjectFileKind::Style);
     break;
   case Act::ConnectionPin:
-    frame->SelectConnectionPinSymbol(parent, text);
+    host->SelectConnectionPinSymbol(parent, text);
     break;
   }
 }

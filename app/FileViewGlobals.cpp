@@ -4,7 +4,6 @@
 
 #include "app/DlgNewStruct.h"
 #include "app/DlgNewVariable.h"
-#include "app/MainFrame.h"
 #include "app/PagePaths.h"
 #include "app/ViewTree.h"
 #include "platform/WxText.h"
@@ -125,13 +124,13 @@ void CFileView::OnModifyStruct(wxCommandEvent &) {
 
 void CFileView::OnAddGlobalFunction(wxCommandEvent &) {
   const wxTreeItemId item = m_pTree->GetSelection();
-  CMainFrame *frame = CMainFrame::Instance();
-  if (!item.IsOk() || frame == nullptr)
+  IExplorerHost *host = m_pHost;
+  if (!item.IsOk() || host == nullptr)
     return;
   CSvgHandler *document = qmrGetGlobalClass(WithFolder(u"global\\", TextOf(item)));
   CSvgNodeBase *root = document != nullptr ? qmrGetObjectRoot(document) : nullptr;
   if (root == nullptr)
     return;
-  frame->OpenScriptEditor(root, u"UserFunction", CString(root->Get_id()), u"<New>",
-                          FunctionLanguage(*document, root));
+  host->OpenScriptEditor(root, u"UserFunction", CString(root->Get_id()), u"<New>",
+                         FunctionLanguage(*document, root));
 }

@@ -6,7 +6,6 @@
 #include "app/DlgName.h"
 #include "app/DlgNewItem.h"
 #include "app/DlgRemoveFile.h"
-#include "app/MainFrame.h"
 #include "app/PagePaths.h"
 #include "app/QuillmarView.h"
 #include "app/ViewTree.h"
@@ -87,8 +86,8 @@ void CFileView::SaveTaskLibrary() {
     return;
   const CString path = TaskLibraryPath(ParentText(item, 1), TextOf(item));
   if (qmrSaveAsSvgLogicFile(path, path)) {
-    if (CMainFrame *frame = CMainFrame::Instance())
-      frame->ShowSymbolLibrary(kPageKindLogic, path);
+    if (IExplorerHost *host = m_pHost)
+      host->ShowSymbolLibrary(kPageKindLogic, path);
     ShowNamed(u"%s (Logic 라이브러리를 저장하였습니다.)", path);
   } else {
     ShowNamed(u"%s (Logic 라이브러리 저장 오류입니다.)", path);
@@ -98,8 +97,8 @@ void CFileView::SaveTaskLibrary() {
 
 void CFileView::RemoveTaskLibrary() {
   const wxTreeItemId item = m_pTree->GetSelection();
-  CMainFrame *frame = CMainFrame::Instance();
-  if (!item.IsOk() || frame == nullptr)
+  IExplorerHost *host = m_pHost;
+  if (!item.IsOk() || host == nullptr)
     return;
   const CString path = TaskLibraryPath(ParentText(item, 1), TextOf(item));
   CDlgRemoveFile dialog(this, path);
@@ -114,7 +113,7 @@ void CFileView::RemoveTaskLibrary() {
     return;
   }
   // A view of the library would go on drawing a document the project no longer holds.
-  frame->CloseSymbolViews(path, kPageKindLogic);
+  host->CloseSymbolViews(path, kPageKindLogic);
   if (!qmrDeleteSvgLogicFile(path))
     return;
   if (dialog.GetChoice() == CDlgRemoveFile::kDelete) {
@@ -123,14 +122,14 @@ void CFileView::RemoveTaskLibrary() {
   }
   UpdateItemModifiedMark(item, true);
   m_pTree->Delete(item);
-  frame->ShowLogicLibraryPane(qmrGetActiveProject());
+  host->ShowLogicLibraryPane(qmrGetActiveProject());
   ShowNamed(u"%s (Logic 라이브러리를 제거하였습니다.)", path);
 }
 
 void CFileView::NewTaskSymbol(bool link) {
   const wxTreeItemId item = m_pTree->GetSelection();
-  CMainFrame *frame = CMainFrame::Instance();
-  if (!item.IsOk() || frame == nullptr)
+  IExplorerHost *host = m_pHost;
+  if (!item.IsOk() || host == nullptr)
     return;
   const CString path = TaskLibraryPath(ParentText(item, 1), TextOf(item));
   CDlgName dialog(this, link ? u"Link Name :" : u"Node Name :");
@@ -140,7 +139,7 @@ void CFileView::NewTaskSymbol(bool link) {
   // A name the library refuses makes no symbol, so it gets no item either.
   if (!(link ? qmrLogicCreateSymbolLink(path, name) : qmrLogicCreateSymbolNode(path, name)))
     return;
-  frame->OpenLogicSymbol(path, name);
+  host->OpenLogicSymbol(path, name);
   UpdateItemModifiedMark(item, true);
   const wxTreeItemId added = AppendItem(item, name, link ? 8 : 7);
   m_pTree->Expand(item);
@@ -151,11 +150,11 @@ void CFileView::NewTaskSymbol(bool link) {
 
 void CFileView::DeleteTaskSymbol() {
   const wxTreeItemId item = m_pTree->GetSelection();
-  CMainFrame *frame = CMainFrame::Instance();
-  if (!item.IsOk() || frame == nullptr)
+  IExplorerHost *host = m_pHost;
+  if (!item.IsOk() || host == nullptr)
     return;
   const CString path = TaskLibraryPath(ParentText(item, 2), ParentText(item, 1));
-  if (!frame->DeleteLogicSymbol(path, TextOf(item)))
+  if (!host->DeleteLogicSymbol(path, TextOf(item)))
     return;
   const wxTreeItemId library = m_pTree->GetItemParent(item);
   m_pTree->Delete(item);

@@ -173,11 +173,15 @@ CMainFrame::~CMainFrame() {
   StopWorkspace();
   Exit_Program();
   m_dock.UnInit();
+  if (auto *views = dynamic_cast<CQuillmarDocManager *>(GetDocumentManager()))
+    views->SetHosts(nullptr, nullptr);
   if (g_pMainFrame == this)
     g_pMainFrame = nullptr;
 }
 
 bool CMainFrame::Create(wxDocManager *manager) {
+  if (auto *views = dynamic_cast<CQuillmarDocManager *>(manager))
+    views->SetHosts(this, this);
   // The title never names a document.
   if (!CMainFrameBase::Create(manager, nullptr, wxID_ANY, ToWx(kFrameTitle), wxDefaultPosition,
                               wxSize(1280, 800), wxDEFAULT_FRAME_STYLE))
@@ -265,7 +269,11 @@ bool CMainFrame::Create(wxDocManager *manager) {
   // Both Exit entries of the application menu and Ctrl+Q: the close that the close box makes,
   // which asks about unsaved work and may be refused.
   m_commands.Add(ID_APP_EXIT, [this](wxCommandEvent &) { Close(); });
-  m_commands.Add(ID_SYSTEM_CONFIG, [this](wxCommandEvent &) { RunSystemConfigCommand(*this); });
+  m_commands.Add(ID_SYSTEM_CONFIG, [this](wxCommandEvent &) {
+    // A declined change of the time mode leaves the library's; the clock shows that one.
+    if (RunSystemConfigCommand(this))
+      SetTimeMode(CString(qmrGetConfiguration(u"TimeMode")));
+  });
   for (const auto &[id, language] :
        {std::pair{ID_GLOBAL_LUA_SCRIPT, u"lua"}, std::pair{ID_GLOBAL_JAVA_SCRIPT, u"javascript"}})
     m_commands.Add(id, [this, language = language](wxCommandEvent &) {
@@ -293,14 +301,14 @@ void CMainFrame::LayoutRibbon() {
 }
 
 bool CMainFrame::CreateDockingWindows() {
-  m_pFileView = new CFileView(this, ID_VIEW_FILEVIEW);
-  m_pOutputWnd = new COutputWnd(this, ID_VIEW_OUTPUTWND);
+  m_pFileView = new CFileView(this, ID_VIEW_FILEVIEW, this);
+  m_pOutputWnd = new COutputWnd(this, ID_VIEW_OUTPUTWND, this);
   m_pRightNotebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(200, 200),
                                        wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE |
                                            wxAUI_NB_SCROLL_BUTTONS);
   m_pPropertiesWnd = new CPropertiesWnd(m_pRightNotebook, ID_VIEW_PROPERTIESWND, this);
-  m_pLogicPane = new CObjectToolBar(m_pRightNotebook, ID_VIEW_LOGIC_SYMBOLS, 2);
-  m_pHmiPane = new CObjectToolBar(m_pRightNotebook, ID_VIEW_HMI_SYMBOLS, 1);
+  m_pLogicPane = new CObjectToolBar(m_pRightNotebook, ID_VIEW_LOGIC_SYMBOLS, 2, this);
+  m_pHmiPane = new CObjectToolBar(m_pRightNotebook, ID_VIEW_HMI_SYMBOLS, 1, this);
   // Each added tab becomes the active one: HMI is active after start-up.
   m_pRightNotebook->AddPage(m_pPropertiesWnd, "Properties", true);
   m_pRightNotebook->AddPage(m_pLogicPane, "Logic", true);

@@ -2,15 +2,21 @@
 // The program's main window: a tabbed MDI frame with the ribbon, the status bar with the clock
 // and the zoom controls, and the docking panes (explorer left, output below, one notebook of
 // Properties, Logic and HMI right). It owns the library's project and carries the library's
-// callbacks onto the user-interface thread.
+// callbacks onto the user-interface thread. Its panes, editor views and dialogs reach it through
+// the host interface of their own need, which it implements and hands to them.
 #include "app/CommandHandlers.h"
 #include "app/CommandIds.h"
+#include "app/EditorViewHost.h"
+#include "app/ExplorerHost.h"
 #include "app/FindHost.h"
 #include "app/FrameNotifications.h"
 #include "app/MainRibbon.h"
+#include "app/OutputHost.h"
 #include "app/ProjectFileKind.h"
 #include "app/PropertiesHost.h"
 #include "app/QuillmarDoc.h"
+#include "app/RibbonHost.h"
+#include "app/SymbolPaneHost.h"
 
 #include "platform/String.h"
 #include "sdk/render2d/DrawingTool.h"
@@ -45,15 +51,6 @@ class wxButton;
 class wxComboBox;
 class wxConfigBase;
 
-// Ids of the frame's windows and commands, shared with the ribbon and the views.
-inline constexpr int ID_VIEW_FILEVIEW = 133;
-inline constexpr int ID_VIEW_OUTPUTWND = 149;
-inline constexpr int ID_VIEW_PROPERTIESWND = 150;
-inline constexpr int ID_VIEW_LOGIC_SYMBOLS = 9000;
-inline constexpr int ID_VIEW_HMI_SYMBOLS = 9001;
-inline constexpr int ID_STATUSBAR_PANE1 = 120;
-inline constexpr int ID_TIMER_CLOCK = 1;
-
 // The text of the status pane before the workspace start-up, and the welcome line after it.
 inline constexpr const char16_t *kStatusPlaceholder =
     u"---------------------------------------------";
@@ -81,12 +78,17 @@ double ZoomFromSlider(int position);
 int SliderFromZoom(double percent);
 // The zoom pane's text, "%.0f%%".
 CString FormatZoomText(double percent);
-// The font size as the ribbon's size box shows it: no trailing zeros ("10.5", "12").
-CString FormatFontSize(float size);
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 
-class CMainFrame : public CMainFrameBase, public IFindHost, public IPropertiesHost {
+class CMainFrame : public CMainFrameBase,
+                   public IFindHost,
+                   public IPropertiesHost,
+                   public IEditorViewHost,
+                   public IExplorerHost,
+                   public IOutputHost,
+                   public ISymbolPaneHost,
+                   public IRibbonHost {
 public:
   CMainFrame();
   ~CMainFrame() override;
@@ -119,9 +121,9 @@ public:
   void SetCurrent3DTool(int tool) { m_current3DTool.store(tool); }
 
   // Property display: each shows the properties pane first.
-  void SelectNode(CSvgNodeBase *node);
-  void ShowX3DNodeProperties(CX3DNodeBase *node);
-  CSvgNodeBase *GetSelectedNode() const { return m_pSelectedNode; }
+  void SelectNode(CSvgNodeBase *node) override;
+  void ShowX3DNodeProperties(CX3DNodeBase *node) override;
+  CSvgNodeBase *GetSelectedNode() const override { return m_pSelectedNode; }
 
   // A deletion reported by the library on any thread: only posts to this frame.
   void PostDeleteObjectNotification(CSvgHandler *page, void *deletedNode);
@@ -149,38 +151,39 @@ public:
   void SetRibbonFillColor(const wxColour &colour) override {
     SetRibbonColorButton(ID_SHAPE_FILL, colour);
   }
-  float GetRibbonFontSize() const { return m_fontSize; }
+  float GetRibbonFontSize() const override { return m_fontSize; }
   // The elevation boxes of the contour category shown (0 when none is or the text is no number).
-  float GetRibbonMinElevation() const;
-  float GetRibbonMaxElevation() const;
-  const CString &GetRibbonFontName() const { return m_fontName; }
+  float GetRibbonMinElevation() const override;
+  float GetRibbonMaxElevation() const override;
+  const CString &GetRibbonFontName() const override { return m_fontName; }
 
   // Parts the tests and the neighbouring windows reach.
   wxAuiManager &GetDockManager() { return m_dock; }
   wxRibbonBar *GetRibbonBar() const { return m_pRibbonBar; }
   // The ribbon's content: its categories and font boxes; null until the bar is filled.
-  CMainRibbon *GetMainRibbon() const { return m_pMainRibbon.get(); }
+  CMainRibbon *GetMainRibbon() const override { return m_pMainRibbon.get(); }
   wxStatusBar *GetFrameStatusBar() const { return m_pStatusBar; }
   wxTimer &GetClockTimer() { return m_clockTimer; }
   CFileView *GetFileView() const override { return m_pFileView; }
   COutputWnd *GetOutputWnd() const { return m_pOutputWnd; }
-  CPropertiesWnd *GetPropertiesWnd() const { return m_pPropertiesWnd; }
-  CObjectToolBar *GetSymbolPane(int paneId) const;
+  CPropertiesWnd *GetPropertiesWnd() const override { return m_pPropertiesWnd; }
+  CObjectToolBar *GetSymbolPane(int paneId) const override;
   wxAuiNotebook *GetRightNotebook() const { return m_pRightNotebook; }
   wxWindow *GetBanner() const { return m_pBanner; }
-  CDlgFind *GetFindDialog() const { return m_pDlgFind; }
+  CDlgFind *GetFindDialog() const override { return m_pDlgFind; }
   int GetMajorVersion() const { return m_nMajorVersion; }
 
   // The find command: refills the scope list and shows the find dialog.
-  void ShowFindDialog();
+  void ShowFindDialog() override;
 
   // Editor views (app/MainFrameViews.cpp). The open request is what the next new document
   // shows; the last active editor view is borrowed and cleared by the view when it goes.
-  OpenRequest &GetOpenRequest() { return m_openRequest; }
-  CQuillmarView *GetLastActiveEditorView() const { return m_pLastActiveView; }
-  void SetLastActiveEditorView(CQuillmarView *view) { m_pLastActiveView = view; }
+  wxAuiMDIParentFrame *GetTabFrame() override { return this; }
+  OpenRequest &GetOpenRequest() override { return m_openRequest; }
+  CQuillmarView *GetLastActiveEditorView() const override { return m_pLastActiveView; }
+  void SetLastActiveEditorView(CQuillmarView *view) override { m_pLastActiveView = view; }
   const CString &GetActivePagePath() const { return m_strActivePagePath; }
-  void SetActivePagePath(const CString &path) { m_strActivePagePath = path; }
+  void SetActivePagePath(const CString &path) override { m_strActivePagePath = path; }
   // The view of the active tab, or null.
   CQuillmarView *GetActiveEditorView() const override;
   // Whether one of the frame's tabs shows the 3D page.
@@ -197,21 +200,21 @@ public:
   void ShowStructProperties(const CString &fileName, const CString &structName,
                             int fileKind) override;
   void ShowResourceClassProperties(const CString &fileName, const CString &selector) override;
-  void ShowTaskProperties(const CString &task);
+  void ShowTaskProperties(const CString &task) override;
   // Shows the ribbon's categories for the active editor view.
-  void UpdateRibbonCategories();
-  void SelectExplorerItem(int kind, const CString &pagePath, const CString &symbolName);
+  void UpdateRibbonCategories() override;
+  void SelectExplorerItem(int kind, const CString &pagePath, const CString &symbolName) override;
   // A library was saved: the symbol pane of its kind (1 HMI, 2 logic) renders its icons anew.
-  void ShowSymbolLibrary(int kind, const CString &libraryPath);
+  void ShowSymbolLibrary(int kind, const CString &libraryPath) override;
   // After a page or library file was renamed: the view showing it takes the new path and title
   // and becomes active. False only when that view is not in a child frame.
-  bool UpdateRenamedPageView(const CString &oldName, const CString &newName);
-  bool UpdateRenamedHmiView(const CString &oldName, const CString &newName);
-  bool UpdateRenamedLogicView(const CString &oldName, const CString &newName);
+  bool UpdateRenamedPageView(const CString &oldName, const CString &newName) override;
+  bool UpdateRenamedHmiView(const CString &oldName, const CString &newName) override;
+  bool UpdateRenamedLogicView(const CString &oldName, const CString &newName) override;
   // Every editor view gives its library view up, before the project goes.
   void ReleaseEditorViews();
   // The banner covers the client area while no tab is open.
-  void UpdateBanner();
+  void UpdateBanner() override;
 
   // The project (app/MainFrameProject.cpp): opening, the second pass over its file, saving
   // and closing, and the commands that run them.
@@ -229,7 +232,7 @@ public:
   void SaveAllModifiedFiles();
   // A file was saved in place: when no file of the project is left modified, the project file
   // is saved as well, which leaves the project unmodified.
-  void OnFileSaved();
+  void OnFileSaved() override;
   void OnCloseProject();
   void CloseProject();
   bool IsProjectLoaded() const override { return m_bProjectLoaded; }
@@ -268,55 +271,55 @@ public:
   // The "Add New" commands (ID_ADD_NEW_GLOBAL and the four beside it).
   void OnNewItemCommand(int command);
   // Saves a file in place and says how it went; true.
-  bool SaveProjectFileInPlace(ProjectFileKind kind, const CString &name);
+  bool SaveProjectFileInPlace(ProjectFileKind kind, const CString &name) override;
   // Asks whether to remove the file from the project or delete it too; false when cancelled
   // or refused.
-  bool RemoveProjectFile(ProjectFileKind kind, const CString &name);
-  bool LoadStyleFile(const CString &name);
+  bool RemoveProjectFile(ProjectFileKind kind, const CString &name) override;
+  bool LoadStyleFile(const CString &name) override;
   // Shows a library's full path (HMI or logic library); false.
   bool ShowLibraryFilePath(ProjectFileKind kind, const CString &name);
   // Refills the explorer branch of a kind.
-  void RefreshBranch(ProjectFileKind kind);
+  void RefreshBranch(ProjectFileKind kind) override;
   // The project folder with a separator at its end; empty without a project path.
-  CString ProjectFolder() const;
+  CString ProjectFolder() const override;
 
   // Symbols of the HMI and logic libraries and styles of style files (app/MainFrameSymbols.cpp).
   // HMI libraries are named without their folder, logic libraries with it.
-  CString CreateLogicNodeSymbol(const CString &library);
-  CString CreateHmiSymbol(const CString &library);
-  bool CreateStyle(const CString &styleFile);
+  CString CreateLogicNodeSymbol(const CString &library) override;
+  CString CreateHmiSymbol(const CString &library) override;
+  bool CreateStyle(const CString &styleFile) override;
   bool OpenLogicSymbol(const CString &library, const CString &symbol) override;
   bool OpenHmiSymbol(const CString &library, const CString &symbol) override;
   bool OpenHmiLibraryView(const CString &library, const CString &symbol);
   bool OpenLogicLibraryView(const CString &library, const CString &symbol);
-  bool DeleteLogicSymbol(const CString &library, const CString &symbol);
-  bool DeleteHmiSymbol(const CString &library, const CString &symbol);
-  void CloseSymbolViews(const CString &library, int kind);
-  void DuplicateLogicSymbol(const CString &library, const CString &symbol);
-  void DuplicateHmiSymbol(const CString &library, const CString &symbol);
-  bool RenameSymbolView(const CString &oldName, const CString &newName);
-  void RefreshHmiBranch() { RefreshBranch(ProjectFileKind::HmiLibrary); }
-  void RefreshLogicBranch() { RefreshBranch(ProjectFileKind::LogicLibrary); }
-  void ShowLogicLibraryPane(CQMRProject *project);
+  bool DeleteLogicSymbol(const CString &library, const CString &symbol) override;
+  bool DeleteHmiSymbol(const CString &library, const CString &symbol) override;
+  void CloseSymbolViews(const CString &library, int kind) override;
+  void DuplicateLogicSymbol(const CString &library, const CString &symbol) override;
+  void DuplicateHmiSymbol(const CString &library, const CString &symbol) override;
+  bool RenameSymbolView(const CString &oldName, const CString &newName) override;
+  void RefreshHmiBranch() override { RefreshBranch(ProjectFileKind::HmiLibrary); }
+  void RefreshLogicBranch() override { RefreshBranch(ProjectFileKind::LogicLibrary); }
+  void ShowLogicLibraryPane(CQMRProject *project) override;
   // The active editor view's connection-pin mode, armed for a logic symbol picked in the
   // explorer; false without an editor view.
-  bool SelectConnectionPinSymbol(const CString &library, const CString &symbol);
+  bool SelectConnectionPinSymbol(const CString &library, const CString &symbol) override;
   // Redraws the active editor view's page.
-  void RefreshActiveView();
+  void RefreshActiveView() override;
   // An image of that reference on the active editor view's page; false without an editor view.
   bool InsertImageIntoActiveView(const CString &image);
   // The image tool's file choice: a picture inside the project's resource folder is placed as
   // it is, one outside it is copied there first, when the user agrees.
   void InsertImageFromFile();
   // Brings the symbol pane of a kind (1 HMI, 2 logic) to the front.
-  void ShowSymbolPane(int kind);
+  void ShowSymbolPane(int kind) override;
 
   // Commands on the active editor view and the windows beside it
   // (app/MainFrameViewCommands.cpp): zoom, previous and next page, runtime, charts and tables,
   // the 3D tools.
   void OnZoomSlider();
   void OnZoom100();
-  void UpdateZoomIndicator();
+  void UpdateZoomIndicator() override;
   // Opens or activates the page before (or after) the active view's page.
   void MovePage(bool next);
   // Whether Prev or Next is enabled; false in known when no editor view is active.

@@ -55,6 +55,21 @@ TEST(MainFrameStartUp, ShowsHyphensUntilTheWorkspaceStarts) {
   EXPECT_TRUE(PumpUntil([] { return CMainFrame::Instance() == nullptr; }));
 }
 
+// The views reach the frame through the document manager that makes them: a view or tab that
+// goes after the frame must find no frame there.
+TEST(MainFrameStartUp, LendsTheEditorViewsItsServicesOnlyWhileItLives) {
+  CQuillmarDocManager manager;
+  EXPECT_EQ(CQuillmarDocManager::ViewHost(), nullptr);
+  auto *frame = new CMainFrame;
+  ASSERT_TRUE(frame->Create(&manager));
+  EXPECT_EQ(CQuillmarDocManager::ViewHost(), static_cast<IEditorViewHost *>(frame));
+  EXPECT_EQ(CQuillmarDocManager::RibbonHost(), static_cast<IRibbonHost *>(frame));
+  frame->Destroy();
+  EXPECT_TRUE(PumpUntil([] { return CMainFrame::Instance() == nullptr; }));
+  EXPECT_EQ(CQuillmarDocManager::ViewHost(), nullptr);
+  EXPECT_EQ(CQuillmarDocManager::RibbonHost(), nullptr);
+}
+
 TEST(MainFrameStartUp, DocksThePanesWithTheirIdsCaptionsAndTabs) {
   StartedProgram program;
   ASSERT_TRUE(program.Start());

@@ -10,11 +10,11 @@
 #include <wx/choice.h>
 #include <wx/sizer.h>
 
-CObjectToolBar::CObjectToolBar(wxWindow *parent, wxWindowID id, int kind)
+CObjectToolBar::CObjectToolBar(wxWindow *parent, wxWindowID id, int kind, ISymbolPaneHost *host)
     : wxPanel(parent, id), m_kind(kind) {
   SetBackgroundColour(wxColour(80, 80, 80));
   m_pList = new wxChoice(this, 1000, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
-  m_pPalette = new CObjectToolView(this, 1);
+  m_pPalette = new CObjectToolView(this, 1, host);
   auto *sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_pList, 0, wxEXPAND);
   sizer->Add(m_pPalette, 1, wxEXPAND);

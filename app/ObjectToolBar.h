@@ -1,6 +1,8 @@
 #pragma once
 // A symbol pane: the libraries of one kind (1 HMI, 2 logic) in a list, and the palette of the
 // chosen library's symbols that the user places on pages. The frame docks two of them.
+#include "app/SymbolPaneHost.h"
+
 #include "platform/String.h"
 
 #include <wx/panel.h>
@@ -10,7 +12,8 @@ class wxChoice;
 
 class CObjectToolBar : public wxPanel {
 public:
-  CObjectToolBar(wxWindow *parent, wxWindowID id, int kind);
+  // host: the frame that owns the pane (borrowed), or null.
+  CObjectToolBar(wxWindow *parent, wxWindowID id, int kind, ISymbolPaneHost *host);
 
   // Lists the project's libraries of the pane's kind and loads the last one.
   void FillHmiLibraries(bool projectLoaded);

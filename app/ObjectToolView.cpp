@@ -1,6 +1,5 @@
 #include "app/ObjectToolView.h"
 
-#include "app/MainFrame.h"
 #include "app/PagePaths.h"
 #include "app/QuillmarView.h"
 #include "platform/WxText.h"
@@ -82,8 +81,8 @@ CString IconFileName(const CString &folder, const CString &symbolName) {
   return folder + u"\\" + name + u".bmp";
 }
 
-CObjectToolView::CObjectToolView(wxWindow *parent, wxWindowID id)
-    : wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxVSCROLL) {
+CObjectToolView::CObjectToolView(wxWindow *parent, wxWindowID id, ISymbolPaneHost *host)
+    : wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxVSCROLL), m_pHost(host) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetBackgroundColour(kPaletteBackground);
   SetScrollRate(0, 10);
@@ -245,8 +244,8 @@ void CObjectToolView::SelectSymbolAt(const wxPoint &point) {
         CString(symbol->Get_type()) == CString(u"link") ? DrawingTool::kLink : DrawingTool::kSymbol;
     qmrSetSelectToolBar(tool, m_strToolParameter, m_pSelected->symbolName);
   }
-  if (CMainFrame *frame = CMainFrame::Instance())
-    if (CQuillmarView *view = frame->GetLastActiveEditorView())
+  if (m_pHost != nullptr)
+    if (CQuillmarView *view = m_pHost->GetLastActiveEditorView())
       qmrActivateView(view->GetSdkView());
 }
 

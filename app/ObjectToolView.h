@@ -2,6 +2,8 @@
 // The palette of a symbol pane: one cell per symbol of a library, its icon (rendered by the
 // library into a cache folder of the project) with the name below. Clicking a cell arms the
 // tool that places the symbol on the last active page.
+#include "app/SymbolPaneHost.h"
+
 #include "platform/String.h"
 
 #include <wx/scrolwin.h>
@@ -27,7 +29,8 @@ CString TaskOfLibrary(const CString &libraryPath);
 
 class CObjectToolView : public wxScrolledWindow {
 public:
-  CObjectToolView(wxWindow *parent, wxWindowID id);
+  // host: the frame that owns the pane (borrowed), or null.
+  CObjectToolView(wxWindow *parent, wxWindowID id, ISymbolPaneHost *host);
   ~CObjectToolView() override;
 
   void LoadHmiLibrary(const CString &name);
@@ -57,6 +60,7 @@ private:
   const SymbolCell *HitTest(const wxPoint &point);
   void OnPaint(wxPaintEvent &event);
 
+  ISymbolPaneHost *m_pHost;
   std::vector<std::unique_ptr<SymbolCell>> m_cells;
   const SymbolCell *m_pSelected = nullptr;
   int m_nKind = -1;

@@ -1,9 +1,9 @@
 #include "app/OutputWnd.h"
+#include "app/CommandIds.h"
 
 #include "platform/WxText.h"
 
 #include "app/DlgFind.h"
-#include "app/MainFrame.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dc.h>
@@ -25,8 +25,9 @@ bool BeginsWith(const CString &text, const char16_t *prefix) {
 
 } // namespace
 
-COutputList::COutputList(wxWindow *parent, wxWindowID id)
-    : wxVListBox(parent, id, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL) {
+COutputList::COutputList(wxWindow *parent, wxWindowID id, IOutputHost *host)
+    : wxVListBox(parent, id, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL),
+      m_pHost(host) {
   SetBackgroundColour(kBackground);
   Bind(wxEVT_LEFT_DOWN, &COutputList::OnLeftDown, this);
   Bind(wxEVT_CONTEXT_MENU, &COutputList::OnContextMenu, this);
@@ -130,11 +131,10 @@ void COutputList::OnLeftDown(wxMouseEvent &event) {
     return;
   if (source.Left(1) == u"#")
     source = source.Mid(1);
-  CMainFrame *frame = CMainFrame::Instance();
-  if (frame == nullptr)
+  if (m_pHost == nullptr)
     return;
-  frame->ShowFindDialog();
-  frame->GetFindDialog()->SearchProject(source);
+  m_pHost->ShowFindDialog();
+  m_pHost->GetFindDialog()->SearchProject(source);
 }
 
 void COutputList::OnContextMenu(wxContextMenuEvent &) {
@@ -145,9 +145,9 @@ void COutputList::OnContextMenu(wxContextMenuEvent &) {
   SetFocus();
 }
 
-COutputWnd::COutputWnd(wxWindow *parent, wxWindowID id) : wxPanel(parent, id) {
+COutputWnd::COutputWnd(wxWindow *parent, wxWindowID id, IOutputHost *host) : wxPanel(parent, id) {
   SetBackgroundColour(kBackground);
-  m_pList = new COutputList(this, 2);
+  m_pList = new COutputList(this, 2, host);
   auto *sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_pList, 1, wxEXPAND);
   SetSizer(sizer);

@@ -1,6 +1,8 @@
 #pragma once
 // The output pane: every text the library reports, one line each, coloured by its kind. A line
 // that names a project object searches the project for it when clicked.
+#include "app/OutputHost.h"
+
 #include "platform/String.h"
 
 #include <wx/panel.h>
@@ -20,7 +22,8 @@ public:
   // More lines than this make room by dropping the oldest one.
   static constexpr std::size_t kLineLimit = 10000;
 
-  COutputList(wxWindow *parent, wxWindowID id);
+  // host: the frame that owns the pane (borrowed), or null.
+  COutputList(wxWindow *parent, wxWindowID id, IOutputHost *host);
 
   void AddLine(const CString &message, const CString &source);
   void ClearLines();
@@ -43,6 +46,7 @@ private:
   void OnLeftDown(wxMouseEvent &event);
   void OnContextMenu(wxContextMenuEvent &event);
 
+  IOutputHost *m_pHost;
   std::deque<OutputLine> m_lines;
   bool m_syncPending = false;
   mutable wxCoord m_rowHeight = 0; // 0 until measured for the current font
@@ -50,7 +54,7 @@ private:
 
 class COutputWnd : public wxPanel {
 public:
-  COutputWnd(wxWindow *parent, wxWindowID id);
+  COutputWnd(wxWindow *parent, wxWindowID id, IOutputHost *host);
 
   // Either text may be null, taken as empty.
   void AddLine(const char16_t *message, const char16_t *source);

@@ -1,11 +1,13 @@
 #pragma once
 // What the properties pane asks of the frame that owns it: the ribbon's font and colour boxes
 // follow the node shown, a node's event row opens its script editor, whether a project is open,
-// and the explorer whose task branch follows a task's state.
+// the explorer whose task branch follows a task's state, the page redrawn after an edit, and the
+// views, explorer branches and symbol panes that follow a symbol's new id.
 #include "platform/String.h"
 
 class CDlgScriptEditor;
 class CFileView;
+class CObjectToolBar;
 class CSvgNodeBase;
 class CX3DNodeBase;
 class wxColour;
@@ -28,4 +30,12 @@ public:
   virtual bool IsProjectLoaded() const = 0;
   // The project explorer, or null.
   virtual CFileView *GetFileView() const = 0;
+  // Redraws the active editor view's page.
+  virtual void RefreshActiveView() = 0;
+  // A symbol renamed: the view showing it takes the new name; the library branches refill.
+  virtual bool RenameSymbolView(const CString &oldName, const CString &newName) = 0;
+  virtual void RefreshHmiBranch() = 0;
+  virtual void RefreshLogicBranch() = 0;
+  // The symbol pane of that window id (ID_VIEW_HMI_SYMBOLS, ID_VIEW_LOGIC_SYMBOLS), or null.
+  virtual CObjectToolBar *GetSymbolPane(int paneId) const = 0;
 };

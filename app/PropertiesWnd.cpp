@@ -3,7 +3,8 @@
 // is in the other PropertiesWnd files.
 #include "app/PropertiesWnd.h"
 
-#include "app/MainFrame.h"
+#include "app/CommandIds.h"
+#include "app/PropertiesHost.h"
 #include "platform/WxText.h"
 
 #include "platform/Ui.h"
@@ -22,9 +23,9 @@
 namespace {
 
 // A written page or 3D node shows at once in the page's view.
-void RedrawActiveView() {
-  if (CMainFrame *frame = CMainFrame::Instance())
-    frame->RefreshActiveView();
+void RedrawActiveView(IPropertiesHost *host) {
+  if (host != nullptr)
+    host->RefreshActiveView();
 }
 
 const char *const kTabNames[] = {"Properties Window", "Event Window", "Variable Window"};
@@ -483,7 +484,7 @@ void CPropertiesWnd::OnPropertyChanged(const EditedRow &row) {
     CX3DNodeBase *node = GetCurrentX3DNode();
     if (node != nullptr && m_nTab == kTabProperties) {
       UpdateX3DNodeProperty(node, row);
-      RedrawActiveView();
+      RedrawActiveView(m_pHost);
     } else if (node != nullptr && m_nTab == kTabEvents)
       UpdateX3DEventScript(node, row);
     return;
@@ -495,7 +496,7 @@ void CPropertiesWnd::OnPropertyChanged(const EditedRow &row) {
     return;
   if (m_nTab == kTabProperties) {
     UpdateNodeProperty(node, row);
-    RedrawActiveView();
+    RedrawActiveView(m_pHost);
   } else if (m_nTab == kTabEvents)
     UpdateEventScript(node, row);
   else if (m_nTab == kTabVariables)

@@ -2,9 +2,10 @@
 #include "app/PropertiesWnd.h"
 
 #include "app/ChoiceTextProperty.h"
+#include "app/CommandIds.h"
 #include "app/DlgStyle.h"
-#include "app/MainFrame.h"
 #include "app/ObjectToolBar.h"
+#include "app/PropertiesHost.h"
 #include "platform/WxText.h"
 
 #include "platform/Ui.h"
@@ -145,20 +146,19 @@ TreeGradient TreeGradientOf(CSvgNodeBase *node) {
 
 // A symbol's new id: its instances refer to it, and the frame's view title and symbol panes
 // show it.
-void RenameSymbol(const CString &oldId, const CString &newId) {
+void RenameSymbol(IPropertiesHost *host, const CString &oldId, const CString &newId) {
   qmrSetModifyUseHref(u"#" + oldId, u"#" + newId);
-  CMainFrame *frame = CMainFrame::Instance();
-  if (frame == nullptr)
+  if (host == nullptr)
     return;
-  frame->RenameSymbolView(oldId, newId);
+  host->RenameSymbolView(oldId, newId);
   // Without a project in the frame its explorer and panes list no libraries to refresh.
-  if (!frame->IsProjectLoaded())
+  if (!host->IsProjectLoaded())
     return;
-  frame->RefreshHmiBranch();
-  frame->RefreshLogicBranch();
-  if (CObjectToolBar *pane = frame->GetSymbolPane(ID_VIEW_HMI_SYMBOLS))
+  host->RefreshHmiBranch();
+  host->RefreshLogicBranch();
+  if (CObjectToolBar *pane = host->GetSymbolPane(ID_VIEW_HMI_SYMBOLS))
     pane->FillHmiLibraries(true);
-  if (CObjectToolBar *pane = frame->GetSymbolPane(ID_VIEW_LOGIC_SYMBOLS))
+  if (CObjectToolBar *pane = host->GetSymbolPane(ID_VIEW_LOGIC_SYMBOLS))
     pane->FillLogicLibraries(true);
 }
 
@@ -387,7 +387,7 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
   if (name == u"id") {
     qmrNotifyDeleteObject(page, oldId, kind);
     if (isSymbol)
-      RenameSymbol(oldId, value);
+      RenameSymbol(m_pHost, oldId, value);
   }
   if (rebuild)
     ShowSvgNode(GetCurrentNode());

@@ -1,6 +1,6 @@
 #include "app/QuillmarDoc.h"
 
-#include "app/MainFrame.h"
+#include "app/EditorViewHost.h"
 #include "app/PagePaths.h"
 #include "app/QuillmarView.h"
 #include "platform/WxText.h"
@@ -9,6 +9,7 @@
 #include "platform/Ui.h"
 #include "sdk/project/QmrApi.h"
 
+#include <wx/aui/tabmdi.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
@@ -64,11 +65,11 @@ CQuillmarView *CQuillmarDoc::GetEditorView() const {
 bool CQuillmarDoc::OnNewDocument() {
   if (!wxDocument::OnNewDocument())
     return false;
-  CMainFrame *frame = CMainFrame::Instance();
+  IEditorViewHost *host = CQuillmarDocManager::ViewHost();
   CQuillmarView *view = GetEditorView();
-  if (frame == nullptr || view == nullptr)
+  if (host == nullptr || view == nullptr)
     return false;
-  if (!PrepareView(frame->GetOpenRequest(), *view))
+  if (!PrepareView(host->GetOpenRequest(), *view))
     return false;
   view->OnInitialUpdate();
   return true;
@@ -165,9 +166,9 @@ bool CQuillmarDoc::OnSaveModified() {
 }
 
 bool CQuillmarDoc::SaveAsFromMenu() {
-  CMainFrame *frame = CMainFrame::Instance();
+  IEditorViewHost *host = CQuillmarDocManager::ViewHost();
   CQuillmarView *view = GetEditorView();
-  if (frame == nullptr || view == nullptr)
+  if (host == nullptr || view == nullptr)
     return false;
   const CString extension = ExtensionOf(view->GetPagePath());
   wxString filter;
@@ -176,9 +177,9 @@ bool CQuillmarDoc::SaveAsFromMenu() {
   else if (extension == CString(u"x3d"))
     filter = "X3D(*.x3d)|*.x3d";
   const wxFileName initial(
-      wxString(qm::NativePath(frame->ProjectFolder() + view->GetPagePath()).string()));
-  wxFileDialog dialog(frame, "Save As", initial.GetPath(), initial.GetFullName(), filter,
-                      wxFD_SAVE);
+      wxString(qm::NativePath(host->ProjectFolder() + view->GetPagePath()).string()));
+  wxFileDialog dialog(host->GetTabFrame(), "Save As", initial.GetPath(), initial.GetFullName(),
+                      filter, wxFD_SAVE);
   if (dialog.ShowModal() != wxID_OK)
     return false;
   // The kind's extension when none was typed.
@@ -207,4 +208,18 @@ CQuillmarDocManager::CQuillmarDocManager() : wxDocManager() {
 
 wxString CQuillmarDocManager::MakeNewDocumentName() {
   return wxString::Format("Quillmar%d", m_defaultDocumentNameCounter++);
+}
+
+CQuillmarDocManager *CQuillmarDocManager::ProcessManager() {
+  return dynamic_cast<CQuillmarDocManager *>(wxDocManager::GetDocumentManager());
+}
+
+IEditorViewHost *CQuillmarDocManager::ViewHost() {
+  CQuillmarDocManager *manager = ProcessManager();
+  return manager != nullptr ? manager->m_pViewHost : nullptr;
+}
+
+IRibbonHost *CQuillmarDocManager::RibbonHost() {
+  CQuillmarDocManager *manager = ProcessManager();
+  return manager != nullptr ? manager->m_pRibbonHost : nullptr;
 }

@@ -7,6 +7,8 @@
 #include <wx/docview.h>
 
 class CQuillmarView;
+class IEditorViewHost;
+class IRibbonHost;
 
 // What the next new document is to show; filled by the frame's open commands and read when the
 // document is made. It is not reset after use: a bare new-document command repeats it.
@@ -65,8 +67,26 @@ private:
 };
 
 // The program's document manager: untitled documents are named Quillmar1, Quillmar2, ...
+// The frame that shows its views hands it what the views ask of that frame (borrowed; the
+// frame takes them back as it goes).
 class CQuillmarDocManager : public wxDocManager {
 public:
   CQuillmarDocManager();
   wxString MakeNewDocumentName() override;
+
+  void SetHosts(IEditorViewHost *viewHost, IRibbonHost *ribbonHost) {
+    m_pViewHost = viewHost;
+    m_pRibbonHost = ribbonHost;
+  }
+  // The hosts of the process's document manager, null when it is none of this class or no
+  // frame shows its views. (The library's callbacks into a view carry no view.)
+  static IEditorViewHost *ViewHost();
+  static IRibbonHost *RibbonHost();
+
+private:
+  // The process's document manager when it is of this class, or null.
+  static CQuillmarDocManager *ProcessManager();
+
+  IEditorViewHost *m_pViewHost = nullptr;
+  IRibbonHost *m_pRibbonHost = nullptr;
 };

@@ -3,8 +3,8 @@
 #include "app/QuillmarView.h"
 
 #include "app/ChildFrame.h"
+#include "app/EditorViewHost.h"
 #include "app/FileView.h"
-#include "app/MainFrame.h"
 #include "app/PagePaths.h"
 #include "app/ParkedWork.h"
 #include "app/PropertiesWnd.h"
@@ -28,8 +28,8 @@ void ShowMessage(const CString &text) {
 // The page window zooms on the project's worker: the status bar reads the zoom once the worker
 // has handled the turn of the wheel.
 void OnPageWheel(float, float, float) {
-  if (CMainFrame *frame = CMainFrame::Instance())
-    RunWhileWorkerParked([frame] { frame->UpdateZoomIndicator(); });
+  if (IEditorViewHost *host = CQuillmarDocManager::ViewHost())
+    RunWhileWorkerParked([host] { host->UpdateZoomIndicator(); });
 }
 
 bool ProjectPathIsSet() {
@@ -43,8 +43,8 @@ bool ProjectIsLoaded() {
 }
 
 CFileView *Explorer() {
-  CMainFrame *frame = CMainFrame::Instance();
-  return frame != nullptr ? frame->GetFileView() : nullptr;
+  IEditorViewHost *host = CQuillmarDocManager::ViewHost();
+  return host != nullptr ? host->GetFileView() : nullptr;
 }
 
 // Refills one branch of the explorer while a project is loaded.
@@ -69,10 +69,10 @@ CQuillmarDoc *CQuillmarView::GetQuillmarDoc() const {
 bool CQuillmarView::OnCreate(wxDocument *doc, long flags) {
   if (!wxView::OnCreate(doc, flags))
     return false;
-  CMainFrame *frame = CMainFrame::Instance();
-  if (frame == nullptr)
+  IEditorViewHost *host = CQuillmarDocManager::ViewHost();
+  if (host == nullptr)
     return false;
-  auto *child = new CChildFrame(doc, this, frame, doc->GetTitle());
+  auto *child = new CChildFrame(doc, this, host->GetTabFrame(), doc->GetTitle());
   m_pCanvas = new wxWindow(child, wxID_ANY);
   m_pCanvas->SetBackgroundColour(wxColour(80, 80, 80));
   auto *sizer = new wxBoxSizer(wxVERTICAL);
@@ -104,8 +104,9 @@ bool CQuillmarView::OnClose(bool deleteWindow) {
     return false;
   CloseDataWindow();
   // The page stays loaded: the pane must not go on editing a shape of a page no view shows.
-  if (CMainFrame *frame = CMainFrame::Instance(); frame != nullptr && m_pSdkView != nullptr)
-    if (CPropertiesWnd *pane = frame->GetPropertiesWnd())
+  if (IEditorViewHost *host = CQuillmarDocManager::ViewHost();
+      host != nullptr && m_pSdkView != nullptr)
+    if (CPropertiesWnd *pane = host->GetPropertiesWnd())
       pane->ForgetX3DPage(qmrGetX3DHandler(m_pSdkView));
   ReleaseSdkView();
   return true;
@@ -205,8 +206,8 @@ void CQuillmarView::PrepareX3DView(const CString &pagePath, int kind, const CStr
 }
 
 void CQuillmarView::OnInitialUpdate() {
-  CMainFrame *frame = CMainFrame::Instance();
-  if (frame == nullptr || m_pCanvas == nullptr)
+  IEditorViewHost *host = CQuillmarDocManager::ViewHost();
+  if (host == nullptr || m_pCanvas == nullptr)
     return;
   if (m_nPageFormat == 0) {
     m_pSdkView = qmrCreateView(static_cast<wxWindow *>(m_pCanvas));
@@ -233,7 +234,7 @@ void CQuillmarView::OnInitialUpdate() {
           page = hmi ? qmrGetHmiClass(m_strPagePath) : qmrGetLogicClass(m_strPagePath);
       }
       if (page != nullptr)
-        frame->SelectNode(qmrGetObjectRoot(page));
+        host->SelectNode(qmrGetObjectRoot(page));
     }
   } else {
     m_pSdkView = qmrCreate3DView(static_cast<wxWindow *>(m_pCanvas));
@@ -242,7 +243,7 @@ void CQuillmarView::OnInitialUpdate() {
     if (m_bPageBound && m_nPageKind == kPageKindPicture &&
         qmrSetX3dPageView(m_pSdkView, m_strPagePath))
       if (CX3DHandler *page = qmrGetX3dPageClass(m_strPagePath))
-        frame->ShowX3DNodeProperties(qmrGetX3DRootNode(page));
+        host->ShowX3DNodeProperties(qmrGetX3DRootNode(page));
   }
   qmrActivateView(m_pSdkView);
 }
@@ -251,26 +252,26 @@ void CQuillmarView::OnActivateView(bool activate, wxView *activeView, wxView *de
   auto *activated = dynamic_cast<CQuillmarView *>(activeView);
   if (activeView != nullptr && activated == nullptr)
     return;
-  CMainFrame *frame = CMainFrame::Instance();
-  if (activate && frame != nullptr && activated != frame->GetLastActiveEditorView()) {
+  IEditorViewHost *host = CQuillmarDocManager::ViewHost();
+  if (activate && host != nullptr && activated != host->GetLastActiveEditorView()) {
     if (activated == nullptr)
       return;
-    if (CQuillmarView *last = frame->GetLastActiveEditorView()) {
+    if (CQuillmarView *last = host->GetLastActiveEditorView()) {
       qmrDeactivateView(last->GetSdkView());
       if (activated->m_pSdkView != nullptr)
         qmrActivateView(activated->m_pSdkView);
-      frame->SetActivePagePath(activated->m_strPagePath);
-      frame->SelectExplorerItem(activated->m_nPageKind, activated->m_strPagePath,
-                                activated->m_strSymbolName);
+      host->SetActivePagePath(activated->m_strPagePath);
+      host->SelectExplorerItem(activated->m_nPageKind, activated->m_strPagePath,
+                               activated->m_strSymbolName);
     }
-    frame->SetLastActiveEditorView(activated);
+    host->SetLastActiveEditorView(activated);
     // The properties follow the page now shown (Prev, Next, a tab or the explorer), not the
     // node of the page before; the root is read and shown with the worker parked.
     if (activated->m_nPageFormat == 0 && activated->m_pSdkView != nullptr)
       if (CSvgHandler *page = qmrGetSvgHandler(activated->m_pSdkView))
-        RunWhileWorkerParked([&] { frame->SelectNode(qmrGetObjectRoot(page)); });
+        RunWhileWorkerParked([&] { host->SelectNode(qmrGetObjectRoot(page)); });
     // A page's tab and a library symbol's differ in their categories (Page Layout, 3D Home).
-    frame->UpdateRibbonCategories();
+    host->UpdateRibbonCategories();
   }
   wxView::OnActivateView(activate, activeView, deactiveView);
 }
@@ -359,8 +360,8 @@ bool CQuillmarView::SaveFile() {
     saved = hmi ? qmrSaveAsSvgHmiFile(m_strPagePath, m_strPagePath)
                 : qmrSaveAsSvgLogicFile(m_strPagePath, m_strPagePath);
     if (saved) {
-      if (CMainFrame *frame = CMainFrame::Instance())
-        frame->ShowSymbolLibrary(m_nPageKind, m_strPagePath);
+      if (IEditorViewHost *host = CQuillmarDocManager::ViewHost())
+        host->ShowSymbolLibrary(m_nPageKind, m_strPagePath);
     } else {
       text.Format(hmi ? u"%s (Could not save hmi library file.)"
                       : u"%s (Could not save logic library file.)",
@@ -376,8 +377,8 @@ bool CQuillmarView::SaveFile() {
   if (CQuillmarDoc *doc = GetQuillmarDoc())
     doc->UpdateTitle(m_pSdkView != nullptr && qmrIsModifyPage(m_pSdkView));
   if (saved)
-    if (CMainFrame *frame = CMainFrame::Instance())
-      frame->OnFileSaved();
+    if (IEditorViewHost *host = CQuillmarDocManager::ViewHost())
+      host->OnFileSaved();
   return saved;
 }
 
@@ -416,9 +417,9 @@ void CQuillmarView::RefreshExplorerBranch() {
 }
 
 void CQuillmarView::ReleaseSdkView() {
-  CMainFrame *frame = CMainFrame::Instance();
-  if (frame != nullptr && frame->GetLastActiveEditorView() == this)
-    frame->SetLastActiveEditorView(nullptr);
+  IEditorViewHost *host = CQuillmarDocManager::ViewHost();
+  if (host != nullptr && host->GetLastActiveEditorView() == this)
+    host->SetLastActiveEditorView(nullptr);
   if (m_pSdkView == nullptr)
     return;
   qmrDestoryView(m_pSdkView);
@@ -430,6 +431,6 @@ void CQuillmarView::ReleaseSdkView() {
     qmrDeleteSvgPageFile(m_strPagePath);
   else
     qmrDeleteX3dPageFile(m_strPagePath);
-  if (frame != nullptr)
-    frame->GetPropertiesWnd()->Reset();
+  if (host != nullptr)
+    host->GetPropertiesWnd()->Reset();
 }

@@ -10,6 +10,7 @@
 
 #include <wx/docview.h>
 
+#include <functional>
 #include <span>
 
 class CQMRView;
@@ -125,6 +126,12 @@ private:
   };
   static std::span<const CommandRow> CommandRows();
   static std::span<const CommandRow> ChartCommandRows();
+  // The handler of a command, bound to its table row, for the run and for the question whether
+  // the view has one; empty for a command of no row. The chart lookup holds only the chart
+  // rows, the other all of them.
+  using CommandHandler = std::function<void(CQuillmarView &view, int item)>;
+  static CommandHandler FindCommand(int id);
+  static CommandHandler FindChartCommand(int id);
   // The ribbon's colour button of that command, null without one.
   static CRibbonColourButton *RibbonColourButton(int id);
   // The font face or size typed into the ribbon's box, on the selection.

@@ -11,9 +11,11 @@
 #include "app/DlgDataCtrl.h"
 #include "app/DlgGui.h"
 #include "app/DlgPalette.h"
-#include "app/MainFrame.h"
+#include "app/EditorViewHost.h"
 #include "app/MainRibbon.h"
 #include "app/ParkedWork.h"
+#include "app/QuillmarDoc.h"
+#include "app/RibbonHost.h"
 #include "app/RibbonPalettes.h"
 
 #include "sdk/project/QmrApi.h"
@@ -94,51 +96,47 @@ void CQuillmarView::UpdateChartElementState(wxUpdateUIEvent &event) {
   event.Enable(SelectedAs<CSvgNodePgTrend>(m_pSdkView, DEF_NODE_PG_TREND) != nullptr);
 }
 
-bool CQuillmarView::RunChartCommand(int id) {
+CQuillmarView::CommandHandler CQuillmarView::FindChartCommand(int id) {
+  // The chart commands use no line list item.
   for (const PartToggle &row : kPartToggles)
-    if (row.id == id) {
-      if (m_nPageFormat == 0)
-        if (auto *trend = SelectedAs<CSvgNodePgTrend>(m_pSdkView, DEF_NODE_PG_TREND))
-          RunWhileWorkerParked([&] {
-            if (CSvgHandler *page = trend->GetSvgHandler()) {
-              page->UpdateAttribute(trend, row.attribute,
-                                    (trend->*row.visible)() ? u"hidden" : u"visible", true, false);
-              (trend->*row.changed)(true);
-            }
-          });
-      qmrUpdateScreen(m_pSdkView);
-      return true;
-    }
+    if (row.id == id)
+      return [&row](CQuillmarView &view, int) {
+        if (view.m_nPageFormat == 0)
+          if (auto *trend = SelectedAs<CSvgNodePgTrend>(view.m_pSdkView, DEF_NODE_PG_TREND))
+            RunWhileWorkerParked([&] {
+              if (CSvgHandler *page = trend->GetSvgHandler()) {
+                page->UpdateAttribute(trend, row.attribute,
+                                      (trend->*row.visible)() ? u"hidden" : u"visible", true,
+                                      false);
+                (trend->*row.changed)(true);
+              }
+            });
+        qmrUpdateScreen(view.m_pSdkView);
+      };
   for (const StyleCommand &row : kStyleCommands)
-    if (row.id == id) {
-      StyleTrend(row.graph, static_cast<int>(row.act), id);
-      return true;
-    }
+    if (row.id == id)
+      return [&row](CQuillmarView &view, int) {
+        view.StyleTrend(row.graph, static_cast<int>(row.act), row.id);
+      };
   for (int more : kMoreLines)
     if (more == id)
-      return true;
+      return [](CQuillmarView &, int) {};
   for (const CommandRow &row : ChartCommandRows())
-    if (row.id == id) {
-      row.run(*this, id, -1);
-      return true;
-    }
-  return false;
+    if (row.id == id)
+      return [&row](CQuillmarView &view, int) { row.run(view, row.id, -1); };
+  return nullptr;
+}
+
+bool CQuillmarView::RunChartCommand(int id) {
+  const CommandHandler handler = FindChartCommand(id);
+  if (!handler)
+    return false;
+  handler(*this, -1);
+  return true;
 }
 
 bool CQuillmarView::RunsChartCommand(int id) {
-  for (const PartToggle &row : kPartToggles)
-    if (row.id == id)
-      return true;
-  for (const StyleCommand &row : kStyleCommands)
-    if (row.id == id)
-      return true;
-  for (int more : kMoreLines)
-    if (more == id)
-      return true;
-  for (const CommandRow &row : ChartCommandRows())
-    if (row.id == id)
-      return true;
-  return false;
+  return FindChartCommand(id) != nullptr;
 }
 
 std::span<const CQuillmarView::CommandRow> CQuillmarView::ChartCommandRows() {
@@ -271,14 +269,14 @@ void CQuillmarView::EditContourPalette(CSvgNodeBase *node) {
     return;
   m_strCustomPalette = dialog.GetResultText();
   RunWhileWorkerParked([&] { chart->Set_colorElevation(m_strCustomPalette); });
-  if (CMainFrame *frame = CMainFrame::Instance())
-    frame->SelectNode(chart);
+  if (IEditorViewHost *host = CQuillmarDocManager::ViewHost())
+    host->SelectNode(chart);
   qmrUpdateScreen(m_pSdkView);
 }
 
 void CQuillmarView::StyleTrend(bool graphTarget, int act, int id) {
-  CMainFrame *frame = CMainFrame::Instance();
-  CSvgNodeBase *selected = frame != nullptr ? frame->GetSelectedNode() : nullptr;
+  IEditorViewHost *host = CQuillmarDocManager::ViewHost();
+  CSvgNodeBase *selected = host != nullptr ? host->GetSelectedNode() : nullptr;
   if (selected == nullptr)
     return;
   // The pair is the selected trend with its graph, or the selected graph with its trend.
@@ -292,7 +290,8 @@ void CQuillmarView::StyleTrend(bool graphTarget, int act, int id) {
   if (trend == nullptr || graph == nullptr)
     return;
   CSvgNodeGbase &target = graphTarget ? static_cast<CSvgNodeGbase &>(*graph) : *trend;
-  CMainRibbon *ribbon = frame->GetMainRibbon();
+  IRibbonHost *ribbonHost = CQuillmarDocManager::RibbonHost();
+  CMainRibbon *ribbon = ribbonHost != nullptr ? ribbonHost->GetMainRibbon() : nullptr;
   wxColour colour;
   if (static_cast<StyleAct>(act) == StyleAct::Fill ||
       static_cast<StyleAct>(act) == StyleAct::Outline) {
@@ -335,13 +334,13 @@ void CQuillmarView::StyleTrend(bool graphTarget, int act, int id) {
 }
 
 void CQuillmarView::SetContourStyle(CSvgNodePgTrendContour &chart, int id) {
-  CMainFrame *frame = CMainFrame::Instance();
   float elevation = 0;
   if (id == ID_MIN_ELEVATION || id == ID_MAX_ELEVATION) {
-    if (frame == nullptr)
+    IRibbonHost *host = CQuillmarDocManager::RibbonHost();
+    if (host == nullptr)
       return;
     elevation =
-        id == ID_MIN_ELEVATION ? frame->GetRibbonMinElevation() : frame->GetRibbonMaxElevation();
+        id == ID_MIN_ELEVATION ? host->GetRibbonMinElevation() : host->GetRibbonMaxElevation();
   }
   RunWhileWorkerParked([&] {
     switch (id) {

@@ -6,8 +6,10 @@
 #include "app/ChartPresets.h"
 #include "app/DlgCanvasSize.h"
 #include "app/DlgPrintPreView.h"
-#include "app/MainFrame.h"
+#include "app/MainRibbon.h"
 #include "app/ParkedWork.h"
+#include "app/QuillmarDoc.h"
+#include "app/RibbonHost.h"
 #include "app/RibbonPalettes.h"
 #include "platform/WxText.h"
 
@@ -225,54 +227,49 @@ std::span<const CQuillmarView::CommandRow> CQuillmarView::CommandRows() {
   return kRows;
 }
 
-bool CQuillmarView::RunsCommand(int id) {
+CQuillmarView::CommandHandler CQuillmarView::FindCommand(int id) {
   for (const HandleCommand &row : kHandleCommands)
     if (row.id == id)
-      return true;
+      return [&row](CQuillmarView &view, int) { row.call(view.m_pSdkView, row.value); };
   for (const ColourCommand &row : kColourCommands)
     if (row.id == id)
-      return true;
+      return [&row](CQuillmarView &view, int) {
+        CRibbonColourButton *button = RibbonColourButton(row.id);
+        if (button != nullptr && button->GetColour().IsOk())
+          row.call(view.m_pSdkView, FormatColourText(button->GetColour(), row.hash));
+      };
   for (const CommandRow &row : CommandRows())
     if (row.id == id)
-      return true;
-  return RunsChartCommand(id);
+      return [&row](CQuillmarView &view, int item) { row.run(view, row.id, item); };
+  return FindChartCommand(id);
+}
+
+bool CQuillmarView::RunsCommand(int id) {
+  return FindCommand(id) != nullptr;
 }
 
 bool CQuillmarView::RunCommand(int id, int item) {
-  for (const HandleCommand &row : kHandleCommands)
-    if (row.id == id) {
-      row.call(m_pSdkView, row.value);
-      return true;
-    }
-  for (const ColourCommand &row : kColourCommands)
-    if (row.id == id) {
-      CRibbonColourButton *button = RibbonColourButton(id);
-      if (button != nullptr && button->GetColour().IsOk())
-        row.call(m_pSdkView, FormatColourText(button->GetColour(), row.hash));
-      return true;
-    }
-  for (const CommandRow &row : CommandRows())
-    if (row.id == id) {
-      row.run(*this, id, item);
-      return true;
-    }
-  return RunChartCommand(id);
+  const CommandHandler handler = FindCommand(id);
+  if (!handler)
+    return false;
+  handler(*this, item);
+  return true;
 }
 
 CRibbonColourButton *CQuillmarView::RibbonColourButton(int id) {
-  CMainFrame *frame = CMainFrame::Instance();
-  CMainRibbon *ribbon = frame != nullptr ? frame->GetMainRibbon() : nullptr;
+  IRibbonHost *host = CQuillmarDocManager::RibbonHost();
+  CMainRibbon *ribbon = host != nullptr ? host->GetMainRibbon() : nullptr;
   return ribbon != nullptr ? ribbon->FindColourButton(id) : nullptr;
 }
 
 void CQuillmarView::ApplyFontName() {
-  CMainFrame *frame = CMainFrame::Instance();
-  CMainRibbon *ribbon = frame != nullptr ? frame->GetMainRibbon() : nullptr;
+  IRibbonHost *host = CQuillmarDocManager::RibbonHost();
+  CMainRibbon *ribbon = host != nullptr ? host->GetMainRibbon() : nullptr;
   if (ribbon == nullptr || ribbon->GetFontCombo() == nullptr)
     return;
   const CString name = FromWx(ribbon->GetFontCombo()->GetValue());
-  frame->SetRibbonFontName(name);
-  if (frame->GetRibbonFontName() == name)
+  host->SetRibbonFontName(name);
+  if (host->GetRibbonFontName() == name)
     qmrSetSelectFontname(m_pSdkView, name);
 }
 
@@ -293,8 +290,8 @@ void CQuillmarView::EditCanvasSize() {
 }
 
 void CQuillmarView::ApplyFontSize() {
-  CMainFrame *frame = CMainFrame::Instance();
-  CMainRibbon *ribbon = frame != nullptr ? frame->GetMainRibbon() : nullptr;
+  IRibbonHost *host = CQuillmarDocManager::RibbonHost();
+  CMainRibbon *ribbon = host != nullptr ? host->GetMainRibbon() : nullptr;
   if (ribbon == nullptr || ribbon->GetFontSizeCombo() == nullptr)
     return;
   wxComboBox &box = *ribbon->GetFontSizeCombo();
@@ -304,11 +301,11 @@ void CQuillmarView::ApplyFontSize() {
   for (int i = 0; i < text.GetLength(); ++i)
     number = number && ((text[i] >= u'0' && text[i] <= u'9') || text[i] == u'.');
   if (!number) {
-    box.ChangeValue(ToWx(FormatFontSize(frame->GetRibbonFontSize())));
+    box.ChangeValue(ToWx(FormatFontSize(host->GetRibbonFontSize())));
     return;
   }
   const float size = static_cast<float>(qm::ReadFloat(text));
-  frame->SetRibbonFontSize(size);
+  host->SetRibbonFontSize(size);
   box.ChangeValue(ToWx(FormatFontSize(size)));
   qmrSetSelectFontsize(m_pSdkView, size);
 }
