@@ -34,9 +34,15 @@ bool CDrawScrollView::UpdateScrollBars() {
     return false;
   bool cameOrWent = false;
   const ViewExtent extent = m_pEngine->GetViewExtent();
-  const ScrollBar laid[] = {
+  ScrollBar laid[] = {
       LayOutScrollBar(extent.pageWidth * extent.zoomX, extent.panX, extent.targetWidth),
       LayOutScrollBar(extent.pageHeight * extent.zoomY, extent.panY, extent.targetHeight)};
+  // A page that fits the whole window needs no bar. Laid out for the client area that shown
+  // bars leave, it would keep them: each bar's strip makes the other one needed.
+  const wxSize whole = m_pCanvas->GetSize();
+  if (LayOutScrollBar(extent.pageWidth * extent.zoomX, 0, float(whole.x)).shown == false &&
+      LayOutScrollBar(extent.pageHeight * extent.zoomY, 0, float(whole.y)).shown == false)
+    laid[0] = laid[1] = ScrollBar{};
   for (int i = 0; i < 2; ++i) {
     BarState &state = m_bars[std::size_t(i)];
     const int orient = i == 0 ? wxHORIZONTAL : wxVERTICAL;

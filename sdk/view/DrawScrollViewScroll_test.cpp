@@ -239,4 +239,16 @@ TEST(DrawScrollViewScrollTest, AWheelZoomAndAResizeLayTheBarsOutAgain) {
     EXPECT_LE(p.canvas->GetScrollRange(orient), p.canvas->GetScrollThumb(orient)) << orient;
 }
 
+// Zoomed back to a page of exactly the window's size, both bars go, although the client area
+// that they leave is smaller than the page.
+TEST(DrawScrollViewScrollTest, APageThatFitsTheWholeWindowLetsShownBarsGo) {
+  ZoomedPage p;
+  ASSERT_TRUE(p.BarsFitTheClient(960, 720));
+  p.f.view->SetZoomScale(1);
+  EXPECT_TRUE(PumpUntil([&] {
+    return !p.f.window->GetScrollBar(true).shown && !p.f.window->GetScrollBar(false).shown &&
+           p.canvas->GetClientSize() == wxSize(480, 360) && p.ShowsNewestFrame();
+  })) << p.Describe();
+}
+
 } // namespace
