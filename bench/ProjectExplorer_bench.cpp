@@ -92,9 +92,9 @@ void FillBareTree(wxTreeCtrl &tree, const std::vector<ItemCopy> &items) {
   std::vector<wxTreeItemId> made;
   made.reserve(items.size());
   for (const ItemCopy &item : items)
-    made.push_back(item.parent < 0 ? tree.AddRoot(item.text, item.image, item.image)
-                                   : tree.AppendItem(made[item.parent], item.text, item.image,
-                                                     item.image));
+    made.push_back(item.parent < 0
+                       ? tree.AddRoot(item.text, item.image, item.image)
+                       : tree.AppendItem(made[item.parent], item.text, item.image, item.image));
   // Inner items first: the rows are laid out once, when the project item opens.
   for (std::size_t i = items.size(); i-- > 0;)
     if (items[i].expanded)
@@ -113,7 +113,7 @@ void BM_FillProjectTree(benchmark::State &state) {
     return;
   }
   auto *frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(600, 900));
-  auto *explorer = new CFileView(frame, wxID_ANY);
+  auto *explorer = new CFileView(frame, wxID_ANY, nullptr);
   explorer->SetSize(0, 0, 300, 900);
   auto *bare = new wxTreeCtrl(frame, wxID_ANY, wxPoint(300, 0), wxSize(300, 900),
                               wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT);

@@ -27,6 +27,7 @@
 #include "sdk/svg/SvgNodePgTrendGraph.h"
 #include "sdk/svg/SvgNodePgTrendPart.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/varix/VarixRandom.h"
 
 #include <wx/button.h>
@@ -483,8 +484,14 @@ void CDlgDBTrend::LayoutFor(int w, int h) {
       m_pGraph->Set_height(ch - 60, false);
     }
     m_pView->SetWindowPos(60, 50, cw, ch);
-    // The page follows the window: one left at an older size would show scroll bars.
-    m_pView->SetCanvasSize(float(cw), float(ch));
+    // The page follows the window: one left at an older size would show scroll bars. Set on
+    // the root itself: the view's canvas size would also record an undo step, copying the page
+    // (the chart among it) while the logic task updates the chart.
+    if (auto *root =
+            m_pPage != nullptr ? NodeCast<CSvgNodeSvg>(m_pPage->GetRootObject()) : nullptr) {
+      root->Set_width(cw, true);
+      root->Set_height(ch, true);
+    }
   });
   Refresh();
   Redraw();

@@ -342,14 +342,14 @@ void CSvgNodePgTrend::Set_band_low_fill(unsigned char red, unsigned char green, 
 
 void CSvgNodePgTrend::Set_xview_max(double value, bool present) {
   if (value > Get_xview_min()) {
-    StoreViewBound(m_dXviewMax, value);
+    StoreShared(m_dXviewMax, value);
     m_bXviewMax = present;
   }
 }
 
 void CSvgNodePgTrend::Set_xview_min(double value, bool present) {
   if (value < Get_xview_max()) {
-    StoreViewBound(m_dXviewMin, value);
+    StoreShared(m_dXviewMin, value);
     m_bXviewMin = present;
   }
 }
@@ -357,8 +357,8 @@ void CSvgNodePgTrend::Set_xview_min(double value, bool present) {
 void CSvgNodePgTrend::Set_xview_minmax(double min, double max) {
   if (min > max)
     return;
-  StoreViewBound(m_dXviewMin, min);
-  StoreViewBound(m_dXviewMax, max);
+  StoreShared(m_dXviewMin, min);
+  StoreShared(m_dXviewMax, max);
 }
 
 void CSvgNodePgTrend::Set_duration(double value, bool present) {
@@ -404,17 +404,17 @@ void CSvgNodePgTrend::UpdateInterface() {
   m_nLastUpdate = now;
   const auto time = static_cast<double>(now);
   if (time > Get_xview_min()) {
-    StoreViewBound(m_dXviewMax, time);
+    StoreShared(m_dXviewMax, time);
     m_bXviewMax = false;
   }
   const double start = time - m_dDuration * kUnitsPerSecond;
   if (Get_xview_max() > start) {
-    StoreViewBound(m_dXviewMin, start);
+    StoreShared(m_dXviewMin, start);
     m_bXviewMin = false;
   }
-  m_nRunTrend = now;
+  StoreShared(m_nRunTrend, now);
   if (m_nStartTrend == 0)
-    m_nStartTrend = now;
+    StoreShared(m_nStartTrend, now);
   for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling())
     if (CSvgNodePgTrendSeries *series = NodeCast<CSvgNodePgTrendSeries>(child))
       series->UpdateInterface(time);
@@ -443,8 +443,8 @@ void CSvgNodePgTrend::SelectedSeriesYaxis() {
 }
 
 void CSvgNodePgTrend::Trendseries_reset() {
-  m_nRunTrend = 0;
-  m_nStartTrend = 0;
+  StoreShared(m_nRunTrend, std::int64_t{0});
+  StoreShared(m_nStartTrend, std::int64_t{0});
   m_nLastUpdate = 0;
   for (CSvgNodeBase *child = GetFirstChild(); child; child = child->GetNextSibling())
     if (CSvgNodePgTrendSeries *series = NodeCast<CSvgNodePgTrendSeries>(child))

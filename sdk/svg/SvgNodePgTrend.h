@@ -76,11 +76,11 @@ public:
 
   // The task threads move the x view as time passes while the project worker draws and edits
   // it: its two bounds are read and written as atomics (the script fields keep their addresses).
-  double Get_xview_max() const { return LoadViewBound(m_dXviewMax); }
+  double Get_xview_max() const { return LoadShared(m_dXviewMax); }
   // Taken only when greater than xview-min.
   void Set_xview_max(double value, bool present);
   bool Get_b_xview_max() const { return m_bXviewMax; }
-  double Get_xview_min() const { return LoadViewBound(m_dXviewMin); }
+  double Get_xview_min() const { return LoadShared(m_dXviewMin); }
   // Taken only when less than xview-max.
   void Set_xview_min(double value, bool present);
   bool Get_b_xview_min() const { return m_bXviewMin; }
@@ -247,8 +247,8 @@ public:
   bool Get_b_trend_cycle() const { return m_bTrendCycle; }
 
   // Runtime and editor state.
-  std::int64_t Get_Runtrend() const { return m_nRunTrend; }
-  std::int64_t Get_Starttrend() const { return m_nStartTrend; }
+  std::int64_t Get_Runtrend() const { return LoadShared(m_nRunTrend); }
+  std::int64_t Get_Starttrend() const { return LoadShared(m_nStartTrend); }
   double Get_oldwidth() const { return m_dOldWidth; }
   double Get_oldheight() const { return m_dOldHeight; }
   bool Get_Titleflag() const { return m_bTitleFlag; }
@@ -275,11 +275,13 @@ public:
   const std::vector<double> &GetSeriesYaxisMinList() const { return m_seriesYaxisMin; }
 
 private:
-  static double LoadViewBound(const double &bound) {
-    return std::atomic_ref<double>(const_cast<double &>(bound)).load(std::memory_order_relaxed);
+  // The x view and the run times: the logic task's update writes them while the worker reads
+  // them to draw the chart or follow it.
+  template <typename T> static T LoadShared(const T &field) {
+    return std::atomic_ref<T>(const_cast<T &>(field)).load(std::memory_order_relaxed);
   }
-  static void StoreViewBound(double &bound, double value) {
-    std::atomic_ref<double>(bound).store(value, std::memory_order_relaxed);
+  template <typename T> static void StoreShared(T &field, T value) {
+    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
   }
   // Calls visit with the table of the attributes that are read, answered or both.
   template <typename Visit> bool VisitFields(Visit &&visit);
