@@ -285,19 +285,11 @@ TEST_P(TrendRoad, ABoundTrendLineMovesAtRuntime) {
   // The chart's category goes with its tab, and the Home tab's panels (Task Operation among
   // them) show again at once. The chart is 550 x 300 whatever the drag: on a small screen it
   // reaches the page's bottom right, so the click goes below the rectangle, at the page's left.
-  // The toolkit drops a click that comes while the closed dialog's modal grab is still held (the
-  // window is gone from the screen a moment before): the click is made again until the ribbon
-  // changes, each wait bounded only so that a dropped click is seen.
   {
     const auto [ex, ey] = At(0.12, 0.8);
-    bool letGo = false;
-    for (int attempt = 0; attempt < 12 && !letGo; ++attempt) {
-      const Screenshot before = m_x->Shot();
-      m_x->Click(ex, ey);
-      letGo = m_x->WaitForScreen(
-          [&](const Screenshot &shot) { return shot.Changed(before, m_ribbon).has_value(); },
-          nullptr, std::chrono::seconds(10));
-    }
+    const Screenshot before = m_x->Shot();
+    const bool letGo = m_x->ClickUntil(
+        ex, ey, [&](const Screenshot &shot) { return shot.Changed(before, m_ribbon).has_value(); });
     ASSERT_TRUE(letGo) << "the chart stayed picked after the Series Setup dialog";
   }
   // Bound, the chart drops its sample points: what stays red is its legend's symbol.

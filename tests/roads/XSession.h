@@ -70,6 +70,12 @@ public:
   void MoveTo(int x, int y);
   void Click(int x, int y, unsigned button = 1);
   void DoubleClick(int x, int y);
+  // Clicks until check holds for the screen, for the first click after a modal dialog has
+  // closed: the toolkit drops a click that comes while the dialog's modal grab is still held,
+  // and the dialog is gone from the screen a moment before the grab is let go. Each click's
+  // answer is waited for up to a bound that only tells a dropped click from a slow one, so the
+  // click must be one whose repeat does no harm. False once every attempt has gone unanswered.
+  bool ClickUntil(int x, int y, const std::function<bool(const Screenshot &)> &check);
   // A click whose keys follow: returns once the window manager has handed the click on to the
   // program. The window manager holds a click on a window (its pointer grab) until it has
   // focused and raised that window, and keys sent meanwhile reach the program before the click
