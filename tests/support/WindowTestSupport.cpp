@@ -146,6 +146,13 @@ wxFrame *NewTestFrame(wxSize clientSize) {
 }
 
 void MoveMouseTo(wxWindow *window, wxPoint client) {
+  // The toolkit lays a window out a moment after it is shown: until then its parts are not where
+  // they go, the point is read off the old places and the server's press is routed by them. A
+  // window laid out already is pointed at without pumping.
+  wxWindow *top = wxGetTopLevelParent(window);
+  const auto laidOut = [top] { return ToolkitHoldsSize(top, top->GetClientSize()); };
+  if (top != nullptr && !laidOut())
+    EXPECT_TRUE(PumpUntil(laidOut)) << "the window was never laid out at its size";
   Simulator().MouseMove(window->ClientToScreen(client));
 }
 
@@ -251,8 +258,8 @@ int ExpectColourChoice::OnInvoked(wxColourDialog *dialog) const {
   EXPECT_EQ(dialog->GetColourData().GetColour(), m_start);
   if (!m_chosen.IsOk())
     return wxID_CANCEL;
-  // The window library's dialog on GTK 3 is the toolkit's colour selection dialog, and on OK it
-  // reads the colour back from its selection: the pick is made there.
+    // The window library's dialog on GTK 3 is the toolkit's colour selection dialog, and on OK it
+    // reads the colour back from its selection: the pick is made there.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   GtkColorSelection *selection = GTK_COLOR_SELECTION(
