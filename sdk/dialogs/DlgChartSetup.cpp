@@ -3,6 +3,7 @@
 #include "platform/WxText.h"
 #include "sdk/dialogs/DrawnImages.h"
 #include "sdk/dialogs/QmrColourProperty.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/svg/SvgHandler.h"
