@@ -3,7 +3,6 @@
 #include "platform/WxText.h"
 #include "sdk/dialogs/DrawnImages.h"
 #include "sdk/dialogs/QmrColourProperty.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/svg/SvgHandler.h"
@@ -119,7 +118,7 @@ std::vector<CSvgNodePgTrendSeries *> SeriesOf(CSvgNodePgTrend *trend) {
 
 } // namespace
 
-CDlgChartSetup::CDlgChartSetup(CQMRProject *project, CSvgNodePgTrend *trend)
+CDlgChartSetup::CDlgChartSetup(CViewProjectServices *project, CSvgNodePgTrend *trend)
     : wxDialog(nullptr, wxID_ANY, "Chart Setup", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_pProject(project), m_pTrend(trend) {
