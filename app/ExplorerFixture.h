@@ -9,7 +9,6 @@
 #include "app/ViewTree.h"
 #include "platform/WxText.h"
 
-#include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 
 #include <gtest/gtest.h>
@@ -90,10 +89,7 @@ protected:
 
   // The page puts the drawing tool back once it has handled the release that ends a shape or
   // drops an instance; a simulated release is only queued when the drag or click returns.
-  static bool ToolPutBack() {
-    CQMRProject *project = qmrGetActiveProject();
-    return project != nullptr && project->GetSelectTool() == -1;
-  }
+  static bool ToolPutBack();
 
   StartedProgram m_program;
   std::filesystem::path m_project;

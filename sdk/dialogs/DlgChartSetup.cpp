@@ -118,7 +118,7 @@ std::vector<CSvgNodePgTrendSeries *> SeriesOf(CSvgNodePgTrend *trend) {
 
 } // namespace
 
-CDlgChartSetup::CDlgChartSetup(CQMRProject *project, CSvgNodePgTrend *trend)
+CDlgChartSetup::CDlgChartSetup(CViewProjectServices *project, CSvgNodePgTrend *trend)
     : wxDialog(nullptr, wxID_ANY, "Chart Setup", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_pProject(project), m_pTrend(trend) {

@@ -7,7 +7,7 @@
 
 #include <wx/dialog.h>
 
-class CQMRProject;
+class CViewProjectServices;
 class CSvgNodePgTrend;
 class CSvgNodePgTrendSeries;
 class wxListCtrl;
@@ -25,7 +25,7 @@ public:
     kIdList = 1073,
   };
 
-  CDlgChartSetup(CQMRProject *project, CSvgNodePgTrend *trend);
+  CDlgChartSetup(CViewProjectServices *project, CSvgNodePgTrend *trend);
 
   // One row per series of the trend, in child order, with the series' id.
   void FillList();
@@ -45,7 +45,7 @@ private:
   void OnChanged(wxPropertyGridEvent &event);
   void OnSize(wxSizeEvent &event);
 
-  CQMRProject *m_pProject;
+  CViewProjectServices *m_pProject;
   CSvgNodePgTrend *m_pTrend;
   CString m_szSelected;
   CSvgNodePgTrendSeries *m_pSelected = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/Utf.h"
 #include "sdk/dialogs/NodeValueText.h"
 #include "sdk/dialogs/SymbolTableEditCtrl.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/project/RequestTable.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/svg/SvgNodePgLink.h"

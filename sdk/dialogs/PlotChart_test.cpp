@@ -6,6 +6,7 @@
 #include "platform/Utf.h"
 #include "sdk/core/LabelFormat.h"
 #include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/render2d/TrendLayout.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"

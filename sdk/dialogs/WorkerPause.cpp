@@ -1,8 +1,8 @@
 #include "sdk/dialogs/WorkerPause.h"
 
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/ViewProjectServices.h"
 
-void RunParked(CQMRProject &project, int code, const std::function<void()> &part) {
+void RunParked(CViewProjectServices &project, int code, const std::function<void()> &part) {
   if (project.HoldsWorker())
     part();
   else

@@ -2,7 +2,9 @@
 
 #include "sdk/core/TypedMemory.h"
 #include "sdk/db/DBDataStruct.h"
+#include "sdk/net/QmrNetwork.h"
 #include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRProject.h"
 #include "tests/support/HeardMessages.h"
 #include "tests/support/LinkTestSupport.h"
 #include "tests/support/WebTestSupport.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -64,7 +67,7 @@ protected:
   }
   ~LinkDevices() override { web.Project().SetCallBackDebugMessage(nullptr); }
   QmrNetwork &Network() { return *static_cast<QmrNetwork *>(web.Project().GetNetwork()); }
-  CDBManager &Database() { return web.Project().GetDBManager(); }
+  CDBManager &Database() { return web.Database(); }
   void AddDevice(const char16_t *sysId, const char16_t *type, const std::u16string &port) {
     Database().AddMasterDevice(sysId, type, u"127.0.0.1", port.c_str(), u"");
   }
@@ -201,7 +204,7 @@ protected:
     std::ofstream(web.Folder() / "picture" / "Plant.svg") << kPlant;
     qmrSetActiveProject(&web.Project());
     ASSERT_NE(qmrLoadSvgPageFile(u"picture\\Plant.svg"), nullptr);
-    CDBManager &database = web.Project().GetDBManager();
+    CDBManager &database = web.Database();
     OnDatabaseWorker(database, [&database] {
       EXPECT_EQ(database.AddVariable(u"Demo", u"picture\\Plant.svg", u"double", u"temp", u"1.5",
                                      u"", u"false", u""),
@@ -210,7 +213,7 @@ protected:
     });
   }
   static double NodeValue(WebProject &web) {
-    CDBManager &database = web.Project().GetDBManager();
+    CDBManager &database = web.Database();
     qm::ScopedLock lock(database.GetTagLock());
     TagNodeValue node;
     DBDataStruct *tag = database.FindTag(u"@Demo.temp");
@@ -221,7 +224,7 @@ protected:
     return value;
   }
   static double TagValue(WebProject &web) {
-    CDBManager &database = web.Project().GetDBManager();
+    CDBManager &database = web.Database();
     qm::ScopedLock lock(database.GetTagLock());
     DBDataStruct *tag = database.FindTag(u"@Demo.temp");
     double value = 0;
@@ -270,8 +273,7 @@ TEST_F(TwoProjects, AServedValueReachesTheClientsTagAndBoundNodeAndFreeDataGoesB
   served.SetNetDataCallback(&Heard::Server);
   connecting.SetNetDataCallback(&Heard::Client);
   const std::u16string port = qm::Utf8ToUtf16(std::to_string(served.GetLinkServer().GetPort()));
-  client.Project().GetDBManager().AddMasterDevice(u"Demo", u"quillmar", u"127.0.0.1", port.c_str(),
-                                                  u"");
+  client.Database().AddMasterDevice(u"Demo", u"quillmar", u"127.0.0.1", port.c_str(), u"");
   connecting.ConnectDevices(true);
   ASSERT_TRUE(WaitFor([&] { return served.GetLinkServer().GetClientCount() == 1; }));
 

@@ -1,5 +1,7 @@
 #include "sdk/net/QmrConnect.h"
 
+#include "sdk/net/QmrNetwork.h"
+#include "sdk/project/QMRProject.h"
 #include "tests/support/HeardMessages.h"
 #include "tests/support/LinkTestSupport.h"
 #include "tests/support/WebTestSupport.h"
@@ -43,7 +45,7 @@ protected:
   LinkServer() {
     web.Project().SetCallBackDebugMessage(&HeardMessages::Hear);
     HeardMessages::Clear();
-    CDBManager &database = web.Project().GetDBManager();
+    CDBManager &database = web.Database();
     OnDatabaseWorker(database, [&database] {
       database.AddVariable(u"Demo", u"", u"int", u"a", u"7", u"", u"false", u"");
       database.AddVariable(u"Demo", u"", u"double", u"b", u"2.5", u"", u"false", u"");
@@ -409,7 +411,7 @@ TEST_F(LinkServer, ADeletedTagBecomesAnEmptyEntry) {
   LinkPacket packet;
   ASSERT_TRUE(peer->Read(packet));
   EXPECT_EQ(Values(packet).second.size(), 2u);
-  CDBManager &database = web.Project().GetDBManager();
+  CDBManager &database = web.Database();
   OnDatabaseWorker(database, [&database] { EXPECT_EQ(database.DeleteVariable(u"Demo", u"c"), 1); });
   // Packets built before the delete may still be on their way; the later ones hold only a.
   bool without = false;
@@ -423,7 +425,7 @@ TEST_F(LinkServer, ADeletedTagBecomesAnEmptyEntry) {
 
 TEST_F(LinkServer, DisconnectsAndAStopDuringPushesWhileOtherThreadsUseTheTags) {
   Start();
-  CDBManager &database = web.Project().GetDBManager();
+  CDBManager &database = web.Database();
   std::atomic<bool> done{false};
   std::thread user([&] {
     int k = 0;

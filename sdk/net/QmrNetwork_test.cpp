@@ -2,6 +2,7 @@
 
 #include "platform/Socket.h"
 #include "sdk/db/DBManager.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 #include "tests/support/WebTestSupport.h"
 

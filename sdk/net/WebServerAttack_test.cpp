@@ -72,7 +72,7 @@ protected:
     url = web.Start();
   }
   void OnWorker(const std::function<void(CDBManager &)> &work) {
-    CDBManager &database = web.Project().GetDBManager();
+    CDBManager &database = web.Database();
     OnDatabaseWorker(database, [&] { work(database); });
   }
   // Both database files and every tag value.

@@ -2,6 +2,7 @@
 // records history and the project worker runs its tick.
 #include "sdk/net/WebServer.h"
 
+#include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 #include "tests/support/WebTestSupport.h"
 
@@ -52,7 +53,7 @@ private:
 
 TEST(WebClients, EightClientsDuringTheHistoryPassAndTheTick) {
   WebProject web;
-  CDBManager &database = web.Project().GetDBManager();
+  CDBManager &database = web.Database();
   OnDatabaseWorker(database, [&database] {
     EXPECT_EQ(database.AddVariable(u"P", u"", u"int", u"h", u"0", u"", u"true", u""), 1);
     for (int i = 0; i < kClients; ++i) {

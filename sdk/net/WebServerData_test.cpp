@@ -3,6 +3,7 @@
 #include "platform/File.h"
 #include "platform/Time.h"
 #include "sdk/core/SlaveDeviceStruct.h"
+#include "sdk/project/QMRProject.h"
 #include "tests/support/WebTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ protected:
     return Rest(url, path, parameters, cookie, post);
   }
   void OnWorker(const std::function<void(CDBManager &)> &work) {
-    CDBManager &database = web.Project().GetDBManager();
+    CDBManager &database = web.Database();
     OnDatabaseWorker(database, [&] { work(database); });
   }
   std::string Value(const std::string &tag) {

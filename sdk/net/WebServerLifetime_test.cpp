@@ -1,6 +1,7 @@
 #include "sdk/net/WebServer.h"
 
 #include "platform/Sync.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 #include "tests/support/WebTestSupport.h"
 
@@ -81,7 +82,7 @@ TEST(WebLifetime, ALateHandlerGets408ItsReplyIsNeverSentAndItsRecordIsFreed) {
     EXPECT_TRUE(raw.Leftover().empty()) << raw.Leftover();
   }
   // The close of the connection runs on the worker after the late handler.
-  CDBManager &database = web.Project().GetDBManager();
+  CDBManager &database = web.Database();
   for (int i = 0; i < 100000 && !record.expired(); ++i)
     OnDatabaseWorker(database, [] {});
   EXPECT_TRUE(record.expired());
@@ -92,7 +93,7 @@ TEST(WebLifetime, ALateHandlerGets408ItsReplyIsNeverSentAndItsRecordIsFreed) {
 TEST(WebLifetime, TheStopClosesAKeptAliveAndASuspendedConnection) {
   WebProject web;
   web.Start();
-  CDBManager &database = web.Project().GetDBManager();
+  CDBManager &database = web.Database();
   RawConnection idle(web.Port());
   ASSERT_TRUE(idle.Send("GET /www/index.html HTTP/1.1\r\nHost: a\r\n\r\n"));
   EXPECT_EQ(StatusLine(idle.ReadReply().first), "HTTP/1.1 200 OK");
@@ -159,7 +160,7 @@ TEST(WebLifetime, OneAddressHoldsItsShareOfConnectionsAndAHeadHasItsOwnTime) {
   limits.headSeconds = 1;
   web.Server().SetConnectionLimits(limits);
   web.Start();
-  CDBManager &database = web.Project().GetDBManager();
+  CDBManager &database = web.Database();
   OnDatabaseWorker(database, [] {});
   {
     // Three connections with their requests waiting for the worker fill this address's share.
@@ -214,7 +215,7 @@ TEST(WebLifetime, OneAddressHoldsItsShareOfConnectionsAndAHeadHasItsOwnTime) {
 TEST(WebLifetime, ARequestTheFullQueueRefusesGets503) {
   WebProject web;
   web.Start();
-  CDBManager &database = web.Project().GetDBManager();
+  CDBManager &database = web.Database();
   RawConnection raw(web.Port());
   ASSERT_TRUE(raw.Send("GET /www/index.html HTTP/1.1\r\nHost: a\r\n\r\n"));
   ASSERT_FALSE(raw.ReadReply().first.empty());
@@ -258,7 +259,7 @@ TEST(WebLifetime, TheExtensionStaysUntilTheStopRuns) {
   // The stop is held behind the request until it gives up: a short limit is that wait.
   web.Server().SetStopWaitLimit(200);
   web.Start();
-  CDBManager &database = web.Project().GetDBManager();
+  CDBManager &database = web.Database();
   OnDatabaseWorker(database, [] {});
   std::pair<std::string, std::string> reply;
   {
@@ -289,7 +290,7 @@ TEST(WebLifetime, EveryHundredthRequestReportsTheAverage) {
     ASSERT_TRUE(raw.Send("GET /www/index.html HTTP/1.1\r\nHost: a\r\n\r\n"));
     ASSERT_FALSE(raw.ReadReply().first.empty());
   }
-  OnDatabaseWorker(web.Project().GetDBManager(), [] {});
+  OnDatabaseWorker(web.Database(), [] {});
   int lines = 0;
   for (const auto &report : web.Project().GetReports())
     lines += report.message.Find(u"--- 서버 평균 처리(평균처리 시간:") == 0 ? 1 : 0;

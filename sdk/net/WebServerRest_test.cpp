@@ -167,7 +167,7 @@ TEST(RestSessions, TheIdleTimeComesFromTheSetting) {
                         {u"2h", CWebServer::kSessionHours}};
   WebProject web;
   web.Start();
-  CDBManager &database = web.Project().GetDBManager();
+  CDBManager &database = web.Database();
   for (const Case &c : cases) {
     web.Set(u"WebSessionHours", c.setting);
     OnDatabaseWorker(database, [&] {

@@ -3,7 +3,7 @@
 
 #include "platform/Utf.h"
 #include "sdk/core/TextConvert.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/ActiveProject.h"
 #include "sdk/project/WebFileAccess.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "sdk/net/WebServer.h"
 
+#include "sdk/project/QMRProject.h"
 #include "tests/support/WebTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -43,7 +43,7 @@ protected:
     return Rest(url, path, parameters, cookie, post);
   }
   void OnWorker(const std::function<void(CDBManager &)> &work) {
-    CDBManager &database = web.Project().GetDBManager();
+    CDBManager &database = web.Database();
     OnDatabaseWorker(database, [&] { work(database); });
   }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Sync.h"
 #include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApi.h"
 #include "tests/support/WebTestSupport.h"
 
@@ -79,7 +80,7 @@ protected:
   WebValues() {
     std::ofstream(web.Folder() / "picture" / "Plant.svg") << kPlant;
     EXPECT_NE(qmrLoadSvgPageFile(u"picture\\Plant.svg"), nullptr);
-    CDBManager &database = web.Project().GetDBManager();
+    CDBManager &database = web.Database();
     OnDatabaseWorker(database, [&database] {
       EXPECT_EQ(database.AddVariable(u"P", u"", u"int", u"arr[3]", u"1;2;3", u"", u"false", u""),
                 1);
@@ -99,8 +100,7 @@ protected:
   }
   // Sets the hook on the worker that calls it: the server runs already.
   void OnDispatch(CWebServer::DispatchHook hook) {
-    OnDatabaseWorker(web.Project().GetDBManager(),
-                     [&] { web.Server().SetDispatchHook(std::move(hook)); });
+    OnDatabaseWorker(web.Database(), [&] { web.Server().SetDispatchHook(std::move(hook)); });
   }
 
   WebProject web;
@@ -451,7 +451,7 @@ TEST_F(WebValues, APageStepPastTheDeadlineGets408AndItsLateReplyIsNeverSent) {
     EXPECT_TRUE(raw.Leftover().empty()) << raw.Leftover();
   }
   // The page step and the connection's close on the database worker let go of the record.
-  CDBManager &database = web.Project().GetDBManager();
+  CDBManager &database = web.Database();
   for (int i = 0; i < 100000 && !record.expired(); ++i)
     OnDatabaseWorker(database, [] {});
   EXPECT_TRUE(record.expired());
@@ -479,7 +479,7 @@ TEST_F(WebValues, TheStopClosesARequestWaitingForItsPageStep) {
     ProjectWorkerBarrier(web.Project());
     EXPECT_TRUE(raw.Leftover().empty()) << "no reply after the stop";
   }
-  CDBManager &database = web.Project().GetDBManager();
+  CDBManager &database = web.Database();
   for (int i = 0; i < 100000 && !record.expired(); ++i)
     OnDatabaseWorker(database, [] {});
   EXPECT_TRUE(record.expired());

@@ -228,3 +228,7 @@ void SetActiveProject(CQMRProject *project) {
   g_activeProject.store(project);
   SetActivePageProject(project);
 }
+
+CVarixProjectServices *GetActiveVarixProject() {
+  return GetActiveProject();
+}

@@ -7,9 +7,11 @@
 #include "platform/Sync.h"
 #include "sdk/db/DBProjectServices.h"
 #include "sdk/page/PageProjectServices.h"
+#include "sdk/project/ActiveProject.h"
 #include "sdk/project/ProjectNetwork.h"
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/SoundList.h"
+#include "sdk/project/VarixProjectServices.h"
 #include "sdk/project/ViewProjectServices.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/script/ScriptProjectServices.h"
@@ -52,7 +54,6 @@ class CX3DNodeBase;
 class IDrawScrollView;
 class IDlgRuntimeDebug;
 struct VariableStruct;
-class CVarixList;
 namespace pugi {
 class xml_node;
 }
@@ -72,7 +73,8 @@ struct PopupTrendStruct {
 class CQMRProject : public CDBProjectServices,
                     public CPageProjectServices,
                     public CViewProjectServices,
-                    public CScriptProjectServices {
+                    public CScriptProjectServices,
+                    public CVarixProjectServices {
 public:
   // A message as it was reported.
   struct Report {
@@ -276,10 +278,8 @@ public:
   double *GetTaskTimeStep(const CString &taskId) override;
   // The functions that scripts may call; the Lua engines publish them at each initialisation.
   CFunctionHandler &GetFunctionHandler() override { return *m_pFunctionHandler; }
-  // The values the array library has handed to scripts. That library, a layer above, makes the
-  // list on first use with its own deleter; closing the project frees the list and its values.
-  using VarixListPtr = std::unique_ptr<CVarixList, void (*)(CVarixList *)>;
-  VarixListPtr &GetVarixListSlot() { return m_pVarixList; }
+  // The values the array library has handed to scripts (CVarixProjectServices).
+  VarixListPtr &GetVarixListSlot() override { return m_pVarixList; }
   // Set while the project runs in runtime mode; symbol libraries then register no scripts.
   bool GetRuntimeMode() const override { return m_bRuntimeMode.load(); }
   void SetRuntimeMode(bool runtime) { m_bRuntimeMode.store(runtime); }
@@ -821,7 +821,3 @@ private:
   std::atomic<std::thread::id> m_rendezvousHolder{};
   std::thread m_worker;
 };
-
-// The project the library works for; null when none. Set by whoever creates the project.
-CQMRProject *GetActiveProject();
-void SetActiveProject(CQMRProject *project);

@@ -1,5 +1,6 @@
 #include "sdk/project/QMRProject.h"
 
+#include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/x3d/X3D_Box.h"
 #include "sdk/x3d/X3D_Coordinate.h"

@@ -3,6 +3,7 @@
 // host's mouse callbacks; and the rendezvous in which a host does its own work on the project.
 #include "sdk/project/QmrApi.h"
 
+#include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/project/QmrApiFrame.h"
 

@@ -3,6 +3,7 @@
 #include "platform/Ui.h"
 #include "platform/Utf.h"
 #include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/svg/StructMemberDeclaration.h"
 #include "sdk/svg/SvgHandler.h"

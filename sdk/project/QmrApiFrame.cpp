@@ -4,6 +4,7 @@
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/StructMemberDeclaration.h"
 
 #include <algorithm>

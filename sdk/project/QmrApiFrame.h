@@ -2,7 +2,7 @@
 // The calling frame that the exports of the C API share: the waits on the worker and the results
 // of requests read as the export's own type (WorkerCalls.h), the text checks, and the list views
 // that exports hand to hosts.
-#include "sdk/project/QMRProject.h"
+#include "platform/String.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/project/WorkerCalls.h"
 
@@ -11,6 +11,8 @@
 #include <functional>
 #include <type_traits>
 #include <vector>
+
+class CQMRProject;
 
 namespace qmr {
 

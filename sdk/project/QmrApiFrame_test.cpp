@@ -6,6 +6,7 @@
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRProject.h"
 #include "tests/support/ProjectFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // the debug window and the drawing tools. All but the script mode act on the calling thread.
 #include "sdk/project/QmrApi.h"
 
+#include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApiFrame.h"
 
 #include <cstdint>

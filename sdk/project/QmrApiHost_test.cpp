@@ -2,6 +2,7 @@
 
 #include "platform/Utf.h"
 #include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/svg/SvgHandler.h"
 #include "tests/support/ProjectFixture.h"

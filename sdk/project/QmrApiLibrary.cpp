@@ -8,6 +8,7 @@
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/DataResourceHandler.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/svg/StructMemberDeclaration.h"
 #include "sdk/svg/StructRegistry.h"

@@ -1,6 +1,7 @@
 // JavaScript page functions as browser text for the web export.
 #include "sdk/script/ScriptParsingJS.h"
 
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "tests/support/SvgPageTestSupport.h"
 

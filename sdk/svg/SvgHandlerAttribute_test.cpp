@@ -1,6 +1,7 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include "platform/Utf.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeClipPath.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgPin.h"

@@ -1,6 +1,7 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include "sdk/project/DataLogicHandler.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeEllipse.h"
 #include "sdk/svg/SvgNodeImage.h"
 #include "sdk/svg/SvgNodeLine.h"

@@ -1,5 +1,6 @@
 #include "sdk/svg/SvgHandler.h"
 
+#include "sdk/project/QMRProject.h"
 #include "sdk/project/TaskManager.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodePgPin.h"

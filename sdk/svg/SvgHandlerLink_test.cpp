@@ -1,5 +1,6 @@
 #include "sdk/svg/SvgHandler.h"
 
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgCopyBuffer.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgSetAttribute.h"

@@ -3,6 +3,8 @@
 #include "tests/support/TempFolder.h"
 
 #include "sdk/project/TaskManager.h"
+#include "sdk/script/ScriptParsing.h"
+#include "sdk/script/ScriptParsingJS.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgSetAttribute.h"
 #include "sdk/svg/SvgNodePgTrend.h"

@@ -1,5 +1,6 @@
 #include "sdk/svg/SvgHandler.h"
 
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeRect.h"
 #include "sdk/svg/SvgNodeResource.h"

@@ -3,6 +3,7 @@
 #include "sdk/core/JsonBuilder.h"
 #include "sdk/core/SlaveDeviceStruct.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "tests/support/SvgNodeTestSupport.h"

@@ -5,6 +5,7 @@
 #include "platform/File.h"
 #include "platform/StringNumber.h"
 #include "sdk/core/TypedMemory.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeSymbol.h"

@@ -11,6 +11,7 @@
 #include "tests/support/ValueNodeTestSupport.h"
 
 #include "platform/Utf.h"
+#include "sdk/project/QMRProject.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "sdk/varix/VarixBinding.h"
 
 #include "sdk/core/VariableStruct.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/VarixProjectServices.h"
 #include "sdk/varix/VarixCreate.h"
 #include "sdk/varix/VarixCsv.h"
 #include "sdk/varix/VarixList.h"
@@ -16,7 +16,7 @@ constexpr const char16_t *kCsvArguments = u"error : Could not save csv. Input pa
 
 // Project variables as `new` reads them: found when the lookup gives a data address.
 bool LookUpVariable(const CString &path, VariableStruct &var) {
-  CQMRProject *project = GetActiveProject();
+  CVarixProjectServices *project = GetActiveVarixProject();
   if (project == nullptr)
     return false;
   var = VariableStruct();

@@ -2,7 +2,7 @@
 // arguments, copy the accepted values and hand the copies to the registered windows.
 #include "sdk/varix/VarixBinding.h"
 
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/ActiveProject.h"
 #include "sdk/varix/VarixReport.h"
 #include "sdk/varix/VarixTable.h"
 #include "sdk/varix/VarixWindows.h"

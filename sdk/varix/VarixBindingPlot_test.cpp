@@ -1,5 +1,6 @@
 #include "sdk/varix/VarixWindows.h"
 
+#include "sdk/project/QMRProject.h"
 #include "sdk/script/InterfaceLua.h"
 #include "sdk/varix/VarixBinding.h"
 #include "tests/support/VarixTestSupport.h"

@@ -1,6 +1,7 @@
 #include "sdk/varix/VarixBinding.h"
 
 #include "platform/File.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionHandler.h"
 #include "sdk/script/FunctionLists.h"
 #include "sdk/script/InterfaceLua.h"

@@ -1,8 +1,8 @@
 #include "sdk/varix/VarixReport.h"
 
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/VarixProjectServices.h"
 
 void ReportVarixMessage(const CString &text) {
-  if (CQMRProject *project = GetActiveProject())
+  if (CVarixProjectServices *project = GetActiveVarixProject())
     project->ReportMessage(text, CString());
 }

@@ -1,6 +1,6 @@
 #include "sdk/varix/VarixScriptCall.h"
 
-#include "sdk/project/QMRProject.h"
+#include "sdk/project/VarixProjectServices.h"
 #include "sdk/script/LuaProtected.h"
 #include "sdk/varix/VarixDistributions.h"
 #include "sdk/varix/VarixList.h"
@@ -30,12 +30,12 @@ void DeleteVarixList(CVarixList *list) {
 } // namespace
 
 CVarixList *ActiveVarixList(bool make) {
-  CQMRProject *project = GetActiveProject();
+  CVarixProjectServices *project = GetActiveVarixProject();
   if (project == nullptr)
     return nullptr;
-  CQMRProject::VarixListPtr &slot = project->GetVarixListSlot();
+  CVarixProjectServices::VarixListPtr &slot = project->GetVarixListSlot();
   if (!slot && make)
-    slot = CQMRProject::VarixListPtr(new CVarixList, &DeleteVarixList);
+    slot = CVarixProjectServices::VarixListPtr(new CVarixList, &DeleteVarixList);
   return slot.get();
 }
 

@@ -4,6 +4,7 @@
 #include "sdk/view/OpenGLHandler.h"
 
 #include "platform/gfx/FrontBuffer.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/view/QMR3D_Base.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3D_Background.h"

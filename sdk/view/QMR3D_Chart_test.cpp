@@ -2,6 +2,7 @@
 #include "tests/support/TreePaths.h"
 
 #include "platform/gfx/FrontBuffer.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/view/OpenGLHandler.h"
 #include "sdk/view/QMR3D_Contour.h"
 #include "sdk/view/QMR3D_ScatterChart.h"

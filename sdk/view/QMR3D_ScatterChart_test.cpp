@@ -1,6 +1,7 @@
 #include "sdk/view/QMR3D_ScatterChart.h"
 
 #include "platform/gl/OffscreenSurface.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/view/OpenGLHandler.h"
 #include "sdk/x3d/X3DNodeCast.h"
 #include "sdk/x3d/X3D_ScatterChart.h"

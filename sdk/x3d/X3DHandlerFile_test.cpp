@@ -3,6 +3,7 @@
 
 #include "platform/File.h"
 #include "sdk/project/DataPageHandler.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/x3d/X3D_Inline.h"
 #include "sdk/x3d/X3D_SharpText.h"
 #include "tests/support/TempFolder.h"

@@ -2,6 +2,7 @@
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/DataGlobalHandler.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/x3d/X3D_Transform.h"
 #include "tests/support/X3DPageTestSupport.h"
 

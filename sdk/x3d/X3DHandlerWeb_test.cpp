@@ -3,6 +3,7 @@
 
 #include "platform/File.h"
 #include "sdk/project/DataGlobalHandler.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/X3DPageTestSupport.h"

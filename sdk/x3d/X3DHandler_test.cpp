@@ -1,6 +1,7 @@
 #include "sdk/x3d/X3DHandler.h"
 
 #include "sdk/core/VariableStruct.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/x3d/X3D_Background.h"
 #include "sdk/x3d/X3D_Inline.h"
 #include "sdk/x3d/X3D_Transform.h"

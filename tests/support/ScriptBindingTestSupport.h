@@ -3,6 +3,7 @@
 // u1 whose instance has the double pin "in" and a global page with int g = 9. A test adds its
 // variables and nodes, then Finish maps the page and adds the script node.
 #include "sdk/project/DataGlobalHandler.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "tests/support/SvgPageTestSupport.h"
 #include "tests/support/Utf8Text.h"

@@ -3,7 +3,6 @@
 // instances and struct types the variable tests need, and its internal lookups reachable.
 #include "platform/String.h"
 #include "platform/Ui.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/svg/StructRegistry.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
@@ -21,16 +20,12 @@
 #include <string>
 #include <vector>
 
+class CQMRProject;
+
 class TestPage : public CSvgHandler {
 public:
   // The nodes find struct types through the active project, so the page's project becomes it.
-  TestPage(CQMRProject *project, int fileType, const char16_t *relativeName) {
-    SetActiveProject(project);
-    SetProjectClass(project);
-    SetRelativeFileName(relativeName);
-    m_nSvgFileType = fileType;
-    m_pRootObject = CreateSvgObjectType(DEF_NODE_SVG, nullptr);
-  }
+  TestPage(CQMRProject *project, int fileType, const char16_t *relativeName);
 
   using CSvgHandler::GetChildAttributeBySetAttribute;
   using CSvgHandler::GetGlobalVariable;
@@ -102,12 +97,7 @@ inline std::vector<CString> BoxTexts(const qm::ScriptedAnswerer &answers) {
 }
 
 // The messages the project was given so far.
-inline std::vector<CString> ReportTexts(const CQMRProject &project) {
-  std::vector<CString> texts;
-  for (const auto &report : project.GetReports())
-    texts.push_back(report.message);
-  return texts;
-}
+std::vector<CString> ReportTexts(const CQMRProject &project);
 
 // Reads an empty page of the kind into page, so that it has a root.
 inline bool LoadEmptyPage(CSvgHandler &page, int kind) {

@@ -6,6 +6,7 @@
 #include "platform/Utf.h"
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/project/DataLogicHandler.h"
+#include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgHandler.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TreePaths.h"

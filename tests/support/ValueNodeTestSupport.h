@@ -5,13 +5,15 @@
 #include "sdk/core/DataType.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/StructItem.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/svg/StructRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <vector>
+
+class CQMRProject;
 
 inline StructMemberItem ValueMember(int code, const char16_t *typeName, const char16_t *name,
                                     const char16_t *dims = u"", const char16_t *initial = u"",
@@ -33,28 +35,15 @@ inline StructMemberItem ValueMember(int code, const char16_t *typeName, const ch
 
 class ValueNodeTest : public ::testing::Test {
 protected:
-  void SetUp() override { SetActiveProject(&project); }
-  void TearDown() override { SetActiveProject(nullptr); }
+  ValueNodeTest();
+  ~ValueNodeTest() override;
+  void SetUp() override;
+  void TearDown() override;
 
   // Registers a structure type under a test header and returns the registry's record.
-  StructItem *Declare(const char16_t *name, std::initializer_list<StructMemberItem> members) {
-    StructItem item;
-    item.name = name;
-    item.file = u"task\\test\\test.h";
-    for (const StructMemberItem &member : members) {
-      item.members.push_back(member);
-      item.size += member.size;
-    }
-    EXPECT_TRUE(project.GetStructRegistry().AddStruct(item));
-    return project.GetStructRegistry().FindStructItem(name);
-  }
+  StructItem *Declare(const char16_t *name, std::initializer_list<StructMemberItem> members);
 
-  int ReportCount(const CString &text) const {
-    int count = 0;
-    for (const CQMRProject::Report &report : project.GetReports())
-      count += report.message == text ? 1 : 0;
-    return count;
-  }
+  int ReportCount(const CString &text) const;
   bool Reported(const CString &text) const { return ReportCount(text) > 0; }
   bool Shown(const CString &text) const {
     for (const qm::ScriptedAnswerer::Message &message : answerer.Messages())
@@ -65,5 +54,11 @@ protected:
   size_t ShownCount() const { return answerer.Messages().size(); }
 
   qm::ScriptedAnswerer answerer;
-  CQMRProject project;
+
+private:
+  // Made in the support source, where the project's class is known.
+  std::unique_ptr<CQMRProject> m_ownedProject;
+
+protected:
+  CQMRProject &project;
 };

@@ -1,7 +1,6 @@
 #pragma once
 // Test helper for the array library: an active project that collects the library's reports,
 // and values made from a type, a shape and element values.
-#include "sdk/project/QMRProject.h"
 #include "sdk/script/FunctionHandler.h"
 #include "sdk/varix/Varix.h"
 
@@ -11,20 +10,17 @@
 #include <memory>
 #include <vector>
 
+class CQMRProject;
+
 namespace qm::test {
 
 class VarixTest : public ::testing::Test {
 protected:
-  VarixTest() { SetActiveProject(&m_project); }
-  ~VarixTest() override { SetActiveProject(nullptr); }
+  VarixTest();
+  ~VarixTest() override;
 
   // The messages reported so far, oldest first.
-  std::vector<CString> Reports() const {
-    std::vector<CString> texts;
-    for (const auto &report : m_project.GetReports())
-      texts.push_back(report.message);
-    return texts;
-  }
+  std::vector<CString> Reports() const;
 
   static std::unique_ptr<Varix> Make(int type, std::vector<int> shape,
                                      std::initializer_list<double> values) {
@@ -43,7 +39,12 @@ protected:
     return values;
   }
 
-  CQMRProject m_project;
+private:
+  // Made in the support source, where the project's class is known.
+  std::unique_ptr<CQMRProject> m_ownedProject;
+
+protected:
+  CQMRProject &m_project;
 };
 
 } // namespace qm::test

@@ -4,8 +4,7 @@
 #include "platform/Socket.h"
 #include "platform/Sqlite.h"
 #include "platform/Utf.h"
-#include "sdk/net/QmrNetwork.h"
-#include "sdk/project/QMRProject.h"
+#include "sdk/net/WebServer.h"
 #include "sdk/project/QmrApi.h"
 #include "tests/support/ProjectFixture.h"
 
@@ -24,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+class CQMRProject;
+
 namespace qm::test {
 
 // The fixture project, loaded with a worker; its web server starts on a free port of
@@ -37,10 +38,10 @@ public:
   ~WebProject() { qmrDestoryProject(m_project); }
 
   CQMRProject &Project() { return *m_project; }
+  // The project's database, whose worker the helpers below run work on.
+  CDBManager &Database();
   const std::filesystem::path &Folder() const { return m_fixture.Folder(); }
-  CWebServer &Server() {
-    return static_cast<QmrNetwork *>(m_project->GetNetwork())->GetWebServer();
-  }
+  CWebServer &Server();
   void Set(const char16_t *key, const char16_t *value) {
     EXPECT_TRUE(qmrSetConfiguration(key, value));
   }
@@ -57,18 +58,8 @@ public:
     return "http://127.0.0.1:" + std::to_string(const_cast<WebProject *>(this)->Server().GetPort());
   }
   std::uint16_t Port() { return Server().GetPort(); }
-  bool Reported(const std::u16string &text) const {
-    for (const auto &report : m_project->GetReports())
-      if (report.message.View() == text)
-        return true;
-    return false;
-  }
-  int CountReports(const std::u16string &text) const {
-    int count = 0;
-    for (const auto &report : m_project->GetReports())
-      count += report.message.View() == text ? 1 : 0;
-    return count;
-  }
+  bool Reported(const std::u16string &text) const;
+  int CountReports(const std::u16string &text) const;
 
 private:
   ProjectFixture m_fixture;
@@ -265,7 +256,7 @@ inline std::string CookieHeader(const std::string &text) {
 // The cookie text of a new session of the user, opened on the database worker.
 inline std::string SessionCookie(WebProject &web, const char16_t *user) {
   std::string cookie;
-  OnDatabaseWorker(web.Project().GetDBManager(), [&] {
+  OnDatabaseWorker(web.Database(), [&] {
     cookie = "userid:" + Utf16ToUtf8(user) +
              " logined:true session:" + Utf16ToUtf8(web.Server().OpenSession(user).View());
   });
@@ -274,7 +265,7 @@ inline std::string SessionCookie(WebProject &web, const char16_t *user) {
 // The user id that the server finds for the cookie text.
 inline std::string CookieUser(WebProject &web, const std::string &cookie) {
   std::string user;
-  OnDatabaseWorker(web.Project().GetDBManager(), [&] {
+  OnDatabaseWorker(web.Database(), [&] {
     user = Utf16ToUtf8(web.Server().GetCookieUserId(FromUtf8(CookieHeader(cookie))).View());
   });
   return user;

@@ -5,7 +5,6 @@
 // of the tree.
 #include "platform/String.h"
 #include "platform/Ui.h"
-#include "sdk/project/QMRProject.h"
 #include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeBase.h"
 #include "sdk/x3d/X3DNodeType.h"
@@ -23,9 +22,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+class CQMRProject;
 
 inline std::vector<unsigned char> ReadFileBytes(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);
@@ -42,12 +44,7 @@ inline std::u16string PageFileText(const std::vector<unsigned char> &bytes) {
 
 class X3DTestPage : public CX3DHandler {
 public:
-  explicit X3DTestPage(CQMRProject *project, const char16_t *pageName = u"page3d") {
-    SetProjectClass(project);
-    SetPageName(pageName);
-    NewX3DFile(u"page3d.x3d", 0);
-    SetPageName(pageName);
-  }
+  explicit X3DTestPage(CQMRProject *project, const char16_t *pageName = u"page3d");
   CX3DNodeBase *Scene() const { return GetRootObject()->GetFirstChild(); }
   void SetRoot(CX3DNodeBase *root) { m_pRootObject = root; }
 
@@ -138,7 +135,8 @@ inline void ExpectTreeConsistent(CX3DHandler &page, const std::vector<CString> &
 // A project with recording engines; the message boxes and reports it sees.
 class X3DPageTest : public ::testing::Test {
 protected:
-  X3DPageTest() { InstallRecordingEngines(project, log); }
+  X3DPageTest();
+  ~X3DPageTest() override;
 
   std::vector<std::string> Boxes() const {
     std::vector<std::string> out;
@@ -146,12 +144,7 @@ protected:
       out.push_back(qm::ToUtf8(message.text));
     return out;
   }
-  std::vector<std::string> Reports() const {
-    std::vector<std::string> out;
-    for (const auto &report : project.GetReports())
-      out.push_back(qm::ToUtf8(report.message));
-    return out;
-  }
+  std::vector<std::string> Reports() const;
   bool Reported(const std::string &text) const {
     for (const std::string &report : Reports())
       if (report == text)
@@ -167,5 +160,11 @@ protected:
   qm::ScriptedAnswerer answers;
   // Before the project: the pages the project still holds at its end record into it.
   EngineLog log;
-  CQMRProject project;
+
+private:
+  // Made in the support source, where the project's class is known.
+  std::unique_ptr<CQMRProject> m_ownedProject;
+
+protected:
+  CQMRProject &project;
 };
