@@ -204,16 +204,25 @@ void ProgramRoad::ClickTool(const Rect &tool) {
   // The bar takes a press only on the tool it saw the pointer over, and a pointer that jumps
   // in from another window may bring it no motion at all. A release sent at once after the
   // press is at times lost to the bar: the button stays down until the tool shows it.
+  // Under load the bar was seen with another tool lit while the pointer rested on this one (a
+  // motion that came while it laid out a category just shown), and it lights a tool only on a
+  // motion: the pointer moves over the tool again until it lights.
   const Screenshot before = m_x->Shot();
-  m_x->MoveTo(tool.x + 2, tool.y + 2);
-  m_x->MoveTo(tool.CenterX(), tool.CenterY());
   // The icon is opaque: the light shows in the button's margin around it.
   const Rect margin{tool.x - 4, tool.y - 4, tool.width + 8, tool.height + 8};
-  if (!WaitForChange(before, margin))
+  bool lit = false;
+  for (int attempt = 0; attempt < kAttempts && !lit; ++attempt) {
+    m_x->MoveTo(tool.x + 2, tool.y + 2);
+    m_x->MoveTo(tool.CenterX(), tool.CenterY());
+    lit = m_x->WaitForScreen(
+        [&](const Screenshot &shot) { return shot.Changed(before, margin).has_value(); }, nullptr,
+        kAnswerBound);
+  }
+  if (!lit)
     ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " did not light up";
-  const Screenshot lit = m_x->Shot();
+  const Screenshot lighted = m_x->Shot();
   m_x->Press();
-  if (!WaitForChange(lit, margin))
+  if (!WaitForChange(lighted, margin))
     ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " did not go down";
   m_x->Release();
 }

@@ -434,9 +434,6 @@ void XSession::Release(unsigned button) {
 }
 
 bool XSession::ClickUntil(int x, int y, const std::function<bool(const Screenshot &)> &check) {
-  // Twelve waits of ten seconds together make the hang bound.
-  constexpr int kAttempts = 12;
-  constexpr std::chrono::seconds kAnswerBound{10};
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     Click(x, y);
     if (WaitForScreen(check, nullptr, kAnswerBound))

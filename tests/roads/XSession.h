@@ -21,6 +21,10 @@ namespace qm::road {
 
 // A hang's bound: generous, as the roads run on a loaded machine.
 inline constexpr std::chrono::seconds kHangBound{120};
+// A gesture made again until the screen answers: each wait only tells a lost gesture from a
+// slow answer, and the attempts together make the hang bound.
+inline constexpr std::chrono::seconds kAnswerBound{10};
+inline constexpr int kAttempts = 12;
 
 class XSession {
 public:
