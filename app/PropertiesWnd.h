@@ -10,6 +10,7 @@
 #include "app/UserMFCPropertyGridCtrl.h"
 
 #include "platform/String.h"
+#include "sdk/page/ProjectFileKind.h"
 #include "sdk/project/QmrApi.h"
 
 #include <wx/choice.h>
@@ -65,8 +66,8 @@ public:
   // ---- Entry points of the frame.
   // Null empties the grid and forgets the node; target kind and mode stay.
   void ShowSvgNode(CSvgNodeBase *node);
-  // The symbol of an HMI (kind 1) or logic (kind 2) library; another kind changes nothing.
-  void ShowSymbol(const CString &library, const CString &symbol, int kind);
+  // The symbol of an HMI or logic library; another kind changes nothing.
+  void ShowSymbol(const CString &library, const CString &symbol, ProjectFileKind kind);
   void ShowX3DNode(CX3DNodeBase *node);
   // Empties the pane when it shows a node of the page, whose view is closing.
   void ForgetX3DPage(const CX3DHandler *page);

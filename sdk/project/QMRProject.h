@@ -7,6 +7,7 @@
 #include "platform/Sync.h"
 #include "sdk/db/DBProjectServices.h"
 #include "sdk/page/PageProjectServices.h"
+#include "sdk/page/ProjectFileKind.h"
 #include "sdk/project/ProjectNetwork.h"
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/SoundList.h"
@@ -490,12 +491,11 @@ public:
   // file is missing or cannot be read.
   bool LoadGlobalLuaScript();
   bool LoadGlobalJavaScript();
-  // The file requests by kind (0 picture page, 1 HMI library, 2 logic library, 3 style
-  // resource, 4 global definitions): load one more file (the project becomes modified), save
-  // one under a new name (likewise; true when it was saved), and find a document.
-  CSvgHandler *LoadFileOfKind(int kind, const CString &fileName);
-  bool SaveAsFileOfKind(int kind, const CString &newName, const CString &currentName);
-  CSvgHandler *GetHandlerOfKind(int kind, const char16_t *fileName) override;
+  // The file requests by kind: load one more file (the project becomes modified), save one
+  // under a new name (likewise; true when it was saved), and find a document.
+  CSvgHandler *LoadFileOfKind(ProjectFileKind kind, const CString &fileName);
+  bool SaveAsFileOfKind(ProjectFileKind kind, const CString &newName, const CString &currentName);
+  CSvgHandler *GetHandlerOfKind(ProjectFileKind kind, const char16_t *fileName) override;
 
   // ---- The project file: the index of the project's files and windows.
   // The full name of the project file, the project type (pg-classname) and name (pg-project).

@@ -50,7 +50,7 @@ protected:
     SetActiveProject(&project);
     std::ofstream(fixture.Folder() / "picture" / "Plant.svg") << kPlant;
     EXPECT_TRUE(project.LoadProject(CString(qm::Utf8ToUtf16(fixture.File().string()))));
-    plant = project.LoadFileOfKind(0, u"picture\\Plant.svg");
+    plant = project.LoadFileOfKind(ProjectFileKind::Picture, u"picture\\Plant.svg");
     EXPECT_NE(plant, nullptr);
   }
   ~SnapshotTest() override {

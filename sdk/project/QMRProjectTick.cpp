@@ -30,7 +30,7 @@ void CQMRProject::RuntimeTick() {
     if (view->GetViewType() == 0) {
       IDrawScrollView *window = view->GetDrawScrollView();
       CSvgHandler *page = window != nullptr ? window->GetPage() : nullptr;
-      if (page == nullptr || page->GetSvgFileType() != 0)
+      if (page == nullptr || page->GetSvgFileType() != ProjectFileKind::Picture)
         continue;
       if (!page->GetExternalSvgflag() && !window->GetIsRuntimeView() && view != GetActiveView())
         continue;

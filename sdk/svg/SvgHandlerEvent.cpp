@@ -149,7 +149,8 @@ void CSvgHandler::OnMouseEvent(CSvgNodeBase *node, int code, bool firstLevel) {
 CSvgNodeBase *CSvgHandler::FirstEventChild(CSvgNodeBase *node) const {
   CSvgNodeBase *child = node->GetFirstChild();
   // The symbols kept in a picture page's defs are templates, not placed objects.
-  if (m_nSvgFileType == 0 && child != nullptr && child->Get_pg_type() == DEF_NODE_DEFS)
+  if (m_nSvgFileType == ProjectFileKind::Picture && child != nullptr &&
+      child->Get_pg_type() == DEF_NODE_DEFS)
     child = child->GetNextSibling();
   return child;
 }

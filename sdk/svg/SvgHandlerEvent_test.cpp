@@ -224,10 +224,10 @@ TEST_F(TaskWalkTest, TaskModeRunsOnTaskAtOnceAndUpdatesTrends) {
 }
 
 TEST_F(TaskWalkTest, LeadingDefsIsWalkedInLibrariesAndWhenNotFirst) {
-  page.SetFileType(1);
+  page.SetFileType(ProjectFileKind::HmiLibrary);
   page.ExecScriptEvent(root, 1);
   EXPECT_EQ(Take("execute").size(), 3u);
-  page.SetFileType(0);
+  page.SetFileType(ProjectFileKind::Picture);
   page.JumpLinkObject(root, nullptr, root, defs); // defs now last
   page.ExecScriptEvent(root, 1);
   const std::vector<EngineCall> calls = Take("execute");

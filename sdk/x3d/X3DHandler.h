@@ -12,6 +12,7 @@
 #include "platform/Export.h"
 #include "platform/File.h"
 #include "platform/String.h"
+#include "sdk/page/ProjectFileKind.h"
 #include "sdk/page/ScriptFunctionList.h"
 
 #include <pugixml.hpp>
@@ -123,8 +124,8 @@ public:
   void Set_background_color(float red, float green, float blue);
 
   // Page file.
-  bool NewX3DFile(const char16_t *path, int kind);
-  bool LoadX3dFile(const char16_t *path, int kind);
+  bool NewX3DFile(const char16_t *path, ProjectFileKind kind);
+  bool LoadX3dFile(const char16_t *path, ProjectFileKind kind);
   bool MakeDataStruct(const pugi::xml_node &dom, CX3DNodeBase *target, CX3DNodeBase *inlineOwner);
   void UpdateAttributeText(CX3DNodeBase *node, const CString &text, bool unused);
   bool InitX3DObject(CX3DNodeBase *node);
@@ -234,7 +235,7 @@ private:
   CPageProjectServices *m_pProject = nullptr;
   // Set on the worker, read by the views' modified marks on the UI thread.
   std::atomic<bool> m_bModify{false};
-  int m_nPageKind = 0;
+  ProjectFileKind m_nPageKind = ProjectFileKind::Picture;
   CString m_strPageName;
   CString m_strWebScript;
   CString m_strFileName;

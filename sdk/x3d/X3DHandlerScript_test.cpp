@@ -219,7 +219,7 @@ TEST_F(X3DScriptTest, NamesOutsideThePageAreTheProjectsOwn) {
 
 TEST_F(X3DScriptTest, WithoutAProjectTheBoxesSayWhatCouldNotBeDone) {
   CX3DHandler lone;
-  lone.NewX3DFile(u"lone.x3d", 0);
+  lone.NewX3DFile(u"lone.x3d", ProjectFileKind::Picture);
   CX3DNodeBase *scene = lone.GetRootObject()->GetFirstChild();
   CX3DNodeBase *holder = lone.CreateX3dObjectType(DEF_X3D_SHAPE, nullptr);
   lone.InsertObjectTail(scene, holder);

@@ -45,7 +45,7 @@ public:
   explicit X3DTestPage(CQMRProject *project, const char16_t *pageName = u"page3d") {
     SetProjectClass(project);
     SetPageName(pageName);
-    NewX3DFile(u"page3d.x3d", 0);
+    NewX3DFile(u"page3d.x3d", ProjectFileKind::Picture);
     SetPageName(pageName);
   }
   CX3DNodeBase *Scene() const { return GetRootObject()->GetFirstChild(); }
