@@ -273,7 +273,7 @@ void CPropertiesWnd::ShowTab(int tab) {
   ShowTabOfNode(node);
 }
 
-void CPropertiesWnd::EnterMode(int mode, const CString &file, const CString &item) {
+void CPropertiesWnd::EnterMode(Mode mode, const CString &file, const CString &item) {
   ClearGrid();
   m_nMode = mode;
   m_nTargetKind = kTargetPageNode;

@@ -271,8 +271,8 @@ public:
   CSvgNodeBase *GetCurrentNode() const;
   // The current 3D node while it is in its page's tree (checked by its serial number), else null.
   CX3DNodeBase *GetCurrentX3DNode() const;
-  int GetTargetKind() const { return m_nTargetKind; }
-  int GetMode() const { return m_nMode; }
+  TargetKind GetTargetKind() const { return m_nTargetKind; }
+  Mode GetMode() const { return m_nMode; }
   int GetTab() const { return m_nTab; }
   const CString &GetScriptType() const { return m_strScriptType; }
 
@@ -301,7 +301,7 @@ private:
   // The rows of the mode shown again (modes 1 to 4).
   void ShowModeRows();
   // A mode's entry: the grid emptied, no node shown, the mode and its texts kept.
-  void EnterMode(int mode, const CString &file, const CString &item);
+  void EnterMode(Mode mode, const CString &file, const CString &item);
   void AddRows(wxPGProperty *parent, std::span<const PropertyRowSpec> rows, CSvgNodeBase &node);
   wxPGProperty *AppendGroup(const CString &caption);
   // A value row (or, with group, a nested group) of the variable tab under parent.
@@ -312,7 +312,9 @@ private:
 
   // What the grid shows: an edit is dispatched by the rows it was made in.
   struct Shown {
-    int targetKind, mode, tab;
+    TargetKind targetKind;
+    Mode mode;
+    int tab;
     const void *node;
     double serial;
     CString modeFile, modeItem;
@@ -334,8 +336,8 @@ private:
   CX3DNodeBase *m_pX3DNode = nullptr;
   double m_dX3DSerial = 0;
   CX3DHandler *m_pX3DHandler = nullptr;
-  int m_nTargetKind = kTargetPageNode;
-  int m_nMode = kModeNode;
+  TargetKind m_nTargetKind = kTargetPageNode;
+  Mode m_nMode = kModeNode;
   int m_nTab = kTabProperties;
   // The file of what a mode other than the node mode shows.
   CString m_strModeFile;

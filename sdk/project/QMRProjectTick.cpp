@@ -35,7 +35,7 @@ void CQMRProject::RuntimeTick() {
       if (!page->GetExternalSvgflag() && !window->GetIsRuntimeView() && view != GetActiveView())
         continue;
       if (FirstWalk(walked2D, page))
-        page->ExecScriptEvent(page->GetRootObject(), 0);
+        page->ExecScriptEvent(page->GetRootObject(), TaskEvent::TaskView);
       if (IDirect2DHandler *engine = window->GetRenderEngine())
         engine->Render();
     } else if (view->GetViewType() == 1) {

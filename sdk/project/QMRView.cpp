@@ -303,7 +303,7 @@ void CQMRView::ExecHmiEvent() {
       CSvgHandler *page = window->GetPage();
       if (page == nullptr || page->GetSvgFileType() != ProjectFileKind::Picture)
         return;
-      page->ExecScriptEvent(page->GetRootObject(), 0);
+      page->ExecScriptEvent(page->GetRootObject(), TaskEvent::TaskView);
       if (IDirect2DHandler *engine = window->GetRenderEngine())
         engine->Render();
     });

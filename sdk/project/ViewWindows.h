@@ -200,6 +200,10 @@ public:
   virtual void ShowWindows(bool) {}
 };
 
+// A selection move of one step and its undo step: Begin opens the undo step of an arrow key
+// held down and moves nothing, Finish moves and closes it, Whole does all three at once.
+enum class SelectionMoveStep { Begin = 1, Finish = 2, Whole = 3 };
+
 // The window of a 2D page view.
 class IDrawScrollView : public IViewFrame {
 public:
@@ -272,11 +276,11 @@ public:
   virtual void OnBringToBack() {}
   virtual void OnBringForward() {}
   virtual void OnSendBackward() {}
-  // Moves the selection one step; mode 3 records the move for undo.
-  virtual void MoveSelectionUp(int) {}
-  virtual void MoveSelectionDown(int) {}
-  virtual void MoveSelectionLeft(int) {}
-  virtual void MoveSelectionRight(int) {}
+  // Moves the selection one step, as the move's part of its undo step says.
+  virtual void MoveSelectionUp(SelectionMoveStep) {}
+  virtual void MoveSelectionDown(SelectionMoveStep) {}
+  virtual void MoveSelectionLeft(SelectionMoveStep) {}
+  virtual void MoveSelectionRight(SelectionMoveStep) {}
   virtual void ApplyEditUndo() {}
 
   // Styling of the selection.

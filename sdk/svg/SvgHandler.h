@@ -28,6 +28,7 @@
 #include "sdk/core/NameValueItem.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/page/ProjectFileKind.h"
+#include "sdk/page/TaskEvent.h"
 #include "sdk/svg/SvgNodeMap.h"
 #include "sdk/svg/SvgPageServices.h"
 
@@ -683,10 +684,10 @@ public:
   // and hidden nodes. The walk stops above the first unknown element; firstLevel lets the
   // first step up pass one.
   void OnMouseEvent(CSvgNodeBase *node, int code, bool firstLevel);
-  // The task events of the subtree below node: mode 0 posts "_ontaskview", mode 1 runs
-  // "_ontask" at once and also updates links and trends; every mode refreshes changed images
-  // and copies set-attribute values. A leading defs of a picture page is not walked.
-  void ExecScriptEvent(CSvgNodeBase *node, int mode);
+  // The task events of the subtree below node: the pass's handlers, and in the Task pass also
+  // the links and trends updated; every pass refreshes changed images and copies set-attribute
+  // values. A leading defs of a picture page is not walked.
+  void ExecScriptEvent(CSvgNodeBase *node, TaskEvent event);
   void ExecLogicEvent();
   // Registers the scripts below node, binds its set-attribute nodes and posts each "_onload";
   // always true.

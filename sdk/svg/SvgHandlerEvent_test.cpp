@@ -109,7 +109,7 @@ TEST_F(PageEventTest, WithoutProjectTheEventIsRefusedWithAMessage) {
   page.AddScript(r1, kClick);
   page.SetProjectClass(nullptr);
   page.MouseEvent(r1, 0);
-  page.ExecScriptEvent(root, 0); // no task handler: no message
+  page.ExecScriptEvent(root, TaskEvent::TaskView); // no task handler: no message
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Could not get project handle. Script Event"}));
   page.SetProjectClass(&project);
 }
@@ -207,7 +207,7 @@ protected:
 };
 
 TEST_F(TaskWalkTest, ViewModePostsOnTaskViewAndLeavesTrendsAlone) {
-  page.ExecScriptEvent(root, 0);
+  page.ExecScriptEvent(root, TaskEvent::TaskView);
   EXPECT_TRUE(Take("execute").empty()); // posted, not yet run
   project.ExecutePendingRequests();
   EXPECT_EQ(Take("execute"), (std::vector<EngineCall>{Posted("r1", "_ontaskview")}));
@@ -225,11 +225,11 @@ TEST_F(TaskWalkTest, TaskModeRunsOnTaskAtOnceAndUpdatesTrends) {
 
 TEST_F(TaskWalkTest, LeadingDefsIsWalkedInLibrariesAndWhenNotFirst) {
   page.SetFileType(ProjectFileKind::HmiLibrary);
-  page.ExecScriptEvent(root, 1);
+  page.ExecScriptEvent(root, TaskEvent::Task);
   EXPECT_EQ(Take("execute").size(), 3u);
   page.SetFileType(ProjectFileKind::Picture);
   page.JumpLinkObject(root, nullptr, root, defs); // defs now last
-  page.ExecScriptEvent(root, 1);
+  page.ExecScriptEvent(root, TaskEvent::Task);
   const std::vector<EngineCall> calls = Take("execute");
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].object, "r1");
@@ -239,7 +239,7 @@ TEST_F(TaskWalkTest, LeadingDefsIsWalkedInLibrariesAndWhenNotFirst) {
 }
 
 TEST_F(TaskWalkTest, OtherModesRunNoScript) {
-  page.ExecScriptEvent(root, 2);
+  page.ExecScriptEvent(root, static_cast<TaskEvent>(2));
   project.ExecutePendingRequests();
   EXPECT_TRUE(Take("execute").empty());
   EXPECT_EQ(trend->Get_Runtrend(), 0);
@@ -247,7 +247,7 @@ TEST_F(TaskWalkTest, OtherModesRunNoScript) {
 
 TEST_F(TaskWalkTest, WithoutProjectEachTaskScriptIsRefusedWithAMessage) {
   page.SetProjectClass(nullptr);
-  page.ExecScriptEvent(root, 1);
+  page.ExecScriptEvent(root, TaskEvent::Task);
   page.SetProjectClass(&project);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Could not get project handle. Task Script",
                                                "Could not get project handle. Task Script"}));

@@ -14,6 +14,7 @@
 #include "platform/String.h"
 #include "sdk/page/ProjectFileKind.h"
 #include "sdk/page/ScriptFunctionList.h"
+#include "sdk/page/TaskEvent.h"
 
 #include <pugixml.hpp>
 
@@ -164,8 +165,8 @@ public:
   bool DeleteScript(CX3D_Cdata *cdata, const char16_t *function);
   void DeleteAllScript();
   bool OnLoadEvent(CX3DNodeBase *node);
-  // Mode 1 runs the "_ontask" handlers at once, mode 0 posts the "_ontaskview" handlers.
-  void ExecScriptEvent(CX3DNodeBase *node, int mode);
+  // The pass's handlers of the subtree below node.
+  void ExecScriptEvent(CX3DNodeBase *node, TaskEvent event);
   void ExecLogicEvent();
   void OnMouseEvent(CX3DNodeBase *geometry, int code);
   void SetExecuteScript(CX3DNodeBase *node, const char16_t *function);

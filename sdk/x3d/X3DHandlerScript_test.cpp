@@ -125,7 +125,7 @@ TEST_F(X3DScriptTest, LoadTaskAndViewTaskHandlers) {
   page.AddScript(shape, u"function _onload()\nend\nfunction _ontask()\nend\n"
                         u"function _ontaskview()\nend\n");
   page.AddScript(page.Scene(), u"function _ontaskview()\nend\n");
-  page.ExecScriptEvent(page.GetRootObject(), 0);
+  page.ExecScriptEvent(page.GetRootObject(), TaskEvent::TaskView);
   EXPECT_EQ(RunPosted(), (std::vector<EngineCall>{Ran("", "_ontaskview"), Ran("", "_ontaskview")}))
       << "before registration the script name is empty";
   page.OnLoadEvent(page.GetRootObject());
@@ -133,10 +133,10 @@ TEST_F(X3DScriptTest, LoadTaskAndViewTaskHandlers) {
   page.ExecLogicEvent();
   EXPECT_EQ(Take("execute"), (std::vector<EngineCall>{Ran("box1", "_ontask", "", "task")}))
       << "run at once, on the task side";
-  page.ExecScriptEvent(page.GetRootObject(), 0);
+  page.ExecScriptEvent(page.GetRootObject(), TaskEvent::TaskView);
   EXPECT_EQ(RunPosted(),
             (std::vector<EngineCall>{Ran("", "_ontaskview"), Ran("box1", "_ontaskview")}));
-  page.ExecScriptEvent(page.GetRootObject(), 2);
+  page.ExecScriptEvent(page.GetRootObject(), static_cast<TaskEvent>(2));
   EXPECT_TRUE(RunPosted().empty());
 
   page.SetExecuteScript(shape, u"_ontask");
