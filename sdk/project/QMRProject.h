@@ -10,6 +10,7 @@
 #include "sdk/page/ProjectFileKind.h"
 #include "sdk/project/ProjectNetwork.h"
 #include "sdk/project/ProjectRequest.h"
+#include "sdk/project/ProjectTimeMode.h"
 #include "sdk/project/SoundList.h"
 #include "sdk/project/ViewProjectServices.h"
 #include "sdk/project/ViewWindows.h"
@@ -295,9 +296,8 @@ public:
   // differs; on Yes it switches (elapsed time starts again at zero) and clears the trends of
   // every page of both page handlers. False when the user declined; true otherwise.
   bool ConfirmTimeMode(const CString &value);
-  // 1 system time, 0 elapsed run time (the mode after construction).
-  int GetTimeMode() const { return m_nTimeMode.load(); }
-  void SetTimeMode(int mode) { m_nTimeMode.store(mode); }
+  ProjectTimeMode GetTimeMode() const { return m_nTimeMode.load(); }
+  void SetTimeMode(ProjectTimeMode mode) { m_nTimeMode.store(mode); }
   // The elapsed run time in milliseconds that the task scheduler advances.
   std::uint64_t GetProjectTimeCounter() const { return m_nProjectTimeCounter.load(); }
   void SetProjectTimeCounter(std::uint64_t milliseconds) {
@@ -550,7 +550,7 @@ public:
   CDBManager &GetDBManager() override { return *m_dbManager; }
   // The network owner; null when the project has none.
   IProjectNetwork *GetNetwork() { return m_network.get(); }
-  bool IsSystemTimeMode() override { return GetTimeMode() == 1; }
+  bool IsSystemTimeMode() override { return GetTimeMode() == ProjectTimeMode::System; }
   CSvgNodeBase *FindTagNode(const DBDataStruct &tag) override;
   bool GetTagNodeValue(CSvgNodeBase *node, TagNodeValue &value) override;
   void NotifyDeleteSlaveDevice(const CString &key,
@@ -760,7 +760,7 @@ private:
   std::unique_ptr<CFunctionHandler> m_pFunctionHandler;
   VarixListPtr m_pVarixList{nullptr, nullptr};
   std::atomic<bool> m_bRuntimeMode{false};
-  std::atomic<int> m_nTimeMode{0};
+  std::atomic<ProjectTimeMode> m_nTimeMode{ProjectTimeMode::Elapsed};
   std::atomic<std::uint64_t> m_nProjectTimeCounter{0};
   std::atomic<std::uint64_t> m_nLastProjectTime{0};
   // Recursive: a visited page that deletes nodes releases references on every page again.

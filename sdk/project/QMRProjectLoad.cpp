@@ -147,7 +147,8 @@ bool CQMRProject::LoadProject(const CString &fileName) {
     m_cacheDB->Open(GetProjectPath() + u"cache\\");
     database.OpenLocalDB(GetProjectPath() + u"db\\");
   }
-  SetTimeMode(database.GetConfiguration(u"TimeMode") == u"System Time" ? 1 : 0);
+  SetTimeMode(database.GetConfiguration(u"TimeMode") == u"System Time" ? ProjectTimeMode::System
+                                                                       : ProjectTimeMode::Elapsed);
   const CString folder = GetProjectPath();
   m_globalHandler->SetFolder(folder);
   m_resourceHandler->SetFolder(folder);

@@ -185,7 +185,7 @@ class TaskWalkTest : public PageEventTest {
 protected:
   TaskWalkTest() {
     SetActiveProject(&project);
-    project.SetTimeMode(1); // system time: trends see a clock that is never 0
+    project.SetTimeMode(ProjectTimeMode::System); // system time: trends see a clock that is never 0
     // A symbol kept in the picture page's defs: a template, never walked.
     defs = page.Add(root, DEF_NODE_DEFS, u"");
     page.JumpLinkObject(root, nullptr, root, g1);
