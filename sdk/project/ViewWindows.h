@@ -200,8 +200,9 @@ public:
   virtual void ShowWindows(bool) {}
 };
 
-// A selection move of one step and its undo step: Begin opens the undo step of an arrow key
-// held down and moves nothing, Finish moves and closes it, Whole does all three at once.
+// The part a one-step selection move plays in its undo step: Begin opens the undo step of an
+// arrow key held down and moves nothing, Finish moves and closes it, Whole opens, moves and
+// closes at once.
 enum class SelectionMoveStep { Begin = 1, Finish = 2, Whole = 3 };
 
 // The window of a 2D page view.
@@ -276,7 +277,7 @@ public:
   virtual void OnBringToBack() {}
   virtual void OnBringForward() {}
   virtual void OnSendBackward() {}
-  // Moves the selection one step, as the move's part of its undo step says.
+  // Moves the selection one step (or, for Begin, only opens its undo step).
   virtual void MoveSelectionUp(SelectionMoveStep) {}
   virtual void MoveSelectionDown(SelectionMoveStep) {}
   virtual void MoveSelectionLeft(SelectionMoveStep) {}

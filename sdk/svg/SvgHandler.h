@@ -684,9 +684,9 @@ public:
   // and hidden nodes. The walk stops above the first unknown element; firstLevel lets the
   // first step up pass one.
   void OnMouseEvent(CSvgNodeBase *node, int code, bool firstLevel);
-  // The task events of the subtree below node: the pass's handlers, and in the Task pass also
-  // the links and trends updated; every pass refreshes changed images and copies set-attribute
-  // values. A leading defs of a picture page is not walked.
+  // The task pass over the subtree below node: the pass's handlers, and in the Task pass also
+  // the links' and trends' updates; either pass refreshes changed images and copies
+  // set-attribute values. A leading defs of a picture page is not walked.
   void ExecScriptEvent(CSvgNodeBase *node, TaskEvent event);
   void ExecLogicEvent();
   // Registers the scripts below node, binds its set-attribute nodes and posts each "_onload";
