@@ -6,6 +6,7 @@
 #include "platform/WxText.h"
 
 #include "platform/Ui.h"
+#include "sdk/page/ProjectFileKind.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
@@ -22,6 +23,7 @@
 #include <wx/sizer.h>
 
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -35,8 +37,10 @@ void CollectHit(void *node, int kind, const char16_t *file, const char16_t *symb
                           CString(symbol != nullptr ? symbol : u""));
 }
 
+// In the kinds' order.
 constexpr const char *kKindTexts[] = {"Picture", "HMI Symbol", "Logic Symbol", "Resource",
                                       "Global"};
+static_assert(std::size(kKindTexts) == static_cast<std::size_t>(ProjectFileKind::Global) + 1);
 constexpr const char16_t *kCurrentPicture = u"Current Picture";
 constexpr const char16_t *kProjectSolution = u"Project Solution";
 
@@ -186,7 +190,8 @@ void CDlgFind::OpenFirstRowIfHit() {
 }
 
 void CDlgFind::AddHit(void *node, int kind, const CString &file, const CString &symbol) {
-  if (kind < 0 || kind >= int(std::size(kKindTexts))) {
+  const std::optional<ProjectFileKind> fileKind = ProjectFileKindOf(kind);
+  if (!fileKind) {
     qm::MessageBox(u"Missed file Type", CString(), qm::MB_OK);
     return;
   }
@@ -219,7 +224,8 @@ void CDlgFind::AddHit(void *node, int kind, const CString &file, const CString &
       break;
     }
   }
-  const long row = m_pResults->InsertItem(m_pResults->GetItemCount(), kKindTexts[kind]);
+  const long row =
+      m_pResults->InsertItem(m_pResults->GetItemCount(), kKindTexts[static_cast<int>(*fileKind)]);
   m_pResults->SetItem(row, kColFile, ToWx(file));
   m_pResults->SetItem(row, kColType, ToWx(type));
   m_pResults->SetItem(row, kColName, ToWx(name));

@@ -40,7 +40,8 @@ public:
   void OnSearchTextFocus();
   // A row became selected and focused: what holds its hit is opened.
   void OpenRow(long row);
-  // One hit of a running search; node is the library's node (a CSvgNodeBase).
+  // One hit of a running search; node is the library's node (a CSvgNodeBase), kind the number
+  // of its file's kind as the library's callback gives it (a number of no kind is refused).
   void AddHit(void *node, int kind, const CString &file, const CString &symbol);
 
   const std::deque<CString> &GetHistory() const { return m_history; }

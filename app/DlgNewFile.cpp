@@ -132,8 +132,9 @@ void CDlgNewFile::OnFileNameEdited() {
 }
 
 void CDlgNewFile::OnOK() {
-  m_nSelectedType = SelectedItem();
-  if (m_nSelectedType == -1) {
+  // The rows stand in the kinds' order.
+  m_nSelectedType = ProjectFileKindOf(SelectedItem());
+  if (!m_nSelectedType) {
     qm::MessageBox(u"선택된 파일 타입이 없습니다.", CString(), qm::MB_OK);
     return;
   }

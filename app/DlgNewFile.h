@@ -2,10 +2,12 @@
 // The new-file dialog: the kind of page file to make and, with a project open, its file name.
 // Without a project it offers the picture and the two library kinds; with one, all five.
 #include "platform/String.h"
+#include "sdk/page/ProjectFileKind.h"
 
 #include <wx/dialog.h>
 
 #include <memory>
+#include <optional>
 
 class wxButton;
 class wxImageList;
@@ -22,8 +24,8 @@ public:
   CDlgNewFile(wxWindow *parent, Mode mode);
   ~CDlgNewFile() override;
 
-  // After IDOK: 0 picture, 1 HMI library, 2 logic library, 3 style, 4 global file.
-  int GetSelectedType() const { return m_nSelectedType; }
+  // After IDOK: the kind of file chosen; none before.
+  std::optional<ProjectFileKind> GetSelectedType() const { return m_nSelectedType; }
   // After IDOK with a project open: the file name text.
   CString GetFileName() const { return m_strFileName; }
 
@@ -42,7 +44,7 @@ private:
   void OnFileNameEdited();
 
   Mode m_nMode;
-  int m_nSelectedType = -1;
+  std::optional<ProjectFileKind> m_nSelectedType;
   CString m_strFileName;
   std::unique_ptr<wxImageList> m_pIcons;
   wxListCtrl *m_pTypeList;

@@ -56,7 +56,7 @@ TEST_F(NewFileDialog, WithoutAProjectThreeTypesAreOfferedAndOpenNeedsNoName) {
   m_dialog->OnOK();
   EXPECT_FALSE(m_dialog->IsShown());
   EXPECT_EQ(m_dialog->GetReturnCode(), wxID_OK);
-  EXPECT_EQ(m_dialog->GetSelectedType(), 1);
+  EXPECT_EQ(m_dialog->GetSelectedType(), ProjectFileKind::HmiLibrary);
 }
 
 TEST_F(NewFileDialog, WithAProjectEachTypeShowsItsTextsAndDefaultName) {
@@ -118,7 +118,7 @@ TEST_F(NewFileDialog, CreateTakesTheDefaultNameAndADefaultNameOverwritesTypedTex
   EXPECT_FALSE(m_dialog->GetOKButton()->IsEnabled());
   m_dialog->GetFileNameEdit()->SetValue("Plant.svg");
   m_dialog->OnOK();
-  EXPECT_EQ(m_dialog->GetSelectedType(), 0);
+  EXPECT_EQ(m_dialog->GetSelectedType(), ProjectFileKind::Picture);
   EXPECT_EQ(m_dialog->GetFileName(), CString(u"Plant.svg"));
 }
 
@@ -151,7 +151,7 @@ TEST_F(NewFileDialog, ReturnInTheNameBoxCreates) {
   qm::test::PressKey(WXK_RETURN);
   ASSERT_TRUE(qm::test::PumpUntil([&] { return !m_dialog->IsShown(); }));
   EXPECT_EQ(m_dialog->GetReturnCode(), wxID_OK);
-  EXPECT_EQ(m_dialog->GetSelectedType(), 0);
+  EXPECT_EQ(m_dialog->GetSelectedType(), ProjectFileKind::Picture);
   EXPECT_EQ(m_dialog->GetFileName(), CString(u"page2"));
 }
 

@@ -71,7 +71,8 @@ bool CPagePrintout::OnPrintPage(int page) {
   return true;
 }
 
-CDlgPrintPreView::CDlgPrintPreView(wxWindow *parent, const CString &imagePath, int)
+CDlgPrintPreView::CDlgPrintPreView(wxWindow *parent, const CString &imagePath,
+                                   std::optional<ProjectFileKind>)
     : wxDialog(parent, wxID_ANY, "Print Preview"), m_imagePath(imagePath) {
   m_printData.EnablePageNumbers(false);
   m_printData.EnableSelection(false);
@@ -131,7 +132,8 @@ bool CDlgPrintPreView::Print() {
   return false;
 }
 
-void ShowPagePrintPreview(wxWindow *parent, CQMRView *view, int pageKind) {
+void ShowPagePrintPreview(wxWindow *parent, CQMRView *view,
+                          std::optional<ProjectFileKind> pageKind) {
   if (CString(qmrGetProjectPath()).IsEmpty()) {
     qm::MessageBox(u"프로젝트 패스가 지정되지 않았습니다.");
     return;

@@ -3,10 +3,13 @@
 // Print sends it to the printer the user chooses. The printed page carries a red border around
 // the printable area and the picture fitted into it, centred.
 #include "platform/String.h"
+#include "sdk/page/ProjectFileKind.h"
 
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/print.h>
+
+#include <optional>
 
 class CQMRView;
 class wxPreviewCanvas;
@@ -41,7 +44,8 @@ private:
 class CDlgPrintPreView : public wxDialog {
 public:
   // imagePath: the bitmap file to show; pageKind: the view's page kind.
-  CDlgPrintPreView(wxWindow *parent, const CString &imagePath, int pageKind = 0);
+  CDlgPrintPreView(wxWindow *parent, const CString &imagePath,
+                   std::optional<ProjectFileKind> pageKind = ProjectFileKind::Picture);
   ~CDlgPrintPreView() override;
 
   wxPrintPreview *Preview() const { return m_preview; }
@@ -62,4 +66,5 @@ private:
 
 // The print preview of an editor view's page: the page is saved as a temporary bitmap, shown in
 // the dialog, run modally, and the bitmap is removed when the dialog closes.
-void ShowPagePrintPreview(wxWindow *parent, CQMRView *view, int pageKind);
+void ShowPagePrintPreview(wxWindow *parent, CQMRView *view,
+                          std::optional<ProjectFileKind> pageKind);

@@ -4,6 +4,7 @@
 // that follow the page shown, and the status bar's zoom. The frame hands it to the document
 // manager, which makes the views.
 #include "platform/String.h"
+#include "sdk/page/ProjectFileKind.h"
 
 class CFileView;
 class CPropertiesWnd;
@@ -29,7 +30,8 @@ public:
   virtual void SetLastActiveEditorView(CQuillmarView *view) = 0;
   virtual void SetActivePagePath(const CString &path) = 0;
   // The explorer's item of the page (or library symbol) now shown.
-  virtual void SelectExplorerItem(int kind, const CString &pagePath, const CString &symbolName) = 0;
+  virtual void SelectExplorerItem(ProjectFileKind kind, const CString &pagePath,
+                                  const CString &symbolName) = 0;
   virtual void UpdateRibbonCategories() = 0;
   // The banner covers the client area while no tab is open.
   virtual void UpdateBanner() = 0;
@@ -41,8 +43,8 @@ public:
   virtual CPropertiesWnd *GetPropertiesWnd() const = 0;
   // The project explorer, or null.
   virtual CFileView *GetFileView() const = 0;
-  // A library was saved: the symbol pane of its kind (1 HMI, 2 logic) renders its icons anew.
-  virtual void ShowSymbolLibrary(int kind, const CString &libraryPath) = 0;
+  // A library was saved: the symbol pane of its kind (HMI or logic) renders its icons anew.
+  virtual void ShowSymbolLibrary(ProjectFileKind kind, const CString &libraryPath) = 0;
   // A file was saved in place.
   virtual void OnFileSaved() = 0;
   // The status bar's zoom follows the active view's zoom.

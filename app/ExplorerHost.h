@@ -2,9 +2,9 @@
 // What the project explorer asks of the frame that owns it: opening and showing what an item
 // names (pages, style files, a task, global variables and structs, style classes), the project
 // files of its items, the library symbols of its library items, and the panes that follow them.
-#include "app/ProjectFileKind.h"
 
 #include "platform/String.h"
+#include "sdk/page/ProjectFileKind.h"
 
 class CDlgScriptEditor;
 class CObjectToolBar;
@@ -20,8 +20,8 @@ public:
   virtual CPropertiesWnd *GetPropertiesWnd() const = 0;
   // The symbol pane of that window id (ID_VIEW_HMI_SYMBOLS, ID_VIEW_LOGIC_SYMBOLS), or null.
   virtual CObjectToolBar *GetSymbolPane(int paneId) const = 0;
-  // Brings the symbol pane of a kind (1 HMI, 2 logic) to the front.
-  virtual void ShowSymbolPane(int kind) = 0;
+  // Brings the symbol pane of a kind (HMI or logic) to the front.
+  virtual void ShowSymbolPane(ProjectFileKind kind) = 0;
   virtual void ShowLogicLibraryPane(CQMRProject *project) = 0;
   virtual void UpdateRibbonCategories() = 0;
 
@@ -58,9 +58,9 @@ public:
   virtual bool DeleteHmiSymbol(const CString &library, const CString &symbol) = 0;
   virtual void DuplicateLogicSymbol(const CString &library, const CString &symbol) = 0;
   virtual void DuplicateHmiSymbol(const CString &library, const CString &symbol) = 0;
-  virtual void CloseSymbolViews(const CString &library, int kind) = 0;
-  // A library was saved: the symbol pane of its kind (1 HMI, 2 logic) renders its icons anew.
-  virtual void ShowSymbolLibrary(int kind, const CString &libraryPath) = 0;
+  virtual void CloseSymbolViews(const CString &library, ProjectFileKind kind) = 0;
+  // A library was saved: the symbol pane of its kind (HMI or logic) renders its icons anew.
+  virtual void ShowSymbolLibrary(ProjectFileKind kind, const CString &libraryPath) = 0;
   // The active editor view's connection-pin mode for a logic symbol; false without a view.
   virtual bool SelectConnectionPinSymbol(const CString &library, const CString &symbol) = 0;
 };

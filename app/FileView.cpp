@@ -614,16 +614,16 @@ void CFileView::FillStyleBranch(CQMRProject *project) {
   SelectAgain(branch, kept);
 }
 
-void CFileView::SelectFileItem(int kind, CString path, const CString &symbolName) {
+void CFileView::SelectFileItem(ProjectFileKind kind, CString path, const CString &symbolName) {
   const wxTreeItemId root = m_pTree->GetRootItem();
   wxTreeItemId found;
-  if (kind == 0) {
+  if (kind == ProjectFileKind::Picture) {
     const wxTreeItemId branch = FindChildByText(root, u"Picture");
     if (!branch.IsOk())
       return;
     found = FindChildByText(branch, WithoutFolder(u"picture\\", path));
-  } else if (kind == 1 || kind == 2) {
-    const bool hmi = kind == 1;
+  } else if (IsSymbolLibrary(kind)) {
+    const bool hmi = kind == ProjectFileKind::HmiLibrary;
     path = WithoutFolder(hmi ? u"library\\hmi\\" : u"library\\logic\\", path);
     const wxTreeItemId branch =
         FindChildByText(FindChildByText(root, u"Library"), hmi ? u"Hmi" : u"Logic");

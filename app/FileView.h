@@ -54,9 +54,9 @@ public:
   // Deletes every item (the project closed or is about to be refilled).
   void DeleteAllItems();
 
-  // Highlights the item of a page (kind 0) or of a library symbol (kinds 1 and 2) and makes it
-  // the current and hot item; a missing branch or library changes nothing.
-  void SelectFileItem(int kind, CString path, const CString &symbolName);
+  // Highlights the item of a page or of a library symbol (HMI or logic) and makes it the
+  // current and hot item; a missing branch or library, or another kind, changes nothing.
+  void SelectFileItem(ProjectFileKind kind, CString path, const CString &symbolName);
 
   // The modified mark: a marked item is drawn in bold, so the text the commands read stays the
   // file's name. The project's mark set false clears every mark, since a saved project has no
@@ -136,8 +136,8 @@ private:
   void BindTaskCommands();
   // The end of a symbol's rename: its id and every reference to it follow the typed text.
   void CommitSymbolRename(const wxTreeItemId &item, const CString &oldName, const CString &typed);
-  // Shows the symbol pane of that kind (1 HMI, 2 logic) and refills it with the project's.
-  void RefreshSymbolPane(int kind);
+  // Shows the symbol pane of that kind (HMI or logic) and refills it with the project's.
+  void RefreshSymbolPane(ProjectFileKind kind);
   void OnEndLabelEdit(wxTreeEvent &event);
   void OnItemDeleted(wxTreeEvent &event);
 

@@ -33,40 +33,46 @@ enum class Act {
 struct ItemCommand {
   int command;
   Act act;
-  int kind; // a ProjectFileKind: 0 picture, 1 HMI, 2 logic, 3 style, 4 global
+  ProjectFileKind kind;
 };
 
-// The library of an HMI (1) or logic (2) symbol item, from its library item's text.
-CString SymbolLibraryPath(int kind, const CString &library) {
-  return (kind == 1 ? u"library\\hmi\\" : u"library\\logic\\") + library;
+constexpr ProjectFileKind kPicture = ProjectFileKind::Picture;
+constexpr ProjectFileKind kHmi = ProjectFileKind::HmiLibrary;
+constexpr ProjectFileKind kLogic = ProjectFileKind::LogicLibrary;
+constexpr ProjectFileKind kStyle = ProjectFileKind::Style;
+constexpr ProjectFileKind kGlobal = ProjectFileKind::Global;
+
+// The library of an HMI or logic symbol item, from its library item's text.
+CString SymbolLibraryPath(ProjectFileKind kind, const CString &library) {
+  return (kind == kHmi ? u"library\\hmi\\" : u"library\\logic\\") + library;
 }
 
 constexpr ItemCommand kItemCommands[] = {
-    {ID_SAVE_PICTURE, Act::Save, 0},
-    {ID_SAVE_HMI_LIBRARY, Act::Save, 1},
-    {ID_SAVE_LOGIC_LIBRARY, Act::Save, 2},
-    {ID_SAVE_STYLE, Act::Save, 3},
-    {ID_SAVE_GLOBAL, Act::Save, 4},
-    {ID_REMOVE_PICTURE, Act::Remove, 0},
-    {ID_REMOVE_HMI_LIBRARY, Act::Remove, 1},
-    {ID_REMOVE_LOGIC_LIBRARY, Act::Remove, 2},
-    {ID_REMOVE_STYLE, Act::Remove, 3},
-    {ID_REMOVE_GLOBAL, Act::Remove, 4},
-    {ID_OPEN_PICTURE, Act::OpenPicture, 0},
-    {ID_OPEN_STYLE, Act::OpenStyle, 3},
-    {ID_OPEN_HMI_SYMBOL, Act::OpenSymbol, 1},
-    {ID_OPEN_LOGIC_SYMBOL, Act::OpenSymbol, 2},
-    {ID_OPEN_TASK_SYMBOL, Act::OpenTaskSymbol, 2},
-    {ID_HMI_SYMBOL_PROPERTIES, Act::SymbolProperties, 1},
-    {ID_LOGIC_SYMBOL_PROPERTIES, Act::SymbolProperties, 2},
-    {ID_DELETE_HMI_SYMBOL, Act::DeleteSymbol, 1},
-    {ID_DELETE_LOGIC_SYMBOL, Act::DeleteSymbol, 2},
-    {ID_DUPLICATE_HMI_SYMBOL, Act::Duplicate, 1},
-    {ID_DUPLICATE_LOGIC_SYMBOL, Act::Duplicate, 2},
-    {ID_ADD_HMI_SYMBOL, Act::AddSymbol, 1},
-    {ID_ADD_LOGIC_NODE, Act::AddSymbol, 2},
-    {ID_ADD_STYLE, Act::AddStyle, 3},
-    {ID_ADD_LOGIC_CONNECTION_PIN, Act::ConnectionPin, 2},
+    {ID_SAVE_PICTURE, Act::Save, kPicture},
+    {ID_SAVE_HMI_LIBRARY, Act::Save, kHmi},
+    {ID_SAVE_LOGIC_LIBRARY, Act::Save, kLogic},
+    {ID_SAVE_STYLE, Act::Save, kStyle},
+    {ID_SAVE_GLOBAL, Act::Save, kGlobal},
+    {ID_REMOVE_PICTURE, Act::Remove, kPicture},
+    {ID_REMOVE_HMI_LIBRARY, Act::Remove, kHmi},
+    {ID_REMOVE_LOGIC_LIBRARY, Act::Remove, kLogic},
+    {ID_REMOVE_STYLE, Act::Remove, kStyle},
+    {ID_REMOVE_GLOBAL, Act::Remove, kGlobal},
+    {ID_OPEN_PICTURE, Act::OpenPicture, kPicture},
+    {ID_OPEN_STYLE, Act::OpenStyle, kStyle},
+    {ID_OPEN_HMI_SYMBOL, Act::OpenSymbol, kHmi},
+    {ID_OPEN_LOGIC_SYMBOL, Act::OpenSymbol, kLogic},
+    {ID_OPEN_TASK_SYMBOL, Act::OpenTaskSymbol, kLogic},
+    {ID_HMI_SYMBOL_PROPERTIES, Act::SymbolProperties, kHmi},
+    {ID_LOGIC_SYMBOL_PROPERTIES, Act::SymbolProperties, kLogic},
+    {ID_DELETE_HMI_SYMBOL, Act::DeleteSymbol, kHmi},
+    {ID_DELETE_LOGIC_SYMBOL, Act::DeleteSymbol, kLogic},
+    {ID_DUPLICATE_HMI_SYMBOL, Act::Duplicate, kHmi},
+    {ID_DUPLICATE_LOGIC_SYMBOL, Act::Duplicate, kLogic},
+    {ID_ADD_HMI_SYMBOL, Act::AddSymbol, kHmi},
+    {ID_ADD_LOGIC_NODE, Act::AddSymbol, kLogic},
+    {ID_ADD_STYLE, Act::AddStyle, kStyle},
+    {ID_ADD_LOGIC_CONNECTION_PIN, Act::ConnectionPin, kLogic},
 };
 
 } // namespace
@@ -87,14 +93,14 @@ void CFileView::BindFrameItemCommands() {
       ID_PROJECT_PROPERTIES);
 }
 
-void CFileView::RefreshSymbolPane(int kind) {
+void CFileView::RefreshSymbolPane(ProjectFileKind kind) {
   IExplorerHost *host = m_pHost;
   if (host == nullptr)
     return;
   host->ShowSymbolPane(kind);
   CObjectToolBar *pane =
-      host->GetSymbolPane(kind == 1 ? ID_VIEW_HMI_SYMBOLS : ID_VIEW_LOGIC_SYMBOLS);
-  if (kind == 1)
+      host->GetSymbolPane(kind == kHmi ? ID_VIEW_HMI_SYMBOLS : ID_VIEW_LOGIC_SYMBOLS);
+  if (kind == kHmi)
     pane->FillHmiLibraries(host->IsProjectLoaded());
   else
     pane->FillLogicLibraries(host->IsProjectLoaded());
@@ -108,8 +114,8 @@ void CFileView::AddTask() {
                   u"THREAD_PRIORITY_NORMAL"))
     return;
   FillTaskBranch(qmrGetActiveProject());
-  RefreshSymbolPane(1);
-  RefreshSymbolPane(2);
+  RefreshSymbolPane(kHmi);
+  RefreshSymbolPane(kLogic);
 }
 
 void CFileView::RunFrameItemCommand(int command) {
@@ -125,17 +131,17 @@ void CFileView::RunFrameItemCommand(int command) {
   const CString parent = ParentText(item, 1);
   switch (row->act) {
   case Act::Save:
-    host->SaveProjectFileInPlace(static_cast<ProjectFileKind>(row->kind), text);
+    host->SaveProjectFileInPlace(row->kind, text);
     UpdateItemModifiedMark(item, false);
     break;
   case Act::Remove:
-    if (!host->RemoveProjectFile(static_cast<ProjectFileKind>(row->kind), text))
+    if (!host->RemoveProjectFile(row->kind, text))
       break;
-    if (row->kind == 1 || row->kind == 2) {
+    if (IsSymbolLibrary(row->kind)) {
       m_pTree->Delete(item);
       RefreshSymbolPane(row->kind);
     } else {
-      host->RefreshBranch(static_cast<ProjectFileKind>(row->kind));
+      host->RefreshBranch(row->kind);
     }
     break;
   case Act::OpenPicture:
@@ -147,7 +153,7 @@ void CFileView::RunFrameItemCommand(int command) {
     break;
   case Act::OpenSymbol: {
     const CString path = SymbolLibraryPath(row->kind, parent);
-    if (row->kind == 1)
+    if (row->kind == kHmi)
       host->OpenHmiSymbol(path, text);
     else
       host->OpenLogicSymbol(path, text);
@@ -165,7 +171,7 @@ void CFileView::RunFrameItemCommand(int command) {
     host->GetPropertiesWnd()->ShowSymbol(SymbolLibraryPath(row->kind, parent), text, row->kind);
     break;
   case Act::DeleteSymbol: {
-    const bool deleted = row->kind == 1
+    const bool deleted = row->kind == kHmi
                              ? host->DeleteHmiSymbol(parent, text)
                              : host->DeleteLogicSymbol(CString(u"library\\logic\\") + parent, text);
     if (!deleted)
@@ -177,18 +183,18 @@ void CFileView::RunFrameItemCommand(int command) {
     break;
   }
   case Act::Duplicate:
-    if (row->kind == 1)
+    if (row->kind == kHmi)
       host->DuplicateHmiSymbol(parent, text);
     else
       host->DuplicateLogicSymbol(parent, text);
     break;
   case Act::AddSymbol: {
     const CString name =
-        row->kind == 1 ? host->CreateHmiSymbol(text) : host->CreateLogicNodeSymbol(text);
+        row->kind == kHmi ? host->CreateHmiSymbol(text) : host->CreateLogicNodeSymbol(text);
     if (name.IsEmpty())
       break;
     UpdateItemModifiedMark(item, true);
-    const wxTreeItemId added = AppendItem(item, name, row->kind == 1 ? 9 : 7);
+    const wxTreeItemId added = AppendItem(item, name, row->kind == kHmi ? 9 : 7);
     m_pTree->Expand(item);
     m_pTree->SortChildren(item);
     m_pTree->SelectItem(added);
@@ -196,7 +202,7 @@ void CFileView::RunFrameItemCommand(int command) {
   }
   case Act::AddStyle:
     if (host->CreateStyle(text))
-      host->RefreshBranch(ProjectFileKind::Style);
+      host->RefreshBranch(kStyle);
     break;
   case Act::ConnectionPin:
     host->SelectConnectionPinSymbol(parent, text);

@@ -61,8 +61,8 @@ void CFileView::RemoveTask() {
   // The library tells the outcome itself; the branch shows what is registered either way.
   qmrRemoveTask(task);
   FillTaskBranch(qmrGetActiveProject());
-  RefreshSymbolPane(kPageKindHmi);
-  RefreshSymbolPane(kPageKindLogic);
+  RefreshSymbolPane(ProjectFileKind::HmiLibrary);
+  RefreshSymbolPane(ProjectFileKind::LogicLibrary);
 }
 
 void CFileView::NewTaskLibrary() {
@@ -77,7 +77,7 @@ void CFileView::NewTaskLibrary() {
     return;
   }
   FillTaskBranch(qmrGetActiveProject());
-  RefreshSymbolPane(kPageKindLogic);
+  RefreshSymbolPane(ProjectFileKind::LogicLibrary);
 }
 
 void CFileView::SaveTaskLibrary() {
@@ -87,7 +87,7 @@ void CFileView::SaveTaskLibrary() {
   const CString path = TaskLibraryPath(ParentText(item, 1), TextOf(item));
   if (qmrSaveAsSvgLogicFile(path, path)) {
     if (IExplorerHost *host = m_pHost)
-      host->ShowSymbolLibrary(kPageKindLogic, path);
+      host->ShowSymbolLibrary(ProjectFileKind::LogicLibrary, path);
     ShowNamed(u"%s (Logic 라이브러리를 저장하였습니다.)", path);
   } else {
     ShowNamed(u"%s (Logic 라이브러리 저장 오류입니다.)", path);
@@ -113,7 +113,7 @@ void CFileView::RemoveTaskLibrary() {
     return;
   }
   // A view of the library would go on drawing a document the project no longer holds.
-  host->CloseSymbolViews(path, kPageKindLogic);
+  host->CloseSymbolViews(path, ProjectFileKind::LogicLibrary);
   if (!qmrDeleteSvgLogicFile(path))
     return;
   if (dialog.GetChoice() == CDlgRemoveFile::kDelete) {
@@ -145,7 +145,7 @@ void CFileView::NewTaskSymbol(bool link) {
   m_pTree->Expand(item);
   m_pTree->SetHotItem(added);
   m_pTree->SortChildren(item);
-  RefreshSymbolPane(kPageKindLogic);
+  RefreshSymbolPane(ProjectFileKind::LogicLibrary);
 }
 
 void CFileView::DeleteTaskSymbol() {
@@ -159,5 +159,5 @@ void CFileView::DeleteTaskSymbol() {
   const wxTreeItemId library = m_pTree->GetItemParent(item);
   m_pTree->Delete(item);
   UpdateItemModifiedMark(library, true);
-  RefreshSymbolPane(kPageKindLogic);
+  RefreshSymbolPane(ProjectFileKind::LogicLibrary);
 }

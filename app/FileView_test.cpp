@@ -203,10 +203,10 @@ TEST_F(ProjectExplorer, ClicksShowVariablesAndStyleClassesAndOpenLibrarySymbols)
     const char *branch;
     const char *library;
     const char *symbol;
-    int kind;
+    ProjectFileKind kind;
   };
-  for (const Row &row : {Row{"Logic", "Logic.svg", "Gain", kPageKindLogic},
-                         Row{"Hmi", "Hmi.svg", "Lamp", kPageKindHmi}}) {
+  for (const Row &row : {Row{"Logic", "Logic.svg", "Gain", ProjectFileKind::LogicLibrary},
+                         Row{"Hmi", "Hmi.svg", "Lamp", ProjectFileKind::HmiLibrary}}) {
     SCOPED_TRACE(row.symbol);
     EXPECT_TRUE(clickUntil({"Library", row.branch, row.library, row.symbol}, [&] {
       CQuillmarView *view = Frame().GetActiveEditorView();
@@ -223,17 +223,17 @@ TEST_F(ProjectExplorer, ClicksShowVariablesAndStyleClassesAndOpenLibrarySymbols)
 }
 
 TEST_F(ProjectExplorer, SelectsTheItemOfAPageOrSymbolAndClearsForAMissingOne) {
-  Explorer().SelectFileItem(0, u"picture\\Main.svg", u"");
+  Explorer().SelectFileItem(ProjectFileKind::Picture, u"picture\\Main.svg", u"");
   EXPECT_EQ(Text(Explorer().GetCurrentItem()), "Main.svg");
   EXPECT_EQ(Tree().GetHotItem(), Explorer().GetCurrentItem());
-  Explorer().SelectFileItem(1, u"library\\hmi\\Hmi.svg", u"Lamp");
+  Explorer().SelectFileItem(ProjectFileKind::HmiLibrary, u"library\\hmi\\Hmi.svg", u"Lamp");
   EXPECT_EQ(Explorer().GetCurrentItem(), Item({"Library", "Hmi", "Hmi.svg", "Lamp"}));
-  Explorer().SelectFileItem(2, u"Logic.svg", u"Gain");
+  Explorer().SelectFileItem(ProjectFileKind::LogicLibrary, u"Logic.svg", u"Gain");
   EXPECT_EQ(Explorer().GetCurrentItem(), Item({"Library", "Logic", "Logic.svg", "Gain"}));
   // A library that is not listed changes nothing; a page that is not listed clears.
-  Explorer().SelectFileItem(1, u"library\\hmi\\none.svg", u"Lamp");
+  Explorer().SelectFileItem(ProjectFileKind::HmiLibrary, u"library\\hmi\\none.svg", u"Lamp");
   EXPECT_EQ(Explorer().GetCurrentItem(), Item({"Library", "Logic", "Logic.svg", "Gain"}));
-  Explorer().SelectFileItem(0, u"picture\\none.svg", u"");
+  Explorer().SelectFileItem(ProjectFileKind::Picture, u"picture\\none.svg", u"");
   EXPECT_FALSE(Explorer().GetCurrentItem().IsOk());
   EXPECT_FALSE(Tree().GetHotItem().IsOk());
 }

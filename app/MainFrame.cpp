@@ -307,8 +307,10 @@ bool CMainFrame::CreateDockingWindows() {
                                        wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE |
                                            wxAUI_NB_SCROLL_BUTTONS);
   m_pPropertiesWnd = new CPropertiesWnd(m_pRightNotebook, ID_VIEW_PROPERTIESWND, this);
-  m_pLogicPane = new CObjectToolBar(m_pRightNotebook, ID_VIEW_LOGIC_SYMBOLS, 2, this);
-  m_pHmiPane = new CObjectToolBar(m_pRightNotebook, ID_VIEW_HMI_SYMBOLS, 1, this);
+  m_pLogicPane = new CObjectToolBar(m_pRightNotebook, ID_VIEW_LOGIC_SYMBOLS,
+                                    ProjectFileKind::LogicLibrary, this);
+  m_pHmiPane =
+      new CObjectToolBar(m_pRightNotebook, ID_VIEW_HMI_SYMBOLS, ProjectFileKind::HmiLibrary, this);
   // Each added tab becomes the active one: HMI is active after start-up.
   m_pRightNotebook->AddPage(m_pPropertiesWnd, "Properties", true);
   m_pRightNotebook->AddPage(m_pLogicPane, "Logic", true);

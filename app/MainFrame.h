@@ -12,13 +12,13 @@
 #include "app/FrameNotifications.h"
 #include "app/MainRibbon.h"
 #include "app/OutputHost.h"
-#include "app/ProjectFileKind.h"
 #include "app/PropertiesHost.h"
 #include "app/QuillmarDoc.h"
 #include "app/RibbonHost.h"
 #include "app/SymbolPaneHost.h"
 
 #include "platform/String.h"
+#include "sdk/page/ProjectFileKind.h"
 #include "sdk/render2d/DrawingTool.h"
 
 #include <wx/aui/aui.h>
@@ -32,6 +32,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 
 class CQMRProject;
 class CSvgNodeBase;
@@ -203,9 +204,10 @@ public:
   void ShowTaskProperties(const CString &task) override;
   // Shows the ribbon's categories for the active editor view.
   void UpdateRibbonCategories() override;
-  void SelectExplorerItem(int kind, const CString &pagePath, const CString &symbolName) override;
-  // A library was saved: the symbol pane of its kind (1 HMI, 2 logic) renders its icons anew.
-  void ShowSymbolLibrary(int kind, const CString &libraryPath) override;
+  void SelectExplorerItem(ProjectFileKind kind, const CString &pagePath,
+                          const CString &symbolName) override;
+  // A library was saved: the symbol pane of its kind (HMI or logic) renders its icons anew.
+  void ShowSymbolLibrary(ProjectFileKind kind, const CString &libraryPath) override;
   // After a page or library file was renamed: the view showing it takes the new path and title
   // and becomes active. False only when that view is not in a child frame.
   bool UpdateRenamedPageView(const CString &oldName, const CString &newName) override;
@@ -294,7 +296,7 @@ public:
   bool OpenLogicLibraryView(const CString &library, const CString &symbol);
   bool DeleteLogicSymbol(const CString &library, const CString &symbol) override;
   bool DeleteHmiSymbol(const CString &library, const CString &symbol) override;
-  void CloseSymbolViews(const CString &library, int kind) override;
+  void CloseSymbolViews(const CString &library, ProjectFileKind kind) override;
   void DuplicateLogicSymbol(const CString &library, const CString &symbol) override;
   void DuplicateHmiSymbol(const CString &library, const CString &symbol) override;
   bool RenameSymbolView(const CString &oldName, const CString &newName) override;
@@ -311,8 +313,8 @@ public:
   // The image tool's file choice: a picture inside the project's resource folder is placed as
   // it is, one outside it is copied there first, when the user agrees.
   void InsertImageFromFile();
-  // Brings the symbol pane of a kind (1 HMI, 2 logic) to the front.
-  void ShowSymbolPane(int kind) override;
+  // Brings the symbol pane of a kind (HMI or logic) to the front.
+  void ShowSymbolPane(ProjectFileKind kind) override;
 
   // Commands on the active editor view and the windows beside it
   // (app/MainFrameViewCommands.cpp): zoom, previous and next page, runtime, charts and tables,
@@ -359,7 +361,8 @@ public:
   bool ProcessEvent(wxEvent &event) override;
 
 private:
-  bool UpdateRenamedView(int kind, const CString &oldName, const CString &newName);
+  // kind: a picture or a library.
+  bool UpdateRenamedView(ProjectFileKind kind, const CString &oldName, const CString &newName);
   bool CreateDockingWindows();
   void CreateStatusBarParts();
   void LayoutStatusBarParts();
@@ -384,7 +387,7 @@ private:
   void BindSymbolCommands();
   void BindViewCommands();
   void BindServerCommands();
-  bool OpenLibraryView(int kind, const CString &library, const CString &symbol);
+  bool OpenLibraryView(ProjectFileKind kind, const CString &library, const CString &symbol);
   void StoreRecentProjects();
 
   wxAuiManager m_dock;
@@ -421,7 +424,7 @@ private:
   OpenRequest m_openRequest;
   CQuillmarView *m_pLastActiveView = nullptr;
   CString m_strActivePagePath;
-  int m_nLastPageKind = 0;
+  std::optional<ProjectFileKind> m_nLastPageKind = ProjectFileKind::Picture;
   bool m_bProjectLoaded = false;
   CString m_strWebPagesSource;
   FileChooser m_fileChooser;

@@ -169,7 +169,7 @@ void CMainFrame::RefreshBranch(ProjectFileKind kind) {
 
 bool CMainFrame::CreateProjectFile(ProjectFileKind kind, const CString &name) {
   m_openRequest.fileName = name;
-  m_openRequest.kind = static_cast<int>(kind);
+  m_openRequest.kind = kind;
   // A new file is a page of its own, not the symbol the last library view showed.
   m_openRequest.symbolName = CString();
   const FileKind &row = RowOf(kind);
@@ -244,7 +244,8 @@ void CMainFrame::OnNewItemCommand(int command) {
     qmrSaveProjectFile();
     m_pFileView->UpdateModifiedMark(true);
     break;
-  default:
+  case kHmi:
+  case kLogic:
     m_openRequest.mode = OpenMode::CreateNamed;
     CreateProjectFile(row->kind, name);
     qmrSaveProjectFile();
@@ -257,19 +258,19 @@ void CMainFrame::OnNewFile() {
                                             : CDlgNewFile::Mode::NoProject);
   if (dialog.ShowModal() != wxID_OK)
     return;
-  const int chosen = dialog.GetSelectedType();
+  const std::optional<ProjectFileKind> chosen = dialog.GetSelectedType();
+  if (!chosen)
+    return;
+  const ProjectFileKind kind = *chosen;
   if (!m_bProjectLoaded) {
     m_openRequest.mode = OpenMode::NewUntitled;
     m_openRequest.fileName = CString();
     m_openRequest.symbolName = CString();
-    m_openRequest.kind = chosen;
-    if (chosen >= kPageKindPicture && chosen <= kPageKindLogic)
+    m_openRequest.kind = kind;
+    if (kind == kPicture || IsSymbolLibrary(kind))
       NewDocumentFromRequest();
     return;
   }
-  if (chosen < 0 || chosen >= int(std::size(kKinds)))
-    return;
-  const auto kind = static_cast<ProjectFileKind>(chosen);
   // Blanks become "_", and the kind's extension is added when the name lacks it.
   CString name = dialog.GetFileName();
   name.Trim();
@@ -284,7 +285,7 @@ void CMainFrame::OnNewFile() {
     return;
   }
   m_openRequest.mode = OpenMode::CreateNamed;
-  m_openRequest.kind = chosen;
+  m_openRequest.kind = kind;
   m_openRequest.fileName = name;
   CreateProjectFile(kind, name);
 }
@@ -318,7 +319,7 @@ void CMainFrame::ImportProjectFile(ProjectFileKind kind) {
   else if (kind == kLogic)
     m_pLogicPane->FillLogicLibraries(m_bProjectLoaded);
   if (kind == kPicture && overwrite) {
-    SelectExplorerItem(kPageKindPicture, fileName, CString());
+    SelectExplorerItem(kPicture, fileName, CString());
     OpenPageFile(fileName);
   }
 }
@@ -329,8 +330,7 @@ bool CMainFrame::SaveProjectFileInPlace(ProjectFileKind kind, const CString &nam
   const bool saved = row.saveAs(relative, relative);
   ShowNamed(saved ? row.saved : row.failed, relative, qm::MB_OK | qm::MB_ICONINFORMATION);
   if (saved && (kind == kHmi || kind == kLogic))
-    ShowSymbolLibrary(static_cast<int>(kind),
-                      kind == kHmi ? WithoutFolder(row.folder, relative) : relative);
+    ShowSymbolLibrary(kind, kind == kHmi ? WithoutFolder(row.folder, relative) : relative);
   return true;
 }
 
@@ -349,11 +349,11 @@ bool CMainFrame::RemoveProjectFile(ProjectFileKind kind, const CString &name) {
               qm::MB_OK | qm::MB_ICONERROR);
     return false;
   }
-  if (kind <= kLogic) {
+  if (kind == kPicture || IsSymbolLibrary(kind)) {
     if (wxDocManager *manager = GetDocumentManager())
       for (wxDocument *doc : manager->GetDocumentsVector()) {
         auto *view = dynamic_cast<CQuillmarView *>(doc->GetFirstView());
-        if (view == nullptr || view->GetPageKind() != static_cast<int>(kind) ||
+        if (view == nullptr || view->GetPageKind() != kind ||
             (view->GetPagePath() != relative && view->GetPagePath() != name))
           continue;
         if (auto *child = dynamic_cast<CChildFrame *>(view->GetFrame())) {

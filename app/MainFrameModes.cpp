@@ -63,8 +63,8 @@ void CMainFrame::BindModeCommands() {
   });
   m_commands.AddRule(ID_CONNECTION_PIN, [this](wxUpdateUIEvent &event) {
     CQuillmarView *view = GetActiveEditorView();
-    const bool library =
-        view != nullptr && view->GetSdkView() != nullptr && view->GetPageKind() == kPageKindLogic;
+    const bool library = view != nullptr && view->GetSdkView() != nullptr &&
+                         view->GetPageKind() == ProjectFileKind::LogicLibrary;
     event.Enable(library);
     event.Check(library && qmrIsEnableConnectionPin(view->GetSdkView()));
   });

@@ -23,17 +23,17 @@ constexpr const char16_t *kHmiFolder = u"library\\hmi\\";
 constexpr const char16_t *kLogicFolder = u"library\\logic\\";
 
 // A library's name without its kind's folder; callers name HMI libraries either way.
-CString BareName(int kind, const CString &library) {
-  return WithoutFolder(kind == kPageKindHmi ? kHmiFolder : kLogicFolder, library);
+CString BareName(ProjectFileKind kind, const CString &library) {
+  return WithoutFolder(kind == ProjectFileKind::HmiLibrary ? kHmiFolder : kLogicFolder, library);
 }
 
 // An HMI library's path for the library: its folder once.
 CString HmiPath(const CString &library) {
-  return WithFolder(kHmiFolder, BareName(kPageKindHmi, library));
+  return WithFolder(kHmiFolder, BareName(ProjectFileKind::HmiLibrary, library));
 }
 
 // Whether a symbol view of that kind shows the library, named with or without its folder.
-bool ShowsLibrary(const CQuillmarView &view, int kind, const CString &library) {
+bool ShowsLibrary(const CQuillmarView &view, ProjectFileKind kind, const CString &library) {
   return view.GetPageKind() == kind &&
          BareName(kind, view.GetPagePath()) == BareName(kind, library);
 }
@@ -49,12 +49,15 @@ CString AskName(wxWindow *parent, const char16_t *prompt) {
 } // namespace
 
 void CMainFrame::BindSymbolCommands() {
-  m_commands.Add(ID_SHOW_HMI_PANE, [this](wxCommandEvent &) { ShowSymbolPane(kPageKindHmi); });
-  m_commands.Add(ID_SHOW_LOGIC_PANE, [this](wxCommandEvent &) { ShowSymbolPane(kPageKindLogic); });
+  m_commands.Add(ID_SHOW_HMI_PANE,
+                 [this](wxCommandEvent &) { ShowSymbolPane(ProjectFileKind::HmiLibrary); });
+  m_commands.Add(ID_SHOW_LOGIC_PANE,
+                 [this](wxCommandEvent &) { ShowSymbolPane(ProjectFileKind::LogicLibrary); });
 }
 
-void CMainFrame::ShowSymbolPane(int kind) {
-  wxWindow *pane = kind == kPageKindHmi ? static_cast<wxWindow *>(m_pHmiPane) : m_pLogicPane;
+void CMainFrame::ShowSymbolPane(ProjectFileKind kind) {
+  wxWindow *pane =
+      kind == ProjectFileKind::HmiLibrary ? static_cast<wxWindow *>(m_pHmiPane) : m_pLogicPane;
   m_dock.GetPane(m_pRightNotebook).Show();
   m_dock.Update();
   const int page = m_pRightNotebook->GetPageIndex(pane);
@@ -63,7 +66,7 @@ void CMainFrame::ShowSymbolPane(int kind) {
 }
 
 void CMainFrame::ShowLogicLibraryPane(CQMRProject *) {
-  ShowSymbolPane(kPageKindLogic);
+  ShowSymbolPane(ProjectFileKind::LogicLibrary);
   m_pLogicPane->FillLogicLibraries(m_bProjectLoaded);
 }
 
@@ -118,14 +121,15 @@ bool CMainFrame::OpenHmiSymbol(const CString &library, const CString &symbol) {
 }
 
 bool CMainFrame::OpenHmiLibraryView(const CString &library, const CString &symbol) {
-  return OpenLibraryView(kPageKindHmi, library, symbol);
+  return OpenLibraryView(ProjectFileKind::HmiLibrary, library, symbol);
 }
 
 bool CMainFrame::OpenLogicLibraryView(const CString &library, const CString &symbol) {
-  return OpenLibraryView(kPageKindLogic, library, symbol);
+  return OpenLibraryView(ProjectFileKind::LogicLibrary, library, symbol);
 }
 
-bool CMainFrame::OpenLibraryView(int kind, const CString &library, const CString &symbol) {
+bool CMainFrame::OpenLibraryView(ProjectFileKind kind, const CString &library,
+                                 const CString &symbol) {
   if (wxDocManager *manager = GetDocumentManager())
     for (wxDocument *doc : manager->GetDocumentsVector()) {
       auto *view = dynamic_cast<CQuillmarView *>(doc->GetFirstView());
@@ -134,8 +138,9 @@ bool CMainFrame::OpenLibraryView(int kind, const CString &library, const CString
       auto *child = dynamic_cast<CChildFrame *>(view->GetFrame());
       if (child == nullptr)
         return false;
-      const bool modified = kind == kPageKindHmi ? qmrGetModifyHmi(view->GetPagePath())
-                                                 : qmrGetModifyLogic(view->GetPagePath());
+      const bool modified = kind == ProjectFileKind::HmiLibrary
+                                ? qmrGetModifyHmi(view->GetPagePath())
+                                : qmrGetModifyLogic(view->GetPagePath());
       if (CQuillmarDoc *quillmarDoc = view->GetQuillmarDoc())
         quillmarDoc->SetPageTitle(library, symbol, modified);
       view->ShowSymbol(symbol);
@@ -145,14 +150,14 @@ bool CMainFrame::OpenLibraryView(int kind, const CString &library, const CString
   m_openRequest.mode = OpenMode::ShowExisting;
   m_openRequest.kind = kind;
   // The document puts an HMI library's folder in front itself.
-  m_openRequest.fileName = kind == kPageKindHmi ? BareName(kind, library) : library;
+  m_openRequest.fileName = kind == ProjectFileKind::HmiLibrary ? BareName(kind, library) : library;
   m_openRequest.symbolName = symbol;
   m_openRequest.is3D = 0;
   NewDocumentFromRequest();
   return true;
 }
 
-void CMainFrame::CloseSymbolViews(const CString &library, int kind) {
+void CMainFrame::CloseSymbolViews(const CString &library, ProjectFileKind kind) {
   wxDocManager *manager = GetDocumentManager();
   if (manager == nullptr)
     return;
@@ -172,12 +177,12 @@ void CMainFrame::CloseSymbolViews(const CString &library, int kind) {
 }
 
 bool CMainFrame::DeleteLogicSymbol(const CString &library, const CString &symbol) {
-  CloseSymbolViews(library, kPageKindLogic);
+  CloseSymbolViews(library, ProjectFileKind::LogicLibrary);
   return qmrDeleteLogicSymbol(library, symbol);
 }
 
 bool CMainFrame::DeleteHmiSymbol(const CString &library, const CString &symbol) {
-  CloseSymbolViews(library, kPageKindHmi);
+  CloseSymbolViews(library, ProjectFileKind::HmiLibrary);
   return qmrDeleteHmiSymbol(HmiPath(library), symbol);
 }
 
@@ -206,9 +211,7 @@ bool CMainFrame::RenameSymbolView(const CString &oldName, const CString &newName
   bool found = false;
   for (wxDocument *doc : manager->GetDocumentsVector()) {
     auto *view = dynamic_cast<CQuillmarView *>(doc->GetFirstView());
-    if (view == nullptr ||
-        (view->GetPageKind() != kPageKindHmi && view->GetPageKind() != kPageKindLogic) ||
-        view->GetSymbolName() != oldName)
+    if (view == nullptr || !view->ShowsSymbolLibrary() || view->GetSymbolName() != oldName)
       continue;
     auto *child = dynamic_cast<CChildFrame *>(view->GetFrame());
     if (child == nullptr)

@@ -62,7 +62,7 @@ protected:
     return views;
   }
   // Waits until exactly one view is open and bound, showing that symbol.
-  bool WaitForOneView(int kind, const char *symbol) {
+  bool WaitForOneView(ProjectFileKind kind, const char *symbol) {
     return PumpUntil([&] {
       const std::vector<CQuillmarView *> views = Views();
       return views.size() == 1 && views[0]->GetSdkView() != nullptr &&
@@ -75,16 +75,16 @@ protected:
 
 TEST_F(SymbolCommands, OpeningASymbolOfAnOpenLibrarySwitchesItsViewDeletingClosesItFirst) {
   ASSERT_TRUE(Frame().OpenHmiSymbol(u"Hmi.svg", u"Lamp"));
-  ASSERT_TRUE(WaitForOneView(kPageKindHmi, "Lamp"));
+  ASSERT_TRUE(WaitForOneView(ProjectFileKind::HmiLibrary, "Lamp"));
   ASSERT_TRUE(qmrHmiCreateSymbol(u"library\\hmi\\Hmi.svg", u"Other"));
   EXPECT_TRUE(Frame().OpenHmiSymbol(u"Hmi.svg", u"Other"));
-  EXPECT_TRUE(WaitForOneView(kPageKindHmi, "Other"));
+  EXPECT_TRUE(WaitForOneView(ProjectFileKind::HmiLibrary, "Other"));
 
   EXPECT_TRUE(Frame().DeleteHmiSymbol(u"Hmi.svg", u"Other"));
   EXPECT_TRUE(PumpUntil([&] { return Views().empty(); }));
 
   ASSERT_TRUE(Frame().OpenLogicSymbol(u"library\\logic\\Logic.svg", u"Gain"));
-  EXPECT_TRUE(WaitForOneView(kPageKindLogic, "Gain"));
+  EXPECT_TRUE(WaitForOneView(ProjectFileKind::LogicLibrary, "Gain"));
   EXPECT_TRUE(Frame().DeleteLogicSymbol(u"library\\logic\\Logic.svg", u"Gain"));
   EXPECT_TRUE(PumpUntil([&] { return Views().empty(); }));
 }
@@ -104,7 +104,7 @@ TEST_F(SymbolCommands, NamedSymbolsAreMadeAndOpenedUnknownOnesOpenNothing) {
   EXPECT_TRUE(Views().empty());
   wxTEST_DIALOG(made = Frame().CreateHmiSymbol(u"Hmi.svg"), NameAnswer("Made"));
   EXPECT_EQ(ToUtf8(made), "Made");
-  EXPECT_TRUE(WaitForOneView(kPageKindHmi, "Made"));
+  EXPECT_TRUE(WaitForOneView(ProjectFileKind::HmiLibrary, "Made"));
   EXPECT_TRUE(Frame().RenameSymbolView(u"Made", u"Renamed"));
   EXPECT_EQ(ToUtf8(Views()[0]->GetSymbolName()), "Renamed");
   EXPECT_FALSE(Frame().RenameSymbolView(u"Made", u"Again"));
@@ -146,7 +146,7 @@ TEST_F(SymbolCommands, TheImageToolPlacesResourcePicturesAndCopiesOthersWhenAgre
   Frame().RefreshActiveView();
 
   ASSERT_TRUE(Frame().OpenPageFile(u"picture\\Main.svg"));
-  ASSERT_TRUE(WaitForOneView(kPageKindPicture, ""));
+  ASSERT_TRUE(WaitForOneView(ProjectFileKind::Picture, ""));
   const fs::path project = NativePath(CString(qmrGetProjectPath()));
   const fs::path outside = m_program.Folder() / "pictures" / "Out.png";
   WritePicture(outside);
@@ -244,7 +244,7 @@ TEST_F(SymbolCommands, TransferArmsTheLinkToolConnectionPinTogglesTheLogicViewsP
   EXPECT_EQ(pinButton(), std::pair(false, false));
   send(33033);
   ASSERT_TRUE(Frame().OpenLogicSymbol(u"library\\logic\\Logic.svg", u"Gain"));
-  ASSERT_TRUE(WaitForOneView(kPageKindLogic, "Gain"));
+  ASSERT_TRUE(WaitForOneView(ProjectFileKind::LogicLibrary, "Gain"));
   CQMRView *view = Views()[0]->GetSdkView();
   EXPECT_FALSE(qmrIsEnableConnectionPin(view));
   EXPECT_EQ(pinButton(), std::pair(true, false));
@@ -272,7 +272,7 @@ TEST(ImageTool, WithoutAProjectPathNothingIsCopiedOrMade) {
 
 TEST_F(SymbolCommands, AnImageOnAPageTheLibraryDoesNotKnowIsRefused) {
   ASSERT_TRUE(Frame().OpenPageFile(u"picture\\Main.svg"));
-  ASSERT_TRUE(WaitForOneView(kPageKindPicture, ""));
+  ASSERT_TRUE(WaitForOneView(ProjectFileKind::Picture, ""));
   CQuillmarView &view = *Views()[0];
   view.SetPagePath(u"picture\\Gone.svg");
   ScriptedAnswerer answers;

@@ -71,7 +71,7 @@ void CMainFrame::BindViewCommands() {
     if (!qmrShowRuntimeView(nullptr))
       return;
     CQuillmarView *view = GetActiveEditorView();
-    if (view != nullptr && view->GetPageKind() == kPageKindPicture)
+    if (view != nullptr && view->GetPageKind() == ProjectFileKind::Picture)
       qmrChangePicture(u"", view->GetPagePath());
   });
   m_commands.AddRule(ID_RUNTIME, [](wxUpdateUIEvent &event) { event.Enable(!qmrIsRuntimeView()); });
@@ -121,7 +121,7 @@ void CMainFrame::UpdateZoomIndicator() {
 bool CMainFrame::CanMovePage(bool next, bool &known) const {
   CQuillmarView *view = GetActiveEditorView();
   known = view != nullptr;
-  if (view == nullptr || view->GetPageKind() != kPageKindPicture)
+  if (view == nullptr || view->GetPageKind() != ProjectFileKind::Picture)
     return false;
   const CString name(next ? qmrGetNextPageName(view->GetPagePath())
                           : qmrGetPrevPageName(view->GetPagePath()));
@@ -130,7 +130,7 @@ bool CMainFrame::CanMovePage(bool next, bool &known) const {
 
 void CMainFrame::MovePage(bool next) {
   CQuillmarView *active = GetActiveEditorView();
-  if (active == nullptr || active->GetPageKind() != kPageKindPicture)
+  if (active == nullptr || active->GetPageKind() != ProjectFileKind::Picture)
     return;
   CString name(next ? qmrGetNextPageName(active->GetPagePath())
                     : qmrGetPrevPageName(active->GetPagePath()));
@@ -146,7 +146,8 @@ void CMainFrame::MovePage(bool next) {
       auto *child = dynamic_cast<CChildFrame *>(view->GetFrame());
       if (child == nullptr)
         return;
-      if (view->GetPageKind() == kPageKindPicture && view->GetPagePath().CompareNoCase(name) == 0) {
+      if (view->GetPageKind() == ProjectFileKind::Picture &&
+          view->GetPagePath().CompareNoCase(name) == 0) {
         child->Activate();
         return;
       }
@@ -158,7 +159,7 @@ void CMainFrame::MovePage(bool next) {
 
 bool CMainFrame::CreateX3DPicture(const CString &name) {
   m_openRequest.fileName = name;
-  m_openRequest.kind = kPageKindPicture;
+  m_openRequest.kind = ProjectFileKind::Picture;
   m_openRequest.is3D = 1;
   if (qm::FileExists(ProjectFolder() + u"picture\\" + name)) {
     qm::MessageBox(u"동일한 픽쳐 이름이 있습니다.", CString(), qm::MB_OK);

@@ -71,7 +71,8 @@ bool CMainFrame::OpenPageFile(CString fileName) {
     for (wxDocument *doc : manager->GetDocumentsVector()) {
       CQuillmarView *view = EditorViewOf(doc);
       // Views of other pages, 3D ones too, stay as they are.
-      if (view == nullptr || view->GetPageKind() != kPageKindPicture || view->GetPagePath() != copy)
+      if (view == nullptr || view->GetPageKind() != ProjectFileKind::Picture ||
+          view->GetPagePath() != copy)
         continue;
       CChildFrame *child = ChildFrameOf(*view);
       if (child == nullptr)
@@ -103,7 +104,7 @@ bool CMainFrame::OpenPageFile(CString fileName) {
   }
   m_openRequest.is3D = is3D ? 1 : 0;
   m_openRequest.mode = OpenMode::ShowExisting;
-  m_openRequest.kind = kPageKindPicture;
+  m_openRequest.kind = ProjectFileKind::Picture;
   m_openRequest.fileName = fileName;
   m_openRequest.symbolName = CString();
   NewDocumentFromRequest();
@@ -126,9 +127,9 @@ void CMainFrame::UpdateRibbonCategories() {
     show(ribbon::kInstructor, true);
     show(ribbon::kHome3D, false);
     if (view->GetPageKind() != m_nLastPageKind) {
-      if (view->GetPageKind() == kPageKindPicture)
+      if (view->GetPageKind() == ProjectFileKind::Picture)
         show(ribbon::kPageLayout, true);
-      else if (view->GetPageKind() == kPageKindHmi || view->GetPageKind() == kPageKindLogic)
+      else if (view->ShowsSymbolLibrary())
         show(ribbon::kPageLayout, false);
     }
     m_nLastPageKind = view->GetPageKind();
@@ -149,7 +150,8 @@ void CMainFrame::UpdateRibbonCategories() {
   ribbon->ActivateCategory(view->GetPageFormat() == 0 ? ribbon::kHome : ribbon::kHome3D);
 }
 
-void CMainFrame::SelectExplorerItem(int kind, const CString &pagePath, const CString &symbolName) {
+void CMainFrame::SelectExplorerItem(ProjectFileKind kind, const CString &pagePath,
+                                    const CString &symbolName) {
   m_pFileView->SelectFileItem(kind, pagePath, symbolName);
 }
 
@@ -174,34 +176,36 @@ void CMainFrame::ShowResourceClassProperties(const CString &fileName, const CStr
   m_pPropertiesWnd->ShowResourceClass(fileName, selector);
 }
 
-void CMainFrame::ShowSymbolLibrary(int kind, const CString &libraryPath) {
-  if (kind == kPageKindHmi)
+void CMainFrame::ShowSymbolLibrary(ProjectFileKind kind, const CString &libraryPath) {
+  if (kind == ProjectFileKind::HmiLibrary)
     m_pHmiPane->LoadLibrarySymbols(libraryPath);
-  else if (kind == kPageKindLogic)
+  else if (kind == ProjectFileKind::LogicLibrary)
     m_pLogicPane->LoadLibrarySymbols(libraryPath);
 }
 
 bool CMainFrame::UpdateRenamedPageView(const CString &oldName, const CString &newName) {
-  return UpdateRenamedView(kPageKindPicture, oldName, newName);
+  return UpdateRenamedView(ProjectFileKind::Picture, oldName, newName);
 }
 
 bool CMainFrame::UpdateRenamedHmiView(const CString &oldName, const CString &newName) {
-  return UpdateRenamedView(kPageKindHmi, oldName, newName);
+  return UpdateRenamedView(ProjectFileKind::HmiLibrary, oldName, newName);
 }
 
 bool CMainFrame::UpdateRenamedLogicView(const CString &oldName, const CString &newName) {
-  return UpdateRenamedView(kPageKindLogic, oldName, newName);
+  return UpdateRenamedView(ProjectFileKind::LogicLibrary, oldName, newName);
 }
 
-bool CMainFrame::UpdateRenamedView(int kind, const CString &oldName, const CString &newName) {
+bool CMainFrame::UpdateRenamedView(ProjectFileKind kind, const CString &oldName,
+                                   const CString &newName) {
   struct KindRow {
     const char16_t *folder;
     bool (*modified)(const char16_t *);
   };
+  // A row for each kind with views, in the kinds' order.
   static constexpr KindRow kRows[] = {{u"picture\\", &qmrGetModifyPage},
                                       {u"library\\hmi\\", &qmrGetModifyHmi},
                                       {u"library\\logic\\", &qmrGetModifyLogic}};
-  const KindRow &row = kRows[kind];
+  const KindRow &row = kRows[static_cast<int>(kind)];
   const CString oldPath = WithFolder(row.folder, oldName);
   const CString newPath = WithFolder(row.folder, newName);
   wxDocManager *manager = GetDocumentManager();

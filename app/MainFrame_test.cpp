@@ -121,8 +121,8 @@ TEST(MainFrameStartUp, DocksThePanesWithTheirIdsCaptionsAndTabs) {
     EXPECT_EQ(right->GetPageText(i).utf8_string(), tabs[i].label);
   }
   EXPECT_EQ(right->GetSelection(), 2);
-  EXPECT_EQ(frame.GetSymbolPane(9000)->GetKind(), 2);
-  EXPECT_EQ(frame.GetSymbolPane(9001)->GetKind(), 1);
+  EXPECT_EQ(frame.GetSymbolPane(9000)->GetKind(), ProjectFileKind::LogicLibrary);
+  EXPECT_EQ(frame.GetSymbolPane(9001)->GetKind(), ProjectFileKind::HmiLibrary);
 }
 
 TEST(MainFrameStartUp, PaintsTheBannerOnTheEmptyClientArea) {

@@ -10,7 +10,8 @@
 #include <wx/choice.h>
 #include <wx/sizer.h>
 
-CObjectToolBar::CObjectToolBar(wxWindow *parent, wxWindowID id, int kind, ISymbolPaneHost *host)
+CObjectToolBar::CObjectToolBar(wxWindow *parent, wxWindowID id, ProjectFileKind kind,
+                               ISymbolPaneHost *host)
     : wxPanel(parent, id), m_kind(kind) {
   SetBackgroundColour(wxColour(80, 80, 80));
   m_pList = new wxChoice(this, 1000, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
@@ -23,21 +24,22 @@ CObjectToolBar::CObjectToolBar(wxWindow *parent, wxWindowID id, int kind, ISymbo
 }
 
 void CObjectToolBar::FillHmiLibraries(bool projectLoaded) {
-  FillLibraries(1, projectLoaded);
+  FillLibraries(ProjectFileKind::HmiLibrary, projectLoaded);
 }
 
 void CObjectToolBar::FillLogicLibraries(bool projectLoaded) {
-  FillLibraries(2, projectLoaded);
+  FillLibraries(ProjectFileKind::LogicLibrary, projectLoaded);
 }
 
-void CObjectToolBar::FillLibraries(int kind, bool projectLoaded) {
+void CObjectToolBar::FillLibraries(ProjectFileKind kind, bool projectLoaded) {
   m_kind = kind;
   m_pList->Clear();
   if (projectLoaded) {
-    const QmrPtrList *files = kind == 1 ? qmrGetHmiList() : qmrGetLogicList();
+    const bool hmi = kind == ProjectFileKind::HmiLibrary;
+    const QmrPtrList *files = hmi ? qmrGetHmiList() : qmrGetLogicList();
     for (int i = 0; files != nullptr && i < files->count; ++i) {
       const CString path(static_cast<const QmrSvgFileStruct *>(files->items[i])->szFileName);
-      m_pList->Append(ToWx(kind == 1 ? WithoutFolder(u"library\\hmi\\", path) : path));
+      m_pList->Append(ToWx(hmi ? WithoutFolder(u"library\\hmi\\", path) : path));
     }
   }
   if (m_pList->GetCount() > 0)
@@ -51,9 +53,9 @@ void CObjectToolBar::OnSelectLibrary() {
     return;
   }
   const CString text = FromWx(m_pList->GetStringSelection());
-  if (m_kind == 1 && !text.IsEmpty())
+  if (m_kind == ProjectFileKind::HmiLibrary && !text.IsEmpty())
     m_pPalette->LoadHmiLibrary(text);
-  else if (m_kind == 2 && !text.IsEmpty())
+  else if (m_kind == ProjectFileKind::LogicLibrary && !text.IsEmpty())
     m_pPalette->LoadLogicLibrary(text);
   else
     qm::MessageBox(u"알수없는 심볼 파일 툴바로드 이벤트 입니다.", CString(), qm::MB_OK);

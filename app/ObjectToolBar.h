@@ -1,9 +1,10 @@
 #pragma once
-// A symbol pane: the libraries of one kind (1 HMI, 2 logic) in a list, and the palette of the
+// A symbol pane: the libraries of one kind (HMI or logic) in a list, and the palette of the
 // chosen library's symbols that the user places on pages. The frame docks two of them.
 #include "app/SymbolPaneHost.h"
 
 #include "platform/String.h"
+#include "sdk/page/ProjectFileKind.h"
 
 #include <wx/panel.h>
 
@@ -13,7 +14,7 @@ class wxChoice;
 class CObjectToolBar : public wxPanel {
 public:
   // host: the frame that owns the pane (borrowed), or null.
-  CObjectToolBar(wxWindow *parent, wxWindowID id, int kind, ISymbolPaneHost *host);
+  CObjectToolBar(wxWindow *parent, wxWindowID id, ProjectFileKind kind, ISymbolPaneHost *host);
 
   // Lists the project's libraries of the pane's kind and loads the last one.
   void FillHmiLibraries(bool projectLoaded);
@@ -23,14 +24,14 @@ public:
   // Loads the library chosen in the list.
   void OnSelectLibrary();
 
-  int GetKind() const { return m_kind; }
+  ProjectFileKind GetKind() const { return m_kind; }
   wxChoice *GetLibraryList() const { return m_pList; }
   CObjectToolView *GetPalette() const { return m_pPalette; }
 
 private:
-  void FillLibraries(int kind, bool projectLoaded);
+  void FillLibraries(ProjectFileKind kind, bool projectLoaded);
 
-  int m_kind;
+  ProjectFileKind m_kind;
   wxChoice *m_pList;
   CObjectToolView *m_pPalette;
 };

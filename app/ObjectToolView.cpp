@@ -64,11 +64,12 @@ CString TaskOfLibrary(const CString &libraryPath) {
   return end < 0 ? rest : rest.Left(end);
 }
 
-CString IconFolder(const CString &projectPath, int kind, const CString &libraryPath) {
+CString IconFolder(const CString &projectPath, ProjectFileKind kind, const CString &libraryPath) {
+  const bool logic = kind == ProjectFileKind::LogicLibrary;
   // A task's icons lie in its folder, the one the loader and the refresh both name.
-  if (kind == 2 && !TaskOfLibrary(libraryPath).IsEmpty())
+  if (logic && !TaskOfLibrary(libraryPath).IsEmpty())
     return projectPath + u"task\\" + TaskOfLibrary(libraryPath) + u"\\icon";
-  return projectPath + (kind == 2 ? u"library\\logic\\icon" : u"library\\hmi\\icon");
+  return projectPath + (logic ? u"library\\logic\\icon" : u"library\\hmi\\icon");
 }
 
 CString IconFileName(const CString &folder, const CString &symbolName) {
@@ -109,21 +110,22 @@ void CObjectToolView::ClearItems() {
 }
 
 void CObjectToolView::LoadHmiLibrary(const CString &name) {
-  LoadLibrary(1, WithFolder(u"library\\hmi\\", name));
+  LoadLibrary(ProjectFileKind::HmiLibrary, WithFolder(u"library\\hmi\\", name));
 }
 
 void CObjectToolView::LoadLogicLibrary(const CString &name) {
-  LoadLibrary(2, name);
+  LoadLibrary(ProjectFileKind::LogicLibrary, name);
 }
 
-void CObjectToolView::LoadLibrary(int kind, const CString &path) {
+void CObjectToolView::LoadLibrary(ProjectFileKind kind, const CString &path) {
   ClearItems();
   SetVirtualSize(0, 0);
   m_nKind = kind;
   m_strLibraryPath = path;
-  m_bTaskLibrary = kind == 2 && !TaskOfLibrary(path).IsEmpty();
+  const bool logic = kind == ProjectFileKind::LogicLibrary;
+  m_bTaskLibrary = logic && !TaskOfLibrary(path).IsEmpty();
   m_strToolParameter =
-      kind == 2 ? (m_bTaskLibrary ? TaskOfLibrary(path) : CString(u"logic_svg")) : CString();
+      logic ? (m_bTaskLibrary ? TaskOfLibrary(path) : CString(u"logic_svg")) : CString();
 
   CQMRView *renderer = qmrCreateView(static_cast<wxWindow *>(this));
   qmrSetComponentMode(renderer, true);
@@ -131,7 +133,8 @@ void CObjectToolView::LoadLibrary(int kind, const CString &path) {
   const CString folder = IconFolder(CString(qmrGetProjectPath()), kind, path);
   qm::MakeFolderPath(folder);
 
-  const QmrPtrList *symbols = kind == 1 ? qmrGetHmiSymbolList(path) : qmrGetLogicSymbolList(path);
+  const bool hmi = kind == ProjectFileKind::HmiLibrary;
+  const QmrPtrList *symbols = hmi ? qmrGetHmiSymbolList(path) : qmrGetLogicSymbolList(path);
   const wxFont labelFont(wxFontInfo(9).Bold().FaceName("Tahoma"));
   const int width = GetClientSize().x;
   for (int k = 0; symbols != nullptr && k < symbols->count; ++k) {
@@ -139,8 +142,8 @@ void CObjectToolView::LoadLibrary(int kind, const CString &path) {
     const CString name(entry->second != nullptr ? entry->second : u"");
     const CString iconFile = IconFileName(folder, name);
     if (!qm::FileExists(iconFile)) {
-      const bool bound = kind == 1 ? qmrSetHmiComponent(renderer, path, name)
-                                   : qmrSetLogicComponent(renderer, path, name);
+      const bool bound = hmi ? qmrSetHmiComponent(renderer, path, name)
+                             : qmrSetLogicComponent(renderer, path, name);
       if (bound) {
         qmrUpdateViewSymbol(renderer);
         qmrSaveImageToFile(renderer, iconFile, u"bmp");
@@ -196,13 +199,15 @@ void CObjectToolView::RecalcLayout() {
 }
 
 void CObjectToolView::RefreshLibrary(const CString &libraryPath) {
-  const CString folder = IconFolder(CString(qmrGetProjectPath()), m_nKind, libraryPath);
+  // Before any library was loaded the folder named is the HMI one, as for any kind but logic.
+  const CString folder = IconFolder(CString(qmrGetProjectPath()),
+                                    m_nKind.value_or(ProjectFileKind::HmiLibrary), libraryPath);
   if (qm::IsDeletableTreeRoot(folder))
     qm::DeleteFolderTree(folder);
-  if (libraryPath != m_strLibraryPath)
+  if (libraryPath != m_strLibraryPath || !m_nKind)
     return;
   ClearItems();
-  LoadLibrary(m_nKind, libraryPath);
+  LoadLibrary(*m_nKind, libraryPath);
 }
 
 const CObjectToolView::SymbolCell *CObjectToolView::HitTest(const wxPoint &point) {
@@ -229,7 +234,7 @@ void CObjectToolView::SelectSymbolAt(const wxPoint &point) {
   m_pSelected = HitTest(point);
   if (m_pSelected == nullptr)
     return;
-  const bool hmi = m_nKind == 1;
+  const bool hmi = m_nKind == ProjectFileKind::HmiLibrary;
   CSvgHandler *library =
       hmi ? qmrGetHmiClass(m_pSelected->libraryPath) : qmrGetLogicClass(m_pSelected->libraryPath);
   CSvgNodeBase *symbol = library != nullptr

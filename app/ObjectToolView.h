@@ -5,10 +5,12 @@
 #include "app/SymbolPaneHost.h"
 
 #include "platform/String.h"
+#include "sdk/page/ProjectFileKind.h"
 
 #include <wx/scrolwin.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class wxStaticBitmap;
@@ -20,7 +22,7 @@ inline constexpr int kPaletteIcon = 70;
 // Where the icon of the index-th symbol goes in a palette of that client width.
 wxPoint PaletteCellOrigin(int clientWidth, int index);
 // The icon folder of a library, under the project folder (which ends with a separator).
-CString IconFolder(const CString &projectPath, int kind, const CString &libraryPath);
+CString IconFolder(const CString &projectPath, ProjectFileKind kind, const CString &libraryPath);
 // The icon file of a symbol; a name that could leave the folder or is no plain file name is
 // written as hex digits of its characters.
 CString IconFileName(const CString &folder, const CString &symbolName);
@@ -52,10 +54,11 @@ public:
   const SymbolCell *GetSelectedCell() const { return m_pSelected; }
   const CString &GetLibraryPath() const { return m_strLibraryPath; }
   const CString &GetToolParameter() const { return m_strToolParameter; }
-  int GetKind() const { return m_nKind; }
+  // The kind of library shown; none before one is loaded.
+  std::optional<ProjectFileKind> GetKind() const { return m_nKind; }
 
 private:
-  void LoadLibrary(int kind, const CString &name);
+  void LoadLibrary(ProjectFileKind kind, const CString &name);
   void RecalcLayout();
   const SymbolCell *HitTest(const wxPoint &point);
   void OnPaint(wxPaintEvent &event);
@@ -63,7 +66,7 @@ private:
   ISymbolPaneHost *m_pHost;
   std::vector<std::unique_ptr<SymbolCell>> m_cells;
   const SymbolCell *m_pSelected = nullptr;
-  int m_nKind = -1;
+  std::optional<ProjectFileKind> m_nKind;
   CString m_strLibraryPath;
   bool m_bTaskLibrary = false;
   CString m_strToolParameter;

@@ -23,18 +23,23 @@ TEST(SymbolPalette, LaysCellsOutInColumnsOf110) {
 
 TEST(SymbolPalette, KeepsIconsInTheirLibrarysFolder) {
   struct Row {
-    int kind;
+    ProjectFileKind kind;
     const char16_t *library;
     const char16_t *symbol;
     const char *file;
     const char *task;
   };
   const Row rows[] = {
-      {1, u"library\\hmi\\a.svg", u"pump", "P\\library\\hmi\\icon\\pump.bmp", ""},
-      {2, u"library\\logic\\l.svg", u"gain", "P\\library\\logic\\icon\\gain.bmp", ""},
-      {2, u"task\\pumpctl\\pumpctl.svg", u"pid", "P\\task\\pumpctl\\icon\\pid.bmp", "pumpctl"},
-      {1, u"library\\hmi\\a.svg", u"../x", "P\\library\\hmi\\icon\\hex_002e002e002f0078.bmp", ""},
-      {1, u"library\\hmi\\a.svg", u"a\\b", "P\\library\\hmi\\icon\\hex_0061005c0062.bmp", ""},
+      {ProjectFileKind::HmiLibrary, u"library\\hmi\\a.svg", u"pump",
+       "P\\library\\hmi\\icon\\pump.bmp", ""},
+      {ProjectFileKind::LogicLibrary, u"library\\logic\\l.svg", u"gain",
+       "P\\library\\logic\\icon\\gain.bmp", ""},
+      {ProjectFileKind::LogicLibrary, u"task\\pumpctl\\pumpctl.svg", u"pid",
+       "P\\task\\pumpctl\\icon\\pid.bmp", "pumpctl"},
+      {ProjectFileKind::HmiLibrary, u"library\\hmi\\a.svg", u"../x",
+       "P\\library\\hmi\\icon\\hex_002e002e002f0078.bmp", ""},
+      {ProjectFileKind::HmiLibrary, u"library\\hmi\\a.svg", u"a\\b",
+       "P\\library\\hmi\\icon\\hex_0061005c0062.bmp", ""},
   };
   for (const Row &row : rows) {
     const CString folder = IconFolder(u"P\\", row.kind, row.library);
@@ -62,7 +67,7 @@ TEST_F(SymbolPane, RendersIconsOnceAndAgainWhenTheLibraryIsSaved) {
   pane.FillHmiLibraries(true);
   EXPECT_EQ(std::filesystem::file_size(icon), 6u);
   // Saving the library shown renders its icons anew.
-  Frame().ShowSymbolLibrary(1, u"library\\hmi\\Hmi.svg");
+  Frame().ShowSymbolLibrary(ProjectFileKind::HmiLibrary, u"library\\hmi\\Hmi.svg");
   EXPECT_GT(std::filesystem::file_size(icon), 70u * 70u);
 }
 

@@ -171,11 +171,12 @@ void CPropertiesWnd::ShowTabOfNode(CSvgNodeBase *node) {
   }
 }
 
-void CPropertiesWnd::ShowSymbol(const CString &library, const CString &symbol, int kind) {
+void CPropertiesWnd::ShowSymbol(const CString &library, const CString &symbol,
+                                ProjectFileKind kind) {
   CSvgHandler *page = nullptr;
-  if (kind == 1)
+  if (kind == ProjectFileKind::HmiLibrary)
     page = qmrGetHmiClass(library);
-  else if (kind == 2)
+  else if (kind == ProjectFileKind::LogicLibrary)
     page = qmrGetLogicClass(library);
   if (page == nullptr)
     return;
@@ -272,7 +273,7 @@ void CPropertiesWnd::ShowTab(int tab) {
   ShowTabOfNode(node);
 }
 
-void CPropertiesWnd::EnterMode(int mode, const CString &file, const CString &item) {
+void CPropertiesWnd::EnterMode(Mode mode, const CString &file, const CString &item) {
   ClearGrid();
   m_nMode = mode;
   m_nTargetKind = kTargetPageNode;

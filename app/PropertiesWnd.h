@@ -10,6 +10,7 @@
 #include "app/UserMFCPropertyGridCtrl.h"
 
 #include "platform/String.h"
+#include "sdk/page/ProjectFileKind.h"
 #include "sdk/project/QmrApi.h"
 
 #include <wx/choice.h>
@@ -65,8 +66,8 @@ public:
   // ---- Entry points of the frame.
   // Null empties the grid and forgets the node; target kind and mode stay.
   void ShowSvgNode(CSvgNodeBase *node);
-  // The symbol of an HMI (kind 1) or logic (kind 2) library; another kind changes nothing.
-  void ShowSymbol(const CString &library, const CString &symbol, int kind);
+  // The symbol of an HMI or logic library; another kind changes nothing.
+  void ShowSymbol(const CString &library, const CString &symbol, ProjectFileKind kind);
   void ShowX3DNode(CX3DNodeBase *node);
   // Empties the pane when it shows a node of the page, whose view is closing.
   void ForgetX3DPage(const CX3DHandler *page);
@@ -270,8 +271,8 @@ public:
   CSvgNodeBase *GetCurrentNode() const;
   // The current 3D node while it is in its page's tree (checked by its serial number), else null.
   CX3DNodeBase *GetCurrentX3DNode() const;
-  int GetTargetKind() const { return m_nTargetKind; }
-  int GetMode() const { return m_nMode; }
+  TargetKind GetTargetKind() const { return m_nTargetKind; }
+  Mode GetMode() const { return m_nMode; }
   int GetTab() const { return m_nTab; }
   const CString &GetScriptType() const { return m_strScriptType; }
 
@@ -300,7 +301,7 @@ private:
   // The rows of the mode shown again (modes 1 to 4).
   void ShowModeRows();
   // A mode's entry: the grid emptied, no node shown, the mode and its texts kept.
-  void EnterMode(int mode, const CString &file, const CString &item);
+  void EnterMode(Mode mode, const CString &file, const CString &item);
   void AddRows(wxPGProperty *parent, std::span<const PropertyRowSpec> rows, CSvgNodeBase &node);
   wxPGProperty *AppendGroup(const CString &caption);
   // A value row (or, with group, a nested group) of the variable tab under parent.
@@ -311,7 +312,9 @@ private:
 
   // What the grid shows: an edit is dispatched by the rows it was made in.
   struct Shown {
-    int targetKind, mode, tab;
+    TargetKind targetKind;
+    Mode mode;
+    int tab;
     const void *node;
     double serial;
     CString modeFile, modeItem;
@@ -333,8 +336,8 @@ private:
   CX3DNodeBase *m_pX3DNode = nullptr;
   double m_dX3DSerial = 0;
   CX3DHandler *m_pX3DHandler = nullptr;
-  int m_nTargetKind = kTargetPageNode;
-  int m_nMode = kModeNode;
+  TargetKind m_nTargetKind = kTargetPageNode;
+  Mode m_nMode = kModeNode;
   int m_nTab = kTabProperties;
   // The file of what a mode other than the node mode shows.
   CString m_strModeFile;

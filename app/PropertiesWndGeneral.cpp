@@ -82,7 +82,7 @@ bool HasStructRow(CSvgNodeBase &node) {
   if (!Is<CSvgNodeSymbol>(node, DEF_NODE_SYMBOL) || node.GetSvgHandler() == nullptr)
     return false;
   CSvgHandler &page = *node.GetSvgHandler();
-  return page.IsExternalTaskLibrary() || page.GetSvgFileType() == 2;
+  return page.IsExternalTaskLibrary() || page.GetSvgFileType() == ProjectFileKind::LogicLibrary;
 }
 
 bool IsLinkSymbol(CSvgNodeBase &node) {

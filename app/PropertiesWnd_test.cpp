@@ -326,7 +326,7 @@ TEST_F(PropertiesPane, AClosingPageTakesItsNodeFromThePaneAndOtherPagesDoNot) {
   Pane().OnPageClosed(&other);
   EXPECT_EQ(Pane().GetCurrentNode(), Node(u"R1"));
   // A library kind the pane does not know changes nothing.
-  Pane().ShowSymbol(u"none.svg", u"symbol", 3);
+  Pane().ShowSymbol(u"none.svg", u"symbol", ProjectFileKind::Style);
   EXPECT_NE(Row("Transform", "translate-x"), nullptr);
   Pane().OnPageClosed(m_page);
   EXPECT_EQ(Pane().GetCurrentNode(), nullptr);

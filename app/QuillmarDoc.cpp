@@ -22,24 +22,26 @@ void ShowMessage(const char16_t *text) {
 }
 
 // The library's modified state of a page or library file of a kind.
-bool IsModifiedInLibrary(int kind, const CString &path) {
+bool IsModifiedInLibrary(ProjectFileKind kind, const CString &path) {
   switch (kind) {
-  case kPageKindPicture:
+  case ProjectFileKind::Picture:
     return qmrGetModifyPage(path);
-  case kPageKindHmi:
+  case ProjectFileKind::HmiLibrary:
     return qmrGetModifyHmi(path);
-  case kPageKindLogic:
+  case ProjectFileKind::LogicLibrary:
     return qmrGetModifyLogic(path);
-  default:
-    return false;
+  case ProjectFileKind::Style:
+  case ProjectFileKind::Global:
+    break;
   }
+  return false;
 }
 
 // A logic library keeps its name as given; pictures and HMI libraries get their folder.
-CString PrefixedPath(int kind, const CString &fileName) {
-  if (kind == kPageKindPicture)
+CString PrefixedPath(ProjectFileKind kind, const CString &fileName) {
+  if (kind == ProjectFileKind::Picture)
     return WithFolder(u"picture\\", fileName);
-  if (kind == kPageKindHmi)
+  if (kind == ProjectFileKind::HmiLibrary)
     return WithFolder(u"library\\hmi\\", fileName);
   return fileName;
 }
@@ -76,9 +78,9 @@ bool CQuillmarDoc::OnNewDocument() {
 }
 
 bool CQuillmarDoc::PrepareView(const OpenRequest &request, CQuillmarView &view) {
-  const int kind = request.kind;
+  const ProjectFileKind kind = request.kind;
   const CString &fileName = request.fileName;
-  const bool knownKind = kind >= kPageKindPicture && kind <= kPageKindLogic;
+  const bool knownKind = kind == ProjectFileKind::Picture || IsSymbolLibrary(kind);
   const CString pagePath = knownKind ? PrefixedPath(kind, fileName) : fileName;
   const auto title = [&] {
     SetPageTitle(fileName, request.symbolName, IsModifiedInLibrary(kind, pagePath));
@@ -87,7 +89,7 @@ bool CQuillmarDoc::PrepareView(const OpenRequest &request, CQuillmarView &view) 
   if (request.is3D == 0) {
     if (request.mode == OpenMode::NewUntitled) {
       CString pageName = FromWx(GetTitle());
-      if (kind != kPageKindPicture)
+      if (kind != ProjectFileKind::Picture)
         ShowMessage(u"파일뷰의 DOC 생성은 픽쳐에서만 가능합니다.");
       else
         pageName = u"page_" + pageName;
@@ -96,11 +98,11 @@ bool CQuillmarDoc::PrepareView(const OpenRequest &request, CQuillmarView &view) 
       Modify(true);
       return true;
     }
-    if (kind == 3) {
+    if (kind == ProjectFileKind::Style) {
       ShowMessage(u"리소스 생성 이벤트 : DOC");
       return false;
     }
-    if (kind == 4) {
+    if (kind == ProjectFileKind::Global) {
       ShowMessage(u"글로벌 파일 생성 이벤트 입니다: error");
       return false;
     }
@@ -116,8 +118,8 @@ bool CQuillmarDoc::PrepareView(const OpenRequest &request, CQuillmarView &view) 
 
   if (request.mode == OpenMode::NewUntitled)
     return true;
-  const CString path3D = kind == kPageKindPicture ? pagePath : fileName;
-  if (kind == kPageKindPicture)
+  const CString path3D = kind == ProjectFileKind::Picture ? pagePath : fileName;
+  if (kind == ProjectFileKind::Picture)
     title();
   if (request.mode == OpenMode::CreateNamed)
     view.CreateX3DPage(path3D, kind);

@@ -3,6 +3,7 @@
 // decides from the frame's open request which page its view shows and how the view gets it,
 // keeps the names the window title is built from, and routes the file commands to its view.
 #include "platform/String.h"
+#include "sdk/page/ProjectFileKind.h"
 
 #include <wx/docview.h>
 
@@ -20,7 +21,7 @@ enum class OpenMode {
 };
 
 struct OpenRequest {
-  int kind = 0; // 0 picture, 1 HMI library, 2 logic library, 3 style, 4 global definitions
+  ProjectFileKind kind = ProjectFileKind::Picture;
   CString fileName;
   CString symbolName;
   OpenMode mode = OpenMode::CreateNamed;

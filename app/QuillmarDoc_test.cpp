@@ -61,7 +61,7 @@ protected:
 
 TEST_F(DocumentRequests, UntitledPagesCountOnAndAreDroppedWhenClosedWithoutProject) {
   OpenRequest &request = Frame().GetOpenRequest();
-  request.kind = 0;
+  request.kind = ProjectFileKind::Picture;
   request.mode = OpenMode::NewUntitled;
   NewDocument();
   // A bare new-document command repeats the last request.
@@ -90,22 +90,25 @@ TEST_F(DocumentRequests, UntitledPagesCountOnAndAreDroppedWhenClosedWithoutProje
 
 TEST_F(DocumentRequests, StylesAndGlobalsAreRefusedAndLibrariesCannotBeUntitled) {
   struct Row {
-    int kind;
+    ProjectFileKind kind;
     OpenMode mode;
     std::size_t documents;
     std::vector<std::string> messages;
   };
   const Row rows[] = {
-      {3, OpenMode::CreateNamed, 0, {"리소스 생성 이벤트 : DOC"}},
-      {4, OpenMode::ShowExisting, 0, {"글로벌 파일 생성 이벤트 입니다: error"}},
-      {1,
+      {ProjectFileKind::Style, OpenMode::CreateNamed, 0, {"리소스 생성 이벤트 : DOC"}},
+      {ProjectFileKind::Global,
+       OpenMode::ShowExisting,
+       0,
+       {"글로벌 파일 생성 이벤트 입니다: error"}},
+      {ProjectFileKind::HmiLibrary,
        OpenMode::NewUntitled,
        1,
        {"파일뷰의 DOC 생성은 픽쳐에서만 가능합니다.",
         "뷰의 파일 NEW의 생성은 PICTURE에서만 가능합니다."}},
   };
   for (const Row &row : rows) {
-    SCOPED_TRACE(row.kind);
+    SCOPED_TRACE(static_cast<int>(row.kind));
     ScriptedAnswerer answers;
     OpenRequest &request = Frame().GetOpenRequest();
     request.kind = row.kind;

@@ -122,30 +122,30 @@ void CQuillmarView::OnChangeFilename() {
     frame->SetLabel(GetDocument()->GetTitle());
 }
 
-void CQuillmarView::NewSvgPage(const CString &pageName, int kind) {
+void CQuillmarView::NewSvgPage(const CString &pageName, ProjectFileKind kind) {
   m_strPagePath = pageName;
   m_nPageKind = kind;
   m_nPageFormat = 0;
-  if (kind != kPageKindPicture) {
+  if (kind != ProjectFileKind::Picture) {
     ShowMessage(u"뷰의 파일 NEW의 생성은 PICTURE에서만 가능합니다.");
     return;
   }
   qmrNewSvgPageFile(pageName);
 }
 
-void CQuillmarView::CreateNewFile(const CString &pagePath, int kind) {
+void CQuillmarView::CreateNewFile(const CString &pagePath, ProjectFileKind kind) {
   m_strPagePath = pagePath;
   m_nPageKind = kind;
   m_nPageFormat = 0;
   CSvgHandler *page = nullptr;
   switch (kind) {
-  case kPageKindPicture:
+  case ProjectFileKind::Picture:
     page = qmrNewSvgPageFile(pagePath);
     break;
-  case kPageKindHmi:
+  case ProjectFileKind::HmiLibrary:
     page = qmrNewSvgHmiFile(pagePath);
     break;
-  case kPageKindLogic:
+  case ProjectFileKind::LogicLibrary:
     page = qmrNewSvgLogicFile(pagePath, 0);
     break;
   default:
@@ -157,35 +157,36 @@ void CQuillmarView::CreateNewFile(const CString &pagePath, int kind) {
   }
   qmrSaveSvgFile(page, u"");
   m_bPageBound = true;
-  if (kind == kPageKindLogic)
+  if (kind == ProjectFileKind::LogicLibrary)
     RefillBranch(&CFileView::FillLogicBranch);
   else
     RefreshExplorerBranch();
 }
 
-void CQuillmarView::PrepareSvgView(const CString &pagePath, int kind, const CString &symbolName) {
+void CQuillmarView::PrepareSvgView(const CString &pagePath, ProjectFileKind kind,
+                                   const CString &symbolName) {
   m_nPageFormat = 0;
   m_strPagePath = pagePath;
   m_nPageKind = kind;
   m_strSymbolName = symbolName;
-  m_bPageBound = kind >= kPageKindPicture && kind <= kPageKindLogic;
+  m_bPageBound = kind == ProjectFileKind::Picture || IsSymbolLibrary(kind);
   if (!m_bPageBound)
     ShowMessage(u"그래픽 객체의 연결 이벤트가 아닙니다.");
 }
 
 void CQuillmarView::LoadSvgPage(const CString &path) {
   m_nPageFormat = 0;
-  m_nPageKind = kPageKindPicture;
+  m_nPageKind = ProjectFileKind::Picture;
   m_strPagePath = path;
   qmrLoadSvgPageFile(path);
   RefillBranch(&CFileView::FillPictureBranch);
 }
 
-void CQuillmarView::CreateX3DPage(const CString &pagePath, int kind) {
+void CQuillmarView::CreateX3DPage(const CString &pagePath, ProjectFileKind kind) {
   m_nPageFormat = 1;
   m_strPagePath = pagePath;
   m_nPageKind = kind;
-  if (kind != kPageKindPicture)
+  if (kind != ProjectFileKind::Picture)
     return;
   CX3DHandler *page = qmrNewX3DPageFile(pagePath);
   if (!ProjectPathIsSet()) {
@@ -197,12 +198,13 @@ void CQuillmarView::CreateX3DPage(const CString &pagePath, int kind) {
   RefillBranch(&CFileView::FillPictureBranch);
 }
 
-void CQuillmarView::PrepareX3DView(const CString &pagePath, int kind, const CString &symbolName) {
+void CQuillmarView::PrepareX3DView(const CString &pagePath, ProjectFileKind kind,
+                                   const CString &symbolName) {
   m_nPageFormat = 1;
   m_strPagePath = pagePath;
   m_nPageKind = kind;
   m_strSymbolName = symbolName;
-  m_bPageBound = kind == kPageKindPicture;
+  m_bPageBound = kind == ProjectFileKind::Picture;
 }
 
 void CQuillmarView::OnInitialUpdate() {
@@ -218,11 +220,11 @@ void CQuillmarView::OnInitialUpdate() {
     qmrSetMouseWheelCallBack(m_pSdkView, &OnPageWheel);
     if (m_bPageBound) {
       CSvgHandler *page = nullptr;
-      if (m_nPageKind == kPageKindPicture) {
+      if (m_nPageKind == ProjectFileKind::Picture) {
         if (qmrSetSvgPageView(m_pSdkView, m_strPagePath))
           page = qmrGetSvgPageClass(m_strPagePath);
-      } else if (m_nPageKind == kPageKindHmi || m_nPageKind == kPageKindLogic) {
-        const bool hmi = m_nPageKind == kPageKindHmi;
+      } else if (ShowsSymbolLibrary()) {
+        const bool hmi = m_nPageKind == ProjectFileKind::HmiLibrary;
         if (m_strSymbolName.IsEmpty()) {
           // Without its symbol a library view shows nothing and is not activated.
           ShowMessage(hmi ? u"HMI 라이브러리 보기에서 심볼 파라미터가 없습니다."
@@ -240,7 +242,7 @@ void CQuillmarView::OnInitialUpdate() {
     m_pSdkView = qmrCreate3DView(static_cast<wxWindow *>(m_pCanvas));
     const wxSize size = m_pCanvas->GetClientSize();
     qmrSetWindowPos(m_pSdkView, 0, 0, size.x, size.y);
-    if (m_bPageBound && m_nPageKind == kPageKindPicture &&
+    if (m_bPageBound && m_nPageKind == ProjectFileKind::Picture &&
         qmrSetX3dPageView(m_pSdkView, m_strPagePath))
       if (CX3DHandler *page = qmrGetX3dPageClass(m_strPagePath))
         host->ShowX3DNodeProperties(qmrGetX3DRootNode(page));
@@ -261,8 +263,9 @@ void CQuillmarView::OnActivateView(bool activate, wxView *activeView, wxView *de
       if (activated->m_pSdkView != nullptr)
         qmrActivateView(activated->m_pSdkView);
       host->SetActivePagePath(activated->m_strPagePath);
-      host->SelectExplorerItem(activated->m_nPageKind, activated->m_strPagePath,
-                               activated->m_strSymbolName);
+      if (activated->m_nPageKind)
+        host->SelectExplorerItem(*activated->m_nPageKind, activated->m_strPagePath,
+                                 activated->m_strSymbolName);
     }
     host->SetLastActiveEditorView(activated);
     // The properties follow the page now shown (Prev, Next, a tab or the explorer), not the
@@ -281,16 +284,16 @@ void CQuillmarView::OnCanvasSize() {
     return;
   const wxSize size = m_pCanvas->GetClientSize();
   qmrSetWindowPos(m_pSdkView, 0, 0, size.x, size.y);
-  if ((m_nPageKind == kPageKindHmi || m_nPageKind == kPageKindLogic) && !m_strSymbolName.IsEmpty())
+  if (ShowsSymbolLibrary() && !m_strSymbolName.IsEmpty())
     qmrSetWindowCenter(m_pSdkView);
   m_pCanvas->Refresh(false);
 }
 
 void CQuillmarView::ShowSymbol(const CString &symbolName) {
-  if (m_nPageKind == kPageKindHmi) {
+  if (m_nPageKind == ProjectFileKind::HmiLibrary) {
     m_strSymbolName = symbolName;
     qmrSetHmiComponent(m_pSdkView, m_strPagePath, symbolName);
-  } else if (m_nPageKind == kPageKindLogic) {
+  } else if (m_nPageKind == ProjectFileKind::LogicLibrary) {
     m_strSymbolName = symbolName;
     qmrSetLogicComponent(m_pSdkView, m_strPagePath, symbolName);
   }
@@ -299,16 +302,18 @@ void CQuillmarView::ShowSymbol(const CString &symbolName) {
 bool CQuillmarView::InsertImage(const CString &imagePath) {
   CSvgHandler *page = nullptr;
   const char16_t *missing = nullptr;
-  switch (m_nPageKind) {
-  case kPageKindPicture:
+  if (!m_nPageKind)
+    return false;
+  switch (*m_nPageKind) {
+  case ProjectFileKind::Picture:
     page = qmrGetSvgPageClass(m_strPagePath);
     missing = u"연결된 픽쳐파일을 찾지 못하였습니다.";
     break;
-  case kPageKindHmi:
+  case ProjectFileKind::HmiLibrary:
     page = qmrGetHmiClass(m_strPagePath);
     missing = u"연결된 HMI 파일을 찾지 못하였습니다.";
     break;
-  case kPageKindLogic:
+  case ProjectFileKind::LogicLibrary:
     page = qmrGetLogicClass(m_strPagePath);
     missing = u"연결된 LOGIC 파일을 찾지 못하였습니다.";
     break;
@@ -341,8 +346,10 @@ bool CQuillmarView::SavePageAs(const CString &newPath) {
 bool CQuillmarView::SaveFile() {
   CString text;
   bool saved = false;
-  switch (m_nPageKind) {
-  case kPageKindPicture: {
+  if (!m_nPageKind)
+    return false;
+  switch (*m_nPageKind) {
+  case ProjectFileKind::Picture: {
     const CString extension = ExtensionOf(m_strPagePath);
     if (extension == CString(u"svg"))
       saved = qmrSaveAsSvgPageFile(m_strPagePath, m_strPagePath);
@@ -354,14 +361,14 @@ bool CQuillmarView::SaveFile() {
       text.Format(u"%s (Could not save picture file.)", m_strPagePath.operator const char16_t *());
     break;
   }
-  case kPageKindHmi:
-  case kPageKindLogic: {
-    const bool hmi = m_nPageKind == kPageKindHmi;
+  case ProjectFileKind::HmiLibrary:
+  case ProjectFileKind::LogicLibrary: {
+    const bool hmi = m_nPageKind == ProjectFileKind::HmiLibrary;
     saved = hmi ? qmrSaveAsSvgHmiFile(m_strPagePath, m_strPagePath)
                 : qmrSaveAsSvgLogicFile(m_strPagePath, m_strPagePath);
     if (saved) {
       if (IEditorViewHost *host = CQuillmarDocManager::ViewHost())
-        host->ShowSymbolLibrary(m_nPageKind, m_strPagePath);
+        host->ShowSymbolLibrary(*m_nPageKind, m_strPagePath);
     } else {
       text.Format(hmi ? u"%s (Could not save hmi library file.)"
                       : u"%s (Could not save logic library file.)",
@@ -398,18 +405,20 @@ void CQuillmarView::OnCommand(wxCommandEvent &event) {
 }
 
 void CQuillmarView::RefreshExplorerBranch() {
-  switch (m_nPageKind) {
-  case kPageKindPicture:
+  if (!m_nPageKind)
+    return;
+  switch (*m_nPageKind) {
+  case ProjectFileKind::Picture:
     RefillBranch(&CFileView::FillPictureBranch);
     break;
-  case kPageKindHmi:
-  case kPageKindLogic:
+  case ProjectFileKind::HmiLibrary:
+  case ProjectFileKind::LogicLibrary:
     if (!ProjectIsLoaded()) {
       ShowMessage(kNoProject);
       break;
     }
-    RefillBranch(m_nPageKind == kPageKindHmi ? &CFileView::FillHmiBranch
-                                             : &CFileView::FillLogicBranch);
+    RefillBranch(m_nPageKind == ProjectFileKind::HmiLibrary ? &CFileView::FillHmiBranch
+                                                            : &CFileView::FillLogicBranch);
     break;
   default:
     break;

@@ -7,10 +7,12 @@
 #include "app/CommandIds.h"
 
 #include "platform/String.h"
+#include "sdk/page/ProjectFileKind.h"
 
 #include <wx/docview.h>
 
 #include <functional>
+#include <optional>
 #include <span>
 
 class CQMRView;
@@ -22,12 +24,6 @@ class DlgDataCtrl;
 class wxThreadEvent;
 class wxColour;
 class wxWindow;
-
-// Kinds of page an editor view shows.
-inline constexpr int kPageKindNone = -1;
-inline constexpr int kPageKindPicture = 0;
-inline constexpr int kPageKindHmi = 1;
-inline constexpr int kPageKindLogic = 2;
 
 // A colour as the library reads it: "#0a80ff", or "0a80ff" for 3D materials.
 CString FormatColourText(const wxColour &colour, bool hash);
@@ -45,12 +41,12 @@ public:
   void OnChangeFilename() override;
 
   // Preparation before the initial update (see the document).
-  void NewSvgPage(const CString &pageName, int kind);
-  void CreateNewFile(const CString &pagePath, int kind);
-  void PrepareSvgView(const CString &pagePath, int kind, const CString &symbolName);
+  void NewSvgPage(const CString &pageName, ProjectFileKind kind);
+  void CreateNewFile(const CString &pagePath, ProjectFileKind kind);
+  void PrepareSvgView(const CString &pagePath, ProjectFileKind kind, const CString &symbolName);
   void LoadSvgPage(const CString &path);
-  void CreateX3DPage(const CString &pagePath, int kind);
-  void PrepareX3DView(const CString &pagePath, int kind, const CString &symbolName);
+  void CreateX3DPage(const CString &pagePath, ProjectFileKind kind);
+  void PrepareX3DView(const CString &pagePath, ProjectFileKind kind, const CString &symbolName);
 
   // Creates the library view on the canvas and binds the prepared page.
   void OnInitialUpdate();
@@ -87,7 +83,10 @@ public:
 
   const CString &GetPagePath() const { return m_strPagePath; }
   void SetPagePath(const CString &path) { m_strPagePath = path; }
-  int GetPageKind() const { return m_nPageKind; }
+  // The kind of file the view was prepared for; none before.
+  std::optional<ProjectFileKind> GetPageKind() const { return m_nPageKind; }
+  // Whether the view was prepared for a symbol of an HMI or logic library.
+  bool ShowsSymbolLibrary() const { return m_nPageKind && IsSymbolLibrary(*m_nPageKind); }
   int GetPageFormat() const { return m_nPageFormat; }
   const CString &GetSymbolName() const { return m_strSymbolName; }
   void SetSymbolName(const CString &name) { m_strSymbolName = name; }
@@ -152,7 +151,7 @@ private:
   CString m_strPagePath;
   CString m_strSymbolName;
   bool m_bPageBound = false;
-  int m_nPageKind = kPageKindNone;
+  std::optional<ProjectFileKind> m_nPageKind;
   int m_nPageFormat = 0;
   CQMRView *m_pSdkView = nullptr;
   wxWindow *m_pCanvas = nullptr;

@@ -278,7 +278,8 @@ TEST_F(ViewChartCommands, StylingActsOnTheGraphOrFrameOfTheSelectedTrendAndNeeds
   CQuillmarView *view = Select(u"T1");
   // A page of its own holds a trend with a graph area; the frame's selection names the target.
   CSvgHandler styled;
-  ASSERT_TRUE(styled.LoadSvgFile(FromUtf8(std::string(QM_FIXTURES_DIR) + "/pane/trends.svg"), 0));
+  ASSERT_TRUE(styled.LoadSvgFile(FromUtf8(std::string(QM_FIXTURES_DIR) + "/pane/trends.svg"),
+                                 ProjectFileKind::Picture));
   auto *trend =
       dynamic_cast<CSvgNodePgTrend *>(styled.GetObjectById(styled.GetRootObject(), u"T1", 0));
   auto *graph = dynamic_cast<CSvgNodePgTrendGraph *>(

@@ -192,7 +192,7 @@ std::span<const CQuillmarView::CommandRow> CQuillmarView::CommandRows() {
        }},
       {ID_RELOAD,
        [](CQuillmarView &view, int, int) {
-         if (view.m_nPageKind == kPageKindPicture)
+         if (view.m_nPageKind == ProjectFileKind::Picture)
            qmrReloadPicture(view.m_pSdkView);
        }},
       {ID_FONT_NAME, [](CQuillmarView &view, int, int) { view.ApplyFontName(); }},
@@ -275,7 +275,7 @@ void CQuillmarView::ApplyFontName() {
 
 void CQuillmarView::EditCanvasSize() {
   // A library view sizes its symbol, a picture its page.
-  const bool symbol = m_nPageKind == kPageKindHmi || m_nPageKind == kPageKindLogic;
+  const bool symbol = ShowsSymbolLibrary();
   const float width =
       symbol ? qmrGetSymbolWidth(m_pSdkView, m_strSymbolName) : qmrGetCanvasWidth(m_pSdkView);
   const float height =
@@ -324,14 +324,15 @@ void CQuillmarView::SetPageStyle(int id, const wxColour &colour, int item) {
     return;
   }
   // A picture styles its root, a library view the definition of its symbol.
-  CSvgHandler *page = m_nPageKind == kPageKindPicture ? qmrGetSvgPageClass(m_strPagePath)
-                      : m_nPageKind == kPageKindHmi   ? qmrGetHmiClass(m_strPagePath)
-                      : m_nPageKind == kPageKindLogic ? qmrGetLogicClass(m_strPagePath)
-                                                      : nullptr;
+  CSvgHandler *page = m_nPageKind == ProjectFileKind::Picture ? qmrGetSvgPageClass(m_strPagePath)
+                      : m_nPageKind == ProjectFileKind::HmiLibrary ? qmrGetHmiClass(m_strPagePath)
+                      : m_nPageKind == ProjectFileKind::LogicLibrary
+                          ? qmrGetLogicClass(m_strPagePath)
+                          : nullptr;
   if (page == nullptr)
     return;
   RunWhileWorkerParked([&] {
-    CSvgNodeBase *node = m_nPageKind == kPageKindPicture
+    CSvgNodeBase *node = m_nPageKind == ProjectFileKind::Picture
                              ? page->GetRootObject()
                              : page->GetDefsSymbolNodeBySymbolName(m_strSymbolName);
     // The graphic node types are those with the graphic base's style.

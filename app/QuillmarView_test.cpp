@@ -47,7 +47,7 @@ TEST_F(EditorRoad, AClickOpensThePageADragDrawsARectSavedAndARenameFollows) {
   CQuillmarView *view = OpenByClick("Main.svg");
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(ActiveTitle(), "Main.svg");
-  EXPECT_EQ(view->GetPageKind(), kPageKindPicture);
+  EXPECT_EQ(view->GetPageKind(), ProjectFileKind::Picture);
   EXPECT_EQ(Frame().GetLastActiveEditorView(), view);
   ASSERT_TRUE(PumpUntil([&] { return PageWindow(*view) != nullptr; }));
 
@@ -228,7 +228,7 @@ TEST_F(EditorRoad, SwitchingTabsMovesTheSdkActivationAndTheExplorersItem) {
   ASSERT_TRUE(Frame().OpenHmiSymbol(u"Hmi.svg", u"Lamp"));
   EXPECT_TRUE(PumpUntil([&] {
     CQuillmarView *view = Frame().GetActiveEditorView();
-    return view != nullptr && view->GetPageKind() == kPageKindHmi &&
+    return view != nullptr && view->GetPageKind() == ProjectFileKind::HmiLibrary &&
            !ribbon.IsCategoryShown(ribbon::kPageLayout);
   }));
   static_cast<wxAuiMDIChildFrame *>(main->GetFrame())->Activate();

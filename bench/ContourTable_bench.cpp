@@ -48,7 +48,7 @@ struct ContourPage {
                              "height=\"400\" subdivision_x=\"300\" subdivision_y=\"300\"/>\n"
                              "</svg>\n";
     m_page = std::make_unique<CSvgHandler>();
-    if (m_page->LoadSvgFile(qm::FromUtf8(m_file.string()), 0))
+    if (m_page->LoadSvgFile(qm::FromUtf8(m_file.string()), ProjectFileKind::Picture))
       chart = dynamic_cast<CSvgNodePgTrendContour *>(
           m_page->GetObjectById(m_page->GetRootObject(), u"C", 0));
   }

@@ -71,9 +71,9 @@ struct Fixture {
 
 void BM_EventScriptWalk(benchmark::State &state) {
   Fixture fixture;
-  const int mode = static_cast<int>(state.range(0));
+  const auto event = static_cast<TaskEvent>(state.range(0));
   for (auto _ : state) {
-    fixture.page->ExecScriptEvent(fixture.page->GetRootObject(), mode);
+    fixture.page->ExecScriptEvent(fixture.page->GetRootObject(), event);
     // The worker's share of view mode: the posted calls of the pass.
     fixture.project.ExecutePendingRequests();
   }

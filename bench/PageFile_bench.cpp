@@ -136,14 +136,14 @@ void BM_PageFileLoad(benchmark::State &state) {
       state, "ratio_to_pugixml_parse",
       [&] {
         CSvgHandler handler;
-        benchmark::DoNotOptimize(handler.LoadSvgFile(path, 0));
+        benchmark::DoNotOptimize(handler.LoadSvgFile(path, ProjectFileKind::Picture));
       },
       [&] { PugiParse(native); });
   state.counters["goal"] = 2;
   const std::size_t before = HeapBytesInUse();
   {
     CSvgHandler handler;
-    handler.LoadSvgFile(path, 0);
+    handler.LoadSvgFile(path, ProjectFileKind::Picture);
     const int nodes = CountNodes(handler.GetRootObject());
     state.counters["nodes"] = nodes;
     state.counters["bytes_per_node"] =
@@ -167,7 +167,8 @@ void BM_PageFileSave(benchmark::State &state) {
   const CString path = fixture.Path("saved.svg");
   RunAgainstAnchor(
       state, "ratio_to_durable_write",
-      [&] { benchmark::DoNotOptimize(fixture.page.SaveSvgFile(path)); }, [&] { RawWrite(fixture); });
+      [&] { benchmark::DoNotOptimize(fixture.page.SaveSvgFile(path)); },
+      [&] { RawWrite(fixture); });
   state.counters["goal"] = 1.5;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fixture.bytes.size()));
 }

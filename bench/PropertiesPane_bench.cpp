@@ -13,8 +13,8 @@
 #include "platform/String.h"
 #include "sdk/project/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
-#include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodePgTrend.h"
+#include "sdk/svg/SvgNodeSymbol.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/frame.h>
@@ -128,7 +128,7 @@ void BM_TrendPartsInPane(benchmark::State &state) {
       std::filesystem::temp_directory_path() / ("pane_bench_" + std::to_string(getpid()) + ".svg");
   std::ofstream(file) << TrendPage();
   CSvgHandler page;
-  if (!page.LoadSvgFile(qm::FromUtf8(file.string()), 0)) {
+  if (!page.LoadSvgFile(qm::FromUtf8(file.string()), ProjectFileKind::Picture)) {
     state.SkipWithError("the trend page did not load");
     return;
   }

@@ -55,7 +55,7 @@ struct BenchPage {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / "qm_render_bench.svg";
     std::ofstream(file, std::ios::binary) << PageText();
-    page.LoadSvgFile(qm::FromUtf8(file.string()), 0);
+    page.LoadSvgFile(qm::FromUtf8(file.string()), ProjectFileKind::Picture);
     std::filesystem::remove(file);
   }
 };

@@ -28,7 +28,7 @@ constexpr int kShapes = 1000;
 constexpr int kTerrainPoints = 100;
 
 void BuildShapes(CX3DHandler &page) {
-  page.NewX3DFile(u"shapes.x3d", 0);
+  page.NewX3DFile(u"shapes.x3d", ProjectFileKind::Picture);
   for (int n = 0; n < kShapes; ++n) {
     const float at[] = {float(n % 40) * 30 - 600, float(n / 40) * 30 - 375, 0};
     CX3DNodeBase *geometry = nullptr;
@@ -51,7 +51,7 @@ void BuildShapes(CX3DHandler &page) {
 }
 
 void BuildTerrain(CX3DHandler &page) {
-  page.NewX3DFile(u"terrain.x3d", 0);
+  page.NewX3DFile(u"terrain.x3d", ProjectFileKind::Picture);
   const float at[] = {-500, -500, 0};
   CX3DNodeBase *node =
       page.Create_Terrain(nullptr, u"", 1000, 1000, kTerrainPoints, kTerrainPoints, at);

@@ -107,7 +107,7 @@ void BM_RuntimeTick(benchmark::State &state) {
       },
       [&] {
         for (const auto &page : fixture.pages)
-          page->ExecScriptEvent(page->GetRootObject(), 0);
+          page->ExecScriptEvent(page->GetRootObject(), TaskEvent::TaskView);
         fixture.project.ClearRequests();
       });
 }

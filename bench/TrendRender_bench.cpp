@@ -31,7 +31,7 @@ void LoadEmptyPage(CSvgHandler &page) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "qm_trend_bench.svg";
   std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg width=\"1920\" "
                          "height=\"1080\"></svg>\n";
-  page.LoadSvgFile(qm::FromUtf8(file.string()), 0);
+  page.LoadSvgFile(qm::FromUtf8(file.string()), ProjectFileKind::Picture);
   std::filesystem::remove(file);
 }
 

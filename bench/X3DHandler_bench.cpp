@@ -39,7 +39,7 @@ CX3DNodeBase *Add(CX3DHandler &page, CX3DNodeBase *parent, int type) {
 }
 
 void BuildPage(CX3DHandler &page) {
-  page.NewX3DFile(u"bench.x3d", 0);
+  page.NewX3DFile(u"bench.x3d", ProjectFileKind::Picture);
   CX3DNodeBase *scene = page.GetRootObject()->GetFirstChild();
   for (int unit = 0; unit < kUnits; ++unit) {
     CX3DNodeBase *transform = Add(page, scene, DEF_X3D_TRANSFORM);
@@ -103,14 +103,14 @@ void BM_X3DFileLoad(benchmark::State &state) {
       state, "ratio_to_pugixml_parse",
       [&] {
         CX3DHandler page;
-        benchmark::DoNotOptimize(page.LoadX3dFile(path, 0));
+        benchmark::DoNotOptimize(page.LoadX3dFile(path, ProjectFileKind::Picture));
       },
       [&] { PugiParse(native); });
   state.counters["goal"] = 3;
   const std::size_t before = HeapBytesInUse();
   {
     CX3DHandler page;
-    page.LoadX3dFile(path, 0);
+    page.LoadX3dFile(path, ProjectFileKind::Picture);
     const int nodes = CountNodes(page.GetRootObject());
     state.counters["nodes"] = nodes;
     state.counters["bytes_per_node"] =
@@ -125,7 +125,8 @@ void BM_X3DFileSave(benchmark::State &state) {
   const CString path = fixture.Path("saved.x3d");
   RunAgainstAnchor(
       state, "ratio_to_durable_write",
-      [&] { benchmark::DoNotOptimize(fixture.page.SaveX3DFile(path)); }, [&] { RawWrite(fixture); });
+      [&] { benchmark::DoNotOptimize(fixture.page.SaveX3DFile(path)); },
+      [&] { RawWrite(fixture); });
   state.counters["goal"] = 1.5;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fixture.bytes.size()));
 }

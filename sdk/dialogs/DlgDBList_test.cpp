@@ -28,7 +28,7 @@ using qm::test::ExpectMessageBox;
 class DBList : public ::testing::Test {
 protected:
   DBList() {
-    m_project.SetTimeMode(1);
+    m_project.SetTimeMode(ProjectTimeMode::System);
     SetActiveProject(&m_project);
   }
   ~DBList() override { SetActiveProject(nullptr); }

@@ -226,7 +226,7 @@ TEST(DlgDBTrendTest, ElevenNamesGiveSeriesWithTheTableColoursAndRefusalsAreTold)
 TEST(DlgDBTrendTest, ATagsSeriesStartsWithItsStoredHistoryWithoutTheNewest) {
   qm::ManualClock clock{qm::SystemTimeToFileTime({2026, 12, 2, 15, 10, 20, 30, 400}).value()};
   TrendWindows f;
-  f.project->SetTimeMode(1);
+  f.project->SetTimeMode(ProjectTimeMode::System);
   CDBManager &db = f.project->GetDBManager();
   ASSERT_EQ(db.AddVariable(u"P", u"", u"int", u"h", u"5", u"", u"true", u""), DB_DONE);
   // The rows the passes write only: the project's recorder would add the tag's value at the
@@ -259,7 +259,7 @@ TEST(DlgDBTrendTest, TheTagListsChartOpensATrendOfTheFirstElementWithItsHistory)
   IDBListWindowFactory *previousLists = SetDBListWindowFactory(&lists);
   {
     TrendWindows f;
-    f.project->SetTimeMode(1);
+    f.project->SetTimeMode(ProjectTimeMode::System);
     CDBManager &db = f.project->GetDBManager();
     ASSERT_EQ(db.AddVariable(u"P", u"", u"float", u"m[2][3]", u"", u"", u"true", u""), DB_DONE);
     for (const char16_t *value : {u"1.5", u"2.5", u"3.5"}) {

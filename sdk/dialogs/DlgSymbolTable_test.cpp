@@ -188,7 +188,7 @@ protected:
     return qm::ToUtf8(NodeValueText(entry.node, entry.offset, entry.type, entry.count > 1));
   }
 
-  TestPage page{&project, 0, u"page\\logic.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"page\\logic.svg"};
   CSvgNodeUse *use = nullptr;
   CSvgNodePgLink *link = nullptr;
   OwnerView owner;

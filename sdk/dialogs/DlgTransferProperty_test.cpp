@@ -95,7 +95,7 @@ protected:
     dialog.GetEventHandler()->ProcessEvent(event);
   }
 
-  TestPage page{&project, 0, u"page\\logic.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"page\\logic.svg"};
 };
 
 // The modal run answered with Cancel, once the dialog showed both ends.

@@ -64,7 +64,7 @@ TEST(WebClients, EightClientsDuringTheHistoryPassAndTheTick) {
     }
   });
   // Every history pass records at a new time.
-  web.Project().SetTimeMode(1);
+  web.Project().SetTimeMode(ProjectTimeMode::System);
   const std::string url = web.Start();
   // Eight logins at once queue for the two password threads' argon2 checks; on a loaded machine
   // that passes the product's 10 s wait.

@@ -200,7 +200,7 @@ TEST_F(WebData, HistoryOfASpanNewestFirst) {
   // The rows the test writes only: the worker's recorder would add @P.t's own value at the new
   // time when its period falls after the time is set (a loaded machine showed it).
   OnWorker([](CDBManager &database) { database.SetRecording(false); });
-  web.Project().SetTimeMode(0);
+  web.Project().SetTimeMode(ProjectTimeMode::Elapsed);
   web.Project().SetProjectTimeCounter(100000); // 100 s
   OnWorker([&](CDBManager &database) {
     CDBConnector &connector = database.GetConnector();

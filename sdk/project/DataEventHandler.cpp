@@ -141,7 +141,7 @@ std::unique_ptr<EditEventItem> CDataEventHandler::MakeItem(CSvgNodeBase *node,
   return item;
 }
 
-EditEvent *CDataEventHandler::StartEvent(int kind) {
+EditEvent *CDataEventHandler::StartEvent(EditEvent::Kind kind) {
   if (m_pPage == nullptr) {
     ShowNotice(kNoPage);
     return nullptr;
@@ -179,7 +179,7 @@ EditEvent *CDataEventHandler::StartEvent(int kind) {
   return m_events.back().get();
 }
 
-EditEvent *CDataEventHandler::OpenEvent(int kind) {
+EditEvent *CDataEventHandler::OpenEvent(EditEvent::Kind kind) {
   if (m_nWalkerState != 0 || m_walker == m_events.end() || (*m_walker)->nKind != kind) {
     ShowNotice(kMissed);
     return nullptr;

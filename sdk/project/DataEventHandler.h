@@ -33,7 +33,7 @@ struct EditEventItem {
 // One recorded operation.
 struct EditEvent {
   enum Kind { Create = 0, Delete = 1, Modify = 2, Group = 3, UnGroup = 4, ZOrder = 5 };
-  int nKind = Create;
+  Kind nKind = Create;
   std::vector<std::unique_ptr<EditEventItem>> items;
   // Group and ungroup: a deep copy of the group (after grouping, before ungrouping) and the
   // system ids of the group and of its neighbours at recording.
@@ -86,9 +86,9 @@ private:
 
   // Drops the oldest event beyond the cap and the undone events, appends an event of the kind
   // and stands on it; null (nothing recorded) without a page.
-  EditEvent *StartEvent(int kind);
+  EditEvent *StartEvent(EditEvent::Kind kind);
   // The walker's event when it is open and of the kind; else "Missed operation." and null.
-  EditEvent *OpenEvent(int kind);
+  EditEvent *OpenEvent(EditEvent::Kind kind);
   std::unique_ptr<EditEventItem> MakeItem(CSvgNodeBase *node, bool snapshot) const;
   CSvgNodeBase *Snapshot(CSvgNodeBase *node) const;
   // The own styles, style classes and locks of the shapes of from's tree, given to to's tree.

@@ -53,7 +53,7 @@ protected:
 
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page{&project, 0, u"picture\\p.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"picture\\p.svg"};
   CSvgNodeBase *a, *b, *c;
 };
 
@@ -228,7 +228,7 @@ TEST_F(UndoTest, ErrorTexts) {
 
 TEST(UndoWithoutProjectTest, ErrorsGoToABox) {
   qm::ScriptedAnswerer answers;
-  TestPage page{nullptr, 0, u"picture\\p.svg"};
+  TestPage page{nullptr, ProjectFileKind::Picture, u"picture\\p.svg"};
   CSvgNodeBase *a = page.Add(nullptr, DEF_NODE_RECT, u"a");
   page.GetEventHandle()->AddCreateEvent(a);
   page.DeleteObjectWithChild(a);

@@ -4,7 +4,7 @@
 
 namespace {
 
-const FileKindRules kGlobalFiles{4, false, true, u"global", u"Global"};
+const FileKindRules kGlobalFiles{ProjectFileKind::Global, false, true, u"global", u"Global"};
 
 // Global pages get no class pointers.
 void NoWiring(SvgFileStruct &, bool) {}

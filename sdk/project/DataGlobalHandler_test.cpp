@@ -30,8 +30,8 @@ TEST(DataGlobalHandlerTest, VariableNodeOfTheFirstFileThatDefinesTheBaseName) {
   globals.AddGlobalFile(u"xlink:href", u"global\\b.svg");
   CSvgHandler &first = globals.GetFileList()[0]->svgHandler;
   CSvgHandler &second = globals.GetFileList()[1]->svgHandler;
-  ASSERT_TRUE(LoadEmptyPage(first, 4));
-  ASSERT_TRUE(LoadEmptyPage(second, 4));
+  ASSERT_TRUE(LoadEmptyPage(first, ProjectFileKind::Global));
+  ASSERT_TRUE(LoadEmptyPage(second, ProjectFileKind::Global));
   ASSERT_TRUE(second.AddGlobalVariable(u"int", u"level[4]", u"", u""));
   ASSERT_TRUE(second.AddGlobalVariable(u"int", u"only", u"", u""));
   ASSERT_TRUE(first.AddGlobalVariable(u"double", u"level", u"", u""));

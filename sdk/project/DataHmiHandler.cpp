@@ -9,7 +9,7 @@
 
 namespace {
 
-const FileKindRules kHmiFiles{1, false, true, u"HMI", u"Hmi"};
+const FileKindRules kHmiFiles{ProjectFileKind::HmiLibrary, false, true, u"HMI", u"Hmi"};
 
 constexpr const char16_t *kListMissing =
     u"%s - 로드된 HMI Library 파일을 검색하지 못하였습니다.(GetSymbolList)";

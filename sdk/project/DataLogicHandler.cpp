@@ -7,7 +7,7 @@
 
 namespace {
 
-const FileKindRules kLogicFiles{2, false, true, u"Logic", u"Logic"};
+const FileKindRules kLogicFiles{ProjectFileKind::LogicLibrary, false, true, u"Logic", u"Logic"};
 
 // The task library name a page holds, without its terminator.
 constexpr int kMaxTaskLibraryName = 63;

@@ -36,8 +36,9 @@ TEST(DataLogicHandler, FindsSymbolsInListOrderWithinTheTask) {
 
   // Nothing read yet: nothing found.
   EXPECT_EQ(logic.FindSymbolNode(u"Tank", u""), nullptr);
-  ASSERT_TRUE(library->LoadSvgFile(Fixture("symbols_logic.svg"), 2));
-  ASSERT_TRUE(task.svgHandler.LoadSvgFile(Fixture("symbols_hmi.svg"), 2));
+  ASSERT_TRUE(library->LoadSvgFile(Fixture("symbols_logic.svg"), ProjectFileKind::LogicLibrary));
+  ASSERT_TRUE(
+      task.svgHandler.LoadSvgFile(Fixture("symbols_hmi.svg"), ProjectFileKind::LogicLibrary));
   CSvgNodeBase *tank = logic.FindSymbolNode(u"Tank", u"");
   ASSERT_NE(tank, nullptr);
   EXPECT_EQ(tank->Get_pg_type(), DEF_NODE_SYMBOL);
@@ -55,10 +56,10 @@ TEST(DataHmiHandler, FindsTheFirstLibraryThatHoldsTheSymbol) {
   CDataHmiHandler hmi(&project);
   hmi.AddHmiFile(u"xlink:href", u"library\\hmi\\one.svg");
   hmi.AddHmiFile(u"xlink:href", u"library\\hmi\\two.svg");
-  ASSERT_TRUE(
-      hmi.GetHmiClass(u"library\\hmi\\ONE.svg")->LoadSvgFile(Fixture("symbols_logic.svg"), 1));
-  ASSERT_TRUE(
-      hmi.GetHmiClass(u"library\\hmi\\two.svg")->LoadSvgFile(Fixture("symbols_hmi.svg"), 1));
+  ASSERT_TRUE(hmi.GetHmiClass(u"library\\hmi\\ONE.svg")
+                  ->LoadSvgFile(Fixture("symbols_logic.svg"), ProjectFileKind::HmiLibrary));
+  ASSERT_TRUE(hmi.GetHmiClass(u"library\\hmi\\two.svg")
+                  ->LoadSvgFile(Fixture("symbols_hmi.svg"), ProjectFileKind::HmiLibrary));
   CSvgNodeBase *lamp = hmi.FindSymbolNode(u"Lamp");
   ASSERT_NE(lamp, nullptr);
   EXPECT_EQ(lamp->GetSvgHandler(), &hmi.GetFileList()[1]->svgHandler);

@@ -214,7 +214,7 @@ bool CDataPageHandler::LoadAllPages() {
       if (record->nKind == kX3dPage) {
         CX3DHandler &page = *record->pX3DHandler;
         Wire(page);
-        if (page.LoadX3dFile(path, kSvgPage)) {
+        if (page.LoadX3dFile(path, ProjectFileKind::Picture)) {
           StartX3dPage(page);
         } else {
           record->bLoadState = false;
@@ -224,7 +224,7 @@ bool CDataPageHandler::LoadAllPages() {
       }
       CSvgHandler &page = *record->pSvgHandler;
       Wire(page, record->szFileName);
-      if (page.LoadSvgFile(path, kSvgPage)) {
+      if (page.LoadSvgFile(path, ProjectFileKind::Picture)) {
         page.InitSvgFile();
       } else {
         record->bLoadState = false;
@@ -250,7 +250,8 @@ CSvgHandler *CDataPageHandler::LoadSvgPageFile(const char16_t *fileName) {
     return nullptr;
   }
   std::unique_ptr<PageFileStruct> record = MakeSvgRecord(fileName);
-  if (!record->pSvgHandler->LoadSvgFile(ResolveRecordPath(GetFolder(), fileName), kSvgPage))
+  if (!record->pSvgHandler->LoadSvgFile(ResolveRecordPath(GetFolder(), fileName),
+                                        ProjectFileKind::Picture))
     return nullptr;
   // The page's scripts register under the engine's lock and look variables up under this one:
   // taken first, as the project load takes it, so the two locks are always taken in one order.
@@ -263,7 +264,7 @@ CSvgHandler *CDataPageHandler::NewPageFile(const char16_t *fileName) {
   if (!CheckRecordFileName(m_pProject, fileName))
     return nullptr;
   std::unique_ptr<PageFileStruct> record = MakeSvgRecord(fileName);
-  if (!record->pSvgHandler->NewSvgFile(fileName, kSvgPage))
+  if (!record->pSvgHandler->NewSvgFile(fileName, ProjectFileKind::Picture))
     return nullptr;
   return Append(std::move(record))->pSvgHandler.get();
 }
@@ -284,7 +285,7 @@ CX3DHandler *CDataPageHandler::LoadX3dPageFile(const char16_t *fileName) {
   }
   std::unique_ptr<PageFileStruct> record = MakeX3dRecord(fileName);
   CX3DHandler &page = *record->pX3DHandler;
-  if (!page.LoadX3dFile(ResolveRecordPath(GetFolder(), fileName), kSvgPage))
+  if (!page.LoadX3dFile(ResolveRecordPath(GetFolder(), fileName), ProjectFileKind::Picture))
     return nullptr;
   StartX3dPage(page);
   return Append(std::move(record))->pX3DHandler.get();
@@ -294,7 +295,7 @@ CX3DHandler *CDataPageHandler::NewX3DPageFile(const char16_t *fileName) {
   if (!CheckRecordFileName(m_pProject, fileName))
     return nullptr;
   std::unique_ptr<PageFileStruct> record = MakeX3dRecord(fileName);
-  if (!record->pX3DHandler->NewX3DFile(fileName, kSvgPage))
+  if (!record->pX3DHandler->NewX3DFile(fileName, ProjectFileKind::Picture))
     return nullptr;
   return Append(std::move(record))->pX3DHandler.get();
 }
@@ -524,7 +525,7 @@ void CDataPageHandler::SetModifySymbolAccept(CSvgNodeSymbol *symbol, const CStri
     CSvgNodeBase *root = page.GetRootObject();
     page.SetModifySymbolAccept(symbol, root, name);
     CSvgNodeBase *child = root != nullptr ? root->GetFirstChild() : nullptr;
-    if (child != nullptr && page.GetSvgFileType() == kSvgPage &&
+    if (child != nullptr && page.GetSvgFileType() == ProjectFileKind::Picture &&
         child->Get_pg_type() == DEF_NODE_DEFS)
       child = child->GetNextSibling();
     for (; child != nullptr; child = child->GetNextSibling()) {

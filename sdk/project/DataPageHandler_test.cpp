@@ -46,8 +46,8 @@ TEST(DataPageHandlerTest, WalksAnswerFromTheFirstPageThatHoldsTheName) {
   pages.AddPageFile(u"xlink:href", u"picture\\b.svg");
   pages.AddPageFile(u"xlink:href", u"picture\\unread.svg");
   CSvgHandler &b = *pages.GetPageClass(u"picture\\b.svg");
-  ASSERT_TRUE(LoadEmptyPage(*pages.GetPageClass(u"picture\\a.svg"), 0));
-  ASSERT_TRUE(LoadEmptyPage(b, 0));
+  ASSERT_TRUE(LoadEmptyPage(*pages.GetPageClass(u"picture\\a.svg"), ProjectFileKind::Picture));
+  ASSERT_TRUE(LoadEmptyPage(b, ProjectFileKind::Picture));
   ASSERT_TRUE(b.AddPgAttribute(b.GetRootObject(), u"speed", u"float", u"1", u""));
   CSvgNodeBase *use = b.CreateSvgObjectType(DEF_NODE_USE, nullptr);
   use->Set_id(u"u1");

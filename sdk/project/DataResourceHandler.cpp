@@ -2,7 +2,7 @@
 
 namespace {
 
-const FileKindRules kResourceFiles{3, true, false, u"Resource", u"Resource"};
+const FileKindRules kResourceFiles{ProjectFileKind::Style, true, false, u"Resource", u"Resource"};
 
 // Resource pages get no class pointers.
 void NoWiring(SvgFileStruct &, bool) {}

@@ -11,6 +11,7 @@
 #include "sdk/core/FilePath.h"
 #include "sdk/core/FixedText.h"
 #include "sdk/core/Notice.h"
+#include "sdk/page/ProjectFileKind.h"
 #include "sdk/svg/SvgHandler.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ void ReportToProject(CQMRProject *project, const CString &message);
 
 // How one kind of file is kept.
 struct FileKindRules {
-  int kind;                      // the document kind: 1 HMI, 2 logic, 3 resource, 4 global
+  ProjectFileKind kind;
   bool exactNames;               // save-as, remove and look-up compare letter case too
   bool initialise;               // loaded documents run their objects' start-up and load event
   const char16_t *openName;      // "global", "HMI", "Logic", "Resource" in the failure texts

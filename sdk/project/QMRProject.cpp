@@ -171,8 +171,9 @@ void CQMRProject::SetProjectPath(const CString &folder) {
 
 std::uint64_t CQMRProject::GetCurrentTime() {
   constexpr auto kUnitsPerMs = static_cast<std::uint64_t>(qm::kFileTimeUnitsPerMillisecond);
-  const std::uint64_t now = m_nTimeMode.load() == 1 ? static_cast<std::uint64_t>(qm::FileTimeNow())
-                                                    : m_nProjectTimeCounter.load() * kUnitsPerMs;
+  const std::uint64_t now = m_nTimeMode.load() == ProjectTimeMode::System
+                                ? static_cast<std::uint64_t>(qm::FileTimeNow())
+                                : m_nProjectTimeCounter.load() * kUnitsPerMs;
   m_nLastProjectTime.store(now);
   return now;
 }
@@ -187,7 +188,8 @@ CString CQMRProject::FormatCurrentTime() const {
 }
 
 bool CQMRProject::ConfirmTimeMode(const CString &value) {
-  const int mode = value == u"System Time" ? 1 : 0;
+  const ProjectTimeMode mode =
+      value == u"System Time" ? ProjectTimeMode::System : ProjectTimeMode::Elapsed;
   if (mode == m_nTimeMode.load())
     return true;
   if (qm::MessageBox(u"시간 설정 모드가 변경되었습니다. 히스토리 데이터와 차트의 데이터가 모두 "
@@ -195,7 +197,7 @@ bool CQMRProject::ConfirmTimeMode(const CString &value) {
                      CString(), qm::MB_YESNO | qm::MB_ICONQUESTION) != qm::IDYES)
     return false;
   m_nTimeMode.store(mode);
-  if (mode == 0)
+  if (mode == ProjectTimeMode::Elapsed)
     m_nProjectTimeCounter.store(0);
   // The recorded history is cleared by the project database once it is part of the project.
   m_pageHandler->ResetTrend();

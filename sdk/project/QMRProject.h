@@ -7,9 +7,11 @@
 #include "platform/Sync.h"
 #include "sdk/db/DBProjectServices.h"
 #include "sdk/page/PageProjectServices.h"
+#include "sdk/page/ProjectFileKind.h"
 #include "sdk/project/ActiveProject.h"
 #include "sdk/project/ProjectNetwork.h"
 #include "sdk/project/ProjectRequest.h"
+#include "sdk/project/ProjectTimeMode.h"
 #include "sdk/project/SoundList.h"
 #include "sdk/project/VarixProjectServices.h"
 #include "sdk/project/ViewProjectServices.h"
@@ -294,9 +296,8 @@ public:
   // differs; on Yes it switches (elapsed time starts again at zero) and clears the trends of
   // every page of both page handlers. False when the user declined; true otherwise.
   bool ConfirmTimeMode(const CString &value);
-  // 1 system time, 0 elapsed run time (the mode after construction).
-  int GetTimeMode() const { return m_nTimeMode.load(); }
-  void SetTimeMode(int mode) { m_nTimeMode.store(mode); }
+  ProjectTimeMode GetTimeMode() const { return m_nTimeMode.load(); }
+  void SetTimeMode(ProjectTimeMode mode) { m_nTimeMode.store(mode); }
   // The elapsed run time in milliseconds that the task scheduler advances.
   std::uint64_t GetProjectTimeCounter() const { return m_nProjectTimeCounter.load(); }
   void SetProjectTimeCounter(std::uint64_t milliseconds) {
@@ -490,12 +491,11 @@ public:
   // file is missing or cannot be read.
   bool LoadGlobalLuaScript();
   bool LoadGlobalJavaScript();
-  // The file requests by kind (0 picture page, 1 HMI library, 2 logic library, 3 style
-  // resource, 4 global definitions): load one more file (the project becomes modified), save
-  // one under a new name (likewise; true when it was saved), and find a document.
-  CSvgHandler *LoadFileOfKind(int kind, const CString &fileName);
-  bool SaveAsFileOfKind(int kind, const CString &newName, const CString &currentName);
-  CSvgHandler *GetHandlerOfKind(int kind, const char16_t *fileName) override;
+  // The file requests by kind: load one more file (the project becomes modified), save one
+  // under a new name (likewise; true when it was saved), and find a document.
+  CSvgHandler *LoadFileOfKind(ProjectFileKind kind, const CString &fileName);
+  bool SaveAsFileOfKind(ProjectFileKind kind, const CString &newName, const CString &currentName);
+  CSvgHandler *GetHandlerOfKind(ProjectFileKind kind, const char16_t *fileName) override;
 
   // ---- The project file: the index of the project's files and windows.
   // The full name of the project file, the project type (pg-classname) and name (pg-project).
@@ -550,7 +550,7 @@ public:
   CDBManager &GetDBManager() override { return *m_dbManager; }
   // The network owner; null when the project has none.
   IProjectNetwork *GetNetwork() { return m_network.get(); }
-  bool IsSystemTimeMode() override { return GetTimeMode() == 1; }
+  bool IsSystemTimeMode() override { return GetTimeMode() == ProjectTimeMode::System; }
   CSvgNodeBase *FindTagNode(const DBDataStruct &tag) override;
   bool GetTagNodeValue(CSvgNodeBase *node, TagNodeValue &value) override;
   void NotifyDeleteSlaveDevice(const CString &key,
@@ -760,7 +760,7 @@ private:
   std::unique_ptr<CFunctionHandler> m_pFunctionHandler;
   VarixListPtr m_pVarixList{nullptr, nullptr};
   std::atomic<bool> m_bRuntimeMode{false};
-  std::atomic<int> m_nTimeMode{0};
+  std::atomic<ProjectTimeMode> m_nTimeMode{ProjectTimeMode::Elapsed};
   std::atomic<std::uint64_t> m_nProjectTimeCounter{0};
   std::atomic<std::uint64_t> m_nLastProjectTime{0};
   // Recursive: a visited page that deletes nodes releases references on every page again.

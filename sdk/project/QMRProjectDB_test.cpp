@@ -155,7 +155,7 @@ TEST_F(ProjectDBTest, TagsBindToTheVariablesTheyMirror) {
   level->SetValue(u"6.25", 0);
   auto *run = NodeAs<CSvgNodePgAttribute>(m_global->GetVariableFromMapList(u"run"));
   run->SetValue(u"false", 0);
-  m_project.SetTimeMode(1);
+  m_project.SetTimeMode(ProjectTimeMode::System);
   DB().WriteHistory(true);
   EXPECT_EQ(qm::ToUtf8(DB().FindTag(u"@P.level")->value), "6.250000");
   EXPECT_EQ(qm::ToUtf8(DB().FindTag(u"@P.run")->value), "false");

@@ -54,9 +54,8 @@ bool IsNodeOfType(const void *node, int type) {
   return node != nullptr && static_cast<const CSvgNodeBase *>(node)->Get_pg_type() == type;
 }
 
-// The guard's task mode request and the moves recorded for undo.
+// The guard's task mode request.
 constexpr int kGuardStepCount = 24;
-constexpr int kMoveWithUndo = 3;
 
 // A point slot: x then y, 32-bit each.
 struct Point {
@@ -221,16 +220,16 @@ void ApplyWindowCommand(IDrawScrollView &window, int code) {
     window.OnSendBackward();
     break;
   case kRequestMoveUp:
-    window.MoveSelectionUp(kMoveWithUndo);
+    window.MoveSelectionUp(SelectionMoveStep::Whole);
     break;
   case kRequestMoveDown:
-    window.MoveSelectionDown(kMoveWithUndo);
+    window.MoveSelectionDown(SelectionMoveStep::Whole);
     break;
   case kRequestMoveLeft:
-    window.MoveSelectionLeft(kMoveWithUndo);
+    window.MoveSelectionLeft(SelectionMoveStep::Whole);
     break;
   case kRequestMoveRight:
-    window.MoveSelectionRight(kMoveWithUndo);
+    window.MoveSelectionRight(SelectionMoveStep::Whole);
     break;
   case kRequestPaste:
     window.OnEditPaste();

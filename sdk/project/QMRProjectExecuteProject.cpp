@@ -36,23 +36,27 @@ void CQMRProject::ExecuteProjectFile(ProjectRequest &r) {
   case kRequestDeleteFile: {
     SetModifyProject(true);
     bool deleted = false;
-    switch (RequestValue<std::int32_t>(r.pFirst)) {
-    case 0:
+    const auto kind = ProjectFileKindOf(RequestValue<std::int32_t>(r.pFirst));
+    if (!kind) {
+      // A number of no kind deletes nothing.
+      r.CompleteWith(false);
+      return;
+    }
+    switch (*kind) {
+    case ProjectFileKind::Picture:
       deleted = m_pageHandler->DeletePageFile(second);
       break;
-    case 1:
+    case ProjectFileKind::HmiLibrary:
       deleted = m_hmiHandler->DeleteHmiFile(second);
       break;
-    case 2:
+    case ProjectFileKind::LogicLibrary:
       deleted = m_logicHandler->DeleteLogicFile(second);
       break;
-    case 3:
+    case ProjectFileKind::Style:
       deleted = m_resourceHandler->DeleteResourceFile(second);
       break;
-    case 4:
+    case ProjectFileKind::Global:
       deleted = m_globalHandler->DeleteGlobalFile(second);
-      break;
-    default:
       break;
     }
     r.CompleteWith(deleted);

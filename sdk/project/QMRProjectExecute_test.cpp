@@ -207,7 +207,7 @@ TEST_F(ExecutorTest, CopyAndCutTakeTheSelectionOfATextEditedInPlace) {
 }
 
 TEST_F(ExecutorTest, RedoReplaysTheEditAndSelectsWhatItTouched) {
-  TestPage page(&project, 0, u"picture\\p.svg");
+  TestPage page(&project, ProjectFileKind::Picture, u"picture\\p.svg");
   CQMRView *view = project.CreateView(nullptr);
   RecordingWindows::Window &window = RecordingWindows::WindowOf(view);
   window.page = &page;
@@ -368,7 +368,7 @@ std::unique_ptr<CSvgNodeBase> Template(int type) {
 }
 
 TEST_F(ExecutorTest, CreateDrawingObjectMakesTheTemplatesNodeWithTheFixedStyle) {
-  TestPage page(&project, 0, u"picture\\p.svg");
+  TestPage page(&project, ProjectFileKind::Picture, u"picture\\p.svg");
   struct Made {
     int type;
     std::vector<std::pair<const char16_t *, const char16_t *>> attributes;
@@ -513,7 +513,7 @@ protected:
   qm::ScriptedAnswerer answers;
   RecordingWindows windows;
   CQMRProject project;
-  TestPage page{&project, 0, u"picture\\p.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"picture\\p.svg"};
   CSvgNodeBase *rect = page.Add(nullptr, DEF_NODE_RECT, u"r1");
 };
 

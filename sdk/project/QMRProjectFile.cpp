@@ -192,7 +192,8 @@ bool CQMRProject::WriteProjectFile(const CString &fileName) {
   }
   if (CQMRView *view = GetActiveView(); view != nullptr && view->GetViewType() == 0)
     if (IDrawScrollView *window = view->GetDrawScrollView())
-      if (CSvgHandler *page = window->GetPage(); page != nullptr && page->GetSvgFileType() == 0)
+      if (CSvgHandler *page = window->GetPage();
+          page != nullptr && page->GetSvgFileType() == ProjectFileKind::Picture)
         text += HrefLine(u"activate-view",
                          (u"picture\\" + CString(page->GetPageName()) + u".svg").GetString());
   text += u"</svg> \n";

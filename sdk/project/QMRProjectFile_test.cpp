@@ -169,7 +169,7 @@ TEST(ProjectFileTest, GoldenOfABuiltProject) {
   EXPECT_TRUE(again.GetPopupTrendList().empty());
 
   // No activate-view for a library page shown, nor for a 3D view.
-  page->NewSvgFile(u"picture\\A&B.svg", 1);
+  page->NewSvgFile(u"picture\\A&B.svg", ProjectFileKind::HmiLibrary);
   ASSERT_TRUE(project.SaveProject(PathText(file)));
   EXPECT_EQ(ReadUtf16(file).find(u"activate-view"), std::u16string::npos);
   project.SetActiveView(project.CreateView(nullptr, 1));

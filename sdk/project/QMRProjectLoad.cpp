@@ -147,7 +147,8 @@ bool CQMRProject::LoadProject(const CString &fileName) {
     m_cacheDB->Open(GetProjectPath() + u"cache\\");
     database.OpenLocalDB(GetProjectPath() + u"db\\");
   }
-  SetTimeMode(database.GetConfiguration(u"TimeMode") == u"System Time" ? 1 : 0);
+  SetTimeMode(database.GetConfiguration(u"TimeMode") == u"System Time" ? ProjectTimeMode::System
+                                                                       : ProjectTimeMode::Elapsed);
   const CString folder = GetProjectPath();
   m_globalHandler->SetFolder(folder);
   m_resourceHandler->SetFolder(folder);
@@ -296,60 +297,58 @@ bool CQMRProject::LoadGlobalJavaScript() {
   return LoadGlobalScript(u"\\global\\JScript.js", *m_javaScript, u"JScript.js");
 }
 
-CSvgHandler *CQMRProject::LoadFileOfKind(int kind, const CString &fileName) {
-  if (kind < 0 || kind > 4)
-    return nullptr;
+CSvgHandler *CQMRProject::LoadFileOfKind(ProjectFileKind kind, const CString &fileName) {
   SetModifyProject(true);
   switch (kind) {
-  case 0:
+  case ProjectFileKind::Picture:
     return m_pageHandler->LoadSvgPageFile(fileName);
-  case 1:
+  case ProjectFileKind::HmiLibrary:
     return m_hmiHandler->LoadHmiFile(fileName);
-  case 2:
+  case ProjectFileKind::LogicLibrary:
     return m_logicHandler->LoadLogicFile(fileName, false);
-  case 3:
+  case ProjectFileKind::Style:
     return m_resourceHandler->LoadResourceFile(fileName);
-  default:
+  case ProjectFileKind::Global:
     return m_globalHandler->LoadGlobalFile(fileName);
   }
+  return nullptr;
 }
 
-bool CQMRProject::SaveAsFileOfKind(int kind, const CString &newName, const CString &currentName) {
-  if (kind < 0 || kind > 4)
-    return false;
+bool CQMRProject::SaveAsFileOfKind(ProjectFileKind kind, const CString &newName,
+                                   const CString &currentName) {
   SetModifyProject(true);
   switch (kind) {
-  case 0:
+  case ProjectFileKind::Picture:
     return m_pageHandler->SaveAsPageFile(newName, currentName);
-  case 1:
+  case ProjectFileKind::HmiLibrary:
     return m_hmiHandler->SaveAsHmiFile(newName, currentName);
-  case 2:
+  case ProjectFileKind::LogicLibrary:
     return m_logicHandler->SaveAsLogicFile(newName, currentName);
-  case 3:
+  case ProjectFileKind::Style:
     return m_resourceHandler->SaveAsResourceFile(newName, currentName);
-  default:
+  case ProjectFileKind::Global:
     return m_globalHandler->SaveAsGlobalFile(newName, currentName);
   }
+  return false;
 }
 
-CSvgHandler *CQMRProject::GetHandlerOfKind(int kind, const char16_t *fileName) {
+CSvgHandler *CQMRProject::GetHandlerOfKind(ProjectFileKind kind, const char16_t *fileName) {
   switch (kind) {
-  case 0:
+  case ProjectFileKind::Picture:
     return m_pageHandler->GetPageClass(fileName);
-  case 1:
+  case ProjectFileKind::HmiLibrary:
     return m_hmiHandler->GetHmiClass(fileName);
-  case 2:
+  case ProjectFileKind::LogicLibrary:
     return m_logicHandler->GetLogicClass(fileName);
-  case 3: {
+  case ProjectFileKind::Style: {
     qm::ScopedLock lock(m_pageHandler->GetLock());
     for (const auto &record : m_resourceHandler->GetFileList())
       if (std::u16string_view(fileName) == record->szFileName)
         return &record->svgHandler;
     return nullptr;
   }
-  case 4:
+  case ProjectFileKind::Global:
     return m_globalHandler->GetGlobalClass(fileName);
-  default:
-    return nullptr;
   }
+  return nullptr;
 }

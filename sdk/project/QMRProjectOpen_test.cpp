@@ -79,7 +79,7 @@ TEST_F(ProjectOpenTest, TheFixtureLoadsInOrderAndSavesBackByteForByte) {
   EXPECT_EQ(project.GetProjectName(), u"Demo");
   EXPECT_EQ(project.GetProjectFileName(), PathText(fixture.File()));
   EXPECT_EQ(project.GetProjectPath(), PathText(fixture.Folder()) + u"/");
-  EXPECT_EQ(project.GetTimeMode(), 0);
+  EXPECT_EQ(project.GetTimeMode(), ProjectTimeMode::Elapsed);
   EXPECT_TRUE(project.GetCacheDB().IsOpened());
   EXPECT_TRUE(fs::exists(fixture.Folder() / "db" / "quilmlar.db"));
   // Engines first, then the global scripts, then the pages' own functions.

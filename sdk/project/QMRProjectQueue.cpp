@@ -346,20 +346,30 @@ void CQMRProject::ExecuteScript(ProjectRequest &r) {
 }
 
 void CQMRProject::ExecuteFile(ProjectRequest &r) {
-  const auto kind = [&r] { return ValueOf<std::int32_t>(r.pFirst); };
+  // The kind comes as its number; a number of no kind loads, saves and finds nothing.
+  const auto kind = [&r] { return ProjectFileKindOf(ValueOf<std::int32_t>(r.pFirst)); };
   switch (r.nCode) {
   case kRequestLoadProject:
     r.Complete(RequestState::Done, LoadProject(TextOf(r.pFirst)));
     break;
-  case kRequestLoadFile:
-    r.Complete(RequestState::Done, LoadFileOfKind(kind(), TextOf(r.pSecond)));
+  case kRequestLoadFile: {
+    const auto fileKind = kind();
+    r.Complete(RequestState::Done,
+               fileKind ? LoadFileOfKind(*fileKind, TextOf(r.pSecond)) : nullptr);
     break;
-  case kRequestSaveAsFile:
-    r.Complete(RequestState::Done, SaveAsFileOfKind(kind(), TextOf(r.pSecond), TextOf(r.pThird)));
+  }
+  case kRequestSaveAsFile: {
+    const auto fileKind = kind();
+    r.Complete(RequestState::Done,
+               fileKind && SaveAsFileOfKind(*fileKind, TextOf(r.pSecond), TextOf(r.pThird)));
     break;
-  case kRequestGetHandler:
-    r.Complete(RequestState::Done, GetHandlerOfKind(kind(), TextOf(r.pSecond)));
+  }
+  case kRequestGetHandler: {
+    const auto fileKind = kind();
+    r.Complete(RequestState::Done,
+               fileKind ? GetHandlerOfKind(*fileKind, TextOf(r.pSecond)) : nullptr);
     break;
+  }
   case kRequestSaveProject:
     r.Complete(RequestState::Done, SaveProject(GetProjectFileName()));
     break;

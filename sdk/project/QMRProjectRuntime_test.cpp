@@ -192,7 +192,7 @@ TEST_F(RuntimeWindowsTest, DeletedNodesCloseTheirTableWindowsOnTheUiThread) {
 }
 
 TEST_F(RuntimeWindowsTest, DeletingAUseFromAPageClosesItsTableWindow) {
-  TestPage page(&project, 0, u"picture\\t.svg");
+  TestPage page(&project, ProjectFileKind::Picture, u"picture\\t.svg");
   CSvgNodeBase *use = page.Add(nullptr, DEF_NODE_USE, u"u1");
   CSvgNodeBase *rect = page.Add(nullptr, DEF_NODE_RECT, u"r1");
   CQMRView *view = View(u"v1");

@@ -208,7 +208,7 @@ bool CQMRProject::ResetInitialCondition(const CString &fileName) {
     ReportMessage(SqliteErrorText(error), CString());
     return false;
   }
-  if (GetTimeMode() == 0) {
+  if (GetTimeMode() == ProjectTimeMode::Elapsed) {
     m_dbManager->ResetHistorySync();
     m_pageHandler->ResetTrend();
     m_externalPageHandler->ResetTrend();

@@ -50,7 +50,7 @@ protected:
     SetActiveProject(&project);
     std::ofstream(fixture.Folder() / "picture" / "Plant.svg") << kPlant;
     EXPECT_TRUE(project.LoadProject(CString(qm::Utf8ToUtf16(fixture.File().string()))));
-    plant = project.LoadFileOfKind(0, u"picture\\Plant.svg");
+    plant = project.LoadFileOfKind(ProjectFileKind::Picture, u"picture\\Plant.svg");
     EXPECT_NE(plant, nullptr);
   }
   ~SnapshotTest() override {
@@ -132,7 +132,7 @@ TEST_F(SnapshotTest, AResetMakesTheSnapshotValuesTheVariablesValues) {
   EXPECT_EQ(Value(global, u"level"), "7");
   EXPECT_EQ(project.GetProjectTimeCounter(), 0u) << "elapsed time starts again";
 
-  project.SetTimeMode(1);
+  project.SetTimeMode(ProjectTimeMode::System);
   project.SetProjectTimeCounter(500);
   ASSERT_TRUE(project.ResetInitialCondition(u"state.ic"));
   EXPECT_EQ(project.GetProjectTimeCounter(), 500u) << "system time keeps the counter";

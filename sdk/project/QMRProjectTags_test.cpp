@@ -47,7 +47,7 @@ protected:
     SetActiveProject(&project);
     std::ofstream(fixture.Folder() / "picture" / "Plant.svg") << kPlant;
     EXPECT_TRUE(project.LoadProject(CString(qm::Utf8ToUtf16(fixture.File().string()))));
-    EXPECT_NE(project.LoadFileOfKind(0, u"picture\\Plant.svg"), nullptr);
+    EXPECT_NE(project.LoadFileOfKind(ProjectFileKind::Picture, u"picture\\Plant.svg"), nullptr);
   }
   ~TagGenerationTest() override {
     project.CloseActiveProject();

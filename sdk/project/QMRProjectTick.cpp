@@ -30,12 +30,12 @@ void CQMRProject::RuntimeTick() {
     if (view->GetViewType() == 0) {
       IDrawScrollView *window = view->GetDrawScrollView();
       CSvgHandler *page = window != nullptr ? window->GetPage() : nullptr;
-      if (page == nullptr || page->GetSvgFileType() != 0)
+      if (page == nullptr || page->GetSvgFileType() != ProjectFileKind::Picture)
         continue;
       if (!page->GetExternalSvgflag() && !window->GetIsRuntimeView() && view != GetActiveView())
         continue;
       if (FirstWalk(walked2D, page))
-        page->ExecScriptEvent(page->GetRootObject(), 0);
+        page->ExecScriptEvent(page->GetRootObject(), TaskEvent::TaskView);
       if (IDirect2DHandler *engine = window->GetRenderEngine())
         engine->Render();
     } else if (view->GetViewType() == 1) {

@@ -34,7 +34,7 @@ TEST(ProjectTime, TextsOfTheElapsedAndTheSystemTime) {
     EXPECT_EQ(project.GetCurrentTime(), c.counter * 10000);
     EXPECT_EQ(qm::ToUtf8(project.FormatCurrentTime()), c.text);
   }
-  project.SetTimeMode(1);
+  project.SetTimeMode(ProjectTimeMode::System);
   EXPECT_EQ(qm::ToUtf8(project.FormatCurrentTime()), "1601-01-02 00:00:00.000")
       << "the text is of the last time taken";
   EXPECT_EQ(project.GetCurrentTime(), static_cast<std::uint64_t>(system));
@@ -51,7 +51,7 @@ protected:
     page->InsertObjectTail(page->GetRootObject(), trend);
     trend->Set_trend_flow(true, true);
     trend->Set_trend_cycle(1);
-    project.SetTimeMode(1);
+    project.SetTimeMode(ProjectTimeMode::System);
     page->ExecLogicEvent();
   }
   ~TimeModeChange() override { SetActiveProject(nullptr); }
@@ -74,7 +74,7 @@ TEST_F(TimeModeChange, YesSwitchesToElapsedTimeFromZeroAndResetsTrends) {
   project.SetProjectTimeCounter(5000);
   answers.Push(qm::IDYES);
   EXPECT_TRUE(project.ConfirmTimeMode(u"system time")) << "another letter case is elapsed time";
-  EXPECT_EQ(project.GetTimeMode(), 0);
+  EXPECT_EQ(project.GetTimeMode(), ProjectTimeMode::Elapsed);
   EXPECT_EQ(project.GetProjectTimeCounter(), 0u);
   EXPECT_EQ(trend->Get_Runtrend(), 0);
   ASSERT_EQ(answers.Messages().size(), 1u);
@@ -86,7 +86,7 @@ TEST_F(TimeModeChange, NoChangesNothing) {
   project.SetProjectTimeCounter(5000);
   answers.Push(qm::IDNO);
   EXPECT_FALSE(project.ConfirmTimeMode(u"Elapsed"));
-  EXPECT_EQ(project.GetTimeMode(), 1);
+  EXPECT_EQ(project.GetTimeMode(), ProjectTimeMode::System);
   EXPECT_EQ(project.GetProjectTimeCounter(), 5000u);
   EXPECT_NE(trend->Get_Runtrend(), 0);
 }

@@ -114,9 +114,9 @@ TEST(QMRProjectTest, ServesItsDatabaseReportsAndTime) {
   CQMRProject project;
   CDBConnector connector(project);
   ASSERT_TRUE(connector.Open(path));
-  project.SetTimeMode(1);
+  project.SetTimeMode(ProjectTimeMode::System);
   connector.AddLog(u"system time");
-  project.SetTimeMode(0);
+  project.SetTimeMode(ProjectTimeMode::Elapsed);
   project.SetProjectTimeCounter(5250);
   connector.AddLog(u"run time");
   qm::SqliteDatabase peer;

@@ -301,9 +301,9 @@ void CQMRView::ExecHmiEvent() {
     IDrawScrollView *window = m_pDrawScrollView.get();
     OnWorker([window] {
       CSvgHandler *page = window->GetPage();
-      if (page == nullptr || page->GetSvgFileType() != 0)
+      if (page == nullptr || page->GetSvgFileType() != ProjectFileKind::Picture)
         return;
-      page->ExecScriptEvent(page->GetRootObject(), 0);
+      page->ExecScriptEvent(page->GetRootObject(), TaskEvent::TaskView);
       if (IDirect2DHandler *engine = window->GetRenderEngine())
         engine->Render();
     });

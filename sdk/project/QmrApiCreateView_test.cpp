@@ -83,7 +83,7 @@ TEST_F(CreateViewApiTest, WidgetSizePlacesTheViewsWindowWithoutWaiting) {
 }
 
 TEST_F(CreateViewApiTest, WidgetCreatorsCallThe2DWindowDirectly) {
-  TestPage page(&project, 0, u"picture\\w.svg");
+  TestPage page(&project, ProjectFileKind::Picture, u"picture\\w.svg");
   CQMRView *flat = project.CreateView(nullptr);
   CQMRView *deep = project.CreateView(nullptr, 1);
   auto &window = RecordingWindows::WindowOf(flat);
@@ -112,7 +112,7 @@ TEST_F(CreateViewApiTest, WidgetCreatorsCallThe2DWindowDirectly) {
 TEST_F(CreateViewApiTest, ObjectsAtAViewAreMadeByItsWindowOnTheWorker) {
   CQMRView *flat = project.CreateView(nullptr);
   CQMRView *deep = project.CreateView(nullptr, 1);
-  TestPage page(&project, 0, u"picture\\v.svg");
+  TestPage page(&project, ProjectFileKind::Picture, u"picture\\v.svg");
   RecordingWindows::WindowOf(flat).created = page.GetRootObject();
   windows.Take();
   EXPECT_EQ(qmrCreateUseAtView(flat, 5, 6, u"#pump", u"hmi"), page.GetRootObject());

@@ -31,7 +31,8 @@ namespace {
 // A page whose subtrees can be written as the page file writes them.
 class Page : public TestPage {
 public:
-  explicit Page(CQMRProject *project) : TestPage(project, 0, u"picture\\made.svg") {}
+  explicit Page(CQMRProject *project)
+      : TestPage(project, ProjectFileKind::Picture, u"picture\\made.svg") {}
   // The node's element with its subtree, generated ids masked.
   std::string Saved(CSvgNodeBase *node) {
     qm::MemoryWriter out;

@@ -3,6 +3,7 @@
 #include "sdk/project/QmrApi.h"
 
 #include "sdk/core/FixedText.h"
+#include "sdk/page/ProjectFileKind.h"
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/project/DataLogicHandler.h"
@@ -18,8 +19,12 @@
 
 namespace {
 
-// The file kinds of the requests.
-constexpr std::int32_t kPage = 0, kHmi = 1, kLogic = 2, kResource = 3, kGlobal = 4;
+// The file kinds as the requests carry them.
+constexpr auto kPage = static_cast<std::int32_t>(ProjectFileKind::Picture);
+constexpr auto kHmi = static_cast<std::int32_t>(ProjectFileKind::HmiLibrary);
+constexpr auto kLogic = static_cast<std::int32_t>(ProjectFileKind::LogicLibrary);
+constexpr auto kResource = static_cast<std::int32_t>(ProjectFileKind::Style);
+constexpr auto kGlobal = static_cast<std::int32_t>(ProjectFileKind::Global);
 // The longest project name kept; a longer one is cut, with a warning.
 constexpr int kMaxProjectName = 259;
 

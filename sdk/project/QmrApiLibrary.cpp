@@ -3,6 +3,7 @@
 // run on the calling thread.
 #include "sdk/project/QmrApi.h"
 
+#include "sdk/page/ProjectFileKind.h"
 #include "sdk/project/DataGlobalHandler.h"
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/project/DataLogicHandler.h"
@@ -125,9 +126,9 @@ bool qmrSetModifySymbolAccept(const char16_t *fileName, const char16_t *symbol, 
   return WithTexts(
       [&](CQMRProject &project) {
         CSvgNodeSymbol *node = nullptr;
-        if (kind == 1)
+        if (const auto fileKind = ProjectFileKindOf(kind); fileKind == ProjectFileKind::HmiLibrary)
           node = project.GetHmiHandler().GetLibrarySymbol(fileName, CString(symbol));
-        else if (kind == 2)
+        else if (fileKind == ProjectFileKind::LogicLibrary)
           node = project.GetLogicHandler().GetLibrarySymbol(fileName, CString(symbol));
         if (node == nullptr)
           return false;

@@ -127,7 +127,7 @@ std::string AttributeText(CSvgNodeBase *node, const char16_t *name) {
 TEST(NodeApiTest, SynchronousWritesAnswerWhatThePageDidAndRecordUndoWhenAsked) {
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page(&project, 0, u"picture\\p.svg");
+  TestPage page(&project, ProjectFileKind::Picture, u"picture\\p.svg");
   CSvgNodeBase *rect = page.Add(nullptr, DEF_NODE_RECT, u"r1");
   EXPECT_TRUE(qmrSetAttributeByNodeSync(&page, rect, u"x", u"7", false, false));
   EXPECT_EQ(AttributeText(rect, u"x"), "7.000000");
@@ -159,7 +159,7 @@ TEST(NodeApiTest, SynchronousWritesAnswerWhatThePageDidAndRecordUndoWhenAsked) {
 TEST(NodeApiTest, TooLongIdsAndNamesAreRefusedWithAReport) {
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page(&project, 0, u"picture\\p.svg");
+  TestPage page(&project, ProjectFileKind::Picture, u"picture\\p.svg");
   CSvgNodeBase *rect = page.Add(nullptr, DEF_NODE_RECT, u"r1");
   X3DTestPage page3D(&project);
   CX3DNodeBase *box = page3D.Add(page3D.Scene(), DEF_X3D_BOX, u"b1");

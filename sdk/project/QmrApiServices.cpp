@@ -27,7 +27,7 @@ bool qmrSetConfiguration(const char16_t *key, const char16_t *value) {
   if (project == nullptr || key == nullptr || value == nullptr)
     return false;
   if (CString(key) == u"TimeMode") {
-    const int mode = project->GetTimeMode();
+    const ProjectTimeMode mode = project->GetTimeMode();
     // Declined: nothing changes and nothing is stored.
     if (!project->ConfirmTimeMode(value))
       return true;

@@ -45,13 +45,13 @@ protected:
 TEST_F(ServicesApiTest, TimeModeAsksBeforeItChanges) {
   ASSERT_TRUE(
       project.GetDBManager().OpenLocalDB(qm::FromUtf8((folder.Path() / "db").string() + "/")));
-  EXPECT_EQ(project.GetTimeMode(), 0);
+  EXPECT_EQ(project.GetTimeMode(), ProjectTimeMode::Elapsed);
 
   answers.Push(qm::IDYES);
   EXPECT_TRUE(qmrSetConfiguration(u"TimeMode", u"System Time"));
   ASSERT_EQ(answers.Messages().size(), 1u);
   EXPECT_EQ(answers.Messages()[0].text, kTimeModeQuestion);
-  EXPECT_EQ(project.GetTimeMode(), 1);
+  EXPECT_EQ(project.GetTimeMode(), ProjectTimeMode::System);
   EXPECT_EQ(CString(qmrGetConfiguration(u"TimeMode")), u"System Time");
 
   // No change: nothing is asked and the value is stored again.
@@ -62,12 +62,12 @@ TEST_F(ServicesApiTest, TimeModeAsksBeforeItChanges) {
   answers.Push(qm::IDNO);
   EXPECT_TRUE(qmrSetConfiguration(u"TimeMode", u"Run Time"));
   EXPECT_EQ(answers.Messages().size(), 2u);
-  EXPECT_EQ(project.GetTimeMode(), 1);
+  EXPECT_EQ(project.GetTimeMode(), ProjectTimeMode::System);
   EXPECT_EQ(CString(qmrGetConfiguration(u"TimeMode")), u"System Time");
 
   answers.Push(qm::IDYES);
   EXPECT_TRUE(qmrSetConfiguration(u"TimeMode", u"Run Time"));
-  EXPECT_EQ(project.GetTimeMode(), 0);
+  EXPECT_EQ(project.GetTimeMode(), ProjectTimeMode::Elapsed);
   EXPECT_EQ(CString(qmrGetConfiguration(u"TimeMode")), u"Run Time");
 
   EXPECT_TRUE(qmrSetConfiguration(u"WebServerPort", u"8080"));

@@ -44,7 +44,7 @@ protected:
     m_deep = qmrCreate3DView(nullptr);
     ASSERT_NE(m_flat, nullptr);
     ASSERT_NE(m_deep, nullptr);
-    m_page = std::make_unique<TestPage>(m_project, 0, u"picture\\Main.svg");
+    m_page = std::make_unique<TestPage>(m_project, ProjectFileKind::Picture, u"picture\\Main.svg");
     ASSERT_TRUE(m_flat->SetSvgPageHandler(m_page.get()));
     m_windows.Take();
   }
@@ -117,7 +117,7 @@ TEST_F(ViewWorkTest, TheSaveRequestHandsItsFormatTextToTheEngine) {
 }
 
 TEST_F(ViewWorkTest, OnlyAPicturePageRunsItsHmiEvents) {
-  TestPage library(m_project, 1, u"hmi\\Lib.svg");
+  TestPage library(m_project, ProjectFileKind::HmiLibrary, u"hmi\\Lib.svg");
   ASSERT_TRUE(m_flat->SetSvgPageHandler(&library));
   m_windows.Take();
   m_flat->ExecHmiEvent();

@@ -435,7 +435,7 @@ void CTaskManager::LogicTask_OnTask() {
       link->UpdateInterface();
   for (const auto &[id, use] : task->nodes)
     if (!id.IsEmpty() && use->GetSvgHandler() != nullptr)
-      use->GetSvgHandler()->ExecScriptEvent(use, 1);
+      use->GetSvgHandler()->ExecScriptEvent(use, TaskEvent::Task);
   for (const auto &[id, node] : m_updateNodes)
     if (!id.IsEmpty() && node->Get_pg_type() == DEF_NODE_PG_TREND)
       static_cast<CSvgNodePgTrend *>(node)->UpdateInterface();

@@ -311,7 +311,7 @@ TEST_F(TaskModeTest, TheLogicTickCarriesEachLinksValueFromItsSourcePinToItsDesti
   EXPECT_TRUE(tasks().AddTask(u"logic_svg", u"", u"24", -1, u""));
   SteppedTickClock &clock = StepTicks();
   tasks().ReloadTasks();
-  TestPage page(project.get(), 0, u"logic.svg");
+  TestPage page(project.get(), ProjectFileKind::Picture, u"logic.svg");
   struct Joined {
     CSvgNodePgPin *out, *in;
   };

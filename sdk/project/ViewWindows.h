@@ -200,6 +200,11 @@ public:
   virtual void ShowWindows(bool) {}
 };
 
+// The part a one-step selection move plays in its undo step: Begin opens the undo step of an
+// arrow key held down and moves nothing, Finish moves and closes it, Whole opens, moves and
+// closes at once.
+enum class SelectionMoveStep { Begin = 1, Finish = 2, Whole = 3 };
+
 // The window of a 2D page view.
 class IDrawScrollView : public IViewFrame {
 public:
@@ -272,11 +277,11 @@ public:
   virtual void OnBringToBack() {}
   virtual void OnBringForward() {}
   virtual void OnSendBackward() {}
-  // Moves the selection one step; mode 3 records the move for undo.
-  virtual void MoveSelectionUp(int) {}
-  virtual void MoveSelectionDown(int) {}
-  virtual void MoveSelectionLeft(int) {}
-  virtual void MoveSelectionRight(int) {}
+  // Moves the selection one step (or, for Begin, only opens its undo step).
+  virtual void MoveSelectionUp(SelectionMoveStep) {}
+  virtual void MoveSelectionDown(SelectionMoveStep) {}
+  virtual void MoveSelectionLeft(SelectionMoveStep) {}
+  virtual void MoveSelectionRight(SelectionMoveStep) {}
   virtual void ApplyEditUndo() {}
 
   // Styling of the selection.

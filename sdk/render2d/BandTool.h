@@ -17,7 +17,7 @@ public:
   // Selects by the band (the engine's SelectByBand).
   void Release(gfx::Point2F point) override;
   // The band takes no keys: Escape clears the selection, which hides it.
-  void Key(int, int) override {}
+  void Key(int, KeyPhase) override {}
   // The band's frame and fill while it is armed and shown.
   void DrawOverlay(gfx::RenderTarget &target) override;
   // Puts the band away: hidden, disarmed, its corners at the origin.

@@ -375,7 +375,7 @@ void CCreateTool::Release(gfx::Point2F point) {
   m_engine.m_creation.node = nullptr;
 }
 
-void CCreateTool::Key(int key, int) {
+void CCreateTool::Key(int key, KeyPhase) {
   if (key == kKeyDelete || m_engine.m_nCurrentTool == DrawingTool::kSymbol) {
     Cancel();
     return;

@@ -20,7 +20,7 @@ public:
   void Release(gfx::Point2F point) override;
   // Escape ends a polyline or polygon in progress (drops an instance being placed); Delete
   // drops the node in the making.
-  void Key(int key, int mode) override;
+  void Key(int key, KeyPhase phase) override;
   void DrawOverlay(gfx::RenderTarget &) override {}
   // Drops the node under creation with its subtree and resets the tool.
   void Cancel() override;

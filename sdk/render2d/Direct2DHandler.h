@@ -142,9 +142,8 @@ public:
   const std::vector<gfx::Point2F> &GetLinkPoints() const;
 
   // The editor keys: Escape and Delete end or drop a creation, else Escape clears the
-  // selection, Delete (released) and the arrows go to the owner view. mode 0 repeat, 1 first
-  // press, 2 release.
-  void HandleKeyCommand(int key, int mode);
+  // selection, Delete (released) and the arrows go to the owner view.
+  void HandleKeyCommand(int key, KeyPhase phase);
   // Keys go to the text edited in place first; an arrow acts only while no other is held.
   void OnKeyDown(int key) override;
   void OnKeyUp(int key) override;

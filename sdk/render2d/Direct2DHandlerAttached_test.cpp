@@ -105,8 +105,8 @@ TEST(Direct2DHandlerAttachedTest, AnArrowReleaseReroutesTheLinesOfTheMovedInstan
   struct Mover : RecordingWindows::Window {
     using RecordingWindows::Window::Window;
     CSvgNodeGbase *node = nullptr;
-    void MoveSelectionRight(int mode) override {
-      if (mode == 2)
+    void MoveSelectionRight(SelectionMoveStep mode) override {
+      if (mode == SelectionMoveStep::Finish)
         node->Set_pg_xtranslate(node->Get_pg_xtranslate() + 1, false);
     }
   };

@@ -19,7 +19,7 @@ constexpr int kKeyDelete = 46;
 constexpr int kKeyLeft = 37;
 constexpr int kKeyDown = 40;
 // The view's selection move of each arrow key, from Left to Down.
-constexpr void (IDrawScrollView::*kMoveSelection[])(int) = {
+constexpr void (IDrawScrollView::*kMoveSelection[])(SelectionMoveStep) = {
     &IDrawScrollView::MoveSelectionLeft, &IDrawScrollView::MoveSelectionUp,
     &IDrawScrollView::MoveSelectionRight, &IDrawScrollView::MoveSelectionDown};
 
@@ -98,9 +98,9 @@ void CDirect2DHandler::FinishToolCreation(gfx::Point2F point) {
   ToolFor(m_nCurrentTool).Release(point);
 }
 
-void CDirect2DHandler::HandleKeyCommand(int key, int mode) {
+void CDirect2DHandler::HandleKeyCommand(int key, KeyPhase phase) {
   // Escape acts on its press: its release would clear the selection the press just made.
-  if (key == kKeyEscape && mode != 2) {
+  if (key == kKeyEscape && phase != KeyPhase::Release) {
     m_nCurrentTool = m_pProject != nullptr ? m_pProject->GetSelectTool() : DrawingTool::kSelect;
     if (m_creation.node == nullptr) {
       ClearSelection();
@@ -110,22 +110,23 @@ void CDirect2DHandler::HandleKeyCommand(int key, int mode) {
       m_bLeftDrag = false;
       return;
     }
-    ToolFor(m_nCurrentTool).Key(key, mode);
+    ToolFor(m_nCurrentTool).Key(key, phase);
     return;
   }
   if (key == kKeyDelete && m_creation.node != nullptr) {
-    ToolFor(m_nCurrentTool).Key(key, mode);
-  } else if (key == kKeyDelete && mode == 2) {
+    ToolFor(m_nCurrentTool).Key(key, phase);
+  } else if (key == kKeyDelete && phase == KeyPhase::Release) {
     if (m_pOwnerView != nullptr)
       m_pOwnerView->PostEditDelete();
-  } else if (key >= kKeyLeft && key <= kKeyDown && (mode == 1 || mode == 2)) {
+  } else if (key >= kKeyLeft && key <= kKeyDown && phase != KeyPhase::Repeat) {
     // The first press opens the view's undo record, the release moves by one unit and closes it.
     // Taken out of the table first: gcc's bounds check misreads an index inside a
     // member-pointer call.
     const auto move = kMoveSelection[key - kKeyLeft];
     if (m_pOwnerView != nullptr)
-      (m_pOwnerView->*move)(mode);
-    if (mode == 2)
+      (m_pOwnerView->*move)(phase == KeyPhase::Press ? SelectionMoveStep::Begin
+                                                     : SelectionMoveStep::Finish);
+    if (phase == KeyPhase::Release)
       RerouteSelectionLinks();
   }
 }

@@ -193,19 +193,19 @@ void CDirect2DHandler::OnKeyDown(int key) {
   if (OnTextEditKey(key))
     return;
   if (key < kKeyLeft || key > kKeyDown) {
-    HandleKeyCommand(key, 0);
+    HandleKeyCommand(key, KeyPhase::Repeat);
     return;
   }
   const int arrow = key - kKeyLeft;
   if (!m_arrowReleased[arrow]) {
-    HandleKeyCommand(key, 0); // held: the key repeats
+    HandleKeyCommand(key, KeyPhase::Repeat); // held: the key repeats
     return;
   }
   for (int other = 0; other < 4; ++other)
     if (other != arrow && !m_arrowReleased[other])
       return; // another arrow is held: one arrow acts at a time
   m_arrowReleased[arrow] = false;
-  HandleKeyCommand(key, 1);
+  HandleKeyCommand(key, KeyPhase::Press);
 }
 
 void CDirect2DHandler::OnKeyUp(int key) {
@@ -217,5 +217,5 @@ void CDirect2DHandler::OnKeyUp(int key) {
       return;
     released = true;
   }
-  HandleKeyCommand(key, 2);
+  HandleKeyCommand(key, KeyPhase::Release);
 }

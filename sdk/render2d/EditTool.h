@@ -7,6 +7,9 @@
 
 namespace gfx = qm::gfx;
 
+// The moments of an editor key: held down (the key repeats), first pressed, released.
+enum class KeyPhase { Repeat, Press, Release };
+
 class IEditTool {
 public:
   virtual ~IEditTool() = default;
@@ -16,8 +19,8 @@ public:
   virtual void Move(gfx::Point2F point, bool final) = 0;
   // The left button came up at the view point.
   virtual void Release(gfx::Point2F point) = 0;
-  // Escape or Delete while the tool's gesture runs (mode 0 repeat, 1 first press, 2 release).
-  virtual void Key(int key, int mode) = 0;
+  // Escape or Delete while the tool's gesture runs.
+  virtual void Key(int key, KeyPhase phase) = 0;
   // Draws what the gesture shows over the page and its trackers, in view pixels.
   virtual void DrawOverlay(gfx::RenderTarget &target) = 0;
   // Drops what the gesture has made so far.

@@ -22,7 +22,7 @@ public:
   void Move(gfx::Point2F point, bool final) override;
   void Release(gfx::Point2F point) override;
   // A drag takes no keys.
-  void Key(int, int) override {}
+  void Key(int, KeyPhase) override {}
   // The trackers show the drag; nothing is drawn over them.
   void DrawOverlay(gfx::RenderTarget &) override {}
   // What a drag changed stays: its undo step takes it back.

@@ -134,7 +134,7 @@ void CLinkTool::Release(gfx::Point2F point) {
   m_engine.m_pCreateTool->Release(point);
 }
 
-void CLinkTool::Key(int, int) {
+void CLinkTool::Key(int, KeyPhase) {
   Cancel();
 }
 

@@ -26,7 +26,7 @@ public:
   // The release finishes the line as any tool's node (the connecting press has ended it).
   void Release(gfx::Point2F point) override;
   // Escape and Delete drop the line in progress.
-  void Key(int key, int mode) override;
+  void Key(int key, KeyPhase phase) override;
   void DrawOverlay(gfx::RenderTarget &) override {}
   void Cancel() override;
 

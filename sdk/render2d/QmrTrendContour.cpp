@@ -451,7 +451,7 @@ void CQmrTrendContour::DrawRectChart() {
       lines.push_back({Pt(box.x, box.y + j * ch), Pt(box.x + box.width, box.y + j * ch)});
   }
   StrokeGridLines(lines);
-  DrawAxisLabels(m_mode == kContourMesh ? 1 : m_mode, box, nx, ny);
+  DrawAxisLabels(m_mode, box, nx, ny);
 }
 
 void CQmrTrendContour::DrawCircleChart() {
@@ -517,10 +517,10 @@ void CQmrTrendContour::DrawCircleChart() {
       if (it->sector && it->brush)
         target->FillGeometry(*it->sector, *it->brush);
   }
-  DrawAxisLabels(m_mode == kContourMesh ? 1 : m_mode, box, nx, ny);
+  DrawAxisLabels(m_mode, box, nx, ny);
 }
 
-void CQmrTrendContour::DrawAxisLabels(int mode, const ContourBox &box, int nx, int ny) {
+void CQmrTrendContour::DrawAxisLabels(ContourDrawMode mode, const ContourBox &box, int nx, int ny) {
   CSvgNodePgTrendContour *c = Contour();
   auto number = [](int k) {
     CString text;
@@ -553,10 +553,12 @@ void CQmrTrendContour::DrawAxisLabels(int mode, const ContourBox &box, int nx, i
       }
     return;
   }
-  const double cw = mode == 1 ? (nx > 1 ? w / (nx - 1) : w) : w / nx;
-  const double ch = mode == 1 ? (ny > 1 ? h / (ny - 1) : h) : h / ny;
-  const int xCount = mode == 1 ? std::max(nx - 1, 1) : nx;
-  const int yCount = mode == 1 ? std::max(ny - 1, 1) : ny;
+  // A mesh labels its grid points, the solid modes their cells.
+  const bool mesh = mode == kContourMesh;
+  const double cw = mesh ? (nx > 1 ? w / (nx - 1) : w) : w / nx;
+  const double ch = mesh ? (ny > 1 ? h / (ny - 1) : h) : h / ny;
+  const int xCount = mesh ? std::max(nx - 1, 1) : nx;
+  const int yCount = mesh ? std::max(ny - 1, 1) : ny;
   if (c->Get_xaxis_visible())
     for (int k = 1; k <= xCount; ++k)
       draw(k, kXAxis, [&] { return Pt(x + k * cw - cw / 2 - tw / 2, y + h + 10); });

@@ -73,7 +73,7 @@ private:
   bool Prepare(ContourBox &box, int &nx, int &ny, const double *&values, bool &rebuild);
   void DrawRectChart();
   void DrawCircleChart();
-  void DrawAxisLabels(int mode, const ContourBox &box, int nx, int ny);
+  void DrawAxisLabels(ContourDrawMode mode, const ContourBox &box, int nx, int ny);
   void DrawPointLabels(const ContourBox &box, int nx, int ny, const double *values);
   void DrawMesh();
   void StrokeGridLines(const std::vector<std::pair<gfx::Point2F, gfx::Point2F>> &lines);

@@ -19,7 +19,7 @@ public:
   void Move(gfx::Point2F point, bool final) override;
   void Release(gfx::Point2F) override { m_pBox = nullptr; }
   // A bar takes no keys.
-  void Key(int, int) override {}
+  void Key(int, KeyPhase) override {}
   // The box draws its own bars.
   void DrawOverlay(gfx::RenderTarget &) override {}
   void Cancel() override { m_pBox = nullptr; }

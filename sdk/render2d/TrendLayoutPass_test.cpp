@@ -21,7 +21,8 @@ using qm::gfx::RectF;
 class TrendLayoutPassTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(page.LoadSvgFile(qm::FromUtf8(QM_FIXTURES_DIR + "/render/trend/layout.svg"), 0));
+    ASSERT_TRUE(page.LoadSvgFile(qm::FromUtf8(QM_FIXTURES_DIR + "/render/trend/layout.svg"),
+                                 ProjectFileKind::Picture));
     auto *trend = NodeCast<CSvgNodePgTrend>(page.GetRootObject()->GetFirstChild());
     ASSERT_NE(trend, nullptr);
     parts = FindTrendParts(trend);

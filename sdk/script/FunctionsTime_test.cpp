@@ -19,9 +19,8 @@ protected:
   }
   // Calls through the Lua state as a page script does, page and object first.
   std::string Eval(const std::u16string &expression) {
-    return qm::ToUtf8(lua.ExecuteLuaScript(expression.c_str(),
-                                           {{u"GetTime", 1}, {u"GetDateTimeString", 1},
-                                            {u"string.format", 1}}));
+    return qm::ToUtf8(lua.ExecuteLuaScript(
+        expression.c_str(), {{u"GetTime", 1}, {u"GetDateTimeString", 1}, {u"string.format", 1}}));
   }
   std::string Text(const std::u16string &format) {
     return Eval(u"GetDateTimeString('p', 'o', '" + format + u"')");
@@ -53,7 +52,7 @@ qm::FileTime At(int hour, int minute, int second, int milliseconds) {
 
 TEST_F(TimeFunctionsTest, FormatNamesCutTheSystemTimeInUtc) {
   qm::ManualClock clock(At(3, 58, 1, 123));
-  project.SetTimeMode(1);
+  project.SetTimeMode(ProjectTimeMode::System);
   const struct {
     const char16_t *format;
     const char *text;
@@ -89,7 +88,7 @@ TEST_F(TimeFunctionsTest, FormatNamesCutTheSystemTimeInUtc) {
 }
 
 TEST_F(TimeFunctionsTest, RunTimeCountsFrom1601AndOtherCountsReadTheLastTime) {
-  project.SetTimeMode(0);
+  project.SetTimeMode(ProjectTimeMode::Elapsed);
   project.SetProjectTimeCounter(90500);
   EXPECT_EQ(Text(u"yyyy-mm-dd hh:mm:ss.ms"), "1601-01-01 00:01:30.500");
   EXPECT_EQ(Text(u"hh:mm:ss"), "00:01:30");

@@ -1,6 +1,7 @@
 #include "sdk/script/FunctionsWindow.h"
 
 #include "platform/Ui.h"
+#include "sdk/page/ProjectFileKind.h"
 #include "sdk/project/RequestTable.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/script/JsCallback.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-// The page-file requests name the kind of file first: 0 a picture page.
-constexpr std::int32_t kPictureKind = 0;
+// The page-file requests name the kind of file first, by its number.
+constexpr auto kPictureKind = static_cast<std::int32_t>(ProjectFileKind::Picture);
 
 // What the getters give, read once for both engines: zeros without a project (the screen
 // pointer is read all the same).

@@ -224,7 +224,8 @@ void JsGetNodePointer(const JsArgs &args) {
   CScriptProjectServices *project = JsProject(args);
   if (project == nullptr)
     return;
-  CSvgHandler *page = project->GetHandlerOfKind(0, u"picture\\" + JsArgText(args, 0) + u".svg");
+  CSvgHandler *page = project->GetHandlerOfKind(ProjectFileKind::Picture,
+                                                u"picture\\" + JsArgText(args, 0) + u".svg");
   if (page == nullptr || page->GetRootObject() == nullptr)
     return;
   const CString id = JsArgText(args, 1);

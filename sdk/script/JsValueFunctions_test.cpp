@@ -241,7 +241,8 @@ TEST_F(JsValueFunctionsTest, NodeFunctionsWorkOnLiveNodesOfALoadedPage) {
   CSvgHandler *page = project.GetPageHandler().NewPageFile(u"picture\\main.svg");
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(page->LoadSvgFile(
-      qm::FromUtf8(std::string(QM_FIXTURES_DIR) + "/pages/web_export.svg").GetString(), 0));
+      qm::FromUtf8(std::string(QM_FIXTURES_DIR) + "/pages/web_export.svg").GetString(),
+      ProjectFileKind::Picture));
   js.Initialize(&project);
   const std::string r1 = Value("GetNodePointer('main','r1')");
   ASSERT_EQ(r1, Address(page->GetObjectById(page->GetRootObject(), u"r1", 0)));
@@ -258,7 +259,7 @@ TEST_F(JsValueFunctionsTest, NodeFunctionsWorkOnLiveNodesOfALoadedPage) {
   EXPECT_EQ(Value("GetNodePointer('other','r1')"), "OK");
   EXPECT_TRUE(NewReports().empty()) << "a page that does not exist is silent";
 
-  ASSERT_TRUE(LoadEmptyPage(*page, 0));
+  ASSERT_TRUE(LoadEmptyPage(*page, ProjectFileKind::Picture));
   ASSERT_NE(Address(page->GetRootObject()), r1) << "the new root took the old node's place";
   for (const std::string &call :
        {"GetNodeAttribute(" + r1 + ",'width')", "SetNodeAttribute(" + r1 + ",'width', '1')",

@@ -29,7 +29,7 @@ protected:
 
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page{&project, 0, u"picture\\main.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"picture\\main.svg"};
   CScriptParsingJS js{&project};
   CSvgNodeBase *rect = nullptr;
   CSvgNodeCdata *cdata = nullptr;

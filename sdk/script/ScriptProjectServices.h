@@ -5,6 +5,7 @@
 // sounds. The project implements this, so the engines reach it without including the project's
 // own header.
 #include "platform/String.h"
+#include "sdk/page/ProjectFileKind.h"
 #include "sdk/project/QmrTaskMode.h"
 
 #include <cstdint>
@@ -42,8 +43,8 @@ public:
   virtual CTaskManager &GetTaskManager() = 0;
   virtual CDBManager &GetDBManager() = 0;
   virtual CFunctionHandler &GetFunctionHandler() = 0;
-  // A document of a file kind (0 picture page ... 4 global definitions); null for none.
-  virtual CSvgHandler *GetHandlerOfKind(int kind, const char16_t *fileName) = 0;
+  // The loaded document of that kind and name; null for none.
+  virtual CSvgHandler *GetHandlerOfKind(ProjectFileKind kind, const char16_t *fileName) = 0;
 
   // The runtime tick and the task operation mode; a task module's function.
   virtual void SetRuntimeFlag(bool on) = 0;

@@ -47,7 +47,7 @@ struct Drawing {
     const fs::path file = folder.Path() / "drawing.svg";
     std::ofstream(file) << kHead << body << "</svg>";
     page.SetProjectClass(&project);
-    loaded = page.LoadSvgFile(qm::FromUtf8(file.string()), 0);
+    loaded = page.LoadSvgFile(qm::FromUtf8(file.string()), ProjectFileKind::Picture);
   }
   ~Drawing() { page.SetProjectClass(nullptr); }
 
@@ -243,7 +243,7 @@ TEST(SvgFillGradient, GradientsStayWhereTheyStandThroughSaves) {
   EXPECT_LT(text.find("<radialGradient"), text.find("<rect"));
 
   CSvgHandler again;
-  ASSERT_TRUE(again.LoadSvgFile(qm::FromUtf8(saved.string()), 0));
+  ASSERT_TRUE(again.LoadSvgFile(qm::FromUtf8(saved.string()), ProjectFileKind::Picture));
   for (const char16_t *id : {u"a", u"b"}) {
     SCOPED_TRACE(qm::ToUtf8(id));
     auto *shape = NodeCast<CSvgNodeRect>(again.GetObjectById(again.GetRootObject(), id, 0));
@@ -277,7 +277,7 @@ TEST(SvgFillGradient, StrokesPaintWithTheirOwnGradient) {
   const fs::path saved = drawing.folder.Path() / "saved.svg";
   ASSERT_TRUE(drawing.page.SaveSvgFile(qm::FromUtf8(saved.string())));
   CSvgHandler again;
-  ASSERT_TRUE(again.LoadSvgFile(qm::FromUtf8(saved.string()), 0));
+  ASSERT_TRUE(again.LoadSvgFile(qm::FromUtf8(saved.string()), ProjectFileKind::Picture));
   const struct {
     const char16_t *id;
     int fill;   // kind of the fill's gradient, 0 for none

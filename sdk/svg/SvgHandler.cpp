@@ -58,7 +58,7 @@ void CSvgHandler::DestorySvgHandler() {
   RemoveAutosaveCopy();
   // The page's task nodes leave the task manager and its scripts the engines before the tree
   // they point into is deleted.
-  if (m_nSvgFileType == 0)
+  if (m_nSvgFileType == ProjectFileKind::Picture)
     DeleteAllTaskObject(m_pRootObject);
   RemovePictureValueList();
   RemoveSymbolList();

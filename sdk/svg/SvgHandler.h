@@ -27,6 +27,8 @@
 #include "platform/String.h"
 #include "sdk/core/NameValueItem.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/page/ProjectFileKind.h"
+#include "sdk/page/TaskEvent.h"
 #include "sdk/svg/SvgNodeMap.h"
 #include "sdk/svg/SvgPageServices.h"
 
@@ -118,9 +120,8 @@ public:
   // characters are kept.
   const char16_t *GetInternetAddress() const { return m_szInternetAddress; }
   void SetInternetAddress(const char16_t *address);
-  // The page-file kind: 0 picture page, 1 HMI symbol library, 2 logic symbol library, 3 style
-  // resource, 4 global definitions.
-  int GetSvgFileType() const { return m_nSvgFileType; }
+  // The kind of project file the page was read or made as.
+  ProjectFileKind GetSvgFileType() const { return m_nSvgFileType; }
   // True only while the node tree is being built from the file.
   bool GetLoadingStatus() const { return m_bLoadingStatus; }
   // The page's side file while it is being read or written; null at all other times. Borrowed.
@@ -207,10 +208,10 @@ public:
   // Reads the page file and its side file into a new tree; false when the file is missing or
   // not well-formed. While the project's autosave flag is set, an existing "~" copy is read
   // instead, with the side data written with it, and the page is left modified.
-  bool LoadSvgFile(const char16_t *path, int fileType);
+  bool LoadSvgFile(const char16_t *path, ProjectFileKind fileType);
   // An empty page of the kind in memory (1920 by 1080, the editor's default local style, a
   // defs node for the symbol libraries), marked modified; nothing is written to disk.
-  bool NewSvgFile(const char16_t *path, int fileType);
+  bool NewSvgFile(const char16_t *path, ProjectFileKind fileType);
   // Applies one attribute to node: the entry of page reading and of the editor. Ids re-enter
   // the maps, pins and page variables re-make their values when their shape or type changes,
   // classes, inline styles and clip paths are resolved on the page; anything else goes to the
@@ -683,10 +684,10 @@ public:
   // and hidden nodes. The walk stops above the first unknown element; firstLevel lets the
   // first step up pass one.
   void OnMouseEvent(CSvgNodeBase *node, int code, bool firstLevel);
-  // The task events of the subtree below node: mode 0 posts "_ontaskview", mode 1 runs
-  // "_ontask" at once and also updates links and trends; every mode refreshes changed images
-  // and copies set-attribute values. A leading defs of a picture page is not walked.
-  void ExecScriptEvent(CSvgNodeBase *node, int mode);
+  // The task pass over the subtree below node: the pass's handlers, and in the Task pass also
+  // the links' and trends' updates; either pass refreshes changed images and copies
+  // set-attribute values. A leading defs of a picture page is not walked.
+  void ExecScriptEvent(CSvgNodeBase *node, TaskEvent event);
   void ExecLogicEvent();
   // Registers the scripts below node, binds its set-attribute nodes and posts each "_onload";
   // always true.
@@ -730,8 +731,9 @@ public:
   void DeleteTaskObject(CSvgNodeBase *node);
   // Takes back the task nodes among the direct children of parent.
   void DeleteAllTaskObject(CSvgNodeBase *parent);
-  // Receives each search hit: the node, the svg file type, the relative file name and the id
-  // of the symbol holding the hit in a symbol library (empty elsewhere).
+  // Receives each search hit: the node, the number of the page's file kind (a C API callback),
+  // the relative file name and the id of the symbol holding the hit in a symbol library (empty
+  // elsewhere).
   using FindObjectCallBackFn = void (*)(void *node, int fileType, const char16_t *file,
                                         const char16_t *path);
   void SetFindObjectCallBack(FindObjectCallBackFn callback, const char16_t *text, bool ignoreCase,
@@ -832,7 +834,7 @@ protected:
   char16_t m_szPageName[64] = {};
   char16_t m_szRelativeFileName[260] = {};
   char16_t m_szInternetAddress[260] = {};
-  int m_nSvgFileType = 0;
+  ProjectFileKind m_nSvgFileType = ProjectFileKind::Picture;
   bool m_bLoadingStatus = false;
   // Ids of the nodes read so far whose transform the page model could not hold exactly.
   std::vector<CString> m_inexactTransformIds;

@@ -163,7 +163,7 @@ void CSvgHandler::RegisterScriptsAround(CSvgNodeBase *valueNode) {
   CSvgNodeBase *scope = valueNode->GetParent();
   if (scope == nullptr)
     return;
-  if (m_nSvgFileType == 0 && scope->GetParent() != nullptr)
+  if (m_nSvgFileType == ProjectFileKind::Picture && scope->GetParent() != nullptr)
     scope = scope->GetParent();
   RegisterScriptWithChild(scope);
 }

@@ -39,11 +39,13 @@ protected:
 
 TEST_F(AttributeTest, NewPagesTakeTheirKindSizeStyleAndDefs) {
   struct Case {
-    int kind;
+    ProjectFileKind kind;
     bool defs;
   };
-  for (const Case &c : {Case{0, false}, Case{1, true}, Case{2, true}, Case{4, false}}) {
-    SCOPED_TRACE(c.kind);
+  for (const Case &c :
+       {Case{ProjectFileKind::Picture, false}, Case{ProjectFileKind::HmiLibrary, true},
+        Case{ProjectFileKind::LogicLibrary, true}, Case{ProjectFileKind::Global, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
     CSvgHandler fresh;
     fresh.SetProjectClass(&project);
     project.SetModifyProject(false);
@@ -68,7 +70,7 @@ TEST_F(AttributeTest, NewPagesTakeTheirKindSizeStyleAndDefs) {
 }
 
 TEST_F(AttributeTest, ClassLookUpFollowsEditsOfTheStyleSheet) {
-  page.NewSvgFile(u"page.svg", 0);
+  page.NewSvgFile(u"page.svg", ProjectFileKind::Picture);
   CSvgNodeBase *root = page.GetRootObject();
   CSvgNodeBase *style = Add(root, DEF_NODE_STYLE, nullptr);
   CSvgNodeBase *text = Add(style, DEF_NODE_SHARP_TEXT, nullptr);
@@ -99,7 +101,7 @@ TEST_F(AttributeTest, ClassLookUpFollowsEditsOfTheStyleSheet) {
 }
 
 TEST_F(AttributeTest, ClassesStylesAndClipPathsResolveOnThePage) {
-  page.NewSvgFile(u"page.svg", 0);
+  page.NewSvgFile(u"page.svg", ProjectFileKind::Picture);
   CSvgNodeBase *root = page.GetRootObject();
   CSvgNodeBase *style = Add(root, DEF_NODE_STYLE, nullptr);
   CSvgNodeBase *text = Add(style, DEF_NODE_SHARP_TEXT, nullptr);
@@ -141,7 +143,7 @@ TEST_F(AttributeTest, ClassesStylesAndClipPathsResolveOnThePage) {
 // A page keeps a class as CSS writes it, class="alarm" for the rule .alarm; a text with a dot,
 // as files written before held, still names its rule exactly.
 TEST_F(AttributeTest, AClassNameSelectsItsRuleAsInCss) {
-  page.NewSvgFile(u"page.svg", 0);
+  page.NewSvgFile(u"page.svg", ProjectFileKind::Picture);
   CSvgNodeBase *root = page.GetRootObject();
   CSvgNodeBase *text = Add(Add(root, DEF_NODE_STYLE, nullptr), DEF_NODE_SHARP_TEXT, nullptr);
   page.UpdateAttributeText(text,
@@ -170,7 +172,7 @@ TEST_F(AttributeTest, AClassNameSelectsItsRuleAsInCss) {
 }
 
 TEST_F(AttributeTest, IdsAndPinShapesFollowEditsInTheMaps) {
-  page.NewSvgFile(u"page.svg", 0);
+  page.NewSvgFile(u"page.svg", ProjectFileKind::Picture);
   CSvgNodeBase *root = page.GetRootObject();
   CSvgNodeBase *rect = Add(root, DEF_NODE_RECT, u"r1");
   EXPECT_EQ(page.GetObjectById(root, u"r1", 0), rect);
@@ -198,7 +200,7 @@ TEST_F(AttributeTest, IdsAndPinShapesFollowEditsInTheMaps) {
 }
 
 TEST_F(AttributeTest, TextStaysAsReadAndCharacterDataOnlyUnderScripts) {
-  page.NewSvgFile(u"page.svg", 0);
+  page.NewSvgFile(u"page.svg", ProjectFileKind::Picture);
   CSvgNodeBase *text = Add(page.GetRootObject(), DEF_NODE_SHARP_TEXT, nullptr);
   page.UpdateAttributeText(text, u"a &lt; b & c", false);
   EXPECT_EQ(qm::Utf16ToUtf8(static_cast<CSvgNodeSharpText *>(text)->Get_text()), "a &lt; b & c");

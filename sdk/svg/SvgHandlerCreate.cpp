@@ -401,8 +401,9 @@ CSvgNodeUse *CSvgHandler::CreateUse(CSvgNodeBase *parent, const char16_t *id, fl
     ShowNotice(message);
   }
   CSvgNodeSymbol *symbol = placed->GetSymbolChild();
-  if (m_nSvgFileType == 0 && std::u16string_view(placed->Get_type()) != u"hmi" &&
-      symbol != nullptr && symbol->GetStructItem() != nullptr) {
+  if (m_nSvgFileType == ProjectFileKind::Picture &&
+      std::u16string_view(placed->Get_type()) != u"hmi" && symbol != nullptr &&
+      symbol->GetStructItem() != nullptr) {
     symbol->UpdatePinInterfaceVariable();
     placed->UpdateQmrObjectIdAndType();
   }
@@ -480,7 +481,8 @@ CSvgNodePoly *CSvgHandler::CreateLinkAndLine(CSvgNodeBase *parent, const char16_
       return nullptr;
     }
     link->Set_struct(symbol->Get_struct());
-    if (m_nSvgFileType == 0 && library != u"hmi" && link->GetStructItem() != nullptr)
+    if (m_nSvgFileType == ProjectFileKind::Picture && library != u"hmi" &&
+        link->GetStructItem() != nullptr)
       link->UpdateQmrObjectIdAndType(CString(link->Get_id()));
   }
 

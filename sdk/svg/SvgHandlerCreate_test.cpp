@@ -46,7 +46,7 @@ protected:
 
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page{&project, 0, u"picture\\main.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"picture\\main.svg"};
 };
 
 // Each factory of a plain shape, called as the drawing tools call it, gives the node of its
@@ -384,7 +384,7 @@ protected:
   LinkFactoryTest() {
     logic.AddLogicFile(u"xlink:href", u"logic\\links.svg");
     CSvgHandler &library = logic.GetFileList().front()->svgHandler;
-    EXPECT_TRUE(LoadEmptyPage(library, 2));
+    EXPECT_TRUE(LoadEmptyPage(library, ProjectFileKind::LogicLibrary));
     CSvgNodeBase *defs = library.CreateSvgObjectType(DEF_NODE_DEFS, nullptr);
     library.InsertObjectTail(library.GetRootObject(), defs);
     CSvgNodeBase *linkSymbol = library.CreateSvgObjectType(DEF_NODE_SYMBOL, nullptr);

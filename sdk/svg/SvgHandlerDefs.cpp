@@ -89,7 +89,7 @@ bool CreateSymbolIn(CSvgHandler &page, CSvgNodeBase *root, const CString &name,
   CSvgNodeBase *defs = page.GetDefsNode(root);
   if (defs == nullptr) {
     // Only the symbol libraries get a defs on demand; on other pages symbols have no place.
-    if (page.GetSvgFileType() != 1 && page.GetSvgFileType() != 2)
+    if (!IsSymbolLibrary(page.GetSvgFileType()))
       return false;
     defs = plainDefs ? new CSvgNodeDefs() : page.CreateSvgObjectType(DEF_NODE_DEFS, nullptr);
     page.InsertobjectHead(root, defs);
@@ -286,7 +286,7 @@ void CSvgHandler::SetModifySymbolAccept(CSvgNodeSymbol *symbol, CSvgNodeBase *no
     else
       InsertobjectHead(node, fresh);
     AddMapList(fresh);
-    if (m_nSvgFileType == 0 && CString(fresh->Get_type()) != u"hmi")
+    if (m_nSvgFileType == ProjectFileKind::Picture && CString(fresh->Get_type()) != u"hmi")
       fresh->UpdateQmrObjectIdAndType();
     for (const auto &[variable, value] : arguments)
       SetUseInterface(fresh, variable, value);

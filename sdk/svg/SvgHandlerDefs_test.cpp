@@ -49,7 +49,8 @@ class DefsPages : public SymbolLibraryTest {
 protected:
   // A page of the kind read from the body text (inside <svg>); withLibraries lets it look
   // into the project's libraries.
-  std::unique_ptr<CSvgHandler> Page(const std::string &body, int kind = 0,
+  std::unique_ptr<CSvgHandler> Page(const std::string &body,
+                                    ProjectFileKind kind = ProjectFileKind::Picture,
                                     bool withLibraries = true) {
     const std::string name = "page" + std::to_string(m_pages++) + ".svg";
     std::ofstream(TempFile(name.c_str()))
@@ -115,7 +116,7 @@ TEST_F(DefsPages, UsesFindTheirSymbolInEachPlace) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(Utf8(CString(c.href) + u" " + c.kind));
-    auto page = Page(kValveDefs, 0, c.libraries);
+    auto page = Page(kValveDefs, ProjectFileKind::Picture, c.libraries);
     const auto placeOf = [&](CSvgNodeSymbol *symbol) {
       if (symbol == nullptr)
         return '-';
@@ -140,7 +141,8 @@ TEST_F(DefsPages, UsesFindTheirSymbolInEachPlace) {
 }
 
 TEST_F(DefsPages, CreatingTwiceOnALogicLibraryWithoutDefs) {
-  auto page = Page("<rect id=\"r\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"></rect>\n", 2);
+  auto page = Page("<rect id=\"r\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"></rect>\n",
+                   ProjectFileKind::LogicLibrary);
   ASSERT_EQ(page->GetDefsNode(page->GetRootObject()), nullptr);
   EXPECT_TRUE(page->CreateSymbolNodeInDefs(u"Tank"));
   CSvgNodeBase *defs = page->GetRootObject()->GetFirstChild();
@@ -171,7 +173,7 @@ TEST_F(DefsPages, CreatingTwiceOnALogicLibraryWithoutDefs) {
 }
 
 TEST_F(DefsPages, CreateSymbolInDefsMakesAPlainDefsOnAnHmiLibrary) {
-  auto page = Page("", 1);
+  auto page = Page("", ProjectFileKind::HmiLibrary);
   EXPECT_TRUE(page->CreateSymbolInDefs(u"Lamp2"));
   CSvgNodeBase *defs = page->GetRootObject()->GetFirstChild();
   ASSERT_NE(defs, nullptr);
@@ -182,7 +184,8 @@ TEST_F(DefsPages, CreateSymbolInDefsMakesAPlainDefsOnAnHmiLibrary) {
 }
 
 TEST_F(DefsPages, CreatingOnAPictureNeedsItsDefs) {
-  auto bare = Page("<rect id=\"r\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"></rect>\n", 0);
+  auto bare = Page("<rect id=\"r\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"></rect>\n",
+                   ProjectFileKind::Picture);
   EXPECT_FALSE(bare->CreateSymbolNodeInDefs(u"Tank"));
   EXPECT_FALSE(bare->CreateSymbolLinkInDefs(u"Tank"));
   EXPECT_FALSE(bare->CreateSymbolInDefs(u"Tank"));
@@ -191,7 +194,7 @@ TEST_F(DefsPages, CreatingOnAPictureNeedsItsDefs) {
   EXPECT_FALSE(bare->GetModify());
   EXPECT_EQ(bare->GetSymbolType(u"Tank"), nullptr);
 
-  auto withDefs = Page(kValveDefs, 0);
+  auto withDefs = Page(kValveDefs, ProjectFileKind::Picture);
   EXPECT_TRUE(withDefs->CreateSymbolNodeInDefs(u"Tank"));
   EXPECT_NE(withDefs->GetDefsSymbolNodeBySymbolName(u"Tank"), nullptr);
 }
@@ -215,7 +218,7 @@ TEST_F(DefsPages, DeletingASymbolLeavesItsUsesWithoutTarget) {
 
   EXPECT_FALSE(page->DeleteSymbolInDefs(u"Valve"));
   EXPECT_TRUE(Shown(u"Valve 심볼이 존재하지 않습니다."));
-  auto noDefs = Page("", 0);
+  auto noDefs = Page("", ProjectFileKind::Picture);
   EXPECT_FALSE(noDefs->DeleteSymbolInDefs(u"Valve"));
   EXPECT_EQ(ShownCount(), 2u);
 }
@@ -233,7 +236,7 @@ TEST_F(DefsPages, DeletingALibrarySymbolReleasesTheUsesOfOtherPages) {
 }
 
 TEST_F(DefsPages, SymbolListIsOneListWithTheCurrentSymbols) {
-  auto page = Page(kValveDefs, 0);
+  auto page = Page(kValveDefs, ProjectFileKind::Picture);
   const CSvgHandler::SymbolList *first = page->GetSymbolList();
   ASSERT_EQ(first->size(), 2u);
   EXPECT_EQ((*first)[0].first, u"node");
@@ -252,14 +255,14 @@ TEST_F(DefsPages, SymbolListIsOneListWithTheCurrentSymbols) {
 
   // Only the defs' own children: a symbol nested in another is neither listed nor typed.
   EXPECT_EQ(page->GetSymbolType(u"Inner"), nullptr);
-  EXPECT_EQ(Page("", 0)->GetSymbolList()->size(), 0u);
+  EXPECT_EQ(Page("", ProjectFileKind::Picture)->GetSymbolList()->size(), 0u);
   // Releasing the page lets go of the records with the nodes they point at.
   page->DestorySvgHandler();
   EXPECT_TRUE(second->empty());
 }
 
 TEST_F(DefsPages, SymbolSizes) {
-  auto page = Page(kValveDefs, 0);
+  auto page = Page(kValveDefs, ProjectFileKind::Picture);
   EXPECT_EQ(page->GetSymbolWidth(u"Valve"), 30.0f);
   EXPECT_EQ(page->GetSymbolHeight(u"Valve"), 20.0f);
   EXPECT_EQ(ShownCount(), 0u);
@@ -278,11 +281,11 @@ TEST_F(DefsPages, SymbolSizes) {
   page->SetSymbolSize(u"Gone", 1, 1);
   EXPECT_EQ(ShownCount(), 3u);
   EXPECT_TRUE(Shown(u"Gone - symbol could not found."));
-  EXPECT_EQ(Page("", 0)->GetSymbolWidth(u"Valve"), 0.0f);
+  EXPECT_EQ(Page("", ProjectFileKind::Picture)->GetSymbolWidth(u"Valve"), 0.0f);
 }
 
 TEST_F(DefsPages, DuplicatesAreNumberedByTheProcessAndPlacedAfterTheSource) {
-  auto page = Page(kValveDefs, 0);
+  auto page = Page(kValveDefs, ProjectFileKind::Picture);
   CSvgNodeSymbol *valve = page->GetDefsSymbolNodeBySymbolName(u"Valve");
   CSvgNodeSymbol *first = page->DuplicateSymbol(u"Valve");
   ASSERT_NE(first, nullptr);
@@ -307,12 +310,12 @@ TEST_F(DefsPages, DuplicatesAreNumberedByTheProcessAndPlacedAfterTheSource) {
   EXPECT_EQ(CString(second->GetFirstChild()->Get_id()), u"body");
   EXPECT_NE(second->GetSystemID(), valve->GetSystemID());
 
-  auto other = Page(kValveDefs, 0);
+  auto other = Page(kValveDefs, ProjectFileKind::Picture);
   CSvgNodeSymbol *third = other->DuplicateSymbol(u"Other");
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(NumberAfter(third->Get_id(), u"_copy"), n + 2);
   EXPECT_EQ(other->DuplicateSymbol(u"Gone"), nullptr);
-  EXPECT_EQ(Page("", 0)->DuplicateSymbol(u"Valve"), nullptr);
+  EXPECT_EQ(Page("", ProjectFileKind::Picture)->DuplicateSymbol(u"Valve"), nullptr);
 }
 
 TEST_F(DefsPages, AcceptingAnEditRebuildsEveryUseOfTheSymbol) {
@@ -559,7 +562,7 @@ TEST_F(DefsPages, NamesAmongChildren) {
   CSvgNodeBase *defs = page->GetDefsNode(root);
   defs->Set_id(u"D");
   EXPECT_FALSE(page->IsExistObjectName(root, u"D"));
-  auto library = Page("<defs id=\"D\"></defs>\n", 1);
+  auto library = Page("<defs id=\"D\"></defs>\n", ProjectFileKind::HmiLibrary);
   EXPECT_TRUE(library->IsExistObjectName(library->GetRootObject(), u"D"));
 }
 

@@ -631,7 +631,7 @@ void CSvgHandler::RenameObjectWidthChild(CSvgNodeBase *node) {
   // A logic name must stay unique among its siblings on a library page and among the task
   // objects of the project on a picture page.
   const auto logicNameTaken = [&](CSvgNodeBase *owner, const CString &name) {
-    if (m_nSvgFileType != 0)
+    if (m_nSvgFileType != ProjectFileKind::Picture)
       return IsExistObjectName(owner, name);
     return m_pProject != nullptr && m_pProject->FindTaskObject(name) != nullptr;
   };

@@ -51,7 +51,7 @@ protected:
 
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page{&project, 0, u"picture\\main.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"picture\\main.svg"};
 };
 
 TEST_F(EditTest, SortingFollowsDocumentOrderAndDropsDuplicates) {
@@ -456,7 +456,7 @@ TEST_F(CopyPasteTest, TwoPastesGiveTwoIndependentSetsAtTheViewsOffsets) {
 }
 
 TEST_F(CopyPasteTest, PastingAfterTheSourcePageClosedOrCopiedAgain) {
-  auto *source = new TestPage(&project, 0, u"picture\\other.svg");
+  auto *source = new TestPage(&project, ProjectFileKind::Picture, u"picture\\other.svg");
   CSvgNodeBase *shape = source->Add(nullptr, DEF_NODE_RECT, u"s1");
   auto *graphic = static_cast<CSvgNodeGbase *>(shape);
   CSvgNodeGradient *gradient =

@@ -149,12 +149,13 @@ void CSvgHandler::OnMouseEvent(CSvgNodeBase *node, int code, bool firstLevel) {
 CSvgNodeBase *CSvgHandler::FirstEventChild(CSvgNodeBase *node) const {
   CSvgNodeBase *child = node->GetFirstChild();
   // The symbols kept in a picture page's defs are templates, not placed objects.
-  if (m_nSvgFileType == 0 && child != nullptr && child->Get_pg_type() == DEF_NODE_DEFS)
+  if (m_nSvgFileType == ProjectFileKind::Picture && child != nullptr &&
+      child->Get_pg_type() == DEF_NODE_DEFS)
     child = child->GetNextSibling();
   return child;
 }
 
-void CSvgHandler::ExecScriptEvent(CSvgNodeBase *node, int mode) {
+void CSvgHandler::ExecScriptEvent(CSvgNodeBase *node, TaskEvent event) {
   if (node == nullptr)
     return;
   for (CSvgNodeBase *child = FirstEventChild(node); child != nullptr;
@@ -162,8 +163,9 @@ void CSvgHandler::ExecScriptEvent(CSvgNodeBase *node, int mode) {
     switch (child->Get_pg_type()) {
     case DEF_NODE_CDATA: {
       auto *cdata = NodeAs<CSvgNodeCdata>(child);
-      const bool task = mode == 1 && cdata->IsExistFunction(EventFunction(kOnTask));
-      const bool view = mode == 0 && cdata->IsExistFunction(EventFunction(kOnTaskView));
+      const bool task = event == TaskEvent::Task && cdata->IsExistFunction(EventFunction(kOnTask));
+      const bool view =
+          event == TaskEvent::TaskView && cdata->IsExistFunction(EventFunction(kOnTaskView));
       if (!task && !view)
         break;
       if (m_pProject == nullptr)
@@ -188,22 +190,23 @@ void CSvgHandler::ExecScriptEvent(CSvgNodeBase *node, int mode) {
         setAttribute->UpdateInterface();
       break;
     case DEF_NODE_PG_LINK:
-      if (auto *link = NodeCast<CSvgNodePgLink>(child); link != nullptr && mode == 1)
+      if (auto *link = NodeCast<CSvgNodePgLink>(child); link != nullptr && event == TaskEvent::Task)
         link->UpdateInterface();
       break;
     case DEF_NODE_PG_TREND:
-      if (auto *trend = NodeCast<CSvgNodePgTrend>(child); trend != nullptr && mode == 1)
+      if (auto *trend = NodeCast<CSvgNodePgTrend>(child);
+          trend != nullptr && event == TaskEvent::Task)
         trend->UpdateInterface();
       break;
     default:
       break;
     }
-    ExecScriptEvent(child, mode);
+    ExecScriptEvent(child, event);
   }
 }
 
 void CSvgHandler::ExecLogicEvent() {
-  ExecScriptEvent(m_pRootObject, 1);
+  ExecScriptEvent(m_pRootObject, TaskEvent::Task);
 }
 
 bool CSvgHandler::OnLoadEvent(CSvgNodeBase *node, CString text) {

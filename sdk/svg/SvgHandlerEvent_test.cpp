@@ -109,7 +109,7 @@ TEST_F(PageEventTest, WithoutProjectTheEventIsRefusedWithAMessage) {
   page.AddScript(r1, kClick);
   page.SetProjectClass(nullptr);
   page.MouseEvent(r1, 0);
-  page.ExecScriptEvent(root, 0); // no task handler: no message
+  page.ExecScriptEvent(root, TaskEvent::TaskView); // no task handler: no message
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Could not get project handle. Script Event"}));
   page.SetProjectClass(&project);
 }
@@ -185,7 +185,7 @@ class TaskWalkTest : public PageEventTest {
 protected:
   TaskWalkTest() {
     SetActiveProject(&project);
-    project.SetTimeMode(1); // system time: trends see a clock that is never 0
+    project.SetTimeMode(ProjectTimeMode::System); // system time: trends see a clock that is never 0
     // A symbol kept in the picture page's defs: a template, never walked.
     defs = page.Add(root, DEF_NODE_DEFS, u"");
     page.JumpLinkObject(root, nullptr, root, g1);
@@ -207,7 +207,7 @@ protected:
 };
 
 TEST_F(TaskWalkTest, ViewModePostsOnTaskViewAndLeavesTrendsAlone) {
-  page.ExecScriptEvent(root, 0);
+  page.ExecScriptEvent(root, TaskEvent::TaskView);
   EXPECT_TRUE(Take("execute").empty()); // posted, not yet run
   project.ExecutePendingRequests();
   EXPECT_EQ(Take("execute"), (std::vector<EngineCall>{Posted("r1", "_ontaskview")}));
@@ -224,12 +224,12 @@ TEST_F(TaskWalkTest, TaskModeRunsOnTaskAtOnceAndUpdatesTrends) {
 }
 
 TEST_F(TaskWalkTest, LeadingDefsIsWalkedInLibrariesAndWhenNotFirst) {
-  page.SetFileType(1);
-  page.ExecScriptEvent(root, 1);
+  page.SetFileType(ProjectFileKind::HmiLibrary);
+  page.ExecScriptEvent(root, TaskEvent::Task);
   EXPECT_EQ(Take("execute").size(), 3u);
-  page.SetFileType(0);
+  page.SetFileType(ProjectFileKind::Picture);
   page.JumpLinkObject(root, nullptr, root, defs); // defs now last
-  page.ExecScriptEvent(root, 1);
+  page.ExecScriptEvent(root, TaskEvent::Task);
   const std::vector<EngineCall> calls = Take("execute");
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].object, "r1");
@@ -239,7 +239,7 @@ TEST_F(TaskWalkTest, LeadingDefsIsWalkedInLibrariesAndWhenNotFirst) {
 }
 
 TEST_F(TaskWalkTest, OtherModesRunNoScript) {
-  page.ExecScriptEvent(root, 2);
+  page.ExecScriptEvent(root, static_cast<TaskEvent>(2));
   project.ExecutePendingRequests();
   EXPECT_TRUE(Take("execute").empty());
   EXPECT_EQ(trend->Get_Runtrend(), 0);
@@ -247,7 +247,7 @@ TEST_F(TaskWalkTest, OtherModesRunNoScript) {
 
 TEST_F(TaskWalkTest, WithoutProjectEachTaskScriptIsRefusedWithAMessage) {
   page.SetProjectClass(nullptr);
-  page.ExecScriptEvent(root, 1);
+  page.ExecScriptEvent(root, TaskEvent::Task);
   page.SetProjectClass(&project);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Could not get project handle. Task Script",
                                                "Could not get project handle. Task Script"}));

@@ -495,7 +495,7 @@ bool NestsTooDeeply(const pugi::xml_node &root) {
 
 } // namespace
 
-bool CSvgHandler::LoadSvgFile(const char16_t *path, int fileType) {
+bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
   m_nSvgFileType = fileType;
   DeleteRootObject();
   const CString source = path != nullptr ? CString(path) : CString();
@@ -609,7 +609,7 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
   else if (auto *variable = NodeCast<CSvgNodePgAttribute>(node))
     variable->CreateVariable();
   else if (auto *link = NodeCast<CSvgNodePgLink>(node))
-    if (m_nSvgFileType == 0 && CString(link->Get_type()) != u"hmi")
+    if (m_nSvgFileType == ProjectFileKind::Picture && CString(link->Get_type()) != u"hmi")
       link->UpdateQmrObjectIdAndType(CString(link->Get_id()));
   for (const pugi::xml_node &child : dom.children()) {
     // Comments and processing instructions carry nothing of the page.
@@ -642,7 +642,7 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
   return true;
 }
 
-bool CSvgHandler::NewSvgFile(const char16_t *path, int fileType) {
+bool CSvgHandler::NewSvgFile(const char16_t *path, ProjectFileKind fileType) {
   // A handler that already holds a page lets it go first rather than losing it unreleased.
   DeleteRootObject();
   SetModify(true);
@@ -660,7 +660,7 @@ bool CSvgHandler::NewSvgFile(const char16_t *path, int fileType) {
   root->Set_width(1920, true);
   root->Set_height(1080, true);
   UpdateAttribute(root, u"style", kNewPageStyle, false, false);
-  if (fileType == 1 || fileType == 2)
+  if (IsSymbolLibrary(fileType))
     InsertobjectHead(root, CreateSvgObjectType(DEF_NODE_DEFS, nullptr));
   SetSvgFileName(source);
   return true;
@@ -677,7 +677,7 @@ bool CSvgHandler::InitSvgFile() {
 
 void CSvgHandler::ReloadPicture() {
   const CString path(m_strSvgFileName);
-  const int fileType = m_nSvgFileType;
+  const ProjectFileKind fileType = m_nSvgFileType;
   DestorySvgHandler();
   LoadSvgFile(path, fileType);
   InitSvgFile();

@@ -210,7 +210,7 @@ TEST(SvgHandlerFileLoad, LoadSaveLoadKeepsThePage) {
   CQMRProject project;
   CSvgHandler first;
   first.SetProjectClass(&project);
-  ASSERT_TRUE(first.LoadSvgFile(FixturePage("roundtrip.svg"), 0));
+  ASSERT_TRUE(first.LoadSvgFile(FixturePage("roundtrip.svg"), ProjectFileKind::Picture));
   EXPECT_FALSE(first.GetModify());
   EXPECT_EQ(qm::ToUtf8(first.GetPageName()), "roundtrip");
   EXPECT_EQ(qm::ToUtf8(first.GetSvgFileName()), qm::ToUtf8(FixturePage("roundtrip.svg")));
@@ -235,7 +235,7 @@ TEST(SvgHandlerFileLoad, LoadSaveLoadKeepsThePage) {
 
   ASSERT_TRUE(first.SaveSvgFile(folder.Path("saved.svg")));
   CSvgHandler second;
-  ASSERT_TRUE(second.LoadSvgFile(folder.Path("saved.svg"), 0));
+  ASSERT_TRUE(second.LoadSvgFile(folder.Path("saved.svg"), ProjectFileKind::Picture));
   EXPECT_EQ(second.GetSvgWidth(), 800.0f);
   EXPECT_EQ(second.GetSvgHeight(), 600.0f);
   std::vector<NodeRecord> reloaded = Records(second);
@@ -255,7 +255,7 @@ TEST(SvgHandlerFileLoad, LoadSaveLoadKeepsThePage) {
 TEST(SvgHandlerFileLoad, EntitiesAreDecodedOnceAndWrittenBack) {
   PageFolder folder;
   CSvgHandler handler;
-  ASSERT_TRUE(handler.LoadSvgFile(FixturePage("roundtrip.svg"), 0));
+  ASSERT_TRUE(handler.LoadSvgFile(FixturePage("roundtrip.svg"), ProjectFileKind::Picture));
   CSvgNodeBase *text = handler.GetObjectById(handler.GetRootObject(), u"t1", DEF_NODE_TEXT);
   ASSERT_NE(text, nullptr);
   ASSERT_NE(text->GetFirstChild(), nullptr);
@@ -268,7 +268,7 @@ TEST(SvgHandlerFileLoad, EntitiesAreDecodedOnceAndWrittenBack) {
 
 TEST(SvgHandlerFileLoad, ScriptTextReachesTheCdataNode) {
   CSvgHandler handler;
-  ASSERT_TRUE(handler.LoadSvgFile(FixturePage("roundtrip.svg"), 0));
+  ASSERT_TRUE(handler.LoadSvgFile(FixturePage("roundtrip.svg"), ProjectFileKind::Picture));
   CSvgNodeBase *script = nullptr;
   for (CSvgNodeBase *c = handler.GetRootObject()->GetFirstChild(); c; c = c->GetNextSibling())
     if (c->Get_pg_type() == DEF_NODE_SCRIPT)
@@ -283,9 +283,9 @@ TEST(SvgHandlerFileLoad, MissingOrBrokenFilesAreNotRead) {
   PageFolder folder;
   qm::ScriptedAnswerer answerer;
   CSvgHandler handler;
-  EXPECT_FALSE(handler.LoadSvgFile(folder.Path("missing.svg"), 0));
+  EXPECT_FALSE(handler.LoadSvgFile(folder.Path("missing.svg"), ProjectFileKind::Picture));
   std::ofstream(folder.File("broken.svg")) << "<svg><g></svg>";
-  EXPECT_FALSE(handler.LoadSvgFile(folder.Path("broken.svg"), 0));
+  EXPECT_FALSE(handler.LoadSvgFile(folder.Path("broken.svg"), ProjectFileKind::Picture));
   EXPECT_EQ(handler.GetRootObject(), nullptr);
 }
 
@@ -294,7 +294,7 @@ TEST(SvgHandlerFileLoad, CdataOutsideAScriptIsDropped) {
   qm::ScriptedAnswerer answerer;
   std::ofstream(folder.File("page.svg")) << "<svg><g id=\"g1\"><![CDATA[x = 1]]></g></svg>";
   CSvgHandler handler;
-  ASSERT_TRUE(handler.LoadSvgFile(folder.Path("page.svg"), 0));
+  ASSERT_TRUE(handler.LoadSvgFile(folder.Path("page.svg"), ProjectFileKind::Picture));
   ASSERT_EQ(answerer.Messages().size(), 1u);
   ASSERT_TRUE(handler.SaveSvgFile(folder.Path("saved.svg")));
   const std::u16string saved = TextOf(ReadBytes(folder.File("saved.svg")));
@@ -309,7 +309,7 @@ TEST(SvgHandlerFileLoad, ElementNamesChooseTheNodeClass) {
       << "<svg><circle id=\"c1\"/><Circle id=\"c2\"/><linearGradient id=\"lg\">"
          "<stop offset=\"0\"/><stop offset=\"1\"/></linearGradient></svg>";
   CSvgHandler handler;
-  ASSERT_TRUE(handler.LoadSvgFile(folder.Path("page.svg"), 0));
+  ASSERT_TRUE(handler.LoadSvgFile(folder.Path("page.svg"), ProjectFileKind::Picture));
   const struct {
     const char16_t *id;
     int code;
@@ -472,7 +472,7 @@ TEST_F(AutosaveFixture, ReadingPrefersTheCopyOnlyDuringAutosave) {
     project.SetAutoSave(autosave);
     CSvgHandler reader;
     reader.SetProjectClass(&project);
-    ASSERT_TRUE(reader.LoadSvgFile(m_folder.Path("page.svg"), 0));
+    ASSERT_TRUE(reader.LoadSvgFile(m_folder.Path("page.svg"), ProjectFileKind::Picture));
     const bool hasDesc = reader.GetRootObject()->GetFirstChild() != nullptr;
     EXPECT_EQ(hasDesc, autosave);
     EXPECT_EQ(reader.GetModify(), autosave);
@@ -508,7 +508,7 @@ TEST(SvgHandlerFileFields, TextsWrittenThroughHandedOutAddressesAreSaved) {
 
   ASSERT_TRUE(page.SaveSvgFile(path));
   CSvgHandler loaded;
-  ASSERT_TRUE(loaded.LoadSvgFile(path, 0));
+  ASSERT_TRUE(loaded.LoadSvgFile(path, ProjectFileKind::Picture));
   auto *savedGroup = dynamic_cast<CSvgNodeGbase *>(
       loaded.GetObjectById(loaded.GetRootObject(), u"pump", DEF_NODE_G));
   ASSERT_NE(savedGroup, nullptr);
@@ -650,7 +650,7 @@ TEST(SvgHandlerFileLoad, PagesNestedTooDeeplyAreRefused) {
     CSvgHandler handler;
     handler.SetProjectClass(&project);
     WriteNestedGroups(folder.File("deepest.svg"), kMaxElementDepth);
-    ASSERT_TRUE(handler.LoadSvgFile(folder.Path("deepest.svg"), 0));
+    ASSERT_TRUE(handler.LoadSvgFile(folder.Path("deepest.svg"), ProjectFileKind::Picture));
     CSvgNodeBase *node = handler.GetRootObject();
     int depth = 0;
     for (; node->GetFirstChild() != nullptr; node = node->GetFirstChild())
@@ -664,7 +664,7 @@ TEST(SvgHandlerFileLoad, PagesNestedTooDeeplyAreRefused) {
     CSvgHandler handler;
     handler.SetProjectClass(&project);
     WriteNestedGroups(folder.File("deep.svg"), levels);
-    EXPECT_FALSE(handler.LoadSvgFile(folder.Path("deep.svg"), 0));
+    EXPECT_FALSE(handler.LoadSvgFile(folder.Path("deep.svg"), ProjectFileKind::Picture));
     EXPECT_EQ(handler.GetRootObject(), nullptr);
     CString report;
     report.Format(u"error : %s - The page nests its elements more than %d levels deep; it is "
@@ -683,7 +683,7 @@ TEST(SvgHandlerFileLoad, AttributeTextsKeepLineBreaksTabsAndControlCharacters) {
   const std::u16string expected = u"a\nb\rc\td\x01"
                                   u"e\r\nf";
   CSvgHandler first;
-  ASSERT_TRUE(first.LoadSvgFile(folder.Path("page.svg"), 0));
+  ASSERT_TRUE(first.LoadSvgFile(folder.Path("page.svg"), ProjectFileKind::Picture));
   auto *desc = static_cast<CSvgNodeDesc *>(first.GetRootObject()->GetFirstChild());
   ASSERT_NE(desc, nullptr);
   ASSERT_EQ(std::u16string(desc->Get_text()), expected);
@@ -692,7 +692,7 @@ TEST(SvgHandlerFileLoad, AttributeTextsKeepLineBreaksTabsAndControlCharacters) {
   EXPECT_NE(saved.find(u" text=\"a&#10;b&#13;c&#9;d&#1;e&#13;&#10;f\""), std::u16string::npos);
 
   CSvgHandler second;
-  ASSERT_TRUE(second.LoadSvgFile(folder.Path("saved.svg"), 0));
+  ASSERT_TRUE(second.LoadSvgFile(folder.Path("saved.svg"), ProjectFileKind::Picture));
   desc = static_cast<CSvgNodeDesc *>(second.GetRootObject()->GetFirstChild());
   ASSERT_NE(desc, nullptr);
   EXPECT_EQ(std::u16string(desc->Get_text()), expected);
@@ -713,7 +713,8 @@ TEST(SvgHandlerFileLoad, APageSavedAgainIsTheSameFile) {
   std::vector<std::u16string> saves;
   for (int i = 0; i < 3; ++i) {
     CSvgHandler handler;
-    ASSERT_TRUE(handler.LoadSvgFile(folder.Path(("page" + std::to_string(i) + ".svg").c_str()), 0));
+    ASSERT_TRUE(handler.LoadSvgFile(folder.Path(("page" + std::to_string(i) + ".svg").c_str()),
+                                    ProjectFileKind::Picture));
     const std::string next = "page" + std::to_string(i + 1) + ".svg";
     ASSERT_TRUE(handler.SaveSvgFile(folder.Path(next.c_str())));
     // The same page saved twice is the same bytes.
@@ -735,7 +736,7 @@ TEST(SvgHandlerFileLoad, AnEmptyIdIsReadAsAMissingOne) {
          "\t<rect x=\"5\" y=\"6\" width=\"7\" height=\"8\"></rect>\n"
          "</svg>";
   CSvgHandler handler;
-  ASSERT_TRUE(handler.LoadSvgFile(folder.Path("page.svg"), 0));
+  ASSERT_TRUE(handler.LoadSvgFile(folder.Path("page.svg"), ProjectFileKind::Picture));
   CSvgNodeBase *empty = handler.GetRootObject()->GetFirstChild();
   ASSERT_NE(empty, nullptr);
   ASSERT_NE(empty->GetNextSibling(), nullptr);
@@ -745,7 +746,7 @@ TEST(SvgHandlerFileLoad, AnEmptyIdIsReadAsAMissingOne) {
   // Saved with the id it was given, it reads back as the same page.
   ASSERT_TRUE(handler.SaveSvgFile(folder.Path("first.svg")));
   CSvgHandler again;
-  ASSERT_TRUE(again.LoadSvgFile(folder.Path("first.svg"), 0));
+  ASSERT_TRUE(again.LoadSvgFile(folder.Path("first.svg"), ProjectFileKind::Picture));
   ASSERT_TRUE(again.SaveSvgFile(folder.Path("second.svg")));
   EXPECT_EQ(ReadBytes(folder.File("second.svg")), ReadBytes(folder.File("first.svg")));
 }
@@ -758,7 +759,7 @@ TEST(SvgHandlerFileLoad, TextOfOnlyWhiteSpaceReferencesIsNoText) {
          "\t<text id=\"t1\" x=\"1\" y=\"2\">&#32; a &#10;</text>\n"
          "</svg>";
   CSvgHandler handler;
-  ASSERT_TRUE(handler.LoadSvgFile(folder.Path("page.svg"), 0));
+  ASSERT_TRUE(handler.LoadSvgFile(folder.Path("page.svg"), ProjectFileKind::Picture));
   CSvgNodeBase *group = handler.GetObjectById(handler.GetRootObject(), u"g1", 0);
   ASSERT_NE(group, nullptr);
   ASSERT_NE(group->GetFirstChild(), nullptr);
@@ -772,7 +773,7 @@ TEST(SvgHandlerFileLoad, TextOfOnlyWhiteSpaceReferencesIsNoText) {
 
   ASSERT_TRUE(handler.SaveSvgFile(folder.Path("first.svg")));
   CSvgHandler again;
-  ASSERT_TRUE(again.LoadSvgFile(folder.Path("first.svg"), 0));
+  ASSERT_TRUE(again.LoadSvgFile(folder.Path("first.svg"), ProjectFileKind::Picture));
   ASSERT_TRUE(again.SaveSvgFile(folder.Path("second.svg")));
   EXPECT_EQ(ReadBytes(folder.File("second.svg")), ReadBytes(folder.File("first.svg")));
 }
@@ -789,7 +790,7 @@ TEST(SvgHandlerFileSave, LongPathsAreKeptWhole) {
   const CString path = qm::FromUtf8(file.string());
 
   CSvgHandler handler;
-  ASSERT_TRUE(handler.LoadSvgFile(path, 0));
+  ASSERT_TRUE(handler.LoadSvgFile(path, ProjectFileKind::Picture));
   EXPECT_EQ(CString(handler.GetSvgFileName()), path);
   ASSERT_TRUE(handler.SaveSvgFile(nullptr));
   EXPECT_EQ(TextOf(ReadBytes(file)).rfind(kDeclaration, 0), 0u) << "written back in place";
@@ -813,7 +814,7 @@ TEST(SvgHandlerFileLoad, ClipPathMadeInTheEditorReadsBackWithItsOutline) {
   EXPECT_NE(saved.find(u"<clipPath id=\"clip1\">"), std::u16string::npos) << qm::Utf16ToUtf8(saved);
 
   CSvgHandler second;
-  ASSERT_TRUE(second.LoadSvgFile(folder.Path("page.svg"), 0));
+  ASSERT_TRUE(second.LoadSvgFile(folder.Path("page.svg"), ProjectFileKind::Picture));
   CSvgNodeClipPath *found = second.GetExternalClipPath(u"url(#clip1)");
   ASSERT_NE(found, nullptr);
   ASSERT_NE(found->GetFirstChild(), nullptr);
@@ -867,13 +868,13 @@ TEST(SvgHandlerFileLoad, EachAttributeReachesTheNodeAsAnUpdateDoes) {
         << "<svg id=\"page\" quillmar-version=\"\"><" << c.element << " id=\"n\" " << c.name
         << "=\"" << c.value << "\"/></svg>";
     CSvgHandler read;
-    ASSERT_TRUE(read.LoadSvgFile(folder.Path("page.svg"), 0));
+    ASSERT_TRUE(read.LoadSvgFile(folder.Path("page.svg"), ProjectFileKind::Picture));
     CSvgNodeBase *loaded = read.GetRootObject()->GetFirstChild();
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->Get_pg_type(), c.code);
 
     CSvgHandler edited;
-    ASSERT_TRUE(edited.NewSvgFile(folder.Path("edited.svg"), 0));
+    ASSERT_TRUE(edited.NewSvgFile(folder.Path("edited.svg"), ProjectFileKind::Picture));
     CSvgNodeBase *made = edited.CreateSvgObjectType(c.code, nullptr);
     edited.InsertObjectTail(edited.GetRootObject(), made);
     made->Set_pg_nodename(qm::FromUtf8(c.element));
@@ -888,12 +889,12 @@ TEST(SvgHandlerFileLoad, ALockedShapeIsLockedWhenReadAgain) {
   std::ofstream(folder.File("page.svg"))
       << "<svg><rect id=\"locked\" width=\"5\" height=\"5\"/><rect id=\"free\"/></svg>";
   CSvgHandler first;
-  ASSERT_TRUE(first.LoadSvgFile(folder.Path("page.svg"), 0));
+  ASSERT_TRUE(first.LoadSvgFile(folder.Path("page.svg"), ProjectFileKind::Picture));
   static_cast<CSvgNodeGbase *>(first.GetObjectById(first.GetRootObject(), u"locked", 0))
       ->SetLock(true);
   ASSERT_TRUE(first.SaveSvgFile(folder.Path("saved.svg")));
   CSvgHandler second;
-  ASSERT_TRUE(second.LoadSvgFile(folder.Path("saved.svg"), 0));
+  ASSERT_TRUE(second.LoadSvgFile(folder.Path("saved.svg"), ProjectFileKind::Picture));
   for (const auto &[id, locked] : {std::pair{u"locked", true}, std::pair{u"free", false}}) {
     auto *node = static_cast<CSvgNodeGbase *>(second.GetObjectById(second.GetRootObject(), id, 0));
     ASSERT_NE(node, nullptr);

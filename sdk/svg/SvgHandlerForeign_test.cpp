@@ -64,7 +64,7 @@ std::vector<CQMRProject::Report> CheckRoundTrip(const CString &source,
   CQMRProject project;
   CSvgHandler first;
   first.SetProjectClass(&project);
-  EXPECT_TRUE(first.LoadSvgFile(source, 0));
+  EXPECT_TRUE(first.LoadSvgFile(source, ProjectFileKind::Picture));
   const std::vector<CQMRProject::Report> reports = project.GetReports();
   {
     SCOPED_TRACE("as read from the drawing");
@@ -73,7 +73,7 @@ std::vector<CQMRProject::Report> CheckRoundTrip(const CString &source,
   EXPECT_TRUE(first.SaveSvgFile(PathText(folder.Path() / "saved.svg")));
 
   CSvgHandler second;
-  EXPECT_TRUE(second.LoadSvgFile(PathText(folder.Path() / "saved.svg"), 0));
+  EXPECT_TRUE(second.LoadSvgFile(PathText(folder.Path() / "saved.svg"), ProjectFileKind::Picture));
   {
     SCOPED_TRACE("as read back from the saved page");
     check(second);
@@ -289,7 +289,7 @@ TEST(SvgHandlerForeign, PagesOfThisSystemReadAsBefore) {
                         "height=\"1\" transform=\"scale(2) translate(10 5)\"/>"
                         "<g id=\"g\" fill=\"red\"><rect id=\"c\"/></g></svg>";
   CSvgHandler page;
-  ASSERT_TRUE(page.LoadSvgFile(PathText(own), 0));
+  ASSERT_TRUE(page.LoadSvgFile(PathText(own), ProjectFileKind::Picture));
   EXPECT_EQ(qm::ToUtf8(page.GetRootObject()->Get_id()), "mine");
   auto &rect = Node<CSvgNodeRect>(page, u"r");
   EXPECT_EQ(rect.Get_pg_xtranslate(), 10);

@@ -25,7 +25,7 @@ protected:
   void SetUp() override {
     ValueNodeTest::SetUp();
     cellType = Declare(u"Cell", {ValueMember(DEF_INT, u"int", u"k", u"", u"3")});
-    page = std::make_unique<TestPage>(&project, 0, u"page.svg");
+    page = std::make_unique<TestPage>(&project, ProjectFileKind::Picture, u"page.svg");
     use = page->Use(nullptr, u"u1");
     instance = TestPage::Instance(use);
     speed = page->Variable(instance, u"int", u"speed", u"1");

@@ -244,7 +244,8 @@ void CSvgHandler::SetUpdateLinkPointer(CSvgNodeBase *node) {
   if (node == nullptr)
     return;
   CSvgNodeBase *child = node->GetFirstChild();
-  if (m_nSvgFileType == 0 && child != nullptr && child->Get_pg_type() == DEF_NODE_DEFS)
+  if (m_nSvgFileType == ProjectFileKind::Picture && child != nullptr &&
+      child->Get_pg_type() == DEF_NODE_DEFS)
     child = child->GetNextSibling();
   for (; child != nullptr; child = child->GetNextSibling()) {
     if (child->Get_pg_type() == DEF_NODE_PG_LINK)

@@ -82,7 +82,7 @@ protected:
     return to;
   }
 
-  TestPage page{&project, 0, u"picture\\links.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"picture\\links.svg"};
   CSvgNodeBase *defs = nullptr;
 };
 

@@ -169,7 +169,7 @@ void CSvgHandler::AddObjectToMapList(const CString &key, CSvgNodeBase *node) {
     ReportToProject(this, message, Reference(key));
     return;
   }
-  if (m_nSvgFileType == 0)
+  if (m_nSvgFileType == ProjectFileKind::Picture)
     AddTaskObject(node);
 }
 
@@ -184,7 +184,7 @@ bool CSvgHandler::DelObjectFromMapList(const char16_t *id) {
   }
   CSvgNodeBase *node = found->second;
   m_mapObjectList.erase(found);
-  if (m_nSvgFileType == 0)
+  if (m_nSvgFileType == ProjectFileKind::Picture)
     DeleteTaskObject(node);
   return true;
 }
@@ -206,7 +206,7 @@ void CSvgHandler::AddVariableToMapList(const char16_t *name, CSvgNodeBase *node)
     ReportToProject(this, message, CString());
     return;
   }
-  if (m_nSvgFileType == 0 && node->Get_pg_type() == DEF_NODE_PG_LINK)
+  if (m_nSvgFileType == ProjectFileKind::Picture && node->Get_pg_type() == DEF_NODE_PG_LINK)
     AddTaskObject(node);
 }
 
@@ -225,7 +225,7 @@ bool CSvgHandler::DelVariableFromMapList(const char16_t *name, CSvgNodeBase *nod
   }
   CSvgNodeBase *held = found->second;
   m_mapVariableList.erase(found);
-  if (m_nSvgFileType == 0 && held->Get_pg_type() == DEF_NODE_PG_LINK)
+  if (m_nSvgFileType == ProjectFileKind::Picture && held->Get_pg_type() == DEF_NODE_PG_LINK)
     DeleteTaskObject(held);
   return true;
 }
@@ -284,8 +284,8 @@ void CSvgHandler::ForgetMappedNode(CSvgNodeBase *node) {
   const bool mappedVariable =
       IsVariableNode(node) && EraseIfHeld(m_mapVariableList, VariableMapKey(node), node);
   // A task node the page still held must not outlive it in the task manager either.
-  if ((mapped || mappedVariable) && m_nSvgFileType == 0 && m_pProject != nullptr &&
-      m_pProject->FindTaskObject(node->Get_id()) == node)
+  if ((mapped || mappedVariable) && m_nSvgFileType == ProjectFileKind::Picture &&
+      m_pProject != nullptr && m_pProject->FindTaskObject(node->Get_id()) == node)
     DeleteTaskObject(node);
   // The symbol that maps the node outlives its content (a symbol's children are deleted
   // before it), so its maps are reached through the parents that still stand.

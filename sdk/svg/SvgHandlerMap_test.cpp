@@ -45,7 +45,8 @@ bool Reported(const CQMRProject &project, const char16_t *text) {
 // A page file written to a temporary folder and read into a handler of the project.
 class LoadedPage {
 public:
-  LoadedPage(CQMRProject &project, const char *text, int kind = 0)
+  LoadedPage(CQMRProject &project, const char *text,
+             ProjectFileKind kind = ProjectFileKind::Picture)
       : m_file(m_folder.Path() / "page.svg") {
     SetActiveProject(&project);
     page.SetProjectClass(&project);
@@ -130,7 +131,7 @@ TEST_F(MapLoadTest, ReadingAgainForgetsTheNodesOfTheFirstRead) {
   LoadedPage file(project, kMappedPage);
   ASSERT_TRUE(file.loaded);
   file.Write(R"(<?xml version="1.0" encoding="UTF-8"?><svg><rect id="only"></rect></svg>)");
-  ASSERT_TRUE(file.page.LoadSvgFile(file.Path(), 0));
+  ASSERT_TRUE(file.page.LoadSvgFile(file.Path(), ProjectFileKind::Picture));
   EXPECT_EQ(Keys(*file.page.GetObjectMapList()), (std::set<std::string>{"only"}));
   EXPECT_TRUE(file.page.GetVariableMapList()->empty());
 }
@@ -172,7 +173,7 @@ protected:
 
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page{&project, 1, u"hmi\\lib.svg"};
+  TestPage page{&project, ProjectFileKind::HmiLibrary, u"hmi\\lib.svg"};
   CSvgNodeBase *group = nullptr;
   CSvgNodeBase *a = nullptr;
   CSvgNodeBase *b = nullptr;
@@ -281,7 +282,7 @@ protected:
 
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page{&project, 0, u"picture\\main.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"picture\\main.svg"};
   CSvgNodePgAttribute *i = nullptr, *f = nullptr, *d = nullptr, *b = nullptr, *s = nullptr;
   CSvgNodePgAttribute *arr = nullptr, *ro = nullptr;
   CSvgNodeUse *use = nullptr;

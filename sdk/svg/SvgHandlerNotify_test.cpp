@@ -30,7 +30,9 @@ namespace {
 // A page of a project whose script engines record what they are handed.
 class NotifyTest : public ::testing::Test {
 protected:
-  NotifyTest() : page(&project, 0, u"p.svg") { InstallRecordingEngines(project, log); }
+  NotifyTest() : page(&project, ProjectFileKind::Picture, u"p.svg") {
+    InstallRecordingEngines(project, log);
+  }
 
   // A use whose instance has the int parameter "speed" and one argument with the value.
   CSvgNodeUse *UseWithArgument(CSvgNodeBase *parent, const char16_t *id, const char16_t *value) {
@@ -138,7 +140,7 @@ TEST_F(NotifyTest, WalksGroupsAndLibraryDefsButNotInstancesOrPictureDefs) {
   EXPECT_EQ(Utf8(Argument(inDefs)->Get_value()), "#obj.x");
   EXPECT_EQ(Utf8(Argument(inInstance)->Get_value()), "#obj.x");
 
-  TestPage library(&project, 1, u"lib.svg");
+  TestPage library(&project, ProjectFileKind::HmiLibrary, u"lib.svg");
   CSvgNodeBase *libraryDefs = library.Add(nullptr, DEF_NODE_DEFS, u"");
   CSvgNodeUse *libraryUse = library.Use(libraryDefs, u"inLibrary");
   library.Variable(TestPage::Instance(libraryUse), u"int", u"speed");

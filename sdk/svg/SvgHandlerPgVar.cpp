@@ -118,7 +118,8 @@ Walk FindLocalVariable(CSvgNodeBase *node, const CString &path, const CString &p
 Walk FindSymbolLocalPin(CSvgHandler &page, CSvgNodeBase *node, const CString &useId,
                         const CString &pinName, VariableStruct *var) {
   CSvgNodeBase *child = node->GetFirstChild();
-  if (page.GetSvgFileType() == 0 && child != nullptr && child->Get_pg_type() == DEF_NODE_DEFS)
+  if (page.GetSvgFileType() == ProjectFileKind::Picture && child != nullptr &&
+      child->Get_pg_type() == DEF_NODE_DEFS)
     child = child->GetNextSibling();
   for (; child; child = child->GetNextSibling()) {
     if (child->Get_pg_type() == DEF_NODE_USE && useId == child->Get_id()) {

@@ -71,7 +71,7 @@ protected:
 
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page{&project, 0, u"picture\\main.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"picture\\main.svg"};
   CSvgNodeBase *group = nullptr;
   CSvgNodePgAttribute *first = nullptr;
   CSvgNodeBase *shape = nullptr;
@@ -209,8 +209,8 @@ protected:
     SetActiveProject(&project);
     globals.AddGlobalFile(u"xlink:href", u"global\\first.svg");
     globals.AddGlobalFile(u"xlink:href", u"global\\second.svg");
-    EXPECT_TRUE(LoadEmptyPage(First(), 4));
-    EXPECT_TRUE(LoadEmptyPage(Second(), 4));
+    EXPECT_TRUE(LoadEmptyPage(First(), ProjectFileKind::Global));
+    EXPECT_TRUE(LoadEmptyPage(Second(), ProjectFileKind::Global));
     RegisterPump(project, u"global\\first.svg");
   }
   CSvgHandler &First() { return globals.GetFileList()[0]->svgHandler; }
@@ -309,7 +309,7 @@ TEST_F(GlobalVariableTest, SetValuesPerTypeElementsAndMembers) {
 
 TEST_F(GlobalVariableTest, LookupAcrossGlobalPages) {
   ASSERT_TRUE(Second().AddGlobalVariable(u"int", u"shared", u"1", u""));
-  TestPage picture(&project, 0, u"picture\\main.svg");
+  TestPage picture(&project, ProjectFileKind::Picture, u"picture\\main.svg");
   picture.SetGlobalClass(&globals);
   picture.Variable(nullptr, u"int", u"own");
   EXPECT_NE(picture.GetGlobalPgAttribute(u"own", true), nullptr);
@@ -321,7 +321,7 @@ TEST_F(GlobalVariableTest, LookupAcrossGlobalPages) {
 
 TEST_F(GlobalVariableTest, DottedPathsReachStructureMembers) {
   // A global structure carries its members as a pg-struct first child.
-  TestPage global(&project, 4, u"global\\g.svg");
+  TestPage global(&project, ProjectFileKind::Global, u"global\\g.svg");
   CSvgNodePgAttribute *station = global.Variable(nullptr, u"Pump", u"station");
   CSvgNodeBase *definition = global.Add(station, DEF_NODE_PG_STRUCT, u"");
   CSvgNodePgAttribute *speed = global.Variable(definition, u"float", u"speed");
@@ -364,7 +364,7 @@ protected:
 
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page{&project, 0, u"picture\\main.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"picture\\main.svg"};
   CSvgNodeUse *u1 = nullptr;
   CSvgNodeUse *u2 = nullptr;
   CSvgNodeUse *u3 = nullptr;
@@ -438,8 +438,8 @@ TEST_F(PinLookupTest, SymbolPinsOnAnyLoadedPage) {
   pages.AddPageFile(u"xlink:href", u"picture\\two.svg");
   CSvgHandler *two = pages.GetPageClass(u"PICTURE\\two.svg");
   ASSERT_NE(two, nullptr);
-  ASSERT_TRUE(LoadEmptyPage(*two, 0));
-  ASSERT_TRUE(LoadEmptyPage(*pages.GetPageClass(u"picture\\one.svg"), 0));
+  ASSERT_TRUE(LoadEmptyPage(*two, ProjectFileKind::Picture));
+  ASSERT_TRUE(LoadEmptyPage(*pages.GetPageClass(u"picture\\one.svg"), ProjectFileKind::Picture));
   CSvgNodeBase *use = two->CreateSvgObjectType(DEF_NODE_USE, nullptr);
   use->Set_id(u"far");
   two->InsertObjectTail(two->GetRootObject(), use);

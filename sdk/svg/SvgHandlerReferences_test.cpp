@@ -44,8 +44,8 @@ StructMemberDeclaration Member(const char16_t *type, const char16_t *name) {
 TEST(PageRegistry, PagesEnterAndLeaveTheirProject) {
   CQMRProject first;
   CQMRProject second;
-  auto page = std::make_unique<TestPage>(&first, 0, u"a.svg");
-  TestPage other(&first, 0, u"b.svg");
+  auto page = std::make_unique<TestPage>(&first, ProjectFileKind::Picture, u"a.svg");
+  TestPage other(&first, ProjectFileKind::Picture, u"b.svg");
   EXPECT_EQ(OpenPages(first), (std::vector<CSvgHandler *>{page.get(), &other}));
 
   page->SetProjectClass(&second);
@@ -57,7 +57,7 @@ TEST(PageRegistry, PagesEnterAndLeaveTheirProject) {
 
 TEST(PageRegistry, APageOutlivingItsProjectForgetsIt) {
   auto project = std::make_unique<CQMRProject>();
-  auto page = std::make_unique<TestPage>(project.get(), 0, u"a.svg");
+  auto page = std::make_unique<TestPage>(project.get(), ProjectFileKind::Picture, u"a.svg");
   page->Variable(nullptr, u"int", u"v");
   project.reset();
   EXPECT_EQ(page->GetProjectClass(), nullptr);
@@ -74,7 +74,7 @@ protected:
   GlobalBindingTest() {
     globals->AddGlobalFile(u"xlink:href", u"global\\global.svg");
     global = &globals->GetFileList().front()->svgHandler;
-    EXPECT_TRUE(LoadEmptyPage(*global, 4));
+    EXPECT_TRUE(LoadEmptyPage(*global, ProjectFileKind::Global));
     EXPECT_TRUE(global->AddGlobalVariable(u"int", u"gspeed", u"5", u""));
     page.SetGlobalClass(globals.get());
   }
@@ -87,7 +87,7 @@ protected:
   CQMRProject project;
   std::unique_ptr<CDataGlobalHandler> globals = std::make_unique<CDataGlobalHandler>(&project);
   CSvgHandler *global = nullptr;
-  TestPage page{&project, 0, u"picture\\main.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"picture\\main.svg"};
 };
 
 TEST_P(GlobalBindingTest, PicturePageBindingsAreClearedOrRebound) {
@@ -143,7 +143,7 @@ protected:
   LibrarySymbolTest() {
     hmi->AddHmiFile(u"xlink:href", u"hmi\\valves.svg");
     library = &hmi->GetFileList().front()->svgHandler;
-    EXPECT_TRUE(LoadEmptyPage(*library, 1));
+    EXPECT_TRUE(LoadEmptyPage(*library, ProjectFileKind::HmiLibrary));
     CSvgNodeBase *defs = library->CreateSvgObjectType(DEF_NODE_DEFS, nullptr);
     library->InsertObjectTail(library->GetRootObject(), defs);
     valve = Symbol(defs, u"valve");
@@ -171,7 +171,7 @@ protected:
   CSvgHandler *library = nullptr;
   CSvgNodeSymbol *valve = nullptr;
   CSvgNodeSymbol *pump = nullptr;
-  TestPage page{&project, 0, u"picture\\main.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"picture\\main.svg"};
 };
 
 TEST_P(LibrarySymbolTest, UsesLoseTheirTargetSymbol) {
@@ -202,7 +202,7 @@ protected:
   StructRetypeTest() {
     globals.AddGlobalFile(u"xlink:href", u"global\\global.svg");
     global = &globals.GetFileList().front()->svgHandler;
-    EXPECT_TRUE(LoadEmptyPage(*global, 4));
+    EXPECT_TRUE(LoadEmptyPage(*global, ProjectFileKind::Global));
     StructMemberDeclaration speed = Member(u"float", u"speed");
     EXPECT_TRUE(global->AddGlobalStruct(u"Pump", {&speed}));
     page.SetGlobalClass(&globals);
@@ -210,7 +210,7 @@ protected:
 
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page{&project, 0, u"picture\\main.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"picture\\main.svg"};
   CDataGlobalHandler globals{&project};
   CSvgHandler *global = nullptr;
 };
@@ -280,15 +280,16 @@ class InterfaceSourceTest : public ::testing::TestWithParam<bool> {
 protected:
   InterfaceSourceTest() {
     StructMemberDeclaration speed = Member(u"float", u"speed");
-    EXPECT_TRUE(LoadEmptyPage(global, 4));
+    EXPECT_TRUE(LoadEmptyPage(global, ProjectFileKind::Global));
     EXPECT_TRUE(global.AddGlobalStruct(u"Pump", {&speed}));
   }
 
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage global{&project, 4, u"global\\global.svg"};
-  std::unique_ptr<TestPage> sourcePage = std::make_unique<TestPage>(&project, 0, u"a.svg");
-  TestPage page{&project, 0, u"b.svg"};
+  TestPage global{&project, ProjectFileKind::Global, u"global\\global.svg"};
+  std::unique_ptr<TestPage> sourcePage =
+      std::make_unique<TestPage>(&project, ProjectFileKind::Picture, u"a.svg");
+  TestPage page{&project, ProjectFileKind::Picture, u"b.svg"};
 };
 
 TEST_P(InterfaceSourceTest, BorrowersLetGoOfTheSourceMemory) {

@@ -107,14 +107,16 @@ struct Search {
   CString text;
   bool ignoreCase;
   bool wholeText;
-  int fileType;
+  ProjectFileKind fileType;
   const char16_t *file;
 
   bool Matches(const CString &candidate) const {
     const CString form = SearchForm(candidate, ignoreCase);
     return wholeText ? form == text : form.Find(text) >= 0;
   }
-  void Report(void *hit, const CString &path) const { callback(hit, fileType, file, path); }
+  void Report(void *hit, const CString &path) const {
+    callback(hit, static_cast<int>(fileType), file, path);
+  }
   // The id always, the value text only when there is one; each hit reported on its own.
   void MatchNode(CSvgNodeBase *node, CSvgNodeBase *reported, const CString &path) const {
     if (Matches(node->Get_id()))
@@ -128,14 +130,14 @@ struct Search {
 } // namespace
 
 CString CSvgHandler::GetScriptPageKey() const {
-  return m_nSvgFileType == 4 ? CString() : CString(m_szPageName);
+  return m_nSvgFileType == ProjectFileKind::Global ? CString() : CString(m_szPageName);
 }
 
 void CSvgHandler::RegisterScriptByName(CSvgNodeCdata *cdata, const CString &object) {
   if (cdata == nullptr)
     return;
   const CString page = GetScriptPageKey();
-  const bool library = m_nSvgFileType == 1 || m_nSvgFileType == 2;
+  const bool library = IsSymbolLibrary(m_nSvgFileType);
   for (const ScriptFunction *function : FunctionsOf(*cdata)) {
     if (library && m_pProject != nullptr && m_pProject->GetRuntimeMode())
       return;
@@ -154,8 +156,7 @@ void CSvgHandler::RegisterScriptByName(CSvgNodeCdata *cdata, const CString &obje
 bool CSvgHandler::RegisterScript(CSvgNodeCdata *cdata, const CString &name, const CString &text) {
   const CString page = GetScriptPageKey();
   const CString object = GetObjectName(cdata);
-  if ((m_nSvgFileType == 1 || m_nSvgFileType == 2) && m_pProject != nullptr &&
-      m_pProject->GetRuntimeMode())
+  if (IsSymbolLibrary(m_nSvgFileType) && m_pProject != nullptr && m_pProject->GetRuntimeMode())
     return true;
   const bool compiled = RegisterPageFunction(m_pProject, cdata, page, object, name, text);
   if (m_pScriptMessage != nullptr)
@@ -404,7 +405,7 @@ void CSvgHandler::FindObjectCallBack(FindObjectCallBackFn callback, CSvgNodeBase
   const int type = node->Get_pg_type();
   bool descend = true;
   switch (m_nSvgFileType) {
-  case 0:
+  case ProjectFileKind::Picture:
     descend = IsGraphicNodeCode(type) && type != DEF_NODE_USE;
     if (!IsGraphicNodeCode(type))
       break;
@@ -420,8 +421,8 @@ void CSvgHandler::FindObjectCallBack(FindObjectCallBackFn callback, CSvgNodeBase
       }
     }
     break;
-  case 1:
-  case 2:
+  case ProjectFileKind::HmiLibrary:
+  case ProjectFileKind::LogicLibrary:
     descend = IsGraphicNodeCode(type) || type == DEF_NODE_DEFS;
     if (!descend)
       break;
@@ -429,7 +430,7 @@ void CSvgHandler::FindObjectCallBack(FindObjectCallBackFn callback, CSvgNodeBase
       path = node->Get_id();
     search.MatchNode(node, node, path);
     break;
-  case 3:
+  case ProjectFileKind::Style:
     if (type == DEF_NODE_STYLE) {
       if (CSvgNodeResource *item = FirstStyleItem(node)) {
         CString name;
@@ -442,11 +443,9 @@ void CSvgHandler::FindObjectCallBack(FindObjectCallBackFn callback, CSvgNodeBase
     }
     search.MatchNode(node, node, path);
     break;
-  case 4:
+  case ProjectFileKind::Global:
     search.MatchNode(node, node, path);
     descend = type != DEF_NODE_PG_STRUCT;
-    break;
-  default:
     break;
   }
   if (!descend)

@@ -79,7 +79,7 @@ TEST_F(ScriptRegistrationTest, OnlyTheExactNameOnTaskGoesToTheTaskEngine) {
 }
 
 TEST_F(ScriptRegistrationTest, SymbolLibrariesRegisterNothingInRuntimeModeButListNames) {
-  ScriptTestPage page(&project, 2);
+  ScriptTestPage page(&project, ProjectFileKind::LogicLibrary);
   page.SetScriptMessageCallBack(CollectReport);
   CSvgNodeBase *defs = page.Add(page.GetRootObject(), DEF_NODE_DEFS, u"");
   CSvgNodeBase *symbol = page.Add(defs, DEF_NODE_SYMBOL, u"and2");
@@ -100,7 +100,7 @@ TEST_F(ScriptRegistrationTest, SymbolLibrariesRegisterNothingInRuntimeModeButLis
 }
 
 TEST_F(ScriptRegistrationTest, GlobalDefinitionsRegisterUnderAnEmptyPageButReportTheirName) {
-  ScriptTestPage page(&project, 4, u"globals");
+  ScriptTestPage page(&project, ProjectFileKind::Global, u"globals");
   page.SetScriptMessageCallBack(CollectReport);
   CSvgNodeBase *r1 = page.Add(page.GetRootObject(), DEF_NODE_RECT, u"r1");
   CSvgNodeCdata *cdata = page.AddScript(r1, u"function f() end");
@@ -186,8 +186,8 @@ TEST_F(ScriptRegistrationTest, SubtreeRemovalAndPageRemoval) {
 }
 
 TEST_F(ScriptRegistrationTest, DroppingAGlobalPageKeepsTheOtherGlobalPagesFunctions) {
-  ScriptTestPage first(&project, 4, u"g1");
-  ScriptTestPage second(&project, 4, u"g2");
+  ScriptTestPage first(&project, ProjectFileKind::Global, u"g1");
+  ScriptTestPage second(&project, ProjectFileKind::Global, u"g2");
   first.AddScript(first.Add(first.GetRootObject(), DEF_NODE_RECT, u"a"), u"function f() end");
   second.AddScript(second.Add(second.GetRootObject(), DEF_NODE_RECT, u"b"), u"function f() end");
   first.RegisterScriptWithChild(first.GetRootObject());
@@ -533,7 +533,7 @@ TEST_F(SearchTest, PicturePageReportsUseArgumentsWithTheUseAndStopsThere) {
 }
 
 TEST_F(SearchTest, SymbolLibraryPathIsTheSymbolId) {
-  ScriptTestPage page(&project, 1);
+  ScriptTestPage page(&project, ProjectFileKind::HmiLibrary);
   CSvgNodeBase *defs = page.Add(page.GetRootObject(), DEF_NODE_DEFS, u"");
   CSvgNodeBase *symbol = page.Add(defs, DEF_NODE_SYMBOL, u"valve");
   CSvgNodeBase *rect = page.Add(symbol, DEF_NODE_RECT, u"valve_body");
@@ -547,7 +547,7 @@ TEST_F(SearchTest, SymbolLibraryPathIsTheSymbolId) {
 }
 
 TEST_F(SearchTest, StyleResourceMatchesTheFirstStyleItemByClassAndName) {
-  ScriptTestPage page(&project, 3);
+  ScriptTestPage page(&project, ProjectFileKind::Style);
   CSvgNodeBase *style = page.Add(page.GetRootObject(), DEF_NODE_STYLE, u"");
   CSvgNodeBase *sheet = page.Add(style, DEF_NODE_CDATA, u"");
   auto *first = dynamic_cast<CSvgNodeResource *>(page.Add(sheet, DEF_NODE_STYLE_ITEM, u""));
@@ -561,7 +561,7 @@ TEST_F(SearchTest, StyleResourceMatchesTheFirstStyleItemByClassAndName) {
 }
 
 TEST_F(SearchTest, GlobalDefinitionsStopBelowStructs) {
-  ScriptTestPage page(&project, 4);
+  ScriptTestPage page(&project, ProjectFileKind::Global);
   CSvgNodeBase *defs = page.Add(page.GetRootObject(), DEF_NODE_DEFS, u"speed_defs");
   CSvgNodeBase *plain = page.Add(defs, DEF_NODE_DESC, u"speed_note");
   EXPECT_EQ(Find(page, u"speed", false, false), (std::vector<void *>{defs, plain}));
@@ -578,7 +578,7 @@ TEST_F(ScriptRegistrationTest, ReloadPictureReadsTheFileAgainAndRegistersItsScri
   };
   write("first");
   ScriptTestPage page(&project);
-  ASSERT_TRUE(page.LoadSvgFile(qm::FromUtf8(file.string()), 0));
+  ASSERT_TRUE(page.LoadSvgFile(qm::FromUtf8(file.string()), ProjectFileKind::Picture));
   write("second");
   page.ReloadPicture();
   ASSERT_NE(page.GetRootObject(), nullptr);

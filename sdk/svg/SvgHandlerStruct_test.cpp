@@ -64,7 +64,7 @@ protected:
 
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page{&project, 4, u"global\\Global.svg"};
+  TestPage page{&project, ProjectFileKind::Global, u"global\\Global.svg"};
 };
 
 TEST_F(GlobalStructTest, AddCreatesDefsFirstAndRegistersPackedMembers) {
@@ -228,7 +228,7 @@ TEST_F(GlobalStructTest, NotifyReachesVariablesOfSymbolInstances) {
 TEST(StructDefinitionTest, DefinitionInDefsRegistersUnderThePageKey) {
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page(&project, 0, u"picture\\Main.svg");
+  TestPage page(&project, ProjectFileKind::Picture, u"picture\\Main.svg");
   CSvgNodeBase *defs = page.Add(nullptr, DEF_NODE_DEFS, u"");
   CSvgNodeBase *pump = page.Add(defs, DEF_NODE_PG_STRUCT, u"s1");
   pump->Set_type(u"Pump");
@@ -276,7 +276,8 @@ TEST(StructDefinitionTest, PageLoadRegistersOnlyDefinitionsInDefs) {
     CSvgHandler page;
     page.SetProjectClass(&project);
     page.SetRelativeFileName(u"picture\\page.svg");
-    ASSERT_TRUE(page.LoadSvgFile(CString(std::u16string(file.u16string()).c_str()), 0));
+    ASSERT_TRUE(page.LoadSvgFile(CString(std::u16string(file.u16string()).c_str()),
+                                 ProjectFileKind::Picture));
   }
   StructItem *pump = project.GetStructRegistry().GetStructItemByFile(u"picture\\page.svg", u"Pump");
   ASSERT_NE(pump, nullptr);
@@ -286,7 +287,7 @@ TEST(StructDefinitionTest, PageLoadRegistersOnlyDefinitionsInDefs) {
 
 TEST(StructDefinitionTest, SubNodeListHoldsDirectChildrenOfThatName) {
   CQMRProject project;
-  TestPage page(&project, 4, u"global\\g.svg");
+  TestPage page(&project, ProjectFileKind::Global, u"global\\g.svg");
   CSvgNodePgAttribute *a = page.Variable(nullptr, u"int", u"a");
   CSvgNodeBase *group = page.Add(nullptr, DEF_NODE_G, u"g1");
   page.Variable(group, u"int", u"nested");

@@ -37,7 +37,7 @@ protected:
 
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page{&project, 3, u"resource\\styles.qmrr"};
+  TestPage page{&project, ProjectFileKind::Style, u"resource\\styles.qmrr"};
 };
 
 TEST_F(StyleTest, ClassesGoToTheSheetMadeOnFirstUse) {

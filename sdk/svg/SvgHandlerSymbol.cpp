@@ -124,7 +124,8 @@ bool CSvgHandler::InitSvgObject(CSvgNodeBase *node, CSvgNodeBase *owner) {
     return true;
   CSvgNodeBase *child = node->GetFirstChild();
   // A picture page binds only what it places; its library content stays as it was defined.
-  if (m_nSvgFileType == 0 && child != nullptr && child->Get_pg_type() == DEF_NODE_DEFS)
+  if (m_nSvgFileType == ProjectFileKind::Picture && child != nullptr &&
+      child->Get_pg_type() == DEF_NODE_DEFS)
     child = child->GetNextSibling();
   while (child != nullptr) {
     CSvgNodeBase *next = child->GetNextSibling();
@@ -226,7 +227,7 @@ void CSvgHandler::PrepareSymbolOnLoad(CSvgNodeBase *node) {
   }
   if (CSvgNodeSymbol *symbol = use->GetSymbolChild()) {
     symbol->CreateStruct();
-    if (m_nSvgFileType == 0 && CString(use->Get_type()) != u"hmi")
+    if (m_nSvgFileType == ProjectFileKind::Picture && CString(use->Get_type()) != u"hmi")
       use->UpdateQmrObjectIdAndType();
   }
 }

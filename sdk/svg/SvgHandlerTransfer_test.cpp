@@ -22,7 +22,7 @@ class HiddenTransfer : public ValueNodeTest {
 protected:
   void SetUp() override {
     ValueNodeTest::SetUp();
-    page = std::make_unique<TestPage>(&project, 0, u"page.svg");
+    page = std::make_unique<TestPage>(&project, ProjectFileKind::Picture, u"page.svg");
     aOut = page->Pin(TestPage::Instance(page->Use(nullptr, u"a")), u"int", u"out");
     bOut = page->Pin(TestPage::Instance(page->Use(nullptr, u"b")), u"int", u"out");
     target = page->Pin(TestPage::Instance(page->Use(nullptr, u"t")), u"int", u"in");

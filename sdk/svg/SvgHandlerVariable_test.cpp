@@ -38,7 +38,7 @@ protected:
 
     globals.AddGlobalFile(u"xlink:href", u"global\\global.svg");
     CSvgHandler &global = globals.GetFileList().front()->svgHandler;
-    EXPECT_TRUE(LoadEmptyPage(global, 4));
+    EXPECT_TRUE(LoadEmptyPage(global, ProjectFileKind::Global));
     EXPECT_TRUE(global.AddGlobalVariable(u"double", u"r1", u"2.5", u""));
     EXPECT_TRUE(global.AddGlobalVariable(u"int", u"g", u"9", u""));
     shadow = global.GetGlobalPgAttribute(u"r1", true);
@@ -54,7 +54,7 @@ protected:
 
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page{&project, 0, u"picture\\main.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"picture\\main.svg"};
   CDataGlobalHandler globals{&project};
   CSvgNodePgAttribute *v = nullptr;
   CSvgNodePgAttribute *arr = nullptr;
@@ -162,7 +162,7 @@ TEST_F(VariablePathTest, TaskObjectsAnswerForTheirPins) {
     ASSERT_TRUE(tasks.AddTaskObject(u"t1", use));
   }
   // A second page without that use reaches the pin through the task object.
-  TestPage other(&project, 0, u"picture\\other.svg");
+  TestPage other(&project, ProjectFileKind::Picture, u"picture\\other.svg");
   other.GetVariablePointer(nullptr, CString(), u"u1.in", &var, true);
   EXPECT_EQ(var.pValue, pin->GetValuePointer());
   VariableStruct local;

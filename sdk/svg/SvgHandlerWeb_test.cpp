@@ -73,7 +73,7 @@ class PictureValueTest : public ::testing::Test {
 protected:
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  PicturePage page{&project, 0, u"picture\\main.svg"};
+  PicturePage page{&project, ProjectFileKind::Picture, u"picture\\main.svg"};
 
   template <typename T> void Store(CSvgNodePgAttribute *variable, T value) {
     std::memcpy(variable->GetValuePointer(), &value, sizeof value);
@@ -230,11 +230,11 @@ TEST_F(WebExportTest, GoldenExportWithScriptsInstancesAndGlobals) {
   CDataGlobalHandler globals(&project);
   globals.AddGlobalFile(u"xlink:href", u"global\\global.svg");
   CSvgHandler &global = globals.GetFileList().front()->svgHandler;
-  ASSERT_TRUE(LoadEmptyPage(global, 4));
+  ASSERT_TRUE(LoadEmptyPage(global, ProjectFileKind::Global));
   ASSERT_TRUE(global.AddGlobalVariable(u"double", u"gain", u"2.5", u"a \"gain\""));
   page.SetGlobalClass(&globals);
 
-  ASSERT_TRUE(page.LoadSvgFile(Fixture("web_export.svg"), 0));
+  ASSERT_TRUE(page.LoadSvgFile(Fixture("web_export.svg"), ProjectFileKind::Picture));
   page.SetModify(true);
   ASSERT_TRUE(page.ExportWebStyleSvg(u"C:\\anywhere\\else\\web_export.svg"));
   EXPECT_FALSE(page.GetModify());
@@ -251,7 +251,7 @@ TEST_F(WebExportTest, GoldenExportWithScriptsInstancesAndGlobals) {
 
 TEST_F(WebExportTest, PageWithoutScriptsOrGlobals) {
   page.SetProjectClass(&project);
-  ASSERT_TRUE(LoadEmptyPage(page, 0));
+  ASSERT_TRUE(LoadEmptyPage(page, ProjectFileKind::Picture));
   ASSERT_TRUE(page.ExportWebStyleSvg(u"plain.svg"));
   const std::string text = ReadUtf16(folder / "web" / "plain.svg");
   const std::string tail = "\n<script id=\"ID_TASKVIEW\" type=\"text/javascript\">\nfunction "
@@ -264,7 +264,7 @@ TEST_F(WebExportTest, PageWithoutScriptsOrGlobals) {
 }
 
 TEST_F(WebExportTest, AFileThatCannotBeWrittenIsReported) {
-  ASSERT_TRUE(LoadEmptyPage(page, 0));
+  ASSERT_TRUE(LoadEmptyPage(page, ProjectFileKind::Picture));
   std::ofstream(folder / "web") << "not a folder";
   page.SetModify(true);
   EXPECT_FALSE(page.ExportWebStyleSvg(u"blocked.svg"));
@@ -296,7 +296,7 @@ TEST_F(WebExportTest, IdsAreEscapedInTheTaskViewScript) {
                              "_ontaskview()\n{\n\tdraw();\n}\n]]></script></g></svg>";
     CSvgHandler hostile;
     hostile.SetProjectClass(&project);
-    ASSERT_TRUE(hostile.LoadSvgFile(qm::FromUtf8(source.string()), 0));
+    ASSERT_TRUE(hostile.LoadSvgFile(qm::FromUtf8(source.string()), ProjectFileKind::Picture));
     ASSERT_TRUE(hostile.ExportWebStyleSvg(u"hostile.svg"));
     const std::string text = ReadUtf16(folder / "web" / "hostile.svg");
     const size_t script = text.find("<script id=\"ID_TASKVIEW\"");
@@ -311,7 +311,7 @@ TEST_F(WebExportTest, IdsAreEscapedInTheTaskViewScript) {
 }
 
 TEST_F(WebExportTest, RefusesWhatWouldLeaveTheWebFolder) {
-  ASSERT_TRUE(LoadEmptyPage(page, 0));
+  ASSERT_TRUE(LoadEmptyPage(page, ProjectFileKind::Picture));
   for (const char16_t *path : {u"..", u"pages\\..", u"ab:c.svg"}) {
     EXPECT_FALSE(page.ExportWebStyleSvg(path)) << Utf8(path);
   }

@@ -635,7 +635,7 @@ TEST(SvgHandlerFields, NewHandlerIsEmpty) {
   EXPECT_EQ(std::u16string(handler.GetInternetAddress()), u"");
   EXPECT_EQ(std::u16string(handler.GetExternalTaskName()), u"");
   EXPECT_EQ(std::u16string(handler.GetExternalTaskLibraryName()), u"");
-  EXPECT_EQ(handler.GetSvgFileType(), 0);
+  EXPECT_EQ(handler.GetSvgFileType(), ProjectFileKind::Picture);
   EXPECT_FALSE(handler.GetLoadingStatus());
   EXPECT_EQ(handler.GetArrayFileHandle(), nullptr);
   EXPECT_EQ(handler.GetScriptAsynchro(), nullptr);

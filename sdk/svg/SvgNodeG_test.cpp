@@ -78,7 +78,7 @@ TEST(SvgNodeG, OpacityIsKeptOnlyOnAPageDrawnBySvgRules) {
   for (const Case &c : cases) {
     SCOPED_TRACE(qm::ToUtf8(CString(c.value)) + (c.svgRules ? " by SVG's rules" : ""));
     CSvgHandler page;
-    ASSERT_TRUE(page.NewSvgFile(u"", 0));
+    ASSERT_TRUE(page.NewSvgFile(u"", ProjectFileKind::Picture));
     NodeAs<CSvgNodeSvg>(page.GetRootObject())->Set_svg_rules(c.svgRules);
     CSvgNodeBase *made = page.CreateSvgObjectType(DEF_NODE_G, nullptr);
     ASSERT_TRUE(page.InsertObjectTail(page.GetRootObject(), made));

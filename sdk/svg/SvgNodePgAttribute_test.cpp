@@ -336,7 +336,7 @@ TEST_F(PgAttributePage, ValuesSurviveASaveAndALoad) {
     ASSERT_TRUE(page.SaveSvgFile(path));
   }
   Page loaded;
-  ASSERT_TRUE(loaded.LoadSvgFile(path, 0));
+  ASSERT_TRUE(loaded.LoadSvgFile(path, ProjectFileKind::Picture));
   CSvgNodeBase *root = loaded.GetRootObject();
   ASSERT_NE(root, nullptr);
   ASSERT_NE(Find(root, u"count"), nullptr);

@@ -539,7 +539,7 @@ protected:
     hmi.AddHmiFile(u"xlink:href", u"library\\hmi\\gauges.svg");
     CSvgHandler *library = hmi.GetHmiClass(u"library\\hmi\\gauges.svg");
     ASSERT_NE(library, nullptr);
-    ASSERT_TRUE(library->LoadSvgFile(Path("gauges.svg"), 1));
+    ASSERT_TRUE(library->LoadSvgFile(Path("gauges.svg"), ProjectFileKind::HmiLibrary));
     library->InitSvgObject(library->GetRootObject(), library->GetRootObject());
   }
   CString Path(const char *name) const { return qm::FromUtf8((m_folder / name).string()); }
@@ -547,7 +547,7 @@ protected:
     auto page = std::make_unique<CSvgHandler>();
     page->SetProjectClass(&project);
     page->SetHmiClass(&hmi);
-    EXPECT_TRUE(page->LoadSvgFile(path, 0));
+    EXPECT_TRUE(page->LoadSvgFile(path, ProjectFileKind::Picture));
     page->InitSvgObject(page->GetRootObject(), page->GetRootObject());
     return page;
   }

@@ -467,10 +467,10 @@ TEST_F(TrendRuntime, ResetStartsANewHistory) {
 
 TEST(TrendRuntimeClock, SystemTimeModeReadsTheSystemClock) {
   CQMRProject project;
-  project.SetTimeMode(1);
+  project.SetTimeMode(ProjectTimeMode::System);
   const std::uint64_t before = static_cast<std::uint64_t>(qm::FileTimeNow());
   EXPECT_GE(project.GetCurrentTime(), before);
-  project.SetTimeMode(0);
+  project.SetTimeMode(ProjectTimeMode::Elapsed);
   project.SetProjectTimeCounter(5250);
   EXPECT_EQ(project.GetCurrentTime(), 52500000u);
 }

@@ -248,7 +248,7 @@ void CDraw3DView::RunTaskViewEvents() {
           qm::MessageBox(u"Could not get project handle. Task Script", CString(),
                          qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
       }
-      page->ExecScriptEvent(child, 0);
+      page->ExecScriptEvent(child, TaskEvent::TaskView);
     }
   }
   if (m_pRenderer)

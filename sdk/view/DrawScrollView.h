@@ -80,10 +80,10 @@ public:
   void OnBringToBack() override;
   void OnBringForward() override;
   void OnSendBackward() override;
-  void MoveSelectionUp(int mode) override;
-  void MoveSelectionDown(int mode) override;
-  void MoveSelectionLeft(int mode) override;
-  void MoveSelectionRight(int mode) override;
+  void MoveSelectionUp(SelectionMoveStep mode) override;
+  void MoveSelectionDown(SelectionMoveStep mode) override;
+  void MoveSelectionLeft(SelectionMoveStep mode) override;
+  void MoveSelectionRight(SelectionMoveStep mode) override;
   void ApplyEditUndo() override;
   void ApplySelectRotation(float angle) override;
   void ApplySelectFlip(int kind) override;
@@ -258,7 +258,7 @@ private:
   void ModifyTargets(const std::function<void(CSvgNodeBase *)> &change);
   void ZOrder(void (CSvgHandler::*move)(const std::vector<CSvgNodeBase *> &));
   void CopySelection();
-  void MoveSelection(float dx, float dy, int mode);
+  void MoveSelection(float dx, float dy, SelectionMoveStep mode);
   void SetTargetsAttributes(std::initializer_list<std::pair<const char16_t *, CString>> values);
   // One font change on every edit target by its kind: a shape's shown inner text, a text node
   // or an edit box (a null change skips that kind); other nodes are skipped.

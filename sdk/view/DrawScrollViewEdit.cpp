@@ -243,17 +243,16 @@ void CDrawScrollView::ApplySelectAlign(int kind) {
   events->EndModifyEvent(targets);
 }
 
-void CDrawScrollView::MoveSelection(float dx, float dy, int mode) {
+void CDrawScrollView::MoveSelection(float dx, float dy, SelectionMoveStep mode) {
   if (!m_pEngine)
     return;
   const NodeList targets = CollectEditTargets();
   CDataEventHandler *events = EventsOf(m_pPage.load());
-  if (events == nullptr || (mode != 1 && mode != 2 && mode != 3))
+  if (events == nullptr)
     return;
-  // Mode 1 opens the undo bracket of a key held down, 2 moves and closes it, 3 does both.
-  if (mode == 1 || mode == 3)
+  if (mode != SelectionMoveStep::Finish)
     events->BeginModifyEvent(targets);
-  if (mode == 1)
+  if (mode == SelectionMoveStep::Begin)
     return;
   for (CSvgNodeBase *node : targets)
     if (CSvgNodeGbase *shape = TransformOf(node); shape != nullptr && !shape->GetLock()) {
@@ -265,15 +264,15 @@ void CDrawScrollView::MoveSelection(float dx, float dy, int mode) {
   events->EndModifyEvent(targets);
 }
 
-void CDrawScrollView::MoveSelectionUp(int mode) {
+void CDrawScrollView::MoveSelectionUp(SelectionMoveStep mode) {
   MoveSelection(0, -1, mode);
 }
-void CDrawScrollView::MoveSelectionDown(int mode) {
+void CDrawScrollView::MoveSelectionDown(SelectionMoveStep mode) {
   MoveSelection(0, 1, mode);
 }
-void CDrawScrollView::MoveSelectionLeft(int mode) {
+void CDrawScrollView::MoveSelectionLeft(SelectionMoveStep mode) {
   MoveSelection(-1, 0, mode);
 }
-void CDrawScrollView::MoveSelectionRight(int mode) {
+void CDrawScrollView::MoveSelectionRight(SelectionMoveStep mode) {
   MoveSelection(1, 0, mode);
 }

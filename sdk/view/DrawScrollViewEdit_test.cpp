@@ -444,7 +444,8 @@ TEST_F(DrawScrollViewEditTest, ALibraryPageWithoutAnEditedSymbolTakesNoNewNode) 
   qm::ScriptedAnswerer answers;
   CSvgHandler library;
   library.SetProjectClass(f.project.get());
-  ASSERT_TRUE(library.LoadSvgFile(qm::FromUtf8(QM_FIXTURES_DIR + "/render/engine.svg"), 1));
+  ASSERT_TRUE(library.LoadSvgFile(qm::FromUtf8(QM_FIXTURES_DIR + "/render/engine.svg"),
+                                  ProjectFileKind::HmiLibrary));
   qmr::RunOnWorker(f.project.get(), [&] { f.view->SetSvgPageHandler(&library); });
   const std::size_t before = f.page.GetEventHandle()->GetEventCount();
   EXPECT_EQ(f.view->CreateUse(10, 20, u"#lamp", u"hmi", 0, 0), nullptr);

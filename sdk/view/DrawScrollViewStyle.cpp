@@ -82,8 +82,7 @@ bool CDrawScrollView::FindCreationParent(const char16_t *failure, CSvgNodeBase *
   CSvgHandler *page = m_pPage.load();
   if (page == nullptr)
     return false;
-  const int kind = page->GetSvgFileType();
-  if (kind != 1 && kind != 2)
+  if (!IsSymbolLibrary(page->GetSvgFileType()))
     return true;
   // A library page takes new nodes only inside the symbol being edited.
   if (m_pEngine && m_pEngine->IsComponentEdit())

@@ -380,7 +380,7 @@ TEST_F(RendererTest, AFixturePageOfEveryShapeMatchesItsGolden) {
   CX3DHandler shapes;
   shapes.SetProjectClass(&project);
   const std::string folder = std::string(QM_FIXTURES_DIR) + "/x3d/render/";
-  ASSERT_TRUE(shapes.LoadX3dFile(qm::FromUtf8(folder + "shapes.x3d"), 0));
+  ASSERT_TRUE(shapes.LoadX3dFile(qm::FromUtf8(folder + "shapes.x3d"), ProjectFileKind::Picture));
   renderer.SetX3DHandler(&shapes);
   renderer.SetEditMode(false);
   Draw();

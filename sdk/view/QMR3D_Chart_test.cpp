@@ -56,7 +56,7 @@ protected:
 
   CX3DNodeBase *Load(const std::string &name) {
     chart.SetProjectClass(&project);
-    EXPECT_TRUE(chart.LoadX3dFile(qm::FromUtf8(kFolder + name), 0));
+    EXPECT_TRUE(chart.LoadX3dFile(qm::FromUtf8(kFolder + name), ProjectFileKind::Picture));
     renderer.SetX3DHandler(&chart);
     CX3DNodeBase *shape = chart.GetObjectFromMapList(qm::FromUtf8(name.substr(0, name.find('.'))));
     return shape != nullptr ? chart.GetChildTailNode(shape) : nullptr;

@@ -411,7 +411,7 @@ bool CX3DHandler::RemoveEmptiedNode(CX3DNodeBase *node) {
 
 bool CX3DHandler::DeleteObjectWithChild(CX3DNodeBase *node) {
   m_bModifyMemory = true;
-  if (m_nPageKind == 0 && m_pPageClass != nullptr)
+  if (m_nPageKind == ProjectFileKind::Picture && m_pPageClass != nullptr)
     m_pPageClass->SetModifyMemory(true);
   if (node == nullptr)
     return false;

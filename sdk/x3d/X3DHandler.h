@@ -12,7 +12,9 @@
 #include "platform/Export.h"
 #include "platform/File.h"
 #include "platform/String.h"
+#include "sdk/page/ProjectFileKind.h"
 #include "sdk/page/ScriptFunctionList.h"
+#include "sdk/page/TaskEvent.h"
 
 #include <pugixml.hpp>
 
@@ -123,8 +125,8 @@ public:
   void Set_background_color(float red, float green, float blue);
 
   // Page file.
-  bool NewX3DFile(const char16_t *path, int kind);
-  bool LoadX3dFile(const char16_t *path, int kind);
+  bool NewX3DFile(const char16_t *path, ProjectFileKind kind);
+  bool LoadX3dFile(const char16_t *path, ProjectFileKind kind);
   bool MakeDataStruct(const pugi::xml_node &dom, CX3DNodeBase *target, CX3DNodeBase *inlineOwner);
   void UpdateAttributeText(CX3DNodeBase *node, const CString &text, bool unused);
   bool InitX3DObject(CX3DNodeBase *node);
@@ -163,8 +165,8 @@ public:
   bool DeleteScript(CX3D_Cdata *cdata, const char16_t *function);
   void DeleteAllScript();
   bool OnLoadEvent(CX3DNodeBase *node);
-  // Mode 1 runs the "_ontask" handlers at once, mode 0 posts the "_ontaskview" handlers.
-  void ExecScriptEvent(CX3DNodeBase *node, int mode);
+  // The pass's handlers of the subtree below node.
+  void ExecScriptEvent(CX3DNodeBase *node, TaskEvent event);
   void ExecLogicEvent();
   void OnMouseEvent(CX3DNodeBase *geometry, int code);
   void SetExecuteScript(CX3DNodeBase *node, const char16_t *function);
@@ -234,7 +236,7 @@ private:
   CPageProjectServices *m_pProject = nullptr;
   // Set on the worker, read by the views' modified marks on the UI thread.
   std::atomic<bool> m_bModify{false};
-  int m_nPageKind = 0;
+  ProjectFileKind m_nPageKind = ProjectFileKind::Picture;
   CString m_strPageName;
   CString m_strWebScript;
   CString m_strFileName;

@@ -69,7 +69,7 @@ bool CX3DHandler::TakePagePath(const char16_t *path) {
   return SetPageName(qm::SplitPath(source).name) && SetX3dFileName(source);
 }
 
-bool CX3DHandler::NewX3DFile(const char16_t *path, int kind) {
+bool CX3DHandler::NewX3DFile(const char16_t *path, ProjectFileKind kind) {
   if (!TakePagePath(path))
     return false;
   SetModify(true);
@@ -80,7 +80,7 @@ bool CX3DHandler::NewX3DFile(const char16_t *path, int kind) {
   return true;
 }
 
-bool CX3DHandler::LoadX3dFile(const char16_t *path, int kind) {
+bool CX3DHandler::LoadX3dFile(const char16_t *path, ProjectFileKind kind) {
   m_nPageKind = kind;
   if (m_pRootObject != nullptr) {
     DestroyTree();

@@ -65,7 +65,7 @@ private:
 TEST_F(X3DFileTest, NewPageIsTheRootWithOneScene) {
   CX3DHandler page;
   page.SetProjectClass(&project);
-  ASSERT_TRUE(page.NewX3DFile(In("fresh.x3d"), 0));
+  ASSERT_TRUE(page.NewX3DFile(In("fresh.x3d"), ProjectFileKind::Picture));
   EXPECT_EQ(page.GetPageName(), u"fresh");
   EXPECT_TRUE(page.GetModify());
   EXPECT_FALSE(fs::exists(folder.Path() / "fresh.x3d")) << "nothing is written";
@@ -77,7 +77,7 @@ TEST_F(X3DFileTest, NewPageIsTheRootWithOneScene) {
 
 TEST_F(X3DFileTest, EveryClassSavesInItsFixedFormAndReadsBackTheSame) {
   X3DTestPage page(&project);
-  ASSERT_TRUE(page.LoadX3dFile(In("every_class.source.x3d"), 0));
+  ASSERT_TRUE(page.LoadX3dFile(In("every_class.source.x3d"), ProjectFileKind::Picture));
   EXPECT_FALSE(page.GetModify());
   EXPECT_TRUE(Reported("info - x3d file loaded. (every_class.source)"));
   EXPECT_TRUE(Reported("info : Add Object : box1"));
@@ -109,7 +109,7 @@ TEST_F(X3DFileTest, EveryClassSavesInItsFixedFormAndReadsBackTheSame) {
 
   // The saved form reads back into a page that saves the same bytes.
   X3DTestPage again(&project, u"again");
-  ASSERT_TRUE(again.LoadX3dFile(In("saved.x3d"), 0));
+  ASSERT_TRUE(again.LoadX3dFile(In("saved.x3d"), ProjectFileKind::Picture));
   ASSERT_TRUE(again.SaveX3DFile(In("saved2.x3d")));
   EXPECT_EQ(ReadFileBytes(folder.Path() / "saved2.x3d"), saved);
   for (const char16_t *id : {u"box1", u"cone1", u"text1", u"scatter1"})
@@ -123,7 +123,7 @@ TEST_F(X3DFileTest, LoadingAPageLeavesTheProjectUnmodified) {
   CX3DHandler page;
   page.SetProjectClass(&project);
   project.SetModifyProject(false);
-  ASSERT_TRUE(page.LoadX3dFile(In("every_class.source.x3d"), 0));
+  ASSERT_TRUE(page.LoadX3dFile(In("every_class.source.x3d"), ProjectFileKind::Picture));
   EXPECT_FALSE(page.GetModify());
   EXPECT_FALSE(project.GetModifyProject());
   // A change after the load still marks both.
@@ -143,7 +143,7 @@ TEST_F(X3DFileTest, RefusedContentLeavesItsNodeEmptyAndReadingGoesOn) {
       << "<Shape id=\"c\"><![CDATA[function g()\nend]]></Shape>"
       << "<Shape id=\"after\"/></Scene></x3d>";
   X3DTestPage page(&project);
-  ASSERT_TRUE(page.LoadX3dFile(In("refused.x3d"), 0));
+  ASSERT_TRUE(page.LoadX3dFile(In("refused.x3d"), ProjectFileKind::Picture));
   EXPECT_EQ(Boxes(), (std::vector<std::string>{
                          "Input text too long. Could not open SVG file!",
                          "Input script text too long. Could not open SVG file!",
@@ -162,7 +162,7 @@ TEST_F(X3DFileTest, TextOfOnlyWhiteSpaceReferencesIsNoText) {
       << "<X3D><Scene><Shape id=\"s\">&#10;&#32;&#9;<Box/>&#10;</Shape>"
       << "<Shape id=\"t\"><Text>&#32; a &#10;</Text></Shape></Scene></X3D>";
   X3DTestPage page(&project);
-  ASSERT_TRUE(page.LoadX3dFile(In("blank.x3d"), 0));
+  ASSERT_TRUE(page.LoadX3dFile(In("blank.x3d"), ProjectFileKind::Picture));
   CX3DNodeBase *shape = page.GetObjectFromMapList(u"s");
   ASSERT_NE(shape, nullptr);
   ASSERT_NE(shape->GetFirstChild(), nullptr);
@@ -175,7 +175,7 @@ TEST_F(X3DFileTest, TextOfOnlyWhiteSpaceReferencesIsNoText) {
 
   ASSERT_TRUE(page.SaveX3DFile(In("first.x3d")));
   X3DTestPage again(&project, u"again");
-  ASSERT_TRUE(again.LoadX3dFile(In("first.x3d"), 0));
+  ASSERT_TRUE(again.LoadX3dFile(In("first.x3d"), ProjectFileKind::Picture));
   ASSERT_TRUE(again.SaveX3DFile(In("second.x3d")));
   EXPECT_EQ(ReadFileBytes(folder.Path() / "second.x3d"),
             ReadFileBytes(folder.Path() / "first.x3d"));
@@ -190,7 +190,7 @@ TEST_F(X3DFileTest, ScriptTextWithSectionEndReadsBackUnchanged) {
   EXPECT_NE(PageFileText(ReadFileBytes(folder.Path() / "cdata.x3d")).find(u"a]]]]><![CDATA[>b"),
             std::u16string::npos);
   X3DTestPage again(&project, u"again");
-  ASSERT_TRUE(again.LoadX3dFile(In("cdata.x3d"), 0));
+  ASSERT_TRUE(again.LoadX3dFile(In("cdata.x3d"), ProjectFileKind::Picture));
   const char16_t *read = again.GetEventScript(again.GetObjectFromMapList(u"b"), u"f");
   ASSERT_NE(read, nullptr);
   CString reread(read);
@@ -199,15 +199,15 @@ TEST_F(X3DFileTest, ScriptTextWithSectionEndReadsBackUnchanged) {
 
 TEST_F(X3DFileTest, LoadRefusesMissingFilesAndOverlongNames) {
   X3DTestPage page(&project);
-  EXPECT_FALSE(page.LoadX3dFile(In("missing.x3d"), 0));
+  EXPECT_FALSE(page.LoadX3dFile(In("missing.x3d"), ProjectFileKind::Picture));
   EXPECT_TRUE(Boxes().empty());
   const std::string longName(64, 'n');
   std::ofstream(folder.Path() / (longName + ".x3d")) << "<x3d><Scene/></x3d>";
-  EXPECT_FALSE(page.LoadX3dFile(In((longName + ".x3d").c_str()), 0));
+  EXPECT_FALSE(page.LoadX3dFile(In((longName + ".x3d").c_str()), ProjectFileKind::Picture));
   EXPECT_EQ(Reports().back(), "error : x3d page name is too long. (" + longName + ")");
   const std::string longElement(64, 'e');
   std::ofstream(folder.Path() / "element.x3d") << "<" << longElement << "/>";
-  EXPECT_FALSE(page.LoadX3dFile(In("element.x3d"), 0));
+  EXPECT_FALSE(page.LoadX3dFile(In("element.x3d"), ProjectFileKind::Picture));
   EXPECT_EQ(Reports().back(), "error : x3d element name is too long. (" + longElement + ")");
   {
     std::ofstream deep(folder.Path() / "deep.x3d");
@@ -218,12 +218,12 @@ TEST_F(X3DFileTest, LoadRefusesMissingFilesAndOverlongNames) {
       deep << "</Transform>";
     deep << "</x3d>";
   }
-  EXPECT_FALSE(page.LoadX3dFile(In("deep.x3d"), 0));
+  EXPECT_FALSE(page.LoadX3dFile(In("deep.x3d"), ProjectFileKind::Picture));
   EXPECT_EQ(Reports().back().rfind("error : x3d file nests its elements too deeply.", 0), 0u);
   ASSERT_NE(page.GetRootObject(), nullptr);
   EXPECT_EQ(page.GetRootObject()->GetFirstChild(), nullptr) << "nothing of it is kept";
   std::ofstream(folder.Path() / "bad.x3d") << "<x3d><Scene></x3d>";
-  EXPECT_FALSE(page.LoadX3dFile(In("bad.x3d"), 0));
+  EXPECT_FALSE(page.LoadX3dFile(In("bad.x3d"), ProjectFileKind::Picture));
   EXPECT_FALSE(Boxes().empty()) << "the loader shows its parse error";
 }
 

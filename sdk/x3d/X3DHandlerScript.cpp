@@ -255,28 +255,30 @@ bool CX3DHandler::OnLoadEvent(CX3DNodeBase *node) {
   return true;
 }
 
-void CX3DHandler::ExecScriptEvent(CX3DNodeBase *node, int mode) {
+void CX3DHandler::ExecScriptEvent(CX3DNodeBase *node, TaskEvent event) {
+  const char16_t *handler = event == TaskEvent::Task       ? kOnTask
+                            : event == TaskEvent::TaskView ? u"_ontaskview"
+                                                           : nullptr;
   for (CX3DNodeBase *child = node != nullptr ? node->GetFirstChild() : nullptr; child != nullptr;
        child = child->GetNextSibling()) {
-    if (IsType(child, DEF_X3D_CDATA) && (mode == 0 || mode == 1)) {
+    if (IsType(child, DEF_X3D_CDATA) && handler != nullptr) {
       auto *cdata = static_cast<CX3D_Cdata *>(child);
       const CString object = cdata->GetScriptname();
-      const char16_t *handler = mode == 1 ? kOnTask : u"_ontaskview";
       if (cdata->IsExistFunction(handler)) {
         if (m_pProject == nullptr)
           ShowNotice(u"Could not get project handle. Task Script");
-        else if (mode == 1)
+        else if (event == TaskEvent::Task)
           m_pProject->ExecuteScriptEvent(cdata, m_strPageName, object, handler);
         else
           m_pProject->ExecuteScriptFunctionAsync(cdata, m_strPageName, object, handler, CString());
       }
     }
-    ExecScriptEvent(child, mode);
+    ExecScriptEvent(child, event);
   }
 }
 
 void CX3DHandler::ExecLogicEvent() {
-  ExecScriptEvent(m_pRootObject, 1);
+  ExecScriptEvent(m_pRootObject, TaskEvent::Task);
 }
 
 void CX3DHandler::OnMouseEvent(CX3DNodeBase *geometry, int code) {

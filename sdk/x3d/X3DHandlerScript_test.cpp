@@ -126,7 +126,7 @@ TEST_F(X3DScriptTest, LoadTaskAndViewTaskHandlers) {
   page.AddScript(shape, u"function _onload()\nend\nfunction _ontask()\nend\n"
                         u"function _ontaskview()\nend\n");
   page.AddScript(page.Scene(), u"function _ontaskview()\nend\n");
-  page.ExecScriptEvent(page.GetRootObject(), 0);
+  page.ExecScriptEvent(page.GetRootObject(), TaskEvent::TaskView);
   EXPECT_EQ(RunPosted(), (std::vector<EngineCall>{Ran("", "_ontaskview"), Ran("", "_ontaskview")}))
       << "before registration the script name is empty";
   page.OnLoadEvent(page.GetRootObject());
@@ -134,10 +134,10 @@ TEST_F(X3DScriptTest, LoadTaskAndViewTaskHandlers) {
   page.ExecLogicEvent();
   EXPECT_EQ(Take("execute"), (std::vector<EngineCall>{Ran("box1", "_ontask", "", "task")}))
       << "run at once, on the task side";
-  page.ExecScriptEvent(page.GetRootObject(), 0);
+  page.ExecScriptEvent(page.GetRootObject(), TaskEvent::TaskView);
   EXPECT_EQ(RunPosted(),
             (std::vector<EngineCall>{Ran("", "_ontaskview"), Ran("box1", "_ontaskview")}));
-  page.ExecScriptEvent(page.GetRootObject(), 2);
+  page.ExecScriptEvent(page.GetRootObject(), static_cast<TaskEvent>(2));
   EXPECT_TRUE(RunPosted().empty());
 
   page.SetExecuteScript(shape, u"_ontask");
@@ -220,7 +220,7 @@ TEST_F(X3DScriptTest, NamesOutsideThePageAreTheProjectsOwn) {
 
 TEST_F(X3DScriptTest, WithoutAProjectTheBoxesSayWhatCouldNotBeDone) {
   CX3DHandler lone;
-  lone.NewX3DFile(u"lone.x3d", 0);
+  lone.NewX3DFile(u"lone.x3d", ProjectFileKind::Picture);
   CX3DNodeBase *scene = lone.GetRootObject()->GetFirstChild();
   CX3DNodeBase *holder = lone.CreateX3dObjectType(DEF_X3D_SHAPE, nullptr);
   lone.InsertObjectTail(scene, holder);

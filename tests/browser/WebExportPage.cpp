@@ -26,7 +26,8 @@ int main(int argc, char **argv) {
     CSvgHandler page;
     page.SetProjectClass(&project);
     const CString fixture = qm::FromUtf8(std::string(QM_FIXTURES_DIR) + "/pages/web_export.svg");
-    if (page.LoadSvgFile(fixture, 0) && page.ExportWebStyleSvg(u"web_export.svg")) {
+    if (page.LoadSvgFile(fixture, ProjectFileKind::Picture) &&
+        page.ExportWebStyleSvg(u"web_export.svg")) {
       std::printf("%s\n", (folder / "web" / "web_export.svg").string().c_str());
       result = 0;
     }

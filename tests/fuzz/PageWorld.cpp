@@ -22,7 +22,7 @@ const std::string kFuzzSupport = std::string(QM_SOURCE_DIR) + "/tests/fuzz/suppo
   std::abort();
 }
 
-void LoadLibrary(CSvgHandler *page, const char *fixture, int kind) {
+void LoadLibrary(CSvgHandler *page, const char *fixture, ProjectFileKind kind) {
   if (page == nullptr || !page->LoadSvgFile(qm::FromUtf8(kFixtures + "/pages/" + fixture), kind))
     SetUpFailed(fixture);
   page->InitSvgObject(page->GetRootObject(), page->GetRootObject());
@@ -54,9 +54,11 @@ PageWorld::PageWorld() {
     if (!m_project.GetStructRegistry().AddStruct(item))
       SetUpFailed("the struct types");
   m_logic.AddLogicFile(u"xlink:href", u"library\\logic\\symbols_logic.svg");
-  LoadLibrary(m_logic.GetLogicClass(u"library\\logic\\symbols_logic.svg"), "symbols_logic.svg", 2);
+  LoadLibrary(m_logic.GetLogicClass(u"library\\logic\\symbols_logic.svg"), "symbols_logic.svg",
+              ProjectFileKind::LogicLibrary);
   m_hmi.AddHmiFile(u"xlink:href", u"library\\hmi\\symbols_hmi.svg");
-  LoadLibrary(m_hmi.GetHmiClass(u"library\\hmi\\symbols_hmi.svg"), "symbols_hmi.svg", 1);
+  LoadLibrary(m_hmi.GetHmiClass(u"library\\hmi\\symbols_hmi.svg"), "symbols_hmi.svg",
+              ProjectFileKind::HmiLibrary);
 }
 
 PageWorld::~PageWorld() {
@@ -82,7 +84,7 @@ std::unique_ptr<CSvgHandler> PageWorld::Read(const std::filesystem::path &path) 
   page->SetProjectClass(&m_project);
   page->SetLogicClass(&m_logic);
   page->SetHmiClass(&m_hmi);
-  if (!page->LoadSvgFile(PathText(path), 0))
+  if (!page->LoadSvgFile(PathText(path), ProjectFileKind::Picture))
     return nullptr;
   page->InitSvgObject(page->GetRootObject(), page->GetRootObject());
   return page;

@@ -24,13 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   {
     CX3DHandler page;
     page.SetProjectClass(&project);
-    if (!page.LoadX3dFile(qm::fuzz::PathText(input), 0) ||
+    if (!page.LoadX3dFile(qm::fuzz::PathText(input), ProjectFileKind::Picture) ||
         !page.SaveX3DFile(qm::fuzz::PathText(first)))
       return 0;
   }
   CX3DHandler page;
   page.SetProjectClass(&project);
-  if (!page.LoadX3dFile(qm::fuzz::PathText(first), 0) ||
+  if (!page.LoadX3dFile(qm::fuzz::PathText(first), ProjectFileKind::Picture) ||
       !page.SaveX3DFile(qm::fuzz::PathText(second))) {
     std::fprintf(stderr, "x3d round trip: a saved page does not load and save again\n");
     std::abort();

@@ -197,10 +197,18 @@ public:
     void OnBringToBack() override { Add("window.OnBringToBack"); }
     void OnBringForward() override { Add("window.OnBringForward"); }
     void OnSendBackward() override { Add("window.OnSendBackward"); }
-    void MoveSelectionUp(int mode) override { Add("window.MoveSelectionUp", mode); }
-    void MoveSelectionDown(int mode) override { Add("window.MoveSelectionDown", mode); }
-    void MoveSelectionLeft(int mode) override { Add("window.MoveSelectionLeft", mode); }
-    void MoveSelectionRight(int mode) override { Add("window.MoveSelectionRight", mode); }
+    void MoveSelectionUp(SelectionMoveStep mode) override {
+      Add("window.MoveSelectionUp", static_cast<int>(mode));
+    }
+    void MoveSelectionDown(SelectionMoveStep mode) override {
+      Add("window.MoveSelectionDown", static_cast<int>(mode));
+    }
+    void MoveSelectionLeft(SelectionMoveStep mode) override {
+      Add("window.MoveSelectionLeft", static_cast<int>(mode));
+    }
+    void MoveSelectionRight(SelectionMoveStep mode) override {
+      Add("window.MoveSelectionRight", static_cast<int>(mode));
+    }
     void ApplyEditUndo() override { Add("window.ApplyEditUndo"); }
     void ApplySelectAlign(int v) override { Add("window.ApplySelectAlign", v); }
     void ApplySelectRotation(float v) override { Add("window.ApplySelectRotation", v); }

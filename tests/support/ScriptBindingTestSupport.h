@@ -32,7 +32,7 @@ protected:
     pin = page.Pin(TestPage::Instance(use), u"double", u"in");
     globals.AddGlobalFile(u"xlink:href", u"global\\global.svg");
     CSvgHandler &global = globals.GetFileList().front()->svgHandler;
-    EXPECT_TRUE(LoadEmptyPage(global, 4));
+    EXPECT_TRUE(LoadEmptyPage(global, ProjectFileKind::Global));
     EXPECT_TRUE(global.AddGlobalVariable(u"int", u"g", u"9", u""));
     page.SetGlobalClass(&globals);
   }
@@ -65,7 +65,7 @@ protected:
 
   qm::ScriptedAnswerer answers;
   CQMRProject project;
-  TestPage page{&project, 0, u"picture\\main.svg"};
+  TestPage page{&project, ProjectFileKind::Picture, u"picture\\main.svg"};
   CDataGlobalHandler globals{&project};
   CSvgNodeUse *use = nullptr;
   CSvgNodePgPin *pin = nullptr;

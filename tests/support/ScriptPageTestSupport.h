@@ -21,7 +21,7 @@ public:
   using CSvgHandler::RegisterScriptByList;
   using CSvgHandler::RemoveScriptByList;
 
-  explicit ScriptTestPage(CQMRProject *project, int fileType = 0,
+  explicit ScriptTestPage(CQMRProject *project, ProjectFileKind fileType = ProjectFileKind::Picture,
                           const char16_t *pageName = u"page1") {
     SetProjectClass(project);
     m_nSvgFileType = fileType;
@@ -29,7 +29,7 @@ public:
     m_pRootObject = CreateSvgObjectType(DEF_NODE_SVG, nullptr);
     m_pRootObject->Set_id(u"");
   }
-  void SetFileType(int fileType) { m_nSvgFileType = fileType; }
+  void SetFileType(ProjectFileKind fileType) { m_nSvgFileType = fileType; }
 
   // A new node of that code with that id, appended under parent.
   CSvgNodeBase *Add(CSvgNodeBase *parent, int code, const char16_t *id) {

@@ -2,7 +2,7 @@
 
 #include "sdk/project/QMRProject.h"
 
-TestPage::TestPage(CQMRProject *project, int fileType, const char16_t *relativeName) {
+TestPage::TestPage(CQMRProject *project, ProjectFileKind fileType, const char16_t *relativeName) {
   SetActiveProject(project);
   SetProjectClass(project);
   SetRelativeFileName(relativeName);

@@ -25,7 +25,7 @@ class CQMRProject;
 class TestPage : public CSvgHandler {
 public:
   // The nodes find struct types through the active project, so the page's project becomes it.
-  TestPage(CQMRProject *project, int fileType, const char16_t *relativeName);
+  TestPage(CQMRProject *project, ProjectFileKind fileType, const char16_t *relativeName);
 
   using CSvgHandler::GetChildAttributeBySetAttribute;
   using CSvgHandler::GetGlobalVariable;
@@ -100,7 +100,7 @@ inline std::vector<CString> BoxTexts(const qm::ScriptedAnswerer &answers) {
 std::vector<CString> ReportTexts(const CQMRProject &project);
 
 // Reads an empty page of the kind into page, so that it has a root.
-inline bool LoadEmptyPage(CSvgHandler &page, int kind) {
+inline bool LoadEmptyPage(CSvgHandler &page, ProjectFileKind kind) {
   const qm::test::TempFolder folder("vars_empty");
   const std::filesystem::path file = folder.Path() / "page.svg";
   std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg>\n</svg>\n";

@@ -33,17 +33,19 @@ protected:
                           ValueMember(DEF_FLOAT, u"float", u"rate")});
     logic.AddLogicFile(u"xlink:href", u"library\\logic\\symbols_logic.svg");
     logicPage = logic.GetLogicClass(u"library\\logic\\symbols_logic.svg");
-    ASSERT_TRUE(logicPage->LoadSvgFile(PageFixture("symbols_logic.svg"), 2));
+    ASSERT_TRUE(
+        logicPage->LoadSvgFile(PageFixture("symbols_logic.svg"), ProjectFileKind::LogicLibrary));
     logicPage->InitSvgObject(logicPage->GetRootObject(), logicPage->GetRootObject());
     hmi.AddHmiFile(u"xlink:href", u"library\\hmi\\symbols_hmi.svg");
     hmiPage = hmi.GetHmiClass(u"library\\hmi\\symbols_hmi.svg");
-    ASSERT_TRUE(hmiPage->LoadSvgFile(PageFixture("symbols_hmi.svg"), 1));
+    ASSERT_TRUE(hmiPage->LoadSvgFile(PageFixture("symbols_hmi.svg"), ProjectFileKind::HmiLibrary));
     hmiPage->InitSvgObject(hmiPage->GetRootObject(), hmiPage->GetRootObject());
   }
 
   // A page read from path that looks into the project's libraries (or not) and is set up for
   // use as the page reader leaves it.
-  std::unique_ptr<CSvgHandler> ReadPage(const CString &path, int kind = 0,
+  std::unique_ptr<CSvgHandler> ReadPage(const CString &path,
+                                        ProjectFileKind kind = ProjectFileKind::Picture,
                                         bool withLibraries = true) {
     auto page = std::make_unique<CSvgHandler>();
     page->SetProjectClass(&project);

@@ -22,7 +22,8 @@ inline CSvgNodeBase *ReloadThroughPage(TrendTestPage &page, CSvgNodeBase *node,
   const CString path = qm::FromUtf8((folder.Path() / "page.svg").string());
   page.InsertObjectTail(page.GetRootObject(), node);
   CSvgNodeBase *child = nullptr;
-  if (page.SaveSvgFile(path) && loaded.LoadSvgFile(path, 0) && loaded.GetRootObject() != nullptr)
+  if (page.SaveSvgFile(path) && loaded.LoadSvgFile(path, ProjectFileKind::Picture) &&
+      loaded.GetRootObject() != nullptr)
     child = loaded.GetRootObject()->GetFirstChild();
   return child;
 }

@@ -5,7 +5,7 @@
 X3DTestPage::X3DTestPage(CQMRProject *project, const char16_t *pageName) {
   SetProjectClass(project);
   SetPageName(pageName);
-  NewX3DFile(u"page3d.x3d", 0);
+  NewX3DFile(u"page3d.x3d", ProjectFileKind::Picture);
   SetPageName(pageName);
 }
 

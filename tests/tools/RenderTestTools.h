@@ -123,7 +123,7 @@ inline bool LoadPageText(CSvgHandler &page, const std::string &svg) {
   const TempFolder folder("qm_render_page");
   const std::filesystem::path file = folder.Path() / "page.svg";
   std::ofstream(file, std::ios::binary) << svg;
-  return page.LoadSvgFile(FromUtf8(file.string()), 0);
+  return page.LoadSvgFile(FromUtf8(file.string()), ProjectFileKind::Picture);
 }
 
 // A node of the code appended to parent (the root when null), its attributes applied as a
@@ -139,7 +139,7 @@ AddNode(CSvgHandler &page, CSvgNodeBase *parent, int code,
 }
 
 inline bool LoadPageFile(CSvgHandler &page, const std::filesystem::path &file) {
-  return page.LoadSvgFile(FromUtf8(file.string()), 0);
+  return page.LoadSvgFile(FromUtf8(file.string()), ProjectFileKind::Picture);
 }
 
 // Renders one frame and copies it.
