@@ -173,7 +173,11 @@ void CDrawScrollView::CloseTableWindow(CSvgNodeBase *node) {
 
 void CDrawScrollView::PostTableWindowClosed(ISymbolTable *table) {
   m_pClosingTable = table;
-  PostToView([](CDrawScrollView &view) { view.OnTableWindowClosed(); });
+  std::weak_ptr<Link> weak = m_link;
+  qm::PostToUiThread([weak] {
+    if (std::shared_ptr<Link> link = weak.lock(); link != nullptr && link->view != nullptr)
+      link->view->OnTableWindowClosed();
+  });
 }
 
 void CDrawScrollView::OnTableWindowClosed() {
