@@ -210,14 +210,12 @@ void ProgramRoad::ClickTool(const Rect &tool) {
   const Screenshot before = m_x->Shot();
   // The icon is opaque: the light shows in the button's margin around it.
   const Rect margin{tool.x - 4, tool.y - 4, tool.width + 8, tool.height + 8};
-  bool lit = false;
-  for (int attempt = 0; attempt < kAttempts && !lit; ++attempt) {
-    m_x->MoveTo(tool.x + 2, tool.y + 2);
-    m_x->MoveTo(tool.CenterX(), tool.CenterY());
-    lit = m_x->WaitForScreen(
-        [&](const Screenshot &shot) { return shot.Changed(before, margin).has_value(); }, nullptr,
-        kAnswerBound);
-  }
+  const bool lit = m_x->RepeatUntil(
+      [&] {
+        m_x->MoveTo(tool.x + 2, tool.y + 2);
+        m_x->MoveTo(tool.CenterX(), tool.CenterY());
+      },
+      [&](const Screenshot &shot) { return shot.Changed(before, margin).has_value(); });
   if (!lit)
     ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " did not light up";
   const Screenshot lighted = m_x->Shot();

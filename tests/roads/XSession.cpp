@@ -434,8 +434,13 @@ void XSession::Release(unsigned button) {
 }
 
 bool XSession::ClickUntil(int x, int y, const std::function<bool(const Screenshot &)> &check) {
+  return RepeatUntil([&] { Click(x, y); }, check);
+}
+
+bool XSession::RepeatUntil(const std::function<void()> &gesture,
+                           const std::function<bool(const Screenshot &)> &check) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    Click(x, y);
+    gesture();
     if (WaitForScreen(check, nullptr, kAnswerBound))
       return true;
   }

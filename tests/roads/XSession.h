@@ -80,6 +80,10 @@ public:
   // answer is waited for up to a bound that only tells a dropped click from a slow one, so the
   // click must be one whose repeat does no harm. False once every attempt has gone unanswered.
   bool ClickUntil(int x, int y, const std::function<bool(const Screenshot &)> &check);
+  // The gesture made, then again after each answer bound, until check holds for the screen;
+  // false once every attempt has gone unanswered.
+  bool RepeatUntil(const std::function<void()> &gesture,
+                   const std::function<bool(const Screenshot &)> &check);
   // A click whose keys follow: returns once the window manager has handed the click on to the
   // program. The window manager holds a click on a window (its pointer grab) until it has
   // focused and raised that window, and keys sent meanwhile reach the program before the click

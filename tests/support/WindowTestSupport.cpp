@@ -258,8 +258,8 @@ int ExpectColourChoice::OnInvoked(wxColourDialog *dialog) const {
   EXPECT_EQ(dialog->GetColourData().GetColour(), m_start);
   if (!m_chosen.IsOk())
     return wxID_CANCEL;
-    // The window library's dialog on GTK 3 is the toolkit's colour selection dialog, and on OK it
-    // reads the colour back from its selection: the pick is made there.
+  // The window library's dialog on GTK 3 is the toolkit's colour selection dialog, and on OK it
+  // reads the colour back from its selection: the pick is made there.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   GtkColorSelection *selection = GTK_COLOR_SELECTION(
