@@ -122,14 +122,20 @@ struct ZoomedPage {
   }
   // Until a frame after the worker's pan is on screen and the bars agree with it.
   bool WaitForPan(const std::function<bool(const ViewExtent &)> &panned) {
-    return PumpUntil([&] {
+    const auto settled = [&] {
       const ViewExtent extent = f.window->GetEngine()->GetViewExtent();
       const CDrawScrollView::ScrollBar h = f.window->GetScrollBar(true);
       const CDrawScrollView::ScrollBar v = f.window->GetScrollBar(false);
       return panned(extent) && h.position == int(-extent.panX) && v.position == int(-extent.panY) &&
              canvas->GetScrollPos(wxHORIZONTAL) == h.position &&
              canvas->GetScrollPos(wxVERTICAL) == v.position && ShowsNewestFrame();
-    });
+    };
+    // The worker pans the extent before it draws the panned frame: in between, the newest frame
+    // on screen is still the one from before. Once every posted request has run, it is not.
+    if (!PumpUntil(settled))
+      return false;
+    f.Barrier();
+    return PumpUntil(settled);
   }
 };
 
