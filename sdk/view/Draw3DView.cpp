@@ -14,14 +14,10 @@
 #include "sdk/x3d/X3D_Cdata.h"
 #include "sdk/x3d/X3D_Transform.h"
 
-#include <wx/dcclient.h>
-#include <wx/timer.h>
 #include <wx/window.h>
 
 namespace {
 
-constexpr int kInitialWidth = 700;
-constexpr int kInitialHeight = 600;
 constexpr int kTimerPeriod = 400;
 constexpr float kCameraStep = 10.0f;
 constexpr float kShapeStep = 1.0f;
@@ -39,40 +35,13 @@ struct PointSlot {
 } // namespace
 
 CDraw3DView::CDraw3DView(wxWindow *parent)
-    : m_link(std::make_shared<Link>()), m_frontBuffer(std::make_shared<qm::gfx::FrontBuffer>()) {
-  m_link->view = this;
-  std::weak_ptr<Link> weak = m_link;
-  m_frontBuffer->SetListener([weak] {
-    std::shared_ptr<Link> link = weak.lock();
-    if (link == nullptr)
-      return;
-    link->frames.fetch_add(1);
-    if (link->refreshPending.exchange(true))
-      return;
-    qm::PostToUiThread([weak] {
-      if (std::shared_ptr<Link> alive = weak.lock()) {
-        alive->refreshPending.store(false);
-        if (alive->view != nullptr && alive->view->m_pCanvas != nullptr)
-          alive->view->m_pCanvas->Refresh(false);
-      }
-    });
-  });
-  if (parent == nullptr)
-    return;
-  m_pCanvas = new wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(kInitialWidth, kInitialHeight),
-                           wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE);
-  m_pCanvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
-  Bind();
+    : CCanvasView(parent, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE) {
+  if (m_pCanvas != nullptr)
+    Bind();
 }
 
 CDraw3DView::~CDraw3DView() {
-  if (m_pTimer)
-    m_pTimer->Stop();
-  m_pTimer.reset();
-  if (m_pCanvas != nullptr && m_pCanvas->HasCapture())
-    m_pCanvas->ReleaseMouse();
-  m_frontBuffer->SetListener(nullptr);
-  m_link->view = nullptr;
+  ReleaseCanvas();
   if (m_pRenderer) {
     // Nothing queued runs on the renderer after it; the one running finishes first, as the
     // renderer goes on the worker.
@@ -82,36 +51,18 @@ CDraw3DView::~CDraw3DView() {
     if (!qmr::RunOnWorker(m_pProject, [&renderer] { renderer.reset(); }))
       renderer.reset();
   }
-  if (m_pCanvas != nullptr) {
-    wxWindow *canvas = m_pCanvas;
-    m_pCanvas = nullptr;
-    canvas->Destroy();
-  }
+  DestroyCanvas();
 }
 
 void CDraw3DView::Bind() {
   wxWindow *canvas = m_pCanvas;
-  canvas->Bind(wxEVT_PAINT, [this](wxPaintEvent &) { OnPaint(); });
-  canvas->Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent &) {});
   canvas->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
     OnSize();
-    event.Skip();
-  });
-  canvas->Bind(wxEVT_DESTROY, [this, canvas](wxWindowDestroyEvent &event) {
-    // The parent went first: the view stays, windowless.
-    if (event.GetEventObject() == canvas && m_pCanvas == canvas) {
-      if (canvas->HasCapture())
-        canvas->ReleaseMouse();
-      if (m_pTimer)
-        m_pTimer->Stop();
-      m_pCanvas = nullptr;
-    }
     event.Skip();
   });
   for (const wxEventTypeTag<wxMouseEvent> &type :
        {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
     canvas->Bind(type, [this](wxMouseEvent &event) { OnMouse(event); });
-  canvas->Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent &) {});
   canvas->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent &event) { OnKey(event); });
   canvas->Bind(wxEVT_KEY_UP, [this](wxKeyEvent &event) { OnKey(event); });
   canvas->Bind(wxEVT_CHAR, [this](wxKeyEvent &event) { OnKey(event); });
@@ -121,14 +72,12 @@ IOpenGLHandler *CDraw3DView::CreateRenderer() {
   if (m_pRenderer)
     return m_pRenderer.get();
   m_pRenderer = std::make_unique<COpenGLHandler>(this, m_pProject);
-  m_pRenderer->SetFrontBuffer(m_frontBuffer);
+  m_pRenderer->SetFrontBuffer(GetFrontBuffer());
   m_pRenderer->SetEditMode(m_bEditOperationMode.load());
   if (m_pCanvas != nullptr) {
     const wxSize size = m_pCanvas->GetClientSize();
     m_pRenderer->SetClientSize(size.x, size.y);
-    m_pTimer = std::make_unique<wxTimer>();
-    m_pTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent &) { OnTimer(); });
-    m_pTimer->Start(kTimerPeriod);
+    StartTimer(kTimerPeriod, [this] { OnTimer(); });
   } else {
     m_pRenderer->SetClientSize(kInitialWidth, kInitialHeight);
   }
@@ -137,23 +86,6 @@ IOpenGLHandler *CDraw3DView::CreateRenderer() {
 
 IOpenGLHandler *CDraw3DView::GetRenderer() const {
   return m_pRenderer.get();
-}
-
-std::uint64_t CDraw3DView::GetFinishedFrames() const {
-  return m_link->frames.load();
-}
-
-void CDraw3DView::OnUiThread(std::function<void(CDraw3DView &)> call) {
-  if (qm::IsUiThread()) {
-    call(*this);
-    return;
-  }
-  std::weak_ptr<Link> weak = m_link;
-  qm::PostToUiThread([weak, call = std::move(call)] {
-    if (std::shared_ptr<Link> link = weak.lock())
-      if (link->view != nullptr)
-        call(*link->view);
-  });
 }
 
 void CDraw3DView::PlaceWindow(int x, int y, int width, int height) {
@@ -170,37 +102,12 @@ void CDraw3DView::ShowFrame(int x, int y, int width, int height) {
   PlaceWindow(x, y, width, height);
 }
 
-void CDraw3DView::MoveFrame(int x, int y) {
-  OnUiThread([=](CDraw3DView &view) {
-    if (view.m_pCanvas != nullptr)
-      view.m_pCanvas->Move(x, y);
-  });
-}
-
-void CDraw3DView::SetParentWindow(void *window) {
-  OnUiThread([window](CDraw3DView &view) {
-    if (view.m_pCanvas != nullptr && window != nullptr)
-      view.m_pCanvas->Reparent(static_cast<wxWindow *>(window));
-  });
-}
-
 void CDraw3DView::ActivateView() {
   m_bActive.store(true);
   OnUiThread([](CDraw3DView &view) {
     if (view.m_pCanvas != nullptr)
       view.m_pCanvas->SetFocus();
   });
-}
-
-void CDraw3DView::OnPaint() {
-  wxPaintDC dc(m_pCanvas);
-  const std::uint64_t frames = GetFinishedFrames();
-  auto *cr = static_cast<cairo_t *>(dc.GetImpl()->GetCairoContext());
-  if (cr == nullptr)
-    return;
-  const double scale = m_pCanvas->GetContentScaleFactor();
-  if (m_frontBuffer->Paint(cr, scale > 0 ? 1.0 / scale : 1.0) == qm::gfx::Result::Ok)
-    m_paintedFrame = std::max(m_paintedFrame, frames);
 }
 
 void CDraw3DView::Post(int code, const void *first, const void *second, const void *third,

@@ -10,51 +10,18 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include <wx/dcclient.h>
-#include <wx/timer.h>
 #include <wx/window.h>
 
-namespace {
-
-// The first rectangle of a page window on its host window. (Its Windows child id, 0xE900, is
-// past the ids wx accepts: the window takes any id.)
-constexpr int kInitialWidth = 700;
-constexpr int kInitialHeight = 600;
-
-} // namespace
-
+// The engine pans and zooms the page itself and its frame fills the client area: the bars are
+// the window's own, set from the engine's extent, and nothing scrolls the window.
 CDrawScrollView::CDrawScrollView(wxWindow *parent)
-    : m_link(std::make_shared<Link>()), m_frontBuffer(std::make_shared<qm::gfx::FrontBuffer>()) {
-  m_link->view = this;
-  std::weak_ptr<Link> weak = m_link;
-  m_frontBuffer->SetListener([weak] {
-    std::shared_ptr<Link> link = weak.lock();
-    // The empty pass of a widget-mode paint hands the shown frame over again: nothing new.
-    if (link == nullptr || link->painting.load())
-      return;
-    link->frames.fetch_add(1);
-    if (link->refreshPending.exchange(true))
-      return;
-    qm::PostToUiThread([weak] {
-      if (std::shared_ptr<Link> alive = weak.lock()) {
-        alive->refreshPending.store(false);
-        if (alive->view != nullptr)
-          alive->view->OnFrameFinished();
-      }
-    });
-  });
-  if (parent == nullptr)
+    : CCanvasView(parent, wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE) {
+  if (m_pCanvas == nullptr)
     return;
-  // The engine pans and zooms the page itself and its frame fills the client area: the bars
-  // are the window's own, set from the engine's extent, and nothing scrolls the window.
-  auto *canvas =
-      new wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(kInitialWidth, kInitialHeight),
-                   wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE);
-  qm::KeepScrollBarsBeside(canvas);
-  canvas->SetScrollbar(wxHORIZONTAL, 0, 0, 0);
-  canvas->SetScrollbar(wxVERTICAL, 0, 0, 0);
-  canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
-  m_pCanvas = canvas;
-  const wxSize size = canvas->GetClientSize();
+  qm::KeepScrollBarsBeside(m_pCanvas);
+  m_pCanvas->SetScrollbar(wxHORIZONTAL, 0, 0, 0);
+  m_pCanvas->SetScrollbar(wxVERTICAL, 0, 0, 0);
+  const wxSize size = m_pCanvas->GetClientSize();
   m_nClientWidth.store(size.x);
   m_nClientHeight.store(size.y);
   Bind();
@@ -62,28 +29,15 @@ CDrawScrollView::CDrawScrollView(wxWindow *parent)
 
 CDrawScrollView::~CDrawScrollView() {
   RemoveAllTable();
-  if (m_pCanvas != nullptr && m_pCanvas->HasCapture())
-    m_pCanvas->ReleaseMouse();
   // Requests still queued for the window would run on it after it went.
   if (m_pProject != nullptr)
     m_pProject->DropRequestsFor(this);
-  m_frontBuffer->SetListener(nullptr);
-  m_link->view = nullptr;
-  if (m_pTimer)
-    m_pTimer->Stop();
-  m_pTimer.reset();
-  if (m_pCanvas != nullptr) {
-    wxWindow *canvas = m_pCanvas;
-    m_pCanvas = nullptr;
-    canvas->Destroy();
-  }
+  DestroyCanvas();
   m_pEngine.reset();
 }
 
 void CDrawScrollView::Bind() {
   wxWindow *canvas = m_pCanvas;
-  canvas->Bind(wxEVT_PAINT, [this](wxPaintEvent &) { OnPaint(); });
-  canvas->Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent &) {});
   canvas->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
     event.Skip();
     // A widget-mode host sizes the engine itself, from the size it reads right after placing
@@ -94,23 +48,7 @@ void CDrawScrollView::Bind() {
     }
     // The toolkit reports sizes in the middle of laying the window out, at times before it
     // counts the scroll bars: the size followed is the one that stands once the layout is done.
-    std::weak_ptr<Link> weak = m_link;
-    qm::PostToUiThread([weak] {
-      if (std::shared_ptr<Link> link = weak.lock())
-        if (link->view != nullptr)
-          link->view->FollowClientSize();
-    });
-  });
-  canvas->Bind(wxEVT_DESTROY, [this, canvas](wxWindowDestroyEvent &event) {
-    // The parent went first: the view stays, windowless.
-    if (event.GetEventObject() == canvas && m_pCanvas == canvas) {
-      if (canvas->HasCapture())
-        canvas->ReleaseMouse();
-      if (m_pTimer)
-        m_pTimer->Stop();
-      m_pCanvas = nullptr;
-    }
-    event.Skip();
+    PostToView([](CDrawScrollView &view) { view.FollowClientSize(); });
   });
   for (const wxEventTypeTag<wxScrollWinEvent> &type :
        {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
@@ -121,7 +59,6 @@ void CDrawScrollView::Bind() {
        {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION, wxEVT_MIDDLE_DOWN,
         wxEVT_MIDDLE_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOUSEWHEEL})
     canvas->Bind(type, [this](wxMouseEvent &event) { OnMouse(event); });
-  canvas->Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent &) {});
   // A pointer brought over the page during a slow press elsewhere (a palette pick) comes in
   // as that press's grab ends, with no move of its own. It is moved in as a hand brings it, a step
   // beside its place and then onto it, so that a tool that follows the pointer (a picked symbol)
@@ -158,12 +95,10 @@ IDirect2DHandler *CDrawScrollView::CreateRenderEngine() {
                                                  std::uint32_t(std::max(height, 1)));
   m_pEngine->SetProject(m_pProject);
   m_pEngine->SetOwnerView(this);
-  m_pEngine->SetFrontBuffer(m_frontBuffer);
+  m_pEngine->SetFrontBuffer(GetFrontBuffer());
   if (m_pCanvas != nullptr) {
     m_pEngine->SetDpiFactor(m_pCanvas->GetContentScaleFactor());
-    m_pTimer = std::make_unique<wxTimer>();
-    m_pTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent &) { OnTimer(); });
-    m_pTimer->Start(kTimerPeriod);
+    StartTimer(kTimerPeriod, [this] { OnTimer(); });
   }
   return m_pEngine.get();
 }
@@ -243,37 +178,11 @@ void CDrawScrollView::OnPaint() {
   // window, here.
   FollowClientSize();
   wxPaintDC dc(m_pCanvas);
-  const std::uint64_t frames = GetFinishedFrames();
   // Widget mode: one empty pass on the engine's target, which hands its frame over again; the
   // refresh it would ask for is this paint.
-  if (IsWidgetMode() && m_pEngine && m_pEngine->GetWindowRenderTarget() != nullptr) {
-    m_link->painting.store(true);
-    m_pEngine->DrawEmptyPass();
-    m_link->painting.store(false);
-  }
-  auto *cr = static_cast<cairo_t *>(dc.GetImpl()->GetCairoContext());
-  if (cr == nullptr)
-    return;
-  const double scale = m_pCanvas->GetContentScaleFactor();
-  if (m_frontBuffer->Paint(cr, scale > 0 ? 1.0 / scale : 1.0) == qm::gfx::Result::Ok)
-    m_paintedFrame = std::max(m_paintedFrame, frames);
-}
-
-std::uint64_t CDrawScrollView::GetFinishedFrames() const {
-  return m_link->frames.load();
-}
-
-void CDrawScrollView::OnUiThread(std::function<void(CDrawScrollView &)> call) {
-  if (qm::IsUiThread()) {
-    call(*this);
-    return;
-  }
-  std::weak_ptr<Link> weak = m_link;
-  qm::PostToUiThread([weak, call = std::move(call)] {
-    if (std::shared_ptr<Link> link = weak.lock())
-      if (link->view != nullptr)
-        call(*link->view);
-  });
+  if (IsWidgetMode() && m_pEngine && m_pEngine->GetWindowRenderTarget() != nullptr)
+    WithoutNewFrames([this] { m_pEngine->DrawEmptyPass(); });
+  PaintFrontBuffer(dc);
 }
 
 void CDrawScrollView::PlaceWindow(int x, int y, int width, int height) {
@@ -293,20 +202,6 @@ void CDrawScrollView::ShowFrame(int x, int y, int width, int height) {
     view.m_pCanvas->SetSize(x, y, width, height);
     view.m_pCanvas->Show();
     view.FollowClientSize();
-  });
-}
-
-void CDrawScrollView::MoveFrame(int x, int y) {
-  OnUiThread([=](CDrawScrollView &view) {
-    if (view.m_pCanvas != nullptr)
-      view.m_pCanvas->Move(x, y);
-  });
-}
-
-void CDrawScrollView::SetParentWindow(void *window) {
-  OnUiThread([window](CDrawScrollView &view) {
-    if (view.m_pCanvas != nullptr && window != nullptr)
-      view.m_pCanvas->Reparent(static_cast<wxWindow *>(window));
   });
 }
 
@@ -389,10 +284,6 @@ void CDrawScrollView::ReloadPicture() {
 void CDrawScrollView::GetClientSize(int &width, int &height) const {
   width = m_nClientWidth.load();
   height = m_nClientHeight.load();
-}
-
-wxWindow *CDrawScrollView::GetWindow() const {
-  return m_pCanvas;
 }
 
 CQMRView *CDrawScrollView::FindFacade() const {

@@ -4,12 +4,9 @@
 // in widget mode, where the project has no worker) and shows the engine's last frame.
 //
 // Threads: the window lives on the user-interface thread; the engine draws on the project's
-// worker. A finished frame goes to the view's front buffer, whose listener posts one
-// coalesced refresh; the paint handler blits the front buffer. The calls that the view posts to
-// the user-interface thread hold a weak reference and skip a view that is gone. A parent
-// destroyed first takes the canvas with it and leaves the view windowless.
-#include "platform/gfx/FrontBuffer.h"
+// worker into the canvas's front buffer (CCanvasView).
 #include "sdk/project/ViewWindows.h"
+#include "sdk/view/CanvasView.h"
 
 #include <array>
 #include <atomic>
@@ -29,17 +26,14 @@ class CSvgText;
 class wxKeyEvent;
 class wxMouseEvent;
 class wxScrollWinEvent;
-class wxTimer;
 class wxWindow;
 
-class CDrawScrollView : public IDrawScrollView {
+class CDrawScrollView : public IDrawScrollView, public CCanvasView {
 public:
   // A window on the host's window (a wxWindow*; null makes a view without window), made on the
   // user-interface thread.
   explicit CDrawScrollView(wxWindow *parent);
   ~CDrawScrollView() override;
-  CDrawScrollView(const CDrawScrollView &) = delete;
-  CDrawScrollView &operator=(const CDrawScrollView &) = delete;
 
   void SetProject(CViewProjectServices *project) override { m_pProject = project; }
   // The engine at the window's client size, its frames handed to the window, and the render
@@ -56,7 +50,7 @@ public:
   bool GetComponentMode() const override { return m_bComponentMode.load(); }
   void SetComponentMode(bool on) override { m_bComponentMode.store(on); }
   void PlaceWindow(int x, int y, int width, int height) override;
-  void SetParentWindow(void *window) override;
+  void SetParentWindow(void *window) override { ReparentCanvas(window); }
   void SetEditMode(bool edit) override { m_bEditOperationMode.store(edit); }
   bool GetEditMode() const override { return m_bEditOperationMode.load(); }
   void SetMouseCallBack(MouseSlot slot, MouseCallBack callback) override;
@@ -154,16 +148,9 @@ public:
 
   // The view's own window stands for its frame.
   void ShowFrame(int x, int y, int width, int height) override;
-  void MoveFrame(int x, int y) override;
+  void MoveFrame(int x, int y) override { MoveCanvas(x, y); }
 
-  // The canvas; null without window or after its parent destroyed it.
-  wxWindow *GetWindow() const;
   CDirect2DHandler *GetEngine() const { return m_pEngine.get(); }
-  const std::shared_ptr<qm::gfx::FrontBuffer> &GetFrontBuffer() const { return m_frontBuffer; }
-  // Frames the engine finished, and the last of them that a paint blitted: equal once the
-  // screen shows the newest frame.
-  std::uint64_t GetFinishedFrames() const;
-  std::uint64_t GetPaintedFrame() const { return m_paintedFrame; }
   bool GetActive() const { return m_bActive.load(); }
   // The render timer's ticks so far.
   std::uint64_t GetTimerTicks() const { return m_timerTicks; }
@@ -208,22 +195,21 @@ protected:
   virtual void TrackRuntimeMenu(int screenX, int screenY);
 
 private:
-  // What posted calls and the frame listener hold: the view while it lives.
-  struct Link {
-    CDrawScrollView *view = nullptr;
-    std::atomic<bool> refreshPending{false};
-    std::atomic<std::uint64_t> frames{0};
-    // Set during a widget-mode paint's own pass on the engine.
-    std::atomic<bool> painting{false};
-  };
-
   bool IsWidgetMode() const;
-  // Runs the call on the user-interface thread: at once there, else posted, skipped when the
-  // view has gone by then.
-  void OnUiThread(std::function<void(CDrawScrollView &)> call);
-  void OnFrameFinished();
+  void OnUiThread(std::function<void(CDrawScrollView &)> call) {
+    CallOnUiThread([call = std::move(call)](CCanvasView &view) {
+      call(static_cast<CDrawScrollView &>(view));
+    });
+  }
+  void PostToView(std::function<void(CDrawScrollView &)> call) {
+    PostCall([call = std::move(call)](CCanvasView &view) {
+      call(static_cast<CDrawScrollView &>(view));
+    });
+  }
+  // A bar that came or went first, else a repaint.
+  void OnFrameFinished() override;
   void Bind();
-  void OnPaint();
+  void OnPaint() override;
   void OnSize();
   // OnSize when the client size is not the one last seen.
   void FollowClientSize();
@@ -307,9 +293,6 @@ private:
   std::atomic<int> m_nClientWidth{0};
   std::atomic<int> m_nClientHeight{0};
 
-  std::shared_ptr<Link> m_link;
-  std::shared_ptr<qm::gfx::FrontBuffer> m_frontBuffer;
-  std::uint64_t m_paintedFrame = 0;
   std::uint64_t m_timerTicks = 0;
   struct BarState {
     ScrollBar bar;
@@ -317,7 +300,4 @@ private:
     int awaited = 0;
   };
   std::array<BarState, 2> m_bars;
-  // The canvas with its scroll bars; cleared when it is destroyed.
-  wxWindow *m_pCanvas = nullptr;
-  std::unique_ptr<wxTimer> m_pTimer;
 };

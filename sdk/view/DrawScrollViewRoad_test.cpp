@@ -2,6 +2,7 @@
 // the fixture project loaded, a 2D view made on the frame showing picture\Main.svg, a shape
 // dragged with the real pointer, the page saved, and the drag undone.
 #include "platform/Utf.h"
+#include "platform/gfx/FrontBuffer.h"
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"

@@ -75,7 +75,7 @@ void CDrawScrollView::OnScroll(wxScrollWinEvent &event) {
   const bool horizontal = event.GetOrientation() == wxHORIZONTAL;
   BarState &state = m_bars[horizontal ? 0 : 1];
   // A canvas being destroyed may still move its bars; the view's requests are gone by then.
-  if (!state.bar.shown || !m_pEngine || m_link->view == nullptr)
+  if (!state.bar.shown || !m_pEngine || IsReleased())
     return;
   // Whatever else moved it (the trough, the thumb, the keys), the native bar already shows its
   // new position, stepping or gliding there; setting it here would stop the glide.

@@ -173,11 +173,7 @@ void CDrawScrollView::CloseTableWindow(CSvgNodeBase *node) {
 
 void CDrawScrollView::PostTableWindowClosed(ISymbolTable *table) {
   m_pClosingTable = table;
-  std::weak_ptr<Link> weak = m_link;
-  qm::PostToUiThread([weak] {
-    if (std::shared_ptr<Link> link = weak.lock(); link != nullptr && link->view != nullptr)
-      link->view->OnTableWindowClosed();
-  });
+  PostToView([](CDrawScrollView &view) { view.OnTableWindowClosed(); });
 }
 
 void CDrawScrollView::OnTableWindowClosed() {
