@@ -298,8 +298,6 @@ void CMainRibbon::FillCategory(ribbon::Category category) {
 
 void CMainRibbon::BuildCategory(ribbon::Category category) {
   m_filled[category] = true;
-  wxRibbonPage *page = m_pages[category];
-  const bool drawIcons = category == kOpeningCategory;
   const auto elements = ribbon::Elements();
   for (size_t at = 0; at < elements.size();) {
     if (elements[at].category != category) {
@@ -310,210 +308,231 @@ void CMainRibbon::BuildCategory(ribbon::Category category) {
     // The drawing tools stay in the bar at every width: a person draws with them all the time,
     // and the popup of a folded panel costs a click before each tool.
     const bool keepOpen = category == ribbon::kHome && std::string_view(first.panel) == "Object";
-    auto *panel = new CRibbonWindow<wxRibbonPanel>(
-        page, wxID_ANY, Text(first.panel), ribbon::CommandBitmap(0, Text(first.panel), 16),
-        wxDefaultPosition, wxDefaultSize,
+    PanelBuild build;
+    build.category = category;
+    build.drawIcons = category == kOpeningCategory;
+    build.panel = new CRibbonWindow<wxRibbonPanel>(
+        m_pages[category], wxID_ANY, Text(first.panel),
+        ribbon::CommandBitmap(0, Text(first.panel), 16), wxDefaultPosition, wxDefaultSize,
         keepOpen ? wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE
                  : wxRIBBON_PANEL_DEFAULT_STYLE);
-    const bool fontPanel = first.kind == Kind::FontCombo;
-    auto *sizer = new wxBoxSizer(fontPanel ? wxVERTICAL : wxHORIZONTAL);
-    wxBoxSizer *comboRow = nullptr;
-    wxRibbonButtonBar *buttons = nullptr;
-    wxRibbonToolBar *tools = nullptr;
+    build.sizer = new wxBoxSizer(first.kind == Kind::FontCombo ? wxVERTICAL : wxHORIZONTAL);
     for (; at < elements.size(); ++at) {
       const ribbon::ElementRow &element = elements[at];
       if (element.category != category || std::string_view(element.panel) != first.panel ||
           (element.newPanel && &element != &first))
         break;
-      const wxString label = Text(element.label);
-      switch (element.kind) {
-      case Kind::Button:
-      case Kind::MenuButton:
-      case Kind::ColourButton:
-      case Kind::ListButton: {
-        if (element.kind == Kind::ColourButton)
-          m_colourButtons[category].push_back(
-              std::make_unique<CRibbonColourButton>(*ribbon::FindColourButton(element.id)));
-        if (tools != nullptr) {
-          tools->AddDropdownTool(element.id,
+      AddElement(build, element);
+    }
+    ReserveSpaceOfHiddenItems(build.sizer);
+    build.panel->SetSizer(build.sizer);
+  }
+}
+
+void CMainRibbon::AddElement(PanelBuild &build, const ribbon::ElementRow &element) {
+  wxWindow *panel = build.panel;
+  const wxString label = Text(element.label);
+  switch (element.kind) {
+  case Kind::Button:
+  case Kind::MenuButton:
+  case Kind::ColourButton:
+  case Kind::ListButton:
+    AddButton(build, element);
+    break;
+  case Kind::Separator:
+    build.buttons = nullptr;
+    build.sizer->Add(
+        new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0,
+        wxEXPAND | wxALL, 2);
+    break;
+  case Kind::Label:
+    build.buttons = nullptr;
+    build.sizer->Add(new wxStaticText(panel, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+                     4);
+    break;
+  case Kind::Gallery:
+    build.buttons = nullptr;
+    AddGallery(build, element);
+    break;
+  case Kind::FontCombo: {
+    build.comboRow = new wxBoxSizer(wxHORIZONTAL);
+    build.sizer->Add(build.comboRow);
+    const wxArrayString &faces = FontFamilyNames();
+    m_fontCombo = new wxComboBox(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(140, -1),
+                                 faces, wxCB_READONLY);
+    if (faces.size() > kFontFaceSelected)
+      m_fontCombo->SetSelection(kFontFaceSelected);
+    m_fontCombo->SetToolTip(Tooltip(element.id));
+    SetCommand(m_fontCombo, element.id);
+    build.comboRow->Add(m_fontCombo, 0, wxRIGHT, 2);
+    break;
+  }
+  case Kind::SizeCombo: {
+    wxArrayString sizes;
+    for (const char *size : kFontSizes)
+      sizes.Add(size);
+    m_sizeCombo =
+        new wxComboBox(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(70, -1), sizes);
+    m_sizeCombo->SetSelection(kFontSizeSelected);
+    m_sizeCombo->SetToolTip(Tooltip(element.id));
+    SetCommand(m_sizeCombo, element.id);
+    build.comboRow->Add(m_sizeCombo);
+    break;
+  }
+  case Kind::ToolButton:
+  case Kind::ToolSpacer:
+    if (build.tools == nullptr)
+      build.tools = NewToolBar(build);
+    if (element.kind == Kind::ToolSpacer)
+      build.tools->AddSeparator();
+    else
+      build.tools->AddTool(element.id, ribbon::CommandBitmap(element.id, Tooltip(element.id), 16),
+                           Tooltip(element.id));
+    break;
+  case Kind::EditBox: {
+    build.buttons = nullptr;
+    auto *group = new wxBoxSizer(wxVERTICAL);
+    group->Add(new wxStaticText(panel, wxID_ANY, label));
+    auto *edit = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(65, -1));
+    group->Add(edit);
+    SetCommand(edit, element.id);
+    m_edits[build.category].push_back(edit);
+    build.sizer->Add(group, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    break;
+  }
+  }
+  if (element.kind == Kind::ListButton || element.kind == Kind::ColourButton)
+    AddListButtons(build.category, element);
+}
+
+void CMainRibbon::AddButton(PanelBuild &build, const ribbon::ElementRow &element) {
+  const ribbon::Category category = build.category;
+  if (element.kind == Kind::ColourButton)
+    m_colourButtons[category].push_back(
+        std::make_unique<CRibbonColourButton>(*ribbon::FindColourButton(element.id)));
+  if (build.tools != nullptr) {
+    build.tools->AddDropdownTool(element.id,
                                  ribbon::CommandBitmap(element.id, Tooltip(element.id), 16),
                                  Tooltip(element.id));
-          break;
-        }
-        if (buttons == nullptr) {
-          buttons = new CRibbonWindow<wxRibbonButtonBar>(panel);
-          sizer->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
-          buttons->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED,
-                        Guarded([this](wxRibbonButtonBarEvent &event) {
-                          SendFoldableCommand(event.GetId());
-                        }));
-          TrackPrompts(buttons, [buttons](wxPoint point) {
-            for (size_t i = 0; i < buttons->GetButtonCount(); ++i) {
-              const int id = buttons->GetItemId(buttons->GetItem(i));
-              if (buttons->GetItemRect(id).Contains(point))
-                return id;
-            }
-            return -1;
-          });
-          TrackMenuPrompts(buttons);
-          buttons->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED,
-                        Guarded([this, buttons, category](wxRibbonButtonBarEvent &event) {
-                          const ribbon::ElementRow *row = FindRow(category, event.GetId());
-                          if (row != nullptr && row->kind == Kind::MenuButton) {
-                            std::unique_ptr<wxMenu> menu = BuildMenu(row->menu);
-                            event.PopupMenu(menu.get());
-                            return;
-                          }
-                          OnDropDown(event.GetId(), buttons, buttons->GetItemRect(event.GetId()));
-                        }));
-        }
-        const wxRibbonButtonKind kind =
-            element.kind == Kind::Button ? wxRIBBON_BUTTON_NORMAL : wxRIBBON_BUTTON_DROPDOWN;
-        if (drawIcons) {
-          buttons->AddButton(element.id, label, ribbon::CommandBitmap(element.id, label, 32),
-                             ribbon::CommandBitmap(element.id, label, 16), wxNullBitmap,
-                             wxNullBitmap, kind, Tooltip(element.id));
-        } else {
-          buttons->AddButton(element.id, label, m_blankIcon32, m_blankIcon16, m_blankIcon32,
-                             m_blankIcon16, kind, Tooltip(element.id));
-          m_deferredIcons[category].push_back({buttons, element.id, label});
-        }
-        if (element.largeImage < 0)
-          buttons->SetButtonMaxSizeClass(element.id, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
-        else if (element.smallImage < 0)
-          buttons->SetButtonMinSizeClass(element.id, wxRIBBON_BUTTONBAR_BUTTON_LARGE);
-        break;
-      }
-      case Kind::Separator:
-        buttons = nullptr;
-        sizer->Add(
-            new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0,
-            wxEXPAND | wxALL, 2);
-        break;
-      case Kind::Label:
-        buttons = nullptr;
-        sizer->Add(new wxStaticText(panel, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
-        break;
-      case Kind::Gallery: {
-        buttons = nullptr;
-        const ribbon::GalleryRow &table = *ribbon::FindGallery(element.id, element.menu);
-        auto *gallery = new CRibbonWindow<wxRibbonGallery>(panel);
-        m_commands[gallery] = element.id;
-        for (int i = 0; i < table.count; ++i)
-          gallery->Append(GalleryPicture(table, i), wxID_ANY,
-                          reinterpret_cast<void *>(static_cast<std::intptr_t>(i)));
-        gallery->Bind(wxEVT_RIBBONGALLERY_SELECTED,
-                      Guarded([this, gallery](wxRibbonGalleryEvent &event) {
-                        SendCommand(CommandOf(gallery),
-                                    static_cast<int>(reinterpret_cast<std::intptr_t>(
-                                        gallery->GetItemClientData(event.GetGalleryItem()))));
-                      }));
-        gallery->Bind(wxEVT_RIBBONGALLERY_HOVER_CHANGED,
-                      Guarded([this, gallery, table](wxRibbonGalleryEvent &event) {
-                        wxCommandEvent highlight(wxEVT_RIBBON_LIST_HIGHLIGHT, CommandOf(gallery));
-                        const int item =
-                            event.GetGalleryItem() == nullptr
-                                ? -1
-                                : static_cast<int>(reinterpret_cast<std::intptr_t>(
-                                      gallery->GetItemClientData(event.GetGalleryItem())));
-                        highlight.SetInt(item);
-                        gallery->SetToolTip(item < 0 ? wxString() : GalleryItemName(table, item));
-                        m_bar->GetEventHandler()->ProcessEvent(highlight);
-                        SendPrompt(event.GetGalleryItem() == nullptr ? -1 : CommandOf(gallery));
-                      }));
-        if (element.id == ID_DRAWING_GALLERY)
-          gallery->Bind(wxEVT_BUTTON, Guarded([this, gallery, table](wxCommandEvent &) {
-                          OpenGalleryDropDown(gallery, table);
-                        }));
-        m_galleries[category].push_back(gallery);
-        sizer->Add(gallery, 0, wxALIGN_CENTER_VERTICAL);
-        break;
-      }
-      case Kind::FontCombo: {
-        comboRow = new wxBoxSizer(wxHORIZONTAL);
-        sizer->Add(comboRow);
-        const wxArrayString &faces = FontFamilyNames();
-        m_fontCombo = new wxComboBox(panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                     wxSize(140, -1), faces, wxCB_READONLY);
-        if (faces.size() > kFontFaceSelected)
-          m_fontCombo->SetSelection(kFontFaceSelected);
-        m_fontCombo->SetToolTip(Tooltip(element.id));
-        SetCommand(m_fontCombo, element.id);
-        comboRow->Add(m_fontCombo, 0, wxRIGHT, 2);
-        break;
-      }
-      case Kind::SizeCombo: {
-        wxArrayString sizes;
-        for (const char *size : kFontSizes)
-          sizes.Add(size);
-        m_sizeCombo = new wxComboBox(panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                     wxSize(70, -1), sizes);
-        m_sizeCombo->SetSelection(kFontSizeSelected);
-        m_sizeCombo->SetToolTip(Tooltip(element.id));
-        SetCommand(m_sizeCombo, element.id);
-        comboRow->Add(m_sizeCombo);
-        break;
-      }
-      case Kind::ToolButton:
-      case Kind::ToolSpacer:
-        if (tools == nullptr) {
-          tools = new CRibbonWindow<wxRibbonToolBar>(panel);
-          sizer->Add(tools, 0, wxTOP, 2);
-          tools->Bind(wxEVT_RIBBONTOOLBAR_CLICKED, Guarded([this](wxRibbonToolBarEvent &event) {
-                        SendFoldableCommand(event.GetId());
-                      }));
-          TrackPrompts(tools, [tools](wxPoint point) {
-            const wxRibbonToolBarToolBase *tool = tools->GetToolByPos(point.x, point.y);
-            return tool != nullptr ? tools->GetToolId(tool) : -1;
-          });
-          tools->Bind(wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED,
-                      Guarded([this, tools](wxRibbonToolBarEvent &event) {
-                        OnDropDown(event.GetId(), tools, tools->GetToolRect(event.GetId()));
-                      }));
-        }
-        if (element.kind == Kind::ToolSpacer)
-          tools->AddSeparator();
-        else
-          tools->AddTool(element.id, ribbon::CommandBitmap(element.id, Tooltip(element.id), 16),
-                         Tooltip(element.id));
-        break;
-      case Kind::EditBox: {
-        buttons = nullptr;
-        auto *group = new wxBoxSizer(wxVERTICAL);
-        group->Add(new wxStaticText(panel, wxID_ANY, label));
-        auto *edit =
-            new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(65, -1));
-        group->Add(edit);
-        SetCommand(edit, element.id);
-        m_edits[category].push_back(edit);
-        sizer->Add(group, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-        break;
-      }
-      }
-      if (element.kind == Kind::ListButton || element.kind == Kind::ColourButton) {
-        // The line lists of the row and of the button's palette.
-        std::vector<int> lists;
-        if (element.kind == Kind::ListButton)
-          lists.push_back(element.id);
-        else
-          for (const ribbon::ExtraRow &extra : ribbon::FindColourButton(element.id)->extras)
-            if (extra.kind == Kind::ListButton)
-              lists.push_back(extra.id);
-        for (int id : lists) {
-          const ribbon::ListRow &list = *ribbon::FindListButton(id);
-          wxArrayString labels;
-          for (int i = 1; i <= 7; ++i)
-            labels.Add(list.strip == ribbon::kStripLineWeights ? wxString::Format("%d pt", i)
-                                                               : wxString(" "));
-          auto button = std::make_unique<CRibbonListButton>(
-              list.id, wxString::FromUTF8(list.label), list.smallImage, -1, list.strip, 96, labels);
-          button->AddSubItem(list.moreId, "More &Lines...", list.smallImage);
-          m_listButtons[category].push_back(std::move(button));
-        }
-      }
+    return;
+  }
+  if (build.buttons == nullptr)
+    build.buttons = NewButtonBar(build);
+  wxRibbonButtonBar *buttons = build.buttons;
+  const wxString label = Text(element.label);
+  const wxRibbonButtonKind kind =
+      element.kind == Kind::Button ? wxRIBBON_BUTTON_NORMAL : wxRIBBON_BUTTON_DROPDOWN;
+  if (build.drawIcons) {
+    buttons->AddButton(element.id, label, ribbon::CommandBitmap(element.id, label, 32),
+                       ribbon::CommandBitmap(element.id, label, 16), wxNullBitmap, wxNullBitmap,
+                       kind, Tooltip(element.id));
+  } else {
+    buttons->AddButton(element.id, label, m_blankIcon32, m_blankIcon16, m_blankIcon32,
+                       m_blankIcon16, kind, Tooltip(element.id));
+    m_deferredIcons[category].push_back({buttons, element.id, label});
+  }
+  if (element.largeImage < 0)
+    buttons->SetButtonMaxSizeClass(element.id, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
+  else if (element.smallImage < 0)
+    buttons->SetButtonMinSizeClass(element.id, wxRIBBON_BUTTONBAR_BUTTON_LARGE);
+}
+
+wxRibbonButtonBar *CMainRibbon::NewButtonBar(PanelBuild &build) {
+  const ribbon::Category category = build.category;
+  auto *buttons = new CRibbonWindow<wxRibbonButtonBar>(build.panel);
+  build.sizer->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
+  buttons->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, Guarded([this](wxRibbonButtonBarEvent &event) {
+                  SendFoldableCommand(event.GetId());
+                }));
+  TrackPrompts(buttons, [buttons](wxPoint point) {
+    for (size_t i = 0; i < buttons->GetButtonCount(); ++i) {
+      const int id = buttons->GetItemId(buttons->GetItem(i));
+      if (buttons->GetItemRect(id).Contains(point))
+        return id;
     }
-    ReserveSpaceOfHiddenItems(sizer);
-    panel->SetSizer(sizer);
+    return -1;
+  });
+  TrackMenuPrompts(buttons);
+  buttons->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED,
+                Guarded([this, buttons, category](wxRibbonButtonBarEvent &event) {
+                  const ribbon::ElementRow *row = FindRow(category, event.GetId());
+                  if (row != nullptr && row->kind == Kind::MenuButton) {
+                    std::unique_ptr<wxMenu> menu = BuildMenu(row->menu);
+                    event.PopupMenu(menu.get());
+                    return;
+                  }
+                  OnDropDown(event.GetId(), buttons, buttons->GetItemRect(event.GetId()));
+                }));
+  return buttons;
+}
+
+wxRibbonToolBar *CMainRibbon::NewToolBar(PanelBuild &build) {
+  auto *tools = new CRibbonWindow<wxRibbonToolBar>(build.panel);
+  build.sizer->Add(tools, 0, wxTOP, 2);
+  tools->Bind(wxEVT_RIBBONTOOLBAR_CLICKED,
+              Guarded([this](wxRibbonToolBarEvent &event) { SendFoldableCommand(event.GetId()); }));
+  TrackPrompts(tools, [tools](wxPoint point) {
+    const wxRibbonToolBarToolBase *tool = tools->GetToolByPos(point.x, point.y);
+    return tool != nullptr ? tools->GetToolId(tool) : -1;
+  });
+  tools->Bind(wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED,
+              Guarded([this, tools](wxRibbonToolBarEvent &event) {
+                OnDropDown(event.GetId(), tools, tools->GetToolRect(event.GetId()));
+              }));
+  return tools;
+}
+
+void CMainRibbon::AddGallery(PanelBuild &build, const ribbon::ElementRow &element) {
+  const ribbon::GalleryRow &table = *ribbon::FindGallery(element.id, element.menu);
+  auto *gallery = new CRibbonWindow<wxRibbonGallery>(build.panel);
+  m_commands[gallery] = element.id;
+  for (int i = 0; i < table.count; ++i)
+    gallery->Append(GalleryPicture(table, i), wxID_ANY,
+                    reinterpret_cast<void *>(static_cast<std::intptr_t>(i)));
+  gallery->Bind(wxEVT_RIBBONGALLERY_SELECTED, Guarded([this, gallery](wxRibbonGalleryEvent &event) {
+                  SendCommand(CommandOf(gallery),
+                              static_cast<int>(reinterpret_cast<std::intptr_t>(
+                                  gallery->GetItemClientData(event.GetGalleryItem()))));
+                }));
+  gallery->Bind(wxEVT_RIBBONGALLERY_HOVER_CHANGED,
+                Guarded([this, gallery, table](wxRibbonGalleryEvent &event) {
+                  wxCommandEvent highlight(wxEVT_RIBBON_LIST_HIGHLIGHT, CommandOf(gallery));
+                  const int item = event.GetGalleryItem() == nullptr
+                                       ? -1
+                                       : static_cast<int>(reinterpret_cast<std::intptr_t>(
+                                             gallery->GetItemClientData(event.GetGalleryItem())));
+                  highlight.SetInt(item);
+                  gallery->SetToolTip(item < 0 ? wxString() : GalleryItemName(table, item));
+                  m_bar->GetEventHandler()->ProcessEvent(highlight);
+                  SendPrompt(event.GetGalleryItem() == nullptr ? -1 : CommandOf(gallery));
+                }));
+  if (element.id == ID_DRAWING_GALLERY)
+    gallery->Bind(wxEVT_BUTTON, Guarded([this, gallery, table](wxCommandEvent &) {
+                    OpenGalleryDropDown(gallery, table);
+                  }));
+  m_galleries[build.category].push_back(gallery);
+  build.sizer->Add(gallery, 0, wxALIGN_CENTER_VERTICAL);
+}
+
+void CMainRibbon::AddListButtons(ribbon::Category category, const ribbon::ElementRow &element) {
+  // The line lists of the row and of the button's palette.
+  std::vector<int> lists;
+  if (element.kind == Kind::ListButton)
+    lists.push_back(element.id);
+  else
+    for (const ribbon::ExtraRow &extra : ribbon::FindColourButton(element.id)->extras)
+      if (extra.kind == Kind::ListButton)
+        lists.push_back(extra.id);
+  for (int id : lists) {
+    const ribbon::ListRow &list = *ribbon::FindListButton(id);
+    wxArrayString labels;
+    for (int i = 1; i <= 7; ++i)
+      labels.Add(list.strip == ribbon::kStripLineWeights ? wxString::Format("%d pt", i)
+                                                         : wxString(" "));
+    auto button = std::make_unique<CRibbonListButton>(list.id, wxString::FromUTF8(list.label),
+                                                      list.smallImage, -1, list.strip, 96, labels);
+    button->AddSubItem(list.moreId, "More &Lines...", list.smallImage);
+    m_listButtons[category].push_back(std::move(button));
   }
 }
 

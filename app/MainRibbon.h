@@ -27,10 +27,12 @@ class CRibbonColourButton;
 class CRibbonGalleryPopup;
 class CRibbonListButton;
 class wxBitmapButton;
+class wxBoxSizer;
 class wxComboBox;
 class wxMenu;
 class wxRibbonButtonBar;
 class wxRibbonGallery;
+class wxRibbonToolBar;
 class wxTextCtrl;
 
 // The drawing gallery's item pictures and names, given by the program (the ribbon draws
@@ -100,6 +102,25 @@ public:
 private:
   void BuildApplicationButton();
   void BuildCategory(ribbon::Category category);
+  // A panel being filled: where its next element goes, and the bar of buttons or tools that
+  // the next button joins (a separator, label, gallery or edit box starts a new bar of buttons).
+  struct PanelBuild {
+    ribbon::Category category{};
+    // The opening category's pictures are drawn at once, the others' when first shown.
+    bool drawIcons = false;
+    wxWindow *panel = nullptr;
+    wxBoxSizer *sizer = nullptr;
+    wxBoxSizer *comboRow = nullptr;
+    wxRibbonButtonBar *buttons = nullptr;
+    wxRibbonToolBar *tools = nullptr;
+  };
+  void AddElement(PanelBuild &build, const ribbon::ElementRow &element);
+  void AddButton(PanelBuild &build, const ribbon::ElementRow &element);
+  wxRibbonButtonBar *NewButtonBar(PanelBuild &build);
+  wxRibbonToolBar *NewToolBar(PanelBuild &build);
+  void AddGallery(PanelBuild &build, const ribbon::ElementRow &element);
+  // The line-list buttons of a list button or of a colour button's palette.
+  void AddListButtons(ribbon::Category category, const ribbon::ElementRow &element);
   // Fills the category's page unless done; a page the bar has laid out lays out its panels.
   void FillCategory(ribbon::Category category);
   // Whether the category's table holds an element of that id (or a palette's element).

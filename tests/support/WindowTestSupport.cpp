@@ -151,8 +151,9 @@ void MoveMouseTo(wxWindow *window, wxPoint client) {
   // window laid out already is pointed at without pumping.
   wxWindow *top = wxGetTopLevelParent(window);
   const auto laidOut = [top] { return ToolkitHoldsSize(top, top->GetClientSize()); };
-  if (top != nullptr && !laidOut())
+  if (top != nullptr && !laidOut()) {
     EXPECT_TRUE(PumpUntil(laidOut)) << "the window was never laid out at its size";
+  }
   Simulator().MouseMove(window->ClientToScreen(client));
 }
 
@@ -258,8 +259,8 @@ int ExpectColourChoice::OnInvoked(wxColourDialog *dialog) const {
   EXPECT_EQ(dialog->GetColourData().GetColour(), m_start);
   if (!m_chosen.IsOk())
     return wxID_CANCEL;
-  // The window library's dialog on GTK 3 is the toolkit's colour selection dialog, and on OK it
-  // reads the colour back from its selection: the pick is made there.
+    // The window library's dialog on GTK 3 is the toolkit's colour selection dialog, and on OK it
+    // reads the colour back from its selection: the pick is made there.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   GtkColorSelection *selection = GTK_COLOR_SELECTION(
