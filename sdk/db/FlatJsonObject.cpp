@@ -9,8 +9,8 @@
 
 namespace {
 
-// readValue() depth of a flat object: the object, then its members' values. Anything nested
-// deeper makes jsoncpp stop at once (it throws), so a request body nests no recursion deeper.
+// The readValue() depth of a flat object: the object, then its members' values. jsoncpp throws
+// at the first value nested deeper, so no request body drives its recursion further.
 constexpr int kFlatDepth = 2;
 
 struct Member {

@@ -1,9 +1,10 @@
 #pragma once
 // The flat JSON objects that web clients and devices send: "{ "name":"value", ... }" whose
 // members are strings, numbers, booleans or null. A text jsoncpp reads as such an object gives
-// its members in the order written; devices also send texts that are no JSON ("devicekey:K1",
-// members without braces, stray pieces), and those are read piece by piece as they always were:
-// split at "," and at the first ":" of each piece, quotes trimmed.
+// its members in the order written. Devices also send texts that are no JSON ("devicekey:K1",
+// members without braces, stray pieces); those, and objects with a repeated name, a nested value
+// or a trailing comma, are read piece by piece as they always were: split at "," and at the
+// first ":" of each piece, quotes trimmed.
 #include "platform/String.h"
 
 #include <functional>
