@@ -148,7 +148,7 @@ int CDBManager::SetDeviceEventValue(const CString &text, CString &reply) {
   SlaveDeviceStruct *device = nullptr;
   CString key;
   qm::ScopedLock lock(m_tagLock);
-  SplitFlatObject(
+  ReadFlatObject(
       text,
       [&](const CString &name, const CString &value) {
         if (first) {

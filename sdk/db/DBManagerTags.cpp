@@ -239,7 +239,7 @@ int CDBManager::GetValuePackage(const CString &list, CString &json) {
 int CDBManager::SetValuePackage(const CString &text, CString &errors) {
   CString report;
   int result = DB_DONE;
-  SplitFlatObject(
+  ReadFlatObject(
       text,
       [&](const CString &name, const CString &value) {
         const int written = Setvalue(name, value);

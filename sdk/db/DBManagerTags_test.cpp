@@ -180,6 +180,17 @@ TEST_F(DBManagerTagsTest, SettingPackagesReportsEachFailure) {
   EXPECT_EQ(errors, u"");
 }
 
+TEST_F(DBManagerTagsTest, APackageInJsonCarriesAnyText) {
+  Add(u"string", u"s", u"");
+  Add(u"int", u"x", u"0");
+  CString errors;
+  EXPECT_EQ(m_manager.SetValuePackage(u"{\"@P.s\":\"a, \\\"b\\\": c\", \"@P.x\" : 4}", errors),
+            DB_DONE);
+  EXPECT_EQ(errors, u"");
+  EXPECT_EQ(Get(u"@P.s"), u"a, \"b\": c");
+  EXPECT_EQ(Get(u"@P.x"), u"4");
+}
+
 TEST_F(DBManagerTagsTest, SlaveValuesByDeviceAndName) {
   ASSERT_EQ(m_manager.AddSlaveDevice(u"kim", u"pump", u"K1", u""), DB_DONE);
   ASSERT_EQ(m_manager.AddVariable(u"K1", u"", u"float", u"speed", u"1.5", u"", u"false", u""),

@@ -71,7 +71,7 @@ void CWebServer::OnSetValuePackage(WebClientStruct &client, const CString &param
                         {});
   // Every pair passes the write rule before any is written.
   DeviceWrite check = DeviceWrite::Allowed;
-  SplitFlatObject(
+  ReadFlatObject(
       set,
       [&](const CString &name, const CString &) {
         const DeviceWrite pair = CheckDeviceWrite(client, DeviceKeyOfTag(name), false);
@@ -106,7 +106,7 @@ void CWebServer::OnSetDeviceValueGetEvent(WebClientStruct &client, const CString
   // answers without writing.
   CString key;
   bool named = false;
-  SplitFlatObject(
+  ReadFlatObject(
       set,
       [&](const CString &name, const CString &value) {
         named = name == u"devicekey";
