@@ -28,8 +28,9 @@ public:
   // Every moved node by the pointer's offset from the press; translation flags set only by
   // the final step.
   void Move(gfx::Point2F point, bool final) override;
-  // The translations of what the drag moved stay; after a real move the selected instances
-  // and pins re-route their links.
+  // Any release in edit mode: the translations of the selection (of the group whose handle
+  // was pressed, when it was a group's) are marked present; after a real move the selected
+  // instances and pins re-route their links.
   void Release(gfx::Point2F point) override;
   // An arrow key's first press and its release go to the owner view; the release re-routes
   // the selection's links. Its repeats do nothing.
