@@ -4,7 +4,6 @@
 #include "sdk/render2d/Direct2DHandler.h"
 
 #include "platform/StringNumber.h"
-#include "platform/Time.h"
 #include "platform/Ui.h"
 #include "sdk/core/Geometry.h"
 #include "sdk/project/RenderProjectServices.h"
@@ -13,6 +12,7 @@
 #include "sdk/render2d/HandleDragTool.h"
 #include "sdk/render2d/LinkTool.h"
 #include "sdk/render2d/ScrollBarDragTool.h"
+#include "sdk/render2d/SelectionMoveTool.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -51,7 +51,6 @@ int ResultCode(gfx::Result r) {
 CDirect2DHandler::CDirect2DHandler(std::uint32_t width, std::uint32_t height)
     : m_nClientWidth(width), m_nClientHeight(height) {
   MakeTools();
-  m_nBlinkStart = m_nBlinkNow = qm::MonotonicTicks();
   Initialize();
 }
 
@@ -196,15 +195,7 @@ gfx::RenderTarget *CDirect2DHandler::GetRenderTarget() const {
 int CDirect2DHandler::Render() {
   if (m_pSvgHandler == nullptr)
     return 1;
-  const std::int64_t frequency = qm::MonotonicFrequency();
-  if (m_nBlinkElapsed > 500) {
-    m_bBlink = !m_bBlink;
-    m_nBlinkElapsed = 0;
-    m_nBlinkStart = qm::MonotonicTicks();
-  } else {
-    m_nBlinkNow = qm::MonotonicTicks();
-    m_nBlinkElapsed = (m_nBlinkNow - m_nBlinkStart) / std::max<std::int64_t>(1, frequency / 1000);
-  }
+  m_typing.StepBlink();
   m_bRendering = true;
   m_nLastResult = CreateDeviceResources();
   if (m_nLastResult >= 0 && m_pRenderTarget != nullptr) {

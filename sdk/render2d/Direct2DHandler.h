@@ -18,6 +18,7 @@
 #include "sdk/render2d/EditTool.h"
 #include "sdk/render2d/QmrObject.h"
 #include "sdk/render2d/RenderHost.h"
+#include "sdk/render2d/TextTyping.h"
 #include "sdk/render2d/ToolCreation.h"
 
 #include <array>
@@ -33,13 +34,10 @@ class CHandleDragTool;
 class CLinkTool;
 class CPageHistory;
 class CRenderProjectServices;
-class CQmrEllipse;
-class CQmrText;
-class CQmrTrend;
 class CScrollBarDragTool;
+class CSelectionMoveTool;
 class CSvgHandler;
 class CSvgNodeBase;
-class CSvgNodeGbase;
 class CSvgNodePgLink;
 
 // EndDraw's result when the device was lost (D2DERR_RECREATE_TARGET); the frame handles it
@@ -149,16 +147,18 @@ public:
   void OnKeyUp(int key) override;
   // A typed character (a UTF-16 unit, or a code above 0xFFFF) into the one selected text or
   // box edited in place; a number box takes digits only.
-  void OnChar(int code) override;
-  void OnImeComposition(std::int32_t code, std::int32_t flags) override;
-  void SetCompositionState(int state) override { m_nImeState = state; }
-  int GetCompositionState() const override { return m_nImeState; }
+  void OnChar(int code) override { m_typing.OnChar(code); }
+  void OnImeComposition(std::int32_t code, std::int32_t flags) override {
+    m_typing.OnImeComposition(code, flags);
+  }
+  void SetCompositionState(int state) override { m_typing.SetCompositionState(state); }
+  int GetCompositionState() const override { return m_typing.GetCompositionState(); }
   // Typed text at the caret (insert) into the first selected text or box; a blank, tab or
   // line break ends the word, committing the edit as one undo step.
-  void InsertEditText(const CString &text, bool insert);
+  void InsertEditText(const CString &text, bool insert) { m_typing.InsertEditText(text, insert); }
   // The caret and editing keys of the text edited in place; false when none is.
-  bool OnTextEditKey(int key);
-  bool GetTypingRun() const { return m_bTypingRun; }
+  bool OnTextEditKey(int key) { return m_typing.OnEditKey(key); }
+  bool GetTypingRun() const { return m_typing.IsRunOpen(); }
 
   // View transform, zoom and pan.
   int OnMouseWheel(std::int16_t delta, int x, int y);
@@ -270,9 +270,6 @@ public:
   // One step of a drag of the selection in edit mode: by the hit handle a rotation, a centre,
   // a line end, a resize, or (no handle) a move from the press.
   void DragSelection(gfx::Point2F point, bool final);
-  // The move of every moved node from the press point; translation flags set only by the
-  // final step.
-  void MoveSelection(gfx::Point2F point, bool final);
   // Set between the first real movement of a drag and the release, which bracket one undo
   // step over the selection's edit targets.
   bool GetModifyOpen() const { return m_bModifyOpen; }
@@ -344,9 +341,9 @@ public:
     m_bTextEditing = node != nullptr;
   }
   // Shows or hides the caret at once; the blink clock starts again.
-  void SetBlinkFlag(bool on);
+  void SetBlinkFlag(bool on) { m_typing.SetBlink(on); }
   // One undo step from the text kept at the last commit to the node's text, which is kept next.
-  void CommitTextEdit(CSvgNodeBase *node) override;
+  void CommitTextEdit(CSvgNodeBase *node) override { m_typing.CommitEdit(node); }
   // The edited text's selection [start, end) and its copy or cut; 0 and nothing without one.
   int GetTextSelectionStart() const override;
   int GetTextSelectionEnd() const override;
@@ -390,7 +387,7 @@ public:
     m_nHitHandle = node != nullptr ? handle : -1;
   }
   CSvgNodeBase *GetHandleNode() const override { return m_pHandleNode; }
-  bool GetBlinkFlag() const override { return m_bBlink; }
+  bool GetBlinkFlag() const override { return m_typing.GetBlink(); }
   int GetLastResult() const { return m_nLastResult; }
   float GetHandleSize() const { return m_fHandleSize; }
   bool IsComponentEdit() const { return m_bComponentEdit; }
@@ -403,17 +400,14 @@ private:
   friend class CHandleDragTool;
   friend class CLinkTool;
   friend class CScrollBarDragTool;
+  friend class CSelectionMoveTool;
+  friend class CTextTyping;
 
   void ReleaseDeviceResources();
   void MakeTools();
   // Hands the zoom and pan over to the other threads, after each change.
   void PublishView();
 
-  // Blink clock.
-  std::int64_t m_nBlinkStart = 0;
-  std::int64_t m_nBlinkNow = 0;
-  std::int64_t m_nBlinkElapsed = 0;
-  bool m_bBlink = false;
   // Owners.
   CRenderProjectServices *m_pProject = nullptr;
   bool m_bRuntimePanWheel = false;
@@ -459,26 +453,6 @@ private:
   std::map<CSvgNodeBase *, std::unique_ptr<CQmrObject>> m_mapRenderObjects;
   // Counts the changes of the map, by which lists of its objects know they still hold.
   std::uint64_t m_nRenderObjectsVersion = 0;
-  // What a move step does to one node, found once for the selection, the press and the map
-  // it was made from: a step of a large selection would otherwise look every node's render
-  // object up again and reach into each one.
-  struct SelectionMove {
-    CSvgNodeGbase *node;
-    CQmrTrend *trend;        // the chart whose selected part moves instead, if any
-    CSvgNodeBase *linked;    // the instance or pin whose links follow, if any
-    gfx::Matrix3x2 toParent; // from the view into the node's parent, as at the press
-    gfx::Point2F from;       // the press point there
-    gfx::Point2F start;      // the translation at the press
-    bool text;               // stays put while typed into
-  };
-  // The moves and the selected link lines, and the selection, map version and group they
-  // were made for; a press that takes the drag state anew empties them.
-  const std::vector<SelectionMove> &SelectionMoves();
-  std::vector<SelectionMove> m_selectionMoves;
-  std::vector<CSvgNodeBase *> m_selectionLinkLines;
-  std::vector<CSvgNodeBase *> m_selectionMovesFrom;
-  std::uint64_t m_nSelectionMovesVersion = 0;
-  CSvgNodeBase *m_pSelectionMovesGroup = nullptr;
   bool m_bComponentEdit = false;
   bool m_bComponentMode = false;
   bool m_bPinPlacement = false;
@@ -520,6 +494,8 @@ private:
   std::unique_ptr<CHandleDragTool> m_pHandleDragTool;
   // The press on an edit box's scroll bar and the drag of its thumb.
   std::unique_ptr<CScrollBarDragTool> m_pScrollBarTool;
+  // The move of the selection by a drag or the arrow keys.
+  std::unique_ptr<CSelectionMoveTool> m_pMoveTool;
   std::map<int, IEditTool *> m_tools;
   ToolCreation m_creation;
   // Export: the bitmap target and its hidden brush, current while m_bExporting is set.
@@ -528,19 +504,11 @@ private:
   std::unique_ptr<gfx::Bitmap> m_pExportHiddenBitmap;
   bool m_bExporting = false;
   IDrawScrollView *m_pOwnerView = nullptr;
-  // Typing: an uncommitted run, the composition state (-1 idle, 0 started, 1 composing
-  // character shown, 2 result inserted while idle), a high surrogate waiting for its low half,
-  // and the released state of Left, Up, Right and Down.
-  bool m_bTypingRun = false;
-  int m_nImeState = -1;
-  std::int32_t m_nPendingHighSurrogate = 0;
-  bool m_arrowReleased[4] = {true, true, true, true};
+  // Typing into the text edited in place, the input method's composition and the caret's
+  // blink.
+  CTextTyping m_typing{*this};
 
   bool ShiftDown() const { return (m_nInputFlags & 4) != 0; }
-  // The text or box that typing goes into: the one selected node while it is edited in place
-  // and takes input; else null.
-  CSvgNodeBase *TypingTarget() const;
-  CQmrText *TextObjectOf(CSvgNodeBase *node) const;
   // Where the link attaches to the node (view pixels) and whether that is the line's start;
   // false when the node has nothing drawn to attach to.
   bool AttachedEnd(CSvgNodeBase *node, const CSvgNodePgLink &link, gfx::Point2F &end, bool &start);

@@ -9,6 +9,7 @@
 #include "sdk/render2d/HandleDragTool.h"
 #include "sdk/render2d/LinkTool.h"
 #include "sdk/render2d/ScrollBarDragTool.h"
+#include "sdk/render2d/SelectionMoveTool.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 
@@ -16,12 +17,6 @@ namespace {
 
 constexpr int kKeyEscape = 27;
 constexpr int kKeyDelete = 46;
-constexpr int kKeyLeft = 37;
-constexpr int kKeyDown = 40;
-// The view's selection move of each arrow key, from Left to Down.
-constexpr void (IDrawScrollView::*kMoveSelection[])(SelectionMoveStep) = {
-    &IDrawScrollView::MoveSelectionLeft, &IDrawScrollView::MoveSelectionUp,
-    &IDrawScrollView::MoveSelectionRight, &IDrawScrollView::MoveSelectionDown};
 
 // The tools that make a node of their own type.
 constexpr int kShapeTools[] = {
@@ -39,6 +34,7 @@ void CDirect2DHandler::MakeTools() {
   m_pBandTool = std::make_unique<CBandTool>(*this);
   m_pHandleDragTool = std::make_unique<CHandleDragTool>(*this);
   m_pScrollBarTool = std::make_unique<CScrollBarDragTool>(*this);
+  m_pMoveTool = std::make_unique<CSelectionMoveTool>(*this);
   for (int number : kShapeTools)
     m_tools[number] = m_pCreateTool.get();
   for (int number = DrawingTool::kFirstPreset; number <= DrawingTool::kPie; ++number)
@@ -118,15 +114,7 @@ void CDirect2DHandler::HandleKeyCommand(int key, KeyPhase phase) {
   } else if (key == kKeyDelete && phase == KeyPhase::Release) {
     if (m_pOwnerView != nullptr)
       m_pOwnerView->PostEditDelete();
-  } else if (key >= kKeyLeft && key <= kKeyDown && phase != KeyPhase::Repeat) {
-    // The first press opens the view's undo record, the release moves by one unit and closes it.
-    // Taken out of the table first: gcc's bounds check misreads an index inside a
-    // member-pointer call.
-    const auto move = kMoveSelection[key - kKeyLeft];
-    if (m_pOwnerView != nullptr)
-      (m_pOwnerView->*move)(phase == KeyPhase::Press ? SelectionMoveStep::Begin
-                                                     : SelectionMoveStep::Finish);
-    if (phase == KeyPhase::Release)
-      RerouteSelectionLinks();
+  } else if (CSelectionMoveTool::IsArrowKey(key)) {
+    m_pMoveTool->Key(key, phase);
   }
 }

@@ -10,14 +10,11 @@
 #include "sdk/render2d/DrawingTool.h"
 #include "sdk/render2d/HandleDragTool.h"
 #include "sdk/render2d/QmrLine.h"
-#include "sdk/render2d/QmrPolygon.h"
 #include "sdk/render2d/QmrText.h"
-#include "sdk/render2d/QmrTrend.h"
 #include "sdk/render2d/ScrollBarDragTool.h"
+#include "sdk/render2d/SelectionMoveTool.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
-#include "sdk/svg/SvgNodeCast.h"
-#include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgPageServices.h"
@@ -97,24 +94,7 @@ bool CDirect2DHandler::EditPress(gfx::Point2F point) {
             m_bTextEditing ? dynamic_cast<CQmrText *>(FindRenderObject(m_pEditedText)) : nullptr)
       text->SetCaretFromPoint(int(point.x), int(point.y), false);
   }
-  for (CSvgNodeBase *node : m_selection) {
-    CQmrObject *object = FindRenderObject(node);
-    const auto *g = NodeCast<CSvgNodeGbase>(node);
-    if (object == nullptr || g == nullptr)
-      continue;
-    object->dragTranslation = {g->Get_pg_xtranslate(), g->Get_pg_ytranslate()};
-    // Kept inverted: every step of the move maps the pointer back through it.
-    gfx::Matrix3x2 local = object->GetLocalTransform();
-    gfx::Matrix3x2 parent =
-        local.Invert() ? local * object->objectTransform : object->objectTransform;
-    object->dragParentValid = parent.Invert();
-    object->dragParentInverse = parent;
-    if (auto *trend = dynamic_cast<CQmrTrend *>(object))
-      trend->SaveStartBoxes();
-  }
-  m_selectionMoves.clear();
-  m_selectionLinkLines.clear();
-  m_selectionMovesFrom.clear();
+  m_pMoveTool->Press(point);
   m_pBandTool->Press(point);
   m_lastPoint = point;
   if (m_selection.empty()) {
@@ -169,21 +149,7 @@ void CDirect2DHandler::EditRelease(gfx::Point2F point) {
     m_pBandTool->Release(point);
   if (banded)
     m_pBandTool->Cancel();
-  if (m_bHandleOnGroup && m_pHandleNode != nullptr) {
-    if (auto *g = NodeCast<CSvgNodeGbase>(m_pHandleNode)) {
-      g->Set_pg_xtranslate(g->Get_pg_xtranslate(), true);
-      g->Set_pg_ytranslate(g->Get_pg_ytranslate(), true);
-    }
-  } else {
-    for (CSvgNodeBase *node : m_selection)
-      if (auto *g = NodeCast<CSvgNodeGbase>(node)) {
-        g->Set_pg_xtranslate(g->Get_pg_xtranslate(), true);
-        g->Set_pg_ytranslate(g->Get_pg_ytranslate(), true);
-      }
-  }
-  // Only a real move re-routes: a click leaves the lines' points as stored.
-  if (m_bModifyOpen)
-    RerouteSelectionLinks();
+  m_pMoveTool->Release(point);
   if (m_bPinPlacement)
     FinishPinPlacement();
   else if (m_creation.node != nullptr)
@@ -208,7 +174,7 @@ void CDirect2DHandler::DragSelection(gfx::Point2F point, bool final) {
     m_bSelectionMoved = false;
   }
   if (m_nHitHandle == -1) {
-    MoveSelection(point, final);
+    m_pMoveTool->Move(point, final);
     return;
   }
   if (final)
@@ -253,65 +219,4 @@ void CDirect2DHandler::CloseModifyEvent() {
     history->EndModifyEvent(m_modifyTargets);
   m_modifyTargets.clear();
   m_bModifyOpen = false;
-}
-
-const std::vector<CDirect2DHandler::SelectionMove> &CDirect2DHandler::SelectionMoves() {
-  CSvgNodeBase *group = m_bHandleOnGroup ? m_pHandleNode : nullptr;
-  if (m_selectionMovesFrom == m_selection && m_nSelectionMovesVersion == m_nRenderObjectsVersion &&
-      m_pSelectionMovesGroup == group)
-    return m_selectionMoves;
-  m_selectionMoves.clear();
-  m_selectionLinkLines.clear();
-  const bool single = m_selection.size() == 1;
-  for (CSvgNodeBase *n : m_selection) {
-    if (IsLinkLine(n))
-      m_selectionLinkLines.push_back(n);
-    // A lone link line follows its ends instead.
-    if (n->Get_pg_type() == DEF_NODE_SYMBOL || (single && IsLinkLine(n)))
-      continue;
-    CSvgNodeBase *target = group != nullptr ? group : n;
-    CQmrObject *object = FindRenderObject(target);
-    auto *g = NodeCast<CSvgNodeGbase>(target);
-    if (object == nullptr || g == nullptr || !object->dragParentValid || g->GetLock())
-      continue;
-    const int type = target->Get_pg_type();
-    CSvgNodeBase *parent = target->GetParent();
-    CSvgNodeBase *linked = type == DEF_NODE_USE ? target
-                           : parent != nullptr && parent->Get_pg_type() == DEF_NODE_PG_PIN
-                               ? parent
-                               : nullptr;
-    const gfx::Matrix3x2 &toParent = object->dragParentInverse;
-    m_selectionMoves.push_back({g, dynamic_cast<CQmrTrend *>(object), linked, toParent,
-                                toParent.TransformPoint(m_downPoint), object->dragTranslation,
-                                type == DEF_NODE_TEXT || type == DEF_NODE_PG_EDITBOX});
-  }
-  m_selectionMovesFrom = m_selection;
-  m_nSelectionMovesVersion = m_nRenderObjectsVersion;
-  m_pSelectionMovesGroup = group;
-  return m_selectionMoves;
-}
-
-void CDirect2DHandler::MoveSelection(gfx::Point2F point, bool final) {
-  // The preparation acts on link lines only: without them its walk of the selection is spared.
-  SelectionMoves();
-  if (!m_selectionLinkLines.empty())
-    PrepareLinkSelectionForMove();
-  const CSvgNodeBase *typedInto = m_bTextEditing ? m_pEditedText : nullptr;
-  for (const SelectionMove &move : SelectionMoves()) {
-    if (move.text && move.node == typedInto)
-      continue; // the text being typed into stays put
-    const gfx::Point2F to = move.toParent.TransformPoint(point);
-    const gfx::Point2F from = move.from;
-    if (move.trend != nullptr && move.trend->partSelected) {
-      move.trend->MoveElement({to.x - from.x, to.y - from.y}, final);
-      continue; // the chart's selected part moves, not the chart
-    }
-    move.node->Set_pg_xtranslate(move.start.x + (to.x - from.x), final);
-    move.node->Set_pg_ytranslate(move.start.y + (to.y - from.y), final);
-    if (move.linked != nullptr)
-      UpdateAttachedLinks(move.linked, final, false);
-  }
-  for (CSvgNodeBase *n : m_selectionLinkLines)
-    if (auto *line = dynamic_cast<CQmrPolygon *>(FindRenderObject(n)))
-      line->movesWhole = false;
 }

@@ -395,7 +395,7 @@ CSvgNodeBase *CDirect2DHandler::HitTestSelectable(gfx::Point2F point, CSvgNodeBa
 CSvgNodeBase *CDirect2DHandler::HitTestSelectable(gfx::Point2F point, CSvgNodeBase *root,
                                                   bool runtimeRules) {
   // A locked shape is taken by a click while editing, so that it can be unlocked; a drag
-  // leaves it in place (SelectionMoves, DragSelection).
+  // leaves it in place (CSelectionMoveTool, DragSelection).
   return FindSelectable(root, runtimeRules, true, !runtimeRules, [&](CSvgNodeBase *n) {
     // The cheap box test first: most nodes of a page are far from the pointer.
     return MayHitObject(point, n) && HitTestObjectAs(point, n, runtimeRules);

@@ -1,221 +1,23 @@
-// The engine's keys, characters and input-method composition: typing into the text or edit
-// box edited in place (undo steps by word), its caret keys, the numeric box's rule, and the
-// editor keys with one arrow key acting at a time.
-#include "platform/Ui.h"
+// The engine's keys: the text edited in place takes them first (CTextTyping), then the editor
+// keys, with one arrow key acting at a time (CSelectionMoveTool).
 #include "sdk/render2d/Direct2DHandler.h"
-#include "sdk/render2d/QmrText.h"
-#include "sdk/svg/SvgNodeBase.h"
-#include "sdk/svg/SvgNodeCast.h"
-#include "sdk/svg/SvgNodePgEditBox.h"
-#include "sdk/svg/SvgNodeType.h"
-
-#include <cstdlib>
-
-namespace {
-
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyLeft = 37;
-constexpr int kKeyDown = 40;
-constexpr int kKeyDelete = 46;
-constexpr int kTab = 9;
-
-// Composition message flags: the result string, an update of the composition string, and a
-// composition cleared.
-constexpr std::int32_t kImeResult = 2048;
-constexpr std::int32_t kImeUpdate = 24600;
-constexpr std::int32_t kImeCleared = 447;
-
-// The caret command of each caret key.
-struct CaretKey {
-  int key;
-  int command;
-};
-constexpr CaretKey kCaretKeys[] = {
-    {33, CQmrText::kCaretPageUp}, {34, CQmrText::kCaretPageDown}, {35, CQmrText::kCaretEnd},
-    {36, CQmrText::kCaretHome},   {37, CQmrText::kCaretLeft},     {38, CQmrText::kCaretUp},
-    {39, CQmrText::kCaretRight},  {40, CQmrText::kCaretDown},
-};
-
-bool IsTextKind(const CSvgNodeBase *node) {
-  const int type = node != nullptr ? node->Get_pg_type() : 0;
-  return type == DEF_NODE_TEXT || type == DEF_NODE_PG_EDITBOX;
-}
-
-// Whether the node is an edit box that takes no input.
-bool RefusesInput(CSvgNodeBase *node) {
-  const auto *box = NodeCast<CSvgNodePgEditBox>(node);
-  return box != nullptr && (box->Get_read_only() || box->Get_disabled());
-}
-
-bool IsHighSurrogate(std::int32_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsLowSurrogate(std::int32_t unit) {
-  return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// The UTF-16 text of a character code: one unit, or a surrogate pair from 0x10000 on. Empty
-// for what no well-formed text holds: a lone surrogate half, a code beyond 0x10FFFF.
-CString CodeText(std::int32_t code) {
-  if (code < 0 || code > 0x10FFFF || IsHighSurrogate(code) || IsLowSurrogate(code))
-    return CString();
-  if (code < 0x10000)
-    return CString(char16_t(code));
-  const char16_t pair[2] = {char16_t((code >> 10) + 0xD7C0), char16_t((code & 0x3FF) | 0xDC00)};
-  return CString(pair, 2);
-}
-
-bool IsWordBoundary(const CString &text) {
-  const std::u16string_view v = text.View();
-  return v == u" " || v == u"\t" || v == u"\n" || v == u"\r\n";
-}
-
-} // namespace
-
-CSvgNodeBase *CDirect2DHandler::TypingTarget() const {
-  if (!m_bTextEditing || m_selection.size() != 1)
-    return nullptr;
-  CSvgNodeBase *node = m_selection.front();
-  return IsTextKind(node) && !RefusesInput(node) ? node : nullptr;
-}
-
-CQmrText *CDirect2DHandler::TextObjectOf(CSvgNodeBase *node) const {
-  return node != nullptr ? dynamic_cast<CQmrText *>(FindRenderObject(node)) : nullptr;
-}
-
-void CDirect2DHandler::OnChar(int code) {
-  CSvgNodeBase *node = TypingTarget();
-  if (node == nullptr) {
-    m_nPendingHighSurrogate = 0;
-    return;
-  }
-  // The window sends UTF-16 units: a high half waits for its low one, and the pair goes in
-  // whole; a half without its partner is dropped.
-  const std::int32_t high = m_nPendingHighSurrogate;
-  m_nPendingHighSurrogate = 0;
-  if (IsHighSurrogate(code)) {
-    m_nPendingHighSurrogate = code;
-    return;
-  }
-  if (IsLowSurrogate(code)) {
-    if (high == 0)
-      return;
-    code = 0x10000 + ((high - 0xD800) << 10) + (code - 0xDC00);
-  }
-  if (code < 32 && code != kTab)
-    return;
-  const CString text = CodeText(code);
-  if (text.IsEmpty())
-    return;
-  const auto *box = NodeCast<CSvgNodePgEditBox>(node);
-  if (box != nullptr && box->Get_number() && !(code >= u'0' && code <= u'9')) {
-    qm::MessageBox(u"숫자만 입력하세요.", CString(),
-                   qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-    return;
-  }
-  if (m_nImeState == -1)
-    InsertEditText(text, true);
-  else if (m_nImeState == 2)
-    m_nImeState = -1; // the character repeats the result just inserted
-}
-
-void CDirect2DHandler::InsertEditText(const CString &text, bool insert) {
-  CSvgNodeBase *node = m_selection.empty() ? nullptr : m_selection.front();
-  if (!IsTextKind(node))
-    return;
-  const bool boundary = IsWordBoundary(text);
-  m_bTypingRun = !boundary;
-  CQmrText *object = TextObjectOf(node);
-  if (insert && object != nullptr)
-    object->InsertText(text);
-  if (boundary)
-    CommitTextEdit(node);
-}
-
-void CDirect2DHandler::OnImeComposition(std::int32_t code, std::int32_t flags) {
-  CSvgNodeBase *node = TypingTarget();
-  CQmrText *object = TextObjectOf(node);
-  if (object == nullptr)
-    return;
-  if (code >= 32 || code == kTab) {
-    const CString text = CodeText(code);
-    if (text.IsEmpty())
-      return;
-    if (flags == kImeResult) {
-      if (m_nImeState == 1)
-        object->DeleteChars(1, false);
-      InsertEditText(text, true);
-      m_nImeState = m_nImeState == -1 ? 2 : 0;
-    } else if (flags == kImeUpdate) {
-      if (m_nImeState == 1)
-        object->DeleteChars(1, false);
-      if (m_nImeState == 0 || m_nImeState == 1) {
-        object->InsertText(text);
-        m_nImeState = 1;
-      }
-    }
-  } else if (flags == kImeCleared) {
-    object->DeleteChars(1, false);
-  }
-}
-
-bool CDirect2DHandler::OnTextEditKey(int key) {
-  if (!m_bTextEditing || m_pEditedText == nullptr)
-    return false;
-  SetBlinkFlag(true);
-  if (RefusesInput(m_pEditedText))
-    return true;
-  CQmrText *object = TextObjectOf(m_pEditedText);
-  if (object == nullptr)
-    return true;
-  if (key == kKeyBackspace) {
-    object->DeleteChars(1, false);
-  } else if (key == kKeyEnter) {
-    InsertEditText(u"\n", true);
-  } else if (key == kKeyDelete) {
-    if (object->caret == object->selectionAnchor || object->selectionAnchor < 0)
-      object->DeleteChars(1, true);
-    else
-      object->DeleteChars(std::abs(object->caret - object->selectionAnchor),
-                          object->caret < object->selectionAnchor);
-  } else {
-    for (const CaretKey &caret : kCaretKeys)
-      if (caret.key == key) {
-        object->MoveCaret(caret.command, ShiftDown());
-        object->GetCaretRect(true);
-      }
-  }
-  return true;
-}
+#include "sdk/render2d/SelectionMoveTool.h"
 
 void CDirect2DHandler::OnKeyDown(int key) {
   if (OnTextEditKey(key))
     return;
-  if (key < kKeyLeft || key > kKeyDown) {
+  if (!CSelectionMoveTool::IsArrowKey(key)) {
     HandleKeyCommand(key, KeyPhase::Repeat);
     return;
   }
-  const int arrow = key - kKeyLeft;
-  if (!m_arrowReleased[arrow]) {
-    HandleKeyCommand(key, KeyPhase::Repeat); // held: the key repeats
-    return;
-  }
-  for (int other = 0; other < 4; ++other)
-    if (other != arrow && !m_arrowReleased[other])
-      return; // another arrow is held: one arrow acts at a time
-  m_arrowReleased[arrow] = false;
-  HandleKeyCommand(key, KeyPhase::Press);
+  if (const std::optional<KeyPhase> phase = m_pMoveTool->ArrowDown(key))
+    HandleKeyCommand(key, *phase);
 }
 
 void CDirect2DHandler::OnKeyUp(int key) {
   if (m_bTextEditing && m_selection.size() == 1)
     return;
-  if (key >= kKeyLeft && key <= kKeyDown) {
-    bool &released = m_arrowReleased[key - kKeyLeft];
-    if (released)
-      return;
-    released = true;
-  }
+  if (CSelectionMoveTool::IsArrowKey(key) && !m_pMoveTool->ArrowUp(key))
+    return;
   HandleKeyCommand(key, KeyPhase::Release);
 }

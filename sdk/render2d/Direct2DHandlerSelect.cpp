@@ -1,6 +1,5 @@
 // The engine's selection: what a click, a Shift click, a band, a double click or a right
-// click selects, the host's and the view's selections without the pointer, and the link
-// lines of a selection about to be moved.
+// click selects, and the host's and the view's selections without the pointer.
 #include "sdk/core/Geometry.h"
 #include "sdk/project/RenderProjectServices.h"
 #include "sdk/render2d/BandTool.h"
@@ -10,11 +9,11 @@
 #include "sdk/render2d/QmrPolygon.h"
 #include "sdk/render2d/QmrText.h"
 #include "sdk/render2d/QmrTrend.h"
+#include "sdk/render2d/SelectionMoveTool.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGbase.h"
-#include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodeType.h"
 
@@ -47,10 +46,6 @@ bool IsAncestor(CSvgNodeBase *ancestor, CSvgNodeBase *node) {
     if (up == ancestor)
       return true;
   return false;
-}
-
-CSvgNodePgLink *LinkOf(CSvgNodeBase *node) {
-  return node != nullptr ? NodeCast<CSvgNodePgLink>(node->GetFirstChild()) : nullptr;
 }
 
 } // namespace
@@ -158,30 +153,11 @@ bool CDirect2DHandler::GetLocalPosition(int x, int y, float &px, float &py) cons
 }
 
 void CDirect2DHandler::RefreshSelectionLinks() {
-  for (CSvgNodeBase *node : m_selection) {
-    CSvgNodePgLink *link = LinkOf(node);
-    auto *line = link != nullptr ? dynamic_cast<CQmrPolygon *>(FindRenderObject(node)) : nullptr;
-    if (line != nullptr)
-      line->movesWhole = IsSelected(link->GetFromObject()) && IsSelected(link->GetToObject());
-  }
+  m_pMoveTool->RefreshLinks();
 }
 
 void CDirect2DHandler::PrepareLinkSelectionForMove() {
-  std::vector<CSvgNodeBase *> dropped;
-  for (CSvgNodeBase *node : m_selection) {
-    CSvgNodePgLink *link = LinkOf(node);
-    if (link == nullptr)
-      continue;
-    auto *line = dynamic_cast<CQmrPolygon *>(FindRenderObject(node));
-    const bool from = IsSelected(link->GetFromObject());
-    const bool to = IsSelected(link->GetToObject());
-    if (line != nullptr)
-      line->movesWhole = from && to;
-    if (from != to)
-      dropped.push_back(node); // the moved instance re-routes it
-  }
-  for (CSvgNodeBase *node : dropped)
-    Unselect(node);
+  m_pMoveTool->PrepareLinks();
 }
 
 void CDirect2DHandler::SetBand(gfx::Point2F start, gfx::Point2F end) {

@@ -1,11 +1,7 @@
-// The engine's side of in-place text editing that the text object and the project's copy and
-// cut requests call: the commit of an edit as one undo step and the edited text's selection.
-#include "platform/Time.h"
+// The engine's side of in-place text editing that the project's copy and cut requests call:
+// the edited text's selection and its copy or cut.
 #include "sdk/render2d/Direct2DHandler.h"
 #include "sdk/render2d/QmrText.h"
-#include "sdk/svg/SvgHandler.h"
-#include "sdk/svg/SvgNodeBase.h"
-#include "sdk/svg/SvgPageServices.h"
 
 #include <algorithm>
 
@@ -18,32 +14,6 @@ CQmrText *EditedTextObject(const CDirect2DHandler &engine) {
 }
 
 } // namespace
-
-void CDirect2DHandler::SetBlinkFlag(bool on) {
-  m_bBlink = on;
-  m_nBlinkStart = m_nBlinkNow = qm::MonotonicTicks();
-  m_nBlinkElapsed = 0;
-}
-
-void CDirect2DHandler::CommitTextEdit(CSvgNodeBase *node) {
-  auto *text = dynamic_cast<CQmrText *>(FindRenderObject(node));
-  if (text == nullptr)
-    return;
-  CSvgHandler *page = node->GetSvgHandler();
-  CPageHistory *history = page != nullptr ? page->GetEventHandle<CPageHistory>() : nullptr;
-  const CString now = text->GetNodeText();
-  // An unchanged text makes no step: a press or blank after a commit would leave an empty one.
-  if (now == text->GetText())
-    return;
-  // The record is made over the change from the kept text to the current one.
-  text->SetNodeText(text->GetText());
-  if (history != nullptr)
-    history->BeginModifyEvent({node});
-  text->SetNodeText(now);
-  if (history != nullptr)
-    history->EndModifyEvent({node});
-  text->SaveOriginalText();
-}
 
 int CDirect2DHandler::GetTextSelectionStart() const {
   const CQmrText *text = EditedTextObject(*this);

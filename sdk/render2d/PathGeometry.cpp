@@ -215,6 +215,123 @@ qm::gfx::RectF ArcFigureBounds(const PathSegment &segment, const Matrix3x2 &fram
   return bounds;
 }
 
+// The pen of an outline being read, as read (before the map): the current point and the
+// last control point.
+struct PathPen {
+  double x = 0, y = 0;
+  double kx = 0, ky = 0;
+};
+
+Point2F MapPoint(const PathPointMap &map, double x, double y) {
+  const Point2F p = ToPoint(x, y);
+  return map ? map(p) : p;
+}
+
+// The segment of one command other than a close, drawn from the pen; next is the pen after
+// it. previous is the upper-case letter of the command before, whose control point a smooth
+// curve reflects.
+PathSegment ReadSegment(const PathCommand &command, char16_t previous, const PathPen &pen,
+                        const PathPointMap &map, PathPen &next) {
+  const char16_t letter = Upper(command.letter);
+  const bool relative = command.letter != letter;
+  const double *a = command.args;
+  const double px = pen.x, py = pen.y, kx = pen.kx, ky = pen.ky;
+  const double ox = relative ? px : 0, oy = relative ? py : 0;
+  auto mapped = [&map](double x, double y) { return MapPoint(map, x, y); };
+  PathSegment segment;
+  segment.start = mapped(px, py);
+  segment.relative = relative;
+  double nx = px, ny = py;   // current point after the command
+  double nkx = kx, nky = ky; // last control point after it
+  switch (letter) {
+  case u'M':
+    segment.kind = kPathMove;
+    nx = a[0] + ox, ny = a[1] + oy;
+    segment.end = mapped(nx, ny);
+    break;
+  case u'L':
+    segment.kind = kPathLine;
+    nx = a[0] + ox, ny = a[1] + oy;
+    segment.end = mapped(nx, ny);
+    break;
+  case u'H':
+    segment.kind = kPathHorizontal;
+    nx = a[0] + ox;
+    segment.end = mapped(nx, ny);
+    break;
+  case u'V':
+    segment.kind = kPathVertical;
+    ny = a[0] + oy;
+    segment.end = mapped(nx, ny);
+    break;
+  case u'C':
+  case u'S': {
+    double c1x, c1y;
+    int k = 0;
+    if (letter == u'C') {
+      segment.kind = kPathCubic;
+      c1x = a[0] + ox, c1y = a[1] + oy;
+      k = 2;
+    } else {
+      segment.kind = kPathSmoothCubic;
+      const bool reflect = previous == u'C' || previous == u'S';
+      c1x = reflect ? 2 * px - kx : px;
+      c1y = reflect ? 2 * py - ky : py;
+    }
+    nkx = a[k] + ox, nky = a[k + 1] + oy;
+    nx = a[k + 2] + ox, ny = a[k + 3] + oy;
+    segment.cubic = {mapped(c1x, c1y), mapped(nkx, nky), mapped(nx, ny)};
+    break;
+  }
+  case u'Q':
+    segment.kind = kPathQuadratic;
+    nkx = a[0] + ox, nky = a[1] + oy;
+    nx = a[2] + ox, ny = a[3] + oy;
+    segment.quad = {mapped(nkx, nky), mapped(nx, ny)};
+    break;
+  case u'T': {
+    segment.kind = kPathSmoothQuadratic;
+    const bool reflect = previous == u'Q' || previous == u'T';
+    nkx = reflect ? 2 * px - kx : px;
+    nky = reflect ? 2 * py - ky : py;
+    nx = a[0] + ox, ny = a[1] + oy;
+    segment.quad = {mapped(nkx, nky), mapped(nx, ny)};
+    break;
+  }
+  case u'A': {
+    segment.kind = kPathArc;
+    nx = a[5] + ox, ny = a[6] + oy;
+    // The radii go through the linear part of the map (their pair as a point from the
+    // origin), so a position scale scales them too.
+    Point2F radii = ToPoint(std::fabs(a[0]), std::fabs(a[1]));
+    if (map) {
+      const Point2F o = map({0, 0}), r = map(radii);
+      radii = {std::fabs(r.x - o.x), std::fabs(r.y - o.y)};
+    }
+    segment.arc.point = mapped(nx, ny);
+    segment.arc.size = {radii.x, radii.y};
+    segment.arc.rotationAngle = float(a[2]);
+    segment.arc.arcSize = a[3] != 0 ? ArcSize::Large : ArcSize::Small;
+    segment.arc.sweepDirection =
+        a[4] != 0 ? SweepDirection::Clockwise : SweepDirection::CounterClockwise;
+    break;
+  }
+  default:
+    break;
+  }
+  next = {nx, ny, nkx, nky};
+  return segment;
+}
+
+// Whether every point, radius and angle of the segment is finite.
+bool IsFinite(const PathSegment &segment) {
+  return Finite(segment.start) && Finite(segment.end) && Finite(segment.cubic.point1) &&
+         Finite(segment.cubic.point2) && Finite(segment.cubic.point3) &&
+         Finite(segment.quad.point1) && Finite(segment.quad.point2) && Finite(segment.arc.point) &&
+         std::isfinite(segment.arc.size.width) && std::isfinite(segment.arc.size.height) &&
+         std::isfinite(segment.arc.rotationAngle);
+}
+
 } // namespace
 
 bool SplitPathData(std::u16string_view text, PathData &out) {
@@ -294,12 +411,7 @@ Point2F SegmentEndPoint(const PathSegment &segment) {
 void BuildPathOutline(const std::vector<PathCommand> &commands, const PathPointMap &map,
                       const Matrix3x2 &arcFrame, PathOutline &out) {
   out = PathOutline{};
-  auto mapped = [&map](double x, double y) {
-    const Point2F p = ToPoint(x, y);
-    return map ? map(p) : p;
-  };
-  double px = 0, py = 0; // current point, as read
-  double kx = 0, ky = 0; // last control point, as read
+  PathPen pen;
   double sx = 0, sy = 0; // start of the current subpath, as read
   char16_t previous = 0; // upper-case letter of the previous command
   bool figureOpen = false;
@@ -307,9 +419,6 @@ void BuildPathOutline(const std::vector<PathCommand> &commands, const PathPointM
   for (std::size_t index = 0; index < commands.size(); ++index) {
     const PathCommand &command = commands[index];
     const char16_t letter = Upper(command.letter);
-    const bool relative = command.letter != letter;
-    const double *a = command.args;
-    const double ox = relative ? px : 0, oy = relative ? py : 0;
     if (letter == u'Z') {
       if (figureOpen) {
         out.figures.back().endSegment = int(out.segments.size());
@@ -318,102 +427,17 @@ void BuildPathOutline(const std::vector<PathCommand> &commands, const PathPointM
       } else if (beginPending) {
         // A close right after a move closes an empty figure.
         const int at = int(out.segments.size());
-        out.figures.push_back({mapped(px, py), at, at, true});
+        out.figures.push_back({MapPoint(map, pen.x, pen.y), at, at, true});
         out.hasClosedFigure = true;
       }
       figureOpen = beginPending = false;
-      px = sx, py = sy;
+      pen.x = sx, pen.y = sy;
       previous = letter;
       continue;
     }
-    PathSegment segment;
-    segment.start = mapped(px, py);
-    segment.relative = relative;
-    double nx = px, ny = py;   // current point after the command
-    double nkx = kx, nky = ky; // last control point after it
-    switch (letter) {
-    case u'M':
-      segment.kind = kPathMove;
-      nx = a[0] + ox, ny = a[1] + oy;
-      segment.end = mapped(nx, ny);
-      break;
-    case u'L':
-      segment.kind = kPathLine;
-      nx = a[0] + ox, ny = a[1] + oy;
-      segment.end = mapped(nx, ny);
-      break;
-    case u'H':
-      segment.kind = kPathHorizontal;
-      nx = a[0] + ox;
-      segment.end = mapped(nx, ny);
-      break;
-    case u'V':
-      segment.kind = kPathVertical;
-      ny = a[0] + oy;
-      segment.end = mapped(nx, ny);
-      break;
-    case u'C':
-    case u'S': {
-      double c1x, c1y;
-      int k = 0;
-      if (letter == u'C') {
-        segment.kind = kPathCubic;
-        c1x = a[0] + ox, c1y = a[1] + oy;
-        k = 2;
-      } else {
-        segment.kind = kPathSmoothCubic;
-        const bool reflect = previous == u'C' || previous == u'S';
-        c1x = reflect ? 2 * px - kx : px;
-        c1y = reflect ? 2 * py - ky : py;
-      }
-      nkx = a[k] + ox, nky = a[k + 1] + oy;
-      nx = a[k + 2] + ox, ny = a[k + 3] + oy;
-      segment.cubic = {mapped(c1x, c1y), mapped(nkx, nky), mapped(nx, ny)};
-      break;
-    }
-    case u'Q':
-      segment.kind = kPathQuadratic;
-      nkx = a[0] + ox, nky = a[1] + oy;
-      nx = a[2] + ox, ny = a[3] + oy;
-      segment.quad = {mapped(nkx, nky), mapped(nx, ny)};
-      break;
-    case u'T': {
-      segment.kind = kPathSmoothQuadratic;
-      const bool reflect = previous == u'Q' || previous == u'T';
-      nkx = reflect ? 2 * px - kx : px;
-      nky = reflect ? 2 * py - ky : py;
-      nx = a[0] + ox, ny = a[1] + oy;
-      segment.quad = {mapped(nkx, nky), mapped(nx, ny)};
-      break;
-    }
-    case u'A': {
-      segment.kind = kPathArc;
-      nx = a[5] + ox, ny = a[6] + oy;
-      // The radii go through the linear part of the map (their pair as a point from the
-      // origin), so a position scale scales them too.
-      Point2F radii = ToPoint(std::fabs(a[0]), std::fabs(a[1]));
-      if (map) {
-        const Point2F o = map({0, 0}), r = map(radii);
-        radii = {std::fabs(r.x - o.x), std::fabs(r.y - o.y)};
-      }
-      segment.arc.point = mapped(nx, ny);
-      segment.arc.size = {radii.x, radii.y};
-      segment.arc.rotationAngle = float(a[2]);
-      segment.arc.arcSize = a[3] != 0 ? ArcSize::Large : ArcSize::Small;
-      segment.arc.sweepDirection =
-          a[4] != 0 ? SweepDirection::Clockwise : SweepDirection::CounterClockwise;
-      break;
-    }
-    default:
-      break;
-    }
-    const bool finite =
-        Finite(segment.start) && Finite(segment.end) && Finite(segment.cubic.point1) &&
-        Finite(segment.cubic.point2) && Finite(segment.cubic.point3) &&
-        Finite(segment.quad.point1) && Finite(segment.quad.point2) && Finite(segment.arc.point) &&
-        std::isfinite(segment.arc.size.width) && std::isfinite(segment.arc.size.height) &&
-        std::isfinite(segment.arc.rotationAngle);
-    if (!finite) {
+    PathPen next;
+    PathSegment segment = ReadSegment(command, previous, pen, map, next);
+    if (!IsFinite(segment)) {
       out.stoppedAt = int(index);
       break;
     }
@@ -422,18 +446,17 @@ void BuildPathOutline(const std::vector<PathCommand> &commands, const PathPointM
         out.figures.back().endSegment = int(out.segments.size());
       figureOpen = false;
       beginPending = true;
-      sx = nx, sy = ny;
+      sx = next.x, sy = next.y;
     } else if (!figureOpen) {
-      out.figures.push_back({mapped(px, py), int(out.segments.size()), 0, false});
+      out.figures.push_back({MapPoint(map, pen.x, pen.y), int(out.segments.size()), 0, false});
       figureOpen = true;
       beginPending = false;
-      sx = px, sy = py;
+      sx = pen.x, sy = pen.y;
     }
     if (letter == u'A')
       ComputeArcCentreAndMidpoint(segment, arcFrame);
     out.segments.push_back(segment);
-    px = nx, py = ny;
-    kx = nkx, ky = nky;
+    pen = next;
     previous = letter;
   }
   if (figureOpen)

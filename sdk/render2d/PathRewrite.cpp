@@ -146,6 +146,98 @@ bool AppendPointFrom(CString &text, Point2F target, ReadPoint origin, ReadPoint 
   return true;
 }
 
+// The point through the map; the point itself without one.
+Point2F Mapped(const PathPointMap &map, Point2F p) {
+  return map ? map(p) : p;
+}
+
+// The arguments of an arc record: its radii back through the linear part of the map, its
+// rotation, its flags and its end point, read from origin into end. False when a value has
+// no text that reads back.
+bool AppendArcArguments(CString &text, const PathSegment &record, const PathPointMap &mapBack,
+                        ReadPoint origin, ReadPoint &end) {
+  Point2F radii{record.arc.size.width, record.arc.size.height};
+  if (mapBack) {
+    const Point2F o = mapBack({0, 0}), r = mapBack(radii);
+    radii = {std::fabs(r.x - o.x), std::fabs(r.y - o.y)};
+  }
+  bool ok = AppendPoint(text, radii);
+  text += u' ';
+  // A whole rotation is written as an integer, any other as AppendNumber writes it.
+  const float rotation = record.arc.rotationAngle;
+  if (!std::isfinite(rotation))
+    ok = false;
+  else if (rotation == std::trunc(rotation) && std::fabs(rotation) < 2e9f)
+    text.AppendFormat(u"%d", int(rotation));
+  else
+    AppendNumber(text, rotation);
+  text.AppendFormat(u" %d,%d ", record.arc.arcSize == ArcSize::Large ? 1 : 0,
+                    record.arc.sweepDirection == SweepDirection::Clockwise ? 1 : 0);
+  return AppendPointFrom(text, Mapped(mapBack, record.arc.point), origin, end) && ok;
+}
+
+// The argument text of one record, its points back through the map and relative to origin;
+// end is the point the reader reaches after it. False when some value has no text that reads
+// back, or for a kind without arguments.
+bool RecordText(const PathSegment &record, const PathPointMap &mapBack, ReadPoint origin,
+                CString &text, ReadPoint &end) {
+  ReadPoint control;
+  const auto point = [&](Point2F p, ReadPoint &read) {
+    return AppendPointFrom(text, Mapped(mapBack, p), origin, read);
+  };
+  bool ok = true;
+  switch (record.kind) {
+  case kPathMove:
+  case kPathLine:
+    return point(record.end, end);
+  case kPathHorizontal:
+    return AppendCoordinate(text, Mapped(mapBack, record.end).x, origin.x, end.x);
+  case kPathVertical:
+    return AppendCoordinate(text, Mapped(mapBack, record.end).y, origin.y, end.y);
+  case kPathCubic:
+    ok = point(record.cubic.point1, control);
+    text += u' ';
+    ok = point(record.cubic.point2, control) && ok;
+    text += u' ';
+    ok = point(record.cubic.point3, end) && ok;
+    text += u' ';
+    return ok;
+  case kPathSmoothCubic:
+    ok = point(record.cubic.point2, control);
+    text += u' ';
+    ok = point(record.cubic.point3, end) && ok;
+    text += u' ';
+    return ok;
+  case kPathQuadratic:
+    ok = point(record.quad.point1, control);
+    text += u' ';
+    return point(record.quad.point2, end) && ok;
+  case kPathSmoothQuadratic:
+    return point(record.quad.point2, end);
+  case kPathArc:
+    return AppendArcArguments(text, record, mapBack, origin, end);
+  default:
+    return false;
+  }
+}
+
+// The commands' letters and texts, then the tail, each after a blank but the first.
+CString JoinCommands(const std::vector<PathCommand> &commands, const CString &tail) {
+  CString out;
+  for (const PathCommand &command : commands) {
+    if (!out.IsEmpty())
+      out += u' ';
+    out += command.letter;
+    out += command.text;
+  }
+  if (!tail.IsEmpty()) {
+    if (!out.IsEmpty())
+      out += u' ';
+    out += tail;
+  }
+  return out;
+}
+
 } // namespace
 
 void ScalePathSegments(std::vector<PathSegment> &saved, std::vector<PathSegment> &live,
@@ -292,7 +384,6 @@ void ScaleArrowSegments(const std::vector<PathSegment> &saved, std::vector<PathS
 CString RewritePathText(std::vector<PathCommand> &commands,
                         const std::vector<PathSegment> &segments, const PathPointMap &mapBack,
                         const CString &tail) {
-  const auto back = [&mapBack](Point2F p) { return mapBack ? mapBack(p) : p; };
   // Relative numbers are taken from the point the reader will have reached, so that the
   // text reads back as the same records.
   ReadPoint current;
@@ -312,78 +403,15 @@ CString RewritePathText(std::vector<PathCommand> &commands,
     if (KindOfLetter(upper) != record.kind && !converted)
       continue;
     ++i;
-    const ReadPoint origin = relative ? current : ReadPoint{};
-    ReadPoint end = current, control;
-    const auto point = [&](CString &text, Point2F p, ReadPoint &read) {
-      return AppendPointFrom(text, back(p), origin, read);
-    };
+    ReadPoint end = current;
     CString text;
-    bool ok = true;
-    switch (record.kind) {
-    case kPathMove:
-    case kPathLine:
-      ok = point(text, record.end, end);
-      break;
-    case kPathHorizontal:
-      ok = AppendCoordinate(text, back(record.end).x, origin.x, end.x);
-      break;
-    case kPathVertical:
-      ok = AppendCoordinate(text, back(record.end).y, origin.y, end.y);
-      break;
-    case kPathCubic:
-      ok = point(text, record.cubic.point1, control);
-      text += u' ';
-      ok = point(text, record.cubic.point2, control) && ok;
-      text += u' ';
-      ok = point(text, record.cubic.point3, end) && ok;
-      text += u' ';
-      break;
-    case kPathSmoothCubic:
-      ok = point(text, record.cubic.point2, control);
-      text += u' ';
-      ok = point(text, record.cubic.point3, end) && ok;
-      text += u' ';
-      break;
-    case kPathQuadratic:
-      ok = point(text, record.quad.point1, control);
-      text += u' ';
-      ok = point(text, record.quad.point2, end) && ok;
-      break;
-    case kPathSmoothQuadratic:
-      ok = point(text, record.quad.point2, end);
-      break;
-    case kPathArc: {
-      Point2F radii{record.arc.size.width, record.arc.size.height};
-      if (mapBack) {
-        const Point2F o = mapBack({0, 0}), r = mapBack(radii);
-        radii = {std::fabs(r.x - o.x), std::fabs(r.y - o.y)};
-      }
-      ok = AppendPoint(text, radii);
-      text += u' ';
-      // A whole rotation is written as an integer, any other as AppendNumber writes it.
-      const float rotation = record.arc.rotationAngle;
-      if (!std::isfinite(rotation))
-        ok = false;
-      else if (rotation == std::trunc(rotation) && std::fabs(rotation) < 2e9f)
-        text.AppendFormat(u"%d", int(rotation));
-      else
-        AppendNumber(text, rotation);
-      text.AppendFormat(u" %d,%d ", record.arc.arcSize == ArcSize::Large ? 1 : 0,
-                        record.arc.sweepDirection == SweepDirection::Clockwise ? 1 : 0);
-      ok = point(text, record.arc.point, end) && ok;
-      break;
-    }
-    default:
-      ok = false;
-      break;
-    }
-    if (ok) {
+    if (RecordText(record, mapBack, relative ? current : ReadPoint{}, text, end)) {
       command.text = text;
       if (converted)
         command.letter = relative ? u'l' : u'L';
     } else {
       // The command keeps its old text: its end as recorded is the best guess of the point.
-      const Point2F recorded = back(SegmentEndPoint(record));
+      const Point2F recorded = Mapped(mapBack, SegmentEndPoint(record));
       end = {recorded.x, recorded.y};
       if (record.kind == kPathHorizontal)
         end.y = current.y;
@@ -394,17 +422,5 @@ CString RewritePathText(std::vector<PathCommand> &commands,
     if (record.kind == kPathMove)
       figureStart = current;
   }
-  CString out;
-  for (const PathCommand &command : commands) {
-    if (!out.IsEmpty())
-      out += u' ';
-    out += command.letter;
-    out += command.text;
-  }
-  if (!tail.IsEmpty()) {
-    if (!out.IsEmpty())
-      out += u' ';
-    out += tail;
-  }
-  return out;
+  return JoinCommands(commands, tail);
 }

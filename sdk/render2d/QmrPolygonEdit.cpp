@@ -43,6 +43,100 @@ gfx::Point2F Mid(gfx::Point2F a, gfx::Point2F b) {
   return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
 
+// Whether the segment from a to b runs more across than up: no steeper than 45 degrees, and
+// not upright.
+bool Flat(gfx::Point2F a, gfx::Point2F b) {
+  return b.x != a.x && std::fabs((b.y - a.y) / (b.x - a.x)) <= 1;
+}
+
+// The view points of a link line after the first Alt drag step on segment k splits it: four
+// points in the segment's quarters, the inner two stepped out by the drag across the
+// segment's main direction (across a point-long segment as across a flat one).
+void SplitSegment(const std::vector<gfx::Point2F> &v, int k, gfx::Point2F drag,
+                  std::vector<gfx::Point2F> &out) {
+  const gfx::Point2F a = v[std::size_t(k)], b = v[std::size_t(k) + 1];
+  const gfx::Point2F m = Mid(a, b);
+  gfx::Point2F p0, p1, p2, p3;
+  if ((a.x == b.x && a.y == b.y) || Flat(a, b)) {
+    p0 = {a.x, a.y + (m.y - a.y) / 2};
+    p1 = {a.x + drag.x, p0.y};
+    p2 = {b.x + drag.x, m.y + (b.y - m.y) / 2};
+    p3 = {b.x, p2.y};
+  } else {
+    p0 = {a.x + (m.x - a.x) / 2, a.y};
+    p1 = {p0.x, a.y + drag.y};
+    p2 = {m.x + (b.x - m.x) / 2, b.y + drag.y};
+    p3 = {p2.x, b.y};
+  }
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    out.push_back(v[i]);
+    if (i == std::size_t(k))
+      out.insert(out.end(), {p0, p1, p2, p3});
+  }
+}
+
+// An inner segment k of a link line moved across itself by the drag: an upright one along x,
+// any other along y.
+void ShiftSegment(std::vector<gfx::Point2F> &v, int k, gfx::Point2F drag,
+                  std::vector<gfx::Point2F> &out) {
+  gfx::Point2F &a = v[std::size_t(k)];
+  gfx::Point2F &b = v[std::size_t(k) + 1];
+  if (a.x == b.x && a.y != b.y) {
+    a.x += drag.x;
+    b.x += drag.x;
+  } else {
+    a.y += drag.y;
+    b.y += drag.y;
+  }
+  out.insert(out.end(), v.begin(), v.end());
+}
+
+// The first segment of a link line dragged across itself to c: its far end moves to c's level
+// (a flat segment) or column (an upright one), reached through a step halfway to c. False
+// when the drag runs along the segment, which then stays.
+bool BendFirstSegment(const std::vector<gfx::Point2F> &v, gfx::Point2F c, bool alongX,
+                      std::vector<gfx::Point2F> &out) {
+  const gfx::Point2F a = v[0], b = v[1];
+  const bool horizontal = Flat(a, b);
+  if (alongX == horizontal) {
+    out.insert(out.end(), v.begin(), v.end());
+    return false;
+  }
+  out.push_back(a);
+  if (horizontal) {
+    const float mx = (c.x + a.x) / 2;
+    out.insert(out.end(), {{mx, a.y}, {mx, c.y}, {b.x, c.y}});
+  } else {
+    const float my = (c.y + a.y) / 2;
+    out.insert(out.end(), {{a.x, my}, {c.x, my}, {c.x, b.y}});
+  }
+  out.insert(out.end(), v.begin() + 2, v.end());
+  return true;
+}
+
+// The last segment of a link line dragged across itself to c: its near end moves to c's level
+// (a flat segment) or column (an upright one), and a step halfway to the end leads back to
+// it. A drag along the segment leaves it.
+void BendLastSegment(const std::vector<gfx::Point2F> &v, gfx::Point2F c, bool alongX,
+                     std::vector<gfx::Point2F> &out) {
+  const std::size_t n = v.size();
+  const gfx::Point2F a = v[n - 2], b = v[n - 1];
+  const bool horizontal = a.y == b.y;
+  if (alongX == horizontal) {
+    out.insert(out.end(), v.begin(), v.end());
+    return;
+  }
+  out.insert(out.end(), v.begin(), v.end() - 2);
+  if (horizontal) {
+    const float mx = (c.x + b.x) / 2;
+    out.insert(out.end(), {{a.x, c.y}, {mx, c.y}, {mx, b.y}});
+  } else {
+    const float my = (c.y + b.y) / 2;
+    out.insert(out.end(), {{c.x, a.y}, {c.x, my}, {b.x, my}});
+  }
+  out.push_back(b);
+}
+
 } // namespace
 
 bool SegmentCrossesEdge(gfx::Point2F p, gfx::Point2F q, gfx::Point2F e, gfx::Point2F f,
@@ -147,109 +241,40 @@ void CQmrPolygon::MovePointHandle(gfx::Point2F c, gfx::Point2F q, int k, bool co
   const int handles = link != nullptr ? n - 1 : n;
   if (k < 0 || k >= handles || viewPoints.size() != std::size_t(n))
     return;
+  // The new points are made in view space, then taken back to local space.
   editBuffer.clear();
-  const auto back = [this](gfx::Point2F p) { editBuffer.push_back(Unmap(renderTransform, p)); };
+  const auto toLocal = [this] {
+    for (gfx::Point2F &p : editBuffer)
+      p = Unmap(renderTransform, p);
+  };
   std::vector<gfx::Point2F> v = viewPoints;
   if (link == nullptr) {
-    for (int i = 0; i < n; ++i)
-      back(i == k ? c : v[std::size_t(i)]);
+    v[std::size_t(k)] = c;
+    editBuffer = v;
+    toLocal();
     SetPointsFromList(editBuffer);
     return;
   }
   if (link->Get_hidden())
     return;
-  const float dx = c.x - q.x, dy = c.y - q.y;
-  const gfx::Point2F a = v[std::size_t(k)], b = v[std::size_t(k) + 1];
+  const gfx::Point2F drag{c.x - q.x, c.y - q.y};
   if (alt && !splitDone) {
     splitDone = true;
-    const gfx::Point2F m = Mid(a, b);
-    const bool flat =
-        (a.x == b.x && a.y == b.y) || (b.x != a.x && std::fabs((b.y - a.y) / (b.x - a.x)) <= 1);
-    gfx::Point2F p0, p1, p2, p3;
-    if (flat) {
-      p0 = {a.x, a.y + (m.y - a.y) / 2};
-      p1 = {a.x + dx, p0.y};
-      p2 = {b.x + dx, m.y + (b.y - m.y) / 2};
-      p3 = {b.x, p2.y};
-    } else {
-      p0 = {a.x + (m.x - a.x) / 2, a.y};
-      p1 = {p0.x, a.y + dy};
-      p2 = {m.x + (b.x - m.x) / 2, b.y + dy};
-      p3 = {p2.x, b.y};
-    }
-    for (int i = 0; i < n; ++i) {
-      back(v[std::size_t(i)]);
-      if (i == k) {
-        back(p0);
-        back(p1);
-        back(p2);
-        back(p3);
-      }
-    }
+    SplitSegment(v, k, drag, editBuffer);
     if (engine != nullptr)
       engine->SetHitHandle(node, k + 2);
   } else if (k != 0 && k != n - 2) {
-    gfx::Point2F &ma = v[std::size_t(k)];
-    gfx::Point2F &mb = v[std::size_t(k) + 1];
-    if (ma.x == mb.x && ma.y != mb.y) {
-      ma.x += dx;
-      mb.x += dx;
-    } else {
-      ma.y += dy;
-      mb.y += dy;
-    }
-    for (const gfx::Point2F &p : v)
-      back(p);
+    ShiftSegment(v, k, drag, editBuffer);
   } else {
-    if (dx == 0 && dy == 0)
+    if (drag.x == 0 && drag.y == 0)
       return;
-    const bool alongX = std::fabs(dx) >= std::fabs(dy);
-    if (k == 0) {
-      const bool horizontal = b.x != a.x && std::fabs((b.y - a.y) / (b.x - a.x)) <= 1;
-      if (alongX == horizontal) {
-        for (const gfx::Point2F &p : v)
-          back(p);
-      } else {
-        back(a);
-        if (horizontal) {
-          const float mx = (c.x + a.x) / 2;
-          back({mx, a.y});
-          back({mx, c.y});
-          back({b.x, c.y});
-        } else {
-          const float my = (c.y + a.y) / 2;
-          back({a.x, my});
-          back({c.x, my});
-          back({c.x, b.y});
-        }
-        for (int i = 2; i < n; ++i)
-          back(v[std::size_t(i)]);
-        if (engine != nullptr)
-          engine->SetHitHandle(node, 2);
-      }
-    } else {
-      const bool horizontal = a.y == b.y;
-      if (alongX == horizontal) {
-        for (const gfx::Point2F &p : v)
-          back(p);
-      } else {
-        for (int i = 0; i < n - 2; ++i)
-          back(v[std::size_t(i)]);
-        if (horizontal) {
-          const float mx = (c.x + b.x) / 2;
-          back({a.x, c.y});
-          back({mx, c.y});
-          back({mx, b.y});
-        } else {
-          const float my = (c.y + b.y) / 2;
-          back({c.x, a.y});
-          back({c.x, my});
-          back({b.x, my});
-        }
-        back(b);
-      }
-    }
+    const bool alongX = std::fabs(drag.x) >= std::fabs(drag.y);
+    if (k != 0)
+      BendLastSegment(v, c, alongX, editBuffer);
+    else if (BendFirstSegment(v, c, alongX, editBuffer) && engine != nullptr)
+      engine->SetHitHandle(node, 2);
   }
+  toLocal();
   SetPointsFromList(editBuffer);
   if (commit) {
     splitDone = false;

@@ -54,6 +54,112 @@ AxisRoom RoomOf(const TrendParts &parts) {
   return r;
 }
 
+// The part's box at the press resized by a drag of handle code (21 to 28, in the order of
+// HandleCentres): the side away from the handle stays, a corner handle moves two sides and a
+// side's middle one. The sides may cross. A box without width or height gives zero
+// coordinates rather than a division by zero.
+gfx::RectF ResizedPartBox(const gfx::RectF &b0, int code, gfx::Point2F delta) {
+  const float w0 = b0.right - b0.left, h0 = b0.bottom - b0.top;
+  float dx = delta.x, dy = delta.y;
+  if (code == 26 || code == 28)
+    dx = 0;
+  if (code == 25 || code == 27)
+    dy = 0;
+  // Scale and anchor of each axis: the side away from the handle stays.
+  float sx = 1, ax = b0.left, sy = 1, ay = b0.top;
+  switch (code) {
+  case 21:
+  case 23:
+  case 25:
+    sx = (w0 - dx) / w0;
+    ax = b0.right;
+    break;
+  case 22:
+  case 24:
+  case 27:
+    sx = (w0 + dx) / w0;
+    ax = b0.left;
+    break;
+  default:
+    break;
+  }
+  switch (code) {
+  case 21:
+  case 22:
+  case 26:
+    sy = (h0 - dy) / h0;
+    ay = b0.bottom;
+    break;
+  case 23:
+  case 24:
+  case 28:
+    sy = (h0 + dy) / h0;
+    ay = b0.top;
+    break;
+  default:
+    break;
+  }
+  return {w0 == 0 ? 0 : (b0.left - ax) * sx + ax, h0 == 0 ? 0 : (b0.top - ay) * sy + ay,
+          w0 == 0 ? 0 : (b0.right - ax) * sx + ax, h0 == 0 ? 0 : (b0.bottom - ay) * sy + ay};
+}
+
+// The legend written at the box with its sides in order: a far side past the trend's is
+// pulled back to it, else a near side below zero is raised to zero.
+void PlaceLegend(const CSvgNodePgTrend &trend, CSvgNodePgTrendLegend &legend,
+                 const gfx::RectF &box) {
+  float width = std::fabs(box.right - box.left), height = std::fabs(box.bottom - box.top);
+  float x = std::min(box.left, box.right), y = std::min(box.top, box.bottom);
+  const float trendRight = float(trend.Get_x() + trend.Get_width());
+  const float trendBottom = float(trend.Get_y() + trend.Get_height());
+  if (x + width > trendRight)
+    width = trendRight - x;
+  else if (x < 0)
+    x = 0;
+  if (y + height > trendBottom)
+    height = trendBottom - y;
+  else if (y < 0)
+    y = 0;
+  legend.Set_x(x, true);
+  legend.Set_y(y, true);
+  legend.Set_width(width, true);
+  legend.Set_height(height, true);
+}
+
+// The graph written at the box less the layout's room for the axis labels; sides that the
+// room makes cross give no extent, at the side that the handle (code) moved.
+void PlaceGraph(CSvgNodePgTrend *trend, const TrendLayoutPass &layout, int code,
+                const gfx::RectF &box) {
+  const TrendParts parts = FindTrendParts(trend);
+  const AxisRoom room = RoomOf(parts);
+  const double labels = room.ty + room.sy + 1.1 * layout.wy;
+  const double xArea = layout.xLabelArea.bottom - layout.xLabelArea.top;
+  const double leftMargin = room.yRight ? layout.wx / 2 : std::max(labels, layout.wx / 2);
+  const double rightMargin = room.yRight ? std::max(labels, layout.wx / 2) : layout.wx / 2;
+  const double topMargin = room.xTop ? std::max(xArea, layout.hy / 2) : layout.hy / 2;
+  const double bottomMargin = room.xTop ? layout.hy / 2 : std::max(xArea, layout.hy / 2);
+  const gfx::RectF &f = layout.frame;
+  const double l = std::max<double>(box.left, f.left + leftMargin);
+  const double r = std::min<double>(box.right, f.right - rightMargin);
+  const double t = std::max<double>(box.top, f.top + topMargin);
+  const double b = std::min<double>(box.bottom, f.bottom - bottomMargin);
+  double gx = l, gw = r - l, gy = t, gh = b - t;
+  if (l > r) {
+    gw = 0;
+    gx = (code == 21 || code == 23 || code == 25) ? r : l;
+  }
+  if (t > b) {
+    gh = 0;
+    gy = (code == 21 || code == 22 || code == 25 || code == 26) ? b : t;
+  }
+  CSvgNodePgTrendGraph *graph = parts.graph;
+  if (graph != nullptr) {
+    graph->Set_x(gx, true);
+    graph->Set_y(gy, true);
+    graph->Set_width(gw, true);
+    graph->Set_height(gh, true);
+  }
+}
+
 // A closed outline through four view points.
 std::shared_ptr<gfx::PathGeometry> Outline(const gfx::Factory &factory, const gfx::Point2F p[4]) {
   std::shared_ptr<gfx::PathGeometry> path;
@@ -234,106 +340,16 @@ bool CQmrTrend::DragElement(gfx::Point2F delta) {
   if (part == nullptr || engine == nullptr)
     return false;
   const int code = engine->GetHitHandle();
-  const gfx::RectF b0 = selectedPartBox;
-  const float w0 = b0.right - b0.left, h0 = b0.bottom - b0.top;
-  float dx = delta.x, dy = delta.y;
-  if (code == 26 || code == 28)
-    dx = 0;
-  if (code == 25 || code == 27)
-    dy = 0;
-  // Scale and anchor of each axis: the side away from the handle stays.
-  float sx = 1, ax = b0.left, sy = 1, ay = b0.top;
-  switch (code) {
-  case 21:
-  case 23:
-  case 25:
-    sx = (w0 - dx) / w0;
-    ax = b0.right;
-    break;
-  case 22:
-  case 24:
-  case 27:
-    sx = (w0 + dx) / w0;
-    ax = b0.left;
-    break;
-  default:
-    break;
-  }
-  switch (code) {
-  case 21:
-  case 22:
-  case 26:
-    sy = (h0 - dy) / h0;
-    ay = b0.bottom;
-    break;
-  case 23:
-  case 24:
-  case 28:
-    sy = (h0 + dy) / h0;
-    ay = b0.top;
-    break;
-  default:
-    break;
-  }
-  // A box without width or height gives zero coordinates rather than a division by zero.
-  const float left = w0 == 0 ? 0 : (b0.left - ax) * sx + ax;
-  const float right = w0 == 0 ? 0 : (b0.right - ax) * sx + ax;
-  const float top = h0 == 0 ? 0 : (b0.top - ay) * sy + ay;
-  const float bottom = h0 == 0 ? 0 : (b0.bottom - ay) * sy + ay;
-  dragTracker[0] = {left, top};
-  dragTracker[1] = {right, top};
-  dragTracker[2] = {right, bottom};
-  dragTracker[3] = {left, bottom};
-  float width = std::fabs(right - left), height = std::fabs(bottom - top);
-  float x = std::min(left, right), y = std::min(top, bottom);
+  const gfx::RectF box = ResizedPartBox(selectedPartBox, code, delta);
+  dragTracker[0] = {box.left, box.top};
+  dragTracker[1] = {box.right, box.top};
+  dragTracker[2] = {box.right, box.bottom};
+  dragTracker[3] = {box.left, box.bottom};
   const int type = part->Get_pg_type();
-  if (type == DEF_NODE_PG_TRENDLEGEND) {
-    const float trendRight = float(trend->Get_x() + trend->Get_width());
-    const float trendBottom = float(trend->Get_y() + trend->Get_height());
-    if (x + width > trendRight)
-      width = trendRight - x;
-    else if (x < 0)
-      x = 0;
-    if (y + height > trendBottom)
-      height = trendBottom - y;
-    else if (y < 0)
-      y = 0;
-    auto *legend = static_cast<CSvgNodePgTrendLegend *>(part);
-    legend->Set_x(x, true);
-    legend->Set_y(y, true);
-    legend->Set_width(width, true);
-    legend->Set_height(height, true);
-  } else if (type == DEF_NODE_PG_TRENDGRAPH) {
-    const TrendParts parts = FindTrendParts(trend);
-    const AxisRoom room = RoomOf(parts);
-    const double labels = room.ty + room.sy + 1.1 * m_layout.wy;
-    const double xArea = m_layout.xLabelArea.bottom - m_layout.xLabelArea.top;
-    const double leftMargin = room.yRight ? m_layout.wx / 2 : std::max(labels, m_layout.wx / 2);
-    const double rightMargin = room.yRight ? std::max(labels, m_layout.wx / 2) : m_layout.wx / 2;
-    const double topMargin = room.xTop ? std::max(xArea, m_layout.hy / 2) : m_layout.hy / 2;
-    const double bottomMargin = room.xTop ? m_layout.hy / 2 : std::max(xArea, m_layout.hy / 2);
-    const gfx::RectF &f = m_layout.frame;
-    const double l = std::max<double>(left, f.left + leftMargin);
-    const double r = std::min<double>(right, f.right - rightMargin);
-    const double t = std::max<double>(top, f.top + topMargin);
-    const double b = std::min<double>(bottom, f.bottom - bottomMargin);
-    double gx = l, gw = r - l, gy = t, gh = b - t;
-    if (l > r) {
-      gw = 0;
-      gx = (code == 21 || code == 23 || code == 25) ? r : l;
-    }
-    if (t > b) {
-      gh = 0;
-      gy = (code == 21 || code == 22 || code == 25 || code == 26) ? b : t;
-    }
-    CSvgNodePgTrendGraph *graph = parts.graph;
-    if (graph != nullptr) {
-      graph->Set_x(gx, true);
-      graph->Set_y(gy, true);
-      graph->Set_width(gw, true);
-      graph->Set_height(gh, true);
-    }
-  }
+  if (type == DEF_NODE_PG_TRENDLEGEND)
+    PlaceLegend(*trend, *static_cast<CSvgNodePgTrendLegend *>(part), box);
+  else if (type == DEF_NODE_PG_TRENDGRAPH)
+    PlaceGraph(trend, m_layout, code, box);
   return true;
 }
 

@@ -70,6 +70,35 @@ private:
   size_t m_lowAt = 0, m_highAt = 0, m_count = 0;
 };
 
+// The newest sample drawn: the last one, or while the series does not flow, the oldest of
+// those at or past the frame's right edge that the last one ends (never below the second).
+size_t NewestDrawnSample(const std::vector<POINTD> &samples, const SeriesFigureInput &in) {
+  size_t start = samples.size() - 1;
+  if (!in.flow && samples[start].x > in.frame.xmax)
+    while (start > 1 && samples[start - 1].x >= in.frame.xmax)
+      --start;
+  return start;
+}
+
+// Widens the auto-scaled value range to the sample's value: the line keeps the value as it
+// is, the other types pass it as a float.
+void WidenRange(SeriesFigures &out, int type, double value) {
+  const double y = type == kSeriesLine ? value : static_cast<double>(static_cast<float>(value));
+  if (y > out.ymax)
+    out.ymax = y;
+  if (y < out.ymin)
+    out.ymin = y;
+}
+
+// A histogram's bar of the given width from the baseline up to the sample's point; none when
+// a corner does not fit a finite float.
+void AddHistogramBar(SeriesFigures &out, Point2F p, double baseline, double barWidth) {
+  Point2F base, right, rightBase;
+  if (ToPoint(p.x, baseline, base) && ToPoint(p.x + barWidth, p.y, right) &&
+      ToPoint(p.x + barWidth, baseline, rightBase))
+    out.figures.push_back({{base, p, right, rightBase}, false});
+}
+
 } // namespace
 
 SeriesDrawMode ParseSeriesDrawMode(const CString &text) {
@@ -106,10 +135,7 @@ SeriesFigures BuildSeriesFigures(const std::vector<POINTD> &samples, const Serie
   out.ymin = f.ymin;
   if (samples.empty() || !f.Maps())
     return out;
-  size_t start = samples.size() - 1;
-  if (!in.flow && samples[start].x > f.xmax)
-    while (start > 1 && samples[start - 1].x >= f.xmax)
-      --start;
+  const size_t start = NewestDrawnSample(samples, in);
   if (in.barVisible) {
     out.barValueSet = true;
     out.barValue = 0;
@@ -126,14 +152,8 @@ SeriesFigures BuildSeriesFigures(const std::vector<POINTD> &samples, const Serie
   bool havePrevious = false;
   for (size_t k = start + 1; k-- > 0;) {
     const POINTD &s = samples[k];
-    if (in.autoScale) {
-      // The line keeps the value as it is; the other types pass it as a float.
-      const double y = in.type == kSeriesLine ? s.y : static_cast<double>(static_cast<float>(s.y));
-      if (y > out.ymax)
-        out.ymax = y;
-      if (y < out.ymin)
-        out.ymin = y;
-    }
+    if (in.autoScale)
+      WidenRange(out, in.type, s.y);
     Point2F p;
     if (!ToPoint(f.PixelX(s.x), f.PixelY(s.y), p))
       continue;
@@ -168,15 +188,9 @@ SeriesFigures BuildSeriesFigures(const std::vector<POINTD> &samples, const Serie
           out.sharedMarkers.push_back({p, 0, s.z1});
       }
       break;
-    case kSeriesHistogram: {
-      Point2F base, top, right, rightBase;
-      if (ToPoint(p.x, baseline, base) && ToPoint(p.x + barWidth, p.y, right) &&
-          ToPoint(p.x + barWidth, baseline, rightBase)) {
-        top = p;
-        out.figures.push_back({{base, top, right, rightBase}, false});
-      }
+    case kSeriesHistogram:
+      AddHistogramBar(out, p, baseline, barWidth);
       break;
-    }
     case kSeriesStem: {
       Point2F base;
       if (ToPoint(p.x, baseline, base))
