@@ -86,6 +86,45 @@ const wxColour kBannerText(128, 128, 128);
 // Seconds between 1601-01-01 and 1970-01-01.
 constexpr std::int64_t kFileTimeEpochSeconds = 11644473600LL;
 
+// The frame's panes: the ribbon on top, the pages' tabs in the centre, the explorer left, the
+// properties right and the output below.
+struct FramePanes {
+  wxRibbonBar *ribbon;
+  wxWindow *client, *explorer, *properties, *output;
+};
+
+void DockPanes(wxAuiManager &dock, const FramePanes &panes) {
+  dock.AddPane(panes.ribbon, wxAuiPaneInfo()
+                                 .Name("ribbon")
+                                 .Top()
+                                 .CaptionVisible(false)
+                                 .PaneBorder(false)
+                                 .Floatable(false)
+                                 .Movable(false)
+                                 .CloseButton(false)
+                                 .Layer(10)
+                                 .MinSize(-1, panes.ribbon->GetBestSize().y));
+  dock.AddPane(panes.client, wxAuiPaneInfo().Name("client").CenterPane());
+  dock.AddPane(panes.explorer, wxAuiPaneInfo()
+                                   .Name("fileview")
+                                   .Caption("Project Explorer")
+                                   .Left()
+                                   .BestSize(200, 200)
+                                   .CloseButton(false));
+  dock.AddPane(panes.properties, wxAuiPaneInfo()
+                                     .Name("properties")
+                                     .Caption("Properties")
+                                     .Right()
+                                     .BestSize(200, 200)
+                                     .CloseButton(false));
+  dock.AddPane(panes.output, wxAuiPaneInfo()
+                                 .Name("output")
+                                 .Caption(wxString::FromUTF8("출력"))
+                                 .Bottom()
+                                 .BestSize(100, 100)
+                                 .CloseButton(false));
+}
+
 } // namespace
 
 CString FormatClockText(std::uint64_t fileTime, const CString &timeMode) {
@@ -201,35 +240,7 @@ bool CMainFrame::Create(wxDocManager *manager) {
   if (!CreateDockingWindows())
     return false;
 
-  m_dock.AddPane(m_pRibbonBar, wxAuiPaneInfo()
-                                   .Name("ribbon")
-                                   .Top()
-                                   .CaptionVisible(false)
-                                   .PaneBorder(false)
-                                   .Floatable(false)
-                                   .Movable(false)
-                                   .CloseButton(false)
-                                   .Layer(10)
-                                   .MinSize(-1, m_pRibbonBar->GetBestSize().y));
-  m_dock.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("client").CenterPane());
-  m_dock.AddPane(m_pFileView, wxAuiPaneInfo()
-                                  .Name("fileview")
-                                  .Caption("Project Explorer")
-                                  .Left()
-                                  .BestSize(200, 200)
-                                  .CloseButton(false));
-  m_dock.AddPane(m_pRightNotebook, wxAuiPaneInfo()
-                                       .Name("properties")
-                                       .Caption("Properties")
-                                       .Right()
-                                       .BestSize(200, 200)
-                                       .CloseButton(false));
-  m_dock.AddPane(m_pOutputWnd, wxAuiPaneInfo()
-                                   .Name("output")
-                                   .Caption(wxString::FromUTF8("출력"))
-                                   .Bottom()
-                                   .BestSize(100, 100)
-                                   .CloseButton(false));
+  DockPanes(m_dock, {m_pRibbonBar, GetClientWindow(), m_pFileView, m_pRightNotebook, m_pOutputWnd});
   m_dock.Update();
 
   std::vector<wxAcceleratorEntry> entries;

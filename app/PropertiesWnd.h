@@ -107,6 +107,16 @@ public:
   // ---- The node property tab (builders and its updater).
   void AddNodePropertyGroups(CSvgNodeBase *node);
   void UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row);
+  // The style row's choices that add, modify or delete the node's own style; false for a value.
+  bool EditStyleChoice(CSvgNodeBase *node, CSvgHandler &page, const EditedRow &row);
+  // A gradient row's node (the tree's gradient element or one of its stops, else the shape's
+  // copy) and the value in the form it keeps; false, with the error shown, when there is none.
+  bool FindGradientTarget(CSvgNodeBase *node, const EditedRow &row, CString &value,
+                          CSvgNodeBase *&target, bool &rebuild);
+  // Writes the row's value to the target node, reporting a refusal; a new id renames what
+  // refers to the old one.
+  void WriteNodeAttribute(CSvgHandler &page, CSvgNodeBase *target, const EditedRow &row,
+                          const CString &value, bool rebuild);
   // "<Add> style" and "<Modify> style": the style dialog, and on Accept its style stored into
   // the node and shown in the row.
   void EditLocalStyle(CSvgNodeBase *node, const EditedRow &row);

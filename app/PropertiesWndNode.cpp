@@ -251,19 +251,8 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
     qm::MessageBox(u"Failed to obtain Svg Handler.", CString(), qm::MB_OK);
     return;
   }
-  if (name == u"style" && (value == u"<Add> style" || value == u"<Modify> style")) {
-    EditLocalStyle(node, row);
+  if (name == u"style" && EditStyleChoice(node, *page, row))
     return;
-  }
-  if (name == u"style" && value == u"<Delete> style") {
-    RunWhileWorkerParked([&] { page->UpdateAttribute(node, u"style", u"", true, false); });
-    if (auto *style = dynamic_cast<ChoiceTextProperty *>(FindRow(row))) {
-      style->RemoveAllOptions();
-      style->SetValue(wxString());
-      style->AddOption("<Add> style");
-    }
-    return;
-  }
   if (IsOneOf(name, kColourRows))
     value = u"#" + value;
   // The class list offers rules as "element.name"; the node takes the class name as CSS writes
@@ -297,40 +286,8 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
       target = link;
   } else if (row.group == u"Brush" && row.level1 == u"Gradient" &&
              IsGraphicKind(node->Get_pg_type())) {
-    CSvgNodeGradient *gradient = GradientOf(node);
-    // A page drawn by SVG's rules saves the gradient elements of its tree, which the shape's
-    // gradient is a resolved copy of: the edit goes to the element (its stops to the element
-    // whose stops the copy took) in the form the element keeps.
-    TreeGradient tree;
-    RunWhileWorkerParked([&] { tree = TreeGradientOf(node); });
-    const bool stopRow = row.level2.Left(5) == u"stop ";
-    if (tree.element != nullptr && gradient != nullptr) {
-      if (stopRow && name == u"offset")
-        value += u"%";
-      else if (!stopRow && IsOneOf(name, kGradientCoordinates))
-        value = SvgGradientRowText(*gradient, name.View(), value);
-    }
-    CSvgNodeBase *stops = tree.element != nullptr ? tree.stops : gradient;
-    if (stopRow) {
-      if (gradient == nullptr) {
-        qm::MessageBox(u"error : Missed gradient attribute.", CString(), qm::MB_OK);
-        return;
-      }
-      const int n = std::atoi(qm::ToUtf8(row.level2.Mid(5)).c_str());
-      RunWhileWorkerParked([&] {
-        if (CSvgNodeBase *stop = stops != nullptr ? NthStop(stops, n) : nullptr)
-          target = stop;
-      });
-    } else {
-      if (gradient == nullptr) {
-        qm::MessageBox(u"error : Missed attribute.", CString(), qm::MB_OK);
-        return;
-      }
-      target = tree.element != nullptr ? tree.element : gradient;
-      if (name == u"stop-count" && tree.element != nullptr && stops != nullptr)
-        target = stops;
-      rebuild = rebuild || name == u"stop-count" || name == u"gradient-type";
-    }
+    if (!FindGradientTarget(node, row, value, target, rebuild))
+      return;
   }
 
   auto *symbol = dynamic_cast<CSvgNodeSymbol *>(target);
@@ -368,6 +325,68 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
     return;
   }
 
+  WriteNodeAttribute(*page, target, row, value, rebuild);
+}
+
+bool CPropertiesWnd::EditStyleChoice(CSvgNodeBase *node, CSvgHandler &page, const EditedRow &row) {
+  if (row.value == u"<Add> style" || row.value == u"<Modify> style") {
+    EditLocalStyle(node, row);
+    return true;
+  }
+  if (row.value != u"<Delete> style")
+    return false;
+  RunWhileWorkerParked([&] { page.UpdateAttribute(node, u"style", u"", true, false); });
+  if (auto *style = dynamic_cast<ChoiceTextProperty *>(FindRow(row))) {
+    style->RemoveAllOptions();
+    style->SetValue(wxString());
+    style->AddOption("<Add> style");
+  }
+  return true;
+}
+
+bool CPropertiesWnd::FindGradientTarget(CSvgNodeBase *node, const EditedRow &row, CString &value,
+                                        CSvgNodeBase *&target, bool &rebuild) {
+  const CString &name = row.name;
+  CSvgNodeGradient *gradient = GradientOf(node);
+  // A page drawn by SVG's rules saves the gradient elements of its tree, which the shape's
+  // gradient is a resolved copy of: the edit goes to the element (its stops to the element
+  // whose stops the copy took) in the form the element keeps.
+  TreeGradient tree;
+  RunWhileWorkerParked([&] { tree = TreeGradientOf(node); });
+  const bool stopRow = row.level2.Left(5) == u"stop ";
+  if (tree.element != nullptr && gradient != nullptr) {
+    if (stopRow && name == u"offset")
+      value += u"%";
+    else if (!stopRow && IsOneOf(name, kGradientCoordinates))
+      value = SvgGradientRowText(*gradient, name.View(), value);
+  }
+  CSvgNodeBase *stops = tree.element != nullptr ? tree.stops : gradient;
+  if (stopRow) {
+    if (gradient == nullptr) {
+      qm::MessageBox(u"error : Missed gradient attribute.", CString(), qm::MB_OK);
+      return false;
+    }
+    const int n = std::atoi(qm::ToUtf8(row.level2.Mid(5)).c_str());
+    RunWhileWorkerParked([&] {
+      if (CSvgNodeBase *stop = stops != nullptr ? NthStop(stops, n) : nullptr)
+        target = stop;
+    });
+  } else {
+    if (gradient == nullptr) {
+      qm::MessageBox(u"error : Missed attribute.", CString(), qm::MB_OK);
+      return false;
+    }
+    target = tree.element != nullptr ? tree.element : gradient;
+    if (name == u"stop-count" && tree.element != nullptr && stops != nullptr)
+      target = stops;
+    rebuild = rebuild || name == u"stop-count" || name == u"gradient-type";
+  }
+  return true;
+}
+
+void CPropertiesWnd::WriteNodeAttribute(CSvgHandler &page, CSvgNodeBase *target,
+                                        const EditedRow &row, const CString &value, bool rebuild) {
+  const CString &name = row.name;
   const CString oldId(target->Get_id());
   CString kind;
   if (target->Get_pg_type() == DEF_NODE_USE) {
@@ -376,7 +395,7 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
       kind = type;
   }
   const bool isSymbol = target->Get_pg_type() == DEF_NODE_SYMBOL;
-  if (!qmrSetAttributeByNodeSync(page, target, name, value, true, true)) {
+  if (!qmrSetAttributeByNodeSync(&page, target, name, value, true, true)) {
     CString message;
     message.Format(u"Could not update property value - %s=%s", name, value);
     qm::MessageBox(message, CString(), qm::MB_OK);
@@ -385,7 +404,7 @@ void CPropertiesWnd::UpdateNodeProperty(CSvgNodeBase *node, const EditedRow &row
     return;
   }
   if (name == u"id") {
-    qmrNotifyDeleteObject(page, oldId, kind);
+    qmrNotifyDeleteObject(&page, oldId, kind);
     if (isSymbol)
       RenameSymbol(m_pHost, oldId, value);
   }

@@ -155,38 +155,24 @@ struct SlistDeleter {
   void operator()(curl_slist *list) const { curl_slist_free_all(list); }
 };
 
-HttpResult Perform(const HttpRequest &request, Transfer &transfer) {
-  InitialiseCurl();
-  HttpResult result;
-  transfer.request = &request;
-  result.url = request.url;
+// What makes the request unsendable (a header or method that could split the request's lines),
+// or null.
+const char16_t *RequestFault(const HttpRequest &request) {
+  for (const auto &[name, value] : request.headers)
+    if (name.IsEmpty() || HasLineBreak(name) || HasLineBreak(value) || name.Find(u':') >= 0)
+      return u"invalid header";
+  if (HasLineBreak(request.method) || request.method.IsEmpty())
+    return u"invalid method";
+  return nullptr;
+}
 
-  for (const auto &[name, value] : request.headers) {
-    if (name.IsEmpty() || HasLineBreak(name) || HasLineBreak(value) || name.Find(u':') >= 0) {
-      result.status = HttpStatus::InvalidRequest;
-      result.error = u"invalid header";
-      return result;
-    }
-  }
-  if (HasLineBreak(request.method) || request.method.IsEmpty()) {
-    result.status = HttpStatus::InvalidRequest;
-    result.error = u"invalid method";
-    return result;
-  }
-
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  if (!curl) {
-    result.error = u"cannot create a transfer";
-    return result;
-  }
-  CURL *handle = curl.get();
-  char errorText[CURL_ERROR_SIZE] = {};
+// The request's address, limits, method and body, and the transfer's callbacks (the library
+// copies the texts it is given).
+void SetTransferOptions(CURL *handle, const HttpRequest &request, Transfer &transfer) {
   const std::string url = ToUtf8(request.url);
   const std::string agent = ToUtf8(request.userAgent);
   const std::string method = ToUtf8(request.method);
   const std::string extraCa = ToUtf8(request.extraCaFile);
-
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   // A request made over TLS never continues in the clear.
@@ -221,24 +207,11 @@ HttpResult Perform(const HttpRequest &request, Transfer &transfer) {
     if (method != "POST")
       curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
+}
 
-  curl_slist *list = nullptr;
-  for (const auto &[name, value] : request.headers) {
-    const std::string line = ToUtf8(name) + ": " + ToUtf8(value);
-    curl_slist *appended = curl_slist_append(list, line.c_str());
-    if (appended == nullptr) {
-      curl_slist_free_all(list);
-      result.error = u"out of memory";
-      return result;
-    }
-    list = appended;
-  }
-  const std::unique_ptr<curl_slist, SlistDeleter> headers(list);
-  if (headers)
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-
-  const CURLcode code = curl_easy_perform(handle);
-
+// The reply's status, type, final address and size, and what went wrong.
+void ReadReply(CURL *handle, CURLcode code, const Transfer &transfer, const char *errorText,
+               HttpResult &result) {
   long statusCode = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &statusCode);
   result.statusCode = static_cast<int>(statusCode);
@@ -262,6 +235,47 @@ HttpResult Perform(const HttpRequest &request, Transfer &transfer) {
     result.error = u"reply larger than allowed";
   else if (code != CURLE_OK)
     result.error = FromUtf8(errorText[0] != '\0' ? errorText : curl_easy_strerror(code));
+}
+
+HttpResult Perform(const HttpRequest &request, Transfer &transfer) {
+  InitialiseCurl();
+  HttpResult result;
+  transfer.request = &request;
+  result.url = request.url;
+  if (const char16_t *fault = RequestFault(request)) {
+    result.status = HttpStatus::InvalidRequest;
+    result.error = fault;
+    return result;
+  }
+
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!curl) {
+    result.error = u"cannot create a transfer";
+    return result;
+  }
+  CURL *handle = curl.get();
+  char errorText[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+  SetTransferOptions(handle, request, transfer);
+
+  curl_slist *list = nullptr;
+  for (const auto &[name, value] : request.headers) {
+    const std::string line = ToUtf8(name) + ": " + ToUtf8(value);
+    curl_slist *appended = curl_slist_append(list, line.c_str());
+    if (appended == nullptr) {
+      curl_slist_free_all(list);
+      result.error = u"out of memory";
+      return result;
+    }
+    list = appended;
+  }
+  const std::unique_ptr<curl_slist, SlistDeleter> headers(list);
+  if (headers)
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+
+  const CURLcode code = curl_easy_perform(handle);
+
+  ReadReply(handle, code, transfer, errorText, result);
   return result;
 }
 

@@ -20,6 +20,115 @@ CString JsonString(const CString &text) {
   return u'"' + CJsonBuilder::Escape(text) + u'"';
 }
 
+// The parameters of a dashboard request (table, page, option, ...); false for no such request.
+bool ReadDashboardParameters(const CString &parameters, int kind, RestParameters &read) {
+  switch (kind) {
+  case kRestTableSearch:
+    read = ReadRestParameters(parameters, {u"tableName", u"pageNo", u"option"}, true);
+    break;
+  case kRestColumnSearch:
+    read = ReadRestParameters(parameters, {u"tableName"}, true);
+    break;
+  case kRestTableDataDelete:
+    read = ReadRestParameters(parameters, {u"tableName", u"targetVal"}, true);
+    break;
+  case kRestAddValue:
+    read = ReadRestParameters(parameters, {u"tagitem", u"type", u"option"}, false);
+    break;
+  case kRestShowTableAll:
+  case kRestShowTableHistory:
+  case kRestPictureList:
+    break;
+  default:
+    return false;
+  }
+  return true;
+}
+
+// The dashboard reply's own members for the request; false when the database refused it.
+bool AddDashboardMembers(CJsonBuilder &json, int kind, const RestParameters &read,
+                         const CString &user, CDBManager &database, CQMRProject *project,
+                         WebClientStruct &client) {
+  CDBConnector &connector = database.GetConnector();
+  const CString &table = read.values[0];
+  switch (kind) {
+  case kRestTableSearch: {
+    if (connector.SelectTable(table) != 1)
+      return false;
+    const CString columns = database.GetQueryResult();
+    if (database.SelectUserTable(user, table, read.values[2]) != 1)
+      return false;
+    const std::vector<CString> rows = connector.GetTableRows();
+    CString count;
+    count.Format(u"%d", static_cast<int>(rows.size()));
+    json.AddValue(u"ROWCOUNT", count);
+    json.AddValue(u"LOGIN", user);
+    json.AddValue(u"COLUMNCOUNT", database.GetQueryResult());
+    json.AddArray(u"COLUMNNAME", columns);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      CString name;
+      name.Format(u"ROW%d", static_cast<int>(i + 1));
+      json.AddArray(name, rows[i]);
+    }
+    break;
+  }
+  case kRestColumnSearch:
+    if (connector.SelectTable(table) != 1)
+      return false;
+    json.AddArray(u"VALUES", database.GetQueryResult());
+    break;
+  case kRestTableDataDelete:
+    // A deletion without a condition would empty the table.
+    if (read.values[1].IsEmpty() || database.DeleteTableRow(user, table, read.values[1]) != 1)
+      return false;
+    json.AddArray(u"VALUES", CString());
+    break;
+  case kRestShowTableAll:
+    if (connector.GetTableList(user, false) != 1)
+      return false;
+    json.AddArray(u"DATABASE", database.GetQueryResult());
+    json.AddValue(u"LOGIN", user);
+    json.AddArray(u"PICTURE", CString());
+    break;
+  case kRestShowTableHistory:
+    if (connector.GetTableList(user, true) != 1)
+      return false;
+    json.AddArray(u"VALUES", database.GetQueryResult());
+    break;
+  case kRestAddValue: {
+    CString item = read.values[0];
+    CString type = read.values[1];
+    CString chart = read.values[2];
+    if (database.SetFavorite(user, item.Trim(), type.Trim(), chart.Trim()) != 1)
+      return false;
+    json.AddArray(u"VALUES", CString());
+    break;
+  }
+  case kRestPictureList: {
+    CString page;
+    CString line = client.request.cookieLine;
+    line.Replace(u"Cookie:", u"");
+    // The page that the cookie carried is handed out once.
+    if (line.Find(u"picture:") >= 0)
+      client.reply.cookie = RebuildPictureCookie(client.request.cookieLine, nullptr, page);
+    CString pictures;
+    if (project != nullptr)
+      for (const CString &name : qm::FindFiles(project->GetProjectPath() + u"web\\*.svg")) {
+        if (!pictures.IsEmpty())
+          pictures += u',';
+        pictures += JsonString(name);
+      }
+    json.AddValue(u"GET_PICTURE", page);
+    json.AddValue(u"LOGIN", user);
+    json.AddArray(u"PICTURE", pictures);
+    break;
+  }
+  default:
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 void CWebServer::OnGetValuePackage(WebClientStruct &client, const CString &parameters) {
@@ -165,26 +274,8 @@ void CWebServer::OnGetHistoricalData(WebClientStruct &client, const CString &par
 
 void CWebServer::OnDashboardRequest(WebClientStruct &client, const CString &parameters, int kind) {
   RestParameters read;
-  switch (kind) {
-  case kRestTableSearch:
-    read = ReadRestParameters(parameters, {u"tableName", u"pageNo", u"option"}, true);
-    break;
-  case kRestColumnSearch:
-    read = ReadRestParameters(parameters, {u"tableName"}, true);
-    break;
-  case kRestTableDataDelete:
-    read = ReadRestParameters(parameters, {u"tableName", u"targetVal"}, true);
-    break;
-  case kRestAddValue:
-    read = ReadRestParameters(parameters, {u"tagitem", u"type", u"option"}, false);
-    break;
-  case kRestShowTableAll:
-  case kRestShowTableHistory:
-  case kRestPictureList:
-    break;
-  default:
+  if (!ReadDashboardParameters(parameters, kind, read))
     return;
-  }
   read.values.resize(3);
   if (read.unknown)
     return SetJsonReply(client, u"FAIL", u"CODE_INVALID_PARAMETER", u"TABLE NOT FOUND", {});
@@ -200,86 +291,11 @@ void CWebServer::OnDashboardRequest(WebClientStruct &client, const CString &para
   CDBManager *database = GetDBManager();
   if (user == u"none" || database == nullptr)
     return failed();
-  CDBConnector &connector = database->GetConnector();
-  const CString &table = read.values[0];
   CJsonBuilder json;
   json.AddValue(u"RESULT", u"OK");
   json.AddValue(u"RESULT_CODE", u"RESULT_OK");
   json.AddValue(u"MESSAGE", u"DASHBOARD COMPLETE");
-  switch (kind) {
-  case kRestTableSearch: {
-    if (connector.SelectTable(table) != 1)
-      return failed();
-    const CString columns = database->GetQueryResult();
-    if (database->SelectUserTable(user, table, read.values[2]) != 1)
-      return failed();
-    const std::vector<CString> rows = connector.GetTableRows();
-    CString count;
-    count.Format(u"%d", static_cast<int>(rows.size()));
-    json.AddValue(u"ROWCOUNT", count);
-    json.AddValue(u"LOGIN", user);
-    json.AddValue(u"COLUMNCOUNT", database->GetQueryResult());
-    json.AddArray(u"COLUMNNAME", columns);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      CString name;
-      name.Format(u"ROW%d", static_cast<int>(i + 1));
-      json.AddArray(name, rows[i]);
-    }
-    break;
-  }
-  case kRestColumnSearch:
-    if (connector.SelectTable(table) != 1)
-      return failed();
-    json.AddArray(u"VALUES", database->GetQueryResult());
-    break;
-  case kRestTableDataDelete:
-    // A deletion without a condition would empty the table.
-    if (read.values[1].IsEmpty() || database->DeleteTableRow(user, table, read.values[1]) != 1)
-      return failed();
-    json.AddArray(u"VALUES", CString());
-    break;
-  case kRestShowTableAll:
-    if (connector.GetTableList(user, false) != 1)
-      return failed();
-    json.AddArray(u"DATABASE", database->GetQueryResult());
-    json.AddValue(u"LOGIN", user);
-    json.AddArray(u"PICTURE", CString());
-    break;
-  case kRestShowTableHistory:
-    if (connector.GetTableList(user, true) != 1)
-      return failed();
-    json.AddArray(u"VALUES", database->GetQueryResult());
-    break;
-  case kRestAddValue: {
-    CString item = read.values[0];
-    CString type = read.values[1];
-    CString chart = read.values[2];
-    if (database->SetFavorite(user, item.Trim(), type.Trim(), chart.Trim()) != 1)
-      return failed();
-    json.AddArray(u"VALUES", CString());
-    break;
-  }
-  case kRestPictureList: {
-    CString page;
-    CString line = client.request.cookieLine;
-    line.Replace(u"Cookie:", u"");
-    // The page that the cookie carried is handed out once.
-    if (line.Find(u"picture:") >= 0)
-      client.reply.cookie = RebuildPictureCookie(client.request.cookieLine, nullptr, page);
-    CString pictures;
-    if (CQMRProject *project = Project())
-      for (const CString &name : qm::FindFiles(project->GetProjectPath() + u"web\\*.svg")) {
-        if (!pictures.IsEmpty())
-          pictures += u',';
-        pictures += JsonString(name);
-      }
-    json.AddValue(u"GET_PICTURE", page);
-    json.AddValue(u"LOGIN", user);
-    json.AddArray(u"PICTURE", pictures);
-    break;
-  }
-  default:
+  if (!AddDashboardMembers(json, kind, read, user, *database, Project(), client))
     return failed();
-  }
   client.reply.SetText(json.GetJson(), kJsonType);
 }

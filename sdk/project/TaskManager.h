@@ -141,6 +141,8 @@ public:
   // parses its header, loads its logic pages and starts its thread; "logic_svg" runs the
   // built-in logic task. A module that cannot be found leaves the task inactive, reported.
   void LoadTaskModule(TaskStruct &task);
+  // After a module's OnLoad: the task's header (its structures) and the logic pages of its folder.
+  void LoadTaskFiles(TaskStruct &task, const CString &folder);
   // Calls the task's ExecuteFunction with the text on the calling thread; reported when the
   // task or the entry is missing.
   void CallTaskFunction(const CString &id, const CString &text);

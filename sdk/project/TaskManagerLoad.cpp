@@ -11,6 +11,8 @@
 #include "sdk/svg/HeaderParser.h"
 #include "sdk/svg/StructRegistry.h"
 
+#include <functional>
+
 namespace {
 
 // A name that stays inside its folder: not empty, no separator, not "." or "..".
@@ -31,41 +33,11 @@ template <typename Entry> Entry Lookup(qm::DynLib &library, const char *name) {
   return reinterpret_cast<Entry>(library.Symbol(name));
 }
 
-} // namespace
+// Reports a module's missing function, its format naming the task.
+using Warn = std::function<void(const char16_t *format)>;
 
-void CTaskManager::LoadTaskModule(TaskStruct &task) {
-  if (task.id == u"logic_svg") {
-    task.OnTask = &CTaskManager::LogicTaskEntry;
-    m_pLogicTask = &task;
-    StartTaskThread(task);
-    return;
-  }
-  const CString folder = m_pProject != nullptr ? m_pProject->GetProjectPath() : CString();
-  CString path;
-  path.Format(u"%stask\\%s\\%s", folder.GetString(), task.id.GetString(),
-              task.module.GetString());
-  auto library = std::make_unique<qm::DynLib>();
-  // Nothing outside the task's own folder is opened: an id or module name that is no plain
-  // file name, or a project without folder, finds no module.
-  const bool opened = !folder.IsEmpty() && IsPlainFileName(task.id) &&
-                      IsPlainFileName(task.module) &&
-                      library->Open(qm::NativePath(ModuleFileName(path)).string());
-  if (!opened) {
-    task.active = 0;
-    CString message;
-    message.Format(u"error : Could not find task module:%s", path.GetString());
-    Report(message, CString());
-    return;
-  }
-  qm::DynLib &module = *library;
-  task.hModule = std::move(library);
-  const auto warn = [this, &task](const char16_t *format) {
-    CString message;
-    message.Format(format, task.id.GetString());
-    Report(message, CString());
-  };
-
-  // The callbacks, in this order.
+// Hands the module the callbacks, in this order; a module without one is warned about.
+void BindTaskCallbacks(qm::DynLib &module, const Warn &warn) {
   if (auto set = Lookup<QmrSetCallBack_SetValue>(module, "SetCallBack_SetValue"))
     set(&CallBack_SetValue);
   else
@@ -87,8 +59,8 @@ void CTaskManager::LoadTaskModule(TaskStruct &task) {
     set(&CallBack_SetPinInterfaceVariable);
   else
     warn(u"warning : %s - Task Function SetPinInterfaceVariable Address fail");
-  if (auto set = Lookup<QmrSetCallBack_SetReShapeArrayValue>(module,
-                                                             "SetCallBack_SetReShapeArrayValue"))
+  if (auto set =
+          Lookup<QmrSetCallBack_SetReShapeArrayValue>(module, "SetCallBack_SetReShapeArrayValue"))
     set(&CallBack_SetReShapeArrayValue);
   else
     warn(u"warning : %s - Task Function SetReShapeArrayValue Address fail");
@@ -96,8 +68,10 @@ void CTaskManager::LoadTaskModule(TaskStruct &task) {
     set(&CallBack_PrintMessage);
   else
     warn(u"warning : %s - Task Function SetCallBack_PrintMessage Address fail");
+}
 
-  // The entries; a missing one is never called.
+// The module's entries; a missing one is never called.
+void BindTaskEntries(TaskStruct &task, qm::DynLib &module, const Warn &warn) {
   if (!(task.OnEditComponent = Lookup<QmrUncalledEntry>(module, "OnEditComponent")))
     warn(u"warning : %s - Task Function OnEditComponent Address fail");
   if (!(task.OnShowComponent = Lookup<QmrUncalledEntry>(module, "OnShowComponent")))
@@ -133,33 +107,73 @@ void CTaskManager::LoadTaskModule(TaskStruct &task) {
       warn(u"warning : %s - Could not retrieve function for object array interface type.");
     }
   }
+}
 
+} // namespace
+
+void CTaskManager::LoadTaskModule(TaskStruct &task) {
+  if (task.id == u"logic_svg") {
+    task.OnTask = &CTaskManager::LogicTaskEntry;
+    m_pLogicTask = &task;
+    StartTaskThread(task);
+    return;
+  }
+  const CString folder = m_pProject != nullptr ? m_pProject->GetProjectPath() : CString();
+  CString path;
+  path.Format(u"%stask\\%s\\%s", folder.GetString(), task.id.GetString(), task.module.GetString());
+  auto library = std::make_unique<qm::DynLib>();
+  // Nothing outside the task's own folder is opened: an id or module name that is no plain
+  // file name, or a project without folder, finds no module.
+  const bool opened = !folder.IsEmpty() && IsPlainFileName(task.id) &&
+                      IsPlainFileName(task.module) &&
+                      library->Open(qm::NativePath(ModuleFileName(path)).string());
+  if (!opened) {
+    task.active = 0;
+    CString message;
+    message.Format(u"error : Could not find task module:%s", path.GetString());
+    Report(message, CString());
+    return;
+  }
+  qm::DynLib &module = *library;
+  task.hModule = std::move(library);
+  const auto warn = [this, &task](const char16_t *format) {
+    CString message;
+    message.Format(format, task.id.GetString());
+    Report(message, CString());
+  };
+
+  BindTaskCallbacks(module, warn);
+  BindTaskEntries(task, module, warn);
   if (task.OnLoad != nullptr) {
     task.OnLoad();
-    const CString taskFolder = folder + u"task\\" + task.id + u"\\";
-    const CString header = taskFolder + task.id + u".h";
-    if (qm::FileExists(header)) {
-      CHeaderParser parser(m_pProject);
-      if (parser.LoadHeaderFile(header, u"task\\" + task.id + u"\\" + task.id + u".h",
-                                m_pProject->GetStructRegistry())) {
-        task.headerLoaded = true;
-        task.headers.push_back({task.id + u".h", u"task\\" + task.id + u"\\"});
-      } else {
-        CString message;
-        message.Format(u"error : Header file parsing error. (%s)", header.GetString());
-        Report(message, CString());
-        qm::MessageBox(message, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
-      }
-    }
-    for (const CString &page : qm::FindFiles(taskFolder + u"*.svg")) {
-      const qm::PathParts parts = qm::SplitPath(page);
-      m_pProject->SetModifyProject(true);
-      m_pProject->GetLogicHandler().LoadLogicFile(
-          (u"task\\" + task.id + u"\\" + parts.name + parts.extension).GetString(), true);
-    }
-    CString message;
-    message.Format(u"%s : Task load Complete", task.id.GetString());
-    Report(message, CString());
+    LoadTaskFiles(task, folder);
   }
   StartTaskThread(task);
+}
+
+void CTaskManager::LoadTaskFiles(TaskStruct &task, const CString &folder) {
+  const CString taskFolder = folder + u"task\\" + task.id + u"\\";
+  const CString header = taskFolder + task.id + u".h";
+  if (qm::FileExists(header)) {
+    CHeaderParser parser(m_pProject);
+    if (parser.LoadHeaderFile(header, u"task\\" + task.id + u"\\" + task.id + u".h",
+                              m_pProject->GetStructRegistry())) {
+      task.headerLoaded = true;
+      task.headers.push_back({task.id + u".h", u"task\\" + task.id + u"\\"});
+    } else {
+      CString message;
+      message.Format(u"error : Header file parsing error. (%s)", header.GetString());
+      Report(message, CString());
+      qm::MessageBox(message, CString(), qm::MB_OK | qm::MB_TOPMOST | qm::MB_SETFOREGROUND);
+    }
+  }
+  for (const CString &page : qm::FindFiles(taskFolder + u"*.svg")) {
+    const qm::PathParts parts = qm::SplitPath(page);
+    m_pProject->SetModifyProject(true);
+    m_pProject->GetLogicHandler().LoadLogicFile(
+        (u"task\\" + task.id + u"\\" + parts.name + parts.extension).GetString(), true);
+  }
+  CString message;
+  message.Format(u"%s : Task load Complete", task.id.GetString());
+  Report(message, CString());
 }

@@ -71,6 +71,55 @@ bool Within(float value, float minimum, float maximum) {
   return value >= minimum && value <= maximum;
 }
 
+// A symbol's sides about its point in x and y.
+struct SymbolBox {
+  float x0, x1, y0, y1;
+};
+
+// A cube on the box from z0 to z1: faces -y, -x, +x, +z, +y, -z.
+void DrawCube(const SymbolBox &box, float z0, float z1) {
+  const auto [x0, x1, y0, y1] = box;
+  glBegin(GL_QUADS);
+  glVertex3f(x0, y0, z0), glVertex3f(x1, y0, z0), glVertex3f(x1, y0, z1), glVertex3f(x0, y0, z1);
+  glVertex3f(x0, y0, z0), glVertex3f(x0, y0, z1), glVertex3f(x0, y1, z1), glVertex3f(x0, y1, z0);
+  glVertex3f(x1, y0, z0), glVertex3f(x1, y1, z0), glVertex3f(x1, y1, z1), glVertex3f(x1, y0, z1);
+  glVertex3f(x0, y0, z1), glVertex3f(x1, y0, z1), glVertex3f(x1, y1, z1), glVertex3f(x0, y1, z1);
+  glVertex3f(x0, y1, z0), glVertex3f(x0, y1, z1), glVertex3f(x1, y1, z1), glVertex3f(x1, y1, z0);
+  glVertex3f(x0, y0, z0), glVertex3f(x0, y1, z0), glVertex3f(x1, y1, z0), glVertex3f(x1, y0, z0);
+  glEnd();
+}
+
+// A pyramid on the box at base, its apex above (x, y): the front, right, back and left sides,
+// then the base square.
+void DrawPyramid(const SymbolBox &box, float x, float y, float base, float apex) {
+  const auto [x0, x1, y0, y1] = box;
+  glBegin(GL_TRIANGLES);
+  glVertex3f(x0, y0, base), glVertex3f(x1, y0, base), glVertex3f(x, y, apex);
+  glVertex3f(x1, y0, base), glVertex3f(x1, y1, base), glVertex3f(x, y, apex);
+  glVertex3f(x1, y1, base), glVertex3f(x0, y1, base), glVertex3f(x, y, apex);
+  glVertex3f(x0, y1, base), glVertex3f(x0, y0, base), glVertex3f(x, y, apex);
+  glVertex3f(x0, y0, base), glVertex3f(x1, y1, base), glVertex3f(x1, y0, base);
+  glVertex3f(x0, y0, base), glVertex3f(x0, y1, base), glVertex3f(x1, y1, base);
+  glEnd();
+}
+
+// A bar from the floor to z on the box: faces -y, -x, +x, top, +y; colorAt(z) sets the colour of
+// each corner by its height.
+template <class ColorAt> void DrawBar(const SymbolBox &box, float z, ColorAt colorAt) {
+  const auto at = [&](float vx, float vy, float vz) {
+    colorAt(vz);
+    glVertex3f(vx, vy, vz);
+  };
+  const auto [x0, x1, y0, y1] = box;
+  glBegin(GL_QUADS);
+  at(x0, y0, 0), at(x1, y0, 0), at(x1, y0, z), at(x0, y0, z);
+  at(x0, y0, 0), at(x0, y0, z), at(x0, y1, z), at(x0, y1, 0);
+  at(x1, y0, 0), at(x1, y1, 0), at(x1, y1, z), at(x1, y0, z);
+  at(x0, y0, z), at(x1, y0, z), at(x1, y1, z), at(x0, y1, z);
+  at(x0, y1, 0), at(x0, y1, z), at(x1, y1, z), at(x1, y1, 0);
+  glEnd();
+}
+
 } // namespace
 
 CQMR3D_ScatterChart::CQMR3D_ScatterChart() : CQMR3D_Chart(DEF_X3D_SCATTER_CHART, true) {}
@@ -100,131 +149,113 @@ float CQMR3D_ScatterChart::GetVolumeByValue(float value, float minimum, float ma
   return m_fVolumeMin + Normalized(value, minimum, maximum) * (m_fVolumeMax - m_fVolumeMin);
 }
 
+// The chart box and the axis ranges its points are placed by; the font of the labels and the
+// camera's distance that point sizes shrink with.
+struct CQMR3D_ScatterChart::Space {
+  float sx, sy, height;
+  float xMin, xMax, yMin, yMax, zMin, zMax;
+  unsigned font;
+  float eyeZ;
+};
+
 void CQMR3D_ScatterChart::Draw() {
   auto *chart = X3DNodeCast<CX3D_ScatterChart>(GetNode());
   if (chart == nullptr)
     return;
-  const float sx = chart->Get_size()[0], sy = chart->Get_size()[1];
-  const float height = chart->Get_height();
-  const float xMin = chart->Get_axis_x_min(), xMax = chart->Get_axis_x_max();
-  const float yMin = chart->Get_axis_y_min(), yMax = chart->Get_axis_y_max();
-  const float zMin = chart->Get_axis_z_min(), zMax = chart->Get_axis_z_max();
-  const unsigned font = ChartFont();
-  float eyeZ = GetRender() != nullptr ? std::fabs(GetRender()->GetCamera().eye[2]) : 1.0f;
-  if (!(eyeZ >= 1))
-    eyeZ = 1;
-
+  Space space{chart->Get_size()[0],
+              chart->Get_size()[1],
+              chart->Get_height(),
+              chart->Get_axis_x_min(),
+              chart->Get_axis_x_max(),
+              chart->Get_axis_y_min(),
+              chart->Get_axis_y_max(),
+              chart->Get_axis_z_min(),
+              chart->Get_axis_z_max(),
+              ChartFont(),
+              1.0f};
+  if (GetRender() != nullptr)
+    space.eyeZ = std::fabs(GetRender()->GetCamera().eye[2]);
+  if (!(space.eyeZ >= 1))
+    space.eyeZ = 1;
   for (CX3DNodeBase *child = chart->GetFirstChild(); child != nullptr;
-       child = child->GetNextSibling()) {
-    auto *series = X3DNodeCast<CX3D_Series>(child);
-    if (series == nullptr)
-      continue;
-    const Format format = FormatOf(series->Get_data_format());
-    const PointType type = PointTypeOf(series->Get_type());
-    const Elevation elevation = ElevationOf(series->Get_elevationType());
-    const Symbol symbol = SymbolOf(series->Get_symbol());
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    RefreshColorList(series->Get_colorElevation());
-    if (CString(series->Get_volumeElevation()) != m_strVolumeText) {
-      m_strVolumeText = series->Get_volumeElevation();
-      UpdateVolumeElevation(m_strVolumeText);
-    }
-    const float low = series->Get_minElevation(), high = series->Get_maxElevation();
-    const unsigned char *symbolColor = series->Get_symbol_color();
-    const float opacity = series->Get_symbol_opacity();
-    const Color *foot = GetColorByValue(0, low, high);
+       child = child->GetNextSibling())
+    if (auto *series = X3DNodeCast<CX3D_Series>(child))
+      DrawSeries(*series, space);
+  DrawFrame(*chart, space);
+}
 
-    for (const Series &point : series->GetDataVector()) {
-      const Color *color = GetColorByValue(point.w, low, high);
-      if (elevation.color)
-        SetColor(color);
+void CQMR3D_ScatterChart::DrawSeries(CX3D_Series &series, const Space &space) {
+  const Format format = FormatOf(series.Get_data_format());
+  const PointType type = PointTypeOf(series.Get_type());
+  const Elevation elevation = ElevationOf(series.Get_elevationType());
+  const Symbol symbol = SymbolOf(series.Get_symbol());
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  RefreshColorList(series.Get_colorElevation());
+  if (CString(series.Get_volumeElevation()) != m_strVolumeText) {
+    m_strVolumeText = series.Get_volumeElevation();
+    UpdateVolumeElevation(m_strVolumeText);
+  }
+  const float low = series.Get_minElevation(), high = series.Get_maxElevation();
+  const unsigned char *symbolColor = series.Get_symbol_color();
+  const float opacity = series.Get_symbol_opacity();
+  const Color *foot = GetColorByValue(0, low, high);
+
+  for (const Series &point : series.GetDataVector()) {
+    const Color *color = GetColorByValue(point.w, low, high);
+    if (elevation.color)
+      SetColor(color);
+    else
+      glColor4f(float(symbolColor[0]) / 255, float(symbolColor[1]) / 255,
+                float(symbolColor[2]) / 255, opacity);
+    const float s =
+        elevation.volume ? GetVolumeByValue(point.w, low, high) : float(series.Get_symbol_size());
+    const float pixels = s * 2000 / space.eyeZ;
+    if (pixels > 0)
+      glPointSize(pixels);
+    if (!Within(point.x, space.xMin, space.xMax) || !Within(point.y, space.yMin, space.yMax) ||
+        !Within(point.z, space.zMin, space.zMax))
+      continue;
+    const float x = Fraction(point.x, space.xMin, space.xMax) * space.sx;
+    const float y = Fraction(point.y, space.yMin, space.yMax) * space.sy;
+    const float z = Fraction(point.z, space.zMin, space.zMax) * space.height;
+    const float half = s / 2;
+    const SymbolBox box{x - half, x + half, y - half, y + half};
+    switch (symbol) {
+    case Symbol::Point:
+      glBegin(GL_POINTS);
+      glVertex3f(x, y, z);
+      glEnd();
+      break;
+    case Symbol::Rect:
+      SetColor(color);
+      DrawCube(box, z - half, z + half);
+      break;
+    case Symbol::Triangle:
+      SetColor(color);
+      DrawPyramid(box, x, y, z - half, z + half);
+      break;
+    }
+    if (type == PointType::Stem) {
+      glBegin(GL_LINES);
+      glVertex3f(x, y, 0);
+      glVertex3f(x, y, z);
+      glEnd();
+    } else if (type == PointType::Bar) {
+      DrawBar(box, z, [&](float vz) { SetColor(vz > 0 ? color : foot); });
+    }
+    if (series.Get_label_visible()) {
+      const int lx = Whole(x), ly = Whole(y), lz = Whole(z + 5);
+      if (format == Format::Xyzl)
+        gl_printf(lx, ly, lz, space.font, "%s", qm::ToUtf8(point.label).c_str());
       else
-        glColor4f(float(symbolColor[0]) / 255, float(symbolColor[1]) / 255,
-                  float(symbolColor[2]) / 255, opacity);
-      const float s = elevation.volume ? GetVolumeByValue(point.w, low, high)
-                                       : float(series->Get_symbol_size());
-      const float pixels = s * 2000 / eyeZ;
-      if (pixels > 0)
-        glPointSize(pixels);
-      if (!Within(point.x, xMin, xMax) || !Within(point.y, yMin, yMax) ||
-          !Within(point.z, zMin, zMax))
-        continue;
-      const float x = Fraction(point.x, xMin, xMax) * sx;
-      const float y = Fraction(point.y, yMin, yMax) * sy;
-      const float z = Fraction(point.z, zMin, zMax) * height;
-      const float half = s / 2;
-      const float x0 = x - half, x1 = x + half, y0 = y - half, y1 = y + half;
-      switch (symbol) {
-      case Symbol::Point:
-        glBegin(GL_POINTS);
-        glVertex3f(x, y, z);
-        glEnd();
-        break;
-      case Symbol::Rect: {
-        SetColor(color);
-        const float z0 = z - half, z1 = z + half;
-        glBegin(GL_QUADS);
-        // -y, -x, +x, +z, +y, -z.
-        glVertex3f(x0, y0, z0), glVertex3f(x1, y0, z0), glVertex3f(x1, y0, z1),
-            glVertex3f(x0, y0, z1);
-        glVertex3f(x0, y0, z0), glVertex3f(x0, y0, z1), glVertex3f(x0, y1, z1),
-            glVertex3f(x0, y1, z0);
-        glVertex3f(x1, y0, z0), glVertex3f(x1, y1, z0), glVertex3f(x1, y1, z1),
-            glVertex3f(x1, y0, z1);
-        glVertex3f(x0, y0, z1), glVertex3f(x1, y0, z1), glVertex3f(x1, y1, z1),
-            glVertex3f(x0, y1, z1);
-        glVertex3f(x0, y1, z0), glVertex3f(x0, y1, z1), glVertex3f(x1, y1, z1),
-            glVertex3f(x1, y1, z0);
-        glVertex3f(x0, y0, z0), glVertex3f(x0, y1, z0), glVertex3f(x1, y1, z0),
-            glVertex3f(x1, y0, z0);
-        glEnd();
-        break;
-      }
-      case Symbol::Triangle: {
-        SetColor(color);
-        const float base = z - half, apex = z + half;
-        glBegin(GL_TRIANGLES);
-        // Front, right, back and left sides, then the base square.
-        glVertex3f(x0, y0, base), glVertex3f(x1, y0, base), glVertex3f(x, y, apex);
-        glVertex3f(x1, y0, base), glVertex3f(x1, y1, base), glVertex3f(x, y, apex);
-        glVertex3f(x1, y1, base), glVertex3f(x0, y1, base), glVertex3f(x, y, apex);
-        glVertex3f(x0, y1, base), glVertex3f(x0, y0, base), glVertex3f(x, y, apex);
-        glVertex3f(x0, y0, base), glVertex3f(x1, y1, base), glVertex3f(x1, y0, base);
-        glVertex3f(x0, y0, base), glVertex3f(x0, y1, base), glVertex3f(x1, y1, base);
-        glEnd();
-        break;
-      }
-      }
-      if (type == PointType::Stem) {
-        glBegin(GL_LINES);
-        glVertex3f(x, y, 0);
-        glVertex3f(x, y, z);
-        glEnd();
-      } else if (type == PointType::Bar) {
-        const auto at = [&](float vx, float vy, float vz) {
-          SetColor(vz > 0 ? color : foot);
-          glVertex3f(vx, vy, vz);
-        };
-        glBegin(GL_QUADS);
-        // -y, -x, +x, top, +y.
-        at(x0, y0, 0), at(x1, y0, 0), at(x1, y0, z), at(x0, y0, z);
-        at(x0, y0, 0), at(x0, y0, z), at(x0, y1, z), at(x0, y1, 0);
-        at(x1, y0, 0), at(x1, y1, 0), at(x1, y1, z), at(x1, y0, z);
-        at(x0, y0, z), at(x1, y0, z), at(x1, y1, z), at(x0, y1, z);
-        at(x0, y1, 0), at(x0, y1, z), at(x1, y1, z), at(x1, y1, 0);
-        glEnd();
-      }
-      if (series->Get_label_visible()) {
-        const int lx = Whole(x), ly = Whole(y), lz = Whole(z + 5);
-        if (format == Format::Xyzl)
-          gl_printf(lx, ly, lz, font, "%s", qm::ToUtf8(point.label).c_str());
-        else
-          gl_printf(lx, ly, lz, font, "%g", double(point.w));
-      }
+        gl_printf(lx, ly, lz, space.font, "%g", double(point.w));
     }
   }
+}
 
-  if (chart->Get_outline_visible()) {
+void CQMR3D_ScatterChart::DrawFrame(CX3D_ScatterChart &chart, const Space &space) {
+  const float sx = space.sx, sy = space.sy, height = space.height;
+  if (chart.Get_outline_visible()) {
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glColor3ub(255, 255, 255);
     glBegin(GL_QUADS);
@@ -234,18 +265,18 @@ void CQMR3D_ScatterChart::Draw() {
     glVertex3f(0, 0, 0), glVertex3f(0, sy, 0), glVertex3f(0, sy, height), glVertex3f(0, 0, height);
     glEnd();
   }
-  if (chart->Get_grid_visible())
+  if (chart.Get_grid_visible())
     DrawGridLines(kDivisions, kDivisions, sx / kDivisions, kDivisions, sy / kDivisions, height);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  if (chart->Get_zaxis_visible())
-    DrawHeightLabels(kDivisions, zMin, zMax, height, false, sx, sy);
-  if (chart->Get_xyaxis_visible()) {
+  if (chart.Get_zaxis_visible())
+    DrawHeightLabels(kDivisions, space.zMin, space.zMax, height, false, sx, sy);
+  if (chart.Get_xyaxis_visible()) {
     glColor4ub(200, 200, 200, 200);
     for (int n = 0; n <= kDivisions; ++n) {
-      gl_printf(Whole(float(n) * sx / kDivisions), -5, 0, font, "%.2f",
-                xMin + double(n) * (xMax - xMin) / kDivisions);
-      gl_printf(-5, Whole(float(n) * sy / kDivisions), 0, font, "%.2f",
-                yMin + double(n) * (yMax - yMin) / kDivisions);
+      gl_printf(Whole(float(n) * sx / kDivisions), -5, 0, space.font, "%.2f",
+                space.xMin + double(n) * (space.xMax - space.xMin) / kDivisions);
+      gl_printf(-5, Whole(float(n) * sy / kDivisions), 0, space.font, "%.2f",
+                space.yMin + double(n) * (space.yMax - space.yMin) / kDivisions);
     }
   }
   DrawSelection(sx, sy, height);

@@ -6,6 +6,9 @@
 // texts change, and serve the series in turn.
 #include "sdk/view/QMR3D_Chart.h"
 
+class CX3D_ScatterChart;
+class CX3D_Series;
+
 class QM_EXPORT CQMR3D_ScatterChart : public CQMR3D_Chart {
 public:
   CQMR3D_ScatterChart();
@@ -23,6 +26,11 @@ public:
   float GetVolumeMaximum() const { return m_fVolumeMax; }
 
 private:
+  struct Space;
+  void DrawSeries(CX3D_Series &series, const Space &space);
+  // The chart's outline, grid and axis labels, and the selection.
+  void DrawFrame(CX3D_ScatterChart &chart, const Space &space);
+
   CString m_strVolumeText;
   float m_fVolumeMin = 0.0f;
   float m_fVolumeMax = 0.0f;
