@@ -159,6 +159,10 @@ bool CSvgNodePgEditBox::SetAttribute(const char16_t *name, const char16_t *value
       return true;
     }
   }
+  return SetLookAttribute(key, text) || SetBehaviourAttribute(key, text);
+}
+
+bool CSvgNodePgEditBox::SetLookAttribute(std::u16string_view key, const CString &text) {
   if (key == u"font-size") {
     Set_font_size(static_cast<float>(qm::ReadFloat(text)));
     return true;
@@ -194,6 +198,10 @@ bool CSvgNodePgEditBox::SetAttribute(const char16_t *name, const char16_t *value
     Set_text(text);
     return true;
   }
+  return false;
+}
+
+bool CSvgNodePgEditBox::SetBehaviourAttribute(std::u16string_view key, const CString &text) {
   CString lowered = text;
   lowered.MakeLower();
   const bool isTrue = lowered == u"true";

@@ -6,6 +6,8 @@
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeType.h"
 
+#include <string_view>
+
 class QM_EXPORT CSvgNodePgEditBox : public CSvgNodeGbase {
 public:
   static constexpr bool IsNodeCode(int code) { return code == DEF_NODE_PG_EDITBOX; }
@@ -89,6 +91,10 @@ public:
   void Set_vertical_scroll(bool flag) { m_bVerticalScroll = flag; }
 
 private:
+  // The font, colours and text; false for another name.
+  bool SetLookAttribute(std::u16string_view key, const CString &text);
+  // The box's flags ("true" in any case sets one) and alignments; false for another name.
+  bool SetBehaviourAttribute(std::u16string_view key, const CString &text);
   // A new "#text" child with a new id, linked as first or last child.
   CSvgNodeBase *CreateTextChild(bool asLast);
   void SetChildTexts(const CString &text);

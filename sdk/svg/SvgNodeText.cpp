@@ -397,11 +397,6 @@ void CSvgNodeText::CheckVariableFormat() {
   int start = 0;
   int taken = 0;
   int dots = 0;
-  auto correct = [this](const char16_t *message) {
-    m_bFormatValidation = false;
-    if (message != nullptr)
-      ShowNotice(message, qm::MB_ICONERROR);
-  };
   int i = 0;
   while (i < pattern.GetLength()) {
     const char16_t ch = pattern[i];
@@ -417,57 +412,22 @@ void CSvgNodeText::CheckVariableFormat() {
     if (taken > 0) {
       if (ch != u'%') {
         pattern.SetAt(i, u'%');
-        correct(u"error : variable-format have 2 or more output format.");
+        RejectFormat(u"error : variable-format have 2 or more output format.");
       }
       inside = false;
       ++i;
       continue;
     }
     if (IsOneOf(ch, u"EGXcdefginopsux")) {
-      switch (type) {
-      case -1:
-        ShowNotice(u"알수없는 인자의 업데이트 인터페이스 함수 호출입니다.");
-        m_bFormatValidation = false;
+      const Conversion checked = CheckConversion(pattern, i, start, type);
+      if (checked == Conversion::Unbound) {
         m_strVariableFormat = pattern;
         return;
-      case 0:
-        if (!IsOneOf(ch, u"EGXdegiopux")) {
-          pattern.SetAt(i, u'd');
-          correct(u"error : It does not match the variable format. automatic change output type");
-        }
-        break;
-      case 1:
-      case 2:
-        if (IsOneOf(ch, u"diu")) {
-          ReportToProject(
-              GetSvgHandler(),
-              u"warning : Data loss can occur when automatic transfer from float, double to "
-              u"int.",
-              Get_id());
-        } else if (!IsOneOf(ch, u"EGXefgopx")) {
-          pattern.SetAt(i, u'f');
-          correct(u"error : It does not match the variable format.");
-        }
-        break;
-      case 3:
-      case 4:
-        if (ch == u's') {
-          if (i - start > 1) {
-            pattern.Delete(start + 1, i - start - 1);
-            i = start + 1;
-            correct(nullptr);
-          }
-        } else {
-          pattern.SetAt(i, u's');
-          correct(u"error : It does not match the variable format.");
-        }
-        break;
-      default:
-        ++i;
-        continue;
       }
-      taken = 1;
-      inside = false;
+      if (checked == Conversion::Taken) {
+        taken = 1;
+        inside = false;
+      }
       ++i;
       continue;
     }
@@ -478,10 +438,10 @@ void CSvgNodeText::CheckVariableFormat() {
       continue;
     }
     pattern.Delete(i);
-    correct(ch == u'.' ? u"error : only input a comma between the percent sign and the output "
-                         u"format."
-                       : u"error : only input number and comma between the percent sign and "
-                         u"the output format.");
+    RejectFormat(ch == u'.' ? u"error : only input a comma between the percent sign and the output "
+                              u"format."
+                            : u"error : only input number and comma between the percent sign and "
+                              u"the output format.");
   }
   if (taken == 0 && inside) {
     const char16_t *whole = type == 0                ? u"%d"
@@ -492,4 +452,54 @@ void CSvgNodeText::CheckVariableFormat() {
       m_bFormatValidation = false;
   }
   m_strVariableFormat = pattern;
+}
+
+void CSvgNodeText::RejectFormat(const char16_t *message) {
+  m_bFormatValidation = false;
+  if (message != nullptr)
+    ShowNotice(message, qm::MB_ICONERROR);
+}
+
+CSvgNodeText::Conversion CSvgNodeText::CheckConversion(CString &pattern, int &i, int start,
+                                                       int type) {
+  const char16_t ch = pattern[i];
+  switch (type) {
+  case -1:
+    ShowNotice(u"알수없는 인자의 업데이트 인터페이스 함수 호출입니다.");
+    m_bFormatValidation = false;
+    return Conversion::Unbound;
+  case 0:
+    if (!IsOneOf(ch, u"EGXdegiopux")) {
+      pattern.SetAt(i, u'd');
+      RejectFormat(u"error : It does not match the variable format. automatic change output type");
+    }
+    return Conversion::Taken;
+  case 1:
+  case 2:
+    if (IsOneOf(ch, u"diu")) {
+      ReportToProject(
+          GetSvgHandler(),
+          u"warning : Data loss can occur when automatic transfer from float, double to int.",
+          Get_id());
+    } else if (!IsOneOf(ch, u"EGXefgopx")) {
+      pattern.SetAt(i, u'f');
+      RejectFormat(u"error : It does not match the variable format.");
+    }
+    return Conversion::Taken;
+  case 3:
+  case 4:
+    if (ch == u's') {
+      if (i - start > 1) {
+        pattern.Delete(start + 1, i - start - 1);
+        i = start + 1;
+        RejectFormat(nullptr);
+      }
+    } else {
+      pattern.SetAt(i, u's');
+      RejectFormat(u"error : It does not match the variable format.");
+    }
+    return Conversion::Taken;
+  default:
+    return Conversion::Skipped;
+  }
 }

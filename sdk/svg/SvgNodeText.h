@@ -135,6 +135,13 @@ private:
   // A new "#text" node with a new id, linked first or last among the children.
   CSvgNodeSharpText *AddTextChild(bool first);
   void CheckVariableFormat();
+  // A correction of the format: it no longer counts as valid, and the message is shown.
+  void RejectFormat(const char16_t *message);
+  // The conversion letter at i against the bound type, corrected in place (a string's width
+  // taken out, i back at its letter); Unbound, shown, when no type is bound; Skipped for a type
+  // that no letter suits.
+  enum class Conversion { Taken, Unbound, Skipped };
+  Conversion CheckConversion(CString &pattern, int &i, int start, int type);
 
   float m_fX = 0;
   float m_fY = 0;
