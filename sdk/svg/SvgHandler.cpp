@@ -43,6 +43,21 @@ const char16_t *TrendPartId(int code) {
   }
 }
 
+// Empties node's child list first, then deletes its descendants bottom-up with deleteOne, each
+// one's children before it.
+template <typename Delete> void DeleteDescendants(CSvgNodeBase *node, const Delete &deleteOne) {
+  if (node == nullptr)
+    return;
+  CSvgNodeBase *child = node->GetFirstChild();
+  node->SetFirstChild(nullptr);
+  while (child != nullptr) {
+    CSvgNodeBase *next = child->GetNextSibling();
+    DeleteDescendants(child, deleteOne);
+    deleteOne(child);
+    child = next;
+  }
+}
+
 } // namespace
 
 CSvgHandler::CSvgHandler() : m_pEventHandle(CreatePageHistory(this)) {}
@@ -222,16 +237,7 @@ void CSvgHandler::DeleteObject(CSvgNodeBase *node) {
 }
 
 void CSvgHandler::DeleteObjectOnlyChild(CSvgNodeBase *node) {
-  if (node == nullptr)
-    return;
-  CSvgNodeBase *child = node->GetFirstChild();
-  node->SetFirstChild(nullptr);
-  while (child != nullptr) {
-    CSvgNodeBase *next = child->GetNextSibling();
-    DeleteObjectOnlyChild(child);
-    DeleteObject(child);
-    child = next;
-  }
+  DeleteDescendants(node, [this](CSvgNodeBase *child) { DeleteObject(child); });
 }
 
 bool CSvgHandler::DeleteObjectWithChild(CSvgNodeBase *node) {
@@ -301,16 +307,7 @@ void CSvgHandler::DeleteBufferObject(CSvgNodeBase *node) {
 }
 
 void CSvgHandler::MemoryBufferClear(CSvgNodeBase *node) {
-  if (node == nullptr)
-    return;
-  CSvgNodeBase *child = node->GetFirstChild();
-  node->SetFirstChild(nullptr);
-  while (child != nullptr) {
-    CSvgNodeBase *next = child->GetNextSibling();
-    MemoryBufferClear(child);
-    DeleteBufferObject(child);
-    child = next;
-  }
+  DeleteDescendants(node, [this](CSvgNodeBase *child) { DeleteBufferObject(child); });
 }
 
 bool CSvgHandler::DeleteBufferObjectWithChild(CSvgNodeBase *node) {
