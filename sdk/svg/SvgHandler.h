@@ -29,6 +29,7 @@
 #include "sdk/core/VariableStruct.h"
 #include "sdk/page/ProjectFileKind.h"
 #include "sdk/page/TaskEvent.h"
+#include "sdk/svg/SvgClassLookup.h"
 #include "sdk/svg/SvgNodeMap.h"
 #include "sdk/svg/SvgPageServices.h"
 
@@ -237,10 +238,10 @@ public:
   CSvgNodeResource *GetClassOfNode(CSvgNodeBase &node, const CString &className) const;
   // The project's style resources, asked for classes the page does not define; borrowed,
   // null means the page does not look there.
-  void SetResourceClass(CPageStyleClasses *resource) { m_pResourceClass = resource; }
-  CPageStyleClasses *GetResourceClass() const { return m_pResourceClass; }
+  void SetResourceClass(CPageStyleClasses *resource) { m_classLookup.SetResources(resource); }
+  CPageStyleClasses *GetResourceClass() const { return m_classLookup.GetResources(); }
   // Tells the page that a rule of its style sheet was added, removed or renamed.
-  void NoteStyleSheetChanged() { m_bExternalClassStale = true; }
+  void NoteStyleSheetChanged() { m_classLookup.NoteChanged(); }
   // The same when the node linked, unlinked or deleted is a style sheet, its text or a rule.
   void NoteSheetLink(CSvgNodeBase *node);
   // The first clipPath in pre-order from node itself that text names as "url(#id)".
@@ -788,9 +789,6 @@ public:
   void RebindProjectReferences(const ReleasedReferences &released);
 
 protected:
-  // The style item of that class name in the page's own style sheet, looked up in a map of
-  // the sheet's rules built on the first look-up after the sheet changed; null when none.
-  CSvgNodeResource *GetOwnClass(const CString &className) const;
   // The type code of an element name read from a page file: exact, case-sensitive; 0 for any
   // name not in the table ("svg" included, since the root is never made by name).
   int GetSvgObjectType(const CString &name) const;
@@ -853,9 +851,7 @@ protected:
   // ---- State of the name maps.
   CSvgNodeMap m_mapObjectList;
   CSvgNodeMap m_mapVariableList;
-  // The style sheet's rules by "class.name"; rebuilt when stale.
-  mutable std::unordered_map<CString, CSvgNodeResource *> m_mapExternalClass;
-  mutable bool m_bExternalClassStale = true;
+  CSvgClassLookup m_classLookup;
   // Drops every entry of the page's maps and picture values that refers to node, which is
   // about to be destroyed.
   void ForgetMappedNode(CSvgNodeBase *node);
@@ -904,7 +900,6 @@ protected:
   SymbolList m_listSymbol;
   CPageSymbolLibrary *m_pLogicClass = nullptr;
   CPageSymbolLibrary *m_pHmiClass = nullptr;
-  CPageStyleClasses *m_pResourceClass = nullptr;
   // The reader's step for a symbol or a use once its attributes are in and before its
   // children are read: a symbol makes its value, a use gets its instance.
   void PrepareSymbolOnLoad(CSvgNodeBase *node);
