@@ -32,6 +32,7 @@
 #include "sdk/svg/SvgClassLookup.h"
 #include "sdk/svg/SvgNodeMap.h"
 #include "sdk/svg/SvgPageServices.h"
+#include "sdk/svg/SvgPictureValues.h"
 
 #include <atomic>
 #include <list>
@@ -871,11 +872,6 @@ protected:
   bool IsTreeGradientPart(const CSvgNodeBase *node) const;
   // Scripts that name a value node's memory compile again against the new memory.
   void RegisterScriptsAround(CSvgNodeBase *valueNode);
-  // The first element of a value as the value operations show it: "%d", "%f", the string,
-  // trueText when a bool's byte is 1 and falseText otherwise; empty for a null address and
-  // for codes without a text.
-  static CString FirstElementText(const void *address, int code, const char16_t *trueText,
-                                  const char16_t *falseText);
 
   // ---- State of variable resolution and struct definitions.
   // Binds the "#" references of a set-attribute node; false when one does not resolve.
@@ -958,12 +954,7 @@ protected:
   CString GetScriptPageKey() const;
 
   // ---- State of web export and picture values.
-  // One offered value and the node whose memory it reads.
-  struct PictureValue {
-    std::unique_ptr<VariableStruct> var;
-    CSvgNodeBase *source = nullptr;
-  };
-  std::vector<PictureValue> m_listPictureValue;
+  CSvgPictureValues m_pictureValues;
   CString m_strWebTaskViewScript;
   bool WebAttributeSave(qm::Writer *file, CSvgNodeBase *node, int depth);
   bool WebItemSave(qm::Writer *file, CSvgNodeBase *node, int depth);
