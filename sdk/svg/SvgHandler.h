@@ -33,6 +33,7 @@
 #include "sdk/svg/SvgNodeMap.h"
 #include "sdk/svg/SvgPageServices.h"
 #include "sdk/svg/SvgPictureValues.h"
+#include "sdk/svg/SvgReadNotes.h"
 
 #include <atomic>
 #include <list>
@@ -46,7 +47,6 @@
 class CPageProjectServices;
 class CSvgNodeBase;
 class CSvgNodeClipPath;
-class ForeignStyleSheet;
 class CSvgNodeResource;
 class CSvgNodeStyle;
 class CSvgCopyBuffer;
@@ -600,13 +600,11 @@ public:
   // A shape whose fill (or stroke) paints with the gradient of that id, noted while a page
   // drawn by SVG's rules is read, as its reference may point ahead; TakeGradientPaints hands
   // the notes over once.
-  struct GradientPaintNote {
-    CSvgNodeGbase *shape;
-    CString id;
-    bool stroke;
-  };
-  void NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke);
-  std::vector<GradientPaintNote> TakeGradientPaints();
+  using GradientPaintNote = CSvgReadNotes::GradientPaint;
+  void NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke) {
+    m_readNotes.NoteGradientPaint(shape, id, stroke);
+  }
+  std::vector<GradientPaintNote> TakeGradientPaints() { return m_readNotes.TakeGradientPaints(); }
 
   // Editing. Lists hold borrowed nodes of this page unless said otherwise.
   // Appends the input nodes to output in document order; a node listed twice is taken once,
@@ -835,11 +833,7 @@ protected:
   char16_t m_szInternetAddress[260] = {};
   ProjectFileKind m_nSvgFileType = ProjectFileKind::Picture;
   bool m_bLoadingStatus = false;
-  // Ids of the nodes read so far whose transform the page model could not hold exactly.
-  std::vector<CString> m_inexactTransformIds;
-  std::vector<GradientPaintNote> m_gradientPaints;
-  // The style sheets of the drawing being read, gathered when its root is read.
-  std::shared_ptr<ForeignStyleSheet> m_foreignSheet;
+  CSvgReadNotes m_readNotes;
   qm::BinaryFile *m_pArrayFile = nullptr;
   void *m_pScriptAsynchro = nullptr;
   bool m_bScriptStatus = false;

@@ -536,12 +536,12 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
     m_pArrayFile = &side;
 
   m_pRootObject = CreateSvgObjectType(DEF_NODE_SVG, nullptr);
-  m_inexactTransformIds.clear();
+  m_readNotes.ClearInexactTransforms();
   m_bLoadingStatus = true;
   const bool built = MakeDataStruct(document->Root(), m_pRootObject);
   m_bLoadingStatus = false;
   m_pArrayFile = nullptr;
-  m_foreignSheet = nullptr;
+  m_readNotes.SetSheet(nullptr);
   if (!built) {
     TakeGradientPaints();
     return false;
@@ -550,7 +550,7 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
   if (IsForeignDocument(document->Root()) && DrawsBySvgRules(document->Root()))
     MarkCascadedSheetValues(m_pRootObject);
   ReportInexactTransforms();
-  m_inexactTransformIds.clear();
+  m_readNotes.ClearInexactTransforms();
 
   // A page read from its autosave copy holds changes its saved file has not.
   SetModify(fromCopy);

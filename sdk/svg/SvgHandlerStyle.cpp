@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 
 bool CSvgHandler::CreateStyle(const char16_t *styleName) {
   CString name(styleName);
@@ -148,14 +147,6 @@ CSvgNodeGradient *CSvgHandler::GetGradientNode(CSvgNodeBase *node, const char16_
       return dynamic_cast<CSvgNodeGradient *>(sibling);
   }
   return nullptr;
-}
-
-void CSvgHandler::NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke) {
-  m_gradientPaints.push_back({shape, id, stroke});
-}
-
-std::vector<CSvgHandler::GradientPaintNote> CSvgHandler::TakeGradientPaints() {
-  return std::exchange(m_gradientPaints, {});
 }
 
 CSvgNodeStyle *CSvgHandler::GetStyleNode(CSvgNodeBase *node) const {
