@@ -3,7 +3,6 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include "platform/File.h"
-#include "sdk/core/FixedText.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/page/PageProjectServices.h"
@@ -101,31 +100,6 @@ CSvgNodeBase *CSvgHandler::CreateSvgObjectType(int code, CSvgNodeBase *source) {
     node->Clone(source);
   node->SetSvgHandler(this);
   return node.release();
-}
-
-void CSvgHandler::SetSvgFileName(const char16_t *path) {
-  m_strSvgFileName = path != nullptr ? CString(path) : CString();
-}
-
-void CSvgHandler::SetPageName(const char16_t *name) {
-  CopyFixedText(m_szPageName, name);
-}
-
-void CSvgHandler::SetRelativeFileName(const char16_t *name) {
-  CopyFixedText(m_szRelativeFileName, name);
-}
-
-void CSvgHandler::SetInternetAddress(const char16_t *address) {
-  CopyFixedText(m_szInternetAddress, address);
-}
-
-void CSvgHandler::SetExternalTaskName(const char16_t *name) {
-  m_strExternalTaskName = name ? name : u"";
-}
-
-void CSvgHandler::SetExternalTaskLibraryName(const char16_t *name) {
-  CopyFixedText(m_szExternalTaskLibraryName, name);
-  m_bExternalTaskLibrary = true;
 }
 
 void CSvgHandler::SetModify(bool modify) {

@@ -31,6 +31,7 @@
 #include "sdk/page/TaskEvent.h"
 #include "sdk/svg/SvgClassLookup.h"
 #include "sdk/svg/SvgNodeMap.h"
+#include "sdk/svg/SvgPageNames.h"
 #include "sdk/svg/SvgPageServices.h"
 #include "sdk/svg/SvgPictureValues.h"
 #include "sdk/svg/SvgReadNotes.h"
@@ -110,18 +111,18 @@ public:
   void SetSvgWidth(float width);
   void SetSvgHeight(float height);
   // The page file's path, whole.
-  const char16_t *GetSvgFileName() const { return m_strSvgFileName.GetString(); }
-  void SetSvgFileName(const char16_t *path);
+  const char16_t *GetSvgFileName() const { return m_names.GetFileName().GetString(); }
+  void SetSvgFileName(const char16_t *path) { m_names.SetFileName(path); }
   // The file title, the key of the page's scripts; at most 63 characters are kept.
-  const char16_t *GetPageName() const { return m_szPageName; }
-  void SetPageName(const char16_t *name);
+  const char16_t *GetPageName() const { return m_names.GetPageName(); }
+  void SetPageName(const char16_t *name) { m_names.SetPageName(name); }
   // The file name relative to the project folder; at most 259 characters are kept.
-  const char16_t *GetRelativeFileName() const { return m_szRelativeFileName; }
-  void SetRelativeFileName(const char16_t *name);
+  const char16_t *GetRelativeFileName() const { return m_names.GetRelativeFileName(); }
+  void SetRelativeFileName(const char16_t *name) { m_names.SetRelativeFileName(name); }
   // The base address put before image references that do not begin with "http"; at most 259
   // characters are kept.
-  const char16_t *GetInternetAddress() const { return m_szInternetAddress; }
-  void SetInternetAddress(const char16_t *address);
+  const char16_t *GetInternetAddress() const { return m_names.GetInternetAddress(); }
+  void SetInternetAddress(const char16_t *address) { m_names.SetInternetAddress(address); }
   // The kind of project file the page was read or made as.
   ProjectFileKind GetSvgFileType() const { return m_nSvgFileType; }
   // True only while the node tree is being built from the file.
@@ -138,15 +139,19 @@ public:
   using ScriptMessageCallBack = void (*)(const char16_t *message);
   void SetScriptMessageCallBack(ScriptMessageCallBack callback) { m_pScriptMessage = callback; }
 
-  bool GetExternalSvgflag() const { return m_bExternalSvg; }
-  void SetExternalSvgflag(bool external) { m_bExternalSvg = external; }
+  bool GetExternalSvgflag() const { return m_names.IsExternalSvg(); }
+  void SetExternalSvgflag(bool external) { m_names.SetExternalSvg(external); }
   // A writable buffer of the name, valid until the name is next set. Null sets the empty name.
-  char16_t *GetExternalTaskName() { return m_strExternalTaskName.GetBuffer(); }
-  void SetExternalTaskName(const char16_t *name);
+  char16_t *GetExternalTaskName() { return m_names.GetExternalTaskName(); }
+  void SetExternalTaskName(const char16_t *name) { m_names.SetExternalTaskName(name); }
   // Setting the name (at most 63 characters are kept) also marks the page as having one.
-  const char16_t *GetExternalTaskLibraryName() const { return m_szExternalTaskLibraryName; }
-  void SetExternalTaskLibraryName(const char16_t *name);
-  bool IsExternalTaskLibrary() const { return m_bExternalTaskLibrary; }
+  const char16_t *GetExternalTaskLibraryName() const {
+    return m_names.GetExternalTaskLibraryName();
+  }
+  void SetExternalTaskLibraryName(const char16_t *name) {
+    m_names.SetExternalTaskLibraryName(name);
+  }
+  bool IsExternalTaskLibrary() const { return m_names.IsExternalTaskLibrary(); }
 
   // The page's undo and redo history, as the class of its maker (the project layer's) where
   // that class is known.
@@ -826,11 +831,7 @@ protected:
   std::unique_ptr<CPageHistory> m_pEventHandle;
   std::atomic<bool> m_bModify{false};
   bool m_bModifyMemory = false;
-  // The whole path, however long: a path cut to a field would save the page elsewhere.
-  CString m_strSvgFileName;
-  char16_t m_szPageName[64] = {};
-  char16_t m_szRelativeFileName[260] = {};
-  char16_t m_szInternetAddress[260] = {};
+  CSvgPageNames m_names;
   ProjectFileKind m_nSvgFileType = ProjectFileKind::Picture;
   bool m_bLoadingStatus = false;
   CSvgReadNotes m_readNotes;
@@ -838,10 +839,6 @@ protected:
   void *m_pScriptAsynchro = nullptr;
   bool m_bScriptStatus = false;
   ScriptMessageCallBack m_pScriptMessage = nullptr;
-  bool m_bExternalSvg = false;
-  CString m_strExternalTaskName;
-  char16_t m_szExternalTaskLibraryName[64] = {};
-  bool m_bExternalTaskLibrary = false;
 
   // ---- State of the name maps.
   CSvgNodeMap m_mapObjectList;
