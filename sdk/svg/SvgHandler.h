@@ -23,6 +23,10 @@
 //   SvgHandlerScript.cpp     script registration, event functions, task objects, text search
 //   SvgHandlerNotify.cpp     notices of deleted objects, devices and variables; project rebinding
 //   SvgHandlerWeb.cpp        web export and the values offered to browsers
+//
+// State that a group of members shares lives in member objects of its own: the page's names
+// (CSvgPageNames), its style class lookup (CSvgClassLookup), the reader's notes for the steps
+// after a tree is built (CSvgReadNotes) and the values offered to browsers (CSvgPictureValues).
 #include "platform/Export.h"
 #include "platform/String.h"
 #include "sdk/core/NameValueItem.h"
