@@ -3,7 +3,6 @@
 #include "sdk/svg/SvgHandler.h"
 
 #include "platform/File.h"
-#include "sdk/core/FixedText.h"
 #include "sdk/core/Notice.h"
 #include "sdk/core/ObjectId.h"
 #include "sdk/page/PageProjectServices.h"
@@ -40,6 +39,21 @@ const char16_t *TrendPartId(int code) {
     return u"graph";
   default:
     return nullptr;
+  }
+}
+
+// Empties node's child list first, then deletes its descendants bottom-up with deleteOne, each
+// one's children before it.
+template <typename Delete> void DeleteDescendants(CSvgNodeBase *node, const Delete &deleteOne) {
+  if (node == nullptr)
+    return;
+  CSvgNodeBase *child = node->GetFirstChild();
+  node->SetFirstChild(nullptr);
+  while (child != nullptr) {
+    CSvgNodeBase *next = child->GetNextSibling();
+    DeleteDescendants(child, deleteOne);
+    deleteOne(child);
+    child = next;
   }
 }
 
@@ -86,31 +100,6 @@ CSvgNodeBase *CSvgHandler::CreateSvgObjectType(int code, CSvgNodeBase *source) {
     node->Clone(source);
   node->SetSvgHandler(this);
   return node.release();
-}
-
-void CSvgHandler::SetSvgFileName(const char16_t *path) {
-  m_strSvgFileName = path != nullptr ? CString(path) : CString();
-}
-
-void CSvgHandler::SetPageName(const char16_t *name) {
-  CopyFixedText(m_szPageName, name);
-}
-
-void CSvgHandler::SetRelativeFileName(const char16_t *name) {
-  CopyFixedText(m_szRelativeFileName, name);
-}
-
-void CSvgHandler::SetInternetAddress(const char16_t *address) {
-  CopyFixedText(m_szInternetAddress, address);
-}
-
-void CSvgHandler::SetExternalTaskName(const char16_t *name) {
-  m_strExternalTaskName = name ? name : u"";
-}
-
-void CSvgHandler::SetExternalTaskLibraryName(const char16_t *name) {
-  CopyFixedText(m_szExternalTaskLibraryName, name);
-  m_bExternalTaskLibrary = true;
 }
 
 void CSvgHandler::SetModify(bool modify) {
@@ -222,16 +211,7 @@ void CSvgHandler::DeleteObject(CSvgNodeBase *node) {
 }
 
 void CSvgHandler::DeleteObjectOnlyChild(CSvgNodeBase *node) {
-  if (node == nullptr)
-    return;
-  CSvgNodeBase *child = node->GetFirstChild();
-  node->SetFirstChild(nullptr);
-  while (child != nullptr) {
-    CSvgNodeBase *next = child->GetNextSibling();
-    DeleteObjectOnlyChild(child);
-    DeleteObject(child);
-    child = next;
-  }
+  DeleteDescendants(node, [this](CSvgNodeBase *child) { DeleteObject(child); });
 }
 
 bool CSvgHandler::DeleteObjectWithChild(CSvgNodeBase *node) {
@@ -301,16 +281,7 @@ void CSvgHandler::DeleteBufferObject(CSvgNodeBase *node) {
 }
 
 void CSvgHandler::MemoryBufferClear(CSvgNodeBase *node) {
-  if (node == nullptr)
-    return;
-  CSvgNodeBase *child = node->GetFirstChild();
-  node->SetFirstChild(nullptr);
-  while (child != nullptr) {
-    CSvgNodeBase *next = child->GetNextSibling();
-    MemoryBufferClear(child);
-    DeleteBufferObject(child);
-    child = next;
-  }
+  DeleteDescendants(node, [this](CSvgNodeBase *child) { DeleteBufferObject(child); });
 }
 
 bool CSvgHandler::DeleteBufferObjectWithChild(CSvgNodeBase *node) {

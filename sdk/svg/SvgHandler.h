@@ -23,14 +23,22 @@
 //   SvgHandlerScript.cpp     script registration, event functions, task objects, text search
 //   SvgHandlerNotify.cpp     notices of deleted objects, devices and variables; project rebinding
 //   SvgHandlerWeb.cpp        web export and the values offered to browsers
+//
+// State that a group of members shares lives in member objects of its own: the page's names
+// (CSvgPageNames), its style class lookup (CSvgClassLookup), the reader's notes for the steps
+// after a tree is built (CSvgReadNotes) and the values offered to browsers (CSvgPictureValues).
 #include "platform/Export.h"
 #include "platform/String.h"
 #include "sdk/core/NameValueItem.h"
 #include "sdk/core/VariableStruct.h"
 #include "sdk/page/ProjectFileKind.h"
 #include "sdk/page/TaskEvent.h"
+#include "sdk/svg/SvgClassLookup.h"
 #include "sdk/svg/SvgNodeMap.h"
+#include "sdk/svg/SvgPageNames.h"
 #include "sdk/svg/SvgPageServices.h"
+#include "sdk/svg/SvgPictureValues.h"
+#include "sdk/svg/SvgReadNotes.h"
 
 #include <atomic>
 #include <list>
@@ -44,7 +52,6 @@
 class CPageProjectServices;
 class CSvgNodeBase;
 class CSvgNodeClipPath;
-class ForeignStyleSheet;
 class CSvgNodeResource;
 class CSvgNodeStyle;
 class CSvgCopyBuffer;
@@ -108,18 +115,18 @@ public:
   void SetSvgWidth(float width);
   void SetSvgHeight(float height);
   // The page file's path, whole.
-  const char16_t *GetSvgFileName() const { return m_strSvgFileName.GetString(); }
-  void SetSvgFileName(const char16_t *path);
+  const char16_t *GetSvgFileName() const { return m_names.GetFileName().GetString(); }
+  void SetSvgFileName(const char16_t *path) { m_names.SetFileName(path); }
   // The file title, the key of the page's scripts; at most 63 characters are kept.
-  const char16_t *GetPageName() const { return m_szPageName; }
-  void SetPageName(const char16_t *name);
+  const char16_t *GetPageName() const { return m_names.GetPageName(); }
+  void SetPageName(const char16_t *name) { m_names.SetPageName(name); }
   // The file name relative to the project folder; at most 259 characters are kept.
-  const char16_t *GetRelativeFileName() const { return m_szRelativeFileName; }
-  void SetRelativeFileName(const char16_t *name);
+  const char16_t *GetRelativeFileName() const { return m_names.GetRelativeFileName(); }
+  void SetRelativeFileName(const char16_t *name) { m_names.SetRelativeFileName(name); }
   // The base address put before image references that do not begin with "http"; at most 259
   // characters are kept.
-  const char16_t *GetInternetAddress() const { return m_szInternetAddress; }
-  void SetInternetAddress(const char16_t *address);
+  const char16_t *GetInternetAddress() const { return m_names.GetInternetAddress(); }
+  void SetInternetAddress(const char16_t *address) { m_names.SetInternetAddress(address); }
   // The kind of project file the page was read or made as.
   ProjectFileKind GetSvgFileType() const { return m_nSvgFileType; }
   // True only while the node tree is being built from the file.
@@ -136,15 +143,19 @@ public:
   using ScriptMessageCallBack = void (*)(const char16_t *message);
   void SetScriptMessageCallBack(ScriptMessageCallBack callback) { m_pScriptMessage = callback; }
 
-  bool GetExternalSvgflag() const { return m_bExternalSvg; }
-  void SetExternalSvgflag(bool external) { m_bExternalSvg = external; }
+  bool GetExternalSvgflag() const { return m_names.IsExternalSvg(); }
+  void SetExternalSvgflag(bool external) { m_names.SetExternalSvg(external); }
   // A writable buffer of the name, valid until the name is next set. Null sets the empty name.
-  char16_t *GetExternalTaskName() { return m_strExternalTaskName.GetBuffer(); }
-  void SetExternalTaskName(const char16_t *name);
+  char16_t *GetExternalTaskName() { return m_names.GetExternalTaskName(); }
+  void SetExternalTaskName(const char16_t *name) { m_names.SetExternalTaskName(name); }
   // Setting the name (at most 63 characters are kept) also marks the page as having one.
-  const char16_t *GetExternalTaskLibraryName() const { return m_szExternalTaskLibraryName; }
-  void SetExternalTaskLibraryName(const char16_t *name);
-  bool IsExternalTaskLibrary() const { return m_bExternalTaskLibrary; }
+  const char16_t *GetExternalTaskLibraryName() const {
+    return m_names.GetExternalTaskLibraryName();
+  }
+  void SetExternalTaskLibraryName(const char16_t *name) {
+    m_names.SetExternalTaskLibraryName(name);
+  }
+  bool IsExternalTaskLibrary() const { return m_names.IsExternalTaskLibrary(); }
 
   // The page's undo and redo history, as the class of its maker (the project layer's) where
   // that class is known.
@@ -237,10 +248,10 @@ public:
   CSvgNodeResource *GetClassOfNode(CSvgNodeBase &node, const CString &className) const;
   // The project's style resources, asked for classes the page does not define; borrowed,
   // null means the page does not look there.
-  void SetResourceClass(CPageStyleClasses *resource) { m_pResourceClass = resource; }
-  CPageStyleClasses *GetResourceClass() const { return m_pResourceClass; }
+  void SetResourceClass(CPageStyleClasses *resource) { m_classLookup.SetResources(resource); }
+  CPageStyleClasses *GetResourceClass() const { return m_classLookup.GetResources(); }
   // Tells the page that a rule of its style sheet was added, removed or renamed.
-  void NoteStyleSheetChanged() { m_bExternalClassStale = true; }
+  void NoteStyleSheetChanged() { m_classLookup.NoteChanged(); }
   // The same when the node linked, unlinked or deleted is a style sheet, its text or a rule.
   void NoteSheetLink(CSvgNodeBase *node);
   // The first clipPath in pre-order from node itself that text names as "url(#id)".
@@ -598,13 +609,11 @@ public:
   // A shape whose fill (or stroke) paints with the gradient of that id, noted while a page
   // drawn by SVG's rules is read, as its reference may point ahead; TakeGradientPaints hands
   // the notes over once.
-  struct GradientPaintNote {
-    CSvgNodeGbase *shape;
-    CString id;
-    bool stroke;
-  };
-  void NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke);
-  std::vector<GradientPaintNote> TakeGradientPaints();
+  using GradientPaintNote = CSvgReadNotes::GradientPaint;
+  void NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke) {
+    m_readNotes.NoteGradientPaint(shape, id, stroke);
+  }
+  std::vector<GradientPaintNote> TakeGradientPaints() { return m_readNotes.TakeGradientPaints(); }
 
   // Editing. Lists hold borrowed nodes of this page unless said otherwise.
   // Appends the input nodes to output in document order; a node listed twice is taken once,
@@ -788,9 +797,6 @@ public:
   void RebindProjectReferences(const ReleasedReferences &released);
 
 protected:
-  // The style item of that class name in the page's own style sheet, looked up in a map of
-  // the sheet's rules built on the first look-up after the sheet changed; null when none.
-  CSvgNodeResource *GetOwnClass(const CString &className) const;
   // The type code of an element name read from a page file: exact, case-sensitive; 0 for any
   // name not in the table ("svg" included, since the root is never made by name).
   int GetSvgObjectType(const CString &name) const;
@@ -829,33 +835,19 @@ protected:
   std::unique_ptr<CPageHistory> m_pEventHandle;
   std::atomic<bool> m_bModify{false};
   bool m_bModifyMemory = false;
-  // The whole path, however long: a path cut to a field would save the page elsewhere.
-  CString m_strSvgFileName;
-  char16_t m_szPageName[64] = {};
-  char16_t m_szRelativeFileName[260] = {};
-  char16_t m_szInternetAddress[260] = {};
+  CSvgPageNames m_names;
   ProjectFileKind m_nSvgFileType = ProjectFileKind::Picture;
   bool m_bLoadingStatus = false;
-  // Ids of the nodes read so far whose transform the page model could not hold exactly.
-  std::vector<CString> m_inexactTransformIds;
-  std::vector<GradientPaintNote> m_gradientPaints;
-  // The style sheets of the drawing being read, gathered when its root is read.
-  std::shared_ptr<ForeignStyleSheet> m_foreignSheet;
+  CSvgReadNotes m_readNotes;
   qm::BinaryFile *m_pArrayFile = nullptr;
   void *m_pScriptAsynchro = nullptr;
   bool m_bScriptStatus = false;
   ScriptMessageCallBack m_pScriptMessage = nullptr;
-  bool m_bExternalSvg = false;
-  CString m_strExternalTaskName;
-  char16_t m_szExternalTaskLibraryName[64] = {};
-  bool m_bExternalTaskLibrary = false;
 
   // ---- State of the name maps.
   CSvgNodeMap m_mapObjectList;
   CSvgNodeMap m_mapVariableList;
-  // The style sheet's rules by "class.name"; rebuilt when stale.
-  mutable std::unordered_map<CString, CSvgNodeResource *> m_mapExternalClass;
-  mutable bool m_bExternalClassStale = true;
+  CSvgClassLookup m_classLookup;
   // Drops every entry of the page's maps and picture values that refers to node, which is
   // about to be destroyed.
   void ForgetMappedNode(CSvgNodeBase *node);
@@ -875,11 +867,6 @@ protected:
   bool IsTreeGradientPart(const CSvgNodeBase *node) const;
   // Scripts that name a value node's memory compile again against the new memory.
   void RegisterScriptsAround(CSvgNodeBase *valueNode);
-  // The first element of a value as the value operations show it: "%d", "%f", the string,
-  // trueText when a bool's byte is 1 and falseText otherwise; empty for a null address and
-  // for codes without a text.
-  static CString FirstElementText(const void *address, int code, const char16_t *trueText,
-                                  const char16_t *falseText);
 
   // ---- State of variable resolution and struct definitions.
   // Binds the "#" references of a set-attribute node; false when one does not resolve.
@@ -904,7 +891,6 @@ protected:
   SymbolList m_listSymbol;
   CPageSymbolLibrary *m_pLogicClass = nullptr;
   CPageSymbolLibrary *m_pHmiClass = nullptr;
-  CPageStyleClasses *m_pResourceClass = nullptr;
   // The reader's step for a symbol or a use once its attributes are in and before its
   // children are read: a symbol makes its value, a use gets its instance.
   void PrepareSymbolOnLoad(CSvgNodeBase *node);
@@ -963,12 +949,7 @@ protected:
   CString GetScriptPageKey() const;
 
   // ---- State of web export and picture values.
-  // One offered value and the node whose memory it reads.
-  struct PictureValue {
-    std::unique_ptr<VariableStruct> var;
-    CSvgNodeBase *source = nullptr;
-  };
-  std::vector<PictureValue> m_listPictureValue;
+  CSvgPictureValues m_pictureValues;
   CString m_strWebTaskViewScript;
   bool WebAttributeSave(qm::Writer *file, CSvgNodeBase *node, int depth);
   bool WebItemSave(qm::Writer *file, CSvgNodeBase *node, int depth);

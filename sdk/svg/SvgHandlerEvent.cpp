@@ -130,7 +130,7 @@ void CSvgHandler::MouseEvent(CSvgNodeBase *node, int code) {
     ShowNotice(u"Could not get project handle. Script Event");
     return;
   }
-  m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, object, function, CString());
+  m_pProject->ExecuteScriptFunctionAsync(cdata, m_names.GetPageName(), object, function, CString());
 }
 
 void CSvgHandler::OnMouseEvent(CSvgNodeBase *node, int code, bool firstLevel) {
@@ -171,10 +171,10 @@ void CSvgHandler::ExecScriptEvent(CSvgNodeBase *node, TaskEvent event) {
       if (m_pProject == nullptr)
         ShowNotice(u"Could not get project handle. Task Script");
       else if (task)
-        m_pProject->ExecuteScriptEvent(cdata, m_szPageName, cdata->GetScriptname(),
+        m_pProject->ExecuteScriptEvent(cdata, m_names.GetPageName(), cdata->GetScriptname(),
                                        EventFunction(kOnTask));
       else
-        m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, cdata->GetScriptname(),
+        m_pProject->ExecuteScriptFunctionAsync(cdata, m_names.GetPageName(), cdata->GetScriptname(),
                                                EventFunction(kOnTaskView), CString());
       break;
     }
@@ -220,8 +220,8 @@ bool CSvgHandler::OnLoadEvent(CSvgNodeBase *node, CString text) {
       const CString object = GetObjectName(cdata);
       RegisterScriptByName(cdata, object);
       if (m_pProject != nullptr && cdata->IsExistFunction(EventFunction(kOnLoad)))
-        m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, object, EventFunction(kOnLoad),
-                                               CString());
+        m_pProject->ExecuteScriptFunctionAsync(cdata, m_names.GetPageName(), object,
+                                               EventFunction(kOnLoad), CString());
     } else if (type == DEF_NODE_PG_SET_ATTRIBUTE) {
       if (auto *setAttribute = NodeCast<CSvgNodePgSetAttribute>(child))
         SetVariablePointerForPgSetAttribute(setAttribute);
@@ -239,7 +239,7 @@ bool CSvgHandler::OnLoadExecute(CSvgNodeBase *node) {
     if (child->Get_pg_type() == DEF_NODE_CDATA && m_pProject != nullptr) {
       auto *cdata = NodeAs<CSvgNodeCdata>(child);
       if (cdata->IsExistFunction(EventFunction(kOnLoad)))
-        m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, GetObjectName(cdata),
+        m_pProject->ExecuteScriptFunctionAsync(cdata, m_names.GetPageName(), GetObjectName(cdata),
                                                EventFunction(kOnLoad), CString());
     }
     OnLoadExecute(child);
@@ -253,7 +253,8 @@ void CSvgHandler::SetExecuteScript(CSvgNodeBase *node, const char16_t *function)
     return;
   const CString object = GetObjectName(node);
   if (std::u16string_view(function) == EventFunction(kOnTask))
-    m_pProject->ExecuteScriptEvent(cdata, m_szPageName, object, function);
+    m_pProject->ExecuteScriptEvent(cdata, m_names.GetPageName(), object, function);
   else
-    m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, object, function, CString());
+    m_pProject->ExecuteScriptFunctionAsync(cdata, m_names.GetPageName(), object, function,
+                                           CString());
 }

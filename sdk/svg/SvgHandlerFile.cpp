@@ -191,7 +191,7 @@ bool WritePageStart(qm::FileWriter &page, const CString &path,
 bool CSvgHandler::SaveSvgFile(const char16_t *path) {
   CString target = path != nullptr ? CString(path) : CString();
   if (target.IsEmpty()) {
-    target = m_strSvgFileName;
+    target = m_names.GetFileName();
     const CString folder = m_pProject != nullptr ? m_pProject->GetProjectPath() : CString();
     if (target.Left(folder.GetLength()).CompareNoCase(folder) != 0)
       target = folder + target;
@@ -296,10 +296,10 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
 }
 
 void CSvgHandler::RemoveAutosaveCopy() {
-  if (m_strSvgFileName.IsEmpty())
+  if (m_names.GetFileName().IsEmpty())
     return;
-  RemoveFile(m_strSvgFileName + kAutosaveSuffix);
-  RemoveOtherSideFiles(m_strSvgFileName, kAutosaveSuffix, CString());
+  RemoveFile(m_names.GetFileName() + kAutosaveSuffix);
+  RemoveOtherSideFiles(m_names.GetFileName(), kAutosaveSuffix, CString());
 }
 
 namespace {
@@ -536,12 +536,12 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
     m_pArrayFile = &side;
 
   m_pRootObject = CreateSvgObjectType(DEF_NODE_SVG, nullptr);
-  m_inexactTransformIds.clear();
+  m_readNotes.ClearInexactTransforms();
   m_bLoadingStatus = true;
   const bool built = MakeDataStruct(document->Root(), m_pRootObject);
   m_bLoadingStatus = false;
   m_pArrayFile = nullptr;
-  m_foreignSheet = nullptr;
+  m_readNotes.SetSheet(nullptr);
   if (!built) {
     TakeGradientPaints();
     return false;
@@ -550,13 +550,13 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
   if (IsForeignDocument(document->Root()) && DrawsBySvgRules(document->Root()))
     MarkCascadedSheetValues(m_pRootObject);
   ReportInexactTransforms();
-  m_inexactTransformIds.clear();
+  m_readNotes.ClearInexactTransforms();
 
   // A page read from its autosave copy holds changes its saved file has not.
   SetModify(fromCopy);
   if (m_pProject != nullptr) {
     CString message;
-    message.Format(u"info - svg file loaded. (%s)", m_szPageName);
+    message.Format(u"info - svg file loaded. (%s)", m_names.GetPageName());
     ReportTo(m_pProject, message, CString());
   }
   SetSvgFileName(source);
@@ -676,7 +676,7 @@ bool CSvgHandler::InitSvgFile() {
 }
 
 void CSvgHandler::ReloadPicture() {
-  const CString path(m_strSvgFileName);
+  const CString path(m_names.GetFileName());
   const ProjectFileKind fileType = m_nSvgFileType;
   DestorySvgHandler();
   LoadSvgFile(path, fileType);

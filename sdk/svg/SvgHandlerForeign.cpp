@@ -355,15 +355,15 @@ bool CSvgHandler::IsKeptUnreadAttribute(std::u16string_view name) {
 void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *node) {
   if (node->Get_pg_type() == DEF_NODE_STOP) {
     if (CSvgNodeSvg::PageDrawsBySvgRules(*node))
-      ApplyStopValues(dom, *node, m_foreignSheet.get());
+      ApplyStopValues(dom, *node, m_readNotes.GetSheet());
     return;
   }
   auto *graphic = NodeCast<CSvgNodeGbase>(node);
   if (graphic == nullptr)
     return;
-  if (node == m_pRootObject || m_foreignSheet == nullptr)
-    m_foreignSheet = GatherStyleSheets(dom);
-  const ForeignStyleSheet *sheet = m_foreignSheet.get();
+  if (node == m_pRootObject || m_readNotes.GetSheet() == nullptr)
+    m_readNotes.SetSheet(GatherStyleSheets(dom));
+  const ForeignStyleSheet *sheet = m_readNotes.GetSheet();
   // A drawing by SVG's rules composites each group with its opacity as a whole.
   const bool svgRules = InSvgNamespace(DocumentElement(dom));
   if (auto *group = NodeCast<CSvgNodeG>(node); group != nullptr && svgRules)
@@ -408,7 +408,7 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
       const qm::gfx::Matrix3x2 matrix = ParseSvgTransformList(ForeignTransformText(*transform))
                                             .value_or(qm::gfx::Matrix3x2::Identity());
       if (!SetNodeTransform(*graphic, matrix))
-        m_inexactTransformIds.push_back(CString(node->Get_id()));
+        m_readNotes.NoteInexactTransform(CString(node->Get_id()));
     }
   }
 
@@ -444,11 +444,9 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
 }
 
 void CSvgHandler::ReportInexactTransforms() {
-  if (m_inexactTransformIds.empty())
+  if (!m_readNotes.HasInexactTransforms())
     return;
-  CString ids;
-  for (const CString &id : m_inexactTransformIds)
-    ids += (ids.IsEmpty() ? CString() : CString(u", ")) + id;
+  const CString ids = m_readNotes.InexactTransformList();
   CString message;
   message.Format(u"warning : transform kept as a matrix, as it shears; an edit of its translate, "
                  u"rotate or scale keeps their nearest and drops the shear (%s)",

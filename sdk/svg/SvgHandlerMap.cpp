@@ -296,8 +296,7 @@ void CSvgHandler::ForgetMappedNode(CSvgNodeBase *node) {
     if (IsVariableNode(node))
       EraseIfHeld(*symbol->GetVariableMapList(), VariableMapKey(node), node);
   }
-  std::erase_if(m_listPictureValue,
-                [node](const PictureValue &value) { return value.source == node; });
+  m_pictureValues.ForgetSource(node);
 }
 
 void CSvgHandler::SetVariableValue(const char16_t *path, const char16_t *value) {
@@ -408,49 +407,11 @@ int CSvgHandler::GetVariableValueByMap(const char16_t *name, CString *text, int 
     ReportToProject(this, message, CString());
     return 14;
   }
-  const CString result = FirstElementText(target.memory, target.code, u"1", u"0");
+  const CString result =
+      CSvgPictureValues::FirstElementText(target.memory, target.code, u"1", u"0");
   if (text != nullptr)
     *text = result;
   if (type != nullptr)
     *type = target.code;
   return 1;
-}
-
-CString CSvgHandler::FirstElementText(const void *address, int code, const char16_t *trueText,
-                                      const char16_t *falseText) {
-  CString text;
-  if (address == nullptr)
-    return text;
-  switch (code) {
-  case DEF_INT: {
-    int value;
-    std::memcpy(&value, address, sizeof value);
-    text.Format(u"%d", value);
-    break;
-  }
-  case DEF_FLOAT: {
-    float value;
-    std::memcpy(&value, address, sizeof value);
-    text.Format(u"%f", static_cast<double>(value));
-    break;
-  }
-  case DEF_DOUBLE: {
-    double value;
-    std::memcpy(&value, address, sizeof value);
-    text.Format(u"%f", value);
-    break;
-  }
-  case DEF_BOOL: {
-    unsigned char value;
-    std::memcpy(&value, address, sizeof value);
-    text = value == 1 ? trueText : falseText;
-    break;
-  }
-  case DEF_STRING:
-    text = *static_cast<const CString *>(address);
-    break;
-  default:
-    break;
-  }
-  return text;
 }

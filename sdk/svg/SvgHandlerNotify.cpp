@@ -19,6 +19,7 @@
 #include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
+#include "sdk/svg/SvgPictureValues.h"
 
 #include <algorithm>
 #include <functional>
@@ -211,16 +212,13 @@ void ReleaseTree(CSvgNodeBase *node, const GoneSubtree &gone, std::vector<CSvgNo
 
 // Clears what the page under root and its picture values hold of the gone subtree; the nodes
 // whose binding went are appended to out. The values are the page's picture value list.
-template <typename PictureValues>
-void ReleasePage(CSvgNodeBase *root, PictureValues &values, const GoneSubtree &gone,
+void ReleasePage(CSvgNodeBase *root, CSvgPictureValues &values, const GoneSubtree &gone,
                  std::vector<CSvgNodeBase *> &out) {
   if (root == nullptr)
     return;
   if (!gone.Holds(root))
     ReleaseTree(root, gone, out);
-  std::erase_if(values, [&](const auto &value) {
-    return value.var != nullptr && gone.HoldsMemory(value.var->pValue);
-  });
+  values.ForgetMemory([&](const void *memory) { return gone.HoldsMemory(memory); });
 }
 
 // The name under which clearing reaches the whole argument. A name with the argument's own
@@ -388,7 +386,7 @@ std::vector<CSvgNodeBase *> CSvgHandler::ReleaseReferencesInto(CSvgNodeBase *nod
     return released;
   const GoneSubtree gone = CollectSubtree(node);
   if (gone.CanBeReferenced())
-    ReleasePage(m_pRootObject, m_listPictureValue, gone, released);
+    ReleasePage(m_pRootObject, m_pictureValues, gone, released);
   return released;
 }
 
@@ -405,7 +403,7 @@ std::vector<CSvgNodeBase *> CSvgHandler::ReleaseReferencesIntoMemory(
     return released;
   std::sort(gone.memory.begin(), gone.memory.end(),
             [](const ByteRange &a, const ByteRange &b) { return a.begin < b.begin; });
-  ReleasePage(m_pRootObject, m_listPictureValue, gone, released);
+  ReleasePage(m_pRootObject, m_pictureValues, gone, released);
   return released;
 }
 
@@ -429,7 +427,7 @@ CSvgHandler::ReleasedReferences CSvgHandler::ReleaseProjectReferencesInto(CSvgNo
     return released;
   auto release = [&](CSvgHandler &page) {
     std::vector<CSvgNodeBase *> nodes;
-    ReleasePage(page.m_pRootObject, page.m_listPictureValue, gone, nodes);
+    ReleasePage(page.m_pRootObject, page.m_pictureValues, gone, nodes);
     if (!nodes.empty())
       released.emplace_back(&page, std::move(nodes));
   };

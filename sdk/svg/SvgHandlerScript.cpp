@@ -130,7 +130,7 @@ struct Search {
 } // namespace
 
 CString CSvgHandler::GetScriptPageKey() const {
-  return m_nSvgFileType == ProjectFileKind::Global ? CString() : CString(m_szPageName);
+  return m_nSvgFileType == ProjectFileKind::Global ? CString() : CString(m_names.GetPageName());
 }
 
 void CSvgHandler::RegisterScriptByName(CSvgNodeCdata *cdata, const CString &object) {
@@ -147,7 +147,7 @@ void CSvgHandler::RegisterScriptByName(CSvgNodeCdata *cdata, const CString &obje
     if (m_pScriptMessage != nullptr)
       m_pScriptMessage(
           compiled ? CompileReport(u"Compile OK : Page Name:%s, Object Name:%s, Function Name:%s",
-                                   m_szPageName, object, name)
+                                   m_names.GetPageName(), object, name)
                          .GetString()
                    : u"");
   }
@@ -163,7 +163,7 @@ bool CSvgHandler::RegisterScript(CSvgNodeCdata *cdata, const CString &name, cons
     m_pScriptMessage(CompileReport(
         compiled ? u"Compile OK : Page Name:%s, Object Name:%s, Function Name:%s"
                  : u"Compile Failure : Page Name:%s, Object Name:%s, Function Name:%s",
-        m_szPageName, object, name));
+        m_names.GetPageName(), object, name));
   return true;
 }
 
@@ -340,7 +340,7 @@ bool CSvgHandler::ExecuteFunction(CSvgNodeBase *node, const char16_t *text) {
     ShowNotice(u"Could not get project handle. Execute Function");
     return true;
   }
-  m_pProject->ExecuteScriptFunctionAsync(cdata, m_szPageName, object, function, arguments);
+  m_pProject->ExecuteScriptFunctionAsync(cdata, m_names.GetPageName(), object, function, arguments);
   return true;
 }
 
@@ -399,9 +399,8 @@ void CSvgHandler::FindObjectCallBack(FindObjectCallBackFn callback, CSvgNodeBase
                                      CString path) {
   if (node == nullptr || callback == nullptr)
     return;
-  const Search search{callback,       SearchForm(CString(text), ignoreCase),
-                      ignoreCase,     wholeText,
-                      m_nSvgFileType, m_szRelativeFileName};
+  const Search search{callback,       SearchForm(CString(text), ignoreCase), ignoreCase, wholeText,
+                      m_nSvgFileType, m_names.GetRelativeFileName()};
   const int type = node->Get_pg_type();
   bool descend = true;
   switch (m_nSvgFileType) {

@@ -150,7 +150,7 @@ void CSvgHandler::AddDefineStruct(CSvgNodeBase *node) {
   qm::ScopedLock lock(registry.GetLock());
   StructItem item;
   item.name = node->Get_type();
-  item.file = m_szRelativeFileName;
+  item.file = m_names.GetRelativeFileName();
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
     auto *attribute = dynamic_cast<CSvgNodePgAttribute *>(child);
     CString message;
@@ -226,7 +226,7 @@ bool CSvgHandler::ModifyGlobalStruct(const CString &oldName, const CString &newN
     if (item) {
       structNode->Set_type(newName);
       DeleteObjectOnlyChild(structNode);
-      registry.RemoveStruct(oldName, m_szRelativeFileName);
+      registry.RemoveStruct(oldName, m_names.GetRelativeFileName());
       NotifyDeleteStruct(oldName);
       AttachMembers(*this, structNode, nodes);
       added = registry.AddStruct(std::move(*item));
@@ -245,7 +245,7 @@ bool CSvgHandler::DeleteGlobalStruct(const CString &name) {
   if (m_pProject != nullptr) {
     CStructRegistry &registry = m_pProject->GetStructRegistry();
     qm::ScopedLock lock(registry.GetLock());
-    registry.RemoveStruct(name, m_szRelativeFileName);
+    registry.RemoveStruct(name, m_names.GetRelativeFileName());
   }
   NotifyDeleteStruct(name);
   return true;
@@ -260,8 +260,8 @@ void CSvgHandler::NotifyDeleteStruct(const CString &name) {
     attribute->SetStructItem(nullptr);
     if (m_pProject != nullptr) {
       CString message;
-      message.Format(u"warning : Referenced variable found. (%s-%s %s).", m_szRelativeFileName,
-                     attribute->Get_variable(), name);
+      message.Format(u"warning : Referenced variable found. (%s-%s %s).",
+                     m_names.GetRelativeFileName(), attribute->Get_variable(), name);
       ReportTo(m_pProject, message, CString(node->Get_id()));
     }
   }

@@ -17,22 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-
-namespace {
-
-// The page's style sheet: the root when it is one, else the first style node below it in
-// document order.
-CSvgNodeBase *FindStyleNode(CSvgNodeBase *node) {
-  if (node == nullptr || node->Get_pg_type() == DEF_NODE_STYLE)
-    return node;
-  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
-    if (CSvgNodeBase *found = FindStyleNode(child))
-      return found;
-  return nullptr;
-}
-
-} // namespace
 
 bool CSvgHandler::CreateStyle(const char16_t *styleName) {
   CString name(styleName);
@@ -54,9 +38,7 @@ bool CSvgHandler::CreateStyle(const char16_t *styleName) {
     }
   }
 
-  CSvgNodeBase *style = m_pRootObject != nullptr && m_pRootObject->Get_pg_type() == DEF_NODE_STYLE
-                            ? m_pRootObject
-                            : FindStyleNode(m_pRootObject);
+  CSvgNodeBase *style = GetStyleNode(m_pRootObject);
   CSvgNodeBase *sheet = nullptr;
   if (style == nullptr) {
     if (m_pRootObject == nullptr) {
@@ -167,41 +149,12 @@ CSvgNodeGradient *CSvgHandler::GetGradientNode(CSvgNodeBase *node, const char16_
   return nullptr;
 }
 
-void CSvgHandler::NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke) {
-  m_gradientPaints.push_back({shape, id, stroke});
-}
-
-std::vector<CSvgHandler::GradientPaintNote> CSvgHandler::TakeGradientPaints() {
-  return std::exchange(m_gradientPaints, {});
-}
-
 CSvgNodeStyle *CSvgHandler::GetStyleNode(CSvgNodeBase *node) const {
-  if (node == nullptr)
-    return nullptr;
-  if (node->Get_pg_type() == DEF_NODE_STYLE)
-    return NodeAs<CSvgNodeStyle>(node);
-  for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
-    if (CSvgNodeStyle *style = GetStyleNode(child))
-      return style;
-  return nullptr;
+  return CSvgClassLookup::FindSheet(node);
 }
-
-namespace {
-
-// True when the rule still answers to the key: its class part, ".", its name.
-bool RuleHasKey(const CSvgNodeResource &rule, std::u16string_view key) {
-  const std::u16string_view part = rule.GetResClass();
-  const std::u16string_view name = rule.GetResName();
-  return key.size() == part.size() + 1 + name.size() && key.starts_with(part) &&
-         key[part.size()] == u'.' && key.ends_with(name);
-}
-
-} // namespace
 
 CSvgNodeResource *CSvgHandler::GetExternalClass(const CString &className) const {
-  if (CSvgNodeResource *own = GetOwnClass(className))
-    return own;
-  return m_pResourceClass != nullptr ? m_pResourceClass->FindExternalClass(className) : nullptr;
+  return m_classLookup.Find(m_pRootObject, className);
 }
 
 CSvgNodeResource *CSvgHandler::GetClassOfNode(CSvgNodeBase &node, const CString &className) const {
@@ -209,35 +162,6 @@ CSvgNodeResource *CSvgHandler::GetClassOfNode(CSvgNodeBase &node, const CString 
     return GetExternalClass(className);
   CSvgNodeResource *rule = GetExternalClass(CString(node.Get_pg_nodename()) + u"." + className);
   return rule != nullptr ? rule : GetExternalClass(u"." + className);
-}
-
-CSvgNodeResource *CSvgHandler::GetOwnClass(const CString &className) const {
-  for (int round = 0; round < 2; ++round) {
-    if (m_bExternalClassStale) {
-      m_mapExternalClass.clear();
-      CSvgNodeStyle *style = GetStyleNode(m_pRootObject);
-      CSvgNodeBase *text = style != nullptr ? style->GetFirstChild() : nullptr;
-      for (CSvgNodeBase *item = text != nullptr ? text->GetFirstChild() : nullptr; item;
-           item = item->GetNextSibling()) {
-        if (item->Get_pg_type() != DEF_NODE_STYLE_ITEM)
-          continue;
-        auto *rule = NodeAs<CSvgNodeResource>(item);
-        std::u16string key(rule->GetResClass());
-        key += u'.';
-        key += rule->GetResName();
-        m_mapExternalClass.try_emplace(CString(key), rule);
-      }
-      m_bExternalClassStale = false;
-    }
-    const auto found = m_mapExternalClass.find(className);
-    if (found == m_mapExternalClass.end())
-      return nullptr;
-    // A rule renamed where the page did not see it is found again by a new map.
-    if (RuleHasKey(*found->second, className.View()))
-      return found->second;
-    m_bExternalClassStale = true;
-  }
-  return nullptr;
 }
 
 CSvgNodeClipPath *CSvgHandler::GetClipPathNode(CSvgNodeBase *node, const CString &text) const {

@@ -63,7 +63,7 @@ bool CSvgHandler::CreateDynamicSymbol(CSvgNodeUse *use, bool addArguments, bool 
       CString message;
       message.Format(u"error : page(%s), object(%s), href(%s) -- Use href link could not found "
                      u"symbol.",
-                     CString(m_szPageName), CString(use->Get_id()), use->Get_href());
+                     CString(m_names.GetPageName()), CString(use->Get_id()), use->Get_href());
       ReportTo(m_pProject, message, kind == u"hmi" ? CString(use->Get_id()) : CString());
     }
     return false;

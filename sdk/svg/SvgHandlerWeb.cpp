@@ -5,7 +5,6 @@
 #include "platform/File.h"
 #include "platform/Utf.h"
 #include "sdk/core/DataType.h"
-#include "sdk/core/JsonBuilder.h"
 #include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -22,50 +21,14 @@
 #include <string>
 #include <system_error>
 
-namespace {
-
-struct CurrentValue {
-  int type = -1;
-  const void *address = nullptr;
-};
-
-// The value memory and code the source node holds now: a variable or pin may have made its
-// memory again since the list was built.
-CurrentValue ValueOfSource(CSvgNodeBase *source) {
-  switch (source->Get_pg_type()) {
-  case DEF_NODE_PG_ATTRIBUTE: {
-    auto *variable = NodeAs<CSvgNodePgAttribute>(source);
-    return {variable->GetVariableType(), variable->GetValuePointer()};
-  }
-  case DEF_NODE_PG_PIN: {
-    auto *pin = NodeAs<CSvgNodePgPin>(source);
-    return {pin->GetVariableType(), pin->GetValuePointer()};
-  }
-  case DEF_NODE_PG_TRENDSERIES: {
-    const VariableStruct &bound = NodeAs<CSvgNodePgTrendSeries>(source)->GetBoundVariable();
-    return {bound.type, bound.pValue};
-  }
-  default:
-    return {};
-  }
-}
-
-} // namespace
-
 void CSvgHandler::RemovePictureValueList() {
-  m_listPictureValue.clear();
+  m_pictureValues.Clear();
 }
 
 void CSvgHandler::UpdatePictureValueList() {
   RemovePictureValueList();
   auto add = [this](CSvgNodeBase *source, const CString &name) -> VariableStruct & {
-    PictureValue value{std::make_unique<VariableStruct>(), source};
-    value.var->SetNameText(name);
-    const CurrentValue current = ValueOfSource(source);
-    value.var->type = current.type;
-    value.var->pValue = const_cast<void *>(current.address);
-    m_listPictureValue.push_back(std::move(value));
-    return *m_listPictureValue.back().var;
+    return m_pictureValues.Add(source, name);
   };
   for (const auto &[key, node] : m_mapVariableList) {
     if (key.IsEmpty() || node->Get_pg_type() != DEF_NODE_PG_ATTRIBUTE)
@@ -108,18 +71,7 @@ void CSvgHandler::UpdatePictureValueList() {
 }
 
 CString CSvgHandler::GetPictureValue() {
-  CString result;
-  for (const PictureValue &value : m_listPictureValue) {
-    // Read through the source, never through an address that may have gone stale.
-    const CurrentValue current = ValueOfSource(value.source);
-    CJsonBuilder builder;
-    builder.AddValue(u"VARIABLE", value.var->name);
-    builder.AddValue(u"VALUE", FirstElementText(current.address, current.type, u"TRUE", u"FALSE"));
-    if (!result.IsEmpty())
-      result += u",";
-    result += builder.GetJson();
-  }
-  return result;
+  return m_pictureValues.CurrentJson();
 }
 
 namespace {

@@ -62,10 +62,7 @@ class PicturePage : public TestPage {
 public:
   using TestPage::TestPage;
   std::vector<const VariableStruct *> GetPictureValueList() const {
-    std::vector<const VariableStruct *> list;
-    for (const PictureValue &value : m_listPictureValue)
-      list.push_back(value.var.get());
-    return list;
+    return m_pictureValues.Descriptors();
   }
 };
 

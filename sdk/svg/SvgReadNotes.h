@@ -1,0 +1,39 @@
+#pragma once
+// What the page reader notes while it builds a tree, for the steps that follow once the whole
+// file is in: shapes whose gradient reference may point ahead, the ids of the transforms kept as
+// matrices, and the style sheets of a drawing made by another tool.
+#include "platform/String.h"
+
+#include <memory>
+#include <vector>
+
+class CSvgNodeGbase;
+class ForeignStyleSheet;
+
+class CSvgReadNotes {
+public:
+  // A shape whose fill (or stroke) paints with the gradient of that id.
+  struct GradientPaint {
+    CSvgNodeGbase *shape;
+    CString id;
+    bool stroke;
+  };
+  void NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke);
+  // The notes in the order they were made; they are handed over once.
+  std::vector<GradientPaint> TakeGradientPaints();
+
+  void NoteInexactTransform(const CString &id);
+  bool HasInexactTransforms() const { return !m_inexactTransformIds.empty(); }
+  void ClearInexactTransforms() { m_inexactTransformIds.clear(); }
+  // The noted ids in order, joined by ", "; empty when none.
+  CString InexactTransformList() const;
+
+  // The style sheets of the drawing being read, gathered when its root is read; null outside.
+  const ForeignStyleSheet *GetSheet() const { return m_sheet.get(); }
+  void SetSheet(std::shared_ptr<ForeignStyleSheet> sheet) { m_sheet = std::move(sheet); }
+
+private:
+  std::vector<GradientPaint> m_gradientPaints;
+  std::vector<CString> m_inexactTransformIds;
+  std::shared_ptr<ForeignStyleSheet> m_sheet;
+};

@@ -1,0 +1,73 @@
+#include "sdk/svg/SvgReadNotes.h"
+
+#include "sdk/svg/SvgForeignValues.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+TEST(SvgReadNotes, GradientPaintsAreHandedOverOnceInOrder) {
+  CSvgReadNotes notes;
+  auto *first = reinterpret_cast<CSvgNodeGbase *>(0x10);
+  auto *second = reinterpret_cast<CSvgNodeGbase *>(0x20);
+  notes.NoteGradientPaint(first, u"g1", false);
+  notes.NoteGradientPaint(second, u"g2", true);
+  notes.NoteGradientPaint(first, u"g3", true);
+  const std::vector<CSvgReadNotes::GradientPaint> taken = notes.TakeGradientPaints();
+  ASSERT_EQ(taken.size(), 3u);
+  struct Expected {
+    CSvgNodeGbase *shape;
+    const char16_t *id;
+    bool stroke;
+  };
+  const Expected expected[] = {{first, u"g1", false}, {second, u"g2", true}, {first, u"g3", true}};
+  for (size_t i = 0; i < taken.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(taken[i].shape, expected[i].shape);
+    EXPECT_EQ(taken[i].id, expected[i].id);
+    EXPECT_EQ(taken[i].stroke, expected[i].stroke);
+  }
+  EXPECT_TRUE(notes.TakeGradientPaints().empty());
+}
+
+TEST(SvgReadNotes, InexactTransformsAreListedUntilCleared) {
+  struct Case {
+    std::vector<const char16_t *> ids;
+    const char16_t *list;
+  };
+  for (const Case &c : {Case{{}, u""}, Case{{u"a"}, u"a"}, Case{{u"a", u"b", u"c"}, u"a, b, c"},
+                        // A node without id adds nothing to the text, yet it was noted.
+                        Case{{u""}, u""}, Case{{u"", u"b"}, u"b"}}) {
+    SCOPED_TRACE(c.ids.size());
+    CSvgReadNotes notes;
+    for (const char16_t *id : c.ids)
+      notes.NoteInexactTransform(id);
+    EXPECT_EQ(notes.HasInexactTransforms(), !c.ids.empty());
+    EXPECT_EQ(notes.InexactTransformList(), c.list);
+    notes.ClearInexactTransforms();
+    EXPECT_FALSE(notes.HasInexactTransforms());
+    EXPECT_EQ(notes.InexactTransformList(), CString());
+  }
+}
+
+TEST(SvgReadNotes, TheSheetIsHeldUntilReplaced) {
+  CSvgReadNotes notes;
+  EXPECT_EQ(notes.GetSheet(), nullptr);
+  auto sheet = std::make_shared<ForeignStyleSheet>();
+  sheet->Add(u"rect { fill: red }");
+  notes.SetSheet(sheet);
+  EXPECT_EQ(notes.GetSheet(), sheet.get());
+  const std::weak_ptr<ForeignStyleSheet> held = sheet;
+  sheet.reset();
+  // The notes keep the sheet alive while the read goes on.
+  ASSERT_FALSE(held.expired());
+  EXPECT_EQ(notes.GetSheet()->Value(u"rect", u"", u"", u"fill"), CString(u"red"));
+  notes.SetSheet(nullptr);
+  EXPECT_EQ(notes.GetSheet(), nullptr);
+  EXPECT_TRUE(held.expired());
+}
+
+} // namespace
