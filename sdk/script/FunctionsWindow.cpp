@@ -1,9 +1,9 @@
 #include "sdk/script/FunctionsWindow.h"
 
 #include "platform/Ui.h"
+#include "sdk/core/WindowRect.h"
 #include "sdk/page/ProjectFileKind.h"
 #include "sdk/project/RequestTable.h"
-#include "sdk/project/ViewWindows.h"
 #include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
 #include "sdk/script/ScriptProjectServices.h"

@@ -5,8 +5,8 @@
 // sounds. The project implements this, so the engines reach it without including the project's
 // own header.
 #include "platform/String.h"
+#include "sdk/core/QmrTaskMode.h"
 #include "sdk/page/ProjectFileKind.h"
-#include "sdk/project/QmrTaskMode.h"
 
 #include <cstdint>
 #include <memory>
