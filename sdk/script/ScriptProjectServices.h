@@ -29,6 +29,7 @@ public:
   // The project time in 100 ns units, and the last one as "yyyy-mm-dd hh:mm:ss.mmm" in UTC.
   virtual std::uint64_t GetCurrentTime() = 0;
   virtual CString FormatCurrentTime() const = 0;
+
   // Work queued for the worker, which does it after the calling script has returned; each
   // returns at once, and the texts are copied.
   // The creation record (CreationRecords.h) of a new object on the page; the queued work owns
@@ -50,6 +51,7 @@ public:
   virtual void PostLoadPicture(const CString &pageFile) = 0;
   virtual void PostRemovePicture(const CString &pageFile) = 0;
 
+  // The project database and the functions that scripts may call.
   virtual CDBManager &GetDBManager() = 0;
   virtual CFunctionHandler &GetFunctionHandler() = 0;
   // The loaded document of that kind and name; null for none.
