@@ -34,13 +34,6 @@ function(qm_sdk_depend name)
   set_property(TARGET ${name} APPEND PROPERTY QM_DEPS ${ARGN})
 endfunction()
 
-# qm_sdk_loop(NAME DEP): NAME also calls DEP although DEP lists NAME: the one kind of loop
-# allowed, each named with its reason. Programs link both; the include check lets NAME's files
-# include DEP's own headers but nothing DEP reaches beyond NAME's own list.
-function(qm_sdk_loop name dep)
-  set_property(TARGET ${name} APPEND PROPERTY QM_DEPS ${dep})
-endfunction()
-
 # qm_sdk_test_links(NAME DEPS...): NAME's test program also links DEPS (layers above NAME that
 # its tests drive it in); NAME's own code still may not call them.
 function(qm_sdk_test_links name)

@@ -1,7 +1,7 @@
 #include "sdk/project/ProjectRequest.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/CreationRecords.h"
+#include "sdk/script/CreationRecords.h"
 
 #include <sanitizer/asan_interface.h>
 

@@ -204,6 +204,8 @@ public:
   // The project's side of a task operation mode change: modes 0 to 2 stop the runtime tick,
   // mode 3 starts it; a negative or higher mode leaves it.
   void SetTaskOperationMode(QmrTaskMode mode, int stepCount, bool wait) override;
+  // The task manager's mode.
+  QmrTaskMode GetTaskOperationMode() const override;
   // Calls the named task module's ExecuteFunction with the argument text.
   void ExecuteTaskFunction(const CString &name, const CString &argument) override;
   // Takes the queued variable lookups and reshapes (requests 118 to 120) out of the queue and
@@ -236,7 +238,7 @@ public:
   CDataResourceHandler &GetResourceHandler() { return *m_resourceHandler; }
   CDataLogicHandler &GetLogicHandler() override { return *m_logicHandler; }
   CDataHmiHandler &GetHmiHandler() { return *m_hmiHandler; }
-  CDataGlobalHandler &GetGlobalHandler() override { return *m_globalHandler; }
+  CDataGlobalHandler &GetGlobalHandler() { return *m_globalHandler; }
   CDataPageHandler &GetExternalPageHandler() { return *m_externalPageHandler; }
 
   // Hands a message and the text naming the object concerned (an id, "#" and an id, or empty)
@@ -358,6 +360,28 @@ public:
                           const CString &text, const char16_t *type);
   bool RegisterScriptByNode(const CString &page, CSvgNodeBase *node, const CString &function,
                             const CString &text, const char16_t *type);
+  // What script functions post, each as its request: creation 22 (3D 215), which owns the
+  // record; attribute 15 (219); event script by id 102 (Lua) or 101 (JavaScript); the view's
+  // picture 9; the picture page file loaded 65 or removed 67.
+  void PostCreateRecord(CSvgHandler *page, CSvgNodeBase *record) override;
+  void PostCreate3DRecord(CX3DHandler *page, CX3DNodeBase *record) override;
+  void PostSetObjectAttribute(CSvgHandler *page, const CString &address,
+                              const CString &value) override;
+  void PostSetObjectAttribute3D(CX3DHandler *page, const CString &address,
+                                const CString &value) override;
+  void PostRegisterLuaScriptById(const CString &page, const CString &id, const CString &event,
+                                 const CString &script) override;
+  void PostRegisterJavaScriptById(const CString &page, const CString &id, const CString &event,
+                                  const CString &script) override;
+  void PostChangePicture(const CString &viewId, const CString &pageFile) override;
+  void PostLoadPicture(const CString &pageFile) override;
+  void PostRemovePicture(const CString &pageFile) override;
+  // The lookups of script functions: the 3D picture page of the page handler, and the global
+  // definitions' variables (CDataGlobalHandler).
+  CX3DHandler *GetX3dPageClass(const char16_t *fileName) override;
+  CSvgNodeBase *GetGlobalVariableNode(const char16_t *path) override;
+  bool AddGlobalVariable(const char16_t *fileName, const char16_t *type, const char16_t *name,
+                         const char16_t *initial, const char16_t *description) override;
 
   // Whether the project has unsaved changes; pages set it on every edit, from any thread.
   bool GetModifyProject() const override { return m_bModify.load(); }

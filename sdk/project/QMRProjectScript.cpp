@@ -1,12 +1,17 @@
-// The project's script entry points: the pages reach the three script engines through these.
+// The project's script entry points: the pages reach the three script engines through these,
+// and the script functions post their work and look pages and globals up through the rest.
 // Every engine entry takes the page lock before the engine's own (a load registers scripts
 // under the page lock; binding and running scripts look pages and variables up under it).
 #include "sdk/project/QMRProject.h"
 
 #include "sdk/page/ScriptText.h"
+#include "sdk/project/DataGlobalHandler.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/ScriptRouting.h"
+#include "sdk/script/CreationRecords.h"
 #include "sdk/x3d/X3DHandler.h"
+
+#include <cstdint>
 
 void CQMRProject::SetScriptEngines(std::unique_ptr<CScriptParsing> event,
                                    std::unique_ptr<CScriptParsing> task,
@@ -141,4 +146,74 @@ bool CQMRProject::RegisterScriptByNode(const CString &page, CSvgNodeBase *node,
     return false;
   record->pSvgHandler->SetEventScript(node, function, text, type);
   return true;
+}
+
+void CQMRProject::PostCreateRecord(CSvgHandler *page, CSvgNodeBase *record) {
+  if (page == nullptr)
+    FreeCreationRecord(record);
+  else
+    PostRequest(kRequestCreateAsync, record, nullptr, nullptr, page);
+}
+
+void CQMRProject::PostCreate3DRecord(CX3DHandler *page, CX3DNodeBase *record) {
+  if (page == nullptr)
+    FreeCreationRecord(record);
+  else
+    PostRequest(kRequest3DCreateAsync, record, nullptr, nullptr, page);
+}
+
+void CQMRProject::PostSetObjectAttribute(CSvgHandler *page, const CString &address,
+                                         const CString &value) {
+  PostRequest(kRequestSetObjectAttribute, address.GetString(), value.GetString(), nullptr, page);
+}
+
+void CQMRProject::PostSetObjectAttribute3D(CX3DHandler *page, const CString &address,
+                                           const CString &value) {
+  PostRequest(kRequest3DSetObjectAttribute, address.GetString(), value.GetString(), nullptr, page);
+}
+
+void CQMRProject::PostRegisterLuaScriptById(const CString &page, const CString &id,
+                                            const CString &event, const CString &script) {
+  PostRequest(kRequestRegisterLuaById, page.GetString(), id.GetString(), event.GetString(),
+              script.GetString());
+}
+
+void CQMRProject::PostRegisterJavaScriptById(const CString &page, const CString &id,
+                                             const CString &event, const CString &script) {
+  PostRequest(kRequestRegisterJavaScriptById, page.GetString(), id.GetString(), event.GetString(),
+              script.GetString());
+}
+
+namespace {
+
+// The page-file requests name the kind of file first, by its number.
+constexpr auto kPictureKind = static_cast<std::int32_t>(ProjectFileKind::Picture);
+
+} // namespace
+
+void CQMRProject::PostChangePicture(const CString &viewId, const CString &pageFile) {
+  PostRequest(kRequestChangePictureAsync, viewId.GetString(), pageFile.GetString(), nullptr,
+              nullptr);
+}
+
+void CQMRProject::PostLoadPicture(const CString &pageFile) {
+  PostRequest(kRequestLoadFile, &kPictureKind, pageFile.GetString(), nullptr, nullptr);
+}
+
+void CQMRProject::PostRemovePicture(const CString &pageFile) {
+  PostRequest(kRequestDeleteFile, &kPictureKind, pageFile.GetString(), nullptr, nullptr);
+}
+
+CX3DHandler *CQMRProject::GetX3dPageClass(const char16_t *fileName) {
+  return m_pageHandler->GetX3dPageClass(fileName);
+}
+
+CSvgNodeBase *CQMRProject::GetGlobalVariableNode(const char16_t *path) {
+  return m_globalHandler->GetGlobalVariableNode(path);
+}
+
+bool CQMRProject::AddGlobalVariable(const char16_t *fileName, const char16_t *type,
+                                    const char16_t *name, const char16_t *initial,
+                                    const char16_t *description) {
+  return m_globalHandler->AddGlobalVariable(fileName, type, name, initial, description);
 }

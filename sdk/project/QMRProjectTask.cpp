@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+QmrTaskMode CQMRProject::GetTaskOperationMode() const {
+  return m_taskManager->GetMode();
+}
+
 void CQMRProject::ExecuteTaskFunction(const CString &name, const CString &argument) {
   m_taskManager->CallTaskFunction(name, argument);
 }

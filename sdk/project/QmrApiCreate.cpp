@@ -3,9 +3,9 @@
 // creator keeps its record, waits and frees it; an Async twin gives the record to its request.
 #include "sdk/project/QmrApi.h"
 
-#include "sdk/project/CreationRecords.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApiFrame.h"
+#include "sdk/script/CreationRecords.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/x3d/X3DNodeBase.h"
 
@@ -44,7 +44,7 @@ void Post2D(const char16_t *exportName, const char16_t *id, CSvgHandler *page, M
   CQMRProject *project = GetActiveProject();
   if (project != nullptr && page != nullptr &&
       qmr::CheckTextLength(*project, exportName, u"id", id))
-    PostCreateRecord(*project, page, make());
+    project->PostCreateRecord(page, make());
 }
 
 template <typename Make>
@@ -52,7 +52,7 @@ void Post3D(const char16_t *exportName, const char16_t *id, CX3DHandler *page, M
   CQMRProject *project = GetActiveProject();
   if (project != nullptr && page != nullptr &&
       qmr::CheckTextLength(*project, exportName, u"id", id))
-    PostCreate3DRecord(*project, page, make());
+    project->PostCreate3DRecord(page, make());
 }
 
 } // namespace

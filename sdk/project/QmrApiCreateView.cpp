@@ -4,12 +4,12 @@
 #include "sdk/project/QmrApi.h"
 
 #include "platform/String.h"
-#include "sdk/project/CreationRecords.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/project/ViewWindows.h"
+#include "sdk/script/CreationRecords.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodeType.h"

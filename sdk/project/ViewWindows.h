@@ -6,6 +6,7 @@
 // The operations that a window cannot carry out (an engine without a page, a window without a
 // selection) do nothing; the defaults below are that nothing, for windows that lack a feature.
 #include "platform/String.h"
+#include "sdk/core/WindowRect.h"
 
 #include <cstdint>
 #include <memory>
@@ -431,11 +432,6 @@ public:
   // The child views, in order; the runtime view owns them.
   virtual std::vector<CQMRView *> GetChildViews() const { return {}; }
   virtual void Show() {}
-};
-
-// A window's place on the screen.
-struct WindowRect {
-  int left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // A popup trend window of the project (the dialogs above the project make them).

@@ -1,6 +1,6 @@
 #include "sdk/script/FunctionsCreate.h"
 
-#include "sdk/project/CreationRecords.h"
+#include "sdk/script/CreationRecords.h"
 #include "sdk/script/FunctionsSupport.h"
 #include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
@@ -13,12 +13,12 @@
 
 void PostScriptCreate(CScriptProjectServices &project, const CString &pageName,
                       CSvgNodeBase *record) {
-  PostCreateRecord(project, FindScriptPage(project, pageName), record);
+  project.PostCreateRecord(FindScriptPage(project, pageName), record);
 }
 
 void PostScriptCreate3D(CScriptProjectServices &project, const CString &pageName,
                         CX3DNodeBase *record) {
-  PostCreate3DRecord(project, FindScriptX3DPage(project, pageName), record);
+  project.PostCreate3DRecord(FindScriptX3DPage(project, pageName), record);
 }
 
 namespace {
@@ -110,12 +110,10 @@ constexpr Kind2D kLine{"tttnnnnnn", [](const char16_t *id, const Values &a) {
                          return MakeLineRecord(id, n[0], n[1], n[2], n[3], n[4], n[5]);
                        }};
 constexpr Kind2D kPolyline{"ttttnn", [](const char16_t *id, const Values &a) {
-                             return MakePolylineRecord(id, Text(a, 3), a.number[0],
-                                                       a.number[1]);
+                             return MakePolylineRecord(id, Text(a, 3), a.number[0], a.number[1]);
                            }};
 constexpr Kind2D kPolygon{"ttttnn", [](const char16_t *id, const Values &a) {
-                            return MakePolygonRecord(id, Text(a, 3), a.number[0],
-                                                     a.number[1]);
+                            return MakePolygonRecord(id, Text(a, 3), a.number[0], a.number[1]);
                           }};
 constexpr Kind2D kCircle{"tttnnnnn", [](const char16_t *id, const Values &a) {
                            const float *n = a.number;
@@ -131,26 +129,23 @@ constexpr Kind2D kRect{"tttnnnnnn", [](const char16_t *id, const Values &a) {
                        }};
 constexpr Kind2D kText{"tttnnnntnn", [](const char16_t *id, const Values &a) {
                          const float *n = a.number;
-                         return MakeTextRecord(id, n[0], n[1], n[2], n[3], Text(a, 3),
-                                               n[4], n[5]);
+                         return MakeTextRecord(id, n[0], n[1], n[2], n[3], Text(a, 3), n[4], n[5]);
                        }};
 constexpr Kind2D kImage{"tttnnnntnn", [](const char16_t *id, const Values &a) {
                           const float *n = a.number;
-                          return MakeImageRecord(id, n[0], n[1], n[2], n[3], Text(a, 3),
-                                                 n[4], n[5]);
+                          return MakeImageRecord(id, n[0], n[1], n[2], n[3], Text(a, 3), n[4],
+                                                 n[5]);
                         }};
 constexpr Kind2D kTrend{"tttnnnnnn", [](const char16_t *id, const Values &a) {
                           const float *n = a.number;
                           return MakeTrendRecord(id, n[0], n[1], n[2], n[3], n[4], n[5]);
                         }};
 constexpr Kind2D kPath{"ttttnn", [](const char16_t *id, const Values &a) {
-                         return MakePathRecord(id, Text(a, 3), a.number[0],
-                                               a.number[1]);
+                         return MakePathRecord(id, Text(a, 3), a.number[0], a.number[1]);
                        }};
 constexpr Kind2D kUse{"tttnnttnn", [](const char16_t *id, const Values &a) {
                         const float *n = a.number;
-                        return MakeUseRecord(id, n[0], n[1], Text(a, 3),
-                                             Text(a, 4), n[2], n[3]);
+                        return MakeUseRecord(id, n[0], n[1], Text(a, 3), Text(a, 4), n[2], n[3]);
                       }};
 
 constexpr Kind3D kBox{"tttnnnn", [](const char16_t *id, const Values &a) {
@@ -159,8 +154,8 @@ constexpr Kind3D kBox{"tttnnnn", [](const char16_t *id, const Values &a) {
                       }};
 constexpr Kind3D kText3D{"tttttnnnn", [](const char16_t *id, const Values &a) {
                            const float *n = a.number;
-                           return Make3DTextRecord(id, Text(a, 3),
-                                                   Text(a, 4), n[0], n[1], n[2], n[3]);
+                           return Make3DTextRecord(id, Text(a, 3), Text(a, 4), n[0], n[1], n[2],
+                                                   n[3]);
                          }};
 constexpr Kind3D kInline{"ttttnnn", [](const char16_t *id, const Values &a) {
                            const float *n = a.number;
@@ -177,13 +172,12 @@ constexpr Kind3D kCylinder{"tttnnnnnn", [](const char16_t *id, const Values &a) 
 // Argument 6 of a face set is never read.
 constexpr Kind3D kFaceSet{"ttttt-nnn", [](const char16_t *id, const Values &a) {
                             const float *n = a.number;
-                            return Make3DFaceSetRecord(id, Text(a, 3),
-                                                       Text(a, 4), n[0], n[1], n[2]);
+                            return Make3DFaceSetRecord(id, Text(a, 3), Text(a, 4), n[0], n[1],
+                                                       n[2]);
                           }};
 constexpr Kind3D kLineSet{"ttttnnn", [](const char16_t *id, const Values &a) {
                             const float *n = a.number;
-                            return Make3DLineSetRecord(id, Text(a, 3), n[0], n[1],
-                                                       n[2]);
+                            return Make3DLineSetRecord(id, Text(a, 3), n[0], n[1], n[2]);
                           }};
 constexpr Kind3D kTerrain{"tttnnnnn", [](const char16_t *id, const Values &a) {
                             const float *n = a.number;

@@ -1,7 +1,7 @@
 #pragma once
 // The script functions that add objects to a page: a call builds the creation record of its
-// kind and posts it for the project worker (requests 22 and 215), which makes the object
-// after the calling script has returned. Nothing comes back to the script. Each creator is one
+// kind and posts it for the project's worker, which makes the object after the calling script
+// has returned. Nothing comes back to the script. Each creator is one
 // routine with a Lua and a JavaScript reader of its arguments.
 #include "platform/String.h"
 #include "sdk/script/FunctionHandler.h"

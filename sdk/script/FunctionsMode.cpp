@@ -1,7 +1,5 @@
 #include "sdk/script/FunctionsMode.h"
 
-#include "sdk/project/RequestTable.h"
-#include "sdk/project/TaskManager.h"
 #include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaProtected.h"
 #include "sdk/script/LuaValueFunctions.h"
@@ -38,7 +36,7 @@ int LuaGetTaskOperationMode(lua_State *state) {
     return 0;
   // The text is gone before an error is raised (see ProtectedPushString).
   const bool pushed =
-      ProtectedPushString(state, qm::ToUtf8(TaskModeText(project->GetTaskManager().GetMode())));
+      ProtectedPushString(state, qm::ToUtf8(TaskModeText(project->GetTaskOperationMode())));
   return pushed ? 1 : lua_error(state);
 }
 
@@ -67,7 +65,7 @@ void JsSetTaskOperationMode(const JsArgs &args) {
 void JsGetTaskOperationMode(const JsArgs &args) {
   if (CScriptProjectServices *project = JsProject(args))
     args.GetReturnValue().Set(
-        JsString(args.GetIsolate(), TaskModeText(project->GetTaskManager().GetMode())));
+        JsString(args.GetIsolate(), TaskModeText(project->GetTaskOperationMode())));
 }
 
 void JsExecuteTaskFunction(const JsArgs &args) {
@@ -75,9 +73,10 @@ void JsExecuteTaskFunction(const JsArgs &args) {
     ExecuteScriptTaskFunction(*project, JsArgText(args, 2), JsArgText(args, 3));
 }
 
-// Posts request 102 (Lua) or 101 (JavaScript) with page, element id, event and script text;
-// the request copies the four texts.
-template <int Code> int LuaRegisterScriptById(lua_State *state) {
+// Posts the Lua (JavaScript) event script of an element by its page, element id and event.
+using PostScriptById = void (CScriptProjectServices::*)(const CString &, const CString &,
+                                                        const CString &, const CString &);
+template <PostScriptById Post> int LuaRegisterScriptById(lua_State *state) {
   const char *page = luaL_checkstring(state, 1);
   const char *id = luaL_checkstring(state, 3);
   const char *event = luaL_checkstring(state, 4);
@@ -85,10 +84,7 @@ template <int Code> int LuaRegisterScriptById(lua_State *state) {
   CScriptProjectServices *project = GetLuaProject(state);
   if (project == nullptr)
     return 0;
-  const CString texts[4] = {qm::FromUtf8(page), qm::FromUtf8(id), qm::FromUtf8(event),
-                            qm::FromUtf8(script)};
-  project->PostRequest(Code, texts[0].GetString(), texts[1].GetString(), texts[2].GetString(),
-                       texts[3].GetString());
+  (project->*Post)(qm::FromUtf8(page), qm::FromUtf8(id), qm::FromUtf8(event), qm::FromUtf8(script));
   return 0;
 }
 
@@ -124,8 +120,10 @@ std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaModeFunctions(
           {u"SetTaskOperationMode", LuaSetTaskOperationMode},
           {u"GetTaskOperationMode", LuaGetTaskOperationMode},
           {u"ExecuteTaskFunction", LuaExecuteTaskFunction},
-          {u"RegisterLuaScriptById", LuaRegisterScriptById<kRequestRegisterLuaById>},
-          {u"RegisterJavaScriptById", LuaRegisterScriptById<kRequestRegisterJavaScriptById>}};
+          {u"RegisterLuaScriptById",
+           LuaRegisterScriptById<&CScriptProjectServices::PostRegisterLuaScriptById>},
+          {u"RegisterJavaScriptById",
+           LuaRegisterScriptById<&CScriptProjectServices::PostRegisterJavaScriptById>}};
 }
 
 std::vector<std::pair<const char16_t *, JsNativeFunction>> JsModeFunctions() {

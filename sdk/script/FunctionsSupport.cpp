@@ -1,7 +1,7 @@
 #include "sdk/script/FunctionsSupport.h"
 
 #include "platform/File.h"
-#include "sdk/project/DataPageHandler.h"
+#include "sdk/page/ProjectFileKind.h"
 #include "sdk/script/ScriptProjectServices.h"
 
 CString ScriptPageKey(const CString &pageName, bool x3d) {
@@ -9,11 +9,12 @@ CString ScriptPageKey(const CString &pageName, bool x3d) {
 }
 
 CSvgHandler *FindScriptPage(CScriptProjectServices &project, const CString &pageName) {
-  return project.GetPageHandler().GetPageClass(ScriptPageKey(pageName, false).GetString());
+  return project.GetHandlerOfKind(ProjectFileKind::Picture,
+                                  ScriptPageKey(pageName, false).GetString());
 }
 
 CX3DHandler *FindScriptX3DPage(CScriptProjectServices &project, const CString &pageName) {
-  return project.GetPageHandler().GetX3dPageClass(ScriptPageKey(pageName, true).GetString());
+  return project.GetX3dPageClass(ScriptPageKey(pageName, true).GetString());
 }
 
 bool HasDrivePart(const CString &name) {

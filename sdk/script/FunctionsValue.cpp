@@ -1,7 +1,5 @@
 #include "sdk/script/FunctionsValue.h"
 
-#include "sdk/project/DataGlobalHandler.h"
-#include "sdk/project/RequestTable.h"
 #include "sdk/script/FunctionsSupport.h"
 #include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
@@ -18,16 +16,16 @@
 
 void PostSetAttribute(CScriptProjectServices &project, const CString &pageName,
                       const CString &address, const CString &value, bool x3d) {
-  void *page = x3d ? static_cast<void *>(FindScriptX3DPage(project, pageName))
-                   : static_cast<void *>(FindScriptPage(project, pageName));
-  if (page == nullptr)
-    return;
-  project.PostRequest(x3d ? kRequest3DSetObjectAttribute : kRequestSetObjectAttribute,
-                      address.GetString(), value.GetString(), nullptr, page);
+  if (!x3d) {
+    if (CSvgHandler *page = FindScriptPage(project, pageName))
+      project.PostSetObjectAttribute(page, address, value);
+  } else if (CX3DHandler *page = FindScriptX3DPage(project, pageName)) {
+    project.PostSetObjectAttribute3D(page, address, value);
+  }
 }
 
 bool IsExistGlobalVariable(CScriptProjectServices &project, const CString &name) {
-  return project.GetGlobalHandler().GetGlobalVariableNode(name.GetString()) != nullptr;
+  return project.GetGlobalVariableNode(name.GetString()) != nullptr;
 }
 
 bool CreateGlobalVariable(CScriptProjectServices &project, const CString &type, const CString &name,
@@ -39,8 +37,8 @@ bool CreateGlobalVariable(CScriptProjectServices &project, const CString &type, 
     project.ReportMessage(message, CString());
     return false;
   }
-  return project.GetGlobalHandler().AddGlobalVariable(u"global\\global.svg", type.GetString(),
-                                                      name.GetString(), initial.GetString(), u"");
+  return project.AddGlobalVariable(u"global\\global.svg", type.GetString(), name.GetString(),
+                                   initial.GetString(), u"");
 }
 
 void SetReShapeArrayValue(CScriptProjectServices &project, const CString &pageName,

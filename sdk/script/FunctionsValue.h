@@ -10,8 +10,8 @@
 class CScriptProjectServices;
 struct lua_State;
 
-// Posts the change of "element id.attribute" to value on the SVG (3D) page of that page
-// name: request 15 (219), which copies both texts. A page the project lacks posts nothing.
+// Posts the change of "element id.attribute" to value on the SVG (3D) page of that page name
+// for the project's worker. A page the project lacks posts nothing.
 void PostSetAttribute(CScriptProjectServices &project, const CString &pageName,
                       const CString &address, const CString &value, bool x3d);
 // True when a global definition page maps the base name of the path (the text before the

@@ -1,9 +1,7 @@
 #include "sdk/script/FunctionsWindow.h"
 
 #include "platform/Ui.h"
-#include "sdk/page/ProjectFileKind.h"
-#include "sdk/project/RequestTable.h"
-#include "sdk/project/ViewWindows.h"
+#include "sdk/core/WindowRect.h"
 #include "sdk/script/JsCallback.h"
 #include "sdk/script/LuaValueFunctions.h"
 #include "sdk/script/ScriptProjectServices.h"
@@ -11,9 +9,6 @@
 #include <lua5.3/lua.hpp>
 
 namespace {
-
-// The page-file requests name the kind of file first, by its number.
-constexpr auto kPictureKind = static_cast<std::int32_t>(ProjectFileKind::Picture);
 
 // What the getters give, read once for both engines: zeros without a project (the screen
 // pointer is read all the same).
@@ -66,7 +61,7 @@ int LuaChangePicture(lua_State *state) {
   const char *view = luaL_checkstring(state, 3);
   const char *file = luaL_checkstring(state, 4);
   if (CScriptProjectServices *project = GetLuaProject(state))
-    PostChangePicture(*project, Text(view), Text(file));
+    project->PostChangePicture(Text(view), Text(file));
   return 0;
 }
 
@@ -75,9 +70,9 @@ template <bool Load> int LuaPageFile(lua_State *state) {
   const char *file = luaL_checkstring(state, 3);
   if (CScriptProjectServices *project = GetLuaProject(state)) {
     if (Load)
-      PostLoadPicture(*project, Text(file));
+      project->PostLoadPicture(Text(file));
     else
-      PostRemovePicture(*project, Text(file));
+      project->PostRemovePicture(Text(file));
   }
   return 0;
 }
@@ -192,15 +187,15 @@ void ReturnText(const JsArgs &args, const CString &text) {
 
 void JsChangePicture(const JsArgs &args) {
   if (CScriptProjectServices *project = JsProject(args))
-    PostChangePicture(*project, JsArgText(args, 2), JsArgText(args, 3));
+    project->PostChangePicture(JsArgText(args, 2), JsArgText(args, 3));
 }
 
 template <bool Load> void JsPageFile(const JsArgs &args) {
   if (CScriptProjectServices *project = JsProject(args)) {
     if (Load)
-      PostLoadPicture(*project, JsArgText(args, 2));
+      project->PostLoadPicture(JsArgText(args, 2));
     else
-      PostRemovePicture(*project, JsArgText(args, 2));
+      project->PostRemovePicture(JsArgText(args, 2));
   }
 }
 
@@ -280,20 +275,6 @@ void JsGetMouseWheelDelta(const JsArgs &args) {
 }
 
 } // namespace
-
-void PostChangePicture(CScriptProjectServices &project, const CString &viewId,
-                       const CString &pageFile) {
-  project.PostRequest(kRequestChangePictureAsync, viewId.GetString(), pageFile.GetString(), nullptr,
-                      nullptr);
-}
-
-void PostLoadPicture(CScriptProjectServices &project, const CString &pageFile) {
-  project.PostRequest(kRequestLoadFile, &kPictureKind, pageFile.GetString(), nullptr, nullptr);
-}
-
-void PostRemovePicture(CScriptProjectServices &project, const CString &pageFile) {
-  project.PostRequest(kRequestDeleteFile, &kPictureKind, pageFile.GetString(), nullptr, nullptr);
-}
 
 std::vector<std::pair<const char16_t *, int (*)(lua_State *)>> LuaWindowFunctions() {
   return {{u"ChangePicture", LuaChangePicture},

@@ -1,23 +1,21 @@
 #pragma once
 // What the script engines and the functions they publish ask of the project that owns them:
-// the report, the folder and the clock, posted requests, the page, global-definition, task and
-// database services, the windows and views that scripts drive by id, the pointer and the
-// sounds. The project implements this, so the engines reach it without including the project's
-// own header.
+// the report, the folder and the clock, the work they post for the project's worker, the
+// pages, global variables, task modes and database, the windows and views that scripts drive
+// by id, the pointer and the sounds. The project, a layer above, implements this, so the
+// engines and their functions reach it without including any of the project's headers.
 #include "platform/String.h"
+#include "sdk/core/QmrTaskMode.h"
 #include "sdk/page/ProjectFileKind.h"
-#include "sdk/project/QmrTaskMode.h"
 
 #include <cstdint>
-#include <memory>
 
 class CDBManager;
-class CDataGlobalHandler;
-class CDataPageHandler;
 class CFunctionHandler;
 class CSvgHandler;
-class CTaskManager;
-class RequestCompletion;
+class CSvgNodeBase;
+class CX3DHandler;
+class CX3DNodeBase;
 struct WindowRect;
 
 class CScriptProjectServices {
@@ -31,23 +29,47 @@ public:
   // The project time in 100 ns units, and the last one as "yyyy-mm-dd hh:mm:ss.mmm" in UTC.
   virtual std::uint64_t GetCurrentTime() = 0;
   virtual CString FormatCurrentTime() const = 0;
-  // Queues a request for the worker (CScriptProjectServices::PostRequest); false when it was
-  // refused.
-  virtual bool PostRequest(int code, const void *first, const void *second, const void *third,
-                           const void *target, void *result = nullptr,
-                           std::shared_ptr<RequestCompletion> completion = nullptr) = 0;
 
-  // The services that script functions call.
-  virtual CDataPageHandler &GetPageHandler() = 0;
-  virtual CDataGlobalHandler &GetGlobalHandler() = 0;
-  virtual CTaskManager &GetTaskManager() = 0;
+  // Work queued for the worker, which does it after the calling script has returned; each
+  // returns at once, and the texts are copied.
+  // The creation record (CreationRecords.h) of a new object on the page; the queued work owns
+  // it. Without a page the record is freed and nothing is queued.
+  virtual void PostCreateRecord(CSvgHandler *page, CSvgNodeBase *record) = 0;
+  virtual void PostCreate3DRecord(CX3DHandler *page, CX3DNodeBase *record) = 0;
+  // Sets "element id.attribute" to the value on the page.
+  virtual void PostSetObjectAttribute(CSvgHandler *page, const CString &address,
+                                      const CString &value) = 0;
+  virtual void PostSetObjectAttribute3D(CX3DHandler *page, const CString &address,
+                                        const CString &value) = 0;
+  // Sets the Lua (JavaScript) script of the event of the element of that id on the page.
+  virtual void PostRegisterLuaScriptById(const CString &page, const CString &id,
+                                         const CString &event, const CString &script) = 0;
+  virtual void PostRegisterJavaScriptById(const CString &page, const CString &id,
+                                          const CString &event, const CString &script) = 0;
+  // The view shows the page file; the project loads a picture page file, or removes one.
+  virtual void PostChangePicture(const CString &viewId, const CString &pageFile) = 0;
+  virtual void PostLoadPicture(const CString &pageFile) = 0;
+  virtual void PostRemovePicture(const CString &pageFile) = 0;
+
+  // The project database and the functions that scripts may call.
   virtual CDBManager &GetDBManager() = 0;
   virtual CFunctionHandler &GetFunctionHandler() = 0;
   // The loaded document of that kind and name; null for none.
   virtual CSvgHandler *GetHandlerOfKind(ProjectFileKind kind, const char16_t *fileName) = 0;
+  // The loaded 3D picture page of that name; null for none.
+  virtual CX3DHandler *GetX3dPageClass(const char16_t *fileName) = 0;
+  // The global variable that a global definitions file maps under the base name of the path
+  // (the text before the first "." and then before the first "["); null when none.
+  virtual CSvgNodeBase *GetGlobalVariableNode(const char16_t *path) = 0;
+  // Adds a variable to the loaded global definitions file of that name; false without one or
+  // when its page refuses the variable.
+  virtual bool AddGlobalVariable(const char16_t *fileName, const char16_t *type,
+                                 const char16_t *name, const char16_t *initial,
+                                 const char16_t *description) = 0;
 
   // The runtime tick and the task operation mode; a task module's function.
   virtual void SetRuntimeFlag(bool on) = 0;
+  virtual QmrTaskMode GetTaskOperationMode() const = 0;
   virtual void SetTaskOperationMode(QmrTaskMode mode, int stepCount, bool wait) = 0;
   virtual void ExecuteTaskFunction(const CString &name, const CString &argument) = 0;
   // Runs a command on a page at once (CScriptProjectServices::ExecuteString).

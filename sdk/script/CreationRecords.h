@@ -4,16 +4,13 @@
 // by the worker, which makes the real object through the page. A 2D record is the element
 // node (a text record's content in its "#text" first child); a 3D record is a Transform whose
 // translation is the position and whose first child is the geometry node bearing the id (a
-// line or face set with a Coordinate child, a text with a FontStyle child). Posting hands the
-// record to the request (codes 22 and 215), which frees it.
+// line or face set with a Coordinate child, a text with a FontStyle child). Posting it
+// (CScriptProjectServices::PostCreateRecord) hands it to the project's worker, which frees it.
 #include "platform/String.h"
 
 #include <memory>
 
-class CScriptProjectServices;
-class CSvgHandler;
 class CSvgNodeBase;
-class CX3DHandler;
 class CX3DNodeBase;
 
 // 2D records; tx, ty is the translation, kept with its present flags cleared. A null id or
@@ -59,11 +56,6 @@ CX3DNodeBase *Make3DTextRecord(const char16_t *id, const char16_t *text, const c
 CX3DNodeBase *Make3DTerrainRecord(const char16_t *id, float size, float subdivision, float x,
                                   float y, float z);
 
-// Posts request 22 (215) with the record for the page to the project (as its script functions
-// and the creation exports hold it) and returns at once; the request owns
-// the record. Without a page the record is freed and nothing is posted.
-void PostCreateRecord(CScriptProjectServices &project, CSvgHandler *page, CSvgNodeBase *record);
-void PostCreate3DRecord(CScriptProjectServices &project, CX3DHandler *page, CX3DNodeBase *record);
 // Frees a record with its children.
 void FreeCreationRecord(CSvgNodeBase *record);
 void FreeCreationRecord(CX3DNodeBase *record);

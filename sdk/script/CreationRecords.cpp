@@ -1,7 +1,5 @@
-#include "sdk/project/CreationRecords.h"
+#include "sdk/script/CreationRecords.h"
 
-#include "sdk/project/RequestTable.h"
-#include "sdk/script/ScriptProjectServices.h"
 #include "sdk/svg/SvgNodeEllipse.h"
 #include "sdk/svg/SvgNodeImage.h"
 #include "sdk/svg/SvgNodeLine.h"
@@ -249,22 +247,6 @@ CX3DNodeBase *Make3DTerrainRecord(const char16_t *id, float size, float subdivis
   terrain->Set_size(size, size);
   terrain->Set_subdivision(subdivision, subdivision);
   return Place(terrain, id, x, y, z);
-}
-
-void PostCreateRecord(CScriptProjectServices &project, CSvgHandler *page, CSvgNodeBase *record) {
-  if (page == nullptr) {
-    FreeCreationRecord(record);
-    return;
-  }
-  project.PostRequest(kRequestCreateAsync, record, nullptr, nullptr, page);
-}
-
-void PostCreate3DRecord(CScriptProjectServices &project, CX3DHandler *page, CX3DNodeBase *record) {
-  if (page == nullptr) {
-    FreeCreationRecord(record);
-    return;
-  }
-  project.PostRequest(kRequest3DCreateAsync, record, nullptr, nullptr, page);
 }
 
 void FreeCreationRecord(CSvgNodeBase *record) {
