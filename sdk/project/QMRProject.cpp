@@ -85,7 +85,7 @@ CQMRProject::~CQMRProject() {
   m_taskManager->CloseTasks();
   if (m_worker.joinable()) {
     m_bRunning.store(false);
-    m_wakeEvent.Set();
+    m_requestQueue.Wake();
     m_worker.join();
   }
   ClearRequests();

@@ -12,6 +12,7 @@
 #include "sdk/project/ProjectNetwork.h"
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/ProjectTimeMode.h"
+#include "sdk/project/RequestQueue.h"
 #include "sdk/project/SoundList.h"
 #include "sdk/project/VarixProjectServices.h"
 #include "sdk/project/ViewProjectServices.h"
@@ -88,7 +89,7 @@ public:
   static constexpr std::size_t kReportsKept = 10000;
 
   // At most this many requests wait in the queue; a post beyond is refused.
-  static constexpr std::size_t kMaxQueuedRequests = 65536;
+  static constexpr std::size_t kMaxQueuedRequests = RequestQueue::kMaxQueued;
   // How long the posters of the few requests that may stall wait before they give up.
   static constexpr std::uint32_t kRequestWaitLimit = 10000;
   // The autosave runs when more than this many milliseconds passed since the last one.
@@ -769,15 +770,9 @@ private:
   std::vector<CX3DHandler *> m_x3dPages;
 
   void *m_pHostWindow;
-  mutable std::mutex m_requestMutex;
-  std::deque<std::unique_ptr<ProjectRequest>> m_requests;
-  // The size of m_requests, stored under the lock, so that a look at an empty queue needs no
-  // lock; and whether the worker blocks on m_wakeEvent, the only time a post needs to set it.
-  std::atomic<std::size_t> m_queuedCount{0};
-  std::atomic<bool> m_workerBlocking{false};
-  // Made right after the request list; null when no network layer registered its maker.
+  RequestQueue m_requestQueue;
+  // Made right after the request queue; null when no network layer registered its maker.
   std::unique_ptr<IProjectNetwork> m_network;
-  qm::Event m_wakeEvent{true};
   std::atomic<bool> m_bRunning{false};
   std::atomic<bool> m_bRuntime{false};
   std::atomic<bool> m_bAutoSaveMode{false};
