@@ -1,6 +1,6 @@
 // The project's core: the registered pages, the message reports, the project path, the
-// project clock and the task objects. Loading, scripts, tags, views and the runtime are in the
-// other QMRProject files.
+// change of the project's time mode and the task objects. Loading, scripts, tags, views and the
+// runtime are in the other QMRProject files; the time is kept by ProjectClock.
 #include "sdk/project/QMRProject.h"
 
 #include "platform/Time.h"
@@ -169,36 +169,16 @@ void CQMRProject::SetProjectPath(const CString &folder) {
   m_projectPath = path;
 }
 
-std::uint64_t CQMRProject::GetCurrentTime() {
-  constexpr auto kUnitsPerMs = static_cast<std::uint64_t>(qm::kFileTimeUnitsPerMillisecond);
-  const std::uint64_t now = m_nTimeMode.load() == ProjectTimeMode::System
-                                ? static_cast<std::uint64_t>(qm::FileTimeNow())
-                                : m_nProjectTimeCounter.load() * kUnitsPerMs;
-  m_nLastProjectTime.store(now);
-  return now;
-}
-
-CString CQMRProject::FormatCurrentTime() const {
-  const auto time = qm::FileTimeToSystemTime(static_cast<qm::FileTime>(m_nLastProjectTime.load()));
-  const qm::SystemTime fields = time.value_or(qm::SystemTime{});
-  CString text;
-  text.Format(u"%04d-%02d-%02d %02d:%02d:%02d.%03d", fields.year, fields.month, fields.day,
-              fields.hour, fields.minute, fields.second, fields.milliseconds);
-  return text;
-}
-
 bool CQMRProject::ConfirmTimeMode(const CString &value) {
   const ProjectTimeMode mode =
       value == u"System Time" ? ProjectTimeMode::System : ProjectTimeMode::Elapsed;
-  if (mode == m_nTimeMode.load())
+  if (mode == m_clock.GetMode())
     return true;
   if (qm::MessageBox(u"시간 설정 모드가 변경되었습니다. 히스토리 데이터와 차트의 데이터가 모두 "
                      u"초기화 됩니다.",
                      CString(), qm::MB_YESNO | qm::MB_ICONQUESTION) != qm::IDYES)
     return false;
-  m_nTimeMode.store(mode);
-  if (mode == ProjectTimeMode::Elapsed)
-    m_nProjectTimeCounter.store(0);
+  m_clock.SwitchMode(mode);
   // The recorded history is cleared by the project database once it is part of the project.
   m_pageHandler->ResetTrend();
   m_externalPageHandler->ResetTrend();

@@ -9,9 +9,9 @@
 #include "sdk/page/PageProjectServices.h"
 #include "sdk/page/ProjectFileKind.h"
 #include "sdk/project/ActiveProject.h"
+#include "sdk/project/ProjectClock.h"
 #include "sdk/project/ProjectNetwork.h"
 #include "sdk/project/ProjectRequest.h"
-#include "sdk/project/ProjectTimeMode.h"
 #include "sdk/project/RequestQueue.h"
 #include "sdk/project/SoundList.h"
 #include "sdk/project/VarixProjectServices.h"
@@ -290,20 +290,18 @@ public:
   // The project time in 100 ns units: in system-time mode (time mode 1) the UTC system time as
   // a FILETIME count, else the elapsed run time in milliseconds times 10000. The value is kept
   // as the last project time. Safe on any thread.
-  std::uint64_t GetCurrentTime() override;
+  std::uint64_t GetCurrentTime() override { return m_clock.Now(); }
   // The last project time as "yyyy-mm-dd hh:mm:ss.mmm" in UTC, without taking a new one.
-  CString FormatCurrentTime() const override;
+  CString FormatCurrentTime() const override { return m_clock.FormatLast(); }
   // Asks whether to change the time mode ("System Time" exactly selects system time) when it
   // differs; on Yes it switches (elapsed time starts again at zero) and clears the trends of
   // every page of both page handlers. False when the user declined; true otherwise.
   bool ConfirmTimeMode(const CString &value);
-  ProjectTimeMode GetTimeMode() const { return m_nTimeMode.load(); }
-  void SetTimeMode(ProjectTimeMode mode) { m_nTimeMode.store(mode); }
+  ProjectTimeMode GetTimeMode() const { return m_clock.GetMode(); }
+  void SetTimeMode(ProjectTimeMode mode) { m_clock.SetMode(mode); }
   // The elapsed run time in milliseconds that the task scheduler advances.
-  std::uint64_t GetProjectTimeCounter() const { return m_nProjectTimeCounter.load(); }
-  void SetProjectTimeCounter(std::uint64_t milliseconds) {
-    m_nProjectTimeCounter.store(milliseconds);
-  }
+  std::uint64_t GetProjectTimeCounter() const { return m_clock.GetElapsed(); }
+  void SetProjectTimeCounter(std::uint64_t milliseconds) { m_clock.SetElapsed(milliseconds); }
 
   // The script text node of either page kind names the language of a page function by the
   // type text of its script element: "text/javascript" selects the JavaScript engine. A node
@@ -761,9 +759,7 @@ private:
   std::unique_ptr<CFunctionHandler> m_pFunctionHandler;
   VarixListPtr m_pVarixList{nullptr, nullptr};
   std::atomic<bool> m_bRuntimeMode{false};
-  std::atomic<ProjectTimeMode> m_nTimeMode{ProjectTimeMode::Elapsed};
-  std::atomic<std::uint64_t> m_nProjectTimeCounter{0};
-  std::atomic<std::uint64_t> m_nLastProjectTime{0};
+  ProjectClock m_clock;
   // Recursive: a visited page that deletes nodes releases references on every page again.
   std::recursive_mutex m_pageMutex;
   std::vector<CSvgHandler *> m_pages;
