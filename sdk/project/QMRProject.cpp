@@ -1,6 +1,6 @@
-// The project's core: the registered pages, the message reports, the project path, the
-// change of the project's time mode and the task objects. Loading, scripts, tags, views and the
-// runtime are in the other QMRProject files; the time is kept by ProjectClock.
+// The project's core: the registered pages, the project path, the change of the project's time
+// mode and the task objects. Loading, scripts, tags, views and the runtime are in the other
+// QMRProject files; the reports are kept by MessageReports, the time by ProjectClock.
 #include "sdk/project/QMRProject.h"
 
 #include "platform/Time.h"
@@ -137,23 +137,6 @@ void CQMRProject::ForEachPage(const std::function<void(CSvgHandler &)> &visit) {
   // By index: a visit may close a page of this thread, which shortens the list.
   for (std::size_t i = 0; i < m_pages.size(); ++i)
     visit(*m_pages[i]);
-}
-
-void CQMRProject::ReportMessage(const CString &message, const CString &object) {
-  {
-    std::lock_guard lock(m_mutex);
-    if (m_reports.size() == kReportsKept)
-      m_reports.pop_front();
-    m_reports.push_back({message, object});
-  }
-  if (DebugMessageFn callback = m_pDebugMessage.load())
-    callback(message, object);
-  AppendDebugText(message);
-}
-
-std::vector<CQMRProject::Report> CQMRProject::GetReports() const {
-  std::lock_guard lock(m_mutex);
-  return {m_reports.begin(), m_reports.end()};
 }
 
 CString CQMRProject::GetProjectPath() const {

@@ -9,6 +9,7 @@
 #include "sdk/page/PageProjectServices.h"
 #include "sdk/page/ProjectFileKind.h"
 #include "sdk/project/ActiveProject.h"
+#include "sdk/project/MessageReports.h"
 #include "sdk/project/ProjectClock.h"
 #include "sdk/project/ProjectNetwork.h"
 #include "sdk/project/ProjectRequest.h"
@@ -23,7 +24,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -55,7 +55,6 @@ class IDlgDBTrend;
 class CX3DHandler;
 class CX3DNodeBase;
 class IDrawScrollView;
-class IDlgRuntimeDebug;
 struct VariableStruct;
 namespace pugi {
 class xml_node;
@@ -79,14 +78,10 @@ class CQMRProject : public CDBProjectServices,
                     public CScriptProjectServices,
                     public CVarixProjectServices {
 public:
-  // A message as it was reported.
-  struct Report {
-    CString message;
-    CString object;
-  };
-
-  // The most recent reports kept for reading back; older ones are dropped.
-  static constexpr std::size_t kReportsKept = 10000;
+  // A message as it was reported, and the most recent reports kept for reading back (older
+  // ones are dropped); MessageReports keeps them.
+  using Report = MessageReports::Report;
+  static constexpr std::size_t kReportsKept = MessageReports::kKept;
 
   // At most this many requests wait in the queue; a post beyond is refused.
   static constexpr std::size_t kMaxQueuedRequests = RequestQueue::kMaxQueued;
@@ -242,16 +237,18 @@ public:
 
   // Hands a message and the text naming the object concerned (an id, "#" and an id, or empty)
   // to the host. Safe on any thread.
-  void ReportMessage(const CString &message, const CString &object) override;
+  void ReportMessage(const CString &message, const CString &object) override {
+    m_reports.Add(message, object);
+  }
   // The host's debug-message callback: (message, extra text).
-  using DebugMessageFn = void (*)(const char16_t *message, const char16_t *extra);
-  void SetCallBackDebugMessage(DebugMessageFn callback) { m_pDebugMessage.store(callback); }
+  using DebugMessageFn = MessageReports::DebugMessageFn;
+  void SetCallBackDebugMessage(DebugMessageFn callback) { m_reports.SetCallback(callback); }
   // Queues the message to the runtime debug window while it is shown; else drops it.
-  void AppendDebugText(const CString &message);
+  void AppendDebugText(const CString &message) { m_reports.AppendDebugText(message); }
   // Shows the runtime debug window (made by the window factory the first time) or hides it.
-  void ShowDebugMessage(bool show);
+  void ShowDebugMessage(bool show) { m_reports.ShowDebugWindow(show); }
   // The reports made so far, oldest first.
-  std::vector<Report> GetReports() const;
+  std::vector<Report> GetReports() const { return m_reports.Get(); }
 
   // The project folder, ending with a separator; empty while no project is loaded.
   CString GetProjectPath() const override;
@@ -721,11 +718,9 @@ private:
   // in their order on the calling thread; the number executed.
   int ExecuteQueuedRequests(std::initializer_list<int> codes);
 
-  std::atomic<DebugMessageFn> m_pDebugMessage{nullptr};
+  MessageReports m_reports;
   std::atomic<bool> m_bOpen{false};
-  std::unique_ptr<IDlgRuntimeDebug> m_pRuntimeDebug;
   mutable std::mutex m_mutex;
-  std::deque<Report> m_reports;
   std::atomic<int> m_nSelectTool{-1};
   CString m_strSelectToolItem;
   CString m_strSelectToolSource;
