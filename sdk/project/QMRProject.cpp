@@ -1,6 +1,6 @@
-// The project's core: the registered pages, the message reports, the project path, the
-// project clock and the task objects. Loading, scripts, tags, views and the runtime are in the
-// other QMRProject files.
+// The project's core: the registered pages, the project path, the change of the project's time
+// mode and the task objects. Loading, scripts, tags, views and the runtime are in the other
+// QMRProject files; the reports are kept by MessageReports, the time by ProjectClock.
 #include "sdk/project/QMRProject.h"
 
 #include "platform/Time.h"
@@ -85,7 +85,7 @@ CQMRProject::~CQMRProject() {
   m_taskManager->CloseTasks();
   if (m_worker.joinable()) {
     m_bRunning.store(false);
-    m_wakeEvent.Set();
+    m_requestQueue.Wake();
     m_worker.join();
   }
   ClearRequests();
@@ -139,23 +139,6 @@ void CQMRProject::ForEachPage(const std::function<void(CSvgHandler &)> &visit) {
     visit(*m_pages[i]);
 }
 
-void CQMRProject::ReportMessage(const CString &message, const CString &object) {
-  {
-    std::lock_guard lock(m_mutex);
-    if (m_reports.size() == kReportsKept)
-      m_reports.pop_front();
-    m_reports.push_back({message, object});
-  }
-  if (DebugMessageFn callback = m_pDebugMessage.load())
-    callback(message, object);
-  AppendDebugText(message);
-}
-
-std::vector<CQMRProject::Report> CQMRProject::GetReports() const {
-  std::lock_guard lock(m_mutex);
-  return {m_reports.begin(), m_reports.end()};
-}
-
 CString CQMRProject::GetProjectPath() const {
   std::lock_guard lock(m_mutex);
   return m_projectPath;
@@ -169,36 +152,16 @@ void CQMRProject::SetProjectPath(const CString &folder) {
   m_projectPath = path;
 }
 
-std::uint64_t CQMRProject::GetCurrentTime() {
-  constexpr auto kUnitsPerMs = static_cast<std::uint64_t>(qm::kFileTimeUnitsPerMillisecond);
-  const std::uint64_t now = m_nTimeMode.load() == ProjectTimeMode::System
-                                ? static_cast<std::uint64_t>(qm::FileTimeNow())
-                                : m_nProjectTimeCounter.load() * kUnitsPerMs;
-  m_nLastProjectTime.store(now);
-  return now;
-}
-
-CString CQMRProject::FormatCurrentTime() const {
-  const auto time = qm::FileTimeToSystemTime(static_cast<qm::FileTime>(m_nLastProjectTime.load()));
-  const qm::SystemTime fields = time.value_or(qm::SystemTime{});
-  CString text;
-  text.Format(u"%04d-%02d-%02d %02d:%02d:%02d.%03d", fields.year, fields.month, fields.day,
-              fields.hour, fields.minute, fields.second, fields.milliseconds);
-  return text;
-}
-
 bool CQMRProject::ConfirmTimeMode(const CString &value) {
   const ProjectTimeMode mode =
       value == u"System Time" ? ProjectTimeMode::System : ProjectTimeMode::Elapsed;
-  if (mode == m_nTimeMode.load())
+  if (mode == m_clock.GetMode())
     return true;
   if (qm::MessageBox(u"시간 설정 모드가 변경되었습니다. 히스토리 데이터와 차트의 데이터가 모두 "
                      u"초기화 됩니다.",
                      CString(), qm::MB_YESNO | qm::MB_ICONQUESTION) != qm::IDYES)
     return false;
-  m_nTimeMode.store(mode);
-  if (mode == ProjectTimeMode::Elapsed)
-    m_nProjectTimeCounter.store(0);
+  m_clock.SwitchMode(mode);
   // The recorded history is cleared by the project database once it is part of the project.
   m_pageHandler->ResetTrend();
   m_externalPageHandler->ResetTrend();

@@ -9,9 +9,11 @@
 #include "sdk/page/PageProjectServices.h"
 #include "sdk/page/ProjectFileKind.h"
 #include "sdk/project/ActiveProject.h"
+#include "sdk/project/MessageReports.h"
+#include "sdk/project/ProjectClock.h"
 #include "sdk/project/ProjectNetwork.h"
 #include "sdk/project/ProjectRequest.h"
-#include "sdk/project/ProjectTimeMode.h"
+#include "sdk/project/RequestQueue.h"
 #include "sdk/project/SoundList.h"
 #include "sdk/project/VarixProjectServices.h"
 #include "sdk/project/ViewProjectServices.h"
@@ -22,7 +24,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -54,7 +55,6 @@ class IDlgDBTrend;
 class CX3DHandler;
 class CX3DNodeBase;
 class IDrawScrollView;
-class IDlgRuntimeDebug;
 struct VariableStruct;
 namespace pugi {
 class xml_node;
@@ -78,17 +78,13 @@ class CQMRProject : public CDBProjectServices,
                     public CScriptProjectServices,
                     public CVarixProjectServices {
 public:
-  // A message as it was reported.
-  struct Report {
-    CString message;
-    CString object;
-  };
-
-  // The most recent reports kept for reading back; older ones are dropped.
-  static constexpr std::size_t kReportsKept = 10000;
+  // A message as it was reported, and the most recent reports kept for reading back (older
+  // ones are dropped); MessageReports keeps them.
+  using Report = MessageReports::Report;
+  static constexpr std::size_t kReportsKept = MessageReports::kKept;
 
   // At most this many requests wait in the queue; a post beyond is refused.
-  static constexpr std::size_t kMaxQueuedRequests = 65536;
+  static constexpr std::size_t kMaxQueuedRequests = RequestQueue::kMaxQueued;
   // How long the posters of the few requests that may stall wait before they give up.
   static constexpr std::uint32_t kRequestWaitLimit = 10000;
   // The autosave runs when more than this many milliseconds passed since the last one.
@@ -243,16 +239,18 @@ public:
 
   // Hands a message and the text naming the object concerned (an id, "#" and an id, or empty)
   // to the host. Safe on any thread.
-  void ReportMessage(const CString &message, const CString &object) override;
+  void ReportMessage(const CString &message, const CString &object) override {
+    m_reports.Add(message, object);
+  }
   // The host's debug-message callback: (message, extra text).
-  using DebugMessageFn = void (*)(const char16_t *message, const char16_t *extra);
-  void SetCallBackDebugMessage(DebugMessageFn callback) { m_pDebugMessage.store(callback); }
+  using DebugMessageFn = MessageReports::DebugMessageFn;
+  void SetCallBackDebugMessage(DebugMessageFn callback) { m_reports.SetCallback(callback); }
   // Queues the message to the runtime debug window while it is shown; else drops it.
-  void AppendDebugText(const CString &message);
+  void AppendDebugText(const CString &message) { m_reports.AppendDebugText(message); }
   // Shows the runtime debug window (made by the window factory the first time) or hides it.
-  void ShowDebugMessage(bool show);
+  void ShowDebugMessage(bool show) { m_reports.ShowDebugWindow(show); }
   // The reports made so far, oldest first.
-  std::vector<Report> GetReports() const;
+  std::vector<Report> GetReports() const { return m_reports.Get(); }
 
   // The project folder, ending with a separator; empty while no project is loaded.
   CString GetProjectPath() const override;
@@ -291,20 +289,18 @@ public:
   // The project time in 100 ns units: in system-time mode (time mode 1) the UTC system time as
   // a FILETIME count, else the elapsed run time in milliseconds times 10000. The value is kept
   // as the last project time. Safe on any thread.
-  std::uint64_t GetCurrentTime() override;
+  std::uint64_t GetCurrentTime() override { return m_clock.Now(); }
   // The last project time as "yyyy-mm-dd hh:mm:ss.mmm" in UTC, without taking a new one.
-  CString FormatCurrentTime() const override;
+  CString FormatCurrentTime() const override { return m_clock.FormatLast(); }
   // Asks whether to change the time mode ("System Time" exactly selects system time) when it
   // differs; on Yes it switches (elapsed time starts again at zero) and clears the trends of
   // every page of both page handlers. False when the user declined; true otherwise.
   bool ConfirmTimeMode(const CString &value);
-  ProjectTimeMode GetTimeMode() const { return m_nTimeMode.load(); }
-  void SetTimeMode(ProjectTimeMode mode) { m_nTimeMode.store(mode); }
+  ProjectTimeMode GetTimeMode() const { return m_clock.GetMode(); }
+  void SetTimeMode(ProjectTimeMode mode) { m_clock.SetMode(mode); }
   // The elapsed run time in milliseconds that the task scheduler advances.
-  std::uint64_t GetProjectTimeCounter() const { return m_nProjectTimeCounter.load(); }
-  void SetProjectTimeCounter(std::uint64_t milliseconds) {
-    m_nProjectTimeCounter.store(milliseconds);
-  }
+  std::uint64_t GetProjectTimeCounter() const { return m_clock.GetElapsed(); }
+  void SetProjectTimeCounter(std::uint64_t milliseconds) { m_clock.SetElapsed(milliseconds); }
 
   // The script text node of either page kind names the language of a page function by the
   // type text of its script element: "text/javascript" selects the JavaScript engine. A node
@@ -746,11 +742,9 @@ private:
   // in their order on the calling thread; the number executed.
   int ExecuteQueuedRequests(std::initializer_list<int> codes);
 
-  std::atomic<DebugMessageFn> m_pDebugMessage{nullptr};
+  MessageReports m_reports;
   std::atomic<bool> m_bOpen{false};
-  std::unique_ptr<IDlgRuntimeDebug> m_pRuntimeDebug;
   mutable std::mutex m_mutex;
-  std::deque<Report> m_reports;
   std::atomic<int> m_nSelectTool{-1};
   CString m_strSelectToolItem;
   CString m_strSelectToolSource;
@@ -784,24 +778,16 @@ private:
   std::unique_ptr<CFunctionHandler> m_pFunctionHandler;
   VarixListPtr m_pVarixList{nullptr, nullptr};
   std::atomic<bool> m_bRuntimeMode{false};
-  std::atomic<ProjectTimeMode> m_nTimeMode{ProjectTimeMode::Elapsed};
-  std::atomic<std::uint64_t> m_nProjectTimeCounter{0};
-  std::atomic<std::uint64_t> m_nLastProjectTime{0};
+  ProjectClock m_clock;
   // Recursive: a visited page that deletes nodes releases references on every page again.
   std::recursive_mutex m_pageMutex;
   std::vector<CSvgHandler *> m_pages;
   std::vector<CX3DHandler *> m_x3dPages;
 
   void *m_pHostWindow;
-  mutable std::mutex m_requestMutex;
-  std::deque<std::unique_ptr<ProjectRequest>> m_requests;
-  // The size of m_requests, stored under the lock, so that a look at an empty queue needs no
-  // lock; and whether the worker blocks on m_wakeEvent, the only time a post needs to set it.
-  std::atomic<std::size_t> m_queuedCount{0};
-  std::atomic<bool> m_workerBlocking{false};
-  // Made right after the request list; null when no network layer registered its maker.
+  RequestQueue m_requestQueue;
+  // Made right after the request queue; null when no network layer registered its maker.
   std::unique_ptr<IProjectNetwork> m_network;
-  qm::Event m_wakeEvent{true};
   std::atomic<bool> m_bRunning{false};
   std::atomic<bool> m_bRuntime{false};
   std::atomic<bool> m_bAutoSaveMode{false};

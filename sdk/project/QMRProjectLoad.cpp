@@ -230,21 +230,6 @@ bool CQMRProject::CloseActiveProject() {
   return true;
 }
 
-void CQMRProject::AppendDebugText(const CString &message) {
-  std::lock_guard lock(m_mutex);
-  if (m_pRuntimeDebug != nullptr && m_pRuntimeDebug->GetShown())
-    m_pRuntimeDebug->QueueText(message);
-}
-
-void CQMRProject::ShowDebugMessage(bool show) {
-  std::lock_guard lock(m_mutex);
-  if (show && m_pRuntimeDebug == nullptr)
-    if (IViewWindowFactory *factory = GetViewWindowFactory())
-      m_pRuntimeDebug = factory->CreateRuntimeDebug();
-  if (m_pRuntimeDebug != nullptr)
-    m_pRuntimeDebug->Show(show);
-}
-
 bool CQMRProject::AutoSave() {
   SetAutoSave(true);
   bool saved = false;

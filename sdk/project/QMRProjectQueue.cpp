@@ -1,4 +1,5 @@
-// The project's request queue, its executor frame, its rendezvous and the worker loop.
+// The project's side of its request queue (RequestQueue): posting and sending, the executor frame,
+// the rendezvous and the worker loop.
 #include "sdk/project/QMRProject.h"
 
 #include "platform/Time.h"
@@ -42,20 +43,6 @@ thread_local bool t_passExecuted = false;
 // How long a worker that executed requests watches the queue before it blocks.
 constexpr std::chrono::microseconds kPostWatch{20};
 
-// The request lock, taken after a short watch while another thread holds it: poster and worker
-// each hold it only to push or pop, so waiting here costs less than sleeping in the kernel and
-// being woken.
-std::unique_lock<std::mutex> LockRequests(std::mutex &mutex) {
-  std::unique_lock lock(mutex, std::try_to_lock);
-  for (int i = 0; i < 200 && !lock.owns_lock(); ++i) {
-    qm::CpuRelax();
-    lock.try_lock();
-  }
-  if (!lock.owns_lock())
-    lock.lock();
-  return lock;
-}
-
 // The completion record of the calling thread's synchronous requests, reused round by round
 // (see RequestCompletion::BeginRound). A request sent from a pumping wait of another one takes
 // a record of its own.
@@ -95,82 +82,31 @@ bool CQMRProject::PostRequest(int code, const void *first, const void *second, c
 }
 
 bool CQMRProject::QueueRequest(std::unique_ptr<ProjectRequest> request) {
-  {
-    const std::unique_lock lock = LockRequests(m_requestMutex);
-    if (m_requests.size() < kMaxQueuedRequests) {
-      m_requests.push_back(std::move(request));
-      m_queuedCount.store(m_requests.size());
-    }
-  }
-  if (request != nullptr) {
-    const int code = request->nCode;
-    request->Complete(RequestState::Refused);
-    CString message;
-    message.Format(u"error : request %d refused, the request queue holds %d requests.", code,
-                   static_cast<int>(kMaxQueuedRequests));
-    ReportMessage(message, CString());
-    return false;
-  }
-  // Sequentially consistent with the store of the count above and the worker's store of its
-  // flag before it looks at the count: a worker that is awake finds the post by the count.
-  if (m_workerBlocking.load())
-    m_wakeEvent.Set();
-  return true;
+  if (m_requestQueue.Push(request))
+    return true;
+  const int code = request->nCode;
+  request->Complete(RequestState::Refused);
+  CString message;
+  message.Format(u"error : request %d refused, the request queue holds %d requests.", code,
+                 static_cast<int>(kMaxQueuedRequests));
+  ReportMessage(message, CString());
+  return false;
 }
 
 std::unique_ptr<ProjectRequest> CQMRProject::PopRequest() {
-  if (m_queuedCount.load(std::memory_order_acquire) == 0)
-    return nullptr;
-  const std::unique_lock lock = LockRequests(m_requestMutex);
-  if (m_requests.empty())
-    return nullptr;
-  while (m_requests.size() > 1) {
-    const ProjectRequest &head = *m_requests[0];
-    const ProjectRequest &next = *m_requests[1];
-    const RequestMerge merge = GetRequestMerge(head.nCode);
-    const bool merges = head.nCode == next.nCode &&
-                        (merge == RequestMerge::AnyTarget ||
-                         (merge == RequestMerge::SameTarget && head.pTarget == next.pTarget));
-    if (!merges)
-      break;
-    // Freed unexecuted; posters of these codes never wait.
-    m_requests.pop_front();
-  }
-  std::unique_ptr<ProjectRequest> request = std::move(m_requests.front());
-  m_requests.pop_front();
-  m_queuedCount.store(m_requests.size());
-  return request;
+  return m_requestQueue.Pop();
 }
 
 void CQMRProject::ClearRequests() {
-  std::deque<std::unique_ptr<ProjectRequest>> dropped;
-  {
-    std::lock_guard lock(m_requestMutex);
-    dropped.swap(m_requests);
-    m_queuedCount.store(0);
-  }
-  // Freed outside the lock: a released poster may post again at once.
-  dropped.clear();
+  m_requestQueue.Clear();
 }
 
 void CQMRProject::DropRequestsFor(const void *target) {
-  if (target == nullptr)
-    return;
-  std::deque<std::unique_ptr<ProjectRequest>> dropped;
-  {
-    std::lock_guard lock(m_requestMutex);
-    std::deque<std::unique_ptr<ProjectRequest>> kept;
-    for (std::unique_ptr<ProjectRequest> &request : m_requests)
-      (request->pTarget == target ? dropped : kept).push_back(std::move(request));
-    m_requests.swap(kept);
-    m_queuedCount.store(m_requests.size());
-  }
-  dropped.clear();
+  m_requestQueue.DropFor(target);
 }
 
 std::size_t CQMRProject::GetQueuedRequestCount() const {
-  std::lock_guard lock(m_requestMutex);
-  return m_requests.size();
+  return m_requestQueue.GetCount();
 }
 
 void CQMRProject::ExecuteRequest(std::unique_ptr<ProjectRequest> request) {
@@ -537,16 +473,8 @@ std::int64_t CQMRProject::GetWorkerWait(std::uint32_t longest) const {
 
 CQMRProject::WorkerPass CQMRProject::RunWorkerPass(std::uint32_t wait) {
   WorkerPass pass;
-  if (m_queuedCount.load() == 0 && !WatchForPost(wait)) {
-    // Sequentially consistent with a poster's store of the count and its load of the flag:
-    // either the count shows its post here or the post sets the event.
-    m_workerBlocking.store(true);
-    if (m_queuedCount.load() == 0)
-      m_wakeEvent.WaitMicroseconds(GetWorkerWait(wait));
-    m_workerBlocking.store(false);
-    // Before draining: a post that arrives meanwhile is drained now or seen by the next pass.
-    m_wakeEvent.Reset();
-  }
+  if (m_requestQueue.IsEmpty() && !WatchForPost(wait))
+    m_requestQueue.WaitForPost(GetWorkerWait(wait));
   pass.executed = ExecutePendingRequests();
   // Measured from the last tick and the last autosave, so short passes add up.
   const std::int64_t now = qm::MonotonicTicks();
@@ -573,18 +501,12 @@ bool CQMRProject::WatchForPost(std::uint32_t wait) const {
   // still awake; not when the tick or the autosave is due within the watch.
   if (!t_passExecuted || GetWorkerWait(wait) < kPostWatch.count())
     return false;
-  const auto until = std::chrono::steady_clock::now() + kPostWatch;
-  for (unsigned i = 1; m_queuedCount.load(std::memory_order_acquire) == 0; ++i) {
-    if (i % 64 == 0 && std::chrono::steady_clock::now() >= until)
-      return false;
-    qm::CpuRelax();
-  }
-  return true;
+  return m_requestQueue.WatchForPost(kPostWatch);
 }
 
 void CQMRProject::SetRuntimeFlag(bool on) {
   if (m_bRuntime.exchange(on) != on)
-    m_wakeEvent.Set();
+    m_requestQueue.Wake();
 }
 
 // The task threads that follow the task manager's mode come with the task runtime.

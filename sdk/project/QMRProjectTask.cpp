@@ -4,7 +4,8 @@
 
 #include "sdk/project/TaskManager.h"
 
-#include <algorithm>
+#include <memory>
+#include <vector>
 
 QmrTaskMode CQMRProject::GetTaskOperationMode() const {
   return m_taskManager->GetMode();
@@ -20,15 +21,7 @@ int CQMRProject::ExecuteQueuedLookups() {
 }
 
 int CQMRProject::ExecuteQueuedRequests(std::initializer_list<int> codes) {
-  std::vector<std::unique_ptr<ProjectRequest>> taken;
-  {
-    std::lock_guard lock(m_requestMutex);
-    for (auto &request : m_requests)
-      if (std::find(codes.begin(), codes.end(), request->nCode) != codes.end())
-        taken.push_back(std::move(request));
-    m_requests.erase(std::remove(m_requests.begin(), m_requests.end(), nullptr), m_requests.end());
-    m_queuedCount.store(m_requests.size());
-  }
+  std::vector<std::unique_ptr<ProjectRequest>> taken = m_requestQueue.Take(codes);
   for (auto &request : taken)
     ExecuteRequest(std::move(request));
   return static_cast<int>(taken.size());
