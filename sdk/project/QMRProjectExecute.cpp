@@ -39,6 +39,7 @@
 #include "sdk/svg/SvgNodeUse.h"
 
 #include <cassert>
+#include <optional>
 
 namespace {
 
@@ -516,6 +517,109 @@ void CQMRProject::ExecuteDocument(ProjectRequest &r) {
   r.Complete(RequestState::Done);
 }
 
+namespace {
+
+// A node like the source (its kind, geometry, text and place) created on the page; none for a
+// kind that is not copied this way.
+std::optional<CSvgNodeBase *> CreateLike(CSvgHandler &page, CSvgNodeBase &source) {
+  const char16_t *id = source.Get_id();
+  float dx = 0, dy = 0;
+  if (auto *graphic = dynamic_cast<CSvgNodeGbase *>(&source)) {
+    dx = graphic->Get_pg_xtranslate();
+    dy = graphic->Get_pg_ytranslate();
+  }
+  CSvgNodeBase *created = nullptr;
+  switch (source.Get_pg_type()) {
+  case DEF_NODE_LINE: {
+    auto *line = static_cast<CSvgNodeLine *>(&source);
+    created =
+        page.CreateLine(nullptr, id, line->Get_x1(), line->Get_y1(), line->Get_x2(), line->Get_y2(),
+                        dx, dy, 0, nullptr, kCreateOpacity, kCreateCap, kCreateJoin, nullptr);
+    break;
+  }
+  case DEF_NODE_POLYLINE:
+    created =
+        page.CreatePolyline(nullptr, id, static_cast<CSvgNodePoly *>(&source)->Get_points(), dx, dy,
+                            0, nullptr, kCreateOpacity, kCreateCap, kCreateJoin, nullptr);
+    break;
+  case DEF_NODE_POLYGON:
+    created = page.CreatePolygon(nullptr, id, static_cast<CSvgNodePoly *>(&source)->Get_points(),
+                                 dx, dy, 0, nullptr, kCreateOpacity, nullptr, kCreateOpacity,
+                                 kCreateCap, kCreateJoin, nullptr);
+    break;
+  case DEF_NODE_CIRCLE: {
+    auto *circle = static_cast<CSvgNodeEllipse *>(&source);
+    created = page.CreateCircle(nullptr, id, circle->Get_r(), circle->Get_cx(), circle->Get_cy(),
+                                dx, dy, 0, nullptr, kCreateOpacity, nullptr, kCreateOpacity,
+                                kCreateCap, kCreateJoin, nullptr);
+    break;
+  }
+  case DEF_NODE_ELLIPSE: {
+    auto *ellipse = static_cast<CSvgNodeEllipse *>(&source);
+    created = page.CreateEllipse(
+        nullptr, id, ellipse->Get_rx(), ellipse->Get_ry(), ellipse->Get_cx(), ellipse->Get_cy(), dx,
+        dy, 0, nullptr, kCreateOpacity, nullptr, kCreateOpacity, kCreateCap, kCreateJoin, nullptr);
+    break;
+  }
+  case DEF_NODE_RECT: {
+    auto *rect = static_cast<CSvgNodeRect *>(&source);
+    created = page.CreateRect(nullptr, id, rect->Get_x(), rect->Get_y(), rect->Get_width(),
+                              rect->Get_height(), dx, dy, 0, nullptr, kCreateOpacity, nullptr,
+                              kCreateOpacity, kCreateCap, kCreateJoin, nullptr);
+    break;
+  }
+  case DEF_NODE_TEXT: {
+    auto *text = static_cast<CSvgNodeText *>(&source);
+    const CString content = text->Get_text();
+    created =
+        page.CreateText(nullptr, id, text->Get_x(), text->Get_y(), text->Get_dx(), text->Get_dy(),
+                        content, dx, dy, 0, nullptr, kTemplateTextSize, nullptr, 0, 0, 0, nullptr,
+                        kCreateOpacity, nullptr, kCreateOpacity, kCreateCap, kCreateJoin, nullptr);
+    break;
+  }
+  case DEF_NODE_IMAGE: {
+    auto *image = static_cast<CSvgNodeImage *>(&source);
+    created = page.CreateImage(nullptr, id, image->Get_x(), image->Get_y(), image->Get_width(),
+                               image->Get_height(), image->Get_href(), dx, dy, 0, nullptr,
+                               kCreateOpacity, kCreateCap, kCreateJoin, nullptr);
+    break;
+  }
+  case DEF_NODE_PG_EDITBOX: {
+    auto *box = static_cast<CSvgNodePgEditBox *>(&source);
+    CSvgNodePgEditBox *edit = page.CreateEditbox(nullptr, id, box->Get_x(), box->Get_y(),
+                                                 box->Get_width(), box->Get_height(), dx, dy);
+    if (edit != nullptr)
+      edit->Set_text(box->Get_text());
+    created = edit;
+    break;
+  }
+  case DEF_NODE_USE: {
+    auto *use = static_cast<CSvgNodeUse *>(&source);
+    created = page.CreateUse(nullptr, id, use->Get_x(), use->Get_y(), use->Get_href(),
+                             use->Get_type(), dx, dy, 0);
+    break;
+  }
+  case DEF_NODE_PG_TREND: {
+    auto *trend = static_cast<CSvgNodePgTrend *>(&source);
+    created = page.CreateTrend(
+        nullptr, id, static_cast<float>(trend->Get_x()), static_cast<float>(trend->Get_y()),
+        static_cast<float>(trend->Get_width()), static_cast<float>(trend->Get_height()), dx, dy, 0,
+        nullptr, kCreateOpacity, nullptr, kTrendStrokeOpacity, kCreateCap, kCreateJoin, nullptr);
+    break;
+  }
+  case DEF_NODE_PATH:
+    created = page.CreatePath(nullptr, id, static_cast<CSvgNodePath *>(&source)->Get_d(),
+                              DEF_NODE_PATH, dx, dy, 0, nullptr, kCreateOpacity, nullptr,
+                              kCreateOpacity, kCreateCap, 0, nullptr);
+    break;
+  default:
+    return std::nullopt;
+  }
+  return created;
+}
+
+} // namespace
+
 void CQMRProject::CreateDrawingObject(ProjectRequest &r) {
   auto *page = static_cast<CSvgHandler *>(r.pTarget);
   auto *source = static_cast<CSvgNodeBase *>(r.pFirst);
@@ -523,103 +627,8 @@ void CQMRProject::CreateDrawingObject(ProjectRequest &r) {
     r.Complete(RequestState::Done);
     return;
   }
-  const char16_t *id = source->Get_id();
-  float dx = 0, dy = 0;
-  if (auto *graphic = dynamic_cast<CSvgNodeGbase *>(source)) {
-    dx = graphic->Get_pg_xtranslate();
-    dy = graphic->Get_pg_ytranslate();
-  }
-  CSvgNodeBase *created = nullptr;
-  bool made = true;
-  switch (source->Get_pg_type()) {
-  case DEF_NODE_LINE: {
-    auto *line = static_cast<CSvgNodeLine *>(source);
-    created = page->CreateLine(nullptr, id, line->Get_x1(), line->Get_y1(), line->Get_x2(),
-                               line->Get_y2(), dx, dy, 0, nullptr, kCreateOpacity, kCreateCap,
-                               kCreateJoin, nullptr);
-    break;
-  }
-  case DEF_NODE_POLYLINE:
-    created =
-        page->CreatePolyline(nullptr, id, static_cast<CSvgNodePoly *>(source)->Get_points(), dx, dy,
-                             0, nullptr, kCreateOpacity, kCreateCap, kCreateJoin, nullptr);
-    break;
-  case DEF_NODE_POLYGON:
-    created = page->CreatePolygon(nullptr, id, static_cast<CSvgNodePoly *>(source)->Get_points(),
-                                  dx, dy, 0, nullptr, kCreateOpacity, nullptr, kCreateOpacity,
-                                  kCreateCap, kCreateJoin, nullptr);
-    break;
-  case DEF_NODE_CIRCLE: {
-    auto *circle = static_cast<CSvgNodeEllipse *>(source);
-    created = page->CreateCircle(nullptr, id, circle->Get_r(), circle->Get_cx(), circle->Get_cy(),
-                                 dx, dy, 0, nullptr, kCreateOpacity, nullptr, kCreateOpacity,
-                                 kCreateCap, kCreateJoin, nullptr);
-    break;
-  }
-  case DEF_NODE_ELLIPSE: {
-    auto *ellipse = static_cast<CSvgNodeEllipse *>(source);
-    created = page->CreateEllipse(
-        nullptr, id, ellipse->Get_rx(), ellipse->Get_ry(), ellipse->Get_cx(), ellipse->Get_cy(), dx,
-        dy, 0, nullptr, kCreateOpacity, nullptr, kCreateOpacity, kCreateCap, kCreateJoin, nullptr);
-    break;
-  }
-  case DEF_NODE_RECT: {
-    auto *rect = static_cast<CSvgNodeRect *>(source);
-    created = page->CreateRect(nullptr, id, rect->Get_x(), rect->Get_y(), rect->Get_width(),
-                               rect->Get_height(), dx, dy, 0, nullptr, kCreateOpacity, nullptr,
-                               kCreateOpacity, kCreateCap, kCreateJoin, nullptr);
-    break;
-  }
-  case DEF_NODE_TEXT: {
-    auto *text = static_cast<CSvgNodeText *>(source);
-    const CString content = text->Get_text();
-    created =
-        page->CreateText(nullptr, id, text->Get_x(), text->Get_y(), text->Get_dx(), text->Get_dy(),
-                         content, dx, dy, 0, nullptr, kTemplateTextSize, nullptr, 0, 0, 0, nullptr,
-                         kCreateOpacity, nullptr, kCreateOpacity, kCreateCap, kCreateJoin, nullptr);
-    break;
-  }
-  case DEF_NODE_IMAGE: {
-    auto *image = static_cast<CSvgNodeImage *>(source);
-    created = page->CreateImage(nullptr, id, image->Get_x(), image->Get_y(), image->Get_width(),
-                                image->Get_height(), image->Get_href(), dx, dy, 0, nullptr,
-                                kCreateOpacity, kCreateCap, kCreateJoin, nullptr);
-    break;
-  }
-  case DEF_NODE_PG_EDITBOX: {
-    auto *box = static_cast<CSvgNodePgEditBox *>(source);
-    CSvgNodePgEditBox *edit = page->CreateEditbox(nullptr, id, box->Get_x(), box->Get_y(),
-                                                  box->Get_width(), box->Get_height(), dx, dy);
-    if (edit != nullptr)
-      edit->Set_text(box->Get_text());
-    created = edit;
-    break;
-  }
-  case DEF_NODE_USE: {
-    auto *use = static_cast<CSvgNodeUse *>(source);
-    created = page->CreateUse(nullptr, id, use->Get_x(), use->Get_y(), use->Get_href(),
-                              use->Get_type(), dx, dy, 0);
-    break;
-  }
-  case DEF_NODE_PG_TREND: {
-    auto *trend = static_cast<CSvgNodePgTrend *>(source);
-    created = page->CreateTrend(
-        nullptr, id, static_cast<float>(trend->Get_x()), static_cast<float>(trend->Get_y()),
-        static_cast<float>(trend->Get_width()), static_cast<float>(trend->Get_height()), dx, dy, 0,
-        nullptr, kCreateOpacity, nullptr, kTrendStrokeOpacity, kCreateCap, kCreateJoin, nullptr);
-    break;
-  }
-  case DEF_NODE_PATH:
-    created = page->CreatePath(nullptr, id, static_cast<CSvgNodePath *>(source)->Get_d(),
-                               DEF_NODE_PATH, dx, dy, 0, nullptr, kCreateOpacity, nullptr,
-                               kCreateOpacity, kCreateCap, 0, nullptr);
-    break;
-  default:
-    made = false;
-    break;
-  }
-  if (made)
-    r.CompleteWith(created);
+  if (const std::optional<CSvgNodeBase *> created = CreateLike(*page, *source))
+    r.CompleteWith(*created);
   else
     r.Complete(RequestState::Done);
 }

@@ -37,6 +37,9 @@
 #include "sdk/x3d/X3D_Text.h"
 #include "sdk/x3d/X3D_Transform.h"
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 constexpr int kDeleteKey = 46;
@@ -208,6 +211,101 @@ void CQMRProject::ExecutePage3D(ProjectRequest &r) {
   r.Complete(RequestState::Done);
 }
 
+namespace {
+
+// A node like the geometry created on the page at the place; none, a missing child reported,
+// for a geometry without the child it needs or of a kind that is not copied this way.
+std::optional<CX3DNodeBase *> CreateLike(CX3DHandler &page, CX3DNodeBase &geometry, const float *at,
+                                         const std::function<void(const char16_t *)> &report) {
+  const char16_t *id = geometry.Get_id();
+  // A geometry that needs a child names what it misses; a child of another type stops quietly.
+  const auto needs = [&](int type, const char16_t *missing) -> CX3DNodeBase * {
+    if (geometry.GetFirstChild() == nullptr)
+      report(missing);
+    return ChildOfType(geometry, type);
+  };
+  CX3DNodeBase *created = nullptr;
+  switch (geometry.Get_pg_type()) {
+  case DEF_X3D_BOX: {
+    const float *size = X3DNodeAs<CX3D_Box>(&geometry)->Get_size();
+    created = page.Create_Box(nullptr, id, size[0], size[1], size[2], at);
+    break;
+  }
+  case DEF_X3D_CONE: {
+    auto *cone = X3DNodeAs<CX3D_Cone>(&geometry);
+    created = page.Create_Cone(nullptr, id, cone->Get_bottomRadius(), cone->Get_height(),
+                               cone->Get_subdivision(), at);
+    break;
+  }
+  case DEF_X3D_CYLINDER: {
+    auto *cylinder = X3DNodeAs<CX3D_Cylinder>(&geometry);
+    created = page.Create_Cylinder(nullptr, id, cylinder->Get_height(), cylinder->Get_radius(),
+                                   cylinder->Get_subdivision(), at);
+    break;
+  }
+  case DEF_X3D_SPHERE: {
+    auto *sphere = X3DNodeAs<CX3D_Sphere>(&geometry);
+    created =
+        page.Create_Sphere(nullptr, id, sphere->Get_radius(), sphere->Get_subdivision()[0], at);
+    break;
+  }
+  case DEF_X3D_LINESET: {
+    CX3DNodeBase *coordinate = needs(DEF_X3D_COORDINATE, u"error : Coordinate 정보가 없습니다.");
+    if (coordinate == nullptr)
+      return std::nullopt;
+    created =
+        page.Create_LineSet(nullptr, id, X3DNodeAs<CX3D_Coordinate>(coordinate)->Get_point(), at);
+    break;
+  }
+  case DEF_X3D_INDEXED_FACESET: {
+    CX3DNodeBase *coordinate = needs(DEF_X3D_COORDINATE, u"error : Coordinate 정보가 없습니다.");
+    if (coordinate == nullptr)
+      return std::nullopt;
+    created = page.Create_FaceSet(nullptr, id, X3DNodeAs<CX3D_Coordinate>(coordinate)->Get_point(),
+                                  X3DNodeAs<CX3D_IndexedFaceSet>(&geometry)->Get_coordIndex(), at);
+    break;
+  }
+  case DEF_X3D_TEXT: {
+    CX3DNodeBase *font = needs(DEF_X3D_FONT_STYLE, u"error : Font Style 정보가 없습니다.");
+    if (font == nullptr)
+      return std::nullopt;
+    auto *style = X3DNodeAs<CX3D_FontStyle>(font);
+    created = page.Create_Text(nullptr, id, X3DNodeAs<CX3D_Text>(&geometry)->Get_string(),
+                               style->Get_style(), style->Get_size(), at);
+    break;
+  }
+  case DEF_X3D_TERRAIN: {
+    auto *terrain = X3DNodeAs<CX3D_Terrain>(&geometry);
+    const float *size = terrain->Get_size();
+    const float *subdivision = terrain->Get_subdivision();
+    created =
+        page.Create_Terrain(nullptr, id, size[0], size[1], subdivision[0], subdivision[1], at);
+    break;
+  }
+  case DEF_X3D_INLINE:
+    created = page.Create_Inline(nullptr, id, X3DNodeAs<CX3D_Inline>(&geometry)->Get_url(), at);
+    break;
+  case DEF_X3D_CONTOUR: {
+    auto *contour = X3DNodeAs<CX3D_Contour>(&geometry);
+    const float *size = contour->Get_size();
+    const float *subdivision = contour->Get_subdivision();
+    created = page.Create_Contour3D(nullptr, id, size[0], size[1], subdivision[0], subdivision[1],
+                                    subdivision[2], at);
+    break;
+  }
+  case DEF_X3D_SCATTER_CHART: {
+    const float *size = X3DNodeAs<CX3D_ScatterChart>(&geometry)->Get_size();
+    created = page.Create_ScatterChart3D(nullptr, id, size[0], size[1], at);
+    break;
+  }
+  default:
+    return std::nullopt;
+  }
+  return created;
+}
+
+} // namespace
+
 void CQMRProject::Create3DObject(ProjectRequest &r) {
   auto *page = static_cast<CX3DHandler *>(r.pTarget);
   auto *top = static_cast<CX3DNodeBase *>(r.pFirst);
@@ -229,97 +327,11 @@ void CQMRProject::Create3DObject(ProjectRequest &r) {
     r.Complete(RequestState::Done);
     return;
   }
-  const float *at = X3DNodeAs<CX3D_Transform>(top)->Get_translation();
-  const char16_t *id = geometry->Get_id();
-  // A geometry that needs a child names what it misses; a child of another type stops quietly.
-  const auto needs = [&](int type, const char16_t *missing) -> CX3DNodeBase * {
-    if (geometry->GetFirstChild() == nullptr)
-      ReportMessage(missing, CString());
-    return ChildOfType(*geometry, type);
-  };
-  CX3DNodeBase *created = nullptr;
-  switch (geometry->Get_pg_type()) {
-  case DEF_X3D_BOX: {
-    const float *size = X3DNodeAs<CX3D_Box>(geometry)->Get_size();
-    created = page->Create_Box(nullptr, id, size[0], size[1], size[2], at);
-    break;
-  }
-  case DEF_X3D_CONE: {
-    auto *cone = X3DNodeAs<CX3D_Cone>(geometry);
-    created = page->Create_Cone(nullptr, id, cone->Get_bottomRadius(), cone->Get_height(),
-                                cone->Get_subdivision(), at);
-    break;
-  }
-  case DEF_X3D_CYLINDER: {
-    auto *cylinder = X3DNodeAs<CX3D_Cylinder>(geometry);
-    created = page->Create_Cylinder(nullptr, id, cylinder->Get_height(), cylinder->Get_radius(),
-                                    cylinder->Get_subdivision(), at);
-    break;
-  }
-  case DEF_X3D_SPHERE: {
-    auto *sphere = X3DNodeAs<CX3D_Sphere>(geometry);
-    created =
-        page->Create_Sphere(nullptr, id, sphere->Get_radius(), sphere->Get_subdivision()[0], at);
-    break;
-  }
-  case DEF_X3D_LINESET: {
-    CX3DNodeBase *coordinate = needs(DEF_X3D_COORDINATE, u"error : Coordinate 정보가 없습니다.");
-    if (coordinate == nullptr) {
-      r.Complete(RequestState::Done);
-      return;
-    }
-    created =
-        page->Create_LineSet(nullptr, id, X3DNodeAs<CX3D_Coordinate>(coordinate)->Get_point(), at);
-    break;
-  }
-  case DEF_X3D_INDEXED_FACESET: {
-    CX3DNodeBase *coordinate = needs(DEF_X3D_COORDINATE, u"error : Coordinate 정보가 없습니다.");
-    if (coordinate == nullptr) {
-      r.Complete(RequestState::Done);
-      return;
-    }
-    created = page->Create_FaceSet(nullptr, id, X3DNodeAs<CX3D_Coordinate>(coordinate)->Get_point(),
-                                   X3DNodeAs<CX3D_IndexedFaceSet>(geometry)->Get_coordIndex(), at);
-    break;
-  }
-  case DEF_X3D_TEXT: {
-    CX3DNodeBase *font = needs(DEF_X3D_FONT_STYLE, u"error : Font Style 정보가 없습니다.");
-    if (font == nullptr) {
-      r.Complete(RequestState::Done);
-      return;
-    }
-    auto *style = X3DNodeAs<CX3D_FontStyle>(font);
-    created = page->Create_Text(nullptr, id, X3DNodeAs<CX3D_Text>(geometry)->Get_string(),
-                                style->Get_style(), style->Get_size(), at);
-    break;
-  }
-  case DEF_X3D_TERRAIN: {
-    auto *terrain = X3DNodeAs<CX3D_Terrain>(geometry);
-    const float *size = terrain->Get_size();
-    const float *subdivision = terrain->Get_subdivision();
-    created =
-        page->Create_Terrain(nullptr, id, size[0], size[1], subdivision[0], subdivision[1], at);
-    break;
-  }
-  case DEF_X3D_INLINE:
-    created = page->Create_Inline(nullptr, id, X3DNodeAs<CX3D_Inline>(geometry)->Get_url(), at);
-    break;
-  case DEF_X3D_CONTOUR: {
-    auto *contour = X3DNodeAs<CX3D_Contour>(geometry);
-    const float *size = contour->Get_size();
-    const float *subdivision = contour->Get_subdivision();
-    created = page->Create_Contour3D(nullptr, id, size[0], size[1], subdivision[0], subdivision[1],
-                                     subdivision[2], at);
-    break;
-  }
-  case DEF_X3D_SCATTER_CHART: {
-    const float *size = X3DNodeAs<CX3D_ScatterChart>(geometry)->Get_size();
-    created = page->Create_ScatterChart3D(nullptr, id, size[0], size[1], at);
-    break;
-  }
-  default:
+  const std::optional<CX3DNodeBase *> created =
+      CreateLike(*page, *geometry, X3DNodeAs<CX3D_Transform>(top)->Get_translation(),
+                 [this](const char16_t *missing) { ReportMessage(missing, CString()); });
+  if (created)
+    r.CompleteWith(*created);
+  else
     r.Complete(RequestState::Done);
-    return;
-  }
-  r.CompleteWith(created);
 }
